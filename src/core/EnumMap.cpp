@@ -1,0 +1,123 @@
+#include "core/EnumMap.h"
+
+#include <strings.h>
+
+#include <string>
+
+#include "core/LogSystem.h"
+
+int GetEnum(EnumTable table, const char* name)
+{
+    if (!name)
+        return 0;
+    for (int i = 0;; ++i)
+    {
+        if (i >= 1000)
+            GAME_ASSERT_FAIL();
+        if (strcasecmp(name, table[i]) == 0)
+            return i;
+        if (table[i][0] == '\0')
+            break;
+    }
+    GAME_ASSERT_FAIL();
+    LogSystem* log = LogSystem::Get();
+    if (log && log->IsInitialized() && std::string(table[1]).size() < 100)
+        log->LogError(std::string("GetEnum bad lookup for \"") + name + "\" in table with first entry \"" + table[1] +
+                          "\"",
+                      2);
+    return 0;
+}
+
+namespace EnumMap
+{
+const char* GetEnumName(EnumTable table, int value)
+{
+    return table[value];
+}
+
+int Count(EnumTable table)
+{
+    int count = 0;
+    while (table[count][0] != '\0')
+        ++count;
+    return count;
+}
+
+const char* const Faction[] = {
+    "none", "Dade Ruvizuz", "Ostravine", "Zid", "Zozar Ovizo", "Pirate", "Wild", "Alien", "Neutral", "",
+};
+
+const char* const SceneKind[] = {
+    "None", "stellar", "landscape", "station", "",
+};
+
+const char* const CameraKind[] = {
+    "None", "basic", "ship", "person", "watch", "death", "",
+};
+
+const char* const TerrainQuality[] = {
+    "None", "Low", "Medium", "High", "",
+};
+
+const char* const TextureQuality[] = {
+    "None", "Low", "Medium", "High", "VeryHigh", "",
+};
+
+const char* const ShadowQuality[] = {
+    "None", "Disabled", "Low", "Medium", "High", "",
+};
+
+const char* const CollisionGroup[] = {
+    "none", "collidable movable", "collidable nonmovable", "noncollidable", "bullet", "collidable environment",
+    "collidable terrain", "collidable person", "collidable ghost", "shield", "triangle mesh", "jump space",
+    "extended bullet physics", "trigger", "flier", "",
+};
+
+const char* const CustomScriptKind[] = {
+    "None", "DropShip", "Beacon", "ConstructedTurret", "UnstableWormhole", "Statue", "Statue2", "ArtifactRune",
+    "MonolithMirror", "MonolithRoom", "AltarOfSunAndVoid", "SwampLizard", "SwampLizardEssence", "ShimmeringNebula",
+    "ThreeRedStars", "AlienPortal", "AlienSpacePortal", "AlienMotherShip", "AlienMotherShipArm",
+    "AirSupportBuilding", "DPSDummy", "",
+};
+
+const char* const SoundType[] = {
+    "None", "UI_Open", "UI_Close", "UI_Select", "UI_Accept", "UI_Cancel", "UI_Modify", "UI_Hover", "UI_Attention",
+    "UI_AimOn", "UI_AimOff", "UI_SwitchWeapon", "UI_BadWeaponSlot", "UI_Error", "UI_Scan", "UI_MissionAcquired",
+    "UI_MissionSolved", "UI_CreditTransfer", "UI_RankUp", "UI_AddText", "UI_EnemyDefeated", "UI_RadarPing",
+    "Wormhole_Stable", "Wormhole_Unstable", "Wormhole_VeryUnstable", "Wormhole_Distortion", "JumpSequenceInit",
+    "JumpSequence10", "JumpSequence9", "JumpSequence8", "JumpSequence7", "JumpSequence6", "JumpSequence5",
+    "JumpSequence4", "JumpSequence3", "JumpSequence2", "JumpSequence1", "JumpSequenceAbort", "JumpSequenceReentry",
+    "EngineJumpStart", "EngineJumpEngage", "JumpSpaceLoop", "ExitJumpSpace", "JumpSpaceLightning",
+    "JumpWooshSound1", "JumpWooshSound2", "JumpWooshSound3", "JumpWooshSound4", "JumpWooshSound5", "ShieldWarning",
+    "ShieldDanger", "ShipDestroyed", "StationDestroyed", "EnterStellar", "DockBeam", "GalaxyView",
+    "TutorialCreateHolo", "EndOfGameSoundtrack", "SpaceBattle", "PlanetBattle", "GalacticNews", "",
+};
+
+const char* const StoryFlag[] = {
+    "none", "Tutorial_TalkedToTrainer", "Tutorial_ChallengeRaceDone", "Tutorial_ChallengeShootDone",
+    "Tutorial_ChallengeMeleeDone", "Tutorial_FellOffPlatform", "Tutorial_Died", "Tutorial_CombatTutorialComplete",
+    "Tutorial_CombatTutorialAbandoned", "Tutorial_SpaceTutorialComplete", "Tutorial_SpaceTutorialAbandoned",
+    "Tutorial_ShotFlightInstructor", "StatueRiddle_MetMaster", "StatueRiddle_SolvedCourage",
+    "StatueRiddle_SolvedWisdom", "StatueRiddle_SolvedVengeance", "StatueRiddle_SolvedSacrifice",
+    "StatueRiddle_SolvedSpirit", "StatueRiddle_NPC_Flag_RiddleComplete", "StatueRiddle_SolvedAllRiddles",
+    "MonolithPuzzle_SolvedPuzzle", "MonolithPuzzle_GiftRune", "MonolithPuzzle_TalmirekIsLie",
+    "EntombedSoul_TriggeredNightmare1", "EntombedSoul_TriggeredNightmare2", "EntombedSoul_TriggeredNightmare3",
+    "EntombedSoul_TriggeredNightmare4", "AltarOfSunAndVoid_ChooseVoid1", "AltarOfSunAndVoid_ChooseVoid2",
+    "AltarOfSunAndVoid_ChooseVoid3", "AltarOfSunAndVoid_ChooseSun1", "AltarOfSunAndVoid_ChooseSun2",
+    "AltarOfSunAndVoid_ChooseSun3", "AltarOfSunAndVoid_ChoiceComplete", "DreamSequence_UnlockAlaydro",
+    "DreamSequence_AlaydroBegin", "UploadedAlaydroWormholeEnergyReading", "UnlockWormholeToAlaydro",
+    "ReportedAlaydroToCartographer", "DreamSequence_UnlockGema", "DreamSequence_GemaBegin",
+    "UploadedGemaWormholeEnergyReading", "UnlockWormholeToGema", "ReportedGemaToCartographer",
+    "DreamSequence_UnlockVevudav", "DreamSequence_VevudavBegin", "UploadedVevudavWormholeEnergyReading",
+    "UnlockWormholeToVevudav", "ReportedVevudavToCartographer", "DreamSequence_UnlockPyroclast",
+    "DreamSequence_PyroclastBegin", "UploadedPyroclastWormholeEnergyReading", "UnlockWormholeToPyroclast",
+    "ReportedPyroclastToCartographer", "Cartographer_AnalyzingEnergySignature", "RuneOfTheContinuum",
+    "RuneOfSummoning", "RuneOfCelestialOblivion", "RuneOfTheSun", "RuneOfTheVoid", "RuneOfSunAndVoid",
+    "LeaderComAccess", "OutstandingCartographerBadFeeling", "AlienInvasionBegan",
+    "OutstandingCartographerInvasionWarning", "OutstandingAlienPortalAnalysis", "RevealPyroclast",
+    "LittleJackKilled", "ShibbyWagKilled", "NarcisusHumungousKilled", "MaliceBlackhandKilled", "TheReaverKilled",
+    "DeadmanFallenKilled", "KelmartheTwitchKilled", "ShredNecrotitisKilled", "CraniumEterneonKilled",
+    "FishEyeGrimKilled", "",
+};
+
+}

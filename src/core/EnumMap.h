@@ -1,0 +1,25 @@
+#pragma once
+#include "core/XML.h"
+
+// Name tables of the enumerations that files store by name. Entry v is the
+// name of value v; an empty string ends the table.
+int GetEnum(EnumTable table, const char* name);
+
+namespace EnumMap
+{
+// The name of a value (the table entry at its index).
+const char* GetEnumName(EnumTable table, int value);
+// The number of names in a table (the index of its terminator).
+int Count(EnumTable table);
+
+extern const char* const Faction[];
+extern const char* const SceneKind[];
+extern const char* const CameraKind[];
+extern const char* const TerrainQuality[];
+extern const char* const TextureQuality[];
+extern const char* const ShadowQuality[];
+extern const char* const CollisionGroup[];
+extern const char* const CustomScriptKind[];
+extern const char* const SoundType[];
+extern const char* const StoryFlag[];
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Singleton.h"
+
+// The application: creates every system, runs the staged initialisation one
+// step per frame behind the loading screen, then ticks the systems each frame
+// in a fixed order, and shuts everything down in order.
+class GameSystem : public Singleton<GameSystem>
+{
+public:
+    static constexpr int kLastInitStep = 78;
+    static constexpr float kMaxSimulationStep = 0.1f;
+
+    // One call of an initialisation step.
+    struct InitCall
+    {
+        const char* name;
+        void (*run)();
+    };
+    struct InitStep
+    {
+        std::vector<InitCall> calls;
+        // The caption added after the calls; empty for none.
+        const char* caption;
+    };
+
+    // Sees each system call of a frame or an initialisation step by name, with
+    // its time argument (0 when it takes none). Returning true skips an
+    // initialisation call; frame calls always run.
+    using CallObserver = std::function<bool(const std::string& call, float arg)>;
+
+    GameSystem();
+    ~GameSystem();
+
+    void Run();
+    void CreateSystems();
+    void Frame();
+    // The device check of a frame; true while the device is lost.
+    bool Tick();
+    void InitializeSystems();
+    void TickSystems(float dt);
+    void Shutdown();
+
+    void RequestShutdown();
+    bool ShouldQuit() const;
+    bool IsInitialized() const { return m_initialized; }
+    int GetInitStep() const { return m_initStep; }
+
+    static const std::vector<InitStep>& GetInitSteps();
+    void SetCallObserver(CallObserver observer) { m_observer = std::move(observer); }
+
+private:
+    bool Call(const char* name, float arg = 0.0f);
+    void RenderFrame();
+    void FrameTail(float dt);
+    void StartOfPlay();
+    static const char* LastStepCaption();
+    friend struct GameSystemSteps;
+
+    bool m_deviceLostLogged = false;
+    bool m_shutdownRequested = false;
+    bool m_initialized = false;
+    int m_initStep = 0;
+    CallObserver m_observer;
+};
+
+// Runs the game and returns the process exit code.
+int RunGame();

@@ -1,0 +1,210 @@
+#include "core/LogSystem.h"
+
+#include <OgreLogManager.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "core/LoadSaveSystem.h"
+#include "core/MathUtil.h"
+#include "core/OptionSystem.h"
+#include "platform/os/Os.h"
+
+namespace
+{
+const char* const kLogNames[] = {"talmirek.log", "talmirek_2.log", "talmirek_3.log", "talmirek_4.log",
+                                 "talmirek_5.log"};
+}
+
+void ReportSingletonAssert(const char* file, int line)
+{
+    ReportAssert(file, line);
+}
+
+const char* SourcePath(const char* file)
+{
+    const char* best = file;
+    for (const char* marker : {"/src/", "/tests/"})
+        if (const char* hit = std::strstr(file, marker))
+            best = hit + 1;
+    return best;
+}
+
+void LogMsg(const std::string& text, int level)
+{
+    if (LogSystem* log = LogSystem::Get())
+        log->LogMessage(text, level);
+}
+
+void LogErr(const std::string& text, int level)
+{
+    if (LogSystem* log = LogSystem::Get())
+        log->LogError(text, level);
+}
+
+bool ReportAssert(const char* file, int line)
+{
+    if (LogSystem* log = LogSystem::Get())
+        return log->Assert(SourcePath(file), line);
+    return false;
+}
+
+LogSystem::LogSystem() = default;
+
+LogSystem::~LogSystem()
+{
+    delete m_logManager;
+    m_logManager = nullptr;
+}
+
+std::string LogSystem::GetLogFolder() const
+{
+    OptionSystem* options = OptionSystem::Get();
+    if (options && !options->log_directory.empty())
+        return options->log_directory;
+    if (LoadSaveSystem* files = LoadSaveSystem::Get())
+        return files->GetLocalAppDataFolder();
+    return ".";
+}
+
+void LogSystem::Init()
+{
+    const std::string folder = GetLogFolder();
+    LoadSaveSystem::CreateDirectory(folder);
+    RotateLogFiles();
+
+    OptionSystem* options = OptionSystem::Get();
+    OpenLog(folder, options && options->disable_log);
+
+    LogMessage("LogSystem::Init", 3);
+    LogMessage("version " + GetVersionString(), 3);
+    if (options)
+    {
+        if (options->HasOptionsError())
+            LogError("Error loading options.cfg", 3);
+        else
+            LogMessage(options->GetLoadOptionsString(), 2);
+    }
+    m_initialized = true;
+}
+
+void LogSystem::OpenLog(const std::string& folder, bool suppressFile)
+{
+    if (!m_logManager)
+        m_logManager = new Ogre::LogManager();
+    const std::string path = folder + "/" + kLogNames[0];
+    m_logManager->createLog(path, true, true, suppressFile);
+}
+
+void LogSystem::RotateLogFiles()
+{
+    OptionSystem* options = OptionSystem::Get();
+    if (!options || !options->backup_old_log_files)
+        return;
+    const std::string folder = GetLogFolder();
+    auto path = [&](int index) { return folder + "/" + kLogNames[index]; };
+    auto pause = [] { os::SleepMilliseconds(1); };
+
+    if (LoadSaveSystem::FileExists(path(4)))
+    {
+        LoadSaveSystem::DeleteFile(path(4));
+        pause();
+    }
+    for (int i = 3; i >= 0; --i)
+    {
+        if (LoadSaveSystem::FileExists(path(i)))
+        {
+            LoadSaveSystem::RenameFile(path(i), path(i + 1));
+            pause();
+        }
+    }
+}
+
+void LogSystem::Write(const std::string& line, int level)
+{
+    m_logManager->logMessage(line, static_cast<Ogre::LogMessageLevel>(level), false);
+}
+
+void LogSystem::LogMessage(const std::string& text, int level)
+{
+    if (!m_logManager)
+        return;
+    ++m_messageCount;
+    if (m_messageCount == kMaxMessages)
+        Write("[GAME_MSG]: MAX_LOGGED_MESSAGE exceeded", 3);
+    if (m_messageCount >= kMaxMessages)
+        return;
+    Write("[GAME_MSG]: " + text, level);
+}
+
+void LogSystem::LogMessage(const char* text, int level)
+{
+    LogMessage(std::string(text ? text : ""), level);
+}
+
+void LogSystem::LogError(const std::string& text, int level)
+{
+    if (!m_logManager)
+        return;
+    ++m_errorCount;
+    if (m_errorCount == kMaxErrors)
+        Write("[GAME_ERROR]: MAX_LOGGED_ERROR exceeded", 3);
+    if (m_errorCount >= kMaxErrors)
+        return;
+    Write("[GAME_ERROR]: " + text, level);
+}
+
+void LogSystem::LogError(const char* text, int level)
+{
+    // This overload keeps its historical two-blank prefix.
+    if (!m_logManager)
+        return;
+    ++m_errorCount;
+    if (m_errorCount == kMaxErrors)
+        Write("[GAME_ERROR]: MAX_LOGGED_ERROR exceeded", 3);
+    if (m_errorCount >= kMaxErrors)
+        return;
+    Write(std::string("[GAME_ERROR]:  ") + (text ? text : ""), level);
+}
+
+bool LogSystem::Assert(const std::string& path, int line)
+{
+    auto [it, inserted] = m_assertSites.emplace(std::make_pair(path, line), 1);
+    if (!inserted)
+        ++it->second;
+    const bool result = inserted;
+    const int hits = it->second;
+
+    bool mayLog = false;
+    if (hits <= kMaxLoggedPerSite)
+    {
+        ++m_countedAssertTotal;
+        mayLog = true;
+    }
+    if (m_countedAssertTotal == kMaxCountedAsserts && m_logManager)
+        Write("[GAME_ASSERT]: MAX_TOTAL_LOGGED_ASSERTS exceeded", 3);
+    if (m_countedAssertTotal >= kMaxCountedAsserts)
+        return false;
+    if (mayLog && m_logManager)
+    {
+        Write("[GAME_ASSERT]: " + path + std::to_string(line), 3);
+        if (hits == kMaxLoggedPerSite)
+            Write("[GAME_ASSERT]: MAX_LOGGED_ASSERTS reached for the above assert", 3);
+    }
+    return result;
+}
+
+int LogSystem::GetSiteHits(const std::string& path, int line) const
+{
+    auto it = m_assertSites.find({path, line});
+    return it == m_assertSites.end() ? 0 : it->second;
+}
+
+void LogSystem::FatalError(const std::string& text)
+{
+    if (m_logManager)
+        LogError(text, 3);
+    os::ShowFatalMessage(kGameTitle, text);
+    os::ExitProcess(1);
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include <map>
+#include <string>
+#include <utility>
+
+#include "core/Singleton.h"
+
+namespace Ogre { class LogManager; }
+
+// The game's one text log ("talmirek.log"), written through Ogre's log
+// manager, with capped message and error counts, log rotation and the game's
+// assertion counting. Assertions never stop the game.
+class LogSystem : public Singleton<LogSystem>
+{
+public:
+    static constexpr int kMaxMessages = 50000;
+    static constexpr int kMaxErrors = 1000;
+    static constexpr int kMaxCountedAsserts = 200;
+    static constexpr int kMaxLoggedPerSite = 10;
+
+    LogSystem();
+    ~LogSystem();
+
+    void Init();
+    bool IsInitialized() const { return m_initialized; }
+
+    std::string GetLogFolder() const;
+    void RotateLogFiles();
+
+    void LogMessage(const std::string& text, int level);
+    void LogMessage(const char* text, int level);
+    void LogError(const std::string& text, int level);
+    void LogError(const char* text, int level);
+
+    // Counts a failed check at (path, line); true on the first hit of a site
+    // while the total cap has not been reached.
+    bool Assert(const std::string& path, int line);
+
+    [[noreturn]] void FatalError(const std::string& text);
+
+    int GetMessageCount() const { return m_messageCount; }
+    int GetErrorCount() const { return m_errorCount; }
+    int GetCountedAssertTotal() const { return m_countedAssertTotal; }
+    int GetSiteHits(const std::string& path, int line) const;
+
+    // Opens the log in the given folder; used by Init and by tests.
+    void OpenLog(const std::string& folder, bool suppressFile);
+
+private:
+    void Write(const std::string& line, int level);
+
+    Ogre::LogManager* m_logManager = nullptr;
+    bool m_initialized = false;
+    int m_messageCount = 0;
+    int m_errorCount = 0;
+    int m_countedAssertTotal = 0;
+    std::map<std::pair<std::string, int>, int> m_assertSites;
+};
+
+// Shortens a compiler file path to the part from "src/" or "tests/" on.
+const char* SourcePath(const char* file);
+
+// Convenience wrappers that are safe before the log system exists.
+void LogMsg(const std::string& text, int level = 2);
+void LogErr(const std::string& text, int level = 3);
+bool ReportAssert(const char* file, int line);
+
+#define GAME_ASSERT(cond) \
+    do { if (!(cond)) ReportAssert(__FILE__, __LINE__); } while (0)
+#define GAME_ASSERT_FAIL() ReportAssert(__FILE__, __LINE__)

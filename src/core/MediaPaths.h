@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// The game's data lies two levels above the working folder.
+inline const std::string kMediaFolder = "../../media/";
+inline const std::string kSpreadsheetFolder = "../../media/spreadsheet/";

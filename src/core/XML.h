@@ -1,0 +1,112 @@
+#pragma once
+#include <cstdint>
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <OgreColourValue.h>
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
+#include "platform/xml/XmlDocument.h"
+
+namespace CEGUI { class String; }
+
+using XmlElement = xmlp::Element;
+using MID = int32_t;
+using EnumTable = const char* const*;
+
+// Base of every class read from or written to XML, and the typed readers and
+// writers that every LoadXML and SaveXML is made of.
+//
+// Readers take (element, child name, value, required). An empty child name
+// reads the element's own text. A missing value leaves the output unchanged
+// and reports an assertion only when required.
+class XML
+{
+public:
+    virtual ~XML() = default;
+    virtual void LoadXML(const XmlElement& element);
+    virtual XmlElement SaveXML(const std::string& name);
+
+    static bool ReadBool(const XmlElement& e, const std::string& child, bool& value, bool required);
+    static bool ReadInt(const XmlElement& e, const std::string& child, int& value, bool required);
+    static bool ReadUInt(const XmlElement& e, const std::string& child, uint32_t& value, bool required);
+    static bool ReadMID(const XmlElement& e, const std::string& child, MID& value, bool required);
+    static bool ReadFloat(const XmlElement& e, const std::string& child, float& value, bool required);
+    static bool ReadStdString(const XmlElement& e, const std::string& child, std::string& value, bool required);
+    static bool ReadString(const XmlElement& e, const std::string& child, CEGUI::String& value, bool required);
+    static bool ReadEnum(const XmlElement& e, const std::string& child, int& value, EnumTable table, bool required);
+    static bool ReadVector2(const XmlElement& e, const std::string& child, Ogre::Vector2& value, bool required);
+    static bool ReadVector3(const XmlElement& e, const std::string& child, Ogre::Vector3& value, bool required);
+    static bool ReadQuaternion(const XmlElement& e, const std::string& child, Ogre::Quaternion& value, bool required);
+    static bool ReadColourValue(const XmlElement& e, const std::string& child, Ogre::ColourValue& value, bool required);
+    static bool ReadReal(const XmlElement& e, const std::string& child, float& value);
+
+    static void WriteBool(XmlElement& parent, const std::string& child, bool value);
+    static void WriteInt(XmlElement& parent, const std::string& child, int value);
+    static void WriteUInt(XmlElement& parent, const std::string& child, uint32_t value);
+    static void WriteMID(XmlElement& parent, const std::string& child, MID value);
+    static void WriteFloat(XmlElement& parent, const std::string& child, float value);
+    static void WriteStdString(XmlElement& parent, const std::string& child, const std::string& value);
+    static void WriteString(XmlElement& parent, const std::string& child, const CEGUI::String& value);
+    static void WriteEnum(XmlElement& parent, const std::string& child, int value, EnumTable table);
+    static void WriteVector3(XmlElement& parent, const std::string& child, const Ogre::Vector3& value);
+    static void WriteQuaternion(XmlElement& parent, const std::string& child, const Ogre::Quaternion& value);
+    static void WriteColourValue(XmlElement& parent, const std::string& child, const Ogre::ColourValue& value);
+
+    // Collections: replaced only when at least one child of the name exists.
+    static void ReadIntList(const XmlElement& e, const std::string& child, std::list<uint32_t>& values);
+    static void WriteIntList(XmlElement& parent, const std::string& child, const std::list<uint32_t>& values);
+    static void ReadIntVector(const XmlElement& e, const std::string& child, std::vector<int>& values, bool required);
+    static void ReadMIDVector(const XmlElement& e, const std::string& child, std::vector<MID>& values, bool required);
+    static void WriteMIDVector(XmlElement& parent, const std::string& child, const std::vector<MID>& values);
+    static void ReadFloatVector(const XmlElement& e, const std::string& child, std::vector<float>& values, bool required);
+    static void ReadStringVector(const XmlElement& e, const std::string& child, std::vector<std::string>& values,
+                                 bool required);
+    static void ReadStringList(const XmlElement& e, const std::string& child, std::list<std::string>& values);
+    static void ReadStringSet(const XmlElement& e, const std::string& child, std::set<std::string>& values);
+    static void ReadIntSet(const XmlElement& e, const std::string& child, std::set<MID>& values);
+    static void WriteIntSet(XmlElement& parent, const std::string& child, const std::set<MID>& values);
+    static void ReadEnumVector(const XmlElement& e, const std::string& child, std::vector<int>& values,
+                               EnumTable table, bool required);
+    static void ReadVector3List(const XmlElement& e, const std::string& child, std::vector<Ogre::Vector3>& values,
+                                bool required);
+
+    // Object readers.
+    static void ReadObject(const XmlElement& e, const std::string& child, XML& object, bool required);
+    template <class T>
+    static void ReadObjectVector(const XmlElement& e, const std::string& child, std::vector<T*>& objects);
+
+    // Opens a document and checks its root element. A document that cannot be
+    // read or parsed, or has another root, is fatal: the "XML Parsing error"
+    // message and exit code 255.
+    static XmlElement OpenDocument(const std::string& path, const std::string& expectedRoot);
+    // As OpenDocument, but answers an empty handle and the error message
+    // instead of ending the process.
+    static XmlElement TryOpenDocument(const std::string& path, const std::string& expectedRoot, std::string& error);
+    static int WriteDocument(const XmlElement& root, const std::string& path);
+};
+
+template <class T>
+void XML::ReadObjectVector(const XmlElement& e, const std::string& child, std::vector<T*>& objects)
+{
+    const int count = e.CountChildren(child);
+    if (count == 0)
+        return;
+    if (!objects.empty())
+    {
+        extern bool ReportAssert(const char* file, int line);
+        ReportAssert(__FILE__, __LINE__);
+        for (T* object : objects)
+            delete object;
+        objects.clear();
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        T* object = new T();
+        object->LoadXML(e.GetChild(child, i));
+        objects.push_back(object);
+    }
+}

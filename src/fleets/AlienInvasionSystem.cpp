@@ -1,0 +1,16 @@
+#include "fleets/AlienInvasionSystem.h"
+
+#include "core/LogSystem.h"
+
+AlienInvasionSystem::AlienInvasionSystem() = default;
+
+AlienInvasionSystem::~AlienInvasionSystem() = default;
+
+void AlienInvasionSystem::Init()
+{
+    LogMsg("AlienInvasionSystem::Init", 3);
+}
+
+void AlienInvasionSystem::Update()
+{
+}

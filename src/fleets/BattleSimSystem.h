@@ -1,0 +1,14 @@
+#pragma once
+#include "core/Singleton.h"
+#include "core/XML.h"
+
+// Battles resolved by simulation.
+class BattleSimSystem : public XML, public Singleton<BattleSimSystem>
+{
+public:
+    BattleSimSystem();
+    ~BattleSimSystem() override;
+
+    void Init();
+    void UpdateStationAlarm();
+};

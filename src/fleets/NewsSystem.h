@@ -1,0 +1,14 @@
+#pragma once
+#include "core/Singleton.h"
+#include "core/XML.h"
+
+// Galactic news.
+class NewsSystem : public XML, public Singleton<NewsSystem>
+{
+public:
+    NewsSystem();
+    ~NewsSystem() override;
+
+    void Init();
+    void Update();
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include "core/Singleton.h"
+#include "core/XML.h"
+
+// Keyboard, mouse and joysticks, and the active controller.
+class InputSystem : public XML, public Singleton<InputSystem>
+{
+public:
+    enum ControllerKind { ControllerNone = 0, ControllerShip = 1, ControllerPerson = 2, ControllerUIControl = 3,
+                          ControllerVehicle = 4, ControllerWatchCam = 5, ControllerGalaxyView = 6,
+                          ControllerDeathCam = 7 };
+
+    InputSystem();
+    ~InputSystem() override;
+
+    void Init();
+    void Tick(float dt);
+    // The kind of the active controller, ControllerNone without one.
+    int GetActiveControllerKind() const { return m_activeControllerKind; }
+    void SetActiveControllerKind(int kind) { m_activeControllerKind = kind; }
+
+private:
+    int m_activeControllerKind = ControllerNone;
+};

@@ -1,0 +1,13 @@
+#pragma once
+#include "core/Singleton.h"
+#include "core/XML.h"
+
+// The player's accomplishments.
+class AccomplishmentsSystem : public XML, public Singleton<AccomplishmentsSystem>
+{
+public:
+    AccomplishmentsSystem();
+    ~AccomplishmentsSystem() override;
+
+    void Init();
+};

@@ -1,0 +1,7 @@
+#include "objects/UsageSystem.h"
+
+#include "core/LogSystem.h"
+
+UsageSystem::UsageSystem() = default;
+
+UsageSystem::~UsageSystem() = default;

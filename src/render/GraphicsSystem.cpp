@@ -1,0 +1,339 @@
+#include "render/GraphicsSystem.h"
+
+#include <OgreConfigOptionMap.h>
+#include <OgreGpuProgramManager.h>
+#include <OgreHighLevelGpuProgramManager.h>
+#include <OgreMaterialManager.h>
+#include <OgreOverlaySystem.h>
+#include <OgreRenderQueue.h>
+#include <OgreRenderSystem.h>
+#include <OgreRenderSystemCapabilities.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreStringConverter.h>
+#include <OgreTechnique.h>
+#include <OgreTextureManager.h>
+#include <OgreViewport.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "console/DiagnosticsSystem.h"
+#include "core/ConfigFile.h"
+#include "core/GameSystem.h"
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/MediaPaths.h"
+#include "core/OptionSystem.h"
+#include "core/StringUtil.h"
+#include "core/TimeSystem.h"
+#include "platform/os/DesktopSize.h"
+#include "platform/os/Os.h"
+#include "render/CameraSystem.h"
+
+namespace
+{
+const char* const kFirstRunMarker = "/first_run_complete.txt";
+const char* const kFallbackVideoMode = "1024 x 768 @ 32-bit colour";
+
+void StartTimer(const char* name)
+{
+    if (DiagnosticsSystem* d = DiagnosticsSystem::Get())
+        d->StartTimer(name);
+}
+
+void StopTimer(const char* name)
+{
+    if (DiagnosticsSystem* d = DiagnosticsSystem::Get())
+        d->StopTimer(name);
+}
+
+std::string AddressText(const void* address)
+{
+    std::ostringstream text;
+    text << address;
+    return text.str();
+}
+}
+
+GraphicsSystem::GraphicsSystem() = default;
+
+GraphicsSystem::~GraphicsSystem()
+{
+    if (m_renderWindow)
+        OgreBites::WindowEventUtilities::removeWindowEventListener(m_renderWindow, this);
+    if (m_root)
+        m_root->removeFrameListener(this);
+    delete m_overlaySystem;
+    m_overlaySystem = nullptr;
+    delete m_root;
+    m_root = nullptr;
+}
+
+std::string GraphicsSystem::GetUserOgreConfigPath() const
+{
+    return LoadSaveSystem::Get()->GetLocalAppDataFolder() + "/ogre.cfg";
+}
+
+void GraphicsSystem::Init()
+{
+    LogMsg("GraphicsSystem::Init", 3);
+    XmlElement graphics = XML::OpenDocument(kSpreadsheetFolder + "graphics.xml", "graphics");
+    LoadXML(graphics);
+
+    const std::string userConfig = GetUserOgreConfigPath();
+    if (!LoadSaveSystem::FileExists(userConfig) && !LoadSaveSystem::FileCopy("ogre.cfg", userConfig, true))
+        LogSystem::Get()->FatalError("Cannot find ogre.cfg file");
+
+    m_root = new Ogre::Root("plugins.cfg", userConfig, "Ogre.log");
+    if (!m_root)
+        LogSystem::Get()->FatalError("Failed to initialize Ogre::Root.");
+    m_root->addFrameListener(this);
+    m_overlaySystem = new Ogre::OverlaySystem();
+
+    SetupResourceLocations();
+    RetrieveDesktopAspectRatio();
+    ConfigureRenderSystem();
+
+    try
+    {
+        m_renderWindow = m_root->initialise(true, kGameTitle);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        ExitWithNonRecoverableErrorMessageBox(std::string(" Failed to initialize Ogre3D renderer: ") +
+                                              e.getFullDescription());
+    }
+    if (!m_renderWindow)
+        ExitWithNonRecoverableErrorMessageBox("Failed to create render window.  Exiting.");
+
+    CheckShaderSupport();
+
+    Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
+    if (OptionSystem::Get()->enable_texture_filtering)
+    {
+        Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(Ogre::TFO_ANISOTROPIC);
+        Ogre::MaterialManager::getSingleton().setDefaultAnisotropy(4);
+    }
+    OgreBites::WindowEventUtilities::addWindowEventListener(m_renderWindow, this);
+}
+
+void GraphicsSystem::LoadXML(const XmlElement& element)
+{
+}
+
+void GraphicsSystem::SetupResourceLocations()
+{
+    const std::string mainFile = OptionSystem::Get()->use_otar_archive ? "resources_arch.cfg" : "resources.cfg";
+    AddResourceLocationsFromFile(mainFile);
+    AddResourceLocationsFromFile("resources_" + OptionSystem::Get()->language + ".cfg");
+}
+
+void GraphicsSystem::AddResourceLocationsFromFile(const std::string& file)
+{
+    ConfigFile config;
+    if (!config.Load(file))
+        LogSystem::Get()->FatalError("Cannot find resource config file \"" + file + "\": file not found");
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const ConfigFile::Section& section : config.GetSections())
+    {
+        const std::string group = section.name.empty() ? Ogre::RGN_DEFAULT : section.name;
+        for (const auto& [type, location] : section.pairs)
+            groups.addResourceLocation(location, type, group);
+    }
+}
+
+void GraphicsSystem::GetDesktopSize(int& width, int& height) const
+{
+    const OptionSystem* options = OptionSystem::Get();
+    if (options && options->GetScreenSize(width, height))
+        return;
+    if (!os::GetDesktopSize(width, height))
+    {
+        width = 0;
+        height = 0;
+    }
+}
+
+void GraphicsSystem::RetrieveDesktopAspectRatio()
+{
+    int width = 0;
+    int height = 0;
+    GetDesktopSize(width, height);
+    LogMsg("GraphicsSystem::RetrieveDesktopAspectRatio = " + std::to_string(width) + " x " + std::to_string(height),
+           2);
+    if (width <= 0 || height <= 0)
+    {
+        GAME_ASSERT_FAIL();
+        m_desktopAspectRatio = 4.0f / 3.0f;
+        return;
+    }
+    m_desktopAspectRatio = static_cast<float>(width) / static_cast<float>(height);
+}
+
+void GraphicsSystem::CheckShaderSupport()
+{
+    const std::string device = m_root->getRenderSystem()->getCapabilities()->getDeviceName();
+    if (!Ogre::HighLevelGpuProgramManager::getSingleton().isLanguageSupported("glsl"))
+        ExitWithNonRecoverableErrorMessageBox("Your graphics card, \"" + device +
+                                              "\" does not support GLSL.  The game cannot run.");
+    if (!Ogre::GpuProgramManager::getSingleton().isSyntaxSupported("glsl120") &&
+        !Ogre::GpuProgramManager::getSingleton().isSyntaxSupported("glsl"))
+        ExitWithNonRecoverableErrorMessageBox("Your graphics card, \"" + device +
+                                              "\" does not support GLSL 1.20.  The game cannot run.");
+}
+
+void GraphicsSystem::LoadIntroResources()
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (OptionSystem::Get()->use_otar_archive)
+        groups.addResourceLocation(kMediaFolder + "intro.otar", "OTAR", "Intro");
+    else
+        groups.addResourceLocation(kMediaFolder + "intro", "FileSystem", "Intro");
+    groups.addResourceLocation(kMediaFolder + "localized/" + OptionSystem::Get()->language + "/intro", "FileSystem",
+                               "Intro");
+    groups.initialiseResourceGroup("Intro");
+}
+
+void GraphicsSystem::LoadResources()
+{
+    LogMsg("GraphicsSystem::LoadResources", 3);
+    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+}
+
+void GraphicsSystem::RenderFrame()
+{
+    StartTimer("Graphics");
+    StartTimer("frameRenderingQueued");
+    GameSystem* game = GameSystem::Get();
+    const bool shutdown = game && game->ShouldQuit();
+    if (m_root && m_renderWindow && !m_renderWindow->isClosed() && !shutdown)
+    {
+        ClearRenderQueues();
+        m_root->renderOneFrame();
+    }
+    LimitFrameRate();
+    StopTimer("Graphics");
+    OgreBites::WindowEventUtilities::messagePump();
+}
+
+void GraphicsSystem::ClearRenderQueues()
+{
+    const auto& managers = m_root->getSceneManagers();
+    if (managers.size() < 2)
+        return;
+    for (const auto& entry : managers)
+        entry.second->getRenderQueue()->clear(true);
+    Ogre::Pass::processPendingPassUpdates();
+}
+
+void GraphicsSystem::LimitFrameRate()
+{
+    const float maxFps = OptionSystem::Get()->max_frames_per_second;
+    TimeSystem* time = TimeSystem::Get();
+    if (maxFps < 1.0f || !time)
+        return;
+    const uint32_t interval = static_cast<uint32_t>(1000.0f / maxFps);
+    while (time->GetTimerMilliseconds() - m_lastFrameMilliseconds < interval)
+    {
+    }
+    m_lastFrameMilliseconds = time->GetTimerMilliseconds();
+}
+
+bool GraphicsSystem::IsWindowActive() const
+{
+    return m_renderWindow && m_renderWindow->isActive();
+}
+
+bool GraphicsSystem::IsWindowClosed() const
+{
+    return m_renderWindow && m_renderWindow->isClosed();
+}
+
+void GraphicsSystem::GetWindowSize(unsigned& width, unsigned& height) const
+{
+    width = m_renderWindow ? m_renderWindow->getWidth() : 0;
+    height = m_renderWindow ? m_renderWindow->getHeight() : 0;
+}
+
+size_t GraphicsSystem::GetWindowHandle() const
+{
+    size_t handle = 0;
+    if (m_renderWindow)
+        m_renderWindow->getCustomAttribute("WINDOW", &handle);
+    return handle;
+}
+
+int GraphicsSystem::GetGpuVendor() const
+{
+    const Ogre::RenderSystem* renderSystem = m_root ? m_root->getRenderSystem() : nullptr;
+    const Ogre::RenderSystemCapabilities* caps = renderSystem ? renderSystem->getCapabilities() : nullptr;
+    if (!caps)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    return caps->getVendor();
+}
+
+Ogre::SceneManager* GraphicsSystem::CreateSceneManager(const std::string& name)
+{
+    Ogre::SceneManager* manager = m_root->createSceneManager(Ogre::ST_GENERIC, name);
+    if (m_overlaySystem)
+        manager->addRenderQueueListener(m_overlaySystem);
+    LogMsg("[GraphicsSystem::CreateSceneManager]  name=" + name + ", pSceneMgr=" + AddressText(manager), 3);
+    return manager;
+}
+
+void GraphicsSystem::DestroySceneManager(Ogre::SceneManager* manager)
+{
+    if (!manager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    LogMsg("[GraphicsSystem::DestroySceneManager]  name=" + manager->getName() + ", pSceneMgr=" +
+               AddressText(manager),
+           3);
+    if (m_overlaySystem)
+        manager->removeRenderQueueListener(m_overlaySystem);
+    m_root->destroySceneManager(manager);
+}
+
+void GraphicsSystem::RemoveAllViewports()
+{
+    if (m_renderWindow)
+        m_renderWindow->removeAllViewports();
+}
+
+void GraphicsSystem::ExitWithNonRecoverableErrorMessageBox(const std::string& text)
+{
+    LogErr("GraphicsSystem::ExitWithNonRecoverableErrorMessageBox called: " + text, 3);
+    os::ShowFatalMessage(kGameTitle, text);
+    // A fatal error never reports success to whoever started the game.
+    os::ExitProcess(1);
+}
+
+bool GraphicsSystem::frameRenderingQueued(const Ogre::FrameEvent& event)
+{
+    StopTimer("frameRenderingQueued");
+    return true;
+}
+
+void GraphicsSystem::windowResized(Ogre::RenderWindow* window)
+{
+    GameSystem* game = GameSystem::Get();
+    if (!game || !game->IsInitialized())
+        return;
+    LogMsg("windowResized", 2);
+}
+
+bool GraphicsSystem::windowClosing(Ogre::RenderWindow* window)
+{
+    GameSystem* game = GameSystem::Get();
+    if (game && !(m_renderWindow && m_renderWindow->isClosed()) && !game->ShouldQuit())
+        game->RequestShutdown();
+    return false;
+}

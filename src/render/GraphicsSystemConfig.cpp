@@ -1,0 +1,285 @@
+// GraphicsSystem: the engine configuration kept in the user's ogre.cfg,
+// checked and repaired before the render window is created.
+#include "render/GraphicsSystem.h"
+
+#include <OgreConfigFile.h>
+#include <OgreConfigOptionMap.h>
+#include <OgreRenderSystem.h>
+#include <OgreRoot.h>
+#include <OgreStringConverter.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/OptionSystem.h"
+#include "core/StringUtil.h"
+#include "platform/os/Os.h"
+
+namespace
+{
+const char* const kFirstRunMarker = "/first_run_complete.txt";
+
+std::vector<std::string> Offered(const Ogre::ConfigOption* option)
+{
+    return option ? std::vector<std::string>(option->possibleValues.begin(), option->possibleValues.end())
+                  : std::vector<std::string>();
+}
+
+bool Contains(const std::vector<std::string>& values, const std::string& value)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+}
+
+void GraphicsSystem::ConfigureRenderSystem()
+{
+    const bool useDialog = OptionSystem::Get()->use_ogre_config_dialog;
+    if (useDialog || !CanParseOgreConfig())
+    {
+        // The engine's configuration dialog needs a desktop toolkit we do not
+        // ship; the configuration then falls back on the working folder's file.
+        LogMsg(useDialog ? "OptionSys specifies UseOgreConfigDialog"
+                         : "No ogre.cfg file found.  Falling back on ogre configuration dialog.",
+               3);
+        LoadSaveSystem::FileCopy("ogre.cfg", GetUserOgreConfigPath(), true);
+    }
+
+    if (!m_root->restoreConfig())
+    {
+        LogMsg("First attempt at restoreConfig failed, this is expected on a new install or video card upgrade.", 3);
+        VerifyRenderingDevice();
+        if (!m_root->restoreConfig())
+            ExitWithNonRecoverableErrorMessageBox("Unable to restore ogre.cfg - exiting.");
+    }
+
+    EnsureValidVideoMode();
+
+    // Only render systems that offer the option keep it fixed.
+    Ogre::RenderSystem* renderSystem = m_root->getRenderSystemByName(m_renderSystemName);
+    if (renderSystem && renderSystem->getConfigOptions().count("Floating-point mode") &&
+        GetConfigOptionValue("Floating-point mode") != "Consistent")
+    {
+        SetConfigOption("Floating-point mode", "Consistent");
+        m_root->saveConfig();
+    }
+}
+
+bool GraphicsSystem::CanParseOgreConfig()
+{
+    const std::string path = GetUserOgreConfigPath();
+    try
+    {
+        Ogre::ConfigFile file;
+        file.load(path, "\t:=", false);
+        LogMsg("ogre.cfg file found.", 2);
+        return true;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        if (dynamic_cast<const Ogre::FileNotFoundException*>(&e))
+            LogMsg("ogre.cfg file does not exist", 2);
+        else
+            LogErr("ogre.cfg file exists, but cannot be parsed.  Error code: " + e.getDescription(), 3);
+        return false;
+    }
+}
+
+const Ogre::ConfigOption* GraphicsSystem::GetConfigOption(const std::string& name)
+{
+    if (!m_root)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    Ogre::RenderSystem* renderSystem = m_root->getRenderSystem();
+    if (!renderSystem)
+        renderSystem = m_root->getRenderSystemByName(m_renderSystemName);
+    if (!renderSystem)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const Ogre::ConfigOptionMap& options = renderSystem->getConfigOptions();
+    auto it = options.find(name);
+    if (it == options.end())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return &it->second;
+}
+
+std::string GraphicsSystem::GetConfigOptionValue(const std::string& name)
+{
+    const Ogre::ConfigOption* option = GetConfigOption(name);
+    if (!option)
+    {
+        GAME_ASSERT_FAIL();
+        return {};
+    }
+    return option->currentValue;
+}
+
+void GraphicsSystem::SetConfigOption(const std::string& name, const std::string& value)
+{
+    Ogre::RenderSystem* renderSystem = m_root ? m_root->getRenderSystemByName(m_renderSystemName) : nullptr;
+    if (!renderSystem)
+        ExitWithNonRecoverableErrorMessageBox("Cannot retrieve render system.  Exiting.");
+    if (!renderSystem->getConfigOptions().count(name))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    renderSystem->setConfigOption(name, value);
+    const std::string error = renderSystem->validateConfigOptions();
+    if (!error.empty())
+        LogErr("validateConfigOptions error: " + error, 3);
+}
+
+void GraphicsSystem::VerifyRenderingDevice()
+{
+    Ogre::RenderSystem* renderSystem = m_root->getRenderSystemByName(m_renderSystemName);
+    if (!renderSystem)
+        ExitWithNonRecoverableErrorMessageBox("Cannot retrieve render system.  Exiting.");
+
+    // The OpenGL render system picks its device itself and offers no
+    // "Rendering Device" option; render systems that do are repaired here.
+    if (renderSystem->getConfigOptions().count("Rendering Device"))
+    {
+        const Ogre::ConfigOption* device = GetConfigOption("Rendering Device");
+        const std::vector<std::string> devices = Offered(device);
+        if (devices.empty())
+            ExitWithNonRecoverableErrorMessageBox("No video card detected.  Exiting.");
+        if (!Contains(devices, device->currentValue))
+            SetConfigOption("Rendering Device", devices.front());
+    }
+
+    const Ogre::ConfigOption* fsaa = GetConfigOption("FSAA");
+    if (!fsaa)
+        return;
+    const std::vector<std::string> fsaaValues = Offered(fsaa);
+    if (fsaa->currentValue == "0")
+    {
+        if (Contains(fsaaValues, "1"))
+            SetConfigOption("FSAA", "1");
+        else if (Contains(fsaaValues, "2"))
+            SetConfigOption("FSAA", "2");
+        else if (fsaaValues.size() > 1)
+            SetConfigOption("FSAA", fsaaValues[1]);
+    }
+    if (fsaaValues.empty())
+        SetConfigOption("FSAA", "0");
+
+    const std::string error = renderSystem->validateConfigOptions();
+    if (!error.empty())
+    {
+        LogErr("VerifyRenderingDevice failed to fix ogre.cfg.  Error: " + error, 3);
+        return;
+    }
+    m_root->setRenderSystem(renderSystem);
+    m_root->saveConfig();
+}
+
+void GraphicsSystem::EnsureValidVideoMode()
+{
+    const Ogre::ConfigOption* mode = GetConfigOption("Video Mode");
+    if (!mode || mode->currentValue.empty() || mode->possibleValues.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const std::vector<std::string> offered = Offered(mode);
+    if (!Contains(offered, mode->currentValue))
+    {
+        SetConfigOption("Video Mode", PickFallbackVideoMode(offered));
+        m_root->saveConfig();
+    }
+
+    const std::string marker = LoadSaveSystem::Get()->GetLocalAppDataFolder() + kFirstRunMarker;
+    if (!LoadSaveSystem::FileExists(marker))
+    {
+        std::ofstream(marker) << "first run complete.";
+        std::string fullScreen = GetConfigOptionValue("Full Screen");
+        if (fullScreen != "Yes" && fullScreen != "No")
+        {
+            GAME_ASSERT_FAIL();
+            fullScreen = "No";
+        }
+        if (fullScreen == "Yes")
+            ChooseFirstRunVideoMode();
+    }
+}
+
+void GraphicsSystem::ChooseFirstRunVideoMode()
+{
+    const std::string chosen = PickFirstRunVideoMode(Offered(GetConfigOption("Video Mode")), m_desktopAspectRatio);
+    if (chosen.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SetConfigOption("Video Mode", chosen);
+    m_root->saveConfig();
+}
+
+bool GraphicsSystem::ParseVideoMode(const std::string& text, int& width, int& height)
+{
+    const Ogre::StringVector pieces = Ogre::StringUtil::split(text, " ", 3);
+    if (pieces.size() > 2)
+    {
+        width = Ogre::StringConverter::parseInt(pieces[0]);
+        height = Ogre::StringConverter::parseInt(pieces[2]);
+        if (width > 0 && height > 0)
+            return true;
+    }
+    GAME_ASSERT_FAIL();
+    return false;
+}
+
+std::string GraphicsSystem::PickFallbackVideoMode(const std::vector<std::string>& offered)
+{
+    for (const std::string& value : offered)
+    {
+        int width = 0;
+        int height = 0;
+        if (ParseVideoMode(value, width, height) && width == 1024 && height == 768)
+            return value;
+    }
+    return offered.empty() ? std::string() : offered.back();
+}
+
+std::string GraphicsSystem::PickFirstRunVideoMode(const std::vector<std::string>& offered, float desktopAspect)
+{
+    // Modes that name a colour depth must be 32-bit; the OpenGL render
+    // system lists its modes without one.
+    auto isCandidate = [](const std::string& value) {
+        return value.find('@') == std::string::npos || EndsWith(ToLower(value), "32-bit colour");
+    };
+    for (const bool matchAspect : {true, false})
+    {
+        std::string best;
+        int bestDistance = 768;
+        for (const std::string& value : offered)
+        {
+            int width = 0;
+            int height = 0;
+            if (!isCandidate(value) || !ParseVideoMode(value, width, height))
+                continue;
+            const float aspect = static_cast<float>(width) / static_cast<float>(height);
+            if (matchAspect && std::fabs(aspect - desktopAspect) > std::numeric_limits<float>::epsilon())
+                continue;
+            const int distance = std::abs(height - 768);
+            if (distance < bestDistance)
+            {
+                bestDistance = distance;
+                best = value;
+            }
+        }
+        if (!best.empty())
+            return best;
+    }
+    return {};
+}

@@ -1,0 +1,16 @@
+#include "strategy/StrategySystem.h"
+
+#include "core/LogSystem.h"
+
+StrategySystem::StrategySystem() = default;
+
+StrategySystem::~StrategySystem() = default;
+
+void StrategySystem::Init()
+{
+    LogMsg("StrategySystem::Init", 3);
+}
+
+void StrategySystem::Update()
+{
+}

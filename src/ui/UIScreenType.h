@@ -1,0 +1,13 @@
+#pragma once
+
+// The number of each UI screen.
+enum UIScreenType
+{
+    UIScreen_None = 0,
+    UIScreen_Credits = 6,
+    UIScreen_Dialog = 55,
+    UIScreen_TextMessage = 56,
+    UIScreen_TimeLine = 64,
+    UIScreen_SlideShow = 65,
+    UIScreen_Count = 66
+};
