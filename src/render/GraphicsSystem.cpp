@@ -63,7 +63,10 @@ GraphicsSystem::GraphicsSystem() = default;
 GraphicsSystem::~GraphicsSystem()
 {
     if (m_renderWindow)
+    {
         OgreBites::WindowEventUtilities::removeWindowEventListener(m_renderWindow, this);
+        OgreBites::WindowEventUtilities::_removeRenderWindow(m_renderWindow);
+    }
     if (m_root)
         m_root->removeFrameListener(this);
     delete m_overlaySystem;
@@ -117,6 +120,10 @@ void GraphicsSystem::Init()
         Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(Ogre::TFO_ANISOTROPIC);
         Ogre::MaterialManager::getSingleton().setDefaultAnisotropy(4);
     }
+    void* display = nullptr;
+    m_renderWindow->getCustomAttribute("XDISPLAY", &display);
+    m_closeRequests.Watch(display, GetWindowHandle());
+    OgreBites::WindowEventUtilities::_addRenderWindow(m_renderWindow);
     OgreBites::WindowEventUtilities::addWindowEventListener(m_renderWindow, this);
 }
 
@@ -216,6 +223,8 @@ void GraphicsSystem::RenderFrame()
     }
     LimitFrameRate();
     StopTimer("Graphics");
+    if (m_closeRequests.TakeRequest())
+        windowClosing(m_renderWindow);
     OgreBites::WindowEventUtilities::messagePump();
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "platform/os/WindowCloseRequests.h"
 
 namespace Ogre
 {
@@ -98,4 +99,5 @@ private:
     int m_textureQuality = 3;
     int m_shadowQuality = 3;
     bool m_simpleWormholeGraphics = false;
+    os::WindowCloseRequests m_closeRequests;
 };
