@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Bad start-up input gives a clear message and a failure exit code; an unknown
+# option key is reported in the log and the game still runs.
+set -uo pipefail
+source "$(dirname "$0")/game_env.sh"
+game_setup "$1"
+PASSED=0
+
+# Runs the game without a display; sets CODE and OUT.
+run_game() {
+  (cd "$GAME_DIR" && DISPLAY= timeout 60 ./talmirek >"$WORK/out.txt" 2>&1)
+  CODE=$?
+  OUT="$(cat "$WORK/out.txt")"
+}
+
+expect() {
+  local what="$1" code="$2" text="$3"
+  [ "$CODE" -eq "$code" ] || fail "$what: exit code $CODE, expected $code"
+  grep -qF -- "$text" <<<"$OUT" || fail "$what: no '$text' in: $(tail -5 <<<"$OUT")"
+  PASSED=$((PASSED + 1))
+}
+
+SETTINGS="$WORK/media/spreadsheet/dev_settings.xml"
+cp "$SETTINGS" "$WORK/dev_settings.xml.good"
+
+mv "$GAME_DIR/options.cfg" "$WORK/options.cfg.good"
+run_game
+expect "missing options.cfg" 1 "Missing options.cfg file"
+mv "$WORK/options.cfg.good" "$GAME_DIR/options.cfg"
+
+printf '<?xml version="1.0"?>\n<dev_settings>\n  <universe_file>universe.xml\n</dev_settings>\n' >"$SETTINGS"
+run_game
+expect "malformed settings" 255 "XML Parsing error inside file '../../media/spreadsheet/dev_settings.xml'."
+grep -qE "At line [0-9]+, column [0-9]+\." <<<"$OUT" || fail "malformed settings: no line and column"
+
+printf '<?xml version="1.0"?>\n<settings>\n</settings>\n' >"$SETTINGS"
+run_game
+expect "wrong root" 255 "First Tag should be 'dev_settings'."
+cp "$WORK/dev_settings.xml.good" "$SETTINGS"
+
+# An unknown key is reported and the game runs on; its window closes cleanly.
+echo "Language=english" >>"$GAME_DIR/options.cfg"
+start_display || exit 1
+(cd "$GAME_DIR" && ./talmirek >"$WORK/out.txt" 2>&1) &
+GAME_PID=$!
+wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
+grep -qE "\[GAME_ERROR\]: +Error loading options.cfg" "$LOG" || fail "unknown option key not reported"
+python3 "$TESTS_DIR/close_window.py" "$(xdotool search --sync --name "Ostravine Talmirek" | head -1)"
+wait "$GAME_PID"
+CODE=$?
+[ "$CODE" -eq 0 ] || fail "unknown option key: exit code $CODE"
+PASSED=$((PASSED + 1))
+
+echo "$PASSED passed, 0 failed"
