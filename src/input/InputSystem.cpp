@@ -14,3 +14,15 @@ void InputSystem::Init()
 void InputSystem::Tick(float dt)
 {
 }
+
+XmlElement InputSystem::SaveState()
+{
+    XmlElement element = XmlElement::Create("InputSystem");
+    WriteMID(element, "controlled_MID", m_controlledMID);
+    return element;
+}
+
+void InputSystem::LoadState(const XmlElement& element)
+{
+    ReadMID(element, "controlled_MID", m_controlledMID, false);
+}

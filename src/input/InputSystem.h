@@ -19,6 +19,13 @@ public:
     int GetActiveControllerKind() const { return m_activeControllerKind; }
     void SetActiveControllerKind(int kind) { m_activeControllerKind = kind; }
 
+    // The saved state: the object the player controls.
+    XmlElement SaveState();
+    void LoadState(const XmlElement& element);
+    MID GetControlledMID() const { return m_controlledMID; }
+    void SetControlledMID(MID mid) { m_controlledMID = mid; }
+
 private:
     int m_activeControllerKind = ControllerNone;
+    MID m_controlledMID = 0;
 };

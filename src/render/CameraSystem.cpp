@@ -41,3 +41,15 @@ void CameraSystem::SetLoadProgress(float fraction)
 {
     m_loadProgress = fraction;
 }
+
+XmlElement CameraSystem::SaveState()
+{
+    XmlElement element = XmlElement::Create("CameraSystem");
+    WriteMID(element, "watched_MID", m_watchedMID);
+    return element;
+}
+
+void CameraSystem::LoadState(const XmlElement& element)
+{
+    ReadMID(element, "watched_MID", m_watchedMID, false);
+}

@@ -24,6 +24,12 @@ public:
     void AddLoadScreenLine(const std::string& text);
     void SetLoadProgress(float fraction);
 
+    // The saved state: the object the camera watches.
+    XmlElement SaveState();
+    void LoadState(const XmlElement& element);
+    MID GetWatchedMID() const { return m_watchedMID; }
+    void SetWatchedMID(MID mid) { m_watchedMID = mid; }
+
     bool IsLoadScreenVisible() const { return m_loadScreenVisible; }
     const std::deque<std::string>& GetLoadScreenLines() const { return m_loadScreenLines; }
     float GetLoadProgress() const { return m_loadProgress; }
@@ -32,4 +38,5 @@ private:
     bool m_loadScreenVisible = false;
     std::deque<std::string> m_loadScreenLines;
     float m_loadProgress = 0.0f;
+    MID m_watchedMID = 0;
 };
