@@ -1,6 +1,11 @@
 #include "core/LoadSaveSystem.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <boost/filesystem.hpp>
+
+#include <cerrno>
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
@@ -11,12 +16,15 @@ namespace fs = boost::filesystem;
 
 namespace
 {
-bool Fail(const char* operation, const std::exception& error)
+// Reports a file-system error of one helper: an assertion at the helper's own
+// site, then the error line "LoadSaveSystem::<helper> - <error text>".
+bool Fail(const char* file, int line, const char* operation, const std::exception& error)
 {
-    GAME_ASSERT_FAIL();
+    ReportAssert(file, line);
     LogErr(std::string("LoadSaveSystem::") + operation + " - " + error.what(), 3);
     return false;
 }
+#define FILE_ERROR(operation, error) Fail(__FILE__, __LINE__, operation, error)
 
 [[noreturn]] void MissingFolder(const char* text)
 {
@@ -78,7 +86,7 @@ std::list<LoadSaveSystem::SaveFileEntry> LoadSaveSystem::GetSaveFileList()
     }
     catch (const fs::filesystem_error& error)
     {
-        Fail("GetSaveFileList", error);
+        FILE_ERROR("GetSaveFileList", error);
     }
     return entries;
 }
@@ -99,7 +107,7 @@ std::list<std::string> LoadSaveSystem::ListFiles(const std::string& folder)
     }
     catch (const fs::filesystem_error& error)
     {
-        Fail("ListFiles", error);
+        FILE_ERROR("ListFiles", error);
     }
     return names;
 }
@@ -110,7 +118,8 @@ bool LoadSaveSystem::IsValidFileName(const std::string& name)
         return false;
     for (unsigned char c : name)
     {
-        if (c >= 1 && c <= 31)
+        // Codes 1 to 31; an embedded NUL (which a C path would cut) too.
+        if (c <= 31)
             return false;
         if (std::string("<>:\"/\\|*").find(static_cast<char>(c)) != std::string::npos)
             return false;
@@ -175,7 +184,7 @@ bool LoadSaveSystem::FileExists(const std::string& path)
     }
     catch (const fs::filesystem_error& error)
     {
-        return Fail("FileExists", error);
+        return FILE_ERROR("FileExists", error);
     }
 }
 
@@ -187,7 +196,7 @@ bool LoadSaveSystem::DirectoryExists(const std::string& path)
     }
     catch (const fs::filesystem_error& error)
     {
-        return Fail("DirectoryExists", error);
+        return FILE_ERROR("DirectoryExists", error);
     }
 }
 
@@ -199,7 +208,7 @@ bool LoadSaveSystem::CreateDirectory(const std::string& path)
     }
     catch (const fs::filesystem_error& error)
     {
-        return Fail("CreateDirectory", error);
+        return FILE_ERROR("CreateDirectory", error);
     }
 }
 
@@ -207,15 +216,23 @@ bool LoadSaveSystem::RenameFile(const std::string& from, const std::string& to)
 {
     try
     {
-        if (fs::exists(to))
-            throw fs::filesystem_error("target exists", from, to,
+        // The new name must not exist yet: refuse atomically where the file
+        // system can, else test first.
+        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        const int error = errno;
+        if (error != EINVAL && error != ENOSYS)
+            throw fs::filesystem_error("rename", from, to,
+                                       boost::system::error_code(error, boost::system::system_category()));
+        if (fs::exists(fs::symlink_status(to)))
+            throw fs::filesystem_error("rename", from, to,
                                        boost::system::errc::make_error_code(boost::system::errc::file_exists));
         fs::rename(from, to);
         return true;
     }
     catch (const fs::filesystem_error& error)
     {
-        return Fail("RenameFile", error);
+        return FILE_ERROR("RenameFile", error);
     }
 }
 
@@ -227,7 +244,7 @@ bool LoadSaveSystem::DeleteFile(const std::string& path)
     }
     catch (const fs::filesystem_error& error)
     {
-        return Fail("DeleteFile", error);
+        return FILE_ERROR("DeleteFile", error);
     }
 }
 
@@ -240,6 +257,6 @@ bool LoadSaveSystem::FileCopy(const std::string& from, const std::string& to, bo
     }
     catch (const fs::filesystem_error& error)
     {
-        return Fail("FileCopy", error);
+        return FILE_ERROR("FileCopy", error);
     }
 }

@@ -24,10 +24,13 @@ void ReportSingletonAssert(const char* file, int line)
 
 const char* SourcePath(const char* file)
 {
+    // The part from the last "/src/" or "/tests/" on, whichever comes later,
+    // so that the folder the project lies in does not matter.
     const char* best = file;
     for (const char* marker : {"/src/", "/tests/"})
-        if (const char* hit = std::strstr(file, marker))
-            best = hit + 1;
+        for (const char* hit = std::strstr(file, marker); hit; hit = std::strstr(hit + 1, marker))
+            if (hit + 1 > best)
+                best = hit + 1;
     return best;
 }
 
@@ -71,8 +74,11 @@ std::string LogSystem::GetLogFolder() const
 void LogSystem::Init()
 {
     const std::string folder = GetLogFolder();
-    LoadSaveSystem::CreateDirectory(folder);
+    if (!LoadSaveSystem::DirectoryExists(folder))
+        LoadSaveSystem::CreateDirectory(folder);
     RotateLogFiles();
+    // A crash report goes next to the log.
+    os::SetCrashReportFolder(folder);
 
     OptionSystem* options = OptionSystem::Get();
     OpenLog(folder, options && options->disable_log);
@@ -123,7 +129,11 @@ void LogSystem::RotateLogFiles()
 
 void LogSystem::Write(const std::string& line, int level)
 {
-    m_logManager->logMessage(line, static_cast<Ogre::LogMessageLevel>(level), false);
+    // The game's levels are 1 trivial, 2 normal, 3 critical; Ogre 1.12 puts a
+    // warning level between normal and critical.
+    const Ogre::LogMessageLevel ogreLevel =
+        level <= 1 ? Ogre::LML_TRIVIAL : (level == 2 ? Ogre::LML_NORMAL : Ogre::LML_CRITICAL);
+    m_logManager->logMessage(line, ogreLevel, false);
 }
 
 void LogSystem::LogMessage(const std::string& text, int level)
@@ -182,7 +192,9 @@ bool LogSystem::Assert(const std::string& path, int line)
         ++m_countedAssertTotal;
         mayLog = true;
     }
-    if (m_countedAssertTotal == kMaxCountedAsserts && m_logManager)
+    // Written once: by the hit that brought the total to the cap (an uncounted
+    // hit later leaves the total at the cap and writes nothing).
+    if (mayLog && m_countedAssertTotal == kMaxCountedAsserts && m_logManager)
         Write("[GAME_ASSERT]: MAX_TOTAL_LOGGED_ASSERTS exceeded", 3);
     if (m_countedAssertTotal >= kMaxCountedAsserts)
         return false;

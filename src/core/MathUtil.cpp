@@ -8,7 +8,22 @@
 
 namespace
 {
+// The generator's state; seeded with 1, like the runtime's rand() at start.
 uint32_t g_randomState = 1;
+
+// Ogre's Math::UnitRandom and Math::RangeRandom (and with them ParticleFX)
+// draw from the same generator as the game.
+class OgreRandomSource : public Ogre::Math::RandomValueProvider
+{
+public:
+    Ogre::Real getRandomUnit() override { return MathUtil::RandomUnit(); }
+};
+
+[[maybe_unused]] const bool g_ogreRandomSourceInstalled = [] {
+    // Never freed: Ogre may still draw while static objects are destroyed.
+    Ogre::Math::SetRandomValueProvider(new OgreRandomSource());
+    return true;
+}();
 }
 
 namespace MathUtil

@@ -2,6 +2,7 @@
 
 #include <OgreTimer.h>
 
+#include "core/EnumMap.h"
 #include "core/GameSystem.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
@@ -72,9 +73,9 @@ void TimeSystem::SetPaused(bool pause, bool withSound)
         {
             UISystem* ui = UISystem::Get();
             UIScreen* credits = ui ? ui->GetScreen(UIScreen_Credits) : nullptr;
-            const int endOfGameSoundtrack = 57;
             const bool creditsMusic =
-                credits && credits->IsActive() && sound->IsSoundTypePlaying(endOfGameSoundtrack);
+                credits && credits->IsActive() &&
+                sound->IsSoundTypePlaying(GetEnum(EnumMap::SoundType, "EndOfGameSoundtrack"));
             for (int group : {SoundSystem::Group3D, SoundSystem::GroupSoundtrack, SoundSystem::GroupVoice,
                               SoundSystem::GroupCutscene})
             {
@@ -87,6 +88,7 @@ void TimeSystem::SetPaused(bool pause, bool withSound)
             }
             sound->PauseEventCategory("soundtrack", true);
         }
+        // Particle effects are paused here once the particle layer exists.
         return;
     }
 
@@ -97,6 +99,7 @@ void TimeSystem::SetPaused(bool pause, bool withSound)
         sound->PauseEventCategory("soundtrack", false);
     }
     m_pausedSoundGroups.clear();
+    // Particle effects are resumed here once the particle layer exists.
 }
 
 void TimeSystem::ToGameDate(float t, int& year, int& day, int& hour)

@@ -1,61 +1,120 @@
 #include "platform/os/Os.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace os
 {
 namespace
 {
-std::string Home()
-{
-    const char* home = std::getenv("HOME");
-    return home ? home : "";
-}
-
-// The output of xdg-user-dir for one folder kind, or empty.
+// The output of `xdg-user-dir KIND`, run without a shell; empty when the
+// program is missing or fails.
 std::string XdgUserDir(const char* kind)
 {
-    const std::string command = std::string("xdg-user-dir ") + kind + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return {};
-    char buffer[4096];
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    char program[] = "xdg-user-dir";
+    std::string kindText = kind;
+    char* argv[] = {program, kindText.data(), nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+
     std::string result;
-    while (fgets(buffer, sizeof buffer, pipe.get()))
-        result += buffer;
-    while (!result.empty() && (result.back() == '\n' || result.back() == '/'))
+    if (spawned == 0)
+    {
+        char buffer[1024];
+        for (;;)
+        {
+            const ssize_t got = read(fds[0], buffer, sizeof buffer);
+            if (got > 0)
+                result.append(buffer, static_cast<size_t>(got));
+            else if (got == 0 || errno != EINTR)
+                break;
+            if (result.size() > 65536)
+                break;
+        }
+    }
+    close(fds[0]);
+    if (spawned != 0)
+        return {};
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r'))
+        result.pop_back();
+    while (result.size() > 1 && result.back() == '/')
         result.pop_back();
     return result;
 }
+
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+}
+
+std::string GetHomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return WithoutTrailingSlashes(home);
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return WithoutTrailingSlashes(found->pw_dir);
+    return {};
 }
 
 std::string GetLocalDataFolder()
 {
+    // The XDG base directory rules ignore a relative XDG_DATA_HOME.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
-        return data;
-    const std::string home = Home();
+        return WithoutTrailingSlashes(data);
+    const std::string home = GetHomeFolder();
     return home.empty() ? std::string() : home + "/.local/share";
 }
 
 std::string GetDocumentsFolder()
 {
-    const std::string home = Home();
-    if (home.empty())
-        return {};
-    const std::string documents = XdgUserDir("DOCUMENTS");
+    const std::string home = GetHomeFolder();
+    // xdg-user-dir expands "$HOME/..." from the environment: without HOME its
+    // answer would be wrong.
+    const char* homeVariable = std::getenv("HOME");
+    const bool haveHome = homeVariable && homeVariable[0] == '/';
+    const std::string documents = haveHome ? XdgUserDir("DOCUMENTS") : std::string();
     // xdg-user-dir answers the home folder itself when no documents folder is
     // configured; the game's folder then goes to ~/Documents.
-    if (!documents.empty() && documents != home)
+    if (!documents.empty() && documents[0] == '/' && documents != "/" && documents != home)
         return documents;
-    return home + "/Documents";
+    return home.empty() ? std::string() : home + "/Documents";
 }
 
 void ShowFatalMessage(const std::string& caption, const std::string& text)
@@ -67,6 +126,7 @@ void ExitProcess(int code)
 {
     std::cout.flush();
     std::cerr.flush();
+    std::fflush(nullptr);
     std::_Exit(code);
 }
 

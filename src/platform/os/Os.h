@@ -5,23 +5,40 @@
 // sleeping, the debugger test and the crash handler.
 namespace os
 {
-// The user's local data folder ($XDG_DATA_HOME or ~/.local/share); empty when
-// no home folder can be found.
+// The user's home folder: $HOME when set, else the password database's entry;
+// empty when neither gives one.
+std::string GetHomeFolder();
+// The user's local data folder ($XDG_DATA_HOME when it is an absolute path,
+// else ~/.local/share); empty when no home folder can be found.
 std::string GetLocalDataFolder();
 // The user's documents folder (xdg-user-dir DOCUMENTS, else ~/Documents);
 // empty when no home folder can be found.
 std::string GetDocumentsFolder();
 
-// Shows a fatal message to the player. Never blocks: the text goes to stderr.
+// Shows a fatal message to the player. Never blocks: the caption and the text
+// go to stderr as one line.
 void ShowFatalMessage(const std::string& caption, const std::string& text);
+// Flushes the standard streams and ends the process at once with the code
+// (no static destructors run).
 [[noreturn]] void ExitProcess(int code);
 
 void SleepMilliseconds(unsigned milliseconds);
 
-// True when a debugger (a tracer) is attached to this process.
+// True when a debugger (a tracer) is attached to this process: the TracerPid
+// of /proc/self/status is not 0.
 bool IsDebuggerAttached();
 
-// Installs signal handlers that write a crash report with a backtrace into
-// the given folder and end the process with exit code 255 (-1).
+// Installs handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT that write
+// "crash_report.txt" with a backtrace (demangled where possible) into the
+// given folder and end the process with exit code 255 (-1).
 void InstallCrashHandler(const std::string& reportFolder);
+// Moves the crash report to another folder (the log's, once it is known);
+// does nothing unless the handler is installed.
+void SetCrashReportFolder(const std::string& reportFolder);
+// The full path of the crash report; empty unless the handler is installed.
+std::string GetCrashReportPath();
+
+// The readable form of a C++ symbol name ("_ZN4Ogre4Math10UnitRandomEv" gives
+// "Ogre::Math::UnitRandom()"); a name that is not mangled comes back as it is.
+std::string DemangleSymbol(const std::string& symbol);
 }

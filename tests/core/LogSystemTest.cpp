@@ -1,0 +1,487 @@
+// Part 1.103: the log, its caps, its rotation and the game's assertions.
+#include <gtest/gtest.h>
+
+#include <OgreLog.h>
+#include <OgreLogManager.h>
+
+#include <boost/filesystem.hpp>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/OptionSystem.h"
+#include "platform/os/Os.h"
+#include "support/TestSupport.h"
+
+namespace fs = boost::filesystem;
+
+namespace
+{
+// A log in a temporary folder whose lines do not also go to the console
+// (tests write tens of thousands of them).
+class QuietLog
+{
+public:
+    QuietLog()
+    {
+        LogSystem::Create();
+        LogSystem::Get()->OpenLog(m_dir.Path(), false);
+        Ogre::LogManager::getSingleton().getDefaultLog()->setDebugOutputEnabled(false);
+    }
+    ~QuietLog() { LogSystem::Destroy(); }
+    LogSystem* operator->() const { return LogSystem::Get(); }
+    std::string Text() const { return ReadTextFile(m_dir.Path() + "/talmirek.log"); }
+
+private:
+    TempDir m_dir;
+};
+
+// Sets an environment variable for the length of a scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old, m_had = true;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            setenv(m_name, m_old.c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+// The number of lines of a text that contain a piece.
+int CountLinesWith(const std::string& text, const std::string& piece)
+{
+    return CountOccurrences(text, piece);
+}
+
+// An OptionSystem whose fields the tests set directly, and a log folder.
+class LogRuns
+{
+public:
+    LogRuns()
+    {
+        OptionSystem::Create();
+        OptionSystem::Get()->m_optionsPath = m_dir.Write("options.cfg", "language\tEnglish\n");
+        OptionSystem::Get()->log_directory = Folder();
+    }
+    ~LogRuns()
+    {
+        LogSystem::Destroy();
+        OptionSystem::Destroy();
+    }
+    LogRuns(const LogRuns&) = delete;
+    LogRuns& operator=(const LogRuns&) = delete;
+
+    std::string Folder() const { return m_dir.Path() + "/logs"; }
+    std::string LogPath(const std::string& name) const { return Folder() + "/" + name; }
+
+    // One run of the game as far as the log goes.
+    void RunOnce()
+    {
+        LogSystem::Destroy();
+        LogSystem::Create();
+        LogSystem::Get()->Init();
+        Ogre::LogManager::getSingleton().getDefaultLog()->setDebugOutputEnabled(false);
+        LogSystem::Get()->LogMessage("run " + std::to_string(++m_runs), 2);
+    }
+
+    TempDir m_dir;
+    int m_runs = 0;
+};
+}
+
+TEST(LogSystem, NothingIsWrittenOrCountedBeforeTheLogOpens)
+{
+    LogSystem::Create();
+    LogSystem* log = LogSystem::Get();
+    EXPECT_FALSE(log->IsInitialized());
+    log->LogMessage("early", 2);
+    log->LogError("early", 3);
+    EXPECT_EQ(log->GetMessageCount(), 0);
+    EXPECT_EQ(log->GetErrorCount(), 0);
+    LogSystem::Destroy();
+    EXPECT_EQ(LogSystem::Get(), nullptr);
+}
+
+TEST(LogSystem, MessagesCarryThePrefix)
+{
+    QuietLog log;
+    log->LogMessage(std::string("from a string"), 2);
+    log->LogMessage("from a pointer", 3);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("[GAME_MSG]: from a string\n"), std::string::npos);
+    EXPECT_NE(text.find("[GAME_MSG]: from a pointer\n"), std::string::npos);
+    EXPECT_EQ(log->GetMessageCount(), 2);
+}
+
+TEST(LogSystem, The50000thMessageWritesOnlyTheOverflowLine)
+{
+    QuietLog log;
+    for (int i = 1; i <= 49998; ++i)
+        log->LogMessage("filler", 2);
+    log->LogMessage("message 49999", 2);
+    EXPECT_EQ(CountLinesWith(log.Text(), "MAX_LOGGED_MESSAGE"), 0);
+
+    log->LogMessage(std::string("message 50000"), 2);
+    std::string text = log.Text();
+    EXPECT_NE(text.find("[GAME_MSG]: message 49999\n"), std::string::npos);
+    EXPECT_EQ(text.find("message 50000"), std::string::npos);
+    EXPECT_EQ(CountLinesWith(text, "[GAME_MSG]: MAX_LOGGED_MESSAGE exceeded\n"), 1);
+    const std::string tail = text.substr(text.size() - 60);
+    EXPECT_NE(tail.find("MAX_LOGGED_MESSAGE exceeded"), std::string::npos) << "the overflow line comes last";
+
+    log->LogMessage("message 50001", 2);
+    log->LogMessage("message 50002", 3);
+    const std::string after = log.Text();
+    EXPECT_EQ(after, text) << "nothing is written after the overflow line";
+    EXPECT_EQ(CountLinesWith(after, "[GAME_MSG]: "), 50000);
+    EXPECT_EQ(log->GetMessageCount(), 50002);
+}
+
+TEST(LogSystem, ErrorCapIs1000AndTheOverloadsDifferInThePrefix)
+{
+    QuietLog log;
+    log->LogError(std::string("object"), 3);
+    log->LogError("pointer", 3);
+    std::string text = log.Text();
+    EXPECT_NE(text.find("[GAME_ERROR]: object\n"), std::string::npos);
+    EXPECT_NE(text.find("[GAME_ERROR]:  pointer\n"), std::string::npos);
+    EXPECT_EQ(text.find("[GAME_ERROR]:  object"), std::string::npos);
+
+    for (int i = 3; i <= 998; ++i)
+        i % 2 ? log->LogError("filler", 2) : log->LogError(std::string("filler"), 2);
+    log->LogError("error 999", 2);
+    log->LogError("error 1000", 2);
+    log->LogError(std::string("error 1001"), 2);
+    text = log.Text();
+    EXPECT_NE(text.find("[GAME_ERROR]:  error 999\n"), std::string::npos);
+    EXPECT_EQ(text.find("error 1000"), std::string::npos);
+    EXPECT_EQ(text.find("error 1001"), std::string::npos);
+    EXPECT_EQ(CountLinesWith(text, "[GAME_ERROR]: MAX_LOGGED_ERROR exceeded\n"), 1);
+    EXPECT_EQ(CountLinesWith(text, "[GAME_ERROR]:"), 1000);
+    EXPECT_EQ(log->GetErrorCount(), 1001);
+    // Errors and messages are counted apart.
+    EXPECT_EQ(log->GetMessageCount(), 0);
+}
+
+TEST(LogSystem, InitWritesTheHeaderAndTheOptions)
+{
+    LogRuns runs;
+    runs.RunOnce();
+    LogSystem* log = LogSystem::Get();
+    EXPECT_TRUE(log->IsInitialized());
+    EXPECT_EQ(log->GetLogFolder(), runs.Folder());
+    const std::string text = ReadTextFile(runs.LogPath("talmirek.log"));
+    const size_t init = text.find("[GAME_MSG]: LogSystem::Init\n");
+    const size_t version = text.find("[GAME_MSG]: version 1.0.5\n");
+    const size_t options = text.find("[GAME_MSG]: options.cfg:\n");
+    ASSERT_NE(init, std::string::npos);
+    ASSERT_NE(version, std::string::npos);
+    ASSERT_NE(options, std::string::npos);
+    EXPECT_LT(init, version);
+    EXPECT_LT(version, options);
+    EXPECT_NE(text.find("language=English"), std::string::npos);
+    EXPECT_EQ(text.find("Error loading options.cfg"), std::string::npos);
+}
+
+TEST(LogSystem, AnOptionsErrorReplacesTheOptionsDump)
+{
+    LogRuns runs;
+    OptionSystem::Get()->options_error = true;
+    runs.RunOnce();
+    const std::string text = ReadTextFile(runs.LogPath("talmirek.log"));
+    // A plain text goes through the character-pointer overload: two blanks.
+    EXPECT_NE(text.find("[GAME_ERROR]:  Error loading options.cfg\n"), std::string::npos);
+    EXPECT_EQ(text.find("options.cfg:"), std::string::npos);
+}
+
+TEST(LogSystem, TheLogFolderDefaultsToTheLocalDataFolder)
+{
+    LogRuns runs;
+    OptionSystem::Get()->log_directory.clear();
+    LogSystem::Create();
+    EXPECT_EQ(LogSystem::Get()->GetLogFolder(), ".") << "no folders known yet";
+    ScopedEnv home("HOME", runs.m_dir.Path() + "/home");
+    ScopedEnv data("XDG_DATA_HOME", runs.m_dir.Path() + "/data");
+    ScopedEnv config("XDG_CONFIG_HOME", runs.m_dir.Path() + "/config");
+    LoadSaveSystem::Create();
+    LoadSaveSystem::Get()->InitFolders();
+    EXPECT_EQ(LogSystem::Get()->GetLogFolder(), runs.m_dir.Path() + "/data/Ostravine Talmirek");
+    OptionSystem::Get()->log_directory = runs.Folder();
+    EXPECT_EQ(LogSystem::Get()->GetLogFolder(), runs.Folder());
+    LoadSaveSystem::Destroy();
+}
+
+TEST(LogSystem, DisableLogWritesNoFileButStillCounts)
+{
+    LogRuns runs;
+    OptionSystem::Get()->disable_log = true;
+    runs.RunOnce();
+    LogSystem* log = LogSystem::Get();
+    log->LogError("an error", 3);
+    EXPECT_TRUE(log->Assert("..\\src\\X.cpp", 1));
+    EXPECT_TRUE(fs::is_directory(runs.Folder()));
+    EXPECT_FALSE(fs::exists(runs.LogPath("talmirek.log")));
+    // "LogSystem::Init", "version", the options dump and "run 1".
+    EXPECT_EQ(log->GetMessageCount(), 4);
+    EXPECT_EQ(log->GetErrorCount(), 1);
+    EXPECT_EQ(log->GetCountedAssertTotal(), 1);
+}
+
+TEST(LogSystem, InitMovesTheCrashReportNextToTheLog)
+{
+    LogRuns runs;
+    EXPECT_EXIT(
+        {
+            os::InstallCrashHandler(runs.m_dir.Path());
+            runs.RunOnce();
+            os::ExitProcess(os::GetCrashReportPath() == runs.LogPath("crash_report.txt") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(LogRotation, WithoutBackupsTheLogIsOverwrittenAndNumberedFilesUntouched)
+{
+    TempDir dir;
+    OptionSystem::Create();
+    OptionSystem::Get()->log_directory = dir.Path();
+    OptionSystem::Get()->backup_old_log_files = false;
+    dir.Write("talmirek.log", "previous run\n");
+    dir.Write("talmirek_2.log", "an old one\n");
+
+    LogSystem::Create();
+    LogSystem::Get()->Init();
+    LogSystem::Get()->LogMessage("this run", 2);
+    const std::string text = ReadTextFile(dir.Path() + "/talmirek.log");
+    EXPECT_EQ(text.find("previous run"), std::string::npos);
+    EXPECT_NE(text.find("this run"), std::string::npos);
+    EXPECT_EQ(ReadTextFile(dir.Path() + "/talmirek_2.log"), "an old one\n");
+    for (const char* name : {"talmirek_3.log", "talmirek_4.log", "talmirek_5.log"})
+        EXPECT_FALSE(fs::exists(dir.Path() + "/" + name)) << name;
+    LogSystem::Destroy();
+    OptionSystem::Destroy();
+}
+
+TEST(LogRotation, BackupsShiftEveryFileAndDropTheOldest)
+{
+    TempDir dir;
+    OptionSystem::Create();
+    OptionSystem::Get()->log_directory = dir.Path();
+    OptionSystem::Get()->backup_old_log_files = true;
+    dir.Write("talmirek.log", "A");
+    dir.Write("talmirek_2.log", "B");
+    dir.Write("talmirek_3.log", "C");
+    dir.Write("talmirek_4.log", "D");
+    dir.Write("talmirek_5.log", "E");
+
+    LogSystem::Create();
+    LogSystem::Get()->RotateLogFiles();
+    EXPECT_FALSE(fs::exists(dir.Path() + "/talmirek.log"));
+    EXPECT_EQ(ReadTextFile(dir.Path() + "/talmirek_2.log"), "A");
+    EXPECT_EQ(ReadTextFile(dir.Path() + "/talmirek_3.log"), "B");
+    EXPECT_EQ(ReadTextFile(dir.Path() + "/talmirek_4.log"), "C");
+    EXPECT_EQ(ReadTextFile(dir.Path() + "/talmirek_5.log"), "D");
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), 0) << "no helper reported an error";
+    LogSystem::Destroy();
+    OptionSystem::Destroy();
+}
+
+TEST(LogRotation, GapsInTheSeriesAreKept)
+{
+    TempDir dir;
+    OptionSystem::Create();
+    OptionSystem::Get()->log_directory = dir.Path();
+    OptionSystem::Get()->backup_old_log_files = true;
+    dir.Write("talmirek.log", "A");
+    dir.Write("talmirek_3.log", "C");
+
+    LogSystem::Create();
+    LogSystem::Get()->RotateLogFiles();
+    EXPECT_EQ(ReadTextFile(dir.Path() + "/talmirek_2.log"), "A");
+    EXPECT_FALSE(fs::exists(dir.Path() + "/talmirek_3.log"));
+    EXPECT_EQ(ReadTextFile(dir.Path() + "/talmirek_4.log"), "C");
+    EXPECT_FALSE(fs::exists(dir.Path() + "/talmirek_5.log"));
+    LogSystem::Destroy();
+    OptionSystem::Destroy();
+}
+
+TEST(LogRotation, SeveralRunsKeepAtMostFiveLogs)
+{
+    LogRuns runs;
+    OptionSystem::Get()->backup_old_log_files = true;
+    for (int run = 1; run <= 7; ++run)
+        runs.RunOnce();
+    LogSystem::Destroy();  // closes the current log
+
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(runs.Folder()))
+    {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 5);
+    EXPECT_NE(ReadTextFile(runs.LogPath("talmirek.log")).find("[GAME_MSG]: run 7\n"), std::string::npos);
+    EXPECT_NE(ReadTextFile(runs.LogPath("talmirek_2.log")).find("[GAME_MSG]: run 6\n"), std::string::npos);
+    EXPECT_NE(ReadTextFile(runs.LogPath("talmirek_5.log")).find("[GAME_MSG]: run 3\n"), std::string::npos);
+}
+
+TEST(LogRotation, RotationIsOffWhenTheOptionIsOff)
+{
+    LogRuns runs;
+    OptionSystem::Get()->backup_old_log_files = false;
+    runs.RunOnce();
+    runs.RunOnce();
+    LogSystem::Destroy();
+    EXPECT_FALSE(fs::exists(runs.LogPath("talmirek_2.log")));
+    const std::string text = ReadTextFile(runs.LogPath("talmirek.log"));
+    EXPECT_EQ(text.find("run 1"), std::string::npos);
+    EXPECT_NE(text.find("run 2"), std::string::npos);
+}
+
+TEST(LogSystem, FatalErrorLogsShowsTheMessageAndExitsWithOne)
+{
+    TempDir dir;
+    EXPECT_EXIT(
+        {
+            LogSystem::Create();
+            LogSystem::Get()->OpenLog(dir.Path(), false);
+            LogSystem::Get()->FatalError("the reactor melted");
+        },
+        ::testing::ExitedWithCode(1), "Ostravine Talmirek: the reactor melted");
+    EXPECT_NE(ReadTextFile(dir.Path() + "/talmirek.log").find("[GAME_ERROR]: the reactor melted\n"),
+              std::string::npos);
+}
+
+TEST(LogSystem, FatalErrorBeforeTheLogStillExits)
+{
+    EXPECT_EXIT(
+        {
+            LogSystem::Create();
+            LogSystem::Get()->FatalError("too early");
+        },
+        ::testing::ExitedWithCode(1), "Ostravine Talmirek: too early");
+}
+
+TEST(Assertions, FirstHitOfASiteIsTrueLaterHitsFalse)
+{
+    QuietLog log;
+    EXPECT_TRUE(log->Assert("..\\src\\GameSystem.cpp", 10));
+    EXPECT_FALSE(log->Assert("..\\src\\GameSystem.cpp", 10));
+    EXPECT_TRUE(log->Assert("..\\src\\GameSystem.cpp", 11)) << "another line is another site";
+    EXPECT_TRUE(log->Assert("..\\src\\TimeSystem.cpp", 10)) << "another file is another site";
+    EXPECT_EQ(log->GetSiteHits("..\\src\\GameSystem.cpp", 10), 2);
+    EXPECT_EQ(log->GetCountedAssertTotal(), 4);
+    const std::string text = log.Text();
+    EXPECT_EQ(CountLinesWith(text, "[GAME_ASSERT]: ..\\src\\GameSystem.cpp10\n"), 2);
+    EXPECT_EQ(CountLinesWith(text, "[GAME_ASSERT]: ..\\src\\GameSystem.cpp11\n"), 1);
+}
+
+TEST(Assertions, ASiteHitTwelveTimesWritesTenLinesAndTheReachedLine)
+{
+    QuietLog log;
+    const std::string site = "[GAME_ASSERT]: ..\\src\\UISystem.cpp321\n";
+    const std::string reached = "[GAME_ASSERT]: MAX_LOGGED_ASSERTS reached for the above assert\n";
+    for (int hit = 1; hit <= 10; ++hit)
+        log->Assert("..\\src\\UISystem.cpp", 321);
+    std::string text = log.Text();
+    EXPECT_EQ(CountLinesWith(text, site), 10);
+    EXPECT_EQ(CountLinesWith(text, reached), 1);
+    EXPECT_GT(text.find(reached), text.rfind(site)) << "the reached line follows the tenth";
+    EXPECT_EQ(log->GetCountedAssertTotal(), 10);
+
+    EXPECT_FALSE(log->Assert("..\\src\\UISystem.cpp", 321));
+    EXPECT_FALSE(log->Assert("..\\src\\UISystem.cpp", 321));
+    EXPECT_EQ(log.Text(), text) << "hits 11 and 12 write nothing";
+    EXPECT_EQ(log->GetCountedAssertTotal(), 10) << "hits 11 and 12 do not raise the total";
+    EXPECT_EQ(log->GetSiteHits("..\\src\\UISystem.cpp", 321), 12);
+}
+
+TEST(Assertions, The200thCountedAssertionWritesTheTotalLineAndReturnsFalse)
+{
+    QuietLog log;
+    for (int line = 1; line <= 199; ++line)
+        EXPECT_TRUE(log->Assert("..\\src\\Many.cpp", line));
+    std::string text = log.Text();
+    EXPECT_EQ(CountLinesWith(text, "[GAME_ASSERT]: ..\\src\\Many.cpp"), 199);
+    EXPECT_EQ(CountLinesWith(text, "MAX_TOTAL_LOGGED_ASSERTS"), 0);
+
+    EXPECT_FALSE(log->Assert("..\\src\\Fresh.cpp", 1)) << "false even on a site's first hit";
+    text = log.Text();
+    EXPECT_EQ(CountLinesWith(text, "[GAME_ASSERT]: MAX_TOTAL_LOGGED_ASSERTS exceeded\n"), 1);
+    EXPECT_EQ(text.find("Fresh.cpp"), std::string::npos) << "the 200th writes no line of its own";
+    EXPECT_EQ(log->GetCountedAssertTotal(), 200);
+
+    EXPECT_FALSE(log->Assert("..\\src\\Fresher.cpp", 1));
+    EXPECT_FALSE(log->Assert("..\\src\\Many.cpp", 5));
+    EXPECT_EQ(log.Text(), text) << "nothing more is written";
+    EXPECT_EQ(log->GetSiteHits("..\\src\\Fresher.cpp", 1), 1) << "sites are still counted";
+    EXPECT_EQ(CountLinesWith(log.Text(), "[GAME_ASSERT]: "), 200);
+}
+
+TEST(Assertions, TheTotalLineIsWrittenOnlyOnce)
+{
+    QuietLog log;
+    for (int hit = 1; hit <= 10; ++hit)
+        log->Assert("..\\src\\Loop.cpp", 1);
+    for (int line = 1; line <= 190; ++line)
+        log->Assert("..\\src\\Other.cpp", line);
+    ASSERT_EQ(log->GetCountedAssertTotal(), 200);
+    const std::string text = log.Text();
+    EXPECT_EQ(CountLinesWith(text, "MAX_TOTAL_LOGGED_ASSERTS exceeded"), 1);
+
+    // A site past its tenth hit leaves the total at the cap: nothing more.
+    for (int hit = 11; hit <= 20; ++hit)
+        EXPECT_FALSE(log->Assert("..\\src\\Loop.cpp", 1));
+    EXPECT_EQ(log->GetCountedAssertTotal(), 200);
+    EXPECT_EQ(log.Text(), text);
+}
+
+TEST(Assertions, BeforeTheLogOpensAssertionsAreCountedButNotWritten)
+{
+    TempDir dir;
+    LogSystem::Create();
+    LogSystem* log = LogSystem::Get();
+    EXPECT_TRUE(log->Assert("..\\src\\Early.cpp", 7));
+    EXPECT_FALSE(log->Assert("..\\src\\Early.cpp", 7));
+    EXPECT_EQ(log->GetCountedAssertTotal(), 2);
+    log->OpenLog(dir.Path(), false);
+    Ogre::LogManager::getSingleton().getDefaultLog()->setDebugOutputEnabled(false);
+    EXPECT_EQ(ReadTextFile(dir.Path() + "/talmirek.log").find("Early.cpp"), std::string::npos);
+    EXPECT_FALSE(log->Assert("..\\src\\Early.cpp", 7));
+    EXPECT_NE(ReadTextFile(dir.Path() + "/talmirek.log").find("[GAME_ASSERT]: ..\\src\\Early.cpp7\n"),
+              std::string::npos);
+    LogSystem::Destroy();
+}
+
+TEST(Assertions, TheMacroReportsTheSourceFileAndLine)
+{
+    QuietLog log;
+    const int line = __LINE__ + 1;
+    GAME_ASSERT(1 + 1 == 3);
+    GAME_ASSERT(1 + 1 == 2);
+    EXPECT_EQ(log->GetCountedAssertTotal(), 1);
+    EXPECT_NE(log.Text().find("[GAME_ASSERT]: tests/core/LogSystemTest.cpp" + std::to_string(line) + "\n"),
+              std::string::npos);
+}
+
+TEST(Assertions, WithoutALogSystemReportsAreDropped)
+{
+    ASSERT_EQ(LogSystem::Get(), nullptr);
+    EXPECT_FALSE(ReportAssert(__FILE__, __LINE__));
+    LogMsg("nowhere");
+    LogErr("nowhere");
+}
