@@ -1,4 +1,4 @@
-// Part 1.123: the user's folders and the file helpers.
+// The user's folders and the file helpers.
 #include <gtest/gtest.h>
 
 #include <OgreLog.h>

@@ -1,4 +1,4 @@
-// Part 1.103: the log, its caps, its rotation and the game's assertions.
+// The log, its caps, its rotation and the game's assertions.
 #include <gtest/gtest.h>
 
 #include <OgreLog.h>

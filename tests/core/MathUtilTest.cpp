@@ -1,4 +1,4 @@
-// Part 1.122: random numbers, clamping, easing and segment geometry.
+// Random numbers, clamping, easing and segment geometry.
 #include <gtest/gtest.h>
 
 #include <OgreMath.h>

@@ -1,4 +1,4 @@
-// Part 1.104: the game clock, pausing and the calendar.
+// The game clock, pausing and the calendar.
 #include <gtest/gtest.h>
 
 #include <string>
