@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <stdio.h>
 
+#include <unistd.h>
+
 #include <boost/filesystem.hpp>
 
 #include <cerrno>
@@ -37,22 +39,34 @@ LoadSaveSystem::LoadSaveSystem() = default;
 
 LoadSaveSystem::~LoadSaveSystem() = default;
 
+// Creates one of the game's own folders; a folder that cannot be made or
+// written to ends the game with a message instead of losing the log and saves.
+void LoadSaveSystem::RequireFolder(const std::string& path)
+{
+    CreateDirectory(path);
+    if (!boost::filesystem::is_directory(path) || access(path.c_str(), W_OK) != 0)
+    {
+        os::ShowFatalMessage(kGameTitle, "Cannot create or write to the folder '" + path + "'.  Exiting.");
+        os::ExitProcess(1);
+    }
+}
+
 void LoadSaveSystem::InitFolders()
 {
     const std::string localData = os::GetLocalDataFolder();
     if (localData.empty())
         MissingFolder("Cannot find Application Data folder.  Exiting.");
     m_localAppDataFolder = localData + "/" + kGameTitle;
-    CreateDirectory(m_localAppDataFolder);
+    RequireFolder(m_localAppDataFolder);
 
     const std::string documents = os::GetDocumentsFolder();
     if (documents.empty())
         MissingFolder("Cannot find Documents folder.  Exiting.");
     m_documentsFolder = documents + "/" + kGameTitle;
-    CreateDirectory(m_documentsFolder);
+    RequireFolder(m_documentsFolder);
 
     m_settingsFolder = m_documentsFolder + "/Settings";
-    CreateDirectory(m_settingsFolder);
+    RequireFolder(m_settingsFolder);
 }
 
 std::string LoadSaveSystem::GetSavedGamesFolder() const

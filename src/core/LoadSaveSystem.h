@@ -55,6 +55,8 @@ public:
     void LoadGame(const std::string& path, bool flag);
 
 private:
+    static void RequireFolder(const std::string& path);
+
     std::string m_localAppDataFolder;
     std::string m_documentsFolder;
     std::string m_settingsFolder;

@@ -38,6 +38,14 @@ run_game
 expect "wrong root" 255 "First Tag should be 'dev_settings'."
 cp "$WORK/dev_settings.xml.good" "$SETTINGS"
 
+# A user folder that cannot be created ends the game with a clear message.
+echo "not a folder" >"$WORK/blocked"
+REAL_HOME="$HOME"
+export HOME="$WORK/blocked/home"
+run_game
+expect "unwritable folder" 1 "Cannot create or write to the folder '$WORK/blocked/home/.local/share/Ostravine Talmirek'"
+export HOME="$REAL_HOME"
+
 # An unknown key is reported and the game runs on; its window closes cleanly.
 echo "Language=english" >>"$GAME_DIR/options.cfg"
 start_display || exit 1
