@@ -554,11 +554,7 @@ int DeviceCore::AcquireVoice(int priority)
 void DeviceCore::RetireFinishedVoices()
 {
     for (int i = 0; i < int(m_voices.size()); ++i)
-    {
-        const Voice& voice = m_voices[size_t(i)];
-        if (voice.active && voice.started && !voice.sourcePaused && !m_sounds[size_t(voice.sound)].stream)
-            IsVoicePlaying(i);
-    }
+        IsVoicePlaying(i);
 }
 
 bool DeviceCore::IsVoicePlaying(int index)
