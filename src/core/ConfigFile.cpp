@@ -1,17 +1,38 @@
 #include "core/ConfigFile.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
-#include "core/StringUtil.h"
+namespace
+{
+const char* const kSeparators = "\t:=";
+
+// Ogre's StringUtil::trim: blanks, tabs and carriage returns at both ends.
+std::string TrimOgre(const std::string& text)
+{
+    const char* blanks = " \t\r";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    const size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+}
 
 bool ConfigFile::Load(const std::string& path, bool trimWhitespace)
 {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad())
+        return false;
     return LoadFromText(text.str(), trimWhitespace);
 }
 
@@ -19,32 +40,46 @@ bool ConfigFile::LoadFromText(const std::string& text, bool trimWhitespace)
 {
     m_sections.clear();
     m_sections.push_back({"", {}});
+    size_t current = 0;
     std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
+    std::string raw;
+    while (std::getline(lines, raw))
     {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const std::string trimmed = Trim(line);
-        if (trimmed.empty() || trimmed[0] == '#' || trimmed[0] == '@')
+        // Ogre's DataStream::getLine trims every line first.
+        const std::string line = TrimOgre(raw);
+        if (line.empty() || line[0] == '#' || line[0] == '@')
             continue;
-        if (trimmed.front() == '[' && trimmed.back() == ']')
+        if (line.front() == '[' && line.back() == ']')
         {
-            m_sections.push_back({trimmed.substr(1, trimmed.size() - 2), {}});
+            const std::string name = line.substr(1, line.size() - 2);
+            current = m_sections.size();
+            for (size_t i = 0; i < m_sections.size(); ++i)
+                if (m_sections[i].name == name)
+                    current = i;
+            if (current == m_sections.size())
+                m_sections.push_back({name, {}});
             continue;
         }
-        const size_t separator = line.find_first_of("\t:=");
+        const size_t separator = line.find_first_of(kSeparators);
         if (separator == std::string::npos)
             continue;
         std::string key = line.substr(0, separator);
-        const size_t valueStart = line.find_first_not_of("\t:=", separator);
+        const size_t valueStart = line.find_first_not_of(kSeparators, separator);
         std::string value = valueStart == std::string::npos ? std::string() : line.substr(valueStart);
         if (trimWhitespace)
         {
-            key = Trim(key);
-            value = Trim(value);
+            key = TrimOgre(key);
+            value = TrimOgre(value);
         }
-        m_sections.back().pairs.emplace_back(key, value);
+        m_sections[current].pairs.emplace_back(key, value);
     }
     return true;
+}
+
+std::vector<std::pair<std::string, std::string>> ConfigFile::GetAllPairs() const
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const Section& section : m_sections)
+        pairs.insert(pairs.end(), section.pairs.begin(), section.pairs.end());
+    return pairs;
 }

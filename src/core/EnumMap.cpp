@@ -1,11 +1,28 @@
 #include "core/EnumMap.h"
 
-#include <strings.h>
-
 #include <string>
 
 #include "core/LogSystem.h"
 
+namespace
+{
+// ASCII case-insensitive equality, independent of the C locale.
+bool EqualsAsciiNoCase(const char* a, const char* b)
+{
+    auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+    for (;; ++a, ++b)
+    {
+        if (lower(static_cast<unsigned char>(*a)) != lower(static_cast<unsigned char>(*b)))
+            return false;
+        if (*a == '\0')
+            return true;
+    }
+}
+}
+
+// Part 1.121: a null name gives 0 without a report; every index from 1,000
+// on asserts while the terminator is looked for; the comparison comes before
+// the end test, so the empty name finds the terminator (the count of names).
 int GetEnum(EnumTable table, const char* name)
 {
     if (!name)
@@ -14,7 +31,7 @@ int GetEnum(EnumTable table, const char* name)
     {
         if (i >= 1000)
             GAME_ASSERT_FAIL();
-        if (strcasecmp(name, table[i]) == 0)
+        if (EqualsAsciiNoCase(name, table[i]))
             return i;
         if (table[i][0] == '\0')
             break;

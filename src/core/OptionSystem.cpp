@@ -39,6 +39,7 @@ const std::map<std::string, Setter>& OptionsTable()
         {"language", [](OptionSystem& o, const std::string& v) { o.language = v; }},
         {"display intro subtitles",
          [](OptionSystem& o, const std::string& v) {
+             // The mode name is compared exactly; anything else is a boolean.
              if (v == "if-not-english")
                  o.display_intro_subtitles = OptionSystem::SubtitlesIfNotEnglish;
              else
@@ -57,6 +58,9 @@ const std::map<std::string, Setter>& OptionsTable()
         {"use ogre config dialog", Bool(&OptionSystem::use_ogre_config_dialog)},
         {"enable gpu command buffer flush",
          [](OptionSystem& o, const std::string& v) {
+             // "non-AMD" in any case: the flush starts off and the graphics
+             // system decides by the card's vendor. A later duplicate of the
+             // key overwrites the whole setting, the vendor mode included.
              if (EqualsNoCase(v, "non-AMD"))
              {
                  o.enable_gpu_command_buffer_flush = false;
@@ -65,6 +69,7 @@ const std::map<std::string, Setter>& OptionsTable()
              else
              {
                  o.enable_gpu_command_buffer_flush = Ogre::StringConverter::parseBool(v);
+                 o.gpu_vendor_mode = 0;
              }
          }},
         {"screen size width", Int(&OptionSystem::screen_size_width)},
@@ -100,6 +105,8 @@ void OptionSystem::LoadOptions()
         os::ShowFatalMessage(kGameTitle, "Missing options.cfg file");
         os::ExitProcess(1);
     }
+    // Every pair of every section in file order; keys compare exactly, and a
+    // later duplicate overwrites an earlier one.
     const auto& table = OptionsTable();
     for (const ConfigFile::Section& section : config.GetSections())
     {
@@ -184,6 +191,8 @@ void OptionSystem::LoadDevSettings()
 
 void OptionSystem::EnableGpuCommandBufferFlush()
 {
+    // Part 2.105's flush does not exist yet; the graphics set-up reads this
+    // flag when it starts the flush.
     enable_gpu_command_buffer_flush = true;
 }
 

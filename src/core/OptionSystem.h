@@ -24,8 +24,12 @@ public:
     std::string GetLoadOptionsString() const;
     void EnableGpuCommandBufferFlush();
 
+    // True when options.cfg held a key that is not in the options table.
     bool HasOptionsError() const { return options_error; }
+    // The screen size override: true, with both values, when the width is at
+    // least 1 and the height is not negative.
     bool GetScreenSize(int& width, int& height) const;
+    // The console's overrides: false while they hold -999 (no override).
     bool GetFearOverride(int& value) const;
     bool GetHostilityOverride(int& value) const;
 
@@ -33,7 +37,9 @@ public:
     std::string m_optionsPath = "options.cfg";
     std::string m_devSettingsPath = "../../media/spreadsheet/dev_settings.xml";
 
-    // options.cfg
+    // options.cfg (keys compared exactly; see OptionSystem.cpp). A missing
+    // file shows "Missing options.cfg file" and exits with code 1 (our
+    // deviation from the text's 0: a fatal error must not report success).
     std::string language;
     int display_intro_subtitles = SubtitlesHidden;
     bool loading_bar = false;

@@ -4,8 +4,8 @@
 #include <OgreStringConverter.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
+#include <locale>
 #include <sstream>
 
 #include "core/EnumMap.h"
@@ -42,9 +42,12 @@ bool Missing(bool required)
     return false;
 }
 
+// General notation with 6 significant digits, as a standard stream with
+// precision 6 prints it (1.5, 0.1, 1.23457e+06), whatever the global locale.
 std::string FormatFloat(float value)
 {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out.precision(6);
     out << value;
     return out.str();
@@ -83,7 +86,6 @@ void XML::LoadXML(const XmlElement& element)
 XmlElement XML::SaveXML(const std::string& name)
 {
     GAME_ASSERT_FAIL();
-    LogMsg("bad call to XML::SaveXML", 2);
     return XmlElement::Create("bad call to XML::SaveXML");
 }
 
@@ -281,20 +283,21 @@ void XML::WriteColourValue(XmlElement& parent, const std::string& child, const O
                  FormatFloat(value.a));
 }
 
-// A repeated child without text appends the reader's default value.
+// A repeated child without text appends the element type's default value
+// (the implementer's choice that Part 1.120 leaves open).
 void XML::ReadIntList(const XmlElement& e, const std::string& child, std::list<uint32_t>& values)
 {
     ReadEach(e, child, values, [](const XmlElement& node, std::list<uint32_t>& out) {
-        uint32_t value = 0;
-        ReadUInt(node, "", value, false);
-        out.push_back(value);
+        MID value = 0;
+        ReadMID(node, "", value, false);
+        out.push_back(static_cast<uint32_t>(value));
     });
 }
 
 void XML::WriteIntList(XmlElement& parent, const std::string& child, const std::list<uint32_t>& values)
 {
     for (uint32_t value : values)
-        WriteUInt(parent, child, value);
+        WriteMID(parent, child, static_cast<MID>(value));
 }
 
 void XML::ReadIntVector(const XmlElement& e, const std::string& child, std::vector<int>& values, bool required)
@@ -407,27 +410,36 @@ void XML::ReadObject(const XmlElement& e, const std::string& child, XML& object,
         GAME_ASSERT_FAIL();
 }
 
+std::string XML::FormatParseError(const std::string& path, const xmlp::ParseError& error,
+                                  const std::string& expectedRootIfWrong)
+{
+    const bool wrongRoot = error.code == xmlp::kErrorFirstTagNotFound;
+    // "XML Parsing error inside file '%s'.\n%s\nAt line %i, column %i.\n%s%s%s"
+    std::string text = "XML Parsing error inside file '" + path + "'.\n" + error.text + "\nAt line " +
+                       std::to_string(error.line) + ", column " + std::to_string(error.column) + ".\n";
+    if (wrongRoot)
+        text += "First Tag should be '" + expectedRootIfWrong + "'.\n";
+    return text;
+}
+
 XmlElement XML::TryOpenDocument(const std::string& path, const std::string& expectedRoot, std::string& error)
 {
     xmlp::ParseError parseError;
     XmlElement root = xmlp::OpenDocument(path, parseError);
-    const bool wrongRoot = root && !EqualsNoCase(root.GetName(), expectedRoot);
-    if (root && !wrongRoot)
+    if (root && xmlp::NamesEqual(root.GetName(), expectedRoot))
     {
         error.clear();
         return root;
     }
-    if (wrongRoot)
+    if (root)
     {
-        parseError.code = 13;
-        parseError.text = xmlp::ErrorText(13);
+        // Parsed, but the root is another element: no place in the text.
+        parseError.code = xmlp::kErrorFirstTagNotFound;
+        parseError.text = xmlp::ErrorText(parseError.code);
+        parseError.line = 0;
+        parseError.column = 0;
     }
-    char buffer[4096];
-    std::snprintf(buffer, sizeof buffer, "XML Parsing error inside file '%s'.\n%s\nAt line %i, column %i.\n%s%s%s",
-                  path.c_str(), parseError.text.c_str(), parseError.line, parseError.column,
-                  wrongRoot ? "First Tag should be '" : "", wrongRoot ? expectedRoot.c_str() : "",
-                  wrongRoot ? "'.\n" : "");
-    error = buffer;
+    error = FormatParseError(path, parseError, expectedRoot);
     return {};
 }
 
@@ -442,7 +454,17 @@ XmlElement XML::OpenDocument(const std::string& path, const std::string& expecte
     os::ExitProcess(255);
 }
 
+XmlElement XML::OpenDocument(const std::wstring& path, const std::string& expectedRoot)
+{
+    return OpenDocument(xmlp::WideToUtf8(path), expectedRoot);
+}
+
 int XML::WriteDocument(const XmlElement& root, const std::string& path)
+{
+    return xmlp::WriteDocument(root, path);
+}
+
+int XML::WriteDocument(const XmlElement& root, const std::wstring& path)
 {
     return xmlp::WriteDocument(root, path);
 }

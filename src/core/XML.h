@@ -9,20 +9,28 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include "core/LogSystem.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace CEGUI { class String; }
 
 using XmlElement = xmlp::Element;
+// The object id. Stored as a signed 32-bit value (-1 for templates) and
+// written and read as the unsigned decimal of its 32 bits: -1 is written
+// 4294967295 and reads back as -1.
 using MID = int32_t;
 using EnumTable = const char* const*;
 
 // Base of every class read from or written to XML, and the typed readers and
 // writers that every LoadXML and SaveXML is made of.
 //
-// Readers take (element, child name, value, required). An empty child name
-// reads the element's own text. A missing value leaves the output unchanged
-// and reports an assertion only when required.
+// Readers take (element, child name, value, required). A non-empty child name
+// reads the text of the first child of that name (names compare without
+// regard to case); an empty child name reads the element's own text. A
+// missing child or a child without text is "missing": the output is left
+// unchanged and an assertion is reported only when required (the two string
+// readers instead read a present child without text as the empty string).
+// The readers answer true when they found a value to convert.
 class XML
 {
 public:
@@ -57,6 +65,9 @@ public:
     static void WriteColourValue(XmlElement& parent, const std::string& child, const Ogre::ColourValue& value);
 
     // Collections: replaced only when at least one child of the name exists.
+    // Each child is read in its own-text form; a child without text adds the
+    // element type's default (0, 0.0, empty string, enum value 0, zero
+    // vector), after the reader's assertion when the read is required.
     static void ReadIntList(const XmlElement& e, const std::string& child, std::list<uint32_t>& values);
     static void WriteIntList(XmlElement& parent, const std::string& child, const std::list<uint32_t>& values);
     static void ReadIntVector(const XmlElement& e, const std::string& child, std::vector<int>& values, bool required);
@@ -79,14 +90,25 @@ public:
     template <class T>
     static void ReadObjectVector(const XmlElement& e, const std::string& child, std::vector<T*>& objects);
 
-    // Opens a document and checks its root element. A document that cannot be
-    // read or parsed, or has another root, is fatal: the "XML Parsing error"
-    // message and exit code 255.
+    // Opens a document and checks its root element (compared without regard
+    // to case). A document that cannot be read or parsed, or has another
+    // root, is fatal: the "XML Parsing error" message box text
+    // "XML Parsing error inside file '<path>'.\n<parser error>\nAt line <l>,
+    // column <c>.\n" followed, for a wrong root, by "First Tag should be
+    // '<root>'.\n"; then the process exits with code 255.
     static XmlElement OpenDocument(const std::string& path, const std::string& expectedRoot);
-    // As OpenDocument, but answers an empty handle and the error message
+    static XmlElement OpenDocument(const std::wstring& path, const std::string& expectedRoot);
+    // As OpenDocument, but answers an empty handle and the message text
     // instead of ending the process.
     static XmlElement TryOpenDocument(const std::string& path, const std::string& expectedRoot, std::string& error);
+    // Writes a document (UTF-8 byte order mark, declaration, indented
+    // elements): 0, 16 when the file cannot be opened for writing, 17 when
+    // writing fails.
     static int WriteDocument(const XmlElement& root, const std::string& path);
+    static int WriteDocument(const XmlElement& root, const std::wstring& path);
+    // The message text of a failed open (the "XML Parsing error" box text).
+    static std::string FormatParseError(const std::string& path, const xmlp::ParseError& error,
+                                        const std::string& expectedRootIfWrong);
 };
 
 template <class T>
@@ -97,8 +119,7 @@ void XML::ReadObjectVector(const XmlElement& e, const std::string& child, std::v
         return;
     if (!objects.empty())
     {
-        extern bool ReportAssert(const char* file, int line);
-        ReportAssert(__FILE__, __LINE__);
+        GAME_ASSERT_FAIL();
         for (T* object : objects)
             delete object;
         objects.clear();

@@ -1,0 +1,635 @@
+// Part 1.120: the typed readers and writers, the collection and object
+// readers, and the fatal document open.
+#include <gtest/gtest.h>
+
+#include <CEGUI/String.h>
+
+#include <list>
+#include <set>
+#include <vector>
+
+#include "core/EnumMap.h"
+#include "core/LogSystem.h"
+#include "core/OptionSystem.h"
+#include "core/XML.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+// A log that is initialised as LogSystem::Init leaves it (Part 1.103 step 6):
+// the readers write their error lines only then. The folder is given through
+// the developer setting log_directory.
+class InitialisedLog
+{
+public:
+    InitialisedLog()
+    {
+        OptionSystem::Create();
+        OptionSystem::Get()->log_directory = m_dir.Path();
+        OptionSystem::Get()->m_optionsPath = m_dir.Path() + "/no-options.cfg";
+        LogSystem::Create();
+        LogSystem::Get()->Init();
+    }
+    ~InitialisedLog()
+    {
+        LogSystem::Destroy();
+        OptionSystem::Destroy();
+    }
+    std::string Text() const { return ReadTextFile(m_dir.Path() + "/talmirek.log"); }
+    int Asserts() const { return LogSystem::Get()->GetCountedAssertTotal(); }
+
+private:
+    TempDir m_dir;
+};
+
+int Asserts()
+{
+    return LogSystem::Get()->GetCountedAssertTotal();
+}
+
+XmlElement Parse(const std::string& text)
+{
+    xmlp::ParseError error;
+    XmlElement root = xmlp::ParseDocument(text, error);
+    EXPECT_TRUE(root) << error.text;
+    return root;
+}
+
+std::string TextOf(const XmlElement& e, const std::string& child, int index = 0)
+{
+    std::string text;
+    e.GetChild(child, index).GetText(text);
+    return text;
+}
+
+std::string EscapeRegex(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// A small loadable class for the object readers.
+struct Item : XML
+{
+    int count = -1;
+    void LoadXML(const XmlElement& e) override { ReadInt(e, "count", count, false); }
+};
+}
+
+// ---------------------------------------------------------------- readers
+
+TEST(XmlReaders, BoolIsTrueOrFalseWithoutRegardToCase)
+{
+    ScopedLog log;
+    XmlElement e = Parse("<r><a>TRUE</a><b>False</b></r>");
+    bool a = false;
+    bool b = true;
+    EXPECT_TRUE(XML::ReadBool(e, "a", a, true));
+    EXPECT_TRUE(XML::ReadBool(e, "b", b, true));
+    EXPECT_TRUE(a);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(Asserts(), 0);
+}
+
+TEST(XmlReaders, BoolYesAssertsAndKeepsTheValueEvenWhenOptional)
+{
+    ScopedLog log;
+    XmlElement e = Parse("<r><flag>yes</flag></r>");
+    bool flag = false;
+    XML::ReadBool(e, "flag", flag, false);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(Asserts(), 1);
+}
+
+TEST(XmlReaders, MissingValueAssertsOnlyWhenRequired)
+{
+    ScopedLog log;
+    XmlElement e = Parse("<r><empty/></r>");
+    bool flag = true;
+    int count = 7;
+    float speed = 2.5f;
+    EXPECT_FALSE(XML::ReadBool(e, "absent", flag, false));
+    EXPECT_FALSE(XML::ReadInt(e, "empty", count, false));
+    EXPECT_FALSE(XML::ReadFloat(e, "absent", speed, false));
+    EXPECT_EQ(Asserts(), 0);
+    EXPECT_FALSE(XML::ReadInt(e, "absent", count, true));
+    EXPECT_EQ(Asserts(), 1);
+    EXPECT_FALSE(XML::ReadInt(e, "empty", count, true));
+    EXPECT_EQ(Asserts(), 2);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(speed, 2.5f);
+    // Nothing else is logged for a missing value.
+    EXPECT_EQ(CountOccurrences(log.Text(), "[GAME_ERROR]"), 0);
+}
+
+TEST(XmlReaders, IntReadsLeadingDigitsWithoutReport)
+{
+    InitialisedLog log;
+    XmlElement e = Parse("<r><count>12abc</count><neg>-7</neg><big> 42</big></r>");
+    int count = 0;
+    int negative = 0;
+    XML::ReadInt(e, "count", count, true);
+    XML::ReadInt(e, "neg", negative, true);
+    EXPECT_EQ(count, 12);
+    EXPECT_EQ(negative, -7);
+    EXPECT_EQ(log.Asserts(), 0);
+    EXPECT_EQ(log.Text().find("Expecting integer value"), std::string::npos);
+}
+
+TEST(XmlReaders, IntOfTextReportsTheIntegerErrorAndStoresZero)
+{
+    InitialisedLog log;
+    XmlElement e = Parse("<r><count>abc</count></r>");
+    int count = 5;
+    XML::ReadInt(e, "count", count, false);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(log.Asserts(), 1);
+    EXPECT_NE(log.Text().find("[GAME_ERROR]: Expecting integer value for node <count> but got value of \"abc\""),
+              std::string::npos)
+        << log.Text();
+}
+
+TEST(XmlReaders, IntCheckNamesTheTagInTheOwnTextForm)
+{
+    InitialisedLog log;
+    XmlElement e = Parse("<r><Amount>+5</Amount><Amount> 6</Amount></r>");
+    int value = 0;
+    XML::ReadInt(e.GetChild("amount"), "", value, false);
+    EXPECT_EQ(value, 5);
+    XML::ReadInt(e.GetChild("amount", 1), "", value, false);
+    EXPECT_EQ(value, 6);
+    EXPECT_EQ(CountOccurrences(log.Text(), "Expecting integer value for node <Amount> but got value of \"+5\""), 1);
+    EXPECT_EQ(CountOccurrences(log.Text(), "Expecting integer value for node <Amount> but got value of \" 6\""), 1);
+}
+
+TEST(XmlReaders, IntErrorLineWaitsForTheInitialisedLog)
+{
+    // ScopedLog opens the log without initialising it: the assertion is
+    // counted and written, the error line is not.
+    ScopedLog log;
+    XmlElement e = Parse("<r><count>abc</count></r>");
+    int count = 5;
+    XML::ReadInt(e, "count", count, false);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Asserts(), 1);
+    EXPECT_EQ(CountOccurrences(log.Text(), "[GAME_ASSERT]: src/core/XML.cpp"), 1);
+    EXPECT_EQ(log.Text().find("Expecting integer value"), std::string::npos);
+}
+
+TEST(XmlReaders, IntWithoutTextCountsAsMissing)
+{
+    ScopedLog log;
+    XmlElement e = Parse("<r><count></count></r>");
+    int count = 9;
+    EXPECT_FALSE(XML::ReadInt(e, "count", count, false));
+    EXPECT_EQ(count, 9);
+    EXPECT_EQ(Asserts(), 0);
+}
+
+TEST(XmlReaders, ChildIsFoundWithoutRegardToCase)
+{
+    XmlElement e = Parse("<r><Position>1 2 3</Position></r>");
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    EXPECT_TRUE(XML::ReadVector3(e, "position", position, true));
+    EXPECT_EQ(position, Ogre::Vector3(1, 2, 3));
+}
+
+TEST(XmlReaders, StringOfPresentElementWithoutTextIsEmpty)
+{
+    ScopedLog log;
+    XmlElement e = Parse("<r><name/><title></title></r>");
+    std::string name = "old";
+    std::string absent = "kept";
+    CEGUI::String title = "old title";
+    EXPECT_TRUE(XML::ReadStdString(e, "name", name, true));
+    EXPECT_TRUE(XML::ReadString(e, "title", title, true));
+    EXPECT_FALSE(XML::ReadStdString(e, "missing", absent, false));
+    EXPECT_EQ(name, "");
+    EXPECT_TRUE(title.empty());
+    EXPECT_EQ(absent, "kept");
+    EXPECT_EQ(Asserts(), 0);
+    XML::ReadStdString(e, "missing", absent, true);
+    EXPECT_EQ(Asserts(), 1);
+}
+
+TEST(XmlReaders, StringIsTakenUnchangedAndCeguiStringAsUtf8)
+{
+    XmlElement e = Parse("<r><s>  two  blanks </s><u>caf\xC3\xA9</u></r>");
+    std::string s;
+    CEGUI::String u;
+    XML::ReadStdString(e, "s", s, true);
+    XML::ReadString(e, "u", u, true);
+    EXPECT_EQ(s, "  two  blanks ");
+    EXPECT_EQ(u.length(), 4u);
+    EXPECT_EQ(u[3], 0xE9u);
+}
+
+TEST(XmlReaders, UnsignedAndMidReadUnsignedDecimal)
+{
+    XmlElement e = Parse("<r><u>4294967295</u><m>4294967295</m><n>1000</n></r>");
+    uint32_t u = 0;
+    MID m = 0;
+    MID n = 0;
+    XML::ReadUInt(e, "u", u, true);
+    XML::ReadMID(e, "m", m, true);
+    XML::ReadMID(e, "n", n, true);
+    EXPECT_EQ(u, 4294967295u);
+    EXPECT_EQ(m, -1);
+    EXPECT_EQ(n, 1000);
+}
+
+TEST(XmlReaders, FloatIsAtofAndRealNeverAsserts)
+{
+    ScopedLog log;
+    XmlElement e = Parse("<r><f>2.5x</f><bad>abc</bad><real>12abc</real></r>");
+    float f = 0;
+    float bad = 1;
+    float real = 0;
+    float untouched = 3;
+    XML::ReadFloat(e, "f", f, true);
+    XML::ReadFloat(e, "bad", bad, true);
+    XML::ReadReal(e, "real", real);
+    XML::ReadReal(e, "absent", untouched);
+    EXPECT_EQ(f, 2.5f);
+    EXPECT_EQ(bad, 0.0f);
+    EXPECT_EQ(real, 12.0f);
+    EXPECT_EQ(untouched, 3.0f);
+    EXPECT_EQ(Asserts(), 0);
+}
+
+TEST(XmlReaders, OgreTextForms)
+{
+    XmlElement e = Parse("<r><v2>1 2</v2><two>1 2</two><four>1 2 3 4</four><q>0 1 0 0</q><qbad>1 2</qbad>"
+                         "<c3>0.5 0.25 1</c3><c4>1 0 0 0.5</c4><cbad>1</cbad></r>");
+    Ogre::Vector2 v2;
+    Ogre::Vector3 two(9, 9, 9);
+    Ogre::Vector3 four(9, 9, 9);
+    Ogre::Quaternion q;
+    Ogre::Quaternion qbad(0, 1, 0, 0);
+    Ogre::ColourValue c3;
+    Ogre::ColourValue c4;
+    Ogre::ColourValue cbad = Ogre::ColourValue::White;
+    XML::ReadVector2(e, "v2", v2, true);
+    XML::ReadVector3(e, "two", two, true);
+    XML::ReadVector3(e, "four", four, true);
+    XML::ReadQuaternion(e, "q", q, true);
+    XML::ReadQuaternion(e, "qbad", qbad, true);
+    XML::ReadColourValue(e, "c3", c3, true);
+    XML::ReadColourValue(e, "c4", c4, true);
+    XML::ReadColourValue(e, "cbad", cbad, true);
+    EXPECT_EQ(v2, Ogre::Vector2(1, 2));
+    EXPECT_EQ(two, Ogre::Vector3::ZERO);
+    EXPECT_EQ(four, Ogre::Vector3::ZERO);
+    EXPECT_EQ(q, Ogre::Quaternion(0, 1, 0, 0));  // w first
+    EXPECT_EQ(qbad, Ogre::Quaternion::IDENTITY);
+    EXPECT_EQ(c3, Ogre::ColourValue(0.5f, 0.25f, 1.0f, 1.0f));
+    EXPECT_EQ(c4, Ogre::ColourValue(1, 0, 0, 0.5f));
+    EXPECT_EQ(cbad, Ogre::ColourValue::Black);
+}
+
+TEST(XmlReaders, EnumByNameWithoutRegardToCase)
+{
+    ScopedLog log;
+    XmlElement e = Parse("<r><kind>LANDSCAPE</kind><bad>Stelar</bad></r>");
+    int kind = 0;
+    int bad = 3;
+    XML::ReadEnum(e, "kind", kind, EnumMap::SceneKind, true);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(Asserts(), 0);
+    XML::ReadEnum(e, "bad", bad, EnumMap::SceneKind, true);
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(Asserts(), 1);
+}
+
+TEST(XmlReaders, ListWithoutChildOfTheNameKeepsItsEntries)
+{
+    XmlElement e = Parse("<r><other>1</other></r>");
+    std::list<uint32_t> ids = {4, 5, 6};
+    std::vector<std::string> names = {"a"};
+    std::vector<int> counts = {1, 2};
+    XML::ReadIntList(e, "id", ids);
+    XML::ReadStringVector(e, "name", names, false);
+    XML::ReadIntVector(e, "count", counts, false);
+    EXPECT_EQ(ids, (std::list<uint32_t>{4, 5, 6}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(counts, (std::vector<int>{1, 2}));
+}
+
+TEST(XmlReaders, ListWithChildrenIsReplacedByExactlyThoseValues)
+{
+    XmlElement e = Parse("<r><id>10</id><x/><ID>4294967295</ID></r>");
+    std::list<uint32_t> ids = {4, 5, 6};
+    XML::ReadIntList(e, "id", ids);
+    EXPECT_EQ(ids, (std::list<uint32_t>{10, 4294967295u}));
+
+    XmlElement s = Parse("<r><name>b</name><name>a</name></r>");
+    std::vector<std::string> names = {"old"};
+    std::list<std::string> list = {"old"};
+    XML::ReadStringVector(s, "name", names, false);
+    XML::ReadStringList(s, "name", list);
+    EXPECT_EQ(names, (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(list, (std::list<std::string>{"b", "a"}));
+}
+
+TEST(XmlReaders, IntSetCollapsesDuplicatesAndWritesAscending)
+{
+    XmlElement e = Parse("<r><mid>5</mid><mid>3</mid><mid>5</mid></r>");
+    std::set<MID> mids = {99};
+    XML::ReadIntSet(e, "mid", mids);
+    EXPECT_EQ(mids, (std::set<MID>{3, 5}));
+
+    XmlElement out = XmlElement::Create("r");
+    XML::WriteIntSet(out, "mid", mids);
+    ASSERT_EQ(out.CountChildren("mid"), 2);
+    EXPECT_EQ(TextOf(out, "mid", 0), "3");
+    EXPECT_EQ(TextOf(out, "mid", 1), "5");
+}
+
+TEST(XmlReaders, OtherCollections)
+{
+    ScopedLog log;
+    XmlElement e = Parse("<r><s>b</s><s>a</s><s>b</s><f>1.5</f><f>2</f><m>4294967295</m><m>7</m>"
+                         "<k>station</k><k>NONE</k><p>1 2 3</p><p>4 5 6</p></r>");
+    std::set<std::string> strings;
+    std::vector<float> floats = {9};
+    std::vector<MID> mids;
+    std::vector<int> kinds;
+    std::vector<Ogre::Vector3> points;
+    XML::ReadStringSet(e, "s", strings);
+    XML::ReadFloatVector(e, "f", floats, true);
+    XML::ReadMIDVector(e, "m", mids, true);
+    XML::ReadEnumVector(e, "k", kinds, EnumMap::SceneKind, true);
+    XML::ReadVector3List(e, "p", points, true);
+    EXPECT_EQ(strings, (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(floats, (std::vector<float>{1.5f, 2.0f}));
+    EXPECT_EQ(mids, (std::vector<MID>{-1, 7}));
+    EXPECT_EQ(kinds, (std::vector<int>{3, 0}));
+    EXPECT_EQ(points, (std::vector<Ogre::Vector3>{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_EQ(Asserts(), 0);
+}
+
+TEST(XmlReaders, RepeatedChildWithoutTextAddsTheDefault)
+{
+    // Our choice where Part 1.120 leaves it open: the element type's default,
+    // after the reader's assertion when the read is required.
+    ScopedLog log;
+    XmlElement e = Parse("<r><n>4</n><n/><s>x</s><s/></r>");
+    std::vector<int> numbers;
+    std::vector<std::string> strings;
+    XML::ReadIntVector(e, "n", numbers, false);
+    XML::ReadStringVector(e, "s", strings, false);
+    EXPECT_EQ(numbers, (std::vector<int>{4, 0}));
+    EXPECT_EQ(strings, (std::vector<std::string>{"x", ""}));
+    EXPECT_EQ(Asserts(), 0);
+    XML::ReadIntVector(e, "n", numbers, true);
+    EXPECT_EQ(Asserts(), 1);
+}
+
+TEST(XmlReaders, ReadObjectOnChildOrOnTheElementItself)
+{
+    ScopedLog log;
+    XmlElement e = Parse("<r><count>1</count><Item><count>2</count></Item></r>");
+    Item self;
+    Item child;
+    Item missing;
+    XML::ReadObject(e, "", self, true);
+    XML::ReadObject(e, "item", child, true);
+    XML::ReadObject(e, "absent", missing, false);
+    EXPECT_EQ(self.count, 1);
+    EXPECT_EQ(child.count, 2);
+    EXPECT_EQ(missing.count, -1);
+    EXPECT_EQ(Asserts(), 0);
+    XML::ReadObject(e, "absent", missing, true);
+    EXPECT_EQ(Asserts(), 1);
+}
+
+TEST(XmlReaders, ReadObjectVectorBuildsOneObjectPerChild)
+{
+    ScopedLog log;
+    XmlElement e = Parse("<r><item><count>1</count></item><other/><ITEM><count>2</count></ITEM></r>");
+    std::vector<Item*> items;
+    XML::ReadObjectVector(e, "item", items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->count, 1);
+    EXPECT_EQ(items[1]->count, 2);
+    EXPECT_EQ(Asserts(), 0);
+
+    // No such child: unchanged. A non-empty vector with children: asserted,
+    // emptied and refilled.
+    XML::ReadObjectVector(e, "absent", items);
+    EXPECT_EQ(items.size(), 2u);
+    XML::ReadObjectVector(e, "item", items);
+    EXPECT_EQ(items.size(), 2u);
+    EXPECT_EQ(Asserts(), 1);
+    for (Item* item : items)
+        delete item;
+}
+
+TEST(XmlReaders, BaseSlotsAssert)
+{
+    ScopedLog log;
+    struct Plain : XML
+    {
+    } plain;
+    plain.LoadXML(Parse("<r/>"));
+    EXPECT_EQ(Asserts(), 1);
+    XmlElement bad = plain.SaveXML("name");
+    EXPECT_EQ(bad.GetName(), "bad call to XML::SaveXML");
+    EXPECT_EQ(bad.CountAllChildren(), 0);
+    EXPECT_EQ(Asserts(), 2);
+}
+
+// ---------------------------------------------------------------- writers
+
+TEST(XmlWriters, FloatWithSixSignificantDigits)
+{
+    XmlElement e = XmlElement::Create("r");
+    XML::WriteFloat(e, "a", 1.5f);
+    XML::WriteFloat(e, "b", 0.1f);
+    XML::WriteFloat(e, "c", 1234567.0f);
+    XML::WriteFloat(e, "d", 123456.0f);
+    XML::WriteFloat(e, "e", -0.000012345f);
+    XML::WriteFloat(e, "f", 3.0f);
+    EXPECT_EQ(TextOf(e, "a"), "1.5");
+    EXPECT_EQ(TextOf(e, "b"), "0.1");
+    EXPECT_EQ(TextOf(e, "c"), "1.23457e+06");
+    EXPECT_EQ(TextOf(e, "d"), "123456");
+    EXPECT_EQ(TextOf(e, "e"), "-1.2345e-05");
+    EXPECT_EQ(TextOf(e, "f"), "3");
+}
+
+TEST(XmlWriters, ScalarsAndTextForms)
+{
+    XmlElement e = XmlElement::Create("r");
+    XML::WriteBool(e, "t", true);
+    XML::WriteBool(e, "f", false);
+    XML::WriteInt(e, "i", -42);
+    XML::WriteUInt(e, "u", 4294967295u);
+    XML::WriteStdString(e, "s", " as is ");
+    XML::WriteString(e, "c", CEGUI::String(reinterpret_cast<const CEGUI::utf8*>("caf\xC3\xA9")));
+    XML::WriteEnum(e, "k", 3, EnumMap::SceneKind);
+    XML::WriteVector3(e, "v", Ogre::Vector3(1, 2.5f, -3));
+    XML::WriteQuaternion(e, "q", Ogre::Quaternion::IDENTITY);
+    XML::WriteColourValue(e, "col", Ogre::ColourValue(0.5f, 0.25f, 1, 1));
+    EXPECT_EQ(TextOf(e, "t"), "true");
+    EXPECT_EQ(TextOf(e, "f"), "false");
+    EXPECT_EQ(TextOf(e, "i"), "-42");
+    EXPECT_EQ(TextOf(e, "u"), "4294967295");
+    EXPECT_EQ(TextOf(e, "s"), " as is ");
+    EXPECT_EQ(TextOf(e, "c"), "caf\xC3\xA9");
+    EXPECT_EQ(TextOf(e, "k"), "station");
+    EXPECT_EQ(TextOf(e, "v"), "1 2.5 -3");
+    EXPECT_EQ(TextOf(e, "q"), "1 0 0 0");
+    EXPECT_EQ(TextOf(e, "col"), "0.5 0.25 1 1");
+}
+
+TEST(XmlWriters, EachValueIsOneChildAtTheEnd)
+{
+    XmlElement e = XmlElement::Create("r");
+    XML::WriteInt(e, "x", 1);
+    XML::WriteInt(e, "y", 2);
+    XML::WriteInt(e, "x", 3);
+    ASSERT_EQ(e.CountAllChildren(), 3);
+    EXPECT_EQ(e.GetChildAt(0).GetName(), "x");
+    EXPECT_EQ(e.GetChildAt(1).GetName(), "y");
+    EXPECT_EQ(TextOf(e, "x", 1), "3");
+}
+
+TEST(XmlWriters, MidIsWrittenUnsignedAndReadsBackUnchanged)
+{
+    XmlElement e = XmlElement::Create("r");
+    XML::WriteMID(e, "none", -1);
+    XML::WriteMID(e, "top", static_cast<MID>(4294967295u));
+    XML::WriteMID(e, "first", 1000);
+    EXPECT_EQ(TextOf(e, "none"), "4294967295");
+    MID none = 0;
+    MID top = 0;
+    MID first = 0;
+    XML::ReadMID(e, "none", none, true);
+    XML::ReadMID(e, "top", top, true);
+    XML::ReadMID(e, "first", first, true);
+    EXPECT_EQ(none, -1);
+    EXPECT_EQ(static_cast<uint32_t>(top), 4294967295u);
+    EXPECT_EQ(first, 1000);
+}
+
+TEST(XmlWriters, CollectionsOneChildPerEntryInOrder)
+{
+    XmlElement e = XmlElement::Create("r");
+    XML::WriteIntList(e, "l", {7, 4294967295u, 1});
+    XML::WriteMIDVector(e, "v", {-1, 3});
+    ASSERT_EQ(e.CountChildren("l"), 3);
+    EXPECT_EQ(TextOf(e, "l", 0), "7");
+    EXPECT_EQ(TextOf(e, "l", 1), "4294967295");
+    EXPECT_EQ(TextOf(e, "l", 2), "1");
+    EXPECT_EQ(TextOf(e, "v", 0), "4294967295");
+    EXPECT_EQ(TextOf(e, "v", 1), "3");
+
+    std::list<uint32_t> back;
+    XML::ReadIntList(e, "l", back);
+    EXPECT_EQ(back, (std::list<uint32_t>{7, 4294967295u, 1}));
+}
+
+// ---------------------------------------------------------------- documents
+
+TEST(XmlDocument, WriteThenOpenRoundTripWithBomAndDeclaration)
+{
+    TempDir dir;
+    const std::string path = dir.Path() + "/save.xml";
+    XmlElement root = XmlElement::Create("savegame");
+    XML::WriteInt(root, "file_version", 102);
+    XML::WriteMID(root, "next_MID", -1);
+    XML::WriteFloat(root, "speed", 0.1f);
+    XmlElement scene = XmlElement::Create("stellar");
+    XML::WriteStdString(scene, "name", "Kel <Dock> & \"Co\"");
+    XML::WriteVector3(scene, "position", Ogre::Vector3(1, 2.5f, -3));
+    root.AttachChild(scene);
+    ASSERT_EQ(XML::WriteDocument(root, path), 0);
+
+    const std::string bytes = ReadTextFile(path);
+    EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", 0), 0u) << bytes;
+
+    XmlElement read = XML::OpenDocument(path, "SaveGame");
+    int version = 0;
+    MID next = 0;
+    float speed = 0;
+    std::string name;
+    Ogre::Vector3 position;
+    XML::ReadInt(read, "file_version", version, true);
+    XML::ReadMID(read, "next_mid", next, true);
+    XML::ReadFloat(read, "speed", speed, true);
+    XML::ReadStdString(read.GetChild("stellar"), "name", name, true);
+    XML::ReadVector3(read.GetChild("stellar"), "position", position, true);
+    EXPECT_EQ(version, 102);
+    EXPECT_EQ(next, -1);
+    EXPECT_EQ(speed, 0.1f);
+    EXPECT_EQ(name, "Kel <Dock> & \"Co\"");
+    EXPECT_EQ(position, Ogre::Vector3(1, 2.5f, -3));
+
+    const std::wstring widePath(path.begin(), path.end());
+    EXPECT_TRUE(XML::OpenDocument(widePath, "savegame"));
+}
+
+TEST(XmlDocument, WriteIntoMissingFolderGivesSixteen)
+{
+    TempDir dir;
+    EXPECT_EQ(XML::WriteDocument(XmlElement::Create("a"), dir.Path() + "/missing/a.xml"), 16);
+}
+
+TEST(XmlDocument, FailedOpenMessageText)
+{
+    TempDir dir;
+    const std::string wrong = dir.Write("wrong.xml", "<?xml version=\"1.0\"?>\n<settings/>\n");
+    std::string error;
+    EXPECT_FALSE(XML::TryOpenDocument(wrong, "dev_settings", error));
+    EXPECT_EQ(error, "XML Parsing error inside file '" + wrong +
+                         "'.\nError: First Tag not found\nAt line 0, column 0.\nFirst Tag should be 'dev_settings'.\n");
+
+    const std::string missing = dir.Path() + "/missing.xml";
+    EXPECT_FALSE(XML::TryOpenDocument(missing, "dev_settings", error));
+    EXPECT_EQ(error, "XML Parsing error inside file '" + missing + "'.\nError: File not found\nAt line 0, column 0.\n");
+
+    const std::string broken = dir.Write("broken.xml", "<dev_settings>\n<a>1</b>\n</dev_settings>\n");
+    EXPECT_FALSE(XML::TryOpenDocument(broken, "dev_settings", error));
+    EXPECT_EQ(error.rfind("XML Parsing error inside file '" + broken + "'.\nError: Unmatched end tag\nAt line 2, column ",
+                          0),
+              0u)
+        << error;
+    EXPECT_EQ(error.find("First Tag"), std::string::npos);
+
+    EXPECT_TRUE(XML::TryOpenDocument(wrong, "SETTINGS", error));
+    EXPECT_EQ(error, "");
+}
+
+TEST(XmlDocument, WrongRootIsFatalWithCode255)
+{
+    TempDir dir;
+    const std::string path = dir.Write("dev_settings.xml", "<?xml version=\"1.0\"?>\n<settings/>\n");
+    EXPECT_EXIT(XML::OpenDocument(path, "dev_settings"), testing::ExitedWithCode(255),
+                "XML Parsing error inside file '" + EscapeRegex(path) +
+                    "'\\.\nError: First Tag not found\nAt line 0, column 0\\.\nFirst Tag should be 'dev_settings'\\.");
+}
+
+TEST(XmlDocument, MalformedDocumentIsFatalWithCode255)
+{
+    TempDir dir;
+    const std::string path = dir.Write("broken.xml", "<dev_settings>\n  <a>1</b>\n</dev_settings>\n");
+    EXPECT_EXIT(XML::OpenDocument(path, "dev_settings"), testing::ExitedWithCode(255),
+                "XML Parsing error inside file '" + EscapeRegex(path) +
+                    "'\\.\nError: Unmatched end tag\nAt line 2, column [0-9]+\\.\n");
+}
+
+TEST(XmlDocument, MissingDocumentIsFatalWithCode255)
+{
+    TempDir dir;
+    const std::string path = dir.Path() + "/absent.xml";
+    EXPECT_EXIT(XML::OpenDocument(path, "universe"), testing::ExitedWithCode(255),
+                "XML Parsing error inside file '" + EscapeRegex(path) + "'\\.\nError: File not found\n");
+}
