@@ -20,7 +20,7 @@ bool EqualsAsciiNoCase(const char* a, const char* b)
 }
 }
 
-// Part 1.121: a null name gives 0 without a report; every index from 1,000
+// A null name gives 0 without a report; every index from 1,000
 // on asserts while the terminator is looked for; the comparison comes before
 // the end test, so the empty name finds the terminator (the count of names).
 int GetEnum(EnumTable table, const char* name)

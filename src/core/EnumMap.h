@@ -3,7 +3,7 @@
 
 // Name tables of the enumerations that files store by name. Entry v is the
 // name of value v; an empty string ends the table.
-// GetEnum (Part 1.121): the value whose entry equals the name without regard
+// GetEnum: the value whose entry equals the name without regard
 // to (ASCII) case. A null name gives 0 silently; the empty name gives the
 // number of names; a name not in the table reports an assertion and, once the
 // log is initialised, the error "GetEnum bad lookup for "<name>" in table with

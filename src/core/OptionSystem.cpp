@@ -191,8 +191,7 @@ void OptionSystem::LoadDevSettings()
 
 void OptionSystem::EnableGpuCommandBufferFlush()
 {
-    // Part 2.105's flush does not exist yet; the graphics set-up reads this
-    // flag when it starts the flush.
+    // The graphics set-up reads this flag when it starts the flush.
     enable_gpu_command_buffer_flush = true;
 }
 

@@ -284,7 +284,7 @@ void XML::WriteColourValue(XmlElement& parent, const std::string& child, const O
 }
 
 // A repeated child without text appends the element type's default value
-// (the implementer's choice that Part 1.120 leaves open).
+// (our choice for such children).
 void XML::ReadIntList(const XmlElement& e, const std::string& child, std::list<uint32_t>& values)
 {
     ReadEach(e, child, values, [](const XmlElement& node, std::list<uint32_t>& out) {

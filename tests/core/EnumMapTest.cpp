@@ -1,4 +1,4 @@
-// Part 1.121: GetEnum's case rule, bound and failure report, and the tables
+// GetEnum's case rule, bound and failure report, and the tables
 // of subsystems 1 to 4.
 #include <gtest/gtest.h>
 

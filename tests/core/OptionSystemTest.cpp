@@ -1,4 +1,4 @@
-// Part 1.105: options.cfg and dev_settings.xml.
+// options.cfg and dev_settings.xml.
 #include <gtest/gtest.h>
 
 #include "core/EnumMap.h"
@@ -257,8 +257,7 @@ TEST_F(OptionSystem, LoadOptionsStringWithoutFile)
 
 TEST_F(OptionSystem, MissingOptionsFileExitsWithCodeOne)
 {
-    // Our deviation from Part 1.105 (code 0): a fatal error must not report
-    // success. The message is the specified one.
+    // A fatal error must not report success; the message is the usual one.
     EXPECT_EXIT(m_options->LoadOptions(), testing::ExitedWithCode(1), "Ostravine Talmirek: Missing options.cfg file");
 }
 

@@ -1,4 +1,4 @@
-// Part 1.120: the typed readers and writers, the collection and object
+// The typed readers and writers, the collection and object
 // readers, and the fatal document open.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace
 {
-// A log that is initialised as LogSystem::Init leaves it (Part 1.103 step 6):
+// A log that is initialised as LogSystem::Init leaves it:
 // the readers write their error lines only then. The folder is given through
 // the developer setting log_directory.
 class InitialisedLog
@@ -377,7 +377,7 @@ TEST(XmlReaders, OtherCollections)
 
 TEST(XmlReaders, RepeatedChildWithoutTextAddsTheDefault)
 {
-    // Our choice where Part 1.120 leaves it open: the element type's default,
+    // Our choice: the element type's default,
     // after the reader's assertion when the read is required.
     ScopedLog log;
     XmlElement e = Parse("<r><n>4</n><n/><s>x</s><s/></r>");

@@ -3,7 +3,7 @@
 #include <string>
 
 // Our thin layer over pugixml: the document and element operations that the
-// game's XML readers and writers need (Part 1.120, "Parser interface"). Child
+// game's XML readers and writers need. Child
 // names are matched without regard to case, multi-byte aware: UTF-8 names are
 // compared letter by letter after case folding (ASCII, Latin-1, Latin
 // Extended-A, Greek and Cyrillic letters).
@@ -53,7 +53,7 @@ struct ParseError
     int column = 0;
 };
 
-// The parser's error codes (xmlParser's numbering, Part 1.120).
+// The parser's error codes (the numbering our save files and messages use).
 enum ErrorCode
 {
     kErrorNone = 0,

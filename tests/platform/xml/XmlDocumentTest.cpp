@@ -1,4 +1,4 @@
-// Our layer over pugixml (Part 1.120, "Parser interface"): case-insensitive
+// Our layer over pugixml: case-insensitive
 // child names, text segments, error codes with line and column, the written
 // form (byte order mark, declaration) and handle sharing.
 #include <gtest/gtest.h>
