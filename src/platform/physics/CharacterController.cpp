@@ -41,12 +41,14 @@ public:
     {
         bool hit = false;
         bool steep = false;
+        Vec3 point;  // the last touch point
     };
     struct Attempt
     {
         Vec3 position;
         uint32_t flags = 0;
         bool landedSteep = false;
+        float landingHeight = 0.0f;  // height of the down pass's touch point
     };
 
     MoveRun(CharacterController& controller, World::Impl& impl, const btConvexShape& shape, ShapePredicate accept,
@@ -73,7 +75,8 @@ public:
             }
             if (!deepest)
                 break;
-            position += FromBt(deepest->normal.normalized()) * (-deepest->distance + 1e-4f);
+            // Out of the overlap and back to the skin's distance.
+            position += FromBt(deepest->normal.normalized()) * (-deepest->distance + m_skin);
         }
         return position;
     }
@@ -109,6 +112,7 @@ public:
             {
                 a.flags |= ControllerFlag::CollisionDown;
                 a.landedSteep = r.steep;
+                a.landingHeight = r.point.y;
             }
         }
         a.position = pos;
@@ -212,6 +216,7 @@ private:
             const float travel = std::min(length, std::max(0.0f, hit.distance - m_skin));
             pos += dir * travel;
             result.hit = true;
+            result.point = hit.point;
             Record(hit, dir, length);
             const Vec3 n = hit.normal;
             Vec3 remaining = dir * (length - travel);
@@ -293,11 +298,18 @@ uint32_t CharacterController::Move(const Vec3& displacement, uint32_t activeGrou
     const float down = std::max(-displacement.y, 0.0f);
     const float stepOffset = side.Length() > std::max(minDistance, 1e-5f) ? std::max(m_desc.stepOffset, 0.0f) : 0.0f;
     MoveRun::Attempt attempt = run.Try(start, side, up, down, stepOffset);
-    // Climbing onto a surface too steep to stand on: walk again without
-    // stepping, so that the slope acts as a wall.
-    if (stepOffset > 0.0f && m_desc.slopeLimit > 0.0f && attempt.landedSteep &&
-        attempt.position.y > start.y + 1e-3f)
-        attempt = run.Try(start, side, up, down, 0.0f);
+    // Stepped onto something higher than the step offset above the foot, or
+    // climbed onto a surface too steep to stand on: walk again without
+    // stepping, so that the obstacle acts as a wall.
+    if (stepOffset > 0.0f && (attempt.flags & ControllerFlag::CollisionDown))
+    {
+        const float foot = start.y - (m_position.y - FootPosition().y);
+        const bool tooHigh = attempt.landingHeight > foot + up + stepOffset + 1e-3f;
+        const bool tooSteep =
+            m_desc.slopeLimit > 0.0f && attempt.landedSteep && attempt.position.y > start.y + 1e-3f;
+        if (tooHigh || tooSteep)
+            attempt = run.Try(start, side, up, down, 0.0f);
+    }
 
     m_position = attempt.position;
     m_actor->MoveTo(Pose(m_position));
