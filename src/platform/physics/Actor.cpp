@@ -214,6 +214,44 @@ bool Actor::SetKinematic(bool kinematic)
     return true;
 }
 
+bool Actor::SetCentreOfMassLocalPosition(const Vec3& position)
+{
+    if (!m_bornDynamic || !m_body || m_solidShapes.empty())
+        return false;
+    World::Impl& m = m_world->GetImpl();
+    const Pose actorPose = GlobalPose();
+    const Pose frame(position, m_massFrame.orientation);
+    if (!m_compound)
+    {
+        m_compound = new btCompoundShape(true, static_cast<int>(m_solidShapes.size()));
+        for (size_t i = 0; i < m_solidShapes.size(); ++i)
+        {
+            m_compound->addChildShape(ToBt(m_solidShapes[i]->m_localPose), m_solidShapes[i]->m_engineShape);
+            m_solidShapes[i]->m_childIndex = static_cast<int>(i);
+        }
+        m_bodyShape = m_compound;
+    }
+    const btTransform toFrame = ToBt(frame).inverse();
+    for (size_t i = 0; i < m_solidShapes.size(); ++i)
+        m_compound->updateChildTransform(static_cast<int>(i), toFrame * ToBt(m_solidShapes[i]->m_localPose), false);
+    m_compound->recalculateLocalAabb();
+    m.world->removeRigidBody(m_body);
+    m_body->setCollisionShape(m_bodyShape);
+    m_massFrame = frame;
+    const btTransform t = ToBt(actorPose) * ToBt(frame);
+    m_body->setWorldTransform(t);
+    m_body->setInterpolationWorldTransform(t);
+    m.world->addRigidBody(m_body);
+    if (IsKinematic())
+        m_body->forceActivationState(DISABLE_DEACTIVATION);
+    else
+        m_body->activate(true);
+    if (HasFlag(ActorFlag::DisableGravity) && IsDynamic())
+        m_body->setGravity(btVector3(0, 0, 0));
+    m.SyncTriggerObjects(*this);
+    return true;
+}
+
 bool Actor::IsSleeping() const
 {
     return IsDynamic() && m_body && m_body->getActivationState() == ISLAND_SLEEPING;

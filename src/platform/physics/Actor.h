@@ -65,6 +65,11 @@ public:
     void AddTorque(const Vec3& torque);
 
     float Mass() const { return m_mass; }
+    // Centre of mass in the actor frame. Dynamic actors find it from their
+    // shapes' volumes and densities; it can be placed elsewhere (dynamic
+    // actors only; the inertia is kept as it was).
+    Vec3 CentreOfMassLocalPosition() const { return m_massFrame.position; }
+    bool SetCentreOfMassLocalPosition(const Vec3& position);
     float LinearDamping() const { return m_linearDamping; }
     float AngularDamping() const { return m_angularDamping; }
     void SetLinearDamping(float damping);

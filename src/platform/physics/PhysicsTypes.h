@@ -209,6 +209,9 @@ enum : uint32_t
 {
     DisableGravity = 1u << 0,
     DisableCollision = 1u << 1,  // no contacts and no trigger reports for any shape
+    // Swept collision for small fast dynamic actors, so that they do not pass
+    // through thin shapes between two steps.
+    ContinuousCollision = 1u << 2,
 };
 }
 

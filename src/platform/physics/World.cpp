@@ -867,6 +867,14 @@ Actor* World::CreateActor(const ActorDesc& desc, std::string* error)
         m.world->addRigidBody(body);
         if (desc.type == ActorType::Kinematic)
             body->setActivationState(DISABLE_DEACTIVATION);
+        if (dynamic && (desc.flags & ActorFlag::ContinuousCollision))
+        {
+            btVector3 centre;
+            btScalar radius;
+            actor.m_bodyShape->getBoundingSphere(centre, radius);
+            body->setCcdMotionThreshold(0.5f * radius);
+            body->setCcdSweptSphereRadius(0.5f * radius);
+        }
         if (dynamic)
         {
             if (desc.flags & ActorFlag::DisableGravity)

@@ -279,3 +279,39 @@ TEST(PhysicsWorld, ActorsAreListedInCreationOrderAndReleased)
     EXPECT_EQ(world.Actors()[1], c);
     world.Step(0.02f);
 }
+
+TEST(PhysicsWorld, CentreOfMassCanBePlaced)
+{
+    World world;
+    Actor* box = AddActor(world, ActorType::Dynamic, Vec3(0, 5, 0), BoxShape(Vec3(0.5f, 1.0f, 0.5f)));
+    EXPECT_EQ(box->CentreOfMassLocalPosition(), Vec3());
+    ASSERT_TRUE(box->SetCentreOfMassLocalPosition(Vec3(0, -0.8f, 0)));
+    EXPECT_NEAR(box->Position().y, 5.0f, 1e-5f);
+    EXPECT_NEAR(box->Shapes()[0]->GlobalPose().position.y, 5.0f, 1e-5f);
+    EXPECT_NEAR(box->CentreOfMassLocalPosition().y, -0.8f, 1e-6f);
+    // Bottom-heavy: tipped over on the ground, it rights itself.
+    AddGround(world);
+    box->SetGlobalPose(Pose(Vec3(0, 1.2f, 0), Quat::FromAxisAngle(Vec3(0, 0, 1), 0.6f)));
+    StepFor(world, 4.0f);
+    EXPECT_GT(box->Orientation().w, 0.99f);
+    EXPECT_NEAR(box->Position().y, 1.0f, 0.05f);
+    Actor* wall = AddActor(world, ActorType::Static, Vec3(9, 0, 0), SphereShape(1));
+    EXPECT_FALSE(wall->SetCentreOfMassLocalPosition(Vec3(1, 0, 0)));
+}
+
+TEST(PhysicsWorld, ContinuousCollisionStopsFastSmallActors)
+{
+    World world(ZeroGravity());
+    AddActor(world, ActorType::Static, Vec3(10, 0, 0), BoxShape(Vec3(0.05f, 5, 5)));
+    ActorDesc d;
+    d.type = ActorType::Dynamic;
+    d.shapes.push_back(SphereShape(0.1f));
+    d.linearVelocity = Vec3(300, 0, 0);
+    Actor* plain = world.CreateActor(d);
+    d.pose = Pose(Vec3(0, 2, 0));
+    d.flags = ActorFlag::ContinuousCollision;
+    Actor* swept = world.CreateActor(d);
+    StepFor(world, 0.1f);
+    EXPECT_GT(plain->Position().x, 10.0f);
+    EXPECT_LT(swept->Position().x, 10.0f);
+}
