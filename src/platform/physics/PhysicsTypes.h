@@ -267,6 +267,7 @@ struct ShapeDesc
     std::shared_ptr<const TriangleMesh> mesh;  // triangle mesh
     std::vector<Vec3> hullPoints;              // convex hull, in shape space
     float density = 0.0f;                      // 0: the actor's density
+    float mass = 0.0f;                         // above 0: the shape's mass, whatever the density
     int material = 0;                          // index into the world's materials
     uint32_t group = 0;                        // 0..31
     GroupsMask groupsMask = GroupsMask::All();
@@ -283,6 +284,9 @@ struct ActorDesc
     float mass = 0.0f;              // when above 0: the total mass, whatever the density
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;
+    // Speeds below which the actor may fall asleep; below 0: the world's.
+    float sleepLinearVelocity = -1.0f;
+    float sleepAngularVelocity = -1.0f;
     Vec3 linearVelocity;
     Vec3 angularVelocity;
     uint32_t flags = 0;             // ActorFlag

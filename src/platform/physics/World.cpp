@@ -773,7 +773,7 @@ Actor* World::CreateActor(const ActorDesc& desc, std::string* error)
         if (!s.IsTrigger())
         {
             actor.m_solidShapes.push_back(&s);
-            const float shapeMass = s.m_density * ShapeVolume(s, sd);
+            const float shapeMass = sd.mass > 0.0f ? sd.mass : s.m_density * ShapeVolume(s, sd);
             masses.push_back(shapeMass);
             totalMass += shapeMass;
         }
@@ -839,7 +839,10 @@ Actor* World::CreateActor(const ActorDesc& desc, std::string* error)
         actor.m_bodyShape = actor.m_compound;
     }
     actor.m_localInertia = FromBt(inertia);
-    actor.m_staticPose = desc.pose;
+    btQuaternion facing = ToBt(desc.pose.orientation);
+    facing = facing.length2() > btScalar(1e-12) ? facing.normalized() : btQuaternion::getIdentity();
+    const Pose pose(desc.pose.position, FromBt(facing));
+    actor.m_staticPose = pose;
 
     if (actor.m_bodyShape)
     {
@@ -851,9 +854,11 @@ Actor* World::CreateActor(const ActorDesc& desc, std::string* error)
         info.m_restitution = material.restitution;
         info.m_linearDamping = btClamped(desc.linearDamping, 0.0f, 1.0f);
         info.m_angularDamping = btClamped(desc.angularDamping, 0.0f, 1.0f);
-        info.m_linearSleepingThreshold = m.desc.sleepLinearVelocity;
-        info.m_angularSleepingThreshold = m.desc.sleepAngularVelocity;
-        info.m_startWorldTransform = ToBt(desc.pose) * ToBt(actor.m_massFrame);
+        info.m_linearSleepingThreshold =
+            desc.sleepLinearVelocity >= 0.0f ? desc.sleepLinearVelocity : m.desc.sleepLinearVelocity;
+        info.m_angularSleepingThreshold =
+            desc.sleepAngularVelocity >= 0.0f ? desc.sleepAngularVelocity : m.desc.sleepAngularVelocity;
+        info.m_startWorldTransform = ToBt(pose) * ToBt(actor.m_massFrame);
         actor.m_body = new btRigidBody(info);
         btRigidBody* body = actor.m_body;
         body->setUserPointer(&actor);

@@ -55,6 +55,17 @@ TEST(PhysicsWorld, DensityGivesMassFromVolume)
     Actor* cube = AddActor(world, ActorType::Dynamic, Vec3(15, 0, 0), hull, 2.0f);
     EXPECT_NEAR(cube->Mass(), 16.0f, 1e-2f);
 
+    ActorDesc mixed;
+    mixed.type = ActorType::Dynamic;
+    mixed.density = 10.0f;
+    ShapeDesc given = BoxShape(Vec3(1, 1, 1));
+    given.mass = 5.0f;
+    ShapeDesc denser = SphereShape(1.0f);
+    denser.localPose = Pose(Vec3(3, 0, 0));
+    denser.density = 1.0f;
+    mixed.shapes = {given, denser};
+    EXPECT_NEAR(world.CreateActor(mixed)->Mass(), 5.0f + 4.0f / 3.0f * 3.14159265f, 1e-2f);
+
     ActorDesc heavy;
     heavy.type = ActorType::Dynamic;
     heavy.mass = 3.0f;
@@ -72,6 +83,9 @@ TEST(PhysicsWorld, PosesAndVelocitiesCanBeReadAndSet)
     EXPECT_NEAR(a->Position().x, 4.0f, 1e-5f);
     EXPECT_NEAR(a->Orientation().w, turn.w, 1e-5f);
     EXPECT_NEAR(a->Orientation().y, turn.y, 1e-5f);
+    // Rotations are taken as unit quaternions whatever their length.
+    a->SetGlobalPose(Pose(Vec3(4, 5, 6), Quat(turn.w * 3, turn.x * 3, turn.y * 3, turn.z * 3)));
+    EXPECT_NEAR(a->Orientation().w, turn.w, 1e-5f);
     a->SetLinearVelocity(Vec3(2, 0, 0));
     a->SetAngularVelocity(Vec3(0, 1, 0));
     EXPECT_EQ(a->LinearVelocity(), Vec3(2, 0, 0));
