@@ -244,3 +244,49 @@ TEST(PhysicsReports, ControllerWalkingIntoATriggerIsReported)
     EXPECT_EQ(rec.triggers[1].event, uint32_t(TriggerEvent::Leave));
     (void)zone;
 }
+
+TEST(PhysicsReports, KinematicPairsWithStaticOrKinematicNeverTouch)
+{
+    World world(ZeroGravity());
+    Recorder rec;
+    world.SetContactReport(&rec);
+    Actor* wall = AddActor(world, ActorType::Static, Vec3(0, 0, 0), BoxShape(Vec3(1, 1, 1)));
+    Actor* mover = AddActor(world, ActorType::Kinematic, Vec3(0.5f, 0, 0), BoxShape(Vec3(1, 1, 1)));
+    Actor* other = AddActor(world, ActorType::Kinematic, Vec3(0, 0.5f, 0), SphereShape(1));
+    Actor* ball = AddActor(world, ActorType::Dynamic, Vec3(1.95f, 0, 0), SphereShape(0.5f));
+    for (Actor* a : {wall, mover, other, ball})
+        a->SetContactReportFlags(ContactEvent::All);
+    world.Step(1.0f / 60.0f);
+    ASSERT_EQ(rec.contacts.size(), 1u);
+    EXPECT_EQ(rec.contacts[0].actors[0], mover);
+    EXPECT_EQ(rec.contacts[0].actors[1], ball);
+    EXPECT_EQ(rec.contacts[0].events, ContactEvent::StartTouch | ContactEvent::Touch);
+    // The kinematic actor keeps pushing: each step reports a touch.
+    for (int i = 1; i <= 5; ++i)
+    {
+        rec.contacts.clear();
+        mover->MovePosition(Vec3(0.5f + 0.05f * i, 0, 0));
+        world.Step(1.0f / 60.0f);
+        ASSERT_EQ(rec.contacts.size(), 1u);
+        EXPECT_EQ(rec.contacts[0].events, uint32_t(ContactEvent::Touch));
+    }
+}
+
+TEST(PhysicsReports, SleepingPairsStayTouchingWithoutTouchReports)
+{
+    World world;
+    Recorder rec;
+    world.SetContactReport(&rec);
+    AddGround(world);
+    Actor* box = AddActor(world, ActorType::Dynamic, Vec3(0, 0.5f, 0), BoxShape(Vec3(0.5f, 0.5f, 0.5f)));
+    box->SetContactReportFlags(ContactEvent::All);
+    StepFor(world, 5.0f);
+    ASSERT_TRUE(box->IsSleeping());
+    rec.contacts.clear();
+    StepFor(world, 0.5f);
+    EXPECT_TRUE(rec.contacts.empty());
+    box->WakeUp();
+    world.Step(1.0f / 60.0f);
+    ASSERT_EQ(rec.contacts.size(), 1u);
+    EXPECT_EQ(rec.contacts[0].events, uint32_t(ContactEvent::Touch));
+}
