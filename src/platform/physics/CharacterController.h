@@ -6,11 +6,19 @@
 // the step offset when moving sideways), sideways (sliding along what it
 // meets), then down (the downward part plus the step offset again). Surfaces
 // steeper than the slope limit act as walls when walked into, and as slides
-// when stood on; a move that would end higher on such a surface is made again
-// without the step offset. The controller keeps `skinWidth` away from what it
-// touches. It meets the shapes of the move's active groups and every other
-// controller; it ignores triggers, shapes with the disable-queries or
-// disable-collision flag, and actors with the disable-collision flag.
+// when stood on. A move that would end on something more than the step offset
+// above the foot, or higher up such a steep surface, is made again without the
+// step offset, so that the obstacle acts as a wall. Edges are judged by the
+// face under them, not by the rounded contact. The controller keeps
+// `skinWidth` away from what it touches, and pushes itself out of overlaps at
+// the start of a move. It meets the shapes of the move's active groups and
+// every other controller; it ignores triggers, shapes with the disable-queries
+// or disable-collision flag, and actors with the disable-collision flag.
+//
+// Flags of a move: CollisionSides when the sideways pass touched anything
+// (walls, but also a ramp being climbed), CollisionUp when the upward part of
+// the displacement was cut short, CollisionDown when the down pass touched
+// ground (also while standing, as the step offset and any fall press down).
 #include <cstdint>
 #include <string>
 #include <vector>
