@@ -1,0 +1,1589 @@
+#include "platform/physics/World.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
+#include <LinearMath/btConvexHullComputer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/TriangleMesh.h"
+#include "platform/physics/WorldImpl.h"
+
+namespace physics
+{
+using namespace detail;
+
+namespace
+{
+// ---------------------------------------------------------------------------
+// Engine-wide hooks. They only look at shapes tagged by this layer, so they
+// serve every world at once.
+
+// Decides, child by child, whether two shapes of compound bodies meet, and
+// which children a query volume may meet.
+bool ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b)
+{
+    if (a->getUserIndex() == kQueryTag || b->getUserIndex() == kQueryTag)
+    {
+        const btCollisionShape* query = a->getUserIndex() == kQueryTag ? a : b;
+        const btCollisionShape* other = query == a ? b : a;
+        const auto* context = static_cast<const QueryContext*>(query->getUserPointer());
+        const Shape* shape = ShapeOf(other);
+        return !shape || !context || !context->accept || (*context->accept)(*shape);
+    }
+    const Shape* sa = ShapeOf(a);
+    const Shape* sb = ShapeOf(b);
+    if (!sa || !sb)
+        return true;
+    return sa->GetActor().GetWorld().ShapesCollide(*sa, *sb);
+}
+
+// Combines the two shapes' materials for a new contact point (averages).
+bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int,
+                      const btCollisionObjectWrapper* w1, int, int)
+{
+    const Shape* s0 = ShapeOf(w0);
+    const Shape* s1 = ShapeOf(w1);
+    if (!s0 || !s1)
+        return false;
+    const World& world = s0->GetActor().GetWorld();
+    const Material& m0 = world.GetMaterial(s0->MaterialIndex());
+    const Material& m1 = world.GetMaterial(s1->MaterialIndex());
+    point.m_combinedFriction = 0.5f * (m0.dynamicFriction + m1.dynamicFriction);
+    point.m_combinedRestitution = 0.5f * (m0.restitution + m1.restitution);
+    return true;
+}
+
+void InstallEngineHooks()
+{
+    gCompoundChildShapePairCallback = &ChildPairFilter;
+    gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
+    gContactAddedCallback = &CombineMaterials;
+}
+
+// Broadphase pair filter: which bodies get contacts at all.
+struct PairFilter : public btOverlapFilterCallback
+{
+    explicit PairFilter(const World::Impl& impl) : m_impl(impl) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
+    {
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        // Trigger volumes are tested on their own after each step.
+        if (o0->getUserIndex() != kBodyObject || o1->getUserIndex() != kBodyObject)
+            return false;
+        const Actor* a0 = ActorOf(o0);
+        const Actor* a1 = ActorOf(o1);
+        if (!a0 || !a1 || a0 == a1)
+            return false;
+        return m_impl.PairPasses(*a0, *a1);
+    }
+    const World::Impl& m_impl;
+};
+
+uint32_t ApplyOp(FilterOp op, uint32_t a, uint32_t b)
+{
+    switch (op)
+    {
+    case FilterOp::And: return a & b;
+    case FilterOp::Or: return a | b;
+    case FilterOp::Xor: return a ^ b;
+    case FilterOp::Nand: return ~(a & b);
+    case FilterOp::Nor: return ~(a | b);
+    case FilterOp::Nxor: return ~(a ^ b);
+    }
+    return 0;
+}
+
+void HashBytes(uint64_t& h, const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+    {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+}
+
+bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+float HullVolume(const std::vector<Vec3>& points)
+{
+    btConvexHullComputer hull;
+    if (points.size() < 4)
+        return 0.0f;
+    hull.compute(&points[0].x, sizeof(Vec3), static_cast<int>(points.size()), 0, 0);
+    if (hull.vertices.size() < 4 || hull.faces.size() < 4)
+        return 0.0f;
+    btVector3 centre(0, 0, 0);
+    for (int i = 0; i < hull.vertices.size(); ++i)
+        centre += hull.vertices[i];
+    centre /= btScalar(hull.vertices.size());
+    btScalar volume = 0;
+    for (int f = 0; f < hull.faces.size(); ++f)
+    {
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
+        const btVector3& a = hull.vertices[first->getSourceVertex()];
+        const btConvexHullComputer::Edge* next = edge->getNextEdgeOfFace();
+        while (next != first)
+        {
+            const btVector3& b = hull.vertices[edge->getSourceVertex()];
+            const btVector3& c = hull.vertices[next->getSourceVertex()];
+            volume += btFabs((a - centre).dot((b - centre).cross(c - centre))) / btScalar(6);
+            edge = next;
+            next = next->getNextEdgeOfFace();
+        }
+    }
+    return volume;
+}
+
+float ShapeVolume(const Shape& shape, const ShapeDesc& desc)
+{
+    constexpr float kPi = 3.14159265358979f;
+    switch (shape.Type())
+    {
+    case ShapeType::Sphere: return 4.0f / 3.0f * kPi * shape.Radius() * shape.Radius() * shape.Radius();
+    case ShapeType::Box: return 8.0f * shape.HalfExtents().x * shape.HalfExtents().y * shape.HalfExtents().z;
+    case ShapeType::Capsule:
+        return kPi * shape.Radius() * shape.Radius() * shape.Height() +
+               4.0f / 3.0f * kPi * shape.Radius() * shape.Radius() * shape.Radius();
+    case ShapeType::ConvexHull: return HullVolume(desc.hullPoints);
+    case ShapeType::TriangleMesh: return 0.0f;
+    }
+    return 0.0f;
+}
+
+btScalar BoxMargin(const Vec3& half, float margin)
+{
+    const float smallest = std::min(half.x, std::min(half.y, half.z));
+    return std::min(margin, 0.2f * smallest);
+}
+
+// Calls fn(shape, engine shape, world transform) for each of an engine
+// object's shapes of ours.
+template <typename Fn>
+void ForEachShape(const btCollisionObject* object, Fn&& fn)
+{
+    if (object->getUserIndex() == kTriggerObject)
+    {
+        if (Shape* s = ShapeOf(object->getCollisionShape()))
+            fn(*s, object->getCollisionShape(), object->getWorldTransform());
+        return;
+    }
+    if (object->getUserIndex() != kBodyObject)
+        return;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->isCompound())
+    {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        {
+            if (Shape* s = ShapeOf(compound->getChildShape(i)))
+                fn(*s, compound->getChildShape(i), object->getWorldTransform() * compound->getChildTransform(i));
+        }
+    }
+    else if (Shape* s = ShapeOf(shape))
+    {
+        fn(*s, shape, object->getWorldTransform());
+    }
+}
+
+struct ObjectCollector : public btBroadphaseAabbCallback
+{
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<btCollisionObject*> objects;
+};
+}
+
+bool detail::MakeVolumeShape(const QueryVolume& volume, VolumeShape& out)
+{
+    switch (volume.kind)
+    {
+    case QueryVolume::Kind::Sphere:
+        if (!(volume.radius > 0.0f))
+            return false;
+        out.shape.reset(new btSphereShape(volume.radius));
+        out.transform = btTransform(btQuaternion::getIdentity(), ToBt(volume.p0));
+        return true;
+    case QueryVolume::Kind::Capsule:
+    {
+        if (!(volume.radius > 0.0f))
+            return false;
+        const btVector3 axis = ToBt(volume.p1 - volume.p0);
+        const btScalar length = axis.length();
+        const btVector3 centre = ToBt((volume.p0 + volume.p1) * 0.5f);
+        if (length < btScalar(1e-6))
+        {
+            out.shape.reset(new btSphereShape(volume.radius));
+            out.transform = btTransform(btQuaternion::getIdentity(), centre);
+            return true;
+        }
+        out.shape.reset(new btCapsuleShape(volume.radius, length));
+        out.transform = btTransform(shortestArcQuat(btVector3(0, 1, 0), axis / length), centre);
+        return true;
+    }
+    case QueryVolume::Kind::Box:
+    {
+        const Vec3& h = volume.halfExtents;
+        if (!(h.x > 0.0f && h.y > 0.0f && h.z > 0.0f))
+            return false;
+        auto* box = new btBoxShape(ToBt(h));
+        box->setMargin(BoxMargin(h, 0.04f));
+        out.shape.reset(box);
+        out.transform = btTransform(ToBt(volume.orientation).normalized(), ToBt(volume.p0));
+        return true;
+    }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Impl
+
+World::Impl::Impl(World& owner, const WorldDesc& worldDesc) : self(owner), desc(worldDesc)
+{
+    InstallEngineHooks();
+    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      configuration.get());
+    pairFilter = std::make_unique<PairFilter>(*this);
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
+    world->setGravity(ToBt(desc.gravity));
+    world->setForceUpdateAllAabbs(false);
+    btContactSolverInfo& info = world->getSolverInfo();
+    info.m_numIterations = std::max(1, desc.solverIterations);
+    info.m_restitutionVelocityThreshold = desc.bounceThreshold;
+    for (uint32_t& row : groupTable)
+        row = 0xFFFFFFFFu;
+    materials.push_back(desc.defaultMaterial);
+}
+
+World::Impl::~Impl()
+{
+    for (auto& joint : joints)
+    {
+        world->removeConstraint(joint->m_constraint);
+        delete joint->m_constraint;
+    }
+    joints.clear();
+    for (Actor* actor : actors)
+    {
+        if (actor->m_body)
+            world->removeRigidBody(actor->m_body);
+        for (Shape* s : actor->Shapes())
+        {
+            if (s->m_triggerObject)
+                world->removeCollisionObject(s->m_triggerObject);
+        }
+    }
+    ownedControllers.clear();
+    actors.clear();
+    ownedActors.clear();
+    world.reset();
+}
+
+void World::Impl::Fail(std::string* error, const std::string& text) const
+{
+    if (error)
+        *error = text;
+    if (errorHandler)
+        errorHandler(text);
+}
+
+bool World::Impl::PairPasses(const Actor& a, const Actor& b) const
+{
+    if (a.HasFlag(ActorFlag::DisableCollision) || b.HasFlag(ActorFlag::DisableCollision))
+        return false;
+    // Static and kinematic actors never touch each other.
+    if (!a.IsDynamic() && !b.IsDynamic())
+        return false;
+    for (const Shape* sa : a.m_solidShapes)
+    {
+        for (const Shape* sb : b.m_solidShapes)
+        {
+            if (self.ShapesCollide(*sa, *sb))
+                return true;
+        }
+    }
+    return false;
+}
+
+void World::Impl::MarkFilterDirty(Actor& actor)
+{
+    if (!actor.m_filterDirty)
+    {
+        actor.m_filterDirty = true;
+        dirtyActors.push_back(&actor);
+    }
+}
+
+uint64_t World::Impl::FilterKey(const Actor& actor) const
+{
+    uint64_t h = 1469598103934665603ull;
+    const uint32_t actorBits = actor.m_flags & ActorFlag::DisableCollision;
+    HashBytes(h, &actorBits, sizeof actorBits);
+    for (const Shape* s : actor.m_shapeList)
+    {
+        const uint32_t values[6] = {s->m_group, s->m_flags & ShapeFlag::DisableCollision, s->m_groupsMask.bits[0],
+                                    s->m_groupsMask.bits[1], s->m_groupsMask.bits[2], s->m_groupsMask.bits[3]};
+        HashBytes(h, values, sizeof values);
+    }
+    return h;
+}
+
+void World::Impl::RefreshProxies(Actor& actor)
+{
+    if (actor.m_body && actor.m_body->getBroadphaseHandle())
+    {
+        world->refreshBroadphaseProxy(actor.m_body);
+        if (actor.IsDynamic())
+            actor.m_body->activate(true);
+    }
+}
+
+void World::Impl::ApplyFilterChanges()
+{
+    if (filterTableChanged)
+    {
+        for (Actor* a : actors)
+        {
+            RefreshProxies(*a);
+            a->m_appliedFilterKey = FilterKey(*a);
+            a->m_filterDirty = false;
+        }
+        dirtyActors.clear();
+        filterTableChanged = false;
+        return;
+    }
+    for (Actor* a : dirtyActors)
+    {
+        a->m_filterDirty = false;
+        const uint64_t key = FilterKey(*a);
+        if (key != a->m_appliedFilterKey)
+        {
+            RefreshProxies(*a);
+            a->m_appliedFilterKey = key;
+        }
+    }
+    dirtyActors.clear();
+}
+
+btTransform World::Impl::BodyTransform(const Actor& actor) const
+{
+    if (actor.m_body)
+        return actor.m_body->getWorldTransform();
+    return ToBt(actor.m_staticPose) * ToBt(actor.m_massFrame);
+}
+
+btTransform World::Impl::ShapeTransform(const Shape& shape) const
+{
+    const Actor& actor = *shape.m_actor;
+    if (shape.m_childIndex >= 0 && actor.m_compound)
+        return BodyTransform(actor) * actor.m_compound->getChildTransform(shape.m_childIndex);
+    return ToBt(actor.GlobalPose()) * ToBt(shape.m_localPose);
+}
+
+void World::Impl::SyncTriggerObjects(Actor& actor)
+{
+    for (Shape* s : actor.m_shapeList)
+    {
+        if (s->m_triggerObject)
+        {
+            s->m_triggerObject->setWorldTransform(ShapeTransform(*s));
+            world->updateSingleAabb(s->m_triggerObject);
+        }
+    }
+}
+
+void World::Impl::UpdateBounds(Actor& actor)
+{
+    if (actor.m_body)
+        world->updateSingleAabb(actor.m_body);
+    SyncTriggerObjects(actor);
+}
+
+void World::Impl::EndCallbacks()
+{
+    if (--callbackDepth > 0)
+        return;
+    callbackDepth = 0;
+    while (!pendingReleases.empty() || !pendingControllerReleases.empty())
+    {
+        std::vector<CharacterController*> controllersToGo;
+        controllersToGo.swap(pendingControllerReleases);
+        for (CharacterController* c : controllersToGo)
+            DestroyControllerNow(c);
+        std::vector<Actor*> actorsToGo;
+        actorsToGo.swap(pendingReleases);
+        for (Actor* a : actorsToGo)
+            DestroyActorNow(a);
+    }
+}
+
+void World::Impl::DestroyActorNow(Actor* actor)
+{
+    const uint64_t id = actor->Id();
+    for (auto it = touching.begin(); it != touching.end();)
+        it = (it->first.first == id || it->first.second == id) ? touching.erase(it) : std::next(it);
+    for (auto it = triggerPairs.begin(); it != triggerPairs.end();)
+    {
+        const bool involved = &it->second.first->GetActor() == actor || &it->second.second->GetActor() == actor;
+        it = involved ? triggerPairs.erase(it) : std::next(it);
+    }
+    for (auto it = joints.begin(); it != joints.end();)
+    {
+        Joint& j = **it;
+        if (j.m_actors[0] == actor || j.m_actors[1] == actor)
+        {
+            world->removeConstraint(j.m_constraint);
+            delete j.m_constraint;
+            it = joints.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    if (actor->m_body)
+        world->removeRigidBody(actor->m_body);
+    for (Shape* s : actor->m_shapeList)
+    {
+        if (s->m_triggerObject)
+        {
+            world->removeCollisionObject(s->m_triggerObject);
+            triggerShapes.erase(std::remove(triggerShapes.begin(), triggerShapes.end(), s), triggerShapes.end());
+        }
+    }
+    dirtyActors.erase(std::remove(dirtyActors.begin(), dirtyActors.end(), actor), dirtyActors.end());
+    pendingReleases.erase(std::remove(pendingReleases.begin(), pendingReleases.end(), actor), pendingReleases.end());
+    actors.erase(std::remove(actors.begin(), actors.end(), actor), actors.end());
+    for (auto it = ownedActors.begin(); it != ownedActors.end(); ++it)
+    {
+        if (it->get() == actor)
+        {
+            ownedActors.erase(it);
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// World: settings and filtering
+
+World::World(const WorldDesc& desc) : m_impl(std::make_unique<Impl>(*this, desc)) {}
+
+World::~World() = default;
+
+void World::SetGravity(const Vec3& gravity)
+{
+    m_impl->desc.gravity = gravity;
+    m_impl->world->setGravity(ToBt(gravity));
+    for (Actor* a : m_impl->actors)
+    {
+        if (a->m_body && a->IsDynamic())
+            a->m_body->activate(true);
+    }
+}
+
+Vec3 World::Gravity() const { return m_impl->desc.gravity; }
+
+const Material& World::DefaultMaterial() const { return m_impl->materials[0]; }
+
+void World::SetDefaultMaterial(const Material& material) { m_impl->materials[0] = material; }
+
+int World::AddMaterial(const Material& material)
+{
+    m_impl->materials.push_back(material);
+    return static_cast<int>(m_impl->materials.size()) - 1;
+}
+
+const Material& World::GetMaterial(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_impl->materials.size())
+        return m_impl->materials[0];
+    return m_impl->materials[static_cast<size_t>(index)];
+}
+
+void World::SetGroupCollision(uint32_t group1, uint32_t group2, bool enable)
+{
+    if (group1 >= kGroupCount || group2 >= kGroupCount)
+    {
+        m_impl->Fail(nullptr, "SetGroupCollision: group out of range");
+        return;
+    }
+    const uint32_t before1 = m_impl->groupTable[group1];
+    const uint32_t before2 = m_impl->groupTable[group2];
+    if (enable)
+    {
+        m_impl->groupTable[group1] |= 1u << group2;
+        m_impl->groupTable[group2] |= 1u << group1;
+    }
+    else
+    {
+        m_impl->groupTable[group1] &= ~(1u << group2);
+        m_impl->groupTable[group2] &= ~(1u << group1);
+    }
+    if (before1 != m_impl->groupTable[group1] || before2 != m_impl->groupTable[group2])
+        m_impl->filterTableChanged = true;
+}
+
+bool World::GroupCollision(uint32_t group1, uint32_t group2) const
+{
+    if (group1 >= kGroupCount || group2 >= kGroupCount)
+        return false;
+    return (m_impl->groupTable[group1] >> group2) & 1u;
+}
+
+void World::SetFilterOps(FilterOp op0, FilterOp op1, FilterOp op2)
+{
+    m_impl->ops[0] = op0;
+    m_impl->ops[1] = op1;
+    m_impl->ops[2] = op2;
+    m_impl->filterTableChanged = true;
+}
+
+void World::SetFilterBool(bool value)
+{
+    m_impl->filterBool = value;
+    m_impl->filterTableChanged = true;
+}
+
+void World::SetFilterConstants(const GroupsMask& k0, const GroupsMask& k1)
+{
+    m_impl->constants[0] = k0;
+    m_impl->constants[1] = k1;
+    m_impl->filterTableChanged = true;
+}
+
+bool World::GroupsMaskFilter(const GroupsMask& a, const GroupsMask& b) const
+{
+    const Impl& m = *m_impl;
+    bool any = false;
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint32_t left = ApplyOp(m.ops[0], a.bits[i], m.constants[0].bits[i]);
+        const uint32_t right = ApplyOp(m.ops[1], b.bits[i], m.constants[1].bits[i]);
+        any = any || ApplyOp(m.ops[2], left, right) != 0;
+    }
+    return any == m.filterBool;
+}
+
+bool World::ShapesCollide(const Shape& a, const Shape& b) const
+{
+    if ((a.m_flags | b.m_flags) & ShapeFlag::DisableCollision)
+        return false;
+    if (!((m_impl->groupTable[a.m_group] >> b.m_group) & 1u))
+        return false;
+    return GroupsMaskFilter(a.m_groupsMask, b.m_groupsMask);
+}
+
+void World::SetErrorHandler(std::function<void(const std::string&)> handler)
+{
+    m_impl->errorHandler = std::move(handler);
+}
+
+void World::SetContactReport(ContactReport* report) { m_impl->contactReport = report; }
+
+void World::SetTriggerReport(TriggerReport* report) { m_impl->triggerReport = report; }
+
+bool World::IsDelivering() const { return m_impl->delivering; }
+
+const std::vector<Actor*>& World::Actors() const { return m_impl->actors; }
+
+const std::vector<CharacterController*>& World::Controllers() const { return m_impl->controllers; }
+
+// ---------------------------------------------------------------------------
+// Actors
+
+namespace
+{
+bool ValidateShape(const ShapeDesc& d, ActorType type, std::string& why)
+{
+    if (d.group >= kGroupCount)
+    {
+        why = "shape group above 31";
+        return false;
+    }
+    if (!IsFinite(d.localPose.position))
+    {
+        why = "shape pose is not finite";
+        return false;
+    }
+    switch (d.type)
+    {
+    case ShapeType::Sphere:
+        if (!(d.radius > 0.0f) || !std::isfinite(d.radius))
+        {
+            why = "sphere radius must be above 0";
+            return false;
+        }
+        return true;
+    case ShapeType::Box:
+        if (!(d.halfExtents.x > 0.0f && d.halfExtents.y > 0.0f && d.halfExtents.z > 0.0f) || !IsFinite(d.halfExtents))
+        {
+            why = "box half extents must be above 0";
+            return false;
+        }
+        return true;
+    case ShapeType::Capsule:
+        if (!(d.radius > 0.0f) || !(d.height >= 0.0f) || !std::isfinite(d.radius) || !std::isfinite(d.height))
+        {
+            why = "capsule radius must be above 0 and its height not below 0";
+            return false;
+        }
+        return true;
+    case ShapeType::TriangleMesh:
+        if (!d.mesh)
+        {
+            why = "triangle-mesh shape without a mesh";
+            return false;
+        }
+        if (type == ActorType::Dynamic)
+        {
+            why = "a triangle mesh can only be on a static or kinematic actor";
+            return false;
+        }
+        if (d.flags & ShapeFlag::Trigger)
+        {
+            why = "a triangle mesh cannot be a trigger";
+            return false;
+        }
+        return true;
+    case ShapeType::ConvexHull:
+        if (d.hullPoints.size() < 4)
+        {
+            why = "a convex hull needs at least 4 points";
+            return false;
+        }
+        for (const Vec3& p : d.hullPoints)
+        {
+            if (!IsFinite(p))
+            {
+                why = "convex hull point is not finite";
+                return false;
+            }
+        }
+        return true;
+    }
+    why = "unknown shape type";
+    return false;
+}
+
+btCollisionShape* MakeEngineShape(const ShapeDesc& d, float margin)
+{
+    switch (d.type)
+    {
+    case ShapeType::Sphere: return new btSphereShape(d.radius);
+    case ShapeType::Box:
+    {
+        auto* box = new btBoxShape(ToBt(d.halfExtents));
+        box->setMargin(BoxMargin(d.halfExtents, margin));
+        return box;
+    }
+    case ShapeType::Capsule: return new btCapsuleShape(d.radius, d.height);
+    case ShapeType::TriangleMesh:
+        return new btScaledBvhTriangleMeshShape(d.mesh->EngineShape(), btVector3(1, 1, 1));
+    case ShapeType::ConvexHull:
+    {
+        auto* hull = new btConvexHullShape(&d.hullPoints[0].x, static_cast<int>(d.hullPoints.size()), sizeof(Vec3));
+        hull->optimizeConvexHull();
+        hull->setMargin(0.25f * margin);
+        hull->initializePolyhedralFeatures();
+        return hull;
+    }
+    }
+    return nullptr;
+}
+}
+
+Actor* World::CreateActor(const ActorDesc& desc, std::string* error)
+{
+    Impl& m = *m_impl;
+    if (desc.shapes.empty())
+    {
+        m.Fail(error, "CreateActor: an actor needs at least one shape");
+        return nullptr;
+    }
+    if (!IsFinite(desc.pose.position))
+    {
+        m.Fail(error, "CreateActor: the pose is not finite");
+        return nullptr;
+    }
+    for (const ShapeDesc& sd : desc.shapes)
+    {
+        std::string why;
+        if (!ValidateShape(sd, desc.type, why))
+        {
+            m.Fail(error, "CreateActor: " + why);
+            return nullptr;
+        }
+    }
+
+    std::unique_ptr<Actor> owned(new Actor());
+    Actor& actor = *owned;
+    actor.m_world = this;
+    actor.m_id = m.nextActorId++;
+    actor.m_type = desc.type;
+    actor.m_bornDynamic = desc.type == ActorType::Dynamic;
+    actor.m_userData = desc.userData;
+    actor.m_flags = desc.flags;
+    actor.m_contactReportFlags = desc.contactReportFlags;
+    actor.m_linearDamping = desc.linearDamping;
+    actor.m_angularDamping = desc.angularDamping;
+
+    std::vector<btScalar> masses;
+    float totalMass = 0.0f;
+    for (const ShapeDesc& sd : desc.shapes)
+    {
+        std::unique_ptr<Shape> shape(new Shape());
+        Shape& s = *shape;
+        s.m_actor = &actor;
+        s.m_id = m.nextShapeId++;
+        s.m_type = sd.type;
+        btQuaternion rotation = ToBt(sd.localPose.orientation);
+        rotation = rotation.length2() > btScalar(1e-12) ? rotation.normalized() : btQuaternion::getIdentity();
+        s.m_localPose = Pose(sd.localPose.position, FromBt(rotation));
+        s.m_radius = sd.radius;
+        s.m_height = sd.height;
+        s.m_halfExtents = sd.halfExtents;
+        s.m_mesh = sd.mesh;
+        s.m_density = sd.density > 0.0f ? sd.density : desc.density;
+        s.m_material = sd.material;
+        s.m_group = sd.group;
+        s.m_groupsMask = sd.groupsMask;
+        s.m_flags = sd.flags;
+        s.m_userData = sd.userData;
+        s.m_engineShape = MakeEngineShape(sd, m.desc.collisionMargin);
+        s.m_engineShape->setUserIndex(kShapeTag);
+        s.m_engineShape->setUserPointer(&s);
+        if (!s.IsTrigger())
+        {
+            actor.m_solidShapes.push_back(&s);
+            const float shapeMass = sd.mass > 0.0f ? sd.mass : s.m_density * ShapeVolume(s, sd);
+            masses.push_back(shapeMass);
+            totalMass += shapeMass;
+        }
+        actor.m_shapeList.push_back(&s);
+        actor.m_shapes.push_back(std::move(shape));
+    }
+
+    // The body carries every solid shape; a dynamic body's frame sits at its
+    // centre of mass along its principal axes.
+    const bool dynamic = desc.type == ActorType::Dynamic;
+    btVector3 inertia(0, 0, 0);
+    if (dynamic)
+    {
+        if (!(totalMass > 0.0f))
+        {
+            std::fill(masses.begin(), masses.end(), btScalar(1));
+            totalMass = masses.empty() ? 1.0f : static_cast<float>(masses.size());
+        }
+        if (desc.mass > 0.0f)
+        {
+            const float scale = desc.mass / totalMass;
+            for (btScalar& v : masses)
+                v *= scale;
+            totalMass = desc.mass;
+        }
+    }
+    actor.m_mass = dynamic ? totalMass : 0.0f;
+
+    if (actor.m_solidShapes.empty())
+    {
+        if (desc.type != ActorType::Static)
+        {
+            actor.m_emptyShape = new btEmptyShape();
+            actor.m_bodyShape = actor.m_emptyShape;
+            inertia = btVector3(1, 1, 1) * totalMass;
+        }
+    }
+    else if (actor.m_solidShapes.size() == 1 && actor.m_solidShapes[0]->m_localPose.IsIdentity())
+    {
+        actor.m_bodyShape = actor.m_solidShapes[0]->m_engineShape;
+        if (dynamic)
+            actor.m_bodyShape->calculateLocalInertia(totalMass, inertia);
+    }
+    else
+    {
+        actor.m_compound = new btCompoundShape(true, static_cast<int>(actor.m_solidShapes.size()));
+        for (size_t i = 0; i < actor.m_solidShapes.size(); ++i)
+        {
+            Shape* s = actor.m_solidShapes[i];
+            actor.m_compound->addChildShape(ToBt(s->m_localPose), s->m_engineShape);
+            s->m_childIndex = static_cast<int>(i);
+        }
+        if (dynamic)
+        {
+            btTransform principal;
+            actor.m_compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+            const btTransform toPrincipal = principal.inverse();
+            for (int i = 0; i < actor.m_compound->getNumChildShapes(); ++i)
+                actor.m_compound->updateChildTransform(i, toPrincipal * actor.m_compound->getChildTransform(i), false);
+            actor.m_compound->recalculateLocalAabb();
+            actor.m_massFrame = FromBt(principal);
+        }
+        actor.m_bodyShape = actor.m_compound;
+    }
+    actor.m_localInertia = FromBt(inertia);
+    btQuaternion facing = ToBt(desc.pose.orientation);
+    facing = facing.length2() > btScalar(1e-12) ? facing.normalized() : btQuaternion::getIdentity();
+    const Pose pose(desc.pose.position, FromBt(facing));
+    actor.m_staticPose = pose;
+
+    if (actor.m_bodyShape)
+    {
+        const Material& material =
+            GetMaterial(actor.m_solidShapes.empty() ? 0 : actor.m_solidShapes[0]->m_material);
+        btRigidBody::btRigidBodyConstructionInfo info(dynamic ? totalMass : 0.0f, nullptr, actor.m_bodyShape,
+                                                      inertia);
+        info.m_friction = material.dynamicFriction;
+        info.m_restitution = material.restitution;
+        info.m_linearDamping = btClamped(desc.linearDamping, 0.0f, 1.0f);
+        info.m_angularDamping = btClamped(desc.angularDamping, 0.0f, 1.0f);
+        info.m_linearSleepingThreshold =
+            desc.sleepLinearVelocity >= 0.0f ? desc.sleepLinearVelocity : m.desc.sleepLinearVelocity;
+        info.m_angularSleepingThreshold =
+            desc.sleepAngularVelocity >= 0.0f ? desc.sleepAngularVelocity : m.desc.sleepAngularVelocity;
+        info.m_startWorldTransform = ToBt(pose) * ToBt(actor.m_massFrame);
+        actor.m_body = new btRigidBody(info);
+        btRigidBody* body = actor.m_body;
+        body->setUserPointer(&actor);
+        body->setUserIndex(kBodyObject);
+        int flags = body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (desc.type == ActorType::Kinematic)
+            flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+        body->setCollisionFlags(flags);
+        if (dynamic && (desc.flags & ActorFlag::DisableGravity))
+            body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        m.world->addRigidBody(body);
+        if (desc.type == ActorType::Kinematic)
+            body->setActivationState(DISABLE_DEACTIVATION);
+        if (dynamic && (desc.flags & ActorFlag::ContinuousCollision))
+        {
+            btVector3 centre;
+            btScalar radius;
+            actor.m_bodyShape->getBoundingSphere(centre, radius);
+            body->setCcdMotionThreshold(0.5f * radius);
+            body->setCcdSweptSphereRadius(0.5f * radius);
+        }
+        if (dynamic)
+        {
+            if (desc.flags & ActorFlag::DisableGravity)
+                body->setGravity(btVector3(0, 0, 0));
+            body->setLinearVelocity(ToBt(desc.linearVelocity));
+            body->setAngularVelocity(ToBt(desc.angularVelocity));
+        }
+    }
+
+    for (Shape* s : actor.m_shapeList)
+    {
+        if (!s->IsTrigger())
+            continue;
+        auto* object = new btCollisionObject();
+        object->setCollisionShape(s->m_engineShape);
+        object->setWorldTransform(m.ShapeTransform(*s));
+        object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                  (actor.IsStatic() ? btCollisionObject::CF_STATIC_OBJECT
+                                                    : btCollisionObject::CF_KINEMATIC_OBJECT));
+        object->setUserPointer(&actor);
+        object->setUserIndex(kTriggerObject);
+        s->m_triggerObject = object;
+        m.world->addCollisionObject(object, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+        m.triggerShapes.push_back(s);
+    }
+
+    actor.m_appliedFilterKey = m.FilterKey(actor);
+    m.actors.push_back(&actor);
+    m.ownedActors.push_back(std::move(owned));
+    return &actor;
+}
+
+void World::ReleaseActor(Actor* actor)
+{
+    Impl& m = *m_impl;
+    if (!actor)
+        return;
+    if (&actor->GetWorld() != this)
+    {
+        m.Fail(nullptr, "ReleaseActor: the actor belongs to another world");
+        return;
+    }
+    if (actor->m_controller)
+    {
+        m.Fail(nullptr, "ReleaseActor: a controller's actor goes only with its controller");
+        return;
+    }
+    if (actor->m_releasePending)
+        return;
+    if (m.callbackDepth > 0)
+    {
+        actor->m_releasePending = true;
+        m.pendingReleases.push_back(actor);
+        return;
+    }
+    m.DestroyActorNow(actor);
+}
+
+Joint* World::CreateFixedJoint(Actor& first, Actor& second, const Vec3& globalAnchor, std::string* error)
+{
+    Impl& m = *m_impl;
+    if (&first == &second || !first.IsDynamic() || !second.IsDynamic() || !first.m_body || !second.m_body)
+    {
+        m.Fail(error, "CreateFixedJoint: needs two different dynamic actors");
+        return nullptr;
+    }
+    const btTransform anchor(btQuaternion::getIdentity(), ToBt(globalAnchor));
+    const btTransform frameA = first.m_body->getWorldTransform().inverse() * anchor;
+    const btTransform frameB = second.m_body->getWorldTransform().inverse() * anchor;
+    auto joint = std::make_unique<Joint>();
+    joint->m_actors[0] = &first;
+    joint->m_actors[1] = &second;
+    joint->m_constraint = new btFixedConstraint(*first.m_body, *second.m_body, frameA, frameB);
+    m.world->addConstraint(joint->m_constraint, true);
+    m.joints.push_back(std::move(joint));
+    return m.joints.back().get();
+}
+
+void World::ReleaseJoint(Joint* joint)
+{
+    Impl& m = *m_impl;
+    for (auto it = m.joints.begin(); it != m.joints.end(); ++it)
+    {
+        if (it->get() == joint)
+        {
+            m.world->removeConstraint(joint->m_constraint);
+            delete joint->m_constraint;
+            m.joints.erase(it);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Stepping and reports
+
+void World::Step(float dt)
+{
+    Impl& m = *m_impl;
+    if (m.callbackDepth > 0)
+    {
+        m.Fail(nullptr, "Step: called from inside a report");
+        return;
+    }
+    if (!(dt > 0.0f))
+        return;
+    m.ApplyFilterChanges();
+    m.world->stepSimulation(dt, 0, dt);
+    // Bring the bounds up to date with the new poses, for queries and triggers.
+    m.world->updateAabbs();
+    for (Actor* a : m.actors)
+    {
+        if (!a->IsStatic())
+            m.SyncTriggerObjects(*a);
+    }
+    m.CollectAndDeliver(dt);
+}
+
+void World::Impl::CollectAndDeliver(float dt)
+{
+    // Contacts: every manifold of two bodies, gathered per actor pair.
+    std::map<std::pair<uint64_t, uint64_t>, ContactPair> current;
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+    {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        const int count = manifold->getNumContacts();
+        if (count == 0)
+            continue;
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        if (o0->getUserIndex() != kBodyObject || o1->getUserIndex() != kBodyObject)
+            continue;
+        Actor* a0 = ActorOf(o0);
+        Actor* a1 = ActorOf(o1);
+        if (!a0 || !a1 || a0 == a1)
+            continue;
+        const bool body0First = a0->Id() < a1->Id();
+        Actor* first = body0First ? a0 : a1;
+        Actor* second = body0First ? a1 : a0;
+        ContactPair& pair = current[std::make_pair(first->Id(), second->Id())];
+        pair.actors[0] = first;
+        pair.actors[1] = second;
+        const btScalar sign = body0First ? 1.0f : -1.0f;
+        for (int j = 0; j < count; ++j)
+        {
+            const btManifoldPoint& pt = manifold->getContactPoint(j);
+            const btVector3 normal = pt.m_normalWorldOnB * sign;
+            const btVector3 friction =
+                (pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 + pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2) *
+                sign;
+            pair.sumNormalForce += FromBt(normal * (pt.getAppliedImpulse() / dt));
+            pair.sumFrictionForce += FromBt(friction / dt);
+            ContactPoint point;
+            point.position = FromBt(body0First ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
+            point.normal = FromBt(normal);
+            point.separation = pt.getDistance();
+            point.impulse = pt.getAppliedImpulse();
+            if (!pair.hasPoint)
+            {
+                pair.firstPoint = point.position;
+                pair.hasPoint = true;
+            }
+            pair.points.push_back(point);
+        }
+    }
+
+    std::vector<ContactPair> contactEvents;
+    std::map<std::pair<uint64_t, uint64_t>, TouchRecord> nowTouching;
+    auto awake = [](const Actor& a) {
+        return a.IsKinematic() || (a.IsDynamic() && a.m_body && a.m_body->getActivationState() != ISLAND_SLEEPING);
+    };
+    for (auto& entry : current)
+    {
+        ContactPair& pair = entry.second;
+        const uint32_t wanted = pair.actors[0]->m_contactReportFlags | pair.actors[1]->m_contactReportFlags;
+        const bool isNew = touching.find(entry.first) == touching.end();
+        uint32_t events = 0;
+        if (isNew)
+            events |= ContactEvent::StartTouch | ContactEvent::Touch;
+        else if (awake(*pair.actors[0]) || awake(*pair.actors[1]))
+            events |= ContactEvent::Touch;
+        events &= wanted;
+        TouchRecord& record = nowTouching[entry.first];
+        record.actors[0] = pair.actors[0];
+        record.actors[1] = pair.actors[1];
+        record.lastPoint = pair.firstPoint;
+        record.hasPoint = pair.hasPoint;
+        if (events)
+        {
+            pair.events = events;
+            contactEvents.push_back(std::move(pair));
+        }
+    }
+    for (const auto& entry : touching)
+    {
+        if (nowTouching.count(entry.first))
+            continue;
+        const TouchRecord& record = entry.second;
+        const uint32_t wanted = record.actors[0]->m_contactReportFlags | record.actors[1]->m_contactReportFlags;
+        if (!(wanted & ContactEvent::EndTouch))
+            continue;
+        ContactPair pair;
+        pair.actors[0] = record.actors[0];
+        pair.actors[1] = record.actors[1];
+        pair.events = ContactEvent::EndTouch;
+        pair.firstPoint = record.lastPoint;
+        pair.hasPoint = record.hasPoint;
+        contactEvents.push_back(std::move(pair));
+    }
+    touching.swap(nowTouching);
+
+    // Triggers: each trigger shape against the moving shapes its bounds meet.
+    struct TriggerHits : public btCollisionWorld::ContactResultCallback
+    {
+        TriggerHits(const World& w, const Shape& t) : world(w), trigger(t) {}
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper* w1, int, int) override
+        {
+            if (cp.getDistance() > 0)
+                return 0;
+            const btCollisionObjectWrapper* other =
+                w0->getCollisionObject() == trigger.m_triggerObject ? w1 : w0;
+            Shape* s = ShapeOf(other);
+            if (s && s != &trigger && world.ShapesCollide(trigger, *s) &&
+                std::find(found.begin(), found.end(), s) == found.end())
+                found.push_back(s);
+            return 0;
+        }
+        const World& world;
+        const Shape& trigger;
+        std::vector<Shape*> found;
+    };
+
+    std::map<std::pair<uint64_t, uint64_t>, std::pair<Shape*, Shape*>> currentTriggers;
+    for (Shape* trigger : triggerShapes)
+    {
+        Actor& owner = *trigger->m_actor;
+        if (owner.HasFlag(ActorFlag::DisableCollision) || (trigger->m_flags & ShapeFlag::DisableCollision))
+            continue;
+        btCollisionObject* object = trigger->m_triggerObject;
+        btVector3 lo, hi;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+        ObjectCollector candidates;
+        broadphase->aabbTest(lo, hi, candidates);
+        for (btCollisionObject* other : candidates.objects)
+        {
+            if (other->getUserIndex() != kBodyObject)
+                continue;
+            Actor* otherActor = ActorOf(other);
+            if (!otherActor || otherActor == &owner || otherActor->IsStatic() ||
+                otherActor->HasFlag(ActorFlag::DisableCollision))
+                continue;
+            bool any = false;
+            for (const Shape* s : otherActor->m_solidShapes)
+                any = any || self.ShapesCollide(*trigger, *s);
+            if (!any)
+                continue;
+            TriggerHits hits(self, *trigger);
+            world->contactPairTest(object, other, hits);
+            for (Shape* s : hits.found)
+                currentTriggers[std::make_pair(trigger->Id(), s->Id())] = std::make_pair(trigger, s);
+        }
+    }
+
+    struct TriggerEventRecord
+    {
+        Shape* trigger;
+        Shape* other;
+        uint32_t event;
+    };
+    std::vector<TriggerEventRecord> triggerEvents;
+    for (const auto& entry : currentTriggers)
+    {
+        Shape* trigger = entry.second.first;
+        const bool isNew = triggerPairs.find(entry.first) == triggerPairs.end();
+        if (isNew && (trigger->m_flags & ShapeFlag::TriggerOnEnter))
+            triggerEvents.push_back({trigger, entry.second.second, TriggerEvent::Enter});
+        else if (!isNew && (trigger->m_flags & ShapeFlag::TriggerOnStay))
+            triggerEvents.push_back({trigger, entry.second.second, TriggerEvent::Stay});
+    }
+    for (const auto& entry : triggerPairs)
+    {
+        if (currentTriggers.count(entry.first))
+            continue;
+        Shape* trigger = entry.second.first;
+        if (trigger->m_flags & ShapeFlag::TriggerOnLeave)
+            triggerEvents.push_back({trigger, entry.second.second, TriggerEvent::Leave});
+    }
+    triggerPairs.swap(currentTriggers);
+
+    // Delivery: releases asked for from here wait until it is over.
+    BeginCallbacks();
+    delivering = true;
+    for (const ContactPair& pair : contactEvents)
+    {
+        if (pair.actors[0]->m_releasePending || pair.actors[1]->m_releasePending)
+            continue;
+        if (contactReport)
+            contactReport->OnContact(pair);
+    }
+    for (const TriggerEventRecord& e : triggerEvents)
+    {
+        if (e.trigger->m_actor->m_releasePending || e.other->m_actor->m_releasePending)
+            continue;
+        if (triggerReport)
+            triggerReport->OnTrigger(*e.trigger, *e.other, e.event);
+    }
+    delivering = false;
+    EndCallbacks();
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+bool World::Impl::AcceptsForQuery(const Shape& shape, const QueryFilter& filter) const
+{
+    const Actor& actor = *shape.m_actor;
+    const uint32_t kind = actor.IsStatic() ? QueryKind::Static : QueryKind::Dynamic;
+    if (!(filter.kinds & kind))
+        return false;
+    if (filter.ignoreActor == &actor)
+        return false;
+    if (shape.m_flags & ShapeFlag::DisableQueries)
+        return false;
+    if (shape.IsTrigger() && !filter.includeTriggers)
+        return false;
+    if (!((filter.groups >> shape.m_group) & 1u))
+        return false;
+    if (filter.groupsMask && !self.GroupsMaskFilter(shape.m_groupsMask, *filter.groupsMask))
+        return false;
+    return true;
+}
+
+namespace
+{
+struct RayTraversal : public btBroadphaseRayCallback
+{
+    RayTraversal(const btVector3& from, const btVector3& to)
+    {
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int i = 0; i < 3; ++i)
+        {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<btCollisionObject*> objects;
+};
+
+struct OneShapeRay : public btCollisionWorld::RayResultCallback
+{
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+    {
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit = true;
+        return r.m_hitFraction;
+    }
+    bool hit = false;
+    btVector3 normal;
+};
+
+struct OneShapeSweep : public btCollisionWorld::ConvexResultCallback
+{
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
+    {
+        m_closestHitFraction = r.m_hitFraction;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        point = r.m_hitPointLocal;
+        hit = true;
+        return r.m_hitFraction;
+    }
+    bool hit = false;
+    btVector3 normal;
+    btVector3 point;
+};
+}
+
+void World::Impl::RayQuery(const btVector3& from, const btVector3& to, const ShapePredicate& accept, bool closest,
+                           std::vector<RaycastHit>& hits) const
+{
+    hits.clear();
+    const btScalar length = (to - from).length();
+    if (!(length > btScalar(0)))
+        return;
+    RayTraversal traversal(from, to);
+    broadphase->rayTest(from, to, traversal);
+    const btTransform fromT(btQuaternion::getIdentity(), from);
+    const btTransform toT(btQuaternion::getIdentity(), to);
+    btScalar best = 1;
+    std::unordered_map<const Shape*, size_t> slot;
+    for (btCollisionObject* object : traversal.objects)
+    {
+        ForEachShape(object, [&](Shape& shape, const btCollisionShape* engineShape, const btTransform& transform) {
+            if (!accept(shape))
+                return;
+            OneShapeRay ray;
+            ray.m_closestHitFraction = closest ? best : btScalar(1);
+            btCollisionWorld::rayTestSingle(fromT, toT, object, engineShape, transform, ray);
+            if (!ray.hit)
+                return;
+            RaycastHit hit;
+            hit.actor = shape.m_actor;
+            hit.shape = &shape;
+            const btScalar f = ray.m_closestHitFraction;
+            hit.point = FromBt(from.lerp(to, f));
+            btVector3 n = ray.normal;
+            if (n.dot(to - from) > 0)
+                n = -n;
+            hit.normal = FromBt(n.normalized());
+            hit.distance = f * length;
+            if (closest)
+            {
+                best = f;
+                if (hits.empty())
+                    hits.push_back(hit);
+                else
+                    hits[0] = hit;
+                return;
+            }
+            auto it = slot.find(&shape);
+            if (it == slot.end())
+            {
+                slot[&shape] = hits.size();
+                hits.push_back(hit);
+            }
+            else if (hit.distance < hits[it->second].distance)
+            {
+                hits[it->second] = hit;
+            }
+        });
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+void World::Impl::SweepQuery(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                             const ShapePredicate& accept, bool closest, std::vector<SweepHit>& hits) const
+{
+    hits.clear();
+    const btVector3 motion = to.getOrigin() - from.getOrigin();
+    const btScalar length = motion.length();
+    if (!(length > btScalar(0)))
+        return;
+    btVector3 lo, hi;
+    shape.getAabb(btTransform(from.getBasis(), btVector3(0, 0, 0)), lo, hi);
+    RayTraversal traversal(from.getOrigin(), to.getOrigin());
+    broadphase->rayTest(from.getOrigin(), to.getOrigin(), traversal, lo, hi);
+    btScalar best = 1;
+    std::unordered_map<const Shape*, size_t> slot;
+    for (btCollisionObject* object : traversal.objects)
+    {
+        ForEachShape(object, [&](Shape& target, const btCollisionShape* engineShape, const btTransform& transform) {
+            if (!accept(target))
+                return;
+            OneShapeSweep sweep;
+            sweep.m_closestHitFraction = closest ? best : btScalar(1);
+            btCollisionWorld::objectQuerySingle(&shape, from, to, object, engineShape, transform, sweep, 0);
+            if (!sweep.hit)
+                return;
+            SweepHit hit;
+            hit.actor = target.m_actor;
+            hit.shape = &target;
+            hit.fraction = sweep.m_closestHitFraction;
+            hit.distance = hit.fraction * length;
+            hit.point = FromBt(sweep.point);
+            btVector3 n = sweep.normal;
+            if (n.dot(motion) > 0)
+                n = -n;
+            hit.normal = FromBt(n.normalized());
+            if (closest)
+            {
+                best = hit.fraction;
+                if (hits.empty())
+                    hits.push_back(hit);
+                else
+                    hits[0] = hit;
+                return;
+            }
+            auto it = slot.find(&target);
+            if (it == slot.end())
+            {
+                slot[&target] = hits.size();
+                hits.push_back(hit);
+            }
+            else if (hit.distance < hits[it->second].distance)
+            {
+                hits[it->second] = hit;
+            }
+        });
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const SweepHit& a, const SweepHit& b) { return a.distance < b.distance; });
+}
+
+void World::Impl::OverlapQuery(btCollisionObject& queryObject, const ShapePredicate& accept, bool accurate,
+                               std::vector<OverlapContact>& contacts) const
+{
+    contacts.clear();
+    btVector3 lo, hi;
+    queryObject.getCollisionShape()->getAabb(queryObject.getWorldTransform(), lo, hi);
+    ObjectCollector candidates;
+    broadphase->aabbTest(lo, hi, candidates);
+
+    struct Collector : public btCollisionWorld::ContactResultCallback
+    {
+        Collector(const btCollisionObject& q, const ShapePredicate& a, std::vector<OverlapContact>& out)
+            : query(q), accept(a), contacts(out)
+        {
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper* w1, int, int) override
+        {
+            if (cp.getDistance() > 0)
+                return 0;
+            const bool queryFirst = w0->getCollisionObject() == &query;
+            Shape* s = ShapeOf(queryFirst ? w1 : w0);
+            if (!s || !accept(*s))
+                return 0;
+            const btVector3 normal = queryFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+            for (OverlapContact& c : contacts)
+            {
+                if (c.shape == s)
+                {
+                    if (cp.getDistance() < c.distance)
+                    {
+                        c.distance = cp.getDistance();
+                        c.normal = normal;
+                    }
+                    return 0;
+                }
+            }
+            contacts.push_back({s, normal, cp.getDistance()});
+            return 0;
+        }
+        const btCollisionObject& query;
+        const ShapePredicate& accept;
+        std::vector<OverlapContact>& contacts;
+    };
+
+    QueryContext context;
+    context.accept = &accept;
+    btCollisionShape* queryShape = queryObject.getCollisionShape();
+    queryShape->setUserIndex(kQueryTag);
+    queryShape->setUserPointer(&context);
+    const Bounds queryBounds{FromBt(lo), FromBt(hi)};
+    for (btCollisionObject* object : candidates.objects)
+    {
+        if (object == &queryObject)
+            continue;
+        bool any = false;
+        ForEachShape(object, [&](Shape& shape, const btCollisionShape* engineShape, const btTransform& transform) {
+            if (!accept(shape))
+                return;
+            if (!accurate)
+            {
+                btVector3 slo, shi;
+                engineShape->getAabb(transform, slo, shi);
+                if (queryBounds.Overlaps(Bounds{FromBt(slo), FromBt(shi)}))
+                    contacts.push_back({&shape, btVector3(0, 0, 0), 0});
+                return;
+            }
+            any = true;
+        });
+        if (accurate && any)
+        {
+            Collector collector(queryObject, accept, contacts);
+            world->contactPairTest(&queryObject, object, collector);
+        }
+    }
+    queryShape->setUserIndex(-1);
+    queryShape->setUserPointer(nullptr);
+}
+
+bool World::Impl::RayAgainstShape(const Shape& shape, const btVector3& from, const btVector3& to, btVector3& normal,
+                                  btScalar& fraction) const
+{
+    btCollisionObject* object = shape.m_triggerObject ? shape.m_triggerObject : shape.m_actor->m_body;
+    if (!object)
+        return false;
+    OneShapeRay ray;
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to), object, shape.m_engineShape,
+                                    ShapeTransform(shape), ray);
+    if (!ray.hit)
+        return false;
+    normal = ray.normal.normalized();
+    if (normal.dot(to - from) > 0)
+        normal = -normal;
+    fraction = ray.m_closestHitFraction;
+    return true;
+}
+
+bool World::RaycastClosest(const Vec3& origin, const Vec3& direction, float maxDistance, const QueryFilter& filter,
+                           RaycastHit& hit) const
+{
+    const Vec3 unit = direction.Normalised();
+    if (unit == Vec3() || !(maxDistance > 0.0f))
+        return false;
+    std::vector<RaycastHit> hits;
+    const ShapePredicate accept = [&](const Shape& s) { return m_impl->AcceptsForQuery(s, filter); };
+    m_impl->RayQuery(ToBt(origin), ToBt(origin + unit * maxDistance), accept, true, hits);
+    if (hits.empty())
+        return false;
+    hit = hits[0];
+    return true;
+}
+
+size_t World::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, const QueryFilter& filter,
+                         std::vector<RaycastHit>& hits) const
+{
+    hits.clear();
+    const Vec3 unit = direction.Normalised();
+    if (unit == Vec3() || !(maxDistance > 0.0f))
+        return 0;
+    const ShapePredicate accept = [&](const Shape& s) { return m_impl->AcceptsForQuery(s, filter); };
+    m_impl->RayQuery(ToBt(origin), ToBt(origin + unit * maxDistance), accept, false, hits);
+    return hits.size();
+}
+
+bool World::SweepClosest(const QueryVolume& volume, const Vec3& motion, const QueryFilter& filter,
+                         SweepHit& hit) const
+{
+    VolumeShape shape;
+    if (!MakeVolumeShape(volume, shape) || motion == Vec3())
+        return false;
+    const btTransform to(shape.transform.getBasis(), shape.transform.getOrigin() + ToBt(motion));
+    const ShapePredicate accept = [&](const Shape& s) { return m_impl->AcceptsForQuery(s, filter); };
+    std::vector<SweepHit> hits;
+    m_impl->SweepQuery(*shape.shape, shape.transform, to, accept, true, hits);
+    if (hits.empty())
+        return false;
+    hit = hits[0];
+    return true;
+}
+
+size_t World::SweepAll(const QueryVolume& volume, const Vec3& motion, const QueryFilter& filter,
+                       std::vector<SweepHit>& hits, size_t maxHits) const
+{
+    hits.clear();
+    VolumeShape shape;
+    if (!MakeVolumeShape(volume, shape) || motion == Vec3())
+        return 0;
+    const btTransform to(shape.transform.getBasis(), shape.transform.getOrigin() + ToBt(motion));
+    const ShapePredicate accept = [&](const Shape& s) { return m_impl->AcceptsForQuery(s, filter); };
+    m_impl->SweepQuery(*shape.shape, shape.transform, to, accept, false, hits);
+    if (hits.size() > maxHits)
+        hits.resize(maxHits);
+    return hits.size();
+}
+
+size_t World::Overlap(const QueryVolume& volume, const QueryFilter& filter, std::vector<Shape*>& shapes,
+                      bool accurate) const
+{
+    shapes.clear();
+    VolumeShape shape;
+    if (!MakeVolumeShape(volume, shape))
+        return 0;
+    btCollisionObject object;
+    object.setCollisionShape(shape.shape.get());
+    object.setWorldTransform(shape.transform);
+    const ShapePredicate accept = [&](const Shape& s) { return m_impl->AcceptsForQuery(s, filter); };
+    std::vector<Impl::OverlapContact> contacts;
+    m_impl->OverlapQuery(object, accept, accurate, contacts);
+    for (const Impl::OverlapContact& c : contacts)
+        shapes.push_back(c.shape);
+    return shapes.size();
+}
+
+size_t World::CullShapes(const std::vector<Plane>& planes, const QueryFilter& filter,
+                         std::vector<Shape*>& shapes) const
+{
+    shapes.clear();
+    for (Actor* actor : m_impl->actors)
+    {
+        for (Shape* s : actor->m_shapeList)
+        {
+            if (!m_impl->AcceptsForQuery(*s, filter))
+                continue;
+            const Bounds b = s->WorldBounds();
+            bool inside = !b.IsEmpty();
+            for (const Plane& p : planes)
+            {
+                if (!inside)
+                    break;
+                const Vec3 far(p.normal.x >= 0 ? b.max.x : b.min.x, p.normal.y >= 0 ? b.max.y : b.min.y,
+                               p.normal.z >= 0 ? b.max.z : b.min.z);
+                inside = p.normal.Dot(far) + p.d >= 0.0f;
+            }
+            if (inside)
+                shapes.push_back(s);
+        }
+    }
+    return shapes.size();
+}
+}

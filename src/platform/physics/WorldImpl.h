@@ -1,0 +1,178 @@
+#pragma once
+// Inside of the physics layer: the engine objects behind a World and the
+// helpers its parts share. Included by the layer's own .cpp files only.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/Actor.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Reports.h"
+#include "platform/physics/Shape.h"
+#include "platform/physics/World.h"
+
+namespace physics
+{
+namespace detail
+{
+static_assert(sizeof(btScalar) == sizeof(float), "the physics layer expects single-precision Bullet");
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.orientation), ToBt(p.position)); }
+inline Pose FromBt(const btTransform& t) { return Pose(FromBt(t.getOrigin()), FromBt(t.getRotation())); }
+
+// Marks on engine shapes (user index) telling what their user pointer is.
+constexpr int kShapeTag = 0x50485331;  // user pointer: our Shape
+constexpr int kQueryTag = 0x50485132;  // user pointer: a QueryContext
+
+// Marks on engine objects (user index); their user pointer is the Actor.
+constexpr int kBodyObject = 1;
+constexpr int kTriggerObject = 2;
+
+// Accepts or refuses a shape for a query or a controller sweep.
+using ShapePredicate = std::function<bool(const Shape&)>;
+
+struct QueryContext
+{
+    const ShapePredicate* accept = nullptr;
+};
+
+inline Shape* ShapeOf(const btCollisionShape* shape)
+{
+    return shape && shape->getUserIndex() == kShapeTag ? static_cast<Shape*>(shape->getUserPointer()) : nullptr;
+}
+
+// The shape behind a collision wrapper: the wrapper's own shape, or that of
+// the nearest parent (a triangle's mesh, a child's compound).
+inline Shape* ShapeOf(const btCollisionObjectWrapper* wrapper)
+{
+    for (; wrapper; wrapper = wrapper->m_parent)
+    {
+        if (Shape* s = ShapeOf(wrapper->getCollisionShape()))
+            return s;
+    }
+    return nullptr;
+}
+
+inline Actor* ActorOf(const btCollisionObject* object)
+{
+    if (!object)
+        return nullptr;
+    const int kind = object->getUserIndex();
+    return kind == kBodyObject || kind == kTriggerObject ? static_cast<Actor*>(object->getUserPointer()) : nullptr;
+}
+
+// An engine shape for a query volume; `transform` places it.
+struct VolumeShape
+{
+    std::unique_ptr<btConvexShape> shape;
+    btTransform transform;
+};
+bool MakeVolumeShape(const QueryVolume& volume, VolumeShape& out);
+}
+
+struct World::Impl
+{
+    explicit Impl(World& owner, const WorldDesc& desc);
+    ~Impl();
+
+    World& self;
+    WorldDesc desc;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<btOverlapFilterCallback> pairFilter;
+
+    // Filtering.
+    uint32_t groupTable[kGroupCount] = {};  // bit g2 of entry g1: the pair collides
+    FilterOp ops[3] = {FilterOp::Or, FilterOp::Or, FilterOp::And};
+    bool filterBool = true;
+    GroupsMask constants[2];
+    bool filterTableChanged = false;
+
+    std::vector<Material> materials;
+
+    // Objects.
+    std::vector<std::unique_ptr<Actor>> ownedActors;
+    std::vector<Actor*> actors;  // creation order
+    std::vector<std::unique_ptr<Joint>> joints;
+    std::vector<std::unique_ptr<CharacterController>> ownedControllers;
+    std::vector<CharacterController*> controllers;
+    std::vector<Shape*> triggerShapes;
+    std::vector<Actor*> dirtyActors;
+    uint64_t nextActorId = 1;
+    uint64_t nextShapeId = 1;
+
+    // Reports.
+    ContactReport* contactReport = nullptr;
+    TriggerReport* triggerReport = nullptr;
+    int callbackDepth = 0;
+    bool delivering = false;
+    std::vector<Actor*> pendingReleases;
+    std::vector<CharacterController*> pendingControllerReleases;
+
+    struct TouchRecord
+    {
+        Actor* actors[2] = {nullptr, nullptr};
+        Vec3 lastPoint;
+        bool hasPoint = false;
+    };
+    std::map<std::pair<uint64_t, uint64_t>, TouchRecord> touching;  // by actor ids
+    std::map<std::pair<uint64_t, uint64_t>, std::pair<Shape*, Shape*>> triggerPairs;  // trigger shape id, other shape id
+
+    std::function<void(const std::string&)> errorHandler;
+
+    // Helpers shared by the parts of the layer.
+    void Fail(std::string* error, const std::string& text) const;
+    bool PairPasses(const Actor& a, const Actor& b) const;
+    void MarkFilterDirty(Actor& actor);
+    void ApplyFilterChanges();
+    uint64_t FilterKey(const Actor& actor) const;
+    void RefreshProxies(Actor& actor);
+
+    btTransform BodyTransform(const Actor& actor) const;
+    btTransform ShapeTransform(const Shape& shape) const;
+    void SyncTriggerObjects(Actor& actor);
+    void UpdateBounds(Actor& actor);
+
+    void BeginCallbacks() { ++callbackDepth; }
+    void EndCallbacks();
+    void DestroyActorNow(Actor* actor);
+    void DestroyControllerNow(CharacterController* controller);
+
+    // Query machinery with a shape predicate.
+    bool AcceptsForQuery(const Shape& shape, const QueryFilter& filter) const;
+    void RayQuery(const btVector3& from, const btVector3& to, const detail::ShapePredicate& accept, bool closest,
+                  std::vector<RaycastHit>& hits) const;
+    void SweepQuery(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                    const detail::ShapePredicate& accept, bool closest, std::vector<SweepHit>& hits) const;
+    // Contacts between a query object and the accepted shapes: each accepted
+    // shape once with the deepest point (distance <= maxDistance).
+    struct OverlapContact
+    {
+        Shape* shape = nullptr;
+        btVector3 normal;  // from the shape towards the query volume
+        btScalar distance = 0;
+    };
+    void OverlapQuery(btCollisionObject& queryObject, const detail::ShapePredicate& accept, bool accurate,
+                      std::vector<OverlapContact>& contacts) const;
+    // Ray against one shape only.
+    bool RayAgainstShape(const Shape& shape, const btVector3& from, const btVector3& to, btVector3& normal,
+                         btScalar& fraction) const;
+
+    // Step parts.
+    void CollectAndDeliver(float dt);
+};
+}

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/physics/TriangleMesh.h"
+#include "platform/physics/World.h"
+#include "platform/physics/PhysicsTestUtil.h"
+
+using namespace physics;
+using namespace physics_test;
+
+namespace
+{
+// A row of boxes along +x at x = 5, 10, 15, 20 in groups 1, 2, 3, 4.
+struct Row
+{
+    Row()
+    {
+        for (uint32_t i = 0; i < 4; ++i)
+            boxes[i] = AddActor(world, ActorType::Static, Vec3(5.0f * (i + 1), 0, 0), BoxShape(Vec3(1, 1, 1), i + 1));
+    }
+    World world{ZeroGravity()};
+    Actor* boxes[4] = {};
+};
+
+bool Contains(const std::vector<Shape*>& shapes, const Actor* actor)
+{
+    return std::any_of(shapes.begin(), shapes.end(), [&](Shape* s) { return &s->GetActor() == actor; });
+}
+}
+
+TEST(PhysicsQueries, RaycastClosestGivesActorShapePointNormalDistance)
+{
+    Row row;
+    RaycastHit hit;
+    ASSERT_TRUE(row.world.RaycastClosest(Vec3(0, 0, 0), Vec3(1, 0, 0), 100, QueryFilter(), hit));
+    EXPECT_EQ(hit.actor, row.boxes[0]);
+    EXPECT_EQ(hit.shape, row.boxes[0]->Shapes()[0]);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.x, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+    EXPECT_FALSE(row.world.RaycastClosest(Vec3(0, 0, 0), Vec3(1, 0, 0), 3.9f, QueryFilter(), hit));
+    EXPECT_FALSE(row.world.RaycastClosest(Vec3(0, 0, 0), Vec3(-1, 0, 0), 100, QueryFilter(), hit));
+}
+
+TEST(PhysicsQueries, RaycastHonoursTheGroupBits)
+{
+    Row row;
+    QueryFilter filter;
+    filter.groups = (1u << 3) | (1u << 4);
+    RaycastHit hit;
+    ASSERT_TRUE(row.world.RaycastClosest(Vec3(0, 0, 0), Vec3(1, 0, 0), 100, filter, hit));
+    EXPECT_EQ(hit.actor, row.boxes[2]);
+    std::vector<RaycastHit> hits;
+    filter.groups = ~0u;
+    ASSERT_EQ(row.world.RaycastAll(Vec3(0, 0, 0), Vec3(2, 0, 0), 100, filter, hits), 4u);
+    for (size_t i = 0; i < hits.size(); ++i)
+        EXPECT_EQ(hits[i].actor, row.boxes[i]);
+    filter.groups = (1u << 2) | (1u << 4);
+    ASSERT_EQ(row.world.RaycastAll(Vec3(0, 0, 0), Vec3(1, 0, 0), 100, filter, hits), 2u);
+    EXPECT_EQ(hits[0].actor, row.boxes[1]);
+    EXPECT_EQ(hits[1].actor, row.boxes[3]);
+}
+
+TEST(PhysicsQueries, MaskExcludesAShapeFromItsOwnRayCast)
+{
+    World world;
+    // A shooter standing in its own line of fire, and a target behind it.
+    ShapeDesc shooterShape = BoxShape(Vec3(1, 1, 1), 1);
+    shooterShape.groupsMask = GroupsMask(1, 0, 0, 0);
+    Actor* shooter = AddActor(world, ActorType::Dynamic, Vec3(0, 0, 0), shooterShape);
+    ShapeDesc targetShape = BoxShape(Vec3(1, 1, 1), 1);
+    targetShape.groupsMask = GroupsMask(1, 0, 0, 0);
+    Actor* target = AddActor(world, ActorType::Dynamic, Vec3(10, 0, 0), targetShape);
+    const GroupsMask normal(1, 0, 0, 0);
+    QueryFilter filter;
+    filter.groupsMask = &normal;
+    RaycastHit hit;
+    ASSERT_TRUE(world.RaycastClosest(Vec3(-2, 0, 0), Vec3(1, 0, 0), 100, filter, hit));
+    EXPECT_EQ(hit.actor, shooter);
+    shooter->Shapes()[0]->SetGroupsMask(GroupsMask::None());
+    ASSERT_TRUE(world.RaycastClosest(Vec3(-2, 0, 0), Vec3(1, 0, 0), 100, filter, hit));
+    EXPECT_EQ(hit.actor, target);
+    // Without a query mask nothing is filtered by masks.
+    ASSERT_TRUE(world.RaycastClosest(Vec3(-2, 0, 0), Vec3(1, 0, 0), 100, QueryFilter(), hit));
+    EXPECT_EQ(hit.actor, shooter);
+    shooter->Shapes()[0]->SetGroupsMask(normal);
+    ASSERT_TRUE(world.RaycastClosest(Vec3(-2, 0, 0), Vec3(1, 0, 0), 100, filter, hit));
+    EXPECT_EQ(hit.actor, shooter);
+}
+
+TEST(PhysicsQueries, DisabledQueriesKindsTriggersAndIgnoredActorAreSkipped)
+{
+    Row row;
+    RaycastHit hit;
+    row.boxes[0]->Shapes()[0]->RaiseFlags(ShapeFlag::DisableQueries);
+    ASSERT_TRUE(row.world.RaycastClosest(Vec3(0, 0, 0), Vec3(1, 0, 0), 100, QueryFilter(), hit));
+    EXPECT_EQ(hit.actor, row.boxes[1]);
+    row.boxes[0]->Shapes()[0]->ClearFlags(ShapeFlag::DisableQueries);
+
+    Actor* moving = AddActor(row.world, ActorType::Dynamic, Vec3(2, 0, 0), SphereShape(0.5f, 1));
+    QueryFilter staticOnly;
+    staticOnly.kinds = QueryKind::Static;
+    ASSERT_TRUE(row.world.RaycastClosest(Vec3(0, 0, 0), Vec3(1, 0, 0), 100, staticOnly, hit));
+    EXPECT_EQ(hit.actor, row.boxes[0]);
+    QueryFilter dynamicOnly;
+    dynamicOnly.kinds = QueryKind::Dynamic;
+    ASSERT_TRUE(row.world.RaycastClosest(Vec3(0, 0, 0), Vec3(1, 0, 0), 100, dynamicOnly, hit));
+    EXPECT_EQ(hit.actor, moving);
+    QueryFilter notMoving;
+    notMoving.ignoreActor = moving;
+    ASSERT_TRUE(row.world.RaycastClosest(Vec3(0, 0, 0), Vec3(1, 0, 0), 100, notMoving, hit));
+    EXPECT_EQ(hit.actor, row.boxes[0]);
+
+    ShapeDesc zone = SphereShape(0.5f, 13);
+    zone.flags = ShapeFlag::TriggerOnEnter | ShapeFlag::TriggerOnLeave;
+    Actor* trigger = AddActor(row.world, ActorType::Static, Vec3(1, 0, 0), zone);
+    ASSERT_TRUE(row.world.RaycastClosest(Vec3(0, 0, 0), Vec3(1, 0, 0), 100, QueryFilter(), hit));
+    EXPECT_EQ(hit.actor, moving);
+    QueryFilter withTriggers;
+    withTriggers.includeTriggers = true;
+    ASSERT_TRUE(row.world.RaycastClosest(Vec3(0, 0, 0), Vec3(1, 0, 0), 100, withTriggers, hit));
+    EXPECT_EQ(hit.actor, trigger);
+}
+
+TEST(PhysicsQueries, SweepsHonourGroups)
+{
+    Row row;
+    SweepHit hit;
+    const Vec3 motion(30, 0, 0);
+    ASSERT_TRUE(row.world.SweepClosest(QueryVolume::MakeSphere(Vec3(0, 0, 0), 0.5f), motion, QueryFilter(), hit));
+    EXPECT_EQ(hit.actor, row.boxes[0]);
+    EXPECT_NEAR(hit.distance, 3.5f, 0.02f);
+    EXPECT_NEAR(hit.fraction, 3.5f / 30.0f, 0.001f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 0.01f);
+    EXPECT_NEAR(hit.point.x, 4.0f, 0.02f);
+
+    QueryFilter filter;
+    filter.groups = 1u << 3;
+    ASSERT_TRUE(row.world.SweepClosest(QueryVolume::MakeCapsule(Vec3(0, -0.5f, 0), Vec3(0, 0.5f, 0), 0.5f), motion,
+                                       filter, hit));
+    EXPECT_EQ(hit.actor, row.boxes[2]);
+    EXPECT_NEAR(hit.distance, 13.5f, 0.02f);
+
+    filter.groups = (1u << 2) | (1u << 4);
+    ASSERT_TRUE(row.world.SweepClosest(QueryVolume::MakeBox(Vec3(0, 0, 0), Vec3(0.5f, 0.5f, 0.5f)), motion, filter,
+                                       hit));
+    EXPECT_EQ(hit.actor, row.boxes[1]);
+    EXPECT_NEAR(hit.distance, 8.5f, 0.05f);
+
+    std::vector<SweepHit> hits;
+    ASSERT_EQ(row.world.SweepAll(QueryVolume::MakeSphere(Vec3(0, 0, 0), 0.5f), motion, QueryFilter(), hits), 4u);
+    EXPECT_EQ(hits[3].actor, row.boxes[3]);
+    ASSERT_EQ(row.world.SweepAll(QueryVolume::MakeSphere(Vec3(0, 0, 0), 0.5f), motion, QueryFilter(), hits, 1), 1u);
+    EXPECT_EQ(hits[0].actor, row.boxes[0]);
+
+    // A sweep passing beside the boxes meets nothing.
+    EXPECT_FALSE(row.world.SweepClosest(QueryVolume::MakeSphere(Vec3(0, 3, 0), 0.5f), motion, QueryFilter(), hit));
+}
+
+TEST(PhysicsQueries, SweepsHonourMasksAndMeetMeshes)
+{
+    World world;
+    TriangleMeshData floor;
+    floor.vertices = {Vec3(-10, 0, -10), Vec3(10, 0, -10), Vec3(10, 0, 10), Vec3(-10, 0, 10)};
+    floor.indices = {0, 2, 1, 0, 3, 2};
+    ShapeDesc meshShape;
+    meshShape.type = ShapeType::TriangleMesh;
+    meshShape.mesh = TriangleMesh::Create(floor);
+    meshShape.groupsMask = GroupsMask(0, 0, 4, 0);
+    Actor* ground = AddActor(world, ActorType::Static, Vec3(), meshShape);
+    SweepHit hit;
+    ASSERT_TRUE(world.SweepClosest(QueryVolume::MakeSphere(Vec3(1, 5, 1), 1.0f), Vec3(0, -10, 0), QueryFilter(), hit));
+    EXPECT_EQ(hit.actor, ground);
+    EXPECT_NEAR(hit.distance, 4.0f, 0.02f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 0.01f);
+    EXPECT_NEAR(hit.point.y, 0.0f, 0.02f);
+    EXPECT_NEAR(hit.point.x, 1.0f, 0.05f);
+    const GroupsMask other(1, 0, 0, 0);
+    QueryFilter masked;
+    masked.groupsMask = &other;
+    EXPECT_FALSE(world.SweepClosest(QueryVolume::MakeSphere(Vec3(1, 5, 1), 1.0f), Vec3(0, -10, 0), masked, hit));
+    RaycastHit ray;
+    ASSERT_TRUE(world.RaycastClosest(Vec3(2, 5, 2), Vec3(0, -1, 0), 10, QueryFilter(), ray));
+    EXPECT_NEAR(ray.normal.y, 1.0f, 1e-3f);
+    ASSERT_TRUE(world.RaycastClosest(Vec3(2, -5, 2), Vec3(0, 1, 0), 10, QueryFilter(), ray));
+    EXPECT_NEAR(ray.normal.y, -1.0f, 1e-3f);
+}
+
+TEST(PhysicsQueries, OverlapsHonourGroupsAndMasks)
+{
+    Row row;
+    std::vector<Shape*> shapes;
+    EXPECT_EQ(row.world.OverlapSphere(Vec3(7.5f, 0, 0), 2.0f, QueryFilter(), shapes), 2u);
+    EXPECT_TRUE(Contains(shapes, row.boxes[0]));
+    EXPECT_TRUE(Contains(shapes, row.boxes[1]));
+    QueryFilter filter;
+    filter.groups = 1u << 2;
+    EXPECT_EQ(row.world.OverlapSphere(Vec3(7.5f, 0, 0), 2.0f, filter, shapes), 1u);
+    EXPECT_TRUE(Contains(shapes, row.boxes[1]));
+    EXPECT_EQ(row.world.OverlapSphere(Vec3(7.5f, 0, 0), 1.4f, QueryFilter(), shapes), 0u);
+
+    EXPECT_EQ(row.world.OverlapBox(Vec3(12.5f, 0, 0), Vec3(2, 0.5f, 0.5f), Quat(), QueryFilter(), shapes), 2u);
+    // Turned 90 degrees the long box fits between the two.
+    EXPECT_EQ(row.world.OverlapBox(Vec3(12.5f, 0, 0), Vec3(2, 0.5f, 0.5f),
+                                   Quat::FromAxisAngle(Vec3(0, 1, 0), 1.5707963f), QueryFilter(), shapes),
+              0u);
+
+    const GroupsMask normal(1, 0, 0, 0);
+    row.boxes[0]->Shapes()[0]->SetGroupsMask(normal);
+    row.boxes[1]->Shapes()[0]->SetGroupsMask(GroupsMask::None());
+    QueryFilter masked;
+    masked.groupsMask = &normal;
+    EXPECT_EQ(row.world.OverlapSphere(Vec3(7.5f, 0, 0), 2.0f, masked, shapes), 1u);
+    EXPECT_TRUE(Contains(shapes, row.boxes[0]));
+
+    // Bounds only: a sphere near a box corner touches its bounds, not the box.
+    EXPECT_EQ(row.world.OverlapSphere(Vec3(6.6f, 1.6f, 1.6f), 1.0f, QueryFilter(), shapes, true), 0u);
+    EXPECT_EQ(row.world.OverlapSphere(Vec3(6.6f, 1.6f, 1.6f), 1.0f, QueryFilter(), shapes, false), 1u);
+}
+
+TEST(PhysicsQueries, OverlapFindsEachChildOfACompoundOnItsMerits)
+{
+    World world;
+    ActorDesc d;
+    d.type = ActorType::Static;
+    ShapeDesc a = BoxShape(Vec3(1, 1, 1), 5);
+    a.localPose = Pose(Vec3(-3, 0, 0));
+    ShapeDesc b = BoxShape(Vec3(1, 1, 1), 6);
+    b.localPose = Pose(Vec3(3, 0, 0));
+    d.shapes = {a, b};
+    Actor* actor = world.CreateActor(d);
+    std::vector<Shape*> shapes;
+    EXPECT_EQ(world.OverlapSphere(Vec3(0, 0, 0), 3.0f, QueryFilter(), shapes), 2u);
+    QueryFilter filter;
+    filter.groups = 1u << 6;
+    ASSERT_EQ(world.OverlapSphere(Vec3(0, 0, 0), 3.0f, filter, shapes), 1u);
+    EXPECT_EQ(shapes[0], actor->Shapes()[1]);
+    RaycastHit hit;
+    ASSERT_TRUE(world.RaycastClosest(Vec3(-10, 0, 0), Vec3(1, 0, 0), 100, filter, hit));
+    EXPECT_EQ(hit.shape, actor->Shapes()[1]);
+    EXPECT_NEAR(hit.distance, 12.0f, 1e-3f);
+}
+
+TEST(PhysicsQueries, CullKeepsShapesInsideThePlanes)
+{
+    Row row;
+    std::vector<Plane> planes = {{Vec3(1, 0, 0), -7.0f}, {Vec3(-1, 0, 0), 16.0f}};
+    std::vector<Shape*> shapes;
+    EXPECT_EQ(row.world.CullShapes(planes, QueryFilter(), shapes), 2u);
+    EXPECT_TRUE(Contains(shapes, row.boxes[1]));
+    EXPECT_TRUE(Contains(shapes, row.boxes[2]));
+}
+
+TEST(PhysicsQueries, QueriesSeeActorsMovedSinceTheLastStep)
+{
+    World world(ZeroGravity());
+    Actor* a = AddActor(world, ActorType::Dynamic, Vec3(0, 0, 0), SphereShape(0.5f));
+    a->SetLinearVelocity(Vec3(10, 0, 0));
+    world.Step(0.5f);
+    RaycastHit hit;
+    ASSERT_TRUE(world.RaycastClosest(Vec3(5, 5, 0), Vec3(0, -1, 0), 10, QueryFilter(), hit));
+    EXPECT_EQ(hit.actor, a);
+    a->SetPosition(Vec3(-20, 0, 0));
+    ASSERT_TRUE(world.RaycastClosest(Vec3(-20, 5, 0), Vec3(0, -1, 0), 10, QueryFilter(), hit));
+    EXPECT_EQ(hit.actor, a);
+}
