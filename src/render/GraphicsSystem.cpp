@@ -1,5 +1,6 @@
 #include "render/GraphicsSystem.h"
 
+#include <OgreArchiveManager.h>
 #include <OgreConfigOptionMap.h>
 #include <OgreGpuProgramManager.h>
 #include <OgreHighLevelGpuProgramManager.h>
@@ -16,7 +17,9 @@
 #include <OgreTextureManager.h>
 #include <OgreViewport.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -28,10 +31,14 @@
 #include "core/MediaPaths.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
+#include "core/EnumMap.h"
 #include "core/TimeSystem.h"
 #include "platform/os/DesktopSize.h"
 #include "platform/os/Os.h"
+#include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
+#include "render/OTZipArchiveFactory.h"
+#include "render/TextureArchiveFactory.h"
 
 namespace
 {
@@ -62,6 +69,7 @@ GraphicsSystem::GraphicsSystem() = default;
 
 GraphicsSystem::~GraphicsSystem()
 {
+    m_gpuFlush.stop();
     if (m_renderWindow)
     {
         OgreBites::WindowEventUtilities::removeWindowEventListener(m_renderWindow, this);
@@ -73,6 +81,11 @@ GraphicsSystem::~GraphicsSystem()
     m_overlaySystem = nullptr;
     delete m_root;
     m_root = nullptr;
+    // The archive manager went with the root; the factories outlive it.
+    delete m_textureArchiveFactory;
+    m_textureArchiveFactory = nullptr;
+    delete m_zipArchiveFactory;
+    m_zipArchiveFactory = nullptr;
 }
 
 std::string GraphicsSystem::GetUserOgreConfigPath() const
@@ -125,14 +138,164 @@ void GraphicsSystem::Init()
     m_closeRequests.Watch(display, GetWindowHandle());
     OgreBites::WindowEventUtilities::_addRenderWindow(m_renderWindow);
     OgreBites::WindowEventUtilities::addWindowEventListener(m_renderWindow, this);
+
+    StartGpuFlushIfAsked();
+    LoadSettings();
+}
+
+void GraphicsSystem::StartGpuFlushIfAsked()
+{
+    OptionSystem* options = OptionSystem::Get();
+    if (options->enable_gpu_command_buffer_flush)
+        m_gpuFlush.start();
+    if (options->gpu_vendor_mode != 0 && GetGpuVendor() != options->gpu_vendor_mode)
+    {
+        options->EnableGpuCommandBufferFlush();
+        m_gpuFlush.start();
+    }
+}
+
+void GraphicsSystem::TextureQualitySetting::LoadXML(const XmlElement& element)
+{
+    ReadInt(element, "mipmap_skip_high", mipmap_skip_high, true);
+    ReadInt(element, "mipmap_skip_medium", mipmap_skip_medium, true);
+    ReadInt(element, "mipmap_skip_low", mipmap_skip_low, true);
 }
 
 void GraphicsSystem::LoadXML(const XmlElement& element)
 {
+    std::vector<std::string> names;
+    ReadStringVector(element, "texture", names, false);
+    const int qualities = element.CountChildren("quality");
+    GAME_ASSERT(static_cast<int>(names.size()) == qualities);
+    // Names and quality elements pair up by position; unpaired ones are left out.
+    const int pairs = std::min(static_cast<int>(names.size()), qualities);
+    for (int i = 0; i < pairs; ++i)
+    {
+        TextureQualitySetting setting;
+        setting.LoadXML(element.GetChild("quality", i));
+        m_textureQualityTable[names[i]] = setting;
+    }
+}
+
+unsigned GraphicsSystem::GetMipmapsToSkip(const std::string& textureName, unsigned width, unsigned height) const
+{
+    auto it = m_textureQualityTable.find(textureName);
+    if (it != m_textureQualityTable.end())
+    {
+        const TextureQualitySetting& setting = it->second;
+        switch (m_textureQuality)
+        {
+        case TextureLow: return static_cast<unsigned>(std::max(setting.mipmap_skip_low, 0));
+        case TextureMedium: return static_cast<unsigned>(std::max(setting.mipmap_skip_medium, 0));
+        case TextureHigh: return static_cast<unsigned>(std::max(setting.mipmap_skip_high, 0));
+        case TextureVeryHigh: return 0;
+        default: GAME_ASSERT_FAIL(); return 0;
+        }
+    }
+    const uint64_t average = (uint64_t(width) + height) / 2;
+    switch (m_textureQuality)
+    {
+    case TextureLow: return average >= 2048 ? 2 : 1;
+    case TextureMedium: return average >= 1024 ? 1 : 0;
+    case TextureHigh: return average >= 2048 ? 1 : 0;
+    case TextureVeryHigh: return 0;
+    default: GAME_ASSERT_FAIL(); return 0;
+    }
+}
+
+std::string GraphicsSystem::GetSettingsPath() const
+{
+    return LoadSaveSystem::Get()->GetSettingsFolder() + "/graphics.xml";
+}
+
+void GraphicsSystem::LoadSettings()
+{
+    const std::string path = GetSettingsPath();
+    if (!LoadSaveSystem::FileExists(path))
+        return;
+    std::string error;
+    XmlElement settings = XML::TryOpenDocument(path, "settings", error);
+    if (!settings)
+    {
+        LogErr(error, 3);
+        return;
+    }
+    ReadFloat(settings, "brightness", m_brightness, false);
+    ReadEnum(settings, "terrain_quality", m_terrainQuality, EnumMap::TerrainQuality, false);
+    ReadEnum(settings, "texture_quality", m_textureQuality, EnumMap::TextureQuality, false);
+    ReadEnum(settings, "shadow_quality", m_shadowQuality, EnumMap::ShadowQuality, false);
+    ReadBool(settings, "simple_wormhole_graphics", m_simpleWormholeGraphics, false);
+}
+
+void GraphicsSystem::SaveSettings()
+{
+    XmlElement settings = XmlElement::Create("settings");
+    WriteFloat(settings, "brightness", m_brightness);
+    WriteEnum(settings, "terrain_quality", m_terrainQuality, EnumMap::TerrainQuality);
+    WriteEnum(settings, "texture_quality", m_textureQuality, EnumMap::TextureQuality);
+    WriteEnum(settings, "shadow_quality", m_shadowQuality, EnumMap::ShadowQuality);
+    WriteBool(settings, "simple_wormhole_graphics", m_simpleWormholeGraphics);
+    // Written beside the old file and renamed over it, so a failed write
+    // never leaves a half-written settings file behind.
+    const std::string path = GetSettingsPath();
+    int result = XML::WriteDocument(settings, path + ".tmp");
+    if (result == 0 && std::rename((path + ".tmp").c_str(), path.c_str()) != 0)
+        result = 17;
+    if (result != 0)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr(std::string("XML Save Error (GraphicsSystem::SaveSettings):  ") + xmlp::ErrorText(result), 3);
+    }
+}
+
+bool GraphicsSystem::IsBrightnessDefault() const
+{
+    return std::fabs(m_brightness - 0.5f) <= 0.01f;
+}
+
+void GraphicsSystem::ApplyLandscapeSettings(int level)
+{
+    m_terrainQuality = level;
+}
+
+int GraphicsSystem::GetTerrainQualityFactor() const
+{
+    switch (m_terrainQuality)
+    {
+    case TerrainLow: return 50;
+    case TerrainMedium: return 25;
+    case TerrainHigh: return 7;
+    default: GAME_ASSERT_FAIL(); return 50;
+    }
+}
+
+void GraphicsSystem::ApplyTerrainMaterialScheme(Ogre::Viewport* viewport) const
+{
+    if (!viewport)
+        return;
+    switch (m_terrainQuality)
+    {
+    case TerrainLow: viewport->setMaterialScheme("LowQualityTerrain"); break;
+    case TerrainMedium: viewport->setMaterialScheme("MediumQualityTerrain"); break;
+    case TerrainHigh: viewport->setMaterialScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME); break;
+    default: GAME_ASSERT_FAIL(); break;
+    }
 }
 
 void GraphicsSystem::SetupResourceLocations()
 {
+    Ogre::ArchiveManager& archives = Ogre::ArchiveManager::getSingleton();
+    if (!m_textureArchiveFactory)
+    {
+        m_textureArchiveFactory = new TextureArchiveFactory();
+        archives.addArchiveFactory(m_textureArchiveFactory);
+    }
+    if (!m_zipArchiveFactory)
+    {
+        m_zipArchiveFactory = new OTZipArchiveFactory();
+        archives.addArchiveFactory(m_zipArchiveFactory);
+    }
     const std::string mainFile = OptionSystem::Get()->use_otar_archive ? "resources_arch.cfg" : "resources.cfg";
     AddResourceLocationsFromFile(mainFile);
     AddResourceLocationsFromFile("resources_" + OptionSystem::Get()->language + ".cfg");
@@ -219,6 +382,7 @@ void GraphicsSystem::RenderFrame()
     if (m_root && m_renderWindow && !m_renderWindow->isClosed() && !shutdown)
     {
         ClearRenderQueues();
+        particles::ParticleManager::Instance().Update();
         m_root->renderOneFrame();
     }
     LimitFrameRate();

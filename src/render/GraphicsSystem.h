@@ -1,5 +1,8 @@
 #pragma once
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <OgreFrameListener.h>
 #include <OgreWindowEventUtilities.h>
@@ -7,15 +10,19 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 #include "platform/os/WindowCloseRequests.h"
+#include "render/GpuCommandBufferFlush.h"
 
 namespace Ogre
 {
 class Root;
 class RenderWindow;
 class SceneManager;
+class Viewport;
 class OverlaySystem;
 struct ConfigOption;
 }
+class OTZipArchiveFactory;
+class TextureArchiveFactory;
 
 // Owns the render engine: the root, the render window, the resource
 // locations and groups, and the engine configuration. Renders one frame
@@ -26,6 +33,20 @@ class GraphicsSystem : public XML,
                        public Singleton<GraphicsSystem>
 {
 public:
+    enum TerrainQuality { TerrainNone = 0, TerrainLow = 1, TerrainMedium = 2, TerrainHigh = 3 };
+    enum TextureQuality { TextureNone = 0, TextureLow = 1, TextureMedium = 2, TextureHigh = 3, TextureVeryHigh = 4 };
+    enum ShadowQuality { ShadowNone = 0, ShadowDisabled = 1, ShadowLow = 2, ShadowMedium = 3, ShadowHigh = 4 };
+
+    // Top mip levels to drop from one texture at each texture quality.
+    class TextureQualitySetting : public XML
+    {
+    public:
+        void LoadXML(const XmlElement& element) override;
+        int mipmap_skip_high = 0;
+        int mipmap_skip_medium = 0;
+        int mipmap_skip_low = 0;
+    };
+
     GraphicsSystem();
     ~GraphicsSystem() override;
 
@@ -54,6 +75,50 @@ public:
     void RemoveAllViewports();
 
     [[noreturn]] void ExitWithNonRecoverableErrorMessageBox(const std::string& text);
+
+    GpuCommandBufferFlush& GetGpuCommandBufferFlush() { return m_gpuFlush; }
+
+    // The player's graphics choices, kept in Settings/graphics.xml.
+    void LoadSettings();
+    void SaveSettings();
+    std::string GetSettingsPath() const;
+    float GetBrightness() const { return m_brightness; }
+    void SetBrightness(float brightness) { m_brightness = brightness; }
+    void ResetBrightness() { m_brightness = 0.5f; }
+    bool IsBrightnessDefault() const;
+    int GetTerrainQuality() const { return m_terrainQuality; }
+    void ApplyLandscapeSettings(int level);
+    int GetTerrainQualityFactor() const;
+    void ApplyTerrainMaterialScheme(Ogre::Viewport* viewport) const;
+    int GetTextureQuality() const { return m_textureQuality; }
+    void SetTextureQuality(int level) { m_textureQuality = level; }
+    int GetShadowQuality() const { return m_shadowQuality; }
+    void SetShadowQuality(int level) { m_shadowQuality = level; }
+    bool GetSimpleWormholeGraphics() const { return m_simpleWormholeGraphics; }
+    void SetSimpleWormholeGraphics(bool simple) { m_simpleWormholeGraphics = simple; }
+
+    // Texture quality: the number of top mip levels to drop from a texture.
+    unsigned GetMipmapsToSkip(const std::string& textureName, unsigned width, unsigned height) const;
+    const std::map<std::string, TextureQualitySetting>& GetTextureQualityTable() const
+    {
+        return m_textureQualityTable;
+    }
+
+    // Video settings, kept in the engine configuration (ogre.cfg). A new video
+    // mode applies at once; FSAA, VSync and full screen after a restart.
+    std::vector<std::pair<int, int>> GetVideoModes(bool allAspectRatios);
+    bool IsCurrentVideoMode(int width, int height);
+    void SetVideoMode(int width, int height);
+    std::vector<std::string> GetFSAAOptions();
+    bool IsFSAA(const std::string& value);
+    void SetFSAA(const std::string& value);
+    bool IsVSync();
+    void SetVSync(bool on);
+    bool IsFullScreen(bool configured);
+    void SetFullScreen(bool on);
+    // The offered "Video Mode" value of that size, or "width x height" when
+    // none is offered.
+    static std::string VideoModeValue(const std::vector<std::string>& offered, int width, int height);
 
     // Engine configuration (before the window exists).
     void ConfigureRenderSystem();
@@ -87,6 +152,10 @@ private:
     void CheckShaderSupport();
     void ClearRenderQueues();
     void LimitFrameRate();
+    void StartGpuFlushIfAsked();
+    void SetYesNoOptionAndNotify(const std::string& name, bool on);
+    void SaveConfigAndNotify();
+    bool ReadYesNo(const std::string& value) const;
 
     Ogre::Root* m_root = nullptr;
     Ogre::RenderWindow* m_renderWindow = nullptr;
@@ -99,5 +168,9 @@ private:
     int m_textureQuality = 3;
     int m_shadowQuality = 3;
     bool m_simpleWormholeGraphics = false;
+    TextureArchiveFactory* m_textureArchiveFactory = nullptr;
+    OTZipArchiveFactory* m_zipArchiveFactory = nullptr;
+    std::map<std::string, TextureQualitySetting> m_textureQualityTable;
+    GpuCommandBufferFlush m_gpuFlush;
     os::WindowCloseRequests m_closeRequests;
 };

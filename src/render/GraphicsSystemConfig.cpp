@@ -283,3 +283,133 @@ std::string GraphicsSystem::PickFirstRunVideoMode(const std::vector<std::string>
     }
     return {};
 }
+
+std::string GraphicsSystem::VideoModeValue(const std::vector<std::string>& offered, int width, int height)
+{
+    // The OpenGL render system names its modes "1024 x  768"; keep the spelling
+    // it offers so that it accepts the value.
+    for (const std::string& value : offered)
+    {
+        const Ogre::StringVector pieces = Ogre::StringUtil::split(value, " ", 3);
+        if (pieces.size() > 2 && Ogre::StringConverter::parseInt(pieces[0]) == width &&
+            Ogre::StringConverter::parseInt(pieces[2]) == height)
+            return value;
+    }
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+std::vector<std::pair<int, int>> GraphicsSystem::GetVideoModes(bool allAspectRatios)
+{
+    std::vector<std::pair<int, int>> modes;
+    const Ogre::ConfigOption* option = GetConfigOption("Video Mode");
+    if (!option)
+        return modes;
+    for (const std::string& value : option->possibleValues)
+    {
+        int width = 0;
+        int height = 0;
+        if (EndsWith(ToLower(value), "16-bit colour") || !ParseVideoMode(value, width, height))
+            continue;
+        if (width < 800 || height < 600)
+            continue;
+        const float aspect = static_cast<float>(width) / static_cast<float>(height);
+        if (!allAspectRatios && std::fabs(aspect - m_desktopAspectRatio) > std::numeric_limits<float>::epsilon())
+            continue;
+        modes.emplace_back(width, height);
+    }
+    return modes;
+}
+
+bool GraphicsSystem::IsCurrentVideoMode(int width, int height)
+{
+    int currentWidth = 0;
+    int currentHeight = 0;
+    return ParseVideoMode(GetConfigOptionValue("Video Mode"), currentWidth, currentHeight) &&
+           currentWidth == width && currentHeight == height;
+}
+
+void GraphicsSystem::SetVideoMode(int width, int height)
+{
+    if (m_renderWindow)
+    {
+        if (IsFullScreen(false))
+        {
+            m_renderWindow->setFullscreen(true, width, height);
+        }
+        else
+        {
+            // Keep the window centred where it was.
+            unsigned oldWidth = 0;
+            unsigned oldHeight = 0;
+            unsigned depth = 0;
+            int left = 0;
+            int top = 0;
+            m_renderWindow->getMetrics(oldWidth, oldHeight, depth, left, top);
+            left = std::max(0, left + (static_cast<int>(oldWidth) - width) / 2);
+            top = std::max(0, top + (static_cast<int>(oldHeight) - height) / 2);
+            m_renderWindow->reposition(left, top);
+            m_renderWindow->resize(width, height);
+        }
+    }
+    SetConfigOption("Video Mode", VideoModeValue(Offered(GetConfigOption("Video Mode")), width, height));
+    m_root->saveConfig();
+}
+
+std::vector<std::string> GraphicsSystem::GetFSAAOptions()
+{
+    return Offered(GetConfigOption("FSAA"));
+}
+
+bool GraphicsSystem::IsFSAA(const std::string& value)
+{
+    const Ogre::ConfigOption* option = GetConfigOption("FSAA");
+    return option && option->currentValue == value;
+}
+
+void GraphicsSystem::SetFSAA(const std::string& value)
+{
+    SetConfigOption("FSAA", value);
+    SaveConfigAndNotify();
+}
+
+bool GraphicsSystem::ReadYesNo(const std::string& value) const
+{
+    if (value != "Yes" && value != "No")
+        GAME_ASSERT_FAIL();
+    return value == "Yes";
+}
+
+bool GraphicsSystem::IsVSync()
+{
+    return ReadYesNo(GetConfigOptionValue("VSync"));
+}
+
+void GraphicsSystem::SetVSync(bool on)
+{
+    SetYesNoOptionAndNotify("VSync", on);
+}
+
+bool GraphicsSystem::IsFullScreen(bool configured)
+{
+    if (!configured && m_renderWindow)
+        return m_renderWindow->isFullScreen();
+    return ReadYesNo(GetConfigOptionValue("Full Screen"));
+}
+
+void GraphicsSystem::SetFullScreen(bool on)
+{
+    SetYesNoOptionAndNotify("Full Screen", on);
+}
+
+void GraphicsSystem::SetYesNoOptionAndNotify(const std::string& name, bool on)
+{
+    SetConfigOption(name, on ? "Yes" : "No");
+    SaveConfigAndNotify();
+}
+
+void GraphicsSystem::SaveConfigAndNotify()
+{
+    m_root->saveConfig();
+    // The new value takes effect when the game starts again.
+    LogMsg("Graphics option changed: RESTART_GAME", 2);
+}

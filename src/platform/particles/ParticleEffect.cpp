@@ -1,0 +1,107 @@
+#include "platform/particles/ParticleEffect.h"
+
+#include <OgreEntity.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreSceneNode.h>
+#include <OgreSkeletonInstance.h>
+#include <OgreTagPoint.h>
+
+namespace particles
+{
+ParticleEffect::ParticleEffect(Ogre::SceneManager* sceneManager, Ogre::ParticleSystem* system)
+    : m_sceneManager(sceneManager),
+      m_system(system),
+      m_baseWidth(system->getDefaultWidth()),
+      m_baseHeight(system->getDefaultHeight())
+{
+}
+
+const std::string& ParticleEffect::GetName() const
+{
+    return m_system->getName();
+}
+
+void ParticleEffect::AttachToNode(Ogre::SceneNode* node)
+{
+    Detach();
+    node->attachObject(m_system);
+}
+
+bool ParticleEffect::AttachToBone(Ogre::Entity* entity, const std::string& bone, bool inheritOrientation)
+{
+    if (!entity || !entity->hasSkeleton() || !entity->getSkeleton()->hasBone(bone))
+        return false;
+    Detach();
+    m_tagPoint = entity->attachObjectToBone(bone, m_system);
+    m_tagPoint->setInheritOrientation(inheritOrientation);
+    m_tagPoint->setInheritParentEntityOrientation(inheritOrientation);
+    m_boneEntity = entity;
+    return true;
+}
+
+void ParticleEffect::Detach()
+{
+    if (m_boneEntity)
+        m_boneEntity->detachObjectFromBone(m_system);
+    else if (m_system->isAttached())
+        m_system->detachFromParent();
+    m_boneEntity = nullptr;
+    m_tagPoint = nullptr;
+}
+
+void ParticleEffect::Start()
+{
+    m_fading = false;
+    m_system->setEmitting(true);
+}
+
+void ParticleEffect::Stop()
+{
+    m_fading = false;
+    m_system->setEmitting(false);
+    m_system->clear();
+}
+
+void ParticleEffect::StopFade()
+{
+    m_system->setEmitting(false);
+    m_fading = true;
+}
+
+bool ParticleEffect::IsEmitting() const
+{
+    return m_system->getEmitting();
+}
+
+size_t ParticleEffect::GetParticleCount() const
+{
+    return m_system->getNumParticles();
+}
+
+void ParticleEffect::SetPaused(bool paused)
+{
+    m_paused = paused;
+    m_system->setSpeedFactor(paused ? 0.0f : 1.0f);
+}
+
+void ParticleEffect::SetScale(float scale)
+{
+    if (scale <= 0.0f || scale == m_scale)
+        return;
+    const float change = scale / m_scale;
+    m_system->setDefaultDimensions(m_baseWidth * scale, m_baseHeight * scale);
+    for (unsigned short i = 0; i < m_system->getNumEmitters(); ++i)
+    {
+        Ogre::ParticleEmitter* emitter = m_system->getEmitter(i);
+        emitter->setParticleVelocity(emitter->getMinParticleVelocity() * change,
+                                     emitter->getMaxParticleVelocity() * change);
+    }
+    m_scale = scale;
+}
+
+void ParticleEffect::FastForward(float seconds, float interval)
+{
+    m_system->fastForward(seconds, interval);
+}
+}

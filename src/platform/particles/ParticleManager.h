@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ogre
+{
+class SceneManager;
+}
+
+namespace particles
+{
+class ParticleEffect;
+
+// Every particle effect of the game. Pausing the game pauses all of them at
+// once, and effects created while paused start paused.
+class ParticleManager
+{
+public:
+    static ParticleManager& Instance();
+
+    // A named effect from a ParticleFX template; null (and logged) when the
+    // template is unknown or the name is taken.
+    ParticleEffect* Create(Ogre::SceneManager* sceneManager, const std::string& name,
+                           const std::string& templateName);
+    void Destroy(ParticleEffect* effect);
+    // Destroys every effect of that scene manager (before the manager goes).
+    void DestroyAll(Ogre::SceneManager* sceneManager);
+    ParticleEffect* Find(const std::string& name) const;
+    size_t GetCount() const { return m_effects.size(); }
+
+    void PauseAll();
+    void ResumeAll();
+    bool IsPaused() const { return m_paused; }
+
+    // Once per frame: destroys faded-out effects that have no particles left.
+    void Update();
+
+private:
+    std::vector<std::unique_ptr<ParticleEffect>> m_effects;
+    bool m_paused = false;
+};
+}

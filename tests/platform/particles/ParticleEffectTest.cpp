@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <OgreEntity.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSkeletonInstance.h>
+#include <OgreTagPoint.h>
+
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
+#include "render/RenderTestFiles.h"
+#include "support/TestSupport.h"
+
+using particles::ParticleEffect;
+using particles::ParticleManager;
+
+namespace
+{
+// A scene with a "Sparks" template: 20 particles a second living 1 second.
+class ParticleEffectTest : public ::testing::Test
+{
+protected:
+    ParticleEffectTest() : m_root(true)
+    {
+        m_scene = m_root.Get()->createSceneManager();
+        Ogre::ParticleSystem* sparks =
+            Ogre::ParticleSystemManager::getSingleton().createTemplate("Sparks", Ogre::RGN_DEFAULT);
+        sparks->setDefaultDimensions(2, 3);
+        sparks->setParticleQuota(100);
+        Ogre::ParticleEmitter* emitter = sparks->addEmitter("Point");
+        emitter->setEmissionRate(20);
+        emitter->setTimeToLive(1);
+        emitter->setParticleVelocity(4, 6);
+    }
+    ~ParticleEffectTest() override
+    {
+        ParticleManager::Instance().DestroyAll(m_scene);
+        if (ParticleManager::Instance().IsPaused())
+            ParticleManager::Instance().ResumeAll();
+        Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
+    }
+
+    ParticleEffect* Make(const std::string& name)
+    {
+        ParticleEffect* effect = ParticleManager::Instance().Create(m_scene, name, "Sparks");
+        if (effect)
+            effect->AttachToNode(m_scene->getRootSceneNode()->createChildSceneNode());
+        return effect;
+    }
+
+    ScopedLog m_log;
+    HeadlessRoot m_root;
+    Ogre::SceneManager* m_scene = nullptr;
+};
+}
+
+TEST_F(ParticleEffectTest, EffectsAreNamedAndMadeFromKnownTemplates)
+{
+    ParticleEffect* effect = Make("ship 7: engine");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(ParticleManager::Instance().Find("ship 7: engine"), effect);
+    EXPECT_EQ(Make("ship 7: engine"), nullptr) << "the name is taken";
+    EXPECT_EQ(ParticleManager::Instance().Create(m_scene, "other", "NoSuchTemplate"), nullptr);
+    EXPECT_EQ(ParticleManager::Instance().GetCount(), 1u);
+
+    effect->FastForward(0.5f, 0.05f);
+    EXPECT_GT(effect->GetParticleCount(), 5u);
+    effect->Stop();
+    EXPECT_EQ(effect->GetParticleCount(), 0u);
+    EXPECT_FALSE(effect->IsEmitting());
+    effect->FastForward(0.5f, 0.05f);
+    EXPECT_EQ(effect->GetParticleCount(), 0u);
+    effect->Start();
+    effect->FastForward(0.5f, 0.05f);
+    EXPECT_GT(effect->GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleEffectTest, PausingFreezesEveryEffectIncludingNewOnes)
+{
+    ParticleEffect* first = Make("first");
+    first->FastForward(0.5f, 0.05f);
+    const size_t frozen = first->GetParticleCount();
+    ParticleManager::Instance().PauseAll();
+    ParticleEffect* second = Make("second");
+    EXPECT_TRUE(second->IsPaused());
+    first->FastForward(3.0f, 0.05f);
+    second->FastForward(3.0f, 0.05f);
+    EXPECT_EQ(first->GetParticleCount(), frozen) << "no particle born or dead while paused";
+    EXPECT_EQ(second->GetParticleCount(), 0u);
+
+    ParticleManager::Instance().ResumeAll();
+    first->FastForward(2.0f, 0.05f);
+    second->FastForward(0.5f, 0.05f);
+    EXPECT_GT(second->GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleEffectTest, AFadingEffectGoesOnceItsParticlesHaveDied)
+{
+    ParticleEffect* effect = Make("fading");
+    effect->FastForward(0.5f, 0.05f);
+    effect->StopFade();
+    ParticleManager::Instance().Update();
+    ASSERT_EQ(ParticleManager::Instance().Find("fading"), effect) << "particles still alive";
+    EXPECT_FALSE(effect->IsEmitting());
+    effect->FastForward(1.5f, 0.05f);
+    ParticleManager::Instance().Update();
+    EXPECT_EQ(ParticleManager::Instance().Find("fading"), nullptr);
+    EXPECT_FALSE(m_scene->hasParticleSystem("fading"));
+}
+
+TEST_F(ParticleEffectTest, ScaleActsOnSizesAndSpeedsFromTheTemplate)
+{
+    ParticleEffect* effect = Make("scaled");
+    effect->SetScale(2.0f);
+    effect->SetScale(3.0f);
+    Ogre::ParticleSystem* system = effect->GetSystem();
+    EXPECT_FLOAT_EQ(system->getDefaultWidth(), 6.0f);
+    EXPECT_FLOAT_EQ(system->getDefaultHeight(), 9.0f);
+    EXPECT_FLOAT_EQ(system->getEmitter(0)->getMinParticleVelocity(), 12.0f);
+    EXPECT_FLOAT_EQ(system->getEmitter(0)->getMaxParticleVelocity(), 18.0f);
+}
+
+TEST_F(ParticleEffectTest, EffectsRideOnNamedBonesOfTheGeneratedPerson)
+{
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models",
+                                                                   "FileSystem", "Models");
+    Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("Models");
+    Ogre::Entity* person = m_scene->createEntity("person", "Person.mesh", "Models");
+    m_scene->getRootSceneNode()->attachObject(person);
+
+    ParticleEffect* effect = ParticleManager::Instance().Create(m_scene, "torch", "Sparks");
+    EXPECT_FALSE(effect->AttachToBone(person, "Tail"));
+    EXPECT_FALSE(effect->GetSystem()->isAttached());
+    ASSERT_TRUE(effect->AttachToBone(person, "RightHand"));
+    EXPECT_TRUE(effect->GetSystem()->isAttached());
+    auto* tag = static_cast<Ogre::TagPoint*>(effect->GetSystem()->getParentNode());
+    EXPECT_EQ(tag->getParent(), person->getSkeleton()->getBone("RightHand"));
+    EXPECT_FALSE(tag->getInheritOrientation()) << "bone particles keep their own orientation";
+    EXPECT_FALSE(tag->getInheritParentEntityOrientation());
+    ParticleManager::Instance().Destroy(effect);
+    EXPECT_EQ(person->getAttachedObjects().size(), 0u);
+}

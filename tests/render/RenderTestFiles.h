@@ -1,0 +1,39 @@
+#pragma once
+// Fixtures of the render tests: synthetic DDS files and an engine root with
+// no window.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Ogre
+{
+class Root;
+class DefaultHardwareBufferManager;
+class ControllerManager;
+}
+
+// A DDS file of the given size and FourCC ("DXT1", "DXT5", ...). Every byte
+// of mip level i holds the value i, so the first byte after the header tells
+// which level comes first.
+std::string MakeDds(uint32_t width, uint32_t height, uint32_t mipCount, const char* fourCC);
+// Reads a little-endian 32-bit value from a file's bytes.
+uint32_t ReadLE32(const std::string& bytes, size_t offset);
+// Changes a little-endian 32-bit value in a file's bytes.
+void WriteLE32(std::string& bytes, size_t offset, uint32_t value);
+std::string ReadBinaryFile(const std::string& path);
+void WriteBinaryFile(const std::string& path, const std::string& bytes);
+
+// Ogre's root without a render system or window, with buffers in system
+// memory; optionally with the ParticleFX plug-in.
+class HeadlessRoot
+{
+public:
+    explicit HeadlessRoot(bool withParticles = false);
+    ~HeadlessRoot();
+    Ogre::Root* Get() const { return m_root.get(); }
+
+private:
+    std::unique_ptr<Ogre::Root> m_root;
+    std::unique_ptr<Ogre::DefaultHardwareBufferManager> m_buffers;
+    std::unique_ptr<Ogre::ControllerManager> m_controllers;
+};

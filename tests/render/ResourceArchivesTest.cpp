@@ -1,0 +1,62 @@
+// The two archive kinds behind Ogre's resource system, as the game uses them.
+#include <gtest/gtest.h>
+
+#include <OgreArchiveManager.h>
+#include <OgreImage.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+
+#include "render/GraphicsSystem.h"
+#include "render/OTZipArchiveFactory.h"
+#include "render/RenderTestFiles.h"
+#include "render/TextureArchiveFactory.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+class ResourceArchivesTest : public ::testing::Test
+{
+protected:
+    ResourceArchivesTest()
+    {
+        GraphicsSystem::Create();
+        Ogre::ArchiveManager::getSingleton().addArchiveFactory(&m_zip);
+        Ogre::ArchiveManager::getSingleton().addArchiveFactory(&m_texture);
+    }
+    ~ResourceArchivesTest() override { GraphicsSystem::Destroy(); }
+
+    ScopedLog m_log;
+    OTZipArchiveFactory m_zip;
+    TextureArchiveFactory m_texture;
+    HeadlessRoot m_root;
+};
+}
+
+TEST_F(ResourceArchivesTest, TheIntroGroupLoadsFromThePackedArchive)
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/intro.otar", "OTAR", "Intro");
+    groups.initialiseResourceGroup("Intro");
+    EXPECT_TRUE(groups.resourceExists("Intro", "README.txt"));
+    const std::string packed = groups.openResource("README.txt", "Intro")->getAsString();
+    EXPECT_EQ(packed, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/intro/README.txt"));
+    EXPECT_FALSE(groups.listResourceNames("Intro")->empty());
+}
+
+TEST_F(ResourceArchivesTest, ATextureLoadsByNameFromATextureFolder)
+{
+    TempDir folder;
+    WriteBinaryFile(folder.Path() + "/Hull.dds", MakeDds(1024, 1024, 5, "DXT5"));
+    GraphicsSystem::Get()->SetTextureQuality(GraphicsSystem::TextureMedium);
+
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(folder.Path(), "Texture", "Ships");
+    groups.initialiseResourceGroup("Ships");
+    EXPECT_TRUE(groups.resourceExists("Ships", "Hull.dds"));
+
+    Ogre::Image image;
+    image.load("Hull.dds", "Ships");
+    EXPECT_EQ(image.getWidth(), 512u) << "Medium drops the top level";
+    EXPECT_EQ(image.getHeight(), 512u);
+    EXPECT_EQ(image.getNumMipmaps(), 3u);
+}

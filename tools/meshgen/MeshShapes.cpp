@@ -1,0 +1,295 @@
+#include "MeshShapes.h"
+
+#include <OgreAnimation.h>
+#include <OgreBone.h>
+#include <OgreHardwareBufferManager.h>
+#include <OgreKeyFrame.h>
+#include <OgreMaterialManager.h>
+#include <OgreMeshManager.h>
+#include <OgreSkeleton.h>
+#include <OgreSkeletonManager.h>
+#include <OgreSubMesh.h>
+#include <OgreVertexBoneAssignment.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+struct Vertex
+{
+    Ogre::Vector3 position;
+    Ogre::Vector3 normal;
+    Ogre::Vector2 uv;
+};
+
+// Triangles of one submesh, with the bone of each vertex when skinned.
+struct Shape
+{
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<unsigned short> bones;
+
+    void Triangle(uint16_t a, uint16_t b, uint16_t c)
+    {
+        indices.insert(indices.end(), {a, b, c});
+    }
+    // A box with flat faces, optionally skinned to one bone.
+    void Box(const Ogre::Vector3& low, const Ogre::Vector3& high, int bone = -1)
+    {
+        const Ogre::Vector3 normals[6] = {Ogre::Vector3::UNIT_X, Ogre::Vector3::NEGATIVE_UNIT_X,
+                                          Ogre::Vector3::UNIT_Y, Ogre::Vector3::NEGATIVE_UNIT_Y,
+                                          Ogre::Vector3::UNIT_Z, Ogre::Vector3::NEGATIVE_UNIT_Z};
+        const Ogre::Vector3 centre = (low + high) * 0.5f;
+        const Ogre::Vector3 half = (high - low) * 0.5f;
+        for (const Ogre::Vector3& n : normals)
+        {
+            const Ogre::Vector3 u = n.perpendicular();
+            const Ogre::Vector3 v = n.crossProduct(u);
+            const uint16_t first = uint16_t(vertices.size());
+            const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& c : corners)
+            {
+                const Ogre::Vector3 p = n + u * c[0] + v * c[1];
+                vertices.push_back({centre + p * half, n, Ogre::Vector2((c[0] + 1) / 2, (c[1] + 1) / 2)});
+                if (bone >= 0)
+                    bones.push_back(static_cast<unsigned short>(bone));
+            }
+            Triangle(first, first + 1, first + 2);
+            Triangle(first, first + 2, first + 3);
+        }
+    }
+};
+
+Ogre::MeshPtr Build(const std::string& name, const std::string& material, const Shape& shape)
+{
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, Ogre::RGN_DEFAULT);
+    Ogre::SubMesh* sub = mesh->createSubMesh();
+    // The real materials come from the game's scripts; a stand-in of the
+    // same name lets the submesh keep the name.
+    if (!Ogre::MaterialManager::getSingleton().resourceExists(material, Ogre::RGN_DEFAULT))
+        Ogre::MaterialManager::getSingleton().create(material, Ogre::RGN_DEFAULT);
+    sub->setMaterialName(material);
+    sub->useSharedVertices = false;
+    sub->vertexData = new Ogre::VertexData();
+    sub->vertexData->vertexCount = shape.vertices.size();
+    Ogre::VertexDeclaration* declaration = sub->vertexData->vertexDeclaration;
+    size_t offset = 0;
+    offset += declaration->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_POSITION).getSize();
+    offset += declaration->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_NORMAL).getSize();
+    offset += declaration->addElement(0, offset, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES).getSize();
+
+    Ogre::HardwareBufferManager& buffers = Ogre::HardwareBufferManager::getSingleton();
+    Ogre::HardwareVertexBufferSharedPtr vertexBuffer = buffers.createVertexBuffer(
+        offset, shape.vertices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+    std::vector<float> data;
+    Ogre::AxisAlignedBox bounds;
+    float radius = 0;
+    for (const Vertex& v : shape.vertices)
+    {
+        data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
+                                 v.uv.x, v.uv.y});
+        bounds.merge(v.position);
+        radius = std::max(radius, v.position.length());
+    }
+    vertexBuffer->writeData(0, data.size() * sizeof(float), data.data(), true);
+    sub->vertexData->vertexBufferBinding->setBinding(0, vertexBuffer);
+
+    sub->indexData->indexCount = shape.indices.size();
+    sub->indexData->indexBuffer = buffers.createIndexBuffer(Ogre::HardwareIndexBuffer::IT_16BIT,
+                                                            shape.indices.size(),
+                                                            Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+    sub->indexData->indexBuffer->writeData(0, shape.indices.size() * sizeof(uint16_t), shape.indices.data(), true);
+
+    for (size_t i = 0; i < shape.bones.size(); ++i)
+    {
+        Ogre::VertexBoneAssignment assignment;
+        assignment.vertexIndex = static_cast<unsigned int>(i);
+        assignment.boneIndex = shape.bones[i];
+        assignment.weight = 1.0f;
+        sub->addBoneAssignment(assignment);
+    }
+    mesh->_setBounds(bounds);
+    mesh->_setBoundingSphereRadius(radius);
+    mesh->load();
+    return mesh;
+}
+
+// A UV sphere of radius 1 with rings and segments.
+Shape Sphere(int rings, int segments)
+{
+    Shape shape;
+    for (int r = 0; r <= rings; ++r)
+    {
+        const float phi = Ogre::Math::PI * r / rings;
+        for (int s = 0; s <= segments; ++s)
+        {
+            const float theta = Ogre::Math::TWO_PI * s / segments;
+            const Ogre::Vector3 p(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+            shape.vertices.push_back({p, p, Ogre::Vector2(float(s) / segments, float(r) / rings)});
+        }
+    }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+        {
+            const uint16_t a = uint16_t(r * (segments + 1) + s);
+            const uint16_t b = uint16_t(a + segments + 1);
+            shape.Triangle(a, a + 1, b);
+            shape.Triangle(a + 1, b + 1, b);
+        }
+    return shape;
+}
+
+// An open tube along z from 0 to length, seen from inside (travel streaks).
+Shape Cylinder(float radius, float length, int segments)
+{
+    Shape shape;
+    for (int s = 0; s <= segments; ++s)
+    {
+        const float theta = Ogre::Math::TWO_PI * s / segments;
+        const Ogre::Vector3 out(std::cos(theta), std::sin(theta), 0);
+        for (int end = 0; end < 2; ++end)
+            shape.vertices.push_back({out * radius + Ogre::Vector3(0, 0, end * length), -out,
+                                      Ogre::Vector2(float(s) / segments, float(end))});
+    }
+    for (int s = 0; s < segments; ++s)
+    {
+        const uint16_t a = uint16_t(s * 2);
+        shape.Triangle(a, a + 1, a + 2);
+        shape.Triangle(a + 1, a + 3, a + 2);
+    }
+    return shape;
+}
+
+Shape Ship()
+{
+    Shape shape;
+    shape.Box(Ogre::Vector3(-1.5f, -0.75f, -6), Ogre::Vector3(1.5f, 0.75f, 5));    // hull
+    shape.Box(Ogre::Vector3(-6, -0.2f, -2), Ogre::Vector3(6, 0.2f, 1.5f));        // wings
+    shape.Box(Ogre::Vector3(-0.8f, 0.75f, -1), Ogre::Vector3(0.8f, 1.5f, 2.5f));  // cockpit
+    return shape;
+}
+
+Shape Debris()
+{
+    // A jagged chunk: a squashed, skewed box.
+    Shape shape;
+    shape.Box(Ogre::Vector3(-0.6f, -0.3f, -0.9f), Ogre::Vector3(0.8f, 0.4f, 0.7f));
+    for (Vertex& v : shape.vertices)
+        v.position += Ogre::Vector3(v.position.y * 0.5f, v.position.z * 0.3f, v.position.x * 0.2f);
+    return shape;
+}
+}
+
+namespace meshshapes
+{
+const char* const kPersonBones[] = {"Root",    "Pelvis",   "Spine",   "Head",     "LeftArm", "RightArm",
+                                    "LeftHand", "RightHand", "LeftLeg", "RightLeg", nullptr};
+
+namespace
+{
+struct BoneDesc
+{
+    const char* name;
+    int parent;
+    Ogre::Vector3 position;  // relative to the parent
+};
+
+const BoneDesc kBones[] = {
+    {"Root", -1, {0, 0, 0}},          {"Pelvis", 0, {0, 1.0f, 0}},       {"Spine", 1, {0, 0.3f, 0}},
+    {"Head", 2, {0, 0.5f, 0}},        {"LeftArm", 2, {0.25f, 0.4f, 0}},  {"RightArm", 2, {-0.25f, 0.4f, 0}},
+    {"LeftHand", 4, {0, -0.6f, 0}},   {"RightHand", 5, {0, -0.6f, 0}},   {"LeftLeg", 1, {0.12f, -0.05f, 0}},
+    {"RightLeg", 1, {-0.12f, -0.05f, 0}},
+};
+
+void Key(Ogre::NodeAnimationTrack* track, float time, const Ogre::Quaternion& rotation,
+         const Ogre::Vector3& translation = Ogre::Vector3::ZERO)
+{
+    Ogre::TransformKeyFrame* key = track->createNodeKeyFrame(time);
+    key->setRotation(rotation);
+    key->setTranslate(translation);
+}
+
+Ogre::Quaternion AboutX(float degrees)
+{
+    return Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_X);
+}
+
+Ogre::SkeletonPtr PersonSkeleton()
+{
+    Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create("Person.skeleton", Ogre::RGN_DEFAULT,
+                                                                              true);
+    std::vector<Ogre::Bone*> bones;
+    for (const BoneDesc& desc : kBones)
+    {
+        Ogre::Bone* bone = skeleton->createBone(desc.name, static_cast<unsigned short>(bones.size()));
+        if (desc.parent >= 0)
+            bones[desc.parent]->addChild(bone);
+        bone->setPosition(desc.position);
+        bones.push_back(bone);
+    }
+    skeleton->setBindingPose();
+
+    // Idle: a slow breath of the spine and a nod of the head.
+    Ogre::Animation* idle = skeleton->createAnimation("Idle", 2.0f);
+    Ogre::NodeAnimationTrack* spine = idle->createNodeTrack(2, bones[2]);
+    Ogre::NodeAnimationTrack* head = idle->createNodeTrack(3, bones[3]);
+    for (float t : {0.0f, 1.0f, 2.0f})
+    {
+        const float amount = t == 1.0f ? 1.0f : 0.0f;
+        Key(spine, t, AboutX(3 * amount), Ogre::Vector3(0, 0.01f * amount, 0));
+        Key(head, t, AboutX(-5 * amount));
+    }
+    // Walk: legs and arms swing in opposition over one stride.
+    Ogre::Animation* walk = skeleton->createAnimation("Walk", 1.0f);
+    const struct
+    {
+        int bone;
+        float swing;
+    } limbs[] = {{8, 30}, {9, -30}, {4, -20}, {5, 20}};
+    for (const auto& limb : limbs)
+    {
+        Ogre::NodeAnimationTrack* track = walk->createNodeTrack(limb.bone, bones[limb.bone]);
+        Key(track, 0.0f, AboutX(limb.swing));
+        Key(track, 0.5f, AboutX(-limb.swing));
+        Key(track, 1.0f, AboutX(limb.swing));
+    }
+    Ogre::NodeAnimationTrack* pelvis = walk->createNodeTrack(1, bones[1]);
+    for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
+        Key(pelvis, t, Ogre::Quaternion::IDENTITY, Ogre::Vector3(0, std::fabs(std::sin(t * Ogre::Math::TWO_PI)) * 0.03f, 0));
+    return skeleton;
+}
+
+Shape Person()
+{
+    // One box per body part, each moved only by its own bone.
+    Shape shape;
+    shape.Box({-0.18f, 0.95f, -0.1f}, {0.18f, 1.15f, 0.1f}, 1);    // hips
+    shape.Box({-0.2f, 1.15f, -0.12f}, {0.2f, 1.75f, 0.12f}, 2);    // chest
+    shape.Box({-0.1f, 1.8f, -0.1f}, {0.1f, 2.05f, 0.1f}, 3);       // head
+    shape.Box({0.22f, 1.1f, -0.05f}, {0.32f, 1.7f, 0.05f}, 4);     // left arm
+    shape.Box({-0.32f, 1.1f, -0.05f}, {-0.22f, 1.7f, 0.05f}, 5);   // right arm
+    shape.Box({0.22f, 1.0f, -0.05f}, {0.32f, 1.1f, 0.05f}, 6);     // left hand
+    shape.Box({-0.32f, 1.0f, -0.05f}, {-0.22f, 1.1f, 0.05f}, 7);   // right hand
+    shape.Box({0.04f, 0.0f, -0.07f}, {0.2f, 0.95f, 0.07f}, 8);     // left leg
+    shape.Box({-0.2f, 0.0f, -0.07f}, {-0.04f, 0.95f, 0.07f}, 9);   // right leg
+    return shape;
+}
+}
+
+std::vector<Ogre::MeshPtr> MakeAll()
+{
+    std::vector<Ogre::MeshPtr> meshes;
+    meshes.push_back(Build("MotionCylinder.mesh", "Generated/MotionCylinder", Cylinder(1.0f, 10.0f, 24)));
+    meshes.push_back(Build("Ship.mesh", "Generated/ShipHull", Ship()));
+    meshes.push_back(Build("Debris.mesh", "Generated/Debris", Debris()));
+    meshes.push_back(Build("PlanetSphere.mesh", "Generated/Planet", Sphere(32, 48)));
+    meshes.push_back(Build("PlanetSphereLow.mesh", "Generated/Planet", Sphere(12, 16)));
+
+    Ogre::SkeletonPtr skeleton = PersonSkeleton();
+    Ogre::MeshPtr person = Build("Person.mesh", "Generated/Person", Person());
+    person->_notifySkeleton(skeleton);
+    meshes.push_back(person);
+    return meshes;
+}
+}
