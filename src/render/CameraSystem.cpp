@@ -1,46 +1,908 @@
 #include "render/CameraSystem.h"
 
+#include <OgreCamera.h>
+#include <OgreCompositorChain.h>
+#include <OgreCompositorManager.h>
+#include <OgreMaterial.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayElement.h>
+#include <OgreOverlayManager.h>
+#include <OgrePass.h>
+#include <OgreRenderWindow.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreTechnique.h>
+#include <OgreViewport.h>
+
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
 #include "core/OptionSystem.h"
+#include "core/StringUtil.h"
+#include "core/TimeSystem.h"
+#include "render/BasicCam.h"
+#include "render/CameraEffectTest.h"
+#include "render/CameraWorld.h"
+#include "render/DeathCam.h"
+#include "render/GaussianBlurLogic.h"
+#include "render/GraphicsSystem.h"
+#include "render/PersonCam.h"
+#include "render/ShipCam.h"
+#include "render/WatchCam.h"
+#include "render/WatchCamSequence.h"
+#include "world/Scene.h"
+
+namespace
+{
+const char* const kLoadScreenOverlay = "Intro/LoadScreenOverlay";
+
+// Compositor pass identifiers of the effects fed by this system.
+enum PassId
+{
+    Pass_RadialBlur = 101,
+    Pass_Brightness = 123,
+    Pass_EMP = 371,
+    Pass_AlienWarble = 545,
+    Pass_BlackHole = 9574
+};
+
+Ogre::CompositorManager* Compositors()
+{
+    return Ogre::CompositorManager::getSingletonPtr();
+}
+
+Ogre::OverlayElement* FindOverlayElement(const std::string& name)
+{
+    Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr();
+    if (!overlays || !overlays->hasOverlayElement(name))
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return overlays->getOverlayElement(name);
+}
+
+// Sets a constant of the fragment program of pass 0 of the material's best
+// technique, when that program declares it.
+void SetFragmentConstant(Ogre::MaterialPtr& material, const std::string& name, float value)
+{
+    Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
+    Ogre::Pass* pass = technique ? technique->getPass(0) : nullptr;
+    if (!pass || !pass->hasFragmentProgram())
+        return;
+    Ogre::GpuProgramParametersSharedPtr params = pass->getFragmentProgramParameters();
+    if (params->_findNamedConstantDefinition(name))
+        params->setNamedConstant(name, value);
+}
+
+bool LoadingBarOn()
+{
+    OptionSystem* options = OptionSystem::Get();
+    return options && options->loading_bar;
+}
+
+float WindowAspect(Ogre::RenderWindow* window, Ogre::Viewport* viewport)
+{
+    OptionSystem* options = OptionSystem::Get();
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    if (window && window->isFullScreen() && options && options->correct_for_fullscreen_ratio && graphics)
+        return graphics->GetDesktopAspectRatio();
+    if (viewport && viewport->getActualHeight() > 0)
+        return static_cast<float>(viewport->getActualWidth()) / static_cast<float>(viewport->getActualHeight());
+    return 4.0f / 3.0f;
+}
+}
+
+const char* const CameraSystem::kCameraTypeNames[] = {"None", "basic", "ship", "person", "watch", "death"};
 
 CameraSystem::CameraSystem() = default;
 
-CameraSystem::~CameraSystem() = default;
+CameraSystem::~CameraSystem()
+{
+    m_effectTest.reset();
+    for (WatchCamSequence* sequence : m_cameraSequences)
+        delete sequence;
+    m_operators.clear();
+    if (m_gaussianBlurLogic)
+    {
+        if (Ogre::CompositorManager* compositors = Compositors())
+            compositors->unregisterCompositorLogic("GaussianBlur");
+        delete m_gaussianBlurLogic;
+    }
+}
+
+float CameraSystem::GameTime() const
+{
+    TimeSystem* time = TimeSystem::Get();
+    return time ? time->GetGameTime() : 0.0f;
+}
+
+void CameraSystem::SetGraphicsSettings(float brightness, int terrainQuality)
+{
+    m_brightness = brightness;
+    m_terrainQuality = terrainQuality;
+}
 
 void CameraSystem::Init()
 {
     LogMsg("CameraSystem::Init", 3);
+    if (m_gaussianBlurLogic)
+    {
+        GAME_ASSERT_FAIL();
+    }
+    else if (Ogre::CompositorManager* compositors = Compositors())
+    {
+        m_gaussianBlurLogic = new GaussianBlurLogic();
+        compositors->registerCompositorLogic("GaussianBlur", m_gaussianBlurLogic);
+    }
+    else
+    {
+        GAME_ASSERT_FAIL();
+    }
+    LoadCameraSequences();
+    m_effectTest = CameraEffectTest::CreateFromDevSettings();
+}
+
+void CameraSystem::LoadCameraSequences()
+{
+    XmlElement root = OpenDocument(m_sequencePath, "camera_sequence_list");
+    for (WatchCamSequence* sequence : m_cameraSequences)
+        delete sequence;
+    m_cameraSequences.clear();
+    const int count = root.CountChildren("camera_sequence");
+    for (int i = 0; i < count; ++i)
+    {
+        WatchCamSequence* sequence = new WatchCamSequence();
+        sequence->LoadXML(root.GetChild("camera_sequence", i));
+        m_cameraSequences.push_back(sequence);
+    }
+}
+
+WatchCamSequence* CameraSystem::FindCameraSequence(const std::string& name) const
+{
+    for (WatchCamSequence* sequence : m_cameraSequences)
+        if (sequence->name == name)
+            return sequence;
+    GAME_ASSERT_FAIL();
+    LogErr("CameraSystem::FindCameraSequence: no camera sequence named \"" + name + "\"");
+    return nullptr;
 }
 
 void CameraSystem::Tick(float dt)
 {
+    if (m_effectTest)
+        m_effectTest->Tick();
+    if (!m_world)
+        return;
+    if (!m_world->GetSceneManager() || !m_world->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_world->IsPreloading())
+        return;
+    if (!m_currentOperator)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!m_pendingSequence.empty())
+    {
+        WatchCam* watch = m_currentOperator->GetType() == CameraOperator_Watch
+                              ? static_cast<WatchCam*>(m_currentOperator)
+                              : nullptr;
+        GAME_ASSERT(watch);
+        if (watch)
+            if (WatchCamSequence* sequence = FindCameraSequence(m_pendingSequence))
+                watch->PlaySequence(sequence);
+        m_pendingSequence.clear();
+    }
+    m_currentOperator->Tick(dt);
+    if (m_shake.IsShaking())
+        UpdateCameraShake();
+    if (m_viewport)
+        UpdateEmpEffect();
+}
+
+// --- Watching ---------------------------------------------------------------
+
+void CameraSystem::Watch(MID mid)
+{
+    CameraTarget target;
+    if (mid == 0 || !m_world || !m_world->FindObject(mid, target))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_watchedMID = mid;
+    if (m_world->IsActive())
+        AttachCameraToWatched();
+}
+
+void CameraSystem::ClearWatched()
+{
+    m_watchedMID = 0;
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    const bool closed = graphics && graphics->IsWindowClosed();
+    if (m_currentOperator && !closed)
+        m_currentOperator->SetTarget(0);
+}
+
+void CameraSystem::AttachCameraToWatched()
+{
+    ClearShake();
+    StopEmpEffect();
+    CameraOperator* op = nullptr;
+    CameraTarget target;
+    if (m_watchedMID == 0)
+    {
+        CreateCamera(CameraType_Basic);
+        return;
+    }
+    if (!m_world || !m_world->FindObject(m_watchedMID, target))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const int kind = m_world->GetKind();
+    switch (target.kind)
+    {
+    case CameraObject_DropShip:
+        op = CreateCamera(CameraType_Watch);
+        if (kind == Scene::KindLandscape)
+            m_pendingSequence = "DropShip-Landing-Default";
+        else if (kind == Scene::KindStation)
+            m_pendingSequence = "DropShip-Docked";
+        break;
+    case CameraObject_Person:
+        op = CreateCamera(CameraType_Person);
+        break;
+    case CameraObject_Ship:
+        if (kind == Scene::KindStation)
+        {
+            op = CreateCamera(CameraType_Watch);
+            if (op)
+            {
+                WatchCam* watch = static_cast<WatchCam*>(op);
+                watch->SetTarget(m_watchedMID);
+                const float r = target.boundingRadius;
+                if (m_cameraNode)
+                    m_cameraNode->setPosition(0.0f, 0.5f * r, 1.5f * r);
+                watch->SetOrientation(Ogre::Quaternion::IDENTITY);
+                if (m_camera)
+                {
+                    m_camera->setNearClipDistance(1.875f);
+                    m_camera->setFarClipDistance(1875.0f);
+                }
+            }
+        }
+        else
+        {
+            op = CreateCamera(CameraType_Ship);
+        }
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        op = CreateCamera(CameraType_Watch);
+        break;
+    }
+    if (!op)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    op->SetTarget(m_watchedMID);
+    op->Tick(0.01f);
+}
+
+void CameraSystem::StartDeathCam()
+{
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    if (graphics && graphics->IsWindowClosed())
+        return;
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+    if (m_cameraNode)
+    {
+        position = m_cameraNode->_getDerivedPosition();
+        orientation = m_cameraNode->_getDerivedOrientation();
+    }
+    else
+    {
+        GAME_ASSERT_FAIL();
+    }
+    CreateCamera(CameraType_Death);
+    if (!m_cameraNode)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_cameraNode->setPosition(position);
+    m_cameraNode->setOrientation(orientation);
+}
+
+// --- Camera and operators ---------------------------------------------------
+
+CameraOperator* CameraSystem::CreateCamera(int type)
+{
+    if (type != CameraType_Death)
+        ClearShake();
+    if (m_camera)
+        DestroyCamera();
+    Ogre::SceneManager* manager = m_world ? m_world->GetSceneManager() : nullptr;
+    if (!manager || !m_world->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (type < CameraType_Basic || type > CameraType_Death)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    m_camera = manager->createCamera(kCameraTypeNames[type]);
+    m_cameraNode = manager->getRootSceneNode()->createChildSceneNode();
+    m_cameraNode->attachObject(m_camera);
+    m_cameraNode->setFixedYawAxis(true);
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    CreateViewport(graphics ? graphics->GetRenderWindow() : nullptr);
+    m_camera->setFOVy(Ogre::Degree(50.0f));
+    if (!m_viewport)
+        GAME_ASSERT_FAIL();
+    else
+        AddCameraCompositors();
+    CameraOperator* op = GetOperator(type, m_world);
+    m_currentOperator = op;
+    if (op)
+        op->CreateSceneNode(m_world);
+    return op;
+}
+
+void CameraSystem::AddCameraCompositors()
+{
+    if (std::fabs(m_brightness - 0.5f) > 0.01f)
+        AddCompositor("Brightness", true, this);
+    if (m_world->GetKind() == Scene::KindStellar)
+        AddCompositor("RadialBlur", false, this);
+    if (m_terrainQuality != 1)
+        for (const std::string& name : m_world->GetCompositors())
+            AddCompositor(name, true, nullptr);
+}
+
+CameraOperator* CameraSystem::GetOperator(int type, CameraWorld* scene)
+{
+    auto found = m_operators.find(type);
+    if (found != m_operators.end())
+        return found->second.get();
+    std::unique_ptr<CameraOperator> op;
+    switch (type)
+    {
+    case CameraType_Basic:
+        op.reset(new BasicCam());
+        break;
+    case CameraType_Ship:
+        op.reset(new ShipCam());
+        break;
+    case CameraType_Person:
+        op.reset(new PersonCam());
+        break;
+    case CameraType_Watch:
+        op.reset(new WatchCam());
+        break;
+    case CameraType_Death:
+        op.reset(new DeathCam());
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    CameraOperator* result = op.get();
+    m_operators[type] = std::move(op);
+    return result;
+}
+
+bool CameraSystem::IsPersonCamIntroPlaying() const
+{
+    return m_currentOperator && m_currentOperator->GetType() == CameraOperator_Person &&
+           static_cast<PersonCam*>(m_currentOperator)->IsIntroPlaying();
+}
+
+void CameraSystem::DestroyCamera()
+{
+    if (!m_camera)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    EnableRadialBlur(false);
+    RemoveCompositor("GaussianBlur");
+    m_gaussianBlurEnabled = false;
+    StopEmpEffect();
+    DestroyCameraObjects();
+    if (m_currentOperator)
+        m_currentOperator->OnCameraDestroyed();
+}
+
+void CameraSystem::DestroyCameraObjects()
+{
+    if (m_viewport)
+        ResetCompositorState();
+    if (GraphicsSystem* graphics = GraphicsSystem::Get())
+        graphics->RemoveAllViewports();
+    m_viewport = nullptr;
+    Ogre::SceneManager* manager = m_camera ? m_camera->getSceneManager() : nullptr;
+    if (manager)
+    {
+        if (m_cameraNode)
+            manager->destroySceneNode(m_cameraNode);
+        manager->destroyCamera(m_camera);
+    }
+    m_cameraNode = nullptr;
+    m_camera = nullptr;
+}
+
+Ogre::SceneNode* CameraSystem::GetCameraParentNode() const
+{
+    return m_cameraNode ? m_cameraNode->getParentSceneNode() : nullptr;
+}
+
+Ogre::Vector3 CameraSystem::GetCameraPosition() const
+{
+    GAME_ASSERT(m_cameraNode);
+    return m_cameraNode ? m_cameraNode->_getDerivedPosition() : Ogre::Vector3::ZERO;
+}
+
+Ogre::Vector3 CameraSystem::GetCameraLocalPosition() const
+{
+    GAME_ASSERT(m_cameraNode);
+    return m_cameraNode ? m_cameraNode->getPosition() : Ogre::Vector3::ZERO;
+}
+
+Ogre::Quaternion CameraSystem::GetCameraOrientation() const
+{
+    GAME_ASSERT(m_cameraNode);
+    return m_cameraNode ? m_cameraNode->_getDerivedOrientation() : Ogre::Quaternion::IDENTITY;
+}
+
+Ogre::Quaternion CameraSystem::GetCameraLocalOrientation() const
+{
+    GAME_ASSERT(m_cameraNode);
+    return m_cameraNode ? m_cameraNode->getOrientation() : Ogre::Quaternion::IDENTITY;
+}
+
+Ogre::Vector3 CameraSystem::GetCameraDirection() const
+{
+    GAME_ASSERT(m_camera);
+    return m_camera ? m_camera->getRealDirection() : Ogre::Vector3::ZERO;
+}
+
+float CameraSystem::GetCameraAspectRatio() const
+{
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    return WindowAspect(graphics ? graphics->GetRenderWindow() : nullptr, m_viewport);
+}
+
+void CameraSystem::CreateViewport(Ogre::RenderWindow* window)
+{
+    if (!m_camera || !window)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (GraphicsSystem* graphics = GraphicsSystem::Get())
+        graphics->RemoveAllViewports();
+    else
+        window->removeAllViewports();
+    m_viewport = window->addViewport(m_camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    m_viewport->setBackgroundColour(Ogre::ColourValue::Black);
+    m_camera->setAspectRatio(GetCameraAspectRatio());
+}
+
+void CameraSystem::ResetCompositorState()
+{
+    if (!m_viewport)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (Ogre::CompositorManager* compositors = Compositors())
+        if (compositors->hasCompositorChain(m_viewport))
+            compositors->removeCompositorChain(m_viewport);
+    m_viewport = nullptr;
+    m_radialBlurAmount = 0.0f;
+    m_alienWarbleIntensity = 0.0f;
+    m_radialBlurEnabled = m_gaussianBlurEnabled = m_nightmareEnabled = m_alienWarbleEnabled = false;
+    m_empStartTime = -1.0f;
+    m_empDuration = 0.0f;
+    m_empInstance = nullptr;
+    m_blackHoleIntensity = 0.0f;
+    m_blackHoleInstance = nullptr;
+}
+
+bool CameraSystem::IsPointInView(const Ogre::Vector3& point) const
+{
+    if (!m_camera)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return m_camera->isVisible(point);
+}
+
+void CameraSystem::SetWireframe(bool wireframe)
+{
+    if (!m_camera)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_camera->setPolygonMode(wireframe ? Ogre::PM_WIREFRAME : Ogre::PM_SOLID);
+}
+
+void CameraSystem::ToggleWireframe()
+{
+    if (!m_camera)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Ogre::PolygonMode mode = m_camera->getPolygonMode();
+    if (mode == Ogre::PM_WIREFRAME)
+        m_camera->setPolygonMode(Ogre::PM_SOLID);
+    else if (mode == Ogre::PM_SOLID)
+        m_camera->setPolygonMode(Ogre::PM_WIREFRAME);
+    else
+        GAME_ASSERT_FAIL();
+}
+
+// --- Shake ------------------------------------------------------------------
+
+void CameraSystem::StartCameraShake(float degrees, float shakesPerSecond, float seconds)
+{
+    m_shake.Start(degrees, shakesPerSecond, seconds, GameTime());
+}
+
+void CameraSystem::StopCameraShake()
+{
+    m_shake.Stop();
+}
+
+void CameraSystem::UpdateCameraShake()
+{
+    if (m_currentOperator && m_currentOperator->GetType() == CameraOperator_Death)
+        return;
+    if (!m_shake.Update(GameTime()) || !m_cameraNode)
+        return;
+    m_cameraNode->pitch(Ogre::Degree(m_shake.GetPitch()));
+    m_cameraNode->yaw(Ogre::Degree(m_shake.GetYaw()));
+}
+
+// --- Compositors and screen effects -----------------------------------------
+
+Ogre::CompositorInstance* CameraSystem::AddCompositor(const std::string& name, bool enabled,
+                                                      Ogre::CompositorInstance::Listener* listener)
+{
+    Ogre::CompositorManager* compositors = Compositors();
+    Ogre::CompositorInstance* instance = nullptr;
+    if (compositors && m_viewport)
+    {
+        try
+        {
+            instance = compositors->addCompositor(m_viewport, name);
+        }
+        catch (const Ogre::Exception& e)
+        {
+            LogErr("CameraSystem: " + e.getDescription());
+            instance = nullptr;
+        }
+    }
+    if (!instance)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("CameraSystem: cannot add compositor \"" + name + "\"");
+        return nullptr;
+    }
+    if (listener)
+        instance->addListener(listener);
+    instance->setEnabled(enabled);
+    return instance;
+}
+
+void CameraSystem::RemoveCompositor(const std::string& name)
+{
+    Ogre::CompositorManager* compositors = Compositors();
+    if (!compositors || !m_viewport || !compositors->hasCompositorChain(m_viewport))
+        return;
+    if (compositors->getCompositorChain(m_viewport)->getCompositor(name))
+        compositors->removeCompositor(m_viewport, name);
+}
+
+void CameraSystem::EnableRadialBlur(bool enable)
+{
+    if (enable == m_radialBlurEnabled)
+        return;
+    if (m_viewport)
+        if (Ogre::CompositorManager* compositors = Compositors())
+            compositors->setCompositorEnabled(m_viewport, "RadialBlur", enable);
+    m_radialBlurEnabled = enable;
+}
+
+void CameraSystem::SetRadialBlur(float amount)
+{
+    if (m_storySequenceRunning)
+        return;
+    m_radialBlurAmount = amount;
+    EnableRadialBlur(amount > 0.0f);
+}
+
+void CameraSystem::EnableGaussianBlur(bool enable)
+{
+    if (enable == m_gaussianBlurEnabled)
+        return;
+    if (!m_viewport)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_gaussianBlurEnabled = enable;
+    if (enable)
+        AddCompositor("GaussianBlur", true, nullptr);
+    else
+        RemoveCompositor("GaussianBlur");
+}
+
+void CameraSystem::EnableNightmareCompositor(bool enable)
+{
+    if (enable == m_nightmareEnabled)
+        return;
+    if (!m_viewport)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_nightmareEnabled = enable;
+    if (enable)
+        AddCompositor("NightmareCompositor", true, nullptr);
+    else
+        RemoveCompositor("NightmareCompositor");
+}
+
+void CameraSystem::EnableAlienStellarWarble()
+{
+    if (m_alienWarbleEnabled)
+        return;
+    if (!m_viewport)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::CompositorManager* compositors = Compositors();
+    Ogre::CompositorChain* chain =
+        compositors && compositors->hasCompositorChain(m_viewport) ? compositors->getCompositorChain(m_viewport)
+                                                                   : nullptr;
+    if (!chain || !chain->getCompositor("AlienStellarWarble"))
+        if (!AddCompositor("AlienStellarWarble", true, this))
+            return;
+    compositors->setCompositorEnabled(m_viewport, "AlienStellarWarble", true);
+    m_alienWarbleEnabled = true;
+}
+
+void CameraSystem::SetAlienStellarWarble(float intensity)
+{
+    EnableAlienStellarWarble();
+    m_alienWarbleIntensity = intensity;
+}
+
+void CameraSystem::StartEmpEffect(float seconds)
+{
+    if (!m_viewport || seconds <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_empInstance)
+        RemoveCompositor("EMP");
+    m_empStartTime = GameTime();
+    m_empDuration = seconds;
+    m_empInstance = AddCompositor("EMP", true, this);
+}
+
+void CameraSystem::StopEmpEffect()
+{
+    if (m_viewport && m_empInstance)
+        RemoveCompositor("EMP");
+    m_empStartTime = -1.0f;
+    m_empInstance = nullptr;
+    m_empDuration = 0.0f;
+}
+
+float CameraSystem::GetEmpIntensity() const
+{
+    if (m_empDuration <= 0.0f)
+        return 0.0f;
+    return 1.0f - (GameTime() - m_empStartTime) / m_empDuration;
+}
+
+void CameraSystem::UpdateEmpEffect()
+{
+    if (m_empInstance && GameTime() >= m_empStartTime + m_empDuration)
+        StopEmpEffect();
+}
+
+void CameraSystem::SetBlackHoleEffect(float intensity)
+{
+    if (!m_viewport || intensity < 0.0f || intensity > 1.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!m_blackHoleInstance)
+    {
+        m_blackHoleInstance = AddCompositor("BlackHolePre", true, this);
+        if (!m_blackHoleInstance)
+            return;
+        AddCompositor("BlackHolePost", true, nullptr);
+    }
+    m_blackHoleIntensity = intensity;
+}
+
+void CameraSystem::notifyMaterialRender(Ogre::uint32 passId, Ogre::MaterialPtr& material)
+{
+    switch (passId)
+    {
+    case Pass_Brightness:
+        SetFragmentConstant(material, "brightness", m_brightness * 1.5f + 0.5f);
+        break;
+    case Pass_RadialBlur:
+        SetFragmentConstant(material, "sampleDist", m_radialBlurAmount);
+        SetFragmentConstant(material, "sampleStrength", m_radialBlurAmount * 2.2f);
+        break;
+    case Pass_AlienWarble:
+        SetFragmentConstant(material, "intensity", m_alienWarbleIntensity);
+        break;
+    case Pass_EMP:
+        SetFragmentConstant(material, "intensity", GetEmpIntensity());
+        break;
+    case Pass_BlackHole:
+        SetFragmentConstant(material, "fIntensity", m_blackHoleIntensity);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Loading screen ----------------------------------------------------------
+
+void CameraSystem::GetLoadScreenImageRect(float aspect, float& left, float& top, float& width, float& height)
+{
+    if (aspect > kLoadScreenImageAspect)
+    {
+        width = kLoadScreenImageAspect / aspect;
+        height = 1.0f;
+    }
+    else
+    {
+        width = 1.0f;
+        height = aspect / kLoadScreenImageAspect;
+    }
+    left = (1.0f - width) / 2.0f;
+    top = (1.0f - height) / 2.0f;
 }
 
 void CameraSystem::ShowLoadScreen()
 {
+    if (m_camera)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    Ogre::RenderWindow* window = graphics ? graphics->GetRenderWindow() : nullptr;
+    if (!window)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_introSceneManager = graphics->CreateSceneManager("Intro");
+    m_camera = m_introSceneManager->createCamera("Intro Cam");
+    graphics->RemoveAllViewports();
+    m_viewport = window->addViewport(m_camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    m_viewport->setBackgroundColour(Ogre::ColourValue::Black);
     m_loadScreenVisible = true;
-}
 
-void CameraSystem::HideLoadScreen()
-{
-    m_loadScreenVisible = false;
+    Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr();
+    Ogre::Overlay* overlay = overlays ? overlays->getByName(kLoadScreenOverlay) : nullptr;
+    if (!overlay)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("CameraSystem::ShowLoadScreen: no overlay " + std::string(kLoadScreenOverlay));
+        return;
+    }
+    float left = 0.0f, top = 0.0f, width = 1.0f, height = 1.0f;
+    GetLoadScreenImageRect(WindowAspect(window, m_viewport), left, top, width, height);
+    if (Ogre::OverlayElement* image = FindOverlayElement("LoadScreenImage"))
+    {
+        image->setDimensions(width, height);
+        image->setPosition(left, top);
+    }
+    overlay->show();
+
+    OptionSystem* options = OptionSystem::Get();
+    const bool english = options && EqualsNoCase(options->language, "english");
+    std::string version = (english ? "version " : "v ") + GetVersionString();
+    if (options && !options->load_screen_additional_text.empty())
+        version += "\n" + options->load_screen_additional_text;
+    if (Ogre::OverlayElement* text = FindOverlayElement("Version/Text"))
+        text->setCaption(version);
 }
 
 void CameraSystem::AddLoadScreenLine(const std::string& text)
 {
-    OptionSystem* options = OptionSystem::Get();
-    if (options && options->loading_bar)
+    if (LoadingBarOn())
         return;
     m_loadScreenLines.push_back(text);
     while (m_loadScreenLines.size() > kLoadScreenLines)
         m_loadScreenLines.pop_front();
     LogMsg("Loading screen: " + text, 2);
+
+    Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr();
+    if (!overlays || !overlays->getByName(kLoadScreenOverlay))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    int k = 1;
+    for (const std::string& line : m_loadScreenLines)
+    {
+        const std::string name = "LoadScreenLine" + std::to_string(k++);
+        if (Ogre::OverlayElement* element = FindOverlayElement(name + "/Text"))
+            element->setCaption(line);
+    }
+    for (const char* name : {"LoadingBar", "LoadingBarBackground"})
+        if (Ogre::OverlayElement* element = FindOverlayElement(name))
+            element->hide();
 }
 
 void CameraSystem::SetLoadProgress(float fraction)
 {
     m_loadProgress = fraction;
+    if (!LoadingBarOn())
+        return;
+    Ogre::OverlayElement* bar = FindOverlayElement("LoadingBar");
+    Ogre::OverlayElement* background = FindOverlayElement("LoadingBarBackground");
+    if (bar && background)
+        bar->setWidth(background->getWidth() * fraction * 0.98f);
 }
+
+void CameraSystem::HideLoadScreen()
+{
+    if (!m_camera)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr())
+        if (Ogre::Overlay* overlay = overlays->getByName(kLoadScreenOverlay))
+            overlay->hide();
+    m_loadScreenLines.clear();
+    m_loadScreenVisible = false;
+    // The viewport must not outlive the camera it shows.
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    if (graphics)
+        graphics->RemoveAllViewports();
+    m_viewport = nullptr;
+    if (graphics && m_introSceneManager)
+        graphics->DestroySceneManager(m_introSceneManager);
+    m_introSceneManager = nullptr;
+    if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
+        if (groups->resourceGroupExists("Intro"))
+            groups->unloadResourceGroup("Intro");
+    m_camera = nullptr;
+    if (m_effectTest)
+        m_effectTest->Start();
+}
+
+// --- Saved state --------------------------------------------------------------
 
 XmlElement CameraSystem::SaveState()
 {

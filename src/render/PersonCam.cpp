@@ -1,0 +1,257 @@
+#include "render/PersonCam.h"
+
+#include <algorithm>
+
+#include <OgreSceneNode.h>
+
+#include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/TimeSystem.h"
+#include "render/PersonCamIntro.h"
+#include "world/Scene.h"
+
+namespace
+{
+const char* const kFreeNode = "PersonCam::DetachMode";
+
+float GameTime()
+{
+    TimeSystem* time = TimeSystem::Get();
+    return time ? time->GetGameTime() : 0.0f;
+}
+}
+
+void PersonCam::CreateSceneNode(CameraWorld* scene)
+{
+    ClearIntro();
+    ApplyClipDistances(GetNearClipDistance(), GetFarClipDistance());
+    m_attachedMID = 0;
+}
+
+float PersonCam::GetNearClipDistance() const
+{
+    CameraWorld* world = GetWorld();
+    const int kind = world && world->IsActive() ? world->GetKind() : Scene::KindNone;
+    if (kind == Scene::KindLandscape)
+        return 1.3f;
+    if (kind != Scene::KindStation)
+        GAME_ASSERT_FAIL();
+    return 0.75f;
+}
+
+float PersonCam::GetFarClipDistance() const
+{
+    CameraWorld* world = GetWorld();
+    const int kind = world && world->IsActive() ? world->GetKind() : Scene::KindNone;
+    if (kind == Scene::KindLandscape)
+        return 2300.0f;
+    if (kind != Scene::KindStation)
+        GAME_ASSERT_FAIL();
+    return 750.0f;
+}
+
+void PersonCam::SetTarget(MID mid)
+{
+    AttachTo(mid, Ogre::Vector3::ZERO);
+    m_offset = m_defaultOffset;
+}
+
+void PersonCam::AttachTo(MID mid, const Ogre::Vector3& offset)
+{
+    CameraWorld* world = GetWorld();
+    if (!world || !world->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (mid == 0)
+    {
+        DetachInPlace(kFreeNode);
+        return;
+    }
+    CameraTarget target;
+    if (!FindObject(mid, target) || !target.node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_attachedMID = mid;
+    m_lookAtMID = 0;
+    m_defaultOffset = target.cameraOffset * world->GetCharacterScale();
+    HangCameraOn(target.node);
+    m_offset = offset;
+    Tick(0.01f);
+}
+
+void PersonCam::DetachMode(MID lookAtMID)
+{
+    m_lookAtMID = lookAtMID;
+    m_lookAt = lookAtMID != 0;
+    m_attachedMID = 0;
+    MoveCameraToFreeNode(kFreeNode);
+    FreeLookStep();
+}
+
+void PersonCam::Move(int direction, float amount, float rate)
+{
+    const float change = amount * rate;
+    switch (direction)
+    {
+    case CameraMove_Left:
+        m_heading += change;
+        break;
+    case CameraMove_Right:
+        m_heading -= change;
+        break;
+    case CameraMove_Up:
+        m_pitch += change;
+        break;
+    case CameraMove_Down:
+        m_pitch -= change;
+        break;
+    case CameraMove_Center:
+        m_heading = StepTowardZero(m_heading, change);
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_heading = WrapDegrees(m_heading);
+    m_pitch = WrapDegrees(m_pitch);
+}
+
+void PersonCam::AddRotation(float dHeading, float dPitch)
+{
+    m_heading = WrapDegrees(m_heading + dHeading);
+    m_pitch = MathUtil::Clamp(m_pitch + dPitch, -75.0f, 75.0f);
+}
+
+void PersonCam::AddZoomVelocity(float velocity)
+{
+    if (velocity * m_zoomVelocity < 0.0f)
+        m_zoomVelocity = velocity;
+    else
+        m_zoomVelocity += velocity;
+}
+
+void PersonCam::Zoom(float amount)
+{
+    CameraWorld* world = GetWorld();
+    if (!world || !world->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    CameraTarget target;
+    if (!FindObject(m_attachedMID, target) || target.kind != CameraObject_Person)
+        return;
+    const float length = m_offset.length();
+    const float templateLength = target.cameraOffset.length();
+    if (amount < 0.0f && length < 0.7f * templateLength * world->GetCharacterScale())
+    {
+        if (m_zoomVelocity < 0.0f)
+            m_zoomVelocity = 0.0f;
+        return;
+    }
+    if (amount > 0.0f && length > 2.0f * templateLength)
+    {
+        if (m_zoomVelocity > 0.0f)
+            m_zoomVelocity = 0.0f;
+        return;
+    }
+    m_offset += m_defaultOffset * amount;
+}
+
+void PersonCam::StartIntro(const PersonCamIntro* intro)
+{
+    if (!intro || !(intro->m_fSec > 0.0f))
+    {
+        GAME_ASSERT_FAIL();
+        ClearIntro();
+        return;
+    }
+    m_introHeadingStart = intro->m_fDegHeading;
+    m_introPitchStart = intro->m_fDegPitch;
+    m_introHeadingEnd = intro->m_fDegHeadingEnd;
+    m_introPitchEnd = intro->m_fDegPitchEnd;
+    m_introOffset = intro->m_v3Offset;
+    m_introSeconds = intro->m_fSec;
+    m_introStart = GameTime();
+}
+
+void PersonCam::ClearIntro()
+{
+    m_introHeadingStart = m_introPitchStart = m_introHeadingEnd = m_introPitchEnd = 0.0f;
+    m_introOffset = Ogre::Vector3::ZERO;
+    m_introSeconds = 0.0f;
+    m_introStart = -1.0f;
+}
+
+void PersonCam::Tick(float dt)
+{
+    if (dt == 0.0f)
+        return;
+    if (m_attachedMID != 0)
+        FollowTick(dt);
+    else
+        FreeLookStep();
+}
+
+void PersonCam::IntroStep()
+{
+    if (m_introStart == -1.0f)
+        return;
+    const float t = (GameTime() - m_introStart) / m_introSeconds;
+    if (t >= 1.0f)
+    {
+        AddRotation(0.0f, 0.0f);
+        m_offset = m_defaultOffset;
+        ClearIntro();
+        return;
+    }
+    const float c = MathUtil::SineEaseInOut(1.0f - t);
+    m_heading = c * m_introHeadingStart + (1.0f - c) * m_introHeadingEnd;
+    m_pitch = c * m_introPitchStart + (1.0f - c) * m_introPitchEnd;
+    m_offset = m_defaultOffset + m_introOffset * c;
+}
+
+void PersonCam::ZoomStep(float dt)
+{
+    const float limit = 1.5f * dt;
+    float step = 0.0f;
+    if (m_zoomVelocity > 0.0f)
+        step = std::min(m_zoomVelocity, limit);
+    else if (m_zoomVelocity < 0.0f)
+        step = std::max(m_zoomVelocity, -limit);
+    m_zoomVelocity -= step;
+    Zoom(step);
+}
+
+void PersonCam::FollowTick(float dt)
+{
+    IntroStep();
+    CameraTarget target;
+    if (!FindObject(m_attachedMID, target))
+    {
+        SetTarget(0);
+        return;
+    }
+    if (!target.controlledByPlayer)
+    {
+        if (m_pitch > -18.0f)
+            Move(CameraMove_Down, dt, 10.0f);
+        else if (m_pitch < -21.0f)
+            Move(CameraMove_Up, dt, 10.0f);
+    }
+    ZoomStep(dt);
+
+    m_appliedOffset = m_offset;
+    SetCameraPosition(m_offset);
+    CameraLookAt(target.position + Ogre::Vector3(0.0f, m_defaultOffset.y, 0.0f));
+
+    const Ogre::Quaternion heading(Ogre::Degree(m_heading), Ogre::Vector3::UNIT_Y);
+    const Ogre::Quaternion pitch(Ogre::Degree(m_pitch), Ogre::Vector3::UNIT_X);
+    const Ogre::Quaternion swing(Ogre::Degree(0.85f * m_pitch), Ogre::Vector3::UNIT_X);
+    RotateCamera(heading * pitch);
+    SetCameraPosition((heading * swing) * m_appliedOffset);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <OgreVector.h>
+
+#include "render/CameraOperator.h"
+
+class PersonCamIntro;
+
+// Third-person camera of a person on foot: orbits the person by a heading and
+// a pitch, zooms within limits tied to the person's size and plays short
+// scripted intro swings.
+class PersonCam : public CameraOperator
+{
+public:
+    int GetType() const override { return CameraOperator_Person; }
+    void CreateSceneNode(CameraWorld* scene) override;
+    void Tick(float dt) override;
+    void OnCameraDestroyed() override {}
+    float GetNearClipDistance() const override;
+    float GetFarClipDistance() const override;
+    void AttachTo(MID mid, const Ogre::Vector3& offset) override;
+    void SetTarget(MID mid) override;
+
+    void Move(int direction, float amount, float rate);
+    void AddRotation(float dHeading, float dPitch);
+    void SetPitch(float pitch) { m_pitch = pitch; }
+    void AddZoomVelocity(float velocity);
+    void Zoom(float amount);
+    void StartIntro(const PersonCamIntro* intro);
+    bool IsIntroPlaying() const { return m_introStart != -1.0f; }
+    void StopIntro() { ClearIntro(); }
+    void DetachMode(MID lookAtMID);
+
+    float GetHeading() const { return m_heading; }
+    float GetPitch() const { return m_pitch; }
+    float GetZoomVelocity() const { return m_zoomVelocity; }
+    const Ogre::Vector3& GetOffset() const { return m_offset; }
+    const Ogre::Vector3& GetDefaultOffset() const { return m_defaultOffset; }
+
+private:
+    void ClearIntro();
+    void FollowTick(float dt);
+    void IntroStep();
+    void ZoomStep(float dt);
+
+    Ogre::Vector3 m_offset = Ogre::Vector3(0.0f, 0.0f, 30.0f);
+    Ogre::Vector3 m_defaultOffset = Ogre::Vector3(0.0f, 0.0f, 30.0f);
+    float m_zoomVelocity = 0.0f;
+    Ogre::Vector3 m_appliedOffset = Ogre::Vector3::ZERO;
+    float m_heading = 0.0f;
+    float m_pitch = 0.0f;
+    float m_introHeadingStart = 0.0f;
+    float m_introPitchStart = 0.0f;
+    float m_introHeadingEnd = 0.0f;
+    float m_introPitchEnd = 0.0f;
+    Ogre::Vector3 m_introOffset = Ogre::Vector3::ZERO;
+    float m_introSeconds = 0.0f;
+    float m_introStart = -1.0f;
+};

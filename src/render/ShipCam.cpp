@@ -1,0 +1,338 @@
+#include "render/ShipCam.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <OgreSceneNode.h>
+
+#include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/TimeSystem.h"
+#include "render/CameraSystem.h"
+
+namespace
+{
+const char* const kFreeNode = "ShipCam::DetachMode";
+
+float GameTime()
+{
+    TimeSystem* time = TimeSystem::Get();
+    return time ? time->GetGameTime() : 0.0f;
+}
+
+// Moves value toward target by at most step, landing exactly on it.
+float Approach(float value, float target, float step)
+{
+    if (value < target)
+        return std::min(value + step, target);
+    return std::max(value - step, target);
+}
+}
+
+void ShipCam::CreateSceneNode(CameraWorld* scene)
+{
+    ApplyClipDistances(GetNearClipDistance(), GetFarClipDistance());
+    m_attachedMID = 0;
+}
+
+void ShipCam::SetTarget(MID mid)
+{
+    if (mid == 0)
+    {
+        AttachTo(0, Ogre::Vector3::ZERO);
+        return;
+    }
+    CameraTarget target;
+    if (!FindObject(mid, target))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const float r = target.boundingRadius;
+    m_defaultOffset = Ogre::Vector3(0.0f, 0.6f * r, 2.25f * r);
+    AttachTo(mid, m_defaultOffset);
+}
+
+void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
+{
+    m_attachedMID = mid;
+    if (mid == 0)
+    {
+        DetachInPlace(kFreeNode);
+        return;
+    }
+    CameraTarget target;
+    if (!FindObject(mid, target) || !target.node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_lookAtMID = 0;
+    HangCameraOn(target.node);
+    m_offset = offset;
+    m_targetOffset = offset;
+    CameraSystem* cameras = CameraSystem::Get();
+    if (cameras && cameras->GetResetShipView())
+    {
+        ResetView();
+        cameras->SetResetShipView(false);
+    }
+    Tick(0.01f);
+}
+
+void ShipCam::DetachMode(MID lookAtMID)
+{
+    m_savedOffset = m_targetOffset;
+    m_lookAtMID = lookAtMID;
+    m_lookAt = lookAtMID != 0;
+    m_attachedMID = 0;
+    MoveCameraToFreeNode(kFreeNode);
+    FreeLookStep();
+}
+
+void ShipCam::ResetView()
+{
+    AddRotation(180.0f, 0.0f);
+    m_offset = m_smoothedPosition = m_defaultOffset * 3.0f;
+    m_targetOffset = m_defaultOffset;
+    m_offsetMoving = true;
+}
+
+void ShipCam::Move(int direction, float amount, float rate)
+{
+    const float change = amount * rate * (1.0f - m_fadeAlpha);
+    switch (direction)
+    {
+    case CameraMove_Left:
+        m_heading += change;
+        break;
+    case CameraMove_Right:
+        m_heading -= change;
+        break;
+    case CameraMove_Up:
+        m_pitch += change;
+        break;
+    case CameraMove_Down:
+        m_pitch -= change;
+        break;
+    case CameraMove_Center:
+        m_heading = StepTowardZero(m_heading, change);
+        m_pitch = StepTowardZero(m_pitch, change);
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_heading = WrapDegrees(m_heading);
+    m_pitch = WrapDegrees(m_pitch);
+}
+
+void ShipCam::AddRotation(float dHeading, float dPitch)
+{
+    m_heading = WrapDegrees(m_heading + dHeading);
+    m_pitch = MathUtil::Clamp(m_pitch + dPitch, -75.0f, 75.0f);
+}
+
+void ShipCam::AddZoomVelocity(float velocity)
+{
+    if (velocity * m_zoomVelocity < 0.0f)
+        m_zoomVelocity = velocity;
+    else
+        m_zoomVelocity += velocity;
+}
+
+void ShipCam::ZoomStep(float amount)
+{
+    CameraTarget target;
+    if (!FindObject(m_attachedMID, target))
+        return;
+    const float length = m_targetOffset.length();
+    const float r = target.boundingRadius;
+    if ((amount < 0.0f && 1.8f * r > length) || (amount > 0.0f && 4.0f * r < length))
+    {
+        m_zoomVelocity = 0.0f;
+        return;
+    }
+    m_targetOffset += m_defaultOffset * amount;
+    m_offsetMoving = true;
+}
+
+void ShipCam::SetTargetOffset(float x, float y, float z)
+{
+    m_targetOffset = Ogre::Vector3(x, y, z);
+    m_offsetMoving = true;
+}
+
+void ShipCam::SetAutoTurn(float heading, float pitch)
+{
+    m_autoTurn = true;
+    m_autoTurnHeading = heading;
+    m_autoTurnPitch = pitch;
+}
+
+void ShipCam::CentreHeading()
+{
+    m_autoTurn = false;
+    m_centring = true;
+}
+
+bool ShipCam::IsAutoTurnDone() const
+{
+    if (!m_autoTurn)
+    {
+        GAME_ASSERT_FAIL();
+        return true;
+    }
+    return m_autoTurnHeading == m_heading;
+}
+
+void ShipCam::Tick(float dt)
+{
+    if (dt == 0.0f)
+        return;
+    if (m_attachedMID != 0)
+        ChaseTick(dt);
+    else
+        FreeLookStep();
+}
+
+void ShipCam::AutoTurnStep(float dt)
+{
+    if (m_centring)
+    {
+        if (m_heading == 0.0f)
+            m_centring = false;
+        return;
+    }
+    if (!m_autoTurn)
+        return;
+    const float amount = dt * (1.0f - m_fadeAlpha);
+    const auto turn = [&](float& angle, float target, int lower, int higher) {
+        if (target < 0.0f)
+        {
+            if (target > angle)
+                angle = target;
+            else if (target < angle)
+                Move(lower, amount, 120.0f);
+        }
+        else
+        {
+            if (target < angle)
+                angle = target;
+            else if (target > angle)
+                Move(higher, amount, 120.0f);
+        }
+    };
+    turn(m_heading, m_autoTurnHeading, CameraMove_Right, CameraMove_Left);
+    turn(m_pitch, m_autoTurnPitch, CameraMove_Down, CameraMove_Up);
+}
+
+void ShipCam::OffsetStep(float dt)
+{
+    if (!m_offsetMoving)
+        return;
+    if (m_offset == m_targetOffset)
+    {
+        m_offsetMoving = false;
+        return;
+    }
+    const float step = 100.0f * dt;
+    m_offset.x = Approach(m_offset.x, m_targetOffset.x, step);
+    m_offset.y = Approach(m_offset.y, m_targetOffset.y, step);
+    m_offset.z = Approach(m_offset.z, m_targetOffset.z, step);
+}
+
+void ShipCam::ChaseTick(float dt)
+{
+    CameraTarget target;
+    if (!FindObject(m_attachedMID, target))
+    {
+        SetTarget(0);
+        return;
+    }
+    CameraShipMotion motion;
+    CameraWorld* world = GetWorld();
+    if (!world || !world->GetShipMotion(m_attachedMID, motion))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+
+    float step = 0.0f;
+    if (m_zoomVelocity > 0.0f)
+        step = std::min(m_zoomVelocity, dt);
+    else if (m_zoomVelocity < 0.0f)
+        step = std::max(m_zoomVelocity, -dt);
+    m_zoomVelocity -= step;
+    ZoomStep(step);
+
+    AutoTurnStep(dt);
+    OffsetStep(dt);
+
+    // Work in the ship's own frame while placing the camera.
+    Ogre::SceneNode* shipNode = target.node;
+    if (shipNode)
+    {
+        m_shipPosition = shipNode->getPosition();
+        m_shipOrientation = shipNode->getOrientation();
+        shipNode->setPosition(Ogre::Vector3::ZERO);
+        shipNode->setOrientation(Ogre::Quaternion::IDENTITY);
+    }
+    PlaceCamera(dt, motion);
+    if (shipNode)
+    {
+        shipNode->setPosition(m_shipPosition);
+        shipNode->setOrientation(m_shipOrientation);
+    }
+}
+
+void ShipCam::PlaceCamera(float dt, const CameraShipMotion& motion)
+{
+    Ogre::Vector3 o = m_offset;
+    const float side = MathUtil::Clamp(motion.strafeFraction + motion.headingRateFraction, -1.0f, 1.0f) * o.z / 2.5f;
+    const float lift = MathUtil::Clamp(motion.pitchRateFraction, -1.0f, 1.0f) * o.z / 5.0f;
+    if (!motion.jumpEngaged)
+    {
+        o.x -= side;
+        o.y += lift;
+    }
+    else
+    {
+        o.x += side * 0.7f;
+    }
+    const float follow = motion.jumpEngaged ? 10.0f : 2.0f;
+    m_smoothedPosition += (o - m_smoothedPosition) * std::min(follow * dt, 1.0f);
+    SetCameraPosition(m_smoothedPosition);
+    // The ship sits at the origin here: look 1000 units ahead of its nose.
+    CameraLookAt(Ogre::Vector3(0.0f, 0.0f, -1000.0f));
+
+    const float rollRatio = motion.maxRollRate != 0.0f ? motion.rollRate / motion.maxRollRate : 0.0f;
+    const float rollTarget = (rollRatio - 0.2f * motion.strafeFraction) * 15.0f + motion.headingRateFraction * 5.0f;
+    const float rollSpeed = std::max(2.0f * std::fabs(rollTarget - m_roll), 2.0f);
+    m_roll = Approach(m_roll, rollTarget, rollSpeed * dt);
+    SetCameraOrientation(GetCameraLocalOrientation() *
+                         Ogre::Quaternion(Ogre::Degree(m_roll), Ogre::Vector3::NEGATIVE_UNIT_Z));
+
+    const Ogre::Quaternion q = Ogre::Quaternion(Ogre::Degree(m_heading), Ogre::Vector3::UNIT_Y) *
+                               Ogre::Quaternion(Ogre::Degree(m_pitch), Ogre::Vector3::UNIT_X);
+    RotateCamera(q);
+    Ogre::Vector3 position = q * m_smoothedPosition;
+    position.z *= 1.0f + motion.speedBonus / 10.0f;
+
+    if (!motion.jumpEngaged)
+    {
+        const float now = GameTime();
+        if (now > m_lastVibration + 0.05f)
+        {
+            m_lastVibration = now;
+            const float speed =
+                motion.maxSpeed != 0.0f ? MathUtil::Clamp(motion.velocity / motion.maxSpeed, 0.0f, 2.0f) : 0.0f;
+            const float a = speed / 30.0f;
+            m_vibration.x = m_vibration.x > 0.0f ? -a : a;
+            m_vibration.y = m_vibration.y > 0.0f ? -a : a;
+            m_vibration.z = 0.0f;
+        }
+        position += m_vibration;
+    }
+    SetCameraPosition(position);
+}

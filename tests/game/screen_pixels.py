@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""Pixel checks of screenshots, read through ImageMagick (sampled to a quarter of the size).
+  screen_pixels.py count IMAGE R0 G0 B0 R1 G1 B1  -> pixels whose colour lies in the box
+  screen_pixels.py diff IMAGE_A IMAGE_B           -> per mille of pixels that differ by more than 40 in a channel
+  screen_pixels.py mean IMAGE                     -> mean brightness 0..255"""
+import subprocess
+import sys
+
+
+def pixels(path):
+    data = subprocess.run(["convert", path, "-sample", "25%", "-depth", "8", "rgb:-"], capture_output=True,
+                          check=True).stdout
+    return [data[i:i + 3] for i in range(0, len(data) - 2, 3)]
+
+
+def main(argv):
+    if argv[1] == "count":
+        low = [int(v) for v in argv[3:6]]
+        high = [int(v) for v in argv[6:9]]
+        print(sum(1 for p in pixels(argv[2]) if all(low[c] <= p[c] <= high[c] for c in range(3))))
+    elif argv[1] == "diff":
+        a, b = pixels(argv[2]), pixels(argv[3])
+        if len(a) != len(b):
+            print(1000)
+            return
+        changed = sum(1 for p, q in zip(a, b) if max(abs(p[c] - q[c]) for c in range(3)) > 40)
+        print(changed * 1000 // max(1, len(a)))
+    elif argv[1] == "mean":
+        px = pixels(argv[2])
+        print(sum(sum(p) for p in px) // max(1, 3 * len(px)))
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include <OgreCamera.h>
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreMaterialManager.h>
+#include <OgreMath.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "core/TimeSystem.h"
+#include "render/CameraOperator.h"
+#include "render/CameraShake.h"
+#include "render/CameraSystem.h"
+#include "render/CameraWorld.h"
+#include "render/GaussianListener.h"
+#include "render/PersonCam.h"
+#include "render/ShipCam.h"
+#include "render/WatchCam.h"
+#include "render/WatchCamSequence.h"
+#include "support/TestSupport.h"
+#include "world/Scene.h"
+
+namespace
+{
+// A scene of a few objects on scene nodes, without a window.
+class FakeWorld : public CameraWorld
+{
+public:
+    explicit FakeWorld(Ogre::SceneManager* manager) : m_manager(manager) {}
+
+    Ogre::SceneManager* GetSceneManager() const override { return m_manager; }
+    int GetKind() const override { return kind; }
+    bool FindObject(MID mid, CameraTarget& target) const override
+    {
+        auto found = objects.find(mid);
+        if (found == objects.end())
+            return false;
+        target = found->second;
+        return true;
+    }
+    MID FindPersonByName(const std::string& name) const override { return 0; }
+    bool GetShipMotion(MID mid, CameraShipMotion& motion) const override { return objects.count(mid) > 0; }
+
+    CameraTarget& Add(MID mid, int objectKind, float radius)
+    {
+        CameraTarget& target = objects[mid];
+        target.mid = mid;
+        target.kind = objectKind;
+        target.boundingRadius = radius;
+        target.node = m_manager->getRootSceneNode()->createChildSceneNode();
+        return target;
+    }
+
+    int kind = Scene::KindStellar;
+    std::map<MID, CameraTarget> objects;
+
+private:
+    Ogre::SceneManager* m_manager;
+};
+
+class CameraFixture : public ::testing::Test
+{
+protected:
+    CameraFixture()
+    {
+        m_root = new Ogre::Root("", "", "");
+        m_buffers = new Ogre::DefaultHardwareBufferManager();
+        Ogre::MaterialManager::getSingleton().initialise();
+        TimeSystem::Create();
+        CameraSystem::Create();
+        m_world = std::make_unique<FakeWorld>(m_root->createSceneManager());
+        CameraSystem::Get()->SetWorld(m_world.get());
+    }
+    ~CameraFixture() override
+    {
+        CameraSystem::Destroy();
+        TimeSystem::Destroy();
+        m_world.reset();
+        delete m_root;
+        delete m_buffers;
+    }
+
+    static CameraSystem* Cameras() { return CameraSystem::Get(); }
+
+    ScopedLog m_log;
+    Ogre::Root* m_root = nullptr;
+    Ogre::HardwareBufferManager* m_buffers = nullptr;
+    std::unique_ptr<FakeWorld> m_world;
+};
+
+WatchCamSequence ParseSequence(const TempDir& dir, const std::string& body)
+{
+    const std::string path = dir.Write("sequence.xml", "<camera_sequence>" + body + "</camera_sequence>");
+    WatchCamSequence sequence;
+    sequence.LoadXML(XML::OpenDocument(path, "camera_sequence"));
+    return sequence;
+}
+}
+
+TEST_F(CameraFixture, CameraRequestsMapToOperatorsOfTheOtherNumbering)
+{
+    // Requests: 1 basic, 2 ship, 3 person, 4 watch, 5 death. Operator kinds:
+    // 1 basic, 2 person, 3 ship, 4 watch, 5 death.
+    const std::map<int, int> expected = {{1, 1}, {2, 3}, {3, 2}, {4, 4}, {5, 5}};
+    for (const auto& [request, kind] : expected)
+    {
+        CameraOperator* op = Cameras()->CreateCamera(request);
+        ASSERT_NE(op, nullptr) << request;
+        EXPECT_EQ(op->GetType(), kind) << request;
+        EXPECT_EQ(Cameras()->GetCurrentOperator(), op);
+        EXPECT_EQ(Cameras()->GetCamera()->getName(), CameraSystem::kCameraTypeNames[request]);
+    }
+    // Operators are made once per request type and reused.
+    EXPECT_EQ(Cameras()->CreateCamera(2), Cameras()->GetOperator(2, m_world.get()));
+    EXPECT_EQ(Cameras()->CreateCamera(0), nullptr);
+    EXPECT_EQ(Cameras()->CreateCamera(6), nullptr);
+}
+
+TEST_F(CameraFixture, BasicCameraStaysAtTheOriginAndRefusesTargets)
+{
+    Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
+    CameraOperator* op = Cameras()->GetCurrentOperator();
+    const int assertsBefore = LogSystem::Get()->GetCountedAssertTotal();
+    op->SetTarget(5);
+    op->Tick(0.5f);
+    EXPECT_GT(LogSystem::Get()->GetCountedAssertTotal(), assertsBefore);
+    EXPECT_TRUE(Cameras()->GetCameraPosition().positionEquals(Ogre::Vector3::ZERO));
+    EXPECT_EQ(Cameras()->GetCameraParentNode()->getName(), "BasicCamSceneNode");
+}
+
+TEST(CameraShake, AlternatesCornerAndRestWhileFadingThenEnds)
+{
+    CameraShake shake;
+    shake.Start(2.0f, 10.0f, 1.0f, 0.0f);
+    ASSERT_TRUE(shake.Update(0.05f));
+    EXPECT_NEAR(std::fabs(shake.GetPitch()), 2.0f * 0.95f, 1e-4f);
+    EXPECT_NEAR(std::fabs(shake.GetYaw()), 2.0f * 0.95f, 1e-4f);
+    ASSERT_TRUE(shake.Update(0.10f));  // within the period: unchanged
+    EXPECT_NEAR(std::fabs(shake.GetPitch()), 1.9f, 1e-4f);
+    ASSERT_TRUE(shake.Update(0.16f));  // next period: rest
+    EXPECT_EQ(shake.GetPitch(), 0.0f);
+    EXPECT_EQ(shake.GetYaw(), 0.0f);
+    ASSERT_TRUE(shake.Update(0.27f));  // corner again, smaller
+    EXPECT_NEAR(std::fabs(shake.GetPitch()), 2.0f * 0.73f, 1e-4f);
+    EXPECT_FALSE(shake.Update(1.0f));
+    EXPECT_FALSE(shake.IsShaking());
+    EXPECT_EQ(shake.GetPitch(), 0.0f);
+    EXPECT_EQ(shake.GetDegrees(), 2.0f);
+
+    // Without a duration it never fades.
+    shake.Start(3.0f, 10.0f, 0.0f, 0.0f);
+    shake.Update(100.05f);
+    EXPECT_NEAR(std::fabs(shake.GetPitch()), 3.0f, 1e-4f);
+}
+
+TEST_F(CameraFixture, ShipCameraZoomStopsBetween18And40ForRadius10)
+{
+    m_world->Add(7, CameraObject_Ship, 10.0f);
+    ShipCam* ship = static_cast<ShipCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Ship));
+    ship->SetTarget(7);
+    EXPECT_TRUE(ship->GetDefaultOffset().positionEquals(Ogre::Vector3(0.0f, 6.0f, 22.5f)));
+    for (int i = 0; i < 200; ++i)
+        ship->ZoomStep(0.05f);
+    const float longest = ship->GetTargetOffset().length();
+    EXPECT_GT(longest, 40.0f);
+    EXPECT_LT(longest, 40.0f + 0.05f * 23.3f + 1e-3f);
+    for (int i = 0; i < 400; ++i)
+        ship->ZoomStep(-0.05f);
+    const float shortest = ship->GetTargetOffset().length();
+    EXPECT_LT(shortest, 18.0f);
+    EXPECT_GT(shortest, 18.0f - 0.05f * 23.3f - 1e-3f);
+    EXPECT_EQ(ship->GetZoomVelocity(), 0.0f);
+}
+
+TEST_F(CameraFixture, PersonCameraZoomsBetween2Point1And6ForOffsetLength3)
+{
+    m_world->kind = Scene::KindLandscape;
+    CameraTarget& person = m_world->Add(9, CameraObject_Person, 1.0f);
+    person.cameraOffset = Ogre::Vector3(0.0f, 0.0f, 3.0f);
+    PersonCam* cam = static_cast<PersonCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Person));
+    cam->SetTarget(9);
+    for (int i = 0; i < 200; ++i)
+        cam->Zoom(0.01f);
+    EXPECT_NEAR(cam->GetOffset().length(), 6.0f, 0.04f);
+    for (int i = 0; i < 400; ++i)
+        cam->Zoom(-0.01f);
+    EXPECT_NEAR(cam->GetOffset().length(), 2.1f, 0.04f);
+}
+
+TEST_F(CameraFixture, PersonCameraTiltsANonPlayerViewDownAt10DegreesPerSecond)
+{
+    m_world->kind = Scene::KindStation;
+    CameraTarget& person = m_world->Add(9, CameraObject_Person, 1.0f);
+    person.controlledByPlayer = false;
+    PersonCam* cam = static_cast<PersonCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Person));
+    cam->SetTarget(9);
+    for (int i = 0; i < 30; ++i)
+        cam->Tick(0.1f);
+    EXPECT_LE(cam->GetPitch(), -18.0f + 1e-3f);
+    EXPECT_GE(cam->GetPitch(), -21.0f);
+}
+
+TEST(WatchCamSequence, TransitionProgressEasesInAndHandlesZeroLength)
+{
+    EXPECT_NEAR(WatchCam::TransitionProgress(1.0f, 2.0f), std::sin(0.25f * Ogre::Math::HALF_PI), 1e-6f);
+    EXPECT_EQ(WatchCam::TransitionProgress(2.0f, 2.0f), 0.0f);
+    EXPECT_NEAR(WatchCam::TransitionProgress(-0.1f, 2.0f), 1.0f, 1e-6f);
+    EXPECT_NEAR(WatchCam::TransitionProgress(0.0f, 0.0f), 1.0f, 1e-6f);
+}
+
+TEST_F(CameraFixture, SequenceMovesTheCameraFrom10To20WithAnEasedStart)
+{
+    TempDir dir;
+    WatchCamSequence sequence = ParseSequence(dir,
+        "<name>Test</name>"
+        "<camera_transition><seconds_transition>0</seconds_transition><distance>10</distance>"
+        "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
+        "<camera_transition><seconds_transition>2</seconds_transition><distance>20</distance>"
+        "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
+        "<camera_transition><pause_only>true</pause_only><seconds_transition>1</seconds_transition>"
+        "</camera_transition>"
+        // A character that is not in the scene: reported, the camera goes on.
+        "<character><name>Nobody</name><movement><time_begin>0</time_begin></movement></character>");
+    ASSERT_EQ(sequence.GetNumTransitions(), 3);
+    EXPECT_TRUE(sequence.GetTransition(2)->pause_only);
+
+    m_world->Add(3, CameraObject_DropShip, 5.0f);
+    WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
+    watch->SetTarget(3);
+    EXPECT_NEAR(Cameras()->GetCameraLocalPosition().z, 20.0f, 1e-4f);  // 4 x radius
+    watch->PlaySequence(&sequence);
+    EXPECT_NE(ReadTextFile(m_log.Folder() + "/talmirek.log").find("no person \"Nobody\""), std::string::npos);
+
+    watch->Tick(0.1f);  // the zero-length move lands at once
+    EXPECT_NEAR(Cameras()->GetCameraLocalPosition().z, 10.0f, 1e-4f);
+    EXPECT_EQ(watch->GetTransitionIndex(), 1);
+    for (int i = 0; i < 10; ++i)
+        watch->Tick(0.1f);
+    EXPECT_NEAR(Cameras()->GetCameraLocalPosition().z, 13.83f, 0.01f);
+    for (int i = 0; i < 10; ++i)
+        watch->Tick(0.1f);
+    EXPECT_NEAR(Cameras()->GetCameraLocalPosition().z, 20.0f, 1e-3f);
+    for (int i = 0; i < 12; ++i)
+        watch->Tick(0.1f);  // the pause holds, then the sequence ends
+    EXPECT_FALSE(watch->IsPlayingSequence());
+    EXPECT_NEAR(Cameras()->GetCameraLocalPosition().z, 20.0f, 1e-3f);
+}
+
+TEST_F(CameraFixture, BadSequenceRequestsAreReportedAndChangeNothing)
+{
+    m_world->Add(3, CameraObject_DropShip, 5.0f);
+    WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
+    watch->SetTarget(3);
+    WatchCamSequence empty;
+    watch->PlaySequence(&empty);
+    EXPECT_FALSE(watch->IsPlayingSequence());
+    EXPECT_EQ(Cameras()->FindCameraSequence("Nowhere"), nullptr);
+    Cameras()->SetPendingSequence("Nowhere");
+    Cameras()->Tick(0.1f);
+    EXPECT_TRUE(Cameras()->GetPendingSequence().empty());
+    EXPECT_NE(ReadTextFile(m_log.Folder() + "/talmirek.log").find("no camera sequence named \"Nowhere\""),
+              std::string::npos);
+}
+
+TEST_F(CameraFixture, ShippedSequencesIncludeTheDropShipViews)
+{
+    Cameras()->m_sequencePath = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/camera_sequence.xml";
+    Cameras()->Init();
+    EXPECT_NE(Cameras()->FindCameraSequence("DropShip-Landing-Default"), nullptr);
+    EXPECT_NE(Cameras()->FindCameraSequence("DropShip-Docked"), nullptr);
+}
+
+TEST_F(CameraFixture, FifthLoadingLineDropsTheFirst)
+{
+    for (const char* line : {"one", "two", "three", "four", "five"})
+        Cameras()->AddLoadScreenLine(line);
+    const std::deque<std::string> expected = {"two", "three", "four", "five"};
+    EXPECT_EQ(Cameras()->GetLoadScreenLines(), expected);
+    EXPECT_NE(ReadTextFile(m_log.Folder() + "/talmirek.log").find("Loading screen: five"), std::string::npos);
+}
+
+TEST(LoadScreen, PictureIsLetterBoxedToItsOwnProportions)
+{
+    float left, top, width, height;
+    CameraSystem::GetLoadScreenImageRect(16.0f / 9.0f, left, top, width, height);
+    EXPECT_NEAR(width, 1.4222223f / (16.0f / 9.0f), 1e-5f);
+    EXPECT_FLOAT_EQ(height, 1.0f);
+    EXPECT_NEAR(left, (1.0f - width) / 2.0f, 1e-6f);
+    CameraSystem::GetLoadScreenImageRect(4.0f / 3.0f, left, top, width, height);
+    EXPECT_FLOAT_EQ(width, 1.0f);
+    EXPECT_NEAR(height, (4.0f / 3.0f) / 1.4222223f, 1e-5f);
+    EXPECT_NEAR(top, (1.0f - height) / 2.0f, 1e-6f);
+}
+
+TEST(GaussianListener, WeightsAndOffsetsFollowTheShorterSide)
+{
+    GaussianListener listener;
+    listener.notifyViewportSize(1280, 720);
+    const float texel = 1.0f / 720.0f;
+    const float* weights = listener.GetWeights();
+    const float* horizontal = listener.GetHorizontalOffsets();
+    const float* vertical = listener.GetVerticalOffsets();
+    EXPECT_FLOAT_EQ(weights[0], Ogre::Math::gaussianDistribution(0.0f, 0.0f, 3.0f));
+    EXPECT_FLOAT_EQ(weights[3], 1.0f);
+    for (int i = 1; i < 8; ++i)
+    {
+        EXPECT_FLOAT_EQ(weights[i * 4], Ogre::Math::gaussianDistribution(float(i), 0.0f, 3.0f));
+        EXPECT_FLOAT_EQ(horizontal[i * 4], i * texel);
+        EXPECT_FLOAT_EQ(vertical[i * 4 + 1], i * texel);
+        EXPECT_FLOAT_EQ(weights[(i + 7) * 4], weights[i * 4]);
+        EXPECT_FLOAT_EQ(horizontal[(i + 7) * 4], -i * texel);
+        EXPECT_FLOAT_EQ(vertical[(i + 7) * 4 + 1], -i * texel);
+    }
+}
