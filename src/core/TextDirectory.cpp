@@ -126,8 +126,13 @@ void TextDirectory::LocalizeUILayout()
         }
         CEGUI::Window* window = root->getChild(row.window);
         window->setText(reinterpret_cast<const CEGUI::utf8*>(UnescapeNewlines(row.text).c_str()));
-        if (!row.font.empty())
+        if (row.font.empty())
+            continue;
+        // An unknown font would throw from inside CEGUI; it is reported instead.
+        if (CEGUI::FontManager::getSingleton().isDefined(row.font))
             window->setFont(row.font);
+        else
+            GAME_ASSERT_FAIL();
     }
     m_pendingWidgets.clear();
 }
