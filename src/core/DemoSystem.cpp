@@ -1,18 +1,110 @@
 #include "core/DemoSystem.h"
 
+#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "core/MediaPaths.h"
+#include "core/Mobile.h"
+#include "core/OptionSystem.h"
+#include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
+#include "render/CameraSystem.h"
+
+void DemoDesc::LoadXML(const XmlElement& e)
+{
+    ReadStdString(e, "save_game_file_name", save_game_file_name, true);
+    ReadFloat(e, "sec_duration", sec_duration, true);
+}
 
 DemoSystem::DemoSystem() = default;
 
 DemoSystem::~DemoSystem() = default;
 
-void DemoSystem::Init()
+void DemoSystem::Init(const std::string& path)
 {
     LogMsg("DemoSystem::Init", 3);
-    XML::OpenDocument(kSpreadsheetFolder + "demo.xml", "demos");
+    const XmlElement root = XML::OpenDocument(path, "demos");
+    m_demos.clear();
+    for (int i = 0, count = root.CountChildren("demo"); i < count; ++i)
+    {
+        m_demos.emplace_back();
+        m_demos.back().LoadXML(root.GetChild("demo", i));
+    }
+    ReadBool(root, "pause_strategy_system", m_pauseStrategySystem, false);
+}
+
+void DemoSystem::SetDemoMode(bool on)
+{
+    if (on == m_active)
+        return;
+    m_active = on;
+    if (on)
+    {
+        LoadDemo(0);
+        return;
+    }
+    const MID watched = CameraSystem::Get()->GetWatchedMID();
+    if (watched != 0 && UniverseSystem::Get()->GetMobile(watched))
+        InputSystem::Get()->SetControlledMID(watched);
+}
+
+void DemoSystem::LoadDemo(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_demos.size()))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // The name goes through the save-path check: a demo entry cannot name a
+    // file outside the Saved Games folder.
+    LoadSaveSystem::Get()->LoadGame(m_demos[index].save_game_file_name, false);
+}
+
+void DemoSystem::NextDemo()
+{
+    if (m_demos.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_currentIndex = (m_currentIndex + 1) % static_cast<int>(m_demos.size());
+    LoadDemo(m_currentIndex);
+}
+
+bool DemoSystem::IsCurrentDemoOver() const
+{
+    if (!m_active || m_currentIndex < 0 || m_currentIndex >= static_cast<int>(m_demos.size()) || m_startTime < 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return m_startTime + m_demos[m_currentIndex].sec_duration <= TimeSystem::Get()->GetGameTime();
+}
+
+void DemoSystem::OnGameLoaded()
+{
+    InputSystem* input = InputSystem::Get();
+    if (m_active)
+    {
+        if (input->GetControlledMID() != 0)
+            input->SetControlledMID(0);
+        m_startTime = TimeSystem::Get()->GetGameTime();
+        return;
+    }
+    if (OptionSystem::Get()->gdc_mode && input->GetControlledMID() != 0)
+        if (const Mobile* controlled = UniverseSystem::Get()->GetMobile(input->GetControlledMID()))
+        {
+            m_rememberedPosition = controlled->GetPosition();
+            m_rememberedOrientation = controlled->GetRotation();
+        }
 }
 
 void DemoSystem::Tick()
 {
+    if (!m_active)
+        return;
+    if (LoadSaveSystem::Get()->IsLoadPending())
+        return;
+    const bool noWatched = CameraSystem::Get()->GetWatchedMID() == 0;
+    if ((noWatched || IsCurrentDemoOver()) && InputSystem::Get()->GetControlledMID() == 0)
+        NextDemo();
 }

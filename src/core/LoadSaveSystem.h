@@ -61,4 +61,54 @@ private:
     std::string m_documentsFolder;
     std::string m_settingsFolder;
     int m_saveGameNumber = 1;
+
+public:
+    // The save-game document and the load procedure.
+    static constexpr int kFileVersion = 102;
+    static constexpr const char* kRequestFileName = "save_request.txt";
+
+    // Writes the whole game; 0 on success, else the writer's error code.
+    int SaveGame(const std::string& name);
+    // Writes into a temporary file renamed over the save, so that a failed
+    // write keeps the previous save.
+    int WriteXMLToFile(const XmlElement& root, const std::string& name);
+    // Whether a save can be loaded; on false the reason is in error.
+    bool CheckSaveFile(const std::string& name, std::string& error);
+    // The full path of a save name; false for a name that would leave the
+    // Saved Games folder. The initial game file is taken as it is.
+    bool ResolveSavePath(const std::string& name, std::string& path) const;
+    void AutoSave();
+    void OnSceneChange();
+    void OnSpaceMissionComplete();
+    XmlElement SaveState();
+    void LoadState(const XmlElement& element);
+
+    void RequestLoad(const std::string& name, bool disableAI);
+    void RunPendingLoad();
+    // Replaces the running game by a save; false when the save cannot be read.
+    bool LoadGameImpl(const std::string& name);
+    void LoadInitialGame();
+    bool LoadMostRecentGame();
+    bool IsLoadPending() const { return !m_pendingLoad.empty(); }
+    bool IsLoadingInitialGame() const;
+    bool IsLoadingSaveGame() const { return m_loadingSaveGame; }
+    bool IsNextAutoSaveSkipped() const { return m_skipNextAutoSave; }
+    void DeleteAllMobiles();
+    void ClearUniverseScenes();
+    void ResetSystems();
+    void LoadScenes(const XmlElement& root);
+    void LoadSystems(const XmlElement& root);
+    // Serves a request file in the Saved Games folder ("save NAME",
+    // "load NAME" or "new"), the way tests and tools ask for a save or load.
+    void ServeFileRequests();
+
+private:
+    void SaveScenes(XmlElement& root);
+    void SaveSystems(XmlElement& root);
+    void FinishPendingLoad();
+
+    std::string m_pendingLoad;
+    bool m_pendingDisableAI = false;
+    bool m_skipNextAutoSave = false;
+    bool m_loadingSaveGame = false;
 };

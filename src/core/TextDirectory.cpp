@@ -1,18 +1,265 @@
 #include "core/TextDirectory.h"
 
+#include <CEGUI/CEGUI.h>
+#include <OgreStringConverter.h>
+
+#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/Mobile.h"
+#include "core/OptionSystem.h"
+#include "core/StringUtil.h"
+#include "core/UniverseSystem.h"
+#include "objects/Ship.h"
+#include "objects/Wormhole.h"
+#include "world/Scene.h"
+#include "world/Station.h"
+#include "world/Stellar.h"
+
+namespace
+{
+const std::string& Language()
+{
+    static const std::string fallback = "english";
+    const OptionSystem* options = OptionSystem::Get();
+    return options && !options->language.empty() ? options->language : fallback;
+}
+}
+
+void WidgetLocalizationData::LoadXML(const XmlElement& e)
+{
+    ReadStdString(e, "name", window, true);
+    ReadStdString(e, Language(), text, true);
+    ReadStdString(e, Language() + "_font", font, false);
+}
 
 TextDirectory::TextDirectory() = default;
 
-TextDirectory::~TextDirectory() = default;
-
-void TextDirectory::Load()
+TextDirectory::~TextDirectory()
 {
-    LogMsg("TextDirectory::Load", 3);
+    m_pendingWidgets.clear();
 }
 
-std::string TextDirectory::LookupText(const std::string& id) const
+void TextDirectory::Load(const std::string& folder)
 {
+    m_folder = folder;
+    for (const std::string& name : LoadSaveSystem::ListFiles(folder))
+    {
+        if (!EndsWith(name, "_loc.xml") || name.find("layout_loc.xml") != std::string::npos)
+            continue;
+        LogMsg("Parsing text localization file: " + name, 2);
+        LoadXML(XML::OpenDocument(folder + name, "text"));
+    }
+    m_texts[""] = "";
+
+    LogMsg("Parsing text localization file: layout_loc.xml", 2);
+    const XmlElement layout = XML::OpenDocument(folder + "layout_loc.xml", "widget_localization_data");
+    if (const int count = layout.CountChildren("widget"))
+    {
+        m_pendingWidgets.clear();
+        for (int i = 0; i < count; ++i)
+        {
+            m_pendingWidgets.emplace_back();
+            m_pendingWidgets.back().LoadXML(layout.GetChild("widget", i));
+        }
+    }
+    if (m_pendingWidgets.empty())
+        LogErr("empty / missiong localization file", 3);
+}
+
+void TextDirectory::LoadXML(const XmlElement& root)
+{
+    std::vector<std::string> ids;
+    std::vector<std::string> texts;
+    ReadStringVector(root, "ID", ids, false);
+    ReadStringVector(root, Language(), texts, false);
+    if (ids.size() != texts.size())
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("bad localization file", 3);
+        return;
+    }
+    if (ids.empty())
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("empty / missing localization file", 3);
+        return;
+    }
+    const bool upperCase = OptionSystem::Get() && OptionSystem::Get()->text_localization_upper_case;
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        std::string text = UnescapeNewlines(texts[i]);
+        m_texts[ids[i]] = upperCase ? UpperCaseOutsideMarkup(text) : text;
+    }
+}
+
+void TextDirectory::Reload()
+{
+    m_texts.clear();
+    m_pendingWidgets.clear();
+    Load(m_folder);
+    LocalizeUILayout();
+}
+
+const std::string& TextDirectory::LookupText(const std::string& id) const
+{
+    auto found = m_texts.find(id);
+    if (found != m_texts.end())
+        return found->second;
+    GAME_ASSERT_FAIL();
     LogErr("Failed LookupText on StringID: " + id, 2);
-    return "INVALID";
+    return m_invalid;
+}
+
+void TextDirectory::LocalizeUILayout()
+{
+    LogMsg("LocalizeUILayout", 2);
+    CEGUI::Window* root = nullptr;
+    if (CEGUI::System* system = CEGUI::System::getSingletonPtr())
+        root = system->getDefaultGUIContext().getRootWindow();
+    for (const WidgetLocalizationData& row : m_pendingWidgets)
+    {
+        // Window names are paths below the root window.
+        if (!root || !root->isChild(row.window))
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        CEGUI::Window* window = root->getChild(row.window);
+        window->setText(reinterpret_cast<const CEGUI::utf8*>(UnescapeNewlines(row.text).c_str()));
+        if (row.font.empty())
+            continue;
+        // An unknown font would throw from inside CEGUI; it is reported instead.
+        if (CEGUI::FontManager::getSingleton().isDefined(row.font))
+            window->setFont(row.font);
+        else
+            GAME_ASSERT_FAIL();
+    }
+    m_pendingWidgets.clear();
+}
+
+void TextDirectory::InsertVar(std::string& text, const std::string& token, const std::string& value)
+{
+    const size_t at = text.find(token);
+    if (at == std::string::npos)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Failed InsertVar on token: " + token, 2);
+        return;
+    }
+    text.replace(at, token.size(), value);
+}
+
+void TextDirectory::InsertVar(std::string& text, const std::string& token, int value)
+{
+    InsertVar(text, token, std::to_string(value));
+}
+
+void TextDirectory::InsertVar(std::string& text, const std::string& token, float value)
+{
+    InsertVar(text, token, Ogre::StringConverter::toString(value, 6, 0));
+}
+
+void TextDirectory::InsertVarText(std::string& text, const std::string& token, const std::string& id) const
+{
+    InsertVar(text, token, LookupText(id));
+}
+
+std::string TextDirectory::GetMobileName(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return m_invalid;
+    }
+    if (mobile->IsMobileType(MobileType_Wormhole))
+        return GetWormholeName(static_cast<const Wormhole*>(mobile));
+    auto found = m_texts.find(mobile->GetName());
+    return found != m_texts.end() ? found->second : mobile->GetName();
+}
+
+std::string TextDirectory::GetSceneName(Scene* scene) const
+{
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return m_invalid;
+    }
+    switch (scene->GetKind())
+    {
+    case Scene::KindStellar:
+        return LookupText(scene->AsStellar()->HasStablePoints() ? "Wormhole Space" : scene->GetName());
+    case Scene::KindLandscape:
+        return LookupText(scene->GetName());
+    case Scene::KindStation:
+        if (const Mobile* ship = scene->AsStation()->GetAssociatedShip())
+            return GetMobileName(ship);
+        GAME_ASSERT_FAIL();
+        return m_invalid;
+    default:
+        GAME_ASSERT_FAIL();
+        return m_invalid;
+    }
+}
+
+std::string TextDirectory::GetWormholeName(const Wormhole* wormhole) const
+{
+    if (!wormhole)
+    {
+        GAME_ASSERT_FAIL();
+        return m_invalid;
+    }
+    if (wormhole->GetStability() != Wormhole::Stable)
+        return LookupText("Unstable Wormhole");
+    std::string text = LookupText("STABLE_WORMHOLE_NAME");
+    const Mobile* planet = UniverseSystem::Get()->FindMobileByTypeAndName(MobileType_Planet, wormhole->GetPlanet2());
+    Scene* planetScene = planet ? planet->GetScene() : nullptr;
+    if (!planetScene)
+    {
+        GAME_ASSERT_FAIL();
+        return m_invalid;
+    }
+    const Mobile* linked = UniverseSystem::Get()->GetMobile(wormhole->GetLinkedWormholeMID());
+    const bool otherStellar = linked && linked->GetScene() != wormhole->GetScene();
+    InsertVar(text, "$DESTINATION$", otherStellar ? GetSceneName(planetScene) : GetMobileName(planet));
+    return text;
+}
+
+std::string TextDirectory::UnescapeNewlines(const std::string& text)
+{
+    std::string out;
+    bool held = false;
+    for (char c : text)
+    {
+        if (held)
+        {
+            held = false;
+            if (c == 'n' || c == 'N')
+            {
+                out += '\n';
+                continue;
+            }
+            out += '\\';
+        }
+        if (c == '\\')
+            held = true;
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string TextDirectory::UpperCaseOutsideMarkup(const std::string& text)
+{
+    std::string out = text;
+    bool inMarkup = false;
+    for (char& c : out)
+    {
+        if (c == '[')
+            inMarkup = true;
+        else if (c == ']')
+            inMarkup = false;
+        if (!inMarkup && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
 }

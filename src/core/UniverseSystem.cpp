@@ -1,18 +1,467 @@
 #include "core/UniverseSystem.h"
 
+#include <OgreStringConverter.h>
+#include <OgreStringVector.h>
+#include <OgreString.h>
+
+#include <algorithm>
+#include <deque>
+#include <set>
+
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/Mobile.h"
 #include "core/OptionSystem.h"
+#include "core/TimeSystem.h"
+#include "objects/Person.h"
+#include "objects/Planet.h"
+#include "objects/Ship.h"
+#include "objects/Wormhole.h"
+#include "story/IntroSystem.h"
+#include "travel/WormholeSystem.h"
+#include "ui/UIScreen.h"
+#include "ui/UISystem.h"
+#include "world/Landscape.h"
+#include "world/SceneSystem.h"
+#include "world/Station.h"
+#include "world/Stellar.h"
+
+namespace
+{
+template <class T>
+void Remove(std::vector<T*>& list, const void* item)
+{
+    auto found = std::find(list.begin(), list.end(), item);
+    if (found == list.end())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    list.erase(found);
+}
+}
 
 UniverseSystem::UniverseSystem() = default;
 
-UniverseSystem::~UniverseSystem() = default;
+UniverseSystem::~UniverseSystem()
+{
+    for (Scene* scene : m_allScenes)
+        delete scene;
+    if (!m_mapMobileUniversal.empty())
+    {
+        GAME_ASSERT_FAIL();
+        std::string ids;
+        for (const auto& entry : m_mapMobileUniversal)
+            ids += " " + std::to_string(entry.first);
+        LogErr("Non-empty m_mapMobileUniversal, MIDs:" + ids, 2);
+    }
+}
 
 void UniverseSystem::Init()
 {
     LogMsg("UniverseSystem::Init", 3);
-    XML::OpenDocument(OptionSystem::Get()->universe_file_path, "universe");
+    LoadUniverse(OptionSystem::Get()->universe_file_path);
 }
 
-void UniverseSystem::Tick(float step)
+void UniverseSystem::LoadUniverse(const std::string& path)
 {
+    LogMsg("Loading universe file: " + path, 2);
+    const XmlElement root = XML::OpenDocument(path, "universe");
+    ReadObjectVector(root, "stellar", m_stellars);
+    ReadObjectVector(root, "landscape", m_landscapes);
+    ReadObjectVector(root, "station", m_stations);
+    GAME_ASSERT(m_stations.empty());
+    m_allScenes.clear();
+    m_allScenes.insert(m_allScenes.end(), m_stellars.begin(), m_stellars.end());
+    m_allScenes.insert(m_allScenes.end(), m_landscapes.begin(), m_landscapes.end());
+    m_allScenes.insert(m_allScenes.end(), m_stations.begin(), m_stations.end());
+}
+
+void UniverseSystem::AddMobile(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Mobile*& entry = m_mapMobileUniversal[mobile->GetMID()];
+    GAME_ASSERT(!entry || entry == mobile);
+    entry = mobile;
+}
+
+void UniverseSystem::RemoveMobile(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    auto found = m_mapMobileUniversal.find(mobile->GetMID());
+    if (found == m_mapMobileUniversal.end() || found->second != mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_mapMobileUniversal.erase(found);
+}
+
+Mobile* UniverseSystem::GetMobile(MID mid) const
+{
+    auto found = m_mapMobileUniversal.find(mid);
+    return found == m_mapMobileUniversal.end() ? nullptr : found->second;
+}
+
+template <class T>
+T* UniverseSystem::GetTyped(MID mid, int type) const
+{
+    Mobile* mobile = GetMobile(mid);
+    if (!mobile)
+        return nullptr;
+    if (mobile->GetMobileType() != type)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return static_cast<T*>(mobile);
+}
+
+Person* UniverseSystem::GetPerson(MID mid) const { return GetTyped<Person>(mid, MobileType_Person); }
+Planet* UniverseSystem::GetPlanet(MID mid) const { return GetTyped<Planet>(mid, MobileType_Planet); }
+Ship* UniverseSystem::GetShip(MID mid) const { return GetTyped<Ship>(mid, MobileType_Ship); }
+Wormhole* UniverseSystem::GetWormhole(MID mid) const { return GetTyped<Wormhole>(mid, MobileType_Wormhole); }
+
+Person* UniverseSystem::GetPlayerPerson() const
+{
+    return IntroSystem::Get() ? GetPerson(IntroSystem::Get()->GetPlayerMID()) : nullptr;
+}
+
+Ship* UniverseSystem::GetPlayerShip() const
+{
+    return IntroSystem::Get() ? GetShip(IntroSystem::Get()->GetPlayerShipMID()) : nullptr;
+}
+
+Mobile* UniverseSystem::GetMobileInActiveScene(MID mid) const
+{
+    if (mid == 0)
+        return nullptr;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return scene->GetMobile(mid);
+}
+
+Mobile* UniverseSystem::FindMobileByTypeAndName(int type, const std::string& name) const
+{
+    const bool searchable = type == MobileType_Person || type == MobileType_Planet || type == MobileType_Ship ||
+                            type == MobileType_Wormhole;
+    if (!searchable)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    for (const auto& entry : m_mapMobileUniversal)
+    {
+        Mobile* mobile = entry.second;
+        if (mobile->GetMobileType() == type && mobile->GetName() == name && !mobile->IsSpawned())
+            return mobile;
+    }
+    return nullptr;
+}
+
+Planet* UniverseSystem::GetPlanetByName(const std::string& name) const
+{
+    return static_cast<Planet*>(FindMobileByTypeAndName(MobileType_Planet, name));
+}
+
+std::vector<Planet*> UniverseSystem::GetPlanets() const
+{
+    std::vector<Planet*> planets;
+    for (const auto& entry : m_mapMobileUniversal)
+        if (entry.second->IsMobileType(MobileType_Planet))
+            planets.push_back(static_cast<Planet*>(entry.second));
+    return planets;
+}
+
+template <class T>
+T* UniverseSystem::FindScene(const std::vector<T*>& scenes, const std::string& name, bool quiet) const
+{
+    for (T* scene : scenes)
+        if (Ogre::StringUtil::match(scene->GetName(), name, false))
+            return scene;
+    if (!quiet)
+        GAME_ASSERT_FAIL();
+    return nullptr;
+}
+
+Stellar* UniverseSystem::GetStellar(const std::string& name, bool quiet) const
+{
+    return FindScene(m_stellars, name, quiet);
+}
+
+Landscape* UniverseSystem::GetLandscape(const std::string& name, bool quiet) const
+{
+    return FindScene(m_landscapes, name, quiet);
+}
+
+Station* UniverseSystem::GetStation(const std::string& name, bool quiet) const
+{
+    return FindScene(m_stations, name, quiet);
+}
+
+Scene* UniverseSystem::GetScene(int kind, const std::string& name, bool quiet) const
+{
+    switch (kind)
+    {
+    case Scene::KindStellar: return GetStellar(name, quiet);
+    case Scene::KindLandscape: return GetLandscape(name, quiet);
+    case Scene::KindStation: return GetStation(name, quiet);
+    default:
+        if (!quiet)
+            GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+}
+
+Landscape* UniverseSystem::GetPlanetLandscape(MID planetMID) const
+{
+    Mobile* planet = GetMobile(planetMID);
+    if (!planet || !planet->IsMobileType(MobileType_Planet))
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return GetLandscape(planet->GetName(), false);
+}
+
+Station* UniverseSystem::GetStationByOrbitPlanet(MID planetMID) const
+{
+    for (Station* station : m_stations)
+        if (station->GetOrbitPlanetMID() == planetMID)
+            return station;
+    return nullptr;
+}
+
+int UniverseSystem::CountStationsOfFaction(int faction) const
+{
+    return static_cast<int>(std::count_if(m_stations.begin(), m_stations.end(),
+                                          [faction](const Station* station) { return station->GetFaction() == faction; }));
+}
+
+void UniverseSystem::AddDynamicStation(Station* station)
+{
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_stations.push_back(station);
+    m_allScenes.push_back(station);
+}
+
+void UniverseSystem::RemoveDynamicStation(Station* station)
+{
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Remove(m_stations, station);
+    Remove(m_allScenes, station);
+}
+
+Stellar* UniverseSystem::GetStellarOfScene(Scene* scene) const
+{
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    Mobile* anchor = nullptr;
+    switch (scene->GetKind())
+    {
+    case Scene::KindStellar: return scene->AsStellar();
+    case Scene::KindLandscape: anchor = scene->AsLandscape()->GetPlanet(); break;
+    case Scene::KindStation: anchor = scene->AsStation()->GetAssociatedShip(); break;
+    default: GAME_ASSERT_FAIL(); return nullptr;
+    }
+    Scene* outer = anchor ? anchor->GetScene() : nullptr;
+    return outer && outer->GetKind() == Scene::KindStellar ? outer->AsStellar() : nullptr;
+}
+
+Planet* UniverseSystem::GetNearestPlanet(Stellar* stellar, const Ogre::Vector3& position) const
+{
+    if (!stellar)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    Planet* nearest = nullptr;
+    float best = 0.0f;
+    // Ascending MIDs: on equal distances the lower MID stays.
+    for (const auto& entry : stellar->GetMobiles())
+    {
+        if (!entry.second->IsMobileType(MobileType_Planet))
+            continue;
+        const float distance = entry.second->GetPosition().squaredDistance(position);
+        if (!nearest || distance < best)
+        {
+            nearest = static_cast<Planet*>(entry.second);
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+bool UniverseSystem::FindWormholeRoute(Stellar* from, Stellar* to, std::vector<MID>& route) const
+{
+    route.clear();
+    if (!from || !to)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (from == to)
+        return true;
+
+    // Breadth-first over star systems; each queued wormhole remembers the one
+    // that led to its star system.
+    struct Step
+    {
+        Wormhole* wormhole;
+        int previous;
+    };
+    std::vector<Step> steps;
+    std::set<const Scene*> visited{from};
+    auto queueWormholes = [&steps](const Scene* stellar, int previous) {
+        for (const auto& entry : stellar->GetMobiles())
+            if (entry.second->IsMobileType(MobileType_Wormhole))
+                steps.push_back({static_cast<Wormhole*>(entry.second), previous});
+    };
+    queueWormholes(from, -1);
+    for (size_t next = 0; next < steps.size(); ++next)
+    {
+        Mobile* farEnd = GetMobile(steps[next].wormhole->GetLinkedWormholeMID());
+        Scene* stellar = farEnd ? farEnd->GetScene() : nullptr;
+        if (!farEnd || !farEnd->IsMobileType(MobileType_Wormhole) || !stellar ||
+            stellar->GetKind() != Scene::KindStellar)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (stellar == to)
+        {
+            for (int i = static_cast<int>(next); i != -1; i = steps[i].previous)
+                route.insert(route.begin(), steps[i].wormhole->GetMID());
+            return true;
+        }
+        if (visited.insert(stellar).second)
+            queueWormholes(stellar, static_cast<int>(next));
+    }
+    return false;
+}
+
+XmlElement UniverseSystem::SaveDynamicStations() const
+{
+    XmlElement e = XmlElement::Create("dynamic_stations");
+    for (Scene* scene : m_allScenes)
+    {
+        if (!scene->IsDynamic())
+            continue;
+        WriteStdString(e, "station_name", scene->GetName());
+        WriteStdString(e, "station_descriptor", scene->GetStationDescriptor());
+    }
+    return e;
+}
+
+void UniverseSystem::LoadDynamicStations(const XmlElement& root)
+{
+    const XmlElement e = root.GetChild("dynamic_stations");
+    if (!e)
+        return;
+    std::vector<std::string> names;
+    std::vector<std::string> descriptors;
+    ReadStringVector(e, "station_name", names, false);
+    ReadStringVector(e, "station_descriptor", descriptors, false);
+    GAME_ASSERT(names.size() == descriptors.size());
+    // The station interiors are built from their descriptions once the
+    // station factory makes them; until then the scene holds the saved objects.
+    for (size_t i = 0; i < names.size() && i < descriptors.size(); ++i)
+        AddDynamicStation(new Station(names[i], descriptors[i]));
+}
+
+void UniverseSystem::RemoveDynamicScenes()
+{
+    for (auto it = m_stations.begin(); it != m_stations.end();)
+    {
+        if ((*it)->IsDynamic())
+            it = m_stations.erase(it);
+        else
+        {
+            GAME_ASSERT_FAIL();
+            ++it;
+        }
+    }
+    auto dropDynamic = [](auto& list) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](Scene* scene) {
+                                      GAME_ASSERT(!scene->IsDynamic());
+                                      return scene->IsDynamic();
+                                  }),
+                   list.end());
+    };
+    dropDynamic(m_stellars);
+    dropDynamic(m_landscapes);
+    for (auto it = m_allScenes.begin(); it != m_allScenes.end();)
+    {
+        if ((*it)->IsDynamic())
+        {
+            delete *it;
+            it = m_allScenes.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
+void UniverseSystem::Tick(float dt)
+{
+    SceneSystem* scenes = SceneSystem::Get();
+    if (!GetPlayerPerson())
+        return;
+    for (int i = 0; i < kMaxBackgroundScenesPerFrame; ++i)
+    {
+        UpdateNextScene();
+        if (scenes->IsDeactivateCurrentSceneRequested())
+            return;
+    }
+    UpdateStablePointStellars(dt);
+}
+
+void UniverseSystem::UpdateNextScene()
+{
+    UISystem* ui = UISystem::Get();
+    UIScreen* charGen = ui ? ui->GetScreen(1) : nullptr;
+    WormholeSystem* wormholes = WormholeSystem::Get();
+    if ((charGen && charGen->IsActive()) || SceneSystem::Get()->IsDeactivateCurrentSceneRequested() ||
+        (wormholes && wormholes->IsPlayerOnPathToFinalBattle()) || m_allScenes.empty())
+        return;
+    m_rotationIndex = (m_rotationIndex + 1) % static_cast<int>(m_allScenes.size());
+    Scene* scene = m_allScenes[m_rotationIndex];
+    if (SceneSystem::Get()->IsCurrentScene(scene) || scene->GetNoBackgroundUpdate())
+        return;
+    if (scene->GetKind() == Scene::KindStellar && scene->AsStellar()->HasStablePoints())
+        return;
+    const float now = TimeSystem::Get()->GetGameTime();
+    scene->UpdateInactive(MathUtil::Clamp(now - scene->GetTimeLastBackgroundUpdate(), 0.0f, kMaxBackgroundStep));
+}
+
+void UniverseSystem::UpdateStablePointStellars(float dt)
+{
+    for (Scene* scene : m_allScenes)
+        if (scene->GetKind() == Scene::KindStellar && scene->AsStellar()->HasStablePoints() &&
+            !SceneSystem::Get()->IsCurrentScene(scene))
+            scene->UpdateInactive(dt);
 }

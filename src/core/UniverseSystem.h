@@ -1,14 +1,93 @@
 #pragma once
+#include <map>
+#include <string>
+#include <vector>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// The registry of every game object by MID, and the universe file.
+class Landscape;
+class Mobile;
+class Person;
+class Planet;
+class Scene;
+class Ship;
+class Station;
+class Stellar;
+class Wormhole;
+
+// The registry of every live game object by MID, the scenes of the galaxy
+// read from the universe file, and the questions asked about where things are.
 class UniverseSystem : public XML, public Singleton<UniverseSystem>
 {
 public:
+    static constexpr int kMaxBackgroundScenesPerFrame = 8;
+    static constexpr float kMaxBackgroundStep = 0.5f;
+
     UniverseSystem();
     ~UniverseSystem() override;
 
     void Init();
-    void Tick(float step);
+    void Tick(float dt);
+    void LoadUniverse(const std::string& path);
+
+    // Registry.
+    void AddMobile(Mobile* mobile);
+    // Removes the entry of this object; an entry that a newer object with the
+    // same MID took over stays.
+    void RemoveMobile(Mobile* mobile);
+    Mobile* GetMobile(MID mid) const;
+    Person* GetPerson(MID mid) const;
+    Planet* GetPlanet(MID mid) const;
+    Ship* GetShip(MID mid) const;
+    Wormhole* GetWormhole(MID mid) const;
+    Person* GetPlayerPerson() const;
+    Ship* GetPlayerShip() const;
+    Mobile* GetMobileInActiveScene(MID mid) const;
+    Mobile* FindMobileByTypeAndName(int type, const std::string& name) const;
+    Planet* GetPlanetByName(const std::string& name) const;
+    std::vector<Planet*> GetPlanets() const;
+    const std::map<MID, Mobile*>& GetMobiles() const { return m_mapMobileUniversal; }
+
+    // Scenes by name pattern ('*' for any run of characters, any case).
+    Stellar* GetStellar(const std::string& name, bool quiet) const;
+    Landscape* GetLandscape(const std::string& name, bool quiet) const;
+    Station* GetStation(const std::string& name, bool quiet) const;
+    Scene* GetScene(int kind, const std::string& name, bool quiet) const;
+    Landscape* GetPlanetLandscape(MID planetMID) const;
+    Station* GetStationByOrbitPlanet(MID planetMID) const;
+    int CountStationsOfFaction(int faction) const;
+    void AddDynamicStation(Station* station);
+    void RemoveDynamicStation(Station* station);
+    Stellar* GetStellarOfScene(Scene* scene) const;
+    const std::vector<Scene*>& GetAllScenes() const { return m_allScenes; }
+    const std::vector<Stellar*>& GetStellars() const { return m_stellars; }
+    const std::vector<Landscape*>& GetLandscapes() const { return m_landscapes; }
+    const std::vector<Station*>& GetStations() const { return m_stations; }
+
+    // Places and routes.
+    Planet* GetNearestPlanet(Stellar* stellar, const Ogre::Vector3& position) const;
+    // The wormholes to enter, one per jump, from one star system to another.
+    bool FindWormholeRoute(Stellar* from, Stellar* to, std::vector<MID>& route) const;
+
+    // Save support.
+    XmlElement SaveDynamicStations() const;
+    void LoadDynamicStations(const XmlElement& root);
+    void RemoveDynamicScenes();
+
+    void UpdateNextScene();
+    void UpdateStablePointStellars(float dt);
+
+private:
+    template <class T>
+    T* GetTyped(MID mid, int type) const;
+    template <class T>
+    T* FindScene(const std::vector<T*>& scenes, const std::string& name, bool quiet) const;
+
+    std::vector<Stellar*> m_stellars;
+    std::vector<Landscape*> m_landscapes;
+    std::vector<Station*> m_stations;
+    std::vector<Scene*> m_allScenes;
+    int m_rotationIndex = 0;
+    std::map<MID, Mobile*> m_mapMobileUniversal;
 };

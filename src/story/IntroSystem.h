@@ -10,4 +10,16 @@ public:
     ~IntroSystem() override;
 
     void Init();
+
+    // The saved state: the player's person and ship.
+    XmlElement SaveState();
+    void LoadState(const XmlElement& element);
+    void Reset();
+    MID GetPlayerMID() const { return m_playerMID; }
+    MID GetPlayerShipMID() const { return m_playerShipMID; }
+    void SetPlayerMIDs(MID person, MID ship);
+
+private:
+    MID m_playerMID = 0;
+    MID m_playerShipMID = 0;
 };

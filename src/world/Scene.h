@@ -1,25 +1,73 @@
 #pragma once
+#include <list>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "core/XML.h"
 
+class Landscape;
+class Mobile;
+class Station;
+class Stellar;
+
 // Base of the three scene kinds: a star system, a planet surface or a
-// station interior.
+// station interior. A scene owns the objects that stand in it.
 class Scene : public XML
 {
 public:
     enum Kind { KindNone = 0, KindStellar = 1, KindLandscape = 2, KindStation = 3 };
 
     Scene() = default;
-    ~Scene() override = default;
+    // Deletes the scene's objects.
+    ~Scene() override;
 
     // Releases the scene's render and physics objects.
     virtual void Unload() {}
 
+    // A scene description of the universe file, with the objects it holds.
+    void LoadXML(const XmlElement& element) override;
+    // The saved state: the name and every object of the scene.
+    virtual XmlElement SaveState(const std::string& tag);
+    virtual void LoadState(const XmlElement& element);
+    // Drops every object so that a save can be read into the scene.
+    virtual void Clear();
+    // Advances the scene while it is not current.
+    virtual void UpdateInactive(float dt);
+
+    // Puts an object into the object map / takes it out without deleting it.
+    void AttachMobile(Mobile* mobile);
+    void DetachMobile(Mobile* mobile);
+    Mobile* GetMobile(MID mid) const;
+    Mobile* FindMobileByName(const std::string& name) const;
+    const std::map<MID, Mobile*>& GetMobiles() const { return m_mobiles; }
+
+    void QueueDelete(Mobile* mobile, float delay);
+    // Counts the delays down by dt and deletes the objects whose delay has
+    // run out; with force every queued object goes at once.
+    void ProcessDeleteQueue(float dt, bool force);
+
+    Stellar* AsStellar();
+    Landscape* AsLandscape();
+    Station* AsStation();
+
     const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
     int GetKind() const { return m_kind; }
+    const std::string& GetStationDescriptor() const { return m_stationDescriptor; }
+    bool IsDynamic() const { return !m_stationDescriptor.empty(); }
+    bool GetNoBackgroundUpdate() const { return m_noBackgroundUpdate; }
+    float GetTimeLastBackgroundUpdate() const { return m_timeLastBackgroundUpdate; }
 
 protected:
+    // Reads the objects of an element (one child per object, named after its kind).
+    void LoadMobiles(const XmlElement& element);
+
     std::string m_name;
     int m_kind = KindNone;
+    std::string m_stationDescriptor;
+    bool m_noBackgroundUpdate = false;
+    float m_timeLastBackgroundUpdate = 0.0f;
+    std::map<MID, Mobile*> m_mobiles;
+    std::list<std::pair<Mobile*, float>> m_deleteQueue;
 };

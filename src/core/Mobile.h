@@ -1,0 +1,237 @@
+#pragma once
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/ChildEntityDesc.h"
+#include "core/XML.h"
+#include "world/LightDesc.h"
+
+class Asteroid;
+class CustomScript;
+class HealthData;
+class Person;
+class Planet;
+class Scene;
+class Ship;
+class UsageData;
+class Wormhole;
+
+// Kinds of game object; the value is the index in MobileTypeName.
+enum MobileType
+{
+    MobileType_None = 0,
+    MobileType_Asteroid = 1,
+    MobileType_Building = 2,
+    MobileType_Device = 3,
+    MobileType_DropShip = 4,
+    MobileType_Flier = 5,
+    MobileType_Person = 6,
+    MobileType_Planet = 7,
+    MobileType_Ship = 8,
+    MobileType_SpaceTurret = 9,
+    MobileType_Turret = 10,
+    MobileType_Vehicle = 11,
+    MobileType_Wormhole = 12,
+};
+
+extern const char* const MobileTypeName[];
+
+// The base of every game object. A template is read from a kind's
+// spreadsheet, keeps MID -1 and never enters a scene; an instance is copied
+// from a template, registered in the universe under its MID and saved.
+// An object sits either in a scene or inside a parent, or in neither.
+class Mobile : public XML
+{
+public:
+    Mobile(MobileType type, bool canTakeDamage);
+    // A new registered instance of a template.
+    Mobile(const Mobile& tmpl);
+    // Turns this object into a copy of an unregistered template.
+    Mobile& operator=(const Mobile& tmpl);
+    ~Mobile() override;
+
+    void LoadXML(const XmlElement& element) override;
+    XmlElement SaveXML(const std::string& name) override;
+
+    virtual void Reset(int value) {}
+    virtual void OnEnterCurrentScene(Scene* scene);
+    virtual void OnEnterOtherScene(Scene* scene) {}
+    virtual void ExtraHook(int value) {}
+    virtual void Update(float dt);
+    virtual void UpdateInactive(float dt);
+    // Answers the damage actually applied.
+    virtual float TakeDamage(float amount, int sourceA, MID damagerMID, int sourceB);
+    virtual void OnKilled(int sourceA, MID killerMID, int sourceB);
+    virtual bool AddToScene(Scene* scene);
+    virtual void RemoveFromScene();
+    virtual void OnSceneCleared();
+    // The template this object was made from; null for none.
+    virtual Mobile* GetDescriptor() const { return nullptr; }
+    virtual bool IsStationary() const;
+    virtual Ogre::Vector3 GetPosition() const { return m_position; }
+    virtual void SetPosition(const Ogre::Vector3& position) { m_position = position; }
+    virtual void SetOrientation(const Ogre::Quaternion& orientation) { m_rotation = orientation; }
+    virtual void Explode();
+    virtual bool IgnoresCollisionWith(const Mobile* other) const { return false; }
+
+    MobileType GetMobileType() const { return m_mobileType; }
+    bool IsMobileType(MobileType type) const { return m_mobileType == type; }
+    Asteroid* AsAsteroid();
+    Person* AsPerson();
+    Planet* AsPlanet();
+    Ship* AsShip();
+    Wormhole* AsWormhole();
+    const Person* AsPerson() const;
+    const Ship* AsShip() const;
+
+    std::string GetDebugName() const;
+    const std::string& GetShortDescription() const;
+    const std::string& GetLongDescription() const;
+
+    static MID GetNextMID() { return s_nextMID; }
+    static void SetNextMID(MID value) { s_nextMID = value; }
+    static MID AllocateMID() { return s_nextMID++; }
+
+    void AddPassenger(Mobile* mobile);
+    void RemovePassenger(Mobile* mobile);
+    bool HasPassenger(Mobile* mobile) const { return m_passengers.count(mobile) != 0; }
+    const std::set<Mobile*>& GetPassengers() const { return m_passengers; }
+    void SetParent(Mobile* parent);
+    Mobile* GetParent() const { return m_parent; }
+
+    void AddTriggerOccupant(int triggerId);
+    void RemoveTriggerOccupant(int triggerId);
+    bool HasTriggerVolume() const;
+
+    void SetDockSpot(const std::string& spot, const std::string& station);
+    void ClearDockSpot();
+    bool HasDockSpot() const { return !m_dockSpot.empty(); }
+    void SetSpawnPosition(const Ogre::Vector3& position);
+    void SetParentAttachment(MID parentMID, const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
+
+    // The scene of the outermost object of the parent chain.
+    Scene* GetScene() const;
+    Scene* GetOwnScene() const { return m_scene; }
+    void SetScene(Scene* scene) { m_scene = scene; }
+    void QueueDelete(float delay);
+
+    bool CreateCustomScript();
+    void DestroyCustomScript();
+    CustomScript* GetCustomScript() const { return m_customScript; }
+    void SetCustomScript(CustomScript* script) { m_customScript = script; }
+
+    MID GetMID() const { return m_MID; }
+    const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    const std::string& GetTemplateName() const { return m_templateName; }
+    void SetTemplateName(const std::string& name) { m_templateName = name; }
+    bool IsTemplate() const { return m_isTemplate; }
+    void SetTemplate(bool isTemplate) { m_isTemplate = isTemplate; }
+    int GetFaction() const { return m_faction; }
+    void SetFaction(int faction) { m_faction = faction; }
+    bool IsAutogeneratedName() const { return m_autogeneratedName; }
+    bool CanTakeDamage() const { return m_canTakeDamage; }
+    bool IsDestroyed() const { return m_destroyed; }
+    bool IsDeleteQueued() const { return m_deleteQueued; }
+    void SetDeleteQueued(bool queued) { m_deleteQueued = queued; }
+    bool IsSpawned() const { return m_spawned; }
+    const Ogre::Quaternion& GetRotation() const { return m_rotation; }
+    float GetTimeEnteredScene() const { return m_timeEnteredScene; }
+    void SetTimeEnteredScene(float time) { m_timeEnteredScene = time; }
+    float GetTimeLastDisembark() const { return m_timeLastDisembark; }
+    HealthData* GetHealthData() const { return m_healthData; }
+    UsageData* GetUsageData() const { return m_usageData; }
+    const std::vector<ChildEntityDesc>& GetChildEntities() const { return m_childEntities; }
+    const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_boneMeshes; }
+
+protected:
+    void UpdatePassengers(float dt, bool inCurrentScene);
+    // The outermost object and whether its scene is the current one.
+    Mobile* FindRoot(bool& inCurrentScene) const;
+
+    std::string m_name = "unknown";
+    bool m_canBeSelected = true;
+    Ogre::Vector3 m_selectionBracketOffset = Ogre::Vector3::ZERO;
+    float m_selectionBracketSizeMultiplier = 1.0f;
+    bool m_showOnRadar = true;
+    float m_scanImageDistanceMultiplier = 1.0f;
+    float m_scanImageRotation = 0.0f;
+    Ogre::Vector3 m_scanImageOffset = Ogre::Vector3::ZERO;
+    std::string m_templateName = "unknown";
+    bool m_isTemplate = false;
+    MobileType m_mobileType;
+    std::string m_shortDescription;
+    std::string m_longDescription;
+    int m_faction = 0;
+    MID m_MID = 0;
+    bool m_autogeneratedName = false;
+    MID m_homeBaseMID = 0;
+    std::string m_homeBasePlanetName;
+    std::string m_mesh;
+    std::vector<std::string> m_alternateMesh;
+    int m_renderQueue = 50;
+    float m_maxRenderDistance = -1.0f;
+    std::string m_materialOverride;
+    std::vector<std::string> m_pssmMaterial;
+    std::string m_customScriptName;
+    CustomScript* m_customScript = nullptr;
+    std::vector<ChildEntityDesc> m_childEntities;
+    std::vector<std::pair<std::string, std::string>> m_boneMeshes;  // (bone, mesh)
+    float m_attachedEntityMaxRenderDist = -1.0f;
+    int m_attachedEntityRenderQueue = 50;
+    bool m_attachedEntityInheritBoneOrient = true;
+    std::vector<LightDesc> m_attachedLights;
+    std::vector<std::pair<std::string, std::string>> m_boneParticles;  // (bone, particle template)
+    float m_attachedParticleMaxRenderDist = -1.0f;
+    int m_attachedParticleRenderQueue = 80;
+    bool m_castShadows = true;
+    int m_collisionGroupOverride = 0;
+    std::string m_scythe;
+    std::string m_physicsMesh;
+    float m_physicsScale = 1.0f;
+    Scene* m_scene = nullptr;
+    float m_timeEnteredScene = -1.0f;
+    Ogre::Vector3 m_aimOffset = Ogre::Vector3::ZERO;
+    Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
+    Ogre::Quaternion m_rotation = Ogre::Quaternion::IDENTITY;
+    std::string m_dockSpot;
+    std::string m_dockStation;
+    float m_velocity = 0.0f;
+    float m_heading = 0.0f;
+    float m_pitch = 0.0f;
+    float m_roll = 0.0f;
+    float m_strafeVert = 0.0f;
+    float m_strafeHorz = 0.0f;
+    bool m_canTakeDamage;
+    HealthData* m_healthData = nullptr;
+    UsageData* m_usageData = nullptr;
+    bool m_destroyed = false;
+    std::string m_explosion;
+    bool m_deleteQueued = false;
+    bool m_pathObstacle = false;
+    bool m_allowOutsideLandscapeBounds = false;
+    float m_timeLastCollision = -1.0f;
+    float m_triggerRadius = 0.0f;
+    Ogre::Vector3 m_triggerBoxSize = Ogre::Vector3::ZERO;
+    std::multiset<int> m_occupiedTriggers;
+    std::set<Mobile*> m_passengers;
+    Mobile* m_parent = nullptr;
+    float m_timeLastDisembark = -1.0f;
+    bool m_spawned = false;
+    Ogre::Vector3 m_posSpawn = Ogre::Vector3::ZERO;
+    MID m_constructedBy = 0;
+    MID m_midParentMobile = 0;
+    Ogre::Vector3 m_posParentMobileAttach = Ogre::Vector3::ZERO;
+    Ogre::Quaternion m_rotParentMobileAttach = Ogre::Quaternion::IDENTITY;
+    int m_deathStoryFlag = 0;
+
+private:
+    // The fields a copy takes from its template (shared by the copy
+    // constructor and the assignment).
+    void CopyTemplateFields(const Mobile& tmpl);
+    void WriteDelta(XmlElement& e, const Mobile* tmpl);
+
+    static inline MID s_nextMID = 1000;
+};

@@ -1,0 +1,13 @@
+#pragma once
+#include "core/Mobile.h"
+
+// A planet in a star system; its surface is a landscape of the same name.
+class Planet : public Mobile
+{
+public:
+    Planet() : Mobile(MobileType_Planet, false) {}
+    Planet(const Planet& tmpl) = default;
+
+    void LoadXML(const XmlElement& element) override;
+    XmlElement SaveXML(const std::string& name) override;
+};

@@ -1,0 +1,14 @@
+#include "objects/Ship.h"
+
+void Ship::LoadXML(const XmlElement& e)
+{
+    Mobile::LoadXML(e);
+    ReadStdString(e, "template", m_templateName, false);
+}
+
+XmlElement Ship::SaveXML(const std::string& name)
+{
+    XmlElement e = Mobile::SaveXML(name);
+    WriteStdString(e, "template", m_templateName);
+    return e;
+}

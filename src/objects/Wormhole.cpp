@@ -1,0 +1,26 @@
+#include "objects/Wormhole.h"
+
+namespace
+{
+const char* const StabilityName[] = {"None", "Stable", "Fluctuating", "Chaotic", "AlienStellar", ""};
+}
+
+void Wormhole::LoadXML(const XmlElement& e)
+{
+    Mobile::LoadXML(e);
+    ReadStdString(e, "template", m_templateName, false);
+    ReadMID(e, "linked_wormhole_MID", m_linkedWormholeMID, false);
+    ReadEnum(e, "stability", m_stability, StabilityName, false);
+    ReadStdString(e, "planet2", m_planet2, false);
+}
+
+XmlElement Wormhole::SaveXML(const std::string& name)
+{
+    XmlElement e = Mobile::SaveXML(name);
+    WriteStdString(e, "template", m_templateName);
+    WriteMID(e, "linked_wormhole_MID", m_linkedWormholeMID);
+    WriteEnum(e, "stability", m_stability, StabilityName);
+    if (!m_planet2.empty())
+        WriteStdString(e, "planet2", m_planet2);
+    return e;
+}

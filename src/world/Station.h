@@ -1,0 +1,22 @@
+#pragma once
+#include "world/Scene.h"
+
+class Ship;
+
+// A station interior, built during play from a station description.
+class Station : public Scene
+{
+public:
+    Station() { m_kind = KindStation; }
+    Station(const std::string& name, const std::string& descriptor);
+
+    int GetFaction() const { return m_faction; }
+    MID GetOrbitPlanetMID() const { return m_orbitPlanetMID; }
+    // The station ship, registered under the associated ship's MID.
+    Ship* GetAssociatedShip() const;
+
+private:
+    int m_faction = 0;
+    MID m_orbitPlanetMID = 0;
+    MID m_associatedShipMID = 0;
+};

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <OgreMath.h>
+
+#include "combat/HealthData.h"
+#include "core/ObjectWorld.h"
+#include "objects/Asteroid.h"
+#include "objects/CustomScript.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
+#include "objects/UsageData.h"
+#include "world/Stellar.h"
+
+namespace
+{
+// A ship kind whose template is given by the test, as a factory would.
+class TemplatedShip : public Ship
+{
+public:
+    explicit TemplatedShip(Ship* tmpl) : Ship(*tmpl), m_template(tmpl) {}
+    Mobile* GetDescriptor() const override { return m_template; }
+
+private:
+    Ship* m_template;
+};
+
+class RecordingScript : public CustomScript
+{
+public:
+    using CustomScript::CustomScript;
+    void OnDamage(float amount) override { damage.push_back(amount); }
+    std::vector<float> damage;
+};
+
+class MobileTest : public ::testing::Test
+{
+protected:
+    // A template as a factory reads it during start-up.
+    Ship* MakeTemplate(const std::string& xml)
+    {
+        Ship* tmpl = new Ship();
+        tmpl->LoadXML(ParseElement(xml));
+        tmpl->SetTemplate(true);
+        m_templates.emplace_back(tmpl);
+        return tmpl;
+    }
+
+    ObjectWorld world;
+    std::vector<std::unique_ptr<Ship>> m_templates;
+};
+
+TEST_F(MobileTest, TemplatesStayUnregisteredAndInstancesCountFrom1000)
+{
+    Ship* tmpl = MakeTemplate("<ship><name>Scout</name><short_description>Fast.</short_description></ship>");
+    EXPECT_EQ(tmpl->GetMID(), -1);
+    EXPECT_TRUE(UniverseSystem::Get()->GetMobiles().empty());
+
+    TemplatedShip first(tmpl);
+    TemplatedShip second(tmpl);
+    EXPECT_EQ(first.GetMID(), 1000);
+    EXPECT_EQ(second.GetMID(), 1001);
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(1001), &second);
+    EXPECT_EQ(first.GetName(), "unknown");
+    // Empty descriptions fall back to the template; a template never asks.
+    EXPECT_EQ(first.GetShortDescription(), "Fast.");
+    Ship bare;
+    bare.SetTemplate(true);
+    EXPECT_EQ(bare.GetShortDescription(), "");
+    EXPECT_EQ(first.GetDebugName(), "unknown (MID:1000)");
+}
+
+TEST_F(MobileTest, CopyKeepsHealthButStartsWithoutUsage)
+{
+    Ship* tmpl = MakeTemplate("<ship><health_data><health>70</health><max_health>90</max_health></health_data>"
+                              "<usage_data><entry><usage_type>1</usage_type></entry>"
+                              "<entry><usage_type>2</usage_type></entry></usage_data></ship>");
+    ASSERT_EQ(tmpl->GetUsageData()->GetNumEntries(), 2u);
+    TemplatedShip ship(tmpl);
+    EXPECT_EQ(ship.GetHealthData()->health, 70.0f);
+    EXPECT_EQ(ship.GetHealthData()->GetOwner(), &ship);
+    EXPECT_EQ(ship.GetHealthData()->GetType(), MobileData_Health);
+    EXPECT_EQ(ship.GetUsageData()->GetNumEntries(), 0u);
+    EXPECT_EQ(ship.GetUsageData()->GetType(), MobileData_Usage);
+}
+
+TEST_F(MobileTest, DownCastsAndStationaryKinds)
+{
+    Person person;
+    const int before = world.Asserts();
+    EXPECT_EQ(person.AsShip(), nullptr);
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_EQ(person.AsPerson(), &person);
+
+    const std::set<int> stationary = {MobileType_Building, MobileType_Device, MobileType_Planet, MobileType_Turret,
+                                      MobileType_Wormhole};
+    for (int type = 1; type <= 12; ++type)
+        EXPECT_EQ(Mobile(static_cast<MobileType>(type), true).IsStationary(), stationary.count(type) == 1) << type;
+    const int beforeBad = world.Asserts();
+    EXPECT_TRUE(Mobile(static_cast<MobileType>(13), true).IsStationary());
+    EXPECT_EQ(world.Asserts(), beforeBad + 1);
+}
+
+TEST_F(MobileTest, ReadingFollowsTheKeyRules)
+{
+    struct Case
+    {
+        const char* xml;
+        Ogre::Quaternion rotation;
+    } cases[] = {
+        {"<ship><rotate_degrees>90</rotate_degrees><rotate_axis>0 0 5</rotate_axis></ship>",
+         Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z)},
+        {"<ship><rotate_degrees>90</rotate_degrees></ship>", Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y)},
+        {"<ship><rotate_degrees>90</rotate_degrees><rotation>1 0 0 0</rotation></ship>", Ogre::Quaternion::IDENTITY},
+    };
+    for (const Case& c : cases)
+    {
+        Ship ship;
+        ship.LoadXML(ParseElement(c.xml));
+        EXPECT_TRUE(ship.GetRotation().equals(c.rotation, Ogre::Radian(0.001f))) << c.xml;
+    }
+
+    // Lists: an absent child list keeps what the template gave; the bone
+    // pairs are always rebuilt, and unequal lists pair only their common part.
+    Ship* tmpl = MakeTemplate("<ship><child_entity><child_name>a</child_name><mesh>a.mesh</mesh></child_entity>"
+                              "<attach_mesh>gun.mesh</attach_mesh><attach_to_bone>arm</attach_to_bone></ship>");
+    TemplatedShip copy(tmpl);
+    ASSERT_EQ(copy.GetBoneMeshes().size(), 1u);
+    const int before = world.Asserts();
+    copy.LoadXML(ParseElement("<ship><MID>1500</MID><attach_mesh>a.mesh</attach_mesh><attach_mesh>b.mesh</attach_mesh>"
+                              "<attach_to_bone>hand</attach_to_bone></ship>"));
+    EXPECT_EQ(world.Asserts(), before + 1);
+    ASSERT_EQ(copy.GetBoneMeshes().size(), 1u);
+    EXPECT_EQ(copy.GetBoneMeshes()[0], std::make_pair(std::string("hand"), std::string("a.mesh")));
+    EXPECT_EQ(copy.GetChildEntities().size(), 1u);
+}
+
+TEST_F(MobileTest, ATakenMIDGetsAFreshOneAndPersonsGoInside)
+{
+    Ship holder;
+    holder.LoadXML(ParseElement("<ship><MID>1200</MID></ship>"));
+    Ship ship;
+    const int before = world.Asserts();
+    ship.LoadXML(ParseElement("<ship><MID>1200</MID><person><name>A</name><MID>1300</MID></person>"
+                              "<person><name>B</name><MID>1301</MID></person></ship>"));
+    EXPECT_GE(world.Asserts(), before + 1);
+    EXPECT_EQ(ship.GetMID(), 1000);
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(1200), &holder);
+    ASSERT_EQ(ship.GetPassengers().size(), 2u);
+    Mobile* person = UniverseSystem::Get()->GetMobile(1300);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->GetParent(), &ship);
+
+    // Both come back as "person" elements; deleting the ship deletes them.
+    const std::string saved = xmlp::FormatDocument(ship.SaveXML("ship"));
+    EXPECT_EQ(CountOccurrences(saved, "<person>"), 2);
+}
+
+TEST_F(MobileTest, RemovingAnAbsentPassengerChangesNothing)
+{
+    Ship ship;
+    Person outsider;
+    const int before = world.Asserts();
+    ship.RemovePassenger(&outsider);
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_EQ(ship.GetTimeLastDisembark(), -1.0f);
+}
+
+TEST_F(MobileTest, SavingAgainstATemplateWritesOnlyTheDifferences)
+{
+    Ship* tmpl = MakeTemplate("<ship><name>Scout</name><mesh>scout.mesh</mesh>"
+                              "<health_data><health>50</health></health_data></ship>");
+    TemplatedShip ship(tmpl);
+    ship.SetName("Scout");
+    ship.SetPosition(Ogre::Vector3(1, 2, 3));
+    const std::string saved = xmlp::FormatDocument(ship.SaveXML("ship"));
+    for (const char* key : {"<MID>", "<position>", "<rotation>"})
+        EXPECT_NE(saved.find(key), std::string::npos) << key;
+    for (const char* key : {"<name>", "<mesh>", "<health_data>", "<can_be_selected>", "<velocity>", "<faction>",
+                            "<short_description>", "<home_base_MID>"})
+        EXPECT_EQ(saved.find(key), std::string::npos) << key;
+
+    // Without a template everything is written.
+    Ship plain;
+    const std::string full = xmlp::FormatDocument(plain.SaveXML("ship"));
+    for (const char* key : {"<name>", "<mesh>", "<can_be_selected>", "<faction>", "<health_data>"})
+        EXPECT_NE(full.find(key), std::string::npos) << key;
+}
+
+TEST_F(MobileTest, DamageAppliesReductionsAndDeathExplodesOnce)
+{
+    Stellar stellar;
+    stellar.SetName("Test");
+    Asteroid rock;
+    rock.LoadXML(ParseElement("<asteroid><MID>1100</MID><health_data><health>30</health>"
+                              "<m_fPercentDamageReduction>0.25</m_fPercentDamageReduction>"
+                              "<m_fPointsDamageReduction>5</m_fPointsDamageReduction></health_data></asteroid>"));
+    SceneSystem::Get()->EnterScene(&rock, &stellar, Ogre::Vector3::ZERO);
+    auto* script = new RecordingScript(&rock);
+    rock.SetCustomScript(script);
+
+    EXPECT_FLOAT_EQ(rock.TakeDamage(40, 0, 7, 0), 25.0f);
+    EXPECT_FLOAT_EQ(rock.TakeDamage(4, 0, 7, 0), 0.0f);
+    EXPECT_EQ(script->damage, (std::vector<float>{25.0f, 0.0f}));
+    EXPECT_FALSE(rock.IsDestroyed());
+    // Exactly used up: killed, exploded and queued for deletion.
+    rock.GetHealthData()->health = 25.0f;
+    EXPECT_FLOAT_EQ(rock.TakeDamage(40, 0, 7, 0), 25.0f);
+    EXPECT_TRUE(rock.IsDestroyed());
+    EXPECT_TRUE(rock.IsDeleteQueued());
+    EXPECT_NE(world.LogText().find("unknown was killed by MID:7"), std::string::npos);
+    // Once destroyed nothing more is taken.
+    rock.GetHealthData()->health = 10.0f;
+    EXPECT_EQ(rock.TakeDamage(40, 0, 7, 0), 0.0f);
+    EXPECT_EQ(rock.GetHealthData()->health, 10.0f);
+    stellar.DetachMobile(&rock);
+    rock.SetDeleteQueued(false);
+
+    // never_die keeps 0.1; a person is killed but not exploded.
+    Person hero;
+    hero.GetHealthData()->never_die = true;
+    hero.TakeDamage(1000, 0, 0, 0);
+    EXPECT_FLOAT_EQ(hero.GetHealthData()->health, 0.1f);
+    Person crew;
+    crew.TakeDamage(1000, 0, 0, 0);
+    EXPECT_FALSE(crew.IsDestroyed());
+}
+
+TEST_F(MobileTest, PassengersFollowTheirParentsScene)
+{
+    struct Counting : Person
+    {
+        void Update(float) override { ++updates; }
+        void UpdateInactive(float) override { ++inactive; }
+        int updates = 0;
+        int inactive = 0;
+    };
+    Stellar here;
+    Stellar elsewhere;
+    Ship ship;
+    auto* passenger = new Counting();
+    SceneSystem::Get()->EnterScene(&ship, &here, Ogre::Vector3::ZERO);
+    SceneSystem::Get()->EnterMobile(passenger, &ship);
+    SceneSystem::Get()->SetCurrentScene(&here);
+    ship.Update(0.1f);
+    SceneSystem::Get()->SetCurrentScene(&elsewhere);
+    ship.UpdateInactive(0.1f);
+    EXPECT_EQ(passenger->updates, 1);
+    EXPECT_EQ(passenger->inactive, 1);
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    here.DetachMobile(&ship);
+}
+}

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "core/ObjectWorld.h"
+#include "core/StringUtil.h"
+#include "objects/Ship.h"
+#include "world/Stellar.h"
+
+namespace
+{
+const char* const kUniverse = "<universe><stellar><name>Velmora</name></stellar>"
+                              "<stellar><name>Ashkar</name></stellar><landscape><name>Prime</name></landscape>"
+                              "</universe>";
+
+const char* const kGame = R"(<savegame><file_version>102</file_version><next_MID>1010</next_MID>
+    <landscape><name>Prime</name></landscape>
+    <stellar><name>Velmora</name>
+        <ship><name>Kestrel</name><MID>1003</MID><person><name>Ilsa</name><MID>1004</MID></person></ship>
+        <asteroid><name>Rock</name><MID>1005</MID></asteroid></stellar>
+    <stellar><name>Ashkar</name><wormhole><name>Gate</name><MID>1002</MID></wormhole></stellar>
+    <IntroSystem><player_mid>1004</player_mid><player_ship_mid>1003</player_ship_mid></IntroSystem>
+    <LoadSaveSystem><save_game_number>4</save_game_number></LoadSaveSystem>
+    <TimeSystem><game_time>120</game_time></TimeSystem>
+    <InputSystem><controlled_MID>1003</controlled_MID></InputSystem>
+</savegame>)";
+
+class SaveLoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        world.LoadUniverse(kUniverse);
+        world.Write("media/initial_game.xml", kGame);
+        TextDirectory::Get()->LoadXML(ParseElement(
+            "<text><ID>AUTOSAVE_FILENAME</ID><english>autosave.xml</english>"
+            "<ID>AUTOSAVE_PREVIOUS_FILENAME</ID><english>autosave_previous.xml</english></text>"));
+    }
+
+    LoadSaveSystem& saves() { return *LoadSaveSystem::Get(); }
+    std::string SavePath(const std::string& leaf) { return world.SavedGames() + "/" + leaf; }
+    std::string Saved(const std::string& leaf) { return ReadTextFile(SavePath(leaf)); }
+
+    ObjectWorld world;
+};
+
+TEST_F(SaveLoadTest, SaveLoadSaveGivesTheSameDocument)
+{
+    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    ASSERT_NE(UniverseSystem::Get()->GetMobile(1004), nullptr);
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(1004)->GetParent(), UniverseSystem::Get()->GetMobile(1003));
+    EXPECT_EQ(TimeSystem::Get()->GetGameTime(), 120.0f);
+    EXPECT_EQ(saves().GetSaveGameNumber(), 4);
+    EXPECT_EQ(InputSystem::Get()->GetControlledMID(), 1003);
+
+    ASSERT_EQ(saves().SaveGame("first"), 0);
+    const std::string first = Saved("first.xml");
+    saves().LoadGame("first", false);
+    ASSERT_EQ(saves().SaveGame("second.xml"), 0);
+    EXPECT_EQ(first, Saved("second.xml"));
+
+    // Element order: version, id counter, stations, landscapes, stations,
+    // stellars, then the systems as listed (time before tactics).
+    std::vector<std::string> order = {"<file_version>", "<next_MID>1010", "<dynamic_stations", "<landscape>",
+                                      "<stellar>", "<AccomplishmentsSystem", "<CameraSystem", "<InputSystem",
+                                      "<LoadSaveSystem", "<TimeSystem", "<TacticSystem", "<TutorialSystem",
+                                      "<UISystem", "<WormholeSystem"};
+    size_t at = 0;
+    for (const std::string& tag : order)
+    {
+        const size_t next = first.find(tag, at);
+        ASSERT_NE(next, std::string::npos) << tag;
+        at = next;
+    }
+    EXPECT_EQ(CountOccurrences(first, "<stellar>"), 2);
+}
+
+TEST_F(SaveLoadTest, SavesReplaceTheOldFileOnlyWhenTheWriteSucceeds)
+{
+    ASSERT_EQ(saves().SaveGame("slot"), 0);
+    const std::string before = Saved("slot.xml");
+    // A folder in the temporary file's place makes the write fail.
+    ASSERT_EQ(mkdir((SavePath("slot.xml") + ".tmp").c_str(), 0755), 0);
+    TimeSystem::Get()->SetGameTime(55.0f);
+    EXPECT_NE(saves().SaveGame("slot"), 0);
+    EXPECT_EQ(Saved("slot.xml"), before);
+    rmdir((SavePath("slot.xml") + ".tmp").c_str());
+    EXPECT_EQ(saves().SaveGame("slot"), 0);
+    EXPECT_NE(Saved("slot.xml"), before);
+    EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("slot.xml.tmp")));
+}
+
+TEST_F(SaveLoadTest, BadSavesAreRefusedAndTheGameKeepsItsObjects)
+{
+    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    ASSERT_EQ(saves().SaveGame("good"), 0);
+    const std::string good = Saved("good.xml");
+    world.Write("Documents/Ostravine Talmirek/Saved Games/truncated.xml", good.substr(0, good.size() / 2));
+    world.Write("Documents/Ostravine Talmirek/Saved Games/old.xml",
+                "<savegame><file_version>101</file_version></savegame>");
+    world.Write("Documents/Ostravine Talmirek/Saved Games/other.xml", "<settings/>");
+
+    const struct
+    {
+        const char* name;
+        const char* error;
+    } cases[] = {{"truncated", "Unrecognized file format."},
+                 {"other", "Unrecognized file format."},
+                 {"old", "Unsupported file version: 101"},
+                 {"missing", "File does not exist."},
+                 {"../outside", "Invalid file name."}};
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(saves().CheckSaveFile(c.name, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        saves().LoadGame(c.name, false);
+        EXPECT_FALSE(saves().IsLoadPending()) << c.name;
+        EXPECT_NE(UniverseSystem::Get()->GetMobile(1003), nullptr) << c.name;
+    }
+    EXPECT_NE(world.LogText().find("LoadSaveSystem::LoadGame: refused truncated"), std::string::npos);
+
+    OptionSystem::Get()->ignore_save_file_version_check = true;
+    std::string error;
+    EXPECT_TRUE(saves().CheckSaveFile("old", error));
+}
+
+TEST_F(SaveLoadTest, NamesThatLeaveTheSavedGamesFolderAreRefused)
+{
+    for (const char* name : {"../escape", "/tmp/escape", "a/b", "..", ""})
+    {
+        std::string path;
+        EXPECT_FALSE(saves().ResolveSavePath(name, path)) << name;
+        EXPECT_NE(saves().SaveGame(name), 0) << name;
+    }
+    std::string path;
+    ASSERT_TRUE(saves().ResolveSavePath("plain", path));
+    EXPECT_EQ(path, SavePath("plain.xml"));
+    ASSERT_TRUE(saves().ResolveSavePath(SavePath("full.xml"), path));
+    EXPECT_EQ(path, SavePath("full.xml"));
+
+    // Autosave names come from the texts and get the same check.
+    TextDirectory::Get()->LoadXML(ParseElement("<text><ID>AUTOSAVE_FILENAME</ID><english>../../evil.xml</english></text>"));
+    saves().AutoSave();
+    EXPECT_FALSE(LoadSaveSystem::FileExists(world.SavedGames() + "/../../evil.xml"));
+}
+
+TEST_F(SaveLoadTest, AutosaveRotatesWithNoneOneAndTwoEarlierFiles)
+{
+    for (int round = 1; round <= 3; ++round)
+    {
+        TimeSystem::Get()->SetGameTime(static_cast<float>(round));
+        saves().AutoSave();
+        EXPECT_NE(Saved("autosave.xml").find("<game_time>" + std::to_string(round) + "</game_time>"),
+                  std::string::npos)
+            << round;
+        if (round == 1)
+            EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave_previous.xml")));
+        else
+            EXPECT_NE(Saved("autosave_previous.xml").find("<game_time>" + std::to_string(round - 1) + "</game_time>"),
+                      std::string::npos)
+                << round;
+    }
+}
+
+TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)
+{
+    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    ASSERT_EQ(saves().SaveGame("later"), 0);
+    Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
+    SceneSystem::Get()->ActivateScene(velmora);
+    Mobile* kestrel = UniverseSystem::Get()->GetMobile(1003);
+
+    saves().LoadGame("later", false);
+    EXPECT_TRUE(saves().IsLoadPending());
+    EXPECT_TRUE(SceneSystem::Get()->IsDeactivateCurrentSceneRequested());
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(1003), kestrel);
+
+    SceneSystem::Get()->ProcessSceneRequests();
+    EXPECT_FALSE(saves().IsLoadPending());
+    EXPECT_EQ(SceneSystem::Get()->GetCurrentScene(), nullptr);
+    EXPECT_NE(UniverseSystem::Get()->GetMobile(1003), nullptr);
+
+    // The scene change that follows a load is not autosaved; the next is.
+    InputSystem::Get()->SetControlledMID(1003);
+    SceneSystem::Get()->ActivateScene(velmora);
+    EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
+    SceneSystem::Get()->ActivateScene(velmora);
+    EXPECT_TRUE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+}
+
+TEST_F(SaveLoadTest, ObjectsQueuedForDeletionAreNotSaved)
+{
+    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    UniverseSystem::Get()->GetMobile(1005)->QueueDelete(30.0f);
+    ASSERT_EQ(saves().SaveGame("flushed"), 0);
+    EXPECT_EQ(Saved("flushed.xml").find("<MID>1005</MID>"), std::string::npos);
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(1005), nullptr);
+}
+}

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "core/ObjectWorld.h"
+#include "objects/Person.h"
+#include "objects/Planet.h"
+#include "objects/Ship.h"
+#include "objects/Wormhole.h"
+#include "world/Stellar.h"
+
+namespace
+{
+class UniverseSystemTest : public ::testing::Test
+{
+protected:
+    ObjectWorld world;
+};
+
+TEST_F(UniverseSystemTest, ADuplicateMIDKeepsTheNewerObjectEvenWhenTheOlderGoes)
+{
+    struct Forced : Ship
+    {
+        explicit Forced(MID mid) { m_MID = mid; }
+    };
+    auto* older = new Ship();
+    older->LoadXML(ParseElement("<ship><MID>1500</MID></ship>"));
+    Forced newer(1500);
+    const int before = world.Asserts();
+    UniverseSystem::Get()->AddMobile(&newer);
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(1500), &newer);
+    delete older;
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(1500), &newer);
+}
+
+TEST_F(UniverseSystemTest, TypedLookupsCheckTheKind)
+{
+    Person person;
+    person.LoadXML(ParseElement("<person><MID>1100</MID></person>"));
+    const int before = world.Asserts();
+    EXPECT_EQ(UniverseSystem::Get()->GetShip(1100), nullptr);
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_EQ(UniverseSystem::Get()->GetShip(4242), nullptr);
+    EXPECT_EQ(UniverseSystem::Get()->GetPerson(1100), &person);
+    EXPECT_EQ(world.Asserts(), before + 1);
+}
+
+TEST_F(UniverseSystemTest, ScenesAreFoundByPatternAndQuietMissesStaySilent)
+{
+    world.LoadUniverse("<universe><stellar><name>Velmora</name></stellar><stellar><name>Ashkar</name></stellar>"
+                       "<landscape><name>Velmora Prime</name></landscape></universe>");
+    UniverseSystem* universe = UniverseSystem::Get();
+    EXPECT_EQ(universe->GetStellar("ash*", false)->GetName(), "Ashkar");
+    EXPECT_EQ(universe->GetScene(Scene::KindLandscape, "VELMORA PRIME", false)->GetName(), "Velmora Prime");
+    const int before = world.Asserts();
+    EXPECT_EQ(universe->GetStellar("Nowhere", true), nullptr);
+    EXPECT_EQ(universe->GetScene(9, "Velmora", true), nullptr);
+    EXPECT_EQ(world.Asserts(), before);
+    EXPECT_EQ(universe->GetStellar("Nowhere", false), nullptr);
+    EXPECT_EQ(world.Asserts(), before + 1);
+    ASSERT_EQ(universe->GetAllScenes().size(), 3u);
+    EXPECT_EQ(universe->GetAllScenes()[2]->GetName(), "Velmora Prime");
+}
+
+TEST_F(UniverseSystemTest, AStationInTheUniverseFileIsReported)
+{
+    const int before = world.Asserts();
+    world.LoadUniverse("<universe><station><name>Dock</name></station></universe>");
+    EXPECT_EQ(world.Asserts(), before + 1);
+}
+
+TEST_F(UniverseSystemTest, WormholeRoutesOverOneAndTwoHops)
+{
+    // A <-> B <-> C, and D on its own.
+    world.LoadUniverse(R"(<universe>
+        <stellar><name>A</name><wormhole><MID>1001</MID><linked_wormhole_MID>1002</linked_wormhole_MID></wormhole></stellar>
+        <stellar><name>B</name><wormhole><MID>1002</MID><linked_wormhole_MID>1001</linked_wormhole_MID></wormhole>
+            <wormhole><MID>1003</MID><linked_wormhole_MID>1004</linked_wormhole_MID></wormhole></stellar>
+        <stellar><name>C</name><wormhole><MID>1004</MID><linked_wormhole_MID>1003</linked_wormhole_MID></wormhole></stellar>
+        <stellar><name>D</name></stellar></universe>)");
+    UniverseSystem* universe = UniverseSystem::Get();
+    auto stellar = [universe](const char* name) { return universe->GetStellar(name, false); };
+    const struct
+    {
+        const char* from;
+        const char* to;
+        bool found;
+        std::vector<MID> route;
+    } cases[] = {{"A", "B", true, {1001}},
+                 {"A", "C", true, {1001, 1003}},
+                 {"C", "A", true, {1004, 1002}},
+                 {"A", "A", true, {}},
+                 {"A", "D", false, {}}};
+    for (const auto& c : cases)
+    {
+        std::vector<MID> route = {99};
+        EXPECT_EQ(universe->FindWormholeRoute(stellar(c.from), stellar(c.to), route), c.found) << c.from << c.to;
+        EXPECT_EQ(route, c.route) << c.from << c.to;
+    }
+}
+
+TEST_F(UniverseSystemTest, AtMostEightBackgroundScenesAFrameWithTheTimeClamped)
+{
+    struct Recording : Person
+    {
+        void UpdateInactive(float dt) override { steps.push_back(dt); }
+        std::vector<float> steps;
+    };
+    std::string xml = "<universe>";
+    for (int i = 0; i < 10; ++i)
+        xml += "<stellar><name>S" + std::to_string(i) + "</name></stellar>";
+    world.LoadUniverse(xml + "</universe>");
+    UniverseSystem* universe = UniverseSystem::Get();
+    Recording watcher;
+    watcher.LoadXML(ParseElement("<person><MID>1200</MID></person>"));
+    SceneSystem::Get()->EnterScene(&watcher, universe->GetStellar("S1", false), Ogre::Vector3::ZERO);
+    TimeSystem::Get()->SetGameTime(3.0f);
+
+    // Without a player nothing runs in the background.
+    universe->Tick(0.1f);
+    EXPECT_TRUE(watcher.steps.empty());
+
+    Person player;
+    player.LoadXML(ParseElement("<person><MID>1100</MID></person>"));
+    IntroSystem::Get()->SetPlayerMIDs(1100, 0);
+    universe->Tick(0.1f);
+    int updated = 0;
+    for (Stellar* stellar : universe->GetStellars())
+        updated += stellar->GetTimeLastBackgroundUpdate() == 3.0f;
+    EXPECT_EQ(updated, 8);
+    // The step is the time since the scene's own last update, at most 0.5 s.
+    EXPECT_EQ(watcher.steps, std::vector<float>{0.5f});
+    TimeSystem::Get()->SetGameTime(3.2f);
+    for (int i = 0; i < 10; ++i)
+        universe->UpdateNextScene();
+    ASSERT_EQ(watcher.steps.size(), 2u);
+    EXPECT_NEAR(watcher.steps[1], 0.2f, 1e-5f);
+
+    // On the path to the final battle the galaxy stands still.
+    WormholeSystem::Get()->SetPlayerOnPathToFinalBattle(true);
+    universe->Tick(0.1f);
+    universe->Tick(0.1f);
+    EXPECT_EQ(watcher.steps.size(), 2u);
+    watcher.GetOwnScene()->DetachMobile(&watcher);
+}
+}

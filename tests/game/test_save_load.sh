@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The real game starts a new game from the initial game file, writes a save
+# when asked, loads it back and saves again: both saves hold the same objects.
+# A truncated save is refused and the game keeps running.
+set -uo pipefail
+source "$(dirname "$0")/game_env.sh"
+game_setup "$1"
+start_display || exit 1
+
+cd "$GAME_DIR"
+./talmirek >"$WORK/stdout.txt" 2>&1 &
+GAME_PID=$!
+SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
+
+wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
+
+request() {
+  mkdir -p "$SAVES"
+  echo "$1" >"$SAVES/save_request.txt.part" && mv "$SAVES/save_request.txt.part" "$SAVES/save_request.txt"
+  for _ in $(seq 1 300); do [ -e "$SAVES/save_request.txt" ] || return 0; sleep 0.1; done
+  kill "$GAME_PID"; fail "request '$1' was not served"
+}
+
+request "new"
+wait_for_log "New game time is:" 30 || { kill "$GAME_PID"; exit 1; }
+request "save first"
+wait_for_log "save request done, code 0" 30 || { kill "$GAME_PID"; exit 1; }
+request "load first"
+[ "$(grep -c 'New game time is:' "$LOG")" -eq 2 ] || sleep 2
+request "save second"
+for _ in $(seq 1 100); do [ "$(grep -c 'save request done, code 0' "$LOG")" -ge 2 ] && break; sleep 0.1; done
+
+head -c 300 "$SAVES/first.xml" >"$SAVES/broken.xml"
+request "load broken"
+wait_for_log "LoadSaveSystem::LoadGame: refused broken" 30 || { kill "$GAME_PID"; exit 1; }
+request "save ../escape"
+wait_for_log "refused save name" 30 || { kill "$GAME_PID"; exit 1; }
+
+WINDOW="$(xdotool search --sync --name "Ostravine Talmirek" | head -1)"
+python3 "$TESTS_DIR/close_window.py" "$WINDOW" || fail "could not ask the window to close"
+for _ in $(seq 1 300); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID"; fail "the game did not quit"; fi
+wait "$GAME_PID"
+CODE=$?
+[ "$CODE" -eq 0 ] || fail "exit code $CODE"
+
+[ -s "$SAVES/first.xml" ] || fail "no first save"
+# The clock runs between the two saves; everything else must match.
+without_clock() { grep -v -e '<game_time>' -e '<time_last_background_update>' "$1"; }
+diff <(without_clock "$SAVES/first.xml") <(without_clock "$SAVES/second.xml") >/dev/null ||
+  fail "the save after loading differs from the one loaded"
+for mid in 1000 1001 1002 1003 1004 1005; do
+  grep -q "<MID>$mid</MID>" "$SAVES/first.xml" || fail "object $mid missing from the save"
+done
+grep -q "<file_version>102</file_version>" "$SAVES/first.xml" || fail "no file version"
+[ ! -e "$WORK/home/Documents/Ostravine Talmirek/escape.xml" ] || fail "a save left the Saved Games folder"
+ls "$SAVES" | grep -q '\.tmp$' && fail "a temporary save file was left behind"
+echo "1 passed, 0 failed"
