@@ -35,8 +35,9 @@ protected:
 TEST_F(ResourceArchivesTest, TheIntroGroupLoadsFromThePackedArchive)
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    // The group's scripts need a render system; the archive is indexed as soon
+    // as it is added.
     groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/intro.otar", "OTAR", "Intro");
-    groups.initialiseResourceGroup("Intro");
     EXPECT_TRUE(groups.resourceExists("Intro", "README.txt"));
     const std::string packed = groups.openResource("README.txt", "Intro")->getAsString();
     EXPECT_EQ(packed, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/intro/README.txt"));
