@@ -136,16 +136,23 @@ void LogSystem::Write(const std::string& line, int level)
     m_logManager->logMessage(line, ogreLevel, false);
 }
 
-void LogSystem::LogMessage(const std::string& text, int level)
+// Writes a capped line: the count goes up; the line that reaches the cap is
+// replaced by the overflow line; nothing is written after it.
+void LogSystem::WriteCounted(int& count, int cap, const char* overflowLine, const std::string& line, int level)
 {
     if (!m_logManager)
         return;
-    ++m_messageCount;
-    if (m_messageCount == kMaxMessages)
-        Write("[GAME_MSG]: MAX_LOGGED_MESSAGE exceeded", 3);
-    if (m_messageCount >= kMaxMessages)
+    ++count;
+    if (count == cap)
+        Write(overflowLine, 3);
+    if (count >= cap)
         return;
-    Write("[GAME_MSG]: " + text, level);
+    Write(line, level);
+}
+
+void LogSystem::LogMessage(const std::string& text, int level)
+{
+    WriteCounted(m_messageCount, kMaxMessages, "[GAME_MSG]: MAX_LOGGED_MESSAGE exceeded", "[GAME_MSG]: " + text, level);
 }
 
 void LogSystem::LogMessage(const char* text, int level)
@@ -155,27 +162,15 @@ void LogSystem::LogMessage(const char* text, int level)
 
 void LogSystem::LogError(const std::string& text, int level)
 {
-    if (!m_logManager)
-        return;
-    ++m_errorCount;
-    if (m_errorCount == kMaxErrors)
-        Write("[GAME_ERROR]: MAX_LOGGED_ERROR exceeded", 3);
-    if (m_errorCount >= kMaxErrors)
-        return;
-    Write("[GAME_ERROR]: " + text, level);
+    WriteCounted(m_errorCount, kMaxErrors, "[GAME_ERROR]: MAX_LOGGED_ERROR exceeded", "[GAME_ERROR]: " + text,
+                 level);
 }
 
 void LogSystem::LogError(const char* text, int level)
 {
     // This overload keeps its historical two-blank prefix.
-    if (!m_logManager)
-        return;
-    ++m_errorCount;
-    if (m_errorCount == kMaxErrors)
-        Write("[GAME_ERROR]: MAX_LOGGED_ERROR exceeded", 3);
-    if (m_errorCount >= kMaxErrors)
-        return;
-    Write(std::string("[GAME_ERROR]:  ") + (text ? text : ""), level);
+    WriteCounted(m_errorCount, kMaxErrors, "[GAME_ERROR]: MAX_LOGGED_ERROR exceeded",
+                 std::string("[GAME_ERROR]:  ") + (text ? text : ""), level);
 }
 
 bool LogSystem::Assert(const std::string& path, int line)

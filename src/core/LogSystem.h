@@ -48,6 +48,7 @@ public:
 
 private:
     void Write(const std::string& line, int level);
+    void WriteCounted(int& count, int cap, const char* overflowLine, const std::string& line, int level);
 
     Ogre::LogManager* m_logManager = nullptr;
     bool m_initialized = false;

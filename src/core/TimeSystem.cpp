@@ -6,6 +6,7 @@
 #include "core/GameSystem.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
+#include "platform/particles/ParticleManager.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/StoryCamSystem.h"
@@ -88,7 +89,7 @@ void TimeSystem::SetPaused(bool pause, bool withSound)
             }
             sound->PauseEventCategory("soundtrack", true);
         }
-        // Particle effects are paused here once the particle layer exists.
+        particles::ParticleManager::Instance().PauseAll();
         return;
     }
 
@@ -99,7 +100,7 @@ void TimeSystem::SetPaused(bool pause, bool withSound)
         sound->PauseEventCategory("soundtrack", false);
     }
     m_pausedSoundGroups.clear();
-    // Particle effects are resumed here once the particle layer exists.
+    particles::ParticleManager::Instance().ResumeAll();
 }
 
 void TimeSystem::ToGameDate(float t, int& year, int& day, int& hour)

@@ -153,7 +153,7 @@ void CameraEffectTest::ApplyEffect(const std::string& name)
     m_sceneCompositors.clear();
     if (std::find(kKnown.begin(), kKnown.end(), name) == kKnown.end())
         m_sceneCompositors.push_back(name);
-    cameras->SetGraphicsSettings(name == "Brightness" ? 0.9f : 0.5f, 3);
+    GraphicsSystem::Get()->SetBrightness(name == "Brightness" ? 0.9f : 0.5f);
     cameras->CreateCamera(CameraSystem::CameraType_Basic);
     if (name == "RadialBlur")
         cameras->SetRadialBlur(0.6f);

@@ -5,6 +5,7 @@
 #include <OgreSceneNode.h>
 
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
 #include "render/CameraSystem.h"
 
 const char* CameraOperator::GetTypeName(int type)
@@ -31,6 +32,49 @@ float CameraOperator::StepTowardZero(float value, float step)
     if (value < 0.0f)
         return value + step > 0.0f ? 0.0f : value + step;
     return 0.0f;
+}
+
+void CameraOperator::MoveOrbit(int direction, float change, bool centrePitch, float& heading, float& pitch)
+{
+    switch (direction)
+    {
+    case CameraMove_Left:
+        heading += change;
+        break;
+    case CameraMove_Right:
+        heading -= change;
+        break;
+    case CameraMove_Up:
+        pitch += change;
+        break;
+    case CameraMove_Down:
+        pitch -= change;
+        break;
+    case CameraMove_Center:
+        heading = StepTowardZero(heading, change);
+        if (centrePitch)
+            pitch = StepTowardZero(pitch, change);
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    heading = WrapDegrees(heading);
+    pitch = WrapDegrees(pitch);
+}
+
+void CameraOperator::RotateOrbit(float dHeading, float dPitch, float& heading, float& pitch)
+{
+    heading = WrapDegrees(heading + dHeading);
+    pitch = MathUtil::Clamp(pitch + dPitch, -75.0f, 75.0f);
+}
+
+void CameraOperator::PushZoomVelocity(float velocity, float& zoomVelocity)
+{
+    if (velocity * zoomVelocity < 0.0f)
+        zoomVelocity = velocity;
+    else
+        zoomVelocity += velocity;
 }
 
 Ogre::SceneNode* CameraOperator::GetCameraNode()

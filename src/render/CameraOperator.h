@@ -61,6 +61,13 @@ public:
     static float WrapDegrees(float degrees);
     // Steps value toward 0 by step, snapping to 0 when it would cross.
     static float StepTowardZero(float value, float step);
+    // Turns an orbit's heading and pitch (degrees) by change in a direction;
+    // centring brings the heading (and with centrePitch the pitch) back.
+    static void MoveOrbit(int direction, float change, bool centrePitch, float& heading, float& pitch);
+    // Adds a turn, keeping the pitch within 75 degrees of level.
+    static void RotateOrbit(float dHeading, float dPitch, float& heading, float& pitch);
+    // Adds to a zoom velocity; a push the other way replaces it.
+    static void PushZoomVelocity(float velocity, float& zoomVelocity);
 
 protected:
     // Access to the one camera. The camera hangs on its own node; these move

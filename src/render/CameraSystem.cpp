@@ -117,12 +117,6 @@ float CameraSystem::GameTime() const
     return time ? time->GetGameTime() : 0.0f;
 }
 
-void CameraSystem::SetGraphicsSettings(float brightness, int terrainQuality)
-{
-    m_brightness = brightness;
-    m_terrainQuality = terrainQuality;
-}
-
 void CameraSystem::Init()
 {
     LogMsg("CameraSystem::Init", 3);
@@ -360,11 +354,12 @@ CameraOperator* CameraSystem::CreateCamera(int type)
 
 void CameraSystem::AddCameraCompositors()
 {
-    if (std::fabs(m_brightness - 0.5f) > 0.01f)
+    const GraphicsSystem* graphics = GraphicsSystem::Get();
+    if (std::fabs(graphics->GetBrightness() - 0.5f) > 0.01f)
         AddCompositor("Brightness", true, this);
     if (m_world->GetKind() == Scene::KindStellar)
         AddCompositor("RadialBlur", false, this);
-    if (m_terrainQuality != 1)
+    if (graphics->GetTerrainQuality() != 1)
         for (const std::string& name : m_world->GetCompositors())
             AddCompositor(name, true, nullptr);
 }
@@ -751,7 +746,7 @@ void CameraSystem::notifyMaterialRender(Ogre::uint32 passId, Ogre::MaterialPtr& 
     switch (passId)
     {
     case Pass_Brightness:
-        SetFragmentConstant(material, "brightness", m_brightness * 1.5f + 0.5f);
+        SetFragmentConstant(material, "brightness", GraphicsSystem::Get()->GetBrightness() * 1.5f + 0.5f);
         break;
     case Pass_RadialBlur:
         SetFragmentConstant(material, "sampleDist", m_radialBlurAmount);

@@ -62,8 +62,6 @@ public:
     // when a scene becomes active and clears it when the scene is left.
     void SetWorld(CameraWorld* world) { m_world = world; }
     CameraWorld* GetWorld() const { return m_world; }
-    // The graphics settings the compositors depend on.
-    void SetGraphicsSettings(float brightness, int terrainQuality);
 
     // Watching.
     void Watch(MID mid);
@@ -193,8 +191,6 @@ private:
     bool m_resetShipViewOnAttach = false;
     bool m_storySequenceRunning = false;
 
-    float m_brightness = 0.5f;
-    int m_terrainQuality = 3;
     bool m_loadScreenVisible = false;
     float m_loadProgress = 0.0f;
     Ogre::SceneManager* m_introSceneManager = nullptr;

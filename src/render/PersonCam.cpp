@@ -94,44 +94,17 @@ void PersonCam::DetachMode(MID lookAtMID)
 
 void PersonCam::Move(int direction, float amount, float rate)
 {
-    const float change = amount * rate;
-    switch (direction)
-    {
-    case CameraMove_Left:
-        m_heading += change;
-        break;
-    case CameraMove_Right:
-        m_heading -= change;
-        break;
-    case CameraMove_Up:
-        m_pitch += change;
-        break;
-    case CameraMove_Down:
-        m_pitch -= change;
-        break;
-    case CameraMove_Center:
-        m_heading = StepTowardZero(m_heading, change);
-        break;
-    default:
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_heading = WrapDegrees(m_heading);
-    m_pitch = WrapDegrees(m_pitch);
+    MoveOrbit(direction, amount * rate, false, m_heading, m_pitch);
 }
 
 void PersonCam::AddRotation(float dHeading, float dPitch)
 {
-    m_heading = WrapDegrees(m_heading + dHeading);
-    m_pitch = MathUtil::Clamp(m_pitch + dPitch, -75.0f, 75.0f);
+    RotateOrbit(dHeading, dPitch, m_heading, m_pitch);
 }
 
 void PersonCam::AddZoomVelocity(float velocity)
 {
-    if (velocity * m_zoomVelocity < 0.0f)
-        m_zoomVelocity = velocity;
-    else
-        m_zoomVelocity += velocity;
+    PushZoomVelocity(velocity, m_zoomVelocity);
 }
 
 void PersonCam::Zoom(float amount)

@@ -100,45 +100,17 @@ void ShipCam::ResetView()
 
 void ShipCam::Move(int direction, float amount, float rate)
 {
-    const float change = amount * rate * (1.0f - m_fadeAlpha);
-    switch (direction)
-    {
-    case CameraMove_Left:
-        m_heading += change;
-        break;
-    case CameraMove_Right:
-        m_heading -= change;
-        break;
-    case CameraMove_Up:
-        m_pitch += change;
-        break;
-    case CameraMove_Down:
-        m_pitch -= change;
-        break;
-    case CameraMove_Center:
-        m_heading = StepTowardZero(m_heading, change);
-        m_pitch = StepTowardZero(m_pitch, change);
-        break;
-    default:
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_heading = WrapDegrees(m_heading);
-    m_pitch = WrapDegrees(m_pitch);
+    MoveOrbit(direction, amount * rate * (1.0f - m_fadeAlpha), true, m_heading, m_pitch);
 }
 
 void ShipCam::AddRotation(float dHeading, float dPitch)
 {
-    m_heading = WrapDegrees(m_heading + dHeading);
-    m_pitch = MathUtil::Clamp(m_pitch + dPitch, -75.0f, 75.0f);
+    RotateOrbit(dHeading, dPitch, m_heading, m_pitch);
 }
 
 void ShipCam::AddZoomVelocity(float velocity)
 {
-    if (velocity * m_zoomVelocity < 0.0f)
-        m_zoomVelocity = velocity;
-    else
-        m_zoomVelocity += velocity;
+    PushZoomVelocity(velocity, m_zoomVelocity);
 }
 
 void ShipCam::ZoomStep(float amount)
