@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/LogSystem.h"
+#include "core/Mobile.h"
+#include "physics/ActorUserData.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+TEST(ActorUserData, TextNamesTheKind)
+{
+    ScopedLog log;
+    Mobile ship(MobileType_Ship, false);
+    ship.SetName("Kestrel");
+    ActorUserData mobile(&ship);
+    ActorUserData shield(MID(42));
+    std::unique_ptr<ActorUserData> box(ActorUserData::ForExtendedBulletPhysics(&ship));
+    std::unique_ptr<ActorUserData> paged(ActorUserData::ForPagedGeometry());
+    ActorUserData sphere(&ship);
+    sphere.m_bIgnorePhysicsPosUpdates = true;
+
+    EXPECT_EQ("Mobile: Kestrel", mobile.ToString());
+    EXPECT_EQ("Shield User MID:42", shield.ToString());
+    EXPECT_EQ("Extended Bullet Physics: Kestrel", box->ToString());
+    EXPECT_EQ("PagedGeometry", paged->ToString());
+    EXPECT_EQ("Mobile: Kestrel  m_bIgnorePhysicsPosUpdates=true", sphere.ToString());
+    EXPECT_TRUE(mobile.m_bIsObstacle);
+    EXPECT_EQ(nullptr, mobile.m_pExtendedBulletPhysicsOwner);
+    EXPECT_EQ(0, LogSystem::Get()->GetCountedAssertTotal());
+}
+
+TEST(ActorUserData, MissingOwnerAssertsAndPrintsUnknown)
+{
+    ScopedLog log;
+    ActorUserData empty(static_cast<Mobile*>(nullptr));
+    EXPECT_EQ(1, LogSystem::Get()->GetCountedAssertTotal());
+    EXPECT_EQ("unknown", empty.ToString());
+    EXPECT_EQ("unknown", empty.ToString());
+    EXPECT_EQ(3, LogSystem::Get()->GetCountedAssertTotal());
+}
+}
