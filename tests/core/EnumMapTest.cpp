@@ -10,35 +10,6 @@
 #include "core/OptionSystem.h"
 #include "support/TestSupport.h"
 
-namespace
-{
-// A log as LogSystem::Init leaves it (initialised): GetEnum's error line is
-// written only then.
-class InitialisedLog
-{
-public:
-    InitialisedLog()
-    {
-        OptionSystem::Create();
-        OptionSystem::Get()->log_directory = m_dir.Path();
-        OptionSystem::Get()->m_optionsPath = m_dir.Path() + "/no-options.cfg";
-        LogSystem::Create();
-        LogSystem::Get()->Init();
-    }
-    ~InitialisedLog()
-    {
-        LogSystem::Destroy();
-        OptionSystem::Destroy();
-    }
-    std::string Text() const { return ReadTextFile(m_dir.Path() + "/talmirek.log"); }
-    int Asserts() const { return LogSystem::Get()->GetCountedAssertTotal(); }
-    int Errors() const { return LogSystem::Get()->GetErrorCount(); }
-
-private:
-    TempDir m_dir;
-};
-}
-
 TEST(EnumMap, NameIsFoundWithoutRegardToCase)
 {
     InitialisedLog log;

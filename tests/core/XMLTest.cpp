@@ -16,32 +16,6 @@
 
 namespace
 {
-// A log that is initialised as LogSystem::Init leaves it:
-// the readers write their error lines only then. The folder is given through
-// the developer setting log_directory.
-class InitialisedLog
-{
-public:
-    InitialisedLog()
-    {
-        OptionSystem::Create();
-        OptionSystem::Get()->log_directory = m_dir.Path();
-        OptionSystem::Get()->m_optionsPath = m_dir.Path() + "/no-options.cfg";
-        LogSystem::Create();
-        LogSystem::Get()->Init();
-    }
-    ~InitialisedLog()
-    {
-        LogSystem::Destroy();
-        OptionSystem::Destroy();
-    }
-    std::string Text() const { return ReadTextFile(m_dir.Path() + "/talmirek.log"); }
-    int Asserts() const { return LogSystem::Get()->GetCountedAssertTotal(); }
-
-private:
-    TempDir m_dir;
-};
-
 int Asserts()
 {
     return LogSystem::Get()->GetCountedAssertTotal();

@@ -4,11 +4,13 @@
 
 #include <boost/filesystem.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "core/LogSystem.h"
+#include "core/OptionSystem.h"
 
 namespace fs = boost::filesystem;
 
@@ -64,4 +66,55 @@ ScopedLog::~ScopedLog()
 std::string ScopedLog::Text() const
 {
     return ReadTextFile(m_dir.Path() + "/talmirek.log");
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
+{
+    if (const char* old = std::getenv(name))
+    {
+        m_old = old;
+        m_had = true;
+    }
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_had)
+        setenv(m_name, m_old.c_str(), 1);
+    else
+        unsetenv(m_name);
+}
+
+InitialisedLog::InitialisedLog()
+{
+    OptionSystem::Create();
+    OptionSystem::Get()->log_directory = m_dir.Path();
+    OptionSystem::Get()->m_optionsPath = m_dir.Path() + "/no-options.cfg";
+    LogSystem::Create();
+    LogSystem::Get()->Init();
+}
+
+InitialisedLog::~InitialisedLog()
+{
+    LogSystem::Destroy();
+    OptionSystem::Destroy();
+}
+
+std::string InitialisedLog::Text() const
+{
+    return ReadTextFile(m_dir.Path() + "/talmirek.log");
+}
+
+int InitialisedLog::Asserts() const
+{
+    return LogSystem::Get()->GetCountedAssertTotal();
+}
+
+int InitialisedLog::Errors() const
+{
+    return LogSystem::Get()->GetErrorCount();
 }

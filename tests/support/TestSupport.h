@@ -36,3 +36,35 @@ public:
 private:
     TempDir m_dir;
 };
+
+// Sets (or, with nullptr, removes) an environment variable for a scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value);
+    ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+// A log as LogSystem::Init leaves it (initialised, so that the readers'
+// error lines are written), in a temporary folder given through the
+// developer setting log_directory. Creates OptionSystem for its length.
+class InitialisedLog
+{
+public:
+    InitialisedLog();
+    ~InitialisedLog();
+    std::string Text() const;
+    int Asserts() const;
+    int Errors() const;
+
+private:
+    TempDir m_dir;
+};
