@@ -1,0 +1,118 @@
+#pragma once
+// A sound system on the loopback device, in a temporary game tree
+// (bin/game two levels below media), with the systems it consults.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/LogSystem.h"
+#include "core/Mobile.h"
+#include "core/OptionSystem.h"
+#include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Ship.h"
+#include "platform/audio/AudioTestSupport.h"
+#include "sound/SoundSystem.h"
+#include "support/TestSupport.h"
+
+namespace soundtest
+{
+inline const double kToneHz = 440.0;
+
+// A library where every UI sound is the test tone.
+inline std::string UISoundSpreadsheet()
+{
+    return "<sounds>"
+           "<sound><type>UI_Open</type><file>tone.wav</file></sound>"
+           "<sound><type>UI_Close</type><file>tone.wav</file></sound>"
+           "<sound><type>UI_Hover</type><file>tone.wav</file></sound>"
+           "</sounds>";
+}
+
+// An object the player can be put in control of, of a chosen faction.
+struct OwnedShip : Ship
+{
+    OwnedShip(MID mid, int faction)
+    {
+        m_MID = mid;
+        SetFaction(faction);
+        UniverseSystem::Get()->AddMobile(this);
+    }
+};
+
+class SoundWorld
+{
+public:
+    explicit SoundWorld(bool disableSound = false, const std::string& spreadsheet = UISoundSpreadsheet())
+    {
+        m_dir.Write("media/spreadsheet/sound.xml", spreadsheet);
+        const std::vector<char> tone = audiotest::MakeToneFile(kToneHz, 2.0, 0.5f);
+        m_dir.Write("media/sound/tone.wav", std::string(tone.begin(), tone.end()));
+        m_dir.Write("bin/game/.keep", "");
+        char old[4096];
+        m_oldCwd = getcwd(old, sizeof(old)) ? old : "";
+        EXPECT_EQ(chdir((m_dir.Path() + "/bin/game").c_str()), 0);
+
+        OptionSystem::Create();
+        OptionSystem::Get()->disable_sound = disableSound;
+        TimeSystem::Create();
+        InputSystem::Create();
+        UniverseSystem::Create();
+        Start();
+    }
+
+    ~SoundWorld()
+    {
+        SoundSystem::Destroy();
+        UniverseSystem::Destroy();
+        InputSystem::Destroy();
+        TimeSystem::Destroy();
+        OptionSystem::Destroy();
+        if (!m_oldCwd.empty())
+        {
+            EXPECT_EQ(chdir(m_oldCwd.c_str()), 0);
+        }
+    }
+
+    SoundWorld(const SoundWorld&) = delete;
+    SoundWorld& operator=(const SoundWorld&) = delete;
+
+    // A fresh sound system, as on the next run of the game.
+    void Start()
+    {
+        SoundSystem::Destroy();
+        SoundSystem::Create();
+        Sound()->SetSettingsFolder(SettingsFolder());
+        Sound()->Init(audiotest::LoopbackConfig());
+    }
+
+    SoundSystem* Sound() const { return SoundSystem::Get(); }
+    std::string SettingsFolder() const { return m_dir.Path() + "/Settings"; }
+    const TempDir& Dir() const { return m_dir; }
+    int Asserts() const { return LogSystem::Get()->GetCountedAssertTotal(); }
+    int Playing() const { return Sound()->GetDevice() ? Sound()->GetDevice()->GetPlayingCount() : 0; }
+    std::string LogText() const { return m_log.Text(); }
+
+    // Level of the test tone in the next tenth of a second.
+    double ToneLevel() const
+    {
+        return audiotest::ToneLevel(audiotest::Render(*Sound()->GetDevice(), 4410), kToneHz);
+    }
+
+    // Stops everything that plays.
+    void Silence() const
+    {
+        Sound()->GetDevice()->GetMasterGroup().Stop();
+        Sound()->GetDevice()->Update();
+    }
+
+    void NextFrame() const { TimeSystem::Get()->Advance(16); }
+
+private:
+    ScopedLog m_log;
+    TempDir m_dir;
+    std::string m_oldCwd;
+};
+}
