@@ -6,6 +6,14 @@
 
 #include "core/XML.h"
 
+namespace Ogre
+{
+class SceneManager;
+}
+namespace physics
+{
+class World;
+}
 class Landscape;
 class Mobile;
 class Station;
@@ -59,6 +67,23 @@ public:
     bool GetNoBackgroundUpdate() const { return m_noBackgroundUpdate; }
     float GetTimeLastBackgroundUpdate() const { return m_timeLastBackgroundUpdate; }
 
+    // The Ogre scene manager while the scene is loaded, else null.
+    Ogre::SceneManager* GetSceneManager() const { return m_sceneManager; }
+    void SetSceneManager(Ogre::SceneManager* manager) { m_sceneManager = manager; }
+    bool IsActive() const { return m_active; }
+    void SetActive(bool active) { m_active = active; }
+    // Gravity of the scene's physics (0 in space).
+    float GetGravity() const { return m_gravity; }
+    void SetGravity(float gravity) { m_gravity = gravity; }
+    // The physics world while the scene is active, else null.
+    physics::World* GetPhysicsScene() const { return m_physicsScene; }
+    void SetPhysicsScene(physics::World* world) { m_physicsScene = world; }
+    // Scale of every person's scene node.
+    float GetCharacterScale() const { return m_characterScale; }
+    void SetCharacterScale(float scale) { m_characterScale = scale; }
+    bool UsesSplitShadowMaps() const { return m_usesSplitShadowMaps; }
+    void SetUsesSplitShadowMaps(bool uses) { m_usesSplitShadowMaps = uses; }
+
 protected:
     // Reads the objects of an element (one child per object, named after its kind).
     void LoadMobiles(const XmlElement& element);
@@ -70,4 +95,10 @@ protected:
     float m_timeLastBackgroundUpdate = 0.0f;
     std::map<MID, Mobile*> m_mobiles;
     std::list<std::pair<Mobile*, float>> m_deleteQueue;
+    Ogre::SceneManager* m_sceneManager = nullptr;
+    bool m_active = false;
+    float m_gravity = 0.0f;
+    physics::World* m_physicsScene = nullptr;
+    float m_characterScale = 1.0f;
+    bool m_usesSplitShadowMaps = false;
 };
