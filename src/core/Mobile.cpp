@@ -18,6 +18,7 @@
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
 #include "objects/Wormhole.h"
+#include "physics/PhysicsFactory.h"
 #include "render/CameraSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -502,19 +503,57 @@ bool Mobile::AddToScene(Scene* scene)
     ok = m_usageData->OnAddToScene(scene) && ok;
     if (m_customScript)
         ok = m_customScript->AddToScene(scene) && ok;
+    CreateTriggerVolume(scene);
     return ok;
+}
+
+void Mobile::CreateTriggerVolume(Scene* scene)
+{
+    // The volume is the second actor; a sphere wins over a box.
+    PhysicsFactory* factory = PhysicsFactory::Get();
+    if (!factory)
+        return;
+    if (m_triggerRadius > 0.0f)
+        factory->CreateMobileSphereActor(this, scene, m_triggerRadius);
+    else if (m_triggerBoxSize != Ogre::Vector3::ZERO)
+        factory->CreateMobileTriggerBox(m_triggerBoxSize, this, scene);
+}
+
+void Mobile::ReleaseActors()
+{
+    PhysicsFactory* factory = PhysicsFactory::Get();
+    if (!factory)
+        return;
+    if (m_actor)
+        factory->ReleaseMobileActor(this);
+    if (m_secondActor)
+        factory->ReleaseMobileSecondActor(this);
+}
+
+void Mobile::OnTriggerEnter(Mobile* mobile, const ActorUserData* triggerData)
+{
+    if (m_customScript)
+        m_customScript->OnTriggerEnter(mobile, triggerData);
+}
+
+void Mobile::OnTriggerLeave(Mobile* mobile, const ActorUserData* triggerData)
+{
+    if (m_customScript)
+        m_customScript->OnTriggerLeave(mobile, triggerData);
 }
 
 void Mobile::RemoveFromScene()
 {
     m_healthData->OnRemoveFromScene();
     m_usageData->OnRemoveFromScene();
+    ReleaseActors();
     if (m_customScript)
         m_customScript->RemoveFromScene();
 }
 
 void Mobile::OnSceneCleared()
 {
+    ReleaseActors();
     m_healthData->OnSceneCleared();
     m_usageData->OnSceneCleared();
     if (m_customScript)

@@ -17,6 +17,7 @@ namespace physics
 class Actor;
 }
 class Asteroid;
+struct ActorUserData;
 class CustomScript;
 class HealthData;
 class Person;
@@ -83,6 +84,10 @@ public:
     virtual void SetOrientation(const Ogre::Quaternion& orientation) { m_rotation = orientation; }
     virtual void Explode();
     virtual bool IgnoresCollisionWith(const Mobile* other) const { return false; }
+    // Another object entered or left this object's trigger volume (the
+    // record is the trigger actor's). The base tells the custom script.
+    virtual void OnTriggerEnter(Mobile* mobile, const ActorUserData* triggerData);
+    virtual void OnTriggerLeave(Mobile* mobile, const ActorUserData* triggerData);
 
     MobileType GetMobileType() const { return m_mobileType; }
     bool IsMobileType(MobileType type) const { return m_mobileType == type; }
@@ -112,6 +117,8 @@ public:
     void AddTriggerOccupant(int triggerId);
     void RemoveTriggerOccupant(int triggerId);
     bool HasTriggerVolume() const;
+    // Ids of the triggers this object is inside.
+    const std::multiset<int>& GetOccupiedTriggers() const { return m_occupiedTriggers; }
 
     void SetDockSpot(const std::string& spot, const std::string& station);
     void ClearDockSpot();
@@ -157,12 +164,27 @@ public:
     void SetActor(physics::Actor* actor) { m_actor = actor; }
     physics::Actor* GetSecondActor() const { return m_secondActor; }
     void SetSecondActor(physics::Actor* actor) { m_secondActor = actor; }
+    // What the physics actors are built from.
+    const std::string& GetScythe() const { return m_scythe; }
+    const std::string& GetPhysicsMesh() const { return m_physicsMesh; }
+    float GetPhysicsScale() const { return m_physicsScale; }
+    int GetCollisionGroupOverride() const { return m_collisionGroupOverride; }
+    float GetTriggerRadius() const { return m_triggerRadius; }
+    const Ogre::Vector3& GetTriggerBoxSize() const { return m_triggerBoxSize; }
+    // Game time of the last ramming damage.
+    float GetTimeLastCollision() const { return m_timeLastCollision; }
+    void SetTimeLastCollision(float time) { m_timeLastCollision = time; }
     HealthData* GetHealthData() const { return m_healthData; }
     UsageData* GetUsageData() const { return m_usageData; }
     const std::vector<ChildEntityDesc>& GetChildEntities() const { return m_childEntities; }
     const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_boneMeshes; }
 
 protected:
+    // The trigger volume ("trigger_radius" or "trigger_box_size") as the
+    // second actor.
+    void CreateTriggerVolume(Scene* scene);
+    // Releases the main and the second actor when they exist.
+    void ReleaseActors();
     void UpdatePassengers(float dt, bool inCurrentScene);
     // The outermost object and whether its scene is the current one.
     Mobile* FindRoot(bool& inCurrentScene) const;

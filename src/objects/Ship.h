@@ -10,4 +10,18 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // Makes the ship's actor: kinematic for stations and on the ground or
+    // inside a station.
+    bool AddToScene(Scene* scene) override;
+
+    bool IsStation() const { return m_isStation; }
+    void SetStation(bool station) { m_isStation = station; }
+    bool IsBattleship() const { return m_isBattleship; }
+    void SetBattleship(bool battleship) { m_isBattleship = battleship; }
+    // An ordinary ship, neither a station nor a battleship.
+    bool IsFleetShip() const { return !m_isStation && !m_isBattleship; }
+
+private:
+    bool m_isStation = false;
+    bool m_isBattleship = false;
 };

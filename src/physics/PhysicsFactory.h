@@ -6,13 +6,21 @@
 #include "core/XML.h"
 #include "platform/physics/PhysicsTypes.h"
 
+#include <OgreQuaternion.h>
+#include <OgreVector3.h>
+
 namespace physics
 {
 class Actor;
+class Joint;
 class Shape;
 class World;
 }
 struct ActorUserData;
+class Debris;
+class Mobile;
+class Scene;
+class Trigger;
 
 // Shape groups; their names are EnumMap::CollisionGroup.
 enum CollisionGroupId
@@ -61,6 +69,40 @@ public:
     // the caller's pointer.
     void ReleaseActor(physics::Actor*& actor);
 
+    // Game objects. Each asserts and answers null when the object or the
+    // scene is missing or the scene has no physics world.
+    // The object's own actor: a capsule for battleships, else a sphere sized
+    // from the shield or the entity; dynamic, or kinematic when asked.
+    physics::Actor* CreateMobilePhysics(Mobile* mobile, Scene* scene, bool kinematic);
+    // A static sphere that collides with nothing (the object's actor).
+    physics::Actor* CreateMobileStaticSphere(Mobile* mobile, float radius, Scene* scene);
+    // Trigger volumes that become the object's second actor.
+    physics::Actor* CreateMobileSphereActor(Mobile* mobile, Scene* scene, float radius);
+    physics::Actor* CreateMobileTriggerBox(const Ogre::Vector3& size, Mobile* mobile, Scene* scene);
+    // A static sphere in the current scene whose pose never goes back to the
+    // object; the caller keeps it.
+    physics::Actor* CreateExtendedPhysics(const Ogre::Vector3& position, Mobile* mobile, float radius);
+    // The kinematic shield box of an object; the caller keeps it.
+    physics::Actor* CreateShieldActor(Mobile* mobile, Scene* scene);
+    // A dynamic box sized from the object's entity, in group 0.
+    physics::Actor* CreateMobileBoxActor(Mobile* mobile, Scene* scene);
+    physics::Actor* CreateDebrisActor(Debris* debris, Scene* scene, const Ogre::Vector3& position,
+                                      const Ogre::Quaternion& orientation, const Ogre::Vector3& velocity);
+    physics::Actor* CreateSphereTrigger(const Ogre::Vector3& position, Trigger* trigger, Scene* scene, float radius);
+    physics::Actor* CreateBoxTrigger(const Ogre::Vector3& position, const Ogre::Vector3& size, Trigger* trigger,
+                                     Scene* scene);
+    // Joins two dynamic actors at the second one's position.
+    physics::Joint* CreateFixedJoint(physics::Actor* first, physics::Actor* second, Scene* scene);
+
+    // Releases: delete the record, queue the actor and clear the owner's
+    // pointer. Nothing happens for an object or its second actor without one;
+    // a trigger or debris piece without one asserts.
+    void ReleaseMobileActor(Mobile* mobile);
+    void ReleaseMobileSecondActor(Mobile* mobile);
+    void ReleaseTriggerActor(Trigger* trigger);
+    void ReleaseDebrisActor(Debris* debris);
+    void ReleaseShieldActor(physics::Actor*& actor);
+
     void RegisterActor(physics::Actor* actor);
     void UnregisterActor(physics::Actor* actor);
     bool IsRegisteredActor(const physics::Actor* actor) const;
@@ -77,6 +119,12 @@ public:
     static bool GroupsCollide(uint32_t group1, uint32_t group2);
 
 private:
+    // The scene's physics world; asserts and answers null without one.
+    static physics::World* SceneWorld(Scene* scene);
+    // An actor of one shape with the object's record.
+    physics::Actor* CreateShapeActor(physics::World* world, physics::ActorType type, const physics::Pose& pose,
+                                     const physics::ShapeDesc& shape, ActorUserData* userData, uint32_t flags = 0);
+
     physics::GroupsMask m_normalGroupsMask{1, 0, 0, 0};
     physics::GroupsMask m_excludedGroupsMask;
     std::set<const physics::Actor*> m_liveActors;

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
-#include <OgreQuaternion.h>
-#include <OgreVector3.h>
+#include <OgreEntity.h>
+#include <OgreSceneNode.h>
 
 #include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "physics/ActorUserData.h"
+#include "physics/CollisionHandler.h"
+#include "physics/Debris.h"
+#include "physics/PhysicsConvert.h"
 #include "physics/PhysicsFactory.h"
 #include "platform/physics/World.h"
 #include "world/SceneSystem.h"
@@ -28,7 +31,7 @@ void StopTimer(const char* name)
 }
 }
 
-PhysicsSystem::PhysicsSystem() = default;
+PhysicsSystem::PhysicsSystem() : m_collisionHandler(std::make_unique<CollisionHandler>()) {}
 
 PhysicsSystem::~PhysicsSystem() = default;
 
@@ -88,19 +91,17 @@ physics::World* PhysicsSystem::GetPhysicsScene() const
 {
     SceneSystem* scenes = SceneSystem::Get();
     const Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
-    if (!scene)
-        return nullptr;
-    auto it = m_sceneWorlds.find(scene);
-    return it != m_sceneWorlds.end() ? it->second : nullptr;
+    return scene ? scene->GetPhysicsScene() : nullptr;
 }
 
-void PhysicsSystem::SetScenePhysics(const Scene* scene, physics::World* world)
+void PhysicsSystem::SetDebrisAngularVelocity(Debris* debris, const Ogre::Vector3& velocity)
 {
-    GAME_ASSERT(scene);
-    if (world)
-        m_sceneWorlds[scene] = world;
-    else
-        m_sceneWorlds.erase(scene);
+    if (!debris || !debris->GetActor())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    debris->GetActor()->SetAngularVelocity(ToPhysics(velocity));
 }
 
 void PhysicsSystem::QueueActorRelease(physics::Actor* actor)
@@ -157,12 +158,33 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
         const ActorUserData* data = GetActorUserData(actor);
         if (!data || data->m_bIgnorePhysicsPosUpdates || data->m_pEntity)
             continue;
+        const physics::Pose pose = actor->GlobalPose();
         if (data->m_pMobile)
         {
-            const physics::Pose pose = actor->GlobalPose();
-            const physics::Quat& q = pose.orientation;
-            data->m_pMobile->SetPosition(Ogre::Vector3(pose.position.x, pose.position.y, pose.position.z));
-            data->m_pMobile->SetOrientation(Ogre::Quaternion(q.w, q.x, q.y, q.z));
+            Mobile* mobile = data->m_pMobile;
+            // A trigger volume is placed by its object's main actor.
+            if (actor == mobile->GetSecondActor())
+                continue;
+            mobile->SetPosition(ToOgre(pose.position));
+            mobile->SetOrientation(ToOgre(pose.orientation));
+            if (physics::Actor* second = mobile->GetSecondActor())
+                second->SetGlobalPose(pose);
+            // Persons place their nodes from their controllers themselves.
+            Ogre::Entity* entity = mobile->GetEntity();
+            Ogre::SceneNode* node = entity ? entity->getParentSceneNode() : nullptr;
+            if (node && !mobile->IsMobileType(MobileType_Person))
+            {
+                node->setPosition(ToOgre(pose.position));
+                node->setOrientation(ToOgre(pose.orientation));
+            }
+        }
+        else if (data->m_pDebris)
+        {
+            if (Ogre::SceneNode* node = data->m_pDebris->GetSceneNode())
+            {
+                node->setPosition(ToOgre(pose.position));
+                node->setOrientation(ToOgre(pose.orientation));
+            }
         }
         else if (!data->m_pExtendedBulletPhysicsOwner && !data->m_pBullet && !data->m_pDebris &&
                  !data->m_pLandscape && !data->m_pTrigger && !data->m_bPagedGeometry && data->m_midShieldUser == 0)

@@ -1,6 +1,6 @@
 #pragma once
 #include <list>
-#include <map>
+#include <memory>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -11,7 +11,10 @@ namespace physics
 class Actor;
 class World;
 }
-class Scene;
+#include <OgreVector3.h>
+
+class CollisionHandler;
+class Debris;
 struct ActorUserData;
 
 // Steps the physics world of the current scene and releases actors only
@@ -38,8 +41,8 @@ public:
 
     // The current scene's physics world, null when there is none.
     physics::World* GetPhysicsScene() const;
-    // Binds a scene to its physics world (null unbinds).
-    void SetScenePhysics(const Scene* scene, physics::World* world);
+    // Receives the contact and trigger reports of every physics world.
+    CollisionHandler* GetCollisionHandler() const { return m_collisionHandler.get(); }
 
     // Takes the actor out of the factory's registry and releases it at the
     // next HandleDeletionList; the caller has deleted its record already.
@@ -50,6 +53,8 @@ public:
     size_t GetDeletionListSize() const { return m_deletionList.size(); }
 
     static ActorUserData* GetActorUserData(const physics::Actor* actor);
+    // Spins a debris piece's actor.
+    void SetDebrisAngularVelocity(Debris* debris, const Ogre::Vector3& velocity);
 
     float GetSlopeSlideSpeed() const { return m_slopeSlideSpeed; }
     void SetSlopeSlideSpeed(float speed) { m_slopeSlideSpeed = speed; }
@@ -62,6 +67,6 @@ private:
     bool m_simulating = false;
     float m_slopeSlideSpeed = 0.0f;
     float m_slopeWalkSpeed = 1.0f;
+    std::unique_ptr<CollisionHandler> m_collisionHandler;
     std::list<physics::Actor*> m_deletionList;
-    std::map<const Scene*, physics::World*> m_sceneWorlds;
 };

@@ -1,6 +1,7 @@
 #include "world/Scene.h"
 
 #include "core/EnumMap.h"
+#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "core/StringUtil.h"
@@ -10,6 +11,7 @@
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
+#include "physics/Trigger.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
@@ -194,4 +196,64 @@ Station* Scene::AsStation()
 {
     GAME_ASSERT(m_kind == KindStation);
     return m_kind == KindStation ? static_cast<Station*>(this) : nullptr;
+}
+
+void Scene::RegisterTrigger(Trigger* trigger)
+{
+    if (!trigger)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const bool added = m_triggers.emplace(trigger->GetId(), trigger).second;
+    GAME_ASSERT(added);
+}
+
+void Scene::UnregisterTrigger(Trigger* trigger)
+{
+    if (!trigger)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    auto it = m_triggers.find(trigger->GetId());
+    if (it == m_triggers.end() || it->second != trigger)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_triggers.erase(it);
+}
+
+Trigger* Scene::GetTrigger(int id) const
+{
+    auto it = m_triggers.find(id);
+    return it != m_triggers.end() ? it->second : nullptr;
+}
+
+void Scene::RemoveMobileFromTriggers(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    if (saves && saves->IsLoadingSaveGame())
+        return;
+    // OnLeave changes the object's set, so walk a copy.
+    const std::multiset<int> inside = mobile->GetOccupiedTriggers();
+    for (int id : inside)
+    {
+        if (Trigger* trigger = GetTrigger(id))
+        {
+            trigger->OnLeave(mobile);
+        }
+        else
+        {
+            GAME_ASSERT_FAIL();
+            mobile->RemoveTriggerOccupant(id);
+        }
+    }
+    GAME_ASSERT(mobile->GetOccupiedTriggers().empty());
 }

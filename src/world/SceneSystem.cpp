@@ -5,6 +5,7 @@
 #include "core/Mobile.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
+#include "physics/PhysicsFactory.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 
@@ -74,6 +75,7 @@ void SceneSystem::DeactivateCurrentScene()
         m_currentScene->Unload();
         for (const auto& entry : m_currentScene->GetMobiles())
             entry.second->OnSceneCleared();
+        DestroyScenePhysics(m_currentScene);
     }
     m_currentScene = nullptr;
     if (LoadSaveSystem* saves = LoadSaveSystem::Get())
@@ -83,6 +85,7 @@ void SceneSystem::DeactivateCurrentScene()
 void SceneSystem::ActivateScene(Scene* scene)
 {
     m_currentScene = scene;
+    CreateScenePhysics(scene);
     for (const auto& entry : scene->GetMobiles())
         if (!entry.second->AddToScene(scene))
             GAME_ASSERT_FAIL();
@@ -90,12 +93,35 @@ void SceneSystem::ActivateScene(Scene* scene)
         saves->OnSceneChange();
 }
 
+void SceneSystem::CreateScenePhysics(Scene* scene)
+{
+    // The physics world lives while the scene is current.
+    if (TimeSystem* time = TimeSystem::Get())
+        scene->SetTimeActivated(time->GetGameTime());
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+        scene->SetPhysicsScene(factory->CreatePhysicsScene(scene->GetGravity()));
+}
+
+void SceneSystem::DestroyScenePhysics(Scene* scene)
+{
+    // The objects have queued their actors; they go with the world.
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+    {
+        if (physics::World* world = scene->GetPhysicsScene())
+            factory->DestroyPhysicsScene(world);
+    }
+    scene->SetPhysicsScene(nullptr);
+}
+
 void SceneSystem::TakeOut(Mobile* mobile)
 {
     if (Scene* old = mobile->GetOwnScene())
     {
         if (IsCurrentScene(old))
+        {
+            old->RemoveMobileFromTriggers(mobile);
             mobile->RemoveFromScene();
+        }
         old->DetachMobile(mobile);
         mobile->SetTimeEnteredScene(-1.0f);
     }

@@ -50,6 +50,9 @@ public:
     Scene* GetVoidScene() const { return m_voidScene.get(); }
 
 private:
+    // Makes and destroys the current scene's physics world.
+    static void CreateScenePhysics(Scene* scene);
+    static void DestroyScenePhysics(Scene* scene);
     void TakeOut(Mobile* mobile);
 
     Scene* m_currentScene = nullptr;
