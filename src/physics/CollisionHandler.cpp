@@ -178,10 +178,10 @@ void CollisionHandler::OnMobileContact(Mobile* a, Mobile* b, const Ogre::Vector3
         return;
     if (a->IgnoresCollisionWith(b) && b->IgnoresCollisionWith(a))
         return;
-    if (Ship* ship = a->AsShip())
-        OnShipRam(ship, b, point, events);
-    if (Ship* ship = b->AsShip())
-        OnShipRam(ship, a, point, events);
+    if (a->IsMobileType(MobileType_Ship))
+        OnShipRam(a->AsShip(), b, point, events);
+    if (b->IsMobileType(MobileType_Ship))
+        OnShipRam(b->AsShip(), a, point, events);
 }
 
 void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3& point, uint32_t events)

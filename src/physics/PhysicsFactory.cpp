@@ -312,7 +312,7 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
     }
 
     // The sphere's radius is the x of the entity's bounding-box corner.
-    const Ship* ship = mobile->AsShip();
+    const Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
     const Ogre::Entity* entity = mobile->GetEntity();
     if (!entity)
     {
