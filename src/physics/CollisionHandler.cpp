@@ -59,8 +59,11 @@ void CollisionHandler::OnContact(const physics::ContactPair& pair)
         GAME_ASSERT_FAIL();
         return;
     }
-    // Actors released during this delivery are gone for the game.
-    if (first->IsReleasePending() || second->IsReleasePending())
+    // Actors released during this delivery, or queued for release in an
+    // earlier sub-step of this frame, are gone for the game.
+    const PhysicsSystem* system = PhysicsSystem::Get();
+    if (first->IsReleasePending() || second->IsReleasePending() ||
+        (system && (system->IsQueuedForRelease(first) || system->IsQueuedForRelease(second))))
         return;
     const PhysicsFactory* factory = PhysicsFactory::Get();
     if (!factory || !factory->IsRegisteredActor(first) || !factory->IsRegisteredActor(second))

@@ -1,5 +1,6 @@
 #include "physics/PhysicsSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <OgreEntity.h>
@@ -120,6 +121,11 @@ void PhysicsSystem::QueueActorRelease(physics::Actor* actor)
         actor->SetUserData(nullptr);
     }
     m_deletionList.push_back(actor);
+}
+
+bool PhysicsSystem::IsQueuedForRelease(const physics::Actor* actor) const
+{
+    return std::find(m_deletionList.begin(), m_deletionList.end(), actor) != m_deletionList.end();
 }
 
 void PhysicsSystem::HandleDeletionList()

@@ -51,6 +51,7 @@ public:
     // Forgets the queued actors without releasing them (their world is gone).
     void ClearDeletionList() { m_deletionList.clear(); }
     size_t GetDeletionListSize() const { return m_deletionList.size(); }
+    bool IsQueuedForRelease(const physics::Actor* actor) const;
 
     static ActorUserData* GetActorUserData(const physics::Actor* actor);
     // Spins a debris piece's actor.

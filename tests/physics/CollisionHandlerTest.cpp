@@ -203,6 +203,25 @@ TEST(CollisionHandlerRamming, ShipFlownIntoAnAsteroidTakesTheDamageOncePerGate)
     world.Forget(rock.get());
 }
 
+TEST(CollisionHandlerContacts, ActorsQueuedForReleaseAreDroppedQuietlyUntilReleased)
+{
+    GameObjectWorld world;
+    auto ship = world.Make<Ship>(Ogre::Vector3(-60.0f, 0.0f, 0.0f));
+    auto rock = world.Make<Asteroid>(Ogre::Vector3(60.0f, 0.0f, 0.0f));
+    PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), &world.GetScene(), false);
+    PhysicsFactory::Get()->CreateMobilePhysics(rock.get(), &world.GetScene(), true);
+    ship->GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
+    // Queued between two sub-steps, the rock stays in the world until the
+    // end of the frame; its contacts no longer count.
+    PhysicsFactory::Get()->ReleaseMobileActor(rock.get());
+    for (int i = 0; i < 8; ++i)
+        world.World().Step(0.025f);
+    EXPECT_FLOAT_EQ(0.0f, Damage(*ship));
+    EXPECT_EQ(0, world.Asserts());
+    world.Forget(ship.get());
+    world.Forget(rock.get());
+}
+
 TEST(CollisionHandlerFeedback, MetalHitOnlyForTheWatchedShipAtMostOncePerSecond)
 {
     GameObjectWorld world;

@@ -83,9 +83,17 @@ public:
     std::unique_ptr<WithEntity<Kind>> Make(const Ogre::Vector3& at, float maxHealth = 200.0f,
                                            Ogre::SceneManager::PrefabType prefab = Ogre::SceneManager::PT_SPHERE)
     {
-        WithEntity<Kind> tmpl;
+        return MakeAs<WithEntity<Kind>>(at, maxHealth, prefab);
+    }
+
+    // The same for a class of the test's own, derived from WithEntity.
+    template <class T>
+    std::unique_ptr<T> MakeAs(const Ogre::Vector3& at, float maxHealth = 200.0f,
+                              Ogre::SceneManager::PrefabType prefab = Ogre::SceneManager::PT_SPHERE)
+    {
+        T tmpl;
         tmpl.SetTemplate(true);
-        auto made = std::make_unique<WithEntity<Kind>>(tmpl);
+        auto made = std::make_unique<T>(tmpl);
         made->GetHealthData()->max_health = maxHealth;
         made->GetHealthData()->health = maxHealth;
         made->SetScene(&GetScene());
@@ -95,6 +103,24 @@ public:
     }
 
     void Forget(Mobile* mobile) { GetScene().DetachMobile(mobile); }
+
+    // A small dynamic sphere for the object, as its actor.
+    physics::Actor* GiveBall(Mobile* mobile, const physics::Vec3& at, const physics::Vec3& velocity,
+                             float radius = 1.0f) const
+    {
+        physics::ActorDesc desc;
+        desc.type = physics::ActorType::Dynamic;
+        desc.pose.position = at;
+        desc.linearVelocity = velocity;
+        physics::ShapeDesc shape;
+        shape.type = physics::ShapeType::Sphere;
+        shape.radius = radius;
+        shape.group = CollisionGroup_CollidablePerson;
+        desc.shapes.push_back(shape);
+        physics::Actor* actor = PhysicsFactory::Get()->CreateActor(&World(), desc, new ActorUserData(mobile));
+        mobile->SetActor(actor);
+        return actor;
+    }
 
     void Run(int frames, float step = 0.05f) const
     {
