@@ -49,7 +49,7 @@ public:
 class GameObjectWorld : public PhysicsTestWorld
 {
 public:
-    explicit GameObjectWorld(float gravity = 0.0f) : PhysicsTestWorld(gravity)
+    explicit GameObjectWorld(float gravity = 0.0f) : PhysicsTestWorld(gravity), m_root(true)
     {
         m_manager = m_root.Get()->createSceneManager();
         // The prefab plane, cube (100 wide) and sphere (radius 50).
