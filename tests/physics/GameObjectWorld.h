@@ -42,6 +42,7 @@ public:
         this->m_triggerRadius = radius;
         this->m_triggerBoxSize = box;
     }
+    void SetEntity(Ogre::Entity* entity) { this->m_entity = entity; }
     void SetCollisionGroupOverride(int group) { this->m_collisionGroupOverride = group; }
     void MarkDestroyed() { this->m_destroyed = true; }
 };

@@ -41,6 +41,8 @@ public:
 
     void DestroyWorld()
     {
+        if (!m_world)
+            return;
         m_scene->SetPhysicsScene(nullptr);
         PhysicsFactory::Get()->DestroyPhysicsScene(m_world);
         m_world = nullptr;
