@@ -219,7 +219,10 @@ physics::Actor* PhysicsFactory::CreateActor(physics::World* world, physics::Acto
 void PhysicsFactory::ReleaseActor(physics::Actor*& actor)
 {
     if (!actor)
+    {
+        GAME_ASSERT_FAIL();
         return;
+    }
     ActorUserData* data = PhysicsSystem::GetActorUserData(actor);
     GAME_ASSERT(data);
     delete data;
@@ -549,6 +552,5 @@ void PhysicsFactory::ReleaseDebrisActor(Debris* debris)
 
 void PhysicsFactory::ReleaseShieldActor(physics::Actor*& actor)
 {
-    GAME_ASSERT(actor);
     ReleaseActor(actor);
 }
