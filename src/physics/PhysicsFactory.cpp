@@ -510,44 +510,22 @@ physics::Joint* PhysicsFactory::CreateFixedJoint(physics::Actor* first, physics:
 
 void PhysicsFactory::ReleaseMobileActor(Mobile* mobile)
 {
-    if (!mobile || !mobile->GetActor())
-        return;
-    physics::Actor* actor = mobile->GetActor();
-    ReleaseActor(actor);
-    mobile->SetActor(nullptr);
+    ReleaseKept(mobile, &Mobile::GetActor, &Mobile::SetActor, false);
 }
 
 void PhysicsFactory::ReleaseMobileSecondActor(Mobile* mobile)
 {
-    if (!mobile || !mobile->GetSecondActor())
-        return;
-    physics::Actor* actor = mobile->GetSecondActor();
-    ReleaseActor(actor);
-    mobile->SetSecondActor(nullptr);
+    ReleaseKept(mobile, &Mobile::GetSecondActor, &Mobile::SetSecondActor, false);
 }
 
 void PhysicsFactory::ReleaseTriggerActor(Trigger* trigger)
 {
-    if (!trigger || !trigger->GetActor())
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    physics::Actor* actor = trigger->GetActor();
-    ReleaseActor(actor);
-    trigger->SetActor(nullptr);
+    ReleaseKept(trigger, &Trigger::GetActor, &Trigger::SetActor, true);
 }
 
 void PhysicsFactory::ReleaseDebrisActor(Debris* debris)
 {
-    if (!debris || !debris->GetActor())
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    physics::Actor* actor = debris->GetActor();
-    ReleaseActor(actor);
-    debris->SetActor(nullptr);
+    ReleaseKept(debris, &Debris::GetActor, &Debris::SetActor, true);
 }
 
 void PhysicsFactory::ReleaseShieldActor(physics::Actor*& actor)

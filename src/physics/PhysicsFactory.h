@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <set>
 
+#include "core/LogSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -119,6 +120,21 @@ public:
     static bool GroupsCollide(uint32_t group1, uint32_t group2);
 
 private:
+    // Releases the actor an owner keeps and clears the owner's pointer; an
+    // owner without one asserts when `missingAsserts`.
+    template <class Owner>
+    void ReleaseKept(Owner* owner, physics::Actor* (Owner::*get)() const, void (Owner::*set)(physics::Actor*),
+                     bool missingAsserts)
+    {
+        physics::Actor* actor = owner ? (owner->*get)() : nullptr;
+        if (!actor)
+        {
+            GAME_ASSERT(!missingAsserts);
+            return;
+        }
+        ReleaseActor(actor);
+        (owner->*set)(nullptr);
+    }
     // The scene's physics world; asserts and answers null without one.
     static physics::World* SceneWorld(Scene* scene);
     // An actor of one shape with the object's record.
