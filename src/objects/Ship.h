@@ -15,8 +15,8 @@ public:
     bool AddToScene(Scene* scene) override;
 
     bool IsStation() const { return m_isStation; }
-    void SetStation(bool station) { m_isStation = station; }
     bool IsBattleship() const { return m_isBattleship; }
+    void SetStation(bool station) { m_isStation = station; }
     void SetBattleship(bool battleship) { m_isBattleship = battleship; }
     // An ordinary ship, neither a station nor a battleship.
     bool IsFleetShip() const { return !m_isStation && !m_isBattleship; }

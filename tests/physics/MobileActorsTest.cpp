@@ -4,7 +4,10 @@
 #include <OgreMesh.h>
 
 #include "physics/GameObjectWorld.h"
+#include "objects/Planet.h"
+#include "objects/Wormhole.h"
 #include "platform/physics/World.h"
+#include "world/Landscape.h"
 
 namespace
 {
@@ -253,5 +256,71 @@ TEST(MobileActors, SceneGetsItsPhysicsWorldWhileCurrent)
     EXPECT_EQ(0, world.Asserts());
     stellar.DetachMobile(rock.get());
     rock->SetScene(nullptr);
+}
+}
+
+namespace
+{
+TEST(MobileActors, KindsMakeTheirActorsWhenTheyEnterTheScene)
+{
+    GameObjectWorld world;
+    Landscape surface;
+    surface.SetSceneManager(world.Manager());
+    surface.SetActive(true);
+    surface.SetPhysicsScene(&world.World());
+
+    struct Case
+    {
+        const char* name;
+        bool station;
+        const char* templateName;
+        bool onSurface;
+        bool kinematic;
+    };
+    const Case cases[] = {
+        {"fleet ship in space", false, "Fighter", false, false},
+        {"station", true, "Outpost", false, true},
+        {"mother ship", false, "AlienMotherShip", false, true},
+        {"ship on a surface", false, "Fighter", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene* scene = c.onSurface ? static_cast<Scene*>(&surface) : &world.GetScene();
+        SceneSystem::Get()->SetCurrentScene(scene);
+        auto ship = world.Make<Ship>(Ogre::Vector3::ZERO);
+        ship->SetStation(c.station);
+        ship->SetTemplateName(c.templateName);
+        ASSERT_TRUE(ship->AddToScene(scene));
+        ASSERT_NE(nullptr, ship->GetActor());
+        EXPECT_EQ(c.kinematic, ship->GetActor()->IsKinematic());
+        EXPECT_TRUE(ship->GetActor()->HasFlag(physics::ActorFlag::DisableGravity));
+        ship->RemoveFromScene();
+        world.Forget(ship.get());
+    }
+    SceneSystem::Get()->SetCurrentScene(&world.GetScene());
+    surface.SetPhysicsScene(nullptr);
+
+    auto rock = world.Make<Asteroid>(Ogre::Vector3::ZERO);
+    ASSERT_TRUE(rock->AddToScene(&world.GetScene()));
+    EXPECT_TRUE(rock->GetActor()->IsDynamic());
+    EXPECT_EQ(75, rock->GetEntity()->getRenderQueueGroup());
+
+    auto planet = world.Make<Planet>(Ogre::Vector3(1000.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(planet->AddToScene(&world.GetScene()));
+    EXPECT_TRUE(planet->GetActor()->IsDynamic());
+
+    // An unstable wormhole: a hidden body that touches nothing and a large entrance.
+    auto wormhole = world.Make<Wormhole>(Ogre::Vector3(-1000.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(wormhole->AddToScene(&world.GetScene()));
+    EXPECT_FALSE(wormhole->GetEntity()->getVisible());
+    EXPECT_EQ(CollisionGroup_NonCollidable, wormhole->GetActor()->Shapes()[0]->Group());
+    EXPECT_FLOAT_EQ(100.0f, wormhole->GetActor()->Shapes()[0]->Radius());
+    EXPECT_FLOAT_EQ(500.0f, wormhole->GetSecondActor()->Shapes()[0]->Radius());
+    EXPECT_TRUE(wormhole->GetSecondActor()->Shapes()[0]->IsTrigger());
+    EXPECT_EQ(0, world.Asserts());
+    for (Mobile* m : {static_cast<Mobile*>(rock.get()), static_cast<Mobile*>(planet.get()),
+                      static_cast<Mobile*>(wormhole.get())})
+        world.Forget(m);
 }
 }
