@@ -222,6 +222,57 @@ TEST(CollisionHandlerContacts, ActorsQueuedForReleaseAreDroppedQuietlyUntilRelea
     world.Forget(rock.get());
 }
 
+TEST(CollisionHandlerContacts, StrangeActorsAreReportedUnlessTheSceneIsBeingLeft)
+{
+    for (bool leaving : {false, true})
+    {
+        SCOPED_TRACE(leaving);
+        GameObjectWorld world;
+        auto ship = world.Make<Ship>(Ogre::Vector3(-60.0f, 0.0f, 0.0f));
+        auto rock = world.Make<Asteroid>(Ogre::Vector3(60.0f, 0.0f, 0.0f));
+        PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), &world.GetScene(), false);
+        PhysicsFactory::Get()->CreateMobilePhysics(rock.get(), &world.GetScene(), true);
+        ship->GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
+        // The factory no longer knows the rock, but nobody queued it.
+        PhysicsFactory::Get()->UnregisterActor(rock->GetActor());
+        if (leaving)
+            SceneSystem::Get()->RequestDeactivateCurrentScene();
+        for (int i = 0; i < 8; ++i)
+            world.World().Step(0.05f);
+        EXPECT_FLOAT_EQ(0.0f, Damage(*ship));
+        // Each report of the pair is told while the scene stays.
+        if (leaving)
+            EXPECT_EQ(0, world.Asserts());
+        else
+            EXPECT_GT(world.Asserts(), 0);
+        PhysicsFactory::Get()->RegisterActor(rock->GetActor());
+        world.Forget(ship.get());
+        world.Forget(rock.get());
+    }
+}
+
+TEST(CollisionHandlerContacts, SceneCountsAsJustActivatedForFiveSecondsOrWhenItIsNotLoaded)
+{
+    GameObjectWorld world;
+    world.GetScene().SetTimeActivated(10.0f);
+    const struct
+    {
+        float now;
+        bool just;
+    } times[] = {{10.0f, true}, {14.99f, true}, {15.0f, false}, {60.0f, false}};
+    for (const auto& t : times)
+    {
+        SCOPED_TRACE(t.now);
+        world.SetGameTime(t.now);
+        EXPECT_EQ(t.just, CollisionHandler::IsSceneJustActivated());
+    }
+    EXPECT_EQ(0, world.Asserts());
+    world.GetScene().SetActive(false);
+    EXPECT_TRUE(CollisionHandler::IsSceneJustActivated());
+    EXPECT_EQ(1, world.Asserts());
+    world.GetScene().SetActive(true);
+}
+
 TEST(CollisionHandlerFeedback, MetalHitOnlyForTheWatchedShipAtMostOncePerSecond)
 {
     GameObjectWorld world;
