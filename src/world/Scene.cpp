@@ -128,6 +128,10 @@ void Scene::AttachMobile(Mobile* mobile)
 
 void Scene::DetachMobile(Mobile* mobile)
 {
+    // An object that leaves the current scene leaves its triggers too.
+    const SceneSystem* scenes = SceneSystem::Get();
+    if (!mobile->GetOccupiedTriggers().empty() && scenes && scenes->IsCurrentScene(this))
+        RemoveMobileFromTriggers(mobile);
     auto found = m_mobiles.find(mobile->GetMID());
     if (found != m_mobiles.end() && found->second == mobile)
         m_mobiles.erase(found);

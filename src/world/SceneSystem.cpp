@@ -118,10 +118,7 @@ void SceneSystem::TakeOut(Mobile* mobile)
     if (Scene* old = mobile->GetOwnScene())
     {
         if (IsCurrentScene(old))
-        {
-            old->RemoveMobileFromTriggers(mobile);
             mobile->RemoveFromScene();
-        }
         old->DetachMobile(mobile);
         mobile->SetTimeEnteredScene(-1.0f);
     }

@@ -210,8 +210,11 @@ TEST(TriggerLifetime, ScenesNumberTheirTriggersAndSendLeavesForObjectsThatGo)
     first.OnEnter(mover.get());
     EXPECT_EQ(1u, first.GetOccupantCount());
     EXPECT_EQ(2, world.Asserts());
-    first.OnLeave(mover.get());
-    world.Forget(mover.get());
+
+    // An object deleted while inside leaves on its way out.
+    mover.reset();
+    EXPECT_EQ(0u, first.GetOccupantCount());
+    EXPECT_EQ(2, world.Asserts());
 }
 
 TEST(TriggerLifetime, TriggerForASceneThatIsNotCurrentStaysInert)
