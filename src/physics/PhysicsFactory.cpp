@@ -438,6 +438,27 @@ physics::Actor* PhysicsFactory::CreateMobileBoxActor(Mobile* mobile, Scene* scen
     return actor;
 }
 
+physics::Actor* PhysicsFactory::CreateFlierActor(Scene* scene, Mobile* flier)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!flier || !world || !flier->GetEntity())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    physics::Actor* actor =
+        CreateShapeActor(world, ActorType::Dynamic, MobilePose(flier),
+                         MakeBox(EntityHalfExtents(flier->GetEntity()), CollisionGroup_Flier),
+                         new ActorUserData(flier), physics::ActorFlag::DisableGravity);
+    if (actor)
+    {
+        actor->SetLinearDamping(0.0f);
+        actor->SetAngularDamping(0.0f);
+    }
+    flier->SetActor(actor);
+    return actor;
+}
+
 physics::Actor* PhysicsFactory::CreateDebrisActor(Debris* debris, Scene* scene, const Ogre::Vector3& position,
                                                   const Ogre::Quaternion& orientation, const Ogre::Vector3& velocity)
 {
@@ -526,6 +547,11 @@ void PhysicsFactory::ReleaseTriggerActor(Trigger* trigger)
 void PhysicsFactory::ReleaseDebrisActor(Debris* debris)
 {
     ReleaseKept(debris, &Debris::GetActor, &Debris::SetActor, true);
+}
+
+void PhysicsFactory::ReleaseFlierActor(Mobile* flier)
+{
+    ReleaseKept(flier, &Mobile::GetActor, &Mobile::SetActor, true);
 }
 
 void PhysicsFactory::ReleaseShieldActor(physics::Actor*& actor)

@@ -87,6 +87,8 @@ public:
     physics::Actor* CreateShieldActor(Mobile* mobile, Scene* scene);
     // A dynamic box sized from the object's entity, in group 0.
     physics::Actor* CreateMobileBoxActor(Mobile* mobile, Scene* scene);
+    // A flier's box: group 14, no gravity and no damping in any scene.
+    physics::Actor* CreateFlierActor(Scene* scene, Mobile* flier);
     physics::Actor* CreateDebrisActor(Debris* debris, Scene* scene, const Ogre::Vector3& position,
                                       const Ogre::Quaternion& orientation, const Ogre::Vector3& velocity);
     physics::Actor* CreateSphereTrigger(const Ogre::Vector3& position, Trigger* trigger, Scene* scene, float radius);
@@ -102,6 +104,7 @@ public:
     void ReleaseMobileSecondActor(Mobile* mobile);
     void ReleaseTriggerActor(Trigger* trigger);
     void ReleaseDebrisActor(Debris* debris);
+    void ReleaseFlierActor(Mobile* flier);
     void ReleaseShieldActor(physics::Actor*& actor);
 
     void RegisterActor(physics::Actor* actor);

@@ -177,6 +177,29 @@ TEST(MobileActors, StaticSphereShieldExtendedSphereAndBoxKeepTheirRules)
     world.Forget(ship.get());
 }
 
+TEST(MobileActors, FlierDriftsWithoutGravityOrDampingUnderGravity)
+{
+    GameObjectWorld world(-9.81f);
+    auto flier = world.Make<Ship>(Ogre::Vector3(0.0f, 100.0f, 0.0f));
+    PhysicsFactory* factory = PhysicsFactory::Get();
+    physics::Actor* actor = factory->CreateFlierActor(&world.GetScene(), flier.get());
+    ASSERT_NE(nullptr, actor);
+    EXPECT_EQ(actor, flier->GetActor());
+    EXPECT_EQ(CollisionGroup_Flier, actor->Shapes()[0]->Group());
+    EXPECT_EQ(0.0f, actor->LinearDamping());
+    EXPECT_EQ(0.0f, actor->AngularDamping());
+    actor->SetLinearVelocity(Vec3(10.0f, 0.0f, 0.0f));
+    world.Run(20);
+    EXPECT_FLOAT_EQ(100.0f, flier->GetPosition().y);
+    EXPECT_NEAR(10.0f, flier->GetPosition().x, 1e-3f);
+
+    factory->ReleaseFlierActor(flier.get());
+    EXPECT_EQ(nullptr, flier->GetActor());
+    factory->ReleaseFlierActor(flier.get());
+    EXPECT_EQ(1, world.Asserts());
+    world.Forget(flier.get());
+}
+
 TEST(MobileActors, FixedJointNeedsTwoDynamicActors)
 {
     GameObjectWorld world(-9.81f);
