@@ -422,7 +422,7 @@ physics::Actor* PhysicsFactory::CreateShieldActor(Mobile* mobile, Scene* scene)
                             new ActorUserData(mobile->GetMID()));
 }
 
-physics::Actor* PhysicsFactory::CreateMobileBoxActor(Mobile* mobile, Scene* scene)
+physics::Actor* PhysicsFactory::CreateEntityBoxActor(Mobile* mobile, Scene* scene, uint32_t group, uint32_t flags)
 {
     physics::World* world = SceneWorld(scene);
     if (!mobile || !world || !mobile->GetEntity())
@@ -432,30 +432,25 @@ physics::Actor* PhysicsFactory::CreateMobileBoxActor(Mobile* mobile, Scene* scen
     }
     physics::Actor* actor =
         CreateShapeActor(world, ActorType::Dynamic, MobilePose(mobile),
-                         MakeBox(EntityHalfExtents(mobile->GetEntity()), CollisionGroup_None),
-                         new ActorUserData(mobile));
+                         MakeBox(EntityHalfExtents(mobile->GetEntity()), group), new ActorUserData(mobile), flags);
     mobile->SetActor(actor);
     return actor;
 }
 
+physics::Actor* PhysicsFactory::CreateMobileBoxActor(Mobile* mobile, Scene* scene)
+{
+    return CreateEntityBoxActor(mobile, scene, CollisionGroup_None, 0);
+}
+
 physics::Actor* PhysicsFactory::CreateFlierActor(Scene* scene, Mobile* flier)
 {
-    physics::World* world = SceneWorld(scene);
-    if (!flier || !world || !flier->GetEntity())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
     physics::Actor* actor =
-        CreateShapeActor(world, ActorType::Dynamic, MobilePose(flier),
-                         MakeBox(EntityHalfExtents(flier->GetEntity()), CollisionGroup_Flier),
-                         new ActorUserData(flier), physics::ActorFlag::DisableGravity);
+        CreateEntityBoxActor(flier, scene, CollisionGroup_Flier, physics::ActorFlag::DisableGravity);
     if (actor)
     {
         actor->SetLinearDamping(0.0f);
         actor->SetAngularDamping(0.0f);
     }
-    flier->SetActor(actor);
     return actor;
 }
 

@@ -138,6 +138,8 @@ private:
         ReleaseActor(actor);
         (owner->*set)(nullptr);
     }
+    // A dynamic box of the object's entity bounds as the object's actor.
+    physics::Actor* CreateEntityBoxActor(Mobile* mobile, Scene* scene, uint32_t group, uint32_t flags);
     // The scene's physics world; asserts and answers null without one.
     static physics::World* SceneWorld(Scene* scene);
     // An actor of one shape with the object's record.

@@ -19,6 +19,32 @@ void AdvanceRealTime(int tenths)
         TimeSystem::Get()->Advance(100);
 }
 
+// A ship flying at 100 a second at a kinematic asteroid, both spheres of
+// radius 50 with their actors.
+struct Ram
+{
+    Ram(GameObjectWorld& world, float shipX, float rockX)
+        : ship(world.Make<Ship>(Ogre::Vector3(shipX, 0.0f, 0.0f))),
+          rock(world.Make<Asteroid>(Ogre::Vector3(rockX, 0.0f, 0.0f))), m_world(world)
+    {
+        PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), &world.GetScene(), false);
+        PhysicsFactory::Get()->CreateMobilePhysics(rock.get(), &world.GetScene(), true);
+        if (ship->GetActor())
+            ship->GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
+    }
+    ~Ram()
+    {
+        m_world.Forget(ship.get());
+        m_world.Forget(rock.get());
+    }
+
+    std::unique_ptr<WithEntity<Ship>> ship;
+    std::unique_ptr<WithEntity<Asteroid>> rock;
+
+private:
+    GameObjectWorld& m_world;
+};
+
 float Damage(const Mobile& mobile)
 {
     return mobile.GetHealthData()->max_health - mobile.GetHealthData()->health;
@@ -173,16 +199,14 @@ TEST(CollisionHandlerRamming, ExplodedOrQueuedObjectsDoNotRam)
 TEST(CollisionHandlerRamming, ShipFlownIntoAnAsteroidTakesTheDamageOncePerGate)
 {
     GameObjectWorld world;
-    // Two spheres of radius 50, 20 apart, closing at 100 per second.
-    auto ship = world.Make<Ship>(Ogre::Vector3(-60.0f, 0.0f, 0.0f));
-    auto rock = world.Make<Asteroid>(Ogre::Vector3(100.0f, 0.0f, 0.0f));
-    ASSERT_NE(nullptr, PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), &world.GetScene(), false));
-    ASSERT_NE(nullptr, PhysicsFactory::Get()->CreateMobilePhysics(rock.get(), &world.GetScene(), true));
-    ship->GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
+    Ram ram(world, -60.0f, 100.0f);  // 60 apart
+    Ship* ship = ram.ship.get();
+    ASSERT_NE(nullptr, ship->GetActor());
+    ASSERT_NE(nullptr, ram.rock->GetActor());
 
     world.Run(20);  // one second: they meet once and the ship bounces off
     EXPECT_FLOAT_EQ(20.0f, Damage(*ship));
-    EXPECT_FLOAT_EQ(0.0f, Damage(*rock));
+    EXPECT_FLOAT_EQ(0.0f, Damage(*ram.rock));
     EXPECT_LT(ship->GetActor()->LinearVelocity().x, 0.0f);
 
     // Pushed back at once: the second start of touch lies within the gate.
@@ -199,27 +223,19 @@ TEST(CollisionHandlerRamming, ShipFlownIntoAnAsteroidTakesTheDamageOncePerGate)
     EXPECT_FLOAT_EQ(ship->GetActor()->Position().x, ship->GetPosition().x);
     EXPECT_FLOAT_EQ(ship->GetActor()->Position().x, ship->GetEntity()->getParentSceneNode()->getPosition().x);
     EXPECT_EQ(0, world.Asserts());
-    world.Forget(ship.get());
-    world.Forget(rock.get());
 }
 
 TEST(CollisionHandlerContacts, ActorsQueuedForReleaseAreDroppedQuietlyUntilReleased)
 {
     GameObjectWorld world;
-    auto ship = world.Make<Ship>(Ogre::Vector3(-60.0f, 0.0f, 0.0f));
-    auto rock = world.Make<Asteroid>(Ogre::Vector3(60.0f, 0.0f, 0.0f));
-    PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), &world.GetScene(), false);
-    PhysicsFactory::Get()->CreateMobilePhysics(rock.get(), &world.GetScene(), true);
-    ship->GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
+    Ram ram(world, -60.0f, 60.0f);
     // Queued between two sub-steps, the rock stays in the world until the
     // end of the frame; its contacts no longer count.
-    PhysicsFactory::Get()->ReleaseMobileActor(rock.get());
+    PhysicsFactory::Get()->ReleaseMobileActor(ram.rock.get());
     for (int i = 0; i < 8; ++i)
         world.World().Step(0.025f);
-    EXPECT_FLOAT_EQ(0.0f, Damage(*ship));
+    EXPECT_FLOAT_EQ(0.0f, Damage(*ram.ship));
     EXPECT_EQ(0, world.Asserts());
-    world.Forget(ship.get());
-    world.Forget(rock.get());
 }
 
 TEST(CollisionHandlerContacts, StrangeActorsAreReportedUnlessTheSceneIsBeingLeft)
@@ -228,26 +244,20 @@ TEST(CollisionHandlerContacts, StrangeActorsAreReportedUnlessTheSceneIsBeingLeft
     {
         SCOPED_TRACE(leaving);
         GameObjectWorld world;
-        auto ship = world.Make<Ship>(Ogre::Vector3(-60.0f, 0.0f, 0.0f));
-        auto rock = world.Make<Asteroid>(Ogre::Vector3(60.0f, 0.0f, 0.0f));
-        PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), &world.GetScene(), false);
-        PhysicsFactory::Get()->CreateMobilePhysics(rock.get(), &world.GetScene(), true);
-        ship->GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
+        Ram ram(world, -60.0f, 60.0f);
         // The factory no longer knows the rock, but nobody queued it.
-        PhysicsFactory::Get()->UnregisterActor(rock->GetActor());
+        PhysicsFactory::Get()->UnregisterActor(ram.rock->GetActor());
         if (leaving)
             SceneSystem::Get()->RequestDeactivateCurrentScene();
         for (int i = 0; i < 8; ++i)
             world.World().Step(0.05f);
-        EXPECT_FLOAT_EQ(0.0f, Damage(*ship));
+        EXPECT_FLOAT_EQ(0.0f, Damage(*ram.ship));
         // Each report of the pair is told while the scene stays.
         if (leaving)
             EXPECT_EQ(0, world.Asserts());
         else
             EXPECT_GT(world.Asserts(), 0);
-        PhysicsFactory::Get()->RegisterActor(rock->GetActor());
-        world.Forget(ship.get());
-        world.Forget(rock.get());
+        PhysicsFactory::Get()->RegisterActor(ram.rock->GetActor());
     }
 }
 
