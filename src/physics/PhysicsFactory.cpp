@@ -347,7 +347,8 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
     return actor;
 }
 
-physics::Actor* PhysicsFactory::CreateMobileStaticSphere(Mobile* mobile, float radius, Scene* scene)
+physics::Actor* PhysicsFactory::CreateAtMobile(Mobile* mobile, Scene* scene, ActorType type,
+                                               const physics::ShapeDesc& shape)
 {
     physics::World* world = SceneWorld(scene);
     if (!mobile || !world)
@@ -355,41 +356,33 @@ physics::Actor* PhysicsFactory::CreateMobileStaticSphere(Mobile* mobile, float r
         GAME_ASSERT(mobile);
         return nullptr;
     }
-    physics::Actor* actor = CreateShapeActor(world, ActorType::Static, MobilePose(mobile),
-                                             MakeSphere(radius, CollisionGroup_NonCollidable),
-                                             new ActorUserData(mobile));
-    mobile->SetActor(actor);
+    return CreateShapeActor(world, type, MobilePose(mobile), shape, new ActorUserData(mobile));
+}
+
+physics::Actor* PhysicsFactory::CreateMobileStaticSphere(Mobile* mobile, float radius, Scene* scene)
+{
+    physics::Actor* actor =
+        CreateAtMobile(mobile, scene, ActorType::Static, MakeSphere(radius, CollisionGroup_NonCollidable));
+    if (actor)
+        mobile->SetActor(actor);
     return actor;
 }
 
 physics::Actor* PhysicsFactory::CreateMobileSphereActor(Mobile* mobile, Scene* scene, float radius)
 {
-    physics::World* world = SceneWorld(scene);
-    if (!mobile || !world)
-    {
-        GAME_ASSERT(mobile);
-        return nullptr;
-    }
     physics::Actor* actor =
-        CreateShapeActor(world, ActorType::Static, MobilePose(mobile),
-                         MakeSphere(radius, CollisionGroup_Trigger, kTriggerFlags), new ActorUserData(mobile));
-    mobile->SetSecondActor(actor);
+        CreateAtMobile(mobile, scene, ActorType::Static, MakeSphere(radius, CollisionGroup_Trigger, kTriggerFlags));
+    if (actor)
+        mobile->SetSecondActor(actor);
     return actor;
 }
 
 physics::Actor* PhysicsFactory::CreateMobileTriggerBox(const Ogre::Vector3& size, Mobile* mobile, Scene* scene)
 {
-    physics::World* world = SceneWorld(scene);
-    if (!mobile || !world)
-    {
-        GAME_ASSERT(mobile);
-        return nullptr;
-    }
-    physics::Actor* actor =
-        CreateShapeActor(world, ActorType::Static, MobilePose(mobile),
-                         MakeBox(ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags),
-                         new ActorUserData(mobile));
-    mobile->SetSecondActor(actor);
+    physics::Actor* actor = CreateAtMobile(mobile, scene, ActorType::Static,
+                                           MakeBox(ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags));
+    if (actor)
+        mobile->SetSecondActor(actor);
     return actor;
 }
 

@@ -138,6 +138,9 @@ private:
         ReleaseActor(actor);
         (owner->*set)(nullptr);
     }
+    // An actor of one shape at the object's pose with the object's record.
+    physics::Actor* CreateAtMobile(Mobile* mobile, Scene* scene, physics::ActorType type,
+                                   const physics::ShapeDesc& shape);
     // A dynamic box of the object's entity bounds as the object's actor.
     physics::Actor* CreateEntityBoxActor(Mobile* mobile, Scene* scene, uint32_t group, uint32_t flags);
     // The scene's physics world; asserts and answers null without one.
