@@ -4,6 +4,7 @@
 #include <string>
 
 #include <OgreMesh.h>
+#include <OgreMeshManager.h>
 
 #include "combat/DetectSystem.h"
 #include "core/LoadSaveSystem.h"
@@ -348,6 +349,30 @@ PhysicsFactory::MeshPtr PhysicsFactory::CookMesh(const std::string& name, const 
         data.vertices.emplace_back(v.x, v.y, v.z);
     data.indices = std::move(indices);
     return CookTriangles(name, data);
+}
+
+PhysicsFactory::MeshPtr PhysicsFactory::GetTriangleMesh(const std::string& meshName)
+{
+    const std::string name = GetCookedMeshFileName(meshName);
+    if (MeshPtr mesh = FindCookedMesh(name))
+        return mesh;
+    if (MeshPtr mesh = LoadCookedMesh(name))
+        return mesh;
+    Ogre::MeshPtr mesh;
+    try
+    {
+        mesh = Ogre::MeshManager::getSingleton().load(meshName, "General");
+    }
+    catch (const Ogre::Exception& e)
+    {
+        LogErr("PhysicsFactory::GetTriangleMesh: " + e.getDescription(), 2);
+    }
+    if (!mesh)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return CookMesh(name, *mesh);
 }
 
 std::vector<std::pair<int, int>> PhysicsFactory::GetLandscapeTileRanges(int terrainSize)

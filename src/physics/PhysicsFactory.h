@@ -108,6 +108,9 @@ public:
     // rows (both ends included).
     MeshPtr CookLandscapeTile(const std::string& name, const Landscape* landscape, int firstColumn, int lastColumn,
                               int firstRow, int lastRow);
+    // The collision mesh of an Ogre mesh: from the cache, else from its
+    // cooked file, else cooked from the mesh loaded in the group "General".
+    MeshPtr GetTriangleMesh(const std::string& meshName);
     void ReleaseCookedMeshes();
     size_t GetCookedMeshCount() const { return m_cookedMeshes.size(); }
 

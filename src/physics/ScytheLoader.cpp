@@ -227,26 +227,29 @@ void ReadMarker(Cursor& in, ScytheMarkerRecord& marker)
     marker.extra = in.Vec("marker record");
 }
 
-void ReadShapes(Cursor& in, float version, std::vector<ScytheShapeRecord>& shapes, const char* what)
+// Reads `count` records with `read`, stopping at the first failure.
+template <class Record, class ReadOne>
+void ReadRecords(Cursor& in, std::vector<Record>& records, size_t count, ReadOne readOne)
 {
-    shapes.resize(in.Count(kShapeMinSize, what));
-    for (ScytheShapeRecord& shape : shapes)
+    records.resize(count);
+    for (Record& record : records)
     {
         if (!in.Ok())
             return;
-        ReadShape(in, version, shape);
+        readOne(record);
     }
+}
+
+void ReadShapes(Cursor& in, float version, std::vector<ScytheShapeRecord>& shapes, const char* what)
+{
+    const size_t count = in.Count(kShapeMinSize, what);
+    ReadRecords(in, shapes, count, [&](ScytheShapeRecord& shape) { ReadShape(in, version, shape); });
 }
 
 void ReadMarkers(Cursor& in, std::vector<ScytheMarkerRecord>& markers, const char* what)
 {
-    markers.resize(in.Count(kMarkerMinSize, what));
-    for (ScytheMarkerRecord& marker : markers)
-    {
-        if (!in.Ok())
-            return;
-        ReadMarker(in, marker);
-    }
+    const size_t count = in.Count(kMarkerMinSize, what);
+    ReadRecords(in, markers, count, [&](ScytheMarkerRecord& marker) { ReadMarker(in, marker); });
 }
 
 template <class Block>
@@ -309,20 +312,10 @@ void ReadActor(Cursor& in, float version, ScytheActorRecord& actor)
                 std::to_string(extraCount) + " are more than the file holds");
         return;
     }
-    actor.shapes.resize(size_t(std::max(shapeCount, 0)));
-    for (ScytheShapeRecord& shape : actor.shapes)
-    {
-        if (!in.Ok())
-            return;
-        ReadShape(in, version, shape);
-    }
-    actor.markers.resize(size_t(std::max(markerCount, 0)));
-    for (ScytheMarkerRecord& marker : actor.markers)
-    {
-        if (!in.Ok())
-            return;
-        ReadMarker(in, marker);
-    }
+    ReadRecords(in, actor.shapes, size_t(std::max(shapeCount, 0)),
+                [&](ScytheShapeRecord& shape) { ReadShape(in, version, shape); });
+    ReadRecords(in, actor.markers, size_t(std::max(markerCount, 0)),
+                [&](ScytheMarkerRecord& marker) { ReadMarker(in, marker); });
     actor.extraBlocks.resize(size_t(std::max(extraCount, 0)));
     for (ScytheExtraBlock& block : actor.extraBlocks)
         in.Bytes(block.data(), block.size(), "actor extra block");
@@ -387,13 +380,8 @@ bool ScytheLoader::ReadBytes(ScytheScene& scene, const uint8_t* bytes, size_t si
     read.version = in.Float("header");
     if (in.Ok() && !std::isfinite(read.version))
         in.Fail("the version is not a number");
-    read.actors.resize(in.Count(kActorFixedSize, "actor count"));
-    for (ScytheActorRecord& actor : read.actors)
-    {
-        if (!in.Ok())
-            break;
-        ReadActor(in, read.version, actor);
-    }
+    const size_t actorCount = in.Count(kActorFixedSize, "actor count");
+    ReadRecords(in, read.actors, actorCount, [&](ScytheActorRecord& actor) { ReadActor(in, read.version, actor); });
     if (read.version >= kScytheVersion14)
         ReadMarkers(in, read.markersA, "marker count");
     ReadJoints(in, read.version, read.joints);

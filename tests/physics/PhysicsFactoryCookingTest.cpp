@@ -155,6 +155,16 @@ TEST(PhysicsFactoryCooking, OgreMeshCooksIntoTheCacheFolderAndLoadsBack)
     factory.ReleaseCookedMeshes();
     EXPECT_EQ(nullptr, factory.LoadCookedMesh(name));
     EXPECT_EQ(1, world.Asserts());
+
+    // The whole order for a model: cache, cooked file, else cook the model.
+    PhysicsFactory::MeshPtr debris = factory.GetTriangleMesh("Debris.mesh");
+    ASSERT_NE(nullptr, debris);
+    EXPECT_EQ(Ogre::MeshManager::getSingleton().getByName("Debris.mesh", "General")->getSubMesh(0)->vertexData->vertexCount,
+              debris->VertexCount());
+    ASSERT_TRUE(fs::remove(local.CacheFile("Debris.mesh.cooked")));
+    EXPECT_EQ(debris, factory.GetTriangleMesh("Debris.mesh")) << "the second request reads no file";
+    EXPECT_EQ(nullptr, factory.GetTriangleMesh("NoSuchModel.mesh"));
+    EXPECT_EQ(2, world.Asserts());
     Ogre::MeshManager::getSingleton().removeAll();
 }
 
