@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <OgreBillboard.h>
+#include <OgreCamera.h>
+#include <OgreRenderWindow.h>
+#include <OgreViewport.h>
 #include <OgreBillboardSet.h>
 #include <OgreEntity.h>
 #include <OgreLight.h>
@@ -20,6 +23,7 @@
 #include "objects/CustomScript.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
+#include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "render/CameraWorld.h"
@@ -506,4 +510,118 @@ TEST(MobileAttachments, AttachedEntityRenderDistanceRules)
         ship.LoadXML(ParseElement(c.xml));
         EXPECT_EQ(ship.GetAttachedEntityRenderDistance(), c.expected);
     }
+}
+
+namespace
+{
+// Counts the pixels whose colour lies within [low, high] on every channel.
+int CountPixels(const std::vector<uint8_t>& rgb, const Ogre::ColourValue& low, const Ogre::ColourValue& high)
+{
+    int count = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    {
+        const float r = rgb[i] / 255.0f, g = rgb[i + 1] / 255.0f, b = rgb[i + 2] / 255.0f;
+        if (r >= low.r && r <= high.r && g >= low.g && g <= high.g && b >= low.b && b <= high.b)
+            ++count;
+    }
+    return count;
+}
+
+// The window's picture as RGB bytes, after rendering a frame.
+std::vector<uint8_t> Shoot(Ogre::Root& root, Ogre::RenderWindow* window)
+{
+    root.renderOneFrame();
+    std::vector<uint8_t> rgb(window->getWidth() * window->getHeight() * 3);
+    Ogre::PixelBox box(window->getWidth(), window->getHeight(), 1, Ogre::PF_BYTE_RGB, rgb.data());
+    window->copyContentsToMemory(box, box);
+    return rgb;
+}
+}
+
+// A real GL window (under Xvfb): an object with child meshes, a bone mesh,
+// a bone particle effect and flared lights is drawn while it is in the
+// current scene, and nothing of it is left once it has gone.
+TEST(MobileSceneWindow, AnObjectIsDrawnWhileInTheCurrentSceneAndGoneAfter)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+    ObjectWorld world;
+    TempDir scripts;
+    Ogre::Root root("", "", "");
+    root.loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/RenderSystem_GL");
+    root.loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Plugin_ParticleFX");
+    root.setRenderSystem(root.getAvailableRenderers().front());
+    root.initialise(false);
+    Ogre::NameValuePairList params;
+    params["hidden"] = "true";
+    Ogre::RenderWindow* window = root.createRenderWindow("Objects in the scene", 320, 240, false, &params);
+    window->setAutoUpdated(true);
+    AddGeneratedMedia(scripts);
+
+    Stellar scene;
+    scene.SetName("Window");
+    Stellar elsewhere;
+    SceneSystem::Get()->ActivateScene(&scene);
+    Ogre::SceneManager* manager = scene.GetSceneManager();
+    ASSERT_TRUE(manager);
+    manager->setAmbientLight(Ogre::ColourValue(0.3f, 0.3f, 0.3f));
+    Ogre::Camera* camera = manager->createCamera("Watcher");
+    Ogre::SceneNode* eye = manager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 3, 14));
+    eye->attachObject(camera);
+    eye->lookAt(Ogre::Vector3(0, 2, 0), Ogre::Node::TS_WORLD);
+    camera->setNearClipDistance(0.1f);
+    camera->setAspectRatio(320.0f / 240.0f);
+    Ogre::Viewport* viewport = window->addViewport(camera);
+    viewport->setBackgroundColour(Ogre::ColourValue::Black);
+
+    Person* probe = new Person();
+    probe->LoadXML(ParseElement(
+        "<person><MID>1100</MID><name>Probe</name><mesh>Person.mesh</mesh>"
+        "<child_entity><child_name>left</child_name><mesh>Beacon.mesh</mesh><offset>-3 0 0</offset>"
+        "  <child_entity><child_name>right</child_name><mesh>Beacon.mesh</mesh><offset>3 0 0</offset>"
+        "  </child_entity></child_entity>"
+        "<attach_mesh>Debris.mesh</attach_mesh><attach_to_bone>RightHand</attach_to_bone>"
+        "<attach_particle>Objects/BeaconGlow</attach_particle><attach_particle_to_bone>Head</attach_particle_to_bone>"
+        "<attached_light><position>0 5.5 0</position><flare_material>Generated/LightFlare</flare_material>"
+        "  <flare_size>1.5</flare_size><flare_colour>1 0 0 1</flare_colour></attached_light>"
+        "<attached_light><position>0 -1 3</position></attached_light></person>"));
+    SceneSystem::Get()->EnterScene(probe, &scene, Ogre::Vector3::ZERO);
+    const std::string debug = "Probe (MID:1100)";
+    const std::vector<std::string> entities = {debug, debug + ": left", debug + ": right",
+                                               debug + ":Debris.mesh:RightHand:1"};
+    for (const std::string& name : entities)
+        EXPECT_TRUE(manager->hasEntity(name)) << name;
+    EXPECT_TRUE(manager->hasParticleSystem(debug + ":Objects/BeaconGlow:Head:1"));
+    EXPECT_TRUE(manager->hasLight(debug + ": attached light 1"));
+    EXPECT_TRUE(manager->hasLight(debug + ": attached light 2"));
+    EXPECT_TRUE(manager->hasBillboardSet(debug + ": light flare"));
+    particles::ParticleManager::Instance().Find(debug + ":Objects/BeaconGlow:Head:1")->FastForward(1.0f);
+
+    const Ogre::ColourValue green(0.0f, 0.6f, 0.0f), greenHigh(0.3f, 1.0f, 0.35f);
+    const Ogre::ColourValue yellow(0.85f, 0.75f, 0.0f), yellowHigh(1.0f, 1.0f, 0.4f);
+    const Ogre::ColourValue red(0.8f, 0.0f, 0.0f), redHigh(1.0f, 0.2f, 0.2f);
+    std::vector<uint8_t> shot = Shoot(root, window);
+    EXPECT_GT(CountPixels(shot, green, greenHigh), 300) << "the two beacon bases";
+    EXPECT_GT(CountPixels(shot, yellow, yellowHigh), 100) << "the beacon lamps";
+    EXPECT_GT(CountPixels(shot, red, redHigh), 100) << "the light flare";
+    // The person itself, lit by its own lights.
+    EXPECT_GT(CountPixels(shot, Ogre::ColourValue(0.2f, 0.15f, 0.1f), Ogre::ColourValue(1.0f, 0.9f, 0.8f)), 300);
+
+    // Gone from the current scene: no named object left, nothing drawn.
+    SceneSystem::Get()->EnterScene(probe, &elsewhere, Ogre::Vector3::ZERO);
+    for (const std::string& name : entities)
+        EXPECT_FALSE(manager->hasEntity(name)) << name;
+    EXPECT_FALSE(manager->hasSceneNode(debug));
+    EXPECT_FALSE(manager->hasParticleSystem(debug + ":Objects/BeaconGlow:Head:1"));
+    EXPECT_FALSE(manager->hasLight(debug + ": attached light 1"));
+    EXPECT_FALSE(manager->hasBillboardSet(debug + ": light flare"));
+    shot = Shoot(root, window);
+    EXPECT_EQ(CountPixels(shot, Ogre::ColourValue(0.05f, 0.05f, 0.05f), Ogre::ColourValue::White), 0);
+    EXPECT_EQ(world.Asserts(), 0);
+
+    window->removeAllViewports();
+    SceneSystem::Get()->DeactivateCurrentScene();
+    elsewhere.Clear();
+    scene.Clear();
+    Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
 }
