@@ -703,6 +703,7 @@ void Mobile::Update(float dt)
     if (m_customScript)
         m_customScript->Update(dt);
     m_healthData->UpdateDamageShader();
+    UpdateRenderDistance();
 }
 
 void Mobile::UpdateInactive(float dt)

@@ -180,8 +180,13 @@ void Scene::ProcessDeleteQueue(float dt, bool force)
         else
             ++it;
     }
+    const bool current = SceneSystem::Get() && SceneSystem::Get()->IsCurrentScene(this) && m_sceneManager;
     for (Mobile* mobile : expired)
     {
+        // An object deleted from the current scene takes its Ogre objects
+        // with it; left behind they would still be drawn.
+        if (current)
+            mobile->RemoveFromScene();
         DetachMobile(mobile);
         delete mobile;
     }

@@ -625,3 +625,19 @@ TEST(MobileSceneWindow, AnObjectIsDrawnWhileInTheCurrentSceneAndGoneAfter)
     scene.Clear();
     Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
 }
+
+TEST_F(MobileSceneTest, AnObjectDeletedFromTheCurrentSceneIsNoLongerDrawn)
+{
+    Ship* wreck = Make<Ship>("ship", "<MID>1100</MID><name>Wreck</name><mesh>Beacon.mesh</mesh>"
+                                     "<attached_light><position>0 1 0</position></attached_light>");
+    ASSERT_TRUE(Manager()->hasEntity("Wreck (MID:1100)"));
+    m_scene.QueueDelete(wreck, 0.5f);
+    m_scene.ProcessDeleteQueue(0.3f, false);
+    EXPECT_TRUE(Manager()->hasEntity("Wreck (MID:1100)"));
+    m_scene.ProcessDeleteQueue(0.3f, false);
+    EXPECT_EQ(m_scene.GetMobile(1100), nullptr);
+    EXPECT_FALSE(Manager()->hasEntity("Wreck (MID:1100)"));
+    EXPECT_FALSE(Manager()->hasSceneNode("Wreck (MID:1100)"));
+    EXPECT_FALSE(Manager()->hasLight("Wreck (MID:1100): attached light 1"));
+    EXPECT_EQ(Asserts(), 0);
+}
