@@ -1303,6 +1303,20 @@ float Mobile::GetAttachedEntityRenderDistance() const
     return m_maxRenderDistance == -1.0f ? kUnlimitedRenderDistance : m_maxRenderDistance;
 }
 
+bool Mobile::HasBone(const std::string& bone) const
+{
+    return m_entity && m_entity->hasSkeleton() && m_entity->getSkeleton()->hasBone(bone);
+}
+
+void Mobile::AttachEntityToBone(Ogre::Entity* entity, const std::string& bone)
+{
+    Ogre::TagPoint* tag = m_entity->attachObjectToBone(bone, entity);
+    tag->setInheritOrientation(m_attachedEntityInheritBoneOrient);
+    tag->setInheritParentEntityOrientation(true);
+    m_boneEntities.emplace_back(bone, entity);
+    entity->setCastShadows(m_castShadows);
+}
+
 bool Mobile::AttachBoneEntities(Scene* scene)
 {
     if (!m_entity)
@@ -1317,7 +1331,7 @@ bool Mobile::AttachBoneEntities(Scene* scene)
         const std::string& bone = boneMesh.first;
         const std::string& mesh = boneMesh.second;
         const std::string name = GetDebugName() + ":" + mesh + ":" + bone + ":" + std::to_string(i++);
-        if (!m_entity->hasSkeleton() || !m_entity->getSkeleton()->hasBone(bone))
+        if (!HasBone(bone))
         {
             GAME_ASSERT_FAIL();
             return false;
@@ -1325,11 +1339,7 @@ bool Mobile::AttachBoneEntities(Scene* scene)
         Ogre::Entity* entity = scene->CreateEntity(nullptr, name, mesh);
         if (!entity)
             return false;
-        Ogre::TagPoint* tag = m_entity->attachObjectToBone(bone, entity);
-        tag->setInheritOrientation(m_attachedEntityInheritBoneOrient);
-        tag->setInheritParentEntityOrientation(true);
-        m_boneEntities.emplace_back(bone, entity);
-        entity->setCastShadows(m_castShadows);
+        AttachEntityToBone(entity, bone);
         entity->setRenderingDistance(GetAttachedEntityRenderDistance());
         entity->setRenderQueueGroup(static_cast<uint8_t>(m_attachedEntityRenderQueue));
     }
@@ -1356,7 +1366,7 @@ void Mobile::AttachMeshToBone(const std::string& mesh, const std::string& bone)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (!m_entity->hasSkeleton() || !m_entity->getSkeleton()->hasBone(bone))
+    if (!HasBone(bone))
     {
         GAME_ASSERT_FAIL();
         return;
@@ -1367,11 +1377,7 @@ void Mobile::AttachMeshToBone(const std::string& mesh, const std::string& bone)
     Ogre::Entity* entity = m_scene->CreateEntity(nullptr, GetDebugName() + ":" + mesh + ":" + bone, mesh);
     if (!entity)
         return;
-    Ogre::TagPoint* tag = m_entity->attachObjectToBone(bone, entity);
-    tag->setInheritOrientation(m_attachedEntityInheritBoneOrient);
-    tag->setInheritParentEntityOrientation(true);
-    m_boneEntities.emplace_back(bone, entity);
-    entity->setCastShadows(m_castShadows);
+    AttachEntityToBone(entity, bone);
     if (m_maxRenderDistance > 0.0f)
         entity->setRenderingDistance(m_maxRenderDistance);
 }

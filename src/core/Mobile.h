@@ -339,6 +339,9 @@ protected:
     float m_nextRenderDistanceCheck = -1.0f;
 
 private:
+    bool HasBone(const std::string& bone) const;
+    // Hangs a bone entity on the main entity's bone and lists it.
+    void AttachEntityToBone(Ogre::Entity* entity, const std::string& bone);
     // Loads the mesh for the bounds of an object without entity.
     Ogre::MeshPtr LoadMeshForBounds() const;
 
