@@ -1,5 +1,6 @@
 #include "world/SceneSystem.h"
 
+#include <OgreCamera.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 
@@ -9,6 +10,7 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "platform/particles/ParticleManager.h"
+#include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
@@ -104,6 +106,10 @@ void SceneSystem::UnloadScene(Scene* scene)
     // The scene's physics world is destroyed here, before the render side.
     if (Ogre::SceneManager* manager = scene->GetSceneManager())
     {
+        // The camera lives in the scene manager: it goes first.
+        CameraSystem* cameras = CameraSystem::Get();
+        if (cameras && cameras->GetCamera() && cameras->GetCamera()->getSceneManager() == manager)
+            cameras->DestroyCamera();
         particles::ParticleManager::Instance().DestroyAll(manager);
         GraphicsSystem* graphics = GraphicsSystem::Get();
         if (graphics && graphics->GetRoot())

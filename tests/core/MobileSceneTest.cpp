@@ -83,11 +83,10 @@ protected:
     }
     ~MobileSceneTest() override
     {
-        if (CameraSystem::Get()->GetCamera())
-            CameraSystem::Get()->DestroyCamera();
-        CameraSystem::Get()->SetWorld(nullptr);
         if (SceneSystem::Get()->GetCurrentScene())
             SceneSystem::Get()->DeactivateCurrentScene();
+        EXPECT_EQ(CameraSystem::Get()->GetCamera(), nullptr) << "the camera goes with its scene";
+        CameraSystem::Get()->SetWorld(nullptr);
         m_scene.Clear();
         m_other.Clear();
         Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
@@ -307,6 +306,20 @@ TEST_F(MobileSceneTest, HidingAnObjectHidesItsParticlesButNotItsLights)
     probe->SetVisible(true);
     EXPECT_TRUE(glow->getVisible());
     EXPECT_TRUE(probe->IsVisible());
+
+    // A faded-out glow is destroyed by the particle manager once its
+    // particles are gone; the object then has nothing left to destroy.
+    probe->FadeOutBoneParticles();
+    particles::ParticleEffect* effect =
+        particles::ParticleManager::Instance().Find("Probe (MID:1100):Objects/BeaconGlow:Head:1");
+    ASSERT_TRUE(effect);
+    EXPECT_TRUE(effect->IsFading());
+    effect->FastForward(3.0f);
+    particles::ParticleManager::Instance().Update();
+    EXPECT_FALSE(Manager()->hasParticleSystem("Probe (MID:1100):Objects/BeaconGlow:Head:1"));
+    probe->SetVisible(false);
+    SceneSystem::Get()->EnterScene(probe, &m_other, Ogre::Vector3::ZERO);
+    EXPECT_EQ(Asserts(), 0);
 }
 
 TEST_F(MobileSceneTest, MaterialClonesAreTheObjectsOwnAndGoAgain)
@@ -451,8 +464,6 @@ TEST_F(MobileSceneTest, StationObjectsAreNeverHiddenByDistance)
         far->UpdateRenderDistance();
     }
     EXPECT_FALSE(far->IsSceneNodeDetached());
-    CameraSystem::Get()->DestroyCamera();
-    CameraSystem::Get()->SetWorld(nullptr);
     SceneSystem::Get()->DeactivateCurrentScene();
     station.Clear();
 }
