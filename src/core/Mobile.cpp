@@ -458,7 +458,7 @@ void Mobile::WriteDelta(XmlElement& e, const Mobile* t)
     if (t ? t->m_timeEnteredScene != m_timeEnteredScene : m_timeEnteredScene != -1.0f)
         WriteFloat(e, "time_entered_scene", m_timeEnteredScene);
     WriteVector3(e, "position", GetPosition());
-    WriteQuaternion(e, "rotation", m_rotation);
+    WriteQuaternion(e, "rotation", GetOrientation());
     if (changed(&Mobile::m_aimOffset))
         WriteVector3(e, "aim_offset", m_aimOffset);
     if (t ? t->m_dockSpot != m_dockSpot : !m_dockSpot.empty())

@@ -350,6 +350,14 @@ TEST_F(MobileSceneTest, PoseComesFromTheNodeWhileThereIsOneAndIsKeptWhenTheScene
     ship->GetSceneNode()->setOrientation(turn);
     EXPECT_TRUE(ship->GetPosition().positionEquals(Ogre::Vector3(4, 0, 0)));
     EXPECT_TRUE(ship->GetDirection().positionEquals(Ogre::Vector3(-1, 0, 0)));
+    // A save made now writes the pose of the node.
+    const XmlElement saved = ship->SaveXML("ship");
+    Ogre::Vector3 savedPosition;
+    Ogre::Quaternion savedRotation;
+    ASSERT_TRUE(XML::ReadVector3(saved, "position", savedPosition, true));
+    ASSERT_TRUE(XML::ReadQuaternion(saved, "rotation", savedRotation, true));
+    EXPECT_TRUE(savedPosition.positionEquals(Ogre::Vector3(4, 0, 0)));
+    EXPECT_TRUE(savedRotation.equals(turn, Ogre::Degree(0.01f)));
 
     // Leaving the scene: the pose is stored, the Ogre objects forgotten with
     // the scene manager, and spawned objects queued for deletion.
