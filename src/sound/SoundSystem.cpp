@@ -565,7 +565,11 @@ bool SoundSystem::ReadSoundFile(const std::string& file, const std::string& reso
     }
     const std::string path = GetSoundFilePath(file);
     Ogre::ResourceGroupManager* resources = Ogre::ResourceGroupManager::getSingletonPtr();
-    if (resources)
+    const bool archived = OptionSystem::Get() && OptionSystem::Get()->use_otar_archive;
+    // Sounds packed in an archive are found through the resource groups;
+    // loose files under the sound folder are read from disk when no
+    // resource location holds them.
+    if (resources && (archived || resources->resourceExistsInAnyGroup(path)))
     {
         try
         {
@@ -592,7 +596,6 @@ bool SoundSystem::ReadSoundFile(const std::string& file, const std::string& reso
             return false;
         }
     }
-    // Without resource groups (tools and tests) the file is read from disk.
     std::ifstream in(path, std::ios::binary);
     if (in)
         data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
