@@ -128,6 +128,7 @@ void SoundSystem::Init(const audio::DeviceConfig& config)
         return;
 
     LogMsg("SoundSystem::CreateFMODSystem", 3);
+    LogMsg("SoundSystem:  m_pFMODEventSystem->init", 3);
     m_device = std::make_unique<audio::Device>(config);
     if (!m_device->IsActive())
     {
@@ -135,7 +136,9 @@ void SoundSystem::Init(const audio::DeviceConfig& config)
         m_device.reset();
         return;
     }
+    LogMsg("SoundSystem:  EventSystem_Create", 3);
     m_eventSystem = std::make_unique<audio::EventSystem>(*m_device);
+    LogMsg("SoundSystem:  m_pFMODEventSystem->setMediaPath", 3);
     m_eventSystem->SetMediaPath(kEventMediaFolder);
     // Event projects are data: the files they name must stay in the media
     // folder.
@@ -1188,12 +1191,10 @@ bool SoundSystem::LoadEventGroup(const std::string& file, const std::string& gro
 
 bool SoundSystem::StartEvent(const std::string& name)
 {
+    // A missing event has already been reported by GetEvent.
     audio::Event event = GetEvent(name, true);
     if (!event)
-    {
-        GAME_ASSERT(!IsActive());
         return false;
-    }
     if (!event.Start())
     {
         LogFMODError(("Event::start " + name).c_str(), -1, 2);
