@@ -441,14 +441,17 @@ void SoundSystem::MuteChannelGroup(bool mute, int group)
         GetSoundtrackCategory().SetMuted(mute);
 }
 
-void SoundSystem::PauseEventCategory(const std::string& category, bool pause)
+bool SoundSystem::PauseEventCategory(const std::string& category, bool pause)
 {
     if (pause)
         m_pausedCategories.insert(ToLower(category));
     else
         m_pausedCategories.erase(ToLower(category));
-    if (IsActive())
-        m_eventSystem->GetCategory(category).SetPaused(pause);
+    if (!IsActive())
+        return false;
+    audio::ChannelGroup found = m_eventSystem->GetCategory(category);
+    found.SetPaused(pause);
+    return found.IsValid();
 }
 
 bool SoundSystem::IsEventCategoryPaused(const std::string& category) const

@@ -87,7 +87,8 @@ public:
     void PauseChannelGroup(int group, bool pause);
     bool IsChannelGroupPaused(int group) const;
     void MuteChannelGroup(bool mute, int group);
-    void PauseEventCategory(const std::string& category, bool pause);
+    // False when sound is off or no loaded project has the category.
+    bool PauseEventCategory(const std::string& category, bool pause);
     bool IsEventCategoryPaused(const std::string& category) const;
 
     // Unpositioned effects. File names are relative to the sound folder;

@@ -145,7 +145,7 @@ TEST(SoundEvents, CategoriesPauseMuteAndReleaseForgetsEveryEvent)
     EXPECT_TRUE(sound->MuteEventCategory("soundtrack", false));
     EXPECT_FALSE(sound->MuteEventCategory("nothing", true));
     sound->SetEventCategoryVolume("Soundtrack", 0.5f);
-    sound->PauseEventCategory("soundtrack", true);
+    EXPECT_TRUE(sound->PauseEventCategory("soundtrack", true));
     EXPECT_LT(world.Layers().first, 0.05 * heard);
     sound->PauseEventCategory("soundtrack", false);
 
@@ -180,6 +180,7 @@ TEST(SoundEvents, WithSoundDisabledEveryNewOperationAnswersItsNeutralValue)
     EXPECT_FLOAT_EQ(sound->GetEventVolume(kTheme), 1.0f);
     EXPECT_TRUE(sound->SetEventVolume(kTheme, 0.5f));
     EXPECT_FALSE(sound->MuteEventCategory("soundtrack", true));
+    EXPECT_FALSE(sound->PauseEventCategory("soundtrack", true));
 
     EXPECT_EQ(sound->PlaySound3DAt("tone.wav", Ogre::Vector3::ZERO, 1, 1, 1, true, -1, -1), 0);
     EXPECT_EQ(sound->PlayDockBeamSound(nullptr, 1, 1, 1, -1, -1), 0);

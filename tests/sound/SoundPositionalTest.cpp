@@ -222,3 +222,24 @@ TEST(SoundPositional, StopAllEndsPositionalSoundsButNotFadingMusic)
     EXPECT_EQ(world.Playing(), 1);
     EXPECT_TRUE(world.Sound()->GetStreamChannel("tone.wav").IsPlaying());
 }
+
+TEST(SoundPositional, TheDockBeamLoopsOnItsNodeAndTheReportListsPlayingAndFadingSounds)
+{
+    soundtest::SoundWorld world(false, "<sounds><sound><type>DockBeam</type><file>tone.wav</file></sound></sounds>");
+    Node dock;
+    dock.node.setPosition(0.0f, 0.0f, -3.0f);
+    const int beam = world.Sound()->PlayDockBeamSound(&dock.node, 10.0f, 0.75f, 0.5f, -1, -1);
+    const Sound3DInstance* record = world.Sound()->Get3DSound(beam);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->channel.GetLoopCount(), -1);
+    EXPECT_EQ(record->channel.GetGroup(), world.Sound()->GetChannelGroup(SoundSystem::Group3D));
+    EXPECT_EQ(record->channel.GetPriority(), 64);
+
+    const int fixed = world.Sound()->PlaySound3DAt("tone.wav", Ogre::Vector3(1, 2, 3), 10.0f, 0.5f, 1.0f, true, -1, -1);
+    world.Sound()->StopSound3D(fixed, 2.0f);
+    const std::string report = world.Sound()->GetDebugReport();
+    EXPECT_NE(report.find("3D Sounds:\n - tone.wav  node=node ch="), std::string::npos) << report;
+    EXPECT_NE(report.find(" pri=0.75\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Fading 3D Sounds:\n - ch= "), std::string::npos) << report;
+    EXPECT_NE(report.find(" t=2\n"), std::string::npos) << report;
+}
