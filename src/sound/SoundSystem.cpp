@@ -518,11 +518,6 @@ void SoundSystem::PlayUISound(int type, bool oncePerFrame)
     PlaySound2D(m_library.GetSoundFile(type), GroupUI, 0.9f, volume, 0.0f, oncePerFrame);
 }
 
-bool SoundSystem::IsSoundTypePlaying(int soundType) const
-{
-    return false;
-}
-
 // Sample caches.
 
 audio::Sound SoundSystem::GetSoundSample2D(const std::string& file)

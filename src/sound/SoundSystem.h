@@ -98,7 +98,6 @@ public:
                      bool oncePerFrame);
     void PlayLibrarySound(int type, int group, float priority, float volume, float pan, bool oncePerFrame);
     void PlayUISound(int type, bool oncePerFrame);
-    bool IsSoundTypePlaying(int soundType) const;
 
     // The sample caches: a sample is decoded once and kept by file name.
     audio::Sound GetSoundSample2D(const std::string& file);

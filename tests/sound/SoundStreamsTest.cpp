@@ -2,6 +2,7 @@
 // device.
 #include <gtest/gtest.h>
 
+#include "core/EnumMap.h"
 #include "sound/SoundTestWorld.h"
 
 using soundtest::SoundWorld;
@@ -195,4 +196,29 @@ TEST(SoundStreams, BadFilesAreLoggedAndSkippedAndPathsOutsideTheMediaAreRefused)
     // Effects are held to the same folder.
     EXPECT_FALSE(sound->GetSoundSample2D("../../secret.wav").IsValid());
     EXPECT_EQ(sound->PlaySound3DAt("sub/../../../secret.wav", Ogre::Vector3::ZERO, 1, 1, 1, false, -1, -1), 0);
+}
+
+TEST(SoundStreams, LibraryStreamsAreFoundByTheirSoundType)
+{
+    SoundWorld world(false, "<sounds><sound><type>EndOfGameSoundtrack</type><file>tone.wav</file></sound>"
+                            "<sound><type>GalacticNews</type><file>news.wav</file></sound></sounds>");
+    world.WriteTone("news.wav", 440.0, 1.0);
+    SoundSystem* sound = world.Sound();
+    const int credits = GetEnum(EnumMap::SoundType, "EndOfGameSoundtrack");
+    const int news = GetEnum(EnumMap::SoundType, "GalacticNews");
+    sound->PlayLibrarySoundStream(credits, SoundSystem::GroupCutscene, true, 0.8f);
+    EXPECT_TRUE(sound->IsLibrarySoundStreamActive(credits));
+    EXPECT_FALSE(sound->IsLibrarySoundStreamActive(news));
+
+    // Re-voluming a library stream that does not play starts it on the
+    // cut-scene group.
+    sound->SetLibrarySoundStreamVolume(news, 0.2f);
+    const audio::Channel channel = sound->GetStreamChannel("news.wav");
+    EXPECT_EQ(channel.GetGroup(), sound->GetChannelGroup(SoundSystem::GroupCutscene));
+    EXPECT_FLOAT_EQ(channel.GetVolume(), 0.2f);
+
+    sound->StopLibrarySound(credits, 0.0f);
+    world.Step(0.05f);
+    EXPECT_FALSE(sound->IsLibrarySoundStreamActive(credits));
+    EXPECT_TRUE(sound->IsLibrarySoundStreamActive(news));
 }
