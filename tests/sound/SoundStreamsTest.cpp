@@ -84,15 +84,28 @@ TEST(SoundStreams, AStreamThatEndedCanBeStartedAgain)
     SoundSystem* sound = world.Sound();
     world.WriteTone("short.wav", 440.0, 0.1);
     sound->PlaySoundStream("short.wav", SoundSystem::GroupVoice, false, 1.0f);
-    world.Step(0.2f);
-    // Ended on the device; started again before or after its end was
-    // reported, its data is freed exactly once.
+    const audio::Channel first = sound->GetStreamChannel("short.wav");
+    // The device plays it out, but its end has not been reported yet.
+    std::vector<float> mixed(2 * 22050);
+    sound->GetDevice()->Render(mixed.data(), 22050);
+    const int asserts = world.Asserts();
     sound->PlaySoundStream("short.wav", SoundSystem::GroupVoice, false, 1.0f);
-    ASSERT_TRUE(StepUntil(world, 1.0f, [&] { return !sound->IsSoundStreamActive("short.wav"); }));
-    sound->PlaySoundStream("short.wav", SoundSystem::GroupVoice, false, 1.0f);
+    const audio::Channel second = sound->GetStreamChannel("short.wav");
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second.IsPlaying());
+
+    // The late report of the first end frees the first buffer only.
+    sound->Tick(0.016f);
+    EXPECT_EQ(world.Asserts(), asserts);
     EXPECT_TRUE(sound->IsSoundStreamActive("short.wav"));
+    EXPECT_EQ(sound->GetSoundFileDataAllocated(), 1);
     ASSERT_TRUE(StepUntil(world, 1.0f, [&] { return !sound->IsSoundStreamActive("short.wav"); }));
     EXPECT_EQ(sound->GetSoundFileDataAllocated(), 0);
+
+    // After the reported end it simply starts afresh.
+    sound->PlaySoundStream("short.wav", SoundSystem::GroupVoice, false, 1.0f);
+    EXPECT_TRUE(sound->IsSoundStreamActive("short.wav"));
+    EXPECT_EQ(sound->GetSoundFileDataAllocated(), 1);
 }
 
 TEST(SoundStreams, VoiceOversPlayInTurnTheFirstAtOneVolumeTheRestAtAnother)
