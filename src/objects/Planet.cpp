@@ -19,6 +19,7 @@ bool Planet::AddToScene(Scene* scene)
 {
     if (!Mobile::AddToScene(scene))
         return false;
-    PhysicsFactory::Get()->CreateMobilePhysics(this, scene, false);
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+        factory->CreateMobilePhysics(this, scene, false);
     return true;
 }

@@ -36,13 +36,17 @@ bool Wormhole::AddToScene(Scene* scene)
     PhysicsFactory* factory = PhysicsFactory::Get();
     if (m_stability == Stable)
     {
-        factory->CreateMobileTriggerBox(Ogre::Vector3(470.0f, 470.0f, 120.0f), this, scene);
+        if (factory)
+            factory->CreateMobileTriggerBox(Ogre::Vector3(470.0f, 470.0f, 120.0f), this, scene);
         return true;
     }
     if (!m_entity)
         return false;
     m_entity->setVisible(false);
-    factory->CreateMobileStaticSphere(this, 100.0f, scene);
-    factory->CreateMobileSphereActor(this, scene, 500.0f);
+    if (factory)
+    {
+        factory->CreateMobileStaticSphere(this, 100.0f, scene);
+        factory->CreateMobileSphereActor(this, scene, 500.0f);
+    }
     return true;
 }

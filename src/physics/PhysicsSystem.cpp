@@ -8,6 +8,7 @@
 
 #include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
+#include "core/MediaPaths.h"
 #include "core/Mobile.h"
 #include "physics/ActorUserData.h"
 #include "physics/CollisionHandler.h"
@@ -176,8 +177,7 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
             if (physics::Actor* second = mobile->GetSecondActor())
                 second->SetGlobalPose(pose);
             // Persons place their nodes from their controllers themselves.
-            Ogre::Entity* entity = mobile->GetEntity();
-            Ogre::SceneNode* node = entity ? entity->getParentSceneNode() : nullptr;
+            Ogre::SceneNode* node = mobile->GetSceneNode();
             if (node && !mobile->IsMobileType(MobileType_Person))
             {
                 node->setPosition(ToOgre(pose.position));
@@ -198,4 +198,9 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
             GAME_ASSERT_FAIL();
         }
     }
+}
+
+std::string PhysicsSystem::ApplyPhysicsFolder(const std::string& name)
+{
+    return kMediaFolder + "physics/" + name;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <list>
 #include <memory>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -56,6 +58,9 @@ public:
     static ActorUserData* GetActorUserData(const physics::Actor* actor);
     // Spins a debris piece's actor.
     void SetDebrisAngularVelocity(Debris* debris, const Ogre::Vector3& velocity);
+
+    // The folder of physics files put in front of a file name.
+    static std::string ApplyPhysicsFolder(const std::string& name);
 
     float GetSlopeSlideSpeed() const { return m_slopeSlideSpeed; }
     void SetSlopeSlideSpeed(float speed) { m_slopeSlideSpeed = speed; }

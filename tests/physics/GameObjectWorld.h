@@ -43,6 +43,7 @@ public:
         this->m_triggerBoxSize = box;
     }
     void SetEntity(Ogre::Entity* entity) { this->m_entity = entity; }
+    void SetMesh(const std::string& mesh) { this->m_mesh = mesh; }
     void SetCollisionGroupOverride(int group) { this->m_collisionGroupOverride = group; }
     void MarkDestroyed() { this->m_destroyed = true; }
 };
@@ -100,6 +101,21 @@ public:
         made->SetScene(&GetScene());
         GetScene().AttachMobile(made.get());
         made->MakeEntity(m_manager, prefab, at);
+        return made;
+    }
+
+    // An object of the kind that makes its own sphere entity when it enters
+    // the scene.
+    template <class T>
+    std::unique_ptr<T> MakeBare(const Ogre::Vector3& at)
+    {
+        T tmpl;
+        tmpl.SetTemplate(true);
+        auto made = std::make_unique<T>(tmpl);
+        made->SetMesh("Prefab_Sphere");
+        made->SetScene(&GetScene());
+        GetScene().AttachMobile(made.get());
+        made->SetPosition(at);
         return made;
     }
 

@@ -225,7 +225,7 @@ TEST(MobileActors, FixedJointNeedsTwoDynamicActors)
 TEST(MobileActors, SecondActorFollowsTheObjectsActorInTheSameFrame)
 {
     GameObjectWorld world;
-    auto ship = world.Make<Ship>(Ogre::Vector3::ZERO);
+    auto ship = world.MakeBare<WithEntity<Ship>>(Ogre::Vector3::ZERO);
     ship->SetTriggerVolume(0.0f, Ogre::Vector3(300.0f, 300.0f, 300.0f));
     ASSERT_TRUE(ship->AddToScene(&world.GetScene()));
     ASSERT_NE(nullptr, ship->GetActor());
@@ -249,12 +249,13 @@ TEST(MobileActors, SecondActorFollowsTheObjectsActorInTheSameFrame)
 TEST(MobileActors, SceneGetsItsPhysicsWorldWhileCurrent)
 {
     GameObjectWorld world;
+    // The test's own scene steps aside without being left.
     world.DestroyWorld();
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    // The scene gets its own scene manager when it becomes current.
     Scene stellar;
-    stellar.SetSceneManager(world.Manager());
-    stellar.SetActive(true);
     stellar.SetGravity(-2.5f);
-    auto rock = world.Make<Asteroid>(Ogre::Vector3(0.0f, 10.0f, 0.0f));
+    auto rock = world.MakeBare<WithEntity<Asteroid>>(Ogre::Vector3(0.0f, 10.0f, 0.0f));
     world.Forget(rock.get());
     rock->SetScene(&stellar);
     stellar.AttachMobile(rock.get());
@@ -311,7 +312,8 @@ TEST(MobileActors, KindsMakeTheirActorsWhenTheyEnterTheScene)
         SCOPED_TRACE(c.name);
         Scene* scene = c.onSurface ? static_cast<Scene*>(&surface) : &world.GetScene();
         SceneSystem::Get()->SetCurrentScene(scene);
-        auto ship = world.Make<Ship>(Ogre::Vector3::ZERO);
+        auto ship = world.MakeBare<WithEntity<Ship>>(Ogre::Vector3::ZERO);
+        ship->SetScene(scene);
         ship->SetStation(c.station);
         ship->SetTemplateName(c.templateName);
         ASSERT_TRUE(ship->AddToScene(scene));
@@ -324,17 +326,17 @@ TEST(MobileActors, KindsMakeTheirActorsWhenTheyEnterTheScene)
     SceneSystem::Get()->SetCurrentScene(&world.GetScene());
     surface.SetPhysicsScene(nullptr);
 
-    auto rock = world.Make<Asteroid>(Ogre::Vector3::ZERO);
+    auto rock = world.MakeBare<WithEntity<Asteroid>>(Ogre::Vector3::ZERO);
     ASSERT_TRUE(rock->AddToScene(&world.GetScene()));
     EXPECT_TRUE(rock->GetActor()->IsDynamic());
     EXPECT_EQ(75, rock->GetEntity()->getRenderQueueGroup());
 
-    auto planet = world.Make<Planet>(Ogre::Vector3(1000.0f, 0.0f, 0.0f));
+    auto planet = world.MakeBare<WithEntity<Planet>>(Ogre::Vector3(1000.0f, 0.0f, 0.0f));
     ASSERT_TRUE(planet->AddToScene(&world.GetScene()));
     EXPECT_TRUE(planet->GetActor()->IsDynamic());
 
     // An unstable wormhole: a hidden body that touches nothing and a large entrance.
-    auto wormhole = world.Make<Wormhole>(Ogre::Vector3(-1000.0f, 0.0f, 0.0f));
+    auto wormhole = world.MakeBare<WithEntity<Wormhole>>(Ogre::Vector3(-1000.0f, 0.0f, 0.0f));
     ASSERT_TRUE(wormhole->AddToScene(&world.GetScene()));
     EXPECT_FALSE(wormhole->GetEntity()->getVisible());
     EXPECT_EQ(CollisionGroup_NonCollidable, wormhole->GetActor()->Shapes()[0]->Group());

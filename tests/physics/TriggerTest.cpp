@@ -97,7 +97,7 @@ TEST(TriggerReports, WalkerIsOfferedTheUsageWhileInsideAndTheOwnerHearsFirst)
 TEST(TriggerReports, AnObjectsOwnVolumeTellsOnlyTheObject)
 {
     GameObjectWorld world;
-    auto owner = world.MakeAs<Watcher>(Ogre::Vector3::ZERO);
+    auto owner = world.MakeBare<Watcher>(Ogre::Vector3::ZERO);
     // The ship's own sphere stays out of the way.
     owner->SetCollisionGroupOverride(CollisionGroup_NonCollidable);
     // A radius and a box: only the sphere is made.
@@ -254,7 +254,7 @@ TEST(TriggerLifetime, ReleasingAnActorInsideAReportWaitsForTheNextRelease)
         bool stillThereAfterRelease = false;
     };
     GameObjectWorld world;
-    auto owner = world.MakeAs<Dropper>(Ogre::Vector3::ZERO);
+    auto owner = world.MakeBare<Dropper>(Ogre::Vector3::ZERO);
     owner->SetCollisionGroupOverride(CollisionGroup_NonCollidable);
     owner->SetTriggerVolume(10.0f, Ogre::Vector3::ZERO);
     owner->AddToScene(&world.GetScene());
