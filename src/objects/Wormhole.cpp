@@ -37,7 +37,10 @@ bool Wormhole::AddToScene(Scene* scene)
     if (m_stability == Stable)
     {
         if (factory)
+        {
+            factory->CreateMobileMeshActor(this, scene, false, GetMeshName());
             factory->CreateMobileTriggerBox(Ogre::Vector3(470.0f, 470.0f, 120.0f), this, scene);
+        }
         return true;
     }
     if (!m_entity)

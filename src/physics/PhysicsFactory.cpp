@@ -627,13 +627,10 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
     physics::World* world = SceneWorld(scene);
     if (!world)
         return nullptr;
-    if (!mobile->GetScythe().empty() || !mobile->GetPhysicsMesh().empty())
-    {
-        // Physics-editor files and physics meshes come from the file caches.
-        LogErr("PhysicsFactory::CreateMobilePhysics: no physics file support for " + mobile->GetDebugName(), 2);
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
+    if (!mobile->GetScythe().empty())
+        return CreateMobileScytheActor(mobile, scene, kinematic);
+    if (!mobile->GetPhysicsMesh().empty())
+        return CreateMobileMeshActor(mobile, scene, kinematic, mobile->GetPhysicsMesh());
 
     // The sphere's radius is the x of the entity's bounding-box corner.
     const Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
@@ -666,6 +663,220 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
                                              MobilePose(mobile), shape, new ActorUserData(mobile), flags);
     mobile->SetActor(actor);
     return actor;
+}
+
+void PhysicsFactory::AdoptBuiltActor(physics::Actor* actor, ActorUserData* userData)
+{
+    RegisterActor(actor);
+    for (physics::Shape* shape : actor->Shapes())
+        shape->SetGroupsMask(m_normalGroupsMask);
+    actor->SetUserData(userData);
+    if (actor->IsDynamic() && actor->GetWorld().Gravity().LengthSquared() == 0.0f)
+    {
+        actor->SetLinearDamping(0.0f);
+        actor->SetAngularDamping(0.0f);
+    }
+}
+
+physics::Actor* PhysicsFactory::CreateMobileScytheActor(Mobile* mobile, Scene* scene, bool kinematic)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!world)
+        return nullptr;
+    // The name comes from data and saves: it must stay inside the physics folder.
+    if (!ScytheLoader::IsSafeRelativePath(mobile->GetScythe()))
+    {
+        LogErr("PhysicsFactory: refused the physics file name \"" + mobile->GetScythe() + "\"", 2);
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const float scale = mobile->GetPhysicsScale();
+    if (scale <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const ScytheScene* file = LoadScytheFile(PhysicsSystem::ApplyPhysicsFolder(mobile->GetScythe()));
+    if (file->actors.empty())
+        return nullptr;
+    GAME_ASSERT(file->actors.size() == 1);
+    physics::Actor* result = nullptr;
+    for (const ScytheActorRecord& cached : file->actors)
+    {
+        if (cached.shapes.empty() && cached.referenceIndex < 0)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        // Built from a copy at the object's origin and scale; the cached
+        // file keeps its values.
+        ScytheActorRecord record = cached;
+        record.position = physics::Vec3();
+        for (ScytheShapeRecord& shape : record.shapes)
+        {
+            shape.position = shape.position / scale;
+            shape.size = shape.size / scale;
+        }
+        physics::Actor* actor = m_scytheLoader.BuildActor(record, *world, physics::Vec3(), physics::Quat());
+        if (!actor)
+        {
+            GAME_ASSERT_FAIL();
+            if (result)
+                AdoptBuiltActor(result, nullptr);
+            return nullptr;
+        }
+        if (result)
+            AdoptBuiltActor(result, nullptr);
+        result = actor;
+    }
+    if (!result)
+        return nullptr;
+    if (kinematic)
+        result->SetKinematic(true);
+    if (mobile->GetCollisionGroupOverride() != CollisionGroup_None)
+        for (physics::Shape* shape : result->Shapes())
+            shape->SetGroup(static_cast<uint32_t>(mobile->GetCollisionGroupOverride()));
+    AdoptBuiltActor(result, new ActorUserData(mobile));
+    result->SetGlobalPose(MobilePose(mobile));
+    mobile->SetActor(result);
+    return result;
+}
+
+physics::Actor* PhysicsFactory::CreateMobileMeshActor(Mobile* mobile, Scene* scene, bool kinematic,
+                                                      const std::string& meshName)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!mobile || !world)
+        return nullptr;
+    if (!ScytheLoader::IsSafeRelativePath(meshName))
+    {
+        LogErr("PhysicsFactory: refused the physics mesh name \"" + meshName + "\"", 2);
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    MeshPtr mesh = GetTriangleMesh(meshName);
+    if (!mesh)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    physics::ShapeDesc shape;
+    shape.type = ShapeType::TriangleMesh;
+    shape.mesh = mesh;
+    shape.group = scene->GetKind() == Scene::KindLandscape
+                      ? GroupFor(mobile, CollisionGroup_CollidableNonMovable)
+                      : static_cast<uint32_t>(CollisionGroup_TriangleMesh);
+    // Triangle meshes cannot be simulated: in a star system, where the
+    // object flies, the actor is moved as a kinematic one.
+    const bool moving = kinematic || scene->GetKind() == Scene::KindStellar;
+    const uint32_t flags = scene->GetKind() == Scene::KindStellar ? physics::ActorFlag::DisableGravity : 0u;
+    physics::Actor* actor = CreateShapeActor(world, moving ? ActorType::Kinematic : ActorType::Static,
+                                             MobilePose(mobile), shape, new ActorUserData(mobile), flags);
+    if (actor)
+        mobile->SetActor(actor);
+    return actor;
+}
+
+physics::Actor* PhysicsFactory::CreateScytheTrigger(const std::string& path, Trigger* trigger, Scene* scene,
+                                                    const Ogre::Vector3& position)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!trigger || !world)
+    {
+        GAME_ASSERT(trigger);
+        return nullptr;
+    }
+    const ScytheScene* file = LoadScytheFile(path);
+    physics::Actor* result = nullptr;
+    for (const ScytheActorRecord& cached : file->actors)
+    {
+        ScytheActorRecord record = cached;
+        if (!record.shapes.empty())
+        {
+            record.shapes.front().triggerOnEnter = true;
+            record.shapes.front().triggerOnLeave = true;
+        }
+        physics::Actor* actor = m_scytheLoader.BuildActor(record, *world, ToPhysics(position), physics::Quat());
+        if (!actor)
+            continue;
+        if (result)
+            AdoptBuiltActor(result, nullptr);
+        result = actor;
+    }
+    if (!result)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    for (physics::Shape* shape : result->Shapes())
+        shape->SetGroup(CollisionGroup_Trigger);
+    AdoptBuiltActor(result, new ActorUserData(trigger));
+    trigger->SetActor(result);
+    return result;
+}
+
+physics::Actor* PhysicsFactory::CreateScytheActor(const Ogre::Quaternion& orientation, const std::string& fileName,
+                                                  const Ogre::Vector3& position, Scene* scene)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!world)
+        return nullptr;
+    if (!ScytheLoader::IsSafeRelativePath(fileName))
+    {
+        LogErr("PhysicsFactory: refused the physics file name \"" + fileName + "\"", 2);
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const ScytheScene* file = LoadScytheFile(PhysicsSystem::ApplyPhysicsFolder(fileName));
+    if (file->actors.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    physics::Actor* result = nullptr;
+    bool first = true;
+    for (const ScytheActorRecord& cached : file->actors)
+    {
+        ScytheActorRecord record = cached;
+        // The first record is scene geometry.
+        if (first)
+        {
+            record.collisionGroup = CollisionGroup_CollidableEnvironment;
+            for (ScytheShapeRecord& shape : record.shapes)
+                shape.collisionGroup = CollisionGroup_CollidableEnvironment;
+            first = false;
+        }
+        physics::Actor* actor =
+            m_scytheLoader.BuildActor(record, *world, ToPhysics(position), ToPhysics(orientation));
+        if (!actor)
+            continue;
+        if (result)
+            AdoptBuiltActor(result, nullptr);
+        result = actor;
+    }
+    if (result)
+        AdoptBuiltActor(result, ActorUserData::ForPagedGeometry());
+    return result;
+}
+
+physics::Actor* PhysicsFactory::CreateTriangleMeshActor(const Ogre::Mesh& mesh, const Ogre::Quaternion& orientation,
+                                                        const Ogre::Vector3& position, Scene* scene)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!world)
+        return nullptr;
+    MeshPtr triangles = GetTriangleMesh(mesh.getName());
+    if (!triangles)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    physics::ShapeDesc shape;
+    shape.type = ShapeType::TriangleMesh;
+    shape.mesh = triangles;
+    shape.group = CollisionGroup_CollidableEnvironment;
+    return CreateShapeActor(world, ActorType::Static, physics::Pose(ToPhysics(position), ToPhysics(orientation)),
+                            shape, ActorUserData::ForPagedGeometry());
 }
 
 physics::Actor* PhysicsFactory::CreateAtMobile(Mobile* mobile, Scene* scene, ActorType type,

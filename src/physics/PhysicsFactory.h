@@ -107,6 +107,19 @@ public:
     physics::Actor* CreateSphereTrigger(const Ogre::Vector3& position, Trigger* trigger, Scene* scene, float radius);
     physics::Actor* CreateBoxTrigger(const Ogre::Vector3& position, const Ogre::Vector3& size, Trigger* trigger,
                                      Scene* scene);
+    // The object's actor from a cooked triangle mesh of the named model:
+    // group 2 (or the override) on a landscape, else 10; static, kinematic
+    // when asked, and kinematic in a star system, where it would move.
+    physics::Actor* CreateMobileMeshActor(Mobile* mobile, Scene* scene, bool kinematic, const std::string& meshName);
+    // A trigger of every record of a physics-editor file at the position.
+    physics::Actor* CreateScytheTrigger(const std::string& path, Trigger* trigger, Scene* scene,
+                                        const Ogre::Vector3& position);
+    // Static scene geometry from a physics-editor file in the physics folder
+    // or from a model's cooked triangle mesh; the caller keeps the actor.
+    physics::Actor* CreateScytheActor(const Ogre::Quaternion& orientation, const std::string& fileName,
+                                      const Ogre::Vector3& position, Scene* scene);
+    physics::Actor* CreateTriangleMeshActor(const Ogre::Mesh& mesh, const Ogre::Quaternion& orientation,
+                                            const Ogre::Vector3& position, Scene* scene);
     // Joins two dynamic actors at the second one's position.
     physics::Joint* CreateFixedJoint(physics::Actor* first, physics::Actor* second, Scene* scene);
 
@@ -201,6 +214,11 @@ private:
         ReleaseActor(actor);
         (owner->*set)(nullptr);
     }
+    // The object's actor from its physics-editor file.
+    physics::Actor* CreateMobileScytheActor(Mobile* mobile, Scene* scene, bool kinematic);
+    // Registers an actor the file reader built and gives it the normal mask
+    // and, when given, its record.
+    void AdoptBuiltActor(physics::Actor* actor, ActorUserData* userData);
     // An actor of one shape at the object's pose with the object's record.
     physics::Actor* CreateAtMobile(Mobile* mobile, Scene* scene, physics::ActorType type,
                                    const physics::ShapeDesc& shape);

@@ -26,39 +26,51 @@ Scene* CurrentScene()
 }
 }
 
+Trigger::Trigger(Mobile* owner, const std::string& physicsFile, const Ogre::Vector3& position)
+{
+    m_associatedMID = owner ? owner->GetMID() : 0;
+    Build(owner ? owner->GetScene() : nullptr, &physicsFile, nullptr, 0.0f, position);
+}
+
 Trigger::Trigger(Mobile* owner, float radius, const Ogre::Vector3& position)
 {
     m_associatedMID = owner ? owner->GetMID() : 0;
-    Build(owner ? owner->GetScene() : nullptr, radius, nullptr, position);
+    Build(owner ? owner->GetScene() : nullptr, nullptr, nullptr, radius, position);
 }
 
 Trigger::Trigger(Mobile* owner, const Ogre::Vector3& size, const Ogre::Vector3& position)
 {
     m_associatedMID = owner ? owner->GetMID() : 0;
-    Build(owner ? owner->GetScene() : nullptr, 0.0f, &size, position);
+    Build(owner ? owner->GetScene() : nullptr, nullptr, &size, 0.0f, position);
+}
+
+Trigger::Trigger(int decorId, const std::string& physicsFile, const Ogre::Vector3& position) : m_decorId(decorId)
+{
+    Build(CurrentScene(), &physicsFile, nullptr, 0.0f, position);
 }
 
 Trigger::Trigger(int decorId, float radius, const Ogre::Vector3& position) : m_decorId(decorId)
 {
-    Build(CurrentScene(), radius, nullptr, position);
+    Build(CurrentScene(), nullptr, nullptr, radius, position);
 }
 
 Trigger::Trigger(int decorId, const Ogre::Vector3& size, const Ogre::Vector3& position) : m_decorId(decorId)
 {
-    Build(CurrentScene(), 0.0f, &size, position);
+    Build(CurrentScene(), nullptr, &size, 0.0f, position);
 }
 
 Trigger::Trigger(Scene* scene, float radius, const Ogre::Vector3& position)
 {
-    Build(scene, radius, nullptr, position);
+    Build(scene, nullptr, nullptr, radius, position);
 }
 
 Trigger::Trigger(Scene* scene, const Ogre::Vector3& size, const Ogre::Vector3& position)
 {
-    Build(scene, 0.0f, &size, position);
+    Build(scene, nullptr, &size, 0.0f, position);
 }
 
-void Trigger::Build(Scene* scene, float radius, const Ogre::Vector3* size, const Ogre::Vector3& position)
+void Trigger::Build(Scene* scene, const std::string* physicsFile, const Ogre::Vector3* size, float radius,
+                    const Ogre::Vector3& position)
 {
     const SceneSystem* scenes = SceneSystem::Get();
     if (!scene || !scenes || !scenes->IsCurrentScene(scene))
@@ -68,7 +80,9 @@ void Trigger::Build(Scene* scene, float radius, const Ogre::Vector3* size, const
         return;
     }
     PhysicsFactory* factory = PhysicsFactory::Get();
-    if (size)
+    if (physicsFile)
+        factory->CreateScytheTrigger(*physicsFile, this, scene, position);
+    else if (size)
         factory->CreateBoxTrigger(position, *size, this, scene);
     else
         factory->CreateSphereTrigger(position, this, scene, radius);

@@ -20,9 +20,11 @@ class Trigger
 {
 public:
     // Owned by an object, in the object's scene.
+    Trigger(Mobile* owner, const std::string& physicsFile, const Ogre::Vector3& position);
     Trigger(Mobile* owner, float radius, const Ogre::Vector3& position);
     Trigger(Mobile* owner, const Ogre::Vector3& size, const Ogre::Vector3& position);
     // Owned by the decor of that id, in the current scene.
+    Trigger(int decorId, const std::string& physicsFile, const Ogre::Vector3& position);
     Trigger(int decorId, float radius, const Ogre::Vector3& position);
     Trigger(int decorId, const Ogre::Vector3& size, const Ogre::Vector3& position);
     // Owned by the given scene.
@@ -60,8 +62,11 @@ public:
     }
 
 private:
-    // Makes the actor and registers with the scene when it is current.
-    void Build(Scene* scene, float radius, const Ogre::Vector3* size, const Ogre::Vector3& position);
+    // Makes the actor of the shape (a physics-editor file, a box of the
+    // size or a sphere of the radius) and registers with the scene when it
+    // is current.
+    void Build(Scene* scene, const std::string* physicsFile, const Ogre::Vector3* size, float radius,
+               const Ogre::Vector3& position);
 
     int m_id = -1;
     MID m_associatedMID = 0;

@@ -44,6 +44,12 @@ public:
     }
     void SetEntity(Ogre::Entity* entity) { this->m_entity = entity; }
     void SetMesh(const std::string& mesh) { this->m_mesh = mesh; }
+    void SetPhysicsFile(const std::string& file, float scale)
+    {
+        this->m_scythe = file;
+        this->m_physicsScale = scale;
+    }
+    void SetPhysicsMesh(const std::string& mesh) { this->m_physicsMesh = mesh; }
     void SetCollisionGroupOverride(int group) { this->m_collisionGroupOverride = group; }
     void MarkDestroyed() { this->m_destroyed = true; }
 };
