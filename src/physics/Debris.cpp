@@ -41,27 +41,16 @@ Debris::Debris(const std::string& mesh, const Ogre::Vector3& position, const Ogr
     : m_endTime(GameTime() + lifetime)
 {
     Scene* scene = CurrentScene();
-    Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
-    if (!manager)
+    if (!scene || !scene->GetSceneManager())
         return;
     const std::string name = mesh + " #" + std::to_string(s_debrisCounter++);
-    if (manager->hasSceneNode(name))
-    {
-        GAME_ASSERT_FAIL();
+    Ogre::SceneNode* node = scene->CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    if (!node)
         return;
-    }
-    Ogre::SceneNode* node = manager->getRootSceneNode()->createChildSceneNode(name);
     node->setScale(scale, scale, scale);
-    try
-    {
-        m_entity = manager->createEntity(name, mesh);
-    }
-    catch (const Ogre::Exception& e)
-    {
-        LogErr(e.getFullDescription(), 2);
+    m_entity = scene->CreateEntity(node, name, mesh);
+    if (!m_entity)
         return;
-    }
-    node->attachObject(m_entity);
     const OptionSystem* options = OptionSystem::Get();
     if (options && options->show_bounding_box)
         node->showBoundingBox(true);
@@ -80,10 +69,8 @@ Debris::~Debris()
     }
     if (m_entity && manager)
     {
-        const std::string name = m_entity->getName();
-        if (manager->hasSceneNode(name))
-            manager->destroySceneNode(name);
-        manager->destroyEntity(m_entity);
+        scene->DestroySceneNodeByName(m_entity->getName());
+        scene->DestroyEntity(m_entity);
         m_entity = nullptr;
     }
     else
@@ -141,10 +128,8 @@ bool Debris::PlayImpactSound(const Ogre::Vector3& point)
         return false;
     m_lastImpactSoundTime = now;
     const std::string& file = m_impactSounds[MathUtil::Rand() % m_impactSounds.size()];
-    // Played in the positional group; the point is not used until the sound
-    // system has positional one-shot effects.
     if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlaySound2D(file, SoundSystem::Group3D, 0.6f, m_impactVolume, 0.0f, false);
+        sound->PlaySound3DAt(file, point, 0.6f, 0.7f, m_impactVolume, false, -1.0f, -1.0f);
     return true;
 }
 
