@@ -678,57 +678,79 @@ void PhysicsFactory::AdoptBuiltActor(physics::Actor* actor, ActorUserData* userD
     }
 }
 
-physics::Actor* PhysicsFactory::CreateMobileScytheActor(Mobile* mobile, Scene* scene, bool kinematic)
+const ScytheScene* PhysicsFactory::LoadPhysicsFolderFile(const std::string& fileName)
 {
-    physics::World* world = SceneWorld(scene);
-    if (!world)
-        return nullptr;
     // The name comes from data and saves: it must stay inside the physics folder.
-    if (!ScytheLoader::IsSafeRelativePath(mobile->GetScythe()))
+    if (!ScytheLoader::IsSafeRelativePath(fileName))
     {
-        LogErr("PhysicsFactory: refused the physics file name \"" + mobile->GetScythe() + "\"", 2);
+        LogErr("PhysicsFactory: refused the physics file name \"" + fileName + "\"", 2);
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    const float scale = mobile->GetPhysicsScale();
-    if (scale <= 0.0f)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    const ScytheScene* file = LoadScytheFile(PhysicsSystem::ApplyPhysicsFolder(mobile->GetScythe()));
-    if (file->actors.empty())
-        return nullptr;
-    GAME_ASSERT(file->actors.size() == 1);
+    return LoadScytheFile(PhysicsSystem::ApplyPhysicsFolder(fileName));
+}
+
+physics::Actor* PhysicsFactory::BuildRecords(const ScytheScene& file, physics::World& world,
+                                             const physics::Pose& pose,
+                                             const std::function<bool(ScytheActorRecord&, size_t)>& prepare,
+                                             bool giveUpOnFailure)
+{
     physics::Actor* result = nullptr;
-    for (const ScytheActorRecord& cached : file->actors)
+    for (size_t i = 0; i < file.actors.size(); ++i)
     {
-        if (cached.shapes.empty() && cached.referenceIndex < 0)
-        {
-            GAME_ASSERT_FAIL();
+        // A copy: the cached file keeps its values.
+        ScytheActorRecord record = file.actors[i];
+        if (!prepare(record, i))
             continue;
-        }
-        // Built from a copy at the object's origin and scale; the cached
-        // file keeps its values.
-        ScytheActorRecord record = cached;
-        record.position = physics::Vec3();
-        for (ScytheShapeRecord& shape : record.shapes)
-        {
-            shape.position = shape.position / scale;
-            shape.size = shape.size / scale;
-        }
-        physics::Actor* actor = m_scytheLoader.BuildActor(record, *world, physics::Vec3(), physics::Quat());
-        if (!actor)
+        physics::Actor* actor = m_scytheLoader.BuildActor(record, world, pose.position, pose.orientation);
+        if (!actor && giveUpOnFailure)
         {
             GAME_ASSERT_FAIL();
             if (result)
                 AdoptBuiltActor(result, nullptr);
             return nullptr;
         }
+        if (!actor)
+            continue;
+        // Every actor but the last one stays without a record.
         if (result)
             AdoptBuiltActor(result, nullptr);
         result = actor;
     }
+    return result;
+}
+
+physics::Actor* PhysicsFactory::CreateMobileScytheActor(Mobile* mobile, Scene* scene, bool kinematic)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!world)
+        return nullptr;
+    const float scale = mobile->GetPhysicsScale();
+    if (scale <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const ScytheScene* file = LoadPhysicsFolderFile(mobile->GetScythe());
+    if (!file || file->actors.empty())
+        return nullptr;
+    GAME_ASSERT(file->actors.size() == 1);
+    // Built at the object's origin and at its scale.
+    auto prepare = [scale](ScytheActorRecord& record, size_t) {
+        if (record.shapes.empty() && record.referenceIndex < 0)
+        {
+            GAME_ASSERT_FAIL();
+            return false;
+        }
+        record.position = physics::Vec3();
+        for (ScytheShapeRecord& shape : record.shapes)
+        {
+            shape.position = shape.position / scale;
+            shape.size = shape.size / scale;
+        }
+        return true;
+    };
+    physics::Actor* result = BuildRecords(*file, *world, physics::Pose(), prepare, true);
     if (!result)
         return nullptr;
     if (kinematic)
@@ -786,23 +808,16 @@ physics::Actor* PhysicsFactory::CreateScytheTrigger(const std::string& path, Tri
         GAME_ASSERT(trigger);
         return nullptr;
     }
-    const ScytheScene* file = LoadScytheFile(path);
-    physics::Actor* result = nullptr;
-    for (const ScytheActorRecord& cached : file->actors)
-    {
-        ScytheActorRecord record = cached;
+    auto prepare = [](ScytheActorRecord& record, size_t) {
         if (!record.shapes.empty())
         {
             record.shapes.front().triggerOnEnter = true;
             record.shapes.front().triggerOnLeave = true;
         }
-        physics::Actor* actor = m_scytheLoader.BuildActor(record, *world, ToPhysics(position), physics::Quat());
-        if (!actor)
-            continue;
-        if (result)
-            AdoptBuiltActor(result, nullptr);
-        result = actor;
-    }
+        return true;
+    };
+    physics::Actor* result =
+        BuildRecords(*LoadScytheFile(path), *world, physics::Pose(ToPhysics(position)), prepare, false);
     if (!result)
     {
         GAME_ASSERT_FAIL();
@@ -821,39 +836,26 @@ physics::Actor* PhysicsFactory::CreateScytheActor(const Ogre::Quaternion& orient
     physics::World* world = SceneWorld(scene);
     if (!world)
         return nullptr;
-    if (!ScytheLoader::IsSafeRelativePath(fileName))
-    {
-        LogErr("PhysicsFactory: refused the physics file name \"" + fileName + "\"", 2);
-        GAME_ASSERT_FAIL();
+    const ScytheScene* file = LoadPhysicsFolderFile(fileName);
+    if (!file)
         return nullptr;
-    }
-    const ScytheScene* file = LoadScytheFile(PhysicsSystem::ApplyPhysicsFolder(fileName));
     if (file->actors.empty())
     {
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    physics::Actor* result = nullptr;
-    bool first = true;
-    for (const ScytheActorRecord& cached : file->actors)
-    {
-        ScytheActorRecord record = cached;
-        // The first record is scene geometry.
-        if (first)
+    // The first record is scene geometry.
+    auto prepare = [](ScytheActorRecord& record, size_t index) {
+        if (index == 0)
         {
             record.collisionGroup = CollisionGroup_CollidableEnvironment;
             for (ScytheShapeRecord& shape : record.shapes)
                 shape.collisionGroup = CollisionGroup_CollidableEnvironment;
-            first = false;
         }
-        physics::Actor* actor =
-            m_scytheLoader.BuildActor(record, *world, ToPhysics(position), ToPhysics(orientation));
-        if (!actor)
-            continue;
-        if (result)
-            AdoptBuiltActor(result, nullptr);
-        result = actor;
-    }
+        return true;
+    };
+    physics::Actor* result = BuildRecords(*file, *world, physics::Pose(ToPhysics(position), ToPhysics(orientation)),
+                                          prepare, false);
     if (result)
         AdoptBuiltActor(result, ActorUserData::ForPagedGeometry());
     return result;

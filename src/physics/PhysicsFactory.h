@@ -214,6 +214,15 @@ private:
         ReleaseActor(actor);
         (owner->*set)(nullptr);
     }
+    // A physics-editor file of the physics folder; null for a name that
+    // would lead out of it.
+    const ScytheScene* LoadPhysicsFolderFile(const std::string& fileName);
+    // Builds every record the preparation keeps (it changes a copy) at the
+    // pose; all but the last built are adopted without a record, the last is
+    // answered as it is. A failed build gives up when asked.
+    physics::Actor* BuildRecords(const ScytheScene& file, physics::World& world, const physics::Pose& pose,
+                                 const std::function<bool(ScytheActorRecord&, size_t)>& prepare,
+                                 bool giveUpOnFailure);
     // The object's actor from its physics-editor file.
     physics::Actor* CreateMobileScytheActor(Mobile* mobile, Scene* scene, bool kinematic);
     // Registers an actor the file reader built and gives it the normal mask
