@@ -162,6 +162,38 @@ TEST(FileActors, BoardingBeamFromAFileOffersTheShipToWhoeverWalksIn)
     world.Forget(walker.get());
 }
 
+TEST(FileActors, SceneGeometryFromAFileIsPlacedAndOnlyItsLastActorCarriesARecord)
+{
+    MediaTree media;
+    phswriter::File rocks = HullFile();
+    rocks.actors[0].isStatic = true;
+    rocks.actors[0].group = 3;
+    rocks.actors.push_back(rocks.actors[0]);
+    rocks.actors[1].position = {0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(phswriter::WriteFile(media.PhysicsFile("rocks.phs"), rocks));
+    GameObjectWorld world;
+
+    const Ogre::Quaternion turn(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    physics::Actor* last = PhysicsFactory::Get()->CreateScytheActor(turn, "rocks.phs", Ogre::Vector3(100.0f, 0.0f, 0.0f),
+                                                                    &world.GetScene());
+
+    ASSERT_NE(nullptr, last);
+    ASSERT_EQ(2u, world.World().Actors().size());
+    physics::Actor* first = world.World().Actors()[0];
+    EXPECT_EQ(last, world.World().Actors()[1]);
+    EXPECT_TRUE(PhysicsFactory::Get()->IsRegisteredActor(first));
+    EXPECT_EQ(nullptr, first->UserData());
+    EXPECT_TRUE(PhysicsSystem::GetActorUserData(last)->m_bPagedGeometry);
+    EXPECT_EQ(CollisionGroup_CollidableEnvironment, first->Shapes()[0]->Group());
+    // The first record's origin (5, 5, 5) turned a quarter about y, then moved.
+    EXPECT_NEAR(105.0f, first->Position().x, 1e-3f);
+    EXPECT_NEAR(-5.0f, first->Position().z, 1e-3f);
+    EXPECT_EQ(PhysicsFactory::Get()->GetNormalGroupsMask(), last->Shapes()[0]->GetGroupsMask());
+    EXPECT_EQ(nullptr, PhysicsFactory::Get()->CreateScytheActor(turn, "none.phs", Ogre::Vector3::ZERO,
+                                                                &world.GetScene()));
+    EXPECT_EQ(1, world.Asserts());
+}
+
 // A flat triangle 20 wide under the model name, in the cooked-mesh cache.
 void CacheFloorMesh(const std::string& model)
 {
