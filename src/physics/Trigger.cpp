@@ -80,6 +80,11 @@ void Trigger::Build(Scene* scene, const std::string* physicsFile, const Ogre::Ve
         return;
     }
     PhysicsFactory* factory = PhysicsFactory::Get();
+    if (!factory)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     if (physicsFile)
         factory->CreateScytheTrigger(*physicsFile, this, scene, position);
     else if (size)
@@ -95,7 +100,8 @@ Trigger::~Trigger()
     const GameSystem* game = GameSystem::Get();
     if (game && game->ShouldQuit())
         return;
-    PhysicsFactory::Get()->ReleaseTriggerActor(this);
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+        factory->ReleaseTriggerActor(this);
     Scene* scene = CurrentScene();
     if (!scene)
     {
@@ -135,8 +141,9 @@ void Trigger::OnEnter(Mobile* mobile)
     GAME_ASSERT(!HasOccupant(mobile->GetMID()));
     m_occupants.insert(mobile->GetMID());
     mobile->AddTriggerOccupant(m_id);
-    if (m_usageType != 0)
-        UsageSystem::Get()->AddUsage(mobile, m_usageType, m_associatedMID, -1.0f, m_usageText);
+    UsageSystem* usage = UsageSystem::Get();
+    if (m_usageType != 0 && usage)
+        usage->AddUsage(mobile, m_usageType, m_associatedMID, -1.0f, m_usageText);
 }
 
 void Trigger::OnLeave(Mobile* mobile)
@@ -151,6 +158,7 @@ void Trigger::OnLeave(Mobile* mobile)
     GAME_ASSERT(HasOccupant(mobile->GetMID()));
     m_occupants.erase(mobile->GetMID());
     mobile->RemoveTriggerOccupant(m_id);
-    if (m_usageType != 0)
-        UsageSystem::Get()->RemoveUsage(mobile, m_usageType, m_associatedMID);
+    UsageSystem* usage = UsageSystem::Get();
+    if (m_usageType != 0 && usage)
+        usage->RemoveUsage(mobile, m_usageType, m_associatedMID);
 }
