@@ -21,6 +21,7 @@
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
+#include "story/TutorialSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -199,6 +200,10 @@ void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3&
             float damage = kRamDamageFraction * ship->GetHealthData()->max_health;
             if (other->IsMobileType(MobileType_Asteroid))
                 damage *= 2.0f;
+            // The instructor's ship is spared half while it teaches.
+            const TutorialSystem* tutorial = TutorialSystem::Get();
+            if (tutorial && tutorial->GetInstructorShipMID() != 0 && ship->GetMID() == tutorial->GetInstructorShipMID())
+                damage *= 0.5f;
             if (!IsSceneJustActivated())
             {
                 if (DamageSystem* damageSystem = DamageSystem::Get())
@@ -207,6 +212,8 @@ void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3&
                 ship->SetTimeLastCollision(now);
             }
         }
+        if (TutorialSystem* tutorial = TutorialSystem::Get())
+            tutorial->OnInstructorShipHit(ship, other);
     }
     PlayShipHitFeedback(ship);
 }

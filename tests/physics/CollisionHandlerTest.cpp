@@ -3,6 +3,7 @@
 #include "physics/CollisionHandler.h"
 #include "physics/Debris.h"
 #include "physics/GameObjectWorld.h"
+#include "story/TutorialSystem.h"
 #include "world/Landscape.h"
 
 namespace
@@ -179,6 +180,41 @@ TEST(CollisionHandlerRamming, DamageFollowsTheKindsAndTheGates)
         world.Forget(ship.get());
         world.Forget(other.get());
     }
+}
+
+TEST(CollisionHandlerRamming, InstructorShipIsSparedHalfAndCountsLessonHitsEveryThreeSeconds)
+{
+    GameObjectWorld world;
+    TutorialSystem::Create();
+    auto instructor = world.Make<Ship>(Ogre::Vector3::ZERO);
+    auto pupil = world.Make<Ship>(Ogre::Vector3(100.0f, 0.0f, 0.0f), 1000.0f);
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    tutorial->SetInstructorShipMID(instructor->GetMID());
+    tutorial->SetStep(49);
+    CameraSystem::Get()->SetWatchedMID(pupil->GetMID());
+
+    // Of the lesson hits only those at 100 and 106 are 3 s apart.
+    const float times[] = {100.0f, 100.5f, 102.5f, 106.0f};
+    for (float t : times)
+    {
+        world.SetGameTime(t);
+        Handler().OnMobileContact(pupil.get(), instructor.get(), Ogre::Vector3::ZERO, ContactEvent::StartTouch);
+    }
+    // Ramming damage: 5 % of 200 halved, at 100, 102.5 and 106 (100.5 is
+    // inside the 1 s ramming gate).
+    EXPECT_FLOAT_EQ(15.0f, Damage(*instructor));
+    EXPECT_FLOAT_EQ(150.0f, Damage(*pupil));
+    EXPECT_EQ(2, tutorial->GetInstructorShipHits());
+
+    // Outside the lesson nothing counts.
+    tutorial->SetStep(51);
+    world.SetGameTime(120.0f);
+    Handler().OnMobileContact(pupil.get(), instructor.get(), Ogre::Vector3::ZERO, ContactEvent::StartTouch);
+    EXPECT_EQ(2, tutorial->GetInstructorShipHits());
+    EXPECT_EQ(0, world.Asserts());
+    world.Forget(instructor.get());
+    world.Forget(pupil.get());
+    TutorialSystem::Destroy();
 }
 
 TEST(CollisionHandlerRamming, ExplodedOrQueuedObjectsDoNotRam)
