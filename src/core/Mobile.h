@@ -157,6 +157,18 @@ public:
     void SetActor(physics::Actor* actor) { m_actor = actor; }
     physics::Actor* GetSecondActor() const { return m_secondActor; }
     void SetSecondActor(physics::Actor* actor) { m_secondActor = actor; }
+    // Flight and walking speeds (units per second) and turn rates (degrees
+    // per second), and the facing direction (-z turned by the orientation).
+    float GetVelocity() const { return m_velocity; }
+    void SetVelocity(float velocity) { m_velocity = velocity; }
+    float GetHeading() const { return m_heading; }
+    float GetPitch() const { return m_pitch; }
+    float GetRoll() const { return m_roll; }
+    void SetTurnRates(float heading, float pitch, float roll);
+    float GetStrafeVert() const { return m_strafeVert; }
+    float GetStrafeHorz() const { return m_strafeHorz; }
+    void SetStrafe(float horizontal, float vertical);
+    Ogre::Vector3 GetFacing() const;
     HealthData* GetHealthData() const { return m_healthData; }
     UsageData* GetUsageData() const { return m_usageData; }
     const std::vector<ChildEntityDesc>& GetChildEntities() const { return m_childEntities; }

@@ -1,5 +1,7 @@
 #include "world/Scene.h"
 
+#include "physics/PersonMovementData.h"
+
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
@@ -50,6 +52,8 @@ void Scene::LoadXML(const XmlElement& e)
 {
     ReadStdString(e, "name", m_name, true);
     ReadBool(e, "no_background_update", m_noBackgroundUpdate, false);
+    ReadEnum(e, "surface", m_surface, SurfaceMaterialName, false);
+    ReadStdString(e, "dust_particles", m_dustParticles, false);
     LoadMobiles(e);
 }
 
