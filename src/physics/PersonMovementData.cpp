@@ -12,7 +12,7 @@
 #include "core/MathUtil.h"
 #include "core/Mobile.h"
 #include "core/TimeSystem.h"
-#include "input/InputSystem.h"
+#include "physics/PhysicsSystem.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "world/Landscape.h"
@@ -196,8 +196,7 @@ XmlElement PersonMovementData::SaveXML(const std::string& name)
 
 float PersonMovementData::GetTurnRate() const
 {
-    InputSystem* input = InputSystem::Get();
-    if (m_owner && input && input->GetControlledMID() != 0 && input->GetControlledMID() == m_owner->GetMID())
+    if (PhysicsSystem::IsControlledMobile(m_owner))
         return kPlayerTurnRate;
     const Person* person =
         m_owner && m_owner->IsMobileType(MobileType_Person) ? m_owner->AsPerson() : nullptr;

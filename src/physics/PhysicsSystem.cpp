@@ -254,17 +254,30 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
         if (data->m_pMobile)
         {
             const physics::Pose pose = actor->GlobalPose();
-            const physics::Quat& q = pose.orientation;
-            data->m_pMobile->SetPosition(Ogre::Vector3(pose.position.x, pose.position.y, pose.position.z));
-            data->m_pMobile->SetOrientation(Ogre::Quaternion(q.w, q.x, q.y, q.z));
-            if (physics::Actor* second = data->m_pMobile->GetSecondActor())
-                second->SetGlobalPose(pose);
-            if (Person* person = PersonOf(data->m_pMobile))
+            Mobile* mobile = data->m_pMobile;
+            Person* person = PersonOf(mobile);
+            mobile->SetPosition(Ogre::Vector3(pose.position.x, pose.position.y, pose.position.z));
+            // A character controller stays upright and never turns: a
+            // person's facing is its own, not its controller's.
+            physics::Pose facing = pose;
+            if (person && person->GetMovementData()->GetController())
+            {
+                const Ogre::Quaternion& q = mobile->GetRotation();
+                facing.orientation = physics::Quat(q.w, q.x, q.y, q.z);
+            }
+            else
+            {
+                const physics::Quat& q = pose.orientation;
+                mobile->SetOrientation(Ogre::Quaternion(q.w, q.x, q.y, q.z));
+            }
+            if (physics::Actor* second = mobile->GetSecondActor())
+                second->SetGlobalPose(facing);
+            if (person)
             {
                 PersonMovementData& movement = *person->GetMovementData();
                 if (physics::Actor* box = movement.GetExtendedBulletBox())
                 {
-                    physics::Pose boxPose = pose;
+                    physics::Pose boxPose = facing;
                     Ogre::SceneNode* node = movement.CanAlignToSlope() ? movement.GetEntityNode() : nullptr;
                     if (node)
                     {

@@ -452,6 +452,23 @@ TEST(PersonCommands, CommandsSetSpeedsAndTurnTheFacing)
     EXPECT_EQ(asserts + 1, world.Asserts());
 }
 
+TEST(PersonCommands, ATurnedPersonKeepsItsFacingAndWalksThatWay)
+{
+    PersonTestWorld world;
+    world.AddGround();
+    auto tmpl = Walker();
+    Person* person = world.AddPerson(*tmpl, Ogre::Vector3(0, kCentreAboveGround, 0));
+    world.Control(person);
+    // The player turns 150 degrees per unit: 0.6 units is a quarter turn left.
+    world.Physics().ApplyPersonMovement(person, Movement_Left, 0.6f, 1.0f, false);
+    world.Physics().ApplyPersonMovement(person, Movement_Forward, 1.0f, 1.0f, false);
+    world.Run(1.0f);
+    EXPECT_NEAR(-1.0f, person->GetFacing().x, 1e-4f);
+    const Ogre::Vector3 p = PersonTestWorld::ControllerPosition(person);
+    EXPECT_NEAR(-4.0f, p.x, 0.1f);
+    EXPECT_NEAR(0.0f, p.z, 1e-3f);
+}
+
 TEST(PersonSubSteps, AMissingLoadingScreenIsReportedAndCountsAsHidden)
 {
     PersonTestWorld world;
