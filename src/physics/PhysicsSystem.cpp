@@ -12,6 +12,7 @@
 #include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/MediaPaths.h"
 #include "core/Mobile.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
@@ -719,4 +720,9 @@ void PhysicsSystem::SlideAlongObstacles(Person* person, Ogre::Vector3& d)
     // Squeezed between two others: stand still.
     if (a->m_pMobile != b->m_pMobile)
         d = Ogre::Vector3::ZERO;
+}
+
+std::string PhysicsSystem::ApplyPhysicsFolder(const std::string& name)
+{
+    return kMediaFolder + "physics/" + name;
 }

@@ -95,6 +95,9 @@ public:
 
     static ActorUserData* GetActorUserData(const physics::Actor* actor);
 
+    // The folder of physics files put in front of a file name.
+    static std::string ApplyPhysicsFolder(const std::string& name);
+
     float GetSlopeSlideSpeed() const { return m_slopeSlideSpeed; }
     void SetSlopeSlideSpeed(float speed) { m_slopeSlideSpeed = speed; }
     float GetSlopeWalkSpeed() const { return m_slopeWalkSpeed; }

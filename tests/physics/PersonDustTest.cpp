@@ -120,11 +120,12 @@ TEST_F(PersonDustTest, DustRunsUntilHalfASecondAfterTheLastMovementCommand)
 TEST_F(PersonDustTest, TheBodyLeansWithTheTerrainAtMostEightyDegreesPerSecond)
 {
     // Ground rising 30 degrees towards -z under the person.
-    m_world.AddRamp(30.0f, 20.0f, 60.0f);
+    const float rise = std::tan(Ogre::Degree(30.0f).valueRadians());
+    TestTerrain terrain(m_world, m_scene, [rise](float, float z) { return rise * (128.0f - z); });
     m_tmpl->GetMovementData()->align_to_slope_check_point = {Ogre::Vector3(0, 0, 0.5f),
                                                              Ogre::Vector3(0, 0, -0.5f)};
     BodiedPerson person(*m_tmpl, m_scene);
-    person.SetPosition(Ogre::Vector3(0, 40, 0));
+    person.SetPosition(Ogre::Vector3(64, 40, 64));
     m_world.GetScene().AttachMobile(&person);
     PersonMovementData& data = *person.GetMovementData();
     ASSERT_TRUE(data.CanAlignToSlope());

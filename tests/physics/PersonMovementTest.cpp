@@ -5,6 +5,7 @@
 #include <OgreMath.h>
 
 #include "physics/PersonTestWorld.h"
+#include "core/MathUtil.h"
 #include "ui/UISystem.h"
 
 namespace
@@ -292,9 +293,18 @@ TEST(PersonSteering, SlideDirectionTurnsAwayFromTheOtherPerson)
     }
 }
 
+// Ground rising towards -z at a constant angle.
+std::function<float(float, float)> Incline(float degrees)
+{
+    const float rise = std::tan(Ogre::Degree(degrees).valueRadians());
+    return [rise](float, float z) { return rise * (TestTerrain::kWorldSize - z); };
+}
+
 TEST(PersonWater, ThePlayerDoesNotWalkFromLandIntoTheWater)
 {
-    // A plateau with its top at 10 for z > -3, low ground at 0 beyond; water at 5.
+    // A plateau at 10 for z >= 66 dropping to low ground at 0 for z <= 62;
+    // the water stands at 5.
+    auto plateau = [](float, float z) { return MathUtil::Clamp((z - 62.0f) * 2.5f, 0.0f, 10.0f); };
     struct Case
     {
         bool player;
@@ -303,25 +313,25 @@ TEST(PersonWater, ThePlayerDoesNotWalkFromLandIntoTheWater)
     for (const Case& c : {Case{true, false}, Case{false, true}})
     {
         SCOPED_TRACE(c.player);
-        PersonTestWorld world(Scene::KindLandscape);
+        LandscapeTestWorld land(plateau);
+        PersonTestWorld& world = land.world;
         world.GetScene().AsLandscape()->SetWaterPlane(true, 5.0f);
-        world.AddGround(0.0f, 50.0f);
-        world.AddBox(Ogre::Vector3(0, 5, 20 - 3), Ogre::Vector3(20, 5, 20), CollisionGroup_CollidableTerrain,
-                     Ogre::Quaternion::IDENTITY, false);
         auto tmpl = Walker();
-        Person* person = world.AddPerson(*tmpl, Ogre::Vector3(0, 10 + kCentreAboveGround, -2.5f));
+        Person* person = world.AddPerson(*tmpl, Ogre::Vector3(64, 10 + kCentreAboveGround, 70));
         if (c.player)
             world.Control(person);
         world.Run(0.1f);
         world.Physics().ApplyPersonMovement(person, Movement_Forward, 1.0f, 1.0f, false);
-        world.Run(2.0f);
+        world.Run(3.0f);
         const Ogre::Vector3 p = PersonTestWorld::ControllerPosition(person);
         if (c.entersWater)
+        {
             EXPECT_LT(p.y, 5.0f);
+        }
         else
         {
-            EXPECT_GT(p.y, 10.0f);
-            EXPECT_GT(p.z, -3.0f);
+            EXPECT_GT(p.y, 5.0f + kCentreAboveGround);
+            EXPECT_GT(p.z, 62.0f);
         }
     }
 }
@@ -338,37 +348,35 @@ TEST(PersonSlopes, AnotherPersonOnTooSteepGroundIsPushedDownTheSlope)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.degrees);
-        PersonTestWorld world(Scene::KindLandscape);
-        world.AddRamp(c.degrees, 10.0f, 40.0f);
+        LandscapeTestWorld land(Incline(c.degrees));
         auto tmpl = Walker();
-        Person* person = world.AddPerson(*tmpl, Ogre::Vector3(0, 30, 0));
-        Ogre::Vector3 d(0.0f, 0.0f, 0.0f);
-        world.Physics().ApplySlopeSlide(person, d, 0.025f);
+        Person* person = land.world.AddPerson(*tmpl, Ogre::Vector3(64, 120, 64));
+        Ogre::Vector3 d(0.0f, 0.0f, -1.0f);
+        land.world.Physics().ApplySlopeSlide(person, d, 0.025f);
         const float a = Ogre::Degree(c.degrees).valueRadians();
         EXPECT_NEAR(c.degrees, person->GetPathData()->m_slope, 0.05f);
+        EXPECT_TRUE(person->GetPathData()->m_uphill);
         if (c.pushed)
         {
-            EXPECT_NEAR(15.0f * std::sin(a), d.z, 1e-3f);
+            EXPECT_NEAR(15.0f * std::sin(a) - 1.0f, d.z, 1e-3f);
             EXPECT_NEAR(-15.0f, d.y, 1e-4f);
+            EXPECT_NEAR(0.0f, d.x, 1e-4f);
         }
         else
         {
-            EXPECT_EQ(Ogre::Vector3::ZERO, d);
+            EXPECT_EQ(Ogre::Vector3(0.0f, 0.0f, -1.0f), d);
         }
     }
 }
 
 TEST(PersonSlopes, TheWatchedPersonSlidesFasterEachStepOnTooSteepGround)
 {
-    PersonTestWorld world(Scene::KindLandscape);
-    world.AddRamp(45.0f, 10.0f, 40.0f);
+    LandscapeTestWorld land(Incline(45.0f));
     auto tmpl = Walker(35.0f);
-    const float a = Ogre::Degree(45.0f).valueRadians();
-    // On the surface 5 units up the slope from its foot at z = 10.
-    const Ogre::Vector3 onSlope(0.0f, std::sin(a) * 5.0f, 10.0f - std::cos(a) * 5.0f);
-    Person* person = world.AddPerson(*tmpl, onSlope + Ogre::Vector3(0.0f, 1.2f, 0.0f));
-    world.Watch(person);
-    PhysicsSystem& physics = world.Physics();
+    // Standing on the ground at z = 64, where it lies at 64.
+    Person* person = land.world.AddPerson(*tmpl, Ogre::Vector3(64, 64 + 1.2f, 64));
+    land.world.Watch(person);
+    PhysicsSystem& physics = land.world.Physics();
     const float t = 0.1f;
     // 10 degrees steeper than walkable: S grows by t * 10 / 10 each step.
     for (float expected : {0.1f, 0.2f, 0.3f})
@@ -383,6 +391,30 @@ TEST(PersonSlopes, TheWatchedPersonSlidesFasterEachStepOnTooSteepGround)
     Ogre::Vector3 d = Ogre::Vector3::ZERO;
     physics.ApplySlopeWalking(person, d, t);
     EXPECT_FLOAT_EQ(1.0f, physics.GetSlopeSlideSpeed());
+
+    // In the air nothing changes.
+    physics.SetSlopeSlideSpeed(0.5f);
+    physics.SetMobilePosition(Ogre::Vector3(64, 70, 64), person);
+    d = Ogre::Vector3::ZERO;
+    physics.ApplySlopeWalking(person, d, t);
+    EXPECT_EQ(Ogre::Vector3::ZERO, d);
+    EXPECT_FLOAT_EQ(0.5f, physics.GetSlopeSlideSpeed());
+}
+
+TEST(PersonSlopes, ClimbingTooSteepGroundSlowsTheWatchedPerson)
+{
+    LandscapeTestWorld land(Incline(45.0f));
+    auto tmpl = Walker(35.0f);
+    Person* person = land.world.AddPerson(*tmpl, Ogre::Vector3(64, 64 + 1.2f, 64));
+    land.world.Watch(person);
+    PhysicsSystem& physics = land.world.Physics();
+    // One unit of climb per step takes a sixth off the walk speed.
+    Ogre::Vector3 d(0.0f, 0.0f, -10.0f);
+    physics.ApplySlopeWalking(person, d, 0.1f);
+    EXPECT_NEAR(1.0f - 1.0f / 6.0f, physics.GetSlopeWalkSpeed(), 1e-3f);
+    EXPECT_NEAR(-10.0f * (1.0f - 1.0f / 6.0f), d.z, 1e-2f);
+    EXPECT_FLOAT_EQ(0.0f, physics.GetSlopeSlideSpeed()) << "still climbing: no slide";
+    EXPECT_TRUE(person->GetPathData()->m_uphill);
 }
 
 TEST(PersonSlopes, SlopeSpeedFactorSlowsUphillAnimations)

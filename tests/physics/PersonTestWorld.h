@@ -3,11 +3,15 @@
 // walking person asks (clock, input, camera, intro), person templates from the
 // game's person.xml, and helpers to build ground, ramps, steps and persons.
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <OgreMath.h>
+#include <OgreRoot.h>
+#include <Terrain/OgreTerrain.h>
+#include <Terrain/OgreTerrainGroup.h>
 
 #include "ai/PathData.h"
 #include "core/LogSystem.h"
@@ -20,7 +24,9 @@
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/World.h"
+#include "platform/physics/TriangleMesh.h"
 #include "render/CameraSystem.h"
+#include "render/RenderTestFiles.h"
 #include "story/IntroSystem.h"
 #include "support/TestSupport.h"
 #include "world/Landscape.h"
@@ -184,4 +190,98 @@ private:
     std::unique_ptr<Scene> m_scene;
     physics::World* m_world = nullptr;
     std::vector<Person*> m_persons;
+};
+
+// A landscape's ground made from a height function over world x and z from 0
+// to 128: the engine terrain that answers height and normal questions, and
+// the same surface as a collidable-terrain triangle mesh for the controllers.
+class TestTerrain
+{
+public:
+    static constexpr int kSize = 65;
+    static constexpr float kWorldSize = 128.0f;
+    static constexpr float kCell = kWorldSize / (kSize - 1);
+
+    TestTerrain(PersonTestWorld& world, Ogre::SceneManager* sceneManager, std::function<float(float, float)> height)
+        : m_options(std::make_unique<Ogre::TerrainGlobalOptions>()),
+          m_group(std::make_unique<Group>(sceneManager, Ogre::Terrain::ALIGN_X_Z, kSize, kWorldSize))
+    {
+        // Row r of the terrain lies at world z = 128 - 2 r, column c at x = 2 c.
+        m_heights.resize(size_t(kSize) * kSize);
+        physics::TriangleMeshData mesh;
+        for (int row = 0; row < kSize; ++row)
+        {
+            for (int column = 0; column < kSize; ++column)
+            {
+                const float x = column * kCell;
+                const float z = kWorldSize - row * kCell;
+                m_heights[size_t(row) * kSize + column] = height(x, z);
+                mesh.vertices.push_back(physics::Vec3(x, height(x, z), z));
+            }
+        }
+        for (int row = 0; row + 1 < kSize; ++row)
+        {
+            for (int column = 0; column + 1 < kSize; ++column)
+            {
+                // Corners at (x, z), (x + 2, z), (x + 2, z - 2), (x, z - 2); faces up.
+                const uint32_t a = uint32_t(row * kSize + column);
+                const uint32_t b = a + 1;
+                const uint32_t c = a + 1 + kSize;
+                const uint32_t d = a + kSize;
+                for (uint32_t i : {a, b, d, b, c, d})
+                    mesh.indices.push_back(i);
+            }
+        }
+        Ogre::Terrain* terrain = OGRE_NEW Ogre::Terrain(sceneManager);
+        Ogre::Terrain::ImportData import;
+        import.terrainAlign = Ogre::Terrain::ALIGN_X_Z;
+        import.terrainSize = kSize;
+        import.worldSize = kWorldSize;
+        import.pos = Ogre::Vector3(kWorldSize / 2, 0, kWorldSize / 2);
+        import.inputFloat = m_heights.data();
+        import.deleteInputData = false;
+        terrain->prepare(import);
+        m_group->Put(terrain);
+        m_landscape = world.GetScene().AsLandscape();
+        m_landscape->SetTerrainSize(kSize);
+        m_landscape->SetTerrainGroup(m_group.get());
+
+        physics::ActorDesc desc;
+        physics::ShapeDesc shape;
+        shape.type = physics::ShapeType::TriangleMesh;
+        shape.mesh = physics::TriangleMesh::Create(mesh);
+        shape.group = CollisionGroup_CollidableTerrain;
+        desc.shapes.push_back(shape);
+        PhysicsFactory::Get()->CreateActor(&world.World(), desc, new ActorUserData(m_landscape));
+    }
+
+    ~TestTerrain() { m_landscape->SetTerrainGroup(nullptr); }
+
+private:
+    // Puts a terrain into slot (0, 0) without loading it for rendering.
+    class Group : public Ogre::TerrainGroup
+    {
+    public:
+        using Ogre::TerrainGroup::TerrainGroup;
+        void Put(Ogre::Terrain* terrain) { getTerrainSlot(0, 0, true)->instance = terrain; }
+    };
+
+    std::unique_ptr<Ogre::TerrainGlobalOptions> m_options;
+    std::unique_ptr<Group> m_group;
+    std::vector<float> m_heights;
+    Landscape* m_landscape = nullptr;
+};
+
+// A current landscape with an engine root (no window) for its terrain.
+struct LandscapeTestWorld
+{
+    explicit LandscapeTestWorld(std::function<float(float, float)> height)
+        : root(), sceneManager(root.Get()->createSceneManager()), terrain(world, sceneManager, std::move(height))
+    {
+    }
+    // The world's log comes first: the engine root then uses it.
+    PersonTestWorld world{Scene::KindLandscape};
+    HeadlessRoot root;
+    Ogre::SceneManager* sceneManager = nullptr;
+    TestTerrain terrain;
 };
