@@ -29,14 +29,14 @@ public:
     PathData* GetPathData() const { return m_pathData; }
     int GetCollisionGroupOverride() const { return m_collisionGroupOverride; }
     void SetCollisionGroupOverride(int group) { m_collisionGroupOverride = group; }
-    // Where the scene node sits relative to the controller's centre.
-    const Ogre::Vector3& GetPhysicsOffset() const { return m_physicsOffset; }
-    void SetPhysicsOffset(const Ogre::Vector3& offset) { m_physicsOffset = offset; }
+    // Where the scene node sits relative to the controller's centre (the
+    // object's position offset).
+    const Ogre::Vector3& GetPhysicsOffset() const { return GetPositionOffset(); }
+    void SetPhysicsOffset(const Ogre::Vector3& offset) { SetPositionOffset(offset); }
     // Whether a combat tactic runs for the person (no tactics run yet).
     bool IsTacticRunning() const { return false; }
 
 private:
     PersonMovementData* m_movementData = nullptr;
     PathData* m_pathData = nullptr;
-    Ogre::Vector3 m_physicsOffset = Ogre::Vector3::ZERO;
 };

@@ -51,16 +51,6 @@ void ReadRequiredList(const XmlElement& e, const std::string& key, std::vector<s
     XML::ReadStringVector(e, key, values, required);
 }
 
-// The scene node the owner stands on: the parent of its entity's node.
-Ogre::SceneNode* OwnerSceneNode(const Mobile* owner)
-{
-    Ogre::Entity* entity = owner ? owner->GetEntity() : nullptr;
-    Ogre::SceneNode* node = entity ? entity->getParentSceneNode() : nullptr;
-    if (!node)
-        return nullptr;
-    Ogre::SceneNode* parent = node->getParentSceneNode();
-    return parent ? parent : node;
-}
 }
 
 PersonMovementData::PersonMovementData(Mobile* owner) : MobileData(MobileData_PersonMovement)
@@ -273,7 +263,7 @@ bool PersonMovementData::OnAddToScene(Scene* scene)
         return true;
     }
     Ogre::SceneManager* manager = scene->GetSceneManager();
-    Ogre::SceneNode* ownerNode = OwnerSceneNode(m_owner);
+    Ogre::SceneNode* ownerNode = m_owner->GetSceneNode();
     if (!manager || !ownerNode)
     {
         GAME_ASSERT_FAIL();
@@ -296,7 +286,7 @@ bool PersonMovementData::OnAddToScene(Scene* scene)
         m_dust = nullptr;
         return true;
     }
-    const float r = m_owner->GetEntity() ? m_owner->GetEntity()->getBoundingRadius() : 1.0f;
+    const float r = m_owner->GetBoundingRadius();
     m_dust->setDefaultDimensions(r * r, r * r);
     if (m_dust->getNumEmitters() > 0)
     {
@@ -420,7 +410,7 @@ void PersonMovementData::AlignToSlope(float dt)
         return;
     Landscape* landscape = m_owner->GetScene()->AsLandscape();
     const Ogre::Vector3 position = m_owner->GetPosition();
-    const Ogre::Quaternion orientation = m_owner->GetRotation();
+    const Ogre::Quaternion orientation = m_owner->GetOrientation();
     Ogre::Vector3 sum = Ogre::Vector3::ZERO;
     for (const Ogre::Vector3& point : align_to_slope_check_point)
     {

@@ -244,7 +244,8 @@ bool PhysicsFactory::DescribePersonController(const Person& person, const Scene&
     const bool player = IsPlayerCharacter(person);
     const bool landscape = scene.GetKind() == Scene::KindLandscape;
     const bool station = scene.GetKind() == Scene::KindStation;
-    const Ogre::Vector3 p = person.GetPosition();
+    // A person entering the scene stands where it was stored.
+    const Ogre::Vector3 p = person.GetStoredPosition();
     desc.position = physics::Vec3(p.x, p.y, p.z);
     desc.skinWidth = 0.1f;
 

@@ -257,19 +257,23 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
             const physics::Pose pose = actor->GlobalPose();
             Mobile* mobile = data->m_pMobile;
             Person* person = PersonOf(mobile);
-            mobile->SetPosition(Ogre::Vector3(pose.position.x, pose.position.y, pose.position.z));
+            const Ogre::Vector3 position(pose.position.x, pose.position.y, pose.position.z);
+            mobile->SetPosition(position);
+            mobile->PlaceSceneNode(position);
             // A character controller stays upright and never turns: a
             // person's facing is its own, not its controller's.
             physics::Pose facing = pose;
             if (person && person->GetMovementData()->GetController())
             {
-                const Ogre::Quaternion& q = mobile->GetRotation();
+                const Ogre::Quaternion q = mobile->GetOrientation();
                 facing.orientation = physics::Quat(q.w, q.x, q.y, q.z);
             }
             else
             {
                 const physics::Quat& q = pose.orientation;
-                mobile->SetOrientation(Ogre::Quaternion(q.w, q.x, q.y, q.z));
+                const Ogre::Quaternion orientation(q.w, q.x, q.y, q.z);
+                mobile->SetOrientation(orientation);
+                mobile->OrientSceneNode(orientation);
             }
             if (physics::Actor* second = mobile->GetSecondActor())
                 second->SetGlobalPose(facing);
@@ -499,7 +503,7 @@ void PhysicsSystem::MovePersonController(Person* person, float t)
         return;
     physics::World* world = &controller->GetWorld();
 
-    const Ogre::Vector3 facing = person->GetFacing();
+    const Ogre::Vector3 facing = person->GetDirection();
     Ogre::Vector3 d = facing * person->GetVelocity();
     if (data.vel_strafe != 0.0f)
         d += facing.crossProduct(Ogre::Vector3::UNIT_Y) * data.vel_strafe;

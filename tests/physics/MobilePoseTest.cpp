@@ -184,10 +184,10 @@ TEST(MobileRebound, BounceNumbers)
         Ship model;
         Ship ship(model);
         ship.SetVelocity(c.velocity);
-        ship.SetPosition(Ogre::Vector3(0, 0, 0));
+        ship.SetStoredPosition(Ogre::Vector3(0, 0, 0));
         Ship other;
         other.SetBattleship(c.otherIsBattleship);
-        other.SetOrientation(Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Y));
+        other.SetStoredRotation(Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Y));
         other.SetVelocity(c.otherVelocity);
         if (c.player)
             InputSystem::Get()->SetControlledMID(ship.GetMID());

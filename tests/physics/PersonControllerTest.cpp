@@ -179,7 +179,7 @@ TEST(PersonControllerLife, AControllerWhoseWorldIsGoneIsForgotten)
     auto tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
     tmpl->GetMovementData()->extended_bullet_physics_box = Ogre::Vector3(1.0f, 2.0f, 1.0f);
     Person person(*tmpl);
-    person.SetPosition(Ogre::Vector3(0, 2, 0));
+    person.SetStoredPosition(Ogre::Vector3(0, 2, 0));
     physics::World* other = PhysicsFactory::Get()->CreatePhysicsScene(-9.81f);
     Scene scene;
     scene.SetPhysicsScene(other);

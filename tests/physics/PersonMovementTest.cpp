@@ -475,7 +475,7 @@ TEST(PersonCommands, CommandsSetSpeedsAndTurnTheFacing)
 
     // An idle non-player turns 90 degrees per unit; a half-unit left turn is 45.
     physics.ApplyPersonMovement(person, Movement_Left, 0.5f, 1.0f, false);
-    const Ogre::Vector3 facing = person->GetFacing();
+    const Ogre::Vector3 facing = person->GetDirection();
     EXPECT_NEAR(-std::sqrt(0.5f), facing.x, 1e-4f);
     EXPECT_NEAR(-std::sqrt(0.5f), facing.z, 1e-4f);
 
@@ -495,7 +495,7 @@ TEST(PersonCommands, ATurnedPersonKeepsItsFacingAndWalksThatWay)
     world.Physics().ApplyPersonMovement(person, Movement_Left, 0.6f, 1.0f, false);
     world.Physics().ApplyPersonMovement(person, Movement_Forward, 1.0f, 1.0f, false);
     world.Run(1.0f);
-    EXPECT_NEAR(-1.0f, person->GetFacing().x, 1e-4f);
+    EXPECT_NEAR(-1.0f, person->GetDirection().x, 1e-4f);
     const Ogre::Vector3 p = PersonTestWorld::ControllerPosition(person);
     EXPECT_NEAR(-4.0f, p.x, 0.1f);
     EXPECT_NEAR(0.0f, p.z, 1e-3f);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <OgreMath.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <Terrain/OgreTerrain.h>
 #include <Terrain/OgreTerrainGroup.h>
@@ -54,6 +55,13 @@ public:
         else
             m_scene = std::make_unique<Scene>();
         m_scene->SetName("test scene");
+        // Ogre without a window: persons get their mesh, entity and node.
+        m_root = std::make_unique<HeadlessRoot>(true);
+        m_sceneManager = m_root->Get()->createSceneManager();
+        Ogre::ResourceGroupManager::getSingleton().addResourceLocation(
+            std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", "Models");
+        Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("Models");
+        m_scene->SetSceneManager(m_sceneManager);
         m_scene->SetGravity(gravity);
         SceneSystem::Get()->SetCurrentScene(m_scene.get());
         m_world = PhysicsFactory::Get()->CreatePhysicsScene(gravity);
@@ -74,7 +82,9 @@ public:
         m_scene->SetPhysicsScene(nullptr);
         PhysicsFactory::Get()->DestroyPhysicsScene(m_world);
         SceneSystem::Get()->SetCurrentScene(nullptr);
+        m_scene->SetSceneManager(nullptr);
         m_scene.reset();
+        m_root.reset();
         PersonFactory::Destroy();
         PhysicsFactory::Destroy();
         PhysicsSystem::Destroy();
@@ -86,6 +96,7 @@ public:
     }
 
     Scene& GetScene() const { return *m_scene; }
+    Ogre::SceneManager* GetSceneManager() const { return m_sceneManager; }
     physics::World& World() const { return *m_world; }
     PhysicsSystem& Physics() const { return *PhysicsSystem::Get(); }
     int Asserts() const { return LogSystem::Get()->GetCountedAssertTotal(); }
@@ -97,11 +108,13 @@ public:
         PersonFactory::Get()->LoadTemplates(XML::OpenDocument(path, "people"));
     }
 
-    // A template with a capsule of that size and the walk speed.
+    // A template of the person mesh with a capsule of that size and the walk speed.
     static std::unique_ptr<Person> CapsuleTemplate(float radius, float height, float walkSpeed = 4.0f)
     {
         auto tmpl = std::make_unique<Person>();
         tmpl->SetTemplate(true);
+        xmlp::ParseError error;
+        tmpl->LoadXML(xmlp::ParseDocument("<person><name>walker</name><mesh>Person.mesh</mesh></person>", error));
         PersonMovementData& data = *tmpl->GetMovementData();
         data.capsule_radius = radius;
         data.capsule_height = height;
@@ -115,7 +128,7 @@ public:
     {
         Person* person = new Person(tmpl);
         person->SetTemplate(false);
-        person->SetPosition(position);
+        person->SetStoredPosition(position);
         m_scene->AttachMobile(person);
         person->AddToScene(m_scene.get());
         m_persons.push_back(person);
@@ -187,6 +200,8 @@ public:
 
 private:
     ScopedLog m_log;
+    std::unique_ptr<HeadlessRoot> m_root;
+    Ogre::SceneManager* m_sceneManager = nullptr;
     std::unique_ptr<Scene> m_scene;
     physics::World* m_world = nullptr;
     std::vector<Person*> m_persons;
@@ -272,16 +287,13 @@ private:
     Landscape* m_landscape = nullptr;
 };
 
-// A current landscape with an engine root (no window) for its terrain.
+// A current landscape with its terrain.
 struct LandscapeTestWorld
 {
     explicit LandscapeTestWorld(std::function<float(float, float)> height)
-        : root(), sceneManager(root.Get()->createSceneManager()), terrain(world, sceneManager, std::move(height))
+        : terrain(world, world.GetSceneManager(), std::move(height))
     {
     }
-    // The world's log comes first: the engine root then uses it.
     PersonTestWorld world{Scene::KindLandscape};
-    HeadlessRoot root;
-    Ogre::SceneManager* sceneManager = nullptr;
     TestTerrain terrain;
 };
