@@ -1552,26 +1552,6 @@ void Mobile::DestroyAttachedLights()
 
 namespace
 {
-physics::Vec3 ToPhysicsVec(const Ogre::Vector3& v)
-{
-    return physics::Vec3(v.x, v.y, v.z);
-}
-
-physics::Quat ToPhysicsQuat(const Ogre::Quaternion& q)
-{
-    return physics::Quat(q.w, q.x, q.y, q.z);
-}
-
-Ogre::Vector3 ToOgreVec(const physics::Vec3& v)
-{
-    return Ogre::Vector3(v.x, v.y, v.z);
-}
-
-Ogre::Quaternion ToOgreQuat(const physics::Quat& q)
-{
-    return Ogre::Quaternion(q.w, q.x, q.y, q.z);
-}
-
 Person* AsPersonOrNull(Mobile* mobile)
 {
     return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
@@ -1658,15 +1638,15 @@ void PhysicsSystem::SetMobilePosition(const Ogre::Vector3& position, Mobile* mob
     physics::Actor* actor = RequireActor(mobile);
     if (!actor)
         return;
-    actor->SetPosition(ToPhysicsVec(position));
+    actor->SetPosition(PhysicsSystem::ToPhysics(position));
     if (physics::Actor* second = mobile->GetSecondActor())
-        second->SetPosition(ToPhysicsVec(position));
+        second->SetPosition(PhysicsSystem::ToPhysics(position));
     mobile->SetPosition(position);
     mobile->PlaceSceneNode(position);
     if (Person* person = AsPersonOrNull(mobile))
     {
         if (physics::CharacterController* controller = person->GetMovementData()->GetController())
-            controller->SetPosition(ToPhysicsVec(position));
+            controller->SetPosition(PhysicsSystem::ToPhysics(position));
     }
 }
 
@@ -1689,9 +1669,9 @@ void PhysicsSystem::SetMobileOrientation(Mobile* mobile, const Ogre::Quaternion&
     // A controller stays upright: its actor keeps its own orientation.
     const Person* person = AsPersonOrNull(mobile);
     if (!person || !person->GetMovementData()->GetController())
-        actor->SetOrientation(ToPhysicsQuat(orientation));
+        actor->SetOrientation(PhysicsSystem::ToPhysics(orientation));
     if (physics::Actor* second = mobile->GetSecondActor())
-        second->SetOrientation(ToPhysicsQuat(orientation));
+        second->SetOrientation(PhysicsSystem::ToPhysics(orientation));
     mobile->SetOrientation(orientation);
     mobile->OrientSceneNode(orientation);
 }
@@ -1745,21 +1725,21 @@ void PhysicsSystem::SyncControlledMobileActor()
     if (!actor)
         return;
     actor->SetGlobalPose(
-        physics::Pose(ToPhysicsVec(mobile->GetPosition()), ToPhysicsQuat(mobile->GetOrientation())));
+        physics::Pose(PhysicsSystem::ToPhysics(mobile->GetPosition()), PhysicsSystem::ToPhysics(mobile->GetOrientation())));
 }
 
 void PhysicsSystem::SetMobileLinearVelocity(const Ogre::Vector3& velocity, Mobile* mobile)
 {
     GAME_ASSERT(!IsSimulating());
     if (physics::Actor* actor = RequireActor(mobile))
-        actor->SetLinearVelocity(ToPhysicsVec(velocity));
+        actor->SetLinearVelocity(PhysicsSystem::ToPhysics(velocity));
 }
 
 void PhysicsSystem::SetMobileAngularVelocity(const Ogre::Vector3& velocity, Mobile* mobile)
 {
     GAME_ASSERT(!IsSimulating());
     if (physics::Actor* actor = RequireActor(mobile))
-        actor->SetAngularVelocity(ToPhysicsVec(velocity));
+        actor->SetAngularVelocity(PhysicsSystem::ToPhysics(velocity));
 }
 
 void PhysicsSystem::UpdateMobileMotion(Mobile* mobile)
@@ -1922,58 +1902,58 @@ void PhysicsSystem::EnableActorSceneQueries(physics::Actor* actor, bool enable)
 
 Ogre::Vector3 PhysicsSystem::GetActorPosition(const physics::Actor* actor)
 {
-    return RequireActorArg(actor) ? ToOgreVec(actor->Position()) : Ogre::Vector3::ZERO;
+    return RequireActorArg(actor) ? PhysicsSystem::ToOgre(actor->Position()) : Ogre::Vector3::ZERO;
 }
 
 Ogre::Quaternion PhysicsSystem::GetActorOrientation(const physics::Actor* actor)
 {
-    return RequireActorArg(actor) ? ToOgreQuat(actor->Orientation()) : Ogre::Quaternion::IDENTITY;
+    return RequireActorArg(actor) ? PhysicsSystem::ToOgre(actor->Orientation()) : Ogre::Quaternion::IDENTITY;
 }
 
 void PhysicsSystem::SetActorPosition(physics::Actor* actor, const Ogre::Vector3& position)
 {
     if (RequireActorArg(actor))
-        actor->SetPosition(ToPhysicsVec(position));
+        actor->SetPosition(PhysicsSystem::ToPhysics(position));
 }
 
 void PhysicsSystem::SetActorOrientation(physics::Actor* actor, const Ogre::Quaternion& orientation)
 {
     if (RequireActorArg(actor))
-        actor->SetOrientation(ToPhysicsQuat(orientation));
+        actor->SetOrientation(PhysicsSystem::ToPhysics(orientation));
 }
 
 void PhysicsSystem::MoveActorPosition(physics::Actor* actor, const Ogre::Vector3& position)
 {
-    if (RequireActorArg(actor) && !actor->MovePosition(ToPhysicsVec(position)))
+    if (RequireActorArg(actor) && !actor->MovePosition(PhysicsSystem::ToPhysics(position)))
         GAME_ASSERT_FAIL();
 }
 
 void PhysicsSystem::MoveActorOrientation(physics::Actor* actor, const Ogre::Quaternion& orientation)
 {
-    if (RequireActorArg(actor) && !actor->MoveOrientation(ToPhysicsQuat(orientation)))
+    if (RequireActorArg(actor) && !actor->MoveOrientation(PhysicsSystem::ToPhysics(orientation)))
         GAME_ASSERT_FAIL();
 }
 
 Ogre::Vector3 PhysicsSystem::GetActorLinearVelocity(const physics::Actor* actor)
 {
-    return RequireActorArg(actor) ? ToOgreVec(actor->LinearVelocity()) : Ogre::Vector3::ZERO;
+    return RequireActorArg(actor) ? PhysicsSystem::ToOgre(actor->LinearVelocity()) : Ogre::Vector3::ZERO;
 }
 
 Ogre::Vector3 PhysicsSystem::GetActorAngularVelocity(const physics::Actor* actor)
 {
-    return RequireActorArg(actor) ? ToOgreVec(actor->AngularVelocity()) : Ogre::Vector3::ZERO;
+    return RequireActorArg(actor) ? PhysicsSystem::ToOgre(actor->AngularVelocity()) : Ogre::Vector3::ZERO;
 }
 
 void PhysicsSystem::SetActorLinearVelocity(physics::Actor* actor, const Ogre::Vector3& velocity)
 {
     if (RequireActorArg(actor))
-        actor->SetLinearVelocity(ToPhysicsVec(velocity));
+        actor->SetLinearVelocity(PhysicsSystem::ToPhysics(velocity));
 }
 
 void PhysicsSystem::SetActorAngularVelocity(physics::Actor* actor, const Ogre::Vector3& velocity)
 {
     if (RequireActorArg(actor))
-        actor->SetAngularVelocity(ToPhysicsVec(velocity));
+        actor->SetAngularVelocity(PhysicsSystem::ToPhysics(velocity));
 }
 
 physics::Bounds PhysicsSystem::GetActorWorldBounds(const physics::Actor* actor)
@@ -2009,7 +1989,7 @@ bool PhysicsSystem::ActorOverlapsSphere(const Ogre::Vector3& centre, const physi
         GAME_ASSERT_FAIL();
         return false;
     }
-    return actor->OverlapsSphere(ToPhysicsVec(centre), radius);
+    return actor->OverlapsSphere(PhysicsSystem::ToPhysics(centre), radius);
 }
 
 namespace

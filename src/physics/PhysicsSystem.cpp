@@ -68,16 +68,6 @@ bool IsLoadingScreenActive()
     return screen->IsActive();
 }
 
-Ogre::Vector3 ToOgre(const physics::Vec3& v)
-{
-    return Ogre::Vector3(v.x, v.y, v.z);
-}
-
-physics::Vec3 ToPhysics(const Ogre::Vector3& v)
-{
-    return physics::Vec3(v.x, v.y, v.z);
-}
-
 // The mobile as a person, or null for other kinds.
 Person* PersonOf(Mobile* mobile)
 {

@@ -184,6 +184,12 @@ public:
     float GetMobileWidth(const Mobile* mobile) const;
     float GetMobileHeight(const Mobile* mobile) const;
 
+    // Poses pass between the physics and Ogre as plain values.
+    static Ogre::Vector3 ToOgre(const physics::Vec3& v) { return Ogre::Vector3(v.x, v.y, v.z); }
+    static Ogre::Quaternion ToOgre(const physics::Quat& q) { return Ogre::Quaternion(q.w, q.x, q.y, q.z); }
+    static physics::Vec3 ToPhysics(const Ogre::Vector3& v) { return physics::Vec3(v.x, v.y, v.z); }
+    static physics::Quat ToPhysics(const Ogre::Quaternion& q) { return physics::Quat(q.w, q.x, q.y, q.z); }
+
     // Whether the player controls / the camera watches the object.
     static bool IsControlledMobile(const Mobile* mobile);
     static bool IsWatchedMobile(const Mobile* mobile);
