@@ -1,8 +1,18 @@
 #pragma once
+#include <set>
+
+#include <OgreVector.h>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// Hit and line-of-sight queries.
+namespace physics
+{
+class Actor;
+class World;
+}
+
+// Hit and line-of-sight queries against the current scene's physics.
 class DetectSystem : public XML, public Singleton<DetectSystem>
 {
 public:
@@ -10,4 +20,17 @@ public:
     ~DetectSystem() override;
 
     void Init();
+
+    // Fills the set with the static physics actors whose shapes overlap the
+    // sphere (the set is emptied first).
+    void QueryCameraObstacles(const Ogre::Vector3& position, float radius, std::set<physics::Actor*>& obstacles);
+    // Sweeps a sphere from start along motion against static shapes only;
+    // true on a hit, with the point it touched, the actor it touched and how
+    // far it travelled until then.
+    bool RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius,
+                       Ogre::Vector3& hitPoint, physics::Actor*& hitActor, float* travelled = nullptr);
+
+private:
+    // The physics world of the current scene; null without one.
+    static physics::World* CurrentWorld();
 };

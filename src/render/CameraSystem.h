@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <OgreCompositorInstance.h>
+#include <OgreMovableObject.h>
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
@@ -16,6 +17,7 @@
 namespace Ogre
 {
 class Camera;
+class Entity;
 class RenderWindow;
 class SceneNode;
 class Viewport;
@@ -32,6 +34,7 @@ class WatchCamSequence;
 // sequences, and the loading screen shown during start-up.
 class CameraSystem : public XML,
                      public Ogre::CompositorInstance::Listener,
+                     public Ogre::MovableObject::Listener,
                      public Singleton<CameraSystem>
 {
 public:
@@ -95,6 +98,7 @@ public:
     void CreateViewport(Ogre::RenderWindow* window);
     void ResetCompositorState();
     bool IsPointInView(const Ogre::Vector3& point) const;
+    bool IsMobileInView(MID mid) const;
     void SetWireframe(bool wireframe);
     void ToggleWireframe();
 
@@ -102,6 +106,22 @@ public:
     void StartCameraShake(float degrees, float shakesPerSecond, float seconds);
     void StopCameraShake();
     const CameraShake& GetShake() const { return m_shake; }
+
+    // The player light and the selection light: point lights on nodes that
+    // follow the watched object. The selection light reaches only the
+    // selected object.
+    void CreatePlayerLight(MID mid);
+    void CreateSelectionLight(MID mid);
+    void SetSelectionLight(MID mid);
+    void ClearSelectionLight();
+    MID GetSelectedMID() const { return m_selectedMID; }
+    // Ogre::MovableObject::Listener: the lights of the selected object.
+    const Ogre::LightList* objectQueryLights(const Ogre::MovableObject* object) override;
+
+    // Shows or hides the person HUD (radar, selection, weapon, name tags) and
+    // the ship HUD.
+    static void SetPersonHUDVisible(bool show);
+    static void SetShipHUDVisible(bool show);
 
     // Screen effects.
     void EnableRadialBlur(bool enable);
@@ -113,6 +133,9 @@ public:
     void StartEmpEffect(float seconds);
     void StopEmpEffect();
     void SetBlackHoleEffect(float intensity);
+    // Adds and enables a compositor on the camera's viewport (a scene's
+    // weather compositor, for one).
+    void AddViewportCompositor(const std::string& name) { AddCompositor(name, true, nullptr); }
     // Radial blur amounts are ignored while a story camera sequence runs.
     void SetStorySequenceRunning(bool running) { m_storySequenceRunning = running; }
     bool IsRadialBlurEnabled() const { return m_radialBlurEnabled; }
@@ -164,6 +187,10 @@ private:
     void RemoveCompositor(const std::string& name);
     void DestroyCameraObjects();
     float GameTime() const;
+    // The entities that carry an object's look: its entity, its manual LOD
+    // levels and the entities attached to it or to its child nodes.
+    static std::vector<Ogre::Entity*> SelectionEntities(Ogre::Entity* entity);
+    bool IsSceneSwitchOrShutdown() const;
 
     CameraWorld* m_world = nullptr;
     MID m_watchedMID = 0;
@@ -190,6 +217,9 @@ private:
     std::string m_pendingSequence;
     bool m_resetShipViewOnAttach = false;
     bool m_storySequenceRunning = false;
+    MID m_selectedMID = 0;
+    Ogre::LightList m_selectionLightList;
+    unsigned long m_selectionLightFrame = ~0ul;
 
     bool m_loadScreenVisible = false;
     float m_loadProgress = 0.0f;

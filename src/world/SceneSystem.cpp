@@ -7,6 +7,7 @@
 #include "core/UniverseSystem.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
+#include "world/SceneCameraWorld.h"
 
 SceneSystem::SceneSystem() : m_voidScene(new Scene())
 {
@@ -69,6 +70,7 @@ void SceneSystem::ProcessSceneRequests()
 
 void SceneSystem::DeactivateCurrentScene()
 {
+    SceneCameraWorld::OnSceneDeactivated();
     if (m_currentScene)
     {
         m_currentScene->Unload();
@@ -86,6 +88,7 @@ void SceneSystem::ActivateScene(Scene* scene)
     for (const auto& entry : scene->GetMobiles())
         if (!entry.second->AddToScene(scene))
             GAME_ASSERT_FAIL();
+    SceneCameraWorld::OnSceneActivated(scene);
     if (LoadSaveSystem* saves = LoadSaveSystem::Get())
         saves->OnSceneChange();
 }
