@@ -52,6 +52,9 @@ struct CameraShipMotion
     float maxSpeed = 0.0f;
     float speedBonus = 0.0f;
     float rollRate = 0.0f;
+    // Turn and pitch rates in degrees per second.
+    float headingRate = 0.0f;
+    float pitchRate = 0.0f;
     float maxRollRate = 0.0f;
     float strafeFraction = 0.0f;
     float headingRateFraction = 0.0f;

@@ -221,12 +221,19 @@ bool SceneCameraWorld::SweepSphere(const Ogre::Vector3& start, const Ogre::Vecto
 
 bool SceneCameraWorld::HasStaticObstacle(const Ogre::Vector3& centre, float radius) const
 {
+    // The ground has its own clearance rule; props and buildings count here.
     DetectSystem* detect = DetectSystem::Get();
     if (!detect || !m_scene->GetPhysicsScene())
         return false;
     std::set<physics::Actor*> obstacles;
     detect->QueryCameraObstacles(centre, radius, obstacles);
-    return !obstacles.empty();
+    for (const physics::Actor* actor : obstacles)
+    {
+        const ActorUserData* data = static_cast<const ActorUserData*>(actor->UserData());
+        if (!data || !data->m_pLandscape)
+            return true;
+    }
+    return false;
 }
 
 bool SceneCameraWorld::GetGroundHeight(float x, float z, bool includeWater, float& height) const

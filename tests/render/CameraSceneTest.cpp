@@ -1,0 +1,286 @@
+// The cameras in a real game scene: a landscape with a Bullet physics world,
+// objects looked up through the scene, the person camera kept above the
+// ground and the water and pulled in front of walls, and the death camera
+// lifted out of the ground and the props.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <OgreCamera.h>
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreEntity.h>
+#include <OgreMaterialManager.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "combat/DetectSystem.h"
+#include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
+#include "physics/ActorUserData.h"
+#include "platform/physics/World.h"
+#include "render/CameraOperator.h"
+#include "render/CameraSystem.h"
+#include "render/PersonCam.h"
+#include "support/TestSupport.h"
+#include "world/Landscape.h"
+#include "world/SceneCameraWorld.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
+
+namespace
+{
+// A game object standing in the scene with a 1.8 m box as its look.
+template <class Kind>
+class StandIn : public Kind
+{
+public:
+    StandIn(MID mid, Ogre::SceneManager* manager, const Ogre::Vector3& position)
+    {
+        this->m_MID = mid;
+        this->m_name = "StandIn" + std::to_string(mid);
+        this->m_position = position;
+        Ogre::SceneNode* node = manager->getRootSceneNode()->createChildSceneNode(position);
+        this->m_entity = manager->createEntity(Ogre::SceneManager::PT_CUBE);
+        // A person-sized box standing on its feet.
+        Ogre::MeshPtr mesh = this->m_entity->getMesh();
+        mesh->_setBounds(Ogre::AxisAlignedBox(-0.3f, 0.0f, -0.3f, 0.3f, 1.8f, 0.3f), false);
+        mesh->_setBoundingSphereRadius(0.95f);
+        node->attachObject(this->m_entity);
+    }
+    ~StandIn() override { this->m_entity = nullptr; }
+};
+
+class CameraSceneFixture : public ::testing::Test
+{
+protected:
+    CameraSceneFixture()
+    {
+        m_root = new Ogre::Root("", "", "");
+        m_buffers = new Ogre::DefaultHardwareBufferManager();
+        Ogre::MaterialManager::getSingleton().initialise();
+        // The prefab meshes.
+        Ogre::MeshManager::getSingleton()._initialise();
+        TimeSystem::Create();
+        CameraSystem::Create();
+        SceneSystem::Create();
+        DetectSystem::Create();
+        m_manager = m_root->createSceneManager();
+    }
+    ~CameraSceneFixture() override
+    {
+        SceneCameraWorld::OnSceneDeactivated();
+        SceneSystem::Get()->SetCurrentScene(nullptr);
+        m_scene.reset();
+        m_ground.reset();
+        m_physics.reset();
+        DetectSystem::Destroy();
+        SceneSystem::Destroy();
+        CameraSystem::Destroy();
+        TimeSystem::Destroy();
+        delete m_root;
+        delete m_buffers;
+    }
+
+    // Makes the scene current with its scene manager and physics world.
+    template <class SceneKind>
+    SceneKind* MakeScene()
+    {
+        SceneKind* scene = new SceneKind();
+        m_scene.reset(scene);
+        scene->SetName("TestScene");
+        scene->SetSceneManager(m_manager);
+        scene->SetActive(true);
+        m_physics = std::make_unique<physics::World>();
+        scene->SetPhysicsScene(m_physics.get());
+        SceneSystem::Get()->SetCurrentScene(scene);
+        SceneCameraWorld::OnSceneActivated(scene);
+        return scene;
+    }
+
+    // A static box; ground boxes are marked as the landscape's.
+    void AddBox(const Ogre::Vector3& centre, const Ogre::Vector3& half, bool ground)
+    {
+        physics::ActorDesc desc;
+        desc.pose.position = physics::Vec3(centre.x, centre.y, centre.z);
+        physics::ShapeDesc shape;
+        shape.type = physics::ShapeType::Box;
+        shape.halfExtents = physics::Vec3(half.x, half.y, half.z);
+        desc.shapes.push_back(shape);
+        if (ground)
+        {
+            m_ground = std::make_unique<ActorUserData>(static_cast<Landscape*>(m_scene.get()));
+            desc.userData = m_ground.get();
+        }
+        ASSERT_NE(m_physics->CreateActor(desc), nullptr);
+    }
+
+    template <class Kind>
+    StandIn<Kind>* AddObject(MID mid, const Ogre::Vector3& position)
+    {
+        auto* object = new StandIn<Kind>(mid, m_manager, position);
+        m_scene->AttachMobile(object);
+        return object;
+    }
+
+    static CameraSystem* Cameras() { return CameraSystem::Get(); }
+
+    ScopedLog m_log;
+    Ogre::Root* m_root = nullptr;
+    Ogre::HardwareBufferManager* m_buffers = nullptr;
+    Ogre::SceneManager* m_manager = nullptr;
+    std::unique_ptr<physics::World> m_physics;
+    std::unique_ptr<ActorUserData> m_ground;
+    std::unique_ptr<Scene> m_scene;
+};
+
+const Ogre::Vector3 kGroundCentre(0.0f, 0.0f, 0.0f);
+const Ogre::Vector3 kGroundHalf(200.0f, 5.0f, 200.0f);  // top at height 5
+const Ogre::Vector3 kStanding(0.0f, 5.0f, 0.0f);
+}
+
+TEST_F(CameraSceneFixture, SceneLooksUpItsObjectsThroughTheirEntities)
+{
+    MakeScene<Landscape>();
+    StandIn<Person>* person = AddObject<Person>(7001, kStanding);
+    CameraWorld* world = Cameras()->GetWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->GetKind(), Scene::KindLandscape);
+
+    CameraTarget target;
+    ASSERT_TRUE(world->FindObject(7001, target));
+    EXPECT_EQ(target.kind, CameraObject_Person);
+    EXPECT_EQ(target.node, person->GetEntity()->getParentSceneNode());
+    EXPECT_NEAR(target.height, 1.8f, 1e-3f);
+    EXPECT_NEAR(target.boundingRadius, 0.95f, 1e-4f);
+    EXPECT_EQ(world->FindPersonByName("StandIn7001"), 7001);
+    EXPECT_FALSE(world->FindObject(7002, target));
+
+    // An object inside another one is not in the scene for the camera.
+    StandIn<Ship>* ship = AddObject<Ship>(7003, Ogre::Vector3(50.0f, 5.0f, 0.0f));
+    person->SetParent(ship);
+    EXPECT_FALSE(world->FindObject(7001, target));
+    person->SetParent(nullptr);
+}
+
+TEST_F(CameraSceneFixture, PersonCameraStaysAboveTheGroundButNotOnRoofs)
+{
+    MakeScene<Landscape>();
+    AddBox(kGroundCentre, kGroundHalf, true);
+    // A roof high above where the camera will hang must not lift it.
+    AddBox(Ogre::Vector3(0.0f, 60.0f, 30.0f), Ogre::Vector3(20.0f, 1.0f, 20.0f), false);
+    AddObject<Person>(7001, kStanding);
+
+    Cameras()->Watch(7001);
+    ASSERT_NE(Cameras()->GetCurrentOperator(), nullptr);
+    ASSERT_EQ(Cameras()->GetCurrentOperator()->GetType(), CameraOperator_Person);
+    // Near clip 1.3 on a planet: the camera's bounding radius is 1.95, and it
+    // keeps that plus 0.5 above the ground.
+    const Ogre::Vector3 camera = Cameras()->GetCameraPosition();
+    EXPECT_NEAR(camera.z, 30.0f, 1e-3f);
+    EXPECT_NEAR(camera.y, 5.0f + 2.45f, 1e-3f);
+}
+
+TEST_F(CameraSceneFixture, PersonCameraIsRaisedOutOfTheWater)
+{
+    Landscape* scene = MakeScene<Landscape>();
+    scene->GetCameraSettings().water_plane_enabled = true;
+    scene->GetCameraSettings().water_plane_height = 20.0f;
+    AddBox(kGroundCentre, kGroundHalf, true);
+    AddObject<Person>(7001, kStanding);
+
+    Cameras()->Watch(7001);
+    EXPECT_NEAR(Cameras()->GetCameraPosition().y, 20.2f, 1e-3f);
+}
+
+TEST_F(CameraSceneFixture, WallBetweenPersonAndCameraPullsTheCameraIn)
+{
+    MakeScene<Landscape>();
+    AddBox(kGroundCentre, kGroundHalf, true);
+    // Its near face is at z 14.5.
+    AddBox(Ogre::Vector3(0.0f, 10.0f, 15.0f), Ogre::Vector3(10.0f, 10.0f, 0.5f), false);
+    AddObject<Person>(7001, kStanding);
+
+    Cameras()->Watch(7001);
+    // A sphere of 0.65 swept from the person's middle first touches the wall
+    // with its centre 0.65 in front of it.
+    const Ogre::Vector3 camera = Cameras()->GetCameraPosition();
+    EXPECT_NEAR(camera.z, 14.5f - 0.65f, 0.02f);
+    // Still on the line from the person's middle toward the lifted camera.
+    const Ogre::Vector3 middle(0.0f, 5.9f, 0.0f);
+    const Ogre::Vector3 wanted(0.0f, 7.45f, 30.0f);
+    const Ogre::Vector3 along = (camera - middle).normalisedCopy();
+    EXPECT_NEAR(along.dotProduct((wanted - middle).normalisedCopy()), 1.0f, 1e-4f);
+}
+
+TEST_F(CameraSceneFixture, DeathCameraRisesOutOfTheGroundAndProps)
+{
+    struct Case
+    {
+        const char* what;
+        float startHeight;
+        bool prop;
+        float expectedHeight;
+    };
+    // The ground's top is at 5; the camera keeps 1.95 above it. A prop whose
+    // top is at 6.05 is clear once the camera is 1.95 above that (11 steps of
+    // 0.1); a taller one stops the climb after 20 steps.
+    const Case cases[] = {
+        {"below the ground", 3.0f, false, 6.95f},
+        {"already high", 12.0f, false, 12.0f},
+        {"small prop", 3.0f, true, 8.05f},
+    };
+    for (const Case& c : cases)
+    {
+        MakeScene<Landscape>();
+        AddBox(kGroundCentre, kGroundHalf, true);
+        if (c.prop)
+            AddBox(Ogre::Vector3(0.0f, 6.0f, 30.0f), Ogre::Vector3(0.5f, 0.05f, 0.5f), false);
+        Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
+        Cameras()->GetCameraNode()->setPosition(0.0f, c.startHeight, 30.0f);
+        Cameras()->StartDeathCam();
+        ASSERT_EQ(Cameras()->GetCurrentOperator()->GetType(), CameraOperator_Death) << c.what;
+        EXPECT_NEAR(Cameras()->GetCameraPosition().y, c.expectedHeight, 1e-3f) << c.what;
+        SceneCameraWorld::OnSceneDeactivated();
+    }
+
+    MakeScene<Landscape>();
+    AddBox(kGroundCentre, kGroundHalf, true);
+    AddBox(Ogre::Vector3(0.0f, 7.0f, 30.0f), Ogre::Vector3(0.5f, 1.0f, 0.5f), false);
+    Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
+    Cameras()->GetCameraNode()->setPosition(0.0f, 3.0f, 30.0f);
+    Cameras()->StartDeathCam();
+    EXPECT_NEAR(Cameras()->GetCameraPosition().y, 6.95f + 2.0f, 1e-3f);
+}
+
+TEST_F(CameraSceneFixture, ObstacleQueryAndSweepSeeOnlyStaticShapes)
+{
+    MakeScene<Landscape>();
+    AddBox(Ogre::Vector3(0.0f, 0.0f, 10.0f), Ogre::Vector3(1.0f, 1.0f, 1.0f), false);
+    physics::ActorDesc moving;
+    moving.type = physics::ActorType::Dynamic;
+    moving.pose.position = physics::Vec3(0.0f, 0.0f, -10.0f);
+    moving.shapes.emplace_back();
+    ASSERT_NE(m_physics->CreateActor(moving), nullptr);
+
+    std::set<physics::Actor*> obstacles;
+    DetectSystem::Get()->QueryCameraObstacles(Ogre::Vector3(0.0f, 0.0f, 8.5f), 1.0f, obstacles);
+    EXPECT_EQ(obstacles.size(), 1u);
+    DetectSystem::Get()->QueryCameraObstacles(Ogre::Vector3(0.0f, 0.0f, -10.0f), 1.0f, obstacles);
+    EXPECT_TRUE(obstacles.empty());
+
+    Ogre::Vector3 point;
+    physics::Actor* actor = nullptr;
+    float travelled = 0.0f;
+    EXPECT_TRUE(DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, 20.0f), 0.5f,
+                                                   point, actor, &travelled));
+    EXPECT_NE(actor, nullptr);
+    EXPECT_NEAR(travelled, 8.5f, 0.02f);
+    EXPECT_NEAR(point.z, 9.0f, 0.02f);
+    EXPECT_FALSE(DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, -20.0f), 0.5f,
+                                                    point, actor));
+}
