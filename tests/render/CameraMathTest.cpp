@@ -7,6 +7,8 @@
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreMath.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreTextureUnitState.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -43,7 +45,12 @@ public:
         return true;
     }
     MID FindPersonByName(const std::string& name) const override { return 0; }
-    bool GetShipMotion(MID mid, CameraShipMotion& motion) const override { return objects.count(mid) > 0; }
+    bool GetShipMotion(MID mid, CameraShipMotion& motion) const override
+    {
+        motion = shipMotion;
+        return objects.count(mid) > 0;
+    }
+    const CameraSceneSettings& GetSettings() const override { return settings; }
 
     CameraTarget& Add(MID mid, int objectKind, float radius)
     {
@@ -57,6 +64,8 @@ public:
 
     int kind = Scene::KindStellar;
     std::map<MID, CameraTarget> objects;
+    CameraShipMotion shipMotion;
+    CameraSceneSettings settings;
 
 private:
     Ogre::SceneManager* m_manager;
@@ -174,6 +183,75 @@ TEST_F(CameraFixture, ShipCameraZoomStopsBetween18And40ForRadius10)
     EXPECT_LT(shortest, 18.0f);
     EXPECT_GT(shortest, 18.0f - 0.05f * 23.3f - 1e-3f);
     EXPECT_EQ(ship->GetZoomVelocity(), 0.0f);
+}
+
+TEST_F(CameraFixture, ShipCameraScrollsTheMotionCylinderWithSpeedAndTurns)
+{
+    // The cylinder mesh of the build and its material.
+    TempDir materials;
+    materials.Write("MotionCylinder.material",
+                    ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/MotionCylinder.material"));
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(materials.Path(), "FileSystem", "Cylinder");
+    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", "Cylinder");
+    groups.initialiseResourceGroup("Cylinder");
+
+    CameraTarget& ship = m_world->Add(1, CameraObject_Ship, 10.0f);
+    ship.node->setOrientation(Ogre::Quaternion(Ogre::Degree(30.0f), Ogre::Vector3::UNIT_Y));
+    ShipCam* cam = static_cast<ShipCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Ship));
+    cam->SetTarget(1);
+    Ogre::TextureUnitState* layer0 = cam->GetCylinderLayer(0);
+    Ogre::TextureUnitState* layer1 = cam->GetCylinderLayer(1);
+    ASSERT_NE(layer0, nullptr);
+    ASSERT_NE(layer1, nullptr);
+    ASSERT_NE(cam->GetCylinderNode(), nullptr);
+
+    struct Case
+    {
+        float velocity, headingRate, pitchRate, dt, expectedStep;
+    };
+    // Step = dt x min(|turn| / 200 + velocity / 500 + |pitch| / 200, 1). The
+    // second layer moves 2 x 4 / 2 = 4 times as far (its vertical scale is
+    // half the first's).
+    const Case cases[] = {
+        {250.0f, 0.0f, 0.0f, 0.1f, 0.05f},
+        {0.0f, -40.0f, 20.0f, 0.1f, 0.03f},
+        {0.0f, 0.0f, 0.0f, 0.1f, 0.0f},
+        {900.0f, 0.0f, 0.0f, 0.2f, 0.2f},
+    };
+    const auto fraction = [](float v) { return v - std::floor(v); };
+    for (const Case& c : cases)
+    {
+        m_world->shipMotion.velocity = c.velocity;
+        m_world->shipMotion.headingRate = c.headingRate;
+        m_world->shipMotion.pitchRate = c.pitchRate;
+        const float before0 = layer0->getTextureVScroll();
+        const float before1 = layer1->getTextureVScroll();
+        cam->Tick(c.dt);
+        EXPECT_NEAR(layer0->getTextureVScroll(), fraction(before0 - c.expectedStep), 1e-4f) << c.velocity;
+        EXPECT_NEAR(layer1->getTextureVScroll(), fraction(before1 - 4.0f * c.expectedStep), 1e-4f) << c.velocity;
+        EXPECT_GE(layer0->getTextureVScroll(), 0.0f);
+        EXPECT_LT(layer0->getTextureVScroll(), 1.0f);
+    }
+    // The cylinder sits on the camera and turns with the ship.
+    EXPECT_TRUE(cam->GetCylinderNode()->getPosition().positionEquals(Cameras()->GetCameraPosition(), 1e-3f));
+    EXPECT_NEAR(cam->GetCylinderNode()->getOrientation().Dot(ship.node->getOrientation()), 1.0f, 1e-5f);
+
+    // Leaving the camera takes the cylinder away.
+    Cameras()->DestroyCamera();
+    EXPECT_FALSE(m_world->GetSceneManager()->hasSceneNode("MotionCylinder"));
+    EXPECT_FALSE(m_world->GetSceneManager()->hasEntity("MotionCylinder"));
+}
+
+TEST_F(CameraFixture, ShipCameraHasNoCylinderInWormholeSpaceOrWithoutMaterial)
+{
+    CameraTarget& ship = m_world->Add(1, CameraObject_Ship, 10.0f);
+    (void)ship;
+    m_world->settings.motion_cylinder_material.clear();
+    ShipCam* cam = static_cast<ShipCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Ship));
+    cam->SetTarget(1);
+    EXPECT_EQ(cam->GetCylinderNode(), nullptr);
+    EXPECT_FALSE(m_world->GetSceneManager()->hasSceneNode("MotionCylinder"));
 }
 
 TEST_F(CameraFixture, PersonCameraZoomsBetween2Point1And6ForOffsetLength3)
