@@ -51,6 +51,16 @@ public:
         return objects.count(mid) > 0;
     }
     const CameraSceneSettings& GetSettings() const override { return settings; }
+    void PlaceObject(MID mid, const Ogre::Vector3& position) override
+    {
+        objects[mid].position = position;
+        placed.push_back(position);
+    }
+    void OrientObject(MID mid, const Ogre::Quaternion& orientation) override
+    {
+        objects[mid].orientation = orientation;
+    }
+    void PlayFootstep(MID mid, bool left) override { footsteps.push_back(left); }
 
     CameraTarget& Add(MID mid, int objectKind, float radius)
     {
@@ -66,6 +76,8 @@ public:
     std::map<MID, CameraTarget> objects;
     CameraShipMotion shipMotion;
     CameraSceneSettings settings;
+    std::vector<Ogre::Vector3> placed;
+    std::vector<bool> footsteps;
 
 private:
     Ogre::SceneManager* m_manager;
@@ -326,6 +338,69 @@ TEST_F(CameraFixture, SequenceMovesTheCameraFrom10To20WithAnEasedStart)
         watch->Tick(0.1f);  // the pause holds, then the sequence ends
     EXPECT_FALSE(watch->IsPlayingSequence());
     EXPECT_NEAR(Cameras()->GetCameraLocalPosition().z, 20.0f, 1e-3f);
+}
+
+TEST_F(CameraFixture, PathMovesTheCharacterThroughItsPointsFacingTheWayItGoes)
+{
+    TempDir dir;
+    // Two legs of 10: the keys fall at 0, 1 and 2 seconds.
+    WatchCamSequence sequence = ParseSequence(dir,
+        "<name>Path</name>"
+        "<camera_transition><seconds_transition>5</seconds_transition><distance>10</distance>"
+        "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
+        "<character><name>WATCHED</name><movement><time_begin>0</time_begin><seconds_move_to>2</seconds_move_to>"
+        "<movement_spline>0 0 0</movement_spline><movement_spline>10 0 0</movement_spline>"
+        "<movement_spline>10 0 10</movement_spline></movement></character>");
+    m_world->Add(3, CameraObject_Person, 1.0f);
+    WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
+    watch->SetTarget(3);
+    watch->PlaySequence(&sequence);
+    Ogre::SceneManager* manager = m_world->GetSceneManager();
+
+    watch->Tick(0.5f);  // the path is laid out
+    EXPECT_TRUE(m_world->placed.empty());
+    const WatchCamCharacter& character = sequence.character[0];
+    ASSERT_NE(character.m_splineNode, nullptr);
+    const std::string pathName = character.m_splineNode->getName();
+    EXPECT_EQ(pathName.rfind("WatchCam character Movement #", 0), 0u);
+    EXPECT_TRUE(manager->hasAnimation(pathName));
+
+    watch->Tick(0.5f);  // 1 s: the middle point
+    ASSERT_EQ(m_world->placed.size(), 1u);
+    EXPECT_TRUE(m_world->placed.back().positionEquals(Ogre::Vector3(10.0f, 0.0f, 0.0f), 1e-3f));
+    watch->Tick(0.5f);  // on the second leg, heading +Z
+    EXPECT_NEAR(m_world->placed.back().x, 10.0f, 1.0f);  // a spline swings a little wide at the corner
+    const Ogre::Vector3 facing = m_world->objects[3].orientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_GT(facing.z, 0.5f);
+    watch->Tick(0.5f);  // 2 s: the end, and the step is done
+    EXPECT_TRUE(m_world->placed.back().positionEquals(Ogre::Vector3(10.0f, 0.0f, 10.0f), 1e-3f));
+    EXPECT_EQ(character.m_movementIndex, 1);
+    EXPECT_FALSE(manager->hasAnimation(pathName));
+    EXPECT_FALSE(manager->hasSceneNode(pathName));
+    // A new camera lets go of the sequence before it goes.
+    Cameras()->CreateCamera(CameraSystem::CameraType_Watch);
+}
+
+TEST(WatchCamFootsteps, SoundWhenTheAnimationPassesThemAlsoAcrossTheLoop)
+{
+    struct Case
+    {
+        float footstep, previous, current, length, dt;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {0.5f, 0.4f, 0.6f, 1.0f, 0.2f, true},    // passed this frame
+        {0.5f, 0.5f, 0.7f, 1.0f, 0.2f, false},   // already sounded last frame
+        {0.6f, 0.4f, 0.6f, 1.0f, 0.2f, true},    // lands exactly on it
+        {0.1f, 0.9f, 0.2f, 1.0f, 0.3f, true},    // after the wrap
+        {0.95f, 0.9f, 0.2f, 1.0f, 0.3f, true},   // before the wrap
+        {0.5f, 0.9f, 0.2f, 1.0f, 0.3f, false},   // skipped over by neither part
+        {-1.0f, 0.0f, 0.9f, 1.0f, 0.9f, false},  // none
+        {0.5f, 0.1f, 0.1f, 0.2f, 0.3f, true},    // an animation shorter than the frame
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WatchCam::FootstepPassed(c.footstep, c.previous, c.current, c.length, c.dt), c.sounds)
+            << c.footstep << " " << c.previous << " " << c.current;
 }
 
 TEST_F(CameraFixture, BadSequenceRequestsAreReportedAndChangeNothing)
