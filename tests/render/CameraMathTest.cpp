@@ -3,7 +3,9 @@
 #include <cmath>
 #include <map>
 
+#include <OgreAnimationState.h>
 #include <OgreCamera.h>
+#include <OgreEntity.h>
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreMath.h>
@@ -379,6 +381,69 @@ TEST_F(CameraFixture, PathMovesTheCharacterThroughItsPointsFacingTheWayItGoes)
     EXPECT_FALSE(manager->hasSceneNode(pathName));
     // A new camera lets go of the sequence before it goes.
     Cameras()->CreateCamera(CameraSystem::CameraType_Watch);
+}
+
+TEST_F(CameraFixture, SequenceAnimatesAPersonAndPutsItsAnimationsBack)
+{
+    // The build's person mesh with its Idle and Walk (1 s) animations.
+    TempDir materials;
+    materials.Write("generated_models.material",
+                    ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/generated_models.material"));
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(materials.Path(), "FileSystem", "Persons");
+    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", "Persons");
+    groups.initialiseResourceGroup("Persons");
+    CameraTarget& person = m_world->Add(3, CameraObject_Person, 1.0f);
+    person.entity = m_world->GetSceneManager()->createEntity("Walker", "Person.mesh");
+    person.node->attachObject(person.entity);
+    Ogre::AnimationState* idle = person.entity->getAnimationState("Idle");
+    Ogre::AnimationState* walk = person.entity->getAnimationState("Walk");
+    // What the person was doing before: kept and put back at the end.
+    walk->setEnabled(true);
+    walk->setWeight(0.3f);
+    walk->setTimePosition(0.4f);
+
+    TempDir dir;
+    WatchCamSequence sequence = ParseSequence(dir,
+        "<name>Walk</name>"
+        "<camera_transition><seconds_transition>5</seconds_transition><distance>10</distance>"
+        "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
+        "<character><name>WATCHED</name><idle_animation>Idle</idle_animation>"
+        "<movement><time_begin>0.5</time_begin><position_move_to_start>0 0 0</position_move_to_start>"
+        "<position_move_to_end>0 0 -4</position_move_to_end><seconds_move_to>2</seconds_move_to>"
+        "<animation>Walk</animation><loop_until_movement_done>true</loop_until_movement_done>"
+        "<footstep_left>0.25</footstep_left><footstep_right>0.75</footstep_right></movement>"
+        "<movement><time_begin>3</time_begin><animation>Walk</animation>"
+        "<hold_anim_at_end>true</hold_anim_at_end></movement></character>");
+    WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
+    watch->SetTarget(3);
+    watch->PlaySequence(&sequence);
+    EXPECT_FALSE(walk->getEnabled());
+
+    const auto runTo = [&](float time) {
+        while (watch->IsPlayingSequence() && watch->GetSequenceTime() < time - 1e-4f)
+            watch->Tick(0.05f);
+    };
+    runTo(0.45f);  // nothing else plays: the idle fades in over 0.2 s
+    EXPECT_TRUE(idle->getEnabled());
+    EXPECT_FLOAT_EQ(idle->getWeight(), 1.0f);
+    runTo(1.0f);  // walking: the idle has faded out
+    EXPECT_TRUE(walk->getEnabled());
+    EXPECT_FALSE(idle->getEnabled());
+    EXPECT_GT(m_world->objects[3].position.z, -1.5f);
+    EXPECT_LT(m_world->objects[3].position.z, -0.5f);
+    runTo(2.9f);  // the move is over and the walk has faded out
+    EXPECT_TRUE(m_world->objects[3].position.positionEquals(Ogre::Vector3(0.0f, 0.0f, -4.0f)));
+    EXPECT_EQ(sequence.character[0].m_movementIndex, 1);
+    EXPECT_EQ(m_world->footsteps, (std::vector<bool>{true, false, true, false}));
+    runTo(4.5f);  // the held walk rests on its last pose
+    EXPECT_EQ(sequence.character[0].m_movementIndex, 2);
+    EXPECT_NEAR(walk->getTimePosition(), 1.0f - 0.01f, 1e-5f);
+    runTo(6.0f);
+    ASSERT_FALSE(watch->IsPlayingSequence());
+    EXPECT_TRUE(walk->getEnabled());
+    EXPECT_FLOAT_EQ(walk->getWeight(), 0.3f);
+    EXPECT_FLOAT_EQ(walk->getTimePosition(), 0.4f);
 }
 
 TEST(WatchCamFootsteps, SoundWhenTheAnimationPassesThemAlsoAcrossTheLoop)
