@@ -6,6 +6,8 @@
 #include <OgreAnimationState.h>
 #include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreLight.h>
+#include <OgreMeshManager.h>
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreMath.h>
@@ -93,6 +95,7 @@ protected:
         m_root = new Ogre::Root("", "", "");
         m_buffers = new Ogre::DefaultHardwareBufferManager();
         Ogre::MaterialManager::getSingleton().initialise();
+        Ogre::MeshManager::getSingleton()._initialise();
         TimeSystem::Create();
         CameraSystem::Create();
         m_world = std::make_unique<FakeWorld>(m_root->createSceneManager());
@@ -444,6 +447,116 @@ TEST_F(CameraFixture, SequenceAnimatesAPersonAndPutsItsAnimationsBack)
     EXPECT_TRUE(walk->getEnabled());
     EXPECT_FLOAT_EQ(walk->getWeight(), 0.3f);
     EXPECT_FLOAT_EQ(walk->getTimePosition(), 0.4f);
+}
+
+TEST_F(CameraFixture, PlayerAndSelectionLightsHangWhereTheObjectKindSays)
+{
+    m_world->settings.player_light_range = 40.0f;
+    m_world->settings.player_light_offset = Ogre::Vector3(0.0f, 3.0f, 0.0f);
+    m_world->settings.player_light_colour = Ogre::ColourValue(0.2f, 0.4f, 0.6f);
+    m_world->settings.player_light_colour_specular = Ogre::ColourValue(1.0f, 1.0f, 1.0f);
+    Ogre::SceneManager* manager = m_world->GetSceneManager();
+    CameraTarget& ship = m_world->Add(1, CameraObject_Ship, 10.0f);
+    ship.node->setPosition(100.0f, 0.0f, 0.0f);
+    m_world->Add(2, CameraObject_Person, 1.0f).node->setPosition(-50.0f, 0.0f, 0.0f);
+
+    // A scene without a player light range has no player light.
+    m_world->settings.player_light_range = 0.0f;
+    Cameras()->Watch(1);
+    EXPECT_FALSE(manager->hasLight("Player Light"));
+    EXPECT_TRUE(manager->hasLight("Selection Light"));
+
+    m_world->settings.player_light_range = 40.0f;
+    Cameras()->Watch(1);
+    ASSERT_TRUE(manager->hasLight("Player Light"));
+    ASSERT_TRUE(manager->hasLight("Selection Light"));
+    Ogre::Light* player = manager->getLight("Player Light");
+    EXPECT_EQ(player->getParentSceneNode()->getParentSceneNode(), ship.node);
+    EXPECT_TRUE(player->getParentSceneNode()->getPosition().positionEquals(Ogre::Vector3(0.0f, 3.0f, 0.0f)));
+    EXPECT_FLOAT_EQ(player->getAttenuationRange(), 40.0f);
+    EXPECT_EQ(player->getDiffuseColour(), Ogre::ColourValue(0.2f, 0.4f, 0.6f));
+    EXPECT_EQ(player->getSpecularColour(), Ogre::ColourValue::White);
+    EXPECT_FALSE(player->getCastShadows());
+    EXPECT_FALSE(manager->getLight("Selection Light")->isVisible());
+
+    // A person's lights hang at the root: the person camera moves them.
+    Cameras()->Watch(2);
+    EXPECT_EQ(manager->getLight("Player Light")->getParentSceneNode()->getParentSceneNode(),
+              manager->getRootSceneNode());
+    EXPECT_EQ(manager->getLight("Selection Light")->getParentSceneNode()->getParentSceneNode(),
+              manager->getRootSceneNode());
+}
+
+TEST_F(CameraFixture, SelectionLightReachesOnlySelectableObjects)
+{
+    Ogre::SceneManager* manager = m_world->GetSceneManager();
+    m_world->Add(9, CameraObject_Ship, 10.0f);
+    Cameras()->Watch(9);  // makes the selection light
+    ASSERT_TRUE(manager->hasLight("Selection Light"));
+    struct Case
+    {
+        const char* what;
+        int kind;
+        bool station, battleship, troop;
+        bool lit;
+    };
+    const Case cases[] = {
+        {"ship", CameraObject_Ship, false, false, false, true},
+        {"station ship", CameraObject_Ship, true, false, false, false},
+        {"battleship", CameraObject_Ship, false, true, false, false},
+        {"troop", CameraObject_Person, false, false, true, true},
+        {"other person", CameraObject_Person, false, false, false, false},
+    };
+    MID mid = 20;
+    for (const Case& c : cases)
+    {
+        CameraTarget& target = m_world->Add(++mid, c.kind, 2.0f);
+        target.isStation = c.station;
+        target.isBattleship = c.battleship;
+        target.isTroop = c.troop;
+        target.entity = manager->createEntity(Ogre::SceneManager::PT_SPHERE);
+        target.node->attachObject(target.entity);
+        Cameras()->SetSelectionLight(mid);
+        EXPECT_EQ(Cameras()->GetSelectedMID(), c.lit ? mid : 0) << c.what;
+        EXPECT_EQ(target.entity->getListener() == Cameras(), c.lit) << c.what;
+        if (c.lit)
+        {
+            const Ogre::LightList* lights = Cameras()->objectQueryLights(target.entity);
+            ASSERT_NE(lights, nullptr);
+            ASSERT_FALSE(lights->empty());
+            EXPECT_EQ(lights->back()->getName(), "Selection Light") << c.what;
+            // The same list for the rest of the frame.
+            EXPECT_EQ(Cameras()->objectQueryLights(target.entity), lights);
+            Cameras()->ClearSelectionLight();
+            EXPECT_EQ(target.entity->getListener(), nullptr) << c.what;
+            EXPECT_EQ(Cameras()->GetSelectedMID(), 0);
+        }
+    }
+}
+
+TEST_F(CameraFixture, ObjectsAreInViewOnlyInFrontOfTheCamera)
+{
+    Ogre::SceneManager* manager = m_world->GetSceneManager();
+    Cameras()->CreateCamera(CameraSystem::CameraType_Basic);  // at the origin looking along -Z
+    const struct
+    {
+        Ogre::Vector3 position;
+        bool inView;
+    } cases[] = {
+        {Ogre::Vector3(0.0f, 0.0f, -100.0f), true},
+        {Ogre::Vector3(0.0f, 0.0f, 100.0f), false},
+        {Ogre::Vector3(500.0f, 0.0f, -100.0f), false},
+        {Ogre::Vector3(0.0f, 0.0f, -20000.0f), false},  // beyond the far clip
+    };
+    MID mid = 0;
+    for (const auto& c : cases)
+    {
+        CameraTarget& target = m_world->Add(++mid, CameraObject_Ship, 1.0f);
+        target.position = c.position;
+        target.entity = manager->createEntity(Ogre::SceneManager::PT_SPHERE);
+        EXPECT_EQ(Cameras()->IsMobileInView(mid), c.inView) << c.position;
+    }
+    EXPECT_FALSE(Cameras()->IsMobileInView(77));
 }
 
 TEST(WatchCamFootsteps, SoundWhenTheAnimationPassesThemAlsoAcrossTheLoop)

@@ -185,6 +185,24 @@ TEST_F(CameraSceneFixture, PersonCameraStaysAboveTheGroundButNotOnRoofs)
     EXPECT_NEAR(camera.y, 5.0f + 2.45f, 1e-3f);
 }
 
+TEST_F(CameraSceneFixture, PersonLightsFollowTheCameraOnTheGround)
+{
+    Landscape* scene = MakeScene<Landscape>();
+    scene->GetCameraSettings().player_light_range = 30.0f;
+    scene->GetCameraSettings().player_light_offset = Ogre::Vector3(0.0f, 2.0f, 0.0f);
+    AddBox(kGroundCentre, kGroundHalf, true);
+    AddObject<Person>(7001, kStanding);
+
+    Cameras()->Watch(7001);
+    const Ogre::Vector3 camera = Cameras()->GetCameraPosition();
+    for (const char* name : {"Player Light", "Selection Light"})
+    {
+        ASSERT_TRUE(m_manager->hasSceneNode(name)) << name;
+        const Ogre::Vector3 light = m_manager->getSceneNode(name)->_getDerivedPosition();
+        EXPECT_TRUE(light.positionEquals(Ogre::Vector3(camera.x, 5.0f + 2.0f, camera.z), 1e-3f)) << name << light;
+    }
+}
+
 TEST_F(CameraSceneFixture, PersonCameraIsRaisedOutOfTheWater)
 {
     Landscape* scene = MakeScene<Landscape>();
