@@ -22,6 +22,11 @@
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/Mobile.h"
+#include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
@@ -242,9 +247,44 @@ void CameraSystem::ClearWatched()
 {
     m_watchedMID = 0;
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    const bool closed = graphics && graphics->IsWindowClosed();
+    const bool closed = (graphics && graphics->IsWindowClosed()) || (GameSystem::Get() && GameSystem::Get()->ShouldQuit());
     if (m_currentOperator && !closed)
         m_currentOperator->SetTarget(0);
+}
+
+bool CameraSystem::IsWatching(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return IsWatchingMID(mobile->GetMID());
+}
+
+Ship* CameraSystem::GetWatchedShip() const
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    Mobile* watched = universe && m_watchedMID != 0 ? universe->GetMobile(m_watchedMID) : nullptr;
+    return watched && watched->IsMobileType(MobileType_Ship) ? watched->AsShip() : nullptr;
+}
+
+Person* CameraSystem::GetWatchedPerson(bool throughVehicles) const
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    Mobile* watched = universe && m_watchedMID != 0 ? universe->GetMobile(m_watchedMID) : nullptr;
+    if (!watched)
+        return nullptr;
+    if (watched->IsMobileType(MobileType_Person))
+        return watched->AsPerson();
+    if (throughVehicles && watched->IsMobileType(MobileType_DropShip))
+    {
+        InputSystem* input = InputSystem::Get();
+        Mobile* controlled = input ? universe->GetMobile(input->GetControlledMID()) : nullptr;
+        if (controlled && watched->HasPassenger(controlled) && controlled->IsMobileType(MobileType_Person))
+            return controlled->AsPerson();
+    }
+    return nullptr;
 }
 
 void CameraSystem::AttachCameraToWatched()
@@ -370,6 +410,9 @@ void CameraSystem::StartDeathCam()
     }
     m_cameraNode->setPosition(position);
     m_cameraNode->setOrientation(orientation);
+    // The player now steers the frozen view.
+    if (InputSystem* input = InputSystem::Get())
+        input->SetActiveControllerKind(InputSystem::ControllerDeathCam);
 }
 
 // --- Camera and operators ---------------------------------------------------

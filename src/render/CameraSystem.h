@@ -24,6 +24,9 @@ class Viewport;
 }
 
 class CameraEffectTest;
+class Mobile;
+class Person;
+class Ship;
 class CameraOperator;
 class CameraWorld;
 class GaussianBlurLogic;
@@ -73,6 +76,14 @@ public:
     MID GetWatchedMID() const { return m_watchedMID; }
     void SetWatchedMID(MID mid) { m_watchedMID = mid; }
     bool IsWatchingMID(MID mid) const { return m_watchedMID != 0 && m_watchedMID == mid; }
+    // Asserts on null.
+    bool IsWatching(const Mobile* mobile) const;
+    // The watched object when it is a ship; null otherwise.
+    Ship* GetWatchedShip() const;
+    // The watched person; with throughVehicles also the player's person
+    // inside a watched drop ship (a ship's pilot is found by the flight
+    // system, which does not exist yet).
+    Person* GetWatchedPerson(bool throughVehicles) const;
     void StartDeathCam();
 
     // Camera and operators.

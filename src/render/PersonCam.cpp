@@ -192,6 +192,30 @@ void PersonCam::Zoom(float amount)
     m_offset += m_defaultOffset * amount;
 }
 
+float PersonCam::ScreenHeightOf(const Ogre::Vector3& worldPoint)
+{
+    CameraSystem* cameras = CameraSystem::Get();
+    Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    if (!camera)
+    {
+        GAME_ASSERT_FAIL();
+        return 0.0f;
+    }
+    const Ogre::Vector3 projected = camera->getProjectionMatrix() * (camera->getViewMatrix() * worldPoint);
+    return 0.5f - projected.y * 0.5f;
+}
+
+void PersonCam::TrackPointVertically(const Ogre::Vector3& worldPoint)
+{
+    const float y = ScreenHeightOf(worldPoint);
+    TimeSystem* time = TimeSystem::Get();
+    const float dt = time ? time->GetFrameTime() : 0.0f;
+    if (y > 0.55f && m_pitch > -45.0f)
+        Move(CameraMove_Down, dt, 30.0f);
+    else if (y < 0.45f && m_pitch < 45.0f)
+        Move(CameraMove_Up, dt, 30.0f);
+}
+
 void PersonCam::StartIntro(const PersonCamIntro* intro)
 {
     if (!intro || !(intro->m_fSec > 0.0f))

@@ -29,6 +29,12 @@ public:
     void SetPitch(float pitch) { m_pitch = pitch; }
     void AddZoomVelocity(float velocity);
     void Zoom(float amount);
+    // Keeps a point (a conversation partner) in the middle band of the
+    // screen by pitching the view with the frame's time.
+    void TrackPointVertically(const Ogre::Vector3& worldPoint);
+    // Where a world point lies on the screen, 0 at the top and 1 at the
+    // bottom; 0 without a camera.
+    static float ScreenHeightOf(const Ogre::Vector3& worldPoint);
     void StartIntro(const PersonCamIntro* intro);
     bool IsIntroPlaying() const { return m_introStart != -1.0f; }
     void StopIntro() { ClearIntro(); }

@@ -299,6 +299,31 @@ TEST_F(CameraFixture, PersonCameraTiltsANonPlayerViewDownAt10DegreesPerSecond)
     EXPECT_GE(cam->GetPitch(), -21.0f);
 }
 
+TEST_F(CameraFixture, PersonCameraPitchesToKeepAPointInTheMiddleBand)
+{
+    m_world->kind = Scene::KindStation;
+    PersonCam* cam = static_cast<PersonCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Person));
+    TimeSystem::Get()->Advance(100);  // a frame of 0.1 s: 3 degrees at 30 per second
+    // The camera stands at the origin looking along -Z.
+    const struct
+    {
+        Ogre::Vector3 point;
+        float pitchBefore, pitchAfter;
+    } cases[] = {
+        {Ogre::Vector3(0.0f, 10.0f, -20.0f), 0.0f, 3.0f},    // high on the screen: look up
+        {Ogre::Vector3(0.0f, -10.0f, -20.0f), 0.0f, -3.0f},  // low: look down
+        {Ogre::Vector3(0.0f, 0.5f, -20.0f), 0.0f, 0.0f},     // in the band: stay
+        {Ogre::Vector3(0.0f, 10.0f, -20.0f), 45.0f, 45.0f},  // already far up
+        {Ogre::Vector3(0.0f, -10.0f, -20.0f), -45.0f, -45.0f},
+    };
+    for (const auto& c : cases)
+    {
+        cam->SetPitch(c.pitchBefore);
+        cam->TrackPointVertically(c.point);
+        EXPECT_NEAR(cam->GetPitch(), c.pitchAfter, 1e-4f) << c.point;
+    }
+}
+
 TEST(WatchCamSequence, TransitionProgressEasesInAndHandlesZeroLength)
 {
     EXPECT_NEAR(WatchCam::TransitionProgress(1.0f, 2.0f), std::sin(0.25f * Ogre::Math::HALF_PI), 1e-6f);
