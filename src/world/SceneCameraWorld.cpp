@@ -136,26 +136,23 @@ bool SceneCameraWorld::GetShipMotion(MID mid, CameraShipMotion& motion) const
     return true;
 }
 
-void SceneCameraWorld::PlaceObject(MID mid, const Ogre::Vector3& position)
+Mobile* SceneCameraWorld::FindMobileToMove(MID mid) const
 {
     Mobile* mobile = FindMobile(mid);
-    if (!mobile)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    mobile->SetPosition(position);
+    GAME_ASSERT(mobile);
+    return mobile;
+}
+
+void SceneCameraWorld::PlaceObject(MID mid, const Ogre::Vector3& position)
+{
+    if (Mobile* mobile = FindMobileToMove(mid))
+        mobile->SetPosition(position);
 }
 
 void SceneCameraWorld::OrientObject(MID mid, const Ogre::Quaternion& orientation)
 {
-    Mobile* mobile = FindMobile(mid);
-    if (!mobile)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    mobile->SetOrientation(orientation);
+    if (Mobile* mobile = FindMobileToMove(mid))
+        mobile->SetOrientation(orientation);
 }
 
 void SceneCameraWorld::PlayCutsceneSound(const std::string& file, float volume)

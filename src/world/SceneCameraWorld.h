@@ -43,6 +43,8 @@ public:
 private:
     // The object of that MID when it stands in this scene.
     class Mobile* FindMobile(MID mid) const;
+    // The same, asserting when the object is not there.
+    class Mobile* FindMobileToMove(MID mid) const;
 
     Scene* m_scene;
 };

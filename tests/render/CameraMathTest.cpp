@@ -27,6 +27,7 @@
 #include "render/ShipCam.h"
 #include "render/WatchCam.h"
 #include "render/WatchCamSequence.h"
+#include "render/RenderTestFiles.h"
 #include "support/TestSupport.h"
 #include "world/Scene.h"
 
@@ -92,13 +93,11 @@ class CameraFixture : public ::testing::Test
 protected:
     CameraFixture()
     {
-        m_root = new Ogre::Root("", "", "");
-        m_buffers = new Ogre::DefaultHardwareBufferManager();
-        Ogre::MaterialManager::getSingleton().initialise();
+        // The prefab meshes.
         Ogre::MeshManager::getSingleton()._initialise();
         TimeSystem::Create();
         CameraSystem::Create();
-        m_world = std::make_unique<FakeWorld>(m_root->createSceneManager());
+        m_world = std::make_unique<FakeWorld>(m_root.Get()->createSceneManager());
         CameraSystem::Get()->SetWorld(m_world.get());
     }
     ~CameraFixture() override
@@ -106,17 +105,26 @@ protected:
         CameraSystem::Destroy();
         TimeSystem::Destroy();
         m_world.reset();
-        delete m_root;
-        delete m_buffers;
     }
 
     static CameraSystem* Cameras() { return CameraSystem::Get(); }
 
     ScopedLog m_log;
-    Ogre::Root* m_root = nullptr;
-    Ogre::HardwareBufferManager* m_buffers = nullptr;
+    HeadlessRoot m_root;
     std::unique_ptr<FakeWorld> m_world;
 };
+
+// The meshes the build generates, with one of our material scripts, in a
+// resource group of their own.
+void LoadStagedModels(const std::string& group, const std::string& materialFile)
+{
+    static TempDir materials;
+    materials.Write(materialFile, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + materialFile));
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(materials.Path(), "FileSystem", group);
+    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", group);
+    groups.initialiseResourceGroup(group);
+}
 
 WatchCamSequence ParseSequence(const TempDir& dir, const std::string& body)
 {
@@ -204,14 +212,7 @@ TEST_F(CameraFixture, ShipCameraZoomStopsBetween18And40ForRadius10)
 
 TEST_F(CameraFixture, ShipCameraScrollsTheMotionCylinderWithSpeedAndTurns)
 {
-    // The cylinder mesh of the build and its material.
-    TempDir materials;
-    materials.Write("MotionCylinder.material",
-                    ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/MotionCylinder.material"));
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(materials.Path(), "FileSystem", "Cylinder");
-    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", "Cylinder");
-    groups.initialiseResourceGroup("Cylinder");
+    LoadStagedModels("Cylinder", "MotionCylinder.material");
 
     CameraTarget& ship = m_world->Add(1, CameraObject_Ship, 10.0f);
     ship.node->setOrientation(Ogre::Quaternion(Ogre::Degree(30.0f), Ogre::Vector3::UNIT_Y));
@@ -414,13 +415,7 @@ TEST_F(CameraFixture, PathMovesTheCharacterThroughItsPointsFacingTheWayItGoes)
 TEST_F(CameraFixture, SequenceAnimatesAPersonAndPutsItsAnimationsBack)
 {
     // The build's person mesh with its Idle and Walk (1 s) animations.
-    TempDir materials;
-    materials.Write("generated_models.material",
-                    ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/generated_models.material"));
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(materials.Path(), "FileSystem", "Persons");
-    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", "Persons");
-    groups.initialiseResourceGroup("Persons");
+    LoadStagedModels("Persons", "generated_models.material");
     CameraTarget& person = m_world->Add(3, CameraObject_Person, 1.0f);
     person.entity = m_world->GetSceneManager()->createEntity("Walker", "Person.mesh");
     person.node->attachObject(person.entity);

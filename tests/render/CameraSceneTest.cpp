@@ -26,6 +26,7 @@
 #include "render/CameraOperator.h"
 #include "render/CameraSystem.h"
 #include "render/PersonCam.h"
+#include "render/RenderTestFiles.h"
 #include "support/TestSupport.h"
 #include "world/Landscape.h"
 #include "world/SceneCameraWorld.h"
@@ -60,16 +61,13 @@ class CameraSceneFixture : public ::testing::Test
 protected:
     CameraSceneFixture()
     {
-        m_root = new Ogre::Root("", "", "");
-        m_buffers = new Ogre::DefaultHardwareBufferManager();
-        Ogre::MaterialManager::getSingleton().initialise();
         // The prefab meshes.
         Ogre::MeshManager::getSingleton()._initialise();
         TimeSystem::Create();
         CameraSystem::Create();
         SceneSystem::Create();
         DetectSystem::Create();
-        m_manager = m_root->createSceneManager();
+        m_manager = m_root.Get()->createSceneManager();
     }
     ~CameraSceneFixture() override
     {
@@ -82,8 +80,6 @@ protected:
         SceneSystem::Destroy();
         CameraSystem::Destroy();
         TimeSystem::Destroy();
-        delete m_root;
-        delete m_buffers;
     }
 
     // Makes the scene current with its scene manager and physics world.
@@ -130,8 +126,7 @@ protected:
     static CameraSystem* Cameras() { return CameraSystem::Get(); }
 
     ScopedLog m_log;
-    Ogre::Root* m_root = nullptr;
-    Ogre::HardwareBufferManager* m_buffers = nullptr;
+    HeadlessRoot m_root;
     Ogre::SceneManager* m_manager = nullptr;
     std::unique_ptr<physics::World> m_physics;
     std::unique_ptr<ActorUserData> m_ground;
