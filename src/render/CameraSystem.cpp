@@ -118,6 +118,8 @@ CameraSystem::CameraSystem() = default;
 
 CameraSystem::~CameraSystem()
 {
+    // The scene may be gone already: operators must not reach it now.
+    m_world = nullptr;
     m_effectTest.reset();
     for (WatchCamSequence* sequence : m_cameraSequences)
         delete sequence;

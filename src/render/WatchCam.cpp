@@ -316,7 +316,10 @@ void WatchCam::ForgetCharacters(bool restoreAnimations)
         if (restoreAnimations && FindCharacter(character, target) && target.entity &&
             character.HasKeptAnimationState())
             character.RestoreAnimationState(target.entity);
-        DestroySpline(character);
+        // While the game runs the path goes with its scene objects; at
+        // shutdown the scene is already gone.
+        if (restoreAnimations)
+            DestroySpline(character);
         character.ResetRunState();
     }
 }

@@ -11,6 +11,9 @@
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreMath.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreTextureUnitState.h>
 #include <OgreRoot.h>
@@ -18,6 +21,8 @@
 #include <OgreSceneNode.h>
 
 #include "core/TimeSystem.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
 #include "render/CameraOperator.h"
 #include "render/CameraShake.h"
 #include "render/CameraSystem.h"
@@ -91,7 +96,7 @@ private:
 class CameraFixture : public ::testing::Test
 {
 protected:
-    CameraFixture()
+    CameraFixture() : m_root(true)
     {
         // The prefab meshes.
         Ogre::MeshManager::getSingleton()._initialise();
@@ -104,7 +109,18 @@ protected:
     {
         CameraSystem::Destroy();
         TimeSystem::Destroy();
+        particles::ParticleManager::Instance().DestroyAll(m_world->GetSceneManager());
+        Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
         m_world.reset();
+    }
+
+    // A particle template of a few particles.
+    static void MakeParticleTemplate(const std::string& name)
+    {
+        Ogre::ParticleSystem* system =
+            Ogre::ParticleSystemManager::getSingleton().createTemplate(name, Ogre::RGN_DEFAULT);
+        system->setParticleQuota(20);
+        system->addEmitter("Point")->setEmissionRate(10);
     }
 
     static CameraSystem* Cameras() { return CameraSystem::Get(); }
@@ -270,6 +286,52 @@ TEST_F(CameraFixture, ShipCameraHasNoCylinderInWormholeSpaceOrWithoutMaterial)
     cam->SetTarget(1);
     EXPECT_EQ(cam->GetCylinderNode(), nullptr);
     EXPECT_FALSE(m_world->GetSceneManager()->hasSceneNode("MotionCylinder"));
+}
+
+TEST_F(CameraFixture, TwinklyStarsTravelWithTheWatchedShipWithoutTurning)
+{
+    MakeParticleTemplate("TestStars");
+    m_world->settings.twinkly_stars = "TestStars";
+    CameraTarget& first = m_world->Add(1, CameraObject_Ship, 10.0f);
+    CameraTarget& second = m_world->Add(2, CameraObject_Ship, 10.0f);
+    ShipCam* cam = static_cast<ShipCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Ship));
+    cam->SetTarget(1);
+    particles::ParticleEffect* stars = particles::ParticleManager::Instance().Find("twinkly_stars");
+    ASSERT_NE(stars, nullptr);
+    Ogre::SceneNode* node = stars->GetSystem()->getParentSceneNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getName(), "twinkly_stars");
+    EXPECT_EQ(node->getParentSceneNode(), first.node);
+    EXPECT_FALSE(node->getInheritOrientation());
+
+    // Watching another ship moves the same stars over.
+    cam->SetTarget(2);
+    EXPECT_EQ(particles::ParticleManager::Instance().Find("twinkly_stars"), stars);
+    EXPECT_EQ(node->getParentSceneNode(), second.node);
+}
+
+TEST_F(CameraFixture, WeatherFollowsThePersonOnPlanetsAndGoesWithTheCamera)
+{
+    MakeParticleTemplate("TestRain");
+    m_world->kind = Scene::KindLandscape;
+    m_world->settings.weather_effect = "TestRain";
+    CameraTarget& person = m_world->Add(9, CameraObject_Person, 1.0f);
+    PersonCam* cam = static_cast<PersonCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Person));
+    cam->SetTarget(9);
+    particles::ParticleEffect* weather = particles::ParticleManager::Instance().Find("Weather Effect");
+    ASSERT_NE(weather, nullptr);
+    EXPECT_EQ(weather->GetSystem()->getParentSceneNode(), person.node);
+    EXPECT_GT(weather->GetParticleCount(), 0u);  // ten seconds ahead already
+    // Attaching again makes one fresh effect, not a second one.
+    cam->SetTarget(9);
+    EXPECT_NE(particles::ParticleManager::Instance().Find("Weather Effect"), nullptr);
+    Cameras()->DestroyCamera();
+    EXPECT_EQ(particles::ParticleManager::Instance().Find("Weather Effect"), nullptr);
+
+    // Not in a station.
+    m_world->kind = Scene::KindStation;
+    Cameras()->CreateCamera(CameraSystem::CameraType_Person)->SetTarget(9);
+    EXPECT_EQ(particles::ParticleManager::Instance().Find("Weather Effect"), nullptr);
 }
 
 TEST_F(CameraFixture, PersonCameraZoomsBetween2Point1And6ForOffsetLength3)
