@@ -43,6 +43,7 @@
 #include "ui/UIScreen.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
+#include "world/SceneCameraWorld.h"
 #include "world/SceneSystem.h"
 
 namespace
@@ -118,9 +119,10 @@ CameraSystem::CameraSystem() = default;
 
 CameraSystem::~CameraSystem()
 {
-    // The scene may be gone already: operators must not reach it now.
-    m_world = nullptr;
+    // The effect test takes its camera down with its own scene.
     m_effectTest.reset();
+    // A game scene may be gone already: operators must not reach it now.
+    m_world = nullptr;
     for (WatchCamSequence* sequence : m_cameraSequences)
         delete sequence;
     m_operators.clear();
@@ -221,15 +223,20 @@ void CameraSystem::Tick(float dt)
 
 // --- Watching ---------------------------------------------------------------
 
+bool CameraSystem::RequestSceneOf(MID mid)
+{
+    return m_world ? m_world->RequestSceneOf(mid) : SceneCameraWorld::RequestSceneSwitchTo(mid);
+}
+
 void CameraSystem::Watch(MID mid)
 {
-    if (mid == 0 || !m_world)
+    if (mid == 0)
     {
         GAME_ASSERT_FAIL();
         return;
     }
     CameraTarget target;
-    if (m_world->FindObject(mid, target))
+    if (m_world && m_world->FindObject(mid, target))
     {
         m_watchedMID = mid;
         if (m_world->IsActive())
@@ -237,7 +244,7 @@ void CameraSystem::Watch(MID mid)
         return;
     }
     // In another scene: the camera attaches once that scene is current.
-    if (!m_world->RequestSceneOf(mid))
+    if (!RequestSceneOf(mid))
     {
         GAME_ASSERT_FAIL();
         return;
@@ -303,8 +310,7 @@ void CameraSystem::AttachCameraToWatched()
     if (!m_world || !m_world->FindObject(m_watchedMID, target))
     {
         GAME_ASSERT_FAIL();
-        if (m_world)
-            m_world->RequestSceneOf(m_watchedMID);
+        RequestSceneOf(m_watchedMID);
         return;
     }
     const int kind = m_world->GetKind();
@@ -1246,5 +1252,16 @@ XmlElement CameraSystem::SaveState()
 
 void CameraSystem::LoadState(const XmlElement& element)
 {
-    ReadMID(element, "watched_MID", m_watchedMID, false);
+    MID watched = 0;
+    ReadMID(element, "watched_MID", watched, false);
+    m_watchedMID = 0;
+    if (watched == 0)
+        return;
+    UniverseSystem* universe = UniverseSystem::Get();
+    if (!universe || !universe->GetMobile(watched))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Watch(watched);
 }

@@ -202,6 +202,8 @@ private:
     // levels and the entities attached to it or to its child nodes.
     static std::vector<Ogre::Entity*> SelectionEntities(Ogre::Entity* entity);
     bool IsSceneSwitchOrShutdown() const;
+    // Asks for the scene of the object to become current.
+    bool RequestSceneOf(MID mid);
 
     CameraWorld* m_world = nullptr;
     MID m_watchedMID = 0;

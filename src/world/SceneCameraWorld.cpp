@@ -248,13 +248,19 @@ bool SceneCameraWorld::GetGroundHeight(float x, float z, bool includeWater, floa
 
 bool SceneCameraWorld::RequestSceneOf(MID mid)
 {
+    return RequestSceneSwitchTo(mid);
+}
+
+bool SceneCameraWorld::RequestSceneSwitchTo(MID mid)
+{
     UniverseSystem* universe = UniverseSystem::Get();
     Mobile* mobile = universe ? universe->GetMobile(mid) : nullptr;
     Scene* scene = mobile ? mobile->GetScene() : nullptr;
     SceneSystem* scenes = SceneSystem::Get();
     if (!scene || !scenes)
         return false;
-    scenes->RequestDeactivateCurrentScene();
+    if (scenes->GetCurrentScene())
+        scenes->RequestDeactivateCurrentScene();
     scenes->RequestActivateScene(scene->GetName(), scene->GetKind());
     return true;
 }

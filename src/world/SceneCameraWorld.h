@@ -17,6 +17,10 @@ public:
     static void OnSceneActivated(Scene* scene);
     static void OnSceneDeactivated();
 
+    // Asks the scene system to leave the current scene, if any, for the
+    // scene that holds the object; false when the object is in no scene.
+    static bool RequestSceneSwitchTo(MID mid);
+
     Scene* GetScene() const { return m_scene; }
 
     Ogre::SceneManager* GetSceneManager() const override;
