@@ -504,6 +504,13 @@ CameraOperator* CameraSystem::GetOperator(int type, CameraWorld* scene)
     return result;
 }
 
+MID CameraSystem::GetOperatorTarget() const
+{
+    const MID mid = m_currentOperator ? m_currentOperator->GetAttachedMID() : 0;
+    CameraTarget target;
+    return mid != 0 && m_world && m_world->IsActive() && m_world->FindObject(mid, target) ? mid : 0;
+}
+
 bool CameraSystem::IsPersonCamIntroPlaying() const
 {
     return m_currentOperator && m_currentOperator->GetType() == CameraOperator_Person &&

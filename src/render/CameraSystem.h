@@ -91,6 +91,8 @@ public:
     void DestroyCamera();
     CameraOperator* GetOperator(int type, CameraWorld* scene);
     CameraOperator* GetCurrentOperator() const { return m_currentOperator; }
+    // The object of the current scene the current operator follows; 0 when none.
+    MID GetOperatorTarget() const;
     bool IsPersonCamIntroPlaying() const;
     void SetResetShipView(bool reset) { m_resetShipViewOnAttach = reset; }
     bool GetResetShipView() const { return m_resetShipViewOnAttach; }

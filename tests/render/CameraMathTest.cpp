@@ -271,6 +271,10 @@ TEST_F(CameraFixture, ShipCameraScrollsTheMotionCylinderWithSpeedAndTurns)
     EXPECT_TRUE(cam->GetCylinderNode()->getPosition().positionEquals(Cameras()->GetCameraPosition(), 1e-3f));
     EXPECT_NEAR(cam->GetCylinderNode()->getOrientation().Dot(ship.node->getOrientation()), 1.0f, 1e-5f);
 
+    EXPECT_EQ(Cameras()->GetOperatorTarget(), 1);
+    m_world->objects.erase(1);
+    EXPECT_EQ(Cameras()->GetOperatorTarget(), 0);
+
     // Leaving the camera takes the cylinder away.
     Cameras()->DestroyCamera();
     EXPECT_FALSE(m_world->GetSceneManager()->hasSceneNode("MotionCylinder"));
