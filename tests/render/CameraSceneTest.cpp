@@ -19,6 +19,7 @@
 #include "combat/DetectSystem.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/ActorUserData.h"
@@ -31,6 +32,7 @@
 #include "world/Landscape.h"
 #include "world/SceneCameraWorld.h"
 #include "world/SceneSystem.h"
+#include "world/Station.h"
 #include "world/Stellar.h"
 
 namespace
@@ -160,6 +162,37 @@ TEST_F(CameraSceneFixture, SceneLooksUpItsObjectsThroughTheirEntities)
     person->SetParent(ship);
     EXPECT_FALSE(world->FindObject(7001, target));
     person->SetParent(nullptr);
+}
+
+TEST_F(CameraSceneFixture, WatchingAnObjectElsewhereSwitchesScenesThenAttaches)
+{
+    UniverseSystem::Create();
+    MakeScene<Landscape>();
+    Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
+    std::unique_ptr<Station> away(new Station());
+    away->SetName("Away");
+    StandIn<Person>* person = new StandIn<Person>(7005, m_manager, kStanding);
+    away->AttachMobile(person);
+    UniverseSystem::Get()->AddMobile(person);
+
+    Cameras()->Watch(7005);
+    EXPECT_EQ(Cameras()->GetWatchedMID(), 7005);
+    EXPECT_TRUE(SceneSystem::Get()->IsDeactivateCurrentSceneRequested());
+    EXPECT_EQ(Cameras()->GetCurrentOperator()->GetType(), CameraOperator_Basic);
+
+    // The scene system makes the other scene current: the camera follows.
+    SceneCameraWorld::OnSceneDeactivated();
+    away->SetSceneManager(m_manager);
+    away->SetActive(true);
+    SceneSystem::Get()->SetCurrentScene(away.get());
+    SceneCameraWorld::OnSceneActivated(away.get());
+    ASSERT_EQ(Cameras()->GetCurrentOperator()->GetType(), CameraOperator_Person);
+    EXPECT_EQ(Cameras()->GetOperatorTarget(), 7005);
+
+    SceneCameraWorld::OnSceneDeactivated();
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    away.reset();
+    UniverseSystem::Destroy();
 }
 
 TEST_F(CameraSceneFixture, PersonCameraStaysAboveTheGroundButNotOnRoofs)
