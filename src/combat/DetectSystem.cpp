@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include <OgreMesh.h>
+#include <OgreSubMesh.h>
+
 #include "core/LogSystem.h"
 #include "platform/physics/World.h"
 #include "world/Scene.h"
@@ -19,6 +22,24 @@ physics::QueryFilter StaticOnly()
     physics::QueryFilter filter;
     filter.kinds = physics::QueryKind::Static;
     return filter;
+}
+
+void AppendPositions(const Ogre::VertexData& data, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                     const Ogre::Vector3& scale, std::vector<Ogre::Vector3>& vertices)
+{
+    const Ogre::VertexElement* element = data.vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    if (!element || data.vertexCount == 0)
+        return;
+    const Ogre::HardwareVertexBufferSharedPtr buffer = data.vertexBufferBinding->getBuffer(element->getSource());
+    Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+    const unsigned char* vertex =
+        static_cast<const unsigned char*>(lock.pData) + data.vertexStart * buffer->getVertexSize();
+    for (size_t i = 0; i < data.vertexCount; ++i, vertex += buffer->getVertexSize())
+    {
+        float* p = nullptr;
+        element->baseVertexPointerToElement(const_cast<unsigned char*>(vertex), &p);
+        vertices.push_back(orientation * (Ogre::Vector3(p[0], p[1], p[2]) * scale) + position);
+    }
 }
 }
 
@@ -73,4 +94,49 @@ bool DetectSystem::RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3
     if (travelled)
         *travelled = hit.distance;
     return true;
+}
+
+void DetectSystem::GetMeshInformation(const Ogre::Mesh& mesh, const Ogre::Vector3& position,
+                                      const Ogre::Quaternion& orientation, const Ogre::Vector3& scale,
+                                      std::vector<Ogre::Vector3>& vertices, std::vector<uint32_t>& indices)
+{
+    vertices.clear();
+    indices.clear();
+    size_t sharedOffset = 0;
+    bool sharedAdded = false;
+    for (unsigned short i = 0; i < mesh.getNumSubMeshes(); ++i)
+    {
+        const Ogre::SubMesh* sub = mesh.getSubMesh(i);
+        size_t offset = vertices.size();
+        if (sub->useSharedVertices)
+        {
+            if (!mesh.sharedVertexData)
+                continue;
+            if (!sharedAdded)
+            {
+                sharedOffset = vertices.size();
+                AppendPositions(*mesh.sharedVertexData, position, orientation, scale, vertices);
+                sharedAdded = true;
+            }
+            offset = sharedOffset;
+        }
+        else if (sub->vertexData)
+        {
+            AppendPositions(*sub->vertexData, position, orientation, scale, vertices);
+        }
+
+        const Ogre::IndexData* data = sub->indexData;
+        if (!data || data->indexCount == 0 || !data->indexBuffer)
+            continue;
+        const Ogre::HardwareIndexBufferSharedPtr& buffer = data->indexBuffer;
+        Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+        const bool wide = buffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT;
+        for (size_t k = 0; k < data->indexCount; ++k)
+        {
+            const size_t at = data->indexStart + k;
+            const uint32_t index = wide ? static_cast<const uint32_t*>(lock.pData)[at]
+                                        : static_cast<const uint16_t*>(lock.pData)[at];
+            indices.push_back(uint32_t(index + offset));
+        }
+    }
 }

@@ -1,11 +1,17 @@
 #pragma once
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include <OgreVector.h>
 
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+namespace Ogre
+{
+class Mesh;
+}
 namespace physics
 {
 class Actor;
@@ -29,6 +35,13 @@ public:
     // far it travelled until then.
     bool RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius,
                        Ogre::Vector3& hitPoint, physics::Actor*& hitActor, float* travelled = nullptr);
+
+    // Every vertex position of the mesh (its shared vertex data once, then
+    // each sub-mesh's own) placed as orientation x (position x scale) +
+    // position, and every sub-mesh's triangle indices into that array.
+    static void GetMeshInformation(const Ogre::Mesh& mesh, const Ogre::Vector3& position,
+                                   const Ogre::Quaternion& orientation, const Ogre::Vector3& scale,
+                                   std::vector<Ogre::Vector3>& vertices, std::vector<uint32_t>& indices);
 
 private:
     // The physics world of the current scene; null without one.

@@ -1,12 +1,28 @@
 #include "core/Mobile.h"
 
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
+#include <OgreEntity.h>
+#include <OgreLight.h>
+#include <OgreMaterialManager.h>
 #include <OgreMath.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreSkeletonInstance.h>
+#include <OgreSubEntity.h>
+#include <OgreTagPoint.h>
 
 #include "combat/HealthData.h"
 #include "core/EnumMap.h"
 #include "core/GameSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
@@ -18,7 +34,10 @@
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
 #include "objects/Wormhole.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -68,6 +87,20 @@ void WritePairs(XmlElement& e, const char* firstKey, const char* secondKey,
     }
 }
 
+bool IsCurrent(const Scene* scene)
+{
+    return scene && SceneSystem::Get() && SceneSystem::Get()->IsCurrentScene(scene);
+}
+
+// Rendering distance that means "always drawn".
+constexpr float kUnlimitedRenderDistance = 10000000000.0f;
+
+bool IsUnitScale(const Ogre::Vector3& scale)
+{
+    return std::fabs(scale.x - 1.0f) <= 0.001f && std::fabs(scale.y - 1.0f) <= 0.001f &&
+           std::fabs(scale.z - 1.0f) <= 0.001f;
+}
+
 template <class T>
 T* CastTo(Mobile* mobile, MobileType type)
 {
@@ -113,6 +146,7 @@ Mobile& Mobile::operator=(const Mobile& tmpl)
     m_name = tmpl.m_name;
     CopyTemplateFields(tmpl);
     m_timeLastDisembark = tmpl.m_timeLastDisembark;
+    m_nextRenderDistanceCheck = tmpl.m_nextRenderDistanceCheck;
 
     delete m_healthData;
     delete m_usageData;
@@ -137,6 +171,8 @@ void Mobile::CopyTemplateFields(const Mobile& t)
     m_homeBasePlanetName = t.m_homeBasePlanetName;
     m_mesh = t.m_mesh;
     m_renderQueue = t.m_renderQueue;
+    m_boundingRadius = t.m_boundingRadius;
+    m_boundingBox = t.m_boundingBox;
     m_maxRenderDistance = t.m_maxRenderDistance;
     m_materialOverride = t.m_materialOverride;
     m_pssmMaterial = t.m_pssmMaterial;
@@ -156,6 +192,7 @@ void Mobile::CopyTemplateFields(const Mobile& t)
     m_physicsMesh = t.m_physicsMesh;
     m_physicsScale = t.m_physicsScale;
     m_timeEnteredScene = t.m_timeEnteredScene;
+    m_positionOffset = t.m_positionOffset;
     m_aimOffset = t.m_aimOffset;
     m_position = t.m_position;
     m_rotation = t.m_rotation;
@@ -191,6 +228,7 @@ Mobile::~Mobile()
     for (Mobile* passenger : m_passengers)
         delete passenger;
     m_passengers.clear();
+    RestoreMaterials();
     if (m_scene)
         m_scene->DetachMobile(this);
 
@@ -257,22 +295,12 @@ void Mobile::LoadXML(const XmlElement& e)
         CreateCustomScript();
     }
 
-    if (const int count = e.CountChildren("child_entity"))
-    {
-        m_childEntities.assign(count, ChildEntityDesc());
-        for (int i = 0; i < count; ++i)
-            m_childEntities[i].LoadXML(e.GetChild("child_entity", i));
-    }
+    ReadValueObjectVector(e, "child_entity", m_childEntities);
     ReadPairs(e, "attach_mesh", "attach_to_bone", m_boneMeshes);
     ReadFloat(e, "attached_entity_max_render_dist", m_attachedEntityMaxRenderDist, false);
     ReadInt(e, "attached_entity_render_queue", m_attachedEntityRenderQueue, false);
     ReadBool(e, "attached_entity_inherit_bone_orient", m_attachedEntityInheritBoneOrient, false);
-    if (const int count = e.CountChildren("attached_light"))
-    {
-        m_attachedLights.assign(count, LightDesc());
-        for (int i = 0; i < count; ++i)
-            m_attachedLights[i].LoadXML(e.GetChild("attached_light", i));
-    }
+    ReadValueObjectVector(e, "attached_light", m_attachedLights);
     ReadPairs(e, "attach_particle", "attach_particle_to_bone", m_boneParticles);
     ReadFloat(e, "attached_particle_max_render_dist", m_attachedParticleMaxRenderDist, false);
     ReadInt(e, "attached_particle_render_queue", m_attachedParticleRenderQueue, false);
@@ -430,7 +458,7 @@ void Mobile::WriteDelta(XmlElement& e, const Mobile* t)
     if (t ? t->m_timeEnteredScene != m_timeEnteredScene : m_timeEnteredScene != -1.0f)
         WriteFloat(e, "time_entered_scene", m_timeEnteredScene);
     WriteVector3(e, "position", GetPosition());
-    WriteQuaternion(e, "rotation", m_rotation);
+    WriteQuaternion(e, "rotation", GetOrientation());
     if (changed(&Mobile::m_aimOffset))
         WriteVector3(e, "aim_offset", m_aimOffset);
     if (t ? t->m_dockSpot != m_dockSpot : !m_dockSpot.empty())
@@ -494,31 +522,6 @@ void Mobile::OnEnterCurrentScene(Scene* scene)
 {
     if (m_customScript)
         m_customScript->OnEnterCurrentScene(scene);
-}
-
-bool Mobile::AddToScene(Scene* scene)
-{
-    bool ok = m_healthData->OnAddToScene(scene);
-    ok = m_usageData->OnAddToScene(scene) && ok;
-    if (m_customScript)
-        ok = m_customScript->AddToScene(scene) && ok;
-    return ok;
-}
-
-void Mobile::RemoveFromScene()
-{
-    m_healthData->OnRemoveFromScene();
-    m_usageData->OnRemoveFromScene();
-    if (m_customScript)
-        m_customScript->RemoveFromScene();
-}
-
-void Mobile::OnSceneCleared()
-{
-    m_healthData->OnSceneCleared();
-    m_usageData->OnSceneCleared();
-    if (m_customScript)
-        m_customScript->OnSceneCleared();
 }
 
 bool Mobile::IsStationary() const
@@ -700,6 +703,7 @@ void Mobile::Update(float dt)
     if (m_customScript)
         m_customScript->Update(dt);
     m_healthData->UpdateDamageShader();
+    UpdateRenderDistance();
 }
 
 void Mobile::UpdateInactive(float dt)
@@ -763,4 +767,775 @@ void Mobile::Explode()
     // The explosion's length decides the delay once explosions are shown.
     const float delay = 0.0f;
     SceneSystem::Get()->QueueDelete(this, delay);
+}
+
+// --- Scene presence -----------------------------------------------------------
+
+bool Mobile::AddToScene(Scene* scene)
+{
+    if (!IsCurrent(scene))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (m_entity)
+    {
+        GAME_ASSERT_FAIL();
+        GAME_ASSERT(!m_entity->isInScene());
+    }
+    // Every step runs, whatever the ones before answered.
+    bool ok = CreateEntity(scene);
+    ok = CreateChildEntities(scene, GetSceneNode(), m_childEntities) && ok;
+    ok = AttachBoneEntities(scene) && ok;
+    ok = CreateAttachedLights(scene, GetSceneNode()) && ok;
+    ok = AttachBoneParticles(scene) && ok;
+    ok = m_healthData->OnAddToScene(scene) && ok;
+    ok = m_usageData->OnAddToScene(scene) && ok;
+    if (m_customScript)
+        ok = m_customScript->AddToScene(scene) && ok;
+    // The trigger volume (sphere or box) is made here, after the steps above,
+    // and does not count towards the answer.
+    return ok;
+}
+
+void Mobile::RemoveFromScene()
+{
+    if (!IsCurrent(m_scene))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_healthData->OnRemoveFromScene();
+    m_usageData->OnRemoveFromScene();
+    DestroyBoneParticles();
+    // The physics actors are released here, before the render objects go.
+    DestroyChildEntities();
+    if (m_customScript)
+        m_customScript->RemoveFromScene();
+    DestroyBoneEntities();
+    DestroyAttachedLights();
+    DestroyEntity();
+    DestroySceneNode();
+    RestoreMaterials();
+}
+
+void Mobile::OnSceneCleared()
+{
+    // The scene manager destroys every Ogre object as a whole: only forget them.
+    m_entity = nullptr;
+    m_childEntityMap.clear();
+    m_childEntityList.clear();
+    m_boneEntities.clear();
+    m_lights.clear();
+    m_boneParticleSystems.clear();
+    m_lightFlare = nullptr;
+    // The physics actors are released here.
+    RestoreMaterials();
+    m_healthData->OnSceneCleared();
+    m_usageData->OnSceneCleared();
+    if (m_customScript)
+        m_customScript->OnSceneCleared();
+}
+
+Ogre::SceneNode* Mobile::GetSceneNode() const
+{
+    return m_entity ? m_entity->getParentSceneNode() : nullptr;
+}
+
+bool Mobile::CreateEntity(Scene* scene)
+{
+    if (!IsCurrent(scene))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Ogre::SceneNode* node = nullptr;
+    if (m_midParentMobile != 0)
+    {
+        // Hung under another object's node, at a pose relative to it.
+        Mobile* parent = scene->GetMobile(m_midParentMobile);
+        Ogre::SceneNode* parentNode = parent ? parent->GetSceneNode() : nullptr;
+        if (!parentNode)
+        {
+            GAME_ASSERT_FAIL();
+            return false;
+        }
+        node = parentNode->createChildSceneNode(m_posParentMobileAttach, m_rotParentMobileAttach);
+    }
+    else
+        node = scene->CreateSceneNode(GetDebugName(), Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    if (!node)
+        return false;
+    if (IsMobileType(MobileType_Person))
+    {
+        const float scale = scene->GetCharacterScale();
+        node->setScale(scale, scale, scale);
+        // Persons that align to the slope get a further child node here, so
+        // that the mesh turns without turning the person's node.
+    }
+    m_entity = scene->CreateEntity(node, GetDebugName(), GetMeshName());
+    if (!m_entity)
+        return false;
+    m_entity->setRenderQueueGroup(static_cast<uint8_t>(m_renderQueue));
+    ApplyMaterials(scene);
+    if (m_entity->hasSkeleton())
+        m_entity->getSkeleton()->setBlendMode(Ogre::ANIMBLEND_CUMULATIVE);
+    if (OptionSystem::Get() && OptionSystem::Get()->show_bounding_box)
+        node->showBoundingBox(true);
+    m_entity->setCastShadows(m_castShadows);
+    if (m_maxRenderDistance > 0.0f)
+        m_entity->setRenderingDistance(m_maxRenderDistance);
+    return true;
+}
+
+void Mobile::ApplyMaterials(Scene* scene)
+{
+    if (!scene || !m_entity)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (scene->UsesSplitShadowMaps() && !m_pssmMaterial.empty())
+    {
+        if (m_entity->getNumSubEntities() != m_pssmMaterial.size())
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        for (size_t i = 0; i < m_pssmMaterial.size(); ++i)
+            m_entity->getSubEntity(i)->setMaterialName(m_pssmMaterial[i],
+                                                       Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    }
+    else if (!m_materialOverride.empty())
+        m_entity->setMaterialName(m_materialOverride);
+}
+
+void Mobile::DestroyEntity()
+{
+    if (!IsCurrent(m_scene))
+    {
+        GAME_ASSERT_FAIL();
+        m_entity = nullptr;
+        return;
+    }
+    Ogre::SceneManager* manager = m_scene->GetSceneManager();
+    if (m_entity && manager)
+    {
+        // Whatever is still on the entity's bones goes with it.
+        const Ogre::Entity::ChildObjectList attached = m_entity->getAttachedObjects();
+        for (Ogre::MovableObject* object : attached)
+        {
+            const Ogre::String& type = object->getMovableType();
+            if (type == Ogre::EntityFactory::FACTORY_TYPE_NAME)
+            {
+                m_entity->detachObjectFromBone(object);
+                manager->destroyEntity(static_cast<Ogre::Entity*>(object));
+            }
+            else if (type == Ogre::ParticleSystemFactory::FACTORY_TYPE_NAME)
+            {
+                particles::ParticleManager& effects = particles::ParticleManager::Instance();
+                if (particles::ParticleEffect* effect = effects.Find(object->getName()))
+                    effects.Destroy(effect);
+                else
+                {
+                    m_entity->detachObjectFromBone(object);
+                    manager->destroyParticleSystem(static_cast<Ogre::ParticleSystem*>(object));
+                }
+            }
+            else
+                GAME_ASSERT_FAIL();
+        }
+        manager->destroyEntity(m_entity);
+    }
+    m_entity = nullptr;
+}
+
+void Mobile::DestroySceneNode()
+{
+    if (!IsCurrent(m_scene))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!m_scene->GetSceneManager() || !m_scene->HasSceneNode(GetDebugName()))
+        return;
+    Ogre::SceneNode* node = m_scene->GetSceneNode(GetDebugName());
+    StopSoundsOnNodeTree(node);
+    node->removeAndDestroyAllChildren();
+    m_scene->DestroySceneNodeByName(GetDebugName());
+}
+
+void Mobile::StopSoundsOnNodeTree(Ogre::SceneNode* node)
+{
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->StopSoundsOnNode(node);
+    for (Ogre::Node* child : node->getChildren())
+        StopSoundsOnNodeTree(static_cast<Ogre::SceneNode*>(child));
+}
+
+std::string Mobile::GetEntityName() const
+{
+    return m_entity ? m_entity->getName() : "unknown";
+}
+
+void Mobile::SetVisible(bool visible)
+{
+    if (!m_entity)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_entity->setVisible(visible);
+    for (Ogre::Entity* child : m_childEntityList)
+        child->setVisible(visible);
+    for (auto& bone : m_boneEntities)
+        bone.second->setVisible(visible);
+    for (auto& bone : m_boneParticleSystems)
+        if (particles::ParticleEffect* effect = particles::ParticleManager::Instance().Find(bone.second))
+            effect->GetSystem()->setVisible(visible);
+}
+
+bool Mobile::IsVisible() const
+{
+    if (!m_entity)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return m_entity->getVisible();
+}
+
+bool Mobile::IsEntityInScene() const
+{
+    return m_entity && m_entity->isInScene();
+}
+
+void Mobile::EnableCastShadows()
+{
+    if (m_castShadows)
+        return;
+    m_castShadows = true;
+    if (m_entity)
+        m_entity->setCastShadows(true);
+    for (Ogre::Entity* child : m_childEntityList)
+        child->setCastShadows(true);
+}
+
+void Mobile::CloneMaterials()
+{
+    if (!m_entity || !m_materialClones.empty())
+        return;
+    GAME_ASSERT(m_sourceMaterials.empty());
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    for (size_t i = 0; i < m_entity->getNumSubEntities(); ++i)
+    {
+        Ogre::SubEntity* sub = m_entity->getSubEntity(i);
+        const Ogre::MaterialPtr& source = sub->getMaterial();
+        if (!source)
+            continue;
+        const std::string cloneName = source->getName() + ": " + GetDebugName();
+        if (materials.resourceExists(cloneName, source->getGroup()))
+            continue;
+        Ogre::MaterialPtr clone = source->clone(cloneName);
+        if (!clone)
+        {
+            GAME_ASSERT_FAIL();
+            break;
+        }
+        sub->setMaterialName(cloneName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+        m_sourceMaterials.push_back(source);
+        m_materialClones.push_back(clone);
+    }
+}
+
+void Mobile::RestoreMaterials()
+{
+    if (m_materialClones.empty())
+        return;
+    if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr())
+        for (const Ogre::MaterialPtr& clone : m_materialClones)
+            materials->remove(clone);
+    m_materialClones.clear();
+    m_sourceMaterials.clear();
+    m_castShadows = true;
+}
+
+// --- Pose, bounds and render distance --------------------------------------------
+
+Ogre::Vector3 Mobile::GetPosition() const
+{
+    if (Ogre::SceneNode* node = GetSceneNode())
+        return node->_getDerivedPosition() - m_positionOffset;
+    return m_position;
+}
+
+Ogre::Quaternion Mobile::GetOrientation() const
+{
+    if (Ogre::SceneNode* node = GetSceneNode())
+        return node->_getDerivedOrientation();
+    return m_rotation;
+}
+
+Ogre::Vector3 Mobile::GetDirection() const
+{
+    return GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+}
+
+void Mobile::StoreTransform()
+{
+    m_position = GetPosition();
+    m_rotation = GetOrientation();
+}
+
+Ogre::MeshPtr Mobile::LoadMeshForBounds() const
+{
+    try
+    {
+        return Ogre::MeshManager::getSingleton().load(GetMeshName(), Ogre::RGN_DEFAULT);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        LogErr("Cannot load mesh " + GetMeshName() + " for the bounds of " + GetDebugName() + ": " +
+                   e.getDescription(),
+               2);
+        return Ogre::MeshPtr();
+    }
+}
+
+float Mobile::GetBoundingRadius()
+{
+    Ogre::SceneNode* node = GetSceneNode();
+    if (node && !IsUnitScale(node->getScale()))
+        return m_entity->getBoundingRadius();
+    if (m_boundingRadius == -1.0f)
+    {
+        if (m_entity)
+            m_boundingRadius = m_entity->getBoundingRadius();
+        else
+        {
+            Ogre::MeshPtr mesh = LoadMeshForBounds();
+            if (!mesh)
+            {
+                GAME_ASSERT_FAIL();
+                return 0.0f;
+            }
+            m_boundingRadius = mesh->getBoundingSphereRadius();
+        }
+    }
+    return m_boundingRadius;
+}
+
+Ogre::AxisAlignedBox Mobile::GetBoundingBox()
+{
+    Ogre::SceneNode* node = GetSceneNode();
+    if (node && !IsUnitScale(node->getScale()))
+    {
+        Ogre::AxisAlignedBox box = m_entity->getBoundingBox();
+        box.scale(node->getScale());
+        return box;
+    }
+    if (m_boundingBox.isNull())
+    {
+        if (m_entity)
+            m_boundingBox = m_entity->getBoundingBox();
+        else
+        {
+            Ogre::MeshPtr mesh = LoadMeshForBounds();
+            if (!mesh)
+            {
+                GAME_ASSERT_FAIL();
+                return Ogre::AxisAlignedBox(Ogre::Vector3::ZERO, Ogre::Vector3::ZERO);
+            }
+            m_boundingBox = mesh->getBounds();
+        }
+    }
+    return m_boundingBox;
+}
+
+Ogre::Sphere Mobile::GetBoundingSphere()
+{
+    return Ogre::Sphere(GetPosition(), GetBoundingRadius());
+}
+
+float Mobile::GetHeight()
+{
+    return GetBoundingBox().getSize().y;
+}
+
+float Mobile::GetLengthPlusHalfWidth()
+{
+    const Ogre::Vector3 size = GetBoundingBox().getSize();
+    return size.z + 0.5f * size.x;
+}
+
+void Mobile::UpdateRenderDistance()
+{
+    if (!IsCurrent(m_scene) || m_scene->GetKind() == Scene::KindStation)
+        return;
+    const float now = GameTime();
+    if (now < m_nextRenderDistanceCheck)
+        return;
+    // Spread the checks of many objects over the frames.
+    m_nextRenderDistanceCheck = now + MathUtil::RangeRandom(0.9f, 1.1f);
+    if (m_maxRenderDistance < 0.0f)
+        return;
+    Ogre::SceneNode* node = GetSceneNode();
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::SceneNode* root = m_scene->GetSceneManager()->getRootSceneNode();
+    Ogre::SceneNode* parent = node->getParentSceneNode();
+    // Nodes hung under another node follow that node.
+    if (parent && parent != root)
+        return;
+    CameraSystem* camera = CameraSystem::Get();
+    if (!camera)
+        return;
+    const float d2 = camera->GetCameraPosition().squaredDistance(GetPosition());
+    const float r2 = m_maxRenderDistance * m_maxRenderDistance;
+    if (parent && r2 < d2)
+        root->removeChild(node);
+    else if (!parent && r2 > d2)
+        root->addChild(node);
+}
+
+bool Mobile::IsSceneNodeDetached() const
+{
+    if (!IsCurrent(m_scene))
+        return true;
+    Ogre::SceneNode* node = GetSceneNode();
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return true;
+    }
+    return node->getParentSceneNode() == nullptr;
+}
+
+// --- Attachments ------------------------------------------------------------------
+
+bool Mobile::CreateChildEntities(Scene* scene, Ogre::SceneNode* parentNode,
+                                 const std::vector<ChildEntityDesc>& descriptions)
+{
+    if (descriptions.empty())
+        return true;
+    if (!parentNode || !scene)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    bool ok = true;
+    for (const ChildEntityDesc& d : descriptions)
+    {
+        std::string name = GetDebugName() + ": " + d.child_name;
+        // A child name used twice would clash in the scene manager; the later
+        // one gets a numbered name (and wins the lookup by child name).
+        for (int n = 2; scene->HasSceneNode(name); ++n)
+            name = GetDebugName() + ": " + d.child_name + " #" + std::to_string(n);
+        // Offsets are from the object's origin: the object's node stands at
+        // the origin while its children are made.
+        const Ogre::Vector3 position = d.offset - parentNode->_getDerivedPosition();
+        Ogre::SceneNode* childNode = nullptr;
+        try
+        {
+            childNode = parentNode->createChildSceneNode(name, position, d.GetOrientation());
+        }
+        catch (const Ogre::Exception& e)
+        {
+            LogErr("Cannot create the child node " + name + ": " + e.getDescription(), 2);
+        }
+        if (!childNode)
+            return false;
+        Ogre::Entity* entity = scene->CreateEntity(childNode, name, d.mesh);
+        if (!entity)
+            return false;
+        m_childEntityMap[d.child_name] = entity;
+        m_childEntityList.push_back(entity);
+        entity->setCastShadows(m_castShadows);
+        entity->setRenderQueueGroup(static_cast<uint8_t>(d.render_queue));
+        if (m_maxRenderDistance > 0.0f)
+            entity->setRenderingDistance(m_maxRenderDistance);
+        if (scene->UsesSplitShadowMaps() && !d.pssm_material.empty())
+            entity->setMaterialName(d.pssm_material);
+        ok = CreateChildEntities(scene, childNode, d.children) && ok;
+    }
+    return ok;
+}
+
+bool Mobile::DestroyChildEntities()
+{
+    if (!IsCurrent(m_scene))
+        return false;
+    Ogre::SceneManager* manager = m_scene->GetSceneManager();
+    GAME_ASSERT(manager);
+    if (manager)
+        for (Ogre::Entity* entity : m_childEntityList)
+            manager->destroyEntity(entity);
+    m_childEntityMap.clear();
+    m_childEntityList.clear();
+    return true;
+}
+
+Ogre::Entity* Mobile::GetChildEntity(const std::string& childName) const
+{
+    auto found = m_childEntityMap.find(childName);
+    if (found == m_childEntityMap.end())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return found->second;
+}
+
+float Mobile::GetAttachedEntityRenderDistance() const
+{
+    if (m_attachedEntityMaxRenderDist > 0.0f)
+        return m_attachedEntityMaxRenderDist;
+    if (m_attachedEntityMaxRenderDist == -1.0f)
+        return kUnlimitedRenderDistance;
+    return m_maxRenderDistance == -1.0f ? kUnlimitedRenderDistance : m_maxRenderDistance;
+}
+
+bool Mobile::HasBone(const std::string& bone) const
+{
+    return m_entity && m_entity->hasSkeleton() && m_entity->getSkeleton()->hasBone(bone);
+}
+
+void Mobile::AttachEntityToBone(Ogre::Entity* entity, const std::string& bone)
+{
+    Ogre::TagPoint* tag = m_entity->attachObjectToBone(bone, entity);
+    tag->setInheritOrientation(m_attachedEntityInheritBoneOrient);
+    tag->setInheritParentEntityOrientation(true);
+    m_boneEntities.emplace_back(bone, entity);
+    entity->setCastShadows(m_castShadows);
+}
+
+bool Mobile::AttachBoneEntities(Scene* scene)
+{
+    if (!m_entity)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    GAME_ASSERT(m_boneEntities.empty());
+    int i = 1;
+    for (const auto& boneMesh : m_boneMeshes)
+    {
+        const std::string& bone = boneMesh.first;
+        const std::string& mesh = boneMesh.second;
+        const std::string name = GetDebugName() + ":" + mesh + ":" + bone + ":" + std::to_string(i++);
+        if (!HasBone(bone))
+        {
+            GAME_ASSERT_FAIL();
+            return false;
+        }
+        Ogre::Entity* entity = scene->CreateEntity(nullptr, name, mesh);
+        if (!entity)
+            return false;
+        AttachEntityToBone(entity, bone);
+        entity->setRenderingDistance(GetAttachedEntityRenderDistance());
+        entity->setRenderQueueGroup(static_cast<uint8_t>(m_attachedEntityRenderQueue));
+    }
+    return true;
+}
+
+void Mobile::DestroyBoneEntities()
+{
+    if (IsCurrent(m_scene))
+        if (Ogre::SceneManager* manager = m_scene->GetSceneManager())
+            for (auto& bone : m_boneEntities)
+            {
+                if (m_entity && bone.second->isAttached())
+                    m_entity->detachObjectFromBone(bone.second);
+                manager->destroyMovableObject(bone.second);
+            }
+    m_boneEntities.clear();
+}
+
+void Mobile::AttachMeshToBone(const std::string& mesh, const std::string& bone)
+{
+    if (!m_entity)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!HasBone(bone))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_boneMeshes.emplace_back(bone, mesh);
+    if (!IsCurrent(m_scene))
+        return;
+    Ogre::Entity* entity = m_scene->CreateEntity(nullptr, GetDebugName() + ":" + mesh + ":" + bone, mesh);
+    if (!entity)
+        return;
+    AttachEntityToBone(entity, bone);
+    if (m_maxRenderDistance > 0.0f)
+        entity->setRenderingDistance(m_maxRenderDistance);
+}
+
+void Mobile::DetachFromBone(const std::string& bone, bool destroy)
+{
+    m_boneMeshes.erase(std::remove_if(m_boneMeshes.begin(), m_boneMeshes.end(),
+                                      [&bone](const std::pair<std::string, std::string>& p) { return p.first == bone; }),
+                       m_boneMeshes.end());
+    if (!IsCurrent(m_scene))
+        return;
+    if (!m_entity)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::SceneManager* manager = m_scene->GetSceneManager();
+    for (auto it = m_boneEntities.begin(); it != m_boneEntities.end();)
+    {
+        if (it->first != bone)
+        {
+            ++it;
+            continue;
+        }
+        m_entity->detachObjectFromBone(it->second);
+        if (destroy && manager)
+            manager->destroyMovableObject(it->second);
+        it = m_boneEntities.erase(it);
+    }
+}
+
+bool Mobile::HasBoneAttachment(const std::string& bone) const
+{
+    for (const auto& boneMesh : m_boneMeshes)
+        if (boneMesh.first == bone)
+            return true;
+    return false;
+}
+
+bool Mobile::AttachBoneParticles(Scene* scene)
+{
+    if (!m_entity)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    GAME_ASSERT(m_boneParticleSystems.empty());
+    int i = 1;
+    for (const auto& boneParticle : m_boneParticles)
+    {
+        const std::string& bone = boneParticle.first;
+        const std::string& templateName = boneParticle.second;
+        const std::string name = GetDebugName() + ":" + templateName + ":" + bone + ":" + std::to_string(i++);
+        particles::ParticleEffect* effect = scene->CreateParticleSystem(name, templateName, nullptr, 1, -1.0f);
+        if (!effect)
+            return false;
+        if (!effect->AttachToBone(m_entity, bone, false))
+        {
+            GAME_ASSERT_FAIL();
+            particles::ParticleManager::Instance().Destroy(effect);
+            return false;
+        }
+        m_boneParticleSystems.emplace_back(bone, name);
+        Ogre::ParticleSystem* system = effect->GetSystem();
+        if (m_attachedParticleMaxRenderDist > 0.0f)
+            system->setRenderingDistance(m_attachedParticleMaxRenderDist);
+        else if (m_maxRenderDistance > 0.0f)
+            system->setRenderingDistance(m_maxRenderDistance);
+        system->setRenderQueueGroup(static_cast<uint8_t>(m_attachedParticleRenderQueue));
+    }
+    return true;
+}
+
+void Mobile::DestroyBoneParticles()
+{
+    GAME_ASSERT(!m_scene || m_scene->GetSceneManager() || m_boneParticleSystems.empty());
+    particles::ParticleManager& effects = particles::ParticleManager::Instance();
+    for (const auto& bone : m_boneParticleSystems)
+        if (particles::ParticleEffect* effect = effects.Find(bone.second))
+            effects.Destroy(effect);
+    m_boneParticleSystems.clear();
+}
+
+void Mobile::FadeOutBoneParticles()
+{
+    for (const auto& bone : m_boneParticleSystems)
+        if (particles::ParticleEffect* effect = particles::ParticleManager::Instance().Find(bone.second))
+            effect->StopFade();
+}
+
+bool Mobile::CreateAttachedLights(Scene* scene, Ogre::SceneNode* node)
+{
+    if (!IsCurrent(scene))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (m_attachedLights.empty())
+        return true;
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const LightDesc& first = m_attachedLights.front();
+    if (!first.flare_material.empty())
+    {
+        m_lightFlare = scene->CreateBillboardSet(GetDebugName() + ": light flare",
+                                                 static_cast<unsigned>(m_attachedLights.size()), first.flare_material);
+        if (!m_lightFlare)
+        {
+            GAME_ASSERT_FAIL();
+            return false;
+        }
+        m_lightFlare->setDefaultDimensions(first.flare_size, first.flare_size);
+        node->attachObject(m_lightFlare);
+    }
+    int i = 1;
+    for (const LightDesc& desc : m_attachedLights)
+    {
+        const std::string name = GetDebugName() + ": attached light " + std::to_string(i++);
+        Ogre::SceneNode* lightNode = nullptr;
+        try
+        {
+            lightNode = node->createChildSceneNode(name, desc.position);
+        }
+        catch (const Ogre::Exception& e)
+        {
+            LogErr("Cannot create the light node " + name + ": " + e.getDescription(), 2);
+        }
+        if (!lightNode)
+            return false;
+        Ogre::Light* light = desc.CreateLight(scene, name, lightNode);
+        if (!light)
+            return false;
+        if (m_lightFlare)
+            m_lightFlare->createBillboard(desc.position, first.flare_colour);
+        m_lights.push_back(light);
+    }
+    return true;
+}
+
+void Mobile::DestroyAttachedLights()
+{
+    if (!IsCurrent(m_scene))
+    {
+        GAME_ASSERT_FAIL();
+        m_lightFlare = nullptr;
+        m_lights.clear();
+        return;
+    }
+    if (m_lightFlare)
+        m_scene->DestroyBillboardSet(m_lightFlare);
+    m_lightFlare = nullptr;
+    Ogre::SceneManager* manager = m_scene->GetSceneManager();
+    GAME_ASSERT(manager || m_lights.empty());
+    if (manager)
+        for (Ogre::Light* light : m_lights)
+            manager->destroyLight(light);
+    m_lights.clear();
 }

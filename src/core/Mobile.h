@@ -1,8 +1,13 @@
 #pragma once
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <OgreAxisAlignedBox.h>
+#include <OgreMaterial.h>
+#include <OgreSphere.h>
 
 #include "core/ChildEntityDesc.h"
 #include "core/XML.h"
@@ -10,7 +15,11 @@
 
 namespace Ogre
 {
+class BillboardSet;
 class Entity;
+class Light;
+class MovableObject;
+class SceneNode;
 }
 namespace physics
 {
@@ -78,11 +87,79 @@ public:
     // The template this object was made from; null for none.
     virtual Mobile* GetDescriptor() const { return nullptr; }
     virtual bool IsStationary() const;
-    virtual Ogre::Vector3 GetPosition() const { return m_position; }
+    // The main entity's scene node; null without entity.
+    virtual Ogre::SceneNode* GetSceneNode() const;
+    virtual float GetBoundingRadius();
+    virtual Ogre::AxisAlignedBox GetBoundingBox();
+    virtual std::string GetMeshName() const { return m_mesh; }
+    // Shows or hides the entity, the child and bone entities and the bone
+    // particle systems; lights and their flares stay as they are.
+    virtual void SetVisible(bool visible);
+    // Builds the child meshes of the descriptions (and their nested ones)
+    // on named child nodes of parentNode; false as soon as one fails.
+    virtual bool CreateChildEntities(Scene* scene, Ogre::SceneNode* parentNode,
+                                     const std::vector<ChildEntityDesc>& descriptions);
+    virtual bool DestroyChildEntities();
+    // From the scene node while there is one, else the stored position.
+    virtual Ogre::Vector3 GetPosition() const;
     virtual void SetPosition(const Ogre::Vector3& position) { m_position = position; }
     virtual void SetOrientation(const Ogre::Quaternion& orientation) { m_rotation = orientation; }
     virtual void Explode();
     virtual bool IgnoresCollisionWith(const Mobile* other) const { return false; }
+
+    // Scene presence: the Ogre objects exist only while the object's scene is
+    // the current scene. They are named after GetDebugName().
+    bool CreateEntity(Scene* scene);
+    void DestroyEntity();
+    void DestroySceneNode();
+    void StopSoundsOnNodeTree(Ogre::SceneNode* node);
+    void ApplyMaterials(Scene* scene);
+    std::string GetEntityName() const;
+    bool IsVisible() const;
+    bool IsEntityInScene() const;
+    void EnableCastShadows();
+    // Gives every sub-entity its own copy of its material, so that the
+    // object can change its look without changing others'.
+    void CloneMaterials();
+    void RestoreMaterials();
+
+    // Pose read from the node while there is one, else from the stored fields.
+    Ogre::Quaternion GetOrientation() const;
+    Ogre::Vector3 GetDirection() const;
+    // Keeps the current pose in the stored fields (before the scene goes).
+    void StoreTransform();
+    void SetPositionOffset(const Ogre::Vector3& offset) { m_positionOffset = offset; }
+    const Ogre::Vector3& GetPositionOffset() const { return m_positionOffset; }
+    const Ogre::Vector3& GetStoredPosition() const { return m_position; }
+    Ogre::Sphere GetBoundingSphere();
+    float GetHeight();
+    float GetLengthPlusHalfWidth();
+    // Takes a far object out of the render graph and brings it back when the
+    // camera comes near again; checked about once a second.
+    void UpdateRenderDistance();
+    bool IsSceneNodeDetached() const;
+
+    // Attachments.
+    Ogre::Entity* GetChildEntity(const std::string& childName) const;
+    bool AttachBoneEntities(Scene* scene);
+    void DestroyBoneEntities();
+    void AttachMeshToBone(const std::string& mesh, const std::string& bone);
+    void DetachFromBone(const std::string& bone, bool destroy);
+    bool HasBoneAttachment(const std::string& bone) const;
+    float GetAttachedEntityRenderDistance() const;
+    bool AttachBoneParticles(Scene* scene);
+    void DestroyBoneParticles();
+    void FadeOutBoneParticles();
+    bool CreateAttachedLights(Scene* scene, Ogre::SceneNode* node);
+    void DestroyAttachedLights();
+    const std::vector<std::pair<std::string, Ogre::MovableObject*>>& GetBoneEntities() const { return m_boneEntities; }
+    // (bone, particle effect name) of the bone particle systems made.
+    const std::vector<std::pair<std::string, std::string>>& GetBoneParticleSystems() const
+    {
+        return m_boneParticleSystems;
+    }
+    const std::vector<Ogre::Light*>& GetLights() const { return m_lights; }
+    Ogre::BillboardSet* GetLightFlare() const { return m_lightFlare; }
 
     MobileType GetMobileType() const { return m_mobileType; }
     bool IsMobileType(MobileType type) const { return m_mobileType == type; }
@@ -189,18 +266,29 @@ protected:
     std::string m_mesh;
     std::vector<std::string> m_alternateMesh;
     int m_renderQueue = 50;
+    float m_boundingRadius = -1.0f;  // -1: not computed yet
+    Ogre::AxisAlignedBox m_boundingBox;  // null: not computed yet
     float m_maxRenderDistance = -1.0f;
     std::string m_materialOverride;
     std::vector<std::string> m_pssmMaterial;
     std::string m_customScriptName;
     CustomScript* m_customScript = nullptr;
     std::vector<ChildEntityDesc> m_childEntities;
+    std::map<std::string, Ogre::Entity*> m_childEntityMap;
+    // Every child entity made, also those whose child name was used again.
+    std::vector<Ogre::Entity*> m_childEntityList;
     std::vector<std::pair<std::string, std::string>> m_boneMeshes;  // (bone, mesh)
+    std::vector<std::pair<std::string, Ogre::MovableObject*>> m_boneEntities;
     float m_attachedEntityMaxRenderDist = -1.0f;
     int m_attachedEntityRenderQueue = 50;
     bool m_attachedEntityInheritBoneOrient = true;
     std::vector<LightDesc> m_attachedLights;
+    std::vector<Ogre::Light*> m_lights;
+    Ogre::BillboardSet* m_lightFlare = nullptr;
     std::vector<std::pair<std::string, std::string>> m_boneParticles;  // (bone, particle template)
+    // (bone, effect name): effects are looked up by name, because a faded
+    // effect is destroyed by the particle manager on its own.
+    std::vector<std::pair<std::string, std::string>> m_boneParticleSystems;
     float m_attachedParticleMaxRenderDist = -1.0f;
     int m_attachedParticleRenderQueue = 80;
     bool m_castShadows = true;
@@ -212,6 +300,7 @@ protected:
     float m_physicsScale = 1.0f;
     Scene* m_scene = nullptr;
     float m_timeEnteredScene = -1.0f;
+    Ogre::Vector3 m_positionOffset = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_aimOffset = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
     Ogre::Quaternion m_rotation = Ogre::Quaternion::IDENTITY;
@@ -244,9 +333,18 @@ protected:
     MID m_midParentMobile = 0;
     Ogre::Vector3 m_posParentMobileAttach = Ogre::Vector3::ZERO;
     Ogre::Quaternion m_rotParentMobileAttach = Ogre::Quaternion::IDENTITY;
+    std::vector<Ogre::MaterialPtr> m_sourceMaterials;
+    std::vector<Ogre::MaterialPtr> m_materialClones;
     int m_deathStoryFlag = 0;
+    float m_nextRenderDistanceCheck = -1.0f;
 
 private:
+    bool HasBone(const std::string& bone) const;
+    // Hangs a bone entity on the main entity's bone and lists it.
+    void AttachEntityToBone(Ogre::Entity* entity, const std::string& bone);
+    // Loads the mesh for the bounds of an object without entity.
+    Ogre::MeshPtr LoadMeshForBounds() const;
+
     // The fields a copy takes from its template (shared by the copy
     // constructor and the assignment).
     void CopyTemplateFields(const Mobile& tmpl);

@@ -89,6 +89,10 @@ public:
     static void ReadObject(const XmlElement& e, const std::string& child, XML& object, bool required);
     template <class T>
     static void ReadObjectVector(const XmlElement& e, const std::string& child, std::vector<T*>& objects);
+    // The same for objects held by value: a list of at least one child
+    // replaces the whole vector.
+    template <class T>
+    static void ReadValueObjectVector(const XmlElement& e, const std::string& child, std::vector<T>& objects);
 
     // Opens a document and checks its root element (compared without regard
     // to case). A document that cannot be read or parsed, or has another
@@ -110,6 +114,18 @@ public:
     static std::string FormatParseError(const std::string& path, const xmlp::ParseError& error,
                                         const std::string& expectedRootIfWrong);
 };
+
+template <class T>
+void XML::ReadValueObjectVector(const XmlElement& e, const std::string& child, std::vector<T>& objects)
+{
+    const int count = e.CountChildren(child);
+    if (count == 0)
+        return;
+    std::vector<T> read(count);
+    for (int i = 0; i < count; ++i)
+        read[i].LoadXML(e.GetChild(child, i));
+    objects.swap(read);
+}
 
 template <class T>
 void XML::ReadObjectVector(const XmlElement& e, const std::string& child, std::vector<T*>& objects)

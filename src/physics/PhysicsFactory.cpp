@@ -3,10 +3,19 @@
 #include <initializer_list>
 #include <string>
 
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+
+#include "combat/DetectSystem.h"
+#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/OptionSystem.h"
 #include "physics/ActorUserData.h"
 #include "physics/PhysicsSystem.h"
+#include "platform/os/Os.h"
+#include "platform/physics/CookedMesh.h"
 #include "platform/physics/World.h"
+#include "world/Landscape.h"
 
 namespace
 {
@@ -115,6 +124,8 @@ void PhysicsFactory::DestroyPhysicsScene(physics::World* world)
     delete world;
     if (PhysicsSystem* system = PhysicsSystem::Get())
         system->ClearDeletionList();
+    ReleaseScytheFiles();
+    ReleaseCookedMeshes();
 }
 
 physics::Actor* PhysicsFactory::CreateActor(physics::World* world, physics::ActorDesc desc, ActorUserData* userData)
@@ -199,4 +210,314 @@ bool PhysicsFactory::IsRegisteredActor(const physics::Actor* actor) const
 bool PhysicsFactory::IsRegisteredShape(const physics::Shape* shape) const
 {
     return m_liveShapes.count(shape) != 0;
+}
+
+// --- Cooked meshes and physics-editor files -------------------------------
+
+namespace
+{
+// Terrain tiles span at most this many vertices per side.
+constexpr int kLandscapeTileSpan = 256;
+// The most vertices a cooked tile may have (256 x 256).
+constexpr size_t kMaxTileVertices = 65536;
+
+// The file in the cache folder that stands for a cooked-file name: its part
+// below the physics folder, or else its last component.
+std::string CachePathFor(const std::string& name)
+{
+    const std::string physicsFolder = PhysicsSystem::ApplyPhysicsFolder("");
+    std::string relative = name.compare(0, physicsFolder.size(), physicsFolder) == 0
+                               ? name.substr(physicsFolder.size())
+                               : name.substr(name.find_last_of('/') + 1);
+    if (!ScytheLoader::IsSafeRelativePath(relative))
+        relative = name.substr(name.find_last_of('/') + 1);
+    const std::string folder = PhysicsFactory::GetCookedCacheFolder();
+    return folder.empty() || relative.empty() ? std::string() : folder + "/" + relative;
+}
+}
+
+std::string PhysicsFactory::GetCookedCacheFolder()
+{
+    std::string base;
+    if (LoadSaveSystem* loadSave = LoadSaveSystem::Get())
+        base = loadSave->GetLocalAppDataFolder();
+    if (base.empty())
+    {
+        const std::string localData = os::GetLocalDataFolder();
+        if (localData.empty())
+            return std::string();
+        base = localData + "/" + kGameTitle;
+    }
+    return base + "/physics";
+}
+
+std::string PhysicsFactory::GetCookedMeshFileName(const std::string& meshName)
+{
+    return PhysicsSystem::ApplyPhysicsFolder(meshName + ".cooked");
+}
+
+std::string PhysicsFactory::GetLandscapeTileFileName(const std::string& landscapeName, int firstColumn, int firstRow)
+{
+    return PhysicsSystem::ApplyPhysicsFolder("Landscape_" + landscapeName + "_" + std::to_string(firstColumn) + "_" +
+                                             std::to_string(firstRow) + ".cooked");
+}
+
+PhysicsFactory::MeshPtr PhysicsFactory::FindCookedMesh(const std::string& name) const
+{
+    auto found = m_cookedMeshes.find(name);
+    return found == m_cookedMeshes.end() ? nullptr : found->second;
+}
+
+void PhysicsFactory::AddCookedMesh(const std::string& name, const MeshPtr& mesh)
+{
+    GAME_ASSERT(mesh);
+    if (mesh)
+        m_cookedMeshes[name] = mesh;
+}
+
+PhysicsFactory::MeshPtr PhysicsFactory::LoadCookedMesh(const std::string& name)
+{
+    for (const std::string& path : {name, CachePathFor(name)})
+    {
+        if (path.empty())
+            continue;
+        bool exists = false;
+        std::string error;
+        MeshPtr mesh = physics::LoadCookedMesh(path, &error, &exists);
+        if (!exists)
+            continue;
+        if (!mesh)
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("PhysicsFactory::LoadCookedMesh: " + error, 2);
+            return nullptr;
+        }
+        AddCookedMesh(name, mesh);
+        return mesh;
+    }
+    return nullptr;
+}
+
+PhysicsFactory::MeshPtr PhysicsFactory::CookTriangles(const std::string& name, const physics::TriangleMeshData& data)
+{
+    const std::string path = CachePathFor(name);
+    if (path.empty())
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("PhysicsFactory: no folder to cook " + name + " into", 2);
+        return nullptr;
+    }
+    const size_t slash = path.find_last_of('/');
+    if (!LoadSaveSystem::DirectoryExists(path.substr(0, slash)))
+        LoadSaveSystem::CreateDirectory(path.substr(0, slash));
+    std::string error;
+    if (!physics::WriteCookedMeshFile(path, data, &error))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("PhysicsFactory: cooking " + name + " failed: " + error, 2);
+        return nullptr;
+    }
+    MeshPtr mesh = physics::LoadCookedMesh(path, &error);
+    if (!mesh)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("PhysicsFactory: reading back " + path + " failed: " + error, 2);
+        return nullptr;
+    }
+    AddCookedMesh(name, mesh);
+    return mesh;
+}
+
+PhysicsFactory::MeshPtr PhysicsFactory::CookMesh(const std::string& name, const Ogre::Mesh& mesh)
+{
+    std::vector<Ogre::Vector3> vertices;
+    std::vector<uint32_t> indices;
+    DetectSystem::GetMeshInformation(mesh, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE,
+                                     vertices, indices);
+    if (vertices.size() < 3 || indices.size() < 3)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("PhysicsFactory::CookMesh: " + mesh.getName() + " has too few vertices or indices", 2);
+        return nullptr;
+    }
+    GAME_ASSERT(indices.size() % 3 == 0);
+    GAME_ASSERT(vertices.size() <= kMaxTileVertices);
+
+    physics::TriangleMeshData data;
+    data.vertices.reserve(vertices.size());
+    for (const Ogre::Vector3& v : vertices)
+        data.vertices.emplace_back(v.x, v.y, v.z);
+    data.indices = std::move(indices);
+    return CookTriangles(name, data);
+}
+
+PhysicsFactory::MeshPtr PhysicsFactory::GetTriangleMesh(const std::string& meshName)
+{
+    const std::string name = GetCookedMeshFileName(meshName);
+    if (MeshPtr mesh = FindCookedMesh(name))
+        return mesh;
+    if (MeshPtr mesh = LoadCookedMesh(name))
+        return mesh;
+    Ogre::MeshPtr mesh;
+    try
+    {
+        mesh = Ogre::MeshManager::getSingleton().load(meshName, "General");
+    }
+    catch (const Ogre::Exception& e)
+    {
+        LogErr("PhysicsFactory::GetTriangleMesh: " + e.getDescription(), 2);
+    }
+    if (!mesh)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return CookMesh(name, *mesh);
+}
+
+std::vector<std::pair<int, int>> PhysicsFactory::GetLandscapeTileRanges(int terrainSize)
+{
+    std::vector<std::pair<int, int>> ranges;
+    const int span = std::min(terrainSize, kLandscapeTileSpan);
+    if (span < 2)
+        return ranges;
+    for (int start = 0; start < terrainSize - 1; start += span - 1)
+        ranges.emplace_back(start, std::min(start + span - 1, terrainSize - 1));
+    return ranges;
+}
+
+physics::TriangleMeshData PhysicsFactory::MakeLandscapeTileData(int firstColumn, int lastColumn, int firstRow,
+                                                                int lastRow, float cellSize,
+                                                                const std::function<float(float, float)>& heightAt)
+{
+    physics::TriangleMeshData data;
+    const int width = lastColumn - firstColumn + 1;
+    const int depth = lastRow - firstRow + 1;
+    if (width < 1 || depth < 1)
+        return data;
+    data.vertices.reserve(size_t(width) * size_t(depth));
+    for (int z = firstRow; z <= lastRow; ++z)
+    {
+        for (int x = firstColumn; x <= lastColumn; ++x)
+        {
+            const float wx = float(x) * cellSize;
+            const float wz = float(z) * cellSize;
+            data.vertices.emplace_back(wx, heightAt(wx, wz), wz);
+        }
+    }
+    data.indices.reserve(size_t(width - 1) * size_t(depth - 1) * 6);
+    for (int z = firstRow; z < lastRow; ++z)
+    {
+        for (int n = 0; n < width - 1; ++n)
+        {
+            // m is the vertex (n, z), o the one on the next row; the diagonal
+            // of the cell turns from row to row.
+            const uint32_t m = uint32_t((z - firstRow) * width + n);
+            const uint32_t o = m + uint32_t(width);
+            const uint32_t odd[6] = {m, o, m + 1, o, o + 1, m + 1};
+            const uint32_t even[6] = {m, o + 1, m + 1, m, o, o + 1};
+            const uint32_t* cell = (z % 2 != 0) ? odd : even;
+            data.indices.insert(data.indices.end(), cell, cell + 6);
+        }
+    }
+    return data;
+}
+
+PhysicsFactory::MeshPtr PhysicsFactory::CookLandscapeTile(const std::string& name, const Landscape* landscape,
+                                                          int firstColumn, int lastColumn, int firstRow, int lastRow)
+{
+    if (!landscape || !landscape->GetTerrainGroup() || !landscape->GetTerrain())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const size_t vertexCount = size_t(std::max(lastColumn - firstColumn + 1, 0)) *
+                               size_t(std::max(lastRow - firstRow + 1, 0));
+    if (vertexCount > kMaxTileVertices)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const int terrainSize = landscape->GetTerrainSize();
+    if (vertexCount < 3 || terrainSize < 2)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const float cellSize = landscape->GetTerrainWorldSize() / float(terrainSize - 1);
+    const physics::TriangleMeshData data =
+        MakeLandscapeTileData(firstColumn, lastColumn, firstRow, lastRow, cellSize, [landscape](float x, float z) {
+            float height = 0.0f;
+            landscape->InqTerrainHeight(x, z, height);
+            return height;
+        });
+    return CookTriangles(name, data);
+}
+
+physics::Actor* PhysicsFactory::CreateLandscapeActor(Landscape* landscape)
+{
+    if (!landscape || !landscape->GetPhysicsScene())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const OptionSystem* options = OptionSystem::Get();
+    const bool recalc = options && options->always_recalc_landscape_physics;
+    const std::vector<std::pair<int, int>> ranges = GetLandscapeTileRanges(landscape->GetTerrainSize());
+
+    physics::ActorDesc desc;
+    desc.type = physics::ActorType::Static;
+    for (const std::pair<int, int>& columns : ranges)
+    {
+        for (const std::pair<int, int>& rows : ranges)
+        {
+            const std::string name = GetLandscapeTileFileName(landscape->GetName(), columns.first, rows.first);
+            MeshPtr mesh = recalc ? nullptr : LoadCookedMesh(name);
+            if (!mesh)
+                mesh = CookLandscapeTile(name, landscape, columns.first, columns.second, rows.first, rows.second);
+            if (!mesh)
+            {
+                GAME_ASSERT_FAIL();
+                LogErr("PhysicsFactory::CreateLandscapeActor: no terrain tile " + name, 2);
+                return nullptr;
+            }
+            physics::ShapeDesc shape;
+            shape.type = physics::ShapeType::TriangleMesh;
+            shape.mesh = mesh;
+            shape.group = CollisionGroup_CollidableTerrain;
+            desc.shapes.push_back(std::move(shape));
+        }
+    }
+    if (desc.shapes.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    physics::Actor* actor = CreateActor(landscape->GetPhysicsScene(), desc, new ActorUserData(landscape));
+    landscape->SetActor(actor);
+    return actor;
+}
+
+ScytheScene* PhysicsFactory::LoadScytheFile(const std::string& path)
+{
+    auto found = m_scytheFiles.find(path);
+    if (found != m_scytheFiles.end())
+        return found->second.get();
+    LogMsg("LoadScytheFile " + path, 2);
+    auto scene = std::make_unique<ScytheScene>();
+    m_scytheLoader.ReadFile(*scene, path);
+    ScytheScene* result = scene.get();
+    m_scytheFiles[path] = std::move(scene);
+    return result;
+}
+
+void PhysicsFactory::ReleaseScytheFiles()
+{
+    m_scytheFiles.clear();
+    m_scytheLoader.ForgetBuiltActors();
+}
+
+void PhysicsFactory::ReleaseCookedMeshes()
+{
+    m_cookedMeshes.clear();
 }

@@ -1,11 +1,23 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "physics/ScytheLoader.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/TriangleMesh.h"
 
+namespace Ogre
+{
+class Mesh;
+}
 namespace physics
 {
 class Actor;
@@ -13,6 +25,7 @@ class Shape;
 class World;
 }
 struct ActorUserData;
+class Landscape;
 
 // Shape groups; their names are EnumMap::CollisionGroup.
 enum CollisionGroupId
@@ -76,7 +89,63 @@ public:
     // True when shapes of the two groups may collide.
     static bool GroupsCollide(uint32_t group1, uint32_t group2);
 
+    // --- Cooked meshes and physics-editor files ---------------------------
+    // Cooked files are read from the physics folder first, then from the
+    // cache folder in the user's local data; freshly cooked files are always
+    // written to the cache folder, never into the game's media.
+    using MeshPtr = std::shared_ptr<physics::TriangleMesh>;
+
+    // The cached mesh of a cooked-file name; null when not cached.
+    MeshPtr FindCookedMesh(const std::string& name) const;
+    void AddCookedMesh(const std::string& name, const MeshPtr& mesh);
+    // Reads the cooked file of the name into the cache. Null without an
+    // assertion when there is no such file; null with one when it is bad.
+    MeshPtr LoadCookedMesh(const std::string& name);
+    // Cooks the mesh's triangles (in model space) into the cooked file of
+    // the name, reads it back and caches it.
+    MeshPtr CookMesh(const std::string& name, const Ogre::Mesh& mesh);
+    // Cooks the tile of the landscape's terrain that spans the columns and
+    // rows (both ends included).
+    MeshPtr CookLandscapeTile(const std::string& name, const Landscape* landscape, int firstColumn, int lastColumn,
+                              int firstRow, int lastRow);
+    // The collision mesh of an Ogre mesh: from the cache, else from its
+    // cooked file, else cooked from the mesh loaded in the group "General".
+    MeshPtr GetTriangleMesh(const std::string& meshName);
+    void ReleaseCookedMeshes();
+    size_t GetCookedMeshCount() const { return m_cookedMeshes.size(); }
+
+    // The physics-editor file at the path, read once per physics scene. Never
+    // null: a missing or refused file gives a scene without actors.
+    ScytheScene* LoadScytheFile(const std::string& path);
+    void ReleaseScytheFiles();
+    size_t GetScytheFileCount() const { return m_scytheFiles.size(); }
+    ScytheLoader& GetScytheLoader() { return m_scytheLoader; }
+
+    // One static actor of cooked terrain tiles for the landscape's terrain.
+    physics::Actor* CreateLandscapeActor(Landscape* landscape);
+
+    // Cooked-file names: of an Ogre mesh, and of the terrain tile that starts
+    // at the column and row.
+    static std::string GetCookedMeshFileName(const std::string& meshName);
+    static std::string GetLandscapeTileFileName(const std::string& landscapeName, int firstColumn, int firstRow);
+    // The first and last vertex of each tile along one side of a terrain of
+    // `terrainSize` vertices: spans of at most 256 vertices sharing borders.
+    static std::vector<std::pair<int, int>> GetLandscapeTileRanges(int terrainSize);
+    // The vertices and triangles of one terrain tile, with cells of
+    // `cellSize` and heights from `heightAt` (world x, world z).
+    static physics::TriangleMeshData MakeLandscapeTileData(int firstColumn, int lastColumn, int firstRow, int lastRow,
+                                                          float cellSize,
+                                                          const std::function<float(float, float)>& heightAt);
+    // Where freshly cooked files go (the user's local data).
+    static std::string GetCookedCacheFolder();
+
 private:
+    MeshPtr CookTriangles(const std::string& name, const physics::TriangleMeshData& data);
+
+    ScytheLoader m_scytheLoader;
+    std::map<std::string, std::unique_ptr<ScytheScene>> m_scytheFiles;
+    std::map<std::string, MeshPtr> m_cookedMeshes;
+
     physics::GroupsMask m_normalGroupsMask{1, 0, 0, 0};
     physics::GroupsMask m_excludedGroupsMask;
     std::set<const physics::Actor*> m_liveActors;

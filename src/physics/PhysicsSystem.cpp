@@ -7,6 +7,7 @@
 
 #include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
+#include "core/MediaPaths.h"
 #include "core/Mobile.h"
 #include "physics/ActorUserData.h"
 #include "physics/PhysicsFactory.h"
@@ -170,4 +171,9 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
             GAME_ASSERT_FAIL();
         }
     }
+}
+
+std::string PhysicsSystem::ApplyPhysicsFolder(const std::string& name)
+{
+    return kMediaFolder + "physics/" + name;
 }

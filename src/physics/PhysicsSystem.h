@@ -1,6 +1,7 @@
 #pragma once
 #include <list>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -50,6 +51,9 @@ public:
     size_t GetDeletionListSize() const { return m_deletionList.size(); }
 
     static ActorUserData* GetActorUserData(const physics::Actor* actor);
+
+    // The folder of physics files put in front of a file name.
+    static std::string ApplyPhysicsFolder(const std::string& name);
 
     float GetSlopeSlideSpeed() const { return m_slopeSlideSpeed; }
     void SetSlopeSlideSpeed(float speed) { m_slopeSlideSpeed = speed; }

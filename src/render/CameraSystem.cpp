@@ -446,13 +446,16 @@ CameraOperator* CameraSystem::CreateCamera(int type)
     m_cameraNode = manager->getRootSceneNode()->createChildSceneNode();
     m_cameraNode->attachObject(m_camera);
     m_cameraNode->setFixedYawAxis(true);
+    // Without the game's graphics system (the engine in tools and tests)
+    // there is no window to show the camera in.
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    CreateViewport(graphics ? graphics->GetRenderWindow() : nullptr);
+    if (graphics)
+        CreateViewport(graphics->GetRenderWindow());
     m_camera->setFOVy(Ogre::Degree(50.0f));
-    if (!m_viewport)
-        GAME_ASSERT_FAIL();
-    else
+    if (m_viewport)
         AddCameraCompositors();
+    else if (graphics)
+        GAME_ASSERT_FAIL();
     CameraOperator* op = GetOperator(type, m_world);
     m_currentOperator = op;
     if (op)
@@ -703,18 +706,6 @@ Ogre::SceneNode* MakeLightNode(Ogre::SceneManager* manager, const char* name, co
         return manager->getRootSceneNode()->createChildSceneNode(name);
     return target.node->createChildSceneNode(name, offset);
 }
-
-Ogre::Light* MakePointLight(Ogre::SceneManager* manager, Ogre::SceneNode* node, const char* name, float range,
-                            const Ogre::ColourValue& colour)
-{
-    Ogre::Light* light = manager->createLight(name);
-    light->setType(Ogre::Light::LT_POINT);
-    light->setAttenuation(range, 1.0f, 4.5f / range, 75.0f / (range * range));
-    light->setCastShadows(false);
-    light->setDiffuseColour(colour);
-    node->attachObject(light);
-    return light;
-}
 }
 
 void CameraSystem::CreatePlayerLight(MID mid)
@@ -745,7 +736,12 @@ void CameraSystem::CreatePlayerLight(MID mid)
             GAME_ASSERT_FAIL();
     }
     Ogre::SceneNode* node = MakeLightNode(manager, kPlayerLight, target, settings.player_light_offset);
-    Ogre::Light* light = MakePointLight(manager, node, kPlayerLight, settings.player_light_range, diffuse);
+    Ogre::Light* light = m_world->CreatePointLight(node, kPlayerLight, settings.player_light_range, false, diffuse);
+    if (!light)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     if (specular != Ogre::ColourValue::Black)
         light->setSpecularColour(specular);
 }
@@ -766,7 +762,13 @@ void CameraSystem::CreateSelectionLight(MID mid)
     }
     const CameraSceneSettings& settings = m_world->GetSettings();
     Ogre::SceneNode* node = MakeLightNode(manager, kSelectionLight, target, settings.player_light_offset);
-    Ogre::Light* light = MakePointLight(manager, node, kSelectionLight, 1000000.0f, settings.selection_light_colour);
+    Ogre::Light* light =
+        m_world->CreatePointLight(node, kSelectionLight, 1000000.0f, false, settings.selection_light_colour);
+    if (!light)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     light->setVisible(false);
 }
 

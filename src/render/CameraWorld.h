@@ -10,6 +10,7 @@
 
 namespace Ogre
 {
+class Light;
 class SceneManager;
 class SceneNode;
 class Entity;
@@ -99,6 +100,12 @@ public:
     {
         static const CameraSceneSettings defaults;
         return defaults;
+    }
+    // A point light of that name on the node; null when it cannot be made.
+    virtual Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range,
+                                          bool castShadows, const Ogre::ColourValue& diffuse)
+    {
+        return nullptr;
     }
     // A star system that is the tunnel space of a wormhole.
     virtual bool HasStablePoints() const { return false; }

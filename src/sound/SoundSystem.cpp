@@ -563,3 +563,8 @@ void SoundSystem::ReleaseSoundSamples()
         cache->clear();
     }
 }
+
+void SoundSystem::StopSoundsOnNode(Ogre::SceneNode* node)
+{
+    GAME_ASSERT(node);
+}

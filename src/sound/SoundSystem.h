@@ -82,6 +82,9 @@ public:
     audio::Sound GetSoundSample2D(const std::string& file);
     audio::Sound GetSoundSample3D(const std::string& file);
     void ReleaseSoundSamples();
+    // Fades out the positional sounds attached to a scene node (before the
+    // node is destroyed). No positional sound is tied to a node yet.
+    void StopSoundsOnNode(Ogre::SceneNode* node);
     std::string GetSoundFilePath(const std::string& file) const;
     void SetSoundFolder(const std::string& folder) { m_soundFolder = folder; }
 

@@ -1,6 +1,15 @@
 #pragma once
 #include "world/Scene.h"
 
+namespace Ogre
+{
+class Terrain;
+class TerrainGroup;
+}
+namespace physics
+{
+class Actor;
+}
 class Planet;
 
 // A planet surface.
@@ -11,4 +20,25 @@ public:
 
     // The planet whose landscape bears this landscape's name.
     Planet* GetPlanet() const;
+
+    // Terrain size in vertices per side.
+    int GetTerrainSize() const { return m_terrainSize; }
+    void SetTerrainSize(int size) { m_terrainSize = size; }
+    Ogre::TerrainGroup* GetTerrainGroup() const { return m_terrainGroup; }
+    void SetTerrainGroup(Ogre::TerrainGroup* group) { m_terrainGroup = group; }
+    // The terrain at slot (0, 0) of the terrain group; null without one.
+    Ogre::Terrain* GetTerrain() const;
+    // The terrain's world size along one side; 0 without a terrain.
+    float GetTerrainWorldSize() const;
+    // The terrain height at a world x and z; false outside the terrain.
+    bool InqTerrainHeight(float x, float z, float& height) const;
+
+    // The static actor of the terrain tiles while the landscape is current.
+    physics::Actor* GetActor() const { return m_actor; }
+    void SetActor(physics::Actor* actor) { m_actor = actor; }
+
+private:
+    int m_terrainSize = 0;
+    Ogre::TerrainGroup* m_terrainGroup = nullptr;
+    physics::Actor* m_actor = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "world/LightDesc.h"
 
+#include "world/Scene.h"
+
 void LightDesc::LoadXML(const XmlElement& e)
 {
     ReadVector3(e, "position", position, false);
@@ -23,4 +25,14 @@ bool LightDesc::operator==(const LightDesc& o) const
 {
     return position == o.position && flare_material == o.flare_material && flare_size == o.flare_size &&
            flare_colour == o.flare_colour;
+}
+
+Ogre::Light* LightDesc::CreateLight(Scene* scene, const std::string& name, Ogre::SceneNode* node) const
+{
+    if (!scene || !node)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return scene->CreatePointLight(node, name, kDefaultRange, false, Ogre::ColourValue::White);
 }

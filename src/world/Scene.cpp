@@ -1,5 +1,11 @@
 #include "world/Scene.h"
 
+#include <OgreBillboardSet.h>
+#include <OgreEntity.h>
+#include <OgreLight.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
@@ -10,6 +16,9 @@
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
+#include "sound/SoundSystem.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
@@ -172,11 +181,206 @@ void Scene::ProcessDeleteQueue(float dt, bool force)
         else
             ++it;
     }
+    const bool current = SceneSystem::Get() && SceneSystem::Get()->IsCurrentScene(this) && m_sceneManager;
     for (Mobile* mobile : expired)
     {
+        // An object deleted from the current scene takes its Ogre objects
+        // with it; left behind they would still be drawn.
+        if (current)
+            mobile->RemoveFromScene();
         DetachMobile(mobile);
         delete mobile;
     }
+}
+
+void Scene::Deactivate()
+{
+    // A copy: queueing for deletion does not change the map, but an object's
+    // hooks might.
+    const std::map<MID, Mobile*> mobiles = m_mobiles;
+    for (auto& entry : mobiles)
+    {
+        Mobile* mobile = entry.second;
+        mobile->StoreTransform();
+        mobile->OnSceneCleared();
+        if (mobile->IsSpawned() && !mobile->IsDeleteQueued())
+            QueueDelete(mobile, 0.0f);
+    }
+}
+
+Ogre::SceneNode* Scene::CreateSceneNode(const std::string& name, const Ogre::Vector3& position,
+                                        const Ogre::Quaternion& orientation)
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (m_sceneManager->hasSceneNode(name))
+        return m_sceneManager->getSceneNode(name);
+    return m_sceneManager->getRootSceneNode()->createChildSceneNode(name, position, orientation);
+}
+
+Ogre::SceneNode* Scene::GetSceneNode(const std::string& name) const
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return m_sceneManager->hasSceneNode(name) ? m_sceneManager->getSceneNode(name) : nullptr;
+}
+
+bool Scene::HasSceneNode(const std::string& name) const
+{
+    GAME_ASSERT(m_sceneManager);
+    return m_sceneManager && m_sceneManager->hasSceneNode(name);
+}
+
+void Scene::DestroySceneNodeByName(const std::string& name)
+{
+    if (HasSceneNode(name))
+        m_sceneManager->destroySceneNode(name);
+}
+
+void Scene::DestroySceneNode(Ogre::SceneNode* node)
+{
+    if (!m_sceneManager || !node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->StopSoundsOnNode(node);
+    m_sceneManager->destroySceneNode(node);
+}
+
+Ogre::Entity* Scene::CreateEntity(Ogre::SceneNode* node, const std::string& name, const std::string& mesh)
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    try
+    {
+        Ogre::Entity* entity = m_sceneManager->createEntity(name, mesh);
+        if (node)
+            node->attachObject(entity);
+        return entity;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        LogErr("Scene::CreateEntity " + name + " (" + mesh + "): " + e.getFullDescription(), 2);
+        return nullptr;
+    }
+}
+
+void Scene::DestroyEntity(Ogre::Entity* entity)
+{
+    if (!m_sceneManager || !entity)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_sceneManager->destroyEntity(entity);
+}
+
+particles::ParticleEffect* Scene::CreateParticleSystem(const std::string& name, const std::string& templateName,
+                                                       Ogre::SceneNode* node, int prepare, float start)
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    particles::ParticleEffect* effect = particles::ParticleManager::Instance().Create(m_sceneManager, name, templateName);
+    if (!effect)
+        return nullptr;
+    if (node)
+        effect->AttachToNode(node);
+    if (prepare)
+        effect->FastForward(0.0f);
+    if (start >= 0.0f)
+        effect->FastForward(start);
+    effect->Start();
+    return effect;
+}
+
+bool Scene::HasParticleSystem(const std::string& name) const
+{
+    GAME_ASSERT(m_sceneManager);
+    return m_sceneManager && m_sceneManager->hasParticleSystem(name);
+}
+
+Ogre::BillboardSet* Scene::CreateBillboardSet(const std::string& name, unsigned poolSize, const std::string& material)
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    try
+    {
+        Ogre::BillboardSet* set = m_sceneManager->createBillboardSet(name, poolSize);
+        set->setMaterialName(material);
+        return set;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        LogErr("Scene::CreateBillboardSet " + name + " (" + material + "): " + e.getFullDescription(), 2);
+        if (m_sceneManager->hasBillboardSet(name))
+            m_sceneManager->destroyBillboardSet(name);
+        return nullptr;
+    }
+}
+
+void Scene::DestroyBillboardSet(Ogre::BillboardSet* set)
+{
+    if (!m_sceneManager || !set)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_sceneManager->destroyBillboardSet(set);
+}
+
+Ogre::Light* Scene::CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
+                                     const Ogre::ColourValue& diffuse)
+{
+    if (!m_sceneManager || !node || range <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    try
+    {
+        Ogre::Light* light = m_sceneManager->createLight(name);
+        light->setType(Ogre::Light::LT_POINT);
+        light->setDiffuseColour(diffuse);
+        light->setCastShadows(castShadows);
+        // The usual fall-off that fades the light out at its range.
+        light->setAttenuation(range, 1.0f, 4.5f / range, 75.0f / (range * range));
+        node->attachObject(light);
+        return light;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        LogErr("Scene::CreatePointLight " + name + ": " + e.getFullDescription(), 2);
+        return nullptr;
+    }
+}
+
+bool Scene::HasLight(const std::string& name) const
+{
+    GAME_ASSERT(m_sceneManager);
+    return m_sceneManager && m_sceneManager->hasLight(name);
+}
+
+void Scene::DestroyLightByName(const std::string& name)
+{
+    if (HasLight(name))
+        m_sceneManager->destroyLight(name);
 }
 
 Stellar* Scene::AsStellar()

@@ -9,7 +9,16 @@
 
 namespace Ogre
 {
+class BillboardSet;
+class ColourValue;
+class Entity;
+class Light;
 class SceneManager;
+class SceneNode;
+}
+namespace particles
+{
+class ParticleEffect;
 }
 namespace physics
 {
@@ -55,6 +64,40 @@ public:
     // Counts the delays down by dt and deletes the objects whose delay has
     // run out; with force every queued object goes at once.
     void ProcessDeleteQueue(float dt, bool force);
+
+    // Leaving the scene: every object stores its pose and forgets its Ogre
+    // objects (the scene manager goes as a whole); spawned objects are
+    // queued for deletion.
+    void Deactivate();
+
+    // Scene-graph operations on the scene's Ogre scene manager. Without a
+    // manager they assert and answer null / false.
+    // The named node below the root; created at that pose when it is missing.
+    Ogre::SceneNode* CreateSceneNode(const std::string& name, const Ogre::Vector3& position,
+                                     const Ogre::Quaternion& orientation);
+    Ogre::SceneNode* GetSceneNode(const std::string& name) const;
+    bool HasSceneNode(const std::string& name) const;
+    void DestroySceneNodeByName(const std::string& name);
+    // Fades out the positional sounds on the node, then destroys it.
+    void DestroySceneNode(Ogre::SceneNode* node);
+    // An entity of the mesh, attached to the node when one is given; an
+    // engine error is logged and answered with null.
+    Ogre::Entity* CreateEntity(Ogre::SceneNode* node, const std::string& name, const std::string& mesh);
+    void DestroyEntity(Ogre::Entity* entity);
+    // A named particle effect from a template, attached to the node when one
+    // is given. With prepare set the effect runs one empty update so that it
+    // is ready to draw; a start value of 0 or more runs it ahead by that many
+    // seconds, a negative one starts it from nothing. Null on failure.
+    particles::ParticleEffect* CreateParticleSystem(const std::string& name, const std::string& templateName,
+                                                    Ogre::SceneNode* node, int prepare, float start);
+    bool HasParticleSystem(const std::string& name) const;
+    Ogre::BillboardSet* CreateBillboardSet(const std::string& name, unsigned poolSize, const std::string& material);
+    void DestroyBillboardSet(Ogre::BillboardSet* set);
+    // A point light whose attenuation reaches as far as range.
+    Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
+                                  const Ogre::ColourValue& diffuse);
+    bool HasLight(const std::string& name) const;
+    void DestroyLightByName(const std::string& name);
 
     Stellar* AsStellar();
     Landscape* AsLandscape();

@@ -90,6 +90,12 @@ bool SceneCameraWorld::HasStablePoints() const
     return m_scene->GetKind() == Scene::KindStellar && m_scene->AsStellar()->HasStablePoints();
 }
 
+Ogre::Light* SceneCameraWorld::CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range,
+                                              bool castShadows, const Ogre::ColourValue& diffuse)
+{
+    return m_scene->CreatePointLight(node, name, range, castShadows, diffuse);
+}
+
 Mobile* SceneCameraWorld::FindMobile(MID mid) const
 {
     if (mid == 0)
@@ -109,16 +115,13 @@ bool SceneCameraWorld::FindObject(MID mid, CameraTarget& target) const
     target.mid = mid;
     target.kind = mobile->GetMobileType();
     target.entity = mobile->GetEntity();
-    target.node = target.entity ? target.entity->getParentSceneNode() : nullptr;
+    target.node = mobile->GetSceneNode();
     target.position = mobile->GetPosition();
-    target.orientation = mobile->GetRotation();
+    target.orientation = mobile->GetOrientation();
     if (target.node)
     {
-        target.orientation = target.node->_getDerivedOrientation();
-        const Ogre::Vector3 scale = target.node->_getDerivedScale();
-        const float largest = std::max(scale.x, std::max(scale.y, scale.z));
-        target.boundingRadius = target.entity->getBoundingRadius() * largest;
-        target.height = target.entity->getBoundingBox().getSize().y * scale.y;
+        target.boundingRadius = mobile->GetBoundingRadius();
+        target.height = target.entity->getBoundingBox().getSize().y * target.node->_getDerivedScale().y;
     }
     InputSystem* input = InputSystem::Get();
     target.controlledByPlayer = !input || input->GetControlledMID() == mid;

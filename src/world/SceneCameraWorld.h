@@ -37,6 +37,8 @@ public:
     MID GetPlayerPersonMID() const override;
     const CameraSceneSettings& GetSettings() const override;
     bool HasStablePoints() const override;
+    Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
+                                  const Ogre::ColourValue& diffuse) override;
     bool CastRayDown(const Ogre::Vector3& from, float& distance) const override;
     bool SweepSphere(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius, Ogre::Vector3& hitPoint,
                      std::string& hitName) const override;

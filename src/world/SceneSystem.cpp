@@ -1,10 +1,17 @@
 #include "world/SceneSystem.h"
 
+#include <OgreCamera.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
+#include "platform/particles/ParticleManager.h"
+#include "render/CameraSystem.h"
+#include "render/GraphicsSystem.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneCameraWorld.h"
@@ -68,15 +75,58 @@ void SceneSystem::ProcessSceneRequests()
     }
 }
 
+Ogre::SceneManager* SceneSystem::GetSceneManager() const
+{
+    Ogre::SceneManager* manager = m_currentScene ? m_currentScene->GetSceneManager() : nullptr;
+    GAME_ASSERT(manager);
+    return manager;
+}
+
+void SceneSystem::LoadScene(Scene* scene)
+{
+    if (!scene->GetSceneManager())
+    {
+        Ogre::SceneManager* manager = nullptr;
+        GraphicsSystem* graphics = GraphicsSystem::Get();
+        if (graphics && graphics->GetRoot())
+            manager = graphics->CreateSceneManager(scene->GetName());
+        else if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
+            // The engine without the game's graphics system (tools and tests):
+            // no overlays to register.
+            manager = root->createSceneManager(Ogre::ST_GENERIC, scene->GetName());
+        scene->SetSceneManager(manager);
+    }
+    scene->SetActive(true);
+    // The scene's physics world is made here, with the scene's gravity.
+}
+
+void SceneSystem::UnloadScene(Scene* scene)
+{
+    scene->Deactivate();
+    scene->Unload();
+    // The scene's physics world is destroyed here, before the render side.
+    if (Ogre::SceneManager* manager = scene->GetSceneManager())
+    {
+        // The camera lives in the scene manager: it goes first.
+        CameraSystem* cameras = CameraSystem::Get();
+        if (cameras && cameras->GetCamera() && cameras->GetCamera()->getSceneManager() == manager)
+            cameras->DestroyCamera();
+        particles::ParticleManager::Instance().DestroyAll(manager);
+        GraphicsSystem* graphics = GraphicsSystem::Get();
+        if (graphics && graphics->GetRoot())
+            graphics->DestroySceneManager(manager);
+        else if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
+            root->destroySceneManager(manager);
+        scene->SetSceneManager(nullptr);
+    }
+    scene->SetActive(false);
+}
+
 void SceneSystem::DeactivateCurrentScene()
 {
     SceneCameraWorld::OnSceneDeactivated();
     if (m_currentScene)
-    {
-        m_currentScene->Unload();
-        for (const auto& entry : m_currentScene->GetMobiles())
-            entry.second->OnSceneCleared();
-    }
+        UnloadScene(m_currentScene);
     m_currentScene = nullptr;
     if (LoadSaveSystem* saves = LoadSaveSystem::Get())
         saves->RunPendingLoad();
@@ -84,10 +134,28 @@ void SceneSystem::DeactivateCurrentScene()
 
 void SceneSystem::ActivateScene(Scene* scene)
 {
+    if (m_currentScene && m_currentScene != scene)
+        DeactivateCurrentScene();
+    const bool entering = m_currentScene != scene;
     m_currentScene = scene;
-    for (const auto& entry : scene->GetMobiles())
-        if (!entry.second->AddToScene(scene))
-            GAME_ASSERT_FAIL();
+    if (entering)
+    {
+        LoadScene(scene);
+        // Objects can only be shown once the scene has its scene manager.
+        if (scene->GetSceneManager())
+            for (const auto& entry : std::map<MID, Mobile*>(scene->GetMobiles()))
+            {
+                Mobile* mobile = entry.second;
+                if (!mobile->AddToScene(scene))
+                {
+                    GAME_ASSERT_FAIL();
+                    continue;
+                }
+                // Placed at the pose it kept while the scene was not current.
+                mobile->SetPosition(mobile->GetStoredPosition());
+                mobile->SetOrientation(mobile->GetRotation());
+            }
+    }
     SceneCameraWorld::OnSceneActivated(scene);
     if (LoadSaveSystem* saves = LoadSaveSystem::Get())
         saves->OnSceneChange();

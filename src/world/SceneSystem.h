@@ -24,6 +24,8 @@ public:
     void SetCurrentScene(Scene* scene) { m_currentScene = scene; }
     bool IsCurrentScene(const Scene* scene) const { return scene && scene == m_currentScene; }
     bool IsStationActive() const;
+    // The Ogre scene manager of the current scene; an assertion without one.
+    Ogre::SceneManager* GetSceneManager() const;
 
     // Asks for the current scene to be left; carried out behind a fade.
     void RequestDeactivateCurrentScene();
@@ -51,6 +53,9 @@ public:
 
 private:
     void TakeOut(Mobile* mobile);
+    // The render and physics side of a scene coming in and going out.
+    void LoadScene(Scene* scene);
+    void UnloadScene(Scene* scene);
 
     Scene* m_currentScene = nullptr;
     bool m_deactivateRequested = false;

@@ -55,3 +55,42 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# Closes the game's window as a player does and waits up to 30 s for the game
+# (process $1) to end; fails unless it ends with exit code 0.
+close_game() {
+  local pid="$1" window code
+  window="$(xdotool search --sync --name "Ostravine Talmirek" | head -1)"
+  python3 "$TESTS_DIR/close_window.py" "$window" || fail "could not ask the window to close"
+  for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill "$pid"; fail "the game did not quit after its window was closed"; fi
+  wait "$pid"
+  code=$?
+  [ "$code" -eq 0 ] || fail "exit code $code"
+}
+
+# Takes screenshots load_NNN.png into folder $1 until the log shows $2, at
+# most 200; SHOT_COUNT tells how many were taken.
+shoot_until_log() {
+  local folder="$1" pattern="$2"
+  SHOT_COUNT=0
+  mkdir -p "$folder"
+  while ! grep -qF -- "$pattern" "$LOG" 2>/dev/null && [ "$SHOT_COUNT" -lt 200 ]; do
+    import -window root "$folder/load_$(printf %03d "$SHOT_COUNT").png" 2>/dev/null
+    SHOT_COUNT=$((SHOT_COUNT + 1))
+  done
+}
+
+# Prints the first screenshot load_*.png of folder $1 that shows the loading
+# picture (its orange planet and dark blue sky) with white caption text.
+find_loading_picture() {
+  local shot planet sky text
+  for shot in "$1"/load_*.png; do
+    [ -e "$shot" ] || continue
+    planet=$(python3 "$TESTS_DIR/screen_pixels.py" count "$shot" 170 100 20 255 170 90)
+    sky=$(python3 "$TESTS_DIR/screen_pixels.py" count "$shot" 0 0 10 40 60 120)
+    text=$(python3 "$TESTS_DIR/screen_pixels.py" count "$shot" 220 220 220 255 255 255)
+    if [ "$planet" -gt 200 ] && [ "$sky" -gt 5000 ] && [ "$text" -gt 30 ]; then echo "$shot"; return 0; fi
+  done
+  return 1
+}

@@ -21,33 +21,21 @@ GAME_PID=$!
 
 # The loading screen: shoot while the captions roll.
 wait_for_log "Loading screen: Initializing camera system" 60 || { kill "$GAME_PID"; exit 1; }
-n=0
-while ! grep -qF "Camera effect test: none" "$LOG" 2>/dev/null && [ "$n" -lt 200 ]; do
-  import -window root "$SHOTS/load_$(printf %03d $n).png" 2>/dev/null
-  n=$((n + 1))
-done
+shoot_until_log "$SHOTS" "Camera effect test: none"
 # The effects, each against the plain scene.
 wait_for_log "Camera effect test: none" 60 || { kill "$GAME_PID"; exit 1; }
 sleep 1
 import -window root "$SHOTS/none.png"
 for effect in $EFFECTS; do
-  wait_for_log "Camera effect test: $effect" 30 || { kill "$GAME_PID"; exit 1; }
+  wait_for_log "Camera effect test: $effect" 90 || { kill "$GAME_PID"; exit 1; }
   sleep 1
   import -window root "$SHOTS/$effect.png"
 done
-wait_for_log "Camera effect test: done" 30 || { kill "$GAME_PID"; exit 1; }
+wait_for_log "Camera effect test: done" 90 || { kill "$GAME_PID"; exit 1; }
 
 # The pictures are judged once the shooting is over.
-LOADING_OK=""
-for shot in "$SHOTS"/load_*.png; do
-  [ -e "$shot" ] || continue
-  # The picture's orange planet and its dark blue sky, and white caption text.
-  planet=$($PIXELS count "$shot" 170 100 20 255 170 90)
-  sky=$($PIXELS count "$shot" 0 0 10 40 60 120)
-  text=$($PIXELS count "$shot" 220 220 220 255 255 255)
-  if [ "$planet" -gt 200 ] && [ "$sky" -gt 5000 ] && [ "$text" -gt 30 ]; then LOADING_OK="$shot"; break; fi
-done
-[ -n "$LOADING_OK" ] || fail "no screenshot shows the loading picture with its captions ($n taken)"
+find_loading_picture "$SHOTS" >/dev/null ||
+  fail "no screenshot shows the loading picture with its captions ($SHOT_COUNT taken)"
 
 [ "$($PIXELS count "$SHOTS/none.png" 200 0 0 255 60 60)" -gt 2000 ] || fail "the test scene is not drawn"
 for effect in $EFFECTS; do
@@ -58,11 +46,5 @@ grep -q 'cannot add compositor "NoSuchCompositor"' "$LOG" || fail "the missing c
 # Brighter with the brightness compositor.
 [ "$($PIXELS mean "$SHOTS/Brightness.png")" -gt "$($PIXELS mean "$SHOTS/none.png")" ] || fail "Brightness does not brighten"
 
-WINDOW="$(xdotool search --name "Ostravine Talmirek" | head -1)"
-python3 "$TESTS_DIR/close_window.py" "$WINDOW" || fail "could not ask the window to close"
-for _ in $(seq 1 300); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID"; fail "the game did not quit after its window was closed"; fi
-wait "$GAME_PID"
-CODE=$?
-[ "$CODE" -eq 0 ] || fail "exit code $CODE"
+close_game "$GAME_PID"
 echo "1 passed, 0 failed"

@@ -36,13 +36,7 @@ wait_for_log "LoadSaveSystem::LoadGame: refused broken" 30 || { kill "$GAME_PID"
 request "save ../escape"
 wait_for_log "refused save name" 30 || { kill "$GAME_PID"; exit 1; }
 
-WINDOW="$(xdotool search --sync --name "Ostravine Talmirek" | head -1)"
-python3 "$TESTS_DIR/close_window.py" "$WINDOW" || fail "could not ask the window to close"
-for _ in $(seq 1 300); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID"; fail "the game did not quit"; fi
-wait "$GAME_PID"
-CODE=$?
-[ "$CODE" -eq 0 ] || fail "exit code $CODE"
+close_game "$GAME_PID"
 
 [ -s "$SAVES/first.xml" ] || fail "no first save"
 # The clock runs between the two saves; everything else must match.

@@ -12,16 +12,9 @@ cd "$GAME_DIR"
 GAME_PID=$!
 
 wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
-WINDOW="$(xdotool search --sync --name "Ostravine Talmirek" | head -1)"
-[ -n "$WINDOW" ] || fail "no game window"
+[ -n "$(xdotool search --sync --name "Ostravine Talmirek" | head -1)" ] || fail "no game window"
 sleep 0.5
-python3 "$TESTS_DIR/close_window.py" "$WINDOW" || fail "could not ask the window to close"
-
-for _ in $(seq 1 300); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID"; fail "the game did not quit after its window was closed"; fi
-wait "$GAME_PID"
-CODE=$?
-[ "$CODE" -eq 0 ] || fail "exit code $CODE"
+close_game "$GAME_PID"
 
 grep -q "\[GAME_MSG\]: LogSystem::Init" "$LOG" || fail "no LogSystem::Init line"
 grep -q "\[GAME_MSG\]: version 1.0.5" "$LOG" || fail "no version line"

@@ -42,7 +42,7 @@ namespace
 class FakeWorld : public CameraWorld
 {
 public:
-    explicit FakeWorld(Ogre::SceneManager* manager) : m_manager(manager) {}
+    explicit FakeWorld(Ogre::SceneManager* manager) : m_manager(manager) { m_scene.SetSceneManager(manager); }
 
     Ogre::SceneManager* GetSceneManager() const override { return m_manager; }
     int GetKind() const override { return kind; }
@@ -71,6 +71,11 @@ public:
         objects[mid].orientation = orientation;
     }
     void PlayFootstep(MID mid, bool left) override { footsteps.push_back(left); }
+    Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
+                                  const Ogre::ColourValue& diffuse) override
+    {
+        return m_scene.CreatePointLight(node, name, range, castShadows, diffuse);
+    }
 
     CameraTarget& Add(MID mid, int objectKind, float radius)
     {
@@ -91,6 +96,8 @@ public:
 
 private:
     Ogre::SceneManager* m_manager;
+    // Makes the lights as the game's scenes do.
+    Scene m_scene;
 };
 
 class CameraFixture : public ::testing::Test

@@ -61,15 +61,22 @@ struct Shape
     }
 };
 
-Ogre::MeshPtr Build(const std::string& name, const std::string& material, const Shape& shape)
+// One submesh of a mesh: its material and its triangles.
+struct Part
 {
-    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, Ogre::RGN_DEFAULT);
-    Ogre::SubMesh* sub = mesh->createSubMesh();
+    std::string material;
+    Shape shape;
+};
+
+void AddSubMesh(Ogre::Mesh& mesh, const Part& part, Ogre::AxisAlignedBox& bounds, float& radius)
+{
+    const Shape& shape = part.shape;
+    Ogre::SubMesh* sub = mesh.createSubMesh();
     // The real materials come from the game's scripts; a stand-in of the
     // same name lets the submesh keep the name.
-    if (!Ogre::MaterialManager::getSingleton().resourceExists(material, Ogre::RGN_DEFAULT))
-        Ogre::MaterialManager::getSingleton().create(material, Ogre::RGN_DEFAULT);
-    sub->setMaterialName(material);
+    if (!Ogre::MaterialManager::getSingleton().resourceExists(part.material, Ogre::RGN_DEFAULT))
+        Ogre::MaterialManager::getSingleton().create(part.material, Ogre::RGN_DEFAULT);
+    sub->setMaterialName(part.material);
     sub->useSharedVertices = false;
     sub->vertexData = new Ogre::VertexData();
     sub->vertexData->vertexCount = shape.vertices.size();
@@ -83,8 +90,6 @@ Ogre::MeshPtr Build(const std::string& name, const std::string& material, const 
     Ogre::HardwareVertexBufferSharedPtr vertexBuffer = buffers.createVertexBuffer(
         offset, shape.vertices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
     std::vector<float> data;
-    Ogre::AxisAlignedBox bounds;
-    float radius = 0;
     for (const Vertex& v : shape.vertices)
     {
         data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
@@ -109,10 +114,25 @@ Ogre::MeshPtr Build(const std::string& name, const std::string& material, const 
         assignment.weight = 1.0f;
         sub->addBoneAssignment(assignment);
     }
+}
+
+// A mesh of one submesh per part.
+Ogre::MeshPtr Build(const std::string& name, const std::vector<Part>& parts)
+{
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, Ogre::RGN_DEFAULT);
+    Ogre::AxisAlignedBox bounds;
+    float radius = 0;
+    for (const Part& part : parts)
+        AddSubMesh(*mesh, part, bounds, radius);
     mesh->_setBounds(bounds);
     mesh->_setBoundingSphereRadius(radius);
     mesh->load();
     return mesh;
+}
+
+Ogre::MeshPtr Build(const std::string& name, const std::string& material, const Shape& shape)
+{
+    return Build(name, std::vector<Part>{{material, shape}});
 }
 
 // A UV sphere of radius 1 with rings and segments.
@@ -168,6 +188,18 @@ Shape Ship()
     shape.Box(Ogre::Vector3(-6, -0.2f, -2), Ogre::Vector3(6, 0.2f, 1.5f));        // wings
     shape.Box(Ogre::Vector3(-0.8f, 0.75f, -1), Ogre::Vector3(0.8f, 1.5f, 2.5f));  // cockpit
     return shape;
+}
+
+// A signal beacon in three parts: a wide base, a mast and a lamp on top.
+std::vector<Part> Beacon()
+{
+    Shape base;
+    base.Box(Ogre::Vector3(-1.5f, 0, -1.5f), Ogre::Vector3(1.5f, 0.5f, 1.5f));
+    Shape mast;
+    mast.Box(Ogre::Vector3(-0.25f, 0.5f, -0.25f), Ogre::Vector3(0.25f, 3.5f, 0.25f));
+    Shape lamp;
+    lamp.Box(Ogre::Vector3(-0.6f, 3.5f, -0.6f), Ogre::Vector3(0.6f, 4.5f, 0.6f));
+    return {{"Generated/BeaconBase", base}, {"Generated/BeaconMast", mast}, {"Generated/BeaconLamp", lamp}};
 }
 
 Shape Debris()
@@ -285,6 +317,7 @@ std::vector<Ogre::MeshPtr> MakeAll()
     meshes.push_back(Build("Debris.mesh", "Generated/Debris", Debris()));
     meshes.push_back(Build("PlanetSphere.mesh", "Generated/Planet", Sphere(32, 48)));
     meshes.push_back(Build("PlanetSphereLow.mesh", "Generated/Planet", Sphere(12, 16)));
+    meshes.push_back(Build("Beacon.mesh", Beacon()));
 
     Ogre::SkeletonPtr skeleton = PersonSkeleton();
     Ogre::MeshPtr person = Build("Person.mesh", "Generated/Person", Person());

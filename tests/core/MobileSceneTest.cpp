@@ -1,0 +1,662 @@
+// Game objects in the current scene: their Ogre objects, attachments, pose,
+// bounds and distance hiding, on an engine without a window.
+#include <gtest/gtest.h>
+
+#include <OgreBillboard.h>
+#include <OgreCamera.h>
+#include <OgreRenderWindow.h>
+#include <OgreViewport.h>
+#include <OgreBillboardSet.h>
+#include <OgreEntity.h>
+#include <OgreLight.h>
+#include <OgreMaterialManager.h>
+#include <OgreMesh.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreSkeletonInstance.h>
+#include <OgreSubEntity.h>
+
+#include "core/ObjectWorld.h"
+#include "objects/CustomScript.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
+#include "render/CameraSystem.h"
+#include "render/CameraWorld.h"
+#include "render/RenderTestFiles.h"
+#include "world/Station.h"
+#include "world/Stellar.h"
+
+namespace
+{
+// The generated meshes with their materials and the objects' particle
+// effects, loaded without a render system.
+void AddGeneratedMedia(const TempDir& scripts)
+{
+    for (const char* file : {"generated_models.material", "object_effects.particle"})
+        scripts.Write(file, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + file));
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(scripts.Path(), "FileSystem", Ogre::RGN_DEFAULT);
+    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", Ogre::RGN_DEFAULT);
+    groups.initialiseResourceGroup(Ogre::RGN_DEFAULT);
+}
+
+// A custom script that records the scene calls it gets.
+class SceneScript : public CustomScript
+{
+public:
+    using CustomScript::CustomScript;
+    bool AddToScene(Scene*) override
+    {
+        ++added;
+        return true;
+    }
+    int added = 0;
+};
+
+// The camera's view of a test scene: only its scene manager matters here.
+class SceneView : public CameraWorld
+{
+public:
+    explicit SceneView(Scene* scene) : m_scene(scene) {}
+    Ogre::SceneManager* GetSceneManager() const override { return m_scene->GetSceneManager(); }
+    int GetKind() const override { return m_scene->GetKind(); }
+    bool FindObject(MID, CameraTarget&) const override { return false; }
+
+private:
+    Scene* m_scene;
+};
+
+// A current stellar scene named "Testing" and objects read from XML.
+class MobileSceneTest : public ::testing::Test
+{
+protected:
+    MobileSceneTest() : m_root(true)
+    {
+        AddGeneratedMedia(m_scripts);
+        m_scene.SetName("Testing");
+        SceneSystem::Get()->ActivateScene(&m_scene);
+    }
+    ~MobileSceneTest() override
+    {
+        if (SceneSystem::Get()->GetCurrentScene())
+            SceneSystem::Get()->DeactivateCurrentScene();
+        EXPECT_EQ(CameraSystem::Get()->GetCamera(), nullptr) << "the camera goes with its scene";
+        CameraSystem::Get()->SetWorld(nullptr);
+        m_scene.Clear();
+        m_other.Clear();
+        Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
+    }
+
+    // An object of the kind read from the XML body, entered into a scene.
+    template <class T>
+    T* Make(const std::string& tag, const std::string& body, Scene* scene = nullptr)
+    {
+        T* mobile = new T();
+        mobile->LoadXML(ParseElement("<" + tag + ">" + body + "</" + tag + ">"));
+        SceneSystem::Get()->EnterScene(mobile, scene ? scene : &m_scene, Ogre::Vector3::ZERO);
+        return mobile;
+    }
+
+    Ogre::SceneManager* Manager() const { return m_scene.GetSceneManager(); }
+    int Asserts() const { return world.Asserts(); }
+
+    ObjectWorld world;
+    HeadlessRoot m_root;
+    TempDir m_scripts;
+    Stellar m_scene;
+    Stellar m_other;
+};
+
+// A person with everything an object can carry.
+const char* const kLoadedProbe =
+    "<MID>1100</MID><name>Probe</name><mesh>Person.mesh</mesh>"
+    "<child_entity><child_name>mast</child_name><mesh>Beacon.mesh</mesh><offset>0 2 0</offset>"
+    "  <child_entity><child_name>top</child_name><mesh>Beacon.mesh</mesh><offset>0 7 0</offset></child_entity>"
+    "</child_entity>"
+    "<attach_mesh>Debris.mesh</attach_mesh><attach_to_bone>RightHand</attach_to_bone>"
+    "<attach_particle>Objects/BeaconGlow</attach_particle><attach_particle_to_bone>Head</attach_particle_to_bone>"
+    "<attached_light><position>1 0 0</position><flare_material>Generated/LightFlare</flare_material>"
+    "  <flare_size>3</flare_size><flare_colour>1 0 0 1</flare_colour></attached_light>"
+    "<attached_light><position>-1 0 0</position><flare_colour>0 1 0 1</flare_colour></attached_light>"
+    "<attached_light><position>0 0 1</position></attached_light>";
+}
+
+TEST_F(MobileSceneTest, AnObjectBuildsAndTakesDownEveryNamedOgreObject)
+{
+    Person* probe = Make<Person>("person", kLoadedProbe);
+    const std::string debug = "Probe (MID:1100)";
+    Ogre::SceneManager* manager = Manager();
+    ASSERT_TRUE(manager);
+
+    ASSERT_TRUE(probe->GetEntity());
+    EXPECT_EQ(probe->GetEntityName(), debug);
+    EXPECT_TRUE(probe->IsEntityInScene());
+    EXPECT_EQ(probe->GetSceneNode(), manager->getSceneNode(debug));
+    for (const std::string& node : {debug + ": mast", debug + ": top", debug + ": attached light 1",
+                                    debug + ": attached light 3"})
+        EXPECT_TRUE(manager->hasSceneNode(node)) << node;
+    EXPECT_TRUE(manager->hasEntity(debug + ": top"));
+    EXPECT_TRUE(manager->hasEntity(debug + ":Debris.mesh:RightHand:1"));
+    EXPECT_TRUE(m_scene.HasParticleSystem(debug + ":Objects/BeaconGlow:Head:1"));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(m_scene.HasLight(debug + ": attached light " + std::to_string(i))) << i;
+
+    // One flare set for all three lights, every billboard in the first
+    // light's colour at its light's position.
+    ASSERT_TRUE(manager->hasBillboardSet(debug + ": light flare"));
+    Ogre::BillboardSet* flare = manager->getBillboardSet(debug + ": light flare");
+    ASSERT_EQ(flare->getNumBillboards(), 3);
+    EXPECT_FLOAT_EQ(flare->getDefaultWidth(), 3.0f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(flare->getBillboard(i)->getColour(), Ogre::ColourValue::Red) << i;
+    EXPECT_EQ(flare->getBillboard(1)->getPosition(), Ogre::Vector3(-1, 0, 0));
+
+    // Bone attachments sit on the skeleton's bones.
+    ASSERT_EQ(probe->GetBoneEntities().size(), 1u);
+    EXPECT_TRUE(probe->GetBoneEntities()[0].second->isAttached());
+    EXPECT_TRUE(probe->HasBoneAttachment("RightHand"));
+    EXPECT_EQ(Asserts(), 0);
+
+    // Leaving the current scene takes every one of them down again.
+    SceneSystem::Get()->EnterScene(probe, &m_other, Ogre::Vector3::ZERO);
+    EXPECT_FALSE(probe->GetEntity());
+    EXPECT_FALSE(manager->hasSceneNode(debug));
+    EXPECT_FALSE(manager->hasSceneNode(debug + ": top"));
+    EXPECT_FALSE(manager->hasEntity(debug));
+    EXPECT_FALSE(manager->hasEntity(debug + ": mast"));
+    EXPECT_FALSE(manager->hasEntity(debug + ":Debris.mesh:RightHand:1"));
+    EXPECT_FALSE(manager->hasParticleSystem(debug + ":Objects/BeaconGlow:Head:1"));
+    EXPECT_FALSE(manager->hasBillboardSet(debug + ": light flare"));
+    EXPECT_FALSE(manager->hasLight(debug + ": attached light 2"));
+    EXPECT_EQ(particles::ParticleManager::Instance().GetCount(), 0u);
+    EXPECT_TRUE(probe->GetLights().empty());
+    EXPECT_EQ(Asserts(), 0);
+
+    // And coming back builds them once more under the same names.
+    SceneSystem::Get()->EnterScene(probe, &m_scene, Ogre::Vector3::ZERO);
+    EXPECT_TRUE(manager->hasEntity(debug + ": top"));
+    EXPECT_TRUE(m_scene.HasLight(debug + ": attached light 3"));
+    EXPECT_EQ(Asserts(), 0);
+}
+
+TEST_F(MobileSceneTest, ChildNodesTakeTheirOffsetsFromTheObjectsOrigin)
+{
+    Ship* ship = Make<Ship>(
+        "ship", "<MID>1100</MID><name>Tug</name><mesh>Ship.mesh</mesh>"
+                "<child_entity><child_name>turret</child_name><mesh>Beacon.mesh</mesh><offset>0 0 5</offset>"
+                "  <rotate_degrees>90</rotate_degrees></child_entity>"
+                "<child_entity><child_name>mast</child_name><mesh>Beacon.mesh</mesh><offset>0 2 0</offset>"
+                "  <render_queue>60</render_queue>"
+                "  <child_entity><child_name>top</child_name><mesh>Beacon.mesh</mesh><offset>0 7 0</offset>"
+                "  </child_entity></child_entity>"
+                "<child_entity><child_name>turret</child_name><mesh>Debris.mesh</mesh></child_entity>");
+    Ogre::SceneManager* manager = Manager();
+    Ogre::SceneNode* turret = manager->getSceneNode("Tug (MID:1100): turret");
+    EXPECT_TRUE(turret->_getDerivedPosition().positionEquals(Ogre::Vector3(0, 0, 5)));
+    Ogre::Quaternion quarter;
+    quarter.FromAngleAxis(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    EXPECT_TRUE(turret->_getDerivedOrientation().equals(quarter, Ogre::Degree(0.01f)));
+
+    // A nested child stands at its own offset from the object, not from its
+    // parent child.
+    Ogre::SceneNode* top = manager->getSceneNode("Tug (MID:1100): top");
+    EXPECT_EQ(top->getParentSceneNode(), manager->getSceneNode("Tug (MID:1100): mast"));
+    EXPECT_TRUE(top->_getDerivedPosition().positionEquals(Ogre::Vector3(0, 7, 0)));
+    EXPECT_EQ(ship->GetChildEntity("mast")->getRenderQueueGroup(), 60);
+
+    // A child name used twice: the later entity answers for it, both are shown.
+    EXPECT_EQ(ship->GetChildEntity("turret")->getMesh()->getName(), "Debris.mesh");
+    EXPECT_EQ(Asserts(), 0);
+    EXPECT_EQ(ship->GetChildEntity("nothing"), nullptr);
+    EXPECT_EQ(Asserts(), 1);
+
+    ship->RemoveFromScene();
+    EXPECT_FALSE(manager->hasEntity("Tug (MID:1100): turret"));
+    EXPECT_FALSE(manager->hasEntity("Tug (MID:1100): turret #2"));
+}
+
+TEST_F(MobileSceneTest, ObjectBuildEdgeCases)
+{
+    // A missing parent object: no node and no entity, and the answer is
+    // false after the other steps have run.
+    Ship* hung = new Ship();
+    hung->LoadXML(ParseElement("<ship><MID>1100</MID><name>Hung</name><mesh>Ship.mesh</mesh>"
+                               "<m_midParentMobile>4242</m_midParentMobile></ship>"));
+    auto* script = new SceneScript(hung);
+    hung->SetCustomScript(script);
+    m_scene.AttachMobile(hung);
+    EXPECT_FALSE(hung->AddToScene(&m_scene));
+    EXPECT_EQ(script->added, 1);
+    EXPECT_FALSE(hung->GetEntity());
+    EXPECT_FALSE(Manager()->hasSceneNode("Hung (MID:1100)"));
+    EXPECT_GE(Asserts(), 1);
+
+    // An object hung under another one follows that object's node.
+    Ship* carrier = Make<Ship>("ship", "<MID>1200</MID><name>Carrier</name><mesh>Ship.mesh</mesh>");
+    carrier->GetSceneNode()->setPosition(10, 0, 0);
+    Ship* rider = Make<Ship>("ship", "<MID>1201</MID><name>Rider</name><mesh>Debris.mesh</mesh>"
+                                     "<m_midParentMobile>1200</m_midParentMobile>"
+                                     "<m_posParentMobileAttach>0 3 0</m_posParentMobileAttach>");
+    ASSERT_TRUE(rider->GetSceneNode());
+    EXPECT_EQ(rider->GetSceneNode()->getParentSceneNode(), carrier->GetSceneNode());
+    EXPECT_TRUE(rider->GetPosition().positionEquals(Ogre::Vector3(10, 3, 0)));
+
+    // Persons are scaled by the scene's character scale.
+    m_scene.SetCharacterScale(1.2f);
+    Person* walker = Make<Person>("person", "<MID>1300</MID><name>Walker</name><mesh>Person.mesh</mesh>");
+    EXPECT_TRUE(walker->GetSceneNode()->getScale().positionEquals(Ogre::Vector3(1.2f, 1.2f, 1.2f)));
+    EXPECT_EQ(walker->GetEntity()->getSkeleton()->getBlendMode(), Ogre::ANIMBLEND_CUMULATIVE);
+}
+
+TEST_F(MobileSceneTest, MaterialsFollowTheSplitShadowListOnlyWhenItFits)
+{
+    m_scene.SetUsesSplitShadowMaps(true);
+    struct Case
+    {
+        const char* list;
+        const char* expectFirst;
+        const char* expectLast;
+        int asserts;
+    } cases[] = {
+        {"<pssm_material>Generated/Debris</pssm_material><pssm_material>Generated/Debris</pssm_material>"
+         "<pssm_material>Generated/Planet</pssm_material>",
+         "Generated/Debris", "Generated/Planet", 0},
+        // Two materials for three sub-entities: nothing changes.
+        {"<pssm_material>Generated/Debris</pssm_material><pssm_material>Generated/Planet</pssm_material>"
+         "<material_override>Generated/Planet</material_override>",
+         "Generated/BeaconBase", "Generated/BeaconLamp", 1},
+        {"<material_override>Generated/Planet</material_override>", "Generated/Planet", "Generated/Planet", 0},
+    };
+    MID mid = 1100;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.list);
+        const int before = Asserts();
+        Ship* beacon = Make<Ship>("ship", "<MID>" + std::to_string(mid++) + "</MID><mesh>Beacon.mesh</mesh>" + c.list);
+        ASSERT_EQ(beacon->GetEntity()->getNumSubEntities(), 3u);
+        EXPECT_EQ(beacon->GetEntity()->getSubEntity(0)->getMaterialName(), c.expectFirst);
+        EXPECT_EQ(beacon->GetEntity()->getSubEntity(2)->getMaterialName(), c.expectLast);
+        EXPECT_EQ(Asserts() - before, c.asserts);
+    }
+    // Without split shadow maps the override is used.
+    m_scene.SetUsesSplitShadowMaps(false);
+    Ship* plain = Make<Ship>("ship", "<MID>1200</MID><mesh>Beacon.mesh</mesh>"
+                                     "<material_override>Generated/Planet</material_override>"
+                                     "<pssm_material>Generated/Debris</pssm_material>");
+    EXPECT_EQ(plain->GetEntity()->getSubEntity(1)->getMaterialName(), "Generated/Planet");
+}
+
+TEST_F(MobileSceneTest, HidingAnObjectHidesItsParticlesButNotItsLights)
+{
+    Person* probe = Make<Person>("person", kLoadedProbe);
+    probe->SetVisible(false);
+    EXPECT_FALSE(probe->IsVisible());
+    EXPECT_FALSE(probe->GetChildEntity("top")->getVisible());
+    EXPECT_FALSE(probe->GetBoneEntities()[0].second->getVisible());
+    Ogre::ParticleSystem* glow = Manager()->getParticleSystem("Probe (MID:1100):Objects/BeaconGlow:Head:1");
+    EXPECT_FALSE(glow->getVisible());
+    for (Ogre::Light* light : probe->GetLights())
+        EXPECT_TRUE(light->getVisible());
+    EXPECT_TRUE(probe->GetLightFlare()->getVisible());
+    probe->SetVisible(true);
+    EXPECT_TRUE(glow->getVisible());
+    EXPECT_TRUE(probe->IsVisible());
+
+    // A faded-out glow is destroyed by the particle manager once its
+    // particles are gone; the object then has nothing left to destroy.
+    probe->FadeOutBoneParticles();
+    particles::ParticleEffect* effect =
+        particles::ParticleManager::Instance().Find("Probe (MID:1100):Objects/BeaconGlow:Head:1");
+    ASSERT_TRUE(effect);
+    EXPECT_TRUE(effect->IsFading());
+    effect->FastForward(3.0f);
+    particles::ParticleManager::Instance().Update();
+    EXPECT_FALSE(Manager()->hasParticleSystem("Probe (MID:1100):Objects/BeaconGlow:Head:1"));
+    probe->SetVisible(false);
+    SceneSystem::Get()->EnterScene(probe, &m_other, Ogre::Vector3::ZERO);
+    EXPECT_EQ(Asserts(), 0);
+}
+
+TEST_F(MobileSceneTest, MaterialClonesAreTheObjectsOwnAndGoAgain)
+{
+    Ship* beacon = Make<Ship>("ship", "<MID>1100</MID><name>Lamp</name><mesh>Beacon.mesh</mesh>"
+                                      "<cast_shadows>false</cast_shadows>");
+    beacon->CloneMaterials();
+    EXPECT_EQ(beacon->GetEntity()->getSubEntity(2)->getMaterialName(), "Generated/BeaconLamp: Lamp (MID:1100)");
+    EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists("Generated/BeaconLamp: Lamp (MID:1100)",
+                                                                      Ogre::RGN_DEFAULT));
+    SceneSystem::Get()->EnterScene(beacon, &m_other, Ogre::Vector3::ZERO);
+    EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists("Generated/BeaconLamp: Lamp (MID:1100)",
+                                                                       Ogre::RGN_DEFAULT));
+    // Restoring the clones lets the object cast shadows again.
+    SceneSystem::Get()->EnterScene(beacon, &m_scene, Ogre::Vector3::ZERO);
+    EXPECT_TRUE(beacon->GetEntity()->getCastShadows());
+}
+
+TEST_F(MobileSceneTest, PoseComesFromTheNodeWhileThereIsOneAndIsKeptWhenTheSceneGoes)
+{
+    Ship* ship = Make<Ship>("ship", "<MID>1100</MID><mesh>Ship.mesh</mesh><spawned>true</spawned>");
+    Ship* stay = Make<Ship>("ship", "<MID>1101</MID><mesh>Ship.mesh</mesh>");
+    EXPECT_TRUE(ship->GetDirection().positionEquals(Ogre::Vector3(0, 0, -1)));
+    ship->SetPositionOffset(Ogre::Vector3(0, 1, 0));
+    ship->GetSceneNode()->setPosition(4, 1, 0);
+    Ogre::Quaternion turn;
+    turn.FromAngleAxis(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    ship->GetSceneNode()->setOrientation(turn);
+    EXPECT_TRUE(ship->GetPosition().positionEquals(Ogre::Vector3(4, 0, 0)));
+    EXPECT_TRUE(ship->GetDirection().positionEquals(Ogre::Vector3(-1, 0, 0)));
+    // A save made now writes the pose of the node.
+    const XmlElement saved = ship->SaveXML("ship");
+    Ogre::Vector3 savedPosition;
+    Ogre::Quaternion savedRotation;
+    ASSERT_TRUE(XML::ReadVector3(saved, "position", savedPosition, true));
+    ASSERT_TRUE(XML::ReadQuaternion(saved, "rotation", savedRotation, true));
+    EXPECT_TRUE(savedPosition.positionEquals(Ogre::Vector3(4, 0, 0)));
+    EXPECT_TRUE(savedRotation.equals(turn, Ogre::Degree(0.01f)));
+
+    // Leaving the scene: the pose is stored, the Ogre objects forgotten with
+    // the scene manager, and spawned objects queued for deletion.
+    SceneSystem::Get()->DeactivateCurrentScene();
+    EXPECT_EQ(m_scene.GetSceneManager(), nullptr);
+    EXPECT_FALSE(m_scene.IsActive());
+    EXPECT_EQ(ship->GetEntity(), nullptr);
+    EXPECT_TRUE(ship->GetPosition().positionEquals(Ogre::Vector3(4, 0, 0)));
+    EXPECT_TRUE(ship->GetOrientation().equals(turn, Ogre::Degree(0.01f)));
+    EXPECT_TRUE(ship->IsDeleteQueued());
+    EXPECT_FALSE(stay->IsDeleteQueued());
+    EXPECT_TRUE(stay->IsSceneNodeDetached());
+    EXPECT_EQ(Asserts(), 0);
+
+    // Back again: a fresh scene manager and the objects built in it.
+    SceneSystem::Get()->ActivateScene(&m_scene);
+    ASSERT_TRUE(m_scene.GetSceneManager());
+    EXPECT_TRUE(m_scene.GetSceneManager()->hasEntity("unknown (MID:1101)"));
+    EXPECT_FALSE(stay->IsSceneNodeDetached());
+}
+
+TEST_F(MobileSceneTest, BoundsAreCachedOnlyForUnscaledNodes)
+{
+    // Without an entity the mesh is loaded for the bounds.
+    Ship* away = Make<Ship>("ship", "<MID>1100</MID><mesh>Beacon.mesh</mesh>", &m_other);
+    // The beacon is 4.5 high and 3 wide and long; Ogre pads mesh bounds a little.
+    const float height = away->GetHeight();
+    EXPECT_NEAR(height, 4.5f, 0.1f);
+    EXPECT_NEAR(away->GetLengthPlusHalfWidth(), 3.0f + 1.5f, 0.1f);
+    const float radius = away->GetBoundingRadius();
+    EXPECT_GT(radius, 4.5f);
+    {
+        // Copies from a template take its caches along.
+        Ship copy(*away);
+        EXPECT_FLOAT_EQ(copy.GetBoundingRadius(), radius);
+    }
+
+    // A node scaled by 2: the entity's radius, a doubled box, caches kept.
+    SceneSystem::Get()->EnterScene(away, &m_scene, Ogre::Vector3::ZERO);
+    away->GetSceneNode()->setScale(2, 2, 2);
+    EXPECT_FLOAT_EQ(away->GetBoundingRadius(), radius);
+    EXPECT_FLOAT_EQ(away->GetHeight(), 2 * height);
+    away->GetSceneNode()->setScale(1, 1, 1);
+    EXPECT_FLOAT_EQ(away->GetHeight(), height);
+    EXPECT_FLOAT_EQ(away->GetBoundingSphere().getRadius(), radius);
+
+    // A mesh that cannot be found: 0 and a zero box, reported every time.
+    Ship* lost = Make<Ship>("ship", "<MID>1101</MID><mesh>NoSuch.mesh</mesh>", &m_other);
+    const int before = Asserts();
+    EXPECT_EQ(lost->GetBoundingRadius(), 0.0f);
+    EXPECT_EQ(lost->GetBoundingRadius(), 0.0f);
+    EXPECT_EQ(Asserts() - before, 2);
+    const Ogre::AxisAlignedBox box = lost->GetBoundingBox();
+    EXPECT_TRUE(box.isFinite());
+    EXPECT_EQ(box.getMinimum(), Ogre::Vector3::ZERO);
+    EXPECT_EQ(box.getMaximum(), Ogre::Vector3::ZERO);
+}
+
+TEST_F(MobileSceneTest, FarObjectsLeaveTheRenderGraphWithHysteresis)
+{
+    SceneView view(&m_scene);
+    CameraSystem::Get()->SetWorld(&view);
+    ASSERT_TRUE(CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic));
+    Ogre::SceneNode* camera = CameraSystem::Get()->GetCameraNode();
+    Ship* far = Make<Ship>("ship", "<MID>1100</MID><mesh>Debris.mesh</mesh><max_render_distance>100</max_render_distance>");
+    Ship* always = Make<Ship>("ship", "<MID>1101</MID><mesh>Debris.mesh</mesh>");
+    EXPECT_EQ(far->GetEntity()->getRenderingDistance(), 100.0f);
+
+    TimeSystem* time = TimeSystem::Get();
+    // Runs the checks every 0.1 s of game time for that long and answers
+    // whether the far object was detached at the end.
+    auto run = [&](float seconds) {
+        for (float t = 0; t < seconds; t += 0.1f)
+        {
+            time->AddGameTime(0.1f);
+            far->UpdateRenderDistance();
+            always->UpdateRenderDistance();
+        }
+        return far->IsSceneNodeDetached();
+    };
+    struct Step
+    {
+        float distance;
+        float seconds;
+        bool detached;
+    } steps[] = {{50, 1.2f, false}, {150, 1.2f, true}, {100, 2.5f, true}, {99, 1.2f, false}, {100, 2.5f, false},
+                 {1000, 1.2f, true}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.distance);
+        camera->setPosition(0, 0, step.distance);
+        EXPECT_EQ(run(step.seconds), step.detached);
+        EXPECT_FALSE(always->IsSceneNodeDetached());
+    }
+}
+
+TEST_F(MobileSceneTest, StationObjectsAreNeverHiddenByDistance)
+{
+    Station station;
+    station.SetName("Dock");
+    SceneSystem::Get()->DeactivateCurrentScene();
+    SceneSystem::Get()->ActivateScene(&station);
+    SceneView view(&station);
+    CameraSystem::Get()->SetWorld(&view);
+    ASSERT_TRUE(CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic));
+    CameraSystem::Get()->GetCameraNode()->setPosition(0, 0, 500);
+    Ship* far = Make<Ship>("ship", "<MID>1100</MID><mesh>Debris.mesh</mesh><max_render_distance>10</max_render_distance>",
+                           &station);
+    for (int i = 0; i < 30; ++i)
+    {
+        TimeSystem::Get()->AddGameTime(0.1f);
+        far->UpdateRenderDistance();
+    }
+    EXPECT_FALSE(far->IsSceneNodeDetached());
+    SceneSystem::Get()->DeactivateCurrentScene();
+    station.Clear();
+}
+
+TEST_F(MobileSceneTest, BoneAttachmentsDuringPlay)
+{
+    Person* walker = Make<Person>(
+        "person", "<MID>1100</MID><name>W</name><mesh>Person.mesh</mesh><max_render_distance>500</max_render_distance>"
+                  "<attached_entity_max_render_dist>0</attached_entity_max_render_dist>"
+                  "<attach_mesh>Debris.mesh</attach_mesh><attach_to_bone>LeftHand</attach_to_bone>");
+    Ogre::SceneManager* manager = Manager();
+    EXPECT_EQ(walker->GetBoneEntities()[0].second->getRenderingDistance(), 500.0f);
+
+    walker->AttachMeshToBone("Beacon.mesh", "Head");
+    EXPECT_TRUE(manager->hasEntity("W (MID:1100):Beacon.mesh:Head"));
+    EXPECT_TRUE(walker->HasBoneAttachment("Head"));
+    const int before = Asserts();
+    walker->AttachMeshToBone("Beacon.mesh", "Tail");
+    EXPECT_EQ(Asserts() - before, 1);
+    EXPECT_FALSE(walker->HasBoneAttachment("Tail"));
+
+    // Detached without destroying: off the bone, still in the scene manager.
+    Ogre::MovableObject* head = manager->getEntity("W (MID:1100):Beacon.mesh:Head");
+    walker->DetachFromBone("Head", false);
+    EXPECT_FALSE(walker->HasBoneAttachment("Head"));
+    EXPECT_FALSE(head->isAttached());
+    EXPECT_TRUE(manager->hasEntity("W (MID:1100):Beacon.mesh:Head"));
+    walker->DetachFromBone("LeftHand", true);
+    EXPECT_FALSE(manager->hasEntity("W (MID:1100):Debris.mesh:LeftHand:1"));
+    EXPECT_TRUE(walker->GetBoneEntities().empty());
+}
+
+TEST(MobileAttachments, AttachedEntityRenderDistanceRules)
+{
+    ScopedLog log;
+    struct Case
+    {
+        const char* xml;
+        float expected;
+    } cases[] = {
+        {"<ship/>", 10000000000.0f},
+        {"<ship><attached_entity_max_render_dist>40</attached_entity_max_render_dist></ship>", 40.0f},
+        {"<ship><attached_entity_max_render_dist>0</attached_entity_max_render_dist>"
+         "<max_render_distance>500</max_render_distance></ship>",
+         500.0f},
+        {"<ship><attached_entity_max_render_dist>0</attached_entity_max_render_dist></ship>", 10000000000.0f},
+        {"<ship><attached_entity_max_render_dist>-5</attached_entity_max_render_dist>"
+         "<max_render_distance>300</max_render_distance></ship>",
+         300.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.xml);
+        Ship ship;
+        ship.LoadXML(ParseElement(c.xml));
+        EXPECT_EQ(ship.GetAttachedEntityRenderDistance(), c.expected);
+    }
+}
+
+namespace
+{
+// Counts the pixels whose colour lies within [low, high] on every channel.
+int CountPixels(const std::vector<uint8_t>& rgb, const Ogre::ColourValue& low, const Ogre::ColourValue& high)
+{
+    int count = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    {
+        const float r = rgb[i] / 255.0f, g = rgb[i + 1] / 255.0f, b = rgb[i + 2] / 255.0f;
+        if (r >= low.r && r <= high.r && g >= low.g && g <= high.g && b >= low.b && b <= high.b)
+            ++count;
+    }
+    return count;
+}
+
+// The window's picture as RGB bytes, after rendering a frame.
+std::vector<uint8_t> Shoot(Ogre::Root& root, Ogre::RenderWindow* window)
+{
+    root.renderOneFrame();
+    std::vector<uint8_t> rgb(window->getWidth() * window->getHeight() * 3);
+    Ogre::PixelBox box(window->getWidth(), window->getHeight(), 1, Ogre::PF_BYTE_RGB, rgb.data());
+    window->copyContentsToMemory(box, box);
+    return rgb;
+}
+}
+
+// A real GL window (under Xvfb): an object with child meshes, a bone mesh,
+// a bone particle effect and flared lights is drawn while it is in the
+// current scene, and nothing of it is left once it has gone.
+TEST(MobileSceneWindow, AnObjectIsDrawnWhileInTheCurrentSceneAndGoneAfter)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+    ObjectWorld world;
+    TempDir scripts;
+    Ogre::Root root("", "", "");
+    root.loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/RenderSystem_GL");
+    root.loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Plugin_ParticleFX");
+    root.setRenderSystem(root.getAvailableRenderers().front());
+    root.initialise(false);
+    Ogre::NameValuePairList params;
+    params["hidden"] = "true";
+    Ogre::RenderWindow* window = root.createRenderWindow("Objects in the scene", 320, 240, false, &params);
+    window->setAutoUpdated(true);
+    AddGeneratedMedia(scripts);
+
+    Stellar scene;
+    scene.SetName("Window");
+    Stellar elsewhere;
+    SceneSystem::Get()->ActivateScene(&scene);
+    Ogre::SceneManager* manager = scene.GetSceneManager();
+    ASSERT_TRUE(manager);
+    manager->setAmbientLight(Ogre::ColourValue(0.3f, 0.3f, 0.3f));
+    Ogre::Camera* camera = manager->createCamera("Watcher");
+    Ogre::SceneNode* eye = manager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 3, 14));
+    eye->attachObject(camera);
+    eye->lookAt(Ogre::Vector3(0, 2, 0), Ogre::Node::TS_WORLD);
+    camera->setNearClipDistance(0.1f);
+    camera->setAspectRatio(320.0f / 240.0f);
+    Ogre::Viewport* viewport = window->addViewport(camera);
+    viewport->setBackgroundColour(Ogre::ColourValue::Black);
+
+    Person* probe = new Person();
+    probe->LoadXML(ParseElement(
+        "<person><MID>1100</MID><name>Probe</name><mesh>Person.mesh</mesh>"
+        "<child_entity><child_name>left</child_name><mesh>Beacon.mesh</mesh><offset>-3 0 0</offset>"
+        "  <child_entity><child_name>right</child_name><mesh>Beacon.mesh</mesh><offset>3 0 0</offset>"
+        "  </child_entity></child_entity>"
+        "<attach_mesh>Debris.mesh</attach_mesh><attach_to_bone>RightHand</attach_to_bone>"
+        "<attach_particle>Objects/BeaconGlow</attach_particle><attach_particle_to_bone>Head</attach_particle_to_bone>"
+        "<attached_light><position>0 5.5 0</position><flare_material>Generated/LightFlare</flare_material>"
+        "  <flare_size>1.5</flare_size><flare_colour>1 0 0 1</flare_colour></attached_light>"
+        "<attached_light><position>0 -1 3</position></attached_light></person>"));
+    SceneSystem::Get()->EnterScene(probe, &scene, Ogre::Vector3::ZERO);
+    const std::string debug = "Probe (MID:1100)";
+    const std::vector<std::string> entities = {debug, debug + ": left", debug + ": right",
+                                               debug + ":Debris.mesh:RightHand:1"};
+    for (const std::string& name : entities)
+        EXPECT_TRUE(manager->hasEntity(name)) << name;
+    EXPECT_TRUE(manager->hasParticleSystem(debug + ":Objects/BeaconGlow:Head:1"));
+    EXPECT_TRUE(manager->hasLight(debug + ": attached light 1"));
+    EXPECT_TRUE(manager->hasLight(debug + ": attached light 2"));
+    EXPECT_TRUE(manager->hasBillboardSet(debug + ": light flare"));
+    particles::ParticleManager::Instance().Find(debug + ":Objects/BeaconGlow:Head:1")->FastForward(1.0f);
+
+    const Ogre::ColourValue green(0.0f, 0.6f, 0.0f), greenHigh(0.3f, 1.0f, 0.35f);
+    const Ogre::ColourValue yellow(0.85f, 0.75f, 0.0f), yellowHigh(1.0f, 1.0f, 0.4f);
+    const Ogre::ColourValue red(0.8f, 0.0f, 0.0f), redHigh(1.0f, 0.2f, 0.2f);
+    std::vector<uint8_t> shot = Shoot(root, window);
+    EXPECT_GT(CountPixels(shot, green, greenHigh), 300) << "the two beacon bases";
+    EXPECT_GT(CountPixels(shot, yellow, yellowHigh), 100) << "the beacon lamps";
+    EXPECT_GT(CountPixels(shot, red, redHigh), 100) << "the light flare";
+    // The person itself, lit by its own lights.
+    EXPECT_GT(CountPixels(shot, Ogre::ColourValue(0.2f, 0.15f, 0.1f), Ogre::ColourValue(1.0f, 0.9f, 0.8f)), 300);
+
+    // Gone from the current scene: no named object left, nothing drawn.
+    SceneSystem::Get()->EnterScene(probe, &elsewhere, Ogre::Vector3::ZERO);
+    for (const std::string& name : entities)
+        EXPECT_FALSE(manager->hasEntity(name)) << name;
+    EXPECT_FALSE(manager->hasSceneNode(debug));
+    EXPECT_FALSE(manager->hasParticleSystem(debug + ":Objects/BeaconGlow:Head:1"));
+    EXPECT_FALSE(manager->hasLight(debug + ": attached light 1"));
+    EXPECT_FALSE(manager->hasBillboardSet(debug + ": light flare"));
+    shot = Shoot(root, window);
+    EXPECT_EQ(CountPixels(shot, Ogre::ColourValue(0.05f, 0.05f, 0.05f), Ogre::ColourValue::White), 0);
+    EXPECT_EQ(world.Asserts(), 0);
+
+    window->removeAllViewports();
+    SceneSystem::Get()->DeactivateCurrentScene();
+    elsewhere.Clear();
+    scene.Clear();
+    Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
+}
+
+TEST_F(MobileSceneTest, AnObjectDeletedFromTheCurrentSceneIsNoLongerDrawn)
+{
+    Ship* wreck = Make<Ship>("ship", "<MID>1100</MID><name>Wreck</name><mesh>Beacon.mesh</mesh>"
+                                     "<attached_light><position>0 1 0</position></attached_light>");
+    ASSERT_TRUE(Manager()->hasEntity("Wreck (MID:1100)"));
+    m_scene.QueueDelete(wreck, 0.5f);
+    m_scene.ProcessDeleteQueue(0.3f, false);
+    EXPECT_TRUE(Manager()->hasEntity("Wreck (MID:1100)"));
+    m_scene.ProcessDeleteQueue(0.3f, false);
+    EXPECT_EQ(m_scene.GetMobile(1100), nullptr);
+    EXPECT_FALSE(Manager()->hasEntity("Wreck (MID:1100)"));
+    EXPECT_FALSE(Manager()->hasSceneNode("Wreck (MID:1100)"));
+    EXPECT_FALSE(Manager()->hasLight("Wreck (MID:1100): attached light 1"));
+    EXPECT_EQ(Asserts(), 0);
+}

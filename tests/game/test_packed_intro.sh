@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# With the developer setting <use_otar_archive> on, the game reads its
+# resource locations from resources_arch.cfg and the intro group from the
+# scrambled archive ../../media/intro.otar: with the plain intro folder taken
+# away, the loading screen still shows its picture and captions.
+set -uo pipefail
+source "$(dirname "$0")/game_env.sh"
+game_setup "$1"
+start_display || exit 1
+sed -i "s|</dev_settings>|    <use_otar_archive>true</use_otar_archive>\n</dev_settings>|" \
+  "$WORK/media/spreadsheet/dev_settings.xml"
+rm -rf "$WORK/media/intro"
+
+cd "$GAME_DIR"
+./talmirek >"$WORK/stdout.txt" 2>&1 &
+GAME_PID=$!
+
+wait_for_log "Loading screen: Initializing camera system" 60 || { kill "$GAME_PID"; exit 1; }
+shoot_until_log "$WORK/shots" "calling RequestCurrentStats"
+wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
+close_game "$GAME_PID"
+
+grep -q "intro.otar' of type 'OTAR' to resource group 'Intro'" "$LOG" || fail "the intro group was not read from intro.otar"
+grep -q "of type 'Texture' to resource group 'General'" "$LOG" || fail "resources_arch.cfg's texture folder was not added"
+find_loading_picture "$WORK/shots" >/dev/null ||
+  fail "no screenshot shows the packed loading picture with its captions ($SHOT_COUNT taken)"
+echo "1 passed, 0 failed"
