@@ -46,6 +46,12 @@ public:
     const Ogre::Vector3& GetTargetOffset() const { return m_targetOffset; }
     const Ogre::Vector3& GetDefaultOffset() const { return m_defaultOffset; }
     const Ogre::Vector3& GetSmoothedPosition() const { return m_smoothedPosition; }
+    // The motion cylinder's node and scrolling layers; null when none.
+    Ogre::SceneNode* GetCylinderNode() const { return m_cylinderNode; }
+    Ogre::TextureUnitState* GetCylinderLayer(int index) const
+    {
+        return index == 0 ? m_cylinderLayer0 : m_cylinderLayer1;
+    }
 
 private:
     void ChaseTick(float dt);
@@ -55,13 +61,6 @@ private:
     void PlaceTwinklyStars();
     void CreateMotionCylinder();
     void UpdateMotionCylinder(float dt, const CameraShipMotion& motion);
-
-public:
-    // The motion cylinder's scrolling layers, for checks; null when none.
-    Ogre::TextureUnitState* GetCylinderLayer(int index) const { return index == 0 ? m_cylinderLayer0 : m_cylinderLayer1; }
-    Ogre::SceneNode* GetCylinderNode() const { return m_cylinderNode; }
-
-private:
 
     Ogre::Vector3 m_vibration = Ogre::Vector3::ZERO;
     float m_lastVibration = -1.0f;

@@ -41,6 +41,10 @@ public:
     // How far along its way a transition is: sin(pi/2 * u^2) of the elapsed
     // fraction u; 1 for a transition without length.
     static float TransitionProgress(float remaining, float seconds);
+    // Whether a footstep at footstepTime sounds while an animation of that
+    // length moves from previous to current within dt (also across the wrap
+    // of a loop).
+    static bool FootstepPassed(float footstepTime, float previous, float current, float length, float dt);
 
 private:
     // The character's person in the current scene; false when there is none.
@@ -62,14 +66,6 @@ private:
     // Works the movement's animation; false while it has not finished.
     bool AnimationStep(const WatchCamCharacterMovement& move, const CameraTarget& target, bool done, float dt,
                        bool& failed);
-
-public:
-    // Whether a footstep at footstepTime sounds while an animation of that
-    // length moves from previous to current within dt (also across the wrap
-    // of a loop).
-    static bool FootstepPassed(float footstepTime, float previous, float current, float length, float dt);
-
-private:
 
     Ogre::Quaternion m_orientation = Ogre::Quaternion::IDENTITY;
     float m_transitionRemaining = -1.0f;
