@@ -20,6 +20,7 @@
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/ActorUserData.h"
@@ -299,8 +300,58 @@ TEST_F(CameraSceneFixture, DeathCameraRisesOutOfTheGroundAndProps)
     AddBox(Ogre::Vector3(0.0f, 7.0f, 30.0f), Ogre::Vector3(0.5f, 1.0f, 0.5f), false);
     Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
     Cameras()->GetCameraNode()->setPosition(0.0f, 3.0f, 30.0f);
+    InputSystem::Create();
+    InputSystem::Get()->SetActiveControllerKind(InputSystem::ControllerPerson);
     Cameras()->StartDeathCam();
     EXPECT_NEAR(Cameras()->GetCameraPosition().y, 6.95f + 2.0f, 1e-3f);
+    // The player now steers the frozen view.
+    EXPECT_EQ(InputSystem::Get()->GetActiveControllerKind(), InputSystem::ControllerDeathCam);
+    InputSystem::Destroy();
+}
+
+TEST_F(CameraSceneFixture, WatchedShipAndPersonAreFoundThroughTheirKinds)
+{
+    UniverseSystem::Create();
+    InputSystem::Create();
+    MakeScene<Stellar>();
+    StandIn<Person>* person = AddObject<Person>(7001, kStanding);
+    StandIn<Ship>* ship = AddObject<Ship>(7002, Ogre::Vector3(50.0f, 0.0f, 0.0f));
+    struct DropShip : Mobile
+    {
+        DropShip() : Mobile(MobileType_DropShip, true) { m_MID = 7003; }
+    };
+    Mobile* dropShip = new DropShip();
+    for (Mobile* mobile : {static_cast<Mobile*>(person), static_cast<Mobile*>(ship)})
+        UniverseSystem::Get()->AddMobile(mobile);
+
+    Cameras()->SetWatchedMID(7001);
+    EXPECT_EQ(Cameras()->GetWatchedPerson(false), person);
+    EXPECT_EQ(Cameras()->GetWatchedShip(), nullptr);
+    EXPECT_TRUE(Cameras()->IsWatching(person));
+
+    Cameras()->SetWatchedMID(7002);
+    EXPECT_EQ(Cameras()->GetWatchedShip(), ship);
+    EXPECT_EQ(Cameras()->GetWatchedPerson(true), nullptr);
+
+    // The player's person aboard a watched drop ship, only through vehicles.
+    dropShip->AddPassenger(person);
+    UniverseSystem::Get()->AddMobile(dropShip);
+    InputSystem::Get()->SetControlledMID(7001);
+    Cameras()->SetWatchedMID(dropShip->GetMID());
+    EXPECT_EQ(Cameras()->GetWatchedPerson(true), person);
+    EXPECT_EQ(Cameras()->GetWatchedPerson(false), nullptr);
+    InputSystem::Get()->SetControlledMID(0);
+    EXPECT_EQ(Cameras()->GetWatchedPerson(true), nullptr);
+    dropShip->RemovePassenger(person);
+
+    Cameras()->SetWatchedMID(0);
+    UniverseSystem::Get()->RemoveMobile(dropShip);
+    delete dropShip;
+    SceneCameraWorld::OnSceneDeactivated();
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    m_scene.reset();
+    InputSystem::Destroy();
+    UniverseSystem::Destroy();
 }
 
 TEST_F(CameraSceneFixture, ObstacleQueryAndSweepSeeOnlyStaticShapes)
