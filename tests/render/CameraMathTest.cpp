@@ -177,6 +177,71 @@ TEST_F(CameraFixture, CameraRequestsMapToOperatorsOfTheOtherNumbering)
     EXPECT_EQ(Cameras()->CreateCamera(6), nullptr);
 }
 
+TEST_F(CameraFixture, WatchedObjectsGetTheCameraOfTheirKindAndScene)
+{
+    struct Case
+    {
+        const char* what;
+        int objectKind;
+        int sceneKind;
+        int operatorKind;
+        const char* pendingSequence;
+        bool asserts;
+    };
+    const Case cases[] = {
+        {"drop ship landing", CameraObject_DropShip, Scene::KindLandscape, CameraOperator_Watch,
+         "DropShip-Landing-Default", false},
+        {"drop ship docked", CameraObject_DropShip, Scene::KindStation, CameraOperator_Watch, "DropShip-Docked",
+         false},
+        {"drop ship in space", CameraObject_DropShip, Scene::KindStellar, CameraOperator_Watch, "", false},
+        {"person", CameraObject_Person, Scene::KindLandscape, CameraOperator_Person, "", false},
+        {"ship in a hangar", CameraObject_Ship, Scene::KindStation, CameraOperator_Watch, "", false},
+        {"ship in space", CameraObject_Ship, Scene::KindStellar, CameraOperator_Ship, "", false},
+        {"asteroid", 1, Scene::KindStellar, CameraOperator_Watch, "", true},
+    };
+    // No motion cylinder: its media are not loaded here.
+    m_world->settings.motion_cylinder_material.clear();
+    MID mid = 100;
+    for (const Case& c : cases)
+    {
+        m_world->kind = c.sceneKind;
+        m_world->Add(++mid, c.objectKind, 10.0f);
+        Cameras()->SetPendingSequence("");
+        const int assertsBefore = LogSystem::Get()->GetCountedAssertTotal();
+        Cameras()->Watch(mid);
+        ASSERT_NE(Cameras()->GetCurrentOperator(), nullptr) << c.what;
+        EXPECT_EQ(Cameras()->GetCurrentOperator()->GetType(), c.operatorKind) << c.what;
+        EXPECT_EQ(Cameras()->GetCurrentOperator()->GetAttachedMID(), mid) << c.what;
+        EXPECT_EQ(Cameras()->GetPendingSequence(), c.pendingSequence) << c.what;
+        EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal() > assertsBefore, c.asserts) << c.what;
+    }
+    // A ship in a hangar is seen from above and behind at close range.
+    m_world->kind = Scene::KindStation;
+    m_world->Add(200, CameraObject_Ship, 10.0f);
+    Cameras()->Watch(200);
+    EXPECT_TRUE(Cameras()->GetCameraLocalPosition().positionEquals(Ogre::Vector3(0.0f, 5.0f, 15.0f), 1e-4f));
+    EXPECT_FLOAT_EQ(Cameras()->GetCamera()->getNearClipDistance(), 1.875f);
+    EXPECT_FLOAT_EQ(Cameras()->GetCamera()->getFarClipDistance(), 1875.0f);
+}
+
+TEST_F(CameraFixture, WireframeTogglesBackAndForth)
+{
+    Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
+    Ogre::Camera* camera = Cameras()->GetCamera();
+    Cameras()->SetWireframe(true);
+    EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_WIREFRAME);
+    Cameras()->ToggleWireframe();
+    EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_SOLID);
+    Cameras()->ToggleWireframe();
+    EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_WIREFRAME);
+    // Points are neither: toggling refuses them.
+    camera->setPolygonMode(Ogre::PM_POINTS);
+    const int assertsBefore = LogSystem::Get()->GetCountedAssertTotal();
+    Cameras()->ToggleWireframe();
+    EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_POINTS);
+    EXPECT_GT(LogSystem::Get()->GetCountedAssertTotal(), assertsBefore);
+}
+
 TEST_F(CameraFixture, BasicCameraStaysAtTheOriginAndRefusesTargets)
 {
     Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
