@@ -161,7 +161,7 @@ void SceneCameraWorld::OrientObject(MID mid, const Ogre::Quaternion& orientation
 void SceneCameraWorld::PlayCutsceneSound(const std::string& file, float volume)
 {
     if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlaySound2D(file, SoundSystem::GroupCutscene, 1.0f, volume, 0.0f, false);
+        sound->PlaySoundStream(file, SoundSystem::GroupCutscene, false, volume);
 }
 
 MID SceneCameraWorld::FindPersonByName(const std::string& name) const

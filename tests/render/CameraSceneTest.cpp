@@ -28,6 +28,9 @@
 #include "render/CameraOperator.h"
 #include "render/CameraSystem.h"
 #include "render/PersonCam.h"
+#include "render/WatchCam.h"
+#include "render/WatchCamSequence.h"
+#include "sound/SoundTestWorld.h"
 #include "render/RenderTestFiles.h"
 #include "support/TestSupport.h"
 #include "world/Landscape.h"
@@ -380,4 +383,55 @@ TEST_F(CameraSceneFixture, ObstacleQueryAndSweepSeeOnlyStaticShapes)
     EXPECT_NEAR(point.z, 9.0f, 0.02f);
     EXPECT_FALSE(DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, -20.0f), 0.5f,
                                                     point, actor));
+}
+
+TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)
+{
+    soundtest::SoundWorld sound;
+    HeadlessRoot root;
+    Ogre::MeshManager::getSingleton()._initialise();
+    CameraSystem::Create();
+    SceneSystem::Create();
+    Ogre::SceneManager* manager = root.Get()->createSceneManager();
+    {
+        Stellar scene;
+        scene.SetSceneManager(manager);
+        scene.SetActive(true);
+        SceneSystem::Get()->SetCurrentScene(&scene);
+        SceneCameraWorld::OnSceneActivated(&scene);
+        scene.AttachMobile(new StandIn<Ship>(7001, manager, Ogre::Vector3::ZERO));
+
+        sound.WriteTone("second.wav", 660.0, 1.0);
+        const std::string path = sound.Dir().Write(
+            "sequence.xml",
+            "<camera_sequence><name>Sounds</name>"
+            "<camera_transition><pause_only>true</pause_only><seconds_transition>2</seconds_transition>"
+            "</camera_transition>"
+            "<sound><time_begin>0.1</time_begin><sound>tone.wav</sound><volume>0.4</volume></sound>"
+            "<sound><time_begin>0.1</time_begin><sound>second.wav</sound></sound></camera_sequence>");
+        WatchCamSequence sequence;
+        sequence.LoadXML(XML::OpenDocument(path, "camera_sequence"));
+        WatchCam* watch = static_cast<WatchCam*>(CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Watch));
+        watch->SetTarget(7001);
+        watch->PlaySequence(&sequence);
+
+        watch->Tick(0.05f);
+        EXPECT_FALSE(sound.Sound()->IsSoundStreamActive("tone.wav"));
+        watch->Tick(0.05f);  // both cues are due: the first starts
+        ASSERT_TRUE(sound.Sound()->IsSoundStreamActive("tone.wav"));
+        EXPECT_FALSE(sound.Sound()->IsSoundStreamActive("second.wav"));
+        const audio::Channel channel = sound.Sound()->GetStreamChannel("tone.wav");
+        EXPECT_EQ(channel.GetGroup(), sound.Sound()->GetChannelGroup(SoundSystem::GroupCutscene));
+        EXPECT_FLOAT_EQ(channel.GetVolume(), 0.4f);
+        EXPECT_NE(channel.GetLoopCount(), -1);
+        watch->Tick(0.05f);  // and the second on the next frame
+        EXPECT_TRUE(sound.Sound()->IsSoundStreamActive("second.wav"));
+        EXPECT_FLOAT_EQ(sound.Sound()->GetStreamChannel("second.wav").GetVolume(), 0.5f);
+
+        CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Watch);
+        SceneCameraWorld::OnSceneDeactivated();
+        SceneSystem::Get()->SetCurrentScene(nullptr);
+    }
+    SceneSystem::Destroy();
+    CameraSystem::Destroy();
 }
