@@ -1,6 +1,5 @@
 #include "world/SceneCameraWorld.h"
 
-#include <algorithm>
 #include <memory>
 #include <set>
 
