@@ -59,6 +59,7 @@ void Scene::LoadXML(const XmlElement& e)
 {
     ReadStdString(e, "name", m_name, true);
     ReadBool(e, "no_background_update", m_noBackgroundUpdate, false);
+    m_cameraSettings.LoadXML(e);
     LoadMobiles(e);
 }
 

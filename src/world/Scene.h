@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/XML.h"
+#include "render/CameraSceneSettings.h"
 
 namespace Ogre
 {
@@ -126,6 +127,9 @@ public:
     void SetCharacterScale(float scale) { m_characterScale = scale; }
     bool UsesSplitShadowMaps() const { return m_usesSplitShadowMaps; }
     void SetUsesSplitShadowMaps(bool uses) { m_usesSplitShadowMaps = uses; }
+    // Lights, compositors, weather and space dressing the cameras use.
+    const CameraSceneSettings& GetCameraSettings() const { return m_cameraSettings; }
+    CameraSceneSettings& GetCameraSettings() { return m_cameraSettings; }
 
 protected:
     // Reads the objects of an element (one child per object, named after its kind).
@@ -144,4 +148,5 @@ protected:
     physics::World* m_physicsScene = nullptr;
     float m_characterScale = 1.0f;
     bool m_usesSplitShadowMaps = false;
+    CameraSceneSettings m_cameraSettings;
 };
