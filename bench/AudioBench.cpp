@@ -8,6 +8,11 @@
 //   AudioBench --default  the system's device; ALSOFT_DRIVERS=null selects
 //                         OpenAL's null output
 //   AudioBench --frames N frames to time (default 2000)
+//
+// A second part drives the game's positional sounds: 256 looping sounds on
+// moving scene nodes through SoundSystem (loopback device, the staged tree's
+// sounds), and reports the time of SoundSystem::Tick per frame, which
+// refreshes positions at most ten times a second and runs the fades.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,7 +21,16 @@
 #include <cstring>
 #include <vector>
 
+#include <OgreSceneNode.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "core/OptionSystem.h"
+#include "core/TimeSystem.h"
 #include "platform/audio/Device.h"
+#include "sound/SoundSystem.h"
 
 namespace
 {
@@ -39,6 +53,80 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// 256 positional sounds on moving nodes through the sound system. Runs in
+// the staged working folder next to the program; false when it is missing.
+bool BenchSoundSystem(const char* program, int frames)
+{
+    std::string folder = program;
+    folder = folder.substr(0, folder.rfind('/') + 1) + "run/bin/game";
+    if (chdir(folder.c_str()) != 0)
+    {
+        std::fprintf(stderr, "no staged tree at %s; positional part skipped\n", folder.c_str());
+        return false;
+    }
+    OptionSystem::Create();
+    TimeSystem::Create();
+    SoundSystem::Create();
+    SoundSystem* sound = SoundSystem::Get();
+    sound->SetSettingsFolder("/nonexistent");
+    audio::DeviceConfig config;
+    config.kind = audio::DeviceKind::Loopback;
+    sound->Init(config);
+    sound->MuteChannelGroup(false, SoundSystem::Group3D);
+
+    const int sounds = 256;
+    std::vector<std::unique_ptr<Ogre::SceneNode>> nodes;
+    std::vector<int> ids;
+    auto play = [sound, &nodes](int i) {
+        return sound->PlaySound3DOnNode("geyser5.ogg", nodes[size_t(i)].get(), 5.0f, 0.5f, 0.5f, true,
+                                        SoundSystem::Group3D, -1.0f, -1.0f);
+    };
+    for (int i = 0; i < sounds; ++i)
+    {
+        nodes.push_back(std::make_unique<Ogre::SceneNode>(nullptr, "node " + std::to_string(i)));
+        ids.push_back(play(i));
+    }
+    std::vector<float> mix(size_t(735) * 2);
+    std::vector<double> ticks;
+    const float dt = 1.0f / 60.0f;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        const float t = float(frame) * dt;
+        for (int i = 0; i < sounds; ++i)
+        {
+            const float radius = 10.0f + float(i);
+            const float angle = (0.2f + 0.01f * float(i % 50)) * t + float(i);
+            nodes[size_t(i)]->setPosition(radius * std::cos(angle), float(i % 7) - 3.0f, radius * std::sin(angle));
+        }
+        // One sound in eight is stopped and started again each second, so
+        // that fades run all the time.
+        if (frame % 60 == 0)
+            for (int i = frame / 60 % 8; i < sounds; i += 8)
+            {
+                sound->StopSound3D(ids[size_t(i)], 0.5f);
+                ids[size_t(i)] = play(i);
+            }
+        TimeSystem::Get()->Advance(16);
+        const Clock::time_point start = Clock::now();
+        sound->Tick(dt);
+        ticks.push_back(Microseconds(Clock::now() - start));
+        sound->GetDevice()->Render(mix.data(), 735);
+    }
+    int started = 0;
+    for (int id : ids)
+        started += sound->Get3DSound(id) != nullptr;
+    double sum = 0.0;
+    for (double tick : ticks)
+        sum += tick;
+    std::printf("SoundSystem::Tick with %d of %d positional sounds playing on moving nodes: mean %.1f us, median %.1f us, "
+                "max %.1f us\n",
+                started, sounds, sum / double(ticks.size()), Median(ticks), *std::max_element(ticks.begin(), ticks.end()));
+    SoundSystem::Destroy();
+    TimeSystem::Destroy();
+    OptionSystem::Destroy();
+    return started == sounds;
 }
 }
 
@@ -144,5 +232,7 @@ int main(int argc, char** argv)
     if (device.IsLoopback())
         std::printf("mixing %d frames (1/60 s) of 256 voices: mean %.1f us, median %.1f us\n", mixFrames, mixSum / frames,
                     Median(mixTimes));
-    return playing == sounds ? 0 : 2;
+    if (playing != sounds)
+        return 2;
+    return useDefault || BenchSoundSystem(argv[0], frames) ? 0 : 3;
 }

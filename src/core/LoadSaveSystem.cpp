@@ -297,6 +297,7 @@ bool LoadSaveSystem::FileCopy(const std::string& from, const std::string& to, bo
 #include "render/CameraSystem.h"
 #include "story/IntroSystem.h"
 #include "travel/WormholeSystem.h"
+#include "sound/SoundSystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -349,7 +350,16 @@ const std::vector<SavedSystem>& SavedSystems()
         {"PathSystem", nullptr, nullptr, nullptr},
         {"PirateSystem", nullptr, nullptr, nullptr},
         {"SkillSystem", nullptr, nullptr, nullptr},
-        {"SoundSystem", nullptr, nullptr, nullptr},
+        {"SoundSystem",
+         [] { return SoundSystem::Get() ? SoundSystem::Get()->SaveState() : XmlElement::Create("SoundSystem"); },
+         [](const XmlElement& e) {
+             if (SoundSystem::Get())
+                 SoundSystem::Get()->LoadState(e);
+         },
+         [] {
+             if (SoundSystem::Get())
+                 SoundSystem::Get()->ResetGroupVolumeScales();
+         }},
         {"StoryCamSystem", nullptr, nullptr, nullptr},
         {"StorySystem", nullptr, nullptr, nullptr},
         {"StrategySystem", nullptr, nullptr, nullptr},

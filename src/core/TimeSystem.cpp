@@ -76,7 +76,7 @@ void TimeSystem::SetPaused(bool pause, bool withSound)
             UIScreen* credits = ui ? ui->GetScreen(UIScreen_Credits) : nullptr;
             const bool creditsMusic =
                 credits && credits->IsActive() &&
-                sound->IsSoundTypePlaying(GetEnum(EnumMap::SoundType, "EndOfGameSoundtrack"));
+                sound->IsLibrarySoundStreamActive(GetEnum(EnumMap::SoundType, "EndOfGameSoundtrack"));
             for (int group : {SoundSystem::Group3D, SoundSystem::GroupSoundtrack, SoundSystem::GroupVoice,
                               SoundSystem::GroupCutscene})
             {

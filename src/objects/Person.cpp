@@ -50,8 +50,6 @@ void Person::LoadXML(const XmlElement& e)
     }
     if (e.CountChildren("person_movement_data") > 0)
         m_movementData->LoadXML(e.GetChild("person_movement_data", 0));
-    if (e.CountChildren("path_data") > 0)
-        m_pathData->LoadXML(e.GetChild("path_data", 0));
 }
 
 XmlElement Person::SaveXML(const std::string& name)

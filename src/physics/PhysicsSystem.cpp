@@ -293,8 +293,6 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
 
 void PhysicsSystem::MovePersons(float step)
 {
-    if (IsLoadingScreenActive())
-        return;
     SceneSystem* scenes = SceneSystem::Get();
     Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
     if (!scene)
@@ -308,6 +306,8 @@ void PhysicsSystem::MovePersons(float step)
         if (mobile && mobile->IsMobileType(MobileType_Person) && !mobile->IsDestroyed() && !mobile->IsDeleteQueued())
             persons.push_back(PersonOf(mobile));
     }
+    if (persons.empty() || IsLoadingScreenActive())
+        return;
     for (Person* person : persons)
         MovePersonController(person, step);
 }
@@ -451,14 +451,16 @@ void PhysicsSystem::PlayLandingSound(Person* person)
     const std::vector<std::string>& additive = scene->GetAdditiveFootsteps();
     if (!additive.empty())
         files.push_back(additive[MathUtil::RandomIndex(static_cast<unsigned>(additive.size()))]);
+    const float minDistance = 1.5f * data.GetFootstepDistFullVolume(material);
     SoundSystem* sound = SoundSystem::Get();
     for (const std::string& file : files)
     {
         m_lastLandingSound = file;
         ++m_landingSoundCount;
-        // Heard at full priority in the positional group.
+        // On the person's node, at full priority, in the positional group.
         if (sound && !file.empty())
-            sound->PlaySound2D(file, SoundSystem::Group3D, 1.0f, volume, 0.0f, false);
+            sound->PlaySound3DOnNode(file, person->GetSceneNode(), minDistance, 1.0f, volume, false,
+                                     SoundSystem::Group3D, 0.0f, 0.0f);
     }
 }
 

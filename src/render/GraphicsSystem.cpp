@@ -36,6 +36,7 @@
 #include "platform/os/DesktopSize.h"
 #include "platform/os/Os.h"
 #include "platform/particles/ParticleManager.h"
+#include "sound/ParticleSoundEmitterFactory.h"
 #include "render/CameraSystem.h"
 #include "render/OTZipArchiveFactory.h"
 #include "render/TextureArchiveFactory.h"
@@ -81,6 +82,8 @@ GraphicsSystem::~GraphicsSystem()
     m_overlaySystem = nullptr;
     delete m_root;
     m_root = nullptr;
+    // The emitters it made went with the root's particle systems.
+    ParticleSoundEmitterFactory::Unregister();
     // The archive manager went with the root; the factories outlive it.
     delete m_textureArchiveFactory;
     m_textureArchiveFactory = nullptr;
@@ -370,6 +373,9 @@ void GraphicsSystem::LoadIntroResources()
 void GraphicsSystem::LoadResources()
 {
     LogMsg("GraphicsSystem::LoadResources", 3);
+    // Particle scripts name the sound emitter type, so it must be known
+    // before they are parsed.
+    ParticleSoundEmitterFactory::Register();
     Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
 }
 

@@ -4,11 +4,20 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreStringConverter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include <OgreCamera.h>
+#include <OgreSceneNode.h>
+
+#include <iomanip>
+#include <sstream>
+
 #include "core/EnumMap.h"
+#include "core/MathUtil.h"
+#include "render/CameraSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
@@ -82,6 +91,24 @@ SoundSystem::SoundSystem()
 
 SoundSystem::~SoundSystem()
 {
+    m_events.clear();
+    m_eventSystem.reset();
+    // Streams read their compressed data from our buffers: the sounds go
+    // first, then the buffers.
+    for (auto& entry : m_streams)
+    {
+        entry.second.sound.Release();
+        FreeBuffer(entry.second.buffer);
+    }
+    m_streams.clear();
+    FreeFinishedStreams();
+    if (m_soundFileDataAllocated != 0)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("SoundSystem::~SoundSystem():  m_nSoundFileDataAllocated = " +
+                   std::to_string(m_soundFileDataAllocated),
+               3);
+    }
     m_samples2D.clear();
     m_samples3D.clear();
     m_groups.clear();
@@ -101,6 +128,7 @@ void SoundSystem::Init(const audio::DeviceConfig& config)
         return;
 
     LogMsg("SoundSystem::CreateFMODSystem", 3);
+    LogMsg("SoundSystem:  m_pFMODEventSystem->init", 3);
     m_device = std::make_unique<audio::Device>(config);
     if (!m_device->IsActive())
     {
@@ -108,8 +136,25 @@ void SoundSystem::Init(const audio::DeviceConfig& config)
         m_device.reset();
         return;
     }
+    LogMsg("SoundSystem:  EventSystem_Create", 3);
     m_eventSystem = std::make_unique<audio::EventSystem>(*m_device);
+    LogMsg("SoundSystem:  m_pFMODEventSystem->setMediaPath", 3);
     m_eventSystem->SetMediaPath(kEventMediaFolder);
+    // Event projects are data: the files they name must stay in the media
+    // folder.
+    m_eventSystem->SetFileReader([](const std::string& path, std::vector<char>& data) {
+        const std::string prefix = kEventMediaFolder;
+        if (path.compare(0, prefix.size(), prefix) != 0 || !IsInsideMediaFolder(path.substr(prefix.size())))
+        {
+            LogErr("SoundSystem: refused event file outside the media folder: " + path, 2);
+            return false;
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return false;
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    });
 
     LogMsg("SoundSystem::CreateChannelGroups", 3);
     CreateChannelGroups();
@@ -155,8 +200,23 @@ void SoundSystem::Tick(float dt)
 {
     if (!IsActive())
         return;
-    m_eventSystem->Update(dt);
+    const TimeSystem* time = TimeSystem::Get();
+    UpdateFades(dt);
+    if (time && time->IsPaused())
+    {
+        m_eventSystem->Update(dt);
+    }
+    else
+    {
+        Update3DSounds();
+        Update();
+        m_eventSystem->Update(dt);
+    }
+    // Refills streams and reports the channels that ended (streams among
+    // them land in the finished list).
     m_device->Update();
+    UpdateVoiceSpool();
+    FreeFinishedStreams();
 }
 
 // Volumes.
@@ -381,14 +441,17 @@ void SoundSystem::MuteChannelGroup(bool mute, int group)
         GetSoundtrackCategory().SetMuted(mute);
 }
 
-void SoundSystem::PauseEventCategory(const std::string& category, bool pause)
+bool SoundSystem::PauseEventCategory(const std::string& category, bool pause)
 {
     if (pause)
         m_pausedCategories.insert(ToLower(category));
     else
         m_pausedCategories.erase(ToLower(category));
-    if (IsActive())
-        m_eventSystem->GetCategory(category).SetPaused(pause);
+    if (!IsActive())
+        return false;
+    audio::ChannelGroup found = m_eventSystem->GetCategory(category);
+    found.SetPaused(pause);
+    return found.IsValid();
 }
 
 bool SoundSystem::IsEventCategoryPaused(const std::string& category) const
@@ -455,11 +518,6 @@ void SoundSystem::PlayUISound(int type, bool oncePerFrame)
     PlaySound2D(m_library.GetSoundFile(type), GroupUI, 0.9f, volume, 0.0f, oncePerFrame);
 }
 
-bool SoundSystem::IsSoundTypePlaying(int soundType) const
-{
-    return false;
-}
-
 // Sample caches.
 
 audio::Sound SoundSystem::GetSoundSample2D(const std::string& file)
@@ -484,7 +542,7 @@ audio::Sound SoundSystem::GetSoundSample(SampleCache& cache, const std::string& 
         return found->second;
     }
     std::vector<char> data;
-    if (!ReadSoundFile(file, data, caller))
+    if (!ReadSoundFile(file, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, data, caller))
         return audio::Sound();
     audio::Sound sample = m_device->CreateSound(data.data(), data.size(), flags);
     if (!sample)
@@ -497,18 +555,29 @@ audio::Sound SoundSystem::GetSoundSample(SampleCache& cache, const std::string& 
     return sample;
 }
 
-bool SoundSystem::ReadSoundFile(const std::string& file, std::vector<char>& data, const char* caller) const
+bool SoundSystem::ReadSoundFile(const std::string& file, const std::string& resourceGroup, std::vector<char>& data,
+                                const char* caller) const
 {
+    if (!IsInsideMediaFolder(file))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr(std::string(caller) + " - bad sound file: " + file + ": outside the media folder", 2);
+        return false;
+    }
     const std::string path = GetSoundFilePath(file);
     Ogre::ResourceGroupManager* resources = Ogre::ResourceGroupManager::getSingletonPtr();
-    if (resources)
+    const bool archived = OptionSystem::Get() && OptionSystem::Get()->use_otar_archive;
+    // Sounds packed in an archive are found through the resource groups;
+    // loose files under the sound folder are read from disk when no
+    // resource location holds them.
+    if (resources && (archived || resources->resourceExistsInAnyGroup(path)))
     {
         try
         {
-            const std::string& defaultGroup = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
-            const std::string group = resources->resourceExists(defaultGroup, path)
-                                          ? defaultGroup
-                                          : Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME;
+            const bool known = resources->resourceGroupExists(resourceGroup) &&
+                               resources->resourceExists(resourceGroup, path);
+            const std::string group =
+                known ? resourceGroup : Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME;
             Ogre::DataStreamPtr stream = resources->openResource(path, group);
             if (!stream || stream->size() == 0)
             {
@@ -528,7 +597,6 @@ bool SoundSystem::ReadSoundFile(const std::string& file, std::vector<char>& data
             return false;
         }
     }
-    // Without resource groups (tools and tests) the file is read from disk.
     std::ifstream in(path, std::ios::binary);
     if (in)
         data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -564,7 +632,763 @@ void SoundSystem::ReleaseSoundSamples()
     }
 }
 
+bool SoundSystem::IsInsideMediaFolder(const std::string& file)
+{
+    if (file.empty() || file[0] == '/' || file[0] == '\\' || file.find(':') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= file.size())
+    {
+        size_t end = file.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = file.size();
+        if (file.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+float SoundSystem::Now() const
+{
+    return TimeSystem::Get() ? TimeSystem::Get()->GetRealTime() : 0.0f;
+}
+
+void SoundSystem::LogFMODError(const char* call, int result, int level) const
+{
+    GAME_ASSERT_FAIL();
+    if (call)
+        LogErr(std::string(call) + " (FMOD_RESULT=" + std::to_string(result) + ")", level);
+}
+
+// Positional sounds.
+
+int SoundSystem::PlaySound3D(const std::string& file, Ogre::SceneNode* node, const Ogre::Vector3& offset,
+                             float minDistance, float priority, float volume, bool loop, int group, float minDelay,
+                             float maxDelay)
+{
+    if (!IsActive() || volume == 0.0f)
+        return 0;
+    if (m_sounds3D.size() >= kMax3DSounds && !loop && priority <= kCheapSoundPriority)
+        return 0;
+    const audio::Sound sample = GetSoundSample3D(file);
+    if (!sample)
+        return 0;
+
+    Sound3DInstance record;
+    record.soundId = ++m_nextSoundId;
+    record.sound = sample;
+    record.offset = offset;
+    record.node = node;
+    record.minDistance = minDistance;
+    record.priority = priority;
+    record.volume = volume;
+    record.group = group;
+    record.minDelay = minDelay;
+    record.maxDelay = maxDelay;
+
+    if (maxDelay > 0.0f)
+    {
+        // Delayed sounds play once each time they start; the loop flag is
+        // not kept.
+        record.startTime = Now() + MathUtil::RangeRandom(minDelay, maxDelay);
+        m_pending3D.push(record);
+        return record.soundId;
+    }
+
+    record.channel = Start3DChannel(record);
+    if (!record.channel)
+    {
+        LogErr("SoundSystem::PlaySound3D:  null pChannel", 3);
+        return 0;
+    }
+    if (loop)
+        record.channel.SetLoopCount(-1);
+    m_sounds3D[record.soundId] = record;
+    record.Update3DAttributes();
+    record.channel.SetPaused(false);
+    return record.soundId;
+}
+
+// Plays a record's sample paused, on its group, with its volume, distances
+// and priority; the caller places and unpauses it.
+audio::Channel SoundSystem::Start3DChannel(const Sound3DInstance& record)
+{
+    audio::PlayOptions options;
+    options.group = GetChannelGroup(record.group);
+    options.paused = true;
+    options.priority = static_cast<int>(256.0f - record.priority * 256.0f);
+    audio::Channel channel = m_device->Play(record.sound, options);
+    if (!channel)
+        return channel;
+    channel.SetLoopCount(0);
+    channel.SetVolume(record.volume);
+    channel.Set3DMinMaxDistance(record.minDistance, k3DMaxDistance);
+    return channel;
+}
+
+int SoundSystem::PlaySound3DAt(const std::string& file, const Ogre::Vector3& position, float minDistance,
+                               float priority, float volume, bool loop, float minDelay, float maxDelay)
+{
+    return PlaySound3D(file, nullptr, position, minDistance, priority, volume, loop, Group3D, minDelay, maxDelay);
+}
+
+int SoundSystem::PlaySound3DOnNode(const std::string& file, Ogre::SceneNode* node, float minDistance,
+                                   float priority, float volume, bool loop, int group, float minDelay,
+                                   float maxDelay)
+{
+    return PlaySound3D(file, node, Ogre::Vector3::ZERO, minDistance, priority, volume, loop, group, minDelay,
+                       maxDelay);
+}
+
+int SoundSystem::PlayDockBeamSound(Ogre::SceneNode* node, float minDistance, float priority, float volume,
+                                   float minDelay, float maxDelay)
+{
+    if (!IsActive())
+        return 0;
+    return PlaySound3DOnNode(m_library.GetSoundFile(GetEnum(EnumMap::SoundType, "DockBeam")), node, minDistance,
+                             priority, volume, true, Group3D, minDelay, maxDelay);
+}
+
+void SoundSystem::DropPending(const std::function<bool(const Sound3DInstance&)>& drop)
+{
+    PendingQueue kept;
+    while (!m_pending3D.empty())
+    {
+        if (!drop(m_pending3D.top()))
+            kept.push(m_pending3D.top());
+        m_pending3D.pop();
+    }
+    m_pending3D = std::move(kept);
+}
+
+void SoundSystem::StopSound3D(int id, float fadeSeconds)
+{
+    if (!IsActive())
+        return;
+    const auto found = m_sounds3D.find(id);
+    if (found != m_sounds3D.end())
+    {
+        m_fading3D.push_back({found->second.channel, fadeSeconds});
+        m_sounds3D.erase(found);
+    }
+    DropPending([id](const Sound3DInstance& record) { return record.soundId == id; });
+}
+
 void SoundSystem::StopSoundsOnNode(Ogre::SceneNode* node)
 {
-    GAME_ASSERT(node);
+    if (!IsActive() || !node)
+        return;
+    for (auto it = m_sounds3D.begin(); it != m_sounds3D.end();)
+    {
+        if (it->second.node == node)
+        {
+            m_fading3D.push_back({it->second.channel, 1.0f});
+            it = m_sounds3D.erase(it);
+        }
+        else
+            ++it;
+    }
+    // A sound waiting to repeat on the node would use it after the scene
+    // destroyed it.
+    DropPending([node](const Sound3DInstance& record) { return record.node == node; });
+}
+
+void SoundSystem::StopAll3DSounds()
+{
+    if (!IsActive())
+        return;
+    for (auto& entry : m_sounds3D)
+    {
+        if (!entry.second.channel.GetId())
+            LogErr("SoundSystem::PlaySoundEffect:  null pChannel", 3);
+        entry.second.channel.Stop();
+    }
+    m_sounds3D.clear();
+    m_pending3D = PendingQueue();
+    for (Fade& fade : m_fading3D)
+        fade.channel.Stop();
+    m_fading3D.clear();
+}
+
+const Sound3DInstance* SoundSystem::Get3DSound(int id) const
+{
+    const auto found = m_sounds3D.find(id);
+    return found != m_sounds3D.end() ? &found->second : nullptr;
+}
+
+bool SoundSystem::IsSound3DPending(int id) const
+{
+    PendingQueue copy = m_pending3D;
+    for (; !copy.empty(); copy.pop())
+        if (copy.top().soundId == id)
+            return true;
+    return false;
+}
+
+void SoundSystem::Update3DSounds()
+{
+    if (!IsActive() || (TimeSystem::Get() && TimeSystem::Get()->IsPaused()))
+        return;
+    const float now = Now();
+    if (m_last3DUpdate >= 0.0f && now - m_last3DUpdate <= k3DUpdateInterval)
+        return;
+    m_last3DUpdate = now;
+
+    for (auto it = m_sounds3D.begin(); it != m_sounds3D.end();)
+    {
+        Sound3DInstance& record = it->second;
+        if (record.channel.IsPlaying())
+        {
+            record.Update3DAttributes();
+            ++it;
+            continue;
+        }
+        if (record.maxDelay > 0.0f)
+        {
+            Sound3DInstance again = record;
+            again.channel = audio::Channel();
+            again.startTime = now + MathUtil::RangeRandom(record.minDelay, record.maxDelay);
+            m_pending3D.push(again);
+        }
+        it = m_sounds3D.erase(it);
+    }
+
+    while (!m_pending3D.empty() && now >= m_pending3D.top().startTime)
+    {
+        Sound3DInstance record = m_pending3D.top();
+        m_pending3D.pop();
+        record.channel = Start3DChannel(record);
+        if (!record.channel)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        record.startTime = -1.0f;
+        record.Update3DAttributes();
+        record.channel.SetPaused(false);
+        m_sounds3D[record.soundId] = record;
+    }
+}
+
+void SoundSystem::UpdateFades(float dt)
+{
+    if (!IsActive())
+        return;
+    for (std::list<Fade>* fades : {&m_fading3D, &m_fadingStreams})
+    {
+        for (auto it = fades->begin(); it != fades->end();)
+        {
+            // A channel that ended, was stolen or is gone leaves the list.
+            if (!it->channel.IsPlaying())
+            {
+                it = fades->erase(it);
+                continue;
+            }
+            const float volume =
+                it->seconds > 0.0f ? it->channel.GetVolume() - dt / it->seconds : 0.0f;
+            if (volume <= 0.0f)
+            {
+                it->channel.Stop();
+                it = fades->erase(it);
+                continue;
+            }
+            it->channel.SetVolume(volume);
+            ++it;
+        }
+    }
+}
+
+void SoundSystem::Update()
+{
+    if (!IsActive())
+        return;
+    const CameraSystem* cameras = CameraSystem::Get();
+    const Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    if (camera && camera->getParentSceneNode())
+    {
+        const Ogre::Vector3 p = cameras->GetCameraPosition();
+        const Ogre::Vector3 forward = camera->getRealDirection();
+        const Ogre::Vector3 up = camera->getRealUp();
+        m_device->SetListener(audio::Vec3{p.x, p.y, p.z}, audio::Vec3{}, audio::Vec3{forward.x, forward.y, forward.z},
+                              audio::Vec3{up.x, up.y, up.z});
+    }
+}
+
+// Streams.
+
+SoundSystem::Buffer SoundSystem::NewBuffer(std::vector<char>&& data)
+{
+    ++m_soundFileDataAllocated;
+    return std::make_unique<std::vector<char>>(std::move(data));
+}
+
+void SoundSystem::FreeBuffer(Buffer& buffer)
+{
+    if (!buffer)
+        return;
+    buffer.reset();
+    --m_soundFileDataAllocated;
+}
+
+void SoundSystem::FreeFinishedStreams()
+{
+    for (FinishedStream& finished : m_finishedStreams)
+    {
+        GAME_ASSERT(finished.buffer != nullptr);
+        // The sound reads from the buffer, so it goes first.
+        finished.sound.Release();
+        FreeBuffer(finished.buffer);
+    }
+    m_finishedStreams.clear();
+}
+
+// Hands an ended stream's sound and buffer to the finished list.
+void SoundSystem::RetireStream(StreamEntry& entry)
+{
+    m_finishedStreams.push_back({entry.sound, std::move(entry.buffer)});
+}
+
+void SoundSystem::PlaySoundStream(const std::string& file, int group, bool loop, float volume)
+{
+    if (!IsActive())
+        return;
+    auto found = m_streams.find(file);
+    if (found != m_streams.end())
+    {
+        if (found->second.channel.IsPlaying())
+            return;
+        // It ended, but its end report has not come yet: the report must
+        // not free the new stream, and the old buffer is freed once.
+        m_retiredStreamChannels.push_back(found->second.channel);
+        RetireStream(found->second);
+        m_streams.erase(found);
+    }
+
+    std::vector<char> data;
+    if (!ReadSoundFile(file, "Sound", data, "PlaySoundStream"))
+        return;
+    Buffer buffer = NewBuffer(std::move(data));
+    audio::Sound sound = m_device->CreateSound(buffer->data(), buffer->size(),
+                                               audio::SoundStream | audio::SoundBorrowMemory);
+    if (!sound)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("FMOD::System::createStream " + file + " (FMOD_RESULT=" + std::to_string(-1) + ")", 2);
+        FreeBuffer(buffer);
+        return;
+    }
+    audio::PlayOptions options;
+    options.group = GetChannelGroup(group);
+    options.paused = true;
+    options.priority = 0;
+    audio::Channel channel = m_device->Play(sound, options);
+    if (!channel)
+    {
+        GAME_ASSERT_FAIL();
+        sound.Release();
+        FreeBuffer(buffer);
+        return;
+    }
+    channel.SetVolume(volume);
+    channel.SetLoopCount(loop ? -1 : 0);
+    channel.SetEndCallback([this](const audio::ChannelEnd& end) { OnStreamEnd(end); });
+    m_streams[file] = StreamEntry{channel, sound, std::move(buffer)};
+    channel.SetPaused(false);
+}
+
+void SoundSystem::PlayLibrarySoundStream(int type, int group, bool loop, float volume)
+{
+    if (IsActive())
+        PlaySoundStream(m_library.GetSoundFile(type), group, loop, volume);
+}
+
+void SoundSystem::StopSound(const std::string& file, float fadeSeconds)
+{
+    if (!IsActive())
+        return;
+    const auto found = m_streams.find(file);
+    if (found == m_streams.end())
+        return;
+    const audio::Channel channel = found->second.channel;
+    for (const Fade& fade : m_fadingStreams)
+        if (fade.channel == channel)
+            return;  // a second stop neither restarts nor shortens the fade
+    if (fadeSeconds != 0.0f)
+        m_fadingStreams.push_back({channel, fadeSeconds});
+    else
+        found->second.channel.Stop();
+}
+
+void SoundSystem::StopLibrarySound(int type, float fadeSeconds)
+{
+    if (IsActive())
+        StopSound(m_library.GetSoundFile(type), fadeSeconds);
+}
+
+bool SoundSystem::IsSoundStreamActive(const std::string& file) const
+{
+    return IsActive() && m_streams.count(file) != 0;
+}
+
+bool SoundSystem::IsLibrarySoundStreamActive(int type) const
+{
+    return IsActive() && IsSoundStreamActive(m_library.GetSoundFile(type));
+}
+
+void SoundSystem::SetSoundStreamVolume(const std::string& file, int group, float volume)
+{
+    if (!IsActive())
+        return;
+    if (volume < 0.0f || volume > 1.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const auto found = m_streams.find(file);
+    if (found == m_streams.end())
+    {
+        GAME_ASSERT_FAIL();
+        PlaySoundStream(file, group, true, volume);
+        return;
+    }
+    found->second.channel.SetVolume(volume);
+}
+
+void SoundSystem::SetLibrarySoundStreamVolume(int type, float volume)
+{
+    if (IsActive())
+        SetSoundStreamVolume(m_library.GetSoundFile(type), GroupCutscene, volume);
+}
+
+void SoundSystem::SetSoundStreamPitch(const std::string& file, float factor)
+{
+    if (!IsActive())
+        return;
+    const auto found = m_streams.find(file);
+    if (factor < 0.5f || factor > 2.0f || found == m_streams.end() || !found->second.channel.IsPlaying())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const audio::Sound sound = found->second.channel.GetSound();
+    if (!sound)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    found->second.channel.SetFrequency(sound.GetDefaultFrequency() * factor);
+}
+
+audio::Channel SoundSystem::GetStreamChannel(const std::string& file) const
+{
+    const auto found = m_streams.find(file);
+    return found != m_streams.end() ? found->second.channel : audio::Channel();
+}
+
+void SoundSystem::OnStreamEnd(const audio::ChannelEnd& end)
+{
+    if (!IsActive())
+        return;
+    for (auto it = m_streams.begin(); it != m_streams.end(); ++it)
+    {
+        if (it->second.channel != end.channel)
+            continue;
+        GAME_ASSERT(it->second.buffer != nullptr);
+        RetireStream(it->second);
+        m_streams.erase(it);
+        return;
+    }
+    const auto retired = std::find(m_retiredStreamChannels.begin(), m_retiredStreamChannels.end(), end.channel);
+    if (retired != m_retiredStreamChannels.end())
+    {
+        m_retiredStreamChannels.erase(retired);
+        return;
+    }
+    GAME_ASSERT_FAIL();
+}
+
+// Voice-overs.
+
+void SoundSystem::QueueVoiceOver(const std::string& file)
+{
+    if (!IsActive())
+        return;
+    if (m_currentVoiceOver.empty())
+    {
+        m_currentVoiceOver = file;
+        PlaySoundStream(file, GroupVoiceNoPause, false, kVoiceOverFirstVolume);
+    }
+    else
+        m_voiceOverQueue.push_back(file);
+}
+
+void SoundSystem::UpdateVoiceSpool()
+{
+    if (!IsActive())
+        return;
+    if (!m_currentVoiceOver.empty() && m_streams.count(m_currentVoiceOver))
+        return;
+    m_currentVoiceOver.clear();
+    if (m_voiceOverQueue.empty())
+        return;
+    m_currentVoiceOver = m_voiceOverQueue.front();
+    m_voiceOverQueue.pop_front();
+    PlaySoundStream(m_currentVoiceOver, GroupVoiceNoPause, false, kVoiceOverQueuedVolume);
+}
+
+void SoundSystem::StopVoiceOvers()
+{
+    if (!IsActive())
+        return;
+    if (!m_currentVoiceOver.empty())
+        StopSound(m_currentVoiceOver, 0.0f);
+    m_currentVoiceOver.clear();
+    m_voiceOverQueue.clear();
+}
+
+// Events.
+
+audio::Event SoundSystem::GetEvent(const std::string& name, bool create)
+{
+    if (!IsActive())
+        return audio::Event();
+    const auto cached = m_events.find(name);
+    if (cached != m_events.end())
+        return cached->second;
+    if (!create)
+        return audio::Event();
+    audio::Event event = m_eventSystem->GetEvent(name);
+    if (!event)
+    {
+        LogFMODError(("EventSystem::getEvent " + name).c_str(), -1, 2);
+        return event;
+    }
+    m_events[name] = event;
+    return event;
+}
+
+bool SoundSystem::LoadEventGroup(const std::string& file, const std::string& group)
+{
+    if (!IsActive())
+        return false;
+    if (!m_eventSystem->LoadProject(file))
+    {
+        LogFMODError(("EventSystem::load " + file).c_str(), -1, 3);
+        return false;
+    }
+    if (group.empty())
+        return true;
+    if (!m_eventSystem->LoadGroupData(group))
+    {
+        LogFMODError(("EventGroup::loadEventData " + group).c_str(), -1, 3);
+        return false;
+    }
+    return true;
+}
+
+bool SoundSystem::StartEvent(const std::string& name)
+{
+    // A missing event has already been reported by GetEvent.
+    audio::Event event = GetEvent(name, true);
+    if (!event)
+        return false;
+    if (!event.Start())
+    {
+        LogFMODError(("Event::start " + name).c_str(), -1, 2);
+        return false;
+    }
+    return true;
+}
+
+bool SoundSystem::StopEvent(const std::string& name)
+{
+    audio::Event event = GetEvent(name, false);
+    if (!event)
+    {
+        GAME_ASSERT(!IsActive());
+        return false;
+    }
+    return event.Stop(false);
+}
+
+bool SoundSystem::PauseEvent(const std::string& name)
+{
+    audio::Event event = GetEvent(name, false);
+    return event && event.SetPaused(true);
+}
+
+bool SoundSystem::PlayEvent(const std::string& name)
+{
+    audio::Event event = GetEvent(name, true);
+    if (!event)
+        return false;
+    if (!event.IsPlaying() && !event.Start())
+    {
+        LogFMODError(("Event::start " + name).c_str(), -1, 2);
+        return false;
+    }
+    if (event.IsPaused() && !event.SetPaused(false))
+    {
+        LogFMODError(("Event::setPaused " + name).c_str(), -1, 2);
+        return false;
+    }
+    return true;
+}
+
+float SoundSystem::GetEventVolume(const std::string& name)
+{
+    if (!IsActive())
+        return 1.0f;
+    const audio::Event event = GetEvent(name, true);
+    return event ? event.GetVolume() : 0.0f;
+}
+
+bool SoundSystem::SetEventVolume(const std::string& name, float volume)
+{
+    if (!IsActive())
+        return true;
+    audio::Event event = GetEvent(name, true);
+    return event && event.SetVolume(volume);
+}
+
+bool SoundSystem::SetEventParameter(const std::string& parameter, const std::string& eventName, float value)
+{
+    audio::Event event = GetEvent(eventName, false);
+    if (!event)
+        return false;
+    if (!event.SetParameter(parameter, value))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("SoundSystem::SetEventParameter: no parameter \"" + parameter + "\" in " + eventName, 2);
+        return false;
+    }
+    return true;
+}
+
+bool SoundSystem::GetEventState(const std::string& name)
+{
+    const audio::Event event = GetEvent(name, false);
+    return event && event.IsPlaying();
+}
+
+bool SoundSystem::MuteEventCategory(const std::string& category, bool mute)
+{
+    if (!IsActive())
+        return false;
+    audio::ChannelGroup found = m_eventSystem->GetCategory(category);
+    if (!found)
+        return false;
+    found.SetMuted(mute);
+    return true;
+}
+
+void SoundSystem::SetEventCategoryVolume(const std::string& category, float volume)
+{
+    if (IsActive())
+        m_eventSystem->GetCategory(category).SetVolume(volume);
+}
+
+void SoundSystem::ReleaseAllEvents()
+{
+    if (!IsActive())
+        return;
+    m_events.clear();
+    m_eventSystem->Unload();
+}
+
+std::string SoundSystem::GetEventReport() const
+{
+    std::ostringstream out;
+    out << "num events = " << m_events.size() << "\n";
+    for (const auto& entry : m_events)
+    {
+        const int state = entry.second ? (1 | (entry.second.IsPlaying() ? kEventStatePlaying : 0)) : 0;
+        out << entry.first << ": state=0x" << std::hex << state << std::dec << "\n";
+    }
+    return out.str();
+}
+
+// Echo and reports.
+
+void SoundSystem::EnableEcho()
+{
+    if (!IsActive())
+        return;
+    audio::ChannelGroup group = GetChannelGroup(Group3D);
+    if (!m_groups.count(Group3D))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!group.EnableEcho(0.1f, 0.5f))
+        LogErr("SoundSystem::EnableEcho: the sound device has no effects", 3);
+}
+
+void SoundSystem::DisableEcho()
+{
+    if (IsActive())
+        GetChannelGroup(Group3D).DisableEcho();
+}
+
+bool SoundSystem::IsEchoEnabled() const
+{
+    return IsActive() && GetChannelGroup(Group3D).IsEchoEnabled();
+}
+
+std::string SoundSystem::CachedSampleNames(const audio::Sound& sound) const
+{
+    std::string names;
+    for (const auto& entry : m_samples3D)
+        if (entry.second == sound)
+            names += entry.first + " ";
+    return names;
+}
+
+std::string SoundSystem::GetDebugReport() const
+{
+    std::ostringstream out;
+    auto flags = [&out](const audio::Channel& channel) {
+        if (channel.IsPaused())
+            out << " *PAUSED*";
+        if (!channel.IsPlaying())
+            out << " *NOT_PLAYING*";
+    };
+    out << "3D Sounds:\n";
+    for (const auto& entry : m_sounds3D)
+    {
+        const Sound3DInstance& record = entry.second;
+        out << " - " << CachedSampleNames(record.sound);
+        if (record.node)
+            out << " node=" << record.node->getName();
+        else
+            out << " pos=" << Ogre::StringConverter::toString(record.offset);
+        out << " ch=" << record.channel.GetId() << " pri=" << std::setprecision(3) << record.priority;
+        flags(record.channel);
+        out << "\n";
+    }
+    out << "Sound Streams:\n";
+    for (const auto& entry : m_streams)
+    {
+        out << " - " << entry.first << " ch=" << entry.second.channel.GetId();
+        flags(entry.second.channel);
+        out << "\n";
+    }
+    if (!m_currentVoiceOver.empty() || !m_voiceOverQueue.empty())
+    {
+        out << "Stream Spool:\n - cur: " << m_currentVoiceOver << "\n";
+        for (const std::string& file : m_voiceOverQueue)
+            out << " - " << file << "\n";
+    }
+    const std::pair<const char*, const std::list<Fade>*> fades[] = {{"Fading 3D Sounds:", &m_fading3D},
+                                                                    {"Fading Sounds Streams:", &m_fadingStreams}};
+    for (const auto& list : fades)
+    {
+        if (list.second->empty())
+            continue;
+        out << list.first << "\n";
+        for (const Fade& fade : *list.second)
+            out << " - ch= " << fade.channel.GetId() << " t=" << fade.seconds << "\n";
+    }
+    return out.str();
 }

@@ -62,6 +62,7 @@ void Scene::LoadXML(const XmlElement& e)
     ReadBool(e, "no_background_update", m_noBackgroundUpdate, false);
     ReadEnum(e, "surface", m_surface, SurfaceMaterialName, false);
     ReadStdString(e, "dust_particles", m_dustParticles, false);
+    m_cameraSettings.LoadXML(e);
     LoadMobiles(e);
 }
 

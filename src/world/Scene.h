@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/XML.h"
+#include "render/CameraSceneSettings.h"
 
 namespace Ogre
 {
@@ -136,6 +137,9 @@ public:
     void SetDustParticles(const std::string& name) { m_dustParticles = name; }
     bool UsesSplitShadowMaps() const { return m_usesSplitShadowMaps; }
     void SetUsesSplitShadowMaps(bool uses) { m_usesSplitShadowMaps = uses; }
+    // Lights, compositors, weather and space dressing the cameras use.
+    const CameraSceneSettings& GetCameraSettings() const { return m_cameraSettings; }
+    CameraSceneSettings& GetCameraSettings() { return m_cameraSettings; }
 
 protected:
     // Reads the objects of an element (one child per object, named after its kind).
@@ -157,4 +161,5 @@ protected:
     int m_surface = 0;
     std::vector<std::string> m_additiveFootsteps;
     std::string m_dustParticles;
+    CameraSceneSettings m_cameraSettings;
 };

@@ -14,6 +14,7 @@
 #include "render/GraphicsSystem.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
+#include "world/SceneCameraWorld.h"
 
 SceneSystem::SceneSystem() : m_voidScene(new Scene())
 {
@@ -123,6 +124,7 @@ void SceneSystem::UnloadScene(Scene* scene)
 
 void SceneSystem::DeactivateCurrentScene()
 {
+    SceneCameraWorld::OnSceneDeactivated();
     if (m_currentScene)
         UnloadScene(m_currentScene);
     m_currentScene = nullptr;
@@ -154,6 +156,7 @@ void SceneSystem::ActivateScene(Scene* scene)
                 mobile->SetOrientation(mobile->GetRotation());
             }
     }
+    SceneCameraWorld::OnSceneActivated(scene);
     if (LoadSaveSystem* saves = LoadSaveSystem::Get())
         saves->OnSceneChange();
 }

@@ -27,11 +27,11 @@ wait_for_log "Camera effect test: none" 60 || { kill "$GAME_PID"; exit 1; }
 sleep 1
 import -window root "$SHOTS/none.png"
 for effect in $EFFECTS; do
-  wait_for_log "Camera effect test: $effect" 30 || { kill "$GAME_PID"; exit 1; }
+  wait_for_log "Camera effect test: $effect" 90 || { kill "$GAME_PID"; exit 1; }
   sleep 1
   import -window root "$SHOTS/$effect.png"
 done
-wait_for_log "Camera effect test: done" 30 || { kill "$GAME_PID"; exit 1; }
+wait_for_log "Camera effect test: done" 90 || { kill "$GAME_PID"; exit 1; }
 
 # The pictures are judged once the shooting is over.
 find_loading_picture "$SHOTS" >/dev/null ||

@@ -110,6 +110,24 @@ public:
 
     void NextFrame() const { TimeSystem::Get()->Advance(16); }
 
+    // Writes a tone file below media/sound/ and answers its name there.
+    std::string WriteTone(const std::string& name, double hz, double seconds, float amplitude = 0.5f) const
+    {
+        const std::vector<char> tone = audiotest::MakeToneFile(hz, seconds, amplitude);
+        m_dir.Write("media/sound/" + name, std::string(tone.begin(), tone.end()));
+        return name;
+    }
+
+    // One frame of `seconds`: the clock moves, the device mixes that much
+    // sound (which is what lets channels end) and the sound system ticks.
+    std::vector<float> Step(float seconds) const
+    {
+        TimeSystem::Get()->Advance(uint32_t(seconds * 1000.0f + 0.5f));
+        std::vector<float> mixed = audiotest::Render(*Sound()->GetDevice(), int(seconds * 44100.0f));
+        Sound()->Tick(seconds);
+        return mixed;
+    }
+
 private:
     ScopedLog m_log;
     TempDir m_dir;

@@ -1,0 +1,76 @@
+// The sounds that the build generates: every file the sound spreadsheet
+// names decodes, and the soundtrack event plays on the staged tree.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include "platform/audio/AudioTestSupport.h"
+#include "platform/audio/Device.h"
+#include "platform/audio/EventSystem.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+const std::string kSoundFolder = std::string(TALMIREK_STAGE_DIR) + "/media/sound/";
+}
+
+TEST(Soundgen, EveryNamedSoundDecodes)
+{
+    audio::Device device(audiotest::LoopbackConfig());
+    ASSERT_TRUE(device.IsActive());
+    pugi::xml_document spreadsheet;
+    ASSERT_TRUE(spreadsheet.load_file((std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/sound.xml").c_str()));
+
+    std::vector<std::string> files = {"geyser5.ogg", "voice/chargen_1.ogg", "voice/chargen_2.ogg",
+                                      "voice/chargen_3.ogg"};
+    for (pugi::xml_node row : spreadsheet.child("sounds").children("sound"))
+        files.push_back(row.child_value("file"));
+    ASSERT_GT(files.size(), 60u);
+    for (const std::string& file : files)
+    {
+        const audio::Sound sound = device.CreateSoundFromFile(kSoundFolder + file, audio::Sound3D);
+        ASSERT_TRUE(sound.IsValid()) << file;
+        EXPECT_GT(sound.GetInfo().lengthSeconds, 0.05) << file;
+    }
+    // Spoken count-down lines last longer than a blip.
+    EXPECT_GT(device.CreateSoundFromFile(kSoundFolder + "jump/jump_sequence10.ogg").GetInfo().lengthSeconds, 0.2);
+}
+
+TEST(Soundgen, TheSoundtrackEventPlaysBothLayersFromTheStagedTree)
+{
+    audio::Device device(audiotest::LoopbackConfig());
+    audio::EventSystem events(device);
+    events.SetMediaPath(kSoundFolder + "fmod/");
+    ASSERT_TRUE(events.LoadProject("soundtrack.xml"));
+    ASSERT_TRUE(events.LoadGroupData("soundtrack/stellar"));
+    audio::Event theme = events.GetEvent("soundtrack/stellar/theme");
+    ASSERT_TRUE(theme.Start());
+    events.Update(2.0f);
+    EXPECT_GT(audiotest::Rms(audiotest::Render(device, 44100)), 0.01);
+    ASSERT_TRUE(theme.SetParameter("combat", 1.0f));
+    for (int i = 0; i < 30; ++i)
+        events.Update(0.1f);
+    float combat = 0.0f;
+    ASSERT_TRUE(theme.GetParameter("combat", combat));
+    EXPECT_FLOAT_EQ(combat, 1.0f);
+    EXPECT_GT(audiotest::Rms(audiotest::Render(device, 44100)), 0.01);
+}
+
+TEST(Soundgen, WithoutTheSpeechSynthesiserSpokenLinesBecomeTones)
+{
+    TempDir out;
+    const std::string spreadsheet = out.Write("sound.xml", "<sounds><sound><type>JumpSequence10</type>"
+                                                           "<file>jump/jump_sequence10.ogg</file></sound>"
+                                                           "<sound><type>UI_Open</type><file>../outside.ogg</file>"
+                                                           "</sound></sounds>");
+    const std::string tool = std::string(TALMIREK_STAGE_DIR) + "/../soundgen";
+    const std::string command = "PATH=/nonexistent '" + tool + "' '" + spreadsheet + "' '" + out.Path() + "/media'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    audio::Device device(audiotest::LoopbackConfig());
+    const audio::Sound line = device.CreateSoundFromFile(out.Path() + "/media/sound/jump/jump_sequence10.ogg");
+    ASSERT_TRUE(line.IsValid());
+    EXPECT_GT(line.GetInfo().lengthSeconds, 0.5);
+    // A name that leaves the sound folder is skipped.
+    EXPECT_FALSE(device.CreateSoundFromFile(out.Path() + "/media/outside.ogg").IsValid());
+}

@@ -1,0 +1,341 @@
+// soundgen SOUND_XML MEDIA_FOLDER: writes the game's generated sounds into
+// MEDIA_FOLDER/sound: every file that the sound spreadsheet names, the
+// particle emitter's default sound, sample voice lines and the layers of the
+// soundtrack events. Sounds are synthesised (tones, noise, chords) and
+// written as Ogg Vorbis by libsndfile; spoken lines come from espeak-ng and
+// fall back to a tone when it is not installed.
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+const int kRate = 44100;
+const double kPi = 3.14159265358979323846;
+
+// Interleaved float samples with their channel count.
+struct Audio
+{
+    int channels = 1;
+    int rate = kRate;
+    std::vector<float> samples;
+    size_t Frames() const { return samples.size() / size_t(channels); }
+};
+
+// A small reproducible noise source, so that every build writes the same
+// files.
+struct Noise
+{
+    uint32_t state;
+    explicit Noise(uint32_t seed) : state(seed ? seed : 1) {}
+    float Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 23) - 1.0f;
+    }
+};
+
+uint32_t Hash(const std::string& text)
+{
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text)
+        h = (h ^ c) * 16777619u;
+    return h;
+}
+
+bool Contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+Audio Silence(double seconds, int channels = 1)
+{
+    Audio a;
+    a.channels = channels;
+    a.samples.assign(size_t(seconds * kRate) * size_t(channels), 0.0f);
+    return a;
+}
+
+// Fades the first and last few milliseconds, so that nothing clicks.
+void Edges(Audio& a, double seconds = 0.005)
+{
+    const size_t frames = a.Frames();
+    const size_t ramp = std::min(frames / 2, size_t(seconds * a.rate));
+    for (size_t f = 0; f < ramp; ++f)
+    {
+        const float g = float(f) / float(ramp);
+        for (int c = 0; c < a.channels; ++c)
+        {
+            a.samples[f * size_t(a.channels) + size_t(c)] *= g;
+            a.samples[(frames - 1 - f) * size_t(a.channels) + size_t(c)] *= g;
+        }
+    }
+}
+
+// A blip: a sine that falls away quickly.
+Audio Blip(double hz, double seconds, double decay)
+{
+    Audio a = Silence(seconds);
+    for (size_t f = 0; f < a.Frames(); ++f)
+    {
+        const double t = double(f) / kRate;
+        a.samples[f] = float(0.5 * std::exp(-t * decay) * std::sin(2 * kPi * hz * t));
+    }
+    Edges(a);
+    return a;
+}
+
+// Two alternating tones, as an alarm.
+Audio Alarm(double low, double high, double seconds, double beat)
+{
+    Audio a = Silence(seconds);
+    for (size_t f = 0; f < a.Frames(); ++f)
+    {
+        const double t = double(f) / kRate;
+        const double hz = std::fmod(t, 2 * beat) < beat ? low : high;
+        a.samples[f] = float(0.4 * std::sin(2 * kPi * hz * t));
+    }
+    Edges(a);
+    return a;
+}
+
+// Noise shaped by an envelope and smoothed by a one-pole filter (smaller
+// `smoothing` is darker).
+Audio ShapedNoise(double seconds, double smoothing, uint32_t seed, const std::function<double(double)>& envelope)
+{
+    Audio a = Silence(seconds);
+    Noise noise(seed);
+    float low = 0.0f;
+    for (size_t f = 0; f < a.Frames(); ++f)
+    {
+        low += float(smoothing) * (noise.Next() - low);
+        a.samples[f] = float(0.8 * envelope(double(f) / kRate / seconds)) * low;
+    }
+    Edges(a);
+    return a;
+}
+
+// A hum: a low tone with a slow tremolo and an octave above; loops cleanly
+// when the length holds whole cycles.
+Audio Hum(double hz, double seconds, double tremolo)
+{
+    Audio a = Silence(seconds);
+    for (size_t f = 0; f < a.Frames(); ++f)
+    {
+        const double t = double(f) / kRate;
+        const double level = 0.3 * (0.75 + 0.25 * std::sin(2 * kPi * tremolo * t));
+        a.samples[f] = float(level * (std::sin(2 * kPi * hz * t) + 0.4 * std::sin(4 * kPi * hz * t)));
+    }
+    return a;
+}
+
+// Stereo chords, one per bar, with a soft attack and release per bar.
+Audio Chords(const std::vector<std::vector<double>>& bars, double barSeconds, double pulse)
+{
+    Audio a = Silence(barSeconds * double(bars.size()), 2);
+    for (size_t f = 0; f < a.Frames(); ++f)
+    {
+        const double t = double(f) / kRate;
+        const size_t bar = std::min(bars.size() - 1, size_t(t / barSeconds));
+        const double inBar = t - double(bar) * barSeconds;
+        const double envelope = std::min(1.0, inBar / 0.3) * std::min(1.0, (barSeconds - inBar) / 0.3);
+        const double beat = pulse > 0 ? 0.6 + 0.4 * std::cos(2 * kPi * pulse * t) : 1.0;
+        double left = 0.0, right = 0.0;
+        for (size_t n = 0; n < bars[bar].size(); ++n)
+        {
+            const double s = std::sin(2 * kPi * bars[bar][n] * t);
+            (n % 2 ? right : left) += s;
+            (n % 2 ? left : right) += 0.5 * s;
+        }
+        const double gain = 0.25 * envelope * beat / double(bars[bar].size());
+        a.samples[2 * f] = float(gain * left);
+        a.samples[2 * f + 1] = float(gain * right);
+    }
+    return a;
+}
+
+bool MakeFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0755);
+    return true;
+}
+
+bool Write(const Audio& a, const std::string& path)
+{
+    MakeFolders(path);
+    const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+    SF_INFO info{};
+    info.channels = a.channels;
+    info.samplerate = a.rate;
+    info.format = ogg ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+    {
+        std::fprintf(stderr, "soundgen: cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        return false;
+    }
+    const sf_count_t written = sf_writef_float(file, a.samples.data(), sf_count_t(a.Frames()));
+    sf_close(file);
+    return written == sf_count_t(a.Frames());
+}
+
+bool Read(const std::string& path, Audio& a)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return false;
+    a.channels = info.channels;
+    a.rate = info.samplerate;
+    a.samples.assign(size_t(info.frames) * size_t(info.channels), 0.0f);
+    const sf_count_t read = sf_readf_float(file, a.samples.data(), info.frames);
+    sf_close(file);
+    return read > 0;
+}
+
+// Speaks `text` with espeak-ng (run directly, no shell); a two-note tone
+// when espeak-ng is missing or fails.
+Audio Speak(const std::string& text, const std::string& scratch)
+{
+    const std::string wav = scratch + "/soundgen_voice.wav";
+    std::vector<std::string> args = {"espeak-ng", "-v", "en", "-s", "150", "-w", wav, text};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    Audio voice;
+    if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, argv.data(), environ) == 0 &&
+        waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && Read(wav, voice))
+    {
+        std::remove(wav.c_str());
+        return voice;
+    }
+    static bool warned = false;
+    if (!warned)
+        std::fprintf(stderr, "soundgen: espeak-ng is not available; spoken lines become tones\n");
+    warned = true;
+    Audio tone = Blip(660.0, 0.6, 3.0);
+    const Audio second = Blip(440.0, 0.6, 3.0);
+    tone.samples.insert(tone.samples.end(), second.samples.begin(), second.samples.end());
+    return tone;
+}
+
+const char* const kCountDown[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+
+// The sound for a file the spreadsheet names, chosen by its name.
+Audio ForName(const std::string& name, const std::string& scratch)
+{
+    const uint32_t h = Hash(name);
+    const std::string::size_type digits = name.find_first_of("0123456789");
+    if (Contains(name, "jump_sequence") && digits != std::string::npos)
+    {
+        const int n = std::atoi(name.c_str() + digits);
+        if (n >= 1 && n <= 10)
+            return Speak(kCountDown[n - 1], scratch);
+    }
+    if (Contains(name, "jump_sequence_init"))
+        return Speak("Jump sequence initiated", scratch);
+    if (Contains(name, "jump_sequence_abort"))
+        return Speak("Jump aborted", scratch);
+    if (Contains(name, "jump_sequence_reentry"))
+        return Speak("Re-entry", scratch);
+    if (Contains(name, "shield_warning"))
+        return Alarm(660.0 + (h % 5) * 40.0, 880.0, 1.2, 0.15);
+    if (Contains(name, "shield_danger"))
+        return Alarm(440.0 + (h % 5) * 40.0, 990.0, 1.2, 0.08);
+    if (Contains(name, "destroyed"))
+        return ShapedNoise(2.0, 0.08, h, [](double x) { return std::exp(-4.0 * x); });
+    if (Contains(name, "woosh") || Contains(name, "engine_jump") || Contains(name, "exit_jump"))
+        return ShapedNoise(1.2, 0.2 + (h % 4) * 0.1, h, [](double x) { return std::sin(kPi * x); });
+    if (Contains(name, "lightning"))
+        return ShapedNoise(0.8, 0.9, h, [](double x) { return std::exp(-8.0 * x); });
+    if (Contains(name, "jump_space_loop"))
+        return ShapedNoise(3.0, 0.05, h, [](double) { return 1.0; });
+    if (Contains(name, "wormhole") || Contains(name, "dock_beam") || Contains(name, "enter_stellar"))
+        return Hum(55.0 + (h % 6) * 11.0, 2.0, 2.0 + (h % 3));
+    if (Contains(name, "music/") || Contains(name, "galaxy_view") || Contains(name, "galactic_news"))
+    {
+        const double root = 110.0 * std::pow(2.0, double(h % 5) / 12.0);
+        return Chords({{root, root * 1.5, root * 2.52}, {root * 1.33, root * 2.0, root * 2.67},
+                       {root * 1.12, root * 1.68, root * 2.25}, {root, root * 1.5, root * 2.0}},
+                      2.0, Contains(name, "battle") ? 2.0 : 0.0);
+    }
+    // Interface sounds and anything else: a short blip of its own pitch.
+    const double hz = 400.0 + double(h % 800);
+    return Blip(hz, Contains(name, "tutorial") ? 0.6 : 0.15, Contains(name, "hover") ? 40.0 : 20.0);
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: soundgen SOUND_XML MEDIA_FOLDER\n");
+        return 2;
+    }
+    const std::string folder = std::string(argv[2]) + "/sound/";
+    MakeFolders(folder);
+    const std::string scratch = argv[2];
+
+    pugi::xml_document spreadsheet;
+    if (!spreadsheet.load_file(argv[1]))
+    {
+        std::fprintf(stderr, "soundgen: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::vector<std::string> written;
+    int failures = 0;
+    auto emit = [&](const std::string& name, const Audio& audio) {
+        for (const std::string& done : written)
+            if (done == name)
+                return;
+        written.push_back(name);
+        if (!Write(audio, folder + name))
+            ++failures;
+    };
+    for (pugi::xml_node row : spreadsheet.child("sounds").children("sound"))
+    {
+        const std::string name = row.child_value("file");
+        // Names stay below the sound folder.
+        if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos)
+        {
+            std::fprintf(stderr, "soundgen: skipping the file name \"%s\"\n", name.c_str());
+            continue;
+        }
+        emit(name, ForName(name, scratch));
+    }
+
+    // The particle sound emitter's default: a gushing, looping noise.
+    emit("geyser5.ogg", ShapedNoise(3.0, 0.15, 5, [](double x) { return 0.7 + 0.3 * std::sin(2 * kPi * 3 * x); }));
+    // Sample voice-over lines.
+    emit("voice/chargen_1.ogg", Speak("Welcome aboard, pilot.", scratch));
+    emit("voice/chargen_2.ogg", Speak("The stellars are at war.", scratch));
+    emit("voice/chargen_3.ogg", Speak("Choose your path well.", scratch));
+    // The soundtrack event's layers: calm chords, and a pulsing combat bed.
+    emit("fmod/music/ambient.ogg", Chords({{220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7},
+                                           {220.0, 261.6, 329.6}},
+                                          2.0, 0.0));
+    emit("fmod/music/combat.ogg", Chords({{110.0, 164.8, 220.0}, {116.5, 174.6, 233.1}, {110.0, 164.8, 220.0},
+                                          {98.0, 146.8, 196.0}},
+                                         1.0, 4.0));
+
+    std::printf("soundgen: %zu sounds in %s\n", written.size(), folder.c_str());
+    return failures == 0 ? 0 : 1;
+}
