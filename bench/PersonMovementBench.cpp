@@ -8,9 +8,15 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
 #include <OgreMath.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
 
 #include "ai/PathData.h"
 #include "core/TimeSystem.h"
@@ -87,8 +93,22 @@ double Run(Landscape& scene, std::vector<Person*>& persons, const Scenario& s)
 }
 }
 
-int main()
+int main(int argc, char** argv)
 {
+    // Ogre without a window, for the persons' meshes and nodes; the staged
+    // media lie in run/media next to this program.
+    const std::string self = argc > 0 ? argv[0] : "./PersonMovementBench";
+    const std::string folder = self.find('/') == std::string::npos ? "." : self.substr(0, self.rfind('/'));
+    // A quiet engine log: the figures are the output.
+    auto logs = std::make_unique<Ogre::LogManager>();
+    logs->createLog("bench", true, false, true);
+    auto root = std::make_unique<Ogre::Root>("", "", "");
+    auto buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+    Ogre::MaterialManager::getSingleton().initialise();
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(folder + "/run/media/models", "FileSystem",
+                                                                   "Models");
+    Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("Models");
+
     TimeSystem::Create();
     InputSystem::Create();
     CameraSystem::Create();
@@ -99,6 +119,7 @@ int main()
 
     auto scene = std::make_unique<Landscape>();
     scene->SetName("bench");
+    scene->SetSceneManager(root->createSceneManager());
     scene->SetGravity(-9.81f);
     SceneSystem::Get()->SetCurrentScene(scene.get());
     physics::World* world = PhysicsFactory::Get()->CreatePhysicsScene(-9.81f);
@@ -126,6 +147,8 @@ int main()
 
     Person model;
     model.SetTemplate(true);
+    xmlp::ParseError error;
+    model.LoadXML(xmlp::ParseDocument("<person><name>walker</name><mesh>Person.mesh</mesh></person>", error));
     PersonMovementData& data = *model.GetMovementData();
     data.capsule_radius = 0.5f;
     data.capsule_height = 1.0f;
@@ -136,7 +159,7 @@ int main()
     {
         Person* person = new Person(model);
         person->SetTemplate(false);
-        person->SetPosition(Ogre::Vector3(-45.0f + 9.0f * (i % 10), 1.2f, -45.0f + 9.0f * (i / 10)));
+        person->SetStoredPosition(Ogre::Vector3(-45.0f + 9.0f * (i % 10), 1.2f, -45.0f + 9.0f * (i / 10)));
         scene->AttachMobile(person);
         person->AddToScene(scene.get());
         persons.push_back(person);
@@ -144,7 +167,12 @@ int main()
     InputSystem::Get()->SetControlledMID(persons[0]->GetMID());
     CameraSystem::Get()->SetWatchedMID(persons[0]->GetMID());
 
-    std::printf("%d persons on character controllers\n", kPersons);
+    int withController = 0;
+    for (Person* person : persons)
+        withController += person->GetMovementData()->GetController() ? 1 : 0;
+    std::printf("%d persons, %d on character controllers\n", kPersons, withController);
+    if (withController != kPersons)
+        return 1;
     Run(*scene, persons, {"60 fps (1 sub-step)", 1.0f / 60.0f, 600});
     Run(*scene, persons, {"0.1 s frames (4 sub-steps)", 0.1f, 150});
 
@@ -163,6 +191,7 @@ int main()
     PhysicsSystem::Get()->SetScenePhysics(scene.get(), nullptr);
     PhysicsFactory::Get()->DestroyPhysicsScene(world);
     SceneSystem::Get()->SetCurrentScene(nullptr);
+    scene->SetSceneManager(nullptr);
     scene.reset();
     PhysicsFactory::Destroy();
     PhysicsSystem::Destroy();
@@ -171,5 +200,9 @@ int main()
     CameraSystem::Destroy();
     InputSystem::Destroy();
     TimeSystem::Destroy();
+    root->shutdown();
+    root.reset();
+    buffers.reset();
+    logs.reset();
     return below == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <OgreMath.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
+#include <OgreSceneNode.h>
 
 #include "ai/PathData.h"
 #include "combat/DetectSystem.h"
@@ -239,7 +240,10 @@ bool PhysicsFactory::DescribePersonController(const Person& person, const Scene&
                                               float& groundOffset)
 {
     const PersonMovementData& data = *person.GetMovementData();
-    const float s = scene.GetCharacterScale();
+    // The scale of the person's scene node (the scene's character scale
+    // before the node exists).
+    const Ogre::SceneNode* node = person.GetSceneNode();
+    const Ogre::Vector3 s = node ? node->getScale() : Ogre::Vector3(scene.GetCharacterScale());
     const float walkable = person.GetPathData()->deg_max_walkable_slope;
     const bool player = IsPlayerCharacter(person);
     const bool landscape = scene.GetKind() == Scene::KindLandscape;
@@ -252,8 +256,8 @@ bool PhysicsFactory::DescribePersonController(const Person& person, const Scene&
     if (data.HasBoxSize())
     {
         desc.shape = physics::ControllerShape::Box;
-        desc.halfExtents = physics::Vec3(s * data.box_width * 0.5f, s * data.box_height * 0.5f,
-                                         s * data.box_depth * 0.5f);
+        desc.halfExtents = physics::Vec3(s.x * data.box_width * 0.5f, s.y * data.box_height * 0.5f,
+                                         s.z * data.box_depth * 0.5f);
         desc.stepOffset = data.box_height * 0.5f;
         // A box is more forgiving only for others on a planet's surface.
         desc.slopeLimit = SlopeLimitCosine(!player && landscape ? walkable + 20.0f : walkable);
@@ -265,8 +269,8 @@ bool PhysicsFactory::DescribePersonController(const Person& person, const Scene&
     float radius = 0.0f;
     if (data.HasCapsuleSize())
     {
-        height = s * data.capsule_height;
-        radius = s * data.capsule_radius;
+        height = s.y * data.capsule_height;
+        radius = s.z * data.capsule_radius;
     }
     else
     {
@@ -277,8 +281,8 @@ bool PhysicsFactory::DescribePersonController(const Person& person, const Scene&
             return false;
         }
         const float h = entity->getBoundingBox().getSize().y;
-        height = s * h / 3.0f;
-        radius = s * h / 3.0f;
+        height = s.y * h / 3.0f;
+        radius = s.z * h / 3.0f;
     }
     const Station* home = station ? const_cast<Scene&>(scene).AsStation() : nullptr;
     if (home && home->GetFaction() == person.GetFaction())
@@ -300,7 +304,7 @@ bool PhysicsFactory::DescribePersonController(const Person& person, const Scene&
 
 void PhysicsFactory::CreatePersonController(Person* person, Scene* scene)
 {
-    if (!person || !scene || !scene->GetPhysicsScene())
+    if (!person || !scene || !scene->GetPhysicsScene() || !person->GetSceneNode())
     {
         GAME_ASSERT_FAIL();
         return;

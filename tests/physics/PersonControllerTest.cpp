@@ -178,19 +178,31 @@ TEST(PersonControllerLife, AControllerWhoseWorldIsGoneIsForgotten)
     PersonTestWorld world;
     auto tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
     tmpl->GetMovementData()->extended_bullet_physics_box = Ogre::Vector3(1.0f, 2.0f, 1.0f);
-    Person person(*tmpl);
-    person.SetStoredPosition(Ogre::Vector3(0, 2, 0));
+    Person* person = world.AddPerson(*tmpl, Ogre::Vector3(0, 2, 0));
+    PhysicsFactory::Get()->ReleasePersonController(person);
     physics::World* other = PhysicsFactory::Get()->CreatePhysicsScene(-9.81f);
     Scene scene;
     scene.SetPhysicsScene(other);
     // Built in a second world, which then goes away with its actors.
-    PhysicsFactory::Get()->CreatePersonController(&person, &scene);
-    ASSERT_NE(nullptr, person.GetMovementData()->GetController());
+    PhysicsFactory::Get()->CreatePersonController(person, &scene);
+    ASSERT_NE(nullptr, person->GetMovementData()->GetController());
     PhysicsFactory::Get()->DestroyPhysicsScene(other);
-    PhysicsFactory::Get()->ReleasePersonController(&person);
+    PhysicsFactory::Get()->ReleasePersonController(person);
+    EXPECT_EQ(nullptr, person->GetMovementData()->GetController());
+    EXPECT_EQ(nullptr, person->GetMovementData()->GetExtendedBulletBox());
+    EXPECT_EQ(nullptr, person->GetActor());
+}
+
+TEST(PersonControllerLife, APersonWithoutASceneNodeGetsNoController)
+{
+    PersonTestWorld world;
+    auto tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
+    Person person(*tmpl);
+    const int asserts = world.Asserts();
+    PhysicsFactory::Get()->CreatePersonController(&person, &world.GetScene());
     EXPECT_EQ(nullptr, person.GetMovementData()->GetController());
-    EXPECT_EQ(nullptr, person.GetMovementData()->GetExtendedBulletBox());
     EXPECT_EQ(nullptr, person.GetActor());
+    EXPECT_EQ(asserts + 1, world.Asserts());
 }
 
 TEST(PersonControllerMove, ActiveGroupsAreTheStaticWorldOnly)
