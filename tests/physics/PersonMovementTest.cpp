@@ -6,6 +6,7 @@
 
 #include "physics/PersonTestWorld.h"
 #include "core/MathUtil.h"
+#include "objects/Ship.h"
 #include "ui/UISystem.h"
 
 namespace
@@ -499,6 +500,28 @@ TEST(PersonCommands, ATurnedPersonKeepsItsFacingAndWalksThatWay)
     const Ogre::Vector3 p = PersonTestWorld::ControllerPosition(person);
     EXPECT_NEAR(-4.0f, p.x, 0.1f);
     EXPECT_NEAR(0.0f, p.z, 1e-3f);
+}
+
+TEST(PersonSubSteps, OnlyPersonsThatAreNeitherDestroyedNorQueuedMove)
+{
+    PersonTestWorld world;
+    world.AddGround();
+    auto tmpl = Walker();
+    Person* walker = world.AddPerson(*tmpl, Ogre::Vector3(0, kCentreAboveGround, 0));
+    Person* queued = world.AddPerson(*tmpl, Ogre::Vector3(5, kCentreAboveGround, 0));
+    Person* inside = world.AddPerson(*tmpl, Ogre::Vector3(10, kCentreAboveGround, 0));
+    world.Run(0.1f);
+    queued->SetDeleteQueued(true);
+    Ship ship;
+    inside->SetParent(&ship);
+    for (Person* person : {walker, queued, inside})
+        person->SetVelocity(4.0f);
+    world.Run(0.5f);
+    EXPECT_NEAR(-2.0f, PersonTestWorld::ControllerPosition(walker).z, 0.1f);
+    EXPECT_NEAR(0.0f, PersonTestWorld::ControllerPosition(queued).z, 1e-4f);
+    EXPECT_NEAR(0.0f, PersonTestWorld::ControllerPosition(inside).z, 1e-4f);
+    queued->SetDeleteQueued(false);
+    inside->SetParent(nullptr);
 }
 
 TEST(PersonSubSteps, AMissingLoadingScreenIsReportedAndCountsAsHidden)
