@@ -1,21 +1,31 @@
 #include "physics/PhysicsFactory.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
+#include <OgreEntity.h>
+#include <OgreMath.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
+#include <OgreSceneNode.h>
 
+#include "ai/PathData.h"
 #include "combat/DetectSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
+#include "objects/Person.h"
 #include "physics/ActorUserData.h"
+#include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/os/Os.h"
 #include "platform/physics/CookedMesh.h"
 #include "platform/physics/World.h"
+#include "story/IntroSystem.h"
 #include "world/Landscape.h"
+#include "world/Scene.h"
+#include "world/Station.h"
 
 namespace
 {
@@ -210,6 +220,194 @@ bool PhysicsFactory::IsRegisteredActor(const physics::Actor* actor) const
 bool PhysicsFactory::IsRegisteredShape(const physics::Shape* shape) const
 {
     return m_liveShapes.count(shape) != 0;
+}
+
+namespace
+{
+bool IsPlayerCharacter(const Person& person)
+{
+    IntroSystem* intro = IntroSystem::Get();
+    return intro && intro->GetPlayerMID() != 0 && intro->GetPlayerMID() == person.GetMID();
+}
+
+float SlopeLimitCosine(float degrees)
+{
+    return std::cos(Ogre::Degree(degrees).valueRadians());
+}
+}
+
+bool PhysicsFactory::DescribePersonController(const Person& person, const Scene& scene, physics::ControllerDesc& desc,
+                                              float& groundOffset)
+{
+    const PersonMovementData& data = *person.GetMovementData();
+    // The scale of the person's scene node (the scene's character scale
+    // before the node exists).
+    const Ogre::SceneNode* node = person.GetSceneNode();
+    const Ogre::Vector3 s = node ? node->getScale() : Ogre::Vector3(scene.GetCharacterScale());
+    const float walkable = person.GetPathData()->deg_max_walkable_slope;
+    const bool player = IsPlayerCharacter(person);
+    const bool landscape = scene.GetKind() == Scene::KindLandscape;
+    const bool station = scene.GetKind() == Scene::KindStation;
+    // A person entering the scene stands where it was stored.
+    const Ogre::Vector3 p = person.GetStoredPosition();
+    desc.position = physics::Vec3(p.x, p.y, p.z);
+    desc.skinWidth = 0.1f;
+
+    if (data.HasBoxSize())
+    {
+        desc.shape = physics::ControllerShape::Box;
+        desc.halfExtents = physics::Vec3(s.x * data.box_width * 0.5f, s.y * data.box_height * 0.5f,
+                                         s.z * data.box_depth * 0.5f);
+        desc.stepOffset = data.box_height * 0.5f;
+        // A box is more forgiving only for others on a planet's surface.
+        desc.slopeLimit = SlopeLimitCosine(!player && landscape ? walkable + 20.0f : walkable);
+        groundOffset = -data.box_height * 0.5f;
+        return true;
+    }
+
+    float height = 0.0f;
+    float radius = 0.0f;
+    if (data.HasCapsuleSize())
+    {
+        height = s.y * data.capsule_height;
+        radius = s.z * data.capsule_radius;
+    }
+    else
+    {
+        Ogre::Entity* entity = person.GetEntity();
+        if (!entity)
+        {
+            GAME_ASSERT_FAIL();
+            return false;
+        }
+        const float h = entity->getBoundingBox().getSize().y;
+        height = s.y * h / 3.0f;
+        radius = s.z * h / 3.0f;
+    }
+    const Station* home = station ? const_cast<Scene&>(scene).AsStation() : nullptr;
+    if (home && home->GetFaction() == person.GetFaction())
+    {
+        // Station crews are thinner, at the same total height, to get
+        // through their own corridors.
+        const float thinner = 0.7f * radius;
+        height += 2.0f * (radius - thinner);
+        radius = thinner;
+    }
+    desc.shape = physics::ControllerShape::Capsule;
+    desc.height = height;
+    desc.radius = radius;
+    desc.slopeLimit = SlopeLimitCosine(!player || landscape ? walkable + 20.0f : walkable);
+    desc.stepOffset = (2.0f * radius + height) * 0.33f * (station ? 1.5f : 1.0f);
+    groundOffset = -(height * 0.5f + radius);
+    return true;
+}
+
+void PhysicsFactory::CreatePersonController(Person* person, Scene* scene)
+{
+    if (!person || !scene || !scene->GetPhysicsScene() || !person->GetSceneNode())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    physics::World* world = scene->GetPhysicsScene();
+    PersonMovementData& data = *person->GetMovementData();
+
+    physics::ControllerDesc desc;
+    float groundOffset = 0.0f;
+    if (!DescribePersonController(*person, *scene, desc, groundOffset))
+        return;
+    const int override = person->GetCollisionGroupOverride();
+    desc.group = override != 0 ? static_cast<uint32_t>(override) : CollisionGroup_CollidablePerson;
+    desc.groupsMask = m_normalGroupsMask;
+    // Only capsules report what they touch.
+    desc.hitReport = desc.shape == physics::ControllerShape::Capsule ? PhysicsSystem::Get() : nullptr;
+    ActorUserData* record = new ActorUserData(static_cast<Mobile*>(person));
+    desc.userData = record;
+
+    std::string error;
+    physics::CharacterController* controller = world->CreateController(desc, &error);
+    if (!controller)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("PhysicsFactory::CreatePersonController: " + error, 2);
+        delete record;
+        return;
+    }
+    person->SetPhysicsOffset(Ogre::Vector3(0.0f, groundOffset + data.ground_offset_tweak, 0.0f));
+
+    physics::Actor* actor = &controller->GetActor();
+    RegisterActor(actor);
+
+    if (physics::Actor* old = person->GetActor())
+    {
+        GAME_ASSERT_FAIL();
+        ReleaseActor(old);
+    }
+    person->SetActor(actor);
+
+    if (data.GetController())
+        GAME_ASSERT_FAIL();
+    data.SetController(controller);
+
+    if (data.HasExtendedBulletBox())
+    {
+        if (data.GetExtendedBulletBox())
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        physics::ActorDesc boxDesc;
+        boxDesc.type = physics::ActorType::Dynamic;
+        boxDesc.pose.position = desc.position;
+        physics::ShapeDesc box;
+        box.type = physics::ShapeType::Box;
+        const Ogre::Vector3 half = data.extended_bullet_physics_box * 0.5f;
+        box.halfExtents = physics::Vec3(half.x, half.y, half.z);
+        box.group = CollisionGroup_ExtendedBulletPhysics;
+        boxDesc.shapes.push_back(box);
+        physics::Actor* bulletBox =
+            CreateActor(world, boxDesc, ActorUserData::ForExtendedBulletPhysics(static_cast<Mobile*>(person)));
+        if (bulletBox)
+            bulletBox->SetKinematic(true);
+        data.SetExtendedBulletBox(bulletBox);
+    }
+}
+
+void PhysicsFactory::ReleasePersonController(Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    PersonMovementData& data = *person->GetMovementData();
+    // A destroyed physics world took the controller and the box with it.
+    if (data.GetController() && !IsRegisteredActor(person->GetActor()))
+    {
+        data.SetController(nullptr);
+        person->SetActor(nullptr);
+    }
+    if (data.GetExtendedBulletBox() && !IsRegisteredActor(data.GetExtendedBulletBox()))
+        data.SetExtendedBulletBox(nullptr);
+    if (physics::CharacterController* controller = data.GetController())
+    {
+        physics::Actor* actor = &controller->GetActor();
+        UnregisterActor(actor);
+        delete PhysicsSystem::GetActorUserData(actor);
+        actor->SetUserData(nullptr);
+        controller->GetWorld().ReleaseController(controller);
+        data.SetController(nullptr);
+        person->SetActor(nullptr);
+    }
+    if (physics::Actor* box = data.GetExtendedBulletBox())
+    {
+        ActorUserData* record = PhysicsSystem::GetActorUserData(box);
+        GAME_ASSERT(record);
+        delete record;
+        box->SetUserData(nullptr);
+        PhysicsSystem::Get()->QueueActorRelease(box);
+        data.SetExtendedBulletBox(nullptr);
+    }
 }
 
 // --- Cooked meshes and physics-editor files -------------------------------

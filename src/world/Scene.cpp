@@ -9,6 +9,7 @@
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
+#include "physics/PersonMovementData.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "objects/Asteroid.h"
@@ -59,6 +60,8 @@ void Scene::LoadXML(const XmlElement& e)
 {
     ReadStdString(e, "name", m_name, true);
     ReadBool(e, "no_background_update", m_noBackgroundUpdate, false);
+    ReadEnum(e, "surface", m_surface, SurfaceMaterialName, false);
+    ReadStdString(e, "dust_particles", m_dustParticles, false);
     m_cameraSettings.LoadXML(e);
     LoadMobiles(e);
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/XML.h"
 #include "render/CameraSceneSettings.h"
@@ -125,6 +126,15 @@ public:
     // Scale of every person's scene node.
     float GetCharacterScale() const { return m_characterScale; }
     void SetCharacterScale(float scale) { m_characterScale = scale; }
+    // Ground material (SurfaceMaterial) that chooses footstep sounds, and the
+    // sounds played on top of a landing.
+    int GetSurface() const { return m_surface; }
+    void SetSurface(int surface) { m_surface = surface; }
+    const std::vector<std::string>& GetAdditiveFootsteps() const { return m_additiveFootsteps; }
+    void SetAdditiveFootsteps(const std::vector<std::string>& sounds) { m_additiveFootsteps = sounds; }
+    // Particle template of the dust at walking persons' feet; empty for none.
+    const std::string& GetDustParticles() const { return m_dustParticles; }
+    void SetDustParticles(const std::string& name) { m_dustParticles = name; }
     bool UsesSplitShadowMaps() const { return m_usesSplitShadowMaps; }
     void SetUsesSplitShadowMaps(bool uses) { m_usesSplitShadowMaps = uses; }
     // Lights, compositors, weather and space dressing the cameras use.
@@ -148,5 +158,8 @@ protected:
     physics::World* m_physicsScene = nullptr;
     float m_characterScale = 1.0f;
     bool m_usesSplitShadowMaps = false;
+    int m_surface = 0;
+    std::vector<std::string> m_additiveFootsteps;
+    std::string m_dustParticles;
     CameraSceneSettings m_cameraSettings;
 };
