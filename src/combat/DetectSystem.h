@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <vector>
+
+#include <OgreVector.h>
 
 #include "core/Singleton.h"
 #include "core/XML.h"
@@ -9,8 +12,13 @@ namespace Ogre
 {
 class Mesh;
 }
+namespace physics
+{
+class Actor;
+class World;
+}
 
-// Hit and line-of-sight queries.
+// Hit and line-of-sight queries against the current scene's physics.
 class DetectSystem : public XML, public Singleton<DetectSystem>
 {
 public:
@@ -19,10 +27,23 @@ public:
 
     void Init();
 
+    // Fills the set with the static physics actors whose shapes overlap the
+    // sphere (the set is emptied first).
+    void QueryCameraObstacles(const Ogre::Vector3& position, float radius, std::set<physics::Actor*>& obstacles);
+    // Sweeps a sphere from start along motion against static shapes only;
+    // true on a hit, with the point it touched, the actor it touched and how
+    // far it travelled until then.
+    bool RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius,
+                       Ogre::Vector3& hitPoint, physics::Actor*& hitActor, float* travelled = nullptr);
+
     // Every vertex position of the mesh (its shared vertex data once, then
     // each sub-mesh's own) placed as orientation x (position x scale) +
     // position, and every sub-mesh's triangle indices into that array.
     static void GetMeshInformation(const Ogre::Mesh& mesh, const Ogre::Vector3& position,
                                    const Ogre::Quaternion& orientation, const Ogre::Vector3& scale,
                                    std::vector<Ogre::Vector3>& vertices, std::vector<uint32_t>& indices);
+
+private:
+    // The physics world of the current scene; null without one.
+    static physics::World* CurrentWorld();
 };

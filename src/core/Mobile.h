@@ -105,6 +105,10 @@ public:
     virtual Ogre::Vector3 GetPosition() const;
     virtual void SetPosition(const Ogre::Vector3& position) { m_position = position; }
     virtual void SetOrientation(const Ogre::Quaternion& orientation) { m_rotation = orientation; }
+    // Place and turn the scene node while the object has one: the node
+    // stands at the position plus the position offset.
+    void PlaceSceneNode(const Ogre::Vector3& position);
+    void OrientSceneNode(const Ogre::Quaternion& orientation);
     virtual void Explode();
     virtual bool IgnoresCollisionWith(const Mobile* other) const { return false; }
     // Another object entered or left this object's trigger volume (the
@@ -251,6 +255,20 @@ public:
     // Game time of the last ramming damage.
     float GetTimeLastCollision() const { return m_timeLastCollision; }
     void SetTimeLastCollision(float time) { m_timeLastCollision = time; }
+    // The pose kept while the object has no scene node.
+    void SetStoredPosition(const Ogre::Vector3& position) { m_position = position; }
+    void SetStoredRotation(const Ogre::Quaternion& rotation) { m_rotation = rotation; }
+    // Flight and walking speeds (units per second) and turn rates (degrees
+    // per second).
+    float GetVelocity() const { return m_velocity; }
+    void SetVelocity(float velocity) { m_velocity = velocity; }
+    float GetHeading() const { return m_heading; }
+    float GetPitch() const { return m_pitch; }
+    float GetRoll() const { return m_roll; }
+    void SetTurnRates(float heading, float pitch, float roll);
+    float GetStrafeVert() const { return m_strafeVert; }
+    float GetStrafeHorz() const { return m_strafeHorz; }
+    void SetStrafe(float horizontal, float vertical);
     HealthData* GetHealthData() const { return m_healthData; }
     UsageData* GetUsageData() const { return m_usageData; }
     const std::vector<ChildEntityDesc>& GetChildEntities() const { return m_childEntities; }

@@ -2,6 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "objects/Person.h"
 
 PersonFactory::PersonFactory() = default;
 
@@ -10,5 +11,24 @@ PersonFactory::~PersonFactory() = default;
 void PersonFactory::Load()
 {
     LogMsg("PersonFactory::Load", 3);
-    XML::OpenDocument(kSpreadsheetFolder + std::string("person.xml"), "people");
+    LoadTemplates(XML::OpenDocument(kSpreadsheetFolder + std::string("person.xml"), "people"));
+}
+
+void PersonFactory::LoadTemplates(const XmlElement& people)
+{
+    for (int i = 0, count = people.CountChildren("person"); i < count; ++i)
+    {
+        auto person = std::make_unique<Person>();
+        person->SetTemplate(true);
+        person->LoadXML(people.GetChild("person", i));
+        person->SetTemplateName(person->GetName());
+        const std::string name = person->GetName();
+        m_templates[name] = std::move(person);
+    }
+}
+
+Person* PersonFactory::FindTemplate(const std::string& name) const
+{
+    auto it = m_templates.find(name);
+    return it != m_templates.end() ? it->second.get() : nullptr;
 }

@@ -1,8 +1,14 @@
 #pragma once
+#include <map>
+#include <memory>
+#include <string>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// Templates of one object kind, loaded from person.xml.
+class Person;
+
+// Person templates, loaded from person.xml and looked up by name.
 class PersonFactory : public XML, public Singleton<PersonFactory>
 {
 public:
@@ -10,4 +16,13 @@ public:
     ~PersonFactory() override;
 
     void Load();
+    // Reads the "person" templates of a "people" element (replacing any of
+    // the same name).
+    void LoadTemplates(const XmlElement& people);
+    // The template of that name, or null.
+    Person* FindTemplate(const std::string& name) const;
+    size_t GetTemplateCount() const { return m_templates.size(); }
+
+private:
+    std::map<std::string, std::unique_ptr<Person>> m_templates;
 };

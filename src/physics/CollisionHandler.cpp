@@ -12,7 +12,6 @@
 #include "objects/Ship.h"
 #include "physics/ActorUserData.h"
 #include "physics/Debris.h"
-#include "physics/PhysicsConvert.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Trigger.h"
@@ -81,14 +80,14 @@ void CollisionHandler::OnContact(const physics::ContactPair& pair)
         GAME_ASSERT_FAIL();
         return;
     }
-    HandleContact(GetFirstContactPoint(pair), pair.events, a, b, ToOgre(pair.sumNormalForce));
+    HandleContact(GetFirstContactPoint(pair), pair.events, a, b, PhysicsSystem::ToOgre(pair.sumNormalForce));
 }
 
 Ogre::Vector3 CollisionHandler::GetFirstContactPoint(const physics::ContactPair& pair)
 {
     if (!pair.points.empty())
-        return ToOgre(pair.points.front().position);
-    return pair.hasPoint ? ToOgre(pair.firstPoint) : Ogre::Vector3::ZERO;
+        return PhysicsSystem::ToOgre(pair.points.front().position);
+    return pair.hasPoint ? PhysicsSystem::ToOgre(pair.firstPoint) : Ogre::Vector3::ZERO;
 }
 
 CollisionHandler::ContactRule CollisionHandler::HandleContact(const Ogre::Vector3& point, uint32_t events,

@@ -1,31 +1,37 @@
 #include "physics/PhysicsFactory.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
 #include <OgreEntity.h>
+#include <OgreMath.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgreSceneNode.h>
 
+#include "ai/PathData.h"
 #include "combat/DetectSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "core/OptionSystem.h"
+#include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/ActorUserData.h"
 #include "physics/CollisionHandler.h"
 #include "physics/Debris.h"
-#include "physics/PhysicsConvert.h"
+#include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Trigger.h"
 #include "platform/os/Os.h"
 #include "platform/physics/CookedMesh.h"
 #include "platform/physics/World.h"
+#include "story/IntroSystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "world/Station.h"
 
 namespace
 {
@@ -76,7 +82,7 @@ physics::Vec3 EntityHalfExtents(const Ogre::Entity* entity)
     Ogre::Vector3 size = entity->getBoundingBox().getSize();
     if (const Ogre::SceneNode* node = entity->getParentSceneNode())
         size *= node->getScale();
-    return ToPhysics(size * 0.5f);
+    return PhysicsSystem::ToPhysics(size * 0.5f);
 }
 
 // The group an object's override replaces, when it has one.
@@ -90,7 +96,7 @@ uint32_t GroupFor(const Mobile* mobile, uint32_t group)
 // The pose the object keeps in its fields (its node may not be placed yet).
 physics::Pose MobilePose(const Mobile* mobile)
 {
-    return physics::Pose(ToPhysics(mobile->GetStoredPosition()), ToPhysics(mobile->GetRotation()));
+    return physics::Pose(PhysicsSystem::ToPhysics(mobile->GetStoredPosition()), PhysicsSystem::ToPhysics(mobile->GetRotation()));
 }
 
 physics::WorldDesc MakeWorldDesc(float gravity)
@@ -279,6 +285,194 @@ bool PhysicsFactory::IsRegisteredActor(const physics::Actor* actor) const
 bool PhysicsFactory::IsRegisteredShape(const physics::Shape* shape) const
 {
     return m_liveShapes.count(shape) != 0;
+}
+
+namespace
+{
+bool IsPlayerCharacter(const Person& person)
+{
+    IntroSystem* intro = IntroSystem::Get();
+    return intro && intro->GetPlayerMID() != 0 && intro->GetPlayerMID() == person.GetMID();
+}
+
+float SlopeLimitCosine(float degrees)
+{
+    return std::cos(Ogre::Degree(degrees).valueRadians());
+}
+}
+
+bool PhysicsFactory::DescribePersonController(const Person& person, const Scene& scene, physics::ControllerDesc& desc,
+                                              float& groundOffset)
+{
+    const PersonMovementData& data = *person.GetMovementData();
+    // The scale of the person's scene node (the scene's character scale
+    // before the node exists).
+    const Ogre::SceneNode* node = person.GetSceneNode();
+    const Ogre::Vector3 s = node ? node->getScale() : Ogre::Vector3(scene.GetCharacterScale());
+    const float walkable = person.GetPathData()->deg_max_walkable_slope;
+    const bool player = IsPlayerCharacter(person);
+    const bool landscape = scene.GetKind() == Scene::KindLandscape;
+    const bool station = scene.GetKind() == Scene::KindStation;
+    // A person entering the scene stands where it was stored.
+    const Ogre::Vector3 p = person.GetStoredPosition();
+    desc.position = physics::Vec3(p.x, p.y, p.z);
+    desc.skinWidth = 0.1f;
+
+    if (data.HasBoxSize())
+    {
+        desc.shape = physics::ControllerShape::Box;
+        desc.halfExtents = physics::Vec3(s.x * data.box_width * 0.5f, s.y * data.box_height * 0.5f,
+                                         s.z * data.box_depth * 0.5f);
+        desc.stepOffset = data.box_height * 0.5f;
+        // A box is more forgiving only for others on a planet's surface.
+        desc.slopeLimit = SlopeLimitCosine(!player && landscape ? walkable + 20.0f : walkable);
+        groundOffset = -data.box_height * 0.5f;
+        return true;
+    }
+
+    float height = 0.0f;
+    float radius = 0.0f;
+    if (data.HasCapsuleSize())
+    {
+        height = s.y * data.capsule_height;
+        radius = s.z * data.capsule_radius;
+    }
+    else
+    {
+        Ogre::Entity* entity = person.GetEntity();
+        if (!entity)
+        {
+            GAME_ASSERT_FAIL();
+            return false;
+        }
+        const float h = entity->getBoundingBox().getSize().y;
+        height = s.y * h / 3.0f;
+        radius = s.z * h / 3.0f;
+    }
+    const Station* home = station ? const_cast<Scene&>(scene).AsStation() : nullptr;
+    if (home && home->GetFaction() == person.GetFaction())
+    {
+        // Station crews are thinner, at the same total height, to get
+        // through their own corridors.
+        const float thinner = 0.7f * radius;
+        height += 2.0f * (radius - thinner);
+        radius = thinner;
+    }
+    desc.shape = physics::ControllerShape::Capsule;
+    desc.height = height;
+    desc.radius = radius;
+    desc.slopeLimit = SlopeLimitCosine(!player || landscape ? walkable + 20.0f : walkable);
+    desc.stepOffset = (2.0f * radius + height) * 0.33f * (station ? 1.5f : 1.0f);
+    groundOffset = -(height * 0.5f + radius);
+    return true;
+}
+
+void PhysicsFactory::CreatePersonController(Person* person, Scene* scene)
+{
+    if (!person || !scene || !scene->GetPhysicsScene() || !person->GetSceneNode())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    physics::World* world = scene->GetPhysicsScene();
+    PersonMovementData& data = *person->GetMovementData();
+
+    physics::ControllerDesc desc;
+    float groundOffset = 0.0f;
+    if (!DescribePersonController(*person, *scene, desc, groundOffset))
+        return;
+    const int override = person->GetCollisionGroupOverride();
+    desc.group = override != 0 ? static_cast<uint32_t>(override) : CollisionGroup_CollidablePerson;
+    desc.groupsMask = m_normalGroupsMask;
+    // Only capsules report what they touch.
+    desc.hitReport = desc.shape == physics::ControllerShape::Capsule ? PhysicsSystem::Get() : nullptr;
+    ActorUserData* record = new ActorUserData(static_cast<Mobile*>(person));
+    desc.userData = record;
+
+    std::string error;
+    physics::CharacterController* controller = world->CreateController(desc, &error);
+    if (!controller)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("PhysicsFactory::CreatePersonController: " + error, 2);
+        delete record;
+        return;
+    }
+    person->SetPhysicsOffset(Ogre::Vector3(0.0f, groundOffset + data.ground_offset_tweak, 0.0f));
+
+    physics::Actor* actor = &controller->GetActor();
+    RegisterActor(actor);
+
+    if (physics::Actor* old = person->GetActor())
+    {
+        GAME_ASSERT_FAIL();
+        ReleaseActor(old);
+    }
+    person->SetActor(actor);
+
+    if (data.GetController())
+        GAME_ASSERT_FAIL();
+    data.SetController(controller);
+
+    if (data.HasExtendedBulletBox())
+    {
+        if (data.GetExtendedBulletBox())
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        physics::ActorDesc boxDesc;
+        boxDesc.type = physics::ActorType::Dynamic;
+        boxDesc.pose.position = desc.position;
+        physics::ShapeDesc box;
+        box.type = physics::ShapeType::Box;
+        const Ogre::Vector3 half = data.extended_bullet_physics_box * 0.5f;
+        box.halfExtents = physics::Vec3(half.x, half.y, half.z);
+        box.group = CollisionGroup_ExtendedBulletPhysics;
+        boxDesc.shapes.push_back(box);
+        physics::Actor* bulletBox =
+            CreateActor(world, boxDesc, ActorUserData::ForExtendedBulletPhysics(static_cast<Mobile*>(person)));
+        if (bulletBox)
+            bulletBox->SetKinematic(true);
+        data.SetExtendedBulletBox(bulletBox);
+    }
+}
+
+void PhysicsFactory::ReleasePersonController(Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    PersonMovementData& data = *person->GetMovementData();
+    // A destroyed physics world took the controller and the box with it.
+    if (data.GetController() && !IsRegisteredActor(person->GetActor()))
+    {
+        data.SetController(nullptr);
+        person->SetActor(nullptr);
+    }
+    if (data.GetExtendedBulletBox() && !IsRegisteredActor(data.GetExtendedBulletBox()))
+        data.SetExtendedBulletBox(nullptr);
+    if (physics::CharacterController* controller = data.GetController())
+    {
+        physics::Actor* actor = &controller->GetActor();
+        UnregisterActor(actor);
+        delete PhysicsSystem::GetActorUserData(actor);
+        actor->SetUserData(nullptr);
+        controller->GetWorld().ReleaseController(controller);
+        data.SetController(nullptr);
+        person->SetActor(nullptr);
+    }
+    if (physics::Actor* box = data.GetExtendedBulletBox())
+    {
+        ActorUserData* record = PhysicsSystem::GetActorUserData(box);
+        GAME_ASSERT(record);
+        delete record;
+        box->SetUserData(nullptr);
+        PhysicsSystem::Get()->QueueActorRelease(box);
+        data.SetExtendedBulletBox(nullptr);
+    }
 }
 
 // --- Cooked meshes and physics-editor files -------------------------------
@@ -817,7 +1011,7 @@ physics::Actor* PhysicsFactory::CreateScytheTrigger(const std::string& path, Tri
         return true;
     };
     physics::Actor* result =
-        BuildRecords(*LoadScytheFile(path), *world, physics::Pose(ToPhysics(position)), prepare, false);
+        BuildRecords(*LoadScytheFile(path), *world, physics::Pose(PhysicsSystem::ToPhysics(position)), prepare, false);
     if (!result)
     {
         GAME_ASSERT_FAIL();
@@ -854,7 +1048,7 @@ physics::Actor* PhysicsFactory::CreateScytheActor(const Ogre::Quaternion& orient
         }
         return true;
     };
-    physics::Actor* result = BuildRecords(*file, *world, physics::Pose(ToPhysics(position), ToPhysics(orientation)),
+    physics::Actor* result = BuildRecords(*file, *world, physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation)),
                                           prepare, false);
     if (result)
         AdoptBuiltActor(result, ActorUserData::ForPagedGeometry());
@@ -877,7 +1071,7 @@ physics::Actor* PhysicsFactory::CreateTriangleMeshActor(const Ogre::Mesh& mesh, 
     shape.type = ShapeType::TriangleMesh;
     shape.mesh = triangles;
     shape.group = CollisionGroup_CollidableEnvironment;
-    return CreateShapeActor(world, ActorType::Static, physics::Pose(ToPhysics(position), ToPhysics(orientation)),
+    return CreateShapeActor(world, ActorType::Static, physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation)),
                             shape, ActorUserData::ForPagedGeometry());
 }
 
@@ -914,7 +1108,7 @@ physics::Actor* PhysicsFactory::CreateMobileSphereActor(Mobile* mobile, Scene* s
 physics::Actor* PhysicsFactory::CreateMobileTriggerBox(const Ogre::Vector3& size, Mobile* mobile, Scene* scene)
 {
     physics::Actor* actor = CreateAtMobile(mobile, scene, ActorType::Static,
-                                           MakeBox(ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags));
+                                           MakeBox(PhysicsSystem::ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags));
     if (actor)
         mobile->SetSecondActor(actor);
     return actor;
@@ -932,7 +1126,7 @@ physics::Actor* PhysicsFactory::CreateExtendedPhysics(const Ogre::Vector3& posit
         return nullptr;
     ActorUserData* data = new ActorUserData(mobile);
     data->m_bIgnorePhysicsPosUpdates = true;
-    return CreateShapeActor(world, ActorType::Static, physics::Pose(ToPhysics(position)),
+    return CreateShapeActor(world, ActorType::Static, physics::Pose(PhysicsSystem::ToPhysics(position)),
                             MakeSphere(radius, CollisionGroup_CollidableNonMovable), data);
 }
 
@@ -992,8 +1186,8 @@ physics::Actor* PhysicsFactory::CreateDebrisActor(Debris* debris, Scene* scene, 
     }
     physics::ActorDesc desc;
     desc.type = ActorType::Dynamic;
-    desc.pose = physics::Pose(ToPhysics(position), ToPhysics(orientation));
-    desc.linearVelocity = ToPhysics(velocity);
+    desc.pose = physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation));
+    desc.linearVelocity = PhysicsSystem::ToPhysics(velocity);
     desc.shapes.push_back(MakeBox(EntityHalfExtents(debris->GetEntity()), CollisionGroup_CollidableMovable));
     physics::Actor* actor = CreateActor(world, desc, new ActorUserData(debris));
     debris->SetActor(actor);
@@ -1010,7 +1204,7 @@ physics::Actor* PhysicsFactory::CreateSphereTrigger(const Ogre::Vector3& positio
         return nullptr;
     }
     physics::Actor* actor =
-        CreateShapeActor(world, ActorType::Static, physics::Pose(ToPhysics(position)),
+        CreateShapeActor(world, ActorType::Static, physics::Pose(PhysicsSystem::ToPhysics(position)),
                          MakeSphere(radius, CollisionGroup_Trigger, kTriggerFlags), new ActorUserData(trigger));
     trigger->SetActor(actor);
     return actor;
@@ -1026,8 +1220,8 @@ physics::Actor* PhysicsFactory::CreateBoxTrigger(const Ogre::Vector3& position, 
         return nullptr;
     }
     physics::Actor* actor =
-        CreateShapeActor(world, ActorType::Static, physics::Pose(ToPhysics(position)),
-                         MakeBox(ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags),
+        CreateShapeActor(world, ActorType::Static, physics::Pose(PhysicsSystem::ToPhysics(position)),
+                         MakeBox(PhysicsSystem::ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags),
                          new ActorUserData(trigger));
     trigger->SetActor(actor);
     return actor;

@@ -11,6 +11,7 @@
 #include "core/LogSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "platform/physics/CharacterController.h"
 #include "physics/ScytheLoader.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/TriangleMesh.h"
@@ -31,6 +32,7 @@ class World;
 }
 struct ActorUserData;
 class Debris;
+class Person;
 class Landscape;
 class Mobile;
 class Scene;
@@ -144,6 +146,15 @@ public:
     // collisions and of every query that passes the normal mask.
     const physics::GroupsMask& GetNormalGroupsMask() const { return m_normalGroupsMask; }
     const physics::GroupsMask& GetExcludedGroupsMask() const { return m_excludedGroupsMask; }
+
+    // A person's character controller (box or capsule), its actor's record,
+    // the person's physics offset and, when sized, its extended bullet box.
+    void CreatePersonController(Person* person, Scene* scene);
+    void ReleasePersonController(Person* person);
+    // The controller description a person gets in a scene; false when it
+    // cannot be sized (a capsule sized from a missing entity).
+    static bool DescribePersonController(const Person& person, const Scene& scene, physics::ControllerDesc& desc,
+                                         float& groundOffset);
 
     // True when shapes of the two groups may collide.
     static bool GroupsCollide(uint32_t group1, uint32_t group2);

@@ -3,23 +3,93 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <OgreEntity.h>
+#include <OgreQuaternion.h>
+#include <OgreVector3.h>
+
+#include <OgreMath.h>
 #include <OgreSceneNode.h>
 
+#include "ai/PathData.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
 #include "core/MediaPaths.h"
 #include "core/Mobile.h"
+#include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Person.h"
 #include "physics/ActorUserData.h"
 #include "physics/CollisionHandler.h"
 #include "physics/Debris.h"
-#include "physics/PhysicsConvert.h"
+#include "physics/PersonMovementData.h"
 #include "physics/PhysicsFactory.h"
 #include "platform/physics/World.h"
+#include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
+#include "ui/UIScreen.h"
+#include "ui/UISystem.h"
+#include "world/Landscape.h"
 #include "world/SceneSystem.h"
+
+const char* const MovementDirectionName[] = {"None",      "Left",         "Right",          "StrafeLeft",
+                                              "StrafeRight", "StrafeUp",   "StrafeDown",     "Up",
+                                              "Down",      "Clockwise",    "CounterClockwise", "Forward",
+                                              "Backward",  "Center",       "ForwardUp",      nullptr};
 
 namespace
 {
+// The loading screen; persons stand still while it shows.
+constexpr int kLoadingScreenType = 64;
+
+float GameTime()
+{
+    TimeSystem* time = TimeSystem::Get();
+    return time ? time->GetGameTime() : 0.0f;
+}
+
+bool IsControlled(const Mobile* mobile)
+{
+    return PhysicsSystem::IsControlledMobile(mobile);
+}
+
+bool IsWatched(const Mobile* mobile)
+{
+    return PhysicsSystem::IsWatchedMobile(mobile);
+}
+
+bool IsLoadingScreenActive()
+{
+    UISystem* ui = UISystem::Get();
+    if (!ui)
+        return false;
+    UIScreen* screen = ui->GetScreen(kLoadingScreenType);
+    if (!screen)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return screen->IsActive();
+}
+
+// The mobile as a person, or null for other kinds.
+Person* PersonOf(Mobile* mobile)
+{
+    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+}
+
+// The landscape the person walks on, or null.
+Landscape* LandscapeOf(const Person* person)
+{
+    Scene* scene = person->GetScene();
+    return scene ? scene->AsLandscape() : nullptr;
+}
+
+// Angle of a terrain normal from the vertical, in degrees.
+float SlopeDegrees(const Ogre::Vector3& normal)
+{
+    return Ogre::Radian(std::acos(MathUtil::Clamp(normal.y, -1.0f, 1.0f))).valueDegrees();
+}
+
 void StartTimer(const char* name)
 {
     if (DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get())
@@ -31,6 +101,18 @@ void StopTimer(const char* name)
     if (DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get())
         diagnostics->StopTimer(name);
 }
+}
+
+bool PhysicsSystem::IsControlledMobile(const Mobile* mobile)
+{
+    InputSystem* input = InputSystem::Get();
+    return mobile && input && input->GetControlledMID() != 0 && input->GetControlledMID() == mobile->GetMID();
+}
+
+bool PhysicsSystem::IsWatchedMobile(const Mobile* mobile)
+{
+    CameraSystem* camera = CameraSystem::Get();
+    return mobile && camera && camera->IsWatchingMID(mobile->GetMID());
 }
 
 PhysicsSystem::PhysicsSystem() : m_collisionHandler(std::make_unique<CollisionHandler>()) {}
@@ -65,6 +147,7 @@ void PhysicsSystem::Tick(float step)
     HandleDeletionList();
     for (float sub : SplitStep(step))
     {
+        MovePersons(sub);
         Simulate(sub);
         FetchResults();
     }
@@ -103,7 +186,7 @@ void PhysicsSystem::SetDebrisAngularVelocity(Debris* debris, const Ogre::Vector3
         GAME_ASSERT_FAIL();
         return;
     }
-    debris->GetActor()->SetAngularVelocity(ToPhysics(velocity));
+    SetActorAngularVelocity(debris->GetActor(), velocity);
 }
 
 void PhysicsSystem::QueueActorRelease(physics::Actor* actor)
@@ -165,31 +248,58 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
         const ActorUserData* data = GetActorUserData(actor);
         if (!data || data->m_bIgnorePhysicsPosUpdates || data->m_pEntity)
             continue;
-        const physics::Pose pose = actor->GlobalPose();
         if (data->m_pMobile)
         {
+            const physics::Pose pose = actor->GlobalPose();
             Mobile* mobile = data->m_pMobile;
-            // A trigger volume is placed by its object's main actor.
+            // A trigger volume is placed by its object's main actor; an object
+            // with only a volume keeps the pose it is given.
             if (actor == mobile->GetSecondActor())
                 continue;
-            mobile->SetPosition(ToOgre(pose.position));
-            mobile->SetOrientation(ToOgre(pose.orientation));
-            if (physics::Actor* second = mobile->GetSecondActor())
-                second->SetGlobalPose(pose);
-            // Persons place their nodes from their controllers themselves.
-            Ogre::SceneNode* node = mobile->GetSceneNode();
-            if (node && !mobile->IsMobileType(MobileType_Person))
+            Person* person = PersonOf(mobile);
+            const Ogre::Vector3 position(pose.position.x, pose.position.y, pose.position.z);
+            mobile->SetPosition(position);
+            mobile->PlaceSceneNode(position);
+            // A character controller stays upright and never turns: a
+            // person's facing is its own, not its controller's.
+            physics::Pose facing = pose;
+            if (person && person->GetMovementData()->GetController())
             {
-                node->setPosition(ToOgre(pose.position));
-                node->setOrientation(ToOgre(pose.orientation));
+                const Ogre::Quaternion q = mobile->GetOrientation();
+                facing.orientation = physics::Quat(q.w, q.x, q.y, q.z);
+            }
+            else
+            {
+                const physics::Quat& q = pose.orientation;
+                const Ogre::Quaternion orientation(q.w, q.x, q.y, q.z);
+                mobile->SetOrientation(orientation);
+                mobile->OrientSceneNode(orientation);
+            }
+            if (physics::Actor* second = mobile->GetSecondActor())
+                second->SetGlobalPose(facing);
+            if (person)
+            {
+                PersonMovementData& movement = *person->GetMovementData();
+                if (physics::Actor* box = movement.GetExtendedBulletBox())
+                {
+                    physics::Pose boxPose = facing;
+                    Ogre::SceneNode* node = movement.CanAlignToSlope() ? movement.GetEntityNode() : nullptr;
+                    if (node)
+                    {
+                        const Ogre::Quaternion derived = node->_getDerivedOrientation();
+                        boxPose.orientation = physics::Quat(derived.w, derived.x, derived.y, derived.z);
+                    }
+                    box->SetGlobalPose(boxPose);
+                }
             }
         }
         else if (data->m_pDebris)
         {
             if (Ogre::SceneNode* node = data->m_pDebris->GetSceneNode())
             {
-                node->setPosition(ToOgre(pose.position));
-                node->setOrientation(ToOgre(pose.orientation));
+                const physics::Pose pose = actor->GlobalPose();
+                node->setPosition(PhysicsSystem::ToOgre(pose.position));
+                node->setOrientation(PhysicsSystem::ToOgre(pose.orientation));
             }
         }
         else if (!data->m_pExtendedBulletPhysicsOwner && !data->m_pBullet && !data->m_pDebris &&
@@ -198,6 +308,433 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
             GAME_ASSERT_FAIL();
         }
     }
+}
+
+void PhysicsSystem::MovePersons(float step)
+{
+    SceneSystem* scenes = SceneSystem::Get();
+    Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+    if (!scene)
+        return;
+    // Copy first: a move may not change the scene's objects, but a queued
+    // deletion must not invalidate the walk.
+    std::vector<Person*> persons;
+    for (const auto& entry : scene->GetMobiles())
+    {
+        Mobile* mobile = entry.second;
+        if (mobile && mobile->IsMobileType(MobileType_Person) && !mobile->IsDestroyed() && !mobile->IsDeleteQueued())
+            persons.push_back(PersonOf(mobile));
+    }
+    if (persons.empty() || IsLoadingScreenActive())
+        return;
+    for (Person* person : persons)
+        MovePersonController(person, step);
+}
+
+uint32_t PhysicsSystem::MoveController(physics::CharacterController* controller, physics::World* world,
+                                       const Ogre::Vector3& displacement, float dt)
+{
+    if (!controller || !world)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    const float minDistance = std::min(0.1f * dt, 0.005f);
+    return controller->Move(PhysicsSystem::ToPhysics(displacement), kControllerActiveGroups, minDistance);
+}
+
+physics::Shape* PhysicsSystem::GetControllerCapsule(const Person* person, bool quiet) const
+{
+    const physics::CharacterController* controller =
+        person ? person->GetMovementData()->GetController() : nullptr;
+    if (!controller)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (controller->Kind() != physics::ControllerShape::Capsule)
+    {
+        if (!quiet)
+            GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const std::vector<physics::Shape*>& shapes = controller->GetActor().Shapes();
+    if (shapes.size() != 1 || shapes[0]->Type() != physics::ShapeType::Capsule)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return shapes[0];
+}
+
+void PhysicsSystem::OnShapeHit(const physics::ControllerShapeHit& hit)
+{
+    if (!hit.controller || !hit.shape)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    PhysicsFactory* factory = PhysicsFactory::Get();
+    if (hit.shape->UserData() || !factory || !factory->IsRegisteredShape(hit.shape))
+        return;
+    const ActorUserData* own = GetActorUserData(&hit.controller->GetActor());
+    if (!own || !own->m_pMobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Person* person = PersonOf(own->m_pMobile);
+    if (!person)
+        return;
+    physics::Actor* actor = &hit.shape->GetActor();
+    const ActorUserData* other = GetActorUserData(actor);
+    if (!other || !(other->m_pEntity || other->m_bPagedGeometry) || !other->m_bIsObstacle)
+        return;
+    person->GetPathData()->SetObstacleContact(actor, PhysicsSystem::ToOgre(hit.worldPosition), GameTime());
+}
+
+void PhysicsSystem::ApplyPersonMovement(Person* person, int direction, float amount, float scale, bool run)
+{
+    if (!person || person->GetParent())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    PersonMovementData& data = *person->GetMovementData();
+    const float mult = data.walk_speed_mult;
+    switch (direction)
+    {
+    case Movement_Left:
+    case Movement_Right:
+    {
+        const float degrees = data.GetTurnRate() * amount * scale * (direction == Movement_Left ? 1.0f : -1.0f);
+        RotateMobile(person, Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y));
+        return;
+    }
+    case Movement_StrafeLeft:
+        data.vel_strafe = -data.walk_speed * mult * scale;
+        break;
+    case Movement_StrafeRight:
+        data.vel_strafe = data.walk_speed * mult * scale;
+        break;
+    case Movement_Forward:
+        person->SetVelocity(mult * (run ? data.run_speed : data.walk_speed) * scale);
+        break;
+    case Movement_ForwardUp:
+        person->SetVelocity(mult * data.run_speed * scale);
+        break;
+    case Movement_Backward:
+        person->SetVelocity(-data.walk_backwards_speed * mult * scale);
+        break;
+    case Movement_Up:
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    data.SetDustEmitting(true);
+}
+
+bool PhysicsSystem::IsFalling(const Person* person) const
+{
+    return person && person->GetMovementData()->time_fall_start != -1.0f;
+}
+
+void PhysicsSystem::StartFalling(Person* person)
+{
+    PersonMovementData& data = *person->GetMovementData();
+    if (data.time_fall_start == -1.0f)
+        data.time_fall_start = GameTime();
+}
+
+void PhysicsSystem::Land(Person* person)
+{
+    PersonMovementData& data = *person->GetMovementData();
+    if (data.time_fall_start == -1.0f)
+        return;
+    const float fallSeconds = GameTime() - data.time_fall_start;
+    if (IsWatched(person) && person->GetScene() && fallSeconds > kLandingSoundFallSeconds)
+        PlayLandingSound(person);
+    data.time_fall_start = -1.0f;
+}
+
+void PhysicsSystem::PlayLandingSound(Person* person)
+{
+    const PersonMovementData& data = *person->GetMovementData();
+    Scene* scene = person->GetScene();
+    int material = scene->GetSurface();
+    if (material < SurfaceMaterial_Metal || material > SurfaceMaterial_Vegetation)
+        material = SurfaceMaterial_Metal;
+    const float volume = MathUtil::Clamp(1.5f * data.GetFootstepVolume(material), 0.0f, 1.0f);
+    std::vector<std::string> files{data.GetFootstepSoundRight(material)};
+    const std::vector<std::string>& additive = scene->GetAdditiveFootsteps();
+    if (!additive.empty())
+        files.push_back(additive[MathUtil::RandomIndex(static_cast<unsigned>(additive.size()))]);
+    const float minDistance = 1.5f * data.GetFootstepDistFullVolume(material);
+    SoundSystem* sound = SoundSystem::Get();
+    for (const std::string& file : files)
+    {
+        m_lastLandingSound = file;
+        ++m_landingSoundCount;
+        // On the person's node, at full priority, in the positional group.
+        if (sound && !file.empty())
+            sound->PlaySound3DOnNode(file, person->GetSceneNode(), minDistance, 1.0f, volume, false,
+                                     SoundSystem::Group3D, 0.0f, 0.0f);
+    }
+}
+
+float PhysicsSystem::GetFallSpeed(const Person* person, float gravity) const
+{
+    const float start = person->GetMovementData()->time_fall_start;
+    if (start == -1.0f)
+        return gravity;
+    const float s = GameTime() - start;
+    return std::max(s * s * gravity, gravity);
+}
+
+float PhysicsSystem::GetSlopeSpeedFactor(const Person* person, int movementKind) const
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
+    const PathData& path = *person->GetPathData();
+    if (movementKind >= 1 && movementKind <= 3 && path.m_uphill && path.deg_max_walkable_slope > 0.0f)
+        return MathUtil::Clamp(1.5f - MathUtil::Clamp(path.m_slope / path.deg_max_walkable_slope, 0.0f, 1.0f),
+                               0.0f, 1.0f);
+    return 1.0f;
+}
+
+void PhysicsSystem::MovePersonController(Person* person, float t)
+{
+    PersonMovementData& data = *person->GetMovementData();
+    physics::CharacterController* controller = data.GetController();
+    if (!controller || person->GetParent())
+        return;
+    physics::World* world = &controller->GetWorld();
+
+    const Ogre::Vector3 facing = person->GetDirection();
+    Ogre::Vector3 d = facing * person->GetVelocity();
+    if (data.vel_strafe != 0.0f)
+        d += facing.crossProduct(Ogre::Vector3::UNIT_Y) * data.vel_strafe;
+
+    bool jumping = false;
+    if (data.time_jump_start != -1.0f)
+    {
+        if (GameTime() <= data.time_jump_start + data.seconds_jump)
+            jumping = true;
+        else
+            data.time_jump_start = -1.0f;
+    }
+    if (jumping)
+        d.y += kJumpSpeed;
+
+    d += data.GetPush();
+    data.ClearPush();
+
+    if (IsWatched(person))
+        ApplySlopeWalking(person, d, t);
+    else
+        ApplySlopeSlide(person, d, t);
+
+    Scene* scene = person->GetScene();
+    const float gravity = scene ? scene->GetGravity() : 0.0f;
+    // A jump lifts against gravity for its window; otherwise gravity alone
+    // sets the vertical speed.
+    d.y = (jumping ? d.y : 0.0f) + GetFallSpeed(person, gravity);
+    d *= t;
+
+    SlideAlongObstacles(person, d);
+
+    Landscape* landscape = LandscapeOf(person);
+    if (landscape && landscape->IsWaterPlaneEnabled() && IsControlled(person))
+    {
+        const float level = landscape->GetWaterPlaneHeight();
+        const Ogre::Vector3 here = PhysicsSystem::ToOgre(controller->GetActor().Position());
+        float h0 = 0.0f;
+        float h1 = 0.0f;
+        if (landscape->InqTerrainHeight(here.x, here.z, h0) &&
+            landscape->InqTerrainHeight(here.x + d.x, here.z + d.z, h1))
+        {
+            const bool uphill = h1 > h0;
+            if (h1 < level && !uphill)
+            {
+                data.UpdateDust();
+                return;
+            }
+            if (uphill && h0 < level + kWaterMargin && !IsFalling(person))
+                d.y = (h1 - h0) * std::min(level + kWaterMargin - h0, 0.95f);
+        }
+    }
+
+    person->GetPathData()->ClearObstacleContact();
+    const uint32_t flags = MoveController(controller, world, d, t);
+    if (flags & physics::ControllerFlag::CollisionDown)
+        Land(person);
+    else if (d.y <= 0.0f && !jumping)
+        StartFalling(person);
+    data.UpdateDust();
+}
+
+void PhysicsSystem::ApplySlopeSlide(Person* person, Ogre::Vector3& d, float t)
+{
+    Landscape* landscape = LandscapeOf(person);
+    if (!landscape)
+        return;
+    const Ogre::Vector3 here = PhysicsSystem::ToOgre(person->GetMovementData()->GetController()->GetActor().Position());
+    const Ogre::Vector3 n = landscape->GetTerrainNormal(here.x, here.z);
+    if (n.isZeroLength())
+        return;
+    PathData& path = *person->GetPathData();
+    const float slope = SlopeDegrees(n);
+    float h0 = 0.0f;
+    float h1 = 0.0f;
+    const Ogre::Vector3 next = here + d * t;
+    const bool known = landscape->InqTerrainHeight(here.x, here.z, h0) &&
+                       landscape->InqTerrainHeight(next.x, next.z, h1);
+    path.m_slope = slope;
+    path.m_uphill = known && h1 > h0;
+    if (slope > 1.1f * path.deg_max_walkable_slope)
+    {
+        d.x += kSlopeSlideSpeed * n.x;
+        d.z += kSlopeSlideSpeed * n.z;
+        d.y -= kSlopeSlideSpeed;
+    }
+}
+
+void PhysicsSystem::ApplySlopeWalking(Person* person, Ogre::Vector3& d, float t)
+{
+    Landscape* landscape = LandscapeOf(person);
+    if (!landscape)
+        return;
+    const physics::CharacterController& controller = *person->GetMovementData()->GetController();
+    const Ogre::Vector3 here = PhysicsSystem::ToOgre(controller.GetActor().Position());
+    float h = 0.0f;
+    if (!landscape->InqTerrainHeight(here.x, here.z, h))
+        return;
+    const bool water = landscape->IsWaterPlaneEnabled();
+    const float level = landscape->GetWaterPlaneHeight();
+    if (water && h < level + kWaterMargin)
+        return;
+    if (controller.Kind() == physics::ControllerShape::Capsule &&
+        controller.GetActor().WorldBounds().min.y > h + 1.25f)
+        return;
+
+    const Ogre::Vector3 next = here + d * t;
+    const Ogre::Vector3 nHere = landscape->GetTerrainNormal(here.x, here.z);
+    const Ogre::Vector3 nNext = landscape->GetTerrainNormal(next.x, next.z);
+    float hNext = h;
+    landscape->InqTerrainHeight(next.x, next.z, hNext);
+    const float aHere = SlopeDegrees(nHere);
+    const float aNext = nNext.isZeroLength() ? aHere : SlopeDegrees(nNext);
+    const float climb = hNext - h;
+    PathData& path = *person->GetPathData();
+    path.m_slope = aNext;
+    path.m_uphill = climb > 0.0f;
+
+    const float m = path.deg_max_walkable_slope;
+    float& W = m_slopeWalkSpeed;
+    float& S = m_slopeSlideSpeed;
+    if (aNext > m && climb > 0.0f)
+    {
+        W = MathUtil::Clamp(W - climb / 6.0f, 0.0f, 1.0f);
+        d *= W;
+    }
+    else if (aHere <= m && S == 0.0f)
+    {
+        W = MathUtil::Clamp(W + t, 0.0f, 1.0f);
+    }
+
+    if (aHere <= m || (climb > 0.0f && aNext > m && W > 0.0f))
+    {
+        S = 0.0f;
+        return;
+    }
+    S = MathUtil::Clamp(S + t * std::max(aHere - m, 5.0f) / 10.0f, 0.0f, 1.0f);
+    const float k = water ? std::min(h - (level + kWaterMargin), 1.0f) : 1.0f;
+    d.x += nHere.x * kSlopeSlideSpeed * S * k;
+    d.z += nHere.z * kSlopeSlideSpeed * S * k;
+    d.y -= kSlopeSlideSpeed * S * k;
+}
+
+bool PhysicsSystem::SweepControllerCapsule(const physics::Shape* capsule, const Ogre::Vector3& motion,
+                                           physics::SweepHit& hit) const
+{
+    physics::World* world = GetPhysicsScene();
+    if (!capsule || !world)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const physics::Vec3 centre = capsule->GlobalPose().position;
+    const physics::Vec3 half(0.0f, capsule->Height() * 0.5f, 0.0f);
+    const physics::QueryVolume volume =
+        physics::QueryVolume::MakeCapsule(centre - half, centre + half, 1.5f * capsule->Radius());
+    physics::QueryFilter filter;
+    filter.groups = (1u << CollisionGroup_CollidablePerson) | (1u << CollisionGroup_CollidableGhost);
+    // The caster's own capsule is not an obstacle.
+    filter.ignoreActor = &capsule->GetActor();
+    return world->SweepClosest(volume, PhysicsSystem::ToPhysics(motion), filter, hit);
+}
+
+Ogre::Vector3 PhysicsSystem::GetSlideDirection(const Ogre::Vector3& motion, const physics::Shape* capsule,
+                                               const physics::SweepHit& hit) const
+{
+    if (!hit.shape || !capsule)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    Ogre::Vector3 o = PhysicsSystem::ToOgre(hit.shape->GlobalPose().position - capsule->GetActor().Position());
+    o.y = 0.0f;
+    if (o.isZeroLength())
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    Ogre::Vector3 forward(motion.x, 0.0f, motion.z);
+    forward.normalise();
+    const Ogre::Quaternion frame = Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(forward, Ogre::Vector3::UNIT_Y);
+    const Ogre::Vector3 local = frame.Inverse() * o;
+    Ogre::Vector3 direction = local.x > 0.0f ? Ogre::Vector3(o.z, 0.0f, -o.x) : Ogre::Vector3(-o.z, 0.0f, o.x);
+    direction.normalise();
+    return direction;
+}
+
+void PhysicsSystem::SlideAlongObstacles(Person* person, Ogre::Vector3& d)
+{
+    if (!IsControlled(person) || IsFalling(person))
+        return;
+    const Ogre::Vector3 horizontal(d.x, 0.0f, d.z);
+    const float len = horizontal.length();
+    if (len <= 0.0f)
+        return;
+    const physics::Shape* capsule = GetControllerCapsule(person, false);
+    if (!capsule)
+        return;
+    const Ogre::Vector3 probe = horizontal / len * (1.8f * capsule->Radius());
+    physics::SweepHit first;
+    if (!SweepControllerCapsule(capsule, probe, first))
+        return;
+    const Ogre::Vector3 v = GetSlideDirection(probe, capsule, first) * len;
+    const float f = 1.0f - first.fraction;
+    d.x = f * v.x + (1.0f - f) * d.x;
+    d.z = f * v.z + (1.0f - f) * d.z;
+
+    physics::SweepHit second;
+    if (v.isZeroLength() || !SweepControllerCapsule(capsule, v, second) || !first.shape || !second.shape)
+        return;
+    const ActorUserData* a = GetActorUserData(&first.shape->GetActor());
+    const ActorUserData* b = GetActorUserData(&second.shape->GetActor());
+    if (!a || !b || !a->m_pMobile || !b->m_pMobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // Squeezed between two others: stand still.
+    if (a->m_pMobile != b->m_pMobile)
+        d = Ogre::Vector3::ZERO;
 }
 
 std::string PhysicsSystem::ApplyPhysicsFolder(const std::string& name)

@@ -5,25 +5,67 @@
 #include <string>
 #include <vector>
 
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace physics
 {
 class Actor;
+class Shape;
 class World;
 }
-#include <OgreVector3.h>
-
 class CollisionHandler;
 class Debris;
+class Mobile;
+class Person;
+class Scene;
+class Ship;
 struct ActorUserData;
+
+// Movement commands of persons, ships and cameras.
+enum MovementDirection
+{
+    Movement_None = 0,
+    Movement_Left = 1,
+    Movement_Right = 2,
+    Movement_StrafeLeft = 3,
+    Movement_StrafeRight = 4,
+    Movement_StrafeUp = 5,
+    Movement_StrafeDown = 6,
+    Movement_Up = 7,
+    Movement_Down = 8,
+    Movement_Clockwise = 9,
+    Movement_CounterClockwise = 10,
+    Movement_Forward = 11,
+    Movement_Backward = 12,
+    Movement_Center = 13,
+    Movement_ForwardUp = 14,
+};
+
+extern const char* const MovementDirectionName[];
 
 // Steps the physics world of the current scene and releases actors only
 // between steps.
-class PhysicsSystem : public XML, public Singleton<PhysicsSystem>
+class PhysicsSystem : public XML, public Singleton<PhysicsSystem>, public physics::ControllerHitReport
 {
 public:
+    // Groups a person's controller walks on: nonmovable objects, environment,
+    // terrain and triangle meshes.
+    static constexpr uint32_t kControllerActiveGroups = 0x464;
+    // A fall that lasts longer than this ends with a landing sound.
+    static constexpr float kLandingSoundFallSeconds = 0.5f;
+    // Upward speed of a jump while its window lasts.
+    static constexpr float kJumpSpeed = 150.0f;
+    // Speed at which steep ground pushes a person down.
+    static constexpr float kSlopeSlideSpeed = 15.0f;
+    // The player stays this far above the water level unless climbing.
+    static constexpr float kWaterMargin = 4.0f;
+
     // Longest simulation call, and the time below which a frame does not step.
     static constexpr float kMaxSubStep = 0.025f;
     static constexpr float kMinStep = 0.0001f;
@@ -53,8 +95,8 @@ public:
     // Forgets the queued actors without releasing them (their world is gone).
     void ClearDeletionList() { m_deletionList.clear(); }
     size_t GetDeletionListSize() const { return m_deletionList.size(); }
-    bool IsQueuedForRelease(const physics::Actor* actor) const;
 
+    bool IsQueuedForRelease(const physics::Actor* actor) const;
     static ActorUserData* GetActorUserData(const physics::Actor* actor);
     // Spins a debris piece's actor.
     void SetDebrisAngularVelocity(Debris* debris, const Ogre::Vector3& velocity);
@@ -67,8 +109,108 @@ public:
     float GetSlopeWalkSpeed() const { return m_slopeWalkSpeed; }
     void SetSlopeWalkSpeed(float speed) { m_slopeWalkSpeed = speed; }
 
+    // Character controllers.
+    uint32_t MoveController(physics::CharacterController* controller, physics::World* world,
+                            const Ogre::Vector3& displacement, float dt);
+    physics::Shape* GetControllerCapsule(const Person* person, bool quiet) const;
+    // What a person's controller touched: static props marked as obstacles
+    // become the person's last obstacle contact.
+    void OnShapeHit(const physics::ControllerShapeHit& hit) override;
+    // The landing sounds started so far, and the last one (for diagnostics).
+    int GetLandingSoundCount() const { return m_landingSoundCount; }
+    const std::string& GetLastLandingSound() const { return m_lastLandingSound; }
+
+    // Walking persons.
+    void ApplyPersonMovement(Person* person, int direction, float amount, float scale, bool run);
+    void MovePersonController(Person* person, float step);
+    bool IsFalling(const Person* person) const;
+    void StartFalling(Person* person);
+    void Land(Person* person);
+    float GetFallSpeed(const Person* person, float gravity) const;
+    float GetSlopeSpeedFactor(const Person* person, int movementKind) const;
+    bool SweepControllerCapsule(const physics::Shape* capsule, const Ogre::Vector3& motion,
+                                physics::SweepHit& hit) const;
+    Ogre::Vector3 GetSlideDirection(const Ogre::Vector3& motion, const physics::Shape* capsule,
+                                    const physics::SweepHit& hit) const;
+    void ApplySlopeSlide(Person* person, Ogre::Vector3& d, float t);
+    void ApplySlopeWalking(Person* person, Ogre::Vector3& d, float t);
+    void SlideAlongObstacles(Person* person, Ogre::Vector3& d);
+
+    // Poses of objects: through the actor, the second actor and a person's
+    // controller while in the current scene, else the stored fields.
+    void SetMobilePosition(const Ogre::Vector3& position, Mobile* mobile);
+    void SetMobileOrientation(Mobile* mobile, const Ogre::Quaternion& orientation);
+    void SetMobilePositionAndOrientation(Mobile* mobile, const Ogre::Vector3& position,
+                                         const Ogre::Quaternion& orientation);
+    void ApplyStoredPose(Mobile* mobile);
+    void RotateMobile(Mobile* mobile, const Ogre::Quaternion& q);
+    void TurnMobileTowards(const Ogre::Quaternion& target, Mobile* mobile, float fraction);
+    void SyncControlledMobileActor();
+
+    // Velocities.
+    void SetMobileLinearVelocity(const Ogre::Vector3& velocity, Mobile* mobile);
+    void SetMobileAngularVelocity(const Ogre::Vector3& velocity, Mobile* mobile);
+    // Ship and object flight as actor velocities.
+    void UpdateMobileMotion(Mobile* mobile);
+    // The bounce of a ship off another object (or none) at a contact point.
+    void StartRebound(Ship* ship, Mobile* other, const Ogre::Vector3& contactPoint);
+    float GetReboundSpeedFactor() const { return m_reboundSpeedFactor; }
+    void SetReboundSpeedFactor(float factor) { m_reboundSpeedFactor = factor; }
+    float GetReboundSpinFactor() const { return m_reboundSpinFactor; }
+    void SetReboundSpinFactor(float factor) { m_reboundSpinFactor = factor; }
+
+    // Collision switches, groups and masks.
+    void DisableMobileCollision(Mobile* mobile);
+    void EnableMobileCollision(Mobile* mobile, bool enable);
+    bool IsMobileCollisionEnabled(const Mobile* mobile) const;
+    static bool IsActorCollisionEnabled(const physics::Actor* actor);
+    void SetMobileCollisionGroup(Mobile* mobile, uint32_t group);
+    static void SetActorEnvironmentGroup(physics::Actor* actor);
+    uint32_t GetMobileCollisionGroup(const Mobile* mobile) const;
+    static uint32_t GetActorCollisionGroup(const physics::Actor* actor);
+    // Normal mask (true) or the excluded mask (false) on every shape of the
+    // object's actor and, for a person, of its extended bullet box.
+    void SetMobileGroupsMask(Mobile* mobile, bool normal);
+    static void EnableActorSceneQueries(physics::Actor* actor, bool enable);
+
+    // Actor questions.
+    static Ogre::Vector3 GetActorPosition(const physics::Actor* actor);
+    static Ogre::Quaternion GetActorOrientation(const physics::Actor* actor);
+    static void SetActorPosition(physics::Actor* actor, const Ogre::Vector3& position);
+    static void SetActorOrientation(physics::Actor* actor, const Ogre::Quaternion& orientation);
+    static void MoveActorPosition(physics::Actor* actor, const Ogre::Vector3& position);
+    static void MoveActorOrientation(physics::Actor* actor, const Ogre::Quaternion& orientation);
+    static Ogre::Vector3 GetActorLinearVelocity(const physics::Actor* actor);
+    static Ogre::Vector3 GetActorAngularVelocity(const physics::Actor* actor);
+    static void SetActorLinearVelocity(physics::Actor* actor, const Ogre::Vector3& velocity);
+    static void SetActorAngularVelocity(physics::Actor* actor, const Ogre::Vector3& velocity);
+    static physics::Bounds GetActorWorldBounds(const physics::Actor* actor);
+    static bool ActorOverlapsBox(const physics::Actor* actor, const physics::Bounds& box);
+    static bool ActorOverlapsSphere(const Ogre::Vector3& centre, const physics::Actor* actor, float radius);
+    float GetMobileWidth(const Mobile* mobile) const;
+    float GetMobileHeight(const Mobile* mobile) const;
+
+    // Poses pass between the physics and Ogre as plain values.
+    static Ogre::Vector3 ToOgre(const physics::Vec3& v) { return Ogre::Vector3(v.x, v.y, v.z); }
+    static Ogre::Quaternion ToOgre(const physics::Quat& q) { return Ogre::Quaternion(q.w, q.x, q.y, q.z); }
+    static physics::Vec3 ToPhysics(const Ogre::Vector3& v) { return physics::Vec3(v.x, v.y, v.z); }
+    static physics::Quat ToPhysics(const Ogre::Quaternion& q) { return physics::Quat(q.w, q.x, q.y, q.z); }
+
+    // Whether the player controls / the camera watches the object.
+    static bool IsControlledMobile(const Mobile* mobile);
+    static bool IsWatchedMobile(const Mobile* mobile);
+
 private:
     void CopyPosesBack(physics::World& world);
+    void MovePersons(float step);
+    // True when the mobile stands in the current scene.
+    static bool InCurrentScene(const Mobile* mobile);
+    void PlayLandingSound(Person* person);
+
+    float m_reboundSpeedFactor = 1.5f;
+    float m_reboundSpinFactor = 0.02f;
+    int m_landingSoundCount = 0;
+    std::string m_lastLandingSound;
 
     bool m_simulating = false;
     float m_slopeSlideSpeed = 0.0f;

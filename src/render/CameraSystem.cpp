@@ -1,6 +1,9 @@
 #include "render/CameraSystem.h"
 
 #include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreLight.h>
+#include <OgreRoot.h>
 #include <OgreCompositorChain.h>
 #include <OgreCompositorManager.h>
 #include <OgreMaterial.h>
@@ -15,8 +18,15 @@
 #include <OgreTechnique.h>
 #include <OgreViewport.h>
 
+#include "core/GameSystem.h"
+#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/Mobile.h"
+#include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
@@ -30,11 +40,21 @@
 #include "render/ShipCam.h"
 #include "render/WatchCam.h"
 #include "render/WatchCamSequence.h"
+#include "ui/UIScreen.h"
+#include "ui/UISystem.h"
 #include "world/Scene.h"
+#include "world/SceneCameraWorld.h"
+#include "world/SceneSystem.h"
 
 namespace
 {
 const char* const kLoadScreenOverlay = "Intro/LoadScreenOverlay";
+const char* const kPlayerLight = "Player Light";
+const char* const kSelectionLight = "Selection Light";
+// Lifts of the death camera above the ground and out of obstacles.
+const float kDeathCamClearance = 1.95f;
+const float kDeathCamObstacleStep = 0.1f;
+const int kDeathCamObstacleSteps = 20;
 
 // Compositor pass identifiers of the effects fed by this system.
 enum PassId
@@ -99,7 +119,10 @@ CameraSystem::CameraSystem() = default;
 
 CameraSystem::~CameraSystem()
 {
+    // The effect test takes its camera down with its own scene.
     m_effectTest.reset();
+    // A game scene may be gone already: operators must not reach it now.
+    m_world = nullptr;
     for (WatchCamSequence* sequence : m_cameraSequences)
         delete sequence;
     m_operators.clear();
@@ -200,26 +223,77 @@ void CameraSystem::Tick(float dt)
 
 // --- Watching ---------------------------------------------------------------
 
+bool CameraSystem::RequestSceneOf(MID mid)
+{
+    return m_world ? m_world->RequestSceneOf(mid) : SceneCameraWorld::RequestSceneSwitchTo(mid);
+}
+
 void CameraSystem::Watch(MID mid)
 {
+    if (mid == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     CameraTarget target;
-    if (mid == 0 || !m_world || !m_world->FindObject(mid, target))
+    if (m_world && m_world->FindObject(mid, target))
+    {
+        m_watchedMID = mid;
+        if (m_world->IsActive())
+            AttachCameraToWatched();
+        return;
+    }
+    // In another scene: the camera attaches once that scene is current.
+    if (!RequestSceneOf(mid))
     {
         GAME_ASSERT_FAIL();
         return;
     }
     m_watchedMID = mid;
-    if (m_world->IsActive())
-        AttachCameraToWatched();
 }
 
 void CameraSystem::ClearWatched()
 {
     m_watchedMID = 0;
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    const bool closed = graphics && graphics->IsWindowClosed();
+    const bool closed = (graphics && graphics->IsWindowClosed()) || (GameSystem::Get() && GameSystem::Get()->ShouldQuit());
     if (m_currentOperator && !closed)
         m_currentOperator->SetTarget(0);
+}
+
+bool CameraSystem::IsWatching(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return IsWatchingMID(mobile->GetMID());
+}
+
+Ship* CameraSystem::GetWatchedShip() const
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    Mobile* watched = universe && m_watchedMID != 0 ? universe->GetMobile(m_watchedMID) : nullptr;
+    return watched && watched->IsMobileType(MobileType_Ship) ? watched->AsShip() : nullptr;
+}
+
+Person* CameraSystem::GetWatchedPerson(bool throughVehicles) const
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    Mobile* watched = universe && m_watchedMID != 0 ? universe->GetMobile(m_watchedMID) : nullptr;
+    if (!watched)
+        return nullptr;
+    if (watched->IsMobileType(MobileType_Person))
+        return watched->AsPerson();
+    if (throughVehicles && watched->IsMobileType(MobileType_DropShip))
+    {
+        InputSystem* input = InputSystem::Get();
+        Mobile* controlled = input ? universe->GetMobile(input->GetControlledMID()) : nullptr;
+        if (controlled && watched->HasPassenger(controlled) && controlled->IsMobileType(MobileType_Person))
+            return controlled->AsPerson();
+    }
+    return nullptr;
 }
 
 void CameraSystem::AttachCameraToWatched()
@@ -236,6 +310,7 @@ void CameraSystem::AttachCameraToWatched()
     if (!m_world || !m_world->FindObject(m_watchedMID, target))
     {
         GAME_ASSERT_FAIL();
+        RequestSceneOf(m_watchedMID);
         return;
     }
     const int kind = m_world->GetKind();
@@ -244,12 +319,14 @@ void CameraSystem::AttachCameraToWatched()
     case CameraObject_DropShip:
         op = CreateCamera(CameraType_Watch);
         if (kind == Scene::KindLandscape)
-            m_pendingSequence = "DropShip-Landing-Default";
+            m_pendingSequence = m_world->GetSettings().drop_ship_landing_sequence;
         else if (kind == Scene::KindStation)
             m_pendingSequence = "DropShip-Docked";
         break;
     case CameraObject_Person:
         op = CreateCamera(CameraType_Person);
+        CreatePlayerLight(m_watchedMID);
+        CreateSelectionLight(m_watchedMID);
         break;
     case CameraObject_Ship:
         if (kind == Scene::KindStation)
@@ -273,6 +350,11 @@ void CameraSystem::AttachCameraToWatched()
         else
         {
             op = CreateCamera(CameraType_Ship);
+            if (kind == Scene::KindStellar)
+            {
+                CreatePlayerLight(m_watchedMID);
+                CreateSelectionLight(m_watchedMID);
+            }
         }
         break;
     default:
@@ -289,10 +371,24 @@ void CameraSystem::AttachCameraToWatched()
     op->Tick(0.01f);
 }
 
-void CameraSystem::StartDeathCam()
+bool CameraSystem::IsSceneSwitchOrShutdown() const
 {
     GraphicsSystem* graphics = GraphicsSystem::Get();
     if (graphics && graphics->IsWindowClosed())
+        return true;
+    if (GameSystem* game = GameSystem::Get())
+        if (game->ShouldQuit())
+            return true;
+    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
+        if (saves->IsLoadingSaveGame())
+            return true;
+    SceneSystem* scenes = SceneSystem::Get();
+    return scenes && scenes->IsDeactivateCurrentSceneRequested();
+}
+
+void CameraSystem::StartDeathCam()
+{
+    if (IsSceneSwitchOrShutdown())
         return;
     Ogre::Vector3 position = Ogre::Vector3::ZERO;
     Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
@@ -305,6 +401,15 @@ void CameraSystem::StartDeathCam()
     {
         GAME_ASSERT_FAIL();
     }
+    if (m_world && m_world->GetKind() == Scene::KindLandscape)
+    {
+        // Keep the frozen view out of the ground, the water and the props.
+        float ground = 0.0f;
+        if (m_world->GetGroundHeight(position.x, position.z, true, ground))
+            position.y = std::max(position.y, ground + kDeathCamClearance);
+        for (int i = 0; i < kDeathCamObstacleSteps && m_world->HasStaticObstacle(position, kDeathCamClearance); ++i)
+            position.y += kDeathCamObstacleStep;
+    }
     CreateCamera(CameraType_Death);
     if (!m_cameraNode)
     {
@@ -313,6 +418,9 @@ void CameraSystem::StartDeathCam()
     }
     m_cameraNode->setPosition(position);
     m_cameraNode->setOrientation(orientation);
+    // The player now steers the frozen view.
+    if (InputSystem* input = InputSystem::Get())
+        input->SetActiveControllerKind(InputSystem::ControllerDeathCam);
 }
 
 // --- Camera and operators ---------------------------------------------------
@@ -338,13 +446,16 @@ CameraOperator* CameraSystem::CreateCamera(int type)
     m_cameraNode = manager->getRootSceneNode()->createChildSceneNode();
     m_cameraNode->attachObject(m_camera);
     m_cameraNode->setFixedYawAxis(true);
+    // Without the game's graphics system (the engine in tools and tests)
+    // there is no window to show the camera in.
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    CreateViewport(graphics ? graphics->GetRenderWindow() : nullptr);
+    if (graphics)
+        CreateViewport(graphics->GetRenderWindow());
     m_camera->setFOVy(Ogre::Degree(50.0f));
-    if (!m_viewport)
-        GAME_ASSERT_FAIL();
-    else
+    if (m_viewport)
         AddCameraCompositors();
+    else if (graphics)
+        GAME_ASSERT_FAIL();
     CameraOperator* op = GetOperator(type, m_world);
     m_currentOperator = op;
     if (op)
@@ -394,6 +505,13 @@ CameraOperator* CameraSystem::GetOperator(int type, CameraWorld* scene)
     CameraOperator* result = op.get();
     m_operators[type] = std::move(op);
     return result;
+}
+
+MID CameraSystem::GetOperatorTarget() const
+{
+    const MID mid = m_currentOperator ? m_currentOperator->GetAttachedMID() : 0;
+    CameraTarget target;
+    return mid != 0 && m_world && m_world->IsActive() && m_world->FindObject(mid, target) ? mid : 0;
 }
 
 bool CameraSystem::IsPersonCamIntroPlaying() const
@@ -524,6 +642,26 @@ bool CameraSystem::IsPointInView(const Ogre::Vector3& point) const
     return m_camera->isVisible(point);
 }
 
+bool CameraSystem::IsMobileInView(MID mid) const
+{
+    if (mid == 0 || !m_camera)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    CameraTarget target;
+    if (!m_world || !m_world->IsActive() || !m_world->FindObject(mid, target))
+        return false;
+    Ogre::AxisAlignedBox box(target.position, target.position);
+    if (target.entity)
+    {
+        const Ogre::AxisAlignedBox& local = target.entity->getBoundingBox();
+        if (local.isFinite())
+            box.setExtents(target.position + local.getMinimum(), target.position + local.getMaximum());
+    }
+    return m_camera->isVisible(box);
+}
+
 void CameraSystem::SetWireframe(bool wireframe)
 {
     if (!m_camera)
@@ -548,6 +686,221 @@ void CameraSystem::ToggleWireframe()
         m_camera->setPolygonMode(Ogre::PM_WIREFRAME);
     else
         GAME_ASSERT_FAIL();
+}
+
+// --- Player and selection lights ---------------------------------------------
+
+namespace
+{
+// A fresh node for one of the camera's lights: under the object's node at
+// the scene's light offset, or, for a person, at the root (the person camera
+// moves it every frame).
+Ogre::SceneNode* MakeLightNode(Ogre::SceneManager* manager, const char* name, const CameraTarget& target,
+                               const Ogre::Vector3& offset)
+{
+    if (manager->hasLight(name))
+        manager->destroyLight(name);
+    if (manager->hasSceneNode(name))
+        manager->destroySceneNode(name);
+    if (target.kind == CameraObject_Person)
+        return manager->getRootSceneNode()->createChildSceneNode(name);
+    return target.node->createChildSceneNode(name, offset);
+}
+}
+
+void CameraSystem::CreatePlayerLight(MID mid)
+{
+    CameraTarget target;
+    if (!m_world || mid == 0 || !m_world->FindObject(mid, target))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const CameraSceneSettings& settings = m_world->GetSettings();
+    if (settings.player_light_range <= 0.0f)
+        return;
+    Ogre::SceneManager* manager = m_world->GetSceneManager();
+    if (!manager || !target.node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::ColourValue diffuse = settings.player_light_colour;
+    Ogre::ColourValue specular = settings.player_light_colour_specular;
+    if (m_world->IsPlayerInHoloRoom())
+    {
+        Ogre::ColourValue challenge;
+        if (m_world->GetHoloChallengeColour(challenge))
+            diffuse = specular = challenge;
+        else
+            GAME_ASSERT_FAIL();
+    }
+    Ogre::SceneNode* node = MakeLightNode(manager, kPlayerLight, target, settings.player_light_offset);
+    Ogre::Light* light = m_world->CreatePointLight(node, kPlayerLight, settings.player_light_range, false, diffuse);
+    if (!light)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (specular != Ogre::ColourValue::Black)
+        light->setSpecularColour(specular);
+}
+
+void CameraSystem::CreateSelectionLight(MID mid)
+{
+    CameraTarget target;
+    if (!m_world || mid == 0 || !m_world->FindObject(mid, target))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::SceneManager* manager = m_world->GetSceneManager();
+    if (!manager || !target.node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const CameraSceneSettings& settings = m_world->GetSettings();
+    Ogre::SceneNode* node = MakeLightNode(manager, kSelectionLight, target, settings.player_light_offset);
+    Ogre::Light* light =
+        m_world->CreatePointLight(node, kSelectionLight, 1000000.0f, false, settings.selection_light_colour);
+    if (!light)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    light->setVisible(false);
+}
+
+std::vector<Ogre::Entity*> CameraSystem::SelectionEntities(Ogre::Entity* entity)
+{
+    std::vector<Ogre::Entity*> entities;
+    if (!entity)
+        return entities;
+    const auto addWithAttachments = [&entities](Ogre::Entity* e) {
+        entities.push_back(e);
+        for (Ogre::MovableObject* attached : e->getAttachedObjects())
+            if (attached->getMovableType() == "Entity")
+                entities.push_back(static_cast<Ogre::Entity*>(attached));
+    };
+    addWithAttachments(entity);
+    for (size_t i = 0; i < entity->getNumManualLodLevels(); ++i)
+        entities.push_back(entity->getManualLodLevel(i));
+    // Entities on the child nodes of the object's node.
+    std::vector<Ogre::SceneNode*> nodes;
+    if (Ogre::SceneNode* node = entity->getParentSceneNode())
+        for (Ogre::Node* child : node->getChildren())
+            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
+    while (!nodes.empty())
+    {
+        Ogre::SceneNode* node = nodes.back();
+        nodes.pop_back();
+        for (Ogre::MovableObject* object : node->getAttachedObjects())
+            if (object->getMovableType() == "Entity")
+                addWithAttachments(static_cast<Ogre::Entity*>(object));
+        for (Ogre::Node* child : node->getChildren())
+            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
+    }
+    return entities;
+}
+
+void CameraSystem::SetSelectionLight(MID mid)
+{
+    CameraTarget target;
+    if (mid == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!m_world || !m_world->FindObject(mid, target) || !target.entity)
+        return;
+    ClearSelectionLight();
+    const bool ship = target.kind == CameraObject_Ship && !target.isStation && !target.isBattleship;
+    const bool troop = target.kind == CameraObject_Person && target.isTroop;
+    if (!ship && !troop)
+        return;
+    m_selectedMID = mid;
+    m_selectionLightFrame = ~0ul;
+    for (Ogre::Entity* entity : SelectionEntities(target.entity))
+        entity->setListener(this);
+}
+
+void CameraSystem::ClearSelectionLight()
+{
+    if (m_selectedMID == 0)
+        return;
+    CameraTarget target;
+    if (m_world && m_world->IsActive() && m_world->FindObject(m_selectedMID, target))
+        for (Ogre::Entity* entity : SelectionEntities(target.entity))
+            if (entity->getListener() == this)
+                entity->setListener(nullptr);
+    m_selectedMID = 0;
+    m_selectionLightList.clear();
+}
+
+const Ogre::LightList* CameraSystem::objectQueryLights(const Ogre::MovableObject* object)
+{
+    Ogre::SceneManager* manager = m_world && m_world->IsActive() ? m_world->GetSceneManager() : nullptr;
+    if (!manager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    Ogre::Root* root = Ogre::Root::getSingletonPtr();
+    const unsigned long frame = root ? root->getNextFrameNumber() : 0;
+    if (frame == m_selectionLightFrame)
+        return &m_selectionLightList;
+    m_selectionLightFrame = frame;
+    m_selectionLightList.clear();
+    CameraTarget target;
+    if (m_world->FindObject(m_selectedMID, target) && target.node)
+        manager->_populateLightList(target.node->_getDerivedPosition(), target.boundingRadius,
+                                    m_selectionLightList);
+    if (manager->hasLight(kSelectionLight))
+        m_selectionLightList.push_back(manager->getLight(kSelectionLight));
+    return &m_selectionLightList;
+}
+
+// --- HUD ----------------------------------------------------------------------
+
+namespace
+{
+// The HUD screens by their screen numbers.
+enum HudScreen
+{
+    Hud_EnergyMeter = 29,
+    Hud_ShieldMeter = 30,
+    Hud_SpeedMeter = 31,
+    Hud_ShipSlots = 32,
+    Hud_IncomingMissile = 33,
+    Hud_Weapon = 39,
+    Hud_Radar = 40,
+    Hud_Selection = 44,
+    Hud_Crosshairs = 45,
+    Hud_NameTag = 60
+};
+
+void SetScreensVisible(std::initializer_list<int> types, bool show)
+{
+    UISystem* ui = UISystem::Get();
+    if (!ui)
+        return;
+    for (int type : types)
+        if (UIScreen* screen = ui->GetScreen(type))
+            screen->SetActive(show, true);
+}
+}
+
+void CameraSystem::SetPersonHUDVisible(bool show)
+{
+    SetScreensVisible({Hud_Radar, Hud_Selection, Hud_Weapon, Hud_NameTag}, show);
+}
+
+void CameraSystem::SetShipHUDVisible(bool show)
+{
+    SetScreensVisible({Hud_EnergyMeter, Hud_ShieldMeter, Hud_SpeedMeter, Hud_ShipSlots, Hud_IncomingMissile,
+                       Hud_Radar, Hud_Selection, Hud_Crosshairs},
+                      show);
 }
 
 // --- Shake ------------------------------------------------------------------
@@ -908,5 +1261,16 @@ XmlElement CameraSystem::SaveState()
 
 void CameraSystem::LoadState(const XmlElement& element)
 {
-    ReadMID(element, "watched_MID", m_watchedMID, false);
+    MID watched = 0;
+    ReadMID(element, "watched_MID", watched, false);
+    m_watchedMID = 0;
+    if (watched == 0)
+        return;
+    UniverseSystem* universe = UniverseSystem::Get();
+    if (!universe || !universe->GetMobile(watched))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Watch(watched);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <OgreCompositorInstance.h>
+#include <OgreMovableObject.h>
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
@@ -16,12 +17,16 @@
 namespace Ogre
 {
 class Camera;
+class Entity;
 class RenderWindow;
 class SceneNode;
 class Viewport;
 }
 
 class CameraEffectTest;
+class Mobile;
+class Person;
+class Ship;
 class CameraOperator;
 class CameraWorld;
 class GaussianBlurLogic;
@@ -32,6 +37,7 @@ class WatchCamSequence;
 // sequences, and the loading screen shown during start-up.
 class CameraSystem : public XML,
                      public Ogre::CompositorInstance::Listener,
+                     public Ogre::MovableObject::Listener,
                      public Singleton<CameraSystem>
 {
 public:
@@ -70,6 +76,14 @@ public:
     MID GetWatchedMID() const { return m_watchedMID; }
     void SetWatchedMID(MID mid) { m_watchedMID = mid; }
     bool IsWatchingMID(MID mid) const { return m_watchedMID != 0 && m_watchedMID == mid; }
+    // Asserts on null.
+    bool IsWatching(const Mobile* mobile) const;
+    // The watched object when it is a ship; null otherwise.
+    Ship* GetWatchedShip() const;
+    // The watched person; with throughVehicles also the player's person
+    // inside a watched drop ship (a ship's pilot is found by the flight
+    // system, which does not exist yet).
+    Person* GetWatchedPerson(bool throughVehicles) const;
     void StartDeathCam();
 
     // Camera and operators.
@@ -77,6 +91,8 @@ public:
     void DestroyCamera();
     CameraOperator* GetOperator(int type, CameraWorld* scene);
     CameraOperator* GetCurrentOperator() const { return m_currentOperator; }
+    // The object of the current scene the current operator follows; 0 when none.
+    MID GetOperatorTarget() const;
     bool IsPersonCamIntroPlaying() const;
     void SetResetShipView(bool reset) { m_resetShipViewOnAttach = reset; }
     bool GetResetShipView() const { return m_resetShipViewOnAttach; }
@@ -95,6 +111,7 @@ public:
     void CreateViewport(Ogre::RenderWindow* window);
     void ResetCompositorState();
     bool IsPointInView(const Ogre::Vector3& point) const;
+    bool IsMobileInView(MID mid) const;
     void SetWireframe(bool wireframe);
     void ToggleWireframe();
 
@@ -102,6 +119,22 @@ public:
     void StartCameraShake(float degrees, float shakesPerSecond, float seconds);
     void StopCameraShake();
     const CameraShake& GetShake() const { return m_shake; }
+
+    // The player light and the selection light: point lights on nodes that
+    // follow the watched object. The selection light reaches only the
+    // selected object.
+    void CreatePlayerLight(MID mid);
+    void CreateSelectionLight(MID mid);
+    void SetSelectionLight(MID mid);
+    void ClearSelectionLight();
+    MID GetSelectedMID() const { return m_selectedMID; }
+    // Ogre::MovableObject::Listener: the lights of the selected object.
+    const Ogre::LightList* objectQueryLights(const Ogre::MovableObject* object) override;
+
+    // Shows or hides the person HUD (radar, selection, weapon, name tags) and
+    // the ship HUD.
+    static void SetPersonHUDVisible(bool show);
+    static void SetShipHUDVisible(bool show);
 
     // Screen effects.
     void EnableRadialBlur(bool enable);
@@ -113,6 +146,9 @@ public:
     void StartEmpEffect(float seconds);
     void StopEmpEffect();
     void SetBlackHoleEffect(float intensity);
+    // Adds and enables a compositor on the camera's viewport (a scene's
+    // weather compositor, for one).
+    void AddViewportCompositor(const std::string& name) { AddCompositor(name, true, nullptr); }
     // Radial blur amounts are ignored while a story camera sequence runs.
     void SetStorySequenceRunning(bool running) { m_storySequenceRunning = running; }
     bool IsRadialBlurEnabled() const { return m_radialBlurEnabled; }
@@ -164,6 +200,12 @@ private:
     void RemoveCompositor(const std::string& name);
     void DestroyCameraObjects();
     float GameTime() const;
+    // The entities that carry an object's look: its entity, its manual LOD
+    // levels and the entities attached to it or to its child nodes.
+    static std::vector<Ogre::Entity*> SelectionEntities(Ogre::Entity* entity);
+    bool IsSceneSwitchOrShutdown() const;
+    // Asks for the scene of the object to become current.
+    bool RequestSceneOf(MID mid);
 
     CameraWorld* m_world = nullptr;
     MID m_watchedMID = 0;
@@ -190,6 +232,9 @@ private:
     std::string m_pendingSequence;
     bool m_resetShipViewOnAttach = false;
     bool m_storySequenceRunning = false;
+    MID m_selectedMID = 0;
+    Ogre::LightList m_selectionLightList;
+    unsigned long m_selectionLightFrame = ~0ul;
 
     bool m_loadScreenVisible = false;
     float m_loadProgress = 0.0f;

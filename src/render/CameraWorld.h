@@ -6,9 +6,11 @@
 #include <OgreVector.h>
 
 #include "core/XML.h"
+#include "render/CameraSceneSettings.h"
 
 namespace Ogre
 {
+class Light;
 class SceneManager;
 class SceneNode;
 class Entity;
@@ -37,6 +39,11 @@ struct CameraTarget
     // A person template's "camera_offset".
     Ogre::Vector3 cameraOffset = Ogre::Vector3(0.0f, 0.0f, 30.0f);
     bool controlledByPlayer = true;
+    // Ships: stations and battleships are never lit as a selection.
+    bool isStation = false;
+    bool isBattleship = false;
+    // Persons: troops are lit as a selection.
+    bool isTroop = false;
 };
 
 // A ship's motion as its chase camera reads it each frame.
@@ -46,6 +53,9 @@ struct CameraShipMotion
     float maxSpeed = 0.0f;
     float speedBonus = 0.0f;
     float rollRate = 0.0f;
+    // Turn and pitch rates in degrees per second.
+    float headingRate = 0.0f;
+    float pitchRate = 0.0f;
     float maxRollRate = 0.0f;
     float strafeFraction = 0.0f;
     float headingRateFraction = 0.0f;
@@ -84,4 +94,49 @@ public:
     virtual MID FindPersonByName(const std::string& name) const { return 0; }
     // The player's person; 0 when none.
     virtual MID GetPlayerPersonMID() const { return 0; }
+
+    // Lights, weather, water and space dressing of the scene.
+    virtual const CameraSceneSettings& GetSettings() const
+    {
+        static const CameraSceneSettings defaults;
+        return defaults;
+    }
+    // A point light of that name on the node; null when it cannot be made.
+    virtual Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range,
+                                          bool castShadows, const Ogre::ColourValue& diffuse)
+    {
+        return nullptr;
+    }
+    // A star system that is the tunnel space of a wormhole.
+    virtual bool HasStablePoints() const { return false; }
+    // Whether the player stands in the holo room, and the colour of the
+    // running holo challenge (false when none runs).
+    virtual bool IsPlayerInHoloRoom() const { return false; }
+    virtual bool GetHoloChallengeColour(Ogre::ColourValue& colour) const { return false; }
+
+    // Collision queries against the scene's static shapes (terrain, walls,
+    // props). The distance to the ground straight below a point; false when
+    // there is none.
+    virtual bool CastRayDown(const Ogre::Vector3& from, float& distance) const { return false; }
+    // Sweeps a sphere from start along motion against static shapes; false
+    // when it meets nothing. On a hit, the sphere's centre when it first
+    // touches and a description of what it touched.
+    virtual bool SweepSphere(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius,
+                             Ogre::Vector3& hitPoint, std::string& hitName) const
+    {
+        return false;
+    }
+    // Whether a static shape overlaps the sphere.
+    virtual bool HasStaticObstacle(const Ogre::Vector3& centre, float radius) const { return false; }
+    // The ground height at a world x and z (raised to the water plane when
+    // asked); false off the ground.
+    virtual bool GetGroundHeight(float x, float z, bool includeWater, float& height) const { return false; }
+
+    // Asks the scene system to switch to the scene that holds the object;
+    // false when the object is in no scene.
+    virtual bool RequestSceneOf(MID mid) { return false; }
+    // Plays a person's left or right footstep on the ground it stands on.
+    virtual void PlayFootstep(MID mid, bool left) {}
+    // Tilts a person to the slope under it, as far as its movement allows.
+    virtual void AlignToSlope(MID mid, float dt) {}
 };

@@ -2,17 +2,25 @@
 
 #include <algorithm>
 
+#include <OgreCamera.h>
+#include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
+#include "render/CameraSystem.h"
 #include "render/PersonCamIntro.h"
 #include "world/Scene.h"
 
 namespace
 {
 const char* const kFreeNode = "PersonCam::DetachMode";
+const char* const kWeatherEffect = "Weather Effect";
+// The ground ray starts this far above the camera.
+const float kGroundRayHeight = 1000.0f;
 
 float GameTime()
 {
@@ -80,7 +88,55 @@ void PersonCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     m_defaultOffset = target.cameraOffset * world->GetCharacterScale();
     HangCameraOn(target.node);
     m_offset = offset;
+    if (!world->IsPlayerInHoloRoom())
+        CameraSystem::SetShipHUDVisible(false);
+    CameraSystem::SetPersonHUDVisible(true);
     Tick(0.01f);
+    if (world->GetKind() == Scene::KindLandscape)
+        StartWeather();
+}
+
+void PersonCam::StartWeather()
+{
+    CameraWorld* world = GetWorld();
+    Ogre::SceneNode* parent = GetCameraNode() ? GetCameraNode()->getParentSceneNode() : nullptr;
+    if (!parent)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    DestroyWeather();
+    const CameraSceneSettings& settings = world->GetSettings();
+    if (!settings.weather_effect.empty())
+    {
+        m_weatherEffect = particles::ParticleManager::Instance().Create(world->GetSceneManager(), kWeatherEffect,
+                                                                        settings.weather_effect);
+        if (m_weatherEffect)
+        {
+            m_weatherEffect->AttachToNode(parent);
+            m_weatherEffect->FastForward(10.0f, 0.1f);
+        }
+    }
+    if (!settings.weather_effect_compositor.empty())
+    {
+        CameraSystem* cameras = CameraSystem::Get();
+        if (cameras && cameras->GetViewport())
+            cameras->AddViewportCompositor(settings.weather_effect_compositor);
+        else
+            GAME_ASSERT_FAIL();
+    }
+}
+
+void PersonCam::DestroyWeather()
+{
+    if (m_weatherEffect)
+        particles::ParticleManager::Instance().Destroy(m_weatherEffect);
+    m_weatherEffect = nullptr;
+}
+
+void PersonCam::OnCameraDestroyed()
+{
+    DestroyWeather();
 }
 
 void PersonCam::DetachMode(MID lookAtMID)
@@ -90,6 +146,7 @@ void PersonCam::DetachMode(MID lookAtMID)
     m_attachedMID = 0;
     MoveCameraToFreeNode(kFreeNode);
     FreeLookStep();
+    CameraSystem::SetPersonHUDVisible(false);
 }
 
 void PersonCam::Move(int direction, float amount, float rate)
@@ -135,6 +192,30 @@ void PersonCam::Zoom(float amount)
     m_offset += m_defaultOffset * amount;
 }
 
+float PersonCam::ScreenHeightOf(const Ogre::Vector3& worldPoint)
+{
+    CameraSystem* cameras = CameraSystem::Get();
+    Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    if (!camera)
+    {
+        GAME_ASSERT_FAIL();
+        return 0.0f;
+    }
+    const Ogre::Vector3 projected = camera->getProjectionMatrix() * (camera->getViewMatrix() * worldPoint);
+    return 0.5f - projected.y * 0.5f;
+}
+
+void PersonCam::TrackPointVertically(const Ogre::Vector3& worldPoint)
+{
+    const float y = ScreenHeightOf(worldPoint);
+    TimeSystem* time = TimeSystem::Get();
+    const float dt = time ? time->GetFrameTime() : 0.0f;
+    if (y > 0.55f && m_pitch > -45.0f)
+        Move(CameraMove_Down, dt, 30.0f);
+    else if (y < 0.45f && m_pitch < 45.0f)
+        Move(CameraMove_Up, dt, 30.0f);
+}
+
 void PersonCam::StartIntro(const PersonCamIntro* intro)
 {
     if (!intro || !(intro->m_fSec > 0.0f))
@@ -168,6 +249,68 @@ void PersonCam::Tick(float dt)
         FollowTick(dt);
     else
         FreeLookStep();
+    PlaceLights();
+}
+
+void PersonCam::PlaceLights()
+{
+    CameraWorld* world = GetWorld();
+    Ogre::SceneNode* node = GetCameraNode();
+    Ogre::SceneManager* manager = world ? world->GetSceneManager() : nullptr;
+    if (!manager || !node)
+        return;
+    Ogre::Vector3 position = node->_getDerivedPosition();
+    float ground = 0.0f;
+    if (world->GetKind() == Scene::KindLandscape && world->GetGroundHeight(position.x, position.z, false, ground))
+        position.y = ground;
+    position += world->GetSettings().player_light_offset;
+    for (const char* name : {"Player Light", "Selection Light"})
+        if (manager->hasSceneNode(name))
+            manager->getSceneNode(name)->_setDerivedPosition(position);
+}
+
+void PersonCam::KeepClear(const CameraTarget& target)
+{
+    CameraWorld* world = GetWorld();
+    Ogre::SceneNode* node = GetCameraNode();
+    CameraSystem* cameras = CameraSystem::Get();
+    Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    if (!world || !node || !camera)
+        return;
+    const bool landscape = world->GetKind() == Scene::KindLandscape;
+
+    // Ground: at least the camera's bounding radius and a half above it.
+    Ogre::Vector3 position = node->_getDerivedPosition();
+    float distance = 0.0f;
+    if (world->CastRayDown(position + Ogre::Vector3(0.0f, kGroundRayHeight, 0.0f), distance))
+    {
+        const float ground = position.y + kGroundRayHeight - distance;
+        const float lift = ground - position.y + camera->getBoundingRadius() + 0.5f;
+        if (lift > 0.0f)
+            node->translate(0.0f, lift, 0.0f, Ogre::Node::TS_WORLD);
+    }
+
+    // Water.
+    const CameraSceneSettings& settings = world->GetSettings();
+    position = node->_getDerivedPosition();
+    const float waterLine = settings.water_plane_height + 0.2f;
+    if (landscape && settings.water_plane_enabled && position.y < waterLine)
+        node->translate(0.0f, waterLine - position.y, 0.0f, Ogre::Node::TS_WORLD);
+
+    // Walls and props between the person and the camera pull it in.
+    position = node->_getDerivedPosition();
+    const Ogre::Vector3 centre = target.position + Ogre::Vector3(0.0f, target.height * 0.5f, 0.0f);
+    const Ogre::Vector3 toCamera = position - centre;
+    const float length = toCamera.length();
+    Ogre::Vector3 touch;
+    std::string hitName;
+    if (length > 0.0f && world->SweepSphere(centre, toCamera, landscape ? 0.65f : 0.5f, touch, hitName) &&
+        touch != centre)
+    {
+        const Ogre::Vector3 n = toCamera / length;
+        const float back = length - (touch - centre).dotProduct(n);
+        node->translate(-n * back, Ogre::Node::TS_WORLD);
+    }
 }
 
 void PersonCam::IntroStep()
@@ -227,4 +370,5 @@ void PersonCam::FollowTick(float dt)
     const Ogre::Quaternion swing(Ogre::Degree(0.85f * m_pitch), Ogre::Vector3::UNIT_X);
     RotateCamera(heading * pitch);
     SetCameraPosition((heading * swing) * m_appliedOffset);
+    KeepClear(target);
 }

@@ -4,6 +4,10 @@
 #include "render/CameraOperator.h"
 
 class PersonCamIntro;
+namespace particles
+{
+class ParticleEffect;
+}
 
 // Third-person camera of a person on foot: orbits the person by a heading and
 // a pitch, zooms within limits tied to the person's size and plays short
@@ -14,7 +18,7 @@ public:
     int GetType() const override { return CameraOperator_Person; }
     void CreateSceneNode(CameraWorld* scene) override;
     void Tick(float dt) override;
-    void OnCameraDestroyed() override {}
+    void OnCameraDestroyed() override;
     float GetNearClipDistance() const override;
     float GetFarClipDistance() const override;
     void AttachTo(MID mid, const Ogre::Vector3& offset) override;
@@ -25,6 +29,12 @@ public:
     void SetPitch(float pitch) { m_pitch = pitch; }
     void AddZoomVelocity(float velocity);
     void Zoom(float amount);
+    // Keeps a point (a conversation partner) in the middle band of the
+    // screen by pitching the view with the frame's time.
+    void TrackPointVertically(const Ogre::Vector3& worldPoint);
+    // Where a world point lies on the screen, 0 at the top and 1 at the
+    // bottom; 0 without a camera.
+    static float ScreenHeightOf(const Ogre::Vector3& worldPoint);
     void StartIntro(const PersonCamIntro* intro);
     bool IsIntroPlaying() const { return m_introStart != -1.0f; }
     void StopIntro() { ClearIntro(); }
@@ -41,6 +51,12 @@ private:
     void FollowTick(float dt);
     void IntroStep();
     void ZoomStep(float dt);
+    // Keeps the camera above the ground and the water and in front of walls.
+    void KeepClear(const CameraTarget& target);
+    // The player and selection lights follow the camera.
+    void PlaceLights();
+    void StartWeather();
+    void DestroyWeather();
 
     Ogre::Vector3 m_offset = Ogre::Vector3(0.0f, 0.0f, 30.0f);
     Ogre::Vector3 m_defaultOffset = Ogre::Vector3(0.0f, 0.0f, 30.0f);
@@ -55,4 +71,5 @@ private:
     Ogre::Vector3 m_introOffset = Ogre::Vector3::ZERO;
     float m_introSeconds = 0.0f;
     float m_introStart = -1.0f;
+    particles::ParticleEffect* m_weatherEffect = nullptr;
 };

@@ -3,16 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include <OgreEntity.h>
+#include <OgreMaterialManager.h>
+#include <OgreParticleSystem.h>
+#include <OgrePass.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
 
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
+#include "world/Scene.h"
 
 namespace
 {
 const char* const kFreeNode = "ShipCam::DetachMode";
+const char* const kTwinklyStars = "twinkly_stars";
+const char* const kMotionCylinder = "MotionCylinder";
 
 float GameTime()
 {
@@ -58,6 +71,7 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     m_attachedMID = mid;
     if (mid == 0)
     {
+        CameraSystem::SetShipHUDVisible(false);
         DetachInPlace(kFreeNode);
         return;
     }
@@ -71,13 +85,142 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     HangCameraOn(target.node);
     m_offset = offset;
     m_targetOffset = offset;
-    CameraSystem* cameras = CameraSystem::Get();
-    if (cameras && cameras->GetResetShipView())
+    CameraWorld* world = GetWorld();
+    const bool stellar = world->GetKind() == Scene::KindStellar;
+    CameraSystem::SetPersonHUDVisible(false);
+    if (stellar)
     {
-        ResetView();
-        cameras->SetResetShipView(false);
+        CameraSystem::SetShipHUDVisible(true);
+        PlaceTwinklyStars();
+    }
+    if (stellar && !world->HasStablePoints())
+    {
+        CreateMotionCylinder();
+        CameraSystem* cameras = CameraSystem::Get();
+        if (cameras && cameras->GetResetShipView())
+        {
+            ResetView();
+            cameras->SetResetShipView(false);
+        }
     }
     Tick(0.01f);
+}
+
+void ShipCam::PlaceTwinklyStars()
+{
+    CameraWorld* world = GetWorld();
+    const std::string& templateName = world->GetSettings().twinkly_stars;
+    Ogre::SceneNode* parent = GetCameraNode() ? GetCameraNode()->getParentSceneNode() : nullptr;
+    if (templateName.empty() || !parent)
+        return;
+    // The stars travel with the ship but keep their own orientation.
+    if (particles::ParticleEffect* stars = particles::ParticleManager::Instance().Find(kTwinklyStars))
+    {
+        Ogre::SceneNode* node = stars->GetSystem()->getParentSceneNode();
+        if (!node)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        if (Ogre::Node* old = node->getParent())
+            old->removeChild(node);
+        parent->addChild(node);
+        return;
+    }
+    Ogre::SceneManager* manager = world->GetSceneManager();
+    if (manager->hasSceneNode(kTwinklyStars))
+        manager->destroySceneNode(kTwinklyStars);
+    Ogre::SceneNode* node = parent->createChildSceneNode(kTwinklyStars);
+    node->setInheritOrientation(false);
+    if (particles::ParticleEffect* stars =
+            particles::ParticleManager::Instance().Create(manager, kTwinklyStars, templateName))
+        stars->AttachToNode(node);
+}
+
+void ShipCam::CreateMotionCylinder()
+{
+    CameraWorld* world = GetWorld();
+    const std::string& material = world->GetSettings().motion_cylinder_material;
+    if (material.empty() || (m_cylinderEntity && m_cylinderNode && m_cylinderLayer0))
+        return;
+    Ogre::SceneManager* manager = world->GetSceneManager();
+    try
+    {
+        if (!m_cylinderNode)
+            m_cylinderNode = manager->getRootSceneNode()->createChildSceneNode(kMotionCylinder);
+        if (!m_cylinderEntity)
+        {
+            m_cylinderEntity = manager->createEntity(kMotionCylinder, "MotionCylinder.mesh");
+            m_cylinderEntity->setMaterialName(material, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+            m_cylinderEntity->setRenderQueueGroup(40);
+            m_cylinderNode->attachObject(m_cylinderEntity);
+        }
+    }
+    catch (const Ogre::Exception& e)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("ShipCam: no motion cylinder: " + e.getDescription());
+        return;
+    }
+    Ogre::MaterialPtr materialPtr = Ogre::MaterialManager::getSingleton().getByName(
+        material, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    Ogre::Technique* technique = materialPtr ? materialPtr->getBestTechnique() : nullptr;
+    if (!technique && materialPtr && materialPtr->getNumTechniques() > 0)
+        technique = materialPtr->getTechnique(0);
+    Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
+    m_cylinderLayer0 = pass && pass->getNumTextureUnitStates() > 0 ? pass->getTextureUnitState(0) : nullptr;
+    m_cylinderLayer1 = nullptr;
+    if (!m_cylinderLayer0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (pass->getNumTextureUnitStates() >= 3)
+        m_cylinderLayer1 = pass->getTextureUnitState(1);
+}
+
+void ShipCam::OnCameraDestroyed()
+{
+    if (!m_cylinderEntity && !m_cylinderNode)
+        return;
+    CameraWorld* world = GetWorld();
+    Ogre::SceneManager* manager = world && world->IsActive() ? world->GetSceneManager() : nullptr;
+    if (!manager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_cylinderEntity)
+        manager->destroyEntity(m_cylinderEntity);
+    if (manager->hasSceneNode(kMotionCylinder))
+        manager->destroySceneNode(kMotionCylinder);
+    m_cylinderEntity = nullptr;
+    m_cylinderNode = nullptr;
+    m_cylinderLayer0 = m_cylinderLayer1 = nullptr;
+}
+
+void ShipCam::UpdateMotionCylinder(float dt, const CameraShipMotion& motion)
+{
+    if (!m_cylinderEntity || !m_cylinderNode || !m_cylinderLayer0)
+        return;
+    Ogre::SceneNode* camera = GetCameraNode();
+    if (camera)
+        m_cylinderNode->setPosition(camera->_getDerivedPosition());
+    m_cylinderNode->setOrientation(m_shipOrientation);
+    const float k = std::min(std::fabs(motion.headingRate) / 200.0f + motion.velocity / 500.0f +
+                                 std::fabs(motion.pitchRate) / 200.0f,
+                             1.0f);
+    const float d = dt * k;
+    const auto fraction = [](float value) { return value - std::floor(value); };
+    const float scroll0 = m_cylinderLayer0->getTextureVScroll();
+    m_cylinderLayer0->setTextureVScroll(fraction(scroll0 - d));
+    if (m_cylinderLayer1)
+    {
+        const float ratio = m_cylinderLayer1->getTextureVScale() != 0.0f
+                                ? 2.0f * m_cylinderLayer0->getTextureVScale() / m_cylinderLayer1->getTextureVScale()
+                                : 0.0f;
+        m_cylinderLayer1->setTextureVScroll(fraction(m_cylinderLayer1->getTextureVScroll() - d * ratio));
+    }
 }
 
 void ShipCam::DetachMode(MID lookAtMID)
@@ -256,6 +399,7 @@ void ShipCam::ChaseTick(float dt)
         shipNode->setPosition(m_shipPosition);
         shipNode->setOrientation(m_shipOrientation);
     }
+    UpdateMotionCylinder(dt, motion);
 }
 
 void ShipCam::PlaceCamera(float dt, const CameraShipMotion& motion)

@@ -4,6 +4,12 @@
 
 #include "render/CameraOperator.h"
 
+namespace Ogre
+{
+class Entity;
+class TextureUnitState;
+}
+
 // Chase camera of a ship in flight: behind and above the ship at an offset the
 // player zooms and orbits, lagging behind steering, rolling with turns,
 // pulled back by the boost and trembling with speed.
@@ -13,7 +19,7 @@ public:
     int GetType() const override { return CameraOperator_Ship; }
     void CreateSceneNode(CameraWorld* scene) override;
     void Tick(float dt) override;
-    void OnCameraDestroyed() override {}
+    void OnCameraDestroyed() override;
     float GetNearClipDistance() const override { return 10.0f; }
     float GetFarClipDistance() const override { return 100000000.0f; }
     void AttachTo(MID mid, const Ogre::Vector3& offset) override;
@@ -40,12 +46,21 @@ public:
     const Ogre::Vector3& GetTargetOffset() const { return m_targetOffset; }
     const Ogre::Vector3& GetDefaultOffset() const { return m_defaultOffset; }
     const Ogre::Vector3& GetSmoothedPosition() const { return m_smoothedPosition; }
+    // The motion cylinder's node and scrolling layers; null when none.
+    Ogre::SceneNode* GetCylinderNode() const { return m_cylinderNode; }
+    Ogre::TextureUnitState* GetCylinderLayer(int index) const
+    {
+        return index == 0 ? m_cylinderLayer0 : m_cylinderLayer1;
+    }
 
 private:
     void ChaseTick(float dt);
     void AutoTurnStep(float dt);
     void OffsetStep(float dt);
     void PlaceCamera(float dt, const CameraShipMotion& motion);
+    void PlaceTwinklyStars();
+    void CreateMotionCylinder();
+    void UpdateMotionCylinder(float dt, const CameraShipMotion& motion);
 
     Ogre::Vector3 m_vibration = Ogre::Vector3::ZERO;
     float m_lastVibration = -1.0f;
@@ -66,4 +81,8 @@ private:
     Ogre::Vector3 m_smoothedPosition = Ogre::Vector3(0.0f, 20.0f, 97.0f);
     float m_roll = 0.0f;
     float m_fadeAlpha = 0.0f;
+    Ogre::Entity* m_cylinderEntity = nullptr;
+    Ogre::SceneNode* m_cylinderNode = nullptr;
+    Ogre::TextureUnitState* m_cylinderLayer0 = nullptr;
+    Ogre::TextureUnitState* m_cylinderLayer1 = nullptr;
 };

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <sstream>
 
+#include <OgreAnimation.h>
 #include <OgreAnimationState.h>
+#include <OgreKeyFrame.h>
 #include <OgreEntity.h>
 #include <OgreMath.h>
 #include <OgreSceneManager.h>
@@ -14,6 +16,7 @@
 #include "render/CameraSystem.h"
 #include "render/DeathCam.h"
 #include "render/WatchCamSequence.h"
+#include "world/Scene.h"
 
 namespace
 {
@@ -29,6 +32,9 @@ Ogre::Quaternion FacingRotation(const Ogre::Vector3& direction)
 {
     return Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(direction);
 }
+
+// Every path ever made gets its own number.
+int s_splineCounter = 0;
 }
 
 WatchCam::~WatchCam()
@@ -86,6 +92,8 @@ void WatchCam::SetTarget(MID mid)
     SetCameraPosition(Ogre::Vector3(0.0f, 0.0f, 4.0f * target.boundingRadius));
     m_attachedMID = mid;
     m_lookAtMID = 0;
+    CameraSystem::SetPersonHUDVisible(false);
+    CameraSystem::SetShipHUDVisible(false);
 }
 
 void WatchCam::SetOrientation(const Ogre::Quaternion& orientation)
@@ -308,6 +316,10 @@ void WatchCam::ForgetCharacters(bool restoreAnimations)
         if (restoreAnimations && FindCharacter(character, target) && target.entity &&
             character.HasKeptAnimationState())
             character.RestoreAnimationState(target.entity);
+        // While the game runs the path goes with its scene objects; at
+        // shutdown the scene is already gone.
+        if (restoreAnimations)
+            DestroySpline(character);
         character.ResetRunState();
     }
 }
@@ -333,6 +345,199 @@ void WatchCam::SoundStep()
     ++m_soundIndex;
 }
 
+bool WatchCam::FootstepPassed(float footstepTime, float previous, float current, float length, float dt)
+{
+    if (footstepTime < 0.0f)
+        return false;
+    if (previous < footstepTime && footstepTime <= current)
+        return true;
+    return (current < previous || length <= dt) && (footstepTime <= current || footstepTime > previous);
+}
+
+void WatchCam::IdleStep(WatchCamCharacter& character, Ogre::Entity* entity, float dt)
+{
+    if (character.idle_animation.empty())
+        return;
+    if (!entity || !entity->getAllAnimationStates() || !entity->hasAnimationState(character.idle_animation))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::AnimationState* idle = entity->getAnimationState(character.idle_animation);
+    bool otherPlaying = false;
+    for (const auto& entry : entity->getAllAnimationStates()->getAnimationStates())
+        if (entry.second != idle && entry.second->getEnabled())
+            otherPlaying = true;
+    if (otherPlaying)
+    {
+        if (!idle->getEnabled())
+            return;
+        idle->addTime(dt);
+        const float weight = idle->getWeight() - dt / kFadeSeconds;
+        if (weight <= 0.0f)
+        {
+            idle->setWeight(0.0f);
+            idle->setEnabled(false);
+            idle->setTimePosition(0.0f);
+        }
+        else
+        {
+            idle->setWeight(weight);
+        }
+        return;
+    }
+    if (!idle->getEnabled())
+    {
+        idle->setEnabled(true);
+        idle->setWeight(0.0f);
+        idle->setTimePosition(0.0f);
+    }
+    idle->setLoop(true);
+    idle->addTime(dt);
+    idle->setWeight(std::min(idle->getWeight() + dt / kFadeSeconds, 1.0f));
+}
+
+Ogre::Vector3 WatchCam::GroundPoint(const WatchCamCharacterMovement& move, const CameraTarget& target,
+                                    const Ogre::Vector3& point, float dt) const
+{
+    CameraWorld* world = GetWorld();
+    if (!move.align_with_terrain || world->GetKind() != Scene::KindLandscape)
+        return point;
+    Ogre::Vector3 grounded = point;
+    float ground = 0.0f;
+    if (world->GetGroundHeight(point.x, point.z, false, ground))
+        grounded.y = ground + target.height * 0.5f;
+    world->AlignToSlope(target.mid, 2.0f * dt);
+    return grounded;
+}
+
+void WatchCam::DestroySpline(WatchCamCharacter& character)
+{
+    CameraWorld* world = GetWorld();
+    Ogre::SceneManager* manager = world ? world->GetSceneManager() : nullptr;
+    if (manager && character.m_splineState)
+    {
+        const std::string name = character.m_splineState->getAnimationName();
+        manager->destroyAnimationState(name);
+        if (manager->hasAnimation(name))
+            manager->destroyAnimation(name);
+    }
+    if (manager && character.m_splineNode)
+        manager->destroySceneNode(character.m_splineNode);
+    character.m_splineState = nullptr;
+    character.m_splineNode = nullptr;
+}
+
+bool WatchCam::SplineStep(WatchCamCharacter& character, const WatchCamCharacterMovement& move,
+                          const CameraTarget& target, float elapsed, float dt)
+{
+    CameraWorld* world = GetWorld();
+    Ogre::SceneManager* manager = world->GetSceneManager();
+    if (!character.m_splineState)
+    {
+        const std::string name = "WatchCam character Movement #" + std::to_string(s_splineCounter++);
+        character.m_splineNode = manager->getRootSceneNode()->createChildSceneNode(name);
+        // Tracks move the node from this state.
+        character.m_splineNode->setInitialState();
+        const float seconds = move.seconds_move_to;
+        Ogre::Animation* animation = manager->createAnimation(name, seconds);
+        animation->setInterpolationMode(Ogre::Animation::IM_SPLINE);
+        Ogre::NodeAnimationTrack* track = animation->createNodeTrack(0, character.m_splineNode);
+        float total = 0.0f;
+        for (size_t i = 1; i < move.movement_spline.size(); ++i)
+            total += move.movement_spline[i].distance(move.movement_spline[i - 1]);
+        float travelled = 0.0f;
+        for (size_t i = 0; i < move.movement_spline.size(); ++i)
+        {
+            if (i > 0)
+                travelled += move.movement_spline[i].distance(move.movement_spline[i - 1]);
+            const float time = total > 0.0f ? travelled / total * seconds : 0.0f;
+            track->createNodeKeyFrame(time)->setTranslate(move.movement_spline[i]);
+        }
+        character.m_splineState = manager->createAnimationState(name);
+        if (!character.m_splineState)
+        {
+            GAME_ASSERT_FAIL();
+            return false;
+        }
+        character.m_splineState->setEnabled(true);
+        character.m_splineState->setLoop(false);
+        character.m_splineState->setTimePosition(0.0f);
+        character.m_lastSplinePosition = Ogre::Vector3::ZERO;
+        return character.m_splineState->getTimePosition() >= character.m_splineState->getLength();
+    }
+    Ogre::AnimationState* state = character.m_splineState;
+    state->setTimePosition(elapsed);
+    // Scene animations are applied at render time; the path is read now.
+    character.m_splineNode->resetToInitialState();
+    manager->getAnimation(state->getAnimationName())->apply(state->getTimePosition());
+    const Ogre::Vector3 position = GroundPoint(move, target, character.m_splineNode->_getDerivedPosition(), dt);
+    world->PlaceObject(target.mid, position);
+    if (character.m_lastSplinePosition != Ogre::Vector3::ZERO)
+    {
+        Ogre::Vector3 direction = position - character.m_lastSplinePosition;
+        direction.y = 0.0f;
+        if (direction != Ogre::Vector3::ZERO)
+            world->OrientObject(target.mid, FacingRotation(direction));
+    }
+    character.m_lastSplinePosition = position;
+    return state->getTimePosition() >= state->getLength();
+}
+
+bool WatchCam::AnimationStep(const WatchCamCharacterMovement& move, const CameraTarget& target, bool done, float dt,
+                             bool& failed)
+{
+    failed = false;
+    Ogre::AnimationState* state = target.entity && target.entity->getAllAnimationStates() &&
+                                          target.entity->hasAnimationState(move.animation)
+                                      ? target.entity->getAnimationState(move.animation)
+                                      : nullptr;
+    if (!state)
+    {
+        GAME_ASSERT_FAIL();
+        failed = true;
+        return false;
+    }
+    if (!state->getEnabled())
+    {
+        state->setEnabled(true);
+        state->setLoop(move.loop_until_movement_done);
+        state->setWeight(0.0f);
+        state->setTimePosition(0.0f);
+        return false;
+    }
+    const float length = state->getLength();
+    if ((move.loop_until_movement_done && done) ||
+        (!move.loop_until_movement_done && !move.hold_anim_at_end && state->getTimePosition() >= length))
+    {
+        const float weight = std::max(state->getWeight() - dt / kFadeSeconds, 0.0f);
+        state->setWeight(weight);
+        if (weight > 0.0f)
+            return false;
+        state->setEnabled(false);
+        state->setTimePosition(0.0f);
+        return true;
+    }
+    const float previous = state->getTimePosition();
+    state->addTime(dt * move.animation_speed);
+    // A held animation rests just before its end: its last pose, and done.
+    const float holdAt = length - 0.01f;
+    bool held = false;
+    if (move.hold_anim_at_end && state->getTimePosition() >= holdAt)
+    {
+        state->setTimePosition(holdAt);
+        held = true;
+    }
+    const float current = state->getTimePosition();
+    CameraWorld* world = GetWorld();
+    if (FootstepPassed(move.footstep_left, previous, current, length, dt))
+        world->PlayFootstep(target.mid, true);
+    if (FootstepPassed(move.footstep_right, previous, current, length, dt))
+        world->PlayFootstep(target.mid, false);
+    state->setWeight(std::min(state->getWeight() + dt / kFadeSeconds, 1.0f));
+    return held;
+}
+
 void WatchCam::CharacterStep(WatchCamCharacter& character, float dt)
 {
     if (character.GetNumMovements() == 0)
@@ -349,6 +554,7 @@ void WatchCam::CharacterStep(WatchCamCharacter& character, float dt)
         return;
     }
     CameraWorld* world = GetWorld();
+    IdleStep(character, target.entity, dt);
     const WatchCamCharacterMovement& move = character.movement[character.m_movementIndex];
     if (move.time_begin > m_sequenceTime)
         return;
@@ -362,14 +568,19 @@ void WatchCam::CharacterStep(WatchCamCharacter& character, float dt)
         const Ogre::Vector3 position =
             u >= 1.0f ? move.position_move_to_end
                       : move.position_move_to_start * (1.0f - u) + move.position_move_to_end * u;
-        done = u >= 1.0f;
-        world->PlaceObject(target.mid, position);
+        if (u < 1.0f)
+            done = false;
+        world->PlaceObject(target.mid, GroundPoint(move, target, position, dt));
     }
+
+    if (!move.movement_spline.empty() && !SplineStep(character, move, target, elapsed, dt))
+        done = false;
 
     if (move.direction_turn_to_end != Ogre::Vector3::ZERO)
     {
-        const float v = MathUtil::Clamp(elapsed / move.seconds_turn_to, 0.0f, 1.0f);
-        if (move.seconds_turn_to > 0.0f && v < 1.0f)
+        const float v = move.seconds_turn_to > 0.0f ? MathUtil::Clamp(elapsed / move.seconds_turn_to, 0.0f, 1.0f)
+                                                    : 1.0f;
+        if (v < 1.0f)
         {
             world->OrientObject(target.mid, Ogre::Quaternion::Slerp(v, FacingRotation(move.direction_turn_to_start),
                                                                     FacingRotation(move.direction_turn_to_end)));
@@ -384,52 +595,17 @@ void WatchCam::CharacterStep(WatchCamCharacter& character, float dt)
     bool finished = true;
     if (!move.animation.empty())
     {
-        Ogre::AnimationState* state =
-            target.entity && target.entity->hasAnimationState(move.animation)
-                ? target.entity->getAnimationState(move.animation)
-                : nullptr;
-        if (!state)
-        {
-            GAME_ASSERT_FAIL();
+        bool failed = false;
+        finished = AnimationStep(move, target, done, dt, failed);
+        if (failed)
             return;
-        }
-        if (!state->getEnabled())
-        {
-            state->setEnabled(true);
-            state->setLoop(move.loop_until_movement_done);
-            state->setWeight(0.0f);
-            state->setTimePosition(0.0f);
-            finished = false;
-        }
-        else if ((move.loop_until_movement_done && done) ||
-                 (!move.loop_until_movement_done && !move.hold_anim_at_end &&
-                  state->getTimePosition() >= state->getLength()))
-        {
-            const float weight = std::max(state->getWeight() - dt / kFadeSeconds, 0.0f);
-            state->setWeight(weight);
-            if (weight <= 0.0f)
-            {
-                state->setEnabled(false);
-                state->setTimePosition(0.0f);
-            }
-            else
-            {
-                finished = false;
-            }
-        }
-        else
-        {
-            state->addTime(dt * move.animation_speed);
-            const float holdAt = state->getLength() - 0.01f;
-            if (move.hold_anim_at_end && state->getTimePosition() >= holdAt)
-                state->setTimePosition(holdAt);
-            state->setWeight(std::min(state->getWeight() + dt / kFadeSeconds, 1.0f));
-            finished = move.hold_anim_at_end && state->getTimePosition() >= holdAt;
-        }
     }
 
     if (done && finished)
+    {
+        DestroySpline(character);
         ++character.m_movementIndex;
+    }
 }
 
 std::string WatchCam::DescribeTransition() const

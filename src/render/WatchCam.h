@@ -7,6 +7,7 @@
 
 class WatchCamSequence;
 class WatchCamCharacter;
+class WatchCamCharacterMovement;
 
 // Looks at a chosen object from a pivot node hanging on the object's node,
 // and plays camera sequences: camera moves, characters acting and sounds.
@@ -40,6 +41,10 @@ public:
     // How far along its way a transition is: sin(pi/2 * u^2) of the elapsed
     // fraction u; 1 for a transition without length.
     static float TransitionProgress(float remaining, float seconds);
+    // Whether a footstep at footstepTime sounds while an animation of that
+    // length moves from previous to current within dt (also across the wrap
+    // of a loop).
+    static bool FootstepPassed(float footstepTime, float previous, float current, float length, float dt);
 
 private:
     // The character's person in the current scene; false when there is none.
@@ -50,6 +55,17 @@ private:
     void SoundStep();
     void CharacterStep(WatchCamCharacter& character, float dt);
     void ForgetCharacters(bool restoreAnimations);
+    void IdleStep(WatchCamCharacter& character, Ogre::Entity* entity, float dt);
+    // A straight or path point, on the ground when the step asks for it.
+    Ogre::Vector3 GroundPoint(const WatchCamCharacterMovement& move, const CameraTarget& target,
+                              const Ogre::Vector3& point, float dt) const;
+    // Moves the character along its path; false while the path runs.
+    bool SplineStep(WatchCamCharacter& character, const WatchCamCharacterMovement& move,
+                    const CameraTarget& target, float elapsed, float dt);
+    void DestroySpline(WatchCamCharacter& character);
+    // Works the movement's animation; false while it has not finished.
+    bool AnimationStep(const WatchCamCharacterMovement& move, const CameraTarget& target, bool done, float dt,
+                       bool& failed);
 
     Ogre::Quaternion m_orientation = Ogre::Quaternion::IDENTITY;
     float m_transitionRemaining = -1.0f;

@@ -1,4 +1,6 @@
 #pragma once
+#include <OgreVector.h>
+
 #include "world/Scene.h"
 
 namespace Ogre
@@ -32,6 +34,18 @@ public:
     float GetTerrainWorldSize() const;
     // The terrain height at a world x and z; false outside the terrain.
     bool InqTerrainHeight(float x, float z, float& height) const;
+    // The normal of the terrain triangle under a world x and z; the zero
+    // vector off the terrain.
+    Ogre::Vector3 GetTerrainNormal(float x, float z) const;
+
+    // The water plane ("water_plane_enabled", "water_plane_height").
+    bool IsWaterPlaneEnabled() const { return m_waterPlaneEnabled; }
+    float GetWaterPlaneHeight() const { return m_waterPlaneHeight; }
+    void SetWaterPlane(bool enabled, float height)
+    {
+        m_waterPlaneEnabled = enabled;
+        m_waterPlaneHeight = height;
+    }
 
     // The static actor of the terrain tiles while the landscape is current.
     physics::Actor* GetActor() const { return m_actor; }
@@ -41,4 +55,6 @@ private:
     int m_terrainSize = 0;
     Ogre::TerrainGroup* m_terrainGroup = nullptr;
     physics::Actor* m_actor = nullptr;
+    bool m_waterPlaneEnabled = false;
+    float m_waterPlaneHeight = 0.0f;
 };

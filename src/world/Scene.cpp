@@ -10,6 +10,7 @@
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
+#include "physics/PersonMovementData.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "objects/Asteroid.h"
@@ -61,6 +62,9 @@ void Scene::LoadXML(const XmlElement& e)
 {
     ReadStdString(e, "name", m_name, true);
     ReadBool(e, "no_background_update", m_noBackgroundUpdate, false);
+    ReadEnum(e, "surface", m_surface, SurfaceMaterialName, false);
+    ReadStdString(e, "dust_particles", m_dustParticles, false);
+    m_cameraSettings.LoadXML(e);
     LoadMobiles(e);
 }
 

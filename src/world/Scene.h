@@ -3,8 +3,10 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/XML.h"
+#include "render/CameraSceneSettings.h"
 
 namespace Ogre
 {
@@ -125,8 +127,20 @@ public:
     // Scale of every person's scene node.
     float GetCharacterScale() const { return m_characterScale; }
     void SetCharacterScale(float scale) { m_characterScale = scale; }
+    // Ground material (SurfaceMaterial) that chooses footstep sounds, and the
+    // sounds played on top of a landing.
+    int GetSurface() const { return m_surface; }
+    void SetSurface(int surface) { m_surface = surface; }
+    const std::vector<std::string>& GetAdditiveFootsteps() const { return m_additiveFootsteps; }
+    void SetAdditiveFootsteps(const std::vector<std::string>& sounds) { m_additiveFootsteps = sounds; }
+    // Particle template of the dust at walking persons' feet; empty for none.
+    const std::string& GetDustParticles() const { return m_dustParticles; }
+    void SetDustParticles(const std::string& name) { m_dustParticles = name; }
     bool UsesSplitShadowMaps() const { return m_usesSplitShadowMaps; }
     void SetUsesSplitShadowMaps(bool uses) { m_usesSplitShadowMaps = uses; }
+    // Lights, compositors, weather and space dressing the cameras use.
+    const CameraSceneSettings& GetCameraSettings() const { return m_cameraSettings; }
+    CameraSceneSettings& GetCameraSettings() { return m_cameraSettings; }
 
     // The game time when the scene last became current.
     float GetTimeActivated() const { return m_timeActivated; }
@@ -160,4 +174,8 @@ protected:
     float m_timeActivated = 0.0f;
     std::map<int, Trigger*> m_triggers;
     int m_nextTriggerId = 0;
+    int m_surface = 0;
+    std::vector<std::string> m_additiveFootsteps;
+    std::string m_dustParticles;
+    CameraSceneSettings m_cameraSettings;
 };

@@ -15,6 +15,7 @@
 #include "render/GraphicsSystem.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
+#include "world/SceneCameraWorld.h"
 
 SceneSystem::SceneSystem() : m_voidScene(new Scene())
 {
@@ -124,6 +125,7 @@ void SceneSystem::UnloadScene(Scene* scene)
 
 void SceneSystem::DeactivateCurrentScene()
 {
+    SceneCameraWorld::OnSceneDeactivated();
     if (m_currentScene)
         UnloadScene(m_currentScene);
     m_currentScene = nullptr;
@@ -155,6 +157,7 @@ void SceneSystem::ActivateScene(Scene* scene)
                 mobile->SetOrientation(mobile->GetRotation());
             }
     }
+    SceneCameraWorld::OnSceneActivated(scene);
     if (LoadSaveSystem* saves = LoadSaveSystem::Get())
         saves->OnSceneChange();
 }

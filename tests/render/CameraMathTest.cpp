@@ -3,15 +3,26 @@
 #include <cmath>
 #include <map>
 
+#include <OgreAnimationState.h>
 #include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreLight.h>
+#include <OgreMeshManager.h>
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreMath.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreTextureUnitState.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
 #include "core/TimeSystem.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
 #include "render/CameraOperator.h"
 #include "render/CameraShake.h"
 #include "render/CameraSystem.h"
@@ -21,6 +32,7 @@
 #include "render/ShipCam.h"
 #include "render/WatchCam.h"
 #include "render/WatchCamSequence.h"
+#include "render/RenderTestFiles.h"
 #include "support/TestSupport.h"
 #include "world/Scene.h"
 
@@ -30,7 +42,7 @@ namespace
 class FakeWorld : public CameraWorld
 {
 public:
-    explicit FakeWorld(Ogre::SceneManager* manager) : m_manager(manager) {}
+    explicit FakeWorld(Ogre::SceneManager* manager) : m_manager(manager) { m_scene.SetSceneManager(manager); }
 
     Ogre::SceneManager* GetSceneManager() const override { return m_manager; }
     int GetKind() const override { return kind; }
@@ -43,7 +55,27 @@ public:
         return true;
     }
     MID FindPersonByName(const std::string& name) const override { return 0; }
-    bool GetShipMotion(MID mid, CameraShipMotion& motion) const override { return objects.count(mid) > 0; }
+    bool GetShipMotion(MID mid, CameraShipMotion& motion) const override
+    {
+        motion = shipMotion;
+        return objects.count(mid) > 0;
+    }
+    const CameraSceneSettings& GetSettings() const override { return settings; }
+    void PlaceObject(MID mid, const Ogre::Vector3& position) override
+    {
+        objects[mid].position = position;
+        placed.push_back(position);
+    }
+    void OrientObject(MID mid, const Ogre::Quaternion& orientation) override
+    {
+        objects[mid].orientation = orientation;
+    }
+    void PlayFootstep(MID mid, bool left) override { footsteps.push_back(left); }
+    Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
+                                  const Ogre::ColourValue& diffuse) override
+    {
+        return m_scene.CreatePointLight(node, name, range, castShadows, diffuse);
+    }
 
     CameraTarget& Add(MID mid, int objectKind, float radius)
     {
@@ -57,40 +89,65 @@ public:
 
     int kind = Scene::KindStellar;
     std::map<MID, CameraTarget> objects;
+    CameraShipMotion shipMotion;
+    CameraSceneSettings settings;
+    std::vector<Ogre::Vector3> placed;
+    std::vector<bool> footsteps;
 
 private:
     Ogre::SceneManager* m_manager;
+    // Makes the lights as the game's scenes do.
+    Scene m_scene;
 };
 
 class CameraFixture : public ::testing::Test
 {
 protected:
-    CameraFixture()
+    CameraFixture() : m_root(true)
     {
-        m_root = new Ogre::Root("", "", "");
-        m_buffers = new Ogre::DefaultHardwareBufferManager();
-        Ogre::MaterialManager::getSingleton().initialise();
+        // The prefab meshes.
+        Ogre::MeshManager::getSingleton()._initialise();
         TimeSystem::Create();
         CameraSystem::Create();
-        m_world = std::make_unique<FakeWorld>(m_root->createSceneManager());
+        m_world = std::make_unique<FakeWorld>(m_root.Get()->createSceneManager());
         CameraSystem::Get()->SetWorld(m_world.get());
     }
     ~CameraFixture() override
     {
         CameraSystem::Destroy();
         TimeSystem::Destroy();
+        particles::ParticleManager::Instance().DestroyAll(m_world->GetSceneManager());
+        Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
         m_world.reset();
-        delete m_root;
-        delete m_buffers;
+    }
+
+    // A particle template of a few particles.
+    static void MakeParticleTemplate(const std::string& name)
+    {
+        Ogre::ParticleSystem* system =
+            Ogre::ParticleSystemManager::getSingleton().createTemplate(name, Ogre::RGN_DEFAULT);
+        system->setParticleQuota(20);
+        system->addEmitter("Point")->setEmissionRate(10);
     }
 
     static CameraSystem* Cameras() { return CameraSystem::Get(); }
 
     ScopedLog m_log;
-    Ogre::Root* m_root = nullptr;
-    Ogre::HardwareBufferManager* m_buffers = nullptr;
+    HeadlessRoot m_root;
     std::unique_ptr<FakeWorld> m_world;
 };
+
+// The meshes the build generates, with one of our material scripts, in a
+// resource group of their own.
+void LoadStagedModels(const std::string& group, const std::string& materialFile)
+{
+    static TempDir materials;
+    materials.Write(materialFile, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + materialFile));
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(materials.Path(), "FileSystem", group);
+    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", group);
+    groups.initialiseResourceGroup(group);
+}
 
 WatchCamSequence ParseSequence(const TempDir& dir, const std::string& body)
 {
@@ -118,6 +175,71 @@ TEST_F(CameraFixture, CameraRequestsMapToOperatorsOfTheOtherNumbering)
     EXPECT_EQ(Cameras()->CreateCamera(2), Cameras()->GetOperator(2, m_world.get()));
     EXPECT_EQ(Cameras()->CreateCamera(0), nullptr);
     EXPECT_EQ(Cameras()->CreateCamera(6), nullptr);
+}
+
+TEST_F(CameraFixture, WatchedObjectsGetTheCameraOfTheirKindAndScene)
+{
+    struct Case
+    {
+        const char* what;
+        int objectKind;
+        int sceneKind;
+        int operatorKind;
+        const char* pendingSequence;
+        bool asserts;
+    };
+    const Case cases[] = {
+        {"drop ship landing", CameraObject_DropShip, Scene::KindLandscape, CameraOperator_Watch,
+         "DropShip-Landing-Default", false},
+        {"drop ship docked", CameraObject_DropShip, Scene::KindStation, CameraOperator_Watch, "DropShip-Docked",
+         false},
+        {"drop ship in space", CameraObject_DropShip, Scene::KindStellar, CameraOperator_Watch, "", false},
+        {"person", CameraObject_Person, Scene::KindLandscape, CameraOperator_Person, "", false},
+        {"ship in a hangar", CameraObject_Ship, Scene::KindStation, CameraOperator_Watch, "", false},
+        {"ship in space", CameraObject_Ship, Scene::KindStellar, CameraOperator_Ship, "", false},
+        {"asteroid", 1, Scene::KindStellar, CameraOperator_Watch, "", true},
+    };
+    // No motion cylinder: its media are not loaded here.
+    m_world->settings.motion_cylinder_material.clear();
+    MID mid = 100;
+    for (const Case& c : cases)
+    {
+        m_world->kind = c.sceneKind;
+        m_world->Add(++mid, c.objectKind, 10.0f);
+        Cameras()->SetPendingSequence("");
+        const int assertsBefore = LogSystem::Get()->GetCountedAssertTotal();
+        Cameras()->Watch(mid);
+        ASSERT_NE(Cameras()->GetCurrentOperator(), nullptr) << c.what;
+        EXPECT_EQ(Cameras()->GetCurrentOperator()->GetType(), c.operatorKind) << c.what;
+        EXPECT_EQ(Cameras()->GetCurrentOperator()->GetAttachedMID(), mid) << c.what;
+        EXPECT_EQ(Cameras()->GetPendingSequence(), c.pendingSequence) << c.what;
+        EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal() > assertsBefore, c.asserts) << c.what;
+    }
+    // A ship in a hangar is seen from above and behind at close range.
+    m_world->kind = Scene::KindStation;
+    m_world->Add(200, CameraObject_Ship, 10.0f);
+    Cameras()->Watch(200);
+    EXPECT_TRUE(Cameras()->GetCameraLocalPosition().positionEquals(Ogre::Vector3(0.0f, 5.0f, 15.0f), 1e-4f));
+    EXPECT_FLOAT_EQ(Cameras()->GetCamera()->getNearClipDistance(), 1.875f);
+    EXPECT_FLOAT_EQ(Cameras()->GetCamera()->getFarClipDistance(), 1875.0f);
+}
+
+TEST_F(CameraFixture, WireframeTogglesBackAndForth)
+{
+    Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
+    Ogre::Camera* camera = Cameras()->GetCamera();
+    Cameras()->SetWireframe(true);
+    EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_WIREFRAME);
+    Cameras()->ToggleWireframe();
+    EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_SOLID);
+    Cameras()->ToggleWireframe();
+    EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_WIREFRAME);
+    // Points are neither: toggling refuses them.
+    camera->setPolygonMode(Ogre::PM_POINTS);
+    const int assertsBefore = LogSystem::Get()->GetCountedAssertTotal();
+    Cameras()->ToggleWireframe();
+    EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_POINTS);
+    EXPECT_GT(LogSystem::Get()->GetCountedAssertTotal(), assertsBefore);
 }
 
 TEST_F(CameraFixture, BasicCameraStaysAtTheOriginAndRefusesTargets)
@@ -176,6 +298,118 @@ TEST_F(CameraFixture, ShipCameraZoomStopsBetween18And40ForRadius10)
     EXPECT_EQ(ship->GetZoomVelocity(), 0.0f);
 }
 
+TEST_F(CameraFixture, ShipCameraScrollsTheMotionCylinderWithSpeedAndTurns)
+{
+    LoadStagedModels("Cylinder", "MotionCylinder.material");
+
+    CameraTarget& ship = m_world->Add(1, CameraObject_Ship, 10.0f);
+    ship.node->setOrientation(Ogre::Quaternion(Ogre::Degree(30.0f), Ogre::Vector3::UNIT_Y));
+    ShipCam* cam = static_cast<ShipCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Ship));
+    cam->SetTarget(1);
+    Ogre::TextureUnitState* layer0 = cam->GetCylinderLayer(0);
+    Ogre::TextureUnitState* layer1 = cam->GetCylinderLayer(1);
+    ASSERT_NE(layer0, nullptr);
+    ASSERT_NE(layer1, nullptr);
+    ASSERT_NE(cam->GetCylinderNode(), nullptr);
+
+    struct Case
+    {
+        float velocity, headingRate, pitchRate, dt, expectedStep;
+    };
+    // Step = dt x min(|turn| / 200 + velocity / 500 + |pitch| / 200, 1). The
+    // second layer moves 2 x 4 / 2 = 4 times as far (its vertical scale is
+    // half the first's).
+    const Case cases[] = {
+        {250.0f, 0.0f, 0.0f, 0.1f, 0.05f},
+        {0.0f, -40.0f, 20.0f, 0.1f, 0.03f},
+        {0.0f, 0.0f, 0.0f, 0.1f, 0.0f},
+        {900.0f, 0.0f, 0.0f, 0.2f, 0.2f},
+    };
+    const auto fraction = [](float v) { return v - std::floor(v); };
+    for (const Case& c : cases)
+    {
+        m_world->shipMotion.velocity = c.velocity;
+        m_world->shipMotion.headingRate = c.headingRate;
+        m_world->shipMotion.pitchRate = c.pitchRate;
+        const float before0 = layer0->getTextureVScroll();
+        const float before1 = layer1->getTextureVScroll();
+        cam->Tick(c.dt);
+        EXPECT_NEAR(layer0->getTextureVScroll(), fraction(before0 - c.expectedStep), 1e-4f) << c.velocity;
+        EXPECT_NEAR(layer1->getTextureVScroll(), fraction(before1 - 4.0f * c.expectedStep), 1e-4f) << c.velocity;
+        EXPECT_GE(layer0->getTextureVScroll(), 0.0f);
+        EXPECT_LT(layer0->getTextureVScroll(), 1.0f);
+    }
+    // The cylinder sits on the camera and turns with the ship.
+    EXPECT_TRUE(cam->GetCylinderNode()->getPosition().positionEquals(Cameras()->GetCameraPosition(), 1e-3f));
+    EXPECT_NEAR(cam->GetCylinderNode()->getOrientation().Dot(ship.node->getOrientation()), 1.0f, 1e-5f);
+
+    EXPECT_EQ(Cameras()->GetOperatorTarget(), 1);
+    m_world->objects.erase(1);
+    EXPECT_EQ(Cameras()->GetOperatorTarget(), 0);
+
+    // Leaving the camera takes the cylinder away.
+    Cameras()->DestroyCamera();
+    EXPECT_FALSE(m_world->GetSceneManager()->hasSceneNode("MotionCylinder"));
+    EXPECT_FALSE(m_world->GetSceneManager()->hasEntity("MotionCylinder"));
+}
+
+TEST_F(CameraFixture, ShipCameraHasNoCylinderInWormholeSpaceOrWithoutMaterial)
+{
+    CameraTarget& ship = m_world->Add(1, CameraObject_Ship, 10.0f);
+    (void)ship;
+    m_world->settings.motion_cylinder_material.clear();
+    ShipCam* cam = static_cast<ShipCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Ship));
+    cam->SetTarget(1);
+    EXPECT_EQ(cam->GetCylinderNode(), nullptr);
+    EXPECT_FALSE(m_world->GetSceneManager()->hasSceneNode("MotionCylinder"));
+}
+
+TEST_F(CameraFixture, TwinklyStarsTravelWithTheWatchedShipWithoutTurning)
+{
+    MakeParticleTemplate("TestStars");
+    m_world->settings.twinkly_stars = "TestStars";
+    CameraTarget& first = m_world->Add(1, CameraObject_Ship, 10.0f);
+    CameraTarget& second = m_world->Add(2, CameraObject_Ship, 10.0f);
+    ShipCam* cam = static_cast<ShipCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Ship));
+    cam->SetTarget(1);
+    particles::ParticleEffect* stars = particles::ParticleManager::Instance().Find("twinkly_stars");
+    ASSERT_NE(stars, nullptr);
+    Ogre::SceneNode* node = stars->GetSystem()->getParentSceneNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getName(), "twinkly_stars");
+    EXPECT_EQ(node->getParentSceneNode(), first.node);
+    EXPECT_FALSE(node->getInheritOrientation());
+
+    // Watching another ship moves the same stars over.
+    cam->SetTarget(2);
+    EXPECT_EQ(particles::ParticleManager::Instance().Find("twinkly_stars"), stars);
+    EXPECT_EQ(node->getParentSceneNode(), second.node);
+}
+
+TEST_F(CameraFixture, WeatherFollowsThePersonOnPlanetsAndGoesWithTheCamera)
+{
+    MakeParticleTemplate("TestRain");
+    m_world->kind = Scene::KindLandscape;
+    m_world->settings.weather_effect = "TestRain";
+    CameraTarget& person = m_world->Add(9, CameraObject_Person, 1.0f);
+    PersonCam* cam = static_cast<PersonCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Person));
+    cam->SetTarget(9);
+    particles::ParticleEffect* weather = particles::ParticleManager::Instance().Find("Weather Effect");
+    ASSERT_NE(weather, nullptr);
+    EXPECT_EQ(weather->GetSystem()->getParentSceneNode(), person.node);
+    EXPECT_GT(weather->GetParticleCount(), 0u);  // ten seconds ahead already
+    // Attaching again makes one fresh effect, not a second one.
+    cam->SetTarget(9);
+    EXPECT_NE(particles::ParticleManager::Instance().Find("Weather Effect"), nullptr);
+    Cameras()->DestroyCamera();
+    EXPECT_EQ(particles::ParticleManager::Instance().Find("Weather Effect"), nullptr);
+
+    // Not in a station.
+    m_world->kind = Scene::KindStation;
+    Cameras()->CreateCamera(CameraSystem::CameraType_Person)->SetTarget(9);
+    EXPECT_EQ(particles::ParticleManager::Instance().Find("Weather Effect"), nullptr);
+}
+
 TEST_F(CameraFixture, PersonCameraZoomsBetween2Point1And6ForOffsetLength3)
 {
     m_world->kind = Scene::KindLandscape;
@@ -202,6 +436,31 @@ TEST_F(CameraFixture, PersonCameraTiltsANonPlayerViewDownAt10DegreesPerSecond)
         cam->Tick(0.1f);
     EXPECT_LE(cam->GetPitch(), -18.0f + 1e-3f);
     EXPECT_GE(cam->GetPitch(), -21.0f);
+}
+
+TEST_F(CameraFixture, PersonCameraPitchesToKeepAPointInTheMiddleBand)
+{
+    m_world->kind = Scene::KindStation;
+    PersonCam* cam = static_cast<PersonCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Person));
+    TimeSystem::Get()->Advance(100);  // a frame of 0.1 s: 3 degrees at 30 per second
+    // The camera stands at the origin looking along -Z.
+    const struct
+    {
+        Ogre::Vector3 point;
+        float pitchBefore, pitchAfter;
+    } cases[] = {
+        {Ogre::Vector3(0.0f, 10.0f, -20.0f), 0.0f, 3.0f},    // high on the screen: look up
+        {Ogre::Vector3(0.0f, -10.0f, -20.0f), 0.0f, -3.0f},  // low: look down
+        {Ogre::Vector3(0.0f, 0.5f, -20.0f), 0.0f, 0.0f},     // in the band: stay
+        {Ogre::Vector3(0.0f, 10.0f, -20.0f), 45.0f, 45.0f},  // already far up
+        {Ogre::Vector3(0.0f, -10.0f, -20.0f), -45.0f, -45.0f},
+    };
+    for (const auto& c : cases)
+    {
+        cam->SetPitch(c.pitchBefore);
+        cam->TrackPointVertically(c.point);
+        EXPECT_NEAR(cam->GetPitch(), c.pitchAfter, 1e-4f) << c.point;
+    }
 }
 
 TEST(WatchCamSequence, TransitionProgressEasesInAndHandlesZeroLength)
@@ -248,6 +507,236 @@ TEST_F(CameraFixture, SequenceMovesTheCameraFrom10To20WithAnEasedStart)
         watch->Tick(0.1f);  // the pause holds, then the sequence ends
     EXPECT_FALSE(watch->IsPlayingSequence());
     EXPECT_NEAR(Cameras()->GetCameraLocalPosition().z, 20.0f, 1e-3f);
+}
+
+TEST_F(CameraFixture, PathMovesTheCharacterThroughItsPointsFacingTheWayItGoes)
+{
+    TempDir dir;
+    // Two legs of 10: the keys fall at 0, 1 and 2 seconds.
+    WatchCamSequence sequence = ParseSequence(dir,
+        "<name>Path</name>"
+        "<camera_transition><seconds_transition>5</seconds_transition><distance>10</distance>"
+        "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
+        "<character><name>WATCHED</name><movement><time_begin>0</time_begin><seconds_move_to>2</seconds_move_to>"
+        "<movement_spline>0 0 0</movement_spline><movement_spline>10 0 0</movement_spline>"
+        "<movement_spline>10 0 10</movement_spline></movement></character>");
+    m_world->Add(3, CameraObject_Person, 1.0f);
+    WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
+    watch->SetTarget(3);
+    watch->PlaySequence(&sequence);
+    Ogre::SceneManager* manager = m_world->GetSceneManager();
+
+    watch->Tick(0.5f);  // the path is laid out
+    EXPECT_TRUE(m_world->placed.empty());
+    const WatchCamCharacter& character = sequence.character[0];
+    ASSERT_NE(character.m_splineNode, nullptr);
+    const std::string pathName = character.m_splineNode->getName();
+    EXPECT_EQ(pathName.rfind("WatchCam character Movement #", 0), 0u);
+    EXPECT_TRUE(manager->hasAnimation(pathName));
+
+    watch->Tick(0.5f);  // 1 s: the middle point
+    ASSERT_EQ(m_world->placed.size(), 1u);
+    EXPECT_TRUE(m_world->placed.back().positionEquals(Ogre::Vector3(10.0f, 0.0f, 0.0f), 1e-3f));
+    watch->Tick(0.5f);  // on the second leg, heading +Z
+    EXPECT_NEAR(m_world->placed.back().x, 10.0f, 1.0f);  // a spline swings a little wide at the corner
+    const Ogre::Vector3 facing = m_world->objects[3].orientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_GT(facing.z, 0.5f);
+    watch->Tick(0.5f);  // 2 s: the end, and the step is done
+    EXPECT_TRUE(m_world->placed.back().positionEquals(Ogre::Vector3(10.0f, 0.0f, 10.0f), 1e-3f));
+    EXPECT_EQ(character.m_movementIndex, 1);
+    EXPECT_FALSE(manager->hasAnimation(pathName));
+    EXPECT_FALSE(manager->hasSceneNode(pathName));
+    // A new camera lets go of the sequence before it goes.
+    Cameras()->CreateCamera(CameraSystem::CameraType_Watch);
+}
+
+TEST_F(CameraFixture, SequenceAnimatesAPersonAndPutsItsAnimationsBack)
+{
+    // The build's person mesh with its Idle and Walk (1 s) animations.
+    LoadStagedModels("Persons", "generated_models.material");
+    CameraTarget& person = m_world->Add(3, CameraObject_Person, 1.0f);
+    person.entity = m_world->GetSceneManager()->createEntity("Walker", "Person.mesh");
+    person.node->attachObject(person.entity);
+    Ogre::AnimationState* idle = person.entity->getAnimationState("Idle");
+    Ogre::AnimationState* walk = person.entity->getAnimationState("Walk");
+    // What the person was doing before: kept and put back at the end.
+    walk->setEnabled(true);
+    walk->setWeight(0.3f);
+    walk->setTimePosition(0.4f);
+
+    TempDir dir;
+    WatchCamSequence sequence = ParseSequence(dir,
+        "<name>Walk</name>"
+        "<camera_transition><seconds_transition>5</seconds_transition><distance>10</distance>"
+        "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
+        "<character><name>WATCHED</name><idle_animation>Idle</idle_animation>"
+        "<movement><time_begin>0.5</time_begin><position_move_to_start>0 0 0</position_move_to_start>"
+        "<position_move_to_end>0 0 -4</position_move_to_end><seconds_move_to>2</seconds_move_to>"
+        "<animation>Walk</animation><loop_until_movement_done>true</loop_until_movement_done>"
+        "<footstep_left>0.25</footstep_left><footstep_right>0.75</footstep_right></movement>"
+        "<movement><time_begin>3</time_begin><animation>Walk</animation>"
+        "<hold_anim_at_end>true</hold_anim_at_end></movement></character>");
+    WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
+    watch->SetTarget(3);
+    watch->PlaySequence(&sequence);
+    EXPECT_FALSE(walk->getEnabled());
+
+    const auto runTo = [&](float time) {
+        while (watch->IsPlayingSequence() && watch->GetSequenceTime() < time - 1e-4f)
+            watch->Tick(0.05f);
+    };
+    runTo(0.45f);  // nothing else plays: the idle fades in over 0.2 s
+    EXPECT_TRUE(idle->getEnabled());
+    EXPECT_FLOAT_EQ(idle->getWeight(), 1.0f);
+    runTo(1.0f);  // walking: the idle has faded out
+    EXPECT_TRUE(walk->getEnabled());
+    EXPECT_FALSE(idle->getEnabled());
+    EXPECT_GT(m_world->objects[3].position.z, -1.5f);
+    EXPECT_LT(m_world->objects[3].position.z, -0.5f);
+    runTo(2.9f);  // the move is over and the walk has faded out
+    EXPECT_TRUE(m_world->objects[3].position.positionEquals(Ogre::Vector3(0.0f, 0.0f, -4.0f)));
+    EXPECT_EQ(sequence.character[0].m_movementIndex, 1);
+    EXPECT_EQ(m_world->footsteps, (std::vector<bool>{true, false, true, false}));
+    runTo(4.5f);  // the held walk rests on its last pose
+    EXPECT_EQ(sequence.character[0].m_movementIndex, 2);
+    EXPECT_NEAR(walk->getTimePosition(), 1.0f - 0.01f, 1e-5f);
+    runTo(6.0f);
+    ASSERT_FALSE(watch->IsPlayingSequence());
+    EXPECT_TRUE(walk->getEnabled());
+    EXPECT_FLOAT_EQ(walk->getWeight(), 0.3f);
+    EXPECT_FLOAT_EQ(walk->getTimePosition(), 0.4f);
+}
+
+TEST_F(CameraFixture, PlayerAndSelectionLightsHangWhereTheObjectKindSays)
+{
+    m_world->settings.player_light_range = 40.0f;
+    m_world->settings.player_light_offset = Ogre::Vector3(0.0f, 3.0f, 0.0f);
+    m_world->settings.player_light_colour = Ogre::ColourValue(0.2f, 0.4f, 0.6f);
+    m_world->settings.player_light_colour_specular = Ogre::ColourValue(1.0f, 1.0f, 1.0f);
+    Ogre::SceneManager* manager = m_world->GetSceneManager();
+    CameraTarget& ship = m_world->Add(1, CameraObject_Ship, 10.0f);
+    ship.node->setPosition(100.0f, 0.0f, 0.0f);
+    m_world->Add(2, CameraObject_Person, 1.0f).node->setPosition(-50.0f, 0.0f, 0.0f);
+
+    // A scene without a player light range has no player light.
+    m_world->settings.player_light_range = 0.0f;
+    Cameras()->Watch(1);
+    EXPECT_FALSE(manager->hasLight("Player Light"));
+    EXPECT_TRUE(manager->hasLight("Selection Light"));
+
+    m_world->settings.player_light_range = 40.0f;
+    Cameras()->Watch(1);
+    ASSERT_TRUE(manager->hasLight("Player Light"));
+    ASSERT_TRUE(manager->hasLight("Selection Light"));
+    Ogre::Light* player = manager->getLight("Player Light");
+    EXPECT_EQ(player->getParentSceneNode()->getParentSceneNode(), ship.node);
+    EXPECT_TRUE(player->getParentSceneNode()->getPosition().positionEquals(Ogre::Vector3(0.0f, 3.0f, 0.0f)));
+    EXPECT_FLOAT_EQ(player->getAttenuationRange(), 40.0f);
+    EXPECT_EQ(player->getDiffuseColour(), Ogre::ColourValue(0.2f, 0.4f, 0.6f));
+    EXPECT_EQ(player->getSpecularColour(), Ogre::ColourValue::White);
+    EXPECT_FALSE(player->getCastShadows());
+    EXPECT_FALSE(manager->getLight("Selection Light")->isVisible());
+
+    // A person's lights hang at the root: the person camera moves them.
+    Cameras()->Watch(2);
+    EXPECT_EQ(manager->getLight("Player Light")->getParentSceneNode()->getParentSceneNode(),
+              manager->getRootSceneNode());
+    EXPECT_EQ(manager->getLight("Selection Light")->getParentSceneNode()->getParentSceneNode(),
+              manager->getRootSceneNode());
+}
+
+TEST_F(CameraFixture, SelectionLightReachesOnlySelectableObjects)
+{
+    Ogre::SceneManager* manager = m_world->GetSceneManager();
+    m_world->Add(9, CameraObject_Ship, 10.0f);
+    Cameras()->Watch(9);  // makes the selection light
+    ASSERT_TRUE(manager->hasLight("Selection Light"));
+    struct Case
+    {
+        const char* what;
+        int kind;
+        bool station, battleship, troop;
+        bool lit;
+    };
+    const Case cases[] = {
+        {"ship", CameraObject_Ship, false, false, false, true},
+        {"station ship", CameraObject_Ship, true, false, false, false},
+        {"battleship", CameraObject_Ship, false, true, false, false},
+        {"troop", CameraObject_Person, false, false, true, true},
+        {"other person", CameraObject_Person, false, false, false, false},
+    };
+    MID mid = 20;
+    for (const Case& c : cases)
+    {
+        CameraTarget& target = m_world->Add(++mid, c.kind, 2.0f);
+        target.isStation = c.station;
+        target.isBattleship = c.battleship;
+        target.isTroop = c.troop;
+        target.entity = manager->createEntity(Ogre::SceneManager::PT_SPHERE);
+        target.node->attachObject(target.entity);
+        Cameras()->SetSelectionLight(mid);
+        EXPECT_EQ(Cameras()->GetSelectedMID(), c.lit ? mid : 0) << c.what;
+        EXPECT_EQ(target.entity->getListener() == Cameras(), c.lit) << c.what;
+        if (c.lit)
+        {
+            const Ogre::LightList* lights = Cameras()->objectQueryLights(target.entity);
+            ASSERT_NE(lights, nullptr);
+            ASSERT_FALSE(lights->empty());
+            EXPECT_EQ(lights->back()->getName(), "Selection Light") << c.what;
+            // The same list for the rest of the frame.
+            EXPECT_EQ(Cameras()->objectQueryLights(target.entity), lights);
+            Cameras()->ClearSelectionLight();
+            EXPECT_EQ(target.entity->getListener(), nullptr) << c.what;
+            EXPECT_EQ(Cameras()->GetSelectedMID(), 0);
+        }
+    }
+}
+
+TEST_F(CameraFixture, ObjectsAreInViewOnlyInFrontOfTheCamera)
+{
+    Ogre::SceneManager* manager = m_world->GetSceneManager();
+    Cameras()->CreateCamera(CameraSystem::CameraType_Basic);  // at the origin looking along -Z
+    const struct
+    {
+        Ogre::Vector3 position;
+        bool inView;
+    } cases[] = {
+        {Ogre::Vector3(0.0f, 0.0f, -100.0f), true},
+        {Ogre::Vector3(0.0f, 0.0f, 100.0f), false},
+        {Ogre::Vector3(500.0f, 0.0f, -100.0f), false},
+        {Ogre::Vector3(0.0f, 0.0f, -20000.0f), false},  // beyond the far clip
+    };
+    MID mid = 0;
+    for (const auto& c : cases)
+    {
+        CameraTarget& target = m_world->Add(++mid, CameraObject_Ship, 1.0f);
+        target.position = c.position;
+        target.entity = manager->createEntity(Ogre::SceneManager::PT_SPHERE);
+        EXPECT_EQ(Cameras()->IsMobileInView(mid), c.inView) << c.position;
+    }
+    EXPECT_FALSE(Cameras()->IsMobileInView(77));
+}
+
+TEST(WatchCamFootsteps, SoundWhenTheAnimationPassesThemAlsoAcrossTheLoop)
+{
+    struct Case
+    {
+        float footstep, previous, current, length, dt;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {0.5f, 0.4f, 0.6f, 1.0f, 0.2f, true},    // passed this frame
+        {0.5f, 0.5f, 0.7f, 1.0f, 0.2f, false},   // already sounded last frame
+        {0.6f, 0.4f, 0.6f, 1.0f, 0.2f, true},    // lands exactly on it
+        {0.1f, 0.9f, 0.2f, 1.0f, 0.3f, true},    // after the wrap
+        {0.95f, 0.9f, 0.2f, 1.0f, 0.3f, true},   // before the wrap
+        {0.5f, 0.9f, 0.2f, 1.0f, 0.3f, false},   // skipped over by neither part
+        {-1.0f, 0.0f, 0.9f, 1.0f, 0.9f, false},  // none
+        {0.5f, 0.1f, 0.1f, 0.2f, 0.3f, true},    // an animation shorter than the frame
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WatchCam::FootstepPassed(c.footstep, c.previous, c.current, c.length, c.dt), c.sounds)
+            << c.footstep << " " << c.previous << " " << c.current;
 }
 
 TEST_F(CameraFixture, BadSequenceRequestsAreReportedAndChangeNothing)

@@ -1,0 +1,268 @@
+#include "world/SceneCameraWorld.h"
+
+#include <memory>
+#include <set>
+
+#include <OgreEntity.h>
+#include <OgreSceneNode.h>
+
+#include "combat/DetectSystem.h"
+#include "core/LogSystem.h"
+#include "core/Mobile.h"
+#include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Person.h"
+#include "physics/ActorUserData.h"
+#include "platform/physics/Actor.h"
+#include "platform/physics/World.h"
+#include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
+
+namespace
+{
+// The world the camera system is given while a scene is current.
+std::unique_ptr<SceneCameraWorld>& CurrentWorld()
+{
+    static std::unique_ptr<SceneCameraWorld> world;
+    return world;
+}
+}
+
+void SceneCameraWorld::OnSceneActivated(Scene* scene)
+{
+    CameraSystem* cameras = CameraSystem::Get();
+    if (!cameras || !scene)
+        return;
+    CurrentWorld() = std::make_unique<SceneCameraWorld>(scene);
+    cameras->SetWorld(CurrentWorld().get());
+    if (scene->GetSceneManager() && scene->IsActive())
+        cameras->AttachCameraToWatched();
+}
+
+void SceneCameraWorld::OnSceneDeactivated()
+{
+    CameraSystem* cameras = CameraSystem::Get();
+    if (cameras)
+    {
+        if (cameras->GetCamera() && CurrentWorld())
+            cameras->DestroyCamera();
+        cameras->SetWorld(nullptr);
+    }
+    CurrentWorld().reset();
+}
+
+Ogre::SceneManager* SceneCameraWorld::GetSceneManager() const
+{
+    return m_scene->GetSceneManager();
+}
+
+int SceneCameraWorld::GetKind() const
+{
+    return m_scene->GetKind();
+}
+
+bool SceneCameraWorld::IsActive() const
+{
+    return m_scene->IsActive() && m_scene->GetSceneManager();
+}
+
+std::vector<std::string> SceneCameraWorld::GetCompositors() const
+{
+    return m_scene->GetCameraSettings().compositor;
+}
+
+float SceneCameraWorld::GetCharacterScale() const
+{
+    return m_scene->GetCharacterScale();
+}
+
+const CameraSceneSettings& SceneCameraWorld::GetSettings() const
+{
+    return m_scene->GetCameraSettings();
+}
+
+bool SceneCameraWorld::HasStablePoints() const
+{
+    return m_scene->GetKind() == Scene::KindStellar && m_scene->AsStellar()->HasStablePoints();
+}
+
+Ogre::Light* SceneCameraWorld::CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range,
+                                              bool castShadows, const Ogre::ColourValue& diffuse)
+{
+    return m_scene->CreatePointLight(node, name, range, castShadows, diffuse);
+}
+
+Mobile* SceneCameraWorld::FindMobile(MID mid) const
+{
+    if (mid == 0)
+        return nullptr;
+    Mobile* mobile = m_scene->GetMobile(mid);
+    if (!mobile || mobile->GetScene() != m_scene || mobile->GetParent())
+        return nullptr;
+    return mobile;
+}
+
+bool SceneCameraWorld::FindObject(MID mid, CameraTarget& target) const
+{
+    Mobile* mobile = FindMobile(mid);
+    if (!mobile)
+        return false;
+    target = CameraTarget();
+    target.mid = mid;
+    target.kind = mobile->GetMobileType();
+    target.entity = mobile->GetEntity();
+    target.node = mobile->GetSceneNode();
+    target.position = mobile->GetPosition();
+    target.orientation = mobile->GetOrientation();
+    if (target.node)
+    {
+        target.boundingRadius = mobile->GetBoundingRadius();
+        target.height = target.entity->getBoundingBox().getSize().y * target.node->_getDerivedScale().y;
+    }
+    InputSystem* input = InputSystem::Get();
+    target.controlledByPlayer = !input || input->GetControlledMID() == mid;
+    return true;
+}
+
+bool SceneCameraWorld::GetShipMotion(MID mid, CameraShipMotion& motion) const
+{
+    // Ships follow without lag, roll or tremble until their flight values
+    // can be read here.
+    Mobile* mobile = FindMobile(mid);
+    if (!mobile || !mobile->IsMobileType(MobileType_Ship))
+        return false;
+    motion = CameraShipMotion();
+    return true;
+}
+
+Mobile* SceneCameraWorld::FindMobileToMove(MID mid) const
+{
+    Mobile* mobile = FindMobile(mid);
+    GAME_ASSERT(mobile);
+    return mobile;
+}
+
+void SceneCameraWorld::PlaceObject(MID mid, const Ogre::Vector3& position)
+{
+    if (Mobile* mobile = FindMobileToMove(mid))
+        mobile->SetPosition(position);
+}
+
+void SceneCameraWorld::OrientObject(MID mid, const Ogre::Quaternion& orientation)
+{
+    if (Mobile* mobile = FindMobileToMove(mid))
+        mobile->SetOrientation(orientation);
+}
+
+void SceneCameraWorld::PlayCutsceneSound(const std::string& file, float volume)
+{
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->PlaySoundStream(file, SoundSystem::GroupCutscene, false, volume);
+}
+
+MID SceneCameraWorld::FindPersonByName(const std::string& name) const
+{
+    Mobile* mobile = m_scene->FindMobileByName(name);
+    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->GetMID() : 0;
+}
+
+MID SceneCameraWorld::GetPlayerPersonMID() const
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    const Mobile* player = universe ? universe->GetPlayerPerson() : nullptr;
+    return player ? player->GetMID() : 0;
+}
+
+bool SceneCameraWorld::CastRayDown(const Ogre::Vector3& from, float& distance) const
+{
+    // Only the ground counts: buildings, roofs and props do not lift the
+    // camera.
+    physics::World* world = m_scene->GetPhysicsScene();
+    if (!world)
+        return false;
+    physics::QueryFilter filter;
+    filter.kinds = physics::QueryKind::Static;
+    std::vector<physics::RaycastHit> hits;
+    world->RaycastAll(physics::Vec3(from.x, from.y, from.z), physics::Vec3(0.0f, -1.0f, 0.0f), 1.0e6f, filter,
+                      hits);
+    for (const physics::RaycastHit& hit : hits)
+    {
+        const ActorUserData* data = static_cast<const ActorUserData*>(hit.actor->UserData());
+        if (data && data->m_pLandscape)
+        {
+            distance = hit.distance;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SceneCameraWorld::SweepSphere(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius,
+                                   Ogre::Vector3& hitPoint, std::string& hitName) const
+{
+    DetectSystem* detect = DetectSystem::Get();
+    if (!detect || !m_scene->GetPhysicsScene())
+        return false;
+    physics::Actor* actor = nullptr;
+    float travelled = 0.0f;
+    Ogre::Vector3 surface;
+    if (!detect->RayCastStatic(start, motion, radius, surface, actor, &travelled))
+        return false;
+    // Where the sphere's centre is when it first touches.
+    hitPoint = start + motion.normalisedCopy() * travelled;
+    const ActorUserData* data = actor ? static_cast<const ActorUserData*>(actor->UserData()) : nullptr;
+    hitName = data ? data->ToString() : "(unknown)";
+    return true;
+}
+
+bool SceneCameraWorld::HasStaticObstacle(const Ogre::Vector3& centre, float radius) const
+{
+    // The ground has its own clearance rule; props and buildings count here.
+    DetectSystem* detect = DetectSystem::Get();
+    if (!detect || !m_scene->GetPhysicsScene())
+        return false;
+    std::set<physics::Actor*> obstacles;
+    detect->QueryCameraObstacles(centre, radius, obstacles);
+    for (const physics::Actor* actor : obstacles)
+    {
+        const ActorUserData* data = static_cast<const ActorUserData*>(actor->UserData());
+        if (!data || !data->m_pLandscape)
+            return true;
+    }
+    return false;
+}
+
+bool SceneCameraWorld::GetGroundHeight(float x, float z, bool includeWater, float& height) const
+{
+    const float top = 1.0e5f;
+    float distance = 0.0f;
+    if (!CastRayDown(Ogre::Vector3(x, top, z), distance))
+        return false;
+    height = top - distance;
+    const CameraSceneSettings& settings = GetSettings();
+    if (includeWater && settings.water_plane_enabled && height < settings.water_plane_height)
+        height = settings.water_plane_height;
+    return true;
+}
+
+bool SceneCameraWorld::RequestSceneOf(MID mid)
+{
+    return RequestSceneSwitchTo(mid);
+}
+
+bool SceneCameraWorld::RequestSceneSwitchTo(MID mid)
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    Mobile* mobile = universe ? universe->GetMobile(mid) : nullptr;
+    Scene* scene = mobile ? mobile->GetScene() : nullptr;
+    SceneSystem* scenes = SceneSystem::Get();
+    if (!scene || !scenes)
+        return false;
+    if (scenes->GetCurrentScene())
+        scenes->RequestDeactivateCurrentScene();
+    scenes->RequestActivateScene(scene->GetName(), scene->GetKind());
+    return true;
+}

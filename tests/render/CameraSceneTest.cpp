@@ -1,0 +1,437 @@
+// The cameras in a real game scene: a landscape with a Bullet physics world,
+// objects looked up through the scene, the person camera kept above the
+// ground and the water and pulled in front of walls, and the death camera
+// lifted out of the ground and the props.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <OgreCamera.h>
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreEntity.h>
+#include <OgreMaterialManager.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "combat/DetectSystem.h"
+#include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
+#include "physics/ActorUserData.h"
+#include "platform/physics/World.h"
+#include "render/CameraOperator.h"
+#include "render/CameraSystem.h"
+#include "render/PersonCam.h"
+#include "render/WatchCam.h"
+#include "render/WatchCamSequence.h"
+#include "sound/SoundTestWorld.h"
+#include "render/RenderTestFiles.h"
+#include "support/TestSupport.h"
+#include "world/Landscape.h"
+#include "world/SceneCameraWorld.h"
+#include "world/SceneSystem.h"
+#include "world/Station.h"
+#include "world/Stellar.h"
+
+namespace
+{
+// A game object standing in the scene with a 1.8 m box as its look.
+template <class Kind>
+class StandIn : public Kind
+{
+public:
+    StandIn(MID mid, Ogre::SceneManager* manager, const Ogre::Vector3& position)
+    {
+        this->m_MID = mid;
+        this->m_name = "StandIn" + std::to_string(mid);
+        this->m_position = position;
+        Ogre::SceneNode* node = manager->getRootSceneNode()->createChildSceneNode(position);
+        this->m_entity = manager->createEntity(Ogre::SceneManager::PT_CUBE);
+        // A person-sized box standing on its feet.
+        Ogre::MeshPtr mesh = this->m_entity->getMesh();
+        mesh->_setBounds(Ogre::AxisAlignedBox(-0.3f, 0.0f, -0.3f, 0.3f, 1.8f, 0.3f), false);
+        mesh->_setBoundingSphereRadius(0.95f);
+        node->attachObject(this->m_entity);
+    }
+    ~StandIn() override { this->m_entity = nullptr; }
+};
+
+class CameraSceneFixture : public ::testing::Test
+{
+protected:
+    CameraSceneFixture()
+    {
+        // The prefab meshes.
+        Ogre::MeshManager::getSingleton()._initialise();
+        TimeSystem::Create();
+        CameraSystem::Create();
+        SceneSystem::Create();
+        DetectSystem::Create();
+        m_manager = m_root.Get()->createSceneManager();
+    }
+    ~CameraSceneFixture() override
+    {
+        SceneCameraWorld::OnSceneDeactivated();
+        SceneSystem::Get()->SetCurrentScene(nullptr);
+        m_scene.reset();
+        m_ground.reset();
+        m_physics.reset();
+        DetectSystem::Destroy();
+        SceneSystem::Destroy();
+        CameraSystem::Destroy();
+        TimeSystem::Destroy();
+    }
+
+    // Makes the scene current with its scene manager and physics world.
+    template <class SceneKind>
+    SceneKind* MakeScene()
+    {
+        SceneKind* scene = new SceneKind();
+        m_scene.reset(scene);
+        scene->SetName("TestScene");
+        scene->SetSceneManager(m_manager);
+        scene->SetActive(true);
+        m_physics = std::make_unique<physics::World>();
+        scene->SetPhysicsScene(m_physics.get());
+        SceneSystem::Get()->SetCurrentScene(scene);
+        SceneCameraWorld::OnSceneActivated(scene);
+        return scene;
+    }
+
+    // A static box; ground boxes are marked as the landscape's.
+    void AddBox(const Ogre::Vector3& centre, const Ogre::Vector3& half, bool ground)
+    {
+        physics::ActorDesc desc;
+        desc.pose.position = physics::Vec3(centre.x, centre.y, centre.z);
+        physics::ShapeDesc shape;
+        shape.type = physics::ShapeType::Box;
+        shape.halfExtents = physics::Vec3(half.x, half.y, half.z);
+        desc.shapes.push_back(shape);
+        if (ground)
+        {
+            m_ground = std::make_unique<ActorUserData>(static_cast<Landscape*>(m_scene.get()));
+            desc.userData = m_ground.get();
+        }
+        ASSERT_NE(m_physics->CreateActor(desc), nullptr);
+    }
+
+    template <class Kind>
+    StandIn<Kind>* AddObject(MID mid, const Ogre::Vector3& position)
+    {
+        auto* object = new StandIn<Kind>(mid, m_manager, position);
+        m_scene->AttachMobile(object);
+        return object;
+    }
+
+    static CameraSystem* Cameras() { return CameraSystem::Get(); }
+
+    ScopedLog m_log;
+    HeadlessRoot m_root;
+    Ogre::SceneManager* m_manager = nullptr;
+    std::unique_ptr<physics::World> m_physics;
+    std::unique_ptr<ActorUserData> m_ground;
+    std::unique_ptr<Scene> m_scene;
+};
+
+const Ogre::Vector3 kGroundCentre(0.0f, 0.0f, 0.0f);
+const Ogre::Vector3 kGroundHalf(200.0f, 5.0f, 200.0f);  // top at height 5
+const Ogre::Vector3 kStanding(0.0f, 5.0f, 0.0f);
+}
+
+TEST_F(CameraSceneFixture, SceneLooksUpItsObjectsThroughTheirEntities)
+{
+    MakeScene<Landscape>();
+    StandIn<Person>* person = AddObject<Person>(7001, kStanding);
+    CameraWorld* world = Cameras()->GetWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->GetKind(), Scene::KindLandscape);
+
+    CameraTarget target;
+    ASSERT_TRUE(world->FindObject(7001, target));
+    EXPECT_EQ(target.kind, CameraObject_Person);
+    EXPECT_EQ(target.node, person->GetEntity()->getParentSceneNode());
+    EXPECT_NEAR(target.height, 1.8f, 1e-3f);
+    EXPECT_NEAR(target.boundingRadius, 0.95f, 1e-4f);
+    EXPECT_EQ(world->FindPersonByName("StandIn7001"), 7001);
+    EXPECT_FALSE(world->FindObject(7002, target));
+
+    // An object inside another one is not in the scene for the camera.
+    StandIn<Ship>* ship = AddObject<Ship>(7003, Ogre::Vector3(50.0f, 5.0f, 0.0f));
+    person->SetParent(ship);
+    EXPECT_FALSE(world->FindObject(7001, target));
+    person->SetParent(nullptr);
+}
+
+TEST_F(CameraSceneFixture, WatchingAnObjectElsewhereSwitchesScenesThenAttaches)
+{
+    UniverseSystem::Create();
+    MakeScene<Landscape>();
+    Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
+    std::unique_ptr<Station> away(new Station());
+    away->SetName("Away");
+    StandIn<Person>* person = new StandIn<Person>(7005, m_manager, kStanding);
+    away->AttachMobile(person);
+    UniverseSystem::Get()->AddMobile(person);
+
+    Cameras()->Watch(7005);
+    EXPECT_EQ(Cameras()->GetWatchedMID(), 7005);
+    EXPECT_TRUE(SceneSystem::Get()->IsDeactivateCurrentSceneRequested());
+    EXPECT_EQ(Cameras()->GetCurrentOperator()->GetType(), CameraOperator_Basic);
+
+    // The scene system makes the other scene current: the camera follows.
+    SceneCameraWorld::OnSceneDeactivated();
+    away->SetSceneManager(m_manager);
+    away->SetActive(true);
+    SceneSystem::Get()->SetCurrentScene(away.get());
+    SceneCameraWorld::OnSceneActivated(away.get());
+    ASSERT_EQ(Cameras()->GetCurrentOperator()->GetType(), CameraOperator_Person);
+    EXPECT_EQ(Cameras()->GetOperatorTarget(), 7005);
+
+    SceneCameraWorld::OnSceneDeactivated();
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    away.reset();
+    UniverseSystem::Destroy();
+}
+
+TEST_F(CameraSceneFixture, PersonCameraStaysAboveTheGroundButNotOnRoofs)
+{
+    MakeScene<Landscape>();
+    AddBox(kGroundCentre, kGroundHalf, true);
+    // A roof high above where the camera will hang must not lift it.
+    AddBox(Ogre::Vector3(0.0f, 60.0f, 30.0f), Ogre::Vector3(20.0f, 1.0f, 20.0f), false);
+    AddObject<Person>(7001, kStanding);
+
+    Cameras()->Watch(7001);
+    ASSERT_NE(Cameras()->GetCurrentOperator(), nullptr);
+    ASSERT_EQ(Cameras()->GetCurrentOperator()->GetType(), CameraOperator_Person);
+    // Near clip 1.3 on a planet: the camera's bounding radius is 1.95, and it
+    // keeps that plus 0.5 above the ground.
+    const Ogre::Vector3 camera = Cameras()->GetCameraPosition();
+    EXPECT_NEAR(camera.z, 30.0f, 1e-3f);
+    EXPECT_NEAR(camera.y, 5.0f + 2.45f, 1e-3f);
+}
+
+TEST_F(CameraSceneFixture, PersonLightsFollowTheCameraOnTheGround)
+{
+    Landscape* scene = MakeScene<Landscape>();
+    scene->GetCameraSettings().player_light_range = 30.0f;
+    scene->GetCameraSettings().player_light_offset = Ogre::Vector3(0.0f, 2.0f, 0.0f);
+    AddBox(kGroundCentre, kGroundHalf, true);
+    AddObject<Person>(7001, kStanding);
+
+    Cameras()->Watch(7001);
+    const Ogre::Vector3 camera = Cameras()->GetCameraPosition();
+    for (const char* name : {"Player Light", "Selection Light"})
+    {
+        ASSERT_TRUE(m_manager->hasSceneNode(name)) << name;
+        const Ogre::Vector3 light = m_manager->getSceneNode(name)->_getDerivedPosition();
+        EXPECT_TRUE(light.positionEquals(Ogre::Vector3(camera.x, 5.0f + 2.0f, camera.z), 1e-3f)) << name << light;
+    }
+}
+
+TEST_F(CameraSceneFixture, PersonCameraIsRaisedOutOfTheWater)
+{
+    Landscape* scene = MakeScene<Landscape>();
+    scene->GetCameraSettings().water_plane_enabled = true;
+    scene->GetCameraSettings().water_plane_height = 20.0f;
+    AddBox(kGroundCentre, kGroundHalf, true);
+    AddObject<Person>(7001, kStanding);
+
+    Cameras()->Watch(7001);
+    EXPECT_NEAR(Cameras()->GetCameraPosition().y, 20.2f, 1e-3f);
+}
+
+TEST_F(CameraSceneFixture, WallBetweenPersonAndCameraPullsTheCameraIn)
+{
+    MakeScene<Landscape>();
+    AddBox(kGroundCentre, kGroundHalf, true);
+    // Its near face is at z 14.5.
+    AddBox(Ogre::Vector3(0.0f, 10.0f, 15.0f), Ogre::Vector3(10.0f, 10.0f, 0.5f), false);
+    AddObject<Person>(7001, kStanding);
+
+    Cameras()->Watch(7001);
+    // A sphere of 0.65 swept from the person's middle first touches the wall
+    // with its centre 0.65 in front of it.
+    const Ogre::Vector3 camera = Cameras()->GetCameraPosition();
+    EXPECT_NEAR(camera.z, 14.5f - 0.65f, 0.02f);
+    // Still on the line from the person's middle toward the lifted camera.
+    const Ogre::Vector3 middle(0.0f, 5.9f, 0.0f);
+    const Ogre::Vector3 wanted(0.0f, 7.45f, 30.0f);
+    const Ogre::Vector3 along = (camera - middle).normalisedCopy();
+    EXPECT_NEAR(along.dotProduct((wanted - middle).normalisedCopy()), 1.0f, 1e-4f);
+}
+
+TEST_F(CameraSceneFixture, DeathCameraRisesOutOfTheGroundAndProps)
+{
+    struct Case
+    {
+        const char* what;
+        float startHeight;
+        bool prop;
+        float expectedHeight;
+    };
+    // The ground's top is at 5; the camera keeps 1.95 above it. A prop whose
+    // top is at 6.05 is clear once the camera is 1.95 above that (11 steps of
+    // 0.1); a taller one stops the climb after 20 steps.
+    const Case cases[] = {
+        {"below the ground", 3.0f, false, 6.95f},
+        {"already high", 12.0f, false, 12.0f},
+        {"small prop", 3.0f, true, 8.05f},
+    };
+    for (const Case& c : cases)
+    {
+        MakeScene<Landscape>();
+        AddBox(kGroundCentre, kGroundHalf, true);
+        if (c.prop)
+            AddBox(Ogre::Vector3(0.0f, 6.0f, 30.0f), Ogre::Vector3(0.5f, 0.05f, 0.5f), false);
+        Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
+        Cameras()->GetCameraNode()->setPosition(0.0f, c.startHeight, 30.0f);
+        Cameras()->StartDeathCam();
+        ASSERT_EQ(Cameras()->GetCurrentOperator()->GetType(), CameraOperator_Death) << c.what;
+        EXPECT_NEAR(Cameras()->GetCameraPosition().y, c.expectedHeight, 1e-3f) << c.what;
+        SceneCameraWorld::OnSceneDeactivated();
+    }
+
+    MakeScene<Landscape>();
+    AddBox(kGroundCentre, kGroundHalf, true);
+    AddBox(Ogre::Vector3(0.0f, 7.0f, 30.0f), Ogre::Vector3(0.5f, 1.0f, 0.5f), false);
+    Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
+    Cameras()->GetCameraNode()->setPosition(0.0f, 3.0f, 30.0f);
+    InputSystem::Create();
+    InputSystem::Get()->SetActiveControllerKind(InputSystem::ControllerPerson);
+    Cameras()->StartDeathCam();
+    EXPECT_NEAR(Cameras()->GetCameraPosition().y, 6.95f + 2.0f, 1e-3f);
+    // The player now steers the frozen view.
+    EXPECT_EQ(InputSystem::Get()->GetActiveControllerKind(), InputSystem::ControllerDeathCam);
+    InputSystem::Destroy();
+}
+
+TEST_F(CameraSceneFixture, WatchedShipAndPersonAreFoundThroughTheirKinds)
+{
+    UniverseSystem::Create();
+    InputSystem::Create();
+    MakeScene<Stellar>();
+    StandIn<Person>* person = AddObject<Person>(7001, kStanding);
+    StandIn<Ship>* ship = AddObject<Ship>(7002, Ogre::Vector3(50.0f, 0.0f, 0.0f));
+    struct DropShip : Mobile
+    {
+        DropShip() : Mobile(MobileType_DropShip, true) { m_MID = 7003; }
+    };
+    Mobile* dropShip = new DropShip();
+    for (Mobile* mobile : {static_cast<Mobile*>(person), static_cast<Mobile*>(ship)})
+        UniverseSystem::Get()->AddMobile(mobile);
+
+    Cameras()->SetWatchedMID(7001);
+    EXPECT_EQ(Cameras()->GetWatchedPerson(false), person);
+    EXPECT_EQ(Cameras()->GetWatchedShip(), nullptr);
+    EXPECT_TRUE(Cameras()->IsWatching(person));
+
+    Cameras()->SetWatchedMID(7002);
+    EXPECT_EQ(Cameras()->GetWatchedShip(), ship);
+    EXPECT_EQ(Cameras()->GetWatchedPerson(true), nullptr);
+
+    // The player's person aboard a watched drop ship, only through vehicles.
+    dropShip->AddPassenger(person);
+    UniverseSystem::Get()->AddMobile(dropShip);
+    InputSystem::Get()->SetControlledMID(7001);
+    Cameras()->SetWatchedMID(dropShip->GetMID());
+    EXPECT_EQ(Cameras()->GetWatchedPerson(true), person);
+    EXPECT_EQ(Cameras()->GetWatchedPerson(false), nullptr);
+    InputSystem::Get()->SetControlledMID(0);
+    EXPECT_EQ(Cameras()->GetWatchedPerson(true), nullptr);
+    dropShip->RemovePassenger(person);
+
+    Cameras()->SetWatchedMID(0);
+    UniverseSystem::Get()->RemoveMobile(dropShip);
+    delete dropShip;
+    SceneCameraWorld::OnSceneDeactivated();
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    m_scene.reset();
+    InputSystem::Destroy();
+    UniverseSystem::Destroy();
+}
+
+TEST_F(CameraSceneFixture, ObstacleQueryAndSweepSeeOnlyStaticShapes)
+{
+    MakeScene<Landscape>();
+    AddBox(Ogre::Vector3(0.0f, 0.0f, 10.0f), Ogre::Vector3(1.0f, 1.0f, 1.0f), false);
+    physics::ActorDesc moving;
+    moving.type = physics::ActorType::Dynamic;
+    moving.pose.position = physics::Vec3(0.0f, 0.0f, -10.0f);
+    moving.shapes.emplace_back();
+    ASSERT_NE(m_physics->CreateActor(moving), nullptr);
+
+    std::set<physics::Actor*> obstacles;
+    DetectSystem::Get()->QueryCameraObstacles(Ogre::Vector3(0.0f, 0.0f, 8.5f), 1.0f, obstacles);
+    EXPECT_EQ(obstacles.size(), 1u);
+    DetectSystem::Get()->QueryCameraObstacles(Ogre::Vector3(0.0f, 0.0f, -10.0f), 1.0f, obstacles);
+    EXPECT_TRUE(obstacles.empty());
+
+    Ogre::Vector3 point;
+    physics::Actor* actor = nullptr;
+    float travelled = 0.0f;
+    EXPECT_TRUE(DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, 20.0f), 0.5f,
+                                                   point, actor, &travelled));
+    EXPECT_NE(actor, nullptr);
+    EXPECT_NEAR(travelled, 8.5f, 0.02f);
+    EXPECT_NEAR(point.z, 9.0f, 0.02f);
+    EXPECT_FALSE(DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, -20.0f), 0.5f,
+                                                    point, actor));
+}
+
+TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)
+{
+    soundtest::SoundWorld sound;
+    HeadlessRoot root;
+    Ogre::MeshManager::getSingleton()._initialise();
+    CameraSystem::Create();
+    SceneSystem::Create();
+    Ogre::SceneManager* manager = root.Get()->createSceneManager();
+    {
+        Stellar scene;
+        scene.SetSceneManager(manager);
+        scene.SetActive(true);
+        SceneSystem::Get()->SetCurrentScene(&scene);
+        SceneCameraWorld::OnSceneActivated(&scene);
+        scene.AttachMobile(new StandIn<Ship>(7001, manager, Ogre::Vector3::ZERO));
+
+        sound.WriteTone("second.wav", 660.0, 1.0);
+        const std::string path = sound.Dir().Write(
+            "sequence.xml",
+            "<camera_sequence><name>Sounds</name>"
+            "<camera_transition><pause_only>true</pause_only><seconds_transition>2</seconds_transition>"
+            "</camera_transition>"
+            "<sound><time_begin>0.1</time_begin><sound>tone.wav</sound><volume>0.4</volume></sound>"
+            "<sound><time_begin>0.1</time_begin><sound>second.wav</sound></sound></camera_sequence>");
+        WatchCamSequence sequence;
+        sequence.LoadXML(XML::OpenDocument(path, "camera_sequence"));
+        WatchCam* watch = static_cast<WatchCam*>(CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Watch));
+        watch->SetTarget(7001);
+        watch->PlaySequence(&sequence);
+
+        watch->Tick(0.05f);
+        EXPECT_FALSE(sound.Sound()->IsSoundStreamActive("tone.wav"));
+        watch->Tick(0.05f);  // both cues are due: the first starts
+        ASSERT_TRUE(sound.Sound()->IsSoundStreamActive("tone.wav"));
+        EXPECT_FALSE(sound.Sound()->IsSoundStreamActive("second.wav"));
+        const audio::Channel channel = sound.Sound()->GetStreamChannel("tone.wav");
+        EXPECT_EQ(channel.GetGroup(), sound.Sound()->GetChannelGroup(SoundSystem::GroupCutscene));
+        EXPECT_FLOAT_EQ(channel.GetVolume(), 0.4f);
+        EXPECT_NE(channel.GetLoopCount(), -1);
+        watch->Tick(0.05f);  // and the second on the next frame
+        EXPECT_TRUE(sound.Sound()->IsSoundStreamActive("second.wav"));
+        EXPECT_FLOAT_EQ(sound.Sound()->GetStreamChannel("second.wav").GetVolume(), 0.5f);
+
+        CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Watch);
+        SceneCameraWorld::OnSceneDeactivated();
+        SceneSystem::Get()->SetCurrentScene(nullptr);
+    }
+    SceneSystem::Destroy();
+    CameraSystem::Destroy();
+}
