@@ -161,7 +161,11 @@ CollisionHandler::ContactRule CollisionHandler::HandleContact(const Ogre::Vector
     {
         Mobile* mobile = IsPlayerShip(a->m_pMobile) ? a->m_pMobile : (IsPlayerShip(b->m_pMobile) ? b->m_pMobile : nullptr);
         if (Ship* ship = mobile ? mobile->AsShip() : nullptr)
+        {
             PlayShipHitFeedback(ship);
+            if (PhysicsSystem* system = PhysicsSystem::Get())
+                system->StartRebound(ship, nullptr, point);
+        }
         return Rule::PlayerShipObstacle;
     }
     if (a->m_pEntity || b->m_pEntity)
@@ -215,6 +219,8 @@ void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3&
             tutorial->OnInstructorShipHit(ship, other);
     }
     PlayShipHitFeedback(ship);
+    if (PhysicsSystem* system = PhysicsSystem::Get())
+        system->StartRebound(ship, other, point);
 }
 
 void CollisionHandler::OnDebrisImpact(Debris* debris, const ActorUserData* other, const Ogre::Vector3& point,

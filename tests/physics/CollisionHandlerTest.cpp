@@ -167,9 +167,11 @@ TEST(CollisionHandlerRamming, DamageFollowsTheKindsAndTheGates)
         const float stamp = c.sinceLastCollision < 0.0f ? -1.0f : now - c.sinceLastCollision;
         ship->SetTimeLastCollision(stamp);
 
-        Handler().OnMobileContact(ship.get(), other.get(), Ogre::Vector3::ZERO, c.events);
+        Handler().OnMobileContact(ship.get(), other.get(), Ogre::Vector3(50.0f, 0.0f, 0.0f), c.events);
 
         EXPECT_FLOAT_EQ(c.expected, Damage(*ship));
+        // Fleet ships bounce away from the contact; stations and battleships do not.
+        EXPECT_EQ(ship->IsFleetShip(), ship->GetReboundVelocity().x < 0.0f);
         EXPECT_FLOAT_EQ(c.stamps ? now : stamp, ship->GetTimeLastCollision());
         // The other ship takes its own share of its own health; asteroids take none.
         if (!c.otherIsAsteroid && c.expected > 0.0f)
