@@ -124,7 +124,6 @@ int main(int argc, char** argv)
     SceneSystem::Get()->SetCurrentScene(scene.get());
     physics::World* world = PhysicsFactory::Get()->CreatePhysicsScene(-9.81f);
     scene->SetPhysicsScene(world);
-    PhysicsSystem::Get()->SetScenePhysics(scene.get(), world);
 
     // Ground, a ring of walls, ramps and steps scattered over it.
     AddBox(world, Ogre::Vector3(0, -1, 0), Ogre::Vector3(kGroundHalf, 1, kGroundHalf), CollisionGroup_CollidableTerrain);
@@ -188,7 +187,7 @@ int main(int argc, char** argv)
         delete person;
     }
     PhysicsSystem::Get()->HandleDeletionList();
-    PhysicsSystem::Get()->SetScenePhysics(scene.get(), nullptr);
+    scene->SetPhysicsScene(nullptr);
     PhysicsFactory::Get()->DestroyPhysicsScene(world);
     SceneSystem::Get()->SetCurrentScene(nullptr);
     scene->SetSceneManager(nullptr);

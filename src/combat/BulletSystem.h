@@ -2,6 +2,16 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+#include <OgreVector3.h>
+
+namespace Ogre
+{
+class Entity;
+}
+class Bullet;
+class Landscape;
+class Mobile;
+
 // Projectiles and rays.
 class BulletSystem : public XML, public Singleton<BulletSystem>
 {
@@ -11,4 +21,13 @@ public:
 
     void Init();
     void Update(float step);
+
+    // What a bullet hit, as the physics contacts report it.
+    void OnBulletHitMobile(Bullet* bullet, Mobile* mobile, const Ogre::Vector3& point) {}
+    void OnBulletHitBullet(Bullet* bullet, Bullet* other, const Ogre::Vector3& point) {}
+    void OnBulletHitEntity(Bullet* bullet, Ogre::Entity* entity, const Ogre::Vector3& point) {}
+    void OnBulletHitLandscape(Bullet* bullet, Landscape* landscape, const Ogre::Vector3& point) {}
+    void OnBulletHitPagedGeometry(Bullet* bullet, const Ogre::Vector3& point) {}
+    // True when the shield deflected the bullet.
+    bool OnBulletHitShield(MID shieldUser, Bullet* bullet, const Ogre::Vector3& point) { return false; }
 };

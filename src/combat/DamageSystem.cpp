@@ -1,6 +1,7 @@
 #include "combat/DamageSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/Mobile.h"
 
 DamageSystem::DamageSystem() = default;
 
@@ -9,4 +10,18 @@ DamageSystem::~DamageSystem() = default;
 void DamageSystem::Init()
 {
     LogMsg("DamageSystem::Init", 3);
+}
+
+void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID attackerMID, int attackerKind,
+                               int attackerFaction, int flag, const Ogre::Vector3& hitPoint,
+                               const Ogre::ColourValue& colour, int flag2)
+{
+    if (!target)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (target->IsDestroyed() || target->IsDeleteQueued())
+        return;
+    target->TakeDamage(amount, damageType, attackerMID, attackerKind);
 }

@@ -34,6 +34,7 @@
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
 #include "objects/Wormhole.h"
+#include "physics/PhysicsFactory.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
@@ -528,6 +529,41 @@ void Mobile::OnEnterCurrentScene(Scene* scene)
         m_customScript->OnEnterCurrentScene(scene);
 }
 
+void Mobile::CreateTriggerVolume(Scene* scene)
+{
+    // The volume is the second actor; a sphere wins over a box.
+    PhysicsFactory* factory = PhysicsFactory::Get();
+    if (!factory)
+        return;
+    if (m_triggerRadius > 0.0f)
+        factory->CreateMobileSphereActor(this, scene, m_triggerRadius);
+    else if (m_triggerBoxSize != Ogre::Vector3::ZERO)
+        factory->CreateMobileTriggerBox(m_triggerBoxSize, this, scene);
+}
+
+void Mobile::ReleaseActors()
+{
+    PhysicsFactory* factory = PhysicsFactory::Get();
+    if (!factory)
+        return;
+    if (m_actor)
+        factory->ReleaseMobileActor(this);
+    if (m_secondActor)
+        factory->ReleaseMobileSecondActor(this);
+}
+
+void Mobile::OnTriggerEnter(Mobile* mobile, const ActorUserData* triggerData)
+{
+    if (m_customScript)
+        m_customScript->OnTriggerEnter(mobile, triggerData);
+}
+
+void Mobile::OnTriggerLeave(Mobile* mobile, const ActorUserData* triggerData)
+{
+    if (m_customScript)
+        m_customScript->OnTriggerLeave(mobile, triggerData);
+}
+
 bool Mobile::IsStationary() const
 {
     switch (m_mobileType)
@@ -797,8 +833,8 @@ bool Mobile::AddToScene(Scene* scene)
     ok = m_usageData->OnAddToScene(scene) && ok;
     if (m_customScript)
         ok = m_customScript->AddToScene(scene) && ok;
-    // The trigger volume (sphere or box) is made here, after the steps above,
-    // and does not count towards the answer.
+    // The trigger volume does not count towards the answer.
+    CreateTriggerVolume(scene);
     return ok;
 }
 
@@ -812,7 +848,7 @@ void Mobile::RemoveFromScene()
     m_healthData->OnRemoveFromScene();
     m_usageData->OnRemoveFromScene();
     DestroyBoneParticles();
-    // The physics actors are released here, before the render objects go.
+    ReleaseActors();
     DestroyChildEntities();
     if (m_customScript)
         m_customScript->RemoveFromScene();
@@ -833,7 +869,7 @@ void Mobile::OnSceneCleared()
     m_lights.clear();
     m_boneParticleSystems.clear();
     m_lightFlare = nullptr;
-    // The physics actors are released here.
+    ReleaseActors();
     RestoreMaterials();
     m_healthData->OnSceneCleared();
     m_usageData->OnSceneCleared();

@@ -26,6 +26,7 @@ namespace physics
 class Actor;
 }
 class Asteroid;
+struct ActorUserData;
 class CustomScript;
 class HealthData;
 class Person;
@@ -110,6 +111,10 @@ public:
     void OrientSceneNode(const Ogre::Quaternion& orientation);
     virtual void Explode();
     virtual bool IgnoresCollisionWith(const Mobile* other) const { return false; }
+    // Another object entered or left this object's trigger volume (the
+    // record is the trigger actor's). The base tells the custom script.
+    virtual void OnTriggerEnter(Mobile* mobile, const ActorUserData* triggerData);
+    virtual void OnTriggerLeave(Mobile* mobile, const ActorUserData* triggerData);
 
     // Scene presence: the Ogre objects exist only while the object's scene is
     // the current scene. They are named after GetDebugName().
@@ -193,6 +198,8 @@ public:
     void AddTriggerOccupant(int triggerId);
     void RemoveTriggerOccupant(int triggerId);
     bool HasTriggerVolume() const;
+    // Ids of the triggers this object is inside.
+    const std::multiset<int>& GetOccupiedTriggers() const { return m_occupiedTriggers; }
 
     void SetDockSpot(const std::string& spot, const std::string& station);
     void ClearDockSpot();
@@ -238,6 +245,16 @@ public:
     void SetActor(physics::Actor* actor) { m_actor = actor; }
     physics::Actor* GetSecondActor() const { return m_secondActor; }
     void SetSecondActor(physics::Actor* actor) { m_secondActor = actor; }
+    // What the physics actors are built from.
+    const std::string& GetScythe() const { return m_scythe; }
+    const std::string& GetPhysicsMesh() const { return m_physicsMesh; }
+    float GetPhysicsScale() const { return m_physicsScale; }
+    int GetCollisionGroupOverride() const { return m_collisionGroupOverride; }
+    float GetTriggerRadius() const { return m_triggerRadius; }
+    const Ogre::Vector3& GetTriggerBoxSize() const { return m_triggerBoxSize; }
+    // Game time of the last ramming damage.
+    float GetTimeLastCollision() const { return m_timeLastCollision; }
+    void SetTimeLastCollision(float time) { m_timeLastCollision = time; }
     // The pose kept while the object has no scene node.
     void SetStoredPosition(const Ogre::Vector3& position) { m_position = position; }
     void SetStoredRotation(const Ogre::Quaternion& rotation) { m_rotation = rotation; }
@@ -258,6 +275,11 @@ public:
     const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_boneMeshes; }
 
 protected:
+    // The trigger volume ("trigger_radius" or "trigger_box_size") as the
+    // second actor.
+    void CreateTriggerVolume(Scene* scene);
+    // Releases the main and the second actor when they exist.
+    void ReleaseActors();
     void UpdatePassengers(float dt, bool inCurrentScene);
     // The outermost object and whether its scene is the current one.
     Mobile* FindRoot(bool& inCurrentScene) const;

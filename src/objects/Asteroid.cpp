@@ -1,5 +1,9 @@
 #include "objects/Asteroid.h"
 
+#include <OgreEntity.h>
+
+#include "physics/PhysicsFactory.h"
+
 void Asteroid::LoadXML(const XmlElement& e)
 {
     Mobile::LoadXML(e);
@@ -11,4 +15,15 @@ XmlElement Asteroid::SaveXML(const std::string& name)
     XmlElement e = Mobile::SaveXML(name);
     WriteStdString(e, "template", m_templateName);
     return e;
+}
+
+bool Asteroid::AddToScene(Scene* scene)
+{
+    if (!Mobile::AddToScene(scene))
+        return false;
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+        factory->CreateMobilePhysics(this, scene, false);
+    if (m_entity)
+        m_entity->setRenderQueueGroup(75);
+    return true;
 }

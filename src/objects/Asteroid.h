@@ -10,4 +10,6 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // Makes the asteroid's dynamic actor.
+    bool AddToScene(Scene* scene) override;
 };

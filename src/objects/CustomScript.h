@@ -1,6 +1,7 @@
 #pragma once
 class Mobile;
 class Scene;
+struct ActorUserData;
 
 // Scripted behaviour attached to one game object; the object forwards its
 // scene, update, damage and death events here. The base does nothing.
@@ -19,6 +20,8 @@ public:
     virtual void OnDamage(float amount) {}
     virtual void OnKilled(int sourceA, int killerMID, int sourceB) {}
     virtual void OnOwnerDeleted() {}
+    virtual void OnTriggerEnter(Mobile* mobile, const ActorUserData* triggerData) {}
+    virtual void OnTriggerLeave(Mobile* mobile, const ActorUserData* triggerData) {}
 
     Mobile* GetOwner() const { return m_owner; }
 

@@ -1,5 +1,7 @@
 #include "objects/Planet.h"
 
+#include "physics/PhysicsFactory.h"
+
 void Planet::LoadXML(const XmlElement& e)
 {
     Mobile::LoadXML(e);
@@ -11,4 +13,13 @@ XmlElement Planet::SaveXML(const std::string& name)
     XmlElement e = Mobile::SaveXML(name);
     WriteStdString(e, "template", m_templateName);
     return e;
+}
+
+bool Planet::AddToScene(Scene* scene)
+{
+    if (!Mobile::AddToScene(scene))
+        return false;
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+        factory->CreateMobilePhysics(this, scene, false);
+    return true;
 }

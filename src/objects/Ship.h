@@ -10,11 +10,16 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // Makes the ship's actor: kinematic for stations and on the ground or
+    // inside a station.
+    bool AddToScene(Scene* scene) override;
 
     bool IsStation() const { return m_isStation; }
     bool IsBattleship() const { return m_isBattleship; }
     void SetStation(bool station) { m_isStation = station; }
     void SetBattleship(bool battleship) { m_isBattleship = battleship; }
+    // An ordinary ship, neither a station nor a battleship.
+    bool IsFleetShip() const { return !m_isStation && !m_isBattleship; }
     // Game time a jump was engaged; -1 while none is.
     float GetTimeJumpEngage() const { return m_timeJumpEngage; }
     void SetTimeJumpEngage(float time) { m_timeJumpEngage = time; }

@@ -26,6 +26,18 @@ public:
     void OnSceneCleared() override {}
 
     void AddEntry(const Entry& entry) { m_entries.push_back(entry); }
+    // Drops the entries of that type and target.
+    void RemoveEntries(int usageType, MID target)
+    {
+        m_entries.remove_if([&](const Entry& e) { return e.usage_type == usageType && e.target_MID == target; });
+    }
+    bool HasEntry(int usageType, MID target) const
+    {
+        for (const Entry& e : m_entries)
+            if (e.usage_type == usageType && e.target_MID == target)
+                return true;
+        return false;
+    }
     // Drops every entry whose expiry time has passed.
     void RemoveExpiredEntries();
     size_t GetNumEntries() const { return m_entries.size(); }

@@ -1,5 +1,9 @@
 #include "objects/Wormhole.h"
 
+#include <OgreEntity.h>
+
+#include "physics/PhysicsFactory.h"
+
 namespace
 {
 const char* const StabilityName[] = {"None", "Stable", "Fluctuating", "Chaotic", "AlienStellar", ""};
@@ -23,4 +27,29 @@ XmlElement Wormhole::SaveXML(const std::string& name)
     if (!m_planet2.empty())
         WriteStdString(e, "planet2", m_planet2);
     return e;
+}
+
+bool Wormhole::AddToScene(Scene* scene)
+{
+    if (!Mobile::AddToScene(scene))
+        return false;
+    PhysicsFactory* factory = PhysicsFactory::Get();
+    if (m_stability == Stable)
+    {
+        if (factory)
+        {
+            factory->CreateMobileMeshActor(this, scene, false, GetMeshName());
+            factory->CreateMobileTriggerBox(Ogre::Vector3(470.0f, 470.0f, 120.0f), this, scene);
+        }
+        return true;
+    }
+    if (!m_entity)
+        return false;
+    m_entity->setVisible(false);
+    if (factory)
+    {
+        factory->CreateMobileStaticSphere(this, 100.0f, scene);
+        factory->CreateMobileSphereActor(this, scene, 500.0f);
+    }
+    return true;
 }

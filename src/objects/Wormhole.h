@@ -13,6 +13,9 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // A stable wormhole gets a box entrance; any other a hidden sphere body
+    // with a large sphere entrance.
+    bool AddToScene(Scene* scene) override;
 
     MID GetLinkedWormholeMID() const { return m_linkedWormholeMID; }
     void SetLinkedWormholeMID(MID mid) { m_linkedWormholeMID = mid; }

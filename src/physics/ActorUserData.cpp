@@ -4,6 +4,8 @@
 
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
+#include "physics/Debris.h"
+#include "physics/Trigger.h"
 #include "world/Landscape.h"
 
 namespace
@@ -61,11 +63,11 @@ std::string ActorUserData::ToString() const
     else if (m_pBullet)
         text = "Bullet: ";
     else if (m_pDebris)
-        text = "Debris: ";
+        text = "Debris: " + (m_pDebris->GetEntity() ? m_pDebris->GetEntity()->getName() : std::string());
     else if (m_pLandscape)
         text = "Landscape: " + m_pLandscape->GetName();
     else if (m_pTrigger)
-        text = "Trigger: ";
+        text = "Trigger: Associated Mobile MID=" + std::to_string(m_pTrigger->GetAssociatedMID());
     else if (m_bPagedGeometry)
         text = "PagedGeometry";
     else if (m_midShieldUser != 0)

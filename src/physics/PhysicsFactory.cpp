@@ -14,17 +14,23 @@
 #include "combat/DetectSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/Mobile.h"
 #include "core/OptionSystem.h"
 #include "objects/Person.h"
+#include "objects/Ship.h"
 #include "physics/ActorUserData.h"
+#include "physics/CollisionHandler.h"
+#include "physics/Debris.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
+#include "physics/Trigger.h"
 #include "platform/os/Os.h"
 #include "platform/physics/CookedMesh.h"
 #include "platform/physics/World.h"
 #include "story/IntroSystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
+#include "world/SceneSystem.h"
 #include "world/Station.h"
 
 namespace
@@ -44,6 +50,54 @@ const GroupExclusions kExclusions[] = {
     {CollisionGroup_JumpSpace, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14}},
     {CollisionGroup_Flier, {2, 5, 14}},
 };
+
+using physics::ActorType;
+using physics::ShapeType;
+
+physics::ShapeDesc MakeSphere(float radius, uint32_t group, uint32_t flags = 0)
+{
+    physics::ShapeDesc shape;
+    shape.type = ShapeType::Sphere;
+    shape.radius = radius;
+    shape.group = group;
+    shape.flags = flags;
+    return shape;
+}
+
+physics::ShapeDesc MakeBox(const physics::Vec3& halfExtents, uint32_t group, uint32_t flags = 0)
+{
+    physics::ShapeDesc shape;
+    shape.type = ShapeType::Box;
+    shape.halfExtents = halfExtents;
+    shape.group = group;
+    shape.flags = flags;
+    return shape;
+}
+
+constexpr uint32_t kTriggerFlags = physics::ShapeFlag::TriggerOnEnter | physics::ShapeFlag::TriggerOnLeave;
+
+// Half extents of an entity's bounding box scaled by its node's scale.
+physics::Vec3 EntityHalfExtents(const Ogre::Entity* entity)
+{
+    Ogre::Vector3 size = entity->getBoundingBox().getSize();
+    if (const Ogre::SceneNode* node = entity->getParentSceneNode())
+        size *= node->getScale();
+    return PhysicsSystem::ToPhysics(size * 0.5f);
+}
+
+// The group an object's override replaces, when it has one.
+uint32_t GroupFor(const Mobile* mobile, uint32_t group)
+{
+    return mobile->GetCollisionGroupOverride() != CollisionGroup_None
+               ? static_cast<uint32_t>(mobile->GetCollisionGroupOverride())
+               : group;
+}
+
+// The pose the object keeps in its fields (its node may not be placed yet).
+physics::Pose MobilePose(const Mobile* mobile)
+{
+    return physics::Pose(PhysicsSystem::ToPhysics(mobile->GetStoredPosition()), PhysicsSystem::ToPhysics(mobile->GetRotation()));
+}
 
 physics::WorldDesc MakeWorldDesc(float gravity)
 {
@@ -109,6 +163,12 @@ physics::World* PhysicsFactory::CreatePhysicsScene(float gravity)
     world->SetFilterOps(physics::FilterOp::Or, physics::FilterOp::Or, physics::FilterOp::And);
     world->SetFilterBool(true);
     world->SetFilterConstants(physics::GroupsMask::None(), physics::GroupsMask::None());
+    // Every pair's contacts and every trigger go to the collision handler.
+    if (PhysicsSystem* system = PhysicsSystem::Get())
+    {
+        world->SetContactReport(system->GetCollisionHandler());
+        world->SetTriggerReport(system->GetCollisionHandler());
+    }
     return world;
 }
 
@@ -158,6 +218,8 @@ physics::Actor* PhysicsFactory::CreateActor(physics::World* world, physics::Acto
         desc.angularDamping = 0.0f;
     }
     desc.userData = userData;
+    // All actors report start, touch and end of their contacts.
+    desc.contactReportFlags = physics::ContactEvent::All;
     std::string error;
     physics::Actor* actor = world->CreateActor(desc, &error);
     if (!actor)
@@ -174,7 +236,10 @@ physics::Actor* PhysicsFactory::CreateActor(physics::World* world, physics::Acto
 void PhysicsFactory::ReleaseActor(physics::Actor*& actor)
 {
     if (!actor)
+    {
+        GAME_ASSERT_FAIL();
         return;
+    }
     ActorUserData* data = PhysicsSystem::GetActorUserData(actor);
     GAME_ASSERT(data);
     delete data;
@@ -718,4 +783,494 @@ void PhysicsFactory::ReleaseScytheFiles()
 void PhysicsFactory::ReleaseCookedMeshes()
 {
     m_cookedMeshes.clear();
+}
+
+physics::World* PhysicsFactory::SceneWorld(Scene* scene)
+{
+    physics::World* world = scene ? scene->GetPhysicsScene() : nullptr;
+    GAME_ASSERT(world);
+    return world;
+}
+
+physics::Actor* PhysicsFactory::CreateShapeActor(physics::World* world, ActorType type, const physics::Pose& pose,
+                                                 const physics::ShapeDesc& shape, ActorUserData* userData,
+                                                 uint32_t flags)
+{
+    physics::ActorDesc desc;
+    desc.type = type;
+    desc.pose = pose;
+    desc.flags = flags;
+    desc.shapes.push_back(shape);
+    return CreateActor(world, desc, userData);
+}
+
+physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene, bool kinematic)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (mobile->IsDestroyed() || mobile->IsDeleteQueued())
+        return nullptr;
+    if (mobile->GetActor())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    physics::World* world = SceneWorld(scene);
+    if (!world)
+        return nullptr;
+    if (!mobile->GetScythe().empty())
+        return CreateMobileScytheActor(mobile, scene, kinematic);
+    if (!mobile->GetPhysicsMesh().empty())
+        return CreateMobileMeshActor(mobile, scene, kinematic, mobile->GetPhysicsMesh());
+
+    // The sphere's radius is the x of the entity's bounding-box corner.
+    const Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+    const Ogre::Entity* entity = mobile->GetEntity();
+    if (!entity)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const float size = entity->getBoundingBox().getMaximum().x;
+
+    physics::ShapeDesc shape;
+    if (ship && ship->IsBattleship())
+    {
+        // A capsule lying along the ship's length.
+        const Ogre::Vector3 box = entity->getBoundingBox().getSize();
+        shape.type = ShapeType::Capsule;
+        shape.radius = (box.x + box.y) * 0.25f * 1.1f;
+        shape.height = box.z - 2.0f * 1.1f * shape.radius;
+        shape.localPose.orientation = physics::Quat::FromAxisAngle(physics::Vec3(1.0f, 0.0f, 0.0f), 1.5707963f);
+        shape.group = GroupFor(mobile, CollisionGroup_CollidableMovable);
+    }
+    else
+    {
+        shape = MakeSphere(size, GroupFor(mobile, kinematic ? CollisionGroup_CollidableNonMovable
+                                                            : CollisionGroup_CollidableMovable));
+    }
+    const uint32_t flags = ship ? physics::ActorFlag::DisableGravity : 0u;
+    physics::Actor* actor = CreateShapeActor(world, kinematic ? ActorType::Kinematic : ActorType::Dynamic,
+                                             MobilePose(mobile), shape, new ActorUserData(mobile), flags);
+    mobile->SetActor(actor);
+    return actor;
+}
+
+void PhysicsFactory::AdoptBuiltActor(physics::Actor* actor, ActorUserData* userData)
+{
+    RegisterActor(actor);
+    for (physics::Shape* shape : actor->Shapes())
+        shape->SetGroupsMask(m_normalGroupsMask);
+    actor->SetUserData(userData);
+    if (actor->IsDynamic() && actor->GetWorld().Gravity().LengthSquared() == 0.0f)
+    {
+        actor->SetLinearDamping(0.0f);
+        actor->SetAngularDamping(0.0f);
+    }
+}
+
+const ScytheScene* PhysicsFactory::LoadPhysicsFolderFile(const std::string& fileName)
+{
+    // The name comes from data and saves: it must stay inside the physics folder.
+    if (!ScytheLoader::IsSafeRelativePath(fileName))
+    {
+        LogErr("PhysicsFactory: refused the physics file name \"" + fileName + "\"", 2);
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return LoadScytheFile(PhysicsSystem::ApplyPhysicsFolder(fileName));
+}
+
+physics::Actor* PhysicsFactory::BuildRecords(const ScytheScene& file, physics::World& world,
+                                             const physics::Pose& pose,
+                                             const std::function<bool(ScytheActorRecord&, size_t)>& prepare,
+                                             bool giveUpOnFailure)
+{
+    physics::Actor* result = nullptr;
+    for (size_t i = 0; i < file.actors.size(); ++i)
+    {
+        // A copy: the cached file keeps its values.
+        ScytheActorRecord record = file.actors[i];
+        if (!prepare(record, i))
+            continue;
+        physics::Actor* actor = m_scytheLoader.BuildActor(record, world, pose.position, pose.orientation);
+        if (!actor && giveUpOnFailure)
+        {
+            GAME_ASSERT_FAIL();
+            if (result)
+                AdoptBuiltActor(result, nullptr);
+            return nullptr;
+        }
+        if (!actor)
+            continue;
+        // Every actor but the last one stays without a record.
+        if (result)
+            AdoptBuiltActor(result, nullptr);
+        result = actor;
+    }
+    return result;
+}
+
+physics::Actor* PhysicsFactory::CreateMobileScytheActor(Mobile* mobile, Scene* scene, bool kinematic)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!world)
+        return nullptr;
+    const float scale = mobile->GetPhysicsScale();
+    if (scale <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const ScytheScene* file = LoadPhysicsFolderFile(mobile->GetScythe());
+    if (!file || file->actors.empty())
+        return nullptr;
+    GAME_ASSERT(file->actors.size() == 1);
+    // Built at the object's origin and at its scale.
+    auto prepare = [scale](ScytheActorRecord& record, size_t) {
+        if (record.shapes.empty() && record.referenceIndex < 0)
+        {
+            GAME_ASSERT_FAIL();
+            return false;
+        }
+        record.position = physics::Vec3();
+        for (ScytheShapeRecord& shape : record.shapes)
+        {
+            shape.position = shape.position / scale;
+            shape.size = shape.size / scale;
+        }
+        return true;
+    };
+    physics::Actor* result = BuildRecords(*file, *world, physics::Pose(), prepare, true);
+    if (!result)
+        return nullptr;
+    if (kinematic)
+        result->SetKinematic(true);
+    if (mobile->GetCollisionGroupOverride() != CollisionGroup_None)
+        for (physics::Shape* shape : result->Shapes())
+            shape->SetGroup(static_cast<uint32_t>(mobile->GetCollisionGroupOverride()));
+    AdoptBuiltActor(result, new ActorUserData(mobile));
+    result->SetGlobalPose(MobilePose(mobile));
+    mobile->SetActor(result);
+    return result;
+}
+
+physics::Actor* PhysicsFactory::CreateMobileMeshActor(Mobile* mobile, Scene* scene, bool kinematic,
+                                                      const std::string& meshName)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!mobile || !world)
+        return nullptr;
+    if (!ScytheLoader::IsSafeRelativePath(meshName))
+    {
+        LogErr("PhysicsFactory: refused the physics mesh name \"" + meshName + "\"", 2);
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    MeshPtr mesh = GetTriangleMesh(meshName);
+    if (!mesh)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    physics::ShapeDesc shape;
+    shape.type = ShapeType::TriangleMesh;
+    shape.mesh = mesh;
+    shape.group = scene->GetKind() == Scene::KindLandscape
+                      ? GroupFor(mobile, CollisionGroup_CollidableNonMovable)
+                      : static_cast<uint32_t>(CollisionGroup_TriangleMesh);
+    // Triangle meshes cannot be simulated: in a star system, where the
+    // object flies, the actor is moved as a kinematic one.
+    const bool moving = kinematic || scene->GetKind() == Scene::KindStellar;
+    const uint32_t flags = scene->GetKind() == Scene::KindStellar ? physics::ActorFlag::DisableGravity : 0u;
+    physics::Actor* actor = CreateShapeActor(world, moving ? ActorType::Kinematic : ActorType::Static,
+                                             MobilePose(mobile), shape, new ActorUserData(mobile), flags);
+    if (actor)
+        mobile->SetActor(actor);
+    return actor;
+}
+
+physics::Actor* PhysicsFactory::CreateScytheTrigger(const std::string& path, Trigger* trigger, Scene* scene,
+                                                    const Ogre::Vector3& position)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!trigger || !world)
+    {
+        GAME_ASSERT(trigger);
+        return nullptr;
+    }
+    auto prepare = [](ScytheActorRecord& record, size_t) {
+        if (!record.shapes.empty())
+        {
+            record.shapes.front().triggerOnEnter = true;
+            record.shapes.front().triggerOnLeave = true;
+        }
+        return true;
+    };
+    physics::Actor* result =
+        BuildRecords(*LoadScytheFile(path), *world, physics::Pose(PhysicsSystem::ToPhysics(position)), prepare, false);
+    if (!result)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    for (physics::Shape* shape : result->Shapes())
+        shape->SetGroup(CollisionGroup_Trigger);
+    AdoptBuiltActor(result, new ActorUserData(trigger));
+    trigger->SetActor(result);
+    return result;
+}
+
+physics::Actor* PhysicsFactory::CreateScytheActor(const Ogre::Quaternion& orientation, const std::string& fileName,
+                                                  const Ogre::Vector3& position, Scene* scene)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!world)
+        return nullptr;
+    const ScytheScene* file = LoadPhysicsFolderFile(fileName);
+    if (!file)
+        return nullptr;
+    if (file->actors.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    // The first record is scene geometry.
+    auto prepare = [](ScytheActorRecord& record, size_t index) {
+        if (index == 0)
+        {
+            record.collisionGroup = CollisionGroup_CollidableEnvironment;
+            for (ScytheShapeRecord& shape : record.shapes)
+                shape.collisionGroup = CollisionGroup_CollidableEnvironment;
+        }
+        return true;
+    };
+    physics::Actor* result = BuildRecords(*file, *world, physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation)),
+                                          prepare, false);
+    if (result)
+        AdoptBuiltActor(result, ActorUserData::ForPagedGeometry());
+    return result;
+}
+
+physics::Actor* PhysicsFactory::CreateTriangleMeshActor(const Ogre::Mesh& mesh, const Ogre::Quaternion& orientation,
+                                                        const Ogre::Vector3& position, Scene* scene)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!world)
+        return nullptr;
+    MeshPtr triangles = GetTriangleMesh(mesh.getName());
+    if (!triangles)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    physics::ShapeDesc shape;
+    shape.type = ShapeType::TriangleMesh;
+    shape.mesh = triangles;
+    shape.group = CollisionGroup_CollidableEnvironment;
+    return CreateShapeActor(world, ActorType::Static, physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation)),
+                            shape, ActorUserData::ForPagedGeometry());
+}
+
+physics::Actor* PhysicsFactory::CreateAtMobile(Mobile* mobile, Scene* scene, ActorType type,
+                                               const physics::ShapeDesc& shape)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!mobile || !world)
+    {
+        GAME_ASSERT(mobile);
+        return nullptr;
+    }
+    return CreateShapeActor(world, type, MobilePose(mobile), shape, new ActorUserData(mobile));
+}
+
+physics::Actor* PhysicsFactory::CreateMobileStaticSphere(Mobile* mobile, float radius, Scene* scene)
+{
+    physics::Actor* actor =
+        CreateAtMobile(mobile, scene, ActorType::Static, MakeSphere(radius, CollisionGroup_NonCollidable));
+    if (actor)
+        mobile->SetActor(actor);
+    return actor;
+}
+
+physics::Actor* PhysicsFactory::CreateMobileSphereActor(Mobile* mobile, Scene* scene, float radius)
+{
+    physics::Actor* actor =
+        CreateAtMobile(mobile, scene, ActorType::Static, MakeSphere(radius, CollisionGroup_Trigger, kTriggerFlags));
+    if (actor)
+        mobile->SetSecondActor(actor);
+    return actor;
+}
+
+physics::Actor* PhysicsFactory::CreateMobileTriggerBox(const Ogre::Vector3& size, Mobile* mobile, Scene* scene)
+{
+    physics::Actor* actor = CreateAtMobile(mobile, scene, ActorType::Static,
+                                           MakeBox(PhysicsSystem::ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags));
+    if (actor)
+        mobile->SetSecondActor(actor);
+    return actor;
+}
+
+physics::Actor* PhysicsFactory::CreateExtendedPhysics(const Ogre::Vector3& position, Mobile* mobile, float radius)
+{
+    if (!mobile || !SceneSystem::Get() || !SceneSystem::Get()->IsCurrentScene(mobile->GetScene()))
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    physics::World* world = SceneWorld(mobile->GetScene());
+    if (!world)
+        return nullptr;
+    ActorUserData* data = new ActorUserData(mobile);
+    data->m_bIgnorePhysicsPosUpdates = true;
+    return CreateShapeActor(world, ActorType::Static, physics::Pose(PhysicsSystem::ToPhysics(position)),
+                            MakeSphere(radius, CollisionGroup_CollidableNonMovable), data);
+}
+
+physics::Actor* PhysicsFactory::CreateShieldActor(Mobile* mobile, Scene* scene)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!mobile || !world)
+    {
+        GAME_ASSERT(mobile);
+        return nullptr;
+    }
+    return CreateShapeActor(world, ActorType::Kinematic, MobilePose(mobile),
+                            MakeBox(physics::Vec3(1.0f, 1.2f, 0.5f), CollisionGroup_Shield),
+                            new ActorUserData(mobile->GetMID()));
+}
+
+physics::Actor* PhysicsFactory::CreateEntityBoxActor(Mobile* mobile, Scene* scene, uint32_t group, uint32_t flags)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!mobile || !world || !mobile->GetEntity())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    physics::Actor* actor =
+        CreateShapeActor(world, ActorType::Dynamic, MobilePose(mobile),
+                         MakeBox(EntityHalfExtents(mobile->GetEntity()), group), new ActorUserData(mobile), flags);
+    mobile->SetActor(actor);
+    return actor;
+}
+
+physics::Actor* PhysicsFactory::CreateMobileBoxActor(Mobile* mobile, Scene* scene)
+{
+    return CreateEntityBoxActor(mobile, scene, CollisionGroup_None, 0);
+}
+
+physics::Actor* PhysicsFactory::CreateFlierActor(Scene* scene, Mobile* flier)
+{
+    physics::Actor* actor =
+        CreateEntityBoxActor(flier, scene, CollisionGroup_Flier, physics::ActorFlag::DisableGravity);
+    if (actor)
+    {
+        actor->SetLinearDamping(0.0f);
+        actor->SetAngularDamping(0.0f);
+    }
+    return actor;
+}
+
+physics::Actor* PhysicsFactory::CreateDebrisActor(Debris* debris, Scene* scene, const Ogre::Vector3& position,
+                                                  const Ogre::Quaternion& orientation, const Ogre::Vector3& velocity)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!debris || !world || !debris->GetEntity())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    physics::ActorDesc desc;
+    desc.type = ActorType::Dynamic;
+    desc.pose = physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation));
+    desc.linearVelocity = PhysicsSystem::ToPhysics(velocity);
+    desc.shapes.push_back(MakeBox(EntityHalfExtents(debris->GetEntity()), CollisionGroup_CollidableMovable));
+    physics::Actor* actor = CreateActor(world, desc, new ActorUserData(debris));
+    debris->SetActor(actor);
+    return actor;
+}
+
+physics::Actor* PhysicsFactory::CreateSphereTrigger(const Ogre::Vector3& position, Trigger* trigger, Scene* scene,
+                                                    float radius)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!trigger || !world)
+    {
+        GAME_ASSERT(trigger);
+        return nullptr;
+    }
+    physics::Actor* actor =
+        CreateShapeActor(world, ActorType::Static, physics::Pose(PhysicsSystem::ToPhysics(position)),
+                         MakeSphere(radius, CollisionGroup_Trigger, kTriggerFlags), new ActorUserData(trigger));
+    trigger->SetActor(actor);
+    return actor;
+}
+
+physics::Actor* PhysicsFactory::CreateBoxTrigger(const Ogre::Vector3& position, const Ogre::Vector3& size,
+                                                 Trigger* trigger, Scene* scene)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!trigger || !world)
+    {
+        GAME_ASSERT(trigger);
+        return nullptr;
+    }
+    physics::Actor* actor =
+        CreateShapeActor(world, ActorType::Static, physics::Pose(PhysicsSystem::ToPhysics(position)),
+                         MakeBox(PhysicsSystem::ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags),
+                         new ActorUserData(trigger));
+    trigger->SetActor(actor);
+    return actor;
+}
+
+physics::Joint* PhysicsFactory::CreateFixedJoint(physics::Actor* first, physics::Actor* second, Scene* scene)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!world || !first || !second || !first->IsDynamic() || !second->IsDynamic())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    std::string error;
+    physics::Joint* joint = world->CreateFixedJoint(*first, *second, second->Position(), &error);
+    if (!joint)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("PhysicsFactory::CreateFixedJoint: " + error, 2);
+    }
+    return joint;
+}
+
+void PhysicsFactory::ReleaseMobileActor(Mobile* mobile)
+{
+    ReleaseKept(mobile, &Mobile::GetActor, &Mobile::SetActor, false);
+}
+
+void PhysicsFactory::ReleaseMobileSecondActor(Mobile* mobile)
+{
+    ReleaseKept(mobile, &Mobile::GetSecondActor, &Mobile::SetSecondActor, false);
+}
+
+void PhysicsFactory::ReleaseTriggerActor(Trigger* trigger)
+{
+    ReleaseKept(trigger, &Trigger::GetActor, &Trigger::SetActor, true);
+}
+
+void PhysicsFactory::ReleaseDebrisActor(Debris* debris)
+{
+    ReleaseKept(debris, &Debris::GetActor, &Debris::SetActor, true);
+}
+
+void PhysicsFactory::ReleaseFlierActor(Mobile* flier)
+{
+    ReleaseKept(flier, &Mobile::GetActor, &Mobile::SetActor, true);
+}
+
+void PhysicsFactory::ReleaseShieldActor(physics::Actor*& actor)
+{
+    ReleaseActor(actor);
 }

@@ -8,12 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "core/LogSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 #include "platform/physics/CharacterController.h"
 #include "physics/ScytheLoader.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/TriangleMesh.h"
+
+#include <OgreQuaternion.h>
+#include <OgreVector3.h>
 
 namespace Ogre
 {
@@ -22,13 +26,17 @@ class Mesh;
 namespace physics
 {
 class Actor;
+class Joint;
 class Shape;
 class World;
 }
 struct ActorUserData;
+class Debris;
 class Person;
-class Scene;
 class Landscape;
+class Mobile;
+class Scene;
+class Trigger;
 
 // Shape groups; their names are EnumMap::CollisionGroup.
 enum CollisionGroupId
@@ -76,6 +84,56 @@ public:
     // Deletes the actor's record, queues the actor for release and clears
     // the caller's pointer.
     void ReleaseActor(physics::Actor*& actor);
+
+    // Game objects. Each asserts and answers null when the object or the
+    // scene is missing or the scene has no physics world.
+    // The object's own actor: a capsule for battleships, else a sphere sized
+    // from the shield or the entity; dynamic, or kinematic when asked.
+    physics::Actor* CreateMobilePhysics(Mobile* mobile, Scene* scene, bool kinematic);
+    // A static sphere that collides with nothing (the object's actor).
+    physics::Actor* CreateMobileStaticSphere(Mobile* mobile, float radius, Scene* scene);
+    // Trigger volumes that become the object's second actor.
+    physics::Actor* CreateMobileSphereActor(Mobile* mobile, Scene* scene, float radius);
+    physics::Actor* CreateMobileTriggerBox(const Ogre::Vector3& size, Mobile* mobile, Scene* scene);
+    // A static sphere in the current scene whose pose never goes back to the
+    // object; the caller keeps it.
+    physics::Actor* CreateExtendedPhysics(const Ogre::Vector3& position, Mobile* mobile, float radius);
+    // The kinematic shield box of an object; the caller keeps it.
+    physics::Actor* CreateShieldActor(Mobile* mobile, Scene* scene);
+    // A dynamic box sized from the object's entity, in group 0.
+    physics::Actor* CreateMobileBoxActor(Mobile* mobile, Scene* scene);
+    // A flier's box: group 14, no gravity and no damping in any scene.
+    physics::Actor* CreateFlierActor(Scene* scene, Mobile* flier);
+    physics::Actor* CreateDebrisActor(Debris* debris, Scene* scene, const Ogre::Vector3& position,
+                                      const Ogre::Quaternion& orientation, const Ogre::Vector3& velocity);
+    physics::Actor* CreateSphereTrigger(const Ogre::Vector3& position, Trigger* trigger, Scene* scene, float radius);
+    physics::Actor* CreateBoxTrigger(const Ogre::Vector3& position, const Ogre::Vector3& size, Trigger* trigger,
+                                     Scene* scene);
+    // The object's actor from a cooked triangle mesh of the named model:
+    // group 2 (or the override) on a landscape, else 10; static, kinematic
+    // when asked, and kinematic in a star system, where it would move.
+    physics::Actor* CreateMobileMeshActor(Mobile* mobile, Scene* scene, bool kinematic, const std::string& meshName);
+    // A trigger of every record of a physics-editor file at the position.
+    physics::Actor* CreateScytheTrigger(const std::string& path, Trigger* trigger, Scene* scene,
+                                        const Ogre::Vector3& position);
+    // Static scene geometry from a physics-editor file in the physics folder
+    // or from a model's cooked triangle mesh; the caller keeps the actor.
+    physics::Actor* CreateScytheActor(const Ogre::Quaternion& orientation, const std::string& fileName,
+                                      const Ogre::Vector3& position, Scene* scene);
+    physics::Actor* CreateTriangleMeshActor(const Ogre::Mesh& mesh, const Ogre::Quaternion& orientation,
+                                            const Ogre::Vector3& position, Scene* scene);
+    // Joins two dynamic actors at the second one's position.
+    physics::Joint* CreateFixedJoint(physics::Actor* first, physics::Actor* second, Scene* scene);
+
+    // Releases: delete the record, queue the actor and clear the owner's
+    // pointer. Nothing happens for an object or its second actor without one;
+    // a trigger or debris piece without one asserts.
+    void ReleaseMobileActor(Mobile* mobile);
+    void ReleaseMobileSecondActor(Mobile* mobile);
+    void ReleaseTriggerActor(Trigger* trigger);
+    void ReleaseDebrisActor(Debris* debris);
+    void ReleaseFlierActor(Mobile* flier);
+    void ReleaseShieldActor(physics::Actor*& actor);
 
     void RegisterActor(physics::Actor* actor);
     void UnregisterActor(physics::Actor* actor);
@@ -152,6 +210,46 @@ public:
     static std::string GetCookedCacheFolder();
 
 private:
+    // Releases the actor an owner keeps and clears the owner's pointer; an
+    // owner without one asserts when `missingAsserts`.
+    template <class Owner>
+    void ReleaseKept(Owner* owner, physics::Actor* (Owner::*get)() const, void (Owner::*set)(physics::Actor*),
+                     bool missingAsserts)
+    {
+        physics::Actor* actor = owner ? (owner->*get)() : nullptr;
+        if (!actor)
+        {
+            GAME_ASSERT(!missingAsserts);
+            return;
+        }
+        ReleaseActor(actor);
+        (owner->*set)(nullptr);
+    }
+    // A physics-editor file of the physics folder; null for a name that
+    // would lead out of it.
+    const ScytheScene* LoadPhysicsFolderFile(const std::string& fileName);
+    // Builds every record the preparation keeps (it changes a copy) at the
+    // pose; all but the last built are adopted without a record, the last is
+    // answered as it is. A failed build gives up when asked.
+    physics::Actor* BuildRecords(const ScytheScene& file, physics::World& world, const physics::Pose& pose,
+                                 const std::function<bool(ScytheActorRecord&, size_t)>& prepare,
+                                 bool giveUpOnFailure);
+    // The object's actor from its physics-editor file.
+    physics::Actor* CreateMobileScytheActor(Mobile* mobile, Scene* scene, bool kinematic);
+    // Registers an actor the file reader built and gives it the normal mask
+    // and, when given, its record.
+    void AdoptBuiltActor(physics::Actor* actor, ActorUserData* userData);
+    // An actor of one shape at the object's pose with the object's record.
+    physics::Actor* CreateAtMobile(Mobile* mobile, Scene* scene, physics::ActorType type,
+                                   const physics::ShapeDesc& shape);
+    // A dynamic box of the object's entity bounds as the object's actor.
+    physics::Actor* CreateEntityBoxActor(Mobile* mobile, Scene* scene, uint32_t group, uint32_t flags);
+    // The scene's physics world; asserts and answers null without one.
+    static physics::World* SceneWorld(Scene* scene);
+    // An actor of one shape with the object's record.
+    physics::Actor* CreateShapeActor(physics::World* world, physics::ActorType type, const physics::Pose& pose,
+                                     const physics::ShapeDesc& shape, ActorUserData* userData, uint32_t flags = 0);
+
     MeshPtr CookTriangles(const std::string& name, const physics::TriangleMeshData& data);
 
     ScytheLoader m_scytheLoader;

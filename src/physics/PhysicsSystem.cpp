@@ -1,5 +1,6 @@
 #include "physics/PhysicsSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <OgreQuaternion.h>
@@ -18,6 +19,8 @@
 #include "input/InputSystem.h"
 #include "objects/Person.h"
 #include "physics/ActorUserData.h"
+#include "physics/CollisionHandler.h"
+#include "physics/Debris.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsFactory.h"
 #include "platform/physics/World.h"
@@ -112,7 +115,7 @@ bool PhysicsSystem::IsWatchedMobile(const Mobile* mobile)
     return mobile && camera && camera->IsWatchingMID(mobile->GetMID());
 }
 
-PhysicsSystem::PhysicsSystem() = default;
+PhysicsSystem::PhysicsSystem() : m_collisionHandler(std::make_unique<CollisionHandler>()) {}
 
 PhysicsSystem::~PhysicsSystem() = default;
 
@@ -173,19 +176,17 @@ physics::World* PhysicsSystem::GetPhysicsScene() const
 {
     SceneSystem* scenes = SceneSystem::Get();
     const Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
-    if (!scene)
-        return nullptr;
-    auto it = m_sceneWorlds.find(scene);
-    return it != m_sceneWorlds.end() ? it->second : nullptr;
+    return scene ? scene->GetPhysicsScene() : nullptr;
 }
 
-void PhysicsSystem::SetScenePhysics(const Scene* scene, physics::World* world)
+void PhysicsSystem::SetDebrisAngularVelocity(Debris* debris, const Ogre::Vector3& velocity)
 {
-    GAME_ASSERT(scene);
-    if (world)
-        m_sceneWorlds[scene] = world;
-    else
-        m_sceneWorlds.erase(scene);
+    if (!debris || !debris->GetActor())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SetActorAngularVelocity(debris->GetActor(), velocity);
 }
 
 void PhysicsSystem::QueueActorRelease(physics::Actor* actor)
@@ -204,6 +205,11 @@ void PhysicsSystem::QueueActorRelease(physics::Actor* actor)
         actor->SetUserData(nullptr);
     }
     m_deletionList.push_back(actor);
+}
+
+bool PhysicsSystem::IsQueuedForRelease(const physics::Actor* actor) const
+{
+    return std::find(m_deletionList.begin(), m_deletionList.end(), actor) != m_deletionList.end();
 }
 
 void PhysicsSystem::HandleDeletionList()
@@ -246,6 +252,10 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
         {
             const physics::Pose pose = actor->GlobalPose();
             Mobile* mobile = data->m_pMobile;
+            // A trigger volume is placed by its object's main actor; an object
+            // with only a volume keeps the pose it is given.
+            if (actor == mobile->GetSecondActor())
+                continue;
             Person* person = PersonOf(mobile);
             const Ogre::Vector3 position(pose.position.x, pose.position.y, pose.position.z);
             mobile->SetPosition(position);
@@ -281,6 +291,15 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
                     }
                     box->SetGlobalPose(boxPose);
                 }
+            }
+        }
+        else if (data->m_pDebris)
+        {
+            if (Ogre::SceneNode* node = data->m_pDebris->GetSceneNode())
+            {
+                const physics::Pose pose = actor->GlobalPose();
+                node->setPosition(PhysicsSystem::ToOgre(pose.position));
+                node->setOrientation(PhysicsSystem::ToOgre(pose.orientation));
             }
         }
         else if (!data->m_pExtendedBulletPhysicsOwner && !data->m_pBullet && !data->m_pDebris &&
@@ -321,7 +340,7 @@ uint32_t PhysicsSystem::MoveController(physics::CharacterController* controller,
         return 0;
     }
     const float minDistance = std::min(0.1f * dt, 0.005f);
-    return controller->Move(ToPhysics(displacement), kControllerActiveGroups, minDistance);
+    return controller->Move(PhysicsSystem::ToPhysics(displacement), kControllerActiveGroups, minDistance);
 }
 
 physics::Shape* PhysicsSystem::GetControllerCapsule(const Person* person, bool quiet) const
@@ -371,7 +390,7 @@ void PhysicsSystem::OnShapeHit(const physics::ControllerShapeHit& hit)
     const ActorUserData* other = GetActorUserData(actor);
     if (!other || !(other->m_pEntity || other->m_bPagedGeometry) || !other->m_bIsObstacle)
         return;
-    person->GetPathData()->SetObstacleContact(actor, ToOgre(hit.worldPosition), GameTime());
+    person->GetPathData()->SetObstacleContact(actor, PhysicsSystem::ToOgre(hit.worldPosition), GameTime());
 }
 
 void PhysicsSystem::ApplyPersonMovement(Person* person, int direction, float amount, float scale, bool run)
@@ -532,7 +551,7 @@ void PhysicsSystem::MovePersonController(Person* person, float t)
     if (landscape && landscape->IsWaterPlaneEnabled() && IsControlled(person))
     {
         const float level = landscape->GetWaterPlaneHeight();
-        const Ogre::Vector3 here = ToOgre(controller->GetActor().Position());
+        const Ogre::Vector3 here = PhysicsSystem::ToOgre(controller->GetActor().Position());
         float h0 = 0.0f;
         float h1 = 0.0f;
         if (landscape->InqTerrainHeight(here.x, here.z, h0) &&
@@ -563,7 +582,7 @@ void PhysicsSystem::ApplySlopeSlide(Person* person, Ogre::Vector3& d, float t)
     Landscape* landscape = LandscapeOf(person);
     if (!landscape)
         return;
-    const Ogre::Vector3 here = ToOgre(person->GetMovementData()->GetController()->GetActor().Position());
+    const Ogre::Vector3 here = PhysicsSystem::ToOgre(person->GetMovementData()->GetController()->GetActor().Position());
     const Ogre::Vector3 n = landscape->GetTerrainNormal(here.x, here.z);
     if (n.isZeroLength())
         return;
@@ -590,7 +609,7 @@ void PhysicsSystem::ApplySlopeWalking(Person* person, Ogre::Vector3& d, float t)
     if (!landscape)
         return;
     const physics::CharacterController& controller = *person->GetMovementData()->GetController();
-    const Ogre::Vector3 here = ToOgre(controller.GetActor().Position());
+    const Ogre::Vector3 here = PhysicsSystem::ToOgre(controller.GetActor().Position());
     float h = 0.0f;
     if (!landscape->InqTerrainHeight(here.x, here.z, h))
         return;
@@ -656,7 +675,7 @@ bool PhysicsSystem::SweepControllerCapsule(const physics::Shape* capsule, const 
     filter.groups = (1u << CollisionGroup_CollidablePerson) | (1u << CollisionGroup_CollidableGhost);
     // The caster's own capsule is not an obstacle.
     filter.ignoreActor = &capsule->GetActor();
-    return world->SweepClosest(volume, ToPhysics(motion), filter, hit);
+    return world->SweepClosest(volume, PhysicsSystem::ToPhysics(motion), filter, hit);
 }
 
 Ogre::Vector3 PhysicsSystem::GetSlideDirection(const Ogre::Vector3& motion, const physics::Shape* capsule,
@@ -667,7 +686,7 @@ Ogre::Vector3 PhysicsSystem::GetSlideDirection(const Ogre::Vector3& motion, cons
         GAME_ASSERT_FAIL();
         return Ogre::Vector3::ZERO;
     }
-    Ogre::Vector3 o = ToOgre(hit.shape->GlobalPose().position - capsule->GetActor().Position());
+    Ogre::Vector3 o = PhysicsSystem::ToOgre(hit.shape->GlobalPose().position - capsule->GetActor().Position());
     o.y = 0.0f;
     if (o.isZeroLength())
     {

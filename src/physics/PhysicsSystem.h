@@ -1,5 +1,6 @@
 #pragma once
 #include <list>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ class Actor;
 class Shape;
 class World;
 }
+class CollisionHandler;
+class Debris;
 class Mobile;
 class Person;
 class Scene;
@@ -82,8 +85,8 @@ public:
 
     // The current scene's physics world, null when there is none.
     physics::World* GetPhysicsScene() const;
-    // Binds a scene to its physics world (null unbinds).
-    void SetScenePhysics(const Scene* scene, physics::World* world);
+    // Receives the contact and trigger reports of every physics world.
+    CollisionHandler* GetCollisionHandler() const { return m_collisionHandler.get(); }
 
     // Takes the actor out of the factory's registry and releases it at the
     // next HandleDeletionList; the caller has deleted its record already.
@@ -93,7 +96,10 @@ public:
     void ClearDeletionList() { m_deletionList.clear(); }
     size_t GetDeletionListSize() const { return m_deletionList.size(); }
 
+    bool IsQueuedForRelease(const physics::Actor* actor) const;
     static ActorUserData* GetActorUserData(const physics::Actor* actor);
+    // Spins a debris piece's actor.
+    void SetDebrisAngularVelocity(Debris* debris, const Ogre::Vector3& velocity);
 
     // The folder of physics files put in front of a file name.
     static std::string ApplyPhysicsFolder(const std::string& name);
@@ -209,6 +215,6 @@ private:
     bool m_simulating = false;
     float m_slopeSlideSpeed = 0.0f;
     float m_slopeWalkSpeed = 1.0f;
+    std::unique_ptr<CollisionHandler> m_collisionHandler;
     std::list<physics::Actor*> m_deletionList;
-    std::map<const Scene*, physics::World*> m_sceneWorlds;
 };

@@ -2,6 +2,9 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "core/Mobile.h"
+#include "core/TimeSystem.h"
+#include "render/CameraSystem.h"
 
 TutorialSystem::TutorialSystem() = default;
 
@@ -15,4 +18,23 @@ void TutorialSystem::Init()
 
 void TutorialSystem::Tick(float dt)
 {
+}
+
+void TutorialSystem::OnInstructorShipHit(Mobile* ship, Mobile* other)
+{
+    if (!ship || !other)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_step < 48 || m_step > 50 || m_instructorShipMID == 0 || ship->GetMID() != m_instructorShipMID)
+        return;
+    const CameraSystem* camera = CameraSystem::Get();
+    if (!camera || !camera->IsWatchingMID(other->GetMID()))
+        return;
+    const float now = TimeSystem::Get() ? TimeSystem::Get()->GetGameTime() : 0.0f;
+    if (m_timeLastInstructorShipHit >= 0.0f && now - m_timeLastInstructorShipHit < 3.0f)
+        return;
+    m_timeLastInstructorShipHit = now;
+    ++m_instructorShipHits;
 }

@@ -2,6 +2,8 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mobile;
+
 // Tutorials, hints and holo-room challenges.
 class TutorialSystem : public XML, public Singleton<TutorialSystem>
 {
@@ -11,4 +13,22 @@ public:
 
     void Init();
     void Tick(float dt);
+
+    // The tutorial step now running (0 while none runs).
+    int GetStep() const { return m_step; }
+    void SetStep(int step) { m_step = step; }
+    // The flight instructor's ship; 0 while no flight instruction runs.
+    MID GetInstructorShipMID() const { return m_instructorShipMID; }
+    void SetInstructorShipMID(MID mid) { m_instructorShipMID = mid; }
+    // A ship touched another object: during the ramming lesson (steps 48 to
+    // 50) a hit of the instructor's ship by the watched object counts, at
+    // most one per 3 s of game time.
+    void OnInstructorShipHit(Mobile* ship, Mobile* other);
+    int GetInstructorShipHits() const { return m_instructorShipHits; }
+
+private:
+    int m_step = 0;
+    MID m_instructorShipMID = 0;
+    int m_instructorShipHits = 0;
+    float m_timeLastInstructorShipHit = -1.0f;
 };

@@ -7,6 +7,7 @@
 #include <OgreSceneNode.h>
 
 #include "core/EnumMap.h"
+#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "physics/PersonMovementData.h"
@@ -20,6 +21,7 @@
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include "sound/SoundSystem.h"
+#include "physics/Trigger.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
@@ -139,6 +141,10 @@ void Scene::AttachMobile(Mobile* mobile)
 
 void Scene::DetachMobile(Mobile* mobile)
 {
+    // An object that leaves the current scene leaves its triggers too.
+    const SceneSystem* scenes = SceneSystem::Get();
+    if (!mobile->GetOccupiedTriggers().empty() && scenes && scenes->IsCurrentScene(this))
+        RemoveMobileFromTriggers(mobile);
     auto found = m_mobiles.find(mobile->GetMID());
     if (found != m_mobiles.end() && found->second == mobile)
         m_mobiles.erase(found);
@@ -402,4 +408,64 @@ Station* Scene::AsStation()
 {
     GAME_ASSERT(m_kind == KindStation);
     return m_kind == KindStation ? static_cast<Station*>(this) : nullptr;
+}
+
+void Scene::RegisterTrigger(Trigger* trigger)
+{
+    if (!trigger)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const bool added = m_triggers.emplace(trigger->GetId(), trigger).second;
+    GAME_ASSERT(added);
+}
+
+void Scene::UnregisterTrigger(Trigger* trigger)
+{
+    if (!trigger)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    auto it = m_triggers.find(trigger->GetId());
+    if (it == m_triggers.end() || it->second != trigger)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_triggers.erase(it);
+}
+
+Trigger* Scene::GetTrigger(int id) const
+{
+    auto it = m_triggers.find(id);
+    return it != m_triggers.end() ? it->second : nullptr;
+}
+
+void Scene::RemoveMobileFromTriggers(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    if (saves && saves->IsLoadingSaveGame())
+        return;
+    // OnLeave changes the object's set, so walk a copy.
+    const std::multiset<int> inside = mobile->GetOccupiedTriggers();
+    for (int id : inside)
+    {
+        if (Trigger* trigger = GetTrigger(id))
+        {
+            trigger->OnLeave(mobile);
+        }
+        else
+        {
+            GAME_ASSERT_FAIL();
+            mobile->RemoveTriggerOccupant(id);
+        }
+    }
+    GAME_ASSERT(mobile->GetOccupiedTriggers().empty());
 }

@@ -29,6 +29,7 @@ class Landscape;
 class Mobile;
 class Station;
 class Stellar;
+class Trigger;
 
 // Base of the three scene kinds: a star system, a planet surface or a
 // station interior. A scene owns the objects that stand in it.
@@ -141,6 +142,18 @@ public:
     const CameraSceneSettings& GetCameraSettings() const { return m_cameraSettings; }
     CameraSceneSettings& GetCameraSettings() { return m_cameraSettings; }
 
+    // The game time when the scene last became current.
+    float GetTimeActivated() const { return m_timeActivated; }
+    void SetTimeActivated(float time) { m_timeActivated = time; }
+
+    // Triggers of the scene by id; ids come from a counter that starts at 0.
+    int TakeNextTriggerId() { return m_nextTriggerId++; }
+    void RegisterTrigger(Trigger* trigger);
+    void UnregisterTrigger(Trigger* trigger);
+    Trigger* GetTrigger(int id) const;
+    // Sends the object's leaves to every trigger it is inside.
+    void RemoveMobileFromTriggers(Mobile* mobile);
+
 protected:
     // Reads the objects of an element (one child per object, named after its kind).
     void LoadMobiles(const XmlElement& element);
@@ -158,6 +171,9 @@ protected:
     physics::World* m_physicsScene = nullptr;
     float m_characterScale = 1.0f;
     bool m_usesSplitShadowMaps = false;
+    float m_timeActivated = 0.0f;
+    std::map<int, Trigger*> m_triggers;
+    int m_nextTriggerId = 0;
     int m_surface = 0;
     std::vector<std::string> m_additiveFootsteps;
     std::string m_dustParticles;

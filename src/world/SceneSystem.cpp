@@ -9,6 +9,7 @@
 #include "core/Mobile.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
+#include "physics/PhysicsFactory.h"
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
@@ -97,14 +98,14 @@ void SceneSystem::LoadScene(Scene* scene)
         scene->SetSceneManager(manager);
     }
     scene->SetActive(true);
-    // The scene's physics world is made here, with the scene's gravity.
+    CreateScenePhysics(scene);
 }
 
 void SceneSystem::UnloadScene(Scene* scene)
 {
     scene->Deactivate();
     scene->Unload();
-    // The scene's physics world is destroyed here, before the render side.
+    DestroyScenePhysics(scene);
     if (Ogre::SceneManager* manager = scene->GetSceneManager())
     {
         // The camera lives in the scene manager: it goes first.
@@ -159,6 +160,26 @@ void SceneSystem::ActivateScene(Scene* scene)
     SceneCameraWorld::OnSceneActivated(scene);
     if (LoadSaveSystem* saves = LoadSaveSystem::Get())
         saves->OnSceneChange();
+}
+
+void SceneSystem::CreateScenePhysics(Scene* scene)
+{
+    // The physics world lives while the scene is current.
+    if (TimeSystem* time = TimeSystem::Get())
+        scene->SetTimeActivated(time->GetGameTime());
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+        scene->SetPhysicsScene(factory->CreatePhysicsScene(scene->GetGravity()));
+}
+
+void SceneSystem::DestroyScenePhysics(Scene* scene)
+{
+    // The objects have queued their actors; they go with the world.
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+    {
+        if (physics::World* world = scene->GetPhysicsScene())
+            factory->DestroyPhysicsScene(world);
+    }
+    scene->SetPhysicsScene(nullptr);
 }
 
 void SceneSystem::TakeOut(Mobile* mobile)

@@ -52,6 +52,9 @@ public:
     Scene* GetVoidScene() const { return m_voidScene.get(); }
 
 private:
+    // Makes and destroys the current scene's physics world.
+    static void CreateScenePhysics(Scene* scene);
+    static void DestroyScenePhysics(Scene* scene);
     void TakeOut(Mobile* mobile);
     // The render and physics side of a scene coming in and going out.
     void LoadScene(Scene* scene);

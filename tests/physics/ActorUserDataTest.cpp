@@ -5,6 +5,9 @@
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "physics/ActorUserData.h"
+#include "physics/Debris.h"
+#include "physics/GameObjectWorld.h"
+#include "physics/Trigger.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -29,6 +32,23 @@ TEST(ActorUserData, TextNamesTheKind)
     EXPECT_TRUE(mobile.m_bIsObstacle);
     EXPECT_EQ(nullptr, mobile.m_pExtendedBulletPhysicsOwner);
     EXPECT_EQ(0, LogSystem::Get()->GetCountedAssertTotal());
+}
+
+TEST(ActorUserData, TriggerAndDebrisTextsNameTheirOwners)
+{
+    GameObjectWorld world;
+    auto ship = world.Make<Ship>(Ogre::Vector3::ZERO);
+    Trigger beam(ship.get(), 5.0f, Ogre::Vector3::ZERO);
+    Trigger gate(&world.GetScene(), 5.0f, Ogre::Vector3::ZERO);
+    Debris piece("Prefab_Cube", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::ZERO,
+                 Ogre::Vector3::ZERO, 5.0f, 1.0f);
+
+    EXPECT_EQ("Trigger: Associated Mobile MID=" + std::to_string(ship->GetMID()),
+              PhysicsSystem::GetActorUserData(beam.GetActor())->ToString());
+    EXPECT_EQ("Trigger: Associated Mobile MID=0", PhysicsSystem::GetActorUserData(gate.GetActor())->ToString());
+    EXPECT_EQ("Debris: " + piece.GetEntity()->getName(), PhysicsSystem::GetActorUserData(piece.GetActor())->ToString());
+    EXPECT_EQ(0, world.Asserts());
+    world.Forget(ship.get());
 }
 
 TEST(ActorUserData, MissingOwnerAssertsAndPrintsUnknown)

@@ -66,7 +66,6 @@ public:
         SceneSystem::Get()->SetCurrentScene(m_scene.get());
         m_world = PhysicsFactory::Get()->CreatePhysicsScene(gravity);
         m_scene->SetPhysicsScene(m_world);
-        PhysicsSystem::Get()->SetScenePhysics(m_scene.get(), m_world);
     }
 
     ~PersonTestWorld()
@@ -78,7 +77,6 @@ public:
             delete person;
         }
         PhysicsSystem::Get()->HandleDeletionList();
-        PhysicsSystem::Get()->SetScenePhysics(m_scene.get(), nullptr);
         m_scene->SetPhysicsScene(nullptr);
         PhysicsFactory::Get()->DestroyPhysicsScene(m_world);
         SceneSystem::Get()->SetCurrentScene(nullptr);

@@ -21,9 +21,11 @@ public:
         PhysicsSystem::Create();
         PhysicsFactory::Create();
         m_scene = std::make_unique<Scene>();
+        m_scene->SetActive(true);
+        m_scene->SetGravity(gravity);
         SceneSystem::Get()->SetCurrentScene(m_scene.get());
         m_world = PhysicsFactory::Get()->CreatePhysicsScene(gravity);
-        PhysicsSystem::Get()->SetScenePhysics(m_scene.get(), m_world);
+        m_scene->SetPhysicsScene(m_world);
     }
 
     ~PhysicsTestWorld()
@@ -39,12 +41,15 @@ public:
 
     void DestroyWorld()
     {
-        PhysicsSystem::Get()->SetScenePhysics(m_scene.get(), nullptr);
+        if (!m_world)
+            return;
+        m_scene->SetPhysicsScene(nullptr);
         PhysicsFactory::Get()->DestroyPhysicsScene(m_world);
         m_world = nullptr;
     }
 
     physics::World& World() const { return *m_world; }
+    Scene& GetScene() const { return *m_scene; }
     int Asserts() const { return LogSystem::Get()->GetCountedAssertTotal(); }
     std::string LogText() const { return m_log.Text(); }
 

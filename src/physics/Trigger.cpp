@@ -1,0 +1,164 @@
+#include "physics/Trigger.h"
+
+#include <OgreVector3.h>
+
+#include "core/GameSystem.h"
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/Mobile.h"
+#include "objects/UsageSystem.h"
+#include "physics/PhysicsFactory.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+
+namespace
+{
+bool IsLoadingSaveGame()
+{
+    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    return saves && saves->IsLoadingSaveGame();
+}
+
+Scene* CurrentScene()
+{
+    const SceneSystem* scenes = SceneSystem::Get();
+    return scenes ? scenes->GetCurrentScene() : nullptr;
+}
+}
+
+Trigger::Trigger(Mobile* owner, const std::string& physicsFile, const Ogre::Vector3& position)
+{
+    m_associatedMID = owner ? owner->GetMID() : 0;
+    Build(owner ? owner->GetScene() : nullptr, &physicsFile, nullptr, 0.0f, position);
+}
+
+Trigger::Trigger(Mobile* owner, float radius, const Ogre::Vector3& position)
+{
+    m_associatedMID = owner ? owner->GetMID() : 0;
+    Build(owner ? owner->GetScene() : nullptr, nullptr, nullptr, radius, position);
+}
+
+Trigger::Trigger(Mobile* owner, const Ogre::Vector3& size, const Ogre::Vector3& position)
+{
+    m_associatedMID = owner ? owner->GetMID() : 0;
+    Build(owner ? owner->GetScene() : nullptr, nullptr, &size, 0.0f, position);
+}
+
+Trigger::Trigger(int decorId, const std::string& physicsFile, const Ogre::Vector3& position) : m_decorId(decorId)
+{
+    Build(CurrentScene(), &physicsFile, nullptr, 0.0f, position);
+}
+
+Trigger::Trigger(int decorId, float radius, const Ogre::Vector3& position) : m_decorId(decorId)
+{
+    Build(CurrentScene(), nullptr, nullptr, radius, position);
+}
+
+Trigger::Trigger(int decorId, const Ogre::Vector3& size, const Ogre::Vector3& position) : m_decorId(decorId)
+{
+    Build(CurrentScene(), nullptr, &size, 0.0f, position);
+}
+
+Trigger::Trigger(Scene* scene, float radius, const Ogre::Vector3& position)
+{
+    Build(scene, nullptr, nullptr, radius, position);
+}
+
+Trigger::Trigger(Scene* scene, const Ogre::Vector3& size, const Ogre::Vector3& position)
+{
+    Build(scene, nullptr, &size, 0.0f, position);
+}
+
+void Trigger::Build(Scene* scene, const std::string* physicsFile, const Ogre::Vector3* size, float radius,
+                    const Ogre::Vector3& position)
+{
+    const SceneSystem* scenes = SceneSystem::Get();
+    if (!scene || !scenes || !scenes->IsCurrentScene(scene))
+    {
+        // A trigger outside the current scene stays inert.
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    PhysicsFactory* factory = PhysicsFactory::Get();
+    if (!factory)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (physicsFile)
+        factory->CreateScytheTrigger(*physicsFile, this, scene, position);
+    else if (size)
+        factory->CreateBoxTrigger(position, *size, this, scene);
+    else
+        factory->CreateSphereTrigger(position, this, scene, radius);
+    m_id = scene->TakeNextTriggerId();
+    scene->RegisterTrigger(this);
+}
+
+Trigger::~Trigger()
+{
+    const GameSystem* game = GameSystem::Get();
+    if (game && game->ShouldQuit())
+        return;
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+        factory->ReleaseTriggerActor(this);
+    Scene* scene = CurrentScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!IsLoadingSaveGame())
+    {
+        for (size_t count = m_occupants.size(); count > 0 && !m_occupants.empty(); --count)
+        {
+            const MID mid = *m_occupants.begin();
+            if (Mobile* mobile = scene->GetMobile(mid))
+            {
+                OnLeave(mobile);
+            }
+            else
+            {
+                GAME_ASSERT_FAIL();
+                m_occupants.erase(mid);
+            }
+        }
+        GAME_ASSERT(m_occupants.empty());
+    }
+    scene->UnregisterTrigger(this);
+}
+
+void Trigger::OnEnter(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // An owner never enters its own trigger.
+    if (mobile->GetMID() == m_associatedMID)
+        return;
+    GAME_ASSERT(!HasOccupant(mobile->GetMID()));
+    m_occupants.insert(mobile->GetMID());
+    mobile->AddTriggerOccupant(m_id);
+    UsageSystem* usage = UsageSystem::Get();
+    if (m_usageType != 0 && usage)
+        usage->AddUsage(mobile, m_usageType, m_associatedMID, -1.0f, m_usageText);
+}
+
+void Trigger::OnLeave(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (mobile->GetMID() == m_associatedMID)
+        return;
+    GAME_ASSERT(HasOccupant(mobile->GetMID()));
+    m_occupants.erase(mobile->GetMID());
+    mobile->RemoveTriggerOccupant(m_id);
+    UsageSystem* usage = UsageSystem::Get();
+    if (m_usageType != 0 && usage)
+        usage->RemoveUsage(mobile, m_usageType, m_associatedMID);
+}
