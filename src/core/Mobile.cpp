@@ -1132,6 +1132,32 @@ void Mobile::StoreTransform()
     m_rotation = GetOrientation();
 }
 
+void Mobile::SetPosition(const Ogre::Vector3& position)
+{
+    Ogre::SceneNode* node = m_scene ? GetSceneNode() : nullptr;
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Ogre::Vector3 target = position + m_positionOffset;
+    const bool moved = target != node->getPosition();
+    node->setPosition(target);
+    if (moved && m_pathObstacle)
+        GAME_ASSERT(!IsStationary());
+}
+
+void Mobile::SetOrientation(const Ogre::Quaternion& orientation)
+{
+    Ogre::SceneNode* node = m_scene ? GetSceneNode() : nullptr;
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    node->setOrientation(orientation);
+}
+
 Ogre::MeshPtr Mobile::LoadMeshForBounds() const
 {
     try
@@ -1634,24 +1660,6 @@ void Mobile::SetStrafe(float horizontal, float vertical)
     m_strafeVert = vertical;
 }
 
-void Mobile::PlaceSceneNode(const Ogre::Vector3& position)
-{
-    Ogre::SceneNode* node = m_scene ? GetSceneNode() : nullptr;
-    if (!node)
-        return;
-    const Ogre::Vector3 target = position + m_positionOffset;
-    const bool moved = target != node->getPosition();
-    node->setPosition(target);
-    if (moved && m_pathObstacle)
-        GAME_ASSERT(!IsStationary());
-}
-
-void Mobile::OrientSceneNode(const Ogre::Quaternion& orientation)
-{
-    if (Ogre::SceneNode* node = m_scene ? GetSceneNode() : nullptr)
-        node->setOrientation(orientation);
-}
-
 bool PhysicsSystem::InCurrentScene(const Mobile* mobile)
 {
     SceneSystem* scenes = SceneSystem::Get();
@@ -1678,7 +1686,6 @@ void PhysicsSystem::SetMobilePosition(const Ogre::Vector3& position, Mobile* mob
     if (physics::Actor* second = mobile->GetSecondActor())
         second->SetPosition(PhysicsSystem::ToPhysics(position));
     mobile->SetPosition(position);
-    mobile->PlaceSceneNode(position);
     if (Person* person = AsPersonOrNull(mobile))
     {
         if (physics::CharacterController* controller = person->GetMovementData()->GetController())
@@ -1709,7 +1716,6 @@ void PhysicsSystem::SetMobileOrientation(Mobile* mobile, const Ogre::Quaternion&
     if (physics::Actor* second = mobile->GetSecondActor())
         second->SetOrientation(PhysicsSystem::ToPhysics(orientation));
     mobile->SetOrientation(orientation);
-    mobile->OrientSceneNode(orientation);
 }
 
 void PhysicsSystem::SetMobilePositionAndOrientation(Mobile* mobile, const Ogre::Vector3& position,

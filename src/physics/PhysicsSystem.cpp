@@ -259,7 +259,6 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
             Person* person = PersonOf(mobile);
             const Ogre::Vector3 position(pose.position.x, pose.position.y, pose.position.z);
             mobile->SetPosition(position);
-            mobile->PlaceSceneNode(position);
             // A character controller stays upright and never turns: a
             // person's facing is its own, not its controller's.
             physics::Pose facing = pose;
@@ -273,7 +272,6 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
                 const physics::Quat& q = pose.orientation;
                 const Ogre::Quaternion orientation(q.w, q.x, q.y, q.z);
                 mobile->SetOrientation(orientation);
-                mobile->OrientSceneNode(orientation);
             }
             if (physics::Actor* second = mobile->GetSecondActor())
                 second->SetGlobalPose(facing);
