@@ -79,6 +79,11 @@ Person* PersonOf(Mobile* mobile)
     return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
 }
 
+const Person* PersonOf(const Mobile* mobile)
+{
+    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+}
+
 // The landscape the person walks on, or null.
 Landscape* LandscapeOf(const Person* person)
 {
@@ -106,6 +111,19 @@ bool RequireActorArg(const physics::Actor* actor)
     if (!actor)
         GAME_ASSERT_FAIL();
     return actor != nullptr;
+}
+
+// An actor with at least one shape, asserting otherwise.
+bool RequireShapes(const physics::Actor* actor)
+{
+    if (!RequireActorArg(actor))
+        return false;
+    if (actor->Shapes().empty())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return true;
 }
 
 // The normal or the excluded groups mask on every shape of an actor.
@@ -286,22 +304,14 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
             if (actor == mobile->GetSecondActor())
                 continue;
             Person* person = PersonOf(mobile);
-            const Ogre::Vector3 position(pose.position.x, pose.position.y, pose.position.z);
-            mobile->SetPosition(position);
+            mobile->SetPosition(PhysicsSystem::ToOgre(pose.position));
             // A character controller stays upright and never turns: a
             // person's facing is its own, not its controller's.
             physics::Pose facing = pose;
             if (person && person->GetMovementData()->GetController())
-            {
-                const Ogre::Quaternion q = mobile->GetOrientation();
-                facing.orientation = physics::Quat(q.w, q.x, q.y, q.z);
-            }
+                facing.orientation = PhysicsSystem::ToPhysics(mobile->GetOrientation());
             else
-            {
-                const physics::Quat& q = pose.orientation;
-                const Ogre::Quaternion orientation(q.w, q.x, q.y, q.z);
-                mobile->SetOrientation(orientation);
-            }
+                mobile->SetOrientation(PhysicsSystem::ToOgre(pose.orientation));
             if (physics::Actor* second = mobile->GetSecondActor())
                 second->SetGlobalPose(facing);
             if (person)
@@ -313,8 +323,7 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
                     Ogre::SceneNode* node = movement.CanAlignToSlope() ? movement.GetEntityNode() : nullptr;
                     if (node)
                     {
-                        const Ogre::Quaternion derived = node->_getDerivedOrientation();
-                        boxPose.orientation = physics::Quat(derived.w, derived.x, derived.y, derived.z);
+                        boxPose.orientation = PhysicsSystem::ToPhysics(node->_getDerivedOrientation());
                     }
                     box->SetGlobalPose(boxPose);
                 }
@@ -1115,37 +1124,22 @@ void PhysicsSystem::SetActorAngularVelocity(physics::Actor* actor, const Ogre::V
 
 physics::Bounds PhysicsSystem::GetActorWorldBounds(const physics::Actor* actor)
 {
-    if (!RequireActorArg(actor))
+    if (!RequireShapes(actor))
         return physics::Bounds();
-    if (actor->Shapes().empty())
-    {
-        GAME_ASSERT_FAIL();
-        return physics::Bounds();
-    }
     return actor->WorldBounds();
 }
 
 bool PhysicsSystem::ActorOverlapsBox(const physics::Actor* actor, const physics::Bounds& box)
 {
-    if (!RequireActorArg(actor))
+    if (!RequireShapes(actor))
         return false;
-    if (actor->Shapes().empty())
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
     return actor->OverlapsBox((box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f);
 }
 
 bool PhysicsSystem::ActorOverlapsSphere(const Ogre::Vector3& centre, const physics::Actor* actor, float radius)
 {
-    if (!RequireActorArg(actor))
+    if (!RequireShapes(actor))
         return false;
-    if (actor->Shapes().empty())
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
     return actor->OverlapsSphere(PhysicsSystem::ToPhysics(centre), radius);
 }
 
@@ -1162,7 +1156,7 @@ bool MobilePhysicsSize(const Mobile* mobile, float& width, float& height)
         GAME_ASSERT_FAIL();
         return false;
     }
-    const Person* person = mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+    const Person* person = PersonOf(mobile);
     const physics::CharacterController* controller =
         person ? person->GetMovementData()->GetController() : nullptr;
     if (controller && controller->Kind() == physics::ControllerShape::Capsule)

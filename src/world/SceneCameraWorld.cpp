@@ -201,8 +201,7 @@ bool SceneCameraWorld::CastRayDown(const Ogre::Vector3& from, float& distance) c
     physics::QueryFilter filter;
     filter.kinds = physics::QueryKind::Static;
     std::vector<physics::RaycastHit> hits;
-    world->RaycastAll(physics::Vec3(from.x, from.y, from.z), physics::Vec3(0.0f, -1.0f, 0.0f), 1.0e6f, filter,
-                      hits);
+    world->RaycastAll(PhysicsSystem::ToPhysics(from), physics::Vec3(0.0f, -1.0f, 0.0f), 1.0e6f, filter, hits);
     for (const physics::RaycastHit& hit : hits)
     {
         const ActorUserData* data = static_cast<const ActorUserData*>(hit.actor->UserData());
