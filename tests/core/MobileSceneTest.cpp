@@ -421,6 +421,20 @@ TEST_F(MobileSceneTest, SettingThePoseMovesTheNodeAndLeavesTheStoredPose)
     EXPECT_TRUE(ship->GetOrientation().equals(turn, Ogre::Degree(0.01f)));
 }
 
+TEST_F(MobileSceneTest, ALoadInShowModeRemembersWhereTheControlledObjectStands)
+{
+    Ship* ship = Make<Ship>("ship", "<MID>1100</MID><mesh>Ship.mesh</mesh>");
+    const Ogre::Quaternion turn(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    ship->SetPosition(Ogre::Vector3(3, 0, 4));
+    ship->SetOrientation(turn);
+    OptionSystem::Get()->gdc_mode = true;
+    InputSystem::Get()->SetControlledMID(1100);
+    DemoSystem::Get()->OnGameLoaded();
+    EXPECT_TRUE(DemoSystem::Get()->GetRememberedPosition().positionEquals(Ogre::Vector3(3, 0, 4)));
+    EXPECT_TRUE(DemoSystem::Get()->GetRememberedOrientation().equals(turn, Ogre::Degree(0.01f)));
+    InputSystem::Get()->SetControlledMID(0);
+}
+
 TEST_F(MobileSceneTest, BoundsAreCachedOnlyForUnscaledNodes)
 {
     // Without an entity the mesh is loaded for the bounds.
