@@ -6,17 +6,13 @@
 #include <OgreSubMesh.h>
 
 #include "core/LogSystem.h"
+#include "physics/PhysicsSystem.h"
 #include "platform/physics/World.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
 namespace
 {
-physics::Vec3 ToPhysics(const Ogre::Vector3& v)
-{
-    return physics::Vec3(v.x, v.y, v.z);
-}
-
 physics::QueryFilter StaticOnly()
 {
     physics::QueryFilter filter;
@@ -70,7 +66,7 @@ void DetectSystem::QueryCameraObstacles(const Ogre::Vector3& position, float rad
         return;
     }
     std::vector<physics::Shape*> shapes;
-    world->OverlapSphere(ToPhysics(position), radius, StaticOnly(), shapes);
+    world->OverlapSphere(PhysicsSystem::ToPhysics(position), radius, StaticOnly(), shapes);
     for (physics::Shape* shape : shapes)
         obstacles.insert(&shape->GetActor());
 }
@@ -86,10 +82,10 @@ bool DetectSystem::RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3
         return false;
     }
     physics::SweepHit hit;
-    if (!world->SweepClosest(physics::QueryVolume::MakeSphere(ToPhysics(start), radius), ToPhysics(motion),
-                             StaticOnly(), hit))
+    if (!world->SweepClosest(physics::QueryVolume::MakeSphere(PhysicsSystem::ToPhysics(start), radius),
+                             PhysicsSystem::ToPhysics(motion), StaticOnly(), hit))
         return false;
-    hitPoint = Ogre::Vector3(hit.point.x, hit.point.y, hit.point.z);
+    hitPoint = PhysicsSystem::ToOgre(hit.point);
     hitActor = hit.actor;
     if (travelled)
         *travelled = hit.distance;

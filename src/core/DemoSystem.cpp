@@ -94,7 +94,7 @@ void DemoSystem::OnGameLoaded()
         if (const Mobile* controlled = UniverseSystem::Get()->GetMobile(input->GetControlledMID()))
         {
             m_rememberedPosition = controlled->GetPosition();
-            m_rememberedOrientation = controlled->GetRotation();
+            m_rememberedOrientation = controlled->GetOrientation();
         }
 }
 

@@ -103,12 +103,12 @@ public:
     virtual bool DestroyChildEntities();
     // From the scene node while there is one, else the stored position.
     virtual Ogre::Vector3 GetPosition() const;
-    virtual void SetPosition(const Ogre::Vector3& position) { m_position = position; }
-    virtual void SetOrientation(const Ogre::Quaternion& orientation) { m_rotation = orientation; }
-    // Place and turn the scene node while the object has one: the node
-    // stands at the position plus the position offset.
-    void PlaceSceneNode(const Ogre::Vector3& position);
-    void OrientSceneNode(const Ogre::Quaternion& orientation);
+    // Place and turn the scene node of an object in the current scene (the
+    // node stands at the position plus the position offset); without a node
+    // they assert. The stored pose is left alone: PhysicsSystem moves
+    // objects anywhere, SetStoredPosition/SetStoredRotation keep a pose.
+    virtual void SetPosition(const Ogre::Vector3& position);
+    virtual void SetOrientation(const Ogre::Quaternion& orientation);
     virtual void Explode();
     virtual bool IgnoresCollisionWith(const Mobile* other) const { return false; }
     // Another object entered or left this object's trigger volume (the
@@ -234,6 +234,8 @@ public:
     void SetDeleteQueued(bool queued) { m_deleteQueued = queued; }
     bool IsSpawned() const { return m_spawned; }
     const Ogre::Quaternion& GetRotation() const { return m_rotation; }
+    // The object whose node this object's node hangs under; 0 for none.
+    MID GetParentMobileMID() const { return m_midParentMobile; }
     float GetTimeEnteredScene() const { return m_timeEnteredScene; }
     void SetTimeEnteredScene(float time) { m_timeEnteredScene = time; }
     float GetTimeLastDisembark() const { return m_timeLastDisembark; }

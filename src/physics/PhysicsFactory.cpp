@@ -314,8 +314,7 @@ bool PhysicsFactory::DescribePersonController(const Person& person, const Scene&
     const bool landscape = scene.GetKind() == Scene::KindLandscape;
     const bool station = scene.GetKind() == Scene::KindStation;
     // A person entering the scene stands where it was stored.
-    const Ogre::Vector3 p = person.GetStoredPosition();
-    desc.position = physics::Vec3(p.x, p.y, p.z);
+    desc.position = PhysicsSystem::ToPhysics(person.GetStoredPosition());
     desc.skinWidth = 0.1f;
 
     if (data.HasBoxSize())

@@ -16,8 +16,10 @@
 #include "core/MediaPaths.h"
 #include "core/Mobile.h"
 #include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Person.h"
+#include "objects/Ship.h"
 #include "physics/ActorUserData.h"
 #include "physics/CollisionHandler.h"
 #include "physics/Debris.h"
@@ -77,6 +79,11 @@ Person* PersonOf(Mobile* mobile)
     return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
 }
 
+const Person* PersonOf(const Mobile* mobile)
+{
+    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+}
+
 // The landscape the person walks on, or null.
 Landscape* LandscapeOf(const Person* person)
 {
@@ -88,6 +95,46 @@ Landscape* LandscapeOf(const Person* person)
 float SlopeDegrees(const Ogre::Vector3& normal)
 {
     return Ogre::Radian(std::acos(MathUtil::Clamp(normal.y, -1.0f, 1.0f))).valueDegrees();
+}
+
+// The actor of an object, asserting when there is none.
+physics::Actor* RequireActor(const Mobile* mobile)
+{
+    physics::Actor* actor = mobile ? mobile->GetActor() : nullptr;
+    if (!actor)
+        GAME_ASSERT_FAIL();
+    return actor;
+}
+
+bool RequireActorArg(const physics::Actor* actor)
+{
+    if (!actor)
+        GAME_ASSERT_FAIL();
+    return actor != nullptr;
+}
+
+// An actor with at least one shape, asserting otherwise.
+bool RequireShapes(const physics::Actor* actor)
+{
+    if (!RequireActorArg(actor))
+        return false;
+    if (actor->Shapes().empty())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return true;
+}
+
+// The normal or the excluded groups mask on every shape of an actor.
+void ApplyGroupsMask(physics::Actor* actor, bool normal)
+{
+    PhysicsFactory* factory = PhysicsFactory::Get();
+    if (!actor || !factory)
+        return;
+    const physics::GroupsMask& mask = normal ? factory->GetNormalGroupsMask() : factory->GetExcludedGroupsMask();
+    for (physics::Shape* shape : actor->Shapes())
+        shape->SetGroupsMask(mask);
 }
 
 void StartTimer(const char* name)
@@ -257,24 +304,14 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
             if (actor == mobile->GetSecondActor())
                 continue;
             Person* person = PersonOf(mobile);
-            const Ogre::Vector3 position(pose.position.x, pose.position.y, pose.position.z);
-            mobile->SetPosition(position);
-            mobile->PlaceSceneNode(position);
+            mobile->SetPosition(PhysicsSystem::ToOgre(pose.position));
             // A character controller stays upright and never turns: a
             // person's facing is its own, not its controller's.
             physics::Pose facing = pose;
             if (person && person->GetMovementData()->GetController())
-            {
-                const Ogre::Quaternion q = mobile->GetOrientation();
-                facing.orientation = physics::Quat(q.w, q.x, q.y, q.z);
-            }
+                facing.orientation = PhysicsSystem::ToPhysics(mobile->GetOrientation());
             else
-            {
-                const physics::Quat& q = pose.orientation;
-                const Ogre::Quaternion orientation(q.w, q.x, q.y, q.z);
-                mobile->SetOrientation(orientation);
-                mobile->OrientSceneNode(orientation);
-            }
+                mobile->SetOrientation(PhysicsSystem::ToOgre(pose.orientation));
             if (physics::Actor* second = mobile->GetSecondActor())
                 second->SetGlobalPose(facing);
             if (person)
@@ -286,8 +323,7 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
                     Ogre::SceneNode* node = movement.CanAlignToSlope() ? movement.GetEntityNode() : nullptr;
                     if (node)
                     {
-                        const Ogre::Quaternion derived = node->_getDerivedOrientation();
-                        boxPose.orientation = physics::Quat(derived.w, derived.x, derived.y, derived.z);
+                        boxPose.orientation = PhysicsSystem::ToPhysics(node->_getDerivedOrientation());
                     }
                     box->SetGlobalPose(boxPose);
                 }
@@ -740,4 +776,424 @@ void PhysicsSystem::SlideAlongObstacles(Person* person, Ogre::Vector3& d)
 std::string PhysicsSystem::ApplyPhysicsFolder(const std::string& name)
 {
     return kMediaFolder + "physics/" + name;
+}
+
+// ---------------------------------------------------------------------------
+// Pose, velocity and collision operations. An object in the current scene is
+// moved through its actor, its second actor and (for a person) its character
+// controller; elsewhere only its stored pose changes.
+// ---------------------------------------------------------------------------
+
+bool PhysicsSystem::InCurrentScene(const Mobile* mobile)
+{
+    SceneSystem* scenes = SceneSystem::Get();
+    return mobile && scenes && scenes->IsCurrentScene(mobile->GetScene());
+}
+
+void PhysicsSystem::SetMobilePosition(const Ogre::Vector3& position, Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!InCurrentScene(mobile))
+    {
+        mobile->SetStoredPosition(position);
+        return;
+    }
+    GAME_ASSERT(!IsSimulating());
+    physics::Actor* actor = RequireActor(mobile);
+    if (!actor)
+        return;
+    actor->SetPosition(PhysicsSystem::ToPhysics(position));
+    if (physics::Actor* second = mobile->GetSecondActor())
+        second->SetPosition(PhysicsSystem::ToPhysics(position));
+    mobile->SetPosition(position);
+    if (Person* person = PersonOf(mobile))
+    {
+        if (physics::CharacterController* controller = person->GetMovementData()->GetController())
+            controller->SetPosition(PhysicsSystem::ToPhysics(position));
+    }
+}
+
+void PhysicsSystem::SetMobileOrientation(Mobile* mobile, const Ogre::Quaternion& orientation)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!InCurrentScene(mobile))
+    {
+        mobile->SetStoredRotation(orientation);
+        return;
+    }
+    GAME_ASSERT(!IsSimulating());
+    physics::Actor* actor = RequireActor(mobile);
+    if (!actor)
+        return;
+    // A controller stays upright: its actor keeps its own orientation.
+    const Person* person = PersonOf(mobile);
+    if (!person || !person->GetMovementData()->GetController())
+        actor->SetOrientation(PhysicsSystem::ToPhysics(orientation));
+    if (physics::Actor* second = mobile->GetSecondActor())
+        second->SetOrientation(PhysicsSystem::ToPhysics(orientation));
+    mobile->SetOrientation(orientation);
+}
+
+void PhysicsSystem::SetMobilePositionAndOrientation(Mobile* mobile, const Ogre::Vector3& position,
+                                                    const Ogre::Quaternion& orientation)
+{
+    SetMobilePosition(position, mobile);
+    SetMobileOrientation(mobile, orientation);
+}
+
+void PhysicsSystem::ApplyStoredPose(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SetMobilePositionAndOrientation(mobile, mobile->GetStoredPosition(), mobile->GetRotation());
+}
+
+void PhysicsSystem::RotateMobile(Mobile* mobile, const Ogre::Quaternion& q)
+{
+    if (!RequireActor(mobile))
+        return;
+    SetMobileOrientation(mobile, mobile->GetOrientation() * q);
+}
+
+void PhysicsSystem::TurnMobileTowards(const Ogre::Quaternion& target, Mobile* mobile, float fraction)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Ogre::Quaternion current = mobile->GetOrientation();
+    if (current.equals(target, Ogre::Degree(0.1f)))
+        return;
+    const float t = MathUtil::Clamp(fraction, 0.0f, 1.0f);
+    SetMobileOrientation(mobile, Ogre::Quaternion::Slerp(t, current, target, true));
+}
+
+void PhysicsSystem::SyncControlledMobileActor()
+{
+    InputSystem* input = InputSystem::Get();
+    UniverseSystem* universe = UniverseSystem::Get();
+    if (!input || !universe || input->GetControlledMID() == 0)
+        return;
+    Mobile* mobile = universe->GetMobile(input->GetControlledMID());
+    physics::Actor* actor = mobile ? mobile->GetActor() : nullptr;
+    if (!actor)
+        return;
+    actor->SetGlobalPose(
+        physics::Pose(PhysicsSystem::ToPhysics(mobile->GetPosition()), PhysicsSystem::ToPhysics(mobile->GetOrientation())));
+}
+
+void PhysicsSystem::SetMobileLinearVelocity(const Ogre::Vector3& velocity, Mobile* mobile)
+{
+    GAME_ASSERT(!IsSimulating());
+    if (physics::Actor* actor = RequireActor(mobile))
+        actor->SetLinearVelocity(PhysicsSystem::ToPhysics(velocity));
+}
+
+void PhysicsSystem::SetMobileAngularVelocity(const Ogre::Vector3& velocity, Mobile* mobile)
+{
+    GAME_ASSERT(!IsSimulating());
+    if (physics::Actor* actor = RequireActor(mobile))
+        actor->SetAngularVelocity(PhysicsSystem::ToPhysics(velocity));
+}
+
+void PhysicsSystem::UpdateMobileMotion(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (mobile->GetParent())
+        return;
+    const Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+    if (mobile->GetVelocity() == 0.0f && !ship)
+        return;
+    physics::Actor* actor = RequireActor(mobile);
+    if (!actor)
+        return;
+    const Ogre::Quaternion q = mobile->GetOrientation();
+    Ogre::Vector3 linear = mobile->GetDirection() * mobile->GetVelocity();
+    if (mobile->GetStrafeHorz() != 0.0f)
+        linear += (q * Ogre::Vector3::UNIT_X) * mobile->GetStrafeHorz();
+    if (mobile->GetStrafeVert() != 0.0f)
+        linear += (q * Ogre::Vector3::UNIT_Y) * mobile->GetStrafeVert();
+    // The wormhole tunnel's extra roll is not given to objects yet.
+    const float extraRoll = 0.0f;
+    Ogre::Vector3 angular = q * Ogre::Vector3(Ogre::Degree(mobile->GetPitch()).valueRadians(),
+                                              Ogre::Degree(mobile->GetHeading()).valueRadians(),
+                                              Ogre::Degree(mobile->GetRoll() + extraRoll).valueRadians());
+    if (ship)
+    {
+        linear += ship->GetReboundVelocity();
+        angular += ship->GetReboundSpin();
+    }
+    SetMobileLinearVelocity(linear, mobile);
+    SetMobileAngularVelocity(angular, mobile);
+}
+
+void PhysicsSystem::StartRebound(Ship* ship, Mobile* other, const Ogre::Vector3& contactPoint)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (ship->IsStation() || ship->IsBattleship())
+        return;
+    Ogre::Vector3 v = ship->GetDirection() * ship->GetVelocity();
+    if (other)
+    {
+        v -= other->GetDirection() * other->GetVelocity();
+        const Ship* otherShip = other->IsMobileType(MobileType_Ship) ? other->AsShip() : nullptr;
+        if (otherShip && (otherShip->IsBattleship() || otherShip->IsStation()))
+            v += ship->GetDirection() * 250.0f;
+    }
+    float speed = v.length() + 10.0f;
+    if (ship->GetTimeJumpEngage() != -1.0f)
+        return;
+    speed = std::min(speed, 200.0f);
+    const float cap = IsControlledMobile(ship) ? 50.0f : 100.0f;
+    if (ship->GetVelocity() > cap)
+        ship->SetVelocity(cap);
+    Ogre::Vector3 away = ship->GetPosition() - contactPoint;
+    away.normalise();
+    ship->SetReboundVelocity(away * speed * m_reboundSpeedFactor);
+    if (IsWatchedMobile(ship))
+    {
+        // A random direction within pi of -z.
+        const Ogre::Quaternion twist(Ogre::Radian(MathUtil::RandomFloat(0.0f, Ogre::Math::TWO_PI)),
+                                     Ogre::Vector3::NEGATIVE_UNIT_Z);
+        const Ogre::Quaternion tilt(Ogre::Radian(MathUtil::RandomFloat(0.0f, Ogre::Math::PI)),
+                                    twist * Ogre::Vector3::UNIT_X);
+        const Ogre::Vector3 axis = tilt * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        ship->SetReboundSpin(axis * (m_reboundSpinFactor * speed));
+    }
+}
+
+void PhysicsSystem::DisableMobileCollision(Mobile* mobile)
+{
+    if (!InCurrentScene(mobile))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (physics::Actor* actor = RequireActor(mobile))
+        actor->RaiseFlags(physics::ActorFlag::DisableCollision);
+}
+
+void PhysicsSystem::EnableMobileCollision(Mobile* mobile, bool enable)
+{
+    physics::Actor* actor = RequireActor(mobile);
+    if (!actor)
+        return;
+    if (enable)
+        actor->ClearFlags(physics::ActorFlag::DisableCollision);
+    else
+        actor->RaiseFlags(physics::ActorFlag::DisableCollision);
+}
+
+bool PhysicsSystem::IsMobileCollisionEnabled(const Mobile* mobile) const
+{
+    return IsActorCollisionEnabled(RequireActor(mobile));
+}
+
+bool PhysicsSystem::IsActorCollisionEnabled(const physics::Actor* actor)
+{
+    return RequireActorArg(actor) && !actor->HasFlag(physics::ActorFlag::DisableCollision);
+}
+
+void PhysicsSystem::SetMobileCollisionGroup(Mobile* mobile, uint32_t group)
+{
+    physics::Actor* actor = mobile ? mobile->GetActor() : nullptr;
+    if (!actor)
+        return;
+    for (physics::Shape* shape : actor->Shapes())
+        shape->SetGroup(group);
+}
+
+void PhysicsSystem::SetActorEnvironmentGroup(physics::Actor* actor)
+{
+    if (!RequireActorArg(actor))
+        return;
+    for (physics::Shape* shape : actor->Shapes())
+        shape->SetGroup(CollisionGroup_CollidableEnvironment);
+}
+
+uint32_t PhysicsSystem::GetMobileCollisionGroup(const Mobile* mobile) const
+{
+    return GetActorCollisionGroup(RequireActor(mobile));
+}
+
+uint32_t PhysicsSystem::GetActorCollisionGroup(const physics::Actor* actor)
+{
+    if (!RequireActorArg(actor) || actor->Shapes().empty())
+        return 0;
+    return actor->Shapes().front()->Group();
+}
+
+void PhysicsSystem::SetMobileGroupsMask(Mobile* mobile, bool normal)
+{
+    physics::Actor* actor = RequireActor(mobile);
+    if (!actor)
+        return;
+    ApplyGroupsMask(actor, normal);
+    if (Person* person = PersonOf(mobile))
+        ApplyGroupsMask(person->GetMovementData()->GetExtendedBulletBox(), normal);
+}
+
+void PhysicsSystem::EnableActorSceneQueries(physics::Actor* actor, bool enable)
+{
+    if (!RequireActorArg(actor))
+        return;
+    for (physics::Shape* shape : actor->Shapes())
+    {
+        if (enable)
+            shape->ClearFlags(physics::ShapeFlag::DisableQueries);
+        else
+            shape->RaiseFlags(physics::ShapeFlag::DisableQueries);
+    }
+}
+
+Ogre::Vector3 PhysicsSystem::GetActorPosition(const physics::Actor* actor)
+{
+    return RequireActorArg(actor) ? PhysicsSystem::ToOgre(actor->Position()) : Ogre::Vector3::ZERO;
+}
+
+Ogre::Quaternion PhysicsSystem::GetActorOrientation(const physics::Actor* actor)
+{
+    return RequireActorArg(actor) ? PhysicsSystem::ToOgre(actor->Orientation()) : Ogre::Quaternion::IDENTITY;
+}
+
+void PhysicsSystem::SetActorPosition(physics::Actor* actor, const Ogre::Vector3& position)
+{
+    if (RequireActorArg(actor))
+        actor->SetPosition(PhysicsSystem::ToPhysics(position));
+}
+
+void PhysicsSystem::SetActorOrientation(physics::Actor* actor, const Ogre::Quaternion& orientation)
+{
+    if (RequireActorArg(actor))
+        actor->SetOrientation(PhysicsSystem::ToPhysics(orientation));
+}
+
+void PhysicsSystem::MoveActorPosition(physics::Actor* actor, const Ogre::Vector3& position)
+{
+    if (RequireActorArg(actor) && !actor->MovePosition(PhysicsSystem::ToPhysics(position)))
+        GAME_ASSERT_FAIL();
+}
+
+void PhysicsSystem::MoveActorOrientation(physics::Actor* actor, const Ogre::Quaternion& orientation)
+{
+    if (RequireActorArg(actor) && !actor->MoveOrientation(PhysicsSystem::ToPhysics(orientation)))
+        GAME_ASSERT_FAIL();
+}
+
+Ogre::Vector3 PhysicsSystem::GetActorLinearVelocity(const physics::Actor* actor)
+{
+    return RequireActorArg(actor) ? PhysicsSystem::ToOgre(actor->LinearVelocity()) : Ogre::Vector3::ZERO;
+}
+
+Ogre::Vector3 PhysicsSystem::GetActorAngularVelocity(const physics::Actor* actor)
+{
+    return RequireActorArg(actor) ? PhysicsSystem::ToOgre(actor->AngularVelocity()) : Ogre::Vector3::ZERO;
+}
+
+void PhysicsSystem::SetActorLinearVelocity(physics::Actor* actor, const Ogre::Vector3& velocity)
+{
+    if (RequireActorArg(actor))
+        actor->SetLinearVelocity(PhysicsSystem::ToPhysics(velocity));
+}
+
+void PhysicsSystem::SetActorAngularVelocity(physics::Actor* actor, const Ogre::Vector3& velocity)
+{
+    if (RequireActorArg(actor))
+        actor->SetAngularVelocity(PhysicsSystem::ToPhysics(velocity));
+}
+
+physics::Bounds PhysicsSystem::GetActorWorldBounds(const physics::Actor* actor)
+{
+    if (!RequireShapes(actor))
+        return physics::Bounds();
+    return actor->WorldBounds();
+}
+
+bool PhysicsSystem::ActorOverlapsBox(const physics::Actor* actor, const physics::Bounds& box)
+{
+    if (!RequireShapes(actor))
+        return false;
+    return actor->OverlapsBox((box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f);
+}
+
+bool PhysicsSystem::ActorOverlapsSphere(const Ogre::Vector3& centre, const physics::Actor* actor, float radius)
+{
+    if (!RequireShapes(actor))
+        return false;
+    return actor->OverlapsSphere(PhysicsSystem::ToPhysics(centre), radius);
+}
+
+namespace
+{
+// Width (horizontal diagonal) and height of an object's physics.
+bool MobilePhysicsSize(const Mobile* mobile, float& width, float& height)
+{
+    width = 0.0f;
+    height = 0.0f;
+    SceneSystem* scenes = SceneSystem::Get();
+    if (!mobile || !scenes || !scenes->IsCurrentScene(mobile->GetScene()))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const Person* person = PersonOf(mobile);
+    const physics::CharacterController* controller =
+        person ? person->GetMovementData()->GetController() : nullptr;
+    if (controller && controller->Kind() == physics::ControllerShape::Capsule)
+    {
+        width = 2.0f * controller->Radius();
+        height = 2.0f * controller->Radius() + controller->Height();
+        return true;
+    }
+    const physics::Actor* actor = mobile->GetActor();
+    if (!actor)
+    {
+        LogErr(mobile->GetName() + " has no physics actor.", 2);
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const physics::Bounds bounds = PhysicsSystem::GetActorWorldBounds(actor);
+    if (bounds.IsEmpty())
+        return false;
+    const physics::Vec3 size = bounds.max - bounds.min;
+    width = std::sqrt(size.x * size.x + size.z * size.z);
+    height = size.y;
+    return true;
+}
+}
+
+float PhysicsSystem::GetMobileWidth(const Mobile* mobile) const
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    MobilePhysicsSize(mobile, width, height);
+    return width;
+}
+
+float PhysicsSystem::GetMobileHeight(const Mobile* mobile) const
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    MobilePhysicsSize(mobile, width, height);
+    return height;
 }

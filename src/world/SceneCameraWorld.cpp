@@ -13,6 +13,7 @@
 #include "input/InputSystem.h"
 #include "objects/Person.h"
 #include "physics/ActorUserData.h"
+#include "physics/PhysicsSystem.h"
 #include "platform/physics/Actor.h"
 #include "platform/physics/World.h"
 #include "render/CameraSystem.h"
@@ -145,15 +146,29 @@ Mobile* SceneCameraWorld::FindMobileToMove(MID mid) const
     return mobile;
 }
 
+// An object with an actor moves through the physics system, which keeps its
+// actors (and a person's controller) with the node; others move their node.
 void SceneCameraWorld::PlaceObject(MID mid, const Ogre::Vector3& position)
 {
-    if (Mobile* mobile = FindMobileToMove(mid))
+    Mobile* mobile = FindMobileToMove(mid);
+    if (!mobile)
+        return;
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    if (physics && mobile->GetActor())
+        physics->SetMobilePosition(position, mobile);
+    else
         mobile->SetPosition(position);
 }
 
 void SceneCameraWorld::OrientObject(MID mid, const Ogre::Quaternion& orientation)
 {
-    if (Mobile* mobile = FindMobileToMove(mid))
+    Mobile* mobile = FindMobileToMove(mid);
+    if (!mobile)
+        return;
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    if (physics && mobile->GetActor())
+        physics->SetMobileOrientation(mobile, orientation);
+    else
         mobile->SetOrientation(orientation);
 }
 
@@ -186,8 +201,7 @@ bool SceneCameraWorld::CastRayDown(const Ogre::Vector3& from, float& distance) c
     physics::QueryFilter filter;
     filter.kinds = physics::QueryKind::Static;
     std::vector<physics::RaycastHit> hits;
-    world->RaycastAll(physics::Vec3(from.x, from.y, from.z), physics::Vec3(0.0f, -1.0f, 0.0f), 1.0e6f, filter,
-                      hits);
+    world->RaycastAll(PhysicsSystem::ToPhysics(from), physics::Vec3(0.0f, -1.0f, 0.0f), 1.0e6f, filter, hits);
     for (const physics::RaycastHit& hit : hits)
     {
         const ActorUserData* data = static_cast<const ActorUserData*>(hit.actor->UserData());

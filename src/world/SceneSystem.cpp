@@ -17,6 +17,19 @@
 #include "world/Scene.h"
 #include "world/SceneCameraWorld.h"
 
+namespace
+{
+// A new scene node starts at the origin: it takes the pose the object keeps.
+// A node hung under another object's node keeps its attach pose.
+void PlaceNodeAtStoredPose(Mobile* mobile)
+{
+    if (mobile->GetParentMobileMID() != 0)
+        return;
+    mobile->SetPosition(mobile->GetStoredPosition());
+    mobile->SetOrientation(mobile->GetRotation());
+}
+}
+
 SceneSystem::SceneSystem() : m_voidScene(new Scene())
 {
     m_voidScene->SetName("Void");
@@ -153,8 +166,7 @@ void SceneSystem::ActivateScene(Scene* scene)
                     continue;
                 }
                 // Placed at the pose it kept while the scene was not current.
-                mobile->SetPosition(mobile->GetStoredPosition());
-                mobile->SetOrientation(mobile->GetRotation());
+                PlaceNodeAtStoredPose(mobile);
             }
     }
     SceneCameraWorld::OnSceneActivated(scene);
@@ -205,12 +217,18 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     const bool loading = LoadSaveSystem::Get() && LoadSaveSystem::Get()->IsLoadingSaveGame();
     if (!loading && TimeSystem::Get())
         mobile->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
+    // The stored pose first: the actors and controller that AddToScene makes
+    // start from it, and the new node is then placed there.
+    mobile->SetStoredPosition(position);
     const bool current = IsCurrentScene(scene);
-    if (current && !mobile->AddToScene(scene))
-        GAME_ASSERT_FAIL();
-    mobile->SetPosition(position);
     if (current)
+    {
+        if (!mobile->AddToScene(scene))
+            GAME_ASSERT_FAIL();
+        if (mobile->GetSceneNode())
+            PlaceNodeAtStoredPose(mobile);
         mobile->OnEnterCurrentScene(scene);
+    }
     else
         mobile->OnEnterOtherScene(scene);
 }
@@ -225,7 +243,7 @@ void SceneSystem::EnterMobile(Mobile* mobile, Mobile* parent)
     TakeOut(mobile);
     parent->AddPassenger(mobile);
     mobile->SetParent(parent);
-    mobile->SetPosition(Ogre::Vector3::ZERO);
+    mobile->SetStoredPosition(Ogre::Vector3::ZERO);
 }
 
 Mobile* SceneSystem::GetRootMobile(Mobile* mobile) const

@@ -379,6 +379,62 @@ TEST_F(MobileSceneTest, PoseComesFromTheNodeWhileThereIsOneAndIsKeptWhenTheScene
     EXPECT_FALSE(stay->IsSceneNodeDetached());
 }
 
+TEST_F(MobileSceneTest, SettingThePoseMovesTheNodeAndLeavesTheStoredPose)
+{
+    // Entering the current scene builds the node where the object is sent.
+    Ship* ship = new Ship();
+    ship->LoadXML(ParseElement("<ship><MID>1100</MID><mesh>Ship.mesh</mesh></ship>"));
+    const Ogre::Vector3 entry(5, 0, -2);
+    SceneSystem::Get()->EnterScene(ship, &m_scene, entry);
+    ASSERT_TRUE(ship->GetSceneNode());
+    EXPECT_TRUE(ship->GetPosition().positionEquals(entry));
+    EXPECT_EQ(ship->GetStoredPosition(), entry);
+
+    // The node stands at the position plus the offset; the read-back is the
+    // new place while the stored pose stays as it was.
+    ship->SetPositionOffset(Ogre::Vector3(0, 1, 0));
+    ship->SetPosition(Ogre::Vector3(3, 0, 4));
+    const Ogre::Quaternion turn(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    ship->SetOrientation(turn);
+    EXPECT_TRUE(ship->GetSceneNode()->getPosition().positionEquals(Ogre::Vector3(3, 1, 4)));
+    EXPECT_TRUE(ship->GetPosition().positionEquals(Ogre::Vector3(3, 0, 4)));
+    EXPECT_TRUE(ship->GetOrientation().equals(turn, Ogre::Degree(0.01f)));
+    EXPECT_EQ(ship->GetStoredPosition(), entry);
+    EXPECT_EQ(ship->GetRotation(), Ogre::Quaternion::IDENTITY);
+    EXPECT_EQ(Asserts(), 0);
+
+    // Outside the current scene there is no node to move: reported, and
+    // nothing changes.
+    Ship* away = Make<Ship>("ship", "<MID>1101</MID><mesh>Ship.mesh</mesh>", &m_other);
+    away->SetPosition(Ogre::Vector3(7, 7, 7));
+    away->SetOrientation(turn);
+    EXPECT_EQ(Asserts(), 2);
+    EXPECT_EQ(away->GetPosition(), Ogre::Vector3::ZERO);
+    EXPECT_EQ(away->GetOrientation(), Ogre::Quaternion::IDENTITY);
+
+    // The pose kept when the scene goes is where the node stands when the
+    // scene comes back.
+    SceneSystem::Get()->DeactivateCurrentScene();
+    SceneSystem::Get()->ActivateScene(&m_scene);
+    ASSERT_TRUE(ship->GetSceneNode());
+    EXPECT_TRUE(ship->GetPosition().positionEquals(Ogre::Vector3(3, 0, 4)));
+    EXPECT_TRUE(ship->GetOrientation().equals(turn, Ogre::Degree(0.01f)));
+}
+
+TEST_F(MobileSceneTest, ALoadInShowModeRemembersWhereTheControlledObjectStands)
+{
+    Ship* ship = Make<Ship>("ship", "<MID>1100</MID><mesh>Ship.mesh</mesh>");
+    const Ogre::Quaternion turn(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    ship->SetPosition(Ogre::Vector3(3, 0, 4));
+    ship->SetOrientation(turn);
+    OptionSystem::Get()->gdc_mode = true;
+    InputSystem::Get()->SetControlledMID(1100);
+    DemoSystem::Get()->OnGameLoaded();
+    EXPECT_TRUE(DemoSystem::Get()->GetRememberedPosition().positionEquals(Ogre::Vector3(3, 0, 4)));
+    EXPECT_TRUE(DemoSystem::Get()->GetRememberedOrientation().equals(turn, Ogre::Degree(0.01f)));
+    InputSystem::Get()->SetControlledMID(0);
+}
+
 TEST_F(MobileSceneTest, BoundsAreCachedOnlyForUnscaledNodes)
 {
     // Without an entity the mesh is loaded for the bounds.

@@ -171,7 +171,7 @@ TEST_F(MobileTest, SavingAgainstATemplateWritesOnlyTheDifferences)
                               "<health_data><health>50</health></health_data></ship>");
     TemplatedShip ship(tmpl);
     ship.SetName("Scout");
-    ship.SetPosition(Ogre::Vector3(1, 2, 3));
+    ship.SetStoredPosition(Ogre::Vector3(1, 2, 3));
     const std::string saved = xmlp::FormatDocument(ship.SaveXML("ship"));
     for (const char* key : {"<MID>", "<position>", "<rotation>"})
         EXPECT_NE(saved.find(key), std::string::npos) << key;

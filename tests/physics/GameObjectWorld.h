@@ -35,7 +35,7 @@ public:
         node->setPosition(at);
         this->m_entity = manager->createEntity(prefab);
         node->attachObject(this->m_entity);
-        this->SetPosition(at);
+        this->SetStoredPosition(at);
     }
     void SetTriggerVolume(float radius, const Ogre::Vector3& box)
     {
@@ -121,7 +121,7 @@ public:
         made->SetMesh("Prefab_Sphere");
         made->SetScene(&GetScene());
         GetScene().AttachMobile(made.get());
-        made->SetPosition(at);
+        made->SetStoredPosition(at);
         return made;
     }
 

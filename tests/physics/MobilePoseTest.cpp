@@ -27,6 +27,16 @@ physics::Actor* GiveActor(PersonTestWorld& world, Mobile* mobile, const Ogre::Ve
     return actor;
 }
 
+// A ship in the world's current scene with its entity on its own node, as
+// entering the scene gives it (its actor is the test's own).
+void PutInScene(PersonTestWorld& world, Ship& ship)
+{
+    xmlp::ParseError error;
+    ship.LoadXML(xmlp::ParseDocument("<ship><mesh>Ship.mesh</mesh></ship>", error));
+    world.GetScene().AttachMobile(&ship);
+    ASSERT_TRUE(ship.CreateEntity(&world.GetScene()));
+}
+
 Ogre::Vector3 ToOgre(const physics::Vec3& v)
 {
     return Ogre::Vector3(v.x, v.y, v.z);
@@ -60,7 +70,7 @@ TEST(MobilePose, InTheCurrentSceneTheActorSecondActorAndControllerFollow)
 {
     PersonTestWorld world;
     Ship ship;
-    world.GetScene().AttachMobile(&ship);
+    PutInScene(world, ship);
     physics::Actor* actor = GiveActor(world, &ship, Ogre::Vector3(0, 0, 0));
     physics::Actor* trigger = world.AddBox(Ogre::Vector3(0, 0, 0), Ogre::Vector3(3, 3, 3), CollisionGroup_Trigger);
     ship.SetSecondActor(trigger);
@@ -106,14 +116,14 @@ TEST(MobilePose, TurningTowardsATarget)
 {
     PersonTestWorld world;
     Ship ship;
-    world.GetScene().AttachMobile(&ship);
+    PutInScene(world, ship);
     GiveActor(world, &ship, Ogre::Vector3::ZERO);
     PhysicsSystem& physics = world.Physics();
 
     // Within 0.1 degree: nothing.
     const Ogre::Quaternion near(Ogre::Degree(0.05f), Ogre::Vector3::UNIT_Y);
     physics.TurnMobileTowards(near, &ship, 1.0f);
-    EXPECT_EQ(Ogre::Quaternion::IDENTITY, ship.GetRotation());
+    EXPECT_EQ(Ogre::Quaternion::IDENTITY, ship.GetOrientation());
 
     struct Case
     {
@@ -126,7 +136,7 @@ TEST(MobilePose, TurningTowardsATarget)
         physics.TurnMobileTowards(Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y), &ship, c.fraction);
         Ogre::Radian angle;
         Ogre::Vector3 axis;
-        ship.GetRotation().ToAngleAxis(angle, axis);
+        ship.GetOrientation().ToAngleAxis(angle, axis);
         EXPECT_NEAR(c.degrees, angle.valueDegrees(), 0.01f) << c.fraction;
     }
     physics::Actor* actor = ship.GetActor();
@@ -139,7 +149,7 @@ TEST(MobileMotion, FlightBecomesActorVelocities)
 {
     PersonTestWorld world(Scene::KindNone, 0.0f);
     Ship ship;
-    world.GetScene().AttachMobile(&ship);
+    PutInScene(world, ship);
     physics::Actor* actor = GiveActor(world, &ship, Ogre::Vector3::ZERO);
     world.Physics().SetMobileOrientation(&ship, Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y));
     ship.SetVelocity(10.0f);
@@ -272,7 +282,7 @@ TEST(MobileSize, WidthAndHeightOfPersonsAndOtherObjects)
     EXPECT_FLOAT_EQ(2.0f, world.Physics().GetMobileHeight(person));
 
     Ship ship;
-    world.GetScene().AttachMobile(&ship);
+    PutInScene(world, ship);
     physics::Actor* actor = GiveActor(world, &ship, Ogre::Vector3(10, 0, 0), Ogre::Vector3(3, 1, 4));
     EXPECT_NEAR(10.0f, world.Physics().GetMobileWidth(&ship), 0.1f);
     EXPECT_NEAR(2.0f, world.Physics().GetMobileHeight(&ship), 0.1f);

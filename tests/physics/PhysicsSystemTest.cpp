@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Mobile.h"
+#include "physics/GameObjectWorld.h"
 #include "physics/PhysicsTestWorld.h"
 
 namespace
@@ -79,16 +80,18 @@ TEST(PhysicsSystemTick, TinyStepDoesNotSimulate)
 
 TEST(PhysicsSystemTick, CopiesPosesToObjectsButNotToIgnoredOnes)
 {
-    PhysicsTestWorld world;
-    Mobile followed(MobileType_Asteroid, false);
-    Mobile ignored(MobileType_Asteroid, false);
+    // Objects in the current scene with their nodes, as the copy-back moves
+    // the node; the stored pose is left alone.
+    GameObjectWorld world(-9.81f);
+    auto followed = world.Make<Asteroid>(Ogre::Vector3::ZERO);
+    auto ignored = world.Make<Asteroid>(Ogre::Vector3::ZERO);
 
     physics::ActorDesc desc;
     desc.type = ActorType::Dynamic;
     desc.pose.position = Vec3(1.0f, 5.0f, 2.0f);
     desc.shapes.emplace_back();
-    physics::Actor* a = PhysicsFactory::Get()->CreateActor(&world.World(), desc, new ActorUserData(&followed));
-    ActorUserData* ignoredData = new ActorUserData(&ignored);
+    physics::Actor* a = PhysicsFactory::Get()->CreateActor(&world.World(), desc, new ActorUserData(followed.get()));
+    ActorUserData* ignoredData = new ActorUserData(ignored.get());
     ignoredData->m_bIgnorePhysicsPosUpdates = true;
     desc.pose.position = Vec3(-4.0f, 5.0f, 0.0f);
     PhysicsFactory::Get()->CreateActor(&world.World(), desc, ignoredData);
@@ -96,11 +99,14 @@ TEST(PhysicsSystemTick, CopiesPosesToObjectsButNotToIgnoredOnes)
 
     PhysicsSystem::Get()->Tick(0.1f);
 
-    EXPECT_FLOAT_EQ(a->Position().y, followed.GetPosition().y);
-    EXPECT_LT(followed.GetPosition().y, 5.0f);
-    EXPECT_FLOAT_EQ(1.0f, followed.GetPosition().x);
-    EXPECT_EQ(Ogre::Vector3::ZERO, ignored.GetPosition());
+    EXPECT_FLOAT_EQ(a->Position().y, followed->GetPosition().y);
+    EXPECT_LT(followed->GetPosition().y, 5.0f);
+    EXPECT_FLOAT_EQ(1.0f, followed->GetPosition().x);
+    EXPECT_EQ(Ogre::Vector3::ZERO, followed->GetStoredPosition());
+    EXPECT_EQ(Ogre::Vector3::ZERO, ignored->GetPosition());
     EXPECT_EQ(0, world.Asserts());
+    world.Forget(followed.get());
+    world.Forget(ignored.get());
 }
 
 TEST(PhysicsSystemTick, QueuedActorsGoOnlyAtTheNextTick)

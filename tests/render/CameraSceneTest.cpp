@@ -24,6 +24,7 @@
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/ActorUserData.h"
+#include "physics/PhysicsSystem.h"
 #include "platform/physics/World.h"
 #include "render/CameraOperator.h"
 #include "render/CameraSystem.h"
@@ -383,6 +384,72 @@ TEST_F(CameraSceneFixture, ObstacleQueryAndSweepSeeOnlyStaticShapes)
     EXPECT_NEAR(point.z, 9.0f, 0.02f);
     EXPECT_FALSE(DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, -20.0f), 0.5f,
                                                     point, actor));
+}
+
+TEST_F(CameraSceneFixture, SequencePathMovesTheObjectInTheCurrentScene)
+{
+    PhysicsSystem::Create();
+    MakeScene<Stellar>();
+    // Two legs of 10 at standing height: the keys fall at 0, 1 and 2 seconds.
+    TempDir dir;
+    const std::string path = dir.Write(
+        "sequence.xml",
+        "<camera_sequence><name>Path</name>"
+        "<camera_transition><seconds_transition>5</seconds_transition><distance>10</distance>"
+        "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
+        "<character><name>WATCHED</name><movement><time_begin>0</time_begin><seconds_move_to>2</seconds_move_to>"
+        "<movement_spline>0 5 0</movement_spline><movement_spline>10 5 0</movement_spline>"
+        "<movement_spline>10 5 10</movement_spline></movement></character></camera_sequence>");
+    // An object with an actor moves with it; one without moves its node.
+    for (const bool withActor : {false, true})
+    {
+        SCOPED_TRACE(withActor);
+        const MID mid = withActor ? 7002 : 7001;
+        StandIn<Person>* person = AddObject<Person>(mid, kStanding);
+        physics::Actor* actor = nullptr;
+        if (withActor)
+        {
+            physics::ActorDesc desc;
+            desc.type = physics::ActorType::Kinematic;
+            desc.pose.position = physics::Vec3(kStanding.x, kStanding.y, kStanding.z);
+            physics::ShapeDesc shape;
+            shape.type = physics::ShapeType::Sphere;
+            shape.radius = 0.5f;
+            desc.shapes.push_back(shape);
+            actor = m_physics->CreateActor(desc);
+            ASSERT_NE(actor, nullptr);
+            person->SetActor(actor);
+        }
+        WatchCamSequence sequence;
+        sequence.LoadXML(XML::OpenDocument(path, "camera_sequence"));
+        WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
+        watch->SetTarget(mid);
+        watch->PlaySequence(&sequence);
+
+        watch->Tick(0.5f);  // the path is laid out
+        watch->Tick(0.5f);  // 1 s: the middle point
+        const Ogre::Vector3 middle(10.0f, 5.0f, 0.0f);
+        EXPECT_TRUE(person->GetPosition().positionEquals(middle, 1e-3f)) << person->GetPosition();
+        EXPECT_TRUE(person->GetSceneNode()->_getDerivedPosition().positionEquals(middle, 1e-3f));
+        EXPECT_EQ(person->GetStoredPosition(), kStanding);
+        watch->Tick(0.5f);  // on the second leg, turned towards +z
+        const Ogre::Vector3 facing = person->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        EXPECT_GT(facing.z, 0.5f);
+        if (actor)
+        {
+            EXPECT_TRUE(PhysicsSystem::ToOgre(actor->Position()).positionEquals(person->GetPosition(), 1e-3f));
+            EXPECT_GT((PhysicsSystem::ToOgre(actor->Orientation()) * Ogre::Vector3::NEGATIVE_UNIT_Z).z, 0.5f);
+        }
+        // A new camera lets go of the sequence.
+        Cameras()->CreateCamera(CameraSystem::CameraType_Watch);
+        person->SetActor(nullptr);
+        if (actor)
+            m_physics->ReleaseActor(actor);
+    }
+    SceneCameraWorld::OnSceneDeactivated();
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    m_scene.reset();
+    PhysicsSystem::Destroy();
 }
 
 TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)
