@@ -34,6 +34,7 @@
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
 #include "objects/Wormhole.h"
+#include "physics/PersonMovementData.h"
 #include "physics/PhysicsFactory.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
@@ -859,6 +860,7 @@ void Mobile::OnSceneCleared()
 {
     // The scene manager destroys every Ogre object as a whole: only forget them.
     m_entity = nullptr;
+    m_entityOnSlopeNode = false;
     m_childEntityMap.clear();
     m_childEntityList.clear();
     m_boneEntities.clear();
@@ -875,7 +877,8 @@ void Mobile::OnSceneCleared()
 
 Ogre::SceneNode* Mobile::GetSceneNode() const
 {
-    return m_entity ? m_entity->getParentSceneNode() : nullptr;
+    Ogre::SceneNode* node = m_entity ? m_entity->getParentSceneNode() : nullptr;
+    return node && m_entityOnSlopeNode ? node->getParentSceneNode() : node;
 }
 
 bool Mobile::CreateEntity(Scene* scene)
@@ -906,12 +909,27 @@ bool Mobile::CreateEntity(Scene* scene)
     {
         const float scale = scene->GetCharacterScale();
         node->setScale(scale, scale, scale);
-        // Persons that align to the slope get a further child node here, so
-        // that the mesh turns without turning the person's node.
+        // Persons that align to the slope hang their mesh on a further child
+        // node, so that the tilt turns the mesh without turning the person's
+        // node, which keeps the upright pose of the controller.
+        const PersonMovementData* movement = static_cast<Person*>(this)->GetMovementData();
+        if (movement && movement->CanAlignToSlope())
+        {
+            node = node->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+            m_entityOnSlopeNode = true;
+        }
     }
     m_entity = scene->CreateEntity(node, GetDebugName(), GetMeshName());
     if (!m_entity)
+    {
+        if (m_entityOnSlopeNode)
+        {
+            Ogre::SceneNode* own = node->getParentSceneNode();
+            own->removeAndDestroyChild(node);
+            m_entityOnSlopeNode = false;
+        }
         return false;
+    }
     m_entity->setRenderQueueGroup(static_cast<uint8_t>(m_renderQueue));
     ApplyMaterials(scene);
     if (m_entity->hasSkeleton())
@@ -952,6 +970,7 @@ void Mobile::DestroyEntity()
     {
         GAME_ASSERT_FAIL();
         m_entity = nullptr;
+        m_entityOnSlopeNode = false;
         return;
     }
     Ogre::SceneManager* manager = m_scene->GetSceneManager();
@@ -984,6 +1003,7 @@ void Mobile::DestroyEntity()
         manager->destroyEntity(m_entity);
     }
     m_entity = nullptr;
+    m_entityOnSlopeNode = false;
 }
 
 void Mobile::DestroySceneNode()

@@ -88,7 +88,9 @@ public:
     // The template this object was made from; null for none.
     virtual Mobile* GetDescriptor() const { return nullptr; }
     virtual bool IsStationary() const;
-    // The main entity's scene node; null without entity.
+    // The object's own scene node, the one that carries its pose; null
+    // without entity. A person tilted to the slope hangs its entity one node
+    // further down, so this is then the parent of the entity's node.
     virtual Ogre::SceneNode* GetSceneNode() const;
     virtual float GetBoundingRadius();
     virtual Ogre::AxisAlignedBox GetBoundingBox();
@@ -305,6 +307,7 @@ protected:
     MID m_homeBaseMID = 0;
     std::string m_homeBasePlanetName;
     Ogre::Entity* m_entity = nullptr;
+    bool m_entityOnSlopeNode = false;  // the entity hangs on a tilt node below the object's node
     std::string m_mesh;
     std::vector<std::string> m_alternateMesh;
     int m_renderQueue = 50;

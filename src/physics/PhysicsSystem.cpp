@@ -498,9 +498,7 @@ void PhysicsSystem::PlayLandingSound(Person* person)
 {
     const PersonMovementData& data = *person->GetMovementData();
     Scene* scene = person->GetScene();
-    int material = scene->GetSurface();
-    if (material < SurfaceMaterial_Metal || material > SurfaceMaterial_Vegetation)
-        material = SurfaceMaterial_Metal;
+    const int material = PersonMovementData::GroundMaterialOf(*scene);
     const float volume = MathUtil::Clamp(1.5f * data.GetFootstepVolume(material), 0.0f, 1.0f);
     std::vector<std::string> files{data.GetFootstepSoundRight(material)};
     const std::vector<std::string>& additive = scene->GetAdditiveFootsteps();
@@ -597,6 +595,7 @@ void PhysicsSystem::MovePersonController(Person* person, float t)
             if (h1 < level && !uphill)
             {
                 data.UpdateDust();
+                data.AlignToSlope(t);
                 return;
             }
             if (uphill && h0 < level + kWaterMargin && !IsFalling(person))
@@ -611,6 +610,9 @@ void PhysicsSystem::MovePersonController(Person* person, float t)
     else if (d.y <= 0.0f && !jumping)
         StartFalling(person);
     data.UpdateDust();
+    // The body leans with the ground it now stands on; the controller and the
+    // person's node stay upright.
+    data.AlignToSlope(t);
 }
 
 void PhysicsSystem::ApplySlopeSlide(Person* person, Ogre::Vector3& d, float t)

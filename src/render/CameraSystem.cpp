@@ -772,7 +772,7 @@ void CameraSystem::CreateSelectionLight(MID mid)
     light->setVisible(false);
 }
 
-std::vector<Ogre::Entity*> CameraSystem::SelectionEntities(Ogre::Entity* entity)
+std::vector<Ogre::Entity*> CameraSystem::SelectionEntities(Ogre::Entity* entity, Ogre::SceneNode* objectNode)
 {
     std::vector<Ogre::Entity*> entities;
     if (!entity)
@@ -786,9 +786,10 @@ std::vector<Ogre::Entity*> CameraSystem::SelectionEntities(Ogre::Entity* entity)
     addWithAttachments(entity);
     for (size_t i = 0; i < entity->getNumManualLodLevels(); ++i)
         entities.push_back(entity->getManualLodLevel(i));
-    // Entities on the child nodes of the object's node.
+    // Entities on the child nodes of the object's node (a person leaning to
+    // the slope carries its main entity on one of them).
     std::vector<Ogre::SceneNode*> nodes;
-    if (Ogre::SceneNode* node = entity->getParentSceneNode())
+    if (Ogre::SceneNode* node = objectNode ? objectNode : entity->getParentSceneNode())
         for (Ogre::Node* child : node->getChildren())
             nodes.push_back(static_cast<Ogre::SceneNode*>(child));
     while (!nodes.empty())
@@ -796,7 +797,7 @@ std::vector<Ogre::Entity*> CameraSystem::SelectionEntities(Ogre::Entity* entity)
         Ogre::SceneNode* node = nodes.back();
         nodes.pop_back();
         for (Ogre::MovableObject* object : node->getAttachedObjects())
-            if (object->getMovableType() == "Entity")
+            if (object->getMovableType() == "Entity" && object != entity)
                 addWithAttachments(static_cast<Ogre::Entity*>(object));
         for (Ogre::Node* child : node->getChildren())
             nodes.push_back(static_cast<Ogre::SceneNode*>(child));
@@ -821,7 +822,7 @@ void CameraSystem::SetSelectionLight(MID mid)
         return;
     m_selectedMID = mid;
     m_selectionLightFrame = ~0ul;
-    for (Ogre::Entity* entity : SelectionEntities(target.entity))
+    for (Ogre::Entity* entity : SelectionEntities(target.entity, target.node))
         entity->setListener(this);
 }
 
@@ -831,7 +832,7 @@ void CameraSystem::ClearSelectionLight()
         return;
     CameraTarget target;
     if (m_world && m_world->IsActive() && m_world->FindObject(m_selectedMID, target))
-        for (Ogre::Entity* entity : SelectionEntities(target.entity))
+        for (Ogre::Entity* entity : SelectionEntities(target.entity, target.node))
             if (entity->getListener() == this)
                 entity->setListener(nullptr);
     m_selectedMID = 0;

@@ -202,7 +202,7 @@ private:
     float GameTime() const;
     // The entities that carry an object's look: its entity, its manual LOD
     // levels and the entities attached to it or to its child nodes.
-    static std::vector<Ogre::Entity*> SelectionEntities(Ogre::Entity* entity);
+    static std::vector<Ogre::Entity*> SelectionEntities(Ogre::Entity* entity, Ogre::SceneNode* objectNode);
     bool IsSceneSwitchOrShutdown() const;
     // Asks for the scene of the object to become current.
     bool RequestSceneOf(MID mid);

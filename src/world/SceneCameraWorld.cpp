@@ -13,6 +13,7 @@
 #include "input/InputSystem.h"
 #include "objects/Person.h"
 #include "physics/ActorUserData.h"
+#include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/Actor.h"
 #include "platform/physics/World.h"
@@ -24,6 +25,11 @@
 
 namespace
 {
+// A sequence character's footstep: its minimum distance as a share of the
+// ground's full-volume distance, and its priority.
+constexpr float kFootstepDistanceScale = 0.7f;
+constexpr float kFootstepPriority = 0.5f;
+
 // The world the camera system is given while a scene is current.
 std::unique_ptr<SceneCameraWorld>& CurrentWorld()
 {
@@ -170,6 +176,37 @@ void SceneCameraWorld::OrientObject(MID mid, const Ogre::Quaternion& orientation
         physics->SetMobileOrientation(mobile, orientation);
     else
         mobile->SetOrientation(orientation);
+}
+
+Person* SceneCameraWorld::FindPerson(MID mid) const
+{
+    Mobile* mobile = FindMobile(mid);
+    return mobile && mobile->IsMobileType(MobileType_Person) ? static_cast<Person*>(mobile) : nullptr;
+}
+
+// A sequence character's step sounds from the ground of this scene, on the
+// person's node in the cut-scene group, so that they pause and fade with the
+// rest of the sequence's sound.
+void SceneCameraWorld::PlayFootstep(MID mid, bool left)
+{
+    Person* person = FindPerson(mid);
+    SoundSystem* sound = SoundSystem::Get();
+    if (!person || !sound)
+        return;
+    const PersonMovementData& data = *person->GetMovementData();
+    const int material = PersonMovementData::GroundMaterialOf(*m_scene);
+    const std::string file = left ? data.GetFootstepSoundLeft(material) : data.GetFootstepSoundRight(material);
+    if (file.empty())
+        return;
+    sound->PlaySound3DOnNode(file, person->GetSceneNode(), kFootstepDistanceScale * data.GetFootstepDistFullVolume(material),
+                             kFootstepPriority, data.GetFootstepVolume(material), false, SoundSystem::GroupCutscene,
+                             -1.0f, -1.0f);
+}
+
+void SceneCameraWorld::AlignToSlope(MID mid, float dt)
+{
+    if (Person* person = FindPerson(mid))
+        person->GetMovementData()->AlignToSlope(dt);
 }
 
 void SceneCameraWorld::PlayCutsceneSound(const std::string& file, float volume)

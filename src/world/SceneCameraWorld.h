@@ -45,12 +45,16 @@ public:
     bool HasStaticObstacle(const Ogre::Vector3& centre, float radius) const override;
     bool GetGroundHeight(float x, float z, bool includeWater, float& height) const override;
     bool RequestSceneOf(MID mid) override;
+    void PlayFootstep(MID mid, bool left) override;
+    void AlignToSlope(MID mid, float dt) override;
 
 private:
     // The object of that MID when it stands in this scene.
     class Mobile* FindMobile(MID mid) const;
     // The same, asserting when the object is not there.
     class Mobile* FindMobileToMove(MID mid) const;
+    // The person of that MID when it stands in this scene.
+    class Person* FindPerson(MID mid) const;
 
     Scene* m_scene;
 };

@@ -692,6 +692,27 @@ TEST_F(CameraFixture, SelectionLightReachesOnlySelectableObjects)
     }
 }
 
+TEST_F(CameraFixture, SelectionLightReachesALeaningTroopsMeshAndWhatItCarries)
+{
+    Ogre::SceneManager* manager = m_world->GetSceneManager();
+    m_world->Add(9, CameraObject_Ship, 10.0f);
+    Cameras()->Watch(9);
+    // The troop's mesh hangs on a tilt node below its own node, and a carried
+    // entity on another child of its own node.
+    CameraTarget& target = m_world->Add(30, CameraObject_Person, 2.0f);
+    target.isTroop = true;
+    target.entity = manager->createEntity(Ogre::SceneManager::PT_SPHERE);
+    target.node->createChildSceneNode()->attachObject(target.entity);
+    Ogre::Entity* carried = manager->createEntity(Ogre::SceneManager::PT_CUBE);
+    target.node->createChildSceneNode()->attachObject(carried);
+    Cameras()->SetSelectionLight(30);
+    EXPECT_EQ(target.entity->getListener(), Cameras());
+    EXPECT_EQ(carried->getListener(), Cameras());
+    Cameras()->ClearSelectionLight();
+    EXPECT_EQ(target.entity->getListener(), nullptr);
+    EXPECT_EQ(carried->getListener(), nullptr);
+}
+
 TEST_F(CameraFixture, ObjectsAreInViewOnlyInFrontOfTheCamera)
 {
     Ogre::SceneManager* manager = m_world->GetSceneManager();

@@ -2,6 +2,9 @@
 // sound, started as the emitter switches on and faded as it switches off.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <OgreDataStream.h>
 #include <OgreParticleEmitter.h>
 #include <OgreParticleSystem.h>
@@ -177,4 +180,59 @@ TEST_F(ParticleSoundTest, ASystemOnNoNodeEmitsNothingUntilItIsAttached)
     m_scene->getRootSceneNode()->createChildSceneNode()->attachObject(system);
     EXPECT_EQ(emitter->_getEmissionCount(0.5f), 5);
     EXPECT_NE(emitter->GetSoundId(), 0);
+}
+
+TEST_F(ParticleSoundTest, TheGameGeyserGushesWithItsSoundWhileItEruptsAndFadesItAfter)
+{
+    const std::string path = std::string(TALMIREK_SOURCE_DIR) + "/media/materials/ground_effects.particle";
+    std::ifstream file(path);
+    ASSERT_TRUE(file.good()) << path;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string copy = text;
+    Ogre::DataStreamPtr stream =
+        std::make_shared<Ogre::MemoryDataStream>("ground_effects.particle", &copy[0], copy.size());
+    const int asserts = m_world.Asserts();
+    Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
+    Ogre::ParticleSystem* system = Make("geyser", "Ground/Geyser");
+    ParticleSoundEmitter* emitter = Emitter(system);
+    ASSERT_NE(emitter, nullptr);
+
+    // Quiet through its first rest, then it erupts: particles rise and the
+    // gush plays, looping, at the geyser.
+    int frames = 0;
+    for (; frames < 120 && emitter->GetSoundId() == 0; ++frames)
+        system->_update(0.1f);
+    EXPECT_NEAR(frames, 100, 1);
+    const int id = emitter->GetSoundId();
+    const Sound3DInstance* sound = m_world.Sound()->Get3DSound(id);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->node, system->getParentSceneNode());
+    EXPECT_EQ(sound->sound, m_world.Sound()->GetSoundSample3D("geyser5.ogg"));
+    EXPECT_FLOAT_EQ(sound->volume, 0.8f);
+    EXPECT_FLOAT_EQ(sound->minDistance, 150.0f);
+    EXPECT_EQ(sound->channel.GetLoopCount(), -1);
+    EXPECT_GT(m_world.ToneLevel(), 0.01);
+    const audio::Channel channel = sound->channel;
+    // The eruption lasts four seconds, on one sound; then the gush fades
+    // over three seconds instead of stopping dead.
+    int erupting = 0;
+    for (; erupting < 60 && emitter->GetSoundId() == id; ++erupting)
+    {
+        system->_update(0.1f);
+        if (erupting == 30)
+            EXPECT_GT(system->getNumParticles(), 50u);
+    }
+    EXPECT_NEAR(erupting, 40, 1);
+    EXPECT_EQ(emitter->GetSoundId(), 0);
+    EXPECT_EQ(m_world.Sound()->Get3DSound(id), nullptr);
+    m_world.Sound()->UpdateFades(1.5f);
+    EXPECT_NEAR(channel.GetVolume(), 0.8f - 1.5f / 3.0f, 1e-3);
+    EXPECT_GT(channel.GetVolume(), 0.0f) << "still fading";
+
+    // Ten seconds later it erupts again with a fresh sound.
+    for (int frame = 0; frame < 101 && emitter->GetSoundId() == 0; ++frame)
+        system->_update(0.1f);
+    EXPECT_NE(emitter->GetSoundId(), 0);
+    EXPECT_NE(emitter->GetSoundId(), id);
+    EXPECT_EQ(m_world.Asserts(), asserts);
 }
