@@ -851,8 +851,18 @@ void Mobile::RemoveFromScene()
         m_customScript->RemoveFromScene();
     DestroyBoneEntities();
     DestroyAttachedLights();
+    // A node hung under another object's node has no name to be found by
+    // once the entity is gone: take it down here, or each visit would leave
+    // one more empty node under that object.
+    Ogre::SceneNode* hungNode = m_midParentMobile != 0 ? GetSceneNode() : nullptr;
     DestroyEntity();
     DestroySceneNode();
+    if (hungNode)
+    {
+        StopSoundsOnNodeTree(hungNode);
+        hungNode->removeAndDestroyAllChildren();
+        m_scene->GetSceneManager()->destroySceneNode(hungNode);
+    }
     RestoreMaterials();
 }
 

@@ -245,6 +245,15 @@ TEST_F(MobileSceneTest, ObjectBuildEdgeCases)
     ASSERT_TRUE(rider->GetSceneNode());
     EXPECT_EQ(rider->GetSceneNode()->getParentSceneNode(), carrier->GetSceneNode());
     EXPECT_TRUE(rider->GetPosition().positionEquals(Ogre::Vector3(10, 3, 0)));
+    // Leaving and coming back leaves no empty node under the carrier.
+    const size_t carrierChildren = carrier->GetSceneNode()->numChildren();
+    for (int visit = 0; visit < 3; ++visit)
+    {
+        rider->RemoveFromScene();
+        EXPECT_EQ(carrier->GetSceneNode()->numChildren(), carrierChildren - 1);
+        ASSERT_TRUE(rider->AddToScene(&m_scene));
+    }
+    EXPECT_EQ(carrier->GetSceneNode()->numChildren(), carrierChildren);
 
     // Persons are scaled by the scene's character scale.
     m_scene.SetCharacterScale(1.2f);
