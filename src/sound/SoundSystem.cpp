@@ -1,28 +1,24 @@
 #include "sound/SoundSystem.h"
 
+#include <OgreCamera.h>
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-
-#include <OgreCamera.h>
-#include <OgreSceneNode.h>
-
 #include <iomanip>
 #include <sstream>
 
 #include "core/EnumMap.h"
-#include "core/MathUtil.h"
-#include "render/CameraSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
+#include "render/CameraSystem.h"
 
 namespace
 {
@@ -149,11 +145,7 @@ void SoundSystem::Init(const audio::DeviceConfig& config)
             LogErr("SoundSystem: refused event file outside the media folder: " + path, 2);
             return false;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            return false;
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return true;
+        return audio::ReadFileFromDisk(path, data);
     });
 
     LogMsg("SoundSystem::CreateChannelGroups", 3);
@@ -597,10 +589,7 @@ bool SoundSystem::ReadSoundFile(const std::string& file, const std::string& reso
             return false;
         }
     }
-    std::ifstream in(path, std::ios::binary);
-    if (in)
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (data.empty())
+    if (!audio::ReadFileFromDisk(path, data) || data.empty())
     {
         GAME_ASSERT_FAIL();
         LogErr(std::string(caller) + " - bad sound file: " + file + ": cannot read " + path, 2);
