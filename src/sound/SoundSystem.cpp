@@ -194,16 +194,13 @@ void SoundSystem::Tick(float dt)
         return;
     const TimeSystem* time = TimeSystem::Get();
     UpdateFades(dt);
-    if (time && time->IsPaused())
-    {
-        m_eventSystem->Update(dt);
-    }
-    else
+    // While the game is paused positional sounds and the listener stay put.
+    if (!time || !time->IsPaused())
     {
         Update3DSounds();
         Update();
-        m_eventSystem->Update(dt);
     }
+    m_eventSystem->Update(dt);
     // Refills streams and reports the channels that ended (streams among
     // them land in the finished list).
     m_device->Update();
