@@ -49,8 +49,6 @@
 namespace
 {
 const char* const kLoadScreenOverlay = "Intro/LoadScreenOverlay";
-const char* const kPlayerLight = "Player Light";
-const char* const kSelectionLight = "Selection Light";
 // Lifts of the death camera above the ground and out of obstacles.
 const float kDeathCamClearance = 1.95f;
 const float kDeathCamObstacleStep = 0.1f;

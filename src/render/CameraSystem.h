@@ -55,6 +55,9 @@ public:
     static const char* const kCameraTypeNames[];
 
     static constexpr size_t kLoadScreenLines = 4;
+    // Names of the lights (and of their nodes) that follow the watched object.
+    static constexpr const char* kPlayerLight = "Player Light";
+    static constexpr const char* kSelectionLight = "Selection Light";
     // Proportions of the loading picture.
     static constexpr float kLoadScreenImageAspect = 1.4222223f;
 

@@ -264,7 +264,7 @@ void PersonCam::PlaceLights()
     if (world->GetKind() == Scene::KindLandscape && world->GetGroundHeight(position.x, position.z, false, ground))
         position.y = ground;
     position += world->GetSettings().player_light_offset;
-    for (const char* name : {"Player Light", "Selection Light"})
+    for (const char* name : {CameraSystem::kPlayerLight, CameraSystem::kSelectionLight})
         if (manager->hasSceneNode(name))
             manager->getSceneNode(name)->_setDerivedPosition(position);
 }
