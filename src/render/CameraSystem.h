@@ -206,6 +206,8 @@ private:
     // The entities that carry an object's look: its entity, its manual LOD
     // levels and the entities attached to it or to its child nodes.
     static std::vector<Ogre::Entity*> SelectionEntities(Ogre::Entity* entity, Ogre::SceneNode* objectNode);
+    // The window is closed or the game is quitting.
+    static bool IsShuttingDown();
     bool IsSceneSwitchOrShutdown() const;
     // Asks for the scene of the object to become current.
     bool RequestSceneOf(MID mid);
