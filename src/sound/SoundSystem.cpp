@@ -620,19 +620,7 @@ void SoundSystem::ReleaseSoundSamples()
 
 bool SoundSystem::IsInsideMediaFolder(const std::string& file)
 {
-    if (file.empty() || file[0] == '/' || file[0] == '\\' || file.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= file.size())
-    {
-        size_t end = file.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = file.size();
-        if (file.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
+    return IsSafeRelativePath(file);
 }
 
 float SoundSystem::Now() const
