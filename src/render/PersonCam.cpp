@@ -303,6 +303,8 @@ void PersonCam::KeepClear(const CameraTarget& target)
     const Ogre::Vector3 toCamera = position - centre;
     const float length = toCamera.length();
     Ogre::Vector3 touch;
+    // The name of what was hit belongs in the diagnostics text, which the
+    // diagnostics system does not keep yet: only the touch point is used.
     std::string hitName;
     if (length > 0.0f && world->SweepSphere(centre, toCamera, landscape ? 0.65f : 0.5f, touch, hitName) &&
         touch != centre)
