@@ -49,8 +49,6 @@
 namespace
 {
 const char* const kLoadScreenOverlay = "Intro/LoadScreenOverlay";
-const char* const kPlayerLight = "Player Light";
-const char* const kSelectionLight = "Selection Light";
 // Lifts of the death camera above the ground and out of obstacles.
 const float kDeathCamClearance = 1.95f;
 const float kDeathCamObstacleStep = 0.1f;
@@ -255,9 +253,7 @@ void CameraSystem::Watch(MID mid)
 void CameraSystem::ClearWatched()
 {
     m_watchedMID = 0;
-    GraphicsSystem* graphics = GraphicsSystem::Get();
-    const bool closed = (graphics && graphics->IsWindowClosed()) || (GameSystem::Get() && GameSystem::Get()->ShouldQuit());
-    if (m_currentOperator && !closed)
+    if (m_currentOperator && !IsShuttingDown())
         m_currentOperator->SetTarget(0);
 }
 
@@ -371,14 +367,17 @@ void CameraSystem::AttachCameraToWatched()
     op->Tick(0.01f);
 }
 
+bool CameraSystem::IsShuttingDown()
+{
+    const GraphicsSystem* graphics = GraphicsSystem::Get();
+    const GameSystem* game = GameSystem::Get();
+    return (graphics && graphics->IsWindowClosed()) || (game && game->ShouldQuit());
+}
+
 bool CameraSystem::IsSceneSwitchOrShutdown() const
 {
-    GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (graphics && graphics->IsWindowClosed())
+    if (IsShuttingDown())
         return true;
-    if (GameSystem* game = GameSystem::Get())
-        if (game->ShouldQuit())
-            return true;
     if (LoadSaveSystem* saves = LoadSaveSystem::Get())
         if (saves->IsLoadingSaveGame())
             return true;

@@ -55,6 +55,9 @@ public:
     static const char* const kCameraTypeNames[];
 
     static constexpr size_t kLoadScreenLines = 4;
+    // Names of the lights (and of their nodes) that follow the watched object.
+    static constexpr const char* kPlayerLight = "Player Light";
+    static constexpr const char* kSelectionLight = "Selection Light";
     // Proportions of the loading picture.
     static constexpr float kLoadScreenImageAspect = 1.4222223f;
 
@@ -203,6 +206,8 @@ private:
     // The entities that carry an object's look: its entity, its manual LOD
     // levels and the entities attached to it or to its child nodes.
     static std::vector<Ogre::Entity*> SelectionEntities(Ogre::Entity* entity, Ogre::SceneNode* objectNode);
+    // The window is closed or the game is quitting.
+    static bool IsShuttingDown();
     bool IsSceneSwitchOrShutdown() const;
     // Asks for the scene of the object to become current.
     bool RequestSceneOf(MID mid);

@@ -264,7 +264,7 @@ void PersonCam::PlaceLights()
     if (world->GetKind() == Scene::KindLandscape && world->GetGroundHeight(position.x, position.z, false, ground))
         position.y = ground;
     position += world->GetSettings().player_light_offset;
-    for (const char* name : {"Player Light", "Selection Light"})
+    for (const char* name : {CameraSystem::kPlayerLight, CameraSystem::kSelectionLight})
         if (manager->hasSceneNode(name))
             manager->getSceneNode(name)->_setDerivedPosition(position);
 }
@@ -303,6 +303,8 @@ void PersonCam::KeepClear(const CameraTarget& target)
     const Ogre::Vector3 toCamera = position - centre;
     const float length = toCamera.length();
     Ogre::Vector3 touch;
+    // The name of what was hit belongs in the diagnostics text, which the
+    // diagnostics system does not keep yet: only the touch point is used.
     std::string hitName;
     if (length > 0.0f && world->SweepSphere(centre, toCamera, landscape ? 0.65f : 0.5f, touch, hitName) &&
         touch != centre)

@@ -5,9 +5,11 @@
 #include <string>
 
 // A particle emitter that emits exactly like a point emitter and carries a
-// sound: whenever it switches itself on it starts a positional sound at its
-// particle system's node, and when its duration runs out it fades the sound
-// away. Scripts name it with the emitter type "ParticleSound".
+// sound: when it switches itself on at its first update (no duration) or
+// after its repeat delay it starts a positional sound at its particle
+// system's node, and when its duration runs out it fades the sound away. A
+// switch-on by the start delay alone starts no sound. Scripts name it with
+// the emitter type "ParticleSound".
 //
 // The point emitter's own code lives in the ParticleFX plug-in, which the
 // game loads at run time rather than links; its two small operations are

@@ -1,28 +1,24 @@
 #include "sound/SoundSystem.h"
 
+#include <OgreCamera.h>
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-
-#include <OgreCamera.h>
-#include <OgreSceneNode.h>
-
 #include <iomanip>
 #include <sstream>
 
 #include "core/EnumMap.h"
-#include "core/MathUtil.h"
-#include "render/CameraSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
+#include "render/CameraSystem.h"
 
 namespace
 {
@@ -149,11 +145,7 @@ void SoundSystem::Init(const audio::DeviceConfig& config)
             LogErr("SoundSystem: refused event file outside the media folder: " + path, 2);
             return false;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            return false;
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return true;
+        return audio::ReadFileFromDisk(path, data);
     });
 
     LogMsg("SoundSystem::CreateChannelGroups", 3);
@@ -202,16 +194,13 @@ void SoundSystem::Tick(float dt)
         return;
     const TimeSystem* time = TimeSystem::Get();
     UpdateFades(dt);
-    if (time && time->IsPaused())
-    {
-        m_eventSystem->Update(dt);
-    }
-    else
+    // While the game is paused positional sounds and the listener stay put.
+    if (!time || !time->IsPaused())
     {
         Update3DSounds();
         Update();
-        m_eventSystem->Update(dt);
     }
+    m_eventSystem->Update(dt);
     // Refills streams and reports the channels that ended (streams among
     // them land in the finished list).
     m_device->Update();
@@ -597,10 +586,7 @@ bool SoundSystem::ReadSoundFile(const std::string& file, const std::string& reso
             return false;
         }
     }
-    std::ifstream in(path, std::ios::binary);
-    if (in)
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (data.empty())
+    if (!audio::ReadFileFromDisk(path, data) || data.empty())
     {
         GAME_ASSERT_FAIL();
         LogErr(std::string(caller) + " - bad sound file: " + file + ": cannot read " + path, 2);
@@ -634,19 +620,7 @@ void SoundSystem::ReleaseSoundSamples()
 
 bool SoundSystem::IsInsideMediaFolder(const std::string& file)
 {
-    if (file.empty() || file[0] == '/' || file[0] == '\\' || file.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= file.size())
-    {
-        size_t end = file.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = file.size();
-        if (file.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
+    return IsSafeRelativePath(file);
 }
 
 float SoundSystem::Now() const

@@ -15,15 +15,7 @@ void VoiceTextLine::LoadXML(const XmlElement& element)
 
 void VoiceTextSync::LoadXML(const XmlElement& element)
 {
-    const int count = element.CountChildren("line");
-    if (count == 0)
-        return;
-    m_lines.clear();
-    for (int i = 0; i < count; ++i)
-    {
-        m_lines.emplace_back();
-        m_lines.back().LoadXML(element.GetChild("line", i));
-    }
+    ReadValueObjectVector(element, "line", m_lines);
 }
 
 const VoiceTextLine* VoiceTextSync::Line(int index) const

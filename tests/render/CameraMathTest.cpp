@@ -137,18 +137,6 @@ protected:
     std::unique_ptr<FakeWorld> m_world;
 };
 
-// The meshes the build generates, with one of our material scripts, in a
-// resource group of their own.
-void LoadStagedModels(const std::string& group, const std::string& materialFile)
-{
-    static TempDir materials;
-    materials.Write(materialFile, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + materialFile));
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(materials.Path(), "FileSystem", group);
-    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", group);
-    groups.initialiseResourceGroup(group);
-}
-
 WatchCamSequence ParseSequence(const TempDir& dir, const std::string& body)
 {
     const std::string path = dir.Write("sequence.xml", "<camera_sequence>" + body + "</camera_sequence>");
@@ -300,7 +288,8 @@ TEST_F(CameraFixture, ShipCameraZoomStopsBetween18And40ForRadius10)
 
 TEST_F(CameraFixture, ShipCameraScrollsTheMotionCylinderWithSpeedAndTurns)
 {
-    LoadStagedModels("Cylinder", "MotionCylinder.material");
+    TempDir scripts;
+    AddGeneratedModels(scripts, {"MotionCylinder.material"}, "Cylinder");
 
     CameraTarget& ship = m_world->Add(1, CameraObject_Ship, 10.0f);
     ship.node->setOrientation(Ogre::Quaternion(Ogre::Degree(30.0f), Ogre::Vector3::UNIT_Y));
@@ -553,7 +542,8 @@ TEST_F(CameraFixture, PathMovesTheCharacterThroughItsPointsFacingTheWayItGoes)
 TEST_F(CameraFixture, SequenceAnimatesAPersonAndPutsItsAnimationsBack)
 {
     // The build's person mesh with its Idle and Walk (1 s) animations.
-    LoadStagedModels("Persons", "generated_models.material");
+    TempDir scripts;
+    AddGeneratedModels(scripts, {"generated_models.material"}, "Persons");
     CameraTarget& person = m_world->Add(3, CameraObject_Person, 1.0f);
     person.entity = m_world->GetSceneManager()->createEntity("Walker", "Person.mesh");
     person.node->attachObject(person.entity);

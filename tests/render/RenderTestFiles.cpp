@@ -4,11 +4,14 @@
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreParticleSystemManager.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "support/TestSupport.h"
 
 std::string MakeDds(uint32_t width, uint32_t height, uint32_t mipCount, const char* fourCC)
 {
@@ -82,4 +85,15 @@ HeadlessRoot::~HeadlessRoot()
     m_root.reset();
     m_controllers.reset();
     m_buffers.reset();
+}
+
+void AddGeneratedModels(const TempDir& scripts, std::initializer_list<const char*> scriptFiles,
+                        const std::string& group)
+{
+    for (const char* file : scriptFiles)
+        scripts.Write(file, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + file));
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(scripts.Path(), "FileSystem", group);
+    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", group);
+    groups.initialiseResourceGroup(group);
 }

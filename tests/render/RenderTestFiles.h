@@ -2,6 +2,7 @@
 // Fixtures of the render tests: synthetic DDS files and an engine root with
 // no window.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@ class Root;
 class DefaultHardwareBufferManager;
 class ControllerManager;
 }
+
+class TempDir;
 
 // A DDS file of the given size and FourCC ("DXT1", "DXT5", ...). Every byte
 // of mip level i holds the value i, so the first byte after the header tells
@@ -22,6 +25,12 @@ uint32_t ReadLE32(const std::string& bytes, size_t offset);
 void WriteLE32(std::string& bytes, size_t offset, uint32_t value);
 std::string ReadBinaryFile(const std::string& path);
 void WriteBinaryFile(const std::string& path, const std::string& bytes);
+
+// Adds the meshes the build generates to a resource group, with copies (in
+// `scripts`) of the named scripts of media/materials, and initialises the
+// group. Scripts that need a render system cannot be loaded this way.
+void AddGeneratedModels(const TempDir& scripts, std::initializer_list<const char*> scriptFiles,
+                        const std::string& group);
 
 // Ogre's root without a render system or window, with buffers in system
 // memory; optionally with the ParticleFX plug-in.

@@ -2,9 +2,6 @@
 // sound, started as the emitter switches on and faded as it switches off.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include <OgreDataStream.h>
 #include <OgreParticleEmitter.h>
 #include <OgreParticleSystem.h>
@@ -185,10 +182,8 @@ TEST_F(ParticleSoundTest, ASystemOnNoNodeEmitsNothingUntilItIsAttached)
 TEST_F(ParticleSoundTest, TheGameGeyserGushesWithItsSoundWhileItEruptsAndFadesItAfter)
 {
     const std::string path = std::string(TALMIREK_SOURCE_DIR) + "/media/materials/ground_effects.particle";
-    std::ifstream file(path);
-    ASSERT_TRUE(file.good()) << path;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::string copy = text;
+    std::string copy = ReadTextFile(path);
+    ASSERT_FALSE(copy.empty()) << path;
     Ogre::DataStreamPtr stream =
         std::make_shared<Ogre::MemoryDataStream>("ground_effects.particle", &copy[0], copy.size());
     const int asserts = m_world.Asserts();

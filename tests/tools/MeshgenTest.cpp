@@ -18,12 +18,7 @@ TEST(Meshgen, GeneratedModelsLoadWithTheirSkeleton)
     HeadlessRoot root;
     // Only the models' own materials: the other scripts need a render system.
     TempDir materials;
-    materials.Write("generated_models.material",
-                    ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/generated_models.material"));
-    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(materials.Path(), "FileSystem", "Models");
-    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models",
-                                                                   "FileSystem", "Models");
-    Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("Models");
+    AddGeneratedModels(materials, {"generated_models.material"}, "Models");
     for (const char* name : {"MotionCylinder.mesh", "Ship.mesh", "Debris.mesh", "PlanetSphere.mesh",
                              "PlanetSphereLow.mesh", "Person.mesh"})
     {

@@ -11,21 +11,21 @@
 
 namespace audio
 {
-namespace
-{
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-bool ReadFromDisk(const std::string& path, std::vector<char>& data)
+bool ReadFileFromDisk(const std::string& path, std::vector<char>& data)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
     data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+namespace
+{
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
 }
 
 struct LayerState
@@ -435,7 +435,7 @@ public:
     ChannelGroup m_master;
     std::map<std::string, ChannelGroup> m_categories;  // by lower-case name
     std::string m_mediaPath;
-    FileReader m_reader = ReadFromDisk;
+    FileReader m_reader = ReadFileFromDisk;
     std::vector<std::unique_ptr<EventProject>> m_projects;
     std::map<std::string, const EventDesc*> m_eventDescs;  // by lower-case path
     std::map<std::string, int> m_cache;                    // event path -> instance
@@ -458,7 +458,7 @@ void EventSystem::SetMediaPath(const std::string& path) { m_core->m_mediaPath = 
 
 void EventSystem::SetFileReader(FileReader reader)
 {
-    m_core->m_reader = reader ? std::move(reader) : FileReader(ReadFromDisk);
+    m_core->m_reader = reader ? std::move(reader) : FileReader(ReadFileFromDisk);
 }
 
 bool EventSystem::LoadProject(const std::string& file) { return m_core->LoadProject(file); }

@@ -58,6 +58,8 @@ private:
 
 // Reads a whole file into `data`; false when it cannot.
 using FileReader = std::function<bool(const std::string& path, std::vector<char>& data)>;
+// The default reader: the file as it lies on disk.
+bool ReadFileFromDisk(const std::string& path, std::vector<char>& data);
 
 // Loads event projects and plays their events on a device, which must
 // outlive it. Categories are channel groups below the category "master",
