@@ -41,10 +41,10 @@ void AddBox(physics::World* world, const Ogre::Vector3& centre, const Ogre::Vect
             const Ogre::Quaternion& q = Ogre::Quaternion::IDENTITY)
 {
     physics::ActorDesc desc;
-    desc.pose = physics::Pose(physics::Vec3(centre.x, centre.y, centre.z), physics::Quat(q.w, q.x, q.y, q.z));
+    desc.pose = physics::Pose(PhysicsSystem::ToPhysics(centre), PhysicsSystem::ToPhysics(q));
     physics::ShapeDesc shape;
     shape.type = physics::ShapeType::Box;
-    shape.halfExtents = physics::Vec3(half.x, half.y, half.z);
+    shape.halfExtents = PhysicsSystem::ToPhysics(half);
     shape.group = group;
     desc.shapes.push_back(shape);
     PhysicsFactory::Get()->CreateActor(world, desc, ActorUserData::ForPagedGeometry());

@@ -425,8 +425,7 @@ void PhysicsFactory::CreatePersonController(Person* person, Scene* scene)
         boxDesc.pose.position = desc.position;
         physics::ShapeDesc box;
         box.type = physics::ShapeType::Box;
-        const Ogre::Vector3 half = data.extended_bullet_physics_box * 0.5f;
-        box.halfExtents = physics::Vec3(half.x, half.y, half.z);
+        box.halfExtents = PhysicsSystem::ToPhysics(data.extended_bullet_physics_box * 0.5f);
         box.group = CollisionGroup_ExtendedBulletPhysics;
         boxDesc.shapes.push_back(box);
         physics::Actor* bulletBox =
