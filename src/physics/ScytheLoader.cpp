@@ -449,10 +449,8 @@ bool ScytheLoader::IsSafeRelativePath(const std::string& path)
 }
 
 physics::Actor* ScytheLoader::BuildActor(const ScytheActorRecord& record, physics::World& world,
-                                         const physics::Vec3& position, const physics::Quat& orientation,
-                                         int referenceIndex)
+                                         const physics::Vec3& position, const physics::Quat& orientation)
 {
-    (void)referenceIndex;
     if (record.shapes.empty())
         return nullptr;
 
