@@ -59,11 +59,6 @@ bool IsLoadingSaveGame()
     return LoadSaveSystem::Get() && LoadSaveSystem::Get()->IsLoadingSaveGame();
 }
 
-float GameTime()
-{
-    return TimeSystem::Get() ? TimeSystem::Get()->GetGameTime() : 0.0f;
-}
-
 // Reads two string lists that pair up by index; unequal lengths are reported
 // and only the common part is paired.
 void ReadPairs(const XmlElement& e, const char* firstKey, const char* secondKey,
@@ -626,7 +621,7 @@ void Mobile::RemovePassenger(Mobile* mobile)
         GAME_ASSERT_FAIL();
         return;
     }
-    m_timeLastDisembark = GameTime();
+    m_timeLastDisembark = TimeSystem::CurrentGameTime();
 }
 
 void Mobile::SetParent(Mobile* parent)
@@ -1269,7 +1264,7 @@ void Mobile::UpdateRenderDistance()
 {
     if (!IsCurrent(m_scene) || m_scene->GetKind() == Scene::KindStation)
         return;
-    const float now = GameTime();
+    const float now = TimeSystem::CurrentGameTime();
     if (now < m_nextRenderDistanceCheck)
         return;
     // Spread the checks of many objects over the frames.

@@ -22,12 +22,6 @@ namespace
 // Numbers the pieces so that their node and entity names are unique.
 int s_debrisCounter = 0;
 
-float GameTime()
-{
-    const TimeSystem* time = TimeSystem::Get();
-    return time ? time->GetGameTime() : 0.0f;
-}
-
 Scene* CurrentScene()
 {
     const SceneSystem* scenes = SceneSystem::Get();
@@ -38,7 +32,7 @@ Scene* CurrentScene()
 Debris::Debris(const std::string& mesh, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
                const Ogre::Vector3& linearVelocity, const Ogre::Vector3& angularVelocity, float lifetime,
                float scale)
-    : m_endTime(GameTime() + lifetime)
+    : m_endTime(TimeSystem::CurrentGameTime() + lifetime)
 {
     Scene* scene = CurrentScene();
     if (!scene || !scene->GetSceneManager())
@@ -123,7 +117,7 @@ bool Debris::PlayImpactSound(const Ogre::Vector3& point)
 {
     if (m_impactSounds.empty())
         return false;
-    const float now = GameTime();
+    const float now = TimeSystem::CurrentGameTime();
     if (m_lastImpactSoundTime + kImpactSoundInterval > now)
         return false;
     m_lastImpactSoundTime = now;

@@ -130,7 +130,7 @@ void Scene::UpdateInactive(float dt)
     const std::map<MID, Mobile*> mobiles = m_mobiles;
     for (auto& entry : mobiles)
         entry.second->UpdateInactive(dt);
-    m_timeLastBackgroundUpdate = TimeSystem::Get() ? TimeSystem::Get()->GetGameTime() : 0.0f;
+    m_timeLastBackgroundUpdate = TimeSystem::CurrentGameTime();
 }
 
 void Scene::AttachMobile(Mobile* mobile)
