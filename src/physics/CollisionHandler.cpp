@@ -248,8 +248,7 @@ void CollisionHandler::PlayShipHitFeedback(Ship* ship)
 
 bool CollisionHandler::IsSceneJustActivated()
 {
-    const SceneSystem* scenes = SceneSystem::Get();
-    const Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+    const Scene* scene = SceneSystem::CurrentScene();
     if (!scene || !scene->GetSceneManager() || !scene->IsActive())
     {
         GAME_ASSERT_FAIL();
@@ -292,8 +291,7 @@ void CollisionHandler::OnTrigger(physics::Shape& triggerShape, physics::Shape& o
             GAME_ASSERT_FAIL();
             return;
         }
-        const SceneSystem* scenes = SceneSystem::Get();
-        Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+        Scene* scene = SceneSystem::CurrentScene();
         if (!scene)
             return;
         trigger = triggerData->m_pTrigger;

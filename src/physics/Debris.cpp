@@ -21,12 +21,6 @@ namespace
 {
 // Numbers the pieces so that their node and entity names are unique.
 int s_debrisCounter = 0;
-
-Scene* CurrentScene()
-{
-    const SceneSystem* scenes = SceneSystem::Get();
-    return scenes ? scenes->GetCurrentScene() : nullptr;
-}
 }
 
 Debris::Debris(const std::string& mesh, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
@@ -34,7 +28,7 @@ Debris::Debris(const std::string& mesh, const Ogre::Vector3& position, const Ogr
                float scale)
     : m_endTime(TimeSystem::CurrentGameTime() + lifetime)
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = SceneSystem::CurrentScene();
     if (!scene || !scene->GetSceneManager())
         return;
     const std::string name = mesh + " #" + std::to_string(s_debrisCounter++);
@@ -54,7 +48,7 @@ Debris::Debris(const std::string& mesh, const Ogre::Vector3& position, const Ogr
 
 Debris::~Debris()
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = SceneSystem::CurrentScene();
     Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
     if (!scene)
     {
@@ -87,7 +81,7 @@ Debris::~Debris()
 
 void Debris::AddParticleSystem(const std::string& templateName)
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = SceneSystem::CurrentScene();
     Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
     if (!manager || !scene->IsActive() || !m_entity || !m_entity->getParentSceneNode())
     {

@@ -213,10 +213,9 @@ void PhysicsSystem::FetchResults()
     m_simulating = false;
 }
 
-physics::World* PhysicsSystem::GetPhysicsScene() const
+physics::World* PhysicsSystem::GetPhysicsScene()
 {
-    SceneSystem* scenes = SceneSystem::Get();
-    const Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+    const Scene* scene = SceneSystem::CurrentScene();
     return scene ? scene->GetPhysicsScene() : nullptr;
 }
 
@@ -342,8 +341,7 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
 
 void PhysicsSystem::MovePersons(float step)
 {
-    SceneSystem* scenes = SceneSystem::Get();
-    Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+    Scene* scene = SceneSystem::CurrentScene();
     if (!scene)
         return;
     // Copy first: a move may not change the scene's objects, but a queued
