@@ -9,6 +9,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "core/StringUtil.h"
 #include "platform/physics/Actor.h"
 #include "platform/physics/CookedMesh.h"
 #include "platform/physics/Shape.h"
@@ -429,23 +430,6 @@ physics::Quat ScytheLoader::ToQuat(const ScytheMatrix& matrix)
     }
     const float length = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
     return length > 0.0f ? physics::Quat(q.w / length, q.x / length, q.y / length, q.z / length) : physics::Quat();
-}
-
-bool ScytheLoader::IsSafeRelativePath(const std::string& path)
-{
-    if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 physics::Actor* ScytheLoader::BuildActor(const ScytheActorRecord& record, physics::World& world,

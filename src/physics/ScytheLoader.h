@@ -55,8 +55,6 @@ public:
 
     // The rotation of a stored 3 x 3 matrix (columns) as a quaternion.
     static physics::Quat ToQuat(const ScytheMatrix& matrix);
-    // True for a relative path that stays below the folder it is joined to.
-    static bool IsSafeRelativePath(const std::string& path);
 
 private:
     std::string m_mediaFolder;
