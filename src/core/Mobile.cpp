@@ -54,11 +54,6 @@ bool IsShuttingDown()
     return GameSystem::Get() && GameSystem::Get()->ShouldQuit();
 }
 
-bool IsLoadingSaveGame()
-{
-    return LoadSaveSystem::Get() && LoadSaveSystem::Get()->IsLoadingSaveGame();
-}
-
 // Reads two string lists that pair up by index; unequal lengths are reported
 // and only the common part is paired.
 void ReadPairs(const XmlElement& e, const char* firstKey, const char* secondKey,
@@ -269,7 +264,7 @@ void Mobile::LoadXML(const XmlElement& e)
             m_MID = AllocateMID();
         }
     }
-    else if ((GameSystem::Get() && GameSystem::Get()->IsInitialized()) || IsLoadingSaveGame())
+    else if ((GameSystem::Get() && GameSystem::Get()->IsInitialized()) || LoadSaveSystem::IsSaveGameLoading())
         m_MID = AllocateMID();
     else
         m_MID = -1;
@@ -708,7 +703,7 @@ void Mobile::DestroyCustomScript()
 {
     if (!m_customScript)
         return;
-    if (!IsShuttingDown() && !IsLoadingSaveGame())
+    if (!IsShuttingDown() && !LoadSaveSystem::IsSaveGameLoading())
         m_customScript->OnOwnerDeleted();
     delete m_customScript;
     m_customScript = nullptr;

@@ -11,15 +11,6 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
-namespace
-{
-bool IsLoadingSaveGame()
-{
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
-    return saves && saves->IsLoadingSaveGame();
-}
-}
-
 Trigger::Trigger(Mobile* owner, const std::string& physicsFile, const Ogre::Vector3& position)
 {
     m_associatedMID = owner ? owner->GetMID() : 0;
@@ -102,7 +93,7 @@ Trigger::~Trigger()
         GAME_ASSERT_FAIL();
         return;
     }
-    if (!IsLoadingSaveGame())
+    if (!LoadSaveSystem::IsSaveGameLoading())
     {
         for (size_t count = m_occupants.size(); count > 0 && !m_occupants.empty(); --count)
         {

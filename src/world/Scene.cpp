@@ -450,8 +450,7 @@ void Scene::RemoveMobileFromTriggers(Mobile* mobile)
         GAME_ASSERT_FAIL();
         return;
     }
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
-    if (saves && saves->IsLoadingSaveGame())
+    if (LoadSaveSystem::IsSaveGameLoading())
         return;
     // OnLeave changes the object's set, so walk a copy.
     const std::multiset<int> inside = mobile->GetOccupiedTriggers();
