@@ -331,7 +331,7 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
                 node->setOrientation(PhysicsSystem::ToOgre(pose.orientation));
             }
         }
-        else if (!data->m_pExtendedBulletPhysicsOwner && !data->m_pBullet && !data->m_pDebris &&
+        else if (!data->m_pExtendedBulletPhysicsOwner && !data->m_pBullet &&
                  !data->m_pLandscape && !data->m_pTrigger && !data->m_bPagedGeometry && data->m_midShieldUser == 0)
         {
             GAME_ASSERT_FAIL();
