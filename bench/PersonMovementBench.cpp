@@ -41,10 +41,10 @@ void AddBox(physics::World* world, const Ogre::Vector3& centre, const Ogre::Vect
             const Ogre::Quaternion& q = Ogre::Quaternion::IDENTITY)
 {
     physics::ActorDesc desc;
-    desc.pose = physics::Pose(physics::Vec3(centre.x, centre.y, centre.z), physics::Quat(q.w, q.x, q.y, q.z));
+    desc.pose = physics::Pose(PhysicsSystem::ToPhysics(centre), PhysicsSystem::ToPhysics(q));
     physics::ShapeDesc shape;
     shape.type = physics::ShapeType::Box;
-    shape.halfExtents = physics::Vec3(half.x, half.y, half.z);
+    shape.halfExtents = PhysicsSystem::ToPhysics(half);
     shape.group = group;
     desc.shapes.push_back(shape);
     PhysicsFactory::Get()->CreateActor(world, desc, ActorUserData::ForPagedGeometry());
@@ -57,7 +57,7 @@ struct Scenario
     int frames;
 };
 
-double Run(Landscape& scene, std::vector<Person*>& persons, const Scenario& s)
+double Run(std::vector<Person*>& persons, const Scenario& s)
 {
     PhysicsSystem& physics = *PhysicsSystem::Get();
     std::vector<double> times;
@@ -88,7 +88,6 @@ double Run(Landscape& scene, std::vector<Person*>& persons, const Scenario& s)
         total += t;
     std::printf("%-28s mean %7.3f ms  median %7.3f ms  p95 %7.3f ms per frame\n", s.name, total / times.size(),
                 times[times.size() / 2], times[times.size() * 95 / 100]);
-    (void)scene;
     return total / times.size();
 }
 }
@@ -172,8 +171,8 @@ int main(int argc, char** argv)
     std::printf("%d persons, %d on character controllers\n", kPersons, withController);
     if (withController != kPersons)
         return 1;
-    Run(*scene, persons, {"60 fps (1 sub-step)", 1.0f / 60.0f, 600});
-    Run(*scene, persons, {"0.1 s frames (4 sub-steps)", 0.1f, 150});
+    Run(persons, {"60 fps (1 sub-step)", 1.0f / 60.0f, 600});
+    Run(persons, {"0.1 s frames (4 sub-steps)", 0.1f, 150});
 
     int below = 0;
     for (Person* person : persons)

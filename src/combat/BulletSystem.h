@@ -22,7 +22,9 @@ public:
     void Init();
     void Update(float step);
 
-    // What a bullet hit, as the physics contacts report it.
+    // What a bullet hit, as the physics contacts report it. The game has no
+    // bullets yet: these receive the contacts and do nothing, and no shield
+    // deflects anything.
     void OnBulletHitMobile(Bullet* bullet, Mobile* mobile, const Ogre::Vector3& point) {}
     void OnBulletHitBullet(Bullet* bullet, Bullet* other, const Ogre::Vector3& point) {}
     void OnBulletHitEntity(Bullet* bullet, Ogre::Entity* entity, const Ogre::Vector3& point) {}

@@ -8,8 +8,6 @@
 #include "core/LogSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/World.h"
-#include "world/Scene.h"
-#include "world/SceneSystem.h"
 
 namespace
 {
@@ -48,18 +46,11 @@ void DetectSystem::Init()
     LogMsg("DetectSystem::Init", 3);
 }
 
-physics::World* DetectSystem::CurrentWorld()
-{
-    SceneSystem* scenes = SceneSystem::Get();
-    Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
-    return scene ? scene->GetPhysicsScene() : nullptr;
-}
-
 void DetectSystem::QueryCameraObstacles(const Ogre::Vector3& position, float radius,
                                         std::set<physics::Actor*>& obstacles)
 {
     obstacles.clear();
-    physics::World* world = CurrentWorld();
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
     if (!world)
     {
         GAME_ASSERT_FAIL();
@@ -75,7 +66,7 @@ bool DetectSystem::RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3
                                  Ogre::Vector3& hitPoint, physics::Actor*& hitActor, float* travelled)
 {
     hitActor = nullptr;
-    physics::World* world = CurrentWorld();
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
     if (!world)
     {
         GAME_ASSERT_FAIL();

@@ -15,7 +15,6 @@ class Mesh;
 namespace physics
 {
 class Actor;
-class World;
 }
 
 // Hit and line-of-sight queries against the current scene's physics.
@@ -42,8 +41,4 @@ public:
     static void GetMeshInformation(const Ogre::Mesh& mesh, const Ogre::Vector3& position,
                                    const Ogre::Quaternion& orientation, const Ogre::Vector3& scale,
                                    std::vector<Ogre::Vector3>& vertices, std::vector<uint32_t>& indices);
-
-private:
-    // The physics world of the current scene; null without one.
-    static physics::World* CurrentWorld();
 };

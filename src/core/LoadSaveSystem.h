@@ -92,6 +92,8 @@ public:
     bool IsLoadPending() const { return !m_pendingLoad.empty(); }
     bool IsLoadingInitialGame() const;
     bool IsLoadingSaveGame() const { return m_loadingSaveGame; }
+    // Whether the running system is loading a saved game; false without one.
+    static bool IsSaveGameLoading() { return Get() && Get()->IsLoadingSaveGame(); }
     bool IsNextAutoSaveSkipped() const { return m_skipNextAutoSave; }
     void DeleteAllMobiles();
     void ClearUniverseScenes();

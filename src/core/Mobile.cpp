@@ -54,16 +54,6 @@ bool IsShuttingDown()
     return GameSystem::Get() && GameSystem::Get()->ShouldQuit();
 }
 
-bool IsLoadingSaveGame()
-{
-    return LoadSaveSystem::Get() && LoadSaveSystem::Get()->IsLoadingSaveGame();
-}
-
-float GameTime()
-{
-    return TimeSystem::Get() ? TimeSystem::Get()->GetGameTime() : 0.0f;
-}
-
 // Reads two string lists that pair up by index; unequal lengths are reported
 // and only the common part is paired.
 void ReadPairs(const XmlElement& e, const char* firstKey, const char* secondKey,
@@ -274,7 +264,7 @@ void Mobile::LoadXML(const XmlElement& e)
             m_MID = AllocateMID();
         }
     }
-    else if ((GameSystem::Get() && GameSystem::Get()->IsInitialized()) || IsLoadingSaveGame())
+    else if ((GameSystem::Get() && GameSystem::Get()->IsInitialized()) || LoadSaveSystem::IsSaveGameLoading())
         m_MID = AllocateMID();
     else
         m_MID = -1;
@@ -626,7 +616,7 @@ void Mobile::RemovePassenger(Mobile* mobile)
         GAME_ASSERT_FAIL();
         return;
     }
-    m_timeLastDisembark = GameTime();
+    m_timeLastDisembark = TimeSystem::CurrentGameTime();
 }
 
 void Mobile::SetParent(Mobile* parent)
@@ -713,7 +703,7 @@ void Mobile::DestroyCustomScript()
 {
     if (!m_customScript)
         return;
-    if (!IsShuttingDown() && !IsLoadingSaveGame())
+    if (!IsShuttingDown() && !LoadSaveSystem::IsSaveGameLoading())
         m_customScript->OnOwnerDeleted();
     delete m_customScript;
     m_customScript = nullptr;
@@ -1269,7 +1259,7 @@ void Mobile::UpdateRenderDistance()
 {
     if (!IsCurrent(m_scene) || m_scene->GetKind() == Scene::KindStation)
         return;
-    const float now = GameTime();
+    const float now = TimeSystem::CurrentGameTime();
     if (now < m_nextRenderDistanceCheck)
         return;
     // Spread the checks of many objects over the frames.

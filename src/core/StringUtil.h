@@ -7,6 +7,6 @@ bool EqualsNoCase(const std::string& a, const std::string& b);
 bool StartsWith(const std::string& text, const std::string& prefix);
 bool EndsWith(const std::string& text, const std::string& suffix);
 std::string Trim(const std::string& text);
-// A relative file name that stays inside the folder it is taken from: not
-// empty, not absolute, no drive (":") and no ".." step ('/' or '\\').
+// True for a relative path that stays below the folder it is joined to: not
+// empty, no root or drive, no ".." part (either slash separates parts).
 bool IsSafeRelativePath(const std::string& path);

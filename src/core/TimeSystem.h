@@ -35,6 +35,10 @@ public:
     void SetPaused(bool pause, bool withSound);
     void TogglePause() { SetPaused(!m_paused, true); }
 
+    // The running clock's game and real time; 0 when there is no clock.
+    static float CurrentGameTime() { return Get() ? Get()->GetGameTime() : 0.0f; }
+    static float CurrentRealTime() { return Get() ? Get()->GetRealTime() : 0.0f; }
+
     static void ToGameDate(float t, int& year, int& day, int& hour);
     static std::string FormatGameDate(float t);
     std::string FormatGameDate() const { return FormatGameDate(m_gameTime); }

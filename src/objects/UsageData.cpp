@@ -41,6 +41,6 @@ XmlElement UsageData::SaveXML(const std::string& name)
 
 void UsageData::RemoveExpiredEntries()
 {
-    const float now = TimeSystem::Get() ? TimeSystem::Get()->GetGameTime() : 0.0f;
+    const float now = TimeSystem::CurrentGameTime();
     m_entries.remove_if([now](const Entry& entry) { return entry.expiry_time != -1.0f && entry.expiry_time < now; });
 }

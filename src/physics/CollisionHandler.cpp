@@ -31,18 +31,6 @@ using Rule = CollisionHandler::ContactRule;
 // Alternates the two metal-hit sounds across all handlers.
 int s_hitSoundCounter = 0;
 
-float GameTime()
-{
-    const TimeSystem* time = TimeSystem::Get();
-    return time ? time->GetGameTime() : 0.0f;
-}
-
-float RealTime()
-{
-    const TimeSystem* time = TimeSystem::Get();
-    return time ? time->GetRealTime() : 0.0f;
-}
-
 bool IsPlayerShip(const Mobile* mobile)
 {
     const IntroSystem* intro = IntroSystem::Get();
@@ -197,7 +185,7 @@ void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3&
         return;
     if (events & physics::ContactEvent::StartTouch)
     {
-        const float now = GameTime();
+        const float now = TimeSystem::CurrentGameTime();
         if (now - ship->GetTimeLastCollision() > kRamInterval)
         {
             float damage = kRamDamageFraction * ship->GetHealthData()->max_health;
@@ -246,7 +234,7 @@ void CollisionHandler::PlayShipHitFeedback(Ship* ship)
     CameraSystem* camera = CameraSystem::Get();
     if (!camera || !camera->IsWatchingMID(ship->GetMID()))
         return;
-    const float now = RealTime();
+    const float now = TimeSystem::CurrentRealTime();
     if (m_timeLastShipHitSound >= 0.0f && now < m_timeLastShipHitSound + kHitSoundInterval)
         return;
     ++s_hitSoundCounter;
@@ -260,14 +248,13 @@ void CollisionHandler::PlayShipHitFeedback(Ship* ship)
 
 bool CollisionHandler::IsSceneJustActivated()
 {
-    const SceneSystem* scenes = SceneSystem::Get();
-    const Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+    const Scene* scene = SceneSystem::CurrentScene();
     if (!scene || !scene->GetSceneManager() || !scene->IsActive())
     {
         GAME_ASSERT_FAIL();
         return true;
     }
-    const float since = GameTime() - scene->GetTimeActivated();
+    const float since = TimeSystem::CurrentGameTime() - scene->GetTimeActivated();
     GAME_ASSERT(since >= 0.0f);
     return since < kSceneSettleTime;
 }
@@ -304,8 +291,7 @@ void CollisionHandler::OnTrigger(physics::Shape& triggerShape, physics::Shape& o
             GAME_ASSERT_FAIL();
             return;
         }
-        const SceneSystem* scenes = SceneSystem::Get();
-        Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+        Scene* scene = SceneSystem::CurrentScene();
         if (!scene)
             return;
         trigger = triggerData->m_pTrigger;

@@ -21,26 +21,14 @@ namespace
 {
 // Numbers the pieces so that their node and entity names are unique.
 int s_debrisCounter = 0;
-
-float GameTime()
-{
-    const TimeSystem* time = TimeSystem::Get();
-    return time ? time->GetGameTime() : 0.0f;
-}
-
-Scene* CurrentScene()
-{
-    const SceneSystem* scenes = SceneSystem::Get();
-    return scenes ? scenes->GetCurrentScene() : nullptr;
-}
 }
 
 Debris::Debris(const std::string& mesh, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
                const Ogre::Vector3& linearVelocity, const Ogre::Vector3& angularVelocity, float lifetime,
                float scale)
-    : m_endTime(GameTime() + lifetime)
+    : m_endTime(TimeSystem::CurrentGameTime() + lifetime)
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = SceneSystem::CurrentScene();
     if (!scene || !scene->GetSceneManager())
         return;
     const std::string name = mesh + " #" + std::to_string(s_debrisCounter++);
@@ -60,7 +48,7 @@ Debris::Debris(const std::string& mesh, const Ogre::Vector3& position, const Ogr
 
 Debris::~Debris()
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = SceneSystem::CurrentScene();
     Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
     if (!scene)
     {
@@ -93,7 +81,7 @@ Debris::~Debris()
 
 void Debris::AddParticleSystem(const std::string& templateName)
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = SceneSystem::CurrentScene();
     Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
     if (!manager || !scene->IsActive() || !m_entity || !m_entity->getParentSceneNode())
     {
@@ -123,7 +111,7 @@ bool Debris::PlayImpactSound(const Ogre::Vector3& point)
 {
     if (m_impactSounds.empty())
         return false;
-    const float now = GameTime();
+    const float now = TimeSystem::CurrentGameTime();
     if (m_lastImpactSoundTime + kImpactSoundInterval > now)
         return false;
     m_lastImpactSoundTime = now;

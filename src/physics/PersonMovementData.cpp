@@ -37,12 +37,6 @@ const FootstepKeys kFootstepKeys[] = {
     {"vege", SurfaceMaterial_Vegetation},
 };
 
-float GameTime()
-{
-    TimeSystem* time = TimeSystem::Get();
-    return time ? time->GetGameTime() : 0.0f;
-}
-
 // Reads a repeated key; a template must have at least one entry.
 void ReadRequiredList(const XmlElement& e, const std::string& key, std::vector<std::string>& values, bool required)
 {
@@ -359,7 +353,7 @@ void PersonMovementData::SetDustEmitting(bool on)
     if (on)
     {
         SetDustRate(kDustEmissionRate);
-        time_stop_dust = GameTime() + kDustSeconds;
+        time_stop_dust = TimeSystem::CurrentGameTime() + kDustSeconds;
     }
     else
     {
@@ -372,7 +366,7 @@ void PersonMovementData::UpdateDust()
 {
     if (m_owner && m_owner->GetParent())
         return;
-    if (time_stop_dust != -1.0f && GameTime() > time_stop_dust && m_dust)
+    if (time_stop_dust != -1.0f && TimeSystem::CurrentGameTime() > time_stop_dust && m_dust)
     {
         SetDustRate(0.0f);
         time_stop_dust = -1.0f;

@@ -109,7 +109,6 @@ public:
     void AlignToSlope(float dt);
     Ogre::SceneNode* GetEntityNode() const;
     const Ogre::Vector3& GetSlopeNormal() const { return m_slopeNormal; }
-    void SetSlopeNormal(const Ogre::Vector3& normal) { m_slopeNormal = normal; }
     // Turns `from` towards `to` by at most maxDegrees (both unit vectors).
     static Ogre::Vector3 TurnTowards(const Ogre::Vector3& from, const Ogre::Vector3& to, float maxDegrees);
 

@@ -16,6 +16,7 @@
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "core/OptionSystem.h"
+#include "core/StringUtil.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/ActorUserData.h"
@@ -425,8 +426,7 @@ void PhysicsFactory::CreatePersonController(Person* person, Scene* scene)
         boxDesc.pose.position = desc.position;
         physics::ShapeDesc box;
         box.type = physics::ShapeType::Box;
-        const Ogre::Vector3 half = data.extended_bullet_physics_box * 0.5f;
-        box.halfExtents = physics::Vec3(half.x, half.y, half.z);
+        box.halfExtents = PhysicsSystem::ToPhysics(data.extended_bullet_physics_box * 0.5f);
         box.group = CollisionGroup_ExtendedBulletPhysics;
         boxDesc.shapes.push_back(box);
         physics::Actor* bulletBox =
@@ -491,7 +491,7 @@ std::string CachePathFor(const std::string& name)
     std::string relative = name.compare(0, physicsFolder.size(), physicsFolder) == 0
                                ? name.substr(physicsFolder.size())
                                : name.substr(name.find_last_of('/') + 1);
-    if (!ScytheLoader::IsSafeRelativePath(relative))
+    if (!IsSafeRelativePath(relative))
         relative = name.substr(name.find_last_of('/') + 1);
     const std::string folder = PhysicsFactory::GetCookedCacheFolder();
     return folder.empty() || relative.empty() ? std::string() : folder + "/" + relative;
@@ -874,7 +874,7 @@ void PhysicsFactory::AdoptBuiltActor(physics::Actor* actor, ActorUserData* userD
 const ScytheScene* PhysicsFactory::LoadPhysicsFolderFile(const std::string& fileName)
 {
     // The name comes from data and saves: it must stay inside the physics folder.
-    if (!ScytheLoader::IsSafeRelativePath(fileName))
+    if (!IsSafeRelativePath(fileName))
     {
         LogErr("PhysicsFactory: refused the physics file name \"" + fileName + "\"", 2);
         GAME_ASSERT_FAIL();
@@ -963,7 +963,7 @@ physics::Actor* PhysicsFactory::CreateMobileMeshActor(Mobile* mobile, Scene* sce
     physics::World* world = SceneWorld(scene);
     if (!mobile || !world)
         return nullptr;
-    if (!ScytheLoader::IsSafeRelativePath(meshName))
+    if (!IsSafeRelativePath(meshName))
     {
         LogErr("PhysicsFactory: refused the physics mesh name \"" + meshName + "\"", 2);
         GAME_ASSERT_FAIL();

@@ -43,12 +43,6 @@ namespace
 // The loading screen; persons stand still while it shows.
 constexpr int kLoadingScreenType = 64;
 
-float GameTime()
-{
-    TimeSystem* time = TimeSystem::Get();
-    return time ? time->GetGameTime() : 0.0f;
-}
-
 bool IsControlled(const Mobile* mobile)
 {
     return PhysicsSystem::IsControlledMobile(mobile);
@@ -219,10 +213,9 @@ void PhysicsSystem::FetchResults()
     m_simulating = false;
 }
 
-physics::World* PhysicsSystem::GetPhysicsScene() const
+physics::World* PhysicsSystem::GetPhysicsScene()
 {
-    SceneSystem* scenes = SceneSystem::Get();
-    const Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+    const Scene* scene = SceneSystem::CurrentScene();
     return scene ? scene->GetPhysicsScene() : nullptr;
 }
 
@@ -338,7 +331,7 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
                 node->setOrientation(PhysicsSystem::ToOgre(pose.orientation));
             }
         }
-        else if (!data->m_pExtendedBulletPhysicsOwner && !data->m_pBullet && !data->m_pDebris &&
+        else if (!data->m_pExtendedBulletPhysicsOwner && !data->m_pBullet &&
                  !data->m_pLandscape && !data->m_pTrigger && !data->m_bPagedGeometry && data->m_midShieldUser == 0)
         {
             GAME_ASSERT_FAIL();
@@ -348,8 +341,7 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
 
 void PhysicsSystem::MovePersons(float step)
 {
-    SceneSystem* scenes = SceneSystem::Get();
-    Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+    Scene* scene = SceneSystem::CurrentScene();
     if (!scene)
         return;
     // Copy first: a move may not change the scene's objects, but a queued
@@ -426,7 +418,8 @@ void PhysicsSystem::OnShapeHit(const physics::ControllerShapeHit& hit)
     const ActorUserData* other = GetActorUserData(actor);
     if (!other || !(other->m_pEntity || other->m_bPagedGeometry) || !other->m_bIsObstacle)
         return;
-    person->GetPathData()->SetObstacleContact(actor, PhysicsSystem::ToOgre(hit.worldPosition), GameTime());
+    person->GetPathData()->SetObstacleContact(actor, PhysicsSystem::ToOgre(hit.worldPosition),
+                                              TimeSystem::CurrentGameTime());
 }
 
 void PhysicsSystem::ApplyPersonMovement(Person* person, int direction, float amount, float scale, bool run)
@@ -480,7 +473,7 @@ void PhysicsSystem::StartFalling(Person* person)
 {
     PersonMovementData& data = *person->GetMovementData();
     if (data.time_fall_start == -1.0f)
-        data.time_fall_start = GameTime();
+        data.time_fall_start = TimeSystem::CurrentGameTime();
 }
 
 void PhysicsSystem::Land(Person* person)
@@ -488,7 +481,7 @@ void PhysicsSystem::Land(Person* person)
     PersonMovementData& data = *person->GetMovementData();
     if (data.time_fall_start == -1.0f)
         return;
-    const float fallSeconds = GameTime() - data.time_fall_start;
+    const float fallSeconds = TimeSystem::CurrentGameTime() - data.time_fall_start;
     if (IsWatched(person) && person->GetScene() && fallSeconds > kLandingSoundFallSeconds)
         PlayLandingSound(person);
     data.time_fall_start = -1.0f;
@@ -522,7 +515,7 @@ float PhysicsSystem::GetFallSpeed(const Person* person, float gravity) const
     const float start = person->GetMovementData()->time_fall_start;
     if (start == -1.0f)
         return gravity;
-    const float s = GameTime() - start;
+    const float s = TimeSystem::CurrentGameTime() - start;
     return std::max(s * s * gravity, gravity);
 }
 
@@ -556,7 +549,7 @@ void PhysicsSystem::MovePersonController(Person* person, float t)
     bool jumping = false;
     if (data.time_jump_start != -1.0f)
     {
-        if (GameTime() <= data.time_jump_start + data.seconds_jump)
+        if (TimeSystem::CurrentGameTime() <= data.time_jump_start + data.seconds_jump)
             jumping = true;
         else
             data.time_jump_start = -1.0f;

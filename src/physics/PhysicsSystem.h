@@ -84,7 +84,7 @@ public:
     bool IsSimulating() const { return m_simulating; }
 
     // The current scene's physics world, null when there is none.
-    physics::World* GetPhysicsScene() const;
+    static physics::World* GetPhysicsScene();
     // Receives the contact and trigger reports of every physics world.
     CollisionHandler* GetCollisionHandler() const { return m_collisionHandler.get(); }
 

@@ -432,16 +432,9 @@ physics::Quat ScytheLoader::ToQuat(const ScytheMatrix& matrix)
     return length > 0.0f ? physics::Quat(q.w / length, q.x / length, q.y / length, q.z / length) : physics::Quat();
 }
 
-bool ScytheLoader::IsSafeRelativePath(const std::string& path)
-{
-    return ::IsSafeRelativePath(path);
-}
-
 physics::Actor* ScytheLoader::BuildActor(const ScytheActorRecord& record, physics::World& world,
-                                         const physics::Vec3& position, const physics::Quat& orientation,
-                                         int referenceIndex)
+                                         const physics::Vec3& position, const physics::Quat& orientation)
 {
-    (void)referenceIndex;
     if (record.shapes.empty())
         return nullptr;
 

@@ -40,9 +40,9 @@ public:
 
     // Builds one actor record in the world, its origin moved by the
     // orientation and then the position. Null when the record has no shapes
-    // or the world refuses the actor. The reference index is not used.
+    // or the world refuses the actor.
     physics::Actor* BuildActor(const ScytheActorRecord& record, physics::World& world, const physics::Vec3& position,
-                               const physics::Quat& orientation, int referenceIndex = -1);
+                               const physics::Quat& orientation);
 
     // Cooked mesh names in the file are relative to this folder.
     const std::string& GetMediaFolder() const { return m_mediaFolder; }
@@ -55,8 +55,6 @@ public:
 
     // The rotation of a stored 3 x 3 matrix (columns) as a quaternion.
     static physics::Quat ToQuat(const ScytheMatrix& matrix);
-    // True for a relative path that stays below the folder it is joined to.
-    static bool IsSafeRelativePath(const std::string& path);
 
 private:
     std::string m_mediaFolder;

@@ -11,21 +11,6 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
-namespace
-{
-bool IsLoadingSaveGame()
-{
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
-    return saves && saves->IsLoadingSaveGame();
-}
-
-Scene* CurrentScene()
-{
-    const SceneSystem* scenes = SceneSystem::Get();
-    return scenes ? scenes->GetCurrentScene() : nullptr;
-}
-}
-
 Trigger::Trigger(Mobile* owner, const std::string& physicsFile, const Ogre::Vector3& position)
 {
     m_associatedMID = owner ? owner->GetMID() : 0;
@@ -46,17 +31,17 @@ Trigger::Trigger(Mobile* owner, const Ogre::Vector3& size, const Ogre::Vector3& 
 
 Trigger::Trigger(int decorId, const std::string& physicsFile, const Ogre::Vector3& position) : m_decorId(decorId)
 {
-    Build(CurrentScene(), &physicsFile, nullptr, 0.0f, position);
+    Build(SceneSystem::CurrentScene(), &physicsFile, nullptr, 0.0f, position);
 }
 
 Trigger::Trigger(int decorId, float radius, const Ogre::Vector3& position) : m_decorId(decorId)
 {
-    Build(CurrentScene(), nullptr, nullptr, radius, position);
+    Build(SceneSystem::CurrentScene(), nullptr, nullptr, radius, position);
 }
 
 Trigger::Trigger(int decorId, const Ogre::Vector3& size, const Ogre::Vector3& position) : m_decorId(decorId)
 {
-    Build(CurrentScene(), nullptr, &size, 0.0f, position);
+    Build(SceneSystem::CurrentScene(), nullptr, &size, 0.0f, position);
 }
 
 Trigger::Trigger(Scene* scene, float radius, const Ogre::Vector3& position)
@@ -102,13 +87,13 @@ Trigger::~Trigger()
         return;
     if (PhysicsFactory* factory = PhysicsFactory::Get())
         factory->ReleaseTriggerActor(this);
-    Scene* scene = CurrentScene();
+    Scene* scene = SceneSystem::CurrentScene();
     if (!scene)
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    if (!IsLoadingSaveGame())
+    if (!LoadSaveSystem::IsSaveGameLoading())
     {
         for (size_t count = m_occupants.size(); count > 0 && !m_occupants.empty(); --count)
         {

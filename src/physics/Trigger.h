@@ -14,8 +14,8 @@ class Mobile;
 class Scene;
 
 // An invisible volume in the current scene that keeps the objects inside
-// it, offers them a usage while they are inside and runs its function when
-// they enter and leave. It belongs to an object, a decor or its scene.
+// it and offers them a usage while they are inside. It belongs to an object,
+// a decor or its scene.
 class Trigger
 {
 public:
@@ -53,6 +53,8 @@ public:
         m_usageType = usageType;
         m_usageText = text;
     }
+    // The function and its data are kept for the trigger's owner; entering
+    // and leaving do not run it yet.
     int GetFunction() const { return m_function; }
     const std::string& GetData() const { return m_data; }
     void SetFunction(int function, const std::string& data)

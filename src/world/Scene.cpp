@@ -130,7 +130,7 @@ void Scene::UpdateInactive(float dt)
     const std::map<MID, Mobile*> mobiles = m_mobiles;
     for (auto& entry : mobiles)
         entry.second->UpdateInactive(dt);
-    m_timeLastBackgroundUpdate = TimeSystem::Get() ? TimeSystem::Get()->GetGameTime() : 0.0f;
+    m_timeLastBackgroundUpdate = TimeSystem::CurrentGameTime();
 }
 
 void Scene::AttachMobile(Mobile* mobile)
@@ -450,8 +450,7 @@ void Scene::RemoveMobileFromTriggers(Mobile* mobile)
         GAME_ASSERT_FAIL();
         return;
     }
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
-    if (saves && saves->IsLoadingSaveGame())
+    if (LoadSaveSystem::IsSaveGameLoading())
         return;
     // OnLeave changes the object's set, so walk a copy.
     const std::multiset<int> inside = mobile->GetOccupiedTriggers();

@@ -214,7 +214,7 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
 {
     TakeOut(mobile);
     scene->AttachMobile(mobile);
-    const bool loading = LoadSaveSystem::Get() && LoadSaveSystem::Get()->IsLoadingSaveGame();
+    const bool loading = LoadSaveSystem::IsSaveGameLoading();
     if (!loading && TimeSystem::Get())
         mobile->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
     // The stored pose first: the actors and controller that AddToScene makes

@@ -16,10 +16,10 @@ physics::Actor* GiveActor(PersonTestWorld& world, Mobile* mobile, const Ogre::Ve
 {
     physics::ActorDesc desc;
     desc.type = physics::ActorType::Dynamic;
-    desc.pose.position = physics::Vec3(position.x, position.y, position.z);
+    desc.pose.position = PhysicsSystem::ToPhysics(position);
     physics::ShapeDesc shape;
     shape.type = physics::ShapeType::Box;
-    shape.halfExtents = physics::Vec3(half.x, half.y, half.z);
+    shape.halfExtents = PhysicsSystem::ToPhysics(half);
     shape.group = CollisionGroup_CollidableMovable;
     desc.shapes.push_back(shape);
     physics::Actor* actor = PhysicsFactory::Get()->CreateActor(&world.World(), desc, new ActorUserData(mobile));
@@ -35,11 +35,6 @@ void PutInScene(PersonTestWorld& world, Ship& ship)
     ship.LoadXML(xmlp::ParseDocument("<ship><mesh>Ship.mesh</mesh></ship>", error));
     world.GetScene().AttachMobile(&ship);
     ASSERT_TRUE(ship.CreateEntity(&world.GetScene()));
-}
-
-Ogre::Vector3 ToOgre(const physics::Vec3& v)
-{
-    return Ogre::Vector3(v.x, v.y, v.z);
 }
 
 TEST(MobilePose, OutsideTheCurrentSceneOnlyTheStoredPoseChanges)
@@ -76,8 +71,8 @@ TEST(MobilePose, InTheCurrentSceneTheActorSecondActorAndControllerFollow)
     ship.SetSecondActor(trigger);
     const Ogre::Quaternion turned(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
     world.Physics().SetMobilePositionAndOrientation(&ship, Ogre::Vector3(1, 2, 3), turned);
-    EXPECT_EQ(Ogre::Vector3(1, 2, 3), ToOgre(actor->Position()));
-    EXPECT_EQ(Ogre::Vector3(1, 2, 3), ToOgre(trigger->Position()));
+    EXPECT_EQ(Ogre::Vector3(1, 2, 3), PhysicsSystem::ToOgre(actor->Position()));
+    EXPECT_EQ(Ogre::Vector3(1, 2, 3), PhysicsSystem::ToOgre(trigger->Position()));
     EXPECT_EQ(Ogre::Vector3(1, 2, 3), ship.GetPosition());
     EXPECT_NEAR(turned.w, actor->Orientation().w, 1e-5f);
     EXPECT_NEAR(turned.y, trigger->Orientation().y, 1e-5f);
@@ -94,7 +89,7 @@ TEST(MobilePose, InTheCurrentSceneTheActorSecondActorAndControllerFollow)
     Person* person = world.AddPerson(*tmpl, Ogre::Vector3(10, 2, 0));
     world.Physics().SetMobilePosition(Ogre::Vector3(20, 3, 4), person);
     EXPECT_EQ(Ogre::Vector3(20, 3, 4), PersonTestWorld::ControllerPosition(person));
-    EXPECT_EQ(Ogre::Vector3(20, 3, 4), ToOgre(person->GetActor()->Position()));
+    EXPECT_EQ(Ogre::Vector3(20, 3, 4), PhysicsSystem::ToOgre(person->GetActor()->Position()));
     world.Run(0.02f);
     EXPECT_NEAR(person->GetPosition().x,
                 person->GetMovementData()->GetExtendedBulletBox()->Position().x, 1e-4f);
@@ -158,7 +153,7 @@ TEST(MobileMotion, FlightBecomesActorVelocities)
     ship.SetReboundVelocity(Ogre::Vector3(0, 0, 5));
     world.Physics().UpdateMobileMotion(&ship);
     // Facing -x after a quarter turn left; its right is -z.
-    const Ogre::Vector3 linear = ToOgre(actor->LinearVelocity());
+    const Ogre::Vector3 linear = PhysicsSystem::ToOgre(actor->LinearVelocity());
     EXPECT_NEAR(-10.0f, linear.x, 1e-4f);
     EXPECT_NEAR(3.0f, linear.y, 1e-4f);
     EXPECT_NEAR(-2.0f + 5.0f, linear.z, 1e-4f);

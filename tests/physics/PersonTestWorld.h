@@ -144,11 +144,10 @@ public:
     {
         physics::ActorDesc desc;
         desc.type = physics::ActorType::Static;
-        desc.pose = physics::Pose(physics::Vec3(centre.x, centre.y, centre.z),
-                                  physics::Quat(orientation.w, orientation.x, orientation.y, orientation.z));
+        desc.pose = physics::Pose(PhysicsSystem::ToPhysics(centre), PhysicsSystem::ToPhysics(orientation));
         physics::ShapeDesc shape;
         shape.type = physics::ShapeType::Box;
-        shape.halfExtents = physics::Vec3(half.x, half.y, half.z);
+        shape.halfExtents = PhysicsSystem::ToPhysics(half);
         shape.group = group;
         desc.shapes.push_back(shape);
         ActorUserData* record = ActorUserData::ForPagedGeometry();
@@ -192,8 +191,7 @@ public:
 
     static Ogre::Vector3 ControllerPosition(const Person* person)
     {
-        const physics::Vec3 p = person->GetMovementData()->GetController()->Position();
-        return Ogre::Vector3(p.x, p.y, p.z);
+        return PhysicsSystem::ToOgre(person->GetMovementData()->GetController()->Position());
     }
 
 private:

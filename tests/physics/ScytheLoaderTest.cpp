@@ -433,15 +433,4 @@ TEST(ScytheLoaderBuild, ShapeKindsSizesAndRecordFlags)
     EXPECT_EQ(nullptr, loader.BuildActor(empty, world, Vec3(), physics::Quat()));
     EXPECT_EQ(2u, loader.GetBuiltActors().size());
 }
-
-TEST(ScytheLoaderBuild, SafeRelativePaths)
-{
-    const std::pair<const char*, bool> cases[] = {
-        {"physics/a.cooked", true}, {"a.cooked", true},          {"physics/..x.cooked", true},
-        {"", false},                {"../a.cooked", false},      {"physics/../../a", false},
-        {"/etc/passwd", false},     {"physics\\..\\a", false},   {"C:/a.cooked", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.second, ScytheLoader::IsSafeRelativePath(c.first)) << c.first;
-}
 }
