@@ -17,12 +17,6 @@
 
 namespace
 {
-float RealTime()
-{
-    TimeSystem* time = TimeSystem::Get();
-    return time ? time->GetRealTime() : 0.0f;
-}
-
 // Vertical bars of strong colours with a white band across, filling the view
 // of a camera at the origin looking down -Z.
 void BuildStripes(Ogre::SceneManager* manager)
@@ -123,12 +117,12 @@ void CameraEffectTest::Start()
     BuildStripes(m_sceneManager);
     cameras->SetWorld(this);
     m_index = -1;
-    m_nextSwitch = RealTime();
+    m_nextSwitch = TimeSystem::CurrentRealTime();
 }
 
 void CameraEffectTest::Tick()
 {
-    if (!m_sceneManager || RealTime() < m_nextSwitch)
+    if (!m_sceneManager || TimeSystem::CurrentRealTime() < m_nextSwitch)
         return;
     if (m_index + 1 >= static_cast<int>(m_effects.size()))
     {
@@ -139,7 +133,7 @@ void CameraEffectTest::Tick()
         return;
     }
     ++m_index;
-    m_nextSwitch = RealTime() + kSecondsPerEffect;
+    m_nextSwitch = TimeSystem::CurrentRealTime() + kSecondsPerEffect;
     ApplyEffect(m_effects[m_index]);
 }
 

@@ -132,12 +132,6 @@ CameraSystem::~CameraSystem()
     }
 }
 
-float CameraSystem::GameTime() const
-{
-    TimeSystem* time = TimeSystem::Get();
-    return time ? time->GetGameTime() : 0.0f;
-}
-
 void CameraSystem::Init()
 {
     LogMsg("CameraSystem::Init", 3);
@@ -907,7 +901,7 @@ void CameraSystem::SetShipHUDVisible(bool show)
 
 void CameraSystem::StartCameraShake(float degrees, float shakesPerSecond, float seconds)
 {
-    m_shake.Start(degrees, shakesPerSecond, seconds, GameTime());
+    m_shake.Start(degrees, shakesPerSecond, seconds, TimeSystem::CurrentGameTime());
 }
 
 void CameraSystem::StopCameraShake()
@@ -919,7 +913,7 @@ void CameraSystem::UpdateCameraShake()
 {
     if (m_currentOperator && m_currentOperator->GetType() == CameraOperator_Death)
         return;
-    if (!m_shake.Update(GameTime()) || !m_cameraNode)
+    if (!m_shake.Update(TimeSystem::CurrentGameTime()) || !m_cameraNode)
         return;
     m_cameraNode->pitch(Ogre::Degree(m_shake.GetPitch()));
     m_cameraNode->yaw(Ogre::Degree(m_shake.GetYaw()));
@@ -1050,7 +1044,7 @@ void CameraSystem::StartEmpEffect(float seconds)
     }
     if (m_empInstance)
         RemoveCompositor("EMP");
-    m_empStartTime = GameTime();
+    m_empStartTime = TimeSystem::CurrentGameTime();
     m_empDuration = seconds;
     m_empInstance = AddCompositor("EMP", true, this);
 }
@@ -1068,12 +1062,12 @@ float CameraSystem::GetEmpIntensity() const
 {
     if (m_empDuration <= 0.0f)
         return 0.0f;
-    return 1.0f - (GameTime() - m_empStartTime) / m_empDuration;
+    return 1.0f - (TimeSystem::CurrentGameTime() - m_empStartTime) / m_empDuration;
 }
 
 void CameraSystem::UpdateEmpEffect()
 {
-    if (m_empInstance && GameTime() >= m_empStartTime + m_empDuration)
+    if (m_empInstance && TimeSystem::CurrentGameTime() >= m_empStartTime + m_empDuration)
         StopEmpEffect();
 }
 

@@ -202,7 +202,6 @@ private:
                                             Ogre::CompositorInstance::Listener* listener);
     void RemoveCompositor(const std::string& name);
     void DestroyCameraObjects();
-    float GameTime() const;
     // The entities that carry an object's look: its entity, its manual LOD
     // levels and the entities attached to it or to its child nodes.
     static std::vector<Ogre::Entity*> SelectionEntities(Ogre::Entity* entity, Ogre::SceneNode* objectNode);

@@ -21,12 +21,6 @@ const char* const kFreeNode = "PersonCam::DetachMode";
 const char* const kWeatherEffect = "Weather Effect";
 // The ground ray starts this far above the camera.
 const float kGroundRayHeight = 1000.0f;
-
-float GameTime()
-{
-    TimeSystem* time = TimeSystem::Get();
-    return time ? time->GetGameTime() : 0.0f;
-}
 }
 
 void PersonCam::CreateSceneNode(CameraWorld* scene)
@@ -230,7 +224,7 @@ void PersonCam::StartIntro(const PersonCamIntro* intro)
     m_introPitchEnd = intro->m_fDegPitchEnd;
     m_introOffset = intro->m_v3Offset;
     m_introSeconds = intro->m_fSec;
-    m_introStart = GameTime();
+    m_introStart = TimeSystem::CurrentGameTime();
 }
 
 void PersonCam::ClearIntro()
@@ -319,7 +313,7 @@ void PersonCam::IntroStep()
 {
     if (m_introStart == -1.0f)
         return;
-    const float t = (GameTime() - m_introStart) / m_introSeconds;
+    const float t = (TimeSystem::CurrentGameTime() - m_introStart) / m_introSeconds;
     if (t >= 1.0f)
     {
         AddRotation(0.0f, 0.0f);

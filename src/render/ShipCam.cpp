@@ -27,12 +27,6 @@ const char* const kFreeNode = "ShipCam::DetachMode";
 const char* const kTwinklyStars = "twinkly_stars";
 const char* const kMotionCylinder = "MotionCylinder";
 
-float GameTime()
-{
-    TimeSystem* time = TimeSystem::Get();
-    return time ? time->GetGameTime() : 0.0f;
-}
-
 // Moves value toward target by at most step, landing exactly on it.
 float Approach(float value, float target, float step)
 {
@@ -437,7 +431,7 @@ void ShipCam::PlaceCamera(float dt, const CameraShipMotion& motion)
 
     if (!motion.jumpEngaged)
     {
-        const float now = GameTime();
+        const float now = TimeSystem::CurrentGameTime();
         if (now > m_lastVibration + 0.05f)
         {
             m_lastVibration = now;

@@ -625,7 +625,7 @@ bool SoundSystem::IsInsideMediaFolder(const std::string& file)
 
 float SoundSystem::Now() const
 {
-    return TimeSystem::Get() ? TimeSystem::Get()->GetRealTime() : 0.0f;
+    return TimeSystem::CurrentRealTime();
 }
 
 void SoundSystem::LogFMODError(const char* call, int result, int level) const

@@ -32,7 +32,7 @@ void TutorialSystem::OnInstructorShipHit(Mobile* ship, Mobile* other)
     const CameraSystem* camera = CameraSystem::Get();
     if (!camera || !camera->IsWatchingMID(other->GetMID()))
         return;
-    const float now = TimeSystem::Get() ? TimeSystem::Get()->GetGameTime() : 0.0f;
+    const float now = TimeSystem::CurrentGameTime();
     if (m_timeLastInstructorShipHit >= 0.0f && now - m_timeLastInstructorShipHit < 3.0f)
         return;
     m_timeLastInstructorShipHit = now;

@@ -33,16 +33,10 @@
 
 namespace
 {
-// The generated meshes with their materials and the objects' particle
-// effects, loaded without a render system.
+// The generated meshes with their materials and the objects' particle effects.
 void AddGeneratedMedia(const TempDir& scripts)
 {
-    for (const char* file : {"generated_models.material", "object_effects.particle"})
-        scripts.Write(file, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + file));
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(scripts.Path(), "FileSystem", Ogre::RGN_DEFAULT);
-    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", Ogre::RGN_DEFAULT);
-    groups.initialiseResourceGroup(Ogre::RGN_DEFAULT);
+    AddGeneratedModels(scripts, {"generated_models.material", "object_effects.particle"}, Ogre::RGN_DEFAULT);
 }
 
 // A custom script that records the scene calls it gets.
