@@ -334,6 +334,10 @@ void GameSystem::TickSystems(float dt)
         diagnostics->Tick();
         Call("TutorialSystem::Tick", dt);
         TutorialSystem::Get()->Tick(dt);
+        // Requests for the saved games are served while the front-end
+        // screens hold the game paused.
+        Call("LoadSaveSystem::ServeFileRequests");
+        LoadSaveSystem::Get()->ServeFileRequests();
         FrameTail(dt);
         RenderFrame();
         Call("UISystem::PostRender");

@@ -1,3 +1,4 @@
+#include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
 
 #include <OgreArchiveManager.h>
@@ -483,6 +484,10 @@ void GraphicsSystem::DestroySceneManager(Ogre::SceneManager* manager)
 
 void GraphicsSystem::RemoveAllViewports()
 {
+    // The camera forgets its viewport (and the compositors on it) first.
+    if (CameraSystem* cameras = CameraSystem::Get())
+        if (cameras->GetViewport())
+            cameras->ResetCompositorState();
     if (m_renderWindow)
         m_renderWindow->removeAllViewports();
 }

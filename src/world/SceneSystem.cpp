@@ -13,6 +13,8 @@
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
+#include "story/StorySystem.h"
+#include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneCameraWorld.h"
@@ -44,6 +46,10 @@ void SceneSystem::Init()
 
 void SceneSystem::Tick(float dt)
 {
+    // The screens with scenes of their own finish a teardown they have asked
+    // for.
+    if (UISystem* ui = UISystem::Get())
+        ui->PostRender();
     if (LoadSaveSystem* saves = LoadSaveSystem::Get())
         saves->ServeFileRequests();
     const bool fadedOut = UISystem::Get() && UISystem::Get()->IsFadedOut();
@@ -63,8 +69,16 @@ bool SceneSystem::IsStationActive() const
 void SceneSystem::RequestDeactivateCurrentScene()
 {
     m_deactivateRequested = true;
-    if (UISystem* ui = UISystem::Get())
-        ui->StartFadeOut();
+    UISystem* ui = UISystem::Get();
+    if (!ui || ui->IsFadedOut())
+        return;
+    ui->SetShipHUDVisible(false);
+    ui->SetHUDVisible(false);
+    for (int type : {UIScreen_SceneIntro, UIScreen_MainMenu, UIScreen_Load, UIScreen_Save, UIScreen_ControlSelect,
+                     UIScreen_ControlEdit, UIScreen_Graphics})
+        ui->SetScreenActive(type, false, false);
+    StorySystem* story = StorySystem::Get();
+    ui->StartFadeOut(Ogre::ColourValue::Black, story && story->IsDreamSequenceRunning() ? 2.0f : 0.6f);
 }
 
 void SceneSystem::RequestActivateScene(const std::string& name, int kind)
@@ -168,6 +182,13 @@ void SceneSystem::ActivateScene(Scene* scene)
                 // Placed at the pose it kept while the scene was not current.
                 PlaceNodeAtStoredPose(mobile);
             }
+    }
+    // The UI is drawn from the new scene, which comes in from black.
+    if (UISystem* ui = UISystem::Get())
+    {
+        ui->AttachToSceneManager(scene->GetSceneManager());
+        ui->StartFadeIn(3.0f, Ogre::ColourValue::Black);
+        ui->RefreshRenderingSurfaces();
     }
     SceneCameraWorld::OnSceneActivated(scene);
     if (LoadSaveSystem* saves = LoadSaveSystem::Get())

@@ -1,0 +1,295 @@
+#include "ui/UIText.h"
+
+#include <cstdio>
+
+#include <CEGUI/String.h>
+
+#include "core/LogSystem.h"
+
+namespace
+{
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsEncodable(char32_t c)
+{
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
+void AppendUTF8(std::string& out, char32_t c)
+{
+    if (c < 0x80)
+    {
+        out += static_cast<char>(c);
+    }
+    else if (c < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 sequence at `i`, advancing it; an invalid sequence gives
+// the replacement character and skips one byte.
+char32_t DecodeUTF8(const std::string& text, size_t& i)
+{
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    int length = 0;
+    char32_t c = 0;
+    if (lead < 0x80)
+    {
+        ++i;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0)
+    {
+        length = 2;
+        c = lead & 0x1F;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+        length = 3;
+        c = lead & 0x0F;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        length = 4;
+        c = lead & 0x07;
+    }
+    if (length == 0 || i + length > text.size())
+    {
+        ++i;
+        return kReplacement;
+    }
+    for (int k = 1; k < length; ++k)
+    {
+        if ((byte(i + k) & 0xC0) != 0x80)
+        {
+            ++i;
+            return kReplacement;
+        }
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    static const char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[length] || !IsEncodable(c))
+    {
+        ++i;
+        return kReplacement;
+    }
+    i += length;
+    return c;
+}
+
+template <class Text, class Char>
+void Unescape(Text& text, bool upperN)
+{
+    Text out;
+    bool held = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const Char c = text[i];
+        if (held)
+        {
+            held = false;
+            if (c == 'n' || (upperN && c == 'N'))
+            {
+                out += '\n';
+                continue;
+            }
+            out += '\\';
+        }
+        if (c == '\\')
+            held = true;
+        else
+            out += c;
+    }
+    text = out;
+}
+}
+
+CEGUI::String ToCEGUIString(const std::string& utf8)
+{
+    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str()));
+}
+
+std::string ToUTF8(const CEGUI::String& text)
+{
+    return std::string(text.c_str());
+}
+
+CEGUI::String WCharToURF8(const std::wstring& wide)
+{
+    // The UTF-8 form is built to the text's own size, however many bytes
+    // each character needs.
+    CEGUI::String out;
+    for (wchar_t c : wide)
+    {
+        if (!IsEncodable(static_cast<char32_t>(c)))
+        {
+            LogErr("WCharToURF8: Error when converting; invalid parameter", 3);
+            return "n/a";
+        }
+        out += static_cast<CEGUI::utf32>(c);
+    }
+    return out;
+}
+
+std::wstring UTF8ToWChar(const CEGUI::String& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        out += static_cast<wchar_t>(text[i]);
+    return out;
+}
+
+std::wstring StringToWString(const std::string& narrow)
+{
+    std::wstring out;
+    for (size_t i = 0; i < narrow.size();)
+        out += static_cast<wchar_t>(DecodeUTF8(narrow, i));
+    return out;
+}
+
+std::string WStringToString(const std::wstring& wide)
+{
+    std::string out;
+    for (wchar_t c : wide)
+    {
+        const auto code = static_cast<char32_t>(c);
+        if (IsEncodable(code))
+            AppendUTF8(out, code);
+        else
+            out += '?';
+    }
+    return out;
+}
+
+std::string CEGUIStringToString(const CEGUI::String& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        out += static_cast<char>(text[i] & 0xFF);
+    return out;
+}
+
+CEGUI::String InsertLineBreaks(const CEGUI::String& text, int count)
+{
+    CEGUI::String out;
+    int visible = 0;
+    bool inTag = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const CEGUI::utf32 c = text[i];
+        if (c == '\n')
+        {
+            out += c;
+            visible = 0;
+        }
+        else
+        {
+            if (!inTag && c != '[' && c != ']')
+                ++visible;
+            if (visible > count && c == ' ')
+            {
+                out += '\n';
+                visible = 0;
+            }
+            else
+            {
+                out += c;
+            }
+        }
+        if (c == '[')
+            inTag = true;
+        else if (c == ']')
+            inTag = false;
+    }
+    return out;
+}
+
+std::string InsertLineBreaks(const std::string& text, int count)
+{
+    std::string out;
+    int counted = 0;
+    for (char c : text)
+    {
+        if (c == '\n' || (c == ' ' && counted > count))
+        {
+            out += '\n';
+            counted = 0;
+        }
+        else
+        {
+            out += c;
+        }
+        ++counted;
+    }
+    return out;
+}
+
+void UnescapeNewlines(CEGUI::String& text)
+{
+    Unescape<CEGUI::String, CEGUI::utf32>(text, true);
+}
+
+void UnescapeNewlines(std::string& text)
+{
+    Unescape<std::string, char>(text, false);
+}
+
+CEGUI::String ToUpperOutsideMarkup(const CEGUI::String& text)
+{
+    CEGUI::String out = text;
+    bool inTag = false;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const CEGUI::utf32 c = out[i];
+        if (c == '[')
+            inTag = true;
+        else if (c == ']')
+            inTag = false;
+        else if (!inTag && c >= 'a' && c <= 'z')
+            out[i] = c - 32;
+    }
+    return out;
+}
+
+CEGUI::String StripMarkup(const CEGUI::String& text)
+{
+    CEGUI::String out;
+    bool inTag = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const CEGUI::utf32 c = text[i];
+        if (!inTag && c == '[')
+            inTag = true;
+        else if (inTag && c == ']')
+            inTag = false;
+        else if (!inTag)
+            out += c;
+    }
+    return out;
+}
+
+std::string FormatTime(float seconds)
+{
+    const int s = static_cast<int>(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+    return text;
+}
