@@ -20,7 +20,7 @@ float Kerning(const AtlasFont& font, const Glyph& glyph, uint32_t previous)
 }
 
 Caption::Caption(unsigned fontIndex, float left, float top, const std::wstring& text, Layer* layer)
-    : m_layer(layer), m_font(layer->GetFont(fontIndex))
+    : Shape(false), m_layer(layer), m_font(layer->GetFont(fontIndex))
 {
     if (!m_font)
         return;

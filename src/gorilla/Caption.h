@@ -3,6 +3,7 @@
 
 #include <OgreColourValue.h>
 
+#include "gorilla/Shape.h"
 #include "gorilla/Vertex.h"
 
 namespace Gorilla
@@ -13,7 +14,7 @@ class Layer;
 // One line of text in one font, aligned and optionally clipped inside its
 // box, snapped to whole pixels. A caption whose font the atlas lacks never
 // draws.
-class Caption
+class Caption : public Shape
 {
 public:
     enum HorizontalAlignment
@@ -41,8 +42,7 @@ public:
     // The width and height of the text.
     void CalculateDrawSize(float& width, float& height) const;
 
-    void Redraw();
-    const VertexList& GetVertices() const { return m_vertices; }
+    void Redraw() override;
     bool IsInert() const { return !m_font; }
 
 private:
@@ -59,7 +59,5 @@ private:
     std::wstring m_text;
     Ogre::ColourValue m_colour = Ogre::ColourValue::White;
     Ogre::ColourValue m_background = Ogre::ColourValue(1.0f, 1.0f, 1.0f, 0.0f);
-    bool m_dirty = false;
-    VertexList m_vertices;
 };
 }

@@ -15,13 +15,16 @@ namespace Gorilla
 {
 namespace
 {
-template <class Shape>
-void AppendShapes(const std::vector<Shape*>& shapes, VertexList& vertices)
+template <class Kind>
+void AppendShapes(const std::vector<Kind*>& shapes, Layer* layer, VertexList& vertices,
+                  std::vector<LayerBatch::Span>* spans)
 {
-    for (Shape* shape : shapes)
+    for (Kind* shape : shapes)
     {
-        shape->Redraw();
+        shape->Update();
         const VertexList& own = shape->GetVertices();
+        if (spans)
+            spans->push_back({shape, layer, vertices.size(), own.size()});
         vertices.insert(vertices.end(), own.begin(), own.end());
     }
 }
@@ -48,56 +51,64 @@ Layer::~Layer()
 Rectangle* Layer::CreateRectangle(float left, float top, float width, float height)
 {
     m_rectangles.push_back(new Rectangle(left, top, width, height, this));
+    MarkStructureChanged();
     return m_rectangles.back();
 }
 
 Polygon* Layer::CreatePolygon(float centreX, float centreY, float radius, unsigned sides)
 {
     m_polygons.push_back(new Polygon(centreX, centreY, radius, sides, this));
+    MarkStructureChanged();
     return m_polygons.back();
 }
 
 LineList* Layer::CreateLineList()
 {
     m_lineLists.push_back(new LineList(this));
+    MarkStructureChanged();
     return m_lineLists.back();
 }
 
 QuadList* Layer::CreateQuadList()
 {
     m_quadLists.push_back(new QuadList(this));
+    MarkStructureChanged();
     return m_quadLists.back();
 }
 
 Caption* Layer::CreateCaption(unsigned fontIndex, float left, float top, const std::wstring& text)
 {
     m_captions.push_back(new Caption(fontIndex, left, top, text, this));
+    MarkStructureChanged();
     return m_captions.back();
 }
 
 MarkupText* Layer::CreateMarkupText(float left, float top, const std::wstring& text)
 {
     m_markupTexts.push_back(new MarkupText(left, top, text, this));
+    MarkStructureChanged();
     return m_markupTexts.back();
 }
 
-template <class Shape>
-void Layer::Destroy(std::vector<Shape*>& shapes, Shape* shape)
+template <class Kind>
+void Layer::Destroy(std::vector<Kind*>& shapes, Kind* shape)
 {
     if (!shape)
         return;
     shapes.erase(std::remove(shapes.begin(), shapes.end(), shape), shapes.end());
     delete shape;
+    MarkStructureChanged();
     MarkDirty();
 }
 
-template <class Shape>
-void Layer::DestroyAll(std::vector<Shape*>& shapes)
+template <class Kind>
+void Layer::DestroyAll(std::vector<Kind*>& shapes)
 {
-    for (Shape* shape : shapes)
+    for (Kind* shape : shapes)
         delete shape;
     shapes.clear();
     // The batch must forget the deleted shapes' vertices.
+    MarkStructureChanged();
     MarkDirty();
 }
 
@@ -166,40 +177,46 @@ void Layer::MarkDirty()
     m_container->MarkIndexDirty(m_index);
 }
 
+void Layer::MarkStructureChanged()
+{
+    m_container->MarkIndexStructureChanged(m_index);
+}
+
 void Layer::SetVisible(bool visible)
 {
     m_visible = visible;
+    MarkStructureChanged();
     MarkDirty();
 }
 
 void Layer::SetAlpha(float alpha)
 {
     m_alpha = alpha;
+    MarkStructureChanged();
     MarkDirty();
 }
 
-void Layer::Render(VertexList& vertices, bool force)
+void Layer::Render(VertexList& vertices, bool force, std::vector<LayerBatch::Span>* spans)
 {
     if (m_alpha == 0.0f)
         return;
     const size_t first = vertices.size();
     // Each shape rebuilds itself only when dirty; force only re-gathers.
-    AppendShapes(m_rectangles, vertices);
-    AppendShapes(m_polygons, vertices);
-    AppendShapes(m_lineLists, vertices);
-    AppendShapes(m_quadLists, vertices);
-    AppendShapes(m_captions, vertices);
-    for (MarkupText* text : m_markupTexts)
-    {
-        text->CalculateCharacters();
-        text->Redraw();
-        const VertexList& own = text->GetVertices();
-        vertices.insert(vertices.end(), own.begin(), own.end());
-    }
+    AppendShapes(m_rectangles, this, vertices, spans);
+    AppendShapes(m_polygons, this, vertices, spans);
+    AppendShapes(m_lineLists, this, vertices, spans);
+    AppendShapes(m_quadLists, this, vertices, spans);
+    AppendShapes(m_captions, this, vertices, spans);
+    AppendShapes(m_markupTexts, this, vertices, spans);
+    FinishVertices(vertices, first, vertices.size());
+}
+
+void Layer::FinishVertices(VertexList& vertices, size_t first, size_t end)
+{
     if (m_alpha != 1.0f)
-        for (size_t i = first; i < vertices.size(); ++i)
+        for (size_t i = first; i < end; ++i)
             vertices[i].colour.a *= m_alpha;
-    m_container->TransformVertices(vertices, first, vertices.size());
+    m_container->TransformVertices(vertices, first, end);
 }
 
 const Ogre::Vector2& Layer::GetWhitePixel() const

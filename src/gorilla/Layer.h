@@ -5,6 +5,7 @@
 #include <OgreColourValue.h>
 #include <OgreVector.h>
 
+#include "gorilla/LayerBatch.h"
 #include "gorilla/Vertex.h"
 
 namespace Gorilla
@@ -53,8 +54,14 @@ public:
     void DestroyAllMarkupTexts();
 
     void MarkDirty();
-    // Appends the layer's vertices, transformed for its surface.
-    void Render(VertexList& vertices, bool force);
+    // A shape was made or destroyed, or the layer's look changed: its batch
+    // is rebuilt whole at its next redraw.
+    void MarkStructureChanged();
+    // Appends the layer's vertices, transformed for its surface, and notes
+    // where each shape's vertices lie.
+    void Render(VertexList& vertices, bool force, std::vector<LayerBatch::Span>* spans = nullptr);
+    // Applies the layer's alpha and the surface's transform to [first, end).
+    void FinishVertices(VertexList& vertices, size_t first, size_t end);
 
     unsigned GetIndex() const { return m_index; }
     bool IsVisible() const { return m_visible; }
@@ -80,10 +87,10 @@ public:
     const std::vector<MarkupText*>& GetMarkupTexts() const { return m_markupTexts; }
 
 private:
-    template <class Shape>
-    void Destroy(std::vector<Shape*>& shapes, Shape* shape);
-    template <class Shape>
-    void DestroyAll(std::vector<Shape*>& shapes);
+    template <class Kind>
+    void Destroy(std::vector<Kind*>& shapes, Kind* shape);
+    template <class Kind>
+    void DestroyAll(std::vector<Kind*>& shapes);
 
     unsigned m_index;
     std::vector<Rectangle*> m_rectangles;

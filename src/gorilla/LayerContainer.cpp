@@ -8,6 +8,7 @@
 #include <OgreRenderOperation.h>
 
 #include "gorilla/Layer.h"
+#include "gorilla/Shape.h"
 
 namespace Gorilla
 {
@@ -36,6 +37,7 @@ Layer* LayerContainer::CreateLayer()
         batch = std::make_unique<LayerBatch>();
     batch->layers.push_back(layer);
     batch->redraw = true;
+    batch->structureChanged = true;
     m_redrawNeeded = true;
     return layer;
 }
@@ -50,6 +52,7 @@ void LayerContainer::DestroyLayer(Layer* layer)
         std::vector<Layer*>& layers = found->second->layers;
         layers.erase(std::remove(layers.begin(), layers.end(), layer), layers.end());
         found->second->redraw = true;
+        found->second->structureChanged = true;
         m_redrawNeeded = true;
         if (layers.empty())
             m_batches.erase(found);
@@ -67,12 +70,20 @@ void LayerContainer::MarkIndexDirty(unsigned index)
     m_redrawNeeded = true;
 }
 
+void LayerContainer::MarkIndexStructureChanged(unsigned index)
+{
+    auto found = m_batches.find(index);
+    if (found != m_batches.end())
+        found->second->structureChanged = true;
+}
+
 void LayerContainer::RegroupLayers()
 {
     for (auto& entry : m_batches)
     {
         entry.second->layers.clear();
         entry.second->redraw = false;
+        entry.second->structureChanged = true;
     }
     for (Layer* layer : m_layers)
     {
@@ -94,12 +105,35 @@ void LayerContainer::RedrawBatches(bool force)
         LayerBatch& batch = *entry.second;
         if (!batch.redraw && !force)
             continue;
-        batch.vertices.clear();
         batch.redraw = false;
+        batch.patchedRanges.clear();
+        if (!force && !batch.structureChanged && PatchBatch(batch))
+            continue;
+        batch.vertices.clear();
+        batch.spans.clear();
         for (Layer* layer : batch.layers)
             if (layer->IsVisible())
-                layer->Render(batch.vertices, force);
+                layer->Render(batch.vertices, force, &batch.spans);
+        batch.structureChanged = false;
+        batch.rebuilt = true;
     }
+}
+
+bool LayerContainer::PatchBatch(LayerBatch& batch)
+{
+    for (const LayerBatch::Span& span : batch.spans)
+    {
+        if (!span.shape->NeedsUpdate())
+            continue;
+        span.shape->Update();
+        const VertexList& own = span.shape->GetVertices();
+        if (own.size() != span.count)
+            return false;
+        std::copy(own.begin(), own.end(), batch.vertices.begin() + span.first);
+        span.layer->FinishVertices(batch.vertices, span.first, span.first + span.count);
+        batch.patchedRanges.emplace_back(span.first, span.count);
+    }
+    return true;
 }
 
 void LayerContainer::CreateVertexBuffer(Ogre::RenderOperation* operation)
@@ -145,26 +179,50 @@ size_t LayerContainer::GetVertexCount() const
     return m_renderOperation && m_renderOperation->vertexData ? m_renderOperation->vertexData->vertexCount : 0;
 }
 
-size_t LayerContainer::UploadBatches()
+bool LayerContainer::UploadBatches()
 {
     size_t total = 0;
+    bool whole = false;
     for (const auto& entry : m_batches)
-        total += entry.second->vertices.size();
-    ResizeVertexBuffer(total);
-    if (total > 0)
     {
-        auto* out = static_cast<Vertex*>(m_vertexBuffer->lock(Ogre::HardwareBuffer::HBL_DISCARD));
+        total += entry.second->vertices.size();
+        whole = whole || entry.second->rebuilt;
+    }
+    whole = whole || total != GetVertexCount() || total > m_capacity;
+    if (whole)
+    {
+        ResizeVertexBuffer(total);
+        if (total > 0)
+        {
+            auto* out = static_cast<Vertex*>(m_vertexBuffer->lock(Ogre::HardwareBuffer::HBL_DISCARD));
+            for (const auto& entry : m_batches)
+            {
+                const VertexList& vertices = entry.second->vertices;
+                if (!vertices.empty())
+                    std::memcpy(out, vertices.data(), vertices.size() * sizeof(Vertex));
+                out += vertices.size();
+            }
+            m_vertexBuffer->unlock();
+        }
+        m_renderOperation->vertexData->vertexCount = total;
+    }
+    else
+    {
+        // Only the shapes written in place go to the buffer.
+        size_t base = 0;
         for (const auto& entry : m_batches)
         {
-            const VertexList& vertices = entry.second->vertices;
-            if (!vertices.empty())
-                std::memcpy(out, vertices.data(), vertices.size() * sizeof(Vertex));
-            out += vertices.size();
+            const LayerBatch& batch = *entry.second;
+            for (const auto& [first, count] : batch.patchedRanges)
+                if (count > 0)
+                    m_vertexBuffer->writeData((base + first) * sizeof(Vertex), count * sizeof(Vertex),
+                                              &batch.vertices[first], false);
+            base += batch.vertices.size();
         }
-        m_vertexBuffer->unlock();
     }
-    m_renderOperation->vertexData->vertexCount = total;
-    return total;
+    for (auto& entry : m_batches)
+        entry.second->rebuilt = false;
+    return whole;
 }
 
 void LayerContainer::RenderVertices(bool force)

@@ -34,6 +34,9 @@ public:
     Layer* CreateLayer();
     void DestroyLayer(Layer* layer);
     void MarkIndexDirty(unsigned index);
+    // The batch of that index must be rebuilt whole (shapes or layers came
+    // or went); it is not marked for redraw by this.
+    void MarkIndexStructureChanged(unsigned index);
     void RegroupLayers();
 
     virtual float GetTexelOffsetX() const { return 0.0f; }
@@ -58,8 +61,12 @@ public:
 protected:
     // Makes the vertex data and the first buffer (192 vertices).
     void CreateVertexBuffer(Ogre::RenderOperation* operation);
-    // Copies every batch's vertices into the buffer; the total count.
-    size_t UploadBatches();
+    // Copies the batches' vertices into the buffer: all of them, or only the
+    // ranges written in place when nothing else changed. True for all.
+    bool UploadBatches();
+    // Writes the changed shapes of a batch in place; false when the batch
+    // must be rebuilt whole instead.
+    bool PatchBatch(LayerBatch& batch);
 
     Atlas* m_atlas;
     std::vector<Layer*> m_layers;

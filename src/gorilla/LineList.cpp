@@ -4,7 +4,7 @@
 
 namespace Gorilla
 {
-LineList::LineList(Layer* layer) : m_layer(layer) {}
+LineList::LineList(Layer* layer) : Shape(false), m_layer(layer) {}
 
 void LineList::Begin(float thickness, const Ogre::ColourValue& colour)
 {

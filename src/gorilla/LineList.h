@@ -4,6 +4,7 @@
 #include <OgreColourValue.h>
 #include <OgreVector.h>
 
+#include "gorilla/Shape.h"
 #include "gorilla/Vertex.h"
 
 namespace Gorilla
@@ -11,7 +12,7 @@ namespace Gorilla
 class Layer;
 
 // A line of some thickness through a list of points, optionally closed.
-class LineList
+class LineList : public Shape
 {
 public:
     explicit LineList(Layer* layer);
@@ -23,9 +24,7 @@ public:
     // Ends the line; it appears at the next redraw.
     void End(bool closed);
 
-    void Redraw();
-    const VertexList& GetVertices() const { return m_vertices; }
-    bool IsDirty() const { return m_dirty; }
+    void Redraw() override;
 
 private:
     void AppendSegment(const Ogre::Vector2& p, const Ogre::Vector2& q, const Ogre::Vector2& white);
@@ -35,7 +34,5 @@ private:
     Ogre::ColourValue m_colour = Ogre::ColourValue::White;
     bool m_closed = false;
     std::vector<Ogre::Vector2> m_points;
-    bool m_dirty = false;
-    VertexList m_vertices;
 };
 }

@@ -29,7 +29,7 @@ void SetQuad(Ogre::Vector2 (&corners)[4], float left, float top, float right, fl
 }
 
 MarkupText::MarkupText(float left, float top, const std::wstring& text, Layer* layer)
-    : m_layer(layer), m_defaultFont(layer->GetFont(kDefaultFont))
+    : Shape(false), m_layer(layer), m_defaultFont(layer->GetFont(kDefaultFont))
 {
     if (!m_defaultFont)
         return;
@@ -179,6 +179,12 @@ void MarkupText::CalculateCharacters()
     }
     m_textDirty = false;
     m_textWidth -= m_left;
+}
+
+void MarkupText::Update()
+{
+    CalculateCharacters();
+    Redraw();
 }
 
 void MarkupText::Redraw()

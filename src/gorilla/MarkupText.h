@@ -5,6 +5,7 @@
 #include <OgreColourValue.h>
 #include <OgreVector.h>
 
+#include "gorilla/Shape.h"
 #include "gorilla/Vertex.h"
 
 namespace Gorilla
@@ -16,7 +17,7 @@ class Layer;
 // colour, %M switches fixed-width mode, %@N% changes to font N, %:name%
 // places a sprite, %% is a percent sign. It is laid out at half its atlas
 // size (0.42 when the interface language is Russian), starting in font 24.
-class MarkupText
+class MarkupText : public Shape
 {
 public:
     static constexpr unsigned kDefaultFont = 24;
@@ -34,11 +35,14 @@ public:
     // The scale of the layout for the current language.
     static float TextScale();
 
+    // Lays the characters out when the text has changed, then rebuilds the
+    // triangles when the layout has changed.
+    void Update() override;
+    bool NeedsUpdate() const override { return m_dirty || m_textDirty; }
     // Lays the characters out when the text has changed.
     void CalculateCharacters();
     // Rebuilds the triangles when the layout has changed.
-    void Redraw();
-    const VertexList& GetVertices() const { return m_vertices; }
+    void Redraw() override;
     const std::vector<Character>& GetCharacters() const { return m_characters; }
     float GetTextWidth() const { return m_textWidth; }
     bool IsTextDirty() const { return m_textDirty; }
@@ -53,7 +57,5 @@ private:
     std::wstring m_text;
     std::vector<Character> m_characters;
     bool m_textDirty = false;
-    bool m_dirty = false;
-    VertexList m_vertices;
 };
 }

@@ -3,6 +3,7 @@
 
 #include <OgreColourValue.h>
 
+#include "gorilla/Shape.h"
 #include "gorilla/Vertex.h"
 
 namespace Gorilla
@@ -12,7 +13,7 @@ struct Sprite;
 
 // A regular polygon with an optional border and an optional sprite mapped
 // as the ellipse inscribed in the sprite's rectangle.
-class Polygon
+class Polygon : public Shape
 {
 public:
     // Fewer than 3 sides make a triangle.
@@ -25,8 +26,7 @@ public:
     // An atlas sprite painted on it; "" or an unknown name: none.
     void SetSprite(const std::wstring& spriteName);
 
-    void Redraw();
-    const VertexList& GetVertices() const { return m_vertices; }
+    void Redraw() override;
     unsigned GetSides() const { return m_sides; }
 
 private:
@@ -42,7 +42,5 @@ private:
     Ogre::ColourValue m_background = Ogre::ColourValue::White;
     Ogre::ColourValue m_border = Ogre::ColourValue(1.0f, 1.0f, 1.0f, 0.0f);
     const Sprite* m_sprite = nullptr;
-    bool m_dirty = true;
-    VertexList m_vertices;
 };
 }

@@ -6,7 +6,7 @@
 
 namespace Gorilla
 {
-QuadList::QuadList(Layer* layer) : m_whitePixel(layer->GetWhitePixel()), m_layer(layer) {}
+QuadList::QuadList(Layer* layer) : Shape(false), m_whitePixel(layer->GetWhitePixel()), m_layer(layer) {}
 
 void QuadList::Begin()
 {

@@ -4,6 +4,7 @@
 #include <OgreColourValue.h>
 #include <OgreVector.h>
 
+#include "gorilla/Shape.h"
 #include "gorilla/Vertex.h"
 
 namespace Gorilla
@@ -13,7 +14,7 @@ struct Sprite;
 
 // A list of quads gathered between Begin and End: plain and gradient
 // rectangles, sprites, borders and glyphs. The triangles are made at redraw.
-class QuadList
+class QuadList : public Shape
 {
 public:
     struct Quad
@@ -44,8 +45,7 @@ public:
                const Ogre::ColourValue& colour);
     void End();
 
-    void Redraw();
-    const VertexList& GetVertices() const { return m_vertices; }
+    void Redraw() override;
     const std::vector<Quad>& GetQuads() const { return m_quads; }
 
 private:
@@ -57,7 +57,5 @@ private:
     Ogre::Vector2 m_whitePixel;
     Layer* m_layer;
     std::vector<Quad> m_quads;
-    VertexList m_vertices;
-    bool m_dirty = false;
 };
 }

@@ -17,7 +17,7 @@ enum BorderSide
 }
 
 Rectangle::Rectangle(float left, float top, float width, float height, Layer* layer)
-    : m_layer(layer), m_left(left), m_top(top), m_right(left + width), m_bottom(top + height)
+    : Shape(true), m_layer(layer), m_left(left), m_top(top), m_right(left + width), m_bottom(top + height)
 {
     for (int i = 0; i < 4; ++i)
     {

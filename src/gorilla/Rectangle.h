@@ -4,6 +4,7 @@
 #include <OgreColourValue.h>
 #include <OgreVector.h>
 
+#include "gorilla/Shape.h"
 #include "gorilla/Vertex.h"
 
 namespace Gorilla
@@ -12,7 +13,7 @@ class Layer;
 
 // A rectangle with a colour per corner, an optional image and an optional
 // border drawn outside its edges.
-class Rectangle
+class Rectangle : public Shape
 {
 public:
     Rectangle(float left, float top, float width, float height, Layer* layer);
@@ -26,9 +27,7 @@ public:
     void SetBackgroundImage(const std::wstring& spriteName, bool flip);
 
     // Rebuilds the triangles when the rectangle has changed.
-    void Redraw();
-    const VertexList& GetVertices() const { return m_vertices; }
-    bool IsDirty() const { return m_dirty; }
+    void Redraw() override;
 
 private:
     void Changed();
@@ -42,7 +41,5 @@ private:
     Ogre::ColourValue m_background[4];
     Ogre::ColourValue m_border[4];  // top, bottom, right, left
     Ogre::Vector2 m_uv[4];
-    bool m_dirty = true;
-    VertexList m_vertices;
 };
 }

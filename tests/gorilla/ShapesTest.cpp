@@ -5,7 +5,10 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include <functional>
+
 #include "gorilla/Atlas.h"
+#include "gorilla/Caption.h"
 #include "gorilla/GorillaTestWorld.h"
 #include "gorilla/Layer.h"
 #include "gorilla/LineList.h"
@@ -209,6 +212,45 @@ TEST(GorillaShapes, DestroyingEveryShapeOfAKindRemovesThemFromThePicture)
     sign.Vertices();
     sign.layer->DestroyAllQuadLists();
     EXPECT_TRUE(sign.renderable->IsRedrawNeeded());
+}
+
+TEST(GorillaShapes, AChangedShapeIsWrittenInPlaceAsAWholeRedrawWouldWriteIt)
+{
+    GorillaTestWorld world;
+    Sign sign(world);
+    std::vector<Rectangle*> rectangles;
+    for (int i = 0; i < 3; ++i)
+    {
+        rectangles.push_back(sign.layer->CreateRectangle(i * 10.0f, 0, 5, 5));
+        rectangles.back()->SetBackgroundColour(Ogre::ColourValue::Red);
+    }
+    Caption* caption = sign.layer->CreateCaption(14, 0, 50, L"AB");
+    sign.Vertices();
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"a colour", [&] { rectangles[1]->SetBackgroundColour(Ogre::ColourValue::Green); }},
+        {"a text of the same length", [&] { caption->SetText(L"BA"); }},
+        {"a border (more vertices)", [&] { rectangles[0]->SetBorder(1.0f, Ogre::ColourValue::Blue); }},
+        {"a new shape", [&] { sign.layer->CreatePolygon(50, 50, 5, 3)->SetBackgroundColour(Ogre::ColourValue::Red); }},
+        {"the layer's alpha", [&] { sign.layer->SetAlpha(0.5f); }},
+    };
+    for (const auto& c : cases)
+    {
+        c.apply();
+        const VertexList changed = sign.Vertices();
+        sign.renderable->RenderVertices(true);
+        const VertexList whole = sign.renderable->GetBatches().begin()->second->vertices;
+        ASSERT_EQ(changed.size(), whole.size()) << c.change;
+        for (size_t i = 0; i < whole.size(); ++i)
+        {
+            EXPECT_EQ(changed[i].position, whole[i].position) << c.change << " at " << i;
+            EXPECT_EQ(changed[i].colour, whole[i].colour) << c.change << " at " << i;
+        }
+        EXPECT_EQ(sign.renderable->GetVertexCount(), whole.size()) << c.change;
+    }
 }
 
 TEST(GorillaShapes, TheVertexBufferGrowsToPowersOfTwo)
