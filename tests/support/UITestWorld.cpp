@@ -158,8 +158,23 @@ StagedGameFolder::~StagedGameFolder()
 
 UITestWorld::UITestWorld(const std::vector<Extra>& extras)
 {
+    Start(extras, "english", {});
+}
+
+UITestWorld::UITestWorld(const std::string& language,
+                         const std::vector<std::pair<std::string, std::string>>& files)
+{
+    Start({}, language, files);
+}
+
+void UITestWorld::Start(const std::vector<Extra>& extras, const std::string& language,
+                        const std::vector<std::pair<std::string, std::string>>& files)
+{
     m_log = std::make_unique<InitialisedLog>();
+    OptionSystem::Get()->language = language;
     m_dir.Write("layout/Main.layout", SmallLayout(extras));
+    for (const auto& [name, text] : files)
+        m_dir.Write("layout/" + name, text);
     std::vector<std::string> folders = NullGUI::GameFolders();
     folders.insert(folders.begin(), m_dir.Path() + "/layout");
     m_gui = std::make_unique<NullGUI>(folders, m_dir.Path() + "/CEGUI.log");

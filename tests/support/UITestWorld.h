@@ -56,6 +56,8 @@ public:
     };
 
     explicit UITestWorld(const std::vector<Extra>& extras = {});
+    // The UI in a language, with files of that language beside the layout.
+    UITestWorld(const std::string& language, const std::vector<std::pair<std::string, std::string>>& files);
     ~UITestWorld();
     UITestWorld(const UITestWorld&) = delete;
     UITestWorld& operator=(const UITestWorld&) = delete;
@@ -74,6 +76,9 @@ public:
     static std::string SmallLayout(const std::vector<Extra>& extras);
 
 private:
+    void Start(const std::vector<Extra>& extras, const std::string& language,
+               const std::vector<std::pair<std::string, std::string>>& files);
+
     TempDir m_dir;
     StagedGameFolder m_folder;
     std::unique_ptr<InitialisedLog> m_log;

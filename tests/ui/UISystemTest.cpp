@@ -241,3 +241,19 @@ TEST(UISystem, WideScreensNarrowTheirAnchoredWindowsAndFourThreeRestoresThem)
     for (const auto& c : cases)
         EXPECT_EQ(world.Screen(c.type)->GetWindow()->getArea(), world.Screen(c.type)->GetLayoutArea()) << c.type;
 }
+
+TEST(UISystem, ALanguageWithoutItsOwnFilesFallsBackToTheCommonOnes)
+{
+    UITestWorld world("german", {});
+    EXPECT_NE(UISystem::FindWindow("root"), nullptr);
+    EXPECT_NE(UISystem::FindWindow("Fade"), nullptr);
+    EXPECT_TRUE(CEGUI::WindowFactoryManager::getSingleton().isFalagardMappedType("TaharezLook/FadePanel"));
+    EXPECT_EQ(world.UI().GetScreens().size(), 64u);
+}
+
+TEST(UISystem, ALanguageLayoutIsPreferredWhenItExists)
+{
+    std::string layout = UITestWorld::SmallLayout({{"MainMenu", "<Window type=\"DefaultWindow\" name=\"German\" />"}});
+    UITestWorld world("German", {{"Main_german.layout", layout}});
+    EXPECT_NE(UISystem::FindWindow("MainMenu/German"), nullptr);
+}

@@ -22,6 +22,7 @@
 #include <iterator>
 
 #include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
 #include "gorilla/Atlas.h"
 #include "gorilla/Caption.h"
 #include "gorilla/Layer.h"
@@ -237,4 +238,15 @@ TEST(UIWindow, ScreenPixelsMapOntoClipSpaceAndAResizeRebuildsTheBatches)
     game.Render();
     EXPECT_GT(game.CountNear(kRed, 0, 0, game.Width() / 2, game.Height() / 2), game.Width() * game.Height() / 5);
     silverback->DestroyScreen(screen);
+}
+
+TEST(UIWindow, AMissingAtlasIsReportedAndTheGameRunsOn)
+{
+    GameWindow game;
+    const int errors = LogSystem::Get()->GetErrorCount();
+    UISystem::Get()->LoadGorillaAtlas("no_such_atlas");
+    EXPECT_EQ(LogSystem::Get()->GetErrorCount(), errors + 1);
+    EXPECT_EQ(UISystem::Get()->GetSilverback()->GetAtlas("no_such_atlas"), nullptr);
+    EXPECT_NE(UISystem::Get()->GetSilverback()->GetAtlas("holo_screen_signs"), nullptr);
+    game.Render(1);
 }
