@@ -371,7 +371,12 @@ const std::vector<SavedSystem>& SavedSystems()
          [](const XmlElement& e) { TimeSystem::Get()->LoadState(e); }, [] { TimeSystem::Get()->SetGameTime(0.0f); }},
         {"TacticSystem", nullptr, nullptr, nullptr},
         {"TutorialSystem", nullptr, nullptr, nullptr},
-        {"UISystem", nullptr, nullptr, nullptr},
+        {"UISystem", nullptr, nullptr,
+         [] {
+             // The speaker messages of the old game are dropped.
+             if (UISystem* ui = UISystem::Get())
+                 ui->ClearMessages();
+         }},
         {"WormholeSystem", [] { return WormholeSystem::Get()->SaveState(); },
          [](const XmlElement& e) { WormholeSystem::Get()->LoadState(e); }, [] { WormholeSystem::Get()->Reset(); }},
     };
@@ -820,6 +825,9 @@ void LoadSaveSystem::LoadSystems(const XmlElement& root)
 {
     for (const char* name : kLoadOrder)
     {
+        if (std::string(name) == "WormholeSystem")
+            if (UISystem* ui = UISystem::Get())
+                ui->HideAllHUD();
         for (const SavedSystem& system : SavedSystems())
         {
             if (std::string(system.name) != name || !system.load)
