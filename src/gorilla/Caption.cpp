@@ -70,14 +70,9 @@ void Caption::SetText(const std::wstring& text)
     Changed();
 }
 
-void Caption::CalculateDrawSize(float& width, float& height) const
+template <class Visit>
+float Caption::WalkGlyphs(float x, Visit visit) const
 {
-    width = 0.0f;
-    height = m_font ? m_font->lineHeight : 0.0f;
-    if (!m_font)
-        return;
-    float x = 0.0f;
-    float kerning = 0.0f;
     uint32_t previous = 0;
     for (wchar_t character : m_text)
     {
@@ -94,12 +89,24 @@ void Caption::CalculateDrawSize(float& width, float& height) const
             previous = 0;
             continue;
         }
-        kerning = Kerning(*m_font, *glyph, previous);
+        const float kerning = Kerning(*m_font, *glyph, previous);
+        visit(*glyph, x, kerning);
         x += glyph->advance + kerning;
         previous = code;
     }
+    return x;
+}
+
+void Caption::CalculateDrawSize(float& width, float& height) const
+{
+    width = 0.0f;
+    height = m_font ? m_font->lineHeight : 0.0f;
+    if (!m_font)
+        return;
+    float lastKerning = 0.0f;
+    const float end = WalkGlyphs(0.0f, [&](const Glyph&, float, float kerning) { lastKerning = kerning; });
     // The spacing after the last glyph does not count.
-    width = x - kerning;
+    width = end - lastKerning;
 }
 
 void Caption::Redraw()
@@ -149,41 +156,22 @@ void Caption::Redraw()
     y = std::floor(y);
     const float clipLeftAt = m_left;
     const float clipRightAt = m_left + m_width;
-    uint32_t previous = 0;
-    for (wchar_t character : m_text)
-    {
-        const auto code = static_cast<uint32_t>(character);
-        if (code == kSpace)
-        {
-            x += m_font->spaceLength;
-            previous = kSpace;
-            continue;
-        }
-        const Glyph* glyph = m_font->GetGlyph(code);
-        if (!glyph)
-        {
-            previous = 0;
-            continue;
-        }
-        const float kerning = Kerning(*m_font, *glyph, previous);
-        const float gl = x - tx;
-        const float gt = y - ty + glyph->verticalOffset;
-        const float gr = gl + glyph->glyphWidth + tx;
-        const float gb = gt + glyph->glyphHeight + ty;
+    WalkGlyphs(x, [&](const Glyph& glyph, float penX, float) {
+        const float gl = penX - tx;
+        const float gt = y - ty + glyph.verticalOffset;
+        const float gr = gl + glyph.glyphWidth + tx;
+        const float gb = gt + glyph.glyphHeight + ty;
         // A clipped glyph is skipped, but the pen still moves over it.
-        if (!((clipLeft && gl < clipLeftAt) || (clipRight && gr > clipRightAt)))
-        {
-            const Ogre::Vector2* uv = glyph->texCoords;
-            PushVertex(m_vertices, gl, gb, uv[BottomLeft], m_colour);
-            PushVertex(m_vertices, gr, gt, uv[TopRight], m_colour);
-            PushVertex(m_vertices, gl, gt, uv[TopLeft], m_colour);
-            PushVertex(m_vertices, gl, gb, uv[BottomLeft], m_colour);
-            PushVertex(m_vertices, gr, gb, uv[BottomRight], m_colour);
-            PushVertex(m_vertices, gr, gt, uv[TopRight], m_colour);
-        }
-        x += glyph->advance + kerning;
-        previous = code;
-    }
+        if ((clipLeft && gl < clipLeftAt) || (clipRight && gr > clipRightAt))
+            return;
+        const Ogre::Vector2* uv = glyph.texCoords;
+        PushVertex(m_vertices, gl, gb, uv[BottomLeft], m_colour);
+        PushVertex(m_vertices, gr, gt, uv[TopRight], m_colour);
+        PushVertex(m_vertices, gl, gt, uv[TopLeft], m_colour);
+        PushVertex(m_vertices, gl, gb, uv[BottomLeft], m_colour);
+        PushVertex(m_vertices, gr, gb, uv[BottomRight], m_colour);
+        PushVertex(m_vertices, gr, gt, uv[TopRight], m_colour);
+    });
     m_dirty = false;
 }
 }

@@ -4,6 +4,7 @@
 #include <OgreColourValue.h>
 
 #include "gorilla/Shape.h"
+#include "gorilla/Glyph.h"
 #include "gorilla/Vertex.h"
 
 namespace Gorilla
@@ -47,6 +48,10 @@ public:
 
 private:
     void Changed();
+    // Calls visit(glyph, pen x, kerning) for each glyph of the text from pen
+    // x; answers where the pen ends.
+    template <class Visit>
+    float WalkGlyphs(float x, Visit visit) const;
 
     Layer* m_layer;
     AtlasFont* m_font = nullptr;

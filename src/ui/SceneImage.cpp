@@ -223,6 +223,23 @@ Ogre::Entity* SceneImage::MakeEntity(const std::string& mesh, const std::string&
     return entity;
 }
 
+bool SceneImage::PlaceWithCamera(Ogre::Entity* entity, const Ogre::Vector3& position)
+{
+    Ogre::SceneNode* node = m_sceneManager->getRootSceneNode()->createChildSceneNode(position);
+    node->attachObject(entity);
+    if (!m_camera || !m_cameraNode)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    // The camera now orbits the model.
+    if (m_cameraNode->getParent())
+        m_cameraNode->getParent()->removeChild(m_cameraNode);
+    node->addChild(m_cameraNode);
+    m_cameraNode->setOrientation(Ogre::Quaternion::IDENTITY);
+    return true;
+}
+
 Ogre::Entity* SceneImage::AddEntity(const std::string& mesh, const std::string& material, int kind,
                                     const Ogre::Vector3& position, float turnDegrees, float distanceFactor,
                                     const std::string& animation, float speed, const Ogre::Vector3& lookOffset,
@@ -246,18 +263,8 @@ Ogre::Entity* SceneImage::AddEntity(const std::string& mesh, const std::string& 
     {
         m_animationName.clear();
     }
-    Ogre::SceneNode* node = m_sceneManager->getRootSceneNode()->createChildSceneNode(position);
-    node->attachObject(entity);
-    if (!m_camera || !m_cameraNode)
-    {
-        GAME_ASSERT_FAIL();
+    if (!PlaceWithCamera(entity, position))
         return nullptr;
-    }
-    // The camera now orbits the model.
-    if (m_cameraNode->getParent())
-        m_cameraNode->getParent()->removeChild(m_cameraNode);
-    node->addChild(m_cameraNode);
-    m_cameraNode->setOrientation(Ogre::Quaternion::IDENTITY);
 
     const Ogre::AxisAlignedBox& box = entity->getBoundingBox();
     const Ogre::Vector3 half = box.isFinite() ? box.getHalfSize() : Ogre::Vector3::ZERO;
@@ -329,18 +336,9 @@ Ogre::Entity* SceneImage::AddItemEntity(const std::string& mesh, const std::stri
     Ogre::Entity* entity = MakeEntity(mesh, material);
     if (!entity)
         return nullptr;
-    Ogre::SceneNode* node = m_sceneManager->getRootSceneNode()->createChildSceneNode();
-    node->attachObject(entity);
-    if (!m_camera || !m_cameraNode)
-    {
-        GAME_ASSERT_FAIL();
+    if (!PlaceWithCamera(entity, Ogre::Vector3::ZERO))
         return nullptr;
-    }
     m_camera->setFixedYawAxis(false);
-    if (m_cameraNode->getParent())
-        m_cameraNode->getParent()->removeChild(m_cameraNode);
-    node->addChild(m_cameraNode);
-    m_cameraNode->setOrientation(Ogre::Quaternion::IDENTITY);
     const Ogre::AxisAlignedBox& box = entity->getBoundingBox();
     const Ogre::Vector3 half = box.isFinite() ? box.getHalfSize() : Ogre::Vector3::ZERO;
     const float s = std::max(half.x, half.z) * 1.95f;

@@ -71,6 +71,9 @@ public:
 
 private:
     Ogre::Entity* MakeEntity(const std::string& mesh, const std::string& material);
+    // Hangs the entity on a new node at the position and moves the camera
+    // onto that node; false without a camera.
+    bool PlaceWithCamera(Ogre::Entity* entity, const Ogre::Vector3& position);
 
     std::string m_name;
     Ogre::SceneManager* m_sceneManager = nullptr;

@@ -385,13 +385,18 @@ void UIScreen::SlideOut(int direction, float duration)
     m_window->setPosition(m_slideStart);
 }
 
+float UIScreen::SlideProgress(float start) const
+{
+    if (m_slideDuration == 0.0f)
+        GAME_ASSERT_FAIL();
+    return m_slideDuration > 0.0f ? (PlayTime() - start) / m_slideDuration : 1.0f;
+}
+
 void UIScreen::UpdateSlideIn()
 {
     if (!IsSlidingIn() || !m_window)
         return;
-    if (m_slideDuration == 0.0f)
-        GAME_ASSERT_FAIL();
-    const float t = m_slideDuration > 0.0f ? (PlayTime() - m_slideInStart) / m_slideDuration : 1.0f;
+    const float t = SlideProgress(m_slideInStart);
     if (t >= 1.0f)
     {
         m_slideInStart = -1.0f;
@@ -401,17 +406,14 @@ void UIScreen::UpdateSlideIn()
             ui->MoveMouseToWindow(m_focusWindow);
         return;
     }
-    m_window->setPosition(CEGUI::UVector2(Lerp(m_slideStart.d_x, m_slideTarget.d_x, t),
-                                          Lerp(m_slideStart.d_y, m_slideTarget.d_y, t)));
+    MoveAlongSlide(t);
 }
 
 void UIScreen::UpdateSlideOut()
 {
     if (!IsSlidingOut() || !m_window)
         return;
-    if (m_slideDuration == 0.0f)
-        GAME_ASSERT_FAIL();
-    const float t = m_slideDuration > 0.0f ? (PlayTime() - m_slideOutStart) / m_slideDuration : 1.0f;
+    const float t = SlideProgress(m_slideOutStart);
     if (t >= 1.0f)
     {
         m_slideOutStart = -1.0f;
@@ -419,6 +421,11 @@ void UIScreen::UpdateSlideOut()
         m_window->setVisible(false);
         return;
     }
+    MoveAlongSlide(t);
+}
+
+void UIScreen::MoveAlongSlide(float t)
+{
     m_window->setPosition(CEGUI::UVector2(Lerp(m_slideStart.d_x, m_slideTarget.d_x, t),
                                           Lerp(m_slideStart.d_y, m_slideTarget.d_y, t)));
 }

@@ -142,4 +142,7 @@ private:
     // The start and end of a slide out of (or into) the screen edge.
     CEGUI::UVector2 EdgePosition(int direction, bool entering, bool& valid) const;
     static bool GamepadDrivesPointer();
+    // How far a slide that began at `start` has come (1: done).
+    float SlideProgress(float start) const;
+    void MoveAlongSlide(float t);
 };

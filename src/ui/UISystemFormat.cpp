@@ -59,53 +59,41 @@ CEGUI::String UISystem::FormatDistance(float metres, bool scaleLarge)
     return ToCEGUIString(std::to_string(whole) + LookupText("DISTANCE_M"));
 }
 
+namespace
+{
+struct RelationColour
+{
+    const char* text;
+    float red, green, blue;
+};
+
+// The colour of a relation; any other value is reported and gets the grey.
+const RelationColour& ColourOfRelation(int relation)
+{
+    static const RelationColour kColours[] = {{"ff999999", 0.6f, 0.6f, 0.6f},   // none
+                                              {"ff33cc33", 0.2f, 0.8f, 0.2f},   // same
+                                              {"ff33cc33", 0.2f, 0.8f, 0.2f},   // friendly
+                                              {"ff3333cc", 0.2f, 0.2f, 0.8f},   // neutral
+                                              {"ffd81919", 0.85f, 0.1f, 0.1f}};  // hostile
+    if (relation < Relation_None || relation > Relation_Hostile)
+    {
+        GAME_ASSERT_FAIL();
+        return kColours[Relation_None];
+    }
+    return kColours[relation];
+}
+}
+
 std::string UISystem::GetRelationColours(int relation)
 {
-    const char* colour = "ff999999";
-    switch (relation)
-    {
-    case Relation_Same:
-    case Relation_Friendly:
-        colour = "ff33cc33";
-        break;
-    case Relation_Neutral:
-        colour = "ff3333cc";
-        break;
-    case Relation_Hostile:
-        colour = "ffd81919";
-        break;
-    case Relation_None:
-        break;
-    default:
-        GAME_ASSERT_FAIL();
-        break;
-    }
-    const std::string c(colour);
+    const std::string c = ColourOfRelation(relation).text;
     return "tl:" + c + " tr:" + c + " bl:" + c + " br:" + c;
 }
 
 CEGUI::ColourRect UISystem::GetRelationColour(int relation)
 {
-    CEGUI::Colour colour(0.6f, 0.6f, 0.6f, 1.0f);
-    switch (relation)
-    {
-    case Relation_Same:
-    case Relation_Friendly:
-        colour = CEGUI::Colour(0.2f, 0.8f, 0.2f, 1.0f);
-        break;
-    case Relation_Neutral:
-        colour = CEGUI::Colour(0.2f, 0.2f, 0.8f, 1.0f);
-        break;
-    case Relation_Hostile:
-        colour = CEGUI::Colour(0.85f, 0.1f, 0.1f, 1.0f);
-        break;
-    case Relation_None:
-        break;
-    default:
-        GAME_ASSERT_FAIL();
-        break;
-    }
-    return CEGUI::ColourRect(colour);
+    const RelationColour& colour = ColourOfRelation(relation);
+    return CEGUI::ColourRect(CEGUI::Colour(colour.red, colour.green, colour.blue, 1.0f));
 }
 
 Ogre::Vector2 UISystem::WorldToScreen(const Ogre::Camera* camera, const Ogre::Vector3& position)

@@ -5,6 +5,7 @@
 #include <CEGUI/String.h>
 
 #include "core/LogSystem.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace
 {
@@ -41,56 +42,18 @@ void AppendUTF8(std::string& out, char32_t c)
     }
 }
 
-// Decodes one UTF-8 sequence at `i`, advancing it; an invalid sequence gives
-// the replacement character and skips one byte.
+// Decodes one UTF-8 character at `i`, advancing it; an invalid sequence
+// gives the replacement character.
 char32_t DecodeUTF8(const std::string& text, size_t& i)
 {
-    const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(i);
-    int length = 0;
-    char32_t c = 0;
-    if (lead < 0x80)
-    {
-        ++i;
-        return lead;
-    }
-    if ((lead & 0xE0) == 0xC0)
-    {
-        length = 2;
-        c = lead & 0x1F;
-    }
-    else if ((lead & 0xF0) == 0xE0)
-    {
-        length = 3;
-        c = lead & 0x0F;
-    }
-    else if ((lead & 0xF8) == 0xF0)
-    {
-        length = 4;
-        c = lead & 0x07;
-    }
-    if (length == 0 || i + length > text.size())
-    {
-        ++i;
-        return kReplacement;
-    }
-    for (int k = 1; k < length; ++k)
-    {
-        if ((byte(i + k) & 0xC0) != 0x80)
-        {
-            ++i;
-            return kReplacement;
-        }
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
+    const size_t start = i;
+    const uint32_t code = xmlp::NextCodePoint(text, i);
+    // An overlong form (a character in more bytes than it needs) is invalid too.
     static const char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[length] || !IsEncodable(c))
-    {
-        ++i;
+    const size_t length = i - start;
+    if (!IsEncodable(code) || (length > 1 && code < kSmallest[length]))
         return kReplacement;
-    }
-    i += length;
-    return c;
+    return code;
 }
 
 template <class Text, class Char>

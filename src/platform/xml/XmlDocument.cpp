@@ -27,52 +27,6 @@ Element Wrap(const std::shared_ptr<pugi::xml_document>& document, pugi::xml_node
     return element;
 }
 
-// Decodes one UTF-8 code point at text[i] and advances i. A byte that does not
-// start a valid sequence is answered as itself plus 0x110000, so that two
-// invalid bytes compare equal only when they are the same byte.
-uint32_t NextCodePoint(const std::string& text, size_t& i)
-{
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    uint32_t code = 0;
-    if (lead < 0x80)
-    {
-        ++i;
-        return lead;
-    }
-    if ((lead & 0xE0) == 0xC0)
-    {
-        length = 2;
-        code = lead & 0x1F;
-    }
-    else if ((lead & 0xF0) == 0xE0)
-    {
-        length = 3;
-        code = lead & 0x0F;
-    }
-    else if ((lead & 0xF8) == 0xF0)
-    {
-        length = 4;
-        code = lead & 0x07;
-    }
-    if (length == 0 || i + length > text.size())
-    {
-        ++i;
-        return 0x110000u + lead;
-    }
-    for (int k = 1; k < length; ++k)
-    {
-        const unsigned char next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80)
-        {
-            ++i;
-            return 0x110000u + lead;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    i += length;
-    return code;
-}
 
 // Simple case folding to lower case for the letters of the scripts a name
 // may reasonably use.
@@ -162,6 +116,50 @@ bool NamesEqual(const std::string& a, const std::string& b)
             return false;
     }
     return i == a.size() && j == b.size();
+}
+
+uint32_t NextCodePoint(const std::string& text, size_t& i)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    uint32_t code = 0;
+    if (lead < 0x80)
+    {
+        ++i;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0)
+    {
+        length = 2;
+        code = lead & 0x1F;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+        length = 3;
+        code = lead & 0x0F;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        length = 4;
+        code = lead & 0x07;
+    }
+    if (length == 0 || i + length > text.size())
+    {
+        ++i;
+        return 0x110000u + lead;
+    }
+    for (int k = 1; k < length; ++k)
+    {
+        const unsigned char next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+        {
+            ++i;
+            return 0x110000u + lead;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    i += length;
+    return code;
 }
 
 std::string WideToUtf8(const std::wstring& text)

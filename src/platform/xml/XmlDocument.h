@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -105,4 +106,8 @@ std::string FormatDocument(const Element& root);
 
 // UTF-8 form of a wide path (each wchar_t is one code point).
 std::string WideToUtf8(const std::wstring& text);
+// Decodes one UTF-8 code point at text[i] and advances i. A byte that does not
+// start a valid sequence is answered as itself plus 0x110000, so that two
+// invalid bytes compare equal only when they are the same byte.
+uint32_t NextCodePoint(const std::string& text, size_t& i);
 }
