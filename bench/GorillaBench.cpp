@@ -99,8 +99,8 @@ bool BenchLayer(const std::string& folder)
             rectangles.back()->SetBackgroundColour(Ogre::ColourValue(0.2f, 0.4f, 1.0f, 0.8f));
         }
         for (int i = 0; i < 200; ++i)
-            layer->CreateCaption(14, float(i % 10) * 200, float(i / 10) * 30, L"Caption of a holo screen " +
-                                                                                  std::to_wstring(i));
+            layer->CreateCaption(14, float(i % 10) * 200, float(i / 10) * 30,
+                                 L"Caption of a holo screen " + std::to_wstring(i));
         std::wstring markup;
         for (int i = 0; markup.size() < 1000; ++i)
             markup += (i % 8 == 0) ? L"%5Line\n" : L"%RWords of a longer story ";
@@ -111,19 +111,23 @@ bool BenchLayer(const std::string& folder)
         sign->UpdateGeometry();  // shapes and texts build their own vertices once
         std::printf("sign of %zu vertices\n", sign->GetVertexCount());
         ok &= Report("re-batch and upload 2,000 rectangles, 200 captions, 50 texts",
-                     MedianMicroseconds(21, [] {}, [&] { sign->RenderVertices(true); }), 2000.0);
+                     MedianMicroseconds(
+                         21, [] {}, [&] { sign->RenderVertices(true); }),
+                     2000.0);
         int flip = 0;
         ok &= Report("one changed rectangle",
                      MedianMicroseconds(
                          51,
                          [&] {
                              rectangles[1000]->SetBackgroundColour(++flip % 2 ? Ogre::ColourValue::Red
-                                                                             : Ogre::ColourValue::Green);
+                                                                              : Ogre::ColourValue::Green);
                          },
                          [&] { sign->UpdateGeometry(); }),
                      500.0);
         ok &= Report("idle frame (silverback step with nothing changed)",
-                     MedianMicroseconds(1001, [] {}, [&] { silverback.frameStarted(Ogre::FrameEvent()); }), 20.0);
+                     MedianMicroseconds(
+                         1001, [] {}, [&] { silverback.frameStarted(Ogre::FrameEvent()); }),
+                     20.0);
     }
     Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("Bench");
     return ok;
@@ -136,9 +140,8 @@ bool BenchUI(const std::string& folder)
     const std::string stage = TALMIREK_STAGE_DIR;
     const std::string ui = folder + "/ui";
     fs::create_directories(ui);
-    for (const std::string& source :
-         {stage + "/media/cegui", std::string("/usr/share/cegui-0.8.7/looknfeel"),
-          std::string("/usr/share/cegui-0.8.7/imagesets")})
+    for (const std::string& source : {stage + "/media/cegui", std::string("/usr/share/cegui-0.8.7/looknfeel"),
+                                      std::string("/usr/share/cegui-0.8.7/imagesets")})
         for (fs::directory_iterator it(source), end; it != end; ++it)
             if (!fs::exists(ui + "/" + it->path().filename().string()))
                 fs::create_symlink(it->path(), ui + "/" + it->path().filename().string());
@@ -154,7 +157,9 @@ bool BenchUI(const std::string& folder)
     UISystem::Create();
     UISystem::Get()->Init();
     const bool ok = Report("UISystem::Update with 64 idle screens",
-                           MedianMicroseconds(1001, [] {}, [] { UISystem::Get()->Update(0.016f); }), 50.0);
+                           MedianMicroseconds(
+                               1001, [] {}, [] { UISystem::Get()->Update(0.016f); }),
+                           50.0);
     UISystem::Destroy();
     TextDirectory::Destroy();
     TimeSystem::Destroy();

@@ -88,8 +88,7 @@ Ogre::MaterialPtr BaseMaterial(const std::string& name, bool depthCheck, Ogre::T
     return material;
 }
 
-Ogre::MaterialPtr AtlasMaterial(const std::string& name, const Ogre::MaterialPtr& base,
-                                const Ogre::TexturePtr& texture)
+Ogre::MaterialPtr AtlasMaterial(const std::string& name, const Ogre::MaterialPtr& base, const Ogre::TexturePtr& texture)
 {
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name);
     if (material)
@@ -112,7 +111,7 @@ void SetCorners(Ogre::Vector2 (&coords)[4], float left, float top, float right, 
 Atlas::Atlas(const std::string& name, const std::string& group)
 {
     static const unsigned char kDefaults[kMarkupColourCount][3] = {
-        {255, 255, 255}, {0, 0, 0},     {204, 204, 204}, {254, 220, 129}, {254, 138, 129},
+        {255, 255, 255}, {0, 0, 0},      {204, 204, 204}, {254, 220, 129}, {254, 138, 129},
         {123, 236, 110}, {44, 192, 171}, {199, 93, 142},  {254, 254, 254}, {13, 13, 13}};
     for (int i = 0; i < kMarkupColourCount; ++i)
         m_markupColours[i] = ColourFromBytes(kDefaults[i][0], kDefaults[i][1], kDefaults[i][2], 255);

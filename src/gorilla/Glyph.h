@@ -16,8 +16,7 @@ public:
     float GetKerning(uint32_t leftCode) const;
     void AddKerning(uint32_t leftCode, float amount) { m_kerning.emplace_back(leftCode, amount); }
 
-    Ogre::Vector2 texCoords[4] = {Ogre::Vector2::ZERO, Ogre::Vector2::ZERO, Ogre::Vector2::ZERO,
-                                  Ogre::Vector2::ZERO};
+    Ogre::Vector2 texCoords[4] = {Ogre::Vector2::ZERO, Ogre::Vector2::ZERO, Ogre::Vector2::ZERO, Ogre::Vector2::ZERO};
     float top = 0.0f;
     float bottom = 0.0f;
     float width = 0.0f;

@@ -8,7 +8,8 @@
 namespace Gorilla
 {
 Polygon::Polygon(float centreX, float centreY, float radius, unsigned sides, Layer* layer)
-    : Shape(true), m_layer(layer), m_centreX(centreX), m_centreY(centreY), m_radius(radius), m_sides(sides < 3 ? 3 : sides)
+    : Shape(true), m_layer(layer), m_centreX(centreX), m_centreY(centreY), m_radius(radius),
+      m_sides(sides < 3 ? 3 : sides)
 {
     layer->MarkDirty();
 }

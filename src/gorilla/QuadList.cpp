@@ -46,15 +46,14 @@ void QuadList::Rectangle(float x, float y, float width, float height, const Ogre
         corner = colour;
 }
 
-void QuadList::Gradient(float x, float y, float width, float height, int direction,
-                        const Ogre::ColourValue& first, const Ogre::ColourValue& second)
+void QuadList::Gradient(float x, float y, float width, float height, int direction, const Ogre::ColourValue& first,
+                        const Ogre::ColourValue& second)
 {
     Quad& quad = AddQuad(x, y, width, height);
     const Ogre::ColourValue average = (first + second) * 0.5f;
     const Ogre::ColourValue white = Ogre::ColourValue::White;
-    const Ogre::ColourValue* corners[3][4] = {{&first, &first, &second, &second},
-                                              {&first, &second, &second, &first},
-                                              {&first, &average, &second, &average}};
+    const Ogre::ColourValue* corners[3][4] = {
+        {&first, &first, &second, &second}, {&first, &second, &second, &first}, {&first, &average, &second, &average}};
     for (int i = 0; i < 4; ++i)
         quad.colour[i] = direction >= 0 && direction <= 2 ? *corners[direction][i] : white;
 }
@@ -71,8 +70,7 @@ void QuadList::Sprite(float x, float y, float width, float height, const Gorilla
     }
 }
 
-void QuadList::Border(float x, float y, float width, float height, float thickness,
-                      const Ogre::ColourValue& colour)
+void QuadList::Border(float x, float y, float width, float height, float thickness, const Ogre::ColourValue& colour)
 {
     Border(x, y, width, height, thickness, colour, colour, colour, colour);
 }

@@ -101,8 +101,8 @@ void Screen::TransformVertices(VertexList& vertices, size_t first, size_t end)
 
 void Screen::renderQueueEnded(Ogre::uint8 queueGroupId, const Ogre::String& invocation, bool& repeat)
 {
-    if (queueGroupId != kRenderQueue || !m_renderSystem || m_renderSystem->_getViewport() != m_viewport ||
-        !m_visible || m_layers.empty())
+    if (queueGroupId != kRenderQueue || !m_renderSystem || m_renderSystem->_getViewport() != m_viewport || !m_visible ||
+        m_layers.empty())
         return;
     RenderOnce();
 }

@@ -12,7 +12,6 @@ struct Sprite
     float bottom = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
-    Ogre::Vector2 texCoords[4] = {Ogre::Vector2::ZERO, Ogre::Vector2::ZERO, Ogre::Vector2::ZERO,
-                                  Ogre::Vector2::ZERO};
+    Ogre::Vector2 texCoords[4] = {Ogre::Vector2::ZERO, Ogre::Vector2::ZERO, Ogre::Vector2::ZERO, Ogre::Vector2::ZERO};
 };
 }

@@ -19,8 +19,7 @@ static_assert(sizeof(Vertex) == 36, "a vertex is nine floats");
 using VertexList = std::vector<Vertex>;
 
 // Appends one vertex.
-inline void PushVertex(VertexList& vertices, float x, float y, const Ogre::Vector2& uv,
-                       const Ogre::ColourValue& colour)
+inline void PushVertex(VertexList& vertices, float x, float y, const Ogre::Vector2& uv, const Ogre::ColourValue& colour)
 {
     vertices.push_back(Vertex{Ogre::Vector3(x, y, 0.0f), colour, uv});
 }

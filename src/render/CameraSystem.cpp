@@ -195,9 +195,8 @@ void CameraSystem::Tick(float dt)
     }
     if (!m_pendingSequence.empty())
     {
-        WatchCam* watch = m_currentOperator->GetType() == CameraOperator_Watch
-                              ? static_cast<WatchCam*>(m_currentOperator)
-                              : nullptr;
+        WatchCam* watch =
+            m_currentOperator->GetType() == CameraOperator_Watch ? static_cast<WatchCam*>(m_currentOperator) : nullptr;
         GAME_ASSERT(watch);
         if (watch)
             if (WatchCamSequence* sequence = FindCameraSequence(m_pendingSequence))
@@ -849,8 +848,7 @@ const Ogre::LightList* CameraSystem::objectQueryLights(const Ogre::MovableObject
     m_selectionLightList.clear();
     CameraTarget target;
     if (m_world->FindObject(m_selectedMID, target) && target.node)
-        manager->_populateLightList(target.node->_getDerivedPosition(), target.boundingRadius,
-                                    m_selectionLightList);
+        manager->_populateLightList(target.node->_getDerivedPosition(), target.boundingRadius, m_selectionLightList);
     if (manager->hasLight(kSelectionLight))
         m_selectionLightList.push_back(manager->getLight(kSelectionLight));
     return &m_selectionLightList;
@@ -992,9 +990,9 @@ void CameraSystem::EnableAlienStellarWarble()
         return;
     }
     Ogre::CompositorManager* compositors = Compositors();
-    Ogre::CompositorChain* chain =
-        compositors && compositors->hasCompositorChain(m_viewport) ? compositors->getCompositorChain(m_viewport)
-                                                                   : nullptr;
+    Ogre::CompositorChain* chain = compositors && compositors->hasCompositorChain(m_viewport)
+                                       ? compositors->getCompositorChain(m_viewport)
+                                       : nullptr;
     if (!chain || !chain->getCompositor("AlienStellarWarble"))
         if (!AddCompositor("AlienStellarWarble", true, this))
             return;

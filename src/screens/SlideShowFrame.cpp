@@ -1,7 +1,6 @@
 #include "screens/SlideShowFrame.h"
 
-const char* const SlideShowFrame::kPlacementNames[] = {"None",  "Top",    "Bottom", "Left",
-                                                        "Right", "Center", "Full",   ""};
+const char* const SlideShowFrame::kPlacementNames[] = {"None", "Top", "Bottom", "Left", "Right", "Center", "Full", ""};
 
 void SlideShowFrame::LoadXML(const XmlElement& element)
 {

@@ -11,5 +11,3 @@ void UICommandStation::SetActive(bool show, bool runHooks)
     SetWindowVisible(show);
     UIScreen::SetActive(show, runHooks);
 }
-
-

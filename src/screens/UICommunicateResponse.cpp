@@ -1,6 +1,9 @@
 #include "screens/UICommunicateResponse.h"
 
-UICommunicateResponse::UICommunicateResponse() : UIScreen(ScreenAlign_KeepCentre, kType, "CommunicateResponse", true, false) {}
+UICommunicateResponse::UICommunicateResponse()
+    : UIScreen(ScreenAlign_KeepCentre, kType, "CommunicateResponse", true, false)
+{
+}
 
 void UICommunicateResponse::Init() {}
 

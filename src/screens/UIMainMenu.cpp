@@ -52,15 +52,15 @@ void UIMainMenu::HandleBack()
     }
     UniverseSystem* universe = UniverseSystem::Get();
     InputSystem* input = InputSystem::Get();
-    const bool gameRuns = m_rootPage != Page_Start && universe && universe->GetPlayerPerson() && input &&
-                          input->GetControlledMID() != 0;
+    const bool gameRuns =
+        m_rootPage != Page_Start && universe && universe->GetPlayerPerson() && input && input->GetControlledMID() != 0;
     if (!gameRuns)
         return;
     SetActive(false, true);
     if (UISystem* ui = UISystem::Get())
-        for (int type : {UIScreen_CharGen, UIScreen_Load, UIScreen_Save, UIScreen_Help, UIScreen_Credits,
-                         UIScreen_ControlSelect, UIScreen_ControlEdit, UIScreen_Graphics, UIScreen_Sound,
-                         UIScreen_Difficulty})
+        for (int type :
+             {UIScreen_CharGen, UIScreen_Load, UIScreen_Save, UIScreen_Help, UIScreen_Credits, UIScreen_ControlSelect,
+              UIScreen_ControlEdit, UIScreen_Graphics, UIScreen_Sound, UIScreen_Difficulty})
             ui->SetScreenActive(type, false, false);
 }
 

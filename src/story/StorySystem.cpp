@@ -13,9 +13,7 @@ void StorySystem::Init()
     XML::OpenDocument(kSpreadsheetFolder + std::string("story.xml"), "StorySystem");
 }
 
-void StorySystem::Tick()
-{
-}
+void StorySystem::Tick() {}
 
 void StorySystem::BeginDreamSequence(const std::string& name)
 {

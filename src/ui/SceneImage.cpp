@@ -111,9 +111,9 @@ void SceneImage::CreateRenderTexture(Ogre::Camera* camera)
         GAME_ASSERT_FAIL();
         return;
     }
-    m_texture = Ogre::TextureManager::getSingleton().createManual(
-        m_name, Ogre::RGN_DEFAULT, Ogre::TEX_TYPE_2D, kTextureSize, kTextureSize, 0, Ogre::PF_R8G8B8,
-        Ogre::TU_RENDERTARGET);
+    m_texture =
+        Ogre::TextureManager::getSingleton().createManual(m_name, Ogre::RGN_DEFAULT, Ogre::TEX_TYPE_2D, kTextureSize,
+                                                          kTextureSize, 0, Ogre::PF_R8G8B8, Ogre::TU_RENDERTARGET);
     m_renderTarget = m_texture->getBuffer()->getRenderTarget();
     if (!m_renderTarget)
     {
@@ -131,8 +131,8 @@ void SceneImage::CreateRenderTexture(Ogre::Camera* camera)
     if (!renderer || !m_window)
         return;
     CEGUI::Texture& texture = renderer->createTexture(m_name, m_texture, false);
-    auto& image = static_cast<CEGUI::BasicImage&>(
-        CEGUI::ImageManager::getSingleton().create("BasicImage", m_name + "/RTT"));
+    auto& image =
+        static_cast<CEGUI::BasicImage&>(CEGUI::ImageManager::getSingleton().create("BasicImage", m_name + "/RTT"));
     image.setTexture(&texture);
     image.setArea(CEGUI::Rectf(0.0f, 0.0f, float(kTextureSize), float(kTextureSize)));
     image.setAutoScaled(CEGUI::ASM_Disabled);
@@ -305,10 +305,9 @@ Ogre::Entity* SceneImage::AddMobile(const Mobile* mobile, const Ogre::Vector3& p
         mesh = "GalaxyViewPlanet.mesh";
         material = static_cast<const Planet*>(mobile)->GetGalaxyViewMaterial();
     }
-    Ogre::Entity* added =
-        AddEntity(mesh, material, mobile->GetMobileType(), position, mobile->GetScanImageRotation(),
-                  mobile->GetScanImageDistanceMultiplier(), animation, speed, mobile->GetScanImageOffset(), portrait,
-                  false);
+    Ogre::Entity* added = AddEntity(mesh, material, mobile->GetMobileType(), position, mobile->GetScanImageRotation(),
+                                    mobile->GetScanImageDistanceMultiplier(), animation, speed,
+                                    mobile->GetScanImageOffset(), portrait, false);
     if (added && mobile->GetName() == "AlienSpacePortal" && added->getParentSceneNode())
     {
         particles::ParticleEffect* portal =

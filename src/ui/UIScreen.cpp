@@ -426,8 +426,8 @@ void UIScreen::UpdateSlideOut()
 
 void UIScreen::MoveAlongSlide(float t)
 {
-    m_window->setPosition(CEGUI::UVector2(Lerp(m_slideStart.d_x, m_slideTarget.d_x, t),
-                                          Lerp(m_slideStart.d_y, m_slideTarget.d_y, t)));
+    m_window->setPosition(
+        CEGUI::UVector2(Lerp(m_slideStart.d_x, m_slideTarget.d_x, t), Lerp(m_slideStart.d_y, m_slideTarget.d_y, t)));
 }
 
 void UIScreen::SetSlideOffset(const CEGUI::UVector2& offset)

@@ -93,20 +93,26 @@
 
 namespace
 {
-const char* const kImagesets[] = {"lensflare.imageset",        "main_menu.imageset",
-                                  "steam_greenlight_button.imageset", "kelvaroth_games_button.imageset",
-                                  "icon.imageset",             "faction_icons_du.imageset",
-                                  "faction_icons_fn.imageset", "faction_icons_ov.imageset",
-                                  "faction_icons_zid.imageset", "galaxymap.imageset",
-                                  "title.imageset",            "gamepad_controls.imageset",
+const char* const kImagesets[] = {"lensflare.imageset",
+                                  "main_menu.imageset",
+                                  "steam_greenlight_button.imageset",
+                                  "kelvaroth_games_button.imageset",
+                                  "icon.imageset",
+                                  "faction_icons_du.imageset",
+                                  "faction_icons_fn.imageset",
+                                  "faction_icons_ov.imageset",
+                                  "faction_icons_zid.imageset",
+                                  "galaxymap.imageset",
+                                  "title.imageset",
+                                  "gamepad_controls.imageset",
                                   "com_access.imageset"};
 const char* const kAtlases[] = {"holo_screen_images", "holo_screen_signs"};
 // The screens updated while the galaxy map is open, in this order.
-const int kGalaxyMapScreens[] = {UIScreen_GalaxyView,  UIScreen_GalaxyViewControls, UIScreen_MissionBrief,
-                                 UIScreen_GalacticNews, UIScreen_NewsHistory,        UIScreen_Observatory,
-                                 UIScreen_ScanDetails, UIScreen_Hint,               UIScreen_TextMessage,
-                                 UIScreen_CommandColony, UIScreen_CommandPlanet,    UIScreen_CommandStation,
-                                 UIScreen_CommandHeader, UIScreen_CommandResources};
+const int kGalaxyMapScreens[] = {
+    UIScreen_GalaxyView,    UIScreen_GalaxyViewControls, UIScreen_MissionBrief,  UIScreen_GalacticNews,
+    UIScreen_NewsHistory,   UIScreen_Observatory,        UIScreen_ScanDetails,   UIScreen_Hint,
+    UIScreen_TextMessage,   UIScreen_CommandColony,      UIScreen_CommandPlanet, UIScreen_CommandStation,
+    UIScreen_CommandHeader, UIScreen_CommandResources};
 
 float PlayTime()
 {
@@ -278,9 +284,8 @@ void UISystem::LoadUIResources()
     std::string layout = "Main_" + language + ".layout";
     if (!UIResourceExists(layout))
         layout = "Main.layout";
-    LoadUIFile(layout, [&] {
-        context.setRootWindow(CEGUI::WindowManager::getSingleton().loadLayoutFromFile(layout.c_str()));
-    });
+    LoadUIFile(layout,
+               [&] { context.setRootWindow(CEGUI::WindowManager::getSingleton().loadLayoutFromFile(layout.c_str())); });
     LoadUIFile("TaharezLook/Tooltip", [&] {
         context.setDefaultTooltipType("TaharezLook/Tooltip");
         if (CEGUI::Tooltip* tooltip = context.getDefaultTooltipObject())
@@ -299,8 +304,8 @@ void UISystem::CreateLeftAlignedTooltip()
     if (!m_guiSystem)
         return;
     LoadUIFile("Left Aligned Tooltip", [&] {
-        CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow(
-            "TaharezLook/Tooltip-LeftAlignedText", "Left Aligned Tooltip");
+        CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Tooltip-LeftAlignedText",
+                                                                                  "Left Aligned Tooltip");
         m_leftAlignedTooltip = static_cast<CEGUI::Tooltip*>(window);
         m_leftAlignedTooltip->setHoverTime(0.01f);
         m_leftAlignedTooltip->setDisplayTime(0.0f);
@@ -712,9 +717,9 @@ void UISystem::SetShipHUDVisible(bool show)
     if (show)
         return;
     SetScreensActive({UIScreen_Alert, UIScreen_Bio, UIScreen_BountyList, UIScreen_CentralMenu, UIScreen_ChargeUp,
-                      UIScreen_Communicate, UIScreen_Crosshairs, UIScreen_Distortion, UIScreen_Message,
-                      UIScreen_Fleet, UIScreen_Mission, UIScreen_Scanner, UIScreen_ScanDetails, UIScreen_Ship,
-                      UIScreen_Shop, UIScreen_SkillTree, UIScreen_Hint, UIScreen_Usage, UIScreen_MissionSummary},
+                      UIScreen_Communicate, UIScreen_Crosshairs, UIScreen_Distortion, UIScreen_Message, UIScreen_Fleet,
+                      UIScreen_Mission, UIScreen_Scanner, UIScreen_ScanDetails, UIScreen_Ship, UIScreen_Shop,
+                      UIScreen_SkillTree, UIScreen_Hint, UIScreen_Usage, UIScreen_MissionSummary},
                      false);
 }
 
@@ -727,9 +732,9 @@ void UISystem::SetHUDVisible(bool show)
     if (show)
         return;
     SetScreensActive({UIScreen_Alert, UIScreen_Bio, UIScreen_BountyList, UIScreen_CentralMenu, UIScreen_ChargeUp,
-                      UIScreen_Communicate, UIScreen_Crosshairs, UIScreen_Equipment, UIScreen_Message,
-                      UIScreen_Mission, UIScreen_Scanner, UIScreen_ScanDetails, UIScreen_Ship, UIScreen_Shop,
-                      UIScreen_SkillTree, UIScreen_Hint, UIScreen_Usage},
+                      UIScreen_Communicate, UIScreen_Crosshairs, UIScreen_Equipment, UIScreen_Message, UIScreen_Mission,
+                      UIScreen_Scanner, UIScreen_ScanDetails, UIScreen_Ship, UIScreen_Shop, UIScreen_SkillTree,
+                      UIScreen_Hint, UIScreen_Usage},
                      false);
     if (UIRadar* radar = GetScreen<UIRadar>())
         radar->SetMarkedMobile(0);

@@ -179,8 +179,10 @@ public:
     static std::string GetScreenshotFolder();
 
     // --- Ogre listeners ---
-    void renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String& invocation, bool& skipThisInvocation) override;
-    void renderQueueEnded(Ogre::uint8 queueGroupId, const Ogre::String& invocation, bool& repeatThisInvocation) override;
+    void renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String& invocation,
+                            bool& skipThisInvocation) override;
+    void renderQueueEnded(Ogre::uint8 queueGroupId, const Ogre::String& invocation,
+                          bool& repeatThisInvocation) override;
     void preViewportUpdate(const Ogre::RenderTargetViewportEvent& event) override;
     void postViewportUpdate(const Ogre::RenderTargetViewportEvent& event) override;
     void eventOccurred(const Ogre::String& eventName, const Ogre::NameValuePairList* parameters) override;

@@ -70,10 +70,10 @@ struct RelationColour
 // The colour of a relation; any other value is reported and gets the grey.
 const RelationColour& ColourOfRelation(int relation)
 {
-    static const RelationColour kColours[] = {{"ff999999", 0.6f, 0.6f, 0.6f},   // none
-                                              {"ff33cc33", 0.2f, 0.8f, 0.2f},   // same
-                                              {"ff33cc33", 0.2f, 0.8f, 0.2f},   // friendly
-                                              {"ff3333cc", 0.2f, 0.2f, 0.8f},   // neutral
+    static const RelationColour kColours[] = {{"ff999999", 0.6f, 0.6f, 0.6f},    // none
+                                              {"ff33cc33", 0.2f, 0.8f, 0.2f},    // same
+                                              {"ff33cc33", 0.2f, 0.8f, 0.2f},    // friendly
+                                              {"ff3333cc", 0.2f, 0.2f, 0.8f},    // neutral
                                               {"ffd81919", 0.85f, 0.1f, 0.1f}};  // hostile
     if (relation < Relation_None || relation > Relation_Hostile)
     {
@@ -121,9 +121,8 @@ std::string UISystem::MakeScreenshotName()
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const unsigned long milliseconds = Ogre::Root::getSingletonPtr()
-                                           ? Ogre::Root::getSingleton().getTimer()->getMilliseconds() % 1000
-                                           : 0;
+    const unsigned long milliseconds =
+        Ogre::Root::getSingletonPtr() ? Ogre::Root::getSingleton().getTimer()->getMilliseconds() % 1000 : 0;
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "screenshot%02d%02d%04d_%02d%02d%02d%03lu", local.tm_mon + 1, local.tm_mday,
                   local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec, milliseconds);
@@ -155,8 +154,7 @@ void UISystem::TakeScreenshot()
     if (multiplier >= 2)
     {
         CameraSystem* cameras = CameraSystem::Get();
-        TakeTiledScreenshot(window, cameras ? cameras->GetCamera() : nullptr, multiplier, MakeScreenshotName(),
-                            ".png");
+        TakeTiledScreenshot(window, cameras ? cameras->GetCamera() : nullptr, multiplier, MakeScreenshotName(), ".png");
         return;
     }
     if (!window)
@@ -174,8 +172,8 @@ void UISystem::TakeScreenshot()
         dialog->ShowOK(text, "ff5493ff", "OK");
 }
 
-void UISystem::TakeTiledScreenshot(Ogre::RenderTarget* target, Ogre::Camera* camera, int tiles,
-                                   const std::string& name, const std::string& extension)
+void UISystem::TakeTiledScreenshot(Ogre::RenderTarget* target, Ogre::Camera* camera, int tiles, const std::string& name,
+                                   const std::string& extension)
 {
     if (!target || !camera || name.empty() || extension.empty())
     {
@@ -190,8 +188,7 @@ void UISystem::TakeTiledScreenshot(Ogre::RenderTarget* target, Ogre::Camera* cam
     }
     Scene* scene = SceneSystem::CurrentScene();
     Ogre::SceneManager* sceneManager = scene ? scene->GetSceneManager() : nullptr;
-    const Ogre::ShadowTechnique shadows =
-        sceneManager ? sceneManager->getShadowTechnique() : Ogre::SHADOWTYPE_NONE;
+    const Ogre::ShadowTechnique shadows = sceneManager ? sceneManager->getShadowTechnique() : Ogre::SHADOWTYPE_NONE;
     if (sceneManager)
         sceneManager->setShadowTechnique(Ogre::SHADOWTYPE_NONE);
 
@@ -209,8 +206,8 @@ void UISystem::TakeTiledScreenshot(Ogre::RenderTarget* target, Ogre::Camera* cam
     {
         const int column = i % tiles;
         const int row = i / tiles;
-        camera->setFrustumExtents(left + tileWidth * column, left + tileWidth * (column + 1),
-                                  top - tileHeight * row, top - tileHeight * (row + 1));
+        camera->setFrustumExtents(left + tileWidth * column, left + tileWidth * (column + 1), top - tileHeight * row,
+                                  top - tileHeight * (row + 1));
         Ogre::Root::getSingleton().renderOneFrame();
         const std::string tilePath = folder + name + std::to_string(i) + extension;
         target->writeContentsToFile(tilePath);
@@ -230,8 +227,7 @@ void UISystem::TakeTiledScreenshot(Ogre::RenderTarget* target, Ogre::Camera* cam
         for (size_t y = 0; y < height && y < tile.getHeight(); ++y)
             for (size_t x = 0; x < width && x < tile.getWidth(); ++x)
             {
-                const size_t offset =
-                    ((row * height + y) * width * tiles + column * width + x) * 3;
+                const size_t offset = ((row * height + y) * width * tiles + column * width + x) * 3;
                 Ogre::PixelUtil::packColour(tile.getColourAt(x, y, 0), Ogre::PF_R8G8B8, &buffer[offset]);
             }
         LoadSaveSystem::DeleteFile(tilePath);

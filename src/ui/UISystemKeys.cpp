@@ -40,8 +40,7 @@ void PlayUISound(int type)
 bool TalkingToTutor()
 {
     ConversationSystem* conversations = ConversationSystem::Get();
-    return conversations &&
-           (conversations->IsTalkingToHoloSimulator() || conversations->IsTalkingToFlightInstructor());
+    return conversations && (conversations->IsTalkingToHoloSimulator() || conversations->IsTalkingToFlightInstructor());
 }
 
 void CommunicateEscape(UISystem& ui)
@@ -321,8 +320,7 @@ void UISystem::MoveMouseToListItem(int index, CEGUI::Listbox* listbox)
     const float own = listbox->getListboxItemFromIndex(index)->getPixelSize().d_height;
     const CEGUI::Rectf area = listbox->getListRenderArea();
     const CEGUI::Vector2f origin = listbox->getUnclippedOuterRect().get().getPosition();
-    const float y =
-        origin.d_y + area.top() - listbox->getVertScrollbar()->getScrollPosition() + above + own * 0.5f;
+    const float y = origin.d_y + area.top() - listbox->getVertScrollbar()->getScrollPosition() + above + own * 0.5f;
     const float x = origin.d_x + (area.left() + area.right()) * 0.5f;
     InjectMousePosition(x, y);
 }

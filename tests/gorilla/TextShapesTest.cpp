@@ -120,9 +120,9 @@ TEST(GorillaMarkup, AMissingFontStopsTheLayoutAndItIsTriedAgain)
     EXPECT_TRUE(text->IsTextDirty());
     MarkupText* switched = LaidOut(layer, L"A%@14%A");
     ASSERT_EQ(switched->GetCharacters().size(), 2u);
-    EXPECT_FLOAT_EQ(switched->GetCharacters()[1].position[TopRight].x -
-                        switched->GetCharacters()[1].position[TopLeft].x,
-                    4.0f) << "font 14's A at half size";
+    EXPECT_FLOAT_EQ(
+        switched->GetCharacters()[1].position[TopRight].x - switched->GetCharacters()[1].position[TopLeft].x, 4.0f)
+        << "font 14's A at half size";
     EXPECT_FALSE(switched->IsTextDirty());
 }
 

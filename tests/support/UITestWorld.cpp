@@ -32,15 +32,71 @@ namespace fs = boost::filesystem;
 namespace
 {
 // The root window of every screen, by screen number (47 has none).
-const char* const kScreenWindows[] = {
-    "CharGen", "MainMenu", "Load", "Save", "Help", "Credits", "ControlSelect", "ControlEdit", "Graphics", "Sound",
-    "Difficulty", "CentralMenu", "Mission", "Ship", "Equipment", "GalaxyView", "GalaxyViewControls", "Bio",
-    "Communicate", "CommunicateResponse", "CommandColony", "CommandPlanet", "CommandStation", "CommandHeader",
-    "CommandResources", "Scanner", "ScanDetails", "SkillTree", "Energy", "Shield", "Speed", "ShipSlots",
-    "IncomingMissile", "Landing", "Distortion", "LensFlare", "Fleet", "ShipRepair", "Weapon", "Radar", "StimBelt",
-    "ChargeUp", "Usage", "Selection", "Crosshairs", "BountyList", "", "Shop", "MissionBrief", "MissionSummary",
-    "HoloChallenge", "GalacticNews", "NewsHistory", "Observatory", "Dialog", "TextMessage", "Alert", "SceneIntro",
-    "Hint", "NameTag", "Message", "Demo", "StoryText", "TimeLine", "SlideShow"};
+const char* const kScreenWindows[] = {"CharGen",
+                                      "MainMenu",
+                                      "Load",
+                                      "Save",
+                                      "Help",
+                                      "Credits",
+                                      "ControlSelect",
+                                      "ControlEdit",
+                                      "Graphics",
+                                      "Sound",
+                                      "Difficulty",
+                                      "CentralMenu",
+                                      "Mission",
+                                      "Ship",
+                                      "Equipment",
+                                      "GalaxyView",
+                                      "GalaxyViewControls",
+                                      "Bio",
+                                      "Communicate",
+                                      "CommunicateResponse",
+                                      "CommandColony",
+                                      "CommandPlanet",
+                                      "CommandStation",
+                                      "CommandHeader",
+                                      "CommandResources",
+                                      "Scanner",
+                                      "ScanDetails",
+                                      "SkillTree",
+                                      "Energy",
+                                      "Shield",
+                                      "Speed",
+                                      "ShipSlots",
+                                      "IncomingMissile",
+                                      "Landing",
+                                      "Distortion",
+                                      "LensFlare",
+                                      "Fleet",
+                                      "ShipRepair",
+                                      "Weapon",
+                                      "Radar",
+                                      "StimBelt",
+                                      "ChargeUp",
+                                      "Usage",
+                                      "Selection",
+                                      "Crosshairs",
+                                      "BountyList",
+                                      "",
+                                      "Shop",
+                                      "MissionBrief",
+                                      "MissionSummary",
+                                      "HoloChallenge",
+                                      "GalacticNews",
+                                      "NewsHistory",
+                                      "Observatory",
+                                      "Dialog",
+                                      "TextMessage",
+                                      "Alert",
+                                      "SceneIntro",
+                                      "Hint",
+                                      "NameTag",
+                                      "Message",
+                                      "Demo",
+                                      "StoryText",
+                                      "TimeLine",
+                                      "SlideShow"};
 
 // Finds files in the first of several folders that holds them.
 class SearchPathProvider : public CEGUI::ResourceProvider
@@ -161,8 +217,7 @@ UITestWorld::UITestWorld(const std::vector<Extra>& extras)
     Start(extras, "english", {});
 }
 
-UITestWorld::UITestWorld(const std::string& language,
-                         const std::vector<std::pair<std::string, std::string>>& files)
+UITestWorld::UITestWorld(const std::string& language, const std::vector<std::pair<std::string, std::string>>& files)
 {
     Start({}, language, files);
 }

@@ -19,12 +19,11 @@ float X(const UIScreen* screen)
 
 // Three buttons in a row on the scanner's root window, and a list below.
 const std::vector<UITestWorld::Extra> kScannerWindows = {
-    {"Scanner",
-     "<Window type=\"TaharezLook/Button\" name=\"A\" />"
-     "<Window type=\"TaharezLook/Button\" name=\"B\" />"
-     "<Window type=\"TaharezLook/Button\" name=\"C\" />"
-     "<Window type=\"TaharezLook/Listbox\" name=\"List\">"
-     "<Property name=\"Area\" value=\"{{0,0},{0.5,0},{1,0},{1,0}}\" /></Window>"}};
+    {"Scanner", "<Window type=\"TaharezLook/Button\" name=\"A\" />"
+                "<Window type=\"TaharezLook/Button\" name=\"B\" />"
+                "<Window type=\"TaharezLook/Button\" name=\"C\" />"
+                "<Window type=\"TaharezLook/Listbox\" name=\"List\">"
+                "<Property name=\"Area\" value=\"{{0,0},{0.5,0},{1,0},{1,0}}\" /></Window>"}};
 
 CEGUI::Window* ScannerChild(const char* name)
 {
@@ -90,8 +89,8 @@ TEST(UIScreen, TheEightDirectionsStartAndEndBeyondTheRightEdges)
     {
         int direction;
         float startX, startY;  // relative parts where a slide-in starts
-    } cases[] = {{Slide_Up, 0.2f, 1.0f},     {Slide_Down, 0.2f, -0.5f},     {Slide_Left, 1.0f, 0.1f},
-                 {Slide_Right, -0.6f, 0.1f}, {Slide_UpRight, -0.6f, 1.0f},  {Slide_UpLeft, 1.0f, 1.0f},
+    } cases[] = {{Slide_Up, 0.2f, 1.0f},          {Slide_Down, 0.2f, -0.5f},    {Slide_Left, 1.0f, 0.1f},
+                 {Slide_Right, -0.6f, 0.1f},      {Slide_UpRight, -0.6f, 1.0f}, {Slide_UpLeft, 1.0f, 1.0f},
                  {Slide_DownRight, -0.6f, -0.5f}, {Slide_DownLeft, 1.0f, -0.5f}};
     for (const auto& c : cases)
     {
@@ -168,8 +167,7 @@ TEST(UIScreen, AGamepadFocusMovesTheCursorOntoTheWindow)
     c->setArea(CEGUI::URect(CEGUI::UDim(0.5f, 0), CEGUI::UDim(0.2f, 0), CEGUI::UDim(0.6f, 0), CEGUI::UDim(0.3f, 0)));
     scanner->SetFocusWindow(c);
     const CEGUI::Rectf r = c->getUnclippedOuterRect().get();
-    const CEGUI::Vector2f cursor =
-        CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
+    const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
     EXPECT_NEAR(cursor.d_x, (r.left() + r.right()) * 0.5f, 0.5f);
     EXPECT_NEAR(cursor.d_y, (r.top() + r.bottom()) * 0.5f + 1.0f, 0.5f) << "nudged by a pixel for the hover";
 }

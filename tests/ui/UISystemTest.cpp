@@ -221,10 +221,10 @@ TEST(UISystem, WideScreensNarrowTheirAnchoredWindowsAndFourThreeRestoresThem)
         int type;
         float left;
         float right;
-    } cases[] = {{UIScreen_SpeedMeter, 0.2f, 0.5f},   // keeps its left edge
-                 {UIScreen_EnergyMeter, 0.3f, 0.6f},  // keeps its right edge
+    } cases[] = {{UIScreen_SpeedMeter, 0.2f, 0.5f},     // keeps its left edge
+                 {UIScreen_EnergyMeter, 0.3f, 0.6f},    // keeps its right edge
                  {UIScreen_ShieldMeter, 0.25f, 0.55f},  // keeps its centre
-                 {UIScreen_Selection, 0.2f, 0.6f}};   // stretches
+                 {UIScreen_Selection, 0.2f, 0.6f}};     // stretches
     world.UI().FitScreensToAspectRatio(16.0f / 9.0f);
     EXPECT_FLOAT_EQ(world.UI().GetAspectRatio(), 16.0f / 9.0f);
     for (const auto& c : cases)

@@ -61,11 +61,8 @@ TEST(UIText, EscapedNewlines)
         const char* wide;    // the CEGUI form
         const char* narrow;  // the byte form
     } cases[] = {
-        {"a\\nb", "a\nb", "a\nb"},
-        {"a\\Nb", "a\nb", "a\\Nb"},
-        {"a\\tb", "a\\tb", "a\\tb"},
-        {"\\\\n", "\\\n", "\\\n"},
-        {"end\\", "end", "end"},
+        {"a\\nb", "a\nb", "a\nb"}, {"a\\Nb", "a\nb", "a\\Nb"}, {"a\\tb", "a\\tb", "a\\tb"},
+        {"\\\\n", "\\\n", "\\\n"}, {"end\\", "end", "end"},
     };
     for (const auto& c : cases)
     {
@@ -110,8 +107,11 @@ TEST(UIText, TimesAndDistances)
         float metres;
         bool scale;
         const char* expected;
-    } cases[] = {{5000.0f, false, "5000m"}, {5001.0f, false, "5km"}, {60000.0f, true, "600km"},
-                 {49999.0f, true, "49km"},  {999.9f, false, "999m"}};
+    } cases[] = {{5000.0f, false, "5000m"},
+                 {5001.0f, false, "5km"},
+                 {60000.0f, true, "600km"},
+                 {49999.0f, true, "49km"},
+                 {999.9f, false, "999m"}};
     for (const auto& c : cases)
         EXPECT_EQ(Narrow(UISystem::FormatDistance(c.metres, c.scale)), c.expected) << c.metres;
     const int before = world.Asserts();
@@ -127,8 +127,11 @@ TEST(UIText, RelationColours)
         int relation;
         const char* colour;
         float red;
-    } cases[] = {{0, "ff999999", 0.6f}, {1, "ff33cc33", 0.2f}, {2, "ff33cc33", 0.2f},
-                 {3, "ff3333cc", 0.2f}, {4, "ffd81919", 0.85f}};
+    } cases[] = {{0, "ff999999", 0.6f},
+                 {1, "ff33cc33", 0.2f},
+                 {2, "ff33cc33", 0.2f},
+                 {3, "ff3333cc", 0.2f},
+                 {4, "ffd81919", 0.85f}};
     for (const auto& c : cases)
     {
         const std::string colour(c.colour);
@@ -145,7 +148,8 @@ TEST(UIText, RelationColours)
 TEST(UIText, ScreenshotNamesCarryTheLocalTime)
 {
     const std::string name = UISystem::MakeScreenshotName();
-    EXPECT_TRUE(std::regex_match(name, std::regex("screenshot[01][0-9][0-3][0-9]2[0-9]{3}_[0-2][0-9][0-5][0-9][0-6][0-9][0-9]{3}")))
+    EXPECT_TRUE(std::regex_match(
+        name, std::regex("screenshot[01][0-9][0-3][0-9]2[0-9]{3}_[0-2][0-9][0-5][0-9][0-6][0-9][0-9]{3}")))
         << name;
 }
 

@@ -55,10 +55,10 @@ CEGUI::Window* Panel(const char* name, const Ogre::ColourValue& colour, float le
                      float bottom)
 {
     CEGUI::Window* panel = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/FadePanel", name);
-    panel->setArea(CEGUI::URect(CEGUI::UDim(left, 0), CEGUI::UDim(top, 0), CEGUI::UDim(right, 0),
-                                CEGUI::UDim(bottom, 0)));
-    const CEGUI::String c = CEGUI::PropertyHelper<CEGUI::Colour>::toString(
-        CEGUI::Colour(colour.r, colour.g, colour.b, 1.0f));
+    panel->setArea(
+        CEGUI::URect(CEGUI::UDim(left, 0), CEGUI::UDim(top, 0), CEGUI::UDim(right, 0), CEGUI::UDim(bottom, 0)));
+    const CEGUI::String c =
+        CEGUI::PropertyHelper<CEGUI::Colour>::toString(CEGUI::Colour(colour.r, colour.g, colour.b, 1.0f));
     panel->setProperty("FadeColour", "tl:" + c + " tr:" + c + " bl:" + c + " br:" + c);
     UISystem::FindWindow("root")->addChild(panel);
     return panel;
@@ -113,8 +113,8 @@ TEST(UIWindow, ASceneImageShowsItsModelInItsWindow)
     const int w = game.Width();
     const int h = game.Height();
     CEGUI::Window* picture = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticImage", "Picture");
-    picture->setArea(CEGUI::URect(CEGUI::UDim(0.5f, 0), CEGUI::UDim(0.5f, 0), CEGUI::UDim(1.0f, 0),
-                                  CEGUI::UDim(1.0f, 0)));
+    picture->setArea(
+        CEGUI::URect(CEGUI::UDim(0.5f, 0), CEGUI::UDim(0.5f, 0), CEGUI::UDim(1.0f, 0), CEGUI::UDim(1.0f, 0)));
     picture->setProperty("FrameEnabled", "false");
     picture->setProperty("BackgroundEnabled", "false");
     UISystem::FindWindow("root")->addChild(picture);

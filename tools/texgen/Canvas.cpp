@@ -43,8 +43,9 @@ void Canvas::Blend(int x, int y, Colour colour, float coverage)
     const auto mix = [&](uint8_t src, uint8_t dst) {
         return static_cast<uint8_t>(std::lround((src * srcA + dst * dstA * (1.0f - srcA)) / outA));
     };
-    Set(x, y, {mix(colour.r, under.r), mix(colour.g, under.g), mix(colour.b, under.b),
-               static_cast<uint8_t>(std::lround(outA * 255.0f))});
+    Set(x, y,
+        {mix(colour.r, under.r), mix(colour.g, under.g), mix(colour.b, under.b),
+         static_cast<uint8_t>(std::lround(outA * 255.0f))});
 }
 
 void Canvas::FillRect(int x, int y, int width, int height, Colour colour)
@@ -160,8 +161,8 @@ bool Canvas::WritePNG(const std::string& path) const
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, m_width, m_height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, m_width, m_height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < m_height; ++y)
         png_write_row(png, &m_pixels[size_t(y) * m_width * 4]);

@@ -79,7 +79,9 @@ void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h)
             c.Glow(cx, cy, r, Rgb(0xffffff));
         else
             c.FillCircle(cx, cy, r * 0.8f,
-                         Has(name, "Enemy") ? Rgb(0xe02020) : Has(name, "Friendly") ? Rgb(0x30d040) : Rgb(0x3060e0));
+                         Has(name, "Enemy")      ? Rgb(0xe02020)
+                         : Has(name, "Friendly") ? Rgb(0x30d040)
+                                                 : Rgb(0x3060e0));
     }
     else if (Has(name, "Troop") && FactionColour(name, faction))
         Person(c, float(x), float(y), float(w), float(h), faction);
@@ -107,8 +109,7 @@ void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h)
     else if (Has(name, "Exclamation"))
     {
         c.FillTriangle(cx, y + h * 0.05f, x + w * 0.95f, y + h * 0.95f, x + w * 0.05f, y + h * 0.95f, Rgb(0xf0c020));
-        c.FillRect(int(cx - w * 0.06f), int(y + h * 0.35f), std::max(1, int(w * 0.12f)), int(h * 0.35f),
-                   Rgb(0x202020));
+        c.FillRect(int(cx - w * 0.06f), int(y + h * 0.35f), std::max(1, int(w * 0.12f)), int(h * 0.35f), Rgb(0x202020));
         c.FillRect(int(cx - w * 0.06f), int(y + h * 0.78f), std::max(1, int(w * 0.12f)), std::max(1, int(h * 0.1f)),
                    Rgb(0x202020));
     }

@@ -120,11 +120,11 @@ struct AtlasDef
 };
 
 // Every sprite the holo screens name.
-const std::vector<SpriteDef> kHoloSprites = {
-    {"faction_free_nations", 64, 64}, {"faction_ostravine", 64, 64}, {"faction_zid", 64, 64},
-    {"faction_drone_unity", 64, 64},  {"planet_hot", 96, 96},        {"planet_icy", 96, 96},
-    {"planet_normal", 96, 96},        {"graph_grid", 128, 48},       {"graph_marker_red", 16, 32},
-    {"graph_marker_green", 16, 32}};
+const std::vector<SpriteDef> kHoloSprites = {{"faction_free_nations", 64, 64}, {"faction_ostravine", 64, 64},
+                                             {"faction_zid", 64, 64},          {"faction_drone_unity", 64, 64},
+                                             {"planet_hot", 96, 96},           {"planet_icy", 96, 96},
+                                             {"planet_normal", 96, 96},        {"graph_grid", 128, 48},
+                                             {"graph_marker_red", 16, 32},     {"graph_marker_green", 16, 32}};
 
 const AtlasDef kAtlases[] = {{"holo_screen_images", {24, 14}, kHoloSprites},
                              {"holo_screen_signs", {24, 16}, kHoloSprites}};
@@ -170,7 +170,7 @@ struct FontCells
     int ascender = 0;
     int lineHeight = 0;
     int advance = 0;
-    std::vector<Item> cells;                    // one per code
+    std::vector<Item> cells;                     // one per code
     std::vector<std::vector<uint8_t>> coverage;  // each cell's pixels
 };
 
@@ -245,14 +245,13 @@ bool WriteAtlas(const AtlasDef& def, FT_Face face, const fs::path& out)
     for (const FontCells& font : fonts)
     {
         text << "\n[Font." << font.size << "]\n";
-        text << "lineheight " << font.lineHeight << "\nspacelength " << font.advance << "\nbaseline "
-             << font.ascender << "\nmonowidth " << font.advance << "\nletterspacing 0\nrange " << kFirstCode << " "
-             << kLastCode << "\n";
+        text << "lineheight " << font.lineHeight << "\nspacelength " << font.advance << "\nbaseline " << font.ascender
+             << "\nmonowidth " << font.advance << "\nletterspacing 0\nrange " << kFirstCode << " " << kLastCode << "\n";
         for (int code = kFirstCode; code <= kLastCode; ++code)
         {
             const Item& cell = font.cells[code - kFirstCode];
-            text << "glyph_" << code << " " << cell.x << " " << cell.y << " " << cell.width << " " << cell.height
-                 << " " << font.advance << "\n";
+            text << "glyph_" << code << " " << cell.x << " " << cell.y << " " << cell.width << " " << cell.height << " "
+                 << font.advance << "\n";
         }
     }
     text << "\n[Sprites]\n";
