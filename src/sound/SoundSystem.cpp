@@ -133,7 +133,7 @@ void SoundSystem::Init(const audio::DeviceConfig& config)
         return;
     }
     LogMsg("SoundSystem:  EventSystem_Create", 3);
-    m_eventSystem = std::make_unique<audio::EventSystem>(*m_device);
+    m_eventSystem = std::make_unique<audio::SoundEventSystem>(*m_device);
     LogMsg("SoundSystem:  m_pFMODEventSystem->setMediaPath", 3);
     m_eventSystem->SetMediaPath(kEventMediaFolder);
     // Event projects are data: the files they name must stay in the media

@@ -13,7 +13,7 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 #include "platform/audio/Device.h"
-#include "platform/audio/EventSystem.h"
+#include "platform/audio/SoundEventSystem.h"
 #include "sound/Sound3DInstance.h"
 #include "sound/SoundLibrary.h"
 
@@ -227,7 +227,7 @@ private:
     audio::ChannelGroup GetSoundtrackCategory() const;
 
     std::unique_ptr<audio::Device> m_device;
-    std::unique_ptr<audio::EventSystem> m_eventSystem;
+    std::unique_ptr<audio::SoundEventSystem> m_eventSystem;
     float m_lastOncePerFrameTime = -1.0f;
     SampleCache m_samples2D;
     SampleCache m_samples3D;
