@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 #include "platform/physics/Reports.h"
 

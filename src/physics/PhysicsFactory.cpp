@@ -382,7 +382,7 @@ void PhysicsFactory::CreatePersonController(Person* person, Scene* scene)
     if (!DescribePersonController(*person, *scene, desc, groundOffset))
         return;
     const int override = person->GetCollisionGroupOverride();
-    desc.group = override != 0 ? static_cast<uint32_t>(override) : CollisionGroup_CollidablePerson;
+    desc.group = static_cast<uint32_t>(override != 0 ? override : static_cast<int>(CollisionGroup_CollidablePerson));
     desc.groupsMask = m_normalGroupsMask;
     // Only capsules report what they touch.
     desc.hitReport = desc.shape == physics::ControllerShape::Capsule ? PhysicsSystem::Get() : nullptr;

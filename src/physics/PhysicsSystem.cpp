@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include <OgreQuaternion.h>
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 #include <OgreMath.h>
 #include <OgreSceneNode.h>

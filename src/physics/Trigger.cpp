@@ -1,6 +1,6 @@
 #include "physics/Trigger.h"
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 #include "core/GameSystem.h"
 #include "core/LoadSaveSystem.h"

@@ -175,9 +175,13 @@ TEST(CollisionHandlerRamming, DamageFollowsTheKindsAndTheGates)
         EXPECT_FLOAT_EQ(c.stamps ? now : stamp, ship->GetTimeLastCollision());
         // The other ship takes its own share of its own health; asteroids take none.
         if (!c.otherIsAsteroid && c.expected > 0.0f)
+        {
             EXPECT_FLOAT_EQ(50.0f, Damage(*other));
+        }
         if (c.otherIsAsteroid)
+        {
             EXPECT_FLOAT_EQ(0.0f, Damage(*other));
+        }
         EXPECT_EQ(0, world.Asserts());
         world.Forget(ship.get());
         world.Forget(other.get());
@@ -292,7 +296,9 @@ TEST(CollisionHandlerContacts, StrangeActorsAreReportedUnlessTheSceneIsBeingLeft
         EXPECT_FLOAT_EQ(0.0f, Damage(*ram.ship));
         // Each report of the pair is told while the scene stays.
         if (leaving)
+        {
             EXPECT_EQ(0, world.Asserts());
+        }
         else
             EXPECT_GT(world.Asserts(), 0);
         PhysicsFactory::Get()->RegisterActor(ram.rock->GetActor());

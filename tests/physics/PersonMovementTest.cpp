@@ -49,7 +49,9 @@ TEST(PersonWalk, WalksUpARampBelowTheLimitAndNotUpOneAbove)
         const Ogre::Vector3 p = PersonTestWorld::ControllerPosition(person);
         const float rise = std::tan(Ogre::Degree(c.degrees).valueRadians()) * 2.0f;
         if (c.climbs)
+        {
             EXPECT_GT(p.y, kCentreAboveGround + rise) << "z " << p.z;
+        }
         else
             EXPECT_LT(p.y, kCentreAboveGround + 0.7f) << "z " << p.z;
     }
@@ -152,7 +154,9 @@ TEST(PersonFall, LandingAfterMoreThanHalfASecondOfFallPlaysTheFootstep)
         world.Physics().Land(person);
         EXPECT_EQ(c.sounds, world.Physics().GetLandingSoundCount());
         if (c.sounds)
+        {
             EXPECT_EQ(0u, world.Physics().GetLastLandingSound().find("footstep_snow_right_"));
+        }
         EXPECT_FALSE(world.Physics().IsFalling(person));
     }
 }

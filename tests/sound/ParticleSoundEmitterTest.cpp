@@ -215,7 +215,9 @@ TEST_F(ParticleSoundTest, TheGameGeyserGushesWithItsSoundWhileItEruptsAndFadesIt
     {
         system->_update(0.1f);
         if (erupting == 30)
+        {
             EXPECT_GT(system->getNumParticles(), 50u);
+        }
     }
     EXPECT_NEAR(erupting, 40, 1);
     EXPECT_EQ(emitter->GetSoundId(), 0);
