@@ -8,7 +8,7 @@ PACKAGES=(
   libogre-1.12-dev libcegui-mk2-dev libois-dev libboost-filesystem-dev
   libzzip-dev zlib1g-dev libpugixml-dev libbullet-dev libopenal-dev libsndfile1-dev
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick espeak-ng
+  xvfb xauth xdotool x11-utils imagemagick espeak-ng python3
 )
 
 missing=()

@@ -24,7 +24,11 @@ public:
     void Init();
     bool IsInitialized() const { return m_initialized; }
 
+    // The developer setting log_directory when given, else the user's local
+    // data folder, else the working folder.
     std::string GetLogFolder() const;
+    // The user's local data folder, once the save system has found it.
+    void SetUserFolder(const std::string& folder) { m_userFolder = folder; }
     void RotateLogFiles();
 
     void LogMessage(const std::string& text, int level);
@@ -51,6 +55,7 @@ private:
     void WriteCounted(int& count, int cap, const char* overflowLine, const std::string& line, int level);
 
     Ogre::LogManager* m_logManager = nullptr;
+    std::string m_userFolder;
     bool m_initialized = false;
     int m_messageCount = 0;
     int m_errorCount = 0;

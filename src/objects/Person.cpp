@@ -26,8 +26,7 @@ Person::~Person()
 
 Mobile* Person::GetDescriptor() const
 {
-    PersonFactory* factory = PersonFactory::Get();
-    return factory ? factory->FindTemplate(m_templateName) : nullptr;
+    return PersonFactory::Get()->FindTemplate(m_templateName);
 }
 
 void Person::LoadXML(const XmlElement& e)
@@ -64,11 +63,10 @@ XmlElement Person::SaveXML(const std::string& name)
 bool Person::AddToScene(Scene* scene)
 {
     bool ok = Mobile::AddToScene(scene);
-    SceneSystem* scenes = SceneSystem::Get();
-    if (scenes && scenes->IsCurrentScene(scene))
+    if (SceneSystem::Get()->IsCurrentScene(scene))
     {
         ok = m_movementData->OnAddToScene(scene) && ok;
-        if (!m_movementData->non_moving && PhysicsFactory::Get())
+        if (!m_movementData->non_moving)
             PhysicsFactory::Get()->CreatePersonController(this, scene);
     }
     return ok;
@@ -76,16 +74,14 @@ bool Person::AddToScene(Scene* scene)
 
 void Person::RemoveFromScene()
 {
-    if (PhysicsFactory::Get())
-        PhysicsFactory::Get()->ReleasePersonController(this);
+    PhysicsFactory::Get()->ReleasePersonController(this);
     m_movementData->OnRemoveFromScene();
     Mobile::RemoveFromScene();
 }
 
 void Person::OnSceneCleared()
 {
-    if (PhysicsFactory::Get())
-        PhysicsFactory::Get()->ReleasePersonController(this);
+    PhysicsFactory::Get()->ReleasePersonController(this);
     m_movementData->OnSceneCleared();
     Mobile::OnSceneCleared();
 }

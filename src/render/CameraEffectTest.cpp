@@ -70,24 +70,20 @@ CameraEffectTest::CameraEffectTest(const std::vector<std::string>& effects) : m_
 CameraEffectTest::~CameraEffectTest()
 {
     CameraSystem* cameras = CameraSystem::Get();
-    if (cameras && cameras->GetWorld() == this)
+    if (cameras->GetWorld() == this)
     {
         if (cameras->GetCamera())
             cameras->DestroyCamera();
         cameras->SetWorld(nullptr);
     }
     if (m_sceneManager)
-        if (GraphicsSystem* graphics = GraphicsSystem::Get())
-            graphics->DestroySceneManager(m_sceneManager);
+        GraphicsSystem::Get()->DestroySceneManager(m_sceneManager);
 }
 
 std::unique_ptr<CameraEffectTest> CameraEffectTest::CreateFromDevSettings()
 {
-    OptionSystem* options = OptionSystem::Get();
-    if (!options)
-        return nullptr;
     std::string error;
-    XmlElement root = XML::TryOpenDocument(options->m_devSettingsPath, "dev_settings", error);
+    XmlElement root = XML::TryOpenDocument(OptionSystem::Get()->m_devSettingsPath, "dev_settings", error);
     if (!root)
         return nullptr;
     std::string list;
@@ -111,18 +107,18 @@ void CameraEffectTest::Start()
 {
     GraphicsSystem* graphics = GraphicsSystem::Get();
     CameraSystem* cameras = CameraSystem::Get();
-    if (!graphics || !cameras || m_sceneManager)
+    if (m_sceneManager)
         return;
     m_sceneManager = graphics->CreateSceneManager("CameraEffectTest");
     BuildStripes(m_sceneManager);
     cameras->SetWorld(this);
     m_index = -1;
-    m_nextSwitch = TimeSystem::CurrentRealTime();
+    m_nextSwitch = TimeSystem::Get()->GetRealTime();
 }
 
 void CameraEffectTest::Tick()
 {
-    if (!m_sceneManager || TimeSystem::CurrentRealTime() < m_nextSwitch)
+    if (!m_sceneManager || TimeSystem::Get()->GetRealTime() < m_nextSwitch)
         return;
     if (m_index + 1 >= static_cast<int>(m_effects.size()))
     {
@@ -133,7 +129,7 @@ void CameraEffectTest::Tick()
         return;
     }
     ++m_index;
-    m_nextSwitch = TimeSystem::CurrentRealTime() + kSecondsPerEffect;
+    m_nextSwitch = TimeSystem::Get()->GetRealTime() + kSecondsPerEffect;
     ApplyEffect(m_effects[m_index]);
 }
 

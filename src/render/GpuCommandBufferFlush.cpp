@@ -35,14 +35,12 @@ private:
 
 float TimeoutSetting()
 {
-    const OptionSystem* options = OptionSystem::Get();
-    return options ? options->gpu_command_buffer_flush_timeout : -1.0f;
+    return OptionSystem::Get()->m_gpuCommandBufferFlushTimeout;
 }
 
 bool AbandonOnTimeout()
 {
-    const OptionSystem* options = OptionSystem::Get();
-    return options && options->abandon_gpu_command_buffer_flush_on_timeout;
+    return OptionSystem::Get()->m_abandonGpuCommandBufferFlushOnTimeout;
 }
 }
 

@@ -36,7 +36,7 @@ bool Contains(const std::vector<std::string>& values, const std::string& value)
 
 void GraphicsSystem::ConfigureRenderSystem()
 {
-    const bool useDialog = OptionSystem::Get()->use_ogre_config_dialog;
+    const bool useDialog = OptionSystem::Get()->m_useOgreConfigDialog;
     if (useDialog || !CanParseOgreConfig())
     {
         // The engine's configuration dialog needs a desktop toolkit we do not

@@ -91,7 +91,7 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     {
         CreateMotionCylinder();
         CameraSystem* cameras = CameraSystem::Get();
-        if (cameras && cameras->GetResetShipView())
+        if (cameras->GetResetShipView())
         {
             ResetView();
             cameras->SetResetShipView(false);
@@ -431,7 +431,7 @@ void ShipCam::PlaceCamera(float dt, const CameraShipMotion& motion)
 
     if (!motion.jumpEngaged)
     {
-        const float now = TimeSystem::CurrentGameTime();
+        const float now = TimeSystem::Get()->GetGameTime();
         if (now > m_lastVibration + 0.05f)
         {
             m_lastVibration = now;

@@ -62,10 +62,8 @@ bool ParticleSoundEmitter::StartSound()
         GAME_ASSERT_FAIL();
         return false;
     }
-    SoundSystem* sound = SoundSystem::Get();
-    m_soundId = sound ? sound->PlaySound3D(m_soundFile, node, mPosition, m_soundDistance, 0.5f, m_soundVolume,
-                                           m_soundLoop, SoundSystem::Group3D, -1.0f, -1.0f)
-                      : 0;
+    m_soundId = SoundSystem::Get()->PlaySound3D(m_soundFile, node, mPosition, m_soundDistance, 0.5f, m_soundVolume,
+                                                m_soundLoop, SoundSystem::Group3D, -1.0f, -1.0f);
     return true;
 }
 
@@ -91,8 +89,7 @@ unsigned short ParticleSoundEmitter::genConstantEmissionCount(Ogre::Real timeEla
             if (mDurationRemain <= 0.0f)
             {
                 setEnabled(false);
-                if (SoundSystem::Get())
-                    SoundSystem::Get()->StopSound3D(m_soundId, kStopFadeSeconds);
+                SoundSystem::Get()->StopSound3D(m_soundId, kStopFadeSeconds);
                 m_soundId = 0;
             }
         }

@@ -76,8 +76,7 @@ const SoundLibrary::FileMap& SoundLibrary::MapForPlayer() const
 
 std::string SoundLibrary::GetSoundFile(int type) const
 {
-    const OptionSystem* options = OptionSystem::Get();
-    if (options && options->disable_sound)
+    if (OptionSystem::Get()->m_disableSound)
         return std::string();
     for (const FileMap* files : {&MapForPlayer(), &m_noFaction})
     {
@@ -91,10 +90,9 @@ std::string SoundLibrary::GetSoundFile(int type) const
 
 int SoundLibrary::GetControlledFaction()
 {
-    const InputSystem* input = InputSystem::Get();
-    const UniverseSystem* universe = UniverseSystem::Get();
-    if (!input || !universe || input->GetControlledMID() == 0)
+    const MID controlled = InputSystem::Get()->GetControlledMID();
+    if (controlled == 0)
         return kFactionNone;
-    const Mobile* mobile = universe->GetMobile(input->GetControlledMID());
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(controlled);
     return mobile ? mobile->GetFaction() : kFactionNone;
 }

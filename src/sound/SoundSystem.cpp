@@ -46,8 +46,7 @@ const char* const kMasterCategory = "master";
 
 bool SoundIsDisabled()
 {
-    const OptionSystem* options = OptionSystem::Get();
-    return options && options->disable_sound;
+    return OptionSystem::Get()->m_disableSound;
 }
 
 // Reads the four group keys of a settings file or save element (each 1 when
@@ -192,10 +191,9 @@ void SoundSystem::Tick(float dt)
 {
     if (!IsActive())
         return;
-    const TimeSystem* time = TimeSystem::Get();
     UpdateFades(dt);
     // While the game is paused positional sounds and the listener stay put.
-    if (!time || !time->IsPaused())
+    if (!TimeSystem::Get()->IsPaused())
     {
         Update3DSounds();
         Update();
@@ -305,7 +303,7 @@ float SoundSystem::GetMasterVolume() const
 std::string SoundSystem::GetSettingsPath() const
 {
     std::string folder = m_settingsFolder;
-    if (folder.empty() && LoadSaveSystem::Get())
+    if (folder.empty())
         folder = LoadSaveSystem::Get()->GetSettingsFolder();
     return folder + "/sound.xml";
 }
@@ -345,7 +343,7 @@ void SoundSystem::SaveSettings()
         return;
     const std::string path = GetSettingsPath();
     const std::string folder = path.substr(0, path.rfind('/'));
-    if (LoadSaveSystem::Get() && m_settingsFolder.empty())
+    if (m_settingsFolder.empty())
         LoadSaveSystem::CreateDirectory(LoadSaveSystem::Get()->GetDocumentsFolder());
     LoadSaveSystem::CreateDirectory(folder);
 
@@ -368,7 +366,7 @@ void SoundSystem::SaveSettings()
 
 // Save games.
 
-XmlElement SoundSystem::SaveState() const
+XmlElement SoundSystem::SaveState()
 {
     XmlElement element = XmlElement::Create("SoundSystem");
     WriteGroupVolumes(element, [this](int group) { return GetGroupVolumeScale(group); }, GetMasterVolume());
@@ -462,7 +460,7 @@ void SoundSystem::PlaySound2D(const std::string& file, int group, float priority
     }
     if (volume == 0.0f)
         return;
-    if (oncePerFrame && TimeSystem::Get())
+    if (oncePerFrame)
     {
         const float now = TimeSystem::Get()->GetRealTime();
         if (now == m_lastOncePerFrameTime)
@@ -555,7 +553,7 @@ bool SoundSystem::ReadSoundFile(const std::string& file, const std::string& reso
     }
     const std::string path = GetSoundFilePath(file);
     Ogre::ResourceGroupManager* resources = Ogre::ResourceGroupManager::getSingletonPtr();
-    const bool archived = OptionSystem::Get() && OptionSystem::Get()->use_otar_archive;
+    const bool archived = OptionSystem::Get()->m_useOtarArchive;
     // Sounds packed in an archive are found through the resource groups;
     // loose files under the sound folder are read from disk when no
     // resource location holds them.
@@ -597,8 +595,7 @@ bool SoundSystem::ReadSoundFile(const std::string& file, const std::string& reso
 
 std::string SoundSystem::GetSoundFilePath(const std::string& file) const
 {
-    const OptionSystem* options = OptionSystem::Get();
-    if (options && options->use_otar_archive)
+    if (OptionSystem::Get()->m_useOtarArchive)
     {
         Ogre::String base;
         Ogre::String folder;
@@ -625,7 +622,7 @@ bool SoundSystem::IsInsideMediaFolder(const std::string& file)
 
 float SoundSystem::Now() const
 {
-    return TimeSystem::CurrentRealTime();
+    return TimeSystem::Get()->GetRealTime();
 }
 
 void SoundSystem::LogFMODError(const char* call, int result, int level) const
@@ -802,7 +799,7 @@ bool SoundSystem::IsSound3DPending(int id) const
 
 void SoundSystem::Update3DSounds()
 {
-    if (!IsActive() || (TimeSystem::Get() && TimeSystem::Get()->IsPaused()))
+    if (!IsActive() || TimeSystem::Get()->IsPaused())
         return;
     const float now = Now();
     if (m_last3DUpdate >= 0.0f && now - m_last3DUpdate <= k3DUpdateInterval)
@@ -878,7 +875,7 @@ void SoundSystem::Update()
     if (!IsActive())
         return;
     const CameraSystem* cameras = CameraSystem::Get();
-    const Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    const Ogre::Camera* camera = cameras->GetCamera();
     if (camera && camera->getParentSceneNode())
     {
         const Ogre::Vector3 p = cameras->GetCameraPosition();

@@ -10,6 +10,8 @@
 
 #include <OgreVector.h>
 
+#include "core/MediaPaths.h"
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 #include "platform/audio/Device.h"
@@ -28,14 +30,13 @@ class SceneNode;
 // a game-driven scale (kept in save games). With "disable sound" set, or
 // without a sound device, nothing is made and every call answers its neutral
 // value (nothing played, volumes 1, queries false).
-class SoundSystem : public XML, public Singleton<SoundSystem>
+class SoundSystem : public XML, public SavedSystem, public Singleton<SoundSystem>
 {
 public:
     enum ChannelGroup { GroupMaster = 0, Group3D = 1, GroupVoice = 2, GroupVoiceNoPause = 3, GroupUI = 4,
                         GroupCutscene = 5, GroupSoundtrack = 6 };
 
-    static constexpr const char* kSoundFolder = "../../media/sound/";
-    static constexpr const char* kEventMediaFolder = "../../media/sound/fmod/";
+    static inline const std::string kEventMediaFolder = kSoundFolder + "fmod/";
     static constexpr float kUIVolume = 0.35f;
     static constexpr float kUIVolumeZozarOvizo = 0.5f;
     // Once this many positional sounds play, cheap one-shot sounds are refused.
@@ -78,8 +79,10 @@ public:
     std::string GetSettingsPath() const;
 
     // The save-game element "SoundSystem".
-    XmlElement SaveState() const;
-    void LoadState(const XmlElement& element);
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    // The game's volume scales return to 1.
+    void ResetState() override { ResetGroupVolumeScales(); }
 
     // Channel groups: values outside 1..6 name the master group.
     audio::ChannelGroup GetChannelGroup(int group) const;

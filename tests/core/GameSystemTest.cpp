@@ -296,7 +296,7 @@ TEST_F(GameSystemTest, StartOfPlayLoadsAnExistingStartSaveInsteadOfTheSlideShow)
         TearDown();
         SetUp();
         LoadSaveSystem::Get()->InitFolders();
-        OptionSystem::Get()->savefile_override = c.override;
+        OptionSystem::Get()->m_savefileOverride = c.override;
         m_runInitCall = "GameSystem::StartOfPlay";
         UISystem::Get()->Init();
         RunAllInitSteps();

@@ -26,13 +26,13 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     GameSystem::Create();
     GameSystem::Get()->CreateSystems();
     LogSystem::Get()->OpenLog(home.Path(), false);
-    OptionSystem::Get()->initial_game_savefile = "initial_game.xml";
-    OptionSystem::Get()->initial_game_savefile_path = kSpreadsheets + "initial_game.xml";
+    OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";
+    OptionSystem::Get()->m_initialGameSavefilePath = kSpreadsheets + "initial_game.xml";
     LoadSaveSystem* saves = LoadSaveSystem::Get();
     saves->InitFolders();
     UniverseSystem::Get()->LoadUniverse(kSpreadsheets + "universe.xml");
 
-    saves->LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_EQ(saves->SaveGame("sample"), 0);
     const std::string saved = ReadTextFile(saves->MakeSavePath("sample"));
     const std::string expected = ReadTextFile(kExpected);

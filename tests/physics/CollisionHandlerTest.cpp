@@ -48,7 +48,7 @@ private:
 
 float Damage(const Mobile& mobile)
 {
-    return mobile.GetHealthData()->max_health - mobile.GetHealthData()->health;
+    return mobile.GetHealthData()->m_maxHealth - mobile.GetHealthData()->m_health;
 }
 
 TEST(CollisionHandlerDispatch, EachPairOfKindsGoesToItsRule)
@@ -191,7 +191,6 @@ TEST(CollisionHandlerRamming, DamageFollowsTheKindsAndTheGates)
 TEST(CollisionHandlerRamming, InstructorShipIsSparedHalfAndCountsLessonHitsEveryThreeSeconds)
 {
     GameObjectWorld world;
-    TutorialSystem::Create();
     auto instructor = world.Make<Ship>(Ogre::Vector3::ZERO);
     auto pupil = world.Make<Ship>(Ogre::Vector3(100.0f, 0.0f, 0.0f), 1000.0f);
     TutorialSystem* tutorial = TutorialSystem::Get();
@@ -220,7 +219,6 @@ TEST(CollisionHandlerRamming, InstructorShipIsSparedHalfAndCountsLessonHitsEvery
     EXPECT_EQ(0, world.Asserts());
     world.Forget(instructor.get());
     world.Forget(pupil.get());
-    TutorialSystem::Destroy();
 }
 
 TEST(CollisionHandlerRamming, ExplodedOrQueuedObjectsDoNotRam)

@@ -6,7 +6,7 @@
 
 #include "core/MathUtil.h"
 #include "objects/Ship.h"
-#include "physics/PersonTestWorld.h"
+#include "support/PersonTestWorld.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "physics/PersonTestWorld.h"
+#include "support/PersonTestWorld.h"
 
 namespace
 {

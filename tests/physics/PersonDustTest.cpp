@@ -7,7 +7,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
-#include "physics/PersonTestWorld.h"
+#include "support/PersonTestWorld.h"
 
 namespace
 {

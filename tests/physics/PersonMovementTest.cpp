@@ -4,7 +4,7 @@
 
 #include <OgreMath.h>
 
-#include "physics/PersonTestWorld.h"
+#include "support/PersonTestWorld.h"
 #include "core/MathUtil.h"
 #include "objects/Ship.h"
 #include "ui/UISystem.h"
@@ -536,12 +536,11 @@ TEST(PersonSubSteps, AMissingLoadingScreenIsReportedAndCountsAsHidden)
     Person* person = world.AddPerson(*tmpl, Ogre::Vector3(0, kCentreAboveGround, 0));
     world.Run(0.1f);
     person->SetVelocity(4.0f);
-    UISystem::Create();
+    UISystem::Get()->Init();
     const int asserts = world.Asserts();
     world.Run(0.5f);
     EXPECT_GT(world.Asserts(), asserts);
     EXPECT_LT(PersonTestWorld::ControllerPosition(person).z, -1.5f);
-    UISystem::Destroy();
 }
 
 TEST(PersonSampleGround, WalkingTenSecondsCoversTheWalkSpeedAndNeverFallsThrough)

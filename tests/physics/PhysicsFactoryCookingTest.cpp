@@ -20,7 +20,7 @@
 #include "phswriter/PhsWriter.h"
 #include "platform/physics/CookedMesh.h"
 #include "platform/physics/Shape.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "world/Landscape.h"
 
 namespace
@@ -290,13 +290,11 @@ TEST(PhysicsFactoryCooking, LandscapeActorFromCookedTerrainTiles)
     EXPECT_EQ(4u, factory.GetCookedMeshCount());
 
     // Unless the developer setting asks to cook them again.
-    OptionSystem::Create();
-    OptionSystem::Get()->always_recalc_landscape_physics = true;
+    OptionSystem::Get()->m_alwaysRecalcLandscapePhysics = true;
     landscape.SetActor(nullptr);
     EXPECT_EQ(nullptr, factory.CreateLandscapeActor(&landscape));
     EXPECT_EQ(nullptr, landscape.GetActor());
     EXPECT_LT(0, world.Asserts());
-    OptionSystem::Destroy();
     factory.DestroyPhysicsScene(next);
 }
 }

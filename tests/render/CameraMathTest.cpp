@@ -32,8 +32,9 @@
 #include "render/ShipCam.h"
 #include "render/WatchCam.h"
 #include "render/WatchCamSequence.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 #include "world/Scene.h"
 
 namespace
@@ -107,15 +108,13 @@ protected:
     {
         // The prefab meshes.
         Ogre::MeshManager::getSingleton()._initialise();
-        TimeSystem::Create();
-        CameraSystem::Create();
+        m_systems = std::make_unique<TestSystems>(TestSystems::kAll);
         m_world = std::make_unique<FakeWorld>(m_root.Get()->createSceneManager());
         CameraSystem::Get()->SetWorld(m_world.get());
     }
     ~CameraFixture() override
     {
-        CameraSystem::Destroy();
-        TimeSystem::Destroy();
+        m_systems.reset();
         particles::ParticleManager::Instance().DestroyAll(m_world->GetSceneManager());
         Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
         m_world.reset();
@@ -135,6 +134,7 @@ protected:
     ScopedLog m_log;
     HeadlessRoot m_root;
     std::unique_ptr<FakeWorld> m_world;
+    std::unique_ptr<TestSystems> m_systems;
 };
 
 WatchCamSequence ParseSequence(const TempDir& dir, const std::string& body)

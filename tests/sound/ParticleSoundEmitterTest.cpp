@@ -10,7 +10,7 @@
 #include <OgreSceneManager.h>
 #include <OgreScriptCompiler.h>
 
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "sound/ParticleSoundEmitter.h"
 #include "sound/ParticleSoundEmitterFactory.h"
 #include "sound/SoundTestWorld.h"

@@ -263,6 +263,6 @@ TEST(SoundSystem, TheArchiveSettingDropsTheFolderPart)
 {
     SoundWorld world;
     EXPECT_EQ(world.Sound()->GetSoundFilePath("ui/open.ogg"), "../../media/sound/ui/open.ogg");
-    OptionSystem::Get()->use_otar_archive = true;
+    OptionSystem::Get()->m_useOtarArchive = true;
     EXPECT_EQ(world.Sound()->GetSoundFilePath("ui/open.ogg"), "open.ogg");
 }
