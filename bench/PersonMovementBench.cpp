@@ -42,8 +42,7 @@ double Run(std::vector<Person*>& persons, const Scenario& s)
             {
                 Person* person = persons[i];
                 physics.ApplyPersonMovement(person, Movement_Forward, 1.0f, 1.0f, (i + f) % 3 == 0);
-                physics.ApplyPersonMovement(person, (i + f) % 2 ? Movement_Left : Movement_Right, 0.3f, 1.0f,
-                                            false);
+                physics.ApplyPersonMovement(person, (i + f) % 2 ? Movement_Left : Movement_Right, 0.3f, 1.0f, false);
                 if (i % 4 == 0)
                     physics.ApplyPersonMovement(person, Movement_StrafeLeft, 1.0f, 0.5f, false);
             }
@@ -83,7 +82,8 @@ int main()
         const float angle = Ogre::Math::TWO_PI * i / 12.0f;
         const Ogre::Vector3 at(std::cos(angle) * 30.0f, 0.0f, std::sin(angle) * 30.0f);
         if (i % 2)
-            world.AddBox(at + Ogre::Vector3(0, 0.2f, 0), Ogre::Vector3(3, 0.2f, 3), CollisionGroup_CollidableNonMovable);
+            world.AddBox(at + Ogre::Vector3(0, 0.2f, 0), Ogre::Vector3(3, 0.2f, 3),
+                         CollisionGroup_CollidableNonMovable);
         else
             world.AddBox(at, Ogre::Vector3(4, 0.5f, 6), CollisionGroup_CollidableTerrain,
                          Ogre::Quaternion(Ogre::Degree(15.0f + 3.0f * i), Ogre::Vector3::UNIT_X));

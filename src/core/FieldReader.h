@@ -72,8 +72,14 @@ public:
     }
 
 private:
-    bool Read(const std::string& key, bool& value, bool required) { return XML::ReadBool(m_element, key, value, required); }
-    bool Read(const std::string& key, int& value, bool required) { return XML::ReadInt(m_element, key, value, required); }
+    bool Read(const std::string& key, bool& value, bool required)
+    {
+        return XML::ReadBool(m_element, key, value, required);
+    }
+    bool Read(const std::string& key, int& value, bool required)
+    {
+        return XML::ReadInt(m_element, key, value, required);
+    }
     bool Read(const std::string& key, uint32_t& value, bool required)
     {
         return XML::ReadUInt(m_element, key, value, required);

@@ -50,7 +50,8 @@ public:
     {
         Keep(key, values);
     }
-    void EnumList(const std::string& key, std::vector<int>& values, EnumTable, const FieldRuleOf<std::vector<int>>& = {})
+    void EnumList(const std::string& key, std::vector<int>& values, EnumTable,
+                  const FieldRuleOf<std::vector<int>>& = {})
     {
         Keep(key, values);
     }

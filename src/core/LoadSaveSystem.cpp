@@ -325,8 +325,7 @@ bool SyncFile(const std::string& path)
 bool LoadSaveSystem::ResolveSavePath(const std::string& name, std::string& path) const
 {
     const OptionSystem* options = OptionSystem::Get();
-    if (!name.empty() &&
-        (name == options->m_initialGameSavefilePath || name == options->m_initialGameSavefile))
+    if (!name.empty() && (name == options->m_initialGameSavefilePath || name == options->m_initialGameSavefile))
     {
         path = options->m_initialGameSavefilePath;
         return true;
@@ -608,9 +607,7 @@ bool LoadSaveSystem::LoadGameImpl(const std::string& name)
     m_loadingSaveGame = false;
     m_pendingDisableAI = false;
     DemoSystem::Get()->OnGameLoaded();
-    LogMsg("LoadSaveSystem::LoadGameImpl:  New game time is: " +
-               std::to_string(TimeSystem::Get()->GetGameTime()),
-           2);
+    LogMsg("LoadSaveSystem::LoadGameImpl:  New game time is: " + std::to_string(TimeSystem::Get()->GetGameTime()), 2);
     return true;
 }
 
@@ -711,10 +708,10 @@ void LoadSaveSystem::LoadScenes(const XmlElement& root)
     {
         const XmlElement child = root.GetChildAt(i);
         const std::string tag = child.GetName();
-        const int kind = tag == "stellar" ? Scene::KindStellar
+        const int kind = tag == "stellar"     ? Scene::KindStellar
                          : tag == "landscape" ? Scene::KindLandscape
-                         : tag == "station" ? Scene::KindStation
-                                            : Scene::KindNone;
+                         : tag == "station"   ? Scene::KindStation
+                                              : Scene::KindNone;
         if (kind == Scene::KindNone)
             continue;
         std::string name;

@@ -159,8 +159,7 @@ void LogSystem::LogMessage(const char* text, int level)
 
 void LogSystem::LogError(const std::string& text, int level)
 {
-    WriteCounted(m_errorCount, kMaxErrors, "[GAME_ERROR]: MAX_LOGGED_ERROR exceeded", "[GAME_ERROR]: " + text,
-                 level);
+    WriteCounted(m_errorCount, kMaxErrors, "[GAME_ERROR]: MAX_LOGGED_ERROR exceeded", "[GAME_ERROR]: " + text, level);
 }
 
 void LogSystem::LogError(const char* text, int level)

@@ -5,7 +5,10 @@
 
 #include "core/Singleton.h"
 
-namespace Ogre { class LogManager; }
+namespace Ogre
+{
+class LogManager;
+}
 
 // The game's one text log ("talmirek.log"), written through Ogre's log
 // manager, with capped message and error counts, log rotation and the game's
@@ -71,6 +74,10 @@ void LogMsg(const std::string& text, int level = 2);
 void LogErr(const std::string& text, int level = 3);
 bool ReportAssert(const char* file, int line);
 
-#define GAME_ASSERT(cond) \
-    do { if (!(cond)) ReportAssert(__FILE__, __LINE__); } while (0)
+#define GAME_ASSERT(cond)                                                                                              \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(cond))                                                                                                   \
+            ReportAssert(__FILE__, __LINE__);                                                                          \
+    } while (0)
 #define GAME_ASSERT_FAIL() ReportAssert(__FILE__, __LINE__)

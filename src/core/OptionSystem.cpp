@@ -44,8 +44,8 @@ const std::map<std::string, Setter>& OptionsTable()
              if (v == "if-not-english")
                  o.m_displayIntroSubtitles = OptionSystem::SubtitlesIfNotEnglish;
              else
-                 o.m_displayIntroSubtitles = Ogre::StringConverter::parseBool(v) ? OptionSystem::SubtitlesShown
-                                                                                  : OptionSystem::SubtitlesHidden;
+                 o.m_displayIntroSubtitles =
+                     Ogre::StringConverter::parseBool(v) ? OptionSystem::SubtitlesShown : OptionSystem::SubtitlesHidden;
          }},
         {"loading bar", Bool(&OptionSystem::m_loadingBar)},
         {"greenlight button", Bool(&OptionSystem::m_greenlightButton)},

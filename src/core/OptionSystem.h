@@ -13,7 +13,12 @@
 class OptionSystem : public XML, public Singleton<OptionSystem>
 {
 public:
-    enum SubtitleMode { SubtitlesShown = 0, SubtitlesHidden = 1, SubtitlesIfNotEnglish = 2 };
+    enum SubtitleMode
+    {
+        SubtitlesShown = 0,
+        SubtitlesHidden = 1,
+        SubtitlesIfNotEnglish = 2
+    };
 
     OptionSystem();
     ~OptionSystem() override;

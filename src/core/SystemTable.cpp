@@ -201,10 +201,7 @@ const std::vector<SystemTable::Entry>& SystemTable::Entries()
         SYSTEM(BuildingFactory).Caption(5, 9, "Initializing building factory").Init(6, 1, CALL(Load)).Shutdown(20),
         SYSTEM(ComponentFactory).Caption(7, 9, "Initializing component factory").Init(8, 1, CALL(Load)).Shutdown(30),
         SYSTEM(DeviceFactory).Caption(13, 9, "Initializing device factory").Init(14, 1, CALL(Load)).Shutdown(40),
-        SYSTEM(DropShipFactory)
-            .Caption(12, 9, "Initializing drop ship factory")
-            .Init(13, 1, CALL(Load))
-            .Shutdown(50),
+        SYSTEM(DropShipFactory).Caption(12, 9, "Initializing drop ship factory").Init(13, 1, CALL(Load)).Shutdown(50),
         SYSTEM(FlierFactory).Init(11, 4, CALL(Load)).Shutdown(60),
         SYSTEM(ItemFactory).Caption(4, 9, "Initializing item factory").Init(5, 1, CALL(Init)).Shutdown(70),
         SYSTEM(PersonFactory).Caption(14, 9, "Initializing person factory").Init(15, 1, CALL(Load)).Shutdown(80),
@@ -596,9 +593,8 @@ const std::vector<const SystemTable::TickItem*>& SystemTable::Ticks(Phase phase)
             for (const TickItem& item : entry.ticks)
                 all[item.phase].push_back(&item);
         for (auto& phaseItems : all)
-            phaseItems.second = Sorted(phaseItems.second, [](const TickItem* a, const TickItem* b) {
-                return a->position < b->position;
-            });
+            phaseItems.second = Sorted(phaseItems.second,
+                                       [](const TickItem* a, const TickItem* b) { return a->position < b->position; });
         return all;
     }();
     static const std::vector<const TickItem*> none;

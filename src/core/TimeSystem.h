@@ -51,7 +51,6 @@ public:
     void SetPaused(bool pause, bool withSound);
     void TogglePause() { SetPaused(!m_paused, true); }
 
-
     static void ToGameDate(float t, int& year, int& day, int& hour);
     static std::string FormatGameDate(float t);
     std::string FormatGameDate() const { return FormatGameDate(m_gameTime); }

@@ -13,9 +13,7 @@ void InputSystem::Init()
     LogMsg("InputSystem::Init", 3);
 }
 
-void InputSystem::Tick(float dt)
-{
-}
+void InputSystem::Tick(float dt) {}
 
 template <class Io>
 void InputSystem::Fields(Io& io)

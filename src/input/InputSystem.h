@@ -7,9 +7,17 @@
 class InputSystem : public XML, public SavedSystem, public Singleton<InputSystem>
 {
 public:
-    enum ControllerKind { ControllerNone = 0, ControllerShip = 1, ControllerPerson = 2, ControllerUIControl = 3,
-                          ControllerVehicle = 4, ControllerWatchCam = 5, ControllerGalaxyView = 6,
-                          ControllerDeathCam = 7 };
+    enum ControllerKind
+    {
+        ControllerNone = 0,
+        ControllerShip = 1,
+        ControllerPerson = 2,
+        ControllerUIControl = 3,
+        ControllerVehicle = 4,
+        ControllerWatchCam = 5,
+        ControllerGalaxyView = 6,
+        ControllerDeathCam = 7
+    };
 
     InputSystem();
     ~InputSystem() override;

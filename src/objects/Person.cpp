@@ -12,8 +12,7 @@ Person::Person()
 }
 
 Person::Person(const Person& tmpl)
-    : Mobile(tmpl),
-      m_movementData(new PersonMovementData(*tmpl.m_movementData, this)),
+    : Mobile(tmpl), m_movementData(new PersonMovementData(*tmpl.m_movementData, this)),
       m_pathData(new PathData(*tmpl.m_pathData, this))
 {
 }

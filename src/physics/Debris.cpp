@@ -24,8 +24,7 @@ int s_debrisCounter = 0;
 }
 
 Debris::Debris(const std::string& mesh, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
-               const Ogre::Vector3& linearVelocity, const Ogre::Vector3& angularVelocity, float lifetime,
-               float scale)
+               const Ogre::Vector3& linearVelocity, const Ogre::Vector3& angularVelocity, float lifetime, float scale)
     : m_endTime(TimeSystem::Get()->GetGameTime() + lifetime)
 {
     Scene* scene = SceneSystem::Get()->GetCurrentScene();

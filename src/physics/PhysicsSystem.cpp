@@ -33,10 +33,10 @@
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 
-const char* const MovementDirectionName[] = {"None",      "Left",         "Right",          "StrafeLeft",
-                                              "StrafeRight", "StrafeUp",   "StrafeDown",     "Up",
-                                              "Down",      "Clockwise",    "CounterClockwise", "Forward",
-                                              "Backward",  "Center",       "ForwardUp",      nullptr};
+const char* const MovementDirectionName[] = {
+    "None",       "Left",   "Right",     "StrafeLeft", "StrafeRight",      "StrafeUp",
+    "StrafeDown", "Up",     "Down",      "Clockwise",  "CounterClockwise", "Forward",
+    "Backward",   "Center", "ForwardUp", nullptr};
 
 namespace
 {
@@ -328,8 +328,8 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
                 node->setOrientation(PhysicsSystem::ToOgre(pose.orientation));
             }
         }
-        else if (!data->m_pExtendedBulletPhysicsOwner && !data->m_pBullet &&
-                 !data->m_pLandscape && !data->m_pTrigger && !data->m_bPagedGeometry && data->m_midShieldUser == 0)
+        else if (!data->m_pExtendedBulletPhysicsOwner && !data->m_pBullet && !data->m_pLandscape && !data->m_pTrigger &&
+                 !data->m_bPagedGeometry && data->m_midShieldUser == 0)
         {
             GAME_ASSERT_FAIL();
         }
@@ -370,8 +370,7 @@ uint32_t PhysicsSystem::MoveController(physics::CharacterController* controller,
 
 physics::Shape* PhysicsSystem::GetControllerCapsule(const Person* person, bool quiet) const
 {
-    const physics::CharacterController* controller =
-        person ? person->GetMovementData()->GetController() : nullptr;
+    const physics::CharacterController* controller = person ? person->GetMovementData()->GetController() : nullptr;
     if (!controller)
     {
         GAME_ASSERT_FAIL();
@@ -525,8 +524,8 @@ float PhysicsSystem::GetSlopeSpeedFactor(const Person* person, int movementKind)
     }
     const PathData& path = *person->GetPathData();
     if (movementKind >= 1 && movementKind <= 3 && path.m_uphill && path.deg_max_walkable_slope > 0.0f)
-        return MathUtil::Clamp(1.5f - MathUtil::Clamp(path.m_slope / path.deg_max_walkable_slope, 0.0f, 1.0f),
-                               0.0f, 1.0f);
+        return MathUtil::Clamp(1.5f - MathUtil::Clamp(path.m_slope / path.deg_max_walkable_slope, 0.0f, 1.0f), 0.0f,
+                               1.0f);
     return 1.0f;
 }
 
@@ -619,8 +618,8 @@ void PhysicsSystem::ApplySlopeSlide(Person* person, Ogre::Vector3& d, float t)
     float h0 = 0.0f;
     float h1 = 0.0f;
     const Ogre::Vector3 next = here + d * t;
-    const bool known = landscape->InqTerrainHeight(here.x, here.z, h0) &&
-                       landscape->InqTerrainHeight(next.x, next.z, h1);
+    const bool known =
+        landscape->InqTerrainHeight(here.x, here.z, h0) && landscape->InqTerrainHeight(next.x, next.z, h1);
     path.m_slope = slope;
     path.m_uphill = known && h1 > h0;
     if (slope > 1.1f * path.deg_max_walkable_slope)
@@ -645,8 +644,7 @@ void PhysicsSystem::ApplySlopeWalking(Person* person, Ogre::Vector3& d, float t)
     const float level = landscape->GetWaterPlaneHeight();
     if (water && h < level + kWaterMargin)
         return;
-    if (controller.Kind() == physics::ControllerShape::Capsule &&
-        controller.GetActor().WorldBounds().min.y > h + 1.25f)
+    if (controller.Kind() == physics::ControllerShape::Capsule && controller.GetActor().WorldBounds().min.y > h + 1.25f)
         return;
 
     const Ogre::Vector3 next = here + d * t;
@@ -880,8 +878,8 @@ void PhysicsSystem::SyncControlledMobileActor()
     physics::Actor* actor = mobile ? mobile->GetActor() : nullptr;
     if (!actor)
         return;
-    actor->SetGlobalPose(
-        physics::Pose(PhysicsSystem::ToPhysics(mobile->GetPosition()), PhysicsSystem::ToPhysics(mobile->GetOrientation())));
+    actor->SetGlobalPose(physics::Pose(PhysicsSystem::ToPhysics(mobile->GetPosition()),
+                                       PhysicsSystem::ToPhysics(mobile->GetOrientation())));
 }
 
 void PhysicsSystem::SetMobileLinearVelocity(const Ogre::Vector3& velocity, Mobile* mobile)
@@ -1146,8 +1144,7 @@ bool MobilePhysicsSize(const Mobile* mobile, float& width, float& height)
         return false;
     }
     const Person* person = PersonOf(mobile);
-    const physics::CharacterController* controller =
-        person ? person->GetMovementData()->GetController() : nullptr;
+    const physics::CharacterController* controller = person ? person->GetMovementData()->GetController() : nullptr;
     if (controller && controller->Kind() == physics::ControllerShape::Capsule)
     {
         width = 2.0f * controller->Radius();

@@ -22,8 +22,8 @@ namespace
 void BuildStripes(Ogre::SceneManager* manager)
 {
     static const Ogre::ColourValue colours[] = {
-        Ogre::ColourValue(0.9f, 0.1f, 0.1f), Ogre::ColourValue(0.1f, 0.8f, 0.2f),
-        Ogre::ColourValue(0.1f, 0.2f, 0.9f), Ogre::ColourValue(0.9f, 0.8f, 0.1f)};
+        Ogre::ColourValue(0.9f, 0.1f, 0.1f), Ogre::ColourValue(0.1f, 0.8f, 0.2f), Ogre::ColourValue(0.1f, 0.2f, 0.9f),
+        Ogre::ColourValue(0.9f, 0.8f, 0.1f)};
     Ogre::ManualObject* stripes = manager->createManualObject("CameraEffectTest Stripes");
     stripes->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_TRIANGLE_LIST);
     const auto quad = [stripes](float x0, float y0, float x1, float y1, const Ogre::ColourValue& colour) {
@@ -50,8 +50,9 @@ void BuildStripes(Ogre::SceneManager* manager)
     band->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_TRIANGLE_LIST);
     const float z = -9.5f;
     const Ogre::ColourValue white = Ogre::ColourValue::White;
-    for (const Ogre::Vector3& p : {Ogre::Vector3(-12, -0.6f, z), Ogre::Vector3(12, -0.6f, z), Ogre::Vector3(12, 0.6f, z),
-                                   Ogre::Vector3(-12, -0.6f, z), Ogre::Vector3(12, 0.6f, z), Ogre::Vector3(-12, 0.6f, z)})
+    for (const Ogre::Vector3& p :
+         {Ogre::Vector3(-12, -0.6f, z), Ogre::Vector3(12, -0.6f, z), Ogre::Vector3(12, 0.6f, z),
+          Ogre::Vector3(-12, -0.6f, z), Ogre::Vector3(12, 0.6f, z), Ogre::Vector3(-12, 0.6f, z)})
     {
         band->position(p);
         band->colour(white);
@@ -63,9 +64,7 @@ void BuildStripes(Ogre::SceneManager* manager)
 }
 }
 
-CameraEffectTest::CameraEffectTest(const std::vector<std::string>& effects) : m_effects(effects)
-{
-}
+CameraEffectTest::CameraEffectTest(const std::vector<std::string>& effects) : m_effects(effects) {}
 
 CameraEffectTest::~CameraEffectTest()
 {
@@ -137,8 +136,9 @@ void CameraEffectTest::ApplyEffect(const std::string& name)
 {
     CameraSystem* cameras = CameraSystem::Get();
     // A fresh camera for each effect, so that each is seen alone.
-    static const std::vector<std::string> kKnown = {"none", "Brightness", "RadialBlur", "GaussianBlur",
-                                                    "NightmareCompositor", "AlienStellarWarble", "EMP", "BlackHole"};
+    static const std::vector<std::string> kKnown = {
+        "none", "Brightness", "RadialBlur", "GaussianBlur", "NightmareCompositor", "AlienStellarWarble",
+        "EMP",  "BlackHole"};
     // Any other name is shown as one of the scene's own compositors.
     m_sceneCompositors.clear();
     if (std::find(kKnown.begin(), kKnown.end(), name) == kKnown.end())

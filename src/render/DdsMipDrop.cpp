@@ -32,8 +32,7 @@ unsigned MipmapsToSkip(const std::string& name, uint32_t width, uint32_t height)
 }
 }
 
-DdsMipDrop::Result DdsMipDrop::Apply(const std::string& textureName, Ogre::DataStream& stream,
-                                     Ogre::DataStreamPtr& out)
+DdsMipDrop::Result DdsMipDrop::Apply(const std::string& textureName, Ogre::DataStream& stream, Ogre::DataStreamPtr& out)
 {
     out.reset();
     const size_t size = stream.size();

@@ -24,10 +24,7 @@ public:
         return caps && caps->hasCapability(Ogre::RSC_HWOCCLUSION);
     }
     Ogre::HardwareOcclusionQuery* Create() override { return m_renderSystem->createHardwareOcclusionQuery(); }
-    void Destroy(Ogre::HardwareOcclusionQuery* query) override
-    {
-        m_renderSystem->destroyHardwareOcclusionQuery(query);
-    }
+    void Destroy(Ogre::HardwareOcclusionQuery* query) override { m_renderSystem->destroyHardwareOcclusionQuery(query); }
 
 private:
     Ogre::RenderSystem* m_renderSystem;

@@ -324,8 +324,8 @@ bool GraphicsSystem::IsCurrentVideoMode(int width, int height)
 {
     int currentWidth = 0;
     int currentHeight = 0;
-    return ParseVideoMode(GetConfigOptionValue("Video Mode"), currentWidth, currentHeight) &&
-           currentWidth == width && currentHeight == height;
+    return ParseVideoMode(GetConfigOptionValue("Video Mode"), currentWidth, currentHeight) && currentWidth == width &&
+           currentHeight == height;
 }
 
 void GraphicsSystem::SetVideoMode(int width, int height)

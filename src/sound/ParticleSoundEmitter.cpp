@@ -22,10 +22,10 @@ ParticleSoundEmitter::ParticleSoundEmitter(Ogre::ParticleSystem* system) : Ogre:
     {
         addBaseParameters();
         Ogre::ParamDictionary* dictionary = getParamDictionary();
-        dictionary->addParameter(
-            Ogre::ParameterDef("sound_file", "The sound filename to play when this particle system is enabled.",
-                               Ogre::PT_STRING),
-            &s_cmdSoundFile);
+        dictionary->addParameter(Ogre::ParameterDef("sound_file",
+                                                    "The sound filename to play when this particle system is enabled.",
+                                                    Ogre::PT_STRING),
+                                 &s_cmdSoundFile);
         dictionary->addParameter(
             Ogre::ParameterDef("sound_distance", "The maximum distance this sound can be heard from.", Ogre::PT_REAL),
             &s_cmdSoundDistance);
@@ -33,8 +33,7 @@ ParticleSoundEmitter::ParticleSoundEmitter(Ogre::ParticleSystem* system) : Ogre:
             Ogre::ParameterDef("sound_volume", "The volume at which this sound will play.", Ogre::PT_REAL),
             &s_cmdSoundVolume);
         dictionary->addParameter(
-            Ogre::ParameterDef("sound_loop", "Whether the sound should loop or not.", Ogre::PT_BOOL),
-            &s_cmdSoundLoop);
+            Ogre::ParameterDef("sound_loop", "Whether the sound should loop or not.", Ogre::PT_BOOL), &s_cmdSoundLoop);
     }
 }
 
@@ -119,8 +118,14 @@ unsigned short ParticleSoundEmitter::genConstantEmissionCount(Ogre::Real timeEla
 
 namespace
 {
-ParticleSoundEmitter& SoundEmitter(void* target) { return *static_cast<ParticleSoundEmitter*>(target); }
-const ParticleSoundEmitter& SoundEmitter(const void* target) { return *static_cast<const ParticleSoundEmitter*>(target); }
+ParticleSoundEmitter& SoundEmitter(void* target)
+{
+    return *static_cast<ParticleSoundEmitter*>(target);
+}
+const ParticleSoundEmitter& SoundEmitter(const void* target)
+{
+    return *static_cast<const ParticleSoundEmitter*>(target);
+}
 }
 
 Ogre::String ParticleSoundEmitter::CmdSoundFile::doGet(const void* target) const

@@ -49,12 +49,18 @@ SoundLibrary::FileMap* SoundLibrary::MapForRow(int faction)
 {
     switch (faction)
     {
-    case kFactionNone: return &m_noFaction;
-    case kFactionDadeRuvizuz: return &m_dadeRuvizuz;
-    case kFactionOstravine: return &m_ostravine;
-    case kFactionZid: return &m_zid;
-    case kFactionZozarOvizo: return &m_zozarOvizo;
-    default: return nullptr;
+    case kFactionNone:
+        return &m_noFaction;
+    case kFactionDadeRuvizuz:
+        return &m_dadeRuvizuz;
+    case kFactionOstravine:
+        return &m_ostravine;
+    case kFactionZid:
+        return &m_zid;
+    case kFactionZozarOvizo:
+        return &m_zozarOvizo;
+    default:
+        return nullptr;
     }
 }
 
@@ -67,10 +73,14 @@ const SoundLibrary::FileMap& SoundLibrary::MapForPlayer() const
         faction = kFactionZozarOvizo;
     switch (faction)
     {
-    case kFactionDadeRuvizuz: return m_dadeRuvizuz;
-    case kFactionOstravine: return m_ostravine;
-    case kFactionZozarOvizo: return m_zozarOvizo;
-    default: return m_zid;
+    case kFactionDadeRuvizuz:
+        return m_dadeRuvizuz;
+    case kFactionOstravine:
+        return m_ostravine;
+    case kFactionZozarOvizo:
+        return m_zozarOvizo;
+    default:
+        return m_zid;
     }
 }
 

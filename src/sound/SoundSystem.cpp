@@ -22,14 +22,17 @@
 
 namespace
 {
-const int kAllGroups[] = {SoundSystem::Group3D, SoundSystem::GroupVoice, SoundSystem::GroupVoiceNoPause,
+const int kAllGroups[] = {SoundSystem::Group3D, SoundSystem::GroupVoice,    SoundSystem::GroupVoiceNoPause,
                           SoundSystem::GroupUI, SoundSystem::GroupCutscene, SoundSystem::GroupSoundtrack};
 
 // The groups in the order they are made, with their names.
 const std::pair<int, const char*> kGroupNames[] = {
-    {SoundSystem::Group3D, "3D"},           {SoundSystem::GroupUI, "UI"},
-    {SoundSystem::GroupSoundtrack, "Soundtrack"}, {SoundSystem::GroupCutscene, "Cutscene"},
-    {SoundSystem::GroupVoice, "Voice"},     {SoundSystem::GroupVoiceNoPause, "VoiceNoPause"},
+    {SoundSystem::Group3D, "3D"},
+    {SoundSystem::GroupUI, "UI"},
+    {SoundSystem::GroupSoundtrack, "Soundtrack"},
+    {SoundSystem::GroupCutscene, "Cutscene"},
+    {SoundSystem::GroupVoice, "Voice"},
+    {SoundSystem::GroupVoiceNoPause, "VoiceNoPause"},
 };
 
 // The keys of the settings file and the save element, with the group each
@@ -100,8 +103,7 @@ SoundSystem::~SoundSystem()
     if (m_soundFileDataAllocated != 0)
     {
         GAME_ASSERT_FAIL();
-        LogErr("SoundSystem::~SoundSystem():  m_nSoundFileDataAllocated = " +
-                   std::to_string(m_soundFileDataAllocated),
+        LogErr("SoundSystem::~SoundSystem():  m_nSoundFileDataAllocated = " + std::to_string(m_soundFileDataAllocated),
                3);
     }
     m_samples2D.clear();
@@ -348,7 +350,8 @@ void SoundSystem::SaveSettings()
     LoadSaveSystem::CreateDirectory(folder);
 
     XmlElement root = XmlElement::Create("settings");
-    WriteGroupVolumes(root, [this](int group) { return GetGroupVolume(group); }, GetMasterVolume());
+    WriteGroupVolumes(
+        root, [this](int group) { return GetGroupVolume(group); }, GetMasterVolume());
 
     // Written beside the old file and renamed over it, so that a failed write
     // never leaves the user without settings.
@@ -369,7 +372,8 @@ void SoundSystem::SaveSettings()
 XmlElement SoundSystem::SaveState()
 {
     XmlElement element = XmlElement::Create("SoundSystem");
-    WriteGroupVolumes(element, [this](int group) { return GetGroupVolumeScale(group); }, GetMasterVolume());
+    WriteGroupVolumes(
+        element, [this](int group) { return GetGroupVolumeScale(group); }, GetMasterVolume());
     return element;
 }
 
@@ -485,8 +489,7 @@ void SoundSystem::PlaySound2D(const std::string& file, int group, float priority
     channel.SetPan(pan);
 }
 
-void SoundSystem::PlayLibrarySound(int type, int group, float priority, float volume, float pan,
-                                   bool oncePerFrame)
+void SoundSystem::PlayLibrarySound(int type, int group, float priority, float volume, float pan, bool oncePerFrame)
 {
     if (!IsActive())
         return;
@@ -499,9 +502,8 @@ void SoundSystem::PlayUISound(int type, bool oncePerFrame)
         return;
     if (type == GetEnum(EnumMap::SoundType, "UI_Hover"))
         oncePerFrame = false;
-    const float volume = SoundLibrary::GetControlledFaction() == SoundLibrary::kFactionZozarOvizo
-                             ? kUIVolumeZozarOvizo
-                             : kUIVolume;
+    const float volume =
+        SoundLibrary::GetControlledFaction() == SoundLibrary::kFactionZozarOvizo ? kUIVolumeZozarOvizo : kUIVolume;
     PlaySound2D(m_library.GetSoundFile(type), GroupUI, 0.9f, volume, 0.0f, oncePerFrame);
 }
 
@@ -561,8 +563,8 @@ bool SoundSystem::ReadSoundFile(const std::string& file, const std::string& reso
     {
         try
         {
-            const bool known = resources->resourceGroupExists(resourceGroup) &&
-                               resources->resourceExists(resourceGroup, path);
+            const bool known =
+                resources->resourceGroupExists(resourceGroup) && resources->resourceExists(resourceGroup, path);
             const std::string group =
                 known ? resourceGroup : Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME;
             Ogre::DataStreamPtr stream = resources->openResource(path, group);
@@ -704,12 +706,10 @@ int SoundSystem::PlaySound3DAt(const std::string& file, const Ogre::Vector3& pos
     return PlaySound3D(file, nullptr, position, minDistance, priority, volume, loop, Group3D, minDelay, maxDelay);
 }
 
-int SoundSystem::PlaySound3DOnNode(const std::string& file, Ogre::SceneNode* node, float minDistance,
-                                   float priority, float volume, bool loop, int group, float minDelay,
-                                   float maxDelay)
+int SoundSystem::PlaySound3DOnNode(const std::string& file, Ogre::SceneNode* node, float minDistance, float priority,
+                                   float volume, bool loop, int group, float minDelay, float maxDelay)
 {
-    return PlaySound3D(file, node, Ogre::Vector3::ZERO, minDistance, priority, volume, loop, group, minDelay,
-                       maxDelay);
+    return PlaySound3D(file, node, Ogre::Vector3::ZERO, minDistance, priority, volume, loop, group, minDelay, maxDelay);
 }
 
 int SoundSystem::PlayDockBeamSound(Ogre::SceneNode* node, float minDistance, float priority, float volume,
@@ -856,8 +856,7 @@ void SoundSystem::UpdateFades(float dt)
                 it = fades->erase(it);
                 continue;
             }
-            const float volume =
-                it->seconds > 0.0f ? it->channel.GetVolume() - dt / it->seconds : 0.0f;
+            const float volume = it->seconds > 0.0f ? it->channel.GetVolume() - dt / it->seconds : 0.0f;
             if (volume <= 0.0f)
             {
                 it->channel.Stop();
@@ -940,8 +939,8 @@ void SoundSystem::PlaySoundStream(const std::string& file, int group, bool loop,
     if (!ReadSoundFile(file, "Sound", data, "PlaySoundStream"))
         return;
     Buffer buffer = NewBuffer(std::move(data));
-    audio::Sound sound = m_device->CreateSound(buffer->data(), buffer->size(),
-                                               audio::SoundStream | audio::SoundBorrowMemory);
+    audio::Sound sound =
+        m_device->CreateSound(buffer->data(), buffer->size(), audio::SoundStream | audio::SoundBorrowMemory);
     if (!sound)
     {
         GAME_ASSERT_FAIL();

@@ -33,8 +33,16 @@ class SceneNode;
 class SoundSystem : public XML, public SavedSystem, public Singleton<SoundSystem>
 {
 public:
-    enum ChannelGroup { GroupMaster = 0, Group3D = 1, GroupVoice = 2, GroupVoiceNoPause = 3, GroupUI = 4,
-                        GroupCutscene = 5, GroupSoundtrack = 6 };
+    enum ChannelGroup
+    {
+        GroupMaster = 0,
+        Group3D = 1,
+        GroupVoice = 2,
+        GroupVoiceNoPause = 3,
+        GroupUI = 4,
+        GroupCutscene = 5,
+        GroupSoundtrack = 6
+    };
 
     static inline const std::string kEventMediaFolder = kSoundFolder + "fmod/";
     static constexpr float kUIVolume = 0.35f;
@@ -97,8 +105,7 @@ public:
     // Unpositioned effects. File names are relative to the sound folder;
     // priority and volume in 0..1, pan in -1 (left) .. 1 (right). With
     // oncePerFrame, at most one such sound starts per frame.
-    void PlaySound2D(const std::string& file, int group, float priority, float volume, float pan,
-                     bool oncePerFrame);
+    void PlaySound2D(const std::string& file, int group, float priority, float volume, float pan, bool oncePerFrame);
     void PlayLibrarySound(int type, int group, float priority, float volume, float pan, bool oncePerFrame);
     void PlayUISound(int type, bool oncePerFrame);
 
@@ -223,8 +230,7 @@ private:
 
     void CreateChannelGroups();
     void ApplyGroupVolume(int group);
-    audio::Sound GetSoundSample(SampleCache& cache, const std::string& file, unsigned flags,
-                                const char* caller);
+    audio::Sound GetSoundSample(SampleCache& cache, const std::string& file, unsigned flags, const char* caller);
     bool ReadSoundFile(const std::string& file, const std::string& resourceGroup, std::vector<char>& data,
                        const char* caller) const;
     audio::ChannelGroup GetSoundtrackCategory() const;

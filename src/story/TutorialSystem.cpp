@@ -16,9 +16,7 @@ void TutorialSystem::Init()
     XML::OpenDocument(kSpreadsheetFolder + std::string("tutorial.xml"), "tutorials");
 }
 
-void TutorialSystem::Tick(float dt)
-{
-}
+void TutorialSystem::Tick(float dt) {}
 
 void TutorialSystem::OnInstructorShipHit(Mobile* ship, Mobile* other)
 {

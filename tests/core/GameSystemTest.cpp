@@ -103,17 +103,37 @@ std::vector<std::string> Join(std::vector<std::vector<std::string>> parts)
 TEST_F(GameSystemTest, NormalModeTicksEverySystemInOrderThenRenders)
 {
     game().TickSystems(0.05f);
-    const std::vector<std::string> expected = Join(
-        {{"InputSystem::Tick", "FleetSystem::Update", "FlightSystem::Update", "DropShipSystem::Update",
-          "DropShipSystem::UpdateRetreatCountdown", "CombatSystem::Update", "ExplosionSystem::Update",
-          "PhysicsSystem::Tick", "BulletSystem::Update", "UniverseSystem::Tick", "DemoSystem::Tick",
-          "EventSystem::CheckEvents", "EventSystem::RemoveFiredEvents", "StrategySystem::Update",
-          "CommandSystem::Update", "NewsSystem::Update", "ColonySystem::Update", "TutorialSystem::Tick",
-          "MissionSystem::Tick", "StorySystem::Tick", "StoryCamSystem::Tick", "BattleSimSystem::UpdateStationAlarm",
-          "AlienInvasionSystem::Update", "PirateSystem::Update", "CameraSystem::Tick", "JumpSystem::Update",
-          "ConversationSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick"},
-         kFrameTail,
-         {"SceneSystem::Tick", "GraphicsSystem::RenderFrame"}});
+    const std::vector<std::string> expected = Join({{"InputSystem::Tick",
+                                                     "FleetSystem::Update",
+                                                     "FlightSystem::Update",
+                                                     "DropShipSystem::Update",
+                                                     "DropShipSystem::UpdateRetreatCountdown",
+                                                     "CombatSystem::Update",
+                                                     "ExplosionSystem::Update",
+                                                     "PhysicsSystem::Tick",
+                                                     "BulletSystem::Update",
+                                                     "UniverseSystem::Tick",
+                                                     "DemoSystem::Tick",
+                                                     "EventSystem::CheckEvents",
+                                                     "EventSystem::RemoveFiredEvents",
+                                                     "StrategySystem::Update",
+                                                     "CommandSystem::Update",
+                                                     "NewsSystem::Update",
+                                                     "ColonySystem::Update",
+                                                     "TutorialSystem::Tick",
+                                                     "MissionSystem::Tick",
+                                                     "StorySystem::Tick",
+                                                     "StoryCamSystem::Tick",
+                                                     "BattleSimSystem::UpdateStationAlarm",
+                                                     "AlienInvasionSystem::Update",
+                                                     "PirateSystem::Update",
+                                                     "CameraSystem::Tick",
+                                                     "JumpSystem::Update",
+                                                     "ConversationSystem::Tick",
+                                                     "ConsoleSystem::Tick",
+                                                     "DiagnosticsSystem::Tick"},
+                                                    kFrameTail,
+                                                    {"SceneSystem::Tick", "GraphicsSystem::RenderFrame"}});
     EXPECT_EQ(Names(), expected);
     EXPECT_FALSE(DiagnosticsSystem::Get()->IsTimerRunning("TickSystems"));
 }
@@ -172,11 +192,11 @@ TEST_F(GameSystemTest, StoryModeRunsTheSequenceUnlessPaused)
 {
     StoryCamSystem::Get()->SetCurrentSequence(3);
     game().TickSystems(0.05f);
-    EXPECT_EQ(Names(), Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick",
-                              "StoryCamSystem::BeginQueuedSequence", "StoryCamSystem::UpdateSequence",
-                              "CameraSystem::Tick"},
-                             kFrameTail,
-                             {"GraphicsSystem::RenderFrame"}}));
+    EXPECT_EQ(Names(),
+              Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick",
+                     "StoryCamSystem::BeginQueuedSequence", "StoryCamSystem::UpdateSequence", "CameraSystem::Tick"},
+                    kFrameTail,
+                    {"GraphicsSystem::RenderFrame"}}));
 
     m_calls.clear();
     TimeSystem::Get()->SetPaused(true, false);
@@ -355,7 +375,8 @@ TEST_F(GameSystemTest, InitialisationRunsTheKnownCallsAndCaptionsInOrder)
         for (size_t at = log.find(marker, logged); at != std::string::npos; at = log.find(marker, at + 1))
         {
             const size_t end = log.find('\n', at);
-            lines.push_back(std::to_string(step) + " caption " + log.substr(at + marker.size(), end - at - marker.size()));
+            lines.push_back(std::to_string(step) + " caption " +
+                            log.substr(at + marker.size(), end - at - marker.size()));
             logged = end;
         }
     };

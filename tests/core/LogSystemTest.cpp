@@ -338,8 +338,7 @@ TEST(LogSystem, FatalErrorLogsShowsTheMessageAndExitsWithOne)
             LogSystem::Get()->FatalError("the reactor melted");
         },
         ::testing::ExitedWithCode(1), "Ostravine Talmirek: the reactor melted");
-    EXPECT_NE(ReadTextFile(dir.Path() + "/talmirek.log").find("[GAME_ERROR]: the reactor melted\n"),
-              std::string::npos);
+    EXPECT_NE(ReadTextFile(dir.Path() + "/talmirek.log").find("[GAME_ERROR]: the reactor melted\n"), std::string::npos);
 }
 
 TEST(LogSystem, FatalErrorBeforeTheLogStillExits)

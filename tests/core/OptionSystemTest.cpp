@@ -12,12 +12,11 @@ namespace options_test
 {
 namespace
 {
-const char* const kMinimalDevSettings =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<dev_settings>\n"
-    "    <initial_game_savefile>initial_game.xml</initial_game_savefile>\n"
-    "    <universe_file>universe.xml</universe_file>\n"
-    "</dev_settings>\n";
+const char* const kMinimalDevSettings = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                        "<dev_settings>\n"
+                                        "    <initial_game_savefile>initial_game.xml</initial_game_savefile>\n"
+                                        "    <universe_file>universe.xml</universe_file>\n"
+                                        "</dev_settings>\n";
 
 // The suite is named OptionSystem: one OptionSystem singleton per test, made
 // by OptionSystem::Create and deleted by OptionSystem::Destroy, reading
@@ -93,26 +92,25 @@ TEST_F(OptionSystem, DefaultsAtCreation)
 
 TEST_F(OptionSystem, EveryKeyOfTheTable)
 {
-    const Options& o = LoadOptions(
-        "language=german\n"
-        "display intro subtitles=true\n"
-        "loading bar=true\n"
-        "greenlight button=yes\n"
-        "disable sound=1\n"
-        "force DirectInput for joystick=on\n"
-        "force XInput for joystick=true\n"
-        "cursor movement speed=2.5\n"
-        "max frames per second : 60\n"
-        "use SDL video\tfalse\n"
-        "correct for fullscreen ratio=true\n"
-        "use ogre config dialog=true\n"
-        "enable gpu command buffer flush=true\n"
-        "screen size width=1280\n"
-        "screen size height=720\n"
-        "auto save on scene change=false\n"
-        "auto save on space mission complete=false\n"
-        "disable log=true\n"
-        "backup old log files=true\n");
+    const Options& o = LoadOptions("language=german\n"
+                                   "display intro subtitles=true\n"
+                                   "loading bar=true\n"
+                                   "greenlight button=yes\n"
+                                   "disable sound=1\n"
+                                   "force DirectInput for joystick=on\n"
+                                   "force XInput for joystick=true\n"
+                                   "cursor movement speed=2.5\n"
+                                   "max frames per second : 60\n"
+                                   "use SDL video\tfalse\n"
+                                   "correct for fullscreen ratio=true\n"
+                                   "use ogre config dialog=true\n"
+                                   "enable gpu command buffer flush=true\n"
+                                   "screen size width=1280\n"
+                                   "screen size height=720\n"
+                                   "auto save on scene change=false\n"
+                                   "auto save on space mission complete=false\n"
+                                   "disable log=true\n"
+                                   "backup old log files=true\n");
     EXPECT_FALSE(o.HasOptionsError());
     EXPECT_EQ(o.m_language, "german");
     EXPECT_EQ(o.m_displayIntroSubtitles, Options::SubtitlesShown);
@@ -165,10 +163,9 @@ TEST_F(OptionSystem, NonAmdInAnyCase)
 TEST_F(OptionSystem, RussianBecomesEnglishOnlyWhenNotAllowed)
 {
     WriteOptions("language=Russian\n");
-    WriteDevSettings(
-        "<initial_game_savefile>initial_game.xml</initial_game_savefile>\n"
-        "<universe_file>universe.xml</universe_file>\n"
-        "<russian_allowed>false</russian_allowed>\n");
+    WriteDevSettings("<initial_game_savefile>initial_game.xml</initial_game_savefile>\n"
+                     "<universe_file>universe.xml</universe_file>\n"
+                     "<russian_allowed>false</russian_allowed>\n");
     m_options->Init();
     EXPECT_EQ(m_options->m_language, "english");
     EXPECT_FALSE(m_options->m_russianAllowed);
@@ -238,13 +235,12 @@ TEST_F(OptionSystem, MalformedValuesReadAsTheOgreConvertersReadThem)
 TEST_F(OptionSystem, LoadOptionsStringKeepsFileOrder)
 {
     WriteOptions("language=english\ndisable sound : true\n# comment\ncursor movement speed\t2\nLanguage=x\n");
-    EXPECT_EQ(m_options->GetLoadOptionsString(),
-              "options.cfg:\n"
-              "   language=english\n"
-              "   disable sound=true\n"
-              "   cursor movement speed=2\n"
-              "   Language=x\n"
-              "   (Russian enabled)\n");
+    EXPECT_EQ(m_options->GetLoadOptionsString(), "options.cfg:\n"
+                                                 "   language=english\n"
+                                                 "   disable sound=true\n"
+                                                 "   cursor movement speed=2\n"
+                                                 "   Language=x\n"
+                                                 "   (Russian enabled)\n");
     m_options->m_russianAllowed = false;
     EXPECT_EQ(m_options->GetLoadOptionsString(), "options.cfg:\n   language=english\n   disable sound=true\n"
                                                  "   cursor movement speed=2\n   Language=x\n");
@@ -263,27 +259,26 @@ TEST_F(OptionSystem, MissingOptionsFileExitsWithCodeOne)
 
 TEST_F(OptionSystem, DevSettingsFromFixture)
 {
-    WriteDevSettings(
-        "<savefile_override>quick.sav</savefile_override>\n"
-        "<show_bounding_box>TRUE</show_bounding_box>\n"
-        "<troop_health_multiplier>2.5</troop_health_multiplier>\n"
-        "<no_bullets>true</no_bullets>\n"
-        "<optimize_bullet_raycast>false</optimize_bullet_raycast>\n"
-        "<use_otar_archive>true</use_otar_archive>\n"
-        "<initial_game_savefile>initial_game.xml</initial_game_savefile>\n"
-        "<universe_file>universe.xml</universe_file>\n"
-        "<start_scene>Ostravine Prime</start_scene>\n"
-        "<start_scenetype>LANDSCAPE</start_scenetype>\n"
-        "<Start_Position>10 -20 30.5</Start_Position>\n"
-        "<start_orientation>0 0 1 0</start_orientation>\n"
-        "<start_ship>Kestrel</start_ship>\n"
-        "<enable_texture_filtering>false</enable_texture_filtering>\n"
-        "<gpu_command_buffer_flush_timeout>0.5</gpu_command_buffer_flush_timeout>\n"
-        "<log_directory>/tmp/logs \xC3\xA9</log_directory>\n"
-        "<gdc_mode>true</gdc_mode>\n"
-        "<screenshot_size_mult>4</screenshot_size_mult>\n"
-        "<greenlight_url>https://example.invalid/g</greenlight_url>\n"
-        "<m_fSecPlanetAutoAimDuration>0.75</m_fSecPlanetAutoAimDuration>\n");
+    WriteDevSettings("<savefile_override>quick.sav</savefile_override>\n"
+                     "<show_bounding_box>TRUE</show_bounding_box>\n"
+                     "<troop_health_multiplier>2.5</troop_health_multiplier>\n"
+                     "<no_bullets>true</no_bullets>\n"
+                     "<optimize_bullet_raycast>false</optimize_bullet_raycast>\n"
+                     "<use_otar_archive>true</use_otar_archive>\n"
+                     "<initial_game_savefile>initial_game.xml</initial_game_savefile>\n"
+                     "<universe_file>universe.xml</universe_file>\n"
+                     "<start_scene>Ostravine Prime</start_scene>\n"
+                     "<start_scenetype>LANDSCAPE</start_scenetype>\n"
+                     "<Start_Position>10 -20 30.5</Start_Position>\n"
+                     "<start_orientation>0 0 1 0</start_orientation>\n"
+                     "<start_ship>Kestrel</start_ship>\n"
+                     "<enable_texture_filtering>false</enable_texture_filtering>\n"
+                     "<gpu_command_buffer_flush_timeout>0.5</gpu_command_buffer_flush_timeout>\n"
+                     "<log_directory>/tmp/logs \xC3\xA9</log_directory>\n"
+                     "<gdc_mode>true</gdc_mode>\n"
+                     "<screenshot_size_mult>4</screenshot_size_mult>\n"
+                     "<greenlight_url>https://example.invalid/g</greenlight_url>\n"
+                     "<m_fSecPlanetAutoAimDuration>0.75</m_fSecPlanetAutoAimDuration>\n");
     ScopedLog log;
     m_options->LoadDevSettings();
     const Options& o = *m_options;
@@ -322,10 +317,9 @@ TEST_F(OptionSystem, DevSettingsFromFixture)
 
 TEST_F(OptionSystem, StartScenetypeByNameAndStartPositionUnset)
 {
-    WriteDevSettings(
-        "<initial_game_savefile>a.xml</initial_game_savefile>\n"
-        "<universe_file>u.xml</universe_file>\n"
-        "<start_scenetype>station</start_scenetype>\n");
+    WriteDevSettings("<initial_game_savefile>a.xml</initial_game_savefile>\n"
+                     "<universe_file>u.xml</universe_file>\n"
+                     "<start_scenetype>station</start_scenetype>\n");
     m_options->LoadDevSettings();
     EXPECT_EQ(m_options->m_startSceneType, GetEnum(EnumMap::SceneKind, "station"));
     EXPECT_EQ(m_options->m_startSceneType, 3);
@@ -346,8 +340,7 @@ TEST_F(OptionSystem, MissingRequiredDevSettingsAssert)
 TEST_F(OptionSystem, DevSettingsWithWrongRootAreFatal)
 {
     m_dir.Write("dev_settings.xml", "<?xml version=\"1.0\"?>\n<settings/>\n");
-    EXPECT_EXIT(m_options->LoadDevSettings(), testing::ExitedWithCode(255),
-                "First Tag should be 'dev_settings'");
+    EXPECT_EXIT(m_options->LoadDevSettings(), testing::ExitedWithCode(255), "First Tag should be 'dev_settings'");
 }
 
 TEST_F(OptionSystem, MissingDevSettingsAreFatal)

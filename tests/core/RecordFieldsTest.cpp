@@ -113,7 +113,7 @@ TEST(RecordFields, AFilledRecordIsWrittenInListOrderAndReadBackWhole)
     Sample saved = Filled();
     const XmlElement e = saved.SaveXML("sample");
     EXPECT_EQ(Keys(e), (std::vector<std::string>{"name", "speed", "active", "kind", "owner", "offset", "turn", "tint",
-                                                  "tag", "tag", "friend", "friend", "core", "part", "part"}));
+                                                 "tag", "tag", "friend", "friend", "core", "part", "part"}));
     EXPECT_EQ(Text(e, "kind"), EnumMap::GetEnumName(EnumMap::SceneKind, 2)) << "enums by name";
     EXPECT_EQ(Text(e, "owner"), "4294967295") << "ids as the unsigned value of their bits";
 
@@ -153,7 +153,7 @@ TEST(RecordFields, SavedOverATemplateOnlyTheDifferencesOfDeltaFieldsAreWritten)
     // Delta fields equal to the template's go; the others follow their own
     // rule; the parts are the template's and never written.
     EXPECT_EQ(Keys(same), (std::vector<std::string>{"name", "active", "owner", "offset", "turn", "tint", "friend",
-                                                     "friend", "core"}));
+                                                    "friend", "core"}));
     EXPECT_EQ(Text(same, "offset"), "9 9 9");
 
     instance.m_speed = 1.0f;  // the default, but not the template's

@@ -177,8 +177,8 @@ TEST(TimeSystem, PausingSilencesTheFourGroupsAndResumingRestoresThem)
     ClockFixture fixture;
     SoundSystem* sound = SoundSystem::Get();
     fixture.Clock()->SetPaused(true, true);
-    for (int group : {SoundSystem::Group3D, SoundSystem::GroupSoundtrack, SoundSystem::GroupVoice,
-                      SoundSystem::GroupCutscene})
+    for (int group :
+         {SoundSystem::Group3D, SoundSystem::GroupSoundtrack, SoundSystem::GroupVoice, SoundSystem::GroupCutscene})
         EXPECT_TRUE(sound->IsChannelGroupPaused(group)) << group;
     EXPECT_FALSE(sound->IsChannelGroupPaused(SoundSystem::GroupVoiceNoPause));
     EXPECT_FALSE(sound->IsChannelGroupPaused(SoundSystem::GroupUI));

@@ -11,7 +11,10 @@ namespace
 using Rule = CollisionHandler::ContactRule;
 namespace ContactEvent = physics::ContactEvent;
 
-CollisionHandler& Handler() { return *PhysicsSystem::Get()->GetCollisionHandler(); }
+CollisionHandler& Handler()
+{
+    return *PhysicsSystem::Get()->GetCollisionHandler();
+}
 
 // Tenths of a real second.
 void AdvanceRealTime(int tenths)
@@ -115,8 +118,8 @@ TEST(CollisionHandlerDispatch, EachPairOfKindsGoesToItsRule)
     {
         SCOPED_TRACE(row++);
         const int before = world.Asserts();
-        EXPECT_EQ(c.rule, Handler().HandleContact(Ogre::Vector3::ZERO, ContactEvent::Touch, c.a, c.b,
-                                                  Ogre::Vector3::ZERO));
+        EXPECT_EQ(c.rule,
+                  Handler().HandleContact(Ogre::Vector3::ZERO, ContactEvent::Touch, c.a, c.b, Ogre::Vector3::ZERO));
         EXPECT_EQ(c.asserts ? 1 : 0, world.Asserts() - before);
     }
     EXPECT_EQ(Rule::Dropped, Handler().HandleContact(Ogre::Vector3::ZERO, 0, nullptr, &mobile, Ogre::Vector3::ZERO));

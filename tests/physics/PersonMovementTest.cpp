@@ -464,8 +464,8 @@ TEST(PersonCommands, CommandsSetSpeedsAndTurnTheFacing)
         float strafe;
     };
     const Case cases[] = {
-        {Movement_Forward, false, 6.0f, 0.0f},  {Movement_Forward, true, 12.0f, 0.0f},
-        {Movement_ForwardUp, false, 12.0f, 0.0f}, {Movement_Backward, false, -3.0f, 0.0f},
+        {Movement_Forward, false, 6.0f, 0.0f},     {Movement_Forward, true, 12.0f, 0.0f},
+        {Movement_ForwardUp, false, 12.0f, 0.0f},  {Movement_Backward, false, -3.0f, 0.0f},
         {Movement_StrafeLeft, false, 0.0f, -6.0f}, {Movement_StrafeRight, false, 0.0f, 6.0f},
     };
     for (const Case& c : cases)

@@ -88,10 +88,7 @@ public:
     std::string LogText() const { return m_log.Text(); }
 
     // Level of the test tone in the next tenth of a second.
-    double ToneLevel() const
-    {
-        return audiotest::ToneLevel(audiotest::Render(*Sound()->GetDevice(), 4410), kToneHz);
-    }
+    double ToneLevel() const { return audiotest::ToneLevel(audiotest::Render(*Sound()->GetDevice(), 4410), kToneHz); }
 
     // Stops everything that plays.
     void Silence() const

@@ -31,8 +31,8 @@ std::string Lower(std::string text)
 struct LayerState
 {
     const EventLayerDesc* desc = nullptr;
-    int parameter = -1;   // index into the event's parameters
-    Sound sound;          // a stream of its own, or the shared sample
+    int parameter = -1;                              // index into the event's parameters
+    Sound sound;                                     // a stream of its own, or the shared sample
     std::shared_ptr<const std::vector<char>> bytes;  // what a stream reads
     Channel channel;
 };
@@ -64,8 +64,7 @@ struct LoadedFile
 class SoundEventSystemCore
 {
 public:
-    SoundEventSystemCore(Device& device, const ChannelGroup& parent)
-        : m_device(device)
+    SoundEventSystemCore(Device& device, const ChannelGroup& parent) : m_device(device)
     {
         if (!device.IsActive())
             return;
@@ -116,8 +115,8 @@ public:
         {
             if (!m_categories.count(Lower(event->category)))
             {
-                Log(LogLevel::Error, "audio: " + path + ": the event \"" + event->path + "\" names the unknown category \"" +
-                                         event->category + "\"");
+                Log(LogLevel::Error, "audio: " + path + ": the event \"" + event->path +
+                                         "\" names the unknown category \"" + event->category + "\"");
                 return false;
             }
         }
@@ -127,7 +126,8 @@ public:
             for (const std::string& key : {Lower(event->path), Lower(event->path.substr(project->name.size() + 1))})
             {
                 if (!m_eventDescs.emplace(key, event).second)
-                    Log(LogLevel::Warning, "audio: " + path + ": the event path \"" + key + "\" is taken; the first one stays");
+                    Log(LogLevel::Warning,
+                        "audio: " + path + ": the event path \"" + key + "\" is taken; the first one stays");
             }
         }
         m_projects.push_back(std::move(project));
@@ -260,7 +260,8 @@ public:
                 if (file->bytes)
                 {
                     layer.bytes = file->bytes;
-                    layer.sound = m_device.CreateSound(file->bytes->data(), file->bytes->size(), SoundStream | SoundBorrowMemory);
+                    layer.sound =
+                        m_device.CreateSound(file->bytes->data(), file->bytes->size(), SoundStream | SoundBorrowMemory);
                 }
                 else
                     layer.sound = file->sample;
@@ -454,23 +455,56 @@ SoundEventSystem::SoundEventSystem(Device& device, const ChannelGroup& parent)
 
 SoundEventSystem::~SoundEventSystem() = default;
 
-void SoundEventSystem::SetMediaPath(const std::string& path) { m_core->m_mediaPath = path; }
+void SoundEventSystem::SetMediaPath(const std::string& path)
+{
+    m_core->m_mediaPath = path;
+}
 
 void SoundEventSystem::SetFileReader(FileReader reader)
 {
     m_core->m_reader = reader ? std::move(reader) : FileReader(ReadFileFromDisk);
 }
 
-bool SoundEventSystem::LoadProject(const std::string& file) { return m_core->LoadProject(file); }
-bool SoundEventSystem::LoadGroupData(const std::string& groupPath) { return m_core->LoadGroupData(groupPath); }
-Event SoundEventSystem::GetEvent(const std::string& path) { return m_core->GetEvent(path, true); }
-Event SoundEventSystem::FindEvent(const std::string& path) const { return m_core->GetEvent(path, false); }
-int SoundEventSystem::GetEventCount() const { return m_core->GetEventCount(); }
-std::vector<Event> SoundEventSystem::GetEvents() const { return m_core->GetEvents(); }
-ChannelGroup SoundEventSystem::GetCategory(const std::string& name) const { return m_core->GetCategory(name); }
-void SoundEventSystem::Update(float dt) { m_core->Update(dt); }
-void SoundEventSystem::ReleaseAllEvents() { m_core->ReleaseAllEvents(); }
-void SoundEventSystem::Unload() { m_core->Unload(); }
+bool SoundEventSystem::LoadProject(const std::string& file)
+{
+    return m_core->LoadProject(file);
+}
+bool SoundEventSystem::LoadGroupData(const std::string& groupPath)
+{
+    return m_core->LoadGroupData(groupPath);
+}
+Event SoundEventSystem::GetEvent(const std::string& path)
+{
+    return m_core->GetEvent(path, true);
+}
+Event SoundEventSystem::FindEvent(const std::string& path) const
+{
+    return m_core->GetEvent(path, false);
+}
+int SoundEventSystem::GetEventCount() const
+{
+    return m_core->GetEventCount();
+}
+std::vector<Event> SoundEventSystem::GetEvents() const
+{
+    return m_core->GetEvents();
+}
+ChannelGroup SoundEventSystem::GetCategory(const std::string& name) const
+{
+    return m_core->GetCategory(name);
+}
+void SoundEventSystem::Update(float dt)
+{
+    m_core->Update(dt);
+}
+void SoundEventSystem::ReleaseAllEvents()
+{
+    m_core->ReleaseAllEvents();
+}
+void SoundEventSystem::Unload()
+{
+    m_core->Unload();
+}
 
 // ---------------------------------------------------------------------------
 // Event
@@ -493,7 +527,6 @@ LiveEvent Resolve(const std::weak_ptr<SoundEventSystemCore>& weak, uint32_t inde
     return live;
 }
 }
-
 
 bool Event::IsValid() const
 {

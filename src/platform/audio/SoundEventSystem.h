@@ -91,7 +91,7 @@ public:
     Event GetEvent(const std::string& path);
     // The same, but only an event that was had before; never makes one.
     Event FindEvent(const std::string& path) const;
-    int GetEventCount() const;            // events made so far
+    int GetEventCount() const;  // events made so far
     std::vector<Event> GetEvents() const;
 
     // A category by name, matched without regard to case; null when unknown.

@@ -34,8 +34,7 @@ void ParticleManager::ReportError(const std::string& text) const
 ParticleEffect* ParticleManager::Create(Ogre::SceneManager* sceneManager, const std::string& name,
                                         const std::string& templateName)
 {
-    if (!sceneManager || Find(name) ||
-        !Ogre::ParticleSystemManager::getSingleton().getTemplate(templateName))
+    if (!sceneManager || Find(name) || !Ogre::ParticleSystemManager::getSingleton().getTemplate(templateName))
     {
         ReportError("Cannot create particle system " + name + " from template " + templateName);
         return nullptr;

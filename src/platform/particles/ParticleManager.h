@@ -28,8 +28,7 @@ public:
 
     // A named effect from a ParticleFX template; null (and reported) when the
     // template is unknown or the name is taken.
-    ParticleEffect* Create(Ogre::SceneManager* sceneManager, const std::string& name,
-                           const std::string& templateName);
+    ParticleEffect* Create(Ogre::SceneManager* sceneManager, const std::string& name, const std::string& templateName);
     void Destroy(ParticleEffect* effect);
     // Destroys every effect of that scene manager (before the manager goes).
     void DestroyAll(Ogre::SceneManager* sceneManager);
