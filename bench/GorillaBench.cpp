@@ -6,10 +6,6 @@
 // - UISystem::Update with all 64 screens idle costs under 50 microseconds.
 // The layer runs without a window (buffers in system memory); the UI runs on
 // CEGUI's Null renderer with the game's staged layout and skin.
-#include <unistd.h>
-
-#include <CEGUI/CEGUI.h>
-#include <CEGUI/RendererModules/Null/Renderer.h>
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreResourceGroupManager.h>
@@ -19,6 +15,7 @@
 #include <algorithm>
 #include <boost/filesystem.hpp>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -28,13 +25,13 @@
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
-#include "core/TimeSystem.h"
 #include "gorilla/Caption.h"
 #include "gorilla/Layer.h"
 #include "gorilla/MarkupText.h"
 #include "gorilla/Rectangle.h"
 #include "gorilla/ScreenRenderable.h"
 #include "gorilla/Silverback.h"
+#include "support/UITestWorld.h"
 #include "ui/UISystem.h"
 
 namespace fs = boost::filesystem;
@@ -133,39 +130,19 @@ bool BenchLayer(const std::string& folder)
     return ok;
 }
 
-// The UI with every screen idle, on the Null renderer, from the staged
-// game folder (its media and CEGUI's skin gathered into one folder).
+// The UI with every screen idle, on the Null renderer, with the staged
+// game's layout and skin.
 bool BenchUI(const std::string& folder)
 {
-    const std::string stage = TALMIREK_STAGE_DIR;
-    const std::string ui = folder + "/ui";
-    fs::create_directories(ui);
-    for (const std::string& source : {stage + "/media/cegui", std::string("/usr/share/cegui-0.8.7/looknfeel"),
-                                      std::string("/usr/share/cegui-0.8.7/imagesets")})
-        for (fs::directory_iterator it(source), end; it != end; ++it)
-            if (!fs::exists(ui + "/" + it->path().filename().string()))
-                fs::create_symlink(it->path(), ui + "/" + it->path().filename().string());
-    if (chdir((stage + "/bin/game").c_str()) != 0)
-        return false;
-    CEGUI::NullRenderer& renderer = CEGUI::NullRenderer::create();
-    CEGUI::DefaultResourceProvider provider;
-    provider.setResourceGroupDirectory("", ui + "/");
-    CEGUI::System::create(renderer, &provider, nullptr, nullptr, nullptr, "", (folder + "/CEGUI.log").c_str());
-    TimeSystem::Create();
-    TextDirectory::Create();
+    StagedGameFolder staged;
+    NullGUI gui(NullGUI::GameFolders(), folder + "/CEGUI.log");
+    UISystems systems;
     TextDirectory::Get()->Load();
-    UISystem::Create();
     UISystem::Get()->Init();
-    const bool ok = Report("UISystem::Update with 64 idle screens",
-                           MedianMicroseconds(
-                               1001, [] {}, [] { UISystem::Get()->Update(0.016f); }),
-                           50.0);
-    UISystem::Destroy();
-    TextDirectory::Destroy();
-    TimeSystem::Destroy();
-    CEGUI::System::destroy();
-    CEGUI::NullRenderer::destroy(renderer);
-    return ok;
+    return Report("UISystem::Update with 64 idle screens",
+                  MedianMicroseconds(
+                      1001, [] {}, [] { UISystem::Get()->Update(0.016f); }),
+                  50.0);
 }
 }
 
@@ -175,7 +152,7 @@ int main()
     if (!mkdtemp(folder))
         return 1;
     OptionSystem::Create();
-    OptionSystem::Get()->log_directory = folder;
+    OptionSystem::Get()->m_logDirectory = folder;
     LogSystem::Create();
     LogSystem::Get()->OpenLog(folder, true);
     bool ok = true;

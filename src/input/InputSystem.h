@@ -1,9 +1,10 @@
 #pragma once
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
 // Keyboard, mouse and joysticks, and the active controller.
-class InputSystem : public XML, public Singleton<InputSystem>
+class InputSystem : public XML, public SavedSystem, public Singleton<InputSystem>
 {
 public:
     enum ControllerKind
@@ -28,8 +29,12 @@ public:
     void SetActiveControllerKind(int kind) { m_activeControllerKind = kind; }
 
     // The saved state: the object the player controls.
-    XmlElement SaveState();
-    void LoadState(const XmlElement& element);
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    // Controls nothing.
+    void ResetState() override { SetControlledMID(0); }
+    template <class Io>
+    void Fields(Io& io);
     MID GetControlledMID() const { return m_controlledMID; }
     void SetControlledMID(MID mid) { m_controlledMID = mid; }
 

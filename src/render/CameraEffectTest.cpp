@@ -72,24 +72,20 @@ CameraEffectTest::~CameraEffectTest()
     if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
         root->removeFrameListener(this);
     CameraSystem* cameras = CameraSystem::Get();
-    if (cameras && cameras->GetWorld() == this)
+    if (cameras->GetWorld() == this)
     {
         if (cameras->GetCamera())
             cameras->DestroyCamera();
         cameras->SetWorld(nullptr);
     }
     if (m_sceneManager)
-        if (GraphicsSystem* graphics = GraphicsSystem::Get())
-            graphics->DestroySceneManager(m_sceneManager);
+        GraphicsSystem::Get()->DestroySceneManager(m_sceneManager);
 }
 
 std::unique_ptr<CameraEffectTest> CameraEffectTest::CreateFromDevSettings()
 {
-    OptionSystem* options = OptionSystem::Get();
-    if (!options)
-        return nullptr;
     std::string error;
-    XmlElement root = XML::TryOpenDocument(options->m_devSettingsPath, "dev_settings", error);
+    XmlElement root = XML::TryOpenDocument(OptionSystem::Get()->m_devSettingsPath, "dev_settings", error);
     if (!root)
         return nullptr;
     std::string list;
@@ -113,13 +109,13 @@ void CameraEffectTest::Start()
 {
     GraphicsSystem* graphics = GraphicsSystem::Get();
     CameraSystem* cameras = CameraSystem::Get();
-    if (!graphics || !cameras || m_sceneManager)
+    if (m_sceneManager)
         return;
     m_sceneManager = graphics->CreateSceneManager("CameraEffectTest");
     BuildStripes(m_sceneManager);
     cameras->SetWorld(this);
     m_index = -1;
-    m_nextSwitch = TimeSystem::CurrentRealTime();
+    m_nextSwitch = TimeSystem::Get()->GetRealTime();
     if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
         root->addFrameListener(this);
 }
@@ -132,7 +128,7 @@ bool CameraEffectTest::frameStarted(const Ogre::FrameEvent& event)
 
 void CameraEffectTest::Tick()
 {
-    if (!m_sceneManager || TimeSystem::CurrentRealTime() < m_nextSwitch)
+    if (!m_sceneManager || TimeSystem::Get()->GetRealTime() < m_nextSwitch)
         return;
     if (m_index + 1 >= static_cast<int>(m_effects.size()))
     {
@@ -143,7 +139,7 @@ void CameraEffectTest::Tick()
         return;
     }
     ++m_index;
-    m_nextSwitch = TimeSystem::CurrentRealTime() + kSecondsPerEffect;
+    m_nextSwitch = TimeSystem::Get()->GetRealTime() + kSecondsPerEffect;
     ApplyEffect(m_effects[m_index]);
 }
 

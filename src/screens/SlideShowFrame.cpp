@@ -1,23 +1,31 @@
 #include "screens/SlideShowFrame.h"
 
+#include "core/FieldReader.h"
+
 const char* const SlideShowFrame::kPlacementNames[] = {"None", "Top", "Bottom", "Left", "Right", "Center", "Full", ""};
+
+template <class Io>
+void SlideShowFrame::Fields(Io& io)
+{
+    io.Field("image", m_image, kRequired);
+    io.Enum("image_start", m_imageStart, kPlacementNames, kRequired);
+    io.Enum("image_end", m_imageEnd, kPlacementNames, kRequired);
+    io.Field("image_move_time", m_imageMoveTime);
+    io.Field("image_width", m_imageWidth, kRequired);
+    io.Field("image_height", m_imageHeight, kRequired);
+    io.Field("fade_pass", m_fadePass);
+    io.Field("pass_fade_in_start", m_passFadeInStart);
+    io.Field("pass_fade_in", m_passFadeIn);
+    io.Field("text", m_text);
+    io.Field("voice", m_voice);
+    io.Field("subtitle", m_subtitle);
+    io.Field("soundtrack", m_soundtrack, kRequired);
+    io.Field("sec_fade_in", m_secFadeIn);
+    io.Field("sec_fade_out", m_secFadeOut);
+    io.Field("sec_display", m_secDisplay);
+}
 
 void SlideShowFrame::LoadXML(const XmlElement& element)
 {
-    ReadStdString(element, "image", image, true);
-    ReadEnum(element, "image_start", image_start, kPlacementNames, true);
-    ReadEnum(element, "image_end", image_end, kPlacementNames, true);
-    ReadFloat(element, "image_move_time", image_move_time, false);
-    ReadInt(element, "image_width", image_width, true);
-    ReadInt(element, "image_height", image_height, true);
-    ReadInt(element, "fade_pass", fade_pass, false);
-    ReadFloat(element, "pass_fade_in_start", pass_fade_in_start, false);
-    ReadFloat(element, "pass_fade_in", pass_fade_in, false);
-    ReadStdString(element, "text", text, false);
-    ReadStdString(element, "voice", voice, false);
-    ReadStdString(element, "subtitle", subtitle, false);
-    ReadStdString(element, "soundtrack", soundtrack, true);
-    ReadFloat(element, "sec_fade_in", sec_fade_in, false);
-    ReadFloat(element, "sec_fade_out", sec_fade_out, false);
-    ReadFloat(element, "sec_display", sec_display, false);
+    FieldReader::Load(*this, element);
 }

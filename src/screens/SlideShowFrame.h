@@ -22,21 +22,23 @@ public:
     static const char* const kPlacementNames[];
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
-    std::string image;
-    int image_start = SlidePlacement_None;
-    int image_end = SlidePlacement_None;
-    float image_move_time = -1.0f;
-    int image_width = 1;
-    int image_height = 1;
-    int fade_pass = -1;
-    float pass_fade_in_start = -1.0f;
-    float pass_fade_in = 1.0f;
-    std::string text;
-    std::string voice;
-    std::string subtitle;
-    std::string soundtrack;
-    float sec_fade_in = 0.0f;
-    float sec_fade_out = 0.0f;
-    float sec_display = 0.0f;
+    std::string m_image;
+    int m_imageStart = SlidePlacement_None;
+    int m_imageEnd = SlidePlacement_None;
+    float m_imageMoveTime = -1.0f;
+    int m_imageWidth = 1;
+    int m_imageHeight = 1;
+    int m_fadePass = -1;
+    float m_passFadeInStart = -1.0f;
+    float m_passFadeIn = 1.0f;
+    std::string m_text;
+    std::string m_voice;
+    std::string m_subtitle;
+    std::string m_soundtrack;
+    float m_secFadeIn = 0.0f;
+    float m_secFadeOut = 0.0f;
+    float m_secDisplay = 0.0f;
 };

@@ -164,13 +164,13 @@ void UISlideShow::StartSlide(int index)
     if (m_textWindow)
     {
         TextDirectory* texts = TextDirectory::Get();
-        m_textWindow->setVisible(!slide.text.empty());
-        if (!slide.text.empty())
-            m_textWindow->setText(ToCEGUIString(texts ? texts->LookupText(slide.text) : slide.text));
+        m_textWindow->setVisible(!slide.m_text.empty());
+        if (!slide.m_text.empty())
+            m_textWindow->setText(ToCEGUIString(texts ? texts->LookupText(slide.m_text) : slide.m_text));
     }
-    if (slide.sec_fade_in > 0.0f)
+    if (slide.m_secFadeIn > 0.0f)
         if (UISystem* ui = UISystem::Get())
-            ui->StartFadeIn(slide.sec_fade_in, Ogre::ColourValue::Black);
+            ui->StartFadeIn(slide.m_secFadeIn, Ogre::ColourValue::Black);
 }
 
 void UISlideShow::Step()
@@ -198,9 +198,9 @@ void UISlideShow::Step()
 
 bool UISlideShow::IsSlideFinished(const SlideShowFrame& slide)
 {
-    if (PlayTime() - m_slideStartTime < slide.sec_display)
+    if (PlayTime() - m_slideStartTime < slide.m_secDisplay)
         return false;
-    if (slide.sec_fade_out <= 0.0f)
+    if (slide.m_secFadeOut <= 0.0f)
         return true;
     UISystem* ui = UISystem::Get();
     if (!ui || ui->IsFadedOut())
@@ -208,7 +208,7 @@ bool UISlideShow::IsSlideFinished(const SlideShowFrame& slide)
     if (!ui->IsFadingOut())
     {
         ui->SuppressNextLoadingHint();
-        ui->StartFadeOut(Ogre::ColourValue::Black, slide.sec_fade_out);
+        ui->StartFadeOut(Ogre::ColourValue::Black, slide.m_secFadeOut);
     }
     return false;
 }

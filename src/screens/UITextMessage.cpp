@@ -14,8 +14,8 @@ void UITextMessage::Init() {}
 
 void UITextMessage::Show(const std::string& text, float seconds)
 {
-    UISystem* ui = UISystem::Get();
-    UITextMessage* screen = ui ? ui->GetScreen<UITextMessage>() : nullptr;
+    // Nothing is shown before the UI has made its screens.
+    UITextMessage* screen = UISystem::Get()->GetScreen<UITextMessage>();
     if (!screen)
         return;
     screen->m_text = text;

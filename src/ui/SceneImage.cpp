@@ -206,6 +206,11 @@ void SceneImage::ClearEntities()
 
 Ogre::Entity* SceneImage::MakeEntity(const std::string& mesh, const std::string& material)
 {
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
     ++m_entityCounter;
     Ogre::Entity* entity = nullptr;
     try
@@ -245,11 +250,6 @@ Ogre::Entity* SceneImage::AddEntity(const std::string& mesh, const std::string& 
                                     const std::string& animation, float speed, const Ogre::Vector3& lookOffset,
                                     bool portrait, bool noLift)
 {
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
     Ogre::Entity* entity = MakeEntity(mesh, material);
     if (!entity)
         return nullptr;
@@ -327,11 +327,6 @@ Ogre::Entity* SceneImage::AddMobile(const Mobile* mobile, const Ogre::Vector3& p
 
 Ogre::Entity* SceneImage::AddItemEntity(const std::string& mesh, const std::string& material)
 {
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
     Ogre::Entity* entity = MakeEntity(mesh, material);
     if (!entity)
         return nullptr;

@@ -122,7 +122,7 @@ float PlayTime()
 std::string Language()
 {
     OptionSystem* options = OptionSystem::Get();
-    return options ? ToLower(options->language) : std::string();
+    return options ? ToLower(options->m_language) : std::string();
 }
 
 // Whether a file is found in the UI's default resource group.
@@ -232,7 +232,7 @@ void UISystem::Init()
 void UISystem::BootstrapCEGUI()
 {
     OptionSystem* options = OptionSystem::Get();
-    if (options && options->disable_log && !CEGUI::Logger::getSingletonPtr())
+    if (options && options->m_disableLog && !CEGUI::Logger::getSingletonPtr())
         m_logger = new NonLogger();
     GraphicsSystem* graphics = GraphicsSystem::Get();
     Ogre::RenderWindow* window = graphics ? graphics->GetRenderWindow() : nullptr;
@@ -750,6 +750,23 @@ void UISystem::ClearMessages()
 {
     if (UIMessage* messages = GetScreen<UIMessage>())
         messages->ClearQueue(true);
+}
+
+XmlElement UISystem::SaveState()
+{
+    return XmlElement::Create("UISystem");
+}
+
+void UISystem::LoadState(const XmlElement&)
+{
+    if (HasScreens())
+        HideAllHUD();
+}
+
+void UISystem::ResetState()
+{
+    if (HasScreens())
+        ClearMessages();
 }
 
 // --- Rendering ---------------------------------------------------------------

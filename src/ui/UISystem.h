@@ -9,6 +9,7 @@
 #include <OgreRenderSystem.h>
 #include <OgreRenderTargetListener.h>
 
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 #include "screens/SlideShowFrame.h"
@@ -50,6 +51,7 @@ class UISystem : public XML,
                  public Ogre::RenderQueueListener,
                  public Ogre::RenderTargetListener,
                  public Ogre::RenderSystem::Listener,
+                 public SavedSystem,
                  public Singleton<UISystem>
 {
 public:
@@ -82,6 +84,8 @@ public:
     void SetScreenActive(int type, bool show, bool runHooks, bool guardSameTime = false);
     void ToggleScreen(int type, bool guardSameTime);
     float GetLastShowTime() const { return m_lastShowTime; }
+    // Whether Init has made the screens; before that nothing is shown.
+    bool HasScreens() const { return !m_screens.empty(); }
 
     // --- Pause counting ---
     void PushPause(bool pauseSound);
@@ -109,6 +113,14 @@ public:
     void SetHUDVisible(bool show);
     void HideAllHUD();
     void ClearMessages();
+
+    // --- Saved games ---
+    // The UI keeps nothing in a save: its element is empty. Reading it back
+    // hides the HUD before the last systems load, and a load first drops the
+    // old game's speaker messages.
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    void ResetState() override;
 
     // --- Rendering and display ---
     void AttachToSceneManager(Ogre::SceneManager* sceneManager);

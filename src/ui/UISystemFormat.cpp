@@ -143,7 +143,7 @@ std::string UISystem::GetScreenshotFolder()
 void UISystem::TakeScreenshot()
 {
     OptionSystem* options = OptionSystem::Get();
-    const int multiplier = options ? options->screenshot_size_mult : 0;
+    const int multiplier = options ? options->m_screenshotSizeMult : 0;
     GraphicsSystem* graphics = GraphicsSystem::Get();
     Ogre::RenderWindow* window = graphics ? graphics->GetRenderWindow() : nullptr;
     if (multiplier >= 11)

@@ -16,32 +16,6 @@ bool IsEncodable(char32_t c)
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
-void AppendUTF8(std::string& out, char32_t c)
-{
-    if (c < 0x80)
-    {
-        out += static_cast<char>(c);
-    }
-    else if (c < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // Decodes one UTF-8 character at `i`, advancing it; an invalid sequence
 // gives the replacement character.
 char32_t DecodeUTF8(const std::string& text, size_t& i)
@@ -134,7 +108,7 @@ std::string WStringToString(const std::wstring& wide)
     {
         const auto code = static_cast<char32_t>(c);
         if (IsEncodable(code))
-            AppendUTF8(out, code);
+            xmlp::AppendCodePoint(out, code);
         else
             out += '?';
     }

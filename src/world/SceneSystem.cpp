@@ -48,11 +48,9 @@ void SceneSystem::Tick(float dt)
 {
     // The screens with scenes of their own finish a teardown they have asked
     // for.
-    if (UISystem* ui = UISystem::Get())
-        ui->PostRender();
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
-        saves->ServeFileRequests();
-    const bool fadedOut = UISystem::Get() && UISystem::Get()->IsFadedOut();
+    UISystem::Get()->PostRender();
+    LoadSaveSystem::Get()->ServeFileRequests();
+    const bool fadedOut = UISystem::Get()->IsFadedOut();
     if ((m_deactivateRequested && fadedOut) || (!m_deactivateRequested && !m_activateName.empty()))
         ProcessSceneRequests();
     DeletePendingScenes();
@@ -70,15 +68,14 @@ void SceneSystem::RequestDeactivateCurrentScene()
 {
     m_deactivateRequested = true;
     UISystem* ui = UISystem::Get();
-    if (!ui || ui->IsFadedOut())
+    if (ui->IsFadedOut())
         return;
     ui->SetShipHUDVisible(false);
     ui->SetHUDVisible(false);
     for (int type : {UIScreen_SceneIntro, UIScreen_MainMenu, UIScreen_Load, UIScreen_Save, UIScreen_ControlSelect,
                      UIScreen_ControlEdit, UIScreen_Graphics})
         ui->SetScreenActive(type, false, false);
-    StorySystem* story = StorySystem::Get();
-    ui->StartFadeOut(Ogre::ColourValue::Black, story && story->IsDreamSequenceRunning() ? 2.0f : 0.6f);
+    ui->StartFadeOut(Ogre::ColourValue::Black, StorySystem::Get()->IsDreamSequenceRunning() ? 2.0f : 0.6f);
 }
 
 void SceneSystem::RequestActivateScene(const std::string& name, int kind)
@@ -116,7 +113,7 @@ void SceneSystem::LoadScene(Scene* scene)
     {
         Ogre::SceneManager* manager = nullptr;
         GraphicsSystem* graphics = GraphicsSystem::Get();
-        if (graphics && graphics->GetRoot())
+        if (graphics->GetRoot())
             manager = graphics->CreateSceneManager(scene->GetName());
         else if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
             // The engine without the game's graphics system (tools and tests):
@@ -137,11 +134,11 @@ void SceneSystem::UnloadScene(Scene* scene)
     {
         // The camera lives in the scene manager: it goes first.
         CameraSystem* cameras = CameraSystem::Get();
-        if (cameras && cameras->GetCamera() && cameras->GetCamera()->getSceneManager() == manager)
+        if (cameras->GetCamera() && cameras->GetCamera()->getSceneManager() == manager)
             cameras->DestroyCamera();
         particles::ParticleManager::Instance().DestroyAll(manager);
         GraphicsSystem* graphics = GraphicsSystem::Get();
-        if (graphics && graphics->GetRoot())
+        if (graphics->GetRoot())
             graphics->DestroySceneManager(manager);
         else if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
             root->destroySceneManager(manager);
@@ -156,8 +153,7 @@ void SceneSystem::DeactivateCurrentScene()
     if (m_currentScene)
         UnloadScene(m_currentScene);
     m_currentScene = nullptr;
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
-        saves->RunPendingLoad();
+    LoadSaveSystem::Get()->RunPendingLoad();
 }
 
 void SceneSystem::ActivateScene(Scene* scene)
@@ -184,34 +180,26 @@ void SceneSystem::ActivateScene(Scene* scene)
             }
     }
     // The UI is drawn from the new scene, which comes in from black.
-    if (UISystem* ui = UISystem::Get())
-    {
-        ui->AttachToSceneManager(scene->GetSceneManager());
-        ui->StartFadeIn(3.0f, Ogre::ColourValue::Black);
-        ui->RefreshRenderingSurfaces();
-    }
+    UISystem* ui = UISystem::Get();
+    ui->AttachToSceneManager(scene->GetSceneManager());
+    ui->StartFadeIn(3.0f, Ogre::ColourValue::Black);
+    ui->RefreshRenderingSurfaces();
     SceneCameraWorld::OnSceneActivated(scene);
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
-        saves->OnSceneChange();
+    LoadSaveSystem::Get()->OnSceneChange();
 }
 
 void SceneSystem::CreateScenePhysics(Scene* scene)
 {
     // The physics world lives while the scene is current.
-    if (TimeSystem* time = TimeSystem::Get())
-        scene->SetTimeActivated(time->GetGameTime());
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-        scene->SetPhysicsScene(factory->CreatePhysicsScene(scene->GetGravity()));
+    scene->SetTimeActivated(TimeSystem::Get()->GetGameTime());
+    scene->SetPhysicsScene(PhysicsFactory::Get()->CreatePhysicsScene(scene->GetGravity()));
 }
 
 void SceneSystem::DestroyScenePhysics(Scene* scene)
 {
     // The objects have queued their actors; they go with the world.
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-    {
-        if (physics::World* world = scene->GetPhysicsScene())
-            factory->DestroyPhysicsScene(world);
-    }
+    if (physics::World* world = scene->GetPhysicsScene())
+        PhysicsFactory::Get()->DestroyPhysicsScene(world);
     scene->SetPhysicsScene(nullptr);
 }
 
@@ -235,8 +223,8 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
 {
     TakeOut(mobile);
     scene->AttachMobile(mobile);
-    const bool loading = LoadSaveSystem::IsSaveGameLoading();
-    if (!loading && TimeSystem::Get())
+    const bool loading = LoadSaveSystem::Get()->IsLoadingSaveGame();
+    if (!loading)
         mobile->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
     // The stored pose first: the actors and controller that AddToScene makes
     // start from it, and the new node is then placed there.

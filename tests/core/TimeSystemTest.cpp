@@ -11,29 +11,29 @@
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/StoryCamSystem.h"
+#include "core/TextDirectory.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
+#include "support/UITestWorld.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
-#include "support/UITestWorld.h"
-#include "core/TextDirectory.h"
 
 namespace
 {
-// A clock for the length of a test, and the systems it consults.
+// A clock for the length of a test, and the systems it reports to (the
+// paused message's text is its own id).
 class ClockFixture
 {
 public:
-    ClockFixture() { TimeSystem::Create(); }
-    ~ClockFixture()
+    ClockFixture()
+        : m_systems({"OptionSystem", "CameraSystem", "SoundSystem", "StoryCamSystem", "TextDirectory", "TimeSystem",
+                     "UISystem"})
     {
-        TimeSystem::Destroy();
-        StoryCamSystem::Destroy();
-        SoundSystem::Destroy();
-        UISystem::Destroy();
-        GameSystem::Destroy();
-        CameraSystem::Destroy();
-        OptionSystem::Destroy();
+        xmlp::ParseError error;
+        TextDirectory::Get()->LoadXML(
+            xmlp::ParseDocument("<text><ID>GAME_PAUSED</ID><english>GAME_PAUSED</english></text>", error));
     }
+    ~ClockFixture() { GameSystem::Destroy(); }
 
     ClockFixture(const ClockFixture&) = delete;
     ClockFixture& operator=(const ClockFixture&) = delete;
@@ -44,8 +44,6 @@ public:
     // so that the game counts as initialised.
     static void InitialiseTheGame()
     {
-        OptionSystem::Create();
-        CameraSystem::Create();
         GameSystem::Create();
         GameSystem::Get()->SetCallObserver([](const std::string&, float) { return true; });
         for (int step = 0; step <= GameSystem::kLastInitStep; ++step)
@@ -60,6 +58,9 @@ public:
     {
         return static_cast<UITextMessage*>(UISystem::Get()->GetScreen(UIScreen_TextMessage));
     }
+
+private:
+    TestSystems m_systems;
 };
 }
 
@@ -106,8 +107,6 @@ TEST(TimeSystem, GameTimeStaysZeroBeforeTheGameIsInitialised)
     ClockFixture fixture;
     fixture.Clock()->Advance(100);
     EXPECT_EQ(fixture.Clock()->GetGameTime(), 0.0f) << "no game at all";
-    OptionSystem::Create();
-    CameraSystem::Create();
     GameSystem::Create();
     GameSystem::Get()->SetCallObserver([](const std::string&, float) { return true; });
     for (int step = 0; step < GameSystem::kLastInitStep; ++step)
@@ -127,7 +126,6 @@ TEST(TimeSystem, GameTimeStandsStillDuringAStorySequence)
 {
     ClockFixture fixture;
     fixture.InitialiseTheGame();
-    StoryCamSystem::Create();
     fixture.Clock()->Advance(100);
     EXPECT_FLOAT_EQ(fixture.Clock()->GetGameTime(), 0.1f);
 
@@ -178,7 +176,6 @@ TEST(TimeSystem, AddGameTimeAndTheSavedState)
 TEST(TimeSystem, PausingSilencesTheFourGroupsAndResumingRestoresThem)
 {
     ClockFixture fixture;
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     fixture.Clock()->SetPaused(true, true);
     for (int group :
@@ -197,7 +194,6 @@ TEST(TimeSystem, PausingSilencesTheFourGroupsAndResumingRestoresThem)
 TEST(TimeSystem, AGroupPausedBeforehandStaysPausedAfterTheResume)
 {
     ClockFixture fixture;
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     sound->PauseChannelGroup(SoundSystem::GroupSoundtrack, true);
     fixture.Clock()->SetPaused(true, true);
@@ -211,7 +207,6 @@ TEST(TimeSystem, AGroupPausedBeforehandStaysPausedAfterTheResume)
 TEST(TimeSystem, PausingWithoutSoundLeavesTheGroupsAndResumingAlwaysUsesSound)
 {
     ClockFixture fixture;
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     fixture.Clock()->SetPaused(true, false);
     for (int group = 1; group <= 6; ++group)
@@ -231,7 +226,6 @@ TEST(TimeSystem, PausingWithoutSoundLeavesTheGroupsAndResumingAlwaysUsesSound)
 TEST(TimeSystem, PausingTwiceOrResumingTwiceDoesNothing)
 {
     ClockFixture fixture;
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     fixture.Clock()->SetPaused(true, true);
     sound->PauseChannelGroup(SoundSystem::Group3D, false);  // someone else resumes it

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gorilla/Atlas.h"
-#include "gorilla/GorillaTestWorld.h"
+#include "support/GorillaTestWorld.h"
 #include "gorilla/Silverback.h"
 #include "gorilla/Vertex.h"
 

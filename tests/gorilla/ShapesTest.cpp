@@ -9,7 +9,7 @@
 
 #include "gorilla/Atlas.h"
 #include "gorilla/Caption.h"
-#include "gorilla/GorillaTestWorld.h"
+#include "support/GorillaTestWorld.h"
 #include "gorilla/Layer.h"
 #include "gorilla/LineList.h"
 #include "gorilla/Polygon.h"

@@ -4,7 +4,7 @@
 #include "core/OptionSystem.h"
 #include "gorilla/Atlas.h"
 #include "gorilla/Caption.h"
-#include "gorilla/GorillaTestWorld.h"
+#include "support/GorillaTestWorld.h"
 #include "gorilla/Layer.h"
 #include "gorilla/MarkupText.h"
 #include "gorilla/ScreenRenderable.h"
@@ -137,7 +137,7 @@ TEST(GorillaMarkup, RussianTextIsDrawnSmaller)
     } cases[] = {{"english", 10.0f}, {"russian", 8.4f}, {"RUSSIAN", 8.4f}};
     for (const auto& c : cases)
     {
-        OptionSystem::Get()->language = c.language;
+        OptionSystem::Get()->m_language = c.language;
         const MarkupText::Character& a = LaidOut(layer, L"A")->GetCharacters()[0];
         EXPECT_NEAR(a.position[TopRight].x - a.position[TopLeft].x, c.width, 1e-4f) << c.language;
     }

@@ -7,25 +7,18 @@
 #include <CEGUI/RendererModules/Null/Renderer.h>
 
 #include <boost/filesystem.hpp>
-#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
-#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
+#include "support/TestSystems.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
-#include "input/InputSystem.h"
-#include "story/ConversationSystem.h"
-#include "story/IntroSystem.h"
-#include "story/StorySystem.h"
-#include "story/TutorialSystem.h"
 #include "ui/UISystem.h"
-#include "world/SceneSystem.h"
 
 namespace fs = boost::filesystem;
 
@@ -209,7 +202,14 @@ StagedGameFolder::StagedGameFolder()
 StagedGameFolder::~StagedGameFolder()
 {
     if (chdir(m_oldCwd.c_str()) != 0)
-        ADD_FAILURE_AT(__FILE__, __LINE__) << "cannot return to " << m_oldCwd;
+        std::fprintf(stderr, "cannot return to %s\n", m_oldCwd.c_str());
+}
+
+UISystems::UISystems()
+    : TestSystems({"CameraSystem", "ConversationSystem", "InputSystem", "IntroSystem", "LoadSaveSystem", "SceneSystem",
+                   "SoundSystem", "StoryCamSystem", "StorySystem", "TextDirectory", "TimeSystem", "TutorialSystem",
+                   "UniverseSystem", "UISystem"})
+{
 }
 
 UITestWorld::UITestWorld(const std::vector<Extra>& extras)
@@ -226,43 +226,23 @@ void UITestWorld::Start(const std::vector<Extra>& extras, const std::string& lan
                         const std::vector<std::pair<std::string, std::string>>& files)
 {
     m_log = std::make_unique<InitialisedLog>();
-    OptionSystem::Get()->language = language;
+    OptionSystem::Get()->m_language = language;
     m_dir.Write("layout/Main.layout", SmallLayout(extras));
     for (const auto& [name, text] : files)
         m_dir.Write("layout/" + name, text);
     std::vector<std::string> folders = NullGUI::GameFolders();
     folders.insert(folders.begin(), m_dir.Path() + "/layout");
     m_gui = std::make_unique<NullGUI>(folders, m_dir.Path() + "/CEGUI.log");
-    TimeSystem::Create();
-    TextDirectory::Create();
+    m_systems = std::make_unique<UISystems>();
     TextDirectory::Get()->Load();
-    StorySystem::Create();
-    TutorialSystem::Create();
-    IntroSystem::Create();
-    InputSystem::Create();
-    ConversationSystem::Create();
-    SceneSystem::Create();
-    UniverseSystem::Create();
-    LoadSaveSystem::Create();
-    UISystem::Create();
     UISystem::Get()->Init();
 }
 
 UITestWorld::~UITestWorld()
 {
     // The CEGUI system outlives the screens that point into it.
-    UISystem::Destroy();
+    m_systems.reset();
     m_gui.reset();
-    LoadSaveSystem::Destroy();
-    UniverseSystem::Destroy();
-    SceneSystem::Destroy();
-    ConversationSystem::Destroy();
-    InputSystem::Destroy();
-    IntroSystem::Destroy();
-    TutorialSystem::Destroy();
-    StorySystem::Destroy();
-    TextDirectory::Destroy();
-    TimeSystem::Destroy();
     m_log.reset();
 }
 

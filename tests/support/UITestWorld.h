@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 
 class UISystem;
 class UIScreen;
@@ -42,6 +43,14 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+};
+
+// The systems the UI asks of the game, created (not initialised) through
+// the system table.
+class UISystems : public TestSystems
+{
+public:
+    UISystems();
 };
 
 class UITestWorld
@@ -83,4 +92,5 @@ private:
     StagedGameFolder m_folder;
     std::unique_ptr<InitialisedLog> m_log;
     std::unique_ptr<NullGUI> m_gui;
+    std::unique_ptr<UISystems> m_systems;
 };

@@ -200,7 +200,7 @@ TEST(UISystem, TheGalaxyMapTicksOnlyItsOwnScreens)
     auto* slideShow = world.UI().GetScreen<UISlideShow>();
     world.UI().SetScreenActive(UIScreen_GalaxyView, true, false);
     UITextMessage::Show("hello", 1.0f);
-    const float shown = world.UI().GetIntroSlides()[0].sec_display + 1.0f;
+    const float shown = world.UI().GetIntroSlides()[0].m_secDisplay + 1.0f;
     for (float t = 0.0f; t < shown + 1.0f; t += 0.25f)
         world.Step(0.25f);
     EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_TextMessage));

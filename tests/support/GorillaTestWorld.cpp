@@ -1,4 +1,4 @@
-#include "gorilla/GorillaTestWorld.h"
+#include "support/GorillaTestWorld.h"
 
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>

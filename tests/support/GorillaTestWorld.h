@@ -8,7 +8,7 @@
 #include <OgreRenderTarget.h>
 #include <OgreTextureManager.h>
 
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
 
 namespace Gorilla
