@@ -40,7 +40,7 @@ void UIDialog::SetActive(bool show, bool runHooks)
         if (m_window)
             m_window->moveToFront();
         m_opener = nullptr;
-        m_openedTime = TimeSystem::CurrentRealTime();
+        m_openedTime = TimeSystem::Get()->GetRealTime();
         UIScreen::SetActive(true, runHooks);
         return;
     }

@@ -26,7 +26,7 @@ const char* const kCameraName = "UISlideShow Camera";
 
 float PlayTime()
 {
-    return TimeSystem::CurrentRealTime();
+    return TimeSystem::Get()->GetRealTime();
 }
 
 void PlayUISound(int type)
@@ -226,7 +226,7 @@ void UISlideShow::CreateScene()
     if (UISystem* ui = UISystem::Get())
     {
         ui->AttachToSceneManager(m_sceneManager);
-        if (Scene* scene = SceneSystem::CurrentScene())
+        if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
             ui->DetachFromSceneManager(scene->GetSceneManager());
     }
     m_camera = m_sceneManager->createCamera(kCameraName);

@@ -16,5 +16,5 @@ void UIHint::SetActive(bool show, bool runHooks)
 
 void UIHint::Blink()
 {
-    m_blinkStart = TimeSystem::CurrentRealTime();
+    m_blinkStart = TimeSystem::Get()->GetRealTime();
 }

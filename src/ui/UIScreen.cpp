@@ -16,7 +16,7 @@ const CEGUI::String kMultiColumnListType = "TaharezLook/MultiColumnList";
 
 float PlayTime()
 {
-    return TimeSystem::CurrentRealTime();
+    return TimeSystem::Get()->GetRealTime();
 }
 
 void PlayUISound(int type)

@@ -116,7 +116,7 @@ const int kGalaxyMapScreens[] = {
 
 float PlayTime()
 {
-    return TimeSystem::CurrentRealTime();
+    return TimeSystem::Get()->GetRealTime();
 }
 
 std::string Language()

@@ -21,7 +21,7 @@ namespace
 {
 float PlayTime()
 {
-    return TimeSystem::CurrentRealTime();
+    return TimeSystem::Get()->GetRealTime();
 }
 
 void ShowWindowAt(CEGUI::Window* window, float alpha)
@@ -180,7 +180,7 @@ void UISystem::UpdateFadeIn()
     if (m_fadingOut || !m_fadingIn)
         GAME_ASSERT_FAIL();
     // The screen stays dark until the scene has its assets.
-    Scene* scene = SceneSystem::CurrentScene();
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!IsScreenActiveQuietly(UIScreen_MainMenu) && scene && scene->IsPreloading())
         return;
     if (m_holdFadeFrame)

@@ -186,7 +186,7 @@ void UISystem::TakeTiledScreenshot(Ogre::RenderTarget* target, Ogre::Camera* cam
         target->writeContentsToFile(folder + name + extension);
         return;
     }
-    Scene* scene = SceneSystem::CurrentScene();
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     Ogre::SceneManager* sceneManager = scene ? scene->GetSceneManager() : nullptr;
     const Ogre::ShadowTechnique shadows = sceneManager ? sceneManager->getShadowTechnique() : Ogre::SHADOWTYPE_NONE;
     if (sceneManager)

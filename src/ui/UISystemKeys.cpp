@@ -76,7 +76,7 @@ void UISystem::HandleEscape()
     }
     if (UIScreen* top = GetTopInteractiveScreen())
     {
-        if (LoadSaveSystem::IsSaveGameLoading())
+        if (LoadSaveSystem::Get()->IsLoadingSaveGame())
         {
             top->SetActive(false, true);
             return;

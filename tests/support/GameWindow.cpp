@@ -22,6 +22,7 @@
 #include "core/TimeSystem.h"
 #include "render/GraphicsSystem.h"
 #include "ui/UISystem.h"
+#include "world/SceneSystem.h"
 
 GameWindow::GameWindow()
 {
@@ -37,6 +38,7 @@ GameWindow::GameWindow()
     GraphicsSystem::Get()->Init();
     GraphicsSystem::Get()->LoadResources();
     TimeSystem::Create();
+    SceneSystem::Create();
     TextDirectory::Create();
     TextDirectory::Get()->Load();
     UISystem::Create();
@@ -65,6 +67,7 @@ GameWindow::~GameWindow()
     UISystem::Destroy();
     GraphicsSystem::Get()->DestroySceneManager(m_scene);
     TextDirectory::Destroy();
+    SceneSystem::Destroy();
     TimeSystem::Destroy();
     GraphicsSystem::Destroy();
     LogSystem::Destroy();
