@@ -3,10 +3,13 @@
 #include <CEGUI/String.h>
 #include <OgreStringConverter.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
-#include <locale>
-#include <sstream>
+#include <cstring>
 
 #include "core/EnumMap.h"
 #include "core/LoadSaveSystem.h"
@@ -22,11 +25,14 @@ bool FindText(const XmlElement& e, const std::string& child, std::string& text, 
 {
     if (child.empty())
         return e.GetText(text);
-    XmlElement node = e.GetChild(child);
-    if (!node)
+    const char* found = nullptr;
+    if (!e.GetChildText(child, found))
         return false;
-    if (node.GetText(text))
+    if (found)
+    {
+        text = found;
         return true;
+    }
     if (emptyChildIsEmptyText)
     {
         text.clear();
@@ -42,22 +48,122 @@ bool Missing(bool required)
     return false;
 }
 
-// General notation with 6 significant digits, as a standard stream with
-// precision 6 prints it (1.5, 0.1, 1.23457e+06), whatever the global locale.
-std::string FormatFloat(float value)
+// Room for any number text these writers make, with its terminating NUL.
+constexpr size_t kNumberChars = 32;
+
+// A float as text, the way a standard stream with precision 6 prints it
+// (1.5, 0.1, 1.23457e-05, whatever the global locale) whenever those six
+// significant digits read back as the same float. Otherwise as many digits
+// as it takes to read back exactly, laid out the same way (1234567,
+// 1.2345679e+08). Writes the NUL-terminated text to out.
+void FormatFloat(float value, char* out)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(6);
-    out << value;
-    return out.str();
+    char* const limit = out + kNumberChars - 1;
+    if (!std::isfinite(value) || (value != 0.0f && std::fabs(value) < FLT_MIN))
+    {
+        // Infinities, NaN and the subnormals (whose few significant bits may
+        // read back from fewer digits than six).
+        char* end = std::to_chars(out, limit, value, std::chars_format::general, 6).ptr;
+        for (int precision = 7; precision <= 9 && std::isfinite(value); ++precision)
+        {
+            float back = 0.0f;
+            const std::from_chars_result read = std::from_chars(out, end, back);
+            if (read.ec == std::errc() && back == value)
+                break;
+            end = std::to_chars(out, limit, value, std::chars_format::general, precision).ptr;
+        }
+        *end = '\0';
+        return;
+    }
+    // The shortest digits that read back exactly. A normal float has fewer
+    // than seven significant decimal digits of spacing, so when these are
+    // six or fewer they are the six-digit rounding with its trailing zeros
+    // dropped; when they are more, six digits do not read back.
+    char shortest[kNumberChars];
+    const char* const shortestEnd =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific).ptr;
+    const char* p = shortest;
+    if (*p == '-')
+    {
+        *out++ = '-';
+        ++p;
+    }
+    char digits[kNumberChars];
+    int count = 0;
+    for (; p < shortestEnd && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    int exponent = 0;
+    if (p < shortestEnd)
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), shortestEnd, exponent);
+    // The %g layout: plain notation for exponents from -4 below the
+    // precision, else scientific with at least two exponent digits.
+    const int precision = std::max(6, count);
+    if (exponent >= -4 && exponent < precision)
+    {
+        if (exponent >= 0)
+        {
+            for (int i = 0; i <= exponent; ++i)
+                *out++ = i < count ? digits[i] : '0';
+            if (count > exponent + 1)
+            {
+                *out++ = '.';
+                for (int i = exponent + 1; i < count; ++i)
+                    *out++ = digits[i];
+            }
+        }
+        else
+        {
+            *out++ = '0';
+            *out++ = '.';
+            for (int i = -1; i > exponent; --i)
+                *out++ = '0';
+            for (int i = 0; i < count; ++i)
+                *out++ = digits[i];
+        }
+    }
+    else
+    {
+        *out++ = digits[0];
+        if (count > 1)
+        {
+            *out++ = '.';
+            for (int i = 1; i < count; ++i)
+                *out++ = digits[i];
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10)
+            *out++ = '0';
+        out = std::to_chars(out, limit, magnitude).ptr;
+    }
+    *out = '\0';
 }
 
-XmlElement AddValue(XmlElement& parent, const std::string& child, const std::string& text)
+// Floats separated by single spaces (vectors, rotations, colours).
+template <size_t N>
+void FormatFloats(const float (&values)[N], char (&out)[N * kNumberChars])
 {
-    XmlElement node = parent.AddChild(child);
-    node.AddText(text);
-    return node;
+    char* at = out;
+    for (size_t i = 0; i < N; ++i)
+    {
+        if (i > 0)
+            *at++ = ' ';
+        FormatFloat(values[i], at);
+        at += std::strlen(at);
+    }
+}
+
+template <class Integer>
+void FormatInteger(Integer value, char (&out)[kNumberChars])
+{
+    *std::to_chars(out, out + kNumberChars - 1, value).ptr = '\0';
+}
+
+void AddValue(XmlElement& parent, const std::string& child, const char* text)
+{
+    parent.AddTextChild(child.c_str(), text);
 }
 
 uint32_t ParseUnsigned(const std::string& text)
@@ -69,12 +175,12 @@ uint32_t ParseUnsigned(const std::string& text)
 template <class Collection, class Reader>
 void ReadEach(const XmlElement& e, const std::string& child, Collection& values, Reader read)
 {
-    const int count = e.CountChildren(child);
-    if (count == 0)
+    const xmlp::ChildRange children = e.Children(child);
+    if (children.Empty())
         return;
     values.clear();
-    for (int i = 0; i < count; ++i)
-        read(e.GetChild(child, i), values);
+    for (const XmlElement& node : children)
+        read(node, values);
 }
 }
 
@@ -231,27 +337,35 @@ void XML::WriteBool(XmlElement& parent, const std::string& child, bool value)
 
 void XML::WriteInt(XmlElement& parent, const std::string& child, int value)
 {
-    AddValue(parent, child, std::to_string(value));
+    char text[kNumberChars];
+    FormatInteger(value, text);
+    AddValue(parent, child, text);
 }
 
 void XML::WriteUInt(XmlElement& parent, const std::string& child, uint32_t value)
 {
-    AddValue(parent, child, std::to_string(value));
+    char text[kNumberChars];
+    FormatInteger(value, text);
+    AddValue(parent, child, text);
 }
 
 void XML::WriteMID(XmlElement& parent, const std::string& child, MID value)
 {
-    AddValue(parent, child, std::to_string(static_cast<uint32_t>(value)));
+    char text[kNumberChars];
+    FormatInteger(static_cast<uint32_t>(value), text);
+    AddValue(parent, child, text);
 }
 
 void XML::WriteFloat(XmlElement& parent, const std::string& child, float value)
 {
-    AddValue(parent, child, FormatFloat(value));
+    char text[kNumberChars];
+    FormatFloat(value, text);
+    AddValue(parent, child, text);
 }
 
 void XML::WriteStdString(XmlElement& parent, const std::string& child, const std::string& value)
 {
-    AddValue(parent, child, value);
+    AddValue(parent, child, value.c_str());
 }
 
 void XML::WriteString(XmlElement& parent, const std::string& child, const CEGUI::String& value)
@@ -266,21 +380,23 @@ void XML::WriteEnum(XmlElement& parent, const std::string& child, int value, Enu
 
 void XML::WriteVector3(XmlElement& parent, const std::string& child, const Ogre::Vector3& value)
 {
-    AddValue(parent, child, FormatFloat(value.x) + " " + FormatFloat(value.y) + " " + FormatFloat(value.z));
+    char text[3 * kNumberChars];
+    FormatFloats({value.x, value.y, value.z}, text);
+    AddValue(parent, child, text);
 }
 
 void XML::WriteQuaternion(XmlElement& parent, const std::string& child, const Ogre::Quaternion& value)
 {
-    AddValue(parent, child,
-             FormatFloat(value.w) + " " + FormatFloat(value.x) + " " + FormatFloat(value.y) + " " +
-                 FormatFloat(value.z));
+    char text[4 * kNumberChars];
+    FormatFloats({value.w, value.x, value.y, value.z}, text);
+    AddValue(parent, child, text);
 }
 
 void XML::WriteColourValue(XmlElement& parent, const std::string& child, const Ogre::ColourValue& value)
 {
-    AddValue(parent, child,
-             FormatFloat(value.r) + " " + FormatFloat(value.g) + " " + FormatFloat(value.b) + " " +
-                 FormatFloat(value.a));
+    char text[4 * kNumberChars];
+    FormatFloats({value.r, value.g, value.b, value.a}, text);
+    AddValue(parent, child, text);
 }
 
 // A repeated child without text appends the element type's default value
