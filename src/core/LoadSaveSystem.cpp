@@ -779,9 +779,8 @@ void LoadSaveSystem::LoadScenes(const XmlElement& root)
     }
     UniverseSystem* universe = UniverseSystem::Get();
     universe->LoadDynamicStations(root);
-    for (int i = 0, count = root.CountAllChildren(); i < count; ++i)
+    for (const XmlElement& child : root.Children())
     {
-        const XmlElement child = root.GetChildAt(i);
         const std::string tag = child.GetName();
         const int kind = tag == "stellar" ? Scene::KindStellar
                          : tag == "landscape" ? Scene::KindLandscape

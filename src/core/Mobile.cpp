@@ -338,10 +338,10 @@ void Mobile::LoadXML(const XmlElement& e)
     ReadVector3(e, "trigger_box_size", m_triggerBoxSize, false);
 
     std::vector<Person*> persons;
-    for (int i = 0, count = e.CountChildren("person"); i < count; ++i)
+    for (const XmlElement& node : e.Children("person"))
     {
         Person* person = new Person();
-        person->LoadXML(e.GetChild("person", i));
+        person->LoadXML(node);
         persons.push_back(person);
     }
     for (Person* person : persons)

@@ -53,13 +53,14 @@ void TextDirectory::Load(const std::string& folder)
 
     LogMsg("Parsing text localization file: layout_loc.xml", 2);
     const XmlElement layout = XML::OpenDocument(folder + "layout_loc.xml", "widget_localization_data");
-    if (const int count = layout.CountChildren("widget"))
+    const xmlp::ChildRange widgets = layout.Children("widget");
+    if (!widgets.Empty())
     {
         m_pendingWidgets.clear();
-        for (int i = 0; i < count; ++i)
+        for (const XmlElement& node : widgets)
         {
             m_pendingWidgets.emplace_back();
-            m_pendingWidgets.back().LoadXML(layout.GetChild("widget", i));
+            m_pendingWidgets.back().LoadXML(node);
         }
     }
     if (m_pendingWidgets.empty())
