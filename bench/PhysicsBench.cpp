@@ -4,8 +4,8 @@
 // Bullet's own btDiscreteDynamicsWorld, built the same way (same shapes,
 // masses, materials, damping, sleeping, solver and bounds settings, same rays
 // through the world's own rayTest), so that the price of our layer shows as a
-// ratio. Runs are repeated and interleaved; the figures are the medians of
-// the per-run means (the machine may be busy).
+// ratio. The two worlds take turns of 20 steps; runs are repeated and the
+// figures are the medians of the per-run means (the machine may be busy).
 //
 //   PhysicsBench [repeats]     (default 5)
 #include <btBulletDynamicsCommon.h>
@@ -28,6 +28,7 @@ namespace
 constexpr int kActors = 500;
 constexpr int kRaysPerStep = 200;
 constexpr int kSteps = 600;
+constexpr int kTurn = 20;  // steps each world takes in its turn
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265358979f;
 
@@ -133,159 +134,186 @@ struct CountingReport : public ContactReport
     long pairs = 0;
 };
 
-RunResult RunOurs(const SceneSpec& scene, int steps)
+class OurScene
 {
-    WorldDesc desc;
-    if (scene.drifting)
-        desc.gravity = Vec3(0, 0, 0);
-    World world(desc);
-    CountingReport report;
-    world.SetContactReport(&report);
-    for (const Body& b : scene.bodies)
+public:
+    explicit OurScene(const SceneSpec& scene) : m_scene(scene), m_world(Desc(scene))
     {
-        ActorDesc d;
-        d.type = b.dynamic ? ActorType::Dynamic : ActorType::Static;
-        d.pose = Pose(b.position);
-        if (b.dynamic)
+        m_world.SetContactReport(&m_report);
+        for (const Body& b : scene.bodies)
         {
-            d.density = 10.0f;
-            d.contactReportFlags = ContactEvent::All;
-            if (scene.drifting)
+            ActorDesc d;
+            d.type = b.dynamic ? ActorType::Dynamic : ActorType::Static;
+            d.pose = Pose(b.position);
+            if (b.dynamic)
             {
-                d.linearDamping = 0.0f;
-                d.angularDamping = 0.0f;
-                d.linearVelocity = b.velocity;
+                d.density = 10.0f;
+                d.contactReportFlags = ContactEvent::All;
+                if (scene.drifting)
+                {
+                    d.linearDamping = 0.0f;
+                    d.angularDamping = 0.0f;
+                    d.linearVelocity = b.velocity;
+                }
             }
+            ShapeDesc s;
+            s.type = b.type;
+            s.radius = b.radius;
+            s.height = b.height;
+            s.halfExtents = b.half;
+            s.group = b.group;
+            s.groupsMask = GroupsMask(1, 0, 0, 0);
+            d.shapes.push_back(s);
+            m_world.CreateActor(d);
         }
-        ShapeDesc s;
-        s.type = b.type;
-        s.radius = b.radius;
-        s.height = b.height;
-        s.halfExtents = b.half;
-        s.group = b.group;
-        s.groupsMask = GroupsMask(1, 0, 0, 0);
-        d.shapes.push_back(s);
-        world.CreateActor(d);
+        m_filter.groups = (1u << 1) | (1u << 5);
+        m_filter.groupsMask = &m_normal;
     }
 
-    const GroupsMask normal(1, 0, 0, 0);
-    QueryFilter filter;
-    filter.groups = (1u << 1) | (1u << 5);
-    filter.groupsMask = &normal;
-    RunResult result;
-    RaycastHit hit;
-    const Ray* ray = scene.rays.data();
-    for (int step = 0; step < steps; ++step)
+    // Casts this step's rays, then steps.
+    void Run(int steps, RunResult& result)
     {
-        const auto a = Clock::now();
-        for (int r = 0; r < kRaysPerStep; ++r, ++ray)
+        RaycastHit hit;
+        for (int step = 0; step < steps; ++step, ++m_step)
         {
-            if (world.RaycastClosest(ray->origin, ray->direction, 100.0f, filter, hit))
-                ++result.hits;
+            const Ray* ray = &m_scene.rays[static_cast<size_t>(m_step) * kRaysPerStep];
+            const auto a = Clock::now();
+            for (int r = 0; r < kRaysPerStep; ++r, ++ray)
+            {
+                if (m_world.RaycastClosest(ray->origin, ray->direction, 100.0f, m_filter, hit))
+                    ++result.hits;
+            }
+            const auto b = Clock::now();
+            m_world.Step(kDt);
+            const auto c = Clock::now();
+            result.rayMs += Ms(a, b);
+            result.stepMs += Ms(b, c);
         }
-        const auto b = Clock::now();
-        world.Step(kDt);
-        const auto c = Clock::now();
-        result.rayMs += Ms(a, b);
-        result.stepMs += Ms(b, c);
+        result.contactPairs = m_report.pairs;
     }
-    result.rayMs /= steps;
-    result.stepMs /= steps;
-    result.contactPairs = report.pairs;
-    return result;
-}
+
+private:
+    static WorldDesc Desc(const SceneSpec& scene)
+    {
+        WorldDesc desc;
+        if (scene.drifting)
+            desc.gravity = Vec3(0, 0, 0);
+        return desc;
+    }
+
+    const SceneSpec& m_scene;
+    World m_world;
+    CountingReport m_report;
+    const GroupsMask m_normal{1, 0, 0, 0};
+    QueryFilter m_filter;
+    int m_step = 0;
+};
 
 // ------------------------------------------------------------ Bullet alone
 
 btVector3 Bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 
-RunResult RunBullet(const SceneSpec& scene, int steps)
+class BulletScene
 {
-    const WorldDesc desc;  // the same settings as our world's defaults
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-    world.setGravity(scene.drifting ? btVector3(0, 0, 0) : Bt(desc.gravity));
-    world.setForceUpdateAllAabbs(false);
-    world.getSolverInfo().m_numIterations = desc.solverIterations;
-    world.getSolverInfo().m_restitutionVelocityThreshold = desc.bounceThreshold;
-
-    // Bullet multiplies the two bodies' friction and restitution; the square
-    // roots give the same combined values as our layer's average of equals.
-    const btScalar friction = std::sqrt(desc.defaultMaterial.dynamicFriction);
-    const btScalar restitution = std::sqrt(desc.defaultMaterial.restitution);
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    for (const Body& b : scene.bodies)
+public:
+    explicit BulletScene(const SceneSpec& scene)
+        : m_scene(scene), m_dispatcher(&m_configuration),
+          m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration)
     {
-        btCollisionShape* shape = nullptr;
-        float volume = 0.0f;
-        switch (b.type)
+        const WorldDesc desc;  // the same settings as our world's defaults
+        m_world.setGravity(scene.drifting ? btVector3(0, 0, 0) : Bt(desc.gravity));
+        m_world.setForceUpdateAllAabbs(false);
+        m_world.getSolverInfo().m_numIterations = desc.solverIterations;
+        m_world.getSolverInfo().m_restitutionVelocityThreshold = desc.bounceThreshold;
+
+        // Bullet multiplies the two bodies' friction and restitution; the
+        // square roots give the same combined values as our layer's average
+        // of equals.
+        const btScalar friction = std::sqrt(desc.defaultMaterial.dynamicFriction);
+        const btScalar restitution = std::sqrt(desc.defaultMaterial.restitution);
+        for (const Body& b : scene.bodies)
         {
-        case ShapeType::Sphere:
-            shape = new btSphereShape(b.radius);
-            volume = 4.0f / 3.0f * kPi * b.radius * b.radius * b.radius;
-            break;
-        case ShapeType::Capsule:
-            shape = new btCapsuleShape(b.radius, b.height);
-            volume = kPi * b.radius * b.radius * b.height + 4.0f / 3.0f * kPi * b.radius * b.radius * b.radius;
-            break;
-        default:
-        {
-            auto* box = new btBoxShape(Bt(b.half));
-            box->setMargin(std::min(desc.collisionMargin, 0.2f * std::min(b.half.x, std::min(b.half.y, b.half.z))));
-            shape = box;
-            volume = 8.0f * b.half.x * b.half.y * b.half.z;
-            break;
+            btCollisionShape* shape = nullptr;
+            float volume = 0.0f;
+            switch (b.type)
+            {
+            case ShapeType::Sphere:
+                shape = new btSphereShape(b.radius);
+                volume = 4.0f / 3.0f * kPi * b.radius * b.radius * b.radius;
+                break;
+            case ShapeType::Capsule:
+                shape = new btCapsuleShape(b.radius, b.height);
+                volume = kPi * b.radius * b.radius * b.height + 4.0f / 3.0f * kPi * b.radius * b.radius * b.radius;
+                break;
+            default:
+            {
+                auto* box = new btBoxShape(Bt(b.half));
+                box->setMargin(
+                    std::min(desc.collisionMargin, 0.2f * std::min(b.half.x, std::min(b.half.y, b.half.z))));
+                shape = box;
+                volume = 8.0f * b.half.x * b.half.y * b.half.z;
+                break;
+            }
+            }
+            m_shapes.emplace_back(shape);
+            const btScalar mass = b.dynamic ? 10.0f * volume : 0.0f;
+            btVector3 inertia(0, 0, 0);
+            if (b.dynamic)
+                shape->calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+            info.m_friction = friction;
+            info.m_restitution = restitution;
+            info.m_linearDamping = 0.0f;
+            info.m_angularDamping = scene.drifting ? 0.0f : 0.05f;
+            info.m_linearSleepingThreshold = desc.sleepLinearVelocity;
+            info.m_angularSleepingThreshold = desc.sleepAngularVelocity;
+            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), Bt(b.position));
+            m_bodies.emplace_back(new btRigidBody(info));
+            m_world.addRigidBody(m_bodies.back().get());
+            if (b.dynamic)
+                m_bodies.back()->setLinearVelocity(Bt(b.velocity));
         }
-        }
-        shapes.emplace_back(shape);
-        const btScalar mass = b.dynamic ? 10.0f * volume : 0.0f;
-        btVector3 inertia(0, 0, 0);
-        if (b.dynamic)
-            shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        info.m_friction = friction;
-        info.m_restitution = restitution;
-        info.m_linearDamping = 0.0f;
-        info.m_angularDamping = scene.drifting ? 0.0f : 0.05f;
-        info.m_linearSleepingThreshold = desc.sleepLinearVelocity;
-        info.m_angularSleepingThreshold = desc.sleepAngularVelocity;
-        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), Bt(b.position));
-        bodies.emplace_back(new btRigidBody(info));
-        world.addRigidBody(bodies.back().get());
-        if (b.dynamic)
-            bodies.back()->setLinearVelocity(Bt(b.velocity));
+    }
+    ~BulletScene()
+    {
+        for (auto& body : m_bodies)
+            m_world.removeRigidBody(body.get());
     }
 
-    RunResult result;
-    const Ray* ray = scene.rays.data();
-    for (int step = 0; step < steps; ++step)
+    void Run(int steps, RunResult& result)
     {
-        const auto a = Clock::now();
-        for (int r = 0; r < kRaysPerStep; ++r, ++ray)
+        for (int step = 0; step < steps; ++step, ++m_step)
         {
-            const btVector3 from = Bt(ray->origin);
-            const btVector3 to = from + Bt(ray->direction).normalized() * 100.0f;
-            btCollisionWorld::ClosestRayResultCallback closest(from, to);
-            world.rayTest(from, to, closest);
-            if (closest.hasHit())
-                ++result.hits;
+            const Ray* ray = &m_scene.rays[static_cast<size_t>(m_step) * kRaysPerStep];
+            const auto a = Clock::now();
+            for (int r = 0; r < kRaysPerStep; ++r, ++ray)
+            {
+                const btVector3 from = Bt(ray->origin);
+                const btVector3 to = from + Bt(ray->direction).normalized() * 100.0f;
+                btCollisionWorld::ClosestRayResultCallback closest(from, to);
+                m_world.rayTest(from, to, closest);
+                if (closest.hasHit())
+                    ++result.hits;
+            }
+            const auto b = Clock::now();
+            m_world.stepSimulation(kDt, 0, kDt);
+            const auto c = Clock::now();
+            result.rayMs += Ms(a, b);
+            result.stepMs += Ms(b, c);
         }
-        const auto b = Clock::now();
-        world.stepSimulation(kDt, 0, kDt);
-        const auto c = Clock::now();
-        result.rayMs += Ms(a, b);
-        result.stepMs += Ms(b, c);
     }
-    result.rayMs /= steps;
-    result.stepMs /= steps;
-    for (auto& body : bodies)
-        world.removeRigidBody(body.get());
-    return result;
-}
+
+private:
+    const SceneSpec& m_scene;
+    btDefaultCollisionConfiguration m_configuration;
+    btCollisionDispatcher m_dispatcher;
+    btDbvtBroadphase m_broadphase;
+    btSequentialImpulseConstraintSolver m_solver;
+    btDiscreteDynamicsWorld m_world;
+    std::vector<std::unique_ptr<btCollisionShape>> m_shapes;
+    std::vector<std::unique_ptr<btRigidBody>> m_bodies;
+    int m_step = 0;
+};
 
 double Median(std::vector<double> values)
 {
@@ -301,12 +329,21 @@ void Compare(const char* name, bool drifting, int repeats)
     RunResult ours, bullet;
     for (int i = 0; i < repeats; ++i)
     {
-        ours = RunOurs(scene, kSteps);
-        bullet = RunBullet(scene, kSteps);
-        ourStep.push_back(ours.stepMs);
-        ourRays.push_back(ours.rayMs);
-        btStep.push_back(bullet.stepMs);
-        btRays.push_back(bullet.rayMs);
+        // Both worlds advance in turns of a few steps, so that whatever else
+        // the machine does falls on both alike.
+        ours = RunResult();
+        bullet = RunResult();
+        OurScene ourScene(scene);
+        BulletScene bulletScene(scene);
+        for (int done = 0; done < kSteps; done += kTurn)
+        {
+            ourScene.Run(kTurn, ours);
+            bulletScene.Run(kTurn, bullet);
+        }
+        ourStep.push_back(ours.stepMs / kSteps);
+        ourRays.push_back(ours.rayMs / kSteps);
+        btStep.push_back(bullet.stepMs / kSteps);
+        btRays.push_back(bullet.rayMs / kSteps);
     }
     const double os = Median(ourStep), orr = Median(ourRays), bs = Median(btStep), br = Median(btRays);
     std::printf("%s (%d steps, median of %d runs)\n", name, kSteps, repeats);

@@ -1,9 +1,9 @@
 // Saves and loads a universe of 10,000 objects, and handles the same save
 // document with pugixml alone in the same run (parsing the file; writing the
 // document and syncing it to disk), so that the price of the game's own work
-// shows as a ratio. Each is repeated and the median time printed (the
-// machine may be busy). The peak memory is taken after the game's saves and
-// loads, before pugixml alone runs.
+// shows as a ratio. The peak memory is taken after a first save and load of
+// the game alone; then the game and pugixml take turns, and the median time
+// of each is printed (the machine may be busy).
 //
 //   SaveLoadBench [repeats]     (default 5)
 #include <fcntl.h>
@@ -110,42 +110,45 @@ int main(int argc, char** argv)
         SceneSystem::Get()->EnterScene(rock, field, Ogre::Vector3(i, 0.5f * i, -i));
     }
 
-    // The game: save, then load what was saved (the load replaces the
-    // objects, so every round saves and loads the same universe).
-    std::vector<double> saveTimes, loadTimes;
-    int code = 0;
-    bool loaded = true;
-    size_t count = 0;
+    // A first round of the game alone: its peak memory, and every later
+    // round starts from memory the process already has.
+    LoadSaveSystem* game = LoadSaveSystem::Get();
+    int code = game->SaveGame("bench");
+    bool loaded = game->LoadGameImpl("bench");
+    const long peak = PeakKiB();
+    const std::string savePath = game->MakeSavePath("bench");
+    const auto saveBytes = boost::filesystem::file_size(savePath);
+
+    // Then the game and pugixml alone in turns on the same document, so that
+    // whatever else the machine does falls on both alike. The game saves
+    // and loads what it saved (the load replaces the objects, so every round
+    // saves the same universe); pugixml parses that file, and writes what it
+    // parsed and syncs it.
+    std::vector<double> saveTimes, loadTimes, parseTimes, writeTimes;
+    const std::string copyPath = std::string(folder) + "/pugixml.xml";
+    bool libraryOk = true;
+    size_t count = UniverseSystem::Get()->GetMobiles().size();
     for (int i = 0; i < repeats; ++i)
     {
         auto start = Clock::now();
-        code |= LoadSaveSystem::Get()->SaveGame("bench");
+        code |= game->SaveGame("bench");
         saveTimes.push_back(Seconds(start));
+        {
+            pugi::xml_document document;
+            start = Clock::now();
+            libraryOk = document.load_file(savePath.c_str()) && libraryOk;
+            parseTimes.push_back(Seconds(start));
+            start = Clock::now();
+            libraryOk = document.save_file(copyPath.c_str(), "    ", pugi::format_default | pugi::format_write_bom,
+                                           pugi::encoding_utf8) &&
+                        Sync(copyPath) && libraryOk;
+            writeTimes.push_back(Seconds(start));
+        }
         start = Clock::now();
-        loaded = LoadSaveSystem::Get()->LoadGameImpl("bench") && loaded;
+        loaded = game->LoadGameImpl("bench") && loaded;
         loadTimes.push_back(Seconds(start));
         count = UniverseSystem::Get()->GetMobiles().size();
         loaded = loaded && count == kObjects;
-    }
-    const long peak = PeakKiB();
-    const std::string savePath = LoadSaveSystem::Get()->MakeSavePath("bench");
-    const auto saveBytes = boost::filesystem::file_size(savePath);
-
-    // pugixml alone on the same document.
-    std::vector<double> parseTimes, writeTimes;
-    const std::string copyPath = std::string(folder) + "/pugixml.xml";
-    bool libraryOk = true;
-    for (int i = 0; i < repeats; ++i)
-    {
-        pugi::xml_document document;
-        auto start = Clock::now();
-        libraryOk = document.load_file(savePath.c_str()) && libraryOk;
-        parseTimes.push_back(Seconds(start));
-        start = Clock::now();
-        libraryOk = document.save_file(copyPath.c_str(), "    ", pugi::format_default | pugi::format_write_bom,
-                                       pugi::encoding_utf8) &&
-                    Sync(copyPath) && libraryOk;
-        writeTimes.push_back(Seconds(start));
     }
 
     const double save = Median(saveTimes), load = Median(loadTimes);
@@ -154,7 +157,7 @@ int main(int argc, char** argv)
                 loaded ? "yes" : "no", saveBytes / 1e6, repeats);
     std::printf("save: %.3f s   pugixml write + sync: %.3f s   ratio %.2fx\n", save, write, save / write);
     std::printf("load: %.3f s   pugixml parse:        %.3f s   ratio %.2fx\n", load, parse, load / parse);
-    std::printf("peak memory after the game's saves and loads: %ld KiB\n", peak);
+    std::printf("peak memory after the game's first save and load: %ld KiB\n", peak);
 
     LoadSaveSystem::Get()->DeleteAllMobiles();
     UniverseSystem::Destroy();
