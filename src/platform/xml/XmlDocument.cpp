@@ -9,62 +9,56 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+
+#include "platform/xml/ChildIndex.h"
 
 namespace xmlp
 {
-namespace
-{
-uint32_t NameKey(const char* name, size_t length);
-}
-
-// A document with what speeds up finding children by name: the element
-// children of the elements looked up most recently, each with a key of its
-// folded name, so that reading many fields of one element walks its children
-// once instead of once a field. Any change to the document drops them.
+// A document with the indexes of the children of the elements looked up
+// most recently, so that reading many fields of one element walks its
+// children once instead of once a field. Any change to the document drops
+// them.
 struct Document
 {
     pugi::xml_document xml;
 
-    struct Child
-    {
-        uint32_t key;
-        uint32_t length;
-        const char* name;
-        pugi::xml_node_struct* node;
-    };
-    struct Index
+    struct Slot
     {
         pugi::xml_node_struct* parent = nullptr;
         int lookups = 0;  // the children are listed from the second lookup on
         bool listed = false;
         unsigned lastUse = 0;
-        std::vector<Child> children;
+        ChildIndex children;
     };
-    static constexpr int kIndexes = 4;
-    Index indexes[kIndexes];
+    static constexpr int kSlots = 4;
+    Slot slots[kSlots];
+    int latest = 0;  // the slot used last
     unsigned uses = 0;
 
     void Changed()
     {
-        for (Index& index : indexes)
-            index.parent = nullptr;
+        for (Slot& slot : slots)
+            slot.parent = nullptr;
     }
 
-    // The listed children of parent, or null while it is worth walking them
+    // The index of parent's children, or null while it is worth walking them
     // instead (the first lookup of an element).
-    const std::vector<Child>* ChildrenOf(pugi::xml_node parent)
+    const ChildIndex* IndexOf(pugi::xml_node parent)
     {
-        Index* slot = &indexes[0];
-        for (Index& index : indexes)
+        Slot* slot = &slots[latest];
+        if (slot->parent != parent.internal_object())
         {
-            if (index.parent == parent.internal_object())
+            for (Slot& other : slots)
             {
-                slot = &index;
-                break;
+                if (other.parent == parent.internal_object())
+                {
+                    slot = &other;
+                    break;
+                }
+                if (other.lastUse < slot->lastUse)
+                    slot = &other;
             }
-            if (index.lastUse < slot->lastUse)
-                slot = &index;
+            latest = static_cast<int>(slot - slots);
         }
         slot->lastUse = ++uses;
         if (slot->parent != parent.internal_object())
@@ -77,16 +71,7 @@ struct Document
             return nullptr;
         if (!slot->listed)
         {
-            slot->children.clear();
-            for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-            {
-                if (child.type() != pugi::node_element)
-                    continue;
-                const char* name = child.name();
-                const size_t length = std::strlen(name);
-                slot->children.push_back(
-                    {NameKey(name, length), static_cast<uint32_t>(length), name, child.internal_object()});
-            }
+            slot->children.List(parent);
             slot->listed = true;
         }
         return &slot->children;
@@ -236,28 +221,7 @@ inline unsigned char FoldAscii(unsigned char c)
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
 }
 
-// A quick key of a name: for an ASCII name its first, middle and last
-// letters folded, and 0 for any other name. Two ASCII names with different
-// keys or lengths are different; everything else needs the full comparison.
-uint32_t NameKey(const char* name, size_t length)
-{
-    unsigned char any = 0;
-    for (size_t i = 0; i < length; ++i)
-        any |= static_cast<unsigned char>(name[i]);
-    if (any >= 0x80)
-        return 0;
-    if (length == 0)
-        return 1u << 24;
-    const auto at = [name](size_t i) { return static_cast<uint32_t>(FoldAscii(static_cast<unsigned char>(name[i]))); };
-    return 1u << 24 | at(0) << 16 | at(length / 2) << 8 | at(length - 1);
-}
 
-bool NamesMatch(uint32_t keyA, const char* a, size_t aLength, uint32_t keyB, const char* b, size_t bLength)
-{
-    if (keyA != 0 && keyB != 0 && (keyA != keyB || aLength != bLength))
-        return false;
-    return NamesEqual(a, aLength, b, bLength);
-}
 
 bool SameName(const pugi::xml_node& node, const std::string& name)
 {
@@ -285,7 +249,7 @@ pugi::xml_node FindChild(Document& document, pugi::xml_node parent, const std::s
 {
     if (index < 0 || !parent)
         return {};
-    const std::vector<Document::Child>* children = document.ChildrenOf(parent);
+    const ChildIndex* children = document.IndexOf(parent);
     if (!children)
     {
         for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
@@ -293,11 +257,14 @@ pugi::xml_node FindChild(Document& document, pugi::xml_node parent, const std::s
                 return child;
         return {};
     }
-    const uint32_t key = NameKey(name.data(), name.size());
-    for (const Document::Child& child : *children)
-        if (NamesMatch(child.key, child.name, child.length, key, name.data(), name.size()) && index-- == 0)
-            return pugi::xml_node(child.node);
-    return {};
+    pugi::xml_node found;
+    children->ForEachNamed(name, [&](pugi::xml_node_struct* node) {
+        if (index-- > 0)
+            return true;
+        found = pugi::xml_node(node);
+        return false;
+    });
+    return found;
 }
 
 // Line and column (both from 1) of a byte offset in a file's text.
@@ -632,12 +599,12 @@ int Element::CountChildren(const std::string& name) const
     if (!m_tree)
         return count;
     const pugi::xml_node parent = NodeOf(*this);
-    if (const std::vector<Document::Child>* children = m_tree->document->ChildrenOf(parent))
+    if (const ChildIndex* children = m_tree->document->IndexOf(parent))
     {
-        const uint32_t key = NameKey(name.data(), name.size());
-        for (const Document::Child& child : *children)
-            if (NamesMatch(child.key, child.name, child.length, key, name.data(), name.size()))
-                ++count;
+        children->ForEachNamed(name, [&count](pugi::xml_node_struct*) {
+            ++count;
+            return true;
+        });
         return count;
     }
     for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
