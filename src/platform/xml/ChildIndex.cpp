@@ -6,10 +6,18 @@ namespace xmlp
 {
 uint32_t ChildIndex::NameKey(const char* name, size_t length)
 {
-    unsigned char any = 0;
-    for (size_t i = 0; i < length; ++i)
+    // Any byte above 0x7F, eight bytes at a time.
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, name + i, sizeof word);
+        any |= word;
+    }
+    for (; i < length; ++i)
         any |= static_cast<unsigned char>(name[i]);
-    if (any >= 0x80)
+    if (any & 0x8080808080808080ull)
         return 0;
     if (length == 0)
         return 1u << 24;

@@ -25,8 +25,6 @@ struct Document
     struct Slot
     {
         pugi::xml_node_struct* parent = nullptr;
-        int lookups = 0;  // the children are listed from the second lookup on
-        bool listed = false;
         unsigned lastUse = 0;
         ChildIndex children;
     };
@@ -41,9 +39,9 @@ struct Document
             slot.parent = nullptr;
     }
 
-    // The index of parent's children, or null while it is worth walking them
-    // instead (the first lookup of an element).
-    const ChildIndex* IndexOf(pugi::xml_node parent)
+    // The index of the children of parent (an element), listed at its first
+    // lookup.
+    const ChildIndex& IndexOf(pugi::xml_node parent)
     {
         Slot* slot = &slots[latest];
         if (slot->parent != parent.internal_object())
@@ -64,17 +62,9 @@ struct Document
         if (slot->parent != parent.internal_object())
         {
             slot->parent = parent.internal_object();
-            slot->lookups = 0;
-            slot->listed = false;
-        }
-        if (!slot->listed && ++slot->lookups < 2)
-            return nullptr;
-        if (!slot->listed)
-        {
             slot->children.List(parent);
-            slot->listed = true;
         }
-        return &slot->children;
+        return slot->children;
     }
 };
 
@@ -249,16 +239,8 @@ pugi::xml_node FindChild(Document& document, pugi::xml_node parent, const std::s
 {
     if (index < 0 || !parent)
         return {};
-    const ChildIndex* children = document.IndexOf(parent);
-    if (!children)
-    {
-        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-            if (SameName(child, name) && index-- == 0)
-                return child;
-        return {};
-    }
     pugi::xml_node found;
-    children->ForEachNamed(name, [&](pugi::xml_node_struct* node) {
+    document.IndexOf(parent).ForEachNamed(name, [&](pugi::xml_node_struct* node) {
         if (index-- > 0)
             return true;
         found = pugi::xml_node(node);
@@ -598,18 +580,10 @@ int Element::CountChildren(const std::string& name) const
     int count = 0;
     if (!m_tree)
         return count;
-    const pugi::xml_node parent = NodeOf(*this);
-    if (const ChildIndex* children = m_tree->document->IndexOf(parent))
-    {
-        children->ForEachNamed(name, [&count](pugi::xml_node_struct*) {
-            ++count;
-            return true;
-        });
-        return count;
-    }
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-        if (SameName(child, name))
-            ++count;
+    m_tree->document->IndexOf(NodeOf(*this)).ForEachNamed(name, [&count](pugi::xml_node_struct*) {
+        ++count;
+        return true;
+    });
     return count;
 }
 
