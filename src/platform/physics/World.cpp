@@ -402,11 +402,14 @@ void World::Impl::SyncTriggerObjects(Actor& actor)
     for (Shape* s : actor.m_shapeList)
     {
         if (s->m_triggerObject)
-        {
-            s->m_triggerObject->setWorldTransform(ShapeTransform(*s));
-            world->updateSingleAabb(s->m_triggerObject);
-        }
+            SyncTriggerObject(*s);
     }
+}
+
+void World::Impl::SyncTriggerObject(Shape& trigger)
+{
+    trigger.m_triggerObject->setWorldTransform(ShapeTransform(trigger));
+    world->updateSingleAabb(trigger.m_triggerObject);
 }
 
 void World::Impl::UpdateBounds(Actor& actor)
@@ -989,10 +992,11 @@ void World::Step(float dt)
         return;
     m.ApplyFilterChanges();
     m.world->Advance(dt);
-    for (Actor* a : m.actors)
+    // Trigger volumes follow their moving actors.
+    for (Shape* trigger : m.triggerShapes)
     {
-        if (!a->IsStatic())
-            m.SyncTriggerObjects(*a);
+        if (!trigger->m_actor->IsStatic())
+            m.SyncTriggerObject(*trigger);
     }
     m.CollectAndDeliver(dt);
 }

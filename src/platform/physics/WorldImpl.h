@@ -208,6 +208,7 @@ struct World::Impl
     btTransform BodyTransform(const Actor& actor) const;
     btTransform ShapeTransform(const Shape& shape) const;
     void SyncTriggerObjects(Actor& actor);
+    void SyncTriggerObject(Shape& trigger);
     void UpdateBounds(Actor& actor);
 
     void BeginCallbacks() { ++callbackDepth; }
