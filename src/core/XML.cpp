@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
+#include <strings.h>
 
 #include "core/EnumMap.h"
 #include "core/LoadSaveSystem.h"
@@ -20,25 +22,53 @@
 namespace
 {
 // Finds the text a reader converts: the first child of that name, or the
-// element's own text when the name is empty. False when it is missing.
-bool FindText(const XmlElement& e, const std::string& child, std::string& text, bool emptyChildIsEmptyText = false)
+// element's own text when the name is empty. Null when it is missing. The
+// text is the document's own (no copy), valid while the element is.
+const char* FindText(const XmlElement& e, const std::string& child, bool emptyChildIsEmptyText = false)
 {
     if (child.empty())
-        return e.GetText(text);
+        return e.Text();
     const char* found = nullptr;
     if (!e.GetChildText(child, found))
-        return false;
-    if (found)
+        return nullptr;
+    if (!found && emptyChildIsEmptyText)
+        return "";
+    return found;
+}
+
+// Reads count numbers the way the engine's string converter reads a vector:
+// tokens separated by spaces, tabs or line feeds, each read in the C locale
+// as a double and narrowed to float. False unless there are exactly count
+// tokens and each starts with a number (out may then be partly written).
+bool ParseFloats(const char* text, float* out, size_t count)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const auto delimiter = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    size_t tokens = 0;
+    const char* at = text;
+    for (;;)
     {
-        text = found;
-        return true;
+        while (delimiter(*at))
+            ++at;
+        if (*at == '\0')
+            break;
+        const char* end = at;
+        while (*end != '\0' && !delimiter(*end))
+            ++end;
+        if (tokens < count)
+        {
+            // A number never spans a delimiter: one read past the token
+            // began after it, and the token alone holds no number.
+            char* stop = nullptr;
+            const double value = strtod_l(at, &stop, cLocale);
+            if (stop == at || stop > end)
+                return false;
+            out[tokens] = static_cast<float>(value);
+        }
+        ++tokens;
+        at = end;
     }
-    if (emptyChildIsEmptyText)
-    {
-        text.clear();
-        return true;
-    }
-    return false;
+    return tokens == count;
 }
 
 bool Missing(bool required)
@@ -166,9 +196,9 @@ void AddValue(XmlElement& parent, const std::string& child, const char* text)
     parent.AddTextChild(child.c_str(), text);
 }
 
-uint32_t ParseUnsigned(const std::string& text)
+uint32_t ParseUnsigned(const char* text)
 {
-    return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+    return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
 }
 
 // Reads each child of that name in its own-text form into a collection.
@@ -197,12 +227,12 @@ XmlElement XML::SaveXML(const std::string& name)
 
 bool XML::ReadBool(const XmlElement& e, const std::string& child, bool& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(required);
-    if (EqualsNoCase(text, "true"))
+    if (strcasecmp(text, "true") == 0)
         value = true;
-    else if (EqualsNoCase(text, "false"))
+    else if (strcasecmp(text, "false") == 0)
         value = false;
     else
     {
@@ -214,10 +244,10 @@ bool XML::ReadBool(const XmlElement& e, const std::string& child, bool& value, b
 
 bool XML::ReadInt(const XmlElement& e, const std::string& child, int& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(required);
-    if (!text.empty() && text[0] != '-' && !std::isdigit(static_cast<unsigned char>(text[0])))
+    if (text[0] != '\0' && text[0] != '-' && !std::isdigit(static_cast<unsigned char>(text[0])))
     {
         GAME_ASSERT_FAIL();
         LogSystem* log = LogSystem::Get();
@@ -227,14 +257,14 @@ bool XML::ReadInt(const XmlElement& e, const std::string& child, int& value, boo
             log->LogError("Expecting integer value for node <" + node + "> but got value of \"" + text + "\"", 2);
         }
     }
-    value = std::atoi(text.c_str());
+    value = std::atoi(text);
     return true;
 }
 
 bool XML::ReadUInt(const XmlElement& e, const std::string& child, uint32_t& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(required);
     value = ParseUnsigned(text);
     return true;
@@ -242,8 +272,8 @@ bool XML::ReadUInt(const XmlElement& e, const std::string& child, uint32_t& valu
 
 bool XML::ReadMID(const XmlElement& e, const std::string& child, MID& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(required);
     value = static_cast<MID>(ParseUnsigned(text));
     return true;
@@ -251,17 +281,17 @@ bool XML::ReadMID(const XmlElement& e, const std::string& child, MID& value, boo
 
 bool XML::ReadFloat(const XmlElement& e, const std::string& child, float& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(required);
-    value = static_cast<float>(std::atof(text.c_str()));
+    value = static_cast<float>(std::atof(text));
     return true;
 }
 
 bool XML::ReadStdString(const XmlElement& e, const std::string& child, std::string& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text, true))
+    const char* text = FindText(e, child, true);
+    if (!text)
         return Missing(required);
     value = text;
     return true;
@@ -269,64 +299,67 @@ bool XML::ReadStdString(const XmlElement& e, const std::string& child, std::stri
 
 bool XML::ReadString(const XmlElement& e, const std::string& child, CEGUI::String& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text, true))
+    const char* text = FindText(e, child, true);
+    if (!text)
         return Missing(required);
-    value = CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
+    value = CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text));
     return true;
 }
 
 bool XML::ReadEnum(const XmlElement& e, const std::string& child, int& value, EnumTable table, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(required);
-    value = GetEnum(table, text.c_str());
+    value = GetEnum(table, text);
     return true;
 }
 
 bool XML::ReadVector2(const XmlElement& e, const std::string& child, Ogre::Vector2& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(required);
-    value = Ogre::StringConverter::parseVector2(text);
+    value = Ogre::StringConverter::parseVector2(std::string(text));
     return true;
 }
 
 bool XML::ReadVector3(const XmlElement& e, const std::string& child, Ogre::Vector3& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(required);
-    value = Ogre::StringConverter::parseVector3(text);
+    float xyz[3];
+    value = ParseFloats(text, xyz, 3) ? Ogre::Vector3(xyz[0], xyz[1], xyz[2]) : Ogre::Vector3::ZERO;
     return true;
 }
 
 bool XML::ReadQuaternion(const XmlElement& e, const std::string& child, Ogre::Quaternion& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(required);
-    value = Ogre::StringConverter::parseQuaternion(text);
+    float wxyz[4];
+    value = ParseFloats(text, wxyz, 4) ? Ogre::Quaternion(wxyz[0], wxyz[1], wxyz[2], wxyz[3])
+                                       : Ogre::Quaternion::IDENTITY;
     return true;
 }
 
 bool XML::ReadColourValue(const XmlElement& e, const std::string& child, Ogre::ColourValue& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(required);
-    value = Ogre::StringConverter::parseColourValue(text);
+    value = Ogre::StringConverter::parseColourValue(std::string(text));
     return true;
 }
 
 bool XML::ReadReal(const XmlElement& e, const std::string& child, float& value)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return false;
-    value = Ogre::StringConverter::parseReal(text);
+    value = Ogre::StringConverter::parseReal(std::string(text));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <CEGUI/String.h>
+#include <OgreStringConverter.h>
 
 #include <cstring>
 #include <limits>
@@ -268,6 +269,40 @@ TEST(XmlReaders, OgreTextForms)
     EXPECT_EQ(c3, Ogre::ColourValue(0.5f, 0.25f, 1.0f, 1.0f));
     EXPECT_EQ(c4, Ogre::ColourValue(1, 0, 0, 0.5f));
     EXPECT_EQ(cbad, Ogre::ColourValue::Black);
+}
+
+// Vectors and rotations are read as the engine's own converter reads them,
+// whatever the spacing, number form or stray text.
+TEST(XmlReaders, VectorsReadAsTheEngineConverterReadsThem)
+{
+    const char* const texts[] = {
+        "1 2 3", "  1\t2\n3  ", "1  2   3", "-0 1e-30 3.4e38", "1e39 -1e39 nan", "inf -inf 0x1p3", "+1 .5 5.",
+        "1 2", "1 2 3 4", "1 x 3", "1 2x 3", "1 2 3\r", "\r 1 2", "1,2,3", "1.5e 2 3",
+        "0.1 0.2 0.30000001", "16777217 1.17549435e-38 1.4e-45", "1 2 3 4 5",
+    };
+    for (const char* text : texts)
+    {
+        const std::string document = std::string("<r><v>") + text + "</v></r>";
+        XmlElement e = Parse(document);
+        Ogre::Vector3 vector(9, 9, 9);
+        Ogre::Quaternion rotation(9, 9, 9, 9);
+        XML::ReadVector3(e, "v", vector, false);
+        XML::ReadQuaternion(e, "v", rotation, false);
+        std::string own;
+        e.GetChild("v").GetText(own);
+        const Ogre::Vector3 engineVector = Ogre::StringConverter::parseVector3(own);
+        const Ogre::Quaternion engineRotation = Ogre::StringConverter::parseQuaternion(own);
+        // Bit for bit, so that not-a-number and negative zero count too.
+        const auto bits = [](float value) {
+            uint32_t out;
+            std::memcpy(&out, &value, sizeof out);
+            return out;
+        };
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(bits(vector[i]), bits(engineVector[i])) << '"' << text << "\" " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(bits(rotation[i]), bits(engineRotation[i])) << '"' << text << "\" " << i;
+    }
 }
 
 TEST(XmlReaders, EnumByNameWithoutRegardToCase)

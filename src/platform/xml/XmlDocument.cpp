@@ -557,11 +557,16 @@ const char* Element::Name() const
 
 bool Element::GetText(std::string& text) const
 {
-    const char* own = FirstText(NodeOf(*this));
+    const char* own = Text();
     if (!own)
         return false;
     text = own;
     return true;
+}
+
+const char* Element::Text() const
+{
+    return FirstText(NodeOf(*this));
 }
 
 bool Element::GetChildText(const std::string& name, const char*& text) const

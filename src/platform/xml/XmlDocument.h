@@ -51,6 +51,9 @@ public:
     const char* Name() const;
     // The first text segment; false when the element has none.
     bool GetText(std::string& text) const;
+    // The same without a copy: null when the element has none (the text
+    // lives as long as the element).
+    const char* Text() const;
     // The first child of that name, as GetChild finds it, without a handle:
     // false when there is none, else its first text segment in text (null
     // when it has none; the text lives as long as the element).
