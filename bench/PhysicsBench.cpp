@@ -82,7 +82,7 @@ SceneSpec MakeScene(bool drifting, int steps)
     SceneSpec scene;
     scene.drifting = drifting;
     // An arena 60 x 60 with walls, in group 5.
-    const Vec3 walls[][2] = {{Vec3(0, -1, 0), Vec3(30, 1, 30)},  {Vec3(0, 20, 30), Vec3(30, 20, 1)},
+    const Vec3 walls[][2] = {{Vec3(0, -1, 0), Vec3(30, 1, 30)},   {Vec3(0, 20, 30), Vec3(30, 20, 1)},
                              {Vec3(0, 20, -30), Vec3(30, 20, 1)}, {Vec3(30, 20, 0), Vec3(1, 20, 30)},
                              {Vec3(-30, 20, 0), Vec3(1, 20, 30)}, {Vec3(0, 41, 0), Vec3(30, 1, 30)}};
     for (const auto& wall : walls)
@@ -211,7 +211,10 @@ private:
 
 // ------------------------------------------------------------ Bullet alone
 
-btVector3 Bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+btVector3 Bt(const Vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
 
 class BulletScene
 {
@@ -248,8 +251,7 @@ public:
             default:
             {
                 auto* box = new btBoxShape(Bt(b.half));
-                box->setMargin(
-                    std::min(desc.collisionMargin, 0.2f * std::min(b.half.x, std::min(b.half.y, b.half.z))));
+                box->setMargin(std::min(desc.collisionMargin, 0.2f * std::min(b.half.x, std::min(b.half.y, b.half.z))));
                 shape = box;
                 volume = 8.0f * b.half.x * b.half.y * b.half.z;
                 break;
@@ -347,8 +349,9 @@ void Compare(const char* name, bool drifting, int repeats)
     }
     const double os = Median(ourStep), orr = Median(ourRays), bs = Median(btStep), br = Median(btRays);
     std::printf("%s (%d steps, median of %d runs)\n", name, kSteps, repeats);
-    std::printf("  our layer:    step %6.3f ms  %d rays %6.3f ms  step+rays %6.3f ms  (%ld hits, %ld contact reports)\n",
-                os, kRaysPerStep, orr, os + orr, ours.hits, ours.contactPairs);
+    std::printf(
+        "  our layer:    step %6.3f ms  %d rays %6.3f ms  step+rays %6.3f ms  (%ld hits, %ld contact reports)\n", os,
+        kRaysPerStep, orr, os + orr, ours.hits, ours.contactPairs);
     std::printf("  Bullet alone: step %6.3f ms  %d rays %6.3f ms  step+rays %6.3f ms  (%ld hits)\n", bs, kRaysPerStep,
                 br, bs + br, bullet.hits);
     std::printf("  ratio:        step %6.2fx         rays %6.2fx           step+rays %6.2fx\n", os / bs, orr / br,

@@ -340,8 +340,8 @@ bool XML::ReadQuaternion(const XmlElement& e, const std::string& child, Ogre::Qu
     if (!text)
         return Missing(required);
     float wxyz[4];
-    value = ParseFloats(text, wxyz, 4) ? Ogre::Quaternion(wxyz[0], wxyz[1], wxyz[2], wxyz[3])
-                                       : Ogre::Quaternion::IDENTITY;
+    value =
+        ParseFloats(text, wxyz, 4) ? Ogre::Quaternion(wxyz[0], wxyz[1], wxyz[2], wxyz[3]) : Ogre::Quaternion::IDENTITY;
     return true;
 }
 

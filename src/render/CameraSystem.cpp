@@ -196,9 +196,8 @@ void CameraSystem::Tick(float dt)
     }
     if (!m_pendingSequence.empty())
     {
-        WatchCam* watch = m_currentOperator->GetType() == CameraOperator_Watch
-                              ? static_cast<WatchCam*>(m_currentOperator)
-                              : nullptr;
+        WatchCam* watch =
+            m_currentOperator->GetType() == CameraOperator_Watch ? static_cast<WatchCam*>(m_currentOperator) : nullptr;
         GAME_ASSERT(watch);
         if (watch)
             if (WatchCamSequence* sequence = FindCameraSequence(m_pendingSequence))
@@ -847,8 +846,7 @@ const Ogre::LightList* CameraSystem::objectQueryLights(const Ogre::MovableObject
     m_selectionLightList.clear();
     CameraTarget target;
     if (m_world->FindObject(m_selectedMID, target) && target.node)
-        manager->_populateLightList(target.node->_getDerivedPosition(), target.boundingRadius,
-                                    m_selectionLightList);
+        manager->_populateLightList(target.node->_getDerivedPosition(), target.boundingRadius, m_selectionLightList);
     if (manager->hasLight(kSelectionLight))
         m_selectionLightList.push_back(manager->getLight(kSelectionLight));
     return &m_selectionLightList;
@@ -891,8 +889,8 @@ void CameraSystem::SetPersonHUDVisible(bool show)
 
 void CameraSystem::SetShipHUDVisible(bool show)
 {
-    SetScreensVisible({Hud_EnergyMeter, Hud_ShieldMeter, Hud_SpeedMeter, Hud_ShipSlots, Hud_IncomingMissile,
-                       Hud_Radar, Hud_Selection, Hud_Crosshairs},
+    SetScreensVisible({Hud_EnergyMeter, Hud_ShieldMeter, Hud_SpeedMeter, Hud_ShipSlots, Hud_IncomingMissile, Hud_Radar,
+                       Hud_Selection, Hud_Crosshairs},
                       show);
 }
 
@@ -1018,9 +1016,9 @@ void CameraSystem::EnableAlienStellarWarble()
         return;
     }
     Ogre::CompositorManager* compositors = Compositors();
-    Ogre::CompositorChain* chain =
-        compositors && compositors->hasCompositorChain(m_viewport) ? compositors->getCompositorChain(m_viewport)
-                                                                   : nullptr;
+    Ogre::CompositorChain* chain = compositors && compositors->hasCompositorChain(m_viewport)
+                                       ? compositors->getCompositorChain(m_viewport)
+                                       : nullptr;
     if (!chain || !chain->getCompositor("AlienStellarWarble"))
         if (!AddCompositor("AlienStellarWarble", true, this))
             return;

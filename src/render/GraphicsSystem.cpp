@@ -191,21 +191,33 @@ unsigned GraphicsSystem::GetMipmapsToSkip(const std::string& textureName, unsign
         const TextureQualitySetting& setting = it->second;
         switch (m_textureQuality)
         {
-        case TextureLow: return static_cast<unsigned>(std::max(setting.mipmap_skip_low, 0));
-        case TextureMedium: return static_cast<unsigned>(std::max(setting.mipmap_skip_medium, 0));
-        case TextureHigh: return static_cast<unsigned>(std::max(setting.mipmap_skip_high, 0));
-        case TextureVeryHigh: return 0;
-        default: GAME_ASSERT_FAIL(); return 0;
+        case TextureLow:
+            return static_cast<unsigned>(std::max(setting.mipmap_skip_low, 0));
+        case TextureMedium:
+            return static_cast<unsigned>(std::max(setting.mipmap_skip_medium, 0));
+        case TextureHigh:
+            return static_cast<unsigned>(std::max(setting.mipmap_skip_high, 0));
+        case TextureVeryHigh:
+            return 0;
+        default:
+            GAME_ASSERT_FAIL();
+            return 0;
         }
     }
     const uint64_t average = (uint64_t(width) + height) / 2;
     switch (m_textureQuality)
     {
-    case TextureLow: return average >= 2048 ? 2 : 1;
-    case TextureMedium: return average >= 1024 ? 1 : 0;
-    case TextureHigh: return average >= 2048 ? 1 : 0;
-    case TextureVeryHigh: return 0;
-    default: GAME_ASSERT_FAIL(); return 0;
+    case TextureLow:
+        return average >= 2048 ? 2 : 1;
+    case TextureMedium:
+        return average >= 1024 ? 1 : 0;
+    case TextureHigh:
+        return average >= 2048 ? 1 : 0;
+    case TextureVeryHigh:
+        return 0;
+    default:
+        GAME_ASSERT_FAIL();
+        return 0;
     }
 }
 
@@ -268,10 +280,15 @@ int GraphicsSystem::GetTerrainQualityFactor() const
 {
     switch (m_terrainQuality)
     {
-    case TerrainLow: return 50;
-    case TerrainMedium: return 25;
-    case TerrainHigh: return 7;
-    default: GAME_ASSERT_FAIL(); return 50;
+    case TerrainLow:
+        return 50;
+    case TerrainMedium:
+        return 25;
+    case TerrainHigh:
+        return 7;
+    default:
+        GAME_ASSERT_FAIL();
+        return 50;
     }
 }
 
@@ -281,10 +298,18 @@ void GraphicsSystem::ApplyTerrainMaterialScheme(Ogre::Viewport* viewport) const
         return;
     switch (m_terrainQuality)
     {
-    case TerrainLow: viewport->setMaterialScheme("LowQualityTerrain"); break;
-    case TerrainMedium: viewport->setMaterialScheme("MediumQualityTerrain"); break;
-    case TerrainHigh: viewport->setMaterialScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME); break;
-    default: GAME_ASSERT_FAIL(); break;
+    case TerrainLow:
+        viewport->setMaterialScheme("LowQualityTerrain");
+        break;
+    case TerrainMedium:
+        viewport->setMaterialScheme("MediumQualityTerrain");
+        break;
+    case TerrainHigh:
+        viewport->setMaterialScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        break;
     }
 }
 
@@ -337,8 +362,7 @@ void GraphicsSystem::RetrieveDesktopAspectRatio()
     int width = 0;
     int height = 0;
     GetDesktopSize(width, height);
-    LogMsg("GraphicsSystem::RetrieveDesktopAspectRatio = " + std::to_string(width) + " x " + std::to_string(height),
-           2);
+    LogMsg("GraphicsSystem::RetrieveDesktopAspectRatio = " + std::to_string(width) + " x " + std::to_string(height), 2);
     if (width <= 0 || height <= 0)
     {
         GAME_ASSERT_FAIL();
@@ -475,8 +499,7 @@ void GraphicsSystem::DestroySceneManager(Ogre::SceneManager* manager)
         GAME_ASSERT_FAIL();
         return;
     }
-    LogMsg("[GraphicsSystem::DestroySceneManager]  name=" + manager->getName() + ", pSceneMgr=" +
-               AddressText(manager),
+    LogMsg("[GraphicsSystem::DestroySceneManager]  name=" + manager->getName() + ", pSceneMgr=" + AddressText(manager),
            3);
     if (m_overlaySystem)
         manager->removeRenderQueueListener(m_overlaySystem);

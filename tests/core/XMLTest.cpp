@@ -276,9 +276,24 @@ TEST(XmlReaders, OgreTextForms)
 TEST(XmlReaders, VectorsReadAsTheEngineConverterReadsThem)
 {
     const char* const texts[] = {
-        "1 2 3", "  1\t2\n3  ", "1  2   3", "-0 1e-30 3.4e38", "1e39 -1e39 nan", "inf -inf 0x1p3", "+1 .5 5.",
-        "1 2", "1 2 3 4", "1 x 3", "1 2x 3", "1 2 3\r", "\r 1 2", "1,2,3", "1.5e 2 3",
-        "0.1 0.2 0.30000001", "16777217 1.17549435e-38 1.4e-45", "1 2 3 4 5",
+        "1 2 3",
+        "  1\t2\n3  ",
+        "1  2   3",
+        "-0 1e-30 3.4e38",
+        "1e39 -1e39 nan",
+        "inf -inf 0x1p3",
+        "+1 .5 5.",
+        "1 2",
+        "1 2 3 4",
+        "1 x 3",
+        "1 2x 3",
+        "1 2 3\r",
+        "\r 1 2",
+        "1,2,3",
+        "1.5e 2 3",
+        "0.1 0.2 0.30000001",
+        "16777217 1.17549435e-38 1.4e-45",
+        "1 2 3 4 5",
     };
     for (const char* text : texts)
     {
@@ -587,7 +602,8 @@ TEST(XmlWriters, NumbersReadBackExactlyFromASavedDocument)
         int value;
         const char* text;
     };
-    const IntCase ints[] = {{0, "0"}, {7, "7"}, {-42, "-42"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+    const IntCase ints[] = {
+        {0, "0"}, {7, "7"}, {-42, "-42"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
 
     TempDir dir;
     const std::string path = dir.Path() + "/numbers.xml";
@@ -736,9 +752,9 @@ TEST(XmlDocument, FailedOpenMessageText)
 
     const std::string broken = dir.Write("broken.xml", "<dev_settings>\n<a>1</b>\n</dev_settings>\n");
     EXPECT_FALSE(XML::TryOpenDocument(broken, "dev_settings", error));
-    EXPECT_EQ(error.rfind("XML Parsing error inside file '" + broken + "'.\nError: Unmatched end tag\nAt line 2, column ",
-                          0),
-              0u)
+    EXPECT_EQ(
+        error.rfind("XML Parsing error inside file '" + broken + "'.\nError: Unmatched end tag\nAt line 2, column ", 0),
+        0u)
         << error;
     EXPECT_EQ(error.find("First Tag"), std::string::npos);
 

@@ -144,7 +144,6 @@ private:
     std::string m_name;
 };
 
-
 // The parser's error codes (the numbering our save files and messages use).
 enum ErrorCode
 {

@@ -47,7 +47,8 @@ TEST(XmlDocument, ChildNamesCompareWithoutRegardToCase)
 TEST(XmlDocument, ChildNamesCompareMultiByteAware)
 {
     // "ÄPFEL_ЖУК" against "äpfel_жук" in UTF-8.
-    Element root = Parse("<root><\xC3\x84PFEL_\xD0\x96\xD0\xA3\xD0\x9A>1</\xC3\x84PFEL_\xD0\x96\xD0\xA3\xD0\x9A></root>");
+    Element root =
+        Parse("<root><\xC3\x84PFEL_\xD0\x96\xD0\xA3\xD0\x9A>1</\xC3\x84PFEL_\xD0\x96\xD0\xA3\xD0\x9A></root>");
     EXPECT_TRUE(root.GetChild("\xC3\xA4pfel_\xD0\xB6\xD1\x83\xD0\xBA"));
     EXPECT_TRUE(xmlp::NamesEqual("\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89"));
     EXPECT_FALSE(xmlp::NamesEqual("\xC3\xA4", "a"));
@@ -313,21 +314,17 @@ TEST(XmlDocument, RepeatedLookupsAnswerAsTheFirstAndSeeLaterChildren)
         const char* found;  // text of the child found, or null
     };
     const Case cases[] = {
-        {"speed", "1"},
-        {"SPEED", "1"},
-        {"spee", nullptr},
-        {"speeds", nullptr},
-        {"\xC3\x84pfel", "2"},          // "Äpfel" finds "äPFEL"
-        {"\xC3\xA4PFEL", "2"},
-        {"\xD0\x96\xD1\x83\xD0\xBA", "3"},  // "Жук" finds "жУК"
-        {"apfel", nullptr},
-        {"a\xC3\x84", "4"},              // ASCII first, then a letter to fold
-        {"A\xC3\xA4", "4"},
-        {"\xFF", "5"},                   // a byte that starts no letter is itself
+        {"speed", "1"},        {"SPEED", "1"},
+        {"spee", nullptr},     {"speeds", nullptr},
+        {"\xC3\x84pfel", "2"},                                     // "Äpfel" finds "äPFEL"
+        {"\xC3\xA4PFEL", "2"}, {"\xD0\x96\xD1\x83\xD0\xBA", "3"},  // "Жук" finds "жУК"
+        {"apfel", nullptr},    {"a\xC3\x84", "4"},                 // ASCII first, then a letter to fold
+        {"A\xC3\xA4", "4"},    {"\xFF", "5"},                      // a byte that starts no letter is itself
         {"\xFE", nullptr},
     };
-    Element root = Parse("<r><speed>1</speed><\xC3\xA4PFEL>2</\xC3\xA4PFEL><\xD0\xB6\xD0\xA3\xD0\x9A>3</\xD0\xB6\xD0\xA3\xD0\x9A>"
-                         "<a\xC3\xA4>4</a\xC3\xA4></r>");
+    Element root =
+        Parse("<r><speed>1</speed><\xC3\xA4PFEL>2</\xC3\xA4PFEL><\xD0\xB6\xD0\xA3\xD0\x9A>3</\xD0\xB6\xD0\xA3\xD0\x9A>"
+              "<a\xC3\xA4>4</a\xC3\xA4></r>");
     root.AddChild("\xFF").AddText("5");
     for (int round = 0; round < 3; ++round)
     {
