@@ -20,20 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DemoSystem.h"
-#include "core/LoadSaveSystem.h"
-#include "core/LogSystem.h"
-#include "core/Mobile.h"
-#include "core/OptionSystem.h"
-#include "core/TextDirectory.h"
-#include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "objects/Asteroid.h"
-#include "render/CameraSystem.h"
-#include "story/IntroSystem.h"
-#include "travel/WormholeSystem.h"
-#include "world/SceneSystem.h"
+#include "support/ObjectWorld.h"
 #include "world/Stellar.h"
 
 namespace
@@ -73,31 +61,8 @@ bool Sync(const std::string& path)
 int main(int argc, char** argv)
 {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    char folder[] = "/tmp/talmirek-bench-XXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
-    setenv("HOME", folder, 1);
-    unsetenv("XDG_DATA_HOME");
-    const std::string universePath = std::string(folder) + "/universe.xml";
-    if (FILE* out = std::fopen(universePath.c_str(), "w"))
-    {
-        std::fputs("<universe><stellar><name>Field</name></stellar></universe>", out);
-        std::fclose(out);
-    }
-
-    OptionSystem::Create();
-    TimeSystem::Create();
-    InputSystem::Create();
-    CameraSystem::Create();
-    IntroSystem::Create();
-    WormholeSystem::Create();
-    SceneSystem::Create();
-    LoadSaveSystem::Create();
-    LoadSaveSystem::Get()->InitFolders();
-    TextDirectory::Create();
-    DemoSystem::Create();
-    UniverseSystem::Create();
-    UniverseSystem::Get()->LoadUniverse(universePath);
+    ObjectWorld world;
+    world.LoadUniverse("<universe><stellar><name>Field</name></stellar></universe>");
 
     constexpr int kObjects = 10000;
     Stellar* field = UniverseSystem::Get()->GetStellar("Field", false);
@@ -125,7 +90,7 @@ int main(int argc, char** argv)
     // saves the same universe); pugixml parses that file, and writes what it
     // parsed and syncs it.
     std::vector<double> saveTimes, loadTimes, parseTimes, writeTimes;
-    const std::string copyPath = std::string(folder) + "/pugixml.xml";
+    const std::string copyPath = world.Write("pugixml.xml", "");
     bool libraryOk = true;
     size_t count = UniverseSystem::Get()->GetMobiles().size();
     for (int i = 0; i < repeats; ++i)
@@ -159,18 +124,5 @@ int main(int argc, char** argv)
     std::printf("load: %.3f s   pugixml parse:        %.3f s   ratio %.2fx\n", load, parse, load / parse);
     std::printf("peak memory after the game's first save and load: %ld KiB\n", peak);
 
-    LoadSaveSystem::Get()->DeleteAllMobiles();
-    UniverseSystem::Destroy();
-    DemoSystem::Destroy();
-    TextDirectory::Destroy();
-    LoadSaveSystem::Destroy();
-    SceneSystem::Destroy();
-    WormholeSystem::Destroy();
-    IntroSystem::Destroy();
-    CameraSystem::Destroy();
-    InputSystem::Destroy();
-    TimeSystem::Destroy();
-    OptionSystem::Destroy();
-    boost::filesystem::remove_all(folder);
     return loaded && code == 0 && libraryOk ? 0 : 1;
 }

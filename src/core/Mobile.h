@@ -72,6 +72,9 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // The object's fields, read and written by LoadXML and SaveXML.
+    template <class Io>
+    void Fields(Io& io);
 
     virtual void Reset(int value) {}
     virtual void OnEnterCurrentScene(Scene* scene);
@@ -311,7 +314,7 @@ protected:
     std::string m_mesh;
     std::vector<std::string> m_alternateMesh;
     int m_renderQueue = 50;
-    float m_boundingRadius = -1.0f;  // -1: not computed yet
+    float m_boundingRadius = -1.0f;      // -1: not computed yet
     Ogre::AxisAlignedBox m_boundingBox;  // null: not computed yet
     float m_maxRenderDistance = -1.0f;
     std::string m_materialOverride;
@@ -393,7 +396,11 @@ private:
     // The fields a copy takes from its template (shared by the copy
     // constructor and the assignment).
     void CopyTemplateFields(const Mobile& tmpl);
-    void WriteDelta(XmlElement& e, const Mobile* tmpl);
+    // The parts of the field list that do more than read or write a value.
+    void ReadMIDAndRegister(const XmlElement& e);
+    void WriteDescriptions(XmlElement& e, const Mobile* tmpl) const;
+    void ReadPassengers(const XmlElement& e);
+    void WritePassengers(XmlElement& e) const;
 
     static inline MID s_nextMID = 1000;
 };

@@ -14,7 +14,6 @@
 #include <strings.h>
 
 #include "core/EnumMap.h"
-#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/StringUtil.h"
 #include "platform/os/Os.h"

@@ -48,14 +48,12 @@ const char* const kFallbackVideoMode = "1024 x 768 @ 32-bit colour";
 
 void StartTimer(const char* name)
 {
-    if (DiagnosticsSystem* d = DiagnosticsSystem::Get())
-        d->StartTimer(name);
+    DiagnosticsSystem::Get()->StartTimer(name);
 }
 
 void StopTimer(const char* name)
 {
-    if (DiagnosticsSystem* d = DiagnosticsSystem::Get())
-        d->StopTimer(name);
+    DiagnosticsSystem::Get()->StopTimer(name);
 }
 
 std::string AddressText(const void* address)
@@ -131,7 +129,7 @@ void GraphicsSystem::Init()
     CheckShaderSupport();
 
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
-    if (OptionSystem::Get()->enable_texture_filtering)
+    if (OptionSystem::Get()->m_enableTextureFiltering)
     {
         Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(Ogre::TFO_ANISOTROPIC);
         Ogre::MaterialManager::getSingleton().setDefaultAnisotropy(4);
@@ -149,9 +147,9 @@ void GraphicsSystem::Init()
 void GraphicsSystem::StartGpuFlushIfAsked()
 {
     OptionSystem* options = OptionSystem::Get();
-    if (options->enable_gpu_command_buffer_flush)
+    if (options->m_enableGpuCommandBufferFlush)
         m_gpuFlush.start();
-    if (options->gpu_vendor_mode != 0 && GetGpuVendor() != options->gpu_vendor_mode)
+    if (options->m_gpuVendorMode != 0 && GetGpuVendor() != options->m_gpuVendorMode)
     {
         options->EnableGpuCommandBufferFlush();
         m_gpuFlush.start();
@@ -326,9 +324,9 @@ void GraphicsSystem::SetupResourceLocations()
         m_zipArchiveFactory = new OTZipArchiveFactory();
         archives.addArchiveFactory(m_zipArchiveFactory);
     }
-    const std::string mainFile = OptionSystem::Get()->use_otar_archive ? "resources_arch.cfg" : "resources.cfg";
+    const std::string mainFile = OptionSystem::Get()->m_useOtarArchive ? "resources_arch.cfg" : "resources.cfg";
     AddResourceLocationsFromFile(mainFile);
-    AddResourceLocationsFromFile("resources_" + OptionSystem::Get()->language + ".cfg");
+    AddResourceLocationsFromFile("resources_" + OptionSystem::Get()->m_language + ".cfg");
 }
 
 void GraphicsSystem::AddResourceLocationsFromFile(const std::string& file)
@@ -347,8 +345,7 @@ void GraphicsSystem::AddResourceLocationsFromFile(const std::string& file)
 
 void GraphicsSystem::GetDesktopSize(int& width, int& height) const
 {
-    const OptionSystem* options = OptionSystem::Get();
-    if (options && options->GetScreenSize(width, height))
+    if (OptionSystem::Get()->GetScreenSize(width, height))
         return;
     if (!os::GetDesktopSize(width, height))
     {
@@ -387,11 +384,11 @@ void GraphicsSystem::CheckShaderSupport()
 void GraphicsSystem::LoadIntroResources()
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (OptionSystem::Get()->use_otar_archive)
+    if (OptionSystem::Get()->m_useOtarArchive)
         groups.addResourceLocation(kMediaFolder + "intro.otar", "OTAR", "Intro");
     else
         groups.addResourceLocation(kMediaFolder + "intro", "FileSystem", "Intro");
-    groups.addResourceLocation(kMediaFolder + "localized/" + OptionSystem::Get()->language + "/intro", "FileSystem",
+    groups.addResourceLocation(kMediaFolder + "localized/" + OptionSystem::Get()->m_language + "/intro", "FileSystem",
                                "Intro");
     groups.initialiseResourceGroup("Intro");
 }
@@ -436,9 +433,9 @@ void GraphicsSystem::ClearRenderQueues()
 
 void GraphicsSystem::LimitFrameRate()
 {
-    const float maxFps = OptionSystem::Get()->max_frames_per_second;
+    const float maxFps = OptionSystem::Get()->m_maxFramesPerSecond;
     TimeSystem* time = TimeSystem::Get();
-    if (maxFps < 1.0f || !time)
+    if (maxFps < 1.0f)
         return;
     const uint32_t interval = static_cast<uint32_t>(1000.0f / maxFps);
     while (time->GetTimerMilliseconds() - m_lastFrameMilliseconds < interval)
