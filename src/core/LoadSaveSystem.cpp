@@ -773,9 +773,16 @@ void LoadSaveSystem::LoadScenes(const XmlElement& root)
     LogMsg("LoadSaveSystem::LoadScenes:  begin", 2);
     if (root.GetChild("next_MID"))
     {
-        MID next = Mobile::GetNextMID();
-        ReadMID(root, "next_MID", next, true);
-        Mobile::SetNextMID(next);
+        std::string text;
+        ReadStdString(root, "next_MID", text, true);
+        MID next = 0;
+        if (Mobile::ParseMID(text, next))
+            Mobile::SetNextMID(next);
+        else
+            LogErr("LoadSaveSystem::LoadScenes: next_MID \"" + Narrow(text.substr(0, 40)) +
+                       "\" is not a positive number; the id counter stays at " +
+                       std::to_string(Mobile::GetNextMID()),
+                   2);
     }
     UniverseSystem* universe = UniverseSystem::Get();
     universe->LoadDynamicStations(root);
