@@ -165,6 +165,31 @@ TEST_F(SaveLoadTest, AutosaveRotatesWithNoneOneAndTwoEarlierFiles)
     }
 }
 
+TEST_F(SaveLoadTest, AnAutosaveThatFailsToWriteKeepsBothEarlierAutosaves)
+{
+    TimeSystem::Get()->SetGameTime(1.0f);
+    saves().AutoSave();
+    TimeSystem::Get()->SetGameTime(2.0f);
+    saves().AutoSave();
+    const std::string current = Saved("autosave.xml");
+    const std::string previous = Saved("autosave_previous.xml");
+    ASSERT_NE(current.find("<game_time>2</game_time>"), std::string::npos);
+
+    // A folder in the temporary file's place makes the next write fail, as
+    // a crash in the middle of writing would.
+    ASSERT_EQ(mkdir(SavePath("autosave.xml.tmp").c_str(), 0755), 0);
+    TimeSystem::Get()->SetGameTime(3.0f);
+    saves().AutoSave();
+    EXPECT_EQ(Saved("autosave.xml"), current);
+    EXPECT_EQ(Saved("autosave_previous.xml"), previous);
+    rmdir(SavePath("autosave.xml.tmp").c_str());
+
+    saves().AutoSave();
+    EXPECT_NE(Saved("autosave.xml").find("<game_time>3</game_time>"), std::string::npos);
+    EXPECT_EQ(Saved("autosave_previous.xml"), current);
+    EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave_previous.xml.tmp")));
+}
+
 TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)
 {
     saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
