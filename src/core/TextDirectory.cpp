@@ -29,6 +29,8 @@ void WidgetLocalizationData::LoadXML(const XmlElement& e)
 {
     ReadStdString(e, "name", window, true);
     ReadStdString(e, Language(), text, true);
+    // Window texts go to the interface library, which trusts its UTF-8.
+    text = ValidUtf8(text);
     ReadStdString(e, Language() + "_font", font, false);
 }
 
@@ -87,7 +89,8 @@ void TextDirectory::LoadXML(const XmlElement& root)
     const bool upperCase = OptionSystem::Get() && OptionSystem::Get()->text_localization_upper_case;
     for (size_t i = 0; i < ids.size(); ++i)
     {
-        std::string text = UnescapeNewlines(texts[i]);
+        // Every text ends up in the interface library, which trusts its UTF-8.
+        std::string text = UnescapeNewlines(ValidUtf8(texts[i]));
         m_texts[ids[i]] = upperCase ? UpperCaseOutsideMarkup(text) : text;
     }
 }

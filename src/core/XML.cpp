@@ -166,7 +166,8 @@ bool XML::ReadString(const XmlElement& e, const std::string& child, CEGUI::Strin
     std::string text;
     if (!FindText(e, child, text, true))
         return Missing(required);
-    value = CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
+    // The interface library trusts its UTF-8 input to be whole.
+    value = CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(ValidUtf8(text).c_str()));
     return true;
 }
 
