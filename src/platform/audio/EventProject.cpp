@@ -45,6 +45,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -113,6 +114,9 @@ public:
         const float number = std::strtof(text, &end);
         if (end == text || *end != '\0')
             return Fail(node, std::string("\"") + name + "\" is not a number: \"" + text + "\"");
+        // Infinities, NaNs and numbers too large for a float are refused.
+        if (!std::isfinite(number))
+            return Fail(node, std::string("\"") + name + "\" is not a finite number: \"" + text + "\"");
         value = number;
         return true;
     }
@@ -122,6 +126,10 @@ public:
         float number = float(value);
         if (!Number(node, name, number))
             return false;
+        // Whole numbers of 24 bits: every one of them is exact in a float.
+        if (std::fabs(number) > float(1 << 24))
+            return Fail(node, std::string("\"") + name + "\" is out of range: \"" + node.attribute(name).value() +
+                                  "\"");
         value = int(number);
         return true;
     }
@@ -171,7 +179,7 @@ public:
                 p.x = std::strtof(x.c_str(), &end);
                 good = !x.empty() && *end == '\0';
                 p.y = std::strtof(y.c_str(), &end);
-                good = good && !y.empty() && *end == '\0';
+                good = good && !y.empty() && *end == '\0' && std::isfinite(p.x) && std::isfinite(p.y);
             }
             if (!good)
                 return Fail(node, "a curve point is not \"x:y\": \"" + point + "\"");
