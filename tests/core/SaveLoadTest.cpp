@@ -257,6 +257,24 @@ TEST_F(SaveLoadTest, AnObjectIdThatIsNotPositiveIsRefusedAndTheNextLoadIsClean)
               std::string::npos);
 }
 
+TEST_F(SaveLoadTest, ASaveNestingObjectsTooDeepIsRefusedAndTheGameKeepsItsObjects)
+{
+    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    // Persons inside persons, deep enough to exhaust the stack of the
+    // recursive object reader.
+    std::string deep = "<savegame><file_version>102</file_version><stellar><name>Velmora</name><ship><name>S</name>";
+    for (int i = 0; i < 30000; ++i)
+        deep += "<person><name>p</name>";
+    for (int i = 0; i < 30000; ++i)
+        deep += "</person>";
+    world.Write("Documents/Ostravine Talmirek/Saved Games/deep.xml", deep + "</ship></stellar></savegame>");
+    std::string error;
+    EXPECT_FALSE(saves().CheckSaveFile("deep", error));
+    EXPECT_EQ(error, "Unrecognized file format.");
+    saves().LoadGame("deep", false);
+    EXPECT_NE(UniverseSystem::Get()->GetMobile(1003), nullptr);
+}
+
 TEST_F(SaveLoadTest, AnIdCounterThatIsNotPositiveIsKept)
 {
     for (const char* next : {"0", "4294967295", "x1"})

@@ -325,6 +325,33 @@ void Element::AttachChild(Element& child)
     child.m_node->node = copy;
 }
 
+namespace
+{
+// Elements nested deeper than this are refused: readers walk documents
+// recursively, and no file of the game nests more than a few levels, while
+// a small hostile file can nest deep enough to exhaust the stack.
+constexpr unsigned kMaxElementDepth = 256;
+
+// The first element nested deeper than the limit (the root is at depth 1),
+// or an empty node. Walks without recursion.
+pugi::xml_node FirstTooDeep(pugi::xml_node root)
+{
+    struct Walker : pugi::xml_tree_walker
+    {
+        pugi::xml_node found;
+        bool for_each(pugi::xml_node& node) override
+        {
+            if (node.type() != pugi::node_element || unsigned(depth()) + 2 <= kMaxElementDepth)
+                return true;
+            found = node;
+            return false;
+        }
+    } walker;
+    root.traverse(walker);
+    return walker.found;
+}
+}
+
 Element ParseDocument(const std::string& text, ParseError& error)
 {
     error = ParseError();
@@ -349,6 +376,15 @@ Element ParseDocument(const std::string& text, ParseError& error)
     {
         error.code = kErrorNoElements;
         error.text = ErrorText(error.code);
+        return {};
+    }
+    if (const pugi::xml_node deep = FirstTooDeep(root))
+    {
+        error.code = kErrorInvalidTag;
+        error.text = ErrorText(error.code);
+        // The engine gives the offset of the element's name; the element
+        // starts at the "<" before it.
+        LineAndColumn(text, deep.offset_debug() - 1, error.line, error.column);
         return {};
     }
     return Wrap(document, root);

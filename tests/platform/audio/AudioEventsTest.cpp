@@ -193,6 +193,31 @@ TEST_F(AudioEvents, NumbersOutOfRangeOrNotFiniteAreRefusedByName)
     EXPECT_EQ(project.groups[0].events[0].layers[0].loopCount, 16777216);
 }
 
+TEST_F(AudioEvents, GroupsAndCategoriesNestedTooDeepAreRefused)
+{
+    const auto nested = [](const std::string& element, int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<" + element + " name=\"n\">";
+        for (int i = 0; i < depth; ++i)
+            text += "</" + element + ">";
+        return text;
+    };
+    EventProject project;
+    std::string error;
+    EXPECT_TRUE(ReadEventProject("<sound_events name=\"x\">" + nested("group", 64) + nested("category", 64) +
+                                     "</sound_events>",
+                                 "x.xml", project, error))
+        << error;
+    // Deep enough to exhaust the stack of the reader.
+    EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\">" + nested("group", 100000) + "</sound_events>", "x.xml",
+                                  project, error));
+    EXPECT_EQ(error, "x.xml:1: groups nest deeper than 64");
+    EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\">" + nested("category", 65) + "</sound_events>", "x.xml",
+                                  project, error));
+    EXPECT_EQ(error, "x.xml:1: categories nest deeper than 64");
+}
+
 TEST_F(AudioEvents, CurvesAreLinearBetweenPointsAndFlatBeyond)
 {
     const std::vector<CurvePoint> curve = {{0.0f, 0.0f}, {0.5f, 0.2f}, {1.0f, 1.0f}};
