@@ -52,8 +52,7 @@ public:
 };
 }
 
-DdsMipDrop::Result DdsMipDrop::Apply(const std::string& textureName, Ogre::DataStream& stream,
-                                     Ogre::DataStreamPtr& out)
+DdsMipDrop::Result DdsMipDrop::Apply(const std::string& textureName, Ogre::DataStream& stream, Ogre::DataStreamPtr& out)
 {
     out.reset();
     const size_t size = stream.size();

@@ -52,8 +52,8 @@ bool CheckEntrySizes(const zzip_dirent& entry, uint64_t archiveSize, std::string
         problem = "its size " + std::to_string(entry.st_size) + " is above the limit of " +
                   std::to_string(kMaxEntrySize) + " bytes";
     else if (uint64_t(entry.st_size) > uint64_t(entry.d_csize) * (entry.d_compr == 0 ? 1 : kMaxDeflateRatio))
-        problem = "its size " + std::to_string(entry.st_size) + " cannot come from " +
-                  std::to_string(entry.d_csize) + " packed bytes";
+        problem = "its size " + std::to_string(entry.st_size) + " cannot come from " + std::to_string(entry.d_csize) +
+                  " packed bytes";
     else
         return true;
     return false;
@@ -185,9 +185,7 @@ Ogre::DataStreamPtr OTZipArchive::create(const Ogre::String& filename)
                 "OTZipArchive::create");
 }
 
-void OTZipArchive::remove(const Ogre::String& filename)
-{
-}
+void OTZipArchive::remove(const Ogre::String& filename) {}
 
 bool OTZipArchive::IsFolder(const Ogre::FileInfo& info)
 {
@@ -269,14 +267,20 @@ std::string OTZipArchive::GetZzipErrorDescription(int error)
 {
     switch (error)
     {
-    case ZZIP_NO_ERROR: return "";
-    case ZZIP_OUTOFMEM: return "Out of memory.";
+    case ZZIP_NO_ERROR:
+        return "";
+    case ZZIP_OUTOFMEM:
+        return "Out of memory.";
     case ZZIP_DIR_OPEN:
     case ZZIP_DIR_STAT:
     case ZZIP_DIR_SEEK:
-    case ZZIP_DIR_READ: return "Unable to read zip file.";
-    case ZZIP_UNSUPP_COMPR: return "Unsupported compression format.";
-    case ZZIP_CORRUPTED: return "Corrupted archive.";
-    default: return "Unknown error.";
+    case ZZIP_DIR_READ:
+        return "Unable to read zip file.";
+    case ZZIP_UNSUPP_COMPR:
+        return "Unsupported compression format.";
+    case ZZIP_CORRUPTED:
+        return "Corrupted archive.";
+    default:
+        return "Unknown error.";
     }
 }

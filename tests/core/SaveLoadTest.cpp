@@ -34,9 +34,9 @@ protected:
     {
         world.LoadUniverse(kUniverse);
         world.Write("media/initial_game.xml", kGame);
-        TextDirectory::Get()->LoadXML(ParseElement(
-            "<text><ID>AUTOSAVE_FILENAME</ID><english>autosave.xml</english>"
-            "<ID>AUTOSAVE_PREVIOUS_FILENAME</ID><english>autosave_previous.xml</english></text>"));
+        TextDirectory::Get()->LoadXML(
+            ParseElement("<text><ID>AUTOSAVE_FILENAME</ID><english>autosave.xml</english>"
+                         "<ID>AUTOSAVE_PREVIOUS_FILENAME</ID><english>autosave_previous.xml</english></text>"));
     }
 
     LoadSaveSystem& saves() { return *LoadSaveSystem::Get(); }
@@ -63,10 +63,10 @@ TEST_F(SaveLoadTest, SaveLoadSaveGivesTheSameDocument)
 
     // Element order: version, id counter, stations, landscapes, stations,
     // stellars, then the systems as listed (time before tactics).
-    std::vector<std::string> order = {"<file_version>", "<next_MID>1010", "<dynamic_stations", "<landscape>",
-                                      "<stellar>", "<AccomplishmentsSystem", "<CameraSystem", "<InputSystem",
-                                      "<LoadSaveSystem", "<TimeSystem", "<TacticSystem", "<TutorialSystem",
-                                      "<UISystem", "<WormholeSystem"};
+    std::vector<std::string> order = {
+        "<file_version>",         "<next_MID>1010",  "<dynamic_stations", "<landscape>",     "<stellar>",
+        "<AccomplishmentsSystem", "<CameraSystem",   "<InputSystem",      "<LoadSaveSystem", "<TimeSystem",
+        "<TacticSystem",          "<TutorialSystem", "<UISystem",         "<WormholeSystem"};
     size_t at = 0;
     for (const std::string& tag : order)
     {
@@ -142,7 +142,8 @@ TEST_F(SaveLoadTest, NamesThatLeaveTheSavedGamesFolderAreRefused)
     EXPECT_EQ(path, SavePath("full.xml"));
 
     // Autosave names come from the texts and get the same check.
-    TextDirectory::Get()->LoadXML(ParseElement("<text><ID>AUTOSAVE_FILENAME</ID><english>../../evil.xml</english></text>"));
+    TextDirectory::Get()->LoadXML(
+        ParseElement("<text><ID>AUTOSAVE_FILENAME</ID><english>../../evil.xml</english></text>"));
     saves().AutoSave();
     EXPECT_FALSE(LoadSaveSystem::FileExists(world.SavedGames() + "/../../evil.xml"));
 }
@@ -153,8 +154,7 @@ TEST_F(SaveLoadTest, AutosaveRotatesWithNoneOneAndTwoEarlierFiles)
     {
         TimeSystem::Get()->SetGameTime(static_cast<float>(round));
         saves().AutoSave();
-        EXPECT_NE(Saved("autosave.xml").find("<game_time>" + std::to_string(round) + "</game_time>"),
-                  std::string::npos)
+        EXPECT_NE(Saved("autosave.xml").find("<game_time>" + std::to_string(round) + "</game_time>"), std::string::npos)
             << round;
         if (round == 1)
             EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave_previous.xml")));

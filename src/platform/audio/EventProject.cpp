@@ -79,10 +79,7 @@ constexpr int kMaxNesting = 64;
 class Reader
 {
 public:
-    Reader(const std::string& text, const std::string& fileName)
-        : m_text(text), m_fileName(fileName)
-    {
-    }
+    Reader(const std::string& text, const std::string& fileName) : m_text(text), m_fileName(fileName) {}
 
     bool Fail(const pugi::xml_node& node, const std::string& what)
     {
@@ -132,8 +129,8 @@ public:
             return false;
         // Whole numbers of 24 bits: every one of them is exact in a float.
         if (std::fabs(number) > float(1 << 24))
-            return Fail(node, std::string("\"") + name + "\" is out of range: \"" + node.attribute(name).value() +
-                                  "\"");
+            return Fail(node,
+                        std::string("\"") + name + "\" is out of range: \"" + node.attribute(name).value() + "\"");
         value = int(number);
         return true;
     }

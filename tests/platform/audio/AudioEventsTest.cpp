@@ -49,9 +49,7 @@ const char* kProject = R"(<?xml version="1.0"?>
 class AudioEvents : public ::testing::Test
 {
 protected:
-    AudioEvents()
-        : device(LoopbackConfig())
-        , events(device)
+    AudioEvents() : device(LoopbackConfig()), events(device)
     {
         files["sound/events/music.xml"] = kProject;
         files["sound/music/calm tone.ogg"] = Bytes(MakeToneFile(440.0, 1.0, 0.5f, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
@@ -134,17 +132,20 @@ TEST_F(AudioEvents, ErrorsNameTheFileAndLine)
     EXPECT_FALSE(ReadEventProject(badNumber, "x.xml", project, error));
     EXPECT_EQ(error, "x.xml:3: \"volume\" is not a number: \"loud\"");
 
-    const std::string unknownParameter = "<sound_events name=\"x\">\n<group name=\"g\">\n<event name=\"e\">\n"
-                                         "<layer file=\"a.wav\" parameter=\"combat\" curve=\"0:0 1:1\"/>\n</event></group></sound_events>";
+    const std::string unknownParameter =
+        "<sound_events name=\"x\">\n<group name=\"g\">\n<event name=\"e\">\n"
+        "<layer file=\"a.wav\" parameter=\"combat\" curve=\"0:0 1:1\"/>\n</event></group></sound_events>";
     EXPECT_FALSE(ReadEventProject(unknownParameter, "x.xml", project, error));
     EXPECT_EQ(error, "x.xml:4: the event \"e\" has no parameter \"combat\"");
 
-    EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"><parameter name=\"p\"/>"
-                                  "<layer file=\"a\" parameter=\"p\" curve=\"1:0 0:1\"/></event></group></sound_events>",
-                                  "x.xml", project, error));
+    EXPECT_FALSE(
+        ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"><parameter name=\"p\"/>"
+                         "<layer file=\"a\" parameter=\"p\" curve=\"1:0 0:1\"/></event></group></sound_events>",
+                         "x.xml", project, error));
     EXPECT_NE(error.find("rise"), std::string::npos);
-    EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"/></group></sound_events>",
-                                  "x.xml", project, error));
+    EXPECT_FALSE(
+        ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"/></group></sound_events>",
+                         "x.xml", project, error));
     EXPECT_NE(error.find("no layer"), std::string::npos);
     EXPECT_FALSE(ReadEventProject("<events/>", "x.xml", project, error));
     EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\">\n\n<group", "x.xml", project, error));
@@ -180,9 +181,10 @@ TEST_F(AudioEvents, NumbersOutOfRangeOrNotFiniteAreRefusedByName)
     }
     EventProject project;
     std::string error;
-    EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"><parameter name=\"p\"/>"
-                                  "<layer file=\"a\" parameter=\"p\" curve=\"0:1 inf:0\"/></event></group></sound_events>",
-                                  "x.xml", project, error));
+    EXPECT_FALSE(
+        ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"><parameter name=\"p\"/>"
+                         "<layer file=\"a\" parameter=\"p\" curve=\"0:1 inf:0\"/></event></group></sound_events>",
+                         "x.xml", project, error));
     EXPECT_NE(error.find("inf:0"), std::string::npos) << error;
     // The largest priority and loop counts that are taken.
     EXPECT_TRUE(ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\" priority=\"16777216\">"
@@ -205,9 +207,9 @@ TEST_F(AudioEvents, GroupsAndCategoriesNestedTooDeepAreRefused)
     };
     EventProject project;
     std::string error;
-    EXPECT_TRUE(ReadEventProject("<sound_events name=\"x\">" + nested("group", 64) + nested("category", 64) +
-                                     "</sound_events>",
-                                 "x.xml", project, error))
+    EXPECT_TRUE(
+        ReadEventProject("<sound_events name=\"x\">" + nested("group", 64) + nested("category", 64) + "</sound_events>",
+                         "x.xml", project, error))
         << error;
     // Deep enough to exhaust the stack of the reader.
     EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\">" + nested("group", 100000) + "</sound_events>", "x.xml",
