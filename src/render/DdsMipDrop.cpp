@@ -30,8 +30,7 @@ void WriteU32(uint8_t* header, size_t offset, uint32_t value)
 
 unsigned MipmapsToSkip(const std::string& name, uint32_t width, uint32_t height)
 {
-    const GraphicsSystem* graphics = GraphicsSystem::Get();
-    return graphics ? graphics->GetMipmapsToSkip(name, width, height) : 0;
+    return GraphicsSystem::Get()->GetMipmapsToSkip(name, width, height);
 }
 
 constexpr size_t kReadPiece = 1 << 20;

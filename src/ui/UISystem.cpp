@@ -28,9 +28,7 @@ void UISystem::Update(float dt)
             screen->Update(dt);
 }
 
-void UISystem::PostRender()
-{
-}
+void UISystem::PostRender() {}
 
 UIScreen* UISystem::GetScreen(int type) const
 {
@@ -58,13 +56,13 @@ void UISystem::SetFadeState(bool fadingOut, bool fadedOut)
 
 void UISystem::PushPause()
 {
-    if (++m_pauseCount == 1 && TimeSystem::Get())
+    if (++m_pauseCount == 1)
         TimeSystem::Get()->SetPaused(true, true);
 }
 
 void UISystem::PopPause()
 {
     GAME_ASSERT(m_pauseCount > 0);
-    if (m_pauseCount > 0 && --m_pauseCount == 0 && TimeSystem::Get())
+    if (m_pauseCount > 0 && --m_pauseCount == 0)
         TimeSystem::Get()->SetPaused(false, true);
 }

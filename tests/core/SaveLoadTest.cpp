@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
 #include "core/StringUtil.h"
 #include "objects/Ship.h"
 #include "world/Stellar.h"
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(SaveLoadTest, SaveLoadSaveGivesTheSameDocument)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_NE(UniverseSystem::Get()->GetMobile(1004), nullptr);
     EXPECT_EQ(UniverseSystem::Get()->GetMobile(1004)->GetParent(), UniverseSystem::Get()->GetMobile(1003));
     EXPECT_EQ(TimeSystem::Get()->GetGameTime(), 120.0f);
@@ -94,7 +94,7 @@ TEST_F(SaveLoadTest, SavesReplaceTheOldFileOnlyWhenTheWriteSucceeds)
 
 TEST_F(SaveLoadTest, BadSavesAreRefusedAndTheGameKeepsItsObjects)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_EQ(saves().SaveGame("good"), 0);
     const std::string good = Saved("good.xml");
     world.Write("Documents/Ostravine Talmirek/Saved Games/truncated.xml", good.substr(0, good.size() / 2));
@@ -122,7 +122,7 @@ TEST_F(SaveLoadTest, BadSavesAreRefusedAndTheGameKeepsItsObjects)
     }
     EXPECT_NE(world.LogText().find("LoadSaveSystem::LoadGame: refused truncated"), std::string::npos);
 
-    OptionSystem::Get()->ignore_save_file_version_check = true;
+    OptionSystem::Get()->m_ignoreSaveFileVersionCheck = true;
     std::string error;
     EXPECT_TRUE(saves().CheckSaveFile("old", error));
 }
@@ -192,7 +192,7 @@ TEST_F(SaveLoadTest, AnAutosaveThatFailsToWriteKeepsBothEarlierAutosaves)
 
 TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_EQ(saves().SaveGame("later"), 0);
     Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
     SceneSystem::Get()->ActivateScene(velmora);
@@ -219,7 +219,7 @@ TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)
 
 TEST_F(SaveLoadTest, ObjectsQueuedForDeletionAreNotSaved)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     UniverseSystem::Get()->GetMobile(1005)->QueueDelete(30.0f);
     ASSERT_EQ(saves().SaveGame("flushed"), 0);
     EXPECT_EQ(Saved("flushed.xml").find("<MID>1005</MID>"), std::string::npos);
@@ -228,7 +228,7 @@ TEST_F(SaveLoadTest, ObjectsQueuedForDeletionAreNotSaved)
 
 TEST_F(SaveLoadTest, AnObjectIdThatIsNotPositiveIsRefusedAndTheNextLoadIsClean)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_EQ(saves().SaveGame("good"), 0);
     for (const char* id : {"0", "abc", "4294967295", "2147483648", "-5", " 12x", ""})
     {
@@ -259,7 +259,7 @@ TEST_F(SaveLoadTest, AnObjectIdThatIsNotPositiveIsRefusedAndTheNextLoadIsClean)
 
 TEST_F(SaveLoadTest, ASaveNestingObjectsTooDeepIsRefusedAndTheGameKeepsItsObjects)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     // Persons inside persons, deep enough to exhaust the stack of the
     // recursive object reader.
     std::string deep = "<savegame><file_version>102</file_version><stellar><name>Velmora</name><ship><name>S</name>";

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace
@@ -14,7 +14,7 @@ ObjectWorld& World()
         auto* made = new ObjectWorld();
         fuzz::MuteConsoleLog();
         UniverseSystem::Get()->LoadUniverse(fuzz::StageFolder() + "/media/spreadsheet/universe.xml");
-        OptionSystem::Get()->initial_game_savefile_path = fuzz::StageFolder() + "/media/spreadsheet/initial_game.xml";
+        OptionSystem::Get()->m_initialGameSavefilePath = fuzz::StageFolder() + "/media/spreadsheet/initial_game.xml";
         return made;
     }();
     return *world;

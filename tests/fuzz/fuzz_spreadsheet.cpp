@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/EnumMap.h"
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
 #include "fuzz/FuzzSupport.h"
 #include "objects/PersonFactory.h"
 #include "render/GraphicsSystem.h"
@@ -128,11 +128,11 @@ void ReadSpreadsheet(const XmlElement& root, const std::string& path)
     else if (kind == "dev_settings")
     {
         OptionSystem* options = OptionSystem::Get();
-        const std::string language = options->language;
+        const std::string language = options->m_language;
         options->m_devSettingsPath = path;
         options->LoadDevSettings();
-        options->text_localization_upper_case = false;
-        options->language = language;
+        options->m_textLocalizationUpperCase = false;
+        options->m_language = language;
     }
 }
 }

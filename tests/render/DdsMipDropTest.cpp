@@ -4,7 +4,7 @@
 
 #include "render/DdsMipDrop.h"
 #include "render/GraphicsSystem.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "render/OTZipArchive.h"
 #include "render/OTZipArchiveScramble.h"
 #include "render/OTZipDataStream.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
 
 namespace

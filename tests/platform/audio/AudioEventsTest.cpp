@@ -5,7 +5,7 @@
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/audio/Device.h"
 #include "platform/audio/EventProject.h"
-#include "platform/audio/EventSystem.h"
+#include "platform/audio/SoundEventSystem.h"
 #include "support/TestSupport.h"
 
 using namespace audio;
@@ -76,7 +76,7 @@ protected:
     }
 
     Device device;
-    EventSystem events;
+    SoundEventSystem events;
     std::map<std::string, std::string> files;
     std::map<std::string, int> reads;
 };
@@ -444,7 +444,7 @@ TEST_F(AudioEvents, ProjectsLoadFromTheMediaFolder)
     for (const auto& file : files)
         if (file.first != "sound/events/music.xml")
             dir.Write(file.first, file.second);
-    EventSystem fromDisk(device);
+    SoundEventSystem fromDisk(device);
     fromDisk.SetMediaPath(dir.Path() + "/sound/");
     ASSERT_TRUE(fromDisk.LoadProject("events/music.xml"));
     Event theme = fromDisk.GetEvent("stellar/theme");
