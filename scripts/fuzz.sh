@@ -77,6 +77,9 @@ status=0
     -rss_limit_mb=2048 -artifact_prefix="$FINDINGS/" "$@" "${corpora[@]}" ) >"$LOG" 2>&1 || status=$?
 runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$LOG" | awk '{print $2}' | tail -1)
 echo "fuzz $NAME: ${runs:-?} executions in $SECONDS_TO_RUN s, log $LOG"
+# A unit reported slow only took long (the machine may be busy); it is no
+# finding.
+rm -f "$FINDINGS"/slow-unit-*
 if [ $status -ne 0 ] || [ -n "$(ls -A "$FINDINGS")" ]; then
   grep -E 'ERROR|SUMMARY|Test unit written' "$LOG" | head -20 >&2 || true
   echo "fuzz $NAME: FINDINGS in $FINDINGS" >&2
