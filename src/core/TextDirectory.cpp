@@ -38,6 +38,8 @@ void WidgetLocalizationData::Fields(Io& io)
 void WidgetLocalizationData::LoadXML(const XmlElement& e)
 {
     FieldReader::Load(*this, e);
+    // Window texts go to the interface library, which trusts its UTF-8.
+    m_text = ValidUtf8(m_text);
 }
 
 TextDirectory::TextDirectory() = default;
@@ -96,7 +98,8 @@ void TextDirectory::LoadXML(const XmlElement& root)
     const bool upperCase = OptionSystem::Get()->m_textLocalizationUpperCase;
     for (size_t i = 0; i < ids.size(); ++i)
     {
-        std::string text = UnescapeNewlines(texts[i]);
+        // Every text ends up in the interface library, which trusts its UTF-8.
+        std::string text = UnescapeNewlines(ValidUtf8(texts[i]));
         m_texts[ids[i]] = upperCase ? UpperCaseOutsideMarkup(text) : text;
     }
 }

@@ -301,7 +301,8 @@ bool XML::ReadString(const XmlElement& e, const std::string& child, CEGUI::Strin
     const char* text = FindText(e, child, true);
     if (!text)
         return Missing(required);
-    value = CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text));
+    // The interface library trusts its UTF-8 input to be whole.
+    value = CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(ValidUtf8(text).c_str()));
     return true;
 }
 

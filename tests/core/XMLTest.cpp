@@ -208,6 +208,21 @@ TEST(XmlReaders, StringIsTakenUnchangedAndCeguiStringAsUtf8)
     EXPECT_EQ(u[3], 0xE9u);
 }
 
+TEST(XmlReaders, CeguiStringOfBrokenUtf8GetsAReplacementCharacter)
+{
+    // Text that ends in the lead byte of a four-byte sequence.
+    XmlElement e = Parse("<r><u>ab\xF0</u><v>\xE2\x82</v></r>");
+    CEGUI::String u;
+    CEGUI::String v;
+    XML::ReadString(e, "u", u, true);
+    XML::ReadString(e, "v", v, true);
+    ASSERT_EQ(u.length(), 3u);
+    EXPECT_EQ(u[0], CEGUI::utf32('a'));
+    EXPECT_EQ(u[2], 0xFFFDu);
+    ASSERT_EQ(v.length(), 1u);
+    EXPECT_EQ(v[0], 0xFFFDu);
+}
+
 TEST(XmlReaders, UnsignedAndMidReadUnsignedDecimal)
 {
     XmlElement e = Parse("<r><u>4294967295</u><m>4294967295</m><n>1000</n></r>");

@@ -717,6 +717,42 @@ ChildIterator ChildRange::begin() const
     return ChildIterator(&m_tree, first.internal_object(), &m_name);
 }
 
+namespace
+{
+// Elements nested deeper than this are refused: readers walk documents
+// recursively, and no file of the game nests more than a few levels, while
+// a small hostile file can nest deep enough to exhaust the stack.
+constexpr unsigned kMaxElementDepth = 256;
+
+// The first element nested deeper than the limit (the root is at depth 1),
+// or an empty node. Walks without recursion.
+pugi::xml_node FirstTooDeep(pugi::xml_node root)
+{
+    struct Walker : pugi::xml_tree_walker
+    {
+        pugi::xml_node found;
+        bool for_each(pugi::xml_node& node) override
+        {
+            if (node.type() != pugi::node_element || unsigned(depth()) + 2 <= kMaxElementDepth)
+                return true;
+            found = node;
+            return false;
+        }
+    } walker;
+    root.traverse(walker);
+    return walker.found;
+}
+
+// Reports an element nested too deep, at the "<" before its name (the engine
+// gives the offset of the name) in the document's own text.
+void SetTooDeep(ParseError& error, const std::string& text, pugi::xml_node deep)
+{
+    error.code = kErrorInvalidTag;
+    error.text = ErrorText(error.code);
+    LineAndColumn(text, deep.offset_debug() - 1, error.line, error.column);
+}
+}
+
 Element ParseDocument(const std::string& text, ParseError& error)
 {
     error = ParseError();
@@ -737,6 +773,11 @@ Element ParseDocument(const std::string& text, ParseError& error)
     if (!root)
     {
         SetError(error, kErrorNoElements);
+        return {};
+    }
+    if (const pugi::xml_node deep = FirstTooDeep(root))
+    {
+        SetTooDeep(error, text, deep);
         return {};
     }
     return WrapDocument(document, root);
@@ -765,10 +806,9 @@ Element OpenDocument(const std::string& path, ParseError& error)
     auto document = std::make_shared<Document>();
     const pugi::xml_parse_result result =
         document->xml.load_buffer_inplace_own(buffer, size, pugi::parse_default, pugi::encoding_auto);
-    if (!result)
-    {
-        // The parser has changed its copy: the place of the error is found in
-        // the file's own text.
+    // The parser has changed its copy: the place of an error is found in the
+    // file's own text.
+    const auto fileText = [&path]() {
         std::string text;
         char* data = nullptr;
         size_t length = 0;
@@ -778,13 +818,22 @@ Element OpenDocument(const std::string& path, ParseError& error)
         };
         ReadRegularFile(path, keep, data, length);
         text.resize(length);
-        DescribeFailure(result, text, error);
+        return text;
+    };
+    if (!result)
+    {
+        DescribeFailure(result, fileText(), error);
         return {};
     }
     pugi::xml_node root = document->xml.document_element();
     if (!root)
     {
         SetError(error, kErrorNoElements);
+        return {};
+    }
+    if (const pugi::xml_node deep = FirstTooDeep(root))
+    {
+        SetTooDeep(error, fileText(), deep);
         return {};
     }
     return WrapDocument(document, root);

@@ -179,9 +179,10 @@ bool NamesEqual(const char* a, size_t aLength, const char* b, size_t bLength);
 
 // Opens a document; on success the root element, otherwise an empty handle
 // and the error (code and text) with its line and column (both from 1; 0 when
-// the error has no place in the text, such as a missing file). The encoding
-// is guessed from the start of the file (byte order mark or declaration;
-// UTF-8 otherwise).
+// the error has no place in the text, such as a missing file). A document
+// whose elements nest more than 256 deep is refused as an invalid tag at the
+// first element too deep. The encoding is guessed from the start of the file
+// (byte order mark or declaration; UTF-8 otherwise).
 Element OpenDocument(const std::string& path, ParseError& error);
 // The same from a wide (UTF-16/32) path, converted to UTF-8.
 Element OpenDocument(const std::wstring& path, ParseError& error);

@@ -134,6 +134,27 @@ TEST(XmlDocument, ElementLeftOpenAtTheEndIsMissingEndTag)
     EXPECT_EQ(ParseFailure("<root><a></a>").code, 1);
 }
 
+TEST(XmlDocument, ElementsNestedDeeperThan256AreRefusedWhereTheyStart)
+{
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += i == 0 ? "<a>\n" : "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+        return text;
+    };
+    EXPECT_TRUE(Parse(nested(256)));
+    // Deep enough to exhaust the stack of a recursive reader.
+    for (int depth : {257, 100000})
+    {
+        const ParseError error = ParseFailure(nested(depth));
+        EXPECT_EQ(error.code, xmlp::kErrorInvalidTag) << depth;
+        EXPECT_EQ(error.line, 2) << depth;
+        EXPECT_EQ(error.column, 1 + 3 * 255) << depth;
+    }
+}
+
 TEST(XmlDocument, EmptyTextAndTextWithoutElements)
 {
     EXPECT_EQ(ParseFailure("").code, 2);
