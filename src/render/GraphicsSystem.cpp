@@ -1,4 +1,3 @@
-#include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
 
 #include <OgreArchiveManager.h>
@@ -37,6 +36,7 @@
 #include "platform/os/DesktopSize.h"
 #include "platform/os/Os.h"
 #include "platform/particles/ParticleManager.h"
+#include "render/CameraSystem.h"
 #include "sound/ParticleSoundEmitterFactory.h"
 #include "render/CameraSystem.h"
 #include "render/OTZipArchiveFactory.h"
