@@ -193,7 +193,10 @@ void UISystem::Init()
     }
     else
     {
+        // Without a CEGUI system there is no UI to load; the game runs on
+        // without screens.
         GAME_ASSERT_FAIL();
+        return;
     }
     LoadUIResources();
     LoadSlideShows();
@@ -517,6 +520,9 @@ bool UISystem::IsScreenActive(int type) const
 
 void UISystem::SetScreenActive(int type, bool show, bool runHooks, bool guardSameTime)
 {
+    // Before the UI is up (and in worlds without one) there are no screens.
+    if (!m_guiSystem)
+        return;
     if (show && guardSameTime)
     {
         // One key press opens at most one screen per clock value.
@@ -676,6 +682,9 @@ bool UISystem::IsRootVisibleQuietly() const
 
 void UISystem::SetRootVisible(bool show)
 {
+    // Before the UI is up (and in worlds without one) there is nothing to show.
+    if (!m_guiSystem)
+        return;
     if (!show && (IsScreenActiveQuietly(UIScreen_MainMenu) || IsScreenActiveQuietly(UIScreen_SlideShow)))
         return;
     CEGUI::Window* root = FindWindow("root");
@@ -725,6 +734,8 @@ void UISystem::SetShipHUDVisible(bool show)
 
 void UISystem::SetHUDVisible(bool show)
 {
+    if (!m_guiSystem)
+        return;
     StorySystem* story = StorySystem::Get();
     if (show && story && story->IsDreamSequenceRunning())
         return;

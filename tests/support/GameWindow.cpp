@@ -28,20 +28,12 @@ GameWindow::GameWindow()
 {
     m_homeEnv = std::make_unique<ScopedEnv>("HOME", m_home.Path());
     m_dataEnv = std::make_unique<ScopedEnv>("XDG_DATA_HOME", nullptr);
-    OptionSystem::Create();
     OptionSystem::Get()->Init();
-    LoadSaveSystem::Create();
     LoadSaveSystem::Get()->InitFolders();
-    LogSystem::Create();
     LogSystem::Get()->Init();
-    GraphicsSystem::Create();
     GraphicsSystem::Get()->Init();
     GraphicsSystem::Get()->LoadResources();
-    TimeSystem::Create();
-    SceneSystem::Create();
-    TextDirectory::Create();
     TextDirectory::Get()->Load();
-    UISystem::Create();
     UISystem::Get()->Init();
 
     Ogre::RenderWindow* window = Window();
@@ -64,15 +56,8 @@ GameWindow::~GameWindow()
 {
     GraphicsSystem::Get()->RemoveAllViewports();
     UISystem::Get()->DetachFromSceneManager(m_scene);
-    UISystem::Destroy();
     GraphicsSystem::Get()->DestroySceneManager(m_scene);
-    TextDirectory::Destroy();
-    SceneSystem::Destroy();
-    TimeSystem::Destroy();
-    GraphicsSystem::Destroy();
-    LogSystem::Destroy();
-    LoadSaveSystem::Destroy();
-    OptionSystem::Destroy();
+    // The systems go with m_systems, in the game's shutdown order.
 }
 
 Ogre::RenderWindow* GameWindow::Window() const

@@ -10,6 +10,7 @@
 #include <OgreColourValue.h>
 
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 #include "support/UITestWorld.h"
 
 namespace Ogre
@@ -54,6 +55,8 @@ private:
     std::unique_ptr<ScopedEnv> m_homeEnv;
     std::unique_ptr<ScopedEnv> m_dataEnv;
     StagedGameFolder m_folder;
+    TestSystems m_systems{"OptionSystem", "LoadSaveSystem", "LogSystem",     "DiagnosticsSystem", "GraphicsSystem",
+                          "TimeSystem",   "SceneSystem",    "TextDirectory", "UISystem"};
     Ogre::SceneManager* m_scene = nullptr;
     Ogre::Camera* m_camera = nullptr;
     Ogre::Viewport* m_viewport = nullptr;
