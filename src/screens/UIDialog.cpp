@@ -14,8 +14,7 @@ namespace
 {
 void PlayUISound(int type)
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlayUISound(type, false);
+    SoundSystem::Get()->PlayUISound(type, false);
 }
 
 // The layouts' message windows, by layout.

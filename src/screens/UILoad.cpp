@@ -33,8 +33,7 @@ void UILoad::LoadSelectedFile()
 {
     // The file list comes with the load screen itself; until then nothing
     // is ever selected.
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlayUISound(UISound_Error, false);
+    SoundSystem::Get()->PlayUISound(UISound_Error, false);
 }
 
 void UILoad::AskLoadRecentSave()
@@ -58,8 +57,7 @@ void UILoad::OnDialogResult(bool accepted)
     }
     if (accepted)
     {
-        if (LoadSaveSystem* saves = LoadSaveSystem::Get())
-            saves->LoadMostRecentGame();
+        LoadSaveSystem::Get()->LoadMostRecentGame();
         return;
     }
     UISystem* ui = UISystem::Get();

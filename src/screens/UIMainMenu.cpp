@@ -23,8 +23,7 @@ void UIMainMenu::SetActive(bool show, bool runHooks)
         if (m_backdropUp)
             return;
         UIScreen::SetActive(true, runHooks);
-        if (UISystem* ui = UISystem::Get())
-            ui->SetRootVisible(true);
+        UISystem::Get()->SetRootVisible(true);
         SetWindowVisible(true);
         return;
     }
@@ -46,8 +45,7 @@ void UIMainMenu::HandleBack()
 {
     if (m_backdropUp)
     {
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->PlayUISound(UISound_Error, false);
+        SoundSystem::Get()->PlayUISound(UISound_Error, false);
         return;
     }
     UniverseSystem* universe = UniverseSystem::Get();
@@ -57,11 +55,10 @@ void UIMainMenu::HandleBack()
     if (!gameRuns)
         return;
     SetActive(false, true);
-    if (UISystem* ui = UISystem::Get())
-        for (int type :
-             {UIScreen_CharGen, UIScreen_Load, UIScreen_Save, UIScreen_Help, UIScreen_Credits, UIScreen_ControlSelect,
-              UIScreen_ControlEdit, UIScreen_Graphics, UIScreen_Sound, UIScreen_Difficulty})
-            ui->SetScreenActive(type, false, false);
+    UISystem::Get()->SetScreensActive({UIScreen_CharGen, UIScreen_Load, UIScreen_Save, UIScreen_Help, UIScreen_Credits,
+                                       UIScreen_ControlSelect, UIScreen_ControlEdit, UIScreen_Graphics, UIScreen_Sound,
+                                       UIScreen_Difficulty},
+                                      false);
 }
 
 void UIMainMenu::CloseBackdrop()
@@ -71,6 +68,5 @@ void UIMainMenu::CloseBackdrop()
     m_backdropUp = false;
     m_rootPage = Page_None;
     m_currentPage = Page_None;
-    if (UISystem* ui = UISystem::Get())
-        ui->ClearFade();
+    UISystem::Get()->ClearFade();
 }

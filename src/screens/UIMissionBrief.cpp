@@ -14,8 +14,7 @@ void UIMissionBrief::SetActive(bool show, bool runHooks)
         return;
     SetWindowVisible(show);
     UIScreen::SetActive(show, runHooks);
-    if (UISystem* ui = UISystem::Get())
-        ui->SetMouseCursorSuppressed(show);
+    UISystem::Get()->SetMouseCursorSuppressed(show);
 }
 
 void UIMissionBrief::HandleBack()

@@ -31,8 +31,7 @@ float PlayTime()
 
 void PlayUISound(int type)
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlayUISound(type, false);
+    SoundSystem::Get()->PlayUISound(type, false);
 }
 
 // Whether the render window still holds the viewport (another part may have
@@ -169,8 +168,7 @@ void UISlideShow::StartSlide(int index)
             m_textWindow->setText(ToCEGUIString(texts ? texts->LookupText(slide.m_text) : slide.m_text));
     }
     if (slide.m_secFadeIn > 0.0f)
-        if (UISystem* ui = UISystem::Get())
-            ui->StartFadeIn(slide.m_secFadeIn, Ogre::ColourValue::Black);
+        UISystem::Get()->StartFadeIn(slide.m_secFadeIn, Ogre::ColourValue::Black);
 }
 
 void UISlideShow::Step()
@@ -216,19 +214,17 @@ bool UISlideShow::IsSlideFinished(const SlideShowFrame& slide)
 void UISlideShow::CreateScene()
 {
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    Ogre::RenderWindow* window = graphics ? graphics->GetRenderWindow() : nullptr;
+    Ogre::RenderWindow* window = graphics->GetRenderWindow();
     if (!window || m_sceneManager)
     {
         GAME_ASSERT_FAIL();
         return;
     }
     m_sceneManager = graphics->CreateSceneManager(kSceneManagerName);
-    if (UISystem* ui = UISystem::Get())
-    {
-        ui->AttachToSceneManager(m_sceneManager);
-        if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
-            ui->DetachFromSceneManager(scene->GetSceneManager());
-    }
+    UISystem* ui = UISystem::Get();
+    ui->AttachToSceneManager(m_sceneManager);
+    if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
+        ui->DetachFromSceneManager(scene->GetSceneManager());
     m_camera = m_sceneManager->createCamera(kCameraName);
     m_camera->setNearClipDistance(2.0f);
     m_camera->setFarClipDistance(1000.0f);
@@ -247,17 +243,15 @@ void UISlideShow::CreateScene()
 void UISlideShow::DestroyScene()
 {
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    Ogre::RenderWindow* window = graphics ? graphics->GetRenderWindow() : nullptr;
+    Ogre::RenderWindow* window = graphics->GetRenderWindow();
     if (WindowHasViewport(window, m_viewport))
         window->removeViewport(m_viewport->getZOrder());
     m_viewport = nullptr;
     if (m_sceneManager)
     {
-        if (UISystem* ui = UISystem::Get())
-            ui->DetachFromSceneManager(m_sceneManager);
+        UISystem::Get()->DetachFromSceneManager(m_sceneManager);
         m_sceneManager->destroyCamera(m_camera);
-        if (graphics)
-            graphics->DestroySceneManager(m_sceneManager);
+        graphics->DestroySceneManager(m_sceneManager);
     }
     m_camera = nullptr;
     m_sceneManager = nullptr;

@@ -174,8 +174,7 @@ void SceneImage::DestroyScene()
         particles::ParticleManager::Instance().DestroyAll(m_sceneManager);
         m_sceneManager->destroyAllParticleSystems();
         DestroyRenderTexture();
-        if (GraphicsSystem* graphics = GraphicsSystem::Get())
-            graphics->DestroySceneManager(m_sceneManager);
+        GraphicsSystem::Get()->DestroySceneManager(m_sceneManager);
         m_sceneManager = nullptr;
         m_camera = nullptr;
         m_cameraNode = nullptr;

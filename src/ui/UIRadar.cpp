@@ -23,7 +23,6 @@ void UIRadar::SetMarkedMobile(MID mid)
     if (mid == 0)
         return;
     m_pingScale = 1.0f;
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlayLibrarySound(GetEnum(EnumMap::SoundType, "UI_RadarPing"), SoundSystem::GroupUI, 0.9f, 0.5f, 0.7f,
-                                true);
+    SoundSystem::Get()->PlayLibrarySound(GetEnum(EnumMap::SoundType, "UI_RadarPing"), SoundSystem::GroupUI, 0.9f, 0.5f,
+                                         0.7f, true);
 }

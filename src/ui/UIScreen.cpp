@@ -21,8 +21,7 @@ float PlayTime()
 
 void PlayUISound(int type)
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlayUISound(type, false);
+    SoundSystem::Get()->PlayUISound(type, false);
 }
 
 CEGUI::UDim Lerp(const CEGUI::UDim& a, const CEGUI::UDim& b, float t)

@@ -203,7 +203,7 @@ void UISystem::Init()
     SetCursorAndTooltipVisible(false);
 
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (Ogre::RenderWindow* window = graphics ? graphics->GetRenderWindow() : nullptr)
+    if (Ogre::RenderWindow* window = graphics->GetRenderWindow())
     {
         window->addListener(this);
         m_listenedTarget = window;
@@ -238,7 +238,7 @@ void UISystem::BootstrapCEGUI()
     if (options && options->m_disableLog && !CEGUI::Logger::getSingletonPtr())
         m_logger = new NonLogger();
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    Ogre::RenderWindow* window = graphics ? graphics->GetRenderWindow() : nullptr;
+    Ogre::RenderWindow* window = graphics->GetRenderWindow();
     if (!window)
     {
         // The UI can run on a CEGUI system that was made before it (on
@@ -247,7 +247,7 @@ void UISystem::BootstrapCEGUI()
             GAME_ASSERT_FAIL();
         return;
     }
-    const std::string logPath = (LogSystem::Get() ? LogSystem::Get()->GetLogFolder() : ".") + "/CEGUI.log";
+    const std::string logPath = LogSystem::Get()->GetLogFolder() + "/CEGUI.log";
     if (CEGUI::System::getSingletonPtr())
         CEGUI_THROW(CEGUI::InvalidRequestException(
             "OgreRenderer::bootstrapSystem: CEGUI::System object is already initialised."));
@@ -298,8 +298,7 @@ void UISystem::LoadUIResources()
             tooltip->setMaxSize(CEGUI::USize(CEGUI::UDim(1.0f, 0.0f), CEGUI::UDim(1.0f, 0.0f)));
         }
     });
-    if (TextDirectory* texts = TextDirectory::Get())
-        texts->LocalizeUILayout();
+    TextDirectory::Get()->LocalizeUILayout();
 }
 
 void UISystem::CreateLeftAlignedTooltip()
@@ -549,8 +548,7 @@ void UISystem::PushPause(bool pauseSound)
         GAME_ASSERT_FAIL();
     if (++m_pauseCount == 1)
     {
-        if (TimeSystem* time = TimeSystem::Get())
-            time->SetPaused(true, pauseSound);
+        TimeSystem::Get()->SetPaused(true, pauseSound);
         SetRootVisible(true);
     }
 }
@@ -564,8 +562,7 @@ void UISystem::PopPause()
         return;
     }
     if (--m_pauseCount == 0)
-        if (TimeSystem* time = TimeSystem::Get())
-            time->SetPaused(false, true);
+        TimeSystem::Get()->SetPaused(false, true);
 }
 
 // --- Mouse-taking screens ----------------------------------------------------
@@ -590,8 +587,7 @@ void UISystem::AddInteractiveScreen(UIScreen* screen)
     UniverseSystem* universe = UniverseSystem::Get();
     Mobile* controlled = input && universe ? universe->GetMobile(input->GetControlledMID()) : nullptr;
     if (controlled && controlled->IsMobileType(MobileType_Person))
-        if (ActionSystem* actions = ActionSystem::Get())
-            actions->CancelActionRequests(static_cast<Person*>(controlled));
+        ActionSystem::Get()->CancelActionRequests(static_cast<Person*>(controlled));
 }
 
 void UISystem::RemoveInteractiveScreen(UIScreen* screen)

@@ -82,6 +82,8 @@ public:
     const std::map<int, UIScreen*>& GetScreens() const { return m_screens; }
     bool IsScreenActive(int type) const;
     void SetScreenActive(int type, bool show, bool runHooks, bool guardSameTime = false);
+    // Shows or hides each screen of a list, without hooks.
+    void SetScreensActive(std::initializer_list<int> types, bool show);
     void ToggleScreen(int type, bool guardSameTime);
     float GetLastShowTime() const { return m_lastShowTime; }
     // Whether Init has made the screens; before that nothing is shown.
@@ -211,7 +213,6 @@ private:
     void RegisterRenderingSurfaces(CEGUI::Window* window);
     void CreateSilverback();
     void RenderUI();
-    void SetScreensActive(std::initializer_list<int> types, bool show);
     void SetCursorAndTooltipVisible(bool show);
     void InjectMousePosition(float x, float y);
     bool GetDisplaySize(float& width, float& height) const;

@@ -97,8 +97,7 @@ void UISystem::ShowLoadingHint()
         return;
     }
     std::string hint;
-    if (TutorialSystem* tutorial = TutorialSystem::Get())
-        tutorial->SubstituteControlNames(hint);
+    TutorialSystem::Get()->SubstituteControlNames(hint);
     if (hint.empty())
     {
         SetVisible(m_fadeInfoText, false);

@@ -145,7 +145,7 @@ void UISystem::TakeScreenshot()
     OptionSystem* options = OptionSystem::Get();
     const int multiplier = options ? options->m_screenshotSizeMult : 0;
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    Ogre::RenderWindow* window = graphics ? graphics->GetRenderWindow() : nullptr;
+    Ogre::RenderWindow* window = graphics->GetRenderWindow();
     if (multiplier >= 11)
     {
         GAME_ASSERT_FAIL();

@@ -33,8 +33,7 @@ namespace
 {
 void PlayUISound(int type)
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlayUISound(type, false);
+    SoundSystem::Get()->PlayUISound(type, false);
 }
 
 bool TalkingToTutor()

@@ -206,9 +206,9 @@ StagedGameFolder::~StagedGameFolder()
 }
 
 UISystems::UISystems()
-    : TestSystems({"CameraSystem", "ConversationSystem", "InputSystem", "IntroSystem", "LoadSaveSystem", "SceneSystem",
-                   "SoundSystem", "StoryCamSystem", "StorySystem", "TextDirectory", "TimeSystem", "TutorialSystem",
-                   "UniverseSystem", "UISystem"})
+    : TestSystems({"CameraSystem", "ConversationSystem", "GraphicsSystem", "InputSystem", "IntroSystem",
+                   "LoadSaveSystem", "SceneSystem", "SoundSystem", "StoryCamSystem", "StorySystem", "TextDirectory",
+                   "TimeSystem", "TutorialSystem", "UniverseSystem", "UISystem"})
 {
 }
 
