@@ -505,7 +505,7 @@ const std::vector<SystemTable::Entry>& SystemTable::Entries()
             .Init(74, 2, CALL(Init))
             .Tick(Phase::PausedAfterRender, 10, CALL(PostRender))
             .Tick(Phase::FrameTail, 20, Arg::FrameTime, CALL_WITH(Update))
-            .Saves(310, 0)
+            .Saves(310, 255)
             .Shutdown(830),
         SYSTEM(UniverseSystem)
             .Caption(35, 9, "Initializing universe system")

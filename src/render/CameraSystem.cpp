@@ -585,6 +585,7 @@ void CameraSystem::CreateViewport(Ogre::RenderWindow* window)
     m_viewport = window->addViewport(m_camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     m_viewport->setBackgroundColour(Ogre::ColourValue::Black);
     m_camera->setAspectRatio(GetCameraAspectRatio());
+    GraphicsSystem::Get()->ApplyTerrainMaterialScheme(m_viewport);
 }
 
 void CameraSystem::ResetCompositorState()
@@ -831,50 +832,15 @@ const Ogre::LightList* CameraSystem::objectQueryLights(const Ogre::MovableObject
     m_selectionLightList.clear();
     CameraTarget target;
     if (m_world->FindObject(m_selectedMID, target) && target.node)
-        manager->_populateLightList(target.node->_getDerivedPosition(), target.boundingRadius, m_selectionLightList);
+    {
+        // The lights that reach the object as it is drawn, scale included.
+        const Ogre::Vector3 scale = target.node->_getDerivedScale();
+        const float radius = target.boundingRadius * std::max(scale.x, std::max(scale.y, scale.z));
+        manager->_populateLightList(target.node->_getDerivedPosition(), radius, m_selectionLightList);
+    }
     if (manager->hasLight(kSelectionLight))
         m_selectionLightList.push_back(manager->getLight(kSelectionLight));
     return &m_selectionLightList;
-}
-
-// --- HUD ----------------------------------------------------------------------
-
-namespace
-{
-// The HUD screens by their screen numbers.
-enum HudScreen
-{
-    Hud_EnergyMeter = 29,
-    Hud_ShieldMeter = 30,
-    Hud_SpeedMeter = 31,
-    Hud_ShipSlots = 32,
-    Hud_IncomingMissile = 33,
-    Hud_Weapon = 39,
-    Hud_Radar = 40,
-    Hud_Selection = 44,
-    Hud_Crosshairs = 45,
-    Hud_NameTag = 60
-};
-
-void SetScreensVisible(std::initializer_list<int> types, bool show)
-{
-    UISystem* ui = UISystem::Get();
-    for (int type : types)
-        if (UIScreen* screen = ui->GetScreen(type))
-            screen->SetActive(show, true);
-}
-}
-
-void CameraSystem::SetPersonHUDVisible(bool show)
-{
-    SetScreensVisible({Hud_Radar, Hud_Selection, Hud_Weapon, Hud_NameTag}, show);
-}
-
-void CameraSystem::SetShipHUDVisible(bool show)
-{
-    SetScreensVisible({Hud_EnergyMeter, Hud_ShieldMeter, Hud_SpeedMeter, Hud_ShipSlots, Hud_IncomingMissile, Hud_Radar,
-                       Hud_Selection, Hud_Crosshairs},
-                      show);
 }
 
 // --- Shake ------------------------------------------------------------------
@@ -1228,6 +1194,8 @@ void CameraSystem::HideLoadScreen()
 XmlElement CameraSystem::SaveState()
 {
     XmlElement element = XmlElement::Create("CameraSystem");
+    // A game in play always watches something.
+    GAME_ASSERT(m_watchedMID != 0);
     WriteMID(element, "watched_MID", m_watchedMID);
     return element;
 }

@@ -1,5 +1,7 @@
 #include "ui/UISystem.h"
 
+#include <initializer_list>
+
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "screens/UISlideShow.h"
@@ -65,4 +67,33 @@ void UISystem::PopPause()
     GAME_ASSERT(m_pauseCount > 0);
     if (m_pauseCount > 0 && --m_pauseCount == 0)
         TimeSystem::Get()->SetPaused(false, true);
+}
+
+namespace
+{
+void SetScreensVisible(std::initializer_list<int> types, bool show)
+{
+    UISystem* ui = UISystem::Get();
+    for (int type : types)
+        if (UIScreen* screen = ui->GetScreen(type))
+            screen->SetActive(show, true);
+}
+}
+
+void UISystem::SetHUDVisible(bool show)
+{
+    SetScreensVisible({UIScreen_Radar, UIScreen_Selection, UIScreen_Weapon, UIScreen_NameTag}, show);
+}
+
+void UISystem::SetShipHUDVisible(bool show)
+{
+    SetScreensVisible({UIScreen_EnergyMeter, UIScreen_ShieldMeter, UIScreen_SpeedMeter, UIScreen_ShipSlots,
+                       UIScreen_IncomingMissile, UIScreen_Radar, UIScreen_Selection, UIScreen_Crosshairs},
+                      show);
+}
+
+void UISystem::LoadState(const XmlElement& element)
+{
+    SetShipHUDVisible(false);
+    SetHUDVisible(false);
 }

@@ -2,13 +2,14 @@
 #include <memory>
 #include <vector>
 
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
 class UIScreen;
 
 // The UI: every screen, looked up by its type, pausing and fades.
-class UISystem : public XML, public Singleton<UISystem>
+class UISystem : public XML, public SavedSystem, public Singleton<UISystem>
 {
 public:
     UISystem();
@@ -33,6 +34,18 @@ public:
     void PushPause();
     void PopPause();
     int GetPauseCount() const { return m_pauseCount; }
+
+    // Shows or hides the person HUD (radar, selection, weapon, name tags) and
+    // the ship HUD.
+    void SetHUDVisible(bool show);
+    void SetShipHUDVisible(bool show);
+
+    // The save game keeps an empty element for the UI. A load does not read
+    // it back: the HUD is hidden at this point of the load instead, and the
+    // camera that the load attaches shows the HUD it needs.
+    XmlElement SaveState() override { return XmlElement::Create("UISystem"); }
+    void LoadState(const XmlElement& element) override;
+    void ResetState() override {}
 
 private:
     std::vector<std::unique_ptr<UIScreen>> m_screens;
