@@ -14,6 +14,7 @@
 #include "input/InputSystem.h"
 #include "objects/Ship.h"
 #include "platform/audio/AudioTestSupport.h"
+#include "sound/Sound3DInstance.h"
 #include "sound/SoundSystem.h"
 #include "support/TestSupport.h"
 #include "support/TestSystems.h"
@@ -98,6 +99,22 @@ public:
     }
 
     void NextFrame() const { TimeSystem::Get()->Advance(16); }
+
+    // The positional sounds the sound system has started and still keeps, in
+    // the order they were started.
+    std::vector<const Sound3DInstance*> Started3DSounds() const
+    {
+        std::vector<const Sound3DInstance*> started;
+        for (int id = 2; id < 2000; ++id)
+            if (const Sound3DInstance* record = Sound()->Get3DSound(id))
+                started.push_back(record);
+        return started;
+    }
+    // Whether a positional sound plays the file (of media/sound).
+    bool PlaysFile(const Sound3DInstance& record, const std::string& file) const
+    {
+        return record.sound == Sound()->GetSoundSample3D(file);
+    }
 
     // Writes a tone file below media/sound/ and answers its name there.
     std::string WriteTone(const std::string& name, double hz, double seconds, float amplitude = 0.5f) const
