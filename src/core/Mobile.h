@@ -216,7 +216,13 @@ public:
 
     static MID GetNextMID() { return s_nextMID; }
     static void SetNextMID(MID value) { s_nextMID = value; }
-    static MID AllocateMID() { return s_nextMID++; }
+    // The next free id: the counter's value, or the first one after it that
+    // no registered object holds; past the largest id the count goes on at 1.
+    static MID AllocateMID();
+    // An id as a file gives it: true, with the value, for a positive decimal
+    // number that fits the id (blanks around it allowed); false for anything
+    // else, 0 and the -1 of templates included.
+    static bool ParseMID(const std::string& text, MID& value);
 
     void AddPassenger(Mobile* mobile);
     void RemovePassenger(Mobile* mobile);

@@ -38,6 +38,8 @@ void WidgetLocalizationData::Fields(Io& io)
 void WidgetLocalizationData::LoadXML(const XmlElement& e)
 {
     FieldReader::Load(*this, e);
+    // Window texts go to the interface library, which trusts its UTF-8.
+    m_text = ValidUtf8(m_text);
 }
 
 TextDirectory::TextDirectory() = default;
@@ -61,13 +63,14 @@ void TextDirectory::Load(const std::string& folder)
 
     LogMsg("Parsing text localization file: layout_loc.xml", 2);
     const XmlElement layout = XML::OpenDocument(folder + "layout_loc.xml", "widget_localization_data");
-    if (const int count = layout.CountChildren("widget"))
+    const xmlp::ChildRange widgets = layout.Children("widget");
+    if (!widgets.Empty())
     {
         m_pendingWidgets.clear();
-        for (int i = 0; i < count; ++i)
+        for (const XmlElement& node : widgets)
         {
             m_pendingWidgets.emplace_back();
-            m_pendingWidgets.back().LoadXML(layout.GetChild("widget", i));
+            m_pendingWidgets.back().LoadXML(node);
         }
     }
     if (m_pendingWidgets.empty())
@@ -95,7 +98,8 @@ void TextDirectory::LoadXML(const XmlElement& root)
     const bool upperCase = OptionSystem::Get()->m_textLocalizationUpperCase;
     for (size_t i = 0; i < ids.size(); ++i)
     {
-        std::string text = UnescapeNewlines(texts[i]);
+        // Every text ends up in the interface library, which trusts its UTF-8.
+        std::string text = UnescapeNewlines(ValidUtf8(texts[i]));
         m_texts[ids[i]] = upperCase ? UpperCaseOutsideMarkup(text) : text;
     }
 }

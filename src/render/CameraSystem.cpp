@@ -155,11 +155,10 @@ void CameraSystem::LoadCameraSequences()
     for (WatchCamSequence* sequence : m_cameraSequences)
         delete sequence;
     m_cameraSequences.clear();
-    const int count = root.CountChildren("camera_sequence");
-    for (int i = 0; i < count; ++i)
+    for (const XmlElement& node : root.Children("camera_sequence"))
     {
         WatchCamSequence* sequence = new WatchCamSequence();
-        sequence->LoadXML(root.GetChild("camera_sequence", i));
+        sequence->LoadXML(node);
         m_cameraSequences.push_back(sequence);
     }
 }

@@ -170,12 +170,14 @@ void GraphicsSystem::LoadXML(const XmlElement& element)
     const int qualities = element.CountChildren("quality");
     GAME_ASSERT(static_cast<int>(names.size()) == qualities);
     // Names and quality elements pair up by position; unpaired ones are left out.
-    const int pairs = std::min(static_cast<int>(names.size()), qualities);
-    for (int i = 0; i < pairs; ++i)
+    size_t i = 0;
+    for (const XmlElement& quality : element.Children("quality"))
     {
+        if (i == names.size())
+            break;
         TextureQualitySetting setting;
-        setting.LoadXML(element.GetChild("quality", i));
-        m_textureQualityTable[names[i]] = setting;
+        setting.LoadXML(quality);
+        m_textureQualityTable[names[i++]] = setting;
     }
 }
 

@@ -30,9 +30,15 @@
 namespace
 {
 // Objects are stored under the lower-case name of their kind.
-std::string KindTag(int type)
+const std::string& KindTag(int type)
 {
-    return ToLower(MobileTypeName[type]);
+    static const std::vector<std::string> tags = [] {
+        std::vector<std::string> lower;
+        for (int kind = MobileType_None; kind <= MobileType_Wormhole; ++kind)
+            lower.push_back(ToLower(MobileTypeName[kind]));
+        return lower;
+    }();
+    return tags[type];
 }
 
 Mobile* CreateMobile(int type)
@@ -96,13 +102,12 @@ void Scene::LoadState(const XmlElement& e)
 
 void Scene::LoadMobiles(const XmlElement& e)
 {
-    for (int i = 0, count = e.CountAllChildren(); i < count; ++i)
+    for (const XmlElement& node : e.Children())
     {
-        const XmlElement node = e.GetChildAt(i);
-        const std::string tag = node.GetName();
+        const char* const tag = node.Name();
         for (int type = MobileType_Asteroid; type <= MobileType_Wormhole; ++type)
         {
-            if (tag != KindTag(type))
+            if (KindTag(type) != tag)
                 continue;
             Mobile* mobile = CreateMobile(type);
             if (!mobile)
