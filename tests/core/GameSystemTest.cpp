@@ -337,7 +337,9 @@ TEST_F(GameSystemTest, StartOfPlayLoadsAnExistingStartSaveInsteadOfTheSlideShow)
         const Mobile* rock = UniverseSystem::Get()->GetMobile(1500);
         EXPECT_EQ(rock != nullptr, c.loads) << c.override;
         if (rock)
+        {
             EXPECT_EQ(rock->GetName(), "Rock");
+        }
         EXPECT_EQ(TimeSystem::Get()->GetGameTime() == 77.0f, c.loads) << c.override;
         EXPECT_EQ(LoadSaveSystem::Get()->GetSaveGameNumber() == 6, c.loads) << c.override;
         EXPECT_EQ(UISystem::Get()->GetScreen(UIScreen_SlideShow)->IsActive(), !c.loads) << c.override;
