@@ -175,8 +175,6 @@ WatchCamSequence* CameraSystem::FindCameraSequence(const std::string& name) cons
 
 void CameraSystem::Tick(float dt)
 {
-    if (m_effectTest)
-        m_effectTest->Tick();
     if (!m_world)
         return;
     if (!m_world->GetSceneManager() || !m_world->IsActive())
@@ -583,7 +581,9 @@ void CameraSystem::CreateViewport(Ogre::RenderWindow* window)
     window->removeAllViewports();
     m_viewport = window->addViewport(m_camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     m_viewport->setBackgroundColour(Ogre::ColourValue::Black);
-    m_camera->setAspectRatio(GetCameraAspectRatio());
+    const float aspect = GetCameraAspectRatio();
+    m_camera->setAspectRatio(aspect);
+    UISystem::Get()->FitScreensToAspectRatio(aspect);
     GraphicsSystem::Get()->ApplyTerrainMaterialScheme(m_viewport);
 }
 
@@ -1173,9 +1173,16 @@ void CameraSystem::HideLoadScreen()
             overlay->hide();
     m_loadScreenLines.clear();
     m_loadScreenVisible = false;
-    // The viewport must not outlive the camera it shows.
+    // The viewport must not outlive the camera it shows. Another screen (the
+    // slide show) may already have put its own viewport in its place.
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    graphics->RemoveAllViewports();
+    Ogre::RenderWindow* window = graphics->GetRenderWindow();
+    if (m_viewport && window)
+    {
+        const int zOrder = m_viewport->getZOrder();
+        ResetCompositorState();
+        window->removeViewport(zOrder);
+    }
     m_viewport = nullptr;
     if (m_introSceneManager)
         graphics->DestroySceneManager(m_introSceneManager);
