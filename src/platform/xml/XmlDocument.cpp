@@ -267,8 +267,8 @@ void LineAndColumn(const std::string& text, ptrdiff_t offset, int& line, int& co
     }
 }
 
-// xmlParser's code for a pugixml failure. An element still open at the end of
-// the text is xmlParser's "missing end tag" (code 1); like every other code
+// Our error code (see ErrorText) for a pugixml failure. An element still open
+// at the end of the text is "missing end tag" (code 1); like every other code
 // it makes the document unreadable.
 int ErrorCodeOf(const pugi::xml_parse_result& result, const std::string& text)
 {
