@@ -16,3 +16,10 @@ void ExplosionSystem::Init()
 void ExplosionSystem::Update()
 {
 }
+
+// Explosions are shown once the explosion descriptions are read; until then
+// a destroyed object goes at once.
+float ExplosionSystem::CreateMobileExplosion(Mobile* mobile)
+{
+    return 0.0f;
+}

@@ -18,3 +18,8 @@ void DropShipSystem::Update()
 void DropShipSystem::UpdateRetreatCountdown()
 {
 }
+
+// No troop invasion force is based anywhere until invasions exist.
+void DropShipSystem::OnStationDestroyed(Ship* ship) {}
+
+void DropShipSystem::OnStationRemoved(Ship* ship) {}

@@ -5,6 +5,7 @@ enum UIScreenType
 {
     UIScreen_None = 0,
     UIScreen_Credits = 6,
+    UIScreen_EnergyMeter = 29,
     UIScreen_Dialog = 55,
     UIScreen_TextMessage = 56,
     UIScreen_TimeLine = 64,

@@ -4,6 +4,7 @@
 #include "core/TimeSystem.h"
 #include "screens/UISlideShow.h"
 #include "screens/UITextMessage.h"
+#include "ui/UIEnergyMeter.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
@@ -17,6 +18,7 @@ void UISystem::Init()
     m_screens.clear();
     m_screens.push_back(std::make_unique<UITextMessage>());
     m_screens.push_back(std::make_unique<UISlideShow>());
+    m_screens.push_back(std::make_unique<UIEnergyMeter>());
     for (auto& screen : m_screens)
         screen->Init();
 }

@@ -25,6 +25,9 @@ public:
     void StartFadeOut();
     bool IsFadingOut() const { return m_fadingOut; }
     bool IsFadedOut() const { return m_fadedOut; }
+    // The scene is fading in from black.
+    bool IsFadingIn() const { return m_fadingIn; }
+    void SetFadingIn(bool fadingIn) { m_fadingIn = fadingIn; }
     // Sets the fade state directly (the fade window drives it).
     void SetFadeState(bool fadingOut, bool fadedOut);
 
@@ -36,5 +39,6 @@ private:
     std::vector<std::unique_ptr<UIScreen>> m_screens;
     bool m_fadingOut = false;
     bool m_fadedOut = false;
+    bool m_fadingIn = false;
     int m_pauseCount = 0;
 };
