@@ -13,9 +13,7 @@ void ExplosionSystem::Init()
     XML::OpenDocument(kSpreadsheetFolder + std::string("explosion.xml"), "explosions");
 }
 
-void ExplosionSystem::Update()
-{
-}
+void ExplosionSystem::Update() {}
 
 // Explosions are shown once the explosion descriptions are read; until then
 // a destroyed object goes at once.

@@ -11,9 +11,7 @@ void FleetSystem::Init()
     LogMsg("FleetSystem::Init", 3);
 }
 
-void FleetSystem::Update()
-{
-}
+void FleetSystem::Update() {}
 
 // The galaxy holds no fleets until the fleet rules exist: nothing to find,
 // move or update yet.

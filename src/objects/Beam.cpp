@@ -2,9 +2,7 @@
 
 #include "core/TimeSystem.h"
 
-Beam::Beam(const Beam& other) : ShipComponent(other), m_weaponStats(other.m_weaponStats)
-{
-}
+Beam::Beam(const Beam& other) : ShipComponent(other), m_weaponStats(other.m_weaponStats) {}
 
 void Beam::LoadXML(const XmlElement& e)
 {

@@ -96,20 +96,50 @@ void ComponentFactory::LoadXML(const XmlElement& e)
         shield->SetMaxHealth(static_cast<int>(static_cast<float>(shield->GetMaxHealth()) * multiplier));
 }
 
-Beam* ComponentFactory::CreateBeam(const std::string& name) const { return m_beams.Create(name); }
-Dock* ComponentFactory::CreateDock(const std::string& name) const { return m_docks.Create(name); }
-EMP* ComponentFactory::CreateEMP(const std::string& name) const { return m_emps.Create(name); }
-EnergyBank* ComponentFactory::CreateEnergyBank(const std::string& name) const { return m_energyBanks.Create(name); }
-Engine* ComponentFactory::CreateEngine(const std::string& name) const { return m_engines.Create(name); }
-Hull* ComponentFactory::CreateHull(const std::string& name) const { return m_hulls.Create(name); }
-MissileBay* ComponentFactory::CreateMissileBay(const std::string& name) const { return m_missileBays.Create(name); }
+Beam* ComponentFactory::CreateBeam(const std::string& name) const
+{
+    return m_beams.Create(name);
+}
+Dock* ComponentFactory::CreateDock(const std::string& name) const
+{
+    return m_docks.Create(name);
+}
+EMP* ComponentFactory::CreateEMP(const std::string& name) const
+{
+    return m_emps.Create(name);
+}
+EnergyBank* ComponentFactory::CreateEnergyBank(const std::string& name) const
+{
+    return m_energyBanks.Create(name);
+}
+Engine* ComponentFactory::CreateEngine(const std::string& name) const
+{
+    return m_engines.Create(name);
+}
+Hull* ComponentFactory::CreateHull(const std::string& name) const
+{
+    return m_hulls.Create(name);
+}
+MissileBay* ComponentFactory::CreateMissileBay(const std::string& name) const
+{
+    return m_missileBays.Create(name);
+}
 MountedGunArray* ComponentFactory::CreateMountedGunArray(const std::string& name) const
 {
     return m_mountedGunArrays.Create(name);
 }
-Reactor* ComponentFactory::CreateReactor(const std::string& name) const { return m_reactors.Create(name); }
-Shield* ComponentFactory::CreateShield(const std::string& name) const { return m_shields.Create(name); }
-ShieldGen* ComponentFactory::CreateShieldGen(const std::string& name) const { return m_shieldGens.Create(name); }
+Reactor* ComponentFactory::CreateReactor(const std::string& name) const
+{
+    return m_reactors.Create(name);
+}
+Shield* ComponentFactory::CreateShield(const std::string& name) const
+{
+    return m_shields.Create(name);
+}
+ShieldGen* ComponentFactory::CreateShieldGen(const std::string& name) const
+{
+    return m_shieldGens.Create(name);
+}
 TeleportationDrive* ComponentFactory::CreateTeleportationDrive(const std::string& name) const
 {
     return m_teleportationDrives.Create(name);
@@ -123,19 +153,32 @@ ShipComponent* ComponentFactory::CreateComponent(int kind, const std::string& na
 {
     switch (kind)
     {
-    case ShipComponent_Hull: return CreateHull(name);
-    case ShipComponent_Engine: return CreateEngine(name);
-    case ShipComponent_Beam: return CreateBeam(name);
-    case ShipComponent_MissileBay: return CreateMissileBay(name);
-    case ShipComponent_EMP: return CreateEMP(name);
-    case ShipComponent_Shield: return CreateShield(name);
-    case ShipComponent_ShieldGen: return CreateShieldGen(name);
-    case ShipComponent_EnergyBank: return CreateEnergyBank(name);
-    case ShipComponent_Reactor: return CreateReactor(name);
-    case ShipComponent_Transceiver: return CreateTransceiver(name);
-    case ShipComponent_MountedGunArray: return CreateMountedGunArray(name);
-    case ShipComponent_TeleportationDrive: return CreateTeleportationDrive(name);
-    case ShipComponent_Dock: return CreateDock(name);
+    case ShipComponent_Hull:
+        return CreateHull(name);
+    case ShipComponent_Engine:
+        return CreateEngine(name);
+    case ShipComponent_Beam:
+        return CreateBeam(name);
+    case ShipComponent_MissileBay:
+        return CreateMissileBay(name);
+    case ShipComponent_EMP:
+        return CreateEMP(name);
+    case ShipComponent_Shield:
+        return CreateShield(name);
+    case ShipComponent_ShieldGen:
+        return CreateShieldGen(name);
+    case ShipComponent_EnergyBank:
+        return CreateEnergyBank(name);
+    case ShipComponent_Reactor:
+        return CreateReactor(name);
+    case ShipComponent_Transceiver:
+        return CreateTransceiver(name);
+    case ShipComponent_MountedGunArray:
+        return CreateMountedGunArray(name);
+    case ShipComponent_TeleportationDrive:
+        return CreateTeleportationDrive(name);
+    case ShipComponent_Dock:
+        return CreateDock(name);
     default:
         GAME_ASSERT_FAIL();
         return nullptr;
@@ -161,19 +204,32 @@ const ShipComponent* ComponentFactory::FindTemplate(int kind, const std::string&
 {
     switch (kind)
     {
-    case ShipComponent_Hull: return m_hulls.Find(name, false);
-    case ShipComponent_Engine: return m_engines.Find(name, false);
-    case ShipComponent_Beam: return m_beams.Find(name, false);
-    case ShipComponent_MissileBay: return m_missileBays.Find(name, false);
-    case ShipComponent_EMP: return m_emps.Find(name, false);
-    case ShipComponent_Shield: return m_shields.Find(name, false);
-    case ShipComponent_ShieldGen: return m_shieldGens.Find(name, false);
-    case ShipComponent_EnergyBank: return m_energyBanks.Find(name, false);
-    case ShipComponent_Reactor: return m_reactors.Find(name, false);
-    case ShipComponent_Transceiver: return m_transceivers.Find(name, false);
-    case ShipComponent_MountedGunArray: return m_mountedGunArrays.Find(name, false);
-    case ShipComponent_TeleportationDrive: return m_teleportationDrives.Find(name, false);
-    case ShipComponent_Dock: return m_docks.Find(name, false);
+    case ShipComponent_Hull:
+        return m_hulls.Find(name, false);
+    case ShipComponent_Engine:
+        return m_engines.Find(name, false);
+    case ShipComponent_Beam:
+        return m_beams.Find(name, false);
+    case ShipComponent_MissileBay:
+        return m_missileBays.Find(name, false);
+    case ShipComponent_EMP:
+        return m_emps.Find(name, false);
+    case ShipComponent_Shield:
+        return m_shields.Find(name, false);
+    case ShipComponent_ShieldGen:
+        return m_shieldGens.Find(name, false);
+    case ShipComponent_EnergyBank:
+        return m_energyBanks.Find(name, false);
+    case ShipComponent_Reactor:
+        return m_reactors.Find(name, false);
+    case ShipComponent_Transceiver:
+        return m_transceivers.Find(name, false);
+    case ShipComponent_MountedGunArray:
+        return m_mountedGunArrays.Find(name, false);
+    case ShipComponent_TeleportationDrive:
+        return m_teleportationDrives.Find(name, false);
+    case ShipComponent_Dock:
+        return m_docks.Find(name, false);
     default:
         GAME_ASSERT_FAIL();
         return nullptr;

@@ -88,8 +88,8 @@ Engine::Engine(const Engine& o)
       m_soundEngineHum(o.m_soundEngineHum), m_soundSpeedBoost(o.m_soundSpeedBoost), m_soundLaunch(o.m_soundLaunch),
       m_soundLanding(o.m_soundLanding), m_soundJumpEnter(o.m_soundJumpEnter), m_soundJumpExit(o.m_soundJumpExit),
       m_timeLastBoostStartSound(o.m_timeLastBoostStartSound), m_timeLastBoostEndSound(o.m_timeLastBoostEndSound),
-      m_dockedPosition(o.m_dockedPosition), m_dockedOrientation(o.m_dockedOrientation),
-      m_driftAngles(o.m_driftAngles), m_driftRates(o.m_driftRates), m_driftScale(o.m_driftScale),
+      m_dockedPosition(o.m_dockedPosition), m_dockedOrientation(o.m_dockedOrientation), m_driftAngles(o.m_driftAngles),
+      m_driftRates(o.m_driftRates), m_driftScale(o.m_driftScale),
       m_thrusterParticlesTemplate(o.m_thrusterParticlesTemplate)
 {
     GAME_ASSERT(o.m_engineParticles.empty() && o.m_otherParticles.empty() && !o.m_engineLight &&
@@ -258,22 +258,19 @@ float Engine::GetRollRateFraction() const
 void Engine::ClampHeadingRate()
 {
     const float limit = GetMaxHeadingRate() * GetThrustIntensity();
-    m_ship->SetTurnRates(Ogre::Math::Clamp(m_ship->GetHeading(), -limit, limit), m_ship->GetPitch(),
-                         m_ship->GetRoll());
+    m_ship->SetTurnRates(Ogre::Math::Clamp(m_ship->GetHeading(), -limit, limit), m_ship->GetPitch(), m_ship->GetRoll());
 }
 
 void Engine::ClampPitchRate()
 {
     const float limit = GetMaxPitchRate() * GetThrustIntensity();
-    m_ship->SetTurnRates(m_ship->GetHeading(), Ogre::Math::Clamp(m_ship->GetPitch(), -limit, limit),
-                         m_ship->GetRoll());
+    m_ship->SetTurnRates(m_ship->GetHeading(), Ogre::Math::Clamp(m_ship->GetPitch(), -limit, limit), m_ship->GetRoll());
 }
 
 void Engine::ClampRollRate()
 {
     const float limit = GetMaxRollRate();
-    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(),
-                         Ogre::Math::Clamp(m_ship->GetRoll(), -limit, limit));
+    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), Ogre::Math::Clamp(m_ship->GetRoll(), -limit, limit));
 }
 
 float Engine::GetMaxStrafeSpeed() const
@@ -304,12 +301,18 @@ bool Engine::IsSteering(int command) const
 {
     switch (command)
     {
-    case Flight_Left: return m_ship->GetHeading() > 0.0f;
-    case Flight_Right: return m_ship->GetHeading() < 0.0f;
-    case Flight_Up: return m_ship->GetPitch() > 0.0f;
-    case Flight_Down: return m_ship->GetPitch() < 0.0f;
-    case Flight_Clockwise: return m_ship->GetRoll() < 0.0f;
-    case Flight_CounterClockwise: return m_ship->GetRoll() > 0.0f;
+    case Flight_Left:
+        return m_ship->GetHeading() > 0.0f;
+    case Flight_Right:
+        return m_ship->GetHeading() < 0.0f;
+    case Flight_Up:
+        return m_ship->GetPitch() > 0.0f;
+    case Flight_Down:
+        return m_ship->GetPitch() < 0.0f;
+    case Flight_Clockwise:
+        return m_ship->GetRoll() < 0.0f;
+    case Flight_CounterClockwise:
+        return m_ship->GetRoll() > 0.0f;
     default:
         GAME_ASSERT_FAIL();
         return false;
@@ -413,8 +416,7 @@ void Engine::ApplyControl(int command, float amount)
     if (m_ship->IsLanding())
         return;
     // A ship gathers a little speed before it steers.
-    if (command != Flight_Backward && command != Flight_Center &&
-        m_ship->GetVelocity() < m_fVelPosNeededToManeuver)
+    if (command != Flight_Backward && command != Flight_Center && m_ship->GetVelocity() < m_fVelPosNeededToManeuver)
         m_ship->SetVelocity(m_fVelPosNeededToManeuver);
 
     switch (command)
@@ -541,8 +543,7 @@ void Engine::ApplyControlSmoothed(float amount, float dt, int command)
     }
     if (m_ship->IsLanding())
         return;
-    if (command != Flight_Backward && command != Flight_Center &&
-        m_ship->GetVelocity() < m_fVelPosNeededToManeuver)
+    if (command != Flight_Backward && command != Flight_Center && m_ship->GetVelocity() < m_fVelPosNeededToManeuver)
         m_ship->SetVelocity(m_fVelPosNeededToManeuver);
     float a = amount;
     if (command != Flight_StrafeLeft && command != Flight_StrafeRight && command != Flight_Clockwise &&
@@ -940,8 +941,8 @@ void Engine::CreateEngineEffects(Scene* scene, Ogre::SceneNode* shipNode, bool h
         if (system->getNumEmitters() > 0 && !hooks.empty())
         {
             Ogre::ParticleEmitter* first = system->getEmitter(0);
-            const Ogre::Vector3 offset = tmpl->getNumEmitters() > 0 ? tmpl->getEmitter(0)->getPosition()
-                                                                    : Ogre::Vector3::ZERO;
+            const Ogre::Vector3 offset =
+                tmpl->getNumEmitters() > 0 ? tmpl->getEmitter(0)->getPosition() : Ogre::Vector3::ZERO;
             first->setPosition(hooks[0] + offset);
             for (size_t i = 1; i < hooks.size(); ++i)
             {
@@ -1019,8 +1020,8 @@ void Engine::UpdateEngineEffects(float intensity)
             r = Ogre::Math::Clamp(r, 0.0f, 1.0f);
         const float k = std::max(r, m_fMinIntensityScale);
         const float width = tmpl->getDefaultWidth() * m_fEngineParticleScale * k;
-        if (system->getDefaultWidth() == width && system->getDefaultHeight() ==
-                                                        tmpl->getDefaultHeight() * m_fEngineParticleScale * k)
+        if (system->getDefaultWidth() == width &&
+            system->getDefaultHeight() == tmpl->getDefaultHeight() * m_fEngineParticleScale * k)
             continue;
         system->setDefaultDimensions(width, tmpl->getDefaultHeight() * m_fEngineParticleScale * k);
         const unsigned short count = std::min(system->getNumAffectors(), tmpl->getNumAffectors());
@@ -1258,15 +1259,15 @@ void Engine::StopLandingSound()
 void Engine::PlayJumpEnterSound()
 {
     if (!SoundOff() && m_ship)
-        SoundSystem::Get()->PlaySound3DAt(m_soundJumpEnter, m_ship->GetPosition(), 3000.0f, 0.5f, 0.5f, false,
-                                          -1.0f, -1.0f);
+        SoundSystem::Get()->PlaySound3DAt(m_soundJumpEnter, m_ship->GetPosition(), 3000.0f, 0.5f, 0.5f, false, -1.0f,
+                                          -1.0f);
 }
 
 void Engine::PlayJumpExitSound()
 {
     if (!SoundOff() && m_ship)
-        SoundSystem::Get()->PlaySound3DAt(m_soundJumpExit, m_ship->GetPosition(), 3000.0f, 0.5f, 0.5f, false,
-                                          -1.0f, -1.0f);
+        SoundSystem::Get()->PlaySound3DAt(m_soundJumpExit, m_ship->GetPosition(), 3000.0f, 0.5f, 0.5f, false, -1.0f,
+                                          -1.0f);
 }
 
 // --- Parked drift ---------------------------------------------------------------

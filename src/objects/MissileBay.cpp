@@ -1,8 +1,6 @@
 #include "objects/MissileBay.h"
 
-MissileBay::MissileBay(const MissileBay& other) : ShipComponent(other), m_weaponStats(other.m_weaponStats)
-{
-}
+MissileBay::MissileBay(const MissileBay& other) : ShipComponent(other), m_weaponStats(other.m_weaponStats) {}
 
 void MissileBay::LoadXML(const XmlElement& e)
 {

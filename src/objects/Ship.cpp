@@ -559,16 +559,46 @@ T* Ship::GetTyped(int kind) const
     return static_cast<T*>(component);
 }
 
-Hull* Ship::GetHull() const { return GetTyped<Hull>(ShipComponent_Hull); }
-Engine* Ship::GetEngine() const { return GetTyped<Engine>(ShipComponent_Engine); }
-Beam* Ship::GetBeam() const { return GetTyped<Beam>(ShipComponent_Beam); }
-MissileBay* Ship::GetMissileBay() const { return GetTyped<MissileBay>(ShipComponent_MissileBay); }
-EMP* Ship::GetEMP() const { return GetTyped<EMP>(ShipComponent_EMP); }
-Shield* Ship::GetShield() const { return GetTyped<Shield>(ShipComponent_Shield); }
-ShieldGen* Ship::GetShieldGen() const { return GetTyped<ShieldGen>(ShipComponent_ShieldGen); }
-EnergyBank* Ship::GetEnergyBank() const { return GetTyped<EnergyBank>(ShipComponent_EnergyBank); }
-Reactor* Ship::GetReactor() const { return GetTyped<Reactor>(ShipComponent_Reactor); }
-Transceiver* Ship::GetTransceiver() const { return GetTyped<Transceiver>(ShipComponent_Transceiver); }
+Hull* Ship::GetHull() const
+{
+    return GetTyped<Hull>(ShipComponent_Hull);
+}
+Engine* Ship::GetEngine() const
+{
+    return GetTyped<Engine>(ShipComponent_Engine);
+}
+Beam* Ship::GetBeam() const
+{
+    return GetTyped<Beam>(ShipComponent_Beam);
+}
+MissileBay* Ship::GetMissileBay() const
+{
+    return GetTyped<MissileBay>(ShipComponent_MissileBay);
+}
+EMP* Ship::GetEMP() const
+{
+    return GetTyped<EMP>(ShipComponent_EMP);
+}
+Shield* Ship::GetShield() const
+{
+    return GetTyped<Shield>(ShipComponent_Shield);
+}
+ShieldGen* Ship::GetShieldGen() const
+{
+    return GetTyped<ShieldGen>(ShipComponent_ShieldGen);
+}
+EnergyBank* Ship::GetEnergyBank() const
+{
+    return GetTyped<EnergyBank>(ShipComponent_EnergyBank);
+}
+Reactor* Ship::GetReactor() const
+{
+    return GetTyped<Reactor>(ShipComponent_Reactor);
+}
+Transceiver* Ship::GetTransceiver() const
+{
+    return GetTyped<Transceiver>(ShipComponent_Transceiver);
+}
 MountedGunArray* Ship::GetMountedGunArray() const
 {
     return GetTyped<MountedGunArray>(ShipComponent_MountedGunArray);
@@ -577,7 +607,10 @@ TeleportationDrive* Ship::GetTeleportationDrive() const
 {
     return GetTyped<TeleportationDrive>(ShipComponent_TeleportationDrive);
 }
-Dock* Ship::GetDock() const { return GetTyped<Dock>(ShipComponent_Dock); }
+Dock* Ship::GetDock() const
+{
+    return GetTyped<Dock>(ShipComponent_Dock);
+}
 
 bool Ship::InCurrentScene() const
 {
@@ -802,8 +835,7 @@ void Ship::CheckHostiles()
         return;
     m_timeLastHostileDetect = now;
     const DetectSystem* detect = DetectSystem::Get();
-    const bool detected =
-        detect && detect->IsEnemyNear(GetScene(), m_faction, GetPosition(), kHostileCheckRadius);
+    const bool detected = detect && detect->IsEnemyNear(GetScene(), m_faction, GetPosition(), kHostileCheckRadius);
     if (!m_hostilesDetected && detected)
     {
         UniverseSystem* universe = UniverseSystem::Get();
@@ -1273,8 +1305,7 @@ void Ship::UpdateDockBeam()
     if (Ogre::SceneNode* beamNode = m_dockBeam->GetSystem()->getParentSceneNode())
     {
         const Ogre::Vector3 toStation = station->GetPosition() - GetPosition();
-        beamNode->setOrientation(GetOrientation().Inverse() *
-                                 Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(toStation));
+        beamNode->setOrientation(GetOrientation().Inverse() * Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(toStation));
     }
 }
 

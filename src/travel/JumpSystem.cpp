@@ -13,9 +13,7 @@ void JumpSystem::Init()
     LogMsg("JumpSystem::Init", 3);
 }
 
-void JumpSystem::Update(float dt)
-{
-}
+void JumpSystem::Update(float dt) {}
 
 // The jump rules (engaging, travelling, leaving jump space) come with the
 // jump drive; until then a pending jump simply waits.

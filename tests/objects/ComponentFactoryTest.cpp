@@ -53,12 +53,18 @@ TEST(ComponentFactorySample, EveryKindOfTheGameLoadsWithoutComplaint)
         int kind;
         const char* name;
     } samples[] = {
-        {ShipComponent_Hull, "Fighter Hull"},       {ShipComponent_Engine, "Ion Engine"},
-        {ShipComponent_Beam, "Pulse Beam"},         {ShipComponent_MissileBay, "Missile Bay"},
-        {ShipComponent_EMP, "EMP Emitter"},         {ShipComponent_Shield, "Light Shield"},
-        {ShipComponent_ShieldGen, "Shield Generator"}, {ShipComponent_EnergyBank, "Standard Energy Bank"},
-        {ShipComponent_Reactor, "Standard Reactor"}, {ShipComponent_Transceiver, "Standard Transceiver"},
-        {ShipComponent_MountedGunArray, "Battleship Guns"}, {ShipComponent_TeleportationDrive, "Teleportation Drive"},
+        {ShipComponent_Hull, "Fighter Hull"},
+        {ShipComponent_Engine, "Ion Engine"},
+        {ShipComponent_Beam, "Pulse Beam"},
+        {ShipComponent_MissileBay, "Missile Bay"},
+        {ShipComponent_EMP, "EMP Emitter"},
+        {ShipComponent_Shield, "Light Shield"},
+        {ShipComponent_ShieldGen, "Shield Generator"},
+        {ShipComponent_EnergyBank, "Standard Energy Bank"},
+        {ShipComponent_Reactor, "Standard Reactor"},
+        {ShipComponent_Transceiver, "Standard Transceiver"},
+        {ShipComponent_MountedGunArray, "Battleship Guns"},
+        {ShipComponent_TeleportationDrive, "Teleportation Drive"},
         {ShipComponent_Dock, "Station Dock"},
     };
     for (const auto& sample : samples)
@@ -85,8 +91,9 @@ TEST_F(ComponentFactoryTest, TheFirstTemplateOfANameWinsAndCopiesAreIndependent)
     auto factory = Factory(Element("reactor", "Twin", "<regen_per_sec>5</regen_per_sec>") +
                            Element("reactor", "Twin", "<regen_per_sec>9</regen_per_sec>") +
                            Element("energy_bank", "Bank", "<max_energy>100</max_energy>") +
-                           Element("emp", "Pulse", "<range>1</range><reset_time>1</reset_time><charges>3</charges>"
-                                                   "<max_charges>3</max_charges>"));
+                           Element("emp", "Pulse",
+                                   "<range>1</range><reset_time>1</reset_time><charges>3</charges>"
+                                   "<max_charges>3</max_charges>"));
     std::unique_ptr<Reactor> reactor(factory->CreateReactor("Twin"));
     EXPECT_FLOAT_EQ(reactor->GetRegenPerSec(), 5.0f);
 
@@ -130,7 +137,8 @@ TEST_F(ComponentFactoryTest, KindsWithoutAClassAndUnknownNamesAreRefused)
 TEST_F(ComponentFactoryTest, ShieldsAreScaledOnceByTheHealthMultiplier)
 {
     OptionSystem::Get()->ship_health_multiplier = 1.5f;
-    auto factory = Factory(Element("shield", "Guard", "<max_health>333</max_health><sound_damage>a.ogg</sound_damage>"));
+    auto factory =
+        Factory(Element("shield", "Guard", "<max_health>333</max_health><sound_damage>a.ogg</sound_damage>"));
     std::unique_ptr<Shield> shield(factory->CreateShield("Guard"));
     EXPECT_EQ(shield->GetMaxHealth(), 499);
     EXPECT_EQ(std::unique_ptr<Shield>(factory->CreateShield("Guard"))->GetMaxHealth(), 499);
@@ -146,13 +154,13 @@ TEST(ComponentFactoryRequiredKeys, MissingRequiredKeysAreReportedAndDefaultsKept
         const char* body;
         int asserts;
     } cases[] = {
-        {"energy_bank", "", 1},                                      // max_energy
-        {"reactor", "", 1},                                          // regen_per_sec
-        {"hull", "", 1},                                             // mesh
-        {"engine", "<max_speed>50</max_speed>", 6},                  // six sound files
-        {"beam_weapon", "", 1},                                      // weapon_stats
-        {"dock", "<dock_beam_range>5</dock_beam_range>", 2},         // speed and ship length
-        {"mounted_gun_array", "", 1},                                // space_turret_template
+        {"energy_bank", "", 1},                               // max_energy
+        {"reactor", "", 1},                                   // regen_per_sec
+        {"hull", "", 1},                                      // mesh
+        {"engine", "<max_speed>50</max_speed>", 6},           // six sound files
+        {"beam_weapon", "", 1},                               // weapon_stats
+        {"dock", "<dock_beam_range>5</dock_beam_range>", 2},  // speed and ship length
+        {"mounted_gun_array", "", 1},                         // space_turret_template
         {"transceiver", "", 0},
     };
     for (const auto& c : cases)
@@ -173,11 +181,12 @@ TEST(ComponentFactoryRequiredKeys, MissingRequiredKeysAreReportedAndDefaultsKept
 
 TEST_F(ComponentFactoryTest, HullThrustersPairByIndexWithUnitDirections)
 {
-    auto factory = Factory(Element("hull", "Good", "<mesh>a.mesh</mesh><thruster>Left</thruster><thruster>Up</thruster>"
-                                                   "<thruster_offset>1 2 3</thruster_offset>"
-                                                   "<thruster_offset>4 5 6</thruster_offset>"
-                                                   "<thruster_direction>0 0 5</thruster_direction>"
-                                                   "<thruster_direction>0 -2 0</thruster_direction>"));
+    auto factory = Factory(Element("hull", "Good",
+                                   "<mesh>a.mesh</mesh><thruster>Left</thruster><thruster>Up</thruster>"
+                                   "<thruster_offset>1 2 3</thruster_offset>"
+                                   "<thruster_offset>4 5 6</thruster_offset>"
+                                   "<thruster_direction>0 0 5</thruster_direction>"
+                                   "<thruster_direction>0 -2 0</thruster_direction>"));
     std::unique_ptr<Hull> hull(factory->CreateHull("Good"));
     Ogre::Vector3 offset, direction;
     ASSERT_TRUE(hull->GetThruster(Flight_Left, offset, direction));
@@ -189,9 +198,10 @@ TEST_F(ComponentFactoryTest, HullThrustersPairByIndexWithUnitDirections)
 
     // Two thrusters but one offset: reported, and only the first is kept.
     const int before = world.Asserts();
-    auto bad = Factory(Element("hull", "Bad", "<mesh>a.mesh</mesh><thruster>Left</thruster><thruster>Up</thruster>"
-                                              "<thruster_offset>1 2 3</thruster_offset>"
-                                              "<thruster_direction>1 0 0</thruster_direction>"));
+    auto bad = Factory(Element("hull", "Bad",
+                               "<mesh>a.mesh</mesh><thruster>Left</thruster><thruster>Up</thruster>"
+                               "<thruster_offset>1 2 3</thruster_offset>"
+                               "<thruster_direction>1 0 0</thruster_direction>"));
     EXPECT_EQ(world.Asserts(), before + 2);
     std::unique_ptr<Hull> kept(bad->CreateHull("Bad"));
     EXPECT_EQ(kept->GetThrusters().size(), 1u);

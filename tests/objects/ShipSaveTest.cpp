@@ -102,8 +102,7 @@ TEST_F(ShipSaveTest, EnergyIsSavedAsAWholeNumberAndAbsentEnergyMeansFull)
     // Without the key the bank is full.
     Ship plain;
     plain.LoadXML(ParseElement("<ship><ship_instance>scout</ship_instance><MID>1300</MID></ship>"));
-    EXPECT_FLOAT_EQ(plain.GetEnergyBank()->GetEnergy(),
-                    static_cast<float>(plain.GetEnergyBank()->GetMaxEnergy()));
+    EXPECT_FLOAT_EQ(plain.GetEnergyBank()->GetEnergy(), static_cast<float>(plain.GetEnergyBank()->GetMaxEnergy()));
     EXPECT_EQ(world.Asserts(), 0);
 }
 
@@ -252,11 +251,11 @@ TEST(ShipFactorySample, TheFirstTemplateOfANameWinsAndInstancesKeepIt)
     ShipWorld world;
     ShipFactory::Destroy();
     ShipFactory::Create();
-    ShipFactory::Get()->LoadXML(ParseElement(
-        "<ships><ship><template>twin</template><name>First</name><hull>Fighter Hull</hull>"
-        "<docked_camera_sequence>A</docked_camera_sequence></ship>"
-        "<ship><template>twin</template><name>Second</name><hull>Freighter Hull</hull>"
-        "<docked_camera_sequence>B</docked_camera_sequence></ship></ships>"));
+    ShipFactory::Get()->LoadXML(
+        ParseElement("<ships><ship><template>twin</template><name>First</name><hull>Fighter Hull</hull>"
+                     "<docked_camera_sequence>A</docked_camera_sequence></ship>"
+                     "<ship><template>twin</template><name>Second</name><hull>Freighter Hull</hull>"
+                     "<docked_camera_sequence>B</docked_camera_sequence></ship></ships>"));
     std::unique_ptr<Ship> plain(ShipFactory::Get()->Instantiate("twin"));
     std::unique_ptr<Ship> named(ShipFactory::Get()->InstantiateNamed("twin", "Kite"));
     EXPECT_EQ(plain->GetName(), "First");
