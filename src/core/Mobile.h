@@ -72,6 +72,9 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // The object's fields, read and written by LoadXML and SaveXML.
+    template <class Io>
+    void Fields(Io& io);
 
     virtual void Reset(int value) {}
     virtual void OnEnterCurrentScene(Scene* scene);
@@ -188,7 +191,13 @@ public:
 
     static MID GetNextMID() { return s_nextMID; }
     static void SetNextMID(MID value) { s_nextMID = value; }
-    static MID AllocateMID() { return s_nextMID++; }
+    // The next free id: the counter's value, or the first one after it that
+    // no registered object holds; past the largest id the count goes on at 1.
+    static MID AllocateMID();
+    // An id as a file gives it: true, with the value, for a positive decimal
+    // number that fits the id (blanks around it allowed); false for anything
+    // else, 0 and the -1 of templates included.
+    static bool ParseMID(const std::string& text, MID& value);
 
     void AddPassenger(Mobile* mobile);
     void RemovePassenger(Mobile* mobile);
@@ -394,7 +403,11 @@ private:
     // The fields a copy takes from its template (shared by the copy
     // constructor and the assignment).
     void CopyTemplateFields(const Mobile& tmpl);
-    void WriteDelta(XmlElement& e, const Mobile* tmpl);
+    // The parts of the field list that do more than read or write a value.
+    void ReadMIDAndRegister(const XmlElement& e);
+    void WriteDescriptions(XmlElement& e, const Mobile* tmpl) const;
+    void ReadPassengers(const XmlElement& e);
+    void WritePassengers(XmlElement& e) const;
 
     static inline MID s_nextMID = 1000;
 };

@@ -60,7 +60,7 @@ UniverseSystem::~UniverseSystem()
 void UniverseSystem::Init()
 {
     LogMsg("UniverseSystem::Init", 3);
-    LoadUniverse(OptionSystem::Get()->universe_file_path);
+    LoadUniverse(OptionSystem::Get()->m_universeFilePath);
 }
 
 void UniverseSystem::LoadUniverse(const std::string& path)
@@ -125,19 +125,31 @@ T* UniverseSystem::GetTyped(MID mid, int type) const
     return static_cast<T*>(mobile);
 }
 
-Person* UniverseSystem::GetPerson(MID mid) const { return GetTyped<Person>(mid, MobileType_Person); }
-Planet* UniverseSystem::GetPlanet(MID mid) const { return GetTyped<Planet>(mid, MobileType_Planet); }
-Ship* UniverseSystem::GetShip(MID mid) const { return GetTyped<Ship>(mid, MobileType_Ship); }
-Wormhole* UniverseSystem::GetWormhole(MID mid) const { return GetTyped<Wormhole>(mid, MobileType_Wormhole); }
+Person* UniverseSystem::GetPerson(MID mid) const
+{
+    return GetTyped<Person>(mid, MobileType_Person);
+}
+Planet* UniverseSystem::GetPlanet(MID mid) const
+{
+    return GetTyped<Planet>(mid, MobileType_Planet);
+}
+Ship* UniverseSystem::GetShip(MID mid) const
+{
+    return GetTyped<Ship>(mid, MobileType_Ship);
+}
+Wormhole* UniverseSystem::GetWormhole(MID mid) const
+{
+    return GetTyped<Wormhole>(mid, MobileType_Wormhole);
+}
 
 Person* UniverseSystem::GetPlayerPerson() const
 {
-    return IntroSystem::Get() ? GetPerson(IntroSystem::Get()->GetPlayerMID()) : nullptr;
+    return GetPerson(IntroSystem::Get()->GetPlayerMID());
 }
 
 Ship* UniverseSystem::GetPlayerShip() const
 {
-    return IntroSystem::Get() ? GetShip(IntroSystem::Get()->GetPlayerShipMID()) : nullptr;
+    return GetShip(IntroSystem::Get()->GetPlayerShipMID());
 }
 
 Mobile* UniverseSystem::GetMobileInActiveScene(MID mid) const
@@ -215,9 +227,12 @@ Scene* UniverseSystem::GetScene(int kind, const std::string& name, bool quiet) c
 {
     switch (kind)
     {
-    case Scene::KindStellar: return GetStellar(name, quiet);
-    case Scene::KindLandscape: return GetLandscape(name, quiet);
-    case Scene::KindStation: return GetStation(name, quiet);
+    case Scene::KindStellar:
+        return GetStellar(name, quiet);
+    case Scene::KindLandscape:
+        return GetLandscape(name, quiet);
+    case Scene::KindStation:
+        return GetStation(name, quiet);
     default:
         if (!quiet)
             GAME_ASSERT_FAIL();
@@ -246,8 +261,9 @@ Station* UniverseSystem::GetStationByOrbitPlanet(MID planetMID) const
 
 int UniverseSystem::CountStationsOfFaction(int faction) const
 {
-    return static_cast<int>(std::count_if(m_stations.begin(), m_stations.end(),
-                                          [faction](const Station* station) { return station->GetFaction() == faction; }));
+    return static_cast<int>(std::count_if(m_stations.begin(), m_stations.end(), [faction](const Station* station) {
+        return station->GetFaction() == faction;
+    }));
 }
 
 void UniverseSystem::AddDynamicStation(Station* station)
@@ -282,10 +298,17 @@ Stellar* UniverseSystem::GetStellarOfScene(Scene* scene) const
     Mobile* anchor = nullptr;
     switch (scene->GetKind())
     {
-    case Scene::KindStellar: return scene->AsStellar();
-    case Scene::KindLandscape: anchor = scene->AsLandscape()->GetPlanet(); break;
-    case Scene::KindStation: anchor = scene->AsStation()->GetAssociatedShip(); break;
-    default: GAME_ASSERT_FAIL(); return nullptr;
+    case Scene::KindStellar:
+        return scene->AsStellar();
+    case Scene::KindLandscape:
+        anchor = scene->AsLandscape()->GetPlanet();
+        break;
+    case Scene::KindStation:
+        anchor = scene->AsStation()->GetAssociatedShip();
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        return nullptr;
     }
     Scene* outer = anchor ? anchor->GetScene() : nullptr;
     return outer && outer->GetKind() == Scene::KindStellar ? outer->AsStellar() : nullptr;
@@ -442,11 +465,9 @@ void UniverseSystem::Tick(float dt)
 
 void UniverseSystem::UpdateNextScene()
 {
-    UISystem* ui = UISystem::Get();
-    UIScreen* charGen = ui ? ui->GetScreen(1) : nullptr;
-    WormholeSystem* wormholes = WormholeSystem::Get();
+    UIScreen* charGen = UISystem::Get()->GetScreen(1);
     if ((charGen && charGen->IsActive()) || SceneSystem::Get()->IsDeactivateCurrentSceneRequested() ||
-        (wormholes && wormholes->IsPlayerOnPathToFinalBattle()) || m_allScenes.empty())
+        WormholeSystem::Get()->IsPlayerOnPathToFinalBattle() || m_allScenes.empty())
         return;
     m_rotationIndex = (m_rotationIndex + 1) % static_cast<int>(m_allScenes.size());
     Scene* scene = m_allScenes[m_rotationIndex];

@@ -77,14 +77,14 @@ bool SoundOff()
 
 Engine::Engine(const Engine& o)
     : ShipComponent(o), m_headingInput(o.m_headingInput), m_pitchInput(o.m_pitchInput), m_rollInput(o.m_rollInput),
-      m_maxSpeed(o.m_maxSpeed), m_fVelPosNeededToManeuver(o.m_fVelPosNeededToManeuver),
-      m_speedBoostOn(o.m_speedBoostOn), m_speedBonus(o.m_speedBonus), m_fVelHeadingMax(o.m_fVelHeadingMax),
-      m_fVelPitchMax(o.m_fVelPitchMax), m_fVelRollMax(o.m_fVelRollMax), m_timeLastRollCommand(o.m_timeLastRollCommand),
-      m_secStrafeThrustDelay(o.m_secStrafeThrustDelay), m_secStrafeThrustDuration(o.m_secStrafeThrustDuration),
+      m_maxSpeed(o.m_maxSpeed), m_velPosNeededToManeuver(o.m_velPosNeededToManeuver),
+      m_speedBoostOn(o.m_speedBoostOn), m_speedBonus(o.m_speedBonus), m_velHeadingMax(o.m_velHeadingMax),
+      m_velPitchMax(o.m_velPitchMax), m_velRollMax(o.m_velRollMax), m_timeLastRollCommand(o.m_timeLastRollCommand),
+      m_strafeThrustDelay(o.m_strafeThrustDelay), m_strafeThrustDuration(o.m_strafeThrustDuration),
       m_timeLastLeftStrafe(o.m_timeLastLeftStrafe), m_timeLastRightStrafe(o.m_timeLastRightStrafe),
       m_timeLastStrafeEnergyDraw(o.m_timeLastStrafeEnergyDraw), m_baseTurnAcceleration(o.m_baseTurnAcceleration),
       m_turnRateMultiplier(o.m_turnRateMultiplier), m_turnRateMultiplierExpiry(o.m_turnRateMultiplierExpiry),
-      m_fEngineParticleScale(o.m_fEngineParticleScale), m_fMinIntensityScale(o.m_fMinIntensityScale),
+      m_engineParticleScale(o.m_engineParticleScale), m_minIntensityScale(o.m_minIntensityScale),
       m_soundEngineHum(o.m_soundEngineHum), m_soundSpeedBoost(o.m_soundSpeedBoost), m_soundLaunch(o.m_soundLaunch),
       m_soundLanding(o.m_soundLanding), m_soundJumpEnter(o.m_soundJumpEnter), m_soundJumpExit(o.m_soundJumpExit),
       m_timeLastBoostStartSound(o.m_timeLastBoostStartSound), m_timeLastBoostEndSound(o.m_timeLastBoostEndSound),
@@ -109,14 +109,14 @@ void Engine::LoadXML(const XmlElement& e)
     ReadStdString(e, "sound_jump_exit", m_soundJumpExit, true);
     ReadStdString(e, "thruster_particles", m_thrusterParticlesTemplate, false);
     ReadFloat(e, "max_speed", m_maxSpeed, true);
-    ReadFloat(e, "m_fVelPosNeededToManeuver", m_fVelPosNeededToManeuver, false);
-    ReadFloat(e, "m_fVelHeadingMax", m_fVelHeadingMax, false);
-    ReadFloat(e, "m_fVelPitchMax", m_fVelPitchMax, false);
-    ReadFloat(e, "m_fVelRollMax", m_fVelRollMax, false);
-    ReadFloat(e, "sec_strafe_thrust_delay", m_secStrafeThrustDelay, false);
-    ReadFloat(e, "sec_strafe_thrust_duration", m_secStrafeThrustDuration, false);
-    ReadFloat(e, "m_fEngineParticleScale", m_fEngineParticleScale, false);
-    ReadFloat(e, "m_fMinIntensityScale", m_fMinIntensityScale, false);
+    ReadFloat(e, "m_fVelPosNeededToManeuver", m_velPosNeededToManeuver, false);
+    ReadFloat(e, "m_fVelHeadingMax", m_velHeadingMax, false);
+    ReadFloat(e, "m_fVelPitchMax", m_velPitchMax, false);
+    ReadFloat(e, "m_fVelRollMax", m_velRollMax, false);
+    ReadFloat(e, "sec_strafe_thrust_delay", m_strafeThrustDelay, false);
+    ReadFloat(e, "sec_strafe_thrust_duration", m_strafeThrustDuration, false);
+    ReadFloat(e, "m_fEngineParticleScale", m_engineParticleScale, false);
+    ReadFloat(e, "m_fMinIntensityScale", m_minIntensityScale, false);
 }
 
 // --- Who the ship is ------------------------------------------------------------
@@ -218,24 +218,24 @@ float Engine::GetTurnAcceleration() const
 float Engine::GetMaxHeadingRate() const
 {
     if (IsJumpEngaged())
-        return m_fVelHeadingMax / kJumpRateDivisor;
+        return m_velHeadingMax / kJumpRateDivisor;
     if (IsControlled() && InWormholePassage())
-        return m_fVelHeadingMax * kPassageTurnFactor;
-    return m_fVelHeadingMax * GetTurnRateMultiplier();
+        return m_velHeadingMax * kPassageTurnFactor;
+    return m_velHeadingMax * GetTurnRateMultiplier();
 }
 
 float Engine::GetMaxPitchRate() const
 {
     if (IsJumpEngaged())
-        return m_fVelPitchMax / kJumpRateDivisor;
+        return m_velPitchMax / kJumpRateDivisor;
     if (IsControlled() && InWormholePassage())
-        return m_fVelPitchMax * kPassageTurnFactor;
-    return m_fVelPitchMax * GetTurnRateMultiplier();
+        return m_velPitchMax * kPassageTurnFactor;
+    return m_velPitchMax * GetTurnRateMultiplier();
 }
 
 float Engine::GetMaxRollRate() const
 {
-    return m_fVelRollMax * GetTurnRateMultiplier();
+    return m_velRollMax * GetTurnRateMultiplier();
 }
 
 float Engine::GetHeadingRateFraction() const
@@ -252,7 +252,7 @@ float Engine::GetPitchRateFraction() const
 
 float Engine::GetRollRateFraction() const
 {
-    return m_fVelRollMax != 0.0f && m_ship ? m_ship->GetRoll() / m_fVelRollMax : 0.0f;
+    return m_velRollMax != 0.0f && m_ship ? m_ship->GetRoll() / m_velRollMax : 0.0f;
 }
 
 void Engine::ClampHeadingRate()
@@ -358,12 +358,12 @@ void Engine::StepPitch(int command, float amount)
 void Engine::StepRoll(int command, float amount)
 {
     float roll = m_ship->GetRoll();
-    const float ratio = m_fVelRollMax != 0.0f ? roll / m_fVelRollMax : 0.0f;
+    const float ratio = m_velRollMax != 0.0f ? roll / m_velRollMax : 0.0f;
     // Rolling against the current roll turns four times as hard.
     if (command == Flight_Clockwise)
-        roll -= m_fVelRollMax * (ratio > 0.0f ? 4.0f : 1.0f) * amount * 2.0f;
+        roll -= m_velRollMax * (ratio > 0.0f ? 4.0f : 1.0f) * amount * 2.0f;
     else if (command == Flight_CounterClockwise)
-        roll += m_fVelRollMax * (ratio < 0.0f ? 4.0f : 1.0f) * amount * 2.0f;
+        roll += m_velRollMax * (ratio < 0.0f ? 4.0f : 1.0f) * amount * 2.0f;
     else
         GAME_ASSERT_FAIL();
     m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), roll);
@@ -388,7 +388,7 @@ void Engine::SetPitchRate(float fraction)
 void Engine::SetRollRate(float fraction)
 {
     GAME_ASSERT(fraction >= -1.0f && fraction <= 1.0f);
-    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), fraction * m_fVelRollMax);
+    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), fraction * m_velRollMax);
     ClampRollRate();
     StampRollCommand();
 }
@@ -416,8 +416,8 @@ void Engine::ApplyControl(int command, float amount)
     if (m_ship->IsLanding())
         return;
     // A ship gathers a little speed before it steers.
-    if (command != Flight_Backward && command != Flight_Center && m_ship->GetVelocity() < m_fVelPosNeededToManeuver)
-        m_ship->SetVelocity(m_fVelPosNeededToManeuver);
+    if (command != Flight_Backward && command != Flight_Center && m_ship->GetVelocity() < m_velPosNeededToManeuver)
+        m_ship->SetVelocity(m_velPosNeededToManeuver);
 
     switch (command)
     {
@@ -475,7 +475,7 @@ void Engine::StrafeThrust(int command)
     const bool left = command == Flight_StrafeLeft;
     float& lastThrust = left ? m_timeLastLeftStrafe : m_timeLastRightStrafe;
     // A side never thrust before is ready at once.
-    if (m_ship->IsJumpEngaged() || (lastThrust != -1.0f && Now() < lastThrust + m_secStrafeThrustDelay))
+    if (m_ship->IsJumpEngaged() || (lastThrust != -1.0f && Now() < lastThrust + m_strafeThrustDelay))
         return;
     if (DrawStrafeEnergy())
     {
@@ -502,7 +502,7 @@ bool Engine::DrawStrafeEnergy()
     EnergyBank* bank = m_ship->GetEnergyBank();
     float cost = 0.2f * static_cast<float>(bank->GetMaxEnergy());
     // A second thrust soon after the last one costs a quarter more.
-    if (m_timeLastStrafeEnergyDraw != -1.0f && Now() - m_timeLastStrafeEnergyDraw < 2.0f * m_secStrafeThrustDelay)
+    if (m_timeLastStrafeEnergyDraw != -1.0f && Now() - m_timeLastStrafeEnergyDraw < 2.0f * m_strafeThrustDelay)
         cost *= 1.25f;
     if (!bank->HasEnergy(cost))
         return false;
@@ -543,8 +543,8 @@ void Engine::ApplyControlSmoothed(float amount, float dt, int command)
     }
     if (m_ship->IsLanding())
         return;
-    if (command != Flight_Backward && command != Flight_Center && m_ship->GetVelocity() < m_fVelPosNeededToManeuver)
-        m_ship->SetVelocity(m_fVelPosNeededToManeuver);
+    if (command != Flight_Backward && command != Flight_Center && m_ship->GetVelocity() < m_velPosNeededToManeuver)
+        m_ship->SetVelocity(m_velPosNeededToManeuver);
     float a = amount;
     if (command != Flight_StrafeLeft && command != Flight_StrafeRight && command != Flight_Clockwise &&
         command != Flight_CounterClockwise)
@@ -646,8 +646,8 @@ void Engine::UpdateRollLevel(float dt)
     const Scene* scene = GetShipScene();
     if (InCurrentScene() && scene->GetKind() == Scene::KindStellar && !m_ship->IsLanding())
     {
-        if (m_ship->GetVelocity() < m_fVelPosNeededToManeuver)
-            m_ship->SetVelocity(m_fVelPosNeededToManeuver);
+        if (m_ship->GetVelocity() < m_velPosNeededToManeuver)
+            m_ship->SetVelocity(m_velPosNeededToManeuver);
         StepRoll(before > 0.0f ? Flight_Clockwise : Flight_CounterClockwise, dt / 5.0f);
         m_rollInput = GetRollRateFraction();
     }
@@ -663,9 +663,9 @@ void Engine::UpdateStrafe(float dt)
     const float max = GetMaxStrafeSpeed();
     if (IsJumpEngaged())
         s = 0.0f;
-    else if (s > 0.0f && Now() >= m_timeLastRightStrafe + m_secStrafeThrustDuration)
+    else if (s > 0.0f && Now() >= m_timeLastRightStrafe + m_strafeThrustDuration)
         s = std::max(s - max * dt, 0.0f);
-    else if (s < 0.0f && Now() >= m_timeLastLeftStrafe + m_secStrafeThrustDuration)
+    else if (s < 0.0f && Now() >= m_timeLastLeftStrafe + m_strafeThrustDuration)
         s = std::min(s + max * dt, 0.0f);
     m_ship->SetStrafe(s, m_ship->GetStrafeVert());
 }
@@ -725,7 +725,7 @@ void Engine::UpdateWormholePassageSpeed(float dt)
     const UISystem* ui = UISystem::Get();
     if (IsWatched() && ui && ui->IsFadingIn())
     {
-        m_ship->SetVelocity(m_fVelPosNeededToManeuver);
+        m_ship->SetVelocity(m_velPosNeededToManeuver);
         return;
     }
     const WormholeSystem* wormholes = WormholeSystem::Get();
@@ -1018,12 +1018,12 @@ void Engine::UpdateEngineEffects(float intensity)
         float r = intensity;
         if (tmpl->getName() == kGasCloudTemplate)
             r = Ogre::Math::Clamp(r, 0.0f, 1.0f);
-        const float k = std::max(r, m_fMinIntensityScale);
-        const float width = tmpl->getDefaultWidth() * m_fEngineParticleScale * k;
+        const float k = std::max(r, m_minIntensityScale);
+        const float width = tmpl->getDefaultWidth() * m_engineParticleScale * k;
         if (system->getDefaultWidth() == width &&
-            system->getDefaultHeight() == tmpl->getDefaultHeight() * m_fEngineParticleScale * k)
+            system->getDefaultHeight() == tmpl->getDefaultHeight() * m_engineParticleScale * k)
             continue;
-        system->setDefaultDimensions(width, tmpl->getDefaultHeight() * m_fEngineParticleScale * k);
+        system->setDefaultDimensions(width, tmpl->getDefaultHeight() * m_engineParticleScale * k);
         const unsigned short count = std::min(system->getNumAffectors(), tmpl->getNumAffectors());
         for (unsigned short i = 0; i < count; ++i)
         {

@@ -87,7 +87,7 @@ public:
     float GetMaxRollRate() const;
     float GetHeadingRateFraction() const;
     float GetPitchRateFraction() const;
-    // Roll rate / m_fVelRollMax (not the multiplied maximum).
+    // Roll rate / m_velRollMax (not the multiplied maximum).
     float GetRollRateFraction() const;
     void SetHeadingRate(float fraction);
     void SetPitchRate(float fraction);
@@ -117,12 +117,12 @@ public:
     float GetHeadingInput() const { return m_headingInput; }
     float GetPitchInput() const { return m_pitchInput; }
     float GetRollInput() const { return m_rollInput; }
-    float GetStrafeThrustDelay() const { return m_secStrafeThrustDelay; }
-    float GetStrafeThrustDuration() const { return m_secStrafeThrustDuration; }
+    float GetStrafeThrustDelay() const { return m_strafeThrustDelay; }
+    float GetStrafeThrustDuration() const { return m_strafeThrustDuration; }
     float GetLastLeftStrafeTime() const { return m_timeLastLeftStrafe; }
     float GetLastRightStrafeTime() const { return m_timeLastRightStrafe; }
-    float GetVelRollMax() const { return m_fVelRollMax; }
-    float GetVelPosNeededToManeuver() const { return m_fVelPosNeededToManeuver; }
+    float GetVelRollMax() const { return m_velRollMax; }
+    float GetVelPosNeededToManeuver() const { return m_velPosNeededToManeuver; }
 
     // --- Effects and sounds -------------------------------------------------
     void CreateEngineEffects(Scene* scene, Ogre::SceneNode* shipNode, bool highDetail);
@@ -208,16 +208,16 @@ private:
     float m_pitchInput = 0.0f;
     float m_rollInput = 0.0f;
     float m_maxSpeed = 120.0f;
-    float m_fVelPosNeededToManeuver = 10.0f;
+    float m_velPosNeededToManeuver = 10.0f;
     bool m_speedBoostOn = false;
     float m_speedBonus = 0.0f;
-    float m_fVelHeadingMax = 100.0f;
-    float m_fVelPitchMax = 100.0f;
-    float m_fVelRollMax = 150.0f;
+    float m_velHeadingMax = 100.0f;
+    float m_velPitchMax = 100.0f;
+    float m_velRollMax = 150.0f;
     float m_timeLastRollCommand = -1.0f;
     bool m_inUpdate = false;
-    float m_secStrafeThrustDelay = 3.0f;
-    float m_secStrafeThrustDuration = 0.2f;
+    float m_strafeThrustDelay = 3.0f;
+    float m_strafeThrustDuration = 0.2f;
     float m_timeLastLeftStrafe = -1.0f;
     float m_timeLastRightStrafe = -1.0f;
     float m_timeLastStrafeEnergyDraw = -1.0f;
@@ -228,8 +228,8 @@ private:
     std::vector<Ogre::ParticleSystem*> m_otherParticles;
     Ogre::Light* m_engineLight = nullptr;
     Ogre::SceneNode* m_engineLightNode = nullptr;
-    float m_fEngineParticleScale = 1.0f;
-    float m_fMinIntensityScale = 0.15f;
+    float m_engineParticleScale = 1.0f;
+    float m_minIntensityScale = 0.15f;
     std::string m_soundEngineHum;
     std::string m_soundSpeedBoost;
     std::string m_soundLaunch;

@@ -36,11 +36,11 @@ bool Shield::SetShip(Ship* ship)
         GAME_ASSERT_FAIL();
         return true;
     }
-    if (health->max_health > 0.0f)
-        health->health = health->health * m / health->max_health;
-    health->max_health = m;
+    if (health->m_maxHealth > 0.0f)
+        health->m_health = health->m_health * m / health->m_maxHealth;
+    health->m_maxHealth = m;
     if (!LoadSaveSystem::IsSaveGameLoading())
-        health->health = m;
+        health->m_health = m;
     return true;
 }
 
@@ -61,7 +61,7 @@ void Shield::Regenerate()
     if (!m_ship || m_regenPerSec == 0.0f)
         return;
     HealthData* health = m_ship->GetHealthData();
-    if (std::fabs(health->health - health->max_health) <= 1.2e-7f)
+    if (std::fabs(health->m_health - health->m_maxHealth) <= 1.2e-7f)
         return;
     const float now = TimeSystem::CurrentGameTime();
     if (m_timeLastRegen != -1.0f)
@@ -72,7 +72,7 @@ void Shield::Regenerate()
         IntroSystem* intro = IntroSystem::Get();
         if (intro && intro->GetPlayerShipMID() == m_ship->GetMID())
             amount *= 2.0f;
-        health->health = std::min(health->health + amount, health->max_health);
+        health->m_health = std::min(health->m_health + amount, health->m_maxHealth);
     }
     m_timeLastRegen = now;
 }

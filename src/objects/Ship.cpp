@@ -872,7 +872,7 @@ float Ship::TakeDamage(float amount, int sourceA, MID damagerMID, int sourceB)
     // A ship without a shield or an engine simply takes the damage.
     if (auto* shield = static_cast<Shield*>(GetComponent(ShipComponent_Shield)))
         shield->OnHit();
-    const float maxHealth = m_healthData->max_health;
+    const float maxHealth = m_healthData->m_maxHealth;
     if (auto* engine = static_cast<Engine*>(GetComponent(ShipComponent_Engine)))
         if (maxHealth > 0.0f)
             engine->Shake(amount / maxHealth);

@@ -19,6 +19,8 @@ public:
     void PostRender();
 
     UIScreen* GetScreen(int type) const;
+    // Whether Init has made the screens; before that nothing is shown.
+    bool HasScreens() const { return !m_screens.empty(); }
 
     void StartIntroSlideShow();
 

@@ -158,7 +158,7 @@ TEST_F(ShipSaveTest, ReplacedComponentsAreWrittenAndMissingOnesReturn)
     EXPECT_EQ(shield, "Heavy Shield");
     EXPECT_FALSE(saved.GetChild("engine")) << "unchanged components are not written";
     EXPECT_EQ(loaded->GetShield()->GetName(), "Heavy Shield");
-    EXPECT_FLOAT_EQ(loaded->GetHealthData()->max_health, 600.0f);
+    EXPECT_FLOAT_EQ(loaded->GetHealthData()->m_maxHealth, 600.0f);
     // The removal is not part of the saved form: the template's radio is back.
     EXPECT_TRUE(loaded->HasComponent(ShipComponent_Transceiver));
     EXPECT_EQ(world.Asserts(), 0);

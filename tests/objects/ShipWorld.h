@@ -9,7 +9,6 @@
 
 #include "combat/DetectSystem.h"
 #include "combat/ExplosionSystem.h"
-#include "core/ObjectWorld.h"
 #include "objects/ComponentFactory.h"
 #include "objects/Engine.h"
 #include "objects/Ship.h"
@@ -17,6 +16,7 @@
 #include "platform/audio/AudioTestSupport.h"
 #include "sound/SoundSystem.h"
 #include "strategy/FactionSystem.h"
+#include "support/ObjectWorld.h"
 #include "travel/DockSystem.h"
 #include "travel/JumpSystem.h"
 #include "ui/UISystem.h"
@@ -36,17 +36,9 @@ class ShipWorld : public ObjectWorld
 public:
     ShipWorld()
     {
-        FactionSystem::Create();
         FactionSystem::Get()->LoadXML(XML::OpenDocument(SpreadsheetPath("faction.xml"), "factions"));
-        DetectSystem::Create();
-        ExplosionSystem::Create();
-        DockSystem::Create();
-        JumpSystem::Create();
-        UISystem::Create();
         UISystem::Get()->Init();
-        ComponentFactory::Create();
         ComponentFactory::Get()->LoadXML(XML::OpenDocument(SpreadsheetPath("component.xml"), "components"));
-        ShipFactory::Create();
         ShipFactory::Get()->LoadXML(XML::OpenDocument(SpreadsheetPath("ship.xml"), "ships"));
         Engine::ResetThrusterSoundClock();
         SetGameTime(100.0f);
@@ -58,15 +50,6 @@ public:
             scene->Clear();
         SceneSystem::Get()->SetCurrentScene(nullptr);
         m_scenes.clear();
-        SoundSystem::Destroy();
-        ShipFactory::Destroy();
-        ComponentFactory::Destroy();
-        UISystem::Destroy();
-        JumpSystem::Destroy();
-        DockSystem::Destroy();
-        ExplosionSystem::Destroy();
-        DetectSystem::Destroy();
-        FactionSystem::Destroy();
     }
 
     void SetGameTime(float t) const { TimeSystem::Get()->SetGameTime(t); }
@@ -118,6 +101,7 @@ public:
             Write("media/sound/" + tone.first, std::string(bytes.begin(), bytes.end()));
         }
         const std::string keep = Write("media/sound/.keep", "");
+        SoundSystem::Destroy();
         SoundSystem::Create();
         SoundSystem::Get()->SetSoundFolder(keep.substr(0, keep.rfind('/') + 1));
         SoundSystem::Get()->SetSettingsFolder(keep.substr(0, keep.rfind("media/")) + "Settings");

@@ -324,6 +324,9 @@ Ogre::SkeletonPtr PersonSkeleton()
 {
     Ogre::SkeletonPtr skeleton =
         Ogre::SkeletonManager::getSingleton().create("Person.skeleton", Ogre::RGN_DEFAULT, true);
+    // Marked loaded before it is filled: a skeleton frees its bones and
+    // animations only when it is unloaded, and one never loaded never is.
+    skeleton->load();
     std::vector<Ogre::Bone*> bones;
     for (const BoneDesc& desc : kBones)
     {
