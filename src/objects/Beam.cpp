@@ -13,5 +13,5 @@ void Beam::LoadXML(const XmlElement& e)
 
 bool Beam::FiredWithin(float seconds) const
 {
-    return m_timeLastShot + seconds > TimeSystem::CurrentGameTime();
+    return m_timeLastShot + seconds > TimeSystem::Get()->GetGameTime();
 }

@@ -54,7 +54,7 @@ constexpr const char* kFaderParameters[] = {"red1", "green1", "blue1", "alpha1",
 
 float Now()
 {
-    return TimeSystem::CurrentGameTime();
+    return TimeSystem::Get()->GetGameTime();
 }
 
 float Sign(float value)
@@ -71,7 +71,7 @@ float RandomSigned(float lo, float hi)
 bool SoundOff()
 {
     const OptionSystem* options = OptionSystem::Get();
-    return !SoundSystem::Get() || (options && options->disable_sound);
+    return !SoundSystem::Get() || (options && options->m_disableSound);
 }
 }
 
@@ -147,7 +147,7 @@ Scene* Engine::GetShipScene() const
 bool Engine::InCurrentScene() const
 {
     const Scene* scene = GetShipScene();
-    return scene && SceneSystem::CurrentScene() == scene;
+    return scene && SceneSystem::Get()->GetCurrentScene() == scene;
 }
 
 bool Engine::InWormholePassage() const
@@ -489,7 +489,7 @@ void Engine::StrafeThrust(int command)
         return;
     if (SoundSystem* sound = SoundSystem::Get())
         sound->PlaySound2D(kNoEnergySound, SoundSystem::Group3D, 0.6f, 0.85f, 0.0f, true);
-    UIEnergyMeter::FlashLowEnergy(TimeSystem::CurrentRealTime());
+    UIEnergyMeter::FlashLowEnergy(TimeSystem::Get()->GetRealTime());
 }
 
 bool Engine::DrawStrafeEnergy()
@@ -1154,7 +1154,7 @@ void Engine::PlayThrusterSound(int kind)
 {
     // Many parked ships correct their drift at once: one puff sounds at a
     // time.
-    const float now = TimeSystem::CurrentRealTime();
+    const float now = TimeSystem::Get()->GetRealTime();
     if (s_timeLastThrusterSound >= 0.0f && now < s_timeLastThrusterSound + kThrusterSoundInterval)
         return;
     s_timeLastThrusterSound = now;

@@ -39,7 +39,7 @@ bool Shield::SetShip(Ship* ship)
     if (health->m_maxHealth > 0.0f)
         health->m_health = health->m_health * m / health->m_maxHealth;
     health->m_maxHealth = m;
-    if (!LoadSaveSystem::IsSaveGameLoading())
+    if (!LoadSaveSystem::Get()->IsLoadingSaveGame())
         health->m_health = m;
     return true;
 }
@@ -53,7 +53,7 @@ void Shield::OnHit()
 {
     if (m_alwaysVisible || !m_ship || m_ship->IsDestroyed() || m_ship->IsDeleteQueued())
         return;
-    m_timeLastHit = TimeSystem::CurrentGameTime();
+    m_timeLastHit = TimeSystem::Get()->GetGameTime();
 }
 
 void Shield::Regenerate()
@@ -63,7 +63,7 @@ void Shield::Regenerate()
     HealthData* health = m_ship->GetHealthData();
     if (std::fabs(health->m_health - health->m_maxHealth) <= 1.2e-7f)
         return;
-    const float now = TimeSystem::CurrentGameTime();
+    const float now = TimeSystem::Get()->GetGameTime();
     if (m_timeLastRegen != -1.0f)
     {
         const float seconds = now - m_timeLastRegen;

@@ -91,12 +91,12 @@ constexpr unsigned kMaxSelectedSlot = 4;
 constexpr int kFactionPirate = 5;
 constexpr float kLaunchHostileRangeSquared = 2.5e9f;
 constexpr int kUsageEnterShip = 1;
-constexpr const char* kEnterShipBeamPhysics = "../../media/physics/ship_beam_cylinder.phs";
+constexpr const char* kEnterShipBeamPhysics = "ship_beam_cylinder.phs";
 
 bool IsClosing()
 {
     const GameSystem* game = GameSystem::Get();
-    return (game && game->ShouldQuit()) || LoadSaveSystem::IsSaveGameLoading();
+    return (game && game->ShouldQuit()) || LoadSaveSystem::Get()->IsLoadingSaveGame();
 }
 
 bool IsCurrentLoadedActive(const Scene* scene)
@@ -705,7 +705,7 @@ void Ship::InitiateJump(MID destinationMID, const Ogre::Vector3& destination)
 {
     m_jumpDestinationMID = destinationMID;
     m_jumpDestination = destination;
-    m_timeJumpInit = TimeSystem::CurrentGameTime();
+    m_timeJumpInit = TimeSystem::Get()->GetGameTime();
     m_timeJumpEngage = -1.0f;
 }
 
@@ -788,7 +788,7 @@ void Ship::Update(float dt)
                 jumps->UpdateShipJump(this, dt);
         UpdateDockBeam();
     }
-    const Scene* current = SceneSystem::CurrentScene();
+    const Scene* current = SceneSystem::Get()->GetCurrentScene();
     if (current && current == GetScene())
         Mobile::Update(dt);
     else
@@ -830,7 +830,7 @@ void Ship::CheckHostiles()
 {
     if (!m_isStation)
         return;
-    const float now = TimeSystem::CurrentGameTime();
+    const float now = TimeSystem::Get()->GetGameTime();
     if (m_timeLastHostileDetect + kHostileCheckSeconds > now)
         return;
     m_timeLastHostileDetect = now;
@@ -856,7 +856,7 @@ void Ship::DecayRebound(float dt)
     Decay(m_reboundAngular, 2.0f * dt);
     const OptionSystem* options = OptionSystem::Get();
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
-    if (!options || !options->enable_diagnostics || !diagnostics || diagnostics->GetDiagnosedMID() != m_MID)
+    if (!options || !options->m_enableDiagnostics || !diagnostics || diagnostics->GetDiagnosedMID() != m_MID)
         return;
     std::ostringstream text;
     text.precision(0);
@@ -1233,7 +1233,7 @@ void Ship::CreateEnterShipMarker()
     else
         GAME_ASSERT_FAIL();
 
-    m_enterShipTrigger = new Trigger(this, std::string(kEnterShipBeamPhysics), position);
+    m_enterShipTrigger = new Trigger(this, PhysicsSystem::ApplyPhysicsFolder(kEnterShipBeamPhysics), position);
     m_enterShipTrigger->SetUsage(kUsageEnterShip, "");
 }
 

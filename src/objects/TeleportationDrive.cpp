@@ -84,7 +84,7 @@ void TeleportationDrive::Activate(MID destination)
         if (fleet && fleet->IsRecalling())
             return Refuse("FLEET_ALREADY_RECALLING", 4.0f);
     }
-    m_tmActivated = TimeSystem::CurrentGameTime();
+    m_tmActivated = TimeSystem::Get()->GetGameTime();
     m_midDestination = destination;
     m_nCountDownStep = 11;
 }
@@ -100,7 +100,7 @@ void TeleportationDrive::Update(float dt)
     }
     if (m_ship->IsDestroyed())
         return;
-    const float remaining = kCountdownSeconds - (TimeSystem::CurrentGameTime() - m_tmActivated);
+    const float remaining = kCountdownSeconds - (TimeSystem::Get()->GetGameTime() - m_tmActivated);
     if (remaining <= 0.0f)
     {
         if (JumpSystem* jumps = JumpSystem::Get())

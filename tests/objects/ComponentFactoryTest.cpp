@@ -136,7 +136,7 @@ TEST_F(ComponentFactoryTest, KindsWithoutAClassAndUnknownNamesAreRefused)
 
 TEST_F(ComponentFactoryTest, ShieldsAreScaledOnceByTheHealthMultiplier)
 {
-    OptionSystem::Get()->ship_health_multiplier = 1.5f;
+    OptionSystem::Get()->m_shipHealthMultiplier = 1.5f;
     auto factory =
         Factory(Element("shield", "Guard", "<max_health>333</max_health><sound_damage>a.ogg</sound_damage>"));
     std::unique_ptr<Shield> shield(factory->CreateShield("Guard"));
