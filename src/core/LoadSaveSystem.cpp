@@ -13,11 +13,15 @@
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
 #include "platform/os/Os.h"
+#include "ui/UISystem.h"
 
 namespace fs = boost::filesystem;
 
 namespace
 {
+// Opening a saved game closes at most this many screens before giving up.
+constexpr int kMaxScreenCloses = 101;
+
 // Reports a file-system error of one helper: an assertion at the helper's own
 // site, then the error line "LoadSaveSystem::<helper> - <error text>".
 bool Fail(const char* file, int line, const char* operation, const std::exception& error)
@@ -610,6 +614,14 @@ void LoadSaveSystem::RequestLoad(const std::string& name, bool disableAI)
     m_pendingDisableAI = disableAI;
     LogMsg("LoadSaveSystem::LoadGame: " + Narrow(name), 2);
 
+    // The open screens close as the Escape key would close them.
+    UISystem* ui = UISystem::Get();
+    for (int closed = 0; ui->GetTopInteractiveScreen(); ui->HandleEscape())
+        if (++closed > kMaxScreenCloses)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
     SceneSystem* scenes = SceneSystem::Get();
     if (scenes->GetCurrentScene())
     {

@@ -232,6 +232,11 @@ public:
 
     MID GetMID() const { return m_MID; }
     const std::string& GetName() const { return m_name; }
+    const std::string& GetMaterialOverride() const { return m_materialOverride; }
+    // How a scanned picture of the object is framed.
+    float GetScanImageRotation() const { return m_scanImageRotation; }
+    float GetScanImageDistanceMultiplier() const { return m_scanImageDistanceMultiplier; }
+    const Ogre::Vector3& GetScanImageOffset() const { return m_scanImageOffset; }
     void SetName(const std::string& name) { m_name = name; }
     const std::string& GetTemplateName() const { return m_templateName; }
     void SetTemplateName(const std::string& name) { m_templateName = name; }

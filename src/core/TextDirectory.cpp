@@ -14,6 +14,7 @@
 #include "objects/Wormhole.h"
 #include "world/Scene.h"
 #include "world/Station.h"
+#include "ui/UIText.h"
 #include "world/Stellar.h"
 
 namespace
@@ -238,40 +239,12 @@ std::string TextDirectory::GetWormholeName(const Wormhole* wormhole) const
 
 std::string TextDirectory::UnescapeNewlines(const std::string& text)
 {
-    std::string out;
-    bool held = false;
-    for (char c : text)
-    {
-        if (held)
-        {
-            held = false;
-            if (c == 'n' || c == 'N')
-            {
-                out += '\n';
-                continue;
-            }
-            out += '\\';
-        }
-        if (c == '\\')
-            held = true;
-        else
-            out += c;
-    }
-    return out;
+    CEGUI::String wide = ToCEGUIString(text);
+    ::UnescapeNewlines(wide);
+    return ToUTF8(wide);
 }
 
 std::string TextDirectory::UpperCaseOutsideMarkup(const std::string& text)
 {
-    std::string out = text;
-    bool inMarkup = false;
-    for (char& c : out)
-    {
-        if (c == '[')
-            inMarkup = true;
-        else if (c == ']')
-            inMarkup = false;
-        if (!inMarkup && c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
+    return ToUTF8(ToUpperOutsideMarkup(ToCEGUIString(text)));
 }

@@ -3,6 +3,8 @@
 #include "core/XML.h"
 
 // Actions that characters play.
+class Person;
+
 class ActionSystem : public XML, public Singleton<ActionSystem>
 {
 public:
@@ -10,4 +12,7 @@ public:
     ~ActionSystem() override;
 
     void Init();
+    // Drops the actions a person has asked for but not begun (persons keep
+    // no such requests yet).
+    void CancelActionRequests(Person* person) {}
 };

@@ -89,6 +89,8 @@ constexpr int kSlotKinds[] = {ShipComponent_ShieldGen, ShipComponent_MissileBay,
 constexpr unsigned kMaxSelectedSlot = 4;
 
 constexpr int kFactionPirate = 5;
+// The template name of an object read without one.
+const char* const kNoTemplate = "unknown";
 constexpr float kLaunchHostileRangeSquared = 2.5e9f;
 constexpr int kUsageEnterShip = 1;
 constexpr const char* kEnterShipBeamPhysics = "ship_beam_cylinder.phs";
@@ -743,9 +745,10 @@ void Ship::Reset(int value)
 
 Mobile* Ship::GetDescriptor() const
 {
-    // Without templates loaded (tools) a ship has no descriptor.
+    // Without templates loaded (tools) a ship has no descriptor, nor has a
+    // ship that never named a template (it is saved in full).
     const ShipFactory* factory = ShipFactory::Get();
-    if (!factory)
+    if (!factory || m_templateName == kNoTemplate)
         return nullptr;
     return const_cast<Ship*>(factory->FindTemplate(m_templateName));
 }

@@ -36,6 +36,7 @@
 #include "platform/os/DesktopSize.h"
 #include "platform/os/Os.h"
 #include "platform/particles/ParticleManager.h"
+#include "render/CameraSystem.h"
 #include "sound/ParticleSoundEmitterFactory.h"
 #include "render/CameraSystem.h"
 #include "render/OTZipArchiveFactory.h"
@@ -505,6 +506,10 @@ void GraphicsSystem::DestroySceneManager(Ogre::SceneManager* manager)
 
 void GraphicsSystem::RemoveAllViewports()
 {
+    // The camera forgets its viewport (and the compositors on it) first.
+    if (CameraSystem* cameras = CameraSystem::Get())
+        if (cameras->GetViewport())
+            cameras->ResetCompositorState();
     if (m_renderWindow)
         m_renderWindow->removeAllViewports();
 }

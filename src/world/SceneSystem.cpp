@@ -13,6 +13,8 @@
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
+#include "story/StorySystem.h"
+#include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneCameraWorld.h"
@@ -44,6 +46,9 @@ void SceneSystem::Init()
 
 void SceneSystem::Tick(float dt)
 {
+    // The screens with scenes of their own finish a teardown they have asked
+    // for.
+    UISystem::Get()->PostRender();
     LoadSaveSystem::Get()->ServeFileRequests();
     const bool fadedOut = UISystem::Get()->IsFadedOut();
     if ((m_deactivateRequested && fadedOut) || (!m_deactivateRequested && !m_activateName.empty()))
@@ -62,7 +67,15 @@ bool SceneSystem::IsStationActive() const
 void SceneSystem::RequestDeactivateCurrentScene()
 {
     m_deactivateRequested = true;
-    UISystem::Get()->StartFadeOut();
+    UISystem* ui = UISystem::Get();
+    if (ui->IsFadedOut())
+        return;
+    ui->SetShipHUDVisible(false);
+    ui->SetHUDVisible(false);
+    for (int type : {UIScreen_SceneIntro, UIScreen_MainMenu, UIScreen_Load, UIScreen_Save, UIScreen_ControlSelect,
+                     UIScreen_ControlEdit, UIScreen_Graphics})
+        ui->SetScreenActive(type, false, false);
+    ui->StartFadeOut(Ogre::ColourValue::Black, StorySystem::Get()->IsDreamSequenceRunning() ? 2.0f : 0.6f);
 }
 
 void SceneSystem::RequestActivateScene(const std::string& name, int kind)
@@ -166,6 +179,11 @@ void SceneSystem::ActivateScene(Scene* scene)
                 PlaceNodeAtStoredPose(mobile);
             }
     }
+    // The UI is drawn from the new scene, which comes in from black.
+    UISystem* ui = UISystem::Get();
+    ui->AttachToSceneManager(scene->GetSceneManager());
+    ui->StartFadeIn(3.0f, Ogre::ColourValue::Black);
+    ui->RefreshRenderingSurfaces();
     SceneCameraWorld::OnSceneActivated(scene);
     LoadSaveSystem::Get()->OnSceneChange();
 }

@@ -37,7 +37,6 @@ public:
     ShipWorld()
     {
         FactionSystem::Get()->LoadXML(XML::OpenDocument(SpreadsheetPath("faction.xml"), "factions"));
-        UISystem::Get()->Init();
         ComponentFactory::Get()->LoadXML(XML::OpenDocument(SpreadsheetPath("component.xml"), "components"));
         ShipFactory::Get()->LoadXML(XML::OpenDocument(SpreadsheetPath("ship.xml"), "ships"));
         Engine::ResetThrusterSoundClock();

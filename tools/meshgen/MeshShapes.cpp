@@ -394,6 +394,9 @@ std::vector<Ogre::MeshPtr> MakeAll()
     meshes.push_back(Build("Debris.mesh", "Generated/Debris", Debris()));
     meshes.push_back(Build("PlanetSphere.mesh", "Generated/Planet", Sphere(32, 48)));
     meshes.push_back(Build("PlanetSphereLow.mesh", "Generated/Planet", Sphere(12, 16)));
+    // The planet of the galaxy map and of scene images, drawn with the
+    // planet's own galaxy-view material.
+    meshes.push_back(Build("GalaxyViewPlanet.mesh", "Generated/Planet", Sphere(24, 32)));
     meshes.push_back(Build("Beacon.mesh", Beacon()));
     // Ship hulls of known sizes.
     for (const ShipHullDesc& hull : kShipHulls)

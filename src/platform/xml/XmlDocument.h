@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -199,4 +200,10 @@ std::string FormatDocument(const Element& root);
 
 // UTF-8 form of a wide path (each wchar_t is one code point).
 std::string WideToUtf8(const std::wstring& text);
+// Appends the UTF-8 form of one code point (at most 0x10FFFF).
+void AppendCodePoint(std::string& out, uint32_t c);
+// Decodes one UTF-8 code point at text[i] and advances i. A byte that does not
+// start a valid sequence is answered as itself plus 0x110000, so that two
+// invalid bytes compare equal only when they are the same byte.
+uint32_t NextCodePoint(const std::string& text, size_t& i);
 }
