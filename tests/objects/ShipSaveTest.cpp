@@ -23,8 +23,8 @@ namespace
 std::set<std::string> ChildNames(const XmlElement& e)
 {
     std::set<std::string> names;
-    for (int i = 0; i < e.CountAllChildren(); ++i)
-        names.insert(e.GetChildAt(i).GetName());
+    for (const XmlElement& child : e.Children())
+        names.insert(child.GetName());
     return names;
 }
 
