@@ -6,6 +6,9 @@
 #include <OgreSubMesh.h>
 
 #include "core/LogSystem.h"
+#include "core/Mobile.h"
+#include "strategy/FactionSystem.h"
+#include "world/Scene.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/World.h"
 
@@ -126,4 +129,24 @@ void DetectSystem::GetMeshInformation(const Ogre::Mesh& mesh, const Ogre::Vector
             indices.push_back(uint32_t(index + offset));
         }
     }
+}
+
+bool DetectSystem::IsEnemyNear(const Scene* scene, int faction, const Ogre::Vector3& position, float radius) const
+{
+    const FactionSystem* factions = FactionSystem::Get();
+    if (!scene || !factions)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    for (const auto& entry : scene->GetMobiles())
+    {
+        const Mobile* mobile = entry.second;
+        if (mobile->IsDestroyed() || mobile->GetParent() ||
+            factions->GetRelation(faction, mobile->GetFaction()) != Relation_Hostile)
+            continue;
+        if (mobile->GetPosition().squaredDistance(position) <= radius * radius)
+            return true;
+    }
+    return false;
 }

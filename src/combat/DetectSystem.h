@@ -17,6 +17,8 @@ namespace physics
 class Actor;
 }
 
+class Scene;
+
 // Hit and line-of-sight queries against the current scene's physics.
 class DetectSystem : public XML, public Singleton<DetectSystem>
 {
@@ -26,6 +28,9 @@ public:
 
     void Init();
 
+    // Whether an object of a faction hostile to the given one stands in the
+    // scene within the radius of the position.
+    bool IsEnemyNear(const Scene* scene, int faction, const Ogre::Vector3& position, float radius) const;
     // Fills the set with the static physics actors whose shapes overlap the
     // sphere (the set is emptied first).
     void QueryCameraObstacles(const Ogre::Vector3& position, float radius, std::set<physics::Actor*>& obstacles);

@@ -31,4 +31,9 @@ extern const char* const CollisionGroup[];
 extern const char* const CustomScriptKind[];
 extern const char* const SoundType[];
 extern const char* const StoryFlag[];
+extern const char* const ShipComponentKind[];
+extern const char* const FlightControl[];
+extern const char* const ExperimentalShipTech[];
+extern const char* const ItemType[];
+extern const char* const WormholeStability[];
 }

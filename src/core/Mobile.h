@@ -240,6 +240,7 @@ public:
     void SetDockSpot(const std::string& spot, const std::string& station);
     void ClearDockSpot();
     bool HasDockSpot() const { return !m_dockSpot.empty(); }
+    const std::string& GetDockSpotName() const { return m_dockSpot; }
     void SetSpawnPosition(const Ogre::Vector3& position);
     void SetParentAttachment(MID parentMID, const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
 
