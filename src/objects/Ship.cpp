@@ -52,6 +52,7 @@
 #include "strategy/StrategySystem.h"
 #include "travel/DropShipSystem.h"
 #include "travel/JumpSystem.h"
+#include "ui/UISystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -908,7 +909,7 @@ void Ship::Explode()
     for (auto& entry : components)
         entry.second->OnExplode();
     if (IsWatched(this))
-        CameraSystem::SetShipHUDVisible(false);
+        UISystem::Get()->SetShipHUDVisible(false);
     m_dockingStation = 0;
     PhysicsSystem* physics = PhysicsSystem::Get();
     if (m_isBattleship && physics && m_actor && !physics->IsSimulating())
@@ -921,10 +922,9 @@ void Ship::Explode()
     m_destroyed = true;
     if (physics && m_actor && InCurrentScene())
         physics->DisableMobileCollision(this);
-    ExplosionSystem* explosions = ExplosionSystem::Get();
-    const float delay = explosions ? explosions->CreateMobileExplosion(this) : 0.0f;
-    if (SceneSystem* scenes = SceneSystem::Get())
-        scenes->QueueDelete(this, delay);
+    // The remains stay as long as the explosion asks.
+    const float delay = ExplosionSystem::Get()->CreateMobileExplosion(this);
+    SceneSystem::Get()->QueueDelete(this, delay);
 }
 
 // --- Scene presence -----------------------------------------------------------
