@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "combat/HealthData.h"
 #include "objects/ComponentFactory.h"
 #include "objects/Dock.h"
@@ -25,19 +26,9 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
-}
+using bench::Clock;
+using bench::Median;
+using bench::Seconds;
 
 std::string Spreadsheet(const std::string& file)
 {
@@ -113,8 +104,8 @@ int main(int argc, char** argv)
     const auto bytes = boost::filesystem::file_size(game->MakeSavePath("ships"));
 
     const double save = Median(saveTimes), load = Median(loadTimes);
-    std::printf("ships: %d, fitted after loading: %d (save code %d, loaded %s), save document %.2f MB\n", ships,
-                fitted, code, loaded ? "yes" : "no", bytes / 1e6);
+    std::printf("ships: %d, fitted after loading: %d (save code %d, loaded %s), save document %.2f MB\n", ships, fitted,
+                code, loaded ? "yes" : "no", bytes / 1e6);
     std::printf("save: %.3f s   load: %.3f s   save + load: %.3f s   (median of %d runs; target 0.2 s)\n", save, load,
                 save + load, repeats);
     return loaded && code == 0 ? 0 : 1;
