@@ -1,11 +1,15 @@
 #pragma once
-// A world for ship tests: the game's own ship and component spreadsheets and
-// factions read into their factories, the systems a ship reaches, star
-// systems to put ships in, and optionally a sound system on the loopback
-// device with test tones under the ship sounds' names.
+// A world for ship tests and benchmarks: the game's own ship and component
+// spreadsheets and factions read into their factories, the systems a ship
+// reaches, star systems to put ships in, optionally a current star system
+// where ships fly on their actors and show their effects, and a sound system
+// on the loopback device with test tones under the ship sounds' names.
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <OgreParticleSystemManager.h>
+#include <OgreResourceGroupManager.h>
 
 #include "combat/DetectSystem.h"
 #include "combat/ExplosionSystem.h"
@@ -13,10 +17,12 @@
 #include "objects/Engine.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "physics/PhysicsSystem.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "sound/SoundSystem.h"
 #include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
+#include "support/RenderTestFiles.h"
 #include "travel/DockSystem.h"
 #include "travel/JumpSystem.h"
 #include "ui/UISystem.h"
@@ -45,10 +51,17 @@ public:
 
     ~ShipWorld()
     {
+        if (m_root && SceneSystem::Get()->GetCurrentScene())
+        {
+            SceneSystem::Get()->DeactivateCurrentScene();
+            CameraSystem::Get()->SetWorld(nullptr);
+        }
         for (auto& scene : m_scenes)
             scene->Clear();
         SceneSystem::Get()->SetCurrentScene(nullptr);
         m_scenes.clear();
+        if (m_root)
+            Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
     }
 
     void SetGameTime(float t) const { TimeSystem::Get()->SetGameTime(t); }
@@ -66,6 +79,48 @@ public:
         if (current)
             SceneSystem::Get()->SetCurrentScene(made);
         return made;
+    }
+
+    // A star system made current the way the game enters one: with its
+    // scene manager (Ogre without a window, the generated ship meshes and
+    // the ship particle scripts) and its physics world. Ships entered there
+    // get their entities, actors and engine effects.
+    Stellar* MakeFlightScene(const std::string& name)
+    {
+        if (!m_root)
+        {
+            m_root = std::make_unique<HeadlessRoot>(true);
+            AddGeneratedModels(m_scripts, {"generated_models.material", "ship_effects.particle"},
+                               Ogre::RGN_DEFAULT);
+        }
+        Stellar* stellar = MakeScene<Stellar>(name, false);
+        SceneSystem::Get()->ActivateScene(stellar);
+        return stellar;
+    }
+
+    // A new ship of a template entered into a scene at a point (in the
+    // current scene it gets its scene presence).
+    Ship* EnterShip(const std::string& templateName, Scene* scene, const Ogre::Vector3& at)
+    {
+        Ship* ship = ShipFactory::Get()->Instantiate(templateName);
+        if (ship)
+            SceneSystem::Get()->EnterScene(ship, scene, at);
+        return ship;
+    }
+
+    // Game frames of the ships in the current scene: the game clock, each
+    // ship's update (components, flight) and the physics step.
+    void RunFrames(int frames, float dt) const
+    {
+        Scene* scene = SceneSystem::Get()->GetCurrentScene();
+        for (int i = 0; i < frames; ++i)
+        {
+            TimeSystem::Get()->AddGameTime(dt);
+            for (const auto& entry : std::map<MID, Mobile*>(scene->GetMobiles()))
+                if (entry.second->IsMobileType(MobileType_Ship))
+                    entry.second->AsShip()->Update(dt);
+            PhysicsSystem::Get()->Tick(dt);
+        }
     }
 
     // A new ship of a template of ship.xml, standing in the scene.
@@ -114,6 +169,8 @@ public:
     }
 
 private:
+    std::unique_ptr<HeadlessRoot> m_root;
+    TempDir m_scripts;
     std::vector<std::unique_ptr<Scene>> m_scenes;
     std::vector<std::unique_ptr<Ship>> m_loose;
 };
