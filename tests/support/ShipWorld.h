@@ -4,6 +4,8 @@
 // reaches, star systems to put ships in, optionally a current star system
 // where ships fly on their actors and show their effects, and a sound system
 // on the loopback device with test tones under the ship sounds' names.
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +53,11 @@ public:
 
     ~ShipWorld()
     {
+        // Nobody's ship: deleting the player's ship would start the death
+        // camera.
+        InputSystem::Get()->SetControlledMID(0);
+        CameraSystem::Get()->SetWatchedMID(0);
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
         if (m_root && SceneSystem::Get()->GetCurrentScene())
         {
             SceneSystem::Get()->DeactivateCurrentScene();
@@ -62,6 +69,8 @@ public:
         m_scenes.clear();
         if (m_root)
             Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
+        if (!m_oldCwd.empty())
+            GAME_ASSERT(chdir(m_oldCwd.c_str()) == 0);
     }
 
     void SetGameTime(float t) const { TimeSystem::Get()->SetGameTime(t); }
@@ -145,7 +154,8 @@ public:
         IntroSystem::Get()->SetPlayerMIDs(IntroSystem::Get()->GetPlayerMID(), ship->GetMID());
     }
 
-    // A sound system on the loopback device whose ship sounds are test
+    // A sound system on the loopback device, run from a game folder of the
+    // temporary home with the game's sound.xml, whose ship sounds are test
     // tones: each name gets its own pitch.
     void StartSound(const std::vector<std::pair<std::string, double>>& tones)
     {
@@ -154,6 +164,12 @@ public:
             const std::vector<char> bytes = audiotest::MakeToneFile(tone.second, 4.0, 0.5f);
             Write("media/sound/" + tone.first, std::string(bytes.begin(), bytes.end()));
         }
+        Write("media/spreadsheet/sound.xml", ReadTextFile(SpreadsheetPath("sound.xml")));
+        const std::string game = Write("bin/game/.keep", "");
+        char old[4096];
+        if (m_oldCwd.empty() && getcwd(old, sizeof(old)))
+            m_oldCwd = old;
+        GAME_ASSERT(chdir(game.substr(0, game.rfind('/')).c_str()) == 0);
         const std::string keep = Write("media/sound/.keep", "");
         SoundSystem::Destroy();
         SoundSystem::Create();
@@ -169,6 +185,7 @@ public:
     }
 
 private:
+    std::string m_oldCwd;
     std::unique_ptr<HeadlessRoot> m_root;
     TempDir m_scripts;
     std::vector<std::unique_ptr<Scene>> m_scenes;
