@@ -1,29 +1,55 @@
 #!/usr/bin/env python3
-"""Tone levels in a recording of the game's mix (a 16-bit PCM WAV file, as OpenAL Soft's wave writer makes it).
+"""Tone levels in a recording of the game's mix (a WAV file, as OpenAL Soft's wave writer makes it).
   sound_levels.py FILE FROM TO HZ [HZ ...]  -> one line per frequency: "HZ LEVEL", the amplitude of that tone in
                                                the seconds FROM..TO of the recording (channels mixed); negative
                                                seconds count from the recording's end"""
 import math
 import struct
 import sys
-import wave
 
 
 def samples(path, start, end):
-    with wave.open(path, "rb") as w:
-        rate, channels, width = w.getframerate(), w.getnchannels(), w.getsampwidth()
-        if width != 2:
-            raise SystemExit("only 16-bit recordings are read")
-        length = w.getnframes() / float(rate)
-        start = start + length if start < 0 else start
-        end = end + length if end < 0 else end
-        first = min(w.getnframes(), int(start * rate))
-        w.setpos(first)
-        count = max(0, min(w.getnframes(), int(end * rate)) - first)
-        raw = w.readframes(count)
-    values = struct.unpack("<%dh" % (len(raw) // 2), raw)
-    mixed = [sum(values[i:i + channels]) / (channels * 32768.0) for i in range(0, len(values), channels)]
-    return mixed, rate
+    """The mixed samples of seconds start..end as floats, from a PCM (8, 16 or 32 bit) or float WAV file, plain or
+    extensible."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[0:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise SystemExit("not a WAV file: " + path)
+    fmt = None
+    body = b""
+    at = 12
+    while at + 8 <= len(data):
+        name, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
+        chunk = data[at + 8:at + 8 + size]
+        if name == b"fmt ":
+            tag, channels, rate = struct.unpack("<HHI", chunk[0:8])
+            bits = struct.unpack("<H", chunk[14:16])[0]
+            if tag == 0xFFFE:
+                tag = struct.unpack("<H", chunk[24:26])[0]
+            fmt = (tag, channels, rate, bits)
+        elif name == b"data":
+            # A writer that did not finish leaves the size unset: take the rest.
+            body = data[at + 8:] if size == 0 or at + 8 + size > len(data) else chunk
+        at += 8 + size + (size & 1)
+    if not fmt:
+        raise SystemExit("no format in " + path)
+    tag, channels, rate, bits = fmt
+    codes = {(1, 8): "B", (1, 16): "h", (1, 32): "i", (3, 32): "f"}
+    if (tag, bits) not in codes:
+        raise SystemExit("unsupported sample format %d/%d bits" % (tag, bits))
+    width = bits // 8
+    frames = len(body) // (width * channels)
+    length = frames / float(rate)
+    start = start + length if start < 0 else start
+    end = end + length if end < 0 else end
+    first, last = max(0, int(start * rate)), min(frames, int(end * rate))
+    count = max(0, last - first) * channels
+    values = struct.unpack("<%d%s" % (count, codes[(tag, bits)]),
+                           body[first * channels * width:first * channels * width + count * width])
+    scale = {"B": 128.0, "h": 32768.0, "i": 2147483648.0, "f": 1.0}[codes[(tag, bits)]]
+    offset = 128.0 if codes[(tag, bits)] == "B" else 0.0
+    mixed = [sum(values[i:i + channels]) / channels for i in range(0, len(values), channels)]
+    return [(v - offset) / scale for v in mixed], rate
 
 
 def level(mixed, rate, hz):
