@@ -31,8 +31,7 @@ constexpr double kTargetMs = 2.0;
 const char* const kTemplates[] = {"scout", "fighter", "freighter", "battleship"};
 
 // The steering commands the script takes in turn.
-constexpr int kTurns[] = {Flight_Left, Flight_Up, Flight_Clockwise, Flight_Right, Flight_Down,
-                          Flight_CounterClockwise};
+constexpr int kTurns[] = {Flight_Left, Flight_Up, Flight_Clockwise, Flight_Right, Flight_Down, Flight_CounterClockwise};
 
 // The commands of one ship in one frame: each ship follows the same script,
 // shifted by its index so that the ships do different things at once.

@@ -323,8 +323,7 @@ void Ship::Fields(Io& io)
     ComponentName<ShipComponent>(io, *this, ShipComponent_Beam, "beam_weapon");
     if (Dock* dock = ComponentName<Dock>(io, *this, ShipComponent_Dock, "dock"))
     {
-        ComponentValue<Kept::Mid>(io, "docking_ship", dock, &Dock::GetDockingShip, &Dock::SetDockingShip,
-                                  Omit(MID(0)));
+        ComponentValue<Kept::Mid>(io, "docking_ship", dock, &Dock::GetDockingShip, &Dock::SetDockingShip, Omit(MID(0)));
         ComponentValue<Kept::Mid>(io, "launching_ship", dock, &Dock::GetLaunchingShip, &Dock::SetLaunchingShip,
                                   Omit(MID(0)));
         MidQueue(io, "dock_enter_queue", dock->GetDockEnterQueue());
@@ -336,8 +335,7 @@ void Ship::Fields(Io& io)
         ComponentValue(io, "emp_charges", emp, &EMP::GetCharges, &EMP::SetCharges, Omit(emp->GetMaxCharges()));
     // The saved energy is a whole number; none means a full bank.
     if (EnergyBank* bank = ComponentName<EnergyBank>(io, *this, ShipComponent_EnergyBank, "energy_bank"))
-        ComponentValue(io, "energy", bank, &EnergyBank::GetEnergy, &EnergyBank::SetEnergy,
-                       Omit(bank->GetMaxEnergy()));
+        ComponentValue(io, "energy", bank, &EnergyBank::GetEnergy, &EnergyBank::SetEnergy, Omit(bank->GetMaxEnergy()));
     ComponentName<Engine>(io, *this, ShipComponent_Engine, "engine");
     ComponentName<Hull>(io, *this, ShipComponent_Hull, "hull");
     if (MissileBay* bay = ComponentName<MissileBay>(io, *this, ShipComponent_MissileBay, "missile_bay"))
@@ -354,8 +352,8 @@ void Ship::Fields(Io& io)
     {
         ComponentValue(io, "shield_gen_charges", generator, &ShieldGen::GetCharges, &ShieldGen::SetCharges,
                        Omit(generator->GetMaxCharges()));
-        ComponentValue(io, "tmDisruptedUntil", generator, &ShieldGen::GetDisruptedUntil,
-                       &ShieldGen::SetDisruptedUntil, Omit(kNever));
+        ComponentValue(io, "tmDisruptedUntil", generator, &ShieldGen::GetDisruptedUntil, &ShieldGen::SetDisruptedUntil,
+                       Omit(kNever));
     }
     if (TeleportationDrive* drive =
             ComponentName<TeleportationDrive>(io, *this, ShipComponent_TeleportationDrive, "teleportation_drive"))

@@ -101,8 +101,7 @@ TEST_F(EngineTest, CommandsMoveTheShipOnItsActor)
     {
         SCOPED_TRACE(c.name);
         engine->StopShip();
-        PhysicsSystem::Get()->SetMobilePositionAndOrientation(ship, Ogre::Vector3::ZERO,
-                                                              Ogre::Quaternion::IDENTITY);
+        PhysicsSystem::Get()->SetMobilePositionAndOrientation(ship, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
         c.command(*engine);
         world.RunFrames(c.frames, kDt);
         c.check(*ship, Nose());

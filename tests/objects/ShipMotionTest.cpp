@@ -135,8 +135,9 @@ TEST(ShipDockBeam, AStationPullingTheShipInShowsItsBeamTowardTheStation)
         EXPECT_EQ(ship->IsDocking(), c.stationInScene);
         if (c.beam)
         {
-            const Ogre::Vector3 along = ship->GetDockBeam()->GetSystem()->getParentSceneNode()->_getDerivedOrientation() *
-                                        Ogre::Vector3::NEGATIVE_UNIT_Z;
+            const Ogre::Vector3 along =
+                ship->GetDockBeam()->GetSystem()->getParentSceneNode()->_getDerivedOrientation() *
+                Ogre::Vector3::NEGATIVE_UNIT_Z;
             EXPECT_TRUE(along.positionEquals(Ogre::Vector3(300.0f, 0.0f, -400.0f).normalisedCopy(), 1e-3f));
             // Let go: beam and sphere are hidden.
             ship->SetDockingStation(0);

@@ -99,8 +99,7 @@ public:
         if (!m_root)
         {
             m_root = std::make_unique<HeadlessRoot>(true);
-            AddGeneratedModels(m_scripts, {"generated_models.material", "ship_effects.particle"},
-                               Ogre::RGN_DEFAULT);
+            AddGeneratedModels(m_scripts, {"generated_models.material", "ship_effects.particle"}, Ogre::RGN_DEFAULT);
         }
         Stellar* stellar = MakeScene<Stellar>(name, false);
         SceneSystem::Get()->ActivateScene(stellar);
