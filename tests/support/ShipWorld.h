@@ -19,6 +19,7 @@
 #include "objects/Engine.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "sound/SoundSystem.h"
@@ -58,11 +59,7 @@ public:
         InputSystem::Get()->SetControlledMID(0);
         CameraSystem::Get()->SetWatchedMID(0);
         IntroSystem::Get()->SetPlayerMIDs(0, 0);
-        if (m_root && SceneSystem::Get()->GetCurrentScene())
-        {
-            SceneSystem::Get()->DeactivateCurrentScene();
-            CameraSystem::Get()->SetWorld(nullptr);
-        }
+        CloseFlightScene();
         for (auto& scene : m_scenes)
             scene->Clear();
         SceneSystem::Get()->SetCurrentScene(nullptr);
@@ -90,20 +87,20 @@ public:
         return made;
     }
 
-    // A star system made current the way the game enters one: with its
-    // scene manager (Ogre without a window, the generated ship meshes and
-    // the ship particle scripts) and its physics world. Ships entered there
-    // get their entities, actors and engine effects.
+    // The current star system with a scene manager (Ogre without a window,
+    // the generated ship meshes and the ship particle scripts) and a physics
+    // world. Ships entered there get their entities, actors and engine
+    // effects. One a world.
     Stellar* MakeFlightScene(const std::string& name)
     {
-        if (!m_root)
-        {
-            m_root = std::make_unique<HeadlessRoot>(true);
-            AddGeneratedModels(m_scripts, {"generated_models.material", "ship_effects.particle"}, Ogre::RGN_DEFAULT);
-        }
-        Stellar* stellar = MakeScene<Stellar>(name, false);
-        SceneSystem::Get()->ActivateScene(stellar);
-        return stellar;
+        GAME_ASSERT(!m_root);
+        m_root = std::make_unique<HeadlessRoot>(true);
+        AddGeneratedModels(m_scripts, {"generated_models.material", "ship_effects.particle"}, Ogre::RGN_DEFAULT);
+        m_flightScene = MakeScene<Stellar>(name, true);
+        m_flightScene->SetSceneManager(m_root->Get()->createSceneManager());
+        m_flightScene->SetActive(true);
+        m_flightScene->SetPhysicsScene(PhysicsFactory::Get()->CreatePhysicsScene(0.0f));
+        return m_flightScene;
     }
 
     // A new ship of a template entered into a scene at a point (in the
@@ -153,6 +150,28 @@ public:
         IntroSystem::Get()->SetPlayerMIDs(IntroSystem::Get()->GetPlayerMID(), ship->GetMID());
     }
 
+    // Takes every object out of the flight scene and deletes it, then the
+    // scene's physics world and scene manager.
+    void CloseFlightScene()
+    {
+        if (!m_flightScene)
+            return;
+        for (const auto& entry : std::map<MID, Mobile*>(m_flightScene->GetMobiles()))
+        {
+            Mobile* mobile = entry.second;
+            if (mobile->GetScene() == m_flightScene)
+                mobile->RemoveFromScene();
+            delete mobile;
+        }
+        PhysicsSystem::Get()->HandleDeletionList();
+        PhysicsFactory::Get()->DestroyPhysicsScene(m_flightScene->GetPhysicsScene());
+        m_flightScene->SetPhysicsScene(nullptr);
+        m_root->Get()->destroySceneManager(m_flightScene->GetSceneManager());
+        m_flightScene->SetSceneManager(nullptr);
+        SceneSystem::Get()->SetCurrentScene(nullptr);
+        m_flightScene = nullptr;
+    }
+
     // A sound system on the loopback device, run from a game folder of the
     // temporary home with the game's sound.xml, whose ship sounds are test
     // tones: each name gets its own pitch.
@@ -186,6 +205,7 @@ public:
 private:
     std::string m_oldCwd;
     std::unique_ptr<HeadlessRoot> m_root;
+    Stellar* m_flightScene = nullptr;
     TempDir m_scripts;
     std::vector<std::unique_ptr<Scene>> m_scenes;
     std::vector<std::unique_ptr<Ship>> m_loose;
