@@ -6,6 +6,7 @@
 // on the loopback device with test tones under the ship sounds' names.
 #include <unistd.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,7 +91,7 @@ public:
     // The current star system with a scene manager (Ogre without a window,
     // the generated ship meshes and the ship particle scripts) and a physics
     // world. Ships entered there get their entities, actors and engine
-    // effects. One a world.
+    // effects. One per world.
     Stellar* MakeFlightScene(const std::string& name)
     {
         GAME_ASSERT(!m_root);
