@@ -158,7 +158,8 @@ int main(int argc, char** argv)
         Person* person = new Person(model);
         person->SetTemplate(false);
         person->SetStoredPosition(Ogre::Vector3(-45.0f + 9.0f * (i % 10), 1.2f, -45.0f + 9.0f * (i / 10)));
-        scene->AttachMobile(person);
+        person->SetScene(scene.get());
+        scene->AddMobile(person);
         person->AddToScene(scene.get());
         persons.push_back(person);
     }
@@ -182,7 +183,8 @@ int main(int argc, char** argv)
     for (Person* person : persons)
     {
         person->RemoveFromScene();
-        scene->DetachMobile(person);
+        scene->RemoveMobile(person);
+        person->SetScene(nullptr);
         delete person;
     }
     PhysicsSystem::Get()->HandleDeletionList();

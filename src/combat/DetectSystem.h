@@ -18,6 +18,9 @@ class Actor;
 }
 
 // Hit and line-of-sight queries against the current scene's physics.
+class Mobile;
+class Scene;
+
 class DetectSystem : public XML, public Singleton<DetectSystem>
 {
 public:
@@ -38,6 +41,12 @@ public:
     // Every vertex position of the mesh (its shared vertex data once, then
     // each sub-mesh's own) placed as orientation x (position x scale) +
     // position, and every sub-mesh's triangle indices into that array.
+    // The game objects whose physics shapes overlap the sphere.
+    std::set<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const;
+    // Whether an object of the scene that is not wild is hostile to the
+    // faction; never for the neutral faction.
+    bool IsHostilePresent(const Scene* scene, int faction) const;
+
     static void GetMeshInformation(const Ogre::Mesh& mesh, const Ogre::Vector3& position,
                                    const Ogre::Quaternion& orientation, const Ogre::Vector3& scale,
                                    std::vector<Ogre::Vector3>& vertices, std::vector<uint32_t>& indices);

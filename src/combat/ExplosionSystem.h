@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -11,4 +14,11 @@ public:
 
     void Init();
     void Update();
+
+    // The meshes and materials an explosion of that name shows, for
+    // preloading. Explosion descriptions are not read yet: none are named.
+    void GetExplosionAssets(const std::string& name, std::vector<std::string>& meshes,
+                            std::vector<std::string>& materials) const
+    {
+    }
 };

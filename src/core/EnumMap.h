@@ -28,4 +28,7 @@ extern const char* const CollisionGroup[];
 extern const char* const CustomScriptKind[];
 extern const char* const SoundType[];
 extern const char* const StoryFlag[];
+extern const char* const ActivityType[];
+extern const char* const TriggerFunction[];
+extern const char* const SceneScriptType[];
 }

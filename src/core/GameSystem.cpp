@@ -651,9 +651,10 @@ void GameSystem::StartOfPlay()
 void GameSystem::Shutdown()
 {
     LogMsg("GameSystem::Shutdown", 2);
+    // The current scene's render, physics and sound objects go before their systems.
     if (SceneSystem* scenes = SceneSystem::Get())
-        if (Scene* scene = scenes->GetCurrentScene())
-            scene->Unload();
+        if (scenes->HasCurrentScene())
+            scenes->DeactivateCurrentScene();
     if (SteamworksSystem* steam = SteamworksSystem::Get())
         if (steam->HaveStatsBeenReceived() && steam->HaveStatsChanged())
             steam->Store();

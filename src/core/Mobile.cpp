@@ -222,7 +222,7 @@ Mobile::~Mobile()
     m_passengers.clear();
     RestoreMaterials();
     if (m_scene)
-        m_scene->DetachMobile(this);
+        m_scene->ForgetMobile(this);
 
     if (!IsShuttingDown() && m_MID > 0)
     {
@@ -1592,7 +1592,7 @@ bool Mobile::CreateAttachedLights(Scene* scene, Ogre::SceneNode* node)
         }
         if (!lightNode)
             return false;
-        Ogre::Light* light = desc.CreateLight(scene, name, lightNode);
+        Ogre::Light* light = Scene::CreateLightFromDesc(desc, scene, name, lightNode);
         if (!light)
             return false;
         if (m_lightFlare)

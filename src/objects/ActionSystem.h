@@ -2,6 +2,8 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Person;
+
 // Actions that characters play.
 class ActionSystem : public XML, public Singleton<ActionSystem>
 {
@@ -10,4 +12,7 @@ public:
     ~ActionSystem() override;
 
     void Init();
+
+    // Drops every action asked of the person that has not started.
+    void CancelActionRequests(Person* person);
 };

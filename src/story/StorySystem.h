@@ -11,4 +11,12 @@ public:
 
     void Init();
     void Tick();
+
+    // Whether a dream sequence runs: the player then plays a spirit creature
+    // in a scene of the dream.
+    bool IsDreamSequenceRunning() const { return m_dreamSequence; }
+    void SetDreamSequenceRunning(bool running) { m_dreamSequence = running; }
+
+private:
+    bool m_dreamSequence = false;
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -25,6 +27,17 @@ public:
     // most one per 3 s of game time.
     void OnInstructorShipHit(Mobile* ship, Mobile* other);
     int GetInstructorShipHits() const { return m_instructorShipHits; }
+
+    // Scene triggers and scene switches. The tutorial's lessons, holo
+    // challenges and teleporters are not built yet: these hooks change nothing.
+    void WarnTutorialExit(Mobile* mobile) {}
+    bool OnEnterTeleporter(const std::string& name, Mobile* mobile) { return false; }
+    void OnHoloTargetDestroyed() {}
+    void OnLeaveTutorialArea() {}
+    void OnSceneActivated() {}
+    void OnSceneDeactivated() {}
+    // Whether a holo-room challenge runs (none can yet).
+    bool IsHoloChallengeRunning() const { return false; }
 
 private:
     int m_step = 0;

@@ -10,4 +10,10 @@ public:
     ~FactionSystem() override;
 
     void Init();
+
+    enum Relation { RelationNone = 0, RelationSame = 1, RelationFriendly = 2, RelationNeutral = 3, RelationHostile = 4 };
+    // How faction a stands to faction b: Neutral when a is the neutral
+    // faction, none when either is none, Same for one faction, else Hostile
+    // (no faction is allied with another yet).
+    int GetRelation(int a, int b) const;
 };

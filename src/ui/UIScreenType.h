@@ -7,6 +7,7 @@ enum UIScreenType
     UIScreen_Credits = 6,
     UIScreen_Dialog = 55,
     UIScreen_TextMessage = 56,
+    UIScreen_SceneIntro = 58,
     UIScreen_TimeLine = 64,
     UIScreen_SlideShow = 65,
     UIScreen_Count = 66

@@ -312,7 +312,7 @@ bool SceneCameraWorld::RequestSceneSwitchTo(MID mid)
     SceneSystem* scenes = SceneSystem::Get();
     if (!scene || !scenes)
         return false;
-    if (scenes->GetCurrentScene())
+    if (scenes->HasCurrentScene())
         scenes->RequestDeactivateCurrentScene();
     scenes->RequestActivateScene(scene->GetName(), scene->GetKind());
     return true;

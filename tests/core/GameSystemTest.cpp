@@ -310,23 +310,23 @@ TEST_F(GameSystemTest, StartOfPlayLoadsAnExistingStartSaveInsteadOfTheSlideShow)
 class RecordingScene : public Scene
 {
 public:
-    explicit RecordingScene(bool& unloaded) : m_unloaded(unloaded) {}
-    void Unload() override { m_unloaded = true; }
+    explicit RecordingScene(bool& deactivated) : m_deactivated(deactivated) {}
+    void Deactivate() override { m_deactivated = true; }
 
 private:
-    bool& m_unloaded;
+    bool& m_deactivated;
 };
 
-TEST_F(GameSystemTest, ShutdownUnloadsTheSceneAndDeletesEverySystem)
+TEST_F(GameSystemTest, ShutdownDeactivatesTheSceneAndDeletesEverySystem)
 {
-    bool unloaded = false;
-    RecordingScene scene(unloaded);
+    bool deactivated = false;
+    RecordingScene scene(deactivated);
     SceneSystem::Get()->SetCurrentScene(&scene);
     game().RequestShutdown();
     EXPECT_TRUE(game().ShouldQuit());
 
     game().Shutdown();
-    EXPECT_TRUE(unloaded);
+    EXPECT_TRUE(deactivated);
     EXPECT_EQ(LogSystem::Get(), nullptr);
     EXPECT_EQ(GraphicsSystem::Get(), nullptr);
     EXPECT_EQ(UISystem::Get(), nullptr);

@@ -19,6 +19,7 @@
 #include <OgreSkeletonInstance.h>
 #include <OgreSubEntity.h>
 
+#include "support/SceneSupport.h"
 #include "core/ObjectWorld.h"
 #include "objects/CustomScript.h"
 #include "objects/Person.h"
@@ -40,7 +41,7 @@ void AddGeneratedMedia(const TempDir& scripts)
 }
 
 // A custom script that records the scene calls it gets.
-class SceneScript : public CustomScript
+class RecordingScript : public CustomScript
 {
 public:
     using CustomScript::CustomScript;
@@ -221,9 +222,9 @@ TEST_F(MobileSceneTest, ObjectBuildEdgeCases)
     Ship* hung = new Ship();
     hung->LoadXML(ParseElement("<ship><MID>1100</MID><name>Hung</name><mesh>Ship.mesh</mesh>"
                                "<m_midParentMobile>4242</m_midParentMobile></ship>"));
-    auto* script = new SceneScript(hung);
+    auto* script = new RecordingScript(hung);
     hung->SetCustomScript(script);
-    m_scene.AttachMobile(hung);
+    PutInScene(m_scene, hung);
     EXPECT_FALSE(hung->AddToScene(&m_scene));
     EXPECT_EQ(script->added, 1);
     EXPECT_FALSE(hung->GetEntity());

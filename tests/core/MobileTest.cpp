@@ -2,6 +2,7 @@
 
 #include <OgreMath.h>
 
+#include "support/SceneSupport.h"
 #include "combat/HealthData.h"
 #include "core/ObjectWorld.h"
 #include "objects/Asteroid.h"
@@ -212,7 +213,7 @@ TEST_F(MobileTest, DamageAppliesReductionsAndDeathExplodesOnce)
     rock.GetHealthData()->health = 10.0f;
     EXPECT_EQ(rock.TakeDamage(40, 0, 7, 0), 0.0f);
     EXPECT_EQ(rock.GetHealthData()->health, 10.0f);
-    stellar.DetachMobile(&rock);
+    TakeFromScene(stellar, &rock);
     rock.SetDeleteQueued(false);
 
     // never_die keeps 0.1; a person is killed but not exploded.
@@ -247,6 +248,6 @@ TEST_F(MobileTest, PassengersFollowTheirParentsScene)
     EXPECT_EQ(passenger->updates, 1);
     EXPECT_EQ(passenger->inactive, 1);
     SceneSystem::Get()->SetCurrentScene(nullptr);
-    here.DetachMobile(&ship);
+    TakeFromScene(here, &ship);
 }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SceneSupport.h"
 #include "core/ObjectWorld.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
@@ -125,7 +126,7 @@ TEST_F(UniverseSystemTest, AtMostEightBackgroundScenesAFrameWithTheTimeClamped)
     universe->Tick(0.1f);
     int updated = 0;
     for (Stellar* stellar : universe->GetStellars())
-        updated += stellar->GetTimeLastBackgroundUpdate() == 3.0f;
+        updated += stellar->GetTimeLastTick() == 3.0f;
     EXPECT_EQ(updated, 8);
     // The step is the time since the scene's own last update, at most 0.5 s.
     EXPECT_EQ(watcher.steps, std::vector<float>{0.5f});
@@ -140,6 +141,6 @@ TEST_F(UniverseSystemTest, AtMostEightBackgroundScenesAFrameWithTheTimeClamped)
     universe->Tick(0.1f);
     universe->Tick(0.1f);
     EXPECT_EQ(watcher.steps.size(), 2u);
-    watcher.GetOwnScene()->DetachMobile(&watcher);
+    TakeFromScene(*watcher.GetOwnScene(), &watcher);
 }
 }

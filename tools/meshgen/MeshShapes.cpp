@@ -318,6 +318,11 @@ std::vector<Ogre::MeshPtr> MakeAll()
     meshes.push_back(Build("PlanetSphere.mesh", "Generated/Planet", Sphere(32, 48)));
     meshes.push_back(Build("PlanetSphereLow.mesh", "Generated/Planet", Sphere(12, 16)));
     meshes.push_back(Build("Beacon.mesh", Beacon()));
+    // A cube of 100 units a side, centred on the origin: the carrier of
+    // materials that are loaded ahead of use.
+    Shape cube;
+    cube.Box(Ogre::Vector3(-50, -50, -50), Ogre::Vector3(50, 50, 50));
+    meshes.push_back(Build("Cube100x100x100.mesh", "Generated/Cube", cube));
 
     Ogre::SkeletonPtr skeleton = PersonSkeleton();
     Ogre::MeshPtr person = Build("Person.mesh", "Generated/Person", Person());
