@@ -71,8 +71,7 @@ double Run(std::vector<Person*>& persons, const Scenario& s)
             {
                 Person* person = persons[i];
                 physics.ApplyPersonMovement(person, Movement_Forward, 1.0f, 1.0f, (i + f) % 3 == 0);
-                physics.ApplyPersonMovement(person, (i + f) % 2 ? Movement_Left : Movement_Right, 0.3f, 1.0f,
-                                            false);
+                physics.ApplyPersonMovement(person, (i + f) % 2 ? Movement_Left : Movement_Right, 0.3f, 1.0f, false);
                 if (i % 4 == 0)
                     physics.ApplyPersonMovement(person, Movement_StrafeLeft, 1.0f, 0.5f, false);
             }
@@ -125,7 +124,8 @@ int main(int argc, char** argv)
     scene->SetPhysicsScene(world);
 
     // Ground, a ring of walls, ramps and steps scattered over it.
-    AddBox(world, Ogre::Vector3(0, -1, 0), Ogre::Vector3(kGroundHalf, 1, kGroundHalf), CollisionGroup_CollidableTerrain);
+    AddBox(world, Ogre::Vector3(0, -1, 0), Ogre::Vector3(kGroundHalf, 1, kGroundHalf),
+           CollisionGroup_CollidableTerrain);
     for (int side = 0; side < 4; ++side)
     {
         const Ogre::Quaternion q(Ogre::Degree(90.0f * side), Ogre::Vector3::UNIT_Y);

@@ -164,8 +164,8 @@ void DetectSystem::GetMeshInformation(const Ogre::Mesh& mesh, const Ogre::Vector
         for (size_t k = 0; k < data->indexCount; ++k)
         {
             const size_t at = data->indexStart + k;
-            const uint32_t index = wide ? static_cast<const uint32_t*>(lock.pData)[at]
-                                        : static_cast<const uint16_t*>(lock.pData)[at];
+            const uint32_t index =
+                wide ? static_cast<const uint32_t*>(lock.pData)[at] : static_cast<const uint16_t*>(lock.pData)[at];
             indices.push_back(uint32_t(index + offset));
         }
     }

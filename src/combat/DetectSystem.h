@@ -35,8 +35,8 @@ public:
     // Sweeps a sphere from start along motion against static shapes only;
     // true on a hit, with the point it touched, the actor it touched and how
     // far it travelled until then.
-    bool RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius,
-                       Ogre::Vector3& hitPoint, physics::Actor*& hitActor, float* travelled = nullptr);
+    bool RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius, Ogre::Vector3& hitPoint,
+                       physics::Actor*& hitActor, float* travelled = nullptr);
 
     // Every vertex position of the mesh (its shared vertex data once, then
     // each sub-mesh's own) placed as orientation x (position x scale) +

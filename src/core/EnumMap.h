@@ -9,7 +9,10 @@
 // log is initialised, the error "GetEnum bad lookup for "<name>" in table with
 // first entry "<entry 1>"", and gives 0.
 int GetEnum(EnumTable table, const char* name);
-inline int GetEnum(EnumTable table, const std::string& name) { return GetEnum(table, name.c_str()); }
+inline int GetEnum(EnumTable table, const std::string& name)
+{
+    return GetEnum(table, name.c_str());
+}
 
 namespace EnumMap
 {

@@ -211,7 +211,8 @@ void GameSystem::CreateSystems()
     UISystem::Create();
     UniverseSystem::Create();
     UsageSystem::Create();
-    WormholeSystem::Create();}
+    WormholeSystem::Create();
+}
 
 bool GameSystem::Call(const char* name, float arg)
 {
@@ -449,7 +450,11 @@ void AddCaption(const char* caption)
 }
 }
 
-#define STEP_CALL(name, body) GameSystem::InitCall{name, +[] { body; }}
+#define STEP_CALL(name, body)                                                                                          \
+    GameSystem::InitCall                                                                                               \
+    {                                                                                                                  \
+        name, +[] { body; }                                                                                            \
+    }
 
 const std::vector<GameSystem::InitStep>& GameSystem::GetInitSteps()
 {
@@ -470,56 +475,59 @@ const std::vector<GameSystem::InitStep>& GameSystem::GetInitSteps()
                   STEP_CALL("caption", AddCaption("Initializing time system"))},
                  "Initializing sound system"},
         /* 1 */ {{STEP_CALL("SoundSystem::Init", SoundSystem::Get()->Init())}, "loading graphics"},
-        /* 2 */ {{STEP_CALL("GraphicsSystem::LoadResources", GraphicsSystem::Get()->LoadResources())},
-                 "Initializing physics system"},
+        /* 2 */
+        {{STEP_CALL("GraphicsSystem::LoadResources", GraphicsSystem::Get()->LoadResources())},
+         "Initializing physics system"},
         /* 3 */ {{STEP_CALL("PhysicsSystem::Init", PhysicsSystem::Get()->Init())}, "Initializing physics factory"},
         /* 4 */ {{STEP_CALL("PhysicsFactory::Init", PhysicsFactory::Get()->Init())}, "Initializing item factory"},
         /* 5 */ {{STEP_CALL("ItemFactory::Init", ItemFactory::Get()->Init())}, "Initializing building factory"},
         /* 6 */ {{STEP_CALL("BuildingFactory::Load", BuildingFactory::Get()->Load())}, "Initializing asteroid factory"},
-        /* 7 */ {{STEP_CALL("AsteroidFactory::Load", AsteroidFactory::Get()->Load())},
-                 "Initializing component factory"},
+        /* 7 */
+        {{STEP_CALL("AsteroidFactory::Load", AsteroidFactory::Get()->Load())}, "Initializing component factory"},
         /* 8 */ {{STEP_CALL("ComponentFactory::Load", ComponentFactory::Get()->Load())}, "Initializing ship factory"},
         /* 9 */ {{STEP_CALL("ShipFactory::Load", ShipFactory::Get()->Load())}, "Initializing station factory"},
         /* 10 */ {{STEP_CALL("StationFactory::Init", StationFactory::Get()->Init())}, "Initializing turret factory"},
-        /* 11 */ {{STEP_CALL("TurretFactory::Load", TurretFactory::Get()->Load()),
-                   STEP_CALL("SpaceTurretFactory::Load", SpaceTurretFactory::Get()->Load()),
-                   STEP_CALL("WormholeFactory::Load", WormholeFactory::Get()->Load()),
-                   STEP_CALL("FlierFactory::Load", FlierFactory::Get()->Load())},
-                  "Initializing vehicle factory"},
-        /* 12 */ {{STEP_CALL("VehicleFactory::Load", VehicleFactory::Get()->Load())},
-                  "Initializing drop ship factory"},
+        /* 11 */
+        {{STEP_CALL("TurretFactory::Load", TurretFactory::Get()->Load()),
+          STEP_CALL("SpaceTurretFactory::Load", SpaceTurretFactory::Get()->Load()),
+          STEP_CALL("WormholeFactory::Load", WormholeFactory::Get()->Load()),
+          STEP_CALL("FlierFactory::Load", FlierFactory::Get()->Load())},
+         "Initializing vehicle factory"},
+        /* 12 */ {{STEP_CALL("VehicleFactory::Load", VehicleFactory::Get()->Load())}, "Initializing drop ship factory"},
         /* 13 */ {{STEP_CALL("DropShipFactory::Load", DropShipFactory::Get()->Load())}, "Initializing device factory"},
         /* 14 */ {{STEP_CALL("DeviceFactory::Load", DeviceFactory::Get()->Load())}, "Initializing person factory"},
-        /* 15 */ {{STEP_CALL("PersonFactory::Load", PersonFactory::Get()->Load())},
-                  "Initializing activity directory"},
-        /* 16 */ {{STEP_CALL("ActivityDirectory::Load", ActivityDirectory::Get()->Load())},
-                  "Initializing task directory"},
+        /* 15 */ {{STEP_CALL("PersonFactory::Load", PersonFactory::Get()->Load())}, "Initializing activity directory"},
+        /* 16 */
+        {{STEP_CALL("ActivityDirectory::Load", ActivityDirectory::Get()->Load())}, "Initializing task directory"},
         /* 17 */ {{STEP_CALL("TaskDirectory::Init", TaskDirectory::Get()->Init())}, "Initializing tactic directory"},
         /* 18 */ {{STEP_CALL("TacticDirectory::Load", TacticDirectory::Get()->Load())}, "Initializing tactic system"},
         /* 19 */ {{STEP_CALL("TacticSystem::Init", TacticSystem::Get()->Init())}, "Initializing action system"},
         /* 20 */ {{STEP_CALL("ActionDirectory::Load", ActionDirectory::Get()->Load())}, "Initializing action system"},
-        /* 21 */ {{STEP_CALL("ActionSystem::Init", ActionSystem::Get()->Init()),
-                   STEP_CALL("AnimationSystem::Init", AnimationSystem::Get()->Init())},
-                  "Initializing knowledge system"},
+        /* 21 */
+        {{STEP_CALL("ActionSystem::Init", ActionSystem::Get()->Init()),
+          STEP_CALL("AnimationSystem::Init", AnimationSystem::Get()->Init())},
+         "Initializing knowledge system"},
         /* 22 */ {{STEP_CALL("KnowledgeSystem::Init", KnowledgeSystem::Get()->Init())}, "Initializing flight system"},
         /* 23 */ {{STEP_CALL("FlightSystem::Init", FlightSystem::Get()->Init())}, "Initializing path system"},
-        /* 24 */ {{STEP_CALL("PathSystem::Init", PathSystem::Get()->Init()),
-                   STEP_CALL("IndoorPathSystem::Init", IndoorPathSystem::Get()->Init())},
-                  "Initializing combat system"},
+        /* 24 */
+        {{STEP_CALL("PathSystem::Init", PathSystem::Get()->Init()),
+          STEP_CALL("IndoorPathSystem::Init", IndoorPathSystem::Get()->Init())},
+         "Initializing combat system"},
         /* 25 */ {{STEP_CALL("CombatSystem::Init", CombatSystem::Get()->Init())}, "Initializing conversation system"},
         /* 26 */ {{}, ""},
-        /* 27 */ {{STEP_CALL("ConversationSystem::Init", ConversationSystem::Get()->Init())},
-                  "Initializing script directory"},
-        /* 28 */ {{STEP_CALL("ConversationScriptDirectory::Load", ConversationScriptDirectory::Get()->Load())},
-                  "Initializing dialog directory"},
-        /* 29 */ {{STEP_CALL("ConversationDialogDirectory::Load", ConversationDialogDirectory::Get()->Load())},
-                  "Initializing console system"},
+        /* 27 */
+        {{STEP_CALL("ConversationSystem::Init", ConversationSystem::Get()->Init())}, "Initializing script directory"},
+        /* 28 */
+        {{STEP_CALL("ConversationScriptDirectory::Load", ConversationScriptDirectory::Get()->Load())},
+         "Initializing dialog directory"},
+        /* 29 */
+        {{STEP_CALL("ConversationDialogDirectory::Load", ConversationDialogDirectory::Get()->Load())},
+         "Initializing console system"},
         /* 30 */ {{STEP_CALL("ConsoleSystem::Init", ConsoleSystem::Get()->Init())}, "Initializing faction system"},
         /* 31 */ {{STEP_CALL("FactionSystem::Init", FactionSystem::Get()->Init())}, "Initializing damage system"},
         /* 32 */ {{STEP_CALL("DamageSystem::Init", DamageSystem::Get()->Init())}, "Initializing tutorial system"},
         /* 33 */ {{}, ""},
-        /* 34 */ {{STEP_CALL("TutorialSystem::Init", TutorialSystem::Get()->Init())},
-                  "Initializing load save system"},
+        /* 34 */ {{STEP_CALL("TutorialSystem::Init", TutorialSystem::Get()->Init())}, "Initializing load save system"},
         /* 35 */ {{}, "Initializing universe system"},
         /* 36 */ {{STEP_CALL("UniverseSystem::Init", UniverseSystem::Get()->Init())}, ""},
         /* 37 */ {{}, "Initializing activity system"},
@@ -534,52 +542,54 @@ const std::vector<GameSystem::InitStep>& GameSystem::GetInitSteps()
         /* 46 */ {{STEP_CALL("WormholeSystem::Init", WormholeSystem::Get()->Init())}, "Initializing detect system"},
         /* 47 */ {{STEP_CALL("DetectSystem::Init", DetectSystem::Get()->Init())}, "Initializing effect system"},
         /* 48 */ {{STEP_CALL("EffectSystem::Init", EffectSystem::Get()->Init())}, "Initializing equipment system"},
-        /* 49 */ {{STEP_CALL("EquipmentSystem::Init", EquipmentSystem::Get()->Init())},
-                  "Initializing explosion system"},
+        /* 49 */
+        {{STEP_CALL("EquipmentSystem::Init", EquipmentSystem::Get()->Init())}, "Initializing explosion system"},
         /* 50 */ {{STEP_CALL("ExplosionSystem::Init", ExplosionSystem::Get()->Init())}, "Initializing jump system"},
         /* 51 */ {{STEP_CALL("JumpSystem::Init", JumpSystem::Get()->Init())}, "Initializing usage directory"},
         /* 52 */ {{STEP_CALL("UsageDirectory::Load", UsageDirectory::Get()->Load())}, "Initializing usage system"},
         /* 53 */ {{}, "Initializing mission system"},
         /* 54 */ {{STEP_CALL("MissionSystem::Init", MissionSystem::Get()->Init())}, "Initializing story system"},
-        /* 55 */ {{STEP_CALL("StorySystem::Init", StorySystem::Get()->Init()),
-                   STEP_CALL("StoryCamSystem::Init", StoryCamSystem::Get()->Init())},
-                  ""},
+        /* 55 */
+        {{STEP_CALL("StorySystem::Init", StorySystem::Get()->Init()),
+          STEP_CALL("StoryCamSystem::Init", StoryCamSystem::Get()->Init())},
+         ""},
         /* 56 */ {{}, "Initializing rank system"},
         /* 57 */ {{STEP_CALL("RankSystem::Init", RankSystem::Get()->Init())}, "Initializing shop system"},
         /* 58 */ {{STEP_CALL("ShopSystem::Init", ShopSystem::Get()->Init())}, "Initializing colony system"},
-        /* 59 */ {{STEP_CALL("ColonySystem::Init", ColonySystem::Get()->Init())},
-                  "Initializing mission brief directory"},
-        /* 60 */ {{STEP_CALL("MissionBriefDirectory::Load", MissionBriefDirectory::Get()->Load()),
-                   STEP_CALL("MissionBadgeDirectory::Load", MissionBadgeDirectory::Get()->Load())},
-                  "Initializing pirate system"},
-        /* 61 */ {{STEP_CALL("PirateSystem::LoadPirateDirectory", PirateSystem::Get()->LoadPirateDirectory())},
-                  "Initializing strategy system"},
-        /* 62 */ {{STEP_CALL("StrategySystem::Init", StrategySystem::Get()->Init())},
-                  "Initializing command directory"},
-        /* 63 */ {{STEP_CALL("CommandDirectory::LoadCommands", CommandDirectory::Get()->LoadCommands())},
-                  "Initializing command system"},
-        /* 64 */ {{STEP_CALL("CommandSystem::Init", CommandSystem::Get()->Init())},
-                  "Initializing battle sim system"},
+        /* 59 */
+        {{STEP_CALL("ColonySystem::Init", ColonySystem::Get()->Init())}, "Initializing mission brief directory"},
+        /* 60 */
+        {{STEP_CALL("MissionBriefDirectory::Load", MissionBriefDirectory::Get()->Load()),
+          STEP_CALL("MissionBadgeDirectory::Load", MissionBadgeDirectory::Get()->Load())},
+         "Initializing pirate system"},
+        /* 61 */
+        {{STEP_CALL("PirateSystem::LoadPirateDirectory", PirateSystem::Get()->LoadPirateDirectory())},
+         "Initializing strategy system"},
+        /* 62 */ {{STEP_CALL("StrategySystem::Init", StrategySystem::Get()->Init())}, "Initializing command directory"},
+        /* 63 */
+        {{STEP_CALL("CommandDirectory::LoadCommands", CommandDirectory::Get()->LoadCommands())},
+         "Initializing command system"},
+        /* 64 */ {{STEP_CALL("CommandSystem::Init", CommandSystem::Get()->Init())}, "Initializing battle sim system"},
         /* 65 */ {{}, ""},
-        /* 66 */ {{STEP_CALL("BattleSimSystem::Init", BattleSimSystem::Get()->Init()),
-                   STEP_CALL("AlienInvasionSystem::Init", AlienInvasionSystem::Get()->Init())},
-                  "Initializing goal directory"},
-        /* 67 */ {{STEP_CALL("GoalDirectory::LoadGoals", GoalDirectory::Get()->LoadGoals())},
-                  "Initializing event system"},
+        /* 66 */
+        {{STEP_CALL("BattleSimSystem::Init", BattleSimSystem::Get()->Init()),
+          STEP_CALL("AlienInvasionSystem::Init", AlienInvasionSystem::Get()->Init())},
+         "Initializing goal directory"},
+        /* 67 */
+        {{STEP_CALL("GoalDirectory::LoadGoals", GoalDirectory::Get()->LoadGoals())}, "Initializing event system"},
         /* 68 */ {{STEP_CALL("EventSystem::Init", EventSystem::Get()->Init())}, "Initializing news system"},
         /* 69 */ {{STEP_CALL("NewsSystem::Init", NewsSystem::Get()->Init())}, "Initializing skill directory"},
         /* 70 */ {{STEP_CALL("SkillDirectory::Load", SkillDirectory::Get()->Load())}, "Initializing skill system"},
-        /* 71 */ {{STEP_CALL("SkillSystem::Init", SkillSystem::Get()->Init())},
-                  "Initializing accomplishments system"},
-        /* 72 */ {{STEP_CALL("AccomplishmentsSystem::Init", AccomplishmentsSystem::Get()->Init())},
-                  "Initializing intro system"},
+        /* 71 */ {{STEP_CALL("SkillSystem::Init", SkillSystem::Get()->Init())}, "Initializing accomplishments system"},
+        /* 72 */
+        {{STEP_CALL("AccomplishmentsSystem::Init", AccomplishmentsSystem::Get()->Init())}, "Initializing intro system"},
         /* 73 */ {{STEP_CALL("IntroSystem::Init", IntroSystem::Get()->Init())}, "Initializing user interface"},
-        /* 74 */ {{STEP_CALL("TextDirectory::Load", TextDirectory::Get()->Load()),
-                   STEP_CALL("UISystem::Init", UISystem::Get()->Init()),
-                   STEP_CALL("HoloScreenDirectory::Init", HoloScreenDirectory::Get()->Init())},
-                  "Initializing diagnostics system"},
-        /* 75 */ {{STEP_CALL("DiagnosticsSystem::Init", DiagnosticsSystem::Get()->Init())},
-                  "Initializing demo system"},
+        /* 74 */
+        {{STEP_CALL("TextDirectory::Load", TextDirectory::Get()->Load()),
+          STEP_CALL("UISystem::Init", UISystem::Get()->Init()),
+          STEP_CALL("HoloScreenDirectory::Init", HoloScreenDirectory::Get()->Init())},
+         "Initializing diagnostics system"},
+        /* 75 */ {{STEP_CALL("DiagnosticsSystem::Init", DiagnosticsSystem::Get()->Init())}, "Initializing demo system"},
         // Step 76's caption depends on the start-up save (see LastStepCaption).
         /* 76 */ {{STEP_CALL("DemoSystem::Init", DemoSystem::Get()->Init())}, nullptr},
         /* 77 */ {{STEP_CALL("GameSystem::StartOfPlay", GameSystem::Get()->StartOfPlay())}, ""},
@@ -744,4 +754,5 @@ void GameSystem::Shutdown()
     UISystem::Destroy();
     OptionSystem::Destroy();
     GraphicsSystem::Destroy();
-    LogSystem::Destroy();}
+    LogSystem::Destroy();
+}

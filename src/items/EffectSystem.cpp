@@ -19,8 +19,8 @@ bool EffectSystem::ApplyEffect(Mobile* mobile, const std::string& effect, MID so
         GAME_ASSERT_FAIL();
         return false;
     }
-    LogMsg("EffectSystem::ApplyEffect: " + effect + " on " + mobile->GetDebugName() + " from MID:" +
-               std::to_string(source),
+    LogMsg("EffectSystem::ApplyEffect: " + effect + " on " + mobile->GetDebugName() +
+               " from MID:" + std::to_string(source),
            2);
     return false;
 }

@@ -115,14 +115,27 @@ CollisionHandler::ContactRule CollisionHandler::HandleContact(const Ogre::Vector
         {
             switch (rule)
             {
-            case Rule::BulletMobile: bullets->OnBulletHitMobile(bullet, other->m_pMobile, point); break;
+            case Rule::BulletMobile:
+                bullets->OnBulletHitMobile(bullet, other->m_pMobile, point);
+                break;
             // The first actor's bullet goes first.
-            case Rule::BulletBullet: bullets->OnBulletHitBullet(a->m_pBullet, b->m_pBullet, point); break;
-            case Rule::BulletEntity: bullets->OnBulletHitEntity(bullet, other->m_pEntity, point); break;
-            case Rule::BulletLandscape: bullets->OnBulletHitLandscape(bullet, other->m_pLandscape, point); break;
-            case Rule::BulletPagedGeometry: bullets->OnBulletHitPagedGeometry(bullet, point); break;
-            case Rule::BulletShield: bullets->OnBulletHitShield(other->m_midShieldUser, bullet, point); break;
-            default: break;
+            case Rule::BulletBullet:
+                bullets->OnBulletHitBullet(a->m_pBullet, b->m_pBullet, point);
+                break;
+            case Rule::BulletEntity:
+                bullets->OnBulletHitEntity(bullet, other->m_pEntity, point);
+                break;
+            case Rule::BulletLandscape:
+                bullets->OnBulletHitLandscape(bullet, other->m_pLandscape, point);
+                break;
+            case Rule::BulletPagedGeometry:
+                bullets->OnBulletHitPagedGeometry(bullet, point);
+                break;
+            case Rule::BulletShield:
+                bullets->OnBulletHitShield(other->m_midShieldUser, bullet, point);
+                break;
+            default:
+                break;
             }
         }
         if (rule != Rule::Unmatched)
@@ -148,7 +161,8 @@ CollisionHandler::ContactRule CollisionHandler::HandleContact(const Ogre::Vector
         return Rule::Ignored;
     if (a->m_bPagedGeometry || b->m_bPagedGeometry)
     {
-        Mobile* mobile = IsPlayerShip(a->m_pMobile) ? a->m_pMobile : (IsPlayerShip(b->m_pMobile) ? b->m_pMobile : nullptr);
+        Mobile* mobile =
+            IsPlayerShip(a->m_pMobile) ? a->m_pMobile : (IsPlayerShip(b->m_pMobile) ? b->m_pMobile : nullptr);
         if (Ship* ship = mobile ? mobile->AsShip() : nullptr)
         {
             PlayShipHitFeedback(ship);

@@ -182,8 +182,7 @@ float PersonMovementData::GetTurnRate() const
 {
     if (PhysicsSystem::IsControlledMobile(m_owner))
         return kPlayerTurnRate;
-    const Person* person =
-        m_owner && m_owner->IsMobileType(MobileType_Person) ? m_owner->AsPerson() : nullptr;
+    const Person* person = m_owner && m_owner->IsMobileType(MobileType_Person) ? m_owner->AsPerson() : nullptr;
     if (person && person->IsTacticRunning())
         return npc_turn_rate;
     return kIdleTurnRate;

@@ -98,7 +98,8 @@ uint32_t GroupFor(const Mobile* mobile, uint32_t group)
 // The pose the object keeps in its fields (its node may not be placed yet).
 physics::Pose MobilePose(const Mobile* mobile)
 {
-    return physics::Pose(PhysicsSystem::ToPhysics(mobile->GetStoredPosition()), PhysicsSystem::ToPhysics(mobile->GetRotation()));
+    return physics::Pose(PhysicsSystem::ToPhysics(mobile->GetStoredPosition()),
+                         PhysicsSystem::ToPhysics(mobile->GetRotation()));
 }
 
 physics::WorldDesc MakeWorldDesc(float gravity)
@@ -322,8 +323,8 @@ bool PhysicsFactory::DescribePersonController(const Person& person, const Scene&
     if (data.HasBoxSize())
     {
         desc.shape = physics::ControllerShape::Box;
-        desc.halfExtents = physics::Vec3(s.x * data.box_width * 0.5f, s.y * data.box_height * 0.5f,
-                                         s.z * data.box_depth * 0.5f);
+        desc.halfExtents =
+            physics::Vec3(s.x * data.box_width * 0.5f, s.y * data.box_height * 0.5f, s.z * data.box_depth * 0.5f);
         desc.stepOffset = data.box_height * 0.5f;
         // A box is more forgiving only for others on a planet's surface.
         desc.slopeLimit = SlopeLimitCosine(!player && landscape ? walkable + 20.0f : walkable);
@@ -694,8 +695,8 @@ PhysicsFactory::MeshPtr PhysicsFactory::CookLandscapeTile(const std::string& nam
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    const size_t vertexCount = size_t(std::max(lastColumn - firstColumn + 1, 0)) *
-                               size_t(std::max(lastRow - firstRow + 1, 0));
+    const size_t vertexCount =
+        size_t(std::max(lastColumn - firstColumn + 1, 0)) * size_t(std::max(lastRow - firstRow + 1, 0));
     if (vertexCount > kMaxTileVertices)
     {
         GAME_ASSERT_FAIL();
@@ -849,8 +850,8 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
     }
     else
     {
-        shape = MakeSphere(size, GroupFor(mobile, kinematic ? CollisionGroup_CollidableNonMovable
-                                                            : CollisionGroup_CollidableMovable));
+        shape = MakeSphere(
+            size, GroupFor(mobile, kinematic ? CollisionGroup_CollidableNonMovable : CollisionGroup_CollidableMovable));
     }
     const uint32_t flags = ship ? physics::ActorFlag::DisableGravity : 0u;
     physics::Actor* actor = CreateShapeActor(world, kinematic ? ActorType::Kinematic : ActorType::Dynamic,
@@ -884,8 +885,7 @@ const ScytheScene* PhysicsFactory::LoadPhysicsFolderFile(const std::string& file
     return LoadScytheFile(PhysicsSystem::ApplyPhysicsFolder(fileName));
 }
 
-physics::Actor* PhysicsFactory::BuildRecords(const ScytheScene& file, physics::World& world,
-                                             const physics::Pose& pose,
+physics::Actor* PhysicsFactory::BuildRecords(const ScytheScene& file, physics::World& world, const physics::Pose& pose,
                                              const std::function<bool(ScytheActorRecord&, size_t)>& prepare,
                                              bool giveUpOnFailure)
 {
@@ -979,9 +979,8 @@ physics::Actor* PhysicsFactory::CreateMobileMeshActor(Mobile* mobile, Scene* sce
     physics::ShapeDesc shape;
     shape.type = ShapeType::TriangleMesh;
     shape.mesh = mesh;
-    shape.group = scene->GetKind() == Scene::KindLandscape
-                      ? GroupFor(mobile, CollisionGroup_CollidableNonMovable)
-                      : static_cast<uint32_t>(CollisionGroup_TriangleMesh);
+    shape.group = scene->GetKind() == Scene::KindLandscape ? GroupFor(mobile, CollisionGroup_CollidableNonMovable)
+                                                           : static_cast<uint32_t>(CollisionGroup_TriangleMesh);
     // Triangle meshes cannot be simulated: in a star system, where the
     // object flies, the actor is moved as a kinematic one.
     const bool moving = kinematic || scene->GetKind() == Scene::KindStellar;
@@ -1048,8 +1047,9 @@ physics::Actor* PhysicsFactory::CreateScytheActor(const Ogre::Quaternion& orient
         }
         return true;
     };
-    physics::Actor* result = BuildRecords(*file, *world, physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation)),
-                                          prepare, false);
+    physics::Actor* result = BuildRecords(
+        *file, *world, physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation)),
+        prepare, false);
     if (result)
         AdoptBuiltActor(result, ActorUserData::ForPagedGeometry());
     return result;
@@ -1143,7 +1143,8 @@ physics::Actor* PhysicsFactory::CreateTriangleMeshActor(const Ogre::Mesh& mesh, 
     shape.type = ShapeType::TriangleMesh;
     shape.mesh = triangles;
     shape.group = CollisionGroup_CollidableEnvironment;
-    return CreateShapeActor(world, ActorType::Static, physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation)),
+    return CreateShapeActor(world, ActorType::Static,
+                            physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation)),
                             shape, ActorUserData::ForPagedGeometry());
 }
 
@@ -1179,8 +1180,9 @@ physics::Actor* PhysicsFactory::CreateMobileSphereActor(Mobile* mobile, Scene* s
 
 physics::Actor* PhysicsFactory::CreateMobileTriggerBox(const Ogre::Vector3& size, Mobile* mobile, Scene* scene)
 {
-    physics::Actor* actor = CreateAtMobile(mobile, scene, ActorType::Static,
-                                           MakeBox(PhysicsSystem::ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags));
+    physics::Actor* actor =
+        CreateAtMobile(mobile, scene, ActorType::Static,
+                       MakeBox(PhysicsSystem::ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags));
     if (actor)
         mobile->SetSecondActor(actor);
     return actor;

@@ -11,7 +11,14 @@ public:
 
     void Init();
 
-    enum Relation { RelationNone = 0, RelationSame = 1, RelationFriendly = 2, RelationNeutral = 3, RelationHostile = 4 };
+    enum Relation
+    {
+        RelationNone = 0,
+        RelationSame = 1,
+        RelationFriendly = 2,
+        RelationNeutral = 3,
+        RelationHostile = 4
+    };
     // How faction a stands to faction b: Neutral when a is the neutral
     // faction, none when either is none, Same for one faction, else Hostile
     // (no faction is allied with another yet).

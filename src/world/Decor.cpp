@@ -177,8 +177,7 @@ void Decor::CreateDecal(Scene* scene)
     m_sceneNode = scene->CreateSceneNode(name, m_position, m_rotation);
     if (m_sceneNode)
         m_sceneNode->attachObject(decal);
-    Ogre::MaterialPtr material =
-        Ogre::MaterialManager::getSingleton().getByName(m_decalMaterial, Ogre::RGN_AUTODETECT);
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(m_decalMaterial, Ogre::RGN_AUTODETECT);
     if (!material)
     {
         GAME_ASSERT_FAIL();

@@ -82,12 +82,18 @@ Mobile* MakeMobile(MobileType type)
 {
     switch (type)
     {
-    case MobileType_Asteroid: return new Asteroid();
-    case MobileType_Person: return new Person();
-    case MobileType_Planet: return new Planet();
-    case MobileType_Ship: return new Ship();
-    case MobileType_Wormhole: return new Wormhole();
-    default: return nullptr;
+    case MobileType_Asteroid:
+        return new Asteroid();
+    case MobileType_Person:
+        return new Person();
+    case MobileType_Planet:
+        return new Planet();
+    case MobileType_Ship:
+        return new Ship();
+    case MobileType_Wormhole:
+        return new Wormhole();
+    default:
+        return nullptr;
     }
 }
 
@@ -411,8 +417,7 @@ void Scene::LoadState(const XmlElement& e)
     ReadFloat(e, "soundtrack_override_volume", m_soundtrackOverrideVolume, false);
     if (!m_soundtrackOverride.empty() && !IsSafeRelativePath(m_soundtrackOverride))
     {
-        LogErr("Scene " + m_name + ": refused the soundtrack \"" + m_soundtrackOverride +
-                   "\" outside the media folder",
+        LogErr("Scene " + m_name + ": refused the soundtrack \"" + m_soundtrackOverride + "\" outside the media folder",
                2);
         m_soundtrackOverride.clear();
         m_soundtrackOverrideVolume = 0.0f;
@@ -466,8 +471,8 @@ void Scene::AddMobile(Mobile* mobile)
         // A second object under a registered MID never replaces the first,
         // which would then be lost to every lookup and never deleted.
         GAME_ASSERT_FAIL();
-        LogErr("Scene " + m_name + ": MID " + std::to_string(mid) + " is already registered (" +
-                   existing->GetName() + "); " + mobile->GetName() + " is not",
+        LogErr("Scene " + m_name + ": MID " + std::to_string(mid) + " is already registered (" + existing->GetName() +
+                   "); " + mobile->GetName() + " is not",
                2);
         return;
     }
@@ -563,12 +568,30 @@ Mobile* OfType(Mobile* mobile, MobileType type)
 }
 }
 
-Mobile* Scene::GetBuilding(MID mid) const { return OfType(GetMobile(mid), MobileType_Building); }
-Mobile* Scene::GetDevice(MID mid) const { return OfType(GetMobile(mid), MobileType_Device); }
-Mobile* Scene::GetDropShip(MID mid) const { return OfType(GetMobile(mid), MobileType_DropShip); }
-Mobile* Scene::GetPerson(MID mid) const { return OfType(GetMobile(mid), MobileType_Person); }
-Mobile* Scene::GetShip(MID mid) const { return OfType(GetMobile(mid), MobileType_Ship); }
-Mobile* Scene::GetWormhole(MID mid) const { return OfType(GetMobile(mid), MobileType_Wormhole); }
+Mobile* Scene::GetBuilding(MID mid) const
+{
+    return OfType(GetMobile(mid), MobileType_Building);
+}
+Mobile* Scene::GetDevice(MID mid) const
+{
+    return OfType(GetMobile(mid), MobileType_Device);
+}
+Mobile* Scene::GetDropShip(MID mid) const
+{
+    return OfType(GetMobile(mid), MobileType_DropShip);
+}
+Mobile* Scene::GetPerson(MID mid) const
+{
+    return OfType(GetMobile(mid), MobileType_Person);
+}
+Mobile* Scene::GetShip(MID mid) const
+{
+    return OfType(GetMobile(mid), MobileType_Ship);
+}
+Mobile* Scene::GetWormhole(MID mid) const
+{
+    return OfType(GetMobile(mid), MobileType_Wormhole);
+}
 
 Mobile* Scene::FindMobileByName(const std::string& name) const
 {
@@ -1474,7 +1497,8 @@ particles::ParticleEffect* Scene::CreateParticleSystem(const std::string& name, 
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    particles::ParticleEffect* effect = particles::ParticleManager::Instance().Create(m_sceneManager, name, templateName);
+    particles::ParticleEffect* effect =
+        particles::ParticleManager::Instance().Create(m_sceneManager, name, templateName);
     if (!effect)
     {
         GAME_ASSERT_FAIL();
@@ -1679,8 +1703,8 @@ bool Scene::StartSceneParticles(SceneParticles* record)
         GAME_ASSERT_FAIL();
         return false;
     }
-    record->m_particleSystem = CreateParticleSystem(name, record->m_particleSystemTemplate, record->m_sceneNode,
-                                                    true, 0.0f);
+    record->m_particleSystem =
+        CreateParticleSystem(name, record->m_particleSystemTemplate, record->m_sceneNode, true, 0.0f);
     if (!record->m_particleSystem)
     {
         GAME_ASSERT_FAIL();
@@ -2079,8 +2103,8 @@ bool Scene::PreloadSceneAssets()
     {
         const std::string material = m_preloadMaterials.front();
         m_preloadMaterials.pop_front();
-        if (Ogre::Entity* entity = CreateEntity(node, std::string(kPreloadNode) + " Material: " + material,
-                                                kPreloadCube))
+        if (Ogre::Entity* entity =
+                CreateEntity(node, std::string(kPreloadNode) + " Material: " + material, kPreloadCube))
         {
             entity->setMaterialName(material, Ogre::RGN_AUTODETECT);
             PlacePreloadEntity(entity, node);
@@ -2118,7 +2142,8 @@ bool Scene::CountsForCombat(Mobile* mobile, int playerFaction, const Ogre::Vecto
     if (mobile->IsMobileType(MobileType_Device))
         return false;
     const bool person = mobile->IsMobileType(MobileType_Person);
-    if (person && (mobile->IsDeleteQueued() || static_cast<Person*>(mobile)->GetActionData().IsActionCurrent(kActionDie)))
+    if (person &&
+        (mobile->IsDeleteQueued() || static_cast<Person*>(mobile)->GetActionData().IsActionCurrent(kActionDie)))
         return false;
     if (faction != kFactionNeutral && IsHostileTo(faction, playerFaction) &&
         mobile->GetPosition().squaredDistance(camera) < m_combatRangeSquared)
@@ -2158,8 +2183,8 @@ void Scene::Update(float dt)
     m_suspense = false;
     CameraSystem* cameras = CameraSystem::Get();
     const MID watchedMID = cameras ? cameras->GetWatchedMID() : 0;
-    const Mobile* watched = watchedMID != 0 && UniverseSystem::Get() ? UniverseSystem::Get()->GetMobile(watchedMID)
-                                                                     : nullptr;
+    const Mobile* watched =
+        watchedMID != 0 && UniverseSystem::Get() ? UniverseSystem::Get()->GetMobile(watchedMID) : nullptr;
     const int playerFaction = watched ? watched->GetFaction() : 0;
     const Ogre::Vector3 camera = cameras && cameras->GetCamera() ? cameras->GetCameraPosition() : Ogre::Vector3::ZERO;
     const UISystem* ui = UISystem::Get();

@@ -97,7 +97,7 @@ bool SceneCameraWorld::HasStablePoints() const
 }
 
 Ogre::Light* SceneCameraWorld::CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range,
-                                              bool castShadows, const Ogre::ColourValue& diffuse)
+                                                bool castShadows, const Ogre::ColourValue& diffuse)
 {
     return m_scene->CreatePointLight(node, name, range, castShadows, diffuse);
 }
@@ -198,9 +198,9 @@ void SceneCameraWorld::PlayFootstep(MID mid, bool left)
     const std::string file = left ? data.GetFootstepSoundLeft(material) : data.GetFootstepSoundRight(material);
     if (file.empty())
         return;
-    sound->PlaySound3DOnNode(file, person->GetSceneNode(), kFootstepDistanceScale * data.GetFootstepDistFullVolume(material),
-                             kFootstepPriority, data.GetFootstepVolume(material), false, SoundSystem::GroupCutscene,
-                             -1.0f, -1.0f);
+    sound->PlaySound3DOnNode(file, person->GetSceneNode(),
+                             kFootstepDistanceScale * data.GetFootstepDistFullVolume(material), kFootstepPriority,
+                             data.GetFootstepVolume(material), false, SoundSystem::GroupCutscene, -1.0f, -1.0f);
 }
 
 void SceneCameraWorld::AlignToSlope(MID mid, float dt)

@@ -47,8 +47,8 @@ constexpr int kGroup3D = 1;
 // Screens hidden when a switch starts, in this order.
 const int kScreensHiddenOnLeaving[] = {UIScreen_SceneIntro, 2, 3, 4, 7, 8, 9};
 // Resource groups of scene content, unloaded after a scene is left.
-const char* const kSceneResourceGroups[] = {"Sky", "General", "GalaxyView", "Credits", "HelpScreen", "SlideShow",
-                                            "Sound"};
+const char* const kSceneResourceGroups[] = {"Sky",        "General",   "GalaxyView", "Credits",
+                                            "HelpScreen", "SlideShow", "Sound"};
 // The stellar that holds objects on their way to deletion.
 const char* const kVoidStellar = "Void";
 // A person leaves a ship this far along x, except in this scene.
@@ -259,8 +259,7 @@ void SceneSystem::ShowCaptions(Scene* scene)
     {
         if (watched && watched->IsMobileType(MobileType_Ship))
             if (SoundSystem* sound = SoundSystem::Get())
-                sound->PlayLibrarySound(GetEnum(EnumMap::SoundType, "EnterStellar"), kGroup3D, 1.0f, 0.5f, 0.0f,
-                                        true);
+                sound->PlayLibrarySound(GetEnum(EnumMap::SoundType, "EnterStellar"), kGroup3D, 1.0f, 0.5f, 0.0f, true);
         Stellar* stellar = scene->AsStellar();
         if (stellar->IsCharSelectScene() || stellar->HasStablePoints())
             break;
@@ -269,7 +268,9 @@ void SceneSystem::ShowCaptions(Scene* scene)
         UISceneIntro::ShowCaption(Fill("SOLAR_SYSTEM_NAME", "$NAME$", Text(scene->GetName())));
         break;
     }
-    default: GAME_ASSERT_FAIL(); break;
+    default:
+        GAME_ASSERT_FAIL();
+        break;
     }
 }
 
@@ -387,15 +388,19 @@ std::string SceneSystem::GetSceneDisplayName(Scene* scene) const
     }
     switch (scene->GetKind())
     {
-    case Scene::KindStellar: return Fill("SOLAR_SYSTEM_NAME", "$NAME$", Text(scene->GetName()));
-    case Scene::KindLandscape: return Fill("PLANET_NAME", "$NAME$", Text(scene->GetName()));
+    case Scene::KindStellar:
+        return Fill("SOLAR_SYSTEM_NAME", "$NAME$", Text(scene->GetName()));
+    case Scene::KindLandscape:
+        return Fill("PLANET_NAME", "$NAME$", Text(scene->GetName()));
     case Scene::KindStation:
     {
         const Mobile* ship = AsMobile(scene->AsStation()->GetAssociatedShip());
         const TextDirectory* texts = TextDirectory::Get();
         return Fill("STATION_NAME", "$NAME$", ship && texts ? texts->GetMobileName(ship) : "");
     }
-    default: GAME_ASSERT_FAIL(); return std::string();
+    default:
+        GAME_ASSERT_FAIL();
+        return std::string();
     }
 }
 
@@ -518,8 +523,8 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
         GAME_ASSERT_FAIL();
         return;
     }
-    LogMsg("EnterScene: " + mobile->GetName() + " MID:" + std::to_string(mobile->GetMID()) + " -> " +
-               scene->GetName() + ": " + (dockSpot.empty() ? Ogre::StringConverter::toString(position) : dockSpot),
+    LogMsg("EnterScene: " + mobile->GetName() + " MID:" + std::to_string(mobile->GetMID()) + " -> " + scene->GetName() +
+               ": " + (dockSpot.empty() ? Ogre::StringConverter::toString(position) : dockSpot),
            2);
     LeaveScene(mobile, true);
     LeaveParent(mobile);
@@ -551,8 +556,8 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
             if (occupant != 0 && occupant != mobile->GetMID())
             {
                 GAME_ASSERT_FAIL();
-                LogErr("EnterScene: dock spot " + dockSpot + " of " + scene->GetName() + " is held by MID:" +
-                           std::to_string(occupant),
+                LogErr("EnterScene: dock spot " + dockSpot + " of " + scene->GetName() +
+                           " is held by MID:" + std::to_string(occupant),
                        2);
                 return;
             }

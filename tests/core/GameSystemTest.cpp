@@ -102,17 +102,37 @@ std::vector<std::string> Join(std::vector<std::vector<std::string>> parts)
 TEST_F(GameSystemTest, NormalModeTicksEverySystemInOrderThenRenders)
 {
     game().TickSystems(0.05f);
-    const std::vector<std::string> expected = Join(
-        {{"InputSystem::Tick", "FleetSystem::Update", "FlightSystem::Update", "DropShipSystem::Update",
-          "DropShipSystem::UpdateRetreatCountdown", "CombatSystem::Update", "ExplosionSystem::Update",
-          "PhysicsSystem::Tick", "BulletSystem::Update", "UniverseSystem::Tick", "DemoSystem::Tick",
-          "EventSystem::CheckEvents", "EventSystem::RemoveFiredEvents", "StrategySystem::Update",
-          "CommandSystem::Update", "NewsSystem::Update", "ColonySystem::Update", "TutorialSystem::Tick",
-          "MissionSystem::Tick", "StorySystem::Tick", "StoryCamSystem::Tick", "BattleSimSystem::UpdateStationAlarm",
-          "AlienInvasionSystem::Update", "PirateSystem::Update", "CameraSystem::Tick", "JumpSystem::Update",
-          "ConversationSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick"},
-         kFrameTail,
-         {"SceneSystem::Tick", "GraphicsSystem::RenderFrame"}});
+    const std::vector<std::string> expected = Join({{"InputSystem::Tick",
+                                                     "FleetSystem::Update",
+                                                     "FlightSystem::Update",
+                                                     "DropShipSystem::Update",
+                                                     "DropShipSystem::UpdateRetreatCountdown",
+                                                     "CombatSystem::Update",
+                                                     "ExplosionSystem::Update",
+                                                     "PhysicsSystem::Tick",
+                                                     "BulletSystem::Update",
+                                                     "UniverseSystem::Tick",
+                                                     "DemoSystem::Tick",
+                                                     "EventSystem::CheckEvents",
+                                                     "EventSystem::RemoveFiredEvents",
+                                                     "StrategySystem::Update",
+                                                     "CommandSystem::Update",
+                                                     "NewsSystem::Update",
+                                                     "ColonySystem::Update",
+                                                     "TutorialSystem::Tick",
+                                                     "MissionSystem::Tick",
+                                                     "StorySystem::Tick",
+                                                     "StoryCamSystem::Tick",
+                                                     "BattleSimSystem::UpdateStationAlarm",
+                                                     "AlienInvasionSystem::Update",
+                                                     "PirateSystem::Update",
+                                                     "CameraSystem::Tick",
+                                                     "JumpSystem::Update",
+                                                     "ConversationSystem::Tick",
+                                                     "ConsoleSystem::Tick",
+                                                     "DiagnosticsSystem::Tick"},
+                                                    kFrameTail,
+                                                    {"SceneSystem::Tick", "GraphicsSystem::RenderFrame"}});
     EXPECT_EQ(Names(), expected);
     EXPECT_FALSE(DiagnosticsSystem::Get()->IsTimerRunning("TickSystems"));
 }
@@ -171,11 +191,11 @@ TEST_F(GameSystemTest, StoryModeRunsTheSequenceUnlessPaused)
 {
     StoryCamSystem::Get()->SetCurrentSequence(3);
     game().TickSystems(0.05f);
-    EXPECT_EQ(Names(), Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick",
-                              "StoryCamSystem::BeginQueuedSequence", "StoryCamSystem::UpdateSequence",
-                              "CameraSystem::Tick"},
-                             kFrameTail,
-                             {"GraphicsSystem::RenderFrame"}}));
+    EXPECT_EQ(Names(),
+              Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick",
+                     "StoryCamSystem::BeginQueuedSequence", "StoryCamSystem::UpdateSequence", "CameraSystem::Tick"},
+                    kFrameTail,
+                    {"GraphicsSystem::RenderFrame"}}));
 
     m_calls.clear();
     TimeSystem::Get()->SetPaused(true, false);

@@ -92,8 +92,7 @@ TEST(MobilePose, InTheCurrentSceneTheActorSecondActorAndControllerFollow)
     EXPECT_EQ(Ogre::Vector3(20, 3, 4), PersonTestWorld::ControllerPosition(person));
     EXPECT_EQ(Ogre::Vector3(20, 3, 4), PhysicsSystem::ToOgre(person->GetActor()->Position()));
     world.Run(0.02f);
-    EXPECT_NEAR(person->GetPosition().x,
-                person->GetMovementData()->GetExtendedBulletBox()->Position().x, 1e-4f);
+    EXPECT_NEAR(person->GetPosition().x, person->GetMovementData()->GetExtendedBulletBox()->Position().x, 1e-4f);
 
     // Without an actor in the current scene: reported, nothing moves.
     Ship bare;

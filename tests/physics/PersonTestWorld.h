@@ -140,8 +140,7 @@ public:
     // A static box through the factory; terrain boxes stand for a planet's
     // ground in a landscape.
     physics::Actor* AddBox(const Ogre::Vector3& centre, const Ogre::Vector3& half, uint32_t group,
-                           const Ogre::Quaternion& orientation = Ogre::Quaternion::IDENTITY,
-                           bool obstacle = true) const
+                           const Ogre::Quaternion& orientation = Ogre::Quaternion::IDENTITY, bool obstacle = true) const
     {
         physics::ActorDesc desc;
         desc.type = physics::ActorType::Static;

@@ -378,13 +378,13 @@ TEST_F(CameraSceneFixture, ObstacleQueryAndSweepSeeOnlyStaticShapes)
     Ogre::Vector3 point;
     physics::Actor* actor = nullptr;
     float travelled = 0.0f;
-    EXPECT_TRUE(DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, 20.0f), 0.5f,
-                                                   point, actor, &travelled));
+    EXPECT_TRUE(DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, 20.0f), 0.5f, point,
+                                                   actor, &travelled));
     EXPECT_NE(actor, nullptr);
     EXPECT_NEAR(travelled, 8.5f, 0.02f);
     EXPECT_NEAR(point.z, 9.0f, 0.02f);
-    EXPECT_FALSE(DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, -20.0f), 0.5f,
-                                                    point, actor));
+    EXPECT_FALSE(
+        DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, -20.0f), 0.5f, point, actor));
 }
 
 TEST_F(CameraSceneFixture, SequencePathMovesTheObjectInTheCurrentScene)
@@ -471,12 +471,11 @@ TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)
 
         sound.WriteTone("second.wav", 660.0, 1.0);
         const std::string path = sound.Dir().Write(
-            "sequence.xml",
-            "<camera_sequence><name>Sounds</name>"
-            "<camera_transition><pause_only>true</pause_only><seconds_transition>2</seconds_transition>"
-            "</camera_transition>"
-            "<sound><time_begin>0.1</time_begin><sound>tone.wav</sound><volume>0.4</volume></sound>"
-            "<sound><time_begin>0.1</time_begin><sound>second.wav</sound></sound></camera_sequence>");
+            "sequence.xml", "<camera_sequence><name>Sounds</name>"
+                            "<camera_transition><pause_only>true</pause_only><seconds_transition>2</seconds_transition>"
+                            "</camera_transition>"
+                            "<sound><time_begin>0.1</time_begin><sound>tone.wav</sound><volume>0.4</volume></sound>"
+                            "<sound><time_begin>0.1</time_begin><sound>second.wav</sound></sound></camera_sequence>");
         WatchCamSequence sequence;
         sequence.LoadXML(XML::OpenDocument(path, "camera_sequence"));
         WatchCam* watch = static_cast<WatchCam*>(CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Watch));

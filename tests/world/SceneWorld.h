@@ -75,8 +75,8 @@ public:
         if (withRoot)
         {
             m_root = std::make_unique<HeadlessRoot>(true);
-            AddGeneratedModels(m_scripts, {"generated_models.material", "scene_effects.particle",
-                                           "object_effects.particle"},
+            AddGeneratedModels(m_scripts,
+                               {"generated_models.material", "scene_effects.particle", "object_effects.particle"},
                                Ogre::RGN_DEFAULT);
             // The lighting values a program script declares in the game.
             if (!Ogre::GpuProgramManager::getSingletonPtr())

@@ -30,10 +30,7 @@ struct Shape
     std::vector<uint16_t> indices;
     std::vector<unsigned short> bones;
 
-    void Triangle(uint16_t a, uint16_t b, uint16_t c)
-    {
-        indices.insert(indices.end(), {a, b, c});
-    }
+    void Triangle(uint16_t a, uint16_t b, uint16_t c) { indices.insert(indices.end(), {a, b, c}); }
     // A box with flat faces, optionally skinned to one bone.
     void Box(const Ogre::Vector3& low, const Ogre::Vector3& high, int bone = -1)
     {
@@ -87,13 +84,13 @@ void AddSubMesh(Ogre::Mesh& mesh, const Part& part, Ogre::AxisAlignedBox& bounds
     offset += declaration->addElement(0, offset, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES).getSize();
 
     Ogre::HardwareBufferManager& buffers = Ogre::HardwareBufferManager::getSingleton();
-    Ogre::HardwareVertexBufferSharedPtr vertexBuffer = buffers.createVertexBuffer(
-        offset, shape.vertices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+    Ogre::HardwareVertexBufferSharedPtr vertexBuffer =
+        buffers.createVertexBuffer(offset, shape.vertices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
     std::vector<float> data;
     for (const Vertex& v : shape.vertices)
     {
-        data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
-                                 v.uv.x, v.uv.y});
+        data.insert(data.end(),
+                    {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.uv.x, v.uv.y});
         bounds.merge(v.position);
         radius = std::max(radius, v.position.length());
     }
@@ -101,8 +98,7 @@ void AddSubMesh(Ogre::Mesh& mesh, const Part& part, Ogre::AxisAlignedBox& bounds
     sub->vertexData->vertexBufferBinding->setBinding(0, vertexBuffer);
 
     sub->indexData->indexCount = shape.indices.size();
-    sub->indexData->indexBuffer = buffers.createIndexBuffer(Ogre::HardwareIndexBuffer::IT_16BIT,
-                                                            shape.indices.size(),
+    sub->indexData->indexBuffer = buffers.createIndexBuffer(Ogre::HardwareIndexBuffer::IT_16BIT, shape.indices.size(),
                                                             Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
     sub->indexData->indexBuffer->writeData(0, shape.indices.size() * sizeof(uint16_t), shape.indices.data(), true);
 
@@ -184,7 +180,7 @@ Shape Cylinder(float radius, float length, int segments)
 Shape Ship()
 {
     Shape shape;
-    shape.Box(Ogre::Vector3(-1.5f, -0.75f, -6), Ogre::Vector3(1.5f, 0.75f, 5));    // hull
+    shape.Box(Ogre::Vector3(-1.5f, -0.75f, -6), Ogre::Vector3(1.5f, 0.75f, 5));   // hull
     shape.Box(Ogre::Vector3(-6, -0.2f, -2), Ogre::Vector3(6, 0.2f, 1.5f));        // wings
     shape.Box(Ogre::Vector3(-0.8f, 0.75f, -1), Ogre::Vector3(0.8f, 1.5f, 2.5f));  // cockpit
     return shape;
@@ -215,7 +211,7 @@ Shape Debris()
 
 namespace meshshapes
 {
-const char* const kPersonBones[] = {"Root",    "Pelvis",   "Spine",   "Head",     "LeftArm", "RightArm",
+const char* const kPersonBones[] = {"Root",     "Pelvis",    "Spine",   "Head",     "LeftArm", "RightArm",
                                     "LeftHand", "RightHand", "LeftLeg", "RightLeg", nullptr};
 
 namespace
@@ -228,9 +224,15 @@ struct BoneDesc
 };
 
 const BoneDesc kBones[] = {
-    {"Root", -1, {0, 0, 0}},          {"Pelvis", 0, {0, 1.0f, 0}},       {"Spine", 1, {0, 0.3f, 0}},
-    {"Head", 2, {0, 0.5f, 0}},        {"LeftArm", 2, {0.25f, 0.4f, 0}},  {"RightArm", 2, {-0.25f, 0.4f, 0}},
-    {"LeftHand", 4, {0, -0.6f, 0}},   {"RightHand", 5, {0, -0.6f, 0}},   {"LeftLeg", 1, {0.12f, -0.05f, 0}},
+    {"Root", -1, {0, 0, 0}},
+    {"Pelvis", 0, {0, 1.0f, 0}},
+    {"Spine", 1, {0, 0.3f, 0}},
+    {"Head", 2, {0, 0.5f, 0}},
+    {"LeftArm", 2, {0.25f, 0.4f, 0}},
+    {"RightArm", 2, {-0.25f, 0.4f, 0}},
+    {"LeftHand", 4, {0, -0.6f, 0}},
+    {"RightHand", 5, {0, -0.6f, 0}},
+    {"LeftLeg", 1, {0.12f, -0.05f, 0}},
     {"RightLeg", 1, {-0.12f, -0.05f, 0}},
 };
 
@@ -249,8 +251,8 @@ Ogre::Quaternion AboutX(float degrees)
 
 Ogre::SkeletonPtr PersonSkeleton()
 {
-    Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create("Person.skeleton", Ogre::RGN_DEFAULT,
-                                                                              true);
+    Ogre::SkeletonPtr skeleton =
+        Ogre::SkeletonManager::getSingleton().create("Person.skeleton", Ogre::RGN_DEFAULT, true);
     std::vector<Ogre::Bone*> bones;
     for (const BoneDesc& desc : kBones)
     {
@@ -288,7 +290,8 @@ Ogre::SkeletonPtr PersonSkeleton()
     }
     Ogre::NodeAnimationTrack* pelvis = walk->createNodeTrack(1, bones[1]);
     for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
-        Key(pelvis, t, Ogre::Quaternion::IDENTITY, Ogre::Vector3(0, std::fabs(std::sin(t * Ogre::Math::TWO_PI)) * 0.03f, 0));
+        Key(pelvis, t, Ogre::Quaternion::IDENTITY,
+            Ogre::Vector3(0, std::fabs(std::sin(t * Ogre::Math::TWO_PI)) * 0.03f, 0));
     return skeleton;
 }
 
@@ -296,15 +299,15 @@ Shape Person()
 {
     // One box per body part, each moved only by its own bone.
     Shape shape;
-    shape.Box({-0.18f, 0.95f, -0.1f}, {0.18f, 1.15f, 0.1f}, 1);    // hips
-    shape.Box({-0.2f, 1.15f, -0.12f}, {0.2f, 1.75f, 0.12f}, 2);    // chest
-    shape.Box({-0.1f, 1.8f, -0.1f}, {0.1f, 2.05f, 0.1f}, 3);       // head
-    shape.Box({0.22f, 1.1f, -0.05f}, {0.32f, 1.7f, 0.05f}, 4);     // left arm
-    shape.Box({-0.32f, 1.1f, -0.05f}, {-0.22f, 1.7f, 0.05f}, 5);   // right arm
-    shape.Box({0.22f, 1.0f, -0.05f}, {0.32f, 1.1f, 0.05f}, 6);     // left hand
-    shape.Box({-0.32f, 1.0f, -0.05f}, {-0.22f, 1.1f, 0.05f}, 7);   // right hand
-    shape.Box({0.04f, 0.0f, -0.07f}, {0.2f, 0.95f, 0.07f}, 8);     // left leg
-    shape.Box({-0.2f, 0.0f, -0.07f}, {-0.04f, 0.95f, 0.07f}, 9);   // right leg
+    shape.Box({-0.18f, 0.95f, -0.1f}, {0.18f, 1.15f, 0.1f}, 1);   // hips
+    shape.Box({-0.2f, 1.15f, -0.12f}, {0.2f, 1.75f, 0.12f}, 2);   // chest
+    shape.Box({-0.1f, 1.8f, -0.1f}, {0.1f, 2.05f, 0.1f}, 3);      // head
+    shape.Box({0.22f, 1.1f, -0.05f}, {0.32f, 1.7f, 0.05f}, 4);    // left arm
+    shape.Box({-0.32f, 1.1f, -0.05f}, {-0.22f, 1.7f, 0.05f}, 5);  // right arm
+    shape.Box({0.22f, 1.0f, -0.05f}, {0.32f, 1.1f, 0.05f}, 6);    // left hand
+    shape.Box({-0.32f, 1.0f, -0.05f}, {-0.22f, 1.1f, 0.05f}, 7);  // right hand
+    shape.Box({0.04f, 0.0f, -0.07f}, {0.2f, 0.95f, 0.07f}, 8);    // left leg
+    shape.Box({-0.2f, 0.0f, -0.07f}, {-0.04f, 0.95f, 0.07f}, 9);  // right leg
     return shape;
 }
 }

@@ -91,23 +91,23 @@ std::vector<uint8_t> EncodeDds(const Image& image)
     while ((image.size >> (levels - 1)) > 1)
         ++levels;
     std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
-    Put32(out, 124);                                  // header size
+    Put32(out, 124);                                       // header size
     Put32(out, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000 | 0x20000);  // caps, height, width, pitch, pixel format, mips
-    Put32(out, static_cast<uint32_t>(image.size));    // height
-    Put32(out, static_cast<uint32_t>(image.size));    // width
-    Put32(out, static_cast<uint32_t>(image.size) * 4); // pitch
-    Put32(out, 0);                                    // depth
+    Put32(out, static_cast<uint32_t>(image.size));         // height
+    Put32(out, static_cast<uint32_t>(image.size));         // width
+    Put32(out, static_cast<uint32_t>(image.size) * 4);     // pitch
+    Put32(out, 0);                                         // depth
     Put32(out, static_cast<uint32_t>(levels));
     for (int i = 0; i < 11; ++i)
         Put32(out, 0);
-    Put32(out, 32);           // pixel format size
-    Put32(out, 0x1 | 0x40);   // alpha pixels, RGB
-    Put32(out, 0);            // no FourCC
-    Put32(out, 32);           // bits a pixel
-    Put32(out, 0x00ff0000u);  // red mask
-    Put32(out, 0x0000ff00u);  // green mask
-    Put32(out, 0x000000ffu);  // blue mask
-    Put32(out, 0xff000000u);  // alpha mask
+    Put32(out, 32);                       // pixel format size
+    Put32(out, 0x1 | 0x40);               // alpha pixels, RGB
+    Put32(out, 0);                        // no FourCC
+    Put32(out, 32);                       // bits a pixel
+    Put32(out, 0x00ff0000u);              // red mask
+    Put32(out, 0x0000ff00u);              // green mask
+    Put32(out, 0x000000ffu);              // blue mask
+    Put32(out, 0xff000000u);              // alpha mask
     Put32(out, 0x1000 | 0x8 | 0x400000);  // texture, complex, mip maps
     for (int i = 0; i < 4; ++i)
         Put32(out, 0);
