@@ -2,27 +2,12 @@
 // and the peak memory of the process.
 #include <sys/resource.h>
 
-#include <boost/filesystem.hpp>
-
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "core/DemoSystem.h"
-#include "core/LoadSaveSystem.h"
-#include "core/LogSystem.h"
-#include "core/Mobile.h"
-#include "core/OptionSystem.h"
-#include "core/TextDirectory.h"
-#include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "objects/Asteroid.h"
-#include "render/CameraSystem.h"
-#include "story/IntroSystem.h"
-#include "travel/WormholeSystem.h"
-#include "world/SceneSystem.h"
+#include "support/ObjectWorld.h"
 #include "world/Stellar.h"
 
 namespace
@@ -35,31 +20,8 @@ double Seconds(std::chrono::steady_clock::time_point since)
 
 int main()
 {
-    char folder[] = "/tmp/talmirek-bench-XXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
-    setenv("HOME", folder, 1);
-    unsetenv("XDG_DATA_HOME");
-    const std::string universePath = std::string(folder) + "/universe.xml";
-    if (FILE* out = std::fopen(universePath.c_str(), "w"))
-    {
-        std::fputs("<universe><stellar><name>Field</name></stellar></universe>", out);
-        std::fclose(out);
-    }
-
-    OptionSystem::Create();
-    TimeSystem::Create();
-    InputSystem::Create();
-    CameraSystem::Create();
-    IntroSystem::Create();
-    WormholeSystem::Create();
-    SceneSystem::Create();
-    LoadSaveSystem::Create();
-    LoadSaveSystem::Get()->InitFolders();
-    TextDirectory::Create();
-    DemoSystem::Create();
-    UniverseSystem::Create();
-    UniverseSystem::Get()->LoadUniverse(universePath);
+    ObjectWorld world;
+    world.LoadUniverse("<universe><stellar><name>Field</name></stellar></universe>");
 
     constexpr int kObjects = 10000;
     Stellar* field = UniverseSystem::Get()->GetStellar("Field", false);
@@ -84,19 +46,5 @@ int main()
     getrusage(RUSAGE_SELF, &usage);
     std::printf("objects: %zu (save code %d, loaded %s)\n", count, code, loaded ? "yes" : "no");
     std::printf("save: %.3f s\nload: %.3f s\npeak memory: %ld KiB\n", saveTime, loadTime, usage.ru_maxrss);
-
-    LoadSaveSystem::Get()->DeleteAllMobiles();
-    UniverseSystem::Destroy();
-    DemoSystem::Destroy();
-    TextDirectory::Destroy();
-    LoadSaveSystem::Destroy();
-    SceneSystem::Destroy();
-    WormholeSystem::Destroy();
-    IntroSystem::Destroy();
-    CameraSystem::Destroy();
-    InputSystem::Destroy();
-    TimeSystem::Destroy();
-    OptionSystem::Destroy();
-    boost::filesystem::remove_all(folder);
     return count == kObjects && code == 0 && loaded ? 0 : 1;
 }

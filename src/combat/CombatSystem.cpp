@@ -11,6 +11,4 @@ void CombatSystem::Init()
     LogMsg("CombatSystem::Init", 3);
 }
 
-void CombatSystem::Update()
-{
-}
+void CombatSystem::Update() {}

@@ -13,6 +13,4 @@ void ExplosionSystem::Init()
     XML::OpenDocument(kSpreadsheetFolder + std::string("explosion.xml"), "explosions");
 }
 
-void ExplosionSystem::Update()
-{
-}
+void ExplosionSystem::Update() {}

@@ -11,6 +11,8 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
     bool OnAddToScene(Scene* scene) override { return true; }
     void OnRemoveFromScene() override {}
     void OnSceneCleared() override {}
@@ -22,10 +24,10 @@ public:
     void StampShaderTime() {}
     bool Equals(const HealthData& other) const;
 
-    float health = 100.0f;
-    float max_health = 100.0f;
-    float m_fPercentDamageReduction = 0.0f;
-    float m_fPointsDamageReduction = 0.0f;
-    bool never_die = false;
-    bool uses_damage_texture_pass = false;
+    float m_health = 100.0f;
+    float m_maxHealth = 100.0f;
+    float m_percentDamageReduction = 0.0f;
+    float m_pointsDamageReduction = 0.0f;
+    bool m_neverDie = false;
+    bool m_usesDamageTexturePass = false;
 };

@@ -11,9 +11,7 @@ void DiagnosticsSystem::Init()
     LogMsg("DiagnosticsSystem::Init", 3);
 }
 
-void DiagnosticsSystem::Tick()
-{
-}
+void DiagnosticsSystem::Tick() {}
 
 void DiagnosticsSystem::StartTimer(const std::string& name)
 {

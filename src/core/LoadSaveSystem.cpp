@@ -58,6 +58,7 @@ void LoadSaveSystem::InitFolders()
         MissingFolder("Cannot find Application Data folder.  Exiting.");
     m_localAppDataFolder = localData + "/" + kGameTitle;
     RequireFolder(m_localAppDataFolder);
+    LogSystem::Get()->SetUserFolder(m_localAppDataFolder);
 
     const std::string documents = os::GetDocumentsFolder();
     if (documents.empty())
@@ -288,16 +289,15 @@ bool LoadSaveSystem::FileCopy(const std::string& from, const std::string& to, bo
 #include <vector>
 
 #include "core/DemoSystem.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/Mobile.h"
 #include "core/OptionSystem.h"
+#include "core/SystemTable.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
-#include "render/CameraSystem.h"
-#include "story/IntroSystem.h"
-#include "travel/WormholeSystem.h"
-#include "sound/SoundSystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -306,83 +306,6 @@ bool LoadSaveSystem::FileCopy(const std::string& from, const std::string& to, bo
 
 namespace
 {
-// One system of the save document: what writes its element, what reads it
-// back and what returns it to its state before any game. Empty entries
-// belong to systems that keep nothing yet.
-struct SavedSystem
-{
-    const char* name;
-    std::function<XmlElement()> save;
-    std::function<void(const XmlElement&)> load;
-    std::function<void()> reset;
-};
-
-const std::vector<SavedSystem>& SavedSystems()
-{
-    static const std::vector<SavedSystem> systems = {
-        {"AccomplishmentsSystem", nullptr, nullptr, nullptr},
-        {"AlienInvasionSystem", nullptr, nullptr, nullptr},
-        {"BattleSimSystem", nullptr, nullptr, nullptr},
-        {"BulletSystem", nullptr, nullptr, nullptr},
-        {"CameraSystem", [] { return CameraSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { CameraSystem::Get()->LoadState(e); }, [] { CameraSystem::Get()->SetWatchedMID(0); }},
-        {"ColonySystem", nullptr, nullptr, nullptr},
-        {"CommandSystem", nullptr, nullptr, nullptr},
-        {"ConversationSystem", nullptr, nullptr, nullptr},
-        {"DropShipSystem", nullptr, nullptr, nullptr},
-        {"EventSystem", nullptr, nullptr, nullptr},
-        {"ExplosionSystem", nullptr, nullptr, nullptr},
-        {"FactionSystem", nullptr, nullptr, nullptr},
-        {"FleetSystem", nullptr, nullptr, nullptr},
-        {"FlightSystem", nullptr, nullptr, nullptr},
-        {"InputSystem", [] { return InputSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { InputSystem::Get()->LoadState(e); },
-         [] { InputSystem::Get()->SetControlledMID(0); }},
-        {"IntroSystem", [] { return IntroSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { IntroSystem::Get()->LoadState(e); }, [] { IntroSystem::Get()->Reset(); }},
-        {"JumpSystem", nullptr, nullptr, nullptr},
-        {"LoadSaveSystem", [] { return LoadSaveSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { LoadSaveSystem::Get()->LoadState(e); },
-         [] { LoadSaveSystem::Get()->ResetSaveGameNumber(); }},
-        {"MissionSystem", nullptr, nullptr, nullptr},
-        {"NewsSystem", nullptr, nullptr, nullptr},
-        {"PathSystem", nullptr, nullptr, nullptr},
-        {"PirateSystem", nullptr, nullptr, nullptr},
-        {"SkillSystem", nullptr, nullptr, nullptr},
-        {"SoundSystem",
-         [] { return SoundSystem::Get() ? SoundSystem::Get()->SaveState() : XmlElement::Create("SoundSystem"); },
-         [](const XmlElement& e) {
-             if (SoundSystem::Get())
-                 SoundSystem::Get()->LoadState(e);
-         },
-         [] {
-             if (SoundSystem::Get())
-                 SoundSystem::Get()->ResetGroupVolumeScales();
-         }},
-        {"StoryCamSystem", nullptr, nullptr, nullptr},
-        {"StorySystem", nullptr, nullptr, nullptr},
-        {"StrategySystem", nullptr, nullptr, nullptr},
-        {"TimeSystem", [] { return TimeSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { TimeSystem::Get()->LoadState(e); }, [] { TimeSystem::Get()->SetGameTime(0.0f); }},
-        {"TacticSystem", nullptr, nullptr, nullptr},
-        {"TutorialSystem", nullptr, nullptr, nullptr},
-        {"UISystem", nullptr, nullptr, nullptr},
-        {"WormholeSystem", [] { return WormholeSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { WormholeSystem::Get()->LoadState(e); }, [] { WormholeSystem::Get()->Reset(); }},
-    };
-    return systems;
-}
-
-// The order in which a load reads the system elements back; the HUD is
-// hidden before the last three.
-const char* const kLoadOrder[] = {"AccomplishmentsSystem", "AlienInvasionSystem", "BattleSimSystem", "ColonySystem",
-                                  "CommandSystem",         "ConversationSystem",  "DropShipSystem",  "EventSystem",
-                                  "FactionSystem",         "FleetSystem",         "IntroSystem",     "JumpSystem",
-                                  "LoadSaveSystem",        "MissionSystem",       "NewsSystem",      "PathSystem",
-                                  "PirateSystem",          "SkillSystem",         "SoundSystem",     "StoryCamSystem",
-                                  "StorySystem",           "StrategySystem",      "TimeSystem",      "TacticSystem",
-                                  "TutorialSystem",        "WormholeSystem",      "CameraSystem",    "InputSystem"};
-
 std::string Narrow(const std::string& name)
 {
     return name.substr(0, 999);
@@ -402,10 +325,9 @@ bool SyncFile(const std::string& path)
 bool LoadSaveSystem::ResolveSavePath(const std::string& name, std::string& path) const
 {
     const OptionSystem* options = OptionSystem::Get();
-    if (options && !name.empty() &&
-        (name == options->initial_game_savefile_path || name == options->initial_game_savefile))
+    if (!name.empty() && (name == options->m_initialGameSavefilePath || name == options->m_initialGameSavefile))
     {
-        path = options->initial_game_savefile_path;
+        path = options->m_initialGameSavefilePath;
         return true;
     }
     const std::string folder = GetSavedGamesFolder() + "/";
@@ -453,11 +375,13 @@ void LoadSaveSystem::SaveScenes(XmlElement& root)
     saveAll(universe->GetStellars(), "stellar");
 }
 
+// One element per saving system, in the table's save order; a system that
+// keeps nothing yet writes an empty one.
 void LoadSaveSystem::SaveSystems(XmlElement& root)
 {
-    for (const SavedSystem& system : SavedSystems())
+    for (const SystemTable::Entry* system : SystemTable::InSaveOrder())
     {
-        XmlElement e = system.save ? system.save() : XmlElement::Create(system.name);
+        XmlElement e = system->saved ? system->saved()->SaveState() : XmlElement::Create(system->name);
         root.AttachChild(e);
     }
 }
@@ -497,7 +421,7 @@ bool LoadSaveSystem::CheckSaveFile(const std::string& name, std::string& error)
     if (!FileExists(path))
     {
         GAME_ASSERT_FAIL();
-        error = IsLoadingInitialGame() || path == OptionSystem::Get()->initial_game_savefile_path
+        error = IsLoadingInitialGame() || path == OptionSystem::Get()->m_initialGameSavefilePath
                     ? "Initial game savefile does not exist."
                     : "File does not exist.";
         return false;
@@ -517,7 +441,7 @@ bool LoadSaveSystem::CheckSaveFile(const std::string& name, std::string& error)
         error = "Unknown file version.";
         return false;
     }
-    if (!OptionSystem::Get()->ignore_save_file_version_check && version != kFileVersion)
+    if (!OptionSystem::Get()->m_ignoreSaveFileVersionCheck && version != kFileVersion)
     {
         error = "Unsupported file version: " + std::to_string(version);
         return false;
@@ -566,7 +490,7 @@ void LoadSaveSystem::OnSceneChange()
     }
     if (InputSystem::Get()->GetControlledMID() == 0)
         return;
-    if (OptionSystem::Get()->auto_save_on_scene_change && !m_skipNextAutoSave)
+    if (OptionSystem::Get()->m_autoSaveOnSceneChange && !m_skipNextAutoSave)
     {
         LogMsg("LoadSaveSystem::OnSceneChange - autosaving in scene: " + scene->GetName(), 2);
         AutoSave();
@@ -584,29 +508,33 @@ void LoadSaveSystem::OnSpaceMissionComplete()
     }
     if (SceneSystem::Get()->IsDeactivateCurrentSceneRequested())
         return;
-    if (OptionSystem::Get()->auto_save_on_space_mission_complete)
+    if (OptionSystem::Get()->m_autoSaveOnSpaceMissionComplete)
     {
         LogMsg("LoadSaveSystem::OnSpaceMissionComplete - autosaving in scene: " + scene->GetName(), 2);
         AutoSave();
     }
 }
 
+template <class Io>
+void LoadSaveSystem::Fields(Io& io)
+{
+    io.Field("save_game_number", m_saveGameNumber, kRequired);
+}
+
 XmlElement LoadSaveSystem::SaveState()
 {
-    XmlElement e = XmlElement::Create("LoadSaveSystem");
-    WriteInt(e, "save_game_number", m_saveGameNumber);
-    return e;
+    return FieldWriter<LoadSaveSystem>::Save(*this, "LoadSaveSystem");
 }
 
 void LoadSaveSystem::LoadState(const XmlElement& e)
 {
-    ReadInt(e, "save_game_number", m_saveGameNumber, true);
+    FieldReader::Load(*this, e);
 }
 
 bool LoadSaveSystem::IsLoadingInitialGame() const
 {
     const OptionSystem* options = OptionSystem::Get();
-    return options && !m_pendingLoad.empty() && m_pendingLoad == options->initial_game_savefile_path;
+    return !m_pendingLoad.empty() && m_pendingLoad == options->m_initialGameSavefilePath;
 }
 
 void LoadSaveSystem::RequestLoad(const std::string& name, bool disableAI)
@@ -674,15 +602,14 @@ bool LoadSaveSystem::LoadGameImpl(const std::string& name)
     LoadSystems(root);
     m_loadingSaveGame = false;
     m_pendingDisableAI = false;
-    if (DemoSystem* demo = DemoSystem::Get())
-        demo->OnGameLoaded();
+    DemoSystem::Get()->OnGameLoaded();
     LogMsg("LoadSaveSystem::LoadGameImpl:  New game time is: " + std::to_string(TimeSystem::Get()->GetGameTime()), 2);
     return true;
 }
 
 void LoadSaveSystem::LoadInitialGame()
 {
-    const std::string initial = OptionSystem::Get()->initial_game_savefile_path;
+    const std::string initial = OptionSystem::Get()->m_initialGameSavefilePath;
     std::string error;
     if (!CheckSaveFile(initial, error))
         LogSystem::Get()->FatalError("Cannot load initial game file:  " + error);
@@ -756,9 +683,9 @@ void LoadSaveSystem::ClearUniverseScenes()
 
 void LoadSaveSystem::ResetSystems()
 {
-    for (const SavedSystem& system : SavedSystems())
-        if (system.reset)
-            system.reset();
+    for (const SystemTable::Entry* system : SystemTable::InSaveOrder())
+        if (system->saved)
+            system->saved()->ResetState();
 }
 
 void LoadSaveSystem::LoadScenes(const XmlElement& root)
@@ -791,17 +718,16 @@ void LoadSaveSystem::LoadScenes(const XmlElement& root)
     LogMsg("LoadSaveSystem::LoadScenes  end", 2);
 }
 
+// In the table's load order; a system whose element is missing reads an
+// empty one.
 void LoadSaveSystem::LoadSystems(const XmlElement& root)
 {
-    for (const char* name : kLoadOrder)
+    for (const SystemTable::Entry* system : SystemTable::InLoadOrder())
     {
-        for (const SavedSystem& system : SavedSystems())
-        {
-            if (std::string(system.name) != name || !system.load)
-                continue;
-            const XmlElement child = root.GetChild(name);
-            system.load(child ? child : XmlElement::Create(name));
-        }
+        if (!system->saved)
+            continue;
+        const XmlElement child = root.GetChild(system->name);
+        system->saved()->LoadState(child ? child : XmlElement::Create(system->name));
     }
 }
 

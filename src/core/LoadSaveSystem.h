@@ -3,15 +3,14 @@
 #include <list>
 #include <string>
 
+#include "core/GameTitle.h"
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// The game's title, used for its user folders and message captions.
-inline const char* const kGameTitle = "Ostravine Talmirek";
-
 // The user's folders, the file helpers of the whole game and the save games.
 // Paths are UTF-8 strings with '/' separators and no trailing separator.
-class LoadSaveSystem : public XML, public Singleton<LoadSaveSystem>
+class LoadSaveSystem : public XML, public SavedSystem, public Singleton<LoadSaveSystem>
 {
 public:
     struct SaveFileEntry
@@ -80,8 +79,12 @@ public:
     void AutoSave();
     void OnSceneChange();
     void OnSpaceMissionComplete();
-    XmlElement SaveState();
-    void LoadState(const XmlElement& element);
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    // Saves are numbered from 1 again.
+    void ResetState() override { ResetSaveGameNumber(); }
+    template <class Io>
+    void Fields(Io& io);
 
     void RequestLoad(const std::string& name, bool disableAI);
     void RunPendingLoad();
@@ -92,8 +95,6 @@ public:
     bool IsLoadPending() const { return !m_pendingLoad.empty(); }
     bool IsLoadingInitialGame() const;
     bool IsLoadingSaveGame() const { return m_loadingSaveGame; }
-    // Whether the running system is loading a saved game; false without one.
-    static bool IsSaveGameLoading() { return Get() && Get()->IsLoadingSaveGame(); }
     bool IsNextAutoSaveSkipped() const { return m_skipNextAutoSave; }
     void DeleteAllMobiles();
     void ClearUniverseScenes();

@@ -72,6 +72,9 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // The object's fields, read and written by LoadXML and SaveXML.
+    template <class Io>
+    void Fields(Io& io);
 
     virtual void Reset(int value) {}
     virtual void OnEnterCurrentScene(Scene* scene);
@@ -399,7 +402,11 @@ private:
     // The fields a copy takes from its template (shared by the copy
     // constructor and the assignment).
     void CopyTemplateFields(const Mobile& tmpl);
-    void WriteDelta(XmlElement& e, const Mobile* tmpl);
+    // The parts of the field list that do more than read or write a value.
+    void ReadMIDAndRegister(const XmlElement& e);
+    void WriteDescriptions(XmlElement& e, const Mobile* tmpl) const;
+    void ReadPassengers(const XmlElement& e);
+    void WritePassengers(XmlElement& e) const;
 
     static inline MID s_nextMID = 1000;
 };

@@ -3,6 +3,7 @@
 #include <CEGUI/CEGUI.h>
 #include <OgreStringConverter.h>
 
+#include "core/FieldReader.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
@@ -21,15 +22,22 @@ const std::string& Language()
 {
     static const std::string fallback = "english";
     const OptionSystem* options = OptionSystem::Get();
-    return options && !options->language.empty() ? options->language : fallback;
+    return !options->m_language.empty() ? options->m_language : fallback;
 }
+}
+
+// A window's text and font are kept under the language's name.
+template <class Io>
+void WidgetLocalizationData::Fields(Io& io)
+{
+    io.Field("name", m_window, kRequired);
+    io.Field(Language(), m_text, kRequired);
+    io.Field(Language() + "_font", m_font);
 }
 
 void WidgetLocalizationData::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "name", window, true);
-    ReadStdString(e, Language(), text, true);
-    ReadStdString(e, Language() + "_font", font, false);
+    FieldReader::Load(*this, e);
 }
 
 TextDirectory::TextDirectory() = default;
@@ -84,7 +92,7 @@ void TextDirectory::LoadXML(const XmlElement& root)
         LogErr("empty / missing localization file", 3);
         return;
     }
-    const bool upperCase = OptionSystem::Get() && OptionSystem::Get()->text_localization_upper_case;
+    const bool upperCase = OptionSystem::Get()->m_textLocalizationUpperCase;
     for (size_t i = 0; i < ids.size(); ++i)
     {
         std::string text = UnescapeNewlines(texts[i]);
@@ -119,18 +127,18 @@ void TextDirectory::LocalizeUILayout()
     for (const WidgetLocalizationData& row : m_pendingWidgets)
     {
         // Window names are paths below the root window.
-        if (!root || !root->isChild(row.window))
+        if (!root || !root->isChild(row.m_window))
         {
             GAME_ASSERT_FAIL();
             continue;
         }
-        CEGUI::Window* window = root->getChild(row.window);
-        window->setText(reinterpret_cast<const CEGUI::utf8*>(UnescapeNewlines(row.text).c_str()));
-        if (row.font.empty())
+        CEGUI::Window* window = root->getChild(row.m_window);
+        window->setText(reinterpret_cast<const CEGUI::utf8*>(UnescapeNewlines(row.m_text).c_str()));
+        if (row.m_font.empty())
             continue;
         // An unknown font would throw from inside CEGUI; it is reported instead.
-        if (CEGUI::FontManager::getSingleton().isDefined(row.font))
-            window->setFont(row.font);
+        if (CEGUI::FontManager::getSingleton().isDefined(row.m_font))
+            window->setFont(row.m_font);
         else
             GAME_ASSERT_FAIL();
     }

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "core/EnumMap.h"
-#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/StringUtil.h"
 #include "platform/os/Os.h"

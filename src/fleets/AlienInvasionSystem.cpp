@@ -11,6 +11,4 @@ void AlienInvasionSystem::Init()
     LogMsg("AlienInvasionSystem::Init", 3);
 }
 
-void AlienInvasionSystem::Update()
-{
-}
+void AlienInvasionSystem::Update() {}

@@ -11,6 +11,4 @@ void FleetSystem::Init()
     LogMsg("FleetSystem::Init", 3);
 }
 
-void FleetSystem::Update()
-{
-}
+void FleetSystem::Update() {}

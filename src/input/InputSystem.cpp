@@ -1,5 +1,7 @@
 #include "input/InputSystem.h"
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 
 InputSystem::InputSystem() = default;
@@ -11,18 +13,20 @@ void InputSystem::Init()
     LogMsg("InputSystem::Init", 3);
 }
 
-void InputSystem::Tick(float dt)
+void InputSystem::Tick(float dt) {}
+
+template <class Io>
+void InputSystem::Fields(Io& io)
 {
+    io.Mid("controlled_MID", m_controlledMID);
 }
 
 XmlElement InputSystem::SaveState()
 {
-    XmlElement element = XmlElement::Create("InputSystem");
-    WriteMID(element, "controlled_MID", m_controlledMID);
-    return element;
+    return FieldWriter<InputSystem>::Save(*this, "InputSystem");
 }
 
 void InputSystem::LoadState(const XmlElement& element)
 {
-    ReadMID(element, "controlled_MID", m_controlledMID, false);
+    FieldReader::Load(*this, element);
 }

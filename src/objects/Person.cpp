@@ -12,8 +12,7 @@ Person::Person()
 }
 
 Person::Person(const Person& tmpl)
-    : Mobile(tmpl),
-      m_movementData(new PersonMovementData(*tmpl.m_movementData, this)),
+    : Mobile(tmpl), m_movementData(new PersonMovementData(*tmpl.m_movementData, this)),
       m_pathData(new PathData(*tmpl.m_pathData, this))
 {
 }
@@ -26,8 +25,7 @@ Person::~Person()
 
 Mobile* Person::GetDescriptor() const
 {
-    PersonFactory* factory = PersonFactory::Get();
-    return factory ? factory->FindTemplate(m_templateName) : nullptr;
+    return PersonFactory::Get()->FindTemplate(m_templateName);
 }
 
 void Person::LoadXML(const XmlElement& e)
@@ -64,11 +62,10 @@ XmlElement Person::SaveXML(const std::string& name)
 bool Person::AddToScene(Scene* scene)
 {
     bool ok = Mobile::AddToScene(scene);
-    SceneSystem* scenes = SceneSystem::Get();
-    if (scenes && scenes->IsCurrentScene(scene))
+    if (SceneSystem::Get()->IsCurrentScene(scene))
     {
         ok = m_movementData->OnAddToScene(scene) && ok;
-        if (!m_movementData->non_moving && PhysicsFactory::Get())
+        if (!m_movementData->non_moving)
             PhysicsFactory::Get()->CreatePersonController(this, scene);
     }
     return ok;
@@ -76,16 +73,14 @@ bool Person::AddToScene(Scene* scene)
 
 void Person::RemoveFromScene()
 {
-    if (PhysicsFactory::Get())
-        PhysicsFactory::Get()->ReleasePersonController(this);
+    PhysicsFactory::Get()->ReleasePersonController(this);
     m_movementData->OnRemoveFromScene();
     Mobile::RemoveFromScene();
 }
 
 void Person::OnSceneCleared()
 {
-    if (PhysicsFactory::Get())
-        PhysicsFactory::Get()->ReleasePersonController(this);
+    PhysicsFactory::Get()->ReleasePersonController(this);
     m_movementData->OnSceneCleared();
     Mobile::OnSceneCleared();
 }

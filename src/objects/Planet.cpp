@@ -19,7 +19,6 @@ bool Planet::AddToScene(Scene* scene)
 {
     if (!Mobile::AddToScene(scene))
         return false;
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-        factory->CreateMobilePhysics(this, scene, false);
+    PhysicsFactory::Get()->CreateMobilePhysics(this, scene, false);
     return true;
 }

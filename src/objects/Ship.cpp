@@ -17,9 +17,7 @@ bool Ship::AddToScene(Scene* scene)
         return false;
     const bool kinematic = m_isStation || m_templateName == "AlienMotherShip" ||
                            scene->GetKind() == Scene::KindLandscape || scene->GetKind() == Scene::KindStation;
-    // Without the physics factory (tools and tests) the ship has no actor.
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-        factory->CreateMobilePhysics(this, scene, kinematic);
+    PhysicsFactory::Get()->CreateMobilePhysics(this, scene, kinematic);
     return true;
 }
 

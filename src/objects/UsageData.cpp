@@ -41,6 +41,6 @@ XmlElement UsageData::SaveXML(const std::string& name)
 
 void UsageData::RemoveExpiredEntries()
 {
-    const float now = TimeSystem::CurrentGameTime();
+    const float now = TimeSystem::Get()->GetGameTime();
     m_entries.remove_if([now](const Entry& entry) { return entry.expiry_time != -1.0f && entry.expiry_time < now; });
 }

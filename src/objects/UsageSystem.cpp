@@ -19,7 +19,7 @@ void UsageSystem::AddUsage(Mobile* mobile, int usageType, MID target, float time
     UsageData::Entry entry;
     entry.usage_type = usageType;
     entry.target_MID = target;
-    if (timeout >= 0.0f && TimeSystem::Get())
+    if (timeout >= 0.0f)
         entry.expiry_time = TimeSystem::Get()->GetGameTime() + timeout;
     entry.text_id = text;
     mobile->GetUsageData()->AddEntry(entry);

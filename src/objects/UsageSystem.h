@@ -15,5 +15,4 @@ public:
     void AddUsage(Mobile* mobile, int usageType, MID target, float timeout, const std::string& text);
     // Withdraws the object's offers of that type and target.
     void RemoveUsage(Mobile* mobile, int usageType, MID target);
-
 };

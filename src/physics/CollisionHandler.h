@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 #include "platform/physics/Reports.h"
 
@@ -21,7 +21,7 @@ public:
     // Which dispatch rule a contact matched.
     enum class ContactRule
     {
-        Dropped,            // a record was missing
+        Dropped,  // a record was missing
         MobileMobile,
         BulletMobile,
         BulletBullet,
@@ -31,8 +31,8 @@ public:
         BulletShield,
         DebrisImpact,
         FlierObstacle,
-        Ignored,            // landscape, debris or entity pairs with nothing to do
-        PlayerShipObstacle, // paged geometry, handled or not
+        Ignored,             // landscape, debris or entity pairs with nothing to do
+        PlayerShipObstacle,  // paged geometry, handled or not
         Unmatched,
     };
 

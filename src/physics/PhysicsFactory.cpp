@@ -167,11 +167,9 @@ physics::World* PhysicsFactory::CreatePhysicsScene(float gravity)
     world->SetFilterBool(true);
     world->SetFilterConstants(physics::GroupsMask::None(), physics::GroupsMask::None());
     // Every pair's contacts and every trigger go to the collision handler.
-    if (PhysicsSystem* system = PhysicsSystem::Get())
-    {
-        world->SetContactReport(system->GetCollisionHandler());
-        world->SetTriggerReport(system->GetCollisionHandler());
-    }
+    PhysicsSystem* system = PhysicsSystem::Get();
+    world->SetContactReport(system->GetCollisionHandler());
+    world->SetTriggerReport(system->GetCollisionHandler());
     return world;
 }
 
@@ -195,8 +193,7 @@ void PhysicsFactory::DestroyPhysicsScene(physics::World* world)
             UnregisterActor(actor);
     }
     delete world;
-    if (PhysicsSystem* system = PhysicsSystem::Get())
-        system->ClearDeletionList();
+    PhysicsSystem::Get()->ClearDeletionList();
     ReleaseScytheFiles();
     ReleaseCookedMeshes();
 }
@@ -294,8 +291,8 @@ namespace
 {
 bool IsPlayerCharacter(const Person& person)
 {
-    IntroSystem* intro = IntroSystem::Get();
-    return intro && intro->GetPlayerMID() != 0 && intro->GetPlayerMID() == person.GetMID();
+    const MID player = IntroSystem::Get()->GetPlayerMID();
+    return player != 0 && player == person.GetMID();
 }
 
 float SlopeLimitCosine(float degrees)
@@ -384,7 +381,7 @@ void PhysicsFactory::CreatePersonController(Person* person, Scene* scene)
     if (!DescribePersonController(*person, *scene, desc, groundOffset))
         return;
     const int override = person->GetCollisionGroupOverride();
-    desc.group = override != 0 ? static_cast<uint32_t>(override) : CollisionGroup_CollidablePerson;
+    desc.group = static_cast<uint32_t>(override != 0 ? override : static_cast<int>(CollisionGroup_CollidablePerson));
     desc.groupsMask = m_normalGroupsMask;
     // Only capsules report what they touch.
     desc.hitReport = desc.shape == physics::ControllerShape::Capsule ? PhysicsSystem::Get() : nullptr;
@@ -502,9 +499,7 @@ std::string CachePathFor(const std::string& name)
 
 std::string PhysicsFactory::GetCookedCacheFolder()
 {
-    std::string base;
-    if (LoadSaveSystem* loadSave = LoadSaveSystem::Get())
-        base = loadSave->GetLocalAppDataFolder();
+    std::string base = LoadSaveSystem::Get()->GetLocalAppDataFolder();
     if (base.empty())
     {
         const std::string localData = os::GetLocalDataFolder();
@@ -725,8 +720,7 @@ physics::Actor* PhysicsFactory::CreateLandscapeActor(Landscape* landscape)
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    const OptionSystem* options = OptionSystem::Get();
-    const bool recalc = options && options->always_recalc_landscape_physics;
+    const bool recalc = OptionSystem::Get()->m_alwaysRecalcLandscapePhysics;
     const std::vector<std::pair<int, int>> ranges = GetLandscapeTileRanges(landscape->GetTerrainSize());
 
     physics::ActorDesc desc;
@@ -1190,7 +1184,7 @@ physics::Actor* PhysicsFactory::CreateMobileTriggerBox(const Ogre::Vector3& size
 
 physics::Actor* PhysicsFactory::CreateExtendedPhysics(const Ogre::Vector3& position, Mobile* mobile, float radius)
 {
-    if (!mobile || !SceneSystem::Get() || !SceneSystem::Get()->IsCurrentScene(mobile->GetScene()))
+    if (!mobile || !SceneSystem::Get()->IsCurrentScene(mobile->GetScene()))
     {
         GAME_ASSERT_FAIL();
         return nullptr;

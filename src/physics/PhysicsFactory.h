@@ -17,7 +17,7 @@
 #include "platform/physics/TriangleMesh.h"
 
 #include <OgreQuaternion.h>
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 namespace Ogre
 {

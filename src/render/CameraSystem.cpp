@@ -95,16 +95,13 @@ void SetFragmentConstant(Ogre::MaterialPtr& material, const std::string& name, f
 
 bool LoadingBarOn()
 {
-    OptionSystem* options = OptionSystem::Get();
-    return options && options->loading_bar;
+    return OptionSystem::Get()->m_loadingBar;
 }
 
 float WindowAspect(Ogre::RenderWindow* window, Ogre::Viewport* viewport)
 {
-    OptionSystem* options = OptionSystem::Get();
-    GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (window && window->isFullScreen() && options && options->correct_for_fullscreen_ratio && graphics)
-        return graphics->GetDesktopAspectRatio();
+    if (window && window->isFullScreen() && OptionSystem::Get()->m_correctForFullscreenRatio)
+        return GraphicsSystem::Get()->GetDesktopAspectRatio();
     if (viewport && viewport->getActualHeight() > 0)
         return static_cast<float>(viewport->getActualWidth()) / static_cast<float>(viewport->getActualHeight());
     return 4.0f / 3.0f;
@@ -197,9 +194,8 @@ void CameraSystem::Tick(float dt)
     }
     if (!m_pendingSequence.empty())
     {
-        WatchCam* watch = m_currentOperator->GetType() == CameraOperator_Watch
-                              ? static_cast<WatchCam*>(m_currentOperator)
-                              : nullptr;
+        WatchCam* watch =
+            m_currentOperator->GetType() == CameraOperator_Watch ? static_cast<WatchCam*>(m_currentOperator) : nullptr;
         GAME_ASSERT(watch);
         if (watch)
             if (WatchCamSequence* sequence = FindCameraSequence(m_pendingSequence))
@@ -263,23 +259,21 @@ bool CameraSystem::IsWatching(const Mobile* mobile) const
 
 Ship* CameraSystem::GetWatchedShip() const
 {
-    UniverseSystem* universe = UniverseSystem::Get();
-    Mobile* watched = universe && m_watchedMID != 0 ? universe->GetMobile(m_watchedMID) : nullptr;
+    Mobile* watched = m_watchedMID != 0 ? UniverseSystem::Get()->GetMobile(m_watchedMID) : nullptr;
     return watched && watched->IsMobileType(MobileType_Ship) ? watched->AsShip() : nullptr;
 }
 
 Person* CameraSystem::GetWatchedPerson(bool throughVehicles) const
 {
     UniverseSystem* universe = UniverseSystem::Get();
-    Mobile* watched = universe && m_watchedMID != 0 ? universe->GetMobile(m_watchedMID) : nullptr;
+    Mobile* watched = m_watchedMID != 0 ? universe->GetMobile(m_watchedMID) : nullptr;
     if (!watched)
         return nullptr;
     if (watched->IsMobileType(MobileType_Person))
         return watched->AsPerson();
     if (throughVehicles && watched->IsMobileType(MobileType_DropShip))
     {
-        InputSystem* input = InputSystem::Get();
-        Mobile* controlled = input ? universe->GetMobile(input->GetControlledMID()) : nullptr;
+        Mobile* controlled = universe->GetMobile(InputSystem::Get()->GetControlledMID());
         if (controlled && watched->HasPassenger(controlled) && controlled->IsMobileType(MobileType_Person))
             return controlled->AsPerson();
     }
@@ -363,20 +357,15 @@ void CameraSystem::AttachCameraToWatched()
 
 bool CameraSystem::IsShuttingDown()
 {
-    const GraphicsSystem* graphics = GraphicsSystem::Get();
     const GameSystem* game = GameSystem::Get();
-    return (graphics && graphics->IsWindowClosed()) || (game && game->ShouldQuit());
+    return GraphicsSystem::Get()->IsWindowClosed() || (game && game->ShouldQuit());
 }
 
 bool CameraSystem::IsSceneSwitchOrShutdown() const
 {
     if (IsShuttingDown())
         return true;
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
-        if (saves->IsLoadingSaveGame())
-            return true;
-    SceneSystem* scenes = SceneSystem::Get();
-    return scenes && scenes->IsDeactivateCurrentSceneRequested();
+    return LoadSaveSystem::Get()->IsLoadingSaveGame() || SceneSystem::Get()->IsDeactivateCurrentSceneRequested();
 }
 
 void CameraSystem::StartDeathCam()
@@ -412,8 +401,7 @@ void CameraSystem::StartDeathCam()
     m_cameraNode->setPosition(position);
     m_cameraNode->setOrientation(orientation);
     // The player now steers the frozen view.
-    if (InputSystem* input = InputSystem::Get())
-        input->SetActiveControllerKind(InputSystem::ControllerDeathCam);
+    InputSystem::Get()->SetActiveControllerKind(InputSystem::ControllerDeathCam);
 }
 
 // --- Camera and operators ---------------------------------------------------
@@ -439,15 +427,15 @@ CameraOperator* CameraSystem::CreateCamera(int type)
     m_cameraNode = manager->getRootSceneNode()->createChildSceneNode();
     m_cameraNode->attachObject(m_camera);
     m_cameraNode->setFixedYawAxis(true);
-    // Without the game's graphics system (the engine in tools and tests)
-    // there is no window to show the camera in.
-    GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (graphics)
-        CreateViewport(graphics->GetRenderWindow());
+    // Without a render window (the engine in tools and tests) there is no
+    // window to show the camera in.
+    Ogre::RenderWindow* window = GraphicsSystem::Get()->GetRenderWindow();
+    if (window)
+        CreateViewport(window);
     m_camera->setFOVy(Ogre::Degree(50.0f));
     if (m_viewport)
         AddCameraCompositors();
-    else if (graphics)
+    else if (window)
         GAME_ASSERT_FAIL();
     CameraOperator* op = GetOperator(type, m_world);
     m_currentOperator = op;
@@ -533,8 +521,7 @@ void CameraSystem::DestroyCameraObjects()
 {
     if (m_viewport)
         ResetCompositorState();
-    if (GraphicsSystem* graphics = GraphicsSystem::Get())
-        graphics->RemoveAllViewports();
+    GraphicsSystem::Get()->RemoveAllViewports();
     m_viewport = nullptr;
     Ogre::SceneManager* manager = m_camera ? m_camera->getSceneManager() : nullptr;
     if (manager)
@@ -584,8 +571,7 @@ Ogre::Vector3 CameraSystem::GetCameraDirection() const
 
 float CameraSystem::GetCameraAspectRatio() const
 {
-    GraphicsSystem* graphics = GraphicsSystem::Get();
-    return WindowAspect(graphics ? graphics->GetRenderWindow() : nullptr, m_viewport);
+    return WindowAspect(GraphicsSystem::Get()->GetRenderWindow(), m_viewport);
 }
 
 void CameraSystem::CreateViewport(Ogre::RenderWindow* window)
@@ -595,10 +581,7 @@ void CameraSystem::CreateViewport(Ogre::RenderWindow* window)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (GraphicsSystem* graphics = GraphicsSystem::Get())
-        graphics->RemoveAllViewports();
-    else
-        window->removeAllViewports();
+    window->removeAllViewports();
     m_viewport = window->addViewport(m_camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     m_viewport->setBackgroundColour(Ogre::ColourValue::Black);
     m_camera->setAspectRatio(GetCameraAspectRatio());
@@ -848,8 +831,7 @@ const Ogre::LightList* CameraSystem::objectQueryLights(const Ogre::MovableObject
     m_selectionLightList.clear();
     CameraTarget target;
     if (m_world->FindObject(m_selectedMID, target) && target.node)
-        manager->_populateLightList(target.node->_getDerivedPosition(), target.boundingRadius,
-                                    m_selectionLightList);
+        manager->_populateLightList(target.node->_getDerivedPosition(), target.boundingRadius, m_selectionLightList);
     if (manager->hasLight(kSelectionLight))
         m_selectionLightList.push_back(manager->getLight(kSelectionLight));
     return &m_selectionLightList;
@@ -877,8 +859,6 @@ enum HudScreen
 void SetScreensVisible(std::initializer_list<int> types, bool show)
 {
     UISystem* ui = UISystem::Get();
-    if (!ui)
-        return;
     for (int type : types)
         if (UIScreen* screen = ui->GetScreen(type))
             screen->SetActive(show, true);
@@ -892,8 +872,8 @@ void CameraSystem::SetPersonHUDVisible(bool show)
 
 void CameraSystem::SetShipHUDVisible(bool show)
 {
-    SetScreensVisible({Hud_EnergyMeter, Hud_ShieldMeter, Hud_SpeedMeter, Hud_ShipSlots, Hud_IncomingMissile,
-                       Hud_Radar, Hud_Selection, Hud_Crosshairs},
+    SetScreensVisible({Hud_EnergyMeter, Hud_ShieldMeter, Hud_SpeedMeter, Hud_ShipSlots, Hud_IncomingMissile, Hud_Radar,
+                       Hud_Selection, Hud_Crosshairs},
                       show);
 }
 
@@ -901,7 +881,7 @@ void CameraSystem::SetShipHUDVisible(bool show)
 
 void CameraSystem::StartCameraShake(float degrees, float shakesPerSecond, float seconds)
 {
-    m_shake.Start(degrees, shakesPerSecond, seconds, TimeSystem::CurrentGameTime());
+    m_shake.Start(degrees, shakesPerSecond, seconds, TimeSystem::Get()->GetGameTime());
 }
 
 void CameraSystem::StopCameraShake()
@@ -913,7 +893,7 @@ void CameraSystem::UpdateCameraShake()
 {
     if (m_currentOperator && m_currentOperator->GetType() == CameraOperator_Death)
         return;
-    if (!m_shake.Update(TimeSystem::CurrentGameTime()) || !m_cameraNode)
+    if (!m_shake.Update(TimeSystem::Get()->GetGameTime()) || !m_cameraNode)
         return;
     m_cameraNode->pitch(Ogre::Degree(m_shake.GetPitch()));
     m_cameraNode->yaw(Ogre::Degree(m_shake.GetYaw()));
@@ -1019,9 +999,9 @@ void CameraSystem::EnableAlienStellarWarble()
         return;
     }
     Ogre::CompositorManager* compositors = Compositors();
-    Ogre::CompositorChain* chain =
-        compositors && compositors->hasCompositorChain(m_viewport) ? compositors->getCompositorChain(m_viewport)
-                                                                   : nullptr;
+    Ogre::CompositorChain* chain = compositors && compositors->hasCompositorChain(m_viewport)
+                                       ? compositors->getCompositorChain(m_viewport)
+                                       : nullptr;
     if (!chain || !chain->getCompositor("AlienStellarWarble"))
         if (!AddCompositor("AlienStellarWarble", true, this))
             return;
@@ -1044,7 +1024,7 @@ void CameraSystem::StartEmpEffect(float seconds)
     }
     if (m_empInstance)
         RemoveCompositor("EMP");
-    m_empStartTime = TimeSystem::CurrentGameTime();
+    m_empStartTime = TimeSystem::Get()->GetGameTime();
     m_empDuration = seconds;
     m_empInstance = AddCompositor("EMP", true, this);
 }
@@ -1062,12 +1042,12 @@ float CameraSystem::GetEmpIntensity() const
 {
     if (m_empDuration <= 0.0f)
         return 0.0f;
-    return 1.0f - (TimeSystem::CurrentGameTime() - m_empStartTime) / m_empDuration;
+    return 1.0f - (TimeSystem::Get()->GetGameTime() - m_empStartTime) / m_empDuration;
 }
 
 void CameraSystem::UpdateEmpEffect()
 {
-    if (m_empInstance && TimeSystem::CurrentGameTime() >= m_empStartTime + m_empDuration)
+    if (m_empInstance && TimeSystem::Get()->GetGameTime() >= m_empStartTime + m_empDuration)
         StopEmpEffect();
 }
 
@@ -1139,7 +1119,7 @@ void CameraSystem::ShowLoadScreen()
         return;
     }
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    Ogre::RenderWindow* window = graphics ? graphics->GetRenderWindow() : nullptr;
+    Ogre::RenderWindow* window = graphics->GetRenderWindow();
     if (!window)
     {
         GAME_ASSERT_FAIL();
@@ -1170,10 +1150,10 @@ void CameraSystem::ShowLoadScreen()
     overlay->show();
 
     OptionSystem* options = OptionSystem::Get();
-    const bool english = options && EqualsNoCase(options->language, "english");
+    const bool english = EqualsNoCase(options->m_language, "english");
     std::string version = (english ? "version " : "v ") + GetVersionString();
-    if (options && !options->load_screen_additional_text.empty())
-        version += "\n" + options->load_screen_additional_text;
+    if (!options->m_loadScreenAdditionalText.empty())
+        version += "\n" + options->m_loadScreenAdditionalText;
     if (Ogre::OverlayElement* text = FindOverlayElement("Version/Text"))
         text->setCaption(version);
 }
@@ -1230,10 +1210,9 @@ void CameraSystem::HideLoadScreen()
     m_loadScreenVisible = false;
     // The viewport must not outlive the camera it shows.
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (graphics)
-        graphics->RemoveAllViewports();
+    graphics->RemoveAllViewports();
     m_viewport = nullptr;
-    if (graphics && m_introSceneManager)
+    if (m_introSceneManager)
         graphics->DestroySceneManager(m_introSceneManager);
     m_introSceneManager = nullptr;
     if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
@@ -1260,8 +1239,7 @@ void CameraSystem::LoadState(const XmlElement& element)
     m_watchedMID = 0;
     if (watched == 0)
         return;
-    UniverseSystem* universe = UniverseSystem::Get();
-    if (!universe || !universe->GetMobile(watched))
+    if (!UniverseSystem::Get()->GetMobile(watched))
     {
         GAME_ASSERT_FAIL();
         return;

@@ -28,13 +28,11 @@ void WriteU32(uint8_t* header, size_t offset, uint32_t value)
 
 unsigned MipmapsToSkip(const std::string& name, uint32_t width, uint32_t height)
 {
-    const GraphicsSystem* graphics = GraphicsSystem::Get();
-    return graphics ? graphics->GetMipmapsToSkip(name, width, height) : 0;
+    return GraphicsSystem::Get()->GetMipmapsToSkip(name, width, height);
 }
 }
 
-DdsMipDrop::Result DdsMipDrop::Apply(const std::string& textureName, Ogre::DataStream& stream,
-                                     Ogre::DataStreamPtr& out)
+DdsMipDrop::Result DdsMipDrop::Apply(const std::string& textureName, Ogre::DataStream& stream, Ogre::DataStreamPtr& out)
 {
     out.reset();
     const size_t size = stream.size();

@@ -142,9 +142,7 @@ Ogre::DataStreamPtr OTZipArchive::create(const Ogre::String& filename)
                 "OTZipArchive::create");
 }
 
-void OTZipArchive::remove(const Ogre::String& filename)
-{
-}
+void OTZipArchive::remove(const Ogre::String& filename) {}
 
 bool OTZipArchive::IsFolder(const Ogre::FileInfo& info)
 {
@@ -220,14 +218,20 @@ std::string OTZipArchive::GetZzipErrorDescription(int error)
 {
     switch (error)
     {
-    case ZZIP_NO_ERROR: return "";
-    case ZZIP_OUTOFMEM: return "Out of memory.";
+    case ZZIP_NO_ERROR:
+        return "";
+    case ZZIP_OUTOFMEM:
+        return "Out of memory.";
     case ZZIP_DIR_OPEN:
     case ZZIP_DIR_STAT:
     case ZZIP_DIR_SEEK:
-    case ZZIP_DIR_READ: return "Unable to read zip file.";
-    case ZZIP_UNSUPP_COMPR: return "Unsupported compression format.";
-    case ZZIP_CORRUPTED: return "Corrupted archive.";
-    default: return "Unknown error.";
+    case ZZIP_DIR_READ:
+        return "Unable to read zip file.";
+    case ZZIP_UNSUPP_COMPR:
+        return "Unsupported compression format.";
+    case ZZIP_CORRUPTED:
+        return "Corrupted archive.";
+    default:
+        return "Unknown error.";
     }
 }

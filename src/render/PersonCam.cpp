@@ -114,7 +114,7 @@ void PersonCam::StartWeather()
     if (!settings.weather_effect_compositor.empty())
     {
         CameraSystem* cameras = CameraSystem::Get();
-        if (cameras && cameras->GetViewport())
+        if (cameras->GetViewport())
             cameras->AddViewportCompositor(settings.weather_effect_compositor);
         else
             GAME_ASSERT_FAIL();
@@ -188,8 +188,7 @@ void PersonCam::Zoom(float amount)
 
 float PersonCam::ScreenHeightOf(const Ogre::Vector3& worldPoint)
 {
-    CameraSystem* cameras = CameraSystem::Get();
-    Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
     if (!camera)
     {
         GAME_ASSERT_FAIL();
@@ -202,8 +201,7 @@ float PersonCam::ScreenHeightOf(const Ogre::Vector3& worldPoint)
 void PersonCam::TrackPointVertically(const Ogre::Vector3& worldPoint)
 {
     const float y = ScreenHeightOf(worldPoint);
-    TimeSystem* time = TimeSystem::Get();
-    const float dt = time ? time->GetFrameTime() : 0.0f;
+    const float dt = TimeSystem::Get()->GetFrameTime();
     if (y > 0.55f && m_pitch > -45.0f)
         Move(CameraMove_Down, dt, 30.0f);
     else if (y < 0.45f && m_pitch < 45.0f)
@@ -224,7 +222,7 @@ void PersonCam::StartIntro(const PersonCamIntro* intro)
     m_introPitchEnd = intro->m_fDegPitchEnd;
     m_introOffset = intro->m_v3Offset;
     m_introSeconds = intro->m_fSec;
-    m_introStart = TimeSystem::CurrentGameTime();
+    m_introStart = TimeSystem::Get()->GetGameTime();
 }
 
 void PersonCam::ClearIntro()
@@ -267,8 +265,7 @@ void PersonCam::KeepClear(const CameraTarget& target)
 {
     CameraWorld* world = GetWorld();
     Ogre::SceneNode* node = GetCameraNode();
-    CameraSystem* cameras = CameraSystem::Get();
-    Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
     if (!world || !node || !camera)
         return;
     const bool landscape = world->GetKind() == Scene::KindLandscape;
@@ -313,7 +310,7 @@ void PersonCam::IntroStep()
 {
     if (m_introStart == -1.0f)
         return;
-    const float t = (TimeSystem::CurrentGameTime() - m_introStart) / m_introSeconds;
+    const float t = (TimeSystem::Get()->GetGameTime() - m_introStart) / m_introSeconds;
     if (t >= 1.0f)
     {
         AddRotation(0.0f, 0.0f);

@@ -91,7 +91,7 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     {
         CreateMotionCylinder();
         CameraSystem* cameras = CameraSystem::Get();
-        if (cameras && cameras->GetResetShipView())
+        if (cameras->GetResetShipView())
         {
             ResetView();
             cameras->SetResetShipView(false);
@@ -201,9 +201,8 @@ void ShipCam::UpdateMotionCylinder(float dt, const CameraShipMotion& motion)
     if (camera)
         m_cylinderNode->setPosition(camera->_getDerivedPosition());
     m_cylinderNode->setOrientation(m_shipOrientation);
-    const float k = std::min(std::fabs(motion.headingRate) / 200.0f + motion.velocity / 500.0f +
-                                 std::fabs(motion.pitchRate) / 200.0f,
-                             1.0f);
+    const float k = std::min(
+        std::fabs(motion.headingRate) / 200.0f + motion.velocity / 500.0f + std::fabs(motion.pitchRate) / 200.0f, 1.0f);
     const float d = dt * k;
     const auto fraction = [](float value) { return value - std::floor(value); };
     const float scroll0 = m_cylinderLayer0->getTextureVScroll();
@@ -431,7 +430,7 @@ void ShipCam::PlaceCamera(float dt, const CameraShipMotion& motion)
 
     if (!motion.jumpEngaged)
     {
-        const float now = TimeSystem::CurrentGameTime();
+        const float now = TimeSystem::Get()->GetGameTime();
         if (now > m_lastVibration + 0.05f)
         {
             m_lastVibration = now;

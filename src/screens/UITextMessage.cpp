@@ -7,8 +7,8 @@ UITextMessage::UITextMessage() : UIScreen(UIScreen_TextMessage) {}
 
 void UITextMessage::Show(const std::string& text, float seconds)
 {
-    UISystem* ui = UISystem::Get();
-    auto* screen = ui ? static_cast<UITextMessage*>(ui->GetScreen(UIScreen_TextMessage)) : nullptr;
+    // Nothing is shown before the UI has made its screens.
+    auto* screen = static_cast<UITextMessage*>(UISystem::Get()->GetScreen(UIScreen_TextMessage));
     if (!screen)
         return;
     screen->m_text = text;

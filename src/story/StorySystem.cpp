@@ -13,6 +13,4 @@ void StorySystem::Init()
     XML::OpenDocument(kSpreadsheetFolder + std::string("story.xml"), "StorySystem");
 }
 
-void StorySystem::Tick()
-{
-}
+void StorySystem::Tick() {}

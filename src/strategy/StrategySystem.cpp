@@ -11,6 +11,4 @@ void StrategySystem::Init()
     LogMsg("StrategySystem::Init", 3);
 }
 
-void StrategySystem::Update()
-{
-}
+void StrategySystem::Update() {}

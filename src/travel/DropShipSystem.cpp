@@ -11,10 +11,6 @@ void DropShipSystem::Init()
     LogMsg("DropShipSystem::Init", 3);
 }
 
-void DropShipSystem::Update()
-{
-}
+void DropShipSystem::Update() {}
 
-void DropShipSystem::UpdateRetreatCountdown()
-{
-}
+void DropShipSystem::UpdateRetreatCountdown() {}

@@ -11,6 +11,4 @@ void JumpSystem::Init()
     LogMsg("JumpSystem::Init", 3);
 }
 
-void JumpSystem::Update(float dt)
-{
-}
+void JumpSystem::Update(float dt) {}

@@ -1,5 +1,7 @@
 #include "travel/WormholeSystem.h"
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 
 WormholeSystem::WormholeSystem() = default;
@@ -11,24 +13,25 @@ void WormholeSystem::Init()
     LogMsg("WormholeSystem::Init", 3);
 }
 
+template <class Io>
+void WormholeSystem::Fields(Io& io)
+{
+    io.Field("m_bIsPlayerOnPathToFinalBattle", m_isPlayerOnPathToFinalBattle, Omit(false));
+    io.Field("m_nNumEnergyFluctuation", m_numEnergyFluctuation, Omit(0));
+}
+
 XmlElement WormholeSystem::SaveState()
 {
-    XmlElement e = XmlElement::Create("WormholeSystem");
-    if (m_bIsPlayerOnPathToFinalBattle)
-        WriteBool(e, "m_bIsPlayerOnPathToFinalBattle", true);
-    if (m_nNumEnergyFluctuation != 0)
-        WriteInt(e, "m_nNumEnergyFluctuation", m_nNumEnergyFluctuation);
-    return e;
+    return FieldWriter<WormholeSystem>::Save(*this, "WormholeSystem");
 }
 
 void WormholeSystem::LoadState(const XmlElement& e)
 {
-    ReadBool(e, "m_bIsPlayerOnPathToFinalBattle", m_bIsPlayerOnPathToFinalBattle, false);
-    ReadInt(e, "m_nNumEnergyFluctuation", m_nNumEnergyFluctuation, false);
+    FieldReader::Load(*this, e);
 }
 
-void WormholeSystem::Reset()
+void WormholeSystem::ResetState()
 {
-    m_bIsPlayerOnPathToFinalBattle = false;
-    m_nNumEnergyFluctuation = 0;
+    m_isPlayerOnPathToFinalBattle = false;
+    m_numEnergyFluctuation = 0;
 }

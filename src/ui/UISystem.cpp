@@ -214,13 +214,13 @@ void UISystem::SetFadeState(bool fadingOut, bool fadedOut)
 
 void UISystem::PushPause()
 {
-    if (++m_pauseCount == 1 && TimeSystem::Get())
+    if (++m_pauseCount == 1)
         TimeSystem::Get()->SetPaused(true, true);
 }
 
 void UISystem::PopPause()
 {
     GAME_ASSERT(m_pauseCount > 0);
-    if (m_pauseCount > 0 && --m_pauseCount == 0 && TimeSystem::Get())
+    if (m_pauseCount > 0 && --m_pauseCount == 0)
         TimeSystem::Get()->SetPaused(false, true);
 }

@@ -28,6 +28,8 @@ public:
     UIScreen* GetScreen(int type) const;
     // Shows or hides a screen, with or without its show and hide hooks.
     void SetScreenActive(int type, bool active, bool runHooks);
+    // Whether Init has made the screens; before that nothing is shown.
+    bool HasScreens() const { return !m_screens.empty(); }
 
     void StartIntroSlideShow();
 

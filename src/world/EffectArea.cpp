@@ -31,7 +31,7 @@ EffectArea* EffectArea::Create(const Ogre::Vector3& position, Scene* scene, floa
     {
         const std::string name = particleTemplate + " #" + std::to_string(++s_particleCounter);
         Ogre::SceneNode* node = scene->CreateSceneNode(name, position, Ogre::Quaternion::IDENTITY);
-        const float seconds = endTime - TimeSystem::CurrentGameTime() + 1.0f;
+        const float seconds = endTime - TimeSystem::Get()->GetGameTime() + 1.0f;
         if (particles::ParticleEffect* system =
                 scene->CreateParticleSystem(name, particleTemplate, node, true, seconds))
             area->SetParticleSystem(system);

@@ -34,7 +34,7 @@ Ogre::ColourValue LightColourAnimation::ColourAt(float t) const
 
 void LightColourAnimation::Update()
 {
-    Scene* scene = SceneSystem::CurrentScene();
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene)
     {
         GAME_ASSERT_FAIL();
@@ -46,7 +46,7 @@ void LightColourAnimation::Update()
         GAME_ASSERT_FAIL();
         return;
     }
-    const Ogre::ColourValue colour = ColourAt(TimeSystem::CurrentGameTime());
+    const Ogre::ColourValue colour = ColourAt(TimeSystem::Get()->GetGameTime());
     light->setDiffuseColour(colour);
     light->setSpecularColour(colour);
 }

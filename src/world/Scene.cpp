@@ -699,7 +699,7 @@ void Scene::RemoveMobileFromTriggers(Mobile* mobile)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (LoadSaveSystem::IsSaveGameLoading())
+    if (LoadSaveSystem::Get()->IsLoadingSaveGame())
         return;
     // Each leave takes one id out of the object's set.
     for (size_t count = mobile->GetOccupiedTriggers().size(); count > 0 && !mobile->GetOccupiedTriggers().empty();
@@ -739,7 +739,7 @@ void Scene::DeleteSceneTriggers()
 
 void Scene::UpdateSpawnPoints(bool force)
 {
-    const float now = TimeSystem::CurrentGameTime();
+    const float now = TimeSystem::Get()->GetGameTime();
     if (!force && (!m_allowRespawn || now < m_timeLastSpawnUpdate + kRespawnInterval))
         return;
     m_timeLastSpawnUpdate = now;
@@ -815,7 +815,7 @@ void Scene::OnActivate()
     bool fresh = false;
     if (m_timeActivated == -1.0f)
     {
-        m_timeActivated = TimeSystem::CurrentGameTime();
+        m_timeActivated = TimeSystem::Get()->GetGameTime();
         fresh = true;
     }
     ProcessDeleteQueue(0.0f, true);
@@ -1513,7 +1513,7 @@ particles::ParticleEffect* Scene::CreateParticleSystem(const std::string& name, 
     }
     if (seconds > 0.0f)
         m_timedParticleSystems.push_back(
-            {TimeSystem::CurrentGameTime() + seconds, name, node ? node->getName() : std::string()});
+            {TimeSystem::Get()->GetGameTime() + seconds, name, node ? node->getName() : std::string()});
     return effect;
 }
 
@@ -1536,7 +1536,7 @@ bool Scene::HasParticleSystem(const std::string& name) const
 
 void Scene::UpdateTimedParticleSystems()
 {
-    const float now = TimeSystem::CurrentGameTime();
+    const float now = TimeSystem::Get()->GetGameTime();
     for (auto it = m_timedParticleSystems.begin(); it != m_timedParticleSystems.end();)
     {
         if (it->expiryTime > now)
@@ -1630,7 +1630,7 @@ void Scene::SetSceneParticlesSound(SceneParticles* record, const std::string& so
 unsigned Scene::AddSceneParticles(const SceneParticles& record)
 {
     GAME_ASSERT(record.m_soundId == 0 && !record.m_particleSystem && record.m_id == 0);
-    GAME_ASSERT(record.m_timeExpire == -1.0f || record.m_timeExpire > TimeSystem::CurrentGameTime());
+    GAME_ASSERT(record.m_timeExpire == -1.0f || record.m_timeExpire > TimeSystem::Get()->GetGameTime());
     SceneParticles* copy = new SceneParticles(record);
     copy->m_id = ++m_idSceneParticleNext;
     if (IsCurrent(this) && !StartSceneParticles(copy))
@@ -1737,7 +1737,7 @@ void Scene::StopSceneParticles(SceneParticles* record)
 
 void Scene::UpdateSceneParticles()
 {
-    const float now = TimeSystem::CurrentGameTime();
+    const float now = TimeSystem::Get()->GetGameTime();
     for (auto it = m_sceneParticles.begin(); it != m_sceneParticles.end();)
     {
         SceneParticles* record = it->second;
@@ -1763,7 +1763,7 @@ void Scene::UpdateSceneParticles()
 
 void Scene::UpdateEffectAreas()
 {
-    const float now = TimeSystem::CurrentGameTime();
+    const float now = TimeSystem::Get()->GetGameTime();
     for (auto it = m_effectAreas.begin(); it != m_effectAreas.end();)
     {
         EffectArea* area = *it;
@@ -2175,7 +2175,7 @@ void Scene::Update(float dt)
     if (PreloadSceneAssets())
         return;
     m_updating = true;
-    m_timeLastTick = TimeSystem::CurrentGameTime();
+    m_timeLastTick = TimeSystem::Get()->GetGameTime();
     UpdateSpawnPoints(false);
     if (m_sceneScript)
         m_sceneScript->Update(dt);
@@ -2231,7 +2231,7 @@ void Scene::Update(float dt)
 void Scene::UpdateInactive(float dt)
 {
     m_updating = true;
-    m_timeLastTick = TimeSystem::CurrentGameTime();
+    m_timeLastTick = TimeSystem::Get()->GetGameTime();
     for (auto& entry : m_mobiles)
         entry.second->UpdateInactive(dt);
     m_updating = false;

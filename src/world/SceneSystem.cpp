@@ -530,8 +530,8 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     LeaveParent(mobile);
     mobile->SetScene(scene);
     scene->AddMobile(mobile);
-    if (!LoadSaveSystem::IsSaveGameLoading())
-        mobile->SetTimeEnteredScene(TimeSystem::CurrentGameTime());
+    if (!LoadSaveSystem::Get()->IsLoadingSaveGame())
+        mobile->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
     const bool current = IsCurrentScene(scene);
     // The stored pose first: the actors the object makes start from it.
     mobile->SetStoredPosition(position);

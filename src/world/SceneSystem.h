@@ -47,8 +47,6 @@ public:
     // The current scene; null (and an assertion) when it lacks its scene
     // manager or physics world.
     Scene* GetCurrentScene() const;
-    // The current scene of the running scene system; null without either.
-    static Scene* CurrentScene() { return Get() ? Get()->GetCurrentScene() : nullptr; }
     bool HasCurrentScene() const { return m_currentScene != nullptr; }
     // The current scene, also while it has no scene manager yet.
     Scene* GetCurrentSceneUnchecked() const { return m_currentScene; }

@@ -25,7 +25,7 @@ bool IsPlayerControlled(const Mobile* mobile)
 
 SceneScript* CurrentSceneScript()
 {
-    Scene* scene = SceneSystem::CurrentScene();
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene)
     {
         GAME_ASSERT_FAIL();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -315,7 +316,7 @@ TEST_F(GameSystemTest, StartOfPlayLoadsAnExistingStartSaveInsteadOfTheSlideShow)
         TearDown();
         SetUp();
         LoadSaveSystem::Get()->InitFolders();
-        OptionSystem::Get()->savefile_override = c.override;
+        OptionSystem::Get()->m_savefileOverride = c.override;
         m_runInitCall = "GameSystem::StartOfPlay";
         UISystem::Get()->Init();
         RunAllInitSteps();
@@ -355,5 +356,47 @@ TEST_F(GameSystemTest, ShutdownDeactivatesTheSceneAndDeletesEverySystem)
     EXPECT_NE(log.find("GameSystem::RequestShutdown"), std::string::npos);
     EXPECT_NE(log.find("GameSystem::Shutdown"), std::string::npos);
     GameSystem::Destroy();
+}
+}
+
+namespace
+{
+// Every call and loading-screen line of the staged initialisation, one a
+// line ("N call System::Method" or "N caption text"), in the order they run.
+TEST_F(GameSystemTest, InitialisationRunsTheKnownCallsAndCaptionsInOrder)
+{
+    std::vector<std::string> lines;
+    int step = 0;
+    size_t logged = 0;
+    // The captions written to the log since the last look.
+    auto takeCaptions = [&] {
+        const std::string log = LogText();
+        const std::string marker = "Loading screen: ";
+        for (size_t at = log.find(marker, logged); at != std::string::npos; at = log.find(marker, at + 1))
+        {
+            const size_t end = log.find('\n', at);
+            lines.push_back(std::to_string(step) + " caption " +
+                            log.substr(at + marker.size(), end - at - marker.size()));
+            logged = end;
+        }
+    };
+    m_onCall = [&](const std::string& call) {
+        takeCaptions();
+        lines.push_back(std::to_string(step) + " call " + call);
+    };
+    for (step = 0; step <= GameSystem::kLastInitStep; ++step)
+    {
+        game().InitializeSystems();
+        takeCaptions();
+    }
+    m_onCall = nullptr;
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    const std::string expected =
+        ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/tests/core/data/initialisation_steps.txt");
+    if (text != expected)
+        std::ofstream("initialisation_steps.actual.txt") << text;
+    EXPECT_EQ(text, expected) << "kept as initialisation_steps.actual.txt in the test folder";
 }
 }

@@ -51,8 +51,7 @@ class LoadSaveFolders : public ::testing::Test
 {
 protected:
     LoadSaveFolders()
-        : m_home("HOME", (m_dir.Path() + "/home").c_str()),
-          m_data("XDG_DATA_HOME", (m_dir.Path() + "/data").c_str()),
+        : m_home("HOME", (m_dir.Path() + "/home").c_str()), m_data("XDG_DATA_HOME", (m_dir.Path() + "/data").c_str()),
           m_config("XDG_CONFIG_HOME", (m_dir.Path() + "/config").c_str()),
           m_documentsOverride("XDG_DOCUMENTS_DIR", nullptr)
     {

@@ -4,7 +4,7 @@
 
 #include "support/SceneSupport.h"
 #include "combat/HealthData.h"
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
 #include "objects/Asteroid.h"
 #include "objects/CustomScript.h"
 #include "objects/Person.h"
@@ -77,7 +77,7 @@ TEST_F(MobileTest, CopyKeepsHealthButStartsWithoutUsage)
                               "<entry><usage_type>2</usage_type></entry></usage_data></ship>");
     ASSERT_EQ(tmpl->GetUsageData()->GetNumEntries(), 2u);
     TemplatedShip ship(tmpl);
-    EXPECT_EQ(ship.GetHealthData()->health, 70.0f);
+    EXPECT_EQ(ship.GetHealthData()->m_health, 70.0f);
     EXPECT_EQ(ship.GetHealthData()->GetOwner(), &ship);
     EXPECT_EQ(ship.GetHealthData()->GetType(), MobileData_Health);
     EXPECT_EQ(ship.GetUsageData()->GetNumEntries(), 0u);
@@ -204,23 +204,23 @@ TEST_F(MobileTest, DamageAppliesReductionsAndDeathExplodesOnce)
     EXPECT_EQ(script->damage, (std::vector<float>{25.0f, 0.0f}));
     EXPECT_FALSE(rock.IsDestroyed());
     // Exactly used up: killed, exploded and queued for deletion.
-    rock.GetHealthData()->health = 25.0f;
+    rock.GetHealthData()->m_health = 25.0f;
     EXPECT_FLOAT_EQ(rock.TakeDamage(40, 0, 7, 0), 25.0f);
     EXPECT_TRUE(rock.IsDestroyed());
     EXPECT_TRUE(rock.IsDeleteQueued());
     EXPECT_NE(world.LogText().find("unknown was killed by MID:7"), std::string::npos);
     // Once destroyed nothing more is taken.
-    rock.GetHealthData()->health = 10.0f;
+    rock.GetHealthData()->m_health = 10.0f;
     EXPECT_EQ(rock.TakeDamage(40, 0, 7, 0), 0.0f);
-    EXPECT_EQ(rock.GetHealthData()->health, 10.0f);
+    EXPECT_EQ(rock.GetHealthData()->m_health, 10.0f);
     TakeFromScene(stellar, &rock);
     rock.SetDeleteQueued(false);
 
     // never_die keeps 0.1; a person is killed but not exploded.
     Person hero;
-    hero.GetHealthData()->never_die = true;
+    hero.GetHealthData()->m_neverDie = true;
     hero.TakeDamage(1000, 0, 0, 0);
-    EXPECT_FLOAT_EQ(hero.GetHealthData()->health, 0.1f);
+    EXPECT_FLOAT_EQ(hero.GetHealthData()->m_health, 0.1f);
     Person crew;
     crew.TakeDamage(1000, 0, 0, 0);
     EXPECT_FALSE(crew.IsDestroyed());

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
 #include "core/StringUtil.h"
 #include "objects/Ship.h"
 #include "world/Stellar.h"
@@ -32,9 +32,9 @@ protected:
     {
         world.LoadUniverse(kUniverse);
         world.Write("media/initial_game.xml", kGame);
-        TextDirectory::Get()->LoadXML(ParseElement(
-            "<text><ID>AUTOSAVE_FILENAME</ID><english>autosave.xml</english>"
-            "<ID>AUTOSAVE_PREVIOUS_FILENAME</ID><english>autosave_previous.xml</english></text>"));
+        TextDirectory::Get()->LoadXML(
+            ParseElement("<text><ID>AUTOSAVE_FILENAME</ID><english>autosave.xml</english>"
+                         "<ID>AUTOSAVE_PREVIOUS_FILENAME</ID><english>autosave_previous.xml</english></text>"));
     }
 
     LoadSaveSystem& saves() { return *LoadSaveSystem::Get(); }
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(SaveLoadTest, SaveLoadSaveGivesTheSameDocument)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_NE(UniverseSystem::Get()->GetMobile(1004), nullptr);
     EXPECT_EQ(UniverseSystem::Get()->GetMobile(1004)->GetParent(), UniverseSystem::Get()->GetMobile(1003));
     EXPECT_EQ(TimeSystem::Get()->GetGameTime(), 120.0f);
@@ -61,10 +61,10 @@ TEST_F(SaveLoadTest, SaveLoadSaveGivesTheSameDocument)
 
     // Element order: version, id counter, stations, landscapes, stations,
     // stellars, then the systems as listed (time before tactics).
-    std::vector<std::string> order = {"<file_version>", "<next_MID>1010", "<dynamic_stations", "<landscape>",
-                                      "<stellar>", "<AccomplishmentsSystem", "<CameraSystem", "<InputSystem",
-                                      "<LoadSaveSystem", "<TimeSystem", "<TacticSystem", "<TutorialSystem",
-                                      "<UISystem", "<WormholeSystem"};
+    std::vector<std::string> order = {
+        "<file_version>",         "<next_MID>1010",  "<dynamic_stations", "<landscape>",     "<stellar>",
+        "<AccomplishmentsSystem", "<CameraSystem",   "<InputSystem",      "<LoadSaveSystem", "<TimeSystem",
+        "<TacticSystem",          "<TutorialSystem", "<UISystem",         "<WormholeSystem"};
     size_t at = 0;
     for (const std::string& tag : order)
     {
@@ -92,7 +92,7 @@ TEST_F(SaveLoadTest, SavesReplaceTheOldFileOnlyWhenTheWriteSucceeds)
 
 TEST_F(SaveLoadTest, BadSavesAreRefusedAndTheGameKeepsItsObjects)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_EQ(saves().SaveGame("good"), 0);
     const std::string good = Saved("good.xml");
     world.Write("Documents/Ostravine Talmirek/Saved Games/truncated.xml", good.substr(0, good.size() / 2));
@@ -120,7 +120,7 @@ TEST_F(SaveLoadTest, BadSavesAreRefusedAndTheGameKeepsItsObjects)
     }
     EXPECT_NE(world.LogText().find("LoadSaveSystem::LoadGame: refused truncated"), std::string::npos);
 
-    OptionSystem::Get()->ignore_save_file_version_check = true;
+    OptionSystem::Get()->m_ignoreSaveFileVersionCheck = true;
     std::string error;
     EXPECT_TRUE(saves().CheckSaveFile("old", error));
 }
@@ -140,7 +140,8 @@ TEST_F(SaveLoadTest, NamesThatLeaveTheSavedGamesFolderAreRefused)
     EXPECT_EQ(path, SavePath("full.xml"));
 
     // Autosave names come from the texts and get the same check.
-    TextDirectory::Get()->LoadXML(ParseElement("<text><ID>AUTOSAVE_FILENAME</ID><english>../../evil.xml</english></text>"));
+    TextDirectory::Get()->LoadXML(
+        ParseElement("<text><ID>AUTOSAVE_FILENAME</ID><english>../../evil.xml</english></text>"));
     saves().AutoSave();
     EXPECT_FALSE(LoadSaveSystem::FileExists(world.SavedGames() + "/../../evil.xml"));
 }
@@ -151,8 +152,7 @@ TEST_F(SaveLoadTest, AutosaveRotatesWithNoneOneAndTwoEarlierFiles)
     {
         TimeSystem::Get()->SetGameTime(static_cast<float>(round));
         saves().AutoSave();
-        EXPECT_NE(Saved("autosave.xml").find("<game_time>" + std::to_string(round) + "</game_time>"),
-                  std::string::npos)
+        EXPECT_NE(Saved("autosave.xml").find("<game_time>" + std::to_string(round) + "</game_time>"), std::string::npos)
             << round;
         if (round == 1)
             EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave_previous.xml")));
@@ -165,7 +165,7 @@ TEST_F(SaveLoadTest, AutosaveRotatesWithNoneOneAndTwoEarlierFiles)
 
 TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_EQ(saves().SaveGame("later"), 0);
     Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
     SceneSystem::Get()->ActivateScene(velmora);
@@ -192,7 +192,7 @@ TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)
 
 TEST_F(SaveLoadTest, ObjectsQueuedForDeletionAreNotSaved)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     UniverseSystem::Get()->GetMobile(1005)->QueueDelete(30.0f);
     ASSERT_EQ(saves().SaveGame("flushed"), 0);
     EXPECT_EQ(Saved("flushed.xml").find("<MID>1005</MID>"), std::string::npos);

@@ -3,7 +3,7 @@
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Null/Renderer.h>
 
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
 
 namespace
 {
@@ -61,7 +61,7 @@ TEST_F(TextDirectoryTest, EscapesAndUpperCaseOutsideMarkup)
     EXPECT_EQ(TextDirectory::UpperCaseOutsideMarkup("[font='Big']ready [colour='ff00ff00']go é"),
               "[font='Big']READY [colour='ff00ff00']GO é");
 
-    OptionSystem::Get()->text_localization_upper_case = true;
+    OptionSystem::Get()->m_textLocalizationUpperCase = true;
     WriteTexts("a_loc.xml", {{"T", "[font='Big']start\\nnow"}});
     Load();
     EXPECT_EQ(texts().LookupText("T"), "[font='Big']START\nNOW");

@@ -11,27 +11,28 @@
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/StoryCamSystem.h"
+#include "core/TextDirectory.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace
 {
-// A clock for the length of a test, and the systems it consults.
+// A clock for the length of a test, and the systems it reports to (the
+// paused message's text is its own id).
 class ClockFixture
 {
 public:
-    ClockFixture() { TimeSystem::Create(); }
-    ~ClockFixture()
+    ClockFixture()
+        : m_systems({"OptionSystem", "CameraSystem", "SoundSystem", "StoryCamSystem", "TextDirectory", "TimeSystem",
+                     "UISystem"})
     {
-        TimeSystem::Destroy();
-        StoryCamSystem::Destroy();
-        SoundSystem::Destroy();
-        UISystem::Destroy();
-        GameSystem::Destroy();
-        CameraSystem::Destroy();
-        OptionSystem::Destroy();
+        xmlp::ParseError error;
+        TextDirectory::Get()->LoadXML(
+            xmlp::ParseDocument("<text><ID>GAME_PAUSED</ID><english>GAME_PAUSED</english></text>", error));
     }
+    ~ClockFixture() { GameSystem::Destroy(); }
 
     ClockFixture(const ClockFixture&) = delete;
     ClockFixture& operator=(const ClockFixture&) = delete;
@@ -42,8 +43,6 @@ public:
     // so that the game counts as initialised.
     static void InitialiseTheGame()
     {
-        OptionSystem::Create();
-        CameraSystem::Create();
         GameSystem::Create();
         GameSystem::Get()->SetCallObserver([](const std::string&, float) { return true; });
         for (int step = 0; step <= GameSystem::kLastInitStep; ++step)
@@ -58,6 +57,9 @@ public:
     {
         return static_cast<UITextMessage*>(UISystem::Get()->GetScreen(UIScreen_TextMessage));
     }
+
+private:
+    TestSystems m_systems;
 };
 }
 
@@ -104,8 +106,6 @@ TEST(TimeSystem, GameTimeStaysZeroBeforeTheGameIsInitialised)
     ClockFixture fixture;
     fixture.Clock()->Advance(100);
     EXPECT_EQ(fixture.Clock()->GetGameTime(), 0.0f) << "no game at all";
-    OptionSystem::Create();
-    CameraSystem::Create();
     GameSystem::Create();
     GameSystem::Get()->SetCallObserver([](const std::string&, float) { return true; });
     for (int step = 0; step < GameSystem::kLastInitStep; ++step)
@@ -125,7 +125,6 @@ TEST(TimeSystem, GameTimeStandsStillDuringAStorySequence)
 {
     ClockFixture fixture;
     fixture.InitialiseTheGame();
-    StoryCamSystem::Create();
     fixture.Clock()->Advance(100);
     EXPECT_FLOAT_EQ(fixture.Clock()->GetGameTime(), 0.1f);
 
@@ -176,11 +175,10 @@ TEST(TimeSystem, AddGameTimeAndTheSavedState)
 TEST(TimeSystem, PausingSilencesTheFourGroupsAndResumingRestoresThem)
 {
     ClockFixture fixture;
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     fixture.Clock()->SetPaused(true, true);
-    for (int group : {SoundSystem::Group3D, SoundSystem::GroupSoundtrack, SoundSystem::GroupVoice,
-                      SoundSystem::GroupCutscene})
+    for (int group :
+         {SoundSystem::Group3D, SoundSystem::GroupSoundtrack, SoundSystem::GroupVoice, SoundSystem::GroupCutscene})
         EXPECT_TRUE(sound->IsChannelGroupPaused(group)) << group;
     EXPECT_FALSE(sound->IsChannelGroupPaused(SoundSystem::GroupVoiceNoPause));
     EXPECT_FALSE(sound->IsChannelGroupPaused(SoundSystem::GroupUI));
@@ -195,7 +193,6 @@ TEST(TimeSystem, PausingSilencesTheFourGroupsAndResumingRestoresThem)
 TEST(TimeSystem, AGroupPausedBeforehandStaysPausedAfterTheResume)
 {
     ClockFixture fixture;
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     sound->PauseChannelGroup(SoundSystem::GroupSoundtrack, true);
     fixture.Clock()->SetPaused(true, true);
@@ -209,7 +206,6 @@ TEST(TimeSystem, AGroupPausedBeforehandStaysPausedAfterTheResume)
 TEST(TimeSystem, PausingWithoutSoundLeavesTheGroupsAndResumingAlwaysUsesSound)
 {
     ClockFixture fixture;
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     fixture.Clock()->SetPaused(true, false);
     for (int group = 1; group <= 6; ++group)
@@ -229,7 +225,6 @@ TEST(TimeSystem, PausingWithoutSoundLeavesTheGroupsAndResumingAlwaysUsesSound)
 TEST(TimeSystem, PausingTwiceOrResumingTwiceDoesNothing)
 {
     ClockFixture fixture;
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     fixture.Clock()->SetPaused(true, true);
     sound->PauseChannelGroup(SoundSystem::Group3D, false);  // someone else resumes it
@@ -245,7 +240,6 @@ TEST(TimeSystem, PausingTwiceOrResumingTwiceDoesNothing)
 TEST(TimeSystem, ThePausedMessageShowsOnlyWithoutAPausingScreen)
 {
     ClockFixture fixture;
-    UISystem::Create();
     UISystem::Get()->Init();
     UITextMessage* message = fixture.TextMessageScreen();
     ASSERT_NE(message, nullptr);
@@ -273,7 +267,6 @@ TEST(TimeSystem, ThePausedMessageShowsOnlyWithoutAPausingScreen)
 TEST(TimeSystem, ThePausedMessageIsNotShownWhileAPausingScreenIsOpen)
 {
     ClockFixture fixture;
-    UISystem::Create();
     UISystem::Get()->Init();
     UITextMessage* message = fixture.TextMessageScreen();
     ASSERT_NE(message, nullptr);

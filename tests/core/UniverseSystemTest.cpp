@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ObjectWorld.h"
 #include "support/SceneSupport.h"
-#include "core/ObjectWorld.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"

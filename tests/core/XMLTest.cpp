@@ -572,9 +572,9 @@ TEST(XmlDocument, FailedOpenMessageText)
 
     const std::string broken = dir.Write("broken.xml", "<dev_settings>\n<a>1</b>\n</dev_settings>\n");
     EXPECT_FALSE(XML::TryOpenDocument(broken, "dev_settings", error));
-    EXPECT_EQ(error.rfind("XML Parsing error inside file '" + broken + "'.\nError: Unmatched end tag\nAt line 2, column ",
-                          0),
-              0u)
+    EXPECT_EQ(
+        error.rfind("XML Parsing error inside file '" + broken + "'.\nError: Unmatched end tag\nAt line 2, column ", 0),
+        0u)
         << error;
     EXPECT_EQ(error.find("First Tag"), std::string::npos);
 

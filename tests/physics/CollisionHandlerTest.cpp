@@ -11,7 +11,10 @@ namespace
 using Rule = CollisionHandler::ContactRule;
 namespace ContactEvent = physics::ContactEvent;
 
-CollisionHandler& Handler() { return *PhysicsSystem::Get()->GetCollisionHandler(); }
+CollisionHandler& Handler()
+{
+    return *PhysicsSystem::Get()->GetCollisionHandler();
+}
 
 // Tenths of a real second.
 void AdvanceRealTime(int tenths)
@@ -48,7 +51,7 @@ private:
 
 float Damage(const Mobile& mobile)
 {
-    return mobile.GetHealthData()->max_health - mobile.GetHealthData()->health;
+    return mobile.GetHealthData()->m_maxHealth - mobile.GetHealthData()->m_health;
 }
 
 TEST(CollisionHandlerDispatch, EachPairOfKindsGoesToItsRule)
@@ -115,8 +118,8 @@ TEST(CollisionHandlerDispatch, EachPairOfKindsGoesToItsRule)
     {
         SCOPED_TRACE(row++);
         const int before = world.Asserts();
-        EXPECT_EQ(c.rule, Handler().HandleContact(Ogre::Vector3::ZERO, ContactEvent::Touch, c.a, c.b,
-                                                  Ogre::Vector3::ZERO));
+        EXPECT_EQ(c.rule,
+                  Handler().HandleContact(Ogre::Vector3::ZERO, ContactEvent::Touch, c.a, c.b, Ogre::Vector3::ZERO));
         EXPECT_EQ(c.asserts ? 1 : 0, world.Asserts() - before);
     }
     EXPECT_EQ(Rule::Dropped, Handler().HandleContact(Ogre::Vector3::ZERO, 0, nullptr, &mobile, Ogre::Vector3::ZERO));
@@ -175,9 +178,13 @@ TEST(CollisionHandlerRamming, DamageFollowsTheKindsAndTheGates)
         EXPECT_FLOAT_EQ(c.stamps ? now : stamp, ship->GetTimeLastCollision());
         // The other ship takes its own share of its own health; asteroids take none.
         if (!c.otherIsAsteroid && c.expected > 0.0f)
+        {
             EXPECT_FLOAT_EQ(50.0f, Damage(*other));
+        }
         if (c.otherIsAsteroid)
+        {
             EXPECT_FLOAT_EQ(0.0f, Damage(*other));
+        }
         EXPECT_EQ(0, world.Asserts());
         world.Forget(ship.get());
         world.Forget(other.get());
@@ -187,7 +194,6 @@ TEST(CollisionHandlerRamming, DamageFollowsTheKindsAndTheGates)
 TEST(CollisionHandlerRamming, InstructorShipIsSparedHalfAndCountsLessonHitsEveryThreeSeconds)
 {
     GameObjectWorld world;
-    TutorialSystem::Create();
     auto instructor = world.Make<Ship>(Ogre::Vector3::ZERO);
     auto pupil = world.Make<Ship>(Ogre::Vector3(100.0f, 0.0f, 0.0f), 1000.0f);
     TutorialSystem* tutorial = TutorialSystem::Get();
@@ -216,7 +222,6 @@ TEST(CollisionHandlerRamming, InstructorShipIsSparedHalfAndCountsLessonHitsEvery
     EXPECT_EQ(0, world.Asserts());
     world.Forget(instructor.get());
     world.Forget(pupil.get());
-    TutorialSystem::Destroy();
 }
 
 TEST(CollisionHandlerRamming, ExplodedOrQueuedObjectsDoNotRam)
@@ -292,7 +297,9 @@ TEST(CollisionHandlerContacts, StrangeActorsAreReportedUnlessTheSceneIsBeingLeft
         EXPECT_FLOAT_EQ(0.0f, Damage(*ram.ship));
         // Each report of the pair is told while the scene stays.
         if (leaving)
+        {
             EXPECT_EQ(0, world.Asserts());
+        }
         else
             EXPECT_GT(world.Asserts(), 0);
         PhysicsFactory::Get()->RegisterActor(ram.rock->GetActor());

@@ -65,8 +65,8 @@ TEST(DebrisPieces, ImpactSoundsPlayAtMostOncePerHalfSecond)
     {
         float time;
         bool plays;
-    } hits[] = {{10.0f, true}, {10.1f, false}, {10.3f, false}, {10.4f, false}, {10.5f, true}, {10.99f, false},
-                {11.2f, true}};
+    } hits[] = {{10.0f, true}, {10.1f, false},  {10.3f, false}, {10.4f, false},
+                {10.5f, true}, {10.99f, false}, {11.2f, true}};
     for (const auto& hit : hits)
     {
         SCOPED_TRACE(hit.time);

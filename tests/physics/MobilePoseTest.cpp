@@ -7,7 +7,7 @@
 #include "support/SceneSupport.h"
 #include "core/MathUtil.h"
 #include "objects/Ship.h"
-#include "physics/PersonTestWorld.h"
+#include "support/PersonTestWorld.h"
 
 namespace
 {
@@ -201,7 +201,9 @@ TEST(MobileRebound, BounceNumbers)
         EXPECT_NEAR(c.expectedSpeed * 1.5f, rebound.length(), 1e-3f);
         EXPECT_GT(rebound.z, 0.0f) << "away from the contact";
         if (!c.player)
+        {
             EXPECT_FLOAT_EQ(c.velocityAfter, ship.GetVelocity());
+        }
     }
 }
 

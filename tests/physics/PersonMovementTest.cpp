@@ -4,7 +4,7 @@
 
 #include <OgreMath.h>
 
-#include "physics/PersonTestWorld.h"
+#include "support/PersonTestWorld.h"
 #include "core/MathUtil.h"
 #include "objects/Ship.h"
 #include "ui/UISystem.h"
@@ -49,7 +49,9 @@ TEST(PersonWalk, WalksUpARampBelowTheLimitAndNotUpOneAbove)
         const Ogre::Vector3 p = PersonTestWorld::ControllerPosition(person);
         const float rise = std::tan(Ogre::Degree(c.degrees).valueRadians()) * 2.0f;
         if (c.climbs)
+        {
             EXPECT_GT(p.y, kCentreAboveGround + rise) << "z " << p.z;
+        }
         else
             EXPECT_LT(p.y, kCentreAboveGround + 0.7f) << "z " << p.z;
     }
@@ -152,7 +154,9 @@ TEST(PersonFall, LandingAfterMoreThanHalfASecondOfFallPlaysTheFootstep)
         world.Physics().Land(person);
         EXPECT_EQ(c.sounds, world.Physics().GetLandingSoundCount());
         if (c.sounds)
+        {
             EXPECT_EQ(0u, world.Physics().GetLastLandingSound().find("footstep_snow_right_"));
+        }
         EXPECT_FALSE(world.Physics().IsFalling(person));
     }
 }
@@ -460,8 +464,8 @@ TEST(PersonCommands, CommandsSetSpeedsAndTurnTheFacing)
         float strafe;
     };
     const Case cases[] = {
-        {Movement_Forward, false, 6.0f, 0.0f},  {Movement_Forward, true, 12.0f, 0.0f},
-        {Movement_ForwardUp, false, 12.0f, 0.0f}, {Movement_Backward, false, -3.0f, 0.0f},
+        {Movement_Forward, false, 6.0f, 0.0f},     {Movement_Forward, true, 12.0f, 0.0f},
+        {Movement_ForwardUp, false, 12.0f, 0.0f},  {Movement_Backward, false, -3.0f, 0.0f},
         {Movement_StrafeLeft, false, 0.0f, -6.0f}, {Movement_StrafeRight, false, 0.0f, 6.0f},
     };
     for (const Case& c : cases)
@@ -532,12 +536,11 @@ TEST(PersonSubSteps, AMissingLoadingScreenIsReportedAndCountsAsHidden)
     Person* person = world.AddPerson(*tmpl, Ogre::Vector3(0, kCentreAboveGround, 0));
     world.Run(0.1f);
     person->SetVelocity(4.0f);
-    UISystem::Create();
+    UISystem::Get()->Init();
     const int asserts = world.Asserts();
     world.Run(0.5f);
     EXPECT_GT(world.Asserts(), asserts);
     EXPECT_LT(PersonTestWorld::ControllerPosition(person).z, -1.5f);
-    UISystem::Destroy();
 }
 
 TEST(PersonSampleGround, WalkingTenSecondsCoversTheWalkSpeedAndNeverFallsThrough)

@@ -33,8 +33,9 @@
 #include "render/WatchCam.h"
 #include "render/WatchCamSequence.h"
 #include "sound/SoundTestWorld.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 #include "world/Landscape.h"
 #include "world/SceneCameraWorld.h"
 #include "world/SceneSystem.h"
@@ -52,6 +53,7 @@ public:
     {
         this->m_MID = mid;
         this->m_name = "StandIn" + std::to_string(mid);
+        UniverseSystem::Get()->AddMobile(this);
         this->m_position = position;
         Ogre::SceneNode* node = manager->getRootSceneNode()->createChildSceneNode(position);
         this->m_entity = manager->createEntity(Ogre::SceneManager::PT_CUBE);
@@ -71,10 +73,6 @@ protected:
     {
         // The prefab meshes.
         Ogre::MeshManager::getSingleton()._initialise();
-        TimeSystem::Create();
-        CameraSystem::Create();
-        SceneSystem::Create();
-        DetectSystem::Create();
         m_manager = m_root.Get()->createSceneManager();
     }
     ~CameraSceneFixture() override
@@ -84,10 +82,6 @@ protected:
         m_scene.reset();
         m_ground.reset();
         m_physics.reset();
-        DetectSystem::Destroy();
-        SceneSystem::Destroy();
-        CameraSystem::Destroy();
-        TimeSystem::Destroy();
     }
 
     // Makes the scene current with its scene manager and physics world.
@@ -135,6 +129,7 @@ protected:
 
     ScopedLog m_log;
     HeadlessRoot m_root;
+    TestSystems m_systems{TestSystems::kAll};
     Ogre::SceneManager* m_manager = nullptr;
     std::unique_ptr<physics::World> m_physics;
     std::unique_ptr<ActorUserData> m_ground;
@@ -172,7 +167,6 @@ TEST_F(CameraSceneFixture, SceneLooksUpItsObjectsThroughTheirEntities)
 
 TEST_F(CameraSceneFixture, WatchingAnObjectElsewhereSwitchesScenesThenAttaches)
 {
-    UniverseSystem::Create();
     MakeScene<Landscape>();
     Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
     std::unique_ptr<Station> away(new Station());
@@ -198,7 +192,6 @@ TEST_F(CameraSceneFixture, WatchingAnObjectElsewhereSwitchesScenesThenAttaches)
     SceneCameraWorld::OnSceneDeactivated();
     SceneSystem::Get()->SetCurrentScene(nullptr);
     away.reset();
-    UniverseSystem::Destroy();
 }
 
 TEST_F(CameraSceneFixture, PersonCameraStaysAboveTheGroundButNotOnRoofs)
@@ -226,6 +219,7 @@ TEST_F(CameraSceneFixture, PersonLightsFollowTheCameraOnTheGround)
     scene->GetCameraSettings().player_light_offset = Ogre::Vector3(0.0f, 2.0f, 0.0f);
     AddBox(kGroundCentre, kGroundHalf, true);
     AddObject<Person>(7001, kStanding);
+    InputSystem::Get()->SetControlledMID(7001);
 
     Cameras()->Watch(7001);
     const Ogre::Vector3 camera = Cameras()->GetCameraPosition();
@@ -305,19 +299,15 @@ TEST_F(CameraSceneFixture, DeathCameraRisesOutOfTheGroundAndProps)
     AddBox(Ogre::Vector3(0.0f, 7.0f, 30.0f), Ogre::Vector3(0.5f, 1.0f, 0.5f), false);
     Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
     Cameras()->GetCameraNode()->setPosition(0.0f, 3.0f, 30.0f);
-    InputSystem::Create();
     InputSystem::Get()->SetActiveControllerKind(InputSystem::ControllerPerson);
     Cameras()->StartDeathCam();
     EXPECT_NEAR(Cameras()->GetCameraPosition().y, 6.95f + 2.0f, 1e-3f);
     // The player now steers the frozen view.
     EXPECT_EQ(InputSystem::Get()->GetActiveControllerKind(), InputSystem::ControllerDeathCam);
-    InputSystem::Destroy();
 }
 
 TEST_F(CameraSceneFixture, WatchedShipAndPersonAreFoundThroughTheirKinds)
 {
-    UniverseSystem::Create();
-    InputSystem::Create();
     MakeScene<Stellar>();
     StandIn<Person>* person = AddObject<Person>(7001, kStanding);
     StandIn<Ship>* ship = AddObject<Ship>(7002, Ogre::Vector3(50.0f, 0.0f, 0.0f));
@@ -355,8 +345,6 @@ TEST_F(CameraSceneFixture, WatchedShipAndPersonAreFoundThroughTheirKinds)
     SceneCameraWorld::OnSceneDeactivated();
     SceneSystem::Get()->SetCurrentScene(nullptr);
     m_scene.reset();
-    InputSystem::Destroy();
-    UniverseSystem::Destroy();
 }
 
 TEST_F(CameraSceneFixture, ObstacleQueryAndSweepSeeOnlyStaticShapes)
@@ -389,7 +377,6 @@ TEST_F(CameraSceneFixture, ObstacleQueryAndSweepSeeOnlyStaticShapes)
 
 TEST_F(CameraSceneFixture, SequencePathMovesTheObjectInTheCurrentScene)
 {
-    PhysicsSystem::Create();
     MakeScene<Stellar>();
     // Two legs of 10 at standing height: the keys fall at 0, 1 and 2 seconds.
     TempDir dir;
@@ -450,7 +437,6 @@ TEST_F(CameraSceneFixture, SequencePathMovesTheObjectInTheCurrentScene)
     SceneCameraWorld::OnSceneDeactivated();
     SceneSystem::Get()->SetCurrentScene(nullptr);
     m_scene.reset();
-    PhysicsSystem::Destroy();
 }
 
 TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)
@@ -458,8 +444,6 @@ TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)
     soundtest::SoundWorld sound;
     HeadlessRoot root;
     Ogre::MeshManager::getSingleton()._initialise();
-    CameraSystem::Create();
-    SceneSystem::Create();
     Ogre::SceneManager* manager = root.Get()->createSceneManager();
     {
         Stellar scene;
@@ -499,6 +483,4 @@ TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)
         SceneCameraWorld::OnSceneDeactivated();
         SceneSystem::Get()->SetCurrentScene(nullptr);
     }
-    SceneSystem::Destroy();
-    CameraSystem::Destroy();
 }

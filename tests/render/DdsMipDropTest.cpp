@@ -4,7 +4,7 @@
 
 #include "render/DdsMipDrop.h"
 #include "render/GraphicsSystem.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -39,12 +39,9 @@ TEST_F(DdsMipDropTest, DropsTheLargestLevelsAsTheQualityAsks)
         int quality;
         uint32_t dropped;
     } cases[] = {
-        {4096, 4096, "DXT5", GraphicsSystem::TextureLow, 2},
-        {4096, 4096, "DXT5", GraphicsSystem::TextureMedium, 1},
-        {4096, 4096, "DXT5", GraphicsSystem::TextureHigh, 1},
-        {4096, 4096, "DXT5", GraphicsSystem::TextureVeryHigh, 0},
-        {1024, 512, "DXT1", GraphicsSystem::TextureMedium, 0},
-        {2048, 2048, "DXT1", GraphicsSystem::TextureLow, 2},
+        {4096, 4096, "DXT5", GraphicsSystem::TextureLow, 2},   {4096, 4096, "DXT5", GraphicsSystem::TextureMedium, 1},
+        {4096, 4096, "DXT5", GraphicsSystem::TextureHigh, 1},  {4096, 4096, "DXT5", GraphicsSystem::TextureVeryHigh, 0},
+        {1024, 512, "DXT1", GraphicsSystem::TextureMedium, 0}, {2048, 2048, "DXT1", GraphicsSystem::TextureLow, 2},
     };
     for (const auto& c : cases)
     {

@@ -12,7 +12,7 @@
 #include "render/OTZipArchive.h"
 #include "render/OTZipArchiveScramble.h"
 #include "render/OTZipDataStream.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -85,8 +85,7 @@ TEST_F(OTZipArchiveTest, ListsFindsAndOpensTheEntriesOfAScrambledZip)
     EXPECT_EQ(Sorted(archive->find("*.txt", true, false)),
               (std::vector<std::string>{"fonts/Title.TXT", "fonts/deep/notes.txt", "readme.txt"}));
     EXPECT_EQ(Sorted(archive->find("*.txt", false, false)), (std::vector<std::string>{"readme.txt"}));
-    EXPECT_EQ(Sorted(archive->find("FONTS/deep/*", false, false)),
-              (std::vector<std::string>{"fonts/deep/notes.txt"}))
+    EXPECT_EQ(Sorted(archive->find("FONTS/deep/*", false, false)), (std::vector<std::string>{"fonts/deep/notes.txt"}))
         << "a pattern with a folder is matched against full names";
     const Ogre::FileInfoListPtr info = archive->findFileInfo("title.txt", true, false);
     ASSERT_EQ(info->size(), 1u);

@@ -52,10 +52,10 @@ TEST_F(TextureQualityTest, TexturesOutsideTheTableFollowTheSizeRule)
         unsigned height;
         unsigned skip;
     } cases[] = {
-        {GraphicsSystem::TextureLow, 2048, 2048, 2}, {GraphicsSystem::TextureLow, 2048, 2046, 1},
-        {GraphicsSystem::TextureLow, 64, 64, 1},     {GraphicsSystem::TextureMedium, 1024, 1024, 1},
+        {GraphicsSystem::TextureLow, 2048, 2048, 2},   {GraphicsSystem::TextureLow, 2048, 2046, 1},
+        {GraphicsSystem::TextureLow, 64, 64, 1},       {GraphicsSystem::TextureMedium, 1024, 1024, 1},
         {GraphicsSystem::TextureMedium, 1024, 512, 0}, {GraphicsSystem::TextureHigh, 4096, 4096, 1},
-        {GraphicsSystem::TextureHigh, 2048, 1024, 0}, {GraphicsSystem::TextureVeryHigh, 8192, 8192, 0},
+        {GraphicsSystem::TextureHigh, 2048, 1024, 0},  {GraphicsSystem::TextureVeryHigh, 8192, 8192, 0},
         {GraphicsSystem::TextureNone, 4096, 4096, 0},
     };
     for (const auto& c : cases)
@@ -140,7 +140,8 @@ TEST_F(UserSettingsTest, SettingsSurviveASaveAndAreOptionalOnLoad)
     // A file with one child changes only that one; a broken file changes nothing.
     GraphicsSystem::Destroy();
     GraphicsSystem::Create();
-    std::ofstream(Graphics()->GetSettingsPath(), std::ios::trunc) << "<settings><brightness>0.3</brightness></settings>";
+    std::ofstream(Graphics()->GetSettingsPath(), std::ios::trunc)
+        << "<settings><brightness>0.3</brightness></settings>";
     Graphics()->LoadSettings();
     EXPECT_FLOAT_EQ(Graphics()->GetBrightness(), 0.3f);
     EXPECT_EQ(Graphics()->GetTextureQuality(), GraphicsSystem::TextureHigh);

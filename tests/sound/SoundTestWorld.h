@@ -16,6 +16,7 @@
 #include "platform/audio/AudioTestSupport.h"
 #include "sound/SoundSystem.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 
 namespace soundtest
 {
@@ -55,21 +56,12 @@ public:
         m_oldCwd = getcwd(old, sizeof(old)) ? old : "";
         EXPECT_EQ(chdir((m_dir.Path() + "/bin/game").c_str()), 0);
 
-        OptionSystem::Create();
-        OptionSystem::Get()->disable_sound = disableSound;
-        TimeSystem::Create();
-        InputSystem::Create();
-        UniverseSystem::Create();
+        OptionSystem::Get()->m_disableSound = disableSound;
         Start();
     }
 
     ~SoundWorld()
     {
-        SoundSystem::Destroy();
-        UniverseSystem::Destroy();
-        InputSystem::Destroy();
-        TimeSystem::Destroy();
-        OptionSystem::Destroy();
         if (!m_oldCwd.empty())
         {
             EXPECT_EQ(chdir(m_oldCwd.c_str()), 0);
@@ -96,10 +88,7 @@ public:
     std::string LogText() const { return m_log.Text(); }
 
     // Level of the test tone in the next tenth of a second.
-    double ToneLevel() const
-    {
-        return audiotest::ToneLevel(audiotest::Render(*Sound()->GetDevice(), 4410), kToneHz);
-    }
+    double ToneLevel() const { return audiotest::ToneLevel(audiotest::Render(*Sound()->GetDevice(), 4410), kToneHz); }
 
     // Stops everything that plays.
     void Silence() const
@@ -131,6 +120,8 @@ public:
 private:
     ScopedLog m_log;
     TempDir m_dir;
+    // Every system of the game, created, not initialised.
+    TestSystems m_systems{TestSystems::kAll};
     std::string m_oldCwd;
 };
 }

@@ -90,9 +90,9 @@ public:
             }
         }
         OptionSystem::Create();
-        OptionSystem::Get()->initial_game_savefile = "initial_game.xml";
-        OptionSystem::Get()->initial_game_savefile_path = "../../media/initial_game.xml";
-        OptionSystem::Get()->language = "english";
+        OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";
+        OptionSystem::Get()->m_initialGameSavefilePath = "../../media/initial_game.xml";
+        OptionSystem::Get()->m_language = "english";
         TimeSystem::Create();
         InputSystem::Create();
         CameraSystem::Create();

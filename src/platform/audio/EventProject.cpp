@@ -74,10 +74,7 @@ namespace
 class Reader
 {
 public:
-    Reader(const std::string& text, const std::string& fileName)
-        : m_text(text), m_fileName(fileName)
-    {
-    }
+    Reader(const std::string& text, const std::string& fileName) : m_text(text), m_fileName(fileName) {}
 
     bool Fail(const pugi::xml_node& node, const std::string& what)
     {

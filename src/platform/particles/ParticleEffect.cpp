@@ -10,9 +10,7 @@
 namespace particles
 {
 ParticleEffect::ParticleEffect(Ogre::SceneManager* sceneManager, Ogre::ParticleSystem* system)
-    : m_sceneManager(sceneManager),
-      m_system(system),
-      m_baseWidth(system->getDefaultWidth()),
+    : m_sceneManager(sceneManager), m_system(system), m_baseWidth(system->getDefaultWidth()),
       m_baseHeight(system->getDefaultHeight())
 {
 }

@@ -91,12 +91,18 @@ uint32_t ApplyOp(FilterOp op, uint32_t a, uint32_t b)
 {
     switch (op)
     {
-    case FilterOp::And: return a & b;
-    case FilterOp::Or: return a | b;
-    case FilterOp::Xor: return a ^ b;
-    case FilterOp::Nand: return ~(a & b);
-    case FilterOp::Nor: return ~(a | b);
-    case FilterOp::Nxor: return ~(a ^ b);
+    case FilterOp::And:
+        return a & b;
+    case FilterOp::Or:
+        return a | b;
+    case FilterOp::Xor:
+        return a ^ b;
+    case FilterOp::Nand:
+        return ~(a & b);
+    case FilterOp::Nor:
+        return ~(a | b);
+    case FilterOp::Nxor:
+        return ~(a ^ b);
     }
     return 0;
 }
@@ -111,7 +117,10 @@ void HashBytes(uint64_t& h, const void* data, size_t size)
     }
 }
 
-bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 float HullVolume(const std::vector<Vec3>& points)
 {
@@ -149,13 +158,17 @@ float ShapeVolume(const Shape& shape, const ShapeDesc& desc)
     constexpr float kPi = 3.14159265358979f;
     switch (shape.Type())
     {
-    case ShapeType::Sphere: return 4.0f / 3.0f * kPi * shape.Radius() * shape.Radius() * shape.Radius();
-    case ShapeType::Box: return 8.0f * shape.HalfExtents().x * shape.HalfExtents().y * shape.HalfExtents().z;
+    case ShapeType::Sphere:
+        return 4.0f / 3.0f * kPi * shape.Radius() * shape.Radius() * shape.Radius();
+    case ShapeType::Box:
+        return 8.0f * shape.HalfExtents().x * shape.HalfExtents().y * shape.HalfExtents().z;
     case ShapeType::Capsule:
         return kPi * shape.Radius() * shape.Radius() * shape.Height() +
                4.0f / 3.0f * kPi * shape.Radius() * shape.Radius() * shape.Radius();
-    case ShapeType::ConvexHull: return HullVolume(desc.hullPoints);
-    case ShapeType::TriangleMesh: return 0.0f;
+    case ShapeType::ConvexHull:
+        return HullVolume(desc.hullPoints);
+    case ShapeType::TriangleMesh:
+        return 0.0f;
     }
     return 0.0f;
 }
@@ -338,8 +351,12 @@ uint64_t World::Impl::FilterKey(const Actor& actor) const
     HashBytes(h, &actorBits, sizeof actorBits);
     for (const Shape* s : actor.m_shapeList)
     {
-        const uint32_t values[6] = {s->m_group, s->m_flags & ShapeFlag::DisableCollision, s->m_groupsMask.bits[0],
-                                    s->m_groupsMask.bits[1], s->m_groupsMask.bits[2], s->m_groupsMask.bits[3]};
+        const uint32_t values[6] = {s->m_group,
+                                    s->m_flags & ShapeFlag::DisableCollision,
+                                    s->m_groupsMask.bits[0],
+                                    s->m_groupsMask.bits[1],
+                                    s->m_groupsMask.bits[2],
+                                    s->m_groupsMask.bits[3]};
         HashBytes(h, values, sizeof values);
     }
     return h;
@@ -499,11 +516,20 @@ void World::SetGravity(const Vec3& gravity)
     }
 }
 
-Vec3 World::Gravity() const { return m_impl->desc.gravity; }
+Vec3 World::Gravity() const
+{
+    return m_impl->desc.gravity;
+}
 
-const Material& World::DefaultMaterial() const { return m_impl->materials[0]; }
+const Material& World::DefaultMaterial() const
+{
+    return m_impl->materials[0];
+}
 
-void World::SetDefaultMaterial(const Material& material) { m_impl->materials[0] = material; }
+void World::SetDefaultMaterial(const Material& material)
+{
+    m_impl->materials[0] = material;
+}
 
 int World::AddMaterial(const Material& material)
 {
@@ -596,15 +622,30 @@ void World::SetErrorHandler(std::function<void(const std::string&)> handler)
     m_impl->errorHandler = std::move(handler);
 }
 
-void World::SetContactReport(ContactReport* report) { m_impl->contactReport = report; }
+void World::SetContactReport(ContactReport* report)
+{
+    m_impl->contactReport = report;
+}
 
-void World::SetTriggerReport(TriggerReport* report) { m_impl->triggerReport = report; }
+void World::SetTriggerReport(TriggerReport* report)
+{
+    m_impl->triggerReport = report;
+}
 
-bool World::IsDelivering() const { return m_impl->delivering; }
+bool World::IsDelivering() const
+{
+    return m_impl->delivering;
+}
 
-const std::vector<Actor*>& World::Actors() const { return m_impl->actors; }
+const std::vector<Actor*>& World::Actors() const
+{
+    return m_impl->actors;
+}
 
-const std::vector<CharacterController*>& World::Controllers() const { return m_impl->controllers; }
+const std::vector<CharacterController*>& World::Controllers() const
+{
+    return m_impl->controllers;
+}
 
 // ---------------------------------------------------------------------------
 // Actors
@@ -687,14 +728,16 @@ btCollisionShape* MakeEngineShape(const ShapeDesc& d, float margin)
 {
     switch (d.type)
     {
-    case ShapeType::Sphere: return new btSphereShape(d.radius);
+    case ShapeType::Sphere:
+        return new btSphereShape(d.radius);
     case ShapeType::Box:
     {
         auto* box = new btBoxShape(ToBt(d.halfExtents));
         box->setMargin(BoxMargin(d.halfExtents, margin));
         return box;
     }
-    case ShapeType::Capsule: return new btCapsuleShape(d.radius, d.height);
+    case ShapeType::Capsule:
+        return new btCapsuleShape(d.radius, d.height);
     case ShapeType::TriangleMesh:
         return new btScaledBvhTriangleMeshShape(d.mesh->EngineShape(), btVector3(1, 1, 1));
     case ShapeType::ConvexHull:
@@ -846,10 +889,8 @@ Actor* World::CreateActor(const ActorDesc& desc, std::string* error)
 
     if (actor.m_bodyShape)
     {
-        const Material& material =
-            GetMaterial(actor.m_solidShapes.empty() ? 0 : actor.m_solidShapes[0]->m_material);
-        btRigidBody::btRigidBodyConstructionInfo info(dynamic ? totalMass : 0.0f, nullptr, actor.m_bodyShape,
-                                                      inertia);
+        const Material& material = GetMaterial(actor.m_solidShapes.empty() ? 0 : actor.m_solidShapes[0]->m_material);
+        btRigidBody::btRigidBodyConstructionInfo info(dynamic ? totalMass : 0.0f, nullptr, actor.m_bodyShape, inertia);
         info.m_friction = material.dynamicFriction;
         info.m_restitution = material.restitution;
         info.m_linearDamping = btClamped(desc.linearDamping, 0.0f, 1.0f);
@@ -896,9 +937,9 @@ Actor* World::CreateActor(const ActorDesc& desc, std::string* error)
         auto* object = new btCollisionObject();
         object->setCollisionShape(s->m_engineShape);
         object->setWorldTransform(m.ShapeTransform(*s));
-        object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                  (actor.IsStatic() ? btCollisionObject::CF_STATIC_OBJECT
-                                                    : btCollisionObject::CF_KINEMATIC_OBJECT));
+        object->setCollisionFlags(
+            btCollisionObject::CF_NO_CONTACT_RESPONSE |
+            (actor.IsStatic() ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT));
         object->setUserPointer(&actor);
         object->setUserIndex(kTriggerObject);
         s->m_triggerObject = object;
@@ -1028,9 +1069,9 @@ void World::Impl::CollectAndDeliver(float dt)
         {
             const btManifoldPoint& pt = manifold->getContactPoint(j);
             const btVector3 normal = pt.m_normalWorldOnB * sign;
-            const btVector3 friction =
-                (pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 + pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2) *
-                sign;
+            const btVector3 friction = (pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 +
+                                        pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2) *
+                                       sign;
             pair.sumNormalForce += FromBt(normal * (pt.getAppliedImpulse() / dt));
             pair.sumFrictionForce += FromBt(friction / dt);
             ContactPoint point;
@@ -1101,8 +1142,7 @@ void World::Impl::CollectAndDeliver(float dt)
         {
             if (cp.getDistance() > 0)
                 return 0;
-            const btCollisionObjectWrapper* other =
-                w0->getCollisionObject() == trigger.m_triggerObject ? w1 : w0;
+            const btCollisionObjectWrapper* other = w0->getCollisionObject() == trigger.m_triggerObject ? w1 : w0;
             Shape* s = ShapeOf(other);
             if (s && s != &trigger && world.ShapesCollide(trigger, *s) &&
                 std::find(found.begin(), found.end(), s) == found.end())
@@ -1224,7 +1264,8 @@ struct RayTraversal : public btBroadphaseRayCallback
         direction.normalize();
         for (int i = 0; i < 3; ++i)
         {
-            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_rayDirectionInverse[i] =
+                direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0.0;
         }
         m_lambda_max = direction.dot(to - from);
@@ -1511,8 +1552,7 @@ size_t World::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDis
     return hits.size();
 }
 
-bool World::SweepClosest(const QueryVolume& volume, const Vec3& motion, const QueryFilter& filter,
-                         SweepHit& hit) const
+bool World::SweepClosest(const QueryVolume& volume, const Vec3& motion, const QueryFilter& filter, SweepHit& hit) const
 {
     VolumeShape shape;
     if (!MakeVolumeShape(volume, shape) || motion == Vec3())
@@ -1560,8 +1600,7 @@ size_t World::Overlap(const QueryVolume& volume, const QueryFilter& filter, std:
     return shapes.size();
 }
 
-size_t World::CullShapes(const std::vector<Plane>& planes, const QueryFilter& filter,
-                         std::vector<Shape*>& shapes) const
+size_t World::CullShapes(const std::vector<Plane>& planes, const QueryFilter& filter, std::vector<Shape*>& shapes) const
 {
     shapes.clear();
     for (Actor* actor : m_impl->actors)

@@ -23,12 +23,30 @@ namespace detail
 {
 static_assert(sizeof(btScalar) == sizeof(float), "the physics layer expects single-precision Bullet");
 
-inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.orientation), ToBt(p.position)); }
-inline Pose FromBt(const btTransform& t) { return Pose(FromBt(t.getOrigin()), FromBt(t.getRotation())); }
+inline btVector3 ToBt(const Vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 FromBt(const btVector3& v)
+{
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quat& q)
+{
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat FromBt(const btQuaternion& q)
+{
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Pose& p)
+{
+    return btTransform(ToBt(p.orientation), ToBt(p.position));
+}
+inline Pose FromBt(const btTransform& t)
+{
+    return Pose(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+}
 
 // Marks on engine shapes (user index) telling what their user pointer is.
 constexpr int kShapeTag = 0x50485331;  // user pointer: our Shape
@@ -130,7 +148,8 @@ struct World::Impl
         bool hasPoint = false;
     };
     std::map<std::pair<uint64_t, uint64_t>, TouchRecord> touching;  // by actor ids
-    std::map<std::pair<uint64_t, uint64_t>, std::pair<Shape*, Shape*>> triggerPairs;  // trigger shape id, other shape id
+    std::map<std::pair<uint64_t, uint64_t>, std::pair<Shape*, Shape*>>
+        triggerPairs;  // trigger shape id, other shape id
 
     std::function<void(const std::string&)> errorHandler;
 

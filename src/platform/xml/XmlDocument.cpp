@@ -82,8 +82,7 @@ uint32_t FoldCase(uint32_t c)
         return c + 32;
     if (c < 0x80)
         return c;
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
-        (c >= 0x410 && c <= 0x42F))
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
         return c + 32;
     if (c >= 0x400 && c <= 0x40F)
         return c + 80;
@@ -129,25 +128,33 @@ int ErrorCodeOf(const pugi::xml_parse_result& result, const std::string& text)
 {
     switch (result.status)
     {
-    case pugi::status_ok: return kErrorNone;
+    case pugi::status_ok:
+        return kErrorNone;
     case pugi::status_file_not_found:
-    case pugi::status_io_error: return kErrorFileNotFound;
-    case pugi::status_no_document_element: return kErrorNoElements;
-    case pugi::status_unrecognized_tag: return kErrorInvalidTag;
-    case pugi::status_bad_start_element: return kErrorMissingStartTagName;
-    case pugi::status_bad_end_element: return kErrorMissingEndTagName;
-    case pugi::status_bad_attribute: return kErrorUnmatchedQuote;
-    case pugi::status_bad_cdata: return kErrorUnmatchedClearTagEnd;
+    case pugi::status_io_error:
+        return kErrorFileNotFound;
+    case pugi::status_no_document_element:
+        return kErrorNoElements;
+    case pugi::status_unrecognized_tag:
+        return kErrorInvalidTag;
+    case pugi::status_bad_start_element:
+        return kErrorMissingStartTagName;
+    case pugi::status_bad_end_element:
+        return kErrorMissingEndTagName;
+    case pugi::status_bad_attribute:
+        return kErrorUnmatchedQuote;
+    case pugi::status_bad_cdata:
+        return kErrorUnmatchedClearTagEnd;
     case pugi::status_end_element_mismatch:
     {
         // pugixml stops on the last character when the text ends inside an
         // element; a wrong end tag stops on its name.
         const size_t at = static_cast<size_t>(result.offset);
-        const bool atEnd = at + 1 >= text.size() &&
-                           (at >= text.size() || std::strchr(" \t\r\n>", text[at]) != nullptr);
+        const bool atEnd = at + 1 >= text.size() && (at >= text.size() || std::strchr(" \t\r\n>", text[at]) != nullptr);
         return atEnd ? kErrorMissingEndTag : kErrorUnmatchedEndTag;
     }
-    default: return kErrorUnexpectedToken;
+    default:
+        return kErrorUnexpectedToken;
     }
 }
 }

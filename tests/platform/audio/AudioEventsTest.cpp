@@ -5,7 +5,7 @@
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/audio/Device.h"
 #include "platform/audio/EventProject.h"
-#include "platform/audio/EventSystem.h"
+#include "platform/audio/SoundEventSystem.h"
 #include "support/TestSupport.h"
 
 using namespace audio;
@@ -49,9 +49,7 @@ const char* kProject = R"(<?xml version="1.0"?>
 class AudioEvents : public ::testing::Test
 {
 protected:
-    AudioEvents()
-        : device(LoopbackConfig())
-        , events(device)
+    AudioEvents() : device(LoopbackConfig()), events(device)
     {
         files["sound/events/music.xml"] = kProject;
         files["sound/music/calm tone.ogg"] = Bytes(MakeToneFile(440.0, 1.0, 0.5f, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
@@ -78,7 +76,7 @@ protected:
     }
 
     Device device;
-    EventSystem events;
+    SoundEventSystem events;
     std::map<std::string, std::string> files;
     std::map<std::string, int> reads;
 };
@@ -134,17 +132,20 @@ TEST_F(AudioEvents, ErrorsNameTheFileAndLine)
     EXPECT_FALSE(ReadEventProject(badNumber, "x.xml", project, error));
     EXPECT_EQ(error, "x.xml:3: \"volume\" is not a number: \"loud\"");
 
-    const std::string unknownParameter = "<sound_events name=\"x\">\n<group name=\"g\">\n<event name=\"e\">\n"
-                                         "<layer file=\"a.wav\" parameter=\"combat\" curve=\"0:0 1:1\"/>\n</event></group></sound_events>";
+    const std::string unknownParameter =
+        "<sound_events name=\"x\">\n<group name=\"g\">\n<event name=\"e\">\n"
+        "<layer file=\"a.wav\" parameter=\"combat\" curve=\"0:0 1:1\"/>\n</event></group></sound_events>";
     EXPECT_FALSE(ReadEventProject(unknownParameter, "x.xml", project, error));
     EXPECT_EQ(error, "x.xml:4: the event \"e\" has no parameter \"combat\"");
 
-    EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"><parameter name=\"p\"/>"
-                                  "<layer file=\"a\" parameter=\"p\" curve=\"1:0 0:1\"/></event></group></sound_events>",
-                                  "x.xml", project, error));
+    EXPECT_FALSE(
+        ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"><parameter name=\"p\"/>"
+                         "<layer file=\"a\" parameter=\"p\" curve=\"1:0 0:1\"/></event></group></sound_events>",
+                         "x.xml", project, error));
     EXPECT_NE(error.find("rise"), std::string::npos);
-    EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"/></group></sound_events>",
-                                  "x.xml", project, error));
+    EXPECT_FALSE(
+        ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"/></group></sound_events>",
+                         "x.xml", project, error));
     EXPECT_NE(error.find("no layer"), std::string::npos);
     EXPECT_FALSE(ReadEventProject("<events/>", "x.xml", project, error));
     EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\">\n\n<group", "x.xml", project, error));
@@ -375,7 +376,7 @@ TEST_F(AudioEvents, ProjectsLoadFromTheMediaFolder)
     for (const auto& file : files)
         if (file.first != "sound/events/music.xml")
             dir.Write(file.first, file.second);
-    EventSystem fromDisk(device);
+    SoundEventSystem fromDisk(device);
     fromDisk.SetMediaPath(dir.Path() + "/sound/");
     ASSERT_TRUE(fromDisk.LoadProject("events/music.xml"));
     Event theme = fromDisk.GetEvent("stellar/theme");

@@ -126,11 +126,11 @@ TEST(PhysicsReports, TriggersHonourGroupsMasksAndKinds)
     Recorder rec;
     world.SetTriggerReport(&rec);
     TriggerBox(world, Vec3(0, 0, 0), Vec3(2, 2, 2));
-    AddActor(world, ActorType::Dynamic, Vec3(0, 0, 0), SphereShape(0.5f, 4));   // group off
+    AddActor(world, ActorType::Dynamic, Vec3(0, 0, 0), SphereShape(0.5f, 4));  // group off
     ShapeDesc hidden = SphereShape(0.5f, 1);
     hidden.groupsMask = GroupsMask::None();
-    AddActor(world, ActorType::Dynamic, Vec3(1, 0, 0), hidden);                   // excluded mask
-    AddActor(world, ActorType::Static, Vec3(0, 1, 0), SphereShape(0.5f, 1));     // static
+    AddActor(world, ActorType::Dynamic, Vec3(1, 0, 0), hidden);               // excluded mask
+    AddActor(world, ActorType::Static, Vec3(0, 1, 0), SphereShape(0.5f, 1));  // static
     Actor* walker = AddActor(world, ActorType::Kinematic, Vec3(0, -1, 0), SphereShape(0.5f, 7));
     world.Step(1.0f / 60.0f);
     ASSERT_EQ(rec.triggers.size(), 1u);

@@ -44,7 +44,8 @@ TEST(XmlDocument, ChildNamesCompareWithoutRegardToCase)
 TEST(XmlDocument, ChildNamesCompareMultiByteAware)
 {
     // "ÄPFEL_ЖУК" against "äpfel_жук" in UTF-8.
-    Element root = Parse("<root><\xC3\x84PFEL_\xD0\x96\xD0\xA3\xD0\x9A>1</\xC3\x84PFEL_\xD0\x96\xD0\xA3\xD0\x9A></root>");
+    Element root =
+        Parse("<root><\xC3\x84PFEL_\xD0\x96\xD0\xA3\xD0\x9A>1</\xC3\x84PFEL_\xD0\x96\xD0\xA3\xD0\x9A></root>");
     EXPECT_TRUE(root.GetChild("\xC3\xA4pfel_\xD0\xB6\xD1\x83\xD0\xBA"));
     EXPECT_TRUE(xmlp::NamesEqual("\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89"));
     EXPECT_FALSE(xmlp::NamesEqual("\xC3\xA4", "a"));

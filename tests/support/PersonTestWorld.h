@@ -1,7 +1,8 @@
 #pragma once
-// A current scene of a chosen kind with its physics world, the systems a
-// walking person asks (clock, input, camera, intro), person templates from the
-// game's person.xml, and helpers to build ground, ramps, steps and persons.
+// A current scene of a chosen kind with its physics world, every system of
+// the game (created, not initialised), person templates from the game's
+// person.xml, and helpers to build ground, ramps, steps and persons. The
+// walking benchmark uses it too.
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -28,9 +29,10 @@
 #include "platform/physics/World.h"
 #include "platform/physics/TriangleMesh.h"
 #include "render/CameraSystem.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "story/IntroSystem.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -41,14 +43,6 @@ class PersonTestWorld
 public:
     explicit PersonTestWorld(int kind = Scene::KindNone, float gravity = -9.81f)
     {
-        TimeSystem::Create();
-        InputSystem::Create();
-        CameraSystem::Create();
-        IntroSystem::Create();
-        SceneSystem::Create();
-        PhysicsSystem::Create();
-        PhysicsFactory::Create();
-        PersonFactory::Create();
         if (kind == Scene::KindLandscape)
             m_scene = std::make_unique<Landscape>();
         else if (kind == Scene::KindStation)
@@ -84,14 +78,6 @@ public:
         m_scene->SetSceneManager(nullptr);
         m_scene.reset();
         m_root.reset();
-        PersonFactory::Destroy();
-        PhysicsFactory::Destroy();
-        PhysicsSystem::Destroy();
-        SceneSystem::Destroy();
-        IntroSystem::Destroy();
-        CameraSystem::Destroy();
-        InputSystem::Destroy();
-        TimeSystem::Destroy();
     }
 
     Scene& GetScene() const { return *m_scene; }
@@ -196,6 +182,8 @@ public:
 
 private:
     ScopedLog m_log;
+    // Every system of the game (created, not initialised); they outlive the engine.
+    TestSystems m_systems{TestSystems::kAll};
     std::unique_ptr<HeadlessRoot> m_root;
     Ogre::SceneManager* m_sceneManager = nullptr;
     std::unique_ptr<Scene> m_scene;

@@ -13,11 +13,11 @@
 namespace audio
 {
 class Device;
-class EventSystemCore;
+class SoundEventSystemCore;
 
 // One event of a loaded project; the event system keeps one instance per
 // event, so every handle to the same path names the same sound. A null or
-// stale handle (after EventSystem::ReleaseAllEvents) answers false, volume 1
+// stale handle (after SoundEventSystem::ReleaseAllEvents) answers false, volume 1
 // and not playing, and changes nothing.
 class Event
 {
@@ -50,8 +50,8 @@ public:
     bool GetParameter(const std::string& name, float& value) const;
 
 private:
-    friend class EventSystemCore;
-    std::weak_ptr<EventSystemCore> m_core;
+    friend class SoundEventSystemCore;
+    std::weak_ptr<SoundEventSystemCore> m_core;
     uint32_t m_index = 0;
     uint32_t m_generation = 0;
 };
@@ -65,13 +65,13 @@ bool ReadFileFromDisk(const std::string& path, std::vector<char>& data);
 // outlive it. Categories are channel groups below the category "master",
 // itself a group below `parent` (null: the device's master group). On a
 // silent device nothing loads and every call answers its neutral value.
-class EventSystem
+class SoundEventSystem
 {
 public:
-    explicit EventSystem(Device& device, const ChannelGroup& parent = ChannelGroup());
-    ~EventSystem();
-    EventSystem(const EventSystem&) = delete;
-    EventSystem& operator=(const EventSystem&) = delete;
+    explicit SoundEventSystem(Device& device, const ChannelGroup& parent = ChannelGroup());
+    ~SoundEventSystem();
+    SoundEventSystem(const SoundEventSystem&) = delete;
+    SoundEventSystem& operator=(const SoundEventSystem&) = delete;
 
     // Where project files and layer files are found (a prefix, such as
     // "../../media/sound/"). Absolute names are used as they are.
@@ -91,7 +91,7 @@ public:
     Event GetEvent(const std::string& path);
     // The same, but only an event that was had before; never makes one.
     Event FindEvent(const std::string& path) const;
-    int GetEventCount() const;            // events made so far
+    int GetEventCount() const;  // events made so far
     std::vector<Event> GetEvents() const;
 
     // A category by name, matched without regard to case; null when unknown.
@@ -107,6 +107,6 @@ public:
     void Unload();
 
 private:
-    std::shared_ptr<EventSystemCore> m_core;
+    std::shared_ptr<SoundEventSystemCore> m_core;
 };
 }

@@ -1,8 +1,7 @@
 #pragma once
-// A small world for object, registry and save tests: the systems that game
-// objects and saves reach, a temporary home with its user folders, and
-// helpers to build scenes and objects.
-#include <cstdlib>
+// A small world for object, registry and save tests: every system of the
+// game (created, not initialised), a temporary home with its user folders,
+// and helpers to build scenes and objects. Benchmarks use it too.
 #include <string>
 
 #include "core/DemoSystem.h"
@@ -17,52 +16,26 @@
 #include "render/CameraSystem.h"
 #include "story/IntroSystem.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 #include "travel/WormholeSystem.h"
 #include "world/SceneSystem.h"
 
 class ObjectWorld
 {
 public:
-    ObjectWorld()
+    ObjectWorld() : m_homeVariable("HOME", m_home.Path()), m_dataHome("XDG_DATA_HOME", nullptr)
     {
-        m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-        setenv("HOME", m_home.Path().c_str(), 1);
-        unsetenv("XDG_DATA_HOME");
-        OptionSystem::Create();
-        OptionSystem::Get()->initial_game_savefile = "initial_game.xml";
-        OptionSystem::Get()->initial_game_savefile_path = m_home.Path() + "/media/initial_game.xml";
-        OptionSystem::Get()->language = "english";
-        TimeSystem::Create();
-        InputSystem::Create();
-        CameraSystem::Create();
-        IntroSystem::Create();
-        WormholeSystem::Create();
-        SceneSystem::Create();
-        LoadSaveSystem::Create();
+        OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";
+        OptionSystem::Get()->m_initialGameSavefilePath = m_home.Path() + "/media/initial_game.xml";
+        OptionSystem::Get()->m_language = "english";
         LoadSaveSystem::Get()->InitFolders();
-        TextDirectory::Create();
-        DemoSystem::Create();
-        UniverseSystem::Create();
         Mobile::SetNextMID(1000);
     }
 
     ~ObjectWorld()
     {
-        UniverseSystem* universe = UniverseSystem::Get();
         LoadSaveSystem::Get()->DeleteAllMobiles();
-        universe->RemoveDynamicScenes();
-        UniverseSystem::Destroy();
-        DemoSystem::Destroy();
-        TextDirectory::Destroy();
-        LoadSaveSystem::Destroy();
-        SceneSystem::Destroy();
-        WormholeSystem::Destroy();
-        IntroSystem::Destroy();
-        CameraSystem::Destroy();
-        InputSystem::Destroy();
-        TimeSystem::Destroy();
-        OptionSystem::Destroy();
-        setenv("HOME", m_oldHome.c_str(), 1);
+        UniverseSystem::Get()->RemoveDynamicScenes();
     }
 
     // Writes a file below the temporary home and answers its path.
@@ -82,7 +55,9 @@ public:
 private:
     ScopedLog m_log;
     TempDir m_home;
-    std::string m_oldHome;
+    ScopedEnv m_homeVariable;
+    ScopedEnv m_dataHome;
+    TestSystems m_systems{TestSystems::kAll};
 };
 
 // Parses an element from text.

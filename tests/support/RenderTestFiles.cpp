@@ -1,4 +1,4 @@
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 
 #include <OgreControllerManager.h>
 #include <OgreDefaultHardwareBufferManager.h>

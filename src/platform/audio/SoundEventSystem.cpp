@@ -1,4 +1,4 @@
-#include "platform/audio/EventSystem.h"
+#include "platform/audio/SoundEventSystem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,8 +31,8 @@ std::string Lower(std::string text)
 struct LayerState
 {
     const EventLayerDesc* desc = nullptr;
-    int parameter = -1;   // index into the event's parameters
-    Sound sound;          // a stream of its own, or the shared sample
+    int parameter = -1;                              // index into the event's parameters
+    Sound sound;                                     // a stream of its own, or the shared sample
     std::shared_ptr<const std::vector<char>> bytes;  // what a stream reads
     Channel channel;
 };
@@ -61,11 +61,10 @@ struct LoadedFile
 };
 }
 
-class EventSystemCore
+class SoundEventSystemCore
 {
 public:
-    EventSystemCore(Device& device, const ChannelGroup& parent)
-        : m_device(device)
+    SoundEventSystemCore(Device& device, const ChannelGroup& parent) : m_device(device)
     {
         if (!device.IsActive())
             return;
@@ -73,7 +72,7 @@ public:
         m_categories["master"] = m_master;
     }
 
-    ~EventSystemCore() { Unload(); }
+    ~SoundEventSystemCore() { Unload(); }
 
     bool Active() const { return m_master.IsValid(); }
 
@@ -116,8 +115,8 @@ public:
         {
             if (!m_categories.count(Lower(event->category)))
             {
-                Log(LogLevel::Error, "audio: " + path + ": the event \"" + event->path + "\" names the unknown category \"" +
-                                         event->category + "\"");
+                Log(LogLevel::Error, "audio: " + path + ": the event \"" + event->path +
+                                         "\" names the unknown category \"" + event->category + "\"");
                 return false;
             }
         }
@@ -127,7 +126,8 @@ public:
             for (const std::string& key : {Lower(event->path), Lower(event->path.substr(project->name.size() + 1))})
             {
                 if (!m_eventDescs.emplace(key, event).second)
-                    Log(LogLevel::Warning, "audio: " + path + ": the event path \"" + key + "\" is taken; the first one stays");
+                    Log(LogLevel::Warning,
+                        "audio: " + path + ": the event path \"" + key + "\" is taken; the first one stays");
             }
         }
         m_projects.push_back(std::move(project));
@@ -260,7 +260,8 @@ public:
                 if (file->bytes)
                 {
                     layer.bytes = file->bytes;
-                    layer.sound = m_device.CreateSound(file->bytes->data(), file->bytes->size(), SoundStream | SoundBorrowMemory);
+                    layer.sound =
+                        m_device.CreateSound(file->bytes->data(), file->bytes->size(), SoundStream | SoundBorrowMemory);
                 }
                 else
                     layer.sound = file->sample;
@@ -431,7 +432,7 @@ public:
     }
 
     Device& m_device;
-    std::weak_ptr<EventSystemCore> m_self;
+    std::weak_ptr<SoundEventSystemCore> m_self;
     ChannelGroup m_master;
     std::map<std::string, ChannelGroup> m_categories;  // by lower-case name
     std::string m_mediaPath;
@@ -444,33 +445,66 @@ public:
 };
 
 // ---------------------------------------------------------------------------
-// EventSystem
+// SoundEventSystem
 
-EventSystem::EventSystem(Device& device, const ChannelGroup& parent)
-    : m_core(std::make_shared<EventSystemCore>(device, parent))
+SoundEventSystem::SoundEventSystem(Device& device, const ChannelGroup& parent)
+    : m_core(std::make_shared<SoundEventSystemCore>(device, parent))
 {
     m_core->m_self = m_core;
 }
 
-EventSystem::~EventSystem() = default;
+SoundEventSystem::~SoundEventSystem() = default;
 
-void EventSystem::SetMediaPath(const std::string& path) { m_core->m_mediaPath = path; }
+void SoundEventSystem::SetMediaPath(const std::string& path)
+{
+    m_core->m_mediaPath = path;
+}
 
-void EventSystem::SetFileReader(FileReader reader)
+void SoundEventSystem::SetFileReader(FileReader reader)
 {
     m_core->m_reader = reader ? std::move(reader) : FileReader(ReadFileFromDisk);
 }
 
-bool EventSystem::LoadProject(const std::string& file) { return m_core->LoadProject(file); }
-bool EventSystem::LoadGroupData(const std::string& groupPath) { return m_core->LoadGroupData(groupPath); }
-Event EventSystem::GetEvent(const std::string& path) { return m_core->GetEvent(path, true); }
-Event EventSystem::FindEvent(const std::string& path) const { return m_core->GetEvent(path, false); }
-int EventSystem::GetEventCount() const { return m_core->GetEventCount(); }
-std::vector<Event> EventSystem::GetEvents() const { return m_core->GetEvents(); }
-ChannelGroup EventSystem::GetCategory(const std::string& name) const { return m_core->GetCategory(name); }
-void EventSystem::Update(float dt) { m_core->Update(dt); }
-void EventSystem::ReleaseAllEvents() { m_core->ReleaseAllEvents(); }
-void EventSystem::Unload() { m_core->Unload(); }
+bool SoundEventSystem::LoadProject(const std::string& file)
+{
+    return m_core->LoadProject(file);
+}
+bool SoundEventSystem::LoadGroupData(const std::string& groupPath)
+{
+    return m_core->LoadGroupData(groupPath);
+}
+Event SoundEventSystem::GetEvent(const std::string& path)
+{
+    return m_core->GetEvent(path, true);
+}
+Event SoundEventSystem::FindEvent(const std::string& path) const
+{
+    return m_core->GetEvent(path, false);
+}
+int SoundEventSystem::GetEventCount() const
+{
+    return m_core->GetEventCount();
+}
+std::vector<Event> SoundEventSystem::GetEvents() const
+{
+    return m_core->GetEvents();
+}
+ChannelGroup SoundEventSystem::GetCategory(const std::string& name) const
+{
+    return m_core->GetCategory(name);
+}
+void SoundEventSystem::Update(float dt)
+{
+    m_core->Update(dt);
+}
+void SoundEventSystem::ReleaseAllEvents()
+{
+    m_core->ReleaseAllEvents();
+}
+void SoundEventSystem::Unload()
+{
+    m_core->Unload();
+}
 
 // ---------------------------------------------------------------------------
 // Event
@@ -479,12 +513,12 @@ namespace
 {
 struct LiveEvent
 {
-    std::shared_ptr<EventSystemCore> core;
+    std::shared_ptr<SoundEventSystemCore> core;
     Instance* instance = nullptr;
     explicit operator bool() const { return instance != nullptr; }
 };
 
-LiveEvent Resolve(const std::weak_ptr<EventSystemCore>& weak, uint32_t index, uint32_t generation)
+LiveEvent Resolve(const std::weak_ptr<SoundEventSystemCore>& weak, uint32_t index, uint32_t generation)
 {
     LiveEvent live;
     live.core = weak.lock();
@@ -493,7 +527,6 @@ LiveEvent Resolve(const std::weak_ptr<EventSystemCore>& weak, uint32_t index, ui
     return live;
 }
 }
-
 
 bool Event::IsValid() const
 {
