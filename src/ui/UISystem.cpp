@@ -29,7 +29,7 @@ constexpr int kScreenMainMenu = 2;
 
 float Now()
 {
-    return TimeSystem::CurrentRealTime();
+    return TimeSystem::Get()->GetRealTime();
 }
 
 // A black full-screen panel whose opacity the texture unit's manual alpha sets.

@@ -2128,7 +2128,7 @@ bool Scene::PreloadSceneAssets()
     if (cameraNode)
         cameraNode->setOrientation(Ogre::Quaternion::IDENTITY);
     m_preloading = false;
-    m_timePreloadDone = TimeSystem::CurrentRealTime();
+    m_timePreloadDone = TimeSystem::Get()->GetRealTime();
     if (SoundSystem* sound = SoundSystem::Get())
         sound->MuteChannelGroup(false, kGroup3D);
     return false;

@@ -287,7 +287,7 @@ void SceneSystem::DeactivateCurrentScene()
     SceneCameraWorld::OnSceneDeactivated();
     const OptionSystem* options = OptionSystem::Get();
     SoundSystem* sound = SoundSystem::Get();
-    if (sound && !(options && options->disable_sound))
+    if (sound && !(options && options->m_disableSound))
     {
         sound->StopAll3DSounds();
         sound->ReleaseAllEvents();
