@@ -31,10 +31,10 @@ void DemoSystem::Init(const std::string& path)
     LogMsg("DemoSystem::Init", 3);
     const XmlElement root = XML::OpenDocument(path, "demos");
     m_demos.clear();
-    for (int i = 0, count = root.CountChildren("demo"); i < count; ++i)
+    for (const XmlElement& node : root.Children("demo"))
     {
         m_demos.emplace_back();
-        m_demos.back().LoadXML(root.GetChild("demo", i));
+        m_demos.back().LoadXML(node);
     }
     ReadBool(root, "pause_strategy_system", m_pauseStrategySystem, false);
 }

@@ -13,11 +13,15 @@
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
 #include "platform/os/Os.h"
+#include "ui/UISystem.h"
 
 namespace fs = boost::filesystem;
 
 namespace
 {
+// Opening a saved game closes at most this many screens before giving up.
+constexpr int kMaxScreenCloses = 101;
+
 // Reports a file-system error of one helper: an assertion at the helper's own
 // site, then the error line "LoadSaveSystem::<helper> - <error text>".
 bool Fail(const char* file, int line, const char* operation, const std::exception& error)
@@ -32,6 +36,13 @@ bool Fail(const char* file, int line, const char* operation, const std::exceptio
 {
     os::ShowFatalMessage(kGameTitle, text);
     std::abort();
+}
+
+// A save is written as "NAME.xml.tmp" and renamed when it is whole; such a
+// file left behind is a save that never finished.
+bool IsUnfinishedSave(const std::string& fileName)
+{
+    return EndsWith(ToLower(fileName), ".xml.tmp");
 }
 }
 
@@ -68,6 +79,21 @@ void LoadSaveSystem::InitFolders()
 
     m_settingsFolder = m_documentsFolder + "/Settings";
     RequireFolder(m_settingsFolder);
+    RemoveUnfinishedSaves();
+}
+
+void LoadSaveSystem::RemoveUnfinishedSaves()
+{
+    const std::string folder = GetSavedGamesFolder();
+    if (!fs::is_directory(folder))
+        return;
+    for (const std::string& name : ListFiles(folder))
+    {
+        if (!IsUnfinishedSave(name))
+            continue;
+        LogMsg("LoadSaveSystem: removing the unfinished save " + name, 2);
+        DeleteFile(folder + "/" + name);
+    }
 }
 
 std::string LoadSaveSystem::GetSavedGamesFolder() const
@@ -90,7 +116,7 @@ std::list<LoadSaveSystem::SaveFileEntry> LoadSaveSystem::GetSaveFileList()
     {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         {
-            if (fs::is_directory(entry.status()))
+            if (fs::is_directory(entry.status()) || IsUnfinishedSave(entry.path().filename().string()))
                 continue;
             SaveFileEntry save;
             save.fileName = entry.path().filename().string();
@@ -311,14 +337,42 @@ std::string Narrow(const std::string& name)
     return name.substr(0, 999);
 }
 
-bool SyncFile(const std::string& path)
+bool SyncFile(const std::string& path, int flags = O_RDONLY)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(path.c_str(), flags);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+// A rename is only lasting once the folder that holds the names is synced.
+bool SyncFolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return SyncFile(slash == std::string::npos ? "." : path.substr(0, slash + 1), O_RDONLY | O_DIRECTORY);
+}
+
+// Makes `previous` hold what `path` holds now, replacing it in one step: a
+// hard link (or, where links are not supported, a synced copy) under a
+// temporary name renamed over it.
+bool KeepAsPrevious(const std::string& path, const std::string& previous)
+{
+    const std::string temporary = previous + ".tmp";
+    std::remove(temporary.c_str());
+    if (::link(path.c_str(), temporary.c_str()) != 0 &&
+        (!LoadSaveSystem::FileCopy(path, temporary, true) || !SyncFile(temporary)))
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), previous.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 }
 
@@ -341,7 +395,7 @@ bool LoadSaveSystem::ResolveSavePath(const std::string& name, std::string& path)
     return true;
 }
 
-int LoadSaveSystem::SaveGame(const std::string& name)
+int LoadSaveSystem::SaveGame(const std::string& name, const std::string& previousName)
 {
     LogMsg("LoadSaveSystem::SaveGame: " + Narrow(name), 2);
     CreateDirectory(m_documentsFolder);
@@ -357,7 +411,7 @@ int LoadSaveSystem::SaveGame(const std::string& name)
     WriteInt(root, "file_version", kFileVersion);
     SaveScenes(root);
     SaveSystems(root);
-    return WriteXMLToFile(root, name);
+    return WriteXMLToFile(root, name, previousName);
 }
 
 void LoadSaveSystem::SaveScenes(XmlElement& root)
@@ -386,10 +440,11 @@ void LoadSaveSystem::SaveSystems(XmlElement& root)
     }
 }
 
-int LoadSaveSystem::WriteXMLToFile(const XmlElement& root, const std::string& name)
+int LoadSaveSystem::WriteXMLToFile(const XmlElement& root, const std::string& name, const std::string& previousName)
 {
     std::string path;
-    if (!ResolveSavePath(name, path))
+    std::string previous;
+    if (!ResolveSavePath(name, path) || (!previousName.empty() && !ResolveSavePath(previousName, previous)))
     {
         GAME_ASSERT_FAIL();
         return 16;
@@ -398,7 +453,16 @@ int LoadSaveSystem::WriteXMLToFile(const XmlElement& root, const std::string& na
     int code = xmlp::WriteDocument(root, temporary);
     if (code == 0 && !SyncFile(temporary))
         code = 17;
+    // Only now that the new file is whole does the old one move aside, so
+    // that a crash at any moment leaves a loadable file under the name.
+    if (code == 0 && !previous.empty() && FileExists(path) && !KeepAsPrevious(path, previous))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Error renaming " + Narrow(name) + " to " + Narrow(previousName), 3);
+    }
     if (code == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
+        code = 17;
+    if (code == 0 && !SyncFolderOf(path))
         code = 17;
     if (code != 0)
     {
@@ -460,20 +524,9 @@ void LoadSaveSystem::AutoSave()
         GAME_ASSERT_FAIL();
         return;
     }
-    if (FileExists(current))
-    {
-        if (FileExists(previous) && !DeleteFile(previous))
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Error deleting autosave_previous.xml", 3);
-        }
-        if (!RenameFile(current, previous))
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Error renaming autosave.xml to autosave_previous.xml", 3);
-        }
-    }
-    if (const int code = SaveGame(current))
+    // The new autosave is written first; the one it replaces then becomes
+    // the previous autosave (see WriteXMLToFile).
+    if (const int code = SaveGame(current, previous))
     {
         GAME_ASSERT_FAIL();
         LogErr("SaveGame failed, error code: " + std::to_string(code), 3);
@@ -557,6 +610,14 @@ void LoadSaveSystem::RequestLoad(const std::string& name, bool disableAI)
     m_pendingDisableAI = disableAI;
     LogMsg("LoadSaveSystem::LoadGame: " + Narrow(name), 2);
 
+    // The open screens close as the Escape key would close them.
+    UISystem* ui = UISystem::Get();
+    for (int closed = 0; ui->GetTopInteractiveScreen(); ui->HandleEscape())
+        if (++closed > kMaxScreenCloses)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
     SceneSystem* scenes = SceneSystem::Get();
     if (scenes->HasCurrentScene())
     {
@@ -693,15 +754,20 @@ void LoadSaveSystem::LoadScenes(const XmlElement& root)
     LogMsg("LoadSaveSystem::LoadScenes:  begin", 2);
     if (root.GetChild("next_MID"))
     {
-        MID next = Mobile::GetNextMID();
-        ReadMID(root, "next_MID", next, true);
-        Mobile::SetNextMID(next);
+        std::string text;
+        ReadStdString(root, "next_MID", text, true);
+        MID next = 0;
+        if (Mobile::ParseMID(text, next))
+            Mobile::SetNextMID(next);
+        else
+            LogErr("LoadSaveSystem::LoadScenes: next_MID \"" + Narrow(text.substr(0, 40)) +
+                       "\" is not a positive number; the id counter stays at " + std::to_string(Mobile::GetNextMID()),
+                   2);
     }
     UniverseSystem* universe = UniverseSystem::Get();
     universe->LoadDynamicStations(root);
-    for (int i = 0, count = root.CountAllChildren(); i < count; ++i)
+    for (const XmlElement& child : root.Children())
     {
-        const XmlElement child = root.GetChildAt(i);
         const std::string tag = child.GetName();
         const int kind = tag == "stellar"     ? Scene::KindStellar
                          : tag == "landscape" ? Scene::KindLandscape

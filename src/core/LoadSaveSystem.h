@@ -23,6 +23,7 @@ public:
     LoadSaveSystem();
     ~LoadSaveSystem() override;
 
+    // Makes the game's folders and removes saves that a crash left unfinished.
     void InitFolders();
     void CopyDemoSaves();
 
@@ -31,6 +32,7 @@ public:
     const std::string& GetSettingsFolder() const { return m_settingsFolder; }
     std::string GetSavedGamesFolder() const;
 
+    // Every file of the Saved Games folder but unfinished saves.
     std::list<SaveFileEntry> GetSaveFileList();
     static std::list<std::string> ListFiles(const std::string& folder);
     static bool IsValidFileName(const std::string& name);
@@ -55,6 +57,7 @@ public:
 
 private:
     static void RequireFolder(const std::string& path);
+    void RemoveUnfinishedSaves();
 
     std::string m_localAppDataFolder;
     std::string m_documentsFolder;
@@ -67,10 +70,14 @@ public:
     static constexpr const char* kRequestFileName = "save_request.txt";
 
     // Writes the whole game; 0 on success, else the writer's error code.
-    int SaveGame(const std::string& name);
+    // With a previous name, the save being replaced is kept under it.
+    int SaveGame(const std::string& name, const std::string& previousName = std::string());
     // Writes into a temporary file renamed over the save, so that a failed
-    // write keeps the previous save.
-    int WriteXMLToFile(const XmlElement& root, const std::string& name);
+    // write keeps the previous save, and syncs the file and its folder. With
+    // a previous name, the file being replaced moves there once the new one
+    // is whole.
+    int WriteXMLToFile(const XmlElement& root, const std::string& name,
+                       const std::string& previousName = std::string());
     // Whether a save can be loaded; on false the reason is in error.
     bool CheckSaveFile(const std::string& name, std::string& error);
     // The full path of a save name; false for a name that would leave the

@@ -16,6 +16,8 @@
 #include <OgreSubEntity.h>
 #include <OgreTagPoint.h>
 
+#include <limits>
+
 #include "combat/HealthData.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
@@ -25,6 +27,7 @@
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
+#include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
@@ -385,8 +388,20 @@ void Mobile::ReadMIDAndRegister(const XmlElement& e)
         universe->RemoveMobile(this);
     if (e.GetChild("MID"))
     {
-        ReadMID(e, "MID", m_MID, true);
-        if (universe->GetMobile(m_MID))
+        // An id that is not a positive number would be registered under a
+        // value that deleting the object never unregisters (0) or that marks
+        // templates (-1): it is refused and the object gets a fresh one.
+        std::string text;
+        ReadStdString(e, "MID", text, true);
+        if (!ParseMID(text, m_MID))
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("Mobile::LoadXML: " + m_name + " has the MID \"" + text.substr(0, 40) +
+                       "\", which is not a positive number; it gets a new one",
+                   2);
+            m_MID = AllocateMID();
+        }
+        else if (universe->GetMobile(m_MID))
         {
             GAME_ASSERT_FAIL();
             m_MID = AllocateMID();
@@ -420,10 +435,10 @@ void Mobile::ReadPassengers(const XmlElement& e)
 {
     // Every person is read before any of them goes aboard.
     std::vector<Person*> persons;
-    for (int i = 0, count = e.CountChildren("person"); i < count; ++i)
+    for (const XmlElement& node : e.Children("person"))
     {
         Person* person = new Person();
-        person->LoadXML(e.GetChild("person", i));
+        person->LoadXML(node);
         persons.push_back(person);
     }
     for (Person* person : persons)
@@ -568,6 +583,29 @@ void Mobile::RemovePassenger(Mobile* mobile)
         return;
     }
     m_timeLastDisembark = TimeSystem::Get()->GetGameTime();
+}
+
+MID Mobile::AllocateMID()
+{
+    const UniverseSystem* universe = UniverseSystem::Get();
+    const auto following = [](MID mid) { return mid >= std::numeric_limits<MID>::max() ? 1 : mid + 1; };
+    MID mid = s_nextMID > 0 ? s_nextMID : 1;
+    while (universe && universe->GetMobile(mid))
+        mid = following(mid);
+    s_nextMID = following(mid);
+    return mid;
+}
+
+bool Mobile::ParseMID(const std::string& text, MID& value)
+{
+    const std::string digits = Trim(text);
+    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const uint64_t number = std::stoull(digits);
+    if (number == 0 || number > uint64_t(std::numeric_limits<MID>::max()))
+        return false;
+    value = static_cast<MID>(number);
+    return true;
 }
 
 void Mobile::SetParent(Mobile* parent)

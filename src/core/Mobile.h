@@ -191,7 +191,13 @@ public:
 
     static MID GetNextMID() { return s_nextMID; }
     static void SetNextMID(MID value) { s_nextMID = value; }
-    static MID AllocateMID() { return s_nextMID++; }
+    // The next free id: the counter's value, or the first one after it that
+    // no registered object holds; past the largest id the count goes on at 1.
+    static MID AllocateMID();
+    // An id as a file gives it: true, with the value, for a positive decimal
+    // number that fits the id (blanks around it allowed); false for anything
+    // else, 0 and the -1 of templates included.
+    static bool ParseMID(const std::string& text, MID& value);
 
     void AddPassenger(Mobile* mobile);
     void RemovePassenger(Mobile* mobile);
@@ -225,6 +231,11 @@ public:
 
     MID GetMID() const { return m_MID; }
     const std::string& GetName() const { return m_name; }
+    const std::string& GetMaterialOverride() const { return m_materialOverride; }
+    // How a scanned picture of the object is framed.
+    float GetScanImageRotation() const { return m_scanImageRotation; }
+    float GetScanImageDistanceMultiplier() const { return m_scanImageDistanceMultiplier; }
+    const Ogre::Vector3& GetScanImageOffset() const { return m_scanImageOffset; }
     void SetName(const std::string& name) { m_name = name; }
     const std::string& GetTemplateName() const { return m_templateName; }
     void SetTemplateName(const std::string& name) { m_templateName = name; }
@@ -282,7 +293,6 @@ public:
     const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_boneMeshes; }
     // What preloading loads of an object beside its mesh.
     const std::vector<std::string>& GetAlternateMeshes() const { return m_alternateMesh; }
-    const std::string& GetMaterialOverride() const { return m_materialOverride; }
     const std::string& GetExplosion() const { return m_explosion; }
     const std::string& GetDockSpot() const { return m_dockSpot; }
     const std::string& GetDockStation() const { return m_dockStation; }

@@ -400,6 +400,9 @@ const std::vector<SystemTable::Entry>& SystemTable::Entries()
                           saves.CopyDemoSaves();
                   })
             .Caption(34, 9, "Initializing load save system")
+            // Requests for the saved games are served while the front-end
+            // screens hold the game paused.
+            .Tick(Phase::Paused, 40, CALL(ServeFileRequests))
             .Saves(180, 130)
             .Shutdown(570),
         SYSTEM(MissionSystem)
@@ -505,7 +508,9 @@ const std::vector<SystemTable::Entry>& SystemTable::Entries()
             .Init(74, 2, CALL(Init))
             .Tick(Phase::PausedAfterRender, 10, CALL(PostRender))
             .Tick(Phase::FrameTail, 20, Arg::FrameTime, CALL_WITH(Update))
-            .Saves(310, 0)
+            // Read back just before the wormholes, cameras and input: the
+            // HUD is hidden for those.
+            .Saves(310, 255)
             .Shutdown(830),
         SYSTEM(UniverseSystem)
             .Caption(35, 9, "Initializing universe system")

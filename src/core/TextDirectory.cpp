@@ -14,6 +14,7 @@
 #include "objects/Wormhole.h"
 #include "world/Scene.h"
 #include "world/Station.h"
+#include "ui/UIText.h"
 #include "world/Stellar.h"
 
 namespace
@@ -38,6 +39,8 @@ void WidgetLocalizationData::Fields(Io& io)
 void WidgetLocalizationData::LoadXML(const XmlElement& e)
 {
     FieldReader::Load(*this, e);
+    // Window texts go to the interface library, which trusts its UTF-8.
+    m_text = ValidUtf8(m_text);
 }
 
 TextDirectory::TextDirectory() = default;
@@ -61,13 +64,14 @@ void TextDirectory::Load(const std::string& folder)
 
     LogMsg("Parsing text localization file: layout_loc.xml", 2);
     const XmlElement layout = XML::OpenDocument(folder + "layout_loc.xml", "widget_localization_data");
-    if (const int count = layout.CountChildren("widget"))
+    const xmlp::ChildRange widgets = layout.Children("widget");
+    if (!widgets.Empty())
     {
         m_pendingWidgets.clear();
-        for (int i = 0; i < count; ++i)
+        for (const XmlElement& node : widgets)
         {
             m_pendingWidgets.emplace_back();
-            m_pendingWidgets.back().LoadXML(layout.GetChild("widget", i));
+            m_pendingWidgets.back().LoadXML(node);
         }
     }
     if (m_pendingWidgets.empty())
@@ -95,7 +99,8 @@ void TextDirectory::LoadXML(const XmlElement& root)
     const bool upperCase = OptionSystem::Get()->m_textLocalizationUpperCase;
     for (size_t i = 0; i < ids.size(); ++i)
     {
-        std::string text = UnescapeNewlines(texts[i]);
+        // Every text ends up in the interface library, which trusts its UTF-8.
+        std::string text = UnescapeNewlines(ValidUtf8(texts[i]));
         m_texts[ids[i]] = upperCase ? UpperCaseOutsideMarkup(text) : text;
     }
 }
@@ -234,40 +239,12 @@ std::string TextDirectory::GetWormholeName(const Wormhole* wormhole) const
 
 std::string TextDirectory::UnescapeNewlines(const std::string& text)
 {
-    std::string out;
-    bool held = false;
-    for (char c : text)
-    {
-        if (held)
-        {
-            held = false;
-            if (c == 'n' || c == 'N')
-            {
-                out += '\n';
-                continue;
-            }
-            out += '\\';
-        }
-        if (c == '\\')
-            held = true;
-        else
-            out += c;
-    }
-    return out;
+    CEGUI::String wide = ToCEGUIString(text);
+    ::UnescapeNewlines(wide);
+    return ToUTF8(wide);
 }
 
 std::string TextDirectory::UpperCaseOutsideMarkup(const std::string& text)
 {
-    std::string out = text;
-    bool inMarkup = false;
-    for (char& c : out)
-    {
-        if (c == '[')
-            inMarkup = true;
-        else if (c == ']')
-            inMarkup = false;
-        if (!inMarkup && c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
+    return ToUTF8(ToUpperOutsideMarkup(ToCEGUIString(text)));
 }

@@ -38,7 +38,19 @@ public:
     MID GetControlledMID() const { return m_controlledMID; }
     void SetControlledMID(MID mid) { m_controlledMID = mid; }
 
+    // Whether the active control scheme drives the mouse (false without a
+    // scheme).
+    bool ActiveSchemeUsesMouse() const { return m_schemeUsesMouse; }
+    // Whether the last gamepad or joystick input came after the last mouse
+    // button press; the device handlers note each.
+    bool IsGamepadNewerThanMouse() const { return m_timeLastGamepadInput > m_timeLastMouseButton; }
+    void NoteGamepadInput(float playTime) { m_timeLastGamepadInput = playTime; }
+    void NoteMouseButton(float playTime) { m_timeLastMouseButton = playTime; }
+
 private:
     int m_activeControllerKind = ControllerNone;
     MID m_controlledMID = 0;
+    bool m_schemeUsesMouse = false;
+    float m_timeLastGamepadInput = -1.0f;
+    float m_timeLastMouseButton = -1.0f;
 };

@@ -16,11 +16,11 @@ void PersonFactory::Load()
 
 void PersonFactory::LoadTemplates(const XmlElement& people)
 {
-    for (int i = 0, count = people.CountChildren("person"); i < count; ++i)
+    for (const XmlElement& node : people.Children("person"))
     {
         auto person = std::make_unique<Person>();
         person->SetTemplate(true);
-        person->LoadXML(people.GetChild("person", i));
+        person->LoadXML(node);
         person->SetTemplateName(person->GetName());
         const std::string name = person->GetName();
         m_templates[name] = std::move(person);

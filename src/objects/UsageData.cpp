@@ -9,13 +9,12 @@ UsageData::UsageData(Mobile* owner) : MobileData(MobileData_Usage)
 
 void UsageData::LoadXML(const XmlElement& e)
 {
-    const int count = e.CountChildren("entry");
-    if (count == 0)
+    const xmlp::ChildRange entries = e.Children("entry");
+    if (entries.Empty())
         return;
     m_entries.clear();
-    for (int i = 0; i < count; ++i)
+    for (const XmlElement& node : entries)
     {
-        const XmlElement node = e.GetChild("entry", i);
         Entry entry;
         ReadInt(node, "usage_type", entry.usage_type, true);
         ReadMID(node, "target_MID", entry.target_MID, false);

@@ -29,6 +29,7 @@
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
@@ -40,8 +41,6 @@ const char* const MovementDirectionName[] = {
 
 namespace
 {
-// The loading screen; persons stand still while it shows.
-constexpr int kLoadingScreenType = 64;
 
 bool IsControlled(const Mobile* mobile)
 {
@@ -55,11 +54,12 @@ bool IsWatched(const Mobile* mobile)
 
 bool IsLoadingScreenActive()
 {
-    // Before the UI has made its screens no loading screen shows.
+    // Before the UI has made its screens no loading screen shows. The
+    // loading screen is the time line; persons stand still while it shows.
     const UISystem* ui = UISystem::Get();
     if (!ui->HasScreens())
         return false;
-    UIScreen* screen = ui->GetScreen(kLoadingScreenType);
+    UIScreen* screen = ui->GetScreen(UIScreen_TimeLine);
     if (!screen)
     {
         GAME_ASSERT_FAIL();

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include <OgreManualObject.h>
+#include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -68,6 +69,8 @@ CameraEffectTest::CameraEffectTest(const std::vector<std::string>& effects) : m_
 
 CameraEffectTest::~CameraEffectTest()
 {
+    if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
+        root->removeFrameListener(this);
     CameraSystem* cameras = CameraSystem::Get();
     if (cameras->GetWorld() == this)
     {
@@ -113,6 +116,14 @@ void CameraEffectTest::Start()
     cameras->SetWorld(this);
     m_index = -1;
     m_nextSwitch = TimeSystem::Get()->GetRealTime();
+    if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
+        root->addFrameListener(this);
+}
+
+bool CameraEffectTest::frameStarted(const Ogre::FrameEvent& event)
+{
+    Tick();
+    return true;
 }
 
 void CameraEffectTest::Tick()

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <OgreFrameListener.h>
+
 #include "render/CameraWorld.h"
 
 namespace Ogre
@@ -16,7 +18,9 @@ class SceneManager;
 // AlienStellarWarble, EMP, BlackHole, or any compositor name), a small
 // striped scene is shown once the loading screen is gone and each effect is
 // switched on in turn for five seconds, logging "Camera effect test: <name>".
-class CameraEffectTest : public CameraWorld
+// It steps itself at the start of every frame, whatever the game is doing
+// (the front-end screens pause the game).
+class CameraEffectTest : public CameraWorld, public Ogre::FrameListener
 {
 public:
     static constexpr float kSecondsPerEffect = 5.0f;
@@ -29,6 +33,7 @@ public:
 
     void Start();
     void Tick();
+    bool frameStarted(const Ogre::FrameEvent& event) override;
 
     Ogre::SceneManager* GetSceneManager() const override { return m_sceneManager; }
     int GetKind() const override;

@@ -155,11 +155,10 @@ void CameraSystem::LoadCameraSequences()
     for (WatchCamSequence* sequence : m_cameraSequences)
         delete sequence;
     m_cameraSequences.clear();
-    const int count = root.CountChildren("camera_sequence");
-    for (int i = 0; i < count; ++i)
+    for (const XmlElement& node : root.Children("camera_sequence"))
     {
         WatchCamSequence* sequence = new WatchCamSequence();
-        sequence->LoadXML(root.GetChild("camera_sequence", i));
+        sequence->LoadXML(node);
         m_cameraSequences.push_back(sequence);
     }
 }
@@ -176,8 +175,6 @@ WatchCamSequence* CameraSystem::FindCameraSequence(const std::string& name) cons
 
 void CameraSystem::Tick(float dt)
 {
-    if (m_effectTest)
-        m_effectTest->Tick();
     if (!m_world)
         return;
     if (!m_world->GetSceneManager() || !m_world->IsActive())
@@ -584,7 +581,9 @@ void CameraSystem::CreateViewport(Ogre::RenderWindow* window)
     window->removeAllViewports();
     m_viewport = window->addViewport(m_camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     m_viewport->setBackgroundColour(Ogre::ColourValue::Black);
-    m_camera->setAspectRatio(GetCameraAspectRatio());
+    const float aspect = GetCameraAspectRatio();
+    m_camera->setAspectRatio(aspect);
+    UISystem::Get()->FitScreensToAspectRatio(aspect);
 }
 
 void CameraSystem::ResetCompositorState()
@@ -839,42 +838,14 @@ const Ogre::LightList* CameraSystem::objectQueryLights(const Ogre::MovableObject
 
 // --- HUD ----------------------------------------------------------------------
 
-namespace
-{
-// The HUD screens by their screen numbers.
-enum HudScreen
-{
-    Hud_EnergyMeter = 29,
-    Hud_ShieldMeter = 30,
-    Hud_SpeedMeter = 31,
-    Hud_ShipSlots = 32,
-    Hud_IncomingMissile = 33,
-    Hud_Weapon = 39,
-    Hud_Radar = 40,
-    Hud_Selection = 44,
-    Hud_Crosshairs = 45,
-    Hud_NameTag = 60
-};
-
-void SetScreensVisible(std::initializer_list<int> types, bool show)
-{
-    UISystem* ui = UISystem::Get();
-    for (int type : types)
-        if (UIScreen* screen = ui->GetScreen(type))
-            screen->SetActive(show, true);
-}
-}
-
 void CameraSystem::SetPersonHUDVisible(bool show)
 {
-    SetScreensVisible({Hud_Radar, Hud_Selection, Hud_Weapon, Hud_NameTag}, show);
+    UISystem::Get()->SetHUDVisible(show);
 }
 
 void CameraSystem::SetShipHUDVisible(bool show)
 {
-    SetScreensVisible({Hud_EnergyMeter, Hud_ShieldMeter, Hud_SpeedMeter, Hud_ShipSlots, Hud_IncomingMissile, Hud_Radar,
-                       Hud_Selection, Hud_Crosshairs},
-                      show);
+    UISystem::Get()->SetShipHUDVisible(show);
 }
 
 // --- Shake ------------------------------------------------------------------
@@ -1208,9 +1179,16 @@ void CameraSystem::HideLoadScreen()
             overlay->hide();
     m_loadScreenLines.clear();
     m_loadScreenVisible = false;
-    // The viewport must not outlive the camera it shows.
+    // The viewport must not outlive the camera it shows. Another screen (the
+    // slide show) may already have put its own viewport in its place.
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    graphics->RemoveAllViewports();
+    Ogre::RenderWindow* window = graphics->GetRenderWindow();
+    if (m_viewport && window)
+    {
+        const int zOrder = m_viewport->getZOrder();
+        ResetCompositorState();
+        window->removeViewport(zOrder);
+    }
     m_viewport = nullptr;
     if (m_introSceneManager)
         graphics->DestroySceneManager(m_introSceneManager);

@@ -36,6 +36,7 @@
 #include "platform/os/DesktopSize.h"
 #include "platform/os/Os.h"
 #include "platform/particles/ParticleManager.h"
+#include "render/CameraSystem.h"
 #include "sound/ParticleSoundEmitterFactory.h"
 #include "render/CameraSystem.h"
 #include "render/OTZipArchiveFactory.h"
@@ -170,12 +171,14 @@ void GraphicsSystem::LoadXML(const XmlElement& element)
     const int qualities = element.CountChildren("quality");
     GAME_ASSERT(static_cast<int>(names.size()) == qualities);
     // Names and quality elements pair up by position; unpaired ones are left out.
-    const int pairs = std::min(static_cast<int>(names.size()), qualities);
-    for (int i = 0; i < pairs; ++i)
+    size_t i = 0;
+    for (const XmlElement& quality : element.Children("quality"))
     {
+        if (i == names.size())
+            break;
         TextureQualitySetting setting;
-        setting.LoadXML(element.GetChild("quality", i));
-        m_textureQualityTable[names[i]] = setting;
+        setting.LoadXML(quality);
+        m_textureQualityTable[names[i++]] = setting;
     }
 }
 
@@ -503,6 +506,10 @@ void GraphicsSystem::DestroySceneManager(Ogre::SceneManager* manager)
 
 void GraphicsSystem::RemoveAllViewports()
 {
+    // The camera forgets its viewport (and the compositors on it) first.
+    if (CameraSystem* cameras = CameraSystem::Get())
+        if (cameras->GetViewport())
+            cameras->ResetCompositorState();
     if (m_renderWindow)
         m_renderWindow->removeAllViewports();
 }

@@ -1,34 +1,57 @@
 #include "screens/UISceneIntro.h"
 
+#include <CEGUI/Window.h>
+
 #include "core/LogSystem.h"
 #include "story/StoryCamSystem.h"
-#include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
+#include "ui/UIText.h"
 
-namespace
+UISceneIntro::UISceneIntro() : UIScreen(ScreenAlign_KeepCentre, kType, "SceneIntro", false, false)
 {
-UISceneIntro* Screen()
-{
-    UISystem* ui = UISystem::Get();
-    return ui ? static_cast<UISceneIntro*>(ui->GetScreen(UIScreen_SceneIntro)) : nullptr;
-}
+    m_textWindow = UISystem::FindWindow("SceneIntro/Text");
 }
 
-UISceneIntro::UISceneIntro() : UIScreen(UIScreen_SceneIntro) {}
+void UISceneIntro::Init() {}
+
+void UISceneIntro::Update(float dt) {}
+
+void UISceneIntro::SetActive(bool show, bool runHooks)
+{
+    SetWindowVisible(show);
+    UIScreen::SetActive(show, runHooks);
+}
+
+void UISceneIntro::ShowLines()
+{
+    if (!m_textWindow)
+        return;
+    std::string text;
+    for (const std::string& line : m_lines)
+        text += (text.empty() ? "" : "\n") + line;
+    m_textWindow->setText(ToCEGUIString(text));
+}
 
 void UISceneIntro::Clear()
 {
-    if (UISceneIntro* screen = Screen())
+    UISystem* ui = UISystem::Get();
+    if (UISceneIntro* screen = ui && ui->HasScreens() ? ui->GetScreen<UISceneIntro>() : nullptr)
+    {
         screen->m_lines.clear();
+        screen->ShowLines();
+    }
 }
 
 void UISceneIntro::ShowCaption(const std::string& text)
 {
-    UISceneIntro* screen = Screen();
+    LogMsg("UISceneIntro::ShowCaption: " + text, 2);
+    // Nothing is shown before the UI has made its screens.
+    UISystem* ui = UISystem::Get();
+    UISceneIntro* screen = ui && ui->HasScreens() ? ui->GetScreen<UISceneIntro>() : nullptr;
     if (!screen)
         return;
     screen->m_lines.push_back(text);
-    LogMsg("UISceneIntro::ShowCaption: " + text, 2);
+    screen->ShowLines();
     const StoryCamSystem* story = StoryCamSystem::Get();
     if (!story || story->GetCurrentSequence() == 0)
         screen->SetActive(true, true);

@@ -3,13 +3,24 @@
 #include <vector>
 
 #include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
 
-// The caption that names the place the player has just entered, one line
-// after another.
+namespace CEGUI
+{
+class Window;
+}
+
+// The caption naming the place the player has entered, one line after
+// another.
 class UISceneIntro : public UIScreen
 {
 public:
+    static constexpr int kType = UIScreen_SceneIntro;
+
     UISceneIntro();
+    void Init() override;
+    void Update(float dt) override;
+    void SetActive(bool show, bool runHooks) override;
 
     // Empties the caption.
     static void Clear();
@@ -20,5 +31,8 @@ public:
     const std::vector<std::string>& GetLines() const { return m_lines; }
 
 private:
+    void ShowLines();
+
     std::vector<std::string> m_lines;
+    CEGUI::Window* m_textWindow = nullptr;
 };

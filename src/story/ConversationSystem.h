@@ -11,4 +11,9 @@ public:
 
     void Init();
     void Tick();
+
+    // Whether the player talks to the holo-room simulator or to the flight
+    // instructor of the tutorial (no conversation runs yet: false).
+    bool IsTalkingToHoloSimulator() const { return false; }
+    bool IsTalkingToFlightInstructor() const { return false; }
 };

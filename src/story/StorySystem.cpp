@@ -14,3 +14,16 @@ void StorySystem::Init()
 }
 
 void StorySystem::Tick() {}
+
+void StorySystem::BeginDreamSequence(const std::string& name)
+{
+    LogMsg("StorySystem::BeginDreamSequence: " + name, 2);
+    m_dreamSequence = name;
+}
+
+void StorySystem::QueueTimeLine(int key, int index, bool flag)
+{
+    m_timeLineKey = key;
+    m_timeLineIndex = index;
+    m_timeLineFlag = flag;
+}

@@ -1,5 +1,7 @@
 #pragma once
 #include "core/Singleton.h"
+#include <string>
+
 #include "core/XML.h"
 
 // The story.
@@ -12,11 +14,24 @@ public:
     void Init();
     void Tick();
 
-    // Whether a dream sequence runs: the player then plays a spirit creature
-    // in a scene of the dream.
-    bool IsDreamSequenceRunning() const { return m_dreamSequence; }
-    void SetDreamSequenceRunning(bool running) { m_dreamSequence = running; }
+    // Starts a named dream sequence (its scenes come with the story).
+    void BeginDreamSequence(const std::string& name);
+    // Whether a dream sequence runs (the HUD stays hidden then).
+    bool IsDreamSequenceRunning() const { return !m_dreamSequence.empty(); }
+    // The story caption the next fade-out shows, then consumes.
+    const std::string& GetStoryText() const { return m_storyText; }
+    void SetStoryText(const std::string& textId) { m_storyText = textId; }
+    void ClearStoryText() { m_storyText.clear(); }
+    // The time-line entry that fades show over the dark screen (key 0: none).
+    void QueueTimeLine(int key, int index, bool flag);
+    int GetPendingTimeLineKey() const { return m_timeLineKey; }
+    int GetPendingTimeLineIndex() const { return m_timeLineIndex; }
+    bool GetPendingTimeLineFlag() const { return m_timeLineFlag; }
 
 private:
-    bool m_dreamSequence = false;
+    std::string m_dreamSequence;
+    std::string m_storyText;
+    int m_timeLineKey = 0;
+    int m_timeLineIndex = 0;
+    bool m_timeLineFlag = false;
 };

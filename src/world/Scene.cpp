@@ -102,9 +102,6 @@ constexpr int kFactionWild = 6;
 constexpr int kFactionNeutral = 8;
 constexpr int kActionDie = 29;
 constexpr int kRelationHostile = 4;
-// The time-line screen: while it is shown only ships fly on.
-constexpr int kScreenTimeLine = 64;
-constexpr int kScreenCommunicate = 19;
 
 // The 3D group that deactivation mutes and preloading unmutes.
 constexpr int kGroup3D = 1;
@@ -1915,7 +1912,7 @@ void Scene::UpdateEventSoundtrack(bool inCombat, bool suspense, float dt)
         else if (m_soundtrackState == SoundtrackAmbient && !suspense)
         {
             const UISystem* ui = UISystem::Get();
-            const UIScreen* communicate = ui ? ui->GetScreen(kScreenCommunicate) : nullptr;
+            const UIScreen* communicate = ui && ui->HasScreens() ? ui->GetScreen(UIScreen_Communicate) : nullptr;
             const float target = communicate && communicate->IsActive() ? 0.5f : 1.0f;
             if (m_eventVolume < target)
                 SetEventVolume(std::min(target, m_eventVolume + dt));
@@ -2188,7 +2185,8 @@ void Scene::Update(float dt)
     const int playerFaction = watched ? watched->GetFaction() : 0;
     const Ogre::Vector3 camera = cameras && cameras->GetCamera() ? cameras->GetCameraPosition() : Ogre::Vector3::ZERO;
     const UISystem* ui = UISystem::Get();
-    const UIScreen* timeLine = ui ? ui->GetScreen(kScreenTimeLine) : nullptr;
+    const UIScreen* timeLine = ui && ui->HasScreens() ? ui->GetScreen(UIScreen_TimeLine) : nullptr;
+    // While the time line shows, only ships fly on.
     const bool timeLineShown = timeLine && timeLine->IsActive();
 
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
@@ -2212,7 +2210,7 @@ void Scene::Update(float dt)
         diagnostics->StopTimer("(mobiles)");
 
     const TutorialSystem* tutorial = TutorialSystem::Get();
-    if (!tutorial || !tutorial->IsHoloChallengeRunning())
+    if (!tutorial || tutorial->GetActiveHoloChallenge() == 0)
     {
         UpdateSoundtrack(m_inCombat);
         UpdateEventSoundtrack(m_inCombat, m_suspense, dt);

@@ -301,7 +301,10 @@ public:
     void StartPreloadSceneAssets();
     bool PreloadSceneAssets();
     void CollectMobileAssets(Mobile* mobile);
+    // Whether the scene still loads its assets after becoming current (fades
+    // keep the screen dark until it is done).
     bool IsPreloading() const { return m_preloading; }
+    void SetPreloading(bool preloading) { m_preloading = preloading; }
     float GetTimePreloadDone() const { return m_timePreloadDone; }
     const std::list<std::string>& GetPreloadMeshes() const { return m_preloadMeshes; }
     const std::list<std::string>& GetPreloadMaterials() const { return m_preloadMaterials; }

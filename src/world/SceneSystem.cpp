@@ -45,7 +45,8 @@ constexpr int kActionDie = 29;
 // The 3D channel group, muted between scenes.
 constexpr int kGroup3D = 1;
 // Screens hidden when a switch starts, in this order.
-const int kScreensHiddenOnLeaving[] = {UIScreen_SceneIntro, 2, 3, 4, 7, 8, 9};
+const int kScreensHiddenOnLeaving[] = {UIScreen_SceneIntro,   UIScreen_MainMenu,    UIScreen_Load,    UIScreen_Save,
+                                       UIScreen_ControlSelect, UIScreen_ControlEdit, UIScreen_Graphics};
 // Resource groups of scene content, unloaded after a scene is left.
 const char* const kSceneResourceGroups[] = {"Sky",        "General",   "GalaxyView", "Credits",
                                             "HelpScreen", "SlideShow", "Sound"};
@@ -109,6 +110,10 @@ void SceneSystem::Tick(float dt)
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
     if (diagnostics)
         diagnostics->StartTimer("SceneSys");
+    // The screens with scenes of their own finish a teardown they have asked
+    // for.
+    if (UISystem* ui = UISystem::Get())
+        ui->PostRender();
     if (LoadSaveSystem* saves = LoadSaveSystem::Get())
         saves->ServeFileRequests();
     const TimeSystem* time = TimeSystem::Get();
@@ -153,6 +158,8 @@ void SceneSystem::RequestDeactivateCurrentScene()
     UISystem* ui = UISystem::Get();
     if (ui && !ui->IsFadedOut())
     {
+        ui->SetShipHUDVisible(false);
+        ui->SetHUDVisible(false);
         for (int screen : kScreensHiddenOnLeaving)
             ui->SetScreenActive(screen, false, false);
         ui->StartFadeOut(Ogre::ColourValue::Black, DreamRuns() ? kDreamFadeOutSeconds : kFadeOutSeconds);
@@ -192,9 +199,13 @@ void SceneSystem::ActivateScene(Scene* scene)
     }
     m_currentScene = scene;
     scene->OnActivate();
-    UISystem* ui = UISystem::Get();
-    if (ui)
+    // The UI is drawn from the new scene, which comes in from black.
+    if (UISystem* ui = UISystem::Get())
+    {
+        ui->AttachToSceneManager(scene->GetSceneManager());
         ui->StartFadeIn(kFadeInSeconds, Ogre::ColourValue::Black);
+        ui->RefreshRenderingSurfaces();
+    }
     SceneCameraWorld::OnSceneActivated(scene);
     ShowCaptions(scene);
     if (TutorialSystem* tutorial = TutorialSystem::Get())
@@ -295,6 +306,8 @@ void SceneSystem::DeactivateCurrentScene()
     }
     if (TutorialSystem* tutorial = TutorialSystem::Get())
         tutorial->OnSceneDeactivated();
+    if (UISystem* ui = UISystem::Get())
+        ui->DetachFromSceneManager(scene->GetSceneManager());
     scene->Deactivate();
     m_currentScene = nullptr;
     if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
@@ -370,7 +383,7 @@ void SceneSystem::UpdateCurrentScene(float dt)
     {
         // The front end and the making of a new game have no scene.
         const UISystem* ui = UISystem::Get();
-        const UIScreen* slideShow = ui ? ui->GetScreen(UIScreen_SlideShow) : nullptr;
+        const UIScreen* slideShow = ui && ui->HasScreens() ? ui->GetScreen(UIScreen_SlideShow) : nullptr;
         GAME_ASSERT(!slideShow || slideShow->IsActive() || !UniverseSystem::Get() ||
                     !UniverseSystem::Get()->GetPlayerPerson());
         return;

@@ -20,6 +20,8 @@
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
+#include "support/UITestWorld.h"
+#include "core/TimeSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "render/GraphicsSystem.h"
@@ -53,6 +55,8 @@ protected:
             game().Shutdown();
             GameSystem::Destroy();
         }
+        m_gui.reset();
+        m_folder.reset();
     }
 
     static GameSystem& game() { return *GameSystem::Get(); }
@@ -76,6 +80,15 @@ protected:
 
     std::string LogText() const { return ReadTextFile(m_dir.Path() + "/talmirek.log"); }
 
+    // The UI on the Null renderer with the game's layout, as the game's
+    // initialisation starts it; the working folder becomes the staged one.
+    void InitUI()
+    {
+        m_folder = std::make_unique<StagedGameFolder>();
+        m_gui = std::make_unique<NullGUI>(NullGUI::GameFolders(), m_dir.Path() + "/CEGUI.log");
+        UISystem::Get()->Init();
+    }
+
     void RunAllInitSteps()
     {
         for (int i = 0; i <= GameSystem::kLastInitStep; ++i)
@@ -83,6 +96,8 @@ protected:
     }
 
     TempDir m_dir;
+    std::unique_ptr<StagedGameFolder> m_folder;
+    std::unique_ptr<NullGUI> m_gui;
     Calls m_calls;
     std::function<void(const std::string&)> m_onCall;
     bool m_skipInitCalls = true;
@@ -177,12 +192,18 @@ TEST_F(GameSystemTest, RequestedSceneSwitchEndsTheFrameAfterTheUniverseUnrendere
 
 TEST_F(GameSystemTest, FadeModesRunOnlyTheFrameTailAndTheScenesBehindAFullFade)
 {
-    UISystem::Get()->SetFadeState(true, false);
+    InitUI();
+    UISystem::Get()->StartFadeOut(Ogre::ColourValue::Black, 0.5f);
     game().TickSystems(0.05f);
     EXPECT_EQ(Names(), Join({{"InputSystem::Tick"}, kFrameTail, {"GraphicsSystem::RenderFrame"}}));
 
+    // Once the fade has run its time the screen is dark.
+    for (int i = 0; i < 3; ++i)
+        TimeSystem::Get()->Advance(250);
     m_calls.clear();
-    UISystem::Get()->SetFadeState(false, true);
+    game().TickSystems(0.05f);
+    ASSERT_TRUE(UISystem::Get()->IsFadedOut());
+    m_calls.clear();
     game().TickSystems(0.05f);
     EXPECT_EQ(Names().back(), "SceneSystem::Tick");
     EXPECT_EQ(Names()[Names().size() - 2], "GraphicsSystem::RenderFrame");
@@ -210,7 +231,8 @@ TEST_F(GameSystemTest, PausedModeFliesOnlyTheWatchCamera)
 {
     TimeSystem::Get()->SetPaused(true, false);
     const std::vector<std::string> paused =
-        Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick", "TutorialSystem::Tick"},
+        Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick", "TutorialSystem::Tick",
+               "LoadSaveSystem::ServeFileRequests"},
               kFrameTail,
               {"GraphicsSystem::RenderFrame", "UISystem::PostRender"}});
     game().TickSystems(0.05f);
@@ -288,7 +310,7 @@ TEST_F(GameSystemTest, StepsWithoutWorkChangeOnlyTheBarOrTheCaptions)
 TEST_F(GameSystemTest, StartOfPlayShowsTheSlideShowWithoutAStartSave)
 {
     m_runInitCall = "GameSystem::StartOfPlay";
-    UISystem::Get()->Init();
+    InitUI();
     CameraSystem::Get()->ShowLoadScreen();
     RunAllInitSteps();
     EXPECT_TRUE(UISystem::Get()->GetScreen(UIScreen_SlideShow)->IsActive());
@@ -318,7 +340,7 @@ TEST_F(GameSystemTest, StartOfPlayLoadsAnExistingStartSaveInsteadOfTheSlideShow)
         LoadSaveSystem::Get()->InitFolders();
         OptionSystem::Get()->m_savefileOverride = c.override;
         m_runInitCall = "GameSystem::StartOfPlay";
-        UISystem::Get()->Init();
+        InitUI();
         RunAllInitSteps();
         const std::string log = LogText();
         EXPECT_NE(log.find(std::string("Loading screen: ") + c.caption), std::string::npos) << c.override;

@@ -301,6 +301,31 @@ TEST_F(LoadSaveFolders, TheSaveFileListHasNamesTimesAndSizes)
     EXPECT_EQ(Asserts(), 0);
 }
 
+TEST_F(LoadSaveFolders, UnfinishedSavesAreNeverListedAndGoAtStart)
+{
+    Files()->InitFolders();
+    const std::string saved = Files()->GetSavedGamesFolder();
+    fs::create_directories(saved);
+    std::ofstream(saved + "/slot.xml") << "<savegame/>";
+    std::ofstream(saved + "/slot.xml.tmp") << "<savegame><file_ver";
+    std::ofstream(saved + "/Other.XML.TMP") << "<save";
+    std::ofstream(saved + "/notes.tmp") << "mine";
+
+    std::set<std::string> names;
+    for (const LoadSaveSystem::SaveFileEntry& entry : Files()->GetSaveFileList())
+        names.insert(entry.fileName);
+    EXPECT_EQ(names, (std::set<std::string>{"slot.xml", "notes.tmp"}));
+
+    // The next start removes what a crash left half written, nothing else.
+    Files()->InitFolders();
+    EXPECT_FALSE(fs::exists(saved + "/slot.xml.tmp"));
+    EXPECT_FALSE(fs::exists(saved + "/Other.XML.TMP"));
+    EXPECT_TRUE(fs::exists(saved + "/slot.xml"));
+    EXPECT_TRUE(fs::exists(saved + "/notes.tmp"));
+    EXPECT_NE(LogText().find("removing the unfinished save slot.xml.tmp"), std::string::npos);
+    EXPECT_EQ(Asserts(), 0);
+}
+
 TEST_F(LoadSaveFolders, AFileCalledSavedGamesIsReportedNotACrash)
 {
     Files()->InitFolders();

@@ -156,6 +156,38 @@ TEST_F(MobileTest, ATakenMIDGetsAFreshOneAndPersonsGoInside)
     EXPECT_EQ(CountOccurrences(saved, "<person>"), 2);
 }
 
+TEST_F(MobileTest, FreshIdsPassOverTakenOnesAndGoOnAtOneAfterTheLargest)
+{
+    Ship holder;
+    holder.LoadXML(ParseElement("<ship><MID>1001</MID></ship>"));
+    Mobile::SetNextMID(1000);
+    EXPECT_EQ(Mobile::AllocateMID(), 1000);
+    EXPECT_EQ(Mobile::AllocateMID(), 1002) << "1001 is taken";
+
+    Mobile::SetNextMID(2147483646);
+    EXPECT_EQ(Mobile::AllocateMID(), 2147483646);
+    EXPECT_EQ(Mobile::AllocateMID(), 2147483647);
+    EXPECT_EQ(Mobile::AllocateMID(), 1);
+    EXPECT_EQ(Mobile::GetNextMID(), 2);
+}
+
+TEST_F(MobileTest, OnlyPositiveDecimalIdsParse)
+{
+    const std::pair<const char*, MID> good[] = {{"1", 1}, {"1000", 1000}, {" 42\n", 42}, {"2147483647", 2147483647}};
+    for (const auto& c : good)
+    {
+        MID value = 0;
+        EXPECT_TRUE(Mobile::ParseMID(c.first, value)) << c.first;
+        EXPECT_EQ(value, c.second) << c.first;
+    }
+    for (const char* bad : {"", "0", "-1", "4294967295", "2147483648", "12x", "x12", "+5", "1 2", "99999999999"})
+    {
+        MID value = 7;
+        EXPECT_FALSE(Mobile::ParseMID(bad, value)) << bad;
+        EXPECT_EQ(value, 7) << bad;
+    }
+}
+
 TEST_F(MobileTest, RemovingAnAbsentPassengerChangesNothing)
 {
     Ship ship;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <set>
+
 #include "support/ObjectWorld.h"
 #include "core/StringUtil.h"
 #include "objects/Ship.h"
@@ -163,6 +165,31 @@ TEST_F(SaveLoadTest, AutosaveRotatesWithNoneOneAndTwoEarlierFiles)
     }
 }
 
+TEST_F(SaveLoadTest, AnAutosaveThatFailsToWriteKeepsBothEarlierAutosaves)
+{
+    TimeSystem::Get()->SetGameTime(1.0f);
+    saves().AutoSave();
+    TimeSystem::Get()->SetGameTime(2.0f);
+    saves().AutoSave();
+    const std::string current = Saved("autosave.xml");
+    const std::string previous = Saved("autosave_previous.xml");
+    ASSERT_NE(current.find("<game_time>2</game_time>"), std::string::npos);
+
+    // A folder in the temporary file's place makes the next write fail, as
+    // a crash in the middle of writing would.
+    ASSERT_EQ(mkdir(SavePath("autosave.xml.tmp").c_str(), 0755), 0);
+    TimeSystem::Get()->SetGameTime(3.0f);
+    saves().AutoSave();
+    EXPECT_EQ(Saved("autosave.xml"), current);
+    EXPECT_EQ(Saved("autosave_previous.xml"), previous);
+    rmdir(SavePath("autosave.xml.tmp").c_str());
+
+    saves().AutoSave();
+    EXPECT_NE(Saved("autosave.xml").find("<game_time>3</game_time>"), std::string::npos);
+    EXPECT_EQ(Saved("autosave_previous.xml"), current);
+    EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave_previous.xml.tmp")));
+}
+
 TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)
 {
     saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
@@ -197,5 +224,73 @@ TEST_F(SaveLoadTest, ObjectsQueuedForDeletionAreNotSaved)
     ASSERT_EQ(saves().SaveGame("flushed"), 0);
     EXPECT_EQ(Saved("flushed.xml").find("<MID>1005</MID>"), std::string::npos);
     EXPECT_EQ(UniverseSystem::Get()->GetMobile(1005), nullptr);
+}
+
+TEST_F(SaveLoadTest, AnObjectIdThatIsNotPositiveIsRefusedAndTheNextLoadIsClean)
+{
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    ASSERT_EQ(saves().SaveGame("good"), 0);
+    for (const char* id : {"0", "abc", "4294967295", "2147483648", "-5", " 12x", ""})
+    {
+        world.Write("Documents/Ostravine Talmirek/Saved Games/zero.xml",
+                    std::string("<savegame><file_version>102</file_version><stellar><name>Velmora</name>"
+                                "<asteroid><name>R</name><MID>") +
+                        id + "</MID></asteroid></stellar></savegame>");
+        saves().LoadGame("zero", false);
+        ASSERT_FALSE(saves().IsLoadPending()) << id;
+        // The rock is registered under a fresh positive id, never under the
+        // file's value.
+        const auto& mobiles = UniverseSystem::Get()->GetMobiles();
+        ASSERT_EQ(mobiles.size(), 1u) << id;
+        EXPECT_GT(mobiles.begin()->first, 0) << id;
+        EXPECT_EQ(mobiles.begin()->second->GetName(), "R") << id;
+        EXPECT_EQ(mobiles.begin()->second->GetMID(), mobiles.begin()->first) << id;
+
+        // The next load deletes the rock and registers only its own objects.
+        saves().LoadGame("good", false);
+        std::set<MID> loaded;
+        for (const auto& entry : UniverseSystem::Get()->GetMobiles())
+            loaded.insert(entry.first);
+        EXPECT_EQ(loaded, (std::set<MID>{1002, 1003, 1004, 1005})) << id;
+    }
+    EXPECT_NE(world.LogText().find("Mobile::LoadXML: R has the MID \"0\", which is not a positive number"),
+              std::string::npos);
+}
+
+TEST_F(SaveLoadTest, ASaveNestingObjectsTooDeepIsRefusedAndTheGameKeepsItsObjects)
+{
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    // Persons inside persons, deep enough to exhaust the stack of the
+    // recursive object reader.
+    std::string deep = "<savegame><file_version>102</file_version><stellar><name>Velmora</name><ship><name>S</name>";
+    for (int i = 0; i < 30000; ++i)
+        deep += "<person><name>p</name>";
+    for (int i = 0; i < 30000; ++i)
+        deep += "</person>";
+    world.Write("Documents/Ostravine Talmirek/Saved Games/deep.xml", deep + "</ship></stellar></savegame>");
+    std::string error;
+    EXPECT_FALSE(saves().CheckSaveFile("deep", error));
+    EXPECT_EQ(error, "Unrecognized file format.");
+    saves().LoadGame("deep", false);
+    EXPECT_NE(UniverseSystem::Get()->GetMobile(1003), nullptr);
+}
+
+TEST_F(SaveLoadTest, AnIdCounterThatIsNotPositiveIsKept)
+{
+    for (const char* next : {"0", "4294967295", "x1"})
+    {
+        Mobile::SetNextMID(1500);
+        world.Write("Documents/Ostravine Talmirek/Saved Games/counter.xml",
+                    std::string("<savegame><file_version>102</file_version><next_MID>") + next +
+                        "</next_MID><stellar><name>Velmora</name><asteroid><name>R</name></asteroid></stellar>"
+                        "</savegame>");
+        saves().LoadGame("counter", false);
+        // The rock without an id takes the next one of the kept counter.
+        ASSERT_NE(UniverseSystem::Get()->GetMobile(1500), nullptr) << next;
+        EXPECT_EQ(UniverseSystem::Get()->GetMobile(1500)->GetName(), "R");
+        EXPECT_EQ(Mobile::GetNextMID(), 1501) << next;
+    }
+    EXPECT_NE(world.LogText().find("next_MID \"x1\" is not a positive number; the id counter stays at 1500"),
+              std::string::npos);
 }
 }

@@ -14,6 +14,7 @@
 #include "core/TextDirectory.h"
 #include "support/TestSupport.h"
 #include "support/TestSystems.h"
+#include "support/UITestWorld.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 
@@ -239,47 +240,47 @@ TEST(TimeSystem, PausingTwiceOrResumingTwiceDoesNothing)
 
 TEST(TimeSystem, ThePausedMessageShowsOnlyWithoutAPausingScreen)
 {
-    ClockFixture fixture;
-    UISystem::Get()->Init();
-    UITextMessage* message = fixture.TextMessageScreen();
+    UITestWorld world;
+    TimeSystem* clock = TimeSystem::Get();
+    UITextMessage* message = world.UI().GetScreen<UITextMessage>();
     ASSERT_NE(message, nullptr);
     ASSERT_FALSE(message->IsActive());
 
-    fixture.Clock()->Advance(16);
+    clock->Advance(16);
     EXPECT_FALSE(message->IsActive()) << "not paused";
 
-    fixture.Clock()->SetPaused(true, true);
-    fixture.Clock()->Advance(16);
+    clock->SetPaused(true, true);
+    clock->Advance(16);
     EXPECT_TRUE(message->IsActive());
-    EXPECT_EQ(message->GetText(), "GAME_PAUSED");
+    EXPECT_EQ(message->GetText(), TextDirectory::Get()->LookupText("GAME_PAUSED"));
 
     // The message lasts 0.2 s and each paused frame renews it.
     message->Update(0.15f);
-    fixture.Clock()->Advance(16);
+    clock->Advance(16);
     message->Update(0.15f);
     EXPECT_TRUE(message->IsActive());
 
-    fixture.Clock()->SetPaused(false, true);
+    clock->SetPaused(false, true);
     message->Update(0.25f);
     EXPECT_FALSE(message->IsActive());
 }
 
 TEST(TimeSystem, ThePausedMessageIsNotShownWhileAPausingScreenIsOpen)
 {
-    ClockFixture fixture;
-    UISystem::Get()->Init();
-    UITextMessage* message = fixture.TextMessageScreen();
+    UITestWorld world;
+    TimeSystem* clock = TimeSystem::Get();
+    UITextMessage* message = world.UI().GetScreen<UITextMessage>();
     ASSERT_NE(message, nullptr);
 
-    UISystem::Get()->PushPause();
-    ASSERT_TRUE(fixture.Clock()->IsPaused()) << "the first pausing screen pauses the clock";
-    fixture.Clock()->Advance(16);
-    fixture.Clock()->Advance(16);
+    world.UI().PushPause(true);
+    ASSERT_TRUE(clock->IsPaused()) << "the first pausing screen pauses the clock";
+    clock->Advance(16);
+    clock->Advance(16);
     EXPECT_FALSE(message->IsActive());
 
-    UISystem::Get()->PopPause();
-    EXPECT_FALSE(fixture.Clock()->IsPaused());
-    fixture.Clock()->Advance(16);
+    world.UI().PopPause();
+    EXPECT_FALSE(clock->IsPaused());
+    clock->Advance(16);
     EXPECT_FALSE(message->IsActive());
 }
 

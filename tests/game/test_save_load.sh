@@ -40,13 +40,17 @@ close_game "$GAME_PID"
 
 [ -s "$SAVES/first.xml" ] || fail "no first save"
 # The clock runs between the two saves; everything else must match.
-without_clock() { grep -v -e '<game_time>' -e '<time_last_background_update>' "$1"; }
+without_clock() { grep -v -e '<game_time>' -e '<time_last_tick>' -e '<time_activated>' "$1"; }
 diff <(without_clock "$SAVES/first.xml") <(without_clock "$SAVES/second.xml") >/dev/null ||
   fail "the save after loading differs from the one loaded"
 for mid in 1000 1001 1002 1003 1004 1005; do
   grep -q "<MID>$mid</MID>" "$SAVES/first.xml" || fail "object $mid missing from the save"
 done
 grep -q "<file_version>102</file_version>" "$SAVES/first.xml" || fail "no file version"
+# Each scene keeps when it last ran; the current one also when it became current.
+grep -q "<time_last_tick>" "$SAVES/first.xml" || fail "no scene keeps when it last ran"
+grep -q "<time_activated>" "$SAVES/first.xml" || fail "the current scene keeps no activation time"
+grep -q "<time_last_background_update>" "$SAVES/first.xml" && fail "a scene still writes the old update key"
 [ ! -e "$WORK/home/Documents/Ostravine Talmirek/escape.xml" ] || fail "a save left the Saved Games folder"
 ls "$SAVES" | grep -q '\.tmp$' && fail "a temporary save file was left behind"
 echo "1 passed, 0 failed"

@@ -7,6 +7,8 @@
 #include "support/PersonTestWorld.h"
 #include "core/MathUtil.h"
 #include "objects/Ship.h"
+#include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace
@@ -536,7 +538,14 @@ TEST(PersonSubSteps, AMissingLoadingScreenIsReportedAndCountsAsHidden)
     Person* person = world.AddPerson(*tmpl, Ogre::Vector3(0, kCentreAboveGround, 0));
     world.Run(0.1f);
     person->SetVelocity(4.0f);
-    UISystem::Get()->Init();
+    // The UI has made its screens, but not the loading time line.
+    struct OtherScreen : UIScreen
+    {
+        OtherScreen() : UIScreen(0, UIScreen_Credits, "credits", false, false) {}
+        void Init() override {}
+        void Update(float) override {}
+    };
+    UISystem::Get()->RegisterScreen(new OtherScreen);
     const int asserts = world.Asserts();
     world.Run(0.5f);
     EXPECT_GT(world.Asserts(), asserts);

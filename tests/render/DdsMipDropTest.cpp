@@ -125,3 +125,28 @@ TEST_F(DdsMipDropTest, HeadersThatDoNotFitTheFileAreRefused)
     EXPECT_EQ(Run(partial, served), DdsMipDrop::Result::Malformed);
     EXPECT_GT(CountOccurrences(m_log.Text(), "no mip levels dropped"), 0);
 }
+
+TEST_F(DdsMipDropTest, ADeclaredSizeBeyondTheBytesIsNeverAllocated)
+{
+    GraphicsSystem::Get()->SetTextureQuality(GraphicsSystem::TextureLow);
+    // A stream that declares far more than it holds, as a scrambled archive's
+    // entry can: a size read as negative and widened, and one near 2 GiB.
+    class Overstated : public Ogre::MemoryDataStream
+    {
+    public:
+        Overstated(std::string& bytes, size_t declared)
+            : Ogre::MemoryDataStream("t.dds", &bytes[0], bytes.size(), false, true)
+        {
+            mSize = declared;
+        }
+    };
+    for (size_t declared : {size_t(int64_t(int32_t(0x8f014080u))), size_t(0x7ff00000u)})
+    {
+        std::string file = MakeDds(256, 256, 2, "DXT5");
+        Overstated stream(file, declared);
+        Ogre::DataStreamPtr out;
+        EXPECT_EQ(DdsMipDrop::Apply("t.dds", stream, out), DdsMipDrop::Result::Malformed) << declared;
+        EXPECT_FALSE(out);
+    }
+    EXPECT_GT(CountOccurrences(m_log.Text(), "ended early; no mip levels dropped"), 0);
+}

@@ -185,7 +185,7 @@ TEST_F(SceneRegistryTest, TheInitialSaveKeepsTheFilesSpawnPointsAndAnyOtherSaveR
     world.Write("home/Documents/Ostravine Talmirek/Saved Games/later.xml", saved);
     ASSERT_EQ(Velmora()->GetSpawnPointTemplates(), std::vector<std::string>{"marine"});
 
-    LoadSaveSystem::Get()->LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    LoadSaveSystem::Get()->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     EXPECT_EQ(Velmora()->GetSpawnPointTemplates(), (std::vector<std::string>{"marine", "ghost"}));
     EXPECT_EQ(Velmora()->GetSpawnPoints()[0]->m_mid, 0);
     EXPECT_EQ(Velmora()->GetSpawnPoints()[1]->m_mid, 77);

@@ -29,7 +29,7 @@
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "story/IntroSystem.h"
 #include "story/StoryCamSystem.h"
 #include "story/StorySystem.h"
@@ -37,6 +37,7 @@
 #include "strategy/CommandSystem.h"
 #include "strategy/FactionSystem.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 #include "travel/DockSystem.h"
 #include "travel/WormholeSystem.h"
 #include "ui/UISystem.h"
@@ -89,36 +90,18 @@ public:
                 params->addConstantDefinition("fPersonBrightnessMult", Ogre::GCT_FLOAT1);
             }
         }
-        OptionSystem::Create();
+        // The UI is made but not initialised: it shows no screens, and its
+        // fades only keep their state.
+        m_systems = std::make_unique<TestSystems>(std::initializer_list<const char*>{
+            "OptionSystem", "TimeSystem", "InputSystem", "CameraSystem", "IntroSystem", "WormholeSystem",
+            "PhysicsSystem", "PhysicsFactory", "SceneSystem", "LoadSaveSystem", "TextDirectory", "UniverseSystem",
+            "UISystem", "PersonFactory", "ActionSystem", "FactionSystem", "DetectSystem", "DockSystem", "StorySystem",
+            "StoryCamSystem", "TutorialSystem", "CommandSystem", "UsageSystem", "EffectSystem"});
         OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";
         OptionSystem::Get()->m_initialGameSavefilePath = "../../media/initial_game.xml";
         OptionSystem::Get()->m_language = "english";
-        TimeSystem::Create();
-        InputSystem::Create();
-        CameraSystem::Create();
-        IntroSystem::Create();
-        WormholeSystem::Create();
-        PhysicsSystem::Create();
-        PhysicsFactory::Create();
-        SceneSystem::Create();
-        LoadSaveSystem::Create();
         LoadSaveSystem::Get()->InitFolders();
-        TextDirectory::Create();
-        UniverseSystem::Create();
-        UISystem::Create();
-        UISystem::Get()->Init();
-        PersonFactory::Create();
         PersonFactory::Get()->LoadTemplates(Parse(kPeople));
-        ActionSystem::Create();
-        FactionSystem::Create();
-        DetectSystem::Create();
-        DockSystem::Create();
-        StorySystem::Create();
-        StoryCamSystem::Create();
-        TutorialSystem::Create();
-        CommandSystem::Create();
-        UsageSystem::Create();
-        EffectSystem::Create();
         Mobile::SetNextMID(1000);
     }
 
@@ -129,30 +112,7 @@ public:
             scenes->DeactivateCurrentScene();
         LoadSaveSystem::Get()->DeleteAllMobiles();
         UniverseSystem::Get()->RemoveDynamicScenes();
-        EffectSystem::Destroy();
-        UsageSystem::Destroy();
-        CommandSystem::Destroy();
-        TutorialSystem::Destroy();
-        StoryCamSystem::Destroy();
-        StorySystem::Destroy();
-        DockSystem::Destroy();
-        DetectSystem::Destroy();
-        FactionSystem::Destroy();
-        ActionSystem::Destroy();
-        PersonFactory::Destroy();
-        UISystem::Destroy();
-        UniverseSystem::Destroy();
-        TextDirectory::Destroy();
-        LoadSaveSystem::Destroy();
-        SceneSystem::Destroy();
-        PhysicsFactory::Destroy();
-        PhysicsSystem::Destroy();
-        WormholeSystem::Destroy();
-        IntroSystem::Destroy();
-        CameraSystem::Destroy();
-        InputSystem::Destroy();
-        TimeSystem::Destroy();
-        OptionSystem::Destroy();
+        m_systems.reset();
         if (m_root)
         {
             m_programs.reset();
@@ -191,6 +151,7 @@ private:
     std::string m_oldHome;
     std::unique_ptr<HeadlessRoot> m_root;
     std::unique_ptr<Ogre::GpuProgramManager> m_programs;
+    std::unique_ptr<TestSystems> m_systems;
 };
 
 // An object of a kind with a MID of the test's choice and a faction.

@@ -253,6 +253,9 @@ Ogre::SkeletonPtr PersonSkeleton()
 {
     Ogre::SkeletonPtr skeleton =
         Ogre::SkeletonManager::getSingleton().create("Person.skeleton", Ogre::RGN_DEFAULT, true);
+    // Marked loaded before it is filled: a skeleton frees its bones and
+    // animations only when it is unloaded, and one never loaded never is.
+    skeleton->load();
     std::vector<Ogre::Bone*> bones;
     for (const BoneDesc& desc : kBones)
     {
@@ -320,6 +323,9 @@ std::vector<Ogre::MeshPtr> MakeAll()
     meshes.push_back(Build("Debris.mesh", "Generated/Debris", Debris()));
     meshes.push_back(Build("PlanetSphere.mesh", "Generated/Planet", Sphere(32, 48)));
     meshes.push_back(Build("PlanetSphereLow.mesh", "Generated/Planet", Sphere(12, 16)));
+    // The planet of the galaxy map and of scene images, drawn with the
+    // planet's own galaxy-view material.
+    meshes.push_back(Build("GalaxyViewPlanet.mesh", "Generated/Planet", Sphere(24, 32)));
     meshes.push_back(Build("Beacon.mesh", Beacon()));
     // A cube of 100 units a side, centred on the origin: the carrier of
     // materials that are loaded ahead of use.

@@ -56,8 +56,13 @@ ChildResult RunChild(const std::string& stderrPath, Function function)
 }
 
 // Makes the crash happen inside a function of a shared library (Ogre), whose
-// symbol the backtrace can name.
+// symbol the backtrace can name. The null reference is the point: the
+// sanitizer build is told not to stop at it.
+#if defined(__clang__)
+[[noreturn, clang::no_sanitize("undefined")]] void CrashInsideOgre()
+#else
 [[noreturn]] void CrashInsideOgre()
+#endif
 {
     std::string* volatile nowhere = nullptr;
     Ogre::StringUtil::toLowerCase(*nowhere);
