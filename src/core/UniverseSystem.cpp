@@ -481,7 +481,7 @@ void UniverseSystem::UpdateNextScene()
         return;
     m_rotationIndex = (m_rotationIndex + 1) % static_cast<int>(m_allScenes.size());
     Scene* scene = m_allScenes[m_rotationIndex];
-    if (scene == SceneSystem::Get()->GetCurrentSceneUnchecked() || scene->IsNeverTick())
+    if (scene == SceneSystem::Get()->GetCurrentScene() || scene->IsNeverTick())
         return;
     if (scene->GetKind() == Scene::KindStellar && scene->AsStellar()->HasStablePoints())
         return;
@@ -493,6 +493,6 @@ void UniverseSystem::UpdateStablePointStellars(float dt)
 {
     for (Scene* scene : m_allScenes)
         if (scene->GetKind() == Scene::KindStellar && scene->AsStellar()->HasStablePoints() &&
-            scene != SceneSystem::Get()->GetCurrentSceneUnchecked())
+            scene != SceneSystem::Get()->GetCurrentScene())
             scene->UpdateInactive(dt);
 }

@@ -179,8 +179,7 @@ void UISystem::UpdateFadeIn()
     if (m_fadingOut || !m_fadingIn)
         GAME_ASSERT_FAIL();
     // The screen stays dark until the scene has its assets.
-    // (The current scene as it stands, also before it has its scene manager.)
-    Scene* scene = SceneSystem::Get()->GetCurrentSceneUnchecked();
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!IsScreenActiveQuietly(UIScreen_MainMenu) && scene && scene->IsPreloading())
         return;
     if (m_holdFadeFrame)

@@ -322,18 +322,6 @@ void SceneSystem::DeactivateCurrentScene()
 
 // --- The current scene ------------------------------------------------------------
 
-Scene* SceneSystem::GetCurrentScene() const
-{
-    if (!m_currentScene)
-        return nullptr;
-    if (!m_currentScene->GetSceneManager() || !m_currentScene->GetPhysicsScene())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return m_currentScene;
-}
-
 bool SceneSystem::IsCurrentScene(const Scene* scene) const
 {
     if (!scene || scene != m_currentScene)

@@ -44,12 +44,9 @@ public:
     void ActivateScene(Scene* scene);
     void DeactivateCurrentScene();
 
-    // The current scene; null (and an assertion) when it lacks its scene
-    // manager or physics world.
-    Scene* GetCurrentScene() const;
+    // The current scene, null between scenes.
+    Scene* GetCurrentScene() const { return m_currentScene; }
     bool HasCurrentScene() const { return m_currentScene != nullptr; }
-    // The current scene, also while it has no scene manager yet.
-    Scene* GetCurrentSceneUnchecked() const { return m_currentScene; }
     bool IsCurrentScene(const Scene* scene) const;
     bool IsMobileInCurrentScene(const Mobile* mobile) const;
     bool IsMobileInCurrentSceneByMID(MID mid) const;

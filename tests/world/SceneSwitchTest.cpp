@@ -73,7 +73,7 @@ TEST_F(SceneSwitchTest, TheSecondOfTwoActivateRequestsWinsAndTheSwitchWaitsForTh
         ui->Update(0.25f);
         scenes->Tick(0.25f);
     }
-    EXPECT_EQ(scenes->GetCurrentSceneUnchecked(), Named("Velmora"));
+    EXPECT_EQ(scenes->GetCurrentScene(), Named("Velmora"));
 
     // The first tick after the fade switches.
     time->Advance(150);

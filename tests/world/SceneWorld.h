@@ -93,7 +93,7 @@ public:
         // The UI is made but not initialised: it shows no screens, and its
         // fades only keep their state.
         m_systems = std::make_unique<TestSystems>(std::initializer_list<const char*>{
-            "OptionSystem", "TimeSystem", "InputSystem", "CameraSystem", "IntroSystem", "WormholeSystem",
+            "OptionSystem", "TimeSystem", "InputSystem", "GraphicsSystem", "CameraSystem", "IntroSystem", "WormholeSystem",
             "PhysicsSystem", "PhysicsFactory", "SceneSystem", "LoadSaveSystem", "TextDirectory", "UniverseSystem",
             "UISystem", "PersonFactory", "ActionSystem", "FactionSystem", "DetectSystem", "DockSystem", "StorySystem",
             "StoryCamSystem", "TutorialSystem", "CommandSystem", "UsageSystem", "EffectSystem"});
