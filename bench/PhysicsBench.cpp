@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "platform/physics/World.h"
 
 using namespace physics;
@@ -32,7 +33,8 @@ constexpr int kTurn = 20;  // steps each world takes in its turn
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265358979f;
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
 
 double Ms(Clock::time_point from, Clock::time_point to)
 {
@@ -316,13 +318,6 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> m_bodies;
     int m_step = 0;
 };
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
-}
 
 void Compare(const char* name, bool drifting, int repeats)
 {

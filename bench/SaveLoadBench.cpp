@@ -20,25 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "objects/Asteroid.h"
 #include "support/ObjectWorld.h"
 #include "world/Stellar.h"
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
-}
+using bench::Clock;
+using bench::Median;
+using bench::Seconds;
 
 long PeakKiB()
 {

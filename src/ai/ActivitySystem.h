@@ -10,4 +10,12 @@ public:
     ~ActivitySystem() override;
 
     void Init();
+
+    // While set, no AI activity runs. A load sets it from the flag it was
+    // given; every other load clears it.
+    void SetAIDisabled(bool disabled) { m_aiDisabled = disabled; }
+    bool IsAIDisabled() const { return m_aiDisabled; }
+
+private:
+    bool m_aiDisabled = false;
 };

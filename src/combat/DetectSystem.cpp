@@ -87,19 +87,18 @@ std::set<Mobile*> DetectSystem::QueryNearbyMobiles(const Ogre::Vector3& centre, 
 bool DetectSystem::IsHostilePresent(const Scene* scene, int faction) const
 {
     constexpr int kWild = 6;
-    constexpr int kNeutral = 8;
     const FactionSystem* factions = FactionSystem::Get();
     if (!scene || !factions)
     {
         GAME_ASSERT_FAIL();
         return false;
     }
-    if (faction == kNeutral)
+    if (faction == FactionSystem::kFactionNeutral)
         return false;
     for (const auto& entry : scene->GetMobiles())
     {
         const int other = entry.second->GetFaction();
-        if (other != kWild && factions->GetRelation(other, faction) == FactionSystem::RelationHostile)
+        if (other != kWild && factions->GetRelation(other, faction) == Relation_Hostile)
             return true;
     }
     return false;
@@ -169,4 +168,24 @@ void DetectSystem::GetMeshInformation(const Ogre::Mesh& mesh, const Ogre::Vector
             indices.push_back(uint32_t(index + offset));
         }
     }
+}
+
+bool DetectSystem::IsEnemyNear(const Scene* scene, int faction, const Ogre::Vector3& position, float radius) const
+{
+    const FactionSystem* factions = FactionSystem::Get();
+    if (!scene || !factions)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    for (const auto& entry : scene->GetMobiles())
+    {
+        const Mobile* mobile = entry.second;
+        if (mobile->IsDestroyed() || mobile->GetParent() ||
+            factions->GetRelation(faction, mobile->GetFaction()) != Relation_Hostile)
+            continue;
+        if (mobile->GetPosition().squaredDistance(position) <= radius * radius)
+            return true;
+    }
+    return false;
 }

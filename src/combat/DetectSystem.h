@@ -17,10 +17,10 @@ namespace physics
 class Actor;
 }
 
-// Hit and line-of-sight queries against the current scene's physics.
 class Mobile;
 class Scene;
 
+// Hit and line-of-sight queries against the current scene's physics.
 class DetectSystem : public XML, public Singleton<DetectSystem>
 {
 public:
@@ -29,6 +29,9 @@ public:
 
     void Init();
 
+    // Whether an object of a faction hostile to the given one stands in the
+    // scene within the radius of the position.
+    bool IsEnemyNear(const Scene* scene, int faction, const Ogre::Vector3& position, float radius) const;
     // Fills the set with the static physics actors whose shapes overlap the
     // sphere (the set is emptied first).
     void QueryCameraObstacles(const Ogre::Vector3& position, float radius, std::set<physics::Actor*>& obstacles);
@@ -38,15 +41,15 @@ public:
     bool RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius, Ogre::Vector3& hitPoint,
                        physics::Actor*& hitActor, float* travelled = nullptr);
 
-    // Every vertex position of the mesh (its shared vertex data once, then
-    // each sub-mesh's own) placed as orientation x (position x scale) +
-    // position, and every sub-mesh's triangle indices into that array.
     // The game objects whose physics shapes overlap the sphere.
     std::set<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const;
     // Whether an object of the scene that is not wild is hostile to the
     // faction; never for the neutral faction.
     bool IsHostilePresent(const Scene* scene, int faction) const;
 
+    // Every vertex position of the mesh (its shared vertex data once, then
+    // each sub-mesh's own) placed as orientation x (position x scale) +
+    // position, and every sub-mesh's triangle indices into that array.
     static void GetMeshInformation(const Ogre::Mesh& mesh, const Ogre::Vector3& position,
                                    const Ogre::Quaternion& orientation, const Ogre::Vector3& scale,
                                    std::vector<Ogre::Vector3>& vertices, std::vector<uint32_t>& indices);

@@ -1,7 +1,12 @@
 #include "combat/HealthData.h"
 
+#include <OgreControllerManager.h>
+#include <OgreEntity.h>
+#include <OgreSubEntity.h>
+
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
+#include "core/LogSystem.h"
 
 HealthData::HealthData(Mobile* owner) : MobileData(MobileData_Health)
 {
@@ -48,4 +53,17 @@ bool HealthData::Equals(const HealthData& o) const
            m_percentDamageReduction == o.m_percentDamageReduction &&
            m_pointsDamageReduction == o.m_pointsDamageReduction && m_neverDie == o.m_neverDie &&
            m_usesDamageTexturePass == o.m_usesDamageTexturePass;
+}
+
+void HealthData::StampShaderTime(Ogre::Entity* entity)
+{
+    if (!entity)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::ControllerManager* controllers = Ogre::ControllerManager::getSingletonPtr();
+    const float now = controllers ? controllers->getElapsedTime() : 0.0f;
+    for (size_t i = 0; i < entity->getNumSubEntities(); ++i)
+        entity->getSubEntity(i)->setCustomParameter(kShaderTimeParameter, Ogre::Vector4(now, 0.0f, 0.0f, 0.0f));
 }

@@ -1,6 +1,11 @@
 #pragma once
 #include "core/MobileData.h"
 
+namespace Ogre
+{
+class Entity;
+}
+
 // How much an object can take before it dies, and what shields it.
 class HealthData : public MobileData
 {
@@ -21,7 +26,11 @@ public:
     float SubtractHealth(float damage);
     // The damage look of the owner's entity; nothing to show yet.
     void UpdateDamageShader() {}
-    void StampShaderTime() {}
+    // Starts the timed effect of the entity's materials (a death flash): the
+    // custom parameter kShaderTimeParameter of every sub-entity gets the
+    // current controller time.
+    static void StampShaderTime(Ogre::Entity* entity);
+    static constexpr size_t kShaderTimeParameter = 6;
     bool Equals(const HealthData& other) const;
 
     float m_health = 100.0f;

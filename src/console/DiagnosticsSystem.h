@@ -19,6 +19,15 @@ public:
     // Whether the named timer is running (started and not yet stopped).
     bool IsTimerRunning(const std::string& name) const;
 
+    // The object whose state is written into the diagnosis text each frame.
+    MID GetDiagnosedMID() const { return m_diagnosedMID; }
+    void SetDiagnosedMID(MID mid) { m_diagnosedMID = mid; }
+    void AppendDiagnosis(const std::string& text) { m_diagnosis += text; }
+    const std::string& GetDiagnosis() const { return m_diagnosis; }
+    void ClearDiagnosis() { m_diagnosis.clear(); }
+
 private:
     std::map<std::string, bool> m_running;
+    MID m_diagnosedMID = 0;
+    std::string m_diagnosis;
 };

@@ -316,4 +316,40 @@ const char* const SceneScriptType[] = {
     "None", "Alaydro", "AlienHome", "AlienStellar", "Gema", "Vevudav", "Pyxis", "Pyroclast", "Ruva", "",
 };
 
+
+const char* const ShipComponentKind[] = {
+    "none",
+    "hull",
+    "engine",
+    "beam weapon",
+    "missile bay",
+    "emp",
+    "shield",
+    "shield gen",
+    "energy bank",
+    "reactor",
+    "transceiver",
+    "scanner",
+    "mounted gun array",
+    "teleportation drive",
+    "dock",
+    "",
+};
+
+const char* const FlightControl[] = {
+    "None",       "Left",   "Right",     "StrafeLeft", "StrafeRight",      "StrafeUp",
+    "StrafeDown", "Up",     "Down",      "Clockwise",  "CounterClockwise", "Forward",
+    "Backward",   "Center", "ForwardUp", "",
+};
+
+const char* const ExperimentalShipTech[] = {
+    "None", "AdvMissileCharge", "AdvMissileGuidance", "BeamAccelerator", "LongRangeEMP", "ShieldGenDisruptor", "",
+};
+const char* const ItemType[] = {
+    "none", "equipment", "experimental ship tech", "kit", "mission item", "rune", "ship component",
+    "stim", "skill",     "miscellaneous",          "",
+};
+const char* const WormholeStability[] = {
+    "None", "Stable", "Fluctuating", "Chaotic", "AlienStellar", "",
+};
 }

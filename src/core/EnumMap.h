@@ -34,4 +34,9 @@ extern const char* const StoryFlag[];
 extern const char* const ActivityType[];
 extern const char* const TriggerFunction[];
 extern const char* const SceneScriptType[];
+extern const char* const ShipComponentKind[];
+extern const char* const FlightControl[];
+extern const char* const ExperimentalShipTech[];
+extern const char* const ItemType[];
+extern const char* const WormholeStability[];
 }

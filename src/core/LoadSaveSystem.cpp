@@ -191,7 +191,8 @@ void LoadSaveSystem::CopyDemoSaves()
 std::string LoadSaveSystem::MakeSavePath(const std::string& name) const
 {
     std::string path = GetSavedGamesFolder() + "/" + name;
-    if (!EndsWith(ToLower(path), ".xml"))
+    // A name that holds ".xml" anywhere is taken as it is.
+    if (name.find(".xml") == std::string::npos)
         path += ".xml";
     return path;
 }
@@ -314,6 +315,7 @@ bool LoadSaveSystem::FileCopy(const std::string& from, const std::string& to, bo
 #include <map>
 #include <vector>
 
+#include "ai/ActivitySystem.h"
 #include "core/DemoSystem.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
@@ -324,6 +326,7 @@ bool LoadSaveSystem::FileCopy(const std::string& from, const std::string& to, bo
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "sound/SoundSystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -536,7 +539,7 @@ void LoadSaveSystem::AutoSave()
 void LoadSaveSystem::OnSceneChange()
 {
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene)
+    if (!scene || !scene->GetSceneManager() || !scene->IsActive())
     {
         GAME_ASSERT_FAIL();
         return;
@@ -662,8 +665,16 @@ bool LoadSaveSystem::LoadGameImpl(const std::string& name)
     LoadScenes(root);
     LoadSystems(root);
     m_loadingSaveGame = false;
+    ActivitySystem::Get()->SetAIDisabled(m_pendingDisableAI);
     m_pendingDisableAI = false;
     DemoSystem::Get()->OnGameLoaded();
+    // A load made while the game was paused must not leave it silent.
+    SoundSystem* sound = SoundSystem::Get();
+    if (!OptionSystem::Get()->m_disableSound)
+        for (int group :
+             {SoundSystem::Group3D, SoundSystem::GroupVoice, SoundSystem::GroupUI, SoundSystem::GroupCutscene})
+            sound->PauseChannelGroup(group, false);
+    sound->PauseChannelGroup(SoundSystem::GroupSoundtrack, false);
     LogMsg("LoadSaveSystem::LoadGameImpl:  New game time is: " + std::to_string(TimeSystem::Get()->GetGameTime()), 2);
     return true;
 }

@@ -18,6 +18,7 @@
 
 #include <limits>
 
+#include "combat/ExplosionSystem.h"
 #include "combat/HealthData.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
@@ -32,19 +33,31 @@
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Asteroid.h"
+#include "objects/Building.h"
 #include "objects/CustomScript.h"
 #include "objects/CustomScriptDirectory.h"
+#include "objects/Device.h"
+#include "objects/DropShip.h"
+#include "objects/Flier.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
+#include "objects/SpaceTurret.h"
+#include "objects/Turret.h"
 #include "objects/UsageData.h"
+#include "objects/Vehicle.h"
 #include "objects/Wormhole.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsFactory.h"
+#include "physics/PhysicsSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "story/IntroSystem.h"
+#include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -234,8 +247,16 @@ Mobile::~Mobile()
         if (input->GetControlledMID() == m_MID)
             input->SetControlledMID(0);
         CameraSystem* camera = CameraSystem::Get();
-        if (camera->GetWatchedMID() == m_MID)
-            camera->SetWatchedMID(0);
+        if (camera->IsWatchingMID(m_MID))
+        {
+            camera->ClearWatched();
+            if (UIScreen* landing = UISystem::Get()->GetScreen(UIScreen_Landing))
+                landing->SetActive(false, true);
+            // The player's death: the camera stays where it was and looks on.
+            const IntroSystem* intro = IntroSystem::Get();
+            if (m_MID == intro->GetPlayerMID() || m_MID == intro->GetPlayerShipMID())
+                camera->StartDeathCam();
+        }
     }
     delete m_healthData;
     delete m_usageData;
@@ -520,34 +541,29 @@ bool Mobile::IsStationary() const
     }
 }
 
-Asteroid* Mobile::AsAsteroid()
-{
-    return CastTo<Asteroid>(this, MobileType_Asteroid);
-}
-Person* Mobile::AsPerson()
-{
-    return CastTo<Person>(this, MobileType_Person);
-}
-Planet* Mobile::AsPlanet()
-{
-    return CastTo<Planet>(this, MobileType_Planet);
-}
-Ship* Mobile::AsShip()
-{
-    return CastTo<Ship>(this, MobileType_Ship);
-}
-Wormhole* Mobile::AsWormhole()
-{
-    return CastTo<Wormhole>(this, MobileType_Wormhole);
-}
-const Person* Mobile::AsPerson() const
-{
-    return const_cast<Mobile*>(this)->AsPerson();
-}
-const Ship* Mobile::AsShip() const
-{
-    return const_cast<Mobile*>(this)->AsShip();
-}
+// One cast per kind, with its const twin.
+#define MOBILE_CAST(Kind)                                                                                              \
+    Kind* Mobile::As##Kind()                                                                                           \
+    {                                                                                                                  \
+        return CastTo<Kind>(this, MobileType_##Kind);                                                                  \
+    }                                                                                                                  \
+    const Kind* Mobile::As##Kind() const                                                                               \
+    {                                                                                                                  \
+        return const_cast<Mobile*>(this)->As##Kind();                                                                  \
+    }
+MOBILE_CAST(Asteroid)
+MOBILE_CAST(Building)
+MOBILE_CAST(Device)
+MOBILE_CAST(DropShip)
+MOBILE_CAST(Flier)
+MOBILE_CAST(Person)
+MOBILE_CAST(Planet)
+MOBILE_CAST(Ship)
+MOBILE_CAST(SpaceTurret)
+MOBILE_CAST(Turret)
+MOBILE_CAST(Vehicle)
+MOBILE_CAST(Wormhole)
+#undef MOBILE_CAST
 
 std::string Mobile::GetDebugName() const
 {
@@ -712,6 +728,9 @@ void Mobile::Update(float dt)
     Mobile* root = FindRoot(inCurrentScene);
     GAME_ASSERT(root);
     GAME_ASSERT(inCurrentScene);
+    // Flight: the speeds and turn rates become the actor's velocities.
+    if (!m_parent && !IsMobileType(MobileType_Person))
+        PhysicsSystem::Get()->UpdateMobileMotion(this);
     m_usageData->RemoveExpiredEntries();
     UpdatePassengers(dt, inCurrentScene);
     if (!inCurrentScene || m_parent)
@@ -770,9 +789,18 @@ void Mobile::OnKilled(int sourceA, MID killerMID, int sourceB)
     if (m_customScript)
         m_customScript->OnKilled(sourceA, killerMID, sourceB);
     if (GetScene() && GetScene() == SceneSystem::Get()->GetCurrentScene())
-        m_healthData->StampShaderTime();
+    {
+        // The materials start their death effect.
+        if (m_entity)
+            HealthData::StampShaderTime(m_entity);
+        for (const auto& bone : m_boneEntities)
+            if (bone.second->getMovableType() == Ogre::EntityFactory::FACTORY_TYPE_NAME)
+                HealthData::StampShaderTime(static_cast<Ogre::Entity*>(bone.second));
+    }
+    // Persons play their own death.
     if (!IsMobileType(MobileType_Person))
         Explode();
+    FadeOutBoneParticles();
 }
 
 void Mobile::Explode()
@@ -780,8 +808,9 @@ void Mobile::Explode()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    // The explosion's length decides the delay once explosions are shown.
-    const float delay = 0.0f;
+    PhysicsSystem::Get()->DisableMobileCollision(this);
+    // The remains stay as long as the explosion asks.
+    const float delay = ExplosionSystem::Get()->CreateMobileExplosion(this);
     SceneSystem::Get()->QueueDelete(this, delay);
 }
 

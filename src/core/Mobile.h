@@ -27,13 +27,20 @@ class Actor;
 }
 class Asteroid;
 struct ActorUserData;
+class Building;
 class CustomScript;
+class Device;
+class DropShip;
+class Flier;
 class HealthData;
 class Person;
 class Planet;
 class Scene;
 class Ship;
+class SpaceTurret;
+class Turret;
 class UsageData;
+class Vehicle;
 class Wormhole;
 
 // Kinds of game object; the value is the index in MobileTypeName.
@@ -177,13 +184,31 @@ public:
 
     MobileType GetMobileType() const { return m_mobileType; }
     bool IsMobileType(MobileType type) const { return m_mobileType == type; }
+    // The object as its kind; null with an assertion when it is another kind.
     Asteroid* AsAsteroid();
+    Building* AsBuilding();
+    Device* AsDevice();
+    DropShip* AsDropShip();
+    Flier* AsFlier();
     Person* AsPerson();
     Planet* AsPlanet();
     Ship* AsShip();
+    SpaceTurret* AsSpaceTurret();
+    Turret* AsTurret();
+    Vehicle* AsVehicle();
     Wormhole* AsWormhole();
+    const Asteroid* AsAsteroid() const;
+    const Building* AsBuilding() const;
+    const Device* AsDevice() const;
+    const DropShip* AsDropShip() const;
+    const Flier* AsFlier() const;
     const Person* AsPerson() const;
+    const Planet* AsPlanet() const;
     const Ship* AsShip() const;
+    const SpaceTurret* AsSpaceTurret() const;
+    const Turret* AsTurret() const;
+    const Vehicle* AsVehicle() const;
+    const Wormhole* AsWormhole() const;
 
     std::string GetDebugName() const;
     const std::string& GetShortDescription() const;
@@ -215,6 +240,7 @@ public:
     void SetDockSpot(const std::string& spot, const std::string& station);
     void ClearDockSpot();
     bool HasDockSpot() const { return !m_dockSpot.empty(); }
+    const std::string& GetDockSpotName() const { return m_dockSpot; }
     void SetSpawnPosition(const Ogre::Vector3& position);
     void SetParentAttachment(MID parentMID, const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
 
@@ -247,6 +273,11 @@ public:
     bool CanTakeDamage() const { return m_canTakeDamage; }
     bool IsDestroyed() const { return m_destroyed; }
     bool IsDeleteQueued() const { return m_deleteQueued; }
+    // The name of the explosion the object dies in.
+    const std::string& GetExplosion() const { return m_explosion; }
+    // Beyond this distance from the camera the object is not drawn; below 0
+    // it always is.
+    float GetMaxRenderDistance() const { return m_maxRenderDistance; }
     void SetDeleteQueued(bool queued) { m_deleteQueued = queued; }
     bool IsSpawned() const { return m_spawned; }
     const Ogre::Quaternion& GetRotation() const { return m_rotation; }
@@ -293,8 +324,6 @@ public:
     const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_boneMeshes; }
     // What preloading loads of an object beside its mesh.
     const std::vector<std::string>& GetAlternateMeshes() const { return m_alternateMesh; }
-    const std::string& GetExplosion() const { return m_explosion; }
-    const std::string& GetDockSpot() const { return m_dockSpot; }
     const std::string& GetDockStation() const { return m_dockStation; }
 
 protected:

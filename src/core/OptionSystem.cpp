@@ -182,6 +182,7 @@ void OptionSystem::Fields(Io& io)
     io.Field("gdc_mode", m_gdcMode);
     io.Field("screenshot_size_mult", m_screenshotSizeMult);
     io.Field("load_screen_additional_text", m_loadScreenAdditionalText);
+    io.Field("camera_effect_test", m_cameraEffectTest);
     io.Field("greenlight_url", m_greenlightUrl);
     io.Field("kelvaroth_games_url", m_kelvarothGamesUrl);
     io.Field("m_fDegSpaceAutoAimCurve", m_degSpaceAutoAimCurve);

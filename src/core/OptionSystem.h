@@ -45,8 +45,8 @@ public:
     std::string m_devSettingsPath = kSpreadsheetFolder + "dev_settings.xml";
 
     // options.cfg (keys compared exactly; see OptionSystem.cpp). A missing
-    // file shows "Missing options.cfg file" and exits with code 1 (our
-    // deviation from the text's 0: a fatal error must not report success).
+    // file shows "Missing options.cfg file" and exits with code 1, so that a
+    // start that failed never reports success.
     std::string m_language;
     int m_displayIntroSubtitles = SubtitlesHidden;
     bool m_loadingBar = false;
@@ -117,6 +117,9 @@ public:
     bool m_gdcMode = false;
     int m_screenshotSizeMult = 1;
     std::string m_loadScreenAdditionalText;
+    // A developer check by eye of the screen effects: effect names, blank
+    // separated (see render/CameraEffectTest.h); empty in play.
+    std::string m_cameraEffectTest;
     std::string m_greenlightUrl;
     std::string m_kelvarothGamesUrl;
     float m_degSpaceAutoAimCurve = 5.0f;

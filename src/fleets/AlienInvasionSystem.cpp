@@ -12,3 +12,6 @@ void AlienInvasionSystem::Init()
 }
 
 void AlienInvasionSystem::Update() {}
+
+// No alien fleet holds ships until the invasion exists.
+void AlienInvasionSystem::OnShipRemoved(Ship* ship) {}

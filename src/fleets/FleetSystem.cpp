@@ -12,3 +12,16 @@ void FleetSystem::Init()
 }
 
 void FleetSystem::Update() {}
+
+// The galaxy holds no fleets until the fleet rules exist: nothing to find,
+// move or update yet.
+Fleet* FleetSystem::FindFleet(unsigned id) const
+{
+    return nullptr;
+}
+
+void FleetSystem::TeleportShipToHangar(Ship* ship, MID destination) {}
+
+void FleetSystem::OnShipDestroyed(Ship* ship) {}
+
+void FleetSystem::OnShipRemoved(Ship* ship) {}

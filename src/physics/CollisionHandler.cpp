@@ -9,6 +9,7 @@
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "core/TimeSystem.h"
+#include "objects/Flier.h"
 #include "objects/Ship.h"
 #include "physics/ActorUserData.h"
 #include "physics/Debris.h"
@@ -147,10 +148,14 @@ CollisionHandler::ContactRule CollisionHandler::HandleContact(const Ogre::Vector
             return Rule::DebrisImpact;
         }
     }
-    if ((a->m_pMobile && a->m_pMobile->IsMobileType(MobileType_Flier)) ||
-        (b->m_pMobile && b->m_pMobile->IsMobileType(MobileType_Flier)))
+    if (a->m_pMobile && a->m_pMobile->IsMobileType(MobileType_Flier))
     {
-        // Fliers bumping into obstacles are handled by the fliers.
+        a->m_pMobile->AsFlier()->OnObstacleContact();
+        return Rule::FlierObstacle;
+    }
+    if (b->m_pMobile && b->m_pMobile->IsMobileType(MobileType_Flier))
+    {
+        b->m_pMobile->AsFlier()->OnObstacleContact();
         return Rule::FlierObstacle;
     }
     if (a->m_pLandscape || b->m_pLandscape || a->m_pDebris || b->m_pDebris)
@@ -187,6 +192,10 @@ void CollisionHandler::OnMobileContact(Mobile* a, Mobile* b, const Ogre::Vector3
         OnShipRam(a->AsShip(), b, point, events);
     if (b->IsMobileType(MobileType_Ship))
         OnShipRam(b->AsShip(), a, point, events);
+    if (a->IsMobileType(MobileType_Flier))
+        a->AsFlier()->OnMobileContact(b, point);
+    if (b->IsMobileType(MobileType_Flier))
+        b->AsFlier()->OnMobileContact(a, point);
 }
 
 void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3& point, uint32_t events)
@@ -214,6 +223,8 @@ void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3&
         }
         TutorialSystem::Get()->OnInstructorShipHit(ship, other);
     }
+    // Not yet done: a touch that goes on flashes the ship's shield bubble,
+    // which needs the ship's shield component.
     PlayShipHitFeedback(ship);
     PhysicsSystem::Get()->StartRebound(ship, other, point);
 }

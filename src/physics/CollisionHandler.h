@@ -59,8 +59,6 @@ public:
     void PlayShipHitFeedback(Ship* ship);
     static bool IsSceneJustActivated();
 
-    float GetTimeLastShipHitSound() const { return m_timeLastShipHitSound; }
-
 private:
     void OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3& point, uint32_t events);
 

@@ -821,7 +821,9 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
     if (!mobile->GetPhysicsMesh().empty())
         return CreateMobileMeshActor(mobile, scene, kinematic, mobile->GetPhysicsMesh());
 
-    // The sphere's radius is the x of the entity's bounding-box corner.
+    // The sphere's radius is the x of the entity's bounding-box corner. Not
+    // yet done: a ship with a shield gets a sphere of the shield's radius,
+    // which needs the ship's shield component.
     const Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
     const Ogre::Entity* entity = mobile->GetEntity();
     if (!entity)

@@ -497,8 +497,6 @@ void PhysicsSystem::PlayLandingSound(Person* person)
     SoundSystem* sound = SoundSystem::Get();
     for (const std::string& file : files)
     {
-        m_lastLandingSound = file;
-        ++m_landingSoundCount;
         // On the person's node, at full priority, in the positional group.
         if (!file.empty())
             sound->PlaySound3DOnNode(file, person->GetSceneNode(), minDistance, 1.0f, volume, false,

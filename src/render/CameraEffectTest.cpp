@@ -84,12 +84,7 @@ CameraEffectTest::~CameraEffectTest()
 
 std::unique_ptr<CameraEffectTest> CameraEffectTest::CreateFromDevSettings()
 {
-    std::string error;
-    XmlElement root = XML::TryOpenDocument(OptionSystem::Get()->m_devSettingsPath, "dev_settings", error);
-    if (!root)
-        return nullptr;
-    std::string list;
-    XML::ReadStdString(root, "camera_effect_test", list, false);
+    const std::string& list = OptionSystem::Get()->m_cameraEffectTest;
     std::istringstream words(list);
     std::vector<std::string> effects;
     for (std::string word; words >> word;)

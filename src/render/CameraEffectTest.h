@@ -12,8 +12,8 @@ namespace Ogre
 class SceneManager;
 }
 
-// Developer check of the screen effects. When dev_settings.xml has
-// <camera_effect_test> with a list of effect names (blank-separated: none,
+// Developer check of the screen effects. When the developer setting
+// <camera_effect_test> of dev_settings.xml holds a list of effect names (blank-separated: none,
 // Brightness, RadialBlur, GaussianBlur, NightmareCompositor,
 // AlienStellarWarble, EMP, BlackHole, or any compositor name), a small
 // striped scene is shown once the loading screen is gone and each effect is
@@ -28,7 +28,7 @@ public:
     explicit CameraEffectTest(const std::vector<std::string>& effects);
     ~CameraEffectTest() override;
 
-    // Reads the developer setting once; null when it is absent or empty.
+    // From the developer setting; null when it is absent or empty.
     static std::unique_ptr<CameraEffectTest> CreateFromDevSettings();
 
     void Start();

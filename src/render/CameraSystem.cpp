@@ -584,6 +584,7 @@ void CameraSystem::CreateViewport(Ogre::RenderWindow* window)
     const float aspect = GetCameraAspectRatio();
     m_camera->setAspectRatio(aspect);
     UISystem::Get()->FitScreensToAspectRatio(aspect);
+    GraphicsSystem::Get()->ApplyTerrainMaterialScheme(m_viewport);
 }
 
 void CameraSystem::ResetCompositorState()
@@ -830,22 +831,15 @@ const Ogre::LightList* CameraSystem::objectQueryLights(const Ogre::MovableObject
     m_selectionLightList.clear();
     CameraTarget target;
     if (m_world->FindObject(m_selectedMID, target) && target.node)
-        manager->_populateLightList(target.node->_getDerivedPosition(), target.boundingRadius, m_selectionLightList);
+    {
+        // The lights that reach the object as it is drawn, scale included.
+        const Ogre::Vector3 scale = target.node->_getDerivedScale();
+        const float radius = target.boundingRadius * std::max(scale.x, std::max(scale.y, scale.z));
+        manager->_populateLightList(target.node->_getDerivedPosition(), radius, m_selectionLightList);
+    }
     if (manager->hasLight(kSelectionLight))
         m_selectionLightList.push_back(manager->getLight(kSelectionLight));
     return &m_selectionLightList;
-}
-
-// --- HUD ----------------------------------------------------------------------
-
-void CameraSystem::SetPersonHUDVisible(bool show)
-{
-    UISystem::Get()->SetHUDVisible(show);
-}
-
-void CameraSystem::SetShipHUDVisible(bool show)
-{
-    UISystem::Get()->SetShipHUDVisible(show);
 }
 
 // --- Shake ------------------------------------------------------------------
@@ -1206,6 +1200,8 @@ void CameraSystem::HideLoadScreen()
 XmlElement CameraSystem::SaveState()
 {
     XmlElement element = XmlElement::Create("CameraSystem");
+    // A game in play always watches something.
+    GAME_ASSERT(m_watchedMID != 0);
     WriteMID(element, "watched_MID", m_watchedMID);
     return element;
 }

@@ -137,11 +137,6 @@ public:
     // Ogre::MovableObject::Listener: the lights of the selected object.
     const Ogre::LightList* objectQueryLights(const Ogre::MovableObject* object) override;
 
-    // Shows or hides the person HUD (radar, selection, weapon, name tags) and
-    // the ship HUD.
-    static void SetPersonHUDVisible(bool show);
-    static void SetShipHUDVisible(bool show);
-
     // Screen effects.
     void EnableRadialBlur(bool enable);
     void SetRadialBlur(float amount);

@@ -14,6 +14,7 @@
 #include "render/CameraSystem.h"
 #include "render/PersonCamIntro.h"
 #include "world/Scene.h"
+#include "ui/UISystem.h"
 
 namespace
 {
@@ -83,8 +84,8 @@ void PersonCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     HangCameraOn(target.node);
     m_offset = offset;
     if (!world->IsPlayerInHoloRoom())
-        CameraSystem::SetShipHUDVisible(false);
-    CameraSystem::SetPersonHUDVisible(true);
+        UISystem::Get()->SetShipHUDVisible(false);
+    UISystem::Get()->SetHUDVisible(true);
     Tick(0.01f);
     if (world->GetKind() == Scene::KindLandscape)
         StartWeather();
@@ -140,7 +141,7 @@ void PersonCam::DetachMode(MID lookAtMID)
     m_attachedMID = 0;
     MoveCameraToFreeNode(kFreeNode);
     FreeLookStep();
-    CameraSystem::SetPersonHUDVisible(false);
+    UISystem::Get()->SetHUDVisible(false);
 }
 
 void PersonCam::Move(int direction, float amount, float rate)

@@ -20,6 +20,7 @@
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "world/Scene.h"
+#include "ui/UISystem.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     m_attachedMID = mid;
     if (mid == 0)
     {
-        CameraSystem::SetShipHUDVisible(false);
+        UISystem::Get()->SetShipHUDVisible(false);
         DetachInPlace(kFreeNode);
         return;
     }
@@ -81,10 +82,10 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     m_targetOffset = offset;
     CameraWorld* world = GetWorld();
     const bool stellar = world->GetKind() == Scene::KindStellar;
-    CameraSystem::SetPersonHUDVisible(false);
+    UISystem::Get()->SetHUDVisible(false);
     if (stellar)
     {
-        CameraSystem::SetShipHUDVisible(true);
+        UISystem::Get()->SetShipHUDVisible(true);
         PlaceTwinklyStars();
     }
     if (stellar && !world->HasStablePoints())

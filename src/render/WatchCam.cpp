@@ -17,6 +17,7 @@
 #include "render/DeathCam.h"
 #include "render/WatchCamSequence.h"
 #include "world/Scene.h"
+#include "ui/UISystem.h"
 
 namespace
 {
@@ -92,8 +93,8 @@ void WatchCam::SetTarget(MID mid)
     SetCameraPosition(Ogre::Vector3(0.0f, 0.0f, 4.0f * target.boundingRadius));
     m_attachedMID = mid;
     m_lookAtMID = 0;
-    CameraSystem::SetPersonHUDVisible(false);
-    CameraSystem::SetShipHUDVisible(false);
+    UISystem::Get()->SetHUDVisible(false);
+    UISystem::Get()->SetShipHUDVisible(false);
 }
 
 void WatchCam::SetOrientation(const Ogre::Quaternion& orientation)

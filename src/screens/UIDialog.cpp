@@ -49,8 +49,7 @@ void UIDialog::SetActive(bool show, bool runHooks)
     m_openedTime = -1.0f;
     UIScreen::SetActive(false, runHooks);
     // A gamepad user goes on where the dialog interrupted.
-    UISystem* ui = UISystem::Get();
-    UIScreen* top = ui ? ui->GetTopInteractiveScreen() : nullptr;
+    UIScreen* top = UISystem::Get()->GetTopInteractiveScreen();
     if (top && top->GetFocusWindow())
         top->SetFocusWindow(top->GetFocusWindow());
 }

@@ -12,8 +12,7 @@ namespace
 {
 std::string Text(const std::string& id)
 {
-    TextDirectory* texts = TextDirectory::Get();
-    return texts ? texts->LookupText(id) : id;
+    return TextDirectory::Get()->LookupText(id);
 }
 }
 
@@ -38,8 +37,7 @@ void UILoad::LoadSelectedFile()
 
 void UILoad::AskLoadRecentSave()
 {
-    UISystem* ui = UISystem::Get();
-    UIDialog* dialog = ui ? ui->GetScreen<UIDialog>() : nullptr;
+    UIDialog* dialog = UISystem::Get()->GetScreen<UIDialog>();
     if (!dialog)
         return;
     dialog->ShowOKCancel(this, Text("LOAD_RECENT_SAVE_FILE_DIALOG"), Text("YES"), Text("NO"), "");
@@ -61,8 +59,6 @@ void UILoad::OnDialogResult(bool accepted)
         return;
     }
     UISystem* ui = UISystem::Get();
-    if (!ui)
-        return;
     ui->SetScreenActive(UIScreen_MainMenu, true, true);
     if (UIMainMenu* menu = ui->GetScreen<UIMainMenu>())
         menu->ShowMenuPage(UIMainMenu::Page_Start);

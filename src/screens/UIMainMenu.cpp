@@ -48,10 +48,8 @@ void UIMainMenu::HandleBack()
         SoundSystem::Get()->PlayUISound(UISound_Error, false);
         return;
     }
-    UniverseSystem* universe = UniverseSystem::Get();
-    InputSystem* input = InputSystem::Get();
-    const bool gameRuns =
-        m_rootPage != Page_Start && universe && universe->GetPlayerPerson() && input && input->GetControlledMID() != 0;
+    const bool gameRuns = m_rootPage != Page_Start && UniverseSystem::Get()->GetPlayerPerson() &&
+                          InputSystem::Get()->GetControlledMID() != 0;
     if (!gameRuns)
         return;
     SetActive(false, true);

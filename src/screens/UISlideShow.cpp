@@ -83,19 +83,16 @@ void UISlideShow::SetActive(bool show, bool runHooks)
         StartSlide(0);
         Step();
         UIScreen::SetActive(true, runHooks);
-        if (ui)
-        {
-            // The slide's picture lies on the overlay of group 100: the UI is
-            // drawn after it.
-            ui->SetUIRenderQueue(true);
-            ui->HideTooltip();
-        }
+        // The slide's picture lies on the overlay of group 100: the UI is
+        // drawn after it.
+        ui->SetUIRenderQueue(true);
+        ui->HideTooltip();
         return;
     }
     if (!IsActive() || m_closing)
         return;
     m_closing = true;
-    if (ui && !ui->IsFadingOut())
+    if (!ui->IsFadingOut())
     {
         ui->SuppressNextLoadingHint();
         ui->StartFadeOut(Ogre::ColourValue::Black, 1.0f);
@@ -122,7 +119,7 @@ void UISlideShow::Skip()
 void UISlideShow::Close()
 {
     UISystem* ui = UISystem::Get();
-    if (!m_closing || (ui && ui->IsFadingOut()))
+    if (!m_closing || ui->IsFadingOut())
         return;
     m_closing = false;
     if (IsActive())
@@ -135,8 +132,6 @@ void UISlideShow::Close()
             groups->unloadResourceGroup("SlideShow");
     DestroyScene();
     m_slides = nullptr;
-    if (!ui)
-        return;
     ui->SetUIRenderQueue(false);
     ui->SetScreenActive(UIScreen_MainMenu, true, false);
     if (UIMainMenu* menu = ui->GetScreen<UIMainMenu>())
@@ -162,10 +157,9 @@ void UISlideShow::StartSlide(int index)
     const SlideShowFrame& slide = (*m_slides)[index];
     if (m_textWindow)
     {
-        TextDirectory* texts = TextDirectory::Get();
         m_textWindow->setVisible(!slide.m_text.empty());
         if (!slide.m_text.empty())
-            m_textWindow->setText(ToCEGUIString(texts ? texts->LookupText(slide.m_text) : slide.m_text));
+            m_textWindow->setText(ToCEGUIString(TextDirectory::Get()->LookupText(slide.m_text)));
     }
     if (slide.m_secFadeIn > 0.0f)
         UISystem::Get()->StartFadeIn(slide.m_secFadeIn, Ogre::ColourValue::Black);

@@ -12,3 +12,6 @@ void StrategySystem::Init()
 }
 
 void StrategySystem::Update() {}
+
+// Factions set no goals until faction strategy exists.
+void StrategySystem::RemoveUnitGoals(Ship* unit) {}

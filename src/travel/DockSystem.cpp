@@ -1,8 +1,9 @@
 #include "travel/DockSystem.h"
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
 #include "core/UniverseSystem.h"
+#include "objects/Dock.h"
+#include "objects/Ship.h"
 #include "world/Station.h"
 
 DockSystem::DockSystem() = default;
@@ -14,6 +15,38 @@ void DockSystem::Init()
     LogMsg("DockSystem::Init", 3);
 }
 
+// Pulling ships in and launching them come with the docking rules; until
+// then no docking or launch is ever under way and the queues wait.
+bool DockSystem::UpdateDocking(Ship* carrier, float dt)
+{
+    return false;
+}
+
+void DockSystem::StartNextDocking(Ship* carrier) {}
+
+bool DockSystem::UpdateLaunching(Ship* carrier)
+{
+    return false;
+}
+
+void DockSystem::StartNextLaunch(Ship* carrier) {}
+
+void DockSystem::ClearDockingShip(Ship* carrier)
+{
+    if (!carrier || !carrier->HasComponent(ShipComponent_Dock))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Dock* dock = carrier->GetDock();
+    if (dock->GetDockingShip() == 0)
+        return;
+    UniverseSystem* universe = UniverseSystem::Get();
+    if (Mobile* ship = universe ? universe->GetMobile(dock->GetDockingShip()) : nullptr)
+        ReleaseDockSpot(ship);
+    dock->ClearDockingShip();
+}
+
 void DockSystem::ReleaseDockSpot(Mobile* mobile)
 {
     if (!mobile)
@@ -23,9 +56,8 @@ void DockSystem::ReleaseDockSpot(Mobile* mobile)
     }
     if (!mobile->HasDockSpot())
         return;
-    UniverseSystem* universe = UniverseSystem::Get();
-    if (Station* station = universe ? universe->GetStation(mobile->GetDockStation(), true) : nullptr)
-        if (station->GetDockSpotOccupant(mobile->GetDockSpot()) == mobile->GetMID())
-            station->ReleaseDockSpot(mobile->GetDockSpot());
+    if (Station* station = UniverseSystem::Get()->GetStation(mobile->GetDockStation(), true))
+        if (station->GetDockSpotOccupant(mobile->GetDockSpotName()) == mobile->GetMID())
+            station->ReleaseDockSpot(mobile->GetDockSpotName());
     mobile->ClearDockSpot();
 }

@@ -14,3 +14,8 @@ void DropShipSystem::Init()
 void DropShipSystem::Update() {}
 
 void DropShipSystem::UpdateRetreatCountdown() {}
+
+// No troop invasion force is based anywhere until invasions exist.
+void DropShipSystem::OnStationDestroyed(Ship* ship) {}
+
+void DropShipSystem::OnStationRemoved(Ship* ship) {}

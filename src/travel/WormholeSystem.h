@@ -16,6 +16,11 @@ public:
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;
     void ResetState() override;
+    // Top speed and acceleration of a ship in a wormhole passage of that
+    // stability (1 Stable, 2 Fluctuating, 3 Chaotic, 4 AlienStellar); each
+    // energy fluctuation so far adds 15 %.
+    float GetPassageTopSpeed(int stability) const;
+    float GetPassageAcceleration(int stability) const;
     template <class Io>
     void Fields(Io& io);
     bool IsPlayerOnPathToFinalBattle() const { return m_isPlayerOnPathToFinalBattle; }

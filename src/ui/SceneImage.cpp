@@ -126,8 +126,7 @@ void SceneImage::CreateRenderTexture(Ogre::Camera* camera)
     viewport->setOverlaysEnabled(false);
     m_renderTarget->addListener(this);
 
-    UISystem* ui = UISystem::Get();
-    CEGUI::OgreRenderer* renderer = ui ? ui->GetRenderer() : nullptr;
+    CEGUI::OgreRenderer* renderer = UISystem::Get()->GetRenderer();
     if (!renderer || !m_window)
         return;
     CEGUI::Texture& texture = renderer->createTexture(m_name, m_texture, false);
@@ -149,8 +148,7 @@ void SceneImage::DestroyRenderTexture()
     }
     m_renderTarget->removeAllViewports();
     m_renderTarget->removeAllListeners();
-    UISystem* ui = UISystem::Get();
-    CEGUI::OgreRenderer* renderer = ui ? ui->GetRenderer() : nullptr;
+    CEGUI::OgreRenderer* renderer = UISystem::Get()->GetRenderer();
     if (renderer && m_window)
     {
         m_window->setProperty("Image", "");

@@ -70,14 +70,14 @@ void UIScreen::SetActive(bool show, bool runHooks)
     if (m_window)
         m_window->setEnabled(show);
     UISystem* ui = UISystem::Get();
-    if (m_pausesGame && ui)
+    if (m_pausesGame)
     {
         if (show)
             ui->PushPause(m_pausesSound);
         else
             ui->PopPause();
     }
-    if (m_takesMouse && ui)
+    if (m_takesMouse)
     {
         if (show)
             ui->AddInteractiveScreen(this);
@@ -160,7 +160,7 @@ void UIScreen::FitToAspectRatio(float aspect)
 bool UIScreen::GamepadDrivesPointer()
 {
     InputSystem* input = InputSystem::Get();
-    return input && !input->ActiveSchemeUsesMouse() && input->IsGamepadNewerThanMouse();
+    return !input->ActiveSchemeUsesMouse() && input->IsGamepadNewerThanMouse();
 }
 
 void UIScreen::SetFocusWindow(CEGUI::Window* window)
@@ -172,7 +172,7 @@ void UIScreen::SetFocusWindow(CEGUI::Window* window)
     }
     m_focusWindow = window;
     UISystem* ui = UISystem::Get();
-    if (ui && GamepadDrivesPointer())
+    if (GamepadDrivesPointer())
     {
         ui->MoveMouseToWindow(window);
         ui->InjectMouseMove(0.0f, 1.0f);
@@ -250,7 +250,6 @@ bool UIScreen::HandleListNavigation(int direction)
     if ((direction != DPad_Up && direction != DPad_Down) || !m_focusWindow)
         return false;
     const CEGUI::String& type = m_focusWindow->getType();
-    UISystem* ui = UISystem::Get();
     if (type == kListboxType)
     {
         auto* list = static_cast<CEGUI::Listbox*>(m_focusWindow);
@@ -262,8 +261,7 @@ bool UIScreen::HandleListNavigation(int direction)
         index = direction == DPad_Up ? (index == 0 ? count - 1 : index - 1) : (index == count - 1 ? 0 : index + 1);
         list->clearAllSelections();
         list->setItemSelectState(static_cast<size_t>(index), true);
-        if (ui)
-            ui->MoveMouseToListItem(index, list);
+        UISystem::Get()->MoveMouseToListItem(index, list);
         return true;
     }
     if (type == kMultiColumnListType)
@@ -277,8 +275,7 @@ bool UIScreen::HandleListNavigation(int direction)
         row = direction == DPad_Up ? (row == 0 ? count - 1 : row - 1) : (row == count - 1 ? 0 : row + 1);
         list->clearAllSelections();
         list->setItemSelectState(CEGUI::MCLGridRef(row, 0), true);
-        if (ui)
-            ui->MoveMouseToListRow(row, list);
+        UISystem::Get()->MoveMouseToListRow(row, list);
         return true;
     }
     return false;
@@ -400,9 +397,8 @@ void UIScreen::UpdateSlideIn()
     {
         m_slideInStart = -1.0f;
         m_window->setPosition(m_slideTarget);
-        UISystem* ui = UISystem::Get();
-        if (m_focusWindow && ui && GamepadDrivesPointer())
-            ui->MoveMouseToWindow(m_focusWindow);
+        if (m_focusWindow && GamepadDrivesPointer())
+            UISystem::Get()->MoveMouseToWindow(m_focusWindow);
         return;
     }
     MoveAlongSlide(t);

@@ -121,8 +121,7 @@ float PlayTime()
 
 std::string Language()
 {
-    OptionSystem* options = OptionSystem::Get();
-    return options ? ToLower(options->m_language) : std::string();
+    return ToLower(OptionSystem::Get()->m_language);
 }
 
 // Whether a file is found in the UI's default resource group.
@@ -234,8 +233,7 @@ void UISystem::Init()
 
 void UISystem::BootstrapCEGUI()
 {
-    OptionSystem* options = OptionSystem::Get();
-    if (options && options->m_disableLog && !CEGUI::Logger::getSingletonPtr())
+    if (OptionSystem::Get()->m_disableLog && !CEGUI::Logger::getSingletonPtr())
         m_logger = new NonLogger();
     GraphicsSystem* graphics = GraphicsSystem::Get();
     Ogre::RenderWindow* window = graphics->GetRenderWindow();
@@ -583,9 +581,7 @@ void UISystem::AddInteractiveScreen(UIScreen* screen)
         CenterMouse();
     }
     // A character must not keep walking or firing under an opened screen.
-    InputSystem* input = InputSystem::Get();
-    UniverseSystem* universe = UniverseSystem::Get();
-    Mobile* controlled = input && universe ? universe->GetMobile(input->GetControlledMID()) : nullptr;
+    Mobile* controlled = UniverseSystem::Get()->GetMobile(InputSystem::Get()->GetControlledMID());
     if (controlled && controlled->IsMobileType(MobileType_Person))
         ActionSystem::Get()->CancelActionRequests(static_cast<Person*>(controlled));
 }
@@ -733,7 +729,7 @@ void UISystem::SetHUDVisible(bool show)
     if (!m_guiSystem)
         return;
     StorySystem* story = StorySystem::Get();
-    if (show && story && story->IsDreamSequenceRunning())
+    if (show && story->IsDreamSequenceRunning())
         return;
     SetScreensActive({UIScreen_Radar, UIScreen_Selection, UIScreen_Weapon, UIScreen_NameTag}, show);
     if (show)

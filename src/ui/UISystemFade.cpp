@@ -68,10 +68,9 @@ void UISystem::StartFadeOut(const Ogre::ColourValue& colour, float duration)
     ShowPendingTimeLine(0.0f, true);
 
     StorySystem* story = StorySystem::Get();
-    if (story && !story->GetStoryText().empty() && !IsScreenActive(UIScreen_MainMenu))
+    if (!story->GetStoryText().empty() && !IsScreenActive(UIScreen_MainMenu))
     {
-        TextDirectory* texts = TextDirectory::Get();
-        SetWindowText(m_fadeStoryText, texts ? texts->LookupText(story->GetStoryText()) : story->GetStoryText());
+        SetWindowText(m_fadeStoryText, TextDirectory::Get()->LookupText(story->GetStoryText()));
         SetVisible(m_fadeStoryText, true);
         SetVisible(m_fadeInfoText, false);
         story->ClearStoryText();
@@ -83,9 +82,7 @@ void UISystem::StartFadeOut(const Ogre::ColourValue& colour, float duration)
 
 void UISystem::ShowLoadingHint()
 {
-    IntroSystem* intro = IntroSystem::Get();
-    LoadSaveSystem* saves = LoadSaveSystem::Get();
-    if (!intro || intro->GetPlayerMID() == 0 || (saves && saves->IsLoadingInitialGame()))
+    if (IntroSystem::Get()->GetPlayerMID() == 0 || LoadSaveSystem::Get()->IsLoadingInitialGame())
     {
         SetVisible(m_fadeInfoText, false);
         return;

@@ -39,8 +39,7 @@ enum FactionRelation
 
 std::string LookupText(const std::string& id)
 {
-    TextDirectory* texts = TextDirectory::Get();
-    return texts ? texts->LookupText(id) : id;
+    return TextDirectory::Get()->LookupText(id);
 }
 }
 
@@ -99,10 +98,7 @@ CEGUI::ColourRect UISystem::GetRelationColour(int relation)
 Ogre::Vector2 UISystem::WorldToScreen(const Ogre::Camera* camera, const Ogre::Vector3& position)
 {
     if (!camera)
-    {
-        CameraSystem* cameras = CameraSystem::Get();
-        camera = cameras ? cameras->GetCamera() : nullptr;
-    }
+        camera = CameraSystem::Get()->GetCamera();
     if (!camera)
     {
         GAME_ASSERT_FAIL();
@@ -131,8 +127,7 @@ std::string UISystem::MakeScreenshotName()
 
 std::string UISystem::GetScreenshotFolder()
 {
-    LoadSaveSystem* saves = LoadSaveSystem::Get();
-    const std::string gameFolder = saves ? saves->GetDocumentsFolder() : ".";
+    const std::string gameFolder = LoadSaveSystem::Get()->GetDocumentsFolder();
     const std::string folder = gameFolder + "/Screenshots/";
     for (const std::string& path : {gameFolder, folder})
         if (!LoadSaveSystem::DirectoryExists(path))
@@ -142,8 +137,7 @@ std::string UISystem::GetScreenshotFolder()
 
 void UISystem::TakeScreenshot()
 {
-    OptionSystem* options = OptionSystem::Get();
-    const int multiplier = options ? options->m_screenshotSizeMult : 0;
+    const int multiplier = OptionSystem::Get()->m_screenshotSizeMult;
     GraphicsSystem* graphics = GraphicsSystem::Get();
     Ogre::RenderWindow* window = graphics->GetRenderWindow();
     if (multiplier >= 11)
@@ -153,8 +147,7 @@ void UISystem::TakeScreenshot()
     }
     if (multiplier >= 2)
     {
-        CameraSystem* cameras = CameraSystem::Get();
-        TakeTiledScreenshot(window, cameras ? cameras->GetCamera() : nullptr, multiplier, MakeScreenshotName(), ".png");
+        TakeTiledScreenshot(window, CameraSystem::Get()->GetCamera(), multiplier, MakeScreenshotName(), ".png");
         return;
     }
     if (!window)

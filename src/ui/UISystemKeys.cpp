@@ -96,8 +96,7 @@ void UISystem::HandleEscape()
                 SetScreenActive(UIScreen_Communicate, false, true, false);
             return;
         }
-        TutorialSystem* tutorial = TutorialSystem::Get();
-        if (tutorial && !tutorial->AllowBackKey(type))
+        if (!TutorialSystem::Get()->AllowBackKey(type))
         {
             CommunicateEscape(*this);
             return;
@@ -112,7 +111,7 @@ void UISystem::HandleEscape()
         return;
     }
     TutorialSystem* tutorial = TutorialSystem::Get();
-    if (tutorial && (tutorial->GetActiveHoloChallenge() != 0 || tutorial->GetInstructorShipMID() != 0))
+    if ((tutorial->GetActiveHoloChallenge() != 0 || tutorial->GetInstructorShipMID() != 0))
     {
         if (tutorial->IsStepWaitingForSolution())
         {
@@ -127,18 +126,14 @@ void UISystem::HandleEscape()
             return;
         }
     }
-    SceneSystem* scenes = SceneSystem::Get();
-    CameraSystem* cameras = CameraSystem::Get();
-    if ((scenes && scenes->IsDeactivateCurrentSceneRequested()) || IsFadedOut() ||
-        (cameras && cameras->IsPersonCamIntroPlaying()))
+    if (SceneSystem::Get()->IsDeactivateCurrentSceneRequested() || IsFadedOut() ||
+        CameraSystem::Get()->IsPersonCamIntroPlaying())
     {
         PlayUISound(UISound_Error);
         return;
     }
     SetRootVisible(true);
-    UniverseSystem* universe = UniverseSystem::Get();
-    LoadSaveSystem* saves = LoadSaveSystem::Get();
-    if (universe && !universe->GetPlayerPerson() && saves && !saves->GetSaveFileList().empty())
+    if (!UniverseSystem::Get()->GetPlayerPerson() && !LoadSaveSystem::Get()->GetSaveFileList().empty())
     {
         if (UILoad* load = GetScreen<UILoad>())
             load->AskLoadRecentSave();
@@ -167,9 +162,7 @@ bool UISystem::HandleBackKey()
     {
         GetScreen<UICommandStation>()->EndTargetPick();
         PlayUISound(UISound_Cancel);
-        TextDirectory* texts = TextDirectory::Get();
-        UITextMessage::Show(texts ? texts->LookupText("UI_COMMAND_ATTACK_CANCELLED") : "UI_COMMAND_ATTACK_CANCELLED",
-                            2.0f);
+        UITextMessage::Show(TextDirectory::Get()->LookupText("UI_COMMAND_ATTACK_CANCELLED"), 2.0f);
     }
     else
         return false;

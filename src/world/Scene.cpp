@@ -99,9 +99,7 @@ Mobile* MakeMobile(MobileType type)
 
 // Faction values the frame's combat test knows.
 constexpr int kFactionWild = 6;
-constexpr int kFactionNeutral = 8;
 constexpr int kActionDie = 29;
-constexpr int kRelationHostile = 4;
 
 // The 3D group that deactivation mutes and preloading unmutes.
 constexpr int kGroup3D = 1;
@@ -117,7 +115,7 @@ const char* const kPreloadCube = "Cube100x100x100.mesh";
 bool IsHostileTo(int faction, int playerFaction)
 {
     const FactionSystem* factions = FactionSystem::Get();
-    return factions && factions->GetRelation(faction, playerFaction) == kRelationHostile;
+    return factions && factions->GetRelation(faction, playerFaction) == Relation_Hostile;
 }
 
 bool IsCurrent(const Scene* scene)
@@ -379,7 +377,7 @@ void Scene::LoadState(const XmlElement& e)
         {
             const bool docks = mobile->IsMobileType(MobileType_Ship) || mobile->IsMobileType(MobileType_DropShip);
             scenes->EnterScene(mobile, this, mobile->GetStoredPosition(), mobile->GetRotation(),
-                               docks ? mobile->GetDockSpot() : std::string());
+                               docks ? mobile->GetDockSpotName() : std::string());
         }
 
     if (initialGame)
@@ -2142,14 +2140,14 @@ bool Scene::CountsForCombat(Mobile* mobile, int playerFaction, const Ogre::Vecto
     if (person &&
         (mobile->IsDeleteQueued() || static_cast<Person*>(mobile)->GetActionData().IsActionCurrent(kActionDie)))
         return false;
-    if (faction != kFactionNeutral && IsHostileTo(faction, playerFaction) &&
+    if (faction != FactionSystem::kFactionNeutral && IsHostileTo(faction, playerFaction) &&
         mobile->GetPosition().squaredDistance(camera) < m_combatRangeSquared)
         // A wild creature counts only while it fights something of this
         // scene that is not the player's, and creatures pick no combat
         // targets yet.
         return !(person && faction == kFactionWild);
     if (mobile->IsMobileType(MobileType_Ship) && static_cast<Ship*>(mobile)->IsStation() &&
-        faction != kFactionNeutral && IsHostileTo(faction, playerFaction))
+        faction != FactionSystem::kFactionNeutral && IsHostileTo(faction, playerFaction))
     {
         const float reach = mobile->GetBoundingRadius() * 0.5f + 20000.0f;
         return mobile->GetPosition().squaredDistance(camera) < reach * reach;
@@ -2163,7 +2161,7 @@ bool Scene::CountsForSuspense(Mobile* mobile, int playerFaction, const Ogre::Vec
     if (mobile->IsMobileType(MobileType_Person) &&
         (mobile->IsDeleteQueued() || static_cast<Person*>(mobile)->GetActionData().IsActionCurrent(kActionDie)))
         return false;
-    return faction != kFactionNeutral && IsHostileTo(faction, playerFaction) &&
+    return faction != FactionSystem::kFactionNeutral && IsHostileTo(faction, playerFaction) &&
            mobile->GetPosition().squaredDistance(camera) < m_suspenseRangeSquared;
 }
 

@@ -761,7 +761,7 @@ void SceneSystem::ExitShip(Mobile* person)
     LogMsg("ExitShip: " + person->GetName() + " from " + ship->GetName() + " in " + scene->GetName(), 2);
     Ogre::Vector3 position = Ogre::Vector3::ZERO;
     Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
-    const DockSpot* spot = scene->IsStation() ? scene->AsStation()->GetDockSpot(ship->GetDockSpot()) : nullptr;
+    const DockSpot* spot = scene->IsStation() ? scene->AsStation()->GetDockSpot(ship->GetDockSpotName()) : nullptr;
     if (spot)
     {
         position = spot->m_personExitPosition;

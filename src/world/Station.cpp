@@ -54,3 +54,23 @@ void Station::ReleaseDockSpot(const std::string& name)
 {
     m_dockSpotAssignments.erase(name);
 }
+
+bool Station::GetDockSpot(const std::string& name, Ogre::Vector3& position, Ogre::Quaternion& orientation) const
+{
+    const DockSpot* spot = GetDockSpot(name);
+    if (!spot)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    position = spot->m_shipPosition;
+    orientation = spot->m_shipOrientation;
+    return true;
+}
+
+// The alert's sirens and defenders come with the station interiors; the
+// station remembers that it was raised.
+void Station::RaiseHostileAlert()
+{
+    m_hostileAlert = true;
+}

@@ -29,10 +29,18 @@ public:
     bool AssignDockSpot(const std::string& name, const Mobile* mobile);
     void ReleaseDockSpot(const std::string& name);
 
+    // The pose of a ship parked at a dock spot of that name; false (with an
+    // assertion) when the station has no such spot.
+    bool GetDockSpot(const std::string& name, Ogre::Vector3& position, Ogre::Quaternion& orientation) const;
+    // Hostile ships came near the station ship.
+    void RaiseHostileAlert();
+    bool IsHostileAlertRaised() const { return m_hostileAlert; }
+
 private:
     int m_faction = 0;
     MID m_orbitPlanetMID = 0;
     MID m_associatedShipMID = 0;
     std::vector<DockSpot> m_dockSpots;
     std::map<std::string, MID> m_dockSpotAssignments;
+    bool m_hostileAlert = false;
 };

@@ -10,8 +10,10 @@
 #include "core/GameSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "missions/SteamworksSystem.h"
 #include "render/CameraSystem.h"
@@ -325,7 +327,14 @@ TEST_F(GameSystemTest, StartOfPlayLoadsAnExistingStartSaveInsteadOfTheSlideShow)
     setenv("HOME", home.Path().c_str(), 1);
     unsetenv("XDG_DATA_HOME");
     LoadSaveSystem::Get()->InitFolders();
-    home.Write("Documents/Ostravine Talmirek/Saved Games/quick.xml", "<savegame/>");
+    // A real save of a one-rock universe.
+    const std::string universe =
+        home.Write("universe.xml", "<universe><stellar><name>Field</name></stellar></universe>");
+    home.Write("Documents/Ostravine Talmirek/Saved Games/quick.xml",
+               "<savegame><file_version>102</file_version><next_MID>1501</next_MID>"
+               "<stellar><name>Field</name><asteroid><name>Rock</name><MID>1500</MID></asteroid></stellar>"
+               "<TimeSystem><game_time>77</game_time></TimeSystem>"
+               "<LoadSaveSystem><save_game_number>6</save_game_number></LoadSaveSystem></savegame>");
 
     const struct
     {
@@ -339,12 +348,22 @@ TEST_F(GameSystemTest, StartOfPlayLoadsAnExistingStartSaveInsteadOfTheSlideShow)
         SetUp();
         LoadSaveSystem::Get()->InitFolders();
         OptionSystem::Get()->m_savefileOverride = c.override;
+        UniverseSystem::Get()->LoadUniverse(universe);
         m_runInitCall = "GameSystem::StartOfPlay";
         InitUI();
         RunAllInitSteps();
         const std::string log = LogText();
         EXPECT_NE(log.find(std::string("Loading screen: ") + c.caption), std::string::npos) << c.override;
-        EXPECT_EQ(log.find("LoadSaveSystem::LoadGame") != std::string::npos, c.loads) << c.override;
+        EXPECT_EQ(log.find("LoadSaveSystem::LoadGame: refused"), std::string::npos) << c.override;
+        // The saved game is back: its rock, its clock and its save number.
+        const Mobile* rock = UniverseSystem::Get()->GetMobile(1500);
+        EXPECT_EQ(rock != nullptr, c.loads) << c.override;
+        if (rock)
+        {
+            EXPECT_EQ(rock->GetName(), "Rock");
+        }
+        EXPECT_EQ(TimeSystem::Get()->GetGameTime() == 77.0f, c.loads) << c.override;
+        EXPECT_EQ(LoadSaveSystem::Get()->GetSaveGameNumber() == 6, c.loads) << c.override;
         EXPECT_EQ(UISystem::Get()->GetScreen(UIScreen_SlideShow)->IsActive(), !c.loads) << c.override;
     }
     setenv("HOME", oldHome.c_str(), 1);

@@ -72,8 +72,8 @@ struct Sample : XML
 std::vector<std::string> Keys(const XmlElement& e)
 {
     std::vector<std::string> keys;
-    for (int i = 0; i < e.CountAllChildren(); ++i)
-        keys.push_back(e.GetChildAt(i).GetName());
+    for (XmlElement child : e.Children())
+        keys.push_back(child.GetName());
     return keys;
 }
 

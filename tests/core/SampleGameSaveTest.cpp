@@ -11,6 +11,8 @@
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/UniverseSystem.h"
+#include "objects/ComponentFactory.h"
+#include "objects/ShipFactory.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -31,6 +33,10 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     LoadSaveSystem* saves = LoadSaveSystem::Get();
     saves->InitFolders();
     UniverseSystem::Get()->LoadUniverse(kSpreadsheets + "universe.xml");
+    // As at start-up, the ship templates and their components are read
+    // before any game: the sample's ship is an instance of one.
+    ComponentFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "component.xml", "components"));
+    ShipFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "ship.xml", "ships"));
 
     saves->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_EQ(saves->SaveGame("sample"), 0);

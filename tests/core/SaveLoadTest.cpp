@@ -5,7 +5,10 @@
 #include <set>
 
 #include "support/ObjectWorld.h"
+#include "ai/ActivitySystem.h"
 #include "core/StringUtil.h"
+#include "sound/SoundTestWorld.h"
+#include "support/RenderTestFiles.h"
 #include "objects/Ship.h"
 #include "world/Stellar.h"
 
@@ -148,6 +151,74 @@ TEST_F(SaveLoadTest, NamesThatLeaveTheSavedGamesFolderAreRefused)
     EXPECT_FALSE(LoadSaveSystem::FileExists(world.SavedGames() + "/../../evil.xml"));
 }
 
+TEST_F(SaveLoadTest, SavePathsGetTheirExtensionUnlessTheNameHoldsOne)
+{
+    const struct
+    {
+        const char* name;
+        const char* leaf;
+    } cases[] = {
+        {"slot", "slot.xml"},              // absent
+        {"slot.xml", "slot.xml"},          // at the end
+        {"slot.xml.old", "slot.xml.old"},  // inside
+        {"slot.XML", "slot.XML.xml"},      // the rule is exact about case
+        {"slot.xmlish", "slot.xmlish"},    // inside, as part of a longer word
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(saves().MakeSavePath(c.name), SavePath(c.leaf)) << c.name;
+}
+
+TEST_F(SaveLoadTest, ALoadSetsTheAISwitchFromItsRequestAndTheNextLoadClearsIt)
+{
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, true);
+    EXPECT_TRUE(ActivitySystem::Get()->IsAIDisabled());
+    ASSERT_EQ(saves().SaveGame("slot"), 0);
+    saves().LoadGame("slot", false);
+    EXPECT_FALSE(ActivitySystem::Get()->IsAIDisabled());
+}
+
+// The pause menu pauses the game's sound groups; loading from it must bring
+// the sound back.
+TEST_F(SaveLoadTest, ALoadMadeWhilePausedPlaysSoundAgain)
+{
+    soundtest::SoundWorld sound;
+    const int paused[] = {SoundSystem::Group3D, SoundSystem::GroupVoice, SoundSystem::GroupUI,
+                          SoundSystem::GroupCutscene, SoundSystem::GroupSoundtrack};
+    for (const int group : paused)
+    {
+        SCOPED_TRACE(group);
+        for (const int g : paused)
+            sound.Sound()->PauseChannelGroup(g, true);
+        sound.Sound()->GetChannelGroup(group).SetMuted(false);
+        sound.Sound()->PlaySound2D("tone.wav", group, 0.5f, 1.0f, 0.0f, false);
+        EXPECT_LT(sound.ToneLevel(), 1e-4);
+        sound.Silence();
+
+        saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+        sound.Sound()->GetChannelGroup(group).SetMuted(false);
+        sound.Sound()->PlaySound2D("tone.wav", group, 0.5f, 1.0f, 0.0f, false);
+        EXPECT_GT(sound.ToneLevel(), 0.01);
+        sound.Silence();
+    }
+}
+
+// A scene change autosaves only in a scene that is loaded (has its scene
+// manager) and active.
+TEST_F(SaveLoadTest, SceneChangesAutosaveOnlyInALoadedActiveScene)
+{
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
+    SceneSystem::Get()->SetCurrentScene(velmora);
+    velmora->SetActive(true);
+    saves().OnSceneChange();  // the change the load made: not saved
+    const int before = world.Asserts();
+    saves().OnSceneChange();
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
+    velmora->SetActive(false);
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+}
+
 TEST_F(SaveLoadTest, AutosaveRotatesWithNoneOneAndTwoEarlierFiles)
 {
     for (int round = 1; round <= 3; ++round)
@@ -192,6 +263,7 @@ TEST_F(SaveLoadTest, AnAutosaveThatFailsToWriteKeepsBothEarlierAutosaves)
 
 TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)
 {
+    HeadlessRoot engine;
     saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_EQ(saves().SaveGame("later"), 0);
     Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
@@ -214,7 +286,7 @@ TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)
     EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
     SceneSystem::Get()->ActivateScene(velmora);
     EXPECT_TRUE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
-    SceneSystem::Get()->SetCurrentScene(nullptr);
+    SceneSystem::Get()->DeactivateCurrentScene();
 }
 
 TEST_F(SaveLoadTest, ObjectsQueuedForDeletionAreNotSaved)

@@ -539,8 +539,10 @@ TEST(XmlWriters, EachValueIsOneChildAtTheEnd)
     XML::WriteInt(e, "y", 2);
     XML::WriteInt(e, "x", 3);
     ASSERT_EQ(e.CountAllChildren(), 3);
-    EXPECT_EQ(e.GetChildAt(0).GetName(), "x");
-    EXPECT_EQ(e.GetChildAt(1).GetName(), "y");
+    std::vector<std::string> names;
+    for (XmlElement c : e.Children())
+        names.push_back(c.GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"x", "y", "x"}));
     EXPECT_EQ(TextOf(e, "x", 1), "3");
 }
 

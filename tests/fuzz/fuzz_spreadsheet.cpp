@@ -58,7 +58,7 @@ void ReadValues(const XmlElement& e, int& budget)
     const int count = e.CountAllChildren();
     if (count == 0)
         return;
-    const std::string child = e.GetChildAt(0).GetName();
+    const std::string child = (*e.Children().begin()).GetName();
     std::list<uint32_t> unsignedList;
     std::vector<int> numbers;
     std::vector<MID> mids;
@@ -79,8 +79,12 @@ void ReadValues(const XmlElement& e, int& budget)
     XML::ReadIntSet(e, child, midSet);
     XML::ReadEnumVector(e, child, enums, EnumMap::Faction, false);
     XML::ReadVector3List(e, child, vectors, false);
-    for (int i = 0; i < count && budget > 0; ++i)
-        ReadValues(e.GetChildAt(i), budget);
+    for (XmlElement c : e.Children())
+    {
+        if (budget <= 0)
+            break;
+        ReadValues(c, budget);
+    }
 }
 
 // The spreadsheet readers, chosen by the document's root.

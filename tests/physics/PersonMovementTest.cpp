@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <OgreMath.h>
@@ -7,6 +8,7 @@
 #include "support/PersonTestWorld.h"
 #include "core/MathUtil.h"
 #include "objects/Ship.h"
+#include "sound/SoundTestWorld.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
@@ -133,6 +135,32 @@ TEST(PersonFall, FallSpeedGrowsWithTheSquareOfTheTimeUpToGravity)
     }
 }
 
+// The footstep files of the sample person, as tones.
+void WriteFootsteps(const soundtest::SoundWorld& sound)
+{
+    for (const char* surface : {"snow", "metal"})
+        for (const char* n : {"1", "2"})
+            sound.WriteTone(std::string("footstep_") + surface + "_right_" + n + ".wav", 440.0, 0.1);
+}
+
+// The landing sounds started: a right footstep of the surface on the
+// person's node, half as loud again as a step and heard from half as far
+// again.
+int LandingSounds(const soundtest::SoundWorld& sound, const Person* person, const char* surface, float stepVolume,
+                  float stepDistance)
+{
+    const std::vector<const Sound3DInstance*> started = sound.Started3DSounds();
+    for (const Sound3DInstance* record : started)
+    {
+        const std::string right = std::string("footstep_") + surface + "_right_";
+        EXPECT_TRUE(sound.PlaysFile(*record, right + "1.wav") || sound.PlaysFile(*record, right + "2.wav"));
+        EXPECT_EQ(record->node, person->GetSceneNode());
+        EXPECT_FLOAT_EQ(record->volume, std::min(1.0f, 1.5f * stepVolume));
+        EXPECT_FLOAT_EQ(record->minDistance, 1.5f * stepDistance);
+    }
+    return static_cast<int>(started.size());
+}
+
 TEST(PersonFall, LandingAfterMoreThanHalfASecondOfFallPlaysTheFootstep)
 {
     struct Case
@@ -146,6 +174,8 @@ TEST(PersonFall, LandingAfterMoreThanHalfASecondOfFallPlaysTheFootstep)
     {
         SCOPED_TRACE(c.fallSeconds);
         PersonTestWorld world;
+        soundtest::SoundWorld sound;
+        WriteFootsteps(sound);
         world.LoadGameTemplates();
         world.GetScene().SetSurface(SurfaceMaterial_Snow);
         Person* person = world.AddPerson(*PersonFactory::Get()->FindTemplate("colonist"), Ogre::Vector3(0, 2, 0));
@@ -154,11 +184,8 @@ TEST(PersonFall, LandingAfterMoreThanHalfASecondOfFallPlaysTheFootstep)
         TimeSystem::Get()->SetGameTime(50.0f);
         person->GetMovementData()->time_fall_start = 50.0f - c.fallSeconds;
         world.Physics().Land(person);
-        EXPECT_EQ(c.sounds, world.Physics().GetLandingSoundCount());
-        if (c.sounds)
-        {
-            EXPECT_EQ(0u, world.Physics().GetLastLandingSound().find("footstep_snow_right_"));
-        }
+        // The sample person steps on snow at 0.4, heard fully within 6.
+        EXPECT_EQ(c.sounds, LandingSounds(sound, person, "snow", 0.4f, 6.0f));
         EXPECT_FALSE(world.Physics().IsFalling(person));
     }
 }
@@ -177,6 +204,8 @@ TEST(PersonFall, DroppedPersonFallsLandsAndStaysOnTheGround)
     {
         SCOPED_TRACE(c.dropHeight);
         PersonTestWorld world;
+        soundtest::SoundWorld sound;
+        WriteFootsteps(sound);
         world.AddGround(0.0f, 50.0f);
         world.LoadGameTemplates();
         world.GetScene().SetSurface(SurfaceMaterial_Metal);
@@ -187,12 +216,13 @@ TEST(PersonFall, DroppedPersonFallsLandsAndStaysOnTheGround)
         EXPECT_TRUE(world.Physics().IsFalling(person));
         world.Run(2.0f);
         EXPECT_FALSE(world.Physics().IsFalling(person));
-        EXPECT_EQ(c.sounds, world.Physics().GetLandingSoundCount());
+        // On metal a step is 0.6 loud, heard fully within 8.
+        EXPECT_EQ(c.sounds, LandingSounds(sound, person, "metal", 0.6f, 8.0f));
         EXPECT_NEAR(kCentreAboveGround, PersonTestWorld::ControllerPosition(person).y, 0.05f);
         // Standing still does not count as a fall.
         world.Run(1.0f);
         EXPECT_FALSE(world.Physics().IsFalling(person));
-        EXPECT_EQ(c.sounds, world.Physics().GetLandingSoundCount());
+        EXPECT_EQ(c.sounds, LandingSounds(sound, person, "metal", 0.6f, 8.0f));
     }
 }
 

@@ -32,6 +32,7 @@
 #include "render/PersonCam.h"
 #include "render/WatchCam.h"
 #include "render/WatchCamSequence.h"
+#include "story/IntroSystem.h"
 #include "sound/SoundTestWorld.h"
 #include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
@@ -304,6 +305,41 @@ TEST_F(CameraSceneFixture, DeathCameraRisesOutOfTheGroundAndProps)
     EXPECT_NEAR(Cameras()->GetCameraPosition().y, 6.95f + 2.0f, 1e-3f);
     // The player now steers the frozen view.
     EXPECT_EQ(InputSystem::Get()->GetActiveControllerKind(), InputSystem::ControllerDeathCam);
+}
+
+// Deleting the watched object leaves the camera without a target; when it
+// was the player's person or ship, the death camera takes over.
+TEST_F(CameraSceneFixture, DeletingTheWatchedObjectClearsTheTargetAndThePlayersDeathStartsTheDeathCamera)
+{
+    struct Case
+    {
+        const char* what;
+        bool person;
+        bool player;
+    };
+    const Case cases[] = {
+        {"a stranger's ship", false, false},
+        {"the player's ship", false, true},
+        {"the player's person", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        MakeScene<Stellar>();
+        Mobile* watched = c.person ? static_cast<Mobile*>(AddObject<Person>(7101, kStanding))
+                                   : static_cast<Mobile*>(AddObject<Ship>(7101, kStanding));
+        IntroSystem::Get()->SetPlayerMIDs(c.player && c.person ? 7101 : 0, c.player && !c.person ? 7101 : 0);
+        Cameras()->Watch(7101);
+        ASSERT_EQ(Cameras()->GetOperatorTarget(), 7101) << c.what;
+        const int followingType = Cameras()->GetCurrentOperator()->GetType();
+
+        delete watched;
+        EXPECT_EQ(Cameras()->GetWatchedMID(), 0) << c.what;
+        EXPECT_EQ(Cameras()->GetOperatorTarget(), 0) << c.what;
+        EXPECT_EQ(Cameras()->GetCurrentOperator()->GetType(), c.player ? int(CameraOperator_Death) : followingType)
+            << c.what;
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
+        SceneCameraWorld::OnSceneDeactivated();
+    }
 }
 
 TEST_F(CameraSceneFixture, WatchedShipAndPersonAreFoundThroughTheirKinds)

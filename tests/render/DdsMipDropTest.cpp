@@ -68,11 +68,11 @@ TEST_F(DdsMipDropTest, DropsTheLargestLevelsAsTheQualityAsks)
 TEST_F(DdsMipDropTest, TheTableAndTheStoppingRulesLimitTheDrop)
 {
     XmlElement table = XmlElement::Create("graphics");
-    table.AddChild("texture").AddText("small.dds");
+    table.AddTextChild("texture", "small.dds");
     XmlElement quality = table.AddChild("quality");
-    quality.AddChild("mipmap_skip_high").AddText("0");
-    quality.AddChild("mipmap_skip_medium").AddText("0");
-    quality.AddChild("mipmap_skip_low").AddText("3");
+    quality.AddTextChild("mipmap_skip_high", "0");
+    quality.AddTextChild("mipmap_skip_medium", "0");
+    quality.AddTextChild("mipmap_skip_low", "3");
     GraphicsSystem::Get()->LoadXML(table);
     GraphicsSystem::Get()->SetTextureQuality(GraphicsSystem::TextureLow);
 

@@ -72,13 +72,13 @@ TEST_F(TextureQualityTest, TheTablePairsNamesAndQualitiesByPosition)
     XmlElement table = XmlElement::Create("graphics");
     const char* names[] = {"a.dds", "b.dds"};
     for (const char* name : names)
-        table.AddChild("texture").AddText(name);
+        table.AddTextChild("texture", name);
     for (int i = 1; i <= 3; ++i)
     {
         XmlElement quality = table.AddChild("quality");
-        quality.AddChild("mipmap_skip_high").AddText(std::to_string(i));
-        quality.AddChild("mipmap_skip_medium").AddText(std::to_string(i + 10));
-        quality.AddChild("mipmap_skip_low").AddText(std::to_string(i + 20));
+        quality.AddTextChild("mipmap_skip_high", std::to_string(i).c_str());
+        quality.AddTextChild("mipmap_skip_medium", std::to_string(i + 10).c_str());
+        quality.AddTextChild("mipmap_skip_low", std::to_string(i + 20).c_str());
     }
     const int assertsBefore = LogSystem::Get()->GetCountedAssertTotal();
     Graphics()->LoadXML(table);

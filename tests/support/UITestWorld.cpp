@@ -206,7 +206,7 @@ StagedGameFolder::~StagedGameFolder()
 }
 
 UISystems::UISystems()
-    : TestSystems({"CameraSystem", "ConversationSystem", "GraphicsSystem", "InputSystem", "IntroSystem",
+    : TestSystems({"ActionSystem", "CameraSystem", "ConversationSystem", "GraphicsSystem", "InputSystem", "IntroSystem",
                    "LoadSaveSystem", "SceneSystem", "SoundSystem", "StoryCamSystem", "StorySystem", "TextDirectory",
                    "TimeSystem", "TutorialSystem", "UniverseSystem", "UISystem"})
 {

@@ -203,8 +203,8 @@ TEST_F(SceneRegistryTest, TheSavedStateOfAPlainSceneHoldsOnlyItsFixedKeys)
     const XmlElement state = parent.GetChild("stellar");
     ASSERT_TRUE(state);
     std::vector<std::string> names;
-    for (int i = 0; i < state.CountAllChildren(); ++i)
-        names.push_back(state.GetChildAt(i).GetName());
+    for (const XmlElement child : state.Children())
+        names.push_back(child.GetName());
     EXPECT_EQ(names, (std::vector<std::string>{"name", "time_last_tick", "Person", "time_last_spawn_update",
                                                "id_scene_particle_next"}));
 

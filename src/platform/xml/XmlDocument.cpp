@@ -267,8 +267,8 @@ void LineAndColumn(const std::string& text, ptrdiff_t offset, int& line, int& co
     }
 }
 
-// xmlParser's code for a pugixml failure. An element still open at the end of
-// the text is xmlParser's "missing end tag" (code 1); like every other code
+// Our error code (see ErrorText) for a pugixml failure. An element still open
+// at the end of the text is "missing end tag" (code 1); like every other code
 // it makes the document unreadable.
 int ErrorCodeOf(const pugi::xml_parse_result& result, const std::string& text)
 {
@@ -623,16 +623,6 @@ int Element::CountAllChildren() const
     return count;
 }
 
-Element Element::GetChildAt(int index) const
-{
-    if (index < 0)
-        return {};
-    for (pugi::xml_node child = NodeOf(*this).first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element && index-- == 0)
-            return Wrap(m_tree, child);
-    return {};
-}
-
 ChildRange Element::Children() const
 {
     return ChildRange(*this, nullptr);
@@ -649,14 +639,6 @@ Element Element::AddChild(const std::string& name)
         return {};
     m_tree->document->Changed();
     return Wrap(m_tree, NodeOf(*this).append_child(name.c_str()));
-}
-
-void Element::AddText(const std::string& text)
-{
-    if (!m_tree)
-        return;
-    m_tree->document->Changed();
-    NodeOf(*this).append_child(pugi::node_pcdata).set_value(text.c_str());
 }
 
 void Element::AddTextChild(const char* name, const char* text)

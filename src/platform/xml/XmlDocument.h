@@ -64,14 +64,12 @@ public:
     // The index-th child of that name (counting only children of that name).
     Element GetChild(const std::string& name, int index = 0) const;
     int CountAllChildren() const;
-    Element GetChildAt(int index) const;
     // The child elements in document order, every one or only those of a
     // name (compared as GetChild compares): for (Element c : e.Children()).
     ChildRange Children() const;
     ChildRange Children(const std::string& name) const;
 
     Element AddChild(const std::string& name);
-    void AddText(const std::string& text);
     // A new last child holding one text segment (what every value writer
     // makes), without a handle to it.
     void AddTextChild(const char* name, const char* text);

@@ -164,11 +164,19 @@ TEST(OsLayer, SleepWaitsAtLeastTheTime)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
 }
 
-TEST(OsLayer, NoDebuggerIsAttachedToTheTests)
+TEST(OsLayer, AProcessWithoutATracerSeesNoDebugger)
 {
-    if (os::IsDebuggerAttached())
-        GTEST_SKIP() << "the tests run under a debugger";
-    EXPECT_FALSE(os::IsDebuggerAttached());
+    // A child of ours is never traced, even when the tests run under a
+    // debugger.
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(os::IsDebuggerAttached() ? 1 : 0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(OsLayer, ATracerIsSeenAsADebugger)

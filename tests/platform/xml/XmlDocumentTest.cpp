@@ -175,9 +175,9 @@ TEST(XmlDocument, MissingFileAndFolderAreFileNotFound)
 TEST(XmlDocument, WrittenDocumentHasBomDeclarationAndIndentation)
 {
     Element root = Element::Create("savegame");
-    root.AddChild("file_version").AddText("102");
+    root.AddTextChild("file_version", "102");
     Element nested = root.AddChild("station");
-    nested.AddChild("name").AddText("Kel & \"Dock\" <1>");
+    nested.AddTextChild("name", "Kel & \"Dock\" <1>");
 
     const std::string text = xmlp::FormatDocument(root);
     ASSERT_GE(text.size(), kBom.size() + kDeclarationLine.size());
@@ -192,7 +192,7 @@ TEST(XmlDocument, WriteThenOpenRoundTrip)
     TempDir dir;
     const std::string path = dir.Path() + "/round.xml";
     Element root = Element::Create("savegame");
-    root.AddChild("name").AddText("Kel & \"Dock\" <1> \xC3\xA9");
+    root.AddTextChild("name", "Kel & \"Dock\" <1> \xC3\xA9");
     EXPECT_EQ(xmlp::WriteDocument(root, path), 0);
 
     const std::string bytes = ReadTextFile(path);
@@ -211,7 +211,7 @@ TEST(XmlDocument, WideAndNarrowPathsReachTheSameFile)
 {
     TempDir dir;
     Element root = Element::Create("universe");
-    root.AddChild("x").AddText("1");
+    root.AddTextChild("x", "1");
     const std::wstring widePath = std::wstring(dir.Path().begin(), dir.Path().end()) + L"/\u00e9t\u00e9.xml";
     EXPECT_EQ(xmlp::WriteDocument(root, widePath), 0);
     ParseError error;
@@ -254,13 +254,13 @@ TEST(XmlDocument, AttachedElementIsSharedByEveryCopyOfItsHandle)
     Element child = Element::Create("child");
     Element copy = child;
     parent.AttachChild(child);
-    copy.AddChild("value").AddText("7");
+    copy.AddTextChild("value", "7");
     // The text written through the copy is in the parent's tree.
     std::string text;
     ASSERT_TRUE(parent.GetChild("child").GetChild("value").GetText(text));
     EXPECT_EQ(text, "7");
     EXPECT_EQ(parent.CountAllChildren(), 1);
-    EXPECT_EQ(parent.GetChildAt(0).GetName(), "child");
+    EXPECT_EQ((*parent.Children().begin()).GetName(), "child");
 }
 
 TEST(XmlDocument, ChildrenWalkInDocumentOrder)
@@ -295,7 +295,7 @@ TEST(XmlDocument, TenThousandChildrenReadBackInTheOrderWritten)
     {
         // Every tenth under another name, some in other cases.
         const char* name = i % 10 == 9 ? "other" : (i % 3 == 0 ? "Item" : "item");
-        root.AddChild(name).AddText(std::to_string(i));
+        root.AddTextChild(name, std::to_string(i).c_str());
     }
     ASSERT_EQ(xmlp::WriteDocument(root, path), 0);
 
@@ -346,7 +346,7 @@ TEST(XmlDocument, RepeatedLookupsAnswerAsTheFirstAndSeeLaterChildren)
     Element root =
         Parse("<r><speed>1</speed><\xC3\xA4PFEL>2</\xC3\xA4PFEL><\xD0\xB6\xD0\xA3\xD0\x9A>3</\xD0\xB6\xD0\xA3\xD0\x9A>"
               "<a\xC3\xA4>4</a\xC3\xA4></r>");
-    root.AddChild("\xFF").AddText("5");
+    root.AddTextChild("\xFF", "5");
     for (int round = 0; round < 3; ++round)
     {
         for (const Case& c : cases)
@@ -362,7 +362,7 @@ TEST(XmlDocument, RepeatedLookupsAnswerAsTheFirstAndSeeLaterChildren)
         }
     }
     EXPECT_EQ(root.CountChildren("Speed"), 1);
-    root.AddChild("Speed").AddText("6");
+    root.AddTextChild("Speed", "6");
     EXPECT_EQ(root.CountChildren("speed"), 2);
     std::string text;
     ASSERT_TRUE(root.GetChild("speed", 1).GetText(text));
@@ -384,14 +384,14 @@ TEST(XmlDocument, AttachingMovesTheElementWithEveryHandleIntoIt)
     parent.AttachChild(child);
     // A handle taken inside the element before attaching now writes into the
     // attached element: nothing was left behind as a copy.
-    value.AddText("7");
+    value.AddTextChild("amount", "7");
     std::string text;
-    ASSERT_TRUE(parent.GetChild("child").GetChild("value").GetText(text));
+    ASSERT_TRUE(parent.GetChild("child").GetChild("value").GetChild("amount").GetText(text));
     EXPECT_EQ(text, "7");
     // The attached element outlives the handles it was built with.
     {
         Element inner = Element::Create("inner");
-        inner.AddChild("deep").AddText("8");
+        inner.AddTextChild("deep", "8");
         parent.GetChild("child").AttachChild(inner);
     }
     child = Element();
