@@ -463,7 +463,7 @@ void Mobile::ReadPassengers(const XmlElement& e)
         persons.push_back(person);
     }
     for (Person* person : persons)
-        SceneSystem::Get()->EnterMobile(person, this);
+        SceneSystem::Get()->EnterMobile(this, person);
 }
 
 void Mobile::WritePassengers(XmlElement& e) const

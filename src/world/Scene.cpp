@@ -302,15 +302,13 @@ void Scene::SaveState(XmlElement& parent, const std::string& name)
             GAME_ASSERT_FAIL();
             continue;
         }
+        // A hidden asteroid (mined away) is not written. One without an
+        // entity stands in a scene that is not current and is kept: leaving
+        // it out would lose every asteroid of every other place.
         if (mobile->IsMobileType(MobileType_Asteroid))
         {
-            Ogre::Entity* entity = mobile->GetEntity();
-            if (!entity)
-            {
-                GAME_ASSERT_FAIL();
-                continue;
-            }
-            if (!entity->isVisible())
+            const Ogre::Entity* entity = mobile->GetEntity();
+            if (entity && !entity->isVisible())
                 continue;
         }
         XmlElement node = mobile->SaveXML(MobileTypeName[mobile->GetMobileType()]);
@@ -499,6 +497,10 @@ void Scene::RemoveMobile(Mobile* mobile)
 
 void Scene::ForgetMobile(Mobile* mobile)
 {
+    // An object that goes while inside triggers of the current scene leaves
+    // them on its way out, so no trigger keeps a dead occupant.
+    if (!mobile->GetOccupiedTriggers().empty() && IsCurrent(this))
+        RemoveMobileFromTriggers(mobile);
     auto found = m_mobiles.find(mobile->GetMID());
     if (found != m_mobiles.end() && found->second == mobile)
         m_mobiles.erase(found);
@@ -1386,16 +1388,14 @@ void Scene::CreateLights()
 
 namespace
 {
-// The shared shader parameters of the lighting programs; null (asserted)
-// when no program script declares them.
+// The shared shader parameters of the lighting programs; null without a
+// render system (nothing draws, so there is nothing to feed), null and
+// asserted when no program script declares them.
 Ogre::GpuSharedParametersPtr LightSharedParams()
 {
     Ogre::GpuProgramManager* programs = Ogre::GpuProgramManager::getSingletonPtr();
     if (!programs)
-    {
-        GAME_ASSERT_FAIL();
         return Ogre::GpuSharedParametersPtr();
-    }
     const auto& available = programs->getAvailableSharedParameters();
     auto found = available.find("LightSharedParams");
     if (found == available.end())

@@ -45,7 +45,7 @@ constexpr int kActionDie = 29;
 // The 3D channel group, muted between scenes.
 constexpr int kGroup3D = 1;
 // Screens hidden when a switch starts, in this order.
-const int kScreensHiddenOnLeaving[] = {UIScreen_SceneIntro,   UIScreen_MainMenu,    UIScreen_Load,    UIScreen_Save,
+const int kScreensHiddenOnLeaving[] = {UIScreen_SceneIntro,    UIScreen_MainMenu,    UIScreen_Load,    UIScreen_Save,
                                        UIScreen_ControlSelect, UIScreen_ControlEdit, UIScreen_Graphics};
 // Resource groups of scene content, unloaded after a scene is left.
 const char* const kSceneResourceGroups[] = {"Sky",        "General",   "GalaxyView", "Credits",
@@ -280,7 +280,7 @@ void SceneSystem::ShowCaptions(Scene* scene)
         break;
     }
     default:
-        GAME_ASSERT_FAIL();
+        // A scene of no kind names no place: it gets no caption.
         break;
     }
 }

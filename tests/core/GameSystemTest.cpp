@@ -176,7 +176,11 @@ TEST_F(GameSystemTest, SimulationStepIsCappedAtATenthWhileOthersGetTheFrameTime)
 
 TEST_F(GameSystemTest, RequestedSceneSwitchEndsTheFrameAfterTheUniverseUnrendered)
 {
-    // A system asks for the switch during the frame.
+    // A system asks to leave the current scene during the frame; the UI is
+    // up, so the request starts its fade.
+    InitUI();
+    Scene current;
+    SceneSystem::Get()->SetCurrentScene(&current);
     m_onCall = [](const std::string& call) {
         if (call == "BulletSystem::Update")
             SceneSystem::Get()->RequestDeactivateCurrentScene();
@@ -190,6 +194,7 @@ TEST_F(GameSystemTest, RequestedSceneSwitchEndsTheFrameAfterTheUniverseUnrendere
     m_calls.clear();
     game().TickSystems(0.05f);
     EXPECT_EQ(Names(), Join({{"InputSystem::Tick"}, kFrameTail, {"GraphicsSystem::RenderFrame"}}));
+    SceneSystem::Get()->SetCurrentScene(nullptr);
 }
 
 TEST_F(GameSystemTest, FadeModesRunOnlyTheFrameTailAndTheScenesBehindAFullFade)

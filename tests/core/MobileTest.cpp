@@ -272,7 +272,7 @@ TEST_F(MobileTest, PassengersFollowTheirParentsScene)
     Ship ship;
     auto* passenger = new Counting();
     SceneSystem::Get()->EnterScene(&ship, &here, Ogre::Vector3::ZERO);
-    SceneSystem::Get()->EnterMobile(passenger, &ship);
+    SceneSystem::Get()->EnterMobile(&ship, passenger);
     SceneSystem::Get()->SetCurrentScene(&here);
     ship.Update(0.1f);
     SceneSystem::Get()->SetCurrentScene(&elsewhere);

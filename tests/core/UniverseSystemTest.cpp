@@ -71,15 +71,24 @@ TEST_F(UniverseSystemTest, AStationInTheUniverseFileIsReported)
 
 TEST_F(UniverseSystemTest, WormholeRoutesOverOneAndTwoHops)
 {
-    // A <-> B <-> C, and D on its own.
-    world.LoadUniverse(R"(<universe>
-        <stellar><name>A</name><wormhole><MID>1001</MID><linked_wormhole_MID>1002</linked_wormhole_MID></wormhole></stellar>
-        <stellar><name>B</name><wormhole><MID>1002</MID><linked_wormhole_MID>1001</linked_wormhole_MID></wormhole>
-            <wormhole><MID>1003</MID><linked_wormhole_MID>1004</linked_wormhole_MID></wormhole></stellar>
-        <stellar><name>C</name><wormhole><MID>1004</MID><linked_wormhole_MID>1003</linked_wormhole_MID></wormhole></stellar>
-        <stellar><name>D</name></stellar></universe>)");
+    // A <-> B <-> C, and D on its own. The wormholes come with the game's
+    // state, as a new game or a save brings a scene's objects.
+    world.LoadUniverse("<universe><stellar><name>A</name></stellar><stellar><name>B</name></stellar>"
+                       "<stellar><name>C</name></stellar><stellar><name>D</name></stellar></universe>");
     UniverseSystem* universe = UniverseSystem::Get();
     auto stellar = [universe](const char* name) { return universe->GetStellar(name, false); };
+    const struct
+    {
+        const char* stellar;
+        const char* state;
+    } states[] = {
+        {"A", "<stellar><wormhole><MID>1001</MID><linked_wormhole_MID>1002</linked_wormhole_MID></wormhole></stellar>"},
+        {"B", "<stellar><wormhole><MID>1002</MID><linked_wormhole_MID>1001</linked_wormhole_MID></wormhole>"
+              "<wormhole><MID>1003</MID><linked_wormhole_MID>1004</linked_wormhole_MID></wormhole></stellar>"},
+        {"C", "<stellar><wormhole><MID>1004</MID><linked_wormhole_MID>1003</linked_wormhole_MID></wormhole></stellar>"},
+    };
+    for (const auto& s : states)
+        stellar(s.stellar)->LoadState(ParseElement(s.state));
     const struct
     {
         const char* from;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real game starts a new game from the initial game file, writes a save
-# when asked, loads it back and saves again: both saves hold the same objects.
+# The real game starts a new game from the initial game file, loads the sample
+# save that enters a place, writes a save when asked, loads it back and saves
+# again: both saves hold the same objects.
 # A truncated save is refused and the game keeps running.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
@@ -23,10 +24,15 @@ request() {
 
 request "new"
 wait_for_log "New game time is:" 30 || { kill "$GAME_PID"; exit 1; }
+# A new game watches nobody yet; the sample save enters the player's place,
+# so the save holds a current scene.
+cp "$WORK/media/spreadsheet/demo_velmora.xml" "$SAVES/"
+request "load demo_velmora"
+wait_for_log "SceneSystem::ActivateScene:  Velmora" 30 || { kill "$GAME_PID"; exit 1; }
 request "save first"
 wait_for_log "save request done, code 0" 30 || { kill "$GAME_PID"; exit 1; }
 request "load first"
-[ "$(grep -c 'New game time is:' "$LOG")" -eq 2 ] || sleep 2
+[ "$(grep -c 'New game time is:' "$LOG")" -eq 3 ] || sleep 2
 request "save second"
 for _ in $(seq 1 100); do [ "$(grep -c 'save request done, code 0' "$LOG")" -ge 2 ] && break; sleep 0.1; done
 

@@ -49,8 +49,8 @@ struct Probe : Person
     {
         if (deleted)
             *deleted = true;
-        if (sceneManagerAtDelete && GetOwnScene())
-            *sceneManagerAtDelete = GetOwnScene()->GetSceneManager() != nullptr;
+        if (sceneManagerAtDelete && watchedScene)
+            *sceneManagerAtDelete = watchedScene->GetSceneManager() != nullptr;
     }
     void RemoveFromScene() override
     {
@@ -64,7 +64,9 @@ struct Probe : Person
     }
     int removals = 0;
     bool* deleted = nullptr;
+    // Whether that scene had its scene manager when the object was deleted.
     bool* sceneManagerAtDelete = nullptr;
+    Scene* watchedScene = nullptr;
     std::function<void()> onUpdate;
 };
 
@@ -145,6 +147,7 @@ TEST_F(SceneRegistryTest, AnObjectQueuedWithNoDelayGoesAtActivationBeforeAnyScen
     Probe* doomed = new Probe("<MID>1300</MID>");
     doomed->deleted = &deleted;
     doomed->sceneManagerAtDelete = &hadManager;
+    doomed->watchedScene = Velmora();
     SceneSystem::Get()->EnterScene(doomed, Velmora(), Ogre::Vector3::ZERO);
     SceneSystem::Get()->QueueDelete(doomed, 0.0f);
     EXPECT_TRUE(doomed->IsDeleteQueued());
@@ -175,7 +178,21 @@ TEST_F(SceneRegistryTest, TriggerIdsStartAtOneAndStartAgainAfterDeactivation)
     EXPECT_EQ(Velmora()->GetTriggers().begin()->first, 1);
 }
 
-TEST_F(SceneRegistryTest, TheInitialSaveKeepsTheFilesSpawnPointsAndAnyOtherSaveReplacesThem)
+// Whole games are loaded: every system of the game is there.
+class SceneGameLoadTest : public ::testing::Test
+{
+protected:
+    SceneGameLoadTest() : world(true, true)
+    {
+        world.Write("media/stellar/velmora_decor.xml", kDecorList);
+        world.LoadUniverse(kUniverse);
+    }
+    Stellar* Velmora() const { return UniverseSystem::Get()->GetStellar("Velmora", false); }
+
+    SceneWorld world;
+};
+
+TEST_F(SceneGameLoadTest, TheInitialSaveKeepsTheFilesSpawnPointsAndAnyOtherSaveReplacesThem)
 {
     const std::string saved = "<savegame><file_version>102</file_version>"
                               "<stellar><name>Velmora</name>"

@@ -64,7 +64,9 @@ class SceneWorld
 public:
     // withRoot: an engine without a window with the generated meshes and
     // the particle scripts (tests of the registry alone need none).
-    explicit SceneWorld(bool withRoot = true)
+    // everySystem: every system of the game, as loading a whole game needs
+    // them (each saved system resets and reads its part).
+    explicit SceneWorld(bool withRoot = true, bool everySystem = false)
     {
         m_dir.Write("bin/game/.keep", "");
         char old[4096];
@@ -82,21 +84,19 @@ public:
             // The lighting values a program script declares in the game.
             if (!Ogre::GpuProgramManager::getSingletonPtr())
                 m_programs = std::make_unique<Ogre::GpuProgramManager>();
-            Ogre::GpuProgramManager& programs = Ogre::GpuProgramManager::getSingleton();
-            if (!programs.getAvailableSharedParameters().count("LightSharedParams"))
-            {
-                Ogre::GpuSharedParametersPtr params = programs.createSharedParameters("LightSharedParams");
-                params->addConstantDefinition("fRangeFudgeFactor", Ogre::GCT_FLOAT1);
-                params->addConstantDefinition("fPersonBrightnessMult", Ogre::GCT_FLOAT1);
-            }
+            DeclareLightSharedParams();
         }
         // The UI is made but not initialised: it shows no screens, and its
         // fades only keep their state.
-        m_systems = std::make_unique<TestSystems>(std::initializer_list<const char*>{
-            "OptionSystem", "TimeSystem", "InputSystem", "GraphicsSystem", "CameraSystem", "IntroSystem", "WormholeSystem",
-            "PhysicsSystem", "PhysicsFactory", "SceneSystem", "LoadSaveSystem", "TextDirectory", "UniverseSystem",
-            "UISystem", "PersonFactory", "ActionSystem", "FactionSystem", "DetectSystem", "DockSystem", "StorySystem",
-            "StoryCamSystem", "TutorialSystem", "CommandSystem", "UsageSystem", "EffectSystem"});
+        if (everySystem)
+            m_systems = std::make_unique<TestSystems>(TestSystems::kAll);
+        else
+            m_systems = std::make_unique<TestSystems>(std::initializer_list<const char*>{
+                "OptionSystem",   "TimeSystem",     "InputSystem",    "GraphicsSystem", "CameraSystem",
+                "IntroSystem",    "WormholeSystem", "PhysicsSystem",  "PhysicsFactory", "SceneSystem",
+                "LoadSaveSystem", "TextDirectory",  "UniverseSystem", "UISystem",       "PersonFactory",
+                "ActionSystem",   "FactionSystem",  "DetectSystem",   "DockSystem",     "StorySystem",
+                "StoryCamSystem", "TutorialSystem", "CommandSystem",  "UsageSystem",    "EffectSystem"});
         OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";
         OptionSystem::Get()->m_initialGameSavefilePath = "../../media/initial_game.xml";
         OptionSystem::Get()->m_language = "english";
