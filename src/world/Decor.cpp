@@ -77,11 +77,6 @@ std::string Decor::GetDecalName() const
     return m_decalMaterial + " decal #" + std::to_string(m_id);
 }
 
-std::string Decor::GetLightFlareName() const
-{
-    return m_mesh + ": id " + std::to_string(m_id);
-}
-
 bool Decor::IsMissionRequirementMet() const
 {
     // Missions are not loaded into the game yet, and a mission that does not

@@ -103,7 +103,6 @@ public:
     std::string GetEntityName() const;
     std::string GetParticleNodeName() const;
     std::string GetDecalName() const;
-    std::string GetLightFlareName() const;
 
 protected:
     bool m_update = false;
