@@ -14,6 +14,7 @@
 #include "BenchTiming.h"
 #include "core/LogSystem.h"
 #include "objects/Ship.h"
+#include "render/CameraSystem.h"
 #include "story/IntroSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/RenderTestFiles.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv)
         Fill(scenes[i], kBackgroundObjects, nextMID);
     Fill(scenes[kBackgroundScenes + 1], kCurrentObjects, nextMID);
     IntroSystem::Get()->SetPlayerMIDs(0, 1000);
+    // The camera watches the player's ship: its faction is the one the
+    // combat tests judge the others by.
+    CameraSystem::Get()->SetWatchedMID(1000);
 
     SceneSystem* sceneSystem = SceneSystem::Get();
     sceneSystem->ActivateScene(scenes[0]);
