@@ -322,6 +322,9 @@ public:
     UsageData* GetUsageData() const { return m_usageData; }
     const std::vector<ChildEntityDesc>& GetChildEntities() const { return m_childEntities; }
     const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_boneMeshes; }
+    // What preloading loads of an object beside its mesh.
+    const std::vector<std::string>& GetAlternateMeshes() const { return m_alternateMesh; }
+    const std::string& GetDockStation() const { return m_dockStation; }
 
 protected:
     // The trigger volume ("trigger_radius" or "trigger_box_size") as the

@@ -2,9 +2,9 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// Actions that characters play.
 class Person;
 
+// Actions that characters play.
 class ActionSystem : public XML, public Singleton<ActionSystem>
 {
 public:
@@ -12,7 +12,7 @@ public:
     ~ActionSystem() override;
 
     void Init();
-    // Drops the actions a person has asked for but not begun (persons keep
-    // no such requests yet).
-    void CancelActionRequests(Person* person) {}
+
+    // Drops every action asked of the person that has not started.
+    void CancelActionRequests(Person* person);
 };

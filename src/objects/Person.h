@@ -2,6 +2,7 @@
 #include <OgreVector.h>
 
 #include "core/Mobile.h"
+#include "objects/ActionData.h"
 
 class PathData;
 class PersonMovementData;
@@ -35,8 +36,12 @@ public:
     void SetPhysicsOffset(const Ogre::Vector3& offset) { SetPositionOffset(offset); }
     // Whether a combat tactic runs for the person (no tactics run yet).
     bool IsTacticRunning() const { return false; }
+    // The actions asked of the person and those it performs.
+    ActionData& GetActionData() { return m_actionData; }
+    const ActionData& GetActionData() const { return m_actionData; }
 
 private:
     PersonMovementData* m_movementData = nullptr;
     PathData* m_pathData = nullptr;
+    ActionData m_actionData;
 };

@@ -32,3 +32,16 @@ Person* PersonFactory::FindTemplate(const std::string& name) const
     auto it = m_templates.find(name);
     return it != m_templates.end() ? it->second.get() : nullptr;
 }
+
+Person* PersonFactory::InstantiateNamed(const std::string& templateName, const std::string& name, int variant)
+{
+    const Person* tmpl = FindTemplate(templateName);
+    if (!tmpl)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    Person* person = new Person(*tmpl);
+    person->SetName(name);
+    return person;
+}

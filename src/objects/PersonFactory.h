@@ -22,6 +22,10 @@ public:
     // The template of that name, or null.
     Person* FindTemplate(const std::string& name) const;
     size_t GetTemplateCount() const { return m_templates.size(); }
+    // A new registered person copied from the named template and given the
+    // name; null with an assertion for an unknown template. Meshes have no
+    // variants yet, so the variant is not used.
+    Person* InstantiateNamed(const std::string& templateName, const std::string& name, int variant);
 
 private:
     std::map<std::string, std::unique_ptr<Person>> m_templates;

@@ -18,7 +18,7 @@ class Planet;
 class Landscape : public Scene
 {
 public:
-    Landscape() { m_kind = KindLandscape; }
+    Landscape() : Scene(KindLandscape) {}
 
     // The planet whose landscape bears this landscape's name.
     Planet* GetPlanet() const;

@@ -2,7 +2,9 @@
 """Tone levels in a recording of the game's mix (a WAV file, as OpenAL Soft's wave writer makes it).
   sound_levels.py FILE FROM TO HZ [HZ ...]  -> one line per frequency: "HZ LEVEL", the amplitude of that tone in
                                                the seconds FROM..TO of the recording (channels mixed); negative
-                                               seconds count from the recording's end"""
+                                               seconds count from the recording's end
+  sound_levels.py FILE each SECONDS HZ [HZ ...] -> one line per window of that many seconds: "START LEVEL LEVEL ..."
+                                               with the levels of the frequencies in the order given"""
 import math
 import struct
 import sys
@@ -65,6 +67,14 @@ def level(mixed, rate, hz):
 
 
 def main(argv):
+    if argv[2] == "each":
+        window = float(argv[3])
+        mixed, rate = samples(argv[1], 0.0, 1e9)
+        step = max(1, int(window * rate))
+        for first in range(0, len(mixed) - step + 1, step):
+            part = mixed[first:first + step]
+            print(" ".join(["%.1f" % (first / float(rate))] + ["%.6f" % level(part, rate, float(hz)) for hz in argv[4:]]))
+        return
     mixed, rate = samples(argv[1], float(argv[2]), float(argv[3]))
     for hz in argv[4:]:
         print("%s %.6f" % (hz, level(mixed, rate, float(hz))))

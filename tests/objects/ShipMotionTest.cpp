@@ -12,6 +12,7 @@
 #include "physics/PhysicsSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "support/PersonTestWorld.h"
+#include "support/SceneSupport.h"
 #include "support/ShipWorld.h"
 
 using shiptest::ShipWorld;
@@ -63,7 +64,7 @@ TEST(ShipLanding, TheShipSinksFasterFromHighUpAndStopsAtTwiceItsRadius)
 
     std::unique_ptr<Ship> ship(ShipFactory::Get()->Instantiate("scout"));
     ship->SetStoredPosition(Ogre::Vector3(64.0f, 500.0f, 64.0f));
-    world.GetScene().AttachMobile(ship.get());
+    PutInScene(world.GetScene(), ship.get());
     ASSERT_TRUE(ship->AddToScene(&world.GetScene()));
     const float threshold = 2.0f * ship->GetBoundingRadius();
     ASSERT_GT(threshold, 1.0f);
@@ -95,7 +96,7 @@ TEST(ShipLanding, TheShipSinksFasterFromHighUpAndStopsAtTwiceItsRadius)
         ship->SetLanding(false);
     }
     ship->RemoveFromScene();
-    world.GetScene().DetachMobile(ship.get());
+    TakeFromScene(world.GetScene(), ship.get());
     EXPECT_EQ(world.Asserts(), 0);
 }
 
@@ -199,7 +200,7 @@ TEST(ShipTeleport, TheDriveCountsDownOnceAFrameOnlyNearHome)
         EXPECT_EQ(drive->GetCountdownStep(), f.step) << "after a frame of " << f.seconds << " s";
     }
     station->RemoveFromScene();
-    home->DetachMobile(station);
+    TakeFromScene(*home, station);
     delete station;
     world.RunFrames(1, 4.0f);
     EXPECT_FALSE(drive->IsActive());

@@ -27,10 +27,12 @@
 #include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/RenderTestFiles.h"
+#include "support/SceneSupport.h"
 #include "travel/DockSystem.h"
 #include "travel/JumpSystem.h"
 #include "ui/UISystem.h"
 #include "world/Landscape.h"
+#include "world/SceneCameraWorld.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
 
@@ -62,7 +64,14 @@ public:
         IntroSystem::Get()->SetPlayerMIDs(0, 0);
         CloseFlightScene();
         for (auto& scene : m_scenes)
+        {
+            for (const auto& entry : std::map<MID, Mobile*>(scene->GetMobiles()))
+            {
+                TakeFromScene(*scene, entry.second);
+                delete entry.second;
+            }
             scene->Clear();
+        }
         SceneSystem::Get()->SetCurrentScene(nullptr);
         m_scenes.clear();
         if (m_root)
@@ -89,18 +98,22 @@ public:
     }
 
     // The current star system with a scene manager (Ogre without a window,
-    // the generated ship meshes and the ship particle scripts) and a physics
-    // world. Ships entered there get their entities, actors and engine
-    // effects. One per world.
+    // the generated ship meshes, the ship camera's motion cylinder and the
+    // ship particle scripts), a physics world and the camera looking in.
+    // Ships entered there get their entities, actors and engine effects.
+    // One per world.
     Stellar* MakeFlightScene(const std::string& name)
     {
         GAME_ASSERT(!m_root);
         m_root = std::make_unique<HeadlessRoot>(true);
-        AddGeneratedModels(m_scripts, {"generated_models.material", "ship_effects.particle"}, Ogre::RGN_DEFAULT);
+        AddGeneratedModels(m_scripts, {"generated_models.material", "MotionCylinder.material", "ship_effects.particle"},
+                           Ogre::RGN_DEFAULT);
         m_flightScene = MakeScene<Stellar>(name, true);
         m_flightScene->SetSceneManager(m_root->Get()->createSceneManager());
         m_flightScene->SetActive(true);
         m_flightScene->SetPhysicsScene(PhysicsFactory::Get()->CreatePhysicsScene(0.0f));
+        // The camera looks into the scene, as when the game activates one.
+        SceneCameraWorld::OnSceneActivated(m_flightScene);
         return m_flightScene;
     }
 
@@ -137,7 +150,7 @@ public:
             return nullptr;
         ship->SetStoredPosition(at);
         if (scene)
-            scene->AttachMobile(ship);
+            PutInScene(*scene, ship);
         else
             m_loose.emplace_back(ship);
         return ship;
@@ -157,11 +170,14 @@ public:
     {
         if (!m_flightScene)
             return;
+        // The camera leaves first, as when the game deactivates a scene.
+        SceneCameraWorld::OnSceneDeactivated();
         for (const auto& entry : std::map<MID, Mobile*>(m_flightScene->GetMobiles()))
         {
             Mobile* mobile = entry.second;
             if (mobile->GetScene() == m_flightScene)
                 mobile->RemoveFromScene();
+            TakeFromScene(*m_flightScene, mobile);
             delete mobile;
         }
         PhysicsSystem::Get()->HandleDeletionList();
