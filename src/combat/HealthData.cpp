@@ -12,6 +12,7 @@ HealthData::HealthData(const HealthData& source, Mobile* owner) : HealthData(sou
 
 void HealthData::LoadXML(const XmlElement& e)
 {
+    ReadFloat(e, "base_health", base_health, false);
     ReadFloat(e, "health", health, false);
     ReadFloat(e, "max_health", max_health, false);
     ReadFloat(e, "m_fPercentDamageReduction", m_fPercentDamageReduction, false);
@@ -23,6 +24,8 @@ void HealthData::LoadXML(const XmlElement& e)
 XmlElement HealthData::SaveXML(const std::string& name)
 {
     XmlElement e = XmlElement::Create(name);
+    if (base_health != 100.0f)
+        WriteFloat(e, "base_health", base_health);
     WriteFloat(e, "health", health);
     WriteFloat(e, "max_health", max_health);
     if (m_fPercentDamageReduction != 0.0f)
@@ -46,7 +49,7 @@ float HealthData::SubtractHealth(float damage)
 
 bool HealthData::Equals(const HealthData& o) const
 {
-    return health == o.health && max_health == o.max_health &&
+    return base_health == o.base_health && health == o.health && max_health == o.max_health &&
            m_fPercentDamageReduction == o.m_fPercentDamageReduction &&
            m_fPointsDamageReduction == o.m_fPointsDamageReduction && never_die == o.never_die &&
            uses_damage_texture_pass == o.uses_damage_texture_pass;

@@ -22,6 +22,8 @@ public:
     void StampShaderTime() {}
     bool Equals(const HealthData& other) const;
 
+    // The health a person's maximum is made from (before bonuses).
+    float base_health = 100.0f;
     float health = 100.0f;
     float max_health = 100.0f;
     float m_fPercentDamageReduction = 0.0f;

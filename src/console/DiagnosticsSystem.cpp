@@ -1,6 +1,7 @@
 #include "console/DiagnosticsSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/OptionSystem.h"
 
 DiagnosticsSystem::DiagnosticsSystem() = default;
 
@@ -13,6 +14,15 @@ void DiagnosticsSystem::Init()
 
 void DiagnosticsSystem::Tick()
 {
+    // The text is made anew each frame.
+    m_text.clear();
+}
+
+void DiagnosticsSystem::AppendText(const std::string& text)
+{
+    OptionSystem* options = OptionSystem::Get();
+    if (options && options->enable_diagnostics)
+        m_text += text;
 }
 
 void DiagnosticsSystem::StartTimer(const std::string& name)

@@ -723,7 +723,7 @@ void Mobile::Update(float dt)
     Mobile* root = FindRoot(inCurrentScene);
     GAME_ASSERT(root);
     GAME_ASSERT(inCurrentScene);
-    m_usageData->RemoveExpiredEntries();
+    m_usageData->ExpireUsages();
     UpdatePassengers(dt, inCurrentScene);
     if (!inCurrentScene || m_parent)
         return;

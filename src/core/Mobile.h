@@ -95,6 +95,9 @@ public:
     virtual float GetBoundingRadius();
     virtual Ogre::AxisAlignedBox GetBoundingBox();
     virtual std::string GetMeshName() const { return m_mesh; }
+    void SetMesh(const std::string& mesh) { m_mesh = mesh; }
+    // The mesh variants a new copy may take instead of the mesh.
+    const std::vector<std::string>& GetAlternateMeshes() const { return m_alternateMesh; }
     // Shows or hides the entity, the child and bone entities and the bone
     // particle systems; lights and their flares stay as they are.
     virtual void SetVisible(bool visible);

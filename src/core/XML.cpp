@@ -35,10 +35,21 @@ bool FindText(const XmlElement& e, const std::string& child, std::string& text, 
     return false;
 }
 
-bool Missing(bool required)
+std::string& ReadingFileName()
 {
-    if (required)
-        GAME_ASSERT_FAIL();
+    static std::string name;
+    return name;
+}
+
+// A value that is not there. A required one is reported, naming the data
+// file while one is being read.
+bool Missing(const XmlElement& e, const std::string& child, bool required)
+{
+    if (!required)
+        return false;
+    GAME_ASSERT_FAIL();
+    if (!ReadingFileName().empty())
+        LogErr(ReadingFileName() + ": \"" + e.GetName() + "\" lacks the required \"" + child + "\"", 2);
     return false;
 }
 
@@ -93,7 +104,7 @@ bool XML::ReadBool(const XmlElement& e, const std::string& child, bool& value, b
 {
     std::string text;
     if (!FindText(e, child, text))
-        return Missing(required);
+        return Missing(e, child, required);
     if (EqualsNoCase(text, "true"))
         value = true;
     else if (EqualsNoCase(text, "false"))
@@ -110,7 +121,7 @@ bool XML::ReadInt(const XmlElement& e, const std::string& child, int& value, boo
 {
     std::string text;
     if (!FindText(e, child, text))
-        return Missing(required);
+        return Missing(e, child, required);
     if (!text.empty() && text[0] != '-' && !std::isdigit(static_cast<unsigned char>(text[0])))
     {
         GAME_ASSERT_FAIL();
@@ -129,7 +140,7 @@ bool XML::ReadUInt(const XmlElement& e, const std::string& child, uint32_t& valu
 {
     std::string text;
     if (!FindText(e, child, text))
-        return Missing(required);
+        return Missing(e, child, required);
     value = ParseUnsigned(text);
     return true;
 }
@@ -138,7 +149,7 @@ bool XML::ReadMID(const XmlElement& e, const std::string& child, MID& value, boo
 {
     std::string text;
     if (!FindText(e, child, text))
-        return Missing(required);
+        return Missing(e, child, required);
     value = static_cast<MID>(ParseUnsigned(text));
     return true;
 }
@@ -147,7 +158,7 @@ bool XML::ReadFloat(const XmlElement& e, const std::string& child, float& value,
 {
     std::string text;
     if (!FindText(e, child, text))
-        return Missing(required);
+        return Missing(e, child, required);
     value = static_cast<float>(std::atof(text.c_str()));
     return true;
 }
@@ -156,7 +167,7 @@ bool XML::ReadStdString(const XmlElement& e, const std::string& child, std::stri
 {
     std::string text;
     if (!FindText(e, child, text, true))
-        return Missing(required);
+        return Missing(e, child, required);
     value = text;
     return true;
 }
@@ -165,7 +176,7 @@ bool XML::ReadString(const XmlElement& e, const std::string& child, CEGUI::Strin
 {
     std::string text;
     if (!FindText(e, child, text, true))
-        return Missing(required);
+        return Missing(e, child, required);
     value = CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
     return true;
 }
@@ -174,8 +185,12 @@ bool XML::ReadEnum(const XmlElement& e, const std::string& child, int& value, En
 {
     std::string text;
     if (!FindText(e, child, text))
-        return Missing(required);
+        return Missing(e, child, required);
     value = GetEnum(table, text.c_str());
+    if (value == 0 && !ReadingFileName().empty() && !xmlp::NamesEqual(text, table[0]))
+        LogErr(ReadingFileName() + ": unknown name \"" + text + "\" in \"" + (child.empty() ? e.GetName() : child) +
+                   "\"",
+               2);
     return true;
 }
 
@@ -183,7 +198,7 @@ bool XML::ReadVector2(const XmlElement& e, const std::string& child, Ogre::Vecto
 {
     std::string text;
     if (!FindText(e, child, text))
-        return Missing(required);
+        return Missing(e, child, required);
     value = Ogre::StringConverter::parseVector2(text);
     return true;
 }
@@ -192,7 +207,7 @@ bool XML::ReadVector3(const XmlElement& e, const std::string& child, Ogre::Vecto
 {
     std::string text;
     if (!FindText(e, child, text))
-        return Missing(required);
+        return Missing(e, child, required);
     value = Ogre::StringConverter::parseVector3(text);
     return true;
 }
@@ -201,7 +216,7 @@ bool XML::ReadQuaternion(const XmlElement& e, const std::string& child, Ogre::Qu
 {
     std::string text;
     if (!FindText(e, child, text))
-        return Missing(required);
+        return Missing(e, child, required);
     value = Ogre::StringConverter::parseQuaternion(text);
     return true;
 }
@@ -210,7 +225,7 @@ bool XML::ReadColourValue(const XmlElement& e, const std::string& child, Ogre::C
 {
     std::string text;
     if (!FindText(e, child, text))
-        return Missing(required);
+        return Missing(e, child, required);
     value = Ogre::StringConverter::parseColourValue(text);
     return true;
 }
@@ -467,4 +482,26 @@ int XML::WriteDocument(const XmlElement& root, const std::string& path)
 int XML::WriteDocument(const XmlElement& root, const std::wstring& path)
 {
     return xmlp::WriteDocument(root, path);
+}
+
+XML::ReadingFile::ReadingFile(const std::string& path) : m_previous(ReadingFileName())
+{
+    ReadingFileName() = path;
+}
+
+XML::ReadingFile::~ReadingFile()
+{
+    ReadingFileName() = m_previous;
+}
+
+const std::string& XML::CurrentFile()
+{
+    return ReadingFileName();
+}
+
+void XML::ReportBadData(const char* sourceFile, int line, const std::string& what)
+{
+    ReportAssert(sourceFile, line);
+    const std::string& file = ReadingFileName();
+    LogErr((file.empty() ? std::string("data") : file) + ": " + what, 2);
 }

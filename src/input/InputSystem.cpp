@@ -1,4 +1,5 @@
 #include "input/InputSystem.h"
+#include "core/Mobile.h"
 
 #include "core/LogSystem.h"
 
@@ -25,4 +26,14 @@ XmlElement InputSystem::SaveState()
 void InputSystem::LoadState(const XmlElement& element)
 {
     ReadMID(element, "controlled_MID", m_controlledMID, false);
+}
+
+bool InputSystem::IsControlled(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return m_controlledMID != 0 && mobile->GetMID() == m_controlledMID;
 }

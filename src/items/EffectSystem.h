@@ -2,6 +2,9 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mobile;
+class Person;
+
 // Timed effects on characters.
 class EffectSystem : public XML, public Singleton<EffectSystem>
 {
@@ -10,4 +13,22 @@ public:
     ~EffectSystem() override;
 
     void Init();
+
+    // Whether an effect of the kind runs on the mobile (only persons have
+    // effects).
+    bool HasEffect(const Mobile* mobile, int type) const;
+    // Starts the named effect on the mobile. Effect templates come with the
+    // effect system: nothing starts yet and the answer is false.
+    bool ApplyEffect(Mobile* mobile, const std::string& name, MID source, int sourceFaction);
+    // Empties the person's stored effect and withdraws its StoredEffect use.
+    void ClearStoredEffect(Mobile* mobile);
+    // The running effects' start times become now; their timing comes with
+    // the effect system.
+    void RestartEffectTimers(Mobile* mobile) {}
+    // Per-frame update of the mobile's effects; they come with the effect
+    // system.
+    void UpdateMobileEffects(Mobile* mobile) {}
+    // Fires the person's stored effect at the target (0: the player's
+    // selected target); effects come with the effect system.
+    void UnleashStoredEffect(Person* person, MID target) {}
 };

@@ -11,4 +11,12 @@ public:
 
     void Init();
     void Tick();
+    // The dream sequence and its spirit creature, the Continuum rune's time
+    // effect and the player's planet come with the story; until then none
+    // of them is on.
+    bool IsDreamSequence() const { return false; }
+    MID GetDreamSpiritMID() const { return 0; }
+    void EndDreamSequence() {}
+    bool IsContinuumTimeEffectOn() const { return false; }
+    bool IsPlayerOnNonResourcePlanet() const { return false; }
 };

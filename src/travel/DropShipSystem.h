@@ -2,6 +2,9 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mobile;
+class Person;
+
 // Drop ships carrying troops to planets.
 class DropShipSystem : public XML, public Singleton<DropShipSystem>
 {
@@ -12,4 +15,9 @@ public:
     void Init();
     void Update();
     void UpdateRetreatCountdown();
+    // Invasions and troop invasion forces come with the drop ships: a
+    // casualty, a force member leaving and boarding change nothing yet.
+    void CountInvasionCasualty(Person* person) {}
+    void RemoveFromTroopInvasionForce(Person* person) {}
+    void PlayerEnterDropShip(Person* person, Mobile* dropShip, bool checkStims) {}
 };

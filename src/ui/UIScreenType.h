@@ -5,6 +5,11 @@ enum UIScreenType
 {
     UIScreen_None = 0,
     UIScreen_Credits = 6,
+    UIScreen_Communicate = 19,
+    UIScreen_ScanDetails = 27,
+    UIScreen_ChargeUp = 42,
+    UIScreen_Selection = 44,
+    UIScreen_Shop = 48,
     UIScreen_Dialog = 55,
     UIScreen_TextMessage = 56,
     UIScreen_TimeLine = 64,

@@ -2,10 +2,16 @@
 
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
+#include "screens/UICommunicate.h"
+#include "screens/UIDialog.h"
+#include "screens/UIShop.h"
 #include "screens/UISlideShow.h"
 #include "screens/UITextMessage.h"
+#include "ui/UIChargeUp.h"
+#include "ui/UIScanDetails.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
+#include "ui/UISelection.h"
 
 UISystem::UISystem() = default;
 
@@ -15,6 +21,12 @@ void UISystem::Init()
 {
     LogMsg("UISystem::Init", 3);
     m_screens.clear();
+    m_screens.push_back(std::make_unique<UICommunicate>());
+    m_screens.push_back(std::make_unique<UIScanDetails>());
+    m_screens.push_back(std::make_unique<UIChargeUp>());
+    m_screens.push_back(std::make_unique<UISelection>());
+    m_screens.push_back(std::make_unique<UIShop>());
+    m_screens.push_back(std::make_unique<UIDialog>());
     m_screens.push_back(std::make_unique<UITextMessage>());
     m_screens.push_back(std::make_unique<UISlideShow>());
     for (auto& screen : m_screens)

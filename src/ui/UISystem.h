@@ -28,6 +28,11 @@ public:
     // Sets the fade state directly (the fade window drives it).
     void SetFadeState(bool fadingOut, bool fadedOut);
 
+    // Shows or hides the HUD; hiding it hides the other in-game screens too.
+    // The HUD screens come with the UI: until then only the request is kept.
+    void SetHUDVisible(bool visible) { m_hudVisible = visible; }
+    bool IsHUDVisible() const { return m_hudVisible; }
+
     void PushPause();
     void PopPause();
     int GetPauseCount() const { return m_pauseCount; }
@@ -37,4 +42,5 @@ private:
     bool m_fadingOut = false;
     bool m_fadedOut = false;
     int m_pauseCount = 0;
+    bool m_hudVisible = true;
 };

@@ -316,6 +316,16 @@ particles::ParticleEffect* Scene::CreateParticleSystem(const std::string& name, 
     return effect;
 }
 
+void Scene::DestroyParticleSystem(particles::ParticleEffect* effect)
+{
+    if (!effect)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    particles::ParticleManager::Instance().Destroy(effect);
+}
+
 bool Scene::HasParticleSystem(const std::string& name) const
 {
     GAME_ASSERT(m_sceneManager);

@@ -93,6 +93,8 @@ public:
     particles::ParticleEffect* CreateParticleSystem(const std::string& name, const std::string& templateName,
                                                     Ogre::SceneNode* node, int prepare, float start);
     bool HasParticleSystem(const std::string& name) const;
+    // Destroys a particle effect at once.
+    void DestroyParticleSystem(particles::ParticleEffect* effect);
     Ogre::BillboardSet* CreateBillboardSet(const std::string& name, unsigned poolSize, const std::string& material);
     void DestroyBillboardSet(Ogre::BillboardSet* set);
     // A point light whose attenuation reaches as far as range.
@@ -142,6 +144,10 @@ public:
     const CameraSceneSettings& GetCameraSettings() const { return m_cameraSettings; }
     CameraSceneSettings& GetCameraSettings() { return m_cameraSettings; }
 
+    // Whether a fight is under way in the scene.
+    bool IsInCombat() const { return m_inCombat; }
+    void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
+
     // The game time when the scene last became current.
     float GetTimeActivated() const { return m_timeActivated; }
     void SetTimeActivated(float time) { m_timeActivated = time; }
@@ -178,4 +184,5 @@ protected:
     std::vector<std::string> m_additiveFootsteps;
     std::string m_dustParticles;
     CameraSceneSettings m_cameraSettings;
+    bool m_inCombat = false;
 };

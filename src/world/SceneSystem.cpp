@@ -246,6 +246,17 @@ void SceneSystem::EnterMobile(Mobile* mobile, Mobile* parent)
     mobile->SetStoredPosition(Ogre::Vector3::ZERO);
 }
 
+void SceneSystem::EnterShip(Mobile* person, MID ship)
+{
+    Mobile* vessel = UniverseSystem::Get() ? UniverseSystem::Get()->GetMobile(ship) : nullptr;
+    if (!person || !vessel || !vessel->IsMobileType(MobileType_Ship))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    EnterMobile(person, vessel);
+}
+
 Mobile* SceneSystem::GetRootMobile(Mobile* mobile) const
 {
     while (mobile && mobile->GetParent())

@@ -43,6 +43,9 @@ public:
     void EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& position);
     // Puts a person inside a parent object.
     void EnterMobile(Mobile* mobile, Mobile* parent);
+    // The person boards the ship; the ship's controls and cameras come with
+    // the ships.
+    void EnterShip(Mobile* person, MID ship);
     Mobile* GetRootMobile(Mobile* mobile) const;
     void QueueDelete(Mobile* mobile, float delay);
 

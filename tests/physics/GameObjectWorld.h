@@ -17,6 +17,7 @@
 #include "objects/Asteroid.h"
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
 #include "objects/UsageSystem.h"
 #include "physics/PhysicsTestWorld.h"
 #include "render/CameraSystem.h"
@@ -67,6 +68,14 @@ public:
         TimeSystem::Create();
         DamageSystem::Create();
         UsageSystem::Create();
+        // Every kind of use, offered in a fight.
+        UsageDirectory::Create();
+        std::string usages = "<usage>";
+        for (int type = UsageType_EnterShip; type < UsageType_Count; ++type)
+            usages += std::string("<usage_sequence><type>") + UsageTypeName[type] +
+                      "</type><notify_message>USE</notify_message></usage_sequence>";
+        xmlp::ParseError error;
+        UsageDirectory::Get()->LoadXML(xmlp::ParseDocument(usages + "</usage>", error));
         CameraSystem::Create();
         // Well after the scene became current.
         SetGameTime(100.0f);
@@ -75,6 +84,7 @@ public:
     ~GameObjectWorld()
     {
         CameraSystem::Destroy();
+        UsageDirectory::Destroy();
         UsageSystem::Destroy();
         DamageSystem::Destroy();
         TimeSystem::Destroy();

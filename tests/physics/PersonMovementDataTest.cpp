@@ -35,7 +35,7 @@ std::unique_ptr<Person> TemplateFrom(const std::string& movementKeys, const std:
 {
     auto tmpl = std::make_unique<Person>();
     tmpl->SetTemplate(true);
-    tmpl->LoadXML(Parse("<person><name>" + name + "</name><person_movement_data>" + movementKeys +
+    tmpl->LoadXML(Parse("<person><template>" + name + "</template><person_movement_data>" + movementKeys +
                         "</person_movement_data></person>"));
     tmpl->SetTemplateName(name);
     return tmpl;
@@ -113,8 +113,8 @@ TEST(PersonMovementDataRead, ATemplateMissingARequiredKeyIsReported)
 TEST(PersonMovementDataSave, WritesOnlyWhatDiffersFromTheTemplateAndReadsBack)
 {
     PersonTestWorld world;
-    PersonFactory::Get()->LoadTemplates(
-        Parse("<people><person><name>walker</name><person_movement_data>" + RequiredKeys() +
+    PersonFactory::Get()->LoadXML(
+        Parse("<people><person><template>walker</template><person_movement_data>" + RequiredKeys() +
               "</person_movement_data></person></people>"));
     const Person* tmpl = PersonFactory::Get()->FindTemplate("walker");
     ASSERT_NE(nullptr, tmpl);

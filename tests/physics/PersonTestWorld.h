@@ -98,12 +98,13 @@ public:
     physics::World& World() const { return *m_world; }
     PhysicsSystem& Physics() const { return *PhysicsSystem::Get(); }
     int Asserts() const { return LogSystem::Get()->GetCountedAssertTotal(); }
+    std::string LogText() const { return m_log.Text(); }
 
     // The game's person templates.
     void LoadGameTemplates() const
     {
         const std::string path = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/person.xml";
-        PersonFactory::Get()->LoadTemplates(XML::OpenDocument(path, "people"));
+        PersonFactory::Get()->LoadXML(XML::OpenDocument(path, "people"));
     }
 
     // A template of the person mesh with a capsule of that size and the walk speed.
@@ -112,7 +113,7 @@ public:
         auto tmpl = std::make_unique<Person>();
         tmpl->SetTemplate(true);
         xmlp::ParseError error;
-        tmpl->LoadXML(xmlp::ParseDocument("<person><name>walker</name><mesh>Person.mesh</mesh></person>", error));
+        tmpl->LoadXML(xmlp::ParseDocument("<person><template>walker</template><mesh>Person.mesh</mesh></person>", error));
         PersonMovementData& data = *tmpl->GetMovementData();
         data.capsule_radius = radius;
         data.capsule_height = height;

@@ -37,7 +37,7 @@ ParticleEffect* ParticleManager::Create(Ogre::SceneManager* sceneManager, const 
         LogErr("Cannot create particle system " + name + ": " + e.getDescription(), 2);
         return nullptr;
     }
-    m_effects.push_back(std::make_unique<ParticleEffect>(sceneManager, system));
+    m_effects.push_back(std::make_unique<ParticleEffect>(sceneManager, system, templateName));
     ParticleEffect* effect = m_effects.back().get();
     if (m_paused)
         effect->SetPaused(true);

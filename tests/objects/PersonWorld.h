@@ -1,0 +1,130 @@
+#pragma once
+// A current scene where persons act and animate: the physics world and the
+// headless engine of PersonTestWorld with the generated person mesh, plus
+// the universe, the action and usage directories and the systems the
+// persons' frame calls. Action maps and person templates come from text.
+#include <string>
+
+#include <OgreAnimationState.h>
+#include <OgreEntity.h>
+
+#include "combat/CombatSystem.h"
+#include "combat/DamageSystem.h"
+#include "core/LogSystem.h"
+#include "core/OptionSystem.h"
+#include "core/TextDirectory.h"
+#include "core/UniverseSystem.h"
+#include "items/EffectSystem.h"
+#include "items/EquipmentSystem.h"
+#include "missions/ShopSystem.h"
+#include "objects/ActionData.h"
+#include "objects/ActionDirectory.h"
+#include "objects/ActionSystem.h"
+#include "objects/AnimationData.h"
+#include "objects/AnimationSystem.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
+#include "objects/UsageSystem.h"
+#include "physics/PersonTestWorld.h"
+#include "ui/UISystem.h"
+
+inline XmlElement ParseXml(const std::string& text)
+{
+    xmlp::ParseError error;
+    XmlElement root = xmlp::ParseDocument(text, error);
+    EXPECT_TRUE(root) << error.text << " in " << text;
+    return root;
+}
+
+// Every use kind with priority 1, offered in combat, kept over scene changes.
+inline std::string AllUsageKinds()
+{
+    std::string xml = "<usage>";
+    for (int type = 1; type <= 13; ++type)
+        xml += std::string("<usage_sequence><type>") + UsageTypeName[type] +
+               "</type><notify_message>USE</notify_message></usage_sequence>";
+    return xml + "</usage>";
+}
+
+class PersonWorld : public PersonTestWorld
+{
+public:
+    explicit PersonWorld(int kind = Scene::KindNone, float gravity = -9.81f) : PersonTestWorld(kind, gravity)
+    {
+        OptionSystem::Create();
+        OptionSystem::Get()->language = "english";
+        UniverseSystem::Create();
+        TextDirectory::Create();
+        UISystem::Create();
+        UISystem::Get()->Init();
+        ActionDirectory::Create();
+        ActionSystem::Create();
+        AnimationSystem::Create();
+        UsageDirectory::Create();
+        UsageSystem::Create();
+        EffectSystem::Create();
+        EquipmentSystem::Create();
+        CombatSystem::Create();
+        DamageSystem::Create();
+        ShopSystem::Create();
+        TimeSystem::Get()->SetGameTime(100.0f);
+    }
+
+    ~PersonWorld()
+    {
+        ShopSystem::Destroy();
+        DamageSystem::Destroy();
+        CombatSystem::Destroy();
+        EquipmentSystem::Destroy();
+        EffectSystem::Destroy();
+        UsageSystem::Destroy();
+        UsageDirectory::Destroy();
+        AnimationSystem::Destroy();
+        ActionSystem::Destroy();
+        ActionDirectory::Destroy();
+        UISystem::Destroy();
+        TextDirectory::Destroy();
+        UniverseSystem::Destroy();
+        OptionSystem::Destroy();
+    }
+
+    void LoadMaps(const std::string& xml) const { ActionDirectory::Get()->LoadXML(ParseXml(xml)); }
+    void LoadTemplates(const std::string& xml) const { PersonFactory::Get()->LoadXML(ParseXml(xml)); }
+    void LoadUsages(const std::string& xml = AllUsageKinds()) const { UsageDirectory::Get()->LoadXML(ParseXml(xml)); }
+
+    // A new person of a template standing in the scene.
+    Person* Spawn(const std::string& templateName, const Ogre::Vector3& position = Ogre::Vector3::ZERO)
+    {
+        const Person* tmpl = PersonFactory::Get()->FindTemplate(templateName);
+        EXPECT_NE(nullptr, tmpl) << templateName;
+        return AddPerson(*tmpl, position);
+    }
+
+    using PersonTestWorld::Run;
+
+    // One frame of the person's actions and animation at game time + dt.
+    static void Step(Person* person, float dt)
+    {
+        TimeSystem::Get()->AddGameTime(dt);
+        ActionSystem::Get()->Update(person, dt);
+        AnimationSystem::Get()->Update(person, dt);
+    }
+    static void Run(Person* person, float seconds, float dt)
+    {
+        const int frames = static_cast<int>(seconds / dt + 0.5f);
+        for (int i = 0; i < frames; ++i)
+            Step(person, dt);
+    }
+
+    static Ogre::AnimationState* State(const Person* person, const std::string& name)
+    {
+        return person->GetEntity()->getAnimationState(name);
+    }
+    static float Weight(const Person* person, const std::string& name)
+    {
+        Ogre::AnimationState* state = State(person, name);
+        return state->getEnabled() ? state->getWeight() : 0.0f;
+    }
+};
