@@ -468,8 +468,9 @@ bool Person::CreateTalkTrigger()
         GAME_ASSERT_FAIL();
         return false;
     }
-    // A person with a trigger of its own talks through that one.
-    if (HasTriggerVolume())
+    // A person with a trigger of its own talks through that one; without a
+    // physics world nothing can sense who comes near.
+    if (HasTriggerVolume() || !PhysicsFactory::Get())
         return true;
     m_talkTrigger = new Trigger(this, m_conversationData->GetTriggerRadius(), GetTalkTriggerPosition());
     m_talkTrigger->SetUsage(UsageType_Talk, std::string());

@@ -1,5 +1,6 @@
 #include "objects/UsageDirectory.h"
 
+#include <set>
 #include <vector>
 
 #include "core/LogSystem.h"
@@ -27,10 +28,13 @@ void UsageDirectory::LoadXML(const XmlElement& e)
         read.push_back(std::make_unique<UsageSequence>());
         read.back()->LoadXML(e.GetChild("usage_sequence", i));
     }
+    // A type listed twice in one file is a data fault; a later file simply
+    // replaces what an earlier one defined.
+    std::set<int> seen;
     for (auto& sequence : read)
     {
         const int type = sequence->GetType();
-        if (m_sequences.count(type))
+        if (!seen.insert(type).second)
             GAME_BAD_DATA(std::string("usage \"") + UsageTypeName[type] + "\" is defined twice; the later one is kept");
         m_sequences[type] = std::move(sequence);
     }

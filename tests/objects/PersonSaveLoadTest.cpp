@@ -18,6 +18,7 @@ const char* const kGame = R"(<savegame><file_version>102</file_version><next_MID
         <person><person_instance>crew</person_instance><name>Ilsa</name><MID>1004</MID></person>
     </stellar>
     <TimeSystem><game_time>120</game_time></TimeSystem>
+    <LoadSaveSystem><save_game_number>1</save_game_number></LoadSaveSystem>
 </savegame>)";
 
 class PersonSaveLoadTest : public ::testing::Test

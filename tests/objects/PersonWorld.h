@@ -91,7 +91,45 @@ public:
     }
 
     void LoadMaps(const std::string& xml) const { ActionDirectory::Get()->LoadXML(ParseXml(xml)); }
-    void LoadTemplates(const std::string& xml) const { PersonFactory::Get()->LoadXML(ParseXml(xml)); }
+    void LoadTemplates(const std::string& xml) const
+    {
+        PersonFactory::Get()->LoadXML(ParseXml(WithRequiredMovement(xml)));
+    }
+
+    // Test templates give only the movement values their test is about; the
+    // other values every template must give are filled in here.
+    static std::string WithRequiredMovement(std::string xml)
+    {
+        static const char* const kRequired[][2] = {
+            {"capsule_radius", "0.4"}, {"capsule_height", "1"}, {"box_width", "-1"}, {"box_height", "-1"},
+            {"box_depth", "-1"}, {"walk_speed", "2"}, {"walk_backwards_speed", "1"}, {"run_speed", "5"},
+            {"seconds_jump", "0.8"}};
+        static const char* const kSurfaces[] = {"metal", "snow", "rock", "vege"};
+        const std::string open = "<person_movement_data>";
+        const std::string close = "</person_movement_data>";
+        for (size_t start = xml.find(open); start != std::string::npos; start = xml.find(open, start + 1))
+        {
+            const size_t end = xml.find(close, start);
+            if (end == std::string::npos)
+                break;
+            const std::string section = xml.substr(start, end - start);
+            std::string extra;
+            auto add = [&](const std::string& key, const std::string& value) {
+                if (section.find("<" + key + ">") == std::string::npos)
+                    extra += "<" + key + ">" + value + "</" + key + ">";
+            };
+            for (const auto& keyValue : kRequired)
+                add(keyValue[0], keyValue[1]);
+            for (const char* surface : kSurfaces)
+            {
+                add(std::string("sound_footstep_left_") + surface, "step.wav");
+                add(std::string("sound_footstep_right_") + surface, "step.wav");
+                add(std::string("footstep_dist_full_vol_") + surface, "8");
+            }
+            xml.insert(end, extra);
+        }
+        return xml;
+    }
     void LoadUsages(const std::string& xml = AllUsageKinds()) const { UsageDirectory::Get()->LoadXML(ParseXml(xml)); }
 
     // A new person of a template standing in the scene.

@@ -144,7 +144,7 @@ TEST(PersonMovementDataSave, WritesOnlyWhatDiffersFromTheTemplateAndReadsBack)
     Person loaded;
     loaded.SetTemplateName("walker");
     XmlElement person = XmlElement::Create("person");
-    XML::WriteStdString(person, "template", "walker");
+    XML::WriteStdString(person, "person_instance", "walker");
     person.AttachChild(saved);
     loaded.LoadXML(person);
     EXPECT_FLOAT_EQ(-10.0f, loaded.GetMovementData()->vel_strafe);
