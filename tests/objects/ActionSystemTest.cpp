@@ -242,7 +242,7 @@ TEST_F(ActionSystemTest, StoppingOneOfTwoActionsOfOneAnimationKeepsItPlaying)
     Data().RequestAction(ActionType_TurnLeft);
     Step();
     ASSERT_TRUE(Current(ActionType_Walk) && Current(ActionType_TurnLeft));
-    CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic);
+    m_world.StartCamera();
     ActionSystem::Get()->StopAction(m_person, ActionType_TurnLeft);
     EXPECT_FALSE(Current(ActionType_TurnLeft));
     EXPECT_FLOAT_EQ(TimeSystem::Get()->GetGameTime(), Data().GetFinishedActionTime(ActionType_TurnLeft));

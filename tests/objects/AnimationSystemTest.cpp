@@ -403,13 +403,15 @@ TEST(AnimHookShake, OnlyPersonsWithinNinetyUnitsShakeTheCamera)
                    "</action_map></action_maps>");
     world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
                         "<action_data><action_map>m</action_map></action_data></person></people>");
-    CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic);
+    world.StartCamera();
     const Ogre::Vector3 camera = CameraSystem::Get()->GetCameraPosition();
     const AnimHook& hook = ActionDirectory::Get()->FindAction(ActionType_SlowAttack, "m")->GetHooks()[0];
-    Person* far = world.Spawn("p", camera + Ogre::Vector3(0, 0, -95));
+    Person* far = world.Spawn("p");
+    PhysicsSystem::Get()->SetMobilePosition(camera + Ogre::Vector3(0, 0, -95), far);
     AnimationSystem::Get()->FireHook(far, hook);
     EXPECT_FALSE(CameraSystem::Get()->GetShake().IsShaking());
-    Person* near = world.Spawn("p", camera + Ogre::Vector3(0, 0, -50));
+    Person* near = world.Spawn("p");
+    PhysicsSystem::Get()->SetMobilePosition(camera + Ogre::Vector3(0, 0, -50), near);
     AnimationSystem::Get()->FireHook(near, hook);
     EXPECT_TRUE(CameraSystem::Get()->GetShake().IsShaking());
     EXPECT_NEAR(0.15f, CameraSystem::Get()->GetShake().GetDegrees(), 1e-4f);
@@ -462,7 +464,7 @@ TEST_F(AnimationTest, HookParticlesStartOnTheirBoneAndAreFadedOrRemoved)
     animation.FireHook(m_person, hooks[3]);
     EXPECT_EQ(1, Marks()) << "removed at once";
 
-    CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic);
+    m_world.StartCamera();
     const int before = m_world.Asserts();
     animation.FireHook(m_person, hooks[4]);
     EXPECT_EQ(before + 1, m_world.Asserts()) << "no such bone";

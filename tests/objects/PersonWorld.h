@@ -3,6 +3,7 @@
 // headless engine of PersonTestWorld with the generated person mesh, plus
 // the universe, the action and usage directories and the systems the
 // persons' frame calls. Action maps and person templates come from text.
+#include <memory>
 #include <string>
 
 #include <OgreAnimationState.h>
@@ -28,7 +29,9 @@
 #include "objects/UsageDirectory.h"
 #include "objects/UsageSystem.h"
 #include "physics/PersonTestWorld.h"
+#include "render/CameraSystem.h"
 #include "ui/UISystem.h"
+#include "render/CameraWorld.h"
 
 inline XmlElement ParseXml(const std::string& text)
 {
@@ -47,6 +50,19 @@ inline std::string AllUsageKinds()
                "</type><notify_message>USE</notify_message></usage_sequence>";
     return xml + "</usage>";
 }
+
+// The test scene as the camera sees it: always the active one.
+class PersonSceneView : public CameraWorld
+{
+public:
+    explicit PersonSceneView(Scene* scene) : m_scene(scene) {}
+    Ogre::SceneManager* GetSceneManager() const override { return m_scene->GetSceneManager(); }
+    int GetKind() const override { return m_scene->GetKind(); }
+    bool FindObject(MID, CameraTarget&) const override { return false; }
+
+private:
+    Scene* m_scene;
+};
 
 class PersonWorld : public PersonTestWorld
 {
@@ -74,6 +90,11 @@ public:
 
     ~PersonWorld()
     {
+        if (m_cameraWorld)
+        {
+            CameraSystem::Get()->DestroyCamera();
+            CameraSystem::Get()->SetWorld(nullptr);
+        }
         ShopSystem::Destroy();
         DamageSystem::Destroy();
         CombatSystem::Destroy();
@@ -88,6 +109,14 @@ public:
         TextDirectory::Destroy();
         UniverseSystem::Destroy();
         OptionSystem::Destroy();
+    }
+
+    // The game camera, looking at the scene.
+    void StartCamera()
+    {
+        m_cameraWorld = std::make_unique<PersonSceneView>(&GetScene());
+        CameraSystem::Get()->SetWorld(m_cameraWorld.get());
+        EXPECT_NE(nullptr, CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic));
     }
 
     void LoadMaps(const std::string& xml) const { ActionDirectory::Get()->LoadXML(ParseXml(xml)); }
@@ -165,4 +194,7 @@ public:
         Ogre::AnimationState* state = State(person, name);
         return state->getEnabled() ? state->getWeight() : 0.0f;
     }
+
+private:
+    std::unique_ptr<PersonSceneView> m_cameraWorld;
 };
