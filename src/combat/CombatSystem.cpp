@@ -14,9 +14,7 @@ void CombatSystem::Init()
     LogMsg("CombatSystem::Init", 3);
 }
 
-void CombatSystem::Update()
-{
-}
+void CombatSystem::Update() {}
 
 bool CombatSystem::HasAmmoInSelectedWeapon(const Mobile* mobile) const
 {

@@ -325,8 +325,7 @@ const std::vector<SavedSystem>& SavedSystems()
         {"BattleSimSystem", nullptr, nullptr, nullptr},
         {"BulletSystem", nullptr, nullptr, nullptr},
         {"CameraSystem", [] { return CameraSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { CameraSystem::Get()->LoadState(e); },
-         [] { CameraSystem::Get()->SetWatchedMID(0); }},
+         [](const XmlElement& e) { CameraSystem::Get()->LoadState(e); }, [] { CameraSystem::Get()->SetWatchedMID(0); }},
         {"ColonySystem", nullptr, nullptr, nullptr},
         {"CommandSystem", nullptr, nullptr, nullptr},
         {"ConversationSystem", nullptr, nullptr, nullptr},
@@ -376,12 +375,13 @@ const std::vector<SavedSystem>& SavedSystems()
 
 // The order in which a load reads the system elements back; the HUD is
 // hidden before the last three.
-const char* const kLoadOrder[] = {
-    "AccomplishmentsSystem", "AlienInvasionSystem", "BattleSimSystem", "ColonySystem", "CommandSystem",
-    "ConversationSystem", "DropShipSystem", "EventSystem", "FactionSystem", "FleetSystem", "IntroSystem",
-    "JumpSystem", "LoadSaveSystem", "MissionSystem", "NewsSystem", "PathSystem", "PirateSystem", "SkillSystem",
-    "SoundSystem", "StoryCamSystem", "StorySystem", "StrategySystem", "TimeSystem", "TacticSystem",
-    "TutorialSystem", "WormholeSystem", "CameraSystem", "InputSystem"};
+const char* const kLoadOrder[] = {"AccomplishmentsSystem", "AlienInvasionSystem", "BattleSimSystem", "ColonySystem",
+                                  "CommandSystem",         "ConversationSystem",  "DropShipSystem",  "EventSystem",
+                                  "FactionSystem",         "FleetSystem",         "IntroSystem",     "JumpSystem",
+                                  "LoadSaveSystem",        "MissionSystem",       "NewsSystem",      "PathSystem",
+                                  "PirateSystem",          "SkillSystem",         "SoundSystem",     "StoryCamSystem",
+                                  "StorySystem",           "StrategySystem",      "TimeSystem",      "TacticSystem",
+                                  "TutorialSystem",        "WormholeSystem",      "CameraSystem",    "InputSystem"};
 
 std::string Narrow(const std::string& name)
 {
@@ -684,9 +684,7 @@ bool LoadSaveSystem::LoadGameImpl(const std::string& name)
     m_pendingDisableAI = false;
     if (DemoSystem* demo = DemoSystem::Get())
         demo->OnGameLoaded();
-    LogMsg("LoadSaveSystem::LoadGameImpl:  New game time is: " +
-               std::to_string(TimeSystem::Get()->GetGameTime()),
-           2);
+    LogMsg("LoadSaveSystem::LoadGameImpl:  New game time is: " + std::to_string(TimeSystem::Get()->GetGameTime()), 2);
     return true;
 }
 
@@ -787,10 +785,10 @@ void LoadSaveSystem::LoadScenes(const XmlElement& root)
     {
         const XmlElement child = root.GetChildAt(i);
         const std::string tag = child.GetName();
-        const int kind = tag == "stellar" ? Scene::KindStellar
+        const int kind = tag == "stellar"     ? Scene::KindStellar
                          : tag == "landscape" ? Scene::KindLandscape
-                         : tag == "station" ? Scene::KindStation
-                                            : Scene::KindNone;
+                         : tag == "station"   ? Scene::KindStation
+                                              : Scene::KindNone;
         if (kind == Scene::KindNone)
             continue;
         std::string name;

@@ -43,9 +43,8 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
-const char* const MobileTypeName[] = {"None",  "Asteroid",    "Building", "Device",  "DropShip",
-                                      "Flier", "Person",      "Planet",   "Ship",    "SpaceTurret",
-                                      "Turret", "Vehicle",    "Wormhole", ""};
+const char* const MobileTypeName[] = {"None",   "Asteroid", "Building",    "Device", "DropShip", "Flier",    "Person",
+                                      "Planet", "Ship",     "SpaceTurret", "Turret", "Vehicle",  "Wormhole", ""};
 
 namespace
 {
@@ -109,8 +108,7 @@ Mobile::Mobile(MobileType type, bool canTakeDamage)
 {
 }
 
-Mobile::Mobile(const Mobile& tmpl)
-    : XML(), m_mobileType(tmpl.m_mobileType), m_canTakeDamage(tmpl.m_canTakeDamage)
+Mobile::Mobile(const Mobile& tmpl) : XML(), m_mobileType(tmpl.m_mobileType), m_canTakeDamage(tmpl.m_canTakeDamage)
 {
     CopyTemplateFields(tmpl);
     m_scene = tmpl.m_scene;
@@ -457,9 +455,9 @@ void Mobile::WriteDelta(XmlElement& e, const Mobile* t)
         WriteStdString(e, "dock_spot", m_dockSpot);
     if (t ? t->m_dockStation != m_dockStation : !m_dockStation.empty())
         WriteStdString(e, "dock_station", m_dockStation);
-    const std::pair<const char*, float> motion[] = {{"velocity", m_velocity},       {"heading", m_heading},
-                                                    {"pitch", m_pitch},             {"roll", m_roll},
-                                                    {"strafe_vert", m_strafeVert}, {"strafe_horz", m_strafeHorz}};
+    const std::pair<const char*, float> motion[] = {
+        {"velocity", m_velocity}, {"heading", m_heading},        {"pitch", m_pitch},
+        {"roll", m_roll},         {"strafe_vert", m_strafeVert}, {"strafe_horz", m_strafeHorz}};
     for (const auto& value : motion)
         if (value.second != 0.0f)
             WriteFloat(e, value.first, value.second);
@@ -575,13 +573,34 @@ bool Mobile::IsStationary() const
     }
 }
 
-Asteroid* Mobile::AsAsteroid() { return CastTo<Asteroid>(this, MobileType_Asteroid); }
-Person* Mobile::AsPerson() { return CastTo<Person>(this, MobileType_Person); }
-Planet* Mobile::AsPlanet() { return CastTo<Planet>(this, MobileType_Planet); }
-Ship* Mobile::AsShip() { return CastTo<Ship>(this, MobileType_Ship); }
-Wormhole* Mobile::AsWormhole() { return CastTo<Wormhole>(this, MobileType_Wormhole); }
-const Person* Mobile::AsPerson() const { return const_cast<Mobile*>(this)->AsPerson(); }
-const Ship* Mobile::AsShip() const { return const_cast<Mobile*>(this)->AsShip(); }
+Asteroid* Mobile::AsAsteroid()
+{
+    return CastTo<Asteroid>(this, MobileType_Asteroid);
+}
+Person* Mobile::AsPerson()
+{
+    return CastTo<Person>(this, MobileType_Person);
+}
+Planet* Mobile::AsPlanet()
+{
+    return CastTo<Planet>(this, MobileType_Planet);
+}
+Ship* Mobile::AsShip()
+{
+    return CastTo<Ship>(this, MobileType_Ship);
+}
+Wormhole* Mobile::AsWormhole()
+{
+    return CastTo<Wormhole>(this, MobileType_Wormhole);
+}
+const Person* Mobile::AsPerson() const
+{
+    return const_cast<Mobile*>(this)->AsPerson();
+}
+const Ship* Mobile::AsShip() const
+{
+    return const_cast<Mobile*>(this)->AsShip();
+}
 
 std::string Mobile::GetDebugName() const
 {
@@ -1182,8 +1201,7 @@ Ogre::MeshPtr Mobile::LoadMeshForBounds() const
     }
     catch (const Ogre::Exception& e)
     {
-        LogErr("Cannot load mesh " + GetMeshName() + " for the bounds of " + GetDebugName() + ": " +
-                   e.getDescription(),
+        LogErr("Cannot load mesh " + GetMeshName() + " for the bounds of " + GetDebugName() + ": " + e.getDescription(),
                2);
         return Ogre::MeshPtr();
     }
@@ -1466,9 +1484,10 @@ void Mobile::AttachMeshToBone(const std::string& mesh, const std::string& bone)
 
 void Mobile::DetachFromBone(const std::string& bone, bool destroy)
 {
-    m_boneMeshes.erase(std::remove_if(m_boneMeshes.begin(), m_boneMeshes.end(),
-                                      [&bone](const std::pair<std::string, std::string>& p) { return p.first == bone; }),
-                       m_boneMeshes.end());
+    m_boneMeshes.erase(
+        std::remove_if(m_boneMeshes.begin(), m_boneMeshes.end(),
+                       [&bone](const std::pair<std::string, std::string>& p) { return p.first == bone; }),
+        m_boneMeshes.end());
     if (!IsCurrent(m_scene))
         return;
     if (!m_entity)

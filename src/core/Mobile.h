@@ -314,7 +314,7 @@ protected:
     std::string m_mesh;
     std::vector<std::string> m_alternateMesh;
     int m_renderQueue = 50;
-    float m_boundingRadius = -1.0f;  // -1: not computed yet
+    float m_boundingRadius = -1.0f;      // -1: not computed yet
     Ogre::AxisAlignedBox m_boundingBox;  // null: not computed yet
     float m_maxRenderDistance = -1.0f;
     std::string m_materialOverride;

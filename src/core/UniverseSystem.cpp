@@ -127,10 +127,22 @@ T* UniverseSystem::GetTyped(MID mid, int type) const
     return static_cast<T*>(mobile);
 }
 
-Person* UniverseSystem::GetPerson(MID mid) const { return GetTyped<Person>(mid, MobileType_Person); }
-Planet* UniverseSystem::GetPlanet(MID mid) const { return GetTyped<Planet>(mid, MobileType_Planet); }
-Ship* UniverseSystem::GetShip(MID mid) const { return GetTyped<Ship>(mid, MobileType_Ship); }
-Wormhole* UniverseSystem::GetWormhole(MID mid) const { return GetTyped<Wormhole>(mid, MobileType_Wormhole); }
+Person* UniverseSystem::GetPerson(MID mid) const
+{
+    return GetTyped<Person>(mid, MobileType_Person);
+}
+Planet* UniverseSystem::GetPlanet(MID mid) const
+{
+    return GetTyped<Planet>(mid, MobileType_Planet);
+}
+Ship* UniverseSystem::GetShip(MID mid) const
+{
+    return GetTyped<Ship>(mid, MobileType_Ship);
+}
+Wormhole* UniverseSystem::GetWormhole(MID mid) const
+{
+    return GetTyped<Wormhole>(mid, MobileType_Wormhole);
+}
 
 Person* UniverseSystem::GetPlayerPerson() const
 {
@@ -217,9 +229,12 @@ Scene* UniverseSystem::GetScene(int kind, const std::string& name, bool quiet) c
 {
     switch (kind)
     {
-    case Scene::KindStellar: return GetStellar(name, quiet);
-    case Scene::KindLandscape: return GetLandscape(name, quiet);
-    case Scene::KindStation: return GetStation(name, quiet);
+    case Scene::KindStellar:
+        return GetStellar(name, quiet);
+    case Scene::KindLandscape:
+        return GetLandscape(name, quiet);
+    case Scene::KindStation:
+        return GetStation(name, quiet);
     default:
         if (!quiet)
             GAME_ASSERT_FAIL();
@@ -248,8 +263,9 @@ Station* UniverseSystem::GetStationByOrbitPlanet(MID planetMID) const
 
 int UniverseSystem::CountStationsOfFaction(int faction) const
 {
-    return static_cast<int>(std::count_if(m_stations.begin(), m_stations.end(),
-                                          [faction](const Station* station) { return station->GetFaction() == faction; }));
+    return static_cast<int>(std::count_if(m_stations.begin(), m_stations.end(), [faction](const Station* station) {
+        return station->GetFaction() == faction;
+    }));
 }
 
 void UniverseSystem::AddDynamicStation(Station* station)
@@ -284,10 +300,17 @@ Stellar* UniverseSystem::GetStellarOfScene(Scene* scene) const
     Mobile* anchor = nullptr;
     switch (scene->GetKind())
     {
-    case Scene::KindStellar: return scene->AsStellar();
-    case Scene::KindLandscape: anchor = scene->AsLandscape()->GetPlanet(); break;
-    case Scene::KindStation: anchor = scene->AsStation()->GetAssociatedShip(); break;
-    default: GAME_ASSERT_FAIL(); return nullptr;
+    case Scene::KindStellar:
+        return scene->AsStellar();
+    case Scene::KindLandscape:
+        anchor = scene->AsLandscape()->GetPlanet();
+        break;
+    case Scene::KindStation:
+        anchor = scene->AsStation()->GetAssociatedShip();
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        return nullptr;
     }
     Scene* outer = anchor ? anchor->GetScene() : nullptr;
     return outer && outer->GetKind() == Scene::KindStellar ? outer->AsStellar() : nullptr;

@@ -12,7 +12,10 @@
 #include "core/LogSystem.h"
 #include "platform/xml/XmlDocument.h"
 
-namespace CEGUI { class String; }
+namespace CEGUI
+{
+class String;
+}
 
 using XmlElement = xmlp::Element;
 // The object id. Stored as a signed 32-bit value (-1 for templates) and
@@ -73,15 +76,16 @@ public:
     static void ReadIntVector(const XmlElement& e, const std::string& child, std::vector<int>& values, bool required);
     static void ReadMIDVector(const XmlElement& e, const std::string& child, std::vector<MID>& values, bool required);
     static void WriteMIDVector(XmlElement& parent, const std::string& child, const std::vector<MID>& values);
-    static void ReadFloatVector(const XmlElement& e, const std::string& child, std::vector<float>& values, bool required);
+    static void ReadFloatVector(const XmlElement& e, const std::string& child, std::vector<float>& values,
+                                bool required);
     static void ReadStringVector(const XmlElement& e, const std::string& child, std::vector<std::string>& values,
                                  bool required);
     static void ReadStringList(const XmlElement& e, const std::string& child, std::list<std::string>& values);
     static void ReadStringSet(const XmlElement& e, const std::string& child, std::set<std::string>& values);
     static void ReadIntSet(const XmlElement& e, const std::string& child, std::set<MID>& values);
     static void WriteIntSet(XmlElement& parent, const std::string& child, const std::set<MID>& values);
-    static void ReadEnumVector(const XmlElement& e, const std::string& child, std::vector<int>& values,
-                               EnumTable table, bool required);
+    static void ReadEnumVector(const XmlElement& e, const std::string& child, std::vector<int>& values, EnumTable table,
+                               bool required);
     static void ReadVector3List(const XmlElement& e, const std::string& child, std::vector<Ogre::Vector3>& values,
                                 bool required);
 

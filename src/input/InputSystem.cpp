@@ -12,9 +12,7 @@ void InputSystem::Init()
     LogMsg("InputSystem::Init", 3);
 }
 
-void InputSystem::Tick(float dt)
-{
-}
+void InputSystem::Tick(float dt) {}
 
 XmlElement InputSystem::SaveState()
 {

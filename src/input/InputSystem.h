@@ -9,9 +9,17 @@ class Person;
 class InputSystem : public XML, public Singleton<InputSystem>
 {
 public:
-    enum ControllerKind { ControllerNone = 0, ControllerShip = 1, ControllerPerson = 2, ControllerUIControl = 3,
-                          ControllerVehicle = 4, ControllerWatchCam = 5, ControllerGalaxyView = 6,
-                          ControllerDeathCam = 7 };
+    enum ControllerKind
+    {
+        ControllerNone = 0,
+        ControllerShip = 1,
+        ControllerPerson = 2,
+        ControllerUIControl = 3,
+        ControllerVehicle = 4,
+        ControllerWatchCam = 5,
+        ControllerGalaxyView = 6,
+        ControllerDeathCam = 7
+    };
 
     InputSystem();
     ~InputSystem() override;

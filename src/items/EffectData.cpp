@@ -2,10 +2,10 @@
 
 #include <vector>
 
-const char* const EffectTypeName[] = {"None",   "Speed",     "Health",      "Armor",        "Focus",
-                                      "Flame",  "Ghost",     "Berserk",     "LastStand",    "Replicate",
-                                      "EnergyDrain", "UnleashRage", "Summoning", "Continuum", "CelestialOblivion",
-                                      "RuneOfTheSun", "RuneOfTheVoid", "FireRing", ""};
+const char* const EffectTypeName[] = {"None",         "Speed",         "Health",    "Armor",     "Focus",
+                                      "Flame",        "Ghost",         "Berserk",   "LastStand", "Replicate",
+                                      "EnergyDrain",  "UnleashRage",   "Summoning", "Continuum", "CelestialOblivion",
+                                      "RuneOfTheSun", "RuneOfTheVoid", "FireRing",  ""};
 
 EffectData::EffectData(Mobile* owner) : MobileData(MobileData_Effect)
 {

@@ -2,11 +2,19 @@
 
 #include <vector>
 
-const char* const EquipmentSlotName[] = {
-    "none",        "weapon 1",    "weapon 2",    "weapon 3",     "body",         "belt 1",      "belt 2",
-    "belt 3",      "belt 4",      "belt 5",      "belt 6",       "belt 7",       "belt 8",      "inventory 1",
-    "inventory 2", "inventory 3", "inventory 4", "inventory 5",  "inventory 6",  "inventory 7", "inventory 8",
-    "inventory 9", "inventory 10", "inventory 11", "inventory 12", ""};
+const char* const EquipmentSlotName[] = {"none",         "weapon 1",
+                                         "weapon 2",     "weapon 3",
+                                         "body",         "belt 1",
+                                         "belt 2",       "belt 3",
+                                         "belt 4",       "belt 5",
+                                         "belt 6",       "belt 7",
+                                         "belt 8",       "inventory 1",
+                                         "inventory 2",  "inventory 3",
+                                         "inventory 4",  "inventory 5",
+                                         "inventory 6",  "inventory 7",
+                                         "inventory 8",  "inventory 9",
+                                         "inventory 10", "inventory 11",
+                                         "inventory 12", ""};
 
 EquipmentData::EquipmentData(Mobile* owner) : MobileData(MobileData_Equipment)
 {
@@ -14,9 +22,7 @@ EquipmentData::EquipmentData(Mobile* owner) : MobileData(MobileData_Equipment)
 }
 
 EquipmentData::EquipmentData(const EquipmentData& tmpl, Mobile* owner)
-    : MobileData(MobileData_Equipment),
-      m_items(tmpl.m_items),
-      m_selectedWeaponSlot(tmpl.m_selectedWeaponSlot),
+    : MobileData(MobileData_Equipment), m_items(tmpl.m_items), m_selectedWeaponSlot(tmpl.m_selectedWeaponSlot),
       m_selectedBeltSlot(tmpl.m_selectedBeltSlot)
 {
     m_owner = owner;

@@ -39,10 +39,10 @@ const char* const ActionTypeName[] = {"None",
                                       "Construct",
                                       ""};
 
-const char* const SteerCommandName[] = {"None",      "Left",     "Right",   "StrafeLeft", "StrafeRight",
-                                        "StrafeUp",  "StrafeDown", "Up",    "Down",       "Clockwise",
-                                        "CounterClockwise", "Forward", "Backward", "Center", "ForwardUp",
-                                        ""};
+const char* const SteerCommandName[] = {
+    "None",      "Left", "Right",     "StrafeLeft",       "StrafeRight", "StrafeUp", "StrafeDown",
+    "Up",        "Down", "Clockwise", "CounterClockwise", "Forward",     "Backward", "Center",
+    "ForwardUp", ""};
 
 void Action::LoadXML(const XmlElement& e)
 {

@@ -45,14 +45,11 @@ ActionData::ActionData(Mobile* owner) : MobileData(MobileData_Action)
 }
 
 ActionData::ActionData(const ActionData& tmpl, Mobile* owner)
-    : MobileData(MobileData_Action),
-      m_fMinDamageForDamagedAction(tmpl.m_fMinDamageForDamagedAction),
+    : MobileData(MobileData_Action), m_fMinDamageForDamagedAction(tmpl.m_fMinDamageForDamagedAction),
       m_bIgnoreDamageActionForMelee(tmpl.m_bIgnoreDamageActionForMelee),
       m_bIgnoreDamageActionForBullets(tmpl.m_bIgnoreDamageActionForBullets),
-      m_bCanRunWhileInvokePower(tmpl.m_bCanRunWhileInvokePower),
-      m_attackSpeedMultiplier(tmpl.m_attackSpeedMultiplier),
-      m_actionMap(tmpl.m_actionMap),
-      m_bPoweredDown(tmpl.m_bPoweredDown)
+      m_bCanRunWhileInvokePower(tmpl.m_bCanRunWhileInvokePower), m_attackSpeedMultiplier(tmpl.m_attackSpeedMultiplier),
+      m_actionMap(tmpl.m_actionMap), m_bPoweredDown(tmpl.m_bPoweredDown)
 {
     m_owner = owner;
 }

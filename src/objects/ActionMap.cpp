@@ -30,7 +30,8 @@ void ActionMap::AddAction(std::unique_ptr<Action> action)
 {
     const int type = action->GetType();
     if (m_actions.count(type))
-        GAME_BAD_DATA("action map \"" + m_name + "\" defines " + ActionTypeName[type] + " twice; the later one is kept");
+        GAME_BAD_DATA("action map \"" + m_name + "\" defines " + ActionTypeName[type] +
+                      " twice; the later one is kept");
     m_actions[type] = std::move(action);
 }
 

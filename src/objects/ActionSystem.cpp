@@ -25,7 +25,8 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
-static_assert(int(SteerCommand_Forward) == int(Movement_Forward) && int(SteerCommand_ForwardUp) == int(Movement_ForwardUp),
+static_assert(int(SteerCommand_Forward) == int(Movement_Forward) &&
+                  int(SteerCommand_ForwardUp) == int(Movement_ForwardUp),
               "steer commands are the physics system's movement directions");
 
 namespace

@@ -342,8 +342,8 @@ void AnimationSystem::ApplyBlendMask(const std::string& name, Person* person, co
                                      float step)
 {
     Ogre::Entity* entity = person->GetEntity();
-    Ogre::AnimationState* state = entity && entity->hasSkeleton() ? person->GetAnimationData()->GetAnimationState(name)
-                                                                   : nullptr;
+    Ogre::AnimationState* state =
+        entity && entity->hasSkeleton() ? person->GetAnimationData()->GetAnimationState(name) : nullptr;
     if (!state)
     {
         GAME_ASSERT_FAIL();
@@ -358,12 +358,11 @@ void AnimationSystem::ApplyBlendMask(const std::string& name, Person* person, co
         state->setBlendMaskEntry(i, mask[i] == 1.0f ? 1.0f : 1.0f - b);
 }
 
-void AnimationSystem::FadeBlendMask(const std::string& name, Person* person, const std::vector<float>& mask,
-                                    float step)
+void AnimationSystem::FadeBlendMask(const std::string& name, Person* person, const std::vector<float>& mask, float step)
 {
     Ogre::Entity* entity = person->GetEntity();
-    Ogre::AnimationState* state = entity && entity->hasSkeleton() ? person->GetAnimationData()->GetAnimationState(name)
-                                                                   : nullptr;
+    Ogre::AnimationState* state =
+        entity && entity->hasSkeleton() ? person->GetAnimationData()->GetAnimationState(name) : nullptr;
     if (!state)
     {
         GAME_ASSERT_FAIL();

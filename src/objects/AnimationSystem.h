@@ -70,8 +70,7 @@ private:
     void ApplyBlendMask(const std::string& name, Person* person, const std::vector<float>& mask, float step);
     void FadeBlendMask(const std::string& name, Person* person, const std::vector<float>& mask, float step);
     void ResetBlendMask(Person* person, const std::string& name);
-    void AdvanceAnimation(const Action* action, Person* person, std::set<Ogre::AnimationState*>& advanced,
-                          float dt);
+    void AdvanceAnimation(const Action* action, Person* person, std::set<Ogre::AnimationState*>& advanced, float dt);
     void DebugSpew(Person* person);
 
     void FireParticles(Person* person, const AnimHook& hook, bool& carryOn);

@@ -65,10 +65,9 @@
 #include "world/Station.h"
 
 const char* const Person::kSectionNames[kPartCount] = {
-    "action_data",    "activity_data",        "animation_data", "combat_data",   "conversation_data",
-    "effect_data",    "equipment_data",       "knowledge_data", "mission_data",  "path_data",
-    "person_movement_data", "pilot_data",     "possession_data", "rank_data",    "shop_data",
-    "skill_data",     "tactic_data"};
+    "action_data",     "activity_data",  "animation_data", "combat_data", "conversation_data",    "effect_data",
+    "equipment_data",  "knowledge_data", "mission_data",   "path_data",   "person_movement_data", "pilot_data",
+    "possession_data", "rank_data",      "shop_data",      "skill_data",  "tactic_data"};
 
 namespace
 {
@@ -95,51 +94,33 @@ bool IsCurrent(const Scene* scene)
 }
 
 Person::Person()
-    : Mobile(MobileType_Person, true),
-      m_actionData(new ActionData(this)),
-      m_activityData(new ActivityData(this)),
-      m_animationData(new AnimationData(this)),
-      m_combatData(new CombatData(this)),
-      m_conversationData(new ConversationData(this)),
-      m_effectData(new EffectData(this)),
-      m_equipmentData(new EquipmentData(this)),
-      m_knowledgeData(new KnowledgeData(this)),
-      m_missionData(new MissionData(this)),
-      m_pathData(new PathData(this)),
-      m_movementData(new PersonMovementData(this)),
-      m_pilotData(new PilotData(this)),
-      m_possessionData(new PossessionData(this)),
-      m_rankData(new RankData(this)),
-      m_shopData(new ShopData(this)),
-      m_skillData(new SkillData(this)),
-      m_tacticData(new TacticData(this))
+    : Mobile(MobileType_Person, true), m_actionData(new ActionData(this)), m_activityData(new ActivityData(this)),
+      m_animationData(new AnimationData(this)), m_combatData(new CombatData(this)),
+      m_conversationData(new ConversationData(this)), m_effectData(new EffectData(this)),
+      m_equipmentData(new EquipmentData(this)), m_knowledgeData(new KnowledgeData(this)),
+      m_missionData(new MissionData(this)), m_pathData(new PathData(this)),
+      m_movementData(new PersonMovementData(this)), m_pilotData(new PilotData(this)),
+      m_possessionData(new PossessionData(this)), m_rankData(new RankData(this)), m_shopData(new ShopData(this)),
+      m_skillData(new SkillData(this)), m_tacticData(new TacticData(this))
 {
 }
 
 Person::Person(const Person& tmpl)
-    : Mobile(tmpl),
-      m_actionData(new ActionData(*tmpl.m_actionData, this)),
-      m_activityData(new ActivityData(*tmpl.m_activityData, this)),
-      m_animationData(new AnimationData(this)),
+    : Mobile(tmpl), m_actionData(new ActionData(*tmpl.m_actionData, this)),
+      m_activityData(new ActivityData(*tmpl.m_activityData, this)), m_animationData(new AnimationData(this)),
       m_combatData(new CombatData(*tmpl.m_combatData, this)),
       m_conversationData(new ConversationData(*tmpl.m_conversationData, this)),
       m_effectData(new EffectData(*tmpl.m_effectData, this)),
       m_equipmentData(new EquipmentData(*tmpl.m_equipmentData, this)),
       m_knowledgeData(new KnowledgeData(*tmpl.m_knowledgeData, this)),
-      m_missionData(new MissionData(*tmpl.m_missionData, this)),
-      m_pathData(new PathData(*tmpl.m_pathData, this)),
+      m_missionData(new MissionData(*tmpl.m_missionData, this)), m_pathData(new PathData(*tmpl.m_pathData, this)),
       m_movementData(new PersonMovementData(*tmpl.m_movementData, this)),
       m_pilotData(new PilotData(*tmpl.m_pilotData, this)),
       m_possessionData(new PossessionData(*tmpl.m_possessionData, this)),
-      m_rankData(new RankData(*tmpl.m_rankData, this)),
-      m_shopData(new ShopData(*tmpl.m_shopData, this)),
-      m_skillData(new SkillData(*tmpl.m_skillData, this)),
-      m_tacticData(new TacticData(*tmpl.m_tacticData, this)),
-      m_cameraOffset(tmpl.m_cameraOffset),
-      m_occupation(tmpl.m_occupation),
-      m_upgradeLevel(tmpl.m_upgradeLevel),
-      m_colonyId(tmpl.m_colonyId),
-      m_troopInvasionForceId(tmpl.m_troopInvasionForceId)
+      m_rankData(new RankData(*tmpl.m_rankData, this)), m_shopData(new ShopData(*tmpl.m_shopData, this)),
+      m_skillData(new SkillData(*tmpl.m_skillData, this)), m_tacticData(new TacticData(*tmpl.m_tacticData, this)),
+      m_cameraOffset(tmpl.m_cameraOffset), m_occupation(tmpl.m_occupation), m_upgradeLevel(tmpl.m_upgradeLevel),
+      m_colonyId(tmpl.m_colonyId), m_troopInvasionForceId(tmpl.m_troopInvasionForceId)
 {
 }
 
@@ -285,9 +266,9 @@ Person::~Person()
 MobileData* Person::GetPart(int index) const
 {
     MobileData* const parts[kPartCount] = {
-        m_actionData,    m_activityData, m_animationData,  m_combatData, m_conversationData, m_effectData,
-        m_equipmentData, m_knowledgeData, m_missionData,   m_pathData,   m_movementData,     m_pilotData,
-        m_possessionData, m_rankData,    m_shopData,       m_skillData,  m_tacticData};
+        m_actionData,     m_activityData,  m_animationData, m_combatData, m_conversationData, m_effectData,
+        m_equipmentData,  m_knowledgeData, m_missionData,   m_pathData,   m_movementData,     m_pilotData,
+        m_possessionData, m_rankData,      m_shopData,      m_skillData,  m_tacticData};
     return index >= 0 && index < kPartCount ? parts[index] : nullptr;
 }
 

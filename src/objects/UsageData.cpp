@@ -9,9 +9,9 @@
 #include "story/IntroSystem.h"
 #include "story/StorySystem.h"
 
-const char* const UsageTypeName[] = {"None",          "EnterShip",   "EnterDropShip", "Talk",       "HailRequest",
-                                     "Hail",          "MissionContact", "GalacticNews", "StoredEffect", "Device",
-                                     "Interact",      "ActivateRune", "ComAccess",     "Scan",       ""};
+const char* const UsageTypeName[] = {"None",     "EnterShip",      "EnterDropShip", "Talk",         "HailRequest",
+                                     "Hail",     "MissionContact", "GalacticNews",  "StoredEffect", "Device",
+                                     "Interact", "ActivateRune",   "ComAccess",     "Scan",         ""};
 
 UsageData::UsageData(Mobile* owner) : MobileData(MobileData_Usage)
 {
@@ -66,8 +66,9 @@ void UsageData::RemoveUsage(int type, MID target)
 void UsageData::ExpireUsages()
 {
     const float now = TimeSystem::CurrentGameTime();
-    m_entries.remove_if(
-        [now](const ContextSensitiveUsageEntry& entry) { return entry.GetTimeout() != -1.0f && entry.GetTimeout() < now; });
+    m_entries.remove_if([now](const ContextSensitiveUsageEntry& entry) {
+        return entry.GetTimeout() != -1.0f && entry.GetTimeout() < now;
+    });
 }
 
 void UsageData::RemoveSceneBoundUsages()

@@ -6,11 +6,8 @@ ConversationData::ConversationData(Mobile* owner) : MobileData(MobileData_Conver
 }
 
 ConversationData::ConversationData(const ConversationData& tmpl, Mobile* owner)
-    : MobileData(MobileData_Conversation),
-      m_triggerRadius(tmpl.m_triggerRadius),
-      m_triggerOffset(tmpl.m_triggerOffset),
-      m_talkDisabled(tmpl.m_talkDisabled),
-      m_talksOnLandscape(tmpl.m_talksOnLandscape),
+    : MobileData(MobileData_Conversation), m_triggerRadius(tmpl.m_triggerRadius), m_triggerOffset(tmpl.m_triggerOffset),
+      m_talkDisabled(tmpl.m_talkDisabled), m_talksOnLandscape(tmpl.m_talksOnLandscape),
       m_personality(tmpl.m_personality)
 {
     m_owner = owner;

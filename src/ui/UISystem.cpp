@@ -40,9 +40,7 @@ void UISystem::Update(float dt)
             screen->Update(dt);
 }
 
-void UISystem::PostRender()
-{
-}
+void UISystem::PostRender() {}
 
 UIScreen* UISystem::GetScreen(int type) const
 {

@@ -39,12 +39,18 @@ Mobile* CreateMobile(int type)
 {
     switch (type)
     {
-    case MobileType_Asteroid: return new Asteroid();
-    case MobileType_Person: return new Person();
-    case MobileType_Planet: return new Planet();
-    case MobileType_Ship: return new Ship();
-    case MobileType_Wormhole: return new Wormhole();
-    default: return nullptr;
+    case MobileType_Asteroid:
+        return new Asteroid();
+    case MobileType_Person:
+        return new Person();
+    case MobileType_Planet:
+        return new Planet();
+    case MobileType_Ship:
+        return new Ship();
+    case MobileType_Wormhole:
+        return new Wormhole();
+    default:
+        return nullptr;
     }
 }
 }
@@ -303,7 +309,8 @@ particles::ParticleEffect* Scene::CreateParticleSystem(const std::string& name, 
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    particles::ParticleEffect* effect = particles::ParticleManager::Instance().Create(m_sceneManager, name, templateName);
+    particles::ParticleEffect* effect =
+        particles::ParticleManager::Instance().Create(m_sceneManager, name, templateName);
     if (!effect)
         return nullptr;
     if (node)

@@ -36,7 +36,13 @@ class Trigger;
 class Scene : public XML
 {
 public:
-    enum Kind { KindNone = 0, KindStellar = 1, KindLandscape = 2, KindStation = 3 };
+    enum Kind
+    {
+        KindNone = 0,
+        KindStellar = 1,
+        KindLandscape = 2,
+        KindStation = 3
+    };
 
     Scene() = default;
     // Deletes the scene's objects.

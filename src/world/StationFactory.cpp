@@ -3,10 +3,9 @@
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 
-const char* const OccupationName[] = {"None",         "MissionOfficer", "CommunicationsOfficer", "Cartographer",
-                                      "Armory",       "Medic",          "Engineer",              "Trainer",
-                                      "BountyOfficer", "FlightInstructor", "HoloSimulator",      "HoloTarget",
-                                      "FactionLeader", ""};
+const char* const OccupationName[] = {
+    "None",    "MissionOfficer", "CommunicationsOfficer", "Cartographer",  "Armory",     "Medic",         "Engineer",
+    "Trainer", "BountyOfficer",  "FlightInstructor",      "HoloSimulator", "HoloTarget", "FactionLeader", ""};
 
 StationFactory::StationFactory() = default;
 

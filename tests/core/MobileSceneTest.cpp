@@ -131,8 +131,8 @@ TEST_F(MobileSceneTest, AnObjectBuildsAndTakesDownEveryNamedOgreObject)
     EXPECT_EQ(probe->GetEntityName(), debug);
     EXPECT_TRUE(probe->IsEntityInScene());
     EXPECT_EQ(probe->GetSceneNode(), manager->getSceneNode(debug));
-    for (const std::string& node : {debug + ": mast", debug + ": top", debug + ": attached light 1",
-                                    debug + ": attached light 3"})
+    for (const std::string& node :
+         {debug + ": mast", debug + ": top", debug + ": attached light 1", debug + ": attached light 3"})
         EXPECT_TRUE(manager->hasSceneNode(node)) << node;
     EXPECT_TRUE(manager->hasEntity(debug + ": top"));
     EXPECT_TRUE(manager->hasEntity(debug + ":Debris.mesh:RightHand:1"));
@@ -180,15 +180,15 @@ TEST_F(MobileSceneTest, AnObjectBuildsAndTakesDownEveryNamedOgreObject)
 
 TEST_F(MobileSceneTest, ChildNodesTakeTheirOffsetsFromTheObjectsOrigin)
 {
-    Ship* ship = Make<Ship>(
-        "ship", "<MID>1100</MID><name>Tug</name><mesh>Ship.mesh</mesh>"
-                "<child_entity><child_name>turret</child_name><mesh>Beacon.mesh</mesh><offset>0 0 5</offset>"
-                "  <rotate_degrees>90</rotate_degrees></child_entity>"
-                "<child_entity><child_name>mast</child_name><mesh>Beacon.mesh</mesh><offset>0 2 0</offset>"
-                "  <render_queue>60</render_queue>"
-                "  <child_entity><child_name>top</child_name><mesh>Beacon.mesh</mesh><offset>0 7 0</offset>"
-                "  </child_entity></child_entity>"
-                "<child_entity><child_name>turret</child_name><mesh>Debris.mesh</mesh></child_entity>");
+    Ship* ship =
+        Make<Ship>("ship", "<MID>1100</MID><name>Tug</name><mesh>Ship.mesh</mesh>"
+                           "<child_entity><child_name>turret</child_name><mesh>Beacon.mesh</mesh><offset>0 0 5</offset>"
+                           "  <rotate_degrees>90</rotate_degrees></child_entity>"
+                           "<child_entity><child_name>mast</child_name><mesh>Beacon.mesh</mesh><offset>0 2 0</offset>"
+                           "  <render_queue>60</render_queue>"
+                           "  <child_entity><child_name>top</child_name><mesh>Beacon.mesh</mesh><offset>0 7 0</offset>"
+                           "  </child_entity></child_entity>"
+                           "<child_entity><child_name>turret</child_name><mesh>Debris.mesh</mesh></child_entity>");
     Ogre::SceneManager* manager = Manager();
     Ogre::SceneNode* turret = manager->getSceneNode("Tug (MID:1100): turret");
     EXPECT_TRUE(turret->_getDerivedPosition().positionEquals(Ogre::Vector3(0, 0, 5)));
@@ -251,7 +251,8 @@ TEST_F(MobileSceneTest, ObjectBuildEdgeCases)
 
     // Persons are scaled by the scene's character scale.
     m_scene.SetCharacterScale(1.2f);
-    Person* walker = Make<Person>("person", "<template>walker</template><MID>1300</MID><name>Walker</name><mesh>Person.mesh</mesh>");
+    Person* walker =
+        Make<Person>("person", "<template>walker</template><MID>1300</MID><name>Walker</name><mesh>Person.mesh</mesh>");
     EXPECT_TRUE(walker->GetSceneNode()->getScale().positionEquals(Ogre::Vector3(1.2f, 1.2f, 1.2f)));
     EXPECT_EQ(walker->GetEntity()->getSkeleton()->getBlendMode(), Ogre::ANIMBLEND_CUMULATIVE);
 }
@@ -332,10 +333,10 @@ TEST_F(MobileSceneTest, MaterialClonesAreTheObjectsOwnAndGoAgain)
     beacon->CloneMaterials();
     EXPECT_EQ(beacon->GetEntity()->getSubEntity(2)->getMaterialName(), "Generated/BeaconLamp: Lamp (MID:1100)");
     EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists("Generated/BeaconLamp: Lamp (MID:1100)",
-                                                                      Ogre::RGN_DEFAULT));
+                                                                     Ogre::RGN_DEFAULT));
     SceneSystem::Get()->EnterScene(beacon, &m_other, Ogre::Vector3::ZERO);
     EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists("Generated/BeaconLamp: Lamp (MID:1100)",
-                                                                       Ogre::RGN_DEFAULT));
+                                                                      Ogre::RGN_DEFAULT));
     // Restoring the clones lets the object cast shadows again.
     SceneSystem::Get()->EnterScene(beacon, &m_scene, Ogre::Vector3::ZERO);
     EXPECT_TRUE(beacon->GetEntity()->getCastShadows());
@@ -481,7 +482,8 @@ TEST_F(MobileSceneTest, FarObjectsLeaveTheRenderGraphWithHysteresis)
     CameraSystem::Get()->SetWorld(&view);
     ASSERT_TRUE(CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic));
     Ogre::SceneNode* camera = CameraSystem::Get()->GetCameraNode();
-    Ship* far = Make<Ship>("ship", "<MID>1100</MID><mesh>Debris.mesh</mesh><max_render_distance>100</max_render_distance>");
+    Ship* far =
+        Make<Ship>("ship", "<MID>1100</MID><mesh>Debris.mesh</mesh><max_render_distance>100</max_render_distance>");
     Ship* always = Make<Ship>("ship", "<MID>1101</MID><mesh>Debris.mesh</mesh>");
     EXPECT_EQ(far->GetEntity()->getRenderingDistance(), 100.0f);
 
@@ -502,8 +504,8 @@ TEST_F(MobileSceneTest, FarObjectsLeaveTheRenderGraphWithHysteresis)
         float distance;
         float seconds;
         bool detached;
-    } steps[] = {{50, 1.2f, false}, {150, 1.2f, true}, {100, 2.5f, true}, {99, 1.2f, false}, {100, 2.5f, false},
-                 {1000, 1.2f, true}};
+    } steps[] = {{50, 1.2f, false}, {150, 1.2f, true},  {100, 2.5f, true},
+                 {99, 1.2f, false}, {100, 2.5f, false}, {1000, 1.2f, true}};
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.distance);
@@ -523,8 +525,8 @@ TEST_F(MobileSceneTest, StationObjectsAreNeverHiddenByDistance)
     CameraSystem::Get()->SetWorld(&view);
     ASSERT_TRUE(CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic));
     CameraSystem::Get()->GetCameraNode()->setPosition(0, 0, 500);
-    Ship* far = Make<Ship>("ship", "<MID>1100</MID><mesh>Debris.mesh</mesh><max_render_distance>10</max_render_distance>",
-                           &station);
+    Ship* far = Make<Ship>(
+        "ship", "<MID>1100</MID><mesh>Debris.mesh</mesh><max_render_distance>10</max_render_distance>", &station);
     for (int i = 0; i < 30; ++i)
     {
         TimeSystem::Get()->AddGameTime(0.1f);
@@ -537,10 +539,11 @@ TEST_F(MobileSceneTest, StationObjectsAreNeverHiddenByDistance)
 
 TEST_F(MobileSceneTest, BoneAttachmentsDuringPlay)
 {
-    Person* walker = Make<Person>(
-        "person", "<template>w</template><MID>1100</MID><name>W</name><mesh>Person.mesh</mesh><max_render_distance>500</max_render_distance>"
-                  "<attached_entity_max_render_dist>0</attached_entity_max_render_dist>"
-                  "<attach_mesh>Debris.mesh</attach_mesh><attach_to_bone>LeftHand</attach_to_bone>");
+    Person* walker =
+        Make<Person>("person", "<template>w</template><MID>1100</MID><name>W</name><mesh>Person.mesh</"
+                               "mesh><max_render_distance>500</max_render_distance>"
+                               "<attached_entity_max_render_dist>0</attached_entity_max_render_dist>"
+                               "<attach_mesh>Debris.mesh</attach_mesh><attach_to_bone>LeftHand</attach_to_bone>");
     Ogre::SceneManager* manager = Manager();
     EXPECT_EQ(walker->GetBoneEntities()[0].second->getRenderingDistance(), 500.0f);
 

@@ -160,10 +160,11 @@ TEST_F(ActionDataTest, TheSavedFormKeepsWhatRunsAndLeavesOutEmptyParts)
 
 TEST_F(ActionDataTest, UnpairedListsAreReportedOnceAndThePairsKept)
 {
-    Data().LoadXML(ParseXml("<action_data><finished_action>Walk</finished_action>"
-                            "<finished_action>FastAttack</finished_action><finished_action_time>1</finished_action_time>"
-                            "<finished_action_time>2</finished_action_time><finished_action_time>3</finished_action_time>"
-                            "</action_data>"));
+    Data().LoadXML(
+        ParseXml("<action_data><finished_action>Walk</finished_action>"
+                 "<finished_action>FastAttack</finished_action><finished_action_time>1</finished_action_time>"
+                 "<finished_action_time>2</finished_action_time><finished_action_time>3</finished_action_time>"
+                 "</action_data>"));
     EXPECT_EQ(1, m_world.Asserts());
     EXPECT_FLOAT_EQ(1.0f, Data().GetFinishedActionTime(ActionType_Walk));
     EXPECT_FLOAT_EQ(2.0f, Data().GetFinishedActionTime(ActionType_FastAttack));

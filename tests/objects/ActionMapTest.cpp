@@ -56,23 +56,24 @@ TEST(ActionMapRead, TheGameMapsDefineTheirActionsAndEveryHookFunction)
 TEST(ActionMapRead, DefinitionKeysAndDefaults)
 {
     PersonWorld world;
-    world.LoadMaps("<action_maps><action_map><template>m</template>" +
-                   ActionXml("SlowChargedWeapon",
-                          "<animation>ChargedShot</animation><animation_combat_override>Kick</animation_combat_override>"
-                          "<animation_speed>1.5</animation_speed><animation_start_time>0.1</animation_start_time>"
-                          "<max_blend_factor>0.5</max_blend_factor><play_full_anim>true</play_full_anim>"
-                          "<loop>false</loop><hold_at_end>true</hold_at_end><upper_body_anim>true</upper_body_anim>"
-                          "<reset_interval>2</reset_interval><one_time_action_request>true</one_time_action_request>"
-                          "<immediate_only>true</immediate_only><charge_up_time>1.5</charge_up_time>"
-                          "<anim_hold_charge_time>0.7</anim_hold_charge_time>"
-                          "<anim_hold_while_requested>0.8</anim_hold_while_requested><steer>StrafeLeft</steer>"
-                          "<hook><time>0.3</time><sound>a.wav</sound><sound>b.wav</sound><function>Fire</function>"
-                          "<ignore_if>Walk</ignore_if></hook>"
-                          "<hook><trigger_on_action_stop>true</trigger_on_action_stop></hook>"
-                          "<overridden_by>Walk</overridden_by><overridden_by>Run</overridden_by>"
-                          "<overridden_by>Walk</overridden_by><suppress_animation>Idle</suppress_animation>"
-                          "<use_spline_interpolation>true</use_spline_interpolation>") +
-                   ActionXml("Walk", kPlain) + "</action_map></action_maps>");
+    world.LoadMaps(
+        "<action_maps><action_map><template>m</template>" +
+        ActionXml("SlowChargedWeapon",
+                  "<animation>ChargedShot</animation><animation_combat_override>Kick</animation_combat_override>"
+                  "<animation_speed>1.5</animation_speed><animation_start_time>0.1</animation_start_time>"
+                  "<max_blend_factor>0.5</max_blend_factor><play_full_anim>true</play_full_anim>"
+                  "<loop>false</loop><hold_at_end>true</hold_at_end><upper_body_anim>true</upper_body_anim>"
+                  "<reset_interval>2</reset_interval><one_time_action_request>true</one_time_action_request>"
+                  "<immediate_only>true</immediate_only><charge_up_time>1.5</charge_up_time>"
+                  "<anim_hold_charge_time>0.7</anim_hold_charge_time>"
+                  "<anim_hold_while_requested>0.8</anim_hold_while_requested><steer>StrafeLeft</steer>"
+                  "<hook><time>0.3</time><sound>a.wav</sound><sound>b.wav</sound><function>Fire</function>"
+                  "<ignore_if>Walk</ignore_if></hook>"
+                  "<hook><trigger_on_action_stop>true</trigger_on_action_stop></hook>"
+                  "<overridden_by>Walk</overridden_by><overridden_by>Run</overridden_by>"
+                  "<overridden_by>Walk</overridden_by><suppress_animation>Idle</suppress_animation>"
+                  "<use_spline_interpolation>true</use_spline_interpolation>") +
+        ActionXml("Walk", kPlain) + "</action_map></action_maps>");
     const ::Action* a = Find("m", ActionType_SlowChargedWeapon);
     ASSERT_NE(nullptr, a);
     EXPECT_FLOAT_EQ(1.5f, a->GetAnimationSpeed());
@@ -109,9 +110,10 @@ TEST(ActionMapRead, DefinitionKeysAndDefaults)
 TEST(ActionMapRead, TheLaterOfTwoDefinitionsWinsWithOneReport)
 {
     PersonWorld world;
-    world.LoadMaps("<action_maps><action_map><template>m</template>" + ActionXml("Walk", kPlain) +
-                   ActionXml("Walk", "<animation>Run</animation><play_full_anim>false</play_full_anim><loop>true</loop>") +
-                   "</action_map></action_maps>");
+    world.LoadMaps(
+        "<action_maps><action_map><template>m</template>" + ActionXml("Walk", kPlain) +
+        ActionXml("Walk", "<animation>Run</animation><play_full_anim>false</play_full_anim><loop>true</loop>") +
+        "</action_map></action_maps>");
     EXPECT_EQ(1, world.Asserts());
     EXPECT_EQ(std::vector<std::string>{"Run"}, Find("m", ActionType_Walk)->GetAnimations());
 
@@ -140,12 +142,12 @@ TEST(ActionMapRead, LookupsOfUnknownMapsAndOfOtherKindsAreReported)
 TEST(ActionMapRead, TheCombatOverrideWinsOverTheNoGunOverride)
 {
     PersonWorld world;
-    world.LoadMaps("<action_maps><action_map><template>m</template>" +
-                   ActionXml("Walk", "<animation>Walk</animation><animation_combat_override>Run</animation_combat_override>"
-                                  "<animation_no_gun_override>Strafe</animation_no_gun_override>"
-                                  "<play_full_anim>false</play_full_anim><loop>true</loop>") +
-                   ActionXml("Run", "<play_full_anim>false</play_full_anim><loop>true</loop>") +
-                   "</action_map></action_maps>");
+    world.LoadMaps(
+        "<action_maps><action_map><template>m</template>" +
+        ActionXml("Walk", "<animation>Walk</animation><animation_combat_override>Run</animation_combat_override>"
+                          "<animation_no_gun_override>Strafe</animation_no_gun_override>"
+                          "<play_full_anim>false</play_full_anim><loop>true</loop>") +
+        ActionXml("Run", "<play_full_anim>false</play_full_anim><loop>true</loop>") + "</action_map></action_maps>");
     const ::Action* walk = Find("m", ActionType_Walk);
     struct Case
     {
@@ -153,8 +155,8 @@ TEST(ActionMapRead, TheCombatOverrideWinsOverTheNoGunOverride)
         bool hasGun;
         const char* expected;
     };
-    for (const Case& c : {Case{true, false, "Run"}, Case{true, true, "Run"}, Case{false, false, "Strafe"},
-                          Case{false, true, "Walk"}})
+    for (const Case& c :
+         {Case{true, false, "Run"}, Case{true, true, "Run"}, Case{false, false, "Strafe"}, Case{false, true, "Walk"}})
         EXPECT_EQ(c.expected, walk->GetAnimationName(c.inCombat, c.hasGun)) << c.inCombat << c.hasGun;
     EXPECT_EQ(0, world.Asserts());
     // An action without animations loads quietly and asserts when it starts.
@@ -172,8 +174,8 @@ TEST(ActionMapMasks, BodyPartMasksOnTheGeneratedSkeleton)
                    "<upper_body_bone>Head</upper_body_bone><upper_body_bone>LeftArm</upper_body_bone>"
                    "<upper_body_bone>RightArm</upper_body_bone><upper_body_bone>LeftHand</upper_body_bone>"
                    "<upper_body_bone>RightHand</upper_body_bone></action_map>"
-                   "<action_map><template>one part</template>" + ActionXml("Walk", kPlain) +
-                   "<lower_body_bone>Root</lower_body_bone></action_map></action_maps>");
+                   "<action_map><template>one part</template>" +
+                   ActionXml("Walk", kPlain) + "<lower_body_bone>Root</lower_body_bone></action_map></action_maps>");
     world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh></person></people>");
     Person* person = world.Spawn("p");
     ActionMap* map = ActionDirectory::Get()->GetActionMap("m");
@@ -203,15 +205,19 @@ TEST(ActionMapRead, BadDataIsReportedWithTheFileNameAndLoadingGoesOn)
     world.LoadMaps(
         "<action_maps><action_map><template>m</template>" + ActionXml("Flyy", kPlain) +
         ActionXml("Walk", "<animation>Walk</animation><loop>true</loop>") +
-        ActionXml("SlowChargedWeapon", "<animation>Kick</animation><play_full_anim>true</play_full_anim><loop>false</loop>"
-                                    "<charge_up_time>1</charge_up_time>") +
-        ActionXml("Run", kPlain + "<hook><sound>a.wav</sound></hook><hook><time>0.2</time><function>Teleport</function></hook>") +
+        ActionXml("SlowChargedWeapon",
+                  "<animation>Kick</animation><play_full_anim>true</play_full_anim><loop>false</loop>"
+                  "<charge_up_time>1</charge_up_time>") +
+        ActionXml("Run",
+                  kPlain +
+                      "<hook><sound>a.wav</sound></hook><hook><time>0.2</time><function>Teleport</function></hook>") +
         "</action_map></action_maps>");
     const std::string log = world.LogText();
-    for (const char* line : {"action.xml: unknown name \"Flyy\" in \"type\"",
-                             "action.xml: \"action\" lacks the required \"play_full_anim\"",
-                             "action.xml: action SlowChargedWeapon charges but has no \"anim_hold_charge_time\"",
-                             "action.xml: a hook has no \"time\"", "action.xml: unknown name \"Teleport\" in \"function\""})
+    for (const char* line :
+         {"action.xml: unknown name \"Flyy\" in \"type\"",
+          "action.xml: \"action\" lacks the required \"play_full_anim\"",
+          "action.xml: action SlowChargedWeapon charges but has no \"anim_hold_charge_time\"",
+          "action.xml: a hook has no \"time\"", "action.xml: unknown name \"Teleport\" in \"function\""})
         EXPECT_NE(std::string::npos, log.find(line)) << line;
     EXPECT_GE(world.Asserts(), 5);
     // What could be read is there.

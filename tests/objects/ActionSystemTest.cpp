@@ -20,7 +20,8 @@ std::string Act(const char* type, const char* animation, bool full, bool loop, c
 const std::string kMaps =
     "<action_maps><action_map><template>m</template>" + Act("Walk", "Walk", false, true, "<steer>Forward</steer>") +
     Act("Run", "Run", false, true, "<steer>Forward</steer>") + Act("Jump", "Jump", true, false) +
-    Act("FastAttack", "Punch", true, false) + Act("SlowAttack", "Kick", true, false, "<reset_interval>2</reset_interval>") +
+    Act("FastAttack", "Punch", true, false) +
+    Act("SlowAttack", "Kick", true, false, "<reset_interval>2</reset_interval>") +
     Act("FastRepeatingWeapon", "Shoot", false, true) + Act("TendrilWeapon", "Tendril", false, true) +
     Act("Reload", "Reload", true, false) + Act("Roar", "Roar", true, false) +
     Act("Idle", "Idle", false, true, "<overridden_by>Walk</overridden_by><overridden_by>Jump</overridden_by>") +
@@ -253,8 +254,8 @@ TEST_F(ActionSystemTest, StoppingOneOfTwoActionsOfOneAnimationKeepsItPlaying)
 
 TEST_F(ActionSystemTest, CancellingRequestsByGroup)
 {
-    for (int type : {ActionType_Walk, ActionType_Jump, ActionType_FastAttack, ActionType_Reload, ActionType_Roar,
-                     ActionType_Idle})
+    for (int type :
+         {ActionType_Walk, ActionType_Jump, ActionType_FastAttack, ActionType_Reload, ActionType_Roar, ActionType_Idle})
         Data().RequestAction(type);
     ActionSystem::Get()->CancelMovementRequests(m_person);
     EXPECT_EQ((std::set<int>{ActionType_FastAttack, ActionType_Reload, ActionType_Roar, ActionType_Idle}),

@@ -27,7 +27,8 @@ std::string Act(const char* type, const char* animation, bool full, bool loop, c
 // firing leaves one effect behind to count.
 std::string Mark(const std::string& when)
 {
-    return "<hook>" + when + "<particles>Test/Spark</particles><particles_attach_bone>RightHand</particles_attach_bone></hook>";
+    return "<hook>" + when +
+           "<particles>Test/Spark</particles><particles_attach_bone>RightHand</particles_attach_bone></hook>";
 }
 
 const std::string kBones = "<lower_body_bone>Root</lower_body_bone><lower_body_bone>Pelvis</lower_body_bone>"
@@ -46,9 +47,10 @@ const std::string kMaps =
         "<charge_up_time>2</charge_up_time><anim_hold_charge_time>0.5</anim_hold_charge_time>") +
     Act("FastAttack", "Punch", true, false, Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
     Act("Roar", "Roar", true, false, "<anim_hold_while_requested>0.8</anim_hold_while_requested>") +
-    Act("Die", "Die", true, false, "<hold_at_end>true</hold_at_end>" + Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
-    Act("Construct", "Construct", true, true, "<animation_start_time>0.25</animation_start_time>" +
-                                                  Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
+    Act("Die", "Die", true, false,
+        "<hold_at_end>true</hold_at_end>" + Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
+    Act("Construct", "Construct", true, true,
+        "<animation_start_time>0.25</animation_start_time>" + Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
     Act("SlowAttack", "Kick", false, false) + Act("Idle", "Idle", false, true) +
     Act("Jump", "Jump", false, false, "<animation_start_time>0.25</animation_start_time>") +
     Act("Sleep", "Sleep", false, true, "<suppress_animation>Idle</suppress_animation>") +
@@ -349,7 +351,8 @@ TEST(AnimHookRule, WhenAHookFires)
             << c.what;
     EXPECT_TRUE(animation.ShouldFireHook(hooks[4], person, false, false, 0.3f, 0.6f, false));
     person->GetActionData()->StartAction(ActionType_SlowAttack, false, true);
-    EXPECT_FALSE(animation.ShouldFireHook(hooks[4], person, false, false, 0.3f, 0.6f, false)) << "ignored while kicking";
+    EXPECT_FALSE(animation.ShouldFireHook(hooks[4], person, false, false, 0.3f, 0.6f, false))
+        << "ignored while kicking";
     EXPECT_EQ(0, world.Asserts());
 }
 
@@ -398,9 +401,10 @@ TEST(AnimHookSound, AHookSoundWaitsOutItsDelayPerPerson)
 TEST(AnimHookShake, OnlyPersonsWithinNinetyUnitsShakeTheCamera)
 {
     PersonWorld world(Scene::KindNone, 0.0f);
-    world.LoadMaps("<action_maps><action_map><template>m</template>" +
-                   Act("SlowAttack", "Kick", false, false, "<hook><time>0.1</time><function>CameraShake</function></hook>") +
-                   "</action_map></action_maps>");
+    world.LoadMaps(
+        "<action_maps><action_map><template>m</template>" +
+        Act("SlowAttack", "Kick", false, false, "<hook><time>0.1</time><function>CameraShake</function></hook>") +
+        "</action_map></action_maps>");
     world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
                         "<action_data><action_map>m</action_map></action_data></person></people>");
     world.StartCamera();
@@ -423,13 +427,17 @@ TEST_F(AnimationTest, HookParticlesStartOnTheirBoneAndAreFadedOrRemoved)
     m_world.LoadMaps(
         "<action_maps><action_map><template>fx</template>" +
         Act("Walk", "Walk", false, true,
-            "<hook><time>0.1</time><particles>Test/Spark</particles><particles_attach_bone>RightHand</particles_attach_bone>"
+            "<hook><time>0.1</time><particles>Test/Spark</particles><particles_attach_bone>RightHand</"
+            "particles_attach_bone>"
             "<particles_max_render_dist>40</particles_max_render_dist></hook>"
-            "<hook><time>0.1</time><particles>Test/Spark</particles><particles_attach_bone>LeftHand</particles_attach_bone>"
+            "<hook><time>0.1</time><particles>Test/Spark</particles><particles_attach_bone>LeftHand</"
+            "particles_attach_bone>"
             "<stop_particles>true</stop_particles></hook>"
-            "<hook><time>0.1</time><particles>Test/Spark</particles><particles_attach_bone>RightHand</particles_attach_bone>"
+            "<hook><time>0.1</time><particles>Test/Spark</particles><particles_attach_bone>RightHand</"
+            "particles_attach_bone>"
             "<stop_particles>true</stop_particles><delete_particles>true</delete_particles></hook>"
-            "<hook><time>0.1</time><particles>Test/Spark</particles><particles_attach_bone>RightHand</particles_attach_bone>"
+            "<hook><time>0.1</time><particles>Test/Spark</particles><particles_attach_bone>RightHand</"
+            "particles_attach_bone>"
             "<delete_particles>true</delete_particles></hook>"
             "<hook><time>0.1</time><particles>Test/Spark</particles><particles_attach_bone>Tail</particles_attach_bone>"
             "<function>CameraShake</function></hook>") +

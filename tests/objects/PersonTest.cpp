@@ -21,7 +21,8 @@ namespace
 {
 const char* const kMaps =
     "<action_maps><action_map><template>m</template>"
-    "<action><type>Idle</type><animation>Idle</animation><play_full_anim>false</play_full_anim><loop>true</loop></action>"
+    "<action><type>Idle</type><animation>Idle</animation><play_full_anim>false</play_full_anim><loop>true</loop></"
+    "action>"
     "<action><type>Sleep</type><animation>Sleep</animation><play_full_anim>false</play_full_anim><loop>true</loop>"
     "</action></action_map></action_maps>";
 
@@ -204,7 +205,8 @@ TEST_F(PersonTest, PersonsReadFromFilesIdleAtElevenSpeedsInTurn)
     std::unique_ptr<Person> made(PersonFactory::Get()->Instantiate("crew"));
     EXPECT_TRUE(made->GetActionData()->GetSpeedups().empty()) << "no variation for the factory's persons";
     IntroSystem::Get()->SetCreatingPlayer(true);
-    EXPECT_TRUE(Read("<person><person_instance>crew</person_instance></person>")->GetActionData()->GetSpeedups().empty())
+    EXPECT_TRUE(
+        Read("<person><person_instance>crew</person_instance></person>")->GetActionData()->GetSpeedups().empty())
         << "nor for the player being made";
 }
 
@@ -300,7 +302,8 @@ TEST_F(PersonTest, ElementsNeedExactlyOneOfTemplateAndInstance)
     EXPECT_EQ(2, m_world.Asserts());
     EXPECT_EQ(2, CountOccurrences(m_world.LogText(),
                                   "saves/bad.xml: a person needs exactly one of \"template\" and \"person_instance\""));
-    std::unique_ptr<Person> orphan = Read("<person><person_instance>retired</person_instance><name>Old</name></person>");
+    std::unique_ptr<Person> orphan =
+        Read("<person><person_instance>retired</person_instance><name>Old</name></person>");
     EXPECT_NE(std::string::npos, m_world.LogText().find("saves/bad.xml: person \"retired\" names no template"));
     EXPECT_EQ("Old", orphan->GetName()) << "the game goes on with what could be read";
     const int before = m_world.Asserts();

@@ -130,9 +130,9 @@ public:
     static std::string WithRequiredMovement(std::string xml)
     {
         static const char* const kRequired[][2] = {
-            {"capsule_radius", "0.4"}, {"capsule_height", "1"}, {"box_width", "-1"}, {"box_height", "-1"},
-            {"box_depth", "-1"}, {"walk_speed", "2"}, {"walk_backwards_speed", "1"}, {"run_speed", "5"},
-            {"seconds_jump", "0.8"}};
+            {"capsule_radius", "0.4"},     {"capsule_height", "1"}, {"box_width", "-1"},
+            {"box_height", "-1"},          {"box_depth", "-1"},     {"walk_speed", "2"},
+            {"walk_backwards_speed", "1"}, {"run_speed", "5"},      {"seconds_jump", "0.8"}};
         static const char* const kSurfaces[] = {"metal", "snow", "rock", "vege"};
         const std::string open = "<person_movement_data>";
         const std::string close = "</person_movement_data>";

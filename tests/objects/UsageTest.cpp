@@ -23,11 +23,12 @@
 
 namespace
 {
-const char* const kTexts = "<text><ID>CANNOT_ENTER_SHIP</ID><english>Not your ship.</english>"
-                           "<ID>DOES_NOT_RESPOND</ID><english>$TARGET$ does not respond.</english>"
-                           "<ID>NO_ITEMS_FOR_SALE</ID><english>Nothing for sale.</english><ID>OK</ID><english>Fine</english>"
-                           "<ID>USE_RUNE_NOT_YET_TIME</ID><english>Not yet.</english>"
-                           "<ID>MISSION_OFFICER_HAIL_HINT</ID><english>Press $CONTROL$.</english></text>";
+const char* const kTexts =
+    "<text><ID>CANNOT_ENTER_SHIP</ID><english>Not your ship.</english>"
+    "<ID>DOES_NOT_RESPOND</ID><english>$TARGET$ does not respond.</english>"
+    "<ID>NO_ITEMS_FOR_SALE</ID><english>Nothing for sale.</english><ID>OK</ID><english>Fine</english>"
+    "<ID>USE_RUNE_NOT_YET_TIME</ID><english>Not yet.</english>"
+    "<ID>MISSION_OFFICER_HAIL_HINT</ID><english>Press $CONTROL$.</english></text>";
 
 const char* const kPeople =
     "<people><person><template>p</template><name>Pat</name><mesh>Person.mesh</mesh></person>"

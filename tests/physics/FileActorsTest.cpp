@@ -113,8 +113,11 @@ TEST(FileActors, BadScalesAndNamesGiveNoActor)
         const char* file;
         float scale;
         int asserts;
-    } cases[] = {{"hull.phs", 0.0f, 1}, {"hull.phs", -1.0f, 1}, {"../../../hull.phs", 1.0f, 1},
-                 {"/tmp/hull.phs", 1.0f, 1}, {"missing.phs", 1.0f, 0}};
+    } cases[] = {{"hull.phs", 0.0f, 1},
+                 {"hull.phs", -1.0f, 1},
+                 {"../../../hull.phs", 1.0f, 1},
+                 {"/tmp/hull.phs", 1.0f, 1},
+                 {"missing.phs", 1.0f, 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);
@@ -174,8 +177,8 @@ TEST(FileActors, SceneGeometryFromAFileIsPlacedAndOnlyItsLastActorCarriesARecord
     GameObjectWorld world;
 
     const Ogre::Quaternion turn(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
-    physics::Actor* last = PhysicsFactory::Get()->CreateScytheActor(turn, "rocks.phs", Ogre::Vector3(100.0f, 0.0f, 0.0f),
-                                                                    &world.GetScene());
+    physics::Actor* last = PhysicsFactory::Get()->CreateScytheActor(
+        turn, "rocks.phs", Ogre::Vector3(100.0f, 0.0f, 0.0f), &world.GetScene());
 
     ASSERT_NE(nullptr, last);
     ASSERT_EQ(2u, world.World().Actors().size());
@@ -189,8 +192,8 @@ TEST(FileActors, SceneGeometryFromAFileIsPlacedAndOnlyItsLastActorCarriesARecord
     EXPECT_NEAR(105.0f, first->Position().x, 1e-3f);
     EXPECT_NEAR(-5.0f, first->Position().z, 1e-3f);
     EXPECT_EQ(PhysicsFactory::Get()->GetNormalGroupsMask(), last->Shapes()[0]->GetGroupsMask());
-    EXPECT_EQ(nullptr, PhysicsFactory::Get()->CreateScytheActor(turn, "none.phs", Ogre::Vector3::ZERO,
-                                                                &world.GetScene()));
+    EXPECT_EQ(nullptr,
+              PhysicsFactory::Get()->CreateScytheActor(turn, "none.phs", Ogre::Vector3::ZERO, &world.GetScene()));
     EXPECT_EQ(1, world.Asserts());
 }
 
@@ -221,8 +224,8 @@ TEST(FileActors, ObjectsPhysicsMeshTakesItsGroupAndBodyFromTheScene)
     };
     const Case cases[] = {
         {"station or other", &world.GetScene(), 0, false, CollisionGroup_TriangleMesh, physics::ActorType::Static},
-        {"override ignored off the ground", &world.GetScene(), CollisionGroup_Flier, true,
-         CollisionGroup_TriangleMesh, physics::ActorType::Kinematic},
+        {"override ignored off the ground", &world.GetScene(), CollisionGroup_Flier, true, CollisionGroup_TriangleMesh,
+         physics::ActorType::Kinematic},
         {"on the ground", &surface, 0, false, CollisionGroup_CollidableNonMovable, physics::ActorType::Static},
         {"override on the ground", &surface, CollisionGroup_CollidableEnvironment, false,
          CollisionGroup_CollidableEnvironment, physics::ActorType::Static},
@@ -269,8 +272,8 @@ TEST(FileActors, SceneGeometryFromAMeshHoldsUpWhatFallsOnIt)
     EXPECT_EQ(CollisionGroup_CollidableEnvironment, floor->Shapes()[0]->Group());
     EXPECT_TRUE(PhysicsSystem::GetActorUserData(floor)->m_bPagedGeometry);
 
-    physics::Actor* box = world.MakeBox(physics::ActorType::Dynamic, Vec3(0.0f, 2.0f, 0.0f),
-                                        CollisionGroup_CollidableMovable);
+    physics::Actor* box =
+        world.MakeBox(physics::ActorType::Dynamic, Vec3(0.0f, 2.0f, 0.0f), CollisionGroup_CollidableMovable);
     world.Run(60);
     EXPECT_NEAR(-0.5f, box->Position().y, 0.1f);
     EXPECT_EQ(0, world.Asserts());

@@ -19,7 +19,9 @@ std::string RequiredKeys(const std::string& walkSpeed = "8")
 {
     std::string text = "<capsule_radius>0.5</capsule_radius><capsule_height>1</capsule_height>"
                        "<box_width>-1</box_width><box_height>-1</box_height><box_depth>-1</box_depth>"
-                       "<walk_speed>" + walkSpeed + "</walk_speed><walk_backwards_speed>3</walk_backwards_speed>"
+                       "<walk_speed>" +
+                       walkSpeed +
+                       "</walk_speed><walk_backwards_speed>3</walk_backwards_speed>"
                        "<run_speed>12</run_speed><seconds_jump>0.5</seconds_jump>";
     for (const char* s : {"metal", "snow", "rock", "vege"})
     {
@@ -46,9 +48,9 @@ TEST(PersonMovementDataRead, TemplateKeysAndTheStuckDistancesFollowingTheWalkSpe
     PersonTestWorld world;
     const int asserts = world.Asserts();
     auto tmpl = TemplateFrom(RequiredKeys("8") + "<footstep_vol_snow>0.8</footstep_vol_snow>"
-                             "<align_to_slope_check_point>0 0 1</align_to_slope_check_point>"
-                             "<align_to_slope_check_point>0 0 -1</align_to_slope_check_point>"
-                             "<disable_walk_backwards>true</disable_walk_backwards>");
+                                                 "<align_to_slope_check_point>0 0 1</align_to_slope_check_point>"
+                                                 "<align_to_slope_check_point>0 0 -1</align_to_slope_check_point>"
+                                                 "<disable_walk_backwards>true</disable_walk_backwards>");
     EXPECT_EQ(asserts, world.Asserts());
     const PersonMovementData& data = *tmpl->GetMovementData();
     EXPECT_FLOAT_EQ(8.0f, data.walk_speed);
@@ -113,9 +115,8 @@ TEST(PersonMovementDataRead, ATemplateMissingARequiredKeyIsReported)
 TEST(PersonMovementDataSave, WritesOnlyWhatDiffersFromTheTemplateAndReadsBack)
 {
     PersonTestWorld world;
-    PersonFactory::Get()->LoadXML(
-        Parse("<people><person><template>walker</template><person_movement_data>" + RequiredKeys() +
-              "</person_movement_data></person></people>"));
+    PersonFactory::Get()->LoadXML(Parse("<people><person><template>walker</template><person_movement_data>" +
+                                        RequiredKeys() + "</person_movement_data></person></people>"));
     const Person* tmpl = PersonFactory::Get()->FindTemplate("walker");
     ASSERT_NE(nullptr, tmpl);
 

@@ -34,8 +34,7 @@ protected:
     PersonSlopeTiltTest()
     {
         m_tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
-        m_tmpl->GetMovementData()->align_to_slope_check_point = {Ogre::Vector3(0, 0, 0.5f),
-                                                                 Ogre::Vector3(0, 0, -0.5f)};
+        m_tmpl->GetMovementData()->align_to_slope_check_point = {Ogre::Vector3(0, 0, 0.5f), Ogre::Vector3(0, 0, -0.5f)};
     }
 
     PersonTestWorld m_world{Scene::KindLandscape};

@@ -113,7 +113,8 @@ public:
         auto tmpl = std::make_unique<Person>();
         tmpl->SetTemplate(true);
         xmlp::ParseError error;
-        tmpl->LoadXML(xmlp::ParseDocument("<person><template>walker</template><mesh>Person.mesh</mesh></person>", error));
+        tmpl->LoadXML(
+            xmlp::ParseDocument("<person><template>walker</template><mesh>Person.mesh</mesh></person>", error));
         PersonMovementData& data = *tmpl->GetMovementData();
         data.capsule_radius = radius;
         data.capsule_height = height;
@@ -140,8 +141,7 @@ public:
     // A static box through the factory; terrain boxes stand for a planet's
     // ground in a landscape.
     physics::Actor* AddBox(const Ogre::Vector3& centre, const Ogre::Vector3& half, uint32_t group,
-                           const Ogre::Quaternion& orientation = Ogre::Quaternion::IDENTITY,
-                           bool obstacle = true) const
+                           const Ogre::Quaternion& orientation = Ogre::Quaternion::IDENTITY, bool obstacle = true) const
     {
         physics::ActorDesc desc;
         desc.type = physics::ActorType::Static;

@@ -30,10 +30,7 @@ struct Shape
     std::vector<uint16_t> indices;
     std::vector<unsigned short> bones;
 
-    void Triangle(uint16_t a, uint16_t b, uint16_t c)
-    {
-        indices.insert(indices.end(), {a, b, c});
-    }
+    void Triangle(uint16_t a, uint16_t b, uint16_t c) { indices.insert(indices.end(), {a, b, c}); }
     // A box with flat faces, optionally skinned to one bone.
     void Box(const Ogre::Vector3& low, const Ogre::Vector3& high, int bone = -1)
     {
@@ -87,13 +84,13 @@ void AddSubMesh(Ogre::Mesh& mesh, const Part& part, Ogre::AxisAlignedBox& bounds
     offset += declaration->addElement(0, offset, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES).getSize();
 
     Ogre::HardwareBufferManager& buffers = Ogre::HardwareBufferManager::getSingleton();
-    Ogre::HardwareVertexBufferSharedPtr vertexBuffer = buffers.createVertexBuffer(
-        offset, shape.vertices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+    Ogre::HardwareVertexBufferSharedPtr vertexBuffer =
+        buffers.createVertexBuffer(offset, shape.vertices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
     std::vector<float> data;
     for (const Vertex& v : shape.vertices)
     {
-        data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
-                                 v.uv.x, v.uv.y});
+        data.insert(data.end(),
+                    {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.uv.x, v.uv.y});
         bounds.merge(v.position);
         radius = std::max(radius, v.position.length());
     }
@@ -101,8 +98,7 @@ void AddSubMesh(Ogre::Mesh& mesh, const Part& part, Ogre::AxisAlignedBox& bounds
     sub->vertexData->vertexBufferBinding->setBinding(0, vertexBuffer);
 
     sub->indexData->indexCount = shape.indices.size();
-    sub->indexData->indexBuffer = buffers.createIndexBuffer(Ogre::HardwareIndexBuffer::IT_16BIT,
-                                                            shape.indices.size(),
+    sub->indexData->indexBuffer = buffers.createIndexBuffer(Ogre::HardwareIndexBuffer::IT_16BIT, shape.indices.size(),
                                                             Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
     sub->indexData->indexBuffer->writeData(0, shape.indices.size() * sizeof(uint16_t), shape.indices.data(), true);
 
@@ -184,7 +180,7 @@ Shape Cylinder(float radius, float length, int segments)
 Shape Ship()
 {
     Shape shape;
-    shape.Box(Ogre::Vector3(-1.5f, -0.75f, -6), Ogre::Vector3(1.5f, 0.75f, 5));    // hull
+    shape.Box(Ogre::Vector3(-1.5f, -0.75f, -6), Ogre::Vector3(1.5f, 0.75f, 5));   // hull
     shape.Box(Ogre::Vector3(-6, -0.2f, -2), Ogre::Vector3(6, 0.2f, 1.5f));        // wings
     shape.Box(Ogre::Vector3(-0.8f, 0.75f, -1), Ogre::Vector3(0.8f, 1.5f, 2.5f));  // cockpit
     return shape;
@@ -215,7 +211,7 @@ Shape Debris()
 
 namespace meshshapes
 {
-const char* const kPersonBones[] = {"Root",    "Pelvis",   "Spine",   "Head",     "LeftArm", "RightArm",
+const char* const kPersonBones[] = {"Root",     "Pelvis",    "Spine",   "Head",     "LeftArm", "RightArm",
                                     "LeftHand", "RightHand", "LeftLeg", "RightLeg", nullptr};
 
 namespace
@@ -228,9 +224,15 @@ struct BoneDesc
 };
 
 const BoneDesc kBones[] = {
-    {"Root", -1, {0, 0, 0}},          {"Pelvis", 0, {0, 1.0f, 0}},       {"Spine", 1, {0, 0.3f, 0}},
-    {"Head", 2, {0, 0.5f, 0}},        {"LeftArm", 2, {0.25f, 0.4f, 0}},  {"RightArm", 2, {-0.25f, 0.4f, 0}},
-    {"LeftHand", 4, {0, -0.6f, 0}},   {"RightHand", 5, {0, -0.6f, 0}},   {"LeftLeg", 1, {0.12f, -0.05f, 0}},
+    {"Root", -1, {0, 0, 0}},
+    {"Pelvis", 0, {0, 1.0f, 0}},
+    {"Spine", 1, {0, 0.3f, 0}},
+    {"Head", 2, {0, 0.5f, 0}},
+    {"LeftArm", 2, {0.25f, 0.4f, 0}},
+    {"RightArm", 2, {-0.25f, 0.4f, 0}},
+    {"LeftHand", 4, {0, -0.6f, 0}},
+    {"RightHand", 5, {0, -0.6f, 0}},
+    {"LeftLeg", 1, {0.12f, -0.05f, 0}},
     {"RightLeg", 1, {-0.12f, -0.05f, 0}},
 };
 
@@ -251,7 +253,14 @@ Ogre::Quaternion AboutX(float degrees)
 // one axis: a swing (0, +a, 0, -a, 0 at quarters), an arc (0, a, 0), a ramp
 // from 0 to a (a pose held at the end), a ramp from a back to 0, or a hold
 // at a with a slight tremor.
-enum class Curve { Swing, Arc, Ramp, Unramp, Hold };
+enum class Curve
+{
+    Swing,
+    Arc,
+    Ramp,
+    Unramp,
+    Hold
+};
 
 struct Motion
 {
@@ -270,8 +279,9 @@ struct AnimationDesc
 
 Ogre::Quaternion About(char axis, float degrees)
 {
-    const Ogre::Vector3 unit = axis == 'x' ? Ogre::Vector3::UNIT_X : axis == 'y' ? Ogre::Vector3::UNIT_Y
-                                                                                 : Ogre::Vector3::UNIT_Z;
+    const Ogre::Vector3 unit = axis == 'x'   ? Ogre::Vector3::UNIT_X
+                               : axis == 'y' ? Ogre::Vector3::UNIT_Y
+                                             : Ogre::Vector3::UNIT_Z;
     return Ogre::Quaternion(Ogre::Degree(degrees), unit);
 }
 
@@ -280,15 +290,26 @@ void AddAnimation(Ogre::Skeleton& skeleton, const std::vector<Ogre::Bone*>& bone
     Ogre::Animation* animation = skeleton.createAnimation(desc.name, desc.length);
     for (const Motion& m : desc.motions)
     {
-        Ogre::NodeAnimationTrack* track = animation->createNodeTrack(static_cast<unsigned short>(m.bone), bones[m.bone]);
+        Ogre::NodeAnimationTrack* track =
+            animation->createNodeTrack(static_cast<unsigned short>(m.bone), bones[m.bone]);
         std::vector<std::pair<float, float>> keys;  // (fraction of the length, fraction of the angle)
         switch (m.curve)
         {
-        case Curve::Swing: keys = {{0, 0}, {0.25f, 1}, {0.5f, 0}, {0.75f, -1}, {1, 0}}; break;
-        case Curve::Arc: keys = {{0, 0}, {0.5f, 1}, {1, 0}}; break;
-        case Curve::Ramp: keys = {{0, 0}, {0.7f, 1}, {1, 1}}; break;
-        case Curve::Unramp: keys = {{0, 1}, {0.7f, 0}, {1, 0}}; break;
-        case Curve::Hold: keys = {{0, 1}, {0.5f, 1.1f}, {1, 1}}; break;
+        case Curve::Swing:
+            keys = {{0, 0}, {0.25f, 1}, {0.5f, 0}, {0.75f, -1}, {1, 0}};
+            break;
+        case Curve::Arc:
+            keys = {{0, 0}, {0.5f, 1}, {1, 0}};
+            break;
+        case Curve::Ramp:
+            keys = {{0, 0}, {0.7f, 1}, {1, 1}};
+            break;
+        case Curve::Unramp:
+            keys = {{0, 1}, {0.7f, 0}, {1, 0}};
+            break;
+        case Curve::Hold:
+            keys = {{0, 1}, {0.5f, 1.1f}, {1, 1}};
+            break;
         }
         for (const auto& key : keys)
             Key(track, key.first * desc.length, About(m.axis, m.degrees * key.second));
@@ -301,13 +322,19 @@ const std::vector<AnimationDesc>& PersonAnimations()
 {
     static const std::vector<AnimationDesc> animations = {
         {"IdleLook", 2.0f, {{3, 'y', 25, Curve::Swing}}},
-        {"Run", 0.6f, {{8, 'x', 45, Curve::Swing}, {9, 'x', -45, Curve::Swing}, {4, 'x', -35, Curve::Swing},
-                       {5, 'x', 35, Curve::Swing}, {2, 'x', 10, Curve::Hold}}},
+        {"Run",
+         0.6f,
+         {{8, 'x', 45, Curve::Swing},
+          {9, 'x', -45, Curve::Swing},
+          {4, 'x', -35, Curve::Swing},
+          {5, 'x', 35, Curve::Swing},
+          {2, 'x', 10, Curve::Hold}}},
         {"WalkBackward", 1.0f, {{8, 'x', -25, Curve::Swing}, {9, 'x', 25, Curve::Swing}}},
         {"Turn", 0.8f, {{1, 'y', 15, Curve::Swing}, {8, 'x', 15, Curve::Swing}, {9, 'x', -15, Curve::Swing}}},
         {"Strafe", 1.0f, {{8, 'z', 20, Curve::Swing}, {9, 'z', 20, Curve::Swing}}},
-        {"Jump", 1.0f, {{8, 'x', -40, Curve::Arc}, {9, 'x', -40, Curve::Arc}, {4, 'z', 60, Curve::Arc},
-                        {5, 'z', -60, Curve::Arc}}},
+        {"Jump",
+         1.0f,
+         {{8, 'x', -40, Curve::Arc}, {9, 'x', -40, Curve::Arc}, {4, 'z', 60, Curve::Arc}, {5, 'z', -60, Curve::Arc}}},
         {"Punch", 0.6f, {{5, 'x', -90, Curve::Arc}, {2, 'y', -20, Curve::Arc}}},
         {"Kick", 1.0f, {{9, 'x', -70, Curve::Arc}, {2, 'x', -10, Curve::Arc}}},
         {"Shoot", 0.5f, {{5, 'x', -85, Curve::Hold}, {7, 'x', -10, Curve::Hold}}},
@@ -318,8 +345,14 @@ const std::vector<AnimationDesc>& PersonAnimations()
         {"Reload", 1.0f, {{4, 'x', -60, Curve::Arc}, {6, 'x', -30, Curve::Arc}, {5, 'x', -70, Curve::Hold}}},
         {"ReloadBomb", 1.0f, {{5, 'x', -120, Curve::Arc}}},
         {"Damaged", 0.5f, {{2, 'x', 20, Curve::Arc}, {3, 'x', 15, Curve::Arc}}},
-        {"Die", 1.0f, {{2, 'x', 80, Curve::Ramp}, {3, 'x', 30, Curve::Ramp}, {8, 'x', -60, Curve::Ramp},
-                       {9, 'x', -60, Curve::Ramp}, {4, 'z', 70, Curve::Ramp}, {5, 'z', -70, Curve::Ramp}}},
+        {"Die",
+         1.0f,
+         {{2, 'x', 80, Curve::Ramp},
+          {3, 'x', 30, Curve::Ramp},
+          {8, 'x', -60, Curve::Ramp},
+          {9, 'x', -60, Curve::Ramp},
+          {4, 'z', 70, Curve::Ramp},
+          {5, 'z', -70, Curve::Ramp}}},
         {"InvokePower", 1.0f, {{4, 'x', -160, Curve::Arc}, {5, 'x', -160, Curve::Arc}}},
         {"WakeUp", 1.0f, {{2, 'x', 60, Curve::Unramp}, {3, 'x', 30, Curve::Unramp}}},
         {"Sleep", 1.0f, {{2, 'x', 60, Curve::Ramp}, {3, 'x', 30, Curve::Ramp}}},
@@ -331,8 +364,8 @@ const std::vector<AnimationDesc>& PersonAnimations()
 
 Ogre::SkeletonPtr PersonSkeleton()
 {
-    Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create("Person.skeleton", Ogre::RGN_DEFAULT,
-                                                                              true);
+    Ogre::SkeletonPtr skeleton =
+        Ogre::SkeletonManager::getSingleton().create("Person.skeleton", Ogre::RGN_DEFAULT, true);
     std::vector<Ogre::Bone*> bones;
     for (const BoneDesc& desc : kBones)
     {
@@ -370,7 +403,8 @@ Ogre::SkeletonPtr PersonSkeleton()
     }
     Ogre::NodeAnimationTrack* pelvis = walk->createNodeTrack(1, bones[1]);
     for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
-        Key(pelvis, t, Ogre::Quaternion::IDENTITY, Ogre::Vector3(0, std::fabs(std::sin(t * Ogre::Math::TWO_PI)) * 0.03f, 0));
+        Key(pelvis, t, Ogre::Quaternion::IDENTITY,
+            Ogre::Vector3(0, std::fabs(std::sin(t * Ogre::Math::TWO_PI)) * 0.03f, 0));
     for (const AnimationDesc& desc : PersonAnimations())
         AddAnimation(*skeleton, bones, desc);
     return skeleton;
@@ -378,16 +412,20 @@ Ogre::SkeletonPtr PersonSkeleton()
 
 // A four-legged box creature: a body, a head with a jaw and four legs.
 const BoneDesc kCreatureBones[] = {
-    {"Root", -1, {0, 0, 0}},          {"Body", 0, {0, 0.8f, 0}},          {"Head", 1, {0, 0.2f, -0.9f}},
-    {"Jaw", 2, {0, -0.15f, -0.2f}},   {"FrontLeftLeg", 1, {0.35f, -0.2f, -0.6f}},
-    {"FrontRightLeg", 1, {-0.35f, -0.2f, -0.6f}},                        {"BackLeftLeg", 1, {0.35f, -0.2f, 0.6f}},
+    {"Root", -1, {0, 0, 0}},
+    {"Body", 0, {0, 0.8f, 0}},
+    {"Head", 1, {0, 0.2f, -0.9f}},
+    {"Jaw", 2, {0, -0.15f, -0.2f}},
+    {"FrontLeftLeg", 1, {0.35f, -0.2f, -0.6f}},
+    {"FrontRightLeg", 1, {-0.35f, -0.2f, -0.6f}},
+    {"BackLeftLeg", 1, {0.35f, -0.2f, 0.6f}},
     {"BackRightLeg", 1, {-0.35f, -0.2f, 0.6f}},
 };
 
 Ogre::SkeletonPtr CreatureSkeleton()
 {
-    Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create("Creature.skeleton", Ogre::RGN_DEFAULT,
-                                                                              true);
+    Ogre::SkeletonPtr skeleton =
+        Ogre::SkeletonManager::getSingleton().create("Creature.skeleton", Ogre::RGN_DEFAULT, true);
     std::vector<Ogre::Bone*> bones;
     for (const BoneDesc& desc : kCreatureBones)
     {
@@ -400,8 +438,12 @@ Ogre::SkeletonPtr CreatureSkeleton()
     skeleton->setBindingPose();
     const std::vector<AnimationDesc> animations = {
         {"Idle", 2.0f, {{1, 'x', 3, Curve::Arc}, {2, 'y', 10, Curve::Swing}}},
-        {"Walk", 1.0f, {{4, 'x', 30, Curve::Swing}, {7, 'x', 30, Curve::Swing}, {5, 'x', -30, Curve::Swing},
-                        {6, 'x', -30, Curve::Swing}}},
+        {"Walk",
+         1.0f,
+         {{4, 'x', 30, Curve::Swing},
+          {7, 'x', 30, Curve::Swing},
+          {5, 'x', -30, Curve::Swing},
+          {6, 'x', -30, Curve::Swing}}},
         {"Bite", 0.8f, {{2, 'x', 25, Curve::Arc}, {3, 'x', 40, Curve::Arc}}},
         {"Roar", 1.2f, {{2, 'x', -30, Curve::Arc}, {3, 'x', 50, Curve::Arc}}},
         {"Damaged", 0.5f, {{1, 'z', 15, Curve::Arc}}},
@@ -415,13 +457,13 @@ Ogre::SkeletonPtr CreatureSkeleton()
 Shape Creature()
 {
     Shape shape;
-    shape.Box({-0.4f, 0.6f, -0.7f}, {0.4f, 1.1f, 0.7f}, 1);       // body
-    shape.Box({-0.25f, 0.85f, -1.2f}, {0.25f, 1.2f, -0.7f}, 2);   // head
-    shape.Box({-0.2f, 0.7f, -1.3f}, {0.2f, 0.85f, -0.85f}, 3);    // jaw
-    shape.Box({0.25f, 0.0f, -0.7f}, {0.45f, 0.6f, -0.5f}, 4);     // front left leg
-    shape.Box({-0.45f, 0.0f, -0.7f}, {-0.25f, 0.6f, -0.5f}, 5);   // front right leg
-    shape.Box({0.25f, 0.0f, 0.5f}, {0.45f, 0.6f, 0.7f}, 6);       // back left leg
-    shape.Box({-0.45f, 0.0f, 0.5f}, {-0.25f, 0.6f, 0.7f}, 7);     // back right leg
+    shape.Box({-0.4f, 0.6f, -0.7f}, {0.4f, 1.1f, 0.7f}, 1);      // body
+    shape.Box({-0.25f, 0.85f, -1.2f}, {0.25f, 1.2f, -0.7f}, 2);  // head
+    shape.Box({-0.2f, 0.7f, -1.3f}, {0.2f, 0.85f, -0.85f}, 3);   // jaw
+    shape.Box({0.25f, 0.0f, -0.7f}, {0.45f, 0.6f, -0.5f}, 4);    // front left leg
+    shape.Box({-0.45f, 0.0f, -0.7f}, {-0.25f, 0.6f, -0.5f}, 5);  // front right leg
+    shape.Box({0.25f, 0.0f, 0.5f}, {0.45f, 0.6f, 0.7f}, 6);      // back left leg
+    shape.Box({-0.45f, 0.0f, 0.5f}, {-0.25f, 0.6f, 0.7f}, 7);    // back right leg
     return shape;
 }
 
@@ -429,15 +471,15 @@ Shape Person()
 {
     // One box per body part, each moved only by its own bone.
     Shape shape;
-    shape.Box({-0.18f, 0.95f, -0.1f}, {0.18f, 1.15f, 0.1f}, 1);    // hips
-    shape.Box({-0.2f, 1.15f, -0.12f}, {0.2f, 1.75f, 0.12f}, 2);    // chest
-    shape.Box({-0.1f, 1.8f, -0.1f}, {0.1f, 2.05f, 0.1f}, 3);       // head
-    shape.Box({0.22f, 1.1f, -0.05f}, {0.32f, 1.7f, 0.05f}, 4);     // left arm
-    shape.Box({-0.32f, 1.1f, -0.05f}, {-0.22f, 1.7f, 0.05f}, 5);   // right arm
-    shape.Box({0.22f, 1.0f, -0.05f}, {0.32f, 1.1f, 0.05f}, 6);     // left hand
-    shape.Box({-0.32f, 1.0f, -0.05f}, {-0.22f, 1.1f, 0.05f}, 7);   // right hand
-    shape.Box({0.04f, 0.0f, -0.07f}, {0.2f, 0.95f, 0.07f}, 8);     // left leg
-    shape.Box({-0.2f, 0.0f, -0.07f}, {-0.04f, 0.95f, 0.07f}, 9);   // right leg
+    shape.Box({-0.18f, 0.95f, -0.1f}, {0.18f, 1.15f, 0.1f}, 1);   // hips
+    shape.Box({-0.2f, 1.15f, -0.12f}, {0.2f, 1.75f, 0.12f}, 2);   // chest
+    shape.Box({-0.1f, 1.8f, -0.1f}, {0.1f, 2.05f, 0.1f}, 3);      // head
+    shape.Box({0.22f, 1.1f, -0.05f}, {0.32f, 1.7f, 0.05f}, 4);    // left arm
+    shape.Box({-0.32f, 1.1f, -0.05f}, {-0.22f, 1.7f, 0.05f}, 5);  // right arm
+    shape.Box({0.22f, 1.0f, -0.05f}, {0.32f, 1.1f, 0.05f}, 6);    // left hand
+    shape.Box({-0.32f, 1.0f, -0.05f}, {-0.22f, 1.1f, 0.05f}, 7);  // right hand
+    shape.Box({0.04f, 0.0f, -0.07f}, {0.2f, 0.95f, 0.07f}, 8);    // left leg
+    shape.Box({-0.2f, 0.0f, -0.07f}, {-0.04f, 0.95f, 0.07f}, 9);  // right leg
     return shape;
 }
 }

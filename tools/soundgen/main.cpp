@@ -273,8 +273,10 @@ Audio ForName(const std::string& name, const std::string& scratch)
     if (Contains(name, "music/") || Contains(name, "galaxy_view") || Contains(name, "galactic_news"))
     {
         const double root = 110.0 * std::pow(2.0, double(h % 5) / 12.0);
-        return Chords({{root, root * 1.5, root * 2.52}, {root * 1.33, root * 2.0, root * 2.67},
-                       {root * 1.12, root * 1.68, root * 2.25}, {root, root * 1.5, root * 2.0}},
+        return Chords({{root, root * 1.5, root * 2.52},
+                       {root * 1.33, root * 2.0, root * 2.67},
+                       {root * 1.12, root * 1.68, root * 2.25},
+                       {root, root * 1.5, root * 2.0}},
                       2.0, Contains(name, "battle") ? 2.0 : 0.0);
     }
     // Interface sounds and anything else: a short blip of its own pitch.
@@ -330,8 +332,8 @@ int main(int argc, char** argv)
         for (const char* side : {"left", "right"})
             for (int step = 1; step <= 2; ++step)
             {
-                const std::string name = std::string("footstep_") + ground + "_" + side + "_" + std::to_string(step) +
-                                         ".wav";
+                const std::string name =
+                    std::string("footstep_") + ground + "_" + side + "_" + std::to_string(step) + ".wav";
                 emit(name, ShapedNoise(0.15, 0.6, Hash(name), [](double x) { return std::exp(-12.0 * x); }));
             }
     for (const char* name : {"person/punch_1.ogg", "person/punch_2.ogg", "person/hurt.ogg", "person/die.ogg"})
@@ -348,12 +350,11 @@ int main(int argc, char** argv)
     emit("voice/chargen_2.ogg", Speak("The stellars are at war.", scratch));
     emit("voice/chargen_3.ogg", Speak("Choose your path well.", scratch));
     // The soundtrack event's layers: calm chords, and a pulsing combat bed.
-    emit("fmod/music/ambient.ogg", Chords({{220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7},
-                                           {220.0, 261.6, 329.6}},
-                                          2.0, 0.0));
-    emit("fmod/music/combat.ogg", Chords({{110.0, 164.8, 220.0}, {116.5, 174.6, 233.1}, {110.0, 164.8, 220.0},
-                                          {98.0, 146.8, 196.0}},
-                                         1.0, 4.0));
+    emit(
+        "fmod/music/ambient.ogg",
+        Chords({{220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7}, {220.0, 261.6, 329.6}}, 2.0, 0.0));
+    emit("fmod/music/combat.ogg",
+         Chords({{110.0, 164.8, 220.0}, {116.5, 174.6, 233.1}, {110.0, 164.8, 220.0}, {98.0, 146.8, 196.0}}, 1.0, 4.0));
 
     std::printf("soundgen: %zu sounds in %s\n", written.size(), folder.c_str());
     return failures == 0 ? 0 : 1;

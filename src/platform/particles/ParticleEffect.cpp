@@ -11,11 +11,8 @@ namespace particles
 {
 ParticleEffect::ParticleEffect(Ogre::SceneManager* sceneManager, Ogre::ParticleSystem* system,
                                const std::string& templateName)
-    : m_sceneManager(sceneManager),
-      m_system(system),
-      m_templateName(templateName),
-      m_baseWidth(system->getDefaultWidth()),
-      m_baseHeight(system->getDefaultHeight())
+    : m_sceneManager(sceneManager), m_system(system), m_templateName(templateName),
+      m_baseWidth(system->getDefaultWidth()), m_baseHeight(system->getDefaultHeight())
 {
 }
 

@@ -21,8 +21,7 @@ ParticleManager& ParticleManager::Instance()
 ParticleEffect* ParticleManager::Create(Ogre::SceneManager* sceneManager, const std::string& name,
                                         const std::string& templateName)
 {
-    if (!sceneManager || Find(name) ||
-        !Ogre::ParticleSystemManager::getSingleton().getTemplate(templateName))
+    if (!sceneManager || Find(name) || !Ogre::ParticleSystemManager::getSingleton().getTemplate(templateName))
     {
         LogErr("Cannot create particle system " + name + " from template " + templateName, 2);
         return nullptr;
