@@ -120,9 +120,10 @@ bool BenchSoundSystem(const char* program, int frames)
     double sum = 0.0;
     for (double tick : ticks)
         sum += tick;
-    std::printf("SoundSystem::Tick with %d of %d positional sounds playing on moving nodes: mean %.1f us, median %.1f us, "
-                "max %.1f us\n",
-                started, sounds, sum / double(ticks.size()), Median(ticks), *std::max_element(ticks.begin(), ticks.end()));
+    std::printf(
+        "SoundSystem::Tick with %d of %d positional sounds playing on moving nodes: mean %.1f us, median %.1f us, "
+        "max %.1f us\n",
+        started, sounds, sum / double(ticks.size()), Median(ticks), *std::max_element(ticks.begin(), ticks.end()));
     SoundSystem::Destroy();
     TimeSystem::Destroy();
     OptionSystem::Destroy();
@@ -200,8 +201,8 @@ int main(int argc, char** argv)
             const audio::Vec3 velocity{-radius * speed * std::sin(angle), 0.0f, radius * speed * std::cos(angle)};
             channels[size_t(i)].Set3DAttributes(position, velocity);
         }
-        device.SetListener(audio::Vec3{std::sin(t), 0.0f, 0.0f}, audio::Vec3{}, audio::Vec3{std::sin(0.1f * t), 0.0f, -std::cos(0.1f * t)},
-                           audio::Vec3{0.0f, 1.0f, 0.0f});
+        device.SetListener(audio::Vec3{std::sin(t), 0.0f, 0.0f}, audio::Vec3{},
+                           audio::Vec3{std::sin(0.1f * t), 0.0f, -std::cos(0.1f * t)}, audio::Vec3{0.0f, 1.0f, 0.0f});
         const Clock::time_point moved = Clock::now();
         device.Update();
         const Clock::time_point updated = Clock::now();
@@ -225,13 +226,14 @@ int main(int argc, char** argv)
     }
     std::printf("device: %s (%s), %d voices, %d of %d sounds playing after %d frames\n", device.GetName().c_str(),
                 device.IsLoopback() ? "loopback" : "output", device.GetMaxVoices(), playing, sounds, frames);
-    std::printf("sound update per frame (256 positions + listener + Device::Update): mean %.1f us, median %.1f us, max %.1f us\n",
+    std::printf("sound update per frame (256 positions + listener + Device::Update): mean %.1f us, median %.1f us, max "
+                "%.1f us\n",
                 updateSum / frames, Median(updateTimes), *std::max_element(updateTimes.begin(), updateTimes.end()));
-    std::printf("  of which positions and listener: median %.1f us; Device::Update: median %.1f us\n", Median(moveTimes),
-                Median(updateTimes) - Median(moveTimes));
+    std::printf("  of which positions and listener: median %.1f us; Device::Update: median %.1f us\n",
+                Median(moveTimes), Median(updateTimes) - Median(moveTimes));
     if (device.IsLoopback())
-        std::printf("mixing %d frames (1/60 s) of 256 voices: mean %.1f us, median %.1f us\n", mixFrames, mixSum / frames,
-                    Median(mixTimes));
+        std::printf("mixing %d frames (1/60 s) of 256 voices: mean %.1f us, median %.1f us\n", mixFrames,
+                    mixSum / frames, Median(mixTimes));
     if (playing != sounds)
         return 2;
     return useDefault || BenchSoundSystem(argv[0], frames) ? 0 : 3;

@@ -1,65 +1,59 @@
-// Saves and loads a universe of 10,000 objects and prints the time of each
-// and the peak memory of the process.
+// Saves and loads a universe of 10,000 objects, and handles the same save
+// document with pugixml alone in the same run (parsing the file; writing the
+// document and syncing it to disk), so that the price of the game's own work
+// shows as a ratio. The peak memory is taken after a first save and load of
+// the game alone; then the game and pugixml take turns, and the median time
+// of each is printed (the machine may be busy).
+//
+//   SaveLoadBench [repeats]     (default 5)
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <boost/filesystem.hpp>
+#include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "core/DemoSystem.h"
-#include "core/LoadSaveSystem.h"
-#include "core/LogSystem.h"
-#include "core/Mobile.h"
-#include "core/OptionSystem.h"
-#include "core/TextDirectory.h"
-#include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
-#include "input/InputSystem.h"
+#include "BenchTiming.h"
 #include "objects/Asteroid.h"
-#include "render/CameraSystem.h"
-#include "story/IntroSystem.h"
-#include "travel/WormholeSystem.h"
-#include "world/SceneSystem.h"
+#include "support/ObjectWorld.h"
 #include "world/Stellar.h"
 
 namespace
 {
-double Seconds(std::chrono::steady_clock::time_point since)
+using bench::Clock;
+using bench::Median;
+using bench::Seconds;
+
+long PeakKiB()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+bool Sync(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 }
 
-int main()
+int main(int argc, char** argv)
 {
-    char folder[] = "/tmp/talmirek-bench-XXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
-    setenv("HOME", folder, 1);
-    unsetenv("XDG_DATA_HOME");
-    const std::string universePath = std::string(folder) + "/universe.xml";
-    if (FILE* out = std::fopen(universePath.c_str(), "w"))
-    {
-        std::fputs("<universe><stellar><name>Field</name></stellar></universe>", out);
-        std::fclose(out);
-    }
-
-    OptionSystem::Create();
-    TimeSystem::Create();
-    InputSystem::Create();
-    CameraSystem::Create();
-    IntroSystem::Create();
-    WormholeSystem::Create();
-    SceneSystem::Create();
-    LoadSaveSystem::Create();
-    LoadSaveSystem::Get()->InitFolders();
-    TextDirectory::Create();
-    DemoSystem::Create();
-    UniverseSystem::Create();
-    UniverseSystem::Get()->LoadUniverse(universePath);
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    ObjectWorld world;
+    world.LoadUniverse("<universe><stellar><name>Field</name></stellar></universe>");
 
     constexpr int kObjects = 10000;
     Stellar* field = UniverseSystem::Get()->GetStellar("Field", false);
@@ -72,31 +66,54 @@ int main()
         SceneSystem::Get()->EnterScene(rock, field, Ogre::Vector3(i, 0.5f * i, -i));
     }
 
-    auto start = std::chrono::steady_clock::now();
-    const int code = LoadSaveSystem::Get()->SaveGame("bench");
-    const double saveTime = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    const bool loaded = LoadSaveSystem::Get()->LoadGameImpl("bench");
-    const double loadTime = Seconds(start);
-    const size_t count = UniverseSystem::Get()->GetMobiles().size();
+    // A first round of the game alone: its peak memory, and every later
+    // round starts from memory the process already has.
+    LoadSaveSystem* game = LoadSaveSystem::Get();
+    int code = game->SaveGame("bench");
+    bool loaded = game->LoadGameImpl("bench");
+    const long peak = PeakKiB();
+    const std::string savePath = game->MakeSavePath("bench");
+    const auto saveBytes = boost::filesystem::file_size(savePath);
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("objects: %zu (save code %d, loaded %s)\n", count, code, loaded ? "yes" : "no");
-    std::printf("save: %.3f s\nload: %.3f s\npeak memory: %ld KiB\n", saveTime, loadTime, usage.ru_maxrss);
+    // Then the game and pugixml alone in turns on the same document, so that
+    // whatever else the machine does falls on both alike. The game saves
+    // and loads what it saved (the load replaces the objects, so every round
+    // saves the same universe); pugixml parses that file, and writes what it
+    // parsed and syncs it.
+    std::vector<double> saveTimes, loadTimes, parseTimes, writeTimes;
+    const std::string copyPath = world.Write("pugixml.xml", "");
+    bool libraryOk = true;
+    size_t count = UniverseSystem::Get()->GetMobiles().size();
+    for (int i = 0; i < repeats; ++i)
+    {
+        auto start = Clock::now();
+        code |= game->SaveGame("bench");
+        saveTimes.push_back(Seconds(start));
+        {
+            pugi::xml_document document;
+            start = Clock::now();
+            libraryOk = document.load_file(savePath.c_str()) && libraryOk;
+            parseTimes.push_back(Seconds(start));
+            start = Clock::now();
+            libraryOk = document.save_file(copyPath.c_str(), "    ", pugi::format_default | pugi::format_write_bom,
+                                           pugi::encoding_utf8) &&
+                        Sync(copyPath) && libraryOk;
+            writeTimes.push_back(Seconds(start));
+        }
+        start = Clock::now();
+        loaded = game->LoadGameImpl("bench") && loaded;
+        loadTimes.push_back(Seconds(start));
+        count = UniverseSystem::Get()->GetMobiles().size();
+        loaded = loaded && count == kObjects;
+    }
 
-    LoadSaveSystem::Get()->DeleteAllMobiles();
-    UniverseSystem::Destroy();
-    DemoSystem::Destroy();
-    TextDirectory::Destroy();
-    LoadSaveSystem::Destroy();
-    SceneSystem::Destroy();
-    WormholeSystem::Destroy();
-    IntroSystem::Destroy();
-    CameraSystem::Destroy();
-    InputSystem::Destroy();
-    TimeSystem::Destroy();
-    OptionSystem::Destroy();
-    boost::filesystem::remove_all(folder);
-    return count == kObjects && code == 0 && loaded ? 0 : 1;
+    const double save = Median(saveTimes), load = Median(loadTimes);
+    const double write = Median(writeTimes), parse = Median(parseTimes);
+    std::printf("objects: %zu (save code %d, loaded %s), save document %.1f MB, median of %d runs\n", count, code,
+                loaded ? "yes" : "no", saveBytes / 1e6, repeats);
+    std::printf("save: %.3f s   pugixml write + sync: %.3f s   ratio %.2fx\n", save, write, save / write);
+    std::printf("load: %.3f s   pugixml parse:        %.3f s   ratio %.2fx\n", load, parse, load / parse);
+    std::printf("peak memory after the game's first save and load: %ld KiB\n", peak);
+
+    return loaded && code == 0 && libraryOk ? 0 : 1;
 }

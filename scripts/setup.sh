@@ -5,10 +5,10 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
-  libogre-1.12-dev libcegui-mk2-dev libois-dev libboost-filesystem-dev
+  libogre-1.12-dev libcegui-mk2-dev libcegui-mk2-data libois-dev libboost-filesystem-dev
   libzzip-dev zlib1g-dev libpugixml-dev libbullet-dev libopenal-dev libsndfile1-dev
-  libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick espeak-ng
+  libx11-dev libfreetype-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils imagemagick espeak-ng python3
 )
 
 missing=()
@@ -25,5 +25,8 @@ fi
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Warnings fail the build in CI (.ci/run sets TALMIREK_WARNINGS_AS_ERRORS=ON,
+# as does a CI environment variable); local builds only show them.
+WERROR="${TALMIREK_WARNINGS_AS_ERRORS:-$([ -n "${CI:-}" ] && echo ON || echo OFF)}"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALMIREK_WARNINGS_AS_ERRORS="$WERROR" >/dev/null
 ninja -C "$BUILD"

@@ -18,4 +18,12 @@ public:
     void UpdateMobile(Mobile* mobile, float dt) {}
     // Nearby creatures of the wild roar along; they come with the AI.
     void BroadcastRoar(Person* person) {}
+
+    // While set, no AI activity runs. A load sets it from the flag it was
+    // given; every other load clears it.
+    void SetAIDisabled(bool disabled) { m_aiDisabled = disabled; }
+    bool IsAIDisabled() const { return m_aiDisabled; }
+
+private:
+    bool m_aiDisabled = false;
 };

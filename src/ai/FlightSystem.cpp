@@ -11,6 +11,4 @@ void FlightSystem::Init()
     LogMsg("FlightSystem::Init", 3);
 }
 
-void FlightSystem::Update()
-{
-}
+void FlightSystem::Update() {}

@@ -13,6 +13,4 @@ void BulletSystem::Init()
     XML::OpenDocument(kSpreadsheetFolder + std::string("bullet.xml"), "bullets");
 }
 
-void BulletSystem::Update(float step)
-{
-}
+void BulletSystem::Update(float step) {}

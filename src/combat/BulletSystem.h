@@ -2,7 +2,7 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 namespace Ogre
 {

@@ -35,7 +35,7 @@ void DamageSystem::RestoreFullHealth(Mobile* mobile)
         return;
     }
     HealthData& health = *mobile->GetHealthData();
-    health.health = health.max_health;
-    if (health.max_health <= 0.0f)
+    health.m_health = health.m_maxHealth;
+    if (health.m_maxHealth <= 0.0f)
         mobile->Explode();
 }

@@ -3,7 +3,7 @@
 #include "core/XML.h"
 
 #include <OgreColourValue.h>
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 class Mobile;
 class Person;

@@ -6,6 +6,9 @@
 #include <OgreSubMesh.h>
 
 #include "core/LogSystem.h"
+#include "core/Mobile.h"
+#include "strategy/FactionSystem.h"
+#include "world/Scene.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/World.h"
 
@@ -121,9 +124,29 @@ void DetectSystem::GetMeshInformation(const Ogre::Mesh& mesh, const Ogre::Vector
         for (size_t k = 0; k < data->indexCount; ++k)
         {
             const size_t at = data->indexStart + k;
-            const uint32_t index = wide ? static_cast<const uint32_t*>(lock.pData)[at]
-                                        : static_cast<const uint16_t*>(lock.pData)[at];
+            const uint32_t index =
+                wide ? static_cast<const uint32_t*>(lock.pData)[at] : static_cast<const uint16_t*>(lock.pData)[at];
             indices.push_back(uint32_t(index + offset));
         }
     }
+}
+
+bool DetectSystem::IsEnemyNear(const Scene* scene, int faction, const Ogre::Vector3& position, float radius) const
+{
+    const FactionSystem* factions = FactionSystem::Get();
+    if (!scene || !factions)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    for (const auto& entry : scene->GetMobiles())
+    {
+        const Mobile* mobile = entry.second;
+        if (mobile->IsDestroyed() || mobile->GetParent() ||
+            factions->GetRelation(faction, mobile->GetFaction()) != Relation_Hostile)
+            continue;
+        if (mobile->GetPosition().squaredDistance(position) <= radius * radius)
+            return true;
+    }
+    return false;
 }

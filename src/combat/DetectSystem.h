@@ -17,6 +17,8 @@ namespace physics
 class Actor;
 }
 
+class Scene;
+
 // Hit and line-of-sight queries against the current scene's physics.
 class DetectSystem : public XML, public Singleton<DetectSystem>
 {
@@ -26,14 +28,17 @@ public:
 
     void Init();
 
+    // Whether an object of a faction hostile to the given one stands in the
+    // scene within the radius of the position.
+    bool IsEnemyNear(const Scene* scene, int faction, const Ogre::Vector3& position, float radius) const;
     // Fills the set with the static physics actors whose shapes overlap the
     // sphere (the set is emptied first).
     void QueryCameraObstacles(const Ogre::Vector3& position, float radius, std::set<physics::Actor*>& obstacles);
     // Sweeps a sphere from start along motion against static shapes only;
     // true on a hit, with the point it touched, the actor it touched and how
     // far it travelled until then.
-    bool RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius,
-                       Ogre::Vector3& hitPoint, physics::Actor*& hitActor, float* travelled = nullptr);
+    bool RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius, Ogre::Vector3& hitPoint,
+                       physics::Actor*& hitActor, float* travelled = nullptr);
 
     // Every vertex position of the mesh (its shared vertex data once, then
     // each sub-mesh's own) placed as orientation x (position x scale) +

@@ -1,5 +1,13 @@
 #include "combat/HealthData.h"
 
+#include <OgreControllerManager.h>
+#include <OgreEntity.h>
+#include <OgreSubEntity.h>
+
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+#include "core/LogSystem.h"
+
 HealthData::HealthData(Mobile* owner) : MobileData(MobileData_Health)
 {
     m_owner = owner;
@@ -10,47 +18,53 @@ HealthData::HealthData(const HealthData& source, Mobile* owner) : HealthData(sou
     m_owner = owner;
 }
 
+template <class Io>
+void HealthData::Fields(Io& io)
+{
+    io.Field("base_health", m_baseHealth, Omit(100.0f));
+    io.Field("health", m_health);
+    io.Field("max_health", m_maxHealth);
+    io.Field("m_fPercentDamageReduction", m_percentDamageReduction, Omit(0.0f));
+    io.Field("m_fPointsDamageReduction", m_pointsDamageReduction, Omit(0.0f));
+    io.Field("never_die", m_neverDie, Omit(false));
+    io.Field("uses_damage_texture_pass", m_usesDamageTexturePass, Omit(false));
+}
+
 void HealthData::LoadXML(const XmlElement& e)
 {
-    ReadFloat(e, "base_health", base_health, false);
-    ReadFloat(e, "health", health, false);
-    ReadFloat(e, "max_health", max_health, false);
-    ReadFloat(e, "m_fPercentDamageReduction", m_fPercentDamageReduction, false);
-    ReadFloat(e, "m_fPointsDamageReduction", m_fPointsDamageReduction, false);
-    ReadBool(e, "never_die", never_die, false);
-    ReadBool(e, "uses_damage_texture_pass", uses_damage_texture_pass, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement HealthData::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    if (base_health != 100.0f)
-        WriteFloat(e, "base_health", base_health);
-    WriteFloat(e, "health", health);
-    WriteFloat(e, "max_health", max_health);
-    if (m_fPercentDamageReduction != 0.0f)
-        WriteFloat(e, "m_fPercentDamageReduction", m_fPercentDamageReduction);
-    if (m_fPointsDamageReduction != 0.0f)
-        WriteFloat(e, "m_fPointsDamageReduction", m_fPointsDamageReduction);
-    if (never_die)
-        WriteBool(e, "never_die", true);
-    if (uses_damage_texture_pass)
-        WriteBool(e, "uses_damage_texture_pass", true);
-    return e;
+    return FieldWriter<HealthData>::Save(*this, name);
 }
 
 float HealthData::SubtractHealth(float damage)
 {
-    health -= damage;
-    if (health < 0.0f)
-        health = 0.0f;
-    return health;
+    m_health -= damage;
+    if (m_health < 0.0f)
+        m_health = 0.0f;
+    return m_health;
 }
 
 bool HealthData::Equals(const HealthData& o) const
 {
-    return base_health == o.base_health && health == o.health && max_health == o.max_health &&
-           m_fPercentDamageReduction == o.m_fPercentDamageReduction &&
-           m_fPointsDamageReduction == o.m_fPointsDamageReduction && never_die == o.never_die &&
-           uses_damage_texture_pass == o.uses_damage_texture_pass;
+    return m_baseHealth == o.m_baseHealth && m_health == o.m_health && m_maxHealth == o.m_maxHealth &&
+           m_percentDamageReduction == o.m_percentDamageReduction &&
+           m_pointsDamageReduction == o.m_pointsDamageReduction && m_neverDie == o.m_neverDie &&
+           m_usesDamageTexturePass == o.m_usesDamageTexturePass;
+}
+
+void HealthData::StampShaderTime(Ogre::Entity* entity)
+{
+    if (!entity)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::ControllerManager* controllers = Ogre::ControllerManager::getSingletonPtr();
+    const float now = controllers ? controllers->getElapsedTime() : 0.0f;
+    for (size_t i = 0; i < entity->getNumSubEntities(); ++i)
+        entity->getSubEntity(i)->setCustomParameter(kShaderTimeParameter, Ogre::Vector4(now, 0.0f, 0.0f, 0.0f));
 }

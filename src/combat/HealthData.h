@@ -1,6 +1,11 @@
 #pragma once
 #include "core/MobileData.h"
 
+namespace Ogre
+{
+class Entity;
+}
+
 // How much an object can take before it dies, and what shields it.
 class HealthData : public MobileData
 {
@@ -11,6 +16,8 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
     bool OnAddToScene(Scene* scene) override { return true; }
     void OnRemoveFromScene() override {}
     void OnSceneCleared() override {}
@@ -19,15 +26,19 @@ public:
     float SubtractHealth(float damage);
     // The damage look of the owner's entity; nothing to show yet.
     void UpdateDamageShader() {}
-    void StampShaderTime() {}
+    // Starts the timed effect of the entity's materials (a death flash): the
+    // custom parameter kShaderTimeParameter of every sub-entity gets the
+    // current controller time.
+    static void StampShaderTime(Ogre::Entity* entity);
+    static constexpr size_t kShaderTimeParameter = 6;
     bool Equals(const HealthData& other) const;
 
     // The health a person's maximum is made from (before bonuses).
-    float base_health = 100.0f;
-    float health = 100.0f;
-    float max_health = 100.0f;
-    float m_fPercentDamageReduction = 0.0f;
-    float m_fPointsDamageReduction = 0.0f;
-    bool never_die = false;
-    bool uses_damage_texture_pass = false;
+    float m_baseHealth = 100.0f;
+    float m_health = 100.0f;
+    float m_maxHealth = 100.0f;
+    float m_percentDamageReduction = 0.0f;
+    float m_pointsDamageReduction = 0.0f;
+    bool m_neverDie = false;
+    bool m_usesDamageTexturePass = false;
 };

@@ -11,6 +11,4 @@ void ConsoleSystem::Init()
     LogMsg("ConsoleSystem::Init", 3);
 }
 
-void ConsoleSystem::Tick()
-{
-}
+void ConsoleSystem::Tick() {}

@@ -1,7 +1,6 @@
 #include "console/DiagnosticsSystem.h"
 
 #include "core/LogSystem.h"
-#include "core/OptionSystem.h"
 
 DiagnosticsSystem::DiagnosticsSystem() = default;
 
@@ -12,18 +11,7 @@ void DiagnosticsSystem::Init()
     LogMsg("DiagnosticsSystem::Init", 3);
 }
 
-void DiagnosticsSystem::Tick()
-{
-    // The text is made anew each frame.
-    m_text.clear();
-}
-
-void DiagnosticsSystem::AppendText(const std::string& text)
-{
-    OptionSystem* options = OptionSystem::Get();
-    if (options && options->enable_diagnostics)
-        m_text += text;
-}
+void DiagnosticsSystem::Tick() {}
 
 void DiagnosticsSystem::StartTimer(const std::string& name)
 {

@@ -18,11 +18,16 @@ public:
     void StopTimer(const std::string& name);
     // Whether the named timer is running (started and not yet stopped).
     bool IsTimerRunning(const std::string& name) const;
-    // Adds to this frame's diagnostics text (kept while diagnostics are on).
-    void AppendText(const std::string& text);
-    const std::string& GetText() const { return m_text; }
+
+    // The object whose state is written into the diagnosis text each frame.
+    MID GetDiagnosedMID() const { return m_diagnosedMID; }
+    void SetDiagnosedMID(MID mid) { m_diagnosedMID = mid; }
+    void AppendDiagnosis(const std::string& text) { m_diagnosis += text; }
+    const std::string& GetDiagnosis() const { return m_diagnosis; }
+    void ClearDiagnosis() { m_diagnosis.clear(); }
 
 private:
     std::map<std::string, bool> m_running;
-    std::string m_text;
+    MID m_diagnosedMID = 0;
+    std::string m_diagnosis;
 };

@@ -2,63 +2,56 @@
 
 #include <OgreMath.h>
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+
+template <class Io>
+void ChildEntityDesc::Fields(Io& io)
+{
+    io.Field("child_name", m_childName, kRequired);
+    io.Field("mesh", m_mesh, kRequired);
+    io.Field("render_queue", m_renderQueue, Omit(50));
+    io.Field("offset", m_offset, Omit(Ogre::Vector3::ZERO));
+    io.Field("rotate_degrees", m_rotateDegrees, Omit(0.0f));
+    io.Field("rotate_axis", m_rotateAxis, Omit(Ogre::Vector3::UNIT_Y));
+    io.Field("pssm_material", m_pssmMaterial, Omit(std::string()));
+    io.Records("child_entity", m_children);
+    if constexpr (Io::kReading)
+    {
+        // An "orientation" quaternion, when given, is kept as an angle and an axis.
+        Ogre::Quaternion orientation(0.0f, 0.0f, 0.0f, 0.0f);
+        io.Field("orientation", orientation, kReadOnly);
+        if (orientation != Ogre::Quaternion(0.0f, 0.0f, 0.0f, 0.0f))
+        {
+            Ogre::Radian angle;
+            Ogre::Vector3 axis;
+            orientation.ToAngleAxis(angle, axis);
+            m_rotateDegrees = angle.valueDegrees();
+            m_rotateAxis = axis;
+        }
+    }
+}
+
 void ChildEntityDesc::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "child_name", child_name, true);
-    ReadStdString(e, "mesh", mesh, true);
-    ReadInt(e, "render_queue", render_queue, false);
-    ReadVector3(e, "offset", offset, false);
-    ReadFloat(e, "rotate_degrees", rotate_degrees, false);
-    ReadVector3(e, "rotate_axis", rotate_axis, false);
-    ReadStdString(e, "pssm_material", pssm_material, false);
-    ReadValueObjectVector(e, "child_entity", children);
-
-    // An "orientation" quaternion, when given, is kept as an angle and an axis.
-    Ogre::Quaternion orientation(0.0f, 0.0f, 0.0f, 0.0f);
-    ReadQuaternion(e, "orientation", orientation, false);
-    if (orientation != Ogre::Quaternion(0.0f, 0.0f, 0.0f, 0.0f))
-    {
-        Ogre::Radian angle;
-        Ogre::Vector3 axis;
-        orientation.ToAngleAxis(angle, axis);
-        rotate_degrees = angle.valueDegrees();
-        rotate_axis = axis;
-    }
+    FieldReader::Load(*this, e);
 }
 
 XmlElement ChildEntityDesc::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    WriteStdString(e, "child_name", child_name);
-    WriteStdString(e, "mesh", mesh);
-    if (render_queue != 50)
-        WriteInt(e, "render_queue", render_queue);
-    if (offset != Ogre::Vector3::ZERO)
-        WriteVector3(e, "offset", offset);
-    if (rotate_degrees != 0.0f)
-        WriteFloat(e, "rotate_degrees", rotate_degrees);
-    if (rotate_axis != Ogre::Vector3::UNIT_Y)
-        WriteVector3(e, "rotate_axis", rotate_axis);
-    if (!pssm_material.empty())
-        WriteStdString(e, "pssm_material", pssm_material);
-    for (ChildEntityDesc& child : children)
-    {
-        XmlElement node = child.SaveXML("child_entity");
-        e.AttachChild(node);
-    }
-    return e;
+    return FieldWriter<ChildEntityDesc>::Save(*this, name);
 }
 
 bool ChildEntityDesc::operator==(const ChildEntityDesc& o) const
 {
-    return child_name == o.child_name && mesh == o.mesh && render_queue == o.render_queue && offset == o.offset &&
-           rotate_degrees == o.rotate_degrees && rotate_axis == o.rotate_axis && pssm_material == o.pssm_material &&
-           children == o.children;
+    return m_childName == o.m_childName && m_mesh == o.m_mesh && m_renderQueue == o.m_renderQueue &&
+           m_offset == o.m_offset && m_rotateDegrees == o.m_rotateDegrees && m_rotateAxis == o.m_rotateAxis &&
+           m_pssmMaterial == o.m_pssmMaterial && m_children == o.m_children;
 }
 
 Ogre::Quaternion ChildEntityDesc::GetOrientation() const
 {
     Ogre::Quaternion orientation;
-    orientation.FromAngleAxis(Ogre::Degree(rotate_degrees), rotate_axis);
+    orientation.FromAngleAxis(Ogre::Degree(m_rotateDegrees), m_rotateAxis);
     return orientation;
 }

@@ -12,18 +12,20 @@ class ChildEntityDesc : public XML
 public:
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
     bool operator==(const ChildEntityDesc& other) const;
     bool operator!=(const ChildEntityDesc& other) const { return !(*this == other); }
 
-    // The turn of the child node: rotate_degrees about rotate_axis.
+    // The turn of the child node: m_rotateDegrees about m_rotateAxis.
     Ogre::Quaternion GetOrientation() const;
 
-    std::string child_name;
-    std::string mesh;
-    int render_queue = 50;
-    Ogre::Vector3 offset = Ogre::Vector3::ZERO;
-    float rotate_degrees = 0.0f;
-    Ogre::Vector3 rotate_axis = Ogre::Vector3::UNIT_Y;
-    std::string pssm_material;
-    std::vector<ChildEntityDesc> children;
+    std::string m_childName;
+    std::string m_mesh;
+    int m_renderQueue = 50;
+    Ogre::Vector3 m_offset = Ogre::Vector3::ZERO;
+    float m_rotateDegrees = 0.0f;
+    Ogre::Vector3 m_rotateAxis = Ogre::Vector3::UNIT_Y;
+    std::string m_pssmMaterial;
+    std::vector<ChildEntityDesc> m_children;
 };

@@ -1,5 +1,6 @@
 #include "core/DemoSystem.h"
 
+#include "core/FieldReader.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
@@ -9,10 +10,16 @@
 #include "input/InputSystem.h"
 #include "render/CameraSystem.h"
 
+template <class Io>
+void DemoDesc::Fields(Io& io)
+{
+    io.Field("save_game_file_name", m_saveGameFileName, kRequired);
+    io.Field("sec_duration", m_secDuration, kRequired);
+}
+
 void DemoDesc::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "save_game_file_name", save_game_file_name, true);
-    ReadFloat(e, "sec_duration", sec_duration, true);
+    FieldReader::Load(*this, e);
 }
 
 DemoSystem::DemoSystem() = default;
@@ -24,10 +31,10 @@ void DemoSystem::Init(const std::string& path)
     LogMsg("DemoSystem::Init", 3);
     const XmlElement root = XML::OpenDocument(path, "demos");
     m_demos.clear();
-    for (int i = 0, count = root.CountChildren("demo"); i < count; ++i)
+    for (const XmlElement& node : root.Children("demo"))
     {
         m_demos.emplace_back();
-        m_demos.back().LoadXML(root.GetChild("demo", i));
+        m_demos.back().LoadXML(node);
     }
     ReadBool(root, "pause_strategy_system", m_pauseStrategySystem, false);
 }
@@ -56,7 +63,7 @@ void DemoSystem::LoadDemo(int index)
     }
     // The name goes through the save-path check: a demo entry cannot name a
     // file outside the Saved Games folder.
-    LoadSaveSystem::Get()->LoadGame(m_demos[index].save_game_file_name, false);
+    LoadSaveSystem::Get()->LoadGame(m_demos[index].m_saveGameFileName, false);
 }
 
 void DemoSystem::NextDemo()
@@ -77,7 +84,7 @@ bool DemoSystem::IsCurrentDemoOver() const
         GAME_ASSERT_FAIL();
         return false;
     }
-    return m_startTime + m_demos[m_currentIndex].sec_duration <= TimeSystem::Get()->GetGameTime();
+    return m_startTime + m_demos[m_currentIndex].m_secDuration <= TimeSystem::Get()->GetGameTime();
 }
 
 void DemoSystem::OnGameLoaded()
@@ -90,7 +97,7 @@ void DemoSystem::OnGameLoaded()
         m_startTime = TimeSystem::Get()->GetGameTime();
         return;
     }
-    if (OptionSystem::Get()->gdc_mode && input->GetControlledMID() != 0)
+    if (OptionSystem::Get()->m_gdcMode && input->GetControlledMID() != 0)
         if (const Mobile* controlled = UniverseSystem::Get()->GetMobile(input->GetControlledMID()))
         {
             m_rememberedPosition = controlled->GetPosition();

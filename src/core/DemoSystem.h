@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MediaPaths.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -10,9 +11,11 @@ class DemoDesc : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
-    std::string save_game_file_name;
-    float sec_duration = 60.0f;
+    std::string m_saveGameFileName;
+    float m_secDuration = 60.0f;
 };
 
 // The demonstration mode: loads prepared saves one after another and lets
@@ -23,7 +26,7 @@ public:
     DemoSystem();
     ~DemoSystem() override;
 
-    void Init(const std::string& path = "../../media/spreadsheet/demo.xml");
+    void Init(const std::string& path = kSpreadsheetFolder + "demo.xml");
     void Tick();
 
     void SetDemoMode(bool on);

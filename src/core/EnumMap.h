@@ -9,7 +9,10 @@
 // log is initialised, the error "GetEnum bad lookup for "<name>" in table with
 // first entry "<entry 1>"", and gives 0.
 int GetEnum(EnumTable table, const char* name);
-inline int GetEnum(EnumTable table, const std::string& name) { return GetEnum(table, name.c_str()); }
+inline int GetEnum(EnumTable table, const std::string& name)
+{
+    return GetEnum(table, name.c_str());
+}
 
 namespace EnumMap
 {
@@ -28,4 +31,9 @@ extern const char* const CollisionGroup[];
 extern const char* const CustomScriptKind[];
 extern const char* const SoundType[];
 extern const char* const StoryFlag[];
+extern const char* const ShipComponentKind[];
+extern const char* const FlightControl[];
+extern const char* const ExperimentalShipTech[];
+extern const char* const ItemType[];
+extern const char* const WormholeStability[];
 }

@@ -4,27 +4,30 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "core/SystemTable.h"
 
-// The application: creates every system, runs the staged initialisation one
-// step per frame behind the loading screen, then ticks the systems each frame
-// in a fixed order, and shuts everything down in order.
+// The application: creates every system of the system table
+// (core/SystemTable.h), runs the staged initialisation one step per frame
+// behind the loading screen, then calls the systems each frame in the
+// table's order, and shuts everything down in order.
 class GameSystem : public Singleton<GameSystem>
 {
 public:
     static constexpr int kLastInitStep = 78;
     static constexpr float kMaxSimulationStep = 0.1f;
 
-    // One call of an initialisation step.
+    // One call of an initialisation step, or a loading-screen line.
     struct InitCall
     {
-        const char* name;
-        void (*run)();
+        std::string name;  // "System::Method"; "caption" for a loading-screen line
+        std::function<void()> run;
     };
     struct InitStep
     {
         std::vector<InitCall> calls;
-        // The caption added after the calls; empty for none.
-        const char* caption;
+        // The caption added after the calls; empty for none, null when the
+        // game decides it as the step runs.
+        const char* caption = "";
     };
 
     // Sees each system call of a frame or an initialisation step by name, with
@@ -52,13 +55,17 @@ public:
     static const std::vector<InitStep>& GetInitSteps();
     void SetCallObserver(CallObserver observer) { m_observer = std::move(observer); }
 
+    // Connects the basics to the systems they report to (the clock pauses
+    // the sound and shows its message through these); part of creating the
+    // systems, and done by test fixtures that create systems themselves.
+    static void InstallHooks();
+
 private:
-    bool Call(const char* name, float arg = 0.0f);
-    void RenderFrame();
-    void FrameTail(float dt);
+    bool Call(const std::string& name, float arg = 0.0f);
+    // Calls the systems of one part of the frame (see SystemTable::Phase).
+    void RunPhase(SystemTable::Phase phase, float dt, float step);
     void StartOfPlay();
     static const char* LastStepCaption();
-    friend struct GameSystemSteps;
 
     bool m_deviceLostLogged = false;
     bool m_shutdownRequested = false;

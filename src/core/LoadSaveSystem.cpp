@@ -13,11 +13,15 @@
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
 #include "platform/os/Os.h"
+#include "ui/UISystem.h"
 
 namespace fs = boost::filesystem;
 
 namespace
 {
+// Opening a saved game closes at most this many screens before giving up.
+constexpr int kMaxScreenCloses = 101;
+
 // Reports a file-system error of one helper: an assertion at the helper's own
 // site, then the error line "LoadSaveSystem::<helper> - <error text>".
 bool Fail(const char* file, int line, const char* operation, const std::exception& error)
@@ -32,6 +36,13 @@ bool Fail(const char* file, int line, const char* operation, const std::exceptio
 {
     os::ShowFatalMessage(kGameTitle, text);
     std::abort();
+}
+
+// A save is written as "NAME.xml.tmp" and renamed when it is whole; such a
+// file left behind is a save that never finished.
+bool IsUnfinishedSave(const std::string& fileName)
+{
+    return EndsWith(ToLower(fileName), ".xml.tmp");
 }
 }
 
@@ -58,6 +69,7 @@ void LoadSaveSystem::InitFolders()
         MissingFolder("Cannot find Application Data folder.  Exiting.");
     m_localAppDataFolder = localData + "/" + kGameTitle;
     RequireFolder(m_localAppDataFolder);
+    LogSystem::Get()->SetUserFolder(m_localAppDataFolder);
 
     const std::string documents = os::GetDocumentsFolder();
     if (documents.empty())
@@ -67,6 +79,21 @@ void LoadSaveSystem::InitFolders()
 
     m_settingsFolder = m_documentsFolder + "/Settings";
     RequireFolder(m_settingsFolder);
+    RemoveUnfinishedSaves();
+}
+
+void LoadSaveSystem::RemoveUnfinishedSaves()
+{
+    const std::string folder = GetSavedGamesFolder();
+    if (!fs::is_directory(folder))
+        return;
+    for (const std::string& name : ListFiles(folder))
+    {
+        if (!IsUnfinishedSave(name))
+            continue;
+        LogMsg("LoadSaveSystem: removing the unfinished save " + name, 2);
+        DeleteFile(folder + "/" + name);
+    }
 }
 
 std::string LoadSaveSystem::GetSavedGamesFolder() const
@@ -89,7 +116,7 @@ std::list<LoadSaveSystem::SaveFileEntry> LoadSaveSystem::GetSaveFileList()
     {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         {
-            if (fs::is_directory(entry.status()))
+            if (fs::is_directory(entry.status()) || IsUnfinishedSave(entry.path().filename().string()))
                 continue;
             SaveFileEntry save;
             save.fileName = entry.path().filename().string();
@@ -164,7 +191,8 @@ void LoadSaveSystem::CopyDemoSaves()
 std::string LoadSaveSystem::MakeSavePath(const std::string& name) const
 {
     std::string path = GetSavedGamesFolder() + "/" + name;
-    if (!EndsWith(ToLower(path), ".xml"))
+    // A name that holds ".xml" anywhere is taken as it is.
+    if (name.find(".xml") == std::string::npos)
         path += ".xml";
     return path;
 }
@@ -287,16 +315,17 @@ bool LoadSaveSystem::FileCopy(const std::string& from, const std::string& to, bo
 #include <map>
 #include <vector>
 
+#include "ai/ActivitySystem.h"
 #include "core/DemoSystem.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/Mobile.h"
 #include "core/OptionSystem.h"
+#include "core/SystemTable.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
-#include "render/CameraSystem.h"
-#include "story/IntroSystem.h"
-#include "travel/WormholeSystem.h"
 #include "sound/SoundSystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
@@ -306,106 +335,56 @@ bool LoadSaveSystem::FileCopy(const std::string& from, const std::string& to, bo
 
 namespace
 {
-// One system of the save document: what writes its element, what reads it
-// back and what returns it to its state before any game. Empty entries
-// belong to systems that keep nothing yet.
-struct SavedSystem
-{
-    const char* name;
-    std::function<XmlElement()> save;
-    std::function<void(const XmlElement&)> load;
-    std::function<void()> reset;
-};
-
-const std::vector<SavedSystem>& SavedSystems()
-{
-    static const std::vector<SavedSystem> systems = {
-        {"AccomplishmentsSystem", nullptr, nullptr, nullptr},
-        {"AlienInvasionSystem", nullptr, nullptr, nullptr},
-        {"BattleSimSystem", nullptr, nullptr, nullptr},
-        {"BulletSystem", nullptr, nullptr, nullptr},
-        {"CameraSystem", [] { return CameraSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { CameraSystem::Get()->LoadState(e); }, [] { CameraSystem::Get()->SetWatchedMID(0); }},
-        {"ColonySystem", nullptr, nullptr, nullptr},
-        {"CommandSystem", nullptr, nullptr, nullptr},
-        {"ConversationSystem", nullptr, nullptr, nullptr},
-        {"DropShipSystem", nullptr, nullptr, nullptr},
-        {"EventSystem", nullptr, nullptr, nullptr},
-        {"ExplosionSystem", nullptr, nullptr, nullptr},
-        {"FactionSystem", nullptr, nullptr, nullptr},
-        {"FleetSystem", nullptr, nullptr, nullptr},
-        {"FlightSystem", nullptr, nullptr, nullptr},
-        {"InputSystem", [] { return InputSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { InputSystem::Get()->LoadState(e); },
-         [] { InputSystem::Get()->SetControlledMID(0); }},
-        {"IntroSystem", [] { return IntroSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { IntroSystem::Get()->LoadState(e); }, [] { IntroSystem::Get()->Reset(); }},
-        {"JumpSystem", nullptr, nullptr, nullptr},
-        {"LoadSaveSystem", [] { return LoadSaveSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { LoadSaveSystem::Get()->LoadState(e); },
-         [] { LoadSaveSystem::Get()->ResetSaveGameNumber(); }},
-        {"MissionSystem", nullptr, nullptr, nullptr},
-        {"NewsSystem", nullptr, nullptr, nullptr},
-        {"PathSystem", nullptr, nullptr, nullptr},
-        {"PirateSystem", nullptr, nullptr, nullptr},
-        {"SkillSystem", nullptr, nullptr, nullptr},
-        {"SoundSystem",
-         [] { return SoundSystem::Get() ? SoundSystem::Get()->SaveState() : XmlElement::Create("SoundSystem"); },
-         [](const XmlElement& e) {
-             if (SoundSystem::Get())
-                 SoundSystem::Get()->LoadState(e);
-         },
-         [] {
-             if (SoundSystem::Get())
-                 SoundSystem::Get()->ResetGroupVolumeScales();
-         }},
-        {"StoryCamSystem", nullptr, nullptr, nullptr},
-        {"StorySystem", nullptr, nullptr, nullptr},
-        {"StrategySystem", nullptr, nullptr, nullptr},
-        {"TimeSystem", [] { return TimeSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { TimeSystem::Get()->LoadState(e); }, [] { TimeSystem::Get()->SetGameTime(0.0f); }},
-        {"TacticSystem", nullptr, nullptr, nullptr},
-        {"TutorialSystem", nullptr, nullptr, nullptr},
-        {"UISystem", nullptr, nullptr, nullptr},
-        {"WormholeSystem", [] { return WormholeSystem::Get()->SaveState(); },
-         [](const XmlElement& e) { WormholeSystem::Get()->LoadState(e); }, [] { WormholeSystem::Get()->Reset(); }},
-    };
-    return systems;
-}
-
-// The order in which a load reads the system elements back; the HUD is
-// hidden before the last three.
-const char* const kLoadOrder[] = {"AccomplishmentsSystem", "AlienInvasionSystem", "BattleSimSystem", "ColonySystem",
-                                  "CommandSystem",         "ConversationSystem",  "DropShipSystem",  "EventSystem",
-                                  "FactionSystem",         "FleetSystem",         "IntroSystem",     "JumpSystem",
-                                  "LoadSaveSystem",        "MissionSystem",       "NewsSystem",      "PathSystem",
-                                  "PirateSystem",          "SkillSystem",         "SoundSystem",     "StoryCamSystem",
-                                  "StorySystem",           "StrategySystem",      "TimeSystem",      "TacticSystem",
-                                  "TutorialSystem",        "WormholeSystem",      "CameraSystem",    "InputSystem"};
-
 std::string Narrow(const std::string& name)
 {
     return name.substr(0, 999);
 }
 
-bool SyncFile(const std::string& path)
+bool SyncFile(const std::string& path, int flags = O_RDONLY)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(path.c_str(), flags);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }
+
+// A rename is only lasting once the folder that holds the names is synced.
+bool SyncFolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return SyncFile(slash == std::string::npos ? "." : path.substr(0, slash + 1), O_RDONLY | O_DIRECTORY);
+}
+
+// Makes `previous` hold what `path` holds now, replacing it in one step: a
+// hard link (or, where links are not supported, a synced copy) under a
+// temporary name renamed over it.
+bool KeepAsPrevious(const std::string& path, const std::string& previous)
+{
+    const std::string temporary = previous + ".tmp";
+    std::remove(temporary.c_str());
+    if (::link(path.c_str(), temporary.c_str()) != 0 &&
+        (!LoadSaveSystem::FileCopy(path, temporary, true) || !SyncFile(temporary)))
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), previous.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
 }
 
 bool LoadSaveSystem::ResolveSavePath(const std::string& name, std::string& path) const
 {
     const OptionSystem* options = OptionSystem::Get();
-    if (options && !name.empty() &&
-        (name == options->initial_game_savefile_path || name == options->initial_game_savefile))
+    if (!name.empty() && (name == options->m_initialGameSavefilePath || name == options->m_initialGameSavefile))
     {
-        path = options->initial_game_savefile_path;
+        path = options->m_initialGameSavefilePath;
         return true;
     }
     const std::string folder = GetSavedGamesFolder() + "/";
@@ -419,7 +398,7 @@ bool LoadSaveSystem::ResolveSavePath(const std::string& name, std::string& path)
     return true;
 }
 
-int LoadSaveSystem::SaveGame(const std::string& name)
+int LoadSaveSystem::SaveGame(const std::string& name, const std::string& previousName)
 {
     LogMsg("LoadSaveSystem::SaveGame: " + Narrow(name), 2);
     CreateDirectory(m_documentsFolder);
@@ -436,7 +415,7 @@ int LoadSaveSystem::SaveGame(const std::string& name)
     WriteInt(root, "file_version", kFileVersion);
     SaveScenes(root);
     SaveSystems(root);
-    return WriteXMLToFile(root, name);
+    return WriteXMLToFile(root, name, previousName);
 }
 
 void LoadSaveSystem::SaveScenes(XmlElement& root)
@@ -457,19 +436,22 @@ void LoadSaveSystem::SaveScenes(XmlElement& root)
     saveAll(universe->GetStellars(), "stellar");
 }
 
+// One element per saving system, in the table's save order; a system that
+// keeps nothing yet writes an empty one.
 void LoadSaveSystem::SaveSystems(XmlElement& root)
 {
-    for (const SavedSystem& system : SavedSystems())
+    for (const SystemTable::Entry* system : SystemTable::InSaveOrder())
     {
-        XmlElement e = system.save ? system.save() : XmlElement::Create(system.name);
+        XmlElement e = system->saved ? system->saved()->SaveState() : XmlElement::Create(system->name);
         root.AttachChild(e);
     }
 }
 
-int LoadSaveSystem::WriteXMLToFile(const XmlElement& root, const std::string& name)
+int LoadSaveSystem::WriteXMLToFile(const XmlElement& root, const std::string& name, const std::string& previousName)
 {
     std::string path;
-    if (!ResolveSavePath(name, path))
+    std::string previous;
+    if (!ResolveSavePath(name, path) || (!previousName.empty() && !ResolveSavePath(previousName, previous)))
     {
         GAME_ASSERT_FAIL();
         return 16;
@@ -478,7 +460,16 @@ int LoadSaveSystem::WriteXMLToFile(const XmlElement& root, const std::string& na
     int code = xmlp::WriteDocument(root, temporary);
     if (code == 0 && !SyncFile(temporary))
         code = 17;
+    // Only now that the new file is whole does the old one move aside, so
+    // that a crash at any moment leaves a loadable file under the name.
+    if (code == 0 && !previous.empty() && FileExists(path) && !KeepAsPrevious(path, previous))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Error renaming " + Narrow(name) + " to " + Narrow(previousName), 3);
+    }
     if (code == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
+        code = 17;
+    if (code == 0 && !SyncFolderOf(path))
         code = 17;
     if (code != 0)
     {
@@ -501,7 +492,7 @@ bool LoadSaveSystem::CheckSaveFile(const std::string& name, std::string& error)
     if (!FileExists(path))
     {
         GAME_ASSERT_FAIL();
-        error = IsLoadingInitialGame() || path == OptionSystem::Get()->initial_game_savefile_path
+        error = IsLoadingInitialGame() || path == OptionSystem::Get()->m_initialGameSavefilePath
                     ? "Initial game savefile does not exist."
                     : "File does not exist.";
         return false;
@@ -521,7 +512,7 @@ bool LoadSaveSystem::CheckSaveFile(const std::string& name, std::string& error)
         error = "Unknown file version.";
         return false;
     }
-    if (!OptionSystem::Get()->ignore_save_file_version_check && version != kFileVersion)
+    if (!OptionSystem::Get()->m_ignoreSaveFileVersionCheck && version != kFileVersion)
     {
         error = "Unsupported file version: " + std::to_string(version);
         return false;
@@ -540,20 +531,9 @@ void LoadSaveSystem::AutoSave()
         GAME_ASSERT_FAIL();
         return;
     }
-    if (FileExists(current))
-    {
-        if (FileExists(previous) && !DeleteFile(previous))
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Error deleting autosave_previous.xml", 3);
-        }
-        if (!RenameFile(current, previous))
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Error renaming autosave.xml to autosave_previous.xml", 3);
-        }
-    }
-    if (const int code = SaveGame(current))
+    // The new autosave is written first; the one it replaces then becomes
+    // the previous autosave (see WriteXMLToFile).
+    if (const int code = SaveGame(current, previous))
     {
         GAME_ASSERT_FAIL();
         LogErr("SaveGame failed, error code: " + std::to_string(code), 3);
@@ -563,14 +543,14 @@ void LoadSaveSystem::AutoSave()
 void LoadSaveSystem::OnSceneChange()
 {
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene)
+    if (!scene || !scene->GetSceneManager() || !scene->IsActive())
     {
         GAME_ASSERT_FAIL();
         return;
     }
     if (InputSystem::Get()->GetControlledMID() == 0)
         return;
-    if (OptionSystem::Get()->auto_save_on_scene_change && !m_skipNextAutoSave)
+    if (OptionSystem::Get()->m_autoSaveOnSceneChange && !m_skipNextAutoSave)
     {
         LogMsg("LoadSaveSystem::OnSceneChange - autosaving in scene: " + scene->GetName(), 2);
         AutoSave();
@@ -588,29 +568,33 @@ void LoadSaveSystem::OnSpaceMissionComplete()
     }
     if (SceneSystem::Get()->IsDeactivateCurrentSceneRequested())
         return;
-    if (OptionSystem::Get()->auto_save_on_space_mission_complete)
+    if (OptionSystem::Get()->m_autoSaveOnSpaceMissionComplete)
     {
         LogMsg("LoadSaveSystem::OnSpaceMissionComplete - autosaving in scene: " + scene->GetName(), 2);
         AutoSave();
     }
 }
 
+template <class Io>
+void LoadSaveSystem::Fields(Io& io)
+{
+    io.Field("save_game_number", m_saveGameNumber, kRequired);
+}
+
 XmlElement LoadSaveSystem::SaveState()
 {
-    XmlElement e = XmlElement::Create("LoadSaveSystem");
-    WriteInt(e, "save_game_number", m_saveGameNumber);
-    return e;
+    return FieldWriter<LoadSaveSystem>::Save(*this, "LoadSaveSystem");
 }
 
 void LoadSaveSystem::LoadState(const XmlElement& e)
 {
-    ReadInt(e, "save_game_number", m_saveGameNumber, true);
+    FieldReader::Load(*this, e);
 }
 
 bool LoadSaveSystem::IsLoadingInitialGame() const
 {
     const OptionSystem* options = OptionSystem::Get();
-    return options && !m_pendingLoad.empty() && m_pendingLoad == options->initial_game_savefile_path;
+    return !m_pendingLoad.empty() && m_pendingLoad == options->m_initialGameSavefilePath;
 }
 
 void LoadSaveSystem::RequestLoad(const std::string& name, bool disableAI)
@@ -633,6 +617,14 @@ void LoadSaveSystem::RequestLoad(const std::string& name, bool disableAI)
     m_pendingDisableAI = disableAI;
     LogMsg("LoadSaveSystem::LoadGame: " + Narrow(name), 2);
 
+    // The open screens close as the Escape key would close them.
+    UISystem* ui = UISystem::Get();
+    for (int closed = 0; ui->GetTopInteractiveScreen(); ui->HandleEscape())
+        if (++closed > kMaxScreenCloses)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
     SceneSystem* scenes = SceneSystem::Get();
     if (scenes->GetCurrentScene())
     {
@@ -681,16 +673,23 @@ bool LoadSaveSystem::LoadGameImpl(const std::string& name)
         LoadSystems(root);
     }
     m_loadingSaveGame = false;
+    ActivitySystem::Get()->SetAIDisabled(m_pendingDisableAI);
     m_pendingDisableAI = false;
-    if (DemoSystem* demo = DemoSystem::Get())
-        demo->OnGameLoaded();
+    DemoSystem::Get()->OnGameLoaded();
+    // A load made while the game was paused must not leave it silent.
+    SoundSystem* sound = SoundSystem::Get();
+    if (!OptionSystem::Get()->m_disableSound)
+        for (int group :
+             {SoundSystem::Group3D, SoundSystem::GroupVoice, SoundSystem::GroupUI, SoundSystem::GroupCutscene})
+            sound->PauseChannelGroup(group, false);
+    sound->PauseChannelGroup(SoundSystem::GroupSoundtrack, false);
     LogMsg("LoadSaveSystem::LoadGameImpl:  New game time is: " + std::to_string(TimeSystem::Get()->GetGameTime()), 2);
     return true;
 }
 
 void LoadSaveSystem::LoadInitialGame()
 {
-    const std::string initial = OptionSystem::Get()->initial_game_savefile_path;
+    const std::string initial = OptionSystem::Get()->m_initialGameSavefilePath;
     std::string error;
     if (!CheckSaveFile(initial, error))
         LogSystem::Get()->FatalError("Cannot load initial game file:  " + error);
@@ -765,9 +764,9 @@ void LoadSaveSystem::ClearUniverseScenes()
 
 void LoadSaveSystem::ResetSystems()
 {
-    for (const SavedSystem& system : SavedSystems())
-        if (system.reset)
-            system.reset();
+    for (const SystemTable::Entry* system : SystemTable::InSaveOrder())
+        if (system->saved)
+            system->saved()->ResetState();
 }
 
 void LoadSaveSystem::LoadScenes(const XmlElement& root)
@@ -775,15 +774,20 @@ void LoadSaveSystem::LoadScenes(const XmlElement& root)
     LogMsg("LoadSaveSystem::LoadScenes:  begin", 2);
     if (root.GetChild("next_MID"))
     {
-        MID next = Mobile::GetNextMID();
-        ReadMID(root, "next_MID", next, true);
-        Mobile::SetNextMID(next);
+        std::string text;
+        ReadStdString(root, "next_MID", text, true);
+        MID next = 0;
+        if (Mobile::ParseMID(text, next))
+            Mobile::SetNextMID(next);
+        else
+            LogErr("LoadSaveSystem::LoadScenes: next_MID \"" + Narrow(text.substr(0, 40)) +
+                       "\" is not a positive number; the id counter stays at " + std::to_string(Mobile::GetNextMID()),
+                   2);
     }
     UniverseSystem* universe = UniverseSystem::Get();
     universe->LoadDynamicStations(root);
-    for (int i = 0, count = root.CountAllChildren(); i < count; ++i)
+    for (const XmlElement& child : root.Children())
     {
-        const XmlElement child = root.GetChildAt(i);
         const std::string tag = child.GetName();
         const int kind = tag == "stellar"     ? Scene::KindStellar
                          : tag == "landscape" ? Scene::KindLandscape
@@ -800,17 +804,16 @@ void LoadSaveSystem::LoadScenes(const XmlElement& root)
     LogMsg("LoadSaveSystem::LoadScenes  end", 2);
 }
 
+// In the table's load order; a system whose element is missing reads an
+// empty one.
 void LoadSaveSystem::LoadSystems(const XmlElement& root)
 {
-    for (const char* name : kLoadOrder)
+    for (const SystemTable::Entry* system : SystemTable::InLoadOrder())
     {
-        for (const SavedSystem& system : SavedSystems())
-        {
-            if (std::string(system.name) != name || !system.load)
-                continue;
-            const XmlElement child = root.GetChild(name);
-            system.load(child ? child : XmlElement::Create(name));
-        }
+        if (!system->saved)
+            continue;
+        const XmlElement child = root.GetChild(system->name);
+        system->saved()->LoadState(child ? child : XmlElement::Create(system->name));
     }
 }
 

@@ -3,15 +3,14 @@
 #include <list>
 #include <string>
 
+#include "core/GameTitle.h"
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// The game's title, used for its user folders and message captions.
-inline const char* const kGameTitle = "Ostravine Talmirek";
-
 // The user's folders, the file helpers of the whole game and the save games.
 // Paths are UTF-8 strings with '/' separators and no trailing separator.
-class LoadSaveSystem : public XML, public Singleton<LoadSaveSystem>
+class LoadSaveSystem : public XML, public SavedSystem, public Singleton<LoadSaveSystem>
 {
 public:
     struct SaveFileEntry
@@ -24,6 +23,7 @@ public:
     LoadSaveSystem();
     ~LoadSaveSystem() override;
 
+    // Makes the game's folders and removes saves that a crash left unfinished.
     void InitFolders();
     void CopyDemoSaves();
 
@@ -32,6 +32,7 @@ public:
     const std::string& GetSettingsFolder() const { return m_settingsFolder; }
     std::string GetSavedGamesFolder() const;
 
+    // Every file of the Saved Games folder but unfinished saves.
     std::list<SaveFileEntry> GetSaveFileList();
     static std::list<std::string> ListFiles(const std::string& folder);
     static bool IsValidFileName(const std::string& name);
@@ -56,6 +57,7 @@ public:
 
 private:
     static void RequireFolder(const std::string& path);
+    void RemoveUnfinishedSaves();
 
     std::string m_localAppDataFolder;
     std::string m_documentsFolder;
@@ -68,10 +70,14 @@ public:
     static constexpr const char* kRequestFileName = "save_request.txt";
 
     // Writes the whole game; 0 on success, else the writer's error code.
-    int SaveGame(const std::string& name);
+    // With a previous name, the save being replaced is kept under it.
+    int SaveGame(const std::string& name, const std::string& previousName = std::string());
     // Writes into a temporary file renamed over the save, so that a failed
-    // write keeps the previous save.
-    int WriteXMLToFile(const XmlElement& root, const std::string& name);
+    // write keeps the previous save, and syncs the file and its folder. With
+    // a previous name, the file being replaced moves there once the new one
+    // is whole.
+    int WriteXMLToFile(const XmlElement& root, const std::string& name,
+                       const std::string& previousName = std::string());
     // Whether a save can be loaded; on false the reason is in error.
     bool CheckSaveFile(const std::string& name, std::string& error);
     // The full path of a save name; false for a name that would leave the
@@ -80,8 +86,12 @@ public:
     void AutoSave();
     void OnSceneChange();
     void OnSpaceMissionComplete();
-    XmlElement SaveState();
-    void LoadState(const XmlElement& element);
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    // Saves are numbered from 1 again.
+    void ResetState() override { ResetSaveGameNumber(); }
+    template <class Io>
+    void Fields(Io& io);
 
     void RequestLoad(const std::string& name, bool disableAI);
     void RunPendingLoad();
@@ -92,8 +102,6 @@ public:
     bool IsLoadPending() const { return !m_pendingLoad.empty(); }
     bool IsLoadingInitialGame() const;
     bool IsLoadingSaveGame() const { return m_loadingSaveGame; }
-    // Whether the running system is loading a saved game; false without one.
-    static bool IsSaveGameLoading() { return Get() && Get()->IsLoadingSaveGame(); }
     bool IsNextAutoSaveSkipped() const { return m_skipNextAutoSave; }
     void DeleteAllMobiles();
     void ClearUniverseScenes();

@@ -2,11 +2,13 @@
 
 #include <OgreLogManager.h>
 
+#include <boost/filesystem.hpp>
+
 #include <chrono>
 #include <cstring>
 #include <thread>
 
-#include "core/LoadSaveSystem.h"
+#include "core/GameTitle.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "platform/os/Os.h"
@@ -64,34 +66,29 @@ LogSystem::~LogSystem()
 std::string LogSystem::GetLogFolder() const
 {
     OptionSystem* options = OptionSystem::Get();
-    if (options && !options->log_directory.empty())
-        return options->log_directory;
-    if (LoadSaveSystem* files = LoadSaveSystem::Get())
-        return files->GetLocalAppDataFolder();
-    return ".";
+    if (!options->m_logDirectory.empty())
+        return options->m_logDirectory;
+    return m_userFolder.empty() ? "." : m_userFolder;
 }
 
 void LogSystem::Init()
 {
     const std::string folder = GetLogFolder();
-    if (!LoadSaveSystem::DirectoryExists(folder))
-        LoadSaveSystem::CreateDirectory(folder);
+    boost::system::error_code ignored;
+    boost::filesystem::create_directories(folder, ignored);
     RotateLogFiles();
     // A crash report goes next to the log.
     os::SetCrashReportFolder(folder);
 
     OptionSystem* options = OptionSystem::Get();
-    OpenLog(folder, options && options->disable_log);
+    OpenLog(folder, options->m_disableLog);
 
     LogMessage("LogSystem::Init", 3);
     LogMessage("version " + GetVersionString(), 3);
-    if (options)
-    {
-        if (options->HasOptionsError())
-            LogError("Error loading options.cfg", 3);
-        else
-            LogMessage(options->GetLoadOptionsString(), 2);
-    }
+    if (options->HasOptionsError())
+        LogError("Error loading options.cfg", 3);
+    else
+        LogMessage(options->GetLoadOptionsString(), 2);
     m_initialized = true;
 }
 
@@ -105,23 +102,23 @@ void LogSystem::OpenLog(const std::string& folder, bool suppressFile)
 
 void LogSystem::RotateLogFiles()
 {
-    OptionSystem* options = OptionSystem::Get();
-    if (!options || !options->backup_old_log_files)
+    if (!OptionSystem::Get()->m_backupOldLogFiles)
         return;
     const std::string folder = GetLogFolder();
     auto path = [&](int index) { return folder + "/" + kLogNames[index]; };
     auto pause = [] { os::SleepMilliseconds(1); };
-
-    if (LoadSaveSystem::FileExists(path(4)))
+    // A file that cannot be moved stays where it is; the log opens anyway.
+    boost::system::error_code ignored;
+    if (boost::filesystem::exists(path(4), ignored))
     {
-        LoadSaveSystem::DeleteFile(path(4));
+        boost::filesystem::remove(path(4), ignored);
         pause();
     }
     for (int i = 3; i >= 0; --i)
     {
-        if (LoadSaveSystem::FileExists(path(i)))
+        if (boost::filesystem::exists(path(i), ignored))
         {
-            LoadSaveSystem::RenameFile(path(i), path(i + 1));
+            boost::filesystem::rename(path(i), path(i + 1), ignored);
             pause();
         }
     }
@@ -162,8 +159,7 @@ void LogSystem::LogMessage(const char* text, int level)
 
 void LogSystem::LogError(const std::string& text, int level)
 {
-    WriteCounted(m_errorCount, kMaxErrors, "[GAME_ERROR]: MAX_LOGGED_ERROR exceeded", "[GAME_ERROR]: " + text,
-                 level);
+    WriteCounted(m_errorCount, kMaxErrors, "[GAME_ERROR]: MAX_LOGGED_ERROR exceeded", "[GAME_ERROR]: " + text, level);
 }
 
 void LogSystem::LogError(const char* text, int level)

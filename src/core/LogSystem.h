@@ -5,7 +5,10 @@
 
 #include "core/Singleton.h"
 
-namespace Ogre { class LogManager; }
+namespace Ogre
+{
+class LogManager;
+}
 
 // The game's one text log ("talmirek.log"), written through Ogre's log
 // manager, with capped message and error counts, log rotation and the game's
@@ -24,7 +27,11 @@ public:
     void Init();
     bool IsInitialized() const { return m_initialized; }
 
+    // The developer setting log_directory when given, else the user's local
+    // data folder, else the working folder.
     std::string GetLogFolder() const;
+    // The user's local data folder, once the save system has found it.
+    void SetUserFolder(const std::string& folder) { m_userFolder = folder; }
     void RotateLogFiles();
 
     void LogMessage(const std::string& text, int level);
@@ -51,6 +58,7 @@ private:
     void WriteCounted(int& count, int cap, const char* overflowLine, const std::string& line, int level);
 
     Ogre::LogManager* m_logManager = nullptr;
+    std::string m_userFolder;
     bool m_initialized = false;
     int m_messageCount = 0;
     int m_errorCount = 0;
@@ -66,6 +74,10 @@ void LogMsg(const std::string& text, int level = 2);
 void LogErr(const std::string& text, int level = 3);
 bool ReportAssert(const char* file, int line);
 
-#define GAME_ASSERT(cond) \
-    do { if (!(cond)) ReportAssert(__FILE__, __LINE__); } while (0)
+#define GAME_ASSERT(cond)                                                                                              \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(cond))                                                                                                   \
+            ReportAssert(__FILE__, __LINE__);                                                                          \
+    } while (0)
 #define GAME_ASSERT_FAIL() ReportAssert(__FILE__, __LINE__)

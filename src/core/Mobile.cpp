@@ -16,30 +16,48 @@
 #include <OgreSubEntity.h>
 #include <OgreTagPoint.h>
 
+#include <limits>
+
+#include "combat/ExplosionSystem.h"
 #include "combat/HealthData.h"
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/GameSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
+#include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Asteroid.h"
+#include "objects/Building.h"
 #include "objects/CustomScript.h"
 #include "objects/CustomScriptDirectory.h"
+#include "objects/Device.h"
+#include "objects/DropShip.h"
+#include "objects/Flier.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
+#include "objects/SpaceTurret.h"
+#include "objects/Turret.h"
 #include "objects/UsageData.h"
+#include "objects/Vehicle.h"
 #include "objects/Wormhole.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsFactory.h"
+#include "physics/PhysicsSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "story/IntroSystem.h"
+#include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -53,34 +71,37 @@ bool IsShuttingDown()
     return GameSystem::Get() && GameSystem::Get()->ShouldQuit();
 }
 
-// Reads two string lists that pair up by index; unequal lengths are reported
-// and only the common part is paired.
-void ReadPairs(const XmlElement& e, const char* firstKey, const char* secondKey,
-               std::vector<std::pair<std::string, std::string>>& pairs)
+// Two string lists that pair up by index, kept as (second, first) pairs and
+// written first before second. Unequal lengths are reported and only the
+// common part is paired.
+template <class Io>
+void PairFields(Io& io, const char* firstKey, const char* secondKey,
+                std::vector<std::pair<std::string, std::string>>& pairs)
 {
-    std::vector<std::string> first;
-    std::vector<std::string> second;
-    XML::ReadStringVector(e, firstKey, first, false);
-    XML::ReadStringVector(e, secondKey, second, false);
-    GAME_ASSERT(first.size() == second.size());
-    pairs.clear();
-    for (size_t i = 0; i < first.size() && i < second.size(); ++i)
-        pairs.emplace_back(second[i], first[i]);
-}
-
-void WritePairs(XmlElement& e, const char* firstKey, const char* secondKey,
-                const std::vector<std::pair<std::string, std::string>>& pairs)
-{
-    for (const auto& pair : pairs)
+    if constexpr (Io::kReading)
     {
-        XML::WriteStdString(e, firstKey, pair.second);
-        XML::WriteStdString(e, secondKey, pair.first);
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        io.List(firstKey, first);
+        io.List(secondKey, second);
+        GAME_ASSERT(first.size() == second.size());
+        pairs.clear();
+        for (size_t i = 0; i < first.size() && i < second.size(); ++i)
+            pairs.emplace_back(second[i], first[i]);
+    }
+    else if constexpr (Io::kWriting)
+    {
+        for (auto& pair : pairs)
+        {
+            io.Field(firstKey, pair.second);
+            io.Field(secondKey, pair.first);
+        }
     }
 }
 
 bool IsCurrent(const Scene* scene)
 {
-    return scene && SceneSystem::Get() && SceneSystem::Get()->IsCurrentScene(scene);
+    return SceneSystem::Get()->IsCurrentScene(scene);
 }
 
 // Rendering distance that means "always drawn".
@@ -117,8 +138,7 @@ Mobile::Mobile(const Mobile& tmpl) : XML(), m_mobileType(tmpl.m_mobileType), m_c
     GAME_ASSERT(!tmpl.m_parent && tmpl.m_passengers.empty());
 
     m_MID = AllocateMID();
-    if (UniverseSystem* universe = UniverseSystem::Get())
-        universe->AddMobile(this);
+    UniverseSystem::Get()->AddMobile(this);
     m_healthData = new HealthData(*tmpl.m_healthData, this);
     m_usageData = new UsageData(this);
     CreateCustomScript();
@@ -213,8 +233,7 @@ Mobile::~Mobile()
 {
     DestroyCustomScript();
     if (m_MID != -1 && m_MID != 0)
-        if (UniverseSystem* universe = UniverseSystem::Get())
-            universe->RemoveMobile(this);
+        UniverseSystem::Get()->RemoveMobile(this);
     for (Mobile* passenger : m_passengers)
         delete passenger;
     m_passengers.clear();
@@ -225,11 +244,19 @@ Mobile::~Mobile()
     if (!IsShuttingDown() && m_MID > 0)
     {
         InputSystem* input = InputSystem::Get();
-        if (input && input->GetControlledMID() == m_MID)
+        if (input->GetControlledMID() == m_MID)
             input->SetControlledMID(0);
         CameraSystem* camera = CameraSystem::Get();
-        if (camera && camera->GetWatchedMID() == m_MID)
-            camera->SetWatchedMID(0);
+        if (camera->IsWatchingMID(m_MID))
+        {
+            camera->ClearWatched();
+            if (UIScreen* landing = UISystem::Get()->GetScreen(UIScreen_Landing))
+                landing->SetActive(false, true);
+            // The player's death: the camera stays where it was and looks on.
+            const IntroSystem* intro = IntroSystem::Get();
+            if (m_MID == intro->GetPlayerMID() || m_MID == intro->GetPlayerShipMID())
+                camera->StartDeathCam();
+        }
     }
     delete m_healthData;
     delete m_usageData;
@@ -237,249 +264,210 @@ Mobile::~Mobile()
 
 void Mobile::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "name", m_name, false);
-    ReadBool(e, "can_be_selected", m_canBeSelected, false);
-    ReadVector3(e, "selection_bracket_offset", m_selectionBracketOffset, false);
-    ReadFloat(e, "selection_bracket_size_multiplier", m_selectionBracketSizeMultiplier, false);
-    ReadBool(e, "show_on_radar", m_showOnRadar, false);
-    ReadFloat(e, "scan_image_distance_multiplier", m_scanImageDistanceMultiplier, false);
-    ReadFloat(e, "scan_image_rotation", m_scanImageRotation, false);
-    ReadVector3(e, "scan_image_offset", m_scanImageOffset, false);
-    ReadStdString(e, "short_description", m_shortDescription, false);
-    ReadStdString(e, "long_description", m_longDescription, false);
-    ReadEnum(e, "faction", m_faction, EnumMap::Faction, false);
-
-    // An object read again gives up its old registration first.
-    UniverseSystem* universe = UniverseSystem::Get();
-    if (universe && m_MID > 0 && universe->GetMobile(m_MID) == this)
-        universe->RemoveMobile(this);
-    if (e.GetChild("MID"))
-    {
-        ReadMID(e, "MID", m_MID, true);
-        if (universe && universe->GetMobile(m_MID))
-        {
-            GAME_ASSERT_FAIL();
-            m_MID = AllocateMID();
-        }
-    }
-    else if ((GameSystem::Get() && GameSystem::Get()->IsInitialized()) || LoadSaveSystem::IsSaveGameLoading())
-        m_MID = AllocateMID();
-    else
-        m_MID = -1;
-    if (m_MID != -1 && universe)
-        universe->AddMobile(this);
-
-    ReadBool(e, "autogenerated_name", m_autogeneratedName, false);
-    ReadMID(e, "home_base_MID", m_homeBaseMID, false);
-    ReadStdString(e, "home_base_planet_name", m_homeBasePlanetName, false);
-    ReadStdString(e, "mesh", m_mesh, false);
-    ReadStringVector(e, "alternate_mesh", m_alternateMesh, false);
-    ReadInt(e, "render_queue", m_renderQueue, false);
-    ReadFloat(e, "max_render_distance", m_maxRenderDistance, false);
-    ReadStdString(e, "material_override", m_materialOverride, false);
-    ReadStringVector(e, "pssm_material", m_pssmMaterial, false);
-    ReadStdString(e, "custom_script", m_customScriptName, false);
-    if (m_MID != -1)
-    {
-        GAME_ASSERT(!m_customScript);
-        CreateCustomScript();
-    }
-
-    ReadValueObjectVector(e, "child_entity", m_childEntities);
-    ReadPairs(e, "attach_mesh", "attach_to_bone", m_boneMeshes);
-    ReadFloat(e, "attached_entity_max_render_dist", m_attachedEntityMaxRenderDist, false);
-    ReadInt(e, "attached_entity_render_queue", m_attachedEntityRenderQueue, false);
-    ReadBool(e, "attached_entity_inherit_bone_orient", m_attachedEntityInheritBoneOrient, false);
-    ReadValueObjectVector(e, "attached_light", m_attachedLights);
-    ReadPairs(e, "attach_particle", "attach_particle_to_bone", m_boneParticles);
-    ReadFloat(e, "attached_particle_max_render_dist", m_attachedParticleMaxRenderDist, false);
-    ReadInt(e, "attached_particle_render_queue", m_attachedParticleRenderQueue, false);
-    ReadBool(e, "cast_shadows", m_castShadows, false);
-    ReadEnum(e, "m_eCollisionGroupOverride", m_collisionGroupOverride, EnumMap::CollisionGroup, false);
-    ReadStdString(e, "scythe", m_scythe, false);
-    ReadStdString(e, "physics_mesh", m_physicsMesh, false);
-    ReadFloat(e, "physics_scale", m_physicsScale, false);
-    ReadFloat(e, "time_entered_scene", m_timeEnteredScene, false);
-
-    // A "rotation" child wins over "rotate_degrees": the pose keys are read
-    // again after the turn has been applied.
-    auto readPose = [&]() {
-        ReadVector3(e, "position", m_position, false);
-        ReadVector3(e, "aim_offset", m_aimOffset, false);
-        ReadQuaternion(e, "rotation", m_rotation, false);
-    };
-    readPose();
-    float rotateDegrees = 0.0f;
-    Ogre::Vector3 rotateAxis = Ogre::Vector3::UNIT_Y;
-    ReadFloat(e, "rotate_degrees", rotateDegrees, false);
-    ReadVector3(e, "rotate_axis", rotateAxis, false);
-    if (rotateDegrees != 0.0f)
-        m_rotation.FromAngleAxis(Ogre::Radian(rotateDegrees * Ogre::Math::PI / 180.0f), rotateAxis.normalisedCopy());
-    ReadStdString(e, "dock_spot", m_dockSpot, false);
-    ReadStdString(e, "dock_station", m_dockStation, false);
-    readPose();
-
-    ReadFloat(e, "velocity", m_velocity, false);
-    ReadFloat(e, "heading", m_heading, false);
-    ReadFloat(e, "pitch", m_pitch, false);
-    ReadFloat(e, "roll", m_roll, false);
-    ReadFloat(e, "strafe_vert", m_strafeVert, false);
-    ReadFloat(e, "strafe_horz", m_strafeHorz, false);
-    if (const XmlElement health = e.GetChild("health_data"))
-        m_healthData->LoadXML(health);
-    if (const XmlElement usage = e.GetChild("usage_data"))
-        m_usageData->LoadXML(usage);
-    ReadStdString(e, "explosion", m_explosion, false);
-    ReadBool(e, "allow_outside_landscape_bounds", m_allowOutsideLandscapeBounds, false);
-    ReadFloat(e, "time_last_collision", m_timeLastCollision, false);
-    ReadFloat(e, "trigger_radius", m_triggerRadius, false);
-    ReadVector3(e, "trigger_box_size", m_triggerBoxSize, false);
-
-    std::vector<Person*> persons;
-    for (int i = 0, count = e.CountChildren("person"); i < count; ++i)
-    {
-        Person* person = new Person();
-        person->LoadXML(e.GetChild("person", i));
-        persons.push_back(person);
-    }
-    for (Person* person : persons)
-        SceneSystem::Get()->EnterMobile(person, this);
-
-    ReadFloat(e, "time_last_disembark", m_timeLastDisembark, false);
-    ReadBool(e, "spawned", m_spawned, false);
-    ReadVector3(e, "m_posSpawn", m_posSpawn, false);
-    ReadMID(e, "constructed_by", m_constructedBy, false);
-    ReadMID(e, "m_midParentMobile", m_midParentMobile, false);
-    ReadVector3(e, "m_posParentMobileAttach", m_posParentMobileAttach, false);
-    ReadQuaternion(e, "m_rotParentMobileAttach", m_rotParentMobileAttach, false);
-    ReadEnum(e, "m_eDeathStoryFlag", m_deathStoryFlag, EnumMap::StoryFlag, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement Mobile::SaveXML(const std::string& name)
 {
     GAME_ASSERT(!m_isTemplate);
-    XmlElement e = XmlElement::Create(name);
-    WriteDelta(e, GetDescriptor());
-    return e;
+    return FieldWriter<Mobile>::Save(*this, name, GetDescriptor());
 }
 
-void Mobile::WriteDelta(XmlElement& e, const Mobile* t)
+// The object's fields in the order they are saved. Saved over a template,
+// most keys are written only where they differ from it.
+template <class Io>
+void Mobile::Fields(Io& io)
 {
-    // With a template, most keys are written only where they differ from it.
-    auto changed = [this, t](auto Mobile::*member) { return !t || t->*member != this->*member; };
-    if (changed(&Mobile::m_name))
-        WriteStdString(e, "name", m_name);
-    if (t ? !m_canBeSelected : true)
-        WriteBool(e, "can_be_selected", m_canBeSelected);
-    if (changed(&Mobile::m_selectionBracketOffset))
-        WriteVector3(e, "selection_bracket_offset", m_selectionBracketOffset);
-    if (changed(&Mobile::m_selectionBracketSizeMultiplier))
-        WriteFloat(e, "selection_bracket_size_multiplier", m_selectionBracketSizeMultiplier);
-    if (changed(&Mobile::m_showOnRadar))
-        WriteBool(e, "show_on_radar", m_showOnRadar);
-    if (changed(&Mobile::m_scanImageDistanceMultiplier))
-        WriteFloat(e, "scan_image_distance_multiplier", m_scanImageDistanceMultiplier);
-    if (changed(&Mobile::m_scanImageRotation))
-        WriteFloat(e, "scan_image_rotation", m_scanImageRotation);
-    if (changed(&Mobile::m_scanImageOffset))
-        WriteVector3(e, "scan_image_offset", m_scanImageOffset);
+    io.Field("name", m_name, kDelta);
+    io.Field("can_be_selected", m_canBeSelected, WrittenWhen(FieldWhen::Always, FieldWhen::NotDefault, true));
+    io.Field("selection_bracket_offset", m_selectionBracketOffset, kDelta);
+    io.Field("selection_bracket_size_multiplier", m_selectionBracketSizeMultiplier, kDelta);
+    io.Field("show_on_radar", m_showOnRadar, kDelta);
+    io.Field("scan_image_distance_multiplier", m_scanImageDistanceMultiplier, kDelta);
+    io.Field("scan_image_rotation", m_scanImageRotation, kDelta);
+    io.Field("scan_image_offset", m_scanImageOffset, kDelta);
+    if constexpr (Io::kWriting)
+        WriteDescriptions(io.Element(), io.Template());
+    else
+    {
+        io.Field("short_description", m_shortDescription);
+        io.Field("long_description", m_longDescription);
+    }
+    io.Enum("faction", m_faction, EnumMap::Faction, kDelta);
+    if constexpr (Io::kReading)
+        ReadMIDAndRegister(io.Element());
+    else
+        io.Mid("MID", m_MID);
+    io.Field("autogenerated_name", m_autogeneratedName, DeltaOr(false));
+    io.Mid("home_base_MID", m_homeBaseMID, Omit(MID(0)));
+    io.Field("home_base_planet_name", m_homeBasePlanetName, Omit(std::string()));
+    io.Field("mesh", m_mesh, kDelta);
+    io.List("alternate_mesh", m_alternateMesh, kReadOnly);
+    io.Field("render_queue", m_renderQueue, kReadOnly);
+    io.Field("max_render_distance", m_maxRenderDistance, kReadOnly);
+    io.Field("material_override", m_materialOverride, DeltaOr(std::string()));
+    io.List("pssm_material", m_pssmMaterial, kDelta);
+    io.Field("custom_script", m_customScriptName, kDelta);
+    if constexpr (Io::kReading)
+    {
+        // Instances get their script; templates (MID -1) do not.
+        if (m_MID != -1)
+        {
+            GAME_ASSERT(!m_customScript);
+            CreateCustomScript();
+        }
+    }
+    io.Records("child_entity", m_childEntities, kWithoutTemplate);
+    PairFields(io, "attach_mesh", "attach_to_bone", m_boneMeshes);
+    io.Field("attached_entity_max_render_dist", m_attachedEntityMaxRenderDist, kDelta);
+    io.Field("attached_entity_render_queue", m_attachedEntityRenderQueue, kDelta);
+    io.Field("attached_entity_inherit_bone_orient", m_attachedEntityInheritBoneOrient, kDelta);
+    io.Records("attached_light", m_attachedLights, kDelta);
+    PairFields(io, "attach_particle", "attach_particle_to_bone", m_boneParticles);
+    io.Field("attached_particle_max_render_dist", m_attachedParticleMaxRenderDist, kDelta);
+    io.Field("attached_particle_render_queue", m_attachedParticleRenderQueue, kDelta);
+    io.Field("cast_shadows", m_castShadows, DeltaOr(true));
+    io.Enum("m_eCollisionGroupOverride", m_collisionGroupOverride, EnumMap::CollisionGroup, kReadOnly);
+    io.Field("scythe", m_scythe, DeltaOr(std::string()));
+    io.Field("physics_mesh", m_physicsMesh, DeltaOr(std::string()));
+    io.Field("physics_scale", m_physicsScale, DeltaOr(1.0f));
+    io.Field("time_entered_scene", m_timeEnteredScene, DeltaOr(-1.0f));
+    if constexpr (Io::kWriting)
+    {
+        // The pose as it stands: from the scene node while there is one.
+        Ogre::Vector3 position = GetPosition();
+        Ogre::Quaternion rotation = GetOrientation();
+        io.Field("position", position);
+        io.Field("rotation", rotation);
+    }
+    else
+    {
+        io.Field("position", m_position);
+        io.Field("rotation", m_rotation);
+    }
+    io.Field("aim_offset", m_aimOffset, kDelta);
+    if constexpr (Io::kReading)
+    {
+        // "rotate_degrees" about "rotate_axis" turns the object, unless a
+        // "rotation" child is given: that one wins.
+        float rotateDegrees = 0.0f;
+        Ogre::Vector3 rotateAxis = Ogre::Vector3::UNIT_Y;
+        io.Field("rotate_degrees", rotateDegrees, kReadOnly);
+        io.Field("rotate_axis", rotateAxis, kReadOnly);
+        if (rotateDegrees != 0.0f)
+            m_rotation.FromAngleAxis(Ogre::Radian(rotateDegrees * Ogre::Math::PI / 180.0f),
+                                     rotateAxis.normalisedCopy());
+        io.Field("rotation", m_rotation);
+    }
+    io.Field("dock_spot", m_dockSpot, DeltaOr(std::string()));
+    io.Field("dock_station", m_dockStation, DeltaOr(std::string()));
+    io.Field("velocity", m_velocity, Omit(0.0f));
+    io.Field("heading", m_heading, Omit(0.0f));
+    io.Field("pitch", m_pitch, Omit(0.0f));
+    io.Field("roll", m_roll, Omit(0.0f));
+    io.Field("strafe_vert", m_strafeVert, Omit(0.0f));
+    io.Field("strafe_horz", m_strafeHorz, Omit(0.0f));
+    if constexpr (Io::kWriting)
+    {
+        // Over a template: the health when it differs from the template's,
+        // the uses when either has any.
+        const Mobile* t = io.Template();
+        if (!t || !m_healthData->Equals(*t->m_healthData))
+            io.Record("health_data", *m_healthData);
+        if (!t || m_usageData->GetNumEntries() > 0 || t->m_usageData->GetNumEntries() > 0)
+            io.Record("usage_data", *m_usageData);
+    }
+    else
+    {
+        io.Record("health_data", *m_healthData);
+        io.Record("usage_data", *m_usageData);
+    }
+    io.Field("explosion", m_explosion, kReadOnly);
+    io.Field("allow_outside_landscape_bounds", m_allowOutsideLandscapeBounds, kReadOnly);
+    io.Field("time_last_collision", m_timeLastCollision, kDelta);
+    io.Field("trigger_radius", m_triggerRadius, kDelta);
+    io.Field("trigger_box_size", m_triggerBoxSize, kDelta);
+    if constexpr (Io::kReading)
+        ReadPassengers(io.Element());
+    else if constexpr (Io::kWriting)
+        WritePassengers(io.Element());
+    io.Field("time_last_disembark", m_timeLastDisembark, kDelta);
+    io.Field("spawned", m_spawned, DeltaOr(false));
+    io.Field("m_posSpawn", m_posSpawn, DeltaOr(Ogre::Vector3::ZERO));
+    io.Mid("constructed_by", m_constructedBy, DeltaOr(MID(0)));
+    io.Mid("m_midParentMobile", m_midParentMobile, kDelta);
+    io.Field("m_posParentMobileAttach", m_posParentMobileAttach, kDelta);
+    io.Field("m_rotParentMobileAttach", m_rotParentMobileAttach, kDelta);
+    io.Enum("m_eDeathStoryFlag", m_deathStoryFlag, EnumMap::StoryFlag, DeltaOr(0));
+}
+
+void Mobile::ReadMIDAndRegister(const XmlElement& e)
+{
+    // An object read again gives up its old registration first.
+    UniverseSystem* universe = UniverseSystem::Get();
+    if (m_MID > 0 && universe->GetMobile(m_MID) == this)
+        universe->RemoveMobile(this);
+    if (e.GetChild("MID"))
+    {
+        // An id that is not a positive number would be registered under a
+        // value that deleting the object never unregisters (0) or that marks
+        // templates (-1): it is refused and the object gets a fresh one.
+        std::string text;
+        ReadStdString(e, "MID", text, true);
+        if (!ParseMID(text, m_MID))
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("Mobile::LoadXML: " + m_name + " has the MID \"" + text.substr(0, 40) +
+                       "\", which is not a positive number; it gets a new one",
+                   2);
+            m_MID = AllocateMID();
+        }
+        else if (universe->GetMobile(m_MID))
+        {
+            GAME_ASSERT_FAIL();
+            m_MID = AllocateMID();
+        }
+    }
+    else if ((GameSystem::Get() && GameSystem::Get()->IsInitialized()) || LoadSaveSystem::Get()->IsLoadingSaveGame())
+        m_MID = AllocateMID();
+    else
+        m_MID = -1;
+    if (m_MID != -1)
+        universe->AddMobile(this);
+}
+
+void Mobile::WriteDescriptions(XmlElement& e, const Mobile* t) const
+{
+    // Over a template, the texts in effect (the template's where the object
+    // has none of its own) are compared with the template's.
     if (!t)
     {
         WriteStdString(e, "short_description", m_shortDescription);
         WriteStdString(e, "long_description", m_longDescription);
+        return;
     }
-    else
-    {
-        if (GetShortDescription() != t->GetShortDescription())
-            WriteStdString(e, "short_description", GetShortDescription());
-        if (GetLongDescription() != t->GetLongDescription())
-            WriteStdString(e, "long_description", GetLongDescription());
-    }
-    if (changed(&Mobile::m_faction))
-        WriteEnum(e, "faction", m_faction, EnumMap::Faction);
-    WriteMID(e, "MID", m_MID);
-    if (t ? t->m_autogeneratedName != m_autogeneratedName : m_autogeneratedName)
-        WriteBool(e, "autogenerated_name", m_autogeneratedName);
-    if (m_homeBaseMID != 0)
-        WriteMID(e, "home_base_MID", m_homeBaseMID);
-    if (!m_homeBasePlanetName.empty())
-        WriteStdString(e, "home_base_planet_name", m_homeBasePlanetName);
-    if (changed(&Mobile::m_mesh))
-        WriteStdString(e, "mesh", m_mesh);
-    if (t ? t->m_materialOverride != m_materialOverride : !m_materialOverride.empty())
-        WriteStdString(e, "material_override", m_materialOverride);
-    if (changed(&Mobile::m_pssmMaterial))
-        for (const std::string& material : m_pssmMaterial)
-            WriteStdString(e, "pssm_material", material);
-    if (changed(&Mobile::m_customScriptName))
-        WriteStdString(e, "custom_script", m_customScriptName);
-    if (!t)
-        for (ChildEntityDesc& child : m_childEntities)
-        {
-            XmlElement node = child.SaveXML("child_entity");
-            e.AttachChild(node);
-        }
-    WritePairs(e, "attach_mesh", "attach_to_bone", m_boneMeshes);
-    if (changed(&Mobile::m_attachedEntityMaxRenderDist))
-        WriteFloat(e, "attached_entity_max_render_dist", m_attachedEntityMaxRenderDist);
-    if (changed(&Mobile::m_attachedEntityRenderQueue))
-        WriteInt(e, "attached_entity_render_queue", m_attachedEntityRenderQueue);
-    if (changed(&Mobile::m_attachedEntityInheritBoneOrient))
-        WriteBool(e, "attached_entity_inherit_bone_orient", m_attachedEntityInheritBoneOrient);
-    if (changed(&Mobile::m_attachedLights))
-        for (LightDesc& light : m_attachedLights)
-        {
-            XmlElement node = light.SaveXML("attached_light");
-            e.AttachChild(node);
-        }
-    WritePairs(e, "attach_particle", "attach_particle_to_bone", m_boneParticles);
-    if (changed(&Mobile::m_attachedParticleMaxRenderDist))
-        WriteFloat(e, "attached_particle_max_render_dist", m_attachedParticleMaxRenderDist);
-    if (changed(&Mobile::m_attachedParticleRenderQueue))
-        WriteInt(e, "attached_particle_render_queue", m_attachedParticleRenderQueue);
-    if (t ? t->m_castShadows != m_castShadows : !m_castShadows)
-        WriteBool(e, "cast_shadows", m_castShadows);
-    if (t ? t->m_scythe != m_scythe : !m_scythe.empty())
-        WriteStdString(e, "scythe", m_scythe);
-    if (t ? t->m_physicsMesh != m_physicsMesh : !m_physicsMesh.empty())
-        WriteStdString(e, "physics_mesh", m_physicsMesh);
-    if (t ? t->m_physicsScale != m_physicsScale : m_physicsScale != 1.0f)
-        WriteFloat(e, "physics_scale", m_physicsScale);
-    if (t ? t->m_timeEnteredScene != m_timeEnteredScene : m_timeEnteredScene != -1.0f)
-        WriteFloat(e, "time_entered_scene", m_timeEnteredScene);
-    WriteVector3(e, "position", GetPosition());
-    WriteQuaternion(e, "rotation", GetOrientation());
-    if (changed(&Mobile::m_aimOffset))
-        WriteVector3(e, "aim_offset", m_aimOffset);
-    if (t ? t->m_dockSpot != m_dockSpot : !m_dockSpot.empty())
-        WriteStdString(e, "dock_spot", m_dockSpot);
-    if (t ? t->m_dockStation != m_dockStation : !m_dockStation.empty())
-        WriteStdString(e, "dock_station", m_dockStation);
-    const std::pair<const char*, float> motion[] = {
-        {"velocity", m_velocity}, {"heading", m_heading},        {"pitch", m_pitch},
-        {"roll", m_roll},         {"strafe_vert", m_strafeVert}, {"strafe_horz", m_strafeHorz}};
-    for (const auto& value : motion)
-        if (value.second != 0.0f)
-            WriteFloat(e, value.first, value.second);
+    if (GetShortDescription() != t->GetShortDescription())
+        WriteStdString(e, "short_description", GetShortDescription());
+    if (GetLongDescription() != t->GetLongDescription())
+        WriteStdString(e, "long_description", GetLongDescription());
+}
 
-    if (!t || !m_healthData->Equals(*t->m_healthData))
+void Mobile::ReadPassengers(const XmlElement& e)
+{
+    // Every person is read before any of them goes aboard.
+    std::vector<Person*> persons;
+    for (const XmlElement& node : e.Children("person"))
     {
-        XmlElement health = m_healthData->SaveXML("health_data");
-        if (health.CountAllChildren() > 0)
-            e.AttachChild(health);
+        Person* person = new Person();
+        person->LoadXML(node);
+        persons.push_back(person);
     }
-    if (!t || m_usageData->GetNumEntries() > 0 || t->m_usageData->GetNumEntries() > 0)
-    {
-        XmlElement usage = m_usageData->SaveXML("usage_data");
-        if (usage.CountAllChildren() > 0)
-            e.AttachChild(usage);
-    }
-    if (changed(&Mobile::m_timeLastCollision))
-        WriteFloat(e, "time_last_collision", m_timeLastCollision);
-    if (changed(&Mobile::m_triggerRadius))
-        WriteFloat(e, "trigger_radius", m_triggerRadius);
-    if (changed(&Mobile::m_triggerBoxSize))
-        WriteVector3(e, "trigger_box_size", m_triggerBoxSize);
+    for (Person* person : persons)
+        SceneSystem::Get()->EnterMobile(person, this);
+}
+
+void Mobile::WritePassengers(XmlElement& e) const
+{
     for (Mobile* passenger : m_passengers)
     {
         if (!passenger || !passenger->IsMobileType(MobileType_Person))
@@ -490,22 +478,6 @@ void Mobile::WriteDelta(XmlElement& e, const Mobile* t)
         XmlElement person = passenger->SaveXML("person");
         e.AttachChild(person);
     }
-    if (changed(&Mobile::m_timeLastDisembark))
-        WriteFloat(e, "time_last_disembark", m_timeLastDisembark);
-    if (t ? t->m_spawned != m_spawned : m_spawned)
-        WriteBool(e, "spawned", m_spawned);
-    if (t ? t->m_posSpawn != m_posSpawn : m_posSpawn != Ogre::Vector3::ZERO)
-        WriteVector3(e, "m_posSpawn", m_posSpawn);
-    if (t ? t->m_constructedBy != m_constructedBy : m_constructedBy != 0)
-        WriteMID(e, "constructed_by", m_constructedBy);
-    if (changed(&Mobile::m_midParentMobile))
-        WriteMID(e, "m_midParentMobile", m_midParentMobile);
-    if (changed(&Mobile::m_posParentMobileAttach))
-        WriteVector3(e, "m_posParentMobileAttach", m_posParentMobileAttach);
-    if (changed(&Mobile::m_rotParentMobileAttach))
-        WriteQuaternion(e, "m_rotParentMobileAttach", m_rotParentMobileAttach);
-    if (t ? t->m_deathStoryFlag != m_deathStoryFlag : m_deathStoryFlag != 0)
-        WriteEnum(e, "m_eDeathStoryFlag", m_deathStoryFlag, EnumMap::StoryFlag);
 }
 
 void Mobile::OnEnterCurrentScene(Scene* scene)
@@ -518,8 +490,6 @@ void Mobile::CreateTriggerVolume(Scene* scene)
 {
     // The volume is the second actor; a sphere wins over a box.
     PhysicsFactory* factory = PhysicsFactory::Get();
-    if (!factory)
-        return;
     if (m_triggerRadius > 0.0f)
         factory->CreateMobileSphereActor(this, scene, m_triggerRadius);
     else if (m_triggerBoxSize != Ogre::Vector3::ZERO)
@@ -529,8 +499,6 @@ void Mobile::CreateTriggerVolume(Scene* scene)
 void Mobile::ReleaseActors()
 {
     PhysicsFactory* factory = PhysicsFactory::Get();
-    if (!factory)
-        return;
     if (m_actor)
         factory->ReleaseMobileActor(this);
     if (m_secondActor)
@@ -573,34 +541,29 @@ bool Mobile::IsStationary() const
     }
 }
 
-Asteroid* Mobile::AsAsteroid()
-{
-    return CastTo<Asteroid>(this, MobileType_Asteroid);
-}
-Person* Mobile::AsPerson()
-{
-    return CastTo<Person>(this, MobileType_Person);
-}
-Planet* Mobile::AsPlanet()
-{
-    return CastTo<Planet>(this, MobileType_Planet);
-}
-Ship* Mobile::AsShip()
-{
-    return CastTo<Ship>(this, MobileType_Ship);
-}
-Wormhole* Mobile::AsWormhole()
-{
-    return CastTo<Wormhole>(this, MobileType_Wormhole);
-}
-const Person* Mobile::AsPerson() const
-{
-    return const_cast<Mobile*>(this)->AsPerson();
-}
-const Ship* Mobile::AsShip() const
-{
-    return const_cast<Mobile*>(this)->AsShip();
-}
+// One cast per kind, with its const twin.
+#define MOBILE_CAST(Kind)                                                                                              \
+    Kind* Mobile::As##Kind()                                                                                           \
+    {                                                                                                                  \
+        return CastTo<Kind>(this, MobileType_##Kind);                                                                  \
+    }                                                                                                                  \
+    const Kind* Mobile::As##Kind() const                                                                               \
+    {                                                                                                                  \
+        return const_cast<Mobile*>(this)->As##Kind();                                                                  \
+    }
+MOBILE_CAST(Asteroid)
+MOBILE_CAST(Building)
+MOBILE_CAST(Device)
+MOBILE_CAST(DropShip)
+MOBILE_CAST(Flier)
+MOBILE_CAST(Person)
+MOBILE_CAST(Planet)
+MOBILE_CAST(Ship)
+MOBILE_CAST(SpaceTurret)
+MOBILE_CAST(Turret)
+MOBILE_CAST(Vehicle)
+MOBILE_CAST(Wormhole)
+#undef MOBILE_CAST
 
 std::string Mobile::GetDebugName() const
 {
@@ -635,7 +598,30 @@ void Mobile::RemovePassenger(Mobile* mobile)
         GAME_ASSERT_FAIL();
         return;
     }
-    m_timeLastDisembark = TimeSystem::CurrentGameTime();
+    m_timeLastDisembark = TimeSystem::Get()->GetGameTime();
+}
+
+MID Mobile::AllocateMID()
+{
+    const UniverseSystem* universe = UniverseSystem::Get();
+    const auto following = [](MID mid) { return mid >= std::numeric_limits<MID>::max() ? 1 : mid + 1; };
+    MID mid = s_nextMID > 0 ? s_nextMID : 1;
+    while (universe && universe->GetMobile(mid))
+        mid = following(mid);
+    s_nextMID = following(mid);
+    return mid;
+}
+
+bool Mobile::ParseMID(const std::string& text, MID& value)
+{
+    const std::string digits = Trim(text);
+    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const uint64_t number = std::stoull(digits);
+    if (number == 0 || number > uint64_t(std::numeric_limits<MID>::max()))
+        return false;
+    value = static_cast<MID>(number);
+    return true;
 }
 
 void Mobile::SetParent(Mobile* parent)
@@ -722,7 +708,7 @@ void Mobile::DestroyCustomScript()
 {
     if (!m_customScript)
         return;
-    if (!IsShuttingDown() && !LoadSaveSystem::IsSaveGameLoading())
+    if (!IsShuttingDown() && !LoadSaveSystem::Get()->IsLoadingSaveGame())
         m_customScript->OnOwnerDeleted();
     delete m_customScript;
     m_customScript = nullptr;
@@ -742,7 +728,10 @@ void Mobile::Update(float dt)
     Mobile* root = FindRoot(inCurrentScene);
     GAME_ASSERT(root);
     GAME_ASSERT(inCurrentScene);
-    m_usageData->ExpireUsages();
+    // Flight: the speeds and turn rates become the actor's velocities.
+    if (!m_parent && !IsMobileType(MobileType_Person))
+        PhysicsSystem::Get()->UpdateMobileMotion(this);
+    m_usageData->RemoveExpiredEntries();
     UpdatePassengers(dt, inCurrentScene);
     if (!inCurrentScene || m_parent)
         return;
@@ -781,15 +770,15 @@ float Mobile::TakeDamage(float amount, int sourceA, MID damagerMID, int sourceB)
     GAME_ASSERT(m_canTakeDamage);
     if (m_destroyed || m_deleteQueued)
         return 0.0f;
-    float damage = amount * (1.0f - m_healthData->m_fPercentDamageReduction) - m_healthData->m_fPointsDamageReduction;
+    float damage = amount * (1.0f - m_healthData->m_percentDamageReduction) - m_healthData->m_pointsDamageReduction;
     if (damage < 0.0f)
         damage = 0.0f;
     const float remaining = m_healthData->SubtractHealth(damage);
-    if (m_healthData->never_die && m_healthData->health < 0.1f)
-        m_healthData->health = 0.1f;
+    if (m_healthData->m_neverDie && m_healthData->m_health < 0.1f)
+        m_healthData->m_health = 0.1f;
     if (m_customScript)
         m_customScript->OnDamage(damage);
-    if (!m_healthData->never_die && remaining <= 0.0f)
+    if (!m_healthData->m_neverDie && remaining <= 0.0f)
         OnKilled(sourceA, damagerMID, sourceB);
     return damage;
 }
@@ -800,9 +789,18 @@ void Mobile::OnKilled(int sourceA, MID killerMID, int sourceB)
     if (m_customScript)
         m_customScript->OnKilled(sourceA, killerMID, sourceB);
     if (GetScene() && GetScene() == SceneSystem::Get()->GetCurrentScene())
-        m_healthData->StampShaderTime();
+    {
+        // The materials start their death effect.
+        if (m_entity)
+            HealthData::StampShaderTime(m_entity);
+        for (const auto& bone : m_boneEntities)
+            if (bone.second->getMovableType() == Ogre::EntityFactory::FACTORY_TYPE_NAME)
+                HealthData::StampShaderTime(static_cast<Ogre::Entity*>(bone.second));
+    }
+    // Persons play their own death.
     if (!IsMobileType(MobileType_Person))
         Explode();
+    FadeOutBoneParticles();
 }
 
 void Mobile::Explode()
@@ -810,8 +808,9 @@ void Mobile::Explode()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    // The explosion's length decides the delay once explosions are shown.
-    const float delay = 0.0f;
+    PhysicsSystem::Get()->DisableMobileCollision(this);
+    // The remains stay as long as the explosion asks.
+    const float delay = ExplosionSystem::Get()->CreateMobileExplosion(this);
     SceneSystem::Get()->QueueDelete(this, delay);
 }
 
@@ -953,7 +952,7 @@ bool Mobile::CreateEntity(Scene* scene)
     ApplyMaterials(scene);
     if (m_entity->hasSkeleton())
         m_entity->getSkeleton()->setBlendMode(Ogre::ANIMBLEND_CUMULATIVE);
-    if (OptionSystem::Get() && OptionSystem::Get()->show_bounding_box)
+    if (OptionSystem::Get()->m_showBoundingBox)
         node->showBoundingBox(true);
     m_entity->setCastShadows(m_castShadows);
     if (m_maxRenderDistance > 0.0f)
@@ -1047,8 +1046,7 @@ void Mobile::StopSoundsOnNodeTree(Ogre::SceneNode* node)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->StopSoundsOnNode(node);
+    SoundSystem::Get()->StopSoundsOnNode(node);
     for (Ogre::Node* child : node->getChildren())
         StopSoundsOnNodeTree(static_cast<Ogre::SceneNode*>(child));
 }
@@ -1277,7 +1275,7 @@ void Mobile::UpdateRenderDistance()
 {
     if (!IsCurrent(m_scene) || m_scene->GetKind() == Scene::KindStation)
         return;
-    const float now = TimeSystem::CurrentGameTime();
+    const float now = TimeSystem::Get()->GetGameTime();
     if (now < m_nextRenderDistanceCheck)
         return;
     // Spread the checks of many objects over the frames.
@@ -1295,10 +1293,7 @@ void Mobile::UpdateRenderDistance()
     // Nodes hung under another node follow that node.
     if (parent && parent != root)
         return;
-    CameraSystem* camera = CameraSystem::Get();
-    if (!camera)
-        return;
-    const float d2 = camera->GetCameraPosition().squaredDistance(GetPosition());
+    const float d2 = CameraSystem::Get()->GetCameraPosition().squaredDistance(GetPosition());
     const float r2 = m_maxRenderDistance * m_maxRenderDistance;
     if (parent && r2 < d2)
         root->removeChild(node);
@@ -1334,14 +1329,14 @@ bool Mobile::CreateChildEntities(Scene* scene, Ogre::SceneNode* parentNode,
     bool ok = true;
     for (const ChildEntityDesc& d : descriptions)
     {
-        std::string name = GetDebugName() + ": " + d.child_name;
+        std::string name = GetDebugName() + ": " + d.m_childName;
         // A child name used twice would clash in the scene manager; the later
         // one gets a numbered name (and wins the lookup by child name).
         for (int n = 2; scene->HasSceneNode(name); ++n)
-            name = GetDebugName() + ": " + d.child_name + " #" + std::to_string(n);
+            name = GetDebugName() + ": " + d.m_childName + " #" + std::to_string(n);
         // Offsets are from the object's origin: the object's node stands at
         // the origin while its children are made.
-        const Ogre::Vector3 position = d.offset - parentNode->_getDerivedPosition();
+        const Ogre::Vector3 position = d.m_offset - parentNode->_getDerivedPosition();
         Ogre::SceneNode* childNode = nullptr;
         try
         {
@@ -1353,18 +1348,18 @@ bool Mobile::CreateChildEntities(Scene* scene, Ogre::SceneNode* parentNode,
         }
         if (!childNode)
             return false;
-        Ogre::Entity* entity = scene->CreateEntity(childNode, name, d.mesh);
+        Ogre::Entity* entity = scene->CreateEntity(childNode, name, d.m_mesh);
         if (!entity)
             return false;
-        m_childEntityMap[d.child_name] = entity;
+        m_childEntityMap[d.m_childName] = entity;
         m_childEntityList.push_back(entity);
         entity->setCastShadows(m_castShadows);
-        entity->setRenderQueueGroup(static_cast<uint8_t>(d.render_queue));
+        entity->setRenderQueueGroup(static_cast<uint8_t>(d.m_renderQueue));
         if (m_maxRenderDistance > 0.0f)
             entity->setRenderingDistance(m_maxRenderDistance);
-        if (scene->UsesSplitShadowMaps() && !d.pssm_material.empty())
-            entity->setMaterialName(d.pssm_material);
-        ok = CreateChildEntities(scene, childNode, d.children) && ok;
+        if (scene->UsesSplitShadowMaps() && !d.m_pssmMaterial.empty())
+            entity->setMaterialName(d.m_pssmMaterial);
+        ok = CreateChildEntities(scene, childNode, d.m_children) && ok;
     }
     return ok;
 }

@@ -27,13 +27,20 @@ class Actor;
 }
 class Asteroid;
 struct ActorUserData;
+class Building;
 class CustomScript;
+class Device;
+class DropShip;
+class Flier;
 class HealthData;
 class Person;
 class Planet;
 class Scene;
 class Ship;
+class SpaceTurret;
+class Turret;
 class UsageData;
+class Vehicle;
 class Wormhole;
 
 // Kinds of game object; the value is the index in MobileTypeName.
@@ -72,6 +79,9 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // The object's fields, read and written by LoadXML and SaveXML.
+    template <class Io>
+    void Fields(Io& io);
 
     virtual void Reset(int value) {}
     virtual void OnEnterCurrentScene(Scene* scene);
@@ -177,13 +187,31 @@ public:
 
     MobileType GetMobileType() const { return m_mobileType; }
     bool IsMobileType(MobileType type) const { return m_mobileType == type; }
+    // The object as its kind; null with an assertion when it is another kind.
     Asteroid* AsAsteroid();
+    Building* AsBuilding();
+    Device* AsDevice();
+    DropShip* AsDropShip();
+    Flier* AsFlier();
     Person* AsPerson();
     Planet* AsPlanet();
     Ship* AsShip();
+    SpaceTurret* AsSpaceTurret();
+    Turret* AsTurret();
+    Vehicle* AsVehicle();
     Wormhole* AsWormhole();
+    const Asteroid* AsAsteroid() const;
+    const Building* AsBuilding() const;
+    const Device* AsDevice() const;
+    const DropShip* AsDropShip() const;
+    const Flier* AsFlier() const;
     const Person* AsPerson() const;
+    const Planet* AsPlanet() const;
     const Ship* AsShip() const;
+    const SpaceTurret* AsSpaceTurret() const;
+    const Turret* AsTurret() const;
+    const Vehicle* AsVehicle() const;
+    const Wormhole* AsWormhole() const;
 
     std::string GetDebugName() const;
     const std::string& GetShortDescription() const;
@@ -191,7 +219,13 @@ public:
 
     static MID GetNextMID() { return s_nextMID; }
     static void SetNextMID(MID value) { s_nextMID = value; }
-    static MID AllocateMID() { return s_nextMID++; }
+    // The next free id: the counter's value, or the first one after it that
+    // no registered object holds; past the largest id the count goes on at 1.
+    static MID AllocateMID();
+    // An id as a file gives it: true, with the value, for a positive decimal
+    // number that fits the id (blanks around it allowed); false for anything
+    // else, 0 and the -1 of templates included.
+    static bool ParseMID(const std::string& text, MID& value);
 
     void AddPassenger(Mobile* mobile);
     void RemovePassenger(Mobile* mobile);
@@ -209,6 +243,7 @@ public:
     void SetDockSpot(const std::string& spot, const std::string& station);
     void ClearDockSpot();
     bool HasDockSpot() const { return !m_dockSpot.empty(); }
+    const std::string& GetDockSpotName() const { return m_dockSpot; }
     void SetSpawnPosition(const Ogre::Vector3& position);
     void SetParentAttachment(MID parentMID, const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
 
@@ -225,6 +260,11 @@ public:
 
     MID GetMID() const { return m_MID; }
     const std::string& GetName() const { return m_name; }
+    const std::string& GetMaterialOverride() const { return m_materialOverride; }
+    // How a scanned picture of the object is framed.
+    float GetScanImageRotation() const { return m_scanImageRotation; }
+    float GetScanImageDistanceMultiplier() const { return m_scanImageDistanceMultiplier; }
+    const Ogre::Vector3& GetScanImageOffset() const { return m_scanImageOffset; }
     void SetName(const std::string& name) { m_name = name; }
     const std::string& GetTemplateName() const { return m_templateName; }
     void SetTemplateName(const std::string& name) { m_templateName = name; }
@@ -236,6 +276,11 @@ public:
     bool CanTakeDamage() const { return m_canTakeDamage; }
     bool IsDestroyed() const { return m_destroyed; }
     bool IsDeleteQueued() const { return m_deleteQueued; }
+    // The name of the explosion the object dies in.
+    const std::string& GetExplosion() const { return m_explosion; }
+    // Beyond this distance from the camera the object is not drawn; below 0
+    // it always is.
+    float GetMaxRenderDistance() const { return m_maxRenderDistance; }
     void SetDeleteQueued(bool queued) { m_deleteQueued = queued; }
     bool IsSpawned() const { return m_spawned; }
     const Ogre::Quaternion& GetRotation() const { return m_rotation; }
@@ -396,7 +441,11 @@ private:
     // The fields a copy takes from its template (shared by the copy
     // constructor and the assignment).
     void CopyTemplateFields(const Mobile& tmpl);
-    void WriteDelta(XmlElement& e, const Mobile* tmpl);
+    // The parts of the field list that do more than read or write a value.
+    void ReadMIDAndRegister(const XmlElement& e);
+    void WriteDescriptions(XmlElement& e, const Mobile* tmpl) const;
+    void ReadPassengers(const XmlElement& e);
+    void WritePassengers(XmlElement& e) const;
 
     static inline MID s_nextMID = 1000;
 };

@@ -7,7 +7,8 @@
 
 #include "core/ConfigFile.h"
 #include "core/EnumMap.h"
-#include "core/LoadSaveSystem.h"
+#include "core/FieldReader.h"
+#include "core/GameTitle.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
@@ -36,26 +37,26 @@ Setter Int(int OptionSystem::*field)
 const std::map<std::string, Setter>& OptionsTable()
 {
     static const std::map<std::string, Setter> table = {
-        {"language", [](OptionSystem& o, const std::string& v) { o.language = v; }},
+        {"language", [](OptionSystem& o, const std::string& v) { o.m_language = v; }},
         {"display intro subtitles",
          [](OptionSystem& o, const std::string& v) {
              // The mode name is compared exactly; anything else is a boolean.
              if (v == "if-not-english")
-                 o.display_intro_subtitles = OptionSystem::SubtitlesIfNotEnglish;
+                 o.m_displayIntroSubtitles = OptionSystem::SubtitlesIfNotEnglish;
              else
-                 o.display_intro_subtitles = Ogre::StringConverter::parseBool(v) ? OptionSystem::SubtitlesShown
-                                                                                  : OptionSystem::SubtitlesHidden;
+                 o.m_displayIntroSubtitles =
+                     Ogre::StringConverter::parseBool(v) ? OptionSystem::SubtitlesShown : OptionSystem::SubtitlesHidden;
          }},
-        {"loading bar", Bool(&OptionSystem::loading_bar)},
-        {"greenlight button", Bool(&OptionSystem::greenlight_button)},
-        {"disable sound", Bool(&OptionSystem::disable_sound)},
-        {"force DirectInput for joystick", Bool(&OptionSystem::force_directinput_for_joystick)},
-        {"force XInput for joystick", Bool(&OptionSystem::force_xinput_for_joystick)},
-        {"cursor movement speed", Float(&OptionSystem::cursor_movement_speed)},
-        {"max frames per second", Float(&OptionSystem::max_frames_per_second)},
-        {"use SDL video", Bool(&OptionSystem::use_sdl_video)},
-        {"correct for fullscreen ratio", Bool(&OptionSystem::correct_for_fullscreen_ratio)},
-        {"use ogre config dialog", Bool(&OptionSystem::use_ogre_config_dialog)},
+        {"loading bar", Bool(&OptionSystem::m_loadingBar)},
+        {"greenlight button", Bool(&OptionSystem::m_greenlightButton)},
+        {"disable sound", Bool(&OptionSystem::m_disableSound)},
+        {"force DirectInput for joystick", Bool(&OptionSystem::m_forceDirectInputForJoystick)},
+        {"force XInput for joystick", Bool(&OptionSystem::m_forceXInputForJoystick)},
+        {"cursor movement speed", Float(&OptionSystem::m_cursorMovementSpeed)},
+        {"max frames per second", Float(&OptionSystem::m_maxFramesPerSecond)},
+        {"use SDL video", Bool(&OptionSystem::m_useSdlVideo)},
+        {"correct for fullscreen ratio", Bool(&OptionSystem::m_correctForFullscreenRatio)},
+        {"use ogre config dialog", Bool(&OptionSystem::m_useOgreConfigDialog)},
         {"enable gpu command buffer flush",
          [](OptionSystem& o, const std::string& v) {
              // "non-AMD" in any case: the flush starts off and the graphics
@@ -63,21 +64,21 @@ const std::map<std::string, Setter>& OptionsTable()
              // key overwrites the whole setting, the vendor mode included.
              if (EqualsNoCase(v, "non-AMD"))
              {
-                 o.enable_gpu_command_buffer_flush = false;
-                 o.gpu_vendor_mode = 2;
+                 o.m_enableGpuCommandBufferFlush = false;
+                 o.m_gpuVendorMode = 2;
              }
              else
              {
-                 o.enable_gpu_command_buffer_flush = Ogre::StringConverter::parseBool(v);
-                 o.gpu_vendor_mode = 0;
+                 o.m_enableGpuCommandBufferFlush = Ogre::StringConverter::parseBool(v);
+                 o.m_gpuVendorMode = 0;
              }
          }},
-        {"screen size width", Int(&OptionSystem::screen_size_width)},
-        {"screen size height", Int(&OptionSystem::screen_size_height)},
-        {"auto save on scene change", Bool(&OptionSystem::auto_save_on_scene_change)},
-        {"auto save on space mission complete", Bool(&OptionSystem::auto_save_on_space_mission_complete)},
-        {"disable log", Bool(&OptionSystem::disable_log)},
-        {"backup old log files", Bool(&OptionSystem::backup_old_log_files)},
+        {"screen size width", Int(&OptionSystem::m_screenSizeWidth)},
+        {"screen size height", Int(&OptionSystem::m_screenSizeHeight)},
+        {"auto save on scene change", Bool(&OptionSystem::m_autoSaveOnSceneChange)},
+        {"auto save on space mission complete", Bool(&OptionSystem::m_autoSaveOnSpaceMissionComplete)},
+        {"disable log", Bool(&OptionSystem::m_disableLog)},
+        {"backup old log files", Bool(&OptionSystem::m_backupOldLogFiles)},
     };
     return table;
 }
@@ -91,8 +92,8 @@ void OptionSystem::Init()
 {
     LoadDevSettings();
     LoadOptions();
-    if (EqualsNoCase(language, "russian") && !russian_allowed)
-        language = "english";
+    if (EqualsNoCase(m_language, "russian") && !m_russianAllowed)
+        m_language = "english";
 }
 
 void OptionSystem::LoadOptions()
@@ -114,7 +115,7 @@ void OptionSystem::LoadOptions()
         {
             auto it = table.find(key);
             if (it == table.end())
-                options_error = true;
+                m_optionsError = true;
             else
                 it->second(*this, value);
         }
@@ -130,92 +131,100 @@ std::string OptionSystem::GetLoadOptionsString() const
     for (const ConfigFile::Section& section : config.GetSections())
         for (const auto& [key, value] : section.pairs)
             text += "   " + key + "=" + value + "\n";
-    if (russian_allowed)
+    if (m_russianAllowed)
         text += "   (Russian enabled)\n";
     return text;
 }
 
+// The keys of dev_settings.xml; the starting pose's position also records
+// whether it was given.
+template <class Io>
+void OptionSystem::Fields(Io& io)
+{
+    io.Field("savefile_override", m_savefileOverride);
+    io.Field("show_bounding_box", m_showBoundingBox);
+    io.Field("troop_health_multiplier", m_troopHealthMultiplier);
+    io.Field("turret_health_multiplier", m_turretHealthMultiplier);
+    io.Field("ship_health_multiplier", m_shipHealthMultiplier);
+    io.Field("no_bullets", m_noBullets);
+    io.Field("no_bullet_raycast", m_noBulletRaycast);
+    io.Field("no_bullet_collision", m_noBulletCollision);
+    io.Field("optimize_bullet_raycast", m_optimizeBulletRaycast);
+    io.Field("disable_alien_invasion", m_disableAlienInvasion);
+    io.Field("use_otar_archive", m_useOtarArchive);
+    io.Field("do_device_lost_check", m_doDeviceLostCheck);
+    io.Field("ignore_save_file_version_check", m_ignoreSaveFileVersionCheck);
+    io.Field("skip_char_gen", m_skipCharGen);
+    io.Field("copy_demo_savefiles", m_copyDemoSavefiles);
+    io.Field("enable_physics_debugger", m_enablePhysicsDebugger);
+    io.Field("always_recalc_landscape_physics", m_alwaysRecalcLandscapePhysics);
+    io.Field("enable_diagnostics", m_enableDiagnostics);
+    io.Field("enable_test_commands", m_enableTestCommands);
+    io.Field("auto_faction_commander", m_autoFactionCommander);
+    io.Field("initial_game_savefile", m_initialGameSavefile, kRequired);
+    io.Field("universe_file", m_universeFile, kRequired);
+    io.Field("start_scene", m_startScene);
+    io.Enum("start_scenetype", m_startSceneType, EnumMap::SceneKind);
+    m_startPositionSet = io.Field("start_position", m_startPosition);
+    io.Field("start_orientation", m_startOrientation);
+    io.Field("start_location", m_startLocation);
+    io.Field("start_camera_sequence", m_startCameraSequence);
+    io.Field("start_person", m_startPerson);
+    io.Field("start_ship", m_startShip);
+    io.Field("enable_texture_filtering", m_enableTextureFiltering);
+    io.Field("gpu_command_buffer_flush_timeout", m_gpuCommandBufferFlushTimeout);
+    io.Field("abandon_gpu_command_buffer_flush_on_timeout", m_abandonGpuCommandBufferFlushOnTimeout);
+    io.Field("text_localization_upper_case", m_textLocalizationUpperCase);
+    io.Field("russian_allowed", m_russianAllowed);
+    io.Field("display_assert_alert", m_displayAssertAlert);
+    io.Field("linux_no_grab_mouse", m_linuxNoGrabMouse);
+    io.Field("log_directory", m_logDirectory);
+    io.Field("gdc_mode", m_gdcMode);
+    io.Field("screenshot_size_mult", m_screenshotSizeMult);
+    io.Field("load_screen_additional_text", m_loadScreenAdditionalText);
+    io.Field("camera_effect_test", m_cameraEffectTest);
+    io.Field("greenlight_url", m_greenlightUrl);
+    io.Field("kelvaroth_games_url", m_kelvarothGamesUrl);
+    io.Field("m_fDegSpaceAutoAimCurve", m_degSpaceAutoAimCurve);
+    io.Field("m_fSecSpaceAutoAimDuration", m_secSpaceAutoAimDuration);
+    io.Field("m_fDegPlanetAutoAimCurve", m_degPlanetAutoAimCurve);
+    io.Field("m_fSecPlanetAutoAimDuration", m_secPlanetAutoAimDuration);
+}
+
 void OptionSystem::LoadDevSettings()
 {
-    const XmlElement e = XML::OpenDocument(m_devSettingsPath, "dev_settings");
-    ReadStdString(e, "savefile_override", savefile_override, false);
-    ReadBool(e, "show_bounding_box", show_bounding_box, false);
-    ReadFloat(e, "troop_health_multiplier", troop_health_multiplier, false);
-    ReadFloat(e, "turret_health_multiplier", turret_health_multiplier, false);
-    ReadFloat(e, "ship_health_multiplier", ship_health_multiplier, false);
-    ReadBool(e, "no_bullets", no_bullets, false);
-    ReadBool(e, "no_bullet_raycast", no_bullet_raycast, false);
-    ReadBool(e, "no_bullet_collision", no_bullet_collision, false);
-    ReadBool(e, "optimize_bullet_raycast", optimize_bullet_raycast, false);
-    ReadBool(e, "disable_alien_invasion", disable_alien_invasion, false);
-    ReadBool(e, "use_otar_archive", use_otar_archive, false);
-    ReadBool(e, "do_device_lost_check", do_device_lost_check, false);
-    ReadBool(e, "ignore_save_file_version_check", ignore_save_file_version_check, false);
-    ReadBool(e, "skip_char_gen", skip_char_gen, false);
-    ReadBool(e, "copy_demo_savefiles", copy_demo_savefiles, false);
-    ReadBool(e, "enable_physics_debugger", enable_physics_debugger, false);
-    ReadBool(e, "always_recalc_landscape_physics", always_recalc_landscape_physics, false);
-    ReadBool(e, "enable_diagnostics", enable_diagnostics, false);
-    ReadBool(e, "enable_test_commands", enable_test_commands, false);
-    ReadBool(e, "auto_faction_commander", auto_faction_commander, false);
-    ReadStdString(e, "initial_game_savefile", initial_game_savefile, true);
-    ReadStdString(e, "universe_file", universe_file, true);
-    initial_game_savefile_path = kSpreadsheetFolder + initial_game_savefile;
-    universe_file_path = kSpreadsheetFolder + universe_file;
-    ReadStdString(e, "start_scene", start_scene, false);
-    ReadEnum(e, "start_scenetype", start_scenetype, EnumMap::SceneKind, false);
-    start_position_set = ReadVector3(e, "start_position", start_position, false);
-    ReadQuaternion(e, "start_orientation", start_orientation, false);
-    ReadStdString(e, "start_location", start_location, false);
-    ReadStdString(e, "start_camera_sequence", start_camera_sequence, false);
-    ReadStdString(e, "start_person", start_person, false);
-    ReadStdString(e, "start_ship", start_ship, false);
-    ReadBool(e, "enable_texture_filtering", enable_texture_filtering, false);
-    ReadFloat(e, "gpu_command_buffer_flush_timeout", gpu_command_buffer_flush_timeout, false);
-    ReadBool(e, "abandon_gpu_command_buffer_flush_on_timeout", abandon_gpu_command_buffer_flush_on_timeout, false);
-    ReadBool(e, "text_localization_upper_case", text_localization_upper_case, false);
-    ReadBool(e, "russian_allowed", russian_allowed, false);
-    ReadBool(e, "display_assert_alert", display_assert_alert, false);
-    ReadBool(e, "linux_no_grab_mouse", linux_no_grab_mouse, false);
-    ReadStdString(e, "log_directory", log_directory, false);
-    ReadBool(e, "gdc_mode", gdc_mode, false);
-    ReadInt(e, "screenshot_size_mult", screenshot_size_mult, false);
-    ReadStdString(e, "load_screen_additional_text", load_screen_additional_text, false);
-    ReadStdString(e, "greenlight_url", greenlight_url, false);
-    ReadStdString(e, "kelvaroth_games_url", kelvaroth_games_url, false);
-    ReadFloat(e, "m_fDegSpaceAutoAimCurve", m_fDegSpaceAutoAimCurve, false);
-    ReadFloat(e, "m_fSecSpaceAutoAimDuration", m_fSecSpaceAutoAimDuration, false);
-    ReadFloat(e, "m_fDegPlanetAutoAimCurve", m_fDegPlanetAutoAimCurve, false);
-    ReadFloat(e, "m_fSecPlanetAutoAimDuration", m_fSecPlanetAutoAimDuration, false);
+    FieldReader::Load(*this, XML::OpenDocument(m_devSettingsPath, "dev_settings"));
+    m_initialGameSavefilePath = kSpreadsheetFolder + m_initialGameSavefile;
+    m_universeFilePath = kSpreadsheetFolder + m_universeFile;
 }
 
 void OptionSystem::EnableGpuCommandBufferFlush()
 {
     // The graphics set-up reads this flag when it starts the flush.
-    enable_gpu_command_buffer_flush = true;
+    m_enableGpuCommandBufferFlush = true;
 }
 
 bool OptionSystem::GetScreenSize(int& width, int& height) const
 {
-    if (screen_size_width < 1 || screen_size_height < 0)
+    if (m_screenSizeWidth < 1 || m_screenSizeHeight < 0)
         return false;
-    width = screen_size_width;
-    height = screen_size_height;
+    width = m_screenSizeWidth;
+    height = m_screenSizeHeight;
     return true;
 }
 
 bool OptionSystem::GetFearOverride(int& value) const
 {
-    if (fear_override == -999)
+    if (m_fearOverride == -999)
         return false;
-    value = fear_override;
+    value = m_fearOverride;
     return true;
 }
 
 bool OptionSystem::GetHostilityOverride(int& value) const
 {
-    if (hostility_override == -999)
+    if (m_hostilityOverride == -999)
         return false;
-    value = hostility_override;
+    value = m_hostilityOverride;
     return true;
 }

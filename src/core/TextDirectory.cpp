@@ -3,6 +3,7 @@
 #include <CEGUI/CEGUI.h>
 #include <OgreStringConverter.h>
 
+#include "core/FieldReader.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
@@ -13,6 +14,7 @@
 #include "objects/Wormhole.h"
 #include "world/Scene.h"
 #include "world/Station.h"
+#include "ui/UIText.h"
 #include "world/Stellar.h"
 
 namespace
@@ -21,15 +23,24 @@ const std::string& Language()
 {
     static const std::string fallback = "english";
     const OptionSystem* options = OptionSystem::Get();
-    return options && !options->language.empty() ? options->language : fallback;
+    return !options->m_language.empty() ? options->m_language : fallback;
 }
+}
+
+// A window's text and font are kept under the language's name.
+template <class Io>
+void WidgetLocalizationData::Fields(Io& io)
+{
+    io.Field("name", m_window, kRequired);
+    io.Field(Language(), m_text, kRequired);
+    io.Field(Language() + "_font", m_font);
 }
 
 void WidgetLocalizationData::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "name", window, true);
-    ReadStdString(e, Language(), text, true);
-    ReadStdString(e, Language() + "_font", font, false);
+    FieldReader::Load(*this, e);
+    // Window texts go to the interface library, which trusts its UTF-8.
+    m_text = ValidUtf8(m_text);
 }
 
 TextDirectory::TextDirectory() = default;
@@ -53,13 +64,14 @@ void TextDirectory::Load(const std::string& folder)
 
     LogMsg("Parsing text localization file: layout_loc.xml", 2);
     const XmlElement layout = XML::OpenDocument(folder + "layout_loc.xml", "widget_localization_data");
-    if (const int count = layout.CountChildren("widget"))
+    const xmlp::ChildRange widgets = layout.Children("widget");
+    if (!widgets.Empty())
     {
         m_pendingWidgets.clear();
-        for (int i = 0; i < count; ++i)
+        for (const XmlElement& node : widgets)
         {
             m_pendingWidgets.emplace_back();
-            m_pendingWidgets.back().LoadXML(layout.GetChild("widget", i));
+            m_pendingWidgets.back().LoadXML(node);
         }
     }
     if (m_pendingWidgets.empty())
@@ -84,10 +96,11 @@ void TextDirectory::LoadXML(const XmlElement& root)
         LogErr("empty / missing localization file", 3);
         return;
     }
-    const bool upperCase = OptionSystem::Get() && OptionSystem::Get()->text_localization_upper_case;
+    const bool upperCase = OptionSystem::Get()->m_textLocalizationUpperCase;
     for (size_t i = 0; i < ids.size(); ++i)
     {
-        std::string text = UnescapeNewlines(texts[i]);
+        // Every text ends up in the interface library, which trusts its UTF-8.
+        std::string text = UnescapeNewlines(ValidUtf8(texts[i]));
         m_texts[ids[i]] = upperCase ? UpperCaseOutsideMarkup(text) : text;
     }
 }
@@ -119,18 +132,18 @@ void TextDirectory::LocalizeUILayout()
     for (const WidgetLocalizationData& row : m_pendingWidgets)
     {
         // Window names are paths below the root window.
-        if (!root || !root->isChild(row.window))
+        if (!root || !root->isChild(row.m_window))
         {
             GAME_ASSERT_FAIL();
             continue;
         }
-        CEGUI::Window* window = root->getChild(row.window);
-        window->setText(reinterpret_cast<const CEGUI::utf8*>(UnescapeNewlines(row.text).c_str()));
-        if (row.font.empty())
+        CEGUI::Window* window = root->getChild(row.m_window);
+        window->setText(reinterpret_cast<const CEGUI::utf8*>(UnescapeNewlines(row.m_text).c_str()));
+        if (row.m_font.empty())
             continue;
         // An unknown font would throw from inside CEGUI; it is reported instead.
-        if (CEGUI::FontManager::getSingleton().isDefined(row.font))
-            window->setFont(row.font);
+        if (CEGUI::FontManager::getSingleton().isDefined(row.m_font))
+            window->setFont(row.m_font);
         else
             GAME_ASSERT_FAIL();
     }
@@ -226,40 +239,12 @@ std::string TextDirectory::GetWormholeName(const Wormhole* wormhole) const
 
 std::string TextDirectory::UnescapeNewlines(const std::string& text)
 {
-    std::string out;
-    bool held = false;
-    for (char c : text)
-    {
-        if (held)
-        {
-            held = false;
-            if (c == 'n' || c == 'N')
-            {
-                out += '\n';
-                continue;
-            }
-            out += '\\';
-        }
-        if (c == '\\')
-            held = true;
-        else
-            out += c;
-    }
-    return out;
+    CEGUI::String wide = ToCEGUIString(text);
+    ::UnescapeNewlines(wide);
+    return ToUTF8(wide);
 }
 
 std::string TextDirectory::UpperCaseOutsideMarkup(const std::string& text)
 {
-    std::string out = text;
-    bool inMarkup = false;
-    for (char& c : out)
-    {
-        if (c == '[')
-            inMarkup = true;
-        else if (c == ']')
-            inMarkup = false;
-        if (!inMarkup && c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
+    return ToUTF8(ToUpperOutsideMarkup(ToCEGUIString(text)));
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "core/MediaPaths.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -15,10 +16,12 @@ class WidgetLocalizationData : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
-    std::string window;
-    std::string text;
-    std::string font;
+    std::string m_window;
+    std::string m_text;
+    std::string m_font;
 };
 
 // Every player-visible text, by string id, in the chosen language (UTF-8),
@@ -55,7 +58,7 @@ public:
     // ASCII letters outside [markup] become upper case.
     static std::string UpperCaseOutsideMarkup(const std::string& text);
 
-    static inline const std::string kDefaultFolder = "../../media/spreadsheet/";
+    static inline const std::string kDefaultFolder = kSpreadsheetFolder;
 
 private:
     std::map<std::string, std::string> m_texts;

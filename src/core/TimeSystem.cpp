@@ -2,17 +2,10 @@
 
 #include <OgreTimer.h>
 
-#include "core/EnumMap.h"
-#include "core/GameSystem.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
-#include "core/TextDirectory.h"
 #include "platform/particles/ParticleManager.h"
-#include "screens/UITextMessage.h"
-#include "sound/SoundSystem.h"
-#include "story/StoryCamSystem.h"
-#include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
-#include "ui/UISystem.h"
 
 TimeSystem::TimeSystem() : m_timer(new Ogre::Timer()) {}
 
@@ -46,19 +39,10 @@ void TimeSystem::Advance(uint32_t milliseconds)
         m_dt = kMaxFrameTime;
     m_realTime += m_dt;
 
-    GameSystem* game = GameSystem::Get();
-    StoryCamSystem* storyCam = StoryCamSystem::Get();
-    const bool initialized = game && game->IsInitialized();
-    const bool sequenceRunning = storyCam && storyCam->GetCurrentSequence() != 0;
-    if (!m_paused && initialized && !sequenceRunning)
+    if (!m_paused && m_hooks.gameTimeRuns && m_hooks.gameTimeRuns())
         m_gameTime += m_dt;
-
-    UISystem* ui = UISystem::Get();
-    if (m_paused && ui && ui->GetPauseCount() <= 0)
-    {
-        TextDirectory* texts = TextDirectory::Get();
-        UITextMessage::Show(texts ? texts->LookupText("GAME_PAUSED") : "GAME_PAUSED", 0.2f);
-    }
+    if (m_paused && m_hooks.pausedFrame)
+        m_hooks.pausedFrame();
 }
 
 void TimeSystem::SetPaused(bool pause, bool withSound)
@@ -66,41 +50,12 @@ void TimeSystem::SetPaused(bool pause, bool withSound)
     if (pause == m_paused)
         return;
     m_paused = pause;
-    SoundSystem* sound = SoundSystem::Get();
-
+    if (m_hooks.pauseChanged)
+        m_hooks.pauseChanged(pause, withSound);
     if (pause)
-    {
-        if (withSound && sound)
-        {
-            UISystem* ui = UISystem::Get();
-            UIScreen* credits = ui ? ui->GetScreen(UIScreen_Credits) : nullptr;
-            const bool creditsMusic =
-                credits && credits->IsActive() &&
-                sound->IsLibrarySoundStreamActive(GetEnum(EnumMap::SoundType, "EndOfGameSoundtrack"));
-            for (int group : {SoundSystem::Group3D, SoundSystem::GroupSoundtrack, SoundSystem::GroupVoice,
-                              SoundSystem::GroupCutscene})
-            {
-                if (sound->IsChannelGroupPaused(group))
-                    continue;
-                if (group == SoundSystem::GroupCutscene && creditsMusic)
-                    continue;
-                sound->PauseChannelGroup(group, true);
-                m_pausedSoundGroups.push_back(group);
-            }
-            sound->PauseEventCategory("soundtrack", true);
-        }
         particles::ParticleManager::Instance().PauseAll();
-        return;
-    }
-
-    if (sound)
-    {
-        for (int group : m_pausedSoundGroups)
-            sound->PauseChannelGroup(group, false);
-        sound->PauseEventCategory("soundtrack", false);
-    }
-    m_pausedSoundGroups.clear();
-    particles::ParticleManager::Instance().ResumeAll();
+    else
+        particles::ParticleManager::Instance().ResumeAll();
 }
 
 void TimeSystem::ToGameDate(float t, int& year, int& day, int& hour)
@@ -121,14 +76,18 @@ std::string TimeSystem::FormatGameDate(float t)
     return std::to_string(year) + ":" + std::to_string(day) + ":" + std::to_string(hour);
 }
 
+template <class Io>
+void TimeSystem::Fields(Io& io)
+{
+    io.Field("game_time", m_gameTime, kRequired);
+}
+
 XmlElement TimeSystem::SaveState()
 {
-    XmlElement element = XmlElement::Create("TimeSystem");
-    WriteFloat(element, "game_time", m_gameTime);
-    return element;
+    return FieldWriter<TimeSystem>::Save(*this, "TimeSystem");
 }
 
 void TimeSystem::LoadState(const XmlElement& element)
 {
-    ReadFloat(element, "game_time", m_gameTime, true);
+    FieldReader::Load(*this, element);
 }

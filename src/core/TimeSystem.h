@@ -1,16 +1,32 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
 // The game's one clock: real time always runs; game time stops while paused,
 // before the game is initialised and while a story camera sequence plays.
-class TimeSystem : public XML, public Singleton<TimeSystem>
+class TimeSystem : public XML, public SavedSystem, public Singleton<TimeSystem>
 {
 public:
+    // How the clock reaches the rest of the game; the game installs them when
+    // it creates its systems (GameSystem::InstallHooks). Without them game
+    // time never runs and pausing stops only the particle effects.
+    struct Hooks
+    {
+        // Whether game time runs (the game is initialised and no story
+        // sequence plays).
+        std::function<bool()> gameTimeRuns;
+        // Called on every frame while the clock is paused.
+        std::function<void()> pausedFrame;
+        // The clock was paused (true) or resumed; withSound is the caller's
+        // wish to pause the game's sound as well.
+        std::function<void(bool paused, bool withSound)> pauseChanged;
+    };
+
     static constexpr int kStartYear = 2527;
     static constexpr float kMaxFrameTime = 0.25f;
 
@@ -35,16 +51,18 @@ public:
     void SetPaused(bool pause, bool withSound);
     void TogglePause() { SetPaused(!m_paused, true); }
 
-    // The running clock's game and real time; 0 when there is no clock.
-    static float CurrentGameTime() { return Get() ? Get()->GetGameTime() : 0.0f; }
-    static float CurrentRealTime() { return Get() ? Get()->GetRealTime() : 0.0f; }
-
     static void ToGameDate(float t, int& year, int& day, int& hour);
     static std::string FormatGameDate(float t);
     std::string FormatGameDate() const { return FormatGameDate(m_gameTime); }
 
-    XmlElement SaveState();
-    void LoadState(const XmlElement& element);
+    void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    // The game time starts at 0 again.
+    void ResetState() override { SetGameTime(0.0f); }
+    template <class Io>
+    void Fields(Io& io);
 
 private:
     float m_realTime = 0.0f;
@@ -53,5 +71,5 @@ private:
     Ogre::Timer* m_timer = nullptr;
     uint32_t m_lastReading = 0;
     bool m_paused = false;
-    std::vector<int> m_pausedSoundGroups;
+    Hooks m_hooks;
 };

@@ -60,7 +60,7 @@ UniverseSystem::~UniverseSystem()
 void UniverseSystem::Init()
 {
     LogMsg("UniverseSystem::Init", 3);
-    LoadUniverse(OptionSystem::Get()->universe_file_path);
+    LoadUniverse(OptionSystem::Get()->m_universeFilePath);
 }
 
 void UniverseSystem::LoadUniverse(const std::string& path)
@@ -146,12 +146,12 @@ Wormhole* UniverseSystem::GetWormhole(MID mid) const
 
 Person* UniverseSystem::GetPlayerPerson() const
 {
-    return IntroSystem::Get() ? GetPerson(IntroSystem::Get()->GetPlayerMID()) : nullptr;
+    return GetPerson(IntroSystem::Get()->GetPlayerMID());
 }
 
 Ship* UniverseSystem::GetPlayerShip() const
 {
-    return IntroSystem::Get() ? GetShip(IntroSystem::Get()->GetPlayerShipMID()) : nullptr;
+    return GetShip(IntroSystem::Get()->GetPlayerShipMID());
 }
 
 Mobile* UniverseSystem::GetMobileInActiveScene(MID mid) const
@@ -477,11 +477,9 @@ void UniverseSystem::Tick(float dt)
 
 void UniverseSystem::UpdateNextScene()
 {
-    UISystem* ui = UISystem::Get();
-    UIScreen* charGen = ui ? ui->GetScreen(1) : nullptr;
-    WormholeSystem* wormholes = WormholeSystem::Get();
+    UIScreen* charGen = UISystem::Get()->GetScreen(1);
     if ((charGen && charGen->IsActive()) || SceneSystem::Get()->IsDeactivateCurrentSceneRequested() ||
-        (wormholes && wormholes->IsPlayerOnPathToFinalBattle()) || m_allScenes.empty())
+        WormholeSystem::Get()->IsPlayerOnPathToFinalBattle() || m_allScenes.empty())
         return;
     m_rotationIndex = (m_rotationIndex + 1) % static_cast<int>(m_allScenes.size());
     Scene* scene = m_allScenes[m_rotationIndex];

@@ -32,7 +32,7 @@ public:
     void LoadUniverse(const std::string& path);
     // Whether the running universe system is reading its universe file (a
     // new game).
-    static bool IsUniverseLoading() { return Get() && Get()->m_loadingUniverse; }
+    bool IsUniverseLoading() const { return m_loadingUniverse; }
 
     // Registry.
     void AddMobile(Mobile* mobile);

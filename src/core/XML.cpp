@@ -3,13 +3,17 @@
 #include <CEGUI/String.h>
 #include <OgreStringConverter.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
-#include <locale>
-#include <sstream>
+#include <cstring>
+#include <locale.h>
+#include <strings.h>
 
 #include "core/EnumMap.h"
-#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/StringUtil.h"
 #include "platform/os/Os.h"
@@ -17,22 +21,53 @@
 namespace
 {
 // Finds the text a reader converts: the first child of that name, or the
-// element's own text when the name is empty. False when it is missing.
-bool FindText(const XmlElement& e, const std::string& child, std::string& text, bool emptyChildIsEmptyText = false)
+// element's own text when the name is empty. Null when it is missing. The
+// text is the document's own (no copy), valid while the element is.
+const char* FindText(const XmlElement& e, const std::string& child, bool emptyChildIsEmptyText = false)
 {
     if (child.empty())
-        return e.GetText(text);
-    XmlElement node = e.GetChild(child);
-    if (!node)
-        return false;
-    if (node.GetText(text))
-        return true;
-    if (emptyChildIsEmptyText)
+        return e.Text();
+    const char* found = nullptr;
+    if (!e.GetChildText(child, found))
+        return nullptr;
+    if (!found && emptyChildIsEmptyText)
+        return "";
+    return found;
+}
+
+// Reads count numbers the way the engine's string converter reads a vector:
+// tokens separated by spaces, tabs or line feeds, each read in the C locale
+// as a double and narrowed to float. False unless there are exactly count
+// tokens and each starts with a number (out may then be partly written).
+bool ParseFloats(const char* text, float* out, size_t count)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const auto delimiter = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    size_t tokens = 0;
+    const char* at = text;
+    for (;;)
     {
-        text.clear();
-        return true;
+        while (delimiter(*at))
+            ++at;
+        if (*at == '\0')
+            break;
+        const char* end = at;
+        while (*end != '\0' && !delimiter(*end))
+            ++end;
+        if (tokens < count)
+        {
+            // A number never spans a delimiter: one read past the token
+            // began after it, and the token alone holds no number.
+            char* stop = nullptr;
+            const double value = strtod_l(at, &stop, cLocale);
+            if (stop == at || stop > end)
+                return false;
+            out[tokens] = static_cast<float>(value);
+        }
+        ++tokens;
+        at = end;
     }
-    return false;
+    return tokens == count;
 }
 
 std::string& ReadingFileName()
@@ -53,39 +88,139 @@ bool Missing(const XmlElement& e, const std::string& child, bool required)
     return false;
 }
 
-// General notation with 6 significant digits, as a standard stream with
-// precision 6 prints it (1.5, 0.1, 1.23457e+06), whatever the global locale.
-std::string FormatFloat(float value)
+// Room for any number text these writers make, with its terminating NUL.
+constexpr size_t kNumberChars = 32;
+
+// A float as text, the way a standard stream with precision 6 prints it
+// (1.5, 0.1, 1.23457e-05, whatever the global locale) whenever those six
+// significant digits read back as the same float. Otherwise as many digits
+// as it takes to read back exactly, laid out the same way (1234567,
+// 1.2345679e+08). Writes the NUL-terminated text to out.
+void FormatFloat(float value, char* out)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(6);
-    out << value;
-    return out.str();
+    char* const limit = out + kNumberChars - 1;
+    if (!std::isfinite(value) || (value != 0.0f && std::fabs(value) < FLT_MIN))
+    {
+        // Infinities, NaN and the subnormals (whose few significant bits may
+        // read back from fewer digits than six).
+        char* end = std::to_chars(out, limit, value, std::chars_format::general, 6).ptr;
+        for (int precision = 7; precision <= 9 && std::isfinite(value); ++precision)
+        {
+            float back = 0.0f;
+            const std::from_chars_result read = std::from_chars(out, end, back);
+            if (read.ec == std::errc() && back == value)
+                break;
+            end = std::to_chars(out, limit, value, std::chars_format::general, precision).ptr;
+        }
+        *end = '\0';
+        return;
+    }
+    // The shortest digits that read back exactly. A normal float has fewer
+    // than seven significant decimal digits of spacing, so when these are
+    // six or fewer they are the six-digit rounding with its trailing zeros
+    // dropped; when they are more, six digits do not read back.
+    char shortest[kNumberChars];
+    const char* const shortestEnd =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific).ptr;
+    const char* p = shortest;
+    if (*p == '-')
+    {
+        *out++ = '-';
+        ++p;
+    }
+    char digits[kNumberChars];
+    int count = 0;
+    for (; p < shortestEnd && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    int exponent = 0;
+    if (p < shortestEnd)
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), shortestEnd, exponent);
+    // The %g layout: plain notation for exponents from -4 below the
+    // precision, else scientific with at least two exponent digits.
+    const int precision = std::max(6, count);
+    if (exponent >= -4 && exponent < precision)
+    {
+        if (exponent >= 0)
+        {
+            for (int i = 0; i <= exponent; ++i)
+                *out++ = i < count ? digits[i] : '0';
+            if (count > exponent + 1)
+            {
+                *out++ = '.';
+                for (int i = exponent + 1; i < count; ++i)
+                    *out++ = digits[i];
+            }
+        }
+        else
+        {
+            *out++ = '0';
+            *out++ = '.';
+            for (int i = -1; i > exponent; --i)
+                *out++ = '0';
+            for (int i = 0; i < count; ++i)
+                *out++ = digits[i];
+        }
+    }
+    else
+    {
+        *out++ = digits[0];
+        if (count > 1)
+        {
+            *out++ = '.';
+            for (int i = 1; i < count; ++i)
+                *out++ = digits[i];
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10)
+            *out++ = '0';
+        out = std::to_chars(out, limit, magnitude).ptr;
+    }
+    *out = '\0';
 }
 
-XmlElement AddValue(XmlElement& parent, const std::string& child, const std::string& text)
+// Floats separated by single spaces (vectors, rotations, colours).
+template <size_t N>
+void FormatFloats(const float (&values)[N], char (&out)[N * kNumberChars])
 {
-    XmlElement node = parent.AddChild(child);
-    node.AddText(text);
-    return node;
+    char* at = out;
+    for (size_t i = 0; i < N; ++i)
+    {
+        if (i > 0)
+            *at++ = ' ';
+        FormatFloat(values[i], at);
+        at += std::strlen(at);
+    }
 }
 
-uint32_t ParseUnsigned(const std::string& text)
+template <class Integer>
+void FormatInteger(Integer value, char (&out)[kNumberChars])
 {
-    return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+    *std::to_chars(out, out + kNumberChars - 1, value).ptr = '\0';
+}
+
+void AddValue(XmlElement& parent, const std::string& child, const char* text)
+{
+    parent.AddTextChild(child.c_str(), text);
+}
+
+uint32_t ParseUnsigned(const char* text)
+{
+    return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
 }
 
 // Reads each child of that name in its own-text form into a collection.
 template <class Collection, class Reader>
 void ReadEach(const XmlElement& e, const std::string& child, Collection& values, Reader read)
 {
-    const int count = e.CountChildren(child);
-    if (count == 0)
+    const xmlp::ChildRange children = e.Children(child);
+    if (children.Empty())
         return;
     values.clear();
-    for (int i = 0; i < count; ++i)
-        read(e.GetChild(child, i), values);
+    for (const XmlElement& node : children)
+        read(node, values);
 }
 }
 
@@ -102,12 +237,12 @@ XmlElement XML::SaveXML(const std::string& name)
 
 bool XML::ReadBool(const XmlElement& e, const std::string& child, bool& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(e, child, required);
-    if (EqualsNoCase(text, "true"))
+    if (strcasecmp(text, "true") == 0)
         value = true;
-    else if (EqualsNoCase(text, "false"))
+    else if (strcasecmp(text, "false") == 0)
         value = false;
     else
     {
@@ -119,10 +254,10 @@ bool XML::ReadBool(const XmlElement& e, const std::string& child, bool& value, b
 
 bool XML::ReadInt(const XmlElement& e, const std::string& child, int& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(e, child, required);
-    if (!text.empty() && text[0] != '-' && !std::isdigit(static_cast<unsigned char>(text[0])))
+    if (text[0] != '\0' && text[0] != '-' && !std::isdigit(static_cast<unsigned char>(text[0])))
     {
         GAME_ASSERT_FAIL();
         LogSystem* log = LogSystem::Get();
@@ -132,14 +267,14 @@ bool XML::ReadInt(const XmlElement& e, const std::string& child, int& value, boo
             log->LogError("Expecting integer value for node <" + node + "> but got value of \"" + text + "\"", 2);
         }
     }
-    value = std::atoi(text.c_str());
+    value = std::atoi(text);
     return true;
 }
 
 bool XML::ReadUInt(const XmlElement& e, const std::string& child, uint32_t& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(e, child, required);
     value = ParseUnsigned(text);
     return true;
@@ -147,8 +282,8 @@ bool XML::ReadUInt(const XmlElement& e, const std::string& child, uint32_t& valu
 
 bool XML::ReadMID(const XmlElement& e, const std::string& child, MID& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(e, child, required);
     value = static_cast<MID>(ParseUnsigned(text));
     return true;
@@ -156,17 +291,17 @@ bool XML::ReadMID(const XmlElement& e, const std::string& child, MID& value, boo
 
 bool XML::ReadFloat(const XmlElement& e, const std::string& child, float& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(e, child, required);
-    value = static_cast<float>(std::atof(text.c_str()));
+    value = static_cast<float>(std::atof(text));
     return true;
 }
 
 bool XML::ReadStdString(const XmlElement& e, const std::string& child, std::string& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text, true))
+    const char* text = FindText(e, child, true);
+    if (!text)
         return Missing(e, child, required);
     value = text;
     return true;
@@ -174,19 +309,20 @@ bool XML::ReadStdString(const XmlElement& e, const std::string& child, std::stri
 
 bool XML::ReadString(const XmlElement& e, const std::string& child, CEGUI::String& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text, true))
+    const char* text = FindText(e, child, true);
+    if (!text)
         return Missing(e, child, required);
-    value = CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
+    // The interface library trusts its UTF-8 input to be whole.
+    value = CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(ValidUtf8(text).c_str()));
     return true;
 }
 
 bool XML::ReadEnum(const XmlElement& e, const std::string& child, int& value, EnumTable table, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(e, child, required);
-    value = GetEnum(table, text.c_str());
+    value = GetEnum(table, text);
     if (value == 0 && !ReadingFileName().empty() && !xmlp::NamesEqual(text, table[0]))
         LogErr(ReadingFileName() + ": unknown name \"" + text + "\" in \"" + (child.empty() ? e.GetName() : child) +
                    "\"",
@@ -196,46 +332,49 @@ bool XML::ReadEnum(const XmlElement& e, const std::string& child, int& value, En
 
 bool XML::ReadVector2(const XmlElement& e, const std::string& child, Ogre::Vector2& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(e, child, required);
-    value = Ogre::StringConverter::parseVector2(text);
+    value = Ogre::StringConverter::parseVector2(std::string(text));
     return true;
 }
 
 bool XML::ReadVector3(const XmlElement& e, const std::string& child, Ogre::Vector3& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(e, child, required);
-    value = Ogre::StringConverter::parseVector3(text);
+    float xyz[3];
+    value = ParseFloats(text, xyz, 3) ? Ogre::Vector3(xyz[0], xyz[1], xyz[2]) : Ogre::Vector3::ZERO;
     return true;
 }
 
 bool XML::ReadQuaternion(const XmlElement& e, const std::string& child, Ogre::Quaternion& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(e, child, required);
-    value = Ogre::StringConverter::parseQuaternion(text);
+    float wxyz[4];
+    value =
+        ParseFloats(text, wxyz, 4) ? Ogre::Quaternion(wxyz[0], wxyz[1], wxyz[2], wxyz[3]) : Ogre::Quaternion::IDENTITY;
     return true;
 }
 
 bool XML::ReadColourValue(const XmlElement& e, const std::string& child, Ogre::ColourValue& value, bool required)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return Missing(e, child, required);
-    value = Ogre::StringConverter::parseColourValue(text);
+    value = Ogre::StringConverter::parseColourValue(std::string(text));
     return true;
 }
 
 bool XML::ReadReal(const XmlElement& e, const std::string& child, float& value)
 {
-    std::string text;
-    if (!FindText(e, child, text))
+    const char* text = FindText(e, child);
+    if (!text)
         return false;
-    value = Ogre::StringConverter::parseReal(text);
+    value = Ogre::StringConverter::parseReal(std::string(text));
     return true;
 }
 
@@ -246,27 +385,35 @@ void XML::WriteBool(XmlElement& parent, const std::string& child, bool value)
 
 void XML::WriteInt(XmlElement& parent, const std::string& child, int value)
 {
-    AddValue(parent, child, std::to_string(value));
+    char text[kNumberChars];
+    FormatInteger(value, text);
+    AddValue(parent, child, text);
 }
 
 void XML::WriteUInt(XmlElement& parent, const std::string& child, uint32_t value)
 {
-    AddValue(parent, child, std::to_string(value));
+    char text[kNumberChars];
+    FormatInteger(value, text);
+    AddValue(parent, child, text);
 }
 
 void XML::WriteMID(XmlElement& parent, const std::string& child, MID value)
 {
-    AddValue(parent, child, std::to_string(static_cast<uint32_t>(value)));
+    char text[kNumberChars];
+    FormatInteger(static_cast<uint32_t>(value), text);
+    AddValue(parent, child, text);
 }
 
 void XML::WriteFloat(XmlElement& parent, const std::string& child, float value)
 {
-    AddValue(parent, child, FormatFloat(value));
+    char text[kNumberChars];
+    FormatFloat(value, text);
+    AddValue(parent, child, text);
 }
 
 void XML::WriteStdString(XmlElement& parent, const std::string& child, const std::string& value)
 {
-    AddValue(parent, child, value);
+    AddValue(parent, child, value.c_str());
 }
 
 void XML::WriteString(XmlElement& parent, const std::string& child, const CEGUI::String& value)
@@ -281,21 +428,23 @@ void XML::WriteEnum(XmlElement& parent, const std::string& child, int value, Enu
 
 void XML::WriteVector3(XmlElement& parent, const std::string& child, const Ogre::Vector3& value)
 {
-    AddValue(parent, child, FormatFloat(value.x) + " " + FormatFloat(value.y) + " " + FormatFloat(value.z));
+    char text[3 * kNumberChars];
+    FormatFloats({value.x, value.y, value.z}, text);
+    AddValue(parent, child, text);
 }
 
 void XML::WriteQuaternion(XmlElement& parent, const std::string& child, const Ogre::Quaternion& value)
 {
-    AddValue(parent, child,
-             FormatFloat(value.w) + " " + FormatFloat(value.x) + " " + FormatFloat(value.y) + " " +
-                 FormatFloat(value.z));
+    char text[4 * kNumberChars];
+    FormatFloats({value.w, value.x, value.y, value.z}, text);
+    AddValue(parent, child, text);
 }
 
 void XML::WriteColourValue(XmlElement& parent, const std::string& child, const Ogre::ColourValue& value)
 {
-    AddValue(parent, child,
-             FormatFloat(value.r) + " " + FormatFloat(value.g) + " " + FormatFloat(value.b) + " " +
-                 FormatFloat(value.a));
+    char text[4 * kNumberChars];
+    FormatFloats({value.r, value.g, value.b, value.a}, text);
+    AddValue(parent, child, text);
 }
 
 // A repeated child without text appends the element type's default value

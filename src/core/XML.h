@@ -147,16 +147,17 @@ void XML::ReadValueObjectVector(const XmlElement& e, const std::string& child, s
     if (count == 0)
         return;
     std::vector<T> read(count);
-    for (int i = 0; i < count; ++i)
-        read[i].LoadXML(e.GetChild(child, i));
+    auto next = read.begin();
+    for (const XmlElement& node : e.Children(child))
+        (next++)->LoadXML(node);
     objects.swap(read);
 }
 
 template <class T>
 void XML::ReadObjectVector(const XmlElement& e, const std::string& child, std::vector<T*>& objects)
 {
-    const int count = e.CountChildren(child);
-    if (count == 0)
+    const xmlp::ChildRange children = e.Children(child);
+    if (children.Empty())
         return;
     if (!objects.empty())
     {
@@ -165,10 +166,10 @@ void XML::ReadObjectVector(const XmlElement& e, const std::string& child, std::v
             delete object;
         objects.clear();
     }
-    for (int i = 0; i < count; ++i)
+    for (const XmlElement& node : children)
     {
         T* object = new T();
-        object->LoadXML(e.GetChild(child, i));
+        object->LoadXML(node);
         objects.push_back(object);
     }
 }

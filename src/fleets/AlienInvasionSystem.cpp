@@ -11,6 +11,7 @@ void AlienInvasionSystem::Init()
     LogMsg("AlienInvasionSystem::Init", 3);
 }
 
-void AlienInvasionSystem::Update()
-{
-}
+void AlienInvasionSystem::Update() {}
+
+// No alien fleet holds ships until the invasion exists.
+void AlienInvasionSystem::OnShipRemoved(Ship* ship) {}

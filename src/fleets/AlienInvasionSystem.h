@@ -2,6 +2,8 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Ship;
+
 // The alien invasion.
 class AlienInvasionSystem : public XML, public Singleton<AlienInvasionSystem>
 {
@@ -11,4 +13,6 @@ public:
 
     void Init();
     void Update();
+    // A ship left the game: the alien fleets forget it.
+    void OnShipRemoved(Ship* ship);
 };

@@ -11,6 +11,4 @@ void BattleSimSystem::Init()
     LogMsg("BattleSimSystem::Init", 3);
 }
 
-void BattleSimSystem::UpdateStationAlarm()
-{
-}
+void BattleSimSystem::UpdateStationAlarm() {}

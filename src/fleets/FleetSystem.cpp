@@ -11,6 +11,17 @@ void FleetSystem::Init()
     LogMsg("FleetSystem::Init", 3);
 }
 
-void FleetSystem::Update()
+void FleetSystem::Update() {}
+
+// The galaxy holds no fleets until the fleet rules exist: nothing to find,
+// move or update yet.
+Fleet* FleetSystem::FindFleet(unsigned id) const
 {
+    return nullptr;
 }
+
+void FleetSystem::TeleportShipToHangar(Ship* ship, MID destination) {}
+
+void FleetSystem::OnShipDestroyed(Ship* ship) {}
+
+void FleetSystem::OnShipRemoved(Ship* ship) {}

@@ -2,6 +2,9 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Fleet;
+class Ship;
+
 // Fleets across the galaxy.
 class FleetSystem : public XML, public Singleton<FleetSystem>
 {
@@ -11,4 +14,13 @@ public:
 
     void Init();
     void Update();
+
+    // The fleet of that id; null when there is none.
+    Fleet* FindFleet(unsigned id) const;
+    // Moves the ship into a free dock spot of the hangar of the destination
+    // ship's station.
+    void TeleportShipToHangar(Ship* ship, MID destination);
+    // A ship of a fleet was destroyed, or left the game.
+    void OnShipDestroyed(Ship* ship);
+    void OnShipRemoved(Ship* ship);
 };

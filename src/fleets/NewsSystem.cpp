@@ -11,6 +11,4 @@ void NewsSystem::Init()
     LogMsg("NewsSystem::Init", 3);
 }
 
-void NewsSystem::Update()
-{
-}
+void NewsSystem::Update() {}

@@ -13,6 +13,4 @@ void PirateSystem::LoadPirateDirectory()
     XML::OpenDocument(kSpreadsheetFolder + std::string("pirate_directory.xml"), "pirate_directory");
 }
 
-void PirateSystem::Update()
-{
-}
+void PirateSystem::Update() {}

@@ -1,6 +1,8 @@
 #include "input/InputSystem.h"
 #include "core/Mobile.h"
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 
 InputSystem::InputSystem() = default;
@@ -14,16 +16,20 @@ void InputSystem::Init()
 
 void InputSystem::Tick(float dt) {}
 
+template <class Io>
+void InputSystem::Fields(Io& io)
+{
+    io.Mid("controlled_MID", m_controlledMID);
+}
+
 XmlElement InputSystem::SaveState()
 {
-    XmlElement element = XmlElement::Create("InputSystem");
-    WriteMID(element, "controlled_MID", m_controlledMID);
-    return element;
+    return FieldWriter<InputSystem>::Save(*this, "InputSystem");
 }
 
 void InputSystem::LoadState(const XmlElement& element)
 {
-    ReadMID(element, "controlled_MID", m_controlledMID, false);
+    FieldReader::Load(*this, element);
 }
 
 bool InputSystem::IsControlled(const Mobile* mobile) const

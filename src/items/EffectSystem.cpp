@@ -52,6 +52,5 @@ void EffectSystem::ClearStoredEffect(Mobile* mobile)
         return;
     }
     effects->ClearStoredEffect();
-    if (UsageSystem* usage = UsageSystem::Get())
-        usage->RemoveUsage(mobile, UsageType_StoredEffect, 0);
+    UsageSystem::Get()->RemoveUsage(mobile, UsageType_StoredEffect, 0);
 }

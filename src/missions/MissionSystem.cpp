@@ -11,6 +11,4 @@ void MissionSystem::Init()
     LogMsg("MissionSystem::Init", 3);
 }
 
-void MissionSystem::Tick()
-{
-}
+void MissionSystem::Tick() {}

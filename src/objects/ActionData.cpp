@@ -113,13 +113,7 @@ XmlElement ActionData::SaveXML(const std::string& name)
 
 const Action* ActionData::FindAction(int type) const
 {
-    ActionDirectory* directory = ActionDirectory::Get();
-    if (!directory)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return directory->GetAction(m_owner, type);
+    return ActionDirectory::Get()->GetAction(m_owner, type);
 }
 
 bool ActionData::RequestAction(int type)
@@ -186,7 +180,7 @@ bool ActionData::IsResetIntervalElapsed(int type) const
         return false;
     }
     auto it = m_finished.find(type);
-    return it == m_finished.end() || it->second + action->GetResetInterval() <= TimeSystem::CurrentGameTime();
+    return it == m_finished.end() || it->second + action->GetResetInterval() <= TimeSystem::Get()->GetGameTime();
 }
 
 void ActionData::SetChargeAction(int type)

@@ -38,13 +38,12 @@ constexpr int kFireTypeBomb = 3;
 
 const Action* FindAction(const Person* person, int type)
 {
-    ActionDirectory* directory = ActionDirectory::Get();
-    return directory ? directory->GetAction(person, type) : nullptr;
+    return ActionDirectory::Get()->GetAction(person, type);
 }
 
 bool IsBerserk(const Person* person)
 {
-    return EffectSystem::Get() && EffectSystem::Get()->HasEffect(person, EffectType_Berserk);
+    return EffectSystem::Get()->HasEffect(person, EffectType_Berserk);
 }
 
 bool IsWeaponUse(int type)
@@ -174,8 +173,7 @@ bool ActionSystem::CanPerformAction(Person* person, int type) const
     if (IsWeaponUse(type))
     {
         // An empty weapon cannot start firing; a running one is not cut off.
-        CombatSystem* combat = CombatSystem::Get();
-        return (combat && combat->HasAmmoInSelectedWeapon(person)) || actions.IsActionCurrent(type);
+        return CombatSystem::Get()->HasAmmoInSelectedWeapon(person) || actions.IsActionCurrent(type);
     }
     return true;
 }
@@ -225,10 +223,8 @@ void ActionSystem::UpdateCurrentActions(Person* person, float dt)
         if (action->GetSteer() != SteerCommand_None)
         {
             const bool run = type == ActionType_Run || type == ActionType_RunJump;
-            InputSystem* input = InputSystem::Get();
-            const float amount = input ? input->GetSteerControlValue(person, action->GetSteer()) : 1.0f;
-            if (PhysicsSystem* physics = PhysicsSystem::Get())
-                physics->ApplyPersonMovement(person, action->GetSteer(), dt, amount, run);
+            const float amount = InputSystem::Get()->GetSteerControlValue(person, action->GetSteer());
+            PhysicsSystem::Get()->ApplyPersonMovement(person, action->GetSteer(), dt, amount, run);
         }
         UpdateCharge(type, person, dt);
     }
@@ -254,9 +250,8 @@ void ActionSystem::StopAction(Person* person, int type)
     if (action->GetChargeUpTime() > 0.0f)
     {
         actions.ClearCharge();
-        UISystem* ui = UISystem::Get();
-        if (ui && CameraSystem::Get() && CameraSystem::Get()->IsWatching(person))
-            if (UIScreen* meter = ui->GetScreen(UIScreen_ChargeUp))
+        if (CameraSystem::Get()->IsWatching(person))
+            if (UIScreen* meter = UISystem::Get()->GetScreen(UIScreen_ChargeUp))
                 meter->SetActive(false, false);
     }
     const std::string name = actions.GetCurrentAnimation(type);
@@ -269,7 +264,7 @@ void ActionSystem::StopAction(Person* person, int type)
     for (const AnimHook& hook : action->GetHooks())
         if (hook.GetTriggerOnActionStop())
             AnimationSystem::Get()->FireHook(person, hook);
-    actions.FinishAction(type, TimeSystem::CurrentGameTime());
+    actions.FinishAction(type, TimeSystem::Get()->GetGameTime());
 }
 
 bool ActionSystem::OnAnimationEnd(Person* person, int type)
@@ -367,12 +362,10 @@ void ActionSystem::GetAnimationContext(const Person* person, bool& hasGun, bool&
         GAME_ASSERT_FAIL();
         return;
     }
-    EquipmentSystem* equipment = EquipmentSystem::Get();
-    hasGun = equipment && equipment->HasEquippedGun(person);
-    InputSystem* input = InputSystem::Get();
-    if (input && input->GetControlledMID() == person->GetMID() && person->GetMID() != 0)
+    hasGun = EquipmentSystem::Get()->HasEquippedGun(person);
+    if (InputSystem::Get()->IsControlled(person))
     {
-        Scene* current = SceneSystem::CurrentScene();
+        Scene* current = SceneSystem::Get()->GetCurrentScene();
         if (current && current == person->GetScene())
             inCombat = current->IsInCombat();
         else
@@ -422,7 +415,7 @@ bool ActionSystem::RequestReload(Person* person)
         return false;
     }
     EquipmentSystem* equipment = EquipmentSystem::Get();
-    if (!equipment || !equipment->HasEquippedGun(person))
+    if (!equipment->HasEquippedGun(person))
         return false;
     const bool bomb = equipment->GetEquippedGunFireType(person) == kFireTypeBomb;
     person->GetActionData()->RequestAction(bomb ? ActionType_ReloadAlt : ActionType_Reload);

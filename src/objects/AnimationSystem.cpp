@@ -63,14 +63,14 @@ constexpr float kFootstepRangeSquaredFactor = 150.0f;
 
 bool IsWatched(const Person* person)
 {
-    return CameraSystem::Get() && CameraSystem::Get()->IsWatchingMID(person->GetMID());
+    return CameraSystem::Get()->IsWatchingMID(person->GetMID());
 }
 
 // The camera's position; false while there is no camera.
 bool GetCameraPosition(Ogre::Vector3& position)
 {
     CameraSystem* cameras = CameraSystem::Get();
-    if (!cameras || !cameras->GetCamera())
+    if (!cameras->GetCamera())
         return false;
     position = cameras->GetCameraPosition();
     return true;
@@ -78,8 +78,7 @@ bool GetCameraPosition(Ogre::Vector3& position)
 
 const Action* FindAction(const Person* person, int type)
 {
-    ActionDirectory* directory = ActionDirectory::Get();
-    return directory ? directory->GetAction(person, type) : nullptr;
+    return ActionDirectory::Get()->GetAction(person, type);
 }
 
 // The name of the bone a bone-attached object hangs on; empty (with an
@@ -312,14 +311,14 @@ void AnimationSystem::FindBodyPartAnims(const Person* person, bool& lower, bool&
         if (action->IsLowerBodyAnim())
         {
             lower = true;
-            if (m_debug && DiagnosticsSystem::Get())
-                DiagnosticsSystem::Get()->AppendText("lower body anim: " + entry.second + "\n");
+            if (m_debug)
+                DiagnosticsSystem::Get()->AppendDiagnosis("lower body anim: " + entry.second + "\n");
         }
         if (action->IsUpperBodyAnim())
         {
             upper = true;
-            if (m_debug && DiagnosticsSystem::Get())
-                DiagnosticsSystem::Get()->AppendText("upper body anim: " + entry.second + "\n");
+            if (m_debug)
+                DiagnosticsSystem::Get()->AppendDiagnosis("upper body anim: " + entry.second + "\n");
         }
     }
 }
@@ -413,12 +412,9 @@ void AnimationSystem::AdvanceAnimation(const Action* action, Person* person, std
     float t0 = state->getTimePosition();
     const float length = state->getLength();
     float step = action->GetAnimationSpeed() * dt * actions.GetActionSpeed(type, true);
-    if (SkillSystem* skills = SkillSystem::Get())
-        step *= skills->GetActionSpeedMultiplier(person, type);
-    if (PhysicsSystem* physics = PhysicsSystem::Get())
-        step *= physics->GetMovementAnimationFactor(person, type);
-    if (InputSystem* input = InputSystem::Get())
-        step *= input->GetActionControlValue(person, type);
+    step *= SkillSystem::Get()->GetActionSpeedMultiplier(person, type);
+    step *= PhysicsSystem::Get()->GetMovementAnimationFactor(person, type);
+    step *= InputSystem::Get()->GetActionControlValue(person, type);
 
     float t1 = 0.0f;
     bool ended = false;
@@ -483,7 +479,7 @@ void AnimationSystem::AdvanceAnimation(const Action* action, Person* person, std
 
 void AnimationSystem::DebugSpew(Person* person)
 {
-    if (!IsWatched(person) || !DiagnosticsSystem::Get())
+    if (!IsWatched(person))
         return;
     std::ostringstream text;
     text << std::fixed << std::setprecision(2);
@@ -502,7 +498,7 @@ void AnimationSystem::DebugSpew(Person* person)
     }
     for (const auto& entry : person->GetActionData()->GetCurrent())
         text << ActionTypeName[entry.first] << "\n";
-    DiagnosticsSystem::Get()->AppendText(text.str());
+    DiagnosticsSystem::Get()->AppendDiagnosis(text.str());
 }
 
 // --- Hooks --------------------------------------------------------------------
@@ -552,7 +548,7 @@ bool AnimationSystem::IsHookSoundDelayed(Person* person, const AnimHook& hook, c
     }
     if (hook.GetSoundDelay() <= 0.0f)
         return false;
-    const float now = TimeSystem::CurrentGameTime();
+    const float now = TimeSystem::Get()->GetGameTime();
     ActionData& actions = *person->GetActionData();
     if (actions.GetSoundTime(sound) + hook.GetSoundDelay() > now)
         return true;
@@ -571,9 +567,8 @@ void AnimationSystem::FireHook(Person* person, const AnimHook& hook)
     if (hook.HasSounds())
     {
         const std::string& sound = hook.PickSound();
-        SoundSystem* sounds = SoundSystem::Get();
-        if (!IsHookSoundDelayed(person, hook, sound) && sounds)
-            sounds->PlaySound3DOnNode(sound, person->GetSceneNode(), hook.GetSoundDistFullVolume(),
+        if (!IsHookSoundDelayed(person, hook, sound))
+            SoundSystem::Get()->PlaySound3DOnNode(sound, person->GetSceneNode(), hook.GetSoundDistFullVolume(),
                                       IsWatched(person) ? 1.0f : hook.GetSoundPriority(), hook.GetSoundVolume(), false,
                                       kHookSoundGroup, -1.0f, -1.0f);
     }
@@ -625,7 +620,7 @@ void AnimationSystem::FireParticles(Person* person, const AnimHook& hook, bool& 
 
 void AnimationSystem::FireFootstep(Person* person, bool right)
 {
-    if (PhysicsSystem::Get() && PhysicsSystem::Get()->IsFalling(person))
+    if (PhysicsSystem::Get()->IsFalling(person))
         return;
     Scene* scene = person->GetScene();
     if (!scene)
@@ -642,7 +637,7 @@ void AnimationSystem::FireFootstep(Person* person, bool right)
     const float priority = IsWatched(person) ? 0.6f : MathUtil::Clamp(distance / 100.0f, 0.0f, 0.5f);
     Ogre::Vector3 camera;
     SoundSystem* sounds = SoundSystem::Get();
-    if (!sounds || !GetCameraPosition(camera) ||
+    if (!GetCameraPosition(camera) ||
         camera.squaredDistance(person->GetPosition()) > kFootstepRangeSquaredFactor * distance * distance)
         return;
     sounds->PlaySound3DOnNode(sound, person->GetSceneNode(), distance, priority, volume, false, kHookSoundGroup, -1.0f,

@@ -21,8 +21,7 @@ bool Asteroid::AddToScene(Scene* scene)
 {
     if (!Mobile::AddToScene(scene))
         return false;
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-        factory->CreateMobilePhysics(this, scene, false);
+    PhysicsFactory::Get()->CreateMobilePhysics(this, scene, false);
     if (m_entity)
         m_entity->setRenderQueueGroup(75);
     return true;

@@ -5,7 +5,7 @@
 
 ContextSensitiveUsageEntry::ContextSensitiveUsageEntry(int type, MID target, float timeout,
                                                        const std::string& textOverride)
-    : m_type(type), m_target(target), m_timeout(timeout == -1.0f ? -1.0f : TimeSystem::CurrentGameTime() + timeout),
+    : m_type(type), m_target(target), m_timeout(timeout == -1.0f ? -1.0f : TimeSystem::Get()->GetGameTime() + timeout),
       m_usageTextOverride(textOverride)
 {
 }

@@ -76,10 +76,13 @@ namespace
 int s_idleVariationCount = 0;
 constexpr int kIdleVariationSteps = 11;
 
-// A game or the universe file is being read.
+// A game or the universe file is being read. Persons also go while the
+// systems shut down one by one, when either system may be gone already.
 bool IsGameLoading()
 {
-    return LoadSaveSystem::IsSaveGameLoading() || UniverseSystem::IsUniverseLoading();
+    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const UniverseSystem* universe = UniverseSystem::Get();
+    return (saves && saves->IsLoadingSaveGame()) || (universe && universe->IsUniverseLoading());
 }
 
 bool IsLeavingGame()
@@ -89,7 +92,7 @@ bool IsLeavingGame()
 
 bool IsCurrent(const Scene* scene)
 {
-    return scene && SceneSystem::Get() && SceneSystem::Get()->IsCurrentScene(scene);
+    return scene && SceneSystem::Get()->IsCurrentScene(scene);
 }
 }
 
@@ -140,8 +143,7 @@ Person& Person::operator=(const Person& tmpl)
     m_troopInvasionForceId = tmpl.m_troopInvasionForceId;
     DeleteTalkTrigger();
 
-    IntroSystem* intro = IntroSystem::Get();
-    if (!intro || !intro->IsCreatingPlayer())
+    if (!IntroSystem::Get()->IsCreatingPlayer())
     {
         s_idleVariationCount = (s_idleVariationCount + 1) % kIdleVariationSteps;
         m_actionData->AddActionSpeedup(ActionType_Idle, 0.75f + s_idleVariationCount / 20.0f);
@@ -166,12 +168,11 @@ void Person::CopyPartsFrom(const Person& tmpl, bool loading)
     m_effectData = new EffectData(*tmpl.m_effectData, this);
     // A saved game brings its own equipment; a new game starts from the
     // template's.
-    if (!loading || UniverseSystem::IsUniverseLoading())
+    if (!loading || UniverseSystem::Get()->IsUniverseLoading())
     {
         delete m_equipmentData;
         m_equipmentData = new EquipmentData(*tmpl.m_equipmentData, this);
-        if (DamageSystem* damage = DamageSystem::Get())
-            damage->UpdateMaxHealth(this);
+        DamageSystem::Get()->UpdateMaxHealth(this);
     }
     // During a load, what a person knows and owns comes from its saved
     // sections only.
@@ -228,6 +229,7 @@ void Person::DeleteParts()
 
 Person::~Person()
 {
+    // While the systems shut down one by one, any of them may be gone.
     if (!IsLeavingGame() && !IsGameLoading() && !IsTemplate() && GetMID() > 0)
     {
         if (MissionSystem* missions = MissionSystem::Get())
@@ -279,8 +281,7 @@ Mobile* Person::GetDescriptor() const
 
 Person* Person::GetTemplate() const
 {
-    PersonFactory* factory = PersonFactory::Get();
-    return factory ? factory->FindTemplate(m_templateName) : nullptr;
+    return PersonFactory::Get()->FindTemplate(m_templateName);
 }
 
 bool Person::IsTroop() const
@@ -313,8 +314,7 @@ void Person::LoadXML(const XmlElement& e)
     {
         std::string name;
         ReadStdString(e, "person_instance", name, true);
-        PersonFactory* factory = PersonFactory::Get();
-        const Person* tmpl = factory ? factory->FindTemplate(name) : nullptr;
+        const Person* tmpl = PersonFactory::Get()->FindTemplate(name);
         if (tmpl)
             *this = *tmpl;
         else
@@ -323,7 +323,7 @@ void Person::LoadXML(const XmlElement& e)
     }
     Mobile::LoadXML(e);
     // A new game's equipment replaces the template's instead of adding to it.
-    if (UniverseSystem::IsUniverseLoading() && e.CountChildren("equipment_data") > 0)
+    if (UniverseSystem::Get()->IsUniverseLoading() && e.CountChildren("equipment_data") > 0)
     {
         delete m_equipmentData;
         m_equipmentData = new EquipmentData(this);
@@ -369,19 +369,15 @@ XmlElement Person::SaveXML(const std::string& name)
 
 bool Person::AddToScene(Scene* scene)
 {
-    if (!Mobile::AddToScene(scene))
-        return false;
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-    {
-        if (m_movementData->non_moving)
-            factory->CreateMobilePhysics(this, scene, false);
-        else
-            factory->CreatePersonController(this, scene);
-    }
-    IntroSystem* intro = IntroSystem::Get();
-    if (intro && intro->GetPlayerMID() == GetMID() && GetMID() != 0)
+    bool ok = Mobile::AddToScene(scene);
+    if (!SceneSystem::Get()->IsCurrentScene(scene))
+        return ok;
+    if (m_movementData->non_moving)
+        PhysicsFactory::Get()->CreateMobilePhysics(this, scene, false);
+    else
+        PhysicsFactory::Get()->CreatePersonController(this, scene);
+    if (IntroSystem::Get()->GetPlayerMID() == GetMID() && GetMID() != 0)
         CloneMaterials();
-    bool ok = true;
     for (int i = 0; i < kPartCount; ++i)
         ok = GetPart(i)->OnAddToScene(scene) && ok;
     return ok;
@@ -391,31 +387,21 @@ void Person::OnEnterCurrentScene(Scene* scene)
 {
     Mobile::OnEnterCurrentScene(scene);
     CreateTalkTrigger();
-    EffectSystem* effects = EffectSystem::Get();
-    if (effects && !IsGameLoading())
-        effects->ClearStoredEffect(this);
-    if (EquipmentSystem* equipment = EquipmentSystem::Get())
-        equipment->UpdateWeaponAttachments(this);
+    if (!IsGameLoading())
+        EffectSystem::Get()->ClearStoredEffect(this);
+    EquipmentSystem::Get()->UpdateWeaponAttachments(this);
 }
 
 void Person::OnEnterOtherScene(Scene* scene)
 {
     Mobile::OnEnterOtherScene(scene);
-    EffectSystem* effects = EffectSystem::Get();
-    if (effects && !IsGameLoading())
-        effects->ClearStoredEffect(this);
+    if (!IsGameLoading())
+        EffectSystem::Get()->ClearStoredEffect(this);
 }
 
 void Person::RemoveFromScene()
 {
-    Scene* scene = GetScene();
-    if (!scene || !scene->GetSceneManager())
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    if (m_movementData->GetController() && PhysicsFactory::Get())
-        PhysicsFactory::Get()->ReleasePersonController(this);
+    PhysicsFactory::Get()->ReleasePersonController(this);
     if (Ogre::SceneNode* node = GetSceneNode())
         StopSoundsOnNodeTree(node);
     for (int i = 0; i < kPartCount; ++i)
@@ -426,8 +412,7 @@ void Person::RemoveFromScene()
 
 void Person::OnSceneCleared()
 {
-    if (m_movementData->GetController() && PhysicsFactory::Get())
-        PhysicsFactory::Get()->ReleasePersonController(this);
+    PhysicsFactory::Get()->ReleasePersonController(this);
     Mobile::OnSceneCleared();
     for (int i = 0; i < kPartCount; ++i)
         GetPart(i)->OnSceneCleared();
@@ -451,7 +436,7 @@ bool Person::CreateTalkTrigger()
     }
     // A person with a trigger of its own talks through that one; without a
     // physics world nothing can sense who comes near.
-    if (HasTriggerVolume() || !PhysicsFactory::Get())
+    if (HasTriggerVolume() || !GetScene() || !GetScene()->GetPhysicsScene())
         return true;
     m_talkTrigger = new Trigger(this, m_conversationData->GetTriggerRadius(), GetTalkTriggerPosition());
     m_talkTrigger->SetUsage(UsageType_Talk, std::string());
@@ -476,60 +461,47 @@ void Person::Update(float dt)
 {
     if (IsDeleteQueued())
         return;
-    if (DamageSystem* damage = DamageSystem::Get())
-        damage->UpdateRegeneration(this, dt);
-    ActionSystem* actions = ActionSystem::Get();
+    DamageSystem::Get()->UpdateRegeneration(this, dt);
     const bool poweredDownMech = m_combatData->IsMech() && m_actionData->IsPoweredDown();
     if (!poweredDownMech)
     {
         const bool ranBefore = m_combatData->IsTacticRunning();
-        TacticSystem* tactics = TacticSystem::Get();
-        const bool running = tactics && tactics->UpdateMobile(this, dt);
+        const bool running = TacticSystem::Get()->UpdateMobile(this, dt);
         m_combatData->SetTacticRunning(running);
         if (!running)
         {
-            InputSystem* input = InputSystem::Get();
-            const bool controlled = input && input->IsControlled(this);
-            if (!controlled && ranBefore)
+            if (!InputSystem::Get()->IsControlled(this) && ranBefore)
             {
-                if (actions)
-                    actions->CancelActionRequests(this);
-                if (FlightSystem* flight = FlightSystem::Get())
-                    flight->StopPilotFiring(this);
+                ActionSystem::Get()->CancelActionRequests(this);
+                FlightSystem::Get()->StopPilotFiring(this);
             }
-            ConversationSystem* conversations = ConversationSystem::Get();
-            if (!conversations || !conversations->FaceConversationPartner(this))
-                if (ActivitySystem* activities = ActivitySystem::Get())
-                    activities->UpdateMobile(this, dt);
+            if (!ConversationSystem::Get()->FaceConversationPartner(this))
+                ActivitySystem::Get()->UpdateMobile(this, dt);
         }
     }
-    Mobile* root = SceneSystem::Get() ? SceneSystem::Get()->GetRootMobile(this) : nullptr;
+    Mobile* root = SceneSystem::Get()->GetRootMobile(this);
     if (!root)
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    Scene* current = SceneSystem::CurrentScene();
+    Scene* current = SceneSystem::Get()->GetCurrentScene();
     if (!current || root->GetOwnScene() != current)
         return;
     if (!GetParent())
     {
-        if (m_actionData->HasActionMap() && ActionDirectory::Get())
+        if (m_actionData->HasActionMap())
             for (int type : {ActionType_Idle, ActionType_IdleAlternate})
                 if (ActionDirectory::Get()->HasAction(this, type))
                     m_actionData->RequestAction(type);
-        if (actions)
-            actions->Update(this, dt);
-        if (AnimationSystem* animation = AnimationSystem::Get())
-            animation->Update(this, dt);
+        ActionSystem::Get()->Update(this, dt);
+        AnimationSystem::Get()->Update(this, dt);
         UpdateTalkTrigger();
         m_combatData->UpdateChargeEffect();
-        if (CombatSystem* combat = CombatSystem::Get())
-        {
-            combat->UpdateTendril(this, dt);
-            combat->UpdateShield(this);
-            combat->UpdateRay(this, dt);
-        }
+        CombatSystem& combat = *CombatSystem::Get();
+        combat.UpdateTendril(this, dt);
+        combat.UpdateShield(this);
+        combat.UpdateRay(this, dt);
         if (current->GetKind() == Scene::KindLandscape)
             current->AsLandscape()->CheckFallThroughTerrain(this);
         else if (current->GetKind() == Scene::KindStation)
@@ -537,18 +509,15 @@ void Person::Update(float dt)
         m_movementData->AlignToSlope(dt);
     }
     Mobile::Update(dt);
-    if (EffectSystem* effects = EffectSystem::Get())
-        effects->UpdateMobileEffects(this);
-    if (DamageSystem* damage = DamageSystem::Get())
-        damage->UpdateDamageTint(this);
+    EffectSystem::Get()->UpdateMobileEffects(this);
+    DamageSystem::Get()->UpdateDamageTint(this);
 }
 
 void Person::UpdateInactive(float dt)
 {
     if (IsDeleteQueued())
         return;
-    if (ActivitySystem* activities = ActivitySystem::Get())
-        activities->UpdateMobile(this, dt);
+    ActivitySystem::Get()->UpdateMobile(this, dt);
     Mobile::UpdateInactive(dt);
 }
 
@@ -558,19 +527,18 @@ void Person::OnKilled(int sourceA, MID killerMID, int sourceB)
 {
     Mobile::OnKilled(sourceA, killerMID, sourceB);
     StorySystem* story = StorySystem::Get();
-    if (story && story->IsDreamSequence() && story->GetDreamSpiritMID() == GetMID())
+    if (story->IsDreamSequenceRunning() && story->GetDreamSpiritMID() == GetMID())
     {
         story->EndDreamSequence();
         return;
     }
     if (IsCurrent(GetScene()))
     {
-        if (story && story->IsContinuumTimeEffectOn())
+        if (story->IsContinuumTimeEffectOn())
             Explode();
         else
         {
-            if (EffectSystem* effects = EffectSystem::Get())
-                effects->RestartEffectTimers(this);
+            EffectSystem::Get()->RestartEffectTimers(this);
             if (!m_actionData->IsActionRequested(ActionType_Die))
                 m_actionData->RequestAction(ActionType_Die);
             // The body fades out: its own materials, blended, casting no
@@ -588,19 +556,16 @@ void Person::OnKilled(int sourceA, MID killerMID, int sourceB)
                 }
         }
     }
-    if (DropShipSystem* dropShips = DropShipSystem::Get())
-        dropShips->CountInvasionCasualty(this);
+    DropShipSystem::Get()->CountInvasionCasualty(this);
 }
 
 void Person::Explode()
 {
     if (IsDestroyed())
         return;
-    TutorialSystem* tutorial = TutorialSystem::Get();
-    if (tutorial && tutorial->HandleDeath(this))
+    if (TutorialSystem::Get()->HandleDeath(this))
         return;
-    CameraSystem* cameras = CameraSystem::Get();
-    if (cameras && cameras->IsWatching(this) && UISystem::Get())
+    if (CameraSystem::Get()->IsWatching(this))
         UISystem::Get()->SetHUDVisible(false);
     Mobile::Explode();
     if (IsCurrent(GetScene()))
@@ -609,11 +574,9 @@ void Person::Explode()
             if (dust->getNumEmitters() > 0)
                 dust->getEmitter(0)->setEmissionRate(0.0f);
         m_movementData->time_stop_dust = -1.0f;
-        if (m_movementData->GetController() && PhysicsFactory::Get())
-            PhysicsFactory::Get()->ReleasePersonController(this);
+        PhysicsFactory::Get()->ReleasePersonController(this);
     }
-    if (TacticSystem* tactics = TacticSystem::Get())
-        tactics->EndCurrentTactic(this);
+    TacticSystem::Get()->EndCurrentTactic(this);
 }
 
 // --- Bounds --------------------------------------------------------------------

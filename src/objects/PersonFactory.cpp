@@ -25,21 +25,20 @@ void PersonFactory::Load()
 
 void PersonFactory::LoadXML(const XmlElement& people)
 {
-    const int count = people.CountChildren("person");
-    if (count > 0)
+    const xmlp::ChildRange nodes = people.Children("person");
+    if (!nodes.Empty())
     {
         GAME_ASSERT(m_templates.empty());
         m_templates.clear();
-        for (int i = 0; i < count; ++i)
+        for (const XmlElement& node : nodes)
         {
             auto person = std::make_unique<Person>();
             person->SetTemplate(true);
-            person->LoadXML(people.GetChild("person", i));
+            person->LoadXML(node);
             m_templates.push_back(std::move(person));
         }
     }
-    const OptionSystem* options = OptionSystem::Get();
-    const float multiplier = options ? options->troop_health_multiplier : 1.0f;
+    const float multiplier = OptionSystem::Get()->m_troopHealthMultiplier;
     for (auto& person : m_templates)
     {
         person->SetTemplate(true);
@@ -53,19 +52,19 @@ void PersonFactory::ScaleTroopHealth(Person& tmpl, float multiplier) const
     // Base and maximum health stay whole numbers; a template never dies of
     // the scaling: a value it would bring to 0 or below is kept.
     HealthData& health = *tmpl.GetHealthData();
-    const float base = std::trunc(health.base_health * multiplier);
+    const float base = std::trunc(health.m_baseHealth * multiplier);
     if (base > 0.0f)
-        health.base_health = base;
+        health.m_baseHealth = base;
     else
         GAME_BAD_DATA("troop template \"" + tmpl.GetTemplateName() + "\" keeps its base health");
-    const float maximum = std::trunc(health.max_health * multiplier);
+    const float maximum = std::trunc(health.m_maxHealth * multiplier);
     if (maximum > 0.0f)
-        health.max_health = maximum;
+        health.m_maxHealth = maximum;
     else
         GAME_BAD_DATA("troop template \"" + tmpl.GetTemplateName() + "\" keeps its maximum health");
-    const float current = health.health * multiplier;
+    const float current = health.m_health * multiplier;
     if (current > 0.0f)
-        health.health = current;
+        health.m_health = current;
     else
         GAME_BAD_DATA("troop template \"" + tmpl.GetTemplateName() + "\" keeps its health");
 }
@@ -97,13 +96,8 @@ Person* PersonFactory::InstantiateNamed(const std::string& templateName, const s
         else
             GAME_ASSERT_FAIL();
     }
-    if (DamageSystem* damage = DamageSystem::Get())
-    {
-        damage->UpdateMaxHealth(person);
-        damage->RestoreFullHealth(person);
-    }
-    else if (person->GetHealthData()->max_health <= 0.0f)
-        person->Explode();
+    DamageSystem::Get()->UpdateMaxHealth(person);
+    DamageSystem::Get()->RestoreFullHealth(person);
     return person;
 }
 

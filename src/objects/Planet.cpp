@@ -6,12 +6,15 @@ void Planet::LoadXML(const XmlElement& e)
 {
     Mobile::LoadXML(e);
     ReadStdString(e, "template", m_templateName, false);
+    ReadStdString(e, "galaxy_view_material", m_galaxyViewMaterial, false);
 }
 
 XmlElement Planet::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
     WriteStdString(e, "template", m_templateName);
+    if (!m_galaxyViewMaterial.empty())
+        WriteStdString(e, "galaxy_view_material", m_galaxyViewMaterial);
     return e;
 }
 
@@ -19,7 +22,6 @@ bool Planet::AddToScene(Scene* scene)
 {
     if (!Mobile::AddToScene(scene))
         return false;
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-        factory->CreateMobilePhysics(this, scene, false);
+    PhysicsFactory::Get()->CreateMobilePhysics(this, scene, false);
     return true;
 }

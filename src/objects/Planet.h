@@ -12,4 +12,10 @@ public:
     XmlElement SaveXML(const std::string& name) override;
     // Makes the planet's dynamic actor.
     bool AddToScene(Scene* scene) override;
+    // The material the planet is drawn with on the galaxy map and in scene
+    // images.
+    const std::string& GetGalaxyViewMaterial() const { return m_galaxyViewMaterial; }
+
+private:
+    std::string m_galaxyViewMaterial;
 };

@@ -1,38 +1,250 @@
 #pragma once
+#include <map>
+#include <set>
+#include <string>
+
 #include "core/Mobile.h"
 
-// A ship in space; a station ship carries a station interior of its name.
+namespace Ogre
+{
+class Entity;
+class SceneNode;
+}
+namespace particles
+{
+class ParticleEffect;
+}
+class Beam;
+class Dock;
+class EMP;
+class EnergyBank;
+class Engine;
+class Hull;
+class MissileBay;
+class MountedGunArray;
+class Reactor;
+class Shield;
+class ShieldGen;
+class ShipComponent;
+class TeleportationDrive;
+class Transceiver;
+class Trigger;
+
+// Experimental technologies a ship can carry; the value is the index in
+// EnumMap::ExperimentalShipTech.
+enum ExperimentalShipTechType
+{
+    ShipTech_None = 0,
+    ShipTech_AdvMissileCharge = 1,
+    ShipTech_AdvMissileGuidance = 2,
+    ShipTech_BeamAccelerator = 3,
+    ShipTech_LongRangeEMP = 4,
+    ShipTech_ShieldGenDisruptor = 5,
+};
+
+// A ship: player ships, fighters, freighters, battleships, orbital stations.
+// What a ship can do beyond moving comes from its components, one per kind,
+// which it owns. A ship is copied from a template of ship.xml and saved as
+// its differences from that template ("ship_instance" names it).
 class Ship : public Mobile
 {
 public:
     Ship() : Mobile(MobileType_Ship, true) {}
-    Ship(const Ship& tmpl) = default;
+    // A new ship from a template: the template's settings, a reset jump and
+    // fresh copies of the component templates the template names.
+    Ship(const Ship& tmpl);
+    // Turns this ship into a copy of a template (used when an instance is
+    // read); assigning a ship to itself asserts.
+    Ship& operator=(const Ship& tmpl);
+    ~Ship() override;
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
-    // Makes the ship's actor: kinematic for stations and on the ground or
-    // inside a station.
+    void Reset(int value) override;
+    void Update(float dt) override;
+    void UpdateInactive(float dt) override;
+    float TakeDamage(float amount, int sourceA, MID damagerMID, int sourceB) override;
+    void OnKilled(int sourceA, MID killerMID, int sourceB) override;
     bool AddToScene(Scene* scene) override;
+    void RemoveFromScene() override;
+    void OnSceneCleared() override;
+    // The template of this ship's template name (FindTemplate asserts when
+    // there is none); null while no templates are loaded.
+    Mobile* GetDescriptor() const override;
+    const Ship* GetTemplate() const;
+    // The hull's mesh; without a hull the ship's own mesh key, else "unknown"
+    // with an assertion.
+    std::string GetMeshName() const override;
+    void Explode() override;
 
+    // --- Components ---------------------------------------------------------
+    bool HasComponent(int kind) const { return m_components.count(kind) != 0; }
+    // Null without assertion when the ship has no component of that kind.
+    ShipComponent* GetComponent(int kind) const;
+    const std::map<int, ShipComponent*>& GetComponents() const { return m_components; }
+    // The component of one kind; null with an assertion when missing.
+    Hull* GetHull() const;
+    Engine* GetEngine() const;
+    Beam* GetBeam() const;
+    MissileBay* GetMissileBay() const;
+    EMP* GetEMP() const;
+    Shield* GetShield() const;
+    ShieldGen* GetShieldGen() const;
+    EnergyBank* GetEnergyBank() const;
+    Reactor* GetReactor() const;
+    Transceiver* GetTransceiver() const;
+    MountedGunArray* GetMountedGunArray() const;
+    TeleportationDrive* GetTeleportationDrive() const;
+    Dock* GetDock() const;
+    // Fits a component (replacing and deleting one of the same kind); a null
+    // component or one fitted to a ship already asserts and answers false.
+    bool AddComponent(ShipComponent* component);
+    // Takes a component out without deleting it.
+    bool RemoveComponent(ShipComponent* component);
+
+    // --- Ability slots: 0 shield gen, 1 missile bay, 2 EMP, 3 teleportation
+    // drive ------------------------------------------------------------------
+    int GetSlotComponentKind(int slot) const;
+    int GetSelectedSlotComponentKind() const { return GetSlotComponentKind(m_selectedShipSlot); }
+    bool HasSlotComponent(int slot) const { return GetSlotComponentKind(slot) != 0; }
+    int GetSelectedShipSlot() const { return m_selectedShipSlot; }
+    void SetSelectedShipSlot(unsigned slot);
+
+    // --- Fleet and station rules ---------------------------------------------
     bool IsStation() const { return m_isStation; }
     bool IsBattleship() const { return m_isBattleship; }
     void SetStation(bool station) { m_isStation = station; }
     void SetBattleship(bool battleship) { m_isBattleship = battleship; }
+    bool UsesGraphicalMeshForPhysics() const { return m_useGraphicalMeshForPhysics; }
     // An ordinary ship, neither a station nor a battleship.
     bool IsFleetShip() const { return !m_isStation && !m_isBattleship; }
+    unsigned GetFleetId() const;
+    void SetFleetId(unsigned id);
+    bool HasFleet() const { return m_fleetId != 0; }
+    bool AreHostilesDetected() const;
+    MID GetPilotMID() const { return m_pilotMID; }
+    void SetPilotMID(MID mid) { m_pilotMID = mid; }
+    int GetUpgradeLevel() const { return m_upgradeLevel; }
+    void SetUpgradeLevel(int level) { m_upgradeLevel = level; }
+    const std::string& GetDockedCameraSequence() const { return m_dockedCameraSequence; }
+    void AddExperimentalTech(int tech);
+    bool HasExperimentalTech(int tech) const { return m_experimentalShipTech.count(tech) != 0; }
+    const std::set<int>& GetExperimentalTechs() const { return m_experimentalShipTech; }
+
+    // --- Jumps and wormholes --------------------------------------------------
+    void InitiateJump(MID destinationMID, const Ogre::Vector3& destination);
+    bool IsJumpPending() const { return m_timeJumpEngage == -1.0f && m_timeJumpInit != -1.0f; }
+    bool IsJumpEngaged() const { return m_timeJumpEngage != -1.0f; }
+    void ResetJump();
+    const Ogre::Vector3& GetJumpDestination() const { return m_jumpDestination; }
+    MID GetJumpDestinationMID() const { return m_jumpDestinationMID; }
+    float GetTimeJumpInit() const { return m_timeJumpInit; }
     // Game time a jump was engaged; -1 while none is.
     float GetTimeJumpEngage() const { return m_timeJumpEngage; }
     void SetTimeJumpEngage(float time) { m_timeJumpEngage = time; }
-    // The bounce after a collision, added to the ship's flight.
-    const Ogre::Vector3& GetReboundVelocity() const { return m_reboundVelocity; }
-    void SetReboundVelocity(const Ogre::Vector3& velocity) { m_reboundVelocity = velocity; }
-    const Ogre::Vector3& GetReboundSpin() const { return m_reboundSpin; }
-    void SetReboundSpin(const Ogre::Vector3& spin) { m_reboundSpin = spin; }
+    float GetTimeJumpExit() const { return m_timeJumpExit; }
+    void SetTimeJumpExit(float time) { m_timeJumpExit = time; }
+    float GetJumpSpeed() const { return m_jumpSpeed; }
+    void SetJumpSpeed(float speed) { m_jumpSpeed = speed; }
+    MID GetEnteredWormholeMID() const { return m_enteredWormholeMID; }
+    const std::string& GetWormholeExitScene() const { return m_wormholeExitScene; }
+    const Ogre::Vector3& GetWormholeExitPosition() const { return m_wormholeExitPosition; }
+    const Ogre::Quaternion& GetWormholeExitOrientation() const { return m_wormholeExitOrientation; }
+    void SetWormholeExit(MID wormhole, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                         const std::string& scene);
+    void ClearWormholeExit();
+    float GetTimeLastWormholeDamage() const { return m_timeLastWormholeDamage; }
+    void SetTimeLastWormholeDamage(float time) { m_timeLastWormholeDamage = time; }
+
+    // --- Collision rebound (decays every frame; not saved) ---------------------
+    const Ogre::Vector3& GetReboundVelocity() const { return m_reboundLinear; }
+    void SetReboundVelocity(const Ogre::Vector3& velocity) { m_reboundLinear = velocity; }
+    const Ogre::Vector3& GetReboundSpin() const { return m_reboundAngular; }
+    void SetReboundSpin(const Ogre::Vector3& spin) { m_reboundAngular = spin; }
+    void DecayRebound(float dt);
+
+    // --- Landing on a planet surface ------------------------------------------
+    bool IsLanding();
+    void SetLanding(bool landing);
+    void UpdateLanding(float dt);
+    void PlaceLandingCamera();
+
+    // --- Launch point of ships released by a station ship ----------------------
+    // Turns -Z toward the mean of the hostile ships within 50,000 units, or
+    // toward the world origin when there are none.
+    Ogre::Quaternion GetLaunchOrientation() const;
+    Ogre::Vector3 GetLaunchPosition() const;
+
+    // --- The boarding marker of the player's ship on the ground ----------------
+    void UpdateEnterShipMarker();
+    void CreateEnterShipMarker();
+    void RemoveEnterShipMarker();
+    bool HasEnterShipMarker() const { return m_enterShipTrigger != nullptr; }
+    particles::ParticleEffect* GetEnterShipMarker() const { return m_enterShipMarker; }
+    Ogre::Entity* GetEnterShipBeam() const { return m_enterShipBeam; }
+
+    // --- The docking beam of a station pulling the ship in ---------------------
+    MID GetDockingStation() const { return m_dockingStation; }
+    void SetDockingStation(MID station) { m_dockingStation = station; }
+    bool IsDocking() const { return m_dockingStation != 0; }
+    void UpdateDockBeam();
+    void CreateDockSphere();
+    void CreateDockBeam();
+    void DestroyDockSphere();
+    void DestroyDockBeam();
+    Ogre::Entity* GetDockSphere() const { return m_dockSphere; }
+    particles::ParticleEffect* GetDockBeam() const { return m_dockBeam; }
+    int GetDockBeamSound() const { return m_dockBeamSound; }
+
+    // Hostile objects are looked for around a station this often.
+    static constexpr float kHostileCheckSeconds = 3.0f;
+    static constexpr float kHostileCheckRadius = 40000.0f;
 
 private:
+    // The component of a kind as its class; null with an assertion.
+    template <class T>
+    T* GetTyped(int kind) const;
+    // Fresh factory copies of the template's components, in kind order.
+    void CopyComponentsFrom(const Ship& tmpl);
+    void DeleteComponents();
+    void CheckHostiles();
+    void UpdateComponents(float dt);
+    void ClearScenePresence();
+    bool InCurrentScene() const;
+    void LoadComponents(const XmlElement& element);
+    void SaveComponents(XmlElement& element, const Ship& tmpl) const;
+
     bool m_isStation = false;
+    bool m_useGraphicalMeshForPhysics = false;
     bool m_isBattleship = false;
+    bool m_hostilesDetected = false;
+    float m_timeLastHostileDetect = -1.0f;
+    MID m_pilotMID = 0;
+    bool m_landing = false;
+    Trigger* m_enterShipTrigger = nullptr;
+    particles::ParticleEffect* m_enterShipMarker = nullptr;
+    Ogre::Entity* m_enterShipBeam = nullptr;
+    MID m_dockingStation = 0;
+    Ogre::Entity* m_dockSphere = nullptr;
+    particles::ParticleEffect* m_dockBeam = nullptr;
+    int m_dockBeamSound = 0;
+    std::string m_dockedCameraSequence;
+    std::map<int, ShipComponent*> m_components;
+    std::set<int> m_experimentalShipTech;
+    int m_upgradeLevel = 1;
+    int m_selectedShipSlot = 0;
+    unsigned m_fleetId = 0;
+    Ogre::Vector3 m_jumpDestination = Ogre::Vector3::ZERO;
+    MID m_jumpDestinationMID = 0;
+    float m_timeJumpInit = -1.0f;
     float m_timeJumpEngage = -1.0f;
-    Ogre::Vector3 m_reboundVelocity = Ogre::Vector3::ZERO;
-    Ogre::Vector3 m_reboundSpin = Ogre::Vector3::ZERO;
+    float m_timeJumpExit = -1.0f;
+    float m_jumpSpeed = 0.0f;
+    MID m_enteredWormholeMID = 0;
+    std::string m_wormholeExitScene;
+    Ogre::Vector3 m_wormholeExitPosition = Ogre::Vector3::ZERO;
+    Ogre::Quaternion m_wormholeExitOrientation = Ogre::Quaternion::IDENTITY;
+    float m_timeLastWormholeDamage = -1.0f;
+    Ogre::Vector3 m_reboundLinear = Ogre::Vector3::ZERO;
+    Ogre::Vector3 m_reboundAngular = Ogre::Vector3::ZERO;
 };

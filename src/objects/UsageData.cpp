@@ -44,11 +44,11 @@ XmlElement UsageData::SaveXML(const std::string& name)
 
 void UsageData::AddEntry(int type, MID target, float timeout, const std::string& textOverride)
 {
-    if (!HasUsage(type, target))
+    if (!HasEntry(type, target))
         m_entries.emplace_back(type, target, timeout, textOverride);
 }
 
-bool UsageData::HasUsage(int type, MID target) const
+bool UsageData::HasEntry(int type, MID target) const
 {
     for (const ContextSensitiveUsageEntry& entry : m_entries)
         if (entry.GetType() == type && (target == 0 || entry.GetTarget() == target))
@@ -56,16 +56,16 @@ bool UsageData::HasUsage(int type, MID target) const
     return false;
 }
 
-void UsageData::RemoveUsage(int type, MID target)
+void UsageData::RemoveEntries(int type, MID target)
 {
     m_entries.remove_if([&](const ContextSensitiveUsageEntry& entry) {
         return entry.GetType() == type && (target == 0 || entry.GetTarget() == target);
     });
 }
 
-void UsageData::ExpireUsages()
+void UsageData::RemoveExpiredEntries()
 {
-    const float now = TimeSystem::CurrentGameTime();
+    const float now = TimeSystem::Get()->GetGameTime();
     m_entries.remove_if([now](const ContextSensitiveUsageEntry& entry) {
         return entry.GetTimeout() != -1.0f && entry.GetTimeout() < now;
     });
@@ -77,7 +77,7 @@ void UsageData::RemoveSceneBoundUsages()
         return;
     UsageDirectory* directory = UsageDirectory::Get();
     m_entries.remove_if([directory](const ContextSensitiveUsageEntry& entry) {
-        const UsageSequence* sequence = directory ? directory->GetUsageSequence(entry.GetType()) : nullptr;
+        const UsageSequence* sequence = directory->GetUsageSequence(entry.GetType());
         return sequence && sequence->IsRemovedOnSceneSwitch();
     });
 }
@@ -93,12 +93,12 @@ bool UsageData::GetBestUsage(int& type, MID& target, std::string& textOverride) 
     {
         const int kind = entry.GetType();
         const bool officerCall = kind == UsageType_HailRequest || kind == UsageType_MissionContact;
-        if ((officerCall || kind == UsageType_GalacticNews) && story && story->IsPlayerOnNonResourcePlanet())
+        if ((officerCall || kind == UsageType_GalacticNews) && story->IsPlayerOnNonResourcePlanet())
             continue;
         if (officerCall)
         {
             // The officer must be in the player's star system.
-            Mobile* player = universe && intro ? universe->GetMobile(intro->GetPlayerMID()) : nullptr;
+            Mobile* player = universe->GetMobile(intro->GetPlayerMID());
             if (player && !player->IsMobileType(MobileType_Person))
             {
                 GAME_ASSERT_FAIL();
@@ -109,7 +109,7 @@ bool UsageData::GetBestUsage(int& type, MID& target, std::string& textOverride) 
                     universe->GetStellarNameOfMobile(player->GetMID()))
                 continue;
         }
-        const UsageSequence* sequence = directory ? directory->GetUsageSequence(kind) : nullptr;
+        const UsageSequence* sequence = directory->GetUsageSequence(kind);
         if (!sequence)
             continue;
         if (sequence->GetPriority() >= best)

@@ -20,6 +20,7 @@
 #include "screens/UIShop.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
+#include "ui/UISoundType.h"
 #include "story/ConversationData.h"
 #include "story/ConversationSystem.h"
 #include "travel/DropShipSystem.h"
@@ -36,8 +37,6 @@ namespace
 {
 // How long a refusal stays on the screen.
 constexpr float kMessageSeconds = 3.0f;
-// The sound library's error sound.
-constexpr int kSoundUIError = 13;
 // Unpositioned sounds of the game world.
 constexpr int kSoundGroupGame = 1;
 // The use control, named in the mission officer's hint.
@@ -45,21 +44,19 @@ constexpr int kControlUse = 13;
 
 void ShowMessage(const std::string& textId)
 {
-    TextDirectory* texts = TextDirectory::Get();
-    UITextMessage::Show(texts ? texts->LookupText(textId) : textId, kMessageSeconds);
+    UITextMessage::Show(TextDirectory::Get()->LookupText(textId), kMessageSeconds);
 }
 
 void PlayErrorSound()
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlayUISound(kSoundUIError, true);
+    SoundSystem::Get()->PlayUISound(UISound_Error, true);
 }
 
+// A screen of the UI; none while the UI is not initialised.
 template <class Screen>
-Screen* GetScreen(int type)
+Screen* GetScreen()
 {
-    UISystem* ui = UISystem::Get();
-    return ui ? static_cast<Screen*>(ui->GetScreen(type)) : nullptr;
+    return UISystem::Get()->GetScreen<Screen>();
 }
 
 // Whether a combat tactic ran for the mobile in its last update.
@@ -81,8 +78,7 @@ void UsageSystem::AddUsage(Mobile* user, int type, MID target, float timeout, co
         GAME_ASSERT_FAIL();
         return;
     }
-    UsageDirectory* directory = UsageDirectory::Get();
-    const UsageSequence* sequence = directory ? directory->GetUsageSequence(type) : nullptr;
+    const UsageSequence* sequence = UsageDirectory::Get()->GetUsageSequence(type);
     if (!sequence)
     {
         GAME_ASSERT_FAIL();
@@ -93,13 +89,13 @@ void UsageSystem::AddUsage(Mobile* user, int type, MID target, float timeout, co
     {
         if (IsFighting(user))
             return;
-        const Person* other = universe ? universe->GetPerson(target) : nullptr;
+        const Person* other = universe->GetPerson(target);
         if (!other || IsFighting(other))
             return;
     }
     if (type == UsageType_Talk)
     {
-        Mobile* mobile = universe ? universe->GetMobile(target) : nullptr;
+        Mobile* mobile = universe->GetMobile(target);
         const Person* partner = mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
         if (!partner || partner->GetConversationData()->IsTalkDisabled() || partner->GetCombatData()->IsTroop())
             return;
@@ -117,7 +113,7 @@ void UsageSystem::RemoveUsage(Mobile* user, int type, MID target)
         GAME_ASSERT_FAIL();
         return;
     }
-    user->GetUsageData()->RemoveUsage(type, target);
+    user->GetUsageData()->RemoveEntries(type, target);
 }
 
 bool UsageSystem::Use(Mobile* user)
@@ -132,6 +128,13 @@ bool UsageSystem::Use(Mobile* user)
     std::string text;
     if (!user->GetUsageData()->GetBestUsage(type, target, text))
         return false;
+    // A target that has left the game takes its entry along; kept, it would
+    // stand in the way of every later use until it expired.
+    if (!UniverseSystem::Get()->GetMobile(target))
+    {
+        user->GetUsageData()->RemoveEntries(type, target);
+        return false;
+    }
     Dispatch(user, type, target);
     return true;
 }
@@ -139,8 +142,8 @@ bool UsageSystem::Use(Mobile* user)
 void UsageSystem::Refuse(Mobile* target)
 {
     TextDirectory* texts = TextDirectory::Get();
-    std::string text = texts ? texts->LookupText("DOES_NOT_RESPOND") : "DOES_NOT_RESPOND";
-    TextDirectory::InsertVar(text, "$TARGET$", texts ? texts->GetMobileName(target) : target->GetName());
+    std::string text = texts->LookupText("DOES_NOT_RESPOND");
+    TextDirectory::InsertVar(text, "$TARGET$", texts->GetMobileName(target));
     UITextMessage::Show(text, kMessageSeconds);
     PlayErrorSound();
 }
@@ -153,39 +156,32 @@ void UsageSystem::TalkTo(Mobile* user, int type, Mobile* target)
         return;
     }
     Person* vendor = target->AsPerson();
-    ShopSystem* shops = ShopSystem::Get();
-    if (shops && shops->HasItemsForSale(vendor) && vendor->GetOccupation() != Occupation_Engineer)
+    if (ShopSystem::Get()->HasItemsForSale(vendor) && vendor->GetOccupation() != Occupation_Engineer)
     {
-        UIShop* shop = GetScreen<UIShop>(UIScreen_Shop);
+        UIShop* shop = GetScreen<UIShop>();
         if (shop)
             shop->SetVendor(vendor);
         if (shop && shop->GetItemCount() > 0)
             shop->SetActive(true, true);
-        else
-        {
-            TextDirectory* texts = TextDirectory::Get();
-            UIDialog::ShowOK(texts ? texts->LookupText("NO_ITEMS_FOR_SALE") : "NO_ITEMS_FOR_SALE", "ff5493ff", "OK");
-        }
+        else if (UIDialog* dialog = GetScreen<UIDialog>())
+            dialog->ShowOK(TextDirectory::Get()->LookupText("NO_ITEMS_FOR_SALE"), "ff5493ff", "OK");
         return;
     }
     if (user->AsPerson()->GetConversationData()->IsInConversation())
         return;
-    ConversationSystem* conversations = ConversationSystem::Get();
-    if (!conversations || conversations->BeginConversation(target->GetMID(), user->GetMID()) == 0)
+    if (ConversationSystem::Get()->BeginConversation(target->GetMID(), user->GetMID()) == 0)
         Refuse(target);
     if (type == UsageType_HailRequest)
         UsageSystem::Get()->RemoveUsage(user, type, target->GetMID());
     else if (type == UsageType_Talk)
-        if (UISelection* selection = GetScreen<UISelection>(UIScreen_Selection))
+        if (UISelection* selection = GetScreen<UISelection>())
             selection->Reset();
 }
 
 void UsageSystem::Dispatch(Mobile* user, int type, MID target)
 {
-    UniverseSystem* universe = UniverseSystem::Get();
-    Mobile* other = user && universe ? universe->GetMobile(target) : nullptr;
-    UsageDirectory* directory = UsageDirectory::Get();
-    const UsageSequence* sequence = other && directory ? directory->GetUsageSequence(type) : nullptr;
+    Mobile* other = user ? UniverseSystem::Get()->GetMobile(target) : nullptr;
+    const UsageSequence* sequence = other ? UsageDirectory::Get()->GetUsageSequence(type) : nullptr;
     if (!user || !other || !sequence || type < UsageType_EnterShip || type > UsageType_Scan)
     {
         GAME_ASSERT_FAIL();
@@ -209,9 +205,8 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
         else
         {
             SceneSystem::Get()->EnterShip(person, target);
-            SoundSystem* sound = SoundSystem::Get();
-            if (sound && !sequence->GetUseSound().empty())
-                sound->PlaySound2D(sequence->GetUseSound(), kSoundGroupGame, 1.0f, 0.5f, 0.0f, true);
+            if (!sequence->GetUseSound().empty())
+                SoundSystem::Get()->PlaySound2D(sequence->GetUseSound(), kSoundGroupGame, 1.0f, 0.5f, 0.0f, true);
         }
         RemoveUsage(user, type, target);
         break;
@@ -219,8 +214,8 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
     case UsageType_EnterDropShip:
         if (!user->IsMobileType(MobileType_Person) || !other->IsMobileType(MobileType_DropShip))
             GAME_ASSERT_FAIL();
-        else if (DropShipSystem* dropShips = DropShipSystem::Get())
-            dropShips->PlayerEnterDropShip(user->AsPerson(), other, true);
+        else
+            DropShipSystem::Get()->PlayerEnterDropShip(user->AsPerson(), other, true);
         RemoveUsage(user, type, target);
         break;
     case UsageType_Talk:
@@ -230,8 +225,7 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
         break;
     case UsageType_MissionContact:
     {
-        MissionSystem* missions = MissionSystem::Get();
-        if (missions && missions->IsPlayerEngagedInSpace())
+        if (MissionSystem::Get()->IsPlayerEngagedInSpace())
         {
             RemoveUsage(user, type, target);
             return;
@@ -243,25 +237,22 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
         }
         if (user->AsPerson()->GetConversationData()->IsInConversation())
             return;
-        ConversationSystem* conversations = ConversationSystem::Get();
-        if (!conversations || conversations->BeginConversation(target, user->GetMID()) == 0)
+        if (ConversationSystem::Get()->BeginConversation(target, user->GetMID()) == 0)
             Refuse(other);
         RemoveUsage(user, type, target);
-        TextDirectory* texts = TextDirectory::Get();
         UIHint::CancelHint(
-            UIHint::InsertControlNames(texts ? texts->LookupText("MISSION_OFFICER_HAIL_HINT") : "", kControlUse));
+            UIHint::InsertControlNames(TextDirectory::Get()->LookupText("MISSION_OFFICER_HAIL_HINT"), kControlUse));
         break;
     }
     case UsageType_GalacticNews:
         RemoveUsage(user, type, target);
-        if (NewsSystem* news = NewsSystem::Get())
-            news->ShowPendingReport();
+        NewsSystem::Get()->ShowPendingReport();
         break;
     case UsageType_StoredEffect:
         if (!user->IsMobileType(MobileType_Person))
             GAME_ASSERT_FAIL();
-        else if (EffectSystem* effects = EffectSystem::Get())
-            effects->UnleashStoredEffect(user->AsPerson(), 0);
+        else
+            EffectSystem::Get()->UnleashStoredEffect(user->AsPerson(), 0);
         break;
     case UsageType_Device:
         if (!other->IsMobileType(MobileType_Device) || !other->GetCustomScript())
@@ -281,7 +272,7 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
         break;
     case UsageType_ActivateRune:
     {
-        Scene* scene = SceneSystem::CurrentScene();
+        Scene* scene = SceneSystem::Get()->GetCurrentScene();
         if (!user->IsMobileType(MobileType_Person) || !scene)
         {
             GAME_ASSERT_FAIL();
@@ -293,16 +284,15 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
         // for a later try.
         GAME_ASSERT_FAIL();
         ShowMessage("USE_RUNE_NOT_YET_TIME");
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->PlaySound2D("artifact/HitMetal 8006_83_1.ogg", kSoundGroupGame, 1.0f, 0.7f, 0.0f, true);
+        SoundSystem::Get()->PlaySound2D("artifact/HitMetal 8006_83_1.ogg", kSoundGroupGame, 1.0f, 0.7f, 0.0f, true);
         break;
     }
     case UsageType_ComAccess:
-        if (UICommunicate* communicate = GetScreen<UICommunicate>(UIScreen_Communicate))
+        if (UICommunicate* communicate = GetScreen<UICommunicate>())
             communicate->OpenTargetList();
         break;
     case UsageType_Scan:
-        if (UIScanDetails* details = GetScreen<UIScanDetails>(UIScreen_ScanDetails))
+        if (UIScanDetails* details = GetScreen<UIScanDetails>())
             details->ShowFor(target, false);
         RemoveUsage(user, type, target);
         break;

@@ -36,20 +36,14 @@ bool Wormhole::AddToScene(Scene* scene)
     PhysicsFactory* factory = PhysicsFactory::Get();
     if (m_stability == Stable)
     {
-        if (factory)
-        {
-            factory->CreateMobileMeshActor(this, scene, false, GetMeshName());
-            factory->CreateMobileTriggerBox(Ogre::Vector3(470.0f, 470.0f, 120.0f), this, scene);
-        }
+        factory->CreateMobileMeshActor(this, scene, false, GetMeshName());
+        factory->CreateMobileTriggerBox(Ogre::Vector3(470.0f, 470.0f, 120.0f), this, scene);
         return true;
     }
     if (!m_entity)
         return false;
     m_entity->setVisible(false);
-    if (factory)
-    {
-        factory->CreateMobileStaticSphere(this, 100.0f, scene);
-        factory->CreateMobileSphereActor(this, scene, 500.0f);
-    }
+    factory->CreateMobileStaticSphere(this, 100.0f, scene);
+    factory->CreateMobileSphereActor(this, scene, 500.0f);
     return true;
 }

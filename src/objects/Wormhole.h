@@ -6,7 +6,14 @@
 class Wormhole : public Mobile
 {
 public:
-    enum Stability { StabilityNone = 0, Stable = 1, Fluctuating = 2, Chaotic = 3, AlienStellar = 4 };
+    enum Stability
+    {
+        StabilityNone = 0,
+        Stable = 1,
+        Fluctuating = 2,
+        Chaotic = 3,
+        AlienStellar = 4
+    };
 
     Wormhole() : Mobile(MobileType_Wormhole, false) {}
     Wormhole(const Wormhole& tmpl) = default;

@@ -19,17 +19,35 @@ void SetOwner(T*& field, T* owner)
 }
 }
 
-ActorUserData::ActorUserData(Ogre::Entity* entity) { SetOwner(m_pEntity, entity); }
+ActorUserData::ActorUserData(Ogre::Entity* entity)
+{
+    SetOwner(m_pEntity, entity);
+}
 
-ActorUserData::ActorUserData(Mobile* mobile) { SetOwner(m_pMobile, mobile); }
+ActorUserData::ActorUserData(Mobile* mobile)
+{
+    SetOwner(m_pMobile, mobile);
+}
 
-ActorUserData::ActorUserData(Bullet* bullet) { SetOwner(m_pBullet, bullet); }
+ActorUserData::ActorUserData(Bullet* bullet)
+{
+    SetOwner(m_pBullet, bullet);
+}
 
-ActorUserData::ActorUserData(Debris* debris) { SetOwner(m_pDebris, debris); }
+ActorUserData::ActorUserData(Debris* debris)
+{
+    SetOwner(m_pDebris, debris);
+}
 
-ActorUserData::ActorUserData(Landscape* landscape) { SetOwner(m_pLandscape, landscape); }
+ActorUserData::ActorUserData(Landscape* landscape)
+{
+    SetOwner(m_pLandscape, landscape);
+}
 
-ActorUserData::ActorUserData(Trigger* trigger) { SetOwner(m_pTrigger, trigger); }
+ActorUserData::ActorUserData(Trigger* trigger)
+{
+    SetOwner(m_pTrigger, trigger);
+}
 
 ActorUserData::ActorUserData(MID shieldUser)
 {

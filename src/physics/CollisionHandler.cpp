@@ -9,6 +9,7 @@
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "core/TimeSystem.h"
+#include "objects/Flier.h"
 #include "objects/Ship.h"
 #include "physics/ActorUserData.h"
 #include "physics/Debris.h"
@@ -33,8 +34,8 @@ int s_hitSoundCounter = 0;
 
 bool IsPlayerShip(const Mobile* mobile)
 {
-    const IntroSystem* intro = IntroSystem::Get();
-    return mobile && intro && intro->GetPlayerShipMID() != 0 && mobile->GetMID() == intro->GetPlayerShipMID();
+    const MID playerShip = IntroSystem::Get()->GetPlayerShipMID();
+    return mobile && playerShip != 0 && mobile->GetMID() == playerShip;
 }
 }
 
@@ -50,14 +51,13 @@ void CollisionHandler::OnContact(const physics::ContactPair& pair)
     // Actors released during this delivery, or queued for release in an
     // earlier sub-step of this frame, are gone for the game.
     const PhysicsSystem* system = PhysicsSystem::Get();
-    if (first->IsReleasePending() || second->IsReleasePending() ||
-        (system && (system->IsQueuedForRelease(first) || system->IsQueuedForRelease(second))))
+    if (first->IsReleasePending() || second->IsReleasePending() || system->IsQueuedForRelease(first) ||
+        system->IsQueuedForRelease(second))
         return;
     const PhysicsFactory* factory = PhysicsFactory::Get();
-    if (!factory || !factory->IsRegisteredActor(first) || !factory->IsRegisteredActor(second))
+    if (!factory->IsRegisteredActor(first) || !factory->IsRegisteredActor(second))
     {
-        const SceneSystem* scenes = SceneSystem::Get();
-        if (!scenes || !scenes->IsDeactivateCurrentSceneRequested())
+        if (!SceneSystem::Get()->IsDeactivateCurrentSceneRequested())
             GAME_ASSERT_FAIL();
         return;
     }
@@ -110,19 +110,29 @@ CollisionHandler::ContactRule CollisionHandler::HandleContact(const Ogre::Vector
             rule = Rule::BulletPagedGeometry;
         else if (other->m_midShieldUser != 0)
             rule = Rule::BulletShield;
-        if (bullets)
+        switch (rule)
         {
-            switch (rule)
-            {
-            case Rule::BulletMobile: bullets->OnBulletHitMobile(bullet, other->m_pMobile, point); break;
-            // The first actor's bullet goes first.
-            case Rule::BulletBullet: bullets->OnBulletHitBullet(a->m_pBullet, b->m_pBullet, point); break;
-            case Rule::BulletEntity: bullets->OnBulletHitEntity(bullet, other->m_pEntity, point); break;
-            case Rule::BulletLandscape: bullets->OnBulletHitLandscape(bullet, other->m_pLandscape, point); break;
-            case Rule::BulletPagedGeometry: bullets->OnBulletHitPagedGeometry(bullet, point); break;
-            case Rule::BulletShield: bullets->OnBulletHitShield(other->m_midShieldUser, bullet, point); break;
-            default: break;
-            }
+        case Rule::BulletMobile:
+            bullets->OnBulletHitMobile(bullet, other->m_pMobile, point);
+            break;
+        // The first actor's bullet goes first.
+        case Rule::BulletBullet:
+            bullets->OnBulletHitBullet(a->m_pBullet, b->m_pBullet, point);
+            break;
+        case Rule::BulletEntity:
+            bullets->OnBulletHitEntity(bullet, other->m_pEntity, point);
+            break;
+        case Rule::BulletLandscape:
+            bullets->OnBulletHitLandscape(bullet, other->m_pLandscape, point);
+            break;
+        case Rule::BulletPagedGeometry:
+            bullets->OnBulletHitPagedGeometry(bullet, point);
+            break;
+        case Rule::BulletShield:
+            bullets->OnBulletHitShield(other->m_midShieldUser, bullet, point);
+            break;
+        default:
+            break;
         }
         if (rule != Rule::Unmatched)
             return rule;
@@ -137,22 +147,26 @@ CollisionHandler::ContactRule CollisionHandler::HandleContact(const Ogre::Vector
             return Rule::DebrisImpact;
         }
     }
-    if ((a->m_pMobile && a->m_pMobile->IsMobileType(MobileType_Flier)) ||
-        (b->m_pMobile && b->m_pMobile->IsMobileType(MobileType_Flier)))
+    if (a->m_pMobile && a->m_pMobile->IsMobileType(MobileType_Flier))
     {
-        // Fliers bumping into obstacles are handled by the fliers.
+        a->m_pMobile->AsFlier()->OnObstacleContact();
+        return Rule::FlierObstacle;
+    }
+    if (b->m_pMobile && b->m_pMobile->IsMobileType(MobileType_Flier))
+    {
+        b->m_pMobile->AsFlier()->OnObstacleContact();
         return Rule::FlierObstacle;
     }
     if (a->m_pLandscape || b->m_pLandscape || a->m_pDebris || b->m_pDebris)
         return Rule::Ignored;
     if (a->m_bPagedGeometry || b->m_bPagedGeometry)
     {
-        Mobile* mobile = IsPlayerShip(a->m_pMobile) ? a->m_pMobile : (IsPlayerShip(b->m_pMobile) ? b->m_pMobile : nullptr);
+        Mobile* mobile =
+            IsPlayerShip(a->m_pMobile) ? a->m_pMobile : (IsPlayerShip(b->m_pMobile) ? b->m_pMobile : nullptr);
         if (Ship* ship = mobile ? mobile->AsShip() : nullptr)
         {
             PlayShipHitFeedback(ship);
-            if (PhysicsSystem* system = PhysicsSystem::Get())
-                system->StartRebound(ship, nullptr, point);
+            PhysicsSystem::Get()->StartRebound(ship, nullptr, point);
         }
         return Rule::PlayerShipObstacle;
     }
@@ -177,6 +191,10 @@ void CollisionHandler::OnMobileContact(Mobile* a, Mobile* b, const Ogre::Vector3
         OnShipRam(a->AsShip(), b, point, events);
     if (b->IsMobileType(MobileType_Ship))
         OnShipRam(b->AsShip(), a, point, events);
+    if (a->IsMobileType(MobileType_Flier))
+        a->AsFlier()->OnMobileContact(b, point);
+    if (b->IsMobileType(MobileType_Flier))
+        b->AsFlier()->OnMobileContact(a, point);
 }
 
 void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3& point, uint32_t events)
@@ -185,30 +203,29 @@ void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3&
         return;
     if (events & physics::ContactEvent::StartTouch)
     {
-        const float now = TimeSystem::CurrentGameTime();
+        const float now = TimeSystem::Get()->GetGameTime();
         if (now - ship->GetTimeLastCollision() > kRamInterval)
         {
-            float damage = kRamDamageFraction * ship->GetHealthData()->max_health;
+            float damage = kRamDamageFraction * ship->GetHealthData()->m_maxHealth;
             if (other->IsMobileType(MobileType_Asteroid))
                 damage *= 2.0f;
             // The instructor's ship is spared half while it teaches.
-            const TutorialSystem* tutorial = TutorialSystem::Get();
-            if (tutorial && tutorial->GetInstructorShipMID() != 0 && ship->GetMID() == tutorial->GetInstructorShipMID())
+            const MID instructor = TutorialSystem::Get()->GetInstructorShipMID();
+            if (instructor != 0 && ship->GetMID() == instructor)
                 damage *= 0.5f;
             if (!IsSceneJustActivated())
             {
-                if (DamageSystem* damageSystem = DamageSystem::Get())
-                    damageSystem->ApplyDamage(ship, damage, 2, other->GetMID(), other->GetMobileType(),
-                                              other->GetFaction(), 0, point, Ogre::ColourValue::White, 0);
+                DamageSystem::Get()->ApplyDamage(ship, damage, 2, other->GetMID(), other->GetMobileType(),
+                                                 other->GetFaction(), 0, point, Ogre::ColourValue::White, 0);
                 ship->SetTimeLastCollision(now);
             }
         }
-        if (TutorialSystem* tutorial = TutorialSystem::Get())
-            tutorial->OnInstructorShipHit(ship, other);
+        TutorialSystem::Get()->OnInstructorShipHit(ship, other);
     }
+    // Not yet done: a touch that goes on flashes the ship's shield bubble,
+    // which needs the ship's shield component.
     PlayShipHitFeedback(ship);
-    if (PhysicsSystem* system = PhysicsSystem::Get())
-        system->StartRebound(ship, other, point);
+    PhysicsSystem::Get()->StartRebound(ship, other, point);
 }
 
 void CollisionHandler::OnDebrisImpact(Debris* debris, const ActorUserData* other, const Ogre::Vector3& point,
@@ -232,29 +249,28 @@ void CollisionHandler::PlayShipHitFeedback(Ship* ship)
         return;
     }
     CameraSystem* camera = CameraSystem::Get();
-    if (!camera || !camera->IsWatchingMID(ship->GetMID()))
+    if (!camera->IsWatchingMID(ship->GetMID()))
         return;
-    const float now = TimeSystem::CurrentRealTime();
+    const float now = TimeSystem::Get()->GetRealTime();
     if (m_timeLastShipHitSound >= 0.0f && now < m_timeLastShipHitSound + kHitSoundInterval)
         return;
     ++s_hitSoundCounter;
     const char* sound = s_hitSoundCounter % 2 == 0 ? "explosion/HitMetal 8009_65_3_stereo.ogg"
                                                    : "explosion/HitMetal 8009_65_2_stereo.ogg";
-    if (SoundSystem* soundSystem = SoundSystem::Get())
-        soundSystem->PlaySound2D(sound, SoundSystem::Group3D, 0.8f, 0.7f, 0.0f, true);
+    SoundSystem::Get()->PlaySound2D(sound, SoundSystem::Group3D, 0.8f, 0.7f, 0.0f, true);
     camera->StartCameraShake(0.4f, 20.0f, 2.0f);
     m_timeLastShipHitSound = now;
 }
 
 bool CollisionHandler::IsSceneJustActivated()
 {
-    const Scene* scene = SceneSystem::CurrentScene();
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene || !scene->GetSceneManager() || !scene->IsActive())
     {
         GAME_ASSERT_FAIL();
         return true;
     }
-    const float since = TimeSystem::CurrentGameTime() - scene->GetTimeActivated();
+    const float since = TimeSystem::Get()->GetGameTime() - scene->GetTimeActivated();
     GAME_ASSERT(since >= 0.0f);
     return since < kSceneSettleTime;
 }
@@ -291,7 +307,7 @@ void CollisionHandler::OnTrigger(physics::Shape& triggerShape, physics::Shape& o
             GAME_ASSERT_FAIL();
             return;
         }
-        Scene* scene = SceneSystem::CurrentScene();
+        Scene* scene = SceneSystem::Get()->GetCurrentScene();
         if (!scene)
             return;
         trigger = triggerData->m_pTrigger;

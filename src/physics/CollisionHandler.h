@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 #include "platform/physics/Reports.h"
 
@@ -21,7 +21,7 @@ public:
     // Which dispatch rule a contact matched.
     enum class ContactRule
     {
-        Dropped,            // a record was missing
+        Dropped,  // a record was missing
         MobileMobile,
         BulletMobile,
         BulletBullet,
@@ -31,8 +31,8 @@ public:
         BulletShield,
         DebrisImpact,
         FlierObstacle,
-        Ignored,            // landscape, debris or entity pairs with nothing to do
-        PlayerShipObstacle, // paged geometry, handled or not
+        Ignored,             // landscape, debris or entity pairs with nothing to do
+        PlayerShipObstacle,  // paged geometry, handled or not
         Unmatched,
     };
 
@@ -58,8 +58,6 @@ public:
     // Metal-hit sound and camera shake when the camera watches the ship.
     void PlayShipHitFeedback(Ship* ship);
     static bool IsSceneJustActivated();
-
-    float GetTimeLastShipHitSound() const { return m_timeLastShipHitSound; }
 
 private:
     void OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3& point, uint32_t events);

@@ -24,11 +24,10 @@ int s_debrisCounter = 0;
 }
 
 Debris::Debris(const std::string& mesh, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
-               const Ogre::Vector3& linearVelocity, const Ogre::Vector3& angularVelocity, float lifetime,
-               float scale)
-    : m_endTime(TimeSystem::CurrentGameTime() + lifetime)
+               const Ogre::Vector3& linearVelocity, const Ogre::Vector3& angularVelocity, float lifetime, float scale)
+    : m_endTime(TimeSystem::Get()->GetGameTime() + lifetime)
 {
-    Scene* scene = SceneSystem::CurrentScene();
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene || !scene->GetSceneManager())
         return;
     const std::string name = mesh + " #" + std::to_string(s_debrisCounter++);
@@ -39,8 +38,7 @@ Debris::Debris(const std::string& mesh, const Ogre::Vector3& position, const Ogr
     m_entity = scene->CreateEntity(node, name, mesh);
     if (!m_entity)
         return;
-    const OptionSystem* options = OptionSystem::Get();
-    if (options && options->show_bounding_box)
+    if (OptionSystem::Get()->m_showBoundingBox)
         node->showBoundingBox(true);
     PhysicsFactory::Get()->CreateDebrisActor(this, scene, position, orientation, linearVelocity);
     PhysicsSystem::Get()->SetDebrisAngularVelocity(this, angularVelocity);
@@ -48,7 +46,7 @@ Debris::Debris(const std::string& mesh, const Ogre::Vector3& position, const Ogr
 
 Debris::~Debris()
 {
-    Scene* scene = SceneSystem::CurrentScene();
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
     if (!scene)
     {
@@ -81,7 +79,7 @@ Debris::~Debris()
 
 void Debris::AddParticleSystem(const std::string& templateName)
 {
-    Scene* scene = SceneSystem::CurrentScene();
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
     if (!manager || !scene->IsActive() || !m_entity || !m_entity->getParentSceneNode())
     {
@@ -111,13 +109,12 @@ bool Debris::PlayImpactSound(const Ogre::Vector3& point)
 {
     if (m_impactSounds.empty())
         return false;
-    const float now = TimeSystem::CurrentGameTime();
+    const float now = TimeSystem::Get()->GetGameTime();
     if (m_lastImpactSoundTime + kImpactSoundInterval > now)
         return false;
     m_lastImpactSoundTime = now;
     const std::string& file = m_impactSounds[MathUtil::Rand() % m_impactSounds.size()];
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlaySound3DAt(file, point, 0.6f, 0.7f, m_impactVolume, false, -1.0f, -1.0f);
+    SoundSystem::Get()->PlaySound3DAt(file, point, 0.6f, 0.7f, m_impactVolume, false, -1.0f, -1.0f);
     return true;
 }
 

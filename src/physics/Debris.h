@@ -3,7 +3,7 @@
 #include <vector>
 
 #include <OgreQuaternion.h>
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 namespace Ogre
 {
@@ -53,7 +53,6 @@ public:
     float GetImpactVolume() const { return m_impactVolume; }
     void SetImpactVolume(float volume) { m_impactVolume = volume; }
     const std::vector<Ogre::ParticleSystem*>& GetParticleSystems() const { return m_particleSystems; }
-    float GetLastImpactSoundTime() const { return m_lastImpactSoundTime; }
     const std::string& GetEndExplosion() const { return m_endExplosion; }
     void SetEndExplosion(const std::string& name) { m_endExplosion = name; }
     bool HasEndExplosion() const { return !m_endExplosion.empty(); }

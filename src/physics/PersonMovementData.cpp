@@ -138,7 +138,7 @@ XmlElement PersonMovementData::SaveXML(const std::string& name)
 {
     XmlElement e = XmlElement::Create(name);
     const Person* tmpl = nullptr;
-    if (m_owner && PersonFactory::Get())
+    if (m_owner)
         tmpl = PersonFactory::Get()->FindTemplate(m_owner->GetTemplateName());
     if (!tmpl || !tmpl->GetMovementData())
     {
@@ -182,8 +182,7 @@ float PersonMovementData::GetTurnRate() const
 {
     if (PhysicsSystem::IsControlledMobile(m_owner))
         return kPlayerTurnRate;
-    const Person* person =
-        m_owner && m_owner->IsMobileType(MobileType_Person) ? m_owner->AsPerson() : nullptr;
+    const Person* person = m_owner && m_owner->IsMobileType(MobileType_Person) ? m_owner->AsPerson() : nullptr;
     if (person && person->IsTacticRunning())
         return npc_turn_rate;
     return kIdleTurnRate;
@@ -251,8 +250,7 @@ float PersonMovementData::GetFootstepDistFullVolume(int material) const
 
 bool PersonMovementData::OnAddToScene(Scene* scene)
 {
-    SceneSystem* scenes = SceneSystem::Get();
-    if (!scene || !scenes || !scenes->IsCurrentScene(scene))
+    if (!SceneSystem::Get()->IsCurrentScene(scene))
     {
         GAME_ASSERT_FAIL();
         return true;
@@ -305,8 +303,7 @@ void PersonMovementData::OnRemoveFromScene()
     if (m_dust)
     {
         Scene* scene = m_owner ? m_owner->GetScene() : nullptr;
-        SceneSystem* scenes = SceneSystem::Get();
-        if (scene && scenes && scenes->IsCurrentScene(scene))
+        if (SceneSystem::Get()->IsCurrentScene(scene))
         {
             Ogre::SceneManager* manager = scene->GetSceneManager();
             GAME_ASSERT(manager);
@@ -353,7 +350,7 @@ void PersonMovementData::SetDustEmitting(bool on)
     if (on)
     {
         SetDustRate(kDustEmissionRate);
-        time_stop_dust = TimeSystem::CurrentGameTime() + kDustSeconds;
+        time_stop_dust = TimeSystem::Get()->GetGameTime() + kDustSeconds;
     }
     else
     {
@@ -366,7 +363,7 @@ void PersonMovementData::UpdateDust()
 {
     if (m_owner && m_owner->GetParent())
         return;
-    if (time_stop_dust != -1.0f && TimeSystem::CurrentGameTime() > time_stop_dust && m_dust)
+    if (time_stop_dust != -1.0f && TimeSystem::Get()->GetGameTime() > time_stop_dust && m_dust)
     {
         SetDustRate(0.0f);
         time_stop_dust = -1.0f;

@@ -97,7 +97,8 @@ uint32_t GroupFor(const Mobile* mobile, uint32_t group)
 // The pose the object keeps in its fields (its node may not be placed yet).
 physics::Pose MobilePose(const Mobile* mobile)
 {
-    return physics::Pose(PhysicsSystem::ToPhysics(mobile->GetStoredPosition()), PhysicsSystem::ToPhysics(mobile->GetRotation()));
+    return physics::Pose(PhysicsSystem::ToPhysics(mobile->GetStoredPosition()),
+                         PhysicsSystem::ToPhysics(mobile->GetRotation()));
 }
 
 physics::WorldDesc MakeWorldDesc(float gravity)
@@ -165,11 +166,9 @@ physics::World* PhysicsFactory::CreatePhysicsScene(float gravity)
     world->SetFilterBool(true);
     world->SetFilterConstants(physics::GroupsMask::None(), physics::GroupsMask::None());
     // Every pair's contacts and every trigger go to the collision handler.
-    if (PhysicsSystem* system = PhysicsSystem::Get())
-    {
-        world->SetContactReport(system->GetCollisionHandler());
-        world->SetTriggerReport(system->GetCollisionHandler());
-    }
+    PhysicsSystem* system = PhysicsSystem::Get();
+    world->SetContactReport(system->GetCollisionHandler());
+    world->SetTriggerReport(system->GetCollisionHandler());
     return world;
 }
 
@@ -193,8 +192,7 @@ void PhysicsFactory::DestroyPhysicsScene(physics::World* world)
             UnregisterActor(actor);
     }
     delete world;
-    if (PhysicsSystem* system = PhysicsSystem::Get())
-        system->ClearDeletionList();
+    PhysicsSystem::Get()->ClearDeletionList();
     ReleaseScytheFiles();
     ReleaseCookedMeshes();
 }
@@ -292,8 +290,8 @@ namespace
 {
 bool IsPlayerCharacter(const Person& person)
 {
-    IntroSystem* intro = IntroSystem::Get();
-    return intro && intro->GetPlayerMID() != 0 && intro->GetPlayerMID() == person.GetMID();
+    const MID player = IntroSystem::Get()->GetPlayerMID();
+    return player != 0 && player == person.GetMID();
 }
 
 float SlopeLimitCosine(float degrees)
@@ -321,8 +319,8 @@ bool PhysicsFactory::DescribePersonController(const Person& person, const Scene&
     if (data.HasBoxSize())
     {
         desc.shape = physics::ControllerShape::Box;
-        desc.halfExtents = physics::Vec3(s.x * data.box_width * 0.5f, s.y * data.box_height * 0.5f,
-                                         s.z * data.box_depth * 0.5f);
+        desc.halfExtents =
+            physics::Vec3(s.x * data.box_width * 0.5f, s.y * data.box_height * 0.5f, s.z * data.box_depth * 0.5f);
         desc.stepOffset = data.box_height * 0.5f;
         // A box is more forgiving only for others on a planet's surface.
         desc.slopeLimit = SlopeLimitCosine(!player && landscape ? walkable + 20.0f : walkable);
@@ -382,7 +380,7 @@ void PhysicsFactory::CreatePersonController(Person* person, Scene* scene)
     if (!DescribePersonController(*person, *scene, desc, groundOffset))
         return;
     const int override = person->GetCollisionGroupOverride();
-    desc.group = override != 0 ? static_cast<uint32_t>(override) : CollisionGroup_CollidablePerson;
+    desc.group = static_cast<uint32_t>(override != 0 ? override : static_cast<int>(CollisionGroup_CollidablePerson));
     desc.groupsMask = m_normalGroupsMask;
     // Only capsules report what they touch.
     desc.hitReport = desc.shape == physics::ControllerShape::Capsule ? PhysicsSystem::Get() : nullptr;
@@ -500,9 +498,7 @@ std::string CachePathFor(const std::string& name)
 
 std::string PhysicsFactory::GetCookedCacheFolder()
 {
-    std::string base;
-    if (LoadSaveSystem* loadSave = LoadSaveSystem::Get())
-        base = loadSave->GetLocalAppDataFolder();
+    std::string base = LoadSaveSystem::Get()->GetLocalAppDataFolder();
     if (base.empty())
     {
         const std::string localData = os::GetLocalDataFolder();
@@ -693,8 +689,8 @@ PhysicsFactory::MeshPtr PhysicsFactory::CookLandscapeTile(const std::string& nam
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    const size_t vertexCount = size_t(std::max(lastColumn - firstColumn + 1, 0)) *
-                               size_t(std::max(lastRow - firstRow + 1, 0));
+    const size_t vertexCount =
+        size_t(std::max(lastColumn - firstColumn + 1, 0)) * size_t(std::max(lastRow - firstRow + 1, 0));
     if (vertexCount > kMaxTileVertices)
     {
         GAME_ASSERT_FAIL();
@@ -723,8 +719,7 @@ physics::Actor* PhysicsFactory::CreateLandscapeActor(Landscape* landscape)
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    const OptionSystem* options = OptionSystem::Get();
-    const bool recalc = options && options->always_recalc_landscape_physics;
+    const bool recalc = OptionSystem::Get()->m_alwaysRecalcLandscapePhysics;
     const std::vector<std::pair<int, int>> ranges = GetLandscapeTileRanges(landscape->GetTerrainSize());
 
     physics::ActorDesc desc;
@@ -825,7 +820,9 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
     if (!mobile->GetPhysicsMesh().empty())
         return CreateMobileMeshActor(mobile, scene, kinematic, mobile->GetPhysicsMesh());
 
-    // The sphere's radius is the x of the entity's bounding-box corner.
+    // The sphere's radius is the x of the entity's bounding-box corner. Not
+    // yet done: a ship with a shield gets a sphere of the shield's radius,
+    // which needs the ship's shield component.
     const Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
     const Ogre::Entity* entity = mobile->GetEntity();
     if (!entity)
@@ -848,8 +845,8 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
     }
     else
     {
-        shape = MakeSphere(size, GroupFor(mobile, kinematic ? CollisionGroup_CollidableNonMovable
-                                                            : CollisionGroup_CollidableMovable));
+        shape = MakeSphere(
+            size, GroupFor(mobile, kinematic ? CollisionGroup_CollidableNonMovable : CollisionGroup_CollidableMovable));
     }
     const uint32_t flags = ship ? physics::ActorFlag::DisableGravity : 0u;
     physics::Actor* actor = CreateShapeActor(world, kinematic ? ActorType::Kinematic : ActorType::Dynamic,
@@ -883,8 +880,7 @@ const ScytheScene* PhysicsFactory::LoadPhysicsFolderFile(const std::string& file
     return LoadScytheFile(PhysicsSystem::ApplyPhysicsFolder(fileName));
 }
 
-physics::Actor* PhysicsFactory::BuildRecords(const ScytheScene& file, physics::World& world,
-                                             const physics::Pose& pose,
+physics::Actor* PhysicsFactory::BuildRecords(const ScytheScene& file, physics::World& world, const physics::Pose& pose,
                                              const std::function<bool(ScytheActorRecord&, size_t)>& prepare,
                                              bool giveUpOnFailure)
 {
@@ -978,9 +974,8 @@ physics::Actor* PhysicsFactory::CreateMobileMeshActor(Mobile* mobile, Scene* sce
     physics::ShapeDesc shape;
     shape.type = ShapeType::TriangleMesh;
     shape.mesh = mesh;
-    shape.group = scene->GetKind() == Scene::KindLandscape
-                      ? GroupFor(mobile, CollisionGroup_CollidableNonMovable)
-                      : static_cast<uint32_t>(CollisionGroup_TriangleMesh);
+    shape.group = scene->GetKind() == Scene::KindLandscape ? GroupFor(mobile, CollisionGroup_CollidableNonMovable)
+                                                           : static_cast<uint32_t>(CollisionGroup_TriangleMesh);
     // Triangle meshes cannot be simulated: in a star system, where the
     // object flies, the actor is moved as a kinematic one.
     const bool moving = kinematic || scene->GetKind() == Scene::KindStellar;
@@ -1047,8 +1042,9 @@ physics::Actor* PhysicsFactory::CreateScytheActor(const Ogre::Quaternion& orient
         }
         return true;
     };
-    physics::Actor* result = BuildRecords(*file, *world, physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation)),
-                                          prepare, false);
+    physics::Actor* result = BuildRecords(
+        *file, *world, physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation)),
+        prepare, false);
     if (result)
         AdoptBuiltActor(result, ActorUserData::ForPagedGeometry());
     return result;
@@ -1070,7 +1066,8 @@ physics::Actor* PhysicsFactory::CreateTriangleMeshActor(const Ogre::Mesh& mesh, 
     shape.type = ShapeType::TriangleMesh;
     shape.mesh = triangles;
     shape.group = CollisionGroup_CollidableEnvironment;
-    return CreateShapeActor(world, ActorType::Static, physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation)),
+    return CreateShapeActor(world, ActorType::Static,
+                            physics::Pose(PhysicsSystem::ToPhysics(position), PhysicsSystem::ToPhysics(orientation)),
                             shape, ActorUserData::ForPagedGeometry());
 }
 
@@ -1106,8 +1103,9 @@ physics::Actor* PhysicsFactory::CreateMobileSphereActor(Mobile* mobile, Scene* s
 
 physics::Actor* PhysicsFactory::CreateMobileTriggerBox(const Ogre::Vector3& size, Mobile* mobile, Scene* scene)
 {
-    physics::Actor* actor = CreateAtMobile(mobile, scene, ActorType::Static,
-                                           MakeBox(PhysicsSystem::ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags));
+    physics::Actor* actor =
+        CreateAtMobile(mobile, scene, ActorType::Static,
+                       MakeBox(PhysicsSystem::ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags));
     if (actor)
         mobile->SetSecondActor(actor);
     return actor;
@@ -1115,7 +1113,7 @@ physics::Actor* PhysicsFactory::CreateMobileTriggerBox(const Ogre::Vector3& size
 
 physics::Actor* PhysicsFactory::CreateExtendedPhysics(const Ogre::Vector3& position, Mobile* mobile, float radius)
 {
-    if (!mobile || !SceneSystem::Get() || !SceneSystem::Get()->IsCurrentScene(mobile->GetScene()))
+    if (!mobile || !SceneSystem::Get()->IsCurrentScene(mobile->GetScene()))
     {
         GAME_ASSERT_FAIL();
         return nullptr;

@@ -17,7 +17,7 @@
 #include "platform/physics/TriangleMesh.h"
 
 #include <OgreQuaternion.h>
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 namespace Ogre
 {
@@ -204,8 +204,8 @@ public:
     // The vertices and triangles of one terrain tile, with cells of
     // `cellSize` and heights from `heightAt` (world x, world z).
     static physics::TriangleMeshData MakeLandscapeTileData(int firstColumn, int lastColumn, int firstRow, int lastRow,
-                                                          float cellSize,
-                                                          const std::function<float(float, float)>& heightAt);
+                                                           float cellSize,
+                                                           const std::function<float(float, float)>& heightAt);
     // Where freshly cooked files go (the user's local data).
     static std::string GetCookedCacheFolder();
 
@@ -232,8 +232,7 @@ private:
     // pose; all but the last built are adopted without a record, the last is
     // answered as it is. A failed build gives up when asked.
     physics::Actor* BuildRecords(const ScytheScene& file, physics::World& world, const physics::Pose& pose,
-                                 const std::function<bool(ScytheActorRecord&, size_t)>& prepare,
-                                 bool giveUpOnFailure);
+                                 const std::function<bool(ScytheActorRecord&, size_t)>& prepare, bool giveUpOnFailure);
     // The object's actor from its physics-editor file.
     physics::Actor* CreateMobileScytheActor(Mobile* mobile, Scene* scene, bool kinematic);
     // Registers an actor the file reader built and gives it the normal mask

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include <OgreQuaternion.h>
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 #include <OgreMath.h>
 #include <OgreSceneNode.h>
@@ -29,19 +29,18 @@
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 
-const char* const MovementDirectionName[] = {"None",      "Left",         "Right",          "StrafeLeft",
-                                              "StrafeRight", "StrafeUp",   "StrafeDown",     "Up",
-                                              "Down",      "Clockwise",    "CounterClockwise", "Forward",
-                                              "Backward",  "Center",       "ForwardUp",      nullptr};
+const char* const MovementDirectionName[] = {
+    "None",       "Left",   "Right",     "StrafeLeft", "StrafeRight",      "StrafeUp",
+    "StrafeDown", "Up",     "Down",      "Clockwise",  "CounterClockwise", "Forward",
+    "Backward",   "Center", "ForwardUp", nullptr};
 
 namespace
 {
-// The loading screen; persons stand still while it shows.
-constexpr int kLoadingScreenType = 64;
 
 bool IsControlled(const Mobile* mobile)
 {
@@ -55,10 +54,12 @@ bool IsWatched(const Mobile* mobile)
 
 bool IsLoadingScreenActive()
 {
-    UISystem* ui = UISystem::Get();
-    if (!ui)
+    // Before the UI has made its screens no loading screen shows. The
+    // loading screen is the time line; persons stand still while it shows.
+    const UISystem* ui = UISystem::Get();
+    if (!ui->HasScreens())
         return false;
-    UIScreen* screen = ui->GetScreen(kLoadingScreenType);
+    UIScreen* screen = ui->GetScreen(UIScreen_TimeLine);
     if (!screen)
     {
         GAME_ASSERT_FAIL();
@@ -124,7 +125,7 @@ bool RequireShapes(const physics::Actor* actor)
 void ApplyGroupsMask(physics::Actor* actor, bool normal)
 {
     PhysicsFactory* factory = PhysicsFactory::Get();
-    if (!actor || !factory)
+    if (!actor)
         return;
     const physics::GroupsMask& mask = normal ? factory->GetNormalGroupsMask() : factory->GetExcludedGroupsMask();
     for (physics::Shape* shape : actor->Shapes())
@@ -133,27 +134,24 @@ void ApplyGroupsMask(physics::Actor* actor, bool normal)
 
 void StartTimer(const char* name)
 {
-    if (DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get())
-        diagnostics->StartTimer(name);
+    DiagnosticsSystem::Get()->StartTimer(name);
 }
 
 void StopTimer(const char* name)
 {
-    if (DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get())
-        diagnostics->StopTimer(name);
+    DiagnosticsSystem::Get()->StopTimer(name);
 }
 }
 
 bool PhysicsSystem::IsControlledMobile(const Mobile* mobile)
 {
-    InputSystem* input = InputSystem::Get();
-    return mobile && input && input->GetControlledMID() != 0 && input->GetControlledMID() == mobile->GetMID();
+    const MID controlled = InputSystem::Get()->GetControlledMID();
+    return mobile && controlled != 0 && controlled == mobile->GetMID();
 }
 
 bool PhysicsSystem::IsWatchedMobile(const Mobile* mobile)
 {
-    CameraSystem* camera = CameraSystem::Get();
-    return mobile && camera && camera->IsWatchingMID(mobile->GetMID());
+    return mobile && CameraSystem::Get()->IsWatchingMID(mobile->GetMID());
 }
 
 PhysicsSystem::PhysicsSystem() : m_collisionHandler(std::make_unique<CollisionHandler>()) {}
@@ -215,7 +213,7 @@ void PhysicsSystem::FetchResults()
 
 physics::World* PhysicsSystem::GetPhysicsScene()
 {
-    const Scene* scene = SceneSystem::CurrentScene();
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
     return scene ? scene->GetPhysicsScene() : nullptr;
 }
 
@@ -236,8 +234,7 @@ void PhysicsSystem::QueueActorRelease(physics::Actor* actor)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-        factory->UnregisterActor(actor);
+    PhysicsFactory::Get()->UnregisterActor(actor);
     if (ActorUserData* data = GetActorUserData(actor))
     {
         GAME_ASSERT_FAIL();
@@ -331,8 +328,8 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
                 node->setOrientation(PhysicsSystem::ToOgre(pose.orientation));
             }
         }
-        else if (!data->m_pExtendedBulletPhysicsOwner && !data->m_pBullet &&
-                 !data->m_pLandscape && !data->m_pTrigger && !data->m_bPagedGeometry && data->m_midShieldUser == 0)
+        else if (!data->m_pExtendedBulletPhysicsOwner && !data->m_pBullet && !data->m_pLandscape && !data->m_pTrigger &&
+                 !data->m_bPagedGeometry && data->m_midShieldUser == 0)
         {
             GAME_ASSERT_FAIL();
         }
@@ -341,7 +338,7 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
 
 void PhysicsSystem::MovePersons(float step)
 {
-    Scene* scene = SceneSystem::CurrentScene();
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene)
         return;
     // Copy first: a move may not change the scene's objects, but a queued
@@ -373,8 +370,7 @@ uint32_t PhysicsSystem::MoveController(physics::CharacterController* controller,
 
 physics::Shape* PhysicsSystem::GetControllerCapsule(const Person* person, bool quiet) const
 {
-    const physics::CharacterController* controller =
-        person ? person->GetMovementData()->GetController() : nullptr;
+    const physics::CharacterController* controller = person ? person->GetMovementData()->GetController() : nullptr;
     if (!controller)
     {
         GAME_ASSERT_FAIL();
@@ -403,7 +399,7 @@ void PhysicsSystem::OnShapeHit(const physics::ControllerShapeHit& hit)
         return;
     }
     PhysicsFactory* factory = PhysicsFactory::Get();
-    if (hit.shape->UserData() || !factory || !factory->IsRegisteredShape(hit.shape))
+    if (hit.shape->UserData() || !factory->IsRegisteredShape(hit.shape))
         return;
     const ActorUserData* own = GetActorUserData(&hit.controller->GetActor());
     if (!own || !own->m_pMobile)
@@ -419,7 +415,7 @@ void PhysicsSystem::OnShapeHit(const physics::ControllerShapeHit& hit)
     if (!other || !(other->m_pEntity || other->m_bPagedGeometry) || !other->m_bIsObstacle)
         return;
     person->GetPathData()->SetObstacleContact(actor, PhysicsSystem::ToOgre(hit.worldPosition),
-                                              TimeSystem::CurrentGameTime());
+                                              TimeSystem::Get()->GetGameTime());
 }
 
 void PhysicsSystem::ApplyPersonMovement(Person* person, int direction, float amount, float scale, bool run)
@@ -473,7 +469,7 @@ void PhysicsSystem::StartFalling(Person* person)
 {
     PersonMovementData& data = *person->GetMovementData();
     if (data.time_fall_start == -1.0f)
-        data.time_fall_start = TimeSystem::CurrentGameTime();
+        data.time_fall_start = TimeSystem::Get()->GetGameTime();
 }
 
 void PhysicsSystem::Land(Person* person)
@@ -481,7 +477,7 @@ void PhysicsSystem::Land(Person* person)
     PersonMovementData& data = *person->GetMovementData();
     if (data.time_fall_start == -1.0f)
         return;
-    const float fallSeconds = TimeSystem::CurrentGameTime() - data.time_fall_start;
+    const float fallSeconds = TimeSystem::Get()->GetGameTime() - data.time_fall_start;
     if (IsWatched(person) && person->GetScene() && fallSeconds > kLandingSoundFallSeconds)
         PlayLandingSound(person);
     data.time_fall_start = -1.0f;
@@ -501,10 +497,8 @@ void PhysicsSystem::PlayLandingSound(Person* person)
     SoundSystem* sound = SoundSystem::Get();
     for (const std::string& file : files)
     {
-        m_lastLandingSound = file;
-        ++m_landingSoundCount;
         // On the person's node, at full priority, in the positional group.
-        if (sound && !file.empty())
+        if (!file.empty())
             sound->PlaySound3DOnNode(file, person->GetSceneNode(), minDistance, 1.0f, volume, false,
                                      SoundSystem::Group3D, 0.0f, 0.0f);
     }
@@ -515,7 +509,7 @@ float PhysicsSystem::GetFallSpeed(const Person* person, float gravity) const
     const float start = person->GetMovementData()->time_fall_start;
     if (start == -1.0f)
         return gravity;
-    const float s = TimeSystem::CurrentGameTime() - start;
+    const float s = TimeSystem::Get()->GetGameTime() - start;
     return std::max(s * s * gravity, gravity);
 }
 
@@ -528,8 +522,8 @@ float PhysicsSystem::GetSlopeSpeedFactor(const Person* person, int movementKind)
     }
     const PathData& path = *person->GetPathData();
     if (movementKind >= 1 && movementKind <= 3 && path.m_uphill && path.deg_max_walkable_slope > 0.0f)
-        return MathUtil::Clamp(1.5f - MathUtil::Clamp(path.m_slope / path.deg_max_walkable_slope, 0.0f, 1.0f),
-                               0.0f, 1.0f);
+        return MathUtil::Clamp(1.5f - MathUtil::Clamp(path.m_slope / path.deg_max_walkable_slope, 0.0f, 1.0f), 0.0f,
+                               1.0f);
     return 1.0f;
 }
 
@@ -549,7 +543,7 @@ void PhysicsSystem::MovePersonController(Person* person, float t)
     bool jumping = false;
     if (data.time_jump_start != -1.0f)
     {
-        if (TimeSystem::CurrentGameTime() <= data.time_jump_start + data.seconds_jump)
+        if (TimeSystem::Get()->GetGameTime() <= data.time_jump_start + data.seconds_jump)
             jumping = true;
         else
             data.time_jump_start = -1.0f;
@@ -622,8 +616,8 @@ void PhysicsSystem::ApplySlopeSlide(Person* person, Ogre::Vector3& d, float t)
     float h0 = 0.0f;
     float h1 = 0.0f;
     const Ogre::Vector3 next = here + d * t;
-    const bool known = landscape->InqTerrainHeight(here.x, here.z, h0) &&
-                       landscape->InqTerrainHeight(next.x, next.z, h1);
+    const bool known =
+        landscape->InqTerrainHeight(here.x, here.z, h0) && landscape->InqTerrainHeight(next.x, next.z, h1);
     path.m_slope = slope;
     path.m_uphill = known && h1 > h0;
     if (slope > 1.1f * path.deg_max_walkable_slope)
@@ -648,8 +642,7 @@ void PhysicsSystem::ApplySlopeWalking(Person* person, Ogre::Vector3& d, float t)
     const float level = landscape->GetWaterPlaneHeight();
     if (water && h < level + kWaterMargin)
         return;
-    if (controller.Kind() == physics::ControllerShape::Capsule &&
-        controller.GetActor().WorldBounds().min.y > h + 1.25f)
+    if (controller.Kind() == physics::ControllerShape::Capsule && controller.GetActor().WorldBounds().min.y > h + 1.25f)
         return;
 
     const Ogre::Vector3 next = here + d * t;
@@ -781,8 +774,7 @@ std::string PhysicsSystem::ApplyPhysicsFolder(const std::string& name)
 
 bool PhysicsSystem::InCurrentScene(const Mobile* mobile)
 {
-    SceneSystem* scenes = SceneSystem::Get();
-    return mobile && scenes && scenes->IsCurrentScene(mobile->GetScene());
+    return mobile && SceneSystem::Get()->IsCurrentScene(mobile->GetScene());
 }
 
 void PhysicsSystem::SetMobilePosition(const Ogre::Vector3& position, Mobile* mobile)
@@ -877,16 +869,15 @@ void PhysicsSystem::TurnMobileTowards(const Ogre::Quaternion& target, Mobile* mo
 
 void PhysicsSystem::SyncControlledMobileActor()
 {
-    InputSystem* input = InputSystem::Get();
-    UniverseSystem* universe = UniverseSystem::Get();
-    if (!input || !universe || input->GetControlledMID() == 0)
+    const MID controlled = InputSystem::Get()->GetControlledMID();
+    if (controlled == 0)
         return;
-    Mobile* mobile = universe->GetMobile(input->GetControlledMID());
+    Mobile* mobile = UniverseSystem::Get()->GetMobile(controlled);
     physics::Actor* actor = mobile ? mobile->GetActor() : nullptr;
     if (!actor)
         return;
-    actor->SetGlobalPose(
-        physics::Pose(PhysicsSystem::ToPhysics(mobile->GetPosition()), PhysicsSystem::ToPhysics(mobile->GetOrientation())));
+    actor->SetGlobalPose(physics::Pose(PhysicsSystem::ToPhysics(mobile->GetPosition()),
+                                       PhysicsSystem::ToPhysics(mobile->GetOrientation())));
 }
 
 void PhysicsSystem::SetMobileLinearVelocity(const Ogre::Vector3& velocity, Mobile* mobile)
@@ -1145,15 +1136,13 @@ bool MobilePhysicsSize(const Mobile* mobile, float& width, float& height)
 {
     width = 0.0f;
     height = 0.0f;
-    SceneSystem* scenes = SceneSystem::Get();
-    if (!mobile || !scenes || !scenes->IsCurrentScene(mobile->GetScene()))
+    if (!mobile || !SceneSystem::Get()->IsCurrentScene(mobile->GetScene()))
     {
         GAME_ASSERT_FAIL();
         return false;
     }
     const Person* person = PersonOf(mobile);
-    const physics::CharacterController* controller =
-        person ? person->GetMovementData()->GetController() : nullptr;
+    const physics::CharacterController* controller = person ? person->GetMovementData()->GetController() : nullptr;
     if (controller && controller->Kind() == physics::ControllerShape::Capsule)
     {
         width = 2.0f * controller->Radius();

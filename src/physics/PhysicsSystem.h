@@ -116,9 +116,6 @@ public:
     // What a person's controller touched: static props marked as obstacles
     // become the person's last obstacle contact.
     void OnShapeHit(const physics::ControllerShapeHit& hit) override;
-    // The landing sounds started so far, and the last one (for diagnostics).
-    int GetLandingSoundCount() const { return m_landingSoundCount; }
-    const std::string& GetLastLandingSound() const { return m_lastLandingSound; }
 
     // Walking persons.
     void ApplyPersonMovement(Person* person, int direction, float amount, float scale, bool run);
@@ -212,8 +209,6 @@ private:
 
     float m_reboundSpeedFactor = 1.5f;
     float m_reboundSpinFactor = 0.02f;
-    int m_landingSoundCount = 0;
-    std::string m_lastLandingSound;
 
     bool m_simulating = false;
     float m_slopeSlideSpeed = 0.0f;

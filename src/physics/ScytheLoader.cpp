@@ -65,8 +65,7 @@ public:
     {
         uint8_t b[4] = {0, 0, 0, 0};
         Bytes(b, 4, what);
-        return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                    uint32_t(b[3]) << 24);
+        return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     }
 
     float Float(const char* what)
@@ -202,8 +201,7 @@ void ReadShape(Cursor& in, float version, ScytheShapeRecord& shape)
         in.String(shape.cookedMeshName, "cooked mesh name");
     shape.reserved2 = in.RawByte("shape record");
     shape.hasMeshData = in.Byte("shape mesh flag");
-    const bool meshFollows =
-        version >= kScytheVersion12 ? shape.type == ScytheShape_Mesh : shape.hasMeshData;
+    const bool meshFollows = version >= kScytheVersion12 ? shape.type == ScytheShape_Mesh : shape.hasMeshData;
     if (meshFollows && in.Ok())
     {
         shape.mesh.emplace();

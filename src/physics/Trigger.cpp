@@ -1,6 +1,6 @@
 #include "physics/Trigger.h"
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 #include "core/GameSystem.h"
 #include "core/LoadSaveSystem.h"
@@ -31,17 +31,17 @@ Trigger::Trigger(Mobile* owner, const Ogre::Vector3& size, const Ogre::Vector3& 
 
 Trigger::Trigger(int decorId, const std::string& physicsFile, const Ogre::Vector3& position) : m_decorId(decorId)
 {
-    Build(SceneSystem::CurrentScene(), &physicsFile, nullptr, 0.0f, position);
+    Build(SceneSystem::Get()->GetCurrentScene(), &physicsFile, nullptr, 0.0f, position);
 }
 
 Trigger::Trigger(int decorId, float radius, const Ogre::Vector3& position) : m_decorId(decorId)
 {
-    Build(SceneSystem::CurrentScene(), nullptr, nullptr, radius, position);
+    Build(SceneSystem::Get()->GetCurrentScene(), nullptr, nullptr, radius, position);
 }
 
 Trigger::Trigger(int decorId, const Ogre::Vector3& size, const Ogre::Vector3& position) : m_decorId(decorId)
 {
-    Build(SceneSystem::CurrentScene(), nullptr, &size, 0.0f, position);
+    Build(SceneSystem::Get()->GetCurrentScene(), nullptr, &size, 0.0f, position);
 }
 
 Trigger::Trigger(Scene* scene, float radius, const Ogre::Vector3& position)
@@ -57,19 +57,13 @@ Trigger::Trigger(Scene* scene, const Ogre::Vector3& size, const Ogre::Vector3& p
 void Trigger::Build(Scene* scene, const std::string* physicsFile, const Ogre::Vector3* size, float radius,
                     const Ogre::Vector3& position)
 {
-    const SceneSystem* scenes = SceneSystem::Get();
-    if (!scene || !scenes || !scenes->IsCurrentScene(scene))
+    if (!SceneSystem::Get()->IsCurrentScene(scene))
     {
         // A trigger outside the current scene stays inert.
         GAME_ASSERT_FAIL();
         return;
     }
     PhysicsFactory* factory = PhysicsFactory::Get();
-    if (!factory)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
     if (physicsFile)
         factory->CreateScytheTrigger(*physicsFile, this, scene, position);
     else if (size)
@@ -85,15 +79,14 @@ Trigger::~Trigger()
     const GameSystem* game = GameSystem::Get();
     if (game && game->ShouldQuit())
         return;
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-        factory->ReleaseTriggerActor(this);
-    Scene* scene = SceneSystem::CurrentScene();
+    PhysicsFactory::Get()->ReleaseTriggerActor(this);
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene)
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    if (!LoadSaveSystem::IsSaveGameLoading())
+    if (!LoadSaveSystem::Get()->IsLoadingSaveGame())
     {
         for (size_t count = m_occupants.size(); count > 0 && !m_occupants.empty(); --count)
         {
@@ -126,9 +119,8 @@ void Trigger::OnEnter(Mobile* mobile)
     GAME_ASSERT(!HasOccupant(mobile->GetMID()));
     m_occupants.insert(mobile->GetMID());
     mobile->AddTriggerOccupant(m_id);
-    UsageSystem* usage = UsageSystem::Get();
-    if (m_usageType != 0 && usage)
-        usage->AddUsage(mobile, m_usageType, m_associatedMID, -1.0f, m_usageText);
+    if (m_usageType != 0)
+        UsageSystem::Get()->AddUsage(mobile, m_usageType, m_associatedMID, -1.0f, m_usageText);
 }
 
 void Trigger::OnLeave(Mobile* mobile)
@@ -143,7 +135,6 @@ void Trigger::OnLeave(Mobile* mobile)
     GAME_ASSERT(HasOccupant(mobile->GetMID()));
     m_occupants.erase(mobile->GetMID());
     mobile->RemoveTriggerOccupant(m_id);
-    UsageSystem* usage = UsageSystem::Get();
-    if (m_usageType != 0 && usage)
-        usage->RemoveUsage(mobile, m_usageType, m_associatedMID);
+    if (m_usageType != 0)
+        UsageSystem::Get()->RemoveUsage(mobile, m_usageType, m_associatedMID);
 }

@@ -4,7 +4,7 @@
 
 #include "core/XML.h"
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 namespace physics
 {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include <OgreManualObject.h>
+#include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -22,8 +23,8 @@ namespace
 void BuildStripes(Ogre::SceneManager* manager)
 {
     static const Ogre::ColourValue colours[] = {
-        Ogre::ColourValue(0.9f, 0.1f, 0.1f), Ogre::ColourValue(0.1f, 0.8f, 0.2f),
-        Ogre::ColourValue(0.1f, 0.2f, 0.9f), Ogre::ColourValue(0.9f, 0.8f, 0.1f)};
+        Ogre::ColourValue(0.9f, 0.1f, 0.1f), Ogre::ColourValue(0.1f, 0.8f, 0.2f), Ogre::ColourValue(0.1f, 0.2f, 0.9f),
+        Ogre::ColourValue(0.9f, 0.8f, 0.1f)};
     Ogre::ManualObject* stripes = manager->createManualObject("CameraEffectTest Stripes");
     stripes->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_TRIANGLE_LIST);
     const auto quad = [stripes](float x0, float y0, float x1, float y1, const Ogre::ColourValue& colour) {
@@ -50,8 +51,9 @@ void BuildStripes(Ogre::SceneManager* manager)
     band->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_TRIANGLE_LIST);
     const float z = -9.5f;
     const Ogre::ColourValue white = Ogre::ColourValue::White;
-    for (const Ogre::Vector3& p : {Ogre::Vector3(-12, -0.6f, z), Ogre::Vector3(12, -0.6f, z), Ogre::Vector3(12, 0.6f, z),
-                                   Ogre::Vector3(-12, -0.6f, z), Ogre::Vector3(12, 0.6f, z), Ogre::Vector3(-12, 0.6f, z)})
+    for (const Ogre::Vector3& p :
+         {Ogre::Vector3(-12, -0.6f, z), Ogre::Vector3(12, -0.6f, z), Ogre::Vector3(12, 0.6f, z),
+          Ogre::Vector3(-12, -0.6f, z), Ogre::Vector3(12, 0.6f, z), Ogre::Vector3(-12, 0.6f, z)})
     {
         band->position(p);
         band->colour(white);
@@ -63,35 +65,26 @@ void BuildStripes(Ogre::SceneManager* manager)
 }
 }
 
-CameraEffectTest::CameraEffectTest(const std::vector<std::string>& effects) : m_effects(effects)
-{
-}
+CameraEffectTest::CameraEffectTest(const std::vector<std::string>& effects) : m_effects(effects) {}
 
 CameraEffectTest::~CameraEffectTest()
 {
+    if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
+        root->removeFrameListener(this);
     CameraSystem* cameras = CameraSystem::Get();
-    if (cameras && cameras->GetWorld() == this)
+    if (cameras->GetWorld() == this)
     {
         if (cameras->GetCamera())
             cameras->DestroyCamera();
         cameras->SetWorld(nullptr);
     }
     if (m_sceneManager)
-        if (GraphicsSystem* graphics = GraphicsSystem::Get())
-            graphics->DestroySceneManager(m_sceneManager);
+        GraphicsSystem::Get()->DestroySceneManager(m_sceneManager);
 }
 
 std::unique_ptr<CameraEffectTest> CameraEffectTest::CreateFromDevSettings()
 {
-    OptionSystem* options = OptionSystem::Get();
-    if (!options)
-        return nullptr;
-    std::string error;
-    XmlElement root = XML::TryOpenDocument(options->m_devSettingsPath, "dev_settings", error);
-    if (!root)
-        return nullptr;
-    std::string list;
-    XML::ReadStdString(root, "camera_effect_test", list, false);
+    const std::string& list = OptionSystem::Get()->m_cameraEffectTest;
     std::istringstream words(list);
     std::vector<std::string> effects;
     for (std::string word; words >> word;)
@@ -111,18 +104,26 @@ void CameraEffectTest::Start()
 {
     GraphicsSystem* graphics = GraphicsSystem::Get();
     CameraSystem* cameras = CameraSystem::Get();
-    if (!graphics || !cameras || m_sceneManager)
+    if (m_sceneManager)
         return;
     m_sceneManager = graphics->CreateSceneManager("CameraEffectTest");
     BuildStripes(m_sceneManager);
     cameras->SetWorld(this);
     m_index = -1;
-    m_nextSwitch = TimeSystem::CurrentRealTime();
+    m_nextSwitch = TimeSystem::Get()->GetRealTime();
+    if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
+        root->addFrameListener(this);
+}
+
+bool CameraEffectTest::frameStarted(const Ogre::FrameEvent& event)
+{
+    Tick();
+    return true;
 }
 
 void CameraEffectTest::Tick()
 {
-    if (!m_sceneManager || TimeSystem::CurrentRealTime() < m_nextSwitch)
+    if (!m_sceneManager || TimeSystem::Get()->GetRealTime() < m_nextSwitch)
         return;
     if (m_index + 1 >= static_cast<int>(m_effects.size()))
     {
@@ -133,7 +134,7 @@ void CameraEffectTest::Tick()
         return;
     }
     ++m_index;
-    m_nextSwitch = TimeSystem::CurrentRealTime() + kSecondsPerEffect;
+    m_nextSwitch = TimeSystem::Get()->GetRealTime() + kSecondsPerEffect;
     ApplyEffect(m_effects[m_index]);
 }
 
@@ -141,8 +142,9 @@ void CameraEffectTest::ApplyEffect(const std::string& name)
 {
     CameraSystem* cameras = CameraSystem::Get();
     // A fresh camera for each effect, so that each is seen alone.
-    static const std::vector<std::string> kKnown = {"none", "Brightness", "RadialBlur", "GaussianBlur",
-                                                    "NightmareCompositor", "AlienStellarWarble", "EMP", "BlackHole"};
+    static const std::vector<std::string> kKnown = {
+        "none", "Brightness", "RadialBlur", "GaussianBlur", "NightmareCompositor", "AlienStellarWarble",
+        "EMP",  "BlackHole"};
     // Any other name is shown as one of the scene's own compositors.
     m_sceneCompositors.clear();
     if (std::find(kKnown.begin(), kKnown.end(), name) == kKnown.end())

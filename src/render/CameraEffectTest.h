@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <OgreFrameListener.h>
+
 #include "render/CameraWorld.h"
 
 namespace Ogre
@@ -10,13 +12,15 @@ namespace Ogre
 class SceneManager;
 }
 
-// Developer check of the screen effects. When dev_settings.xml has
-// <camera_effect_test> with a list of effect names (blank-separated: none,
+// Developer check of the screen effects. When the developer setting
+// <camera_effect_test> of dev_settings.xml holds a list of effect names (blank-separated: none,
 // Brightness, RadialBlur, GaussianBlur, NightmareCompositor,
 // AlienStellarWarble, EMP, BlackHole, or any compositor name), a small
 // striped scene is shown once the loading screen is gone and each effect is
 // switched on in turn for five seconds, logging "Camera effect test: <name>".
-class CameraEffectTest : public CameraWorld
+// It steps itself at the start of every frame, whatever the game is doing
+// (the front-end screens pause the game).
+class CameraEffectTest : public CameraWorld, public Ogre::FrameListener
 {
 public:
     static constexpr float kSecondsPerEffect = 5.0f;
@@ -24,11 +28,12 @@ public:
     explicit CameraEffectTest(const std::vector<std::string>& effects);
     ~CameraEffectTest() override;
 
-    // Reads the developer setting once; null when it is absent or empty.
+    // From the developer setting; null when it is absent or empty.
     static std::unique_ptr<CameraEffectTest> CreateFromDevSettings();
 
     void Start();
     void Tick();
+    bool frameStarted(const Ogre::FrameEvent& event) override;
 
     Ogre::SceneManager* GetSceneManager() const override { return m_sceneManager; }
     int GetKind() const override;

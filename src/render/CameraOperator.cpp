@@ -79,14 +79,12 @@ void CameraOperator::PushZoomVelocity(float velocity, float& zoomVelocity)
 
 Ogre::SceneNode* CameraOperator::GetCameraNode()
 {
-    CameraSystem* cameras = CameraSystem::Get();
-    return cameras ? cameras->GetCameraNode() : nullptr;
+    return CameraSystem::Get()->GetCameraNode();
 }
 
 CameraWorld* CameraOperator::GetWorld()
 {
-    CameraSystem* cameras = CameraSystem::Get();
-    return cameras ? cameras->GetWorld() : nullptr;
+    return CameraSystem::Get()->GetWorld();
 }
 
 bool CameraOperator::FindObject(MID mid, CameraTarget& target)
@@ -99,8 +97,7 @@ bool CameraOperator::FindObject(MID mid, CameraTarget& target)
 
 void CameraOperator::ApplyClipDistances(float nearDistance, float farDistance)
 {
-    CameraSystem* cameras = CameraSystem::Get();
-    Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
     if (!camera)
     {
         GAME_ASSERT_FAIL();

@@ -95,16 +95,13 @@ void SetFragmentConstant(Ogre::MaterialPtr& material, const std::string& name, f
 
 bool LoadingBarOn()
 {
-    OptionSystem* options = OptionSystem::Get();
-    return options && options->loading_bar;
+    return OptionSystem::Get()->m_loadingBar;
 }
 
 float WindowAspect(Ogre::RenderWindow* window, Ogre::Viewport* viewport)
 {
-    OptionSystem* options = OptionSystem::Get();
-    GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (window && window->isFullScreen() && options && options->correct_for_fullscreen_ratio && graphics)
-        return graphics->GetDesktopAspectRatio();
+    if (window && window->isFullScreen() && OptionSystem::Get()->m_correctForFullscreenRatio)
+        return GraphicsSystem::Get()->GetDesktopAspectRatio();
     if (viewport && viewport->getActualHeight() > 0)
         return static_cast<float>(viewport->getActualWidth()) / static_cast<float>(viewport->getActualHeight());
     return 4.0f / 3.0f;
@@ -158,11 +155,10 @@ void CameraSystem::LoadCameraSequences()
     for (WatchCamSequence* sequence : m_cameraSequences)
         delete sequence;
     m_cameraSequences.clear();
-    const int count = root.CountChildren("camera_sequence");
-    for (int i = 0; i < count; ++i)
+    for (const XmlElement& node : root.Children("camera_sequence"))
     {
         WatchCamSequence* sequence = new WatchCamSequence();
-        sequence->LoadXML(root.GetChild("camera_sequence", i));
+        sequence->LoadXML(node);
         m_cameraSequences.push_back(sequence);
     }
 }
@@ -179,8 +175,6 @@ WatchCamSequence* CameraSystem::FindCameraSequence(const std::string& name) cons
 
 void CameraSystem::Tick(float dt)
 {
-    if (m_effectTest)
-        m_effectTest->Tick();
     if (!m_world)
         return;
     if (!m_world->GetSceneManager() || !m_world->IsActive())
@@ -197,9 +191,8 @@ void CameraSystem::Tick(float dt)
     }
     if (!m_pendingSequence.empty())
     {
-        WatchCam* watch = m_currentOperator->GetType() == CameraOperator_Watch
-                              ? static_cast<WatchCam*>(m_currentOperator)
-                              : nullptr;
+        WatchCam* watch =
+            m_currentOperator->GetType() == CameraOperator_Watch ? static_cast<WatchCam*>(m_currentOperator) : nullptr;
         GAME_ASSERT(watch);
         if (watch)
             if (WatchCamSequence* sequence = FindCameraSequence(m_pendingSequence))
@@ -263,23 +256,21 @@ bool CameraSystem::IsWatching(const Mobile* mobile) const
 
 Ship* CameraSystem::GetWatchedShip() const
 {
-    UniverseSystem* universe = UniverseSystem::Get();
-    Mobile* watched = universe && m_watchedMID != 0 ? universe->GetMobile(m_watchedMID) : nullptr;
+    Mobile* watched = m_watchedMID != 0 ? UniverseSystem::Get()->GetMobile(m_watchedMID) : nullptr;
     return watched && watched->IsMobileType(MobileType_Ship) ? watched->AsShip() : nullptr;
 }
 
 Person* CameraSystem::GetWatchedPerson(bool throughVehicles) const
 {
     UniverseSystem* universe = UniverseSystem::Get();
-    Mobile* watched = universe && m_watchedMID != 0 ? universe->GetMobile(m_watchedMID) : nullptr;
+    Mobile* watched = m_watchedMID != 0 ? universe->GetMobile(m_watchedMID) : nullptr;
     if (!watched)
         return nullptr;
     if (watched->IsMobileType(MobileType_Person))
         return watched->AsPerson();
     if (throughVehicles && watched->IsMobileType(MobileType_DropShip))
     {
-        InputSystem* input = InputSystem::Get();
-        Mobile* controlled = input ? universe->GetMobile(input->GetControlledMID()) : nullptr;
+        Mobile* controlled = universe->GetMobile(InputSystem::Get()->GetControlledMID());
         if (controlled && watched->HasPassenger(controlled) && controlled->IsMobileType(MobileType_Person))
             return controlled->AsPerson();
     }
@@ -363,20 +354,15 @@ void CameraSystem::AttachCameraToWatched()
 
 bool CameraSystem::IsShuttingDown()
 {
-    const GraphicsSystem* graphics = GraphicsSystem::Get();
     const GameSystem* game = GameSystem::Get();
-    return (graphics && graphics->IsWindowClosed()) || (game && game->ShouldQuit());
+    return GraphicsSystem::Get()->IsWindowClosed() || (game && game->ShouldQuit());
 }
 
 bool CameraSystem::IsSceneSwitchOrShutdown() const
 {
     if (IsShuttingDown())
         return true;
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
-        if (saves->IsLoadingSaveGame())
-            return true;
-    SceneSystem* scenes = SceneSystem::Get();
-    return scenes && scenes->IsDeactivateCurrentSceneRequested();
+    return LoadSaveSystem::Get()->IsLoadingSaveGame() || SceneSystem::Get()->IsDeactivateCurrentSceneRequested();
 }
 
 void CameraSystem::StartDeathCam()
@@ -412,8 +398,7 @@ void CameraSystem::StartDeathCam()
     m_cameraNode->setPosition(position);
     m_cameraNode->setOrientation(orientation);
     // The player now steers the frozen view.
-    if (InputSystem* input = InputSystem::Get())
-        input->SetActiveControllerKind(InputSystem::ControllerDeathCam);
+    InputSystem::Get()->SetActiveControllerKind(InputSystem::ControllerDeathCam);
 }
 
 // --- Camera and operators ---------------------------------------------------
@@ -439,15 +424,15 @@ CameraOperator* CameraSystem::CreateCamera(int type)
     m_cameraNode = manager->getRootSceneNode()->createChildSceneNode();
     m_cameraNode->attachObject(m_camera);
     m_cameraNode->setFixedYawAxis(true);
-    // Without the game's graphics system (the engine in tools and tests)
-    // there is no window to show the camera in.
-    GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (graphics)
-        CreateViewport(graphics->GetRenderWindow());
+    // Without a render window (the engine in tools and tests) there is no
+    // window to show the camera in.
+    Ogre::RenderWindow* window = GraphicsSystem::Get()->GetRenderWindow();
+    if (window)
+        CreateViewport(window);
     m_camera->setFOVy(Ogre::Degree(50.0f));
     if (m_viewport)
         AddCameraCompositors();
-    else if (graphics)
+    else if (window)
         GAME_ASSERT_FAIL();
     CameraOperator* op = GetOperator(type, m_world);
     m_currentOperator = op;
@@ -533,8 +518,7 @@ void CameraSystem::DestroyCameraObjects()
 {
     if (m_viewport)
         ResetCompositorState();
-    if (GraphicsSystem* graphics = GraphicsSystem::Get())
-        graphics->RemoveAllViewports();
+    GraphicsSystem::Get()->RemoveAllViewports();
     m_viewport = nullptr;
     Ogre::SceneManager* manager = m_camera ? m_camera->getSceneManager() : nullptr;
     if (manager)
@@ -584,8 +568,7 @@ Ogre::Vector3 CameraSystem::GetCameraDirection() const
 
 float CameraSystem::GetCameraAspectRatio() const
 {
-    GraphicsSystem* graphics = GraphicsSystem::Get();
-    return WindowAspect(graphics ? graphics->GetRenderWindow() : nullptr, m_viewport);
+    return WindowAspect(GraphicsSystem::Get()->GetRenderWindow(), m_viewport);
 }
 
 void CameraSystem::CreateViewport(Ogre::RenderWindow* window)
@@ -595,13 +578,13 @@ void CameraSystem::CreateViewport(Ogre::RenderWindow* window)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (GraphicsSystem* graphics = GraphicsSystem::Get())
-        graphics->RemoveAllViewports();
-    else
-        window->removeAllViewports();
+    window->removeAllViewports();
     m_viewport = window->addViewport(m_camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     m_viewport->setBackgroundColour(Ogre::ColourValue::Black);
-    m_camera->setAspectRatio(GetCameraAspectRatio());
+    const float aspect = GetCameraAspectRatio();
+    m_camera->setAspectRatio(aspect);
+    UISystem::Get()->FitScreensToAspectRatio(aspect);
+    GraphicsSystem::Get()->ApplyTerrainMaterialScheme(m_viewport);
 }
 
 void CameraSystem::ResetCompositorState()
@@ -848,60 +831,22 @@ const Ogre::LightList* CameraSystem::objectQueryLights(const Ogre::MovableObject
     m_selectionLightList.clear();
     CameraTarget target;
     if (m_world->FindObject(m_selectedMID, target) && target.node)
-        manager->_populateLightList(target.node->_getDerivedPosition(), target.boundingRadius,
-                                    m_selectionLightList);
+    {
+        // The lights that reach the object as it is drawn, scale included.
+        const Ogre::Vector3 scale = target.node->_getDerivedScale();
+        const float radius = target.boundingRadius * std::max(scale.x, std::max(scale.y, scale.z));
+        manager->_populateLightList(target.node->_getDerivedPosition(), radius, m_selectionLightList);
+    }
     if (manager->hasLight(kSelectionLight))
         m_selectionLightList.push_back(manager->getLight(kSelectionLight));
     return &m_selectionLightList;
-}
-
-// --- HUD ----------------------------------------------------------------------
-
-namespace
-{
-// The HUD screens by their screen numbers.
-enum HudScreen
-{
-    Hud_EnergyMeter = 29,
-    Hud_ShieldMeter = 30,
-    Hud_SpeedMeter = 31,
-    Hud_ShipSlots = 32,
-    Hud_IncomingMissile = 33,
-    Hud_Weapon = 39,
-    Hud_Radar = 40,
-    Hud_Selection = 44,
-    Hud_Crosshairs = 45,
-    Hud_NameTag = 60
-};
-
-void SetScreensVisible(std::initializer_list<int> types, bool show)
-{
-    UISystem* ui = UISystem::Get();
-    if (!ui)
-        return;
-    for (int type : types)
-        if (UIScreen* screen = ui->GetScreen(type))
-            screen->SetActive(show, true);
-}
-}
-
-void CameraSystem::SetPersonHUDVisible(bool show)
-{
-    SetScreensVisible({Hud_Radar, Hud_Selection, Hud_Weapon, Hud_NameTag}, show);
-}
-
-void CameraSystem::SetShipHUDVisible(bool show)
-{
-    SetScreensVisible({Hud_EnergyMeter, Hud_ShieldMeter, Hud_SpeedMeter, Hud_ShipSlots, Hud_IncomingMissile,
-                       Hud_Radar, Hud_Selection, Hud_Crosshairs},
-                      show);
 }
 
 // --- Shake ------------------------------------------------------------------
 
 void CameraSystem::StartCameraShake(float degrees, float shakesPerSecond, float seconds)
 {
-    m_shake.Start(degrees, shakesPerSecond, seconds, TimeSystem::CurrentGameTime());
+    m_shake.Start(degrees, shakesPerSecond, seconds, TimeSystem::Get()->GetGameTime());
 }
 
 void CameraSystem::StopCameraShake()
@@ -913,7 +858,7 @@ void CameraSystem::UpdateCameraShake()
 {
     if (m_currentOperator && m_currentOperator->GetType() == CameraOperator_Death)
         return;
-    if (!m_shake.Update(TimeSystem::CurrentGameTime()) || !m_cameraNode)
+    if (!m_shake.Update(TimeSystem::Get()->GetGameTime()) || !m_cameraNode)
         return;
     m_cameraNode->pitch(Ogre::Degree(m_shake.GetPitch()));
     m_cameraNode->yaw(Ogre::Degree(m_shake.GetYaw()));
@@ -1019,9 +964,9 @@ void CameraSystem::EnableAlienStellarWarble()
         return;
     }
     Ogre::CompositorManager* compositors = Compositors();
-    Ogre::CompositorChain* chain =
-        compositors && compositors->hasCompositorChain(m_viewport) ? compositors->getCompositorChain(m_viewport)
-                                                                   : nullptr;
+    Ogre::CompositorChain* chain = compositors && compositors->hasCompositorChain(m_viewport)
+                                       ? compositors->getCompositorChain(m_viewport)
+                                       : nullptr;
     if (!chain || !chain->getCompositor("AlienStellarWarble"))
         if (!AddCompositor("AlienStellarWarble", true, this))
             return;
@@ -1044,7 +989,7 @@ void CameraSystem::StartEmpEffect(float seconds)
     }
     if (m_empInstance)
         RemoveCompositor("EMP");
-    m_empStartTime = TimeSystem::CurrentGameTime();
+    m_empStartTime = TimeSystem::Get()->GetGameTime();
     m_empDuration = seconds;
     m_empInstance = AddCompositor("EMP", true, this);
 }
@@ -1062,12 +1007,12 @@ float CameraSystem::GetEmpIntensity() const
 {
     if (m_empDuration <= 0.0f)
         return 0.0f;
-    return 1.0f - (TimeSystem::CurrentGameTime() - m_empStartTime) / m_empDuration;
+    return 1.0f - (TimeSystem::Get()->GetGameTime() - m_empStartTime) / m_empDuration;
 }
 
 void CameraSystem::UpdateEmpEffect()
 {
-    if (m_empInstance && TimeSystem::CurrentGameTime() >= m_empStartTime + m_empDuration)
+    if (m_empInstance && TimeSystem::Get()->GetGameTime() >= m_empStartTime + m_empDuration)
         StopEmpEffect();
 }
 
@@ -1139,7 +1084,7 @@ void CameraSystem::ShowLoadScreen()
         return;
     }
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    Ogre::RenderWindow* window = graphics ? graphics->GetRenderWindow() : nullptr;
+    Ogre::RenderWindow* window = graphics->GetRenderWindow();
     if (!window)
     {
         GAME_ASSERT_FAIL();
@@ -1170,10 +1115,10 @@ void CameraSystem::ShowLoadScreen()
     overlay->show();
 
     OptionSystem* options = OptionSystem::Get();
-    const bool english = options && EqualsNoCase(options->language, "english");
+    const bool english = EqualsNoCase(options->m_language, "english");
     std::string version = (english ? "version " : "v ") + GetVersionString();
-    if (options && !options->load_screen_additional_text.empty())
-        version += "\n" + options->load_screen_additional_text;
+    if (!options->m_loadScreenAdditionalText.empty())
+        version += "\n" + options->m_loadScreenAdditionalText;
     if (Ogre::OverlayElement* text = FindOverlayElement("Version/Text"))
         text->setCaption(version);
 }
@@ -1228,12 +1173,18 @@ void CameraSystem::HideLoadScreen()
             overlay->hide();
     m_loadScreenLines.clear();
     m_loadScreenVisible = false;
-    // The viewport must not outlive the camera it shows.
+    // The viewport must not outlive the camera it shows. Another screen (the
+    // slide show) may already have put its own viewport in its place.
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (graphics)
-        graphics->RemoveAllViewports();
+    Ogre::RenderWindow* window = graphics->GetRenderWindow();
+    if (m_viewport && window)
+    {
+        const int zOrder = m_viewport->getZOrder();
+        ResetCompositorState();
+        window->removeViewport(zOrder);
+    }
     m_viewport = nullptr;
-    if (graphics && m_introSceneManager)
+    if (m_introSceneManager)
         graphics->DestroySceneManager(m_introSceneManager);
     m_introSceneManager = nullptr;
     if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
@@ -1249,6 +1200,8 @@ void CameraSystem::HideLoadScreen()
 XmlElement CameraSystem::SaveState()
 {
     XmlElement element = XmlElement::Create("CameraSystem");
+    // A game in play always watches something.
+    GAME_ASSERT(m_watchedMID != 0);
     WriteMID(element, "watched_MID", m_watchedMID);
     return element;
 }
@@ -1260,8 +1213,7 @@ void CameraSystem::LoadState(const XmlElement& element)
     m_watchedMID = 0;
     if (watched == 0)
         return;
-    UniverseSystem* universe = UniverseSystem::Get();
-    if (!universe || !universe->GetMobile(watched))
+    if (!UniverseSystem::Get()->GetMobile(watched))
     {
         GAME_ASSERT_FAIL();
         return;

@@ -10,6 +10,8 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include "core/MediaPaths.h"
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 #include "render/CameraShake.h"
@@ -36,6 +38,7 @@ class WatchCamSequence;
 // it for the watched object, camera shake, the screen effects, the camera
 // sequences, and the loading screen shown during start-up.
 class CameraSystem : public XML,
+                     public SavedSystem,
                      public Ogre::CompositorInstance::Listener,
                      public Ogre::MovableObject::Listener,
                      public Singleton<CameraSystem>
@@ -134,11 +137,6 @@ public:
     // Ogre::MovableObject::Listener: the lights of the selected object.
     const Ogre::LightList* objectQueryLights(const Ogre::MovableObject* object) override;
 
-    // Shows or hides the person HUD (radar, selection, weapon, name tags) and
-    // the ship HUD.
-    static void SetPersonHUDVisible(bool show);
-    static void SetShipHUDVisible(bool show);
-
     // Screen effects.
     void EnableRadialBlur(bool enable);
     void SetRadialBlur(float amount);
@@ -182,15 +180,17 @@ public:
     static void GetLoadScreenImageRect(float aspect, float& left, float& top, float& width, float& height);
 
     // The saved state: the object the camera watches.
-    XmlElement SaveState();
-    void LoadState(const XmlElement& element);
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    // Watches nothing.
+    void ResetState() override { SetWatchedMID(0); }
 
     // Ogre::CompositorInstance::Listener
     void notifyMaterialSetup(Ogre::uint32 passId, Ogre::MaterialPtr& material) override {}
     void notifyMaterialRender(Ogre::uint32 passId, Ogre::MaterialPtr& material) override;
 
     // Where the sequences are read from; tests point this at fixtures.
-    std::string m_sequencePath = "../../media/spreadsheet/camera_sequence.xml";
+    std::string m_sequencePath = kSpreadsheetFolder + "camera_sequence.xml";
 
 private:
     void LoadCameraSequences();

@@ -102,8 +102,8 @@ public:
         return defaults;
     }
     // A point light of that name on the node; null when it cannot be made.
-    virtual Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range,
-                                          bool castShadows, const Ogre::ColourValue& diffuse)
+    virtual Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
+                                          const Ogre::ColourValue& diffuse)
     {
         return nullptr;
     }

@@ -1,7 +1,9 @@
 #include "render/DdsMipDrop.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/LogSystem.h"
 #include "render/GraphicsSystem.h"
@@ -28,13 +30,28 @@ void WriteU32(uint8_t* header, size_t offset, uint32_t value)
 
 unsigned MipmapsToSkip(const std::string& name, uint32_t width, uint32_t height)
 {
-    const GraphicsSystem* graphics = GraphicsSystem::Get();
-    return graphics ? graphics->GetMipmapsToSkip(name, width, height) : 0;
-}
+    return GraphicsSystem::Get()->GetMipmapsToSkip(name, width, height);
 }
 
-DdsMipDrop::Result DdsMipDrop::Apply(const std::string& textureName, Ogre::DataStream& stream,
-                                     Ogre::DataStreamPtr& out)
+constexpr size_t kReadPiece = 1 << 20;
+
+// A memory stream over bytes that it owns (the holder base is built first).
+struct ByteHolder
+{
+    std::vector<uint8_t> bytes;
+};
+
+class OwnedMemoryStream : private ByteHolder, public Ogre::MemoryDataStream
+{
+public:
+    OwnedMemoryStream(const std::string& name, std::vector<uint8_t>&& data)
+        : ByteHolder{std::move(data)}, Ogre::MemoryDataStream(name, bytes.data(), bytes.size(), false, false)
+    {
+    }
+};
+}
+
+DdsMipDrop::Result DdsMipDrop::Apply(const std::string& textureName, Ogre::DataStream& stream, Ogre::DataStreamPtr& out)
 {
     out.reset();
     const size_t size = stream.size();
@@ -72,15 +89,23 @@ DdsMipDrop::Result DdsMipDrop::Apply(const std::string& textureName, Ogre::DataS
     WriteU32(header, kMipCountOffset, mipCount);
 
     stream.skip(static_cast<long>(drop));
-    const size_t newSize = size - static_cast<size_t>(drop);
-    auto memory = std::make_shared<Ogre::MemoryDataStream>(textureName, newSize, true, false);
-    std::memcpy(memory->getPtr(), header, kHeaderSize);
-    const size_t rest = newSize - kHeaderSize;
-    if (stream.read(memory->getPtr() + kHeaderSize, rest) != rest)
+    // The stream's size is what its source declares: the rest is read in
+    // pieces, so that memory grows only with bytes that are really there.
+    const uint64_t rest = available - drop;
+    std::vector<uint8_t> bytes(header, header + kHeaderSize);
+    for (uint64_t read = 0; read < rest;)
     {
-        LogErr("DDS file " + textureName + " ended early; no mip levels dropped.", 2);
-        return Result::Malformed;
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(kReadPiece, rest - read));
+        const size_t at = bytes.size();
+        bytes.resize(at + piece);
+        const size_t got = stream.read(bytes.data() + at, piece);
+        read += got;
+        if (got != piece)
+        {
+            LogErr("DDS file " + textureName + " ended early; no mip levels dropped.", 2);
+            return Result::Malformed;
+        }
     }
-    out = memory;
+    out = std::make_shared<OwnedMemoryStream>(textureName, std::move(bytes));
     return Result::Done;
 }

@@ -24,10 +24,7 @@ public:
         return caps && caps->hasCapability(Ogre::RSC_HWOCCLUSION);
     }
     Ogre::HardwareOcclusionQuery* Create() override { return m_renderSystem->createHardwareOcclusionQuery(); }
-    void Destroy(Ogre::HardwareOcclusionQuery* query) override
-    {
-        m_renderSystem->destroyHardwareOcclusionQuery(query);
-    }
+    void Destroy(Ogre::HardwareOcclusionQuery* query) override { m_renderSystem->destroyHardwareOcclusionQuery(query); }
 
 private:
     Ogre::RenderSystem* m_renderSystem;
@@ -35,14 +32,12 @@ private:
 
 float TimeoutSetting()
 {
-    const OptionSystem* options = OptionSystem::Get();
-    return options ? options->gpu_command_buffer_flush_timeout : -1.0f;
+    return OptionSystem::Get()->m_gpuCommandBufferFlushTimeout;
 }
 
 bool AbandonOnTimeout()
 {
-    const OptionSystem* options = OptionSystem::Get();
-    return options && options->abandon_gpu_command_buffer_flush_on_timeout;
+    return OptionSystem::Get()->m_abandonGpuCommandBufferFlushOnTimeout;
 }
 }
 

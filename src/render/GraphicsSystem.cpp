@@ -36,6 +36,7 @@
 #include "platform/os/DesktopSize.h"
 #include "platform/os/Os.h"
 #include "platform/particles/ParticleManager.h"
+#include "render/CameraSystem.h"
 #include "sound/ParticleSoundEmitterFactory.h"
 #include "render/CameraSystem.h"
 #include "render/OTZipArchiveFactory.h"
@@ -48,14 +49,12 @@ const char* const kFallbackVideoMode = "1024 x 768 @ 32-bit colour";
 
 void StartTimer(const char* name)
 {
-    if (DiagnosticsSystem* d = DiagnosticsSystem::Get())
-        d->StartTimer(name);
+    DiagnosticsSystem::Get()->StartTimer(name);
 }
 
 void StopTimer(const char* name)
 {
-    if (DiagnosticsSystem* d = DiagnosticsSystem::Get())
-        d->StopTimer(name);
+    DiagnosticsSystem::Get()->StopTimer(name);
 }
 
 std::string AddressText(const void* address)
@@ -131,7 +130,7 @@ void GraphicsSystem::Init()
     CheckShaderSupport();
 
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
-    if (OptionSystem::Get()->enable_texture_filtering)
+    if (OptionSystem::Get()->m_enableTextureFiltering)
     {
         Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(Ogre::TFO_ANISOTROPIC);
         Ogre::MaterialManager::getSingleton().setDefaultAnisotropy(4);
@@ -149,9 +148,9 @@ void GraphicsSystem::Init()
 void GraphicsSystem::StartGpuFlushIfAsked()
 {
     OptionSystem* options = OptionSystem::Get();
-    if (options->enable_gpu_command_buffer_flush)
+    if (options->m_enableGpuCommandBufferFlush)
         m_gpuFlush.start();
-    if (options->gpu_vendor_mode != 0 && GetGpuVendor() != options->gpu_vendor_mode)
+    if (options->m_gpuVendorMode != 0 && GetGpuVendor() != options->m_gpuVendorMode)
     {
         options->EnableGpuCommandBufferFlush();
         m_gpuFlush.start();
@@ -172,12 +171,14 @@ void GraphicsSystem::LoadXML(const XmlElement& element)
     const int qualities = element.CountChildren("quality");
     GAME_ASSERT(static_cast<int>(names.size()) == qualities);
     // Names and quality elements pair up by position; unpaired ones are left out.
-    const int pairs = std::min(static_cast<int>(names.size()), qualities);
-    for (int i = 0; i < pairs; ++i)
+    size_t i = 0;
+    for (const XmlElement& quality : element.Children("quality"))
     {
+        if (i == names.size())
+            break;
         TextureQualitySetting setting;
-        setting.LoadXML(element.GetChild("quality", i));
-        m_textureQualityTable[names[i]] = setting;
+        setting.LoadXML(quality);
+        m_textureQualityTable[names[i++]] = setting;
     }
 }
 
@@ -189,21 +190,33 @@ unsigned GraphicsSystem::GetMipmapsToSkip(const std::string& textureName, unsign
         const TextureQualitySetting& setting = it->second;
         switch (m_textureQuality)
         {
-        case TextureLow: return static_cast<unsigned>(std::max(setting.mipmap_skip_low, 0));
-        case TextureMedium: return static_cast<unsigned>(std::max(setting.mipmap_skip_medium, 0));
-        case TextureHigh: return static_cast<unsigned>(std::max(setting.mipmap_skip_high, 0));
-        case TextureVeryHigh: return 0;
-        default: GAME_ASSERT_FAIL(); return 0;
+        case TextureLow:
+            return static_cast<unsigned>(std::max(setting.mipmap_skip_low, 0));
+        case TextureMedium:
+            return static_cast<unsigned>(std::max(setting.mipmap_skip_medium, 0));
+        case TextureHigh:
+            return static_cast<unsigned>(std::max(setting.mipmap_skip_high, 0));
+        case TextureVeryHigh:
+            return 0;
+        default:
+            GAME_ASSERT_FAIL();
+            return 0;
         }
     }
     const uint64_t average = (uint64_t(width) + height) / 2;
     switch (m_textureQuality)
     {
-    case TextureLow: return average >= 2048 ? 2 : 1;
-    case TextureMedium: return average >= 1024 ? 1 : 0;
-    case TextureHigh: return average >= 2048 ? 1 : 0;
-    case TextureVeryHigh: return 0;
-    default: GAME_ASSERT_FAIL(); return 0;
+    case TextureLow:
+        return average >= 2048 ? 2 : 1;
+    case TextureMedium:
+        return average >= 1024 ? 1 : 0;
+    case TextureHigh:
+        return average >= 2048 ? 1 : 0;
+    case TextureVeryHigh:
+        return 0;
+    default:
+        GAME_ASSERT_FAIL();
+        return 0;
     }
 }
 
@@ -266,10 +279,15 @@ int GraphicsSystem::GetTerrainQualityFactor() const
 {
     switch (m_terrainQuality)
     {
-    case TerrainLow: return 50;
-    case TerrainMedium: return 25;
-    case TerrainHigh: return 7;
-    default: GAME_ASSERT_FAIL(); return 50;
+    case TerrainLow:
+        return 50;
+    case TerrainMedium:
+        return 25;
+    case TerrainHigh:
+        return 7;
+    default:
+        GAME_ASSERT_FAIL();
+        return 50;
     }
 }
 
@@ -279,10 +297,18 @@ void GraphicsSystem::ApplyTerrainMaterialScheme(Ogre::Viewport* viewport) const
         return;
     switch (m_terrainQuality)
     {
-    case TerrainLow: viewport->setMaterialScheme("LowQualityTerrain"); break;
-    case TerrainMedium: viewport->setMaterialScheme("MediumQualityTerrain"); break;
-    case TerrainHigh: viewport->setMaterialScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME); break;
-    default: GAME_ASSERT_FAIL(); break;
+    case TerrainLow:
+        viewport->setMaterialScheme("LowQualityTerrain");
+        break;
+    case TerrainMedium:
+        viewport->setMaterialScheme("MediumQualityTerrain");
+        break;
+    case TerrainHigh:
+        viewport->setMaterialScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        break;
     }
 }
 
@@ -299,9 +325,9 @@ void GraphicsSystem::SetupResourceLocations()
         m_zipArchiveFactory = new OTZipArchiveFactory();
         archives.addArchiveFactory(m_zipArchiveFactory);
     }
-    const std::string mainFile = OptionSystem::Get()->use_otar_archive ? "resources_arch.cfg" : "resources.cfg";
+    const std::string mainFile = OptionSystem::Get()->m_useOtarArchive ? "resources_arch.cfg" : "resources.cfg";
     AddResourceLocationsFromFile(mainFile);
-    AddResourceLocationsFromFile("resources_" + OptionSystem::Get()->language + ".cfg");
+    AddResourceLocationsFromFile("resources_" + OptionSystem::Get()->m_language + ".cfg");
 }
 
 void GraphicsSystem::AddResourceLocationsFromFile(const std::string& file)
@@ -320,8 +346,7 @@ void GraphicsSystem::AddResourceLocationsFromFile(const std::string& file)
 
 void GraphicsSystem::GetDesktopSize(int& width, int& height) const
 {
-    const OptionSystem* options = OptionSystem::Get();
-    if (options && options->GetScreenSize(width, height))
+    if (OptionSystem::Get()->GetScreenSize(width, height))
         return;
     if (!os::GetDesktopSize(width, height))
     {
@@ -335,8 +360,7 @@ void GraphicsSystem::RetrieveDesktopAspectRatio()
     int width = 0;
     int height = 0;
     GetDesktopSize(width, height);
-    LogMsg("GraphicsSystem::RetrieveDesktopAspectRatio = " + std::to_string(width) + " x " + std::to_string(height),
-           2);
+    LogMsg("GraphicsSystem::RetrieveDesktopAspectRatio = " + std::to_string(width) + " x " + std::to_string(height), 2);
     if (width <= 0 || height <= 0)
     {
         GAME_ASSERT_FAIL();
@@ -361,11 +385,11 @@ void GraphicsSystem::CheckShaderSupport()
 void GraphicsSystem::LoadIntroResources()
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (OptionSystem::Get()->use_otar_archive)
+    if (OptionSystem::Get()->m_useOtarArchive)
         groups.addResourceLocation(kMediaFolder + "intro.otar", "OTAR", "Intro");
     else
         groups.addResourceLocation(kMediaFolder + "intro", "FileSystem", "Intro");
-    groups.addResourceLocation(kMediaFolder + "localized/" + OptionSystem::Get()->language + "/intro", "FileSystem",
+    groups.addResourceLocation(kMediaFolder + "localized/" + OptionSystem::Get()->m_language + "/intro", "FileSystem",
                                "Intro");
     groups.initialiseResourceGroup("Intro");
 }
@@ -410,9 +434,9 @@ void GraphicsSystem::ClearRenderQueues()
 
 void GraphicsSystem::LimitFrameRate()
 {
-    const float maxFps = OptionSystem::Get()->max_frames_per_second;
+    const float maxFps = OptionSystem::Get()->m_maxFramesPerSecond;
     TimeSystem* time = TimeSystem::Get();
-    if (maxFps < 1.0f || !time)
+    if (maxFps < 1.0f)
         return;
     const uint32_t interval = static_cast<uint32_t>(1000.0f / maxFps);
     while (time->GetTimerMilliseconds() - m_lastFrameMilliseconds < interval)
@@ -473,8 +497,7 @@ void GraphicsSystem::DestroySceneManager(Ogre::SceneManager* manager)
         GAME_ASSERT_FAIL();
         return;
     }
-    LogMsg("[GraphicsSystem::DestroySceneManager]  name=" + manager->getName() + ", pSceneMgr=" +
-               AddressText(manager),
+    LogMsg("[GraphicsSystem::DestroySceneManager]  name=" + manager->getName() + ", pSceneMgr=" + AddressText(manager),
            3);
     if (m_overlaySystem)
         manager->removeRenderQueueListener(m_overlaySystem);
@@ -483,6 +506,10 @@ void GraphicsSystem::DestroySceneManager(Ogre::SceneManager* manager)
 
 void GraphicsSystem::RemoveAllViewports()
 {
+    // The camera forgets its viewport (and the compositors on it) first.
+    if (CameraSystem* cameras = CameraSystem::Get())
+        if (cameras->GetViewport())
+            cameras->ResetCompositorState();
     if (m_renderWindow)
         m_renderWindow->removeAllViewports();
 }

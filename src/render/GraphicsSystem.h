@@ -33,9 +33,29 @@ class GraphicsSystem : public XML,
                        public Singleton<GraphicsSystem>
 {
 public:
-    enum TerrainQuality { TerrainNone = 0, TerrainLow = 1, TerrainMedium = 2, TerrainHigh = 3 };
-    enum TextureQuality { TextureNone = 0, TextureLow = 1, TextureMedium = 2, TextureHigh = 3, TextureVeryHigh = 4 };
-    enum ShadowQuality { ShadowNone = 0, ShadowDisabled = 1, ShadowLow = 2, ShadowMedium = 3, ShadowHigh = 4 };
+    enum TerrainQuality
+    {
+        TerrainNone = 0,
+        TerrainLow = 1,
+        TerrainMedium = 2,
+        TerrainHigh = 3
+    };
+    enum TextureQuality
+    {
+        TextureNone = 0,
+        TextureLow = 1,
+        TextureMedium = 2,
+        TextureHigh = 3,
+        TextureVeryHigh = 4
+    };
+    enum ShadowQuality
+    {
+        ShadowNone = 0,
+        ShadowDisabled = 1,
+        ShadowLow = 2,
+        ShadowMedium = 3,
+        ShadowHigh = 4
+    };
 
     // Top mip levels to drop from one texture at each texture quality.
     class TextureQualitySetting : public XML
@@ -99,10 +119,7 @@ public:
 
     // Texture quality: the number of top mip levels to drop from a texture.
     unsigned GetMipmapsToSkip(const std::string& textureName, unsigned width, unsigned height) const;
-    const std::map<std::string, TextureQualitySetting>& GetTextureQualityTable() const
-    {
-        return m_textureQualityTable;
-    }
+    const std::map<std::string, TextureQualitySetting>& GetTextureQualityTable() const { return m_textureQualityTable; }
 
     // Video settings, kept in the engine configuration (ogre.cfg). A new video
     // mode applies at once; FSAA, VSync and full screen after a restart.

@@ -36,7 +36,7 @@ bool Contains(const std::vector<std::string>& values, const std::string& value)
 
 void GraphicsSystem::ConfigureRenderSystem()
 {
-    const bool useDialog = OptionSystem::Get()->use_ogre_config_dialog;
+    const bool useDialog = OptionSystem::Get()->m_useOgreConfigDialog;
     if (useDialog || !CanParseOgreConfig())
     {
         // The engine's configuration dialog needs a desktop toolkit we do not
@@ -324,8 +324,8 @@ bool GraphicsSystem::IsCurrentVideoMode(int width, int height)
 {
     int currentWidth = 0;
     int currentHeight = 0;
-    return ParseVideoMode(GetConfigOptionValue("Video Mode"), currentWidth, currentHeight) &&
-           currentWidth == width && currentHeight == height;
+    return ParseVideoMode(GetConfigOptionValue("Video Mode"), currentWidth, currentHeight) && currentWidth == width &&
+           currentHeight == height;
 }
 
 void GraphicsSystem::SetVideoMode(int width, int height)

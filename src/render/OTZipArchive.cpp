@@ -32,6 +32,33 @@ zzip_ssize_t ScrambledRead(int fileDescriptor, void* buffer, zzip_size_t size)
 
 const size_t kFolderMark = std::numeric_limits<size_t>::max();
 
+// The largest entry the game takes from an archive.
+constexpr uint64_t kMaxEntrySize = 512ull << 20;
+// Deflate never packs more than 1032 bytes into one.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// The sizes an entry of the archive's directory declares (zziplib's signed
+// 32-bit values), checked against the archive before anything is allocated
+// for it: false, with the reason, for a negative size, a packed size larger
+// than the archive, a size above the cap or more than the packed bytes can
+// give.
+bool CheckEntrySizes(const zzip_dirent& entry, uint64_t archiveSize, std::string& problem)
+{
+    if (entry.d_csize < 0 || entry.st_size < 0)
+        problem = "it declares a negative size";
+    else if (uint64_t(entry.d_csize) > archiveSize)
+        problem = "its packed size " + std::to_string(entry.d_csize) + " is larger than the archive";
+    else if (uint64_t(entry.st_size) > kMaxEntrySize)
+        problem = "its size " + std::to_string(entry.st_size) + " is above the limit of " +
+                  std::to_string(kMaxEntrySize) + " bytes";
+    else if (uint64_t(entry.st_size) > uint64_t(entry.d_csize) * (entry.d_compr == 0 ? 1 : kMaxDeflateRatio))
+        problem = "its size " + std::to_string(entry.st_size) + " cannot come from " + std::to_string(entry.d_csize) +
+                  " packed bytes";
+    else
+        return true;
+    return false;
+}
+
 void SplitName(const std::string& name, std::string& path, std::string& basename)
 {
     const size_t slash = name.find_last_of('/');
@@ -73,9 +100,16 @@ void OTZipArchive::load()
         error = ZZIP_DIR_OPEN;
     CheckZzipError(error, "opening archive");
 
+    const uint64_t archiveSize = ArchiveSize();
     ZZIP_DIRENT entry;
     while (zzip_dir_read(m_zipDirectory, &entry))
     {
+        std::string problem;
+        if (!CheckEntrySizes(entry, archiveSize, problem))
+        {
+            LogErr(mName + " - refused the entry " + entry.d_name + ": " + problem, 2);
+            continue;
+        }
         Ogre::FileInfo info;
         info.archive = this;
         info.filename = entry.d_name;
@@ -106,15 +140,24 @@ Ogre::DataStreamPtr OTZipArchive::open(const Ogre::String& filename, bool readOn
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!m_zipDirectory)
         return Ogre::DataStreamPtr();
-    ZZIP_FILE* file = zzip_file_open(m_zipDirectory, filename.c_str(), ZZIP_ONLYZIP | ZZIP_CASELESS);
+    ZZIP_STAT stat;
+    ZZIP_FILE* file = nullptr;
+    if (zzip_dir_stat(m_zipDirectory, filename.c_str(), &stat, ZZIP_CASELESS) == ZZIP_NO_ERROR)
+    {
+        std::string problem;
+        if (!CheckEntrySizes(stat, ArchiveSize(), problem))
+        {
+            LogErr(mName + " - refused the entry " + filename + ": " + problem, 2);
+            return Ogre::DataStreamPtr();
+        }
+        file = zzip_file_open(m_zipDirectory, filename.c_str(), ZZIP_ONLYZIP | ZZIP_CASELESS);
+    }
     if (!file)
     {
         Ogre::LogManager::getSingleton().logMessage(mName + " - Unable to open file " + filename + ", error was '" +
                                                     GetZzipErrorDescription(zzip_error(m_zipDirectory)) + "'");
         return Ogre::DataStreamPtr();
     }
-    ZZIP_STAT stat;
-    zzip_dir_stat(m_zipDirectory, filename.c_str(), &stat, ZZIP_CASELESS);
     auto stream = std::make_shared<OTZipDataStream>(filename, file, static_cast<size_t>(stat.st_size));
 
     const size_t dot = filename.find_last_of('.');
@@ -142,9 +185,7 @@ Ogre::DataStreamPtr OTZipArchive::create(const Ogre::String& filename)
                 "OTZipArchive::create");
 }
 
-void OTZipArchive::remove(const Ogre::String& filename)
-{
-}
+void OTZipArchive::remove(const Ogre::String& filename) {}
 
 bool OTZipArchive::IsFolder(const Ogre::FileInfo& info)
 {
@@ -200,6 +241,12 @@ bool OTZipArchive::exists(const Ogre::String& filename) const
     return m_zipDirectory && zzip_dir_stat(m_zipDirectory, filename.c_str(), &stat, ZZIP_CASELESS) == ZZIP_NO_ERROR;
 }
 
+uint64_t OTZipArchive::ArchiveSize() const
+{
+    struct stat info;
+    return ::stat(mName.c_str(), &info) == 0 ? uint64_t(info.st_size) : 0;
+}
+
 time_t OTZipArchive::getModifiedTime(const Ogre::String& filename) const
 {
     struct stat info;
@@ -220,14 +267,20 @@ std::string OTZipArchive::GetZzipErrorDescription(int error)
 {
     switch (error)
     {
-    case ZZIP_NO_ERROR: return "";
-    case ZZIP_OUTOFMEM: return "Out of memory.";
+    case ZZIP_NO_ERROR:
+        return "";
+    case ZZIP_OUTOFMEM:
+        return "Out of memory.";
     case ZZIP_DIR_OPEN:
     case ZZIP_DIR_STAT:
     case ZZIP_DIR_SEEK:
-    case ZZIP_DIR_READ: return "Unable to read zip file.";
-    case ZZIP_UNSUPP_COMPR: return "Unsupported compression format.";
-    case ZZIP_CORRUPTED: return "Corrupted archive.";
-    default: return "Unknown error.";
+    case ZZIP_DIR_READ:
+        return "Unable to read zip file.";
+    case ZZIP_UNSUPP_COMPR:
+        return "Unsupported compression format.";
+    case ZZIP_CORRUPTED:
+        return "Corrupted archive.";
+    default:
+        return "Unknown error.";
     }
 }

@@ -37,6 +37,8 @@ public:
 private:
     void CheckZzipError(int error, const std::string& operation) const;
     static bool IsFolder(const Ogre::FileInfo& info);
+    // The archive file's size in bytes; 0 when it cannot be found.
+    uint64_t ArchiveSize() const;
     // The entries a listing or a search takes: empty pattern lists.
     Ogre::FileInfoList Select(const Ogre::String* pattern, bool recursive, bool dirs) const;
 

@@ -14,6 +14,7 @@
 #include "render/CameraSystem.h"
 #include "render/PersonCamIntro.h"
 #include "world/Scene.h"
+#include "ui/UISystem.h"
 
 namespace
 {
@@ -83,8 +84,8 @@ void PersonCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     HangCameraOn(target.node);
     m_offset = offset;
     if (!world->IsPlayerInHoloRoom())
-        CameraSystem::SetShipHUDVisible(false);
-    CameraSystem::SetPersonHUDVisible(true);
+        UISystem::Get()->SetShipHUDVisible(false);
+    UISystem::Get()->SetHUDVisible(true);
     Tick(0.01f);
     if (world->GetKind() == Scene::KindLandscape)
         StartWeather();
@@ -114,7 +115,7 @@ void PersonCam::StartWeather()
     if (!settings.weather_effect_compositor.empty())
     {
         CameraSystem* cameras = CameraSystem::Get();
-        if (cameras && cameras->GetViewport())
+        if (cameras->GetViewport())
             cameras->AddViewportCompositor(settings.weather_effect_compositor);
         else
             GAME_ASSERT_FAIL();
@@ -140,7 +141,7 @@ void PersonCam::DetachMode(MID lookAtMID)
     m_attachedMID = 0;
     MoveCameraToFreeNode(kFreeNode);
     FreeLookStep();
-    CameraSystem::SetPersonHUDVisible(false);
+    UISystem::Get()->SetHUDVisible(false);
 }
 
 void PersonCam::Move(int direction, float amount, float rate)
@@ -188,8 +189,7 @@ void PersonCam::Zoom(float amount)
 
 float PersonCam::ScreenHeightOf(const Ogre::Vector3& worldPoint)
 {
-    CameraSystem* cameras = CameraSystem::Get();
-    Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
     if (!camera)
     {
         GAME_ASSERT_FAIL();
@@ -202,8 +202,7 @@ float PersonCam::ScreenHeightOf(const Ogre::Vector3& worldPoint)
 void PersonCam::TrackPointVertically(const Ogre::Vector3& worldPoint)
 {
     const float y = ScreenHeightOf(worldPoint);
-    TimeSystem* time = TimeSystem::Get();
-    const float dt = time ? time->GetFrameTime() : 0.0f;
+    const float dt = TimeSystem::Get()->GetFrameTime();
     if (y > 0.55f && m_pitch > -45.0f)
         Move(CameraMove_Down, dt, 30.0f);
     else if (y < 0.45f && m_pitch < 45.0f)
@@ -224,7 +223,7 @@ void PersonCam::StartIntro(const PersonCamIntro* intro)
     m_introPitchEnd = intro->m_fDegPitchEnd;
     m_introOffset = intro->m_v3Offset;
     m_introSeconds = intro->m_fSec;
-    m_introStart = TimeSystem::CurrentGameTime();
+    m_introStart = TimeSystem::Get()->GetGameTime();
 }
 
 void PersonCam::ClearIntro()
@@ -267,8 +266,7 @@ void PersonCam::KeepClear(const CameraTarget& target)
 {
     CameraWorld* world = GetWorld();
     Ogre::SceneNode* node = GetCameraNode();
-    CameraSystem* cameras = CameraSystem::Get();
-    Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
     if (!world || !node || !camera)
         return;
     const bool landscape = world->GetKind() == Scene::KindLandscape;
@@ -313,7 +311,7 @@ void PersonCam::IntroStep()
 {
     if (m_introStart == -1.0f)
         return;
-    const float t = (TimeSystem::CurrentGameTime() - m_introStart) / m_introSeconds;
+    const float t = (TimeSystem::Get()->GetGameTime() - m_introStart) / m_introSeconds;
     if (t >= 1.0f)
     {
         AddRotation(0.0f, 0.0f);

@@ -20,6 +20,7 @@
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "world/Scene.h"
+#include "ui/UISystem.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     m_attachedMID = mid;
     if (mid == 0)
     {
-        CameraSystem::SetShipHUDVisible(false);
+        UISystem::Get()->SetShipHUDVisible(false);
         DetachInPlace(kFreeNode);
         return;
     }
@@ -81,17 +82,17 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     m_targetOffset = offset;
     CameraWorld* world = GetWorld();
     const bool stellar = world->GetKind() == Scene::KindStellar;
-    CameraSystem::SetPersonHUDVisible(false);
+    UISystem::Get()->SetHUDVisible(false);
     if (stellar)
     {
-        CameraSystem::SetShipHUDVisible(true);
+        UISystem::Get()->SetShipHUDVisible(true);
         PlaceTwinklyStars();
     }
     if (stellar && !world->HasStablePoints())
     {
         CreateMotionCylinder();
         CameraSystem* cameras = CameraSystem::Get();
-        if (cameras && cameras->GetResetShipView())
+        if (cameras->GetResetShipView())
         {
             ResetView();
             cameras->SetResetShipView(false);
@@ -201,9 +202,8 @@ void ShipCam::UpdateMotionCylinder(float dt, const CameraShipMotion& motion)
     if (camera)
         m_cylinderNode->setPosition(camera->_getDerivedPosition());
     m_cylinderNode->setOrientation(m_shipOrientation);
-    const float k = std::min(std::fabs(motion.headingRate) / 200.0f + motion.velocity / 500.0f +
-                                 std::fabs(motion.pitchRate) / 200.0f,
-                             1.0f);
+    const float k = std::min(
+        std::fabs(motion.headingRate) / 200.0f + motion.velocity / 500.0f + std::fabs(motion.pitchRate) / 200.0f, 1.0f);
     const float d = dt * k;
     const auto fraction = [](float value) { return value - std::floor(value); };
     const float scroll0 = m_cylinderLayer0->getTextureVScroll();
@@ -431,7 +431,7 @@ void ShipCam::PlaceCamera(float dt, const CameraShipMotion& motion)
 
     if (!motion.jumpEngaged)
     {
-        const float now = TimeSystem::CurrentGameTime();
+        const float now = TimeSystem::Get()->GetGameTime();
         if (now > m_lastVibration + 0.05f)
         {
             m_lastVibration = now;

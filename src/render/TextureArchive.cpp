@@ -12,15 +12,13 @@
 #include "core/LoadSaveSystem.h"
 #include "render/DdsMipDrop.h"
 
-TextureArchive::TextureArchive(const Ogre::String& name, const Ogre::String& type) : Ogre::Archive(name, type)
-{
-}
+TextureArchive::TextureArchive(const Ogre::String& name, const Ogre::String& type) : Ogre::Archive(name, type) {}
 
 std::string TextureArchive::FullPath(const std::string& filename) const
 {
-    const bool absolute = (!filename.empty() && (filename[0] == '/' || filename[0] == '\\')) ||
-                          (filename.size() > 1 && std::isalpha(static_cast<unsigned char>(filename[0])) &&
-                           filename[1] == ':');
+    const bool absolute =
+        (!filename.empty() && (filename[0] == '/' || filename[0] == '\\')) ||
+        (filename.size() > 1 && std::isalpha(static_cast<unsigned char>(filename[0])) && filename[1] == ':');
     return mName.empty() || absolute ? filename : mName + "/" + filename;
 }
 

@@ -17,6 +17,7 @@
 #include "render/DeathCam.h"
 #include "render/WatchCamSequence.h"
 #include "world/Scene.h"
+#include "ui/UISystem.h"
 
 namespace
 {
@@ -92,8 +93,8 @@ void WatchCam::SetTarget(MID mid)
     SetCameraPosition(Ogre::Vector3(0.0f, 0.0f, 4.0f * target.boundingRadius));
     m_attachedMID = mid;
     m_lookAtMID = 0;
-    CameraSystem::SetPersonHUDVisible(false);
-    CameraSystem::SetShipHUDVisible(false);
+    UISystem::Get()->SetHUDVisible(false);
+    UISystem::Get()->SetShipHUDVisible(false);
 }
 
 void WatchCam::SetOrientation(const Ogre::Quaternion& orientation)
@@ -232,8 +233,7 @@ void WatchCam::PlaySequence(WatchCamSequence* sequence)
         if (!FindCharacter(character, target))
         {
             GAME_ASSERT_FAIL();
-            LogErr("WatchCam::PlaySequence: no person \"" + character.name + "\" in the scene for " +
-                   sequence->name);
+            LogErr("WatchCam::PlaySequence: no person \"" + character.name + "\" in the scene for " + sequence->name);
             continue;
         }
         if (target.entity)
@@ -313,8 +313,7 @@ void WatchCam::ForgetCharacters(bool restoreAnimations)
     for (WatchCamCharacter& character : m_sequence->character)
     {
         CameraTarget target;
-        if (restoreAnimations && FindCharacter(character, target) && target.entity &&
-            character.HasKeptAnimationState())
+        if (restoreAnimations && FindCharacter(character, target) && target.entity && character.HasKeptAnimationState())
             character.RestoreAnimationState(target.entity);
         // While the game runs the path goes with its scene objects; at
         // shutdown the scene is already gone.
@@ -488,10 +487,10 @@ bool WatchCam::AnimationStep(const WatchCamCharacterMovement& move, const Camera
                              bool& failed)
 {
     failed = false;
-    Ogre::AnimationState* state = target.entity && target.entity->getAllAnimationStates() &&
-                                          target.entity->hasAnimationState(move.animation)
-                                      ? target.entity->getAnimationState(move.animation)
-                                      : nullptr;
+    Ogre::AnimationState* state =
+        target.entity && target.entity->getAllAnimationStates() && target.entity->hasAnimationState(move.animation)
+            ? target.entity->getAnimationState(move.animation)
+            : nullptr;
     if (!state)
     {
         GAME_ASSERT_FAIL();
@@ -565,9 +564,9 @@ void WatchCam::CharacterStep(WatchCamCharacter& character, float dt)
     {
         const float u =
             move.seconds_move_to <= 0.0f ? 1.0f : MathUtil::Clamp(elapsed / move.seconds_move_to, 0.0f, 1.0f);
-        const Ogre::Vector3 position =
-            u >= 1.0f ? move.position_move_to_end
-                      : move.position_move_to_start * (1.0f - u) + move.position_move_to_end * u;
+        const Ogre::Vector3 position = u >= 1.0f
+                                           ? move.position_move_to_end
+                                           : move.position_move_to_start * (1.0f - u) + move.position_move_to_end * u;
         if (u < 1.0f)
             done = false;
         world->PlaceObject(target.mid, GroundPoint(move, target, position, dt));
@@ -578,8 +577,8 @@ void WatchCam::CharacterStep(WatchCamCharacter& character, float dt)
 
     if (move.direction_turn_to_end != Ogre::Vector3::ZERO)
     {
-        const float v = move.seconds_turn_to > 0.0f ? MathUtil::Clamp(elapsed / move.seconds_turn_to, 0.0f, 1.0f)
-                                                    : 1.0f;
+        const float v =
+            move.seconds_turn_to > 0.0f ? MathUtil::Clamp(elapsed / move.seconds_turn_to, 0.0f, 1.0f) : 1.0f;
         if (v < 1.0f)
         {
             world->OrientObject(target.mid, Ogre::Quaternion::Slerp(v, FacingRotation(move.direction_turn_to_start),

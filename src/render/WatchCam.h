@@ -60,8 +60,8 @@ private:
     Ogre::Vector3 GroundPoint(const WatchCamCharacterMovement& move, const CameraTarget& target,
                               const Ogre::Vector3& point, float dt) const;
     // Moves the character along its path; false while the path runs.
-    bool SplineStep(WatchCamCharacter& character, const WatchCamCharacterMovement& move,
-                    const CameraTarget& target, float elapsed, float dt);
+    bool SplineStep(WatchCamCharacter& character, const WatchCamCharacterMovement& move, const CameraTarget& target,
+                    float elapsed, float dt);
     void DestroySpline(WatchCamCharacter& character);
     // Works the movement's animation; false while it has not finished.
     bool AnimationStep(const WatchCamCharacterMovement& move, const CameraTarget& target, bool done, float dt,

@@ -7,9 +7,7 @@
 #include "render/WatchCamSequence.h"
 
 WatchCamCharacter::WatchCamCharacter(const WatchCamCharacter& other)
-    : name(other.name),
-      movement(other.movement),
-      idle_animation(other.idle_animation),
+    : name(other.name), movement(other.movement), idle_animation(other.idle_animation),
       restore_animation_state(other.restore_animation_state)
 {
 }

@@ -32,8 +32,9 @@ public:
             return;
         records.clear();
         records.resize(count);
-        for (int i = 0; i < count; ++i)
-            records[i].LoadXML(element.GetChild(child, i));
+        auto record = records.begin();
+        for (const XmlElement& node : element.Children(child))
+            (record++)->LoadXML(node);
     }
 
     std::string name;

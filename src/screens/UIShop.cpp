@@ -2,9 +2,18 @@
 
 #include "missions/ShopData.h"
 #include "objects/Person.h"
-#include "ui/UIScreenType.h"
 
-UIShop::UIShop() : UIScreen(UIScreen_Shop) {}
+UIShop::UIShop() : UIScreen(ScreenAlign_KeepLeft, kType, "Shop", true, false) {}
+
+void UIShop::Init() {}
+
+void UIShop::Update(float dt) {}
+
+void UIShop::SetActive(bool show, bool runHooks)
+{
+    SetWindowVisible(show);
+    UIScreen::SetActive(show, runHooks);
+}
 
 void UIShop::SetVendor(const Person* vendor)
 {

@@ -1,14 +1,20 @@
 #pragma once
 #include "core/XML.h"
 #include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
 
 class Person;
 
-// A vendor's wares for sale.
+// A shop.
 class UIShop : public UIScreen
 {
 public:
+    static constexpr int kType = UIScreen_Shop;
+
     UIShop();
+    void Init() override;
+    void Update(float dt) override;
+    void SetActive(bool show, bool runHooks) override;
 
     // Lists the vendor's items.
     void SetVendor(const Person* vendor);

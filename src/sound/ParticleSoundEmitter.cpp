@@ -22,10 +22,10 @@ ParticleSoundEmitter::ParticleSoundEmitter(Ogre::ParticleSystem* system) : Ogre:
     {
         addBaseParameters();
         Ogre::ParamDictionary* dictionary = getParamDictionary();
-        dictionary->addParameter(
-            Ogre::ParameterDef("sound_file", "The sound filename to play when this particle system is enabled.",
-                               Ogre::PT_STRING),
-            &s_cmdSoundFile);
+        dictionary->addParameter(Ogre::ParameterDef("sound_file",
+                                                    "The sound filename to play when this particle system is enabled.",
+                                                    Ogre::PT_STRING),
+                                 &s_cmdSoundFile);
         dictionary->addParameter(
             Ogre::ParameterDef("sound_distance", "The maximum distance this sound can be heard from.", Ogre::PT_REAL),
             &s_cmdSoundDistance);
@@ -33,8 +33,7 @@ ParticleSoundEmitter::ParticleSoundEmitter(Ogre::ParticleSystem* system) : Ogre:
             Ogre::ParameterDef("sound_volume", "The volume at which this sound will play.", Ogre::PT_REAL),
             &s_cmdSoundVolume);
         dictionary->addParameter(
-            Ogre::ParameterDef("sound_loop", "Whether the sound should loop or not.", Ogre::PT_BOOL),
-            &s_cmdSoundLoop);
+            Ogre::ParameterDef("sound_loop", "Whether the sound should loop or not.", Ogre::PT_BOOL), &s_cmdSoundLoop);
     }
 }
 
@@ -62,10 +61,8 @@ bool ParticleSoundEmitter::StartSound()
         GAME_ASSERT_FAIL();
         return false;
     }
-    SoundSystem* sound = SoundSystem::Get();
-    m_soundId = sound ? sound->PlaySound3D(m_soundFile, node, mPosition, m_soundDistance, 0.5f, m_soundVolume,
-                                           m_soundLoop, SoundSystem::Group3D, -1.0f, -1.0f)
-                      : 0;
+    m_soundId = SoundSystem::Get()->PlaySound3D(m_soundFile, node, mPosition, m_soundDistance, 0.5f, m_soundVolume,
+                                                m_soundLoop, SoundSystem::Group3D, -1.0f, -1.0f);
     return true;
 }
 
@@ -91,8 +88,7 @@ unsigned short ParticleSoundEmitter::genConstantEmissionCount(Ogre::Real timeEla
             if (mDurationRemain <= 0.0f)
             {
                 setEnabled(false);
-                if (SoundSystem::Get())
-                    SoundSystem::Get()->StopSound3D(m_soundId, kStopFadeSeconds);
+                SoundSystem::Get()->StopSound3D(m_soundId, kStopFadeSeconds);
                 m_soundId = 0;
             }
         }
@@ -122,8 +118,14 @@ unsigned short ParticleSoundEmitter::genConstantEmissionCount(Ogre::Real timeEla
 
 namespace
 {
-ParticleSoundEmitter& SoundEmitter(void* target) { return *static_cast<ParticleSoundEmitter*>(target); }
-const ParticleSoundEmitter& SoundEmitter(const void* target) { return *static_cast<const ParticleSoundEmitter*>(target); }
+ParticleSoundEmitter& SoundEmitter(void* target)
+{
+    return *static_cast<ParticleSoundEmitter*>(target);
+}
+const ParticleSoundEmitter& SoundEmitter(const void* target)
+{
+    return *static_cast<const ParticleSoundEmitter*>(target);
+}
 }
 
 Ogre::String ParticleSoundEmitter::CmdSoundFile::doGet(const void* target) const

@@ -12,7 +12,7 @@ Ogre::Vector3 Sound3DInstance::GetWorldPosition() const
 
 void Sound3DInstance::Update3DAttributes()
 {
-    if (!SoundSystem::Get() || !SoundSystem::Get()->IsActive())
+    if (!SoundSystem::Get()->IsActive())
         return;
     if (!channel.IsPlaying())
     {

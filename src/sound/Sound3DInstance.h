@@ -26,7 +26,7 @@ public:
     Ogre::Vector3 offset = Ogre::Vector3::ZERO;
     Ogre::SceneNode* node = nullptr;
     float minDistance = 0.0f;
-    float priority = 0.0f;   // 0..1, 1 the most important
+    float priority = 0.0f;  // 0..1, 1 the most important
     float volume = 0.0f;
     int group = 0;
     // A maximum delay above 0 makes the sound repeat after a random pause

@@ -49,12 +49,18 @@ SoundLibrary::FileMap* SoundLibrary::MapForRow(int faction)
 {
     switch (faction)
     {
-    case kFactionNone: return &m_noFaction;
-    case kFactionDadeRuvizuz: return &m_dadeRuvizuz;
-    case kFactionOstravine: return &m_ostravine;
-    case kFactionZid: return &m_zid;
-    case kFactionZozarOvizo: return &m_zozarOvizo;
-    default: return nullptr;
+    case kFactionNone:
+        return &m_noFaction;
+    case kFactionDadeRuvizuz:
+        return &m_dadeRuvizuz;
+    case kFactionOstravine:
+        return &m_ostravine;
+    case kFactionZid:
+        return &m_zid;
+    case kFactionZozarOvizo:
+        return &m_zozarOvizo;
+    default:
+        return nullptr;
     }
 }
 
@@ -67,17 +73,20 @@ const SoundLibrary::FileMap& SoundLibrary::MapForPlayer() const
         faction = kFactionZozarOvizo;
     switch (faction)
     {
-    case kFactionDadeRuvizuz: return m_dadeRuvizuz;
-    case kFactionOstravine: return m_ostravine;
-    case kFactionZozarOvizo: return m_zozarOvizo;
-    default: return m_zid;
+    case kFactionDadeRuvizuz:
+        return m_dadeRuvizuz;
+    case kFactionOstravine:
+        return m_ostravine;
+    case kFactionZozarOvizo:
+        return m_zozarOvizo;
+    default:
+        return m_zid;
     }
 }
 
 std::string SoundLibrary::GetSoundFile(int type) const
 {
-    const OptionSystem* options = OptionSystem::Get();
-    if (options && options->disable_sound)
+    if (OptionSystem::Get()->m_disableSound)
         return std::string();
     for (const FileMap* files : {&MapForPlayer(), &m_noFaction})
     {
@@ -91,10 +100,9 @@ std::string SoundLibrary::GetSoundFile(int type) const
 
 int SoundLibrary::GetControlledFaction()
 {
-    const InputSystem* input = InputSystem::Get();
-    const UniverseSystem* universe = UniverseSystem::Get();
-    if (!input || !universe || input->GetControlledMID() == 0)
+    const MID controlled = InputSystem::Get()->GetControlledMID();
+    if (controlled == 0)
         return kFactionNone;
-    const Mobile* mobile = universe->GetMobile(input->GetControlledMID());
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(controlled);
     return mobile ? mobile->GetFaction() : kFactionNone;
 }

@@ -22,14 +22,17 @@
 
 namespace
 {
-const int kAllGroups[] = {SoundSystem::Group3D, SoundSystem::GroupVoice, SoundSystem::GroupVoiceNoPause,
+const int kAllGroups[] = {SoundSystem::Group3D, SoundSystem::GroupVoice,    SoundSystem::GroupVoiceNoPause,
                           SoundSystem::GroupUI, SoundSystem::GroupCutscene, SoundSystem::GroupSoundtrack};
 
 // The groups in the order they are made, with their names.
 const std::pair<int, const char*> kGroupNames[] = {
-    {SoundSystem::Group3D, "3D"},           {SoundSystem::GroupUI, "UI"},
-    {SoundSystem::GroupSoundtrack, "Soundtrack"}, {SoundSystem::GroupCutscene, "Cutscene"},
-    {SoundSystem::GroupVoice, "Voice"},     {SoundSystem::GroupVoiceNoPause, "VoiceNoPause"},
+    {SoundSystem::Group3D, "3D"},
+    {SoundSystem::GroupUI, "UI"},
+    {SoundSystem::GroupSoundtrack, "Soundtrack"},
+    {SoundSystem::GroupCutscene, "Cutscene"},
+    {SoundSystem::GroupVoice, "Voice"},
+    {SoundSystem::GroupVoiceNoPause, "VoiceNoPause"},
 };
 
 // The keys of the settings file and the save element, with the group each
@@ -46,8 +49,7 @@ const char* const kMasterCategory = "master";
 
 bool SoundIsDisabled()
 {
-    const OptionSystem* options = OptionSystem::Get();
-    return options && options->disable_sound;
+    return OptionSystem::Get()->m_disableSound;
 }
 
 // Reads the four group keys of a settings file or save element (each 1 when
@@ -101,8 +103,7 @@ SoundSystem::~SoundSystem()
     if (m_soundFileDataAllocated != 0)
     {
         GAME_ASSERT_FAIL();
-        LogErr("SoundSystem::~SoundSystem():  m_nSoundFileDataAllocated = " +
-                   std::to_string(m_soundFileDataAllocated),
+        LogErr("SoundSystem::~SoundSystem():  m_nSoundFileDataAllocated = " + std::to_string(m_soundFileDataAllocated),
                3);
     }
     m_samples2D.clear();
@@ -133,7 +134,7 @@ void SoundSystem::Init(const audio::DeviceConfig& config)
         return;
     }
     LogMsg("SoundSystem:  EventSystem_Create", 3);
-    m_eventSystem = std::make_unique<audio::EventSystem>(*m_device);
+    m_eventSystem = std::make_unique<audio::SoundEventSystem>(*m_device);
     LogMsg("SoundSystem:  m_pFMODEventSystem->setMediaPath", 3);
     m_eventSystem->SetMediaPath(kEventMediaFolder);
     // Event projects are data: the files they name must stay in the media
@@ -192,10 +193,9 @@ void SoundSystem::Tick(float dt)
 {
     if (!IsActive())
         return;
-    const TimeSystem* time = TimeSystem::Get();
     UpdateFades(dt);
     // While the game is paused positional sounds and the listener stay put.
-    if (!time || !time->IsPaused())
+    if (!TimeSystem::Get()->IsPaused())
     {
         Update3DSounds();
         Update();
@@ -305,7 +305,7 @@ float SoundSystem::GetMasterVolume() const
 std::string SoundSystem::GetSettingsPath() const
 {
     std::string folder = m_settingsFolder;
-    if (folder.empty() && LoadSaveSystem::Get())
+    if (folder.empty())
         folder = LoadSaveSystem::Get()->GetSettingsFolder();
     return folder + "/sound.xml";
 }
@@ -345,12 +345,13 @@ void SoundSystem::SaveSettings()
         return;
     const std::string path = GetSettingsPath();
     const std::string folder = path.substr(0, path.rfind('/'));
-    if (LoadSaveSystem::Get() && m_settingsFolder.empty())
+    if (m_settingsFolder.empty())
         LoadSaveSystem::CreateDirectory(LoadSaveSystem::Get()->GetDocumentsFolder());
     LoadSaveSystem::CreateDirectory(folder);
 
     XmlElement root = XmlElement::Create("settings");
-    WriteGroupVolumes(root, [this](int group) { return GetGroupVolume(group); }, GetMasterVolume());
+    WriteGroupVolumes(
+        root, [this](int group) { return GetGroupVolume(group); }, GetMasterVolume());
 
     // Written beside the old file and renamed over it, so that a failed write
     // never leaves the user without settings.
@@ -368,10 +369,11 @@ void SoundSystem::SaveSettings()
 
 // Save games.
 
-XmlElement SoundSystem::SaveState() const
+XmlElement SoundSystem::SaveState()
 {
     XmlElement element = XmlElement::Create("SoundSystem");
-    WriteGroupVolumes(element, [this](int group) { return GetGroupVolumeScale(group); }, GetMasterVolume());
+    WriteGroupVolumes(
+        element, [this](int group) { return GetGroupVolumeScale(group); }, GetMasterVolume());
     return element;
 }
 
@@ -462,7 +464,7 @@ void SoundSystem::PlaySound2D(const std::string& file, int group, float priority
     }
     if (volume == 0.0f)
         return;
-    if (oncePerFrame && TimeSystem::Get())
+    if (oncePerFrame)
     {
         const float now = TimeSystem::Get()->GetRealTime();
         if (now == m_lastOncePerFrameTime)
@@ -487,8 +489,7 @@ void SoundSystem::PlaySound2D(const std::string& file, int group, float priority
     channel.SetPan(pan);
 }
 
-void SoundSystem::PlayLibrarySound(int type, int group, float priority, float volume, float pan,
-                                   bool oncePerFrame)
+void SoundSystem::PlayLibrarySound(int type, int group, float priority, float volume, float pan, bool oncePerFrame)
 {
     if (!IsActive())
         return;
@@ -501,9 +502,8 @@ void SoundSystem::PlayUISound(int type, bool oncePerFrame)
         return;
     if (type == GetEnum(EnumMap::SoundType, "UI_Hover"))
         oncePerFrame = false;
-    const float volume = SoundLibrary::GetControlledFaction() == SoundLibrary::kFactionZozarOvizo
-                             ? kUIVolumeZozarOvizo
-                             : kUIVolume;
+    const float volume =
+        SoundLibrary::GetControlledFaction() == SoundLibrary::kFactionZozarOvizo ? kUIVolumeZozarOvizo : kUIVolume;
     PlaySound2D(m_library.GetSoundFile(type), GroupUI, 0.9f, volume, 0.0f, oncePerFrame);
 }
 
@@ -555,7 +555,7 @@ bool SoundSystem::ReadSoundFile(const std::string& file, const std::string& reso
     }
     const std::string path = GetSoundFilePath(file);
     Ogre::ResourceGroupManager* resources = Ogre::ResourceGroupManager::getSingletonPtr();
-    const bool archived = OptionSystem::Get() && OptionSystem::Get()->use_otar_archive;
+    const bool archived = OptionSystem::Get()->m_useOtarArchive;
     // Sounds packed in an archive are found through the resource groups;
     // loose files under the sound folder are read from disk when no
     // resource location holds them.
@@ -563,8 +563,8 @@ bool SoundSystem::ReadSoundFile(const std::string& file, const std::string& reso
     {
         try
         {
-            const bool known = resources->resourceGroupExists(resourceGroup) &&
-                               resources->resourceExists(resourceGroup, path);
+            const bool known =
+                resources->resourceGroupExists(resourceGroup) && resources->resourceExists(resourceGroup, path);
             const std::string group =
                 known ? resourceGroup : Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME;
             Ogre::DataStreamPtr stream = resources->openResource(path, group);
@@ -597,8 +597,7 @@ bool SoundSystem::ReadSoundFile(const std::string& file, const std::string& reso
 
 std::string SoundSystem::GetSoundFilePath(const std::string& file) const
 {
-    const OptionSystem* options = OptionSystem::Get();
-    if (options && options->use_otar_archive)
+    if (OptionSystem::Get()->m_useOtarArchive)
     {
         Ogre::String base;
         Ogre::String folder;
@@ -625,7 +624,7 @@ bool SoundSystem::IsInsideMediaFolder(const std::string& file)
 
 float SoundSystem::Now() const
 {
-    return TimeSystem::CurrentRealTime();
+    return TimeSystem::Get()->GetRealTime();
 }
 
 void SoundSystem::LogFMODError(const char* call, int result, int level) const
@@ -707,12 +706,10 @@ int SoundSystem::PlaySound3DAt(const std::string& file, const Ogre::Vector3& pos
     return PlaySound3D(file, nullptr, position, minDistance, priority, volume, loop, Group3D, minDelay, maxDelay);
 }
 
-int SoundSystem::PlaySound3DOnNode(const std::string& file, Ogre::SceneNode* node, float minDistance,
-                                   float priority, float volume, bool loop, int group, float minDelay,
-                                   float maxDelay)
+int SoundSystem::PlaySound3DOnNode(const std::string& file, Ogre::SceneNode* node, float minDistance, float priority,
+                                   float volume, bool loop, int group, float minDelay, float maxDelay)
 {
-    return PlaySound3D(file, node, Ogre::Vector3::ZERO, minDistance, priority, volume, loop, group, minDelay,
-                       maxDelay);
+    return PlaySound3D(file, node, Ogre::Vector3::ZERO, minDistance, priority, volume, loop, group, minDelay, maxDelay);
 }
 
 int SoundSystem::PlayDockBeamSound(Ogre::SceneNode* node, float minDistance, float priority, float volume,
@@ -802,7 +799,7 @@ bool SoundSystem::IsSound3DPending(int id) const
 
 void SoundSystem::Update3DSounds()
 {
-    if (!IsActive() || (TimeSystem::Get() && TimeSystem::Get()->IsPaused()))
+    if (!IsActive() || TimeSystem::Get()->IsPaused())
         return;
     const float now = Now();
     if (m_last3DUpdate >= 0.0f && now - m_last3DUpdate <= k3DUpdateInterval)
@@ -859,8 +856,7 @@ void SoundSystem::UpdateFades(float dt)
                 it = fades->erase(it);
                 continue;
             }
-            const float volume =
-                it->seconds > 0.0f ? it->channel.GetVolume() - dt / it->seconds : 0.0f;
+            const float volume = it->seconds > 0.0f ? it->channel.GetVolume() - dt / it->seconds : 0.0f;
             if (volume <= 0.0f)
             {
                 it->channel.Stop();
@@ -878,7 +874,7 @@ void SoundSystem::Update()
     if (!IsActive())
         return;
     const CameraSystem* cameras = CameraSystem::Get();
-    const Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    const Ogre::Camera* camera = cameras->GetCamera();
     if (camera && camera->getParentSceneNode())
     {
         const Ogre::Vector3 p = cameras->GetCameraPosition();
@@ -943,8 +939,8 @@ void SoundSystem::PlaySoundStream(const std::string& file, int group, bool loop,
     if (!ReadSoundFile(file, "Sound", data, "PlaySoundStream"))
         return;
     Buffer buffer = NewBuffer(std::move(data));
-    audio::Sound sound = m_device->CreateSound(buffer->data(), buffer->size(),
-                                               audio::SoundStream | audio::SoundBorrowMemory);
+    audio::Sound sound =
+        m_device->CreateSound(buffer->data(), buffer->size(), audio::SoundStream | audio::SoundBorrowMemory);
     if (!sound)
     {
         GAME_ASSERT_FAIL();

@@ -10,10 +10,12 @@
 
 #include <OgreVector.h>
 
+#include "core/MediaPaths.h"
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 #include "platform/audio/Device.h"
-#include "platform/audio/EventSystem.h"
+#include "platform/audio/SoundEventSystem.h"
 #include "sound/Sound3DInstance.h"
 #include "sound/SoundLibrary.h"
 
@@ -28,14 +30,21 @@ class SceneNode;
 // a game-driven scale (kept in save games). With "disable sound" set, or
 // without a sound device, nothing is made and every call answers its neutral
 // value (nothing played, volumes 1, queries false).
-class SoundSystem : public XML, public Singleton<SoundSystem>
+class SoundSystem : public XML, public SavedSystem, public Singleton<SoundSystem>
 {
 public:
-    enum ChannelGroup { GroupMaster = 0, Group3D = 1, GroupVoice = 2, GroupVoiceNoPause = 3, GroupUI = 4,
-                        GroupCutscene = 5, GroupSoundtrack = 6 };
+    enum ChannelGroup
+    {
+        GroupMaster = 0,
+        Group3D = 1,
+        GroupVoice = 2,
+        GroupVoiceNoPause = 3,
+        GroupUI = 4,
+        GroupCutscene = 5,
+        GroupSoundtrack = 6
+    };
 
-    static constexpr const char* kSoundFolder = "../../media/sound/";
-    static constexpr const char* kEventMediaFolder = "../../media/sound/fmod/";
+    static inline const std::string kEventMediaFolder = kSoundFolder + "fmod/";
     static constexpr float kUIVolume = 0.35f;
     static constexpr float kUIVolumeZozarOvizo = 0.5f;
     // Once this many positional sounds play, cheap one-shot sounds are refused.
@@ -78,8 +87,10 @@ public:
     std::string GetSettingsPath() const;
 
     // The save-game element "SoundSystem".
-    XmlElement SaveState() const;
-    void LoadState(const XmlElement& element);
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    // The game's volume scales return to 1.
+    void ResetState() override { ResetGroupVolumeScales(); }
 
     // Channel groups: values outside 1..6 name the master group.
     audio::ChannelGroup GetChannelGroup(int group) const;
@@ -94,8 +105,7 @@ public:
     // Unpositioned effects. File names are relative to the sound folder;
     // priority and volume in 0..1, pan in -1 (left) .. 1 (right). With
     // oncePerFrame, at most one such sound starts per frame.
-    void PlaySound2D(const std::string& file, int group, float priority, float volume, float pan,
-                     bool oncePerFrame);
+    void PlaySound2D(const std::string& file, int group, float priority, float volume, float pan, bool oncePerFrame);
     void PlayLibrarySound(int type, int group, float priority, float volume, float pan, bool oncePerFrame);
     void PlayUISound(int type, bool oncePerFrame);
 
@@ -220,14 +230,13 @@ private:
 
     void CreateChannelGroups();
     void ApplyGroupVolume(int group);
-    audio::Sound GetSoundSample(SampleCache& cache, const std::string& file, unsigned flags,
-                                const char* caller);
+    audio::Sound GetSoundSample(SampleCache& cache, const std::string& file, unsigned flags, const char* caller);
     bool ReadSoundFile(const std::string& file, const std::string& resourceGroup, std::vector<char>& data,
                        const char* caller) const;
     audio::ChannelGroup GetSoundtrackCategory() const;
 
     std::unique_ptr<audio::Device> m_device;
-    std::unique_ptr<audio::EventSystem> m_eventSystem;
+    std::unique_ptr<audio::SoundEventSystem> m_eventSystem;
     float m_lastOncePerFrameTime = -1.0f;
     SampleCache m_samples2D;
     SampleCache m_samples3D;

@@ -11,6 +11,4 @@ void ConversationSystem::Init()
     LogMsg("ConversationSystem::Init", 3);
 }
 
-void ConversationSystem::Tick()
-{
-}
+void ConversationSystem::Tick() {}

@@ -20,4 +20,9 @@ public:
     // Turns a person in a conversation toward its partner (true); no person
     // is in one yet.
     bool FaceConversationPartner(Person* person) { return false; }
+
+    // Whether the player talks to the holo-room simulator or to the flight
+    // instructor of the tutorial (no conversation runs yet: false).
+    bool IsTalkingToHoloSimulator() const { return false; }
+    bool IsTalkingToFlightInstructor() const { return false; }
 };

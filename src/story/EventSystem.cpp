@@ -11,10 +11,6 @@ void EventSystem::Init()
     LogMsg("EventSystem::Init", 3);
 }
 
-void EventSystem::CheckEvents()
-{
-}
+void EventSystem::CheckEvents() {}
 
-void EventSystem::RemoveFiredEvents()
-{
-}
+void EventSystem::RemoveFiredEvents() {}

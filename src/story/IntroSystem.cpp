@@ -1,5 +1,7 @@
 #include "story/IntroSystem.h"
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 
@@ -13,21 +15,24 @@ void IntroSystem::Init()
     XML::OpenDocument(kSpreadsheetFolder + std::string("intro.xml"), "intro");
 }
 
+template <class Io>
+void IntroSystem::Fields(Io& io)
+{
+    io.Mid("player_mid", m_playerMID);
+    io.Mid("player_ship_mid", m_playerShipMID);
+}
+
 XmlElement IntroSystem::SaveState()
 {
-    XmlElement e = XmlElement::Create("IntroSystem");
-    WriteMID(e, "player_mid", m_playerMID);
-    WriteMID(e, "player_ship_mid", m_playerShipMID);
-    return e;
+    return FieldWriter<IntroSystem>::Save(*this, "IntroSystem");
 }
 
 void IntroSystem::LoadState(const XmlElement& e)
 {
-    ReadMID(e, "player_mid", m_playerMID, false);
-    ReadMID(e, "player_ship_mid", m_playerShipMID, false);
+    FieldReader::Load(*this, e);
 }
 
-void IntroSystem::Reset()
+void IntroSystem::ResetState()
 {
     SetPlayerMIDs(0, 0);
 }

@@ -1,9 +1,10 @@
 #pragma once
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
 // New-game set-up.
-class IntroSystem : public XML, public Singleton<IntroSystem>
+class IntroSystem : public XML, public SavedSystem, public Singleton<IntroSystem>
 {
 public:
     IntroSystem();
@@ -12,9 +13,11 @@ public:
     void Init();
 
     // The saved state: the player's person and ship.
-    XmlElement SaveState();
-    void LoadState(const XmlElement& element);
-    void Reset();
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    void ResetState() override;
+    template <class Io>
+    void Fields(Io& io);
     MID GetPlayerMID() const { return m_playerMID; }
     MID GetPlayerShipMID() const { return m_playerShipMID; }
     void SetPlayerMIDs(MID person, MID ship);

@@ -11,14 +11,8 @@ void StoryCamSystem::Init()
     LogMsg("StoryCamSystem::Init", 3);
 }
 
-void StoryCamSystem::Tick(float dt)
-{
-}
+void StoryCamSystem::Tick(float dt) {}
 
-void StoryCamSystem::BeginQueuedSequence()
-{
-}
+void StoryCamSystem::BeginQueuedSequence() {}
 
-void StoryCamSystem::UpdateSequence(float dt)
-{
-}
+void StoryCamSystem::UpdateSequence(float dt) {}

@@ -13,6 +13,17 @@ void StorySystem::Init()
     XML::OpenDocument(kSpreadsheetFolder + std::string("story.xml"), "StorySystem");
 }
 
-void StorySystem::Tick()
+void StorySystem::Tick() {}
+
+void StorySystem::BeginDreamSequence(const std::string& name)
 {
+    LogMsg("StorySystem::BeginDreamSequence: " + name, 2);
+    m_dreamSequence = name;
+}
+
+void StorySystem::QueueTimeLine(int key, int index, bool flag)
+{
+    m_timeLineKey = key;
+    m_timeLineIndex = index;
+    m_timeLineFlag = flag;
 }

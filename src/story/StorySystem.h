@@ -1,5 +1,7 @@
 #pragma once
 #include "core/Singleton.h"
+#include <string>
+
 #include "core/XML.h"
 
 // The story.
@@ -11,12 +13,33 @@ public:
 
     void Init();
     void Tick();
-    // The dream sequence and its spirit creature, the Continuum rune's time
-    // effect and the player's planet come with the story; until then none
-    // of them is on.
-    bool IsDreamSequence() const { return false; }
+
+    // Starts a named dream sequence (its scenes come with the story).
+    void BeginDreamSequence(const std::string& name);
+    // Whether a dream sequence runs (the HUD stays hidden then).
+    bool IsDreamSequenceRunning() const { return !m_dreamSequence.empty(); }
+    // The spirit creature of the dream comes with the story's scenes; none
+    // is known yet.
     MID GetDreamSpiritMID() const { return 0; }
-    void EndDreamSequence() {}
+    void EndDreamSequence() { m_dreamSequence.clear(); }
+    // The Continuum rune's time effect and the player's planet come with the
+    // story; until then neither is on.
     bool IsContinuumTimeEffectOn() const { return false; }
     bool IsPlayerOnNonResourcePlanet() const { return false; }
+    // The story caption the next fade-out shows, then consumes.
+    const std::string& GetStoryText() const { return m_storyText; }
+    void SetStoryText(const std::string& textId) { m_storyText = textId; }
+    void ClearStoryText() { m_storyText.clear(); }
+    // The time-line entry that fades show over the dark screen (key 0: none).
+    void QueueTimeLine(int key, int index, bool flag);
+    int GetPendingTimeLineKey() const { return m_timeLineKey; }
+    int GetPendingTimeLineIndex() const { return m_timeLineIndex; }
+    bool GetPendingTimeLineFlag() const { return m_timeLineFlag; }
+
+private:
+    std::string m_dreamSequence;
+    std::string m_storyText;
+    int m_timeLineKey = 0;
+    int m_timeLineIndex = 0;
+    bool m_timeLineFlag = false;
 };

@@ -16,9 +16,7 @@ void TutorialSystem::Init()
     XML::OpenDocument(kSpreadsheetFolder + std::string("tutorial.xml"), "tutorials");
 }
 
-void TutorialSystem::Tick(float dt)
-{
-}
+void TutorialSystem::Tick(float dt) {}
 
 void TutorialSystem::OnInstructorShipHit(Mobile* ship, Mobile* other)
 {
@@ -29,10 +27,9 @@ void TutorialSystem::OnInstructorShipHit(Mobile* ship, Mobile* other)
     }
     if (m_step < 48 || m_step > 50 || m_instructorShipMID == 0 || ship->GetMID() != m_instructorShipMID)
         return;
-    const CameraSystem* camera = CameraSystem::Get();
-    if (!camera || !camera->IsWatchingMID(other->GetMID()))
+    if (!CameraSystem::Get()->IsWatchingMID(other->GetMID()))
         return;
-    const float now = TimeSystem::CurrentGameTime();
+    const float now = TimeSystem::Get()->GetGameTime();
     if (m_timeLastInstructorShipHit >= 0.0f && now - m_timeLastInstructorShipHit < 3.0f)
         return;
     m_timeLastInstructorShipHit = now;

@@ -1,5 +1,7 @@
 #pragma once
 #include "core/Singleton.h"
+#include <string>
+
 #include "core/XML.h"
 
 class Mobile;
@@ -29,8 +31,20 @@ public:
     void OnInstructorShipHit(Mobile* ship, Mobile* other);
     int GetInstructorShipHits() const { return m_instructorShipHits; }
 
+    // A loading hint that fits the player's person, with its key names
+    // filled in; empty when none fits (no hints are read yet).
+    void SubstituteControlNames(std::string& hint) const { hint.clear(); }
+    // Whether the current step lets the back key close or switch a screen
+    // (no step forbids it yet).
+    bool AllowBackKey(int screenType) const { return true; }
+    // The holo-room challenge running (0 none).
+    int GetActiveHoloChallenge() const { return m_activeHoloChallenge; }
+    // Whether the current step waits for the player to solve it.
+    bool IsStepWaitingForSolution() const { return false; }
+
 private:
     int m_step = 0;
+    int m_activeHoloChallenge = 0;
     MID m_instructorShipMID = 0;
     int m_instructorShipHits = 0;
     float m_timeLastInstructorShipHit = -1.0f;

@@ -11,6 +11,4 @@ void ColonySystem::Init()
     LogMsg("ColonySystem::Init", 3);
 }
 
-void ColonySystem::Update()
-{
-}
+void ColonySystem::Update() {}

@@ -11,6 +11,4 @@ void CommandSystem::Init()
     LogMsg("CommandSystem::Init", 3);
 }
 
-void CommandSystem::Update()
-{
-}
+void CommandSystem::Update() {}

@@ -11,6 +11,7 @@ void StrategySystem::Init()
     LogMsg("StrategySystem::Init", 3);
 }
 
-void StrategySystem::Update()
-{
-}
+void StrategySystem::Update() {}
+
+// Factions set no goals until faction strategy exists.
+void StrategySystem::RemoveUnitGoals(Ship* unit) {}

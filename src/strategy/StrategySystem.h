@@ -2,6 +2,8 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Ship;
+
 // Faction strategy.
 class StrategySystem : public XML, public Singleton<StrategySystem>
 {
@@ -11,4 +13,6 @@ public:
 
     void Init();
     void Update();
+    // A station ship left the game: its faction's goals forget it.
+    void RemoveUnitGoals(Ship* unit);
 };

@@ -1,6 +1,9 @@
 #include "travel/DockSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/UniverseSystem.h"
+#include "objects/Dock.h"
+#include "objects/Ship.h"
 
 DockSystem::DockSystem() = default;
 
@@ -9,4 +12,36 @@ DockSystem::~DockSystem() = default;
 void DockSystem::Init()
 {
     LogMsg("DockSystem::Init", 3);
+}
+
+// Pulling ships in and launching them come with the docking rules; until
+// then no docking or launch is ever under way and the queues wait.
+bool DockSystem::UpdateDocking(Ship* carrier, float dt)
+{
+    return false;
+}
+
+void DockSystem::StartNextDocking(Ship* carrier) {}
+
+bool DockSystem::UpdateLaunching(Ship* carrier)
+{
+    return false;
+}
+
+void DockSystem::StartNextLaunch(Ship* carrier) {}
+
+void DockSystem::ClearDockingShip(Ship* carrier)
+{
+    if (!carrier || !carrier->HasComponent(ShipComponent_Dock))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Dock* dock = carrier->GetDock();
+    if (dock->GetDockingShip() == 0)
+        return;
+    UniverseSystem* universe = UniverseSystem::Get();
+    if (Mobile* ship = universe ? universe->GetMobile(dock->GetDockingShip()) : nullptr)
+        ship->ClearDockSpot();
+    dock->ClearDockingShip();
 }

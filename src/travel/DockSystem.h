@@ -2,7 +2,10 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// Docking at stations.
+class Ship;
+
+// Docking at stations: carriers pull ships in with their docking beam and
+// launch them again, one at a time from their queues.
 class DockSystem : public XML, public Singleton<DockSystem>
 {
 public:
@@ -10,4 +13,16 @@ public:
     ~DockSystem() override;
 
     void Init();
+
+    // Advances the docking under way at the carrier; false when none is.
+    bool UpdateDocking(Ship* carrier, float dt);
+    // Starts docking the next ship of the carrier's enter queue.
+    void StartNextDocking(Ship* carrier);
+    // Advances the launch under way at the carrier; false when none is.
+    bool UpdateLaunching(Ship* carrier);
+    // Starts launching the next ship of the carrier's exit queue.
+    void StartNextLaunch(Ship* carrier);
+    // Lets go of the ship being pulled in: it loses its station dock spot,
+    // and the carrier's docking ship is cleared.
+    void ClearDockingShip(Ship* carrier);
 };

@@ -11,10 +11,11 @@ void DropShipSystem::Init()
     LogMsg("DropShipSystem::Init", 3);
 }
 
-void DropShipSystem::Update()
-{
-}
+void DropShipSystem::Update() {}
 
-void DropShipSystem::UpdateRetreatCountdown()
-{
-}
+void DropShipSystem::UpdateRetreatCountdown() {}
+
+// No troop invasion force is based anywhere until invasions exist.
+void DropShipSystem::OnStationDestroyed(Ship* ship) {}
+
+void DropShipSystem::OnStationRemoved(Ship* ship) {}

@@ -4,6 +4,7 @@
 
 class Mobile;
 class Person;
+class Ship;
 
 // Drop ships carrying troops to planets.
 class DropShipSystem : public XML, public Singleton<DropShipSystem>
@@ -20,4 +21,8 @@ public:
     void CountInvasionCasualty(Person* person) {}
     void RemoveFromTroopInvasionForce(Person* person) {}
     void PlayerEnterDropShip(Person* person, Mobile* dropShip, bool checkStims) {}
+    // A station ship was destroyed (or left the game): the troop invasion
+    // force based at it goes with it.
+    void OnStationDestroyed(Ship* ship);
+    void OnStationRemoved(Ship* ship);
 };

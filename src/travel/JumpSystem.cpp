@@ -1,6 +1,8 @@
 #include "travel/JumpSystem.h"
 
 #include "core/LogSystem.h"
+#include "objects/Engine.h"
+#include "objects/Ship.h"
 
 JumpSystem::JumpSystem() = default;
 
@@ -11,6 +13,19 @@ void JumpSystem::Init()
     LogMsg("JumpSystem::Init", 3);
 }
 
-void JumpSystem::Update(float dt)
+void JumpSystem::Update(float dt) {}
+
+// The jump rules (engaging, travelling, leaving jump space) come with the
+// jump drive; until then a pending jump simply waits.
+void JumpSystem::UpdateShipJump(Ship* ship, float dt) {}
+
+// The flash effect comes with the jump drive; the engine's sound plays now.
+void JumpSystem::CreateJumpFlash(Ship* ship, bool entering)
 {
+    if (!ship || !ship->HasComponent(ShipComponent_Engine))
+        return;
+    if (entering)
+        ship->GetEngine()->PlayJumpEnterSound();
+    else
+        ship->GetEngine()->PlayJumpExitSound();
 }

@@ -2,6 +2,8 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Ship;
+
 // Jump drive rules and jump effects.
 class JumpSystem : public XML, public Singleton<JumpSystem>
 {
@@ -11,4 +13,9 @@ public:
 
     void Init();
     void Update(float dt);
+    // Advances a ship's pending or engaged jump (engage, travel, exit).
+    void UpdateShipJump(Ship* ship, float dt);
+    // The flash of a ship entering or leaving jump space, with the engine's
+    // jump sound.
+    void CreateJumpFlash(Ship* ship, bool entering);
 };

@@ -1,9 +1,10 @@
 #pragma once
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
 // Wormholes.
-class WormholeSystem : public XML, public Singleton<WormholeSystem>
+class WormholeSystem : public XML, public SavedSystem, public Singleton<WormholeSystem>
 {
 public:
     WormholeSystem();
@@ -12,13 +13,20 @@ public:
     void Init();
 
     // The saved state: the way to the final battle and the energy fluctuations.
-    XmlElement SaveState();
-    void LoadState(const XmlElement& element);
-    void Reset();
-    bool IsPlayerOnPathToFinalBattle() const { return m_bIsPlayerOnPathToFinalBattle; }
-    void SetPlayerOnPathToFinalBattle(bool onPath) { m_bIsPlayerOnPathToFinalBattle = onPath; }
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    void ResetState() override;
+    // Top speed and acceleration of a ship in a wormhole passage of that
+    // stability (1 Stable, 2 Fluctuating, 3 Chaotic, 4 AlienStellar); each
+    // energy fluctuation so far adds 15 %.
+    float GetPassageTopSpeed(int stability) const;
+    float GetPassageAcceleration(int stability) const;
+    template <class Io>
+    void Fields(Io& io);
+    bool IsPlayerOnPathToFinalBattle() const { return m_isPlayerOnPathToFinalBattle; }
+    void SetPlayerOnPathToFinalBattle(bool onPath) { m_isPlayerOnPathToFinalBattle = onPath; }
 
 private:
-    bool m_bIsPlayerOnPathToFinalBattle = false;
-    int m_nNumEnergyFluctuation = 0;
+    bool m_isPlayerOnPathToFinalBattle = false;
+    int m_numEnergyFluctuation = 0;
 };

@@ -2,10 +2,14 @@
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
-// The charge meter of the player's charging weapon. Its drawing comes with
-// the HUD.
+// The charge-up meter of an action.
 class UIChargeUp : public UIScreen
 {
 public:
-    UIChargeUp() : UIScreen(UIScreen_ChargeUp) {}
+    static constexpr int kType = UIScreen_ChargeUp;
+
+    UIChargeUp();
+    void Init() override;
+    void Update(float dt) override;
+    void SetActive(bool show, bool runHooks) override;
 };

@@ -3,19 +3,20 @@
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
-// The scanned details of one object.
+// The details of a scanned object.
 class UIScanDetails : public UIScreen
 {
 public:
-    UIScanDetails() : UIScreen(UIScreen_ScanDetails) {}
+    static constexpr int kType = UIScreen_ScanDetails;
+
+    UIScanDetails();
+    void Init() override;
+    void Update(float dt) override;
+    void SetActive(bool show, bool runHooks) override;
 
     // Shows the object's details (looked up in the whole universe, or in the
     // current scene). The panel's contents come with the HUD.
-    void ShowFor(MID mid, bool universeWide)
-    {
-        m_shownMID = mid;
-        SetActive(true, true);
-    }
+    void ShowFor(MID mid, bool universeWide);
     MID GetShownMID() const { return m_shownMID; }
 
 private:

@@ -3,11 +3,16 @@
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
-// The player's selected target.
+// The selected target with its bracket and text.
 class UISelection : public UIScreen
 {
 public:
-    UISelection() : UIScreen(UIScreen_Selection) {}
+    static constexpr int kType = UIScreen_Selection;
+
+    UISelection();
+    void Init() override;
+    void Update(float dt) override;
+    void SetActive(bool show, bool runHooks) override;
 
     // Clears the selected and locked target. Markers and timers come with
     // the HUD.

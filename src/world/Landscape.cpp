@@ -72,13 +72,33 @@ Ogre::Vector3 Landscape::GetTerrainNormal(float x, float z) const
     Ogre::Vector3 a, b, c;
     if (y0 % 2)
     {
-        if (1.0f - v > u) { a = p0; b = p1; c = p3; }
-        else { a = p1; b = p2; c = p3; }
+        if (1.0f - v > u)
+        {
+            a = p0;
+            b = p1;
+            c = p3;
+        }
+        else
+        {
+            a = p1;
+            b = p2;
+            c = p3;
+        }
     }
     else
     {
-        if (v > u) { a = p0; b = p2; c = p3; }
-        else { a = p0; b = p1; c = p2; }
+        if (v > u)
+        {
+            a = p0;
+            b = p2;
+            c = p3;
+        }
+        else
+        {
+            a = p0;
+            b = p1;
+            c = p2;
+        }
     }
     Ogre::Vector3 normal = (b - a).crossProduct(c - a);
     if (normal.y < 0.0f)

@@ -13,6 +13,4 @@ void RoomSystem::Init()
     XML::OpenDocument(kMediaFolder + std::string("station/room_set.xml"), "room_sets");
 }
 
-void RoomSystem::Tick()
-{
-}
+void RoomSystem::Tick() {}

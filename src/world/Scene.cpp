@@ -30,9 +30,15 @@
 namespace
 {
 // Objects are stored under the lower-case name of their kind.
-std::string KindTag(int type)
+const std::string& KindTag(int type)
 {
-    return ToLower(MobileTypeName[type]);
+    static const std::vector<std::string> tags = [] {
+        std::vector<std::string> lower;
+        for (int kind = MobileType_None; kind <= MobileType_Wormhole; ++kind)
+            lower.push_back(ToLower(MobileTypeName[kind]));
+        return lower;
+    }();
+    return tags[type];
 }
 
 Mobile* CreateMobile(int type)
@@ -96,13 +102,12 @@ void Scene::LoadState(const XmlElement& e)
 
 void Scene::LoadMobiles(const XmlElement& e)
 {
-    for (int i = 0, count = e.CountAllChildren(); i < count; ++i)
+    for (const XmlElement& node : e.Children())
     {
-        const XmlElement node = e.GetChildAt(i);
-        const std::string tag = node.GetName();
+        const char* const tag = node.Name();
         for (int type = MobileType_Asteroid; type <= MobileType_Wormhole; ++type)
         {
-            if (tag != KindTag(type))
+            if (KindTag(type) != tag)
                 continue;
             Mobile* mobile = CreateMobile(type);
             if (!mobile)
@@ -136,7 +141,7 @@ void Scene::UpdateInactive(float dt)
     const std::map<MID, Mobile*> mobiles = m_mobiles;
     for (auto& entry : mobiles)
         entry.second->UpdateInactive(dt);
-    m_timeLastBackgroundUpdate = TimeSystem::CurrentGameTime();
+    m_timeLastBackgroundUpdate = TimeSystem::Get()->GetGameTime();
 }
 
 void Scene::AttachMobile(Mobile* mobile)
@@ -148,8 +153,7 @@ void Scene::AttachMobile(Mobile* mobile)
 void Scene::DetachMobile(Mobile* mobile)
 {
     // An object that leaves the current scene leaves its triggers too.
-    const SceneSystem* scenes = SceneSystem::Get();
-    if (!mobile->GetOccupiedTriggers().empty() && scenes && scenes->IsCurrentScene(this))
+    if (!mobile->GetOccupiedTriggers().empty() && SceneSystem::Get()->IsCurrentScene(this))
         RemoveMobileFromTriggers(mobile);
     auto found = m_mobiles.find(mobile->GetMID());
     if (found != m_mobiles.end() && found->second == mobile)
@@ -196,7 +200,7 @@ void Scene::ProcessDeleteQueue(float dt, bool force)
         else
             ++it;
     }
-    const bool current = SceneSystem::Get() && SceneSystem::Get()->IsCurrentScene(this) && m_sceneManager;
+    const bool current = SceneSystem::Get()->IsCurrentScene(this) && m_sceneManager;
     for (Mobile* mobile : expired)
     {
         // An object deleted from the current scene takes its Ogre objects
@@ -265,8 +269,7 @@ void Scene::DestroySceneNode(Ogre::SceneNode* node)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->StopSoundsOnNode(node);
+    SoundSystem::Get()->StopSoundsOnNode(node);
     m_sceneManager->destroySceneNode(node);
 }
 
@@ -467,7 +470,7 @@ void Scene::RemoveMobileFromTriggers(Mobile* mobile)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (LoadSaveSystem::IsSaveGameLoading())
+    if (LoadSaveSystem::Get()->IsLoadingSaveGame())
         return;
     // OnLeave changes the object's set, so walk a copy.
     const std::multiset<int> inside = mobile->GetOccupiedTriggers();

@@ -126,6 +126,10 @@ public:
     void SetSceneManager(Ogre::SceneManager* manager) { m_sceneManager = manager; }
     bool IsActive() const { return m_active; }
     void SetActive(bool active) { m_active = active; }
+    // Whether the scene is still loading its assets after becoming current
+    // (fades keep the screen dark until it is done).
+    bool IsPreloading() const { return m_preloading; }
+    void SetPreloading(bool preloading) { m_preloading = preloading; }
     // Gravity of the scene's physics (0 in space).
     float GetGravity() const { return m_gravity; }
     void SetGravity(float gravity) { m_gravity = gravity; }
@@ -179,6 +183,7 @@ protected:
     std::list<std::pair<Mobile*, float>> m_deleteQueue;
     Ogre::SceneManager* m_sceneManager = nullptr;
     bool m_active = false;
+    bool m_preloading = false;
     float m_gravity = 0.0f;
     physics::World* m_physicsScene = nullptr;
     float m_characterScale = 1.0f;

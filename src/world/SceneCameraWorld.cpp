@@ -41,7 +41,7 @@ std::unique_ptr<SceneCameraWorld>& CurrentWorld()
 void SceneCameraWorld::OnSceneActivated(Scene* scene)
 {
     CameraSystem* cameras = CameraSystem::Get();
-    if (!cameras || !scene)
+    if (!scene)
         return;
     CurrentWorld() = std::make_unique<SceneCameraWorld>(scene);
     cameras->SetWorld(CurrentWorld().get());
@@ -52,12 +52,9 @@ void SceneCameraWorld::OnSceneActivated(Scene* scene)
 void SceneCameraWorld::OnSceneDeactivated()
 {
     CameraSystem* cameras = CameraSystem::Get();
-    if (cameras)
-    {
-        if (cameras->GetCamera() && CurrentWorld())
-            cameras->DestroyCamera();
-        cameras->SetWorld(nullptr);
-    }
+    if (cameras->GetCamera() && CurrentWorld())
+        cameras->DestroyCamera();
+    cameras->SetWorld(nullptr);
     CurrentWorld().reset();
 }
 
@@ -97,7 +94,7 @@ bool SceneCameraWorld::HasStablePoints() const
 }
 
 Ogre::Light* SceneCameraWorld::CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range,
-                                              bool castShadows, const Ogre::ColourValue& diffuse)
+                                                bool castShadows, const Ogre::ColourValue& diffuse)
 {
     return m_scene->CreatePointLight(node, name, range, castShadows, diffuse);
 }
@@ -129,8 +126,7 @@ bool SceneCameraWorld::FindObject(MID mid, CameraTarget& target) const
         target.boundingRadius = mobile->GetBoundingRadius();
         target.height = target.entity->getBoundingBox().getSize().y * target.node->_getDerivedScale().y;
     }
-    InputSystem* input = InputSystem::Get();
-    target.controlledByPlayer = !input || input->GetControlledMID() == mid;
+    target.controlledByPlayer = InputSystem::Get()->GetControlledMID() == mid;
     return true;
 }
 
@@ -159,9 +155,8 @@ void SceneCameraWorld::PlaceObject(MID mid, const Ogre::Vector3& position)
     Mobile* mobile = FindMobileToMove(mid);
     if (!mobile)
         return;
-    PhysicsSystem* physics = PhysicsSystem::Get();
-    if (physics && mobile->GetActor())
-        physics->SetMobilePosition(position, mobile);
+    if (mobile->GetActor())
+        PhysicsSystem::Get()->SetMobilePosition(position, mobile);
     else
         mobile->SetPosition(position);
 }
@@ -171,9 +166,8 @@ void SceneCameraWorld::OrientObject(MID mid, const Ogre::Quaternion& orientation
     Mobile* mobile = FindMobileToMove(mid);
     if (!mobile)
         return;
-    PhysicsSystem* physics = PhysicsSystem::Get();
-    if (physics && mobile->GetActor())
-        physics->SetMobileOrientation(mobile, orientation);
+    if (mobile->GetActor())
+        PhysicsSystem::Get()->SetMobileOrientation(mobile, orientation);
     else
         mobile->SetOrientation(orientation);
 }
@@ -191,16 +185,16 @@ void SceneCameraWorld::PlayFootstep(MID mid, bool left)
 {
     Person* person = FindPerson(mid);
     SoundSystem* sound = SoundSystem::Get();
-    if (!person || !sound)
+    if (!person)
         return;
     const PersonMovementData& data = *person->GetMovementData();
     const int material = PersonMovementData::GroundMaterialOf(*m_scene);
     const std::string file = left ? data.GetFootstepSoundLeft(material) : data.GetFootstepSoundRight(material);
     if (file.empty())
         return;
-    sound->PlaySound3DOnNode(file, person->GetSceneNode(), kFootstepDistanceScale * data.GetFootstepDistFullVolume(material),
-                             kFootstepPriority, data.GetFootstepVolume(material), false, SoundSystem::GroupCutscene,
-                             -1.0f, -1.0f);
+    sound->PlaySound3DOnNode(file, person->GetSceneNode(),
+                             kFootstepDistanceScale * data.GetFootstepDistFullVolume(material), kFootstepPriority,
+                             data.GetFootstepVolume(material), false, SoundSystem::GroupCutscene, -1.0f, -1.0f);
 }
 
 void SceneCameraWorld::AlignToSlope(MID mid, float dt)
@@ -211,8 +205,7 @@ void SceneCameraWorld::AlignToSlope(MID mid, float dt)
 
 void SceneCameraWorld::PlayCutsceneSound(const std::string& file, float volume)
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlaySoundStream(file, SoundSystem::GroupCutscene, false, volume);
+    SoundSystem::Get()->PlaySoundStream(file, SoundSystem::GroupCutscene, false, volume);
 }
 
 MID SceneCameraWorld::FindPersonByName(const std::string& name) const
@@ -223,8 +216,7 @@ MID SceneCameraWorld::FindPersonByName(const std::string& name) const
 
 MID SceneCameraWorld::GetPlayerPersonMID() const
 {
-    UniverseSystem* universe = UniverseSystem::Get();
-    const Mobile* player = universe ? universe->GetPlayerPerson() : nullptr;
+    const Mobile* player = UniverseSystem::Get()->GetPlayerPerson();
     return player ? player->GetMID() : 0;
 }
 
@@ -255,7 +247,7 @@ bool SceneCameraWorld::SweepSphere(const Ogre::Vector3& start, const Ogre::Vecto
                                    Ogre::Vector3& hitPoint, std::string& hitName) const
 {
     DetectSystem* detect = DetectSystem::Get();
-    if (!detect || !m_scene->GetPhysicsScene())
+    if (!m_scene->GetPhysicsScene())
         return false;
     physics::Actor* actor = nullptr;
     float travelled = 0.0f;
@@ -273,7 +265,7 @@ bool SceneCameraWorld::HasStaticObstacle(const Ogre::Vector3& centre, float radi
 {
     // The ground has its own clearance rule; props and buildings count here.
     DetectSystem* detect = DetectSystem::Get();
-    if (!detect || !m_scene->GetPhysicsScene())
+    if (!m_scene->GetPhysicsScene())
         return false;
     std::set<physics::Actor*> obstacles;
     detect->QueryCameraObstacles(centre, radius, obstacles);
@@ -306,11 +298,10 @@ bool SceneCameraWorld::RequestSceneOf(MID mid)
 
 bool SceneCameraWorld::RequestSceneSwitchTo(MID mid)
 {
-    UniverseSystem* universe = UniverseSystem::Get();
-    Mobile* mobile = universe ? universe->GetMobile(mid) : nullptr;
+    Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
     Scene* scene = mobile ? mobile->GetScene() : nullptr;
     SceneSystem* scenes = SceneSystem::Get();
-    if (!scene || !scenes)
+    if (!scene)
         return false;
     if (scenes->GetCurrentScene())
         scenes->RequestDeactivateCurrentScene();

@@ -13,6 +13,8 @@
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
+#include "story/StorySystem.h"
+#include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneCameraWorld.h"
@@ -44,9 +46,11 @@ void SceneSystem::Init()
 
 void SceneSystem::Tick(float dt)
 {
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
-        saves->ServeFileRequests();
-    const bool fadedOut = UISystem::Get() && UISystem::Get()->IsFadedOut();
+    // The screens with scenes of their own finish a teardown they have asked
+    // for.
+    UISystem::Get()->PostRender();
+    LoadSaveSystem::Get()->ServeFileRequests();
+    const bool fadedOut = UISystem::Get()->IsFadedOut();
     if ((m_deactivateRequested && fadedOut) || (!m_deactivateRequested && !m_activateName.empty()))
         ProcessSceneRequests();
     DeletePendingScenes();
@@ -63,8 +67,15 @@ bool SceneSystem::IsStationActive() const
 void SceneSystem::RequestDeactivateCurrentScene()
 {
     m_deactivateRequested = true;
-    if (UISystem* ui = UISystem::Get())
-        ui->StartFadeOut();
+    UISystem* ui = UISystem::Get();
+    if (ui->IsFadedOut())
+        return;
+    ui->SetShipHUDVisible(false);
+    ui->SetHUDVisible(false);
+    for (int type : {UIScreen_SceneIntro, UIScreen_MainMenu, UIScreen_Load, UIScreen_Save, UIScreen_ControlSelect,
+                     UIScreen_ControlEdit, UIScreen_Graphics})
+        ui->SetScreenActive(type, false, false);
+    ui->StartFadeOut(Ogre::ColourValue::Black, StorySystem::Get()->IsDreamSequenceRunning() ? 2.0f : 0.6f);
 }
 
 void SceneSystem::RequestActivateScene(const std::string& name, int kind)
@@ -102,7 +113,7 @@ void SceneSystem::LoadScene(Scene* scene)
     {
         Ogre::SceneManager* manager = nullptr;
         GraphicsSystem* graphics = GraphicsSystem::Get();
-        if (graphics && graphics->GetRoot())
+        if (graphics->GetRoot())
             manager = graphics->CreateSceneManager(scene->GetName());
         else if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
             // The engine without the game's graphics system (tools and tests):
@@ -123,11 +134,11 @@ void SceneSystem::UnloadScene(Scene* scene)
     {
         // The camera lives in the scene manager: it goes first.
         CameraSystem* cameras = CameraSystem::Get();
-        if (cameras && cameras->GetCamera() && cameras->GetCamera()->getSceneManager() == manager)
+        if (cameras->GetCamera() && cameras->GetCamera()->getSceneManager() == manager)
             cameras->DestroyCamera();
         particles::ParticleManager::Instance().DestroyAll(manager);
         GraphicsSystem* graphics = GraphicsSystem::Get();
-        if (graphics && graphics->GetRoot())
+        if (graphics->GetRoot())
             graphics->DestroySceneManager(manager);
         else if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
             root->destroySceneManager(manager);
@@ -142,8 +153,7 @@ void SceneSystem::DeactivateCurrentScene()
     if (m_currentScene)
         UnloadScene(m_currentScene);
     m_currentScene = nullptr;
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
-        saves->RunPendingLoad();
+    LoadSaveSystem::Get()->RunPendingLoad();
 }
 
 void SceneSystem::ActivateScene(Scene* scene)
@@ -169,28 +179,27 @@ void SceneSystem::ActivateScene(Scene* scene)
                 PlaceNodeAtStoredPose(mobile);
             }
     }
+    // The UI is drawn from the new scene, which comes in from black.
+    UISystem* ui = UISystem::Get();
+    ui->AttachToSceneManager(scene->GetSceneManager());
+    ui->StartFadeIn(3.0f, Ogre::ColourValue::Black);
+    ui->RefreshRenderingSurfaces();
     SceneCameraWorld::OnSceneActivated(scene);
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
-        saves->OnSceneChange();
+    LoadSaveSystem::Get()->OnSceneChange();
 }
 
 void SceneSystem::CreateScenePhysics(Scene* scene)
 {
     // The physics world lives while the scene is current.
-    if (TimeSystem* time = TimeSystem::Get())
-        scene->SetTimeActivated(time->GetGameTime());
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-        scene->SetPhysicsScene(factory->CreatePhysicsScene(scene->GetGravity()));
+    scene->SetTimeActivated(TimeSystem::Get()->GetGameTime());
+    scene->SetPhysicsScene(PhysicsFactory::Get()->CreatePhysicsScene(scene->GetGravity()));
 }
 
 void SceneSystem::DestroyScenePhysics(Scene* scene)
 {
     // The objects have queued their actors; they go with the world.
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-    {
-        if (physics::World* world = scene->GetPhysicsScene())
-            factory->DestroyPhysicsScene(world);
-    }
+    if (physics::World* world = scene->GetPhysicsScene())
+        PhysicsFactory::Get()->DestroyPhysicsScene(world);
     scene->SetPhysicsScene(nullptr);
 }
 
@@ -214,8 +223,8 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
 {
     TakeOut(mobile);
     scene->AttachMobile(mobile);
-    const bool loading = LoadSaveSystem::IsSaveGameLoading();
-    if (!loading && TimeSystem::Get())
+    const bool loading = LoadSaveSystem::Get()->IsLoadingSaveGame();
+    if (!loading)
         mobile->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
     // The stored pose first: the actors and controller that AddToScene makes
     // start from it, and the new node is then placed there.
@@ -248,7 +257,7 @@ void SceneSystem::EnterMobile(Mobile* mobile, Mobile* parent)
 
 void SceneSystem::EnterShip(Mobile* person, MID ship)
 {
-    Mobile* vessel = UniverseSystem::Get() ? UniverseSystem::Get()->GetMobile(ship) : nullptr;
+    Mobile* vessel = UniverseSystem::Get()->GetMobile(ship);
     if (!person || !vessel || !vessel->IsMobileType(MobileType_Ship))
     {
         GAME_ASSERT_FAIL();

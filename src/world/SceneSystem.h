@@ -21,8 +21,6 @@ public:
     void Tick(float dt);
 
     Scene* GetCurrentScene() const { return m_currentScene; }
-    // The current scene of the running scene system; null without either.
-    static Scene* CurrentScene() { return Get() ? Get()->GetCurrentScene() : nullptr; }
     void SetCurrentScene(Scene* scene) { m_currentScene = scene; }
     bool IsCurrentScene(const Scene* scene) const { return scene && scene == m_currentScene; }
     bool IsStationActive() const;

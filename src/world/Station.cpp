@@ -20,3 +20,17 @@ Ship* Station::GetAssociatedShip() const
     }
     return mobile->AsShip();
 }
+
+// Dock spots come with the station files; until then no spot is known.
+bool Station::GetDockSpot(const std::string& name, Ogre::Vector3& position, Ogre::Quaternion& orientation) const
+{
+    GAME_ASSERT_FAIL();
+    return false;
+}
+
+// The alert's sirens and defenders come with the station interiors; the
+// station remembers that it was raised.
+void Station::RaiseHostileAlert()
+{
+    m_hostileAlert = true;
+}

@@ -20,8 +20,16 @@ public:
     // The station ship, registered under the associated ship's MID.
     Ship* GetAssociatedShip() const;
 
+    // The pose of a ship parked at a dock spot of that name; false (with an
+    // assertion) when the station has no such spot.
+    bool GetDockSpot(const std::string& name, Ogre::Vector3& position, Ogre::Quaternion& orientation) const;
+    // Hostile ships came near the station ship.
+    void RaiseHostileAlert();
+    bool IsHostileAlertRaised() const { return m_hostileAlert; }
+
 private:
     int m_faction = 0;
     MID m_orbitPlanetMID = 0;
     MID m_associatedShipMID = 0;
+    bool m_hostileAlert = false;
 };

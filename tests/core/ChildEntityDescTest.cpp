@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ChildEntityDesc.h"
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
 
 TEST(ChildEntityDesc, AnOrientationIsReadAsAngleAndAxisAndNeverWritten)
 {
@@ -28,16 +28,16 @@ TEST(ChildEntityDesc, AnOrientationIsReadAsAngleAndAxisAndNeverWritten)
         ChildEntityDesc desc;
         desc.LoadXML(ParseElement(std::string("<child_entity><child_name>gun</child_name><mesh>Gun.mesh</mesh>") +
                                   c.extra + "</child_entity>"));
-        EXPECT_NEAR(desc.rotate_degrees, c.degrees, 0.01f);
-        EXPECT_TRUE(desc.rotate_axis.positionEquals(c.axis, 0.001f));
+        EXPECT_NEAR(desc.m_rotateDegrees, c.degrees, 0.01f);
+        EXPECT_TRUE(desc.m_rotateAxis.positionEquals(c.axis, 0.001f));
 
         XmlElement saved = desc.SaveXML("child_entity");
         EXPECT_FALSE(saved.GetChild("orientation"));
         EXPECT_EQ(static_cast<bool>(saved.GetChild("rotate_degrees")), c.degrees != 0.0f);
         ChildEntityDesc reread;
         reread.LoadXML(saved);
-        EXPECT_NEAR(reread.rotate_degrees, c.degrees, 0.01f);
-        EXPECT_TRUE(reread.rotate_axis.positionEquals(c.axis, 0.001f));
+        EXPECT_NEAR(reread.m_rotateDegrees, c.degrees, 0.01f);
+        EXPECT_TRUE(reread.m_rotateAxis.positionEquals(c.axis, 0.001f));
     }
 }
 
@@ -54,20 +54,20 @@ TEST(ChildEntityDesc, NestedDescriptionsSurviveARoundTripAndCopies)
                               "</child_entity>"
                               "<child_entity><child_name>flag</child_name><mesh>Flag.mesh</mesh></child_entity>"
                               "</child_entity>"));
-    ASSERT_EQ(desc.children.size(), 2u);
-    ASSERT_EQ(desc.children[0].children.size(), 1u);
-    EXPECT_EQ(desc.children[0].children[0].child_name, "lamp");
-    EXPECT_EQ(desc.children[0].children[0].offset, Ogre::Vector3(0, 5, 1));
-    EXPECT_EQ(desc.pssm_material, "Mast/PSSM");
+    ASSERT_EQ(desc.m_children.size(), 2u);
+    ASSERT_EQ(desc.m_children[0].m_children.size(), 1u);
+    EXPECT_EQ(desc.m_children[0].m_children[0].m_childName, "lamp");
+    EXPECT_EQ(desc.m_children[0].m_children[0].m_offset, Ogre::Vector3(0, 5, 1));
+    EXPECT_EQ(desc.m_pssmMaterial, "Mast/PSSM");
 
     ChildEntityDesc copy = desc;
-    copy.children[0].children[0].mesh = "Other.mesh";
-    EXPECT_EQ(desc.children[0].children[0].mesh, "Lamp.mesh") << "copies are deep";
+    copy.m_children[0].m_children[0].m_mesh = "Other.mesh";
+    EXPECT_EQ(desc.m_children[0].m_children[0].m_mesh, "Lamp.mesh") << "copies are deep";
 
     ChildEntityDesc reread;
     reread.LoadXML(desc.SaveXML("child_entity"));
     EXPECT_TRUE(reread == desc);
     // Defaults are left out of the saved form.
-    XmlElement plain = desc.children[1].SaveXML("child_entity");
+    XmlElement plain = desc.m_children[1].SaveXML("child_entity");
     EXPECT_EQ(plain.CountAllChildren(), 2);
 }

@@ -21,13 +21,9 @@ TEST(ConfigFile, SeparatorsAreTabColonAndEqualsWithBlanksTrimmed)
 {
     ConfigFile config;
     ASSERT_TRUE(config.LoadFromText("a = 1\nb:2\nc\t3\n  d  ==  four words  \ne:f=g\nh=\n=orphan\nno separator\n"));
-    EXPECT_EQ(config.GetAllPairs(), (Pairs{{"a", "1"},
-                                           {"b", "2"},
-                                           {"c", "3"},
-                                           {"d", "four words"},
-                                           {"e", "f=g"},
-                                           {"h", ""},
-                                           {"", "orphan"}}));
+    EXPECT_EQ(
+        config.GetAllPairs(),
+        (Pairs{{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "four words"}, {"e", "f=g"}, {"h", ""}, {"", "orphan"}}));
 }
 
 TEST(ConfigFile, WithoutTrimmingOnlyTheLineIsTrimmed)

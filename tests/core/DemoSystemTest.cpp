@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
 
 namespace
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -9,8 +10,10 @@
 #include "core/GameSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "missions/SteamworksSystem.h"
 #include "render/CameraSystem.h"
@@ -19,6 +22,8 @@
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
+#include "support/UITestWorld.h"
+#include "core/TimeSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "render/GraphicsSystem.h"
@@ -52,6 +57,8 @@ protected:
             game().Shutdown();
             GameSystem::Destroy();
         }
+        m_gui.reset();
+        m_folder.reset();
     }
 
     static GameSystem& game() { return *GameSystem::Get(); }
@@ -75,6 +82,15 @@ protected:
 
     std::string LogText() const { return ReadTextFile(m_dir.Path() + "/talmirek.log"); }
 
+    // The UI on the Null renderer with the game's layout, as the game's
+    // initialisation starts it; the working folder becomes the staged one.
+    void InitUI()
+    {
+        m_folder = std::make_unique<StagedGameFolder>();
+        m_gui = std::make_unique<NullGUI>(NullGUI::GameFolders(), m_dir.Path() + "/CEGUI.log");
+        UISystem::Get()->Init();
+    }
+
     void RunAllInitSteps()
     {
         for (int i = 0; i <= GameSystem::kLastInitStep; ++i)
@@ -82,6 +98,8 @@ protected:
     }
 
     TempDir m_dir;
+    std::unique_ptr<StagedGameFolder> m_folder;
+    std::unique_ptr<NullGUI> m_gui;
     Calls m_calls;
     std::function<void(const std::string&)> m_onCall;
     bool m_skipInitCalls = true;
@@ -102,17 +120,37 @@ std::vector<std::string> Join(std::vector<std::vector<std::string>> parts)
 TEST_F(GameSystemTest, NormalModeTicksEverySystemInOrderThenRenders)
 {
     game().TickSystems(0.05f);
-    const std::vector<std::string> expected = Join(
-        {{"InputSystem::Tick", "FleetSystem::Update", "FlightSystem::Update", "DropShipSystem::Update",
-          "DropShipSystem::UpdateRetreatCountdown", "CombatSystem::Update", "ExplosionSystem::Update",
-          "PhysicsSystem::Tick", "BulletSystem::Update", "UniverseSystem::Tick", "DemoSystem::Tick",
-          "EventSystem::CheckEvents", "EventSystem::RemoveFiredEvents", "StrategySystem::Update",
-          "CommandSystem::Update", "NewsSystem::Update", "ColonySystem::Update", "TutorialSystem::Tick",
-          "MissionSystem::Tick", "StorySystem::Tick", "StoryCamSystem::Tick", "BattleSimSystem::UpdateStationAlarm",
-          "AlienInvasionSystem::Update", "PirateSystem::Update", "CameraSystem::Tick", "JumpSystem::Update",
-          "ConversationSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick"},
-         kFrameTail,
-         {"SceneSystem::Tick", "GraphicsSystem::RenderFrame"}});
+    const std::vector<std::string> expected = Join({{"InputSystem::Tick",
+                                                     "FleetSystem::Update",
+                                                     "FlightSystem::Update",
+                                                     "DropShipSystem::Update",
+                                                     "DropShipSystem::UpdateRetreatCountdown",
+                                                     "CombatSystem::Update",
+                                                     "ExplosionSystem::Update",
+                                                     "PhysicsSystem::Tick",
+                                                     "BulletSystem::Update",
+                                                     "UniverseSystem::Tick",
+                                                     "DemoSystem::Tick",
+                                                     "EventSystem::CheckEvents",
+                                                     "EventSystem::RemoveFiredEvents",
+                                                     "StrategySystem::Update",
+                                                     "CommandSystem::Update",
+                                                     "NewsSystem::Update",
+                                                     "ColonySystem::Update",
+                                                     "TutorialSystem::Tick",
+                                                     "MissionSystem::Tick",
+                                                     "StorySystem::Tick",
+                                                     "StoryCamSystem::Tick",
+                                                     "BattleSimSystem::UpdateStationAlarm",
+                                                     "AlienInvasionSystem::Update",
+                                                     "PirateSystem::Update",
+                                                     "CameraSystem::Tick",
+                                                     "JumpSystem::Update",
+                                                     "ConversationSystem::Tick",
+                                                     "ConsoleSystem::Tick",
+                                                     "DiagnosticsSystem::Tick"},
+                                                    kFrameTail,
+                                                    {"SceneSystem::Tick", "GraphicsSystem::RenderFrame"}});
     EXPECT_EQ(Names(), expected);
     EXPECT_FALSE(DiagnosticsSystem::Get()->IsTimerRunning("TickSystems"));
 }
@@ -156,12 +194,18 @@ TEST_F(GameSystemTest, RequestedSceneSwitchEndsTheFrameAfterTheUniverseUnrendere
 
 TEST_F(GameSystemTest, FadeModesRunOnlyTheFrameTailAndTheScenesBehindAFullFade)
 {
-    UISystem::Get()->SetFadeState(true, false);
+    InitUI();
+    UISystem::Get()->StartFadeOut(Ogre::ColourValue::Black, 0.5f);
     game().TickSystems(0.05f);
     EXPECT_EQ(Names(), Join({{"InputSystem::Tick"}, kFrameTail, {"GraphicsSystem::RenderFrame"}}));
 
+    // Once the fade has run its time the screen is dark.
+    for (int i = 0; i < 3; ++i)
+        TimeSystem::Get()->Advance(250);
     m_calls.clear();
-    UISystem::Get()->SetFadeState(false, true);
+    game().TickSystems(0.05f);
+    ASSERT_TRUE(UISystem::Get()->IsFadedOut());
+    m_calls.clear();
     game().TickSystems(0.05f);
     EXPECT_EQ(Names().back(), "SceneSystem::Tick");
     EXPECT_EQ(Names()[Names().size() - 2], "GraphicsSystem::RenderFrame");
@@ -171,11 +215,11 @@ TEST_F(GameSystemTest, StoryModeRunsTheSequenceUnlessPaused)
 {
     StoryCamSystem::Get()->SetCurrentSequence(3);
     game().TickSystems(0.05f);
-    EXPECT_EQ(Names(), Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick",
-                              "StoryCamSystem::BeginQueuedSequence", "StoryCamSystem::UpdateSequence",
-                              "CameraSystem::Tick"},
-                             kFrameTail,
-                             {"GraphicsSystem::RenderFrame"}}));
+    EXPECT_EQ(Names(),
+              Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick",
+                     "StoryCamSystem::BeginQueuedSequence", "StoryCamSystem::UpdateSequence", "CameraSystem::Tick"},
+                    kFrameTail,
+                    {"GraphicsSystem::RenderFrame"}}));
 
     m_calls.clear();
     TimeSystem::Get()->SetPaused(true, false);
@@ -189,7 +233,8 @@ TEST_F(GameSystemTest, PausedModeFliesOnlyTheWatchCamera)
 {
     TimeSystem::Get()->SetPaused(true, false);
     const std::vector<std::string> paused =
-        Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick", "TutorialSystem::Tick"},
+        Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick", "TutorialSystem::Tick",
+               "LoadSaveSystem::ServeFileRequests"},
               kFrameTail,
               {"GraphicsSystem::RenderFrame", "UISystem::PostRender"}});
     game().TickSystems(0.05f);
@@ -267,7 +312,7 @@ TEST_F(GameSystemTest, StepsWithoutWorkChangeOnlyTheBarOrTheCaptions)
 TEST_F(GameSystemTest, StartOfPlayShowsTheSlideShowWithoutAStartSave)
 {
     m_runInitCall = "GameSystem::StartOfPlay";
-    UISystem::Get()->Init();
+    InitUI();
     CameraSystem::Get()->ShowLoadScreen();
     RunAllInitSteps();
     EXPECT_TRUE(UISystem::Get()->GetScreen(UIScreen_SlideShow)->IsActive());
@@ -282,7 +327,14 @@ TEST_F(GameSystemTest, StartOfPlayLoadsAnExistingStartSaveInsteadOfTheSlideShow)
     setenv("HOME", home.Path().c_str(), 1);
     unsetenv("XDG_DATA_HOME");
     LoadSaveSystem::Get()->InitFolders();
-    home.Write("Documents/Ostravine Talmirek/Saved Games/quick.xml", "<savegame/>");
+    // A real save of a one-rock universe.
+    const std::string universe =
+        home.Write("universe.xml", "<universe><stellar><name>Field</name></stellar></universe>");
+    home.Write("Documents/Ostravine Talmirek/Saved Games/quick.xml",
+               "<savegame><file_version>102</file_version><next_MID>1501</next_MID>"
+               "<stellar><name>Field</name><asteroid><name>Rock</name><MID>1500</MID></asteroid></stellar>"
+               "<TimeSystem><game_time>77</game_time></TimeSystem>"
+               "<LoadSaveSystem><save_game_number>6</save_game_number></LoadSaveSystem></savegame>");
 
     const struct
     {
@@ -295,13 +347,23 @@ TEST_F(GameSystemTest, StartOfPlayLoadsAnExistingStartSaveInsteadOfTheSlideShow)
         TearDown();
         SetUp();
         LoadSaveSystem::Get()->InitFolders();
-        OptionSystem::Get()->savefile_override = c.override;
+        OptionSystem::Get()->m_savefileOverride = c.override;
+        UniverseSystem::Get()->LoadUniverse(universe);
         m_runInitCall = "GameSystem::StartOfPlay";
-        UISystem::Get()->Init();
+        InitUI();
         RunAllInitSteps();
         const std::string log = LogText();
         EXPECT_NE(log.find(std::string("Loading screen: ") + c.caption), std::string::npos) << c.override;
-        EXPECT_EQ(log.find("LoadSaveSystem::LoadGame") != std::string::npos, c.loads) << c.override;
+        EXPECT_EQ(log.find("LoadSaveSystem::LoadGame: refused"), std::string::npos) << c.override;
+        // The saved game is back: its rock, its clock and its save number.
+        const Mobile* rock = UniverseSystem::Get()->GetMobile(1500);
+        EXPECT_EQ(rock != nullptr, c.loads) << c.override;
+        if (rock)
+        {
+            EXPECT_EQ(rock->GetName(), "Rock");
+        }
+        EXPECT_EQ(TimeSystem::Get()->GetGameTime() == 77.0f, c.loads) << c.override;
+        EXPECT_EQ(LoadSaveSystem::Get()->GetSaveGameNumber() == 6, c.loads) << c.override;
         EXPECT_EQ(UISystem::Get()->GetScreen(UIScreen_SlideShow)->IsActive(), !c.loads) << c.override;
     }
     setenv("HOME", oldHome.c_str(), 1);
@@ -335,5 +397,47 @@ TEST_F(GameSystemTest, ShutdownUnloadsTheSceneAndDeletesEverySystem)
     EXPECT_NE(log.find("GameSystem::RequestShutdown"), std::string::npos);
     EXPECT_NE(log.find("GameSystem::Shutdown"), std::string::npos);
     GameSystem::Destroy();
+}
+}
+
+namespace
+{
+// Every call and loading-screen line of the staged initialisation, one a
+// line ("N call System::Method" or "N caption text"), in the order they run.
+TEST_F(GameSystemTest, InitialisationRunsTheKnownCallsAndCaptionsInOrder)
+{
+    std::vector<std::string> lines;
+    int step = 0;
+    size_t logged = 0;
+    // The captions written to the log since the last look.
+    auto takeCaptions = [&] {
+        const std::string log = LogText();
+        const std::string marker = "Loading screen: ";
+        for (size_t at = log.find(marker, logged); at != std::string::npos; at = log.find(marker, at + 1))
+        {
+            const size_t end = log.find('\n', at);
+            lines.push_back(std::to_string(step) + " caption " +
+                            log.substr(at + marker.size(), end - at - marker.size()));
+            logged = end;
+        }
+    };
+    m_onCall = [&](const std::string& call) {
+        takeCaptions();
+        lines.push_back(std::to_string(step) + " call " + call);
+    };
+    for (step = 0; step <= GameSystem::kLastInitStep; ++step)
+    {
+        game().InitializeSystems();
+        takeCaptions();
+    }
+    m_onCall = nullptr;
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    const std::string expected =
+        ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/tests/core/data/initialisation_steps.txt");
+    if (text != expected)
+        std::ofstream("initialisation_steps.actual.txt") << text;
+    EXPECT_EQ(text, expected) << "kept as initialisation_steps.actual.txt in the test folder";
 }
 }

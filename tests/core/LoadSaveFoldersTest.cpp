@@ -51,8 +51,7 @@ class LoadSaveFolders : public ::testing::Test
 {
 protected:
     LoadSaveFolders()
-        : m_home("HOME", (m_dir.Path() + "/home").c_str()),
-          m_data("XDG_DATA_HOME", (m_dir.Path() + "/data").c_str()),
+        : m_home("HOME", (m_dir.Path() + "/home").c_str()), m_data("XDG_DATA_HOME", (m_dir.Path() + "/data").c_str()),
           m_config("XDG_CONFIG_HOME", (m_dir.Path() + "/config").c_str()),
           m_documentsOverride("XDG_DOCUMENTS_DIR", nullptr)
     {
@@ -299,6 +298,31 @@ TEST_F(LoadSaveFolders, TheSaveFileListHasNamesTimesAndSizes)
         }
     }
     EXPECT_EQ(names, (std::set<std::string>{"first.xml", "notes"})) << "no filter on the extension, no folders";
+    EXPECT_EQ(Asserts(), 0);
+}
+
+TEST_F(LoadSaveFolders, UnfinishedSavesAreNeverListedAndGoAtStart)
+{
+    Files()->InitFolders();
+    const std::string saved = Files()->GetSavedGamesFolder();
+    fs::create_directories(saved);
+    std::ofstream(saved + "/slot.xml") << "<savegame/>";
+    std::ofstream(saved + "/slot.xml.tmp") << "<savegame><file_ver";
+    std::ofstream(saved + "/Other.XML.TMP") << "<save";
+    std::ofstream(saved + "/notes.tmp") << "mine";
+
+    std::set<std::string> names;
+    for (const LoadSaveSystem::SaveFileEntry& entry : Files()->GetSaveFileList())
+        names.insert(entry.fileName);
+    EXPECT_EQ(names, (std::set<std::string>{"slot.xml", "notes.tmp"}));
+
+    // The next start removes what a crash left half written, nothing else.
+    Files()->InitFolders();
+    EXPECT_FALSE(fs::exists(saved + "/slot.xml.tmp"));
+    EXPECT_FALSE(fs::exists(saved + "/Other.XML.TMP"));
+    EXPECT_TRUE(fs::exists(saved + "/slot.xml"));
+    EXPECT_TRUE(fs::exists(saved + "/notes.tmp"));
+    EXPECT_NE(LogText().find("removing the unfinished save slot.xml.tmp"), std::string::npos);
     EXPECT_EQ(Asserts(), 0);
 }
 

@@ -52,7 +52,7 @@ public:
     {
         OptionSystem::Create();
         OptionSystem::Get()->m_optionsPath = m_dir.Write("options.cfg", "language\tEnglish\n");
-        OptionSystem::Get()->log_directory = Folder();
+        OptionSystem::Get()->m_logDirectory = Folder();
     }
     ~LogRuns()
     {
@@ -177,7 +177,7 @@ TEST(LogSystem, InitWritesTheHeaderAndTheOptions)
 TEST(LogSystem, AnOptionsErrorReplacesTheOptionsDump)
 {
     LogRuns runs;
-    OptionSystem::Get()->options_error = true;
+    OptionSystem::Get()->m_optionsError = true;
     runs.RunOnce();
     const std::string text = ReadTextFile(runs.LogPath("talmirek.log"));
     // A plain text goes through the character-pointer overload: two blanks.
@@ -188,7 +188,7 @@ TEST(LogSystem, AnOptionsErrorReplacesTheOptionsDump)
 TEST(LogSystem, TheLogFolderDefaultsToTheLocalDataFolder)
 {
     LogRuns runs;
-    OptionSystem::Get()->log_directory.clear();
+    OptionSystem::Get()->m_logDirectory.clear();
     LogSystem::Create();
     EXPECT_EQ(LogSystem::Get()->GetLogFolder(), ".") << "no folders known yet";
     ScopedEnv home("HOME", runs.m_dir.Path() + "/home");
@@ -197,7 +197,7 @@ TEST(LogSystem, TheLogFolderDefaultsToTheLocalDataFolder)
     LoadSaveSystem::Create();
     LoadSaveSystem::Get()->InitFolders();
     EXPECT_EQ(LogSystem::Get()->GetLogFolder(), runs.m_dir.Path() + "/data/Ostravine Talmirek");
-    OptionSystem::Get()->log_directory = runs.Folder();
+    OptionSystem::Get()->m_logDirectory = runs.Folder();
     EXPECT_EQ(LogSystem::Get()->GetLogFolder(), runs.Folder());
     LoadSaveSystem::Destroy();
 }
@@ -205,7 +205,7 @@ TEST(LogSystem, TheLogFolderDefaultsToTheLocalDataFolder)
 TEST(LogSystem, DisableLogWritesNoFileButStillCounts)
 {
     LogRuns runs;
-    OptionSystem::Get()->disable_log = true;
+    OptionSystem::Get()->m_disableLog = true;
     runs.RunOnce();
     LogSystem* log = LogSystem::Get();
     log->LogError("an error", 3);
@@ -234,8 +234,8 @@ TEST(LogRotation, WithoutBackupsTheLogIsOverwrittenAndNumberedFilesUntouched)
 {
     TempDir dir;
     OptionSystem::Create();
-    OptionSystem::Get()->log_directory = dir.Path();
-    OptionSystem::Get()->backup_old_log_files = false;
+    OptionSystem::Get()->m_logDirectory = dir.Path();
+    OptionSystem::Get()->m_backupOldLogFiles = false;
     dir.Write("talmirek.log", "previous run\n");
     dir.Write("talmirek_2.log", "an old one\n");
 
@@ -256,8 +256,8 @@ TEST(LogRotation, BackupsShiftEveryFileAndDropTheOldest)
 {
     TempDir dir;
     OptionSystem::Create();
-    OptionSystem::Get()->log_directory = dir.Path();
-    OptionSystem::Get()->backup_old_log_files = true;
+    OptionSystem::Get()->m_logDirectory = dir.Path();
+    OptionSystem::Get()->m_backupOldLogFiles = true;
     dir.Write("talmirek.log", "A");
     dir.Write("talmirek_2.log", "B");
     dir.Write("talmirek_3.log", "C");
@@ -280,8 +280,8 @@ TEST(LogRotation, GapsInTheSeriesAreKept)
 {
     TempDir dir;
     OptionSystem::Create();
-    OptionSystem::Get()->log_directory = dir.Path();
-    OptionSystem::Get()->backup_old_log_files = true;
+    OptionSystem::Get()->m_logDirectory = dir.Path();
+    OptionSystem::Get()->m_backupOldLogFiles = true;
     dir.Write("talmirek.log", "A");
     dir.Write("talmirek_3.log", "C");
 
@@ -298,7 +298,7 @@ TEST(LogRotation, GapsInTheSeriesAreKept)
 TEST(LogRotation, SeveralRunsKeepAtMostFiveLogs)
 {
     LogRuns runs;
-    OptionSystem::Get()->backup_old_log_files = true;
+    OptionSystem::Get()->m_backupOldLogFiles = true;
     for (int run = 1; run <= 7; ++run)
         runs.RunOnce();
     LogSystem::Destroy();  // closes the current log
@@ -318,7 +318,7 @@ TEST(LogRotation, SeveralRunsKeepAtMostFiveLogs)
 TEST(LogRotation, RotationIsOffWhenTheOptionIsOff)
 {
     LogRuns runs;
-    OptionSystem::Get()->backup_old_log_files = false;
+    OptionSystem::Get()->m_backupOldLogFiles = false;
     runs.RunOnce();
     runs.RunOnce();
     LogSystem::Destroy();
@@ -338,8 +338,7 @@ TEST(LogSystem, FatalErrorLogsShowsTheMessageAndExitsWithOne)
             LogSystem::Get()->FatalError("the reactor melted");
         },
         ::testing::ExitedWithCode(1), "Ostravine Talmirek: the reactor melted");
-    EXPECT_NE(ReadTextFile(dir.Path() + "/talmirek.log").find("[GAME_ERROR]: the reactor melted\n"),
-              std::string::npos);
+    EXPECT_NE(ReadTextFile(dir.Path() + "/talmirek.log").find("[GAME_ERROR]: the reactor melted\n"), std::string::npos);
 }
 
 TEST(LogSystem, FatalErrorBeforeTheLogStillExits)

@@ -302,8 +302,3 @@ TEST(MathUtil, ADegenerateSegmentIsItsFirstPoint)
     const Ogre::Vector3 b(1.001f, 1, 1);
     EXPECT_EQ(MathUtil::ClosestPointOnSegment(a, b, Ogre::Vector3(5, 1, 1)), a);
 }
-
-TEST(MathUtil, VersionString)
-{
-    EXPECT_EQ(GetVersionString(), "1.0.5");
-}

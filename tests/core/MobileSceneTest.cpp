@@ -19,7 +19,8 @@
 #include <OgreSkeletonInstance.h>
 #include <OgreSubEntity.h>
 
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
+#include "support/TestSystems.h"
 #include "objects/CustomScript.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
@@ -27,7 +28,7 @@
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "render/CameraWorld.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
 
@@ -431,7 +432,7 @@ TEST_F(MobileSceneTest, ALoadInShowModeRemembersWhereTheControlledObjectStands)
     const Ogre::Quaternion turn(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
     ship->SetPosition(Ogre::Vector3(3, 0, 4));
     ship->SetOrientation(turn);
-    OptionSystem::Get()->gdc_mode = true;
+    OptionSystem::Get()->m_gdcMode = true;
     InputSystem::Get()->SetControlledMID(1100);
     DemoSystem::Get()->OnGameLoaded();
     EXPECT_TRUE(DemoSystem::Get()->GetRememberedPosition().positionEquals(Ogre::Vector3(3, 0, 4)));
@@ -569,6 +570,7 @@ TEST_F(MobileSceneTest, BoneAttachmentsDuringPlay)
 TEST(MobileAttachments, AttachedEntityRenderDistanceRules)
 {
     ScopedLog log;
+    TestSystems systems({"LoadSaveSystem", "UniverseSystem"});
     struct Case
     {
         const char* xml;

@@ -3,7 +3,7 @@
 #include <OgreMath.h>
 
 #include "combat/HealthData.h"
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
 #include "objects/Asteroid.h"
 #include "objects/CustomScript.h"
 #include "objects/Person.h"
@@ -78,7 +78,7 @@ TEST_F(MobileTest, CopyKeepsHealthButStartsWithoutUsage)
                               "</context_sensitive_usage></usage_data></ship>");
     ASSERT_EQ(tmpl->GetUsageData()->GetNumEntries(), 2u);
     TemplatedShip ship(tmpl);
-    EXPECT_EQ(ship.GetHealthData()->health, 70.0f);
+    EXPECT_EQ(ship.GetHealthData()->m_health, 70.0f);
     EXPECT_EQ(ship.GetHealthData()->GetOwner(), &ship);
     EXPECT_EQ(ship.GetHealthData()->GetType(), MobileData_Health);
     EXPECT_EQ(ship.GetUsageData()->GetNumEntries(), 0u);
@@ -157,6 +157,38 @@ TEST_F(MobileTest, ATakenMIDGetsAFreshOneAndPersonsGoInside)
     EXPECT_EQ(CountOccurrences(saved, "<person>"), 2);
 }
 
+TEST_F(MobileTest, FreshIdsPassOverTakenOnesAndGoOnAtOneAfterTheLargest)
+{
+    Ship holder;
+    holder.LoadXML(ParseElement("<ship><MID>1001</MID></ship>"));
+    Mobile::SetNextMID(1000);
+    EXPECT_EQ(Mobile::AllocateMID(), 1000);
+    EXPECT_EQ(Mobile::AllocateMID(), 1002) << "1001 is taken";
+
+    Mobile::SetNextMID(2147483646);
+    EXPECT_EQ(Mobile::AllocateMID(), 2147483646);
+    EXPECT_EQ(Mobile::AllocateMID(), 2147483647);
+    EXPECT_EQ(Mobile::AllocateMID(), 1);
+    EXPECT_EQ(Mobile::GetNextMID(), 2);
+}
+
+TEST_F(MobileTest, OnlyPositiveDecimalIdsParse)
+{
+    const std::pair<const char*, MID> good[] = {{"1", 1}, {"1000", 1000}, {" 42\n", 42}, {"2147483647", 2147483647}};
+    for (const auto& c : good)
+    {
+        MID value = 0;
+        EXPECT_TRUE(Mobile::ParseMID(c.first, value)) << c.first;
+        EXPECT_EQ(value, c.second) << c.first;
+    }
+    for (const char* bad : {"", "0", "-1", "4294967295", "2147483648", "12x", "x12", "+5", "1 2", "99999999999"})
+    {
+        MID value = 7;
+        EXPECT_FALSE(Mobile::ParseMID(bad, value)) << bad;
+        EXPECT_EQ(value, 7) << bad;
+    }
+}
+
 TEST_F(MobileTest, RemovingAnAbsentPassengerChangesNothing)
 {
     Ship ship;
@@ -205,23 +237,23 @@ TEST_F(MobileTest, DamageAppliesReductionsAndDeathExplodesOnce)
     EXPECT_EQ(script->damage, (std::vector<float>{25.0f, 0.0f}));
     EXPECT_FALSE(rock.IsDestroyed());
     // Exactly used up: killed, exploded and queued for deletion.
-    rock.GetHealthData()->health = 25.0f;
+    rock.GetHealthData()->m_health = 25.0f;
     EXPECT_FLOAT_EQ(rock.TakeDamage(40, 0, 7, 0), 25.0f);
     EXPECT_TRUE(rock.IsDestroyed());
     EXPECT_TRUE(rock.IsDeleteQueued());
     EXPECT_NE(world.LogText().find("unknown was killed by MID:7"), std::string::npos);
     // Once destroyed nothing more is taken.
-    rock.GetHealthData()->health = 10.0f;
+    rock.GetHealthData()->m_health = 10.0f;
     EXPECT_EQ(rock.TakeDamage(40, 0, 7, 0), 0.0f);
-    EXPECT_EQ(rock.GetHealthData()->health, 10.0f);
+    EXPECT_EQ(rock.GetHealthData()->m_health, 10.0f);
     stellar.DetachMobile(&rock);
     rock.SetDeleteQueued(false);
 
     // never_die keeps 0.1; a person is killed but not exploded.
     Person hero;
-    hero.GetHealthData()->never_die = true;
+    hero.GetHealthData()->m_neverDie = true;
     hero.TakeDamage(1000, 0, 0, 0);
-    EXPECT_FLOAT_EQ(hero.GetHealthData()->health, 0.1f);
+    EXPECT_FLOAT_EQ(hero.GetHealthData()->m_health, 0.1f);
     Person crew;
     crew.TakeDamage(1000, 0, 0, 0);
     EXPECT_FALSE(crew.IsDestroyed());

@@ -2,8 +2,13 @@
 
 #include <sys/stat.h>
 
-#include "core/ObjectWorld.h"
+#include <set>
+
+#include "support/ObjectWorld.h"
+#include "ai/ActivitySystem.h"
 #include "core/StringUtil.h"
+#include "sound/SoundTestWorld.h"
+#include "support/RenderTestFiles.h"
 #include "objects/Ship.h"
 #include "world/Stellar.h"
 
@@ -32,9 +37,9 @@ protected:
     {
         world.LoadUniverse(kUniverse);
         world.Write("media/initial_game.xml", kGame);
-        TextDirectory::Get()->LoadXML(ParseElement(
-            "<text><ID>AUTOSAVE_FILENAME</ID><english>autosave.xml</english>"
-            "<ID>AUTOSAVE_PREVIOUS_FILENAME</ID><english>autosave_previous.xml</english></text>"));
+        TextDirectory::Get()->LoadXML(
+            ParseElement("<text><ID>AUTOSAVE_FILENAME</ID><english>autosave.xml</english>"
+                         "<ID>AUTOSAVE_PREVIOUS_FILENAME</ID><english>autosave_previous.xml</english></text>"));
     }
 
     LoadSaveSystem& saves() { return *LoadSaveSystem::Get(); }
@@ -46,7 +51,7 @@ protected:
 
 TEST_F(SaveLoadTest, SaveLoadSaveGivesTheSameDocument)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_NE(UniverseSystem::Get()->GetMobile(1004), nullptr);
     EXPECT_EQ(UniverseSystem::Get()->GetMobile(1004)->GetParent(), UniverseSystem::Get()->GetMobile(1003));
     EXPECT_EQ(TimeSystem::Get()->GetGameTime(), 120.0f);
@@ -61,10 +66,10 @@ TEST_F(SaveLoadTest, SaveLoadSaveGivesTheSameDocument)
 
     // Element order: version, id counter, stations, landscapes, stations,
     // stellars, then the systems as listed (time before tactics).
-    std::vector<std::string> order = {"<file_version>", "<next_MID>1010", "<dynamic_stations", "<landscape>",
-                                      "<stellar>", "<AccomplishmentsSystem", "<CameraSystem", "<InputSystem",
-                                      "<LoadSaveSystem", "<TimeSystem", "<TacticSystem", "<TutorialSystem",
-                                      "<UISystem", "<WormholeSystem"};
+    std::vector<std::string> order = {
+        "<file_version>",         "<next_MID>1010",  "<dynamic_stations", "<landscape>",     "<stellar>",
+        "<AccomplishmentsSystem", "<CameraSystem",   "<InputSystem",      "<LoadSaveSystem", "<TimeSystem",
+        "<TacticSystem",          "<TutorialSystem", "<UISystem",         "<WormholeSystem"};
     size_t at = 0;
     for (const std::string& tag : order)
     {
@@ -92,7 +97,7 @@ TEST_F(SaveLoadTest, SavesReplaceTheOldFileOnlyWhenTheWriteSucceeds)
 
 TEST_F(SaveLoadTest, BadSavesAreRefusedAndTheGameKeepsItsObjects)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_EQ(saves().SaveGame("good"), 0);
     const std::string good = Saved("good.xml");
     world.Write("Documents/Ostravine Talmirek/Saved Games/truncated.xml", good.substr(0, good.size() / 2));
@@ -120,7 +125,7 @@ TEST_F(SaveLoadTest, BadSavesAreRefusedAndTheGameKeepsItsObjects)
     }
     EXPECT_NE(world.LogText().find("LoadSaveSystem::LoadGame: refused truncated"), std::string::npos);
 
-    OptionSystem::Get()->ignore_save_file_version_check = true;
+    OptionSystem::Get()->m_ignoreSaveFileVersionCheck = true;
     std::string error;
     EXPECT_TRUE(saves().CheckSaveFile("old", error));
 }
@@ -140,9 +145,78 @@ TEST_F(SaveLoadTest, NamesThatLeaveTheSavedGamesFolderAreRefused)
     EXPECT_EQ(path, SavePath("full.xml"));
 
     // Autosave names come from the texts and get the same check.
-    TextDirectory::Get()->LoadXML(ParseElement("<text><ID>AUTOSAVE_FILENAME</ID><english>../../evil.xml</english></text>"));
+    TextDirectory::Get()->LoadXML(
+        ParseElement("<text><ID>AUTOSAVE_FILENAME</ID><english>../../evil.xml</english></text>"));
     saves().AutoSave();
     EXPECT_FALSE(LoadSaveSystem::FileExists(world.SavedGames() + "/../../evil.xml"));
+}
+
+TEST_F(SaveLoadTest, SavePathsGetTheirExtensionUnlessTheNameHoldsOne)
+{
+    const struct
+    {
+        const char* name;
+        const char* leaf;
+    } cases[] = {
+        {"slot", "slot.xml"},              // absent
+        {"slot.xml", "slot.xml"},          // at the end
+        {"slot.xml.old", "slot.xml.old"},  // inside
+        {"slot.XML", "slot.XML.xml"},      // the rule is exact about case
+        {"slot.xmlish", "slot.xmlish"},    // inside, as part of a longer word
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(saves().MakeSavePath(c.name), SavePath(c.leaf)) << c.name;
+}
+
+TEST_F(SaveLoadTest, ALoadSetsTheAISwitchFromItsRequestAndTheNextLoadClearsIt)
+{
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, true);
+    EXPECT_TRUE(ActivitySystem::Get()->IsAIDisabled());
+    ASSERT_EQ(saves().SaveGame("slot"), 0);
+    saves().LoadGame("slot", false);
+    EXPECT_FALSE(ActivitySystem::Get()->IsAIDisabled());
+}
+
+// The pause menu pauses the game's sound groups; loading from it must bring
+// the sound back.
+TEST_F(SaveLoadTest, ALoadMadeWhilePausedPlaysSoundAgain)
+{
+    soundtest::SoundWorld sound;
+    const int paused[] = {SoundSystem::Group3D, SoundSystem::GroupVoice, SoundSystem::GroupUI,
+                          SoundSystem::GroupCutscene, SoundSystem::GroupSoundtrack};
+    for (const int group : paused)
+    {
+        SCOPED_TRACE(group);
+        for (const int g : paused)
+            sound.Sound()->PauseChannelGroup(g, true);
+        sound.Sound()->GetChannelGroup(group).SetMuted(false);
+        sound.Sound()->PlaySound2D("tone.wav", group, 0.5f, 1.0f, 0.0f, false);
+        EXPECT_LT(sound.ToneLevel(), 1e-4);
+        sound.Silence();
+
+        saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+        sound.Sound()->GetChannelGroup(group).SetMuted(false);
+        sound.Sound()->PlaySound2D("tone.wav", group, 0.5f, 1.0f, 0.0f, false);
+        EXPECT_GT(sound.ToneLevel(), 0.01);
+        sound.Silence();
+    }
+}
+
+// A scene change autosaves only in a scene that is loaded (has its scene
+// manager) and active.
+TEST_F(SaveLoadTest, SceneChangesAutosaveOnlyInALoadedActiveScene)
+{
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
+    SceneSystem::Get()->SetCurrentScene(velmora);
+    velmora->SetActive(true);
+    saves().OnSceneChange();  // the change the load made: not saved
+    const int before = world.Asserts();
+    saves().OnSceneChange();
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
+    velmora->SetActive(false);
+    SceneSystem::Get()->SetCurrentScene(nullptr);
 }
 
 TEST_F(SaveLoadTest, AutosaveRotatesWithNoneOneAndTwoEarlierFiles)
@@ -151,8 +225,7 @@ TEST_F(SaveLoadTest, AutosaveRotatesWithNoneOneAndTwoEarlierFiles)
     {
         TimeSystem::Get()->SetGameTime(static_cast<float>(round));
         saves().AutoSave();
-        EXPECT_NE(Saved("autosave.xml").find("<game_time>" + std::to_string(round) + "</game_time>"),
-                  std::string::npos)
+        EXPECT_NE(Saved("autosave.xml").find("<game_time>" + std::to_string(round) + "</game_time>"), std::string::npos)
             << round;
         if (round == 1)
             EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave_previous.xml")));
@@ -163,9 +236,35 @@ TEST_F(SaveLoadTest, AutosaveRotatesWithNoneOneAndTwoEarlierFiles)
     }
 }
 
+TEST_F(SaveLoadTest, AnAutosaveThatFailsToWriteKeepsBothEarlierAutosaves)
+{
+    TimeSystem::Get()->SetGameTime(1.0f);
+    saves().AutoSave();
+    TimeSystem::Get()->SetGameTime(2.0f);
+    saves().AutoSave();
+    const std::string current = Saved("autosave.xml");
+    const std::string previous = Saved("autosave_previous.xml");
+    ASSERT_NE(current.find("<game_time>2</game_time>"), std::string::npos);
+
+    // A folder in the temporary file's place makes the next write fail, as
+    // a crash in the middle of writing would.
+    ASSERT_EQ(mkdir(SavePath("autosave.xml.tmp").c_str(), 0755), 0);
+    TimeSystem::Get()->SetGameTime(3.0f);
+    saves().AutoSave();
+    EXPECT_EQ(Saved("autosave.xml"), current);
+    EXPECT_EQ(Saved("autosave_previous.xml"), previous);
+    rmdir(SavePath("autosave.xml.tmp").c_str());
+
+    saves().AutoSave();
+    EXPECT_NE(Saved("autosave.xml").find("<game_time>3</game_time>"), std::string::npos);
+    EXPECT_EQ(Saved("autosave_previous.xml"), current);
+    EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave_previous.xml.tmp")));
+}
+
 TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    HeadlessRoot engine;
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_EQ(saves().SaveGame("later"), 0);
     Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
     SceneSystem::Get()->ActivateScene(velmora);
@@ -187,15 +286,83 @@ TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)
     EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
     SceneSystem::Get()->ActivateScene(velmora);
     EXPECT_TRUE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
-    SceneSystem::Get()->SetCurrentScene(nullptr);
+    SceneSystem::Get()->DeactivateCurrentScene();
 }
 
 TEST_F(SaveLoadTest, ObjectsQueuedForDeletionAreNotSaved)
 {
-    saves().LoadGame(OptionSystem::Get()->initial_game_savefile_path, false);
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     UniverseSystem::Get()->GetMobile(1005)->QueueDelete(30.0f);
     ASSERT_EQ(saves().SaveGame("flushed"), 0);
     EXPECT_EQ(Saved("flushed.xml").find("<MID>1005</MID>"), std::string::npos);
     EXPECT_EQ(UniverseSystem::Get()->GetMobile(1005), nullptr);
+}
+
+TEST_F(SaveLoadTest, AnObjectIdThatIsNotPositiveIsRefusedAndTheNextLoadIsClean)
+{
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    ASSERT_EQ(saves().SaveGame("good"), 0);
+    for (const char* id : {"0", "abc", "4294967295", "2147483648", "-5", " 12x", ""})
+    {
+        world.Write("Documents/Ostravine Talmirek/Saved Games/zero.xml",
+                    std::string("<savegame><file_version>102</file_version><stellar><name>Velmora</name>"
+                                "<asteroid><name>R</name><MID>") +
+                        id + "</MID></asteroid></stellar></savegame>");
+        saves().LoadGame("zero", false);
+        ASSERT_FALSE(saves().IsLoadPending()) << id;
+        // The rock is registered under a fresh positive id, never under the
+        // file's value.
+        const auto& mobiles = UniverseSystem::Get()->GetMobiles();
+        ASSERT_EQ(mobiles.size(), 1u) << id;
+        EXPECT_GT(mobiles.begin()->first, 0) << id;
+        EXPECT_EQ(mobiles.begin()->second->GetName(), "R") << id;
+        EXPECT_EQ(mobiles.begin()->second->GetMID(), mobiles.begin()->first) << id;
+
+        // The next load deletes the rock and registers only its own objects.
+        saves().LoadGame("good", false);
+        std::set<MID> loaded;
+        for (const auto& entry : UniverseSystem::Get()->GetMobiles())
+            loaded.insert(entry.first);
+        EXPECT_EQ(loaded, (std::set<MID>{1002, 1003, 1004, 1005})) << id;
+    }
+    EXPECT_NE(world.LogText().find("Mobile::LoadXML: R has the MID \"0\", which is not a positive number"),
+              std::string::npos);
+}
+
+TEST_F(SaveLoadTest, ASaveNestingObjectsTooDeepIsRefusedAndTheGameKeepsItsObjects)
+{
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    // Persons inside persons, deep enough to exhaust the stack of the
+    // recursive object reader.
+    std::string deep = "<savegame><file_version>102</file_version><stellar><name>Velmora</name><ship><name>S</name>";
+    for (int i = 0; i < 30000; ++i)
+        deep += "<person><name>p</name>";
+    for (int i = 0; i < 30000; ++i)
+        deep += "</person>";
+    world.Write("Documents/Ostravine Talmirek/Saved Games/deep.xml", deep + "</ship></stellar></savegame>");
+    std::string error;
+    EXPECT_FALSE(saves().CheckSaveFile("deep", error));
+    EXPECT_EQ(error, "Unrecognized file format.");
+    saves().LoadGame("deep", false);
+    EXPECT_NE(UniverseSystem::Get()->GetMobile(1003), nullptr);
+}
+
+TEST_F(SaveLoadTest, AnIdCounterThatIsNotPositiveIsKept)
+{
+    for (const char* next : {"0", "4294967295", "x1"})
+    {
+        Mobile::SetNextMID(1500);
+        world.Write("Documents/Ostravine Talmirek/Saved Games/counter.xml",
+                    std::string("<savegame><file_version>102</file_version><next_MID>") + next +
+                        "</next_MID><stellar><name>Velmora</name><asteroid><name>R</name></asteroid></stellar>"
+                        "</savegame>");
+        saves().LoadGame("counter", false);
+        // The rock without an id takes the next one of the kept counter.
+        ASSERT_NE(UniverseSystem::Get()->GetMobile(1500), nullptr) << next;
+        EXPECT_EQ(UniverseSystem::Get()->GetMobile(1500)->GetName(), "R");
+        EXPECT_EQ(Mobile::GetNextMID(), 1501) << next;
+    }
+    EXPECT_NE(world.LogText().find("next_MID \"x1\" is not a positive number; the id counter stays at 1500"),
+              std::string::npos);
 }
 }

@@ -3,7 +3,7 @@
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Null/Renderer.h>
 
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
 
 namespace
 {
@@ -61,10 +61,35 @@ TEST_F(TextDirectoryTest, EscapesAndUpperCaseOutsideMarkup)
     EXPECT_EQ(TextDirectory::UpperCaseOutsideMarkup("[font='Big']ready [colour='ff00ff00']go é"),
               "[font='Big']READY [colour='ff00ff00']GO é");
 
-    OptionSystem::Get()->text_localization_upper_case = true;
+    OptionSystem::Get()->m_textLocalizationUpperCase = true;
     WriteTexts("a_loc.xml", {{"T", "[font='Big']start\\nnow"}});
     Load();
     EXPECT_EQ(texts().LookupText("T"), "[font='Big']START\nNOW");
+}
+
+TEST_F(TextDirectoryTest, BrokenUtf8IsReplacedBeforeItReachesAWindow)
+{
+    WriteTexts("a_loc.xml", {{"CUT", "go\xF0"}, {"STRAY", "\x80ok"}});
+    world.Write("media/texts/layout_loc.xml",
+                "<widget_localization_data><widget><name>Title</name><english>hi\xF0</english></widget>"
+                "</widget_localization_data>");
+    const std::string keep = world.Write("media/texts/keep.txt", "");
+    texts().Load(keep.substr(0, keep.size() - std::string("keep.txt").size()));
+    EXPECT_EQ(texts().LookupText("CUT"), "go\xEF\xBF\xBD");
+    EXPECT_EQ(texts().LookupText("STRAY"), "\xEF\xBF\xBDok");
+
+    CEGUI::NullRenderer& renderer = CEGUI::NullRenderer::bootstrapSystem();
+    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
+    CEGUI::Window* root = windows.createWindow("DefaultWindow", "Root");
+    CEGUI::Window* title = windows.createWindow("DefaultWindow", "Title");
+    root->addChild(title);
+    CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(root);
+    texts().LocalizeUILayout();
+    ASSERT_EQ(title->getText().length(), 3u);
+    EXPECT_EQ(title->getText()[2], 0xFFFDu);
+    windows.destroyWindow(root);
+    CEGUI::NullRenderer::destroySystem();
+    (void)renderer;
 }
 
 TEST_F(TextDirectoryTest, InsertVarReplacesTheFirstTokenOnly)

@@ -11,27 +11,29 @@
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/StoryCamSystem.h"
+#include "core/TextDirectory.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
+#include "support/UITestWorld.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace
 {
-// A clock for the length of a test, and the systems it consults.
+// A clock for the length of a test, and the systems it reports to (the
+// paused message's text is its own id).
 class ClockFixture
 {
 public:
-    ClockFixture() { TimeSystem::Create(); }
-    ~ClockFixture()
+    ClockFixture()
+        : m_systems({"OptionSystem", "CameraSystem", "SoundSystem", "StoryCamSystem", "TextDirectory", "TimeSystem",
+                     "UISystem"})
     {
-        TimeSystem::Destroy();
-        StoryCamSystem::Destroy();
-        SoundSystem::Destroy();
-        UISystem::Destroy();
-        GameSystem::Destroy();
-        CameraSystem::Destroy();
-        OptionSystem::Destroy();
+        xmlp::ParseError error;
+        TextDirectory::Get()->LoadXML(
+            xmlp::ParseDocument("<text><ID>GAME_PAUSED</ID><english>GAME_PAUSED</english></text>", error));
     }
+    ~ClockFixture() { GameSystem::Destroy(); }
 
     ClockFixture(const ClockFixture&) = delete;
     ClockFixture& operator=(const ClockFixture&) = delete;
@@ -42,8 +44,6 @@ public:
     // so that the game counts as initialised.
     static void InitialiseTheGame()
     {
-        OptionSystem::Create();
-        CameraSystem::Create();
         GameSystem::Create();
         GameSystem::Get()->SetCallObserver([](const std::string&, float) { return true; });
         for (int step = 0; step <= GameSystem::kLastInitStep; ++step)
@@ -58,6 +58,9 @@ public:
     {
         return static_cast<UITextMessage*>(UISystem::Get()->GetScreen(UIScreen_TextMessage));
     }
+
+private:
+    TestSystems m_systems;
 };
 }
 
@@ -104,8 +107,6 @@ TEST(TimeSystem, GameTimeStaysZeroBeforeTheGameIsInitialised)
     ClockFixture fixture;
     fixture.Clock()->Advance(100);
     EXPECT_EQ(fixture.Clock()->GetGameTime(), 0.0f) << "no game at all";
-    OptionSystem::Create();
-    CameraSystem::Create();
     GameSystem::Create();
     GameSystem::Get()->SetCallObserver([](const std::string&, float) { return true; });
     for (int step = 0; step < GameSystem::kLastInitStep; ++step)
@@ -125,7 +126,6 @@ TEST(TimeSystem, GameTimeStandsStillDuringAStorySequence)
 {
     ClockFixture fixture;
     fixture.InitialiseTheGame();
-    StoryCamSystem::Create();
     fixture.Clock()->Advance(100);
     EXPECT_FLOAT_EQ(fixture.Clock()->GetGameTime(), 0.1f);
 
@@ -176,11 +176,10 @@ TEST(TimeSystem, AddGameTimeAndTheSavedState)
 TEST(TimeSystem, PausingSilencesTheFourGroupsAndResumingRestoresThem)
 {
     ClockFixture fixture;
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     fixture.Clock()->SetPaused(true, true);
-    for (int group : {SoundSystem::Group3D, SoundSystem::GroupSoundtrack, SoundSystem::GroupVoice,
-                      SoundSystem::GroupCutscene})
+    for (int group :
+         {SoundSystem::Group3D, SoundSystem::GroupSoundtrack, SoundSystem::GroupVoice, SoundSystem::GroupCutscene})
         EXPECT_TRUE(sound->IsChannelGroupPaused(group)) << group;
     EXPECT_FALSE(sound->IsChannelGroupPaused(SoundSystem::GroupVoiceNoPause));
     EXPECT_FALSE(sound->IsChannelGroupPaused(SoundSystem::GroupUI));
@@ -195,7 +194,6 @@ TEST(TimeSystem, PausingSilencesTheFourGroupsAndResumingRestoresThem)
 TEST(TimeSystem, AGroupPausedBeforehandStaysPausedAfterTheResume)
 {
     ClockFixture fixture;
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     sound->PauseChannelGroup(SoundSystem::GroupSoundtrack, true);
     fixture.Clock()->SetPaused(true, true);
@@ -209,7 +207,6 @@ TEST(TimeSystem, AGroupPausedBeforehandStaysPausedAfterTheResume)
 TEST(TimeSystem, PausingWithoutSoundLeavesTheGroupsAndResumingAlwaysUsesSound)
 {
     ClockFixture fixture;
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     fixture.Clock()->SetPaused(true, false);
     for (int group = 1; group <= 6; ++group)
@@ -229,7 +226,6 @@ TEST(TimeSystem, PausingWithoutSoundLeavesTheGroupsAndResumingAlwaysUsesSound)
 TEST(TimeSystem, PausingTwiceOrResumingTwiceDoesNothing)
 {
     ClockFixture fixture;
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     fixture.Clock()->SetPaused(true, true);
     sound->PauseChannelGroup(SoundSystem::Group3D, false);  // someone else resumes it
@@ -244,49 +240,47 @@ TEST(TimeSystem, PausingTwiceOrResumingTwiceDoesNothing)
 
 TEST(TimeSystem, ThePausedMessageShowsOnlyWithoutAPausingScreen)
 {
-    ClockFixture fixture;
-    UISystem::Create();
-    UISystem::Get()->Init();
-    UITextMessage* message = fixture.TextMessageScreen();
+    UITestWorld world;
+    TimeSystem* clock = TimeSystem::Get();
+    UITextMessage* message = world.UI().GetScreen<UITextMessage>();
     ASSERT_NE(message, nullptr);
     ASSERT_FALSE(message->IsActive());
 
-    fixture.Clock()->Advance(16);
+    clock->Advance(16);
     EXPECT_FALSE(message->IsActive()) << "not paused";
 
-    fixture.Clock()->SetPaused(true, true);
-    fixture.Clock()->Advance(16);
+    clock->SetPaused(true, true);
+    clock->Advance(16);
     EXPECT_TRUE(message->IsActive());
-    EXPECT_EQ(message->GetText(), "GAME_PAUSED");
+    EXPECT_EQ(message->GetText(), TextDirectory::Get()->LookupText("GAME_PAUSED"));
 
     // The message lasts 0.2 s and each paused frame renews it.
     message->Update(0.15f);
-    fixture.Clock()->Advance(16);
+    clock->Advance(16);
     message->Update(0.15f);
     EXPECT_TRUE(message->IsActive());
 
-    fixture.Clock()->SetPaused(false, true);
+    clock->SetPaused(false, true);
     message->Update(0.25f);
     EXPECT_FALSE(message->IsActive());
 }
 
 TEST(TimeSystem, ThePausedMessageIsNotShownWhileAPausingScreenIsOpen)
 {
-    ClockFixture fixture;
-    UISystem::Create();
-    UISystem::Get()->Init();
-    UITextMessage* message = fixture.TextMessageScreen();
+    UITestWorld world;
+    TimeSystem* clock = TimeSystem::Get();
+    UITextMessage* message = world.UI().GetScreen<UITextMessage>();
     ASSERT_NE(message, nullptr);
 
-    UISystem::Get()->PushPause();
-    ASSERT_TRUE(fixture.Clock()->IsPaused()) << "the first pausing screen pauses the clock";
-    fixture.Clock()->Advance(16);
-    fixture.Clock()->Advance(16);
+    world.UI().PushPause(true);
+    ASSERT_TRUE(clock->IsPaused()) << "the first pausing screen pauses the clock";
+    clock->Advance(16);
+    clock->Advance(16);
     EXPECT_FALSE(message->IsActive());
 
-    UISystem::Get()->PopPause();
-    EXPECT_FALSE(fixture.Clock()->IsPaused());
-    fixture.Clock()->Advance(16);
+    world.UI().PopPause();
+    EXPECT_FALSE(clock->IsPaused());
+    clock->Advance(16);
     EXPECT_FALSE(message->IsActive());
 }
 

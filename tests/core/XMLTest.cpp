@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <CEGUI/String.h>
+#include <OgreStringConverter.h>
 
+#include <cstring>
+#include <limits>
 #include <list>
 #include <set>
 #include <vector>
@@ -205,6 +208,21 @@ TEST(XmlReaders, StringIsTakenUnchangedAndCeguiStringAsUtf8)
     EXPECT_EQ(u[3], 0xE9u);
 }
 
+TEST(XmlReaders, CeguiStringOfBrokenUtf8GetsAReplacementCharacter)
+{
+    // Text that ends in the lead byte of a four-byte sequence.
+    XmlElement e = Parse("<r><u>ab\xF0</u><v>\xE2\x82</v></r>");
+    CEGUI::String u;
+    CEGUI::String v;
+    XML::ReadString(e, "u", u, true);
+    XML::ReadString(e, "v", v, true);
+    ASSERT_EQ(u.length(), 3u);
+    EXPECT_EQ(u[0], CEGUI::utf32('a'));
+    EXPECT_EQ(u[2], 0xFFFDu);
+    ASSERT_EQ(v.length(), 1u);
+    EXPECT_EQ(v[0], 0xFFFDu);
+}
+
 TEST(XmlReaders, UnsignedAndMidReadUnsignedDecimal)
 {
     XmlElement e = Parse("<r><u>4294967295</u><m>4294967295</m><n>1000</n></r>");
@@ -266,6 +284,55 @@ TEST(XmlReaders, OgreTextForms)
     EXPECT_EQ(c3, Ogre::ColourValue(0.5f, 0.25f, 1.0f, 1.0f));
     EXPECT_EQ(c4, Ogre::ColourValue(1, 0, 0, 0.5f));
     EXPECT_EQ(cbad, Ogre::ColourValue::Black);
+}
+
+// Vectors and rotations are read as the engine's own converter reads them,
+// whatever the spacing, number form or stray text.
+TEST(XmlReaders, VectorsReadAsTheEngineConverterReadsThem)
+{
+    const char* const texts[] = {
+        "1 2 3",
+        "  1\t2\n3  ",
+        "1  2   3",
+        "-0 1e-30 3.4e38",
+        "1e39 -1e39 nan",
+        "inf -inf 0x1p3",
+        "+1 .5 5.",
+        "1 2",
+        "1 2 3 4",
+        "1 x 3",
+        "1 2x 3",
+        "1 2 3\r",
+        "\r 1 2",
+        "1,2,3",
+        "1.5e 2 3",
+        "0.1 0.2 0.30000001",
+        "16777217 1.17549435e-38 1.4e-45",
+        "1 2 3 4 5",
+    };
+    for (const char* text : texts)
+    {
+        const std::string document = std::string("<r><v>") + text + "</v></r>";
+        XmlElement e = Parse(document);
+        Ogre::Vector3 vector(9, 9, 9);
+        Ogre::Quaternion rotation(9, 9, 9, 9);
+        XML::ReadVector3(e, "v", vector, false);
+        XML::ReadQuaternion(e, "v", rotation, false);
+        std::string own;
+        e.GetChild("v").GetText(own);
+        const Ogre::Vector3 engineVector = Ogre::StringConverter::parseVector3(own);
+        const Ogre::Quaternion engineRotation = Ogre::StringConverter::parseQuaternion(own);
+        // Bit for bit, so that not-a-number and negative zero count too.
+        const auto bits = [](float value) {
+            uint32_t out;
+            std::memcpy(&out, &value, sizeof out);
+            return out;
+        };
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(bits(vector[i]), bits(engineVector[i])) << '"' << text << "\" " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(bits(rotation[i]), bits(engineRotation[i])) << '"' << text << "\" " << i;
+    }
 }
 
 TEST(XmlReaders, EnumByNameWithoutRegardToCase)
@@ -422,7 +489,7 @@ TEST(XmlReaders, BaseSlotsAssert)
 
 // ---------------------------------------------------------------- writers
 
-TEST(XmlWriters, FloatWithSixSignificantDigits)
+TEST(XmlWriters, FloatWithSixSignificantDigitsWhenTheyReadBackExactly)
 {
     XmlElement e = XmlElement::Create("r");
     XML::WriteFloat(e, "a", 1.5f);
@@ -433,7 +500,8 @@ TEST(XmlWriters, FloatWithSixSignificantDigits)
     XML::WriteFloat(e, "f", 3.0f);
     EXPECT_EQ(TextOf(e, "a"), "1.5");
     EXPECT_EQ(TextOf(e, "b"), "0.1");
-    EXPECT_EQ(TextOf(e, "c"), "1.23457e+06");
+    // Six digits would read back as 1234570.
+    EXPECT_EQ(TextOf(e, "c"), "1234567");
     EXPECT_EQ(TextOf(e, "d"), "123456");
     EXPECT_EQ(TextOf(e, "e"), "-1.2345e-05");
     EXPECT_EQ(TextOf(e, "f"), "3");
@@ -471,8 +539,10 @@ TEST(XmlWriters, EachValueIsOneChildAtTheEnd)
     XML::WriteInt(e, "y", 2);
     XML::WriteInt(e, "x", 3);
     ASSERT_EQ(e.CountAllChildren(), 3);
-    EXPECT_EQ(e.GetChildAt(0).GetName(), "x");
-    EXPECT_EQ(e.GetChildAt(1).GetName(), "y");
+    std::vector<std::string> names;
+    for (XmlElement c : e.Children())
+        names.push_back(c.GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"x", "y", "x"}));
     EXPECT_EQ(TextOf(e, "x", 1), "3");
 }
 
@@ -509,6 +579,133 @@ TEST(XmlWriters, CollectionsOneChildPerEntryInOrder)
     std::list<uint32_t> back;
     XML::ReadIntList(e, "l", back);
     EXPECT_EQ(back, (std::list<uint32_t>{7, 4294967295u, 1}));
+}
+
+TEST(XmlWriters, NumbersReadBackExactlyFromASavedDocument)
+{
+    // Where six significant digits read back as the same float the text is
+    // the six-digit one; otherwise the fewest digits that do.
+    struct FloatCase
+    {
+        float value;
+        const char* text;
+    };
+    const FloatCase floats[] = {
+        {3.0f, "3"},
+        {-42.0f, "-42"},
+        {1.5f, "1.5"},
+        {0.1f, "0.1"},
+        {-2.75f, "-2.75"},
+        {123456.0f, "123456"},
+        {0.0f, "0"},
+        {-0.0f, "-0"},
+        {1e10f, "1e+10"},
+        {1e6f, "1e+06"},
+        {1e-5f, "1e-05"},
+        {2.5e-7f, "2.5e-07"},
+        {1e-30f, "1e-30"},
+        {1234567.0f, "1234567"},
+        {9999999.0f, "9999999"},
+        {16777216.0f, "16777216"},
+        {123456792.0f, "1.2345679e+08"},
+        {0.33333334f, "0.33333334"},
+        {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {-std::numeric_limits<float>::max(), "-3.4028235e+38"},
+        {std::numeric_limits<float>::min(), "1.1754944e-38"},
+        {std::numeric_limits<float>::denorm_min(), "1.4013e-45"},
+    };
+    struct IntCase
+    {
+        int value;
+        const char* text;
+    };
+    const IntCase ints[] = {
+        {0, "0"}, {7, "7"}, {-42, "-42"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+
+    TempDir dir;
+    const std::string path = dir.Path() + "/numbers.xml";
+    XmlElement root = XmlElement::Create("savegame");
+    for (const FloatCase& c : floats)
+    {
+        XML::WriteFloat(root, "float", c.value);
+        XML::WriteVector3(root, "vector", Ogre::Vector3(c.value, -c.value, c.value));
+    }
+    for (const IntCase& c : ints)
+        XML::WriteInt(root, "int", c.value);
+    XML::WriteUInt(root, "uint", 4294967295u);
+    XML::WriteMID(root, "mid", -1);
+    ASSERT_EQ(XML::WriteDocument(root, path), 0);
+
+    const XmlElement read = XML::OpenDocument(path, "savegame");
+    const auto sameBits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    int i = 0;
+    for (const XmlElement& node : read.Children("float"))
+    {
+        const FloatCase& c = floats[i];
+        std::string text;
+        node.GetText(text);
+        EXPECT_EQ(text, c.text) << i;
+        float back = 1.0f;
+        XML::ReadFloat(node, "", back, true);
+        EXPECT_TRUE(sameBits(back, c.value)) << c.text << " read back as " << back;
+        Ogre::Vector3 vector;
+        XML::ReadVector3(read.GetChild("vector", i), "", vector, true);
+        EXPECT_TRUE(sameBits(vector.x, c.value) && sameBits(vector.y, -c.value) && sameBits(vector.z, c.value))
+            << c.text << " read back as " << vector;
+        ++i;
+    }
+    EXPECT_EQ(i, static_cast<int>(sizeof floats / sizeof floats[0]));
+    i = 0;
+    for (const XmlElement& node : read.Children("int"))
+    {
+        std::string text;
+        node.GetText(text);
+        EXPECT_EQ(text, ints[i].text);
+        int back = 1;
+        XML::ReadInt(node, "", back, true);
+        EXPECT_EQ(back, ints[i].value);
+        ++i;
+    }
+    EXPECT_EQ(i, static_cast<int>(sizeof ints / sizeof ints[0]));
+    uint32_t unsignedBack = 0;
+    MID midBack = 0;
+    XML::ReadUInt(read, "uint", unsignedBack, true);
+    XML::ReadMID(read, "mid", midBack, true);
+    EXPECT_EQ(unsignedBack, 4294967295u);
+    EXPECT_EQ(midBack, -1);
+    EXPECT_EQ(TextOf(read, "mid"), "4294967295");
+}
+
+TEST(XmlReaders, TenThousandEntriesLoadInTheOrderTheyWereSaved)
+{
+    ScopedLog log;
+    TempDir dir;
+    const std::string path = dir.Path() + "/list.xml";
+    std::vector<MID> mids;
+    for (int i = 0; i < 10000; ++i)
+        mids.push_back(static_cast<MID>((i * 7919) % 10007) - 3);
+    XmlElement root = XmlElement::Create("savegame");
+    XML::WriteMIDVector(root, "mid", mids);
+    for (int i = 0; i < 10000; ++i)
+    {
+        XmlElement item = XmlElement::Create("item");
+        XML::WriteInt(item, "count", i);
+        root.AttachChild(item);
+    }
+    ASSERT_EQ(XML::WriteDocument(root, path), 0);
+
+    const XmlElement read = XML::OpenDocument(path, "savegame");
+    std::vector<MID> midsBack;
+    XML::ReadMIDVector(read, "MID", midsBack, true);
+    EXPECT_EQ(midsBack, mids);
+    std::vector<Item*> items;
+    XML::ReadObjectVector(read, "item", items);
+    ASSERT_EQ(items.size(), 10000u);
+    for (int i = 0; i < 10000; ++i)
+        EXPECT_EQ(items[i]->count, i) << i;
+    for (Item* item : items)
+        delete item;
+    EXPECT_EQ(Asserts(), 0);
 }
 
 // ---------------------------------------------------------------- documents
@@ -572,9 +769,9 @@ TEST(XmlDocument, FailedOpenMessageText)
 
     const std::string broken = dir.Write("broken.xml", "<dev_settings>\n<a>1</b>\n</dev_settings>\n");
     EXPECT_FALSE(XML::TryOpenDocument(broken, "dev_settings", error));
-    EXPECT_EQ(error.rfind("XML Parsing error inside file '" + broken + "'.\nError: Unmatched end tag\nAt line 2, column ",
-                          0),
-              0u)
+    EXPECT_EQ(
+        error.rfind("XML Parsing error inside file '" + broken + "'.\nError: Unmatched end tag\nAt line 2, column ", 0),
+        0u)
         << error;
     EXPECT_EQ(error.find("First Tag"), std::string::npos);
 

@@ -4,7 +4,7 @@
 
 #include "core/TimeSystem.h"
 #include "objects/Action.h"
-#include "objects/PersonWorld.h"
+#include "support/PersonWorld.h"
 
 namespace
 {

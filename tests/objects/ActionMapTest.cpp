@@ -10,7 +10,7 @@
 #include "objects/Action.h"
 #include "objects/ActionMap.h"
 #include "objects/Ship.h"
-#include "objects/PersonWorld.h"
+#include "support/PersonWorld.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/Action.h"
-#include "objects/PersonWorld.h"
+#include "support/PersonWorld.h"
 #include "items/EffectData.h"
 #include "items/EquipmentData.h"
 

@@ -9,7 +9,7 @@
 #include <OgreSkeletonInstance.h>
 
 #include "objects/Action.h"
-#include "objects/PersonWorld.h"
+#include "support/PersonWorld.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include <OgreBone.h>

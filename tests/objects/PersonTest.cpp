@@ -10,7 +10,7 @@
 #include "items/EquipmentData.h"
 #include "items/PossessionData.h"
 #include "objects/Action.h"
-#include "objects/PersonWorld.h"
+#include "support/PersonWorld.h"
 #include "objects/Ship.h"
 #include "physics/Trigger.h"
 #include "world/StationFactory.h"
@@ -104,24 +104,24 @@ TEST_F(PersonTest, MeshVariants)
 TEST(PersonFactoryTroops, TroopHealthIsScaledByTheDeveloperSetting)
 {
     PersonWorld world;
-    OptionSystem::Get()->troop_health_multiplier = 0.5f;
+    OptionSystem::Get()->m_troopHealthMultiplier = 0.5f;
     world.LoadTemplates(kPeople);
     const HealthData& health = *PersonFactory::Get()->FindTemplate("trooper")->GetHealthData();
-    EXPECT_FLOAT_EQ(12.0f, health.base_health);
-    EXPECT_FLOAT_EQ(12.0f, health.max_health);
-    EXPECT_FLOAT_EQ(12.5f, health.health);
-    EXPECT_FLOAT_EQ(100.0f, PersonFactory::Get()->FindTemplate("crew")->GetHealthData()->health) << "no troop";
+    EXPECT_FLOAT_EQ(12.0f, health.m_baseHealth);
+    EXPECT_FLOAT_EQ(12.0f, health.m_maxHealth);
+    EXPECT_FLOAT_EQ(12.5f, health.m_health);
+    EXPECT_FLOAT_EQ(100.0f, PersonFactory::Get()->FindTemplate("crew")->GetHealthData()->m_health) << "no troop";
     EXPECT_EQ(0, world.Asserts());
 }
 
 TEST(PersonFactoryTroops, ATemplateNeverDiesOfTheScaling)
 {
     PersonWorld world;
-    OptionSystem::Get()->troop_health_multiplier = 0.0f;
+    OptionSystem::Get()->m_troopHealthMultiplier = 0.0f;
     world.LoadTemplates(kPeople);
     const Person* trooper = PersonFactory::Get()->FindTemplate("trooper");
     EXPECT_FALSE(trooper->IsDestroyed());
-    EXPECT_FLOAT_EQ(25.0f, trooper->GetHealthData()->health);
+    EXPECT_FLOAT_EQ(25.0f, trooper->GetHealthData()->m_health);
     EXPECT_EQ(3, world.Asserts()) << "one report for each value";
     EXPECT_NE(std::string::npos, world.LogText().find("troop template \"trooper\" keeps its health"));
 }
@@ -284,13 +284,13 @@ TEST_F(PersonTest, ATalkTriggerOffersTalkToThoseWhoComeNear)
 
     Person* visitor = m_world.Spawn("capsule", Ogre::Vector3(20, 1, 0));
     m_world.Run(0.2f);
-    EXPECT_FALSE(visitor->GetUsageData()->HasUsage(UsageType_Talk, officer->GetMID()));
+    EXPECT_FALSE(visitor->GetUsageData()->HasEntry(UsageType_Talk, officer->GetMID()));
     PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(2, 1, 0), visitor);
     m_world.Run(0.2f);
-    EXPECT_TRUE(visitor->GetUsageData()->HasUsage(UsageType_Talk, officer->GetMID()));
+    EXPECT_TRUE(visitor->GetUsageData()->HasEntry(UsageType_Talk, officer->GetMID()));
     officer->RemoveFromScene();
     EXPECT_EQ(nullptr, officer->GetTalkTrigger());
-    EXPECT_FALSE(visitor->GetUsageData()->HasUsage(UsageType_Talk, officer->GetMID())) << "gone with the trigger";
+    EXPECT_FALSE(visitor->GetUsageData()->HasEntry(UsageType_Talk, officer->GetMID())) << "gone with the trigger";
     officer->AddToScene(&m_world.GetScene());
 }
 

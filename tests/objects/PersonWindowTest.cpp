@@ -12,7 +12,7 @@
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
 
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
 #include "items/EquipmentData.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
@@ -21,7 +21,7 @@
 #include "objects/AnimationSystem.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "world/Stellar.h"
 
 namespace
@@ -94,10 +94,6 @@ TEST(PersonWindow, DISABLED_WalkingWhileShootingAndTheHeldFrameOfDeath)
     AddGeneratedModels(scripts, {"generated_models.material", "object_effects.particle", "person_effects.particle"},
                        Ogre::RGN_DEFAULT);
 
-    PersonFactory::Create();
-    ActionDirectory::Create();
-    ActionSystem::Create();
-    AnimationSystem::Create();
     const std::string spreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
     ActionDirectory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "action.xml", "action_maps"));
     PersonFactory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "person.xml", "people"));
@@ -169,9 +165,5 @@ TEST(PersonWindow, DISABLED_WalkingWhileShootingAndTheHeldFrameOfDeath)
     window->removeAllViewports();
     SceneSystem::Get()->DeactivateCurrentScene();
     scene.Clear();
-    AnimationSystem::Destroy();
-    ActionSystem::Destroy();
-    ActionDirectory::Destroy();
-    PersonFactory::Destroy();
     Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
 }

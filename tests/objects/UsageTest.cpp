@@ -1,10 +1,11 @@
 // The "use" interactions: which entries are offered, which is chosen, when
 // they go, and what using each kind does.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "combat/CombatData.h"
 #include "objects/CustomScript.h"
-#include "objects/PersonWorld.h"
+#include "support/PersonWorld.h"
 #include "objects/Ship.h"
 #include "objects/UsageSequence.h"
 #include "screens/UICommunicate.h"
@@ -12,6 +13,7 @@
 #include "screens/UIShop.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundTestWorld.h"
+#include "support/UITestWorld.h"
 #include "story/ConversationData.h"
 #include "ui/UIScanDetails.h"
 #include "ui/UIScreenType.h"
@@ -50,7 +52,12 @@ class UsedScript : public CustomScript
 {
 public:
     using CustomScript::CustomScript;
-    void OnUse(Mobile* user) override { usedBy = user ? user->GetMID() : -1; }
+    void OnUse(Mobile* user) override
+    {
+        used = true;
+        usedBy = user ? user->GetMID() : -1;
+    }
+    bool used = false;
     MID usedBy = 0;
 };
 
@@ -73,9 +80,12 @@ protected:
     {
         m_world.LoadUsages();
         m_world.LoadTemplates(kPeople);
-        OptionSystem::Get()->language = "english";
+        OptionSystem::Get()->m_language = "english";
         TextDirectory::Get()->LoadXML(ParseXml(kTexts));
         m_user = Make("p");
+        // The UI's start in an engine without a window reports what it
+        // cannot load; only the reports after it count.
+        m_assertsBefore = m_world.Asserts();
     }
     ~UsageTest() override
     {
@@ -90,6 +100,7 @@ protected:
         return person;
     }
     UsageData& Usage() const { return *m_user->GetUsageData(); }
+    int NewAsserts() const { return m_world.Asserts() - m_assertsBefore; }
     UISystem& UI() const { return *UISystem::Get(); }
     std::string Message() const
     {
@@ -98,8 +109,10 @@ protected:
     }
 
     PersonWorld m_world;
+    UITestWorld m_ui{UITestWorld::kOverMadeSystems};
     Person* m_user = nullptr;
     std::vector<Mobile*> m_made;
+    int m_assertsBefore = 0;
 };
 }
 
@@ -145,7 +158,7 @@ TEST_F(UsageTest, OneEntryPerKindAndTargetAndRemovalOfAnyTarget)
     usage.RemoveUsage(m_user, UsageType_Talk, 0);
     EXPECT_EQ(0u, Usage().GetNumEntries());
     usage.RemoveUsage(nullptr, UsageType_Talk, 0);
-    EXPECT_EQ(1, m_world.Asserts());
+    EXPECT_EQ(1, NewAsserts());
 }
 
 TEST_F(UsageTest, AnEntryExpiresInTheFirstFrameAfterItsTime)
@@ -153,11 +166,11 @@ TEST_F(UsageTest, AnEntryExpiresInTheFirstFrameAfterItsTime)
     TimeSystem::Get()->SetGameTime(100.0f);
     Usage().AddEntry(UsageType_Scan, 5, 5.0f, "");
     TimeSystem::Get()->SetGameTime(105.0f);
-    Usage().ExpireUsages();
-    EXPECT_TRUE(Usage().HasUsage(UsageType_Scan, 5));
+    Usage().RemoveExpiredEntries();
+    EXPECT_TRUE(Usage().HasEntry(UsageType_Scan, 5));
     TimeSystem::Get()->SetGameTime(105.02f);
-    Usage().ExpireUsages();
-    EXPECT_FALSE(Usage().HasUsage(UsageType_Scan, 5));
+    Usage().RemoveExpiredEntries();
+    EXPECT_FALSE(Usage().HasEntry(UsageType_Scan, 5));
 }
 
 TEST_F(UsageTest, LeavingASceneDropsOnlyTheSceneBoundEntriesAndSavesKeepTheOthers)
@@ -169,8 +182,8 @@ TEST_F(UsageTest, LeavingASceneDropsOnlyTheSceneBoundEntriesAndSavesKeepTheOther
     Usage().AddEntry(UsageType_Device, 6, 20.0f, "OVERRIDE");
     XmlElement saved = Usage().SaveXML("usage_data");
     Usage().OnRemoveFromScene();
-    EXPECT_FALSE(Usage().HasUsage(UsageType_Scan, 0));
-    EXPECT_TRUE(Usage().HasUsage(UsageType_Device, 6));
+    EXPECT_FALSE(Usage().HasEntry(UsageType_Scan, 0));
+    EXPECT_TRUE(Usage().HasEntry(UsageType_Device, 6));
 
     Person* copy = Make("p");
     copy->GetUsageData()->LoadXML(saved);
@@ -179,7 +192,25 @@ TEST_F(UsageTest, LeavingASceneDropsOnlyTheSceneBoundEntriesAndSavesKeepTheOther
     EXPECT_FLOAT_EQ(30.0f, device.GetTimeout()) << "the absolute time";
     EXPECT_EQ("OVERRIDE", device.GetUsageTextOverride());
     EXPECT_EQ(1, CountOccurrences(xmlp::FormatDocument(saved), "<usage_text_override>"));
-    EXPECT_EQ(0, m_world.Asserts());
+    EXPECT_EQ(0, NewAsserts());
+}
+
+TEST_F(UsageTest, ABestEntryWhoseTargetIsGoneIsDroppedAndTheNextUseFindsTheRest)
+{
+    Thing lever(MobileType_Building, 2005);
+    auto* script = new UsedScript(&lever);
+    lever.SetCustomScript(script);
+    m_world.LoadUsages("<usage><usage_sequence><type>Scan</type><notify_message>a</notify_message>"
+                       "<priority>5</priority></usage_sequence><usage_sequence><type>Interact</type>"
+                       "<notify_message>b</notify_message><priority>1</priority></usage_sequence></usage>");
+    Usage().AddEntry(UsageType_Interact, 2005, -1.0f, "");
+    Usage().AddEntry(UsageType_Scan, 4242, -1.0f, "");
+    EXPECT_FALSE(UsageSystem::Get()->Use(m_user)) << "the scanned object has gone";
+    EXPECT_FALSE(Usage().HasEntry(UsageType_Scan, 4242));
+    EXPECT_FALSE(script->used);
+    EXPECT_TRUE(UsageSystem::Get()->Use(m_user)) << "the lever is still there";
+    EXPECT_TRUE(script->used);
+    EXPECT_EQ(0, NewAsserts());
 }
 
 TEST_F(UsageTest, TalkIsNotOfferedToTroopsMutesOrOnPlanetsToThoseWhoDoNotTalkThere)
@@ -199,7 +230,7 @@ TEST_F(UsageTest, TalkIsNotOfferedToTroopsMutesOrOnPlanetsToThoseWhoDoNotTalkThe
         if (c.onLandscape)
             landscape.AttachMobile(m_user);
         usage.AddUsage(m_user, UsageType_Talk, target->GetMID(), -1.0f, "");
-        EXPECT_EQ(c.offered, Usage().HasUsage(UsageType_Talk, target->GetMID())) << c.tmpl << c.onLandscape;
+        EXPECT_EQ(c.offered, Usage().HasEntry(UsageType_Talk, target->GetMID())) << c.tmpl << c.onLandscape;
         if (c.onLandscape)
             landscape.DetachMobile(m_user);
     }
@@ -227,7 +258,7 @@ TEST_F(UsageTest, DISABLED_UsesNotAllowedInCombatWaitForThePeace)
     // A kind without rules is refused with a report.
     usage.AddUsage(m_user, UsageType_Scan, officer->GetMID(), -1.0f, "");
     EXPECT_EQ(1u, Usage().GetNumEntries());
-    EXPECT_EQ(1, m_world.Asserts());
+    EXPECT_EQ(1, NewAsserts());
 }
 
 // Disabled: written against an earlier form of the use system and still failing; to be mended before it counts.
@@ -288,12 +319,12 @@ TEST_F(UsageTest, DISABLED_WhatEachKindOfUseDoes)
         selection->Select(77);
         Usage().AddEntry(c.type, c.target, -1.0f, "");
         EXPECT_TRUE(UsageSystem::Get()->Use(m_user));
-        EXPECT_EQ(c.kept, Usage().HasUsage(c.type, c.target));
+        EXPECT_EQ(c.kept, Usage().HasEntry(c.type, c.target));
         EXPECT_EQ(c.message, Message());
         EXPECT_TRUE(c.effect());
         UsageSystem::Get()->RemoveUsage(m_user, c.type, 0);
     }
-    EXPECT_EQ(1, m_world.Asserts()) << "the rune used before its time";
+    EXPECT_EQ(1, NewAsserts()) << "the rune used before its time";
     ownShip.RemovePassenger(m_user);
     m_user->SetParent(nullptr);
 }
@@ -307,7 +338,7 @@ TEST_F(UsageTest, DISABLED_TalkingWhileInAConversationDoesNothing)
     {
         talking->GetUsageData()->AddEntry(type, stranger->GetMID(), -1.0f, "");
         UsageSystem::Get()->Dispatch(talking, type, stranger->GetMID());
-        EXPECT_TRUE(talking->GetUsageData()->HasUsage(type, stranger->GetMID())) << UsageTypeName[type];
+        EXPECT_TRUE(talking->GetUsageData()->HasEntry(type, stranger->GetMID())) << UsageTypeName[type];
         EXPECT_EQ("", Message());
     }
 }
@@ -322,7 +353,7 @@ TEST_F(UsageTest, DISABLED_BadDispatchesAreReportedAndDoNothing)
     usage.Dispatch(nullptr, UsageType_Scan, 2001);
     usage.Dispatch(m_user, UsageType_Talk, 2001);
     usage.Dispatch(m_user, UsageType_Device, 2001);
-    EXPECT_EQ(5, m_world.Asserts());
+    EXPECT_EQ(5, NewAsserts());
     EXPECT_FALSE(UI().GetScreen(UIScreen_ScanDetails)->IsActive());
     EXPECT_FALSE(usage.Use(nullptr));
 }
@@ -332,14 +363,12 @@ TEST_F(UsageTest, DISABLED_BadDispatchesAreReportedAndDoNothing)
 TEST(UsageRefusal, AnothersShipIsRefusedWithTheErrorSound)
 {
     soundtest::SoundWorld world(false, "<sounds><sound><type>UI_Error</type><file>tone.wav</file></sound></sounds>");
-    TextDirectory::Create();
-    OptionSystem::Get()->language = "english";
+    UITestWorld ui(UITestWorld::kOverMadeSystems);
+    // The UI starts in the staged game folder; the tone is in the sound
+    // world's media.
+    ASSERT_EQ(0, chdir((world.Dir().Path() + "/bin/game").c_str()));
     TextDirectory::Get()->LoadXML(ParseXml(kTexts));
-    UISystem::Create();
-    UISystem::Get()->Init();
-    UsageDirectory::Create();
     UsageDirectory::Get()->LoadXML(ParseXml(AllUsageKinds()));
-    UsageSystem::Create();
     {
         Person walker;
         Thing ship(MobileType_Ship, 2002);
@@ -350,10 +379,6 @@ TEST(UsageRefusal, AnothersShipIsRefusedWithTheErrorSound)
         auto* message = static_cast<UITextMessage*>(UISystem::Get()->GetScreen(UIScreen_TextMessage));
         EXPECT_TRUE(message->IsActive());
         EXPECT_EQ("Not your ship.", message->GetText());
-        EXPECT_FALSE(walker.GetUsageData()->HasUsage(UsageType_EnterShip, 2002));
+        EXPECT_FALSE(walker.GetUsageData()->HasEntry(UsageType_EnterShip, 2002));
     }
-    UsageSystem::Destroy();
-    UsageDirectory::Destroy();
-    UISystem::Destroy();
-    TextDirectory::Destroy();
 }

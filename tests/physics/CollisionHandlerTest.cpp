@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "objects/Flier.h"
 #include "physics/CollisionHandler.h"
 #include "physics/Debris.h"
 #include "physics/GameObjectWorld.h"
+#include "sound/SoundTestWorld.h"
 #include "story/TutorialSystem.h"
 #include "world/Landscape.h"
 
@@ -11,7 +13,10 @@ namespace
 using Rule = CollisionHandler::ContactRule;
 namespace ContactEvent = physics::ContactEvent;
 
-CollisionHandler& Handler() { return *PhysicsSystem::Get()->GetCollisionHandler(); }
+CollisionHandler& Handler()
+{
+    return *PhysicsSystem::Get()->GetCollisionHandler();
+}
 
 // Tenths of a real second.
 void AdvanceRealTime(int tenths)
@@ -48,7 +53,7 @@ private:
 
 float Damage(const Mobile& mobile)
 {
-    return mobile.GetHealthData()->max_health - mobile.GetHealthData()->health;
+    return mobile.GetHealthData()->m_maxHealth - mobile.GetHealthData()->m_health;
 }
 
 TEST(CollisionHandlerDispatch, EachPairOfKindsGoesToItsRule)
@@ -73,9 +78,8 @@ TEST(CollisionHandlerDispatch, EachPairOfKindsGoesToItsRule)
     const ActorUserData trigger(reinterpret_cast<Trigger*>(&triggerSlot));
     std::unique_ptr<ActorUserData> paged(ActorUserData::ForPagedGeometry());
     std::unique_ptr<ActorUserData> bulletBox(ActorUserData::ForExtendedBulletPhysics(ship.get()));
-    // A flier is an object of kind 5.
-    WithEntity<Mobile> flierKind(MobileType_Flier, true);
-    const ActorUserData flierData(&flierKind);
+    auto flier = world.Make<Flier>(Ogre::Vector3(0.0f, 0.0f, 50.0f));
+    const ActorUserData flierData(flier.get());
 
     struct Case
     {
@@ -115,11 +119,46 @@ TEST(CollisionHandlerDispatch, EachPairOfKindsGoesToItsRule)
     {
         SCOPED_TRACE(row++);
         const int before = world.Asserts();
-        EXPECT_EQ(c.rule, Handler().HandleContact(Ogre::Vector3::ZERO, ContactEvent::Touch, c.a, c.b,
-                                                  Ogre::Vector3::ZERO));
+        EXPECT_EQ(c.rule,
+                  Handler().HandleContact(Ogre::Vector3::ZERO, ContactEvent::Touch, c.a, c.b, Ogre::Vector3::ZERO));
         EXPECT_EQ(c.asserts ? 1 : 0, world.Asserts() - before);
     }
     EXPECT_EQ(Rule::Dropped, Handler().HandleContact(Ogre::Vector3::ZERO, 0, nullptr, &mobile, Ogre::Vector3::ZERO));
+    world.Forget(ship.get());
+    world.Forget(flier.get());
+}
+
+// A flier that flies into the scenery is hurt by it, 5 points a second; one
+// that touches another object remembers from where, in its own frame.
+TEST(CollisionHandlerFliers, FliersAreHurtByObstaclesAndRememberWhereTheyWereTouched)
+{
+    GameObjectWorld world;
+    TimeSystem::Get()->Advance(200);  // a frame of 0.2 s
+    auto flier = world.Make<Flier>(Ogre::Vector3::ZERO);
+    flier->GetSceneNode()->setOrientation(Ogre::Quaternion(Ogre::Degree(-90.0f), Ogre::Vector3::UNIT_Y));
+    auto ship = world.Make<Ship>(Ogre::Vector3(10.0f, 0.0f, 0.0f));
+    Ogre::Entity* prop = world.Manager()->createEntity(Ogre::SceneManager::PT_CUBE);
+    const ActorUserData entity(prop);
+    const ActorUserData flierData(flier.get());
+    const ActorUserData shipData(ship.get());
+
+    for (const bool flierFirst : {true, false})
+    {
+        const float before = flier->GetHealthData()->m_health;
+        Handler().HandleContact(Ogre::Vector3::ZERO, ContactEvent::Touch, flierFirst ? &flierData : &entity,
+                                flierFirst ? &entity : &flierData, Ogre::Vector3::ZERO);
+        EXPECT_NEAR(before - flier->GetHealthData()->m_health, 5.0f * 0.2f, 1e-4f) << flierFirst;
+    }
+
+    world.SetGameTime(120.0f);
+    Handler().HandleContact(Ogre::Vector3(10.0f, 0.0f, 0.0f), ContactEvent::StartTouch, &shipData, &flierData,
+                            Ogre::Vector3::ZERO);
+    // Touched on +x; the flier faces +x after its quarter turn right, so the
+    // touch came from straight ahead (-z in its own frame).
+    EXPECT_TRUE(flier->GetContactDirection().positionEquals(Ogre::Vector3::NEGATIVE_UNIT_Z, 1e-4f))
+        << flier->GetContactDirection();
+    EXPECT_EQ(flier->GetTimeLastContact(), 120.0f);
+    world.Forget(flier.get());
     world.Forget(ship.get());
 }
 
@@ -175,9 +214,13 @@ TEST(CollisionHandlerRamming, DamageFollowsTheKindsAndTheGates)
         EXPECT_FLOAT_EQ(c.stamps ? now : stamp, ship->GetTimeLastCollision());
         // The other ship takes its own share of its own health; asteroids take none.
         if (!c.otherIsAsteroid && c.expected > 0.0f)
+        {
             EXPECT_FLOAT_EQ(50.0f, Damage(*other));
+        }
         if (c.otherIsAsteroid)
+        {
             EXPECT_FLOAT_EQ(0.0f, Damage(*other));
+        }
         EXPECT_EQ(0, world.Asserts());
         world.Forget(ship.get());
         world.Forget(other.get());
@@ -187,7 +230,6 @@ TEST(CollisionHandlerRamming, DamageFollowsTheKindsAndTheGates)
 TEST(CollisionHandlerRamming, InstructorShipIsSparedHalfAndCountsLessonHitsEveryThreeSeconds)
 {
     GameObjectWorld world;
-    TutorialSystem::Create();
     auto instructor = world.Make<Ship>(Ogre::Vector3::ZERO);
     auto pupil = world.Make<Ship>(Ogre::Vector3(100.0f, 0.0f, 0.0f), 1000.0f);
     TutorialSystem* tutorial = TutorialSystem::Get();
@@ -216,7 +258,6 @@ TEST(CollisionHandlerRamming, InstructorShipIsSparedHalfAndCountsLessonHitsEvery
     EXPECT_EQ(0, world.Asserts());
     world.Forget(instructor.get());
     world.Forget(pupil.get());
-    TutorialSystem::Destroy();
 }
 
 TEST(CollisionHandlerRamming, ExplodedOrQueuedObjectsDoNotRam)
@@ -292,7 +333,9 @@ TEST(CollisionHandlerContacts, StrangeActorsAreReportedUnlessTheSceneIsBeingLeft
         EXPECT_FLOAT_EQ(0.0f, Damage(*ram.ship));
         // Each report of the pair is told while the scene stays.
         if (leaving)
+        {
             EXPECT_EQ(0, world.Asserts());
+        }
         else
             EXPECT_GT(world.Asserts(), 0);
         PhysicsFactory::Get()->RegisterActor(ram.rock->GetActor());
@@ -321,28 +364,42 @@ TEST(CollisionHandlerContacts, SceneCountsAsJustActivatedForFiveSecondsOrWhenItI
     world.GetScene().SetActive(true);
 }
 
-TEST(CollisionHandlerFeedback, MetalHitOnlyForTheWatchedShipAtMostOncePerSecond)
+TEST(CollisionHandlerFeedback, MetalHitOnlyForTheWatchedShipAtMostOncePerSecondAlternatingItsTwoSounds)
 {
     GameObjectWorld world;
+    soundtest::SoundWorld sound;
+    // The two metal hits as tones told apart by their pitch.
+    sound.WriteTone("explosion/HitMetal 8009_65_2_stereo.ogg", 440.0, 1.0);
+    sound.WriteTone("explosion/HitMetal 8009_65_3_stereo.ogg", 660.0, 1.0);
+    sound.Sound()->GetChannelGroup(SoundSystem::Group3D).SetMuted(false);
+    // Which hit sounds in the next tenth of a second (2 or 3; 0: none).
+    const auto heard = [&sound] {
+        const std::vector<float> mix = audiotest::Render(*sound.Sound()->GetDevice(), 4410);
+        const bool second = audiotest::ToneLevel(mix, 440.0) > 0.01;
+        const bool third = audiotest::ToneLevel(mix, 660.0) > 0.01;
+        sound.Silence();
+        return second ? (third ? -1 : 2) : (third ? 3 : 0);
+    };
     auto watched = world.Make<Ship>(Ogre::Vector3::ZERO);
     auto other = world.Make<Ship>(Ogre::Vector3(100.0f, 0.0f, 0.0f));
     CameraSystem::Get()->SetWatchedMID(watched->GetMID());
 
     Handler().PlayShipHitFeedback(other.get());
-    EXPECT_EQ(-1.0f, Handler().GetTimeLastShipHitSound());
+    EXPECT_EQ(heard(), 0);
+    EXPECT_FALSE(CameraSystem::Get()->GetShake().IsShaking());
 
-    const float start = TimeSystem::Get()->GetRealTime();
     Handler().PlayShipHitFeedback(watched.get());
-    EXPECT_EQ(start, Handler().GetTimeLastShipHitSound());
+    const int first = heard();
+    EXPECT_TRUE(first == 2 || first == 3) << first;
     EXPECT_TRUE(CameraSystem::Get()->GetShake().IsShaking());
 
     AdvanceRealTime(9);
     Handler().PlayShipHitFeedback(watched.get());
-    EXPECT_EQ(start, Handler().GetTimeLastShipHitSound());
+    EXPECT_EQ(heard(), 0);
 
     AdvanceRealTime(2);
     Handler().PlayShipHitFeedback(watched.get());
-    EXPECT_GT(Handler().GetTimeLastShipHitSound(), start + 1.0f);
+    EXPECT_EQ(heard(), first == 2 ? 3 : 2);
     world.Forget(watched.get());
     world.Forget(other.get());
 }
@@ -350,20 +407,30 @@ TEST(CollisionHandlerFeedback, MetalHitOnlyForTheWatchedShipAtMostOncePerSecond)
 TEST(CollisionHandlerDebris, ImpactSoundNeedsAForceAboveAHundredTimesTheRadius)
 {
     GameObjectWorld world;
+    soundtest::SoundWorld sound;
+    sound.WriteTone("explosion/rock.wav", 440.0, 0.5);
     Landscape landscape;
     const ActorUserData ground(&landscape);
+    const Ogre::Vector3 point(3.0f, 0.0f, 4.0f);
     for (float factor : {0.99f, 1.01f})
     {
         SCOPED_TRACE(factor);
         Debris debris("Prefab_Sphere", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::ZERO,
                       Ogre::Vector3::ZERO, 10.0f, 1.0f);
-        debris.SetImpactSounds({"explosion/rock.ogg"});
+        debris.SetImpactSounds({"explosion/rock.wav"});
+        debris.SetImpactVolume(0.5f);
         const float r = debris.GetEntity()->getBoundingRadius();
         const ActorUserData piece(&debris);
-        Handler().HandleContact(Ogre::Vector3::ZERO, ContactEvent::StartTouch, &ground, &piece,
+        const size_t before = sound.Started3DSounds().size();
+        Handler().HandleContact(point, ContactEvent::StartTouch, &ground, &piece,
                                 Ogre::Vector3(0.0f, 100.0f * r * factor, 0.0f));
-        // A sound that played blocks the next one.
-        EXPECT_EQ(factor < 1.0f, debris.PlayImpactSound(Ogre::Vector3::ZERO));
+        const std::vector<const Sound3DInstance*> started = sound.Started3DSounds();
+        ASSERT_EQ(started.size(), before + (factor > 1.0f ? 1 : 0));
+        if (factor > 1.0f)
+        {
+            EXPECT_TRUE(sound.PlaysFile(*started.back(), "explosion/rock.wav"));
+            EXPECT_TRUE(started.back()->GetWorldPosition().positionEquals(point));
+        }
     }
     EXPECT_EQ(0, world.Asserts());
 }

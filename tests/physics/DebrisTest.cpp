@@ -5,6 +5,7 @@
 
 #include "physics/Debris.h"
 #include "physics/GameObjectWorld.h"
+#include "sound/SoundTestWorld.h"
 #include "world/Landscape.h"
 
 namespace
@@ -54,30 +55,48 @@ TEST(DebrisPieces, ArePiecesOfTheirMeshNumberedInTurnWithABoxActor)
 TEST(DebrisPieces, ImpactSoundsPlayAtMostOncePerHalfSecond)
 {
     GameObjectWorld world;
+    soundtest::SoundWorld sound;
+    sound.WriteTone("explosion/a.wav", 440.0, 0.1);
+    sound.WriteTone("explosion/b.wav", 660.0, 0.1);
     auto piece = MakePiece(Ogre::Vector3::ZERO);
+    const Ogre::Vector3 point(1.0f, 2.0f, 3.0f);
     // No sounds: never anything.
     world.SetGameTime(10.0f);
-    EXPECT_FALSE(piece->PlayImpactSound(Ogre::Vector3::ZERO));
+    piece->PlayImpactSound(point);
+    EXPECT_TRUE(sound.Started3DSounds().empty());
 
-    piece->SetImpactSounds({"explosion/a.ogg", "explosion/b.ogg"});
+    piece->SetImpactSounds({"explosion/a.wav", "explosion/b.wav"});
     piece->SetImpactVolume(0.4f);
     const struct
     {
         float time;
         bool plays;
-    } hits[] = {{10.0f, true}, {10.1f, false}, {10.3f, false}, {10.4f, false}, {10.5f, true}, {10.99f, false},
-                {11.2f, true}};
+    } hits[] = {{10.0f, true}, {10.1f, false},  {10.3f, false}, {10.4f, false},
+                {10.5f, true}, {10.99f, false}, {11.2f, true}};
+    size_t started = 0;
     for (const auto& hit : hits)
     {
         SCOPED_TRACE(hit.time);
         world.SetGameTime(hit.time);
-        EXPECT_EQ(hit.plays, piece->PlayImpactSound(Ogre::Vector3::ZERO));
+        piece->PlayImpactSound(point);
+        const std::vector<const Sound3DInstance*> sounds = sound.Started3DSounds();
+        ASSERT_EQ(sounds.size(), started + (hit.plays ? 1 : 0));
+        if (!hit.plays)
+            continue;
+        // One of the piece's sounds, at the point, at the piece's volume.
+        const Sound3DInstance& last = *sounds.back();
+        EXPECT_TRUE(sound.PlaysFile(last, "explosion/a.wav") || sound.PlaysFile(last, "explosion/b.wav"));
+        EXPECT_TRUE(last.GetWorldPosition().positionEquals(point));
+        EXPECT_FLOAT_EQ(last.volume, 0.4f);
+        started = sounds.size();
     }
 }
 
-TEST(DebrisPieces, DroppedPieceFallsOntoTheGroundWithOneSoundAndItsNodeFollows)
+TEST(DebrisPieces, DroppedPieceFallsOntoTheGroundSoundsWhereItLandsAndItsNodeFollows)
 {
     GameObjectWorld world(-9.81f);
+    soundtest::SoundWorld sound;
+    sound.WriteTone("explosion/a.wav", 440.0, 0.1);
     Landscape landscape;
     physics::ActorDesc ground;
     ground.pose.position = Vec3(0.0f, -5.0f, 0.0f);
@@ -87,7 +106,8 @@ TEST(DebrisPieces, DroppedPieceFallsOntoTheGroundWithOneSoundAndItsNodeFollows)
     ASSERT_NE(nullptr, PhysicsFactory::Get()->CreateActor(&world.World(), ground, new ActorUserData(&landscape)));
     // A cube 10 wide dropped from 3 above the ground.
     auto piece = MakePiece(Ogre::Vector3(0.0f, 8.0f, 0.0f), 0.1f);
-    piece->SetImpactSounds({"explosion/a.ogg"});
+    piece->SetImpactSounds({"explosion/a.wav"});
+    piece->SetImpactVolume(0.5f);
 
     world.Run(60);
 
@@ -95,8 +115,13 @@ TEST(DebrisPieces, DroppedPieceFallsOntoTheGroundWithOneSoundAndItsNodeFollows)
     EXPECT_NEAR(5.0f, y, 0.2f);
     EXPECT_FLOAT_EQ(y, piece->GetPosition().y);
     EXPECT_FLOAT_EQ(y, piece->GetSceneNode()->getPosition().y);
-    // It played when it landed.
-    EXPECT_GT(piece->GetLastImpactSoundTime(), 100.5f);
+    // It played its sound where it landed. (A piece resting on the ground
+    // still reports contacts; whether those should sound again every half
+    // second is open.)
+    const std::vector<const Sound3DInstance*> sounds = sound.Started3DSounds();
+    ASSERT_GE(sounds.size(), 1u);
+    EXPECT_TRUE(sound.PlaysFile(*sounds[0], "explosion/a.wav"));
+    EXPECT_NEAR(sounds[0]->GetWorldPosition().y, 0.0f, 1.0f);
     EXPECT_EQ(0, world.Asserts());
 }
 

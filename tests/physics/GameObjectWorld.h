@@ -21,7 +21,7 @@
 #include "objects/UsageSystem.h"
 #include "physics/PhysicsTestWorld.h"
 #include "render/CameraSystem.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 
 // Gives an object of any kind an entity on its own node, as entering the
 // scene would.
@@ -65,29 +65,19 @@ public:
         if (!Ogre::MeshManager::getSingleton().resourceExists("Prefab_Sphere"))
             Ogre::MeshManager::getSingleton()._initialise();
         GetScene().SetSceneManager(m_manager);
-        TimeSystem::Create();
-        DamageSystem::Create();
-        UsageSystem::Create();
         // Every kind of use, offered in a fight.
-        UsageDirectory::Create();
         std::string usages = "<usage>";
         for (int type = UsageType_EnterShip; type < UsageType_Count; ++type)
             usages += std::string("<usage_sequence><type>") + UsageTypeName[type] +
                       "</type><notify_message>USE</notify_message></usage_sequence>";
         xmlp::ParseError error;
         UsageDirectory::Get()->LoadXML(xmlp::ParseDocument(usages + "</usage>", error));
-        CameraSystem::Create();
         // Well after the scene became current.
         SetGameTime(100.0f);
     }
 
     ~GameObjectWorld()
     {
-        CameraSystem::Destroy();
-        UsageDirectory::Destroy();
-        UsageSystem::Destroy();
-        DamageSystem::Destroy();
-        TimeSystem::Destroy();
         DestroyWorld();
         m_root.Get()->destroySceneManager(m_manager);
     }
@@ -112,8 +102,8 @@ public:
         T tmpl;
         tmpl.SetTemplate(true);
         auto made = std::make_unique<T>(tmpl);
-        made->GetHealthData()->max_health = maxHealth;
-        made->GetHealthData()->health = maxHealth;
+        made->GetHealthData()->m_maxHealth = maxHealth;
+        made->GetHealthData()->m_health = maxHealth;
         made->SetScene(&GetScene());
         GetScene().AttachMobile(made.get());
         made->MakeEntity(m_manager, prefab, at);

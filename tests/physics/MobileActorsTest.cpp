@@ -49,8 +49,7 @@ TEST(MobileActors, ShapeGroupAndBodyFollowTheObject)
         {"override", MobileType_Asteroid, false, true, CollisionGroup_CollidableEnvironment, ShapeType::Sphere,
          CollisionGroup_CollidableEnvironment},
         {"battleship", MobileType_Ship, true, false, 0, ShapeType::Capsule, CollisionGroup_CollidableMovable},
-        {"kinematic battleship", MobileType_Ship, true, true, 0, ShapeType::Capsule,
-         CollisionGroup_CollidableMovable},
+        {"kinematic battleship", MobileType_Ship, true, true, 0, ShapeType::Capsule, CollisionGroup_CollidableMovable},
         {"battleship override", MobileType_Ship, true, false, CollisionGroup_Flier, ShapeType::Capsule,
          CollisionGroup_Flier},
     };
@@ -344,8 +343,8 @@ TEST(MobileActors, KindsMakeTheirActorsWhenTheyEnterTheScene)
     EXPECT_FLOAT_EQ(500.0f, wormhole->GetSecondActor()->Shapes()[0]->Radius());
     EXPECT_TRUE(wormhole->GetSecondActor()->Shapes()[0]->IsTrigger());
     EXPECT_EQ(0, world.Asserts());
-    for (Mobile* m : {static_cast<Mobile*>(rock.get()), static_cast<Mobile*>(planet.get()),
-                      static_cast<Mobile*>(wormhole.get())})
+    for (Mobile* m :
+         {static_cast<Mobile*>(rock.get()), static_cast<Mobile*>(planet.get()), static_cast<Mobile*>(wormhole.get())})
         world.Forget(m);
 }
 }

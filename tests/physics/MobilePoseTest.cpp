@@ -6,7 +6,7 @@
 
 #include "core/MathUtil.h"
 #include "objects/Ship.h"
-#include "physics/PersonTestWorld.h"
+#include "support/PersonTestWorld.h"
 
 namespace
 {
@@ -91,8 +91,7 @@ TEST(MobilePose, InTheCurrentSceneTheActorSecondActorAndControllerFollow)
     EXPECT_EQ(Ogre::Vector3(20, 3, 4), PersonTestWorld::ControllerPosition(person));
     EXPECT_EQ(Ogre::Vector3(20, 3, 4), PhysicsSystem::ToOgre(person->GetActor()->Position()));
     world.Run(0.02f);
-    EXPECT_NEAR(person->GetPosition().x,
-                person->GetMovementData()->GetExtendedBulletBox()->Position().x, 1e-4f);
+    EXPECT_NEAR(person->GetPosition().x, person->GetMovementData()->GetExtendedBulletBox()->Position().x, 1e-4f);
 
     // Without an actor in the current scene: reported, nothing moves.
     Ship bare;
@@ -201,7 +200,9 @@ TEST(MobileRebound, BounceNumbers)
         EXPECT_NEAR(c.expectedSpeed * 1.5f, rebound.length(), 1e-3f);
         EXPECT_GT(rebound.z, 0.0f) << "away from the contact";
         if (!c.player)
+        {
             EXPECT_FLOAT_EQ(c.velocityAfter, ship.GetVelocity());
+        }
     }
 }
 

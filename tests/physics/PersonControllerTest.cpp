@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "physics/PersonTestWorld.h"
+#include "support/PersonTestWorld.h"
 
 namespace
 {
@@ -21,23 +21,68 @@ TEST(PersonControllerSize, ShapeStepAndGroundOffsetFromTheRules)
         bool box;
         bool sameFaction;  // the person is of the station's faction
         physics::ControllerShape shape;
-        float radius, height;      // capsule
+        float radius, height;       // capsule
         physics::Vec3 halfExtents;  // box
         float stepOffset;
         float groundOffset;
     };
     const Case cases[] = {
-        {"capsule", Scene::KindNone, 1.0f, false, false, physics::ControllerShape::Capsule, 0.5f, 1.0f, {},
-         (1.0f + 1.0f) * 0.33f, -1.0f},
-        {"scaled capsule", Scene::KindNone, 2.0f, false, false, physics::ControllerShape::Capsule, 1.0f, 2.0f, {},
-         (2.0f + 2.0f) * 0.33f, -2.0f},
-        {"station visitor", Scene::KindStation, 1.0f, false, false, physics::ControllerShape::Capsule, 0.5f, 1.0f,
-         {}, (1.0f + 1.0f) * 0.33f * 1.5f, -1.0f},
+        {"capsule",
+         Scene::KindNone,
+         1.0f,
+         false,
+         false,
+         physics::ControllerShape::Capsule,
+         0.5f,
+         1.0f,
+         {},
+         (1.0f + 1.0f) * 0.33f,
+         -1.0f},
+        {"scaled capsule",
+         Scene::KindNone,
+         2.0f,
+         false,
+         false,
+         physics::ControllerShape::Capsule,
+         1.0f,
+         2.0f,
+         {},
+         (2.0f + 2.0f) * 0.33f,
+         -2.0f},
+        {"station visitor",
+         Scene::KindStation,
+         1.0f,
+         false,
+         false,
+         physics::ControllerShape::Capsule,
+         0.5f,
+         1.0f,
+         {},
+         (1.0f + 1.0f) * 0.33f * 1.5f,
+         -1.0f},
         // Thinner by 0.3 r on each side, the same total height.
-        {"station crew", Scene::KindStation, 1.0f, false, true, physics::ControllerShape::Capsule, 0.35f, 1.3f,
-         {}, (0.7f + 1.3f) * 0.33f * 1.5f, -1.0f},
+        {"station crew",
+         Scene::KindStation,
+         1.0f,
+         false,
+         true,
+         physics::ControllerShape::Capsule,
+         0.35f,
+         1.3f,
+         {},
+         (0.7f + 1.3f) * 0.33f * 1.5f,
+         -1.0f},
         // Box sizes win over capsule sizes; step and ground offsets are not scaled.
-        {"box", Scene::KindNone, 2.0f, true, false, physics::ControllerShape::Box, 0, 0, {0.8f, 0.5f, 1.2f}, 0.25f,
+        {"box",
+         Scene::KindNone,
+         2.0f,
+         true,
+         false,
+         physics::ControllerShape::Box,
+         0,
+         0,
+         {0.8f, 0.5f, 1.2f},
+         0.25f,
          -0.25f},
     };
     for (const Case& c : cases)
@@ -216,9 +261,12 @@ TEST(PersonControllerMove, ActiveGroupsAreTheStaticWorldOnly)
         bool blocks;
     };
     const Case cases[] = {
-        {CollisionGroup_CollidableNonMovable, true}, {CollisionGroup_CollidableEnvironment, true},
-        {CollisionGroup_CollidableTerrain, true},    {CollisionGroup_CollidableMovable, false},
-        {CollisionGroup_Bullet, false},              {CollisionGroup_CollidablePerson, false},
+        {CollisionGroup_CollidableNonMovable, true},
+        {CollisionGroup_CollidableEnvironment, true},
+        {CollisionGroup_CollidableTerrain, true},
+        {CollisionGroup_CollidableMovable, false},
+        {CollisionGroup_Bullet, false},
+        {CollisionGroup_CollidablePerson, false},
         {CollisionGroup_CollidableGhost, false},
     };
     for (const Case& c : cases)

@@ -7,7 +7,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
-#include "physics/PersonTestWorld.h"
+#include "support/PersonTestWorld.h"
 
 namespace
 {
@@ -85,8 +85,7 @@ TEST_F(PersonDustTest, TheBodyLeansTowardsTheTerrainAtMostEightyDegreesPerSecond
     // Ground rising 30 degrees towards -z under the person.
     const float rise = std::tan(Ogre::Degree(30.0f).valueRadians());
     TestTerrain terrain(m_world, m_world.GetSceneManager(), [rise](float, float z) { return rise * (128.0f - z); });
-    m_tmpl->GetMovementData()->align_to_slope_check_point = {Ogre::Vector3(0, 0, 0.5f),
-                                                             Ogre::Vector3(0, 0, -0.5f)};
+    m_tmpl->GetMovementData()->align_to_slope_check_point = {Ogre::Vector3(0, 0, 0.5f), Ogre::Vector3(0, 0, -0.5f)};
     Person* person = m_world.AddPerson(*m_tmpl, Ogre::Vector3(64, 40, 64));
     PersonMovementData& data = *person->GetMovementData();
     ASSERT_TRUE(data.CanAlignToSlope());

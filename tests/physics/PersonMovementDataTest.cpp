@@ -2,7 +2,7 @@
 
 #include <OgreMath.h>
 
-#include "physics/PersonTestWorld.h"
+#include "support/PersonTestWorld.h"
 
 namespace
 {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <OgreMath.h>
 
-#include "physics/PersonTestWorld.h"
+#include "support/PersonTestWorld.h"
 #include "core/MathUtil.h"
 #include "objects/Ship.h"
+#include "sound/SoundTestWorld.h"
+#include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace
@@ -49,7 +53,9 @@ TEST(PersonWalk, WalksUpARampBelowTheLimitAndNotUpOneAbove)
         const Ogre::Vector3 p = PersonTestWorld::ControllerPosition(person);
         const float rise = std::tan(Ogre::Degree(c.degrees).valueRadians()) * 2.0f;
         if (c.climbs)
+        {
             EXPECT_GT(p.y, kCentreAboveGround + rise) << "z " << p.z;
+        }
         else
             EXPECT_LT(p.y, kCentreAboveGround + 0.7f) << "z " << p.z;
     }
@@ -129,6 +135,32 @@ TEST(PersonFall, FallSpeedGrowsWithTheSquareOfTheTimeUpToGravity)
     }
 }
 
+// The footstep files of the sample person, as tones.
+void WriteFootsteps(const soundtest::SoundWorld& sound)
+{
+    for (const char* surface : {"snow", "metal"})
+        for (const char* n : {"1", "2"})
+            sound.WriteTone(std::string("footstep_") + surface + "_right_" + n + ".wav", 440.0, 0.1);
+}
+
+// The landing sounds started: a right footstep of the surface on the
+// person's node, half as loud again as a step and heard from half as far
+// again.
+int LandingSounds(const soundtest::SoundWorld& sound, const Person* person, const char* surface, float stepVolume,
+                  float stepDistance)
+{
+    const std::vector<const Sound3DInstance*> started = sound.Started3DSounds();
+    for (const Sound3DInstance* record : started)
+    {
+        const std::string right = std::string("footstep_") + surface + "_right_";
+        EXPECT_TRUE(sound.PlaysFile(*record, right + "1.wav") || sound.PlaysFile(*record, right + "2.wav"));
+        EXPECT_EQ(record->node, person->GetSceneNode());
+        EXPECT_FLOAT_EQ(record->volume, std::min(1.0f, 1.5f * stepVolume));
+        EXPECT_FLOAT_EQ(record->minDistance, 1.5f * stepDistance);
+    }
+    return static_cast<int>(started.size());
+}
+
 TEST(PersonFall, LandingAfterMoreThanHalfASecondOfFallPlaysTheFootstep)
 {
     struct Case
@@ -142,6 +174,8 @@ TEST(PersonFall, LandingAfterMoreThanHalfASecondOfFallPlaysTheFootstep)
     {
         SCOPED_TRACE(c.fallSeconds);
         PersonTestWorld world;
+        soundtest::SoundWorld sound;
+        WriteFootsteps(sound);
         world.LoadGameTemplates();
         world.GetScene().SetSurface(SurfaceMaterial_Snow);
         Person* person = world.AddPerson(*PersonFactory::Get()->FindTemplate("colonist"), Ogre::Vector3(0, 2, 0));
@@ -150,9 +184,8 @@ TEST(PersonFall, LandingAfterMoreThanHalfASecondOfFallPlaysTheFootstep)
         TimeSystem::Get()->SetGameTime(50.0f);
         person->GetMovementData()->time_fall_start = 50.0f - c.fallSeconds;
         world.Physics().Land(person);
-        EXPECT_EQ(c.sounds, world.Physics().GetLandingSoundCount());
-        if (c.sounds)
-            EXPECT_EQ(0u, world.Physics().GetLastLandingSound().find("footstep_snow_right_"));
+        // The sample person steps on snow at 0.4, heard fully within 6.
+        EXPECT_EQ(c.sounds, LandingSounds(sound, person, "snow", 0.4f, 6.0f));
         EXPECT_FALSE(world.Physics().IsFalling(person));
     }
 }
@@ -171,6 +204,8 @@ TEST(PersonFall, DroppedPersonFallsLandsAndStaysOnTheGround)
     {
         SCOPED_TRACE(c.dropHeight);
         PersonTestWorld world;
+        soundtest::SoundWorld sound;
+        WriteFootsteps(sound);
         world.AddGround(0.0f, 50.0f);
         world.LoadGameTemplates();
         world.GetScene().SetSurface(SurfaceMaterial_Metal);
@@ -181,12 +216,13 @@ TEST(PersonFall, DroppedPersonFallsLandsAndStaysOnTheGround)
         EXPECT_TRUE(world.Physics().IsFalling(person));
         world.Run(2.0f);
         EXPECT_FALSE(world.Physics().IsFalling(person));
-        EXPECT_EQ(c.sounds, world.Physics().GetLandingSoundCount());
+        // On metal a step is 0.6 loud, heard fully within 8.
+        EXPECT_EQ(c.sounds, LandingSounds(sound, person, "metal", 0.6f, 8.0f));
         EXPECT_NEAR(kCentreAboveGround, PersonTestWorld::ControllerPosition(person).y, 0.05f);
         // Standing still does not count as a fall.
         world.Run(1.0f);
         EXPECT_FALSE(world.Physics().IsFalling(person));
-        EXPECT_EQ(c.sounds, world.Physics().GetLandingSoundCount());
+        EXPECT_EQ(c.sounds, LandingSounds(sound, person, "metal", 0.6f, 8.0f));
     }
 }
 
@@ -460,8 +496,8 @@ TEST(PersonCommands, CommandsSetSpeedsAndTurnTheFacing)
         float strafe;
     };
     const Case cases[] = {
-        {Movement_Forward, false, 6.0f, 0.0f},  {Movement_Forward, true, 12.0f, 0.0f},
-        {Movement_ForwardUp, false, 12.0f, 0.0f}, {Movement_Backward, false, -3.0f, 0.0f},
+        {Movement_Forward, false, 6.0f, 0.0f},     {Movement_Forward, true, 12.0f, 0.0f},
+        {Movement_ForwardUp, false, 12.0f, 0.0f},  {Movement_Backward, false, -3.0f, 0.0f},
         {Movement_StrafeLeft, false, 0.0f, -6.0f}, {Movement_StrafeRight, false, 0.0f, 6.0f},
     };
     for (const Case& c : cases)
@@ -532,12 +568,18 @@ TEST(PersonSubSteps, AMissingLoadingScreenIsReportedAndCountsAsHidden)
     Person* person = world.AddPerson(*tmpl, Ogre::Vector3(0, kCentreAboveGround, 0));
     world.Run(0.1f);
     person->SetVelocity(4.0f);
-    UISystem::Create();
+    // The UI has made its screens, but not the loading time line.
+    struct OtherScreen : UIScreen
+    {
+        OtherScreen() : UIScreen(0, UIScreen_Credits, "credits", false, false) {}
+        void Init() override {}
+        void Update(float) override {}
+    };
+    UISystem::Get()->RegisterScreen(new OtherScreen);
     const int asserts = world.Asserts();
     world.Run(0.5f);
     EXPECT_GT(world.Asserts(), asserts);
     EXPECT_LT(PersonTestWorld::ControllerPosition(person).z, -1.5f);
-    UISystem::Destroy();
 }
 
 TEST(PersonSampleGround, WalkingTenSecondsCoversTheWalkSpeedAndNeverFallsThrough)

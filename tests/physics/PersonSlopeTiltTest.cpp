@@ -12,7 +12,7 @@
 
 #include "core/OptionSystem.h"
 #include "objects/PersonFactory.h"
-#include "physics/PersonTestWorld.h"
+#include "support/PersonTestWorld.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "sound/SoundSystem.h"
 #include "world/SceneCameraWorld.h"
@@ -121,8 +121,6 @@ TEST_F(PersonSlopeTiltTest, SequenceCharactersTiltAndStepWithTheGroundsSounds)
     char old[4096];
     const std::string oldCwd = getcwd(old, sizeof(old)) ? old : "";
     ASSERT_EQ(0, chdir((std::string(TALMIREK_STAGE_DIR) + "/bin/game").c_str()));
-    OptionSystem::Create();
-    SoundSystem::Create();
     SoundSystem& sound = *SoundSystem::Get();
     sound.SetSoundFolder(sounds.Path() + "/");
     sound.Init(audiotest::LoopbackConfig());
@@ -172,7 +170,5 @@ TEST_F(PersonSlopeTiltTest, SequenceCharactersTiltAndStepWithTheGroundsSounds)
     world.PlayFootstep(person->GetMID() + 1000, true);
     EXPECT_EQ(nullptr, sound.Get3DSound(id + 1));
 
-    SoundSystem::Destroy();
-    OptionSystem::Destroy();
     EXPECT_EQ(0, chdir(oldCwd.c_str()));
 }

@@ -20,7 +20,7 @@
 #include "phswriter/PhsWriter.h"
 #include "platform/physics/CookedMesh.h"
 #include "platform/physics/Shape.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "world/Landscape.h"
 
 namespace
@@ -33,10 +33,7 @@ struct LocalData
 {
     TempDir dir;
     ScopedEnv env{"XDG_DATA_HOME", dir.Path()};
-    std::string CacheFile(const std::string& name) const
-    {
-        return dir.Path() + "/Ostravine Talmirek/physics/" + name;
-    }
+    std::string CacheFile(const std::string& name) const { return dir.Path() + "/Ostravine Talmirek/physics/" + name; }
 };
 
 TEST(PhysicsFactoryCooking, FileNamesOfMeshesAndTiles)
@@ -68,8 +65,8 @@ TEST(PhysicsFactoryCooking, TerrainTilesShareTheirBorders)
 TEST(PhysicsFactoryCooking, TileVerticesAndAlternatingDiagonals)
 {
     // Columns 2 to 4 and rows 3 to 5, cells of 2 units, height 0.5 x + z.
-    const physics::TriangleMeshData tile = PhysicsFactory::MakeLandscapeTileData(
-        2, 4, 3, 5, 2.0f, [](float x, float z) { return 0.5f * x + z; });
+    const physics::TriangleMeshData tile =
+        PhysicsFactory::MakeLandscapeTileData(2, 4, 3, 5, 2.0f, [](float x, float z) { return 0.5f * x + z; });
     ASSERT_EQ(9u, tile.vertices.size());
     EXPECT_EQ(Vec3(4, 8, 6), tile.vertices[0]);
     EXPECT_EQ(Vec3(8, 10, 6), tile.vertices[2]);
@@ -159,8 +156,9 @@ TEST(PhysicsFactoryCooking, OgreMeshCooksIntoTheCacheFolderAndLoadsBack)
     // The whole order for a model: cache, cooked file, else cook the model.
     PhysicsFactory::MeshPtr debris = factory.GetTriangleMesh("Debris.mesh");
     ASSERT_NE(nullptr, debris);
-    EXPECT_EQ(Ogre::MeshManager::getSingleton().getByName("Debris.mesh", "General")->getSubMesh(0)->vertexData->vertexCount,
-              debris->VertexCount());
+    EXPECT_EQ(
+        Ogre::MeshManager::getSingleton().getByName("Debris.mesh", "General")->getSubMesh(0)->vertexData->vertexCount,
+        debris->VertexCount());
     ASSERT_TRUE(fs::remove(local.CacheFile("Debris.mesh.cooked")));
     EXPECT_EQ(debris, factory.GetTriangleMesh("Debris.mesh")) << "the second request reads no file";
     EXPECT_EQ(nullptr, factory.GetTriangleMesh("NoSuchModel.mesh"));
@@ -189,8 +187,8 @@ TEST(PhysicsFactoryCooking, CachesEmptyWhenThePhysicsSceneIsDestroyed)
     ASSERT_NE(nullptr, missing);
     EXPECT_TRUE(missing->actors.empty());
 
-    physics::Actor* built = factory.GetScytheLoader().BuildActor(scene->actors[0], world.World(), Vec3(),
-                                                                physics::Quat());
+    physics::Actor* built =
+        factory.GetScytheLoader().BuildActor(scene->actors[0], world.World(), Vec3(), physics::Quat());
     ASSERT_NE(nullptr, built);
     physics::TriangleMeshData quad;
     quad.vertices = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)};
@@ -290,13 +288,11 @@ TEST(PhysicsFactoryCooking, LandscapeActorFromCookedTerrainTiles)
     EXPECT_EQ(4u, factory.GetCookedMeshCount());
 
     // Unless the developer setting asks to cook them again.
-    OptionSystem::Create();
-    OptionSystem::Get()->always_recalc_landscape_physics = true;
+    OptionSystem::Get()->m_alwaysRecalcLandscapePhysics = true;
     landscape.SetActor(nullptr);
     EXPECT_EQ(nullptr, factory.CreateLandscapeActor(&landscape));
     EXPECT_EQ(nullptr, landscape.GetActor());
     EXPECT_LT(0, world.Asserts());
-    OptionSystem::Destroy();
     factory.DestroyPhysicsScene(next);
 }
 }

@@ -173,7 +173,8 @@ TEST(PhysicsFactoryMasks, ExcludedMaskTakesAnObjectOutOfItsOwnRayCast)
     // A ship looking out of its own hull at a target ahead.
     physics::Actor* ship =
         world.MakeBox(ActorType::Dynamic, Vec3(), CollisionGroup_CollidableMovable, Vec3(2.0f, 2.0f, 2.0f));
-    physics::Actor* target = world.MakeBox(ActorType::Static, Vec3(0.0f, 0.0f, 10.0f), CollisionGroup_CollidableMovable);
+    physics::Actor* target =
+        world.MakeBox(ActorType::Static, Vec3(0.0f, 0.0f, 10.0f), CollisionGroup_CollidableMovable);
     const PhysicsFactory* factory = PhysicsFactory::Get();
     physics::QueryFilter filter;
     filter.groupsMask = &factory->GetNormalGroupsMask();

@@ -1,6 +1,6 @@
 #pragma once
-// The physics singletons and a current scene with its physics world, for
-// tests of the game's physics code.
+// Every system of the game (created, not initialised) and a current scene
+// with its physics world, for tests of the game's physics code.
 #include <memory>
 
 #include "core/LogSystem.h"
@@ -9,6 +9,7 @@
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/World.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -17,9 +18,6 @@ class PhysicsTestWorld
 public:
     explicit PhysicsTestWorld(float gravity = -9.81f)
     {
-        SceneSystem::Create();
-        PhysicsSystem::Create();
-        PhysicsFactory::Create();
         m_scene = std::make_unique<Scene>();
         m_scene->SetActive(true);
         m_scene->SetGravity(gravity);
@@ -34,9 +32,6 @@ public:
             DestroyWorld();
         SceneSystem::Get()->SetCurrentScene(nullptr);
         m_scene.reset();
-        PhysicsFactory::Destroy();
-        PhysicsSystem::Destroy();
-        SceneSystem::Destroy();
     }
 
     void DestroyWorld()
@@ -70,6 +65,7 @@ public:
 
 private:
     ScopedLog m_log;
+    TestSystems m_systems{TestSystems::kAll};
     std::unique_ptr<Scene> m_scene;
     physics::World* m_world = nullptr;
 };

@@ -268,12 +268,9 @@ TEST(ScytheLoaderRead, LyingCountsAndLengthsAreRefused)
         int32_t value;
     };
     const Case cases[] = {
-        {"huge actor count", kActorCount, 0x7FFFFFFF},
-        {"one actor too many", kActorCount, 2},
-        {"huge shape count", kShapeCount, 100000000},
-        {"name at the capacity", kShapeNameLength, 400},
-        {"name past the end", kShapeNameLength, 200},
-        {"negative name length", kShapeNameLength, -1},
+        {"huge actor count", kActorCount, 0x7FFFFFFF}, {"one actor too many", kActorCount, 2},
+        {"huge shape count", kShapeCount, 100000000},  {"name at the capacity", kShapeNameLength, 400},
+        {"name past the end", kShapeNameLength, 200},  {"negative name length", kShapeNameLength, -1},
         {"huge joint count", kJointCount, 1000},
     };
     ScytheLoader loader;

@@ -32,8 +32,9 @@
 #include "render/ShipCam.h"
 #include "render/WatchCam.h"
 #include "render/WatchCamSequence.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 #include "world/Scene.h"
 
 namespace
@@ -66,10 +67,7 @@ public:
         objects[mid].position = position;
         placed.push_back(position);
     }
-    void OrientObject(MID mid, const Ogre::Quaternion& orientation) override
-    {
-        objects[mid].orientation = orientation;
-    }
+    void OrientObject(MID mid, const Ogre::Quaternion& orientation) override { objects[mid].orientation = orientation; }
     void PlayFootstep(MID mid, bool left) override { footsteps.push_back(left); }
     Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
                                   const Ogre::ColourValue& diffuse) override
@@ -107,15 +105,13 @@ protected:
     {
         // The prefab meshes.
         Ogre::MeshManager::getSingleton()._initialise();
-        TimeSystem::Create();
-        CameraSystem::Create();
+        m_systems = std::make_unique<TestSystems>(TestSystems::kAll);
         m_world = std::make_unique<FakeWorld>(m_root.Get()->createSceneManager());
         CameraSystem::Get()->SetWorld(m_world.get());
     }
     ~CameraFixture() override
     {
-        CameraSystem::Destroy();
-        TimeSystem::Destroy();
+        m_systems.reset();
         particles::ParticleManager::Instance().DestroyAll(m_world->GetSceneManager());
         Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
         m_world.reset();
@@ -135,6 +131,7 @@ protected:
     ScopedLog m_log;
     HeadlessRoot m_root;
     std::unique_ptr<FakeWorld> m_world;
+    std::unique_ptr<TestSystems> m_systems;
 };
 
 WatchCamSequence ParseSequence(const TempDir& dir, const std::string& body)
@@ -179,8 +176,7 @@ TEST_F(CameraFixture, WatchedObjectsGetTheCameraOfTheirKindAndScene)
     const Case cases[] = {
         {"drop ship landing", CameraObject_DropShip, Scene::KindLandscape, CameraOperator_Watch,
          "DropShip-Landing-Default", false},
-        {"drop ship docked", CameraObject_DropShip, Scene::KindStation, CameraOperator_Watch, "DropShip-Docked",
-         false},
+        {"drop ship docked", CameraObject_DropShip, Scene::KindStation, CameraOperator_Watch, "DropShip-Docked", false},
         {"drop ship in space", CameraObject_DropShip, Scene::KindStellar, CameraOperator_Watch, "", false},
         {"person", CameraObject_Person, Scene::KindLandscape, CameraOperator_Person, "", false},
         {"ship in a hangar", CameraObject_Ship, Scene::KindStation, CameraOperator_Watch, "", false},
@@ -463,16 +459,16 @@ TEST(WatchCamSequence, TransitionProgressEasesInAndHandlesZeroLength)
 TEST_F(CameraFixture, SequenceMovesTheCameraFrom10To20WithAnEasedStart)
 {
     TempDir dir;
-    WatchCamSequence sequence = ParseSequence(dir,
-        "<name>Test</name>"
-        "<camera_transition><seconds_transition>0</seconds_transition><distance>10</distance>"
-        "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
-        "<camera_transition><seconds_transition>2</seconds_transition><distance>20</distance>"
-        "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
-        "<camera_transition><pause_only>true</pause_only><seconds_transition>1</seconds_transition>"
-        "</camera_transition>"
-        // A character that is not in the scene: reported, the camera goes on.
-        "<character><name>Nobody</name><movement><time_begin>0</time_begin></movement></character>");
+    WatchCamSequence sequence =
+        ParseSequence(dir, "<name>Test</name>"
+                           "<camera_transition><seconds_transition>0</seconds_transition><distance>10</distance>"
+                           "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
+                           "<camera_transition><seconds_transition>2</seconds_transition><distance>20</distance>"
+                           "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
+                           "<camera_transition><pause_only>true</pause_only><seconds_transition>1</seconds_transition>"
+                           "</camera_transition>"
+                           // A character that is not in the scene: reported, the camera goes on.
+                           "<character><name>Nobody</name><movement><time_begin>0</time_begin></movement></character>");
     ASSERT_EQ(sequence.GetNumTransitions(), 3);
     EXPECT_TRUE(sequence.GetTransition(2)->pause_only);
 
@@ -502,13 +498,13 @@ TEST_F(CameraFixture, PathMovesTheCharacterThroughItsPointsFacingTheWayItGoes)
 {
     TempDir dir;
     // Two legs of 10: the keys fall at 0, 1 and 2 seconds.
-    WatchCamSequence sequence = ParseSequence(dir,
-        "<name>Path</name>"
-        "<camera_transition><seconds_transition>5</seconds_transition><distance>10</distance>"
-        "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
-        "<character><name>WATCHED</name><movement><time_begin>0</time_begin><seconds_move_to>2</seconds_move_to>"
-        "<movement_spline>0 0 0</movement_spline><movement_spline>10 0 0</movement_spline>"
-        "<movement_spline>10 0 10</movement_spline></movement></character>");
+    WatchCamSequence sequence = ParseSequence(
+        dir, "<name>Path</name>"
+             "<camera_transition><seconds_transition>5</seconds_transition><distance>10</distance>"
+             "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
+             "<character><name>WATCHED</name><movement><time_begin>0</time_begin><seconds_move_to>2</seconds_move_to>"
+             "<movement_spline>0 0 0</movement_spline><movement_spline>10 0 0</movement_spline>"
+             "<movement_spline>10 0 10</movement_spline></movement></character>");
     m_world->Add(3, CameraObject_Person, 1.0f);
     WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
     watch->SetTarget(3);
@@ -526,7 +522,7 @@ TEST_F(CameraFixture, PathMovesTheCharacterThroughItsPointsFacingTheWayItGoes)
     watch->Tick(0.5f);  // 1 s: the middle point
     ASSERT_EQ(m_world->placed.size(), 1u);
     EXPECT_TRUE(m_world->placed.back().positionEquals(Ogre::Vector3(10.0f, 0.0f, 0.0f), 1e-3f));
-    watch->Tick(0.5f);  // on the second leg, heading +Z
+    watch->Tick(0.5f);                                   // on the second leg, heading +Z
     EXPECT_NEAR(m_world->placed.back().x, 10.0f, 1.0f);  // a spline swings a little wide at the corner
     const Ogre::Vector3 facing = m_world->objects[3].orientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
     EXPECT_GT(facing.z, 0.5f);
@@ -555,17 +551,17 @@ TEST_F(CameraFixture, SequenceAnimatesAPersonAndPutsItsAnimationsBack)
     walk->setTimePosition(0.4f);
 
     TempDir dir;
-    WatchCamSequence sequence = ParseSequence(dir,
-        "<name>Walk</name>"
-        "<camera_transition><seconds_transition>5</seconds_transition><distance>10</distance>"
-        "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
-        "<character><name>WATCHED</name><idle_animation>Idle</idle_animation>"
-        "<movement><time_begin>0.5</time_begin><position_move_to_start>0 0 0</position_move_to_start>"
-        "<position_move_to_end>0 0 -4</position_move_to_end><seconds_move_to>2</seconds_move_to>"
-        "<animation>Walk</animation><loop_until_movement_done>true</loop_until_movement_done>"
-        "<footstep_left>0.25</footstep_left><footstep_right>0.75</footstep_right></movement>"
-        "<movement><time_begin>3</time_begin><animation>Walk</animation>"
-        "<hold_anim_at_end>true</hold_anim_at_end></movement></character>");
+    WatchCamSequence sequence = ParseSequence(
+        dir, "<name>Walk</name>"
+             "<camera_transition><seconds_transition>5</seconds_transition><distance>10</distance>"
+             "<rotation>1 0 0 0</rotation><aim>1 0 0 0</aim></camera_transition>"
+             "<character><name>WATCHED</name><idle_animation>Idle</idle_animation>"
+             "<movement><time_begin>0.5</time_begin><position_move_to_start>0 0 0</position_move_to_start>"
+             "<position_move_to_end>0 0 -4</position_move_to_end><seconds_move_to>2</seconds_move_to>"
+             "<animation>Walk</animation><loop_until_movement_done>true</loop_until_movement_done>"
+             "<footstep_left>0.25</footstep_left><footstep_right>0.75</footstep_right></movement>"
+             "<movement><time_begin>3</time_begin><animation>Walk</animation>"
+             "<hold_anim_at_end>true</hold_anim_at_end></movement></character>");
     WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
     watch->SetTarget(3);
     watch->PlaySequence(&sequence);

@@ -31,9 +31,11 @@
 #include "render/PersonCam.h"
 #include "render/WatchCam.h"
 #include "render/WatchCamSequence.h"
+#include "story/IntroSystem.h"
 #include "sound/SoundTestWorld.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 #include "world/Landscape.h"
 #include "world/SceneCameraWorld.h"
 #include "world/SceneSystem.h"
@@ -51,6 +53,7 @@ public:
     {
         this->m_MID = mid;
         this->m_name = "StandIn" + std::to_string(mid);
+        UniverseSystem::Get()->AddMobile(this);
         this->m_position = position;
         Ogre::SceneNode* node = manager->getRootSceneNode()->createChildSceneNode(position);
         this->m_entity = manager->createEntity(Ogre::SceneManager::PT_CUBE);
@@ -70,10 +73,6 @@ protected:
     {
         // The prefab meshes.
         Ogre::MeshManager::getSingleton()._initialise();
-        TimeSystem::Create();
-        CameraSystem::Create();
-        SceneSystem::Create();
-        DetectSystem::Create();
         m_manager = m_root.Get()->createSceneManager();
     }
     ~CameraSceneFixture() override
@@ -83,10 +82,6 @@ protected:
         m_scene.reset();
         m_ground.reset();
         m_physics.reset();
-        DetectSystem::Destroy();
-        SceneSystem::Destroy();
-        CameraSystem::Destroy();
-        TimeSystem::Destroy();
     }
 
     // Makes the scene current with its scene manager and physics world.
@@ -134,6 +129,7 @@ protected:
 
     ScopedLog m_log;
     HeadlessRoot m_root;
+    TestSystems m_systems{TestSystems::kAll};
     Ogre::SceneManager* m_manager = nullptr;
     std::unique_ptr<physics::World> m_physics;
     std::unique_ptr<ActorUserData> m_ground;
@@ -171,7 +167,6 @@ TEST_F(CameraSceneFixture, SceneLooksUpItsObjectsThroughTheirEntities)
 
 TEST_F(CameraSceneFixture, WatchingAnObjectElsewhereSwitchesScenesThenAttaches)
 {
-    UniverseSystem::Create();
     MakeScene<Landscape>();
     Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
     std::unique_ptr<Station> away(new Station());
@@ -197,7 +192,6 @@ TEST_F(CameraSceneFixture, WatchingAnObjectElsewhereSwitchesScenesThenAttaches)
     SceneCameraWorld::OnSceneDeactivated();
     SceneSystem::Get()->SetCurrentScene(nullptr);
     away.reset();
-    UniverseSystem::Destroy();
 }
 
 TEST_F(CameraSceneFixture, PersonCameraStaysAboveTheGroundButNotOnRoofs)
@@ -225,6 +219,7 @@ TEST_F(CameraSceneFixture, PersonLightsFollowTheCameraOnTheGround)
     scene->GetCameraSettings().player_light_offset = Ogre::Vector3(0.0f, 2.0f, 0.0f);
     AddBox(kGroundCentre, kGroundHalf, true);
     AddObject<Person>(7001, kStanding);
+    InputSystem::Get()->SetControlledMID(7001);
 
     Cameras()->Watch(7001);
     const Ogre::Vector3 camera = Cameras()->GetCameraPosition();
@@ -304,19 +299,50 @@ TEST_F(CameraSceneFixture, DeathCameraRisesOutOfTheGroundAndProps)
     AddBox(Ogre::Vector3(0.0f, 7.0f, 30.0f), Ogre::Vector3(0.5f, 1.0f, 0.5f), false);
     Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
     Cameras()->GetCameraNode()->setPosition(0.0f, 3.0f, 30.0f);
-    InputSystem::Create();
     InputSystem::Get()->SetActiveControllerKind(InputSystem::ControllerPerson);
     Cameras()->StartDeathCam();
     EXPECT_NEAR(Cameras()->GetCameraPosition().y, 6.95f + 2.0f, 1e-3f);
     // The player now steers the frozen view.
     EXPECT_EQ(InputSystem::Get()->GetActiveControllerKind(), InputSystem::ControllerDeathCam);
-    InputSystem::Destroy();
+}
+
+// Deleting the watched object leaves the camera without a target; when it
+// was the player's person or ship, the death camera takes over.
+TEST_F(CameraSceneFixture, DeletingTheWatchedObjectClearsTheTargetAndThePlayersDeathStartsTheDeathCamera)
+{
+    struct Case
+    {
+        const char* what;
+        bool person;
+        bool player;
+    };
+    const Case cases[] = {
+        {"a stranger's ship", false, false},
+        {"the player's ship", false, true},
+        {"the player's person", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        MakeScene<Stellar>();
+        Mobile* watched = c.person ? static_cast<Mobile*>(AddObject<Person>(7101, kStanding))
+                                   : static_cast<Mobile*>(AddObject<Ship>(7101, kStanding));
+        IntroSystem::Get()->SetPlayerMIDs(c.player && c.person ? 7101 : 0, c.player && !c.person ? 7101 : 0);
+        Cameras()->Watch(7101);
+        ASSERT_EQ(Cameras()->GetOperatorTarget(), 7101) << c.what;
+        const int followingType = Cameras()->GetCurrentOperator()->GetType();
+
+        delete watched;
+        EXPECT_EQ(Cameras()->GetWatchedMID(), 0) << c.what;
+        EXPECT_EQ(Cameras()->GetOperatorTarget(), 0) << c.what;
+        EXPECT_EQ(Cameras()->GetCurrentOperator()->GetType(), c.player ? int(CameraOperator_Death) : followingType)
+            << c.what;
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
+        SceneCameraWorld::OnSceneDeactivated();
+    }
 }
 
 TEST_F(CameraSceneFixture, WatchedShipAndPersonAreFoundThroughTheirKinds)
 {
-    UniverseSystem::Create();
-    InputSystem::Create();
     MakeScene<Stellar>();
     StandIn<Person>* person = AddObject<Person>(7001, kStanding);
     StandIn<Ship>* ship = AddObject<Ship>(7002, Ogre::Vector3(50.0f, 0.0f, 0.0f));
@@ -354,8 +380,6 @@ TEST_F(CameraSceneFixture, WatchedShipAndPersonAreFoundThroughTheirKinds)
     SceneCameraWorld::OnSceneDeactivated();
     SceneSystem::Get()->SetCurrentScene(nullptr);
     m_scene.reset();
-    InputSystem::Destroy();
-    UniverseSystem::Destroy();
 }
 
 TEST_F(CameraSceneFixture, ObstacleQueryAndSweepSeeOnlyStaticShapes)
@@ -377,18 +401,17 @@ TEST_F(CameraSceneFixture, ObstacleQueryAndSweepSeeOnlyStaticShapes)
     Ogre::Vector3 point;
     physics::Actor* actor = nullptr;
     float travelled = 0.0f;
-    EXPECT_TRUE(DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, 20.0f), 0.5f,
-                                                   point, actor, &travelled));
+    EXPECT_TRUE(DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, 20.0f), 0.5f, point,
+                                                   actor, &travelled));
     EXPECT_NE(actor, nullptr);
     EXPECT_NEAR(travelled, 8.5f, 0.02f);
     EXPECT_NEAR(point.z, 9.0f, 0.02f);
-    EXPECT_FALSE(DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, -20.0f), 0.5f,
-                                                    point, actor));
+    EXPECT_FALSE(
+        DetectSystem::Get()->RayCastStatic(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, 0.0f, -20.0f), 0.5f, point, actor));
 }
 
 TEST_F(CameraSceneFixture, SequencePathMovesTheObjectInTheCurrentScene)
 {
-    PhysicsSystem::Create();
     MakeScene<Stellar>();
     // Two legs of 10 at standing height: the keys fall at 0, 1 and 2 seconds.
     TempDir dir;
@@ -449,7 +472,6 @@ TEST_F(CameraSceneFixture, SequencePathMovesTheObjectInTheCurrentScene)
     SceneCameraWorld::OnSceneDeactivated();
     SceneSystem::Get()->SetCurrentScene(nullptr);
     m_scene.reset();
-    PhysicsSystem::Destroy();
 }
 
 TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)
@@ -457,8 +479,6 @@ TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)
     soundtest::SoundWorld sound;
     HeadlessRoot root;
     Ogre::MeshManager::getSingleton()._initialise();
-    CameraSystem::Create();
-    SceneSystem::Create();
     Ogre::SceneManager* manager = root.Get()->createSceneManager();
     {
         Stellar scene;
@@ -470,12 +490,11 @@ TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)
 
         sound.WriteTone("second.wav", 660.0, 1.0);
         const std::string path = sound.Dir().Write(
-            "sequence.xml",
-            "<camera_sequence><name>Sounds</name>"
-            "<camera_transition><pause_only>true</pause_only><seconds_transition>2</seconds_transition>"
-            "</camera_transition>"
-            "<sound><time_begin>0.1</time_begin><sound>tone.wav</sound><volume>0.4</volume></sound>"
-            "<sound><time_begin>0.1</time_begin><sound>second.wav</sound></sound></camera_sequence>");
+            "sequence.xml", "<camera_sequence><name>Sounds</name>"
+                            "<camera_transition><pause_only>true</pause_only><seconds_transition>2</seconds_transition>"
+                            "</camera_transition>"
+                            "<sound><time_begin>0.1</time_begin><sound>tone.wav</sound><volume>0.4</volume></sound>"
+                            "<sound><time_begin>0.1</time_begin><sound>second.wav</sound></sound></camera_sequence>");
         WatchCamSequence sequence;
         sequence.LoadXML(XML::OpenDocument(path, "camera_sequence"));
         WatchCam* watch = static_cast<WatchCam*>(CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Watch));
@@ -499,6 +518,4 @@ TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)
         SceneCameraWorld::OnSceneDeactivated();
         SceneSystem::Get()->SetCurrentScene(nullptr);
     }
-    SceneSystem::Destroy();
-    CameraSystem::Destroy();
 }

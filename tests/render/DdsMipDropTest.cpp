@@ -4,7 +4,7 @@
 
 #include "render/DdsMipDrop.h"
 #include "render/GraphicsSystem.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -39,12 +39,9 @@ TEST_F(DdsMipDropTest, DropsTheLargestLevelsAsTheQualityAsks)
         int quality;
         uint32_t dropped;
     } cases[] = {
-        {4096, 4096, "DXT5", GraphicsSystem::TextureLow, 2},
-        {4096, 4096, "DXT5", GraphicsSystem::TextureMedium, 1},
-        {4096, 4096, "DXT5", GraphicsSystem::TextureHigh, 1},
-        {4096, 4096, "DXT5", GraphicsSystem::TextureVeryHigh, 0},
-        {1024, 512, "DXT1", GraphicsSystem::TextureMedium, 0},
-        {2048, 2048, "DXT1", GraphicsSystem::TextureLow, 2},
+        {4096, 4096, "DXT5", GraphicsSystem::TextureLow, 2},   {4096, 4096, "DXT5", GraphicsSystem::TextureMedium, 1},
+        {4096, 4096, "DXT5", GraphicsSystem::TextureHigh, 1},  {4096, 4096, "DXT5", GraphicsSystem::TextureVeryHigh, 0},
+        {1024, 512, "DXT1", GraphicsSystem::TextureMedium, 0}, {2048, 2048, "DXT1", GraphicsSystem::TextureLow, 2},
     };
     for (const auto& c : cases)
     {
@@ -71,11 +68,11 @@ TEST_F(DdsMipDropTest, DropsTheLargestLevelsAsTheQualityAsks)
 TEST_F(DdsMipDropTest, TheTableAndTheStoppingRulesLimitTheDrop)
 {
     XmlElement table = XmlElement::Create("graphics");
-    table.AddChild("texture").AddText("small.dds");
+    table.AddTextChild("texture", "small.dds");
     XmlElement quality = table.AddChild("quality");
-    quality.AddChild("mipmap_skip_high").AddText("0");
-    quality.AddChild("mipmap_skip_medium").AddText("0");
-    quality.AddChild("mipmap_skip_low").AddText("3");
+    quality.AddTextChild("mipmap_skip_high", "0");
+    quality.AddTextChild("mipmap_skip_medium", "0");
+    quality.AddTextChild("mipmap_skip_low", "3");
     GraphicsSystem::Get()->LoadXML(table);
     GraphicsSystem::Get()->SetTextureQuality(GraphicsSystem::TextureLow);
 
@@ -127,4 +124,29 @@ TEST_F(DdsMipDropTest, HeadersThatDoNotFitTheFileAreRefused)
     partial.append(100, '\1');
     EXPECT_EQ(Run(partial, served), DdsMipDrop::Result::Malformed);
     EXPECT_GT(CountOccurrences(m_log.Text(), "no mip levels dropped"), 0);
+}
+
+TEST_F(DdsMipDropTest, ADeclaredSizeBeyondTheBytesIsNeverAllocated)
+{
+    GraphicsSystem::Get()->SetTextureQuality(GraphicsSystem::TextureLow);
+    // A stream that declares far more than it holds, as a scrambled archive's
+    // entry can: a size read as negative and widened, and one near 2 GiB.
+    class Overstated : public Ogre::MemoryDataStream
+    {
+    public:
+        Overstated(std::string& bytes, size_t declared)
+            : Ogre::MemoryDataStream("t.dds", &bytes[0], bytes.size(), false, true)
+        {
+            mSize = declared;
+        }
+    };
+    for (size_t declared : {size_t(int64_t(int32_t(0x8f014080u))), size_t(0x7ff00000u)})
+    {
+        std::string file = MakeDds(256, 256, 2, "DXT5");
+        Overstated stream(file, declared);
+        Ogre::DataStreamPtr out;
+        EXPECT_EQ(DdsMipDrop::Apply("t.dds", stream, out), DdsMipDrop::Result::Malformed) << declared;
+        EXPECT_FALSE(out);
+    }
+    EXPECT_GT(CountOccurrences(m_log.Text(), "ended early; no mip levels dropped"), 0);
 }

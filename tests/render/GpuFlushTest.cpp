@@ -5,7 +5,7 @@
 
 #include "core/OptionSystem.h"
 #include "render/GpuCommandBufferFlush.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -137,7 +137,7 @@ TEST_F(GpuFlushTest, StartingTwiceKeepsTwoQueriesAndOneListener)
 
 TEST_F(GpuFlushTest, AStalledDriverTimesOutOnceAndMayAbandonTheFlush)
 {
-    OptionSystem::Get()->gpu_command_buffer_flush_timeout = 0.02f;
+    OptionSystem::Get()->m_gpuCommandBufferFlushTimeout = 0.02f;
     m_flush.Start(m_root.Get(), &m_queries);
     m_queries.made[0]->stalled = true;
     m_queries.made[1]->stalled = true;
@@ -149,7 +149,7 @@ TEST_F(GpuFlushTest, AStalledDriverTimesOutOnceAndMayAbandonTheFlush)
     EXPECT_EQ(CountOccurrences(m_log.Text(), "pullOcclusionQuery has timed out"), 1);
     EXPECT_TRUE(m_flush.IsStarted()) << "without the abandon setting it keeps running";
 
-    OptionSystem::Get()->abandon_gpu_command_buffer_flush_on_timeout = true;
+    OptionSystem::Get()->m_abandonGpuCommandBufferFlushOnTimeout = true;
     GpuCommandBufferFlush::ClearTimedOut();
     Frame();
     EXPECT_FALSE(m_flush.IsStarted());

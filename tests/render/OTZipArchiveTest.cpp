@@ -12,7 +12,7 @@
 #include "render/OTZipArchive.h"
 #include "render/OTZipArchiveScramble.h"
 #include "render/OTZipDataStream.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -85,8 +85,7 @@ TEST_F(OTZipArchiveTest, ListsFindsAndOpensTheEntriesOfAScrambledZip)
     EXPECT_EQ(Sorted(archive->find("*.txt", true, false)),
               (std::vector<std::string>{"fonts/Title.TXT", "fonts/deep/notes.txt", "readme.txt"}));
     EXPECT_EQ(Sorted(archive->find("*.txt", false, false)), (std::vector<std::string>{"readme.txt"}));
-    EXPECT_EQ(Sorted(archive->find("FONTS/deep/*", false, false)),
-              (std::vector<std::string>{"fonts/deep/notes.txt"}))
+    EXPECT_EQ(Sorted(archive->find("FONTS/deep/*", false, false)), (std::vector<std::string>{"fonts/deep/notes.txt"}))
         << "a pattern with a folder is matched against full names";
     const Ogre::FileInfoListPtr info = archive->findFileInfo("title.txt", true, false);
     ASSERT_EQ(info->size(), 1u);
@@ -174,4 +173,49 @@ TEST_F(OTZipArchiveTest, DdsEntriesFollowTheTextureQuality)
     EXPECT_EQ(archive->open("pictures/plain.dds")->getAsString(), m_entries.back().data);
     EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
     EXPECT_NE(m_log.Text().find("Invalid DDS file pictures/plain.dds"), std::string::npos);
+}
+
+TEST_F(OTZipArchiveTest, EntriesWhoseSizesTheArchiveCannotHoldAreRefused)
+{
+    GraphicsSystem::Get()->SetTextureQuality(GraphicsSystem::TextureLow);
+    const struct
+    {
+        const char* what;
+        uint32_t packed;    // 0: as written
+        uint32_t unpacked;  // 0: as written
+        const char* problem;
+    } cases[] = {
+        {"a negative size (16 EiB once widened)", 0, 0x8f014080u, "it declares a negative size"},
+        {"just under 2 GiB", 0, 0x7ff00000u, "its size 2146435072 is above the limit of 536870912 bytes"},
+        {"more than the stored bytes", 0, 600000u, "its size 600000 cannot come from 344192 packed bytes"},
+        {"a packed size beyond the archive", 0x7ff00000u, 0, "its packed size 2146435072 is larger than the archive"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string bytes = ZipWriter::Build(m_entries);
+        // The central directory holds the last copy of the name; its sizes
+        // stand 26 and 22 bytes before the name, the local header's 12 and 8.
+        const std::string name = "pictures/Load.DDS";
+        for (size_t at : {bytes.find(name), bytes.rfind(name)})
+        {
+            const size_t back = at == bytes.find(name) ? 0 : 14;
+            if (c.packed)
+                WriteLE32(bytes, at - 12 - back, c.packed);
+            if (c.unpacked)
+                WriteLE32(bytes, at - 8 - back, c.unpacked);
+        }
+        ScrambleBytes(bytes.data(), bytes.size());
+        const std::string path = m_dir.Path() + "/sizes.otar";
+        WriteBinaryFile(path, bytes);
+
+        OTZipArchive archive(path, "OTAR");
+        archive.load();
+        EXPECT_FALSE(archive.open("pictures/Load.DDS")) << c.what;
+        EXPECT_TRUE(archive.find("load.dds", true, false)->empty()) << c.what;
+        // The other entries are still served.
+        EXPECT_EQ(archive.open("readme.txt")->getAsString(), "top level text") << c.what;
+        EXPECT_NE(m_log.Text().find("refused the entry pictures/Load.DDS: " + std::string(c.problem)),
+                  std::string::npos)
+            << c.what;
+    }
 }

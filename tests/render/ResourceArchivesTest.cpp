@@ -8,7 +8,7 @@
 
 #include "render/GraphicsSystem.h"
 #include "render/OTZipArchiveFactory.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "render/TextureArchiveFactory.h"
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <OgreException.h>
 
 #include "render/GraphicsSystem.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "render/TextureArchive.h"
 #include "support/TestSupport.h"
 

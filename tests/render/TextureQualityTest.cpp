@@ -52,10 +52,10 @@ TEST_F(TextureQualityTest, TexturesOutsideTheTableFollowTheSizeRule)
         unsigned height;
         unsigned skip;
     } cases[] = {
-        {GraphicsSystem::TextureLow, 2048, 2048, 2}, {GraphicsSystem::TextureLow, 2048, 2046, 1},
-        {GraphicsSystem::TextureLow, 64, 64, 1},     {GraphicsSystem::TextureMedium, 1024, 1024, 1},
+        {GraphicsSystem::TextureLow, 2048, 2048, 2},   {GraphicsSystem::TextureLow, 2048, 2046, 1},
+        {GraphicsSystem::TextureLow, 64, 64, 1},       {GraphicsSystem::TextureMedium, 1024, 1024, 1},
         {GraphicsSystem::TextureMedium, 1024, 512, 0}, {GraphicsSystem::TextureHigh, 4096, 4096, 1},
-        {GraphicsSystem::TextureHigh, 2048, 1024, 0}, {GraphicsSystem::TextureVeryHigh, 8192, 8192, 0},
+        {GraphicsSystem::TextureHigh, 2048, 1024, 0},  {GraphicsSystem::TextureVeryHigh, 8192, 8192, 0},
         {GraphicsSystem::TextureNone, 4096, 4096, 0},
     };
     for (const auto& c : cases)
@@ -72,13 +72,13 @@ TEST_F(TextureQualityTest, TheTablePairsNamesAndQualitiesByPosition)
     XmlElement table = XmlElement::Create("graphics");
     const char* names[] = {"a.dds", "b.dds"};
     for (const char* name : names)
-        table.AddChild("texture").AddText(name);
+        table.AddTextChild("texture", name);
     for (int i = 1; i <= 3; ++i)
     {
         XmlElement quality = table.AddChild("quality");
-        quality.AddChild("mipmap_skip_high").AddText(std::to_string(i));
-        quality.AddChild("mipmap_skip_medium").AddText(std::to_string(i + 10));
-        quality.AddChild("mipmap_skip_low").AddText(std::to_string(i + 20));
+        quality.AddTextChild("mipmap_skip_high", std::to_string(i).c_str());
+        quality.AddTextChild("mipmap_skip_medium", std::to_string(i + 10).c_str());
+        quality.AddTextChild("mipmap_skip_low", std::to_string(i + 20).c_str());
     }
     const int assertsBefore = LogSystem::Get()->GetCountedAssertTotal();
     Graphics()->LoadXML(table);
@@ -140,7 +140,8 @@ TEST_F(UserSettingsTest, SettingsSurviveASaveAndAreOptionalOnLoad)
     // A file with one child changes only that one; a broken file changes nothing.
     GraphicsSystem::Destroy();
     GraphicsSystem::Create();
-    std::ofstream(Graphics()->GetSettingsPath(), std::ios::trunc) << "<settings><brightness>0.3</brightness></settings>";
+    std::ofstream(Graphics()->GetSettingsPath(), std::ios::trunc)
+        << "<settings><brightness>0.3</brightness></settings>";
     Graphics()->LoadSettings();
     EXPECT_FLOAT_EQ(Graphics()->GetBrightness(), 0.3f);
     EXPECT_EQ(Graphics()->GetTextureQuality(), GraphicsSystem::TextureHigh);

@@ -10,7 +10,7 @@
 #include <OgreSceneManager.h>
 #include <OgreScriptCompiler.h>
 
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "sound/ParticleSoundEmitter.h"
 #include "sound/ParticleSoundEmitterFactory.h"
 #include "sound/SoundTestWorld.h"
@@ -215,7 +215,9 @@ TEST_F(ParticleSoundTest, TheGameGeyserGushesWithItsSoundWhileItEruptsAndFadesIt
     {
         system->_update(0.1f);
         if (erupting == 30)
+        {
             EXPECT_GT(system->getNumParticles(), 50u);
+        }
     }
     EXPECT_NEAR(erupting, 40, 1);
     EXPECT_EQ(emitter->GetSoundId(), 0);

@@ -11,8 +11,14 @@ using soundtest::SoundWorld;
 
 namespace
 {
-int Type(const char* name) { return GetEnum(EnumMap::SoundType, name); }
-int Faction(const char* name) { return GetEnum(EnumMap::Faction, name); }
+int Type(const char* name)
+{
+    return GetEnum(EnumMap::SoundType, name);
+}
+int Faction(const char* name)
+{
+    return GetEnum(EnumMap::Faction, name);
+}
 
 std::string Row(const char* type, const char* file, const char* faction = nullptr)
 {
@@ -27,10 +33,7 @@ std::string Row(const char* type, const char* file, const char* faction = nullpt
 class SoundLibraryTest : public ::testing::Test
 {
 protected:
-    void Load(const std::string& rows)
-    {
-        m_library.Init(m_dir.Write("sound.xml", "<sounds>" + rows + "</sounds>"));
-    }
+    void Load(const std::string& rows) { m_library.Init(m_dir.Write("sound.xml", "<sounds>" + rows + "</sounds>")); }
 
     std::string FileFor(const char* type, const char* faction)
     {
@@ -54,8 +57,8 @@ protected:
 TEST_F(SoundLibraryTest, AFactionlessFileServesEveryFaction)
 {
     Load(Row("ShieldWarning", "alert.ogg"));
-    for (const char* faction : {"none", "Dade Ruvizuz", "Ostravine", "Zid", "Zozar Ovizo", "Pirate", "Wild",
-                                "Alien", "Neutral"})
+    for (const char* faction :
+         {"none", "Dade Ruvizuz", "Ostravine", "Zid", "Zozar Ovizo", "Pirate", "Wild", "Alien", "Neutral"})
         EXPECT_EQ(FileFor("ShieldWarning", faction), "alert.ogg") << faction;
     EXPECT_EQ(FileFor("ShieldWarning", nullptr), "alert.ogg");
 }
@@ -70,10 +73,11 @@ TEST_F(SoundLibraryTest, EachFactionHearsItsOwnFileOrTheFactionlessOne)
         const char* file;
     };
     const Case cases[] = {
-        {nullptr, "ostravine.ogg"},     {"none", "ostravine.ogg"},  {"Ostravine", "ostravine.ogg"},
-        {"Dade Ruvizuz", "plain.ogg"},  {"Alien", "zozar.ogg"},     {"Zozar Ovizo", "zozar.ogg"},
-        {"Pirate", "zid.ogg"},          {"Wild", "zid.ogg"},        {"Neutral", "zid.ogg"},
-        {"Zid", "zid.ogg"},
+        {nullptr, "ostravine.ogg"},     {"none", "ostravine.ogg"},
+        {"Ostravine", "ostravine.ogg"}, {"Dade Ruvizuz", "plain.ogg"},
+        {"Alien", "zozar.ogg"},         {"Zozar Ovizo", "zozar.ogg"},
+        {"Pirate", "zid.ogg"},          {"Wild", "zid.ogg"},
+        {"Neutral", "zid.ogg"},         {"Zid", "zid.ogg"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileFor("UI_Accept", c.faction), c.file) << (c.faction ? c.faction : "no object");

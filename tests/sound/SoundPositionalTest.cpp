@@ -190,12 +190,12 @@ TEST(SoundPositional, StoppingANodesSoundsAlsoDropsItsWaitingRepeats)
 {
     World3D world;
     Node a, b;
-    const int onA = world.Sound()->PlaySound3DOnNode("tone.wav", &a.node, 10.0f, 0.5f, 1.0f, true,
-                                                     SoundSystem::Group3D, -1, -1);
+    const int onA =
+        world.Sound()->PlaySound3DOnNode("tone.wav", &a.node, 10.0f, 0.5f, 1.0f, true, SoundSystem::Group3D, -1, -1);
     const int waitingOnA = world.Sound()->PlaySound3DOnNode("tone.wav", &a.node, 10.0f, 0.5f, 1.0f, false,
                                                             SoundSystem::Group3D, 5.0f, 6.0f);
-    const int onB = world.Sound()->PlaySound3DOnNode("tone.wav", &b.node, 10.0f, 0.5f, 1.0f, true,
-                                                     SoundSystem::Group3D, -1, -1);
+    const int onB =
+        world.Sound()->PlaySound3DOnNode("tone.wav", &b.node, 10.0f, 0.5f, 1.0f, true, SoundSystem::Group3D, -1, -1);
     const audio::Channel fading = world.Sound()->Get3DSound(onA)->channel;
 
     world.Sound()->StopSoundsOnNode(&a.node);

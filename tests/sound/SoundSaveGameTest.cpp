@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "core/ObjectWorld.h"
+#include "support/ObjectWorld.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "sound/SoundSystem.h"
 
@@ -19,7 +19,6 @@ TEST(SoundSaveGame, ASavedGameCarriesTheScalesButLoadingKeepsTheMasterVolume)
     ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
     ASSERT_EQ(chdir((home + "/bin/game").c_str()), 0);
 
-    SoundSystem::Create();
     SoundSystem* sound = SoundSystem::Get();
     sound->SetSettingsFolder(home + "/Settings");
     sound->Init(audiotest::LoopbackConfig());
@@ -43,6 +42,5 @@ TEST(SoundSaveGame, ASavedGameCarriesTheScalesButLoadingKeepsTheMasterVolume)
     EXPECT_FLOAT_EQ(sound->GetGroupVolumeScale(SoundSystem::GroupVoiceNoPause), 0.5f);
     EXPECT_FLOAT_EQ(sound->GetMasterVolume(), 0.3f);
 
-    SoundSystem::Destroy();
     EXPECT_EQ(chdir(old), 0);
 }

@@ -165,8 +165,11 @@ TEST(SoundStreams, PitchFactorsOutsideHalfToDoubleAreRefused)
         float frequency;  // expected afterwards
         bool asserts;
     };
-    const Case cases[] = {{0.5f, 22050.0f, false}, {0.4f, 22050.0f, true}, {2.5f, 22050.0f, true},
-                          {2.0f, 88200.0f, false}, {1.0f, 44100.0f, false}};
+    const Case cases[] = {{0.5f, 22050.0f, false},
+                          {0.4f, 22050.0f, true},
+                          {2.5f, 22050.0f, true},
+                          {2.0f, 88200.0f, false},
+                          {1.0f, 44100.0f, false}};
     for (const Case& c : cases)
     {
         const int before = world.Asserts();

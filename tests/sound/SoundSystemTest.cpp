@@ -37,10 +37,8 @@ TEST(SoundSystem, HeardVolumeIsUserVolumeTimesScaleTimesMaster)
         float user, scale, master, expected;
     };
     const Case cases[] = {
-        {"user half", 0.5f, 1.0f, 1.0f, 0.5f},
-        {"scale half", 1.0f, 0.5f, 1.0f, 0.5f},
-        {"user and scale", 0.5f, 0.5f, 1.0f, 0.25f},
-        {"master half", 1.0f, 1.0f, 0.5f, 0.5f},
+        {"user half", 0.5f, 1.0f, 1.0f, 0.5f},       {"scale half", 1.0f, 0.5f, 1.0f, 0.5f},
+        {"user and scale", 0.5f, 0.5f, 1.0f, 0.25f}, {"master half", 1.0f, 1.0f, 0.5f, 0.5f},
         {"all off", 0.0f, 1.0f, 1.0f, 0.0f},
     };
     for (const Case& c : cases)
@@ -80,8 +78,8 @@ TEST(SoundSystem, TheGameWorldGroupStartsMutedAndEveryGroupSitsUnderTheMaster)
     SoundWorld world;
     EXPECT_TRUE(world.Sound()->GetChannelGroup(SoundSystem::Group3D).IsMuted());
     const audio::ChannelGroup master = world.Sound()->GetDevice()->GetMasterGroup();
-    const std::pair<int, const char*> groups[] = {{1, "3D"}, {2, "Voice"}, {3, "VoiceNoPause"}, {4, "UI"},
-                                                  {5, "Cutscene"}, {6, "Soundtrack"}};
+    const std::pair<int, const char*> groups[] = {{1, "3D"}, {2, "Voice"},    {3, "VoiceNoPause"},
+                                                  {4, "UI"}, {5, "Cutscene"}, {6, "Soundtrack"}};
     for (const auto& group : groups)
     {
         const audio::ChannelGroup g = world.Sound()->GetChannelGroup(group.first);
@@ -263,6 +261,6 @@ TEST(SoundSystem, TheArchiveSettingDropsTheFolderPart)
 {
     SoundWorld world;
     EXPECT_EQ(world.Sound()->GetSoundFilePath("ui/open.ogg"), "../../media/sound/ui/open.ogg");
-    OptionSystem::Get()->use_otar_archive = true;
+    OptionSystem::Get()->m_useOtarArchive = true;
     EXPECT_EQ(world.Sound()->GetSoundFilePath("ui/open.ogg"), "open.ogg");
 }

@@ -3,6 +3,7 @@
 // (bin/game two levels below media), with the systems it consults.
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "input/InputSystem.h"
 #include "objects/Ship.h"
 #include "platform/audio/AudioTestSupport.h"
+#include "sound/Sound3DInstance.h"
 #include "sound/SoundSystem.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 
 namespace soundtest
 {
@@ -45,8 +48,13 @@ struct OwnedShip : Ship
 class SoundWorld
 {
 public:
+    // Inside a test world that already made the log and the systems, the
+    // sound world uses those and only replaces the sound system.
     explicit SoundWorld(bool disableSound = false, const std::string& spreadsheet = UISoundSpreadsheet())
     {
+        if (!LogSystem::Get())
+            m_log.emplace();
+        m_systems.emplace(TestSystems::kAll);
         m_dir.Write("media/spreadsheet/sound.xml", spreadsheet);
         const std::vector<char> tone = audiotest::MakeToneFile(kToneHz, 2.0, 0.5f);
         m_dir.Write("media/sound/tone.wav", std::string(tone.begin(), tone.end()));
@@ -55,21 +63,12 @@ public:
         m_oldCwd = getcwd(old, sizeof(old)) ? old : "";
         EXPECT_EQ(chdir((m_dir.Path() + "/bin/game").c_str()), 0);
 
-        OptionSystem::Create();
-        OptionSystem::Get()->disable_sound = disableSound;
-        TimeSystem::Create();
-        InputSystem::Create();
-        UniverseSystem::Create();
+        OptionSystem::Get()->m_disableSound = disableSound;
         Start();
     }
 
     ~SoundWorld()
     {
-        SoundSystem::Destroy();
-        UniverseSystem::Destroy();
-        InputSystem::Destroy();
-        TimeSystem::Destroy();
-        OptionSystem::Destroy();
         if (!m_oldCwd.empty())
         {
             EXPECT_EQ(chdir(m_oldCwd.c_str()), 0);
@@ -93,13 +92,10 @@ public:
     const TempDir& Dir() const { return m_dir; }
     int Asserts() const { return LogSystem::Get()->GetCountedAssertTotal(); }
     int Playing() const { return Sound()->GetDevice() ? Sound()->GetDevice()->GetPlayingCount() : 0; }
-    std::string LogText() const { return m_log.Text(); }
+    std::string LogText() const { return m_log ? m_log->Text() : std::string(); }
 
     // Level of the test tone in the next tenth of a second.
-    double ToneLevel() const
-    {
-        return audiotest::ToneLevel(audiotest::Render(*Sound()->GetDevice(), 4410), kToneHz);
-    }
+    double ToneLevel() const { return audiotest::ToneLevel(audiotest::Render(*Sound()->GetDevice(), 4410), kToneHz); }
 
     // Stops everything that plays.
     void Silence() const
@@ -109,6 +105,22 @@ public:
     }
 
     void NextFrame() const { TimeSystem::Get()->Advance(16); }
+
+    // The positional sounds the sound system has started and still keeps, in
+    // the order they were started.
+    std::vector<const Sound3DInstance*> Started3DSounds() const
+    {
+        std::vector<const Sound3DInstance*> started;
+        for (int id = 2; id < 2000; ++id)
+            if (const Sound3DInstance* record = Sound()->Get3DSound(id))
+                started.push_back(record);
+        return started;
+    }
+    // Whether a positional sound plays the file (of media/sound).
+    bool PlaysFile(const Sound3DInstance& record, const std::string& file) const
+    {
+        return record.sound == Sound()->GetSoundSample3D(file);
+    }
 
     // Writes a tone file below media/sound/ and answers its name there.
     std::string WriteTone(const std::string& name, double hz, double seconds, float amplitude = 0.5f) const
@@ -129,8 +141,10 @@ public:
     }
 
 private:
-    ScopedLog m_log;
+    std::optional<ScopedLog> m_log;
     TempDir m_dir;
+    // Every system of the game, created, not initialised.
+    std::optional<TestSystems> m_systems;
     std::string m_oldCwd;
 };
 }

@@ -92,7 +92,7 @@ ScopedEnv::~ScopedEnv()
 InitialisedLog::InitialisedLog()
 {
     OptionSystem::Create();
-    OptionSystem::Get()->log_directory = m_dir.Path();
+    OptionSystem::Get()->m_logDirectory = m_dir.Path();
     OptionSystem::Get()->m_optionsPath = m_dir.Path() + "/no-options.cfg";
     LogSystem::Create();
     LogSystem::Get()->Init();

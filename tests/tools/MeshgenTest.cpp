@@ -9,7 +9,7 @@
 #include <OgreSkeleton.h>
 #include <OgreSubMesh.h>
 
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
 
 TEST(Meshgen, GeneratedModelsLoadWithTheirSkeleton)

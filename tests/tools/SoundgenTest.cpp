@@ -6,7 +6,7 @@
 
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/audio/Device.h"
-#include "platform/audio/EventSystem.h"
+#include "platform/audio/SoundEventSystem.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -39,7 +39,7 @@ TEST(Soundgen, EveryNamedSoundDecodes)
 TEST(Soundgen, TheSoundtrackEventPlaysBothLayersFromTheStagedTree)
 {
     audio::Device device(audiotest::LoopbackConfig());
-    audio::EventSystem events(device);
+    audio::SoundEventSystem events(device);
     events.SetMediaPath(kSoundFolder + "fmod/");
     ASSERT_TRUE(events.LoadProject("soundtrack.xml"));
     ASSERT_TRUE(events.LoadGroupData("soundtrack/stellar"));

@@ -186,6 +186,70 @@ Shape Ship()
     return shape;
 }
 
+// A shape scaled so that its farthest vertex lies at that radius (the mesh's
+// bounding radius).
+Shape WithRadius(Shape shape, float radius)
+{
+    float farthest = 0.0f;
+    for (const Vertex& v : shape.vertices)
+        farthest = std::max(farthest, v.position.length());
+    for (Vertex& v : shape.vertices)
+        v.position *= radius / farthest;
+    return shape;
+}
+
+// A battleship: a long armoured hull with a bridge tower and engine blocks.
+Shape Battleship()
+{
+    Shape shape;
+    shape.Box(Ogre::Vector3(-2, -1.5f, -12), Ogre::Vector3(2, 1.5f, 10));    // hull
+    shape.Box(Ogre::Vector3(-0.8f, 1.5f, 2), Ogre::Vector3(0.8f, 3.5f, 6));  // bridge
+    shape.Box(Ogre::Vector3(-3.5f, -1, 6), Ogre::Vector3(-2, 1, 11));        // engines
+    shape.Box(Ogre::Vector3(2, -1, 6), Ogre::Vector3(3.5f, 1, 11));
+    return shape;
+}
+
+// A station ship: a core with a ring of four arms.
+Shape StationShip()
+{
+    Shape shape;
+    shape.Box(Ogre::Vector3(-2, -4, -2), Ogre::Vector3(2, 4, 2));        // core
+    shape.Box(Ogre::Vector3(-8, -0.5f, -1), Ogre::Vector3(8, 0.5f, 1));  // arms
+    shape.Box(Ogre::Vector3(-1, -0.5f, -8), Ogre::Vector3(1, 0.5f, 8));
+    return shape;
+}
+
+// A freighter: a boxy cargo hull behind a small cabin.
+Shape Freighter()
+{
+    Shape shape;
+    shape.Box(Ogre::Vector3(-2.5f, -2, -3), Ogre::Vector3(2.5f, 2, 7));   // cargo
+    shape.Box(Ogre::Vector3(-1, -0.8f, -6), Ogre::Vector3(1, 0.8f, -3));  // cabin
+    return shape;
+}
+
+// The boarding beam: an open tube of radius 3 from y 0 down to y -1, seen
+// from both sides; the ship stretches it down to the ground.
+Shape BeamTube(int segments)
+{
+    Shape shape;
+    for (int s = 0; s <= segments; ++s)
+    {
+        const float theta = Ogre::Math::TWO_PI * s / segments;
+        const Ogre::Vector3 out(std::cos(theta), 0, std::sin(theta));
+        for (int end = 0; end < 2; ++end)
+            shape.vertices.push_back(
+                {out * 3.0f - Ogre::Vector3(0, float(end), 0), out, Ogre::Vector2(float(s) / segments, float(end))});
+    }
+    for (int s = 0; s < segments; ++s)
+    {
+        const uint16_t a = uint16_t(s * 2);
+        shape.Triangle(a, a + 2, a + 1);
+        shape.Triangle(a + 1, a + 2, a + 3);
+    }
+    return shape;
+}
+
 // A signal beacon in three parts: a wide base, a mast and a lamp on top.
 std::vector<Part> Beacon()
 {
@@ -211,6 +275,13 @@ Shape Debris()
 
 namespace meshshapes
 {
+const ShipHullDesc kShipHulls[] = {
+    {"ShipFighter.mesh", 10.0f},
+    {"ShipFreighter.mesh", 40.0f},
+    {"ShipBattleship.mesh", 250.0f},
+    {"ShipStation.mesh", 800.0f},
+};
+
 const char* const kPersonBones[] = {"Root",     "Pelvis",    "Spine",   "Head",     "LeftArm", "RightArm",
                                     "LeftHand", "RightHand", "LeftLeg", "RightLeg", nullptr};
 
@@ -366,6 +437,9 @@ Ogre::SkeletonPtr PersonSkeleton()
 {
     Ogre::SkeletonPtr skeleton =
         Ogre::SkeletonManager::getSingleton().create("Person.skeleton", Ogre::RGN_DEFAULT, true);
+    // Marked loaded before it is filled: a skeleton frees its bones and
+    // animations only when it is unloaded, and one never loaded never is.
+    skeleton->load();
     std::vector<Ogre::Bone*> bones;
     for (const BoneDesc& desc : kBones)
     {
@@ -426,6 +500,8 @@ Ogre::SkeletonPtr CreatureSkeleton()
 {
     Ogre::SkeletonPtr skeleton =
         Ogre::SkeletonManager::getSingleton().create("Creature.skeleton", Ogre::RGN_DEFAULT, true);
+    // Loaded before it is filled, like the person's skeleton.
+    skeleton->load();
     std::vector<Ogre::Bone*> bones;
     for (const BoneDesc& desc : kCreatureBones)
     {
@@ -492,7 +568,21 @@ std::vector<Ogre::MeshPtr> MakeAll()
     meshes.push_back(Build("Debris.mesh", "Generated/Debris", Debris()));
     meshes.push_back(Build("PlanetSphere.mesh", "Generated/Planet", Sphere(32, 48)));
     meshes.push_back(Build("PlanetSphereLow.mesh", "Generated/Planet", Sphere(12, 16)));
+    // The planet of the galaxy map and of scene images, drawn with the
+    // planet's own galaxy-view material.
+    meshes.push_back(Build("GalaxyViewPlanet.mesh", "Generated/Planet", Sphere(24, 32)));
     meshes.push_back(Build("Beacon.mesh", Beacon()));
+    // Ship hulls of known sizes.
+    for (const ShipHullDesc& hull : kShipHulls)
+    {
+        const Shape shape = std::string(hull.mesh) == "ShipBattleship.mesh"  ? Battleship()
+                            : std::string(hull.mesh) == "ShipStation.mesh"   ? StationShip()
+                            : std::string(hull.mesh) == "ShipFreighter.mesh" ? Freighter()
+                                                                             : Ship();
+        meshes.push_back(Build(hull.mesh, "Generated/ShipHull", WithRadius(shape, hull.radius)));
+    }
+    meshes.push_back(Build("EnterShipBeam.mesh", "Generated/EnterShipBeam", BeamTube(24)));
+    meshes.push_back(Build("dock_sphere.mesh", "Generated/DockSphere", Sphere(16, 24)));
 
     Ogre::SkeletonPtr skeleton = PersonSkeleton();
     Ogre::MeshPtr person = Build("Person.mesh", "Generated/Person", Person());

@@ -6,6 +6,14 @@
 // The shapes of the generated meshes, built in memory.
 namespace meshshapes
 {
+// A ship hull mesh and its bounding radius.
+struct ShipHullDesc
+{
+    const char* mesh;
+    float radius;
+};
+extern const ShipHullDesc kShipHulls[4];
+
 // Skeleton bones of the person, parents before children.
 extern const char* const kPersonBones[];
 

@@ -26,10 +26,10 @@ void Put32(std::string& out, uint32_t value)
 // The fields that the local header and the central directory share.
 void PutCommon(std::string& out, const ZipWriter::Entry& entry, uint32_t crc)
 {
-    Put16(out, 10);  // version needed
-    Put16(out, 0);   // flags
-    Put16(out, 0);   // stored
-    Put16(out, 0);   // time
+    Put16(out, 10);    // version needed
+    Put16(out, 0);     // flags
+    Put16(out, 0);     // stored
+    Put16(out, 0);     // time
     Put16(out, 0x21);  // date: 1980-01-01
     Put32(out, crc);
     Put32(out, uint32_t(entry.data.size()));
@@ -58,9 +58,9 @@ std::string ZipWriter::Build(const std::vector<Entry>& entries)
         Put32(directory, 0x02014b50);
         Put16(directory, 20);  // made by
         PutCommon(directory, entry, crc);
-        Put16(directory, 0);  // comment length
-        Put16(directory, 0);  // disk number
-        Put16(directory, 0);  // internal attributes
+        Put16(directory, 0);                                    // comment length
+        Put16(directory, 0);                                    // disk number
+        Put16(directory, 0);                                    // internal attributes
         Put32(directory, entry.name.back() == '/' ? 0x10 : 0);  // external attributes
         Put32(directory, offset);
         directory += entry.name;

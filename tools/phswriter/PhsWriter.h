@@ -29,7 +29,7 @@ struct Shape
     float mass = 0.0f;
     float skinWidth = 0.025f;
     std::string name = "Shape";
-    std::string cookedMesh;  // from version 1.2
+    std::string cookedMesh;    // from version 1.2
     bool hasMeshData = false;  // before version 1.2: a mesh block follows
     bool convex = false;
     std::vector<Vec> meshVertices;
@@ -74,7 +74,7 @@ struct File
 {
     float version = 1.4f;
     std::vector<Actor> actors;
-    std::vector<Marker> markersA;  // from version 1.4
+    std::vector<Marker> markersA;     // from version 1.4
     std::vector<std::string> joints;  // joint names (kept from version 1.2)
     int blocks = 0;
     std::vector<Shape> freeShapes;

@@ -256,6 +256,31 @@ Audio ForName(const std::string& name, const std::string& scratch)
         return Speak("Jump aborted", scratch);
     if (Contains(name, "jump_sequence_reentry"))
         return Speak("Re-entry", scratch);
+    // Ship sounds.
+    if (Contains(name, "engine_hum"))
+        return Hum(82.5, 2.0, 1.0);
+    if (Contains(name, "SpeedBoostLoop"))
+        return Hum(165.0, 2.0, 4.0);
+    if (Contains(name, "SpeedBoostStart") || Contains(name, "jump_enter"))
+        return ShapedNoise(1.0, 0.3, h, [](double x) { return std::min(1.0, 4.0 * x) * (1.0 - x); });
+    if (Contains(name, "SpeedBoostEnd") || Contains(name, "jump_exit"))
+        return ShapedNoise(1.0, 0.15, h, [](double x) { return std::exp(-3.0 * x); });
+    if (Contains(name, "Thruster"))
+        return ShapedNoise(0.3, 0.6, h, [](double x) { return std::exp(-6.0 * x); });
+    if (Contains(name, "NoEnergy"))
+        return Alarm(220.0, 180.0, 0.4, 0.2);
+    if (Contains(name, "ComputerBeep"))
+        return Blip(1320.0, 0.25, 8.0);
+    if (Contains(name, "landing"))
+        return ShapedNoise(2.0, 0.04, h, [](double) { return 1.0; });
+    if (Contains(name, "8004_03"))
+        return ShapedNoise(2.5, 0.12, h, [](double x) { return std::min(1.0, 6.0 * x) * std::exp(-1.5 * x); });
+    if (Contains(name, "8004_33"))
+        return Hum(110.0, 11.0, 0.5);
+    if (Contains(name, "8004_44"))
+        return Alarm(880.0, 660.0, 4.0, 0.25);
+    if (Contains(name, "shield_hit"))
+        return ShapedNoise(0.4, 0.5, h, [](double x) { return std::exp(-5.0 * x); });
     if (Contains(name, "shield_warning"))
         return Alarm(660.0 + (h % 5) * 40.0, 880.0, 1.2, 0.15);
     if (Contains(name, "shield_danger"))
@@ -287,9 +312,9 @@ Audio ForName(const std::string& name, const std::string& scratch)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::fprintf(stderr, "usage: soundgen SOUND_XML MEDIA_FOLDER\n");
+        std::fprintf(stderr, "usage: soundgen SOUND_XML MEDIA_FOLDER [COMPONENT_XML]\n");
         return 2;
     }
     const std::string folder = std::string(argv[2]) + "/sound/";
@@ -312,16 +337,38 @@ int main(int argc, char** argv)
         if (!Write(audio, folder + name))
             ++failures;
     };
-    for (pugi::xml_node row : spreadsheet.child("sounds").children("sound"))
-    {
-        const std::string name = row.child_value("file");
+    auto emitNamed = [&](const std::string& name) {
         // Names stay below the sound folder.
         if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos)
         {
             std::fprintf(stderr, "soundgen: skipping the file name \"%s\"\n", name.c_str());
-            continue;
+            return;
         }
         emit(name, ForName(name, scratch));
+    };
+    for (pugi::xml_node row : spreadsheet.child("sounds").children("sound"))
+        emitNamed(row.child_value("file"));
+
+    // The ship sounds the game names itself.
+    for (const char* name : {"ship/NoEnergy.ogg", "ship/SpaceShip 8007_58_1 Thruster.ogg", "ship/SpeedBoostLoop.ogg",
+                             "ship/SpeedBoostStart.ogg", "ship/SpeedBoostEnd.ogg", "ship/SpaceShip 8004_03.ogg",
+                             "ship/SpaceShip 8004_03_mono.ogg", "jump/SpaceShip 8004_33.ogg",
+                             "jump/SpaceShip 8004_44.ogg", "weapon/chargeup/ComputerBeep SFSE02_19_2.ogg"})
+        emitNamed(name);
+    // The sounds the ship components name: engine hums, landings, jumps and
+    // shield hits.
+    if (argc == 4)
+    {
+        pugi::xml_document components;
+        if (!components.load_file(argv[3]))
+        {
+            std::fprintf(stderr, "soundgen: cannot read %s\n", argv[3]);
+            return 1;
+        }
+        for (pugi::xml_node component : components.child("components").children())
+            for (pugi::xml_node key : component.children())
+                if (std::string(key.name()).rfind("sound_", 0) == 0)
+                    emitNamed(key.child_value());
     }
 
     // The particle sound emitter's default: a gushing, looping noise.

@@ -63,13 +63,13 @@ enum class DeviceKind
 struct DeviceConfig
 {
     DeviceKind kind = DeviceKind::Default;
-    std::string deviceName;       // Default only; empty for the system's default
-    int maxVoices = 256;          // channels that can sound at once
-    int sampleRate = 44100;       // the loopback rate; a hint for Default
+    std::string deviceName;  // Default only; empty for the system's default
+    int maxVoices = 256;     // channels that can sound at once
+    int sampleRate = 44100;  // the loopback rate; a hint for Default
     int streamBufferFrames = 8192;
     int streamBufferCount = 4;
-    bool hrtf = false;            // head-related filtering (headphones)
-    int auxiliarySends = 1;       // effect sends per source (echo)
+    bool hrtf = false;       // head-related filtering (headphones)
+    int auxiliarySends = 1;  // effect sends per source (echo)
 };
 
 enum class LogLevel

@@ -9,7 +9,10 @@
 
 namespace audio
 {
-namespace detail { class DeviceCore; }
+namespace detail
+{
+class DeviceCore;
+}
 class Channel;
 
 // Handed to a channel's end callback from inside Device::Update. The channel
@@ -93,7 +96,11 @@ public:
     // A number for reports; 0 for a null handle.
     uint64_t GetId() const { return (uint64_t(m_generation) << 32) | m_index; }
 
-    bool operator==(const Channel& other) const { return m_index == other.m_index && m_generation == other.m_generation && !m_core.owner_before(other.m_core) && !other.m_core.owner_before(m_core); }
+    bool operator==(const Channel& other) const
+    {
+        return m_index == other.m_index && m_generation == other.m_generation && !m_core.owner_before(other.m_core) &&
+               !other.m_core.owner_before(m_core);
+    }
     bool operator!=(const Channel& other) const { return !(*this == other); }
 
 private:

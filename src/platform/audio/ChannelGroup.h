@@ -7,7 +7,10 @@
 
 namespace audio
 {
-namespace detail { class DeviceCore; }
+namespace detail
+{
+class DeviceCore;
+}
 
 // A node of the group tree under the master group. A channel sounds at
 // channel volume x the volumes of its group and every group above it; a
@@ -48,7 +51,11 @@ public:
     // Stops every channel in this group and the groups below it.
     void Stop();
 
-    bool operator==(const ChannelGroup& other) const { return m_index == other.m_index && m_generation == other.m_generation && !m_core.owner_before(other.m_core) && !other.m_core.owner_before(m_core); }
+    bool operator==(const ChannelGroup& other) const
+    {
+        return m_index == other.m_index && m_generation == other.m_generation && !m_core.owner_before(other.m_core) &&
+               !other.m_core.owner_before(m_core);
+    }
     bool operator!=(const ChannelGroup& other) const { return !(*this == other); }
 
 private:

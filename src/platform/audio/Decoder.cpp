@@ -17,9 +17,15 @@ struct Decoder::Memory
 
 namespace
 {
-Decoder::Memory& Mem(void* user) { return *static_cast<Decoder::Memory*>(user); }
+Decoder::Memory& Mem(void* user)
+{
+    return *static_cast<Decoder::Memory*>(user);
+}
 
-sf_count_t MemLength(void* user) { return Mem(user).size; }
+sf_count_t MemLength(void* user)
+{
+    return Mem(user).size;
+}
 
 sf_count_t MemSeek(sf_count_t offset, int whence, void* user)
 {
@@ -46,9 +52,15 @@ sf_count_t MemRead(void* out, sf_count_t count, void* user)
     return n;
 }
 
-sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t MemWrite(const void*, sf_count_t, void*)
+{
+    return 0;
+}
 
-sf_count_t MemTell(void* user) { return Mem(user).position; }
+sf_count_t MemTell(void* user)
+{
+    return Mem(user).position;
+}
 
 SF_VIRTUAL_IO g_memoryIo = {MemLength, MemSeek, MemRead, MemWrite, MemTell};
 }

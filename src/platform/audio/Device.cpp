@@ -29,25 +29,51 @@ void Log(LogLevel level, const std::string& text)
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-Device::Device(const DeviceConfig& config)
-    : m_core(std::make_shared<detail::DeviceCore>())
+Device::Device(const DeviceConfig& config) : m_core(std::make_shared<detail::DeviceCore>())
 {
     m_core->Open(config);
 }
 
 Device::~Device() = default;
 
-bool Device::IsActive() const { return m_core->IsActive(); }
-bool Device::IsLoopback() const { return m_core->IsLoopback(); }
-std::string Device::GetName() const { return m_core->GetName(); }
-int Device::GetSampleRate() const { return m_core->GetSampleRate(); }
-int Device::GetMaxVoices() const { return m_core->GetMaxVoices(); }
-int Device::GetPlayingCount() const { return m_core->GetPlayingCount(); }
-bool Device::HasEcho() const { return m_core->HasEcho(); }
+bool Device::IsActive() const
+{
+    return m_core->IsActive();
+}
+bool Device::IsLoopback() const
+{
+    return m_core->IsLoopback();
+}
+std::string Device::GetName() const
+{
+    return m_core->GetName();
+}
+int Device::GetSampleRate() const
+{
+    return m_core->GetSampleRate();
+}
+int Device::GetMaxVoices() const
+{
+    return m_core->GetMaxVoices();
+}
+int Device::GetPlayingCount() const
+{
+    return m_core->GetPlayingCount();
+}
+bool Device::HasEcho() const
+{
+    return m_core->HasEcho();
+}
 
-void Device::Update() { m_core->Update(); }
+void Device::Update()
+{
+    m_core->Update();
+}
 
-int Device::Render(float* out, int frames) { return m_core->Render(out, frames); }
+int Device::Render(float* out, int frames)
+{
+    return m_core->Render(out, frames);
+}
 
 Sound Device::CreateSound(const void* data, size_t size, unsigned flags)
 {
@@ -64,7 +90,10 @@ Sound Device::CreateSoundFromPcm(const int16_t* samples, int64_t frames, int cha
     return m_core->CreateSoundFromPcm(samples, frames, channels, sampleRate, flags);
 }
 
-Channel Device::Play(const Sound& sound, const PlayOptions& options) { return m_core->Play(sound, options); }
+Channel Device::Play(const Sound& sound, const PlayOptions& options)
+{
+    return m_core->Play(sound, options);
+}
 
 ChannelGroup Device::GetMasterGroup() const
 {
@@ -81,5 +110,8 @@ void Device::SetListener(const Vec3& position, const Vec3& velocity, const Vec3&
     m_core->SetListener(position, velocity, forward, up);
 }
 
-void Device::SetDoppler(float scale, float speedOfSound) { m_core->SetDoppler(scale, speedOfSound); }
+void Device::SetDoppler(float scale, float speedOfSound)
+{
+    m_core->SetDoppler(scale, speedOfSound);
+}
 }

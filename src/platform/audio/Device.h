@@ -11,7 +11,10 @@
 
 namespace audio
 {
-namespace detail { class DeviceCore; }
+namespace detail
+{
+class DeviceCore;
+}
 
 struct PlayOptions
 {

@@ -18,18 +18,27 @@ ALCcontext* g_currentContext = nullptr;
 constexpr float kPi = 3.14159265358979f;
 constexpr int kMaxQueuedRepeats = 256;  // a sample's loop count > 0 is queued this often at most
 
-float Clamp(float v, float lo, float hi) { return std::min(hi, std::max(lo, v)); }
+float Clamp(float v, float lo, float hi)
+{
+    return std::min(hi, std::max(lo, v));
+}
 
 const char* AlErrorText(ALenum error)
 {
     switch (error)
     {
-    case AL_INVALID_NAME: return "invalid name";
-    case AL_INVALID_ENUM: return "invalid enum";
-    case AL_INVALID_VALUE: return "invalid value";
-    case AL_INVALID_OPERATION: return "invalid operation";
-    case AL_OUT_OF_MEMORY: return "out of memory";
-    default: return "no error";
+    case AL_INVALID_NAME:
+        return "invalid name";
+    case AL_INVALID_ENUM:
+        return "invalid enum";
+    case AL_INVALID_VALUE:
+        return "invalid value";
+    case AL_INVALID_OPERATION:
+        return "invalid operation";
+    case AL_OUT_OF_MEMORY:
+        return "out of memory";
+    default:
+        return "no error";
     }
 }
 }
@@ -76,11 +85,14 @@ void DeviceCore::Open(const DeviceConfig& config)
             Log(LogLevel::Warning, "audio: OpenAL has no loopback device; running silent");
             return;
         }
-        auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        auto formatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+        auto openLoopback =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        auto formatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+            alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
         m_render = reinterpret_cast<RenderFn>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
         m_device = openLoopback ? openLoopback(nullptr) : nullptr;
-        if (!m_device || !m_render || !formatSupported || !formatSupported(m_device, rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT))
+        if (!m_device || !m_render || !formatSupported ||
+            !formatSupported(m_device, rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT))
         {
             Log(LogLevel::Warning, "audio: cannot open a loopback device for stereo float output; running silent");
             if (m_device)
@@ -101,7 +113,8 @@ void DeviceCore::Open(const DeviceConfig& config)
     }
 
     const int voices = std::max(1, config.maxVoices);
-    std::vector<ALCint> attrs = {ALC_FREQUENCY, rate, ALC_MONO_SOURCES, voices, ALC_STEREO_SOURCES, std::min(voices, 32)};
+    std::vector<ALCint> attrs = {ALC_FREQUENCY,       rate, ALC_MONO_SOURCES, voices, ALC_STEREO_SOURCES,
+                                 std::min(voices, 32)};
     if (alcIsExtensionPresent(m_device, "ALC_SOFT_HRTF"))
         attrs.insert(attrs.end(), {ALC_HRTF_SOFT, config.hrtf ? ALC_TRUE : ALC_FALSE});
     if (alcIsExtensionPresent(m_device, "ALC_EXT_EFX"))
@@ -150,7 +163,8 @@ void DeviceCore::Open(const DeviceConfig& config)
         m_voices.back().source = source;
     }
     if (int(m_voices.size()) < voices)
-        Log(LogLevel::Warning, "audio: only " + std::to_string(m_voices.size()) + " of " + std::to_string(voices) + " voices are available");
+        Log(LogLevel::Warning, "audio: only " + std::to_string(m_voices.size()) + " of " + std::to_string(voices) +
+                                   " voices are available");
     for (int i = int(m_voices.size()) - 1; i >= 0; --i)
         m_freeVoices.push_back(i);
 
@@ -171,7 +185,8 @@ void DeviceCore::LoadEfx()
     api->effecti = reinterpret_cast<LPALEFFECTI>(alGetProcAddress("alEffecti"));
     api->effectf = reinterpret_cast<LPALEFFECTF>(alGetProcAddress("alEffectf"));
     api->genSlots = reinterpret_cast<LPALGENAUXILIARYEFFECTSLOTS>(alGetProcAddress("alGenAuxiliaryEffectSlots"));
-    api->deleteSlots = reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
+    api->deleteSlots =
+        reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
     api->sloti = reinterpret_cast<LPALAUXILIARYEFFECTSLOTI>(alGetProcAddress("alAuxiliaryEffectSloti"));
     if (!api->genEffects || !api->deleteEffects || !api->effecti || !api->effectf || !api->genSlots ||
         !api->deleteSlots || !api->sloti)
@@ -355,7 +370,8 @@ Sound DeviceCore::Decode(unsigned flags, const std::string& source, const OpenDe
     return AddSample(pcm, decoder.GetChannels(), decoder.GetSampleRate(), flags);
 }
 
-Sound DeviceCore::CreateSoundFromPcm(const int16_t* samples, int64_t frames, int channels, int sampleRate, unsigned flags)
+Sound DeviceCore::CreateSoundFromPcm(const int16_t* samples, int64_t frames, int channels, int sampleRate,
+                                     unsigned flags)
 {
     if (!m_context)
         return Sound();
@@ -595,7 +611,8 @@ void DeviceCore::EndVoice(int index, EndReason reason)
     if (sound.stream && sound.streamVoice == index)
         sound.streamVoice = -1;
     if (voice.onEnd)
-        m_pendingEnds.push_back(PendingEnd{std::move(voice.onEnd), index, voice.generation, MakeSound(voice.sound), reason});
+        m_pendingEnds.push_back(
+            PendingEnd{std::move(voice.onEnd), index, voice.generation, MakeSound(voice.sound), reason});
     voice.onEnd = nullptr;
     voice.active = false;
     voice.started = false;
@@ -754,7 +771,8 @@ bool DeviceCore::FillStreamBuffer(SoundSlot& sound, Voice& voice, ALuint buffer)
     bool rewound = false;  // guards against a file that yields nothing
     while (frames < m_streamBufferFrames)
     {
-        const int got = stream.decoder.Read(stream.scratch.data() + size_t(frames) * size_t(channels), m_streamBufferFrames - frames);
+        const int got = stream.decoder.Read(stream.scratch.data() + size_t(frames) * size_t(channels),
+                                            m_streamBufferFrames - frames);
         frames += got;
         if (got > 0)
         {
@@ -772,8 +790,8 @@ bool DeviceCore::FillStreamBuffer(SoundSlot& sound, Voice& voice, ALuint buffer)
     }
     if (frames == 0)
         return false;
-    alBufferData(buffer, sound.format, stream.scratch.data(), ALsizei(size_t(frames) * size_t(channels) * sizeof(int16_t)),
-                 sound.info.sampleRate);
+    alBufferData(buffer, sound.format, stream.scratch.data(),
+                 ALsizei(size_t(frames) * size_t(channels) * sizeof(int16_t)), sound.info.sampleRate);
     return true;
 }
 

@@ -35,9 +35,9 @@ struct SoundSlot
     bool live = false;
     SoundInfo info;
     ALenum format = 0;
-    ALuint buffer = 0;                    // a sample's data
-    std::unique_ptr<StreamData> stream;   // a stream's decoder and buffers
-    int streamVoice = -1;                 // the voice playing the stream
+    ALuint buffer = 0;                   // a sample's data
+    std::unique_ptr<StreamData> stream;  // a stream's decoder and buffers
+    int streamVoice = -1;                // the voice playing the stream
 };
 
 struct GroupSlot
@@ -66,14 +66,14 @@ struct Voice
     int priority = 128;
     int loopCount = 0;
     bool paused = false;
-    bool started = false;        // the source got its data and was played
-    bool sourcePaused = false;   // the source is held by alSourcePause
-    ALuint sendSlot = 0;         // effect slot the source feeds (0: none)
+    bool started = false;       // the source got its data and was played
+    bool sourcePaused = false;  // the source is held by alSourcePause
+    ALuint sendSlot = 0;        // effect slot the source feeds (0: none)
     Vec3 position;
     Vec3 velocity;
     float minDistance = 1.0f;
     float maxDistance = 10000.0f;
-    uint64_t serial = 0;         // play order, for stealing among equals
+    uint64_t serial = 0;  // play order, for stealing among equals
     EndCallback onEnd;
 };
 
@@ -83,8 +83,8 @@ enum ApplyFlags : unsigned
     ApplyGain = 1u << 0,
     ApplySpatial = 1u << 1,
     ApplyPitch = 1u << 2,
-    ApplyRun = 1u << 3,    // pause, resume or start
-    ApplySend = 1u << 4,   // effect send
+    ApplyRun = 1u << 3,   // pause, resume or start
+    ApplySend = 1u << 4,  // effect send
     ApplyLoop = 1u << 5,
     ApplyPosition = 1u << 6,  // position and velocity only
     ApplyAll = 0xffu,
@@ -172,7 +172,7 @@ private:
 
     std::vector<SoundSlot> m_sounds;
     std::vector<int> m_freeSounds;
-    std::vector<GroupSlot> m_groups;   // 0 is the master group; groups are never removed
+    std::vector<GroupSlot> m_groups;  // 0 is the master group; groups are never removed
     std::vector<Voice> m_voices;
     std::vector<int> m_freeVoices;
     int m_playingCount = 0;

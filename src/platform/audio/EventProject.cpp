@@ -25,8 +25,9 @@
 // - sound_events: name (required).
 // - category: name (required), volume (1). Nested categories are children of
 //   the enclosing one; names are matched without regard to case and are
-//   shared by every loaded project ("master" is always there).
-// - group: name (required); holds groups and events.
+//   shared by every loaded project ("master" is always there). At most 64
+//   levels of categories.
+// - group: name (required); holds groups and events. At most 64 levels.
 // - event: name (required), category, volume, priority, fade_in, fade_out.
 // - parameter: name (required), min (0), max (1), value (min), seek_speed (0:
 //   a new value takes effect at once; otherwise it moves there at that many
@@ -45,6 +46,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -71,13 +73,13 @@ float EvaluateCurve(const std::vector<CurvePoint>& curve, float x)
 
 namespace
 {
+// Categories and groups are read recursively; no project needs them deeper.
+constexpr int kMaxNesting = 64;
+
 class Reader
 {
 public:
-    Reader(const std::string& text, const std::string& fileName)
-        : m_text(text), m_fileName(fileName)
-    {
-    }
+    Reader(const std::string& text, const std::string& fileName) : m_text(text), m_fileName(fileName) {}
 
     bool Fail(const pugi::xml_node& node, const std::string& what)
     {
@@ -113,6 +115,9 @@ public:
         const float number = std::strtof(text, &end);
         if (end == text || *end != '\0')
             return Fail(node, std::string("\"") + name + "\" is not a number: \"" + text + "\"");
+        // Infinities, NaNs and numbers too large for a float are refused.
+        if (!std::isfinite(number))
+            return Fail(node, std::string("\"") + name + "\" is not a finite number: \"" + text + "\"");
         value = number;
         return true;
     }
@@ -122,6 +127,10 @@ public:
         float number = float(value);
         if (!Number(node, name, number))
             return false;
+        // Whole numbers of 24 bits: every one of them is exact in a float.
+        if (std::fabs(number) > float(1 << 24))
+            return Fail(node,
+                        std::string("\"") + name + "\" is out of range: \"" + node.attribute(name).value() + "\"");
         value = int(number);
         return true;
     }
@@ -141,15 +150,17 @@ public:
         return true;
     }
 
-    bool Category(const pugi::xml_node& node, const std::string& parent, EventProject& project)
+    bool Category(const pugi::xml_node& node, const std::string& parent, EventProject& project, int depth = 1)
     {
+        if (depth > kMaxNesting)
+            return Fail(node, "categories nest deeper than " + std::to_string(kMaxNesting));
         EventCategoryDesc category;
         category.parent = parent;
         if (!Required(node, "name", category.name) || !Number(node, "volume", category.volume))
             return false;
         project.categories.push_back(category);
         for (const pugi::xml_node& child : node.children("category"))
-            if (!Category(child, category.name, project))
+            if (!Category(child, category.name, project, depth + 1))
                 return false;
         return true;
     }
@@ -171,7 +182,7 @@ public:
                 p.x = std::strtof(x.c_str(), &end);
                 good = !x.empty() && *end == '\0';
                 p.y = std::strtof(y.c_str(), &end);
-                good = good && !y.empty() && *end == '\0';
+                good = good && !y.empty() && *end == '\0' && std::isfinite(p.x) && std::isfinite(p.y);
             }
             if (!good)
                 return Fail(node, "a curve point is not \"x:y\": \"" + point + "\"");
@@ -244,8 +255,10 @@ public:
         return true;
     }
 
-    bool Group(const pugi::xml_node& node, const std::string& parentPath, EventGroupDesc& group)
+    bool Group(const pugi::xml_node& node, const std::string& parentPath, EventGroupDesc& group, int depth = 1)
     {
+        if (depth > kMaxNesting)
+            return Fail(node, "groups nest deeper than " + std::to_string(kMaxNesting));
         if (!Required(node, "name", group.name))
             return false;
         group.path = parentPath + "/" + group.name;
@@ -260,7 +273,7 @@ public:
             else if (std::strcmp(child.name(), "group") == 0)
             {
                 group.groups.emplace_back();
-                if (!Group(child, group.path, group.groups.back()))
+                if (!Group(child, group.path, group.groups.back(), depth + 1))
                     return false;
             }
             else if (child.type() == pugi::node_element)

@@ -28,13 +28,13 @@ struct EventParameterDesc
 
 struct EventLayerDesc
 {
-    std::string file;     // relative to the event system's media folder
+    std::string file;  // relative to the event system's media folder
     bool stream = false;
-    int loopCount = 0;    // 0 once, -1 forever, n > 0 n more times
+    int loopCount = 0;  // 0 once, -1 forever, n > 0 n more times
     float volume = 1.0f;
     float pitch = 1.0f;
-    std::string parameter;           // empty: the layer's volume does not vary
-    std::vector<CurvePoint> curve;   // parameter value -> volume factor
+    std::string parameter;          // empty: the layer's volume does not vary
+    std::vector<CurvePoint> curve;  // parameter value -> volume factor
 };
 
 struct EventDesc

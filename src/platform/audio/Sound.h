@@ -6,7 +6,10 @@
 
 namespace audio
 {
-namespace detail { class DeviceCore; }
+namespace detail
+{
+class DeviceCore;
+}
 
 // A decoded sample or an open stream, made by Device. A handle: copies name
 // the same sound; a null handle, a released sound or one whose device is gone
@@ -27,7 +30,11 @@ public:
     // frees it. Every copy of the handle becomes invalid.
     void Release();
 
-    bool operator==(const Sound& other) const { return m_index == other.m_index && m_generation == other.m_generation && !m_core.owner_before(other.m_core) && !other.m_core.owner_before(m_core); }
+    bool operator==(const Sound& other) const
+    {
+        return m_index == other.m_index && m_generation == other.m_generation && !m_core.owner_before(other.m_core) &&
+               !other.m_core.owner_before(m_core);
+    }
     bool operator!=(const Sound& other) const { return !(*this == other); }
 
 private:

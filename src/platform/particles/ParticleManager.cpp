@@ -6,8 +6,8 @@
 #include <OgreSceneManager.h>
 
 #include <algorithm>
+#include <iostream>
 
-#include "core/LogSystem.h"
 #include "platform/particles/ParticleEffect.h"
 
 namespace particles
@@ -18,12 +18,25 @@ ParticleManager& ParticleManager::Instance()
     return manager;
 }
 
+void ParticleManager::SetErrorHandler(ErrorHandler handler)
+{
+    m_errorHandler = std::move(handler);
+}
+
+void ParticleManager::ReportError(const std::string& text) const
+{
+    if (m_errorHandler)
+        m_errorHandler(text);
+    else
+        std::cerr << "particles: " << text << std::endl;
+}
+
 ParticleEffect* ParticleManager::Create(Ogre::SceneManager* sceneManager, const std::string& name,
                                         const std::string& templateName)
 {
     if (!sceneManager || Find(name) || !Ogre::ParticleSystemManager::getSingleton().getTemplate(templateName))
     {
-        LogErr("Cannot create particle system " + name + " from template " + templateName, 2);
+        ReportError("Cannot create particle system " + name + " from template " + templateName);
         return nullptr;
     }
     Ogre::ParticleSystem* system = nullptr;
@@ -33,7 +46,7 @@ ParticleEffect* ParticleManager::Create(Ogre::SceneManager* sceneManager, const 
     }
     catch (const Ogre::Exception& e)
     {
-        LogErr("Cannot create particle system " + name + ": " + e.getDescription(), 2);
+        ReportError("Cannot create particle system " + name + ": " + e.getDescription());
         return nullptr;
     }
     m_effects.push_back(std::make_unique<ParticleEffect>(sceneManager, system, templateName));

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,12 +18,17 @@ class ParticleEffect;
 class ParticleManager
 {
 public:
+    using ErrorHandler = std::function<void(const std::string& text)>;
+
     static ParticleManager& Instance();
 
-    // A named effect from a ParticleFX template; null (and logged) when the
+    // Where the layer's error messages go; an empty handler restores the
+    // default, which writes them to stderr.
+    void SetErrorHandler(ErrorHandler handler);
+
+    // A named effect from a ParticleFX template; null (and reported) when the
     // template is unknown or the name is taken.
-    ParticleEffect* Create(Ogre::SceneManager* sceneManager, const std::string& name,
-                           const std::string& templateName);
+    ParticleEffect* Create(Ogre::SceneManager* sceneManager, const std::string& name, const std::string& templateName);
     void Destroy(ParticleEffect* effect);
     // Destroys every effect of that scene manager (before the manager goes).
     void DestroyAll(Ogre::SceneManager* sceneManager);
@@ -37,7 +43,10 @@ public:
     void Update();
 
 private:
+    void ReportError(const std::string& text) const;
+
     std::vector<std::unique_ptr<ParticleEffect>> m_effects;
+    ErrorHandler m_errorHandler;
     bool m_paused = false;
 };
 }

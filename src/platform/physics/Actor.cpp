@@ -77,9 +77,15 @@ bool Actor::MoveOrientation(const Quat& orientation)
     return MoveTo(p);
 }
 
-Vec3 Actor::LinearVelocity() const { return m_body ? FromBt(m_body->getLinearVelocity()) : Vec3(); }
+Vec3 Actor::LinearVelocity() const
+{
+    return m_body ? FromBt(m_body->getLinearVelocity()) : Vec3();
+}
 
-Vec3 Actor::AngularVelocity() const { return m_body ? FromBt(m_body->getAngularVelocity()) : Vec3(); }
+Vec3 Actor::AngularVelocity() const
+{
+    return m_body ? FromBt(m_body->getAngularVelocity()) : Vec3();
+}
 
 void Actor::SetLinearVelocity(const Vec3& v)
 {

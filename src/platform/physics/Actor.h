@@ -125,12 +125,12 @@ private:
     Vec3 m_localInertia;
     float m_linearDamping = 0.0f;
     float m_angularDamping = 0.0f;
-    Pose m_massFrame;           // centre-of-mass frame in the actor frame
-    Pose m_staticPose;          // the pose of an actor without a body
-    btRigidBody* m_body = nullptr;                 // owned; null for a static actor of triggers only
-    btCollisionShape* m_bodyShape = nullptr;       // the body's shape (a shape's, or one below)
-    btCompoundShape* m_compound = nullptr;         // owned when the body needs one
-    btCollisionShape* m_emptyShape = nullptr;      // owned when the body has no solid shape
+    Pose m_massFrame;                          // centre-of-mass frame in the actor frame
+    Pose m_staticPose;                         // the pose of an actor without a body
+    btRigidBody* m_body = nullptr;             // owned; null for a static actor of triggers only
+    btCollisionShape* m_bodyShape = nullptr;   // the body's shape (a shape's, or one below)
+    btCompoundShape* m_compound = nullptr;     // owned when the body needs one
+    btCollisionShape* m_emptyShape = nullptr;  // owned when the body has no solid shape
     bool m_releasePending = false;
     bool m_filterDirty = false;
     uint64_t m_appliedFilterKey = 0;

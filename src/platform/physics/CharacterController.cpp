@@ -19,7 +19,10 @@ constexpr float kProbeHeight = 0.1f;
 // Recovery from overlaps pushes out at most this many times per move.
 constexpr int kMaxRecoveries = 4;
 
-bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }
 
 struct CharacterController::Internals
@@ -266,7 +269,10 @@ private:
     std::vector<CharacterController*> m_controllerHits;
 };
 
-CharacterController::~CharacterController() { delete m_internals; }
+CharacterController::~CharacterController()
+{
+    delete m_internals;
+}
 
 uint32_t CharacterController::Move(const Vec3& displacement, uint32_t activeGroups, float minDistance,
                                    const GroupsMask* groupsMask)
@@ -305,8 +311,7 @@ uint32_t CharacterController::Move(const Vec3& displacement, uint32_t activeGrou
     {
         const float foot = start.y - (m_position.y - FootPosition().y);
         const bool tooHigh = attempt.landingHeight > foot + up + stepOffset + 1e-3f;
-        const bool tooSteep =
-            m_desc.slopeLimit > 0.0f && attempt.landedSteep && attempt.position.y > start.y + 1e-3f;
+        const bool tooSteep = m_desc.slopeLimit > 0.0f && attempt.landedSteep && attempt.position.y > start.y + 1e-3f;
         if (tooHigh || tooSteep)
             attempt = run.Try(start, side, up, down, 0.0f);
     }
@@ -329,8 +334,8 @@ void CharacterController::SetPosition(const Vec3& position)
 
 Vec3 CharacterController::FootPosition() const
 {
-    const float below = m_desc.shape == ControllerShape::Capsule ? m_desc.height * 0.5f + m_desc.radius
-                                                                 : m_desc.halfExtents.y;
+    const float below =
+        m_desc.shape == ControllerShape::Capsule ? m_desc.height * 0.5f + m_desc.radius : m_desc.halfExtents.y;
     return m_position - Vec3(0.0f, below, 0.0f);
 }
 

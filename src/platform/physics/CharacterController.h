@@ -50,10 +50,10 @@ struct ControllerShapeHit
 {
     CharacterController* controller = nullptr;
     Shape* shape = nullptr;
-    Vec3 worldPosition;    // the touch point
-    Vec3 worldNormal;      // the touched surface, facing the controller
-    Vec3 direction;        // unit direction of the motion that touched it
-    float length = 0.0f;   // length of that motion
+    Vec3 worldPosition;   // the touch point
+    Vec3 worldNormal;     // the touched surface, facing the controller
+    Vec3 direction;       // unit direction of the motion that touched it
+    float length = 0.0f;  // length of that motion
 };
 
 struct ControllersHit
@@ -83,9 +83,9 @@ struct ControllerDesc
     float slopeLimit = 0.7071f;          // cosine of the steepest walkable slope; 0: no limit
     float stepOffset = 0.5f;             // highest step climbed without a slope
     float skinWidth = 0.1f;
-    uint32_t group = 0;                  // group of the controller's own actor
+    uint32_t group = 0;  // group of the controller's own actor
     GroupsMask groupsMask = GroupsMask::All();
-    void* userData = nullptr;            // the controller's actor's user data
+    void* userData = nullptr;  // the controller's actor's user data
     ControllerHitReport* hitReport = nullptr;
 };
 

@@ -12,8 +12,8 @@ namespace
 {
 constexpr uint8_t kMagic[4] = {'O', 'T', 'C', 'M'};
 // Files above this size are refused before anything is allocated.
-constexpr uint64_t kMaxCookedFileSize = uint64_t(kCookedHeaderSize) + 12ull * kMaxCookedVertices +
-                                        4ull * kMaxCookedIndices + 4ull;
+constexpr uint64_t kMaxCookedFileSize =
+    uint64_t(kCookedHeaderSize) + 12ull * kMaxCookedVertices + 4ull * kMaxCookedIndices + 4ull;
 
 bool Fail(std::string* error, const std::string& text)
 {

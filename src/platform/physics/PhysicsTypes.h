@@ -27,17 +27,32 @@ struct Vec3
     constexpr Vec3 operator-() const { return Vec3(-x, -y, -z); }
     constexpr Vec3 operator*(float s) const { return Vec3(x * s, y * s, z * s); }
     constexpr Vec3 operator/(float s) const { return Vec3(x / s, y / s, z / s); }
-    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator+=(const Vec3& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
     constexpr bool operator!=(const Vec3& o) const { return !(*this == o); }
 
     constexpr float Dot(const Vec3& o) const { return x * o.x + y * o.y + z * o.z; }
-    constexpr Vec3 Cross(const Vec3& o) const
-    {
-        return Vec3(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x);
-    }
+    constexpr Vec3 Cross(const Vec3& o) const { return Vec3(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x); }
     constexpr float LengthSquared() const { return Dot(*this); }
     float Length() const { return std::sqrt(LengthSquared()); }
     // The unit vector in this direction; the zero vector stays zero.
@@ -48,7 +63,10 @@ struct Vec3
     }
 };
 
-inline constexpr Vec3 operator*(float s, const Vec3& v) { return v * s; }
+inline constexpr Vec3 operator*(float s, const Vec3& v)
+{
+    return v * s;
+}
 
 // A rotation as a unit quaternion, stored w first.
 struct Quat
@@ -70,10 +88,8 @@ struct Quat
 
     constexpr Quat operator*(const Quat& o) const
     {
-        return Quat(w * o.w - x * o.x - y * o.y - z * o.z,
-                    w * o.x + x * o.w + y * o.z - z * o.y,
-                    w * o.y - x * o.z + y * o.w + z * o.x,
-                    w * o.z + x * o.y - y * o.x + z * o.w);
+        return Quat(w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
+                    w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w);
     }
     constexpr Quat Conjugate() const { return Quat(w, -x, -y, -z); }
     Vec3 Rotate(const Vec3& v) const
@@ -96,10 +112,7 @@ struct Pose
     constexpr Pose(const Vec3& p, const Quat& q = Quat()) : position(p), orientation(q) {}
 
     Vec3 Transform(const Vec3& local) const { return position + orientation.Rotate(local); }
-    Pose operator*(const Pose& local) const
-    {
-        return Pose(Transform(local.position), orientation * local.orientation);
-    }
+    Pose operator*(const Pose& local) const { return Pose(Transform(local.position), orientation * local.orientation); }
     Pose Inverse() const
     {
         const Quat inv = orientation.Conjugate();
@@ -194,12 +207,12 @@ namespace ShapeFlag
 {
 enum : uint32_t
 {
-    TriggerOnEnter = 1u << 0,   // a trigger volume that reports entering shapes
-    TriggerOnLeave = 1u << 1,   // ... and leaving shapes
-    TriggerOnStay = 1u << 2,    // ... and shapes that stay inside, every step
+    TriggerOnEnter = 1u << 0,  // a trigger volume that reports entering shapes
+    TriggerOnLeave = 1u << 1,  // ... and leaving shapes
+    TriggerOnStay = 1u << 2,   // ... and shapes that stay inside, every step
     Trigger = TriggerOnEnter | TriggerOnLeave | TriggerOnStay,
-    DisableQueries = 1u << 3,   // ray casts, sweeps, overlaps and controllers ignore the shape
-    DisableCollision = 1u << 4, // the shape makes no contacts and enters no trigger
+    DisableQueries = 1u << 3,    // ray casts, sweeps, overlaps and controllers ignore the shape
+    DisableCollision = 1u << 4,  // the shape makes no contacts and enters no trigger
 };
 }
 
@@ -271,7 +284,7 @@ struct ShapeDesc
     int material = 0;                          // index into the world's materials
     uint32_t group = 0;                        // 0..31
     GroupsMask groupsMask = GroupsMask::All();
-    uint32_t flags = 0;                        // ShapeFlag
+    uint32_t flags = 0;  // ShapeFlag
     void* userData = nullptr;
 };
 
@@ -280,8 +293,8 @@ struct ActorDesc
     ActorType type = ActorType::Static;
     Pose pose;
     std::vector<ShapeDesc> shapes;
-    float density = 1.0f;           // mass = sum of density x volume of the solid shapes
-    float mass = 0.0f;              // when above 0: the total mass, whatever the density
+    float density = 1.0f;  // mass = sum of density x volume of the solid shapes
+    float mass = 0.0f;     // when above 0: the total mass, whatever the density
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;
     // Speeds below which the actor may fall asleep; below 0: the world's.
@@ -289,7 +302,7 @@ struct ActorDesc
     float sleepAngularVelocity = -1.0f;
     Vec3 linearVelocity;
     Vec3 angularVelocity;
-    uint32_t flags = 0;             // ActorFlag
+    uint32_t flags = 0;               // ActorFlag
     uint32_t contactReportFlags = 0;  // ContactEvent: which events this actor's pairs report
     void* userData = nullptr;
 };
@@ -337,11 +350,11 @@ struct QueryVolume
         Box,
     };
     Kind kind = Kind::Sphere;
-    Vec3 p0;                  // sphere centre; capsule segment start
-    Vec3 p1;                  // capsule segment end
-    float radius = 0.0f;      // sphere and capsule
-    Vec3 halfExtents;         // box, centred on p0
-    Quat orientation;         // box
+    Vec3 p0;              // sphere centre; capsule segment start
+    Vec3 p1;              // capsule segment end
+    float radius = 0.0f;  // sphere and capsule
+    Vec3 halfExtents;     // box, centred on p0
+    Quat orientation;     // box
 
     static QueryVolume MakeSphere(const Vec3& centre, float r)
     {

@@ -9,10 +9,10 @@ namespace physics
 {
 struct ContactPoint
 {
-    Vec3 position;          // on the second actor's surface
-    Vec3 normal;            // from the second actor towards the first
+    Vec3 position;            // on the second actor's surface
+    Vec3 normal;              // from the second actor towards the first
     float separation = 0.0f;  // negative when the shapes overlap
-    float impulse = 0.0f;   // normal impulse applied in the step
+    float impulse = 0.0f;     // normal impulse applied in the step
 };
 
 // One actor pair that touches, started touching or stopped touching in the
@@ -20,10 +20,10 @@ struct ContactPoint
 struct ContactPair
 {
     Actor* actors[2] = {nullptr, nullptr};
-    uint32_t events = 0;      // ContactEvent bits
-    Vec3 sumNormalForce;      // total normal force on actors[0] from actors[1]
-    Vec3 sumFrictionForce;    // total friction force on actors[0] from actors[1]
-    Vec3 firstPoint;          // the first contact point (for an end: the last one seen)
+    uint32_t events = 0;    // ContactEvent bits
+    Vec3 sumNormalForce;    // total normal force on actors[0] from actors[1]
+    Vec3 sumFrictionForce;  // total friction force on actors[0] from actors[1]
+    Vec3 firstPoint;        // the first contact point (for an end: the last one seen)
     bool hasPoint = false;
     std::vector<ContactPoint> points;  // this step's points (empty for an end)
 };

@@ -64,5 +64,8 @@ void Shape::SetFlags(uint32_t flags)
     }
 }
 
-void Shape::SetMaterialIndex(int material) { m_material = material; }
+void Shape::SetMaterialIndex(int material)
+{
+    m_material = material;
+}
 }

@@ -73,8 +73,8 @@ private:
     uint32_t m_flags = 0;
     void* m_userData = nullptr;
 
-    btCollisionShape* m_engineShape = nullptr;      // owned
-    btCollisionObject* m_triggerObject = nullptr;   // owned; trigger shapes only
-    int m_childIndex = -1;                          // index in the actor's compound, or -1
+    btCollisionShape* m_engineShape = nullptr;     // owned
+    btCollisionObject* m_triggerObject = nullptr;  // owned; trigger shapes only
+    int m_childIndex = -1;                         // index in the actor's compound, or -1
 };
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/physics/CharacterController.h"
@@ -91,12 +92,18 @@ uint32_t ApplyOp(FilterOp op, uint32_t a, uint32_t b)
 {
     switch (op)
     {
-    case FilterOp::And: return a & b;
-    case FilterOp::Or: return a | b;
-    case FilterOp::Xor: return a ^ b;
-    case FilterOp::Nand: return ~(a & b);
-    case FilterOp::Nor: return ~(a | b);
-    case FilterOp::Nxor: return ~(a ^ b);
+    case FilterOp::And:
+        return a & b;
+    case FilterOp::Or:
+        return a | b;
+    case FilterOp::Xor:
+        return a ^ b;
+    case FilterOp::Nand:
+        return ~(a & b);
+    case FilterOp::Nor:
+        return ~(a | b);
+    case FilterOp::Nxor:
+        return ~(a ^ b);
     }
     return 0;
 }
@@ -111,7 +118,10 @@ void HashBytes(uint64_t& h, const void* data, size_t size)
     }
 }
 
-bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 float HullVolume(const std::vector<Vec3>& points)
 {
@@ -149,13 +159,17 @@ float ShapeVolume(const Shape& shape, const ShapeDesc& desc)
     constexpr float kPi = 3.14159265358979f;
     switch (shape.Type())
     {
-    case ShapeType::Sphere: return 4.0f / 3.0f * kPi * shape.Radius() * shape.Radius() * shape.Radius();
-    case ShapeType::Box: return 8.0f * shape.HalfExtents().x * shape.HalfExtents().y * shape.HalfExtents().z;
+    case ShapeType::Sphere:
+        return 4.0f / 3.0f * kPi * shape.Radius() * shape.Radius() * shape.Radius();
+    case ShapeType::Box:
+        return 8.0f * shape.HalfExtents().x * shape.HalfExtents().y * shape.HalfExtents().z;
     case ShapeType::Capsule:
         return kPi * shape.Radius() * shape.Radius() * shape.Height() +
                4.0f / 3.0f * kPi * shape.Radius() * shape.Radius() * shape.Radius();
-    case ShapeType::ConvexHull: return HullVolume(desc.hullPoints);
-    case ShapeType::TriangleMesh: return 0.0f;
+    case ShapeType::ConvexHull:
+        return HullVolume(desc.hullPoints);
+    case ShapeType::TriangleMesh:
+        return 0.0f;
     }
     return 0.0f;
 }
@@ -258,8 +272,7 @@ World::Impl::Impl(World& owner, const WorldDesc& worldDesc) : self(owner), desc(
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      configuration.get());
+    world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     pairFilter = std::make_unique<PairFilter>(*this);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
     world->setGravity(ToBt(desc.gravity));
@@ -338,8 +351,12 @@ uint64_t World::Impl::FilterKey(const Actor& actor) const
     HashBytes(h, &actorBits, sizeof actorBits);
     for (const Shape* s : actor.m_shapeList)
     {
-        const uint32_t values[6] = {s->m_group, s->m_flags & ShapeFlag::DisableCollision, s->m_groupsMask.bits[0],
-                                    s->m_groupsMask.bits[1], s->m_groupsMask.bits[2], s->m_groupsMask.bits[3]};
+        const uint32_t values[6] = {s->m_group,
+                                    s->m_flags & ShapeFlag::DisableCollision,
+                                    s->m_groupsMask.bits[0],
+                                    s->m_groupsMask.bits[1],
+                                    s->m_groupsMask.bits[2],
+                                    s->m_groupsMask.bits[3]};
         HashBytes(h, values, sizeof values);
     }
     return h;
@@ -402,11 +419,14 @@ void World::Impl::SyncTriggerObjects(Actor& actor)
     for (Shape* s : actor.m_shapeList)
     {
         if (s->m_triggerObject)
-        {
-            s->m_triggerObject->setWorldTransform(ShapeTransform(*s));
-            world->updateSingleAabb(s->m_triggerObject);
-        }
+            SyncTriggerObject(*s);
     }
+}
+
+void World::Impl::SyncTriggerObject(Shape& trigger)
+{
+    trigger.m_triggerObject->setWorldTransform(ShapeTransform(trigger));
+    world->updateSingleAabb(trigger.m_triggerObject);
 }
 
 void World::Impl::UpdateBounds(Actor& actor)
@@ -437,8 +457,9 @@ void World::Impl::EndCallbacks()
 void World::Impl::DestroyActorNow(Actor* actor)
 {
     const uint64_t id = actor->Id();
-    for (auto it = touching.begin(); it != touching.end();)
-        it = (it->first.first == id || it->first.second == id) ? touching.erase(it) : std::next(it);
+    touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                  [id](const TouchRecord& r) { return r.key.first == id || r.key.second == id; }),
+                   touching.end());
     for (auto it = triggerPairs.begin(); it != triggerPairs.end();)
     {
         const bool involved = &it->second.first->GetActor() == actor || &it->second.second->GetActor() == actor;
@@ -499,11 +520,20 @@ void World::SetGravity(const Vec3& gravity)
     }
 }
 
-Vec3 World::Gravity() const { return m_impl->desc.gravity; }
+Vec3 World::Gravity() const
+{
+    return m_impl->desc.gravity;
+}
 
-const Material& World::DefaultMaterial() const { return m_impl->materials[0]; }
+const Material& World::DefaultMaterial() const
+{
+    return m_impl->materials[0];
+}
 
-void World::SetDefaultMaterial(const Material& material) { m_impl->materials[0] = material; }
+void World::SetDefaultMaterial(const Material& material)
+{
+    m_impl->materials[0] = material;
+}
 
 int World::AddMaterial(const Material& material)
 {
@@ -596,15 +626,30 @@ void World::SetErrorHandler(std::function<void(const std::string&)> handler)
     m_impl->errorHandler = std::move(handler);
 }
 
-void World::SetContactReport(ContactReport* report) { m_impl->contactReport = report; }
+void World::SetContactReport(ContactReport* report)
+{
+    m_impl->contactReport = report;
+}
 
-void World::SetTriggerReport(TriggerReport* report) { m_impl->triggerReport = report; }
+void World::SetTriggerReport(TriggerReport* report)
+{
+    m_impl->triggerReport = report;
+}
 
-bool World::IsDelivering() const { return m_impl->delivering; }
+bool World::IsDelivering() const
+{
+    return m_impl->delivering;
+}
 
-const std::vector<Actor*>& World::Actors() const { return m_impl->actors; }
+const std::vector<Actor*>& World::Actors() const
+{
+    return m_impl->actors;
+}
 
-const std::vector<CharacterController*>& World::Controllers() const { return m_impl->controllers; }
+const std::vector<CharacterController*>& World::Controllers() const
+{
+    return m_impl->controllers;
+}
 
 // ---------------------------------------------------------------------------
 // Actors
@@ -687,14 +732,16 @@ btCollisionShape* MakeEngineShape(const ShapeDesc& d, float margin)
 {
     switch (d.type)
     {
-    case ShapeType::Sphere: return new btSphereShape(d.radius);
+    case ShapeType::Sphere:
+        return new btSphereShape(d.radius);
     case ShapeType::Box:
     {
         auto* box = new btBoxShape(ToBt(d.halfExtents));
         box->setMargin(BoxMargin(d.halfExtents, margin));
         return box;
     }
-    case ShapeType::Capsule: return new btCapsuleShape(d.radius, d.height);
+    case ShapeType::Capsule:
+        return new btCapsuleShape(d.radius, d.height);
     case ShapeType::TriangleMesh:
         return new btScaledBvhTriangleMeshShape(d.mesh->EngineShape(), btVector3(1, 1, 1));
     case ShapeType::ConvexHull:
@@ -846,10 +893,8 @@ Actor* World::CreateActor(const ActorDesc& desc, std::string* error)
 
     if (actor.m_bodyShape)
     {
-        const Material& material =
-            GetMaterial(actor.m_solidShapes.empty() ? 0 : actor.m_solidShapes[0]->m_material);
-        btRigidBody::btRigidBodyConstructionInfo info(dynamic ? totalMass : 0.0f, nullptr, actor.m_bodyShape,
-                                                      inertia);
+        const Material& material = GetMaterial(actor.m_solidShapes.empty() ? 0 : actor.m_solidShapes[0]->m_material);
+        btRigidBody::btRigidBodyConstructionInfo info(dynamic ? totalMass : 0.0f, nullptr, actor.m_bodyShape, inertia);
         info.m_friction = material.dynamicFriction;
         info.m_restitution = material.restitution;
         info.m_linearDamping = btClamped(desc.linearDamping, 0.0f, 1.0f);
@@ -896,9 +941,9 @@ Actor* World::CreateActor(const ActorDesc& desc, std::string* error)
         auto* object = new btCollisionObject();
         object->setCollisionShape(s->m_engineShape);
         object->setWorldTransform(m.ShapeTransform(*s));
-        object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                  (actor.IsStatic() ? btCollisionObject::CF_STATIC_OBJECT
-                                                    : btCollisionObject::CF_KINEMATIC_OBJECT));
+        object->setCollisionFlags(
+            btCollisionObject::CF_NO_CONTACT_RESPONSE |
+            (actor.IsStatic() ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT));
         object->setUserPointer(&actor);
         object->setUserIndex(kTriggerObject);
         s->m_triggerObject = object;
@@ -987,110 +1032,142 @@ void World::Step(float dt)
     if (!(dt > 0.0f))
         return;
     m.ApplyFilterChanges();
-    m.world->stepSimulation(dt, 0, dt);
-    // Bring the bounds up to date with the new poses, for queries and triggers.
-    m.world->updateAabbs();
-    for (Actor* a : m.actors)
+    m.world->Advance(dt);
+    // Trigger volumes follow their moving actors.
+    for (Shape* trigger : m.triggerShapes)
     {
-        if (!a->IsStatic())
-            m.SyncTriggerObjects(*a);
+        if (!trigger->m_actor->IsStatic())
+            m.SyncTriggerObject(*trigger);
     }
     m.CollectAndDeliver(dt);
 }
 
 void World::Impl::CollectAndDeliver(float dt)
 {
-    // Contacts: every manifold of two bodies, gathered per actor pair.
-    std::map<std::pair<uint64_t, uint64_t>, ContactPair> current;
+    // Contacts: every manifold of two bodies, gathered per actor pair in the
+    // order of the pairs' keys (manifolds of one pair in the dispatcher's
+    // order). The storage is kept from step to step.
+    stepManifolds.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i)
     {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
-        const int count = manifold->getNumContacts();
-        if (count == 0)
+        if (manifold->getNumContacts() == 0)
             continue;
         const btCollisionObject* o0 = manifold->getBody0();
         const btCollisionObject* o1 = manifold->getBody1();
         if (o0->getUserIndex() != kBodyObject || o1->getUserIndex() != kBodyObject)
             continue;
-        Actor* a0 = ActorOf(o0);
-        Actor* a1 = ActorOf(o1);
+        const Actor* a0 = ActorOf(o0);
+        const Actor* a1 = ActorOf(o1);
         if (!a0 || !a1 || a0 == a1)
             continue;
-        const bool body0First = a0->Id() < a1->Id();
-        Actor* first = body0First ? a0 : a1;
-        Actor* second = body0First ? a1 : a0;
-        ContactPair& pair = current[std::make_pair(first->Id(), second->Id())];
-        pair.actors[0] = first;
-        pair.actors[1] = second;
-        const btScalar sign = body0First ? 1.0f : -1.0f;
-        for (int j = 0; j < count; ++j)
-        {
-            const btManifoldPoint& pt = manifold->getContactPoint(j);
-            const btVector3 normal = pt.m_normalWorldOnB * sign;
-            const btVector3 friction =
-                (pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 + pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2) *
-                sign;
-            pair.sumNormalForce += FromBt(normal * (pt.getAppliedImpulse() / dt));
-            pair.sumFrictionForce += FromBt(friction / dt);
-            ContactPoint point;
-            point.position = FromBt(body0First ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
-            point.normal = FromBt(normal);
-            point.separation = pt.getDistance();
-            point.impulse = pt.getAppliedImpulse();
-            if (!pair.hasPoint)
-            {
-                pair.firstPoint = point.position;
-                pair.hasPoint = true;
-            }
-            pair.points.push_back(point);
-        }
+        const PairKey key = a0->Id() < a1->Id() ? PairKey(a0->Id(), a1->Id()) : PairKey(a1->Id(), a0->Id());
+        stepManifolds.push_back({key, i});
     }
+    std::sort(stepManifolds.begin(), stepManifolds.end(), [](const ManifoldEntry& a, const ManifoldEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.manifold < b.manifold;
+    });
 
-    std::vector<ContactPair> contactEvents;
-    std::map<std::pair<uint64_t, uint64_t>, TouchRecord> nowTouching;
+    stepPairCount = 0;
+    auto nextPair = [this]() -> ContactPair& {
+        if (stepPairCount == stepPairs.size())
+            stepPairs.emplace_back();
+        ContactPair& pair = stepPairs[stepPairCount++];
+        pair.actors[0] = pair.actors[1] = nullptr;
+        pair.events = 0;
+        pair.sumNormalForce = pair.sumFrictionForce = pair.firstPoint = Vec3();
+        pair.hasPoint = false;
+        pair.points.clear();
+        return pair;
+    };
+    stepTouching.clear();
+    for (size_t m = 0; m < stepManifolds.size();)
+    {
+        const PairKey key = stepManifolds[m].key;
+        ContactPair& pair = nextPair();
+        for (; m < stepManifolds.size() && stepManifolds[m].key == key; ++m)
+        {
+            const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(stepManifolds[m].manifold);
+            Actor* a0 = ActorOf(manifold->getBody0());
+            Actor* a1 = ActorOf(manifold->getBody1());
+            const bool body0First = a0->Id() < a1->Id();
+            pair.actors[0] = body0First ? a0 : a1;
+            pair.actors[1] = body0First ? a1 : a0;
+            const btScalar sign = body0First ? 1.0f : -1.0f;
+            const int count = manifold->getNumContacts();
+            for (int j = 0; j < count; ++j)
+            {
+                const btManifoldPoint& pt = manifold->getContactPoint(j);
+                const btVector3 normal = pt.m_normalWorldOnB * sign;
+                const btVector3 friction = (pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 +
+                                            pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2) *
+                                           sign;
+                pair.sumNormalForce += FromBt(normal * (pt.getAppliedImpulse() / dt));
+                pair.sumFrictionForce += FromBt(friction / dt);
+                ContactPoint point;
+                point.position = FromBt(body0First ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
+                point.normal = FromBt(normal);
+                point.separation = pt.getDistance();
+                point.impulse = pt.getAppliedImpulse();
+                if (!pair.hasPoint)
+                {
+                    pair.firstPoint = point.position;
+                    pair.hasPoint = true;
+                }
+                pair.points.push_back(point);
+            }
+        }
+        TouchRecord record;
+        record.key = key;
+        record.actors[0] = pair.actors[0];
+        record.actors[1] = pair.actors[1];
+        record.lastPoint = pair.firstPoint;
+        record.hasPoint = pair.hasPoint;
+        stepTouching.push_back(record);
+    }
+    const size_t touchingPairs = stepPairCount;
+
+    // Events: the pairs touching now (started, or still touching while one
+    // of them is awake), then the pairs that stopped, each in key order. Both
+    // lists are sorted by key: one walk through them finds which is which.
     auto awake = [](const Actor& a) {
         return a.IsKinematic() || (a.IsDynamic() && a.m_body && a.m_body->getActivationState() != ISLAND_SLEEPING);
     };
-    for (auto& entry : current)
+    auto before = touching.begin();
+    for (size_t i = 0; i < touchingPairs; ++i)
     {
-        ContactPair& pair = entry.second;
+        ContactPair& pair = stepPairs[i];
+        const PairKey& key = stepTouching[i].key;
+        while (before != touching.end() && before->key < key)
+            ++before;
+        const bool isNew = before == touching.end() || before->key != key;
         const uint32_t wanted = pair.actors[0]->m_contactReportFlags | pair.actors[1]->m_contactReportFlags;
-        const bool isNew = touching.find(entry.first) == touching.end();
         uint32_t events = 0;
         if (isNew)
             events |= ContactEvent::StartTouch | ContactEvent::Touch;
         else if (awake(*pair.actors[0]) || awake(*pair.actors[1]))
             events |= ContactEvent::Touch;
-        events &= wanted;
-        TouchRecord& record = nowTouching[entry.first];
-        record.actors[0] = pair.actors[0];
-        record.actors[1] = pair.actors[1];
-        record.lastPoint = pair.firstPoint;
-        record.hasPoint = pair.hasPoint;
-        if (events)
-        {
-            pair.events = events;
-            contactEvents.push_back(std::move(pair));
-        }
+        pair.events = events & wanted;
     }
-    for (const auto& entry : touching)
+    auto now = stepTouching.begin();
+    for (const TouchRecord& record : touching)
     {
-        if (nowTouching.count(entry.first))
+        while (now != stepTouching.end() && now->key < record.key)
+            ++now;
+        if (now != stepTouching.end() && now->key == record.key)
             continue;
-        const TouchRecord& record = entry.second;
         const uint32_t wanted = record.actors[0]->m_contactReportFlags | record.actors[1]->m_contactReportFlags;
         if (!(wanted & ContactEvent::EndTouch))
             continue;
-        ContactPair pair;
+        ContactPair& pair = nextPair();
         pair.actors[0] = record.actors[0];
         pair.actors[1] = record.actors[1];
         pair.events = ContactEvent::EndTouch;
         pair.firstPoint = record.lastPoint;
         pair.hasPoint = record.hasPoint;
-        contactEvents.push_back(std::move(pair));
     }
-    touching.swap(nowTouching);
+    touching.swap(stepTouching);
 
     // Triggers: each trigger shape against the moving shapes its bounds meet.
     struct TriggerHits : public btCollisionWorld::ContactResultCallback
@@ -1101,8 +1178,7 @@ void World::Impl::CollectAndDeliver(float dt)
         {
             if (cp.getDistance() > 0)
                 return 0;
-            const btCollisionObjectWrapper* other =
-                w0->getCollisionObject() == trigger.m_triggerObject ? w1 : w0;
+            const btCollisionObjectWrapper* other = w0->getCollisionObject() == trigger.m_triggerObject ? w1 : w0;
             Shape* s = ShapeOf(other);
             if (s && s != &trigger && world.ShapesCollide(trigger, *s) &&
                 std::find(found.begin(), found.end(), s) == found.end())
@@ -1174,9 +1250,10 @@ void World::Impl::CollectAndDeliver(float dt)
     // Delivery: releases asked for from here wait until it is over.
     BeginCallbacks();
     delivering = true;
-    for (const ContactPair& pair : contactEvents)
+    for (size_t i = 0; i < stepPairCount; ++i)
     {
-        if (pair.actors[0]->m_releasePending || pair.actors[1]->m_releasePending)
+        const ContactPair& pair = stepPairs[i];
+        if (!pair.events || pair.actors[0]->m_releasePending || pair.actors[1]->m_releasePending)
             continue;
         if (contactReport)
             contactReport->OnContact(pair);
@@ -1216,26 +1293,38 @@ bool World::Impl::AcceptsForQuery(const Shape& shape, const QueryFilter& filter)
 
 namespace
 {
+// Walks the broadphase along a ray (or a box swept along it) and hands each
+// object to `visit` as soon as the broadphase finds it.
+template <class Visit>
 struct RayTraversal : public btBroadphaseRayCallback
 {
-    RayTraversal(const btVector3& from, const btVector3& to)
+    RayTraversal(const btVector3& from, const btVector3& to, Visit& visitor) : visit(visitor)
     {
         btVector3 direction = to - from;
         direction.normalize();
         for (int i = 0; i < 3; ++i)
         {
-            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_rayDirectionInverse[i] =
+                direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0.0;
         }
         m_lambda_max = direction.dot(to - from);
     }
     bool process(const btBroadphaseProxy* proxy) override
     {
-        objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        visit(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
-    std::vector<btCollisionObject*> objects;
+    Visit& visit;
 };
+
+template <class Visit>
+void WalkRay(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to, Visit&& visit,
+             const btVector3& lo = btVector3(0, 0, 0), const btVector3& hi = btVector3(0, 0, 0))
+{
+    RayTraversal<std::remove_reference_t<Visit>> traversal(from, to, visit);
+    broadphase.rayTest(from, to, traversal, lo, hi);
+}
 
 struct OneShapeRay : public btCollisionWorld::RayResultCallback
 {
@@ -1269,21 +1358,21 @@ struct OneShapeSweep : public btCollisionWorld::ConvexResultCallback
 };
 }
 
-void World::Impl::RayQuery(const btVector3& from, const btVector3& to, const ShapePredicate& accept, bool closest,
-                           std::vector<RaycastHit>& hits) const
+bool World::Impl::RayQuery(const btVector3& from, const btVector3& to, const ShapePredicate& accept,
+                           RaycastHit* closestHit, std::vector<RaycastHit>* allHits) const
 {
-    hits.clear();
+    if (allHits)
+        allHits->clear();
     const btScalar length = (to - from).length();
     if (!(length > btScalar(0)))
-        return;
-    RayTraversal traversal(from, to);
-    broadphase->rayTest(from, to, traversal);
+        return false;
+    const bool closest = closestHit != nullptr;
+    bool found = false;
     const btTransform fromT(btQuaternion::getIdentity(), from);
     const btTransform toT(btQuaternion::getIdentity(), to);
     btScalar best = 1;
     std::unordered_map<const Shape*, size_t> slot;
-    for (btCollisionObject* object : traversal.objects)
-    {
+    WalkRay(*broadphase, from, to, [&](btCollisionObject* object) {
         ForEachShape(object, [&](Shape& shape, const btCollisionShape* engineShape, const btTransform& transform) {
             if (!accept(shape))
                 return;
@@ -1302,15 +1391,14 @@ void World::Impl::RayQuery(const btVector3& from, const btVector3& to, const Sha
                 n = -n;
             hit.normal = FromBt(n.normalized());
             hit.distance = f * length;
+            found = true;
             if (closest)
             {
                 best = f;
-                if (hits.empty())
-                    hits.push_back(hit);
-                else
-                    hits[0] = hit;
+                *closestHit = hit;
                 return;
             }
+            std::vector<RaycastHit>& hits = *allHits;
             auto it = slot.find(&shape);
             if (it == slot.end())
             {
@@ -1322,9 +1410,11 @@ void World::Impl::RayQuery(const btVector3& from, const btVector3& to, const Sha
                 hits[it->second] = hit;
             }
         });
-    }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    });
+    if (allHits)
+        std::stable_sort(allHits->begin(), allHits->end(),
+                         [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return found;
 }
 
 void World::Impl::SweepQuery(const btConvexShape& shape, const btTransform& from, const btTransform& to,
@@ -1337,51 +1427,51 @@ void World::Impl::SweepQuery(const btConvexShape& shape, const btTransform& from
         return;
     btVector3 lo, hi;
     shape.getAabb(btTransform(from.getBasis(), btVector3(0, 0, 0)), lo, hi);
-    RayTraversal traversal(from.getOrigin(), to.getOrigin());
-    broadphase->rayTest(from.getOrigin(), to.getOrigin(), traversal, lo, hi);
     btScalar best = 1;
     std::unordered_map<const Shape*, size_t> slot;
-    for (btCollisionObject* object : traversal.objects)
-    {
-        ForEachShape(object, [&](Shape& target, const btCollisionShape* engineShape, const btTransform& transform) {
-            if (!accept(target))
-                return;
-            OneShapeSweep sweep;
-            sweep.m_closestHitFraction = closest ? best : btScalar(1);
-            btCollisionWorld::objectQuerySingle(&shape, from, to, object, engineShape, transform, sweep, 0);
-            if (!sweep.hit)
-                return;
-            SweepHit hit;
-            hit.actor = target.m_actor;
-            hit.shape = &target;
-            hit.fraction = sweep.m_closestHitFraction;
-            hit.distance = hit.fraction * length;
-            hit.point = FromBt(sweep.point);
-            btVector3 n = sweep.normal;
-            if (n.dot(motion) > 0)
-                n = -n;
-            hit.normal = FromBt(n.normalized());
-            if (closest)
-            {
-                best = hit.fraction;
-                if (hits.empty())
+    WalkRay(
+        *broadphase, from.getOrigin(), to.getOrigin(),
+        [&](btCollisionObject* object) {
+            ForEachShape(object, [&](Shape& target, const btCollisionShape* engineShape, const btTransform& transform) {
+                if (!accept(target))
+                    return;
+                OneShapeSweep sweep;
+                sweep.m_closestHitFraction = closest ? best : btScalar(1);
+                btCollisionWorld::objectQuerySingle(&shape, from, to, object, engineShape, transform, sweep, 0);
+                if (!sweep.hit)
+                    return;
+                SweepHit hit;
+                hit.actor = target.m_actor;
+                hit.shape = &target;
+                hit.fraction = sweep.m_closestHitFraction;
+                hit.distance = hit.fraction * length;
+                hit.point = FromBt(sweep.point);
+                btVector3 n = sweep.normal;
+                if (n.dot(motion) > 0)
+                    n = -n;
+                hit.normal = FromBt(n.normalized());
+                if (closest)
+                {
+                    best = hit.fraction;
+                    if (hits.empty())
+                        hits.push_back(hit);
+                    else
+                        hits[0] = hit;
+                    return;
+                }
+                auto it = slot.find(&target);
+                if (it == slot.end())
+                {
+                    slot[&target] = hits.size();
                     hits.push_back(hit);
-                else
-                    hits[0] = hit;
-                return;
-            }
-            auto it = slot.find(&target);
-            if (it == slot.end())
-            {
-                slot[&target] = hits.size();
-                hits.push_back(hit);
-            }
-            else if (hit.distance < hits[it->second].distance)
-            {
-                hits[it->second] = hit;
-            }
-        });
-    }
+                }
+                else if (hit.distance < hits[it->second].distance)
+                {
+                    hits[it->second] = hit;
+                }
+            });
+        },
+        lo, hi);
     std::stable_sort(hits.begin(), hits.end(),
                      [](const SweepHit& a, const SweepHit& b) { return a.distance < b.distance; });
 }
@@ -1490,12 +1580,12 @@ bool World::RaycastClosest(const Vec3& origin, const Vec3& direction, float maxD
     const Vec3 unit = direction.Normalised();
     if (unit == Vec3() || !(maxDistance > 0.0f))
         return false;
-    std::vector<RaycastHit> hits;
     const ShapePredicate accept = [&](const Shape& s) { return m_impl->AcceptsForQuery(s, filter); };
-    m_impl->RayQuery(ToBt(origin), ToBt(origin + unit * maxDistance), accept, true, hits);
-    if (hits.empty())
+    // The hit is only written once one is found.
+    RaycastHit closest;
+    if (!m_impl->RayQuery(ToBt(origin), ToBt(origin + unit * maxDistance), accept, &closest, nullptr))
         return false;
-    hit = hits[0];
+    hit = closest;
     return true;
 }
 
@@ -1507,12 +1597,11 @@ size_t World::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDis
     if (unit == Vec3() || !(maxDistance > 0.0f))
         return 0;
     const ShapePredicate accept = [&](const Shape& s) { return m_impl->AcceptsForQuery(s, filter); };
-    m_impl->RayQuery(ToBt(origin), ToBt(origin + unit * maxDistance), accept, false, hits);
+    m_impl->RayQuery(ToBt(origin), ToBt(origin + unit * maxDistance), accept, nullptr, &hits);
     return hits.size();
 }
 
-bool World::SweepClosest(const QueryVolume& volume, const Vec3& motion, const QueryFilter& filter,
-                         SweepHit& hit) const
+bool World::SweepClosest(const QueryVolume& volume, const Vec3& motion, const QueryFilter& filter, SweepHit& hit) const
 {
     VolumeShape shape;
     if (!MakeVolumeShape(volume, shape) || motion == Vec3())
@@ -1560,8 +1649,7 @@ size_t World::Overlap(const QueryVolume& volume, const QueryFilter& filter, std:
     return shapes.size();
 }
 
-size_t World::CullShapes(const std::vector<Plane>& planes, const QueryFilter& filter,
-                         std::vector<Shape*>& shapes) const
+size_t World::CullShapes(const std::vector<Plane>& planes, const QueryFilter& filter, std::vector<Shape*>& shapes) const
 {
     shapes.clear();
     for (Actor* actor : m_impl->actors)

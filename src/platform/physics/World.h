@@ -118,8 +118,8 @@ public:
     {
         return Overlap(QueryVolume::MakeSphere(centre, radius), filter, shapes, accurate);
     }
-    size_t OverlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& orientation,
-                      const QueryFilter& filter, std::vector<Shape*>& shapes, bool accurate = true) const
+    size_t OverlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& orientation, const QueryFilter& filter,
+                      std::vector<Shape*>& shapes, bool accurate = true) const
     {
         return Overlap(QueryVolume::MakeBox(centre, halfExtents, orientation), filter, shapes, accurate);
     }

@@ -23,12 +23,30 @@ namespace detail
 {
 static_assert(sizeof(btScalar) == sizeof(float), "the physics layer expects single-precision Bullet");
 
-inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.orientation), ToBt(p.position)); }
-inline Pose FromBt(const btTransform& t) { return Pose(FromBt(t.getOrigin()), FromBt(t.getRotation())); }
+inline btVector3 ToBt(const Vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 FromBt(const btVector3& v)
+{
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quat& q)
+{
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat FromBt(const btQuaternion& q)
+{
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Pose& p)
+{
+    return btTransform(ToBt(p.orientation), ToBt(p.position));
+}
+inline Pose FromBt(const btTransform& t)
+{
+    return Pose(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+}
 
 // Marks on engine shapes (user index) telling what their user pointer is.
 constexpr int kShapeTag = 0x50485331;  // user pointer: our Shape
@@ -71,6 +89,56 @@ inline Actor* ActorOf(const btCollisionObject* object)
     return kind == kBodyObject || kind == kTriggerObject ? static_cast<Actor*>(object->getUserPointer()) : nullptr;
 }
 
+// The engine's world with the bounds brought up to date once a step, after
+// the poses are final, where queries and triggers read them. The collision
+// pass of the next step finds them current (every pose set between steps
+// updates its own actor's bounds), so it only updates them itself when
+// objects were added or their broadphase entries remade since.
+class DynamicsWorld : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // One simulation call of dt seconds, then the bounds.
+    void Advance(btScalar dt)
+    {
+        stepSimulation(dt, 0, dt);
+        m_boundsCurrent = false;
+        updateAabbs();
+    }
+
+    void updateAabbs() override
+    {
+        if (m_boundsCurrent)
+            return;
+        btDiscreteDynamicsWorld::updateAabbs();
+        m_boundsCurrent = true;
+    }
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override
+    {
+        m_boundsCurrent = false;
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    }
+    void addRigidBody(btRigidBody* body) override
+    {
+        m_boundsCurrent = false;
+        btDiscreteDynamicsWorld::addRigidBody(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override
+    {
+        m_boundsCurrent = false;
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    }
+    void refreshBroadphaseProxy(btCollisionObject* object) override
+    {
+        m_boundsCurrent = false;
+        btDiscreteDynamicsWorld::refreshBroadphaseProxy(object);
+    }
+
+private:
+    bool m_boundsCurrent = false;
+};
+
 // An engine shape for a query volume; `transform` places it.
 struct VolumeShape
 {
@@ -92,7 +160,7 @@ struct World::Impl
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<detail::DynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> pairFilter;
 
     // Filtering.
@@ -123,14 +191,28 @@ struct World::Impl
     std::vector<Actor*> pendingReleases;
     std::vector<CharacterController*> pendingControllerReleases;
 
+    // Actor pairs are known by their two actor ids, the lower first.
+    using PairKey = std::pair<uint64_t, uint64_t>;
     struct TouchRecord
     {
+        PairKey key;
         Actor* actors[2] = {nullptr, nullptr};
         Vec3 lastPoint;
         bool hasPoint = false;
     };
-    std::map<std::pair<uint64_t, uint64_t>, TouchRecord> touching;  // by actor ids
-    std::map<std::pair<uint64_t, uint64_t>, std::pair<Shape*, Shape*>> triggerPairs;  // trigger shape id, other shape id
+    std::vector<TouchRecord> touching;  // the pairs touching after the last step, by key
+    // Storage of the per-step contact bookkeeping, kept from step to step.
+    struct ManifoldEntry
+    {
+        PairKey key;
+        int manifold = 0;
+    };
+    std::vector<ManifoldEntry> stepManifolds;
+    std::vector<ContactPair> stepPairs;  // the first stepPairCount are this step's
+    size_t stepPairCount = 0;
+    std::vector<TouchRecord> stepTouching;
+    std::map<std::pair<uint64_t, uint64_t>, std::pair<Shape*, Shape*>>
+        triggerPairs;  // trigger shape id, other shape id
 
     std::function<void(const std::string&)> errorHandler;
 
@@ -145,6 +227,7 @@ struct World::Impl
     btTransform BodyTransform(const Actor& actor) const;
     btTransform ShapeTransform(const Shape& shape) const;
     void SyncTriggerObjects(Actor& actor);
+    void SyncTriggerObject(Shape& trigger);
     void UpdateBounds(Actor& actor);
 
     void BeginCallbacks() { ++callbackDepth; }
@@ -154,8 +237,10 @@ struct World::Impl
 
     // Query machinery with a shape predicate.
     bool AcceptsForQuery(const Shape& shape, const QueryFilter& filter) const;
-    void RayQuery(const btVector3& from, const btVector3& to, const detail::ShapePredicate& accept, bool closest,
-                  std::vector<RaycastHit>& hits) const;
+    // A ray's closest hit (true when there is one), or every hit nearest
+    // first; one of closestHit and allHits is given.
+    bool RayQuery(const btVector3& from, const btVector3& to, const detail::ShapePredicate& accept,
+                  RaycastHit* closestHit, std::vector<RaycastHit>* allHits) const;
     void SweepQuery(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                     const detail::ShapePredicate& accept, bool closest, std::vector<SweepHit>& hits) const;
     // Contacts between a query object and the accepted shapes: each accepted

@@ -1,6 +1,14 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
+
+namespace pugi
+{
+struct xml_node_struct;
+}
 
 // Our thin layer over pugixml: the document and element operations that the
 // game's XML readers and writers need. Child
@@ -9,41 +17,9 @@
 // Extended-A, Greek and Cyrillic letters).
 namespace xmlp
 {
-struct Node;
-
-// A handle to one element. Copies share the element; an empty handle stands
-// for no element.
-class Element
-{
-public:
-    Element() = default;
-
-    bool IsEmpty() const { return !m_node; }
-    explicit operator bool() const { return !IsEmpty(); }
-
-    // A new element without a parent.
-    static Element Create(const std::string& name);
-
-    std::string GetName() const;
-    // The first text segment; false when the element has none.
-    bool GetText(std::string& text) const;
-
-    int CountChildren(const std::string& name) const;
-    // The index-th child of that name (counting only children of that name).
-    Element GetChild(const std::string& name, int index = 0) const;
-    int CountAllChildren() const;
-    Element GetChildAt(int index) const;
-
-    Element AddChild(const std::string& name);
-    void AddText(const std::string& text);
-    // Attaches an element made by Create as the last child. The element is
-    // copied into this element's document; the handle given, and every copy
-    // of it, then names the attached element. (Handles to the element's
-    // descendants taken before attaching keep naming the detached original.)
-    void AttachChild(Element& child);
-
-    std::shared_ptr<Node> m_node;
-};
+struct Tree;
+struct ElementAccess;
+class ChildRange;
 
 struct ParseError
 {
@@ -51,6 +27,120 @@ struct ParseError
     std::string text;
     int line = 0;
     int column = 0;
+};
+
+// A handle to one element. Copies share the element; an empty handle stands
+// for no element. Taking handles (finding a child, walking the children)
+// allocates nothing. A document and the handles into it are used from one
+// thread at a time.
+class Element
+{
+public:
+    Element() = default;
+
+    bool IsEmpty() const { return !m_tree; }
+    explicit operator bool() const { return !IsEmpty(); }
+
+    // A new element without a parent. Elements made here on one thread share
+    // one document while any of them is held, so that attaching one to
+    // another moves it instead of copying it; one dropped without being
+    // attached is freed.
+    static Element Create(const std::string& name);
+
+    std::string GetName() const;
+    // The name as the document holds it ("" for an empty handle).
+    const char* Name() const;
+    // The first text segment; false when the element has none.
+    bool GetText(std::string& text) const;
+    // The same without a copy: null when the element has none (the text
+    // lives as long as the element).
+    const char* Text() const;
+    // The first child of that name, as GetChild finds it, without a handle:
+    // false when there is none, else its first text segment in text (null
+    // when it has none; the text lives as long as the element).
+    bool GetChildText(const std::string& name, const char*& text) const;
+
+    int CountChildren(const std::string& name) const;
+    // The index-th child of that name (counting only children of that name).
+    Element GetChild(const std::string& name, int index = 0) const;
+    int CountAllChildren() const;
+    // The child elements in document order, every one or only those of a
+    // name (compared as GetChild compares): for (Element c : e.Children()).
+    ChildRange Children() const;
+    ChildRange Children(const std::string& name) const;
+
+    Element AddChild(const std::string& name);
+    // A new last child holding one text segment (what every value writer
+    // makes), without a handle to it.
+    void AddTextChild(const char* name, const char* text);
+    // Attaches an element made by Create as the last child. An element made
+    // by Create on this thread and not yet attached is moved: the handle
+    // given, every copy of it and every handle to its descendants then name
+    // the attached element. Any other element (from a parsed document, or
+    // already attached elsewhere) is copied, and only the handle given is
+    // turned to the copy.
+    void AttachChild(Element& child);
+
+private:
+    friend class ChildIterator;
+    friend struct ElementAccess;
+
+    Element(const std::shared_ptr<Tree>& tree, pugi::xml_node_struct* node) : m_tree(tree), m_node(node) {}
+
+    // The tree keeps the document (and the element's place in it) alive.
+    std::shared_ptr<Tree> m_tree;
+    pugi::xml_node_struct* m_node = nullptr;
+};
+
+// Walks an element's child elements in document order.
+class ChildIterator
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Element;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Element*;
+    using reference = Element;
+
+    ChildIterator() = default;
+    Element operator*() const { return Element(*m_tree, m_node); }
+    ChildIterator& operator++();
+    ChildIterator operator++(int)
+    {
+        ChildIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const ChildIterator& other) const { return m_node == other.m_node; }
+    bool operator!=(const ChildIterator& other) const { return m_node != other.m_node; }
+
+private:
+    friend class ChildRange;
+    ChildIterator(const std::shared_ptr<Tree>* tree, pugi::xml_node_struct* node, const std::string* name);
+    void SkipToMatch();
+
+    const std::shared_ptr<Tree>* m_tree = nullptr;
+    pugi::xml_node_struct* m_node = nullptr;
+    const std::string* m_name = nullptr;  // null: every element
+};
+
+// The children of one element; holds the element and the name, so it may be
+// used after the expression that made it (as a range-for does).
+class ChildRange
+{
+public:
+    ChildIterator begin() const;
+    ChildIterator end() const { return ChildIterator(); }
+    bool Empty() const { return begin() == end(); }
+
+private:
+    friend class Element;
+    ChildRange(const Element& parent, const std::string* name);
+
+    std::shared_ptr<Tree> m_tree;
+    pugi::xml_node_struct* m_parent = nullptr;
+    bool m_byName = false;
+    std::string m_name;
 };
 
 // The parser's error codes (the numbering our save files and messages use).
@@ -81,14 +171,17 @@ enum ErrorCode
 const char* ErrorText(int code);
 
 // Name comparison of the layer: equal without regard to case, multi-byte
-// aware (see above).
+// aware (see above). ASCII is folded byte by byte; only names with other
+// letters are decoded.
 bool NamesEqual(const std::string& a, const std::string& b);
+bool NamesEqual(const char* a, size_t aLength, const char* b, size_t bLength);
 
 // Opens a document; on success the root element, otherwise an empty handle
 // and the error (code and text) with its line and column (both from 1; 0 when
-// the error has no place in the text, such as a missing file). The encoding
-// is guessed from the start of the file (byte order mark or declaration;
-// UTF-8 otherwise).
+// the error has no place in the text, such as a missing file). A document
+// whose elements nest more than 256 deep is refused as an invalid tag at the
+// first element too deep. The encoding is guessed from the start of the file
+// (byte order mark or declaration; UTF-8 otherwise).
 Element OpenDocument(const std::string& path, ParseError& error);
 // The same from a wide (UTF-16/32) path, converted to UTF-8.
 Element OpenDocument(const std::wstring& path, ParseError& error);
@@ -97,12 +190,18 @@ Element ParseDocument(const std::string& text, ParseError& error);
 
 // Writes the element as a document: UTF-8 byte order mark, XML declaration
 // (version "1.0", encoding "utf-8") on a line of its own, indented elements.
-// Returns 0, 16 when the file cannot be opened for writing or 17 when writing
-// fails.
+// The element is written where it is, straight to the file. Returns 0, 16
+// when the file cannot be opened for writing or 17 when writing fails.
 int WriteDocument(const Element& root, const std::string& path);
 int WriteDocument(const Element& root, const std::wstring& path);
 std::string FormatDocument(const Element& root);
 
 // UTF-8 form of a wide path (each wchar_t is one code point).
 std::string WideToUtf8(const std::wstring& text);
+// Appends the UTF-8 form of one code point (at most 0x10FFFF).
+void AppendCodePoint(std::string& out, uint32_t c);
+// Decodes one UTF-8 code point at text[i] and advances i. A byte that does not
+// start a valid sequence is answered as itself plus 0x110000, so that two
+// invalid bytes compare equal only when they are the same byte.
+uint32_t NextCodePoint(const std::string& text, size_t& i);
 }

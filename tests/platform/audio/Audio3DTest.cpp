@@ -11,8 +11,7 @@ namespace
 class Audio3D : public ::testing::Test
 {
 protected:
-    Audio3D()
-        : device(LoopbackConfig())
+    Audio3D() : device(LoopbackConfig())
     {
         const std::vector<char> file = MakeToneFile(440.0, 10.0);
         tone = device.CreateSound(file.data(), file.size(), Sound3D);

@@ -11,15 +11,12 @@ namespace
 class AudioChannels : public ::testing::Test
 {
 protected:
-    AudioChannels()
-        : device(LoopbackConfig())
-    {
-    }
+    AudioChannels() : device(LoopbackConfig()) {}
 
     static Sound Tone(Device& on, double frequency, double seconds, unsigned flags = SoundDefault, int channels = 1)
     {
-        const std::vector<char> file =
-            MakeToneFile(frequency, seconds, 0.5f, SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, 44100, channels > 1 ? frequency : 0.0);
+        const std::vector<char> file = MakeToneFile(frequency, seconds, 0.5f, SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                                                    channels, 44100, channels > 1 ? frequency : 0.0);
         return on.CreateSound(file.data(), file.size(), flags);
     }
 

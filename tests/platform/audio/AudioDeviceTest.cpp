@@ -9,7 +9,7 @@
 
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/audio/Device.h"
-#include "platform/audio/EventSystem.h"
+#include "platform/audio/SoundEventSystem.h"
 #include "support/TestSupport.h"
 
 using namespace audio;
@@ -140,7 +140,7 @@ TEST(AudioDevice, NoDeviceAnswersNeutralValues)
     EXPECT_EQ(device.Render(out.data(), 256), 0);
     EXPECT_EQ(Rms(out), 0.0);
 
-    EventSystem events(device);
+    SoundEventSystem events(device);
     EXPECT_FALSE(events.LoadProject("/nonexistent.xml"));
     EXPECT_FALSE(events.GetEvent("music/theme").IsValid());
     EXPECT_FALSE(events.GetEvent("music/theme").Start());

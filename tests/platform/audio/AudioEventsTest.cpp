@@ -5,7 +5,7 @@
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/audio/Device.h"
 #include "platform/audio/EventProject.h"
-#include "platform/audio/EventSystem.h"
+#include "platform/audio/SoundEventSystem.h"
 #include "support/TestSupport.h"
 
 using namespace audio;
@@ -49,9 +49,7 @@ const char* kProject = R"(<?xml version="1.0"?>
 class AudioEvents : public ::testing::Test
 {
 protected:
-    AudioEvents()
-        : device(LoopbackConfig())
-        , events(device)
+    AudioEvents() : device(LoopbackConfig()), events(device)
     {
         files["sound/events/music.xml"] = kProject;
         files["sound/music/calm tone.ogg"] = Bytes(MakeToneFile(440.0, 1.0, 0.5f, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
@@ -78,7 +76,7 @@ protected:
     }
 
     Device device;
-    EventSystem events;
+    SoundEventSystem events;
     std::map<std::string, std::string> files;
     std::map<std::string, int> reads;
 };
@@ -134,21 +132,92 @@ TEST_F(AudioEvents, ErrorsNameTheFileAndLine)
     EXPECT_FALSE(ReadEventProject(badNumber, "x.xml", project, error));
     EXPECT_EQ(error, "x.xml:3: \"volume\" is not a number: \"loud\"");
 
-    const std::string unknownParameter = "<sound_events name=\"x\">\n<group name=\"g\">\n<event name=\"e\">\n"
-                                         "<layer file=\"a.wav\" parameter=\"combat\" curve=\"0:0 1:1\"/>\n</event></group></sound_events>";
+    const std::string unknownParameter =
+        "<sound_events name=\"x\">\n<group name=\"g\">\n<event name=\"e\">\n"
+        "<layer file=\"a.wav\" parameter=\"combat\" curve=\"0:0 1:1\"/>\n</event></group></sound_events>";
     EXPECT_FALSE(ReadEventProject(unknownParameter, "x.xml", project, error));
     EXPECT_EQ(error, "x.xml:4: the event \"e\" has no parameter \"combat\"");
 
-    EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"><parameter name=\"p\"/>"
-                                  "<layer file=\"a\" parameter=\"p\" curve=\"1:0 0:1\"/></event></group></sound_events>",
-                                  "x.xml", project, error));
+    EXPECT_FALSE(
+        ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"><parameter name=\"p\"/>"
+                         "<layer file=\"a\" parameter=\"p\" curve=\"1:0 0:1\"/></event></group></sound_events>",
+                         "x.xml", project, error));
     EXPECT_NE(error.find("rise"), std::string::npos);
-    EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"/></group></sound_events>",
-                                  "x.xml", project, error));
+    EXPECT_FALSE(
+        ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"/></group></sound_events>",
+                         "x.xml", project, error));
     EXPECT_NE(error.find("no layer"), std::string::npos);
     EXPECT_FALSE(ReadEventProject("<events/>", "x.xml", project, error));
     EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\">\n\n<group", "x.xml", project, error));
     EXPECT_EQ(error.rfind("x.xml:3:", 0), 0u) << error;
+}
+
+TEST_F(AudioEvents, NumbersOutOfRangeOrNotFiniteAreRefusedByName)
+{
+    const struct
+    {
+        const char* event;
+        const char* layer;
+        const char* error;
+    } cases[] = {
+        {"priority=\"1e10\"", "", "x.xml:2: \"priority\" is out of range: \"1e10\""},
+        {"priority=\"-3e9\"", "", "x.xml:2: \"priority\" is out of range: \"-3e9\""},
+        {"priority=\"inf\"", "", "x.xml:2: \"priority\" is not a finite number: \"inf\""},
+        {"", "loop=\"nan\"", "x.xml:3: \"loop\" is not a finite number: \"nan\""},
+        {"", "loop=\"4e9\"", "x.xml:3: \"loop\" is out of range: \"4e9\""},
+        {"volume=\"-inf\"", "", "x.xml:2: \"volume\" is not a finite number: \"-inf\""},
+        {"fade_in=\"1e39\"", "", "x.xml:2: \"fade_in\" is not a finite number: \"1e39\""},
+        {"", "pitch=\"nan\"", "x.xml:3: \"pitch\" is not a finite number: \"nan\""},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string text = std::string("<sound_events name=\"x\"><group name=\"g\">\n<event name=\"e\" ") +
+                                 c.event + ">\n<layer file=\"a.wav\" " + c.layer + "/></event></group></sound_events>";
+        EventProject project;
+        std::string error;
+        EXPECT_FALSE(ReadEventProject(text, "x.xml", project, error)) << text;
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(project.groups.empty());
+    }
+    EventProject project;
+    std::string error;
+    EXPECT_FALSE(
+        ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\"><parameter name=\"p\"/>"
+                         "<layer file=\"a\" parameter=\"p\" curve=\"0:1 inf:0\"/></event></group></sound_events>",
+                         "x.xml", project, error));
+    EXPECT_NE(error.find("inf:0"), std::string::npos) << error;
+    // The largest priority and loop counts that are taken.
+    EXPECT_TRUE(ReadEventProject("<sound_events name=\"x\"><group name=\"g\"><event name=\"e\" priority=\"16777216\">"
+                                 "<layer file=\"a\" loop=\"16777216\"/></event></group></sound_events>",
+                                 "x.xml", project, error))
+        << error;
+    EXPECT_EQ(project.groups[0].events[0].priority, 256);
+    EXPECT_EQ(project.groups[0].events[0].layers[0].loopCount, 16777216);
+}
+
+TEST_F(AudioEvents, GroupsAndCategoriesNestedTooDeepAreRefused)
+{
+    const auto nested = [](const std::string& element, int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<" + element + " name=\"n\">";
+        for (int i = 0; i < depth; ++i)
+            text += "</" + element + ">";
+        return text;
+    };
+    EventProject project;
+    std::string error;
+    EXPECT_TRUE(
+        ReadEventProject("<sound_events name=\"x\">" + nested("group", 64) + nested("category", 64) + "</sound_events>",
+                         "x.xml", project, error))
+        << error;
+    // Deep enough to exhaust the stack of the reader.
+    EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\">" + nested("group", 100000) + "</sound_events>", "x.xml",
+                                  project, error));
+    EXPECT_EQ(error, "x.xml:1: groups nest deeper than 64");
+    EXPECT_FALSE(ReadEventProject("<sound_events name=\"x\">" + nested("category", 65) + "</sound_events>", "x.xml",
+                                  project, error));
+    EXPECT_EQ(error, "x.xml:1: categories nest deeper than 64");
 }
 
 TEST_F(AudioEvents, CurvesAreLinearBetweenPointsAndFlatBeyond)
@@ -375,7 +444,7 @@ TEST_F(AudioEvents, ProjectsLoadFromTheMediaFolder)
     for (const auto& file : files)
         if (file.first != "sound/events/music.xml")
             dir.Write(file.first, file.second);
-    EventSystem fromDisk(device);
+    SoundEventSystem fromDisk(device);
     fromDisk.SetMediaPath(dir.Path() + "/sound/");
     ASSERT_TRUE(fromDisk.LoadProject("events/music.xml"));
     Event theme = fromDisk.GetEvent("stellar/theme");

@@ -11,8 +11,7 @@ namespace
 class AudioGroups : public ::testing::Test
 {
 protected:
-    AudioGroups()
-        : device(LoopbackConfig())
+    AudioGroups() : device(LoopbackConfig())
     {
         const std::vector<char> file = MakeToneFile(440.0, 10.0);
         tone = device.CreateSound(file.data(), file.size());

@@ -14,10 +14,7 @@ namespace
 class AudioStreams : public ::testing::Test
 {
 protected:
-    AudioStreams()
-        : device(LoopbackConfig())
-    {
-    }
+    AudioStreams() : device(LoopbackConfig()) {}
 
     // The test streams hold 3 buffers of 2048 frames: anything longer than
     // 0.14 s needs refilling by Device::Update.

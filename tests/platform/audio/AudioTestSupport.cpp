@@ -13,8 +13,14 @@ struct Sink
     sf_count_t position = 0;
 };
 
-Sink& S(void* user) { return *static_cast<Sink*>(user); }
-sf_count_t SinkLength(void* user) { return sf_count_t(S(user).bytes.size()); }
+Sink& S(void* user)
+{
+    return *static_cast<Sink*>(user);
+}
+sf_count_t SinkLength(void* user)
+{
+    return sf_count_t(S(user).bytes.size());
+}
 sf_count_t SinkSeek(sf_count_t offset, int whence, void* user)
 {
     Sink& s = S(user);
@@ -43,11 +49,14 @@ sf_count_t SinkWrite(const void* data, sf_count_t count, void* user)
     s.position += count;
     return count;
 }
-sf_count_t SinkTell(void* user) { return S(user).position; }
+sf_count_t SinkTell(void* user)
+{
+    return S(user).position;
+}
 }
 
-std::vector<char> MakeToneFile(double frequency, double seconds, float amplitude, int format, int channels, int sampleRate,
-                               double rightFrequency)
+std::vector<char> MakeToneFile(double frequency, double seconds, float amplitude, int format, int channels,
+                               int sampleRate, double rightFrequency)
 {
     SF_VIRTUAL_IO io = {SinkLength, SinkSeek, SinkRead, SinkWrite, SinkTell};
     Sink sink;
@@ -65,7 +74,8 @@ std::vector<char> MakeToneFile(double frequency, double seconds, float amplitude
     {
         samples[size_t(f) * size_t(channels)] = float(amplitude * std::sin(pi2 * frequency * double(f) / sampleRate));
         if (channels > 1 && rightFrequency > 0.0)
-            samples[size_t(f) * size_t(channels) + 1] = float(amplitude * std::sin(pi2 * rightFrequency * double(f) / sampleRate));
+            samples[size_t(f) * size_t(channels) + 1] =
+                float(amplitude * std::sin(pi2 * rightFrequency * double(f) / sampleRate));
     }
     sf_writef_float(file, samples.data(), frames);
     sf_close(file);

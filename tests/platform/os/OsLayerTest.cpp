@@ -56,8 +56,13 @@ ChildResult RunChild(const std::string& stderrPath, Function function)
 }
 
 // Makes the crash happen inside a function of a shared library (Ogre), whose
-// symbol the backtrace can name.
+// symbol the backtrace can name. The null reference is the point: the
+// sanitizer build is told not to stop at it.
+#if defined(__clang__)
+[[noreturn, clang::no_sanitize("undefined")]] void CrashInsideOgre()
+#else
 [[noreturn]] void CrashInsideOgre()
+#endif
 {
     std::string* volatile nowhere = nullptr;
     Ogre::StringUtil::toLowerCase(*nowhere);
@@ -159,11 +164,19 @@ TEST(OsLayer, SleepWaitsAtLeastTheTime)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
 }
 
-TEST(OsLayer, NoDebuggerIsAttachedToTheTests)
+TEST(OsLayer, AProcessWithoutATracerSeesNoDebugger)
 {
-    if (os::IsDebuggerAttached())
-        GTEST_SKIP() << "the tests run under a debugger";
-    EXPECT_FALSE(os::IsDebuggerAttached());
+    // A child of ours is never traced, even when the tests run under a
+    // debugger.
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(os::IsDebuggerAttached() ? 1 : 0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(OsLayer, ATracerIsSeenAsADebugger)

@@ -12,7 +12,7 @@
 
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
-#include "render/RenderTestFiles.h"
+#include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
 
 using particles::ParticleEffect;

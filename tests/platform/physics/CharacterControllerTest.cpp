@@ -109,8 +109,8 @@ TEST(CharacterController, StepsUpALowStepAndStopsAtAHighOne)
 {
     World world;
     AddGround(world, 6);
-    AddActor(world, ActorType::Static, Vec3(5, 0.1f, 0), BoxShape(Vec3(5, 0.1f, 5), 5));       // 0.2 high
-    AddActor(world, ActorType::Static, Vec3(5, 0.25f, 20), BoxShape(Vec3(5, 0.25f, 5), 5));    // 0.5 high
+    AddActor(world, ActorType::Static, Vec3(5, 0.1f, 0), BoxShape(Vec3(5, 0.1f, 5), 5));     // 0.2 high
+    AddActor(world, ActorType::Static, Vec3(5, 0.25f, 20), BoxShape(Vec3(5, 0.25f, 5), 5));  // 0.5 high
     CharacterController* low = Walker(world, Vec3(-2, 0, 0));
     Walk(*low, Vec3(0.05f, kFall, 0), 100);
     EXPECT_GT(low->Position().x, 2.0f);

@@ -143,8 +143,8 @@ TEST(PhysicsQueries, SweepsHonourGroups)
     EXPECT_NEAR(hit.distance, 13.5f, 0.02f);
 
     filter.groups = (1u << 2) | (1u << 4);
-    ASSERT_TRUE(row.world.SweepClosest(QueryVolume::MakeBox(Vec3(0, 0, 0), Vec3(0.5f, 0.5f, 0.5f)), motion, filter,
-                                       hit));
+    ASSERT_TRUE(
+        row.world.SweepClosest(QueryVolume::MakeBox(Vec3(0, 0, 0), Vec3(0.5f, 0.5f, 0.5f)), motion, filter, hit));
     EXPECT_EQ(hit.actor, row.boxes[1]);
     EXPECT_NEAR(hit.distance, 8.5f, 0.05f);
 

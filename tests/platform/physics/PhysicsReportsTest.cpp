@@ -126,11 +126,11 @@ TEST(PhysicsReports, TriggersHonourGroupsMasksAndKinds)
     Recorder rec;
     world.SetTriggerReport(&rec);
     TriggerBox(world, Vec3(0, 0, 0), Vec3(2, 2, 2));
-    AddActor(world, ActorType::Dynamic, Vec3(0, 0, 0), SphereShape(0.5f, 4));   // group off
+    AddActor(world, ActorType::Dynamic, Vec3(0, 0, 0), SphereShape(0.5f, 4));  // group off
     ShapeDesc hidden = SphereShape(0.5f, 1);
     hidden.groupsMask = GroupsMask::None();
-    AddActor(world, ActorType::Dynamic, Vec3(1, 0, 0), hidden);                   // excluded mask
-    AddActor(world, ActorType::Static, Vec3(0, 1, 0), SphereShape(0.5f, 1));     // static
+    AddActor(world, ActorType::Dynamic, Vec3(1, 0, 0), hidden);               // excluded mask
+    AddActor(world, ActorType::Static, Vec3(0, 1, 0), SphereShape(0.5f, 1));  // static
     Actor* walker = AddActor(world, ActorType::Kinematic, Vec3(0, -1, 0), SphereShape(0.5f, 7));
     world.Step(1.0f / 60.0f);
     ASSERT_EQ(rec.triggers.size(), 1u);
@@ -289,4 +289,100 @@ TEST(PhysicsReports, SleepingPairsStayTouchingWithoutTouchReports)
     world.Step(1.0f / 60.0f);
     ASSERT_EQ(rec.contacts.size(), 1u);
     EXPECT_EQ(rec.contacts[0].events, uint32_t(ContactEvent::Touch));
+}
+
+TEST(PhysicsReports, EachStepReportsPairsInActorOrderWithEndsLast)
+{
+    World world;
+    Recorder rec;
+    world.SetContactReport(&rec);
+    // A row of boxes resting on the ground, and a pile of two on the left.
+    Actor* ground = AddGround(world);
+    std::vector<Actor*> boxes;
+    for (int i = 0; i < 6; ++i)
+    {
+        boxes.push_back(
+            AddActor(world, ActorType::Dynamic, Vec3(4.0f - 1.5f * i, 0.5f, 0), BoxShape(Vec3(0.5f, 0.5f, 0.5f))));
+        boxes.back()->SetContactReportFlags(ContactEvent::All);
+    }
+    Actor* top = AddActor(world, ActorType::Dynamic, Vec3(4.0f - 1.5f * 5, 1.5f, 0), BoxShape(Vec3(0.5f, 0.5f, 0.5f)));
+    top->SetContactReportFlags(ContactEvent::All);
+    world.Step(1.0f / 60.0f);
+    ASSERT_EQ(rec.contacts.size(), 7u);
+    for (size_t i = 0; i < rec.contacts.size(); ++i)
+    {
+        const ContactPair& pair = rec.contacts[i];
+        EXPECT_LT(pair.actors[0]->Id(), pair.actors[1]->Id()) << i;
+        EXPECT_EQ(pair.events, ContactEvent::StartTouch | ContactEvent::Touch) << i;
+        if (i > 0)
+        {
+            const ContactPair& before = rec.contacts[i - 1];
+            EXPECT_TRUE(before.actors[0]->Id() < pair.actors[0]->Id() ||
+                        (before.actors[0] == pair.actors[0] && before.actors[1]->Id() < pair.actors[1]->Id()))
+                << i;
+        }
+    }
+    EXPECT_EQ(rec.contacts.front().actors[0], ground);
+    EXPECT_EQ(rec.contacts.back().actors[0], boxes[5]);
+    EXPECT_EQ(rec.contacts.back().actors[1], top);
+
+    // Two boxes lifted away in one step end after every pair still touching,
+    // in actor order too, with the place they were last touched.
+    for (int i = 0; i < 3; ++i)
+        world.Step(1.0f / 60.0f);
+    for (Actor* box : boxes)
+        box->WakeUp();
+    rec.contacts.clear();
+    boxes[1]->SetPosition(Vec3(20, 5, 0));
+    boxes[0]->SetPosition(Vec3(-20, 5, 0));
+    world.Step(1.0f / 60.0f);
+    ASSERT_EQ(rec.contacts.size(), 7u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(rec.contacts[i].events, uint32_t(ContactEvent::Touch)) << i;
+    EXPECT_EQ(rec.contacts[5].events, uint32_t(ContactEvent::EndTouch));
+    EXPECT_EQ(rec.contacts[5].actors[1], boxes[0]);
+    EXPECT_EQ(rec.contacts[6].events, uint32_t(ContactEvent::EndTouch));
+    EXPECT_EQ(rec.contacts[6].actors[1], boxes[1]);
+    EXPECT_TRUE(rec.contacts[5].hasPoint);
+    EXPECT_NEAR(rec.contacts[5].firstPoint.x, 4.0f, 0.6f);
+    EXPECT_TRUE(rec.contacts[6].points.empty());
+}
+
+TEST(PhysicsReports, ActorsPlacedOrCreatedBetweenStepsTouchAtTheNextStep)
+{
+    World world(ZeroGravity());
+    Recorder rec;
+    world.SetContactReport(&rec);
+    AddGround(world);
+    // Created a hair above the ground (within contact distance), and moved
+    // there from far away: both start touching in the very next step, with
+    // nothing moving them.
+    const float y = 0.51f;
+    Actor* created = AddActor(world, ActorType::Dynamic, Vec3(0, y, 0), SphereShape(0.5f));
+    created->SetContactReportFlags(ContactEvent::All);
+    Actor* moved = AddActor(world, ActorType::Dynamic, Vec3(50, 50, 50), SphereShape(0.5f));
+    moved->SetContactReportFlags(ContactEvent::All);
+    world.Step(1.0f / 60.0f);
+    ASSERT_EQ(rec.contacts.size(), 1u);
+    EXPECT_EQ(rec.contacts[0].actors[1], created);
+
+    rec.contacts.clear();
+    moved->SetPosition(Vec3(5, y, 0));
+    world.Step(1.0f / 60.0f);
+    ASSERT_EQ(rec.contacts.size(), 2u);
+    EXPECT_EQ(rec.contacts[1].actors[1], moved);
+    EXPECT_EQ(rec.contacts[1].events, ContactEvent::StartTouch | ContactEvent::Touch);
+
+    // One created after a step beside the last one: found by queries at
+    // once, and touching at the next step.
+    rec.contacts.clear();
+    Actor* late = AddActor(world, ActorType::Dynamic, Vec3(-5, y, 0), SphereShape(0.5f));
+    late->SetContactReportFlags(ContactEvent::All);
+    RaycastHit hit;
+    ASSERT_TRUE(world.RaycastClosest(Vec3(-5, 5, 0), Vec3(0, -1, 0), 10, QueryFilter(), hit));
+    EXPECT_EQ(hit.actor, late);
+    world.Step(1.0f / 60.0f);
+    ASSERT_EQ(rec.contacts.size(), 3u);
+    EXPECT_EQ(rec.contacts[2].actors[1], late);
+    EXPECT_EQ(rec.contacts[2].events, ContactEvent::StartTouch | ContactEvent::Touch);
 }

@@ -3,6 +3,9 @@
 // form (byte order mark, declaration) and handle sharing.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/xml/XmlDocument.h"
 #include "support/TestSupport.h"
 
@@ -44,7 +47,8 @@ TEST(XmlDocument, ChildNamesCompareWithoutRegardToCase)
 TEST(XmlDocument, ChildNamesCompareMultiByteAware)
 {
     // "ÄPFEL_ЖУК" against "äpfel_жук" in UTF-8.
-    Element root = Parse("<root><\xC3\x84PFEL_\xD0\x96\xD0\xA3\xD0\x9A>1</\xC3\x84PFEL_\xD0\x96\xD0\xA3\xD0\x9A></root>");
+    Element root =
+        Parse("<root><\xC3\x84PFEL_\xD0\x96\xD0\xA3\xD0\x9A>1</\xC3\x84PFEL_\xD0\x96\xD0\xA3\xD0\x9A></root>");
     EXPECT_TRUE(root.GetChild("\xC3\xA4pfel_\xD0\xB6\xD1\x83\xD0\xBA"));
     EXPECT_TRUE(xmlp::NamesEqual("\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89"));
     EXPECT_FALSE(xmlp::NamesEqual("\xC3\xA4", "a"));
@@ -130,6 +134,27 @@ TEST(XmlDocument, ElementLeftOpenAtTheEndIsMissingEndTag)
     EXPECT_EQ(ParseFailure("<root><a></a>").code, 1);
 }
 
+TEST(XmlDocument, ElementsNestedDeeperThan256AreRefusedWhereTheyStart)
+{
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += i == 0 ? "<a>\n" : "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+        return text;
+    };
+    EXPECT_TRUE(Parse(nested(256)));
+    // Deep enough to exhaust the stack of a recursive reader.
+    for (int depth : {257, 100000})
+    {
+        const ParseError error = ParseFailure(nested(depth));
+        EXPECT_EQ(error.code, xmlp::kErrorInvalidTag) << depth;
+        EXPECT_EQ(error.line, 2) << depth;
+        EXPECT_EQ(error.column, 1 + 3 * 255) << depth;
+    }
+}
+
 TEST(XmlDocument, EmptyTextAndTextWithoutElements)
 {
     EXPECT_EQ(ParseFailure("").code, 2);
@@ -150,9 +175,9 @@ TEST(XmlDocument, MissingFileAndFolderAreFileNotFound)
 TEST(XmlDocument, WrittenDocumentHasBomDeclarationAndIndentation)
 {
     Element root = Element::Create("savegame");
-    root.AddChild("file_version").AddText("102");
+    root.AddTextChild("file_version", "102");
     Element nested = root.AddChild("station");
-    nested.AddChild("name").AddText("Kel & \"Dock\" <1>");
+    nested.AddTextChild("name", "Kel & \"Dock\" <1>");
 
     const std::string text = xmlp::FormatDocument(root);
     ASSERT_GE(text.size(), kBom.size() + kDeclarationLine.size());
@@ -167,7 +192,7 @@ TEST(XmlDocument, WriteThenOpenRoundTrip)
     TempDir dir;
     const std::string path = dir.Path() + "/round.xml";
     Element root = Element::Create("savegame");
-    root.AddChild("name").AddText("Kel & \"Dock\" <1> \xC3\xA9");
+    root.AddTextChild("name", "Kel & \"Dock\" <1> \xC3\xA9");
     EXPECT_EQ(xmlp::WriteDocument(root, path), 0);
 
     const std::string bytes = ReadTextFile(path);
@@ -186,7 +211,7 @@ TEST(XmlDocument, WideAndNarrowPathsReachTheSameFile)
 {
     TempDir dir;
     Element root = Element::Create("universe");
-    root.AddChild("x").AddText("1");
+    root.AddTextChild("x", "1");
     const std::wstring widePath = std::wstring(dir.Path().begin(), dir.Path().end()) + L"/\u00e9t\u00e9.xml";
     EXPECT_EQ(xmlp::WriteDocument(root, widePath), 0);
     ParseError error;
@@ -229,11 +254,194 @@ TEST(XmlDocument, AttachedElementIsSharedByEveryCopyOfItsHandle)
     Element child = Element::Create("child");
     Element copy = child;
     parent.AttachChild(child);
-    copy.AddChild("value").AddText("7");
+    copy.AddTextChild("value", "7");
     // The text written through the copy is in the parent's tree.
     std::string text;
     ASSERT_TRUE(parent.GetChild("child").GetChild("value").GetText(text));
     EXPECT_EQ(text, "7");
     EXPECT_EQ(parent.CountAllChildren(), 1);
-    EXPECT_EQ(parent.GetChildAt(0).GetName(), "child");
+    EXPECT_EQ((*parent.Children().begin()).GetName(), "child");
+}
+
+TEST(XmlDocument, ChildrenWalkInDocumentOrder)
+{
+    Element root = Parse("<root>text<a>1</a><!-- note --><B>2</B><A>3</A><c/><a>4</a></root>");
+    std::vector<std::string> names;
+    for (Element child : root.Children())
+        names.push_back(child.GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "B", "A", "c", "a"}));
+
+    // Only the children of a name, compared as GetChild compares.
+    std::vector<std::string> texts;
+    for (Element child : root.Children("a"))
+    {
+        std::string text;
+        child.GetText(text);
+        texts.push_back(text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "3", "4"}));
+    EXPECT_TRUE(root.Children("none").Empty());
+    EXPECT_TRUE(Element().Children().Empty());
+    EXPECT_TRUE(root.GetChild("c").Children().Empty());
+}
+
+TEST(XmlDocument, TenThousandChildrenReadBackInTheOrderWritten)
+{
+    TempDir dir;
+    const std::string path = dir.Path() + "/list.xml";
+    constexpr int kCount = 10000;
+    Element root = Element::Create("savegame");
+    for (int i = 0; i < kCount; ++i)
+    {
+        // Every tenth under another name, some in other cases.
+        const char* name = i % 10 == 9 ? "other" : (i % 3 == 0 ? "Item" : "item");
+        root.AddTextChild(name, std::to_string(i).c_str());
+    }
+    ASSERT_EQ(xmlp::WriteDocument(root, path), 0);
+
+    ParseError error;
+    Element read = xmlp::OpenDocument(path, error);
+    ASSERT_TRUE(read) << error.text;
+    int expected = 0;
+    int seen = 0;
+    for (Element item : read.Children("ITEM"))
+    {
+        if (expected % 10 == 9)
+            ++expected;
+        std::string text;
+        ASSERT_TRUE(item.GetText(text));
+        ASSERT_EQ(text, std::to_string(expected)) << seen;
+        ++expected;
+        ++seen;
+    }
+    EXPECT_EQ(seen, kCount - kCount / 10);
+    EXPECT_EQ(read.CountChildren("item"), seen);
+    EXPECT_EQ(read.CountAllChildren(), kCount);
+    std::string text;
+    ASSERT_TRUE(read.GetChild("item", seen - 1).GetText(text));
+    EXPECT_EQ(text, std::to_string(kCount - 2));
+    ASSERT_TRUE(read.GetChild("other", 0).GetText(text));
+    EXPECT_EQ(text, "9");
+    EXPECT_FALSE(read.GetChild("item", seen));
+}
+
+TEST(XmlDocument, RepeatedLookupsAnswerAsTheFirstAndSeeLaterChildren)
+{
+    // The first lookup in an element walks its children; later ones use what
+    // that found, which must not go stale when children are added.
+    struct Case
+    {
+        const char* query;
+        const char* found;  // text of the child found, or null
+    };
+    const Case cases[] = {
+        {"speed", "1"},        {"SPEED", "1"},
+        {"spee", nullptr},     {"speeds", nullptr},
+        {"\xC3\x84pfel", "2"},                                     // "Äpfel" finds "äPFEL"
+        {"\xC3\xA4PFEL", "2"}, {"\xD0\x96\xD1\x83\xD0\xBA", "3"},  // "Жук" finds "жУК"
+        {"apfel", nullptr},    {"a\xC3\x84", "4"},                 // ASCII first, then a letter to fold
+        {"A\xC3\xA4", "4"},    {"\xFF", "5"},                      // a byte that starts no letter is itself
+        {"\xFE", nullptr},
+    };
+    Element root =
+        Parse("<r><speed>1</speed><\xC3\xA4PFEL>2</\xC3\xA4PFEL><\xD0\xB6\xD0\xA3\xD0\x9A>3</\xD0\xB6\xD0\xA3\xD0\x9A>"
+              "<a\xC3\xA4>4</a\xC3\xA4></r>");
+    root.AddTextChild("\xFF", "5");
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const Case& c : cases)
+        {
+            std::string text;
+            const Element child = root.GetChild(c.query);
+            EXPECT_EQ(static_cast<bool>(child), c.found != nullptr) << c.query << " round " << round;
+            if (child && c.found)
+            {
+                child.GetText(text);
+                EXPECT_EQ(text, c.found) << c.query;
+            }
+        }
+    }
+    EXPECT_EQ(root.CountChildren("Speed"), 1);
+    root.AddTextChild("Speed", "6");
+    EXPECT_EQ(root.CountChildren("speed"), 2);
+    std::string text;
+    ASSERT_TRUE(root.GetChild("speed", 1).GetText(text));
+    EXPECT_EQ(text, "6");
+    const char* found = nullptr;
+    ASSERT_TRUE(root.GetChildText("SPEED", found));
+    EXPECT_STREQ(found, "1");
+    root.AddChild("empty");
+    EXPECT_TRUE(root.GetChildText("empty", found));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_FALSE(root.GetChildText("absent", found));
+}
+
+TEST(XmlDocument, AttachingMovesTheElementWithEveryHandleIntoIt)
+{
+    Element parent = Element::Create("parent");
+    Element child = Element::Create("child");
+    Element value = child.AddChild("value");
+    parent.AttachChild(child);
+    // A handle taken inside the element before attaching now writes into the
+    // attached element: nothing was left behind as a copy.
+    value.AddTextChild("amount", "7");
+    std::string text;
+    ASSERT_TRUE(parent.GetChild("child").GetChild("value").GetChild("amount").GetText(text));
+    EXPECT_EQ(text, "7");
+    // The attached element outlives the handles it was built with.
+    {
+        Element inner = Element::Create("inner");
+        inner.AddTextChild("deep", "8");
+        parent.GetChild("child").AttachChild(inner);
+    }
+    child = Element();
+    value = Element();
+    ASSERT_TRUE(parent.GetChild("child").GetChild("inner").GetChild("deep").GetText(text));
+    EXPECT_EQ(text, "8");
+    // Attached elements stay where they are while the parent is held only
+    // through a handle to one of them.
+    Element deep = parent.GetChild("child").GetChild("inner");
+    parent = Element();
+    ASSERT_TRUE(deep.GetChild("deep").GetText(text));
+    EXPECT_EQ(text, "8");
+}
+
+TEST(XmlDocument, AttachingAParsedElementCopiesIt)
+{
+    Element source = Parse("<r><item><n>1</n></item></r>");
+    Element item = source.GetChild("item");
+    Element target = Element::Create("target");
+    target.AttachChild(item);
+    item.AddChild("added");
+    // The handle given names the copy; the parsed document is unchanged.
+    EXPECT_EQ(target.GetChild("item").CountChildren("added"), 1);
+    EXPECT_EQ(source.GetChild("item").CountChildren("added"), 0);
+    EXPECT_EQ(source.CountChildren("item"), 1);
+    // An element attached inside itself is copied (a move would make a loop).
+    Element loop = Element::Create("loop");
+    Element inside = loop.AddChild("inside");
+    inside.AttachChild(loop);
+    EXPECT_EQ(loop.CountChildren("inside"), 1);
+    EXPECT_EQ(inside.CountChildren("loop"), 1);
+}
+
+TEST(XmlDocument, WrittenBytesOfAParsedDocument)
+{
+    Element root = Parse("<savegame><a>1</a><b><c>x &amp; \"y\" &lt;z&gt;</c><d/><e></e></b>"
+                         "<f>one<g/>two</f><h>  sp  </h></savegame>");
+    EXPECT_EQ(xmlp::FormatDocument(root), kBom + kDeclarationLine +
+                                              "<savegame>\n"
+                                              "    <a>1</a>\n"
+                                              "    <b>\n"
+                                              "        <c>x &amp; \"y\" &lt;z&gt;</c>\n"
+                                              "        <d />\n"
+                                              "        <e />\n"
+                                              "    </b>\n"
+                                              "    <f>one<g />two</f>\n"
+                                              "    <h>  sp  </h>\n"
+                                              "</savegame>\n");
+    // A child element is written as a document of its own.
+    EXPECT_EQ(xmlp::FormatDocument(root.GetChild("b").GetChild("c")),
+              kBom + kDeclarationLine + "<c>x &amp; \"y\" &lt;z&gt;</c>\n");
+    EXPECT_EQ(xmlp::FormatDocument(Element()), "");
 }

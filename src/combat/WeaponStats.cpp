@@ -1,0 +1,10 @@
+#include "combat/WeaponStats.h"
+
+void WeaponStats::LoadXML(const XmlElement& e)
+{
+    ReadFloat(e, "fire_delay", m_fireDelay, false);
+    ReadFloat(e, "energy_cost", m_energyCost, false);
+    ReadInt(e, "max_ammo", m_maxAmmo, false);
+    m_ammo = m_maxAmmo;
+    ReadInt(e, "ammo", m_ammo, false);
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+#include "core/XML.h"
+
+// The description of a weapon, read from a "weapon_stats" element and copied
+// with the gun or component that carries it. This holds the values the ship
+// components use: the time between shots, the energy per shot and the
+// ammunition.
+class WeaponStats : public XML
+{
+public:
+    void LoadXML(const XmlElement& element) override;
+
+    const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    float GetFireDelay() const { return m_fireDelay; }
+    float GetEnergyCost() const { return m_energyCost; }
+    // 0: unlimited.
+    int GetMaxAmmo() const { return m_maxAmmo; }
+    int GetAmmo() const { return m_ammo; }
+    void SetAmmo(int ammo) { m_ammo = ammo; }
+    // True with no limit or some ammunition left.
+    bool HasAmmo() const { return m_maxAmmo == 0 || m_ammo > 0; }
+
+private:
+    std::string m_name;
+    float m_fireDelay = 0.0f;
+    float m_energyCost = 0.0f;
+    int m_maxAmmo = 0;
+    int m_ammo = 0;
+};

@@ -1,0 +1,130 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/FieldRule.h"
+#include "core/XML.h"
+
+// Reads a record from its element by walking the record's field list
+// (Fields(Io&), see core/FieldRule.h). A missing key leaves its member as it
+// is; a required one reports an assertion too. Malformed values follow the
+// XML readers.
+class FieldReader
+{
+public:
+    static constexpr bool kReading = true;
+    static constexpr bool kWriting = false;
+
+    explicit FieldReader(const XmlElement& element) : m_element(element) {}
+
+    // Reads a whole record from its element.
+    template <class R>
+    static void Load(R& record, const XmlElement& element)
+    {
+        FieldReader io(element);
+        record.Fields(io);
+    }
+
+    const XmlElement& Element() const { return m_element; }
+
+    // A value of a plain type (bool, int, unsigned, float, string, Ogre
+    // vector, quaternion or colour); true when the key held a value.
+    template <class T>
+    bool Field(const std::string& key, T& value, const FieldRuleOf<T>& rule = {})
+    {
+        return Read(key, value, rule.flags.required);
+    }
+    // An object id, written as the unsigned decimal of its 32 bits.
+    bool Mid(const std::string& key, MID& value, const FieldRuleOf<MID>& rule = {})
+    {
+        return XML::ReadMID(m_element, key, value, rule.flags.required);
+    }
+    // An enumeration stored by its name in the table.
+    bool Enum(const std::string& key, int& value, EnumTable table, const FieldRuleOf<int>& rule = {})
+    {
+        return XML::ReadEnum(m_element, key, value, table, rule.flags.required);
+    }
+    // A repeated key, one value a child; at least one child replaces the list.
+    template <class T>
+    void List(const std::string& key, std::vector<T>& values, const FieldRuleOf<std::vector<T>>& rule = {})
+    {
+        ReadList(key, values, rule.flags.required);
+    }
+    void MidList(const std::string& key, std::vector<MID>& values, const FieldRuleOf<std::vector<MID>>& rule = {})
+    {
+        XML::ReadMIDVector(m_element, key, values, rule.flags.required);
+    }
+    void EnumList(const std::string& key, std::vector<int>& values, EnumTable table,
+                  const FieldRuleOf<std::vector<int>>& rule = {})
+    {
+        XML::ReadEnumVector(m_element, key, values, table, rule.flags.required);
+    }
+    // A nested record (any XML class) read from the child of that name.
+    void Record(const std::string& key, XML& record, const FieldFlags& rule = {})
+    {
+        XML::ReadObject(m_element, key, record, rule.required);
+    }
+    // A list of records held by value; at least one child replaces the list.
+    template <class R>
+    void Records(const std::string& key, std::vector<R>& records, const FieldRuleOf<std::vector<R>>& rule = {})
+    {
+        XML::ReadValueObjectVector(m_element, key, records);
+    }
+
+private:
+    bool Read(const std::string& key, bool& value, bool required)
+    {
+        return XML::ReadBool(m_element, key, value, required);
+    }
+    bool Read(const std::string& key, int& value, bool required)
+    {
+        return XML::ReadInt(m_element, key, value, required);
+    }
+    bool Read(const std::string& key, uint32_t& value, bool required)
+    {
+        return XML::ReadUInt(m_element, key, value, required);
+    }
+    bool Read(const std::string& key, float& value, bool required)
+    {
+        return XML::ReadFloat(m_element, key, value, required);
+    }
+    bool Read(const std::string& key, std::string& value, bool required)
+    {
+        return XML::ReadStdString(m_element, key, value, required);
+    }
+    bool Read(const std::string& key, Ogre::Vector2& value, bool required)
+    {
+        return XML::ReadVector2(m_element, key, value, required);
+    }
+    bool Read(const std::string& key, Ogre::Vector3& value, bool required)
+    {
+        return XML::ReadVector3(m_element, key, value, required);
+    }
+    bool Read(const std::string& key, Ogre::Quaternion& value, bool required)
+    {
+        return XML::ReadQuaternion(m_element, key, value, required);
+    }
+    bool Read(const std::string& key, Ogre::ColourValue& value, bool required)
+    {
+        return XML::ReadColourValue(m_element, key, value, required);
+    }
+
+    void ReadList(const std::string& key, std::vector<std::string>& values, bool required)
+    {
+        XML::ReadStringVector(m_element, key, values, required);
+    }
+    void ReadList(const std::string& key, std::vector<int>& values, bool required)
+    {
+        XML::ReadIntVector(m_element, key, values, required);
+    }
+    void ReadList(const std::string& key, std::vector<float>& values, bool required)
+    {
+        XML::ReadFloatVector(m_element, key, values, required);
+    }
+    void ReadList(const std::string& key, std::vector<Ogre::Vector3>& values, bool required)
+    {
+        XML::ReadVector3List(m_element, key, values, required);
+    }
+
+    const XmlElement& m_element;
+};

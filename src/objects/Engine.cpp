@@ -1,0 +1,1318 @@
+#include "objects/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <OgreEntity.h>
+#include <OgreLight.h>
+#include <OgreParticleAffector.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
+
+#include "core/MathUtil.h"
+#include "core/OptionSystem.h"
+#include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Dock.h"
+#include "objects/EnergyBank.h"
+#include "objects/Hull.h"
+#include "objects/Ship.h"
+#include "physics/PhysicsSystem.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
+#include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
+#include "story/IntroSystem.h"
+#include "story/StoryCamSystem.h"
+#include "strategy/FactionSystem.h"
+#include "travel/WormholeSystem.h"
+#include "ui/UIEnergyMeter.h"
+#include "ui/UISystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+#include "world/Station.h"
+#include "world/Stellar.h"
+
+namespace
+{
+constexpr int kFactionDadeRuvizuz = 1;
+constexpr int kFactionZozarOvizo = 4;
+constexpr int kFactionAlien = 7;
+constexpr float kStrafeSpeedFactor = 0.75f;
+constexpr float kJumpRateDivisor = 100.0f;
+constexpr float kPassageTurnFactor = 0.4f;
+// The thruster's positional sound plays at raw priority 192 of 0 (first) to
+// 256 (last), which is 0.25 on the game's 0..1 scale.
+constexpr float kThrusterPriority = (256.0f - 192.0f) / 256.0f;
+constexpr const char* kColourFader2 = "ColourFader2";
+constexpr const char* kFaderParameters[] = {"red1", "green1", "blue1", "alpha1", "red2", "green2", "blue2", "alpha2"};
+
+float Now()
+{
+    return TimeSystem::Get()->GetGameTime();
+}
+
+float Sign(float value)
+{
+    return value < 0.0f ? -1.0f : 1.0f;
+}
+
+float RandomSigned(float lo, float hi)
+{
+    const float value = MathUtil::RandomFloat(lo, hi);
+    return MathUtil::RandomBool() ? value : -value;
+}
+
+bool SoundOff()
+{
+    const OptionSystem* options = OptionSystem::Get();
+    return !SoundSystem::Get() || (options && options->m_disableSound);
+}
+}
+
+Engine::Engine(const Engine& o)
+    : ShipComponent(o), m_headingInput(o.m_headingInput), m_pitchInput(o.m_pitchInput), m_rollInput(o.m_rollInput),
+      m_maxSpeed(o.m_maxSpeed), m_velPosNeededToManeuver(o.m_velPosNeededToManeuver),
+      m_speedBoostOn(o.m_speedBoostOn), m_speedBonus(o.m_speedBonus), m_velHeadingMax(o.m_velHeadingMax),
+      m_velPitchMax(o.m_velPitchMax), m_velRollMax(o.m_velRollMax), m_timeLastRollCommand(o.m_timeLastRollCommand),
+      m_strafeThrustDelay(o.m_strafeThrustDelay), m_strafeThrustDuration(o.m_strafeThrustDuration),
+      m_timeLastLeftStrafe(o.m_timeLastLeftStrafe), m_timeLastRightStrafe(o.m_timeLastRightStrafe),
+      m_timeLastStrafeEnergyDraw(o.m_timeLastStrafeEnergyDraw), m_baseTurnAcceleration(o.m_baseTurnAcceleration),
+      m_turnRateMultiplier(o.m_turnRateMultiplier), m_turnRateMultiplierExpiry(o.m_turnRateMultiplierExpiry),
+      m_engineParticleScale(o.m_engineParticleScale), m_minIntensityScale(o.m_minIntensityScale),
+      m_soundEngineHum(o.m_soundEngineHum), m_soundSpeedBoost(o.m_soundSpeedBoost), m_soundLaunch(o.m_soundLaunch),
+      m_soundLanding(o.m_soundLanding), m_soundJumpEnter(o.m_soundJumpEnter), m_soundJumpExit(o.m_soundJumpExit),
+      m_timeLastBoostStartSound(o.m_timeLastBoostStartSound), m_timeLastBoostEndSound(o.m_timeLastBoostEndSound),
+      m_dockedPosition(o.m_dockedPosition), m_dockedOrientation(o.m_dockedOrientation), m_driftAngles(o.m_driftAngles),
+      m_driftRates(o.m_driftRates), m_driftScale(o.m_driftScale),
+      m_thrusterParticlesTemplate(o.m_thrusterParticlesTemplate)
+{
+    GAME_ASSERT(o.m_engineParticles.empty() && o.m_otherParticles.empty() && !o.m_engineLight &&
+                !o.m_thrusterParticles);
+}
+
+Engine::~Engine() = default;
+
+void Engine::LoadXML(const XmlElement& e)
+{
+    ShipComponent::LoadXML(e);
+    ReadStdString(e, "sound_engine_hum", m_soundEngineHum, true);
+    ReadStdString(e, "sound_speed_boost", m_soundSpeedBoost, true);
+    ReadStdString(e, "sound_launch", m_soundLaunch, true);
+    ReadStdString(e, "sound_landing", m_soundLanding, true);
+    ReadStdString(e, "sound_jump_enter", m_soundJumpEnter, true);
+    ReadStdString(e, "sound_jump_exit", m_soundJumpExit, true);
+    ReadStdString(e, "thruster_particles", m_thrusterParticlesTemplate, false);
+    ReadFloat(e, "max_speed", m_maxSpeed, true);
+    ReadFloat(e, "m_fVelPosNeededToManeuver", m_velPosNeededToManeuver, false);
+    ReadFloat(e, "m_fVelHeadingMax", m_velHeadingMax, false);
+    ReadFloat(e, "m_fVelPitchMax", m_velPitchMax, false);
+    ReadFloat(e, "m_fVelRollMax", m_velRollMax, false);
+    ReadFloat(e, "sec_strafe_thrust_delay", m_strafeThrustDelay, false);
+    ReadFloat(e, "sec_strafe_thrust_duration", m_strafeThrustDuration, false);
+    ReadFloat(e, "m_fEngineParticleScale", m_engineParticleScale, false);
+    ReadFloat(e, "m_fMinIntensityScale", m_minIntensityScale, false);
+}
+
+// --- Who the ship is ------------------------------------------------------------
+
+bool Engine::IsWatched() const
+{
+    const CameraSystem* cameras = CameraSystem::Get();
+    return m_ship && cameras && cameras->IsWatching(m_ship);
+}
+
+bool Engine::IsControlled() const
+{
+    const InputSystem* input = InputSystem::Get();
+    return m_ship && input && input->GetControlledMID() == m_ship->GetMID();
+}
+
+bool Engine::IsPlayerShip() const
+{
+    const IntroSystem* intro = IntroSystem::Get();
+    return m_ship && intro && intro->GetPlayerShipMID() == m_ship->GetMID();
+}
+
+Scene* Engine::GetShipScene() const
+{
+    return m_ship ? m_ship->GetScene() : nullptr;
+}
+
+bool Engine::InCurrentScene() const
+{
+    const Scene* scene = GetShipScene();
+    return scene && SceneSystem::Get()->GetCurrentScene() == scene;
+}
+
+bool Engine::InWormholePassage() const
+{
+    Scene* scene = GetShipScene();
+    return scene && scene->GetKind() == Scene::KindStellar && scene->AsStellar()->HasStablePoints();
+}
+
+bool Engine::IsJumpEngaged() const
+{
+    return m_ship && m_ship->IsJumpEngaged();
+}
+
+// --- Limits -------------------------------------------------------------------
+
+float Engine::GetMaxSpeed() const
+{
+    if (IsJumpEngaged())
+        return m_ship->GetJumpSpeed();
+    return m_maxSpeed * (1.0f + m_speedBonus);
+}
+
+void Engine::ClampSpeed()
+{
+    if (m_ship)
+        m_ship->SetVelocity(Ogre::Math::Clamp(m_ship->GetVelocity(), 0.0f, GetMaxSpeed()));
+}
+
+float Engine::GetSpeedFraction() const
+{
+    return m_maxSpeed != 0.0f && m_ship ? m_ship->GetVelocity() / m_maxSpeed : 0.0f;
+}
+
+float Engine::GetThrustIntensity() const
+{
+    const float f = std::max(GetSpeedFraction(), 0.0f);
+    return std::max(std::min(std::sqrt(f), 1.0f), 0.1f);
+}
+
+float Engine::GetTurnRateMultiplier() const
+{
+    if (m_turnRateMultiplierExpiry == -1.0f)
+        return 1.0f;
+    if (Now() < m_turnRateMultiplierExpiry)
+        return m_turnRateMultiplier;
+    m_turnRateMultiplier = 1.0f;
+    m_turnRateMultiplierExpiry = -1.0f;
+    return 1.0f;
+}
+
+void Engine::SetTurnRateMultiplier(float multiplier, float seconds)
+{
+    if (multiplier <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_turnRateMultiplier = multiplier;
+    m_turnRateMultiplierExpiry = Now() + seconds;
+}
+
+float Engine::GetTurnAcceleration() const
+{
+    const float base = IsJumpEngaged() ? 0.75f * m_baseTurnAcceleration : m_baseTurnAcceleration;
+    return base * GetThrustIntensity() * GetTurnRateMultiplier();
+}
+
+float Engine::GetMaxHeadingRate() const
+{
+    if (IsJumpEngaged())
+        return m_velHeadingMax / kJumpRateDivisor;
+    if (IsControlled() && InWormholePassage())
+        return m_velHeadingMax * kPassageTurnFactor;
+    return m_velHeadingMax * GetTurnRateMultiplier();
+}
+
+float Engine::GetMaxPitchRate() const
+{
+    if (IsJumpEngaged())
+        return m_velPitchMax / kJumpRateDivisor;
+    if (IsControlled() && InWormholePassage())
+        return m_velPitchMax * kPassageTurnFactor;
+    return m_velPitchMax * GetTurnRateMultiplier();
+}
+
+float Engine::GetMaxRollRate() const
+{
+    return m_velRollMax * GetTurnRateMultiplier();
+}
+
+float Engine::GetHeadingRateFraction() const
+{
+    const float max = GetMaxHeadingRate();
+    return max != 0.0f && m_ship ? m_ship->GetHeading() / max : 0.0f;
+}
+
+float Engine::GetPitchRateFraction() const
+{
+    const float max = GetMaxPitchRate();
+    return max != 0.0f && m_ship ? m_ship->GetPitch() / max : 0.0f;
+}
+
+float Engine::GetRollRateFraction() const
+{
+    return m_velRollMax != 0.0f && m_ship ? m_ship->GetRoll() / m_velRollMax : 0.0f;
+}
+
+void Engine::ClampHeadingRate()
+{
+    const float limit = GetMaxHeadingRate() * GetThrustIntensity();
+    m_ship->SetTurnRates(Ogre::Math::Clamp(m_ship->GetHeading(), -limit, limit), m_ship->GetPitch(), m_ship->GetRoll());
+}
+
+void Engine::ClampPitchRate()
+{
+    const float limit = GetMaxPitchRate() * GetThrustIntensity();
+    m_ship->SetTurnRates(m_ship->GetHeading(), Ogre::Math::Clamp(m_ship->GetPitch(), -limit, limit), m_ship->GetRoll());
+}
+
+void Engine::ClampRollRate()
+{
+    const float limit = GetMaxRollRate();
+    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), Ogre::Math::Clamp(m_ship->GetRoll(), -limit, limit));
+}
+
+float Engine::GetMaxStrafeSpeed() const
+{
+    const float max = kStrafeSpeedFactor * m_maxSpeed;
+    return IsJumpEngaged() ? max / kJumpRateDivisor : max;
+}
+
+float Engine::GetStrafeSpeedFraction() const
+{
+    const float max = GetMaxStrafeSpeed();
+    return max != 0.0f && m_ship ? m_ship->GetStrafeHorz() / max : 0.0f;
+}
+
+void Engine::SetStrafeRate(float fraction)
+{
+    GAME_ASSERT(fraction >= -1.0f && fraction <= 1.0f);
+    const float max = GetMaxStrafeSpeed();
+    m_ship->SetStrafe(Ogre::Math::Clamp(fraction * max, -max, max), m_ship->GetStrafeVert());
+}
+
+bool Engine::IsTurning() const
+{
+    return m_ship && (m_ship->GetHeading() != 0.0f || m_ship->GetPitch() != 0.0f || m_ship->GetRoll() != 0.0f);
+}
+
+bool Engine::IsSteering(int command) const
+{
+    switch (command)
+    {
+    case Flight_Left:
+        return m_ship->GetHeading() > 0.0f;
+    case Flight_Right:
+        return m_ship->GetHeading() < 0.0f;
+    case Flight_Up:
+        return m_ship->GetPitch() > 0.0f;
+    case Flight_Down:
+        return m_ship->GetPitch() < 0.0f;
+    case Flight_Clockwise:
+        return m_ship->GetRoll() < 0.0f;
+    case Flight_CounterClockwise:
+        return m_ship->GetRoll() > 0.0f;
+    default:
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+}
+
+// --- Steering -----------------------------------------------------------------
+
+void Engine::StampRollCommand()
+{
+    if (!m_inUpdate)
+        m_timeLastRollCommand = Now();
+}
+
+void Engine::StepHeading(int command, float amount)
+{
+    const float step = GetTurnAcceleration() * GetMaxHeadingRate() * amount;
+    float heading = m_ship->GetHeading();
+    if (command == Flight_Left)
+        heading += step;
+    else if (command == Flight_Right)
+        heading -= step;
+    else
+        GAME_ASSERT_FAIL();
+    m_ship->SetTurnRates(heading, m_ship->GetPitch(), m_ship->GetRoll());
+    ClampHeadingRate();
+}
+
+void Engine::StepPitch(int command, float amount)
+{
+    const float step = GetTurnAcceleration() * GetMaxPitchRate() * amount;
+    float pitch = m_ship->GetPitch();
+    if (command == Flight_Up)
+        pitch += step;
+    else if (command == Flight_Down)
+        pitch -= step;
+    else
+        GAME_ASSERT_FAIL();
+    m_ship->SetTurnRates(m_ship->GetHeading(), pitch, m_ship->GetRoll());
+    ClampPitchRate();
+}
+
+void Engine::StepRoll(int command, float amount)
+{
+    float roll = m_ship->GetRoll();
+    const float ratio = m_velRollMax != 0.0f ? roll / m_velRollMax : 0.0f;
+    // Rolling against the current roll turns four times as hard.
+    if (command == Flight_Clockwise)
+        roll -= m_velRollMax * (ratio > 0.0f ? 4.0f : 1.0f) * amount * 2.0f;
+    else if (command == Flight_CounterClockwise)
+        roll += m_velRollMax * (ratio < 0.0f ? 4.0f : 1.0f) * amount * 2.0f;
+    else
+        GAME_ASSERT_FAIL();
+    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), roll);
+    ClampRollRate();
+    StampRollCommand();
+}
+
+void Engine::SetHeadingRate(float fraction)
+{
+    GAME_ASSERT(fraction >= -1.0f && fraction <= 1.0f);
+    m_ship->SetTurnRates(fraction * GetMaxHeadingRate(), m_ship->GetPitch(), m_ship->GetRoll());
+    ClampHeadingRate();
+}
+
+void Engine::SetPitchRate(float fraction)
+{
+    GAME_ASSERT(fraction >= -1.0f && fraction <= 1.0f);
+    m_ship->SetTurnRates(m_ship->GetHeading(), fraction * GetMaxPitchRate(), m_ship->GetRoll());
+    ClampPitchRate();
+}
+
+void Engine::SetRollRate(float fraction)
+{
+    GAME_ASSERT(fraction >= -1.0f && fraction <= 1.0f);
+    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), fraction * m_velRollMax);
+    ClampRollRate();
+    StampRollCommand();
+}
+
+// --- Commands -----------------------------------------------------------------
+
+void Engine::ApplyControl(int command, float amount)
+{
+    if (!m_ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!InCurrentScene() && command != Flight_Forward && command != Flight_Backward && command != Flight_Center)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Scene* scene = GetShipScene();
+    if (!scene || scene->GetKind() != Scene::KindStellar)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_ship->IsLanding())
+        return;
+    // A ship gathers a little speed before it steers.
+    if (command != Flight_Backward && command != Flight_Center && m_ship->GetVelocity() < m_velPosNeededToManeuver)
+        m_ship->SetVelocity(m_velPosNeededToManeuver);
+
+    switch (command)
+    {
+    case Flight_Left:
+    case Flight_Right:
+        StepHeading(command, amount);
+        m_headingInput = GetHeadingRateFraction();
+        break;
+    case Flight_Up:
+    case Flight_Down:
+        StepPitch(command, amount);
+        m_pitchInput = GetPitchRateFraction();
+        break;
+    case Flight_Clockwise:
+    case Flight_CounterClockwise:
+        StepRoll(command, amount);
+        m_rollInput = GetRollRateFraction();
+        break;
+    case Flight_StrafeLeft:
+    case Flight_StrafeRight:
+        StrafeThrust(command);
+        break;
+    case Flight_Forward:
+    case Flight_Backward:
+        if (!InWormholePassage() && !m_ship->IsJumpEngaged() && !m_ship->IsJumpPending())
+            ApplyThrottle(command, amount);
+        break;
+    case Flight_Center:
+    {
+        // Steer each axis back toward level, stopping at zero.
+        const auto level = [this, amount](float (Ship::*get)() const, int toward, int away,
+                                          void (Engine::*step)(int, float)) {
+            const float before = (m_ship->*get)();
+            if (before == 0.0f)
+                return false;
+            (this->*step)(before < 0.0f ? toward : away, amount);
+            return (m_ship->*get)() * before < 0.0f;
+        };
+        if (level(&Ship::GetHeading, Flight_Left, Flight_Right, &Engine::StepHeading))
+            m_ship->SetTurnRates(0.0f, m_ship->GetPitch(), m_ship->GetRoll());
+        if (level(&Ship::GetPitch, Flight_Up, Flight_Down, &Engine::StepPitch))
+            m_ship->SetTurnRates(m_ship->GetHeading(), 0.0f, m_ship->GetRoll());
+        if (level(&Ship::GetRoll, Flight_CounterClockwise, Flight_Clockwise, &Engine::StepRoll))
+            m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), 0.0f);
+        break;
+    }
+    default:
+        GAME_ASSERT_FAIL();
+        break;
+    }
+}
+
+void Engine::StrafeThrust(int command)
+{
+    const bool left = command == Flight_StrafeLeft;
+    float& lastThrust = left ? m_timeLastLeftStrafe : m_timeLastRightStrafe;
+    // A side never thrust before is ready at once.
+    if (m_ship->IsJumpEngaged() || (lastThrust != -1.0f && Now() < lastThrust + m_strafeThrustDelay))
+        return;
+    if (DrawStrafeEnergy())
+    {
+        SetStrafeRate(left ? -1.0f : 1.0f);
+        lastThrust = Now();
+        if (IsPlayerShip())
+            FireThruster(left ? Flight_Left : Flight_Right);
+        return;
+    }
+    if (!IsControlled())
+        return;
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->PlaySound2D(kNoEnergySound, SoundSystem::Group3D, 0.6f, 0.85f, 0.0f, true);
+    UIEnergyMeter::FlashLowEnergy(TimeSystem::Get()->GetRealTime());
+}
+
+bool Engine::DrawStrafeEnergy()
+{
+    if (!m_ship || !m_ship->HasComponent(ShipComponent_EnergyBank))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    EnergyBank* bank = m_ship->GetEnergyBank();
+    float cost = 0.2f * static_cast<float>(bank->GetMaxEnergy());
+    // A second thrust soon after the last one costs a quarter more.
+    if (m_timeLastStrafeEnergyDraw != -1.0f && Now() - m_timeLastStrafeEnergyDraw < 2.0f * m_strafeThrustDelay)
+        cost *= 1.25f;
+    if (!bank->HasEnergy(cost))
+        return false;
+    bank->UseEnergy(cost);
+    m_timeLastStrafeEnergyDraw = Now();
+    return true;
+}
+
+void Engine::ApplyThrottle(int command, float amount)
+{
+    float delta = 0.0f;
+    if (command == Flight_Forward)
+        delta = GetMaxSpeed() * 0.5f * amount;
+    else if (command == Flight_Backward)
+    {
+        delta = -GetMaxSpeed() * 0.5f * amount;
+        if (m_speedBonus > 0.0f)
+            m_speedBonus = std::max(m_speedBonus - 2.0f * amount, 0.0f);
+        // Braking from above the unboosted top speed.
+        if (m_maxSpeed < m_ship->GetVelocity())
+            delta *= 4.0f;
+    }
+    else
+        GAME_ASSERT_FAIL();
+    m_ship->SetVelocity(m_ship->GetVelocity() + delta);
+    ClampSpeed();
+    ClampHeadingRate();
+    ClampPitchRate();
+    ClampRollRate();
+}
+
+void Engine::ApplyControlSmoothed(float amount, float dt, int command)
+{
+    if (!m_ship || !InCurrentScene())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_ship->IsLanding())
+        return;
+    if (command != Flight_Backward && command != Flight_Center && m_ship->GetVelocity() < m_velPosNeededToManeuver)
+        m_ship->SetVelocity(m_velPosNeededToManeuver);
+    float a = amount;
+    if (command != Flight_StrafeLeft && command != Flight_StrafeRight && command != Flight_Clockwise &&
+        command != Flight_CounterClockwise)
+        a *= GetThrustIntensity();
+    const auto approach = [](float c, float target, float step) {
+        return c < target ? std::min(target, c + step) : c > target ? std::max(target, c - step) : c;
+    };
+    const bool jumpingPlayer = IsControlled() && IsJumpEngaged();
+    switch (command)
+    {
+    case Flight_Left:
+    case Flight_Right:
+    {
+        if (command == Flight_Left)
+            a = -a;
+        m_headingInput = a;
+        const float q = jumpingPlayer ? 1.35f : 1.0f;
+        const float c = approach(GetHeadingRateFraction(), a, GetTurnAcceleration() * q * dt);
+        SetHeadingRate(Ogre::Math::Clamp(c, -1.0f, 1.0f));
+        break;
+    }
+    case Flight_Up:
+    case Flight_Down:
+    {
+        if (command == Flight_Up)
+            a = -a;
+        m_pitchInput = a;
+        const float q = jumpingPlayer ? 2.0f : 1.0f;
+        const float c = approach(GetPitchRateFraction(), a, GetTurnAcceleration() * q * dt);
+        SetPitchRate(Ogre::Math::Clamp(c, -1.0f, 1.0f));
+        break;
+    }
+    case Flight_Clockwise:
+    case Flight_CounterClockwise:
+    {
+        if (command == Flight_Clockwise)
+            a = -a;
+        m_rollInput = a;
+        const float current = GetRollRateFraction();
+        const float q = a * current < 0.0f ? 4.0f : 1.0f;
+        SetRollRate(Ogre::Math::Clamp(approach(current, a, 2.0f * q * dt), -1.0f, 1.0f));
+        break;
+    }
+    default:
+        GAME_ASSERT_FAIL();
+        break;
+    }
+}
+
+void Engine::SetSpeedBoost(bool on)
+{
+    if (on == m_speedBoostOn)
+        return;
+    if (!GetShipScene())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (InWormholePassage() || !m_ship->HasComponent(ShipComponent_EnergyBank))
+        return;
+    if (on && m_ship->GetEnergyBank()->GetEnergyFraction() < 0.25f)
+        return;
+    m_speedBoostOn = on;
+    if (!IsWatched())
+        return;
+    if (on)
+        StartSpeedBoostSound();
+    else
+        StopSpeedBoostSound(true);
+}
+
+void Engine::UpdateSpeedBoost(float dt)
+{
+    if (m_speedBoostOn && !IsJumpEngaged())
+    {
+        EnergyBank* bank = m_ship->HasComponent(ShipComponent_EnergyBank) ? m_ship->GetEnergyBank() : nullptr;
+        const float cost = static_cast<float>(m_componentTechLevel + 1) * 100.0f * dt;
+        if (bank && bank->HasEnergy(cost))
+        {
+            bank->UseEnergy(cost);
+            m_speedBonus = std::min(m_speedBonus + dt, 4.0f);
+            ApplyThrottle(Flight_Forward, 2.0f * dt);
+        }
+        else
+            SetSpeedBoost(false);
+        return;
+    }
+    if (m_speedBonus <= 0.0f || m_ship->IsJumpPending())
+        return;
+    m_speedBonus = std::max(m_speedBonus - 3.0f * dt, 0.0f);
+    ClampSpeed();
+}
+
+void Engine::UpdateRollLevel(float dt)
+{
+    const float before = m_ship->GetRoll();
+    if (before == 0.0f || Now() - m_timeLastRollCommand < 0.05f)
+        return;
+    const Scene* scene = GetShipScene();
+    if (InCurrentScene() && scene->GetKind() == Scene::KindStellar && !m_ship->IsLanding())
+    {
+        if (m_ship->GetVelocity() < m_velPosNeededToManeuver)
+            m_ship->SetVelocity(m_velPosNeededToManeuver);
+        StepRoll(before > 0.0f ? Flight_Clockwise : Flight_CounterClockwise, dt / 5.0f);
+        m_rollInput = GetRollRateFraction();
+    }
+    if (m_ship->GetRoll() * before < 0.0f)
+        m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), 0.0f);
+}
+
+void Engine::UpdateStrafe(float dt)
+{
+    float s = m_ship->GetStrafeHorz();
+    if (s == 0.0f)
+        return;
+    const float max = GetMaxStrafeSpeed();
+    if (IsJumpEngaged())
+        s = 0.0f;
+    else if (s > 0.0f && Now() >= m_timeLastRightStrafe + m_strafeThrustDuration)
+        s = std::max(s - max * dt, 0.0f);
+    else if (s < 0.0f && Now() >= m_timeLastLeftStrafe + m_strafeThrustDuration)
+        s = std::min(s + max * dt, 0.0f);
+    m_ship->SetStrafe(s, m_ship->GetStrafeVert());
+}
+
+void Engine::ResetControls(bool alsoSpeed)
+{
+    if (!m_ship)
+        return;
+    m_ship->SetTurnRates(0.0f, 0.0f, 0.0f);
+    m_ship->SetStrafe(0.0f, m_ship->GetStrafeVert());
+    m_headingInput = 0.0f;
+    m_pitchInput = 0.0f;
+    m_rollInput = 0.0f;
+    if (!alsoSpeed)
+        return;
+    m_speedBonus = 0.0f;
+    m_speedBoostOn = false;
+    m_ship->SetVelocity(0.0f);
+}
+
+void Engine::Shake(float damageFraction)
+{
+    if (!m_ship || m_ship->IsStation() || m_ship->IsBattleship())
+        return;
+    const auto jolt = [this, damageFraction]() {
+        float value = MathUtil::RandomFloat(-600.0f, 600.0f) * std::min(damageFraction, 0.06f);
+        if (IsJumpEngaged())
+            value += 200.0f * Sign(value);
+        return value;
+    };
+    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch() + jolt(), m_ship->GetRoll());
+    ClampPitchRate();
+    m_ship->SetTurnRates(m_ship->GetHeading() + jolt(), m_ship->GetPitch(), m_ship->GetRoll());
+    ClampHeadingRate();
+    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), m_ship->GetRoll() + jolt());
+    ClampRollRate();
+}
+
+void Engine::UpdateRadialBlur()
+{
+    CameraSystem* cameras = CameraSystem::Get();
+    if (!cameras || !IsWatched())
+        return;
+    float strength = m_speedBonus * 0.25f;
+    if (IsJumpEngaged())
+        strength /= 3.0f;
+    const StoryCamSystem* story = StoryCamSystem::Get();
+    if (story && story->GetCurrentSequence() != 0)
+        return;
+    cameras->SetRadialBlur(strength);
+    cameras->EnableRadialBlur(strength > 0.0f);
+}
+
+void Engine::UpdateWormholePassageSpeed(float dt)
+{
+    m_speedBonus = 0.0f;
+    const UISystem* ui = UISystem::Get();
+    if (IsWatched() && ui && ui->IsFadingIn())
+    {
+        m_ship->SetVelocity(m_velPosNeededToManeuver);
+        return;
+    }
+    const WormholeSystem* wormholes = WormholeSystem::Get();
+    if (!wormholes)
+        return;
+    const int stability = GetShipScene()->AsStellar()->GetWormholeStability();
+    const float speed = m_ship->GetVelocity() + dt * wormholes->GetPassageAcceleration(stability);
+    m_ship->SetVelocity(Ogre::Math::Clamp(speed, 0.0f, wormholes->GetPassageTopSpeed(stability)));
+}
+
+// --- The component's frame ---------------------------------------------------------
+
+void Engine::Update(float dt)
+{
+    Scene* scene = GetShipScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const int kind = scene->GetKind();
+    if (InCurrentScene())
+    {
+        if (kind == Scene::KindLandscape || kind == Scene::KindStation)
+        {
+            UpdateDockedDrift(dt);
+            ApplyDockedPose();
+        }
+        if (m_ship->IsLanding())
+        {
+            UpdateEngineEffects(0.5f);
+            return;
+        }
+        if (kind == Scene::KindLandscape)
+        {
+            UpdateEngineEffects(0.1f);
+            return;
+        }
+        if (IsJumpEngaged())
+            UpdateEngineEffects(1.0f);
+        else if (kind != Scene::KindStation)
+            UpdateEngineEffects(-1.0f);
+        UpdateRadialBlur();
+    }
+    m_inUpdate = true;
+    UpdateSpeedBoost(dt);
+    if (InCurrentScene())
+    {
+        UpdateRollLevel(dt);
+        UpdateStrafe(dt);
+    }
+    m_inUpdate = false;
+    if (InWormholePassage())
+        UpdateWormholePassageSpeed(dt);
+}
+
+// --- Scene hooks --------------------------------------------------------------
+
+bool Engine::SetShip(Ship* ship)
+{
+    ShipComponent::SetShip(ship);
+    if (!ship)
+        return true;
+    if (IsWatched())
+        StartEngineHum();
+    Scene* scene = ship->GetScene();
+    if (scene && scene->GetKind() == Scene::KindStation)
+    {
+        Ogre::Vector3 position;
+        Ogre::Quaternion orientation;
+        if (scene->AsStation()->GetDockSpot(ship->GetDockSpotName(), position, orientation))
+        {
+            SetDockSpot(position, orientation);
+            RandomizeDockedDrift();
+        }
+    }
+    return true;
+}
+
+void Engine::AddToScene(Scene* scene, Ogre::SceneNode* shipNode)
+{
+    const int kind = scene ? scene->GetKind() : Scene::KindNone;
+    bool effects = kind != Scene::KindStation;
+    if (kind == Scene::KindStation)
+    {
+        // Inside a carrier's station only the ship being launched shows its
+        // exhaust.
+        const Ship* carrier = scene->AsStation()->GetAssociatedShip();
+        effects = !carrier || !carrier->HasComponent(ShipComponent_Dock) ||
+                  carrier->GetDock()->GetLaunchingShip() == m_ship->GetMID();
+    }
+    if (effects)
+        CreateEngineEffects(scene, shipNode, IsWatched() || kind == Scene::KindStation);
+    CreateThrusterParticles(scene, shipNode);
+    m_launchSoundId = 0;
+    if (IsControlled())
+    {
+        m_speedBoostOn = false;
+        m_speedBonus = 0.0f;
+    }
+    // A parked ship that was given no spot stays where it stands.
+    if ((kind == Scene::KindLandscape || kind == Scene::KindStation) && m_dockedPosition == Ogre::Vector3::ZERO &&
+        m_ship)
+    {
+        SetDockSpot(m_ship->GetStoredPosition(), m_ship->GetRotation());
+        RandomizeDockedDrift();
+    }
+}
+
+void Engine::RemoveFromScene()
+{
+    if (!GetShipScene())
+        return;
+    DestroyEngineEffects();
+    DestroyThrusterParticles();
+    if (IsWatched())
+    {
+        StopEngineHum(0.0f);
+        if (SoundSystem* sound = SoundSystem::Get())
+            sound->StopSound(kBoostLoopSound, 1.0f);
+    }
+}
+
+void Engine::OnSceneCleared()
+{
+    m_engineParticles.clear();
+    m_otherParticles.clear();
+    m_engineLight = nullptr;
+    m_engineLightNode = nullptr;
+    m_thrusterParticles = nullptr;
+    if (IsWatched())
+    {
+        StopEngineHum(1.0f);
+        if (SoundSystem* sound = SoundSystem::Get())
+            sound->StopSound(kBoostLoopSound, 1.0f);
+    }
+}
+
+void Engine::OnExplode()
+{
+    for (auto& entry : m_engineParticles)
+        entry.first->setVisible(false);
+    if (IsWatched())
+        StopEngineHum(1.0f);
+}
+
+// --- Engine particles and light --------------------------------------------------
+
+void Engine::CreateEngineEffects(Scene* scene, Ogre::SceneNode* shipNode, bool highDetail)
+{
+    if (!scene || !shipNode || !scene->GetSceneManager() || !m_ship || !m_ship->HasComponent(ShipComponent_Hull))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Hull* hull = m_ship->GetHull();
+    const std::vector<Ogre::Vector3>& hooks = hull->GetPrimaryEngineHooks();
+    if (hooks.empty() && hull->GetSecondaryEngineHooks().empty())
+        return;
+    int faction = m_ship->GetFaction();
+    if (faction == kFactionAlien)
+        faction = kFactionZozarOvizo;
+    if (m_ship->IsBattleship())
+        faction = kFactionDadeRuvizuz;
+    const FactionSystem* factions = FactionSystem::Get();
+    const Faction* record = factions ? factions->GetFaction(faction) : nullptr;
+    if (!record)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const bool watched = IsWatched();
+    if (watched && hull->HasEngineLight() && scene->GetKind() == Scene::KindStellar && !m_engineLight)
+    {
+        m_engineLightNode = shipNode->createChildSceneNode(hull->GetEngineLightPosition());
+        m_engineLight = scene->CreatePointLight(m_engineLightNode, "Player Engine Light", hull->GetEngineLightRange(),
+                                                false, hull->GetEngineLightColour());
+    }
+
+    Ogre::SceneManager* manager = scene->GetSceneManager();
+    const std::vector<std::string>& templates =
+        highDetail ? record->GetEngineParticlesHighDetail() : record->GetEngineParticlesLowDetail();
+    const Ogre::Entity* entity = m_ship->GetEntity();
+    const float renderDistance = entity ? entity->getRenderingDistance() : 0.0f;
+    for (size_t n = 0; n < templates.size(); ++n)
+    {
+        const std::string name = m_ship->GetDebugName() + ": Engine Particles " + std::to_string(n + 1);
+        Ogre::ParticleSystem* tmpl = Ogre::ParticleSystemManager::getSingleton().getTemplate(templates[n]);
+        Ogre::ParticleSystem* system = nullptr;
+        try
+        {
+            if (tmpl)
+                system = manager->createParticleSystem(name, templates[n]);
+        }
+        catch (const Ogre::Exception& e)
+        {
+            LogErr(std::string("Engine::CreateEngineEffects: ") + e.getDescription(), 2);
+        }
+        if (!system)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        if (renderDistance > 0.0f)
+            system->setRenderingDistance(renderDistance);
+        m_engineParticles.emplace_back(system, tmpl);
+        shipNode->attachObject(system);
+        system->setRenderQueueGroup(watched ? 93 : 90);
+
+        // One emitter at each primary exhaust, each keeping the first
+        // emitter's offset from its hook.
+        size_t particles = 0;
+        if (system->getNumEmitters() > 0 && !hooks.empty())
+        {
+            Ogre::ParticleEmitter* first = system->getEmitter(0);
+            const Ogre::Vector3 offset =
+                tmpl->getNumEmitters() > 0 ? tmpl->getEmitter(0)->getPosition() : Ogre::Vector3::ZERO;
+            first->setPosition(hooks[0] + offset);
+            for (size_t i = 1; i < hooks.size(); ++i)
+            {
+                Ogre::ParticleEmitter* emitter = system->addEmitter(first->getType());
+                first->copyParametersTo(emitter);
+                emitter->setPosition(hooks[i] + offset);
+            }
+            for (unsigned short i = 0; i < system->getNumEmitters(); ++i)
+            {
+                const Ogre::ParticleEmitter* emitter = system->getEmitter(i);
+                particles += static_cast<size_t>(emitter->getEmissionRate() * emitter->getTimeToLive());
+            }
+        }
+        system->setParticleQuota(4 * particles / 3);
+    }
+}
+
+void Engine::DestroyEngineEffects()
+{
+    Scene* scene = GetShipScene();
+    Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
+    if (manager)
+    {
+        for (auto& entry : m_engineParticles)
+            manager->destroyParticleSystem(entry.first);
+        for (Ogre::ParticleSystem* system : m_otherParticles)
+            manager->destroyParticleSystem(system);
+        if (m_engineLight)
+            manager->destroyLight(m_engineLight);
+        if (m_engineLightNode && m_engineLightNode->getParentSceneNode())
+            m_engineLightNode->getParentSceneNode()->removeAndDestroyChild(m_engineLightNode);
+    }
+    else if (!m_engineParticles.empty() || m_engineLight)
+        GAME_ASSERT_FAIL();
+    m_engineParticles.clear();
+    m_otherParticles.clear();
+    m_engineLight = nullptr;
+    m_engineLightNode = nullptr;
+}
+
+float Engine::GetAutomaticIntensity() const
+{
+    const bool watched = IsWatched();
+    if (m_speedBoostOn && watched)
+        return 2.0f;
+    const float top = GetMaxSpeed();
+    const float base = top != 0.0f ? m_ship->GetVelocity() * 0.75f / top + 0.25f : 0.05f;
+    float floor = 0.25f;
+    if (watched)
+        floor = 0.05f;
+    else
+    {
+        const IntroSystem* intro = IntroSystem::Get();
+        const UniverseSystem* universe = UniverseSystem::Get();
+        const Ship* player = intro && universe ? universe->GetShip(intro->GetPlayerShipMID()) : nullptr;
+        const FactionSystem* factions = FactionSystem::Get();
+        if (player && factions && factions->AreMobilesHostile(player, m_ship))
+            floor = 0.4f;
+    }
+    return std::max(std::min(base, 1.0f), floor);
+}
+
+void Engine::UpdateEngineEffects(float intensity)
+{
+    if (!m_ship)
+        return;
+    if (intensity == -1.0f)
+        intensity = GetAutomaticIntensity();
+    for (auto& entry : m_engineParticles)
+    {
+        Ogre::ParticleSystem* system = entry.first;
+        const Ogre::ParticleSystem* tmpl = entry.second;
+        float r = intensity;
+        if (tmpl->getName() == kGasCloudTemplate)
+            r = Ogre::Math::Clamp(r, 0.0f, 1.0f);
+        const float k = std::max(r, m_minIntensityScale);
+        const float width = tmpl->getDefaultWidth() * m_engineParticleScale * k;
+        if (system->getDefaultWidth() == width &&
+            system->getDefaultHeight() == tmpl->getDefaultHeight() * m_engineParticleScale * k)
+            continue;
+        system->setDefaultDimensions(width, tmpl->getDefaultHeight() * m_engineParticleScale * k);
+        const unsigned short count = std::min(system->getNumAffectors(), tmpl->getNumAffectors());
+        for (unsigned short i = 0; i < count; ++i)
+        {
+            Ogre::ParticleAffector* affector = system->getAffector(i);
+            const Ogre::ParticleAffector* source = tmpl->getAffector(i);
+            if (affector->getType() != kColourFader2)
+                continue;
+            if (source->getType() != kColourFader2)
+            {
+                GAME_ASSERT_FAIL();
+                continue;
+            }
+            for (const char* parameter : kFaderParameters)
+            {
+                const float value = Ogre::StringConverter::parseReal(source->getParameter(parameter));
+                affector->setParameter(parameter, Ogre::StringConverter::toString(value * k));
+            }
+        }
+    }
+    if (m_engineLight)
+    {
+        if (!m_ship->HasComponent(ShipComponent_Hull))
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        const Ogre::ColourValue colour = m_ship->GetHull()->GetEngineLightColour() * intensity;
+        m_engineLight->setDiffuseColour(colour);
+        m_engineLight->setSpecularColour(colour);
+    }
+    if (IsWatched())
+        UpdateEngineHum();
+}
+
+void Engine::UpdateEngineHum()
+{
+    SoundSystem* sound = SoundSystem::Get();
+    if (!sound || m_soundEngineHum.empty())
+        return;
+    float volume = 0.1f;
+    float pitch = 1.0f;
+    if (m_ship->GetVelocity() != 0.0f)
+    {
+        const float steering = std::fabs(GetHeadingRateFraction()) + std::fabs(GetPitchRateFraction()) +
+                               std::fabs(GetRollRateFraction()) + std::fabs(GetStrafeSpeedFraction());
+        volume = std::min(GetThrustIntensity() * 0.4f + 0.1f + 0.15f * steering, 0.75f);
+        pitch = volume * 0.5f + 0.8f;
+    }
+    sound->SetSoundStreamVolume(m_soundEngineHum, SoundSystem::Group3D, volume);
+    sound->SetSoundStreamPitch(m_soundEngineHum, pitch);
+}
+
+// --- Thrusters ------------------------------------------------------------------
+
+void Engine::CreateThrusterParticles(Scene* scene, Ogre::SceneNode* shipNode)
+{
+    if (!scene || !shipNode)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const bool watched = IsWatched();
+    if (m_thrusterParticles || m_thrusterParticlesTemplate.empty() ||
+        (scene->GetKind() == Scene::KindStellar && !watched))
+        return;
+    const std::string name = m_ship->GetDebugName() + ": Thrusters ";
+    Ogre::SceneNode* node = nullptr;
+    if (scene->HasSceneNode(name))
+    {
+        node = scene->GetSceneNode(name);
+        if (node->getParentSceneNode() != shipNode)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+    }
+    else
+        node = shipNode->createChildSceneNode(name);
+    m_thrusterParticles = scene->CreateParticleSystem(name, m_thrusterParticlesTemplate, node, 0, -1.0f);
+    if (!m_thrusterParticles)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_thrusterParticles->Stop();
+    m_thrusterParticles->GetSystem()->setRenderQueueGroup(80);
+    if (watched)
+        m_thrusterParticles->SetScale(1.5f);
+    else if (scene->GetKind() == Scene::KindStation)
+        m_thrusterParticles->SetScale(0.5f);
+}
+
+void Engine::DestroyThrusterParticles()
+{
+    if (!m_thrusterParticles)
+        return;
+    Ogre::SceneNode* node = m_thrusterParticles->GetSystem()->getParentSceneNode();
+    particles::ParticleManager::Instance().Destroy(m_thrusterParticles);
+    m_thrusterParticles = nullptr;
+    if (node && node->getParentSceneNode())
+        node->getParentSceneNode()->removeAndDestroyChild(node);
+}
+
+void Engine::FireThruster(int kind)
+{
+    if (!m_ship)
+        return;
+    if (!m_thrusterParticles)
+        CreateThrusterParticles(GetShipScene(), m_ship->GetSceneNode());
+    Ogre::Vector3 offset;
+    Ogre::Vector3 direction;
+    if (!m_thrusterParticles || !m_ship->HasComponent(ShipComponent_Hull) ||
+        !m_ship->GetHull()->GetThruster(kind, offset, direction))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (Ogre::SceneNode* node = m_thrusterParticles->GetSystem()->getParentSceneNode())
+    {
+        node->setPosition(offset);
+        node->setOrientation(Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(direction));
+    }
+    m_thrusterParticles->Start();
+    PlayThrusterSound(kind);
+}
+
+void Engine::PlayThrusterSound(int kind)
+{
+    // Many parked ships correct their drift at once: one puff sounds at a
+    // time.
+    const float now = TimeSystem::Get()->GetRealTime();
+    if (s_timeLastThrusterSound >= 0.0f && now < s_timeLastThrusterSound + kThrusterSoundInterval)
+        return;
+    s_timeLastThrusterSound = now;
+    SoundSystem* sound = SoundSystem::Get();
+    Scene* scene = GetShipScene();
+    if (!sound || !scene || !m_ship)
+        return;
+    if (IsWatched() && scene->GetKind() == Scene::KindStellar)
+    {
+        const float pan = kind == Flight_Left ? 0.6f : kind == Flight_Right ? -0.6f : 0.0f;
+        sound->PlaySound2D(kThrusterSound, SoundSystem::Group3D, 0.6f, 0.35f, pan, true);
+        return;
+    }
+    if (Ogre::SceneNode* node = m_ship->GetSceneNode())
+        sound->PlaySound3DOnNode(kThrusterSound, node, scene->GetKind() == Scene::KindStation ? 1.4f : 10.0f,
+                                 kThrusterPriority, 1.0f, false, SoundSystem::Group3D, -1.0f, -1.0f);
+}
+
+// --- Sounds -------------------------------------------------------------------
+
+void Engine::StartEngineHum()
+{
+    SoundSystem* sound = SoundSystem::Get();
+    if (!sound || m_soundEngineHum.empty())
+        return;
+    sound->PlaySoundStream(m_soundEngineHum, SoundSystem::Group3D, true, 0.1f);
+    sound->SetSoundStreamPitch(m_soundEngineHum, 1.0f);
+}
+
+void Engine::StopEngineHum(float fadeSeconds)
+{
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->StopSound(m_soundEngineHum, fadeSeconds);
+}
+
+void Engine::StartSpeedBoostSound()
+{
+    SoundSystem* sound = SoundSystem::Get();
+    if (!sound)
+        return;
+    sound->PlaySoundStream(kBoostLoopSound, SoundSystem::Group3D, true, 0.8f);
+    if (Now() - m_timeLastBoostStartSound >= 1.0f)
+    {
+        sound->PlaySound2D(kBoostStartSound, SoundSystem::Group3D, 0.7f, 0.7f, 0.0f, false);
+        m_timeLastBoostStartSound = Now();
+    }
+}
+
+void Engine::StopSpeedBoostSound(bool playEnd)
+{
+    SoundSystem* sound = SoundSystem::Get();
+    if (!sound)
+        return;
+    sound->StopSound(kBoostLoopSound, 1.0f);
+    if (playEnd && Now() - m_timeLastBoostEndSound >= 1.0f)
+    {
+        sound->PlaySound2D(kBoostEndSound, SoundSystem::Group3D, 0.7f, 0.7f, 0.0f, false);
+        m_timeLastBoostEndSound = Now();
+    }
+}
+
+void Engine::PlayLaunchSound()
+{
+    SoundSystem* sound = SoundSystem::Get();
+    if (m_launchSoundId != 0 || !sound || !m_ship)
+        return;
+    if (IsWatched())
+    {
+        sound->PlaySoundStream(kLaunchSound, SoundSystem::Group3D, false, 0.8f);
+        return;
+    }
+    if (SoundOff())
+        return;
+    if (Ogre::SceneNode* node = m_ship->GetSceneNode())
+        m_launchSoundId = sound->PlaySound3DOnNode(kLaunchSoundMono, node, 50.0f, 0.0f, 1.0f, false,
+                                                   SoundSystem::Group3D, -1.0f, -1.0f);
+}
+
+void Engine::StopLaunchSound()
+{
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->StopSound3D(m_launchSoundId, 3.0f);
+    m_launchSoundId = 0;
+}
+
+void Engine::PlayLandingSound()
+{
+    if (SoundOff() || !m_ship || m_soundLanding.empty())
+        return;
+    if (Ogre::SceneNode* node = m_ship->GetSceneNode())
+        m_landingSoundId = SoundSystem::Get()->PlaySound3DOnNode(m_soundLanding, node, 1000.0f, 0.5f, 0.3f, true,
+                                                                 SoundSystem::Group3D, -1.0f, -1.0f);
+}
+
+void Engine::StopLandingSound()
+{
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->StopSound3D(m_landingSoundId, 3.0f);
+    m_landingSoundId = 0;
+}
+
+void Engine::PlayJumpEnterSound()
+{
+    if (!SoundOff() && m_ship)
+        SoundSystem::Get()->PlaySound3DAt(m_soundJumpEnter, m_ship->GetPosition(), 3000.0f, 0.5f, 0.5f, false, -1.0f,
+                                          -1.0f);
+}
+
+void Engine::PlayJumpExitSound()
+{
+    if (!SoundOff() && m_ship)
+        SoundSystem::Get()->PlaySound3DAt(m_soundJumpExit, m_ship->GetPosition(), 3000.0f, 0.5f, 0.5f, false, -1.0f,
+                                          -1.0f);
+}
+
+// --- Parked drift ---------------------------------------------------------------
+
+void Engine::SetDockSpot(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    m_dockedPosition = position;
+    m_dockedOrientation = orientation;
+}
+
+void Engine::RandomizeDockedDrift()
+{
+    m_driftAngles = Ogre::Vector3(RandomSigned(0.0f, 2.0f), RandomSigned(0.0f, 2.0f), RandomSigned(0.0f, 2.0f));
+    m_driftRates = Ogre::Vector3(RandomSigned(0.2f, 0.4f), RandomSigned(0.2f, 0.4f), RandomSigned(0.2f, 0.4f));
+    m_driftScale = 1.0f;
+}
+
+void Engine::UpdateDockedDrift(float dt)
+{
+    // Roll, pitch and yaw, and the thrusters that push each back.
+    static const int kAbove[] = {Flight_CounterClockwise, Flight_Up, Flight_Right};
+    static const int kBelow[] = {Flight_Clockwise, Flight_Down, Flight_Left};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        m_driftAngles[axis] += dt * m_driftRates[axis] * m_driftScale;
+        if (m_driftAngles[axis] > 2.0f)
+        {
+            m_driftRates[axis] = MathUtil::RandomFloat(-0.4f, -0.2f);
+            FireThruster(kAbove[axis]);
+        }
+        else if (m_driftAngles[axis] < -2.0f)
+        {
+            m_driftRates[axis] = MathUtil::RandomFloat(0.2f, 0.4f);
+            FireThruster(kBelow[axis]);
+        }
+    }
+}
+
+void Engine::ApplyDockedPose()
+{
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    if (!physics || !m_ship || !m_ship->GetActor())
+        return;
+    const Ogre::Quaternion roll(Ogre::Degree(m_driftAngles.x), Ogre::Vector3::NEGATIVE_UNIT_Z);
+    const Ogre::Quaternion pitch(Ogre::Degree(m_driftAngles.y), Ogre::Vector3::UNIT_X);
+    const Ogre::Quaternion yaw(Ogre::Degree(m_driftAngles.z), Ogre::Vector3::UNIT_Y);
+    physics->SetMobilePositionAndOrientation(m_ship, m_dockedPosition, roll * pitch * yaw * m_dockedOrientation);
+}

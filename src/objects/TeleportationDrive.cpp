@@ -1,0 +1,164 @@
+#include "objects/TeleportationDrive.h"
+
+#include <OgreStringConverter.h>
+
+#include "core/EnumMap.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
+#include "objects/Ship.h"
+#include "screens/UITextMessage.h"
+#include "sound/SoundSystem.h"
+#include "story/IntroSystem.h"
+#include "travel/JumpSystem.h"
+#include "world/Scene.h"
+#include "world/Stellar.h"
+
+namespace
+{
+constexpr int kUIError = 13;
+
+void ShowText(const std::string& id, float seconds)
+{
+    const TextDirectory* texts = TextDirectory::Get();
+    UITextMessage::Show(texts ? texts->LookupText(id) : id, seconds);
+}
+
+void Refuse(const std::string& id, float seconds)
+{
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->PlayUISound(kUIError, false);
+    ShowText(id, seconds);
+}
+
+void PlayCountdownSound(const char* type, bool skipWhileBusy)
+{
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->PlayLibrarySound(GetEnum(EnumMap::SoundType, type), SoundSystem::Group3D, 1.0f, 0.7f, 0.0f,
+                                skipWhileBusy);
+}
+
+void PlayStream(const char* file)
+{
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->PlaySoundStream(file, SoundSystem::Group3D, false, 0.7f);
+}
+}
+
+void TeleportationDrive::LoadXML(const XmlElement& e)
+{
+    ShipComponent::LoadXML(e);
+    ReadFloat(e, "m_tmActivated", m_tmActivated, false);
+    ReadMID(e, "m_midDestination", m_midDestination, false);
+    ReadInt(e, "m_nCountDownStep", m_nCountDownStep, false);
+}
+
+bool TeleportationDrive::IsPlayerShip() const
+{
+    const IntroSystem* intro = IntroSystem::Get();
+    return m_ship && intro && intro->GetPlayerShipMID() == m_ship->GetMID();
+}
+
+void TeleportationDrive::Activate(MID destination)
+{
+    Scene* scene = m_ship ? m_ship->GetScene() : nullptr;
+    if (!IsPlayerShip() || !scene || scene->GetKind() != Scene::KindStellar)
+    {
+        if (SoundSystem* sound = SoundSystem::Get())
+            sound->PlayUISound(kUIError, false);
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!Ogre::StringUtil::match(scene->GetName(), kHomeStellar, false))
+        return Refuse("TELEPORTATION_DRIVE_TOO_DISTANT", 3.0f);
+    if (m_ship->IsJumpPending() || m_ship->IsJumpEngaged())
+        return Refuse("TELEPORTATION_DRIVE_NOT_WHILE_JUMPING", 3.0f);
+    if (scene->AsStellar()->HasStablePoints())
+        return Refuse("TELEPORTATION_DRIVE_NOT_IN_WORMHOLE", 3.0f);
+    if (m_ship->HasFleet())
+    {
+        FleetSystem* fleets = FleetSystem::Get();
+        const Fleet* fleet = fleets ? fleets->FindFleet(m_ship->GetFleetId()) : nullptr;
+        if (fleet && fleet->IsRecalling())
+            return Refuse("FLEET_ALREADY_RECALLING", 4.0f);
+    }
+    m_tmActivated = TimeSystem::Get()->GetGameTime();
+    m_midDestination = destination;
+    m_nCountDownStep = 11;
+}
+
+void TeleportationDrive::Update(float dt)
+{
+    if (m_midDestination == 0)
+        return;
+    if (!IsPlayerShip())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_ship->IsDestroyed())
+        return;
+    const float remaining = kCountdownSeconds - (TimeSystem::Get()->GetGameTime() - m_tmActivated);
+    if (remaining <= 0.0f)
+    {
+        if (JumpSystem* jumps = JumpSystem::Get())
+            jumps->CreateJumpFlash(m_ship, true);
+        Teleport();
+        return;
+    }
+    // One countdown sound per update: a long frame plays the steps it
+    // missed on the frames that follow.
+    if (m_nCountDownStep == 11)
+    {
+        PlayCountdownSound("JumpSequenceInit", true);
+        PlayStream(kCountdownStream);
+        --m_nCountDownStep;
+    }
+    else if (m_nCountDownStep >= 1 && m_nCountDownStep <= 10 && remaining < static_cast<float>(m_nCountDownStep))
+    {
+        const std::string type = "JumpSequence" + std::to_string(m_nCountDownStep);
+        PlayCountdownSound(type.c_str(), true);
+        if (m_nCountDownStep == 4)
+            PlayStream(kLastSecondsStream);
+        --m_nCountDownStep;
+    }
+}
+
+void TeleportationDrive::Idle()
+{
+    m_tmActivated = -1.0f;
+    m_midDestination = 0;
+    m_nCountDownStep = 0;
+}
+
+void TeleportationDrive::Teleport()
+{
+    if (!m_ship || m_ship->IsDestroyed())
+        return;
+    UniverseSystem* universe = UniverseSystem::Get();
+    const MID destination = m_midDestination;
+    if (universe && universe->GetShip(destination))
+    {
+        Idle();
+        if (FleetSystem* fleets = FleetSystem::Get())
+            fleets->TeleportShipToHangar(m_ship, destination);
+        return;
+    }
+    ShowText("TELEPORTATION_DRIVE_DESTINATION_DESTROYED", 5.0f);
+    Cancel();
+}
+
+void TeleportationDrive::Cancel()
+{
+    if (m_midDestination == 0)
+        return;
+    Idle();
+    if (SoundSystem* sound = SoundSystem::Get())
+    {
+        sound->StopSound(kCountdownStream, 1.0f);
+        sound->StopSound(kLastSecondsStream, 0.5f);
+    }
+    PlayCountdownSound("JumpSequenceAbort", false);
+}

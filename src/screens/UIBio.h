@@ -1,0 +1,15 @@
+#pragma once
+#include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
+
+// The biography of a character.
+class UIBio : public UIScreen
+{
+public:
+    static constexpr int kType = UIScreen_Bio;
+
+    UIBio();
+    void Init() override;
+    void Update(float dt) override;
+    void SetActive(bool show, bool runHooks) override;
+};

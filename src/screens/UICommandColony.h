@@ -1,0 +1,15 @@
+#pragma once
+#include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
+
+// The commander's view of a colony.
+class UICommandColony : public UIScreen
+{
+public:
+    static constexpr int kType = UIScreen_CommandColony;
+
+    UICommandColony();
+    void Init() override;
+    void Update(float dt) override;
+    void SetActive(bool show, bool runHooks) override;
+};

@@ -1,0 +1,23 @@
+#include "screens/UIMissionBrief.h"
+
+#include "ui/UISystem.h"
+
+UIMissionBrief::UIMissionBrief() : UIScreen(ScreenAlign_Stretch, kType, "MissionBrief", false, true) {}
+
+void UIMissionBrief::Init() {}
+
+void UIMissionBrief::Update(float dt) {}
+
+void UIMissionBrief::SetActive(bool show, bool runHooks)
+{
+    if (show == IsActive())
+        return;
+    SetWindowVisible(show);
+    UIScreen::SetActive(show, runHooks);
+    UISystem::Get()->SetMouseCursorSuppressed(show);
+}
+
+void UIMissionBrief::HandleBack()
+{
+    SetActive(false, true);
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
+
+// The briefing of a mission. It pauses the game and keeps the mouse cursor
+// hidden while shown.
+class UIMissionBrief : public UIScreen
+{
+public:
+    static constexpr int kType = UIScreen_MissionBrief;
+
+    UIMissionBrief();
+    void Init() override;
+    void Update(float dt) override;
+    void SetActive(bool show, bool runHooks) override;
+
+    // The back key: ends the briefing.
+    void HandleBack();
+};

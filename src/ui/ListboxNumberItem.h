@@ -1,0 +1,22 @@
+#pragma once
+#include <CEGUI/widgets/ListboxTextItem.h>
+
+// A list box text item that sorts by a number; its text is always the
+// number's decimal form.
+class ListboxNumberItem : public CEGUI::ListboxTextItem
+{
+public:
+    explicit ListboxNumberItem(int number);
+
+    int GetNumber() const { return m_number; }
+    void SetNumber(int number);
+
+    bool operator<(const CEGUI::ListboxItem& other) const override;
+    bool operator>(const CEGUI::ListboxItem& other) const override;
+
+    static bool Less(const CEGUI::ListboxItem* a, const CEGUI::ListboxItem* b);
+    static bool Greater(const CEGUI::ListboxItem* a, const CEGUI::ListboxItem* b);
+
+private:
+    int m_number;
+};

@@ -1,0 +1,234 @@
+// UISystem: distances, relation colours, projection onto the screen and
+// screenshots.
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+#include <CEGUI/CEGUI.h>
+#include <OgreCamera.h>
+#include <OgreDataStream.h>
+#include <OgreImage.h>
+#include <OgrePixelFormat.h>
+#include <OgreRenderTarget.h>
+
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/OptionSystem.h"
+#include "core/TextDirectory.h"
+#include "render/CameraSystem.h"
+#include "render/GraphicsSystem.h"
+#include "screens/UIDialog.h"
+#include "screens/UITextMessage.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
+#include "ui/UIText.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+
+namespace
+{
+enum FactionRelation
+{
+    Relation_None = 0,
+    Relation_Same = 1,
+    Relation_Friendly = 2,
+    Relation_Neutral = 3,
+    Relation_Hostile = 4
+};
+
+std::string LookupText(const std::string& id)
+{
+    return TextDirectory::Get()->LookupText(id);
+}
+}
+
+CEGUI::String UISystem::FormatDistance(float metres, bool scaleLarge)
+{
+    if (metres < 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return "0m";
+    }
+    if (scaleLarge && metres >= 50000.0f)
+        metres *= 10.0f;
+    const long whole = static_cast<long>(metres);
+    if (metres > 5000.0f)
+        return ToCEGUIString(std::to_string(whole / 1000) + LookupText("DISTANCE_KM"));
+    return ToCEGUIString(std::to_string(whole) + LookupText("DISTANCE_M"));
+}
+
+namespace
+{
+struct RelationColour
+{
+    const char* text;
+    float red, green, blue;
+};
+
+// The colour of a relation; any other value is reported and gets the grey.
+const RelationColour& ColourOfRelation(int relation)
+{
+    static const RelationColour kColours[] = {{"ff999999", 0.6f, 0.6f, 0.6f},    // none
+                                              {"ff33cc33", 0.2f, 0.8f, 0.2f},    // same
+                                              {"ff33cc33", 0.2f, 0.8f, 0.2f},    // friendly
+                                              {"ff3333cc", 0.2f, 0.2f, 0.8f},    // neutral
+                                              {"ffd81919", 0.85f, 0.1f, 0.1f}};  // hostile
+    if (relation < Relation_None || relation > Relation_Hostile)
+    {
+        GAME_ASSERT_FAIL();
+        return kColours[Relation_None];
+    }
+    return kColours[relation];
+}
+}
+
+std::string UISystem::GetRelationColours(int relation)
+{
+    const std::string c = ColourOfRelation(relation).text;
+    return "tl:" + c + " tr:" + c + " bl:" + c + " br:" + c;
+}
+
+CEGUI::ColourRect UISystem::GetRelationColour(int relation)
+{
+    const RelationColour& colour = ColourOfRelation(relation);
+    return CEGUI::ColourRect(CEGUI::Colour(colour.red, colour.green, colour.blue, 1.0f));
+}
+
+Ogre::Vector2 UISystem::WorldToScreen(const Ogre::Camera* camera, const Ogre::Vector3& position)
+{
+    if (!camera)
+        camera = CameraSystem::Get()->GetCamera();
+    if (!camera)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector2::ZERO;
+    }
+    // Points behind the camera are projected as they come.
+    const Ogre::Vector3 p = camera->getProjectionMatrix() * (camera->getViewMatrix() * position);
+    return Ogre::Vector2((p.x + 1.0f) * 0.5f, 1.0f - (p.y + 1.0f) * 0.5f);
+}
+
+// --- Screenshots ---------------------------------------------------------------
+
+std::string UISystem::MakeScreenshotName()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const unsigned long milliseconds =
+        Ogre::Root::getSingletonPtr() ? Ogre::Root::getSingleton().getTimer()->getMilliseconds() % 1000 : 0;
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "screenshot%02d%02d%04d_%02d%02d%02d%03lu", local.tm_mon + 1, local.tm_mday,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec, milliseconds);
+    return stamp;
+}
+
+std::string UISystem::GetScreenshotFolder()
+{
+    const std::string gameFolder = LoadSaveSystem::Get()->GetDocumentsFolder();
+    const std::string folder = gameFolder + "/Screenshots/";
+    for (const std::string& path : {gameFolder, folder})
+        if (!LoadSaveSystem::DirectoryExists(path))
+            LoadSaveSystem::CreateDirectory(path);
+    return folder;
+}
+
+void UISystem::TakeScreenshot()
+{
+    const int multiplier = OptionSystem::Get()->m_screenshotSizeMult;
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    Ogre::RenderWindow* window = graphics->GetRenderWindow();
+    if (multiplier >= 11)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (multiplier >= 2)
+    {
+        TakeTiledScreenshot(window, CameraSystem::Get()->GetCamera(), multiplier, MakeScreenshotName(), ".png");
+        return;
+    }
+    if (!window)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const std::string path = GetScreenshotFolder() + MakeScreenshotName() + ".png";
+    window->writeContentsToFile(path);
+    std::string text = LookupText("SCREENSHOT_TAKEN");
+    TextDirectory::InsertVar(text, "$FILE_NAME$", path);
+    if (IsScreenActive(UIScreen_MissionBrief))
+        UITextMessage::Show(text, 4.0f);
+    else if (UIDialog* dialog = GetScreen<UIDialog>())
+        dialog->ShowOK(text, "ff5493ff", "OK");
+}
+
+void UISystem::TakeTiledScreenshot(Ogre::RenderTarget* target, Ogre::Camera* camera, int tiles, const std::string& name,
+                                   const std::string& extension)
+{
+    if (!target || !camera || name.empty() || extension.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const std::string folder = GetScreenshotFolder();
+    if (tiles <= 1)
+    {
+        target->writeContentsToFile(folder + name + extension);
+        return;
+    }
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    Ogre::SceneManager* sceneManager = scene ? scene->GetSceneManager() : nullptr;
+    const Ogre::ShadowTechnique shadows = sceneManager ? sceneManager->getShadowTechnique() : Ogre::SHADOWTYPE_NONE;
+    if (sceneManager)
+        sceneManager->setShadowTechnique(Ogre::SHADOWTYPE_NONE);
+
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    camera->getFrustumExtents(left, right, top, bottom);
+    const float tileWidth = (right - left) / tiles;
+    const float tileHeight = (top - bottom) / tiles;
+    std::vector<unsigned char> buffer;
+    size_t width = 0;
+    size_t height = 0;
+    for (int i = 0; i < tiles * tiles; ++i)
+    {
+        const int column = i % tiles;
+        const int row = i / tiles;
+        camera->setFrustumExtents(left + tileWidth * column, left + tileWidth * (column + 1), top - tileHeight * row,
+                                  top - tileHeight * (row + 1));
+        Ogre::Root::getSingleton().renderOneFrame();
+        const std::string tilePath = folder + name + std::to_string(i) + extension;
+        target->writeContentsToFile(tilePath);
+        Ogre::Image tile;
+        {
+            std::ifstream in(tilePath, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(&bytes[0], bytes.size(), false, true));
+            tile.load(stream, extension.substr(1));
+        }
+        if (i == 0)
+        {
+            width = tile.getWidth();
+            height = tile.getHeight();
+            buffer.assign(width * height * tiles * tiles * 3, 0);
+        }
+        for (size_t y = 0; y < height && y < tile.getHeight(); ++y)
+            for (size_t x = 0; x < width && x < tile.getWidth(); ++x)
+            {
+                const size_t offset = ((row * height + y) * width * tiles + column * width + x) * 3;
+                Ogre::PixelUtil::packColour(tile.getColourAt(x, y, 0), Ogre::PF_R8G8B8, &buffer[offset]);
+            }
+        LoadSaveSystem::DeleteFile(tilePath);
+    }
+    camera->resetFrustumExtents();
+    if (sceneManager)
+        sceneManager->setShadowTechnique(shadows);
+    Ogre::Image image;
+    image.loadDynamicImage(buffer.data(), width * tiles, height * tiles, 1, Ogre::PF_R8G8B8);
+    image.save(folder + name + extension);
+}

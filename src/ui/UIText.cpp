@@ -1,0 +1,232 @@
+#include "ui/UIText.h"
+
+#include <cstdio>
+
+#include <CEGUI/String.h>
+
+#include "core/LogSystem.h"
+#include "platform/xml/XmlDocument.h"
+
+namespace
+{
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsEncodable(char32_t c)
+{
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
+// Decodes one UTF-8 character at `i`, advancing it; an invalid sequence
+// gives the replacement character.
+char32_t DecodeUTF8(const std::string& text, size_t& i)
+{
+    const size_t start = i;
+    const uint32_t code = xmlp::NextCodePoint(text, i);
+    // An overlong form (a character in more bytes than it needs) is invalid too.
+    static const char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    const size_t length = i - start;
+    if (!IsEncodable(code) || (length > 1 && code < kSmallest[length]))
+        return kReplacement;
+    return code;
+}
+
+template <class Text, class Char>
+void Unescape(Text& text, bool upperN)
+{
+    Text out;
+    bool held = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const Char c = text[i];
+        if (held)
+        {
+            held = false;
+            if (c == 'n' || (upperN && c == 'N'))
+            {
+                out += '\n';
+                continue;
+            }
+            out += '\\';
+        }
+        if (c == '\\')
+            held = true;
+        else
+            out += c;
+    }
+    text = out;
+}
+}
+
+CEGUI::String ToCEGUIString(const std::string& utf8)
+{
+    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str()));
+}
+
+std::string ToUTF8(const CEGUI::String& text)
+{
+    return std::string(text.c_str());
+}
+
+CEGUI::String WCharToURF8(const std::wstring& wide)
+{
+    // The UTF-8 form is built to the text's own size, however many bytes
+    // each character needs.
+    CEGUI::String out;
+    for (wchar_t c : wide)
+    {
+        if (!IsEncodable(static_cast<char32_t>(c)))
+        {
+            LogErr("WCharToURF8: Error when converting; invalid parameter", 3);
+            return "n/a";
+        }
+        out += static_cast<CEGUI::utf32>(c);
+    }
+    return out;
+}
+
+std::wstring UTF8ToWChar(const CEGUI::String& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        out += static_cast<wchar_t>(text[i]);
+    return out;
+}
+
+std::wstring StringToWString(const std::string& narrow)
+{
+    std::wstring out;
+    for (size_t i = 0; i < narrow.size();)
+        out += static_cast<wchar_t>(DecodeUTF8(narrow, i));
+    return out;
+}
+
+std::string WStringToString(const std::wstring& wide)
+{
+    std::string out;
+    for (wchar_t c : wide)
+    {
+        const auto code = static_cast<char32_t>(c);
+        if (IsEncodable(code))
+            xmlp::AppendCodePoint(out, code);
+        else
+            out += '?';
+    }
+    return out;
+}
+
+std::string CEGUIStringToString(const CEGUI::String& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        out += static_cast<char>(text[i] & 0xFF);
+    return out;
+}
+
+CEGUI::String InsertLineBreaks(const CEGUI::String& text, int count)
+{
+    CEGUI::String out;
+    int visible = 0;
+    bool inTag = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const CEGUI::utf32 c = text[i];
+        if (c == '\n')
+        {
+            out += c;
+            visible = 0;
+        }
+        else
+        {
+            if (!inTag && c != '[' && c != ']')
+                ++visible;
+            if (visible > count && c == ' ')
+            {
+                out += '\n';
+                visible = 0;
+            }
+            else
+            {
+                out += c;
+            }
+        }
+        if (c == '[')
+            inTag = true;
+        else if (c == ']')
+            inTag = false;
+    }
+    return out;
+}
+
+std::string InsertLineBreaks(const std::string& text, int count)
+{
+    std::string out;
+    int counted = 0;
+    for (char c : text)
+    {
+        if (c == '\n' || (c == ' ' && counted > count))
+        {
+            out += '\n';
+            counted = 0;
+        }
+        else
+        {
+            out += c;
+        }
+        ++counted;
+    }
+    return out;
+}
+
+void UnescapeNewlines(CEGUI::String& text)
+{
+    Unescape<CEGUI::String, CEGUI::utf32>(text, true);
+}
+
+void UnescapeNewlines(std::string& text)
+{
+    Unescape<std::string, char>(text, false);
+}
+
+CEGUI::String ToUpperOutsideMarkup(const CEGUI::String& text)
+{
+    CEGUI::String out = text;
+    bool inTag = false;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const CEGUI::utf32 c = out[i];
+        if (c == '[')
+            inTag = true;
+        else if (c == ']')
+            inTag = false;
+        else if (!inTag && c >= 'a' && c <= 'z')
+            out[i] = c - 32;
+    }
+    return out;
+}
+
+CEGUI::String StripMarkup(const CEGUI::String& text)
+{
+    CEGUI::String out;
+    bool inTag = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const CEGUI::utf32 c = text[i];
+        if (!inTag && c == '[')
+            inTag = true;
+        else if (inTag && c == ']')
+            inTag = false;
+        else if (!inTag)
+            out += c;
+    }
+    return out;
+}
+
+std::string FormatTime(float seconds)
+{
+    const int s = static_cast<int>(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+    return text;
+}

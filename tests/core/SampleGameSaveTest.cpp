@@ -1,0 +1,59 @@
+// The save document of the sample game, byte for byte: every system of the
+// game exists, the sample universe and its initial game are loaded, and the
+// save must equal the document kept in tests/core/data.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "core/GameSystem.h"
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/OptionSystem.h"
+#include "core/UniverseSystem.h"
+#include "objects/ComponentFactory.h"
+#include "objects/ActionDirectory.h"
+#include "objects/PersonFactory.h"
+#include "objects/ShipFactory.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+const std::string kSpreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+const std::string kExpected = std::string(TALMIREK_SOURCE_DIR) + "/tests/core/data/sample_game_save.xml";
+
+TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
+{
+    TempDir home;
+    ScopedEnv homeVariable("HOME", home.Path());
+    ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
+    GameSystem::Create();
+    GameSystem::Get()->CreateSystems();
+    LogSystem::Get()->OpenLog(home.Path(), false);
+    OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";
+    OptionSystem::Get()->m_initialGameSavefilePath = kSpreadsheets + "initial_game.xml";
+    LoadSaveSystem* saves = LoadSaveSystem::Get();
+    saves->InitFolders();
+    UniverseSystem::Get()->LoadUniverse(kSpreadsheets + "universe.xml");
+    // As at start-up, the ship and person templates (with the components
+    // and action maps they name) are read before any game: the sample's ship
+    // and its pilot are instances of them.
+    ComponentFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "component.xml", "components"));
+    ShipFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "ship.xml", "ships"));
+    ActionDirectory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "action.xml", "action_maps"));
+    PersonFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "person.xml", "people"));
+
+    saves->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    ASSERT_EQ(saves->SaveGame("sample"), 0);
+    const std::string saved = ReadTextFile(saves->MakeSavePath("sample"));
+    const std::string expected = ReadTextFile(kExpected);
+    if (saved != expected)
+        std::ofstream("sample_game_save.actual.xml", std::ios::binary) << saved;
+    EXPECT_EQ(saved, expected) << "the save differs; it is kept as sample_game_save.actual.xml in the test folder";
+
+    saves->DeleteAllMobiles();
+    UniverseSystem::Get()->RemoveDynamicScenes();
+    GameSystem::Get()->Shutdown();
+    GameSystem::Destroy();
+}
+}

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The real game is killed (SIGKILL, as a crash or power cut would end it) at
+# random moments around writing a save: mostly while the save is being
+# written, sometimes before it starts or after it ends. After every kill the
+# last save that finished is whole and loads in the next run, and once the
+# game has started again no unfinished save is left in the Saved Games
+# folder. Prints how many kills hit a write. The suite kills 5 times; the
+# full check kills 20 times:
+#
+#   tests/game/test_save_killed.sh build/run 20
+set -uo pipefail
+source "$(dirname "$0")/game_env.sh"
+game_setup "$1"
+ROUNDS="${2:-5}"
+start_display || exit 1
+SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
+
+start_game() {
+  rm -f "$LOG"
+  (cd "$GAME_DIR" && exec ./talmirek >>"$WORK/stdout.txt" 2>&1) &
+  GAME_PID=$!
+  wait_for_log "calling RequestCurrentStats" 120 || { kill -9 "$GAME_PID"; fail "the game did not start"; }
+}
+
+request() {
+  mkdir -p "$SAVES"
+  echo "$1" >"$SAVES/save_request.txt.part" && mv "$SAVES/save_request.txt.part" "$SAVES/save_request.txt"
+}
+
+save() {
+  python3 "$TESTS_DIR/kill_during_save.py" "$GAME_PID" "$SAVES" slot "$@"
+}
+
+# Whether a file is a whole save document.
+whole_save() {
+  python3 - "$1" <<'PY'
+import sys, xml.etree.ElementTree as tree
+root = tree.parse(sys.argv[1]).getroot()
+sys.exit(0 if root.tag == "savegame" and root.find("file_version") is not None else 1)
+PY
+}
+
+# A game with many objects, so that a save takes long enough to be cut.
+mkdir -p "$SAVES"
+python3 - "$WORK/media/spreadsheet/initial_game.xml" "$SAVES/crowded.xml" <<'PY'
+import sys, xml.etree.ElementTree as tree
+document = tree.parse(sys.argv[1])
+root = document.getroot()
+stellar = root.find("stellar")
+count = 2500
+for i in range(count):
+    rock = tree.SubElement(stellar, "asteroid")
+    tree.SubElement(rock, "name").text = "Rock %d" % i
+    tree.SubElement(rock, "MID").text = str(5000 + i)
+    tree.SubElement(rock, "position").text = "%d %d %d" % (i % 97 * 40, i % 89 * 40, i % 83 * 40)
+root.find("next_MID").text = str(5000 + count)
+document.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
+PY
+
+mid_write=0
+finished=""
+for round in $(seq 1 "$ROUNDS"); do
+  start_game
+  leftovers="$(ls "$SAVES" 2>/dev/null | grep '\.tmp$')"
+  [ -z "$leftovers" ] || fail "round $round: unfinished saves after the start: $leftovers"
+  if [ -n "$finished" ]; then
+    request "load slot"
+    wait_for_log "New game time is:" 30 || { kill -9 "$GAME_PID"; fail "round $round: the last save did not load"; }
+    grep -q "refused slot" "$LOG" && fail "round $round: the last save was refused"
+  else
+    request "load crowded"
+    wait_for_log "New game time is:" 60 || { kill -9 "$GAME_PID"; fail "round $round: the crowded game did not load"; }
+    # A first save, not killed, tells how long a write takes.
+    write_ms="$(save measure)" || { kill -9 "$GAME_PID"; fail "no first save"; }
+    max_ms="$(python3 -c "print(max(2.0, 2 * $write_ms))")"
+    echo "a save takes $write_ms ms; kills come up to $max_ms ms after it starts"
+  fi
+
+  outcome="$(save kill "$max_ms")" || fail "round $round: $outcome"
+  wait "$GAME_PID" 2>/dev/null
+  echo "round $round: killed $outcome"
+  [ "$outcome" = "mid-write" ] && mid_write=$((mid_write + 1))
+  # slot.xml is the last finished save: the one before, or this round's when
+  # the kill came after its rename.
+  if [ -f "$SAVES/slot.xml" ]; then
+    whole_save "$SAVES/slot.xml" || fail "round $round: slot.xml is not a whole save"
+    finished=yes
+  elif [ -n "$finished" ] || grep -qF "save request done, code 0" "$LOG"; then
+    fail "round $round: the finished save is gone"
+  fi
+done
+
+# The last start removes what the last kill left.
+start_game
+ls "$SAVES" | grep -q '\.tmp$' && fail "an unfinished save is left after the start"
+close_game "$GAME_PID"
+echo "$ROUNDS kills, $mid_write of them while the save was being written"
+echo "1 passed, 0 failed"

@@ -1,0 +1,99 @@
+#include "support/RenderTestFiles.h"
+
+#include <OgreControllerManager.h>
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreMaterialManager.h>
+#include <OgreParticleSystemManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "support/TestSupport.h"
+
+std::string MakeDds(uint32_t width, uint32_t height, uint32_t mipCount, const char* fourCC)
+{
+    std::string bytes(128, '\0');
+    std::memcpy(&bytes[0], "DDS ", 4);
+    WriteLE32(bytes, 4, 124);
+    WriteLE32(bytes, 8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000);
+    WriteLE32(bytes, 12, height);
+    WriteLE32(bytes, 16, width);
+    WriteLE32(bytes, 28, mipCount);
+    WriteLE32(bytes, 76, 32);
+    WriteLE32(bytes, 80, 4);  // FourCC present
+    std::memcpy(&bytes[84], fourCC, 4);
+    WriteLE32(bytes, 108, 0x1000 | (mipCount > 1 ? 0x400008 : 0));
+    const bool dxt1 = std::strcmp(fourCC, "DXT1") == 0;
+    for (uint32_t level = 0; level < mipCount; ++level)
+    {
+        const size_t w = std::max<uint32_t>(width >> level, 4);
+        const size_t h = std::max<uint32_t>(height >> level, 4);
+        bytes.append(w * h / (dxt1 ? 2 : 1), char(level));
+    }
+    return bytes;
+}
+
+uint32_t ReadLE32(const std::string& bytes, size_t offset)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | uint8_t(bytes[offset + i]);
+    return value;
+}
+
+void WriteLE32(std::string& bytes, size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = char(value >> (8 * i));
+}
+
+std::string ReadBinaryFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteBinaryFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+HeadlessRoot::HeadlessRoot(bool withParticles)
+{
+    m_root = std::make_unique<Ogre::Root>("", "", "");
+    m_buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+    Ogre::MaterialManager::getSingleton().initialise();
+    if (withParticles)
+    {
+        // Without a window the root leaves the controllers that drive
+        // particle systems to us.
+        if (!Ogre::ControllerManager::getSingletonPtr())
+            m_controllers = std::make_unique<Ogre::ControllerManager>();
+        m_root->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Plugin_ParticleFX");
+        Ogre::ParticleSystemManager::getSingleton()._initialise();
+    }
+}
+
+HeadlessRoot::~HeadlessRoot()
+{
+    m_root->shutdown();
+    m_root.reset();
+    m_controllers.reset();
+    m_buffers.reset();
+}
+
+void AddGeneratedModels(const TempDir& scripts, std::initializer_list<const char*> scriptFiles,
+                        const std::string& group)
+{
+    for (const char* file : scriptFiles)
+        scripts.Write(file, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + file));
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(scripts.Path(), "FileSystem", group);
+    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", group);
+    groups.initialiseResourceGroup(group);
+}

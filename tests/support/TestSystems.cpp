@@ -1,0 +1,56 @@
+#include "support/TestSystems.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/GameSystem.h"
+
+namespace
+{
+const SystemTable::Entry& EntryNamed(const std::string& name)
+{
+    const SystemTable::Entry* entry = SystemTable::Find(name);
+    if (!entry)
+        throw std::invalid_argument("no system named " + name);
+    return *entry;
+}
+}
+
+TestSystems::TestSystems(std::initializer_list<const char*> names)
+{
+    std::vector<const SystemTable::Entry*> entries;
+    for (const char* name : names)
+        entries.push_back(&EntryNamed(name));
+    Create(entries);
+}
+
+TestSystems::TestSystems(Everything)
+{
+    std::vector<const SystemTable::Entry*> entries;
+    for (const SystemTable::Entry& entry : SystemTable::Entries())
+        entries.push_back(&entry);
+    Create(entries);
+}
+
+TestSystems::~TestSystems()
+{
+    for (const SystemTable::Entry* entry : SystemTable::InShutdownOrder())
+        if (std::find(m_created.begin(), m_created.end(), entry) != m_created.end())
+            entry->destroy();
+}
+
+void TestSystems::Add(const std::string& name)
+{
+    Create({&EntryNamed(name)});
+}
+
+void TestSystems::Create(const std::vector<const SystemTable::Entry*>& entries)
+{
+    for (const SystemTable::Entry& entry : SystemTable::Entries())
+        if (std::find(entries.begin(), entries.end(), &entry) != entries.end() && !entry.exists())
+        {
+            entry.create();
+            m_created.push_back(&entry);
+        }
+    GameSystem::InstallHooks();
+}

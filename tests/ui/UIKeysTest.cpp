@@ -1,0 +1,163 @@
+// Escape, back and confirm on the Null renderer: which screen each key means.
+#include <gtest/gtest.h>
+
+#include "core/LoadSaveSystem.h"
+#include "core/TimeSystem.h"
+#include "screens/UIDialog.h"
+#include "screens/UIMainMenu.h"
+#include "story/StorySystem.h"
+#include "support/UITestWorld.h"
+#include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
+
+namespace
+{
+// The game's folders in a temporary home, with saves or without.
+class SavesFolder
+{
+public:
+    explicit SavesFolder(bool withSave) : m_home("HOME", m_dir.Path())
+    {
+        if (withSave)
+            m_dir.Write("Documents/Ostravine Talmirek/Saved Games/first.xml", "<savegame/>");
+        LoadSaveSystem::Get()->InitFolders();
+    }
+
+private:
+    TempDir m_dir;
+    ScopedEnv m_home;
+};
+}
+
+TEST(UIKeys, EscapeClosesTheScreenOpenedLast)
+{
+    UITestWorld world;
+    world.UI().SetScreenActive(UIScreen_Scanner, true, true);
+    world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
+    world.UI().HandleEscape();
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_MainMenu));
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Scanner));
+    world.UI().HandleEscape();
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Scanner));
+}
+
+TEST(UIKeys, EscapeLeavesCharacterCreationAndClosesTheBriefing)
+{
+    UITestWorld world;
+    world.UI().SetScreenActive(UIScreen_CharGen, true, true);
+    world.UI().HandleEscape();
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_CharGen));
+    world.UI().SetScreenActive(UIScreen_CharGen, false, true);
+
+    world.UI().SetScreenActive(UIScreen_MissionBrief, true, true);
+    world.UI().SetScreenActive(UIScreen_Scanner, true, true);
+    world.UI().HandleEscape();
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_MissionBrief));
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Scanner)) << "the briefing goes first";
+}
+
+TEST(UIKeys, EscapeWithNothingOpenOpensTheMenuOrOffersTheLatestSave)
+{
+    const struct
+    {
+        bool withSave;
+        bool menu;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases)
+    {
+        UITestWorld world;
+        SavesFolder saves(c.withSave);
+        world.UI().HandleEscape();
+        EXPECT_EQ(world.UI().IsScreenActive(UIScreen_MainMenu), c.menu) << c.withSave;
+        EXPECT_EQ(world.UI().IsScreenActive(UIScreen_Dialog), !c.menu) << c.withSave;
+        if (c.menu)
+            EXPECT_EQ(world.UI().GetScreen<UIMainMenu>()->GetCurrentPage(), UIMainMenu::Page_InGame);
+        else
+            EXPECT_EQ(world.UI().GetScreen<UIDialog>()->GetOpener(), world.Screen(UIScreen_Load));
+    }
+}
+
+TEST(UIKeys, DecliningTheLatestSaveOpensTheMenuOnItsStartPage)
+{
+    UITestWorld world;
+    SavesFolder saves(true);
+    world.UI().HandleEscape();
+    EXPECT_TRUE(world.UI().HandleBackKey());
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Dialog));
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu));
+    EXPECT_EQ(world.UI().GetScreen<UIMainMenu>()->GetCurrentPage(), UIMainMenu::Page_Start);
+}
+
+TEST(UIKeys, EscapeWhileTheScreenIsDarkChangesNothing)
+{
+    UITestWorld world;
+    world.UI().StartFadeOut(Ogre::ColourValue::Black, 0.5f);
+    world.Step(0.5f);
+    ASSERT_TRUE(world.UI().IsFadedOut());
+    world.UI().HandleEscape();
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_MainMenu));
+    EXPECT_EQ(world.UI().GetInteractiveScreenCount(), 0);
+}
+
+TEST(UIKeys, TheBackKeyGoesToTheDialogBeforeTheMenu)
+{
+    UITestWorld world;
+    world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
+    world.UI().GetScreen<UIDialog>()->ShowOK("hello", "ff5493ff", "OK");
+    EXPECT_TRUE(world.UI().HandleBackKey());
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Dialog));
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu));
+    EXPECT_TRUE(TimeSystem::Get()->IsPaused()) << "the menu still pauses";
+}
+
+TEST(UIKeys, TheBackKeyEndsTheSlideShowAndOthersPassItOn)
+{
+    UITestWorld world;
+    EXPECT_FALSE(world.UI().HandleBackKey()) << "no screen takes it";
+    world.UI().StartIntroSlideShow();
+    world.UI().SetScreenActive(UIScreen_SlideShow, true, false);
+    EXPECT_TRUE(world.UI().HandleBackKey());
+    EXPECT_TRUE(world.UI().IsFadingOut()) << "the show fades to black";
+    for (int i = 0; i < 6; ++i)
+        world.Step(0.25f);
+    world.UI().PostRender();
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_SlideShow));
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu)) << "the menu takes over";
+    EXPECT_EQ(world.UI().GetScreen<UIMainMenu>()->GetCurrentPage(), UIMainMenu::Page_Start);
+    EXPECT_TRUE(world.UI().IsFadingIn());
+}
+
+TEST(UIKeys, ConfirmAnswersTheDialogOrClosesTheTimeLine)
+{
+    UITestWorld world;
+    EXPECT_FALSE(world.UI().HandleConfirmKey());
+    world.UI().SetScreenActive(UIScreen_TimeLine, true, true);
+    EXPECT_TRUE(world.UI().HandleConfirmKey());
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_TimeLine));
+
+    SavesFolder saves(true);
+    world.UI().HandleEscape();  // the latest-save question
+    ASSERT_TRUE(world.UI().IsScreenActive(UIScreen_Dialog));
+    EXPECT_TRUE(world.UI().HandleConfirmKey());
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Dialog));
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_MainMenu)) << "yes loads the save instead";
+}
+
+TEST(UIKeys, HidingTheUIIsRefusedWhileAScreenPausesOrAFadeRuns)
+{
+    UITestWorld world;
+    world.UI().ToggleRootVisible();
+    EXPECT_FALSE(world.UI().IsRootVisible());
+    world.UI().ToggleRootVisible();
+    EXPECT_TRUE(world.UI().IsRootVisible());
+
+    world.UI().SetScreenActive(UIScreen_Load, true, true);
+    world.UI().ToggleRootVisible();
+    EXPECT_TRUE(world.UI().IsRootVisible()) << "a pausing screen is open";
+    world.UI().SetScreenActive(UIScreen_Load, false, true);
+
+    world.UI().StartFadeOut(Ogre::ColourValue::Black, 1.0f);
+    world.UI().ToggleRootVisible();
+    EXPECT_TRUE(world.UI().IsRootVisible()) << "a fade runs";
+}

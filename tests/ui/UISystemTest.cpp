@@ -1,0 +1,259 @@
+// The UI system on CEGUI's Null renderer: the screen registry, showing and
+// hiding with the pause and mouse counters, the root window and the HUD
+// groups, the galaxy-map mode and the aspect correction.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include "core/TimeSystem.h"
+#include "screens/SlideShowFrame.h"
+#include "screens/UISlideShow.h"
+#include "screens/UITextMessage.h"
+#include "story/StorySystem.h"
+#include "support/UITestWorld.h"
+#include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
+
+namespace
+{
+CEGUI::Vector2f Cursor()
+{
+    return CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
+}
+
+bool RootVisible()
+{
+    return UISystem::FindWindow("root")->isVisible();
+}
+}
+
+TEST(UISystem, EveryScreenExistsOnceUnderItsTypeWithItsWindow)
+{
+    UITestWorld world;
+    const int before = world.Asserts();
+    EXPECT_EQ(world.UI().GetScreens().size(), 64u);
+    for (int type = 1; type < UIScreen_Count; ++type)
+    {
+        if (type == UIScreen_Dock)
+            continue;
+        UIScreen* screen = world.UI().GetScreen(type);
+        ASSERT_NE(screen, nullptr) << type;
+        EXPECT_EQ(screen->GetType(), type);
+        EXPECT_NE(screen->GetWindow(), nullptr) << type;
+        EXPECT_FALSE(screen->IsActive()) << type;
+    }
+    EXPECT_EQ(world.Asserts(), before);
+}
+
+TEST(UISystem, TypesWithoutAScreenAreReportedAndGiveNothing)
+{
+    UITestWorld world;
+    for (int type : {UIScreen_None, UIScreen_Dock})
+    {
+        const int before = world.Asserts();
+        EXPECT_EQ(world.UI().GetScreen(type), nullptr) << type;
+        EXPECT_FALSE(world.UI().IsScreenActive(type)) << type;
+        EXPECT_EQ(world.Asserts(), before + 2) << type;
+    }
+}
+
+TEST(UISystem, AGuardedShowHappensOncePerClockValue)
+{
+    UITestWorld world;
+    world.Advance(0.1f);
+    world.UI().SetScreenActive(UIScreen_Scanner, true, true, true);
+    world.UI().SetScreenActive(UIScreen_Ship, true, true, true);
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Scanner));
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Ship)) << "the same key press opens one screen";
+
+    // Unguarded shows and later clock values are not held back.
+    world.UI().SetScreenActive(UIScreen_Mission, true, true, false);
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Mission));
+    world.Advance(0.016f);
+    world.UI().SetScreenActive(UIScreen_Ship, true, true, true);
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Ship));
+}
+
+TEST(UISystem, NestedPausingScreensHoldTheClockUntilTheLastCloses)
+{
+    UITestWorld world;
+    TimeSystem* clock = TimeSystem::Get();
+    world.UI().SetScreenActive(UIScreen_Load, true, true);
+    EXPECT_TRUE(clock->IsPaused());
+    world.UI().SetScreenActive(UIScreen_Credits, true, true);
+    world.UI().SetScreenActive(UIScreen_Scanner, true, true);
+    world.UI().SetScreenActive(UIScreen_Scanner, false, true);
+    world.UI().SetScreenActive(UIScreen_Load, false, true);
+    EXPECT_TRUE(clock->IsPaused()) << "the credits still pause";
+    world.UI().SetScreenActive(UIScreen_Credits, false, true);
+    EXPECT_FALSE(clock->IsPaused());
+    EXPECT_EQ(world.UI().GetPauseCount(), 0);
+
+    // Showing twice pushes once.
+    world.UI().SetScreenActive(UIScreen_Dialog, true, true);
+    world.UI().SetScreenActive(UIScreen_Dialog, true, true);
+    world.UI().SetScreenActive(UIScreen_Dialog, false, true);
+    EXPECT_FALSE(clock->IsPaused());
+}
+
+TEST(UISystem, CharacterCreationAndTheSlideShowPauseWithoutSound)
+{
+    UITestWorld world;
+    for (int type = 1; type < UIScreen_Count; ++type)
+    {
+        if (type == UIScreen_Dock || !world.Screen(type)->PausesGame())
+            continue;
+        const bool silent = type == UIScreen_CharGen || type == UIScreen_SlideShow;
+        EXPECT_EQ(world.Screen(type)->PausesSound(), !silent) << type;
+    }
+}
+
+TEST(UISystem, OnlyTheFirstInteractiveScreenCentresTheCursor)
+{
+    UITestWorld world;
+    const CEGUI::Sizef display = CEGUI::System::getSingleton().getRenderer()->getDisplaySize();
+    EXPECT_FALSE(world.UI().IsMouseCursorVisible());
+    world.UI().SetScreenActive(UIScreen_Scanner, true, true);
+    EXPECT_TRUE(world.UI().IsMouseCursorVisible());
+    EXPECT_FLOAT_EQ(Cursor().d_x, display.d_width * 0.5f);
+    EXPECT_FLOAT_EQ(Cursor().d_y, display.d_height * 0.5f);
+    EXPECT_EQ(world.UI().GetTopInteractiveScreen(), world.Screen(UIScreen_Scanner));
+
+    world.UI().SetMousePosition(0.1f, 0.2f);
+    world.UI().SetScreenActive(UIScreen_Ship, true, true);
+    EXPECT_FLOAT_EQ(Cursor().d_x, display.d_width * 0.1f) << "a second screen leaves the cursor";
+    EXPECT_EQ(world.UI().GetTopInteractiveScreen(), world.Screen(UIScreen_Ship));
+
+    world.UI().SetScreenActive(UIScreen_Ship, false, true);
+    EXPECT_TRUE(world.UI().IsMouseCursorVisible());
+    world.UI().SetScreenActive(UIScreen_Scanner, false, true);
+    EXPECT_FALSE(world.UI().IsMouseCursorVisible());
+    EXPECT_EQ(world.UI().GetInteractiveScreenCount(), 0);
+}
+
+TEST(UISystem, TheMissionBriefKeepsTheCursorHidden)
+{
+    UITestWorld world;
+    world.UI().SetScreenActive(UIScreen_Scanner, true, true);
+    world.UI().SetScreenActive(UIScreen_MissionBrief, true, true);
+    EXPECT_FALSE(world.UI().IsMouseCursorVisible());
+    world.UI().SetScreenActive(UIScreen_MissionBrief, false, true);
+    EXPECT_TRUE(world.UI().IsMouseCursorVisible());
+}
+
+TEST(UISystem, TheRootStaysShownUnderTheMainMenuAndTheSlideShow)
+{
+    UITestWorld world;
+    world.UI().SetRootVisible(false);
+    EXPECT_FALSE(RootVisible());
+    world.UI().SetRootVisible(true);
+
+    world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
+    world.UI().SetRootVisible(false);
+    EXPECT_TRUE(RootVisible()) << "the main menu";
+    world.UI().SetScreenActive(UIScreen_MainMenu, false, true);
+
+    world.UI().StartIntroSlideShow();
+    world.UI().SetScreenActive(UIScreen_SlideShow, true, false);
+    world.UI().SetRootVisible(false);
+    EXPECT_TRUE(RootVisible()) << "the slide show";
+}
+
+TEST(UISystem, TheHUDStaysHiddenDuringADreamButAlwaysHides)
+{
+    UITestWorld world;
+    const int hud[] = {UIScreen_Radar, UIScreen_Selection, UIScreen_Weapon, UIScreen_NameTag};
+    StorySystem::Get()->BeginDreamSequence("Nightmare");
+    world.UI().SetHUDVisible(true);
+    for (int type : hud)
+        EXPECT_FALSE(world.UI().IsScreenActive(type)) << type;
+
+    world.UI().SetScreenActive(UIScreen_Radar, true, false);
+    world.UI().SetScreenActive(UIScreen_Equipment, true, false);
+    world.UI().SetScreenActive(UIScreen_Distortion, true, false);
+    world.UI().SetHUDVisible(false);
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Radar));
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Equipment));
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Distortion)) << "only the ship HUD hides the distortion";
+    world.UI().SetShipHUDVisible(false);
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Distortion));
+}
+
+TEST(UISystem, TheShipHUDShowsItsSevenScreens)
+{
+    UITestWorld world;
+    world.UI().SetShipHUDVisible(true);
+    for (int type : {UIScreen_EnergyMeter, UIScreen_ShieldMeter, UIScreen_SpeedMeter, UIScreen_ShipSlots,
+                     UIScreen_IncomingMissile, UIScreen_Selection, UIScreen_LensFlare})
+        EXPECT_TRUE(world.UI().IsScreenActive(type)) << type;
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Radar));
+}
+
+TEST(UISystem, TheGalaxyMapTicksOnlyItsOwnScreens)
+{
+    UITestWorld world;
+    // A slide show waits on its slide while the map is up; a text message
+    // (one of the map's screens) still times out.
+    world.UI().StartIntroSlideShow();
+    world.UI().SetScreenActive(UIScreen_SlideShow, true, false);
+    auto* slideShow = world.UI().GetScreen<UISlideShow>();
+    world.UI().SetScreenActive(UIScreen_GalaxyView, true, false);
+    UITextMessage::Show("hello", 1.0f);
+    const float shown = world.UI().GetIntroSlides()[0].m_secDisplay + 1.0f;
+    for (float t = 0.0f; t < shown + 1.0f; t += 0.25f)
+        world.Step(0.25f);
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_TextMessage));
+    EXPECT_EQ(slideShow->GetCurrentSlide(), 0);
+    EXPECT_FALSE(world.UI().IsFadingOut()) << "the slide's own fade never started";
+
+    world.UI().SetScreenActive(UIScreen_GalaxyView, false, false);
+    for (int i = 0; i < 20; ++i)
+        world.Step(0.25f);
+    EXPECT_GT(slideShow->GetCurrentSlide(), 0);
+}
+
+TEST(UISystem, WideScreensNarrowTheirAnchoredWindowsAndFourThreeRestoresThem)
+{
+    UITestWorld world;
+    const struct
+    {
+        int type;
+        float left;
+        float right;
+    } cases[] = {{UIScreen_SpeedMeter, 0.2f, 0.5f},     // keeps its left edge
+                 {UIScreen_EnergyMeter, 0.3f, 0.6f},    // keeps its right edge
+                 {UIScreen_ShieldMeter, 0.25f, 0.55f},  // keeps its centre
+                 {UIScreen_Selection, 0.2f, 0.6f}};     // stretches
+    world.UI().FitScreensToAspectRatio(16.0f / 9.0f);
+    EXPECT_FLOAT_EQ(world.UI().GetAspectRatio(), 16.0f / 9.0f);
+    for (const auto& c : cases)
+    {
+        const CEGUI::URect area = world.Screen(c.type)->GetWindow()->getArea();
+        EXPECT_NEAR(area.d_min.d_x.d_scale, c.left, 1e-5f) << c.type;
+        EXPECT_NEAR(area.d_max.d_x.d_scale, c.right, 1e-5f) << c.type;
+        EXPECT_FLOAT_EQ(area.d_min.d_x.d_offset, 7.0f) << "pixel offsets stay";
+        EXPECT_FLOAT_EQ(area.d_max.d_x.d_offset, -3.0f);
+        EXPECT_FLOAT_EQ(area.d_min.d_y.d_scale, 0.1f) << "the vertical axis stays";
+    }
+    world.UI().FitScreensToAspectRatio(16.0f / 9.0f);
+    world.UI().FitScreensToAspectRatio(4.0f / 3.0f);
+    for (const auto& c : cases)
+        EXPECT_EQ(world.Screen(c.type)->GetWindow()->getArea(), world.Screen(c.type)->GetLayoutArea()) << c.type;
+}
+
+TEST(UISystem, ALanguageWithoutItsOwnFilesFallsBackToTheCommonOnes)
+{
+    UITestWorld world("german", {});
+    EXPECT_NE(UISystem::FindWindow("root"), nullptr);
+    EXPECT_NE(UISystem::FindWindow("Fade"), nullptr);
+    EXPECT_TRUE(CEGUI::WindowFactoryManager::getSingleton().isFalagardMappedType("TaharezLook/FadePanel"));
+    EXPECT_EQ(world.UI().GetScreens().size(), 64u);
+}
+
+TEST(UISystem, ALanguageLayoutIsPreferredWhenItExists)
+{
+    std::string layout = UITestWorld::SmallLayout({{"MainMenu", "<Window type=\"DefaultWindow\" name=\"German\" />"}});
+    UITestWorld world("German", {{"Main_german.layout", layout}});
+    EXPECT_NE(UISystem::FindWindow("MainMenu/German"), nullptr);
+}

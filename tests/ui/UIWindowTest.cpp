@@ -1,0 +1,252 @@
+// The UI drawn in a real window (under Xvfb), checked by pixels: CEGUI in
+// the scene's render with the later queue groups still right, a scene
+// image's model, the overlay layer's shapes and texts, a sign in the world,
+// and a tiled screenshot.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+#include <OgreCamera.h>
+#include <OgreImage.h>
+#include <OgreRenderWindow.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreViewport.h>
+
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+
+#include <boost/filesystem.hpp>
+
+#include <fstream>
+#include <iterator>
+
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "gorilla/Atlas.h"
+#include "gorilla/Caption.h"
+#include "gorilla/Layer.h"
+#include "gorilla/LineList.h"
+#include "gorilla/MarkupText.h"
+#include "gorilla/Polygon.h"
+#include "gorilla/QuadList.h"
+#include "gorilla/Rectangle.h"
+#include "gorilla/Screen.h"
+#include "gorilla/ScreenRenderable.h"
+#include "gorilla/Silverback.h"
+#include "support/GameWindow.h"
+#include "ui/SceneImage.h"
+#include "ui/UISystem.h"
+
+namespace fs = boost::filesystem;
+
+namespace
+{
+const Ogre::ColourValue kRed(1, 0, 0);
+const Ogre::ColourValue kGreen(0, 1, 0);
+const Ogre::ColourValue kBlue(0, 0, 1);
+const Ogre::ColourValue kYellow(1, 1, 0);
+const Ogre::ColourValue kMagenta(1, 0, 1);
+const Ogre::ColourValue kWhite(1, 1, 1);
+
+// A CEGUI panel of one colour over part of the screen (the fade window's
+// look, as a new window).
+CEGUI::Window* Panel(const char* name, const Ogre::ColourValue& colour, float left, float top, float right,
+                     float bottom)
+{
+    CEGUI::Window* panel = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/FadePanel", name);
+    panel->setArea(
+        CEGUI::URect(CEGUI::UDim(left, 0), CEGUI::UDim(top, 0), CEGUI::UDim(right, 0), CEGUI::UDim(bottom, 0)));
+    const CEGUI::String c =
+        CEGUI::PropertyHelper<CEGUI::Colour>::toString(CEGUI::Colour(colour.r, colour.g, colour.b, 1.0f));
+    panel->setProperty("FadeColour", "tl:" + c + " tr:" + c + " bl:" + c + " br:" + c);
+    UISystem::FindWindow("root")->addChild(panel);
+    return panel;
+}
+}
+
+TEST(UIWindow, TheUIIsDrawnInTheSceneAndLaterGroupsKeepTheCamera)
+{
+    GameWindow game;
+    const int w = game.Width();
+    const int h = game.Height();
+    // A red ball in the normal group, a green one drawn after the UI's
+    // group, and a blue CEGUI panel over the top-left quarter.
+    game.AddBall(Ogre::Vector3(-2.0f, -1.0f, -10.0f), 1.0f, kRed);
+    game.AddBall(Ogre::Vector3(2.0f, 1.0f, -10.0f), 1.0f, kGreen, 101);
+    Panel("TestPanel", kBlue, 0.0f, 0.0f, 0.25f, 0.25f);
+    game.Render();
+
+    EXPECT_GT(game.CountNear(kBlue, 0, 0, w / 4, h / 4), w * h / 16 * 9 / 10) << "CEGUI drew its window";
+    // Where the camera puts the balls.
+    const Ogre::Vector2 red = UISystem::WorldToScreen(game.Camera(), Ogre::Vector3(-2.0f, -1.0f, -10.0f));
+    const Ogre::Vector2 green = UISystem::WorldToScreen(game.Camera(), Ogre::Vector3(2.0f, 1.0f, -10.0f));
+    const int rx = int(red.x * w);
+    const int ry = int(red.y * h);
+    const int gx = int(green.x * w);
+    const int gy = int(green.y * h);
+    EXPECT_GT(game.CountNear(kRed, rx - 5, ry - 5, rx + 5, ry + 5), 90);
+    EXPECT_GT(game.CountNear(kGreen, gx - 5, gy - 5, gx + 5, gy + 5), 90) << "the later group kept its camera";
+    EXPECT_EQ(game.CountNear(kGreen, 0, 0, w / 2, h), 0) << "and nothing went elsewhere";
+    EXPECT_GT(UISystem::Get()->GetLastRenderTime(), -1.0f);
+}
+
+TEST(UIWindow, TheUIDrawsAfterItsGroupWhenAsked)
+{
+    GameWindow game;
+    const int w = game.Width();
+    const int h = game.Height();
+    // A yellow ball in the UI's own group lies under the panel only when the
+    // UI is drawn at the group's end.
+    game.AddBall(Ogre::Vector3(0.0f, 0.0f, -5.0f), 1.0f, kYellow, 100);
+    Panel("Cover", kMagenta, 0.4f, 0.4f, 0.6f, 0.6f);
+    game.Render();
+    EXPECT_GT(game.CountNear(kYellow, w / 2 - 4, h / 2 - 4, w / 2 + 4, h / 2 + 4), 50) << "drawn at the start";
+    UISystem::Get()->SetUIRenderQueue(true);
+    game.Render();
+    EXPECT_GT(game.CountNear(kMagenta, w / 2 - 4, h / 2 - 4, w / 2 + 4, h / 2 + 4), 50) << "drawn at the end";
+}
+
+TEST(UIWindow, ASceneImageShowsItsModelInItsWindow)
+{
+    GameWindow game;
+    const int w = game.Width();
+    const int h = game.Height();
+    CEGUI::Window* picture = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticImage", "Picture");
+    picture->setArea(
+        CEGUI::URect(CEGUI::UDim(0.5f, 0), CEGUI::UDim(0.5f, 0), CEGUI::UDim(1.0f, 0), CEGUI::UDim(1.0f, 0)));
+    picture->setProperty("FrameEnabled", "false");
+    picture->setProperty("BackgroundEnabled", "false");
+    UISystem::FindWindow("root")->addChild(picture);
+    SceneImage image(picture);
+    image.CreateScene(Ogre::ColourValue::White, Ogre::ColourValue::White);
+    ASSERT_NE(image.GetSceneManager(), nullptr);
+    Ogre::MaterialPtr red = Ogre::MaterialManager::getSingleton().create("SceneImageRed", Ogre::RGN_DEFAULT);
+    red->getTechnique(0)->getPass(0)->setSelfIllumination(kRed);
+    red->getTechnique(0)->getPass(0)->setDiffuse(Ogre::ColourValue::Black);
+    red->getTechnique(0)->getPass(0)->setAmbient(Ogre::ColourValue::Black);
+    ASSERT_NE(image.AddEntity("PlanetSphere.mesh", "SceneImageRed", 7, Ogre::Vector3::ZERO, 0.0f, 1.0f, "", 1.0f,
+                              Ogre::Vector3::ZERO, false, false),
+              nullptr);
+    image.Update(1.0f);
+    EXPECT_FLOAT_EQ(image.GetTurnAngle(), 15.0f);
+    game.Render(3);
+    EXPECT_GT(game.CountNear(kRed, w / 2, h / 2, w, h), w * h / 40) << "the model in the window";
+    EXPECT_EQ(game.CountNear(kRed, 0, 0, w / 2, h / 2), 0) << "and nowhere else";
+
+    image.DestroyScene();
+    EXPECT_FALSE(picture->isVisible());
+}
+
+TEST(UIWindow, TheOverlayLayerDrawsEachShapeAndTextInItsPlace)
+{
+    GameWindow game;
+    Gorilla::Silverback* silverback = UISystem::Get()->GetSilverback();
+    ASSERT_NE(silverback, nullptr);
+    ASSERT_NE(silverback->GetAtlas("holo_screen_images"), nullptr);
+    Gorilla::Screen* screen = silverback->CreateScreen(game.Viewport(), "holo_screen_images");
+    Gorilla::Layer* layer = screen->CreateLayer();
+    layer->CreateRectangle(10, 10, 60, 40)->SetBackgroundColour(kRed);
+    layer->CreatePolygon(130, 30, 20, 6)->SetBackgroundColour(kGreen);
+    Gorilla::LineList* line = layer->CreateLineList();
+    line->Begin(8.0f, kBlue);
+    line->Position(180, 30);
+    line->Position(260, 30);
+    line->End(false);
+    Gorilla::QuadList* quads = layer->CreateQuadList();
+    quads->Begin();
+    quads->Rectangle(10, 80, 60, 30, kYellow);
+    quads->End();
+    Gorilla::Caption* caption = layer->CreateCaption(24, 100, 80, L"MMMM");
+    caption->SetColour(kWhite);
+    caption->SetBackgroundColour(kMagenta);
+    caption->SetSize(120, 40);
+    layer->CreateMarkupText(240, 80, L"%5MMMMMMMM");
+    game.Render();
+
+    EXPECT_GT(game.CountNear(kRed, 10, 10, 70, 50), 2000);
+    EXPECT_GT(game.CountNear(kGreen, 120, 20, 140, 40), 300);
+    EXPECT_GT(game.CountNear(kBlue, 185, 27, 255, 33), 300);
+    EXPECT_GT(game.CountNear(kYellow, 10, 80, 70, 110), 1500);
+    EXPECT_GT(game.CountNear(kMagenta, 100, 80, 220, 120), 1000) << "the caption's box";
+    EXPECT_GT(game.CountNear(kWhite, 100, 80, 220, 120), 50) << "the caption's glyphs";
+    const Ogre::ColourValue markup = silverback->GetAtlas("holo_screen_images")->GetMarkupColour(5);
+    EXPECT_GT(game.CountNear(markup, 240, 80, 320, 100), 20) << "the markup text in colour 5";
+    EXPECT_EQ(game.CountNear(kRed, 300, 200, game.Width(), game.Height()), 0);
+    silverback->DestroyScreen(screen);
+}
+
+TEST(UIWindow, ASignStandsInTheWorld)
+{
+    GameWindow game;
+    Gorilla::Silverback* silverback = UISystem::Get()->GetSilverback();
+    Gorilla::ScreenRenderable* sign = silverback->CreateScreenRenderable(Ogre::Vector2(4, 3), "holo_screen_signs");
+    sign->CreateLayer()->CreateRectangle(0, 0, 400, 300)->SetBackgroundColour(kRed);
+    game.Scene()->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 0, -10))->attachObject(sign);
+    game.Render();
+    const int w = game.Width();
+    const int h = game.Height();
+    const Ogre::Vector2 corner = UISystem::WorldToScreen(game.Camera(), Ogre::Vector3(2, 1.5f, -10));
+    EXPECT_GT(game.CountNear(kRed, w / 2 - 10, h / 2 - 10, w / 2 + 10, h / 2 + 10), 350);
+    EXPECT_EQ(game.CountNear(kRed, int(corner.x * w) + 5, 0, w, h), 0) << "nothing right of the sign";
+    silverback->DestroyScreenRenderable(sign);
+}
+
+TEST(UIWindow, ATiledScreenshotIsThreeTimesTheWindowAndLeavesNoTiles)
+{
+    GameWindow game;
+    game.AddBall(Ogre::Vector3(0, 0, -10), 1.0f, kRed);
+    game.Render();
+    UISystem::Get()->TakeTiledScreenshot(game.Window(), game.Camera(), 3, "tiled", ".png");
+    const std::string folder = UISystem::GetScreenshotFolder();
+    Ogre::Image image;
+    std::ifstream in(folder + "tiled.png", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(const_cast<char*>(bytes.data()), bytes.size(), false));
+    image.load(stream, "png");
+    EXPECT_EQ(image.getWidth(), size_t(game.Width()) * 3);
+    EXPECT_EQ(image.getHeight(), size_t(game.Height()) * 3);
+    // The ball sits on the middle tile, in the middle of the whole picture.
+    const Ogre::ColourValue centre = image.getColourAt(image.getWidth() / 2, image.getHeight() / 2, 0);
+    EXPECT_GT(centre.r, 0.8f);
+    EXPECT_LT(centre.g, 0.2f);
+    int files = 0;
+    for (fs::directory_iterator it(folder), end; it != end; ++it)
+        ++files;
+    EXPECT_EQ(files, 1) << "the tiles are gone";
+}
+
+TEST(UIWindow, ScreenPixelsMapOntoClipSpaceAndAResizeRebuildsTheBatches)
+{
+    GameWindow game;
+    Gorilla::Silverback* silverback = UISystem::Get()->GetSilverback();
+    Gorilla::Screen* screen = silverback->CreateScreen(game.Viewport(), "holo_screen_images");
+    const float w = float(game.Width());
+    const float h = float(game.Height());
+    screen->CreateLayer()->CreateRectangle(0, 0, w, h)->SetBackgroundColour(kRed);
+    screen->RenderVertices(false);
+    const Gorilla::VertexList& vertices = screen->GetBatches().begin()->second->vertices;
+    EXPECT_EQ(vertices[2].position, Ogre::Vector3(-1.0f, 1.0f, 0.0f)) << "pixel (0, 0)";
+    EXPECT_EQ(vertices[4].position, Ogre::Vector3(1.0f, -1.0f, 0.0f)) << "the far corner";
+    EXPECT_EQ(screen->GetVertexCount(), 6u);
+
+    EXPECT_FALSE(screen->UpdateDimensions());
+    game.Viewport()->setDimensions(0, 0, 0.5f, 0.5f);
+    EXPECT_TRUE(screen->UpdateDimensions()) << "a resized viewport forces a rebuild";
+    EXPECT_FLOAT_EQ(screen->GetWidth(), w * 0.5f);
+    game.Render();
+    EXPECT_GT(game.CountNear(kRed, 0, 0, game.Width() / 2, game.Height() / 2), game.Width() * game.Height() / 5);
+    silverback->DestroyScreen(screen);
+}
+
+TEST(UIWindow, AMissingAtlasIsReportedAndTheGameRunsOn)
+{
+    GameWindow game;
+    const int errors = LogSystem::Get()->GetErrorCount();
+    UISystem::Get()->LoadGorillaAtlas("no_such_atlas");
+    EXPECT_EQ(LogSystem::Get()->GetErrorCount(), errors + 1);
+    EXPECT_EQ(UISystem::Get()->GetSilverback()->GetAtlas("no_such_atlas"), nullptr);
+    EXPECT_NE(UISystem::Get()->GetSilverback()->GetAtlas("holo_screen_signs"), nullptr);
+    game.Render(1);
+}

@@ -1,0 +1,167 @@
+#include "Pictures.h"
+
+#include <cmath>
+#include <functional>
+
+namespace texgen
+{
+namespace
+{
+constexpr float kPi = 3.14159265f;
+
+bool Has(const std::string& name, const char* part)
+{
+    return name.find(part) != std::string::npos;
+}
+
+Colour Rgb(unsigned rgb, uint8_t alpha = 255)
+{
+    return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), alpha};
+}
+
+// The colour of a faction named in an image name.
+bool FactionColour(const std::string& name, Colour& colour)
+{
+    const struct
+    {
+        const char* key[2];
+        unsigned rgb;
+    } factions[] = {{{"free_nations", "FreeNations"}, 0x3a7bd5},
+                    {{"ostravine", "Ostravine"}, 0xe08a2e},
+                    {{"zid", "Zid"}, 0x9b4fd1},
+                    {{"drone_unity", "DroneUnity"}, 0x2ec4b6}};
+    for (const auto& faction : factions)
+        if (Has(name, faction.key[0]) || Has(name, faction.key[1]))
+        {
+            colour = Rgb(faction.rgb);
+            return true;
+        }
+    return false;
+}
+
+Colour HashedColour(const std::string& name)
+{
+    const size_t hash = std::hash<std::string>()(name);
+    return {uint8_t(96 + hash % 160), uint8_t(96 + (hash >> 8) % 160), uint8_t(96 + (hash >> 16) % 160), 255};
+}
+
+void Chevron(Canvas& c, float cx, float cy, float size, float degrees, Colour colour)
+{
+    const float a = degrees * kPi / 180.0f;
+    const auto rotate = [&](float x, float y, float& ox, float& oy) {
+        ox = cx + x * std::cos(a) - y * std::sin(a);
+        oy = cy + x * std::sin(a) + y * std::cos(a);
+    };
+    float x0, y0, x1, y1, x2, y2;
+    rotate(-size, size * 0.5f, x0, y0);
+    rotate(0.0f, -size * 0.5f, x1, y1);
+    rotate(size, size * 0.5f, x2, y2);
+    c.Line(x0, y0, x1, y1, size * 0.25f, colour);
+    c.Line(x1, y1, x2, y2, size * 0.25f, colour);
+}
+
+void Person(Canvas& c, float x, float y, float w, float h, Colour colour)
+{
+    c.FillCircle(x + w * 0.5f, y + h * 0.25f, w * 0.18f, colour);
+    c.FillTriangle(x + w * 0.2f, y + h * 0.95f, x + w * 0.5f, y + h * 0.4f, x + w * 0.8f, y + h * 0.95f, colour);
+}
+}
+
+void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h)
+{
+    const float cx = x + w * 0.5f;
+    const float cy = y + h * 0.5f;
+    const float r = std::min(w, h) * 0.5f;
+    Colour faction;
+    if (Has(name, "Blip"))
+    {
+        if (Has(name, "Glow"))
+            c.Glow(cx, cy, r, Rgb(0xffffff));
+        else
+            c.FillCircle(cx, cy, r * 0.8f,
+                         Has(name, "Enemy")      ? Rgb(0xe02020)
+                         : Has(name, "Friendly") ? Rgb(0x30d040)
+                                                 : Rgb(0x3060e0));
+    }
+    else if (Has(name, "Troop") && FactionColour(name, faction))
+        Person(c, float(x), float(y), float(w), float(h), faction);
+    else if (Has(name, "SteeringMarker"))
+    {
+        float degrees = 0.0f;
+        if (Has(name, "10"))
+            degrees = 10.0f;
+        if (Has(name, "20"))
+            degrees = 20.0f;
+        if (Has(name, "ccw"))
+            degrees = -degrees;
+        Chevron(c, cx, cy, r * 0.7f, degrees, Rgb(0x9fe0ff));
+    }
+    else if (Has(name, "CheckMark"))
+    {
+        c.Line(x + w * 0.15f, cy, x + w * 0.4f, y + h * 0.8f, r * 0.3f, Rgb(0x30d040));
+        c.Line(x + w * 0.4f, y + h * 0.8f, x + w * 0.85f, y + h * 0.2f, r * 0.3f, Rgb(0x30d040));
+    }
+    else if (Has(name, "XMark"))
+    {
+        c.Line(x + w * 0.2f, y + h * 0.2f, x + w * 0.8f, y + h * 0.8f, r * 0.3f, Rgb(0xe02020));
+        c.Line(x + w * 0.8f, y + h * 0.2f, x + w * 0.2f, y + h * 0.8f, r * 0.3f, Rgb(0xe02020));
+    }
+    else if (Has(name, "Exclamation"))
+    {
+        c.FillTriangle(cx, y + h * 0.05f, x + w * 0.95f, y + h * 0.95f, x + w * 0.05f, y + h * 0.95f, Rgb(0xf0c020));
+        c.FillRect(int(cx - w * 0.06f), int(y + h * 0.35f), std::max(1, int(w * 0.12f)), int(h * 0.35f), Rgb(0x202020));
+        c.FillRect(int(cx - w * 0.06f), int(y + h * 0.78f), std::max(1, int(w * 0.12f)), std::max(1, int(h * 0.1f)),
+                   Rgb(0x202020));
+    }
+    else if (Has(name, "planet_"))
+    {
+        const Colour body = Has(name, "hot") ? Rgb(0xd8502a) : Has(name, "icy") ? Rgb(0xb8dcf0) : Rgb(0x3c9a5a);
+        c.FillCircle(cx, cy, r * 0.9f, body);
+        c.Ring(cx, cy, r * 0.9f, r * 0.12f, Rgb(0xffffff, 96));
+    }
+    else if (Has(name, "graph_grid"))
+    {
+        c.FrameRect(x, y, w, h, 2, Rgb(0x5e61ff));
+        for (int i = 1; i < 8; ++i)
+            c.Line(x + w * i / 8.0f, float(y), x + w * i / 8.0f, float(y + h), 1.0f, Rgb(0x5e61ff, 128));
+        for (int j = 1; j < 4; ++j)
+            c.Line(float(x), y + h * j / 4.0f, float(x + w), y + h * j / 4.0f, 1.0f, Rgb(0x5e61ff, 128));
+    }
+    else if (Has(name, "graph_marker"))
+        c.FillRect(x + w / 4, y, std::max(1, w / 2), h, Has(name, "red") ? Rgb(0xff3030) : Rgb(0x30ff60));
+    else if (Has(name, "flare") || Has(name, "Flare"))
+    {
+        c.Glow(cx, cy, r, Rgb(0xfff4d0, 200));
+        c.Ring(cx, cy, r * 0.8f, r * 0.08f, Rgb(0xffe0a0, 160));
+    }
+    else if (FactionColour(name, faction))
+    {
+        // A faction emblem: a ring round a diamond.
+        c.Ring(cx, cy, r * 0.92f, r * 0.16f, faction);
+        c.FillTriangle(cx, cy - r * 0.55f, cx + r * 0.45f, cy, cx - r * 0.45f, cy, faction);
+        c.FillTriangle(cx, cy + r * 0.55f, cx - r * 0.45f, cy, cx + r * 0.45f, cy, faction);
+    }
+    else if (Has(name, "circle"))
+        c.Ring(cx, cy, r * 0.9f, std::max(1.0f, r * 0.15f), Rgb(0xffffff));
+    else if (Has(name, "shipcomponent"))
+    {
+        c.FillRect(x, y, w, h, Rgb(0x1c2840, 220));
+        c.FrameRect(x, y, w, h, std::max(1, w / 16), Rgb(0x6fa0ff));
+        if (Has(name, "missile"))
+            c.Line(x + w * 0.25f, y + h * 0.75f, x + w * 0.75f, y + h * 0.25f, r * 0.25f, Rgb(0xffd060));
+        else if (Has(name, "emp"))
+            c.Ring(cx, cy, r * 0.6f, r * 0.12f, Rgb(0x80e0ff));
+        else if (Has(name, "shield"))
+            c.FillCircle(cx, cy, r * 0.55f, Rgb(0x60a0ff, 180));
+        else
+            for (int i = 1; i <= 3; ++i)
+                c.Ring(cx, cy, r * 0.22f * i, r * 0.07f, Rgb(0xd080ff));
+    }
+    else
+    {
+        // A framed tile in a colour of the name's own.
+        c.FillRect(x, y, w, h, HashedColour(name));
+        c.FrameRect(x, y, w, h, std::max(1, std::min(w, h) / 10), Rgb(0xffffff, 200));
+    }
+}
+}

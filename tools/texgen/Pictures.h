@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+#include "Canvas.h"
+
+namespace texgen
+{
+// Draws the picture of a named image or sprite into a rectangle. The name
+// picks the drawing (blips, troop icons, markers, faction emblems, planets,
+// graphs, flares, ...); an unknown name gets a framed tile in a colour of
+// its own.
+void DrawPicture(Canvas& canvas, const std::string& name, int x, int y, int width, int height);
+}
