@@ -30,11 +30,12 @@ constexpr int kWarmUpFrames = 60;
 constexpr int kFrames = 600;
 constexpr double kLimitMs = 1.0;
 
-// What each person asks for, by its index: legs and arms busy apart.
+// What each person asks for, by its index, as a held control asks again
+// each frame: legs and arms busy apart.
 const std::vector<std::vector<int>> kRequests = {
     {ActionType_Walk, ActionType_FastRepeatingWeapon},
     {ActionType_Run, ActionType_Reload},
-    {ActionType_Walk, ActionType_Idle},
+    {ActionType_WalkBackward, ActionType_TurnLeft, ActionType_FastRepeatingWeapon},
     {ActionType_StrafeLeft, ActionType_FastRepeatingWeapon, ActionType_Idle},
 };
 
@@ -95,8 +96,17 @@ int main()
         if (frame >= kWarmUpFrames)
             times.push_back(bench::Seconds(start) * 1000.0);
     }
-    for (Person* person : persons)
-        current += static_cast<int>(person->GetActionData()->GetCurrent().size());
+    for (size_t i = 0; i < persons.size(); ++i)
+    {
+        current += static_cast<int>(persons[i]->GetActionData()->GetCurrent().size());
+        if (i < 8)
+        {
+            std::printf("person %zu:", i);
+            for (const auto& entry : persons[i]->GetActionData()->GetCurrent())
+                std::printf(" %s", entry.second.c_str());
+            std::printf("\n");
+        }
+    }
     const double median = bench::Median(times);
     double mean = 0.0;
     for (double t : times)
