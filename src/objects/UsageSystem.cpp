@@ -78,12 +78,10 @@ void UsageSystem::AddUsage(Mobile* user, int type, MID target, float timeout, co
         GAME_ASSERT_FAIL();
         return;
     }
+    // A kind without rules is reported by the directory and offered never.
     const UsageSequence* sequence = UsageDirectory::Get()->GetUsageSequence(type);
     if (!sequence)
-    {
-        GAME_ASSERT_FAIL();
         return;
-    }
     UniverseSystem* universe = UniverseSystem::Get();
     if (!sequence->IsAllowedInCombat())
     {
@@ -181,12 +179,15 @@ void UsageSystem::TalkTo(Mobile* user, int type, Mobile* target)
 void UsageSystem::Dispatch(Mobile* user, int type, MID target)
 {
     Mobile* other = user ? UniverseSystem::Get()->GetMobile(target) : nullptr;
-    const UsageSequence* sequence = other ? UsageDirectory::Get()->GetUsageSequence(type) : nullptr;
-    if (!user || !other || !sequence || type < UsageType_EnterShip || type > UsageType_Scan)
+    if (!user || !other || type < UsageType_EnterShip || type > UsageType_Scan)
     {
         GAME_ASSERT_FAIL();
         return;
     }
+    // A kind without rules is reported by the directory.
+    const UsageSequence* sequence = UsageDirectory::Get()->GetUsageSequence(type);
+    if (!sequence)
+        return;
     switch (type)
     {
     case UsageType_EnterShip:

@@ -15,10 +15,12 @@
 #include "sound/SoundTestWorld.h"
 #include "support/UITestWorld.h"
 #include "story/ConversationData.h"
+#include "story/IntroSystem.h"
 #include "ui/UIScanDetails.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISelection.h"
 #include "world/Landscape.h"
+#include "world/Stellar.h"
 #include "items/PossessionData.h"
 #include "objects/ContextSensitiveUsageEntry.h"
 #include "objects/UsageData.h"
@@ -44,8 +46,7 @@ const char* const kPeople =
     "</talk_disabled></conversation_data></person>"
     "<person><template>chatty</template><mesh>Person.mesh</mesh><conversation_data><talks_on_landscape>true"
     "</talks_on_landscape></conversation_data></person>"
-    "<person><template>talking</template><mesh>Person.mesh</mesh><conversation_data><current_conversation>1"
-    "</current_conversation></conversation_data></person></people>";
+    "</people>";
 
 // A script that remembers who used its object.
 class UsedScript : public CustomScript
@@ -94,8 +95,8 @@ protected:
     }
     Person* Make(const std::string& tmpl)
     {
-        Person* person = new Person(*PersonFactory::Get()->FindTemplate(tmpl));
-        person->SetTemplate(false);
+        // As the game makes persons: with the template's display name.
+        Person* person = PersonFactory::Get()->Instantiate(tmpl);
         m_made.push_back(person);
         return person;
     }
@@ -238,8 +239,7 @@ TEST_F(UsageTest, TalkIsNotOfferedToTroopsMutesOrOnPlanetsToThoseWhoDoNotTalkThe
     EXPECT_EQ(2u, Usage().GetNumEntries()) << "no target, no talk";
 }
 
-// Disabled: written against an earlier form of the use system and still failing; to be mended before it counts.
-TEST_F(UsageTest, DISABLED_UsesNotAllowedInCombatWaitForThePeace)
+TEST_F(UsageTest, UsesNotAllowedInCombatWaitForThePeace)
 {
     m_world.LoadUsages("<usage><usage_sequence><type>Hail</type><notify_message>a</notify_message>"
                        "<allowed_in_combat>false</allowed_in_combat></usage_sequence></usage>");
@@ -256,13 +256,12 @@ TEST_F(UsageTest, DISABLED_UsesNotAllowedInCombatWaitForThePeace)
     usage.AddUsage(m_user, UsageType_Hail, officer->GetMID(), -1.0f, "");
     EXPECT_EQ(1u, Usage().GetNumEntries());
     // A kind without rules is refused with a report.
-    usage.AddUsage(m_user, UsageType_Scan, officer->GetMID(), -1.0f, "");
+    usage.AddUsage(m_user, UsageType_None, officer->GetMID(), -1.0f, "");
     EXPECT_EQ(1u, Usage().GetNumEntries());
     EXPECT_EQ(1, NewAsserts());
 }
 
-// Disabled: written against an earlier form of the use system and still failing; to be mended before it counts.
-TEST_F(UsageTest, DISABLED_WhatEachKindOfUseDoes)
+TEST_F(UsageTest, WhatEachKindOfUseDoes)
 {
     Thing ownShip(MobileType_Ship, 2001);
     Thing otherShip(MobileType_Ship, 2002);
@@ -279,6 +278,12 @@ TEST_F(UsageTest, DISABLED_WhatEachKindOfUseDoes)
     Person* engineer = Make("engineer");
     m_user->GetPossessionData()->SetShipMID(2001);
     auto* selection = static_cast<UISelection*>(UI().GetScreen(UIScreen_Selection));
+    // Officers' calls reach the player only in the player's star system.
+    Stellar system;
+    system.SetName("Velmora");
+    system.AttachMobile(m_user);
+    system.AttachMobile(stranger);
+    IntroSystem::Get()->SetPlayerMIDs(m_user->GetMID(), 0);
 
     struct Case
     {
@@ -327,12 +332,16 @@ TEST_F(UsageTest, DISABLED_WhatEachKindOfUseDoes)
     EXPECT_EQ(1, NewAsserts()) << "the rune used before its time";
     ownShip.RemovePassenger(m_user);
     m_user->SetParent(nullptr);
+    system.DetachMobile(m_user);
+    system.DetachMobile(stranger);
 }
 
-// Disabled: written against an earlier form of the use system and still failing; to be mended before it counts.
-TEST_F(UsageTest, DISABLED_TalkingWhileInAConversationDoesNothing)
+TEST_F(UsageTest, TalkingWhileInAConversationDoesNothing)
 {
-    Person* talking = Make("talking");
+    // A conversation is a person's own state, never its template's.
+    Person* talking = Make("p");
+    talking->GetConversationData()->LoadXML(
+        ParseXml("<conversation_data><current_conversation>1</current_conversation></conversation_data>"));
     Person* stranger = Make("p");
     for (int type : {UsageType_Talk, UsageType_HailRequest, UsageType_Hail})
     {
@@ -343,8 +352,7 @@ TEST_F(UsageTest, DISABLED_TalkingWhileInAConversationDoesNothing)
     }
 }
 
-// Disabled: written against an earlier form of the use system and still failing; to be mended before it counts.
-TEST_F(UsageTest, DISABLED_BadDispatchesAreReportedAndDoNothing)
+TEST_F(UsageTest, BadDispatchesAreReportedAndDoNothing)
 {
     Thing ship(MobileType_Ship, 2001);
     UsageSystem& usage = *UsageSystem::Get();
