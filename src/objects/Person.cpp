@@ -445,8 +445,10 @@ bool Person::CreateTalkTrigger()
 
 void Person::UpdateTalkTrigger()
 {
+    // The trigger is a fixed sphere: it is put where the person stands, not
+    // driven there like a moving body.
     if (m_talkTrigger && m_talkTrigger->GetActor())
-        PhysicsSystem::MoveActorPosition(m_talkTrigger->GetActor(), GetTalkTriggerPosition());
+        PhysicsSystem::SetActorPosition(m_talkTrigger->GetActor(), GetTalkTriggerPosition());
 }
 
 void Person::DeleteTalkTrigger()

@@ -288,6 +288,12 @@ TEST_F(PersonTest, ATalkTriggerOffersTalkToThoseWhoComeNear)
     PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(2, 1, 0), visitor);
     m_world.Run(0.2f);
     EXPECT_TRUE(visitor->GetUsageData()->HasEntry(UsageType_Talk, officer->GetMID()));
+    // The trigger follows its person.
+    PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(10, 1, 0), officer);
+    officer->Update(0.02f);
+    EXPECT_LT(PhysicsSystem::ToOgre(trigger->GetActor()->GlobalPose().position).distance(officer->GetPosition()),
+              0.01f);
+    EXPECT_EQ(1, m_world.Asserts());
     officer->RemoveFromScene();
     EXPECT_EQ(nullptr, officer->GetTalkTrigger());
     EXPECT_FALSE(visitor->GetUsageData()->HasEntry(UsageType_Talk, officer->GetMID())) << "gone with the trigger";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <OgreCamera.h>
+#include <OgreControllerManager.h>
 #include <OgreLight.h>
 #include <OgreParticleSystemManager.h>
 #include <OgreRenderWindow.h>
@@ -76,8 +77,7 @@ void Frames(Person* person, float seconds)
 }
 }
 
-// Disabled: the walking-while-shooting frame does not yet show both actions current; to be mended.
-TEST(PersonWindow, DISABLED_WalkingWhileShootingAndTheHeldFrameOfDeath)
+TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs a display; run under xvfb-run";
@@ -91,6 +91,9 @@ TEST(PersonWindow, DISABLED_WalkingWhileShootingAndTheHeldFrameOfDeath)
     Ogre::NameValuePairList params;
     params["hidden"] = "true";
     Ogre::RenderWindow* window = root.createRenderWindow("Persons", kWidth, kHeight, false, &params);
+    // The engine's own clock stands still: only the game's frames move the
+    // figure, and the hooks' particles do not flicker between pictures.
+    Ogre::ControllerManager::getSingleton().setTimeFactor(0.0f);
     AddGeneratedModels(scripts, {"generated_models.material", "object_effects.particle", "person_effects.particle"},
                        Ogre::RGN_DEFAULT);
 
@@ -141,7 +144,9 @@ TEST(PersonWindow, DISABLED_WalkingWhileShootingAndTheHeldFrameOfDeath)
     }
     EXPECT_TRUE(actions.IsActionCurrent(ActionType_Walk) && actions.IsActionCurrent(ActionType_FastRepeatingWeapon));
     const int waist = TopRow(standing) + height / 2;
-    const int shoulders = TopRow(standing) + height / 5;
+    // The shoulders, where a raised arm is drawn, lie an eighth of the
+    // height below the top of the head.
+    const int shoulders = TopRow(standing) + height / 8;
     EXPECT_GT(Changed(walking[0], walking[1], waist, kHeight), 40) << "the legs swing";
     EXPECT_GT(Changed(walking[1], walking[2], waist, kHeight), 40) << "and swing back";
     EXPECT_GT(Changed(standing, walking[1], shoulders, waist), 40) << "the arm is raised to shoot";
