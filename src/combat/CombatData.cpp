@@ -1,5 +1,8 @@
 #include "combat/CombatData.h"
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+
 CombatData::CombatData(Mobile* owner) : MobileData(MobileData_Combat)
 {
     m_owner = owner;
@@ -11,18 +14,21 @@ CombatData::CombatData(const CombatData& tmpl, Mobile* owner)
     m_owner = owner;
 }
 
+// A template's kind flags come back from the template: they are never saved.
+template <class Io>
+void CombatData::Fields(Io& io)
+{
+    io.Field("is_troop", m_isTroop, kReadOnly);
+    io.Field("is_mech", m_isMech, kReadOnly);
+    io.Field("in_combat", m_inCombat, Omit(false));
+}
+
 void CombatData::LoadXML(const XmlElement& e)
 {
-    ReadBool(e, "is_troop", m_isTroop, false);
-    ReadBool(e, "is_mech", m_isMech, false);
-    ReadBool(e, "in_combat", m_inCombat, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement CombatData::SaveXML(const std::string& name)
 {
-    // A template's kind flags come back from the template.
-    XmlElement e = XmlElement::Create(name);
-    if (m_inCombat)
-        WriteBool(e, "in_combat", true);
-    return e;
+    return FieldWriter<CombatData>::Save(*this, name);
 }

@@ -1,5 +1,8 @@
 #include "items/PossessionData.h"
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+
 PossessionData::PossessionData(Mobile* owner) : MobileData(MobileData_Possession)
 {
     m_owner = owner;
@@ -11,21 +14,20 @@ PossessionData::PossessionData(const PossessionData& tmpl, Mobile* owner)
     m_owner = owner;
 }
 
+template <class Io>
+void PossessionData::Fields(Io& io)
+{
+    io.Mid("ship_mid", m_shipMid, Omit(MID(0)));
+    io.Mid("vehicle_mid", m_vehicleMid, Omit(MID(0)));
+    io.Field("cred", m_cred, Omit(0));
+}
+
 void PossessionData::LoadXML(const XmlElement& e)
 {
-    ReadMID(e, "ship_mid", m_shipMid, false);
-    ReadMID(e, "vehicle_mid", m_vehicleMid, false);
-    ReadInt(e, "cred", m_cred, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement PossessionData::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    if (m_shipMid != 0)
-        WriteMID(e, "ship_mid", m_shipMid);
-    if (m_vehicleMid != 0)
-        WriteMID(e, "vehicle_mid", m_vehicleMid);
-    if (m_cred != 0)
-        WriteInt(e, "cred", m_cred);
-    return e;
+    return FieldWriter<PossessionData>::Save(*this, name);
 }

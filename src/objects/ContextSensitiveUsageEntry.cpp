@@ -1,5 +1,7 @@
 #include "objects/ContextSensitiveUsageEntry.h"
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/TimeSystem.h"
 #include "objects/UsageData.h"
 
@@ -10,21 +12,21 @@ ContextSensitiveUsageEntry::ContextSensitiveUsageEntry(int type, MID target, flo
 {
 }
 
+template <class Io>
+void ContextSensitiveUsageEntry::Fields(Io& io)
+{
+    io.Enum("type", m_type, UsageTypeName, kRequired);
+    io.Mid("target", m_target, kRequired);
+    io.Field("timeout", m_timeout, kRequired);
+    io.Field("usage_text_override", m_usageTextOverride, Omit(std::string()));
+}
+
 void ContextSensitiveUsageEntry::LoadXML(const XmlElement& e)
 {
-    ReadEnum(e, "type", m_type, UsageTypeName, true);
-    ReadMID(e, "target", m_target, true);
-    ReadFloat(e, "timeout", m_timeout, true);
-    ReadStdString(e, "usage_text_override", m_usageTextOverride, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement ContextSensitiveUsageEntry::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    WriteEnum(e, "type", m_type, UsageTypeName);
-    WriteMID(e, "target", m_target);
-    WriteFloat(e, "timeout", m_timeout);
-    if (!m_usageTextOverride.empty())
-        WriteStdString(e, "usage_text_override", m_usageTextOverride);
-    return e;
+    return FieldWriter<ContextSensitiveUsageEntry>::Save(*this, name);
 }

@@ -15,6 +15,8 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
 
     int GetType() const { return m_type; }
     MID GetTarget() const { return m_target; }

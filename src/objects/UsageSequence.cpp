@@ -1,14 +1,22 @@
 #include "objects/UsageSequence.h"
 
+#include "core/FieldReader.h"
+
 #include "objects/UsageData.h"
+
+template <class Io>
+void UsageSequence::Fields(Io& io)
+{
+    io.Enum("type", m_type, UsageTypeName, kRequired);
+    io.Field("allowed_in_combat", m_allowedInCombat);
+    io.Field("notify_message", m_notifyMessage, kRequired);
+    io.Field("notify_sound", m_notifySound);
+    io.Field("use_sound", m_useSound);
+    io.Field("priority", m_priority);
+    io.Field("remove_on_scene_switch", m_removeOnSceneSwitch);
+}
 
 void UsageSequence::LoadXML(const XmlElement& e)
 {
-    ReadEnum(e, "type", m_type, UsageTypeName, true);
-    ReadBool(e, "allowed_in_combat", m_allowedInCombat, false);
-    ReadStdString(e, "notify_message", m_notifyMessage, true);
-    ReadStdString(e, "notify_sound", m_notifySound, false);
-    ReadStdString(e, "use_sound", m_useSound, false);
-    ReadInt(e, "priority", m_priority, false);
-    ReadBool(e, "remove_on_scene_switch", m_removeOnSceneSwitch, false);
+    FieldReader::Load(*this, e);
 }

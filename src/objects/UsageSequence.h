@@ -10,6 +10,8 @@ class UsageSequence : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     int GetType() const { return m_type; }
     bool IsAllowedInCombat() const { return m_allowedInCombat; }

@@ -1,5 +1,8 @@
 #include "story/ConversationData.h"
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+
 ConversationData::ConversationData(Mobile* owner) : MobileData(MobileData_Conversation)
 {
     m_owner = owner;
@@ -13,21 +16,25 @@ ConversationData::ConversationData(const ConversationData& tmpl, Mobile* owner)
     m_owner = owner;
 }
 
+// The trigger and the talk rules come from the template: they are never
+// saved.
+template <class Io>
+void ConversationData::Fields(Io& io)
+{
+    io.Field("trigger_radius", m_triggerRadius, kReadOnly);
+    io.Field("trigger_offset", m_triggerOffset, kReadOnly);
+    io.Field("talk_disabled", m_talkDisabled, kReadOnly);
+    io.Field("talks_on_landscape", m_talksOnLandscape, kReadOnly);
+    io.Field("personality", m_personality, Omit(0));
+    io.MidList("current_conversation", m_currentConversation);
+}
+
 void ConversationData::LoadXML(const XmlElement& e)
 {
-    ReadFloat(e, "trigger_radius", m_triggerRadius, false);
-    ReadVector3(e, "trigger_offset", m_triggerOffset, false);
-    ReadBool(e, "talk_disabled", m_talkDisabled, false);
-    ReadBool(e, "talks_on_landscape", m_talksOnLandscape, false);
-    ReadInt(e, "personality", m_personality, false);
-    ReadMIDVector(e, "current_conversation", m_currentConversation, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement ConversationData::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    if (m_personality != 0)
-        WriteInt(e, "personality", m_personality);
-    WriteMIDVector(e, "current_conversation", m_currentConversation);
-    return e;
+    return FieldWriter<ConversationData>::Save(*this, name);
 }
