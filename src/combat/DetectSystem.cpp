@@ -7,6 +7,7 @@
 
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
+#include "physics/ActorUserData.h"
 #include "strategy/FactionSystem.h"
 #include "world/Scene.h"
 #include "physics/PhysicsSystem.h"
@@ -63,6 +64,44 @@ void DetectSystem::QueryCameraObstacles(const Ogre::Vector3& position, float rad
     world->OverlapSphere(PhysicsSystem::ToPhysics(position), radius, StaticOnly(), shapes);
     for (physics::Shape* shape : shapes)
         obstacles.insert(&shape->GetActor());
+}
+
+std::set<Mobile*> DetectSystem::QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const
+{
+    std::set<Mobile*> mobiles;
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
+    if (!world)
+    {
+        GAME_ASSERT_FAIL();
+        return mobiles;
+    }
+    std::vector<physics::Shape*> shapes;
+    world->OverlapSphere(PhysicsSystem::ToPhysics(centre), radius, physics::QueryFilter(), shapes);
+    for (physics::Shape* shape : shapes)
+        if (const ActorUserData* data = PhysicsSystem::GetActorUserData(&shape->GetActor()))
+            if (data->m_pMobile)
+                mobiles.insert(data->m_pMobile);
+    return mobiles;
+}
+
+bool DetectSystem::IsHostilePresent(const Scene* scene, int faction) const
+{
+    constexpr int kWild = 6;
+    const FactionSystem* factions = FactionSystem::Get();
+    if (!scene || !factions)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (faction == FactionSystem::kFactionNeutral)
+        return false;
+    for (const auto& entry : scene->GetMobiles())
+    {
+        const int other = entry.second->GetFaction();
+        if (other != kWild && factions->GetRelation(other, faction) == Relation_Hostile)
+            return true;
+    }
+    return false;
 }
 
 bool DetectSystem::RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius,

@@ -17,6 +17,7 @@ namespace physics
 class Actor;
 }
 
+class Mobile;
 class Scene;
 
 // Hit and line-of-sight queries against the current scene's physics.
@@ -39,6 +40,12 @@ public:
     // far it travelled until then.
     bool RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius, Ogre::Vector3& hitPoint,
                        physics::Actor*& hitActor, float* travelled = nullptr);
+
+    // The game objects whose physics shapes overlap the sphere.
+    std::set<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const;
+    // Whether an object of the scene that is not wild is hostile to the
+    // faction; never for the neutral faction.
+    bool IsHostilePresent(const Scene* scene, int faction) const;
 
     // Every vertex position of the mesh (its shared vertex data once, then
     // each sub-mesh's own) placed as orientation x (position x scale) +

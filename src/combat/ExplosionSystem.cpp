@@ -39,6 +39,13 @@ const ExplosionDesc* ExplosionSystem::FindExplosionDesc(const std::string& name)
     return &found->second;
 }
 
+// The descriptions name no meshes or materials of their own yet: an
+// explosion adds nothing to preload.
+void ExplosionSystem::GetExplosionAssets(const std::string& name, std::vector<std::string>& meshes,
+                                         std::vector<std::string>& materials) const
+{
+}
+
 float ExplosionSystem::CreateMobileExplosion(Mobile* mobile)
 {
     if (!mobile)

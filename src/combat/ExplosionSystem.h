@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "combat/ExplosionDesc.h"
 #include "core/Singleton.h"
@@ -25,6 +26,11 @@ public:
     // The explosion of that name (names are case-sensitive); null with an
     // assertion when there is none.
     const ExplosionDesc* FindExplosionDesc(const std::string& name) const;
+    // The meshes and materials an explosion of that name shows, for
+    // preloading: its meshes go to the mesh list, its materials to the
+    // material list.
+    void GetExplosionAssets(const std::string& name, std::vector<std::string>& meshes,
+                            std::vector<std::string>& materials) const;
 
     // Where the descriptions are read from; tests point this at fixtures.
     std::string m_descriptionPath;

@@ -273,6 +273,50 @@ const char* const StoryFlag[] = {
     "",
 };
 
+const char* const ActivityType[] = {
+    "None",
+    "DestroyStation",
+    "ReturnToHomeBase",
+    "DefendStation",
+    "IdleShip",
+    "HomeBaseDestroyed",
+    "FlightInstructor",
+    "BattleShipGuardStation",
+    "DropShipDeliver",
+    "Wander",
+    "WanderStation",
+    "FollowLeader",
+    "Worker",
+    "LobeFlayerGhostFollow",
+    "LobeFlayerGhostStare",
+    "AlienFighterInvadeStation",
+    "",
+};
+
+const char* const TriggerFunction[] = {
+    "none",
+    "DisplayMessage",
+    "TutorialArea",
+    "NearTutorialExit",
+    "Teleporter",
+    "HoloChallengeTarget",
+    "AlienHomeMoonDir1",
+    "AlienHomeMoonDir2",
+    "AlienHomeMoonDir3",
+    "AlienHomeMoonDir4",
+    "AlienHomeMoonDir5",
+    "AlienMotherShipWormhole",
+    "AlienHomeMaze",
+    "AlienArenaFight",
+    "ComAccess",
+    "",
+};
+
+const char* const SceneScriptType[] = {
+    "None", "Alaydro", "AlienHome", "AlienStellar", "Gema", "Vevudav", "Pyxis", "Pyroclast", "Ruva", "",
+};
+
+
 const char* const ShipComponentKind[] = {
     "none",
     "hull",

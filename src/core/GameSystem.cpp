@@ -354,8 +354,9 @@ void GameSystem::StartOfPlay()
 void GameSystem::Shutdown()
 {
     LogMsg("GameSystem::Shutdown", 2);
-    if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
-        scene->Unload();
+    // The current scene's render, physics and sound objects go before their systems.
+    if (SceneSystem::Get()->HasCurrentScene())
+        SceneSystem::Get()->DeactivateCurrentScene();
     SteamworksSystem* steam = SteamworksSystem::Get();
     if (steam->HaveStatsBeenReceived() && steam->HaveStatsChanged())
         steam->Store();

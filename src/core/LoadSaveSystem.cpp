@@ -409,7 +409,6 @@ int LoadSaveSystem::SaveGame(const std::string& name, const std::string& previou
     UniverseSystem* universe = UniverseSystem::Get();
     for (Scene* scene : universe->GetAllScenes())
         scene->ProcessDeleteQueue(0.0f, true);
-    SceneSystem::Get()->GetVoidScene()->ProcessDeleteQueue(0.0f, true);
     SceneSystem::Get()->DeletePendingScenes();
 
     WriteInt(root, "file_version", kFileVersion);
@@ -426,10 +425,7 @@ void LoadSaveSystem::SaveScenes(XmlElement& root)
     root.AttachChild(stations);
     auto saveAll = [&root](const auto& scenes, const char* tag) {
         for (Scene* scene : scenes)
-        {
-            XmlElement state = scene->SaveState(tag);
-            root.AttachChild(state);
-        }
+            scene->SaveState(root, tag);
     };
     saveAll(universe->GetLandscapes(), "landscape");
     saveAll(universe->GetStations(), "station");
@@ -626,7 +622,7 @@ void LoadSaveSystem::RequestLoad(const std::string& name, bool disableAI)
             return;
         }
     SceneSystem* scenes = SceneSystem::Get();
-    if (scenes->GetCurrentScene())
+    if (scenes->HasCurrentScene())
     {
         scenes->RequestDeactivateCurrentScene();
         return;
@@ -733,7 +729,6 @@ void LoadSaveSystem::DeleteAllMobiles()
         deleteIn(scene);
     for (Scene* scene : universe->GetStellars())
         deleteIn(scene);
-    deleteIn(sceneSystem->GetVoidScene());
 
     if (!universe->GetMobiles().empty())
     {

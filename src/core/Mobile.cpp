@@ -239,7 +239,7 @@ Mobile::~Mobile()
     m_passengers.clear();
     RestoreMaterials();
     if (m_scene)
-        m_scene->DetachMobile(this);
+        m_scene->ForgetMobile(this);
 
     if (!IsShuttingDown() && m_MID > 0)
     {
@@ -463,7 +463,7 @@ void Mobile::ReadPassengers(const XmlElement& e)
         persons.push_back(person);
     }
     for (Person* person : persons)
-        SceneSystem::Get()->EnterMobile(person, this);
+        SceneSystem::Get()->EnterMobile(this, person);
 }
 
 void Mobile::WritePassengers(XmlElement& e) const
@@ -1606,7 +1606,7 @@ bool Mobile::CreateAttachedLights(Scene* scene, Ogre::SceneNode* node)
         }
         if (!lightNode)
             return false;
-        Ogre::Light* light = desc.CreateLight(scene, name, lightNode);
+        Ogre::Light* light = Scene::CreateLightFromDesc(desc, scene, name, lightNode);
         if (!light)
             return false;
         if (m_lightFlare)

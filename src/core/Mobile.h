@@ -106,8 +106,6 @@ public:
     virtual Ogre::AxisAlignedBox GetBoundingBox();
     virtual std::string GetMeshName() const { return m_mesh; }
     void SetMesh(const std::string& mesh) { m_mesh = mesh; }
-    // The mesh variants a new copy may take instead of the mesh.
-    const std::vector<std::string>& GetAlternateMeshes() const { return m_alternateMesh; }
     // Shows or hides the entity, the child and bone entities and the bone
     // particle systems; lights and their flares stay as they are.
     virtual void SetVisible(bool visible);
@@ -325,6 +323,9 @@ public:
     UsageData* GetUsageData() const { return m_usageData; }
     const std::vector<ChildEntityDesc>& GetChildEntities() const { return m_childEntities; }
     const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_boneMeshes; }
+    // What preloading loads of an object beside its mesh.
+    const std::vector<std::string>& GetAlternateMeshes() const { return m_alternateMesh; }
+    const std::string& GetDockStation() const { return m_dockStation; }
 
 protected:
     // The trigger volume ("trigger_radius" or "trigger_box_size") as the

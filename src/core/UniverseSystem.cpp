@@ -18,8 +18,11 @@
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
 #include "story/IntroSystem.h"
+#include "story/StoryCamSystem.h"
+#include "story/StorySystem.h"
 #include "travel/WormholeSystem.h"
 #include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
@@ -464,7 +467,14 @@ void UniverseSystem::RemoveDynamicScenes()
 void UniverseSystem::Tick(float dt)
 {
     SceneSystem* scenes = SceneSystem::Get();
-    if (!GetPlayerPerson())
+    // Other places stand still while the player is elsewhere in the story
+    // or a switch is under way.
+    const StorySystem* story = StorySystem::Get();
+    const StoryCamSystem* storyCam = StoryCamSystem::Get();
+    const UISystem* ui = UISystem::Get();
+    const UIScreen* timeLine = ui ? ui->GetScreen(UIScreen_TimeLine) : nullptr;
+    if (!GetPlayerPerson() || scenes->IsDeactivateRequested() || (story && story->IsDreamSequenceRunning()) ||
+        (storyCam && storyCam->GetCurrentSequence() != 0) || (timeLine && timeLine->IsActive()))
         return;
     for (int i = 0; i < kMaxBackgroundScenesPerFrame; ++i)
     {
@@ -483,18 +493,18 @@ void UniverseSystem::UpdateNextScene()
         return;
     m_rotationIndex = (m_rotationIndex + 1) % static_cast<int>(m_allScenes.size());
     Scene* scene = m_allScenes[m_rotationIndex];
-    if (SceneSystem::Get()->IsCurrentScene(scene) || scene->GetNoBackgroundUpdate())
+    if (scene == SceneSystem::Get()->GetCurrentScene() || scene->IsNeverTick())
         return;
     if (scene->GetKind() == Scene::KindStellar && scene->AsStellar()->HasStablePoints())
         return;
     const float now = TimeSystem::Get()->GetGameTime();
-    scene->UpdateInactive(MathUtil::Clamp(now - scene->GetTimeLastBackgroundUpdate(), 0.0f, kMaxBackgroundStep));
+    scene->UpdateInactive(MathUtil::Clamp(now - scene->GetTimeLastTick(), 0.0f, kMaxBackgroundStep));
 }
 
 void UniverseSystem::UpdateStablePointStellars(float dt)
 {
     for (Scene* scene : m_allScenes)
         if (scene->GetKind() == Scene::KindStellar && scene->AsStellar()->HasStablePoints() &&
-            !SceneSystem::Get()->IsCurrentScene(scene))
+            scene != SceneSystem::Get()->GetCurrentScene())
             scene->UpdateInactive(dt);
 }

@@ -6,6 +6,7 @@
 #include "core/Mobile.h"
 
 #include "core/LogSystem.h"
+#include "core/Mobile.h"
 
 EffectSystem::EffectSystem() = default;
 
@@ -36,10 +37,16 @@ bool EffectSystem::HasEffect(const Mobile* mobile, int type) const
     return effects && effects->HasEffect(type);
 }
 
-bool EffectSystem::ApplyEffect(Mobile* mobile, const std::string& name, MID source, int sourceFaction)
+bool EffectSystem::ApplyEffect(Mobile* mobile, const std::string& effect, MID source, int faction)
 {
     if (!mobile)
+    {
         GAME_ASSERT_FAIL();
+        return false;
+    }
+    LogMsg("EffectSystem::ApplyEffect: " + effect + " on " + mobile->GetDebugName() +
+               " from MID:" + std::to_string(source),
+           2);
     return false;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -17,9 +19,10 @@ public:
     // Whether an effect of the kind runs on the mobile (only persons have
     // effects).
     bool HasEffect(const Mobile* mobile, int type) const;
-    // Starts the named effect on the mobile. Effect templates come with the
-    // effect system: nothing starts yet and the answer is false.
-    bool ApplyEffect(Mobile* mobile, const std::string& name, MID source, int sourceFaction);
+    // Starts the named effect (such as "Flame") on the object, credited to
+    // the source. The effects themselves are not built yet: the call is
+    // logged and answers false; a missing object asserts.
+    bool ApplyEffect(Mobile* mobile, const std::string& effect, MID source, int faction);
     // Empties the person's stored effect and withdraws its StoredEffect use.
     void ClearStoredEffect(Mobile* mobile);
     // The running effects' start times become now; their timing comes with

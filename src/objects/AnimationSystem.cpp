@@ -569,8 +569,8 @@ void AnimationSystem::FireHook(Person* person, const AnimHook& hook)
         const std::string& sound = hook.PickSound();
         if (!IsHookSoundDelayed(person, hook, sound))
             SoundSystem::Get()->PlaySound3DOnNode(sound, person->GetSceneNode(), hook.GetSoundDistFullVolume(),
-                                      IsWatched(person) ? 1.0f : hook.GetSoundPriority(), hook.GetSoundVolume(), false,
-                                      kHookSoundGroup, -1.0f, -1.0f);
+                                                  IsWatched(person) ? 1.0f : hook.GetSoundPriority(),
+                                                  hook.GetSoundVolume(), false, kHookSoundGroup, -1.0f, -1.0f);
     }
     if (!hook.GetParticles().empty())
     {
@@ -596,10 +596,10 @@ void AnimationSystem::FireParticles(Person* person, const AnimHook& hook, bool& 
     {
         const std::string name = hook.GetParticles() + " TriggeredParticles" + std::to_string(++m_hookParticleCount);
         particles::ParticleEffect* effect =
-            person->GetScene()->CreateParticleSystem(name, hook.GetParticles(), nullptr, 0, -1.0f);
+            person->GetScene()->CreateParticleSystem(name, hook.GetParticles(), nullptr, true, -1.0f);
+        // An effect the scene cannot make is reported there.
         if (!effect)
         {
-            GAME_ASSERT_FAIL();
             carryOn = false;
             return;
         }

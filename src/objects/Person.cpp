@@ -386,7 +386,9 @@ bool Person::AddToScene(Scene* scene)
 void Person::OnEnterCurrentScene(Scene* scene)
 {
     Mobile::OnEnterCurrentScene(scene);
-    CreateTalkTrigger();
+    // A person aboard a ship or vehicle is not talked to.
+    if (!GetParent())
+        CreateTalkTrigger();
     if (!IsGameLoading())
         EffectSystem::Get()->ClearStoredEffect(this);
     EquipmentSystem::Get()->UpdateWeaponAttachments(this);

@@ -2,6 +2,7 @@
 #include <OgreVector.h>
 
 #include "core/Mobile.h"
+#include "objects/ActionData.h"
 
 class ActionData;
 class ActivityData;

@@ -216,7 +216,7 @@ Ship::~Ship()
             UniverseSystem* universe = UniverseSystem::Get();
             Station* station = universe ? universe->GetStation(m_name, true) : nullptr;
             if (station && SceneSystem::Get())
-                SceneSystem::Get()->QueueSceneDelete(station);
+                SceneSystem::Get()->AddSceneToDeleteList(station);
         }
     }
     delete m_enterShipTrigger;

@@ -22,6 +22,7 @@
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
 #include "story/TutorialSystem.h"
+#include "world/Decor.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -322,10 +323,17 @@ void CollisionHandler::OnTrigger(physics::Shape& triggerShape, physics::Shape& o
         }
     }
 
+    // The decor that owns the trigger hears of it before the trigger does.
+    Decor* decor = nullptr;
+    if (trigger && trigger->GetDecorId() != 0)
+        if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
+            decor = scene->GetDecor(trigger->GetDecorId());
     if (event & physics::TriggerEvent::Enter)
     {
         if (owner)
             owner->OnTriggerEnter(mobile, triggerData);
+        if (decor)
+            decor->OnTriggerEnter(mobile, triggerData);
         if (trigger)
             trigger->OnEnter(mobile);
     }
@@ -333,6 +341,8 @@ void CollisionHandler::OnTrigger(physics::Shape& triggerShape, physics::Shape& o
     {
         if (owner)
             owner->OnTriggerLeave(mobile, triggerData);
+        if (decor)
+            decor->OnTriggerLeave(mobile, triggerData);
         if (trigger)
             trigger->OnLeave(mobile);
     }

@@ -19,7 +19,7 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
-const char* const SurfaceMaterialName[] = {"none", "metal", "rock", "snow", "vegetation", nullptr};
+const char* const SurfaceMaterialName[] = {"none", "metal", "rock", "snow", "vegetation", ""};
 
 namespace
 {

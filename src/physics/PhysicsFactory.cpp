@@ -25,6 +25,7 @@
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Trigger.h"
+#include "world/Decor.h"
 #include "platform/os/Os.h"
 #include "platform/physics/CookedMesh.h"
 #include "platform/physics/World.h"
@@ -1048,6 +1049,78 @@ physics::Actor* PhysicsFactory::CreateScytheActor(const Ogre::Quaternion& orient
     if (result)
         AdoptBuiltActor(result, ActorUserData::ForPagedGeometry());
     return result;
+}
+
+physics::Actor* PhysicsFactory::CreateDecorActor(Decor* decor, Scene* scene)
+{
+    if (!decor || decor->GetActor())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (!decor->HasPhysics())
+        return nullptr;
+    physics::World* world = SceneWorld(scene);
+    if (!world)
+        return nullptr;
+    const physics::Pose pose(PhysicsSystem::ToPhysics(decor->GetPosition()),
+                             PhysicsSystem::ToPhysics(decor->GetRotation()));
+    auto makeRecord = [decor]() {
+        auto* record = new ActorUserData(decor->GetEntity());
+        record->m_bIsObstacle = decor->IsObstacle();
+        return record;
+    };
+    physics::Actor* actor = nullptr;
+    if (!decor->GetPhysicsMesh().empty())
+    {
+        // This mesh collides by a simpler mesh of its own.
+        const std::string meshName =
+            decor->GetPhysicsMesh() == "TeleporterNew.mesh" ? "TeleporterNewPhysics.mesh" : decor->GetPhysicsMesh();
+        if (!IsSafeRelativePath(meshName))
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("PhysicsFactory: refused the physics mesh name \"" + meshName + "\"", 2);
+            return nullptr;
+        }
+        MeshPtr mesh = GetTriangleMesh(meshName);
+        if (!mesh)
+        {
+            GAME_ASSERT_FAIL();
+            return nullptr;
+        }
+        physics::ShapeDesc shape;
+        shape.type = ShapeType::TriangleMesh;
+        shape.mesh = mesh;
+        shape.group = CollisionGroup_CollidableEnvironment;
+        actor = CreateShapeActor(world, decor->IsKinematic() ? ActorType::Kinematic : ActorType::Static, pose, shape,
+                                 makeRecord());
+    }
+    else
+    {
+        GAME_ASSERT(!decor->IsKinematic());
+        const ScytheScene* file = LoadPhysicsFolderFile(decor->GetPhysicsScythe());
+        if (!file || file->actors.empty())
+        {
+            GAME_ASSERT_FAIL();
+            return nullptr;
+        }
+        auto prepare = [](ScytheActorRecord& record, size_t) {
+            record.collisionGroup = CollisionGroup_CollidableEnvironment;
+            for (ScytheShapeRecord& shape : record.shapes)
+                shape.collisionGroup = CollisionGroup_CollidableEnvironment;
+            return true;
+        };
+        actor = BuildRecords(*file, *world, pose, prepare, false);
+        if (actor)
+            AdoptBuiltActor(actor, makeRecord());
+    }
+    decor->SetActor(actor);
+    return actor;
+}
+
+void PhysicsFactory::ReleaseDecorActor(Decor* decor)
+{
+    ReleaseKept(decor, &Decor::GetActor, &Decor::SetActor, false);
 }
 
 physics::Actor* PhysicsFactory::CreateTriangleMeshActor(const Ogre::Mesh& mesh, const Ogre::Quaternion& orientation,

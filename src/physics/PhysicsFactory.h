@@ -32,6 +32,7 @@ class World;
 }
 struct ActorUserData;
 class Debris;
+class Decor;
 class Person;
 class Landscape;
 class Mobile;
@@ -122,6 +123,12 @@ public:
                                       const Ogre::Vector3& position, Scene* scene);
     physics::Actor* CreateTriangleMeshActor(const Ogre::Mesh& mesh, const Ogre::Quaternion& orientation,
                                             const Ogre::Vector3& position, Scene* scene);
+    // A decor's static actor (kinematic when the decor asks) at its pose:
+    // from its physics mesh's cooked triangles, or from its physics-editor
+    // file; null when it names neither. The record carries the decor's
+    // entity and obstacle flag.
+    physics::Actor* CreateDecorActor(Decor* decor, Scene* scene);
+    void ReleaseDecorActor(Decor* decor);
     // Joins two dynamic actors at the second one's position.
     physics::Joint* CreateFixedJoint(physics::Actor* first, physics::Actor* second, Scene* scene);
 

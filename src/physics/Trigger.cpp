@@ -10,6 +10,8 @@
 #include "physics/PhysicsFactory.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "world/TriggerDesc.h"
+#include "world/TriggerFunctionHandler.h"
 
 Trigger::Trigger(Mobile* owner, const std::string& physicsFile, const Ogre::Vector3& position)
 {
@@ -70,7 +72,7 @@ void Trigger::Build(Scene* scene, const std::string* physicsFile, const Ogre::Ve
         factory->CreateBoxTrigger(position, *size, this, scene);
     else
         factory->CreateSphereTrigger(position, this, scene, radius);
-    m_id = scene->TakeNextTriggerId();
+    m_id = scene->NextTriggerId();
     scene->RegisterTrigger(this);
 }
 
@@ -121,6 +123,9 @@ void Trigger::OnEnter(Mobile* mobile)
     mobile->AddTriggerOccupant(m_id);
     if (m_usageType != 0)
         UsageSystem::Get()->AddUsage(mobile, m_usageType, m_associatedMID, -1.0f, m_usageText);
+    // A decor's trigger runs its function through the decor, once a crossing.
+    if (m_function != TriggerFunction_None && m_decorId == 0)
+        TriggerFunctionHandler::OnEnter(mobile, this);
 }
 
 void Trigger::OnLeave(Mobile* mobile)
@@ -137,4 +142,6 @@ void Trigger::OnLeave(Mobile* mobile)
     mobile->RemoveTriggerOccupant(m_id);
     if (m_usageType != 0)
         UsageSystem::Get()->RemoveUsage(mobile, m_usageType, m_associatedMID);
+    if (m_function != TriggerFunction_None && m_decorId == 0)
+        TriggerFunctionHandler::OnLeave(mobile, this);
 }

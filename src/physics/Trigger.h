@@ -53,8 +53,8 @@ public:
         m_usageType = usageType;
         m_usageText = text;
     }
-    // The function and its data are kept for the trigger's owner; entering
-    // and leaving do not run it yet.
+    // What entering and leaving do (TriggerFunction); a decor's trigger
+    // leaves that to its decor.
     int GetFunction() const { return m_function; }
     const std::string& GetData() const { return m_data; }
     void SetFunction(int function, const std::string& data)

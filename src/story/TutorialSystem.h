@@ -1,7 +1,7 @@
 #pragma once
-#include "core/Singleton.h"
 #include <string>
 
+#include "core/Singleton.h"
 #include "core/XML.h"
 
 class Mobile;
@@ -30,6 +30,15 @@ public:
     // most one per 3 s of game time.
     void OnInstructorShipHit(Mobile* ship, Mobile* other);
     int GetInstructorShipHits() const { return m_instructorShipHits; }
+
+    // Scene triggers and scene switches. The tutorial's lessons, holo
+    // challenges and teleporters are not built yet: these hooks change nothing.
+    void WarnTutorialExit(Mobile* mobile) {}
+    bool OnEnterTeleporter(const std::string& name, Mobile* mobile) { return false; }
+    void OnHoloTargetDestroyed() {}
+    void OnLeaveTutorialArea() {}
+    void OnSceneActivated() {}
+    void OnSceneDeactivated() {}
 
     // A loading hint that fits the player's person, with its key names
     // filled in; empty when none fits (no hints are read yet).

@@ -11,4 +11,11 @@ public:
 
     void Init();
     void Update();
+
+    // Whether the player may command the faction (set once granted).
+    bool HasComAccess() const { return m_comAccess; }
+    void GrantComAccess() { m_comAccess = true; }
+
+private:
+    bool m_comAccess = false;
 };

@@ -4,6 +4,7 @@
 #include "core/UniverseSystem.h"
 #include "objects/Dock.h"
 #include "objects/Ship.h"
+#include "world/Station.h"
 
 DockSystem::DockSystem() = default;
 
@@ -42,6 +43,21 @@ void DockSystem::ClearDockingShip(Ship* carrier)
         return;
     UniverseSystem* universe = UniverseSystem::Get();
     if (Mobile* ship = universe ? universe->GetMobile(dock->GetDockingShip()) : nullptr)
-        ship->ClearDockSpot();
+        ReleaseDockSpot(ship);
     dock->ClearDockingShip();
+}
+
+void DockSystem::ReleaseDockSpot(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!mobile->HasDockSpot())
+        return;
+    if (Station* station = UniverseSystem::Get()->GetStation(mobile->GetDockStation(), true))
+        if (station->GetDockSpotOccupant(mobile->GetDockSpotName()) == mobile->GetMID())
+            station->ReleaseDockSpot(mobile->GetDockSpotName());
+    mobile->ClearDockSpot();
 }

@@ -2,6 +2,7 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mobile;
 class Ship;
 
 // Docking at stations: carriers pull ships in with their docking beam and
@@ -25,4 +26,6 @@ public:
     // Lets go of the ship being pulled in: it loses its station dock spot,
     // and the carrier's docking ship is cleared.
     void ClearDockingShip(Ship* carrier);
+    // Frees the station dock spot the object holds and clears its dock spot.
+    void ReleaseDockSpot(Mobile* mobile);
 };

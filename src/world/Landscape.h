@@ -23,7 +23,7 @@ public:
     // Brings back a person that fell through the terrain; the recovery comes
     // with the landscape's terrain.
     void CheckFallThroughTerrain(Person* person) {}
-    Landscape() { m_kind = KindLandscape; }
+    Landscape() : Scene(KindLandscape) {}
 
     // The planet whose landscape bears this landscape's name.
     Planet* GetPlanet() const;

@@ -1,47 +1,85 @@
 #include "world/Scene.h"
 
+#include <algorithm>
+
 #include <OgreBillboardSet.h>
+#include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreGpuProgramManager.h>
 #include <OgreLight.h>
+#include <OgreParticleSystem.h>
+#include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreStaticGeometry.h>
+#include <OgreSubEntity.h>
 
+#include "combat/DetectSystem.h"
+#include "combat/ExplosionSystem.h"
+#include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/MediaPaths.h"
 #include "core/Mobile.h"
-#include "physics/PersonMovementData.h"
+#include "core/OptionSystem.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "items/EffectSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
 #include "objects/Asteroid.h"
 #include "objects/Person.h"
+#include "objects/PersonFactory.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
+#include "physics/PersonMovementData.h"
+#include "physics/PhysicsFactory.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/Trigger.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
+#include "render/CameraSystem.h"
+#include "render/GraphicsSystem.h"
 #include "sound/SoundSystem.h"
-#include "physics/Trigger.h"
+#include "story/SceneScript.h"
+#include "story/SceneScriptDirectory.h"
+#include "story/StoryCamSystem.h"
+#include "story/StorySystem.h"
+#include "story/TutorialSystem.h"
+#include "strategy/FactionSystem.h"
+#include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
+#include "world/Decor.h"
+#include "world/DecorList.h"
+#include "world/EffectArea.h"
 #include "world/Landscape.h"
+#include "world/LightColourAnimation.h"
+#include "world/LightDesc.h"
 #include "world/SceneSystem.h"
+#include "world/SpawnPoint.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
 
 namespace
 {
-// Objects are stored under the lower-case name of their kind.
-const std::string& KindTag(int type)
+// The saved objects, element name and maker per kind, in reading order.
+struct SavedKind
 {
-    static const std::vector<std::string> tags = [] {
-        std::vector<std::string> lower;
-        for (int kind = MobileType_None; kind <= MobileType_Wormhole; ++kind)
-            lower.push_back(ToLower(MobileTypeName[kind]));
-        return lower;
-    }();
-    return tags[type];
-}
+    MobileType type;
+    const char* tag;
+};
+const SavedKind kSavedKinds[] = {
+    {MobileType_Asteroid, "asteroid"}, {MobileType_Building, "building"}, {MobileType_Device, "device"},
+    {MobileType_DropShip, "dropship"}, {MobileType_Flier, "flier"},       {MobileType_Person, "person"},
+    {MobileType_Planet, "planet"},     {MobileType_Ship, "ship"},         {MobileType_SpaceTurret, "SpaceTurret"},
+    {MobileType_Turret, "turret"},     {MobileType_Vehicle, "vehicle"},   {MobileType_Wormhole, "wormhole"},
+};
 
-Mobile* CreateMobile(int type)
+Mobile* MakeMobile(MobileType type)
 {
     switch (type)
     {
@@ -59,108 +97,451 @@ Mobile* CreateMobile(int type)
         return nullptr;
     }
 }
+
+// Faction values the frame's combat test knows.
+constexpr int kFactionWild = 6;
+
+// The 3D group that deactivation mutes and preloading unmutes.
+constexpr int kGroup3D = 1;
+constexpr int kGroupSoundtrack = 6;
+constexpr float kSoundtrackFade = 3.0f;
+
+// Preloading sweeps the camera around in steps of this many degrees.
+constexpr float kPreloadStep = 20.0f;
+constexpr float kPreloadSweepEnd = 359.0f;
+const char* const kPreloadNode = "PreloadSceneAssets";
+const char* const kPreloadCube = "Cube100x100x100.mesh";
+
+bool IsHostileTo(int faction, int playerFaction)
+{
+    const FactionSystem* factions = FactionSystem::Get();
+    return factions && factions->GetRelation(faction, playerFaction) == Relation_Hostile;
+}
+
+bool IsCurrent(const Scene* scene)
+{
+    const SceneSystem* scenes = SceneSystem::Get();
+    return scenes && scenes->IsCurrentScene(scene);
+}
+}
+
+// --- Scene particles ----------------------------------------------------------
+
+void Scene::SceneParticles::LoadXML(const XmlElement& e)
+{
+    ReadStdString(e, "particle_system_template", m_particleSystemTemplate, true);
+    ReadVector3(e, "pos", m_position, true);
+    ReadQuaternion(e, "rot", m_orientation, true);
+    ReadFloat(e, "time_expire", m_timeExpire, true);
+    ReadUInt(e, "id", m_id, true);
+    ReadStdString(e, "sound", m_sound, false);
+    ReadBool(e, "sound_loop", m_soundLoop, false);
+    ReadFloat(e, "sound_vol", m_soundVol, false);
+    ReadFloat(e, "sound_dist_full_vol", m_soundDistFullVol, false);
+    // A sound named by a save must stay inside the media folder.
+    if (!m_sound.empty() && !IsSafeRelativePath(m_sound))
+    {
+        LogErr("Scene particles " + std::to_string(m_id) + ": refused the sound \"" + m_sound +
+                   "\" outside the media folder",
+               2);
+        m_sound.clear();
+    }
+}
+
+XmlElement Scene::SceneParticles::SaveXML(const std::string& name)
+{
+    XmlElement e = XmlElement::Create(name);
+    WriteStdString(e, "particle_system_template", m_particleSystemTemplate);
+    WriteVector3(e, "pos", m_position);
+    WriteQuaternion(e, "rot", m_orientation);
+    WriteFloat(e, "time_expire", m_timeExpire);
+    WriteUInt(e, "id", m_id);
+    if (!m_sound.empty())
+        WriteStdString(e, "sound", m_sound);
+    if (!m_soundLoop)
+        WriteBool(e, "sound_loop", m_soundLoop);
+    if (m_soundVol != 1.0f)
+        WriteFloat(e, "sound_vol", m_soundVol);
+    if (m_soundDistFullVol != 10.0f)
+        WriteFloat(e, "sound_dist_full_vol", m_soundDistFullVol);
+    return e;
+}
+
+// --- Life --------------------------------------------------------------------
+
+Scene::Scene(int kind) : m_kind(kind)
+{
+    m_cameraSettings.player_light_colour = Ogre::ColourValue::Black;
+    m_cameraSettings.selection_light_colour = Ogre::ColourValue(0.4f, 0.4f, 0.4f, 1.0f);
 }
 
 Scene::~Scene()
 {
-    for (auto& entry : m_mobiles)
+    const std::map<MID, Mobile*> mobiles = m_mobiles;
+    m_mobiles.clear();
+    for (auto& entry : mobiles)
     {
         entry.second->SetScene(nullptr);
         delete entry.second;
     }
+    for (auto& entry : m_decors)
+        delete entry.second;
+    for (LightDesc* desc : m_lightDescs)
+        delete desc;
+    for (LightColourAnimation* animation : m_colourAnimatedLights)
+        delete animation;
+    for (SpawnPoint* spawnPoint : m_spawnPoints)
+        delete spawnPoint;
+    for (auto& entry : m_sceneParticles)
+        delete entry.second;
+    for (EffectArea* area : m_effectAreas)
+        delete area;
+    for (Trigger* trigger : m_liveTriggers)
+        delete trigger;
+    DeleteSceneScript();
 }
 
 void Scene::LoadXML(const XmlElement& e)
 {
     ReadStdString(e, "name", m_name, true);
-    ReadBool(e, "no_background_update", m_noBackgroundUpdate, false);
+    ReadStdString(e, "voice", m_voice, false);
+    ReadBool(e, "never_tick", m_neverTick, false);
+    ReadColourValue(e, "ambient_light", m_ambientLight, false);
+    ReadColourValue(e, "fog", m_fog, false);
+    ReadFloat(e, "fog_dist_start", m_fogDistStart, false);
+    ReadFloat(e, "fog_dist_end", m_fogDistEnd, false);
+    ReadFloat(e, "gravity", m_gravity, false);
     ReadEnum(e, "surface", m_surface, SurfaceMaterialName, false);
     ReadStdString(e, "dust_particles", m_dustParticles, false);
-    m_cameraSettings.LoadXML(e);
-    LoadMobiles(e);
+    ReadStdString(e, "bullet_impact_particles", m_bulletImpactParticles, false);
+    ReadBool(e, "char_select_scene", m_charSelectScene, false);
+    ReadStdString(e, "soundtrack", m_soundtrack, false);
+    ReadFloat(e, "soundtrack_volume", m_soundtrackVolume, false);
+    ReadStdString(e, "soundtrack_combat", m_soundtrackCombat, false);
+    ReadFloat(e, "soundtrack_combat_volume", m_soundtrackCombatVolume, false);
+    ReadStdString(e, "soundtrack_fev_file", m_soundtrackFevFile, false);
+    ReadStdString(e, "soundtrack_event_group", m_soundtrackEventGroup, false);
+    ReadStdString(e, "soundtrack_event_ambient", m_soundtrackEventAmbient, false);
+    ReadStdString(e, "soundtrack_event_combat", m_soundtrackEventCombat, false);
+    ReadStdString(e, "soundtrack_event_param_suspense", m_soundtrackEventParamSuspense, false);
+    ReadStdString(e, "soundtrack_event_end_combat", m_soundtrackEventEndCombat, false);
+    std::string decorFile;
+    ReadStdString(e, "decor_file", decorFile, false);
+    if (!decorFile.empty())
+        LoadDecorFile(decorFile);
+    CameraSceneSettings& camera = m_cameraSettings;
+    ReadColourValue(e, "player_light_colour", camera.player_light_colour, false);
+    ReadColourValue(e, "player_light_colour_specular", camera.player_light_colour_specular, false);
+    ReadVector3(e, "player_light_offset", camera.player_light_offset, false);
+    ReadFloat(e, "player_light_range", camera.player_light_range, false);
+    ReadColourValue(e, "selection_light_colour", camera.selection_light_colour, false);
+    ReadFloat(e, "person_brightness_mult", m_personBrightnessMult, false);
+    ReadStringVector(e, "compositor", camera.compositor, false);
+    ReadStringVector(e, "additive_footstep_sound", m_additiveFootstepSound, false);
+    ReadFloat(e, "min_dist_respawn", m_minDistRespawn, false);
+    ReadBool(e, "allow_respawn", m_allowRespawn, false);
+    ReadFloat(e, "character_scale", m_characterScale, false);
+    ReadValueObjectVector(e, "scene_trigger", m_sceneTriggerDescs);
+    ReadBool(e, "use_static_geometry_for_decor", m_useStaticGeometryForDecor, false);
+    ReadFloat(e, "static_geometry_region_size", m_staticGeometryRegionSize, false);
+    ReadFloat(e, "decor_max_render_distance", m_decorMaxRenderDistance, false);
+    ReadStdString(e, "scene_script", m_sceneScriptName, false);
+    // What the cameras read beside the common keys (weather, water, dressing).
+    camera.LoadXML(e);
+    CreateSceneScript();
+    if (m_sceneScript)
+        m_sceneScript->LoadXML(e.GetChild("scene_script_data"));
 }
 
-XmlElement Scene::SaveState(const std::string& tag)
+void Scene::LoadDecorFile(const std::string& decorFile)
 {
-    XmlElement e = XmlElement::Create(tag);
+    DecorList list;
+    if (!list.Load(decorFile, m_name))
+        return;
+    AddDecorList(list.TakeDecors());
+    for (LightDesc* light : list.TakeLights())
+        m_lightDescs.push_back(light);
+    for (SpawnPoint* spawnPoint : list.TakeSpawnPoints())
+        m_spawnPoints.push_back(spawnPoint);
+}
+
+bool Scene::CreateSceneScript()
+{
+    if (m_sceneScript || m_sceneScriptName.empty())
+        return true;
+    m_sceneScript = SceneScriptDirectory::CreateSceneScript(this, m_sceneScriptName);
+    if (!m_sceneScript)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Scene " + m_name + ": no scene script \"" + m_sceneScriptName + "\"; the scene runs without one", 2);
+        return false;
+    }
+    return true;
+}
+
+void Scene::DeleteSceneScript()
+{
+    delete m_sceneScript;
+    m_sceneScript = nullptr;
+}
+
+// --- Saved state ---------------------------------------------------------------
+
+void Scene::SaveState(XmlElement& parent, const std::string& name)
+{
+    XmlElement e = XmlElement::Create(name);
+    if (m_timeActivated != -1.0f)
+        WriteFloat(e, "time_activated", m_timeActivated);
     WriteStdString(e, "name", m_name);
-    WriteFloat(e, "time_last_background_update", m_timeLastBackgroundUpdate);
+    WriteFloat(e, "time_last_tick", m_timeLastTick);
     for (auto& entry : m_mobiles)
     {
         Mobile* mobile = entry.second;
-        XmlElement node = mobile->SaveXML(KindTag(mobile->GetMobileType()));
+        if (mobile->IsDeleteQueued())
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        // A hidden asteroid (mined away) is not written. One without an
+        // entity stands in a scene that is not current and is kept: leaving
+        // it out would lose every asteroid of every other place.
+        if (mobile->IsMobileType(MobileType_Asteroid))
+        {
+            const Ogre::Entity* entity = mobile->GetEntity();
+            if (entity && !entity->isVisible())
+                continue;
+        }
+        XmlElement node = mobile->SaveXML(MobileTypeName[mobile->GetMobileType()]);
+        std::string text;
+        if (node.CountAllChildren() > 0 || (node.GetText(text) && !text.empty()))
+            e.AttachChild(node);
+    }
+    for (SpawnPoint* spawnPoint : m_spawnPoints)
+    {
+        XmlElement node = spawnPoint->SaveXML("spawn_point");
         e.AttachChild(node);
     }
-    return e;
+    WriteFloat(e, "time_last_spawn_update", m_timeLastSpawnUpdate);
+    for (auto& entry : m_sceneParticles)
+    {
+        XmlElement node = entry.second->SaveXML("scene_particles");
+        if (node.CountAllChildren() > 0)
+            e.AttachChild(node);
+    }
+    WriteUInt(e, "id_scene_particle_next", m_idSceneParticleNext);
+    if (!m_soundtrackOverride.empty())
+        WriteStdString(e, "soundtrack_override", m_soundtrackOverride);
+    if (m_soundtrackOverrideVolume != 0.0f)
+        WriteFloat(e, "soundtrack_override_volume", m_soundtrackOverrideVolume);
+    if (m_sceneScript)
+    {
+        XmlElement script = m_sceneScript->SaveState("scene_script");
+        std::string text;
+        if (script.CountAllChildren() > 0 || (script.GetText(text) && !text.empty()))
+            e.AttachChild(script);
+    }
+    parent.AttachChild(e);
 }
 
 void Scene::LoadState(const XmlElement& e)
 {
-    ReadFloat(e, "time_last_background_update", m_timeLastBackgroundUpdate, false);
-    LoadMobiles(e);
-}
+    ReadFloat(e, "time_activated", m_timeActivated, false);
+    ReadFloat(e, "time_last_tick", m_timeLastTick, false);
 
-void Scene::LoadMobiles(const XmlElement& e)
-{
-    for (const XmlElement& node : e.Children())
+    // Every kind's objects are read first, then each enters the scene.
+    std::vector<std::vector<Mobile*>> read;
+    for (const SavedKind& kind : kSavedKinds)
     {
-        const char* const tag = node.Name();
-        for (int type = MobileType_Asteroid; type <= MobileType_Wormhole; ++type)
+        std::vector<Mobile*> objects;
+        for (int i = 0, count = e.CountChildren(kind.tag); i < count; ++i)
         {
-            if (KindTag(type) != tag)
-                continue;
-            Mobile* mobile = CreateMobile(type);
+            Mobile* mobile = MakeMobile(kind.type);
             if (!mobile)
             {
                 GAME_ASSERT_FAIL();
-                LogErr("Scene " + m_name + ": objects of kind " + tag + " cannot be read yet", 2);
+                LogErr("Scene " + m_name + ": objects of kind " + kind.tag + " cannot be read yet", 2);
                 break;
             }
-            mobile->LoadXML(node);
-            SceneSystem::Get()->EnterScene(mobile, this, mobile->GetPosition());
-            break;
+            mobile->LoadXML(e.GetChild(kind.tag, i));
+            objects.push_back(mobile);
         }
+        read.push_back(objects);
+    }
+    SceneSystem* scenes = SceneSystem::Get();
+    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const bool initialGame = saves && saves->IsLoadingInitialGame();
+    for (const std::vector<Mobile*>& objects : read)
+        for (Mobile* mobile : objects)
+        {
+            const bool docks = mobile->IsMobileType(MobileType_Ship) || mobile->IsMobileType(MobileType_DropShip);
+            scenes->EnterScene(mobile, this, mobile->GetStoredPosition(), mobile->GetRotation(),
+                               docks ? mobile->GetDockSpotName() : std::string());
+        }
+
+    if (initialGame)
+        ResetSpawnPoints();
+    else
+    {
+        for (SpawnPoint* spawnPoint : m_spawnPoints)
+            delete spawnPoint;
+        m_spawnPoints.clear();
+    }
+    for (int i = 0, count = e.CountChildren("spawn_point"); i < count; ++i)
+    {
+        SpawnPoint* spawnPoint = new SpawnPoint();
+        spawnPoint->LoadXML(e.GetChild("spawn_point", i));
+        m_spawnPoints.push_back(spawnPoint);
+    }
+    ReadFloat(e, "time_last_spawn_update", m_timeLastSpawnUpdate, false);
+    for (int i = 0, count = e.CountChildren("scene_particles"); i < count; ++i)
+    {
+        SceneParticles* record = new SceneParticles();
+        record->LoadXML(e.GetChild("scene_particles", i));
+        SceneParticles*& slot = m_sceneParticles[record->m_id];
+        if (slot)
+        {
+            GAME_ASSERT_FAIL();
+            delete slot;
+        }
+        slot = record;
+    }
+    ReadUInt(e, "id_scene_particle_next", m_idSceneParticleNext, false);
+    ReadStdString(e, "soundtrack_override", m_soundtrackOverride, false);
+    ReadFloat(e, "soundtrack_override_volume", m_soundtrackOverrideVolume, false);
+    if (!m_soundtrackOverride.empty() && !IsSafeRelativePath(m_soundtrackOverride))
+    {
+        LogErr("Scene " + m_name + ": refused the soundtrack \"" + m_soundtrackOverride + "\" outside the media folder",
+               2);
+        m_soundtrackOverride.clear();
+        m_soundtrackOverrideVolume = 0.0f;
+    }
+    if (m_sceneScript)
+    {
+        const XmlElement script = e.GetChild("scene_script");
+        m_sceneScript->LoadState(script ? script : XmlElement::Create("scene_script"));
     }
 }
 
 void Scene::Clear()
 {
+    m_timeActivated = -1.0f;
+    m_timeLastTick = -1.0f;
+    GAME_ASSERT(m_mobiles.empty());
+    for (auto& entry : m_mobiles)
+        if (entry.second->GetOwnScene() == this)
+            entry.second->SetScene(nullptr);
+    m_mobiles.clear();
     m_deleteQueue.clear();
-    std::map<MID, Mobile*> mobiles;
-    mobiles.swap(m_mobiles);
-    for (auto& entry : mobiles)
-    {
-        entry.second->SetScene(nullptr);
+    m_pendingAdds.clear();
+    m_pendingRemoves.clear();
+    ResetSpawnPoints();
+    m_timeLastSpawnUpdate = -1.0f;
+    ResetTriggers();
+    for (auto& entry : m_sceneParticles)
         delete entry.second;
+    m_sceneParticles.clear();
+    if (m_sceneScript)
+        m_sceneScript->Reset();
+}
+
+// --- Objects -----------------------------------------------------------------
+
+void Scene::AddMobile(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (mobile->GetParent())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const MID mid = mobile->GetMID();
+    if (Mobile* existing = GetMobile(mid))
+    {
+        // A second object under a registered MID never replaces the first,
+        // which would then be lost to every lookup and never deleted.
+        GAME_ASSERT_FAIL();
+        LogErr("Scene " + m_name + ": MID " + std::to_string(mid) + " is already registered (" + existing->GetName() +
+                   "); " + mobile->GetName() + " is not",
+               2);
+        return;
+    }
+    if (m_updating)
+        m_pendingAdds.push_back(mid);
+    else
+        m_mobiles[mid] = mobile;
+    OnMobileAdded(mobile);
+}
+
+void Scene::RemoveMobile(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    GAME_ASSERT(GetMobile(mobile->GetMID()));
+    if (m_updating)
+        m_pendingRemoves.push_back(mobile->GetMID());
+    else
+    {
+        ClearTriggerOccupancy(mobile);
+        m_mobiles.erase(mobile->GetMID());
+        // A registration still waiting goes as well.
+        m_pendingAdds.remove(mobile->GetMID());
     }
 }
 
-void Scene::UpdateInactive(float dt)
+void Scene::ForgetMobile(Mobile* mobile)
 {
-    // A copy: an object may leave the scene during its update.
-    const std::map<MID, Mobile*> mobiles = m_mobiles;
-    for (auto& entry : mobiles)
-        entry.second->UpdateInactive(dt);
-    m_timeLastBackgroundUpdate = TimeSystem::Get()->GetGameTime();
-}
-
-void Scene::AttachMobile(Mobile* mobile)
-{
-    m_mobiles[mobile->GetMID()] = mobile;
-    mobile->SetScene(this);
-}
-
-void Scene::DetachMobile(Mobile* mobile)
-{
-    // An object that leaves the current scene leaves its triggers too.
-    if (!mobile->GetOccupiedTriggers().empty() && SceneSystem::Get()->IsCurrentScene(this))
+    // An object that goes while inside triggers of the current scene leaves
+    // them on its way out, so no trigger keeps a dead occupant.
+    if (!mobile->GetOccupiedTriggers().empty() && IsCurrent(this))
         RemoveMobileFromTriggers(mobile);
     auto found = m_mobiles.find(mobile->GetMID());
     if (found != m_mobiles.end() && found->second == mobile)
         m_mobiles.erase(found);
-    m_deleteQueue.remove_if([mobile](const std::pair<Mobile*, float>& entry) { return entry.first == mobile; });
+    m_pendingAdds.remove(mobile->GetMID());
+    m_deleteQueue.remove_if([mobile](const std::pair<MID, float>& entry) { return entry.first == mobile->GetMID(); });
     if (mobile->GetOwnScene() == this)
         mobile->SetScene(nullptr);
+}
+
+void Scene::ApplyPendingChanges()
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    bool complete = true;
+    while (!m_pendingAdds.empty())
+    {
+        const MID mid = m_pendingAdds.front();
+        GAME_ASSERT(m_mobiles.count(mid) == 0);
+        Mobile* mobile = universe ? universe->GetMobile(mid) : nullptr;
+        m_pendingAdds.pop_front();
+        if (!mobile)
+        {
+            // The rest waits for the next pass.
+            GAME_ASSERT_FAIL();
+            complete = false;
+            break;
+        }
+        m_mobiles[mid] = mobile;
+    }
+    if (complete)
+        m_pendingAdds.clear();
+    for (MID mid : m_pendingRemoves)
+    {
+        auto found = m_mobiles.find(mid);
+        GAME_ASSERT(found != m_mobiles.end());
+        if (found != m_mobiles.end())
+            ClearTriggerOccupancy(found->second);
+        else
+            GAME_ASSERT_FAIL();
+        m_mobiles.erase(mid);
+    }
+    m_pendingRemoves.clear();
 }
 
 Mobile* Scene::GetMobile(MID mid) const
@@ -168,7 +549,45 @@ Mobile* Scene::GetMobile(MID mid) const
     if (mid == 0)
         return nullptr;
     auto found = m_mobiles.find(mid);
-    return found == m_mobiles.end() ? nullptr : found->second;
+    if (found != m_mobiles.end())
+        return found->second;
+    if (std::find(m_pendingAdds.begin(), m_pendingAdds.end(), mid) != m_pendingAdds.end())
+        if (UniverseSystem* universe = UniverseSystem::Get())
+            return universe->GetMobile(mid);
+    return nullptr;
+}
+
+namespace
+{
+Mobile* OfType(Mobile* mobile, MobileType type)
+{
+    return mobile && mobile->IsMobileType(type) ? mobile : nullptr;
+}
+}
+
+Mobile* Scene::GetBuilding(MID mid) const
+{
+    return OfType(GetMobile(mid), MobileType_Building);
+}
+Mobile* Scene::GetDevice(MID mid) const
+{
+    return OfType(GetMobile(mid), MobileType_Device);
+}
+Mobile* Scene::GetDropShip(MID mid) const
+{
+    return OfType(GetMobile(mid), MobileType_DropShip);
+}
+Mobile* Scene::GetPerson(MID mid) const
+{
+    return OfType(GetMobile(mid), MobileType_Person);
+}
+Mobile* Scene::GetShip(MID mid) const
+{
+    return OfType(GetMobile(mid), MobileType_Ship);
+}
+Mobile* Scene::GetWormhole(MID mid) const
+{
+    return OfType(GetMobile(mid), MobileType_Wormhole);
 }
 
 Mobile* Scene::FindMobileByName(const std::string& name) const
@@ -179,256 +598,52 @@ Mobile* Scene::FindMobileByName(const std::string& name) const
     return nullptr;
 }
 
-void Scene::QueueDelete(Mobile* mobile, float delay)
+void Scene::QueueDelete(Mobile* mobile, float seconds)
 {
-    GAME_ASSERT(!mobile->IsDeleteQueued());
+    if (!mobile || mobile->IsDeleteQueued())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_deleteQueue.emplace_back(mobile->GetMID(), seconds);
     mobile->SetDeleteQueued(true);
-    m_deleteQueue.emplace_back(mobile, delay);
 }
 
 void Scene::ProcessDeleteQueue(float dt, bool force)
 {
-    std::list<Mobile*> expired;
+    UniverseSystem* universe = UniverseSystem::Get();
+    const bool current = m_sceneManager && IsCurrent(this);
     for (auto it = m_deleteQueue.begin(); it != m_deleteQueue.end();)
     {
         it->second -= dt;
-        if (force || it->second <= 0.0f)
+        if (it->second > 0.0f && !force)
         {
-            expired.push_back(it->first);
-            it = m_deleteQueue.erase(it);
-        }
-        else
             ++it;
-    }
-    const bool current = SceneSystem::Get()->IsCurrentScene(this) && m_sceneManager;
-    for (Mobile* mobile : expired)
-    {
-        // An object deleted from the current scene takes its Ogre objects
-        // with it; left behind they would still be drawn.
-        if (current)
+            continue;
+        }
+        const MID mid = it->first;
+        it = m_deleteQueue.erase(it);
+        Mobile* mobile = GetMobile(mid);
+        if (!mobile && universe)
+            mobile = universe->GetMobile(mid);
+        if (!mobile)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        ClearTriggerOccupancy(mobile);
+        if (current && mobile->GetOwnScene() == this)
             mobile->RemoveFromScene();
-        DetachMobile(mobile);
+        LogMsg("Deleting " + mobile->GetName() + " MID:" + std::to_string(mid), 2);
+        m_mobiles.erase(mid);
+        m_pendingAdds.remove(mid);
+        if (mobile->GetOwnScene() == this)
+            mobile->SetScene(nullptr);
         delete mobile;
     }
 }
 
-void Scene::Deactivate()
-{
-    // A copy: queueing for deletion does not change the map, but an object's
-    // hooks might.
-    const std::map<MID, Mobile*> mobiles = m_mobiles;
-    for (auto& entry : mobiles)
-    {
-        Mobile* mobile = entry.second;
-        mobile->StoreTransform();
-        mobile->OnSceneCleared();
-        if (mobile->IsSpawned() && !mobile->IsDeleteQueued())
-            QueueDelete(mobile, 0.0f);
-    }
-}
-
-Ogre::SceneNode* Scene::CreateSceneNode(const std::string& name, const Ogre::Vector3& position,
-                                        const Ogre::Quaternion& orientation)
-{
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    if (m_sceneManager->hasSceneNode(name))
-        return m_sceneManager->getSceneNode(name);
-    return m_sceneManager->getRootSceneNode()->createChildSceneNode(name, position, orientation);
-}
-
-Ogre::SceneNode* Scene::GetSceneNode(const std::string& name) const
-{
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return m_sceneManager->hasSceneNode(name) ? m_sceneManager->getSceneNode(name) : nullptr;
-}
-
-bool Scene::HasSceneNode(const std::string& name) const
-{
-    GAME_ASSERT(m_sceneManager);
-    return m_sceneManager && m_sceneManager->hasSceneNode(name);
-}
-
-void Scene::DestroySceneNodeByName(const std::string& name)
-{
-    if (HasSceneNode(name))
-        m_sceneManager->destroySceneNode(name);
-}
-
-void Scene::DestroySceneNode(Ogre::SceneNode* node)
-{
-    if (!m_sceneManager || !node)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    SoundSystem::Get()->StopSoundsOnNode(node);
-    m_sceneManager->destroySceneNode(node);
-}
-
-Ogre::Entity* Scene::CreateEntity(Ogre::SceneNode* node, const std::string& name, const std::string& mesh)
-{
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    try
-    {
-        Ogre::Entity* entity = m_sceneManager->createEntity(name, mesh);
-        if (node)
-            node->attachObject(entity);
-        return entity;
-    }
-    catch (const Ogre::Exception& e)
-    {
-        LogErr("Scene::CreateEntity " + name + " (" + mesh + "): " + e.getFullDescription(), 2);
-        return nullptr;
-    }
-}
-
-void Scene::DestroyEntity(Ogre::Entity* entity)
-{
-    if (!m_sceneManager || !entity)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_sceneManager->destroyEntity(entity);
-}
-
-particles::ParticleEffect* Scene::CreateParticleSystem(const std::string& name, const std::string& templateName,
-                                                       Ogre::SceneNode* node, int prepare, float start)
-{
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    particles::ParticleEffect* effect =
-        particles::ParticleManager::Instance().Create(m_sceneManager, name, templateName);
-    if (!effect)
-        return nullptr;
-    if (node)
-        effect->AttachToNode(node);
-    if (prepare)
-        effect->FastForward(0.0f);
-    if (start >= 0.0f)
-        effect->FastForward(start);
-    effect->Start();
-    return effect;
-}
-
-void Scene::DestroyParticleSystem(particles::ParticleEffect* effect)
-{
-    if (!effect)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    particles::ParticleManager::Instance().Destroy(effect);
-}
-
-bool Scene::HasParticleSystem(const std::string& name) const
-{
-    GAME_ASSERT(m_sceneManager);
-    return m_sceneManager && m_sceneManager->hasParticleSystem(name);
-}
-
-Ogre::BillboardSet* Scene::CreateBillboardSet(const std::string& name, unsigned poolSize, const std::string& material)
-{
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    try
-    {
-        Ogre::BillboardSet* set = m_sceneManager->createBillboardSet(name, poolSize);
-        set->setMaterialName(material);
-        return set;
-    }
-    catch (const Ogre::Exception& e)
-    {
-        LogErr("Scene::CreateBillboardSet " + name + " (" + material + "): " + e.getFullDescription(), 2);
-        if (m_sceneManager->hasBillboardSet(name))
-            m_sceneManager->destroyBillboardSet(name);
-        return nullptr;
-    }
-}
-
-void Scene::DestroyBillboardSet(Ogre::BillboardSet* set)
-{
-    if (!m_sceneManager || !set)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_sceneManager->destroyBillboardSet(set);
-}
-
-Ogre::Light* Scene::CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
-                                     const Ogre::ColourValue& diffuse)
-{
-    if (!m_sceneManager || !node || range <= 0.0f)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    try
-    {
-        Ogre::Light* light = m_sceneManager->createLight(name);
-        light->setType(Ogre::Light::LT_POINT);
-        light->setDiffuseColour(diffuse);
-        light->setCastShadows(castShadows);
-        // The usual fall-off that fades the light out at its range.
-        light->setAttenuation(range, 1.0f, 4.5f / range, 75.0f / (range * range));
-        node->attachObject(light);
-        return light;
-    }
-    catch (const Ogre::Exception& e)
-    {
-        LogErr("Scene::CreatePointLight " + name + ": " + e.getFullDescription(), 2);
-        return nullptr;
-    }
-}
-
-bool Scene::HasLight(const std::string& name) const
-{
-    GAME_ASSERT(m_sceneManager);
-    return m_sceneManager && m_sceneManager->hasLight(name);
-}
-
-void Scene::DestroyLightByName(const std::string& name)
-{
-    if (HasLight(name))
-        m_sceneManager->destroyLight(name);
-}
-
-Stellar* Scene::AsStellar()
-{
-    GAME_ASSERT(m_kind == KindStellar);
-    return m_kind == KindStellar ? static_cast<Stellar*>(this) : nullptr;
-}
-
-Landscape* Scene::AsLandscape()
-{
-    GAME_ASSERT(m_kind == KindLandscape);
-    return m_kind == KindLandscape ? static_cast<Landscape*>(this) : nullptr;
-}
-
-Station* Scene::AsStation()
-{
-    GAME_ASSERT(m_kind == KindStation);
-    return m_kind == KindStation ? static_cast<Station*>(this) : nullptr;
-}
+// --- Triggers ----------------------------------------------------------------
 
 void Scene::RegisterTrigger(Trigger* trigger)
 {
@@ -460,7 +675,18 @@ void Scene::UnregisterTrigger(Trigger* trigger)
 Trigger* Scene::GetTrigger(int id) const
 {
     auto it = m_triggers.find(id);
-    return it != m_triggers.end() ? it->second : nullptr;
+    if (it == m_triggers.end())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return it->second;
+}
+
+void Scene::ResetTriggers()
+{
+    m_nextTriggerId = 1;
+    m_triggers.clear();
 }
 
 void Scene::RemoveMobileFromTriggers(Mobile* mobile)
@@ -472,14 +698,14 @@ void Scene::RemoveMobileFromTriggers(Mobile* mobile)
     }
     if (LoadSaveSystem::Get()->IsLoadingSaveGame())
         return;
-    // OnLeave changes the object's set, so walk a copy.
-    const std::multiset<int> inside = mobile->GetOccupiedTriggers();
-    for (int id : inside)
+    // Each leave takes one id out of the object's set.
+    for (size_t count = mobile->GetOccupiedTriggers().size(); count > 0 && !mobile->GetOccupiedTriggers().empty();
+         --count)
     {
-        if (Trigger* trigger = GetTrigger(id))
-        {
-            trigger->OnLeave(mobile);
-        }
+        const int id = *mobile->GetOccupiedTriggers().begin();
+        auto found = m_triggers.find(id);
+        if (found != m_triggers.end())
+            found->second->OnLeave(mobile);
         else
         {
             GAME_ASSERT_FAIL();
@@ -487,4 +713,1544 @@ void Scene::RemoveMobileFromTriggers(Mobile* mobile)
         }
     }
     GAME_ASSERT(mobile->GetOccupiedTriggers().empty());
+}
+
+void Scene::CreateSceneTriggers()
+{
+    for (const TriggerDesc& desc : m_sceneTriggerDescs)
+    {
+        Trigger* trigger = new Trigger(this, desc.m_size, desc.m_position);
+        trigger->SetFunction(desc.m_function, desc.m_data);
+        m_liveTriggers.push_back(trigger);
+    }
+}
+
+void Scene::DeleteSceneTriggers()
+{
+    for (Trigger* trigger : m_liveTriggers)
+        delete trigger;
+    m_liveTriggers.clear();
+}
+
+// --- Spawn points --------------------------------------------------------------
+
+void Scene::UpdateSpawnPoints(bool force)
+{
+    const float now = TimeSystem::Get()->GetGameTime();
+    if (!force && (!m_allowRespawn || now < m_timeLastSpawnUpdate + kRespawnInterval))
+        return;
+    m_timeLastSpawnUpdate = now;
+    for (SpawnPoint* spawnPoint : m_spawnPoints)
+    {
+        if (spawnPoint->m_mid != 0 && GetMobile(spawnPoint->m_mid))
+            continue;
+        spawnPoint->m_mid = 0;
+        if (force)
+        {
+            SpawnFromSpawnPoint(spawnPoint);
+            continue;
+        }
+        const CameraSystem* cameras = CameraSystem::Get();
+        Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+        if (!camera)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        const Ogre::Vector3 eye = camera->getDerivedPosition();
+        if (eye == Ogre::Vector3::ZERO)
+            return;
+        if (eye.distance(spawnPoint->m_position) >= m_minDistRespawn && !camera->isVisible(spawnPoint->m_position))
+            SpawnFromSpawnPoint(spawnPoint);
+    }
+}
+
+void Scene::SpawnFromSpawnPoint(SpawnPoint* spawnPoint)
+{
+    if (!spawnPoint)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    GAME_ASSERT(spawnPoint->m_mid == 0);
+    PersonFactory* factory = PersonFactory::Get();
+    const StorySystem* story = StorySystem::Get();
+    const bool dream = story && story->IsDreamSequenceRunning() && !spawnPoint->m_templateDream.empty();
+    const std::string& templateName = dream ? spawnPoint->m_templateDream : spawnPoint->m_template;
+    const Person* tmpl = factory ? factory->FindTemplate(templateName) : nullptr;
+    Person* person = tmpl ? factory->InstantiateNamed(templateName, tmpl->GetName(), -1) : nullptr;
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Scene " + m_name + ": no person template \"" + templateName + "\" to spawn", 2);
+        return;
+    }
+    const Ogre::Vector3 position = spawnPoint->m_position + Ogre::Vector3(0.0f, person->GetHeight(), 0.0f);
+    SceneSystem::Get()->EnterScene(person, this, position, spawnPoint->m_rotation, std::string());
+    person->SetSpawnPosition(position);
+    spawnPoint->m_mid = person->GetMID();
+}
+
+void Scene::ResetSpawnPoints()
+{
+    for (SpawnPoint* spawnPoint : m_spawnPoints)
+        spawnPoint->m_mid = 0;
+}
+
+std::vector<std::string> Scene::GetSpawnPointTemplates() const
+{
+    std::vector<std::string> templates;
+    for (const SpawnPoint* spawnPoint : m_spawnPoints)
+        templates.push_back(spawnPoint->m_template);
+    return templates;
+}
+
+// --- Activation ----------------------------------------------------------------
+
+void Scene::OnActivate()
+{
+    bool fresh = false;
+    if (m_timeActivated == -1.0f)
+    {
+        m_timeActivated = TimeSystem::Get()->GetGameTime();
+        fresh = true;
+    }
+    ProcessDeleteQueue(0.0f, true);
+    CreateSceneManager();
+    CreatePhysicsScene();
+    m_active = true;
+    CreateEnvironment();
+    CreateSceneTriggers();
+    AddMobilesToScene();
+    UpdateLightSharedParams();
+    UpdateSpawnPoints(fresh);
+    if (m_sceneScript)
+        m_sceneScript->OnSceneActivated();
+    StartPreloadSceneAssets();
+    for (auto& entry : m_sceneParticles)
+        if (!StartSceneParticles(entry.second))
+            GAME_ASSERT_FAIL();
+    if (m_neverTick)
+        UpdateSoundtrack(false);
+}
+
+void Scene::AddMobilesToScene()
+{
+    m_updating = true;
+    std::vector<Mobile*> work;
+    std::vector<Mobile*> attached;
+    for (auto& entry : m_mobiles)
+    {
+        Mobile* mobile = entry.second;
+        GAME_ASSERT(mobile->GetOwnScene() == this);
+        GAME_ASSERT(!mobile->IsEntityInScene());
+        if (mobile->GetParentMobileMID() != 0)
+            attached.push_back(mobile);
+        else
+            work.insert(work.begin(), mobile);
+    }
+    work.insert(work.end(), attached.begin(), attached.end());
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    for (Mobile* mobile : work)
+    {
+        if (!mobile->AddToScene(this))
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (mobile->GetParentMobileMID() == 0)
+            SceneSystem::PlaceMobile(mobile, mobile->GetStoredPosition(), mobile->GetRotation());
+        else
+            GAME_ASSERT(!physics || !physics->IsSimulating());
+        mobile->OnEnterCurrentScene(this);
+    }
+    m_updating = false;
+}
+
+void Scene::Deactivate()
+{
+    m_timeActivated = -1.0f;
+    m_deactivating = true;
+    if (m_sceneManager)
+        particles::ParticleManager::Instance().DestroyAll(m_sceneManager);
+    m_timedParticleSystems.clear();
+    DeleteSceneTriggers();
+    const std::map<MID, Mobile*> mobiles = m_mobiles;
+    for (auto& entry : mobiles)
+    {
+        Mobile* mobile = entry.second;
+        mobile->StoreTransform();
+        mobile->OnSceneCleared();
+        if (mobile->IsSpawned() && !mobile->IsDeleteQueued())
+            QueueDelete(mobile, 0.0f);
+    }
+    ReleaseSceneObjects();
+    DestroyPhysicsScene();
+    for (auto& entry : m_sceneParticles)
+    {
+        entry.second->m_particleSystem = nullptr;
+        entry.second->m_sceneNode = nullptr;
+        entry.second->m_soundId = 0;
+    }
+    DestroySceneManager();
+    m_active = false;
+    StopSoundtracks(kSoundtrackFade);
+    StopSoundtrackOverride();
+    ResetTriggers();
+    ResetSpawnPoints();
+    DeleteEffectAreas();
+    if (m_sceneScript)
+        m_sceneScript->OnSceneDeactivated();
+    m_soundtrackState = SoundtrackNotStarted;
+    m_timePreloadDone = -1.0f;
+    m_inCombat = false;
+    m_suspense = false;
+    m_deactivating = false;
+}
+
+void Scene::CreateSceneManager()
+{
+    if (m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    if (graphics && graphics->GetRoot())
+        m_sceneManager = graphics->CreateSceneManager(m_name);
+    else if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
+        // The engine without the game's window (tools and tests): no
+        // overlays to register.
+        m_sceneManager = root->createSceneManager(Ogre::ST_GENERIC, m_name);
+    GAME_ASSERT(m_sceneManager);
+}
+
+void Scene::DestroySceneManager()
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // The camera lives in the scene manager: it goes first.
+    CameraSystem* cameras = CameraSystem::Get();
+    if (cameras && cameras->GetCamera() && cameras->GetCamera()->getSceneManager() == m_sceneManager)
+        cameras->DestroyCamera();
+    particles::ParticleManager::Instance().DestroyAll(m_sceneManager);
+    if (m_staticGeometry)
+        m_sceneManager->destroyStaticGeometry(m_staticGeometry);
+    m_staticGeometry = nullptr;
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    if (graphics && graphics->GetRoot())
+        graphics->DestroySceneManager(m_sceneManager);
+    else if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
+        root->destroySceneManager(m_sceneManager);
+    m_sceneManager = nullptr;
+    m_createdLights.clear();
+    for (LightColourAnimation* animation : m_colourAnimatedLights)
+        delete animation;
+    m_colourAnimatedLights.clear();
+}
+
+void Scene::CreatePhysicsScene()
+{
+    PhysicsFactory* factory = PhysicsFactory::Get();
+    if (!factory)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_physicsScene = factory->CreatePhysicsScene(m_gravity);
+}
+
+void Scene::DestroyPhysicsScene()
+{
+    if (!m_physicsScene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (PhysicsSystem* physics = PhysicsSystem::Get())
+        if (physics->IsSimulating())
+            physics->FetchResults();
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+        factory->DestroyPhysicsScene(m_physicsScene);
+    m_physicsScene = nullptr;
+}
+
+void Scene::CreateEnvironment()
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_ambientLight != Ogre::ColourValue::ZERO)
+        m_sceneManager->setAmbientLight(m_ambientLight);
+    if (m_fog != Ogre::ColourValue::ZERO && m_fogDistStart > 0.0f)
+    {
+        GAME_ASSERT(m_fogDistEnd > m_fogDistStart);
+        m_sceneManager->setFog(Ogre::FOG_LINEAR, m_fog, 0.0f, m_fogDistStart, m_fogDistEnd);
+    }
+    AddDecorsToScene();
+    CreateLights();
+}
+
+void Scene::ReleaseSceneObjects()
+{
+    m_createdLights.clear();
+    ClearDecors();
+}
+
+// --- Decors --------------------------------------------------------------------
+
+void Scene::AddDecorList(const std::vector<Decor*>& decors)
+{
+    for (Decor* decor : decors)
+    {
+        if (!decor)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        Decor*& slot = m_decors[decor->GetId()];
+        GAME_ASSERT(!slot);
+        slot = decor;
+        if (decor->IsUpdating())
+            m_updatingDecors.push_back(decor);
+    }
+}
+
+Decor* Scene::GetDecor(int id) const
+{
+    auto found = m_decors.find(id);
+    if (found == m_decors.end())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return found->second;
+}
+
+void Scene::AddDecorsToScene()
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_useStaticGeometryForDecor)
+    {
+        m_staticGeometry = m_sceneManager->createStaticGeometry(m_name + " StaticGeometry");
+        m_staticGeometry->setRegionDimensions(Ogre::Vector3(m_staticGeometryRegionSize));
+        m_staticGeometry->setRenderingDistance(m_decorMaxRenderDistance);
+        m_staticGeometry->setCastShadows(IsLandscape());
+    }
+    for (auto& entry : m_decors)
+    {
+        Decor* decor = entry.second;
+        decor->AddToScene(this, false);
+        if (m_decorMaxRenderDistance > 0.0f && decor->GetEntity())
+            decor->GetEntity()->setRenderingDistance(m_decorMaxRenderDistance);
+    }
+    if (m_staticGeometry)
+        m_staticGeometry->build();
+}
+
+void Scene::ClearDecors()
+{
+    for (auto& entry : m_decors)
+        entry.second->RemoveFromScene(this, true, false);
+}
+
+void Scene::AddStaticGeometryEntity(Ogre::Entity* entity, const Ogre::Vector3& position,
+                                    const Ogre::Quaternion& orientation, const Ogre::Vector3& scale)
+{
+    if (!m_staticGeometry || !entity)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_staticGeometry->addEntity(entity, position, orientation, scale);
+}
+
+// --- Scene graph ---------------------------------------------------------------
+
+Ogre::SceneNode* Scene::CreateSceneNode(const std::string& name, const Ogre::Vector3& position,
+                                        const Ogre::Quaternion& orientation)
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (m_sceneManager->hasSceneNode(name))
+        return m_sceneManager->getSceneNode(name);
+    return m_sceneManager->getRootSceneNode()->createChildSceneNode(name, position, orientation);
+}
+
+Ogre::SceneNode* Scene::CreateUnnamedSceneNode(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return m_sceneManager->getRootSceneNode()->createChildSceneNode(position, orientation);
+}
+
+Ogre::SceneNode* Scene::GetSceneNode(const std::string& name) const
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return m_sceneManager->hasSceneNode(name) ? m_sceneManager->getSceneNode(name) : nullptr;
+}
+
+Ogre::SceneNode* Scene::GetRootSceneNode() const
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return m_sceneManager->getRootSceneNode();
+}
+
+bool Scene::HasSceneNode(const std::string& name) const
+{
+    GAME_ASSERT(m_sceneManager);
+    return m_sceneManager && m_sceneManager->hasSceneNode(name);
+}
+
+void Scene::DestroySceneNodeByName(const std::string& name)
+{
+    if (HasSceneNode(name))
+        DestroySceneNode(m_sceneManager->getSceneNode(name));
+}
+
+void Scene::DestroySceneNode(Ogre::SceneNode* node)
+{
+    if (!m_sceneManager || !node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->StopSoundsOnNode(node);
+    m_sceneManager->destroySceneNode(node);
+}
+
+void Scene::DestroyAllAttachedObjects(Ogre::SceneNode* node)
+{
+    if (!m_sceneManager || !node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    while (node->numAttachedObjects() > 0)
+    {
+        Ogre::MovableObject* object = node->detachObject(static_cast<unsigned short>(0));
+        m_sceneManager->destroyMovableObject(object);
+    }
+    for (Ogre::Node* child : node->getChildren())
+        DestroyAllAttachedObjects(static_cast<Ogre::SceneNode*>(child));
+}
+
+Ogre::Entity* Scene::CreateEntity(Ogre::SceneNode* node, const std::string& name, const std::string& mesh)
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    try
+    {
+        Ogre::Entity* entity = m_sceneManager->createEntity(name, mesh, Ogre::RGN_AUTODETECT);
+        if (node)
+            node->attachObject(entity);
+        return entity;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Scene::CreateEntity " + name + " (" + mesh + "): " + e.getDescription(), 2);
+        return nullptr;
+    }
+}
+
+void Scene::DestroyEntity(Ogre::Entity* entity)
+{
+    if (!entity)
+        return;
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_sceneManager->destroyEntity(entity);
+}
+
+void Scene::DestroyEntityByName(const std::string& name)
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_sceneManager->hasEntity(name))
+        m_sceneManager->destroyEntity(name);
+}
+
+// --- Lights --------------------------------------------------------------------
+
+Ogre::Vector4 Scene::GetPointLightAttenuation(float range) const
+{
+    const float reach = range + (IsStation() ? 50.0f : 1000.0f);
+    return Ogre::Vector4(reach, 0.25f, 0.0f, 10.0f / (range * range));
+}
+
+namespace
+{
+void ApplyAttenuation(Ogre::Light* light, const Ogre::Vector4& attenuation)
+{
+    light->setAttenuation(attenuation.x, attenuation.y, attenuation.z, attenuation.w);
+}
+}
+
+Ogre::Light* Scene::CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
+                                     const Ogre::ColourValue& colour)
+{
+    if (!m_sceneManager || range <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    try
+    {
+        Ogre::Light* light = m_sceneManager->createLight(name);
+        light->setType(Ogre::Light::LT_POINT);
+        light->setDiffuseColour(colour);
+        light->setSpecularColour(colour);
+        light->setCastShadows(castShadows);
+        ApplyAttenuation(light, GetPointLightAttenuation(range));
+        if (node)
+            node->attachObject(light);
+        return light;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Scene::CreatePointLight " + name + ": " + e.getDescription(), 2);
+        return nullptr;
+    }
+}
+
+Ogre::Light* Scene::CreateDirectionalLight(const std::string& name, const Ogre::Vector3& direction, bool castShadows,
+                                           const Ogre::ColourValue& colour)
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    try
+    {
+        Ogre::Light* light = m_sceneManager->createLight(name);
+        light->setType(Ogre::Light::LT_DIRECTIONAL);
+        light->setDirection(direction.normalisedCopy());
+        light->setDiffuseColour(colour);
+        light->setSpecularColour(colour);
+        light->setCastShadows(castShadows);
+        light->setAttenuation(10000000.0f, 0.0f, 0.0f, 0.0f);
+        return light;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Scene::CreateDirectionalLight " + name + ": " + e.getDescription(), 2);
+        return nullptr;
+    }
+}
+
+Ogre::Light* Scene::CreateLightFromDesc(const LightDesc& desc, Scene* scene, const std::string& name,
+                                        Ogre::SceneNode* node)
+{
+    if (!scene || !scene->m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    Ogre::Light* light = nullptr;
+    try
+    {
+        light = scene->m_sceneManager->createLight(name);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Scene::CreateLightFromDesc " + name + ": " + e.getDescription(), 2);
+        return nullptr;
+    }
+    if (desc.type == "point")
+        light->setType(Ogre::Light::LT_POINT);
+    else if (desc.type == "spot")
+    {
+        light->setType(Ogre::Light::LT_SPOTLIGHT);
+        // The cone angles are written in degrees.
+        light->setSpotlightRange(Ogre::Degree(desc.spot_range_inner), Ogre::Degree(desc.spot_range_outer), 1.0f);
+        light->setDirection(desc.rotation * Ogre::Vector3::UNIT_Z);
+    }
+    else
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Scene::CreateLightFromDesc " + name + ": unknown light type \"" + desc.type + "\"", 2);
+    }
+    light->setDiffuseColour(desc.colour);
+    light->setSpecularColour(desc.colour);
+    light->setCastShadows(desc.cast_shadows);
+    ApplyAttenuation(light, scene->GetPointLightAttenuation(desc.range));
+    if (node)
+        node->attachObject(light);
+    if (desc.use_colour_animation)
+        scene->m_colourAnimatedLights.push_back(new LightColourAnimation(name, desc));
+    return light;
+}
+
+void Scene::SetPointLightRange(Ogre::Light* light, float range)
+{
+    if (!light)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    ApplyAttenuation(light, GetPointLightAttenuation(range));
+}
+
+Ogre::Light* Scene::GetLight(const std::string& name) const
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return m_sceneManager->hasLight(name) ? m_sceneManager->getLight(name) : nullptr;
+}
+
+bool Scene::HasLight(const std::string& name) const
+{
+    GAME_ASSERT(m_sceneManager);
+    return m_sceneManager && m_sceneManager->hasLight(name);
+}
+
+void Scene::DestroyLight(Ogre::Light* light)
+{
+    if (!light)
+        return;
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_createdLights.erase(std::remove(m_createdLights.begin(), m_createdLights.end(), light), m_createdLights.end());
+    m_sceneManager->destroyLight(light);
+}
+
+void Scene::DestroyLightByName(const std::string& name)
+{
+    if (HasLight(name))
+        DestroyLight(m_sceneManager->getLight(name));
+}
+
+void Scene::CreateLights()
+{
+    int number = 0;
+    for (const LightDesc* desc : m_lightDescs)
+    {
+        const std::string name = m_name + ": light #" + std::to_string(++number);
+        Ogre::SceneNode* node = CreateSceneNode(name, desc->position, Ogre::Quaternion::IDENTITY);
+        if (!node)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        Ogre::Light* light = CreateLightFromDesc(*desc, this, name, node);
+        if (!light)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        m_createdLights.push_back(light);
+    }
+}
+
+namespace
+{
+// The shared shader parameters of the lighting programs; null without a
+// render system (nothing draws, so there is nothing to feed), null and
+// asserted when no program script declares them.
+Ogre::GpuSharedParametersPtr LightSharedParams()
+{
+    Ogre::GpuProgramManager* programs = Ogre::GpuProgramManager::getSingletonPtr();
+    if (!programs)
+        return Ogre::GpuSharedParametersPtr();
+    const auto& available = programs->getAvailableSharedParameters();
+    auto found = available.find("LightSharedParams");
+    if (found == available.end())
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::GpuSharedParametersPtr();
+    }
+    return found->second;
+}
+}
+
+void Scene::UpdateLightSharedParams()
+{
+    if (const Ogre::GpuSharedParametersPtr params = LightSharedParams())
+    {
+        params->setNamedConstant("fRangeFudgeFactor", IsStation() ? 50.0f : 1000.0f);
+        params->setNamedConstant("fPersonBrightnessMult", m_personBrightnessMult);
+    }
+}
+
+void Scene::SetPersonBrightnessMult(float value)
+{
+    m_personBrightnessMult = value;
+    if (const Ogre::GpuSharedParametersPtr params = LightSharedParams())
+        params->setNamedConstant("fPersonBrightnessMult", value);
+}
+
+void Scene::UpdateColourAnimatedLights()
+{
+    for (LightColourAnimation* animation : m_colourAnimatedLights)
+        animation->Update();
+}
+
+// --- Particles and billboards ----------------------------------------------------
+
+Ogre::ParticleSystem* Scene::CreateOgreParticleSystem(Ogre::SceneNode* node, const std::string& name,
+                                                      const std::string& templateName)
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    try
+    {
+        Ogre::ParticleSystem* system = m_sceneManager->createParticleSystem(name, templateName);
+        if (node)
+            node->attachObject(system);
+        return system;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Scene::CreateOgreParticleSystem " + name + " (" + templateName + "): " + e.getDescription(), 2);
+        return nullptr;
+    }
+}
+
+void Scene::DestroyOgreParticleSystem(Ogre::ParticleSystem* system)
+{
+    if (!system)
+        return;
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_sceneManager->destroyParticleSystem(system);
+}
+
+void Scene::DestroyOgreParticleSystemByName(const std::string& name)
+{
+    if (HasOgreParticleSystem(name))
+        m_sceneManager->destroyParticleSystem(name);
+}
+
+bool Scene::HasOgreParticleSystem(const std::string& name) const
+{
+    GAME_ASSERT(m_sceneManager);
+    return m_sceneManager && m_sceneManager->hasParticleSystem(name) &&
+           !particles::ParticleManager::Instance().Find(name);
+}
+
+Ogre::ParticleSystem* Scene::GetOgreParticleSystem(const std::string& name) const
+{
+    return HasOgreParticleSystem(name) ? m_sceneManager->getParticleSystem(name) : nullptr;
+}
+
+particles::ParticleEffect* Scene::CreateParticleSystem(const std::string& name, const std::string& templateName,
+                                                       Ogre::SceneNode* node, bool start, float seconds)
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    particles::ParticleEffect* effect =
+        particles::ParticleManager::Instance().Create(m_sceneManager, name, templateName);
+    if (!effect)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (node)
+        effect->AttachToNode(node);
+    if (start)
+    {
+        effect->FastForward(0.0f);
+        effect->Start();
+    }
+    if (seconds > 0.0f)
+        m_timedParticleSystems.push_back(
+            {TimeSystem::Get()->GetGameTime() + seconds, name, node ? node->getName() : std::string()});
+    return effect;
+}
+
+void Scene::DestroyParticleSystem(particles::ParticleEffect* system)
+{
+    if (system)
+        particles::ParticleManager::Instance().Destroy(system);
+}
+
+void Scene::DestroyParticleSystemByName(const std::string& name)
+{
+    DestroyParticleSystem(particles::ParticleManager::Instance().Find(name));
+}
+
+bool Scene::HasParticleSystem(const std::string& name) const
+{
+    GAME_ASSERT(m_sceneManager);
+    return m_sceneManager && particles::ParticleManager::Instance().Find(name) != nullptr;
+}
+
+void Scene::UpdateTimedParticleSystems()
+{
+    const float now = TimeSystem::Get()->GetGameTime();
+    for (auto it = m_timedParticleSystems.begin(); it != m_timedParticleSystems.end();)
+    {
+        if (it->expiryTime > now)
+        {
+            ++it;
+            continue;
+        }
+        DestroyParticleSystemByName(it->systemName);
+        if (!it->nodeName.empty() && m_sceneManager->hasSceneNode(it->nodeName))
+        {
+            Ogre::SceneNode* node = m_sceneManager->getSceneNode(it->nodeName);
+            if (node->numAttachedObjects() == 0 && node->numChildren() == 0)
+                DestroySceneNode(node);
+        }
+        it = m_timedParticleSystems.erase(it);
+    }
+}
+
+Ogre::BillboardSet* Scene::CreateBillboardSet(const std::string& name, unsigned poolSize, const std::string& material)
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    try
+    {
+        Ogre::BillboardSet* set = m_sceneManager->createBillboardSet(name, poolSize);
+        set->setMaterialName(material, Ogre::RGN_AUTODETECT);
+        return set;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Scene::CreateBillboardSet " + name + " (" + material + "): " + e.getDescription(), 2);
+        if (m_sceneManager->hasBillboardSet(name))
+            m_sceneManager->destroyBillboardSet(name);
+        return nullptr;
+    }
+}
+
+void Scene::DestroyBillboardSet(Ogre::BillboardSet* set)
+{
+    if (!set)
+        return;
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_sceneManager->destroyBillboardSet(set);
+}
+
+Ogre::BillboardSet* Scene::GetBillboardSet(const std::string& name) const
+{
+    return HasBillboardSet(name) ? m_sceneManager->getBillboardSet(name) : nullptr;
+}
+
+bool Scene::HasBillboardSet(const std::string& name) const
+{
+    GAME_ASSERT(m_sceneManager);
+    return m_sceneManager && m_sceneManager->hasBillboardSet(name);
+}
+
+// --- Scene particles -------------------------------------------------------------
+
+unsigned Scene::SpawnSceneParticles(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                                    const std::string& templateName, float expiryTime)
+{
+    SceneParticles record;
+    record.m_particleSystemTemplate = templateName;
+    record.m_position = position;
+    record.m_orientation = orientation;
+    record.m_timeExpire = expiryTime;
+    return AddSceneParticles(record);
+}
+
+void Scene::SetSceneParticlesSound(SceneParticles* record, const std::string& sound, float volume, float distFullVol)
+{
+    if (!record || record->m_sceneNode)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    record->m_sound = sound;
+    record->m_soundLoop = true;
+    record->m_soundVol = volume;
+    record->m_soundDistFullVol = distFullVol;
+}
+
+unsigned Scene::AddSceneParticles(const SceneParticles& record)
+{
+    GAME_ASSERT(record.m_soundId == 0 && !record.m_particleSystem && record.m_id == 0);
+    GAME_ASSERT(record.m_timeExpire == -1.0f || record.m_timeExpire > TimeSystem::Get()->GetGameTime());
+    SceneParticles* copy = new SceneParticles(record);
+    copy->m_id = ++m_idSceneParticleNext;
+    if (IsCurrent(this) && !StartSceneParticles(copy))
+    {
+        GAME_ASSERT_FAIL();
+        delete copy;
+        return 0;
+    }
+    SceneParticles*& slot = m_sceneParticles[copy->m_id];
+    if (slot)
+    {
+        GAME_ASSERT_FAIL();
+        delete slot;
+    }
+    slot = copy;
+    return copy->m_id;
+}
+
+bool Scene::RemoveSceneParticles(unsigned id)
+{
+    auto found = m_sceneParticles.find(id);
+    if (found == m_sceneParticles.end())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    SceneParticles* record = found->second;
+    m_sceneParticles.erase(found);
+    if (IsCurrent(this))
+        StopSceneParticles(record);
+    delete record;
+    return true;
+}
+
+bool Scene::RemoveSceneParticlesByTemplate(const std::string& templateName)
+{
+    std::vector<unsigned> ids;
+    for (const auto& entry : m_sceneParticles)
+        if (entry.second && entry.second->m_particleSystemTemplate == templateName)
+            ids.push_back(entry.first);
+    for (unsigned id : ids)
+        RemoveSceneParticles(id);
+    return !ids.empty();
+}
+
+Scene::SceneParticles* Scene::GetSceneParticles(unsigned id) const
+{
+    auto found = m_sceneParticles.find(id);
+    if (found == m_sceneParticles.end())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return found->second;
+}
+
+bool Scene::StartSceneParticles(SceneParticles* record)
+{
+    if (!record || !IsCurrent(this))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    GAME_ASSERT(!record->m_sceneNode && !record->m_particleSystem);
+    const std::string name =
+        "Scene Particles " + std::to_string(record->m_id) + ": " + record->m_particleSystemTemplate;
+    record->m_sceneNode = CreateSceneNode(name, record->m_position, record->m_orientation);
+    if (!record->m_sceneNode)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    record->m_particleSystem =
+        CreateParticleSystem(name, record->m_particleSystemTemplate, record->m_sceneNode, true, 0.0f);
+    if (!record->m_particleSystem)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!record->m_sound.empty())
+        if (SoundSystem* sound = SoundSystem::Get())
+            record->m_soundId = sound->PlaySound3DAt(record->m_sound, record->m_position, record->m_soundDistFullVol,
+                                                     0.5f, record->m_soundVol, record->m_soundLoop, 0.0f, 0.0f);
+    return true;
+}
+
+void Scene::StopSceneParticles(SceneParticles* record)
+{
+    if (!record || !IsCurrent(this))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    DestroyParticleSystem(record->m_particleSystem);
+    record->m_particleSystem = nullptr;
+    if (record->m_sceneNode)
+        DestroySceneNode(record->m_sceneNode);
+    record->m_sceneNode = nullptr;
+    if (record->m_soundId != 0)
+        if (SoundSystem* sound = SoundSystem::Get())
+            sound->StopSound3D(record->m_soundId, 1.0f);
+    record->m_soundId = 0;
+}
+
+void Scene::UpdateSceneParticles()
+{
+    const float now = TimeSystem::Get()->GetGameTime();
+    for (auto it = m_sceneParticles.begin(); it != m_sceneParticles.end();)
+    {
+        SceneParticles* record = it->second;
+        if (!record)
+        {
+            GAME_ASSERT_FAIL();
+            it = m_sceneParticles.erase(it);
+            continue;
+        }
+        if (record->m_timeExpire == -1.0f || record->m_timeExpire > now)
+        {
+            ++it;
+            continue;
+        }
+        if (IsCurrent(this))
+            StopSceneParticles(record);
+        delete record;
+        it = m_sceneParticles.erase(it);
+    }
+}
+
+// --- Effect areas -------------------------------------------------------------------
+
+void Scene::UpdateEffectAreas()
+{
+    const float now = TimeSystem::Get()->GetGameTime();
+    for (auto it = m_effectAreas.begin(); it != m_effectAreas.end();)
+    {
+        EffectArea* area = *it;
+        if (area->GetEndTime() <= now)
+        {
+            DestroyParticleSystem(area->GetParticleSystem());
+            delete area;
+            it = m_effectAreas.erase(it);
+            continue;
+        }
+        if (area->GetFadeTime() <= now && area->GetParticleSystem())
+            area->GetParticleSystem()->StopFade();
+        if (area->HasEffect() && area->GetApplyInterval() > 0.0f &&
+            area->GetLastApplicationTime() + area->GetApplyInterval() <= now)
+        {
+            if (DetectSystem* detect = DetectSystem::Get())
+                for (Mobile* mobile : detect->QueryNearbyMobiles(area->GetPosition(), area->GetRadius()))
+                    if (mobile->GetFaction() != area->GetFaction())
+                        if (EffectSystem* effects = EffectSystem::Get())
+                            effects->ApplyEffect(mobile, area->GetEffectName(), area->GetSourceMID(),
+                                                 area->GetFaction());
+            area->SetLastApplicationTime(now);
+        }
+        ++it;
+    }
+}
+
+void Scene::DestroyEffectAreaParticles()
+{
+    for (EffectArea* area : m_effectAreas)
+    {
+        DestroyParticleSystem(area->GetParticleSystem());
+        delete area;
+    }
+    m_effectAreas.clear();
+}
+
+void Scene::DeleteEffectAreas()
+{
+    for (EffectArea* area : m_effectAreas)
+        delete area;
+    m_effectAreas.clear();
+}
+
+// --- Soundtracks ----------------------------------------------------------------------
+
+namespace
+{
+bool StoryCameraRuns()
+{
+    const StoryCamSystem* story = StoryCamSystem::Get();
+    return story && story->GetCurrentSequence() != 0;
+}
+}
+
+void Scene::UpdateSoundtrack(bool inCombat)
+{
+    if (StoryCameraRuns())
+        return;
+    SoundSystem* sound = SoundSystem::Get();
+    if (!sound)
+        return;
+    auto play = [sound](const std::string& name, float volume) {
+        if (!name.empty())
+            sound->PlaySoundStream(name, kGroupSoundtrack, true, volume);
+    };
+    auto stopUnless = [sound](const std::string& name, const std::string& keep) {
+        if (!name.empty() && name != keep)
+            sound->StopSound(name, kSoundtrackFade);
+    };
+    if (!m_soundtrackOverride.empty())
+    {
+        play(m_soundtrackOverride, m_soundtrackOverrideVolume);
+        stopUnless(m_soundtrack, m_soundtrackOverride);
+        stopUnless(m_soundtrackCombat, m_soundtrackOverride);
+    }
+    else if (inCombat)
+    {
+        play(m_soundtrackCombat, m_soundtrackCombatVolume);
+        stopUnless(m_soundtrack, m_soundtrackCombat);
+    }
+    else
+    {
+        play(m_soundtrack, m_soundtrackVolume);
+        stopUnless(m_soundtrackCombat, m_soundtrack);
+    }
+}
+
+void Scene::SetEventVolume(float volume)
+{
+    m_eventVolume = std::min(1.0f, std::max(0.0f, volume));
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->SetEventVolume(m_soundtrackEventAmbient, m_eventVolume);
+}
+
+void Scene::StartAmbientEvent(bool suspense)
+{
+    SoundSystem* sound = SoundSystem::Get();
+    sound->PlayEvent(m_soundtrackEventAmbient);
+    m_soundtrackState = SoundtrackAmbient;
+    if (!m_soundtrackEventParamSuspense.empty())
+    {
+        sound->SetEventParameter(m_soundtrackEventParamSuspense, m_soundtrackEventAmbient, suspense ? 1.0f : 0.0f);
+        if (suspense)
+            m_soundtrackState = SoundtrackSuspense;
+    }
+}
+
+void Scene::StartCombatEvent()
+{
+    SoundSystem::Get()->PlayEvent(m_soundtrackEventCombat);
+    m_soundtrackState = SoundtrackCombat;
+}
+
+void Scene::UpdateEventSoundtrack(bool inCombat, bool suspense, float dt)
+{
+    SoundSystem* sound = SoundSystem::Get();
+    if (!sound || StoryCameraRuns() || m_soundtrackFevFile.empty() || !m_soundtrackOverride.empty())
+        return;
+    switch (m_soundtrackState)
+    {
+    case SoundtrackNotStarted:
+        sound->LoadEventGroup(m_soundtrackFevFile, m_soundtrackEventGroup);
+        if (inCombat)
+            StartCombatEvent();
+        else
+        {
+            SetEventVolume(0.0f);
+            StartAmbientEvent(suspense);
+        }
+        break;
+    case SoundtrackAmbient:
+    case SoundtrackSuspense:
+        if (inCombat)
+        {
+            if (m_eventVolume > 0.0f)
+                SetEventVolume(m_eventVolume - 3.0f * dt);
+            else
+            {
+                sound->PauseEvent(m_soundtrackEventAmbient);
+                StartCombatEvent();
+            }
+        }
+        else if (m_soundtrackState == SoundtrackAmbient && suspense && !m_soundtrackEventParamSuspense.empty())
+        {
+            sound->SetEventParameter(m_soundtrackEventParamSuspense, m_soundtrackEventAmbient, 1.0f);
+            m_soundtrackState = SoundtrackSuspense;
+        }
+        else if (m_soundtrackState == SoundtrackAmbient && !suspense)
+        {
+            const UISystem* ui = UISystem::Get();
+            const UIScreen* communicate = ui && ui->HasScreens() ? ui->GetScreen(UIScreen_Communicate) : nullptr;
+            const float target = communicate && communicate->IsActive() ? 0.5f : 1.0f;
+            if (m_eventVolume < target)
+                SetEventVolume(std::min(target, m_eventVolume + dt));
+            else if (m_eventVolume > target)
+                SetEventVolume(std::max(target, m_eventVolume - dt));
+        }
+        else if (m_soundtrackState == SoundtrackSuspense && !suspense)
+        {
+            if (m_soundtrackEventParamSuspense.empty())
+            {
+                GAME_ASSERT_FAIL();
+                break;
+            }
+            sound->SetEventParameter(m_soundtrackEventParamSuspense, m_soundtrackEventAmbient, 0.0f);
+            m_soundtrackState = SoundtrackAmbient;
+        }
+        else if (m_soundtrackState == SoundtrackSuspense && m_eventVolume < 1.0f)
+            SetEventVolume(m_eventVolume + dt);
+        break;
+    case SoundtrackCombat:
+        if (!inCombat)
+        {
+            sound->StopEvent(m_soundtrackEventCombat);
+            sound->PlayEvent(m_soundtrackEventEndCombat);
+            m_soundtrackState = SoundtrackEndOfCombat;
+            if (!m_soundtrackEventParamSuspense.empty())
+                sound->SetEventParameter(m_soundtrackEventParamSuspense, m_soundtrackEventAmbient, 0.0f);
+        }
+        break;
+    case SoundtrackEndOfCombat:
+        if (sound->GetEventState(m_soundtrackEventEndCombat))
+            break;
+        if (inCombat)
+            StartCombatEvent();
+        else
+        {
+            SetEventVolume(0.0f);
+            StartAmbientEvent(suspense);
+        }
+        break;
+    case SoundtrackOverridden:
+        break;
+    case SoundtrackOverrideEnded:
+        if (inCombat)
+            StartCombatEvent();
+        else
+            StartAmbientEvent(suspense);
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        break;
+    }
+}
+
+void Scene::StopSoundtracks(float fadeSeconds)
+{
+    SoundSystem* sound = SoundSystem::Get();
+    if (!sound)
+        return;
+    for (const std::string* name : {&m_soundtrack, &m_soundtrackCombat, &m_soundtrackOverride})
+        if (!name->empty())
+            sound->StopSound(*name, fadeSeconds);
+}
+
+void Scene::SetSoundtrackOverride(const std::string& name, float volume)
+{
+    m_soundtrackOverride = name;
+    m_soundtrackOverrideVolume = volume;
+    if (m_soundtrackState == SoundtrackNotStarted)
+        return;
+    if (SoundSystem* sound = SoundSystem::Get())
+    {
+        if (sound->GetEventState(m_soundtrackEventAmbient))
+            sound->PauseEvent(m_soundtrackEventAmbient);
+        if (sound->GetEventState(m_soundtrackEventCombat))
+            sound->StopEvent(m_soundtrackEventCombat);
+    }
+    m_soundtrackState = SoundtrackOverridden;
+}
+
+void Scene::StopSoundtrackOverride()
+{
+    if (!m_soundtrackOverride.empty())
+        if (SoundSystem* sound = SoundSystem::Get())
+            sound->StopSound(m_soundtrackOverride, kSoundtrackFade);
+    m_soundtrackOverride.clear();
+    m_soundtrackOverrideVolume = 0.0f;
+    if (m_soundtrackState == SoundtrackOverridden)
+        m_soundtrackState = SoundtrackOverrideEnded;
+}
+
+bool Scene::IsInCombat() const
+{
+    if (!IsCurrent(this))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return m_inCombat;
+}
+
+// --- Preloading -----------------------------------------------------------------------
+
+void Scene::StartPreloadSceneAssets()
+{
+    if (m_neverTick)
+    {
+        m_preloading = false;
+        return;
+    }
+    m_preloading = true;
+    m_preloadHeading = 0.0f;
+    m_preloadPitch = 0.0f;
+    m_timePreloadDone = -1.0f;
+    m_preloadMeshes.clear();
+    m_preloadMaterials.clear();
+    for (auto& entry : m_mobiles)
+        CollectMobileAssets(entry.second);
+}
+
+void Scene::CollectMobileAssets(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!mobile->GetMeshName().empty())
+        m_preloadMeshes.push_back(mobile->GetMeshName());
+    for (const std::string& mesh : mobile->GetAlternateMeshes())
+        m_preloadMeshes.push_back(mesh);
+    for (const auto& boneMesh : mobile->GetBoneMeshes())
+        m_preloadMeshes.push_back(boneMesh.second);
+    if (!mobile->GetMaterialOverride().empty())
+        m_preloadMaterials.push_back(mobile->GetMaterialOverride());
+    // An explosion's meshes are meshes and its materials materials.
+    if (!mobile->GetExplosion().empty())
+        if (const ExplosionSystem* explosions = ExplosionSystem::Get())
+        {
+            std::vector<std::string> meshes;
+            std::vector<std::string> materials;
+            explosions->GetExplosionAssets(mobile->GetExplosion(), meshes, materials);
+            m_preloadMeshes.insert(m_preloadMeshes.end(), meshes.begin(), meshes.end());
+            m_preloadMaterials.insert(m_preloadMaterials.end(), materials.begin(), materials.end());
+        }
+    for (Mobile* passenger : mobile->GetPassengers())
+        CollectMobileAssets(passenger);
+}
+
+void Scene::PlacePreloadEntity(Ogre::Entity* entity, Ogre::SceneNode* node)
+{
+    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
+    const float distance = 3.0f * entity->getBoundingRadius() + camera->getNearClipDistance();
+    node->setPosition(camera->getDerivedPosition() + camera->getDerivedDirection() * distance);
+}
+
+bool Scene::PreloadSceneAssets()
+{
+    if (!m_preloading)
+        return false;
+    CameraSystem* cameras = CameraSystem::Get();
+    Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    if (!camera)
+    {
+        GAME_ASSERT_FAIL();
+        return true;
+    }
+    Ogre::SceneNode* node = CreateSceneNode(kPreloadNode, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return true;
+    }
+    DestroyAllAttachedObjects(node);
+    Ogre::SceneNode* cameraNode = camera->getParentSceneNode();
+    if (!m_preloadMeshes.empty())
+    {
+        const std::string mesh = m_preloadMeshes.front();
+        m_preloadMeshes.pop_front();
+        if (Ogre::Entity* entity = CreateEntity(node, std::string(kPreloadNode) + " Mesh: " + mesh, mesh))
+            PlacePreloadEntity(entity, node);
+        return true;
+    }
+    if (!m_preloadMaterials.empty())
+    {
+        const std::string material = m_preloadMaterials.front();
+        m_preloadMaterials.pop_front();
+        if (Ogre::Entity* entity =
+                CreateEntity(node, std::string(kPreloadNode) + " Material: " + material, kPreloadCube))
+        {
+            entity->setMaterialName(material, Ogre::RGN_AUTODETECT);
+            PlacePreloadEntity(entity, node);
+        }
+        return true;
+    }
+    if (m_preloadHeading < kPreloadSweepEnd)
+    {
+        m_preloadHeading += kPreloadStep;
+        if (cameraNode)
+            cameraNode->yaw(Ogre::Degree(m_preloadHeading));
+        return true;
+    }
+    if (m_preloadPitch < kPreloadSweepEnd)
+    {
+        m_preloadPitch += kPreloadStep;
+        if (cameraNode)
+            cameraNode->pitch(Ogre::Degree(m_preloadPitch));
+        return true;
+    }
+    if (cameraNode)
+        cameraNode->setOrientation(Ogre::Quaternion::IDENTITY);
+    m_preloading = false;
+    m_timePreloadDone = TimeSystem::Get()->GetRealTime();
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->MuteChannelGroup(false, kGroup3D);
+    return false;
+}
+
+// --- Frames -------------------------------------------------------------------------------
+
+bool Scene::CountsForCombat(Mobile* mobile, int playerFaction, const Ogre::Vector3& camera) const
+{
+    const int faction = mobile->GetFaction();
+    if (mobile->IsMobileType(MobileType_Device))
+        return false;
+    const bool person = mobile->IsMobileType(MobileType_Person);
+    if (person &&
+        (mobile->IsDeleteQueued() || static_cast<Person*>(mobile)->GetActionData()->IsActionCurrent(ActionType_Die)))
+        return false;
+    if (faction != FactionSystem::kFactionNeutral && IsHostileTo(faction, playerFaction) &&
+        mobile->GetPosition().squaredDistance(camera) < m_combatRangeSquared)
+        // A wild creature counts only while it fights something of this
+        // scene that is not the player's, and creatures pick no combat
+        // targets yet.
+        return !(person && faction == kFactionWild);
+    if (mobile->IsMobileType(MobileType_Ship) && static_cast<Ship*>(mobile)->IsStation() &&
+        faction != FactionSystem::kFactionNeutral && IsHostileTo(faction, playerFaction))
+    {
+        const float reach = mobile->GetBoundingRadius() * 0.5f + 20000.0f;
+        return mobile->GetPosition().squaredDistance(camera) < reach * reach;
+    }
+    return false;
+}
+
+bool Scene::CountsForSuspense(Mobile* mobile, int playerFaction, const Ogre::Vector3& camera) const
+{
+    const int faction = mobile->GetFaction();
+    if (mobile->IsMobileType(MobileType_Person) &&
+        (mobile->IsDeleteQueued() || static_cast<Person*>(mobile)->GetActionData()->IsActionCurrent(ActionType_Die)))
+        return false;
+    return faction != FactionSystem::kFactionNeutral && IsHostileTo(faction, playerFaction) &&
+           mobile->GetPosition().squaredDistance(camera) < m_suspenseRangeSquared;
+}
+
+void Scene::Update(float dt)
+{
+    if (PreloadSceneAssets())
+        return;
+    m_updating = true;
+    m_timeLastTick = TimeSystem::Get()->GetGameTime();
+    UpdateSpawnPoints(false);
+    if (m_sceneScript)
+        m_sceneScript->Update(dt);
+    m_inCombat = false;
+    m_suspense = false;
+    CameraSystem* cameras = CameraSystem::Get();
+    const MID watchedMID = cameras ? cameras->GetWatchedMID() : 0;
+    const Mobile* watched =
+        watchedMID != 0 && UniverseSystem::Get() ? UniverseSystem::Get()->GetMobile(watchedMID) : nullptr;
+    const int playerFaction = watched ? watched->GetFaction() : 0;
+    const Ogre::Vector3 camera = cameras && cameras->GetCamera() ? cameras->GetCameraPosition() : Ogre::Vector3::ZERO;
+    const UISystem* ui = UISystem::Get();
+    const UIScreen* timeLine = ui && ui->HasScreens() ? ui->GetScreen(UIScreen_TimeLine) : nullptr;
+    // While the time line shows, only ships fly on.
+    const bool timeLineShown = timeLine && timeLine->IsActive();
+
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    if (diagnostics)
+        diagnostics->StartTimer("(mobiles)");
+    for (auto& entry : m_mobiles)
+    {
+        Mobile* mobile = entry.second;
+        if (timeLineShown && !mobile->IsMobileType(MobileType_Ship) && !mobile->IsMobileType(MobileType_DropShip))
+            continue;
+        if (!SkipMobileUpdate(mobile))
+            mobile->Update(dt);
+        // The player's squad fighting would count too, once persons pick
+        // combat targets.
+        if (!m_inCombat && CountsForCombat(mobile, playerFaction, camera))
+            m_inCombat = true;
+        if (!m_suspense && CountsForSuspense(mobile, playerFaction, camera))
+            m_suspense = true;
+    }
+    if (diagnostics)
+        diagnostics->StopTimer("(mobiles)");
+
+    const TutorialSystem* tutorial = TutorialSystem::Get();
+    if (!tutorial || tutorial->GetActiveHoloChallenge() == 0)
+    {
+        UpdateSoundtrack(m_inCombat);
+        UpdateEventSoundtrack(m_inCombat, m_suspense, dt);
+    }
+    for (Decor* decor : m_updatingDecors)
+        decor->Update(dt);
+    m_updating = false;
+    ApplyPendingChanges();
+    ProcessDeleteQueue(dt, false);
+    UpdateColourAnimatedLights();
+    UpdateTimedParticleSystems();
+    UpdateSceneParticles();
+    UpdateEffectAreas();
+}
+
+void Scene::UpdateInactive(float dt)
+{
+    m_updating = true;
+    m_timeLastTick = TimeSystem::Get()->GetGameTime();
+    for (auto& entry : m_mobiles)
+        entry.second->UpdateInactive(dt);
+    m_updating = false;
+    ApplyPendingChanges();
+    ProcessDeleteQueue(dt, false);
+}
+
+// --- Kinds -------------------------------------------------------------------------------------
+
+Stellar* Scene::AsStellar()
+{
+    GAME_ASSERT(m_kind == KindStellar);
+    return m_kind == KindStellar ? static_cast<Stellar*>(this) : nullptr;
+}
+
+Landscape* Scene::AsLandscape()
+{
+    GAME_ASSERT(m_kind == KindLandscape);
+    return m_kind == KindLandscape ? static_cast<Landscape*>(this) : nullptr;
+}
+
+Station* Scene::AsStation()
+{
+    GAME_ASSERT(m_kind == KindStation);
+    return m_kind == KindStation ? static_cast<Station*>(this) : nullptr;
 }

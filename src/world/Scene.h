@@ -5,17 +5,23 @@
 #include <utility>
 #include <vector>
 
+#include <OgreColourValue.h>
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
 #include "core/XML.h"
 #include "render/CameraSceneSettings.h"
+#include "world/TriggerDesc.h"
 
 namespace Ogre
 {
 class BillboardSet;
-class ColourValue;
 class Entity;
 class Light;
+class ParticleSystem;
 class SceneManager;
 class SceneNode;
+class StaticGeometry;
 }
 namespace particles
 {
@@ -25,14 +31,24 @@ namespace physics
 {
 class World;
 }
+class Decor;
+class EffectArea;
 class Landscape;
+class LightColourAnimation;
+class LightDesc;
 class Mobile;
+class SceneScript;
+class SpawnPoint;
 class Station;
 class Stellar;
 class Trigger;
 
-// Base of the three scene kinds: a star system, a planet surface or a
-// station interior. A scene owns the objects that stand in it.
+// One place of the world: a star system, a planet surface or a station
+// interior. A scene lives for the whole game and owns the objects registered
+// in it, the props and lights of its decor list, its spawn points and its
+// saved state. Only while it is the scene system's current scene does it
+// have an Ogre scene manager and a physics world; everything made of them
+// is rebuilt at every activation.
 class Scene : public XML
 {
 public:
@@ -44,156 +60,433 @@ public:
         KindStation = 3
     };
 
-    Scene() = default;
-    // Deletes the scene's objects.
+    // Event soundtrack states.
+    enum SoundtrackState
+    {
+        SoundtrackNotStarted = 0,
+        SoundtrackAmbient = 1,
+        SoundtrackSuspense = 2,
+        SoundtrackCombat = 3,
+        SoundtrackEndOfCombat = 4,
+        SoundtrackOverridden = 5,
+        SoundtrackOverrideEnded = 6,
+    };
+
+    // A particle effect with an optional sound that is kept in the saved
+    // state and restarted at every activation.
+    class SceneParticles : public XML
+    {
+    public:
+        void LoadXML(const XmlElement& element) override;
+        XmlElement SaveXML(const std::string& name) override;
+
+        std::string m_particleSystemTemplate;
+        Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
+        Ogre::Quaternion m_orientation = Ogre::Quaternion::IDENTITY;
+        // Game time at which the effect goes; -1 for never.
+        float m_timeExpire = -1.0f;
+        unsigned m_id = 0;
+        std::string m_sound;
+        bool m_soundLoop = true;
+        float m_soundVol = 1.0f;
+        float m_soundDistFullVol = 10.0f;
+        // While the scene is current.
+        particles::ParticleEffect* m_particleSystem = nullptr;
+        Ogre::SceneNode* m_sceneNode = nullptr;
+        int m_soundId = 0;
+    };
+
+    // Combat and suspense ranges of the soundtracks (150 units), squared.
+    static constexpr float kCombatRangeSquared = 22500.0f;
+    static constexpr float kSuspenseRangeSquared = 22500.0f;
+    // Seconds between two respawn passes.
+    static constexpr float kRespawnInterval = 10.0f;
+
+    explicit Scene(int kind = KindNone);
+    // Deletes the objects, decors, lights, spawn points, scene particles and
+    // the scene script.
     ~Scene() override;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 
-    // Releases the scene's render and physics objects.
-    virtual void Unload() {}
-
-    // A scene description of the universe file, with the objects it holds.
+    // The common part of a scene file.
     void LoadXML(const XmlElement& element) override;
-    // The saved state: the name and every object of the scene.
-    virtual XmlElement SaveState(const std::string& tag);
+    // The saved state, as one child of the parent.
+    virtual void SaveState(XmlElement& parent, const std::string& name);
     virtual void LoadState(const XmlElement& element);
-    // Drops every object so that a save can be read into the scene.
+    // Drops the run-time contents so that a save can be read into the scene.
     virtual void Clear();
-    // Advances the scene while it is not current.
+    virtual void OnActivate();
+    virtual void Deactivate();
+    // The frame of the current scene, and the coarse step of another one.
+    virtual void Update(float dt);
     virtual void UpdateInactive(float dt);
+    // True leaves the object out of this frame's update.
+    virtual bool SkipMobileUpdate(Mobile* mobile) { return false; }
+    virtual void CreateSceneManager();
+    virtual void DestroySceneManager();
+    bool HasShadows() const { return m_usesSplitShadowMaps; }
+    virtual void ApplyShadowQuality() {}
+    virtual void UpdateLightSharedParams();
+    virtual void CreatePhysicsScene();
+    virtual void DestroyPhysicsScene();
+    // Ambient light, fog, decors and lights.
+    virtual void CreateEnvironment();
+    // Forgets the created lights; every decor forgets its Ogre objects.
+    virtual void ReleaseSceneObjects();
+    // Registration of objects; while the scene walks its objects the change
+    // waits in a pending list until the walk ends.
+    void AddMobile(Mobile* mobile);
+    virtual void RemoveMobile(Mobile* mobile);
+    virtual void QueueDelete(Mobile* mobile, float seconds);
+    // Gives every registered object its Ogre and physics presence.
+    virtual void AddMobilesToScene();
+    virtual void OnMobileAdded(Mobile* mobile) {}
+    void AddStaticGeometryEntity(Ogre::Entity* entity, const Ogre::Vector3& position,
+                                 const Ogre::Quaternion& orientation, const Ogre::Vector3& scale);
+    virtual void CreateLights();
 
-    // Puts an object into the object map / takes it out without deleting it.
-    void AttachMobile(Mobile* mobile);
-    void DetachMobile(Mobile* mobile);
+    // Drops every trace of an object that is deleted without the delete
+    // queue: map entry, pending entries and queued deletion.
+    void ForgetMobile(Mobile* mobile);
+
+    // Objects.
     Mobile* GetMobile(MID mid) const;
+    bool HasMobile(MID mid) const { return GetMobile(mid) != nullptr; }
+    Mobile* GetBuilding(MID mid) const;
+    Mobile* GetDevice(MID mid) const;
+    Mobile* GetDropShip(MID mid) const;
+    Mobile* GetPerson(MID mid) const;
+    Mobile* GetShip(MID mid) const;
+    Mobile* GetWormhole(MID mid) const;
     Mobile* FindMobileByName(const std::string& name) const;
     const std::map<MID, Mobile*>& GetMobiles() const { return m_mobiles; }
-
-    void QueueDelete(Mobile* mobile, float delay);
-    // Counts the delays down by dt and deletes the objects whose delay has
-    // run out; with force every queued object goes at once.
     void ProcessDeleteQueue(float dt, bool force);
+    size_t GetDeleteQueueSize() const { return m_deleteQueue.size(); }
+    // Enters the deferred registrations and removals.
+    void ApplyPendingChanges();
 
-    // Leaving the scene: every object stores its pose and forgets its Ogre
-    // objects (the scene manager goes as a whole); spawned objects are
-    // queued for deletion.
-    void Deactivate();
+    // Triggers: every trigger of the scene by id (ids from 1), and the live
+    // triggers of the scene file's descriptions.
+    int NextTriggerId() { return m_nextTriggerId++; }
+    void RegisterTrigger(Trigger* trigger);
+    void UnregisterTrigger(Trigger* trigger);
+    Trigger* GetTrigger(int id) const;
+    void ResetTriggers();
+    const std::map<int, Trigger*>& GetTriggers() const { return m_triggers; }
+    const std::vector<Trigger*>& GetSceneTriggers() const { return m_liveTriggers; }
+    const std::vector<TriggerDesc>& GetSceneTriggerDescs() const { return m_sceneTriggerDescs; }
+    // Sends the object's leaves to every trigger it is inside (not while a
+    // save is being loaded).
+    void RemoveMobileFromTriggers(Mobile* mobile);
 
-    // Scene-graph operations on the scene's Ogre scene manager. Without a
-    // manager they assert and answer null / false.
-    // The named node below the root; created at that pose when it is missing.
+    // Spawn points.
+    void UpdateSpawnPoints(bool force);
+    void SpawnFromSpawnPoint(SpawnPoint* spawnPoint);
+    void ResetSpawnPoints();
+    std::vector<std::string> GetSpawnPointTemplates() const;
+    const std::vector<SpawnPoint*>& GetSpawnPoints() const { return m_spawnPoints; }
+
+    // Script.
+    bool CreateSceneScript();
+    void DeleteSceneScript();
+    SceneScript* GetSceneScript() const { return m_sceneScript; }
+    bool HasSceneScript() const { return m_sceneScript != nullptr; }
+
+    // Decors.
+    void AddDecorList(const std::vector<Decor*>& decors);
+    Decor* GetDecor(int id) const;
+    void AddDecorsToScene();
+    void ClearDecors();
+    const std::map<int, Decor*>& GetDecors() const { return m_decors; }
+    bool UsesStaticGeometry() const { return m_useStaticGeometryForDecor; }
+    Ogre::StaticGeometry* GetStaticGeometry() const { return m_staticGeometry; }
+    float GetDecorMaxRenderDistance() const { return m_decorMaxRenderDistance; }
+    const std::vector<LightDesc*>& GetLightDescs() const { return m_lightDescs; }
+    const std::vector<Ogre::Light*>& GetCreatedLights() const { return m_createdLights; }
+    const std::vector<LightColourAnimation*>& GetColourAnimatedLights() const { return m_colourAnimatedLights; }
+
+    // Scene graph of the current scene. Without a scene manager every
+    // operation asserts and answers null, false or nothing.
     Ogre::SceneNode* CreateSceneNode(const std::string& name, const Ogre::Vector3& position,
                                      const Ogre::Quaternion& orientation);
+    Ogre::SceneNode* CreateUnnamedSceneNode(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
     Ogre::SceneNode* GetSceneNode(const std::string& name) const;
+    Ogre::SceneNode* GetRootSceneNode() const;
     bool HasSceneNode(const std::string& name) const;
     void DestroySceneNodeByName(const std::string& name);
     // Fades out the positional sounds on the node, then destroys it.
     void DestroySceneNode(Ogre::SceneNode* node);
+    // Destroys every object attached to the node and its children; the
+    // nodes stay.
+    void DestroyAllAttachedObjects(Ogre::SceneNode* node);
     // An entity of the mesh, attached to the node when one is given; an
-    // engine error is logged and answered with null.
+    // engine error asserts and answers null.
     Ogre::Entity* CreateEntity(Ogre::SceneNode* node, const std::string& name, const std::string& mesh);
     void DestroyEntity(Ogre::Entity* entity);
-    // A named particle effect from a template, attached to the node when one
-    // is given. With prepare set the effect runs one empty update so that it
-    // is ready to draw; a start value of 0 or more runs it ahead by that many
-    // seconds, a negative one starts it from nothing. Null on failure.
+    void DestroyEntityByName(const std::string& name);
+
+    // Lights: diffuse and specular alike; point lights reach their range
+    // with the game's attenuation (GetPointLightAttenuation).
+    Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
+                                  const Ogre::ColourValue& colour);
+    Ogre::Light* CreateDirectionalLight(const std::string& name, const Ogre::Vector3& direction, bool castShadows,
+                                        const Ogre::ColourValue& colour);
+    static Ogre::Light* CreateLightFromDesc(const LightDesc& desc, Scene* scene, const std::string& name,
+                                            Ogre::SceneNode* node);
+    void SetPointLightRange(Ogre::Light* light, float range);
+    // Range, constant, linear and quadratic terms of a point light of range r:
+    // r + 1000 (r + 50 in a station), 0.25, 0, 10 / r^2.
+    Ogre::Vector4 GetPointLightAttenuation(float range) const;
+    Ogre::Light* GetLight(const std::string& name) const;
+    bool HasLight(const std::string& name) const;
+    void DestroyLight(Ogre::Light* light);
+    void DestroyLightByName(const std::string& name);
+    void SetPersonBrightnessMult(float value);
+
+    // Ogre particle systems (decor particles).
+    Ogre::ParticleSystem* CreateOgreParticleSystem(Ogre::SceneNode* node, const std::string& name,
+                                                   const std::string& templateName);
+    void DestroyOgreParticleSystem(Ogre::ParticleSystem* system);
+    void DestroyOgreParticleSystemByName(const std::string& name);
+    bool HasOgreParticleSystem(const std::string& name) const;
+    Ogre::ParticleSystem* GetOgreParticleSystem(const std::string& name) const;
+    // Particle effects of the game's particle layer. With start the effect
+    // is prepared and started; with seconds above 0 it is destroyed that
+    // many game seconds later (its node too, once empty).
     particles::ParticleEffect* CreateParticleSystem(const std::string& name, const std::string& templateName,
-                                                    Ogre::SceneNode* node, int prepare, float start);
+                                                    Ogre::SceneNode* node, bool start, float seconds);
+    void DestroyParticleSystem(particles::ParticleEffect* system);
+    void DestroyParticleSystemByName(const std::string& name);
     bool HasParticleSystem(const std::string& name) const;
-    // Destroys a particle effect at once.
-    void DestroyParticleSystem(particles::ParticleEffect* effect);
+    // Billboard sets.
     Ogre::BillboardSet* CreateBillboardSet(const std::string& name, unsigned poolSize, const std::string& material);
     void DestroyBillboardSet(Ogre::BillboardSet* set);
-    // A point light whose attenuation reaches as far as range.
-    Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
-                                  const Ogre::ColourValue& diffuse);
-    bool HasLight(const std::string& name) const;
-    void DestroyLightByName(const std::string& name);
+    Ogre::BillboardSet* GetBillboardSet(const std::string& name) const;
+    bool HasBillboardSet(const std::string& name) const;
+
+    // Scene particles.
+    unsigned SpawnSceneParticles(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                                 const std::string& templateName, float expiryTime);
+    void SetSceneParticlesSound(SceneParticles* record, const std::string& sound, float volume, float distFullVol);
+    unsigned AddSceneParticles(const SceneParticles& record);
+    bool RemoveSceneParticles(unsigned id);
+    bool RemoveSceneParticlesByTemplate(const std::string& templateName);
+    SceneParticles* GetSceneParticles(unsigned id) const;
+    bool StartSceneParticles(SceneParticles* record);
+    void StopSceneParticles(SceneParticles* record);
+    const std::map<unsigned, SceneParticles*>& GetAllSceneParticles() const { return m_sceneParticles; }
+
+    // Effect areas.
+    void AddEffectArea(EffectArea* area) { m_effectAreas.push_back(area); }
+    void UpdateEffectAreas();
+    void DestroyEffectAreaParticles();
+    void DeleteEffectAreas();
+    const std::list<EffectArea*>& GetEffectAreas() const { return m_effectAreas; }
+
+    // Soundtracks: streamed ambient and combat music, and the event
+    // soundtrack with its states.
+    void UpdateSoundtrack(bool inCombat);
+    void UpdateEventSoundtrack(bool inCombat, bool suspense, float dt);
+    void StopSoundtracks(float fadeSeconds);
+    void SetSoundtrackOverride(const std::string& name, float volume);
+    void StopSoundtrackOverride();
+    bool IsInCombat() const;
+    bool IsSuspense() const { return m_suspense; }
+    int GetSoundtrackState() const { return m_soundtrackState; }
+    const std::string& GetSoundtrackOverride() const { return m_soundtrackOverride; }
+    float GetEventVolume() const { return m_eventVolume; }
+
+    // Preloading: one asset a frame after activation, then a camera sweep.
+    void StartPreloadSceneAssets();
+    bool PreloadSceneAssets();
+    void CollectMobileAssets(Mobile* mobile);
+    // Whether the scene still loads its assets after becoming current (fades
+    // keep the screen dark until it is done).
+    bool IsPreloading() const { return m_preloading; }
+    void SetPreloading(bool preloading) { m_preloading = preloading; }
+    float GetTimePreloadDone() const { return m_timePreloadDone; }
+    const std::list<std::string>& GetPreloadMeshes() const { return m_preloadMeshes; }
+    const std::list<std::string>& GetPreloadMaterials() const { return m_preloadMaterials; }
 
     Stellar* AsStellar();
     Landscape* AsLandscape();
     Station* AsStation();
+    bool IsStellar() const { return m_kind == KindStellar; }
+    bool IsLandscape() const { return m_kind == KindLandscape; }
+    bool IsStation() const { return m_kind == KindStation; }
 
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
+    const std::string& GetVoice() const { return m_voice; }
     int GetKind() const { return m_kind; }
     const std::string& GetStationDescriptor() const { return m_stationDescriptor; }
+    void SetStationDescriptor(const std::string& descriptor) { m_stationDescriptor = descriptor; }
     bool IsDynamic() const { return !m_stationDescriptor.empty(); }
-    bool GetNoBackgroundUpdate() const { return m_noBackgroundUpdate; }
-    float GetTimeLastBackgroundUpdate() const { return m_timeLastBackgroundUpdate; }
-
-    // The Ogre scene manager while the scene is loaded, else null.
-    Ogre::SceneManager* GetSceneManager() const { return m_sceneManager; }
-    void SetSceneManager(Ogre::SceneManager* manager) { m_sceneManager = manager; }
-    bool IsActive() const { return m_active; }
-    void SetActive(bool active) { m_active = active; }
-    // Whether the scene is still loading its assets after becoming current
-    // (fades keep the screen dark until it is done).
-    bool IsPreloading() const { return m_preloading; }
-    void SetPreloading(bool preloading) { m_preloading = preloading; }
-    // Gravity of the scene's physics (0 in space).
-    float GetGravity() const { return m_gravity; }
-    void SetGravity(float gravity) { m_gravity = gravity; }
-    // The physics world while the scene is active, else null.
-    physics::World* GetPhysicsScene() const { return m_physicsScene; }
-    void SetPhysicsScene(physics::World* world) { m_physicsScene = world; }
-    // Scale of every person's scene node.
-    float GetCharacterScale() const { return m_characterScale; }
-    void SetCharacterScale(float scale) { m_characterScale = scale; }
-    // Ground material (SurfaceMaterial) that chooses footstep sounds, and the
-    // sounds played on top of a landing.
-    int GetSurface() const { return m_surface; }
-    void SetSurface(int surface) { m_surface = surface; }
-    const std::vector<std::string>& GetAdditiveFootsteps() const { return m_additiveFootsteps; }
-    void SetAdditiveFootsteps(const std::vector<std::string>& sounds) { m_additiveFootsteps = sounds; }
-    // Particle template of the dust at walking persons' feet; empty for none.
-    const std::string& GetDustParticles() const { return m_dustParticles; }
-    void SetDustParticles(const std::string& name) { m_dustParticles = name; }
-    bool UsesSplitShadowMaps() const { return m_usesSplitShadowMaps; }
-    void SetUsesSplitShadowMaps(bool uses) { m_usesSplitShadowMaps = uses; }
-    // Lights, compositors, weather and space dressing the cameras use.
-    const CameraSceneSettings& GetCameraSettings() const { return m_cameraSettings; }
-    CameraSceneSettings& GetCameraSettings() { return m_cameraSettings; }
-
-    // Whether a fight is under way in the scene.
-    bool IsInCombat() const { return m_inCombat; }
-    void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
-
-    // The game time when the scene last became current.
+    bool IsNeverTick() const { return m_neverTick; }
+    bool IsUpdating() const { return m_updating; }
+    bool IsDeactivating() const { return m_deactivating; }
+    bool IsCharSelectScene() const { return m_charSelectScene; }
+    float GetTimeLastTick() const { return m_timeLastTick; }
+    // The game time when the scene last became current; -1 since it left.
     float GetTimeActivated() const { return m_timeActivated; }
     void SetTimeActivated(float time) { m_timeActivated = time; }
 
-    // Triggers of the scene by id; ids come from a counter that starts at 0.
-    int TakeNextTriggerId() { return m_nextTriggerId++; }
-    void RegisterTrigger(Trigger* trigger);
-    void UnregisterTrigger(Trigger* trigger);
-    Trigger* GetTrigger(int id) const;
-    // Sends the object's leaves to every trigger it is inside.
-    void RemoveMobileFromTriggers(Mobile* mobile);
+    // The Ogre scene manager and the physics world while the scene is current.
+    Ogre::SceneManager* GetSceneManager() const { return m_sceneManager; }
+    void SetSceneManager(Ogre::SceneManager* manager) { m_sceneManager = manager; }
+    physics::World* GetPhysicsScene() const { return m_physicsScene; }
+    void SetPhysicsScene(physics::World* world) { m_physicsScene = world; }
+    bool IsActive() const { return m_active; }
+    void SetActive(bool active) { m_active = active; }
+
+    const Ogre::ColourValue& GetAmbientLight() const { return m_ambientLight; }
+    const Ogre::ColourValue& GetFogColour() const { return m_fog; }
+    float GetFogDistStart() const { return m_fogDistStart; }
+    float GetFogDistEnd() const { return m_fogDistEnd; }
+    // Gravity of the scene's physics (0 in space).
+    float GetGravity() const { return m_gravity; }
+    void SetGravity(float gravity) { m_gravity = gravity; }
+    bool HasGravity() const { return m_gravity != 0.0f; }
+    // Ground material (SurfaceMaterial) that chooses footstep sounds, and
+    // footstep sounds played on top.
+    int GetSurface() const { return m_surface; }
+    void SetSurface(int surface) { m_surface = surface; }
+    const std::vector<std::string>& GetAdditiveFootsteps() const { return m_additiveFootstepSound; }
+    void SetAdditiveFootsteps(const std::vector<std::string>& sounds) { m_additiveFootstepSound = sounds; }
+    bool HasAdditiveFootstepSounds() const { return !m_additiveFootstepSound.empty(); }
+    // Particle templates of the dust at walking persons' feet and of bullet
+    // impacts; empty for none.
+    const std::string& GetDustParticles() const { return m_dustParticles; }
+    void SetDustParticles(const std::string& name) { m_dustParticles = name; }
+    bool HasDustParticles() const { return !m_dustParticles.empty(); }
+    const std::string& GetBulletImpactParticles() const { return m_bulletImpactParticles; }
+    bool HasBulletImpactParticles() const { return !m_bulletImpactParticles.empty(); }
+    float GetPersonBrightnessMult() const { return m_personBrightnessMult; }
+    // Scale of every person's scene node.
+    float GetCharacterScale() const { return m_characterScale; }
+    void SetCharacterScale(float scale) { m_characterScale = scale; }
+    float GetMinDistRespawn() const { return m_minDistRespawn; }
+    bool IsRespawnAllowed() const { return m_allowRespawn; }
+    float GetTimeLastSpawnUpdate() const { return m_timeLastSpawnUpdate; }
+    bool UsesSplitShadowMaps() const { return m_usesSplitShadowMaps; }
+    void SetUsesSplitShadowMaps(bool uses) { m_usesSplitShadowMaps = uses; }
+    // The player light, the selection light and the compositors the cameras
+    // use in this scene.
+    const CameraSceneSettings& GetCameraSettings() const { return m_cameraSettings; }
+    CameraSceneSettings& GetCameraSettings() { return m_cameraSettings; }
+    bool HasPlayerLight() const { return m_cameraSettings.player_light_range > 0.0f; }
+    bool HasPlayerLightSpecular() const
+    {
+        return m_cameraSettings.player_light_colour_specular != Ogre::ColourValue::Black;
+    }
+    const std::vector<std::string>& GetCompositors() const { return m_cameraSettings.compositor; }
 
 protected:
-    // Reads the objects of an element (one child per object, named after its kind).
-    void LoadMobiles(const XmlElement& element);
+    struct TimedParticleSystem
+    {
+        float expiryTime;
+        std::string systemName;
+        std::string nodeName;
+    };
 
-    std::string m_name;
-    int m_kind = KindNone;
+    // Reads the decor list file the scene file names.
+    void LoadDecorFile(const std::string& decorFile);
+    void ClearTriggerOccupancy(Mobile* mobile) { RemoveMobileFromTriggers(mobile); }
+    void CreateSceneTriggers();
+    void DeleteSceneTriggers();
+    void UpdateTimedParticleSystems();
+    void UpdateSceneParticles();
+    void UpdateColourAnimatedLights();
+    // The combat and suspense tests of one object (in the frame's update).
+    bool CountsForCombat(Mobile* mobile, int playerFaction, const Ogre::Vector3& camera) const;
+    bool CountsForSuspense(Mobile* mobile, int playerFaction, const Ogre::Vector3& camera) const;
+    void StartAmbientEvent(bool suspense);
+    void StartCombatEvent();
+    void SetEventVolume(float volume);
+    // Places the preloading node on the camera's line of sight.
+    void PlacePreloadEntity(Ogre::Entity* entity, Ogre::SceneNode* node);
+
     std::string m_stationDescriptor;
-    bool m_noBackgroundUpdate = false;
-    float m_timeLastBackgroundUpdate = 0.0f;
-    std::map<MID, Mobile*> m_mobiles;
-    std::list<std::pair<Mobile*, float>> m_deleteQueue;
+    bool m_deactivating = false;
+    float m_timeActivated = -1.0f;
+    std::string m_name;
+    std::string m_voice;
+    int m_kind = KindNone;
+    bool m_updating = false;
+    float m_timeLastTick = 0.0f;
+    bool m_neverTick = false;
     Ogre::SceneManager* m_sceneManager = nullptr;
-    bool m_active = false;
-    bool m_preloading = false;
-    float m_gravity = 0.0f;
-    physics::World* m_physicsScene = nullptr;
-    float m_characterScale = 1.0f;
+    std::list<TimedParticleSystem> m_timedParticleSystems;
     bool m_usesSplitShadowMaps = false;
-    float m_timeActivated = 0.0f;
-    std::map<int, Trigger*> m_triggers;
-    int m_nextTriggerId = 0;
-    int m_surface = 0;
-    std::vector<std::string> m_additiveFootsteps;
-    std::string m_dustParticles;
+    physics::World* m_physicsScene = nullptr;
+    bool m_active = false;
+    Ogre::ColourValue m_ambientLight = Ogre::ColourValue::ZERO;
+    Ogre::ColourValue m_fog = Ogre::ColourValue::ZERO;
+    float m_fogDistStart = -1.0f;
+    float m_fogDistEnd = -1.0f;
+    std::map<MID, Mobile*> m_mobiles;
+    std::list<std::pair<MID, float>> m_deleteQueue;
+    std::list<MID> m_pendingAdds;
+    std::list<MID> m_pendingRemoves;
+    std::map<int, Decor*> m_decors;
+    Ogre::StaticGeometry* m_staticGeometry = nullptr;
+    bool m_useStaticGeometryForDecor = false;
+    float m_staticGeometryRegionSize = 300.0f;
+    float m_decorMaxRenderDistance = 1000.0f;
+    std::vector<Decor*> m_updatingDecors;
+    std::vector<LightDesc*> m_lightDescs;
+    std::vector<Ogre::Light*> m_createdLights;
+    std::vector<LightColourAnimation*> m_colourAnimatedLights;
     CameraSceneSettings m_cameraSettings;
+    float m_personBrightnessMult = 1.0f;
+    std::vector<std::string> m_additiveFootstepSound;
+    std::vector<SpawnPoint*> m_spawnPoints;
+    float m_minDistRespawn = 500.0f;
+    float m_timeLastSpawnUpdate = -1.0f;
+    bool m_allowRespawn = true;
+    float m_characterScale = 1.0f;
+    std::vector<Trigger*> m_liveTriggers;
+    std::vector<TriggerDesc> m_sceneTriggerDescs;
+    std::map<int, Trigger*> m_triggers;
+    int m_nextTriggerId = 1;
+    std::list<EffectArea*> m_effectAreas;
+    float m_gravity = 0.0f;
+    int m_surface = 0;
+    std::string m_dustParticles;
+    std::string m_bulletImpactParticles;
+    std::map<unsigned, SceneParticles*> m_sceneParticles;
+    unsigned m_idSceneParticleNext = 0;
+    bool m_charSelectScene = false;
+
+    // Preloading.
+    bool m_preloading = false;
+    float m_preloadHeading = 0.0f;
+    float m_preloadPitch = 0.0f;
+    float m_timePreloadDone = -1.0f;
+    std::list<std::string> m_preloadMeshes;
+    std::list<std::string> m_preloadMaterials;
+
+    // Soundtracks.
+    std::string m_soundtrack;
+    float m_soundtrackVolume = 0.4f;
+    std::string m_soundtrackCombat;
+    float m_soundtrackCombatVolume = 0.5f;
+    float m_combatRangeSquared = kCombatRangeSquared;
+    float m_suspenseRangeSquared = kSuspenseRangeSquared;
+    std::string m_soundtrackOverride;
+    float m_soundtrackOverrideVolume = 0.0f;
+    std::string m_soundtrackFevFile;
+    std::string m_soundtrackEventGroup;
+    std::string m_soundtrackEventAmbient;
+    std::string m_soundtrackEventCombat;
+    std::string m_soundtrackEventParamSuspense;
+    std::string m_soundtrackEventEndCombat;
+    int m_soundtrackState = SoundtrackNotStarted;
+    float m_eventVolume = 0.0f;
     bool m_inCombat = false;
+    bool m_suspense = false;
+
+    std::string m_sceneScriptName;
+    SceneScript* m_sceneScript = nullptr;
 };

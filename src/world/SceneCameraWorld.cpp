@@ -303,7 +303,7 @@ bool SceneCameraWorld::RequestSceneSwitchTo(MID mid)
     SceneSystem* scenes = SceneSystem::Get();
     if (!scene)
         return false;
-    if (scenes->GetCurrentScene())
+    if (scenes->HasCurrentScene())
         scenes->RequestDeactivateCurrentScene();
     scenes->RequestActivateScene(scene->GetName(), scene->GetKind());
     return true;

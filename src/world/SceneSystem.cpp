@@ -1,43 +1,104 @@
 #include "world/SceneSystem.h"
 
-#include <OgreCamera.h>
-#include <OgreRoot.h>
-#include <OgreSceneManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
 
+#include "combat/DetectSystem.h"
+#include "console/DiagnosticsSystem.h"
+#include "core/EnumMap.h"
+#include "core/GameSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
+#include "core/OptionSystem.h"
+#include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
-#include "physics/PhysicsFactory.h"
-#include "platform/particles/ParticleManager.h"
+#include "input/InputSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionSystem.h"
+#include "objects/Person.h"
+#include "objects/Planet.h"
+#include "objects/Ship.h"
+#include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
-#include "render/GraphicsSystem.h"
+#include "screens/UISceneIntro.h"
+#include "sound/SoundSystem.h"
+#include "story/StoryCamSystem.h"
 #include "story/StorySystem.h"
+#include "story/TutorialSystem.h"
+#include "travel/DockSpot.h"
+#include "travel/DockSystem.h"
+#include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
+#include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneCameraWorld.h"
+#include "world/Station.h"
+#include "world/Stellar.h"
 
 namespace
 {
-// A new scene node starts at the origin: it takes the pose the object keeps.
-// A node hung under another object's node keeps its attach pose.
-void PlaceNodeAtStoredPose(Mobile* mobile)
+constexpr int kFactionWild = 6;
+// The 3D channel group, muted between scenes.
+constexpr int kGroup3D = 1;
+// Screens hidden when a switch starts, in this order.
+const int kScreensHiddenOnLeaving[] = {UIScreen_SceneIntro,    UIScreen_MainMenu,    UIScreen_Load,    UIScreen_Save,
+                                       UIScreen_ControlSelect, UIScreen_ControlEdit, UIScreen_Graphics};
+// Resource groups of scene content, unloaded after a scene is left.
+const char* const kSceneResourceGroups[] = {"Sky",        "General",   "GalaxyView", "Credits",
+                                            "HelpScreen", "SlideShow", "Sound"};
+// The stellar that holds objects on their way to deletion.
+const char* const kVoidStellar = "Void";
+// A person leaves a ship this far along x, except in this scene.
+constexpr float kShipExitOffset = 5.0f;
+const char* const kExitAtShipScene = "Vevudav";
+
+std::string Text(const std::string& id)
 {
-    if (mobile->GetParentMobileMID() != 0)
-        return;
-    mobile->SetPosition(mobile->GetStoredPosition());
-    mobile->SetOrientation(mobile->GetRotation());
+    const TextDirectory* texts = TextDirectory::Get();
+    return texts ? texts->LookupText(id) : id;
+}
+
+// The text of id with the token replaced.
+std::string Fill(const std::string& id, const std::string& token, const std::string& value)
+{
+    std::string text = Text(id);
+    TextDirectory::InsertVar(text, token, value);
+    return text;
+}
+
+std::string FactionText(int faction)
+{
+    return Text(EnumMap::GetEnumName(EnumMap::Faction, faction));
+}
+
+bool DreamRuns()
+{
+    const StorySystem* story = StorySystem::Get();
+    return story && story->IsDreamSequenceRunning();
+}
+
+Mobile* AsMobile(Ship* ship)
+{
+    return ship;
+}
+
+bool IsControlledByPlayer(const Mobile* mobile)
+{
+    const InputSystem* input = InputSystem::Get();
+    return input && mobile && input->GetControlledMID() == mobile->GetMID();
 }
 }
 
-SceneSystem::SceneSystem() : m_voidScene(new Scene())
-{
-    m_voidScene->SetName("Void");
-}
+SceneSystem::SceneSystem() = default;
 
-SceneSystem::~SceneSystem() = default;
+SceneSystem::~SceneSystem()
+{
+    m_scenesToDelete.clear();
+}
 
 void SceneSystem::Init()
 {
@@ -46,224 +107,597 @@ void SceneSystem::Init()
 
 void SceneSystem::Tick(float dt)
 {
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    if (diagnostics)
+        diagnostics->StartTimer("SceneSys");
     // The screens with scenes of their own finish a teardown they have asked
     // for.
-    UISystem::Get()->PostRender();
-    LoadSaveSystem::Get()->ServeFileRequests();
-    const bool fadedOut = UISystem::Get()->IsFadedOut();
-    if ((m_deactivateRequested && fadedOut) || (!m_deactivateRequested && !m_activateName.empty()))
+    if (UISystem* ui = UISystem::Get())
+        ui->PostRender();
+    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
+        saves->ServeFileRequests();
+    const TimeSystem* time = TimeSystem::Get();
+    const UISystem* ui = UISystem::Get();
+    const StoryCamSystem* story = StoryCamSystem::Get();
+    if ((!time || !time->IsPaused()) && (!ui || !ui->IsFadingOut()) && (!story || story->GetCurrentSequence() == 0))
+    {
         ProcessSceneRequests();
-    DeletePendingScenes();
-    if (m_currentScene)
-        m_currentScene->ProcessDeleteQueue(dt, false);
-    m_voidScene->ProcessDeleteQueue(dt, false);
+        DeletePendingScenes();
+        UpdateCurrentScene(dt);
+    }
+    if (diagnostics)
+        diagnostics->StopTimer("SceneSys");
 }
 
-bool SceneSystem::IsStationActive() const
+// --- Requests ------------------------------------------------------------------
+
+Scene* SceneSystem::RequestActivateScene(const std::string& name, int kind)
 {
-    return m_currentScene && m_currentScene->GetKind() == Scene::KindStation;
+    UniverseSystem* universe = UniverseSystem::Get();
+    if (kind < Scene::KindStellar || kind > Scene::KindStation || !universe)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    m_requestedScene = universe->GetScene(kind, name, false);
+    if (!m_requestedScene)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (TimeSystem* time = TimeSystem::Get())
+        time->SetPaused(false, true);
+    LogMsg("SceneSystem::RequestActivateScene: " + name, 2);
+    return m_requestedScene;
 }
 
 void SceneSystem::RequestDeactivateCurrentScene()
 {
-    m_deactivateRequested = true;
+    if (m_currentScene)
+        m_deactivateRequested = true;
     UISystem* ui = UISystem::Get();
-    if (ui->IsFadedOut())
-        return;
-    ui->SetShipHUDVisible(false);
-    ui->SetHUDVisible(false);
-    for (int type : {UIScreen_SceneIntro, UIScreen_MainMenu, UIScreen_Load, UIScreen_Save, UIScreen_ControlSelect,
-                     UIScreen_ControlEdit, UIScreen_Graphics})
-        ui->SetScreenActive(type, false, false);
-    ui->StartFadeOut(Ogre::ColourValue::Black, StorySystem::Get()->IsDreamSequenceRunning() ? 2.0f : 0.6f);
-}
-
-void SceneSystem::RequestActivateScene(const std::string& name, int kind)
-{
-    m_activateName = name;
-    m_activateKind = kind;
+    if (ui && !ui->IsFadedOut())
+    {
+        ui->SetShipHUDVisible(false);
+        ui->SetHUDVisible(false);
+        for (int screen : kScreensHiddenOnLeaving)
+            ui->SetScreenActive(screen, false, false);
+        ui->StartFadeOut(Ogre::ColourValue::Black, DreamRuns() ? kDreamFadeOutSeconds : kFadeOutSeconds);
+    }
+    LogMsg("SceneSystem::RequestDeactivateCurrentScene", 2);
 }
 
 void SceneSystem::ProcessSceneRequests()
 {
     if (m_deactivateRequested)
     {
+        DeactivateCurrentScene();
         m_deactivateRequested = false;
+    }
+    if (m_requestedScene)
+    {
+        Scene* scene = m_requestedScene;
+        m_requestedScene = nullptr;
+        ActivateScene(scene);
+    }
+}
+
+// --- Switching -------------------------------------------------------------------
+
+void SceneSystem::ActivateScene(Scene* scene)
+{
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    LogMsg("SceneSystem::ActivateScene:  " + scene->GetName(), 2);
+    if (m_currentScene)
+    {
+        GAME_ASSERT_FAIL();
         DeactivateCurrentScene();
     }
-    if (!m_activateName.empty())
+    m_currentScene = scene;
+    scene->OnActivate();
+    // The UI is drawn from the new scene, which comes in from black.
+    if (UISystem* ui = UISystem::Get())
     {
-        Scene* scene = UniverseSystem::Get()->GetScene(m_activateKind, m_activateName, false);
-        m_activateName.clear();
-        if (scene)
-            ActivateScene(scene);
+        ui->AttachToSceneManager(scene->GetSceneManager());
+        ui->StartFadeIn(kFadeInSeconds, Ogre::ColourValue::Black);
+        ui->RefreshRenderingSurfaces();
     }
+    SceneCameraWorld::OnSceneActivated(scene);
+    ShowCaptions(scene);
+    if (TutorialSystem* tutorial = TutorialSystem::Get())
+        tutorial->OnSceneActivated();
+    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
+        saves->OnSceneChange();
 }
 
-Ogre::SceneManager* SceneSystem::GetSceneManager() const
+void SceneSystem::ShowCaptions(Scene* scene)
 {
-    Ogre::SceneManager* manager = m_currentScene ? m_currentScene->GetSceneManager() : nullptr;
-    GAME_ASSERT(manager);
-    return manager;
-}
-
-void SceneSystem::LoadScene(Scene* scene)
-{
-    if (!scene->GetSceneManager())
+    const CameraSystem* cameras = CameraSystem::Get();
+    UniverseSystem* universe = UniverseSystem::Get();
+    const MID watchedMID = cameras ? cameras->GetWatchedMID() : 0;
+    Mobile* watched = universe && watchedMID != 0 ? universe->GetMobile(watchedMID) : nullptr;
+    switch (scene->GetKind())
     {
-        Ogre::SceneManager* manager = nullptr;
-        GraphicsSystem* graphics = GraphicsSystem::Get();
-        if (graphics->GetRoot())
-            manager = graphics->CreateSceneManager(scene->GetName());
-        else if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
-            // The engine without the game's graphics system (tools and tests):
-            // no overlays to register.
-            manager = root->createSceneManager(Ogre::ST_GENERIC, scene->GetName());
-        scene->SetSceneManager(manager);
-    }
-    scene->SetActive(true);
-    CreateScenePhysics(scene);
-}
-
-void SceneSystem::UnloadScene(Scene* scene)
-{
-    scene->Deactivate();
-    scene->Unload();
-    DestroyScenePhysics(scene);
-    if (Ogre::SceneManager* manager = scene->GetSceneManager())
+    case Scene::KindStation:
     {
-        // The camera lives in the scene manager: it goes first.
-        CameraSystem* cameras = CameraSystem::Get();
-        if (cameras->GetCamera() && cameras->GetCamera()->getSceneManager() == manager)
-            cameras->DestroyCamera();
-        particles::ParticleManager::Instance().DestroyAll(manager);
-        GraphicsSystem* graphics = GraphicsSystem::Get();
-        if (graphics->GetRoot())
-            graphics->DestroySceneManager(manager);
-        else if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
-            root->destroySceneManager(manager);
-        scene->SetSceneManager(nullptr);
+        UISceneIntro::Clear();
+        Mobile* ship = AsMobile(scene->AsStation()->GetAssociatedShip());
+        const TextDirectory* texts = TextDirectory::Get();
+        UISceneIntro::ShowCaption(Fill("STATION_NAME", "$NAME$", ship && texts ? texts->GetMobileName(ship) : ""));
+        Scene* outside = ship ? ship->GetScene() : nullptr;
+        if (outside && outside->IsStellar())
+        {
+            UISceneIntro::ShowCaption(Fill("FACTION_NAME", "$FACTION$", FactionText(ship->GetFaction())));
+            UISceneIntro::ShowCaption(Fill("GALAXY_NAME", "$NAME$", Text(outside->AsStellar()->GetGalaxy())));
+            UISceneIntro::ShowCaption(
+                Fill("SOLAR_SYSTEM_NAME", "$NAME$", texts ? texts->GetSceneName(outside) : outside->GetName()));
+        }
+        break;
     }
-    scene->SetActive(false);
+    case Scene::KindLandscape:
+    {
+        UISceneIntro::Clear();
+        if (DreamRuns())
+        {
+            const std::string unknown = Text("LOCATION_UNKNOWN");
+            for (const char* id : {"PLANET_NAME", "GALAXY_NAME", "SOLAR_SYSTEM_NAME"})
+                UISceneIntro::ShowCaption(Fill(id, "$NAME$", unknown));
+            break;
+        }
+        UISceneIntro::ShowCaption(Fill("PLANET_NAME", "$NAME$", Text(scene->GetName())));
+        Planet* planet = scene->AsLandscape()->GetPlanet();
+        Scene* outside = planet ? planet->GetScene() : nullptr;
+        if (!outside || !outside->IsStellar())
+            break;
+        const int faction = planet->GetFaction();
+        UISceneIntro::ShowCaption(Fill("FACTION_NAME", "$FACTION$", FactionText(faction)));
+        UISceneIntro::ShowCaption(Fill("GALAXY_NAME", "$NAME$", Text(outside->AsStellar()->GetGalaxy())));
+        UISceneIntro::ShowCaption(Fill("SOLAR_SYSTEM_NAME", "$NAME$", Text(outside->GetName())));
+        if (watched && watched->GetFaction() != faction)
+        {
+            const DetectSystem* detect = DetectSystem::Get();
+            const bool hostile = detect && detect->IsHostilePresent(scene, watched->GetFaction()) && faction != 0 &&
+                                 faction != kFactionWild;
+            UISceneIntro::ShowCaption("\n" + Text(hostile ? "HOSTILE_FORCES_DETECTED" : "ENTERING_UNKNOWN_TERRITORY"));
+        }
+        break;
+    }
+    case Scene::KindStellar:
+    {
+        if (watched && watched->IsMobileType(MobileType_Ship))
+            if (SoundSystem* sound = SoundSystem::Get())
+                sound->PlayLibrarySound(GetEnum(EnumMap::SoundType, "EnterStellar"), kGroup3D, 1.0f, 0.5f, 0.0f, true);
+        Stellar* stellar = scene->AsStellar();
+        if (stellar->IsCharSelectScene() || stellar->HasStablePoints())
+            break;
+        UISceneIntro::Clear();
+        UISceneIntro::ShowCaption(Fill("GALAXY_NAME", "$NAME$", Text(stellar->GetGalaxy())));
+        UISceneIntro::ShowCaption(Fill("SOLAR_SYSTEM_NAME", "$NAME$", Text(scene->GetName())));
+        break;
+    }
+    default:
+        // A scene of no kind names no place: it gets no caption.
+        break;
+    }
 }
 
 void SceneSystem::DeactivateCurrentScene()
 {
+    if (!m_currentScene)
+    {
+        const LoadSaveSystem* saves = LoadSaveSystem::Get();
+        GAME_ASSERT(saves && saves->IsLoadPending());
+        return;
+    }
+    Scene* scene = m_currentScene;
+    LogMsg("SceneSystem::DeactivateCurrentScene:  " + scene->GetName(), 2);
     SceneCameraWorld::OnSceneDeactivated();
-    if (m_currentScene)
-        UnloadScene(m_currentScene);
+    const OptionSystem* options = OptionSystem::Get();
+    SoundSystem* sound = SoundSystem::Get();
+    if (sound && !(options && options->m_disableSound))
+    {
+        sound->StopAll3DSounds();
+        sound->ReleaseAllEvents();
+        sound->MuteChannelGroup(true, kGroup3D);
+    }
+    if (TutorialSystem* tutorial = TutorialSystem::Get())
+        tutorial->OnSceneDeactivated();
+    if (UISystem* ui = UISystem::Get())
+        ui->DetachFromSceneManager(scene->GetSceneManager());
+    scene->Deactivate();
     m_currentScene = nullptr;
-    LoadSaveSystem::Get()->RunPendingLoad();
+    if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
+        for (const char* group : kSceneResourceGroups)
+            if (groups->resourceGroupExists(group))
+                groups->unloadResourceGroup(group, true);
+    if (sound)
+        sound->ReleaseSoundSamples();
+    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
+        saves->RunPendingLoad();
 }
 
-void SceneSystem::ActivateScene(Scene* scene)
+// --- The current scene ------------------------------------------------------------
+
+bool SceneSystem::IsCurrentScene(const Scene* scene) const
 {
-    if (m_currentScene && m_currentScene != scene)
-        DeactivateCurrentScene();
-    const bool entering = m_currentScene != scene;
-    m_currentScene = scene;
-    if (entering)
+    if (!scene || scene != m_currentScene)
+        return false;
+    if (!scene->GetSceneManager() || !scene->GetPhysicsScene())
     {
-        LoadScene(scene);
-        // Objects can only be shown once the scene has its scene manager.
-        if (scene->GetSceneManager())
-            for (const auto& entry : std::map<MID, Mobile*>(scene->GetMobiles()))
-            {
-                Mobile* mobile = entry.second;
-                if (!mobile->AddToScene(scene))
-                {
-                    GAME_ASSERT_FAIL();
-                    continue;
-                }
-                // Placed at the pose it kept while the scene was not current.
-                PlaceNodeAtStoredPose(mobile);
-            }
+        GAME_ASSERT_FAIL();
+        return false;
     }
-    // The UI is drawn from the new scene, which comes in from black.
-    UISystem* ui = UISystem::Get();
-    ui->AttachToSceneManager(scene->GetSceneManager());
-    ui->StartFadeIn(3.0f, Ogre::ColourValue::Black);
-    ui->RefreshRenderingSurfaces();
-    SceneCameraWorld::OnSceneActivated(scene);
-    LoadSaveSystem::Get()->OnSceneChange();
+    return true;
 }
 
-void SceneSystem::CreateScenePhysics(Scene* scene)
+bool SceneSystem::IsMobileInCurrentScene(const Mobile* mobile) const
 {
-    // The physics world lives while the scene is current.
-    scene->SetTimeActivated(TimeSystem::Get()->GetGameTime());
-    scene->SetPhysicsScene(PhysicsFactory::Get()->CreatePhysicsScene(scene->GetGravity()));
-}
-
-void SceneSystem::DestroyScenePhysics(Scene* scene)
-{
-    // The objects have queued their actors; they go with the world.
-    if (physics::World* world = scene->GetPhysicsScene())
-        PhysicsFactory::Get()->DestroyPhysicsScene(world);
-    scene->SetPhysicsScene(nullptr);
-}
-
-void SceneSystem::TakeOut(Mobile* mobile)
-{
-    if (Scene* old = mobile->GetOwnScene())
+    if (!mobile)
     {
-        if (IsCurrentScene(old))
-            mobile->RemoveFromScene();
-        old->DetachMobile(mobile);
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return m_currentScene && mobile->GetOwnScene() == m_currentScene;
+}
+
+bool SceneSystem::IsMobileInCurrentSceneByMID(MID mid) const
+{
+    return m_currentScene && m_currentScene->GetMobile(mid);
+}
+
+bool SceneSystem::IsStationActive() const
+{
+    return m_currentScene && m_currentScene->IsStation();
+}
+
+Ogre::SceneManager* SceneSystem::GetSceneManager() const
+{
+    if (!m_currentScene)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    GAME_ASSERT(m_currentScene->GetSceneManager());
+    return m_currentScene->GetSceneManager();
+}
+
+void SceneSystem::UpdateCurrentScene(float dt)
+{
+    if (!m_currentScene)
+    {
+        // The front end and the making of a new game have no scene.
+        const UISystem* ui = UISystem::Get();
+        const UIScreen* slideShow = ui && ui->HasScreens() ? ui->GetScreen(UIScreen_SlideShow) : nullptr;
+        GAME_ASSERT(!slideShow || slideShow->IsActive() || !UniverseSystem::Get() ||
+                    !UniverseSystem::Get()->GetPlayerPerson());
+        return;
+    }
+    if (!m_currentScene->IsNeverTick())
+        m_currentScene->Update(dt);
+}
+
+std::string SceneSystem::GetSceneDisplayName(Scene* scene) const
+{
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    switch (scene->GetKind())
+    {
+    case Scene::KindStellar:
+        return Fill("SOLAR_SYSTEM_NAME", "$NAME$", Text(scene->GetName()));
+    case Scene::KindLandscape:
+        return Fill("PLANET_NAME", "$NAME$", Text(scene->GetName()));
+    case Scene::KindStation:
+    {
+        const Mobile* ship = AsMobile(scene->AsStation()->GetAssociatedShip());
+        const TextDirectory* texts = TextDirectory::Get();
+        return Fill("STATION_NAME", "$NAME$", ship && texts ? texts->GetMobileName(ship) : "");
+    }
+    default:
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+}
+
+// --- Deleting scenes ------------------------------------------------------------------
+
+void SceneSystem::AddSceneToDeleteList(Scene* scene)
+{
+    if (!scene || !scene->IsDynamic())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_scenesToDelete.push_back(scene);
+}
+
+bool SceneSystem::IsScenePendingDelete(const Scene* scene) const
+{
+    for (const Scene* pending : m_scenesToDelete)
+        if (pending == scene)
+            return true;
+    return false;
+}
+
+void SceneSystem::DeletePendingScenes()
+{
+    for (auto it = m_scenesToDelete.begin(); it != m_scenesToDelete.end();)
+    {
+        Scene* scene = *it;
+        if (!scene->IsStation())
+        {
+            GAME_ASSERT_FAIL();
+            it = m_scenesToDelete.erase(it);
+            continue;
+        }
+        if (scene == m_currentScene)
+        {
+            // Tried again at every tick until the player has left it.
+            GAME_ASSERT_FAIL();
+            ++it;
+            continue;
+        }
+        if (scene == m_requestedScene)
+        {
+            GAME_ASSERT_FAIL();
+            m_requestedScene = nullptr;
+            m_deactivateRequested = false;
+        }
+        if (UniverseSystem* universe = UniverseSystem::Get())
+            universe->RemoveDynamicStation(scene->AsStation());
+        const GameSystem* game = GameSystem::Get();
+        if (!game || !game->ShouldQuit())
+            LogMsg("Deleting scene: " + scene->GetName(), 2);
+        delete scene;
+        it = m_scenesToDelete.erase(it);
+    }
+}
+
+void SceneSystem::FlushDeleteQueues()
+{
+    if (UniverseSystem* universe = UniverseSystem::Get())
+        for (Scene* scene : universe->GetAllScenes())
+            scene->ProcessDeleteQueue(0.0f, false);
+}
+
+// --- Moving objects -----------------------------------------------------------------------
+
+void SceneSystem::PlaceMobile(Mobile* mobile, const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    const SceneSystem* scenes = Get();
+    const bool current = scenes && scenes->IsCurrentScene(mobile->GetOwnScene());
+    if (physics && (!current || mobile->GetActor()))
+    {
+        physics->SetMobilePositionAndOrientation(mobile, position, orientation);
+        return;
+    }
+    // An object without physics actors (or without the physics system)
+    // keeps the pose on its node.
+    mobile->SetStoredPosition(position);
+    mobile->SetStoredRotation(orientation);
+    if (current && mobile->GetSceneNode())
+    {
+        mobile->SetPosition(position);
+        mobile->SetOrientation(orientation);
+    }
+}
+
+void SceneSystem::LeaveScene(Mobile* mobile, bool releaseDockSpot)
+{
+    Scene* old = mobile->GetOwnScene();
+    if (!old)
+        return;
+    if (IsCurrentScene(old))
+        mobile->RemoveFromScene();
+    old->RemoveMobile(mobile);
+    mobile->SetScene(nullptr);
+    if (releaseDockSpot)
+    {
         mobile->SetTimeEnteredScene(-1.0f);
+        if (old->IsStation())
+            if (DockSystem* docks = DockSystem::Get())
+                docks->ReleaseDockSpot(mobile);
     }
+}
+
+void SceneSystem::LeaveParent(Mobile* mobile)
+{
     if (Mobile* parent = mobile->GetParent())
     {
-        parent->RemovePassenger(mobile);
         mobile->SetParent(nullptr);
+        parent->RemovePassenger(mobile);
     }
 }
 
-void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& position)
+void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& position,
+                             const Ogre::Quaternion& orientation, const std::string& dockSpot)
 {
-    TakeOut(mobile);
-    scene->AttachMobile(mobile);
-    const bool loading = LoadSaveSystem::Get()->IsLoadingSaveGame();
-    if (!loading)
-        mobile->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
-    // The stored pose first: the actors and controller that AddToScene makes
-    // start from it, and the new node is then placed there.
-    mobile->SetStoredPosition(position);
-    const bool current = IsCurrentScene(scene);
-    if (current)
+    if (!mobile || !scene || mobile->GetOwnScene() == scene)
     {
-        if (!mobile->AddToScene(scene))
-            GAME_ASSERT_FAIL();
-        if (mobile->GetSceneNode())
-            PlaceNodeAtStoredPose(mobile);
-        mobile->OnEnterCurrentScene(scene);
+        GAME_ASSERT_FAIL();
+        return;
     }
+    LogMsg("EnterScene: " + mobile->GetName() + " MID:" + std::to_string(mobile->GetMID()) + " -> " + scene->GetName() +
+               ": " + (dockSpot.empty() ? Ogre::StringConverter::toString(position) : dockSpot),
+           2);
+    LeaveScene(mobile, true);
+    LeaveParent(mobile);
+    mobile->SetScene(scene);
+    scene->AddMobile(mobile);
+    if (!LoadSaveSystem::Get()->IsLoadingSaveGame())
+        mobile->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
+    const bool current = IsCurrentScene(scene);
+    // The stored pose first: the actors the object makes start from it.
+    mobile->SetStoredPosition(position);
+    mobile->SetStoredRotation(orientation);
+    if (current && !mobile->AddToScene(scene))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (mobile->GetParentMobileMID() == 0)
+    {
+        if (scene->IsStation() && !dockSpot.empty())
+        {
+            Station* station = scene->AsStation();
+            const DockSpot* spot = station->GetDockSpot(dockSpot);
+            if (!spot)
+            {
+                GAME_ASSERT_FAIL();
+                return;
+            }
+            const MID occupant = station->GetDockSpotOccupant(dockSpot);
+            if (occupant != 0 && occupant != mobile->GetMID())
+            {
+                GAME_ASSERT_FAIL();
+                LogErr("EnterScene: dock spot " + dockSpot + " of " + scene->GetName() +
+                           " is held by MID:" + std::to_string(occupant),
+                       2);
+                return;
+            }
+            if (occupant == 0)
+            {
+                station->AssignDockSpot(dockSpot, mobile);
+                mobile->SetDockSpot(dockSpot, scene->GetName());
+            }
+            PlaceMobile(mobile, spot->m_shipPosition, spot->m_shipOrientation);
+        }
+        else
+            PlaceMobile(mobile, position, orientation);
+    }
+    if (current)
+        mobile->OnEnterCurrentScene(scene);
     else
         mobile->OnEnterOtherScene(scene);
+    if (CameraSystem* cameras = CameraSystem::Get())
+        if (cameras->IsWatchingMID(mobile->GetMID()))
+        {
+            if (current)
+                cameras->AttachCameraToWatched();
+            else
+            {
+                RequestDeactivateCurrentScene();
+                RequestActivateScene(scene->GetName(), scene->GetKind());
+            }
+        }
 }
 
-void SceneSystem::EnterMobile(Mobile* mobile, Mobile* parent)
+void SceneSystem::EnterSceneByName(const std::string& sceneName, Mobile* mobile, int kind,
+                                   const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
 {
-    if (!mobile->IsMobileType(MobileType_Person) && !mobile->IsMobileType(MobileType_Vehicle))
+    UniverseSystem* universe = UniverseSystem::Get();
+    Scene* scene = universe && kind >= Scene::KindStellar && kind <= Scene::KindStation
+                       ? universe->GetScene(kind, sceneName, false)
+                       : nullptr;
+    EnterScene(mobile, scene, position, orientation, std::string());
+}
+
+bool SceneSystem::CanEnterMobile(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const int type = mobile->GetMobileType();
+    if (type < MobileType_None || type > MobileType_Wormhole)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (type == MobileType_Ship)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return type == MobileType_Person || type == MobileType_Vehicle;
+}
+
+void SceneSystem::EnterMobile(Mobile* parent, Mobile* child)
+{
+    if (!parent || !child || !CanEnterMobile(child))
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    TakeOut(mobile);
-    parent->AddPassenger(mobile);
-    mobile->SetParent(parent);
-    mobile->SetStoredPosition(Ogre::Vector3::ZERO);
+    // A dying person stays where it is: taken out of its scene it would be
+    // nowhere, never updated and never deleted.
+    if (child->IsMobileType(MobileType_Person) &&
+        static_cast<Person*>(child)->GetActionData()->IsActionRequested(ActionType_Die))
+        return;
+    LeaveScene(child, false);
+    LeaveParent(child);
+    if (child->IsMobileType(MobileType_Person))
+        if (ActionSystem* actions = ActionSystem::Get())
+            actions->CancelActionRequests(static_cast<Person*>(child));
+    child->SetParent(parent);
+    parent->AddPassenger(child);
+    child->SetTimeEnteredScene(-1.0f);
 }
 
-void SceneSystem::EnterShip(Mobile* person, MID ship)
+void SceneSystem::QueueDelete(Mobile* mobile, float seconds)
 {
-    Mobile* vessel = UniverseSystem::Get()->GetMobile(ship);
-    if (!person || !vessel || !vessel->IsMobileType(MobileType_Ship))
+    if (!mobile)
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    EnterMobile(person, vessel);
+    if (Scene* scene = mobile->GetOwnScene())
+    {
+        scene->QueueDelete(mobile, seconds);
+        return;
+    }
+    if (mobile->GetParent())
+    {
+        LeaveParent(mobile);
+        UniverseSystem* universe = UniverseSystem::Get();
+        Scene* voidScene = universe ? universe->GetStellar(kVoidStellar, false) : nullptr;
+        if (!voidScene)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        // Not registered there: the queue finds it through the universe.
+        voidScene->QueueDelete(mobile, seconds);
+        return;
+    }
+    GAME_ASSERT_FAIL();
+}
+
+bool SceneSystem::IsInsideMobile(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Mobile* parent = mobile->GetParent();
+    if (!parent)
+        return false;
+    GAME_ASSERT(parent->HasPassenger(const_cast<Mobile*>(mobile)));
+    return true;
+}
+
+bool SceneSystem::IsInsideMobileByMID(const Mobile* mobile, MID parent) const
+{
+    return IsInsideMobile(mobile) && mobile->GetParent()->GetMID() == parent;
+}
+
+bool SceneSystem::IsInsideParent(const Mobile* mobile, const Mobile* parent) const
+{
+    return parent && IsInsideMobileByMID(mobile, parent->GetMID());
+}
+
+Mobile* SceneSystem::GetParentMobile(const Mobile* mobile) const
+{
+    return mobile ? mobile->GetParent() : nullptr;
 }
 
 Mobile* SceneSystem::GetRootMobile(Mobile* mobile) const
@@ -273,21 +707,83 @@ Mobile* SceneSystem::GetRootMobile(Mobile* mobile) const
     return mobile;
 }
 
-void SceneSystem::QueueDelete(Mobile* mobile, float delay)
+bool SceneSystem::IsInsideShip(const Mobile* mobile) const
 {
-    // An object inside a parent (or in no scene) waits in the void scene.
-    if (mobile->GetParent() || !mobile->GetOwnScene())
+    if (!mobile)
     {
-        TakeOut(mobile);
-        m_voidScene->AttachMobile(mobile);
+        GAME_ASSERT_FAIL();
+        return false;
     }
-    mobile->GetOwnScene()->QueueDelete(mobile, delay);
+    return mobile->GetParent() && mobile->GetParent()->IsMobileType(MobileType_Ship);
 }
 
-void SceneSystem::DeletePendingScenes()
+bool SceneSystem::IsInsideDropShip(const Mobile* mobile) const
 {
-    std::list<Scene*> scenes;
-    scenes.swap(m_scenesToDelete);
-    for (Scene* scene : scenes)
-        delete scene;
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return mobile->GetParent() && mobile->GetParent()->IsMobileType(MobileType_DropShip);
+}
+
+// --- Vehicles ------------------------------------------------------------------------------
+
+void SceneSystem::EnterShip(Mobile* person, MID shipMID)
+{
+    Scene* scene = person ? person->GetOwnScene() : nullptr;
+    Mobile* ship = scene ? scene->GetShip(shipMID) : nullptr;
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    LogMsg("EnterShip: " + person->GetName() + " to " + ship->GetName() + " in " + scene->GetName(), 2);
+    EnterMobile(ship, person);
+    CameraSystem* cameras = CameraSystem::Get();
+    if (cameras && cameras->IsWatchingMID(person->GetMID()))
+    {
+        cameras->Watch(ship->GetMID());
+        if (IsControlledByPlayer(person))
+            InputSystem::Get()->SetControlledMID(ship->GetMID());
+    }
+}
+
+void SceneSystem::ExitShip(Mobile* person)
+{
+    Mobile* ship = person ? person->GetParent() : nullptr;
+    Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    if (!ship || !ship->IsMobileType(MobileType_Ship) || !scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    LogMsg("ExitShip: " + person->GetName() + " from " + ship->GetName() + " in " + scene->GetName(), 2);
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+    const DockSpot* spot = scene->IsStation() ? scene->AsStation()->GetDockSpot(ship->GetDockSpotName()) : nullptr;
+    if (spot)
+    {
+        position = spot->m_personExitPosition;
+        orientation = spot->m_personExitOrientation;
+    }
+    else
+    {
+        GAME_ASSERT(!scene->IsStation());
+        position = ship->GetPosition();
+        orientation = ship->GetOrientation();
+        if (scene->GetName() != kExitAtShipScene)
+            position.x += kShipExitOffset;
+        float height = 0.0f;
+        if (scene->IsLandscape() && scene->AsLandscape()->InqTerrainHeight(position.x, position.z, height))
+            position.y = height + person->GetHeight();
+    }
+    EnterScene(person, scene, position, orientation, std::string());
+    CameraSystem* cameras = CameraSystem::Get();
+    if (cameras && cameras->IsWatchingMID(ship->GetMID()))
+    {
+        cameras->Watch(person->GetMID());
+        if (InputSystem* input = InputSystem::Get())
+            input->SetControlledMID(person->GetMID());
+    }
 }

@@ -1,72 +1,107 @@
 #pragma once
 #include <list>
-#include <memory>
 #include <string>
+
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
 
 #include "core/Singleton.h"
 #include "core/XML.h"
-#include "world/Scene.h"
 
+namespace Ogre
+{
+class SceneManager;
+}
 class Mobile;
 class Scene;
 
-// The active scene, entering and leaving scenes, and scene switches.
+// Decides which scene is current, switches scenes behind a fade, moves
+// objects between scenes and vehicles, and deletes station scenes whose
+// station is gone. Scenes belong to the universe; the scene system borrows
+// them.
 class SceneSystem : public XML, public Singleton<SceneSystem>
 {
 public:
+    // Seconds of the fade to black before a switch (longer in a dream), and
+    // of the fade back in.
+    static constexpr float kFadeOutSeconds = 0.6f;
+    static constexpr float kDreamFadeOutSeconds = 2.0f;
+    static constexpr float kFadeInSeconds = 3.0f;
+
     SceneSystem();
     ~SceneSystem() override;
 
     void Init();
     void Tick(float dt);
 
+    // Requests: carried out at the scene system's tick after the fade.
+    Scene* RequestActivateScene(const std::string& name, int kind);
+    void RequestDeactivateCurrentScene();
+    void ProcessSceneRequests();
+    bool IsDeactivateRequested() const { return m_deactivateRequested; }
+    bool IsDeactivateCurrentSceneRequested() const { return m_deactivateRequested; }
+    Scene* GetRequestedScene() const { return m_requestedScene; }
+    void ActivateScene(Scene* scene);
+    void DeactivateCurrentScene();
+
+    // The current scene, null between scenes.
     Scene* GetCurrentScene() const { return m_currentScene; }
-    void SetCurrentScene(Scene* scene) { m_currentScene = scene; }
-    bool IsCurrentScene(const Scene* scene) const { return scene && scene == m_currentScene; }
+    bool HasCurrentScene() const { return m_currentScene != nullptr; }
+    bool IsCurrentScene(const Scene* scene) const;
+    bool IsMobileInCurrentScene(const Mobile* mobile) const;
+    bool IsMobileInCurrentSceneByMID(MID mid) const;
     bool IsStationActive() const;
     // The Ogre scene manager of the current scene; an assertion without one.
     Ogre::SceneManager* GetSceneManager() const;
+    void UpdateCurrentScene(float dt);
+    // The player-visible name of a scene.
+    std::string GetSceneDisplayName(Scene* scene) const;
+    // Makes a scene current without the switch (test worlds that build
+    // their scene by hand).
+    void SetCurrentScene(Scene* scene) { m_currentScene = scene; }
 
-    // Asks for the current scene to be left; carried out behind a fade.
-    void RequestDeactivateCurrentScene();
-    bool IsDeactivateCurrentSceneRequested() const { return m_deactivateRequested; }
-    // Queues a scene for activation (kind 1 stellar, 2 landscape, 3 station).
-    void RequestActivateScene(const std::string& name, int kind);
-    // Carries out a requested deactivation, then a requested activation.
-    void ProcessSceneRequests();
-    void DeactivateCurrentScene();
-    void ActivateScene(Scene* scene);
-
-    // Moves an object into a scene, out of its old scene or parent.
-    void EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& position);
-    // Puts a person inside a parent object.
-    void EnterMobile(Mobile* mobile, Mobile* parent);
-    // The person boards the ship; the ship's controls and cameras come with
-    // the ships.
-    void EnterShip(Mobile* person, MID ship);
-    Mobile* GetRootMobile(Mobile* mobile) const;
-    void QueueDelete(Mobile* mobile, float delay);
-
-    // Station scenes waiting for deletion.
-    void QueueSceneDelete(Scene* scene) { m_scenesToDelete.push_back(scene); }
-    void ClearScenesToDelete() { m_scenesToDelete.clear(); }
+    // Station scenes whose station ship is gone, deleted at the next tick.
+    void AddSceneToDeleteList(Scene* scene);
+    bool IsScenePendingDelete(const Scene* scene) const;
     void DeletePendingScenes();
-    // Holds objects taken out of their parent on their way to deletion.
-    Scene* GetVoidScene() const { return m_voidScene.get(); }
+    void ClearScenesToDelete() { m_scenesToDelete.clear(); }
+    // Runs every scene's delete queue once (objects whose delay is over go).
+    void FlushDeleteQueues();
+
+    // Moving objects: into a scene (at a station dock spot when one is
+    // named), into another object, and to their deletion.
+    void EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& position,
+                    const Ogre::Quaternion& orientation = Ogre::Quaternion::IDENTITY,
+                    const std::string& dockSpot = std::string());
+    void EnterSceneByName(const std::string& sceneName, Mobile* mobile, int kind, const Ogre::Vector3& position,
+                          const Ogre::Quaternion& orientation);
+    void EnterMobile(Mobile* parent, Mobile* child);
+    bool CanEnterMobile(const Mobile* mobile) const;
+    void QueueDelete(Mobile* mobile, float seconds);
+    bool IsInsideMobile(const Mobile* mobile) const;
+    bool IsInsideMobileByMID(const Mobile* mobile, MID parent) const;
+    bool IsInsideParent(const Mobile* mobile, const Mobile* parent) const;
+    Mobile* GetParentMobile(const Mobile* mobile) const;
+    Mobile* GetRootMobile(Mobile* mobile) const;
+    bool IsInsideShip(const Mobile* mobile) const;
+    bool IsInsideDropShip(const Mobile* mobile) const;
+    // Vehicles.
+    void EnterShip(Mobile* person, MID ship);
+    void ExitShip(Mobile* person);
+
+    // Puts an object at a pose: through its physics actors while it is in
+    // the current scene, else into its stored pose.
+    static void PlaceMobile(Mobile* mobile, const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
 
 private:
-    // Makes and destroys the current scene's physics world.
-    static void CreateScenePhysics(Scene* scene);
-    static void DestroyScenePhysics(Scene* scene);
-    void TakeOut(Mobile* mobile);
-    // The render and physics side of a scene coming in and going out.
-    void LoadScene(Scene* scene);
-    void UnloadScene(Scene* scene);
+    // The first step of every move: out of the old scene (and, with
+    // releaseDockSpot, off a station dock spot) and out of the old parent.
+    void LeaveScene(Mobile* mobile, bool releaseDockSpot);
+    void LeaveParent(Mobile* mobile);
+    void ShowCaptions(Scene* scene);
 
+    std::list<Scene*> m_scenesToDelete;
     Scene* m_currentScene = nullptr;
     bool m_deactivateRequested = false;
-    std::string m_activateName;
-    int m_activateKind = 0;
-    std::list<Scene*> m_scenesToDelete;
-    std::unique_ptr<Scene> m_voidScene;
+    Scene* m_requestedScene = nullptr;
 };

@@ -1,4 +1,8 @@
 #pragma once
+#include <map>
+#include <vector>
+
+#include "travel/DockSpot.h"
 #include "world/Scene.h"
 
 class Ship;
@@ -12,13 +16,23 @@ public:
     // Brings back a person that fell through the floor; the recovery comes
     // with the station's rooms.
     void CheckFallThroughFloor(Person* person) {}
-    Station() { m_kind = KindStation; }
+    Station() : Scene(KindStation) {}
     Station(const std::string& name, const std::string& descriptor);
+
+    // The common scene keys and the dock spots.
+    void LoadXML(const XmlElement& element) override;
 
     int GetFaction() const { return m_faction; }
     MID GetOrbitPlanetMID() const { return m_orbitPlanetMID; }
     // The station ship, registered under the associated ship's MID.
     Ship* GetAssociatedShip() const;
+
+    // Dock spots by name and who holds them (0 when free).
+    const DockSpot* GetDockSpot(const std::string& name) const;
+    MID GetDockSpotOccupant(const std::string& name) const;
+    // Gives a free spot to the object; false when the spot is missing or held.
+    bool AssignDockSpot(const std::string& name, const Mobile* mobile);
+    void ReleaseDockSpot(const std::string& name);
 
     // The pose of a ship parked at a dock spot of that name; false (with an
     // assertion) when the station has no such spot.
@@ -31,5 +45,7 @@ private:
     int m_faction = 0;
     MID m_orbitPlanetMID = 0;
     MID m_associatedShipMID = 0;
+    std::vector<DockSpot> m_dockSpots;
+    std::map<std::string, MID> m_dockSpotAssignments;
     bool m_hostileAlert = false;
 };

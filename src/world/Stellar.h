@@ -7,7 +7,7 @@
 class Stellar : public Scene
 {
 public:
-    Stellar() { m_kind = KindStellar; }
+    Stellar() : Scene(KindStellar) {}
 
     void LoadXML(const XmlElement& element) override;
     // A stellar with stable points is the tunnel space of a wormhole.

@@ -176,7 +176,11 @@ TEST_F(GameSystemTest, SimulationStepIsCappedAtATenthWhileOthersGetTheFrameTime)
 
 TEST_F(GameSystemTest, RequestedSceneSwitchEndsTheFrameAfterTheUniverseUnrendered)
 {
-    // A system asks for the switch during the frame.
+    // A system asks to leave the current scene during the frame; the UI is
+    // up, so the request starts its fade.
+    InitUI();
+    Scene current;
+    SceneSystem::Get()->SetCurrentScene(&current);
     m_onCall = [](const std::string& call) {
         if (call == "BulletSystem::Update")
             SceneSystem::Get()->RequestDeactivateCurrentScene();
@@ -190,6 +194,7 @@ TEST_F(GameSystemTest, RequestedSceneSwitchEndsTheFrameAfterTheUniverseUnrendere
     m_calls.clear();
     game().TickSystems(0.05f);
     EXPECT_EQ(Names(), Join({{"InputSystem::Tick"}, kFrameTail, {"GraphicsSystem::RenderFrame"}}));
+    SceneSystem::Get()->SetCurrentScene(nullptr);
 }
 
 TEST_F(GameSystemTest, FadeModesRunOnlyTheFrameTailAndTheScenesBehindAFullFade)
@@ -372,23 +377,23 @@ TEST_F(GameSystemTest, StartOfPlayLoadsAnExistingStartSaveInsteadOfTheSlideShow)
 class RecordingScene : public Scene
 {
 public:
-    explicit RecordingScene(bool& unloaded) : m_unloaded(unloaded) {}
-    void Unload() override { m_unloaded = true; }
+    explicit RecordingScene(bool& deactivated) : m_deactivated(deactivated) {}
+    void Deactivate() override { m_deactivated = true; }
 
 private:
-    bool& m_unloaded;
+    bool& m_deactivated;
 };
 
-TEST_F(GameSystemTest, ShutdownUnloadsTheSceneAndDeletesEverySystem)
+TEST_F(GameSystemTest, ShutdownDeactivatesTheSceneAndDeletesEverySystem)
 {
-    bool unloaded = false;
-    RecordingScene scene(unloaded);
+    bool deactivated = false;
+    RecordingScene scene(deactivated);
     SceneSystem::Get()->SetCurrentScene(&scene);
     game().RequestShutdown();
     EXPECT_TRUE(game().ShouldQuit());
 
     game().Shutdown();
-    EXPECT_TRUE(unloaded);
+    EXPECT_TRUE(deactivated);
     EXPECT_EQ(LogSystem::Get(), nullptr);
     EXPECT_EQ(GraphicsSystem::Get(), nullptr);
     EXPECT_EQ(UISystem::Get(), nullptr);

@@ -20,6 +20,7 @@
 #include <OgreSubEntity.h>
 
 #include "support/ObjectWorld.h"
+#include "support/SceneSupport.h"
 #include "support/TestSystems.h"
 #include "objects/CustomScript.h"
 #include "objects/Person.h"
@@ -40,8 +41,19 @@ void AddGeneratedMedia(const TempDir& scripts)
     AddGeneratedModels(scripts, {"generated_models.material", "object_effects.particle"}, Ogre::RGN_DEFAULT);
 }
 
+// Names a stellar scene in a galaxy, with the caption texts its activation
+// shows, as the game's text file has them.
+void NamePlace(Stellar& scene, const std::string& name)
+{
+    TextDirectory::Get()->LoadXML(ParseElement("<text><ID>GALAXY_NAME</ID><english>$NAME$ galaxy</english>"
+                                               "<ID>SOLAR_SYSTEM_NAME</ID><english>$NAME$ system</english>"
+                                               "<ID>Inner Reach</ID><english>Inner Reach</english><ID>" +
+                                               name + "</ID><english>" + name + "</english></text>"));
+    scene.LoadXML(ParseElement("<stellar><name>" + name + "</name><galaxy>Inner Reach</galaxy></stellar>"));
+}
+
 // A custom script that records the scene calls it gets.
-class SceneScript : public CustomScript
+class RecordingScript : public CustomScript
 {
 public:
     using CustomScript::CustomScript;
@@ -73,7 +85,7 @@ protected:
     MobileSceneTest() : m_root(true)
     {
         AddGeneratedMedia(m_scripts);
-        m_scene.SetName("Testing");
+        NamePlace(m_scene, "Testing");
         SceneSystem::Get()->ActivateScene(&m_scene);
     }
     ~MobileSceneTest() override
@@ -115,10 +127,12 @@ const char* const kLoadedProbe =
     "</child_entity>"
     "<attach_mesh>Debris.mesh</attach_mesh><attach_to_bone>RightHand</attach_to_bone>"
     "<attach_particle>Objects/BeaconGlow</attach_particle><attach_particle_to_bone>Head</attach_particle_to_bone>"
-    "<attached_light><position>1 0 0</position><flare_material>Generated/LightFlare</flare_material>"
+    "<attached_light><type>point</type><colour>1 1 1 1</colour><position>1 0 "
+    "0</position><flare_material>Generated/LightFlare</flare_material>"
     "  <flare_size>3</flare_size><flare_colour>1 0 0 1</flare_colour></attached_light>"
-    "<attached_light><position>-1 0 0</position><flare_colour>0 1 0 1</flare_colour></attached_light>"
-    "<attached_light><position>0 0 1</position></attached_light>";
+    "<attached_light><type>point</type><colour>1 1 1 1</colour><position>-1 0 0</position><flare_colour>0 1 0 "
+    "1</flare_colour></attached_light>"
+    "<attached_light><type>point</type><colour>1 1 1 1</colour><position>0 0 1</position></attached_light>";
 }
 
 TEST_F(MobileSceneTest, AnObjectBuildsAndTakesDownEveryNamedOgreObject)
@@ -222,9 +236,9 @@ TEST_F(MobileSceneTest, ObjectBuildEdgeCases)
     Ship* hung = new Ship();
     hung->LoadXML(ParseElement("<ship><MID>1100</MID><name>Hung</name><mesh>Ship.mesh</mesh>"
                                "<m_midParentMobile>4242</m_midParentMobile></ship>"));
-    auto* script = new SceneScript(hung);
+    auto* script = new RecordingScript(hung);
     hung->SetCustomScript(script);
-    m_scene.AttachMobile(hung);
+    PutInScene(m_scene, hung);
     EXPECT_FALSE(hung->AddToScene(&m_scene));
     EXPECT_EQ(script->added, 1);
     EXPECT_FALSE(hung->GetEntity());
@@ -641,8 +655,9 @@ TEST(MobileSceneWindow, AnObjectIsDrawnWhileInTheCurrentSceneAndGoneAfter)
     window->setAutoUpdated(true);
     AddGeneratedMedia(scripts);
 
+    DeclareLightSharedParams();
     Stellar scene;
-    scene.SetName("Window");
+    NamePlace(scene, "Window");
     Stellar elsewhere;
     SceneSystem::Get()->ActivateScene(&scene);
     Ogre::SceneManager* manager = scene.GetSceneManager();
@@ -665,9 +680,11 @@ TEST(MobileSceneWindow, AnObjectIsDrawnWhileInTheCurrentSceneAndGoneAfter)
         "  </child_entity></child_entity>"
         "<attach_mesh>Debris.mesh</attach_mesh><attach_to_bone>RightHand</attach_to_bone>"
         "<attach_particle>Objects/BeaconGlow</attach_particle><attach_particle_to_bone>Head</attach_particle_to_bone>"
-        "<attached_light><position>0 5.5 0</position><flare_material>Generated/LightFlare</flare_material>"
+        "<attached_light><type>point</type><colour>1 1 1 1</colour><position>0 5.5 "
+        "0</position><flare_material>Generated/LightFlare</flare_material>"
         "  <flare_size>1.5</flare_size><flare_colour>1 0 0 1</flare_colour></attached_light>"
-        "<attached_light><position>0 -1 3</position></attached_light></person>"));
+        "<attached_light><type>point</type><colour>1 1 1 1</colour><position>0 -1 "
+        "3</position></attached_light></person>"));
     SceneSystem::Get()->EnterScene(probe, &scene, Ogre::Vector3::ZERO);
     const std::string debug = "Probe (MID:1100)";
     const std::vector<std::string> entities = {debug, debug + ": left", debug + ": right",
@@ -711,8 +728,10 @@ TEST(MobileSceneWindow, AnObjectIsDrawnWhileInTheCurrentSceneAndGoneAfter)
 
 TEST_F(MobileSceneTest, AnObjectDeletedFromTheCurrentSceneIsNoLongerDrawn)
 {
-    Ship* wreck = Make<Ship>("ship", "<MID>1100</MID><name>Wreck</name><mesh>Beacon.mesh</mesh>"
-                                     "<attached_light><position>0 1 0</position></attached_light>");
+    Ship* wreck = Make<Ship>(
+        "ship",
+        "<MID>1100</MID><name>Wreck</name><mesh>Beacon.mesh</mesh>"
+        "<attached_light><type>point</type><colour>1 1 1 1</colour><position>0 1 0</position></attached_light>");
     ASSERT_TRUE(Manager()->hasEntity("Wreck (MID:1100)"));
     m_scene.QueueDelete(wreck, 0.5f);
     m_scene.ProcessDeleteQueue(0.3f, false);

@@ -2,6 +2,7 @@
 
 #include <OgreMath.h>
 
+#include "support/SceneSupport.h"
 #include "combat/HealthData.h"
 #include "support/ObjectWorld.h"
 #include "objects/Asteroid.h"
@@ -246,7 +247,7 @@ TEST_F(MobileTest, DamageAppliesReductionsAndDeathExplodesOnce)
     rock.GetHealthData()->m_health = 10.0f;
     EXPECT_EQ(rock.TakeDamage(40, 0, 7, 0), 0.0f);
     EXPECT_EQ(rock.GetHealthData()->m_health, 10.0f);
-    stellar.DetachMobile(&rock);
+    TakeFromScene(stellar, &rock);
     rock.SetDeleteQueued(false);
 
     // never_die keeps 0.1; a person is killed but not exploded.
@@ -273,7 +274,7 @@ TEST_F(MobileTest, PassengersFollowTheirParentsScene)
     Ship ship;
     auto* passenger = new Counting();
     SceneSystem::Get()->EnterScene(&ship, &here, Ogre::Vector3::ZERO);
-    SceneSystem::Get()->EnterMobile(passenger, &ship);
+    SceneSystem::Get()->EnterMobile(&ship, passenger);
     SceneSystem::Get()->SetCurrentScene(&here);
     ship.Update(0.1f);
     SceneSystem::Get()->SetCurrentScene(&elsewhere);
@@ -281,6 +282,6 @@ TEST_F(MobileTest, PassengersFollowTheirParentsScene)
     EXPECT_EQ(passenger->updates, 1);
     EXPECT_EQ(passenger->inactive, 1);
     SceneSystem::Get()->SetCurrentScene(nullptr);
-    here.DetachMobile(&ship);
+    TakeFromScene(here, &ship);
 }
 }

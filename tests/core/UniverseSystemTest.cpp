@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ObjectWorld.h"
+#include "support/SceneSupport.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
@@ -70,15 +71,24 @@ TEST_F(UniverseSystemTest, AStationInTheUniverseFileIsReported)
 
 TEST_F(UniverseSystemTest, WormholeRoutesOverOneAndTwoHops)
 {
-    // A <-> B <-> C, and D on its own.
-    world.LoadUniverse(R"(<universe>
-        <stellar><name>A</name><wormhole><MID>1001</MID><linked_wormhole_MID>1002</linked_wormhole_MID></wormhole></stellar>
-        <stellar><name>B</name><wormhole><MID>1002</MID><linked_wormhole_MID>1001</linked_wormhole_MID></wormhole>
-            <wormhole><MID>1003</MID><linked_wormhole_MID>1004</linked_wormhole_MID></wormhole></stellar>
-        <stellar><name>C</name><wormhole><MID>1004</MID><linked_wormhole_MID>1003</linked_wormhole_MID></wormhole></stellar>
-        <stellar><name>D</name></stellar></universe>)");
+    // A <-> B <-> C, and D on its own. The wormholes come with the game's
+    // state, as a new game or a save brings a scene's objects.
+    world.LoadUniverse("<universe><stellar><name>A</name></stellar><stellar><name>B</name></stellar>"
+                       "<stellar><name>C</name></stellar><stellar><name>D</name></stellar></universe>");
     UniverseSystem* universe = UniverseSystem::Get();
     auto stellar = [universe](const char* name) { return universe->GetStellar(name, false); };
+    const struct
+    {
+        const char* stellar;
+        const char* state;
+    } states[] = {
+        {"A", "<stellar><wormhole><MID>1001</MID><linked_wormhole_MID>1002</linked_wormhole_MID></wormhole></stellar>"},
+        {"B", "<stellar><wormhole><MID>1002</MID><linked_wormhole_MID>1001</linked_wormhole_MID></wormhole>"
+              "<wormhole><MID>1003</MID><linked_wormhole_MID>1004</linked_wormhole_MID></wormhole></stellar>"},
+        {"C", "<stellar><wormhole><MID>1004</MID><linked_wormhole_MID>1003</linked_wormhole_MID></wormhole></stellar>"},
+    };
+    for (const auto& s : states)
+        stellar(s.stellar)->LoadState(ParseElement(s.state));
     const struct
     {
         const char* from;
@@ -125,7 +135,7 @@ TEST_F(UniverseSystemTest, AtMostEightBackgroundScenesAFrameWithTheTimeClamped)
     universe->Tick(0.1f);
     int updated = 0;
     for (Stellar* stellar : universe->GetStellars())
-        updated += stellar->GetTimeLastBackgroundUpdate() == 3.0f;
+        updated += stellar->GetTimeLastTick() == 3.0f;
     EXPECT_EQ(updated, 8);
     // The step is the time since the scene's own last update, at most 0.5 s.
     EXPECT_EQ(watcher.steps, std::vector<float>{0.5f});
@@ -140,6 +150,6 @@ TEST_F(UniverseSystemTest, AtMostEightBackgroundScenesAFrameWithTheTimeClamped)
     universe->Tick(0.1f);
     universe->Tick(0.1f);
     EXPECT_EQ(watcher.steps.size(), 2u);
-    watcher.GetOwnScene()->DetachMobile(&watcher);
+    TakeFromScene(*watcher.GetOwnScene(), &watcher);
 }
 }

@@ -104,6 +104,9 @@ TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
     Stellar scene;
     scene.SetName("Stage");
     SceneSystem::Get()->ActivateScene(&scene);
+    // A bare scene reports the dressing it lacks; only the person's reports
+    // count.
+    const int assertsBefore = world.Asserts();
     Ogre::SceneManager* manager = scene.GetSceneManager();
     ASSERT_TRUE(manager);
     manager->setAmbientLight(Ogre::ColourValue(0.4f, 0.4f, 0.4f));
@@ -165,7 +168,7 @@ TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
     EXPECT_TRUE(actions.IsActionCurrent(ActionType_Die)) << "held on its last frame";
     EXPECT_GT(TopRow(dead), TopRow(standing) + height / 4) << "the body has fallen";
     EXPECT_LT(Changed(dead, stillDead, 0, kHeight), 5) << "and lies still";
-    EXPECT_EQ(0, world.Asserts());
+    EXPECT_EQ(assertsBefore, world.Asserts());
 
     window->removeAllViewports();
     SceneSystem::Get()->DeactivateCurrentScene();

@@ -38,7 +38,7 @@ protected:
     {
         const XmlElement e = ship->SaveXML("ship");
         const std::string text = xmlp::FormatDocument(e);
-        stellar->DetachMobile(ship);
+        TakeFromScene(*stellar, ship);
         delete ship;
         auto loaded = std::make_unique<Ship>();
         loaded->LoadXML(ParseElement(text));

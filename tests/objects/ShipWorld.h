@@ -17,6 +17,7 @@
 #include "sound/SoundSystem.h"
 #include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
+#include "support/SceneSupport.h"
 #include "travel/DockSystem.h"
 #include "travel/JumpSystem.h"
 #include "ui/UISystem.h"
@@ -76,7 +77,7 @@ public:
             return nullptr;
         ship->SetStoredPosition(at);
         if (scene)
-            scene->AttachMobile(ship);
+            PutInScene(*scene, ship);
         else
             m_loose.emplace_back(ship);
         return ship;

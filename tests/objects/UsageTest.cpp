@@ -6,6 +6,7 @@
 #include "combat/CombatData.h"
 #include "objects/CustomScript.h"
 #include "support/PersonWorld.h"
+#include "support/SceneSupport.h"
 #include "objects/Ship.h"
 #include "objects/UsageSequence.h"
 #include "screens/UICommunicate.h"
@@ -229,11 +230,11 @@ TEST_F(UsageTest, TalkIsNotOfferedToTroopsMutesOrOnPlanetsToThoseWhoDoNotTalkThe
         Person* target = Make(c.tmpl);
         Landscape landscape;
         if (c.onLandscape)
-            landscape.AttachMobile(m_user);
+            PutInScene(landscape, m_user);
         usage.AddUsage(m_user, UsageType_Talk, target->GetMID(), -1.0f, "");
         EXPECT_EQ(c.offered, Usage().HasEntry(UsageType_Talk, target->GetMID())) << c.tmpl << c.onLandscape;
         if (c.onLandscape)
-            landscape.DetachMobile(m_user);
+            TakeFromScene(landscape, m_user);
     }
     usage.AddUsage(m_user, UsageType_Talk, 0, -1.0f, "");
     EXPECT_EQ(2u, Usage().GetNumEntries()) << "no target, no talk";
@@ -281,8 +282,9 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
     // Officers' calls reach the player only in the player's star system.
     Stellar system;
     system.SetName("Velmora");
-    system.AttachMobile(m_user);
-    system.AttachMobile(stranger);
+    PutInScene(system, m_user);
+    PutInScene(system, stranger);
+    PutInScene(system, &ownShip);
     IntroSystem::Get()->SetPlayerMIDs(m_user->GetMID(), 0);
 
     struct Case
@@ -332,8 +334,9 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
     EXPECT_EQ(1, NewAsserts()) << "the rune used before its time";
     ownShip.RemovePassenger(m_user);
     m_user->SetParent(nullptr);
-    system.DetachMobile(m_user);
-    system.DetachMobile(stranger);
+    TakeFromScene(system, m_user);
+    TakeFromScene(system, stranger);
+    TakeFromScene(system, &ownShip);
 }
 
 TEST_F(UsageTest, TalkingWhileInAConversationDoesNothing)

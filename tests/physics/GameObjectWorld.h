@@ -11,6 +11,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "support/SceneSupport.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/TimeSystem.h"
@@ -105,7 +106,7 @@ public:
         made->GetHealthData()->m_maxHealth = maxHealth;
         made->GetHealthData()->m_health = maxHealth;
         made->SetScene(&GetScene());
-        GetScene().AttachMobile(made.get());
+        PutInScene(GetScene(), made.get());
         made->MakeEntity(m_manager, prefab, at);
         return made;
     }
@@ -120,12 +121,12 @@ public:
         auto made = std::make_unique<T>(tmpl);
         made->SetMesh("Prefab_Sphere");
         made->SetScene(&GetScene());
-        GetScene().AttachMobile(made.get());
+        PutInScene(GetScene(), made.get());
         made->SetStoredPosition(at);
         return made;
     }
 
-    void Forget(Mobile* mobile) { GetScene().DetachMobile(mobile); }
+    void Forget(Mobile* mobile) { TakeFromScene(GetScene(), mobile); }
 
     // A small dynamic sphere for the object, as its actor.
     physics::Actor* GiveBall(Mobile* mobile, const physics::Vec3& at, const physics::Vec3& velocity,

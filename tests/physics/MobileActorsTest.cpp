@@ -3,6 +3,7 @@
 #include <OgreManualObject.h>
 #include <OgreMesh.h>
 
+#include "support/SceneSupport.h"
 #include "physics/GameObjectWorld.h"
 #include "objects/Planet.h"
 #include "objects/Wormhole.h"
@@ -257,7 +258,7 @@ TEST(MobileActors, SceneGetsItsPhysicsWorldWhileCurrent)
     auto rock = world.MakeBare<WithEntity<Asteroid>>(Ogre::Vector3(0.0f, 10.0f, 0.0f));
     world.Forget(rock.get());
     rock->SetScene(&stellar);
-    stellar.AttachMobile(rock.get());
+    PutInScene(stellar, rock.get());
     world.SetGameTime(300.0f);
 
     SceneSystem::Get()->ActivateScene(&stellar);
@@ -277,7 +278,7 @@ TEST(MobileActors, SceneGetsItsPhysicsWorldWhileCurrent)
     EXPECT_EQ(0u, PhysicsFactory::Get()->GetRegisteredActorCount());
     EXPECT_EQ(0u, PhysicsSystem::Get()->GetDeletionListSize());
     EXPECT_EQ(0, world.Asserts());
-    stellar.DetachMobile(rock.get());
+    TakeFromScene(stellar, rock.get());
     rock->SetScene(nullptr);
 }
 }

@@ -4,6 +4,7 @@
 
 #include <OgreMath.h>
 
+#include "support/SceneSupport.h"
 #include "core/MathUtil.h"
 #include "objects/Ship.h"
 #include "support/PersonTestWorld.h"
@@ -33,7 +34,7 @@ void PutInScene(PersonTestWorld& world, Ship& ship)
 {
     xmlp::ParseError error;
     ship.LoadXML(xmlp::ParseDocument("<ship><mesh>Ship.mesh</mesh></ship>", error));
-    world.GetScene().AttachMobile(&ship);
+    PutInScene(world.GetScene(), &ship);
     ASSERT_TRUE(ship.CreateEntity(&world.GetScene()));
 }
 
@@ -43,7 +44,7 @@ TEST(MobilePose, OutsideTheCurrentSceneOnlyTheStoredPoseChanges)
     auto tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
     Person elsewhere(*tmpl);
     Scene other;
-    other.AttachMobile(&elsewhere);
+    PutInScene(other, &elsewhere);
     const int asserts = world.Asserts();
     const Ogre::Quaternion turned(Ogre::Degree(30), Ogre::Vector3::UNIT_Y);
     world.Physics().SetMobilePositionAndOrientation(&elsewhere, Ogre::Vector3(7, 8, 9), turned);
@@ -53,12 +54,12 @@ TEST(MobilePose, OutsideTheCurrentSceneOnlyTheStoredPoseChanges)
     EXPECT_EQ(asserts, world.Asserts()) << "no actor is asked for";
 
     // Entering the current scene later places the controller there.
-    other.DetachMobile(&elsewhere);
-    world.GetScene().AttachMobile(&elsewhere);
+    TakeFromScene(other, &elsewhere);
+    PutInScene(world.GetScene(), &elsewhere);
     elsewhere.AddToScene(&world.GetScene());
     EXPECT_EQ(Ogre::Vector3(7, 8, 9), PersonTestWorld::ControllerPosition(&elsewhere));
     elsewhere.RemoveFromScene();
-    world.GetScene().DetachMobile(&elsewhere);
+    TakeFromScene(world.GetScene(), &elsewhere);
 }
 
 TEST(MobilePose, InTheCurrentSceneTheActorSecondActorAndControllerFollow)
@@ -95,15 +96,15 @@ TEST(MobilePose, InTheCurrentSceneTheActorSecondActorAndControllerFollow)
 
     // Without an actor in the current scene: reported, nothing moves.
     Ship bare;
-    world.GetScene().AttachMobile(&bare);
+    PutInScene(world.GetScene(), &bare);
     const int asserts = world.Asserts();
     world.Physics().SetMobilePosition(Ogre::Vector3(5, 5, 5), &bare);
     EXPECT_EQ(asserts + 1, world.Asserts());
     EXPECT_EQ(Ogre::Vector3::ZERO, bare.GetPosition());
-    world.GetScene().DetachMobile(&bare);
+    TakeFromScene(world.GetScene(), &bare);
     PhysicsFactory::Get()->ReleaseActor(actor);
     ship.SetActor(nullptr);
-    world.GetScene().DetachMobile(&ship);
+    TakeFromScene(world.GetScene(), &ship);
 }
 
 TEST(MobilePose, TurningTowardsATarget)
@@ -136,7 +137,7 @@ TEST(MobilePose, TurningTowardsATarget)
     physics::Actor* actor = ship.GetActor();
     PhysicsFactory::Get()->ReleaseActor(actor);
     ship.SetActor(nullptr);
-    world.GetScene().DetachMobile(&ship);
+    TakeFromScene(world.GetScene(), &ship);
 }
 
 TEST(MobileMotion, FlightBecomesActorVelocities)
@@ -159,7 +160,7 @@ TEST(MobileMotion, FlightBecomesActorVelocities)
     EXPECT_NEAR(Ogre::Math::HALF_PI, actor->AngularVelocity().y, 1e-4f);
     PhysicsFactory::Get()->ReleaseActor(actor);
     ship.SetActor(nullptr);
-    world.GetScene().DetachMobile(&ship);
+    TakeFromScene(world.GetScene(), &ship);
 }
 
 TEST(MobileRebound, BounceNumbers)
@@ -285,13 +286,13 @@ TEST(MobileSize, WidthAndHeightOfPersonsAndOtherObjects)
 
     Ship bare;
     bare.SetName("Bare hull");
-    world.GetScene().AttachMobile(&bare);
+    PutInScene(world.GetScene(), &bare);
     const int asserts = world.Asserts();
     EXPECT_EQ(0.0f, world.Physics().GetMobileWidth(&bare));
     EXPECT_EQ(asserts + 1, world.Asserts());
-    world.GetScene().DetachMobile(&bare);
+    TakeFromScene(world.GetScene(), &bare);
     PhysicsFactory::Get()->ReleaseActor(actor);
     ship.SetActor(nullptr);
-    world.GetScene().DetachMobile(&ship);
+    TakeFromScene(world.GetScene(), &ship);
 }
 }

@@ -179,9 +179,11 @@ TEST(TriggerLifetime, DeletingATriggerSendsTheMissingLeaves)
     EXPECT_FALSE(b->GetUsageData()->HasEntry(kScan, person->GetMID()));
     EXPECT_TRUE(a->GetOccupiedTriggers().empty());
     EXPECT_TRUE(b->GetOccupiedTriggers().empty());
-    EXPECT_EQ(nullptr, world.GetScene().GetTrigger(id));
     EXPECT_FALSE(PhysicsFactory::Get()->IsRegisteredActor(actor));
     EXPECT_EQ(0, world.Asserts());
+    // The scene no longer knows the id: looking it up is reported.
+    EXPECT_EQ(nullptr, world.GetScene().GetTrigger(id));
+    EXPECT_EQ(1, world.Asserts());
     for (Mobile* m : {person.get(), a.get(), b.get()})
         world.Forget(m);
 }
@@ -192,9 +194,10 @@ TEST(TriggerLifetime, ScenesNumberTheirTriggersAndSendLeavesForObjectsThatGo)
     auto mover = world.Make<Ship>(Ogre::Vector3::ZERO);
     Trigger first(&world.GetScene(), Ogre::Vector3(4.0f, 4.0f, 4.0f), Ogre::Vector3::ZERO);
     Trigger second(&world.GetScene(), 3.0f, Ogre::Vector3::ZERO);
-    EXPECT_EQ(0, first.GetId());
-    EXPECT_EQ(1, second.GetId());
-    EXPECT_EQ(&second, world.GetScene().GetTrigger(1));
+    // Ids start at 1 (0 is no trigger).
+    EXPECT_EQ(1, first.GetId());
+    EXPECT_EQ(2, second.GetId());
+    EXPECT_EQ(&second, world.GetScene().GetTrigger(2));
     first.OnEnter(mover.get());
     second.OnEnter(mover.get());
 

@@ -617,7 +617,8 @@ TEST_F(CameraFixture, PlayerAndSelectionLightsHangWhereTheObjectKindSays)
     Ogre::Light* player = manager->getLight("Player Light");
     EXPECT_EQ(player->getParentSceneNode()->getParentSceneNode(), ship.node);
     EXPECT_TRUE(player->getParentSceneNode()->getPosition().positionEquals(Ogre::Vector3(0.0f, 3.0f, 0.0f)));
-    EXPECT_FLOAT_EQ(player->getAttenuationRange(), 40.0f);
+    // A point light reaches 1000 beyond its range outside a station.
+    EXPECT_FLOAT_EQ(player->getAttenuationRange(), 40.0f + 1000.0f);
     EXPECT_EQ(player->getDiffuseColour(), Ogre::ColourValue(0.2f, 0.4f, 0.6f));
     EXPECT_EQ(player->getSpecularColour(), Ogre::ColourValue::White);
     EXPECT_FALSE(player->getCastShadows());

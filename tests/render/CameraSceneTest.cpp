@@ -16,6 +16,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "support/SceneSupport.h"
 #include "combat/DetectSystem.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
@@ -121,7 +122,7 @@ protected:
     StandIn<Kind>* AddObject(MID mid, const Ogre::Vector3& position)
     {
         auto* object = new StandIn<Kind>(mid, m_manager, position);
-        m_scene->AttachMobile(object);
+        PutInScene(*m_scene, object);
         return object;
     }
 
@@ -172,7 +173,7 @@ TEST_F(CameraSceneFixture, WatchingAnObjectElsewhereSwitchesScenesThenAttaches)
     std::unique_ptr<Station> away(new Station());
     away->SetName("Away");
     StandIn<Person>* person = new StandIn<Person>(7005, m_manager, kStanding);
-    away->AttachMobile(person);
+    PutInScene(*away, person);
     UniverseSystem::Get()->AddMobile(person);
 
     Cameras()->Watch(7005);
@@ -486,7 +487,7 @@ TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)
         scene.SetActive(true);
         SceneSystem::Get()->SetCurrentScene(&scene);
         SceneCameraWorld::OnSceneActivated(&scene);
-        scene.AttachMobile(new StandIn<Ship>(7001, manager, Ogre::Vector3::ZERO));
+        PutInScene(scene, new StandIn<Ship>(7001, manager, Ogre::Vector3::ZERO));
 
         sound.WriteTone("second.wav", 660.0, 1.0);
         const std::string path = sound.Dir().Write(

@@ -15,6 +15,7 @@
 #include <Terrain/OgreTerrain.h>
 #include <Terrain/OgreTerrainGroup.h>
 
+#include "support/SceneSupport.h"
 #include "ai/PathData.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
@@ -67,7 +68,7 @@ public:
         for (Person* person : m_persons)
         {
             person->RemoveFromScene();
-            m_scene->DetachMobile(person);
+            TakeFromScene(*m_scene, person);
             delete person;
         }
         PhysicsSystem::Get()->HandleDeletionList();
@@ -115,7 +116,7 @@ public:
         Person* person = new Person(tmpl);
         person->SetTemplate(false);
         person->SetStoredPosition(position);
-        m_scene->AttachMobile(person);
+        PutInScene(*m_scene, person);
         person->AddToScene(m_scene.get());
         m_persons.push_back(person);
         return person;

@@ -2,6 +2,7 @@
 
 #include <OgreControllerManager.h>
 #include <OgreDefaultHardwareBufferManager.h>
+#include <OgreGpuProgramManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreParticleSystemManager.h>
 #include <OgreResourceGroupManager.h>
@@ -96,4 +97,14 @@ void AddGeneratedModels(const TempDir& scripts, std::initializer_list<const char
     groups.addResourceLocation(scripts.Path(), "FileSystem", group);
     groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", group);
     groups.initialiseResourceGroup(group);
+}
+
+void DeclareLightSharedParams()
+{
+    Ogre::GpuProgramManager& programs = Ogre::GpuProgramManager::getSingleton();
+    if (programs.getAvailableSharedParameters().count("LightSharedParams"))
+        return;
+    Ogre::GpuSharedParametersPtr params = programs.createSharedParameters("LightSharedParams");
+    params->addConstantDefinition("fRangeFudgeFactor", Ogre::GCT_FLOAT1);
+    params->addConstantDefinition("fPersonBrightnessMult", Ogre::GCT_FLOAT1);
 }

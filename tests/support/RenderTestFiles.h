@@ -32,6 +32,10 @@ void WriteBinaryFile(const std::string& path, const std::string& bytes);
 void AddGeneratedModels(const TempDir& scripts, std::initializer_list<const char*> scriptFiles,
                         const std::string& group);
 
+// Declares the lighting values the game's program script (Lighting.program)
+// declares, in the GPU program manager that exists.
+void DeclareLightSharedParams();
+
 // Ogre's root without a render system or window, with buffers in system
 // memory; optionally with the ParticleFX plug-in.
 class HeadlessRoot

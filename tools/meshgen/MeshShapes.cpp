@@ -572,6 +572,11 @@ std::vector<Ogre::MeshPtr> MakeAll()
     // planet's own galaxy-view material.
     meshes.push_back(Build("GalaxyViewPlanet.mesh", "Generated/Planet", Sphere(24, 32)));
     meshes.push_back(Build("Beacon.mesh", Beacon()));
+    // A cube of 100 units a side, centred on the origin: the carrier of
+    // materials that are loaded ahead of use.
+    Shape cube;
+    cube.Box(Ogre::Vector3(-50, -50, -50), Ogre::Vector3(50, 50, 50));
+    meshes.push_back(Build("Cube100x100x100.mesh", "Generated/Cube", cube));
     // Ship hulls of known sizes.
     for (const ShipHullDesc& hull : kShipHulls)
     {

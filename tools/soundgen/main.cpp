@@ -402,6 +402,11 @@ int main(int argc, char** argv)
         Chords({{220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7}, {220.0, 261.6, 329.6}}, 2.0, 0.0));
     emit("fmod/music/combat.ogg",
          Chords({{110.0, 164.8, 220.0}, {116.5, 174.6, 233.1}, {110.0, 164.8, 220.0}, {98.0, 146.8, 196.0}}, 1.0, 4.0));
+    // The close of a fight: two falling chords, played once.
+    emit("fmod/music/end_of_combat.ogg", Chords({{220.0, 277.2, 329.6}, {164.8, 207.7, 246.9}}, 1.0, 0.0));
+    // A signal beacon's hum.
+    emit("decor/beacon_hum.ogg",
+         ShapedNoise(2.0, 0.1, 3, [](double x) { return 0.6 + 0.4 * std::sin(2 * kPi * 2 * x); }));
 
     std::printf("soundgen: %zu sounds in %s\n", written.size(), folder.c_str());
     return failures == 0 ? 0 : 1;

@@ -7,6 +7,8 @@
 // - The overlay layer's atlases are packed here: glyphs rasterised from FONT,
 //   sprites drawn from code and a white pixel; each is written to
 //   OUT_MEDIA/gorilla as a PNG and the ".gorilla" file that describes it.
+// - The scenes' decal, flare and effect textures are written to
+//   OUT_MEDIA/textures as DDS files with mip levels.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -22,6 +24,7 @@
 
 #include "Canvas.h"
 #include "Pictures.h"
+#include "TextureImages.h"
 
 namespace fs = std::filesystem;
 using texgen::Canvas;
@@ -97,6 +100,24 @@ bool DrawImagesets(const fs::path& source, const fs::path& out)
         if (!canvas.WritePNG((out / file).string()))
         {
             std::fprintf(stderr, "texgen: cannot write %s\n", (out / file).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- Scene textures -------------------------------------------------------------
+
+bool WriteSceneTextures(const fs::path& out)
+{
+    for (const teximages::Image& image : teximages::MakeAll())
+    {
+        const std::vector<uint8_t> bytes = teximages::EncodeDds(image);
+        std::ofstream file(out / image.name, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!file)
+        {
+            std::fprintf(stderr, "texgen: cannot write %s\n", (out / image.name).c_str());
             return false;
         }
     }
@@ -273,7 +294,8 @@ int main(int argc, char** argv)
     const fs::path out = argv[2];
     fs::create_directories(out / "cegui");
     fs::create_directories(out / "gorilla");
-    if (!DrawImagesets(source / "cegui", out / "cegui"))
+    fs::create_directories(out / "textures");
+    if (!DrawImagesets(source / "cegui", out / "cegui") || !WriteSceneTextures(out / "textures"))
         return 1;
 
     FT_Library library = nullptr;

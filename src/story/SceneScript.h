@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+#include "core/XML.h"
+
+class Mobile;
+class Scene;
+class Trigger;
+
+// The story behaviour of one scene: made when the scene's file names a
+// script type, owned by the scene and told of its activation, frames,
+// saved state and triggers. Every hook of the base does nothing.
+class SceneScript : public XML
+{
+public:
+    explicit SceneScript(Scene* scene) : m_scene(scene) {}
+    ~SceneScript() override = default;
+
+    // The scene file's "scene_script_data" element.
+    void LoadXML(const XmlElement& element) override {}
+    virtual void OnSceneActivated() {}
+    virtual void OnSceneDeactivated() {}
+    virtual void Update(float dt) {}
+    virtual void LoadState(const XmlElement& element) {}
+    // The script's own run-time state under the given name; empty by default.
+    virtual XmlElement SaveState(const std::string& name) { return XmlElement::Create(name); }
+    // Back to the values of a new game.
+    virtual void Reset() {}
+    virtual void OnTriggerEnter(Mobile* mobile, Trigger* trigger) {}
+    virtual void OnTriggerExit(Mobile* mobile, Trigger* trigger) {}
+
+    Scene* GetScene() const { return m_scene; }
+
+private:
+    Scene* m_scene;
+};

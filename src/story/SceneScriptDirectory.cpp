@@ -1,0 +1,49 @@
+#include "story/SceneScriptDirectory.h"
+
+#include <map>
+
+#include "core/EnumMap.h"
+#include "core/LogSystem.h"
+#include "story/SceneScript.h"
+
+namespace
+{
+// The script classes by type; the story's scripts enter theirs here.
+std::map<int, SceneScriptDirectory::Maker>& Makers()
+{
+    static std::map<int, SceneScriptDirectory::Maker> makers;
+    return makers;
+}
+}
+
+SceneScript* SceneScriptDirectory::CreateSceneScript(Scene* scene, int type)
+{
+    auto found = Makers().find(type);
+    if (type <= 0 || type >= EnumMap::Count(EnumMap::SceneScriptType) || found == Makers().end() || !found->second)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("SceneScriptDirectory: no scene script of type " + std::to_string(type), 2);
+        return nullptr;
+    }
+    return found->second(scene);
+}
+
+SceneScript* SceneScriptDirectory::CreateSceneScript(Scene* scene, const std::string& name)
+{
+    const int type = name.empty() ? 0 : GetEnum(EnumMap::SceneScriptType, name);
+    if (type == 0 || type >= EnumMap::Count(EnumMap::SceneScriptType))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("SceneScriptDirectory: unknown scene script \"" + name + "\"", 2);
+        return nullptr;
+    }
+    return CreateSceneScript(scene, type);
+}
+
+void SceneScriptDirectory::SetMaker(int type, Maker maker)
+{
+    if (maker)
+        Makers()[type] = std::move(maker);
+    else
+        Makers().erase(type);
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+#include <string>
+
+class Scene;
+class SceneScript;
+
+// Makes the scene script of a type (EnumMap::SceneScriptType): each type
+// has a maker that builds its class for a scene.
+class SceneScriptDirectory
+{
+public:
+    using Maker = std::function<SceneScript*(Scene*)>;
+
+    // A new script of the type for the scene; null with an assertion and a
+    // log line for type 0, an unknown type or a type whose class the game
+    // does not have.
+    static SceneScript* CreateSceneScript(Scene* scene, int type);
+    // The same after looking the name up (without case).
+    static SceneScript* CreateSceneScript(Scene* scene, const std::string& name);
+    // Sets the maker of a type; an empty maker removes it.
+    static void SetMaker(int type, Maker maker);
+};

@@ -1,0 +1,308 @@
+#include "world/Decor.h"
+
+#include <OgreEntity.h>
+#include <OgreMaterialManager.h>
+#include <OgreMeshManager.h>
+#include <OgreParticleSystem.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
+
+#include "core/LogSystem.h"
+#include "core/OptionSystem.h"
+#include "core/StringUtil.h"
+#include "physics/PhysicsFactory.h"
+#include "physics/Trigger.h"
+#include "sound/SoundSystem.h"
+#include "world/Scene.h"
+#include "world/TriggerFunctionHandler.h"
+
+namespace
+{
+// One counter for every decor of the run; the first decor takes 2.
+int s_decorIdCounter = 1;
+
+// A station prop's mesh that keeps its shadow.
+const char* const kShadowCastingStationMesh = "medstk.mesh";
+}
+
+Decor::Decor() : m_id(++s_decorIdCounter) {}
+
+Decor::~Decor() = default;
+
+void Decor::AssignNewId()
+{
+    m_id = ++s_decorIdCounter;
+}
+
+void Decor::LoadXML(const XmlElement& e)
+{
+    ReadStdString(e, "mesh", m_mesh, false);
+    ReadStdString(e, "physics_scythe", m_physicsScythe, false);
+    ReadStdString(e, "physics_mesh", m_physicsMesh, false);
+    ReadBool(e, "kinematic", m_kinematic, false);
+    ReadVector3(e, "position", m_position, true);
+    ReadQuaternion(e, "rotation", m_rotation, true);
+    ReadVector3(e, "scale", m_scale, false);
+    ReadStringVector(e, "material", m_material, false);
+    ReadUInt(e, "render_queue", m_renderQueue, false);
+    ReadStdString(e, "decal_material", m_decalMaterial, false);
+    ReadFloat(e, "decal_width", m_decalWidth, false);
+    ReadFloat(e, "decal_height", m_decalHeight, false);
+    ReadStdString(e, "particles", m_particles, false);
+    ReadStdString(e, "sound_file", m_soundFile, false);
+    ReadFloat(e, "sound_vol", m_soundVol, false);
+    ReadFloat(e, "sound_dist_full_vol", m_soundDistFullVol, false);
+    GAME_ASSERT(m_soundDistFullVol > 0.0f);
+    ReadFloat(e, "sound_repeat_delay_min", m_soundRepeatDelayMin, false);
+    ReadFloat(e, "sound_repeat_delay_max", m_soundRepeatDelayMax, false);
+    ReadObject(e, "trigger_desc", m_triggerDesc, false);
+    ReadUInt(e, "required_mission_id", m_requiredMissionId, false);
+    ReadBool(e, "is_obstacle", m_isObstacle, false);
+}
+
+std::string Decor::GetEntityName() const
+{
+    return m_mesh + ": #" + std::to_string(m_id);
+}
+
+std::string Decor::GetParticleNodeName() const
+{
+    return m_particles + " #" + std::to_string(m_id);
+}
+
+std::string Decor::GetDecalName() const
+{
+    return m_decalMaterial + " decal #" + std::to_string(m_id);
+}
+
+bool Decor::IsMissionRequirementMet() const
+{
+    // Missions are not loaded into the game yet, and a mission that does not
+    // exist holds no decor back.
+    return true;
+}
+
+void Decor::AddToScene(Scene* scene, bool forceNode)
+{
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_requiredMissionId != 0 && !IsMissionRequirementMet())
+        return;
+    CreateGraphics(scene, forceNode);
+    CreateDecal(scene);
+    CreateParticles(scene);
+    StartSound(scene);
+    CreateTrigger(scene);
+    CreateLightFlare(scene);
+}
+
+void Decor::CreateGraphics(Scene* scene, bool forceNode)
+{
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_mesh.empty())
+    {
+        GAME_ASSERT(!HasPhysics());
+        return;
+    }
+    const std::string name = GetEntityName();
+    m_entity = scene->CreateEntity(nullptr, name, m_mesh);
+    if (!m_entity)
+        return;
+    if (scene->IsStation() && m_mesh != kShadowCastingStationMesh)
+        m_entity->setCastShadows(false);
+    if (!m_material.empty())
+    {
+        const size_t subEntities = m_entity->getNumSubEntities();
+        GAME_ASSERT(m_material.size() == subEntities);
+        for (size_t i = 0; i < subEntities && i < m_material.size(); ++i)
+            m_entity->getSubEntity(i)->setMaterialName(m_material[i], Ogre::RGN_AUTODETECT);
+    }
+    const bool decalMesh = StartsWith(m_mesh, "decal");
+    if (IsRenderQueueSet())
+        m_entity->setRenderQueueGroup(static_cast<Ogre::uint8>(m_renderQueue));
+    else if (decalMesh)
+        m_entity->setRenderQueueGroup(kDecalRenderQueue);
+    if (decalMesh || forceNode || !scene->UsesStaticGeometry())
+    {
+        m_sceneNode = scene->CreateSceneNode(name, m_position, m_rotation);
+        if (m_sceneNode)
+        {
+            m_sceneNode->attachObject(m_entity);
+            m_sceneNode->setScale(m_scale);
+        }
+    }
+    else
+        scene->AddStaticGeometryEntity(m_entity, m_position, m_rotation, m_scale);
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+        factory->CreateDecorActor(this, scene);
+}
+
+void Decor::CreateDecal(Scene* scene)
+{
+    if (m_decalMaterial.empty())
+        return;
+    if (!scene || !scene->GetSceneManager())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const std::string name = GetDecalName();
+    const std::string planeName = name + " Plane";
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    if (!meshes.resourceExists(planeName, Ogre::RGN_DEFAULT))
+        meshes.createPlane(planeName, Ogre::RGN_DEFAULT, Ogre::Plane(Ogre::Vector3::UNIT_Y, 0.0f), m_decalWidth,
+                           m_decalHeight, 1, 1, true, 1, 1.0f, 1.0f, Ogre::Vector3::NEGATIVE_UNIT_Z,
+                           Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+                           true, true);
+    Ogre::Entity* decal = scene->CreateEntity(nullptr, name, planeName);
+    if (!decal)
+        return;
+    decal->setRenderQueueGroup(kDecalRenderQueue);
+    decal->setCastShadows(false);
+    m_entity = decal;
+    m_sceneNode = scene->CreateSceneNode(name, m_position, m_rotation);
+    if (m_sceneNode)
+        m_sceneNode->attachObject(decal);
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(m_decalMaterial, Ogre::RGN_AUTODETECT);
+    if (!material)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Decor: no decal material \"" + m_decalMaterial + "\"", 2);
+        return;
+    }
+    material->load();
+    if (Ogre::Technique* technique = material->getTechnique(0))
+    {
+        technique->setCullingMode(Ogre::CULL_NONE);
+        technique->setDepthBias(0.1f, 0.0f);
+    }
+    decal->setMaterial(material);
+}
+
+void Decor::CreateParticles(Scene* scene)
+{
+    if (m_particles.empty())
+        return;
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const std::string name = GetParticleNodeName();
+    Ogre::SceneNode* node = scene->CreateSceneNode(name, m_position, m_rotation);
+    m_particleSystem = scene->CreateOgreParticleSystem(node, name, m_particles);
+    if (m_particleSystem)
+        m_particleSystem->setRenderQueueGroup(
+            static_cast<Ogre::uint8>(IsRenderQueueSet() ? m_renderQueue : kParticleRenderQueue));
+}
+
+void Decor::StartSound(Scene* scene)
+{
+    if (m_soundFile.empty())
+        return;
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SoundSystem* sound = SoundSystem::Get();
+    m_soundId = sound ? sound->PlaySound3DAt(m_soundFile, m_position, m_soundDistFullVol, 0.5f, m_soundVol, true,
+                                             m_soundRepeatDelayMin, m_soundRepeatDelayMax)
+                      : 0;
+}
+
+void Decor::CreateTrigger(Scene* scene)
+{
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_triggerDesc.m_function == TriggerFunction_None)
+        return;
+    // The offset is not turned with the decor.
+    m_trigger = std::make_unique<Trigger>(m_id, m_triggerDesc.m_size, m_position + m_triggerDesc.m_position);
+    m_trigger->SetFunction(m_triggerDesc.m_function, m_triggerDesc.m_data);
+}
+
+void Decor::DestroyTrigger()
+{
+    m_trigger.reset();
+}
+
+void Decor::CreateLightFlare(Scene* scene)
+{
+    // Light flares belong to the pieces of a station's room set, which
+    // station interiors do not read yet: no decor has a flare so far.
+}
+
+void Decor::RemoveFromScene(Scene* scene, bool cleared, bool forceDestroy)
+{
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+        factory->ReleaseDecorActor(this);
+    DestroyTrigger();
+    if (cleared)
+    {
+        m_entity = nullptr;
+        m_sceneNode = nullptr;
+        m_particleSystem = nullptr;
+        m_lightFlare = nullptr;
+        return;
+    }
+    if (m_entity && (!scene->UsesStaticGeometry() || forceDestroy || m_sceneNode))
+        scene->DestroyEntity(m_entity);
+    m_entity = nullptr;
+    if (m_particleSystem)
+        scene->DestroyOgreParticleSystem(m_particleSystem);
+    m_particleSystem = nullptr;
+    if (m_lightFlare)
+        scene->DestroyBillboardSet(m_lightFlare);
+    m_lightFlare = nullptr;
+    if (m_soundId != 0)
+        if (SoundSystem* sound = SoundSystem::Get())
+            sound->StopSound3D(m_soundId, 0.0f);
+    m_soundId = 0;
+}
+
+void Decor::OnTriggerEnter(Mobile* mobile, const ActorUserData* triggerData)
+{
+    if (!mobile || !triggerData || !m_trigger)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    TriggerFunctionHandler::OnEnter(mobile, m_trigger.get());
+}
+
+void Decor::OnTriggerLeave(Mobile* mobile, const ActorUserData* triggerData)
+{
+    if (!mobile || !triggerData || !m_trigger)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    TriggerFunctionHandler::OnLeave(mobile, m_trigger.get());
+}
+
+void Decor::SetMaterialFlag(bool flag)
+{
+    if (!m_entity)
+        return;
+    for (size_t i = 0; i < m_entity->getNumSubEntities(); ++i)
+        if (const Ogre::MaterialPtr& material = m_entity->getSubEntity(i)->getMaterial())
+            material->setReceiveShadows(flag);
+}

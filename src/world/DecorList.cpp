@@ -1,0 +1,73 @@
+#include "world/DecorList.h"
+
+#include "core/LogSystem.h"
+#include "core/MediaPaths.h"
+#include "core/StringUtil.h"
+#include "core/XML.h"
+#include "world/Decor.h"
+#include "world/LightDesc.h"
+#include "world/SpawnPoint.h"
+
+namespace
+{
+// Props of kinds the game cannot place yet (doors, holo screens, ...).
+const char* const kOtherPropKinds[] = {"movable_decor", "door", "holo_screen", "medical_eye", "projector"};
+}
+
+DecorList::~DecorList()
+{
+    for (Decor* decor : m_decors)
+        delete decor;
+    for (LightDesc* light : m_lights)
+        delete light;
+    for (SpawnPoint* spawnPoint : m_spawnPoints)
+        delete spawnPoint;
+}
+
+bool DecorList::Load(const std::string& fileName, const std::string& sceneName)
+{
+    if (!IsSafeRelativePath(fileName))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Scene " + sceneName + ": refused the decor file \"" + fileName + "\" outside the media folder", 2);
+        return false;
+    }
+    std::string error;
+    const XmlElement root = XML::TryOpenDocument(kMediaFolder + fileName, "decor_list", error);
+    if (!root)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Scene " + sceneName + ": no props from the decor file \"" + fileName + "\": " + error, 2);
+        return false;
+    }
+    XML::ReadObjectVector(root, "decor", m_decors);
+    for (const char* kind : kOtherPropKinds)
+        if (const int count = root.CountChildren(kind))
+            LogErr("Scene " + sceneName + ": " + std::to_string(count) + " \"" + kind + "\" props of \"" + fileName +
+                       "\" are not placed: the game has no such props yet",
+                   2);
+    XML::ReadObjectVector(root, "light", m_lights);
+    XML::ReadObjectVector(root, "spawn_point", m_spawnPoints);
+    return true;
+}
+
+std::vector<Decor*> DecorList::TakeDecors()
+{
+    std::vector<Decor*> taken;
+    taken.swap(m_decors);
+    return taken;
+}
+
+std::vector<LightDesc*> DecorList::TakeLights()
+{
+    std::vector<LightDesc*> taken;
+    taken.swap(m_lights);
+    return taken;
+}
+
+std::vector<SpawnPoint*> DecorList::TakeSpawnPoints()
+{
+    std::vector<SpawnPoint*> taken;
+    taken.swap(m_spawnPoints);
+    return taken;
+}

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Entering a place in the real game under Xvfb: loading the sample save
+# "demo_velmora" enters Velmora with its captions in the log, and the picture
+# brightens over the fade-in. Loading it again there fades to black within
+# 0.6 s, then leaves the place and enters it again in the logged order.
+set -uo pipefail
+source "$(dirname "$0")/game_env.sh"
+game_setup "$1"
+start_display || exit 1
+PIXELS="python3 $TESTS_DIR/screen_pixels.py"
+SHOTS="$WORK/shots"
+mkdir -p "$SHOTS"
+
+cd "$GAME_DIR"
+./talmirek >"$WORK/stdout.txt" 2>&1 &
+GAME_PID=$!
+SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
+
+wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
+
+request() {
+  mkdir -p "$SAVES"
+  echo "$1" >"$SAVES/save_request.txt.part" && mv "$SAVES/save_request.txt.part" "$SAVES/save_request.txt"
+  for _ in $(seq 1 300); do [ -e "$SAVES/save_request.txt" ] || return 0; sleep 0.1; done
+  kill "$GAME_PID"; fail "request '$1' was not served"
+}
+
+mkdir -p "$SAVES"
+cp "$WORK/media/spreadsheet/demo_velmora.xml" "$SAVES/"
+request "load demo_velmora"
+wait_for_log "SceneSystem::ActivateScene:  Velmora" 30 || { kill "$GAME_PID"; exit 1; }
+# The fade-in takes 3 s: early and late pictures.
+import -window root "$SHOTS/early.png"
+sleep 3.5
+import -window root "$SHOTS/late.png"
+
+# Loading again leaves the place behind a fade to black.
+before=$(grep -c "SceneSystem::ActivateScene:  Velmora" "$LOG")
+request "load demo_velmora"
+sleep 0.8
+import -window root "$SHOTS/faded.png"
+for _ in $(seq 1 300); do
+  [ "$(grep -c "SceneSystem::ActivateScene:  Velmora" "$LOG")" -gt "$before" ] && break
+  sleep 0.1
+done
+
+close_game "$GAME_PID"
+
+grep -q "UISceneIntro::ShowCaption: Inner Reach galaxy" "$LOG" || fail "no galaxy caption"
+grep -q "UISceneIntro::ShowCaption: Velmora System" "$LOG" || fail "no solar system caption"
+early=$($PIXELS mean "$SHOTS/early.png")
+late=$($PIXELS mean "$SHOTS/late.png")
+faded=$($PIXELS mean "$SHOTS/faded.png")
+[ "$late" -gt "$early" ] || fail "the picture does not brighten over the fade-in ($early then $late)"
+[ "$faded" -lt 5 ] || fail "the screen is not black 0.8 s after the second load (mean $faded)"
+# The second load: the request fades out, the place is left, the game is
+# read, and the place is entered again.
+order=$(awk '/request "load demo_velmora"/ { n++ } n == 2' "$LOG" |
+  grep -e "SceneSystem::RequestDeactivateCurrentScene" -e "SceneSystem::DeactivateCurrentScene:  Velmora" \
+    -e "LoadSaveSystem::LoadGameImpl:  New game time" -e "SceneSystem::ActivateScene:  Velmora" |
+  sed 's/^[0-9:]*: \[GAME_MSG\]: //' | head -4 | cut -c1-40 | sed 's/ *$//')
+expected="SceneSystem::RequestDeactivateCurrentSce
+SceneSystem::DeactivateCurrentScene:  Ve
+LoadSaveSystem::LoadGameImpl:  New game
+SceneSystem::ActivateScene:  Velmora"
+[ "$order" = "$expected" ] || fail "the second load ran in another order:
+$order"
+echo "1 passed, 0 failed"
