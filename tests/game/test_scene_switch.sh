@@ -46,11 +46,11 @@ before=$(grep -c "SceneSystem::ActivateScene:  Velmora" "$LOG")
 request "load demo_velmora"
 sleep 0.8
 # The fade to black runs on game time: on a busy machine it may need longer
-# than 0.8 s of wall time, so look again until the place is entered anew.
+# than 0.8 s of wall time, so look again. The screen stays black from the end
+# of the fade through the load and the new place's preloading.
 for _ in $(seq 1 100); do
   import -window root "$SHOTS/faded.png"
   [ "$($PIXELS mean "$SHOTS/faded.png")" -lt 5 ] && break
-  [ "$(grep -c "SceneSystem::ActivateScene:  Velmora" "$LOG")" -gt "$before" ] && break
   sleep 0.1
 done
 for _ in $(seq 1 300); do
