@@ -91,6 +91,7 @@ public:
     physics::World& World() const { return *m_world; }
     PhysicsSystem& Physics() const { return *PhysicsSystem::Get(); }
     int Asserts() const { return LogSystem::Get()->GetCountedAssertTotal(); }
+    std::string LogText() const { return m_log.Text(); }
     // The window of a world made in one.
     const WindowRoot* Window() const { return m_windowRoot.get(); }
 
@@ -98,7 +99,7 @@ public:
     void LoadGameTemplates() const
     {
         const std::string path = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/person.xml";
-        PersonFactory::Get()->LoadTemplates(XML::OpenDocument(path, "people"));
+        PersonFactory::Get()->LoadXML(XML::OpenDocument(path, "people"));
     }
 
     // A template of the person mesh with a capsule of that size and the walk speed.
@@ -107,7 +108,8 @@ public:
         auto tmpl = std::make_unique<Person>();
         tmpl->SetTemplate(true);
         xmlp::ParseError error;
-        tmpl->LoadXML(xmlp::ParseDocument("<person><name>walker</name><mesh>Person.mesh</mesh></person>", error));
+        tmpl->LoadXML(
+            xmlp::ParseDocument("<person><template>walker</template><mesh>Person.mesh</mesh></person>", error));
         PersonMovementData& data = *tmpl->GetMovementData();
         data.capsule_radius = radius;
         data.capsule_height = height;
