@@ -85,6 +85,17 @@ bool IsGameLoading()
     return (saves && saves->IsLoadingSaveGame()) || (universe && universe->IsUniverseLoading());
 }
 
+// A new game is being read: the initial game file a new game starts from
+// (or the universe file). Its persons start with their templates' equipment,
+// and a person that lists its own gets exactly that instead.
+bool IsNewGameLoading()
+{
+    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const UniverseSystem* universe = UniverseSystem::Get();
+    return (saves && saves->IsLoadingSaveGame() && saves->IsLoadingInitialGame()) ||
+           (universe && universe->IsUniverseLoading());
+}
+
 bool IsLeavingGame()
 {
     return GameSystem::Get() && GameSystem::Get()->ShouldQuit();
@@ -168,7 +179,7 @@ void Person::CopyPartsFrom(const Person& tmpl, bool loading)
     m_effectData = new EffectData(*tmpl.m_effectData, this);
     // A saved game brings its own equipment; a new game starts from the
     // template's.
-    if (!loading || UniverseSystem::Get()->IsUniverseLoading())
+    if (!loading || IsNewGameLoading())
     {
         delete m_equipmentData;
         m_equipmentData = new EquipmentData(*tmpl.m_equipmentData, this);
@@ -323,7 +334,7 @@ void Person::LoadXML(const XmlElement& e)
     }
     Mobile::LoadXML(e);
     // A new game's equipment replaces the template's instead of adding to it.
-    if (UniverseSystem::Get()->IsUniverseLoading() && e.CountChildren("equipment_data") > 0)
+    if (IsNewGameLoading() && e.CountChildren("equipment_data") > 0)
     {
         delete m_equipmentData;
         m_equipmentData = new EquipmentData(this);
