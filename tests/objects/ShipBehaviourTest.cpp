@@ -102,9 +102,11 @@ TEST(ShipBehaviour, AStationLooksForEnemiesEveryThreeSecondsWithinFortyThousand)
     const Step steps[] = {
         {100.0f, 50000.0f, false},  // looked: nobody
         {101.0f, 40000.0f, false},  // the pirate came close, but the last look was a second ago
-        {102.9f, 40000.0f, false}, {103.0f, 40000.0f, true},   // three seconds on: seen, the interior raises its alert
-        {104.0f, 50000.0f, true},                              // gone, but not looked for yet
-        {106.0f, 50000.0f, false}, {109.0f, 40001.0f, false},  // just outside
+        {102.9f, 40000.0f, false},  // still not
+        {103.0f, 40000.0f, true},   // three seconds on: seen, the interior raises its alert
+        {104.0f, 50000.0f, true},   // gone, but not looked for yet
+        {106.0f, 50000.0f, false},  // looked: gone
+        {109.0f, 40001.0f, false},  // just outside
     };
     for (const Step& s : steps)
     {
@@ -186,7 +188,7 @@ TEST(ShipBehaviour, AHitJoltsTheSteeringByTheDamageOverTheMaximumHealth)
     EXPECT_EQ(world.Asserts(), 0);
 }
 
-TEST(ShipBehaviour, ExplodingTwiceShowsOneExplosionAndDeletesTheShipOnce)
+TEST(ShipBehaviour, ExplodingTwiceWrecksTheShipOnceAndDeletesItAfterTheExplosionsDelay)
 {
     ShipWorld world;
     TempDir dir;
