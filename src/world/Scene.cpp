@@ -353,7 +353,7 @@ void Scene::LoadState(const XmlElement& e)
     for (const SavedKind& kind : kSavedKinds)
     {
         std::vector<Mobile*> objects;
-        for (int i = 0, count = e.CountChildren(kind.tag); i < count; ++i)
+        for (const XmlElement child : e.Children(kind.tag))
         {
             Mobile* mobile = MakeMobile(kind.type);
             if (!mobile)
@@ -362,7 +362,7 @@ void Scene::LoadState(const XmlElement& e)
                 LogErr("Scene " + m_name + ": objects of kind " + kind.tag + " cannot be read yet", 2);
                 break;
             }
-            mobile->LoadXML(e.GetChild(kind.tag, i));
+            mobile->LoadXML(child);
             objects.push_back(mobile);
         }
         read.push_back(objects);
@@ -386,17 +386,17 @@ void Scene::LoadState(const XmlElement& e)
             delete spawnPoint;
         m_spawnPoints.clear();
     }
-    for (int i = 0, count = e.CountChildren("spawn_point"); i < count; ++i)
+    for (const XmlElement child : e.Children("spawn_point"))
     {
         SpawnPoint* spawnPoint = new SpawnPoint();
-        spawnPoint->LoadXML(e.GetChild("spawn_point", i));
+        spawnPoint->LoadXML(child);
         m_spawnPoints.push_back(spawnPoint);
     }
     ReadFloat(e, "time_last_spawn_update", m_timeLastSpawnUpdate, false);
-    for (int i = 0, count = e.CountChildren("scene_particles"); i < count; ++i)
+    for (const XmlElement child : e.Children("scene_particles"))
     {
         SceneParticles* record = new SceneParticles();
-        record->LoadXML(e.GetChild("scene_particles", i));
+        record->LoadXML(child);
         SceneParticles*& slot = m_sceneParticles[record->m_id];
         if (slot)
         {
