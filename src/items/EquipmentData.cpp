@@ -1,6 +1,10 @@
 #include "items/EquipmentData.h"
 
+#include <string>
 #include <vector>
+
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 
 const char* const EquipmentSlotName[] = {"none",         "weapon 1",
                                          "weapon 2",     "weapon 3",
@@ -28,42 +32,53 @@ EquipmentData::EquipmentData(const EquipmentData& tmpl, Mobile* owner)
     m_owner = owner;
 }
 
+// Each item is saved as its name, slot, stack and ammunition, in turn; read,
+// the four lists pair up by position and the items are added to what the
+// part holds. The selected slots are saved when not the first.
+template <class Io>
+void EquipmentData::Fields(Io& io)
+{
+    if constexpr (Io::kReading)
+    {
+        std::vector<std::string> names;
+        std::vector<int> slots;
+        std::vector<int> stacks;
+        std::vector<int> ammo;
+        io.List("item", names);
+        io.EnumList("slot", slots, EquipmentSlotName);
+        io.List("num_stacked", stacks);
+        io.List("ammo", ammo);
+        if (slots.size() != names.size() || stacks.size() != names.size() || ammo.size() != names.size())
+            GAME_BAD_DATA("the \"item\", \"slot\", \"num_stacked\" and \"ammo\" lists differ in length");
+        for (size_t i = 0; i < names.size() && i < slots.size() && i < stacks.size() && i < ammo.size(); ++i)
+            AddItemToSlot(slots[i], HeldItem{names[i], stacks[i], ammo[i]});
+    }
+    else if constexpr (Io::kWriting)
+        for (auto& entry : m_items)
+        {
+            int slot = entry.first;
+            io.Field("item", entry.second.name);
+            io.Enum("slot", slot, EquipmentSlotName);
+            io.Field("num_stacked", entry.second.numStacked);
+            io.Field("ammo", entry.second.ammo);
+        }
+    int weaponSlot = m_selectedWeaponSlot;
+    const bool weaponSlotRead =
+        io.Enum("selected_weapon_slot", weaponSlot, EquipmentSlotName, Omit<int>(EquipmentSlot_Weapon1));
+    if constexpr (Io::kReading)
+        if (weaponSlotRead)
+            SetSelectedWeaponSlot(weaponSlot);
+    io.Enum("selected_belt_slot", m_selectedBeltSlot, EquipmentSlotName, Omit<int>(EquipmentSlot_Belt1));
+}
+
 void EquipmentData::LoadXML(const XmlElement& e)
 {
-    std::vector<std::string> names;
-    std::vector<int> slots;
-    std::vector<int> stacks;
-    std::vector<int> ammo;
-    ReadStringVector(e, "item", names, false);
-    ReadEnumVector(e, "slot", slots, EquipmentSlotName, false);
-    ReadIntVector(e, "num_stacked", stacks, false);
-    ReadIntVector(e, "ammo", ammo, false);
-    if (slots.size() != names.size() || stacks.size() != names.size() || ammo.size() != names.size())
-        GAME_BAD_DATA("the \"item\", \"slot\", \"num_stacked\" and \"ammo\" lists differ in length");
-    for (size_t i = 0; i < names.size() && i < slots.size() && i < stacks.size() && i < ammo.size(); ++i)
-        AddItemToSlot(slots[i], HeldItem{names[i], stacks[i], ammo[i]});
-    int slot = 0;
-    if (ReadEnum(e, "selected_weapon_slot", slot, EquipmentSlotName, false))
-        SetSelectedWeaponSlot(slot);
-    if (ReadEnum(e, "selected_belt_slot", slot, EquipmentSlotName, false))
-        m_selectedBeltSlot = slot;
+    FieldReader::Load(*this, e);
 }
 
 XmlElement EquipmentData::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    for (const auto& entry : m_items)
-    {
-        WriteStdString(e, "item", entry.second.name);
-        WriteEnum(e, "slot", entry.first, EquipmentSlotName);
-        WriteInt(e, "num_stacked", entry.second.numStacked);
-        WriteInt(e, "ammo", entry.second.ammo);
-    }
-    if (m_selectedWeaponSlot != EquipmentSlot_Weapon1)
-        WriteEnum(e, "selected_weapon_slot", m_selectedWeaponSlot, EquipmentSlotName);
-    if (m_selectedBeltSlot != EquipmentSlot_Belt1)
-        WriteEnum(e, "selected_belt_slot", m_selectedBeltSlot, EquipmentSlotName);
-    return e;
+    return FieldWriter<EquipmentData>::Save(*this, name);
 }
 
 const EquipmentData::HeldItem* EquipmentData::GetItem(int slot) const

@@ -1,8 +1,12 @@
 #include "objects/ActionData.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
 #include "objects/Action.h"
@@ -10,32 +14,31 @@
 
 namespace
 {
-// Reads two lists that pair up by position. Unequal lengths are reported;
-// entries of either list without a partner are left out.
-template <class Second, class Reader>
-std::vector<std::pair<int, Second>> ReadPairs(const XmlElement& e, const char* typeKey, const char* valueKey,
-                                              Reader readSecond)
+// Two keys that pair up by position, kept in a map by action type; saved,
+// the type's key and the value's key alternate. Read, unequal lengths are
+// reported, entries of either list without a partner are left out, and the
+// pairs are added to the map.
+template <class Io, class Value>
+void ActionPairs(Io& io, const char* typeKey, const char* valueKey, std::map<int, Value>& pairs)
 {
-    std::vector<int> types;
-    std::vector<Second> values;
-    XML::ReadEnumVector(e, typeKey, types, ActionTypeName, false);
-    readSecond(e, valueKey, values);
-    if (types.size() != values.size())
-        GAME_BAD_DATA(std::string("\"") + typeKey + "\" and \"" + valueKey + "\" do not pair up");
-    std::vector<std::pair<int, Second>> pairs;
-    for (size_t i = 0; i < types.size() && i < values.size(); ++i)
-        pairs.emplace_back(types[i], values[i]);
-    return pairs;
-}
-
-void ReadFloats(const XmlElement& e, const char* key, std::vector<float>& values)
-{
-    XML::ReadFloatVector(e, key, values, false);
-}
-
-void ReadStrings(const XmlElement& e, const char* key, std::vector<std::string>& values)
-{
-    XML::ReadStringVector(e, key, values, false);
+    if constexpr (Io::kReading)
+    {
+        std::vector<int> types;
+        std::vector<Value> values;
+        io.EnumList(typeKey, types, ActionTypeName);
+        io.List(valueKey, values);
+        if (types.size() != values.size())
+            GAME_BAD_DATA(std::string("\"") + typeKey + "\" and \"" + valueKey + "\" do not pair up");
+        for (size_t i = 0; i < types.size() && i < values.size(); ++i)
+            pairs[types[i]] = values[i];
+    }
+    else if constexpr (Io::kWriting)
+        for (auto& entry : pairs)
+        {
+            int type = entry.first;
+            io.Enum(typeKey, type, ActionTypeName);
+            io.Field(valueKey, entry.second);
+        }
 }
 }
 
@@ -54,61 +57,43 @@ ActionData::ActionData(const ActionData& tmpl, Mobile* owner)
     m_owner = owner;
 }
 
+// The saved state: what runs, what is asked for, when actions last
+// finished, a charge under way, speed factors and the powered-down state. The
+// action map and the damage-reaction settings are the template's and only
+// read.
+template <class Io>
+void ActionData::Fields(Io& io)
+{
+    io.Field("action_map", m_actionMap, kReadOnly);
+    ActionPairs(io, "current_action", "current_animation", m_current);
+    std::vector<int> requested(m_requested.begin(), m_requested.end());
+    io.EnumList("requested_action", requested, ActionTypeName);
+    if constexpr (Io::kReading)
+        m_requested = std::set<int>(requested.begin(), requested.end());
+    ActionPairs(io, "finished_action", "finished_action_time", m_finished);
+    // A charge is saved whole while one is under way.
+    if (Io::kReading || m_chargeAction != ActionType_None)
+    {
+        io.Enum("charge_action", m_chargeAction, ActionTypeName);
+        io.Field("charge_progress", m_chargeProgress);
+        io.Field("unleashing_chargeup", m_unleashingChargeup);
+    }
+    io.Field("m_fMinDamageForDamagedAction", m_fMinDamageForDamagedAction, kReadOnly);
+    io.Field("m_bIgnoreDamageActionForMelee", m_bIgnoreDamageActionForMelee, kReadOnly);
+    io.Field("m_bIgnoreDamageActionForBullets", m_bIgnoreDamageActionForBullets, kReadOnly);
+    io.Field("m_bCanRunWhileInvokePower", m_bCanRunWhileInvokePower, kReadOnly);
+    ActionPairs(io, "action_speedup", "action_speedup_mult", m_speedups);
+    io.Field("m_bPoweredDown", m_bPoweredDown, Omit(false));
+}
+
 void ActionData::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "action_map", m_actionMap, false);
-    for (const auto& pair : ReadPairs<std::string>(e, "current_action", "current_animation", ReadStrings))
-        m_current[pair.first] = pair.second;
-    std::vector<int> requested;
-    ReadEnumVector(e, "requested_action", requested, ActionTypeName, false);
-    if (e.CountChildren("requested_action") > 0)
-    {
-        m_requested.clear();
-        m_requested.insert(requested.begin(), requested.end());
-    }
-    for (const auto& pair : ReadPairs<float>(e, "finished_action", "finished_action_time", ReadFloats))
-        m_finished[pair.first] = pair.second;
-    ReadEnum(e, "charge_action", m_chargeAction, ActionTypeName, false);
-    ReadFloat(e, "charge_progress", m_chargeProgress, false);
-    ReadBool(e, "unleashing_chargeup", m_unleashingChargeup, false);
-    ReadFloat(e, "m_fMinDamageForDamagedAction", m_fMinDamageForDamagedAction, false);
-    ReadBool(e, "m_bIgnoreDamageActionForMelee", m_bIgnoreDamageActionForMelee, false);
-    ReadBool(e, "m_bIgnoreDamageActionForBullets", m_bIgnoreDamageActionForBullets, false);
-    ReadBool(e, "m_bCanRunWhileInvokePower", m_bCanRunWhileInvokePower, false);
-    for (const auto& pair : ReadPairs<float>(e, "action_speedup", "action_speedup_mult", ReadFloats))
-        m_speedups[pair.first] = pair.second;
-    ReadBool(e, "m_bPoweredDown", m_bPoweredDown, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement ActionData::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    for (const auto& entry : m_current)
-    {
-        WriteEnum(e, "current_action", entry.first, ActionTypeName);
-        WriteStdString(e, "current_animation", entry.second);
-    }
-    for (int type : m_requested)
-        WriteEnum(e, "requested_action", type, ActionTypeName);
-    for (const auto& entry : m_finished)
-    {
-        WriteEnum(e, "finished_action", entry.first, ActionTypeName);
-        WriteFloat(e, "finished_action_time", entry.second);
-    }
-    if (m_chargeAction != ActionType_None)
-    {
-        WriteEnum(e, "charge_action", m_chargeAction, ActionTypeName);
-        WriteFloat(e, "charge_progress", m_chargeProgress);
-        WriteBool(e, "unleashing_chargeup", m_unleashingChargeup);
-    }
-    for (const auto& entry : m_speedups)
-    {
-        WriteEnum(e, "action_speedup", entry.first, ActionTypeName);
-        WriteFloat(e, "action_speedup_mult", entry.second);
-    }
-    if (m_bPoweredDown)
-        WriteBool(e, "m_bPoweredDown", true);
-    return e;
+    return FieldWriter<ActionData>::Save(*this, name);
 }
 
 const Action* ActionData::FindAction(int type) const

@@ -20,6 +20,8 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
     bool OnAddToScene(Scene* scene) override { return true; }
     void OnRemoveFromScene() override {}
     void OnSceneCleared() override {}

@@ -22,6 +22,8 @@
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/DamageSystem.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/GameSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/UniverseSystem.h"
@@ -83,6 +85,17 @@ bool IsGameLoading()
     const LoadSaveSystem* saves = LoadSaveSystem::Get();
     const UniverseSystem* universe = UniverseSystem::Get();
     return (saves && saves->IsLoadingSaveGame()) || (universe && universe->IsUniverseLoading());
+}
+
+// A new game is being read: the initial game file a new game starts from
+// (or the universe file). Its persons start with their templates' equipment,
+// and a person that lists its own gets exactly that instead.
+bool IsNewGameLoading()
+{
+    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const UniverseSystem* universe = UniverseSystem::Get();
+    return (saves && saves->IsLoadingSaveGame() && saves->IsLoadingInitialGame()) ||
+           (universe && universe->IsUniverseLoading());
 }
 
 bool IsLeavingGame()
@@ -168,7 +181,7 @@ void Person::CopyPartsFrom(const Person& tmpl, bool loading)
     m_effectData = new EffectData(*tmpl.m_effectData, this);
     // A saved game brings its own equipment; a new game starts from the
     // template's.
-    if (!loading || UniverseSystem::Get()->IsUniverseLoading())
+    if (!loading || IsNewGameLoading())
     {
         delete m_equipmentData;
         m_equipmentData = new EquipmentData(*tmpl.m_equipmentData, this);
@@ -323,46 +336,44 @@ void Person::LoadXML(const XmlElement& e)
     }
     Mobile::LoadXML(e);
     // A new game's equipment replaces the template's instead of adding to it.
-    if (UniverseSystem::Get()->IsUniverseLoading() && e.CountChildren("equipment_data") > 0)
+    if (IsNewGameLoading() && e.CountChildren("equipment_data") > 0)
     {
         delete m_equipmentData;
         m_equipmentData = new EquipmentData(this);
     }
-    for (int i = 0; i < kPartCount; ++i)
-        if (const XmlElement section = e.GetChild(kSectionNames[i]))
-            GetPart(i)->LoadXML(section);
-    ReadVector3(e, "camera_offset", m_cameraOffset, false);
-    ReadEnum(e, "occupation", m_occupation, OccupationName, false);
-    ReadInt(e, "upgrade_level", m_upgradeLevel, false);
-    ReadUInt(e, "colony_id", m_colonyId, false);
-    ReadUInt(e, "troop_invasion_force_id", m_troopInvasionForceId, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement Person::SaveXML(const std::string& name)
 {
-    const Person* tmpl = GetTemplate();
     XmlElement e = Mobile::SaveXML(name);
+    // A person is saved as its differences from its template only.
+    const Person* tmpl = GetTemplate();
     if (!tmpl)
     {
         GAME_ASSERT_FAIL();
         return e;
     }
-    if (m_occupation != tmpl->m_occupation)
-        WriteEnum(e, "occupation", m_occupation, OccupationName);
-    if (m_upgradeLevel != tmpl->m_upgradeLevel)
-        WriteInt(e, "upgrade_level", m_upgradeLevel);
-    if (m_colonyId != 0)
-        WriteUInt(e, "colony_id", m_colonyId);
-    if (m_troopInvasionForceId != 0)
-        WriteUInt(e, "troop_invasion_force_id", m_troopInvasionForceId);
-    for (int i = 0; i < kPartCount; ++i)
-    {
-        XmlElement section = GetPart(i)->SaveXML(kSectionNames[i]);
-        if (section.CountAllChildren() > 0)
-            e.AttachChild(section);
-    }
-    WriteStdString(e, "person_instance", m_templateName);
+    FieldWriter<Person> io(e, tmpl);
+    Fields(io);
     return e;
+}
+
+// The person's keys after its Mobile keys: its own values, then each data
+// part in its section (attached when it holds anything), and last the
+// template the person is an instance of.
+template <class Io>
+void Person::Fields(Io& io)
+{
+    io.Field("camera_offset", m_cameraOffset, kReadOnly);
+    io.Enum("occupation", m_occupation, OccupationName, kDelta);
+    io.Field("upgrade_level", m_upgradeLevel, kDelta);
+    io.Field("colony_id", m_colonyId, Omit<uint32_t>(0));
+    io.Field("troop_invasion_force_id", m_troopInvasionForceId, Omit<uint32_t>(0));
+    for (int i = 0; i < kPartCount; ++i)
+        io.Record(kSectionNames[i], *GetPart(i));
+    if constexpr (Io::kWriting)
+        io.Field("person_instance", m_templateName);
 }
 
 // --- Scenes --------------------------------------------------------------------

@@ -47,6 +47,8 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
     void OnEnterCurrentScene(Scene* scene) override;
     void OnEnterOtherScene(Scene* scene) override;
     void Update(float dt) override;

@@ -2,6 +2,11 @@
 // template, and loading copies the template, then applies the save.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "support/ObjectWorld.h"
 #include "items/EquipmentData.h"
 #include "items/PossessionData.h"
@@ -50,7 +55,8 @@ TEST_F(PersonSaveLoadTest, ASavedPersonComesBackWithItsActionsAndOnlyItsSavedPos
     saves.LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_NE(nullptr, Ilsa());
     EXPECT_EQ(0, Ilsa()->GetPossessionData()->GetCredits()) << "the save lists no money";
-    EXPECT_TRUE(Ilsa()->GetEquipmentData()->GetItems().empty()) << "nor equipment";
+    ASSERT_EQ(1u, Ilsa()->GetEquipmentData()->GetItems().size()) << "a new game's person starts with its template's";
+    EXPECT_EQ("knife", Ilsa()->GetEquipmentData()->GetItems().begin()->second.name);
 
     ActionData& actions = *Ilsa()->GetActionData();
     actions.RequestAction(ActionType_Walk);
@@ -72,7 +78,62 @@ TEST_F(PersonSaveLoadTest, ASavedPersonComesBackWithItsActionsAndOnlyItsSavedPos
     EXPECT_EQ("Walk", Ilsa()->GetActionData()->GetCurrentAnimation(ActionType_Walk));
     EXPECT_EQ(15, Ilsa()->GetPossessionData()->GetCredits());
     EXPECT_EQ("m", Ilsa()->GetActionData()->GetActionMapName());
+    ASSERT_EQ(1u, Ilsa()->GetEquipmentData()->GetItems().size()) << "the save's own list";
+    EXPECT_EQ("knife", Ilsa()->GetEquipmentData()->GetItems().begin()->second.name);
     EXPECT_EQ(assertsAfterSave, world.Asserts());
+}
+
+TEST_F(PersonSaveLoadTest, ANewGamesFileReplacesTheTemplatesEquipmentAndASaveHoldsAllOfIt)
+{
+    const std::string pistol = "<equipment_data><item>pistol</item><slot>weapon 2</slot><num_stacked>1</num_stacked>"
+                               "<ammo>6</ammo></equipment_data>";
+    // Made in play, a person adds what it lists to its template's.
+    Person made;
+    made.LoadXML(ParseElement("<person><person_instance>crew</person_instance>" + pistol + "</person>"));
+    EXPECT_EQ(2u, made.GetEquipmentData()->GetItems().size());
+
+    // Ilsa lists a pistol, Bran nothing.
+    const std::string game = "<savegame><file_version>102</file_version><next_MID>1010</next_MID>"
+                             "<stellar><name>Velmora</name>"
+                             "<person><person_instance>crew</person_instance><name>Ilsa</name><MID>1004</MID>" +
+                             pistol +
+                             "</person>"
+                             "<person><person_instance>crew</person_instance><name>Bran</name><MID>1005</MID></person>"
+                             "</stellar><TimeSystem><game_time>120</game_time></TimeSystem>"
+                             "<LoadSaveSystem><save_game_number>1</save_game_number></LoadSaveSystem></savegame>";
+    world.Write("media/initial_game.xml", game);
+    std::filesystem::create_directories(world.SavedGames());
+    std::ofstream(world.SavedGames() + "/listed.xml", std::ios::binary) << game;
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        std::vector<std::string> ilsa;
+        std::vector<std::string> bran;
+    };
+    const Case cases[] = {
+        {"a new game: the file's list, else the template's",
+         OptionSystem::Get()->m_initialGameSavefilePath,
+         {"pistol"},
+         {"knife"}},
+        {"a saved game: the file's list only", "listed", {"pistol"}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadSaveSystem::Get()->LoadGame(c.file, false);
+        for (const auto& expected : {std::make_pair(MID(1004), c.ilsa), std::make_pair(MID(1005), c.bran)})
+        {
+            const Person* person = UniverseSystem::Get()->GetPerson(expected.first);
+            ASSERT_NE(nullptr, person);
+            std::vector<std::string> items;
+            for (const auto& entry : person->GetEquipmentData()->GetItems())
+                items.push_back(entry.second.name);
+            EXPECT_EQ(expected.second, items) << person->GetName();
+            EXPECT_EQ(0, person->GetPossessionData()->GetCredits()) << "nor the template's money";
+        }
+    }
+    EXPECT_EQ(0, world.Asserts());
 }
 
 TEST_F(PersonSaveLoadTest, ASaveNamingARemovedTemplateIsReportedAndTheGameGoesOn)

@@ -211,30 +211,6 @@ TEST_F(PersonTest, PersonsReadFromFilesIdleAtElevenSpeedsInTurn)
         << "nor for the player being made";
 }
 
-// Set aside: since scenes landed, a new game's objects come from the initial
-// game file, not from the universe file this test writes; the replacement of
-// a template's equipment is to follow them there.
-TEST_F(PersonTest, DISABLED_TheUniverseFileReplacesTheTemplatesEquipment)
-{
-    const std::string xml = "<Person><person_instance>crew</person_instance><equipment_data><item>pistol</item>"
-                            "<slot>weapon 2</slot><num_stacked>1</num_stacked><ammo>6</ammo></equipment_data></Person>";
-    std::unique_ptr<Person> loaded = Read(xml);
-    EXPECT_EQ(2u, loaded->GetEquipmentData()->GetItems().size()) << "a person made in play adds to its template's";
-
-    TempDir dir;
-    UniverseSystem::Get()->LoadUniverse(
-        dir.Write("universe.xml", "<universe><stellar><name>S</name>" + xml + "</stellar></universe>"));
-    Stellar* stellar = UniverseSystem::Get()->GetStellar("S", false);
-    ASSERT_NE(nullptr, stellar);
-    ASSERT_EQ(1u, stellar->GetMobiles().size());
-    Person* fromUniverse = stellar->GetMobiles().begin()->second->AsPerson();
-    const auto& items = fromUniverse->GetEquipmentData()->GetItems();
-    ASSERT_EQ(1u, items.size());
-    EXPECT_EQ("pistol", items.begin()->second.name);
-    EXPECT_EQ(0, fromUniverse->GetPossessionData()->GetCredits())
-        << "a loaded person owns only what its file gives it, not the template's money";
-}
-
 TEST_F(PersonTest, BoundsOfACapsuleAndABoxFollowTheNodeScale)
 {
     Person* capsule = m_world.Spawn("capsule", Ogre::Vector3(0, 2, 0));
