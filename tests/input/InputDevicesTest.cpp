@@ -1,0 +1,357 @@
+// The input system on the real input library in a real window (under Xvfb):
+// a test joystick made through the library's own device factory feeds
+// buttons, axes and the hat through the same listener paths a pad does.
+#include <gtest/gtest.h>
+
+#include <OISFactoryCreator.h>
+#include <OISInputManager.h>
+#include <OISJoyStick.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "input/VehicleController.h"
+#include "screens/UIMainMenu.h"
+#include "support/GameWindow.h"
+#include "support/TestSystems.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
+
+namespace
+{
+// A pad whose changes are delivered, like a real one's, when it is captured.
+class TestJoyStick : public OIS::JoyStick
+{
+public:
+    TestJoyStick(OIS::InputManager* creator, const std::string& vendor, int axes, int sliders, int buttons)
+        : OIS::JoyStick(vendor, true, 0, creator)
+    {
+        mState.mAxes.resize(axes);
+        mState.mButtons.resize(buttons, false);
+        mSliders = sliders;
+        mPOVs = 1;
+    }
+
+    void setBuffered(bool) override {}
+    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
+    void _initialize() override {}
+
+    void Button(int index, bool down) { m_changes.push_back({Change::Button, index, down ? 1 : 0}); }
+    void Axis(int index, int value) { m_changes.push_back({Change::Axis, index, value}); }
+    void Pov(int direction) { m_changes.push_back({Change::Pov, 0, direction}); }
+
+    void capture() override
+    {
+        for (const Change& c : m_changes)
+        {
+            switch (c.kind)
+            {
+            case Change::Button:
+                mState.mButtons[c.index] = c.value != 0;
+                if (mListener)
+                {
+                    if (c.value)
+                        mListener->buttonPressed(OIS::JoyStickEvent(this, mState), c.index);
+                    else
+                        mListener->buttonReleased(OIS::JoyStickEvent(this, mState), c.index);
+                }
+                break;
+            case Change::Axis:
+                mState.mAxes[c.index].abs = c.value;
+                if (mListener)
+                    mListener->axisMoved(OIS::JoyStickEvent(this, mState), c.index);
+                break;
+            case Change::Pov:
+                mState.mPOV[0].direction = c.value;
+                if (mListener)
+                    mListener->povMoved(OIS::JoyStickEvent(this, mState), 0);
+                break;
+            }
+        }
+        m_changes.clear();
+    }
+
+private:
+    struct Change
+    {
+        enum Kind
+        {
+            Button,
+            Axis,
+            Pov
+        } kind;
+        int index;
+        int value;
+    };
+    std::vector<Change> m_changes;
+};
+
+// Offers one test joystick to the input manager.
+class TestJoyStickFactory : public OIS::FactoryCreator
+{
+public:
+    TestJoyStickFactory(std::string vendor, int axes, int sliders, int buttons)
+        : m_vendor(std::move(vendor)), m_axes(axes), m_sliders(sliders), m_buttons(buttons)
+    {
+    }
+
+    OIS::DeviceList freeDeviceList() override
+    {
+        OIS::DeviceList list;
+        if (!m_made)
+            list.insert({OIS::OISJoyStick, m_vendor});
+        return list;
+    }
+    int totalDevices(OIS::Type type) override { return type == OIS::OISJoyStick ? 1 : 0; }
+    int freeDevices(OIS::Type type) override { return type == OIS::OISJoyStick && !m_made ? 1 : 0; }
+    bool vendorExist(OIS::Type type, const std::string& vendor) override
+    {
+        return type == OIS::OISJoyStick && vendor == m_vendor;
+    }
+    OIS::Object* createObject(OIS::InputManager* creator, OIS::Type, bool, const std::string&) override
+    {
+        m_made = new TestJoyStick(creator, m_vendor, m_axes, m_sliders, m_buttons);
+        return m_made;
+    }
+    void destroyObject(OIS::Object* object) override
+    {
+        delete object;
+        m_made = nullptr;
+    }
+
+    TestJoyStick* Made() const { return m_made; }
+
+private:
+    std::string m_vendor;
+    int m_axes;
+    int m_sliders;
+    int m_buttons;
+    TestJoyStick* m_made = nullptr;
+};
+
+// A controller that notes what reaches it and may hand control away from
+// inside its own handler.
+struct NotingController : InputController
+{
+    explicit NotingController(bool* destroyed) : InputController(Kind_Person), m_destroyed(destroyed) {}
+    ~NotingController() override { *m_destroyed = true; }
+    void Update(OIS::Keyboard*, OIS::Mouse*, OIS::JoyStick*, float) override {}
+    void OnKey(const OIS::KeyEvent&) override {}
+    void OnMouseButton(const OIS::MouseEvent&, OIS::MouseButtonID) override {}
+    void OnJoyStickButton(const OIS::JoyStickEvent&, int button) override
+    {
+        buttons.push_back(button);
+        if (handOver)
+        {
+            InputSystem::Get()->SetController(InputSystem::ControllerVehicle);
+            // Still here: this handler runs on.
+            *handOverFinished = !*m_destroyed;
+        }
+    }
+    void OnDPad(const OIS::JoyStickEvent&, int) override {}
+    void OnJoyStickAxis(int axis) override { axes.push_back(axis); }
+
+    bool* m_destroyed;
+    bool handOver = false;
+    bool* handOverFinished = nullptr;
+    std::vector<int> buttons;
+    std::vector<int> axes;
+};
+
+class InputDevices : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Input()->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        Input()->Init();
+        ASSERT_NE(Input()->GetInputManager(), nullptr);
+    }
+
+    static InputSystem* Input() { return InputSystem::Get(); }
+
+    // Plugs a pad in and switches the person to the gamepad: the next tick
+    // finds it.
+    TestJoyStick* PlugPad(const std::string& vendor, int axes, int sliders, int buttons)
+    {
+        m_factory = std::make_unique<TestJoyStickFactory>(vendor, axes, sliders, buttons);
+        Input()->GetInputManager()->addFactoryCreator(m_factory.get());
+        Input()->SetPersonSchemeType(Scheme_PersonGamepad);
+        Input()->ActivatePersonControlScheme();
+        Step(0.0f);
+        return m_factory->Made();
+    }
+
+    // Advances the play clock and runs one input tick.
+    static void Step(float seconds)
+    {
+        // The clock takes at most a quarter second a frame.
+        for (uint32_t left = static_cast<uint32_t>(seconds * 1000.0f + 0.5f); left > 0;)
+        {
+            const uint32_t step = std::min<uint32_t>(left, 100);
+            TimeSystem::Get()->Advance(step);
+            left -= step;
+        }
+        Input()->Tick(seconds);
+    }
+
+    // The input system (in m_systems) closes the pad before its factory goes.
+    GameWindow m_window;
+    std::unique_ptr<TestJoyStickFactory> m_factory;
+    TestSystems m_systems{"ActionSystem", "CameraSystem",   "ConversationSystem", "InputSystem",    "IntroSystem",
+                          "SoundSystem",  "StoryCamSystem", "StorySystem",        "TutorialSystem", "UniverseSystem"};
+};
+}
+
+TEST_F(InputDevices, TheWindowsKeyboardAndMouseAreOpenedAndTheMouseCoversTheWindow)
+{
+    ASSERT_NE(Input()->GetKeyboard(), nullptr);
+    ASSERT_NE(Input()->GetMouse(), nullptr);
+    EXPECT_EQ(Input()->GetMouse()->getMouseState().width, m_window.Width());
+    EXPECT_EQ(Input()->GetMouse()->getMouseState().height, m_window.Height());
+    Input()->SetMouseArea(640, 480);
+    EXPECT_EQ(Input()->GetMouse()->getMouseState().width, 640);
+    EXPECT_EQ(Input()->GetJoyStick(), nullptr);
+    // A keyboard scheme does not ask for a pad.
+    Step(0.0f);
+    EXPECT_EQ(Input()->GetJoyStick(), nullptr);
+}
+
+TEST_F(InputDevices, AGamepadIsFoundWhenTheSchemeAsksForItAndItsSticksPassTheDeadZone)
+{
+    TestJoyStick* pad = PlugPad("X-Box 360 pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(Input()->GetJoyStick(), pad);
+    EXPECT_TRUE(Input()->IsXboxPadInUse()) << "Linux's pad name";
+    ASSERT_FLOAT_EQ(Input()->GetActiveControlScheme()->GetDeadSpace(), 0.2f);
+
+    const struct
+    {
+        int raw;
+        bool invert;
+        float expected;
+    } cases[] = {
+        {1638, false, 0.0f},
+        {-1638, false, 0.0f},
+        {1639, false, 1.0f / 31130.0f},
+        {32767, false, 31129.0f / 31130.0f},
+        {-32768, false, -1.0f},
+        {32767, true, -31129.0f / 31130.0f},
+        {0, false, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        pad->Axis(1, c.raw);
+        Step(0.01f);
+        EXPECT_NEAR(Input()->GetAxisValue(JoyStickSteerInput(false, 1, c.invert)), c.expected, 1e-6f) << c.raw;
+    }
+    EXPECT_EQ(Input()->GetAxisValue(JoyStickSteerInput(false, 6, false)), 0.0f) << "no such axis";
+    EXPECT_EQ(Input()->GetAxisValue(JoyStickSteerInput(true, 0, false)), 0.0f) << "no slider";
+}
+
+TEST_F(InputDevices, AnAxisPassingHalfwayReachesTheControllerOnceAndHeldButtonsArePolled)
+{
+    TestJoyStick* pad = PlugPad("Test pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    bool destroyed = false;
+    auto owned = std::make_unique<NotingController>(&destroyed);
+    NotingController* controller = owned.get();
+    Input()->SetController(std::move(owned));
+
+    pad->Axis(5, 30000);
+    Step(0.01f);
+    Step(0.01f);
+    Step(0.01f);
+    EXPECT_EQ(controller->axes, std::vector<int>{5}) << "held, not repeated";
+    pad->Axis(5, 0);
+    Step(0.01f);
+    pad->Axis(5, -30000);
+    Step(0.01f);
+    EXPECT_EQ(controller->axes, (std::vector<int>{5, 5})) << "either end of the axis";
+
+    // The gamepad default binds Fire to button 5 and Jump to button 0.
+    pad->Button(5, true);
+    Step(0.01f);
+    EXPECT_TRUE(Input()->IsControlPressed(Control_Fire));
+    EXPECT_FALSE(Input()->IsControlPressed(Control_Jump));
+    pad->Button(5, false);
+    Step(0.01f);
+    EXPECT_FALSE(Input()->IsControlPressed(Control_Fire));
+    EXPECT_EQ(controller->buttons, std::vector<int>{5}) << "releases are not passed on";
+}
+
+TEST_F(InputDevices, AControllerReplacedInsideItsOwnHandlerLivesToTheEndOfTheTick)
+{
+    TestJoyStick* pad = PlugPad("Test pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    bool destroyed = false;
+    auto owned = std::make_unique<NotingController>(&destroyed);
+    bool handOverFinished = false;
+    owned->handOver = true;
+    owned->handOverFinished = &handOverFinished;
+    Input()->SetController(std::move(owned));
+    pad->Button(0, true);
+    Step(0.01f);
+    EXPECT_TRUE(handOverFinished);
+    EXPECT_TRUE(destroyed) << "deleted at the end of the tick";
+    EXPECT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerVehicle);
+}
+
+TEST_F(InputDevices, AGamepadMainMenuPressedTwiceQuicklyActsOnce)
+{
+    TestJoyStick* pad = PlugPad("Test pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    UISystem* ui = UISystem::Get();
+    ASSERT_FALSE(ui->IsScreenActive(UIScreen_MainMenu));
+    // Start (button 7) is Main Menu on the gamepad; with no game running it
+    // opens the main menu, which is closed again before the next press.
+    const struct
+    {
+        float after;
+        bool menuShown;
+    } presses[] = {{0.5f, true}, {0.2f, false}, {0.4f, true}};
+    for (const auto& p : presses)
+    {
+        ui->SetScreenActive(UIScreen_MainMenu, false, true);
+        ui->GetScreen<UIMainMenu>()->CloseBackdrop();
+        Step(p.after);
+        pad->Button(7, true);
+        pad->Button(7, false);
+        Step(0.0f);
+        EXPECT_EQ(ui->IsScreenActive(UIScreen_MainMenu), p.menuShown) << "after " << p.after;
+    }
+}
+
+TEST_F(InputDevices, ResettingAJoystickSchemeSteersWithWhatThePadHas)
+{
+    TestJoyStick* pad = PlugPad("Flight stick", 6, 0, 12);
+    ASSERT_NE(pad, nullptr);
+    Input()->ResetControlSchemeToDefault(Scheme_PersonJoystick);
+    ControlScheme* person = Input()->GetControlScheme(Scheme_PersonJoystick);
+    EXPECT_EQ(person->GetForwardAxis(), JoyStickSteerInput(false, 2, false));
+    EXPECT_EQ(person->GetRollAxis(), JoyStickSteerInput(false, 3, false));
+    for (int control : {Control_Forward, Control_Backward, Control_StrafeLeft, Control_StrafeRight})
+    {
+        for (const DeviceInput& input : person->GetControlMapEntry(control).m_inputs)
+            EXPECT_TRUE(input.IsEmpty()) << control;
+    }
+    EXPECT_EQ(person->GetType(), Scheme_PersonJoystick);
+}
+
+TEST_F(InputDevices, AShipJoystickWithASliderThrottlesWithItAndZoomsWithTheHat)
+{
+    TestJoyStick* pad = PlugPad("Flight stick", 3, 1, 12);
+    ASSERT_NE(pad, nullptr);
+    Input()->ResetControlSchemeToDefault(Scheme_ShipJoystick);
+    ControlScheme* ship = Input()->GetControlScheme(Scheme_ShipJoystick);
+    EXPECT_EQ(ship->GetForwardAxis(), JoyStickSteerInput(true, 0, false));
+    EXPECT_EQ(ship->GetRollAxis(), JoyStickSteerInput(false, 2, false));
+    EXPECT_EQ(ship->GetControlMapEntry(Control_ZoomIn).m_inputs[0], DeviceInput::DPad(InputSystem::Pov_North));
+    EXPECT_EQ(ship->GetControlMapEntry(Control_ZoomOut).m_inputs[0], DeviceInput::DPad(InputSystem::Pov_South));
+    EXPECT_EQ(ship->GetControlForDPad(InputSystem::Pov_North), Control_ZoomIn);
+    for (int control : {Control_Forward, Control_Backward, Control_Clockwise, Control_CounterClockwise})
+        EXPECT_TRUE(ship->GetControlMapEntry(control).m_inputs[0].IsEmpty()) << control;
+}
