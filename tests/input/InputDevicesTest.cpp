@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/TimeSystem.h"
+#include "render/GraphicsSystem.h"
 #include "input/InputSystem.h"
 #include "input/VehicleController.h"
 #include "screens/UIMainMenu.h"
@@ -19,6 +20,10 @@
 #include "support/TestSystems.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
+
+// Last: Xlib defines names the game uses.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace
 {
@@ -139,7 +144,7 @@ struct NotingController : InputController
     explicit NotingController(bool* destroyed) : InputController(Kind_Person), m_destroyed(destroyed) {}
     ~NotingController() override { *m_destroyed = true; }
     void Update(OIS::Keyboard*, OIS::Mouse*, OIS::JoyStick*, float) override {}
-    void OnKey(const OIS::KeyEvent&) override {}
+    void OnKey(const OIS::KeyEvent& event) override { keys.push_back(event.key); }
     void OnMouseButton(const OIS::MouseEvent&, OIS::MouseButtonID) override {}
     void OnJoyStickButton(const OIS::JoyStickEvent&, int button) override
     {
@@ -159,7 +164,30 @@ struct NotingController : InputController
     bool* handOverFinished = nullptr;
     std::vector<int> buttons;
     std::vector<int> axes;
+    std::vector<int> keys;
 };
+
+// Presses and releases a key on the game's window, as the X server sends it.
+void TapKey(KeySym symbol)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window window = static_cast<Window>(GraphicsSystem::Get()->GetWindowHandle());
+    for (const int type : {KeyPress, KeyRelease})
+    {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.same_screen = True;
+        event.xkey.keycode = XKeysymToKeycode(display, symbol);
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    // Once the server has handled the requests the events wait for the game.
+    XSync(display, False);
+    XCloseDisplay(display);
+}
 
 class InputDevices : public ::testing::Test
 {
@@ -169,19 +197,22 @@ protected:
         Input()->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
         Input()->Init();
         ASSERT_NE(Input()->GetInputManager(), nullptr);
+        // The first capture sends the devices' requests to the X server:
+        // from then on the window's events reach them.
+        Step(0.0f);
     }
 
     static InputSystem* Input() { return InputSystem::Get(); }
 
-    // Plugs a pad in and switches the person to the gamepad: the next tick
-    // finds it.
+    // Plugs a pad in and switches the person to the gamepad: the next look
+    // for devices finds it.
     TestJoyStick* PlugPad(const std::string& vendor, int axes, int sliders, int buttons)
     {
         m_factory = std::make_unique<TestJoyStickFactory>(vendor, axes, sliders, buttons);
         Input()->GetInputManager()->addFactoryCreator(m_factory.get());
         Input()->SetPersonSchemeType(Scheme_PersonGamepad);
         Input()->ActivatePersonControlScheme();
-        Step(0.0f);
+        Step(InputSystem::kDeviceCheckInterval + 0.1f);
         return m_factory->Made();
     }
 
@@ -354,4 +385,42 @@ TEST_F(InputDevices, AShipJoystickWithASliderThrottlesWithItAndZoomsWithTheHat)
     EXPECT_EQ(ship->GetControlForDPad(InputSystem::Pov_North), Control_ZoomIn);
     for (int control : {Control_Forward, Control_Backward, Control_Clockwise, Control_CounterClockwise})
         EXPECT_TRUE(ship->GetControlMapEntry(control).m_inputs[0].IsEmpty()) << control;
+}
+
+TEST_F(InputDevices, EscapeIsAlwaysMainMenuAndWhilePausedOnlyTheSystemKeysPass)
+{
+    UISystem* ui = UISystem::Get();
+    // Even bound to something else, Escape opens the menu.
+    constexpr int kEscape = 1;
+    Input()->GetActiveControlScheme()->SetControlMapEntry(ControlMapEntry(Control_Fire));
+    ControlMapEntry fire(Control_Fire);
+    fire.m_inputs[0] = DeviceInput::Key(kEscape);
+    Input()->GetActiveControlScheme()->SetControlMapEntry(fire);
+    bool destroyed = false;
+    auto owned = std::make_unique<NotingController>(&destroyed);
+    NotingController* controller = owned.get();
+    Input()->SetController(std::move(owned));
+
+    TapKey(XK_Escape);
+    Step(0.05f);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu));
+    EXPECT_EQ(controller->keys, std::vector<int>{kEscape});
+
+    ui->SetScreenActive(UIScreen_MainMenu, false, true);
+    ui->GetScreen<UIMainMenu>()->CloseBackdrop();
+    // Paused by the player: W (Forward) is dropped, Main Menu passes.
+    TimeSystem::Get()->SetPaused(true, false);
+    TapKey(XK_w);
+    Step(0.05f);
+    EXPECT_EQ(controller->keys, std::vector<int>{kEscape});
+    TapKey(XK_Escape);
+    Step(0.05f);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu));
+    EXPECT_EQ(controller->keys, (std::vector<int>{kEscape, kEscape}));
+
+    // Running again, W reaches the controller.
+    TimeSystem::Get()->SetPaused(false, false);
+    TapKey(XK_w);
+    Step(0.05f);
+    EXPECT_EQ(controller->keys, (std::vector<int>{kEscape, kEscape, OIS::KC_W}));
 }
