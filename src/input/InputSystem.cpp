@@ -111,8 +111,16 @@ void InputSystem::Init()
 
 void InputSystem::CreateInputManager()
 {
+    // Without a window the input library would fail inside Xlib, which ends
+    // the process without a word.
+    const size_t window = GraphicsSystem::Get()->GetWindowHandle();
+    if (window == 0)
+    {
+        LogErr("InputSystem: there is no window to read input from", 3);
+        LogSystem::Get()->FatalError("Failed to initialize OIS.");
+    }
     OIS::ParamList params;
-    params.insert({"WINDOW", Ogre::StringConverter::toString(GraphicsSystem::Get()->GetWindowHandle())});
+    params.insert({"WINDOW", Ogre::StringConverter::toString(window)});
     // The game draws its own cursor and must not hold the pointer or the
     // keyboard for itself: other windows keep working when it loses focus.
     params.insert({"x11_mouse_grab", "false"});
@@ -452,7 +460,7 @@ void InputSystem::EmulateMouse(float dt)
     constexpr float kCursorSpeed = 250.0f;
     float x = 0.0f;
     float y = 0.0f;
-    if (IsXboxPadInUse() && IsDirectInputForced())
+    if (IsXboxPadInUse() && UsesDirectInputPadNumbering())
     {
         x = (v(0) + v(3)) * kCursorSpeed * dt;
         y = (v(1) + v(4)) * kCursorSpeed * dt;

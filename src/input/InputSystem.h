@@ -126,8 +126,22 @@ public:
     bool ActiveSchemeUsesMouse() const { return IsMouseSchemeActive(); }
     std::vector<std::string> GetJoyStickNames() const;
     void SelectJoyStick(const std::string& vendor);
+    // Whether an Xbox pad reports its buttons and axes in the order the
+    // forced DirectInput mode gives them: always so on Linux, which numbers
+    // these pads that way (with the D-pad as a hat).
+    bool UsesDirectInputPadNumbering() const { return true; }
     // The window's size, so that the mouse reaches every pixel.
     void SetMouseArea(int width, int height);
+
+    // --- Binding texts (looked up in the text table) ---------------------
+    std::string GetBindingText(ControlScheme* scheme, int control, int slot) const;
+    std::string GetKeyName(int keyCode) const;
+    std::string GetMouseButtonText(int button) const;
+    // A pad button's name, or for an Xbox pad its image markup.
+    std::string GetJoyStickButtonText(int button) const;
+    // An axis or slider, with the way it is pushed (above 0, 0, below 0).
+    std::string GetSteerInputText(const JoyStickSteerInput& input, int direction) const;
+    std::string GetDPadText(int direction) const;
 
     // --- Control schemes -------------------------------------------------
     void LoadControlSchemes();

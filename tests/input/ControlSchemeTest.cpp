@@ -297,3 +297,9 @@ TEST_F(UserControls, AFailedWriteIsLoggedAndChangesNothing)
     EXPECT_NE(m_log.Text().find("XML Save Error (InputSystem::SaveControlSchemes):  "), std::string::npos);
     EXPECT_EQ(Input()->GetPersonSchemeType(), Scheme_PersonKeyboard);
 }
+
+TEST_F(UserControls, WithoutAWindowForTheInputLibraryTheGameEnds)
+{
+    TestSystems window({"GraphicsSystem"});
+    EXPECT_EXIT(Input()->Init(), testing::ExitedWithCode(1), "Failed to initialize OIS\\.");
+}

@@ -424,3 +424,26 @@ TEST_F(InputDevices, EscapeIsAlwaysMainMenuAndWhilePausedOnlyTheSystemKeysPass)
     Step(0.05f);
     EXPECT_EQ(controller->keys, (std::vector<int>{kEscape, kEscape, OIS::KC_W}));
 }
+
+TEST_F(InputDevices, AnXboxPadShowsItsButtonImagesAndStickNames)
+{
+    TestJoyStick* pad = PlugPad("X-Box 360 pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    const std::string image = "[image-width='25'][image-height='25'][colour='FFFFFFFF'][image='set:TaharezLook image:";
+    const struct
+    {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {Input()->GetJoyStickButtonText(0), image + "XBoxButtonA']"},
+        {Input()->GetJoyStickButtonText(7), image + "XBoxButtonStart']"},
+        {Input()->GetJoyStickButtonText(4), "Left Bumper"},
+        {Input()->GetJoyStickButtonText(8), "Button 9"},
+        {Input()->GetSteerInputText(JoyStickSteerInput(false, 0, false), 1), "Left Stick Right"},
+        {Input()->GetSteerInputText(JoyStickSteerInput(false, 1, true), 1), "Left Stick Down"},
+        {Input()->GetSteerInputText(JoyStickSteerInput(false, 2, false), -1), "Left Trigger"},
+        {Input()->GetSteerInputText(JoyStickSteerInput(false, 4, false), 0), "Right Stick"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, c.expected);
+}
