@@ -18,6 +18,7 @@
 #include "screens/UIMainMenu.h"
 #include "support/GameWindow.h"
 #include "support/TestSystems.h"
+#include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 
@@ -165,6 +166,17 @@ struct NotingController : InputController
     std::vector<int> buttons;
     std::vector<int> axes;
     std::vector<int> keys;
+};
+
+// A screen that notes when the D-pad steps it.
+struct NavigatedScreen : UIScreen
+{
+    NavigatedScreen() : UIScreen(0, 250, "root", true, false) {}
+    void Init() override {}
+    void Update(float) override {}
+    void HandleDPad(int direction) override { steps.push_back(direction); }
+    // Each step's direction and play time.
+    std::vector<int> steps;
 };
 
 // Presses and releases a key on the game's window, as the X server sends it.
@@ -446,4 +458,45 @@ TEST_F(InputDevices, AnXboxPadShowsItsButtonImagesAndStickNames)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, c.expected);
+}
+
+TEST_F(InputDevices, AHeldDPadStepsTheScreenAtOnceThenAfterHalfASecondThenEveryTenth)
+{
+    TestJoyStick* pad = PlugPad("Test pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    NavigatedScreen screen;
+    UISystem::Get()->AddInteractiveScreen(&screen);
+    // Frames of a held direction: the seconds since the last frame, the
+    // hat's direction, and the step the screen takes (0 for none; the
+    // screen numbers 1 North ... 4 SouthEast).
+    const struct
+    {
+        float after;
+        int pov;
+        int step;
+    } frames[] = {
+        {0.01f, InputSystem::Pov_North, 1},      // at once
+        {0.25f, InputSystem::Pov_North, 0},      // 0.25 s held
+        {0.23f, InputSystem::Pov_North, 0},      // 0.48 s
+        {0.03f, InputSystem::Pov_North, 1},      // 0.51 s: the first repeat
+        {0.05f, InputSystem::Pov_North, 0},      // 0.05 s after it
+        {0.04f, InputSystem::Pov_North, 0},      // 0.09 s
+        {0.02f, InputSystem::Pov_North, 1},      // 0.11 s: every tenth from now on
+        {0.11f, InputSystem::Pov_North, 1},      // 0.11 s
+        {0.01f, InputSystem::Pov_SouthEast, 4},  // a new direction steps at once
+        {0.05f, InputSystem::Pov_Centered, 0},   // let go
+        {0.01f, InputSystem::Pov_SouthEast, 4},  // and again at once
+    };
+    for (const auto& f : frames)
+    {
+        pad->Pov(f.pov);
+        const size_t before = screen.steps.size();
+        Step(f.after);
+        const std::vector<int> expected = f.step ? std::vector<int>{f.step} : std::vector<int>{};
+        std::vector<int> taken;
+        for (size_t i = before; i < screen.steps.size(); ++i)
+            taken.push_back(screen.steps[i]);
+        EXPECT_EQ(taken, expected) << "frame of " << f.after << " s with the hat at " << f.pov;
+    }
+    UISystem::Get()->RemoveInteractiveScreen(&screen);
 }
