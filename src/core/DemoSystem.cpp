@@ -50,8 +50,8 @@ void DemoSystem::SetDemoMode(bool on)
         return;
     }
     const MID watched = CameraSystem::Get()->GetWatchedMID();
-    if (watched != 0 && UniverseSystem::Get()->GetMobile(watched))
-        InputSystem::Get()->SetControlledMID(watched);
+    if (Mobile* mobile = watched != 0 ? UniverseSystem::Get()->GetMobile(watched) : nullptr)
+        InputSystem::Get()->SetControlledMobile(mobile, false);
 }
 
 void DemoSystem::LoadDemo(int index)
@@ -93,7 +93,7 @@ void DemoSystem::OnGameLoaded()
     if (m_active)
     {
         if (input->GetControlledMID() != 0)
-            input->SetControlledMID(0);
+            input->ClearControlledMobile();
         m_startTime = TimeSystem::Get()->GetGameTime();
         return;
     }

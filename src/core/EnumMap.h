@@ -39,4 +39,7 @@ extern const char* const FlightControl[];
 extern const char* const ExperimentalShipTech[];
 extern const char* const ItemType[];
 extern const char* const WormholeStability[];
+extern const char* const InputControl[];
+extern const char* const ControlSchemeType[];
+extern const char* const InputDevice[];
 }

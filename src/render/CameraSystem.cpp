@@ -398,7 +398,7 @@ void CameraSystem::StartDeathCam()
     m_cameraNode->setPosition(position);
     m_cameraNode->setOrientation(orientation);
     // The player now steers the frozen view.
-    InputSystem::Get()->SetActiveControllerKind(InputSystem::ControllerDeathCam);
+    InputSystem::Get()->SetController(InputSystem::ControllerDeathCam);
 }
 
 // --- Camera and operators ---------------------------------------------------

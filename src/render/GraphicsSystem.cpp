@@ -1,5 +1,7 @@
 #include "render/GraphicsSystem.h"
 
+#include "input/InputSystem.h"
+
 #include <OgreArchiveManager.h>
 #include <OgreConfigOptionMap.h>
 #include <OgreGpuProgramManager.h>
@@ -534,6 +536,8 @@ void GraphicsSystem::windowResized(Ogre::RenderWindow* window)
     if (!game || !game->IsInitialized())
         return;
     LogMsg("windowResized", 2);
+    // The mouse reaches every pixel of the new size.
+    InputSystem::Get()->SetMouseArea(static_cast<int>(window->getWidth()), static_cast<int>(window->getHeight()));
 }
 
 bool GraphicsSystem::windowClosing(Ogre::RenderWindow* window)

@@ -160,7 +160,7 @@ void UIScreen::FitToAspectRatio(float aspect)
 bool UIScreen::GamepadDrivesPointer()
 {
     InputSystem* input = InputSystem::Get();
-    return !input->ActiveSchemeUsesMouse() && input->IsGamepadNewerThanMouse();
+    return !input->ActiveSchemeUsesMouse() && input->IsDPadNewerThanMouse();
 }
 
 void UIScreen::SetFocusWindow(CEGUI::Window* window)

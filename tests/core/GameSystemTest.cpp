@@ -250,12 +250,12 @@ TEST_F(GameSystemTest, PausedModeFliesOnlyTheWatchCamera)
         int controller;
         bool extraTicks;
     } cases[] = {{InputSystem::ControllerWatchCam, true},
-                 {InputSystem::ControllerPerson, false},
+                 {InputSystem::ControllerVehicle, false},
                  {InputSystem::ControllerDeathCam, false}};
     for (const auto& c : cases)
     {
         m_calls.clear();
-        InputSystem::Get()->SetActiveControllerKind(c.controller);
+        InputSystem::Get()->SetController(c.controller);
         game().TickSystems(0.05f);
         std::vector<std::string> expected = paused;
         expected.erase(std::find(expected.begin(), expected.end(), "SteamworksSystem::RequestStats"));

@@ -300,7 +300,7 @@ TEST_F(CameraSceneFixture, DeathCameraRisesOutOfTheGroundAndProps)
     AddBox(Ogre::Vector3(0.0f, 7.0f, 30.0f), Ogre::Vector3(0.5f, 1.0f, 0.5f), false);
     Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
     Cameras()->GetCameraNode()->setPosition(0.0f, 3.0f, 30.0f);
-    InputSystem::Get()->SetActiveControllerKind(InputSystem::ControllerPerson);
+    InputSystem::Get()->SetController(InputSystem::ControllerVehicle);
     Cameras()->StartDeathCam();
     EXPECT_NEAR(Cameras()->GetCameraPosition().y, 6.95f + 2.0f, 1e-3f);
     // The player now steers the frozen view.

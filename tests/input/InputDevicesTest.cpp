@@ -1,0 +1,502 @@
+// The input system on the real input library in a real window (under Xvfb):
+// a test joystick made through the library's own device factory feeds
+// buttons, axes and the hat through the same listener paths a pad does.
+#include <gtest/gtest.h>
+
+#include <OISFactoryCreator.h>
+#include <OISInputManager.h>
+#include <OISJoyStick.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "core/TimeSystem.h"
+#include "render/GraphicsSystem.h"
+#include "input/InputSystem.h"
+#include "input/VehicleController.h"
+#include "screens/UIMainMenu.h"
+#include "support/GameWindow.h"
+#include "support/TestSystems.h"
+#include "ui/UIScreen.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
+
+// Last: Xlib defines names the game uses.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace
+{
+// A pad whose changes are delivered, like a real one's, when it is captured.
+class TestJoyStick : public OIS::JoyStick
+{
+public:
+    TestJoyStick(OIS::InputManager* creator, const std::string& vendor, int axes, int sliders, int buttons)
+        : OIS::JoyStick(vendor, true, 0, creator)
+    {
+        mState.mAxes.resize(axes);
+        mState.mButtons.resize(buttons, false);
+        mSliders = sliders;
+        mPOVs = 1;
+    }
+
+    void setBuffered(bool) override {}
+    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
+    void _initialize() override {}
+
+    void Button(int index, bool down) { m_changes.push_back({Change::Button, index, down ? 1 : 0}); }
+    void Axis(int index, int value) { m_changes.push_back({Change::Axis, index, value}); }
+    void Pov(int direction) { m_changes.push_back({Change::Pov, 0, direction}); }
+
+    void capture() override
+    {
+        for (const Change& c : m_changes)
+        {
+            switch (c.kind)
+            {
+            case Change::Button:
+                mState.mButtons[c.index] = c.value != 0;
+                if (mListener)
+                {
+                    if (c.value)
+                        mListener->buttonPressed(OIS::JoyStickEvent(this, mState), c.index);
+                    else
+                        mListener->buttonReleased(OIS::JoyStickEvent(this, mState), c.index);
+                }
+                break;
+            case Change::Axis:
+                mState.mAxes[c.index].abs = c.value;
+                if (mListener)
+                    mListener->axisMoved(OIS::JoyStickEvent(this, mState), c.index);
+                break;
+            case Change::Pov:
+                mState.mPOV[0].direction = c.value;
+                if (mListener)
+                    mListener->povMoved(OIS::JoyStickEvent(this, mState), 0);
+                break;
+            }
+        }
+        m_changes.clear();
+    }
+
+private:
+    struct Change
+    {
+        enum Kind
+        {
+            Button,
+            Axis,
+            Pov
+        } kind;
+        int index;
+        int value;
+    };
+    std::vector<Change> m_changes;
+};
+
+// Offers one test joystick to the input manager.
+class TestJoyStickFactory : public OIS::FactoryCreator
+{
+public:
+    TestJoyStickFactory(std::string vendor, int axes, int sliders, int buttons)
+        : m_vendor(std::move(vendor)), m_axes(axes), m_sliders(sliders), m_buttons(buttons)
+    {
+    }
+
+    OIS::DeviceList freeDeviceList() override
+    {
+        OIS::DeviceList list;
+        if (!m_made)
+            list.insert({OIS::OISJoyStick, m_vendor});
+        return list;
+    }
+    int totalDevices(OIS::Type type) override { return type == OIS::OISJoyStick ? 1 : 0; }
+    int freeDevices(OIS::Type type) override { return type == OIS::OISJoyStick && !m_made ? 1 : 0; }
+    bool vendorExist(OIS::Type type, const std::string& vendor) override
+    {
+        return type == OIS::OISJoyStick && vendor == m_vendor;
+    }
+    OIS::Object* createObject(OIS::InputManager* creator, OIS::Type, bool, const std::string&) override
+    {
+        m_made = new TestJoyStick(creator, m_vendor, m_axes, m_sliders, m_buttons);
+        return m_made;
+    }
+    void destroyObject(OIS::Object* object) override
+    {
+        delete object;
+        m_made = nullptr;
+    }
+
+    TestJoyStick* Made() const { return m_made; }
+
+private:
+    std::string m_vendor;
+    int m_axes;
+    int m_sliders;
+    int m_buttons;
+    TestJoyStick* m_made = nullptr;
+};
+
+// A controller that notes what reaches it and may hand control away from
+// inside its own handler.
+struct NotingController : InputController
+{
+    explicit NotingController(bool* destroyed) : InputController(Kind_Person), m_destroyed(destroyed) {}
+    ~NotingController() override { *m_destroyed = true; }
+    void Update(OIS::Keyboard*, OIS::Mouse*, OIS::JoyStick*, float) override {}
+    void OnKey(const OIS::KeyEvent& event) override { keys.push_back(event.key); }
+    void OnMouseButton(const OIS::MouseEvent&, OIS::MouseButtonID) override {}
+    void OnJoyStickButton(const OIS::JoyStickEvent&, int button) override
+    {
+        buttons.push_back(button);
+        if (handOver)
+        {
+            InputSystem::Get()->SetController(InputSystem::ControllerVehicle);
+            // Still here: this handler runs on.
+            *handOverFinished = !*m_destroyed;
+        }
+    }
+    void OnDPad(const OIS::JoyStickEvent&, int) override {}
+    void OnJoyStickAxis(int axis) override { axes.push_back(axis); }
+
+    bool* m_destroyed;
+    bool handOver = false;
+    bool* handOverFinished = nullptr;
+    std::vector<int> buttons;
+    std::vector<int> axes;
+    std::vector<int> keys;
+};
+
+// A screen that notes when the D-pad steps it.
+struct NavigatedScreen : UIScreen
+{
+    NavigatedScreen() : UIScreen(0, 250, "root", true, false) {}
+    void Init() override {}
+    void Update(float) override {}
+    void HandleDPad(int direction) override { steps.push_back(direction); }
+    // Each step's direction and play time.
+    std::vector<int> steps;
+};
+
+// Presses and releases a key on the game's window, as the X server sends it.
+void TapKey(KeySym symbol)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window window = static_cast<Window>(GraphicsSystem::Get()->GetWindowHandle());
+    for (const int type : {KeyPress, KeyRelease})
+    {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.same_screen = True;
+        event.xkey.keycode = XKeysymToKeycode(display, symbol);
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    // Once the server has handled the requests the events wait for the game.
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+class InputDevices : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Input()->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        Input()->Init();
+        ASSERT_NE(Input()->GetInputManager(), nullptr);
+        // The first capture sends the devices' requests to the X server:
+        // from then on the window's events reach them.
+        Step(0.0f);
+    }
+
+    static InputSystem* Input() { return InputSystem::Get(); }
+
+    // Plugs a pad in and switches the person to the gamepad: the next look
+    // for devices finds it.
+    TestJoyStick* PlugPad(const std::string& vendor, int axes, int sliders, int buttons)
+    {
+        m_factory = std::make_unique<TestJoyStickFactory>(vendor, axes, sliders, buttons);
+        Input()->GetInputManager()->addFactoryCreator(m_factory.get());
+        Input()->SetPersonSchemeType(Scheme_PersonGamepad);
+        Input()->ActivatePersonControlScheme();
+        Step(InputSystem::kDeviceCheckInterval + 0.1f);
+        return m_factory->Made();
+    }
+
+    // Advances the play clock and runs one input tick.
+    static void Step(float seconds)
+    {
+        // The clock takes at most a quarter second a frame.
+        for (uint32_t left = static_cast<uint32_t>(seconds * 1000.0f + 0.5f); left > 0;)
+        {
+            const uint32_t step = std::min<uint32_t>(left, 100);
+            TimeSystem::Get()->Advance(step);
+            left -= step;
+        }
+        Input()->Tick(seconds);
+    }
+
+    // The input system (in m_systems) closes the pad before its factory goes.
+    GameWindow m_window;
+    std::unique_ptr<TestJoyStickFactory> m_factory;
+    TestSystems m_systems{"ActionSystem", "CameraSystem",   "ConversationSystem", "InputSystem",    "IntroSystem",
+                          "SoundSystem",  "StoryCamSystem", "StorySystem",        "TutorialSystem", "UniverseSystem"};
+};
+}
+
+TEST_F(InputDevices, TheWindowsKeyboardAndMouseAreOpenedAndTheMouseCoversTheWindow)
+{
+    ASSERT_NE(Input()->GetKeyboard(), nullptr);
+    ASSERT_NE(Input()->GetMouse(), nullptr);
+    EXPECT_EQ(Input()->GetMouse()->getMouseState().width, m_window.Width());
+    EXPECT_EQ(Input()->GetMouse()->getMouseState().height, m_window.Height());
+    Input()->SetMouseArea(640, 480);
+    EXPECT_EQ(Input()->GetMouse()->getMouseState().width, 640);
+    EXPECT_EQ(Input()->GetJoyStick(), nullptr);
+    // A keyboard scheme does not ask for a pad.
+    Step(0.0f);
+    EXPECT_EQ(Input()->GetJoyStick(), nullptr);
+}
+
+TEST_F(InputDevices, AGamepadIsFoundWhenTheSchemeAsksForItAndItsSticksPassTheDeadZone)
+{
+    TestJoyStick* pad = PlugPad("X-Box 360 pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(Input()->GetJoyStick(), pad);
+    EXPECT_TRUE(Input()->IsXboxPadInUse()) << "Linux's pad name";
+    ASSERT_FLOAT_EQ(Input()->GetActiveControlScheme()->GetDeadSpace(), 0.2f);
+
+    const struct
+    {
+        int raw;
+        bool invert;
+        float expected;
+    } cases[] = {
+        {1638, false, 0.0f},
+        {-1638, false, 0.0f},
+        {1639, false, 1.0f / 31130.0f},
+        {32767, false, 31129.0f / 31130.0f},
+        {-32768, false, -1.0f},
+        {32767, true, -31129.0f / 31130.0f},
+        {0, false, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        pad->Axis(1, c.raw);
+        Step(0.01f);
+        EXPECT_NEAR(Input()->GetAxisValue(JoyStickSteerInput(false, 1, c.invert)), c.expected, 1e-6f) << c.raw;
+    }
+    EXPECT_EQ(Input()->GetAxisValue(JoyStickSteerInput(false, 6, false)), 0.0f) << "no such axis";
+    EXPECT_EQ(Input()->GetAxisValue(JoyStickSteerInput(true, 0, false)), 0.0f) << "no slider";
+}
+
+TEST_F(InputDevices, AnAxisPassingHalfwayReachesTheControllerOnceAndHeldButtonsArePolled)
+{
+    TestJoyStick* pad = PlugPad("Test pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    bool destroyed = false;
+    auto owned = std::make_unique<NotingController>(&destroyed);
+    NotingController* controller = owned.get();
+    Input()->SetController(std::move(owned));
+
+    pad->Axis(5, 30000);
+    Step(0.01f);
+    Step(0.01f);
+    Step(0.01f);
+    EXPECT_EQ(controller->axes, std::vector<int>{5}) << "held, not repeated";
+    pad->Axis(5, 0);
+    Step(0.01f);
+    pad->Axis(5, -30000);
+    Step(0.01f);
+    EXPECT_EQ(controller->axes, (std::vector<int>{5, 5})) << "either end of the axis";
+
+    // The gamepad default binds Fire to button 5 and Jump to button 0.
+    pad->Button(5, true);
+    Step(0.01f);
+    EXPECT_TRUE(Input()->IsControlPressed(Control_Fire));
+    EXPECT_FALSE(Input()->IsControlPressed(Control_Jump));
+    pad->Button(5, false);
+    Step(0.01f);
+    EXPECT_FALSE(Input()->IsControlPressed(Control_Fire));
+    EXPECT_EQ(controller->buttons, std::vector<int>{5}) << "releases are not passed on";
+}
+
+TEST_F(InputDevices, AControllerReplacedInsideItsOwnHandlerLivesToTheEndOfTheTick)
+{
+    TestJoyStick* pad = PlugPad("Test pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    bool destroyed = false;
+    auto owned = std::make_unique<NotingController>(&destroyed);
+    bool handOverFinished = false;
+    owned->handOver = true;
+    owned->handOverFinished = &handOverFinished;
+    Input()->SetController(std::move(owned));
+    pad->Button(0, true);
+    Step(0.01f);
+    EXPECT_TRUE(handOverFinished);
+    EXPECT_TRUE(destroyed) << "deleted at the end of the tick";
+    EXPECT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerVehicle);
+}
+
+TEST_F(InputDevices, AGamepadMainMenuPressedTwiceQuicklyActsOnce)
+{
+    TestJoyStick* pad = PlugPad("Test pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    UISystem* ui = UISystem::Get();
+    ASSERT_FALSE(ui->IsScreenActive(UIScreen_MainMenu));
+    // Start (button 7) is Main Menu on the gamepad; with no game running it
+    // opens the main menu, which is closed again before the next press.
+    const struct
+    {
+        float after;
+        bool menuShown;
+    } presses[] = {{0.5f, true}, {0.2f, false}, {0.4f, true}};
+    for (const auto& p : presses)
+    {
+        ui->SetScreenActive(UIScreen_MainMenu, false, true);
+        ui->GetScreen<UIMainMenu>()->CloseBackdrop();
+        Step(p.after);
+        pad->Button(7, true);
+        pad->Button(7, false);
+        Step(0.0f);
+        EXPECT_EQ(ui->IsScreenActive(UIScreen_MainMenu), p.menuShown) << "after " << p.after;
+    }
+}
+
+TEST_F(InputDevices, ResettingAJoystickSchemeSteersWithWhatThePadHas)
+{
+    TestJoyStick* pad = PlugPad("Flight stick", 6, 0, 12);
+    ASSERT_NE(pad, nullptr);
+    Input()->ResetControlSchemeToDefault(Scheme_PersonJoystick);
+    ControlScheme* person = Input()->GetControlScheme(Scheme_PersonJoystick);
+    EXPECT_EQ(person->GetForwardAxis(), JoyStickSteerInput(false, 2, false));
+    EXPECT_EQ(person->GetRollAxis(), JoyStickSteerInput(false, 3, false));
+    for (int control : {Control_Forward, Control_Backward, Control_StrafeLeft, Control_StrafeRight})
+    {
+        for (const DeviceInput& input : person->GetControlMapEntry(control).m_inputs)
+            EXPECT_TRUE(input.IsEmpty()) << control;
+    }
+    EXPECT_EQ(person->GetType(), Scheme_PersonJoystick);
+}
+
+TEST_F(InputDevices, AShipJoystickWithASliderThrottlesWithItAndZoomsWithTheHat)
+{
+    TestJoyStick* pad = PlugPad("Flight stick", 3, 1, 12);
+    ASSERT_NE(pad, nullptr);
+    Input()->ResetControlSchemeToDefault(Scheme_ShipJoystick);
+    ControlScheme* ship = Input()->GetControlScheme(Scheme_ShipJoystick);
+    EXPECT_EQ(ship->GetForwardAxis(), JoyStickSteerInput(true, 0, false));
+    EXPECT_EQ(ship->GetRollAxis(), JoyStickSteerInput(false, 2, false));
+    EXPECT_EQ(ship->GetControlMapEntry(Control_ZoomIn).m_inputs[0], DeviceInput::DPad(InputSystem::Pov_North));
+    EXPECT_EQ(ship->GetControlMapEntry(Control_ZoomOut).m_inputs[0], DeviceInput::DPad(InputSystem::Pov_South));
+    EXPECT_EQ(ship->GetControlForDPad(InputSystem::Pov_North), Control_ZoomIn);
+    for (int control : {Control_Forward, Control_Backward, Control_Clockwise, Control_CounterClockwise})
+        EXPECT_TRUE(ship->GetControlMapEntry(control).m_inputs[0].IsEmpty()) << control;
+}
+
+TEST_F(InputDevices, EscapeIsAlwaysMainMenuAndWhilePausedOnlyTheSystemKeysPass)
+{
+    UISystem* ui = UISystem::Get();
+    // Even bound to something else, Escape opens the menu.
+    constexpr int kEscape = 1;
+    Input()->GetActiveControlScheme()->SetControlMapEntry(ControlMapEntry(Control_Fire));
+    ControlMapEntry fire(Control_Fire);
+    fire.m_inputs[0] = DeviceInput::Key(kEscape);
+    Input()->GetActiveControlScheme()->SetControlMapEntry(fire);
+    bool destroyed = false;
+    auto owned = std::make_unique<NotingController>(&destroyed);
+    NotingController* controller = owned.get();
+    Input()->SetController(std::move(owned));
+
+    TapKey(XK_Escape);
+    Step(0.05f);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu));
+    EXPECT_EQ(controller->keys, std::vector<int>{kEscape});
+
+    ui->SetScreenActive(UIScreen_MainMenu, false, true);
+    ui->GetScreen<UIMainMenu>()->CloseBackdrop();
+    // Paused by the player: W (Forward) is dropped, Main Menu passes.
+    TimeSystem::Get()->SetPaused(true, false);
+    TapKey(XK_w);
+    Step(0.05f);
+    EXPECT_EQ(controller->keys, std::vector<int>{kEscape});
+    TapKey(XK_Escape);
+    Step(0.05f);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu));
+    EXPECT_EQ(controller->keys, (std::vector<int>{kEscape, kEscape}));
+
+    // Running again, W reaches the controller.
+    TimeSystem::Get()->SetPaused(false, false);
+    TapKey(XK_w);
+    Step(0.05f);
+    EXPECT_EQ(controller->keys, (std::vector<int>{kEscape, kEscape, OIS::KC_W}));
+}
+
+TEST_F(InputDevices, AnXboxPadShowsItsButtonImagesAndStickNames)
+{
+    TestJoyStick* pad = PlugPad("X-Box 360 pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    const std::string image = "[image-width='25'][image-height='25'][colour='FFFFFFFF'][image='set:TaharezLook image:";
+    const struct
+    {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {Input()->GetJoyStickButtonText(0), image + "XBoxButtonA']"},
+        {Input()->GetJoyStickButtonText(7), image + "XBoxButtonStart']"},
+        {Input()->GetJoyStickButtonText(4), "Left Bumper"},
+        {Input()->GetJoyStickButtonText(8), "Button 9"},
+        {Input()->GetSteerInputText(JoyStickSteerInput(false, 0, false), 1), "Left Stick Right"},
+        {Input()->GetSteerInputText(JoyStickSteerInput(false, 1, true), 1), "Left Stick Down"},
+        {Input()->GetSteerInputText(JoyStickSteerInput(false, 2, false), -1), "Left Trigger"},
+        {Input()->GetSteerInputText(JoyStickSteerInput(false, 4, false), 0), "Right Stick"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, c.expected);
+}
+
+TEST_F(InputDevices, AHeldDPadStepsTheScreenAtOnceThenAfterHalfASecondThenEveryTenth)
+{
+    TestJoyStick* pad = PlugPad("Test pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    NavigatedScreen screen;
+    UISystem::Get()->AddInteractiveScreen(&screen);
+    // Frames of a held direction: the seconds since the last frame, the
+    // hat's direction, and the step the screen takes (0 for none; the
+    // screen numbers 1 North ... 4 SouthEast).
+    const struct
+    {
+        float after;
+        int pov;
+        int step;
+    } frames[] = {
+        {0.01f, InputSystem::Pov_North, 1},      // at once
+        {0.25f, InputSystem::Pov_North, 0},      // 0.25 s held
+        {0.23f, InputSystem::Pov_North, 0},      // 0.48 s
+        {0.03f, InputSystem::Pov_North, 1},      // 0.51 s: the first repeat
+        {0.05f, InputSystem::Pov_North, 0},      // 0.05 s after it
+        {0.04f, InputSystem::Pov_North, 0},      // 0.09 s
+        {0.02f, InputSystem::Pov_North, 1},      // 0.11 s: every tenth from now on
+        {0.11f, InputSystem::Pov_North, 1},      // 0.11 s
+        {0.01f, InputSystem::Pov_SouthEast, 4},  // a new direction steps at once
+        {0.05f, InputSystem::Pov_Centered, 0},   // let go
+        {0.01f, InputSystem::Pov_SouthEast, 4},  // and again at once
+    };
+    for (const auto& f : frames)
+    {
+        pad->Pov(f.pov);
+        const size_t before = screen.steps.size();
+        Step(f.after);
+        const std::vector<int> expected = f.step ? std::vector<int>{f.step} : std::vector<int>{};
+        std::vector<int> taken;
+        for (size_t i = before; i < screen.steps.size(); ++i)
+            taken.push_back(screen.steps[i]);
+        EXPECT_EQ(taken, expected) << "frame of " << f.after << " s with the hat at " << f.pov;
+    }
+    UISystem::Get()->RemoveInteractiveScreen(&screen);
+}
