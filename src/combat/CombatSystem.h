@@ -11,4 +11,18 @@ public:
 
     void Init();
     void Update();
+
+    // The player's space difficulty (the difficulty file's "space_difficulty").
+    enum Difficulty
+    {
+        DifficultyNone = 0,
+        DifficultyEasy = 1,
+        DifficultyMedium = 2,
+        DifficultyHard = 3
+    };
+    int GetSpaceDifficulty() const { return m_spaceDifficulty; }
+    void SetSpaceDifficulty(int difficulty) { m_spaceDifficulty = difficulty; }
+
+private:
+    int m_spaceDifficulty = DifficultyMedium;
 };

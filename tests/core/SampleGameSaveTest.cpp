@@ -3,6 +3,8 @@
 // save must equal the document kept in tests/core/data.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
@@ -32,7 +34,13 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     OptionSystem::Get()->m_initialGameSavefilePath = kSpreadsheets + "initial_game.xml";
     LoadSaveSystem* saves = LoadSaveSystem::Get();
     saves->InitFolders();
+    // The universe names its star systems' files, found from the game's
+    // working folder.
+    char old[4096];
+    const std::string oldCwd = getcwd(old, sizeof(old)) ? old : "";
+    ASSERT_EQ(0, chdir((std::string(TALMIREK_STAGE_DIR) + "/bin/game").c_str()));
     UniverseSystem::Get()->LoadUniverse(kSpreadsheets + "universe.xml");
+    ASSERT_EQ(0, chdir(oldCwd.c_str()));
     // As at start-up, the ship templates and their components are read
     // before any game: the sample's ship is an instance of one.
     ComponentFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "component.xml", "components"));
