@@ -25,6 +25,13 @@ public:
     float GetTimeDestroyed() const { return m_timeDestroyed; }
     void SetTimeDestroyed(float time) { m_timeDestroyed = time; }
 
+    bool operator==(const MountPoint& other) const
+    {
+        return m_position == other.m_position && m_orientation == other.m_orientation &&
+               m_applyRotToPos == other.m_applyRotToPos && m_spaceTurretOverride == other.m_spaceTurretOverride &&
+               m_midSpaceTurret == other.m_midSpaceTurret && m_timeDestroyed == other.m_timeDestroyed;
+    }
+
 private:
     Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
     Ogre::Quaternion m_orientation = Ogre::Quaternion::IDENTITY;

@@ -15,6 +15,8 @@
 #include "combat/HealthData.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/GameSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
@@ -61,29 +63,6 @@
 
 namespace
 {
-// The element of each component kind in ship.xml, scene files and saves, in
-// the order the saved form lists them.
-struct KindElement
-{
-    int kind;
-    const char* element;
-};
-constexpr KindElement kSavedKinds[] = {
-    {ShipComponent_Beam, "beam_weapon"},
-    {ShipComponent_Dock, "dock"},
-    {ShipComponent_EMP, "emp"},
-    {ShipComponent_EnergyBank, "energy_bank"},
-    {ShipComponent_Engine, "engine"},
-    {ShipComponent_Hull, "hull"},
-    {ShipComponent_MissileBay, "missile_bay"},
-    {ShipComponent_MountedGunArray, "mounted_gun_array"},
-    {ShipComponent_Reactor, "reactor"},
-    {ShipComponent_Shield, "shield"},
-    {ShipComponent_ShieldGen, "shield_gen"},
-    {ShipComponent_TeleportationDrive, "teleportation_drive"},
-    {ShipComponent_Transceiver, "transceiver"},
-};
-
 // Ability slots: 0 shield gen, 1 missile bay, 2 EMP, 3 teleportation drive.
 constexpr int kSlotKinds[] = {ShipComponent_ShieldGen, ShipComponent_MissileBay, ShipComponent_EMP,
                               ShipComponent_TeleportationDrive};
@@ -237,313 +216,184 @@ void Ship::DeleteComponents()
 void Ship::LoadXML(const XmlElement& e)
 {
     ReadStdString(e, "template", m_templateName, false);
-    bool instance = false;
+    // An instance starts as a copy of its template; its element holds the
+    // differences.
     if (e.GetChild("ship_instance"))
     {
-        instance = true;
         std::string templateName;
         ReadStdString(e, "ship_instance", templateName, true);
-        const ShipFactory* factory = ShipFactory::Get();
-        if (const Ship* tmpl = factory ? factory->FindTemplate(templateName) : nullptr)
+        if (const Ship* tmpl = ShipFactory::Get()->FindTemplate(templateName))
             *this = *tmpl;
-        else if (!factory)
-            GAME_ASSERT_FAIL();
     }
     Mobile::LoadXML(e);
-    ReadBool(e, "is_station", m_isStation, false);
-    ReadBool(e, "use_graphical_mesh_for_physics", m_useGraphicalMeshForPhysics, false);
-    ReadBool(e, "is_battleship", m_isBattleship, false);
-    if (instance && (m_isBattleship || !m_isStation))
-        ReadMID(e, "pilot_mid", m_pilotMID, false);
-    LoadComponents(e);
-    // Templates of ship.xml name the camera sequence shown while docked.
-    if (!instance)
-        ReadStdString(e, "docked_camera_sequence", m_dockedCameraSequence, static_cast<bool>(e.GetChild("template")));
-    ReadBool(e, "hostiles_detected", m_hostilesDetected, false);
-    ReadFloat(e, "time_last_hostile_detect", m_timeLastHostileDetect, false);
-    ReadBool(e, "landing", m_landing, false);
-    ReadMID(e, "docking_station", m_dockingStation, false);
-    ReadInt(e, "selected_ship_slot", m_selectedShipSlot, false);
-    if (e.CountChildren("experimental_ship_tech") > 0)
-    {
-        std::vector<int> techs;
-        ReadEnumVector(e, "experimental_ship_tech", techs, EnumMap::ExperimentalShipTech, false);
-        m_experimentalShipTech = std::set<int>(techs.begin(), techs.end());
-    }
-    ReadInt(e, "upgrade_level", m_upgradeLevel, false);
-    ReadUInt(e, "fleet_id", m_fleetId, false);
-    ReadVector3(e, "jump_destination", m_jumpDestination, false);
-    ReadMID(e, "jump_destination_mid", m_jumpDestinationMID, false);
-    ReadFloat(e, "time_jump_init", m_timeJumpInit, false);
-    ReadFloat(e, "time_jump_engage", m_timeJumpEngage, false);
-    ReadFloat(e, "time_jump_exit", m_timeJumpExit, false);
-    ReadFloat(e, "jump_speed", m_jumpSpeed, false);
-    ReadMID(e, "entered_wormhole_mid", m_enteredWormholeMID, false);
-    ReadStdString(e, "wormhole_exit_scene", m_wormholeExitScene, false);
-    ReadVector3(e, "wormhole_exit_position", m_wormholeExitPosition, false);
-    ReadQuaternion(e, "wormhole_exit_orientation", m_wormholeExitOrientation, false);
-    ReadFloat(e, "time_last_wormhole_damage", m_timeLastWormholeDamage, false);
-}
-
-void Ship::LoadComponents(const XmlElement& e)
-{
-    const ComponentFactory* factory = ComponentFactory::Get();
-    auto load = [&](int kind, const char* element) {
-        if (!e.GetChild(element))
-            return false;
-        std::string name;
-        ReadStdString(e, element, name, true);
-        if (!factory)
-        {
-            GAME_ASSERT_FAIL();
-            return false;
-        }
-        ShipComponent* component = factory->CreateComponent(kind, name);
-        if (!AddComponent(component))
-            delete component;
-        return true;
-    };
-    auto has = [this](int kind) { return HasComponent(kind); };
-
-    load(ShipComponent_Beam, "beam_weapon");
-    load(ShipComponent_Dock, "dock");
-    if (has(ShipComponent_Dock))
-    {
-        Dock* dock = GetDock();
-        MID docking = 0;
-        MID launching = 0;
-        float lastLaunch = -1.0f;
-        ReadMID(e, "docking_ship", docking, false);
-        ReadMID(e, "launching_ship", launching, false);
-        dock->SetDockingShip(docking);
-        dock->SetLaunchingShip(launching);
-        const auto readQueue = [&e](const char* key, std::list<MID>& queue) {
-            if (e.CountChildren(key) == 0)
-                return;
-            std::vector<MID> mids;
-            ReadMIDVector(e, key, mids, false);
-            queue.assign(mids.begin(), mids.end());
-        };
-        readQueue("dock_enter_queue", dock->GetDockEnterQueue());
-        readQueue("dock_exit_queue", dock->GetDockExitQueue());
-        ReadFloat(e, "time_last_launched_ship", lastLaunch, false);
-        dock->SetTimeOfLastLaunch(lastLaunch);
-    }
-    load(ShipComponent_EMP, "emp");
-    if (has(ShipComponent_EMP))
-    {
-        EMP* emp = GetEMP();
-        int charges = emp->GetMaxCharges();
-        ReadInt(e, "emp_charges", charges, false);
-        emp->SetCharges(charges);
-    }
-    load(ShipComponent_EnergyBank, "energy_bank");
-    if (has(ShipComponent_EnergyBank))
-    {
-        EnergyBank* bank = GetEnergyBank();
-        int energy = bank->GetMaxEnergy();
-        ReadInt(e, "energy", energy, false);
-        bank->SetEnergy(static_cast<float>(energy));
-    }
-    load(ShipComponent_Engine, "engine");
-    load(ShipComponent_Hull, "hull");
-    load(ShipComponent_MissileBay, "missile_bay");
-    if (has(ShipComponent_MissileBay))
-    {
-        MissileBay* bay = GetMissileBay();
-        int missiles = bay->GetMaxMissiles();
-        ReadInt(e, "num_missiles", missiles, false);
-        bay->SetNumMissiles(missiles);
-    }
-    load(ShipComponent_MountedGunArray, "mounted_gun_array");
-    if (has(ShipComponent_MountedGunArray) && e.CountChildren("mount_point") > 0)
-    {
-        std::vector<MountPoint>& points = GetMountedGunArray()->GetMountPoints();
-        points.clear();
-        ReadValueObjectVector(e, "mount_point", points);
-    }
-    load(ShipComponent_Reactor, "reactor");
-    load(ShipComponent_Shield, "shield");
-    if (has(ShipComponent_Shield))
-    {
-        float lastRegen = -1.0f;
-        ReadFloat(e, "shield_time_last_regen", lastRegen, false);
-        GetShield()->SetLastRegenTime(lastRegen);
-    }
-    load(ShipComponent_ShieldGen, "shield_gen");
-    if (has(ShipComponent_ShieldGen))
-    {
-        ShieldGen* generator = GetShieldGen();
-        int charges = generator->GetMaxCharges();
-        float disruptedUntil = -1.0f;
-        ReadInt(e, "shield_gen_charges", charges, false);
-        ReadFloat(e, "tmDisruptedUntil", disruptedUntil, false);
-        generator->SetCharges(charges);
-        generator->SetDisruptedUntil(disruptedUntil);
-    }
-    load(ShipComponent_TeleportationDrive, "teleportation_drive");
-    if (has(ShipComponent_TeleportationDrive))
-    {
-        TeleportationDrive* drive = GetTeleportationDrive();
-        float activation = -1.0f;
-        MID destination = 0;
-        int countdown = 0;
-        ReadFloat(e, "teleportation_drive_activation", activation, false);
-        ReadMID(e, "teleportation_drive_destination", destination, false);
-        ReadInt(e, "teleportation_drive_countdown", countdown, false);
-        drive->SetActivationTime(activation);
-        drive->SetDestination(destination);
-        drive->SetCountdownStep(countdown);
-    }
-    load(ShipComponent_Transceiver, "transceiver");
+    FieldReader::Load(*this, e);
 }
 
 XmlElement Ship::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
-    const Ship* t = GetTemplate();
-    if (!t)
-        return e;
-    WriteStdString(e, "ship_instance", m_templateName);
-    if (m_isStation != t->m_isStation)
-        WriteBool(e, "is_station", m_isStation);
-    if (m_useGraphicalMeshForPhysics != t->m_useGraphicalMeshForPhysics)
-        WriteBool(e, "use_graphical_mesh_for_physics", m_useGraphicalMeshForPhysics);
-    if (m_isBattleship != t->m_isBattleship)
-        WriteBool(e, "is_battleship", m_isBattleship);
-    if (m_pilotMID != t->m_pilotMID)
-        WriteMID(e, "pilot_mid", m_pilotMID);
-    SaveComponents(e, *t);
-    if (m_hostilesDetected != t->m_hostilesDetected)
-        WriteBool(e, "hostiles_detected", m_hostilesDetected);
-    if (m_timeLastHostileDetect != t->m_timeLastHostileDetect)
-        WriteFloat(e, "time_last_hostile_detect", m_timeLastHostileDetect);
-    if (m_landing != t->m_landing)
-        WriteBool(e, "landing", m_landing);
-    if (m_dockingStation != t->m_dockingStation)
-        WriteMID(e, "docking_station", m_dockingStation);
-    if (m_selectedShipSlot != t->m_selectedShipSlot)
-        WriteInt(e, "selected_ship_slot", m_selectedShipSlot);
-    if (m_experimentalShipTech != t->m_experimentalShipTech)
-        for (int tech : m_experimentalShipTech)
-            WriteEnum(e, "experimental_ship_tech", tech, EnumMap::ExperimentalShipTech);
-    if (m_upgradeLevel != t->m_upgradeLevel)
-        WriteInt(e, "upgrade_level", m_upgradeLevel);
-    if (m_fleetId != t->m_fleetId)
-        WriteUInt(e, "fleet_id", m_fleetId);
-    if (m_jumpDestination != t->m_jumpDestination)
-        WriteVector3(e, "jump_destination", m_jumpDestination);
-    if (m_jumpDestinationMID != t->m_jumpDestinationMID)
-        WriteMID(e, "jump_destination_mid", m_jumpDestinationMID);
-    if (m_timeJumpInit != t->m_timeJumpInit)
-        WriteFloat(e, "time_jump_init", m_timeJumpInit);
-    if (m_timeJumpEngage != t->m_timeJumpEngage)
-        WriteFloat(e, "time_jump_engage", m_timeJumpEngage);
-    if (m_timeJumpExit != t->m_timeJumpExit)
-        WriteFloat(e, "time_jump_exit", m_timeJumpExit);
-    if (m_jumpSpeed != t->m_jumpSpeed)
-        WriteFloat(e, "jump_speed", m_jumpSpeed);
-    if (m_enteredWormholeMID != t->m_enteredWormholeMID)
-        WriteMID(e, "entered_wormhole_mid", m_enteredWormholeMID);
-    if (m_wormholeExitScene != t->m_wormholeExitScene)
-        WriteStdString(e, "wormhole_exit_scene", m_wormholeExitScene);
-    if (m_wormholeExitPosition != t->m_wormholeExitPosition)
-        WriteVector3(e, "wormhole_exit_position", m_wormholeExitPosition);
-    if (m_wormholeExitOrientation != t->m_wormholeExitOrientation)
-        WriteQuaternion(e, "wormhole_exit_orientation", m_wormholeExitOrientation);
-    if (m_timeLastWormholeDamage != t->m_timeLastWormholeDamage)
-        WriteFloat(e, "time_last_wormhole_damage", m_timeLastWormholeDamage);
+    // A ship is saved as its differences from its template only.
+    if (const Ship* t = GetTemplate())
+    {
+        FieldWriter<Ship> io(e, t);
+        Fields(io);
+    }
     return e;
 }
 
-void Ship::SaveComponents(XmlElement& e, const Ship& t) const
+namespace
 {
-    for (const KindElement& entry : kSavedKinds)
+// The name of the ship's component of one kind, under the kind's key.
+// Reading fits a fresh component of that name; writing names the component
+// when the template has none of that name. Answers the component the ship
+// has then (null for none), whose state follows the name.
+template <class T, class Io>
+T* ComponentName(Io& io, Ship& ship, int kind, const char* key)
+{
+    if constexpr (Io::kReading)
     {
-        const ShipComponent* component = GetComponent(entry.kind);
-        if (!component)
-            continue;
-        const ShipComponent* other = t.GetComponent(entry.kind);
-        if (!other || other->GetName() != component->GetName())
-            WriteStdString(e, entry.element, component->GetName());
-        switch (entry.kind)
+        if (io.Element().GetChild(key))
         {
-        case ShipComponent_Dock:
-        {
-            const Dock* dock = static_cast<const Dock*>(component);
-            if (dock->GetDockingShip() != 0)
-                WriteMID(e, "docking_ship", dock->GetDockingShip());
-            if (dock->GetLaunchingShip() != 0)
-                WriteMID(e, "launching_ship", dock->GetLaunchingShip());
-            for (MID mid : dock->GetDockEnterQueue())
-                WriteMID(e, "dock_enter_queue", mid);
-            for (MID mid : dock->GetDockExitQueue())
-                WriteMID(e, "dock_exit_queue", mid);
-            WriteFloat(e, "time_last_launched_ship", dock->GetTimeOfLastLaunch());
-            break;
-        }
-        case ShipComponent_EMP:
-        {
-            const EMP* emp = static_cast<const EMP*>(component);
-            if (emp->GetCharges() != emp->GetMaxCharges())
-                WriteInt(e, "emp_charges", emp->GetCharges());
-            break;
-        }
-        case ShipComponent_EnergyBank:
-        {
-            // The saved energy is a whole number.
-            const EnergyBank* bank = static_cast<const EnergyBank*>(component);
-            const int energy = static_cast<int>(bank->GetEnergy());
-            if (energy != bank->GetMaxEnergy())
-                WriteInt(e, "energy", energy);
-            break;
-        }
-        case ShipComponent_MissileBay:
-        {
-            const MissileBay* bay = static_cast<const MissileBay*>(component);
-            if (bay->GetNumMissiles() != bay->GetMaxMissiles())
-                WriteInt(e, "num_missiles", bay->GetNumMissiles());
-            break;
-        }
-        case ShipComponent_MountedGunArray:
-            for (MountPoint point : static_cast<const MountedGunArray*>(component)->GetMountPoints())
-            {
-                XmlElement node = point.SaveXML("mount_point");
-                if (node.CountAllChildren() > 0)
-                    e.AttachChild(node);
-            }
-            break;
-        case ShipComponent_Shield:
-        {
-            const Shield* shield = static_cast<const Shield*>(component);
-            if (shield->GetLastRegenTime() != -1.0f)
-                WriteFloat(e, "shield_time_last_regen", shield->GetLastRegenTime());
-            break;
-        }
-        case ShipComponent_ShieldGen:
-        {
-            const ShieldGen* generator = static_cast<const ShieldGen*>(component);
-            if (generator->GetCharges() != generator->GetMaxCharges())
-                WriteInt(e, "shield_gen_charges", generator->GetCharges());
-            if (generator->GetDisruptedUntil() != -1.0f)
-                WriteFloat(e, "tmDisruptedUntil", generator->GetDisruptedUntil());
-            break;
-        }
-        case ShipComponent_TeleportationDrive:
-        {
-            const TeleportationDrive* drive = static_cast<const TeleportationDrive*>(component);
-            if (drive->GetActivationTime() != -1.0f)
-                WriteFloat(e, "teleportation_drive_activation", drive->GetActivationTime());
-            if (drive->GetDestination() != 0)
-                WriteMID(e, "teleportation_drive_destination", drive->GetDestination());
-            if (drive->GetCountdownStep() != 0)
-                WriteInt(e, "teleportation_drive_countdown", drive->GetCountdownStep());
-            break;
-        }
-        default:
-            break;
+            std::string name;
+            io.Field(key, name, kRequired);
+            ShipComponent* component = ComponentFactory::Get()->CreateComponent(kind, name);
+            if (!ship.AddComponent(component))
+                delete component;
         }
     }
+    else if (const ShipComponent* component = ship.GetComponent(kind))
+    {
+        std::string name = component->GetName();
+        io.Field(key, name, kDelta);
+    }
+    return static_cast<T*>(ship.GetComponent(kind));
+}
+
+// A value a component keeps, saved with its ship through the component's
+// getter and setter. A missing key gives the rule's default.
+enum class Kept
+{
+    Value,
+    Mid,
+};
+template <Kept kKind = Kept::Value, class Io, class C, class Get, class Set, class T>
+void ComponentValue(Io& io, const char* key, C* component, Get get, Set set, const FieldDefault<T>& rule)
+{
+    T value = Io::kReading ? rule.value : static_cast<T>((component->*get)());
+    if constexpr (kKind == Kept::Mid)
+        io.Mid(key, value, rule);
+    else
+        io.Field(key, value, rule);
+    if constexpr (Io::kReading)
+        (component->*set)(value);
+}
+
+// A queue of ship ids, one key each; at least one key replaces the queue.
+template <class Io>
+void MidQueue(Io& io, const char* key, std::list<MID>& queue)
+{
+    std::vector<MID> mids(queue.begin(), queue.end());
+    io.MidList(key, mids);
+    if constexpr (Io::kReading)
+        queue.assign(mids.begin(), mids.end());
+}
+
+constexpr float kNever = -1.0f;
+}
+
+// The ship's keys after its Mobile keys. Saved, most are written only where
+// they differ from the template; the components are named where they differ
+// from the template's and their state is written where it differs from its
+// default, kind by kind.
+template <class Io>
+void Ship::Fields(Io& io)
+{
+    bool instance = true;
+    if constexpr (Io::kReading)
+        instance = static_cast<bool>(io.Element().GetChild("ship_instance"));
+    else
+        io.Field("ship_instance", m_templateName);
+    io.Field("is_station", m_isStation, kDelta);
+    io.Field("use_graphical_mesh_for_physics", m_useGraphicalMeshForPhysics, kDelta);
+    io.Field("is_battleship", m_isBattleship, kDelta);
+    // Templates have no pilot, nor do stations that are no battleships.
+    if (instance && (m_isBattleship || !m_isStation || !Io::kReading))
+        io.Mid("pilot_mid", m_pilotMID, kDelta);
+
+    ComponentName<ShipComponent>(io, *this, ShipComponent_Beam, "beam_weapon");
+    if (Dock* dock = ComponentName<Dock>(io, *this, ShipComponent_Dock, "dock"))
+    {
+        ComponentValue<Kept::Mid>(io, "docking_ship", dock, &Dock::GetDockingShip, &Dock::SetDockingShip, Omit(MID(0)));
+        ComponentValue<Kept::Mid>(io, "launching_ship", dock, &Dock::GetLaunchingShip, &Dock::SetLaunchingShip,
+                                  Omit(MID(0)));
+        MidQueue(io, "dock_enter_queue", dock->GetDockEnterQueue());
+        MidQueue(io, "dock_exit_queue", dock->GetDockExitQueue());
+        ComponentValue(io, "time_last_launched_ship", dock, &Dock::GetTimeOfLastLaunch, &Dock::SetTimeOfLastLaunch,
+                       WrittenWhen(FieldWhen::Always, FieldWhen::Always, kNever));
+    }
+    if (EMP* emp = ComponentName<EMP>(io, *this, ShipComponent_EMP, "emp"))
+        ComponentValue(io, "emp_charges", emp, &EMP::GetCharges, &EMP::SetCharges, Omit(emp->GetMaxCharges()));
+    // The saved energy is a whole number; none means a full bank.
+    if (EnergyBank* bank = ComponentName<EnergyBank>(io, *this, ShipComponent_EnergyBank, "energy_bank"))
+        ComponentValue(io, "energy", bank, &EnergyBank::GetEnergy, &EnergyBank::SetEnergy, Omit(bank->GetMaxEnergy()));
+    ComponentName<Engine>(io, *this, ShipComponent_Engine, "engine");
+    ComponentName<Hull>(io, *this, ShipComponent_Hull, "hull");
+    if (MissileBay* bay = ComponentName<MissileBay>(io, *this, ShipComponent_MissileBay, "missile_bay"))
+        ComponentValue(io, "num_missiles", bay, &MissileBay::GetNumMissiles, &MissileBay::SetNumMissiles,
+                       Omit(bay->GetMaxMissiles()));
+    if (MountedGunArray* guns =
+            ComponentName<MountedGunArray>(io, *this, ShipComponent_MountedGunArray, "mounted_gun_array"))
+        io.Records("mount_point", guns->GetMountPoints());
+    ComponentName<Reactor>(io, *this, ShipComponent_Reactor, "reactor");
+    if (Shield* shield = ComponentName<Shield>(io, *this, ShipComponent_Shield, "shield"))
+        ComponentValue(io, "shield_time_last_regen", shield, &Shield::GetLastRegenTime, &Shield::SetLastRegenTime,
+                       Omit(kNever));
+    if (ShieldGen* generator = ComponentName<ShieldGen>(io, *this, ShipComponent_ShieldGen, "shield_gen"))
+    {
+        ComponentValue(io, "shield_gen_charges", generator, &ShieldGen::GetCharges, &ShieldGen::SetCharges,
+                       Omit(generator->GetMaxCharges()));
+        ComponentValue(io, "tmDisruptedUntil", generator, &ShieldGen::GetDisruptedUntil, &ShieldGen::SetDisruptedUntil,
+                       Omit(kNever));
+    }
+    if (TeleportationDrive* drive =
+            ComponentName<TeleportationDrive>(io, *this, ShipComponent_TeleportationDrive, "teleportation_drive"))
+    {
+        ComponentValue(io, "teleportation_drive_activation", drive, &TeleportationDrive::GetActivationTime,
+                       &TeleportationDrive::SetActivationTime, Omit(kNever));
+        ComponentValue<Kept::Mid>(io, "teleportation_drive_destination", drive, &TeleportationDrive::GetDestination,
+                                  &TeleportationDrive::SetDestination, Omit(MID(0)));
+        ComponentValue(io, "teleportation_drive_countdown", drive, &TeleportationDrive::GetCountdownStep,
+                       &TeleportationDrive::SetCountdownStep, Omit(0));
+    }
+    ComponentName<Transceiver>(io, *this, ShipComponent_Transceiver, "transceiver");
+
+    // Templates of ship.xml name the camera sequence shown while docked.
+    if constexpr (Io::kReading)
+        if (!instance)
+            io.Field("docked_camera_sequence", m_dockedCameraSequence,
+                     io.Element().GetChild("template") ? kRequired : kReadOnly);
+    io.Field("hostiles_detected", m_hostilesDetected, kDelta);
+    io.Field("time_last_hostile_detect", m_timeLastHostileDetect, kDelta);
+    io.Field("landing", m_landing, kDelta);
+    io.Mid("docking_station", m_dockingStation, kDelta);
+    io.Field("selected_ship_slot", m_selectedShipSlot, kDelta);
+    std::vector<int> techs(m_experimentalShipTech.begin(), m_experimentalShipTech.end());
+    io.EnumList("experimental_ship_tech", techs, EnumMap::ExperimentalShipTech, kDelta);
+    if constexpr (Io::kReading)
+        m_experimentalShipTech = std::set<int>(techs.begin(), techs.end());
+    io.Field("upgrade_level", m_upgradeLevel, kDelta);
+    io.Field("fleet_id", m_fleetId, kDelta);
+    io.Field("jump_destination", m_jumpDestination, kDelta);
+    io.Mid("jump_destination_mid", m_jumpDestinationMID, kDelta);
+    io.Field("time_jump_init", m_timeJumpInit, kDelta);
+    io.Field("time_jump_engage", m_timeJumpEngage, kDelta);
+    io.Field("time_jump_exit", m_timeJumpExit, kDelta);
+    io.Field("jump_speed", m_jumpSpeed, kDelta);
+    io.Mid("entered_wormhole_mid", m_enteredWormholeMID, kDelta);
+    io.Field("wormhole_exit_scene", m_wormholeExitScene, kDelta);
+    io.Field("wormhole_exit_position", m_wormholeExitPosition, kDelta);
+    io.Field("wormhole_exit_orientation", m_wormholeExitOrientation, kDelta);
+    io.Field("time_last_wormhole_damage", m_timeLastWormholeDamage, kDelta);
 }
 
 // --- Components ---------------------------------------------------------------

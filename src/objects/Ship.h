@@ -60,6 +60,9 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // The ship's own fields, read and written after the Mobile ones.
+    template <class Io>
+    void Fields(Io& io);
     void Reset(int value) override;
     void Update(float dt) override;
     void UpdateInactive(float dt) override;
@@ -211,8 +214,6 @@ private:
     void UpdateComponents(float dt);
     void ClearScenePresence();
     bool InCurrentScene() const;
-    void LoadComponents(const XmlElement& element);
-    void SaveComponents(XmlElement& element, const Ship& tmpl) const;
 
     bool m_isStation = false;
     bool m_useGraphicalMeshForPhysics = false;

@@ -93,9 +93,10 @@ void ReadSpreadsheet(const XmlElement& root, const std::string& path)
     const std::string kind = root.GetName();
     if (kind == "people")
     {
+        // The world already holds every system: swap in a fresh factory.
+        PersonFactory::Destroy();
         PersonFactory::Create();
         PersonFactory::Get()->LoadTemplates(root);
-        PersonFactory::Destroy();
     }
     else if (kind == "text")
     {
@@ -112,9 +113,9 @@ void ReadSpreadsheet(const XmlElement& root, const std::string& path)
         SoundLibrary().LoadXML(root);
     else if (kind == "graphics")
     {
+        GraphicsSystem::Destroy();
         GraphicsSystem::Create();
         GraphicsSystem::Get()->LoadXML(root);
-        GraphicsSystem::Destroy();
     }
     else if (kind == "camera_sequence_list")
     {

@@ -13,7 +13,7 @@
 #include "objects/Reactor.h"
 #include "objects/Shield.h"
 #include "objects/ShieldGen.h"
-#include "objects/ShipWorld.h"
+#include "support/ShipWorld.h"
 #include "objects/TeleportationDrive.h"
 #include "objects/Transceiver.h"
 

@@ -13,7 +13,7 @@
 #include "objects/MountedGunArray.h"
 #include "objects/Shield.h"
 #include "objects/ShieldGen.h"
-#include "objects/ShipWorld.h"
+#include "support/ShipWorld.h"
 #include "objects/TeleportationDrive.h"
 
 using shiptest::ShipWorld;

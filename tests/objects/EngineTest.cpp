@@ -1,0 +1,297 @@
+// The engine: flight commands becoming the ship's motion on its Bullet actor,
+// the limits and energy costs of steering, boost and strafe, the exhaust
+// particles following the flight, and the hum and thruster sounds on the
+// loopback device.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <OgreParticleAffector.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreStringConverter.h>
+
+#include "objects/EnergyBank.h"
+#include "objects/Hull.h"
+#include "support/ShipWorld.h"
+
+using shiptest::ShipWorld;
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+
+// A scout (top speed 120, energy 1000) standing still at the origin of the
+// current star system, nose toward -z.
+class EngineTest : public ::testing::Test
+{
+protected:
+    EngineTest()
+    {
+        stellar = world.MakeFlightScene("Velmora");
+        ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+        engine = ship->GetEngine();
+    }
+
+    // The nose's direction in the world.
+    Ogre::Vector3 Nose() const { return ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z; }
+
+    ShipWorld world;
+    Stellar* stellar = nullptr;
+    Ship* ship = nullptr;
+    Engine* engine = nullptr;
+};
+}
+
+TEST_F(EngineTest, CommandsMoveTheShipOnItsActor)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Engine&)> command;  // given once, before the frames
+        int frames;
+        std::function<void(const Ship&, const Ogre::Vector3& nose)> check;
+    };
+    const Case cases[] = {
+        {"full throttle covers the top speed each second, straight ahead",
+         [](Engine& e) { e.ApplyControl(Flight_Forward, 2.0f); }, 60,
+         [](const Ship& s, const Ogre::Vector3&) {
+             EXPECT_FLOAT_EQ(s.GetVelocity(), 120.0f);
+             EXPECT_NEAR(s.GetPosition().z, -120.0f, 1.5f);
+             EXPECT_NEAR(s.GetPosition().x, 0.0f, 0.01f);
+             EXPECT_NEAR(s.GetPosition().y, 0.0f, 0.01f);
+         }},
+        {"a left turn at speed yaws the nose toward -x at the top turn rate",
+         [](Engine& e) {
+             e.ApplyControl(Flight_Forward, 2.0f);
+             e.ApplyControl(Flight_Left, 1.0f);
+         },
+         30,
+         [](const Ship& s, const Ogre::Vector3& nose) {
+             EXPECT_FLOAT_EQ(s.GetHeading(), 100.0f);
+             EXPECT_LT(nose.x, -0.5f);
+             EXPECT_NEAR(Ogre::Math::ATan2(-nose.x, -nose.z).valueDegrees(), 50.0f, 2.0f);
+         }},
+        {"a climb pitches the nose up",
+         [](Engine& e) {
+             e.ApplyControl(Flight_Forward, 2.0f);
+             e.ApplyControl(Flight_Up, 1.0f);
+         },
+         30, [](const Ship& s, const Ogre::Vector3& nose) { EXPECT_GT(nose.y, 0.5f); }},
+        {"a strafe slides the ship sideways and drifts it at the steering floor",
+         [](Engine& e) { e.ApplyControl(Flight_StrafeRight, 1.0f); }, 90,
+         [](const Ship& s, const Ogre::Vector3&) {
+             // 90 a second for a fifth of a second, then slowing to a stop.
+             EXPECT_NEAR(s.GetPosition().x, 18.0f + 45.0f, 3.0f);
+             EXPECT_EQ(s.GetStrafeHorz(), 0.0f) << "the thrust ends";
+             EXPECT_NEAR(s.GetPosition().z, -15.0f, 0.5f);
+         }},
+        {"braking from full speed stops the ship where it is",
+         [](Engine& e) {
+             e.ApplyControl(Flight_Forward, 2.0f);
+             e.ApplyControl(Flight_Backward, 2.0f);
+         },
+         30,
+         [](const Ship& s, const Ogre::Vector3&) {
+             EXPECT_EQ(s.GetVelocity(), 0.0f);
+             EXPECT_NEAR(s.GetPosition().length(), 0.0f, 0.01f);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine->StopShip();
+        PhysicsSystem::Get()->SetMobilePositionAndOrientation(ship, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+        c.command(*engine);
+        world.RunFrames(c.frames, kDt);
+        c.check(*ship, Nose());
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST_F(EngineTest, ARollLevelsItselfToExactlyZeroOnceLetGo)
+{
+    engine->ApplyControl(Flight_Forward, 2.0f);
+    engine->ApplyControl(Flight_Clockwise, 0.1f);
+    ASSERT_FLOAT_EQ(ship->GetRoll(), -30.0f);
+    // Against the roll the step is four times as hard: 1.6 × 150 per second,
+    // after a twentieth of a second without a roll command.
+    world.RunFrames(3, kDt);
+    EXPECT_LT(ship->GetRoll(), -25.0f);
+    world.RunFrames(5, kDt);
+    EXPECT_LT(ship->GetRoll(), 0.0f);
+    world.RunFrames(6, kDt);
+    EXPECT_EQ(ship->GetRoll(), 0.0f);
+    // Levelled: the ship keeps its attitude.
+    const Ogre::Quaternion settled = ship->GetOrientation();
+    world.RunFrames(30, kDt);
+    EXPECT_TRUE(ship->GetOrientation().equals(settled, Ogre::Degree(0.01f)));
+}
+
+TEST_F(EngineTest, SteeringFloorBoostAndStrafeFollowTheirLimitsAndCosts)
+{
+    // Commands from rest: steering gathers the floor speed, braking and
+    // centring do not.
+    struct Floor
+    {
+        int command;
+        float speed;
+    };
+    for (const Floor& f : {Floor{Flight_Left, 10.0f}, Floor{Flight_Up, 10.0f}, Floor{Flight_Clockwise, 10.0f},
+                           Floor{Flight_Forward, 10.6f}, Floor{Flight_Backward, 0.0f}, Floor{Flight_Center, 0.0f}})
+    {
+        engine->StopShip();
+        engine->ApplyControl(f.command, 0.01f);
+        EXPECT_NEAR(ship->GetVelocity(), f.speed, 1e-4f) << f.command;
+    }
+    engine->StopShip();
+    EXPECT_FLOAT_EQ(engine->GetThrustIntensity(), 0.1f) << "at rest";
+
+    EnergyBank* bank = ship->GetEnergyBank();
+    // The energy a second of flight takes, with the reactor refilling.
+    const auto drawnInASecond = [&](bool boost) {
+        bank->SetEnergy(900.0f);
+        engine->SetSpeedBoost(boost);
+        world.RunFrames(60, kDt);
+        const float drawn = 900.0f - bank->GetEnergy();
+        engine->SetSpeedBoost(false);
+        return drawn;
+    };
+    EXPECT_NEAR(drawnInASecond(true) - drawnInASecond(false), 200.0f, 4.0f) << "tech level 1 boosts at 200 a second";
+    engine->StopShip();
+    bank->SetEnergy(240.0f);
+    engine->SetSpeedBoost(true);
+    EXPECT_FALSE(engine->IsSpeedBoostOn()) << "refused below a quarter of the bank";
+
+    // Strafe thrusts: a fifth of the bank, a quarter more within 6 s of the
+    // last one, none within the 3 s cool-down of the same side.
+    struct Thrust
+    {
+        float after;  // seconds after the previous command
+        int command;
+        float cost;
+    };
+    const Thrust thrusts[] = {{0.0f, Flight_StrafeLeft, 200.0f},
+                              {2.0f, Flight_StrafeLeft, 0.0f},
+                              {0.0f, Flight_StrafeRight, 250.0f},
+                              {4.0f, Flight_StrafeLeft, 250.0f},
+                              {7.0f, Flight_StrafeRight, 200.0f}};
+    for (const Thrust& t : thrusts)
+    {
+        world.RunFrames(static_cast<int>(t.after * 60.0f), kDt);
+        bank->SetEnergy(1000.0f);
+        engine->ApplyControl(t.command, 1.0f);
+        EXPECT_NEAR(1000.0f - bank->GetEnergy(), t.cost, 0.01f) << t.after << " s later, command " << t.command;
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST_F(EngineTest, ExhaustParticlesSizeAndFadeWithTheFlight)
+{
+    // The watched scout shows the high-detail exhaust of its faction (a
+    // flame and the gas cloud), one emitter at each exhaust of its hull.
+    engine->DestroyEngineEffects();
+    world.MakePlayers(ship);
+    engine->CreateEngineEffects(stellar, ship->GetSceneNode(), true);
+    const auto& systems = engine->GetEngineParticles();
+    ASSERT_EQ(systems.size(), 2u);
+    const size_t exhausts = ship->GetHull()->GetPrimaryEngineHooks().size();
+    for (const auto& entry : systems)
+    {
+        Ogre::ParticleSystem* system = entry.first;
+        EXPECT_EQ(system->getNumEmitters(), exhausts) << entry.second->getName();
+        const Ogre::ParticleEmitter* emitter = system->getEmitter(0);
+        EXPECT_EQ(system->getParticleQuota(),
+                  4 * exhausts * static_cast<size_t>(emitter->getEmissionRate() * emitter->getTimeToLive()) / 3);
+    }
+
+    struct Case
+    {
+        const char* name;
+        float speed;
+        bool boost;
+        float flame;  // the flame's scale; the gas cloud's is at most 1
+    };
+    const Case cases[] = {{"at rest", 0.0f, false, 0.25f},
+                          {"half speed", 60.0f, false, 0.625f},
+                          {"full speed", 120.0f, false, 1.0f},
+                          {"boosting", 120.0f, true, 2.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ship->GetEnergyBank()->Refill();
+        engine->StopShip();
+        engine->SetSpeedBoost(c.boost);
+        ship->SetVelocity(c.speed);
+        engine->UpdateEngineEffects(-1.0f);
+        for (const auto& entry : systems)
+        {
+            const Ogre::ParticleSystem* system = entry.first;
+            const Ogre::ParticleSystem* tmpl = entry.second;
+            const float k = tmpl->getName() == Engine::kGasCloudTemplate ? std::min(c.flame, 1.0f) : c.flame;
+            EXPECT_NEAR(system->getDefaultWidth() / tmpl->getDefaultWidth(), k, 1e-4f) << tmpl->getName();
+            EXPECT_NEAR(system->getDefaultHeight() / tmpl->getDefaultHeight(), k, 1e-4f) << tmpl->getName();
+            const float red = Ogre::StringConverter::parseReal(system->getAffector(0)->getParameter("red1"));
+            const float source = Ogre::StringConverter::parseReal(tmpl->getAffector(0)->getParameter("red1"));
+            EXPECT_NEAR(red / source, k, 1e-3f) << tmpl->getName();
+        }
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(EngineSound, TheWatchedShipHumsWithItsFlightAndThrustersPuffOneAtATime)
+{
+    ShipWorld world;
+    world.StartSound({{"ship/engine_hum.ogg", 300.0}, {Engine::kThrusterSound, 900.0}});
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    // The scene has finished loading: its sounds are heard.
+    SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+    Ship* ship = ShipFactory::Get()->Instantiate("scout");
+    world.MakePlayers(ship);
+    SceneSystem::Get()->EnterScene(ship, stellar, Ogre::Vector3::ZERO);
+    Engine* engine = ship->GetEngine();
+    ASSERT_TRUE(SoundSystem::Get()->IsSoundStreamActive("ship/engine_hum.ogg"));
+
+    struct Case
+    {
+        const char* name;
+        float speed;
+        float steer;  // heading, pitch and roll as fractions of their maxima
+        float volume;
+        float pitch;
+    };
+    const Case cases[] = {{"at rest", 0.0f, 0.0f, 0.1f, 1.0f},
+                          {"cruising", 30.0f, 0.0f, 0.3f, 0.95f},
+                          {"flat out and turning hard", 120.0f, 1.0f, 0.75f, 1.175f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine->StopShip();
+        ship->SetVelocity(c.speed);
+        ship->SetTurnRates(c.steer * engine->GetMaxHeadingRate(), c.steer * engine->GetMaxPitchRate(),
+                           c.steer * engine->GetVelRollMax());
+        engine->UpdateEngineEffects(-1.0f);
+        const audio::Channel hum = SoundSystem::Get()->GetStreamChannel("ship/engine_hum.ogg");
+        EXPECT_NEAR(hum.GetVolume(), c.volume, 1e-4f);
+        EXPECT_NEAR(hum.GetPitch(), c.pitch, 1e-4f);
+    }
+    EXPECT_GT(world.ToneLevel(300.0 * 1.175), 0.01) << "the hum is heard at its raised pitch";
+    EXPECT_LT(world.ToneLevel(300.0), 0.001) << "not at its own";
+
+    // Thruster puffs of all ships sound at most once a quarter second.
+    struct Puff
+    {
+        uint32_t afterMs;
+        bool heard;
+    };
+    for (const Puff& p : {Puff{0, true}, Puff{100, false}, Puff{200, true}, Puff{240, false}, Puff{260, true}})
+    {
+        TimeSystem::Get()->Advance(p.afterMs);
+        const int before = SoundSystem::Get()->GetDevice()->GetPlayingCount();
+        engine->FireThruster(Flight_Left);
+        EXPECT_EQ(SoundSystem::Get()->GetDevice()->GetPlayingCount(), before + (p.heard ? 1 : 0))
+            << p.afterMs << " ms after the last";
+    }
+    EXPECT_TRUE(engine->GetThrusterParticles() != nullptr);
+    EXPECT_EQ(world.Asserts(), 0);
+}

@@ -1,0 +1,211 @@
+// What a ship does around its flight: the rebound of a collision fading
+// away, the descent onto a planet's ground, the docking beam toward the
+// station pulling it in, and the teleport drive's countdown home.
+#include <gtest/gtest.h>
+
+#include <OgreParticleSystem.h>
+#include <OgreSceneNode.h>
+
+#include "core/TextDirectory.h"
+#include "objects/Dock.h"
+#include "objects/TeleportationDrive.h"
+#include "physics/PhysicsSystem.h"
+#include "platform/particles/ParticleEffect.h"
+#include "support/PersonTestWorld.h"
+#include "support/SceneSupport.h"
+#include "support/ShipWorld.h"
+
+using shiptest::ShipWorld;
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+}
+
+TEST(ShipRebound, ABounceDriftsTheShipAndFadesAway)
+{
+    ShipWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+    // 100 sideways loses 150 a second: gone after 40 frames (2/3 s), having
+    // carried the ship 100 × 40/60 / 2 plus half a frame's step.
+    ship->SetReboundVelocity(Ogre::Vector3(100.0f, 0.0f, 0.0f));
+    ship->SetReboundSpin(Ogre::Vector3(0.0f, 1.0f, 0.0f));
+    world.RunFrames(30, kDt);
+    EXPECT_EQ(ship->GetReboundSpin(), Ogre::Vector3::ZERO) << "a spin of 1 loses 2 a second";
+    world.RunFrames(9, kDt);
+    EXPECT_NEAR(ship->GetReboundVelocity().x, 2.5f, 1e-3f);
+    world.RunFrames(1, kDt);
+    EXPECT_EQ(ship->GetReboundVelocity(), Ogre::Vector3::ZERO);
+    EXPECT_NEAR(ship->GetPosition().x, (4000.0f - 2.5f * 780.0f) / 60.0f, 0.2f);
+    const Ogre::Vector3 stopped = ship->GetPosition();
+    const Ogre::Quaternion turned = ship->GetOrientation();
+    EXPECT_FALSE(turned.equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(1.0f))) << "the spin turned the ship";
+    world.RunFrames(30, kDt);
+    EXPECT_TRUE(ship->GetPosition().positionEquals(stopped, 1e-3f));
+    EXPECT_TRUE(ship->GetOrientation().equals(turned, Ogre::Degree(0.01f)));
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(ShipLanding, TheShipSinksFasterFromHighUpAndStopsAtTwiceItsRadius)
+{
+    PersonTestWorld world(Scene::KindLandscape, 0.0f);
+    TestTerrain ground(world, world.GetSceneManager(), [](float, float) { return 0.0f; });
+    FactionSystem::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("faction.xml"), "factions"));
+    ComponentFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("component.xml"), "components"));
+    ShipFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("ship.xml"), "ships"));
+    // The exhaust scripts (the world's group already holds the meshes).
+    TempDir scripts;
+    scripts.Write("ship_effects.particle",
+                  ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/ship_effects.particle"));
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(scripts.Path(), "FileSystem", "Ships");
+    Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("Ships");
+    TimeSystem::Get()->SetGameTime(100.0f);
+
+    std::unique_ptr<Ship> ship(ShipFactory::Get()->Instantiate("scout"));
+    ship->SetStoredPosition(Ogre::Vector3(64.0f, 500.0f, 64.0f));
+    PutInScene(world.GetScene(), ship.get());
+    ASSERT_TRUE(ship->AddToScene(&world.GetScene()));
+    const float threshold = 2.0f * ship->GetBoundingRadius();
+    ASSERT_GT(threshold, 1.0f);
+
+    struct Case
+    {
+        float height;   // times the threshold
+        float descent;  // in one frame
+        bool landing;   // still landing after the frame
+    };
+    // The descent speed is 100 × (1 − √(threshold / height)), at least 1.
+    const Case cases[] = {{4.0f, 50.0f * kDt, true}, {1.0001f, 1.0f * kDt, true}, {1.0f, 0.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.height);
+        const Ogre::Vector3 start(64.0f, c.height * threshold, 64.0f);
+        PhysicsSystem::Get()->SetMobilePositionAndOrientation(ship.get(), start, Ogre::Quaternion::IDENTITY);
+        ship->GetEngine()->SetDockSpot(start, Ogre::Quaternion::IDENTITY);
+        ship->SetVelocity(40.0f);
+        ship->SetLanding(true);
+        TimeSystem::Get()->AddGameTime(kDt);
+        ship->Update(kDt);
+        EXPECT_NEAR(start.y - ship->GetPosition().y, c.descent, 1e-3f);
+        EXPECT_EQ(ship->IsLanding(), c.landing);
+        if (c.landing)
+        {
+            EXPECT_EQ(ship->GetVelocity(), 0.0f) << "a landing ship does not fly on";
+        }
+        ship->SetLanding(false);
+    }
+    ship->RemoveFromScene();
+    TakeFromScene(world.GetScene(), ship.get());
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(ShipDockBeam, AStationPullingTheShipInShowsItsBeamTowardTheStation)
+{
+    struct Case
+    {
+        const char* name;
+        bool watched;
+        bool stationInScene;
+        bool beam;
+        bool sphere;
+    };
+    const Case cases[] = {
+        {"another ship shows the beam and its dock sphere", false, true, true, true},
+        {"the watched ship shows the beam only", true, true, true, false},
+        {"a station that left the scene lets go", false, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ShipWorld world;
+        Stellar* stellar = world.MakeFlightScene("Velmora");
+        Stellar* elsewhere = world.MakeScene<Stellar>("Ashkar", false);
+        Ship* station = world.EnterShip("station", stellar, Ogre::Vector3(300.0f, 0.0f, -400.0f));
+        Ship* ship = ShipFactory::Get()->Instantiate("scout");
+        if (c.watched)
+            world.MakePlayers(ship);
+        SceneSystem::Get()->EnterScene(ship, stellar, Ogre::Vector3::ZERO);
+        ship->SetDockingStation(station->GetMID());
+        if (!c.stationInScene)
+            SceneSystem::Get()->EnterScene(station, elsewhere, Ogre::Vector3::ZERO);
+        world.RunFrames(1, kDt);
+
+        EXPECT_EQ(ship->GetDockBeam() && ship->GetDockBeam()->GetSystem()->isVisible(), c.beam);
+        EXPECT_EQ(ship->GetDockSphere() && ship->GetDockSphere()->isVisible(), c.sphere);
+        EXPECT_EQ(ship->IsDocking(), c.stationInScene);
+        if (c.beam)
+        {
+            const Ogre::Vector3 along =
+                ship->GetDockBeam()->GetSystem()->getParentSceneNode()->_getDerivedOrientation() *
+                Ogre::Vector3::NEGATIVE_UNIT_Z;
+            EXPECT_TRUE(along.positionEquals(Ogre::Vector3(300.0f, 0.0f, -400.0f).normalisedCopy(), 1e-3f));
+            // Let go: beam and sphere are hidden.
+            ship->SetDockingStation(0);
+            world.RunFrames(1, kDt);
+            EXPECT_FALSE(ship->GetDockBeam()->GetSystem()->isVisible());
+            EXPECT_FALSE(ship->GetDockSphere() && ship->GetDockSphere()->isVisible());
+        }
+        EXPECT_EQ(world.Asserts(), 0);
+    }
+}
+
+TEST(ShipTeleport, TheDriveCountsDownOnceAFrameOnlyNearHome)
+{
+    ShipWorld world;
+    TextDirectory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("english_loc.xml"), "text"));
+    Stellar* home = world.MakeFlightScene(TeleportationDrive::kHomeStellar);
+    Ship* station = world.EnterShip("station", home, Ogre::Vector3(0.0f, 0.0f, -3000.0f));
+    Ship* ship = ShipFactory::Get()->Instantiate("scout");
+    world.MakePlayers(ship);
+    SceneSystem::Get()->EnterScene(ship, home, Ogre::Vector3::ZERO);
+    TeleportationDrive* drive = ship->GetTeleportationDrive();
+
+    // Where and when the drive starts.
+    struct Start
+    {
+        const char* name;
+        const char* stellar;
+        bool jumping;
+        bool starts;
+    };
+    const Start starts[] = {{"at home", TeleportationDrive::kHomeStellar, false, true},
+                            {"too far from home", "Velmora", false, false},
+                            {"while jumping", TeleportationDrive::kHomeStellar, true, false}};
+    for (const Start& s : starts)
+    {
+        SCOPED_TRACE(s.name);
+        home->SetName(s.stellar);
+        if (s.jumping)
+            ship->InitiateJump(station->GetMID(), Ogre::Vector3::ZERO);
+        drive->Activate(station->GetMID());
+        EXPECT_EQ(drive->IsActive(), s.starts);
+        ship->ResetJump();
+        drive->Cancel();
+    }
+    home->SetName(TeleportationDrive::kHomeStellar);
+
+    // The countdown: one step a frame, however long the frame, then the
+    // teleport; a destroyed destination ends it with the ship where it was.
+    drive->Activate(station->GetMID());
+    struct Frame
+    {
+        float seconds;
+        int step;  // after the frame
+    };
+    for (const Frame& f : {Frame{0.1f, 10}, Frame{0.5f, 10}, Frame{3.0f, 9}, Frame{kDt, 8}, Frame{kDt, 7},
+                           Frame{kDt, 7}, Frame{4.0f, 6}})
+    {
+        world.RunFrames(1, f.seconds);
+        EXPECT_EQ(drive->GetCountdownStep(), f.step) << "after a frame of " << f.seconds << " s";
+    }
+    station->RemoveFromScene();
+    TakeFromScene(*home, station);
+    delete station;
+    world.RunFrames(1, 4.0f);
+    EXPECT_FALSE(drive->IsActive());
+    EXPECT_EQ(ship->GetScene(), home);
+    // The player was told each time, in the game's own words (this world
+    // has no UI to show them).
+    EXPECT_EQ(world.LogText().find("Failed LookupText"), std::string::npos);
+}
