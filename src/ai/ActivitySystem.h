@@ -2,6 +2,9 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mobile;
+class Person;
+
 // Activities made of task lists per object.
 class ActivitySystem : public XML, public Singleton<ActivitySystem>
 {
@@ -10,6 +13,11 @@ public:
     ~ActivitySystem() override;
 
     void Init();
+    // One step of the mobile's activity; activities come with the AI, so
+    // there is none to run yet.
+    void UpdateMobile(Mobile* mobile, float dt) {}
+    // Nearby creatures of the wild roar along; they come with the AI.
+    void BroadcastRoar(Person* person) {}
 
     // While set, no AI activity runs. A load sets it from the flag it was
     // given; every other load clears it.

@@ -10,4 +10,7 @@ public:
     ~PathSystem() override;
 
     void Init();
+    // Frees the path position reserved for the mobile; reservations come
+    // with the AI's tactics, so there is none to free yet.
+    void ReleaseReservedPosition(MID mid) {}
 };

@@ -2,6 +2,9 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mobile;
+class Person;
+
 // Combat behaviours scored per target.
 class TacticSystem : public XML, public Singleton<TacticSystem>
 {
@@ -10,4 +13,8 @@ public:
     ~TacticSystem() override;
 
     void Init();
+    // The mobile's tactic step; true while a tactic runs for it. Tactics
+    // come with the AI: none runs yet.
+    bool UpdateMobile(Mobile* mobile, float dt) { return false; }
+    void EndCurrentTactic(Person* person) {}
 };

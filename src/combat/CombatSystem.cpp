@@ -1,4 +1,7 @@
 #include "combat/CombatSystem.h"
+#include "objects/Person.h"
+#include "items/EquipmentData.h"
+#include "core/Mobile.h"
 
 #include "core/LogSystem.h"
 
@@ -12,3 +15,17 @@ void CombatSystem::Init()
 }
 
 void CombatSystem::Update() {}
+
+bool CombatSystem::HasAmmoInSelectedWeapon(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!mobile->IsMobileType(MobileType_Person))
+        return true;
+    const EquipmentData& equipment = *static_cast<const Person*>(mobile)->GetEquipmentData();
+    const EquipmentData::HeldItem* weapon = equipment.GetItem(equipment.GetSelectedWeaponSlot());
+    return !weapon || weapon->ammo != 0;
+}

@@ -2,6 +2,9 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mobile;
+class Person;
+
 // Weapons use, difficulty and auto-aim.
 class CombatSystem : public XML, public Singleton<CombatSystem>
 {
@@ -11,6 +14,32 @@ public:
 
     void Init();
     void Update();
+
+    // The weapon effects that animation hooks set off. Guns, tendrils,
+    // shields, rays and the powers come with the combat system: until then
+    // each of these does nothing.
+    void Fire(Person* person) {}
+    void ChargeGun(Person* person, bool start) {}
+    void FireChargedGun(Person* person) {}
+    void AddAmmoToGun(Person* person) {}
+    void StartTendril(Person* person) {}
+    void StopTendril(Person* person) {}
+    void StartShield(Person* person) {}
+    void StopShield(Person* person) {}
+    void CreateHeldBomb(Person* person) {}
+    void CreateEarthCracks(Person* person) {}
+    void FireLine(Person* person) {}
+    void ShootRayStart(Person* person) {}
+    void ShootRayEnd(Person* person) {}
+    void Summon(Person* person) {}
+    void UnleashRage(Person* person) {}
+    // Per-frame upkeep of a person's tendril, shield and ray (none runs yet).
+    void UpdateTendril(Person* person, float dt) {}
+    void UpdateShield(Person* person) {}
+    void UpdateRay(Person* person, float dt) {}
+    // Whether the item in the selected weapon slot may still fire: true
+    // unless it holds a gun whose magazine is empty.
+    bool HasAmmoInSelectedWeapon(const Mobile* mobile) const;
 
     // The player's space difficulty (the difficulty file's "space_difficulty").
     enum Difficulty

@@ -1,4 +1,5 @@
 #include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
 
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
@@ -24,4 +25,17 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
     if (target->IsDestroyed() || target->IsDeleteQueued())
         return;
     target->TakeDamage(amount, damageType, attackerMID, attackerKind);
+}
+
+void DamageSystem::RestoreFullHealth(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    HealthData& health = *mobile->GetHealthData();
+    health.m_health = health.m_maxHealth;
+    if (health.m_maxHealth <= 0.0f)
+        mobile->Explode();
 }

@@ -6,6 +6,7 @@
 #include <OgreVector.h>
 
 class Mobile;
+class Person;
 
 // The single damage entry.
 class DamageSystem : public XML, public Singleton<DamageSystem>
@@ -20,4 +21,18 @@ public:
     void ApplyDamage(Mobile* target, float amount, int damageType, MID attackerMID, int attackerKind,
                      int attackerFaction, int flag, const Ogre::Vector3& hitPoint, const Ogre::ColourValue& colour,
                      int flag2);
+
+    // A person's melee blow lands; blows come with the combat system.
+    void MeleeAttack(Person* person) {}
+    // Per-frame health regeneration of a person; none regenerates yet.
+    void UpdateRegeneration(Person* person, float dt) {}
+    // The maximum health from the base health and the faction, armour and
+    // skill bonuses; the bonuses come with the combat system, until then the
+    // maximum health stays as read.
+    void UpdateMaxHealth(Mobile* mobile) {}
+    // Health back to the maximum; at a maximum of 0 or less the mobile
+    // explodes.
+    void RestoreFullHealth(Mobile* mobile);
+    // The damage colour tint of the mobile's entity; there is none yet.
+    void UpdateDamageTint(Mobile* mobile) {}
 };

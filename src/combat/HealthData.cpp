@@ -21,6 +21,7 @@ HealthData::HealthData(const HealthData& source, Mobile* owner) : HealthData(sou
 template <class Io>
 void HealthData::Fields(Io& io)
 {
+    io.Field("base_health", m_baseHealth, Omit(100.0f));
     io.Field("health", m_health);
     io.Field("max_health", m_maxHealth);
     io.Field("m_fPercentDamageReduction", m_percentDamageReduction, Omit(0.0f));
@@ -49,7 +50,7 @@ float HealthData::SubtractHealth(float damage)
 
 bool HealthData::Equals(const HealthData& o) const
 {
-    return m_health == o.m_health && m_maxHealth == o.m_maxHealth &&
+    return m_baseHealth == o.m_baseHealth && m_health == o.m_health && m_maxHealth == o.m_maxHealth &&
            m_percentDamageReduction == o.m_percentDamageReduction &&
            m_pointsDamageReduction == o.m_pointsDamageReduction && m_neverDie == o.m_neverDie &&
            m_usesDamageTexturePass == o.m_usesDamageTexturePass;

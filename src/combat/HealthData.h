@@ -33,6 +33,8 @@ public:
     static constexpr size_t kShaderTimeParameter = 6;
     bool Equals(const HealthData& other) const;
 
+    // The health a person's maximum is made from (before bonuses).
+    float m_baseHealth = 100.0f;
     float m_health = 100.0f;
     float m_maxHealth = 100.0f;
     float m_percentDamageReduction = 0.0f;

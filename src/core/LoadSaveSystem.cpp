@@ -662,8 +662,12 @@ bool LoadSaveSystem::LoadGameImpl(const std::string& name)
     DeleteAllMobiles();
     ClearUniverseScenes();
     ResetSystems();
-    LoadScenes(root);
-    LoadSystems(root);
+    {
+        // Bad data in the save is reported with the save's name.
+        XML::ReadingFile reading(path);
+        LoadScenes(root);
+        LoadSystems(root);
+    }
     m_loadingSaveGame = false;
     ActivitySystem::Get()->SetAIDisabled(m_pendingDisableAI);
     m_pendingDisableAI = false;

@@ -105,6 +105,7 @@ public:
     virtual float GetBoundingRadius();
     virtual Ogre::AxisAlignedBox GetBoundingBox();
     virtual std::string GetMeshName() const { return m_mesh; }
+    void SetMesh(const std::string& mesh) { m_mesh = mesh; }
     // Shows or hides the entity, the child and bone entities and the bone
     // particle systems; lights and their flares stay as they are.
     virtual void SetVisible(bool visible);

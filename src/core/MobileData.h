@@ -56,3 +56,18 @@ protected:
     MobileDataType m_type;
     Mobile* m_owner = nullptr;
 };
+
+// A part that keeps nothing yet: it reads nothing, writes an empty element
+// (which its owner leaves out of a save) and follows its owner's scene
+// quietly. Parts whose behaviour comes later start from here.
+class EmptyMobileData : public MobileData
+{
+public:
+    EmptyMobileData(MobileDataType type, Mobile* owner) : MobileData(type) { m_owner = owner; }
+
+    void LoadXML(const XmlElement& element) override {}
+    XmlElement SaveXML(const std::string& name) override { return XmlElement::Create(name); }
+    bool OnAddToScene(Scene* scene) override { return true; }
+    void OnRemoveFromScene() override {}
+    void OnSceneCleared() override {}
+};

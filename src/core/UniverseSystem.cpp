@@ -70,9 +70,11 @@ void UniverseSystem::LoadUniverse(const std::string& path)
 {
     LogMsg("Loading universe file: " + path, 2);
     const XmlElement root = XML::OpenDocument(path, "universe");
+    m_loadingUniverse = true;
     ReadObjectVector(root, "stellar", m_stellars);
     ReadObjectVector(root, "landscape", m_landscapes);
     ReadObjectVector(root, "station", m_stations);
+    m_loadingUniverse = false;
     GAME_ASSERT(m_stations.empty());
     m_allScenes.clear();
     m_allScenes.insert(m_allScenes.end(), m_stellars.begin(), m_stellars.end());
@@ -315,6 +317,16 @@ Stellar* UniverseSystem::GetStellarOfScene(Scene* scene) const
     }
     Scene* outer = anchor ? anchor->GetScene() : nullptr;
     return outer && outer->GetKind() == Scene::KindStellar ? outer->AsStellar() : nullptr;
+}
+
+std::string UniverseSystem::GetStellarNameOfMobile(MID mid) const
+{
+    Mobile* mobile = GetMobile(mid);
+    Scene* scene = mobile ? mobile->GetScene() : nullptr;
+    if (!scene || scene->GetKind() == Scene::KindNone)
+        return std::string();
+    Stellar* stellar = GetStellarOfScene(scene);
+    return stellar ? stellar->GetName() : std::string();
 }
 
 Planet* UniverseSystem::GetNearestPlanet(Stellar* stellar, const Ogre::Vector3& position) const

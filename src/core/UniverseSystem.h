@@ -30,6 +30,9 @@ public:
     void Init();
     void Tick(float dt);
     void LoadUniverse(const std::string& path);
+    // Whether the running universe system is reading its universe file (a
+    // new game).
+    bool IsUniverseLoading() const { return m_loadingUniverse; }
 
     // Registry.
     void AddMobile(Mobile* mobile);
@@ -60,6 +63,8 @@ public:
     void AddDynamicStation(Station* station);
     void RemoveDynamicStation(Station* station);
     Stellar* GetStellarOfScene(Scene* scene) const;
+    // The name of the star system the mobile is in; empty when it is in none.
+    std::string GetStellarNameOfMobile(MID mid) const;
     const std::vector<Scene*>& GetAllScenes() const { return m_allScenes; }
     const std::vector<Stellar*>& GetStellars() const { return m_stellars; }
     const std::vector<Landscape*>& GetLandscapes() const { return m_landscapes; }
@@ -90,4 +95,5 @@ private:
     std::vector<Scene*> m_allScenes;
     int m_rotationIndex = 0;
     std::map<MID, Mobile*> m_mapMobileUniversal;
+    bool m_loadingUniverse = false;
 };

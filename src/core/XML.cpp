@@ -70,10 +70,21 @@ bool ParseFloats(const char* text, float* out, size_t count)
     return tokens == count;
 }
 
-bool Missing(bool required)
+std::string& ReadingFileName()
 {
-    if (required)
-        GAME_ASSERT_FAIL();
+    static std::string name;
+    return name;
+}
+
+// A value that is not there. A required one is reported, naming the data
+// file while one is being read.
+bool Missing(const XmlElement& e, const std::string& child, bool required)
+{
+    if (!required)
+        return false;
+    GAME_ASSERT_FAIL();
+    if (!ReadingFileName().empty())
+        LogErr(ReadingFileName() + ": \"" + e.GetName() + "\" lacks the required \"" + child + "\"", 2);
     return false;
 }
 
@@ -228,7 +239,7 @@ bool XML::ReadBool(const XmlElement& e, const std::string& child, bool& value, b
 {
     const char* text = FindText(e, child);
     if (!text)
-        return Missing(required);
+        return Missing(e, child, required);
     if (strcasecmp(text, "true") == 0)
         value = true;
     else if (strcasecmp(text, "false") == 0)
@@ -245,7 +256,7 @@ bool XML::ReadInt(const XmlElement& e, const std::string& child, int& value, boo
 {
     const char* text = FindText(e, child);
     if (!text)
-        return Missing(required);
+        return Missing(e, child, required);
     if (text[0] != '\0' && text[0] != '-' && !std::isdigit(static_cast<unsigned char>(text[0])))
     {
         GAME_ASSERT_FAIL();
@@ -264,7 +275,7 @@ bool XML::ReadUInt(const XmlElement& e, const std::string& child, uint32_t& valu
 {
     const char* text = FindText(e, child);
     if (!text)
-        return Missing(required);
+        return Missing(e, child, required);
     value = ParseUnsigned(text);
     return true;
 }
@@ -273,7 +284,7 @@ bool XML::ReadMID(const XmlElement& e, const std::string& child, MID& value, boo
 {
     const char* text = FindText(e, child);
     if (!text)
-        return Missing(required);
+        return Missing(e, child, required);
     value = static_cast<MID>(ParseUnsigned(text));
     return true;
 }
@@ -282,7 +293,7 @@ bool XML::ReadFloat(const XmlElement& e, const std::string& child, float& value,
 {
     const char* text = FindText(e, child);
     if (!text)
-        return Missing(required);
+        return Missing(e, child, required);
     value = static_cast<float>(std::atof(text));
     return true;
 }
@@ -291,7 +302,7 @@ bool XML::ReadStdString(const XmlElement& e, const std::string& child, std::stri
 {
     const char* text = FindText(e, child, true);
     if (!text)
-        return Missing(required);
+        return Missing(e, child, required);
     value = text;
     return true;
 }
@@ -300,7 +311,7 @@ bool XML::ReadString(const XmlElement& e, const std::string& child, CEGUI::Strin
 {
     const char* text = FindText(e, child, true);
     if (!text)
-        return Missing(required);
+        return Missing(e, child, required);
     // The interface library trusts its UTF-8 input to be whole.
     value = CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(ValidUtf8(text).c_str()));
     return true;
@@ -310,8 +321,12 @@ bool XML::ReadEnum(const XmlElement& e, const std::string& child, int& value, En
 {
     const char* text = FindText(e, child);
     if (!text)
-        return Missing(required);
+        return Missing(e, child, required);
     value = GetEnum(table, text);
+    if (value == 0 && !ReadingFileName().empty() && !xmlp::NamesEqual(text, table[0]))
+        LogErr(ReadingFileName() + ": unknown name \"" + text + "\" in \"" + (child.empty() ? e.GetName() : child) +
+                   "\"",
+               2);
     return true;
 }
 
@@ -319,7 +334,7 @@ bool XML::ReadVector2(const XmlElement& e, const std::string& child, Ogre::Vecto
 {
     const char* text = FindText(e, child);
     if (!text)
-        return Missing(required);
+        return Missing(e, child, required);
     value = Ogre::StringConverter::parseVector2(std::string(text));
     return true;
 }
@@ -328,7 +343,7 @@ bool XML::ReadVector3(const XmlElement& e, const std::string& child, Ogre::Vecto
 {
     const char* text = FindText(e, child);
     if (!text)
-        return Missing(required);
+        return Missing(e, child, required);
     float xyz[3];
     value = ParseFloats(text, xyz, 3) ? Ogre::Vector3(xyz[0], xyz[1], xyz[2]) : Ogre::Vector3::ZERO;
     return true;
@@ -338,7 +353,7 @@ bool XML::ReadQuaternion(const XmlElement& e, const std::string& child, Ogre::Qu
 {
     const char* text = FindText(e, child);
     if (!text)
-        return Missing(required);
+        return Missing(e, child, required);
     float wxyz[4];
     value =
         ParseFloats(text, wxyz, 4) ? Ogre::Quaternion(wxyz[0], wxyz[1], wxyz[2], wxyz[3]) : Ogre::Quaternion::IDENTITY;
@@ -349,7 +364,7 @@ bool XML::ReadColourValue(const XmlElement& e, const std::string& child, Ogre::C
 {
     const char* text = FindText(e, child);
     if (!text)
-        return Missing(required);
+        return Missing(e, child, required);
     value = Ogre::StringConverter::parseColourValue(std::string(text));
     return true;
 }
@@ -626,4 +641,26 @@ int XML::WriteDocument(const XmlElement& root, const std::string& path)
 int XML::WriteDocument(const XmlElement& root, const std::wstring& path)
 {
     return xmlp::WriteDocument(root, path);
+}
+
+XML::ReadingFile::ReadingFile(const std::string& path) : m_previous(ReadingFileName())
+{
+    ReadingFileName() = path;
+}
+
+XML::ReadingFile::~ReadingFile()
+{
+    ReadingFileName() = m_previous;
+}
+
+const std::string& XML::CurrentFile()
+{
+    return ReadingFileName();
+}
+
+void XML::ReportBadData(const char* sourceFile, int line, const std::string& what)
+{
+    ReportAssert(sourceFile, line);
+    const std::string& file = ReadingFileName();
+    LogErr((file.empty() ? std::string("data") : file) + ": " + what, 2);
 }

@@ -119,7 +119,28 @@ public:
     // The message text of a failed open (the "XML Parsing error" box text).
     static std::string FormatParseError(const std::string& path, const xmlp::ParseError& error,
                                         const std::string& expectedRootIfWrong);
+
+    // Names the data file being read for as long as it lives, so that the
+    // readers of nested records can name the file in their reports.
+    class ReadingFile
+    {
+    public:
+        explicit ReadingFile(const std::string& path);
+        ~ReadingFile();
+        ReadingFile(const ReadingFile&) = delete;
+        ReadingFile& operator=(const ReadingFile&) = delete;
+
+    private:
+        std::string m_previous;
+    };
+    // The file being read; empty when none is named.
+    static const std::string& CurrentFile();
+    // Bad data: an assertion at the reader's source line and an error line
+    // "<data file>: <what>" (the file being read, or "data" when none is named).
+    static void ReportBadData(const char* sourceFile, int line, const std::string& what);
 };
+
+#define GAME_BAD_DATA(what) XML::ReportBadData(__FILE__, __LINE__, what)
 
 template <class T>
 void XML::ReadValueObjectVector(const XmlElement& e, const std::string& child, std::vector<T>& objects)

@@ -11,4 +11,6 @@ public:
 
     void Init();
     void Update();
+    // Shows the news waiting for the player; news comes with the fleets.
+    void ShowPendingReport() {}
 };

@@ -1,4 +1,5 @@
 #include "input/InputSystem.h"
+#include "core/Mobile.h"
 
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
@@ -29,4 +30,14 @@ XmlElement InputSystem::SaveState()
 void InputSystem::LoadState(const XmlElement& element)
 {
     FieldReader::Load(*this, element);
+}
+
+bool InputSystem::IsControlled(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return m_controlledMID != 0 && mobile->GetMID() == m_controlledMID;
 }

@@ -3,6 +3,9 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mobile;
+class Person;
+
 // Keyboard, mouse and joysticks, and the active controller.
 class InputSystem : public XML, public SavedSystem, public Singleton<InputSystem>
 {
@@ -37,6 +40,12 @@ public:
     void Fields(Io& io);
     MID GetControlledMID() const { return m_controlledMID; }
     void SetControlledMID(MID mid) { m_controlledMID = mid; }
+    // Whether the player controls the mobile.
+    bool IsControlled(const Mobile* mobile) const;
+    // The analog strength of the control that drives an action or a steer
+    // command of the controlled person; 1 until analog controls exist.
+    float GetActionControlValue(const Person* person, int actionType) const { return 1.0f; }
+    float GetSteerControlValue(const Person* person, int steer) const { return 1.0f; }
 
     // Whether the active control scheme drives the mouse (false without a
     // scheme).

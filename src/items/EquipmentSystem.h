@@ -2,6 +2,9 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mobile;
+class Person;
+
 // What characters carry and wear.
 class EquipmentSystem : public XML, public Singleton<EquipmentSystem>
 {
@@ -10,4 +13,17 @@ public:
     ~EquipmentSystem() override;
 
     void Init();
+
+    // The effect of a construction kit's build animation; kits come with the
+    // equipment system.
+    void BuildConstructedObject(Person* person) {}
+    // Hangs the meshes of the person's weapons on its hands; weapon meshes
+    // come with the items.
+    void UpdateWeaponAttachments(Person* person) {}
+    // Whether the selected weapon slot holds a gun. Until items know their
+    // kinds, every item in a weapon slot counts as a gun.
+    bool HasEquippedGun(const Mobile* mobile) const;
+    // The fire type of the equipped gun's weapon statistics; 0 (none) until
+    // items carry their statistics.
+    int GetEquippedGunFireType(const Mobile* mobile) const { return 0; }
 };

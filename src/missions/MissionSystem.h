@@ -2,6 +2,8 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Person;
+
 // Missions and their progress.
 class MissionSystem : public XML, public Singleton<MissionSystem>
 {
@@ -11,4 +13,9 @@ public:
 
     void Init();
     void Tick();
+    // In space combat, a fleet battle or the start of a bounty hunt; missions
+    // come with the mission system, until then never.
+    bool IsPlayerEngagedInSpace() const { return false; }
+    // Missions whose contact the person was get another; none has one yet.
+    void OnContactRemoved(Person* person) {}
 };

@@ -2,6 +2,8 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Person;
+
 // Shops.
 class ShopSystem : public XML, public Singleton<ShopSystem>
 {
@@ -10,4 +12,6 @@ public:
     ~ShopSystem() override;
 
     void Init();
+    // Whether the person's shop lists at least one item.
+    bool HasItemsForSale(const Person* person) const;
 };

@@ -2,6 +2,8 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Person;
+
 // Skills of the player.
 class SkillSystem : public XML, public Singleton<SkillSystem>
 {
@@ -10,4 +12,7 @@ public:
     ~SkillSystem() override;
 
     void Init();
+    // The speed factor of the person's skills for the action; skills come
+    // with the career system, until then 1.
+    float GetActionSpeedMultiplier(const Person* person, int actionType) const { return 1.0f; }
 };

@@ -2,6 +2,11 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "core/Mobile.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/ActionMap.h"
+#include "objects/Person.h"
 
 ActionDirectory::ActionDirectory() = default;
 
@@ -10,5 +15,52 @@ ActionDirectory::~ActionDirectory() = default;
 void ActionDirectory::Load()
 {
     LogMsg("ActionDirectory::Load", 3);
-    XML::OpenDocument(kSpreadsheetFolder + std::string("action.xml"), "action_maps");
+    const std::string path = kSpreadsheetFolder + std::string("action.xml");
+    ReadingFile reading(path);
+    LoadXML(XML::OpenDocument(path, "action_maps"));
+}
+
+void ActionDirectory::LoadXML(const XmlElement& e)
+{
+    for (int i = 0, count = e.CountChildren("action_map"); i < count; ++i)
+    {
+        auto map = std::make_unique<ActionMap>();
+        map->LoadXML(e.GetChild("action_map", i));
+        AddActionMap(std::move(map));
+    }
+}
+
+void ActionDirectory::AddActionMap(std::unique_ptr<ActionMap> map)
+{
+    const std::string name = map->GetName();
+    if (m_maps.count(name))
+        GAME_BAD_DATA("action map \"" + name + "\" is defined twice; the later one is kept");
+    m_maps[name] = std::move(map);
+}
+
+ActionMap* ActionDirectory::GetActionMap(const std::string& name) const
+{
+    auto it = m_maps.find(name);
+    if (it == m_maps.end())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+const Action* ActionDirectory::FindAction(int type, const std::string& mapName) const
+{
+    const ActionMap* map = GetActionMap(mapName);
+    return map ? map->GetAction(type) : nullptr;
+}
+
+const Action* ActionDirectory::GetAction(const Mobile* mobile, int type) const
+{
+    if (!mobile || !mobile->IsMobileType(MobileType_Person))
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return FindAction(type, static_cast<const Person*>(mobile)->GetActionData()->GetActionMapName());
 }

@@ -22,6 +22,8 @@ public:
     virtual void OnOwnerDeleted() {}
     virtual void OnTriggerEnter(Mobile* mobile, const ActorUserData* triggerData) {}
     virtual void OnTriggerLeave(Mobile* mobile, const ActorUserData* triggerData) {}
+    // The user uses the script's owner (a device or anything interactive).
+    virtual void OnUse(Mobile* user) {}
 
     Mobile* GetOwner() const { return m_owner; }
 

@@ -1,86 +1,613 @@
 #include "objects/Person.h"
 
+#include <OgreEntity.h>
+#include <OgreMaterial.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
+
+#include <cmath>
+
+#include "ai/ActivityData.h"
+#include "ai/ActivitySystem.h"
+#include "ai/FlightSystem.h"
+#include "ai/KnowledgeData.h"
 #include "ai/PathData.h"
+#include "ai/PathSystem.h"
+#include "ai/PilotData.h"
+#include "ai/TacticData.h"
+#include "ai/TacticSystem.h"
+#include "combat/CombatData.h"
+#include "combat/CombatSystem.h"
+#include "combat/DamageSystem.h"
+#include "core/GameSystem.h"
+#include "core/LoadSaveSystem.h"
+#include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
+#include "items/EffectData.h"
+#include "items/EffectSystem.h"
+#include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
+#include "items/PossessionData.h"
+#include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
+#include "missions/RankData.h"
+#include "missions/ShopData.h"
+#include "missions/SkillData.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/ActionDirectory.h"
+#include "objects/ActionSystem.h"
+#include "objects/AnimationData.h"
+#include "objects/AnimationSystem.h"
+#include "objects/CustomScript.h"
+#include "objects/PersonFactory.h"
+#include "objects/UsageData.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsFactory.h"
-#include "objects/PersonFactory.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/Trigger.h"
+#include "render/CameraSystem.h"
+#include "story/ConversationData.h"
+#include "story/ConversationSystem.h"
+#include "story/IntroSystem.h"
+#include "story/StorySystem.h"
+#include "story/TutorialSystem.h"
+#include "strategy/ColonySystem.h"
+#include "travel/DropShipSystem.h"
+#include "ui/UISystem.h"
+#include "world/Landscape.h"
+#include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "world/StationFactory.h"
+#include "world/Station.h"
+
+const char* const Person::kSectionNames[kPartCount] = {
+    "action_data",     "activity_data",  "animation_data", "combat_data", "conversation_data",    "effect_data",
+    "equipment_data",  "knowledge_data", "mission_data",   "path_data",   "person_movement_data", "pilot_data",
+    "possession_data", "rank_data",      "shop_data",      "skill_data",  "tactic_data"};
+
+namespace
+{
+// Persons read from files idle at speeds that cycle through eleven steps,
+// so that a crowd does not idle in step.
+int s_idleVariationCount = 0;
+constexpr int kIdleVariationSteps = 11;
+
+// A game or the universe file is being read. Persons also go while the
+// systems shut down one by one, when either system may be gone already.
+bool IsGameLoading()
+{
+    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const UniverseSystem* universe = UniverseSystem::Get();
+    return (saves && saves->IsLoadingSaveGame()) || (universe && universe->IsUniverseLoading());
+}
+
+bool IsLeavingGame()
+{
+    return GameSystem::Get() && GameSystem::Get()->ShouldQuit();
+}
+
+bool IsCurrent(const Scene* scene)
+{
+    return scene && SceneSystem::Get()->IsCurrentScene(scene);
+}
+}
 
 Person::Person()
-    : Mobile(MobileType_Person, true), m_movementData(new PersonMovementData(this)), m_pathData(new PathData(this))
+    : Mobile(MobileType_Person, true), m_actionData(new ActionData(this)), m_activityData(new ActivityData(this)),
+      m_animationData(new AnimationData(this)), m_combatData(new CombatData(this)),
+      m_conversationData(new ConversationData(this)), m_effectData(new EffectData(this)),
+      m_equipmentData(new EquipmentData(this)), m_knowledgeData(new KnowledgeData(this)),
+      m_missionData(new MissionData(this)), m_pathData(new PathData(this)),
+      m_movementData(new PersonMovementData(this)), m_pilotData(new PilotData(this)),
+      m_possessionData(new PossessionData(this)), m_rankData(new RankData(this)), m_shopData(new ShopData(this)),
+      m_skillData(new SkillData(this)), m_tacticData(new TacticData(this))
 {
 }
 
 Person::Person(const Person& tmpl)
-    : Mobile(tmpl), m_movementData(new PersonMovementData(*tmpl.m_movementData, this)),
-      m_pathData(new PathData(*tmpl.m_pathData, this))
+    : Mobile(tmpl), m_actionData(new ActionData(*tmpl.m_actionData, this)),
+      m_activityData(new ActivityData(*tmpl.m_activityData, this)), m_animationData(new AnimationData(this)),
+      m_combatData(new CombatData(*tmpl.m_combatData, this)),
+      m_conversationData(new ConversationData(*tmpl.m_conversationData, this)),
+      m_effectData(new EffectData(*tmpl.m_effectData, this)),
+      m_equipmentData(new EquipmentData(*tmpl.m_equipmentData, this)),
+      m_knowledgeData(new KnowledgeData(*tmpl.m_knowledgeData, this)),
+      m_missionData(new MissionData(*tmpl.m_missionData, this)), m_pathData(new PathData(*tmpl.m_pathData, this)),
+      m_movementData(new PersonMovementData(*tmpl.m_movementData, this)),
+      m_pilotData(new PilotData(*tmpl.m_pilotData, this)),
+      m_possessionData(new PossessionData(*tmpl.m_possessionData, this)),
+      m_rankData(new RankData(*tmpl.m_rankData, this)), m_shopData(new ShopData(*tmpl.m_shopData, this)),
+      m_skillData(new SkillData(*tmpl.m_skillData, this)), m_tacticData(new TacticData(*tmpl.m_tacticData, this)),
+      m_cameraOffset(tmpl.m_cameraOffset), m_occupation(tmpl.m_occupation), m_upgradeLevel(tmpl.m_upgradeLevel),
+      m_colonyId(tmpl.m_colonyId), m_troopInvasionForceId(tmpl.m_troopInvasionForceId)
 {
+}
+
+Person& Person::operator=(const Person& tmpl)
+{
+    if (&tmpl == this)
+    {
+        GAME_ASSERT_FAIL();
+        return *this;
+    }
+    Mobile::operator=(tmpl);
+    CopyPartsFrom(tmpl, IsGameLoading());
+    m_colonyId = tmpl.m_colonyId;
+    m_cameraOffset = tmpl.m_cameraOffset;
+    m_occupation = tmpl.m_occupation;
+    m_upgradeLevel = tmpl.m_upgradeLevel;
+    m_troopInvasionForceId = tmpl.m_troopInvasionForceId;
+    DeleteTalkTrigger();
+
+    if (!IntroSystem::Get()->IsCreatingPlayer())
+    {
+        s_idleVariationCount = (s_idleVariationCount + 1) % kIdleVariationSteps;
+        m_actionData->AddActionSpeedup(ActionType_Idle, 0.75f + s_idleVariationCount / 20.0f);
+    }
+    return *this;
+}
+
+void Person::CopyPartsFrom(const Person& tmpl, bool loading)
+{
+    // Each part is replaced in the parts' order.
+    delete m_actionData;
+    m_actionData = new ActionData(*tmpl.m_actionData, this);
+    delete m_activityData;
+    m_activityData = new ActivityData(*tmpl.m_activityData, this);
+    delete m_animationData;
+    m_animationData = new AnimationData(this);
+    delete m_combatData;
+    m_combatData = new CombatData(*tmpl.m_combatData, this);
+    delete m_conversationData;
+    m_conversationData = new ConversationData(*tmpl.m_conversationData, this);
+    delete m_effectData;
+    m_effectData = new EffectData(*tmpl.m_effectData, this);
+    // A saved game brings its own equipment; a new game starts from the
+    // template's.
+    if (!loading || UniverseSystem::Get()->IsUniverseLoading())
+    {
+        delete m_equipmentData;
+        m_equipmentData = new EquipmentData(*tmpl.m_equipmentData, this);
+        DamageSystem::Get()->UpdateMaxHealth(this);
+    }
+    // During a load, what a person knows and owns comes from its saved
+    // sections only.
+    if (!loading)
+    {
+        delete m_knowledgeData;
+        m_knowledgeData = new KnowledgeData(*tmpl.m_knowledgeData, this);
+    }
+    delete m_missionData;
+    m_missionData = new MissionData(*tmpl.m_missionData, this);
+    delete m_pathData;
+    m_pathData = new PathData(*tmpl.m_pathData, this);
+    delete m_movementData;
+    m_movementData = new PersonMovementData(*tmpl.m_movementData, this);
+    delete m_pilotData;
+    m_pilotData = new PilotData(*tmpl.m_pilotData, this);
+    if (!loading)
+    {
+        delete m_possessionData;
+        m_possessionData = new PossessionData(*tmpl.m_possessionData, this);
+    }
+    delete m_rankData;
+    m_rankData = new RankData(*tmpl.m_rankData, this);
+    delete m_shopData;
+    m_shopData = new ShopData(*tmpl.m_shopData, this);
+    delete m_skillData;
+    m_skillData = new SkillData(*tmpl.m_skillData, this);
+    delete m_tacticData;
+    m_tacticData = new TacticData(*tmpl.m_tacticData, this);
+}
+
+void Person::DeleteParts()
+{
+    for (int i = 0; i < kPartCount; ++i)
+        delete GetPart(i);
+    m_actionData = nullptr;
+    m_activityData = nullptr;
+    m_animationData = nullptr;
+    m_combatData = nullptr;
+    m_conversationData = nullptr;
+    m_effectData = nullptr;
+    m_equipmentData = nullptr;
+    m_knowledgeData = nullptr;
+    m_missionData = nullptr;
+    m_pathData = nullptr;
+    m_movementData = nullptr;
+    m_pilotData = nullptr;
+    m_possessionData = nullptr;
+    m_rankData = nullptr;
+    m_shopData = nullptr;
+    m_skillData = nullptr;
+    m_tacticData = nullptr;
 }
 
 Person::~Person()
 {
-    delete m_movementData;
-    delete m_pathData;
+    // While the systems shut down one by one, any of them may be gone.
+    if (!IsLeavingGame() && !IsGameLoading() && !IsTemplate() && GetMID() > 0)
+    {
+        if (MissionSystem* missions = MissionSystem::Get())
+            missions->OnContactRemoved(this);
+        if (HasTroopInvasionForce())
+            if (DropShipSystem* dropShips = DropShipSystem::Get())
+                dropShips->RemoveFromTroopInvasionForce(this);
+        if (m_colonyId != 0)
+            if (ColonySystem* colonies = ColonySystem::Get())
+            {
+                if (m_combatData->IsMech())
+                    colonies->OnMechDestroyed(m_colonyId, GetMID());
+                else
+                    colonies->OnTroopDestroyed(m_colonyId, GetMID());
+            }
+        if (m_tacticData->GetReservedPosition() != Ogre::Vector3::ZERO)
+        {
+            if (PathSystem* paths = PathSystem::Get())
+                paths->ReleaseReservedPosition(GetMID());
+            m_tacticData->ClearReservedPosition();
+        }
+        if (FlightSystem* flight = FlightSystem::Get())
+            flight->ClearPilot(this);
+    }
+    if (PhysicsFactory* factory = PhysicsFactory::Get())
+    {
+        if (m_movementData->non_moving && GetActor())
+            factory->ReleaseMobileActor(this);
+        else if (m_movementData->GetController())
+            factory->ReleasePersonController(this);
+    }
+    DeleteParts();
+    DeleteTalkTrigger();
+}
+
+MobileData* Person::GetPart(int index) const
+{
+    MobileData* const parts[kPartCount] = {
+        m_actionData,     m_activityData,  m_animationData, m_combatData, m_conversationData, m_effectData,
+        m_equipmentData,  m_knowledgeData, m_missionData,   m_pathData,   m_movementData,     m_pilotData,
+        m_possessionData, m_rankData,      m_shopData,      m_skillData,  m_tacticData};
+    return index >= 0 && index < kPartCount ? parts[index] : nullptr;
 }
 
 Mobile* Person::GetDescriptor() const
 {
+    return GetTemplate();
+}
+
+Person* Person::GetTemplate() const
+{
     return PersonFactory::Get()->FindTemplate(m_templateName);
 }
 
+bool Person::IsTroop() const
+{
+    return m_combatData->IsTroop();
+}
+
+bool Person::IsTacticRunning() const
+{
+    return m_combatData->IsTacticRunning();
+}
+
+void Person::SetTroopInvasionForceId(uint32_t id)
+{
+    GAME_ASSERT(m_troopInvasionForceId == 0);
+    m_troopInvasionForceId = id;
+}
+
+// --- Saved form ----------------------------------------------------------------
+
 void Person::LoadXML(const XmlElement& e)
 {
-    Mobile::LoadXML(e);
-    ReadStdString(e, "template", m_templateName, false);
-    // A saved person holds only what differs from its template.
-    if (!IsTemplate())
+    const bool isTemplate = e.CountChildren("template") > 0;
+    const bool isInstance = e.CountChildren("person_instance") > 0;
+    if (isTemplate == isInstance)
+        GAME_BAD_DATA("a person needs exactly one of \"template\" and \"person_instance\"");
+    if (isTemplate)
+        ReadStdString(e, "template", m_templateName, true);
+    if (isInstance)
     {
-        if (const Person* tmpl = static_cast<const Person*>(GetDescriptor()))
-        {
-            if (tmpl != this)
-            {
-                delete m_movementData;
-                m_movementData = new PersonMovementData(*tmpl->m_movementData, this);
-                delete m_pathData;
-                m_pathData = new PathData(*tmpl->m_pathData, this);
-            }
-        }
+        std::string name;
+        ReadStdString(e, "person_instance", name, true);
+        const Person* tmpl = PersonFactory::Get()->FindTemplate(name);
+        if (tmpl)
+            *this = *tmpl;
+        else
+            GAME_BAD_DATA("person \"" + name + "\" names no template");
+        m_templateName = name;
     }
-    if (e.CountChildren("person_movement_data") > 0)
-        m_movementData->LoadXML(e.GetChild("person_movement_data", 0));
+    Mobile::LoadXML(e);
+    // A new game's equipment replaces the template's instead of adding to it.
+    if (UniverseSystem::Get()->IsUniverseLoading() && e.CountChildren("equipment_data") > 0)
+    {
+        delete m_equipmentData;
+        m_equipmentData = new EquipmentData(this);
+    }
+    for (int i = 0; i < kPartCount; ++i)
+        if (const XmlElement section = e.GetChild(kSectionNames[i]))
+            GetPart(i)->LoadXML(section);
+    ReadVector3(e, "camera_offset", m_cameraOffset, false);
+    ReadEnum(e, "occupation", m_occupation, OccupationName, false);
+    ReadInt(e, "upgrade_level", m_upgradeLevel, false);
+    ReadUInt(e, "colony_id", m_colonyId, false);
+    ReadUInt(e, "troop_invasion_force_id", m_troopInvasionForceId, false);
 }
 
 XmlElement Person::SaveXML(const std::string& name)
 {
+    const Person* tmpl = GetTemplate();
     XmlElement e = Mobile::SaveXML(name);
-    WriteStdString(e, "template", m_templateName);
-    XmlElement movement = m_movementData->SaveXML("person_movement_data");
-    e.AttachChild(movement);
+    if (!tmpl)
+    {
+        GAME_ASSERT_FAIL();
+        return e;
+    }
+    if (m_occupation != tmpl->m_occupation)
+        WriteEnum(e, "occupation", m_occupation, OccupationName);
+    if (m_upgradeLevel != tmpl->m_upgradeLevel)
+        WriteInt(e, "upgrade_level", m_upgradeLevel);
+    if (m_colonyId != 0)
+        WriteUInt(e, "colony_id", m_colonyId);
+    if (m_troopInvasionForceId != 0)
+        WriteUInt(e, "troop_invasion_force_id", m_troopInvasionForceId);
+    for (int i = 0; i < kPartCount; ++i)
+    {
+        XmlElement section = GetPart(i)->SaveXML(kSectionNames[i]);
+        if (section.CountAllChildren() > 0)
+            e.AttachChild(section);
+    }
+    WriteStdString(e, "person_instance", m_templateName);
     return e;
 }
+
+// --- Scenes --------------------------------------------------------------------
 
 bool Person::AddToScene(Scene* scene)
 {
     bool ok = Mobile::AddToScene(scene);
-    if (SceneSystem::Get()->IsCurrentScene(scene))
-    {
-        ok = m_movementData->OnAddToScene(scene) && ok;
-        if (!m_movementData->non_moving)
-            PhysicsFactory::Get()->CreatePersonController(this, scene);
-    }
+    if (!SceneSystem::Get()->IsCurrentScene(scene))
+        return ok;
+    if (m_movementData->non_moving)
+        PhysicsFactory::Get()->CreateMobilePhysics(this, scene, false);
+    else
+        PhysicsFactory::Get()->CreatePersonController(this, scene);
+    if (IntroSystem::Get()->GetPlayerMID() == GetMID() && GetMID() != 0)
+        CloneMaterials();
+    for (int i = 0; i < kPartCount; ++i)
+        ok = GetPart(i)->OnAddToScene(scene) && ok;
     return ok;
+}
+
+void Person::OnEnterCurrentScene(Scene* scene)
+{
+    Mobile::OnEnterCurrentScene(scene);
+    // A person aboard a ship or vehicle is not talked to.
+    if (!GetParent())
+        CreateTalkTrigger();
+    if (!IsGameLoading())
+        EffectSystem::Get()->ClearStoredEffect(this);
+    EquipmentSystem::Get()->UpdateWeaponAttachments(this);
+}
+
+void Person::OnEnterOtherScene(Scene* scene)
+{
+    Mobile::OnEnterOtherScene(scene);
+    if (!IsGameLoading())
+        EffectSystem::Get()->ClearStoredEffect(this);
 }
 
 void Person::RemoveFromScene()
 {
     PhysicsFactory::Get()->ReleasePersonController(this);
-    m_movementData->OnRemoveFromScene();
+    if (Ogre::SceneNode* node = GetSceneNode())
+        StopSoundsOnNodeTree(node);
+    for (int i = 0; i < kPartCount; ++i)
+        GetPart(i)->OnRemoveFromScene();
     Mobile::RemoveFromScene();
+    DeleteTalkTrigger();
 }
 
 void Person::OnSceneCleared()
 {
     PhysicsFactory::Get()->ReleasePersonController(this);
-    m_movementData->OnSceneCleared();
     Mobile::OnSceneCleared();
+    for (int i = 0; i < kPartCount; ++i)
+        GetPart(i)->OnSceneCleared();
+    DeleteTalkTrigger();
+}
+
+// --- Talk trigger --------------------------------------------------------------
+
+Ogre::Vector3 Person::GetTalkTriggerPosition() const
+{
+    const Ogre::Vector3& offset = m_conversationData->GetTriggerOffset();
+    return offset == Ogre::Vector3::ZERO ? GetPosition() : GetPosition() + GetOrientation() * offset;
+}
+
+bool Person::CreateTalkTrigger()
+{
+    if (m_talkTrigger)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    // A person with a trigger of its own talks through that one; without a
+    // physics world nothing can sense who comes near.
+    if (HasTriggerVolume() || !GetScene() || !GetScene()->GetPhysicsScene())
+        return true;
+    m_talkTrigger = new Trigger(this, m_conversationData->GetTriggerRadius(), GetTalkTriggerPosition());
+    m_talkTrigger->SetUsage(UsageType_Talk, std::string());
+    return true;
+}
+
+void Person::UpdateTalkTrigger()
+{
+    // The trigger is a fixed sphere: it is put where the person stands, not
+    // driven there like a moving body.
+    if (m_talkTrigger && m_talkTrigger->GetActor())
+        PhysicsSystem::SetActorPosition(m_talkTrigger->GetActor(), GetTalkTriggerPosition());
+}
+
+void Person::DeleteTalkTrigger()
+{
+    delete m_talkTrigger;
+    m_talkTrigger = nullptr;
+}
+
+// --- The frame -----------------------------------------------------------------
+
+void Person::Update(float dt)
+{
+    if (IsDeleteQueued())
+        return;
+    DamageSystem::Get()->UpdateRegeneration(this, dt);
+    const bool poweredDownMech = m_combatData->IsMech() && m_actionData->IsPoweredDown();
+    if (!poweredDownMech)
+    {
+        const bool ranBefore = m_combatData->IsTacticRunning();
+        const bool running = TacticSystem::Get()->UpdateMobile(this, dt);
+        m_combatData->SetTacticRunning(running);
+        if (!running)
+        {
+            if (!InputSystem::Get()->IsControlled(this) && ranBefore)
+            {
+                ActionSystem::Get()->CancelActionRequests(this);
+                FlightSystem::Get()->StopPilotFiring(this);
+            }
+            if (!ConversationSystem::Get()->FaceConversationPartner(this))
+                ActivitySystem::Get()->UpdateMobile(this, dt);
+        }
+    }
+    Mobile* root = SceneSystem::Get()->GetRootMobile(this);
+    if (!root)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Scene* current = SceneSystem::Get()->GetCurrentScene();
+    if (!current || root->GetOwnScene() != current)
+        return;
+    if (!GetParent())
+    {
+        if (m_actionData->HasActionMap())
+            for (int type : {ActionType_Idle, ActionType_IdleAlternate})
+                if (ActionDirectory::Get()->HasAction(this, type))
+                    m_actionData->RequestAction(type);
+        ActionSystem::Get()->Update(this, dt);
+        AnimationSystem::Get()->Update(this, dt);
+        UpdateTalkTrigger();
+        m_combatData->UpdateChargeEffect();
+        CombatSystem& combat = *CombatSystem::Get();
+        combat.UpdateTendril(this, dt);
+        combat.UpdateShield(this);
+        combat.UpdateRay(this, dt);
+        if (current->GetKind() == Scene::KindLandscape)
+            current->AsLandscape()->CheckFallThroughTerrain(this);
+        else if (current->GetKind() == Scene::KindStation)
+            current->AsStation()->CheckFallThroughFloor(this);
+        m_movementData->AlignToSlope(dt);
+    }
+    Mobile::Update(dt);
+    EffectSystem::Get()->UpdateMobileEffects(this);
+    DamageSystem::Get()->UpdateDamageTint(this);
+}
+
+void Person::UpdateInactive(float dt)
+{
+    if (IsDeleteQueued())
+        return;
+    ActivitySystem::Get()->UpdateMobile(this, dt);
+    Mobile::UpdateInactive(dt);
+}
+
+// --- Death ---------------------------------------------------------------------
+
+void Person::OnKilled(int sourceA, MID killerMID, int sourceB)
+{
+    Mobile::OnKilled(sourceA, killerMID, sourceB);
+    StorySystem* story = StorySystem::Get();
+    if (story->IsDreamSequenceRunning() && story->GetDreamSpiritMID() == GetMID())
+    {
+        story->EndDreamSequence();
+        return;
+    }
+    if (IsCurrent(GetScene()))
+    {
+        if (story->IsContinuumTimeEffectOn())
+            Explode();
+        else
+        {
+            EffectSystem::Get()->RestartEffectTimers(this);
+            if (!m_actionData->IsActionRequested(ActionType_Die))
+                m_actionData->RequestAction(ActionType_Die);
+            // The body fades out: its own materials, blended, casting no
+            // shadow.
+            CloneMaterials();
+            if (Ogre::Entity* entity = GetEntity())
+                for (unsigned i = 0; i < entity->getNumSubEntities(); ++i)
+                {
+                    const Ogre::MaterialPtr& material = entity->getSubEntity(i)->getMaterial();
+                    Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
+                    if (!technique)
+                        continue;
+                    technique->setShadowCasterMaterial("shadow_caster_no_shadow");
+                    technique->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
+                }
+        }
+    }
+    DropShipSystem::Get()->CountInvasionCasualty(this);
+}
+
+void Person::Explode()
+{
+    if (IsDestroyed())
+        return;
+    if (TutorialSystem::Get()->HandleDeath(this))
+        return;
+    if (CameraSystem::Get()->IsWatching(this))
+        UISystem::Get()->SetHUDVisible(false);
+    Mobile::Explode();
+    if (IsCurrent(GetScene()))
+    {
+        if (Ogre::ParticleSystem* dust = m_movementData->GetDustEffect())
+            if (dust->getNumEmitters() > 0)
+                dust->getEmitter(0)->setEmissionRate(0.0f);
+        m_movementData->time_stop_dust = -1.0f;
+        PhysicsFactory::Get()->ReleasePersonController(this);
+    }
+    TacticSystem::Get()->EndCurrentTactic(this);
+}
+
+// --- Bounds --------------------------------------------------------------------
+
+float Person::GetBoundingRadius()
+{
+    const Ogre::SceneNode* node = GetSceneNode();
+    const float s = node ? node->getScale().y : 1.0f;
+    const PersonMovementData& m = *m_movementData;
+    if (m.HasBoxSize())
+        return Ogre::Vector3(m.box_width / 2, m.box_height / 2, m.box_depth / 2).length() * s;
+    if (m.HasCapsuleSize())
+        return (m.capsule_radius + m.capsule_height / 2) * s;
+    return Mobile::GetBoundingRadius();
+}
+
+Ogre::AxisAlignedBox Person::GetBoundingBox()
+{
+    const Ogre::SceneNode* node = GetSceneNode();
+    const float s = node ? node->getScale().y : 1.0f;
+    const PersonMovementData& m = *m_movementData;
+    Ogre::Vector3 half;
+    if (m.HasBoxSize())
+        half = Ogre::Vector3(m.box_width, m.box_height, m.box_depth) * (s / 2);
+    else if (m.HasCapsuleSize())
+        half = Ogre::Vector3(m.capsule_radius, m.capsule_height / 2 + m.capsule_radius, m.capsule_radius) * s;
+    else
+        return Mobile::GetBoundingBox();
+    return Ogre::AxisAlignedBox(-half, half);
 }

@@ -1,32 +1,41 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Singleton.h"
 #include "core/XML.h"
 
 class Person;
 
-// Person templates, loaded from person.xml and looked up by name.
+// The person templates, read once from person.xml; every person of the game
+// is a copy of one of them.
 class PersonFactory : public XML, public Singleton<PersonFactory>
 {
 public:
     PersonFactory();
     ~PersonFactory() override;
 
+    // Reads "../../media/spreadsheet/person.xml".
     void Load();
-    // Reads the "person" templates of a "people" element (replacing any of
-    // the same name).
-    void LoadTemplates(const XmlElement& people);
-    // The template of that name, or null.
+    // Reads the "person" children of a "people" element; without any the
+    // templates stay as they are. Troop templates get the developer
+    // setting's health multiplier.
+    void LoadXML(const XmlElement& element) override;
+
+    // The first template, in file order, named so by its "template"; null
+    // with an assertion when none is.
     Person* FindTemplate(const std::string& name) const;
+    // A new person copied from the template, with that display name and
+    // mesh variant (-1 for a random one); null when no template has the name.
+    Person* InstantiateNamed(const std::string& templateName, const std::string& displayName, int variant);
+    // A new person with the template's own display name and a random variant.
+    Person* Instantiate(const std::string& templateName);
+    bool IsMechTemplate(const std::string& name) const;
     size_t GetTemplateCount() const { return m_templates.size(); }
-    // A new registered person copied from the named template and given the
-    // name; null with an assertion for an unknown template. Meshes have no
-    // variants yet, so the variant is not used.
-    Person* InstantiateNamed(const std::string& templateName, const std::string& name, int variant);
 
 private:
-    std::map<std::string, std::unique_ptr<Person>> m_templates;
+    void ScaleTroopHealth(Person& tmpl, float multiplier) const;
+
+    std::vector<std::unique_ptr<Person>> m_templates;
 };

@@ -1148,6 +1148,7 @@ void Ship::UpdateDockBeam()
         if (m_dockSphere)
             m_dockSphere->setVisible(true);
     }
+    const bool created = !m_dockBeam;
     if (!m_dockBeam)
         CreateDockBeam();
     if (!m_dockBeam)
@@ -1160,6 +1161,10 @@ void Ship::UpdateDockBeam()
         const Ogre::Vector3 toStation = station->GetPosition() - GetPosition();
         beamNode->setOrientation(GetOrientation().Inverse() * Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(toStation));
     }
+    // A new beam reaches the station at once. Its particles stay where they
+    // were sent, so it is aimed first.
+    if (created)
+        m_dockBeam->FastForward(5.0f, 0.1f);
 }
 
 void Ship::CreateDockSphere()
@@ -1204,7 +1209,6 @@ void Ship::CreateDockBeam()
         shipNode->removeAndDestroyChild(node);
         return;
     }
-    m_dockBeam->FastForward(5.0f, 0.1f);
     m_dockBeam->GetSystem()->setRenderQueueGroup(80);
     if (SoundSystem* sound = SoundSystem::Get())
         m_dockBeamSound = sound->PlayDockBeamSound(shipNode, 400.0f, 0.5f, 0.45f, -1.0f, -1.0f);

@@ -1,6 +1,17 @@
 #include "objects/UsageData.h"
 
+#include "core/GameSystem.h"
+#include "core/Mobile.h"
 #include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "objects/UsageDirectory.h"
+#include "objects/UsageSequence.h"
+#include "story/IntroSystem.h"
+#include "story/StorySystem.h"
+
+const char* const UsageTypeName[] = {"None",     "EnterShip",      "EnterDropShip", "Talk",         "HailRequest",
+                                     "Hail",     "MissionContact", "GalacticNews",  "StoredEffect", "Device",
+                                     "Interact", "ActivateRune",   "ComAccess",     "Scan",         ""};
 
 UsageData::UsageData(Mobile* owner) : MobileData(MobileData_Usage)
 {
@@ -9,37 +20,105 @@ UsageData::UsageData(Mobile* owner) : MobileData(MobileData_Usage)
 
 void UsageData::LoadXML(const XmlElement& e)
 {
-    const xmlp::ChildRange entries = e.Children("entry");
-    if (entries.Empty())
+    const int count = e.CountChildren("context_sensitive_usage");
+    if (count == 0)
         return;
     m_entries.clear();
-    for (const XmlElement& node : entries)
+    for (int i = 0; i < count; ++i)
     {
-        Entry entry;
-        ReadInt(node, "usage_type", entry.usage_type, true);
-        ReadMID(node, "target_MID", entry.target_MID, false);
-        ReadFloat(node, "expiry_time", entry.expiry_time, false);
-        ReadStdString(node, "text_id", entry.text_id, false);
-        m_entries.push_back(entry);
+        m_entries.emplace_back();
+        m_entries.back().LoadXML(e.GetChild("context_sensitive_usage", i));
     }
 }
 
 XmlElement UsageData::SaveXML(const std::string& name)
 {
     XmlElement e = XmlElement::Create(name);
-    for (const Entry& entry : m_entries)
+    for (ContextSensitiveUsageEntry& entry : m_entries)
     {
-        XmlElement node = e.AddChild("entry");
-        WriteInt(node, "usage_type", entry.usage_type);
-        WriteMID(node, "target_MID", entry.target_MID);
-        WriteFloat(node, "expiry_time", entry.expiry_time);
-        WriteStdString(node, "text_id", entry.text_id);
+        XmlElement node = entry.SaveXML("context_sensitive_usage");
+        e.AttachChild(node);
     }
     return e;
+}
+
+void UsageData::AddEntry(int type, MID target, float timeout, const std::string& textOverride)
+{
+    if (!HasEntry(type, target))
+        m_entries.emplace_back(type, target, timeout, textOverride);
+}
+
+bool UsageData::HasEntry(int type, MID target) const
+{
+    for (const ContextSensitiveUsageEntry& entry : m_entries)
+        if (entry.GetType() == type && (target == 0 || entry.GetTarget() == target))
+            return true;
+    return false;
+}
+
+void UsageData::RemoveEntries(int type, MID target)
+{
+    m_entries.remove_if([&](const ContextSensitiveUsageEntry& entry) {
+        return entry.GetType() == type && (target == 0 || entry.GetTarget() == target);
+    });
 }
 
 void UsageData::RemoveExpiredEntries()
 {
     const float now = TimeSystem::Get()->GetGameTime();
-    m_entries.remove_if([now](const Entry& entry) { return entry.expiry_time != -1.0f && entry.expiry_time < now; });
+    m_entries.remove_if([now](const ContextSensitiveUsageEntry& entry) {
+        return entry.GetTimeout() != -1.0f && entry.GetTimeout() < now;
+    });
+}
+
+void UsageData::RemoveSceneBoundUsages()
+{
+    if (GameSystem::Get() && GameSystem::Get()->ShouldQuit())
+        return;
+    UsageDirectory* directory = UsageDirectory::Get();
+    m_entries.remove_if([directory](const ContextSensitiveUsageEntry& entry) {
+        const UsageSequence* sequence = directory->GetUsageSequence(entry.GetType());
+        return sequence && sequence->IsRemovedOnSceneSwitch();
+    });
+}
+
+bool UsageData::GetBestUsage(int& type, MID& target, std::string& textOverride) const
+{
+    UsageDirectory* directory = UsageDirectory::Get();
+    StorySystem* story = StorySystem::Get();
+    UniverseSystem* universe = UniverseSystem::Get();
+    IntroSystem* intro = IntroSystem::Get();
+    int best = 0;
+    for (const ContextSensitiveUsageEntry& entry : m_entries)
+    {
+        const int kind = entry.GetType();
+        const bool officerCall = kind == UsageType_HailRequest || kind == UsageType_MissionContact;
+        if ((officerCall || kind == UsageType_GalacticNews) && story->IsPlayerOnNonResourcePlanet())
+            continue;
+        if (officerCall)
+        {
+            // The officer must be in the player's star system.
+            Mobile* player = universe->GetMobile(intro->GetPlayerMID());
+            if (player && !player->IsMobileType(MobileType_Person))
+            {
+                GAME_ASSERT_FAIL();
+                continue;
+            }
+            if (!player || !universe->GetMobile(entry.GetTarget()) ||
+                universe->GetStellarNameOfMobile(entry.GetTarget()) !=
+                    universe->GetStellarNameOfMobile(player->GetMID()))
+                continue;
+        }
+        const UsageSequence* sequence = directory->GetUsageSequence(kind);
+        if (!sequence)
+            continue;
+        if (sequence->GetPriority() >= best)
+        {
+            type = kind;
+            target = entry.GetTarget();
+            textOverride = entry.GetUsageTextOverride();
+            best = sequence->GetPriority();
+        }
+    }
+    return best != 0;
 }

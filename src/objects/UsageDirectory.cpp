@@ -1,7 +1,12 @@
 #include "objects/UsageDirectory.h"
 
+#include <set>
+#include <vector>
+
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "objects/UsageData.h"
+#include "objects/UsageSequence.h"
 
 UsageDirectory::UsageDirectory() = default;
 
@@ -10,5 +15,38 @@ UsageDirectory::~UsageDirectory() = default;
 void UsageDirectory::Load()
 {
     LogMsg("UsageDirectory::Load", 3);
-    XML::OpenDocument(kSpreadsheetFolder + std::string("usage.xml"), "usage");
+    const std::string path = kSpreadsheetFolder + std::string("usage.xml");
+    ReadingFile reading(path);
+    LoadXML(XML::OpenDocument(path, "usage"));
+}
+
+void UsageDirectory::LoadXML(const XmlElement& e)
+{
+    std::vector<std::unique_ptr<UsageSequence>> read;
+    for (int i = 0, count = e.CountChildren("usage_sequence"); i < count; ++i)
+    {
+        read.push_back(std::make_unique<UsageSequence>());
+        read.back()->LoadXML(e.GetChild("usage_sequence", i));
+    }
+    // A type listed twice in one file is a data fault; a later file simply
+    // replaces what an earlier one defined.
+    std::set<int> seen;
+    for (auto& sequence : read)
+    {
+        const int type = sequence->GetType();
+        if (!seen.insert(type).second)
+            GAME_BAD_DATA(std::string("usage \"") + UsageTypeName[type] + "\" is defined twice; the later one is kept");
+        m_sequences[type] = std::move(sequence);
+    }
+}
+
+const UsageSequence* UsageDirectory::GetUsageSequence(int type) const
+{
+    auto it = m_sequences.find(type);
+    if (it == m_sequences.end())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return it->second.get();
 }

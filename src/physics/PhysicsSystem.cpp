@@ -79,11 +79,11 @@ const Person* PersonOf(const Mobile* mobile)
     return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
 }
 
-// The landscape the person walks on, or null.
+// The landscape the person walks on, or null (a station, a ship's deck).
 Landscape* LandscapeOf(const Person* person)
 {
     Scene* scene = person->GetScene();
-    return scene ? scene->AsLandscape() : nullptr;
+    return scene && scene->GetKind() == Scene::KindLandscape ? scene->AsLandscape() : nullptr;
 }
 
 // Angle of a terrain normal from the vertical, in degrees.

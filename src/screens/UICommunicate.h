@@ -16,4 +16,8 @@ public:
     // Escape while talking to the holo simulator or the flight instructor
     // opens the main menu; otherwise nothing.
     void HandleEscape();
+
+    // Lists the communication targets. The targets come with the game
+    // screens; until then the screen shows itself empty.
+    void OpenTargetList() { SetActive(true, true); }
 };

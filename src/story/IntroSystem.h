@@ -21,8 +21,12 @@ public:
     MID GetPlayerMID() const { return m_playerMID; }
     MID GetPlayerShipMID() const { return m_playerShipMID; }
     void SetPlayerMIDs(MID person, MID ship);
+    // Set while the player's person and ship are being made.
+    bool IsCreatingPlayer() const { return m_creatingPlayer; }
+    void SetCreatingPlayer(bool creating) { m_creatingPlayer = creating; }
 
 private:
     MID m_playerMID = 0;
     MID m_playerShipMID = 0;
+    bool m_creatingPlayer = false;
 };

@@ -18,6 +18,14 @@ public:
     void BeginDreamSequence(const std::string& name);
     // Whether a dream sequence runs (the HUD stays hidden then).
     bool IsDreamSequenceRunning() const { return !m_dreamSequence.empty(); }
+    // The spirit creature of the dream comes with the story's scenes; none
+    // is known yet.
+    MID GetDreamSpiritMID() const { return 0; }
+    void EndDreamSequence() { m_dreamSequence.clear(); }
+    // The Continuum rune's time effect and the player's planet come with the
+    // story; until then neither is on.
+    bool IsContinuumTimeEffectOn() const { return false; }
+    bool IsPlayerOnNonResourcePlanet() const { return false; }
     // The story caption the next fade-out shows, then consumes.
     const std::string& GetStoryText() const { return m_storyText; }
     void SetStoryText(const std::string& textId) { m_storyText = textId; }

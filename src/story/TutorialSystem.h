@@ -15,6 +15,9 @@ public:
 
     void Init();
     void Tick(float dt);
+    // Whether the tutorial takes care of a death (the holo room); the holo
+    // room comes with the tutorials, so no death is taken care of yet.
+    bool HandleDeath(Mobile* mobile) { return false; }
 
     // The tutorial step now running (0 while none runs).
     int GetStep() const { return m_step; }

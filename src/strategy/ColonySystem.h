@@ -11,4 +11,8 @@ public:
 
     void Init();
     void Update();
+    // A colony's troop or mech is gone; colonies come with the strategy
+    // layer.
+    void OnTroopDestroyed(uint32_t colonyId, MID mid) {}
+    void OnMechDestroyed(uint32_t colonyId, MID mid) {}
 };

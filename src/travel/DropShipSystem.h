@@ -2,6 +2,8 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mobile;
+class Person;
 class Ship;
 
 // Drop ships carrying troops to planets.
@@ -14,6 +16,11 @@ public:
     void Init();
     void Update();
     void UpdateRetreatCountdown();
+    // Invasions and troop invasion forces come with the drop ships: a
+    // casualty, a force member leaving and boarding change nothing yet.
+    void CountInvasionCasualty(Person* person) {}
+    void RemoveFromTroopInvasionForce(Person* person) {}
+    void PlayerEnterDropShip(Person* person, Mobile* dropShip, bool checkStims) {}
     // A station ship was destroyed (or left the game): the troop invasion
     // force based at it goes with it.
     void OnStationDestroyed(Ship* ship);

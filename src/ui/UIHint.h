@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
@@ -16,6 +18,13 @@ public:
     // Blinks the hint text (a refused action during a tutorial step).
     void Blink();
     float GetBlinkStart() const { return m_blinkStart; }
+
+    // The text with "$CONTROL$" replaced by the keys bound to the control;
+    // key names come with the control settings, until then the text stays.
+    static std::string InsertControlNames(const std::string& text, int control) { return text; }
+    // Ends the hint when it shows that text; hints come with the tutorial
+    // steps, so none is shown yet.
+    static void CancelHint(const std::string& text) {}
 
 private:
     float m_blinkStart = -1.0f;

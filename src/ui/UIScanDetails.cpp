@@ -11,3 +11,9 @@ void UIScanDetails::SetActive(bool show, bool runHooks)
     SetWindowVisible(show);
     UIScreen::SetActive(show, runHooks);
 }
+
+void UIScanDetails::ShowFor(MID mid, bool universeWide)
+{
+    m_shownMID = mid;
+    SetActive(true, true);
+}

@@ -15,9 +15,14 @@ class Actor;
 class Planet;
 
 // A planet surface.
+class Person;
+
 class Landscape : public Scene
 {
 public:
+    // Brings back a person that fell through the terrain; the recovery comes
+    // with the landscape's terrain.
+    void CheckFallThroughTerrain(Person* person) {}
     Landscape() : Scene(KindLandscape) {}
 
     // The planet whose landscape bears this landscape's name.

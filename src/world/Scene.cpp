@@ -27,6 +27,7 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "items/EffectSystem.h"
+#include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/Asteroid.h"
 #include "objects/Person.h"
@@ -99,7 +100,6 @@ Mobile* MakeMobile(MobileType type)
 
 // Faction values the frame's combat test knows.
 constexpr int kFactionWild = 6;
-constexpr int kActionDie = 29;
 
 // The 3D group that deactivation mutes and preloading unmutes.
 constexpr int kGroup3D = 1;
@@ -2138,7 +2138,7 @@ bool Scene::CountsForCombat(Mobile* mobile, int playerFaction, const Ogre::Vecto
         return false;
     const bool person = mobile->IsMobileType(MobileType_Person);
     if (person &&
-        (mobile->IsDeleteQueued() || static_cast<Person*>(mobile)->GetActionData().IsActionCurrent(kActionDie)))
+        (mobile->IsDeleteQueued() || static_cast<Person*>(mobile)->GetActionData()->IsActionCurrent(ActionType_Die)))
         return false;
     if (faction != FactionSystem::kFactionNeutral && IsHostileTo(faction, playerFaction) &&
         mobile->GetPosition().squaredDistance(camera) < m_combatRangeSquared)
@@ -2159,7 +2159,7 @@ bool Scene::CountsForSuspense(Mobile* mobile, int playerFaction, const Ogre::Vec
 {
     const int faction = mobile->GetFaction();
     if (mobile->IsMobileType(MobileType_Person) &&
-        (mobile->IsDeleteQueued() || static_cast<Person*>(mobile)->GetActionData().IsActionCurrent(kActionDie)))
+        (mobile->IsDeleteQueued() || static_cast<Person*>(mobile)->GetActionData()->IsActionCurrent(ActionType_Die)))
         return false;
     return faction != FactionSystem::kFactionNeutral && IsHostileTo(faction, playerFaction) &&
            mobile->GetPosition().squaredDistance(camera) < m_suspenseRangeSquared;

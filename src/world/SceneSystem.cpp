@@ -16,6 +16,7 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "objects/Action.h"
 #include "objects/ActionSystem.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
@@ -41,7 +42,6 @@
 namespace
 {
 constexpr int kFactionWild = 6;
-constexpr int kActionDie = 29;
 // The 3D channel group, muted between scenes.
 constexpr int kGroup3D = 1;
 // Screens hidden when a switch starts, in this order.
@@ -630,7 +630,7 @@ void SceneSystem::EnterMobile(Mobile* parent, Mobile* child)
     // A dying person stays where it is: taken out of its scene it would be
     // nowhere, never updated and never deleted.
     if (child->IsMobileType(MobileType_Person) &&
-        static_cast<Person*>(child)->GetActionData().IsActionRequested(kActionDie))
+        static_cast<Person*>(child)->GetActionData()->IsActionRequested(ActionType_Die))
         return;
     LeaveScene(child, false);
     LeaveParent(child);

@@ -8,9 +8,14 @@
 class Ship;
 
 // A station interior, built during play from a station description.
+class Person;
+
 class Station : public Scene
 {
 public:
+    // Brings back a person that fell through the floor; the recovery comes
+    // with the station's rooms.
+    void CheckFallThroughFloor(Person* person) {}
     Station() : Scene(KindStation) {}
     Station(const std::string& name, const std::string& descriptor);
 

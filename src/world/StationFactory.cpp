@@ -3,6 +3,10 @@
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 
+const char* const OccupationName[] = {
+    "None",    "MissionOfficer", "CommunicationsOfficer", "Cartographer",  "Armory",     "Medic",         "Engineer",
+    "Trainer", "BountyOfficer",  "FlightInstructor",      "HoloSimulator", "HoloTarget", "FactionLeader", ""};
+
 StationFactory::StationFactory() = default;
 
 StationFactory::~StationFactory() = default;

@@ -123,7 +123,7 @@ protected:
 
 // A person with everything an object can carry.
 const char* const kLoadedProbe =
-    "<MID>1100</MID><name>Probe</name><mesh>Person.mesh</mesh>"
+    "<template>probe</template><MID>1100</MID><name>Probe</name><mesh>Person.mesh</mesh>"
     "<child_entity><child_name>mast</child_name><mesh>Beacon.mesh</mesh><offset>0 2 0</offset>"
     "  <child_entity><child_name>top</child_name><mesh>Beacon.mesh</mesh><offset>0 7 0</offset></child_entity>"
     "</child_entity>"
@@ -268,7 +268,8 @@ TEST_F(MobileSceneTest, ObjectBuildEdgeCases)
 
     // Persons are scaled by the scene's character scale.
     m_scene.SetCharacterScale(1.2f);
-    Person* walker = Make<Person>("person", "<MID>1300</MID><name>Walker</name><mesh>Person.mesh</mesh>");
+    Person* walker =
+        Make<Person>("person", "<template>walker</template><MID>1300</MID><name>Walker</name><mesh>Person.mesh</mesh>");
     EXPECT_TRUE(walker->GetSceneNode()->getScale().positionEquals(Ogre::Vector3(1.2f, 1.2f, 1.2f)));
     EXPECT_EQ(walker->GetEntity()->getSkeleton()->getBlendMode(), Ogre::ANIMBLEND_CUMULATIVE);
 }
@@ -555,10 +556,11 @@ TEST_F(MobileSceneTest, StationObjectsAreNeverHiddenByDistance)
 
 TEST_F(MobileSceneTest, BoneAttachmentsDuringPlay)
 {
-    Person* walker = Make<Person>(
-        "person", "<MID>1100</MID><name>W</name><mesh>Person.mesh</mesh><max_render_distance>500</max_render_distance>"
-                  "<attached_entity_max_render_dist>0</attached_entity_max_render_dist>"
-                  "<attach_mesh>Debris.mesh</attach_mesh><attach_to_bone>LeftHand</attach_to_bone>");
+    Person* walker =
+        Make<Person>("person", "<template>w</template><MID>1100</MID><name>W</name><mesh>Person.mesh</"
+                               "mesh><max_render_distance>500</max_render_distance>"
+                               "<attached_entity_max_render_dist>0</attached_entity_max_render_dist>"
+                               "<attach_mesh>Debris.mesh</attach_mesh><attach_to_bone>LeftHand</attach_to_bone>");
     Ogre::SceneManager* manager = Manager();
     EXPECT_EQ(walker->GetBoneEntities()[0].second->getRenderingDistance(), 500.0f);
 
@@ -674,7 +676,7 @@ TEST(MobileSceneWindow, AnObjectIsDrawnWhileInTheCurrentSceneAndGoneAfter)
 
     Person* probe = new Person();
     probe->LoadXML(ParseElement(
-        "<person><MID>1100</MID><name>Probe</name><mesh>Person.mesh</mesh>"
+        "<person><template>probe</template><MID>1100</MID><name>Probe</name><mesh>Person.mesh</mesh>"
         "<child_entity><child_name>left</child_name><mesh>Beacon.mesh</mesh><offset>-3 0 0</offset>"
         "  <child_entity><child_name>right</child_name><mesh>Beacon.mesh</mesh><offset>3 0 0</offset>"
         "  </child_entity></child_entity>"

@@ -73,8 +73,10 @@ TEST_F(MobileTest, TemplatesStayUnregisteredAndInstancesCountFrom1000)
 TEST_F(MobileTest, CopyKeepsHealthButStartsWithoutUsage)
 {
     Ship* tmpl = MakeTemplate("<ship><health_data><health>70</health><max_health>90</max_health></health_data>"
-                              "<usage_data><entry><usage_type>1</usage_type></entry>"
-                              "<entry><usage_type>2</usage_type></entry></usage_data></ship>");
+                              "<usage_data><context_sensitive_usage><type>EnterShip</type><target>5</target>"
+                              "<timeout>-1</timeout></context_sensitive_usage><context_sensitive_usage>"
+                              "<type>EnterDropShip</type><target>5</target><timeout>-1</timeout>"
+                              "</context_sensitive_usage></usage_data></ship>");
     ASSERT_EQ(tmpl->GetUsageData()->GetNumEntries(), 2u);
     TemplatedShip ship(tmpl);
     EXPECT_EQ(ship.GetHealthData()->m_health, 70.0f);

@@ -14,6 +14,8 @@
 #include "core/OptionSystem.h"
 #include "core/UniverseSystem.h"
 #include "objects/ComponentFactory.h"
+#include "objects/ActionDirectory.h"
+#include "objects/PersonFactory.h"
 #include "objects/ShipFactory.h"
 #include "support/TestSupport.h"
 
@@ -41,10 +43,13 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     ASSERT_EQ(0, chdir((std::string(TALMIREK_STAGE_DIR) + "/bin/game").c_str()));
     UniverseSystem::Get()->LoadUniverse(kSpreadsheets + "universe.xml");
     ASSERT_EQ(0, chdir(oldCwd.c_str()));
-    // As at start-up, the ship templates and their components are read
-    // before any game: the sample's ship is an instance of one.
+    // As at start-up, the ship and person templates (with the components
+    // and action maps they name) are read before any game: the sample's ship
+    // and its pilot are instances of them.
     ComponentFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "component.xml", "components"));
     ShipFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "ship.xml", "ships"));
+    ActionDirectory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "action.xml", "action_maps"));
+    PersonFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "person.xml", "people"));
 
     saves->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_EQ(saves->SaveGame("sample"), 0);

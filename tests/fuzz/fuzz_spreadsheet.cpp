@@ -96,7 +96,7 @@ void ReadSpreadsheet(const XmlElement& root, const std::string& path)
         // The world already holds every system: swap in a fresh factory.
         PersonFactory::Destroy();
         PersonFactory::Create();
-        PersonFactory::Get()->LoadTemplates(root);
+        PersonFactory::Get()->LoadXML(root);
     }
     else if (kind == "text")
     {

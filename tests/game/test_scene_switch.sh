@@ -29,16 +29,30 @@ mkdir -p "$SAVES"
 cp "$WORK/media/spreadsheet/demo_velmora.xml" "$SAVES/"
 request "load demo_velmora"
 wait_for_log "SceneSystem::ActivateScene:  Velmora" 30 || { kill "$GAME_PID"; exit 1; }
-# The fade-in takes 3 s: early and late pictures.
+# The fade-in takes 3 s of game time, after the place's assets are preloaded:
+# an early picture, then later ones until the picture has brightened (a busy
+# machine draws slowly, so wait up to a minute rather than a fixed time).
 import -window root "$SHOTS/early.png"
+early=$($PIXELS mean "$SHOTS/early.png")
 sleep 3.5
-import -window root "$SHOTS/late.png"
+for _ in $(seq 1 60); do
+  import -window root "$SHOTS/late.png"
+  [ "$($PIXELS mean "$SHOTS/late.png")" -gt "$early" ] && break
+  sleep 1
+done
 
 # Loading again leaves the place behind a fade to black.
 before=$(grep -c "SceneSystem::ActivateScene:  Velmora" "$LOG")
 request "load demo_velmora"
 sleep 0.8
-import -window root "$SHOTS/faded.png"
+# The fade to black runs on game time: on a busy machine it may need longer
+# than 0.8 s of wall time, so look again. The screen stays black from the end
+# of the fade through the load and the new place's preloading.
+for _ in $(seq 1 100); do
+  import -window root "$SHOTS/faded.png"
+  [ "$($PIXELS mean "$SHOTS/faded.png")" -lt 5 ] && break
+  sleep 0.1
+done
 for _ in $(seq 1 300); do
   [ "$(grep -c "SceneSystem::ActivateScene:  Velmora" "$LOG")" -gt "$before" ] && break
   sleep 0.1
@@ -48,7 +62,6 @@ close_game "$GAME_PID"
 
 grep -q "UISceneIntro::ShowCaption: Inner Reach galaxy" "$LOG" || fail "no galaxy caption"
 grep -q "UISceneIntro::ShowCaption: Velmora System" "$LOG" || fail "no solar system caption"
-early=$($PIXELS mean "$SHOTS/early.png")
 late=$($PIXELS mean "$SHOTS/late.png")
 faded=$($PIXELS mean "$SHOTS/faded.png")
 [ "$late" -gt "$early" ] || fail "the picture does not brighten over the fade-in ($early then $late)"

@@ -51,9 +51,7 @@ TEST(ShipLanding, TheShipSinksFasterFromHighUpAndStopsAtTwiceItsRadius)
 {
     PersonTestWorld world(Scene::KindLandscape, 0.0f);
     TestTerrain ground(world, world.GetSceneManager(), [](float, float) { return 0.0f; });
-    FactionSystem::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("faction.xml"), "factions"));
-    ComponentFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("component.xml"), "components"));
-    ShipFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("ship.xml"), "ships"));
+    shiptest::LoadGameShips();
     // The exhaust scripts (the world's group already holds the meshes).
     TempDir scripts;
     scripts.Write("ship_effects.particle",

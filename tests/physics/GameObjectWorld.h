@@ -18,6 +18,7 @@
 #include "objects/Asteroid.h"
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
 #include "objects/UsageSystem.h"
 #include "physics/PhysicsTestWorld.h"
 #include "render/CameraSystem.h"
@@ -65,6 +66,13 @@ public:
         if (!Ogre::MeshManager::getSingleton().resourceExists("Prefab_Sphere"))
             Ogre::MeshManager::getSingleton()._initialise();
         GetScene().SetSceneManager(m_manager);
+        // Every kind of use, offered in a fight.
+        std::string usages = "<usage>";
+        for (int type = UsageType_EnterShip; type < UsageType_Count; ++type)
+            usages += std::string("<usage_sequence><type>") + UsageTypeName[type] +
+                      "</type><notify_message>USE</notify_message></usage_sequence>";
+        xmlp::ParseError error;
+        UsageDirectory::Get()->LoadXML(xmlp::ParseDocument(usages + "</usage>", error));
         // Well after the scene became current.
         SetGameTime(100.0f);
     }

@@ -37,7 +37,7 @@ std::unique_ptr<Person> TemplateFrom(const std::string& movementKeys, const std:
 {
     auto tmpl = std::make_unique<Person>();
     tmpl->SetTemplate(true);
-    tmpl->LoadXML(Parse("<person><name>" + name + "</name><person_movement_data>" + movementKeys +
+    tmpl->LoadXML(Parse("<person><template>" + name + "</template><person_movement_data>" + movementKeys +
                         "</person_movement_data></person>"));
     tmpl->SetTemplateName(name);
     return tmpl;
@@ -115,8 +115,8 @@ TEST(PersonMovementDataRead, ATemplateMissingARequiredKeyIsReported)
 TEST(PersonMovementDataSave, WritesOnlyWhatDiffersFromTheTemplateAndReadsBack)
 {
     PersonTestWorld world;
-    PersonFactory::Get()->LoadTemplates(Parse("<people><person><name>walker</name><person_movement_data>" +
-                                              RequiredKeys() + "</person_movement_data></person></people>"));
+    PersonFactory::Get()->LoadXML(Parse("<people><person><template>walker</template><person_movement_data>" +
+                                        RequiredKeys() + "</person_movement_data></person></people>"));
     const Person* tmpl = PersonFactory::Get()->FindTemplate("walker");
     ASSERT_NE(nullptr, tmpl);
 
@@ -145,7 +145,7 @@ TEST(PersonMovementDataSave, WritesOnlyWhatDiffersFromTheTemplateAndReadsBack)
     Person loaded;
     loaded.SetTemplateName("walker");
     XmlElement person = XmlElement::Create("person");
-    XML::WriteStdString(person, "template", "walker");
+    XML::WriteStdString(person, "person_instance", "walker");
     person.AttachChild(saved);
     loaded.LoadXML(person);
     EXPECT_FLOAT_EQ(-10.0f, loaded.GetMovementData()->vel_strafe);

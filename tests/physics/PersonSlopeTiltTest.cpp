@@ -58,7 +58,8 @@ TEST_F(PersonSlopeTiltTest, TheMeshHangsOnItsOwnNodeBelowThePersonsNode)
     EXPECT_EQ(Ogre::Quaternion::IDENTITY, body->getOrientation());
     // Pose and bounds are the person's: scaled by the scene, placed by its node.
     EXPECT_EQ(Ogre::Vector3(1.2f), own->getScale());
-    EXPECT_NEAR(1.2f * person->GetEntity()->getBoundingBox().getSize().y, person->GetHeight(), 1e-4f);
+    // A capsule of radius 0.5 and height 1 stands 2 tall before scaling.
+    EXPECT_NEAR(1.2f * 2.0f, person->GetHeight(), 1e-4f);
     person->SetVisible(false);
     EXPECT_FALSE(person->IsVisible());
 

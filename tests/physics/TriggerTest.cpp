@@ -161,22 +161,22 @@ TEST(TriggerLifetime, DeletingATriggerSendsTheMissingLeaves)
     auto person = world.Make<Ship>(Ogre::Vector3::ZERO);
     auto a = world.Make<Ship>(Ogre::Vector3(1.0f, 0.0f, 0.0f));
     auto b = world.Make<Ship>(Ogre::Vector3(2.0f, 0.0f, 0.0f));
-    constexpr int kTalk = 3;
+    constexpr int kScan = 13;
     auto trigger = std::make_unique<Trigger>(person.get(), 5.0f, Ogre::Vector3::ZERO);
-    trigger->SetUsage(kTalk, "TALK");
+    trigger->SetUsage(kScan, "SCAN");
     const int id = trigger->GetId();
     physics::Actor* actor = trigger->GetActor();
     ASSERT_NE(nullptr, actor);
     EXPECT_EQ(trigger.get(), world.GetScene().GetTrigger(id));
     trigger->OnEnter(a.get());
     trigger->OnEnter(b.get());
-    ASSERT_TRUE(a->GetUsageData()->HasEntry(kTalk, person->GetMID()));
-    ASSERT_TRUE(b->GetUsageData()->HasEntry(kTalk, person->GetMID()));
+    ASSERT_TRUE(a->GetUsageData()->HasEntry(kScan, person->GetMID()));
+    ASSERT_TRUE(b->GetUsageData()->HasEntry(kScan, person->GetMID()));
 
     trigger.reset();
 
-    EXPECT_FALSE(a->GetUsageData()->HasEntry(kTalk, person->GetMID()));
-    EXPECT_FALSE(b->GetUsageData()->HasEntry(kTalk, person->GetMID()));
+    EXPECT_FALSE(a->GetUsageData()->HasEntry(kScan, person->GetMID()));
+    EXPECT_FALSE(b->GetUsageData()->HasEntry(kScan, person->GetMID()));
     EXPECT_TRUE(a->GetOccupiedTriggers().empty());
     EXPECT_TRUE(b->GetOccupiedTriggers().empty());
     EXPECT_FALSE(PhysicsFactory::Get()->IsRegisteredActor(actor));

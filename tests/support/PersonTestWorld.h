@@ -41,7 +41,8 @@
 class PersonTestWorld
 {
 public:
-    explicit PersonTestWorld(int kind = Scene::KindNone, float gravity = -9.81f)
+    // In a window (under Xvfb) the scene can be drawn.
+    explicit PersonTestWorld(int kind = Scene::KindNone, float gravity = -9.81f, bool inWindow = false)
     {
         if (kind == Scene::KindLandscape)
             m_scene = std::make_unique<Landscape>();
@@ -50,9 +51,13 @@ public:
         else
             m_scene = std::make_unique<Scene>();
         m_scene->SetName("test scene");
-        // Ogre without a window: persons get their mesh, entity and node.
-        m_root = std::make_unique<HeadlessRoot>(true);
-        m_sceneManager = m_root->Get()->createSceneManager();
+        // Ogre (without a window unless asked): persons get their mesh,
+        // entity and node.
+        if (inWindow)
+            m_windowRoot = std::make_unique<WindowRoot>(320, 240);
+        else
+            m_root = std::make_unique<HeadlessRoot>(true);
+        m_sceneManager = (m_windowRoot ? m_windowRoot->Get() : m_root->Get())->createSceneManager();
         Ogre::ResourceGroupManager::getSingleton().addResourceLocation(
             std::string(TALMIREK_STAGE_DIR) + "/media/models", "FileSystem", "Models");
         Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("Models");
@@ -77,6 +82,7 @@ public:
         SceneSystem::Get()->SetCurrentScene(nullptr);
         m_scene->SetSceneManager(nullptr);
         m_scene.reset();
+        m_windowRoot.reset();
         m_root.reset();
     }
 
@@ -85,12 +91,15 @@ public:
     physics::World& World() const { return *m_world; }
     PhysicsSystem& Physics() const { return *PhysicsSystem::Get(); }
     int Asserts() const { return LogSystem::Get()->GetCountedAssertTotal(); }
+    std::string LogText() const { return m_log.Text(); }
+    // The window of a world made in one.
+    const WindowRoot* Window() const { return m_windowRoot.get(); }
 
     // The game's person templates.
     void LoadGameTemplates() const
     {
         const std::string path = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/person.xml";
-        PersonFactory::Get()->LoadTemplates(XML::OpenDocument(path, "people"));
+        PersonFactory::Get()->LoadXML(XML::OpenDocument(path, "people"));
     }
 
     // A template of the person mesh with a capsule of that size and the walk speed.
@@ -99,7 +108,8 @@ public:
         auto tmpl = std::make_unique<Person>();
         tmpl->SetTemplate(true);
         xmlp::ParseError error;
-        tmpl->LoadXML(xmlp::ParseDocument("<person><name>walker</name><mesh>Person.mesh</mesh></person>", error));
+        tmpl->LoadXML(
+            xmlp::ParseDocument("<person><template>walker</template><mesh>Person.mesh</mesh></person>", error));
         PersonMovementData& data = *tmpl->GetMovementData();
         data.capsule_radius = radius;
         data.capsule_height = height;
@@ -185,6 +195,7 @@ private:
     // Every system of the game (created, not initialised); they outlive the engine.
     TestSystems m_systems{TestSystems::kAll};
     std::unique_ptr<HeadlessRoot> m_root;
+    std::unique_ptr<WindowRoot> m_windowRoot;
     Ogre::SceneManager* m_sceneManager = nullptr;
     std::unique_ptr<Scene> m_scene;
     physics::World* m_world = nullptr;

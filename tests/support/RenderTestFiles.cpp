@@ -1,13 +1,18 @@
 #include "support/RenderTestFiles.h"
 
+#include <OgreCamera.h>
 #include <OgreControllerManager.h>
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreGpuProgramManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreParticleSystemManager.h>
+#include <OgrePixelFormat.h>
+#include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
+#include <OgreViewport.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -107,4 +112,57 @@ void DeclareLightSharedParams()
     Ogre::GpuSharedParametersPtr params = programs.createSharedParameters("LightSharedParams");
     params->addConstantDefinition("fRangeFudgeFactor", Ogre::GCT_FLOAT1);
     params->addConstantDefinition("fPersonBrightnessMult", Ogre::GCT_FLOAT1);
+}
+
+int Shot::Count(const Ogre::ColourValue& low, const Ogre::ColourValue& high, int left, int top, int right,
+                int bottom) const
+{
+    int count = 0;
+    for (int y = std::max(0, top); y < std::min(bottom, height); ++y)
+        for (int x = std::max(0, left); x < std::min(right, width); ++x)
+        {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            const float r = p[0] / 255.0f, g = p[1] / 255.0f, b = p[2] / 255.0f;
+            if (r >= low.r && r <= high.r && g >= low.g && g <= high.g && b >= low.b && b <= high.b)
+                ++count;
+        }
+    return count;
+}
+
+WindowRoot::WindowRoot(unsigned width, unsigned height)
+{
+    m_root = std::make_unique<Ogre::Root>("", "", "");
+    m_root->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/RenderSystem_GL");
+    m_root->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Plugin_ParticleFX");
+    m_root->setRenderSystem(m_root->getAvailableRenderers().front());
+    m_root->initialise(false);
+    Ogre::NameValuePairList params;
+    params["hidden"] = "true";
+    m_window = m_root->createRenderWindow("Test window", width, height, false, &params);
+    m_window->setAutoUpdated(true);
+}
+
+WindowRoot::~WindowRoot()
+{
+    m_window->removeAllViewports();
+    m_root->shutdown();
+    m_root.reset();
+}
+
+Shot WindowRoot::Shoot(Ogre::Camera* camera) const
+{
+    m_window->removeAllViewports();
+    Ogre::Viewport* viewport = m_window->addViewport(camera);
+    viewport->setBackgroundColour(Ogre::ColourValue::Black);
+    camera->setAspectRatio(float(viewport->getActualWidth()) / float(viewport->getActualHeight()));
+    m_root->renderOneFrame();
+    Shot shot;
+    shot.width = int(m_window->getWidth());
+    shot.height = int(m_window->getHeight());
+    shot.rgb.assign(size_t(shot.width) * shot.height * 3, 0);
+    Ogre::PixelBox box(shot.width, shot.height, 1, Ogre::PF_BYTE_RGB, shot.rgb.data());
+    m_window->copyContentsToMemory(box, box);
+    // The camera may go before the window.
+    m_window->removeAllViewports();
+    return shot;
 }

@@ -5,9 +5,14 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <OgreColourValue.h>
 
 namespace Ogre
 {
+class Camera;
+class RenderWindow;
 class Root;
 class DefaultHardwareBufferManager;
 class ControllerManager;
@@ -49,4 +54,37 @@ private:
     std::unique_ptr<Ogre::Root> m_root;
     std::unique_ptr<Ogre::DefaultHardwareBufferManager> m_buffers;
     std::unique_ptr<Ogre::ControllerManager> m_controllers;
+};
+
+// A picture read from a window: RGB bytes, row by row from the top.
+struct Shot
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    // The pixels of the rectangle [left, right) x [top, bottom) whose colour
+    // lies within [low, high] on every channel.
+    int Count(const Ogre::ColourValue& low, const Ogre::ColourValue& high, int left, int top, int right,
+              int bottom) const;
+    int Count(const Ogre::ColourValue& low, const Ogre::ColourValue& high) const
+    {
+        return Count(low, high, 0, 0, width, height);
+    }
+};
+
+// Ogre's root on the GL render system with a hidden window and the ParticleFX
+// plug-in. Needs a display: run under xvfb-run.
+class WindowRoot
+{
+public:
+    WindowRoot(unsigned width, unsigned height);
+    ~WindowRoot();
+    Ogre::Root* Get() const { return m_root.get(); }
+    // Shows what the camera sees on the whole window, on black, renders a
+    // frame and reads the window.
+    Shot Shoot(Ogre::Camera* camera) const;
+
+private:
+    std::unique_ptr<Ogre::Root> m_root;
+    Ogre::RenderWindow* m_window = nullptr;
 };

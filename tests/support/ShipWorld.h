@@ -43,14 +43,21 @@ inline std::string SpreadsheetPath(const std::string& file)
     return std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/" + file;
 }
 
+// The game's factions, components and ship templates, read into their
+// factories.
+inline void LoadGameShips()
+{
+    FactionSystem::Get()->LoadXML(XML::OpenDocument(SpreadsheetPath("faction.xml"), "factions"));
+    ComponentFactory::Get()->LoadXML(XML::OpenDocument(SpreadsheetPath("component.xml"), "components"));
+    ShipFactory::Get()->LoadXML(XML::OpenDocument(SpreadsheetPath("ship.xml"), "ships"));
+}
+
 class ShipWorld : public ObjectWorld
 {
 public:
     ShipWorld()
     {
-        FactionSystem::Get()->LoadXML(XML::OpenDocument(SpreadsheetPath("faction.xml"), "factions"));
-        ComponentFactory::Get()->LoadXML(XML::OpenDocument(SpreadsheetPath("component.xml"), "components"));
-        ShipFactory::Get()->LoadXML(XML::OpenDocument(SpreadsheetPath("ship.xml"), "ships"));
+        LoadGameShips();
         Engine::ResetThrusterSoundClock();
         SetGameTime(100.0f);
     }
@@ -74,7 +81,7 @@ public:
         }
         SceneSystem::Get()->SetCurrentScene(nullptr);
         m_scenes.clear();
-        if (m_root)
+        if (m_root || m_windowRoot)
             Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
         if (!m_oldCwd.empty())
             GAME_ASSERT(chdir(m_oldCwd.c_str()) == 0);
@@ -101,15 +108,20 @@ public:
     // the generated ship meshes, the ship camera's motion cylinder and the
     // ship particle scripts), a physics world and the camera looking in.
     // Ships entered there get their entities, actors and engine effects.
-    // One per world.
-    Stellar* MakeFlightScene(const std::string& name)
+    // In a window (under Xvfb) the scene can be drawn. One per world.
+    Stellar* MakeFlightScene(const std::string& name, bool inWindow = false)
     {
-        GAME_ASSERT(!m_root);
-        m_root = std::make_unique<HeadlessRoot>(true);
-        AddGeneratedModels(m_scripts, {"generated_models.material", "MotionCylinder.material", "ship_effects.particle"},
+        GAME_ASSERT(!m_root && !m_windowRoot);
+        if (inWindow)
+            m_windowRoot = std::make_unique<WindowRoot>(320, 240);
+        else
+            m_root = std::make_unique<HeadlessRoot>(true);
+        AddGeneratedModels(m_scripts,
+                           {"generated_models.material", "MotionCylinder.material", "ship_effects.material",
+                            "ship_effects.particle"},
                            Ogre::RGN_DEFAULT);
         m_flightScene = MakeScene<Stellar>(name, true);
-        m_flightScene->SetSceneManager(m_root->Get()->createSceneManager());
+        m_flightScene->SetSceneManager(Root()->createSceneManager());
         m_flightScene->SetActive(true);
         m_flightScene->SetPhysicsScene(PhysicsFactory::Get()->CreatePhysicsScene(0.0f));
         // The camera looks into the scene, as when the game activates one.
@@ -183,7 +195,7 @@ public:
         PhysicsSystem::Get()->HandleDeletionList();
         PhysicsFactory::Get()->DestroyPhysicsScene(m_flightScene->GetPhysicsScene());
         m_flightScene->SetPhysicsScene(nullptr);
-        m_root->Get()->destroySceneManager(m_flightScene->GetSceneManager());
+        Root()->destroySceneManager(m_flightScene->GetSceneManager());
         m_flightScene->SetSceneManager(nullptr);
         SceneSystem::Get()->SetCurrentScene(nullptr);
         m_flightScene = nullptr;
@@ -219,9 +231,15 @@ public:
         return audiotest::ToneLevel(audiotest::Render(*SoundSystem::Get()->GetDevice(), 4410), hz);
     }
 
+    // The window of a flight scene made in one.
+    const WindowRoot* Window() const { return m_windowRoot.get(); }
+
 private:
+    Ogre::Root* Root() const { return m_windowRoot ? m_windowRoot->Get() : m_root->Get(); }
+
     std::string m_oldCwd;
     std::unique_ptr<HeadlessRoot> m_root;
+    std::unique_ptr<WindowRoot> m_windowRoot;
     Stellar* m_flightScene = nullptr;
     TempDir m_scripts;
     std::vector<std::unique_ptr<Scene>> m_scenes;

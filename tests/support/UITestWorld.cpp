@@ -217,15 +217,21 @@ UITestWorld::UITestWorld(const std::vector<Extra>& extras)
     Start(extras, "english", {});
 }
 
+UITestWorld::UITestWorld(OverMadeSystems)
+{
+    Start({}, "english", {}, false);
+}
+
 UITestWorld::UITestWorld(const std::string& language, const std::vector<std::pair<std::string, std::string>>& files)
 {
     Start({}, language, files);
 }
 
 void UITestWorld::Start(const std::vector<Extra>& extras, const std::string& language,
-                        const std::vector<std::pair<std::string, std::string>>& files)
+                        const std::vector<std::pair<std::string, std::string>>& files, bool makeSystems)
 {
-    m_log = std::make_unique<InitialisedLog>();
+    if (makeSystems)
+        m_log = std::make_unique<InitialisedLog>();
     OptionSystem::Get()->m_language = language;
     m_dir.Write("layout/Main.layout", SmallLayout(extras));
     for (const auto& [name, text] : files)
@@ -233,15 +239,24 @@ void UITestWorld::Start(const std::vector<Extra>& extras, const std::string& lan
     std::vector<std::string> folders = NullGUI::GameFolders();
     folders.insert(folders.begin(), m_dir.Path() + "/layout");
     m_gui = std::make_unique<NullGUI>(folders, m_dir.Path() + "/CEGUI.log");
-    m_systems = std::make_unique<UISystems>();
+    if (makeSystems)
+        m_systems = std::make_unique<UISystems>();
     TextDirectory::Get()->Load();
     UISystem::Get()->Init();
 }
 
 UITestWorld::~UITestWorld()
 {
-    // The CEGUI system outlives the screens that point into it.
-    m_systems.reset();
+    // The CEGUI system outlives the screens that point into it. Over systems
+    // made by another world, the UI is made anew without screens for the
+    // rest of that world's life.
+    if (m_systems)
+        m_systems.reset();
+    else
+    {
+        UISystem::Destroy();
+        UISystem::Create();
+    }
     m_gui.reset();
     m_log.reset();
 }

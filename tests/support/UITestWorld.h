@@ -65,6 +65,13 @@ public:
     };
 
     explicit UITestWorld(const std::vector<Extra>& extras = {});
+    // The UI over the systems a wider test world made already (every system
+    // of the game): only the CEGUI system, the texts and the UI's start.
+    struct OverMadeSystems
+    {
+    };
+    static constexpr OverMadeSystems kOverMadeSystems{};
+    explicit UITestWorld(OverMadeSystems);
     // The UI in a language, with files of that language beside the layout.
     UITestWorld(const std::string& language, const std::vector<std::pair<std::string, std::string>>& files);
     ~UITestWorld();
@@ -86,7 +93,7 @@ public:
 
 private:
     void Start(const std::vector<Extra>& extras, const std::string& language,
-               const std::vector<std::pair<std::string, std::string>>& files);
+               const std::vector<std::pair<std::string, std::string>>& files, bool makeSystems = true);
 
     TempDir m_dir;
     StagedGameFolder m_folder;

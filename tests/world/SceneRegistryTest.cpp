@@ -166,7 +166,9 @@ TEST_F(SceneRegistryTest, TriggerIdsStartAtOneAndStartAgainAfterDeactivation)
     std::vector<int> ids;
     for (const auto& entry : Velmora()->GetTriggers())
         ids.push_back(entry.first);
-    EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+    // The scene's two triggers, then the talk trigger of the marine its
+    // spawn point made.
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
     ASSERT_EQ(Velmora()->GetSceneTriggers().size(), 2u);
     EXPECT_EQ(Velmora()->GetSceneTriggers()[0]->GetFunction(), TriggerFunction_DisplayMessage);
     EXPECT_EQ(Velmora()->GetSceneTriggers()[0]->GetData(), "HELLO");

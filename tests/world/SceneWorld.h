@@ -56,8 +56,9 @@ inline XmlElement Parse(const std::string& xml)
 }
 
 // The person templates scenes spawn.
-inline const char* const kPeople = "<people><person><name>marine</name><mesh>Person.mesh</mesh></person>"
-                                   "<person><name>ghost</name><mesh>Person.mesh</mesh></person></people>";
+inline const char* const kPeople =
+    "<people><person><template>marine</template><name>marine</name><mesh>Person.mesh</mesh></person>"
+    "<person><template>ghost</template><name>ghost</name><mesh>Person.mesh</mesh></person></people>";
 
 class SceneWorld
 {
@@ -92,16 +93,20 @@ public:
             m_systems = std::make_unique<TestSystems>(TestSystems::kAll);
         else
             m_systems = std::make_unique<TestSystems>(std::initializer_list<const char*>{
-                "OptionSystem",   "TimeSystem",     "InputSystem",    "GraphicsSystem", "CameraSystem",
-                "IntroSystem",    "WormholeSystem", "PhysicsSystem",  "PhysicsFactory", "SceneSystem",
-                "LoadSaveSystem", "TextDirectory",  "UniverseSystem", "UISystem",       "PersonFactory",
-                "ActionSystem",   "FactionSystem",  "DetectSystem",   "DockSystem",     "StorySystem",
-                "StoryCamSystem", "TutorialSystem", "CommandSystem",  "UsageSystem",    "EffectSystem"});
+                "OptionSystem", "TimeSystem", "InputSystem", "GraphicsSystem", "CameraSystem", "IntroSystem",
+                "WormholeSystem", "PhysicsSystem", "PhysicsFactory", "SceneSystem", "LoadSaveSystem", "TextDirectory",
+                "UniverseSystem", "UISystem", "PersonFactory", "ActionSystem", "FactionSystem", "DetectSystem",
+                "DockSystem", "StorySystem", "StoryCamSystem", "TutorialSystem", "CommandSystem", "UsageSystem",
+                "EffectSystem",
+                // What persons call as they come, act and go.
+                "ActionDirectory", "AnimationSystem", "DamageSystem", "CombatSystem", "TacticSystem", "ActivitySystem",
+                "ConversationSystem", "FlightSystem", "EquipmentSystem", "MissionSystem", "DropShipSystem",
+                "ColonySystem", "PathSystem", "UsageDirectory", "SkillSystem", "ShopSystem"});
         OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";
         OptionSystem::Get()->m_initialGameSavefilePath = "../../media/initial_game.xml";
         OptionSystem::Get()->m_language = "english";
         LoadSaveSystem::Get()->InitFolders();
-        PersonFactory::Get()->LoadTemplates(Parse(kPeople));
+        PersonFactory::Get()->LoadXML(Parse(kPeople));
         Mobile::SetNextMID(1000);
     }
 

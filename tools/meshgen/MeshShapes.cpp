@@ -320,6 +320,119 @@ Ogre::Quaternion AboutX(float degrees)
     return Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_X);
 }
 
+// How one bone moves in a generated animation, over its length L, about
+// one axis: a swing (0, +a, 0, -a, 0 at quarters), an arc (0, a, 0), a ramp
+// from 0 to a (a pose held at the end), a ramp from a back to 0, or a hold
+// at a with a slight tremor.
+enum class Curve
+{
+    Swing,
+    Arc,
+    Ramp,
+    Unramp,
+    Hold
+};
+
+struct Motion
+{
+    int bone;
+    char axis;
+    float degrees;
+    Curve curve;
+};
+
+struct AnimationDesc
+{
+    const char* name;
+    float length;
+    std::vector<Motion> motions;
+};
+
+Ogre::Quaternion About(char axis, float degrees)
+{
+    const Ogre::Vector3 unit = axis == 'x'   ? Ogre::Vector3::UNIT_X
+                               : axis == 'y' ? Ogre::Vector3::UNIT_Y
+                                             : Ogre::Vector3::UNIT_Z;
+    return Ogre::Quaternion(Ogre::Degree(degrees), unit);
+}
+
+void AddAnimation(Ogre::Skeleton& skeleton, const std::vector<Ogre::Bone*>& bones, const AnimationDesc& desc)
+{
+    Ogre::Animation* animation = skeleton.createAnimation(desc.name, desc.length);
+    for (const Motion& m : desc.motions)
+    {
+        Ogre::NodeAnimationTrack* track =
+            animation->createNodeTrack(static_cast<unsigned short>(m.bone), bones[m.bone]);
+        std::vector<std::pair<float, float>> keys;  // (fraction of the length, fraction of the angle)
+        switch (m.curve)
+        {
+        case Curve::Swing:
+            keys = {{0, 0}, {0.25f, 1}, {0.5f, 0}, {0.75f, -1}, {1, 0}};
+            break;
+        case Curve::Arc:
+            keys = {{0, 0}, {0.5f, 1}, {1, 0}};
+            break;
+        case Curve::Ramp:
+            keys = {{0, 0}, {0.7f, 1}, {1, 1}};
+            break;
+        case Curve::Unramp:
+            keys = {{0, 1}, {0.7f, 0}, {1, 0}};
+            break;
+        case Curve::Hold:
+            keys = {{0, 1}, {0.5f, 1.1f}, {1, 1}};
+            break;
+        }
+        for (const auto& key : keys)
+            Key(track, key.first * desc.length, About(m.axis, m.degrees * key.second));
+    }
+}
+
+// Bones of the person: 0 Root, 1 Pelvis, 2 Spine, 3 Head, 4 LeftArm,
+// 5 RightArm, 6 LeftHand, 7 RightHand, 8 LeftLeg, 9 RightLeg.
+const std::vector<AnimationDesc>& PersonAnimations()
+{
+    static const std::vector<AnimationDesc> animations = {
+        {"IdleLook", 2.0f, {{3, 'y', 25, Curve::Swing}}},
+        {"Run",
+         0.6f,
+         {{8, 'x', 45, Curve::Swing},
+          {9, 'x', -45, Curve::Swing},
+          {4, 'x', -35, Curve::Swing},
+          {5, 'x', 35, Curve::Swing},
+          {2, 'x', 10, Curve::Hold}}},
+        {"WalkBackward", 1.0f, {{8, 'x', -25, Curve::Swing}, {9, 'x', 25, Curve::Swing}}},
+        {"Turn", 0.8f, {{1, 'y', 15, Curve::Swing}, {8, 'x', 15, Curve::Swing}, {9, 'x', -15, Curve::Swing}}},
+        {"Strafe", 1.0f, {{8, 'z', 20, Curve::Swing}, {9, 'z', 20, Curve::Swing}}},
+        {"Jump",
+         1.0f,
+         {{8, 'x', -40, Curve::Arc}, {9, 'x', -40, Curve::Arc}, {4, 'z', 60, Curve::Arc}, {5, 'z', -60, Curve::Arc}}},
+        {"Punch", 0.6f, {{5, 'x', -90, Curve::Arc}, {2, 'y', -20, Curve::Arc}}},
+        {"Kick", 1.0f, {{9, 'x', -70, Curve::Arc}, {2, 'x', -10, Curve::Arc}}},
+        {"Shoot", 0.5f, {{5, 'x', -85, Curve::Hold}, {7, 'x', -10, Curve::Hold}}},
+        {"ChargedShot", 1.0f, {{5, 'x', -90, Curve::Ramp}, {4, 'x', -90, Curve::Ramp}}},
+        {"Tendril", 1.0f, {{4, 'x', -100, Curve::Arc}}},
+        {"Orb", 1.0f, {{4, 'x', -60, Curve::Arc}, {5, 'x', -60, Curve::Arc}}},
+        {"ShieldRaise", 1.0f, {{4, 'z', 80, Curve::Ramp}}},
+        {"Reload", 1.0f, {{4, 'x', -60, Curve::Arc}, {6, 'x', -30, Curve::Arc}, {5, 'x', -70, Curve::Hold}}},
+        {"ReloadBomb", 1.0f, {{5, 'x', -120, Curve::Arc}}},
+        {"Damaged", 0.5f, {{2, 'x', 20, Curve::Arc}, {3, 'x', 15, Curve::Arc}}},
+        {"Die",
+         1.0f,
+         {{2, 'x', 80, Curve::Ramp},
+          {3, 'x', 30, Curve::Ramp},
+          {8, 'x', -60, Curve::Ramp},
+          {9, 'x', -60, Curve::Ramp},
+          {4, 'z', 70, Curve::Ramp},
+          {5, 'z', -70, Curve::Ramp}}},
+        {"InvokePower", 1.0f, {{4, 'x', -160, Curve::Arc}, {5, 'x', -160, Curve::Arc}}},
+        {"WakeUp", 1.0f, {{2, 'x', 60, Curve::Unramp}, {3, 'x', 30, Curve::Unramp}}},
+        {"Sleep", 1.0f, {{2, 'x', 60, Curve::Ramp}, {3, 'x', 30, Curve::Ramp}}},
+        {"Roar", 1.2f, {{3, 'x', -30, Curve::Arc}, {4, 'z', 100, Curve::Arc}, {5, 'z', -100, Curve::Arc}}},
+        {"Construct", 1.0f, {{4, 'x', -50, Curve::Swing}, {5, 'x', 50, Curve::Swing}}},
+    };
+    return animations;
+}
+
 Ogre::SkeletonPtr PersonSkeleton()
 {
     Ogre::SkeletonPtr skeleton =
@@ -366,7 +479,68 @@ Ogre::SkeletonPtr PersonSkeleton()
     for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
         Key(pelvis, t, Ogre::Quaternion::IDENTITY,
             Ogre::Vector3(0, std::fabs(std::sin(t * Ogre::Math::TWO_PI)) * 0.03f, 0));
+    for (const AnimationDesc& desc : PersonAnimations())
+        AddAnimation(*skeleton, bones, desc);
     return skeleton;
+}
+
+// A four-legged box creature: a body, a head with a jaw and four legs.
+const BoneDesc kCreatureBones[] = {
+    {"Root", -1, {0, 0, 0}},
+    {"Body", 0, {0, 0.8f, 0}},
+    {"Head", 1, {0, 0.2f, -0.9f}},
+    {"Jaw", 2, {0, -0.15f, -0.2f}},
+    {"FrontLeftLeg", 1, {0.35f, -0.2f, -0.6f}},
+    {"FrontRightLeg", 1, {-0.35f, -0.2f, -0.6f}},
+    {"BackLeftLeg", 1, {0.35f, -0.2f, 0.6f}},
+    {"BackRightLeg", 1, {-0.35f, -0.2f, 0.6f}},
+};
+
+Ogre::SkeletonPtr CreatureSkeleton()
+{
+    Ogre::SkeletonPtr skeleton =
+        Ogre::SkeletonManager::getSingleton().create("Creature.skeleton", Ogre::RGN_DEFAULT, true);
+    // Loaded before it is filled, like the person's skeleton.
+    skeleton->load();
+    std::vector<Ogre::Bone*> bones;
+    for (const BoneDesc& desc : kCreatureBones)
+    {
+        Ogre::Bone* bone = skeleton->createBone(desc.name, static_cast<unsigned short>(bones.size()));
+        if (desc.parent >= 0)
+            bones[desc.parent]->addChild(bone);
+        bone->setPosition(desc.position);
+        bones.push_back(bone);
+    }
+    skeleton->setBindingPose();
+    const std::vector<AnimationDesc> animations = {
+        {"Idle", 2.0f, {{1, 'x', 3, Curve::Arc}, {2, 'y', 10, Curve::Swing}}},
+        {"Walk",
+         1.0f,
+         {{4, 'x', 30, Curve::Swing},
+          {7, 'x', 30, Curve::Swing},
+          {5, 'x', -30, Curve::Swing},
+          {6, 'x', -30, Curve::Swing}}},
+        {"Bite", 0.8f, {{2, 'x', 25, Curve::Arc}, {3, 'x', 40, Curve::Arc}}},
+        {"Roar", 1.2f, {{2, 'x', -30, Curve::Arc}, {3, 'x', 50, Curve::Arc}}},
+        {"Damaged", 0.5f, {{1, 'z', 15, Curve::Arc}}},
+        {"Die", 1.0f, {{1, 'z', 90, Curve::Ramp}, {2, 'x', 30, Curve::Ramp}}},
+    };
+    for (const AnimationDesc& desc : animations)
+        AddAnimation(*skeleton, bones, desc);
+    return skeleton;
+}
+
+Shape Creature()
+{
+    Shape shape;
+    shape.Box({-0.4f, 0.6f, -0.7f}, {0.4f, 1.1f, 0.7f}, 1);      // body
+    shape.Box({-0.25f, 0.85f, -1.2f}, {0.25f, 1.2f, -0.7f}, 2);  // head
+    shape.Box({-0.2f, 0.7f, -1.3f}, {0.2f, 0.85f, -0.85f}, 3);   // jaw
+    shape.Box({0.25f, 0.0f, -0.7f}, {0.45f, 0.6f, -0.5f}, 4);    // front left leg
+    shape.Box({-0.45f, 0.0f, -0.7f}, {-0.25f, 0.6f, -0.5f}, 5);  // front right leg
+    shape.Box({0.25f, 0.0f, 0.5f}, {0.45f, 0.6f, 0.7f}, 6);      // back left leg
+    shape.Box({-0.45f, 0.0f, 0.5f}, {-0.25f, 0.6f, 0.7f}, 7);    // back right leg
+    return shape;
 }
 
 Shape Person()
@@ -419,6 +593,11 @@ std::vector<Ogre::MeshPtr> MakeAll()
     Ogre::MeshPtr person = Build("Person.mesh", "Generated/Person", Person());
     person->_notifySkeleton(skeleton);
     meshes.push_back(person);
+
+    Ogre::SkeletonPtr creatureSkeleton = CreatureSkeleton();
+    Ogre::MeshPtr creature = Build("Creature.mesh", "Generated/Creature", Creature());
+    creature->_notifySkeleton(creatureSkeleton);
+    meshes.push_back(creature);
     return meshes;
 }
 }

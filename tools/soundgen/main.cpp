@@ -373,6 +373,25 @@ int main(int argc, char** argv)
 
     // The particle sound emitter's default: a gushing, looping noise.
     emit("geyser5.ogg", ShapedNoise(3.0, 0.15, 5, [](double x) { return 0.7 + 0.3 * std::sin(2 * kPi * 3 * x); }));
+    // Persons: footsteps on each ground (short thumps, a little different
+    // for each foot and step), and the sounds their animations play.
+    for (const char* ground : {"metal", "rock", "snow", "grass"})
+        for (const char* side : {"left", "right"})
+            for (int step = 1; step <= 2; ++step)
+            {
+                const std::string name =
+                    std::string("footstep_") + ground + "_" + side + "_" + std::to_string(step) + ".wav";
+                emit(name, ShapedNoise(0.15, 0.6, Hash(name), [](double x) { return std::exp(-12.0 * x); }));
+            }
+    for (const char* name : {"person/punch_1.ogg", "person/punch_2.ogg", "person/hurt.ogg", "person/die.ogg"})
+        emit(name, ShapedNoise(0.35, 0.4, Hash(name), [](double x) { return std::exp(-6.0 * x); }));
+    emit("person/jump.ogg", ShapedNoise(0.3, 0.3, 11, [](double x) { return std::sin(kPi * x); }));
+    emit("person/gun_shot.ogg", ShapedNoise(0.25, 0.95, 12, [](double x) { return std::exp(-14.0 * x); }));
+    emit("person/charge.ogg", Hum(220.0, 1.5, 6.0));
+    emit("person/reload.ogg", Blip(900.0, 0.2, 25.0));
+    emit("person/roar.ogg", Hum(70.0, 1.2, 9.0));
+    emit("ship/board_ship.ogg", Blip(520.0, 0.4, 8.0));
+    emit("artifact/HitMetal 8006_83_1.ogg", Blip(1400.0, 0.6, 6.0));
     // Sample voice-over lines.
     emit("voice/chargen_1.ogg", Speak("Welcome aboard, pilot.", scratch));
     emit("voice/chargen_2.ogg", Speak("The stellars are at war.", scratch));

@@ -9,9 +9,10 @@
 
 namespace particles
 {
-ParticleEffect::ParticleEffect(Ogre::SceneManager* sceneManager, Ogre::ParticleSystem* system)
-    : m_sceneManager(sceneManager), m_system(system), m_baseWidth(system->getDefaultWidth()),
-      m_baseHeight(system->getDefaultHeight())
+ParticleEffect::ParticleEffect(Ogre::SceneManager* sceneManager, Ogre::ParticleSystem* system,
+                               const std::string& templateName)
+    : m_sceneManager(sceneManager), m_system(system), m_templateName(templateName),
+      m_baseWidth(system->getDefaultWidth()), m_baseHeight(system->getDefaultHeight())
 {
 }
 
@@ -35,6 +36,7 @@ bool ParticleEffect::AttachToBone(Ogre::Entity* entity, const std::string& bone,
     m_tagPoint->setInheritOrientation(inheritOrientation);
     m_tagPoint->setInheritParentEntityOrientation(inheritOrientation);
     m_boneEntity = entity;
+    m_boneName = bone;
     return true;
 }
 
@@ -45,7 +47,18 @@ void ParticleEffect::Detach()
     else if (m_system->isAttached())
         m_system->detachFromParent();
     m_boneEntity = nullptr;
+    m_boneName.clear();
     m_tagPoint = nullptr;
+}
+
+void ParticleEffect::SetRenderQueueGroup(unsigned char group)
+{
+    m_system->setRenderQueueGroup(group);
+}
+
+void ParticleEffect::SetRenderingDistance(float distance)
+{
+    m_system->setRenderingDistance(distance);
 }
 
 void ParticleEffect::Start()

@@ -17,11 +17,14 @@ namespace particles
 class ParticleEffect
 {
 public:
-    ParticleEffect(Ogre::SceneManager* sceneManager, Ogre::ParticleSystem* system);
+    ParticleEffect(Ogre::SceneManager* sceneManager, Ogre::ParticleSystem* system,
+                   const std::string& templateName = std::string());
     ParticleEffect(const ParticleEffect&) = delete;
     ParticleEffect& operator=(const ParticleEffect&) = delete;
 
     const std::string& GetName() const;
+    // The template the effect was made from.
+    const std::string& GetTemplateName() const { return m_templateName; }
     Ogre::ParticleSystem* GetSystem() const { return m_system; }
     Ogre::SceneManager* GetSceneManager() const { return m_sceneManager; }
 
@@ -30,6 +33,14 @@ public:
     // attached) when the entity has no such bone.
     bool AttachToBone(Ogre::Entity* entity, const std::string& bone, bool inheritOrientation = false);
     void Detach();
+    // The bone the effect hangs on; empty when it is not on a bone.
+    const std::string& GetAttachedBone() const { return m_boneName; }
+    Ogre::Entity* GetBoneEntity() const { return m_boneEntity; }
+
+    // The render queue group its particles are drawn in.
+    void SetRenderQueueGroup(unsigned char group);
+    // Beyond this distance from the camera the effect is not drawn.
+    void SetRenderingDistance(float distance);
 
     // Emits again; any earlier fade-out is called off.
     void Start();
@@ -56,7 +67,9 @@ public:
 private:
     Ogre::SceneManager* m_sceneManager;
     Ogre::ParticleSystem* m_system;
+    std::string m_templateName;
     Ogre::Entity* m_boneEntity = nullptr;
+    std::string m_boneName;
     Ogre::TagPoint* m_tagPoint = nullptr;
     float m_baseWidth;
     float m_baseHeight;

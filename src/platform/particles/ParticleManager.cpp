@@ -49,7 +49,7 @@ ParticleEffect* ParticleManager::Create(Ogre::SceneManager* sceneManager, const 
         ReportError("Cannot create particle system " + name + ": " + e.getDescription());
         return nullptr;
     }
-    m_effects.push_back(std::make_unique<ParticleEffect>(sceneManager, system));
+    m_effects.push_back(std::make_unique<ParticleEffect>(sceneManager, system, templateName));
     ParticleEffect* effect = m_effects.back().get();
     if (m_paused)
         effect->SetPaused(true);

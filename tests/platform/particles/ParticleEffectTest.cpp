@@ -144,3 +144,27 @@ TEST_F(ParticleEffectTest, EffectsRideOnNamedBonesOfTheGeneratedPerson)
     ParticleManager::Instance().Destroy(effect);
     EXPECT_EQ(person->getAttachedObjects().size(), 0u);
 }
+
+TEST_F(ParticleEffectTest, AnEffectTellsItsTemplateAndBoneAndTakesQueueAndDistance)
+{
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models",
+                                                                   "FileSystem", "Models");
+    Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("Models");
+    Ogre::Entity* person = m_scene->createEntity("person", "Person.mesh", "Models");
+    m_scene->getRootSceneNode()->attachObject(person);
+
+    ParticleEffect* effect = ParticleManager::Instance().Create(m_scene, "spark 1", "Sparks");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetTemplateName(), "Sparks");
+    EXPECT_EQ(effect->GetAttachedBone(), "");
+    ASSERT_TRUE(effect->AttachToBone(person, "LeftHand"));
+    EXPECT_EQ(effect->GetAttachedBone(), "LeftHand");
+    EXPECT_EQ(effect->GetBoneEntity(), person);
+    effect->SetRenderQueueGroup(93);
+    effect->SetRenderingDistance(40.0f);
+    EXPECT_EQ(effect->GetSystem()->getRenderQueueGroup(), 93);
+    EXPECT_FLOAT_EQ(effect->GetSystem()->getRenderingDistance(), 40.0f);
+    effect->Detach();
+    EXPECT_EQ(effect->GetAttachedBone(), "");
+    ParticleManager::Instance().Destroy(effect);
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <OgreVector.h>
+
+#include "core/MobileData.h"
+
+// A person's combat tactic. Tactics come with the AI; until then the part
+// only keeps the path position a tactic reserved (zero for none).
+class TacticData : public EmptyMobileData
+{
+public:
+    explicit TacticData(Mobile* owner) : EmptyMobileData(MobileData_Tactic, owner) {}
+    TacticData(const TacticData& tmpl, Mobile* owner) : TacticData(owner) {}
+
+    const Ogre::Vector3& GetReservedPosition() const { return m_reservedPosition; }
+    void SetReservedPosition(const Ogre::Vector3& position) { m_reservedPosition = position; }
+    void ClearReservedPosition() { m_reservedPosition = Ogre::Vector3::ZERO; }
+
+private:
+    Ogre::Vector3 m_reservedPosition = Ogre::Vector3::ZERO;
+};

@@ -1,0 +1,33 @@
+#include "items/PossessionData.h"
+
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+
+PossessionData::PossessionData(Mobile* owner) : MobileData(MobileData_Possession)
+{
+    m_owner = owner;
+}
+
+PossessionData::PossessionData(const PossessionData& tmpl, Mobile* owner)
+    : MobileData(MobileData_Possession), m_cred(tmpl.m_cred)
+{
+    m_owner = owner;
+}
+
+template <class Io>
+void PossessionData::Fields(Io& io)
+{
+    io.Mid("ship_mid", m_shipMid, Omit(MID(0)));
+    io.Mid("vehicle_mid", m_vehicleMid, Omit(MID(0)));
+    io.Field("cred", m_cred, Omit(0));
+}
+
+void PossessionData::LoadXML(const XmlElement& e)
+{
+    FieldReader::Load(*this, e);
+}
+
+XmlElement PossessionData::SaveXML(const std::string& name)
+{
+    return FieldWriter<PossessionData>::Save(*this, name);
+}

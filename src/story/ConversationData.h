@@ -1,0 +1,43 @@
+#pragma once
+#include <vector>
+
+#include <OgreVector.h>
+
+#include "core/MobileData.h"
+
+// How a person talks: the sphere around it in which others may start a talk,
+// whether it talks at all and on planets, its personality and the
+// conversation it is in. The talks themselves come with the conversation
+// system.
+class ConversationData : public MobileData
+{
+public:
+    explicit ConversationData(Mobile* owner);
+    ConversationData(const ConversationData& tmpl, Mobile* owner);
+
+    void LoadXML(const XmlElement& element) override;
+    XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
+    bool OnAddToScene(Scene* scene) override { return true; }
+    void OnRemoveFromScene() override {}
+    void OnSceneCleared() override {}
+
+    float GetTriggerRadius() const { return m_triggerRadius; }
+    const Ogre::Vector3& GetTriggerOffset() const { return m_triggerOffset; }
+    bool IsTalkDisabled() const { return m_talkDisabled; }
+    bool TalksOnLandscape() const { return m_talksOnLandscape; }
+    int GetPersonality() const { return m_personality; }
+    void SetPersonality(int personality) { m_personality = personality; }
+    // The partners of the conversation the person is in; empty when none.
+    const std::vector<MID>& GetCurrentConversation() const { return m_currentConversation; }
+    bool IsInConversation() const { return !m_currentConversation.empty(); }
+
+private:
+    float m_triggerRadius = 5.0f;
+    Ogre::Vector3 m_triggerOffset = Ogre::Vector3::ZERO;
+    bool m_talkDisabled = false;
+    bool m_talksOnLandscape = false;
+    int m_personality = 0;
+    std::vector<MID> m_currentConversation;
+};

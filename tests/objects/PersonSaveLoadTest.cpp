@@ -1,0 +1,87 @@
+// Persons through a saved game: the save holds what differs from the
+// template, and loading copies the template, then applies the save.
+#include <gtest/gtest.h>
+
+#include "support/ObjectWorld.h"
+#include "items/EquipmentData.h"
+#include "items/PossessionData.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/ActionDirectory.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+
+namespace
+{
+const char* const kGame = R"(<savegame><file_version>102</file_version><next_MID>1010</next_MID>
+    <stellar><name>Velmora</name>
+        <person><person_instance>crew</person_instance><name>Ilsa</name><MID>1004</MID></person>
+    </stellar>
+    <TimeSystem><game_time>120</game_time></TimeSystem>
+    <LoadSaveSystem><save_game_number>1</save_game_number></LoadSaveSystem>
+</savegame>)";
+
+class PersonSaveLoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ActionDirectory::Get()->LoadXML(ParseElement(
+            "<action_maps><action_map><template>m</template><action><type>Walk</type><animation>Walk</animation>"
+            "<play_full_anim>false</play_full_anim><loop>true</loop></action></action_map></action_maps>"));
+        PersonFactory::Get()->LoadXML(ParseElement(
+            "<people><person><template>crew</template><name>Crew</name><mesh>Person.mesh</mesh>"
+            "<action_data><action_map>m</action_map></action_data>"
+            "<equipment_data><item>knife</item><slot>weapon 1</slot><num_stacked>1</num_stacked><ammo>0</ammo>"
+            "</equipment_data><possession_data><cred>40</cred></possession_data></person></people>"));
+        world.LoadUniverse("<universe><stellar><name>Velmora</name></stellar></universe>");
+        world.Write("media/initial_game.xml", kGame);
+    }
+    void TearDown() override { LoadSaveSystem::Get()->DeleteAllMobiles(); }
+    static Person* Ilsa() { return UniverseSystem::Get()->GetPerson(1004); }
+
+    ObjectWorld world;
+};
+}
+
+TEST_F(PersonSaveLoadTest, ASavedPersonComesBackWithItsActionsAndOnlyItsSavedPossessions)
+{
+    LoadSaveSystem& saves = *LoadSaveSystem::Get();
+    saves.LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    ASSERT_NE(nullptr, Ilsa());
+    EXPECT_EQ(0, Ilsa()->GetPossessionData()->GetCredits()) << "the save lists no money";
+    EXPECT_TRUE(Ilsa()->GetEquipmentData()->GetItems().empty()) << "nor equipment";
+
+    ActionData& actions = *Ilsa()->GetActionData();
+    actions.RequestAction(ActionType_Walk);
+    actions.StartAction(ActionType_Walk, false, true);
+    Ilsa()->GetPossessionData()->AddCredits(15);
+    // The game's camera watches nothing in this world and says so while
+    // saving; what matters here is that reading the persons raises nothing.
+    EXPECT_EQ(0, world.Asserts());
+    ASSERT_EQ(0, saves.SaveGame("walking"));
+    const int assertsAfterSave = world.Asserts();
+    const std::string saved = ReadTextFile(world.SavedGames() + "/walking.xml");
+    EXPECT_NE(std::string::npos, saved.find("<person_instance>crew</person_instance>"));
+    EXPECT_EQ(std::string::npos, saved.find("<template>"));
+
+    saves.LoadGame("walking", false);
+    ASSERT_NE(nullptr, Ilsa());
+    EXPECT_TRUE(Ilsa()->GetActionData()->IsActionCurrent(ActionType_Walk));
+    EXPECT_TRUE(Ilsa()->GetActionData()->IsActionRequested(ActionType_Walk));
+    EXPECT_EQ("Walk", Ilsa()->GetActionData()->GetCurrentAnimation(ActionType_Walk));
+    EXPECT_EQ(15, Ilsa()->GetPossessionData()->GetCredits());
+    EXPECT_EQ("m", Ilsa()->GetActionData()->GetActionMapName());
+    EXPECT_EQ(assertsAfterSave, world.Asserts());
+}
+
+TEST_F(PersonSaveLoadTest, ASaveNamingARemovedTemplateIsReportedAndTheGameGoesOn)
+{
+    world.Write("media/initial_game.xml", std::string(kGame).replace(std::string(kGame).find("crew"), 4, "gone"));
+    LoadSaveSystem::Get()->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    EXPECT_GE(world.Asserts(), 1);
+    EXPECT_NE(std::string::npos, world.LogText().find("initial_game.xml: person \"gone\" names no template"));
+    ASSERT_NE(nullptr, Ilsa()) << "the rest of the person is read";
+    EXPECT_EQ("Ilsa", Ilsa()->GetName());
+    EXPECT_FLOAT_EQ(120.0f, TimeSystem::Get()->GetGameTime()) << "and the rest of the game";
+}

@@ -1,0 +1,169 @@
+// What a player sees of a ship's beams in a real GL window (under Xvfb): the
+// docking beam runs from the ship toward the station pulling it in, and the
+// boarding marker glows on the ground under the player's landed ship while
+// the player walks outside it. Neither is drawn once it is off.
+#include <gtest/gtest.h>
+
+#include <OgreCamera.h>
+#include <OgreDataStream.h>
+#include <OgreScriptCompiler.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/particles/ParticleEffect.h"
+#include "support/PersonTestWorld.h"
+#include "support/RenderTestFiles.h"
+#include "support/SceneSupport.h"
+#include "support/ShipWorld.h"
+#include "support/UITestWorld.h"
+
+using shiptest::ShipWorld;
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+
+// A camera of the scene at a place, turned from looking down -Z.
+Ogre::Camera* PlaceCamera(Ogre::SceneManager* manager, const Ogre::Vector3& at, const Ogre::Quaternion& turn)
+{
+    Ogre::Camera* camera = manager->createCamera("Onlooker");
+    camera->setNearClipDistance(1.0f);
+    camera->setFarClipDistance(20000.0f);
+    manager->getRootSceneNode()->createChildSceneNode(at, turn)->attachObject(camera);
+    return camera;
+}
+
+// A rectangle of the picture.
+struct Area
+{
+    int left, top, right, bottom;
+};
+
+int Count(const Shot& shot, const Ogre::ColourValue& low, const Ogre::ColourValue& high, const Area& area)
+{
+    return shot.Count(low, high, area.left, area.top, area.right, area.bottom);
+}
+}
+
+TEST(ShipWindow, TheDockBeamIsDrawnFromTheShipTowardTheStation)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+    ShipWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora", true);
+    // The station lies far off to the right of the picture, the ship in its
+    // middle looking away from it.
+    Ship* station = world.EnterShip("station", stellar, Ogre::Vector3(5000.0f, 0.0f, 0.0f));
+    Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+    ASSERT_TRUE(station && ship);
+    // Looking straight down from above, -Z up and +X right in the picture.
+    Ogre::Camera* camera = PlaceCamera(stellar->GetSceneManager(), Ogre::Vector3(0.0f, 400.0f, 0.0f),
+                                       Ogre::Quaternion(Ogre::Degree(-90.0f), Ogre::Vector3::UNIT_X));
+
+    // The beam's blue glow (brighter where its particles overlap). Around
+    // the ship its own exhaust and dock sphere glow too.
+    const Ogre::ColourValue low(0.15f, 0.5f, 0.7f), high(0.8f, 1.0f, 1.0f);
+    const auto beamPixels = [&](const Shot& shot)
+    {
+        const int w = shot.width, h = shot.height;
+        const int all = shot.Count(low, high);
+        const int aroundShip = Count(shot, low, high, {w / 2 - 30, h / 2 - 30, w / 2 + 30, h / 2 + 30});
+        const int towardStation = Count(shot, low, high, {w / 2 + 30, h / 2 - 20, w, h / 2 + 20});
+        return std::make_pair(towardStation, all - aroundShip - towardStation);
+    };
+    EXPECT_EQ(beamPixels(world.Window()->Shoot(camera)), std::make_pair(0, 0)) << "no beam before docking";
+
+    ship->SetDockingStation(station->GetMID());
+    world.RunFrames(1, kDt);
+    const auto docking = beamPixels(world.Window()->Shoot(camera));
+    EXPECT_GT(docking.first, 300) << "the beam runs from the ship to the right, toward the station";
+    EXPECT_EQ(docking.second, 0) << "and nowhere else";
+
+    ship->SetDockingStation(0);
+    world.RunFrames(1, kDt);
+    EXPECT_EQ(beamPixels(world.Window()->Shoot(camera)), std::make_pair(0, 0)) << "let go: the beam is gone";
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(ShipWindow, TheBoardingMarkerGlowsUnderThePlayersShipOnlyForThePlayer)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+    PersonTestWorld world(Scene::KindLandscape, 0.0f, true);
+    TestTerrain ground(world, world.GetSceneManager(), [](float, float) { return 0.0f; });
+    world.GetScene().SetActive(true);
+    shiptest::LoadGameShips();
+    // The ship effects and the generated meshes' materials, beside the
+    // meshes; the beam's trigger is read from the game's physics folder.
+    for (const char* file : {"generated_models.material", "ship_effects.material", "ship_effects.particle"})
+    {
+        Ogre::DataStreamPtr stream(OGRE_NEW Ogre::MemoryDataStream(
+            file, Ogre::DataStreamPtr(OGRE_NEW Ogre::FileStreamDataStream(OGRE_NEW std::ifstream(
+                      std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + file)))));
+        Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, "Models");
+    }
+    StagedGameFolder gameFolder;
+    TimeSystem::Get()->SetGameTime(100.0f);
+
+    // The ship hovers 20 over the middle of the ground; the player and a
+    // stranger stand behind the onlooking camera.
+    std::unique_ptr<Ship> ship(ShipFactory::Get()->Instantiate("scout"));
+    ship->SetStoredPosition(Ogre::Vector3(64.0f, 20.0f, 64.0f));
+    PutInScene(world.GetScene(), ship.get());
+    ASSERT_TRUE(ship->AddToScene(&world.GetScene()));
+    const auto walker = PersonTestWorld::CapsuleTemplate(0.4f, 1.8f);
+    Person* player = world.AddPerson(*walker, Ogre::Vector3(60.0f, 1.0f, 126.0f));
+    Person* stranger = world.AddPerson(*walker, Ogre::Vector3(68.0f, 1.0f, 126.0f));
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), ship->GetMID());
+    // From the side, 60 away, level with a point 10 up: the ship is drawn
+    // above the middle of the picture, the ground under it below.
+    Ogre::Camera* camera =
+        PlaceCamera(world.GetSceneManager(), Ogre::Vector3(64.0f, 10.0f, 124.0f), Ogre::Quaternion::IDENTITY);
+
+    // The boarding beam's green glow from the ship down to the ground, and
+    // the ring of the marker rising from the ground, brighter where it
+    // adds onto the beam; any green glow (not the ship's blue exhaust).
+    const Ogre::ColourValue beamLow(0.3f, 0.9f, 0.7f), beamHigh(0.5f, 1.0f, 0.9f);
+    const Ogre::ColourValue ringLow(0.55f, 0.9f, 0.9f);
+    const Ogre::ColourValue glowLow(0.1f, 0.45f, 0.15f), glowHigh(1.0f, 1.0f, 0.85f);
+    struct Case
+    {
+        const char* name;
+        const Person* watched;
+        bool marker;
+    };
+    const Case cases[] = {
+        {"the player outside the ship sees the marker", player, true},
+        {"anyone else sees none", stranger, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.Watch(c.watched);
+        TimeSystem::Get()->AddGameTime(kDt);
+        ship->Update(kDt);
+        if (c.marker && ship->GetEnterShipMarker())
+            ship->GetEnterShipMarker()->FastForward(1.0f);
+        const Shot shot = world.Window()->Shoot(camera);
+        const int w = shot.width, h = shot.height;
+        // The ship is drawn a fifth of the height above the middle, the
+        // ground under it a sixth below.
+        const Area beam{w / 2 - 10, h / 3, w / 2 + 10, h / 2 + h / 10};
+        const Area ground{w / 2 - 25, h / 2 + h / 8, w / 2 + 25, h / 2 + h / 4};
+        const Area column{w / 2 - 40, 0, w / 2 + 40, h};
+        EXPECT_EQ(Count(shot, beamLow, beamHigh, beam) > 300, c.marker) << "the beam";
+        EXPECT_EQ(Count(shot, ringLow, Ogre::ColourValue::White, ground) > 100, c.marker) << "the ring";
+        EXPECT_EQ(shot.Count(glowLow, glowHigh) - Count(shot, glowLow, glowHigh, column), 0) << "nothing beside";
+        if (!c.marker)
+        {
+            EXPECT_EQ(shot.Count(glowLow, glowHigh), 0) << "no glow at all";
+        }
+    }
+    ship->RemoveFromScene();
+    TakeFromScene(world.GetScene(), ship.get());
+    CameraSystem::Get()->SetWatchedMID(0);
+    EXPECT_EQ(world.Asserts(), 0);
+}
