@@ -1,21 +1,47 @@
 #include "world/Stellar.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
+#include <OgreLight.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreSceneManager.h>
 
 #include "combat/CombatSystem.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
+#include "core/TimeSystem.h"
+#include "objects/Asteroid.h"
 #include "objects/Planet.h"
+#include "objects/Ship.h"
 #include "objects/Wormhole.h"
 #include "physics/PhysicsSystem.h"
+#include "render/CameraSystem.h"
 #include "travel/WormholeSystem.h"
+#include "world/AsteroidField.h"
 #include "world/SceneSystem.h"
+
+namespace
+{
+// The resource group of the sky boxes, unloaded when a scene is left.
+const char* const kSkyGroup = "Sky";
+constexpr float kSkyboxDistance = 5000.0f;
+constexpr Ogre::uint8 kSunFlareQueue = 70;
+}
 
 Stellar::Stellar() : Scene(KindStellar)
 {
     m_combatRangeSquared = kStellarCombatRangeSquared;
+}
+
+Stellar::~Stellar()
+{
+    DeleteAsteroidFields();
 }
 
 // --- The stellar file ------------------------------------------------------------------------
@@ -179,6 +205,256 @@ void Stellar::OnActivate()
     Scene::OnActivate();
     m_revealed = true;
     ClearCombats();
+}
+
+// --- The environment -----------------------------------------------------------------------
+
+void Stellar::CreateEnvironment()
+{
+    Scene::CreateEnvironment();
+    CreateSkybox();
+    for (int i = 0; i < static_cast<int>(m_sunPositions.size()); ++i)
+    {
+        CreateSun(i);
+        CreateSunFlare(i);
+    }
+    CreateOptionalDirectionalLight();
+    CreateAsteroidFields();
+}
+
+void Stellar::SetSkybox(const std::string& material, const Ogre::Vector3& axis, float degrees)
+{
+    m_skybox = material;
+    m_skyboxRotateAxis = axis;
+    m_skyboxRotateDegrees = degrees;
+    if (m_sceneManager)
+        CreateSkybox();
+}
+
+void Stellar::CreateSkybox()
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::Vector3 axis = m_skyboxRotateAxis;
+    if (axis.isZeroLength())
+        axis = Ogre::Vector3::UNIT_Y;
+    const Ogre::Quaternion rotation(Ogre::Degree(m_skyboxRotateDegrees), axis.normalisedCopy());
+    try
+    {
+        m_sceneManager->setSkyBox(true, m_skybox, kSkyboxDistance, true, rotation, kSkyGroup);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        // A sky the media lacks leaves space black; the scene goes on.
+        LogErr("Stellar " + m_name + ": no sky box \"" + m_skybox + "\": " + e.getDescription(), 2);
+    }
+}
+
+std::string Stellar::GetSunName(int index) const
+{
+    return m_name + ": Sun " + std::to_string(index);
+}
+
+void Stellar::CreateSun(int index)
+{
+    // A sun without its template or colour (reported when the file was
+    // read) is left out.
+    if (index >= static_cast<int>(m_sunTemplates.size()) || index >= static_cast<int>(m_sunColours.size()))
+        return;
+    const std::string name = GetSunName(index);
+    const Ogre::Vector3& position = m_sunPositions[index];
+    Ogre::SceneNode* node = CreateSceneNode(name, position, Ogre::Quaternion::IDENTITY);
+    if (!node)
+        return;
+    Ogre::ParticleSystem* sun = CreateOgreParticleSystem(node, name, m_sunTemplates[index]);
+    if (!sun)
+        return;
+    // Lit already when first seen.
+    sun->fastForward(1.0f, 0.1f);
+    if (sun->getNumEmitters() == 0)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Stellar " + m_name + ": the sun \"" + m_sunTemplates[index] + "\" has no emitter", 2);
+        return;
+    }
+    // Towards the middle of the system.
+    const Ogre::Vector3 inwards = -position.normalisedCopy();
+    sun->getEmitter(0)->setDirection(inwards);
+    Ogre::Light* light = CreateDirectionalLight(name + " (light)", inwards, false, m_sunColours[index]);
+    if (!light)
+        return;
+    if (index < static_cast<int>(m_sunSpecularColours.size()))
+        light->setSpecularColour(m_sunSpecularColours[index]);
+    m_createdLights.push_back(light);
+}
+
+void Stellar::CreateSunFlare(int index)
+{
+    if (index >= static_cast<int>(m_sunFlareMaterials.size()))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::ParticleSystem* sun = GetOgreParticleSystem(GetSunName(index));
+    if (!sun)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const float width = sun->getDefaultWidth();
+    const std::string name = "Sun Flare " + std::to_string(index);
+    Ogre::BillboardSet* flare = CreateBillboardSet(name, 1, m_sunFlareMaterials[index]);
+    if (!flare)
+        return;
+    flare->setRenderQueueGroup(kSunFlareQueue);
+    flare->setBillboardType(Ogre::BBT_POINT);
+    flare->setUseAccurateFacing(true);
+    flare->setDefaultDimensions(4.0f * m_sunFlareScale * width, m_sunFlareScale * width);
+    flare->createBillboard(Ogre::Vector3::ZERO, Ogre::ColourValue::White);
+    // Just in front of the sun, seen from the middle of the system.
+    if (Ogre::SceneNode* node = CreateSceneNode(name, m_sunPositions[index] * 0.99f, Ogre::Quaternion::IDENTITY))
+        node->attachObject(flare);
+    m_sunFlares.push_back(flare);
+}
+
+void Stellar::UpdateSunFlares()
+{
+    const float t = TimeSystem::Get()->GetRealTime();
+    const float a = std::cos(Ogre::Math::TWO_PI * 5.0f * t) * 0.04f + 0.94f;
+    const float b = std::cos(Ogre::Math::TWO_PI * 13.0f * t) * 0.02f + a;
+    for (Ogre::BillboardSet* flare : m_sunFlares)
+        if (flare->getNumBillboards() > 0)
+            flare->getBillboard(0)->setColour(Ogre::ColourValue(b, b, b, 1.0f));
+}
+
+void Stellar::CreateOptionalDirectionalLight()
+{
+    if (m_directionalLight == Ogre::Vector3::ZERO || m_directionalLightColour == Ogre::ColourValue::ZERO)
+        return;
+    CreateDirectionalLight("optional directional light", m_directionalLight, false, m_directionalLightColour);
+}
+
+void Stellar::CreateAsteroidFields()
+{
+    if (m_asteroidField)
+    {
+        GAME_ASSERT_FAIL();
+        DeleteAsteroidFields();
+    }
+    if (!m_asteroidTemplates.empty() || m_spaceJunk.m_density > 0)
+    {
+        AsteroidField::Settings main;
+        main.m_radius = m_asteroidRadius;
+        main.m_asteroidCount = m_asteroidDensity;
+        main.m_maxSpeed = m_asteroidMaxSpeed;
+        main.m_junkRadius = m_spaceJunk.m_radius;
+        main.m_junkCount = m_spaceJunk.m_density;
+        main.m_junkSpeedFactor = m_spaceJunk.m_speedFactor;
+        main.m_junkStretchFactor = m_spaceJunk.m_stretchFactor;
+        main.m_junkRadialOnly = m_spaceJunk.m_radialOnly;
+        main.m_junkMaterial = m_spaceJunk.m_material;
+        main.m_mistMaterial = m_spaceMistMaterial;
+        main.m_mistDimensions = m_spaceMistDimensions;
+        main.m_mistCount = m_spaceMistDensity;
+        main.m_mistBounds = m_spaceMistBounds;
+        main.m_templates = m_asteroidTemplates;
+        main.m_junkColour = m_spaceJunk.m_colour;
+        main.m_mistColour = m_spaceMistColour;
+        m_asteroidField = new AsteroidField(this, main);
+    }
+    // The small field never has mist.
+    if (!m_smallAsteroidTemplates.empty() || m_spaceJunk2.m_density > 0)
+    {
+        AsteroidField::Settings small;
+        small.m_radius = m_smallAsteroidRadius;
+        small.m_asteroidCount = m_smallAsteroidDensity;
+        small.m_maxSpeed = m_smallAsteroidMaxSpeed;
+        small.m_junkRadius = m_spaceJunk2.m_radius;
+        small.m_junkCount = m_spaceJunk2.m_density;
+        small.m_junkSpeedFactor = m_spaceJunk2.m_speedFactor;
+        small.m_junkStretchFactor = m_spaceJunk2.m_stretchFactor;
+        small.m_junkRadialOnly = m_spaceJunk2.m_radialOnly;
+        small.m_junkMaterial = m_spaceJunk2.m_material;
+        small.m_templates = m_smallAsteroidTemplates;
+        small.m_junkColour = m_spaceJunk2.m_colour;
+        m_smallAsteroidField = new AsteroidField(this, small);
+    }
+}
+
+void Stellar::DeleteAsteroidFields()
+{
+    delete m_asteroidField;
+    m_asteroidField = nullptr;
+    delete m_smallAsteroidField;
+    m_smallAsteroidField = nullptr;
+}
+
+void Stellar::ReleaseSceneObjects()
+{
+    Scene::ReleaseSceneObjects();
+    m_sunFlares.clear();
+    DeleteAsteroidFields();
+}
+
+void Stellar::AddMobilesToScene()
+{
+    Scene::AddMobilesToScene();
+    for (const auto& entry : m_mobiles)
+    {
+        if (!entry.second->IsMobileType(MobileType_Asteroid))
+            continue;
+        Asteroid* asteroid = static_cast<Asteroid*>(entry.second);
+        if ((m_asteroidField && m_asteroidField->AdoptAsteroid(asteroid)) ||
+            (m_smallAsteroidField && m_smallAsteroidField->AdoptAsteroid(asteroid)))
+            continue;
+        GAME_ASSERT_FAIL();
+        LogErr("Stellar " + m_name + ": no asteroid field takes the asteroid of template \"" +
+                   asteroid->GetTemplateName() + "\"",
+               2);
+    }
+}
+
+void Stellar::RemoveMobile(Mobile* mobile)
+{
+    Scene::RemoveMobile(mobile);
+    if (mobile && mobile->IsMobileType(MobileType_Asteroid))
+        ForgetAsteroid(static_cast<Asteroid*>(mobile));
+}
+
+void Stellar::ForgetAsteroid(Asteroid* asteroid)
+{
+    if (m_asteroidField)
+        m_asteroidField->ForgetAsteroid(asteroid);
+    if (m_smallAsteroidField)
+        m_smallAsteroidField->ForgetAsteroid(asteroid);
+}
+
+void Stellar::Update(float dt)
+{
+    Scene::Update(dt);
+    UpdateAsteroidFields(dt);
+    if (CameraSystem::Get()->GetCamera())
+        UpdateSunFlares();
+}
+
+void Stellar::UpdateAsteroidFields(float dt)
+{
+    Ship* viewer = CameraSystem::Get()->GetWatchedShip();
+    if (!viewer)
+    {
+        for (AsteroidField* field : {m_asteroidField, m_smallAsteroidField})
+            if (field)
+                field->HideSpaceJunk();
+        return;
+    }
+    if (viewer->IsJumpEngaged())
+        return;
+    for (AsteroidField* field : {m_asteroidField, m_smallAsteroidField})
+        if (field)
+            field->Update(viewer, dt);
 }
 
 // --- Away from the player --------------------------------------------------------------------

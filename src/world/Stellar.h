@@ -7,6 +7,12 @@
 
 #include "world/Scene.h"
 
+namespace Ogre
+{
+class BillboardSet;
+}
+class Asteroid;
+class AsteroidField;
 class Planet;
 class Wormhole;
 
@@ -33,6 +39,7 @@ public:
     static constexpr int kMaxExpiredPerPass = 99;
 
     Stellar();
+    ~Stellar() override;
 
     // Reads the stellar file; a "filename" child redirects to a file of the
     // stellar folder and nothing else of the element is read.
@@ -41,7 +48,26 @@ public:
     void LoadState(const XmlElement& element) override;
     void Clear() override;
     void OnActivate() override;
+    void Update(float dt) override;
     void UpdateInactive(float dt) override;
+    // The sky box, the suns with their lights and flares, the optional
+    // light and the asteroid fields.
+    void CreateEnvironment() override;
+    void ReleaseSceneObjects() override;
+    // Hands every asteroid to the field made from its template.
+    void AddMobilesToScene() override;
+    // An asteroid that leaves the star system leaves its field too.
+    void RemoveMobile(Mobile* mobile) override;
+    // Drops a destroyed asteroid from both fields.
+    void ForgetAsteroid(Asteroid* asteroid);
+
+    // Sets the sky box and shows it at once when the stellar is current.
+    void SetSkybox(const std::string& material, const Ogre::Vector3& axis, float degrees);
+    AsteroidField* GetAsteroidField() const { return m_asteroidField; }
+    AsteroidField* GetSmallAsteroidField() const { return m_smallAsteroidField; }
+    const std::vector<Ogre::BillboardSet*>& GetSunFlares() const { return m_sunFlares; }
+    // The name of sun i's node and particle system.
+    std::string GetSunName(int index) const;
 
     // Ships of a stellar that is not current coast along their facing.
     void MoveShipsOffScene(float dt);
@@ -99,6 +125,16 @@ private:
     void LoadFile(const XmlElement& element, std::vector<std::string>& chain);
     static FactionPair Ordered(int factionA, int factionB);
 
+    void CreateSkybox();
+    void CreateSun(int index);
+    void CreateSunFlare(int index);
+    void CreateOptionalDirectionalLight();
+    void CreateAsteroidFields();
+    void DeleteAsteroidFields();
+    void UpdateAsteroidFields(float dt);
+    // The flares flicker between 0.88 and 1.0 of full brightness.
+    void UpdateSunFlares();
+
     std::string m_galaxy;
     std::vector<Ogre::Vector3> m_sunPositions;
     std::vector<std::string> m_sunTemplates;
@@ -150,6 +186,10 @@ private:
     Ogre::Vector3 m_wormholeExit = Ogre::Vector3::ZERO;
     int m_wormholeStability = 0;
     float m_wormholeRollAdjustment = 0.0f;
+
+    std::vector<Ogre::BillboardSet*> m_sunFlares;
+    AsteroidField* m_asteroidField = nullptr;
+    AsteroidField* m_smallAsteroidField = nullptr;
 
     std::map<FactionPair, CombatRecord> m_combatRecords;
     bool m_revealed = true;
