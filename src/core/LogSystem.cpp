@@ -95,7 +95,10 @@ void LogSystem::Init()
 void LogSystem::OpenLog(const std::string& folder, bool suppressFile)
 {
     if (!m_logManager)
+    {
+        os::FixLocalTimeZone();
         m_logManager = new Ogre::LogManager();
+    }
     const std::string path = folder + "/" + kLogNames[0];
     m_logManager->createLog(path, true, true, suppressFile);
 }

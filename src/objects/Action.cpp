@@ -49,10 +49,10 @@ void Action::LoadXML(const XmlElement& e)
     if (!ReadEnum(e, "type", m_type, ActionTypeName, true))
         GAME_BAD_DATA("an action has no \"type\"");
     const std::string typeName = ActionTypeName[m_type];
-    for (int i = 0, count = e.CountChildren("animation"); i < count; ++i)
+    for (const XmlElement animation : e.Children("animation"))
     {
         std::string name;
-        if (!e.GetChild("animation", i).GetText(name) || name.empty())
+        if (!animation.GetText(name) || name.empty())
             GAME_BAD_DATA("action " + typeName + " has an \"animation\" without a name");
         m_animation.push_back(name);
     }
@@ -73,10 +73,10 @@ void Action::LoadXML(const XmlElement& e)
     ReadFloat(e, "anim_hold_charge_time", m_animHoldChargeTime, false);
     ReadFloat(e, "anim_hold_while_requested", m_animHoldWhileRequested, false);
     ReadEnum(e, "steer", m_steer, SteerCommandName, false);
-    for (int i = 0, count = e.CountChildren("hook"); i < count; ++i)
+    for (const XmlElement hook : e.Children("hook"))
     {
         m_hooks.emplace_back();
-        m_hooks.back().LoadXML(e.GetChild("hook", i));
+        m_hooks.back().LoadXML(hook);
     }
     std::vector<int> overriders;
     ReadEnumVector(e, "overridden_by", overriders, ActionTypeName, false);

@@ -22,10 +22,10 @@ void ActionDirectory::Load()
 
 void ActionDirectory::LoadXML(const XmlElement& e)
 {
-    for (int i = 0, count = e.CountChildren("action_map"); i < count; ++i)
+    for (const XmlElement child : e.Children("action_map"))
     {
         auto map = std::make_unique<ActionMap>();
-        map->LoadXML(e.GetChild("action_map", i));
+        map->LoadXML(child);
         AddActionMap(std::move(map));
     }
 }

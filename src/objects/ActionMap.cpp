@@ -14,10 +14,10 @@ void ActionMap::LoadXML(const XmlElement& e)
 {
     if (!ReadStdString(e, "template", m_name, true))
         GAME_BAD_DATA("an action map has no \"template\"");
-    for (int i = 0, count = e.CountChildren("action"); i < count; ++i)
+    for (const XmlElement child : e.Children("action"))
     {
         auto action = std::make_unique<Action>();
-        action->LoadXML(e.GetChild("action", i));
+        action->LoadXML(child);
         AddAction(std::move(action));
     }
     ReadStringSet(e, "lower_body_bone", m_lowerBodyBone);

@@ -20,14 +20,14 @@ UsageData::UsageData(Mobile* owner) : MobileData(MobileData_Usage)
 
 void UsageData::LoadXML(const XmlElement& e)
 {
-    const int count = e.CountChildren("context_sensitive_usage");
-    if (count == 0)
+    const xmlp::ChildRange entries = e.Children("context_sensitive_usage");
+    if (entries.Empty())
         return;
     m_entries.clear();
-    for (int i = 0; i < count; ++i)
+    for (const XmlElement entry : entries)
     {
         m_entries.emplace_back();
-        m_entries.back().LoadXML(e.GetChild("context_sensitive_usage", i));
+        m_entries.back().LoadXML(entry);
     }
 }
 

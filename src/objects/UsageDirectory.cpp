@@ -23,10 +23,10 @@ void UsageDirectory::Load()
 void UsageDirectory::LoadXML(const XmlElement& e)
 {
     std::vector<std::unique_ptr<UsageSequence>> read;
-    for (int i = 0, count = e.CountChildren("usage_sequence"); i < count; ++i)
+    for (const XmlElement sequence : e.Children("usage_sequence"))
     {
         read.push_back(std::make_unique<UsageSequence>());
-        read.back()->LoadXML(e.GetChild("usage_sequence", i));
+        read.back()->LoadXML(sequence);
     }
     // A type listed twice in one file is a data fault; a later file simply
     // replaces what an earlier one defined.

@@ -237,10 +237,11 @@ void UISystem::LoadSlideShows()
     {
         list.slides->clear();
         XmlElement root = OpenDocument(kSpreadsheetFolder + list.file, "slideshow");
-        const int count = root.CountChildren("frame");
-        list.slides->resize(count);
-        for (int i = 0; i < count; ++i)
-            (*list.slides)[i].LoadXML(root.GetChild("frame", i));
+        for (const XmlElement frame : root.Children("frame"))
+        {
+            list.slides->emplace_back();
+            list.slides->back().LoadXML(frame);
+        }
     }
 }
 

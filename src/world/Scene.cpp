@@ -353,7 +353,7 @@ void Scene::LoadState(const XmlElement& e)
     for (const SavedKind& kind : kSavedKinds)
     {
         std::vector<Mobile*> objects;
-        for (int i = 0, count = e.CountChildren(kind.tag); i < count; ++i)
+        for (const XmlElement child : e.Children(kind.tag))
         {
             Mobile* mobile = MakeMobile(kind.type);
             if (!mobile)
@@ -362,7 +362,7 @@ void Scene::LoadState(const XmlElement& e)
                 LogErr("Scene " + m_name + ": objects of kind " + kind.tag + " cannot be read yet", 2);
                 break;
             }
-            mobile->LoadXML(e.GetChild(kind.tag, i));
+            mobile->LoadXML(child);
             objects.push_back(mobile);
         }
         read.push_back(objects);
@@ -386,17 +386,17 @@ void Scene::LoadState(const XmlElement& e)
             delete spawnPoint;
         m_spawnPoints.clear();
     }
-    for (int i = 0, count = e.CountChildren("spawn_point"); i < count; ++i)
+    for (const XmlElement child : e.Children("spawn_point"))
     {
         SpawnPoint* spawnPoint = new SpawnPoint();
-        spawnPoint->LoadXML(e.GetChild("spawn_point", i));
+        spawnPoint->LoadXML(child);
         m_spawnPoints.push_back(spawnPoint);
     }
     ReadFloat(e, "time_last_spawn_update", m_timeLastSpawnUpdate, false);
-    for (int i = 0, count = e.CountChildren("scene_particles"); i < count; ++i)
+    for (const XmlElement child : e.Children("scene_particles"))
     {
         SceneParticles* record = new SceneParticles();
-        record->LoadXML(e.GetChild("scene_particles", i));
+        record->LoadXML(child);
         SceneParticles*& slot = m_sceneParticles[record->m_id];
         if (slot)
         {
@@ -1159,38 +1159,61 @@ void Scene::DestroyAllAttachedObjects(Ogre::SceneNode* node)
         DestroyAllAttachedObjects(static_cast<Ogre::SceneNode*>(child));
 }
 
-Ogre::Entity* Scene::CreateEntity(Ogre::SceneNode* node, const std::string& name, const std::string& mesh)
+namespace
 {
-    if (!m_sceneManager)
+// Makes one object on the scene's manager. Without a manager, or when Ogre
+// refuses the name or a resource, it asserts, logs what was asked for and
+// gives null.
+template <typename Make>
+auto MakeOgreObject(Ogre::SceneManager* manager, const std::string& what, Make make) -> decltype(make(*manager))
+{
+    if (!manager)
     {
         GAME_ASSERT_FAIL();
         return nullptr;
     }
     try
     {
-        Ogre::Entity* entity = m_sceneManager->createEntity(name, mesh, Ogre::RGN_AUTODETECT);
-        if (node)
-            node->attachObject(entity);
-        return entity;
+        return make(*manager);
     }
     catch (const Ogre::Exception& e)
     {
         GAME_ASSERT_FAIL();
-        LogErr("Scene::CreateEntity " + name + " (" + mesh + "): " + e.getDescription(), 2);
+        LogErr("Scene::" + what + ": " + e.getDescription(), 2);
         return nullptr;
     }
 }
 
-void Scene::DestroyEntity(Ogre::Entity* entity)
+// Destroys one object of the scene's manager: null is nothing to do; without
+// a manager it asserts.
+template <typename Object, typename Destroy>
+void DestroyOgreObject(Ogre::SceneManager* manager, Object* object, Destroy destroy)
 {
-    if (!entity)
+    if (!object)
         return;
-    if (!m_sceneManager)
+    if (!manager)
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    m_sceneManager->destroyEntity(entity);
+    destroy(*manager, object);
+}
+}
+
+Ogre::Entity* Scene::CreateEntity(Ogre::SceneNode* node, const std::string& name, const std::string& mesh)
+{
+    return MakeOgreObject(m_sceneManager, "CreateEntity " + name + " (" + mesh + ")", [&](Ogre::SceneManager& manager) {
+        Ogre::Entity* entity = manager.createEntity(name, mesh, Ogre::RGN_AUTODETECT);
+        if (node)
+            node->attachObject(entity);
+        return entity;
+    });
+}
+
+void Scene::DestroyEntity(Ogre::Entity* entity)
+{
+    DestroyOgreObject(m_sceneManager, entity,
+                      [](Ogre::SceneManager& manager, Ogre::Entity* object) { manager.destroyEntity(object); });
 }
 
 void Scene::DestroyEntityByName(const std::string& name)
@@ -1223,14 +1246,13 @@ void ApplyAttenuation(Ogre::Light* light, const Ogre::Vector4& attenuation)
 Ogre::Light* Scene::CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
                                      const Ogre::ColourValue& colour)
 {
-    if (!m_sceneManager || range <= 0.0f)
+    if (range <= 0.0f)
     {
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    try
-    {
-        Ogre::Light* light = m_sceneManager->createLight(name);
+    return MakeOgreObject(m_sceneManager, "CreatePointLight " + name, [&](Ogre::SceneManager& manager) {
+        Ogre::Light* light = manager.createLight(name);
         light->setType(Ogre::Light::LT_POINT);
         light->setDiffuseColour(colour);
         light->setSpecularColour(colour);
@@ -1239,26 +1261,14 @@ Ogre::Light* Scene::CreatePointLight(Ogre::SceneNode* node, const std::string& n
         if (node)
             node->attachObject(light);
         return light;
-    }
-    catch (const Ogre::Exception& e)
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("Scene::CreatePointLight " + name + ": " + e.getDescription(), 2);
-        return nullptr;
-    }
+    });
 }
 
 Ogre::Light* Scene::CreateDirectionalLight(const std::string& name, const Ogre::Vector3& direction, bool castShadows,
                                            const Ogre::ColourValue& colour)
 {
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    try
-    {
-        Ogre::Light* light = m_sceneManager->createLight(name);
+    return MakeOgreObject(m_sceneManager, "CreateDirectionalLight " + name, [&](Ogre::SceneManager& manager) {
+        Ogre::Light* light = manager.createLight(name);
         light->setType(Ogre::Light::LT_DIRECTIONAL);
         light->setDirection(direction.normalisedCopy());
         light->setDiffuseColour(colour);
@@ -1266,34 +1276,21 @@ Ogre::Light* Scene::CreateDirectionalLight(const std::string& name, const Ogre::
         light->setCastShadows(castShadows);
         light->setAttenuation(10000000.0f, 0.0f, 0.0f, 0.0f);
         return light;
-    }
-    catch (const Ogre::Exception& e)
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("Scene::CreateDirectionalLight " + name + ": " + e.getDescription(), 2);
-        return nullptr;
-    }
+    });
 }
 
 Ogre::Light* Scene::CreateLightFromDesc(const LightDesc& desc, Scene* scene, const std::string& name,
                                         Ogre::SceneNode* node)
 {
-    if (!scene || !scene->m_sceneManager)
+    if (!scene)
     {
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    Ogre::Light* light = nullptr;
-    try
-    {
-        light = scene->m_sceneManager->createLight(name);
-    }
-    catch (const Ogre::Exception& e)
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("Scene::CreateLightFromDesc " + name + ": " + e.getDescription(), 2);
+    Ogre::Light* light = MakeOgreObject(scene->m_sceneManager, "CreateLightFromDesc " + name,
+                                        [&](Ogre::SceneManager& manager) { return manager.createLight(name); });
+    if (!light)
         return nullptr;
-    }
     if (desc.type == "point")
         light->setType(Ogre::Light::LT_POINT);
     else if (desc.type == "spot")
@@ -1347,15 +1344,11 @@ bool Scene::HasLight(const std::string& name) const
 
 void Scene::DestroyLight(Ogre::Light* light)
 {
-    if (!light)
-        return;
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_createdLights.erase(std::remove(m_createdLights.begin(), m_createdLights.end(), light), m_createdLights.end());
-    m_sceneManager->destroyLight(light);
+    DestroyOgreObject(m_sceneManager, light, [this](Ogre::SceneManager& manager, Ogre::Light* object) {
+        m_createdLights.erase(std::remove(m_createdLights.begin(), m_createdLights.end(), object),
+                              m_createdLights.end());
+        manager.destroyLight(object);
+    });
 }
 
 void Scene::DestroyLightByName(const std::string& name)
@@ -1434,36 +1427,20 @@ void Scene::UpdateColourAnimatedLights()
 Ogre::ParticleSystem* Scene::CreateOgreParticleSystem(Ogre::SceneNode* node, const std::string& name,
                                                       const std::string& templateName)
 {
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    try
-    {
-        Ogre::ParticleSystem* system = m_sceneManager->createParticleSystem(name, templateName);
-        if (node)
-            node->attachObject(system);
-        return system;
-    }
-    catch (const Ogre::Exception& e)
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("Scene::CreateOgreParticleSystem " + name + " (" + templateName + "): " + e.getDescription(), 2);
-        return nullptr;
-    }
+    return MakeOgreObject(m_sceneManager, "CreateOgreParticleSystem " + name + " (" + templateName + ")",
+                          [&](Ogre::SceneManager& manager) {
+                              Ogre::ParticleSystem* system = manager.createParticleSystem(name, templateName);
+                              if (node)
+                                  node->attachObject(system);
+                              return system;
+                          });
 }
 
 void Scene::DestroyOgreParticleSystem(Ogre::ParticleSystem* system)
 {
-    if (!system)
-        return;
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_sceneManager->destroyParticleSystem(system);
+    DestroyOgreObject(m_sceneManager, system, [](Ogre::SceneManager& manager, Ogre::ParticleSystem* object) {
+        manager.destroyParticleSystem(object);
+    });
 }
 
 void Scene::DestroyOgreParticleSystemByName(const std::string& name)
@@ -1552,37 +1529,28 @@ void Scene::UpdateTimedParticleSystems()
 
 Ogre::BillboardSet* Scene::CreateBillboardSet(const std::string& name, unsigned poolSize, const std::string& material)
 {
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    try
-    {
-        Ogre::BillboardSet* set = m_sceneManager->createBillboardSet(name, poolSize);
-        set->setMaterialName(material, Ogre::RGN_AUTODETECT);
-        return set;
-    }
-    catch (const Ogre::Exception& e)
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("Scene::CreateBillboardSet " + name + " (" + material + "): " + e.getDescription(), 2);
-        if (m_sceneManager->hasBillboardSet(name))
-            m_sceneManager->destroyBillboardSet(name);
-        return nullptr;
-    }
+    return MakeOgreObject(m_sceneManager, "CreateBillboardSet " + name + " (" + material + ")",
+                          [&](Ogre::SceneManager& manager) {
+                              Ogre::BillboardSet* set = manager.createBillboardSet(name, poolSize);
+                              try
+                              {
+                                  set->setMaterialName(material, Ogre::RGN_AUTODETECT);
+                              }
+                              catch (const Ogre::Exception&)
+                              {
+                                  // Not left half made under its name.
+                                  manager.destroyBillboardSet(set);
+                                  throw;
+                              }
+                              return set;
+                          });
 }
 
 void Scene::DestroyBillboardSet(Ogre::BillboardSet* set)
 {
-    if (!set)
-        return;
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_sceneManager->destroyBillboardSet(set);
+    DestroyOgreObject(m_sceneManager, set, [](Ogre::SceneManager& manager, Ogre::BillboardSet* object) {
+        manager.destroyBillboardSet(object);
+    });
 }
 
 Ogre::BillboardSet* Scene::GetBillboardSet(const std::string& name) const

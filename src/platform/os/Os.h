@@ -24,6 +24,11 @@ void ShowFatalMessage(const std::string& caption, const std::string& text);
 
 void SleepMilliseconds(unsigned milliseconds);
 
+// Reads the local time zone once for the rest of the run. Without it the C
+// library looks at /etc/localtime again each time a local time is asked for,
+// which every log line's time stamp does. Does nothing when TZ is set.
+void FixLocalTimeZone();
+
 // True when a debugger (a tracer) is attached to this process: the TracerPid
 // of /proc/self/status is not 0.
 bool IsDebuggerAttached();
