@@ -337,6 +337,24 @@ void Stellar::CreateOptionalDirectionalLight()
     CreateDirectionalLight("optional directional light", m_directionalLight, false, m_directionalLightColour);
 }
 
+AsteroidField::Settings Stellar::FieldSettings(const std::vector<std::string>& templates, int count, float radius,
+                                               float maxSpeed, const Junk& junk)
+{
+    AsteroidField::Settings settings;
+    settings.m_radius = radius;
+    settings.m_asteroidCount = count;
+    settings.m_maxSpeed = maxSpeed;
+    settings.m_junkRadius = junk.m_radius;
+    settings.m_junkCount = junk.m_density;
+    settings.m_junkSpeedFactor = junk.m_speedFactor;
+    settings.m_junkStretchFactor = junk.m_stretchFactor;
+    settings.m_junkRadialOnly = junk.m_radialOnly;
+    settings.m_junkMaterial = junk.m_material;
+    settings.m_templates = templates;
+    settings.m_junkColour = junk.m_colour;
+    return settings;
+}
+
 void Stellar::CreateAsteroidFields()
 {
     if (m_asteroidField)
@@ -346,42 +364,20 @@ void Stellar::CreateAsteroidFields()
     }
     if (!m_asteroidTemplates.empty() || m_spaceJunk.m_density > 0)
     {
-        AsteroidField::Settings main;
-        main.m_radius = m_asteroidRadius;
-        main.m_asteroidCount = m_asteroidDensity;
-        main.m_maxSpeed = m_asteroidMaxSpeed;
-        main.m_junkRadius = m_spaceJunk.m_radius;
-        main.m_junkCount = m_spaceJunk.m_density;
-        main.m_junkSpeedFactor = m_spaceJunk.m_speedFactor;
-        main.m_junkStretchFactor = m_spaceJunk.m_stretchFactor;
-        main.m_junkRadialOnly = m_spaceJunk.m_radialOnly;
-        main.m_junkMaterial = m_spaceJunk.m_material;
+        AsteroidField::Settings main =
+            FieldSettings(m_asteroidTemplates, m_asteroidDensity, m_asteroidRadius, m_asteroidMaxSpeed, m_spaceJunk);
         main.m_mistMaterial = m_spaceMistMaterial;
         main.m_mistDimensions = m_spaceMistDimensions;
         main.m_mistCount = m_spaceMistDensity;
         main.m_mistBounds = m_spaceMistBounds;
-        main.m_templates = m_asteroidTemplates;
-        main.m_junkColour = m_spaceJunk.m_colour;
         main.m_mistColour = m_spaceMistColour;
         m_asteroidField = new AsteroidField(this, main);
     }
     // The small field never has mist.
     if (!m_smallAsteroidTemplates.empty() || m_spaceJunk2.m_density > 0)
-    {
-        AsteroidField::Settings small;
-        small.m_radius = m_smallAsteroidRadius;
-        small.m_asteroidCount = m_smallAsteroidDensity;
-        small.m_maxSpeed = m_smallAsteroidMaxSpeed;
-        small.m_junkRadius = m_spaceJunk2.m_radius;
-        small.m_junkCount = m_spaceJunk2.m_density;
-        small.m_junkSpeedFactor = m_spaceJunk2.m_speedFactor;
-        small.m_junkStretchFactor = m_spaceJunk2.m_stretchFactor;
-        small.m_junkRadialOnly = m_spaceJunk2.m_radialOnly;
-        small.m_junkMaterial = m_spaceJunk2.m_material;
-        small.m_templates = m_smallAsteroidTemplates;
-        small.m_junkColour = m_spaceJunk2.m_colour;
-        m_smallAsteroidField = new AsteroidField(this, small);
-    }
+        m_smallAsteroidField =
+            new AsteroidField(this, FieldSettings(m_smallAsteroidTemplates, m_smallAsteroidDensity,
+                                                  m_smallAsteroidRadius, m_smallAsteroidMaxSpeed, m_spaceJunk2));
 }
 
 void Stellar::DeleteAsteroidFields()
