@@ -40,4 +40,18 @@ public:
     // Whether the item in the selected weapon slot may still fire: true
     // unless it holds a gun whose magazine is empty.
     bool HasAmmoInSelectedWeapon(const Mobile* mobile) const;
+
+    // The player's space difficulty (the difficulty file's "space_difficulty").
+    enum Difficulty
+    {
+        DifficultyNone = 0,
+        DifficultyEasy = 1,
+        DifficultyMedium = 2,
+        DifficultyHard = 3
+    };
+    int GetSpaceDifficulty() const { return m_spaceDifficulty; }
+    void SetSpaceDifficulty(int difficulty) { m_spaceDifficulty = difficulty; }
+
+private:
+    int m_spaceDifficulty = DifficultyMedium;
 };

@@ -125,6 +125,10 @@ private:
     {
         XML::ReadVector3List(m_element, key, values, required);
     }
+    void ReadList(const std::string& key, std::vector<Ogre::ColourValue>& values, bool required)
+    {
+        XML::ReadColourValueVector(m_element, key, values, required);
+    }
 
     const XmlElement& m_element;
 };

@@ -5,3 +5,4 @@
 inline const std::string kMediaFolder = "../../media/";
 inline const std::string kSpreadsheetFolder = "../../media/spreadsheet/";
 inline const std::string kSoundFolder = "../../media/sound/";
+inline const std::string kStellarFolder = "../../media/stellar/";

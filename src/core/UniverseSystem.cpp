@@ -336,21 +336,7 @@ Planet* UniverseSystem::GetNearestPlanet(Stellar* stellar, const Ogre::Vector3& 
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    Planet* nearest = nullptr;
-    float best = 0.0f;
-    // Ascending MIDs: on equal distances the lower MID stays.
-    for (const auto& entry : stellar->GetMobiles())
-    {
-        if (!entry.second->IsMobileType(MobileType_Planet))
-            continue;
-        const float distance = entry.second->GetPosition().squaredDistance(position);
-        if (!nearest || distance < best)
-        {
-            nearest = static_cast<Planet*>(entry.second);
-            best = distance;
-        }
-    }
-    return nearest;
+    return stellar->GetNearestPlanet(position);
 }
 
 bool UniverseSystem::FindWormholeRoute(Stellar* from, Stellar* to, std::vector<MID>& route) const

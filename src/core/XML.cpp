@@ -560,6 +560,16 @@ void XML::ReadVector3List(const XmlElement& e, const std::string& child, std::ve
     });
 }
 
+void XML::ReadColourValueVector(const XmlElement& e, const std::string& child,
+                                std::vector<Ogre::ColourValue>& values, bool required)
+{
+    ReadEach(e, child, values, [required](const XmlElement& node, std::vector<Ogre::ColourValue>& out) {
+        Ogre::ColourValue value = Ogre::ColourValue::ZERO;
+        ReadColourValue(node, "", value, required);
+        out.push_back(value);
+    });
+}
+
 void XML::ReadObject(const XmlElement& e, const std::string& child, XML& object, bool required)
 {
     if (child.empty())

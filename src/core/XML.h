@@ -88,6 +88,8 @@ public:
                                bool required);
     static void ReadVector3List(const XmlElement& e, const std::string& child, std::vector<Ogre::Vector3>& values,
                                 bool required);
+    static void ReadColourValueVector(const XmlElement& e, const std::string& child,
+                                      std::vector<Ogre::ColourValue>& values, bool required);
 
     // Object readers.
     static void ReadObject(const XmlElement& e, const std::string& child, XML& object, bool required);

@@ -1,19 +1,67 @@
 #include "objects/Asteroid.h"
 
+#include <OgreControllerManager.h>
 #include <OgreEntity.h>
+#include <OgreSubEntity.h>
 
+#include "core/LogSystem.h"
+#include "objects/AsteroidFactory.h"
 #include "physics/PhysicsFactory.h"
+#include "physics/PhysicsSystem.h"
+#include "world/Stellar.h"
+
+Asteroid::Asteroid(const Asteroid& tmpl)
+    : Mobile(tmpl), m_positionalVelocity(tmpl.m_positionalVelocity), m_angularVelocity(tmpl.m_angularVelocity)
+{
+}
+
+Asteroid& Asteroid::operator=(const Asteroid& tmpl)
+{
+    if (&tmpl == this)
+    {
+        GAME_ASSERT_FAIL();
+        return *this;
+    }
+    Mobile::operator=(tmpl);
+    m_positionalVelocity = tmpl.m_positionalVelocity;
+    m_angularVelocity = tmpl.m_angularVelocity;
+    m_shaderTime = 0.0f;
+    return *this;
+}
+
+Asteroid::~Asteroid()
+{
+    if (m_scene && m_scene->GetKind() == Scene::KindStellar)
+        static_cast<Stellar*>(m_scene)->ForgetAsteroid(this);
+}
 
 void Asteroid::LoadXML(const XmlElement& e)
 {
-    Mobile::LoadXML(e);
     ReadStdString(e, "template", m_templateName, false);
+    // A saved asteroid starts as a copy of its template; the saved keys win.
+    if (e.GetChild("asteroid_instance"))
+    {
+        std::string templateName;
+        ReadStdString(e, "asteroid_instance", templateName, true);
+        if (const Asteroid* tmpl = AsteroidFactory::Get()->FindTemplate(templateName))
+            *this = *tmpl;
+        else
+            LogErr("Asteroid: no asteroid template \"" + templateName + "\"", 2);
+    }
+    ReadVector3(e, "positional_velocity", m_positionalVelocity, false);
+    ReadVector3(e, "angular_velocity", m_angularVelocity, false);
+    Mobile::LoadXML(e);
 }
 
 XmlElement Asteroid::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
-    WriteStdString(e, "template", m_templateName);
+    WriteStdString(e, "asteroid_instance", m_templateName);
+    // Away from the current scene the rock has no actor and keeps the
+    // velocities it was given.
+    WriteVector3(e, "positional_velocity",
+                 m_actor ? PhysicsSystem::GetActorLinearVelocity(m_actor) : m_positionalVelocity);
+    WriteVector3(e, "angular_velocity", m_actor ? PhysicsSystem::GetActorAngularVelocity(m_actor) : m_angularVelocity);
     return e;
 }
 
@@ -25,4 +73,48 @@ bool Asteroid::AddToScene(Scene* scene)
     if (m_entity)
         m_entity->setRenderQueueGroup(75);
     return true;
+}
+
+void Asteroid::OnEnterCurrentScene(Scene* scene)
+{
+    Mobile::OnEnterCurrentScene(scene);
+    if (m_positionalVelocity == Ogre::Vector3::ZERO && m_angularVelocity == Ogre::Vector3::ZERO)
+        return;
+    if (!m_actor)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_positionalVelocity != Ogre::Vector3::ZERO)
+        PhysicsSystem::SetActorLinearVelocity(m_actor, m_positionalVelocity);
+    if (m_angularVelocity != Ogre::Vector3::ZERO)
+        PhysicsSystem::SetActorAngularVelocity(m_actor, m_angularVelocity);
+}
+
+void Asteroid::Update(float dt)
+{
+    Mobile::Update(dt);
+    if (!m_entity)
+        return;
+    const Ogre::Vector4 time(m_shaderTime, 0.0f, 0.0f, 0.0f);
+    for (unsigned i = 0; i < m_entity->getNumSubEntities(); ++i)
+        m_entity->getSubEntity(i)->setCustomParameter(kShaderTimeParameter, time);
+}
+
+Mobile* Asteroid::GetDescriptor() const
+{
+    return const_cast<Asteroid*>(GetTemplate());
+}
+
+const Asteroid* Asteroid::GetTemplate() const
+{
+    if (IsTemplate() || m_templateName.empty())
+        return nullptr;
+    return AsteroidFactory::Get()->FindTemplate(m_templateName);
+}
+
+void Asteroid::StampShaderTime()
+{
+    m_shaderTime =
+        Ogre::ControllerManager::getSingletonPtr() ? Ogre::ControllerManager::getSingleton().getElapsedTime() : 0.0f;
 }

@@ -2,13 +2,47 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "objects/Asteroid.h"
 
 AsteroidFactory::AsteroidFactory() = default;
 
-AsteroidFactory::~AsteroidFactory() = default;
+AsteroidFactory::~AsteroidFactory()
+{
+    for (Asteroid* asteroid : m_templates)
+        delete asteroid;
+    m_templates.clear();
+}
 
 void AsteroidFactory::Load()
 {
     LogMsg("AsteroidFactory::Load", 3);
-    XML::OpenDocument(kSpreadsheetFolder + std::string("asteroid.xml"), "asteroids");
+    LoadXML(XML::OpenDocument(kSpreadsheetFolder + std::string("asteroid.xml"), "asteroids"));
+}
+
+void AsteroidFactory::LoadXML(const XmlElement& e)
+{
+    ReadObjectVector(e, "asteroid", m_templates);
+    for (Asteroid* asteroid : m_templates)
+        asteroid->SetTemplate(true);
+}
+
+const Asteroid* AsteroidFactory::FindTemplate(const std::string& templateName) const
+{
+    for (const Asteroid* asteroid : m_templates)
+        if (asteroid->GetTemplateName() == templateName)
+            return asteroid;
+    return nullptr;
+}
+
+Asteroid* AsteroidFactory::Instantiate(const std::string& templateName) const
+{
+    const Asteroid* tmpl = FindTemplate(templateName);
+    if (!tmpl)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    Asteroid* asteroid = new Asteroid(*tmpl);
+    asteroid->SetName(tmpl->GetName());
+    return asteroid;
 }

@@ -1,8 +1,14 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// Templates of one object kind, loaded from asteroid.xml.
+class Asteroid;
+
+// The asteroid templates of asteroid.xml; the asteroid fields make copies
+// of them. The first template of a name wins.
 class AsteroidFactory : public XML, public Singleton<AsteroidFactory>
 {
 public:
@@ -10,4 +16,16 @@ public:
     ~AsteroidFactory() override;
 
     void Load();
+    // Reads the "asteroid" children into the template list.
+    void LoadXML(const XmlElement& element) override;
+
+    // The first template of that name; null when none.
+    const Asteroid* FindTemplate(const std::string& templateName) const;
+    // A new asteroid copied from the template; null with an assertion when
+    // there is no such template.
+    Asteroid* Instantiate(const std::string& templateName) const;
+    const std::vector<Asteroid*>& GetTemplates() const { return m_templates; }
+
+private:
+    std::vector<Asteroid*> m_templates;
 };

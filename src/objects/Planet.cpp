@@ -7,6 +7,7 @@ void Planet::LoadXML(const XmlElement& e)
     Mobile::LoadXML(e);
     ReadStdString(e, "template", m_templateName, false);
     ReadStdString(e, "galaxy_view_material", m_galaxyViewMaterial, false);
+    ReadStdString(e, "moon_of", m_moonOf, false);
 }
 
 XmlElement Planet::SaveXML(const std::string& name)
@@ -15,6 +16,8 @@ XmlElement Planet::SaveXML(const std::string& name)
     WriteStdString(e, "template", m_templateName);
     if (!m_galaxyViewMaterial.empty())
         WriteStdString(e, "galaxy_view_material", m_galaxyViewMaterial);
+    if (!m_moonOf.empty())
+        WriteStdString(e, "moon_of", m_moonOf);
     return e;
 }
 

@@ -15,7 +15,10 @@ public:
     // The material the planet is drawn with on the galaxy map and in scene
     // images.
     const std::string& GetGalaxyViewMaterial() const { return m_galaxyViewMaterial; }
+    // A moon names the planet it circles.
+    bool IsMoon() const { return !m_moonOf.empty(); }
 
 private:
     std::string m_galaxyViewMaterial;
+    std::string m_moonOf;
 };

@@ -23,6 +23,8 @@ public:
     float GetPassageAcceleration(int stability) const;
     template <class Io>
     void Fields(Io& io);
+    // Energy fluctuations so far; each widens a stable passage.
+    int GetNumEnergyFluctuations() const { return m_numEnergyFluctuation; }
     bool IsPlayerOnPathToFinalBattle() const { return m_isPlayerOnPathToFinalBattle; }
     void SetPlayerOnPathToFinalBattle(bool onPath) { m_isPlayerOnPathToFinalBattle = onPath; }
 

@@ -49,7 +49,9 @@ void NamePlace(Stellar& scene, const std::string& name)
                                                "<ID>SOLAR_SYSTEM_NAME</ID><english>$NAME$ system</english>"
                                                "<ID>Inner Reach</ID><english>Inner Reach</english><ID>" +
                                                name + "</ID><english>" + name + "</english></text>"));
-    scene.LoadXML(ParseElement("<stellar><name>" + name + "</name><galaxy>Inner Reach</galaxy></stellar>"));
+    scene.LoadXML(ParseElement("<stellar><name>" + name +
+                               "</name><galaxy>Inner Reach</galaxy><skybox>Sky/Test</skybox>"
+                               "<allow_pirates>true</allow_pirates></stellar>"));
 }
 
 // A custom script that records the scene calls it gets.

@@ -3,6 +3,8 @@
 // save must equal the document kept in tests/core/data.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "core/UniverseSystem.h"
 #include "objects/ComponentFactory.h"
 #include "objects/ActionDirectory.h"
+#include "objects/AsteroidFactory.h"
 #include "objects/PersonFactory.h"
 #include "objects/ShipFactory.h"
 #include "support/TestSupport.h"
@@ -34,10 +37,17 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     OptionSystem::Get()->m_initialGameSavefilePath = kSpreadsheets + "initial_game.xml";
     LoadSaveSystem* saves = LoadSaveSystem::Get();
     saves->InitFolders();
+    // The universe names its star systems' files, found from the game's
+    // working folder.
+    char old[4096];
+    const std::string oldCwd = getcwd(old, sizeof(old)) ? old : "";
+    ASSERT_EQ(0, chdir((std::string(TALMIREK_STAGE_DIR) + "/bin/game").c_str()));
     UniverseSystem::Get()->LoadUniverse(kSpreadsheets + "universe.xml");
-    // As at start-up, the ship and person templates (with the components
-    // and action maps they name) are read before any game: the sample's ship
-    // and its pilot are instances of them.
+    ASSERT_EQ(0, chdir(oldCwd.c_str()));
+    // As at start-up, the asteroid, ship and person templates (with the
+    // components and action maps they name) are read before any game: the
+    // sample's rock, ship and pilot are instances of them.
+    AsteroidFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "asteroid.xml", "asteroids"));
     ComponentFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "component.xml", "components"));
     ShipFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "ship.xml", "ships"));
     ActionDirectory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "action.xml", "action_maps"));

@@ -45,14 +45,21 @@ wait_for_log "refused save name" 30 || { kill "$GAME_PID"; exit 1; }
 close_game "$GAME_PID"
 
 [ -s "$SAVES/first.xml" ] || fail "no first save"
-# The clock runs between the two saves; everything else must match.
-without_clock() { grep -v -e '<game_time>' -e '<time_last_tick>' -e '<time_activated>' "$1"; }
+# The clock runs between the two saves, and the asteroid field keeps placing
+# drifting rocks around the ship (new ids, moving places); everything else must
+# match.
+without_clock() {
+  awk '/<Asteroid>/ { rock = 1 } !rock { print } /<\/Asteroid>/ { rock = 0 }' "$1" |
+    grep -v -e '<game_time>' -e '<time_last_tick>' -e '<time_activated>' -e '<next_MID>'
+}
 diff <(without_clock "$SAVES/first.xml") <(without_clock "$SAVES/second.xml") >/dev/null ||
   fail "the save after loading differs from the one loaded"
 for mid in 1000 1001 1002 1003 1004 1005; do
   grep -q "<MID>$mid</MID>" "$SAVES/first.xml" || fail "object $mid missing from the save"
 done
 grep -q "<file_version>102</file_version>" "$SAVES/first.xml" || fail "no file version"
+# The rocks the field placed are saved as instances of their templates.
+grep -q "<asteroid_instance>rock_large</asteroid_instance>" "$SAVES/second.xml" || fail "no placed rock saved"
 # Each scene keeps when it last ran; the current one also when it became current.
 grep -q "<time_last_tick>" "$SAVES/first.xml" || fail "no scene keeps when it last ran"
 grep -q "<time_activated>" "$SAVES/first.xml" || fail "the current scene keeps no activation time"

@@ -39,7 +39,8 @@ protected:
             "<action_data><action_map>m</action_map></action_data>"
             "<equipment_data><item>knife</item><slot>weapon 1</slot><num_stacked>1</num_stacked><ammo>0</ammo>"
             "</equipment_data><possession_data><cred>40</cred></possession_data></person></people>"));
-        world.LoadUniverse("<universe><stellar><name>Velmora</name></stellar></universe>");
+        world.LoadUniverse("<universe><stellar><name>Velmora</name><galaxy>Inner Reach</galaxy><skybox>Sky</skybox>"
+                           "<allow_pirates>true</allow_pirates></stellar></universe>");
         world.Write("media/initial_game.xml", kGame);
     }
     void TearDown() override { LoadSaveSystem::Get()->DeleteAllMobiles(); }

@@ -262,6 +262,23 @@ std::vector<Part> Beacon()
     return {{"Generated/BeaconBase", base}, {"Generated/BeaconMast", mast}, {"Generated/BeaconLamp", lamp}};
 }
 
+// A lumpy rock: a sphere pushed in and out by a few waves of the seed's
+// own phases, so that each seed gives another shape.
+Shape Rock(int seed)
+{
+    Shape shape = Sphere(10, 14);
+    const float a = 1.3f + 0.4f * seed;
+    const float b = 0.7f * seed;
+    for (Vertex& v : shape.vertices)
+    {
+        const Ogre::Vector3 p = v.position;
+        const float bump = 1.0f + 0.18f * std::sin(p.x * 3.1f * a + b) * std::cos(p.y * 2.3f + a) +
+                           0.1f * std::sin(p.z * 4.7f + p.y * 1.9f * a);
+        v.position = Ogre::Vector3(p.x * 1.2f, p.y * 0.85f, p.z) * bump;
+    }
+    return shape;
+}
+
 Shape Debris()
 {
     // A jagged chunk: a squashed, skewed box.
@@ -566,6 +583,9 @@ std::vector<Ogre::MeshPtr> MakeAll()
     meshes.push_back(Build("MotionCylinder.mesh", "Generated/MotionCylinder", Cylinder(1.0f, 10.0f, 24)));
     meshes.push_back(Build("Ship.mesh", "Generated/ShipHull", Ship()));
     meshes.push_back(Build("Debris.mesh", "Generated/Debris", Debris()));
+    // The rocks of the asteroid fields.
+    meshes.push_back(Build("Asteroid1.mesh", "Generated/Asteroid", WithRadius(Rock(1), 20.0f)));
+    meshes.push_back(Build("Asteroid2.mesh", "Generated/Asteroid", WithRadius(Rock(2), 35.0f)));
     meshes.push_back(Build("PlanetSphere.mesh", "Generated/Planet", Sphere(32, 48)));
     meshes.push_back(Build("PlanetSphereLow.mesh", "Generated/Planet", Sphere(12, 16)));
     // The planet of the galaxy map and of scene images, drawn with the

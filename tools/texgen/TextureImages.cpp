@@ -70,6 +70,89 @@ void Fire(float u, float v, float* out)
     out[3] = std::min(1.0f, body * 1.6f);
 }
 
+// A hash of a pixel and a seed, uniform in [0, 1).
+float Hash(int x, int y, int seed)
+{
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                 static_cast<uint32_t>(seed) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xffffffu) / 16777216.0f;
+}
+
+// One face of a star system's sky: deep blue-black with a faint band of
+// nebula and scattered stars of a few brightnesses. Each face has its own
+// seed so that the six faces differ.
+struct SkyFace
+{
+    int seed;
+    void operator()(float u, float v, float* out) const
+    {
+        const int x = static_cast<int>((u + 1.0f) * 128.0f);
+        const int y = static_cast<int>((v + 1.0f) * 128.0f);
+        const float band = std::exp(-std::pow((v + 0.3f * std::sin(u * 2.0f + seed)) * 2.5f, 2.0f));
+        const float cloud = 0.5f + 0.5f * std::sin(u * 5.0f + seed * 1.7f) * std::sin(v * 4.0f - seed);
+        const float nebula = 0.10f * band * cloud;
+        const float star = Hash(x, y, seed);
+        const float light = star > 0.996f ? 1.0f : star > 0.985f ? 0.45f : 0.0f;
+        out[0] = std::min(1.0f, 0.01f + nebula * 0.9f + light);
+        out[1] = std::min(1.0f, 0.01f + nebula * 0.4f + light);
+        out[2] = std::min(1.0f, 0.04f + nebula * 1.2f + light);
+        out[3] = 1.0f;
+    }
+};
+
+// A sun's flare: a hot white core in a wide warm halo, meant to be drawn
+// stretched four times wider than high.
+void SunFlare(float u, float v, float* out)
+{
+    const float r = std::sqrt(u * u + v * v);
+    const float core = std::pow(std::max(0.0f, 1.0f - r * 2.5f), 1.5f);
+    const float halo = std::pow(std::max(0.0f, 1.0f - r), 3.0f);
+    const float streak = std::max(0.0f, 1.0f - std::fabs(v) * 10.0f) * std::max(0.0f, 1.0f - std::fabs(u));
+    const float value = std::min(1.0f, core + 0.6f * halo + 0.5f * streak);
+    out[0] = 1.0f;
+    out[1] = 0.9f + 0.1f * core;
+    out[2] = 0.7f + 0.3f * core;
+    out[3] = value;
+}
+
+// A speck of space junk: a soft dot that reads as a streak once the
+// billboard is stretched along the flight.
+void Junk(float u, float v, float* out)
+{
+    const float r = std::sqrt(u * u + v * v);
+    out[0] = out[1] = out[2] = 1.0f;
+    out[3] = std::pow(std::max(0.0f, 1.0f - r), 2.0f);
+}
+
+// A patch of space mist: a wide, uneven, very soft cloud.
+void Mist(float u, float v, float* out)
+{
+    const float r = std::sqrt(u * u + v * v);
+    const float angle = std::atan2(v, u);
+    const float edge = 0.85f + 0.1f * std::sin(angle * 3.0f) + 0.05f * std::sin(angle * 7.0f + 2.0f);
+    out[0] = out[1] = out[2] = 1.0f;
+    out[3] = 0.6f * std::pow(std::max(0.0f, 1.0f - r / edge), 2.0f);
+}
+
+// The streaks that the motion cylinder scrolls past the ship camera: thin
+// lines of random length and brightness running along v.
+void MotionStreaks(float u, float v, float* out)
+{
+    const int column = static_cast<int>((u + 1.0f) * 64.0f);
+    const float start = Hash(column, 0, 5) * 2.0f - 1.0f;
+    const float length = 0.2f + 0.6f * Hash(column, 1, 5);
+    const bool lit = Hash(column, 2, 5) > 0.7f;
+    float along = v - start;
+    if (along < 0.0f)
+        along += 2.0f;
+    const float value = lit && along < length ? (1.0f - along / length) * (0.4f + 0.6f * Hash(column, 3, 5)) : 0.0f;
+    out[0] = out[1] = out[2] = value;
+    out[3] = 1.0f;
+}
+
 void Put32(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -81,8 +164,18 @@ namespace teximages
 {
 std::vector<Image> MakeAll()
 {
-    return {Draw("decal_landing_pad.dds", 128, LandingPad), Draw("flare_beacon.dds", 64, Flare),
-            Draw("effect_fire.dds", 64, Fire)};
+    std::vector<Image> images = {Draw("decal_landing_pad.dds", 128, LandingPad),
+                                 Draw("flare_beacon.dds", 64, Flare),
+                                 Draw("effect_fire.dds", 64, Fire),
+                                 Draw("sun_flare.dds", 128, SunFlare),
+                                 Draw("space_junk.dds", 32, Junk),
+                                 Draw("space_mist.dds", 128, Mist),
+                                 Draw("motion_streaks.dds", 128, MotionStreaks)};
+    // The sky box faces, named as a cube texture's separate faces are.
+    const char* const faces[] = {"fr", "bk", "lf", "rt", "up", "dn"};
+    for (int face = 0; face < 6; ++face)
+        images.push_back(Draw(std::string("sky_stars_") + faces[face] + ".dds", 256, SkyFace{face + 1}));
+    return images;
 }
 
 std::vector<uint8_t> EncodeDds(const Image& image)
