@@ -204,3 +204,16 @@ TEST_F(ShipControl, AToggledAimHalvesTheMouseTurnAndARepeatWithinAThirdOfASecond
         EXPECT_NEAR(engine->GetHeadingRateFraction(), -p.heading, 1e-3f) << p.what;
     }
 }
+
+TEST_F(ShipControl, StoppingTheEngineCentresTheMouse)
+{
+    scheme->SetMouseSensitivity(0.25f);
+    Fly(0, 0, 1);
+    Fly(360, 0);
+    ASSERT_NEAR(engine->GetHeadingRateFraction(), -1.0f, 1e-3f);
+    engine->ResetControls(false);
+    Fly(0, 0);
+    EXPECT_EQ(engine->GetHeadingRateFraction(), 0.0f) << "the resting mouse no longer turns the ship";
+    Fly(180, 0);
+    EXPECT_NEAR(engine->GetHeadingRateFraction(), -0.5f * std::sqrt(0.5f), 1e-3f) << "steering from the centre";
+}
