@@ -217,3 +217,31 @@ TEST_F(ShipControl, StoppingTheEngineCentresTheMouse)
     Fly(180, 0);
     EXPECT_NEAR(engine->GetHeadingRateFraction(), -0.5f * std::sqrt(0.5f), 1e-3f) << "steering from the centre";
 }
+
+TEST_F(ShipControl, TheStrafeKeysThrustTheShipSideways)
+{
+    Fly(0, 0, 1);
+    const struct
+    {
+        OIS::KeyCode key;
+        float strafe;  // the sideways speed's direction afterwards
+        const char* what;
+    } keys[] = {
+        {OIS::KC_A, -1.0f, "A strafes left"},
+        {OIS::KC_D, 1.0f, "D strafes right"},
+        {OIS::KC_F12, 0.0f, "an unbound key does nothing"},
+    };
+    for (const auto& k : keys)
+    {
+        engine->SetStrafeRate(0.0f);
+        Controller()->OnKey(OIS::KeyEvent(nullptr, k.key, 0));
+        EXPECT_FLOAT_EQ(engine->GetStrafeSpeedFraction(), k.strafe) << k.what;
+    }
+    // A paused game takes no flight controls.
+    TimeSystem::Get()->AddGameTime(5.0f);
+    TimeSystem::Get()->SetPaused(true, false);
+    engine->SetStrafeRate(0.0f);
+    Controller()->OnKey(OIS::KeyEvent(nullptr, OIS::KC_A, 0));
+    EXPECT_FLOAT_EQ(engine->GetStrafeSpeedFraction(), 0.0f) << "paused";
+    TimeSystem::Get()->SetPaused(false, false);
+}
