@@ -143,7 +143,7 @@ TEST_F(ShipControl, ARestingMouseKeepsTheShipTurningAndTheShipTurns)
     EXPECT_LT(engine->GetHeadingRateFraction(), -0.5f) << "still turning";
 }
 
-TEST_F(ShipControl, TheEngineSteersFasterWhileTheJumpIsEngaged)
+TEST_F(ShipControl, TheShipTurnsFasterAndBanksIntoItsTurnsWhileTheJumpIsEngaged)
 {
     scheme->SetMouseSensitivity(0.25f);
     Fly(0, 0, 1);
@@ -167,6 +167,10 @@ TEST_F(ShipControl, TheEngineSteersFasterWhileTheJumpIsEngaged)
     const auto jump = stepAfterOneFrame(true);
     EXPECT_NEAR(jump.first, -2.0f, 1e-3f);
     EXPECT_NEAR(jump.second, 1.35f, 1e-3f);
+    // Held in the turn, the jumping ship banks by half its turn rate.
+    Fly(0, 0);
+    EXPECT_NEAR(engine->GetHeadingRateFraction(), -1.0f, 1e-3f);
+    EXPECT_NEAR(engine->GetRollRateFraction(), 0.5f, 1e-3f);
 }
 
 TEST_F(ShipControl, AToggledAimHalvesTheMouseTurnAndARepeatWithinAThirdOfASecondIsDropped)
