@@ -249,3 +249,27 @@ TEST_F(ShipControl, TheStrafeKeysThrustTheShipSideways)
     EXPECT_FLOAT_EQ(engine->GetStrafeSpeedFraction(), 0.0f) << "paused";
     TimeSystem::Get()->SetPaused(false, false);
 }
+
+TEST_F(ShipControl, AnInvertedMouseIsNotInvertedDuringAJump)
+{
+    scheme->SetMouseSensitivity(0.25f);
+    Fly(0, 0, 1);
+    const struct
+    {
+        bool invert;
+        bool jumping;
+        float pitch;  // the pitch rate the mouse pushed down gives
+    } cases[] = {
+        {false, false, -1.0f},
+        {true, false, 1.0f},
+        {true, true, -1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        scheme->SetInvertYAxis(c.invert);
+        ship->SetTimeJumpEngage(c.jumping ? TimeSystem::Get()->GetGameTime() : -1.0f);
+        Controller()->CenterMouse();
+        Fly(0, 360);
+        EXPECT_NEAR(engine->GetPitchRateFraction(), c.pitch, 1e-3f) << c.invert << c.jumping;
+    }
+}
