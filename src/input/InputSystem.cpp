@@ -25,6 +25,7 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/DeathCamController.h"
+#include "input/ShipController.h"
 #include "input/VehicleController.h"
 #include "input/WatchCamController.h"
 #include "objects/ActionSystem.h"
@@ -938,6 +939,8 @@ std::unique_ptr<InputController> InputSystem::CreateController(int kind)
 {
     switch (kind)
     {
+    case ControllerShip:
+        return std::make_unique<ShipController>();
     case ControllerVehicle:
         return std::make_unique<VehicleController>();
     case ControllerWatchCam:
@@ -1015,13 +1018,14 @@ void InputSystem::SetControlledMobile(Mobile* mobile, bool reaimCamera)
     if (reaimCamera && !cameras->IsWatching(mobile))
         cameras->Watch(mobile->GetMID());
     m_controlledMID = mobile->GetMID();
-    if (Person* person = mobile->AsPerson())
+    if (mobile->IsMobileType(MobileType_Person))
     {
+        Person* person = mobile->AsPerson();
         SetController(ControllerPerson);
         ActivatePersonControlScheme();
         ActionSystem::Get()->CancelActionRequests(person);
     }
-    else if (mobile->AsShip())
+    else if (mobile->IsMobileType(MobileType_Ship))
     {
         SetController(ControllerShip);
         ActivateShipControlScheme();
@@ -1052,15 +1056,12 @@ Person* InputSystem::GetControlledPerson(bool includeShips) const
     Mobile* mobile = UniverseSystem::Get()->GetMobile(m_controlledMID);
     if (!mobile)
         return nullptr;
-    if (Person* person = mobile->AsPerson())
-        return person;
-    if (includeShips)
+    if (mobile->IsMobileType(MobileType_Person))
+        return mobile->AsPerson();
+    if (includeShips && mobile->IsMobileType(MobileType_Ship))
     {
-        if (const Ship* ship = mobile->AsShip())
-        {
-            Mobile* pilot = UniverseSystem::Get()->GetMobile(ship->GetPilotMID());
-            return pilot ? pilot->AsPerson() : nullptr;
-        }
+        Mobile* pilot = UniverseSystem::Get()->GetMobile(mobile->AsShip()->GetPilotMID());
+        return pilot && pilot->IsMobileType(MobileType_Person) ? pilot->AsPerson() : nullptr;
     }
     return nullptr;
 }
@@ -1068,7 +1069,7 @@ Person* InputSystem::GetControlledPerson(bool includeShips) const
 Ship* InputSystem::GetControlledShip() const
 {
     Mobile* mobile = UniverseSystem::Get()->GetMobile(m_controlledMID);
-    return mobile ? mobile->AsShip() : nullptr;
+    return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
 }
 
 // --- Save game ------------------------------------------------------------------

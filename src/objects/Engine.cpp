@@ -18,6 +18,7 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "input/ShipController.h"
 #include "objects/Dock.h"
 #include "objects/EnergyBank.h"
 #include "objects/Hull.h"
@@ -77,9 +78,9 @@ bool SoundOff()
 
 Engine::Engine(const Engine& o)
     : ShipComponent(o), m_headingInput(o.m_headingInput), m_pitchInput(o.m_pitchInput), m_rollInput(o.m_rollInput),
-      m_maxSpeed(o.m_maxSpeed), m_velPosNeededToManeuver(o.m_velPosNeededToManeuver),
-      m_speedBoostOn(o.m_speedBoostOn), m_speedBonus(o.m_speedBonus), m_velHeadingMax(o.m_velHeadingMax),
-      m_velPitchMax(o.m_velPitchMax), m_velRollMax(o.m_velRollMax), m_timeLastRollCommand(o.m_timeLastRollCommand),
+      m_maxSpeed(o.m_maxSpeed), m_velPosNeededToManeuver(o.m_velPosNeededToManeuver), m_speedBoostOn(o.m_speedBoostOn),
+      m_speedBonus(o.m_speedBonus), m_velHeadingMax(o.m_velHeadingMax), m_velPitchMax(o.m_velPitchMax),
+      m_velRollMax(o.m_velRollMax), m_timeLastRollCommand(o.m_timeLastRollCommand),
       m_strafeThrustDelay(o.m_strafeThrustDelay), m_strafeThrustDuration(o.m_strafeThrustDuration),
       m_timeLastLeftStrafe(o.m_timeLastLeftStrafe), m_timeLastRightStrafe(o.m_timeLastRightStrafe),
       m_timeLastStrafeEnergyDraw(o.m_timeLastStrafeEnergyDraw), m_baseTurnAcceleration(o.m_baseTurnAcceleration),
@@ -679,6 +680,14 @@ void Engine::ResetControls(bool alsoSpeed)
     m_headingInput = 0.0f;
     m_pitchInput = 0.0f;
     m_rollInput = 0.0f;
+    // The player's mouse steers from where it rests: the steering starts
+    // again from the centre.
+    if (IsControlled())
+    {
+        InputController* controller = InputSystem::Get()->GetActiveController();
+        if (controller && controller->GetKind() == InputController::Kind_Ship)
+            static_cast<ShipController*>(controller)->CenterMouse();
+    }
     if (!alsoSpeed)
         return;
     m_speedBonus = 0.0f;

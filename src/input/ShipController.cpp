@@ -1,0 +1,363 @@
+#include "input/ShipController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Engine.h"
+#include "objects/Ship.h"
+#include "render/CameraSystem.h"
+#include "render/ShipCam.h"
+#include "ui/UISystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+
+namespace
+{
+// The last time the controlled ship entered a scene, as the controllers saw
+// it: the first frame in a new scene steers nothing.
+float s_lastTimeEnteredScene = -1.0f;
+
+// x * sqrt(|x|): fine control near the centre of the mouse box.
+float Curve(float x)
+{
+    return x * std::sqrt(std::abs(x));
+}
+
+// x * |x|: fine control near the centre of a stick.
+float Square(float x)
+{
+    return x * std::abs(x);
+}
+
+int Clamp(int value, int limit)
+{
+    return std::max(-limit, std::min(limit, value));
+}
+
+float Approach(float current, float target, float step)
+{
+    const float next = current < target ? std::min(target, current + step) : std::max(target, current - step);
+    return std::max(-1.0f, std::min(1.0f, next));
+}
+
+bool InStellarOrNoScene(const Ship* ship)
+{
+    const Scene* scene = ship->GetScene();
+    return !scene || scene->GetKind() == Scene::KindStellar;
+}
+
+// The player's ship when it may be flown now: whole, in the current scene,
+// and that scene a star system (or no scene at all).
+Ship* FlyableShip()
+{
+    Ship* ship = InputSystem::Get()->GetControlledShip();
+    if (!ship || ship->IsDestroyed())
+        return nullptr;
+    if (ship->GetScene() && ship->GetScene() != SceneSystem::Get()->GetCurrentScene())
+        return nullptr;
+    return InStellarOrNoScene(ship) ? ship : nullptr;
+}
+
+ShipCam* CurrentShipCam()
+{
+    CameraOperator* op = CameraSystem::Get()->GetCurrentOperator();
+    return op && op->GetType() == CameraOperator_Ship ? static_cast<ShipCam*>(op) : nullptr;
+}
+}
+
+bool ShipController::IsAiming(const ControlScheme* scheme) const
+{
+    if (!scheme)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return scheme->IsAimToggle() ? m_aimToggled : InputSystem::Get()->IsControlPressed(Control_Aim);
+}
+
+void ShipController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick*, float dt)
+{
+    const Scene* current = SceneSystem::Get()->GetCurrentScene();
+    if (TimeSystem::Get()->IsPaused() || !current || current->IsCharSelectScene())
+        return;
+    InputSystem* input = InputSystem::Get();
+    if (UISystem::Get()->IsMouseCaptured())
+    {
+        // An open menu levels the ship and brakes it to a quarter of its
+        // top speed.
+        Ship* ship = input->GetControlledShip();
+        Engine* engine = ship ? ship->GetEngine() : nullptr;
+        if (engine && ship->GetScene() && ship->GetScene()->GetKind() == Scene::KindStellar)
+        {
+            engine->ApplyControl(Flight_Center, dt);
+            engine->SetSpeedBoost(false);
+            if (engine->GetSpeedFraction() > kMenuSpeed)
+                engine->ApplyControl(Flight_Backward, dt);
+        }
+        CenterMouse();
+        return;
+    }
+    ControlScheme* scheme = input->GetActiveControlScheme();
+    if (!scheme)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ship* ship = FlyableShip();
+    if (!ship)
+        return;
+    if (ship->GetTimeEnteredScene() != s_lastTimeEnteredScene)
+    {
+        s_lastTimeEnteredScene = ship->GetTimeEnteredScene();
+        return;
+    }
+    ShipCam* cam = CurrentShipCam();
+    if (!cam)
+        return;
+    Steering steering = ReadSteering(mouse);
+    if (IsAiming(scheme))
+    {
+        const float slow = input->IsJoystickSchemeActive() ? 3.0f : 2.0f;
+        steering.heading /= slow;
+        steering.pitch /= slow;
+    }
+    Engine* engine = ship->GetEngine();
+    if (!engine)
+        return;
+    engine->SetSpeedBoost(input->IsControlPressed(Control_Fast));
+    Throttle(engine, scheme, dt);
+    if (input->IsControlPressed(Control_Forward))
+        engine->ApplyControl(Flight_Forward, dt);
+    else if (input->IsControlPressed(Control_Backward))
+        engine->ApplyControl(Flight_Backward, dt);
+    if (input->IsControlPressed(Control_RotateCamera))
+    {
+        if (scheme->UsesMouse() && mouse)
+        {
+            const OIS::MouseState& state = mouse->getMouseState();
+            cam->AddRotation(-state.X.rel * 0.038f, -state.Y.rel * 0.038f);
+        }
+        else
+        {
+            const float frame = TimeSystem::Get()->GetFrameTime();
+            cam->AddRotation(-steering.heading * 120.0f * frame, -steering.pitch * 60.0f * frame);
+        }
+    }
+    else
+    {
+        cam->Move(Flight_Center, dt, 90.0f);
+        SteerShip(ship, engine, dt, steering);
+    }
+    StrafeWithStick(engine, scheme, dt);
+}
+
+void ShipController::Throttle(Engine* engine, ControlScheme* scheme, float dt)
+{
+    const JoyStickSteerInput& axis = scheme->GetForwardAxis();
+    if (scheme->UsesMouse() || !axis.IsValid())
+        return;
+    const float v = InputSystem::Get()->GetAxisValue(axis);
+    if (!scheme->IsSpeedThrottle())
+    {
+        if (v < -0.5f)
+            engine->ApplyControl(Flight_Forward, dt);
+        else if (v > 0.5f)
+            engine->ApplyControl(Flight_Backward, dt);
+        return;
+    }
+    // A throttle lever: full forward deflection (-1) asks for full speed.
+    if (engine->IsSpeedBoostOn())
+        return;
+    const float target = 1.0f - (v + 1.0f) * 0.5f;
+    const float speed = engine->GetSpeedFraction();
+    int command = Flight_None;
+    if (target >= 0.99f && speed < 1.0f)
+        command = Flight_Forward;
+    else if (target <= 0.01f && speed > 0.0f)
+        command = Flight_Backward;
+    else if (target > speed + kThrottleTolerance)
+        command = Flight_Forward;
+    else if (target < speed - kThrottleTolerance)
+        command = Flight_Backward;
+    if (command != Flight_None)
+        engine->ApplyControl(command, dt);
+}
+
+void ShipController::StrafeWithStick(Engine* engine, ControlScheme* scheme, float dt)
+{
+    const JoyStickSteerInput& axis = scheme->GetStrafeAxis();
+    if (scheme->UsesMouse() || !axis.IsValid())
+        return;
+    const float v = InputSystem::Get()->GetAxisValue(axis);
+    // One burst per push: the stick must come back inside the edge first.
+    if (v <= -kStrafeEdge && m_lastStrafeAxisValue > -kStrafeEdge)
+        engine->ApplyControl(Flight_StrafeLeft, dt);
+    else if (v >= kStrafeEdge && m_lastStrafeAxisValue < kStrafeEdge)
+        engine->ApplyControl(Flight_StrafeRight, dt);
+    m_lastStrafeAxisValue = v;
+}
+
+ShipController::Steering ShipController::ReadSteering(OIS::Mouse* mouse)
+{
+    Steering steering;
+    InputSystem* input = InputSystem::Get();
+    const Ship* ship = FlyableShip();
+    if (!ship)
+        return steering;
+    ControlScheme* scheme = input->GetActiveControlScheme();
+    if (!scheme)
+    {
+        GAME_ASSERT_FAIL();
+        steering.mouseMode = false;
+        return steering;
+    }
+    if (scheme->UsesMouse())
+    {
+        if (!mouse)
+            return steering;
+        const OIS::MouseState& state = mouse->getMouseState();
+        const int y = scheme->IsInvertYAxis() && !ship->IsJumpEngaged() ? -state.Y.rel : state.Y.rel;
+        const float f = 3.0f * scheme->GetMouseSensitivity() + 0.5f;
+        m_headingOffset = Clamp(m_headingOffset + static_cast<int>(state.X.rel * f), kMouseBox);
+        m_pitchOffset = Clamp(m_pitchOffset + static_cast<int>(y * f), kMouseBox);
+        m_rollOffset = Clamp(m_rollOffset + static_cast<int>(state.Z.rel * f), kMouseBox);
+        steering.heading = Curve(static_cast<float>(m_headingOffset) / kMouseBox);
+        steering.pitch = Curve(static_cast<float>(m_pitchOffset) / kMouseBox);
+        return steering;
+    }
+    steering.mouseMode = false;
+    if (!input->GetJoyStick())
+    {
+        steering.mouseMode = true;
+        return steering;
+    }
+    JoyStickSteerInput pitchAxis = scheme->GetPitchAxis();
+    if (ship->IsJumpEngaged())
+        pitchAxis.m_invert = false;
+    steering.heading = Square(input->GetAxisValue(scheme->GetTurnAxis()));
+    steering.pitch = Square(input->GetAxisValue(pitchAxis));
+    steering.roll = input->GetAxisValue(scheme->GetRollAxis());
+    return steering;
+}
+
+void ShipController::SteerShip(Ship* ship, Engine* engine, float dt, const Steering& steering)
+{
+    if (!ship->GetScene() || ship->GetScene() != SceneSystem::Get()->GetCurrentScene())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (ship->IsLanding())
+        return;
+    const bool jumping = ship->IsJumpEngaged();
+    const float thrust = engine->GetThrustIntensity();
+    const float turn = engine->GetTurnAcceleration() * dt;
+    engine->SetPitchRate(
+        Approach(engine->GetPitchRateFraction(), -thrust * steering.pitch, turn * (jumping ? kJumpPitchFactor : 1.0f)));
+    engine->SetHeadingRate(Approach(engine->GetHeadingRateFraction(), -thrust * steering.heading,
+                                    turn * (jumping ? kJumpHeadingFactor : 1.0f)));
+    // Rolling back through the level is four times as quick.
+    const auto roll = [engine, dt](float target) {
+        const float c = engine->GetRollRateFraction();
+        const bool opposite = (target > 0.0f && c < 0.0f) || (target < 0.0f && c > 0.0f);
+        engine->SetRollRate(Approach(c, target, 2.0f * dt * (opposite ? 4.0f : 1.0f)));
+    };
+    if (!steering.mouseMode)
+    {
+        float r = steering.roll;
+        // A jumping ship banks into its turns.
+        if (jumping)
+            r = std::max(-1.0f, std::min(1.0f, r + 0.5f * engine->GetHeadingRateFraction()));
+        roll(-r);
+    }
+    InputSystem* input = InputSystem::Get();
+    const bool clockwise = input->IsControlPressed(Control_Clockwise);
+    const bool counter = input->IsControlPressed(Control_CounterClockwise);
+    if (clockwise)
+        engine->ApplyControl(Flight_Clockwise, dt);
+    if (counter)
+        engine->ApplyControl(Flight_CounterClockwise, dt);
+    if (steering.mouseMode && !clockwise && !counter && jumping)
+        roll(-0.5f * engine->GetHeadingRateFraction());
+}
+
+bool ShipController::CanHandleEvents()
+{
+    if (TimeSystem::Get()->IsPaused())
+        return false;
+    if (!InputSystem::Get()->GetActiveControlScheme())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return true;
+}
+
+void ShipController::OnKey(const OIS::KeyEvent& event)
+{
+    if (CanHandleEvents())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForKey(event.key));
+}
+
+void ShipController::OnMouseButton(const OIS::MouseEvent&, OIS::MouseButtonID button)
+{
+    if (CanHandleEvents() && SceneSystem::Get()->GetCurrentScene())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForMouseButton(button));
+}
+
+void ShipController::OnJoyStickButton(const OIS::JoyStickEvent&, int button)
+{
+    if (CanHandleEvents() && SceneSystem::Get()->GetCurrentScene())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForJoyStickButton(button));
+}
+
+void ShipController::OnDPad(const OIS::JoyStickEvent&, int pov)
+{
+    if (CanHandleEvents() && SceneSystem::Get()->GetCurrentScene())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForDPad(pov));
+}
+
+void ShipController::OnJoyStickAxis(int axis)
+{
+    if (CanHandleEvents() && SceneSystem::Get()->GetCurrentScene())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForJoyStickAxis(axis));
+}
+
+void ShipController::DoControl(int control)
+{
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || scene->IsCharSelectScene() || control == Control_None)
+        return;
+    Ship* ship = FlyableShip();
+    if (!ship)
+        return;
+    const float now = TimeSystem::Get()->GetGameTime();
+    const bool exempt = control == Control_SelectNext || control == Control_SelectNextEnemy ||
+                        control == Control_NextSlot || control == Control_PreviousSlot;
+    if (!exempt)
+    {
+        GAME_ASSERT(now >= m_lastControlTime);
+        if (control == m_lastControl && now - m_lastControlTime < kRepeatInterval)
+            return;
+        m_lastControl = control;
+        m_lastControlTime = now;
+    }
+    Engine* engine = ship->GetEngine();
+    switch (control)
+    {
+    case Control_StrafeLeft:
+    case Control_StrafeRight:
+        if (engine)
+            engine->ApplyControl(control == Control_StrafeLeft ? Flight_StrafeLeft : Flight_StrafeRight,
+                                 TimeSystem::Get()->GetFrameTime());
+        break;
+    case Control_Aim:
+        m_aimToggled = !m_aimToggled;
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,275 @@
+// The ship controller flying the player's ship in a star system: the mouse's
+// virtual box setting the engine's turn rates, and the controls it carries
+// out on the engine.
+#include <gtest/gtest.h>
+
+#include <OISMouse.h>
+
+#include <cmath>
+
+#include "input/InputSystem.h"
+#include "input/ShipController.h"
+#include "render/CameraSystem.h"
+#include "support/ShipWorld.h"
+
+using shiptest::ShipWorld;
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+
+// A mouse whose motion of the frame the test sets.
+class TestMouse : public OIS::Mouse
+{
+public:
+    TestMouse() : OIS::Mouse("Test mouse", false, 0, nullptr) {}
+    void setBuffered(bool) override {}
+    void capture() override {}
+    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
+    void _initialize() override {}
+
+    void Move(int x, int y)
+    {
+        mState.X.rel = x;
+        mState.Y.rel = y;
+    }
+};
+
+// The player's scout at full speed in the current star system, flown with
+// the keyboard and mouse under the ship camera.
+class ShipControl : public ::testing::Test
+{
+protected:
+    ShipControl()
+    {
+        stellar = world.MakeFlightScene("Velmora");
+        ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+        engine = ship->GetEngine();
+        world.MakePlayers(ship);
+        CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Ship);
+        InputSystem* input = InputSystem::Get();
+        input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        input->LoadControlSchemes();
+        input->SetControlledMobile(ship, false);
+        scheme = input->GetActiveControlScheme();
+        // At full speed the turn rates reach the whole deflection.
+        ship->SetVelocity(engine->GetMaxSpeed());
+        asserts = world.Asserts();
+    }
+
+    void TearDown() override { EXPECT_EQ(world.Asserts(), asserts); }
+
+    ShipController* Controller() const
+    {
+        return static_cast<ShipController*>(InputSystem::Get()->GetActiveController());
+    }
+
+    // Frames of the controller with the mouse moved (x, y) in the first one
+    // and resting after it.
+    void Fly(int x, int y, int frames = 120)
+    {
+        mouse.Move(x, y);
+        for (int i = 0; i < frames; ++i)
+        {
+            TimeSystem::Get()->AddGameTime(kDt);
+            Controller()->Update(nullptr, &mouse, nullptr, kDt);
+            mouse.Move(0, 0);
+        }
+    }
+
+    ShipWorld world;
+    Stellar* stellar = nullptr;
+    Ship* ship = nullptr;
+    Engine* engine = nullptr;
+    ControlScheme* scheme = nullptr;
+    TestMouse mouse;
+    int asserts = 0;
+};
+}
+
+TEST_F(ShipControl, ThePlayersShipIsFlownByTheShipControllerWithTheMouse)
+{
+    ASSERT_EQ(InputSystem::Get()->GetActiveControllerKind(), InputSystem::ControllerShip);
+    ASSERT_NE(scheme, nullptr);
+    EXPECT_TRUE(scheme->UsesMouse());
+    EXPECT_TRUE(scheme->IsShipScheme());
+}
+
+TEST_F(ShipControl, TheMousePlaceInItsBoxSetsTheTurnRates)
+{
+    // 3 x 0.25 + 0.5: each mouse unit moves the point 1.25 units.
+    scheme->SetMouseSensitivity(0.25f);
+    scheme->SetInvertYAxis(false);
+    const float half = 0.5f * std::sqrt(0.5f);
+    const struct
+    {
+        int x;
+        int y;
+        float heading;  // the deflection the turn rate settles at
+        float pitch;
+        const char* what;
+    } moves[] = {
+        {180, 0, half, 0.0f, "half way right: about 0.354"},
+        {180, 0, 1.0f, 0.0f, "the box's edge: full rate"},
+        {400, 0, 1.0f, 0.0f, "beyond the edge changes nothing"},
+        {-180, 0, half, 0.0f, "back toward the centre slows the turn"},
+        {-180, -360, 0.0f, -1.0f, "centred, then pushed all the way up"},
+        {-360, 360, -1.0f, 0.0f, "all the way left, the vertical back at the centre"},
+    };
+    Fly(0, 0, 1);  // the first frame in the scene only notes the entry
+    for (const auto& m : moves)
+    {
+        Fly(m.x, m.y);
+        // Positive rates turn left and up: moving right or down gives
+        // negative rates.
+        EXPECT_NEAR(engine->GetHeadingRateFraction(), -m.heading, 1e-3f) << m.what;
+        EXPECT_NEAR(engine->GetPitchRateFraction(), -m.pitch, 1e-3f) << m.what;
+    }
+}
+
+TEST_F(ShipControl, ARestingMouseKeepsTheShipTurningAndTheShipTurns)
+{
+    scheme->SetMouseSensitivity(0.25f);
+    Fly(0, 0, 1);
+    const Ogre::Vector3 before = ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    Fly(360, 0, 1);
+    for (int i = 0; i < 60; ++i)
+    {
+        Fly(0, 0, 1);
+        world.RunFrames(1, kDt);
+    }
+    const Ogre::Vector3 after = ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_GT(after.x, before.x + 0.1f) << "turned right";
+    EXPECT_LT(engine->GetHeadingRateFraction(), -0.5f) << "still turning";
+}
+
+TEST_F(ShipControl, TheShipTurnsFasterAndBanksIntoItsTurnsWhileTheJumpIsEngaged)
+{
+    scheme->SetMouseSensitivity(0.25f);
+    Fly(0, 0, 1);
+    // One frame from level with the point at the box's corner: each rate
+    // moves one step, the pitch twice and the heading 1.35 times as far in a
+    // jump.
+    const auto stepAfterOneFrame = [this](bool jumping) {
+        engine->SetHeadingRate(0.0f);
+        engine->SetPitchRate(0.0f);
+        ship->SetVelocity(engine->GetMaxSpeed());
+        if (jumping)
+            ship->SetTimeJumpEngage(TimeSystem::Get()->GetGameTime());
+        const float step = engine->GetTurnAcceleration() * kDt;
+        Controller()->CenterMouse();
+        Fly(360, -360, 1);
+        return std::make_pair(-engine->GetPitchRateFraction() / step, -engine->GetHeadingRateFraction() / step);
+    };
+    const auto normal = stepAfterOneFrame(false);
+    EXPECT_NEAR(normal.first, -1.0f, 1e-3f) << "pitch up";
+    EXPECT_NEAR(normal.second, 1.0f, 1e-3f);
+    const auto jump = stepAfterOneFrame(true);
+    EXPECT_NEAR(jump.first, -2.0f, 1e-3f);
+    EXPECT_NEAR(jump.second, 1.35f, 1e-3f);
+    // Held in the turn, the jumping ship banks by half its turn rate.
+    Fly(0, 0);
+    EXPECT_NEAR(engine->GetHeadingRateFraction(), -1.0f, 1e-3f);
+    EXPECT_NEAR(engine->GetRollRateFraction(), 0.5f, 1e-3f);
+}
+
+TEST_F(ShipControl, AToggledAimHalvesTheMouseTurnAndARepeatWithinAThirdOfASecondIsDropped)
+{
+    scheme->SetMouseSensitivity(0.25f);
+    scheme->SetAimIsToggle(true);
+    Fly(0, 0, 1);
+    Fly(360, 0);
+    ASSERT_NEAR(engine->GetHeadingRateFraction(), -1.0f, 1e-3f);
+    // The right mouse button is Aim. Each row presses it once, or twice
+    // with a gap; the turn that follows shows whether the player aims.
+    const struct
+    {
+        float secondPressAfter;  // negative: no second press
+        float heading;
+        const char* what;
+    } presses[] = {
+        {-1.0f, 0.5f, "aiming: half as fast"},
+        {0.2f, 1.0f, "released; a second press 0.2 s later is dropped"},
+        {0.4f, 1.0f, "aimed and released: presses 0.4 s apart both count"},
+        {-1.0f, 0.5f, "aiming again"},
+    };
+    for (const auto& p : presses)
+    {
+        const auto press = [this] {
+            Controller()->OnMouseButton(OIS::MouseEvent(&mouse, mouse.getMouseState()), OIS::MB_Right);
+        };
+        press();
+        if (p.secondPressAfter >= 0.0f)
+        {
+            TimeSystem::Get()->AddGameTime(p.secondPressAfter);
+            press();
+        }
+        Fly(0, 0);
+        EXPECT_NEAR(engine->GetHeadingRateFraction(), -p.heading, 1e-3f) << p.what;
+    }
+}
+
+TEST_F(ShipControl, StoppingTheEngineCentresTheMouse)
+{
+    scheme->SetMouseSensitivity(0.25f);
+    Fly(0, 0, 1);
+    Fly(360, 0);
+    ASSERT_NEAR(engine->GetHeadingRateFraction(), -1.0f, 1e-3f);
+    engine->ResetControls(false);
+    Fly(0, 0);
+    EXPECT_EQ(engine->GetHeadingRateFraction(), 0.0f) << "the resting mouse no longer turns the ship";
+    Fly(180, 0);
+    EXPECT_NEAR(engine->GetHeadingRateFraction(), -0.5f * std::sqrt(0.5f), 1e-3f) << "steering from the centre";
+}
+
+TEST_F(ShipControl, TheStrafeKeysThrustTheShipSideways)
+{
+    Fly(0, 0, 1);
+    const struct
+    {
+        OIS::KeyCode key;
+        float strafe;  // the sideways speed's direction afterwards
+        const char* what;
+    } keys[] = {
+        {OIS::KC_A, -1.0f, "A strafes left"},
+        {OIS::KC_D, 1.0f, "D strafes right"},
+        {OIS::KC_F12, 0.0f, "an unbound key does nothing"},
+    };
+    for (const auto& k : keys)
+    {
+        engine->SetStrafeRate(0.0f);
+        Controller()->OnKey(OIS::KeyEvent(nullptr, k.key, 0));
+        EXPECT_FLOAT_EQ(engine->GetStrafeSpeedFraction(), k.strafe) << k.what;
+    }
+    // A paused game takes no flight controls.
+    TimeSystem::Get()->AddGameTime(5.0f);
+    TimeSystem::Get()->SetPaused(true, false);
+    engine->SetStrafeRate(0.0f);
+    Controller()->OnKey(OIS::KeyEvent(nullptr, OIS::KC_A, 0));
+    EXPECT_FLOAT_EQ(engine->GetStrafeSpeedFraction(), 0.0f) << "paused";
+    TimeSystem::Get()->SetPaused(false, false);
+}
+
+TEST_F(ShipControl, AnInvertedMouseIsNotInvertedDuringAJump)
+{
+    scheme->SetMouseSensitivity(0.25f);
+    Fly(0, 0, 1);
+    const struct
+    {
+        bool invert;
+        bool jumping;
+        float pitch;  // the pitch rate the mouse pushed down gives
+    } cases[] = {
+        {false, false, -1.0f},
+        {true, false, 1.0f},
+        {true, true, -1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        scheme->SetInvertYAxis(c.invert);
+        ship->SetTimeJumpEngage(c.jumping ? TimeSystem::Get()->GetGameTime() : -1.0f);
+        Controller()->CenterMouse();
+        Fly(0, 360);
+        EXPECT_NEAR(engine->GetPitchRateFraction(), c.pitch, 1e-3f) << c.invert << c.jumping;
+    }
+}
