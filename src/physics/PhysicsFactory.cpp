@@ -612,6 +612,13 @@ PhysicsFactory::MeshPtr PhysicsFactory::CookMesh(const std::string& name, const 
 
 PhysicsFactory::MeshPtr PhysicsFactory::GetTriangleMesh(const std::string& meshName)
 {
+    // The name becomes the cooked file's path: it stays inside the media.
+    if (!IsSafeRelativePath(meshName))
+    {
+        LogErr("PhysicsFactory: refused the physics mesh name \"" + meshName + "\"", 2);
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
     const std::string name = GetCookedMeshFileName(meshName);
     if (MeshPtr mesh = FindCookedMesh(name))
         return mesh;
@@ -960,12 +967,6 @@ physics::Actor* PhysicsFactory::CreateMobileMeshActor(Mobile* mobile, Scene* sce
     physics::World* world = SceneWorld(scene);
     if (!mobile || !world)
         return nullptr;
-    if (!IsSafeRelativePath(meshName))
-    {
-        LogErr("PhysicsFactory: refused the physics mesh name \"" + meshName + "\"", 2);
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
     MeshPtr mesh = GetTriangleMesh(meshName);
     if (!mesh)
     {
@@ -1076,12 +1077,6 @@ physics::Actor* PhysicsFactory::CreateDecorActor(Decor* decor, Scene* scene)
         // This mesh collides by a simpler mesh of its own.
         const std::string meshName =
             decor->GetPhysicsMesh() == "TeleporterNew.mesh" ? "TeleporterNewPhysics.mesh" : decor->GetPhysicsMesh();
-        if (!IsSafeRelativePath(meshName))
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("PhysicsFactory: refused the physics mesh name \"" + meshName + "\"", 2);
-            return nullptr;
-        }
         MeshPtr mesh = GetTriangleMesh(meshName);
         if (!mesh)
         {

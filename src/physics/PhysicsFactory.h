@@ -187,6 +187,7 @@ public:
                               int firstRow, int lastRow);
     // The collision mesh of an Ogre mesh: from the cache, else from its
     // cooked file, else cooked from the mesh loaded in the group "General".
+    // A name reaching outside the media is refused (null, logged).
     MeshPtr GetTriangleMesh(const std::string& meshName);
     void ReleaseCookedMeshes();
     size_t GetCookedMeshCount() const { return m_cookedMeshes.size(); }

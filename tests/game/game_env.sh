@@ -56,6 +56,16 @@ fail() {
   exit 1
 }
 
+# Hands the running game (process $GAME_PID) a request ("new", "save NAME",
+# "load NAME") through the request file in $SAVES and waits up to 30 s for the
+# game to take it; fails when it is not taken.
+request() {
+  mkdir -p "$SAVES"
+  echo "$1" >"$SAVES/save_request.txt.part" && mv "$SAVES/save_request.txt.part" "$SAVES/save_request.txt"
+  for _ in $(seq 1 300); do [ -e "$SAVES/save_request.txt" ] || return 0; sleep 0.1; done
+  kill "$GAME_PID"; fail "request '$1' was not served"
+}
+
 # Closes the game's window as a player does and waits up to 30 s for the game
 # (process $1) to end; fails unless it ends with exit code 0.
 close_game() {

@@ -18,13 +18,6 @@ SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
 
 wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
 
-request() {
-  mkdir -p "$SAVES"
-  echo "$1" >"$SAVES/save_request.txt.part" && mv "$SAVES/save_request.txt.part" "$SAVES/save_request.txt"
-  for _ in $(seq 1 300); do [ -e "$SAVES/save_request.txt" ] || return 0; sleep 0.1; done
-  kill "$GAME_PID"; fail "request '$1' was not served"
-}
-
 mkdir -p "$SAVES"
 cp "$WORK/media/spreadsheet/demo_velmora.xml" "$SAVES/"
 request "load demo_velmora"
