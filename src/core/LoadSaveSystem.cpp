@@ -692,6 +692,11 @@ void LoadSaveSystem::LoadInitialGame()
     LoadGame(initial, false);
 }
 
+void LoadSaveSystem::StartNewGame()
+{
+    LoadInitialGame();
+}
+
 bool LoadSaveSystem::LoadMostRecentGame()
 {
     const std::list<SaveFileEntry> entries = GetSaveFileList();
