@@ -119,6 +119,8 @@ private:
     void SaveScenes(XmlElement& root);
     void SaveSystems(XmlElement& root);
     void FinishPendingLoad();
+    // Makes a freshly loaded initial game into the player's new game.
+    void SetUpNewGame();
 
     std::string m_pendingLoad;
     bool m_pendingDisableAI = false;
