@@ -63,6 +63,22 @@ const char* const Faction[] = {
     "none", "Dade Ruvizuz", "Ostravine", "Zid", "Zozar Ovizo", "Pirate", "Wild", "Alien", "Neutral", "",
 };
 
+const char* const FactionRace[] = {
+    "None", "Human", "Mutant Human", "Android", "Lizard", "Ooze", "Energy", "Diverse", "",
+};
+
+const char* const FactionBehavior[] = {
+    "None", "Aggressive", "Expansionist", "Vindictive", "Diplomatic", "Aloof", "Pacifist", "Defensive", "",
+};
+
+const char* const BuildingType[] = {
+    "None", "Extractor", "Refinery", "Observatory", "Barracks", "TurretFactory", "AirSupport", "MechFactory", "",
+};
+
+const char* const FactionRelation[] = {
+    "none", "Same", "Friendly", "Neutral", "Hostile", "",
+};
+
 const char* const SceneKind[] = {
     "None", "stellar", "landscape", "station", "",
 };

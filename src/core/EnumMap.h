@@ -22,6 +22,10 @@ const char* GetEnumName(EnumTable table, int value);
 int Count(EnumTable table);
 
 extern const char* const Faction[];
+extern const char* const FactionRace[];
+extern const char* const FactionBehavior[];
+extern const char* const BuildingType[];
+extern const char* const FactionRelation[];
 extern const char* const SceneKind[];
 extern const char* const CameraKind[];
 extern const char* const TerrainQuality[];

@@ -326,6 +326,9 @@ bool LoadSaveSystem::FileCopy(const std::string& from, const std::string& to, bo
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "objects/Person.h"
+#include "screens/UICharGen.h"
+#include "story/IntroSystem.h"
 #include "sound/SoundSystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
@@ -669,6 +672,8 @@ bool LoadSaveSystem::LoadGameImpl(const std::string& name)
         LoadSystems(root);
     }
     m_loadingSaveGame = false;
+    if (IsLoadingInitialGame() && !OptionSystem::Get()->m_skipCharGen)
+        SetUpNewGame();
     ActivitySystem::Get()->SetAIDisabled(m_pendingDisableAI);
     m_pendingDisableAI = false;
     DemoSystem::Get()->OnGameLoaded();
@@ -690,6 +695,30 @@ void LoadSaveSystem::LoadInitialGame()
     if (!CheckSaveFile(initial, error))
         LogSystem::Get()->FatalError("Cannot load initial game file:  " + error);
     LoadGame(initial, false);
+}
+
+void LoadSaveSystem::StartNewGame()
+{
+    LoadInitialGame();
+}
+
+void LoadSaveSystem::SetUpNewGame()
+{
+    // The player picked an option and a face on the character-creation
+    // screen; without one (no interface) the first option's first face.
+    const UICharGen* charGen = UISystem::Get()->GetScreen<UICharGen>();
+    IntroSystem* intro = IntroSystem::Get();
+    intro->CreatePlayerAndShip(charGen ? charGen->GetOptionIndex() : 0, charGen ? charGen->GetFaceIndex() : 0);
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    if (!player)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const int faction = player->GetFaction();
+    intro->SetUpColonies(faction);
+    intro->SetUpStations(faction);
+    intro->CreateOtherCharacters(faction);
 }
 
 bool LoadSaveSystem::LoadMostRecentGame()

@@ -98,6 +98,9 @@ public:
     // Replaces the running game by a save; false when the save cannot be read.
     bool LoadGameImpl(const std::string& name);
     void LoadInitialGame();
+    // Starts a new game: loads the initial game save, which then makes the
+    // player from the option chosen on the character-creation screen.
+    void StartNewGame();
     bool LoadMostRecentGame();
     bool IsLoadPending() const { return !m_pendingLoad.empty(); }
     bool IsLoadingInitialGame() const;
@@ -116,6 +119,8 @@ private:
     void SaveScenes(XmlElement& root);
     void SaveSystems(XmlElement& root);
     void FinishPendingLoad();
+    // Makes a freshly loaded initial game into the player's new game.
+    void SetUpNewGame();
 
     std::string m_pendingLoad;
     bool m_pendingDisableAI = false;

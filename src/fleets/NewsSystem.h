@@ -13,4 +13,8 @@ public:
     void Update();
     // Shows the news waiting for the player; news comes with the fleets.
     void ShowPendingReport() {}
+    // Whether the news reports a battle between the two factions no older
+    // than maxAge seconds of game time. Battle news is written by the fleets'
+    // battles; until they report, no battle is known.
+    bool FindRecentBattle(int a, int b, float maxAge) const { return false; }
 };

@@ -48,6 +48,7 @@ public:
     // Puts the item in the slot; a taken slot is reported and overwritten.
     void AddItemToSlot(int slot, const HeldItem& item);
     const std::map<int, HeldItem>& GetItems() const { return m_items; }
+    void RemoveAllItems() { m_items.clear(); }
     int GetSelectedWeaponSlot() const { return m_selectedWeaponSlot; }
     void SetSelectedWeaponSlot(int slot);
 

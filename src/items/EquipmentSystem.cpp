@@ -21,3 +21,14 @@ bool EquipmentSystem::HasEquippedGun(const Mobile* mobile) const
     const EquipmentData& equipment = *static_cast<const Person*>(mobile)->GetEquipmentData();
     return equipment.GetItem(equipment.GetSelectedWeaponSlot()) != nullptr;
 }
+
+void EquipmentSystem::RemoveAllItems(Mobile* mobile)
+{
+    if (!mobile || !mobile->IsMobileType(MobileType_Person))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (EquipmentData* equipment = static_cast<Person*>(mobile)->GetEquipmentData())
+        equipment->RemoveAllItems();
+}

@@ -26,4 +26,6 @@ public:
     // The fire type of the equipped gun's weapon statistics; 0 (none) until
     // items carry their statistics.
     int GetEquippedGunFireType(const Mobile* mobile) const { return 0; }
+    // Takes every item out of the person's slots and inventory.
+    void RemoveAllItems(Mobile* mobile);
 };

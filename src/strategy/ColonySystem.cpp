@@ -1,6 +1,12 @@
 #include "strategy/ColonySystem.h"
 
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
+#include "core/Mobile.h"
+#include "core/TimeSystem.h"
+#include "objects/Planet.h"
+#include "strategy/FactionSystem.h"
+#include "world/Landscape.h"
 
 ColonySystem::ColonySystem() = default;
 
@@ -12,3 +18,118 @@ void ColonySystem::Init()
 }
 
 void ColonySystem::Update() {}
+
+Colony* ColonySystem::GetColonyOnPlanet(MID planet) const
+{
+    for (const auto& entry : m_colonies)
+        if (entry.second->GetPlanetMID() == planet)
+            return entry.second.get();
+    return nullptr;
+}
+
+int ColonySystem::CountFactionColonies(int faction) const
+{
+    int count = 0;
+    for (const auto& entry : m_colonies)
+        if (entry.second->GetFaction() == faction)
+            ++count;
+    return count;
+}
+
+Colony* ColonySystem::CreateColony(Mobile* planet, int faction)
+{
+    if (!planet)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    auto colony = std::make_unique<Colony>(planet->GetMID(), faction, planet->GetName());
+    colony->SetTimeColonized(TimeSystem::Get()->GetGameTime());
+    std::unique_ptr<Colony>& slot = m_colonies[colony->GetId()];
+    GAME_ASSERT(!slot);
+    slot = std::move(colony);
+    planet->SetFaction(faction);
+    LogMsg("ColonySystem::CreateColony: " + planet->GetName() + ", " + EnumMap::GetEnumName(EnumMap::Faction, faction),
+           2);
+    return slot.get();
+}
+
+Colony* ColonySystem::FindColony(Landscape* landscape)
+{
+    Mobile* planet = landscape ? landscape->GetPlanet() : nullptr;
+    if (!planet)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    Colony* colony = GetColonyOnPlanet(planet->GetMID());
+    GAME_ASSERT(colony);
+    return colony;
+}
+
+bool ColonySystem::Reserve(Colony* colony, int type, const std::string& templateName)
+{
+    if (!colony || templateName.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    colony->GetReserves().AddUnits(type, templateName, 1);
+    return true;
+}
+
+bool ColonySystem::BuildBuilding(Landscape* landscape, int faction, int buildingType)
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction);
+    Mobile* planet = landscape ? landscape->GetPlanet() : nullptr;
+    if (!record || !planet)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Colony* colony = GetColonyOnPlanet(planet->GetMID());
+    if (!colony)
+        colony = CreateColony(planet, faction);
+    return Reserve(colony, MobileType_Building, record->GetBuildingTemplate(buildingType));
+}
+
+bool ColonySystem::AddTroop(Landscape* landscape, int faction, const Ogre::Vector3& position)
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction);
+    return record && Reserve(FindColony(landscape), MobileType_Person, record->GetNewTroopTemplate());
+}
+
+bool ColonySystem::AddTurret(Landscape* landscape, int faction)
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction);
+    return record && Reserve(FindColony(landscape), MobileType_Turret, record->GetNewTurretTemplate());
+}
+
+XmlElement ColonySystem::SaveState()
+{
+    XmlElement e = XmlElement::Create("ColonySystem");
+    for (auto& entry : m_colonies)
+    {
+        XmlElement colony = entry.second->SaveXML("colony");
+        e.AttachChild(colony);
+    }
+    WriteInt(e, "colony_id_allocator", Colony::GetIdAllocator());
+    WriteFloat(e, "m_tmLastUpdateResources", m_timeLastUpdateResources);
+    return e;
+}
+
+void ColonySystem::LoadState(const XmlElement& e)
+{
+    for (const XmlElement& node : e.Children("colony"))
+    {
+        auto colony = std::make_unique<Colony>();
+        colony->LoadXML(node);
+        const int id = colony->GetId();
+        m_colonies[id] = std::move(colony);
+    }
+    // The initial game save may carry no colonies yet.
+    int allocator = Colony::GetIdAllocator();
+    if (ReadInt(e, "colony_id_allocator", allocator, false))
+        Colony::SetIdAllocator(allocator);
+    ReadFloat(e, "m_tmLastUpdateResources", m_timeLastUpdateResources, false);
+}

@@ -1,9 +1,20 @@
 #pragma once
+#include <map>
+#include <memory>
+
+#include <OgreVector.h>
+
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "strategy/Colony.h"
 
-// Faction colonies.
-class ColonySystem : public XML, public Singleton<ColonySystem>
+class Landscape;
+class Mobile;
+
+// Every faction's colonies: founding them, the lookups the strategy layer
+// needs, and the colonies in the save game.
+class ColonySystem : public XML, public SavedSystem, public Singleton<ColonySystem>
 {
 public:
     ColonySystem();
@@ -11,8 +22,39 @@ public:
 
     void Init();
     void Update();
-    // A colony's troop or mech is gone; colonies come with the strategy
-    // layer.
+    // A colony's troop or mech is gone; colony units come with the colony
+    // placement.
     void OnTroopDestroyed(uint32_t colonyId, MID mid) {}
     void OnMechDestroyed(uint32_t colonyId, MID mid) {}
+
+    // The first colony, in id order, on a planet; null when none.
+    Colony* GetColonyOnPlanet(MID planet) const;
+    // The number of colonies a faction holds.
+    int CountFactionColonies(int faction) const;
+    const std::map<int, std::unique_ptr<Colony>>& GetColonies() const { return m_colonies; }
+    // Founds a colony of a faction on a planet (the planet takes the faction).
+    Colony* CreateColony(Mobile* planet, int faction);
+    void DeleteAllColonies() { m_colonies.clear(); }
+
+    // Orders for a landscape's colony, founding it with the first building.
+    // Units ordered for a landscape that is not the active scene are held in
+    // the colony's reserve; false with an assertion when the landscape has no
+    // planet or the faction no template for the unit.
+    bool BuildBuilding(Landscape* landscape, int faction, int buildingType);
+    bool AddTroop(Landscape* landscape, int faction, const Ogre::Vector3& position);
+    bool AddTurret(Landscape* landscape, int faction);
+
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    void ResetState() override { DeleteAllColonies(); }
+
+private:
+    // The landscape's planet and colony, founding none; false with an
+    // assertion when there is no planet or no such colony.
+    Colony* FindColony(Landscape* landscape);
+    // Holds one unit of a kind and template in a colony's reserve.
+    static bool Reserve(Colony* colony, int type, const std::string& templateName);
+
+    std::map<int, std::unique_ptr<Colony>> m_colonies;
+    float m_timeLastUpdateResources = -1.0f;
 };

@@ -12,3 +12,16 @@ void CommandSystem::Init()
 }
 
 void CommandSystem::Update() {}
+
+Ship* CommandSystem::CreateStationAtPlanet(Planet* planet, int faction)
+{
+    LogErr("CommandSystem::CreateStationAtPlanet: stations cannot be founded yet", 2);
+    return nullptr;
+}
+
+bool CommandSystem::StationBuildShip(MID stationShip, std::string& message, bool checkOnly)
+{
+    message = "STATION_CANNOT_BUILD";
+    LogErr("CommandSystem::StationBuildShip: stations cannot build ships yet", 2);
+    return false;
+}

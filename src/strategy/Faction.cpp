@@ -1,10 +1,74 @@
 #include "strategy/Faction.h"
 
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
+
+template <class Io>
+void Faction::Fields(Io& io)
+{
+    io.Enum("name", m_id, EnumMap::Faction, kRequired);
+    io.Enum("race", m_race, EnumMap::FactionRace, kRequired);
+    io.Field("faction_imageset_name", m_imagesetName, kRequired);
+    io.EnumList("behavior", m_behaviors, EnumMap::FactionBehavior);
+    io.Field("health_bonus", m_healthBonus);
+    io.Field("faction_leader_template", m_factionLeaderTemplate, kRequired);
+    io.Field("new_troop_template", m_newTroopTemplate, kRequired);
+    io.Field("new_ship_template", m_newShipTemplate, kRequired);
+    io.Field("new_pilot_template", m_newPilotTemplate, kRequired);
+    io.Field("new_dropship_template", m_newDropshipTemplate, kRequired);
+    io.Field("new_battleship_template", m_newBattleshipTemplate, kRequired);
+    io.Field("new_battleship_pilot_template", m_newBattleshipPilotTemplate, kRequired);
+    io.Field("new_station_descriptor", m_newStationDescriptor, kRequired);
+    io.Field("new_turret_template", m_newTurretTemplate, kRequired);
+    io.Field("new_flier_template", m_newFlierTemplate, kRequired);
+    io.Field("new_mech_template", m_newMechTemplate, kRequired);
+    io.EnumList("new_building_type", m_newBuildingTypes, EnumMap::BuildingType, kRequired);
+    io.List("new_building_template", m_newBuildingTemplates, kRequired);
+    io.List("engine_particles_high_detail", m_engineParticlesHighDetail, kRequired);
+    io.List("engine_particles_low_detail", m_engineParticlesLowDetail, kRequired);
+    io.Field("building_defense_beam_sound", m_buildingDefenseBeamSound, kRequired);
+    io.Field("building_defense_beam_material", m_buildingDefenseBeamMaterial, kRequired);
+    io.List("unique_name", m_uniqueNames, kRequired);
+}
 
 void Faction::LoadXML(const XmlElement& e)
 {
-    ReadEnum(e, "name", m_id, EnumMap::Faction, true);
-    ReadStringVector(e, "engine_particles_high_detail", m_engineParticlesHighDetail, true);
-    ReadStringVector(e, "engine_particles_low_detail", m_engineParticlesLowDetail, true);
+    FieldReader::Load(*this, e);
+    // The i-th kind takes the i-th template; a later kind replaces an
+    // earlier one of the same kind.
+    GAME_ASSERT(m_newBuildingTypes.size() == m_newBuildingTemplates.size());
+    m_buildingTemplates.clear();
+    for (size_t i = 0; i < m_newBuildingTypes.size() && i < m_newBuildingTemplates.size(); ++i)
+        m_buildingTemplates[m_newBuildingTypes[i]] = m_newBuildingTemplates[i];
+}
+
+std::string Faction::GetName() const
+{
+    return EnumMap::GetEnumName(EnumMap::Faction, m_id);
+}
+
+std::string Faction::GetRaceName() const
+{
+    return EnumMap::GetEnumName(EnumMap::FactionRace, m_race);
+}
+
+std::string Faction::GetBuildingTemplate(int buildingType) const
+{
+    const auto found = m_buildingTemplates.find(buildingType);
+    if (found == m_buildingTemplates.end())
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    return found->second;
+}
+
+std::string Faction::GetUniqueName(int index) const
+{
+    if (index < 0 || index >= GetUniqueNameCount())
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    return m_uniqueNames[static_cast<size_t>(index)];
 }

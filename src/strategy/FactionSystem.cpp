@@ -1,8 +1,36 @@
 #include "strategy/FactionSystem.h"
 
+#include <algorithm>
+
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/Mobile.h"
+#include "core/OptionSystem.h"
+#include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "fleets/NewsSystem.h"
+#include "story/IntroSystem.h"
+#include "strategy/ColonySystem.h"
+
+namespace
+{
+// Battles between two factions count toward hostility for this long.
+constexpr float kRecentBattleAge = 20.0f;
+// Betraying a faction makes it this much more hostile to the player.
+constexpr int kBetrayalHostility = 5;
+constexpr int kRecentBattleHostility = 2;
+
+// Two lists of a saved pair, paired by position; unequal lengths assert and
+// the surplus of either list is ignored.
+template <class A, class B, class F>
+void ForEachPair(const std::vector<A>& first, const std::vector<B>& second, F f)
+{
+    GAME_ASSERT(first.size() == second.size());
+    for (size_t i = 0; i < first.size() && i < second.size(); ++i)
+        f(first[i], second[i]);
+}
+}
 
 FactionSystem::FactionSystem() = default;
 
@@ -11,32 +39,52 @@ FactionSystem::~FactionSystem() = default;
 void FactionSystem::Init()
 {
     LogMsg("FactionSystem::Init", 3);
-    LoadXML(XML::OpenDocument(kSpreadsheetFolder + std::string("faction.xml"), "factions"));
+    const std::string path = kSpreadsheetFolder + std::string("faction.xml");
+    const XmlElement root = XML::OpenDocument(path, "factions");
+    XML::ReadingFile reading(path);
+    LoadFactions(root);
 }
 
-void FactionSystem::LoadXML(const XmlElement& e)
+void FactionSystem::LoadFactions(const XmlElement& root)
 {
-    ReadValueObjectVector(e, "faction", m_factions);
+    ReadValueObjectVector(root, "faction", m_factions);
 }
 
-const Faction* FactionSystem::GetFaction(int faction) const
+const Faction* FactionSystem::GetFaction(int faction, bool assertIfMissing) const
 {
     for (const Faction& record : m_factions)
         if (record.GetId() == faction)
             return &record;
-    GAME_ASSERT_FAIL();
+    if (assertIfMissing)
+        GAME_ASSERT_FAIL();
     return nullptr;
+}
+
+const Faction* FactionSystem::GetMobileFaction(const Mobile* mobile, bool assertIfMissing) const
+{
+    return mobile ? GetFaction(mobile->GetFaction(), assertIfMissing) : nullptr;
 }
 
 int FactionSystem::GetRelation(int a, int b) const
 {
-    if (a == kFactionNeutral)
+    if (a == Faction_Neutral)
         return Relation_Neutral;
-    if (a == 0 || b == 0)
+    if (a == Faction_None || b == Faction_None)
         return Relation_None;
     if (a == b)
         return Relation_Same;
+    if (AreAllied(b, a))
+        return Relation_Friendly;
+    // Two factions both allied to the player's faction are friends.
+    const int player = GetPlayerFaction();
+    if (player != Faction_None && AreAllied(player, b) && AreAllied(player, a))
+        return Relation_Friendly;
     return Relation_Hostile;
+}
+
+bool FactionSystem::AreFactionsHostile(int a, int b) const
+{
+    return b != Faction_Neutral && GetRelation(a, b) == Relation_Hostile;
 }
 
 bool FactionSystem::AreMobilesHostile(const Mobile* a, const Mobile* b) const
@@ -46,7 +94,256 @@ bool FactionSystem::AreMobilesHostile(const Mobile* a, const Mobile* b) const
         GAME_ASSERT_FAIL();
         return false;
     }
-    if (b->GetFaction() == kFactionNeutral)
-        return false;
-    return GetRelation(a->GetFaction(), b->GetFaction()) == Relation_Hostile;
+    return AreFactionsHostile(a->GetFaction(), b->GetFaction());
+}
+
+bool FactionSystem::AreAllied(int a, int b) const
+{
+    if (a == b)
+        return true;
+    return std::any_of(m_alliances.begin(), m_alliances.end(), [a, b](const std::pair<int, int>& pair) {
+        return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
+    });
+}
+
+void FactionSystem::AddAlliance(int a, int b)
+{
+    if (!AreAllied(a, b))
+        m_alliances.emplace_back(a, b);
+}
+
+void FactionSystem::RemoveAlliance(int a, int b)
+{
+    m_alliances.erase(std::remove_if(m_alliances.begin(), m_alliances.end(),
+                                     [a, b](const std::pair<int, int>& pair) {
+                                         return (pair.first == a && pair.second == b) ||
+                                                (pair.first == b && pair.second == a);
+                                     }),
+                      m_alliances.end());
+}
+
+int FactionSystem::CountHoldings(int f)
+{
+    return UniverseSystem::Get()->CountStationsOfFaction(f) + ColonySystem::Get()->CountFactionColonies(f);
+}
+
+int FactionSystem::GetHostility(int a, int b) const
+{
+    const OptionSystem* options = OptionSystem::Get();
+    int value = 0;
+    if (options->m_enableTestCommands && options->GetHostilityOverride(value))
+        return value;
+    if (b == Faction_Neutral || GetRelation(a, b) != Relation_Hostile)
+        return 0;
+    int hostility = CountHoldings(b);
+    if (a == GetPlayerFaction() && IsPlayerBetrayedFaction(b))
+        hostility += kBetrayalHostility;
+    if (NewsSystem::Get()->FindRecentBattle(a, b, kRecentBattleAge))
+        hostility += kRecentBattleHostility;
+    return hostility;
+}
+
+int FactionSystem::GetFear(int a, int b) const
+{
+    const OptionSystem* options = OptionSystem::Get();
+    int value = 0;
+    if (options->m_enableTestCommands && options->GetFearOverride(value))
+        return value;
+    return CountHoldings(b) - CountHoldings(a);
+}
+
+int FactionSystem::GetFactionTarget(int f) const
+{
+    const auto found = m_targets.find(f);
+    return found != m_targets.end() ? found->second : Faction_None;
+}
+
+void FactionSystem::RecordPlanetInvasion(int f)
+{
+    m_planetInvasionTimes[f] = TimeSystem::Get()->GetGameTime();
+}
+
+void FactionSystem::RecordFleetLaunch(int f)
+{
+    m_fleetLaunchTimes[f] = TimeSystem::Get()->GetGameTime();
+}
+
+float FactionSystem::GetLastPlanetInvasionTime(int f) const
+{
+    const auto found = m_planetInvasionTimes.find(f);
+    return found != m_planetInvasionTimes.end() ? found->second : -1.0f;
+}
+
+float FactionSystem::GetLastFleetLaunchTime(int f) const
+{
+    const auto found = m_fleetLaunchTimes.find(f);
+    return found != m_fleetLaunchTimes.end() ? found->second : -1.0f;
+}
+
+void FactionSystem::SetPlayerBetrayedFaction(int f, bool betrayed)
+{
+    if (betrayed)
+        m_playerBetrayedFactions.insert(f);
+    else
+        m_playerBetrayedFactions.erase(f);
+}
+
+MID FactionSystem::GetFactionLeader(int f) const
+{
+    const auto found = m_factionLeaders.find(f);
+    return found != m_factionLeaders.end() ? found->second : 0;
+}
+
+int FactionSystem::GetPlayerFaction() const
+{
+    if (m_playerFactionCached != Faction_None)
+        return m_playerFactionCached;
+    const Mobile* player = UniverseSystem::Get()->GetMobile(IntroSystem::Get()->GetPlayerMID());
+    if (!player)
+        return Faction_None;
+    if (!player->IsMobileType(MobileType_Person))
+    {
+        GAME_ASSERT_FAIL();
+        return Faction_None;
+    }
+    m_playerFactionCached = player->GetFaction();
+    return m_playerFactionCached;
+}
+
+namespace
+{
+// The picture, logo and debug label of each faction, by faction number.
+struct FactionLook
+{
+    const char* icon;
+    const char* logo;
+    const char* code;
+};
+const FactionLook kLooks[] = {
+    {"set:icon image:wild", "PirateLogo.mesh", nullptr},
+    {"set:icon image:free_nations", "FreeNationsLogo.mesh", "FN"},
+    {"set:icon image:ostravine", "OstravineLogo.mesh", "OV"},
+    {"set:icon image:zid", "ZidLogo.mesh", "WY"},
+    {"set:icon image:drone_unity", "DroneUnityLogo.mesh", "DU"},
+    {"set:icon image:wild", "PirateLogo.mesh", "PT"},
+    {"set:icon image:wild", "PirateLogo.mesh", "WD"},
+    {"set:icon image:wild", "PirateLogo.mesh", "AL"},
+    {"set:icon image:wild", "PirateLogo.mesh", nullptr},
+};
+
+// The look of a faction; an unknown faction asserts and looks like none.
+const FactionLook& LookOf(int f)
+{
+    if (f < Faction_None || f > Faction_Neutral)
+    {
+        GAME_ASSERT_FAIL();
+        return kLooks[Faction_None];
+    }
+    return kLooks[f];
+}
+}
+
+std::string FactionSystem::GetFactionIcon(int f)
+{
+    return LookOf(f).icon;
+}
+
+std::string FactionSystem::GetFactionLogoMesh(int f)
+{
+    return LookOf(f).logo;
+}
+
+// None and Neutral have no label of their own.
+std::string FactionSystem::GetFactionCode(int f)
+{
+    if (f <= Faction_None || f >= Faction_Neutral)
+    {
+        GAME_ASSERT_FAIL();
+        return "??";
+    }
+    return kLooks[f].code;
+}
+
+XmlElement FactionSystem::SaveState()
+{
+    XmlElement e = XmlElement::Create("FactionSystem");
+    for (const auto& entry : m_planetInvasionTimes)
+    {
+        WriteEnum(e, "planet_invasion_faction", entry.first, EnumMap::Faction);
+        WriteFloat(e, "planet_invasion_time", entry.second);
+    }
+    for (const auto& entry : m_fleetLaunchTimes)
+    {
+        WriteEnum(e, "fleet_launch_faction", entry.first, EnumMap::Faction);
+        WriteFloat(e, "fleet_launch_time", entry.second);
+    }
+    WriteInt(e, "m_nNumPlayerFactionTroopsCreated", m_numPlayerFactionTroopsCreated);
+    for (const auto& pair : m_alliances)
+    {
+        WriteEnum(e, "faction_peace_1", pair.first, EnumMap::Faction);
+        WriteEnum(e, "faction_peace_2", pair.second, EnumMap::Faction);
+    }
+    for (const auto& entry : m_targets)
+    {
+        WriteEnum(e, "faction_targeting", entry.first, EnumMap::Faction);
+        WriteEnum(e, "next_faction_target", entry.second, EnumMap::Faction);
+    }
+    for (int f : m_playerBetrayedFactions)
+        WriteEnum(e, "m_setPlayerBetrayedFaction", f, EnumMap::Faction);
+    for (const auto& entry : m_factionLeaders)
+    {
+        WriteEnum(e, "npc_faction_leader", entry.first, EnumMap::Faction);
+        WriteMID(e, "npc_faction_leader_mid", entry.second);
+    }
+    WriteEnum(e, "m_ePlayerFactionCached", m_playerFactionCached, EnumMap::Faction);
+    return e;
+}
+
+void FactionSystem::LoadState(const XmlElement& e)
+{
+    std::vector<int> factions;
+    std::vector<int> others;
+    std::vector<float> times;
+    std::vector<MID> mids;
+    auto readFactions = [&e](const char* key, std::vector<int>& values) {
+        values.clear();
+        ReadEnumVector(e, key, values, EnumMap::Faction, true);
+    };
+    auto readTimes = [&e, &times](const char* key) {
+        times.clear();
+        ReadFloatVector(e, key, times, true);
+    };
+
+    readFactions("planet_invasion_faction", factions);
+    readTimes("planet_invasion_time");
+    ForEachPair(factions, times, [this](int f, float time) { m_planetInvasionTimes[f] = time; });
+    readFactions("fleet_launch_faction", factions);
+    readTimes("fleet_launch_time");
+    ForEachPair(factions, times, [this](int f, float time) { m_fleetLaunchTimes[f] = time; });
+    readFactions("faction_peace_1", factions);
+    readFactions("faction_peace_2", others);
+    ForEachPair(factions, others, [this](int a, int b) { m_alliances.emplace_back(a, b); });
+    readFactions("faction_targeting", factions);
+    readFactions("next_faction_target", others);
+    ForEachPair(factions, others, [this](int f, int target) { m_targets[f] = target; });
+    readFactions("m_setPlayerBetrayedFaction", factions);
+    if (!factions.empty())
+        m_playerBetrayedFactions = std::set<int>(factions.begin(), factions.end());
+    readFactions("npc_faction_leader", factions);
+    ReadMIDVector(e, "npc_faction_leader_mid", mids, true);
+    ForEachPair(factions, mids, [this](int f, MID leader) { m_factionLeaders[f] = leader; });
+    ReadEnum(e, "m_ePlayerFactionCached", m_playerFactionCached, EnumMap::Faction, false);
+    ReadInt(e, "m_nNumPlayerFactionTroopsCreated", m_numPlayerFactionTroopsCreated, false);
+}
+
+void FactionSystem::ResetState()
+{
+    m_planetInvasionTimes.clear();
+    m_fleetLaunchTimes.clear();
+    m_alliances.clear();
+    m_targets.clear();
+    m_playerBetrayedFactions.clear();
+    m_factionLeaders.clear();
+    m_playerFactionCached = Faction_None;
+    m_numPlayerFactionTroopsCreated = 0;
 }

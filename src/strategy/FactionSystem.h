@@ -1,13 +1,18 @@
 #pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 #include "strategy/Faction.h"
 
 class Mobile;
 
-// Kinds of relation between two factions.
+// How a faction stands towards another; the names are EnumMap::FactionRelation.
 enum FactionRelation
 {
     Relation_None = 0,
@@ -17,8 +22,11 @@ enum FactionRelation
     Relation_Hostile = 4,
 };
 
-// Factions, relations and resources.
-class FactionSystem : public XML, public Singleton<FactionSystem>
+// The faction records and the diplomatic state of the galaxy: alliances,
+// targets, the times of the last invasion and fleet launch of each faction,
+// the factions the player betrayed, the leaders of the computer-run factions
+// and the player's own faction.
+class FactionSystem : public XML, public SavedSystem, public Singleton<FactionSystem>
 {
 public:
     FactionSystem();
@@ -26,19 +34,74 @@ public:
 
     // Reads the faction records of faction.xml.
     void Init();
-    void LoadXML(const XmlElement& element) override;
+    void LoadFactions(const XmlElement& root);
+    // The faction records of a "factions" element, as LoadFactions.
+    void LoadXML(const XmlElement& element) override { LoadFactions(element); }
 
-    // The record of a faction; null with an assertion when there is none.
-    const Faction* GetFaction(int faction) const;
-    // Neutral when a is the neutral faction, none when either is none, Same
-    // for one faction; the factions keep no alliances yet, so any other pair
-    // is hostile.
+    // The record of a faction; null (with an assertion when asked) when none.
+    const Faction* GetFaction(int faction, bool assertIfMissing = true) const;
+    const Faction* GetMobileFaction(const Mobile* mobile, bool assertIfMissing) const;
+    const std::vector<Faction>& GetFactions() const { return m_factions; }
+
+    // Neutral when a is Neutral; none when either is none; Same for one
+    // faction; Friendly when allied, or when both are allied to the player's
+    // faction; otherwise Hostile.
     int GetRelation(int a, int b) const;
-    // The two objects' factions are hostile (never toward a neutral b).
+    // Hostile, but never toward a Neutral b.
+    bool AreFactionsHostile(int a, int b) const;
     bool AreMobilesHostile(const Mobile* a, const Mobile* b) const;
+    bool AreAllied(int a, int b) const;
+    void AddAlliance(int a, int b);
+    void RemoveAlliance(int a, int b);
+    const std::vector<std::pair<int, int>>& GetAlliances() const { return m_alliances; }
+    // How hostile a is toward b, sized by b's stations and colonies, more
+    // after the player betrayed b or a recent battle between them.
+    int GetHostility(int a, int b) const;
+    // How much a fears b: b's stations and colonies less a's.
+    int GetFear(int a, int b) const;
 
-    static constexpr int kFactionNeutral = 8;
+    // The faction f targets; 0 when none.
+    int GetFactionTarget(int f) const;
+    void SetFactionTarget(int f, int target) { m_targets[f] = target; }
+    void ClearFactionTarget(int f) { m_targets.erase(f); }
+    // The game time of f's last planet invasion or fleet launch; -1 when none.
+    void RecordPlanetInvasion(int f);
+    void RecordFleetLaunch(int f);
+    float GetLastPlanetInvasionTime(int f) const;
+    float GetLastFleetLaunchTime(int f) const;
+
+    bool IsPlayerBetrayedFaction(int f) const { return m_playerBetrayedFactions.count(f) != 0; }
+    void SetPlayerBetrayedFaction(int f, bool betrayed);
+    // The leader of a computer-run faction; 0 when none.
+    MID GetFactionLeader(int f) const;
+    void SetFactionLeader(int f, MID leader) { m_factionLeaders[f] = leader; }
+    // The player person's faction, kept once known; 0 before there is a player.
+    int GetPlayerFaction() const;
+    int GetNumPlayerFactionTroopsCreated() const { return m_numPlayerFactionTroopsCreated; }
+    void AddPlayerFactionTroopCreated() { ++m_numPlayerFactionTroopsCreated; }
+
+    // Pictures and labels of a faction.
+    static std::string GetFactionIcon(int f);
+    static std::string GetFactionLogoMesh(int f);
+    static std::string GetFactionCode(int f);
+
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    void ResetState() override;
+
+    static constexpr int kFactionNeutral = Faction_Neutral;
 
 private:
+    // Stations and colonies of a faction.
+    static int CountHoldings(int f);
+
     std::vector<Faction> m_factions;
+    std::map<int, float> m_planetInvasionTimes;
+    std::map<int, float> m_fleetLaunchTimes;
+    int m_numPlayerFactionTroopsCreated = 0;
+    std::vector<std::pair<int, int>> m_alliances;
+    std::map<int, int> m_targets;
+    std::set<int> m_playerBetrayedFactions;
+    std::map<int, MID> m_factionLeaders;
+    mutable int m_playerFactionCached = 0;
 };

@@ -61,3 +61,17 @@ void DockSystem::ReleaseDockSpot(Mobile* mobile)
             station->ReleaseDockSpot(mobile->GetDockSpotName());
     mobile->ClearDockSpot();
 }
+
+const DockSpot* DockSystem::FindFreeDockSpot(const Station* station, int mobileType, bool reservedForPlayer) const
+{
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    for (const DockSpot& spot : station->GetDockSpots())
+        if (spot.m_type == mobileType && spot.m_reservedForPlayer == reservedForPlayer &&
+            station->GetDockSpotOccupant(spot.m_name) == 0)
+            return &spot;
+    return nullptr;
+}

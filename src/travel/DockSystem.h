@@ -2,8 +2,10 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class DockSpot;
 class Mobile;
 class Ship;
+class Station;
 
 // Docking at stations: carriers pull ships in with their docking beam and
 // launch them again, one at a time from their queues.
@@ -28,4 +30,8 @@ public:
     void ClearDockingShip(Ship* carrier);
     // Frees the station dock spot the object holds and clears its dock spot.
     void ReleaseDockSpot(Mobile* mobile);
+    // The station's first dock spot for that kind of object (MobileType)
+    // that nobody holds and whose "reserved for the player" flag is as
+    // asked; null when there is none (and with an assertion for no station).
+    const DockSpot* FindFreeDockSpot(const Station* station, int mobileType, bool reservedForPlayer) const;
 };

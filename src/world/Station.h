@@ -29,6 +29,7 @@ public:
 
     // Dock spots by name and who holds them (0 when free).
     const DockSpot* GetDockSpot(const std::string& name) const;
+    const std::vector<DockSpot>& GetDockSpots() const { return m_dockSpots; }
     MID GetDockSpotOccupant(const std::string& name) const;
     // Gives a free spot to the object; false when the spot is missing or held.
     bool AssignDockSpot(const std::string& name, const Mobile* mobile);

@@ -35,6 +35,9 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     LogSystem::Get()->OpenLog(home.Path(), false);
     OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";
     OptionSystem::Get()->m_initialGameSavefilePath = kSpreadsheets + "initial_game.xml";
+    // The document of the galaxy as the file holds it, before a new game
+    // makes its player.
+    OptionSystem::Get()->m_skipCharGen = true;
     LoadSaveSystem* saves = LoadSaveSystem::Get();
     saves->InitFolders();
     // The universe names its star systems' files, found from the game's

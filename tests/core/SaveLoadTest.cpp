@@ -37,6 +37,8 @@ protected:
     {
         world.LoadUniverse(kUniverse);
         world.Write("media/initial_game.xml", kGame);
+        // This initial game holds its player already: no new game is made.
+        OptionSystem::Get()->m_skipCharGen = true;
         TextDirectory::Get()->LoadXML(
             ParseElement("<text><ID>AUTOSAVE_FILENAME</ID><english>autosave.xml</english>"
                          "<ID>AUTOSAVE_PREVIOUS_FILENAME</ID><english>autosave_previous.xml</english></text>"));

@@ -15,6 +15,8 @@ ObjectWorld& World()
         fuzz::MuteConsoleLog();
         UniverseSystem::Get()->LoadUniverse(fuzz::StageFolder() + "/media/spreadsheet/universe.xml");
         OptionSystem::Get()->m_initialGameSavefilePath = fuzz::StageFolder() + "/media/spreadsheet/initial_game.xml";
+        // The fuzzed documents are read as saves; no new game is made.
+        OptionSystem::Get()->m_skipCharGen = true;
         return made;
     }();
     return *world;

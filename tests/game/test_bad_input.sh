@@ -59,4 +59,30 @@ CODE=$?
 [ "$CODE" -eq 0 ] || fail "unknown option key: exit code $CODE"
 PASSED=$((PASSED + 1))
 
+# A character option naming a person template that does not exist: a new game
+# with it reports the assertion and the failure, makes no player, and the
+# game runs on; its window closes cleanly.
+INTRO="$WORK/media/spreadsheet/intro.xml"
+python3 - "$INTRO" <<'PY'
+import sys
+path = sys.argv[1]
+text = open(path, encoding="utf-8").read()
+text = text.replace("<person_template>dade ruvizuz pilot</person_template>",
+                    "<person_template>nobody at all</person_template>", 1)
+open(path, "w", encoding="utf-8").write(text)
+PY
+SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
+rm -f "$LOG"
+(cd "$GAME_DIR" && ./talmirek >"$WORK/out.txt" 2>&1) &
+GAME_PID=$!
+wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
+asserts_before="$(grep -c '\[GAME_ASSERT\]' "$LOG")"
+request "new"
+wait_for_log "Failed to create player and ship" 30 || { kill "$GAME_PID"; exit 1; }
+wait_for_log "New game time is:" 30 || { kill "$GAME_PID"; exit 1; }
+[ "$(grep -c '\[GAME_ASSERT\]' "$LOG")" -gt "$asserts_before" ] || fail "missing template: no assertion line"
+grep -q "CreatePlayerAndShip: " "$LOG" && fail "missing template: a player was made"
+close_game "$GAME_PID"
+PASSED=$((PASSED + 1))
+
 echo "$PASSED passed, 0 failed"

@@ -17,10 +17,14 @@ wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
 
 request "new"
 wait_for_log "New game time is:" 30 || { kill "$GAME_PID"; exit 1; }
-# A new game watches nobody yet; the sample save enters the player's place,
-# so the save holds a current scene.
+# The new game made the first character's pilot and ship.
+wait_for_log "CreatePlayerAndShip: " 30 || { kill "$GAME_PID"; exit 1; }
+# The sample save enters the player's place, so the save holds a current
+# scene; it replaces the new game once its place is left.
 cp "$WORK/media/spreadsheet/demo_velmora.xml" "$SAVES/"
 request "load demo_velmora"
+for _ in $(seq 1 300); do [ "$(grep -c 'New game time is:' "$LOG")" -ge 2 ] && break; sleep 0.1; done
+[ "$(grep -c 'New game time is:' "$LOG")" -ge 2 ] || { kill "$GAME_PID"; fail "the sample save did not load"; }
 wait_for_log "SceneSystem::ActivateScene:  Velmora" 30 || { kill "$GAME_PID"; exit 1; }
 request "save first"
 wait_for_log "save request done, code 0" 30 || { kill "$GAME_PID"; exit 1; }

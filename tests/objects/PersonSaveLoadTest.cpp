@@ -31,6 +31,8 @@ class PersonSaveLoadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // This initial game holds its player already: no new game is made.
+        OptionSystem::Get()->m_skipCharGen = true;
         ActionDirectory::Get()->LoadXML(ParseElement(
             "<action_maps><action_map><template>m</template><action><type>Walk</type><animation>Walk</animation>"
             "<play_full_anim>false</play_full_anim><loop>true</loop></action></action_map></action_maps>"));

@@ -87,6 +87,8 @@ protected:
     {
         world.Write("media/stellar/velmora_decor.xml", kDecorList);
         world.LoadUniverse(kUniverse);
+        // The test's initial games are worlds to load, not new games.
+        OptionSystem::Get()->m_skipCharGen = true;
     }
     Stellar* Velmora() const { return UniverseSystem::Get()->GetStellar("Velmora", false); }
     Stellar* Ashkar() const { return UniverseSystem::Get()->GetStellar("Ashkar", false); }

@@ -1,0 +1,42 @@
+#include "strategy/Colony.h"
+
+#include "core/EnumMap.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+
+int Colony::s_idAllocator = 1;
+
+Colony::Colony(MID planet, int faction, const std::string& planetName)
+    : m_id(s_idAllocator++), m_faction(faction), m_planetMID(planet), m_planetName(planetName)
+{
+}
+
+template <class Io>
+void Colony::Fields(Io& io)
+{
+    io.Field("colony_id", m_id, kRequired);
+    io.Enum("faction", m_faction, EnumMap::Faction, kRequired);
+    io.Mid("planet_mid", m_planetMID, kRequired);
+    io.Field("planet_name", m_planetName, kRequired);
+    io.MidList("building_mid", m_buildings, Omit(std::vector<MID>()));
+    io.Field("time_last_building_destroyed", m_timeLastBuildingDestroyed, Omit(-1.0f));
+    io.MidList("turret_mid", m_turrets, Omit(std::vector<MID>()));
+    io.MidList("troop_mid", m_troops, Omit(std::vector<MID>()));
+    io.MidList("flier_mid", m_fliers, Omit(std::vector<MID>()));
+    io.Field("time_last_spawn_flier", m_timeLastSpawnFlier, Omit(-1.0f));
+    io.MidList("mech_mid", m_mechs, Omit(std::vector<MID>()));
+    io.Record("reserves", m_reserves);
+    io.Field("time_colonized", m_timeColonized, kRequired);
+    io.Field("auto_build", m_autoBuild, Omit(false));
+    io.Field("m_nPseudoRandomIntCounter", m_pseudoRandomIntCounter, Omit(0));
+}
+
+void Colony::LoadXML(const XmlElement& e)
+{
+    FieldReader::Load(*this, e);
+}
+
+XmlElement Colony::SaveXML(const std::string& name)
+{
+    return FieldWriter<Colony>::Save(*this, name);
+}

@@ -1,0 +1,83 @@
+#include "strategy/ReserveData.h"
+
+#include "core/LogSystem.h"
+#include "core/Mobile.h"
+
+namespace
+{
+// A reserve is expected to stay below this many entries.
+constexpr size_t kMaxEntries = 100;
+
+bool IsReservable(int type)
+{
+    switch (type)
+    {
+    case MobileType_Building:
+    case MobileType_DropShip:
+    case MobileType_Flier:
+    case MobileType_Person:
+    case MobileType_Ship:
+    case MobileType_Turret:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+void ReserveData::AddUnits(int type, const std::string& templateName, int number)
+{
+    if (!IsReservable(type))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    GAME_ASSERT(m_units.size() < kMaxEntries);
+    for (ReserveUnit& unit : m_units)
+        if (unit.m_type == type && unit.m_template == templateName)
+        {
+            // Each building stands once in a colony.
+            GAME_ASSERT(type != MobileType_Building);
+            unit.m_number += number;
+            return;
+        }
+    m_units.emplace_back(type, templateName, number);
+}
+
+const ReserveUnit* ReserveData::FindUnit(int type, const std::string& templateName) const
+{
+    for (const ReserveUnit& unit : m_units)
+        if (unit.m_type == type && unit.m_template == templateName)
+            return &unit;
+    return nullptr;
+}
+
+int ReserveData::CountOfType(int type) const
+{
+    int count = 0;
+    for (const ReserveUnit& unit : m_units)
+        if (unit.m_type == type)
+            count += unit.m_number;
+    return count;
+}
+
+void ReserveData::LoadXML(const XmlElement& e)
+{
+    for (const XmlElement& node : e.Children("entry"))
+    {
+        ReserveUnit unit;
+        unit.LoadXML(node);
+        m_units.push_back(unit);
+    }
+}
+
+XmlElement ReserveData::SaveXML(const std::string& name)
+{
+    XmlElement e = XmlElement::Create(name);
+    for (ReserveUnit& unit : m_units)
+    {
+        XmlElement entry = unit.SaveXML("entry");
+        e.AttachChild(entry);
+    }
+    return e;
+}

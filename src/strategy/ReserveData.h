@@ -1,0 +1,28 @@
+#pragma once
+#include <list>
+#include <string>
+
+#include "core/XML.h"
+#include "strategy/ReserveUnit.h"
+
+// A tally of units held as counts by kind and template instead of objects in
+// a scene: a colony's buildings, turrets and troops while its planet's
+// landscape is not the active scene.
+class ReserveData : public XML
+{
+public:
+    // Adds units of a kind (Building, DropShip, Flier, Person, Ship or
+    // Turret; others assert and are refused); one entry per kind and template.
+    void AddUnits(int type, const std::string& templateName, int number);
+    const ReserveUnit* FindUnit(int type, const std::string& templateName) const;
+    // The units of a kind, all templates together.
+    int CountOfType(int type) const;
+    const std::list<ReserveUnit>& GetUnits() const { return m_units; }
+    bool IsEmpty() const { return m_units.empty(); }
+
+    void LoadXML(const XmlElement& element) override;
+    XmlElement SaveXML(const std::string& name) override;
+
+private:
+    std::list<ReserveUnit> m_units;
+};

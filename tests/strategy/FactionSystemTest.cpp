@@ -1,0 +1,220 @@
+// Faction records, relations between factions, hostility and fear, and the
+// diplomatic state in the save game.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/EnumMap.h"
+#include "core/OptionSystem.h"
+#include "objects/ActionDirectory.h"
+#include "objects/ComponentFactory.h"
+#include "objects/PersonFactory.h"
+#include "objects/ShipFactory.h"
+#include "strategy/ColonySystem.h"
+#include "strategy/FactionSystem.h"
+#include "support/ObjectWorld.h"
+#include "support/TestSupport.h"
+#include "support/TestSystems.h"
+
+namespace
+{
+const std::string kSpreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+
+enum
+{
+    None = Faction_None,
+    Dade = Faction_DadeRuvizuz,
+    Ostravine = Faction_Ostravine,
+    Zid = Faction_Zid,
+    Zozar = Faction_ZozarOvizo,
+    Pirate = Faction_Pirate,
+    Wild = Faction_Wild,
+    Neutral = Faction_Neutral,
+};
+
+class Factions : public ::testing::Test
+{
+protected:
+    static FactionSystem* System() { return FactionSystem::Get(); }
+    // The player is of a faction (as a save game restores it).
+    static void SetPlayerFaction(int faction)
+    {
+        System()->LoadState(ParseElement(std::string("<FactionSystem><m_ePlayerFactionCached>") +
+                                         EnumMap::GetEnumName(EnumMap::Faction, faction) +
+                                         "</m_ePlayerFactionCached></FactionSystem>"));
+    }
+    // Colonies of a faction on made-up planets.
+    void AddColonies(int faction, int count)
+    {
+        std::string xml = "<ColonySystem>";
+        for (int i = 0; i < count; ++i, ++m_nextColony)
+            xml += "<colony><colony_id>" + std::to_string(m_nextColony) + "</colony_id><faction>" +
+                   EnumMap::GetEnumName(EnumMap::Faction, faction) + "</faction><planet_mid>" +
+                   std::to_string(5000 + m_nextColony) + "</planet_mid><planet_name>P" +
+                   std::to_string(m_nextColony) + "</planet_name><time_colonized>0</time_colonized></colony>";
+        ColonySystem::Get()->LoadState(ParseElement(xml + "<colony_id_allocator>900</colony_id_allocator></ColonySystem>"));
+    }
+
+    InitialisedLog m_log;
+    TestSystems m_systems{"TimeSystem",  "UniverseSystem", "IntroSystem",  "NewsSystem",
+                          "ColonySystem", "FactionSystem",  "LoadSaveSystem"};
+    int m_nextColony = 1;
+};
+
+TEST_F(Factions, TheRelationTableFollowsNeutralNoneSameAlliesAndThePlayersFriends)
+{
+    SetPlayerFaction(Dade);
+    System()->AddAlliance(Dade, Zid);
+    System()->AddAlliance(Dade, Zozar);
+    struct Case
+    {
+        int a, b, relation;
+    } cases[] = {
+        {Neutral, None, Relation_Neutral},    {Neutral, Zid, Relation_Neutral},  {Neutral, Neutral, Relation_Neutral},
+        {None, Zid, Relation_None},           {None, None, Relation_None},       {Zid, None, Relation_None},
+        {Zid, Zid, Relation_Same},            {Zid, Dade, Relation_Friendly},    {Dade, Zozar, Relation_Friendly},
+        {Zid, Zozar, Relation_Friendly},      {Zozar, Zid, Relation_Friendly},   {Zid, Ostravine, Relation_Hostile},
+        {Zid, Neutral, Relation_Hostile},     {Pirate, Wild, Relation_Hostile},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(System()->GetRelation(c.a, c.b), c.relation) << c.a << " toward " << c.b;
+
+    // Friends through the player's faction only while both alliances hold.
+    System()->RemoveAlliance(Zid, Dade);
+    EXPECT_EQ(System()->GetRelation(Zid, Zozar), Relation_Hostile);
+    EXPECT_FALSE(System()->AreAllied(Dade, Zid));
+    // A Neutral faction is never hostile through the hostility queries.
+    EXPECT_FALSE(System()->AreFactionsHostile(Zid, Neutral));
+    EXPECT_FALSE(System()->AreFactionsHostile(Zid, Zid));
+    EXPECT_TRUE(System()->AreFactionsHostile(Zid, Ostravine));
+    EXPECT_EQ(m_log.Asserts(), 0);
+}
+
+TEST_F(Factions, HostilityAndFearAreSizedByColoniesBetrayalAndAlliances)
+{
+    SetPlayerFaction(Dade);
+    AddColonies(Zid, 5);
+    AddColonies(Dade, 2);
+    AddColonies(Ostravine, 1);
+    EXPECT_EQ(System()->GetHostility(Dade, Zid), 5);
+    EXPECT_EQ(System()->GetHostility(Ostravine, Zid), 5);
+    System()->SetPlayerBetrayedFaction(Zid, true);
+    EXPECT_EQ(System()->GetHostility(Dade, Zid), 10);
+    EXPECT_EQ(System()->GetHostility(Ostravine, Zid), 5);
+    // Allies, one faction and Neutral are never hostile, whatever their size.
+    System()->AddAlliance(Dade, Zid);
+    EXPECT_EQ(System()->GetHostility(Dade, Zid), 0);
+    EXPECT_EQ(System()->GetHostility(Zid, Zid), 0);
+    EXPECT_EQ(System()->GetHostility(Zid, Neutral), 0);
+
+    EXPECT_EQ(System()->GetFear(Dade, Zid), 3);
+    EXPECT_EQ(System()->GetFear(Zid, Ostravine), -4);
+    // The developer overrides hold only with the test commands on.
+    OptionSystem::Get()->m_fearOverride = 7;
+    EXPECT_EQ(System()->GetFear(Dade, Zid), 3);
+    OptionSystem::Get()->m_enableTestCommands = true;
+    EXPECT_EQ(System()->GetFear(Dade, Zid), 7);
+}
+
+TEST_F(Factions, TheDiplomaticStateRoundTripsThroughASave)
+{
+    TimeSystem::Get()->SetGameTime(42.5f);
+    System()->AddAlliance(Zid, Dade);
+    System()->AddAlliance(Pirate, Wild);
+    System()->RecordPlanetInvasion(Zozar);
+    System()->RecordFleetLaunch(Ostravine);
+    System()->SetFactionTarget(Zid, Ostravine);
+    System()->SetPlayerBetrayedFaction(Zozar, true);
+    System()->SetFactionLeader(Zid, 4711);
+    System()->AddPlayerFactionTroopCreated();
+    System()->AddPlayerFactionTroopCreated();
+    SetPlayerFaction(Ostravine);
+    const XmlElement saved = System()->SaveState();
+    const std::string text = xmlp::FormatDocument(saved);
+
+    System()->ResetState();
+    EXPECT_EQ(System()->GetAlliances().size(), 0u);
+    EXPECT_EQ(System()->GetLastFleetLaunchTime(Ostravine), -1.0f);
+    EXPECT_EQ(System()->GetFactionLeader(Zid), 0);
+    System()->LoadState(saved);
+
+    const std::vector<std::pair<int, int>> alliances = {{Zid, Dade}, {Pirate, Wild}};
+    EXPECT_EQ(System()->GetAlliances(), alliances);
+    EXPECT_EQ(System()->GetLastPlanetInvasionTime(Zozar), 42.5f);
+    EXPECT_EQ(System()->GetLastFleetLaunchTime(Ostravine), 42.5f);
+    EXPECT_EQ(System()->GetLastFleetLaunchTime(Zid), -1.0f);
+    EXPECT_EQ(System()->GetFactionTarget(Zid), Ostravine);
+    EXPECT_EQ(System()->GetFactionTarget(Dade), None);
+    EXPECT_TRUE(System()->IsPlayerBetrayedFaction(Zozar));
+    EXPECT_EQ(System()->GetFactionLeader(Zid), 4711);
+    EXPECT_EQ(System()->GetPlayerFaction(), Ostravine);
+    EXPECT_EQ(System()->GetNumPlayerFactionTroopsCreated(), 2);
+    EXPECT_EQ(xmlp::FormatDocument(System()->SaveState()), text);
+    EXPECT_EQ(m_log.Asserts(), 0);
+}
+
+TEST_F(Factions, UnequalSavedPairsAssertAndKeepTheCommonPart)
+{
+    System()->LoadState(ParseElement("<FactionSystem><faction_peace_1>Zid</faction_peace_1>"
+                                     "<faction_peace_1>Pirate</faction_peace_1>"
+                                     "<faction_peace_2>Dade Ruvizuz</faction_peace_2></FactionSystem>"));
+    EXPECT_EQ(m_log.Asserts(), 1);
+    EXPECT_EQ(System()->GetAlliances(), (std::vector<std::pair<int, int>>{{Zid, Dade}}));
+}
+
+TEST_F(Factions, ARecordPairsBuildingKindsWithTemplatesAndGuardsItsLookups)
+{
+    Faction record;
+    record.LoadXML(ParseElement(R"(<faction><name>Zid</name><race>Gas Giant</race>
+        <faction_imageset_name>zid</faction_imageset_name>
+        <faction_leader_template>l</faction_leader_template><new_troop_template>t</new_troop_template>
+        <new_ship_template>s</new_ship_template><new_pilot_template>p</new_pilot_template>
+        <new_dropship_template>d</new_dropship_template><new_battleship_template>b</new_battleship_template>
+        <new_battleship_pilot_template>bp</new_battleship_pilot_template>
+        <new_station_descriptor>sd</new_station_descriptor><new_turret_template>tu</new_turret_template>
+        <new_flier_template>f</new_flier_template><new_mech_template>m</new_mech_template>
+        <new_building_type>Extractor</new_building_type><new_building_type>Barracks</new_building_type>
+        <new_building_type>Extractor</new_building_type>
+        <new_building_template>old pump</new_building_template><new_building_template>barracks</new_building_template>
+        <new_building_template>new pump</new_building_template>
+        <engine_particles_high_detail>H</engine_particles_high_detail>
+        <engine_particles_low_detail>L</engine_particles_low_detail>
+        <building_defense_beam_sound>s.ogg</building_defense_beam_sound>
+        <building_defense_beam_material>M</building_defense_beam_material></faction>)"));
+    // The race is not in the table: one assertion, race None.
+    EXPECT_EQ(m_log.Asserts(), 1);
+    EXPECT_EQ(record.GetRace(), 0);
+    EXPECT_EQ(record.GetName(), "Zid");
+    EXPECT_EQ(record.GetHealthBonus(), 0.0f);
+    EXPECT_EQ(record.GetBuildingTemplate(Building_Extractor), "new pump");
+    EXPECT_EQ(record.GetBuildingTemplate(Building_Barracks), "barracks");
+    EXPECT_EQ(record.GetBuildingTemplate(Building_Refinery), "");
+    EXPECT_EQ(record.GetUniqueNameCount(), 0);
+    EXPECT_EQ(record.GetUniqueName(0), "");
+    EXPECT_EQ(m_log.Asserts(), 3);
+}
+
+// The sample factions load whole, and each one's new ship and leader can be
+// made from the game's templates.
+TEST(FactionData, EveryFactionsNewShipAndLeaderTemplatesExist)
+{
+    ObjectWorld world;
+    ComponentFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "component.xml", "components"));
+    ShipFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "ship.xml", "ships"));
+    ActionDirectory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "action.xml", "action_maps"));
+    PersonFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "person.xml", "people"));
+    FactionSystem::Get()->LoadFactions(XML::OpenDocument(kSpreadsheets + "faction.xml", "factions"));
+    EXPECT_EQ(world.Asserts(), 0);
+    for (int faction = None; faction <= Neutral; ++faction)
+    {
+        if (faction == Faction_Alien)
+            continue;
+        const Faction* record = FactionSystem::Get()->GetFaction(faction);
+        ASSERT_NE(record, nullptr) << faction;
+        EXPECT_NE(ShipFactory::Get()->FindTemplate(record->GetNewShipTemplate()), nullptr) << faction;
+        EXPECT_NE(PersonFactory::Get()->FindTemplate(record->GetFactionLeaderTemplate()), nullptr) << faction;
+        EXPECT_FALSE(record->GetEngineParticlesHighDetail().empty()) << faction;
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+}
