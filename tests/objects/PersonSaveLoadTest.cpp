@@ -103,6 +103,8 @@ TEST_F(PersonSaveLoadTest, ANewGamesFileReplacesTheTemplatesEquipmentAndASaveHol
                              "</person>"
                              "<person><person_instance>crew</person_instance><name>Bran</name><MID>1005</MID></person>"
                              "</stellar><TimeSystem><game_time>120</game_time></TimeSystem>"
+                             "<IntroSystem><player_mid>1004</player_mid><player_ship_mid>0</player_ship_mid>"
+                             "<start_station>0</start_station></IntroSystem>"
                              "<LoadSaveSystem><save_game_number>1</save_game_number></LoadSaveSystem></savegame>";
     world.Write("media/initial_game.xml", game);
     std::filesystem::create_directories(world.SavedGames());
