@@ -37,6 +37,9 @@ public:
     // The two objects' factions are hostile (never toward a neutral b).
     bool AreMobilesHostile(const Mobile* a, const Mobile* b) const;
 
+    static constexpr int kFactionZid = 3;
+    static constexpr int kFactionWild = 6;
+    static constexpr int kFactionAlien = 7;
     static constexpr int kFactionNeutral = 8;
 
 private:
