@@ -18,6 +18,7 @@
 #include "input/PersonController.h"
 #include "objects/ActionDirectory.h"
 #include "platform/xml/XmlDocument.h"
+#include "support/InputTestDevices.h"
 #include "support/PersonTestWorld.h"
 
 namespace
@@ -25,22 +26,6 @@ namespace
 constexpr int kFrames = 2000;
 constexpr int kEvents = 100;
 constexpr double kTargetMicroseconds = 50.0;
-
-// A mouse that moves a little every frame.
-class BenchMouse : public OIS::Mouse
-{
-public:
-    BenchMouse() : OIS::Mouse("Bench mouse", true, 0, nullptr) {}
-    void setBuffered(bool) override {}
-    void capture() override {}
-    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
-    void _initialize() override {}
-    void Move(int x, int y)
-    {
-        mState.X.rel = x;
-        mState.Y.rel = y;
-    }
-};
 
 const std::string kMaps = "<action_maps><action_map><template>walker</template>"
                           "<action><type>Walk</type><animation>Idle</animation><play_full_anim>false</play_full_anim>"
@@ -77,7 +62,7 @@ int main()
 
     // Movement keys and the mouse buttons: what a walking player presses.
     const OIS::KeyCode keys[] = {OIS::KC_W, OIS::KC_A, OIS::KC_S, OIS::KC_D, OIS::KC_LSHIFT, OIS::KC_SPACE};
-    BenchMouse mouse;
+    TestMouse mouse;
     std::vector<double> times;
     times.reserve(kFrames);
     int pressed = 0;

@@ -61,18 +61,6 @@ const std::string kMaps =
     Act("StrafeLeft", "<steer>StrafeLeft</steer>") + Act("StrafeRight", "<steer>StrafeRight</steer>") +
     Act("TurnLeftManual") + Act("TurnRightManual") + Act("FastAttack") + "</action_map></action_maps>";
 
-// A mouse whose motion of the frame the test sets.
-class TestMouse : public OIS::Mouse
-{
-public:
-    TestMouse() : OIS::Mouse("Test mouse", false, 0, nullptr) {}
-    void setBuffered(bool) override {}
-    void capture() override {}
-    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
-    void _initialize() override {}
-    void Move(int x) { mState.X.rel = x; }
-};
-
 // The player's person standing in the current scene, under the person
 // controller, with the real keyboard and mouse of the game's window.
 class PersonControl : public ::testing::Test
@@ -402,7 +390,7 @@ protected:
     void Look(int x)
     {
         TimeSystem::Get()->Advance(17);
-        m_mouse.Move(x);
+        m_mouse.Move(x, 0);
         auto* controller = static_cast<PersonController*>(InputSystem::Get()->GetActiveController());
         controller->Update(nullptr, &m_mouse, nullptr, TimeSystem::Get()->GetFrameTime());
     }

@@ -6,10 +6,29 @@
 // them (under Xvfb), which the real keyboard and mouse read.
 #include <OISFactoryCreator.h>
 #include <OISJoyStick.h>
+#include <OISMouse.h>
 
 #include <string>
 #include <utility>
 #include <vector>
+
+// A mouse whose motion of the frame the test sets, handed straight to a
+// controller.
+class TestMouse : public OIS::Mouse
+{
+public:
+    TestMouse() : OIS::Mouse("Test mouse", false, 0, nullptr) {}
+    void setBuffered(bool) override {}
+    void capture() override {}
+    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
+    void _initialize() override {}
+
+    void Move(int x, int y)
+    {
+        mState.X.rel = x;
+        mState.Y.rel = y;
+    }
+};
 
 // A pad whose changes are delivered, like a real one's, when it is captured.
 class TestJoyStick : public OIS::JoyStick
