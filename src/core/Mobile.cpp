@@ -245,7 +245,7 @@ Mobile::~Mobile()
     {
         InputSystem* input = InputSystem::Get();
         if (input->GetControlledMID() == m_MID)
-            input->SetControlledMID(0);
+            input->ClearControlledMobile();
         CameraSystem* camera = CameraSystem::Get();
         if (camera->IsWatchingMID(m_MID))
         {

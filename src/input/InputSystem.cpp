@@ -25,9 +25,12 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/DeathCamController.h"
+#include "input/PersonController.h"
 #include "input/ShipController.h"
 #include "input/VehicleController.h"
 #include "input/WatchCamController.h"
+#include "objects/Action.h"
+#include "objects/ActionDirectory.h"
 #include "objects/ActionSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
@@ -832,13 +835,33 @@ float InputSystem::GetAxisValue(const JoyStickSteerInput& input) const
     return value;
 }
 
-float InputSystem::GetActionControlValue(const Person* person, int) const
+float InputSystem::GetActionControlValue(const Person* person, int actionType) const
 {
     if (!person)
+    {
         GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
     // Analog strength comes from the person controller; every other
     // controller acts at full strength.
-    return 1.0f;
+    if (GetActiveControllerKind() != ControllerPerson)
+        return 1.0f;
+    const Action* action = ActionDirectory::Get()->GetAction(person, actionType);
+    if (!action)
+    {
+        GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
+    return GetSteerControlValue(person, action->GetSteer());
+}
+
+float InputSystem::GetSteerControlValue(const Person* person, int steer) const
+{
+    // A steer command has the number of the control whose analog value
+    // scales it.
+    if (GetActiveControllerKind() != ControllerPerson)
+        return 1.0f;
+    return static_cast<const PersonController*>(m_activeController.get())->GetControlValue(person, steer);
 }
 
 bool InputSystem::IsCtrlDown() const
@@ -941,6 +964,8 @@ std::unique_ptr<InputController> InputSystem::CreateController(int kind)
     {
     case ControllerShip:
         return std::make_unique<ShipController>();
+    case ControllerPerson:
+        return std::make_unique<PersonController>();
     case ControllerVehicle:
         return std::make_unique<VehicleController>();
     case ControllerWatchCam:

@@ -107,7 +107,7 @@ public:
     // The analog strength of the control that drives an action or a steer
     // command of the controlled person; 1 without analog control.
     float GetActionControlValue(const Person* person, int actionType) const;
-    float GetSteerControlValue(const Person* person, int steer) const { return 1.0f; }
+    float GetSteerControlValue(const Person* person, int steer) const;
     bool IsCtrlDown() const;
     bool IsShiftDown() const;
     bool IsAltDown() const;

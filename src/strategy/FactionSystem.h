@@ -89,6 +89,9 @@ public:
     void LoadState(const XmlElement& element) override;
     void ResetState() override;
 
+    static constexpr int kFactionZid = Faction_Zid;
+    static constexpr int kFactionWild = Faction_Wild;
+    static constexpr int kFactionAlien = Faction_Alien;
     static constexpr int kFactionNeutral = Faction_Neutral;
 
 private:

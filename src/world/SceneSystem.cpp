@@ -745,7 +745,7 @@ void SceneSystem::EnterShip(Mobile* person, MID shipMID)
     {
         cameras->Watch(ship->GetMID());
         if (IsControlledByPlayer(person))
-            InputSystem::Get()->SetControlledMID(ship->GetMID());
+            InputSystem::Get()->SetControlledMobile(ship, true);
     }
 }
 
@@ -783,7 +783,6 @@ void SceneSystem::ExitShip(Mobile* person)
     if (cameras && cameras->IsWatchingMID(ship->GetMID()))
     {
         cameras->Watch(person->GetMID());
-        if (InputSystem* input = InputSystem::Get())
-            input->SetControlledMID(person->GetMID());
+        InputSystem::Get()->SetControlledMobile(person, true);
     }
 }

@@ -3,7 +3,6 @@
 // buttons, axes and the hat through the same listener paths a pad does.
 #include <gtest/gtest.h>
 
-#include <OISFactoryCreator.h>
 #include <OISInputManager.h>
 #include <OISJoyStick.h>
 
@@ -17,127 +16,17 @@
 #include "input/VehicleController.h"
 #include "screens/UIMainMenu.h"
 #include "support/GameWindow.h"
+#include "support/InputTestDevices.h"
 #include "support/TestSystems.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 
 // Last: Xlib defines names the game uses.
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace
 {
-// A pad whose changes are delivered, like a real one's, when it is captured.
-class TestJoyStick : public OIS::JoyStick
-{
-public:
-    TestJoyStick(OIS::InputManager* creator, const std::string& vendor, int axes, int sliders, int buttons)
-        : OIS::JoyStick(vendor, true, 0, creator)
-    {
-        mState.mAxes.resize(axes);
-        mState.mButtons.resize(buttons, false);
-        mSliders = sliders;
-        mPOVs = 1;
-    }
-
-    void setBuffered(bool) override {}
-    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
-    void _initialize() override {}
-
-    void Button(int index, bool down) { m_changes.push_back({Change::Button, index, down ? 1 : 0}); }
-    void Axis(int index, int value) { m_changes.push_back({Change::Axis, index, value}); }
-    void Pov(int direction) { m_changes.push_back({Change::Pov, 0, direction}); }
-
-    void capture() override
-    {
-        for (const Change& c : m_changes)
-        {
-            switch (c.kind)
-            {
-            case Change::Button:
-                mState.mButtons[c.index] = c.value != 0;
-                if (mListener)
-                {
-                    if (c.value)
-                        mListener->buttonPressed(OIS::JoyStickEvent(this, mState), c.index);
-                    else
-                        mListener->buttonReleased(OIS::JoyStickEvent(this, mState), c.index);
-                }
-                break;
-            case Change::Axis:
-                mState.mAxes[c.index].abs = c.value;
-                if (mListener)
-                    mListener->axisMoved(OIS::JoyStickEvent(this, mState), c.index);
-                break;
-            case Change::Pov:
-                mState.mPOV[0].direction = c.value;
-                if (mListener)
-                    mListener->povMoved(OIS::JoyStickEvent(this, mState), 0);
-                break;
-            }
-        }
-        m_changes.clear();
-    }
-
-private:
-    struct Change
-    {
-        enum Kind
-        {
-            Button,
-            Axis,
-            Pov
-        } kind;
-        int index;
-        int value;
-    };
-    std::vector<Change> m_changes;
-};
-
-// Offers one test joystick to the input manager.
-class TestJoyStickFactory : public OIS::FactoryCreator
-{
-public:
-    TestJoyStickFactory(std::string vendor, int axes, int sliders, int buttons)
-        : m_vendor(std::move(vendor)), m_axes(axes), m_sliders(sliders), m_buttons(buttons)
-    {
-    }
-
-    OIS::DeviceList freeDeviceList() override
-    {
-        OIS::DeviceList list;
-        if (!m_made)
-            list.insert({OIS::OISJoyStick, m_vendor});
-        return list;
-    }
-    int totalDevices(OIS::Type type) override { return type == OIS::OISJoyStick ? 1 : 0; }
-    int freeDevices(OIS::Type type) override { return type == OIS::OISJoyStick && !m_made ? 1 : 0; }
-    bool vendorExist(OIS::Type type, const std::string& vendor) override
-    {
-        return type == OIS::OISJoyStick && vendor == m_vendor;
-    }
-    OIS::Object* createObject(OIS::InputManager* creator, OIS::Type, bool, const std::string&) override
-    {
-        m_made = new TestJoyStick(creator, m_vendor, m_axes, m_sliders, m_buttons);
-        return m_made;
-    }
-    void destroyObject(OIS::Object* object) override
-    {
-        delete object;
-        m_made = nullptr;
-    }
-
-    TestJoyStick* Made() const { return m_made; }
-
-private:
-    std::string m_vendor;
-    int m_axes;
-    int m_sliders;
-    int m_buttons;
-    TestJoyStick* m_made = nullptr;
-};
-
 // A controller that notes what reaches it and may hand control away from
 // inside its own handler.
 struct NotingController : InputController
@@ -178,28 +67,6 @@ struct NavigatedScreen : UIScreen
     // Each step's direction and play time.
     std::vector<int> steps;
 };
-
-// Presses and releases a key on the game's window, as the X server sends it.
-void TapKey(KeySym symbol)
-{
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const Window window = static_cast<Window>(GraphicsSystem::Get()->GetWindowHandle());
-    for (const int type : {KeyPress, KeyRelease})
-    {
-        XEvent event{};
-        event.xkey.type = type;
-        event.xkey.display = display;
-        event.xkey.window = window;
-        event.xkey.root = DefaultRootWindow(display);
-        event.xkey.same_screen = True;
-        event.xkey.keycode = XKeysymToKeycode(display, symbol);
-        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-    }
-    // Once the server has handled the requests the events wait for the game.
-    XSync(display, False);
-    XCloseDisplay(display);
-}
 
 class InputDevices : public ::testing::Test
 {

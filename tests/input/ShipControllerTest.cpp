@@ -10,6 +10,7 @@
 #include "input/InputSystem.h"
 #include "input/ShipController.h"
 #include "render/CameraSystem.h"
+#include "support/InputTestDevices.h"
 #include "support/ShipWorld.h"
 
 using shiptest::ShipWorld;
@@ -17,23 +18,6 @@ using shiptest::ShipWorld;
 namespace
 {
 constexpr float kDt = 1.0f / 60.0f;
-
-// A mouse whose motion of the frame the test sets.
-class TestMouse : public OIS::Mouse
-{
-public:
-    TestMouse() : OIS::Mouse("Test mouse", false, 0, nullptr) {}
-    void setBuffered(bool) override {}
-    void capture() override {}
-    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
-    void _initialize() override {}
-
-    void Move(int x, int y)
-    {
-        mState.X.rel = x;
-        mState.Y.rel = y;
-    }
-};
 
 // The player's scout at full speed in the current star system, flown with
 // the keyboard and mouse under the ship camera.

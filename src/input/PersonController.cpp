@@ -1,0 +1,706 @@
+#include "input/PersonController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/CombatData.h"
+#include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "items/EquipmentSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/ActionDirectory.h"
+#include "objects/ActionSystem.h"
+#include "objects/AnimationSystem.h"
+#include "objects/Person.h"
+#include "objects/UsageSystem.h"
+#include "physics/PersonMovementData.h"
+#include "physics/PhysicsSystem.h"
+#include "render/CameraSystem.h"
+#include "render/PersonCam.h"
+#include "screens/UITextMessage.h"
+#include "sound/SoundSystem.h"
+#include "story/StoryCamSystem.h"
+#include "story/StorySystem.h"
+#include "strategy/FactionSystem.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISoundType.h"
+#include "ui/UISystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+
+namespace
+{
+// The last time the controlled person entered a scene, as the controllers
+// saw it: the first frame in a new scene moves nothing.
+float s_lastTimeEnteredScene = -1.0f;
+
+// Mouse look: turn amount per scaled mouse unit, camera degrees per unit.
+constexpr float kMouseTurn = 0.0003f;
+constexpr float kMouseCameraTurn = -0.045f;
+// Stick look: camera degrees a second at full deflection.
+constexpr float kStickHeadingRate = -120.0f;
+constexpr float kStickPitchRate = -60.0f;
+// The camera swings back behind the person at this rate.
+constexpr float kRecentreRate = 90.0f;
+// The longest smoothing window, in frames.
+constexpr int kMaxSmoothingWindow = 1000;
+// At most this many old samples leave a queue in one frame.
+constexpr int kMaxDropsPerFrame = 3;
+
+float PlayTime()
+{
+    return TimeSystem::Get()->GetRealTime();
+}
+
+ActionData& Actions(Person* person)
+{
+    return *person->GetActionData();
+}
+
+void Request(Person* person, int type)
+{
+    Actions(person).RequestAction(type);
+}
+
+void Cancel(Person* person, int type)
+{
+    Actions(person).CancelRequest(type);
+}
+
+void RequestIf(Person* person, int type, bool request)
+{
+    if (request)
+        Request(person, type);
+    else
+        Cancel(person, type);
+}
+
+bool HasAction(const Person* person, int type)
+{
+    return ActionDirectory::Get()->HasAction(person, type);
+}
+
+bool Pressed(int control)
+{
+    return InputSystem::Get()->IsControlPressed(control);
+}
+
+bool CrosshairsShown()
+{
+    return UISystem::Get()->IsScreenActive(UIScreen_Crosshairs);
+}
+
+PersonCam* CurrentPersonCam()
+{
+    CameraOperator* op = CameraSystem::Get()->GetCurrentOperator();
+    return op && op->GetType() == CameraOperator_Person ? static_cast<PersonCam*>(op) : nullptr;
+}
+
+void ShowText(const std::string& id, float seconds)
+{
+    UITextMessage::Show(TextDirectory::Get()->LookupText(id), seconds);
+}
+
+void ErrorSound()
+{
+    SoundSystem::Get()->PlayUISound(UISound_Error, false);
+}
+
+// Story sequences, intro moves and a paused clock take the input away.
+bool InputHeldBack()
+{
+    return TimeSystem::Get()->IsPaused() || StoryCamSystem::Get()->GetCurrentSequence() != 0 ||
+           CameraSystem::Get()->IsPersonCamIntroPlaying();
+}
+
+// Drops the oldest samples while the queue is longer than the window, at
+// most a few each frame, so that a shrinking window costs little per frame.
+template <class Queue, class Sum>
+void Trim(Queue& values, Sum& sum, size_t window)
+{
+    for (int dropped = 0; values.size() > window && dropped < kMaxDropsPerFrame; ++dropped)
+    {
+        sum -= values.front();
+        values.pop_front();
+    }
+}
+}
+
+// --- Readiness -----------------------------------------------------------------------
+
+bool PersonController::CanAct(const Person* person)
+{
+    return person && !person->GetActionData()->IsActionCurrent(ActionType_Die) && !person->IsDestroyed() &&
+           !person->IsDeleteQueued() && !person->GetParent();
+}
+
+bool PersonController::CanHandleEvents()
+{
+    if (InputHeldBack() || !SceneSystem::Get()->GetCurrentScene())
+        return false;
+    if (!InputSystem::Get()->GetActiveControlScheme())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return true;
+}
+
+// The controlled person when it may act in the current scene.
+Person* PersonController::ActingPerson() const
+{
+    Person* person = InputSystem::Get()->GetControlledPerson(false);
+    if (!CanAct(person) || person->GetScene() != SceneSystem::Get()->GetCurrentScene())
+        return nullptr;
+    return person;
+}
+
+// --- Values --------------------------------------------------------------------------
+
+float PersonController::GetControlValue(const Mobile* mobile, int control) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
+    if (!InputSystem::Get()->IsControlled(mobile))
+        return 1.0f;
+    switch (control)
+    {
+    case Control_StrafeLeft:
+        return m_strafeLeftValue;
+    case Control_StrafeRight:
+        return m_strafeRightValue;
+    case Control_Fast:
+        return m_forwardValue;
+    case Control_RunLock:
+        return m_backwardValue;
+    default:
+        return 1.0f;
+    }
+}
+
+bool PersonController::IsAiming(const ControlScheme* scheme) const
+{
+    if (!scheme)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return scheme->IsAimToggle() ? m_aimToggled : Pressed(Control_Aim);
+}
+
+// --- Attacks -------------------------------------------------------------------------
+
+void PersonController::StartAttack(int actionType)
+{
+    if (actionType == m_heldAttack)
+        return;
+    Person* person = InputSystem::Get()->GetControlledPerson(false);
+    if (!person)
+        return;
+    m_heldAttack = actionType;
+    m_attackStartTime = TimeSystem::Get()->GetGameTime();
+    Request(person, actionType);
+}
+
+void PersonController::StopAttack()
+{
+    Person* person = InputSystem::Get()->GetControlledPerson(false);
+    if (!person)
+        return;
+    if (m_heldAttack != 0)
+        Cancel(person, m_heldAttack);
+    m_heldAttack = 0;
+    m_attackStartTime = -1.0f;
+}
+
+void PersonController::Fire(Person* person)
+{
+    if (!Pressed(Control_Fire) || ActionSystem::Get()->IsReloading(person, true))
+    {
+        StopAttack();
+        return;
+    }
+    // The click that closed a menu is no shot.
+    if (PlayTime() - UISystem::Get()->GetLastCursorTime() < kFireAfterCursor)
+        return;
+    InputSystem* input = InputSystem::Get();
+    const int faction = person->GetFaction();
+    const bool melee = !EquipmentSystem::Get()->HasEquippedGun(person) ||
+                       (faction == FactionSystem::kFactionAlien && (input->IsCtrlDown() || input->IsAltDown()));
+    // Guns fire through the weapon's statistics, which the combat system
+    // reads; until it does, a held gun keeps its attack as it is.
+    if (!melee)
+        return;
+    if (faction != FactionSystem::kFactionWild && faction != FactionSystem::kFactionAlien)
+    {
+        ShowText("NO_WEAPON_EQUIPPED", 2.0f);
+        return;
+    }
+    const ActionData& actions = Actions(person);
+    if (actions.IsActionCurrent(ActionType_FastAttack))
+        StartAttack(ActionType_FastAttack);
+    else if (actions.IsActionCurrent(ActionType_SlowAttack))
+        StartAttack(ActionType_SlowAttack);
+    else if (!HasAction(person, ActionType_SlowAttack))
+        StartAttack(ActionType_FastAttack);
+    else if (!HasAction(person, ActionType_FastAttack))
+        StartAttack(ActionType_SlowAttack);
+    else if (input->IsCtrlDown())
+        StartAttack(ActionType_FastAttack);
+    else if (input->IsAltDown())
+        StartAttack(ActionType_SlowAttack);
+    else
+        StartAttack(MathUtil::RandomBool() ? ActionType_SlowAttack : ActionType_FastAttack);
+}
+
+// --- Smoothing -----------------------------------------------------------------------
+
+void PersonController::TrackFrameRate(float dt)
+{
+    GAME_ASSERT(dt >= 0.0f);
+    if (dt <= 0.0f)
+        return;
+    m_frameRates.push_back(1.0f / dt);
+    m_frameRateSum += 1.0f / dt;
+    const float average = m_frameRateSum / m_frameRates.size();
+    GAME_ASSERT(average > 0.0f && m_frameRates.size() < 10000);
+    Trim(m_frameRates, m_frameRateSum, static_cast<size_t>(std::max(0, static_cast<int>(average * 0.5f))));
+}
+
+float PersonController::GetAverageFrameRate() const
+{
+    if (m_frameRates.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return TimeSystem::Get()->GetFrameTime();
+    }
+    return m_frameRateSum / m_frameRates.size();
+}
+
+float PersonController::Smooth(Samples& samples, int sample, bool crosshairs, float smoothness) const
+{
+    if (crosshairs)
+        smoothness *= 0.5f;
+    int window = static_cast<int>(GetAverageFrameRate() * smoothness * 0.2f);
+    if (window < 1)
+        window = 1;
+    if (window > kMaxSmoothingWindow)
+    {
+        GAME_ASSERT_FAIL();
+        window = kMaxSmoothingWindow;
+    }
+    samples.values.push_back(sample);
+    samples.sum += sample;
+    Trim(samples.values, samples.sum, static_cast<size_t>(window));
+    return static_cast<float>(samples.sum) / samples.values.size();
+}
+
+float PersonController::SmoothMouseX(int sample, bool crosshairs, float smoothness)
+{
+    return Smooth(m_mouseX, sample, crosshairs, smoothness);
+}
+
+float PersonController::SmoothMouseY(int sample, bool crosshairs, float smoothness)
+{
+    return Smooth(m_mouseY, sample, crosshairs, smoothness);
+}
+
+// --- Update --------------------------------------------------------------------------
+
+void PersonController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick* joystick, float dt)
+{
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (InputHeldBack() || !scene || scene->IsCharSelectScene() || UISystem::Get()->IsMouseCaptured())
+        return;
+    Person* person = ActingPerson();
+    if (!person)
+        return;
+    if (person->GetTimeEnteredScene() != s_lastTimeEnteredScene)
+    {
+        s_lastTimeEnteredScene = person->GetTimeEnteredScene();
+        return;
+    }
+    ControlScheme* scheme = InputSystem::Get()->GetActiveControlScheme();
+    if (!scheme)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Fire(person);
+    PersonCam* cam = CurrentPersonCam();
+    // A beast roars where others aim; the others see the crosshairs while
+    // they aim.
+    const bool roars = HasAction(person, ActionType_Roar);
+    if (roars && Pressed(Control_Aim))
+        Request(person, ActionType_Roar);
+    const bool crosshairs = !roars && IsAiming(scheme) && !StorySystem::Get()->IsDreamSequenceRunning();
+    if (crosshairs != CrosshairsShown())
+        UISystem::Get()->SetScreenActive(UIScreen_Crosshairs, crosshairs, true);
+    if (cam)
+    {
+        if (Pressed(Control_ZoomIn))
+            cam->Zoom(-dt);
+        if (Pressed(Control_ZoomOut))
+            cam->Zoom(dt);
+    }
+    if (scheme->UsesMouse())
+        MoveWithMouse(person, scheme, mouse, cam, dt);
+    else
+        MoveWithJoyStick(person, scheme, joystick, cam, dt);
+    const CombatData* combat = person->GetCombatData();
+    if (combat && combat->IsMech())
+    {
+        if (Pressed(Control_Clockwise))
+            ActionSystem::Get()->PowerDown(person);
+        else
+            ActionSystem::Get()->PowerUp(person);
+    }
+}
+
+// Requests or cancels a manual turn and turns the person when the turn may
+// play.
+void PersonController::Turn(Person* person, int action, int direction, float amount, bool animate)
+{
+    const Action* turn = ActionDirectory::Get()->GetAction(person, action);
+    if (!turn)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const std::string animation = turn->GetAnimationName(false, false);
+    RequestIf(person, action, animate && !AnimationSystem::Get()->IsAnimationSuppressed(person, animation));
+    if (ActionSystem::Get()->CanPerformAction(person, action))
+        PhysicsSystem::Get()->ApplyPersonMovement(person, direction, 1.0f, amount, false);
+}
+
+void PersonController::MoveWithMouse(Person* person, ControlScheme* scheme, OIS::Mouse* mouse, PersonCam* cam, float dt)
+{
+    if (!mouse)
+        return;
+    const PersonMovementData& movement = *person->GetMovementData();
+    if (Pressed(Control_Forward))
+    {
+        // Fast inverts the run lock.
+        const bool run = HasAction(person, ActionType_Run) && (Pressed(Control_Fast) != m_runLock);
+        RequestIf(person, ActionType_Run, run);
+        RequestIf(person, ActionType_Walk, !run);
+    }
+    else
+    {
+        Cancel(person, ActionType_Walk);
+        Cancel(person, ActionType_Run);
+    }
+    RequestIf(person, ActionType_WalkBackward, Pressed(Control_Backward) && !movement.disable_walk_backwards);
+    RequestIf(person, ActionType_StrafeLeft, Pressed(Control_StrafeLeft) && !movement.disable_strafe_controls);
+    RequestIf(person, ActionType_StrafeRight, Pressed(Control_StrafeRight) && !movement.disable_strafe_controls);
+
+    const OIS::MouseState& state = mouse->getMouseState();
+    const float s = scheme->GetMouseSensitivity();
+    const float k = 8.0f * s * s + 0.75f;
+    const int x = static_cast<int>(state.X.rel * k);
+    const int y = static_cast<int>((scheme->IsInvertYAxis() ? -state.Y.rel : state.Y.rel) * k);
+    const int wheel = static_cast<int>(state.Z.rel * k);
+    TrackFrameRate(dt);
+    const bool crosshairs = CrosshairsShown();
+    float v = SmoothMouseX(x, crosshairs, scheme->GetMouseSmoothness());
+    float u = SmoothMouseY(y, crosshairs, scheme->GetMouseSmoothness());
+
+    if (!Pressed(Control_RotateCamera))
+    {
+        if (cam)
+        {
+            if (crosshairs)
+            {
+                v *= 0.5f;
+                u *= 0.5f;
+            }
+            cam->Move(Movement_Center, TimeSystem::Get()->GetFrameTime(), kRecentreRate);
+            if (u != 0.0f)
+                cam->AddRotation(0.0f, kMouseCameraTurn * u);
+        }
+        const float frame = TimeSystem::Get()->GetFrameTime();
+        if (v < 0.0f)
+        {
+            float threshold = frame * 300.0f * k;
+            if (Actions(person).IsActionRequested(ActionType_TurnLeftManual))
+                threshold /= 3.0f;
+            Turn(person, ActionType_TurnLeftManual, Movement_Left, -kMouseTurn * v, std::abs(v) >= threshold);
+        }
+        else
+            Cancel(person, ActionType_TurnLeftManual);
+        if (v > 0.0f)
+        {
+            float threshold = frame * 300.0f * k;
+            if (Actions(person).IsActionRequested(ActionType_TurnRightManual))
+                threshold /= 3.0f;
+            Turn(person, ActionType_TurnRightManual, Movement_Right, kMouseTurn * v, v >= threshold);
+        }
+        else
+            Cancel(person, ActionType_TurnRightManual);
+    }
+    else if (cam)
+    {
+        cam->AddRotation(kMouseCameraTurn * v, kMouseCameraTurn * u);
+        Cancel(person, ActionType_TurnLeftManual);
+        Cancel(person, ActionType_TurnRightManual);
+    }
+
+    if (scheme->IsMouseWheelZoom())
+    {
+        if (cam && wheel != 0)
+            cam->AddZoomVelocity(wheel > 0 ? -0.1f : 0.1f);
+    }
+    else if (wheel > 0)
+        DoControl(Control_PreviousWeapon);
+    else if (wheel < 0)
+        DoControl(Control_NextWeapon);
+}
+
+void PersonController::MoveWithJoyStick(Person* person, ControlScheme* scheme, OIS::JoyStick* joystick, PersonCam* cam,
+                                        float dt)
+{
+    m_forwardValue = m_backwardValue = m_strafeLeftValue = m_strafeRightValue = 1.0f;
+    if (!joystick)
+        return;
+    InputSystem* input = InputSystem::Get();
+    const PersonMovementData& movement = *person->GetMovementData();
+    const float frame = TimeSystem::Get()->GetFrameTime();
+    const float headingMult = scheme->GetPersonHeadingTurnFactor();
+    const float pitchMult = scheme->GetPersonPitchTurnFactor();
+    const bool rotateCamera = Pressed(Control_RotateCamera);
+    const auto read = [&](int control, float& value) {
+        const JoyStickSteerInput& steer = scheme->GetSteer(control);
+        if (!steer.IsValid())
+            return false;
+        value = input->GetAxisValue(steer);
+        return true;
+    };
+
+    // Look.
+    float t = 0.0f;
+    float p = 0.0f;
+    read(Control_TurnLeft, t);
+    read(Control_TurnUp, p);
+    t *= std::abs(t);
+    p *= std::abs(p);
+    if (rotateCamera)
+    {
+        if (cam)
+            cam->AddRotation(frame * headingMult * kStickHeadingRate * t, frame * pitchMult * kStickPitchRate * p);
+        Cancel(person, ActionType_TurnLeftManual);
+        Cancel(person, ActionType_TurnRightManual);
+    }
+    else
+    {
+        if (cam)
+        {
+            if (CrosshairsShown())
+            {
+                t *= 0.25f;
+                p *= 0.25f;
+            }
+            cam->Move(Movement_Center, frame, kRecentreRate);
+            if (p != 0.0f)
+                cam->AddRotation(0.0f, frame * pitchMult * kStickPitchRate * p);
+        }
+        if (t < 0.0f)
+            Turn(person, ActionType_TurnLeftManual, Movement_Left, -headingMult * t, t <= -kStickTurnThreshold);
+        else
+            Cancel(person, ActionType_TurnLeftManual);
+        if (t > 0.0f)
+            Turn(person, ActionType_TurnRightManual, Movement_Right, headingMult * t, t >= kStickTurnThreshold);
+        else
+            Cancel(person, ActionType_TurnRightManual);
+    }
+
+    // Walk: pushing the stick forward gives negative values.
+    float y = 0.0f;
+    if (read(Control_Forward, y))
+    {
+        const float d = -y;
+        if (rotateCamera)
+        {
+            if (cam)
+                cam->Zoom(y * dt);
+        }
+        else if (d >= kRunThreshold && HasAction(person, ActionType_Run))
+        {
+            Request(person, ActionType_Run);
+            Cancel(person, ActionType_Walk);
+            Cancel(person, ActionType_WalkBackward);
+            m_forwardValue = d >= kFullRun ? 1.0f : (d - kRunThreshold) * 0.25f / 0.3f + 0.75f;
+        }
+        else if (d >= kWalkDeadBand)
+        {
+            Request(person, ActionType_Walk);
+            Cancel(person, ActionType_WalkBackward);
+            Cancel(person, ActionType_Run);
+            m_forwardValue = d >= 0.6f ? 1.0f : (d - kWalkDeadBand) * 0.5f / 0.3f + 0.5f;
+        }
+        else if (y <= kWalkDeadBand)
+        {
+            Cancel(person, ActionType_Walk);
+            Cancel(person, ActionType_WalkBackward);
+            Cancel(person, ActionType_Run);
+        }
+        else
+        {
+            RequestIf(person, ActionType_WalkBackward, !movement.disable_walk_backwards);
+            Cancel(person, ActionType_Walk);
+            Cancel(person, ActionType_Run);
+            m_backwardValue = std::min(1.0f, std::max(0.0f, y / 0.9f));
+        }
+    }
+    else
+    {
+        if (!Pressed(Control_Forward))
+        {
+            Cancel(person, ActionType_Walk);
+            Cancel(person, ActionType_Run);
+        }
+        else
+        {
+            // With a pad running is the default; Fast walks.
+            const bool walk = Pressed(Control_Fast) || !HasAction(person, ActionType_Run);
+            RequestIf(person, ActionType_Walk, walk);
+            RequestIf(person, ActionType_Run, !walk);
+        }
+        RequestIf(person, ActionType_WalkBackward, Pressed(Control_Backward) && !movement.disable_walk_backwards);
+    }
+
+    // Strafe.
+    if (rotateCamera)
+        return;
+    float x = 0.0f;
+    if (read(Control_Clockwise, x))
+    {
+        const bool right = x > kStickStrafeThreshold && !movement.disable_strafe_controls;
+        const bool left = x < -kStickStrafeThreshold && !movement.disable_strafe_controls;
+        RequestIf(person, ActionType_StrafeRight, right);
+        RequestIf(person, ActionType_StrafeLeft, left);
+        if (right)
+            m_strafeRightValue = x;
+        if (left)
+            m_strafeLeftValue = -x;
+    }
+    else
+    {
+        RequestIf(person, ActionType_StrafeLeft, Pressed(Control_StrafeLeft) && !movement.disable_strafe_controls);
+        RequestIf(person, ActionType_StrafeRight, Pressed(Control_StrafeRight) && !movement.disable_strafe_controls);
+    }
+}
+
+// --- Events --------------------------------------------------------------------------
+
+void PersonController::OnKey(const OIS::KeyEvent& event)
+{
+    if (CanHandleEvents())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForKey(event.key));
+}
+
+void PersonController::OnMouseButton(const OIS::MouseEvent&, OIS::MouseButtonID button)
+{
+    if (CanHandleEvents())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForMouseButton(button));
+}
+
+void PersonController::OnJoyStickButton(const OIS::JoyStickEvent&, int button)
+{
+    if (CanHandleEvents())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForJoyStickButton(button));
+}
+
+void PersonController::OnDPad(const OIS::JoyStickEvent&, int pov)
+{
+    if (CanHandleEvents())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForDPad(pov));
+}
+
+void PersonController::OnJoyStickAxis(int axis)
+{
+    if (CanHandleEvents())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForJoyStickAxis(axis));
+}
+
+void PersonController::Reload(Person* person)
+{
+    if (!EquipmentSystem::Get()->HasEquippedGun(person))
+        ShowText("EQUIP_TO_RELOAD", 2.0f);
+    else
+        ActionSystem::Get()->RequestReload(person);
+}
+
+void PersonController::DoControl(int control)
+{
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || control == Control_None)
+        return;
+    GAME_ASSERT(scene->IsActive());
+    if (scene->IsCharSelectScene())
+        return;
+    Person* person = ActingPerson();
+    if (!person)
+        return;
+    const float now = PlayTime();
+    const bool exempt = control == Control_SelectNext || control == Control_SelectNextEnemy ||
+                        control == Control_NextWeapon || control == Control_PreviousWeapon ||
+                        control == Control_NextSlot || control == Control_PreviousSlot;
+    if (!exempt)
+    {
+        GAME_ASSERT(now >= m_lastControlTime);
+        if (control == m_lastControl && now - m_lastControlTime < kRepeatInterval)
+            return;
+        m_lastControl = control;
+        m_lastControlTime = now;
+    }
+    const bool roars = HasAction(person, ActionType_Roar);
+    if (StorySystem::Get()->IsDreamSequenceRunning())
+    {
+        if (control == Control_Use && roars)
+            Request(person, ActionType_Roar);
+        return;
+    }
+    switch (control)
+    {
+    case Control_RunLock:
+        m_runLock = !m_runLock;
+        ShowText(m_runLock ? "RUN_LOCK_ON" : "RUN_LOCK_OFF", 2.0f);
+        break;
+    case Control_Use:
+        // The press that opened a screen uses nothing.
+        if (UISystem::Get()->GetLastShowTime() == now)
+            break;
+        if (roars)
+            Request(person, ActionType_Roar);
+        else if (!UsageSystem::Get()->Use(person))
+        {
+            ErrorSound();
+            ShowText("NOTHING_TO_USE", 4.0f);
+        }
+        break;
+    case Control_Aim:
+        if (!UISystem::Get()->IsMouseCaptured())
+            m_aimToggled = !m_aimToggled;
+        break;
+    case Control_Reload:
+        Reload(person);
+        break;
+    case Control_Construct:
+        if (person->GetFaction() != FactionSystem::kFactionZid)
+        {
+            ErrorSound();
+            ShowText("ONLY_ZID_CONSTRUCT_ITEMS", 4.0f);
+        }
+        break;
+    default:
+        // Movement, Jump, the camera controls and Fire are read in Update.
+        break;
+    }
+}

@@ -1,0 +1,68 @@
+#include "support/InputTestDevices.h"
+
+#include <stdexcept>
+
+#include "render/GraphicsSystem.h"
+
+// Last: Xlib defines names the game uses.
+#include <X11/Xlib.h>
+
+namespace
+{
+// Sends one event to the game's window; once the server has handled the
+// request the event waits for the game's devices.
+template <class Fill>
+void SendToWindow(Fill fill)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        throw std::runtime_error("no X display");
+    const Window window = static_cast<Window>(GraphicsSystem::Get()->GetWindowHandle());
+    fill(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+void SendKeyEvent(Display* display, Window window, KeySymbol symbol, bool down)
+{
+    XEvent event{};
+    event.xkey.type = down ? KeyPress : KeyRelease;
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.same_screen = True;
+    event.xkey.keycode = XKeysymToKeycode(display, symbol);
+    XSendEvent(display, window, True, down ? KeyPressMask : KeyReleaseMask, &event);
+}
+}
+
+void SendKey(KeySymbol symbol, bool down)
+{
+    SendToWindow([&](Display* display, Window window) { SendKeyEvent(display, window, symbol, down); });
+}
+
+void TapKey(KeySymbol symbol)
+{
+    SendToWindow([&](Display* display, Window window) {
+        SendKeyEvent(display, window, symbol, true);
+        SendKeyEvent(display, window, symbol, false);
+    });
+}
+
+void SendMouseMove(int x, int y, int dx, int dy)
+{
+    SendToWindow([&](Display* display, Window window) {
+        for (const auto& to : {std::make_pair(x, y), std::make_pair(x + dx, y + dy)})
+        {
+            XEvent event{};
+            event.xmotion.type = MotionNotify;
+            event.xmotion.display = display;
+            event.xmotion.window = window;
+            event.xmotion.root = DefaultRootWindow(display);
+            event.xmotion.same_screen = True;
+            event.xmotion.x = to.first;
+            event.xmotion.y = to.second;
+            XSendEvent(display, window, True, PointerMotionMask, &event);
+        }
+    });
+}
