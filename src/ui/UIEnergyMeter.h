@@ -1,8 +1,10 @@
 #pragma once
+#include "ui/UIMeterBar.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
-// The energy left in the watched ship's energy bank.
+// The energy left in the watched ship's energy bank, with a short glow when
+// the ship lacked the energy for what the player asked.
 class UIEnergyMeter : public UIScreen
 {
 public:
@@ -13,11 +15,15 @@ public:
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
 
-    // Flashes the meter from that play time on: the ship lacked the energy
-    // for what the player asked. Without a UI there is no meter to flash.
+    void SetValue(float value);
+    // Flashes the meter from that play time on. Without a UI there is no
+    // meter to flash.
     static void FlashLowEnergy(float playTime);
-    float GetLowEnergyFlashTime() const { return m_lowEnergyFlashTime; }
 
 private:
-    float m_lowEnergyFlashTime = -1.0f;
+    void UpdateLowEnergyGlow();
+
+    UIMeterBar m_bar;
+    CEGUI::Window* m_glow = nullptr;
+    float m_lowEnergyTime = -1.0f;
 };

@@ -1,13 +1,91 @@
 #include "ui/UISpeedMeter.h"
 
-UISpeedMeter::UISpeedMeter() : UIScreen(ScreenAlign_KeepLeft, kType, "Speed", false, false) {}
+#include <CEGUI/CEGUI.h>
+
+#include <algorithm>
+
+#include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "objects/Engine.h"
+#include "objects/Ship.h"
+#include "render/CameraSystem.h"
+
+namespace
+{
+constexpr float kSlideTime = 0.3f;
+// The speed fraction above which a rise ends the collision warning.
+constexpr float kRecoveredSpeed = 0.35f;
+constexpr float kWarningSeconds = 10.0f;
+constexpr float kWarningFadeRate = 4.0f;
+// The boost bonus runs 0..4; at 4 the glow is opaque.
+constexpr float kBoostGlowPerBonus = 0.25f;
+
+void SetAlphaIfChanged(CEGUI::Window* window, float alpha, float& shown)
+{
+    if (!window || alpha == shown)
+        return;
+    shown = alpha;
+    window->setAlpha(alpha);
+}
+}
+
+UISpeedMeter::UISpeedMeter()
+    : UIScreen(ScreenAlign_KeepLeft, kType, "Speed", false, false), m_bar("Speed", UIMeterBar::Vertical)
+{
+    m_boostGlow = LayoutWindow("Speed/Glow");
+    m_warningGlow = LayoutWindow("Speed/LowSpeedWarningGlow");
+}
 
 void UISpeedMeter::Init() {}
 
-void UISpeedMeter::Update(float dt) {}
-
 void UISpeedMeter::SetActive(bool show, bool runHooks)
 {
-    SetWindowVisible(show);
+    if (show == m_active)
+        return;
+    if (show)
+        SlideIn(Slide_Right, kSlideTime);
+    else
+    {
+        SlideOut(Slide_Left, kSlideTime);
+        m_timeSpeedRose = -1.0f;
+    }
     UIScreen::SetActive(show, runHooks);
+}
+
+void UISpeedMeter::Update(float dt)
+{
+    UpdateSlideIn();
+    UpdateSlideOut();
+    if (!m_active)
+        return;
+    Ship* ship = CameraSystem::Get()->GetWatchedShip();
+    if (!ship)
+        return;
+    Engine* engine = ship->GetEngine();
+    if (!engine)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SetValue(std::clamp(engine->GetSpeedFraction(), 0.0f, 1.0f));
+    SetAlphaIfChanged(m_boostGlow, engine->GetSpeedBonus() * kBoostGlowPerBonus, m_boostGlowAlpha);
+
+    const float collision = ship->GetTimeLastCollision();
+    const float sinceCollision = TimeSystem::Get()->GetGameTime() - collision;
+    // A ship that never collided keeps -1, which is no collision at all (not
+    // one at the start of the game).
+    const bool warn = collision >= 0.0f && sinceCollision <= kWarningSeconds && collision >= m_timeSpeedRose;
+    const float from = std::max(m_warningAlpha, 0.0f);
+    const float alpha = std::clamp(from + (warn ? 1.0f : -1.0f) * kWarningFadeRate * dt, 0.0f, 1.0f);
+    SetAlphaIfChanged(m_warningGlow, alpha, m_warningAlpha);
+}
+
+void UISpeedMeter::SetValue(float value)
+{
+    const float shown = m_bar.GetShownValue();
+    if (value == shown)
+        return;
+    if (value > shown && value > kRecoveredSpeed)
+        m_timeSpeedRose = TimeSystem::Get()->GetGameTime();
+    m_bar.Show(value);
 }

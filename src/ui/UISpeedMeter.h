@@ -1,8 +1,11 @@
 #pragma once
+#include "ui/UIMeterBar.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
-// The watched ship's forward speed against its top speed.
+// The watched ship's forward speed against its top speed, a glow that grows
+// with the speed boost, and a warning glow after a collision until the ship
+// speeds up again.
 class UISpeedMeter : public UIScreen
 {
 public:
@@ -12,4 +15,15 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
+
+    void SetValue(float value);
+
+private:
+    UIMeterBar m_bar;
+    CEGUI::Window* m_boostGlow = nullptr;
+    CEGUI::Window* m_warningGlow = nullptr;
+    float m_boostGlowAlpha = -1.0f;
+    float m_warningAlpha = -1.0f;
+    // Game time when the speed last rose while above the warning level.
+    float m_timeSpeedRose = -1.0f;
 };
