@@ -11,6 +11,9 @@
 
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
+#include "input/InputControl.h"
+#include "input/InputSystem.h"
+#include "input/ShipController.h"
 #include "objects/Asteroid.h"
 #include "objects/SpaceTurret.h"
 #include "strategy/FactionSystem.h"
@@ -157,6 +160,23 @@ TEST_F(Selection, SelectNextPicksWhatTheCameraLooksAtThenWalksOnWithinASecond)
     m_world.Frames(1, kDt);
     EXPECT_EQ(std::string(UISystem::FindWindow("Selection/Text")->getText().c_str()), "");
     EXPECT_EQ(m_world.Asserts(), 0);
+}
+
+TEST_F(Selection, TheSelectControlsOfTheShipControllerPick)
+{
+    Ship* hauler = Add("freighter", 3000.0f);
+    Ship* pirate = Add("fighter", 6000.0f, 4.0f);
+    ASSERT_TRUE(hauler && pirate);
+    InputSystem::Get()->SetControlledMobile(m_ship, false);
+    auto* controller = static_cast<ShipController*>(InputSystem::Get()->GetActiveController());
+    ASSERT_TRUE(controller);
+    UISystem::Get()->SetScreenActive(UIScreen_Selection, false, false, false);
+    controller->DoControl(Control_SelectNext);
+    EXPECT_TRUE(m_selection->IsActive()) << "the control shows the selection";
+    EXPECT_EQ(Target(), hauler->GetMID());
+    m_world.Frames(1, 1.5f);
+    controller->DoControl(Control_SelectNextEnemy);
+    EXPECT_EQ(Target(), pirate->GetMID());
 }
 
 TEST_F(Selection, SelectNextEnemyTakesAMuchNearerOneOffScreenSelectNextNever)
