@@ -6,44 +6,23 @@
 #include "core/TimeSystem.h"
 #include "objects/EnergyBank.h"
 #include "objects/Ship.h"
-#include "render/CameraSystem.h"
 #include "ui/UISystem.h"
 
 namespace
 {
-constexpr float kSlideTime = 0.3f;
 // The glow rises for a quarter second and falls for another.
 constexpr float kFlashHalf = 0.25f;
 }
 
 UIEnergyMeter::UIEnergyMeter()
-    : UIScreen(ScreenAlign_KeepRight, kType, "Energy", false, false), m_bar("Energy", UIMeterBar::Vertical)
+    : UIShipMeter(ScreenAlign_KeepRight, kType, "Energy", Slide_Left, Slide_Right),
+      m_bar("Energy", UIMeterBar::Vertical)
 {
     m_glow = LayoutWindow("Energy/LowEnergyGlow");
 }
 
-void UIEnergyMeter::Init() {}
-
-void UIEnergyMeter::SetActive(bool show, bool runHooks)
+void UIEnergyMeter::UpdateMeter(Ship* ship, float dt)
 {
-    if (show == m_active)
-        return;
-    if (show)
-        SlideIn(Slide_Left, kSlideTime);
-    else
-        SlideOut(Slide_Right, kSlideTime);
-    UIScreen::SetActive(show, runHooks);
-}
-
-void UIEnergyMeter::Update(float dt)
-{
-    UpdateSlideIn();
-    UpdateSlideOut();
-    if (!m_active)
-        return;
-    Ship* ship = CameraSystem::Get()->GetWatchedShip();
-    if (!ship)
-        return;
     EnergyBank* bank = ship->GetEnergyBank();
     if (!bank)
     {

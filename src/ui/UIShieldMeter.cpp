@@ -7,12 +7,10 @@
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Ship.h"
-#include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 
 namespace
 {
-constexpr float kSlideTime = 0.3f;
 constexpr float kGlowBelow = 0.33f;
 // Each warning sounds at most once in this many seconds of game time.
 constexpr float kWarningGap = 5.0f;
@@ -31,37 +29,21 @@ void Warn(float shown, float value, float threshold, float& lastTime, const char
 }
 
 UIShieldMeter::UIShieldMeter()
-    : UIScreen(ScreenAlign_KeepCentre, kType, "Shield", false, false), m_bar("Shield", UIMeterBar::Horizontal)
+    : UIShipMeter(ScreenAlign_KeepCentre, kType, "Shield", Slide_Up, Slide_Down),
+      m_bar("Shield", UIMeterBar::Horizontal)
 {
     m_glow = LayoutWindow("Shield/Glow");
 }
 
-void UIShieldMeter::Init() {}
-
-void UIShieldMeter::SetActive(bool show, bool runHooks)
+void UIShieldMeter::OnShown()
 {
-    if (show == m_active)
-        return;
-    if (show)
-    {
-        SlideIn(Slide_Up, kSlideTime);
-        m_time50 = -1.0f;
-        m_time20 = -1.0f;
-    }
-    else
-        SlideOut(Slide_Down, kSlideTime);
-    UIScreen::SetActive(show, runHooks);
+    // The warnings can sound at once after a scene change.
+    m_time50 = -1.0f;
+    m_time20 = -1.0f;
 }
 
-void UIShieldMeter::Update(float dt)
+void UIShieldMeter::UpdateMeter(Ship* ship, float dt)
 {
-    UpdateSlideIn();
-    UpdateSlideOut();
-    if (!m_active)
-        return;
-    Ship* ship = CameraSystem::Get()->GetWatchedShip();
-    if (!ship)
-        return;
     const HealthData* health = ship->GetHealthData();
     if (!health || health->m_maxHealth <= 0.0f)
     {

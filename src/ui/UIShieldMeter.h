@@ -1,20 +1,21 @@
 #pragma once
 #include "ui/UIMeterBar.h"
-#include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
+#include "ui/UIShipMeter.h"
 
 // The watched ship's health, with a glow and warning sounds when it runs low.
-class UIShieldMeter : public UIScreen
+class UIShieldMeter : public UIShipMeter
 {
 public:
     static constexpr int kType = UIScreen_ShieldMeter;
 
     UIShieldMeter();
-    void Init() override;
-    void Update(float dt) override;
-    void SetActive(bool show, bool runHooks) override;
 
     void SetValue(float value);
+
+protected:
+    void UpdateMeter(Ship* ship, float dt) override;
+    void OnShown() override;
 
 private:
     UIMeterBar m_bar;

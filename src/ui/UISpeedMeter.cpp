@@ -8,11 +8,9 @@
 #include "core/TimeSystem.h"
 #include "objects/Engine.h"
 #include "objects/Ship.h"
-#include "render/CameraSystem.h"
 
 namespace
 {
-constexpr float kSlideTime = 0.3f;
 // The speed fraction above which a rise ends the collision warning.
 constexpr float kRecoveredSpeed = 0.35f;
 constexpr float kWarningSeconds = 10.0f;
@@ -30,37 +28,14 @@ void SetAlphaIfChanged(CEGUI::Window* window, float alpha, float& shown)
 }
 
 UISpeedMeter::UISpeedMeter()
-    : UIScreen(ScreenAlign_KeepLeft, kType, "Speed", false, false), m_bar("Speed", UIMeterBar::Vertical)
+    : UIShipMeter(ScreenAlign_KeepLeft, kType, "Speed", Slide_Right, Slide_Left), m_bar("Speed", UIMeterBar::Vertical)
 {
     m_boostGlow = LayoutWindow("Speed/Glow");
     m_warningGlow = LayoutWindow("Speed/LowSpeedWarningGlow");
 }
 
-void UISpeedMeter::Init() {}
-
-void UISpeedMeter::SetActive(bool show, bool runHooks)
+void UISpeedMeter::UpdateMeter(Ship* ship, float dt)
 {
-    if (show == m_active)
-        return;
-    if (show)
-        SlideIn(Slide_Right, kSlideTime);
-    else
-    {
-        SlideOut(Slide_Left, kSlideTime);
-        m_timeSpeedRose = -1.0f;
-    }
-    UIScreen::SetActive(show, runHooks);
-}
-
-void UISpeedMeter::Update(float dt)
-{
-    UpdateSlideIn();
-    UpdateSlideOut();
-    if (!m_active)
-        return;
-    Ship* ship = CameraSystem::Get()->GetWatchedShip();
-    if (!ship)
-        return;
     Engine* engine = ship->GetEngine();
     if (!engine)
     {

@@ -1,22 +1,23 @@
 #pragma once
 #include "ui/UIMeterBar.h"
-#include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
+#include "ui/UIShipMeter.h"
 
 // The watched ship's forward speed against its top speed, a glow that grows
 // with the speed boost, and a warning glow after a collision until the ship
 // speeds up again.
-class UISpeedMeter : public UIScreen
+class UISpeedMeter : public UIShipMeter
 {
 public:
     static constexpr int kType = UIScreen_SpeedMeter;
 
     UISpeedMeter();
-    void Init() override;
-    void Update(float dt) override;
-    void SetActive(bool show, bool runHooks) override;
 
     void SetValue(float value);
+
+protected:
+    void UpdateMeter(Ship* ship, float dt) override;
+    void OnHidden() override { m_timeSpeedRose = -1.0f; }
 
 private:
     UIMeterBar m_bar;

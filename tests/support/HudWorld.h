@@ -16,6 +16,17 @@ public:
     {
         return UISystem::Get()->GetScreen<Screen>();
     }
+    // The player's scout at the origin of the star system, watched by the
+    // ship camera (which shows the ship HUD).
+    Ship* FlyPlayersShip(Stellar* stellar)
+    {
+        Ship* ship = EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+        if (!ship)
+            return nullptr;
+        MakePlayers(ship);
+        CameraSystem::Get()->AttachCameraToWatched();
+        return ship;
+    }
     // Advances both clocks by frames of dt and ticks the UI each frame.
     void Frames(int frames, float dt) const
     {

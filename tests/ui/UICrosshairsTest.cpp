@@ -5,23 +5,15 @@
 
 #include <CEGUI/CEGUI.h>
 
-#include <cctype>
-
 #include "combat/HealthData.h"
 #include "strategy/FactionSystem.h"
+#include "core/StringUtil.h"
 #include "support/HudWorld.h"
 #include "ui/UICrosshairs.h"
 
 namespace
 {
 constexpr float kDt = 1.0f / 60.0f;
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // Moves a ship and its actor.
 void MoveTo(Ship* ship, const Ogre::Vector3& at)
@@ -36,10 +28,8 @@ protected:
     void SetUp() override
     {
         m_stellar = m_world.MakeFlightScene("Velmora");
-        m_ship = m_world.EnterShip("scout", m_stellar, Ogre::Vector3::ZERO);
+        m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
-        m_world.MakePlayers(m_ship);
-        CameraSystem::Get()->AttachCameraToWatched();
         m_crosshairs = UISystem::FindWindow("Crosshairs/Crosshairs");
         m_marker = UISystem::FindWindow("Crosshairs/SteeringMarker");
         ASSERT_TRUE(m_crosshairs && m_marker);
@@ -118,7 +108,7 @@ TEST_F(ShipCrosshairs, AimModeNamesWhatTheCameraLooksAtAndColoursAnEnemyInReach)
     CEGUI::Window* healthMeter = UISystem::FindWindow("Crosshairs/Brackets/AimBracketRight/Meter/Percent");
     EXPECT_TRUE(healthMeter->isVisible());
     EXPECT_EQ(healthMeter->getHeight().d_scale, 1.0f);
-    EXPECT_EQ(Lower(m_crosshairs->getProperty("ImageColours").c_str()), neutral);
+    EXPECT_EQ(ToLower(m_crosshairs->getProperty("ImageColours").c_str()), neutral);
 
     // A pirate beyond the beam's reach: named, but the colour stays.
     Ship* pirate = AddAhead("fighter", 5000.0f);
@@ -128,16 +118,16 @@ TEST_F(ShipCrosshairs, AimModeNamesWhatTheCameraLooksAtAndColoursAnEnemyInReach)
     EXPECT_NE(Text("Crosshairs/Brackets/DistanceText"), "");
     EXPECT_EQ(Text("Crosshairs/Brackets/HealthText"), "100%");
     EXPECT_FALSE(healthMeter->isVisible()) << "full health hides the health meter's cut";
-    EXPECT_EQ(Lower(m_crosshairs->getProperty("ImageColours").c_str()), neutral);
+    EXPECT_EQ(ToLower(m_crosshairs->getProperty("ImageColours").c_str()), neutral);
 
     // Close by, it turns the crosshairs to the enemy colour, until it dies.
     CameraSystem* cameras = CameraSystem::Get();
     MoveTo(pirate, cameras->GetCameraPosition() + cameras->GetCameraDirection() * 300.0f);
     m_world.Frames(1, kDt);
-    EXPECT_EQ(Lower(m_crosshairs->getProperty("ImageColours").c_str()), hostile);
+    EXPECT_EQ(ToLower(m_crosshairs->getProperty("ImageColours").c_str()), hostile);
     pirate->GetHealthData()->m_health = 0.0f;
     m_world.Frames(1, kDt);
-    EXPECT_EQ(Lower(m_crosshairs->getProperty("ImageColours").c_str()), neutral);
+    EXPECT_EQ(ToLower(m_crosshairs->getProperty("ImageColours").c_str()), neutral);
 
     // The aim leaves it: the name stays half a second, then fades in one.
     MoveTo(pirate, cameras->GetCameraPosition() + Ogre::Vector3(5000.0f, 0.0f, 0.0f));

@@ -7,7 +7,6 @@
 #include <CEGUI/CEGUI.h>
 
 #include <cmath>
-#include <cctype>
 
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
@@ -17,6 +16,7 @@
 #include "objects/Asteroid.h"
 #include "objects/SpaceTurret.h"
 #include "strategy/FactionSystem.h"
+#include "core/StringUtil.h"
 #include "support/HudWorld.h"
 #include "support/SceneSupport.h"
 #include "ui/UISelection.h"
@@ -25,23 +25,14 @@ namespace
 {
 constexpr float kDt = 1.0f / 60.0f;
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 class Selection : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         m_stellar = m_world.MakeFlightScene("Velmora");
-        m_ship = m_world.EnterShip("scout", m_stellar, Ogre::Vector3::ZERO);
+        m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
-        m_world.MakePlayers(m_ship);
-        CameraSystem::Get()->AttachCameraToWatched();
         m_selection = m_world.GetScreen<UISelection>();
         m_world.Frames(2, kDt);
         ASSERT_TRUE(m_selection->IsActive()) << "shown with the ship HUD";
@@ -266,7 +257,7 @@ TEST_F(Selection, TheBracketShrinksOntoANewTargetAndTheTextTakesItsColour)
     EXPECT_NE(std::string(text->getText().c_str()).find(TextDirectory::Get()->GetMobileName(hauler)),
               std::string::npos);
     EXPECT_NE(std::string(text->getText().c_str()).find("Health 100%"), std::string::npos);
-    EXPECT_EQ(Lower(text->getProperty("TextColours").c_str()), UISystem::GetRelationColours(RelationOf(hauler)));
+    EXPECT_EQ(ToLower(text->getProperty("TextColours").c_str()), UISystem::GetRelationColours(RelationOf(hauler)));
 
     // Far off, the bracket keeps a fiftieth of the screen.
     hauler->SetPosition(CameraSystem::Get()->GetCameraPosition() +

@@ -30,11 +30,8 @@ protected:
     void SetUp() override
     {
         m_stellar = m_world.MakeFlightScene("Velmora");
-        m_ship = m_world.EnterShip("scout", m_stellar, Ogre::Vector3::ZERO);
+        m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
-        m_world.MakePlayers(m_ship);
-        // The ship camera shows the ship HUD.
-        CameraSystem::Get()->AttachCameraToWatched();
         m_world.Frames(30, kDt);
     }
 
