@@ -1,4 +1,6 @@
 #include "combat/CombatSystem.h"
+
+#include "strategy/FactionSystem.h"
 #include "objects/Person.h"
 #include "items/EquipmentData.h"
 #include "core/Mobile.h"
@@ -28,4 +30,14 @@ bool CombatSystem::HasAmmoInSelectedWeapon(const Mobile* mobile) const
     const EquipmentData& equipment = *static_cast<const Person*>(mobile)->GetEquipmentData();
     const EquipmentData::HeldItem* weapon = equipment.GetItem(equipment.GetSelectedWeaponSlot());
     return !weapon || weapon->ammo != 0;
+}
+
+bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
+{
+    if (!a || !b)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return FactionSystem::Get()->GetRelation(b->GetFaction(), a->GetFaction()) == Relation_Hostile;
 }

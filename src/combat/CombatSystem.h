@@ -40,6 +40,8 @@ public:
     // Whether the item in the selected weapon slot may still fire: true
     // unless it holds a gun whose magazine is empty.
     bool HasAmmoInSelectedWeapon(const Mobile* mobile) const;
+    // Whether b is an enemy of a: their factions are hostile.
+    bool IsHostile(const Mobile* a, const Mobile* b) const;
 
     // The player's space difficulty (the difficulty file's "space_difficulty").
     enum Difficulty

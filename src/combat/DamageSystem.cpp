@@ -3,6 +3,9 @@
 
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
+#include "render/CameraSystem.h"
+#include "ui/UISelection.h"
+#include "ui/UISystem.h"
 
 DamageSystem::DamageSystem() = default;
 
@@ -25,6 +28,16 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
     if (target->IsDestroyed() || target->IsDeleteQueued())
         return;
     target->TakeDamage(amount, damageType, attackerMID, attackerKind);
+    // The selection follows the player's fight: his hits and the kills.
+    UISystem* ui = UISystem::Get();
+    if (!ui->HasScreens())
+        return;
+    UISelection* selection = ui->GetScreen<UISelection>();
+    const HealthData* health = target->GetHealthData();
+    if (health && health->m_health <= 0.0f)
+        selection->OnTargetKilled(target);
+    if (CameraSystem::Get()->IsWatchingMID(attackerMID))
+        selection->RecordHit(target->GetMID());
 }
 
 void DamageSystem::RestoreFullHealth(Mobile* mobile)

@@ -10,6 +10,7 @@
 #include "physics/ActorUserData.h"
 #include "strategy/FactionSystem.h"
 #include "world/Scene.h"
+#include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/World.h"
 
@@ -64,6 +65,60 @@ void DetectSystem::QueryCameraObstacles(const Ogre::Vector3& position, float rad
     world->OverlapSphere(PhysicsSystem::ToPhysics(position), radius, StaticOnly(), shapes);
     for (physics::Shape* shape : shapes)
         obstacles.insert(&shape->GetActor());
+}
+
+bool DetectSystem::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length, uint32_t groupMask,
+                           Ogre::Vector3& hitPoint, Mobile*& hitMobile) const
+{
+    hitMobile = nullptr;
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
+    if (!world)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    physics::QueryFilter filter;
+    filter.groups = groupMask;
+    filter.groupsMask = &PhysicsFactory::Get()->GetNormalGroupsMask();
+    physics::RaycastHit hit;
+    if (!world->RaycastClosest(PhysicsSystem::ToPhysics(start), PhysicsSystem::ToPhysics(direction), length, filter,
+                               hit))
+        return false;
+    hitPoint = PhysicsSystem::ToOgre(hit.point);
+    if (const ActorUserData* data = hit.actor ? PhysicsSystem::GetActorUserData(hit.actor) : nullptr)
+        hitMobile = data->m_pMobile ? data->m_pMobile : data->m_pExtendedBulletPhysicsOwner;
+    return true;
+}
+
+int DetectSystem::TestLineOfFireFrom(Mobile* shooter, Mobile* target) const
+{
+    if (!shooter || !target)
+    {
+        GAME_ASSERT_FAIL();
+        return LineOfFire_Error;
+    }
+    const Ogre::Vector3 from = shooter->GetPosition();
+    Ogre::Vector3 direction = target->GetPosition() - from;
+    const float length = direction.normalise();
+    if (length <= 0.0f)
+        return LineOfFire_TargetHit;
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    physics->SetMobileGroupsMask(shooter, false);
+    Ogre::Vector3 point;
+    Mobile* hit = nullptr;
+    const bool any = RayCast(from, direction, length + target->GetBoundingRadius(), ~0u, point, hit);
+    physics->SetMobileGroupsMask(shooter, true);
+    if (!any)
+        return LineOfFire_NothingHit;
+    if (hit == target)
+        return LineOfFire_TargetHit;
+    if (!hit)
+        return LineOfFire_Blocked;
+    if (hit->GetFaction() == 0)
+        return LineOfFire_NoFaction;
+    return FactionSystem::Get()->GetRelation(hit->GetFaction(), shooter->GetFaction()) == Relation_Hostile
+               ? LineOfFire_HostileInTheWay
+               : LineOfFire_FriendlyInTheWay;
 }
 
 std::set<Mobile*> DetectSystem::QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const

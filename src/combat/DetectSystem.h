@@ -41,6 +41,28 @@ public:
     bool RayCastStatic(const Ogre::Vector3& start, const Ogre::Vector3& motion, float radius, Ogre::Vector3& hitPoint,
                        physics::Actor*& hitActor, float* travelled = nullptr);
 
+    // Casts a ray from start along a unit direction against the shapes of the
+    // collision groups in groupMask (a bit per group) whose groups mask is
+    // the normal one: an object that switched its mask off for the cast is
+    // not hit. True on a hit, with the hit point and the object hit (null
+    // for a shape of no object).
+    bool RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length, uint32_t groupMask,
+                 Ogre::Vector3& hitPoint, Mobile*& hitMobile) const;
+
+    // What a shot from the shooter's position towards the target would meet
+    // first (the shooter's own shapes aside).
+    enum LineOfFire
+    {
+        LineOfFire_Error = 0,
+        LineOfFire_TargetHit = 1,
+        LineOfFire_Blocked = 2,
+        LineOfFire_NoFaction = 3,
+        LineOfFire_FriendlyInTheWay = 4,
+        LineOfFire_HostileInTheWay = 5,
+        LineOfFire_NothingHit = 6
+    };
+    int TestLineOfFireFrom(Mobile* shooter, Mobile* target) const;
+
     // The game objects whose physics shapes overlap the sphere.
     std::set<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const;
     // Whether an object of the scene that is not wild is hostile to the

@@ -27,6 +27,7 @@ void HealthData::Fields(Io& io)
     io.Field("m_fPercentDamageReduction", m_percentDamageReduction, Omit(0.0f));
     io.Field("m_fPointsDamageReduction", m_pointsDamageReduction, Omit(0.0f));
     io.Field("never_die", m_neverDie, Omit(false));
+    io.Field("can_be_damaged", m_canBeDamaged, Omit(true));
     io.Field("uses_damage_texture_pass", m_usesDamageTexturePass, Omit(false));
 }
 
@@ -53,7 +54,7 @@ bool HealthData::Equals(const HealthData& o) const
     return m_baseHealth == o.m_baseHealth && m_health == o.m_health && m_maxHealth == o.m_maxHealth &&
            m_percentDamageReduction == o.m_percentDamageReduction &&
            m_pointsDamageReduction == o.m_pointsDamageReduction && m_neverDie == o.m_neverDie &&
-           m_usesDamageTexturePass == o.m_usesDamageTexturePass;
+           m_canBeDamaged == o.m_canBeDamaged && m_usesDamageTexturePass == o.m_usesDamageTexturePass;
 }
 
 void HealthData::StampShaderTime(Ogre::Entity* entity)

@@ -40,5 +40,7 @@ public:
     float m_percentDamageReduction = 0.0f;
     float m_pointsDamageReduction = 0.0f;
     bool m_neverDie = false;
+    // False for objects that weapons cannot harm (their health is not shown).
+    bool m_canBeDamaged = true;
     bool m_usesDamageTexturePass = false;
 };

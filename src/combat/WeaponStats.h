@@ -16,6 +16,8 @@ public:
     void SetName(const std::string& name) { m_name = name; }
     float GetFireDelay() const { return m_fireDelay; }
     float GetEnergyCost() const { return m_energyCost; }
+    // How far the weapon reaches, in metres.
+    float GetRange() const { return m_range; }
     // 0: unlimited.
     int GetMaxAmmo() const { return m_maxAmmo; }
     int GetAmmo() const { return m_ammo; }
@@ -27,6 +29,7 @@ private:
     std::string m_name;
     float m_fireDelay = 0.0f;
     float m_energyCost = 0.0f;
+    float m_range = 0.0f;
     int m_maxAmmo = 0;
     int m_ammo = 0;
 };

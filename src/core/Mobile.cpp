@@ -57,6 +57,7 @@
 #include "story/IntroSystem.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
+#include "ui/UISelection.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -850,6 +851,10 @@ void Mobile::RemoveFromScene()
         GAME_ASSERT_FAIL();
         return;
     }
+    // An object that leaves is no longer the player's target.
+    UISystem* ui = UISystem::Get();
+    if (ui->HasScreens() && ui->GetScreen<UISelection>()->GetTarget() == m_MID)
+        ui->GetScreen<UISelection>()->ClearTarget();
     m_healthData->OnRemoveFromScene();
     m_usageData->OnRemoveFromScene();
     DestroyBoneParticles();

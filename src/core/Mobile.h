@@ -326,6 +326,12 @@ public:
     // What preloading loads of an object beside its mesh.
     const std::vector<std::string>& GetAlternateMeshes() const { return m_alternateMesh; }
     const std::string& GetDockStation() const { return m_dockStation; }
+    // How the HUD treats the object: whether the player may select it and
+    // the radar shows it, and where its selection bracket sits.
+    bool CanBeSelected() const { return m_canBeSelected; }
+    bool ShowsOnRadar() const { return m_showOnRadar; }
+    const Ogre::Vector3& GetSelectionBracketOffset() const { return m_selectionBracketOffset; }
+    float GetSelectionBracketSizeMultiplier() const { return m_selectionBracketSizeMultiplier; }
 
 protected:
     // The trigger volume ("trigger_radius" or "trigger_box_size") as the

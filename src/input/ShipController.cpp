@@ -13,6 +13,8 @@
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "ui/UISelection.h"
+#include "ui/UISystem.h"
 
 namespace
 {
@@ -326,6 +328,20 @@ void ShipController::OnJoyStickAxis(int axis)
         DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForJoyStickAxis(axis));
 }
 
+void ShipController::SelectTarget(bool enemy)
+{
+    UISystem* ui = UISystem::Get();
+    if (!ui->HasScreens())
+        return;
+    UISelection* selection = ui->GetScreen<UISelection>();
+    if (!selection->IsActive())
+        selection->SetActive(true, false);
+    if (enemy)
+        selection->SelectNextTarget(false);
+    else
+        selection->SelectBestTarget();
+}
+
 void ShipController::DoControl(int control)
 {
     const Scene* scene = SceneSystem::Get()->GetCurrentScene();
@@ -356,6 +372,10 @@ void ShipController::DoControl(int control)
         break;
     case Control_Aim:
         m_aimToggled = !m_aimToggled;
+        break;
+    case Control_SelectNext:
+    case Control_SelectNextEnemy:
+        SelectTarget(control == Control_SelectNextEnemy);
         break;
     default:
         break;

@@ -41,6 +41,7 @@
 #include "render/WatchCam.h"
 #include "render/WatchCamSequence.h"
 #include "ui/UIScreen.h"
+#include "ui/UISelection.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneCameraWorld.h"
@@ -220,6 +221,10 @@ void CameraSystem::Watch(MID mid)
         GAME_ASSERT_FAIL();
         return;
     }
+    // A new onlooker starts with no target of the last one's.
+    UISystem* ui = UISystem::Get();
+    if (ui->HasScreens())
+        ui->GetScreen<UISelection>()->Reset();
     CameraTarget target;
     if (m_world && m_world->FindObject(mid, target))
     {

@@ -1,23 +1,29 @@
 #pragma once
-#include "ui/UIScreen.h"
+#include "ui/UIMeterBar.h"
 #include "ui/UIScreenType.h"
+#include "ui/UIShipMeter.h"
 
-// The energy left in the watched ship's energy bank.
-class UIEnergyMeter : public UIScreen
+// The energy left in the watched ship's energy bank, with a short glow when
+// the ship lacked the energy for what the player asked.
+class UIEnergyMeter : public UIShipMeter
 {
 public:
     static constexpr int kType = UIScreen_EnergyMeter;
 
     UIEnergyMeter();
-    void Init() override;
-    void Update(float dt) override;
-    void SetActive(bool show, bool runHooks) override;
 
-    // Flashes the meter from that play time on: the ship lacked the energy
-    // for what the player asked. Without a UI there is no meter to flash.
+    void SetValue(float value);
+    // Flashes the meter from that play time on. Without a UI there is no
+    // meter to flash.
     static void FlashLowEnergy(float playTime);
-    float GetLowEnergyFlashTime() const { return m_lowEnergyFlashTime; }
+
+protected:
+    void UpdateMeter(Ship* ship, float dt) override;
 
 private:
-    float m_lowEnergyFlashTime = -1.0f;
+    void UpdateLowEnergyGlow();
+
+    UIMeterBar m_bar;
+    CEGUI::Window* m_glow = nullptr;
+    float m_lowEnergyTime = -1.0f;
 };

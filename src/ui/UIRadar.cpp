@@ -2,6 +2,9 @@
 
 #include "core/EnumMap.h"
 #include "sound/SoundSystem.h"
+#include "story/TutorialSystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
 
 UIRadar::UIRadar() : UIScreen(ScreenAlign_KeepRight, kType, "Radar", false, false) {}
 
@@ -13,6 +16,15 @@ void UIRadar::SetActive(bool show, bool runHooks)
 {
     SetWindowVisible(show);
     UIScreen::SetActive(show, runHooks);
+}
+
+float UIRadar::GetRange() const
+{
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || !scene->IsStation())
+        return 500.0f;
+    const int challenge = TutorialSystem::Get()->GetActiveHoloChallenge();
+    return challenge == 1 || challenge == 2 ? 100.0f : 250.0f;
 }
 
 void UIRadar::SetMarkedMobile(MID mid)

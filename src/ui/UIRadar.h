@@ -17,6 +17,9 @@ public:
     // Marks an object on the radar with a ping; 0 clears the mark.
     void SetMarkedMobile(MID mid);
     MID GetMarkedMobile() const { return m_markedMobile; }
+    // The radar's reach in world units: shorter in stations, shortest in the
+    // race and shooting challenges of the holo rooms.
+    float GetRange() const;
 
 private:
     MID m_markedMobile = 0;

@@ -62,6 +62,17 @@ void UIScreen::SetWindowVisible(bool show)
         m_window->setVisible(show);
 }
 
+CEGUI::Window* UIScreen::LayoutWindow(const std::string& path)
+{
+    CEGUI::Window* window = UISystem::FindWindow(path);
+    if (!window)
+    {
+        LogErr("UIScreen: the layout has no window \"" + path + "\"", 2);
+        GAME_ASSERT_FAIL();
+    }
+    return window;
+}
+
 void UIScreen::SetActive(bool show, bool runHooks)
 {
     if (show == m_active)

@@ -97,6 +97,10 @@ public:
     // Makes the screen pause the game clock without pausing sound.
     void SetPausesSound() { m_pausesSound = false; }
 
+    // A window of the layout by its path below the root. A missing one is
+    // reported with its path and answers null: the screen runs on without it.
+    static CEGUI::Window* LayoutWindow(const std::string& path);
+
     // D-pad focus.
     void SetFocusWindow(CEGUI::Window* window);
     void AddDPadNeighbour(CEGUI::Window* window, const Neighbours& neighbours);

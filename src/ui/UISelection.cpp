@@ -1,13 +1,764 @@
 #include "ui/UISelection.h"
 
-UISelection::UISelection() : UIScreen(ScreenAlign_Stretch, kType, "Selection", false, false) {}
+#include <CEGUI/CEGUI.h>
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreSphere.h>
+#include <OgreViewport.h>
 
-void UISelection::Init() {}
+#include <algorithm>
+#include <cmath>
 
-void UISelection::Update(float dt) {}
+#include "combat/CombatSystem.h"
+#include "combat/DetectSystem.h"
+#include "combat/HealthData.h"
+#include "core/LogSystem.h"
+#include "core/Mobile.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Ship.h"
+#include "physics/PhysicsSystem.h"
+#include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
+#include "strategy/FactionSystem.h"
+#include "ui/UIRadar.h"
+#include "ui/UISoundType.h"
+#include "ui/UISystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
+
+namespace
+{
+constexpr float kLookRayLength = 10000000.0f;
+// Presses of "Select Next" within this many seconds walk on to other objects.
+constexpr float kCycleSeconds = 1.0f;
+constexpr float kNextEnemyDelay = 1.0f;
+constexpr float kAutoCheckInterval = 1.093f;
+constexpr float kHitMemory = 10.0f;
+constexpr float kManualGuard = 6.0f;
+constexpr float kFarLimit = 25000.0f;
+constexpr float kBracketShrink = 0.3f;
+constexpr int kFactionPirate = 5;
+constexpr int kFactionWild = 6;
+const char* const kStoryColours = "tl:ffc606ff tr:ffc606ff bl:ffc606ff br:ffc606ff";
+
+float PlayTime()
+{
+    return TimeSystem::Get()->GetRealTime();
+}
+
+float GameTime()
+{
+    return TimeSystem::Get()->GetGameTime();
+}
+
+void PlaySound(int type)
+{
+    SoundSystem::Get()->PlayUISound(type, false);
+}
+
+Scene* CurrentScene()
+{
+    return SceneSystem::Get()->GetCurrentScene();
+}
+
+Mobile* InCurrentScene(MID mid)
+{
+    Scene* scene = CurrentScene();
+    return scene && mid != 0 ? scene->GetMobile(mid) : nullptr;
+}
+
+bool IsHostile(const Mobile* a, const Mobile* b)
+{
+    return CombatSystem::Get()->IsHostile(a, b);
+}
+
+int RelationTo(const Mobile* viewer, const Mobile* target)
+{
+    if (viewer->GetFaction() == FactionSystem::kFactionNeutral)
+        return Relation_Neutral;
+    return FactionSystem::Get()->GetRelation(target->GetFaction(), viewer->GetFaction());
+}
+
+float Clamp01(float v)
+{
+    return std::min(std::max(v, 0.0f), 1.0f);
+}
+
+// Camera space: the vector from the camera to the point, turned into the
+// camera's frame (x right, y up, -z ahead).
+Ogre::Vector3 ToCameraSpace(const Ogre::Vector3& point)
+{
+    CameraSystem* cameras = CameraSystem::Get();
+    return cameras->GetCameraOrientation().Inverse() * (point - cameras->GetCameraPosition());
+}
+}
+
+UISelection::UISelection() : UIScreen(ScreenAlign_Stretch, kType, "Selection", false, false)
+{
+    m_text = LayoutWindow("Selection/Text");
+    m_pointer = LayoutWindow("OffscreenTargetIndicator/Pointer");
+    m_bracket = LayoutWindow("Selection/SelectionBracket");
+}
+
+void UISelection::Init()
+{
+    if (m_pointer)
+        m_pointer->setVisible(false);
+    if (m_bracket)
+        m_bracket->setVisible(false);
+}
 
 void UISelection::SetActive(bool show, bool runHooks)
 {
-    SetWindowVisible(show);
     UIScreen::SetActive(show, runHooks);
+    SetWindowVisible(true);
+    if (show)
+        return;
+    if (m_text)
+        m_text->setVisible(false);
+    HideMarkers();
+}
+
+void UISelection::FitToAspectRatio(float aspect)
+{
+    UIScreen::FitToAspectRatio(aspect);
+    if (m_pointer && m_window && m_pointer->getParent())
+        m_pointer->getParent()->setArea(m_window->getArea());
+}
+
+void UISelection::HideMarkers()
+{
+    if (m_pointer)
+        m_pointer->setVisible(false);
+    if (m_bracket)
+        m_bracket->setVisible(false);
+}
+
+bool UISelection::IsPointerVisible() const
+{
+    return m_pointer && m_pointer->isVisible();
+}
+
+Mobile* UISelection::Viewer() const
+{
+    const MID mid = CameraSystem::Get()->GetWatchedMID();
+    return mid != 0 ? UniverseSystem::Get()->GetMobile(mid) : nullptr;
+}
+
+// --- The target ----------------------------------------------------------------
+
+void UISelection::SetTarget(MID mid, bool autoSelected)
+{
+    m_target = mid;
+    m_autoSelected = autoSelected;
+    if (mid == 0)
+        return;
+    if (!CurrentScene())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (InCurrentScene(mid))
+        CameraSystem::Get()->SetSelectionLight(mid);
+}
+
+void UISelection::ClearTarget()
+{
+    m_target = 0;
+    m_autoSelected = false;
+    CameraSystem::Get()->ClearSelectionLight();
+}
+
+void UISelection::Reset()
+{
+    ClearTarget();
+    m_timeSelected = -1.0f;
+    m_recentTargets.clear();
+    m_timeTargetKilled = -1.0f;
+    m_timeLastAutoCheck = -1.0f;
+    m_timeManualSelect = -1.0f;
+    m_shownRelation = 0;
+    m_recentHits.clear();
+}
+
+// --- Which objects qualify ---------------------------------------------------------
+
+bool UISelection::IsTargetable(Mobile* viewer, Mobile* candidate, bool skipCurrent, bool excludeRecent,
+                               bool hostileOnly, float range) const
+{
+    if (!viewer || !candidate)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Scene* scene = CurrentScene();
+    if (!scene || candidate == viewer || !candidate->CanBeSelected())
+        return false;
+    // What the radar does not show is a target only in the line of fire.
+    if (!candidate->ShowsOnRadar() && DetectSystem::Get()->TestLineOfFireFrom(viewer, candidate) != 1)
+        return false;
+    if (skipCurrent && candidate->GetMID() == m_target)
+        return false;
+    if (candidate->IsDestroyed() || candidate->IsDeleteQueued())
+        return false;
+    if (scene->IsStellar() && hostileOnly && !candidate->IsMobileType(MobileType_Ship) &&
+        !candidate->IsMobileType(MobileType_SpaceTurret) && !candidate->IsMobileType(MobileType_Device))
+        return false;
+    const float d2 = viewer->GetPosition().squaredDistance(candidate->GetPosition());
+    if (range != -1.0f && d2 > range * range)
+        return false;
+    if (candidate->IsMobileType(MobileType_SpaceTurret) && d2 > kFarLimit * kFarLimit)
+        return false;
+    Ogre::Entity* entity = candidate->GetEntity();
+    if (entity && !entity->isVisible())
+    {
+        if (scene->IsLandscape())
+            return false;
+        if (scene->IsStation() && candidate->GetMID() != UISystem::Get()->GetScreen<UIRadar>()->GetMarkedMobile())
+            return false;
+    }
+    if (hostileOnly && !IsHostile(viewer, candidate))
+        return false;
+    if (excludeRecent && m_recentTargets.count(candidate->GetMID()))
+        return false;
+    return true;
+}
+
+bool UISelection::IsBetterCandidate(const Candidate& candidate, const Candidate& best)
+{
+    float rc = std::hypot(candidate.x - 0.5f, candidate.y - 0.5f);
+    float rb = std::hypot(best.x - 0.5f, best.y - 0.5f);
+    const float rMax = std::max(rc, rb);
+    if (rMax > 0.0f)
+    {
+        rc /= rMax;
+        rb /= rMax;
+    }
+    float dc = candidate.distance, db = best.distance;
+    const float dMax = std::max(dc, db);
+    if (dMax > 0.0f)
+    {
+        dc /= dMax;
+        db /= dMax;
+    }
+    const auto score = [](const Mobile* mobile, float d, float r) {
+        if (mobile->IsMobileType(MobileType_Asteroid))
+            return 1.0f + r + 0.8f;
+        return d + r + (mobile->IsMobileType(MobileType_SpaceTurret) ? 0.5f : 0.0f);
+    };
+    return score(candidate.mobile, dc, rc) < score(best.mobile, db, rb);
+}
+
+Mobile* UISelection::FindTarget(Mobile* viewer, bool onScreenOnly, bool hostileOnly, float range)
+{
+    Scene* scene = CurrentScene();
+    if (!viewer || !scene)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    // What the player looks straight at wins; the ray passes his own shapes.
+    CameraSystem* cameras = CameraSystem::Get();
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    physics->SetMobileGroupsMask(viewer, false);
+    Ogre::Vector3 point;
+    Mobile* looked = nullptr;
+    const bool hit = DetectSystem::Get()->RayCast(cameras->GetCameraPosition(), cameras->GetCameraDirection(),
+                                                  kLookRayLength, kLookRayGroups, point, looked);
+    physics->SetMobileGroupsMask(viewer, true);
+    if (hit && looked && IsTargetable(viewer, looked, true, true, hostileOnly, range))
+        return looked;
+
+    const bool personViewer = viewer->IsMobileType(MobileType_Person);
+    const float radarRange = personViewer ? UISystem::Get()->GetScreen<UIRadar>()->GetRange() : 0.0f;
+    Candidate best, nearest;
+    for (const auto& entry : scene->GetMobiles())
+    {
+        Mobile* candidate = entry.second;
+        float limit = range;
+        if (personViewer && range != -1.0f)
+        {
+            const bool big = candidate->IsMobileType(MobileType_Turret) ||
+                             candidate->IsMobileType(MobileType_Building) || candidate->IsMobileType(MobileType_Ship);
+            limit = std::min(range, big ? 2.0f * radarRange : radarRange);
+        }
+        if (!IsTargetable(viewer, candidate, true, true, hostileOnly, limit))
+            continue;
+        const float d2 = viewer->GetPosition().squaredDistance(candidate->GetPosition());
+        if (candidate->IsMobileType(MobileType_Ship) && !candidate->AsShip()->IsStation() && d2 > kFarLimit * kFarLimit)
+            continue;
+        Bounds bounds;
+        const bool onScreen = IsInFrontOfCamera(candidate) && ProjectTargetBounds(candidate, true, bounds);
+        if (onScreen)
+        {
+            const Candidate c{candidate, std::sqrt(d2), bounds.x, bounds.y};
+            if (!best.mobile || IsBetterCandidate(c, best))
+                best = c;
+        }
+        else if (!onScreenOnly && (!nearest.mobile || std::sqrt(d2) < nearest.distance))
+            nearest = Candidate{candidate, std::sqrt(d2), 0.0f, 0.0f};
+    }
+    if (onScreenOnly || !nearest.mobile)
+        return best.mobile;
+    if (!best.mobile)
+        return nearest.mobile;
+    return nearest.distance < 0.1f * best.distance ? nearest.mobile : best.mobile;
+}
+
+// --- Picking -------------------------------------------------------------------
+
+MID UISelection::Select(bool manual, bool onScreenOnly, bool hostileOnly, float range, bool autoSelected)
+{
+    Scene* scene = CurrentScene();
+    if (!scene)
+        return 0;
+    if (!scene->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    Mobile* viewer = UniverseSystem::Get()->GetMobile(InputSystem::Get()->GetControlledMID());
+    if (!viewer)
+        return 0;
+    if (PlayTime() - kCycleSeconds > m_timeSelected)
+        m_recentTargets.clear();
+    if (manual)
+    {
+        m_recentHits.clear();
+        m_timeManualSelect = GameTime();
+    }
+    if (Mobile* found = FindTarget(viewer, onScreenOnly, hostileOnly, range))
+    {
+        SetTarget(found->GetMID(), autoSelected);
+        PlaySound(UISound_Select);
+        m_timeSelected = PlayTime();
+        m_recentTargets.insert(found->GetMID());
+    }
+    else
+    {
+        ClearTarget();
+        PlaySound(UISound_Cancel);
+        SetTargetText("", 0, false);
+        m_recentTargets.clear();
+    }
+    m_timeTargetKilled = -1.0f;
+    return m_target;
+}
+
+MID UISelection::SelectBestTarget()
+{
+    return Select(true, true, false, -1.0f, false);
+}
+
+MID UISelection::SelectNextTarget(bool cycle)
+{
+    Scene* scene = CurrentScene();
+    const float range = cycle && scene && scene->IsStellar() ? 100000.0f : -1.0f;
+    return Select(!cycle, false, true, range, cycle);
+}
+
+void UISelection::OnTargetKilled(Mobile* victim)
+{
+    if (!victim)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Mobile* controlled = UniverseSystem::Get()->GetMobile(InputSystem::Get()->GetControlledMID());
+    if (victim->GetMID() == m_target && controlled && IsHostile(controlled, victim))
+        m_timeTargetKilled = PlayTime();
+}
+
+void UISelection::RecordHit(MID victim)
+{
+    const float now = PlayTime();
+    m_recentHits.erase(std::remove_if(m_recentHits.begin(), m_recentHits.end(),
+                                      [now](const Hit& hit) { return now > hit.time + kHitMemory; }),
+                       m_recentHits.end());
+    m_recentHits.push_back({victim, now});
+}
+
+bool UISelection::FollowWatchedTarget(Mobile* viewer)
+{
+    if (!viewer)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (InputSystem::Get()->IsControlledMID(viewer->GetMID()))
+        return false;
+    // Another character's own target comes with the combat and flight
+    // data of non-player characters; until then it has none.
+    SetTarget(0, false);
+    return true;
+}
+
+bool UISelection::IsAutoTargetSuppressed() const
+{
+    if (UISystem::Get()->IsScreenActive(UIScreen_Scanner))
+        return true;
+    if (m_target == 0 || m_autoSelected)
+        return false;
+    const Mobile* target = InCurrentScene(m_target);
+    if (!target)
+        return false;
+    if (target->IsMobileType(MobileType_Wormhole) || target->IsMobileType(MobileType_Planet))
+        return true;
+    // A ship the player picked is kept while he jumps away from it.
+    return false;
+}
+
+void UISelection::UpdateAutoTarget()
+{
+    if (IsAutoTargetSuppressed())
+        return;
+    const float now = PlayTime();
+    if (m_timeTargetKilled != -1.0f)
+    {
+        if (now > m_timeTargetKilled + kNextEnemyDelay)
+        {
+            SelectNextTarget(true);
+            m_timeTargetKilled = -1.0f;
+        }
+        return;
+    }
+    if (m_timeLastAutoCheck + kAutoCheckInterval > now)
+        return;
+    m_timeLastAutoCheck = now;
+    SelectNearbyTarget();
+    SelectMostHitTarget();
+}
+
+bool UISelection::ViewerMayAutoTarget(Mobile* viewer) const
+{
+    if (!viewer || !viewer->GetScene())
+        return false;
+    if (!viewer->IsMobileType(MobileType_Ship))
+        return true;
+    Scene* scene = viewer->GetScene();
+    const Ship* ship = viewer->AsShip();
+    return scene->IsStellar() && !ship->IsJumpEngaged() && !ship->IsJumpPending() &&
+           !static_cast<Stellar*>(scene)->HasStablePoints();
+}
+
+bool UISelection::SelectNearbyTarget()
+{
+    Mobile* viewer = Viewer();
+    if (m_target != 0 || !ViewerMayAutoTarget(viewer))
+        return false;
+    float range = 0.0f;
+    if (viewer->IsMobileType(MobileType_Person))
+        range = 200.0f;
+    else if (viewer->IsMobileType(MobileType_Ship))
+        range = 4000.0f;
+    else
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Mobile* found = FindTarget(viewer, true, true, range);
+    if (!found || (viewer->GetScene()->IsLandscape() && found->GetFaction() == kFactionWild))
+        return false;
+    SetTarget(found->GetMID(), true);
+    PlaySound(UISound_Select);
+    return true;
+}
+
+bool UISelection::SelectMostHitTarget()
+{
+    if (m_target != 0 && !m_autoSelected && GameTime() - m_timeManualSelect < kManualGuard)
+    {
+        m_recentHits.clear();
+        return false;
+    }
+    Mobile* viewer = Viewer();
+    if (!ViewerMayAutoTarget(viewer) || m_recentHits.empty())
+        return false;
+    const float range =
+        viewer->IsMobileType(MobileType_Person) ? 0.5f * UISystem::Get()->GetScreen<UIRadar>()->GetRange() : -1.0f;
+    const float now = PlayTime();
+    // Counts in the order each object first reached its count.
+    std::vector<std::pair<MID, int>> counts;
+    MID winner = 0;
+    int most = 0;
+    for (const Hit& hit : m_recentHits)
+    {
+        if (now > hit.time + kHitMemory)
+            continue;
+        Mobile* victim = InCurrentScene(hit.mid);
+        if (!victim || !IsTargetable(viewer, victim, false, false, true, range))
+            continue;
+        auto found = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == hit.mid; });
+        if (found == counts.end())
+            found = counts.insert(counts.end(), {hit.mid, 0});
+        if (++found->second > most)
+        {
+            most = found->second;
+            winner = hit.mid;
+        }
+    }
+    const bool targetCounted =
+        std::any_of(counts.begin(), counts.end(), [&](const auto& c) { return c.first == m_target; });
+    if (counts.empty() || targetCounted || most < 2)
+        return false;
+    SetTarget(winner, true);
+    PlaySound(UISound_Select);
+    return true;
+}
+
+// --- Display -------------------------------------------------------------------
+
+void UISelection::Update(float dt)
+{
+    Scene* scene = CurrentScene();
+    if (!m_active || !scene)
+        return;
+    Mobile* viewer = Viewer();
+    Ship* viewerShip = viewer && viewer->IsMobileType(MobileType_Ship) ? viewer->AsShip() : nullptr;
+    if (!viewer || (viewerShip && viewerShip->IsJumpEngaged()))
+    {
+        FadeTargetText(dt);
+        HideMarkers();
+        return;
+    }
+    if (!FollowWatchedTarget(viewer))
+        UpdateAutoTarget();
+    Mobile* target = InCurrentScene(m_target);
+    if (m_target != 0 && (!target || !IsTargetable(viewer, target, false, false, false, -1.0f)))
+        m_target = 0;
+    if (m_target == 0 || !target)
+    {
+        FadeTargetText(dt);
+        HideMarkers();
+        return;
+    }
+    SetTargetText(BuildTargetText(target, viewer), RelationTo(viewer, target), false);
+    PlaceTargetText(viewer, target);
+    PlaceBracket(viewer, target);
+}
+
+std::string UISelection::BuildTargetText(Mobile* target, Mobile* viewer) const
+{
+    Scene* scene = CurrentScene();
+    if (!target || !viewer || !scene)
+    {
+        GAME_ASSERT_FAIL();
+        return "";
+    }
+    TextDirectory* texts = TextDirectory::Get();
+    std::string text = texts->GetMobileName(target);
+    float d = target->GetPosition().distance(viewer->GetPosition());
+    d -= 0.7f * target->GetBoundingRadius();
+    text += "\n" + std::string(UISystem::FormatDistance(std::max(d, 0.0f), scene->IsStellar()).c_str());
+    const HealthData* health = target->GetHealthData();
+    const bool ownCrew =
+        scene->IsStation() && target->IsMobileType(MobileType_Person) && target->GetFaction() == viewer->GetFaction();
+    if (health && health->m_canBeDamaged && !ownCrew && health->m_maxHealth > 0.0f)
+    {
+        std::string line = texts->LookupText("SELECTION_HEALTH");
+        TextDirectory::InsertVar(line, "$PERCENT$", static_cast<int>(health->m_health * 100.0f / health->m_maxHealth));
+        text += "\n" + line;
+    }
+    return text;
+}
+
+void UISelection::SetTargetText(const std::string& text, int relation, bool story)
+{
+    if (!m_text)
+        return;
+    m_text->setVisible(true);
+    const CEGUI::String shown(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
+    if (m_text->getText() != shown)
+    {
+        m_text->setText(shown);
+        const std::string colours = story ? kStoryColours : UISystem::GetRelationColours(relation);
+        if (m_text->getProperty("TextColours") != colours)
+        {
+            m_text->setProperty("TextColours", colours);
+            if (m_pointer)
+                m_pointer->setProperty("ImageColours", colours);
+            if (m_bracket)
+            {
+                m_bracket->setProperty("FrameColours", colours);
+                m_bracket->setAlpha(0.5f);
+            }
+        }
+    }
+    m_shownRelation = relation;
+    m_text->setAlpha(1.0f);
+}
+
+void UISelection::FadeTargetText(float dt)
+{
+    if (m_text && m_text->isVisible() && m_text->getAlpha() != 0.0f)
+        m_text->setAlpha(std::max(0.0f, m_text->getAlpha() - 0.5f * dt));
+}
+
+bool UISelection::IsInFrontOfCamera(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return ToCameraSpace(mobile->GetPosition()).z < 0.0f;
+}
+
+bool UISelection::ProjectTargetBounds(Mobile* mobile, bool capByDistance, Bounds& bounds) const
+{
+    Ogre::Entity* entity = mobile ? mobile->GetEntity() : nullptr;
+    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
+    if (!entity)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!camera)
+        return false;
+    const Ogre::Vector3 centre = mobile->GetPosition() + mobile->GetOrientation() * mobile->GetSelectionBracketOffset();
+    float radius = entity->getBoundingRadius() * mobile->GetSelectionBracketSizeMultiplier();
+    if (capByDistance)
+        radius = std::min(radius, camera->getDerivedPosition().distance(centre) / 10.0f);
+    const Ogre::Sphere sphere(centre, radius);
+    if (!camera->isVisible(sphere))
+        return false;
+    Ogre::Real left = 0, top = 0, right = 0, bottom = 0;
+    camera->projectSphere(sphere, &left, &top, &right, &bottom);
+    const float l = (left + 1.0f) / 2.0f, r = (right + 1.0f) / 2.0f;
+    const float t = 1.0f - (top + 1.0f) / 2.0f, b = 1.0f - (bottom + 1.0f) / 2.0f;
+    bounds.x = Clamp01((l + r) / 2.0f);
+    bounds.y = Clamp01((t + b) / 2.0f);
+    bounds.width = r - l;
+    bounds.height = b - t;
+    return true;
+}
+
+void UISelection::PlaceTargetText(Mobile* viewer, Mobile* target)
+{
+    if (!viewer || !target)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Bounds bounds;
+    if (IsInFrontOfCamera(target) && ProjectTargetBounds(target, true, bounds))
+    {
+        const float w = target->GetEntity()->isVisible() ? bounds.width : 0.01f;
+        float x = bounds.x + 0.75f * w;
+        if (m_text)
+        {
+            const float tw = m_text->getWidth().d_scale + m_text->getWidth().d_offset;
+            x = std::min(std::max(x, -0.8f * tw), 1.0f - 0.2f * tw);
+            const float y = std::min(std::max(bounds.y - 0.5f, -0.5f), 0.5f);
+            m_text->setPosition(CEGUI::UVector2(CEGUI::UDim(x, 0.0f), CEGUI::UDim(y, 0.0f)));
+        }
+        if (m_pointer)
+            m_pointer->setVisible(false);
+        return;
+    }
+    SetTargetText("", m_shownRelation, false);
+    if (target->IsDeleteQueued())
+        ClearTarget();
+    else
+        PlaceOffscreenPointer(target);
+}
+
+float UISelection::PointerAngle(float x, float y)
+{
+    // atan2 also answers for a point on the camera's axis (x and y 0), where
+    // x / y has no value: the pointer then points up.
+    float angle = std::atan2(x, y) * 180.0f / static_cast<float>(M_PI);
+    if (angle < 0.0f)
+        angle += 360.0f;
+    return angle;
+}
+
+void UISelection::PointerPosition(float angle, float W, float H, float pw, float ph, float ws, float hs, float& x,
+                                  float& y)
+{
+    const float p = (2.0f * W + 2.0f * H) * angle / 360.0f;
+    if (p < W / 2.0f)
+    {
+        x = (p + W / 2.0f) / (W + pw);
+        y = 0.0f;
+    }
+    else if (p < W / 2.0f + H)
+    {
+        x = 1.0f - ws;
+        y = (p - W / 2.0f) / (H + ph);
+    }
+    else if (p < 3.0f * W / 2.0f + H)
+    {
+        x = (1.0f - ws) - (p - W / 2.0f - H) / (W + pw);
+        y = 1.0f - hs;
+    }
+    else if (p < 3.0f * W / 2.0f + 2.0f * H)
+    {
+        x = 0.0f;
+        y = (1.0f - hs) - (p - 3.0f * W / 2.0f - H) / (H + ph);
+    }
+    else
+    {
+        x = (p - 3.0f * W / 2.0f - 2.0f * H) / (W + pw);
+        y = 0.0f;
+    }
+}
+
+void UISelection::PlaceOffscreenPointer(Mobile* target)
+{
+    if (!target)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::Viewport* viewport = CameraSystem::Get()->GetViewport();
+    if (!viewport || !m_pointer)
+        return;
+    m_pointer->setVisible(true);
+    const float W = static_cast<float>(viewport->getActualWidth());
+    const float H = static_cast<float>(viewport->getActualHeight());
+    const Ogre::Vector3 v = ToCameraSpace(target->GetPosition());
+    const float angle = PointerAngle(v.x, v.y);
+    m_pointer->setRotation(CEGUI::Quaternion::eulerAnglesDegrees(0.0f, 0.0f, angle));
+    const float pw = CEGUI::CoordConverter::asAbsolute(m_pointer->getWidth(), W);
+    const float ph = CEGUI::CoordConverter::asAbsolute(m_pointer->getHeight(), H);
+    const float ws = m_pointer->getWidth().d_scale + m_pointer->getWidth().d_offset;
+    const float hs = m_pointer->getHeight().d_scale + m_pointer->getHeight().d_offset;
+    float x = 0.0f, y = 0.0f;
+    PointerPosition(angle, W, H, pw, ph, ws, hs, x, y);
+    m_pointer->setPosition(CEGUI::UVector2(CEGUI::UDim(x, 0.0f), CEGUI::UDim(y, 0.0f)));
+}
+
+void UISelection::PlaceBracket(Mobile* viewer, Mobile* target)
+{
+    if (!viewer || !target)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Bounds bounds;
+    if (!m_bracket)
+        return;
+    if (!IsInFrontOfCamera(target) || !ProjectTargetBounds(target, true, bounds))
+    {
+        m_bracket->setVisible(false);
+        return;
+    }
+    const float w = target->GetEntity()->isVisible() ? bounds.width : 0.01f;
+    m_bracket->setVisible(true);
+    m_bracket->setPosition(CEGUI::UVector2(CEGUI::UDim(bounds.x - 0.5f, 0.0f), CEGUI::UDim(bounds.y - 0.5f, 0.0f)));
+    const float start = std::min(std::max(2.25f * w, 0.05f), 0.5f);
+    const float end = std::min(std::max(1.5f * w, 0.02f), 0.5f);
+    const float t = PlayTime() - m_timeSelected;
+    float s = end;
+    if (t < kBracketShrink)
+    {
+        const float f = t / kBracketShrink;
+        s = (1.0f - f) * start + f * end;
+    }
+    m_bracket->setSize(CEGUI::USize(CEGUI::UDim(s, 0.0f), CEGUI::UDim(s * UISystem::Get()->GetAspectRatio(), 0.0f)));
 }

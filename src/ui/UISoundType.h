@@ -12,5 +12,7 @@ enum UISoundType
     UISound_Modify = 6,
     UISound_Hover = 7,
     UISound_Attention = 8,
+    UISound_AimOn = 9,
+    UISound_AimOff = 10,
     UISound_Error = 13
 };

@@ -299,7 +299,7 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
         {UsageType_EnterShip, 2002, false, "Not your ship.", [&] { return m_user->GetParent() == nullptr; }},
         {UsageType_EnterDropShip, 2003, false, "", [] { return true; }},
         {UsageType_Talk, stranger->GetMID(), true, "Quinn does not respond.",
-         [&] { return selection->GetSelectedMID() == 0; }},
+         [&] { return selection->GetTarget() == 0; }},
         {UsageType_Talk, vendor->GetMID(), true, "",
          [&] {
              auto* shop = static_cast<UIShop*>(UI().GetScreen(UIScreen_Shop));
@@ -323,7 +323,7 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
     {
         SCOPED_TRACE(std::string(UsageTypeName[c.type]) + " " + std::to_string(c.target));
         UI().GetScreen(UIScreen_TextMessage)->SetActive(false, false);
-        selection->Select(77);
+        selection->SetTarget(77, false);
         Usage().AddEntry(c.type, c.target, -1.0f, "");
         EXPECT_TRUE(UsageSystem::Get()->Use(m_user));
         EXPECT_EQ(c.kept, Usage().HasEntry(c.type, c.target));

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+
+#include <pugixml.hpp>
 
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
@@ -90,6 +93,36 @@ const char* const kScreenWindows[] = {"CharGen",
                                       "StoryText",
                                       "TimeLine",
                                       "SlideShow"};
+
+// The screens whose windows below their root are the game's own in the small
+// layout too, and the windows beside the screens that they reach.
+const char* const kGameScreenChildren[] = {"Energy", "Shield", "Speed", "Selection", "Crosshairs"};
+const char* const kGameRootWindows[] = {"OffscreenTargetIndicator"};
+
+// The game's main layout.
+const pugi::xml_document& GameLayout()
+{
+    static pugi::xml_document document;
+    static const bool loaded =
+        document.load_file((std::string(TALMIREK_SOURCE_DIR) + "/media/cegui/Main.layout").c_str());
+    (void)loaded;
+    return document;
+}
+
+// The game layout's window below the root of that name, as text; with
+// childrenOnly, its child windows only.
+std::string GameWindowXml(const std::string& name, bool childrenOnly)
+{
+    const pugi::xml_node window =
+        GameLayout().child("GUILayout").child("Window").find_child_by_attribute("Window", "name", name.c_str());
+    std::ostringstream out;
+    if (!childrenOnly)
+        window.print(out, "", pugi::format_raw);
+    else
+        for (pugi::xml_node child : window.children("Window"))
+            child.print(out, "", pugi::format_raw);
+    return out.str();
+}
 
 // Finds files in the first of several folders that holds them.
 class SearchPathProvider : public CEGUI::ResourceProvider
@@ -178,11 +211,16 @@ std::string UITestWorld::SmallLayout(const std::vector<Extra>& extras)
         xml += std::string("<Window type=\"DefaultWindow\" name=\"") + name + "\">" +
                "<Property name=\"Area\" value=\"{{0.2,7},{0.1,0},{0.6,-3},{0.5,0}}\" />" +
                "<Property name=\"Visible\" value=\"false\" />";
+        for (const char* gameScreen : kGameScreenChildren)
+            if (std::string(gameScreen) == name)
+                xml += GameWindowXml(name, true);
         for (const Extra& extra : extras)
             if (extra.screenWindow == name)
                 xml += extra.xml;
         xml += "</Window>\n";
     }
+    for (const char* name : kGameRootWindows)
+        xml += GameWindowXml(name, false) + "\n";
     xml += "<Window type=\"TaharezLook/FadePanel\" name=\"Fade\">"
            "<Property name=\"Area\" value=\"{{0,0},{0,0},{1,0},{1,0}}\" />"
            "<Property name=\"Visible\" value=\"false\" /><Property name=\"Alpha\" value=\"0\" />"
@@ -222,18 +260,25 @@ UITestWorld::UITestWorld(OverMadeSystems)
     Start({}, "english", {}, false);
 }
 
+UITestWorld::UITestWorld(GameLayoutOverMadeSystems)
+{
+    Start({}, "english", {}, false, true);
+}
+
 UITestWorld::UITestWorld(const std::string& language, const std::vector<std::pair<std::string, std::string>>& files)
 {
     Start({}, language, files);
 }
 
 void UITestWorld::Start(const std::vector<Extra>& extras, const std::string& language,
-                        const std::vector<std::pair<std::string, std::string>>& files, bool makeSystems)
+                        const std::vector<std::pair<std::string, std::string>>& files, bool makeSystems,
+                        bool gameLayout)
 {
     if (makeSystems)
         m_log = std::make_unique<InitialisedLog>();
     OptionSystem::Get()->m_language = language;
-    m_dir.Write("layout/Main.layout", SmallLayout(extras));
+    if (!gameLayout)
+        m_dir.Write("layout/Main.layout", SmallLayout(extras));
     for (const auto& [name, text] : files)
         m_dir.Write("layout/" + name, text);
     std::vector<std::string> folders = NullGUI::GameFolders();

@@ -72,6 +72,12 @@ public:
     };
     static constexpr OverMadeSystems kOverMadeSystems{};
     explicit UITestWorld(OverMadeSystems);
+    // As over made systems, with the game's own main layout.
+    struct GameLayoutOverMadeSystems
+    {
+    };
+    static constexpr GameLayoutOverMadeSystems kGameLayout{};
+    explicit UITestWorld(GameLayoutOverMadeSystems);
     // The UI in a language, with files of that language beside the layout.
     UITestWorld(const std::string& language, const std::vector<std::pair<std::string, std::string>>& files);
     ~UITestWorld();
@@ -87,13 +93,15 @@ public:
     int Asserts() const;
     const std::string& LogFolder() const { return m_dir.Path(); }
 
-    // The small layout: every screen's root window at the given area, the
-    // fade window and its two texts.
+    // The small layout: every screen's root window at the given area (the
+    // HUD screens with the game's own windows below it), the fade window and
+    // its two texts.
     static std::string SmallLayout(const std::vector<Extra>& extras);
 
 private:
     void Start(const std::vector<Extra>& extras, const std::string& language,
-               const std::vector<std::pair<std::string, std::string>>& files, bool makeSystems = true);
+               const std::vector<std::pair<std::string, std::string>>& files, bool makeSystems = true,
+               bool gameLayout = false);
 
     TempDir m_dir;
     StagedGameFolder m_folder;

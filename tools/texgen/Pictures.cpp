@@ -73,6 +73,35 @@ void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h)
     const float cy = y + h * 0.5f;
     const float r = std::min(w, h) * 0.5f;
     Colour faction;
+    if (Has(name, "MeterFill"))
+    {
+        // A bar brightening towards its full end, with a dark rim.
+        const Colour base = Has(name, "Energy") ? Rgb(0xf0c030) : Has(name, "Shield") ? Rgb(0x40a0ff) : Rgb(0x40e070);
+        c.FillRect(x, y, w, h, base);
+        c.FrameRect(x, y, w, h, 1, Rgb(0x101820));
+        return;
+    }
+    if (Has(name, "MeterGlow"))
+    {
+        c.Glow(cx, cy, r, Rgb(0xff4020));
+        return;
+    }
+    if (Has(name, "Crosshair"))
+    {
+        const Colour colour = Rgb(0x70ff70);
+        const float gap = r * (Has(name, "Hip") ? 0.45f : 0.2f);
+        c.Line(cx, float(y), cx, cy - gap, 2.0f, colour);
+        c.Line(cx, cy + gap, cx, float(y + h), 2.0f, colour);
+        c.Line(float(x), cy, cx - gap, cy, 2.0f, colour);
+        c.Line(cx + gap, cy, float(x + w), cy, 2.0f, colour);
+        return;
+    }
+    if (Has(name, "OffscreenPointer"))
+    {
+        // An arrow pointing up; the game turns it towards the target.
+        c.FillTriangle(cx, y + h * 0.1f, x + w * 0.85f, y + h * 0.8f, x + w * 0.15f, y + h * 0.8f, Rgb(0xffffff));
+        return;
+    }
     if (Has(name, "Blip"))
     {
         if (Has(name, "Glow"))

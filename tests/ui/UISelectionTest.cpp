@@ -1,0 +1,285 @@
+// Target selection on the game's layout, in a star system with real physics
+// and a real camera: which object the "Select Next" controls pick, the
+// automatic picks after a kill and of what the player keeps hitting, the
+// bracket and the pointer to a target off screen.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <cmath>
+
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
+#include "input/InputControl.h"
+#include "input/InputSystem.h"
+#include "input/ShipController.h"
+#include "objects/Asteroid.h"
+#include "objects/SpaceTurret.h"
+#include "strategy/FactionSystem.h"
+#include "core/StringUtil.h"
+#include "support/HudWorld.h"
+#include "support/SceneSupport.h"
+#include "ui/UISelection.h"
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+
+class Selection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_stellar = m_world.MakeFlightScene("Velmora");
+        m_ship = m_world.FlyPlayersShip(m_stellar);
+        ASSERT_TRUE(m_ship);
+        m_selection = m_world.GetScreen<UISelection>();
+        m_world.Frames(2, kDt);
+        ASSERT_TRUE(m_selection->IsActive()) << "shown with the ship HUD";
+    }
+
+    // A ship seen from the camera: ahead by a distance, turned off the
+    // line of sight by an angle to the right (and up).
+    Ship* Add(const char* templateName, float distance, float right = 0.0f, float up = 0.0f)
+    {
+        CameraSystem* cameras = CameraSystem::Get();
+        const Ogre::Quaternion q = cameras->GetCameraOrientation();
+        const Ogre::Vector3 dir =
+            q * (Ogre::Quaternion(Ogre::Degree(-right), Ogre::Vector3::UNIT_Y) *
+                 Ogre::Quaternion(Ogre::Degree(up), Ogre::Vector3::UNIT_X) * Ogre::Vector3::NEGATIVE_UNIT_Z);
+        return m_world.EnterShip(templateName, m_stellar, cameras->GetCameraPosition() + dir * distance);
+    }
+
+    MID Target() const { return m_selection->GetTarget(); }
+    int RelationOf(const Mobile* other) const
+    {
+        return FactionSystem::Get()->GetRelation(other->GetFaction(), m_ship->GetFaction());
+    }
+
+    HudWorld m_world;
+    Stellar* m_stellar = nullptr;
+    Ship* m_ship = nullptr;
+    UISelection* m_selection = nullptr;
+};
+}
+
+TEST(SelectionPointer, TheAngleRunsClockwiseFromUpAndHasAValueOnTheCameraAxis)
+{
+    const struct
+    {
+        float x, y, angle;
+    } cases[] = {{0.0f, 1.0f, 0.0f},
+                 {1.0f, 0.0f, 90.0f},
+                 {0.0f, -1.0f, 180.0f},
+                 {-1.0f, 0.0f, 270.0f},
+                 {1.0f, 1.0f, 45.0f},
+                 {-1.0f, 1.0f, 315.0f},
+                 // Straight behind or ahead on the axis: no division by zero.
+                 {0.0f, 0.0f, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(UISelection::PointerAngle(c.x, c.y), c.angle, 1e-4f) << c.x << "," << c.y;
+}
+
+TEST(SelectionPointer, ItSitsOnTheBorderWhereTheAngleMeetsIt)
+{
+    const float W = 1024.0f, H = 768.0f, pw = 32.0f, ph = 32.0f, ws = pw / W, hs = ph / H;
+    const struct
+    {
+        float angle, x, y;
+    } cases[] = {{0.0f, (W / 2) / (W + pw), 0.0f},
+                 {90.0f, 1.0f - ws, (H / 2) / (H + ph)},
+                 {180.0f, (1.0f - ws) - (W / 2) / (W + pw), 1.0f - hs},
+                 {270.0f, 0.0f, (1.0f - hs) - (H / 2) / (H + ph)},
+                 {359.0f, ((2 * W + 2 * H) * 359.0f / 360.0f - 1.5f * W - 2 * H) / (W + pw), 0.0f}};
+    for (const auto& c : cases)
+    {
+        float x = -1.0f, y = -1.0f;
+        UISelection::PointerPosition(c.angle, W, H, pw, ph, ws, hs, x, y);
+        EXPECT_NEAR(x, c.x, 1e-4f) << c.angle;
+        EXPECT_NEAR(y, c.y, 1e-4f) << c.angle;
+    }
+}
+
+TEST(SelectionScore, NearerAndMoreCentralWinsAsteroidsAndTurretsComeLater)
+{
+    ObjectWorld world;
+    Ship ship;
+    Asteroid rock;
+    SpaceTurret turret;
+    using C = UISelection::Candidate;
+    const struct
+    {
+        const char* what;
+        C candidate, best;
+        bool better;
+    } cases[] = {
+        {"nearer at the same place", {&ship, 100, 0.6f, 0.5f}, {&ship, 200, 0.6f, 0.5f}, true},
+        {"equal scores keep the best", {&ship, 100, 0.6f, 0.5f}, {&ship, 100, 0.6f, 0.5f}, false},
+        {"central beats near", {&ship, 150, 0.5f, 0.5f}, {&ship, 100, 0.9f, 0.5f}, true},
+        // An asteroid scores its distance as 1 and 0.8 more: a ship ten
+        // times as far at the same place wins over it.
+        {"asteroid", {&rock, 10, 0.5f, 0.5f}, {&ship, 100, 0.5f, 0.5f}, false},
+        {"ship over asteroid", {&ship, 100, 0.5f, 0.5f}, {&rock, 10, 0.5f, 0.5f}, true},
+        // Yet a near asteroid in the centre beats a far ship at the edge.
+        {"central asteroid", {&rock, 10, 0.5f, 0.5f}, {&ship, 200, 0.7f, 0.5f}, true},
+        // A turret pays 0.5: beaten by a ship a little farther off.
+        {"turret", {&turret, 80, 0.5f, 0.5f}, {&ship, 100, 0.5f, 0.5f}, false},
+        {"turret far ahead", {&turret, 10, 0.5f, 0.5f}, {&ship, 100, 0.5f, 0.5f}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UISelection::IsBetterCandidate(c.candidate, c.best), c.better) << c.what;
+}
+
+TEST_F(Selection, SelectNextPicksWhatTheCameraLooksAtThenWalksOnWithinASecond)
+{
+    // A far ship straight on the line of sight, a near one a little aside
+    // (neutral haulers: nothing is picked for the player by itself).
+    Ship* ahead = Add("freighter", 3000.0f);
+    Ship* aside = Add("freighter", 400.0f, 8.0f);
+    ASSERT_TRUE(ahead && aside);
+    m_world.Frames(1, kDt);
+
+    EXPECT_EQ(m_selection->SelectBestTarget(), ahead->GetMID()) << "the look beats the score";
+    m_world.Frames(1, 0.5f);
+    EXPECT_EQ(m_selection->SelectBestTarget(), aside->GetMID()) << "the next press visits another";
+    m_world.Frames(1, 1.5f);
+    EXPECT_EQ(m_selection->SelectBestTarget(), ahead->GetMID()) << "a new cycle after a pause";
+    m_world.Frames(1, 0.5f);
+    EXPECT_EQ(m_selection->SelectBestTarget(), aside->GetMID());
+    m_world.Frames(1, 0.5f);
+    EXPECT_EQ(m_selection->SelectBestTarget(), 0) << "nothing left in the cycle";
+    m_world.Frames(1, kDt);
+    EXPECT_EQ(std::string(UISystem::FindWindow("Selection/Text")->getText().c_str()), "");
+    EXPECT_EQ(m_world.Asserts(), 0);
+}
+
+TEST_F(Selection, TheSelectControlsOfTheShipControllerPick)
+{
+    Ship* hauler = Add("freighter", 3000.0f);
+    Ship* pirate = Add("fighter", 6000.0f, 4.0f);
+    ASSERT_TRUE(hauler && pirate);
+    InputSystem::Get()->SetControlledMobile(m_ship, false);
+    auto* controller = static_cast<ShipController*>(InputSystem::Get()->GetActiveController());
+    ASSERT_TRUE(controller);
+    UISystem::Get()->SetScreenActive(UIScreen_Selection, false, false, false);
+    controller->DoControl(Control_SelectNext);
+    EXPECT_TRUE(m_selection->IsActive()) << "the control shows the selection";
+    EXPECT_EQ(Target(), hauler->GetMID());
+    m_world.Frames(1, 1.5f);
+    controller->DoControl(Control_SelectNextEnemy);
+    EXPECT_EQ(Target(), pirate->GetMID());
+}
+
+TEST_F(Selection, SelectNextEnemyTakesAMuchNearerOneOffScreenSelectNextNever)
+{
+    // Enemies beyond the reach of the automatic pick of a near enemy.
+    Ship* onScreen = Add("fighter", 5000.0f, 5.0f);
+    Ship* behind = Add("fighter", 300.0f, 180.0f);
+    Ship* friendOnAxis = Add("scout", 1000.0f);
+    ASSERT_TRUE(onScreen && behind && friendOnAxis);
+    m_world.Frames(1, kDt);
+    EXPECT_EQ(m_selection->SelectNextTarget(false), behind->GetMID()) << "under a tenth of the best's distance";
+    m_world.Frames(1, 1.5f);
+    m_selection->ClearTarget();
+    behind->SetPosition(CameraSystem::Get()->GetCameraPosition() +
+                        CameraSystem::Get()->GetCameraOrientation() * Ogre::Vector3(0.0f, 0.0f, 600.0f));
+    EXPECT_EQ(m_selection->SelectNextTarget(false), onScreen->GetMID()) << "over a tenth: the one on screen";
+    m_world.Frames(1, 1.5f);
+    m_selection->ClearTarget();
+    EXPECT_EQ(m_selection->SelectBestTarget(), friendOnAxis->GetMID()) << "Select Next takes any, on screen only";
+    m_world.Frames(1, 0.5f);
+    EXPECT_EQ(m_selection->SelectBestTarget(), onScreen->GetMID()) << "never the one behind";
+}
+
+TEST_F(Selection, TheNextEnemyIsPickedASecondAfterAKill)
+{
+    Ship* first = Add("fighter", 5000.0f);
+    Ship* second = Add("fighter", 5500.0f, 6.0f);
+    ASSERT_TRUE(first && second);
+    m_world.Frames(1, kDt);
+    ASSERT_EQ(m_selection->SelectNextTarget(false), first->GetMID());
+
+    DamageSystem::Get()->ApplyDamage(first, 1.0e6f, 0, m_ship->GetMID(), MobileType_Ship, m_ship->GetFaction(), 0,
+                                     first->GetPosition(), Ogre::ColourValue::White, 0);
+    m_world.Frames(1, 0.5f);
+    EXPECT_NE(Target(), second->GetMID());
+    m_world.Frames(1, 0.6f);
+    EXPECT_EQ(Target(), second->GetMID());
+}
+
+TEST_F(Selection, TwoHitsOnAnotherEnemyMakeItTheTargetOnceTheManualPickIsSixSecondsOld)
+{
+    Ship* picked = Add("fighter", 5000.0f);
+    Ship* hitOne = Add("fighter", 5000.0f, 10.0f);
+    ASSERT_TRUE(picked && hitOne);
+    m_world.Frames(1, kDt);
+    ASSERT_EQ(m_selection->SelectBestTarget(), picked->GetMID());
+    const auto hit = [&] {
+        DamageSystem::Get()->ApplyDamage(hitOne, 1.0f, 0, m_ship->GetMID(), MobileType_Ship, m_ship->GetFaction(), 0,
+                                         hitOne->GetPosition(), Ogre::ColourValue::White, 0);
+    };
+    hit();
+    hit();
+    m_world.Frames(2, 1.1f);
+    EXPECT_EQ(Target(), picked->GetMID()) << "the manual pick is guarded";
+    m_world.Frames(4, 1.1f);
+    hit();
+    m_world.Frames(1, 1.1f);
+    EXPECT_EQ(Target(), picked->GetMID()) << "one hit is not enough";
+    hit();
+    m_world.Frames(1, 1.1f);
+    EXPECT_EQ(Target(), hitOne->GetMID());
+}
+
+TEST_F(Selection, TheBracketShrinksOntoANewTargetAndTheTextTakesItsColour)
+{
+    Ship* hauler = Add("freighter", 800.0f, 3.0f);
+    ASSERT_TRUE(hauler);
+    m_world.Frames(1, kDt);
+    ASSERT_EQ(m_selection->SelectBestTarget(), hauler->GetMID());
+    CEGUI::Window* bracket = UISystem::FindWindow("Selection/SelectionBracket");
+    CEGUI::Window* text = UISystem::FindWindow("Selection/Text");
+    UISelection::Bounds bounds;
+    ASSERT_TRUE(m_selection->ProjectTargetBounds(hauler, true, bounds));
+    const float end = std::min(std::max(1.5f * bounds.width, 0.02f), 0.5f);
+    const float start = std::min(std::max(2.25f * bounds.width, 0.05f), 0.5f);
+
+    m_world.Frames(1, 0.0f);
+    EXPECT_TRUE(bracket->isVisible());
+    EXPECT_NEAR(bracket->getWidth().d_scale, start, 1e-3f);
+    EXPECT_NEAR(bracket->getHeight().d_scale, start * UISystem::Get()->GetAspectRatio(), 1e-3f);
+    m_world.Frames(1, 0.15f);
+    EXPECT_NEAR(bracket->getWidth().d_scale, (start + end) / 2.0f, 1e-3f);
+    m_world.Frames(1, 0.2f);
+    EXPECT_NEAR(bracket->getWidth().d_scale, end, 1e-3f);
+    EXPECT_NEAR(bracket->getXPosition().d_scale, bounds.x - 0.5f, 1e-3f);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_NE(std::string(text->getText().c_str()).find(TextDirectory::Get()->GetMobileName(hauler)),
+              std::string::npos);
+    EXPECT_NE(std::string(text->getText().c_str()).find("Health 100%"), std::string::npos);
+    EXPECT_EQ(ToLower(text->getProperty("TextColours").c_str()), UISystem::GetRelationColours(RelationOf(hauler)));
+
+    // Far off, the bracket keeps a fiftieth of the screen.
+    hauler->SetPosition(CameraSystem::Get()->GetCameraPosition() +
+                        CameraSystem::Get()->GetCameraDirection() * 20000.0f);
+    m_world.Frames(1, kDt);
+    EXPECT_NEAR(bracket->getWidth().d_scale, 0.02f, 1e-4f);
+}
+
+TEST_F(Selection, ATargetOffScreenLosesItsBracketAndTextAndOneLeavingTheSceneIsDropped)
+{
+    Ship* pirate = Add("fighter", 300.0f, 90.0f);
+    ASSERT_TRUE(pirate);
+    m_selection->SetTarget(pirate->GetMID(), false);
+    m_world.Frames(1, kDt);
+    EXPECT_EQ(Target(), pirate->GetMID());
+    EXPECT_FALSE(UISystem::FindWindow("Selection/SelectionBracket")->isVisible());
+    EXPECT_EQ(std::string(UISystem::FindWindow("Selection/Text")->getText().c_str()), "");
+
+    pirate->RemoveFromScene();
+    TakeFromScene(*m_stellar, pirate);
+    EXPECT_EQ(Target(), 0) << "a target leaving the scene is dropped";
+    delete pirate;
+    m_world.Frames(1, kDt);
+    EXPECT_EQ(m_world.Asserts(), 0);
+}
