@@ -367,6 +367,39 @@ const char* const ItemType[] = {
 const char* const WormholeStability[] = {
     "None", "Stable", "Fluctuating", "Chaotic", "AlienStellar", "",
 };
+const char* const PlanetType[] = {
+    "none",
+    "rocky",
+    "gas giant",
+    "",
+};
+const char* const PlanetSizeType[] = {
+    "none",         "tiny moon",     "small moon",   "medium moon", "large moon", "tiny planet",
+    "small planet", "medium planet", "large planet", "huge planet", "",
+};
+const char* const SurfaceTrait[] = {
+    "none",
+    "water",
+    "ocean",
+    "swamp",
+    "land",
+    "volcanic",
+    "stormy",
+    "vegetation",
+    "ice",
+    "mountainous",
+    "craters",
+    "canyon",
+    "unnatural biology",
+    "anomalous energy",
+    "fungus",
+    "rocky",
+    "meteors",
+    "jungle",
+    "islands",
+    "desert",
+    "",
+};
 const char* const InputControl[] = {
     "none",
     "Forward",

@@ -5,6 +5,7 @@
 
 #include "combat/HealthData.h"
 #include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Ship.h"
 #include "story/IntroSystem.h"
@@ -75,4 +76,14 @@ void Shield::Regenerate()
         health->m_health = std::min(health->m_health + amount, health->m_maxHealth);
     }
     m_timeLastRegen = now;
+}
+
+float Shield::GetRadius() const
+{
+    if (!m_ship)
+    {
+        GAME_ASSERT_FAIL();
+        return 0.0f;
+    }
+    return m_ship->GetBoundingRadius() * kRadiusScale;
 }

@@ -31,6 +31,11 @@ public:
     // The same while the ship is outside the current scene.
     void RegenerateInactive() { Regenerate(); }
 
+    // The shield's bubble around the ship: 0.88 of the ship's bounding
+    // radius. Targeting, docking, jumps and wormholes measure against it.
+    static constexpr float kRadiusScale = 0.88f;
+    float GetRadius() const;
+
     const std::string& GetMesh() const { return m_mesh; }
     const std::string& GetPhysics() const { return m_physics; }
     float GetPhysicsScale() const { return m_physicsScale; }

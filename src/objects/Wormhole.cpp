@@ -2,48 +2,274 @@
 
 #include <OgreEntity.h>
 
+#include "core/EnumMap.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+#include "core/LogSystem.h"
+#include "core/UniverseSystem.h"
+#include "missions/MissionData.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
+#include "objects/Shield.h"
+#include "objects/WormholeFactory.h"
 #include "physics/PhysicsFactory.h"
+#include "platform/particles/ParticleEffect.h"
+#include "story/IntroSystem.h"
+#include "story/StorySystem.h"
+#include "travel/JumpSystem.h"
+#include "travel/WormholeSystem.h"
+#include "world/Stellar.h"
 
-namespace
+const Ogre::Vector3 Wormhole::kEntranceBox(470.0f, 470.0f, 120.0f);
+
+Wormhole::Wormhole(const Wormhole& tmpl)
+    : Mobile(tmpl), m_stability(tmpl.m_stability), m_linkedWormholeMID(tmpl.m_linkedWormholeMID),
+      m_planet1(tmpl.m_planet1), m_planet2(tmpl.m_planet2), m_wormholeStellar(tmpl.m_wormholeStellar),
+      m_particle(tmpl.m_particle), m_dreamSequence(tmpl.m_dreamSequence),
+      m_unlockDreamSequenceFlag(tmpl.m_unlockDreamSequenceFlag), m_unlockWormholeFlag(tmpl.m_unlockWormholeFlag),
+      m_acquireRuneFlag(tmpl.m_acquireRuneFlag)
 {
-const char* const StabilityName[] = {"None", "Stable", "Fluctuating", "Chaotic", "AlienStellar", ""};
+    // A template is never in a scene and never linked.
+    GAME_ASSERT(!tmpl.m_particleSystem);
+    GAME_ASSERT(tmpl.m_linkedWormholeMID == 0);
+}
+
+Wormhole& Wormhole::operator=(const Wormhole& tmpl)
+{
+    if (&tmpl == this)
+    {
+        GAME_ASSERT_FAIL();
+        return *this;
+    }
+    Mobile::operator=(tmpl);
+    m_stability = tmpl.m_stability;
+    m_linkedWormholeMID = tmpl.m_linkedWormholeMID;
+    m_planet1 = tmpl.m_planet1;
+    m_planet2 = tmpl.m_planet2;
+    m_wormholeStellar = tmpl.m_wormholeStellar;
+    m_particle = tmpl.m_particle;
+    m_particleSystem = nullptr;
+    m_dreamSequence = tmpl.m_dreamSequence;
+    m_triggeredDreamSequence = false;
+    m_unlockDreamSequenceFlag = tmpl.m_unlockDreamSequenceFlag;
+    m_unlockWormholeFlag = tmpl.m_unlockWormholeFlag;
+    return *this;
+}
+
+Wormhole::~Wormhole() = default;
+
+// A saved wormhole ("wormhole_instance") must name its link; it writes what
+// differs from its template, the tunnel's name always and the dream keys
+// that are set.
+template <class Io>
+void Wormhole::Fields(Io& io)
+{
+    bool instance = true;
+    if constexpr (Io::kReading)
+        instance = static_cast<bool>(io.Element().GetChild("wormhole_instance"));
+    const FieldFlags linkRule{instance, FieldWhen::Always, FieldWhen::Changed};
+    io.Enum("stability", m_stability, EnumMap::WormholeStability,
+            FieldFlags{!instance, FieldWhen::Always, FieldWhen::Changed});
+    io.Mid("linked_wormhole_MID", m_linkedWormholeMID, linkRule);
+    io.Field("planet1", m_planet1, linkRule);
+    io.Field("planet2", m_planet2, linkRule);
+    io.Field("wormhole_stellar", m_wormholeStellar, FieldFlags{instance, FieldWhen::Always, FieldWhen::Always});
+    io.Field("particle", m_particle, kDelta);
+    io.Field("dream_sequence", m_dreamSequence, Omit(std::string()));
+    io.Field("triggered_dream_sequence", m_triggeredDreamSequence, Omit(false));
+    io.Enum("unlock_dream_sequence_flag", m_unlockDreamSequenceFlag, EnumMap::StoryFlag, Omit(0));
+    io.Enum("unlock_wormhole_flag", m_unlockWormholeFlag, EnumMap::StoryFlag, Omit(0));
+    io.Enum("acquire_rune_flag", m_acquireRuneFlag, EnumMap::StoryFlag, Omit(0));
 }
 
 void Wormhole::LoadXML(const XmlElement& e)
 {
-    Mobile::LoadXML(e);
     ReadStdString(e, "template", m_templateName, false);
-    ReadMID(e, "linked_wormhole_MID", m_linkedWormholeMID, false);
-    ReadEnum(e, "stability", m_stability, StabilityName, false);
-    ReadStdString(e, "planet2", m_planet2, false);
+    if (e.GetChild("wormhole_instance"))
+    {
+        ReadStdString(e, "wormhole_instance", m_templateName, true);
+        if (const Wormhole* tmpl = WormholeFactory::Get()->FindTemplate(m_templateName))
+            *this = *tmpl;
+        else
+            LogErr("Wormhole: no wormhole template \"" + m_templateName + "\"", 2);
+    }
+    FieldReader::Load(*this, e);
+    Mobile::LoadXML(e);
 }
 
 XmlElement Wormhole::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
-    WriteStdString(e, "template", m_templateName);
-    WriteMID(e, "linked_wormhole_MID", m_linkedWormholeMID);
-    WriteEnum(e, "stability", m_stability, StabilityName);
-    if (!m_planet2.empty())
-        WriteStdString(e, "planet2", m_planet2);
+    const Wormhole* tmpl = GetTemplate();
+    if (tmpl)
+        WriteStdString(e, "wormhole_instance", m_templateName);
+    else
+    {
+        // Without its template the wormhole is written whole, so that its
+        // stability and link survive the save.
+        GAME_ASSERT_FAIL();
+        LogErr("Wormhole " + GetDebugName() + ": no wormhole template \"" + m_templateName + "\"; saved whole", 2);
+    }
+    FieldWriter<Wormhole> io(e, tmpl);
+    Fields(io);
     return e;
+}
+
+const Wormhole* Wormhole::GetTemplate() const
+{
+    return WormholeFactory::Get()->FindTemplate(m_templateName);
+}
+
+Mobile* Wormhole::GetDescriptor() const
+{
+    return const_cast<Wormhole*>(GetTemplate());
+}
+
+void Wormhole::SetLink(MID linkedWormhole, const std::string& planet1, const std::string& planet2,
+                       const std::string& wormholeStellar)
+{
+    m_linkedWormholeMID = linkedWormhole;
+    m_planet1 = planet1;
+    m_planet2 = planet2;
+    m_wormholeStellar = wormholeStellar;
+}
+
+void Wormhole::SetDreamSequence(const std::string& name, int unlockDreamSequenceFlag, int unlockWormholeFlag,
+                                int acquireRuneFlag)
+{
+    m_dreamSequence = name;
+    m_unlockDreamSequenceFlag = unlockDreamSequenceFlag;
+    m_unlockWormholeFlag = unlockWormholeFlag;
+    m_acquireRuneFlag = acquireRuneFlag;
+    m_triggeredDreamSequence = false;
+}
+
+bool Wormhole::IsLinkedToOtherGalaxy() const
+{
+    const Scene* scene = GetScene();
+    if (!scene || !scene->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const Wormhole* linked = UniverseSystem::Get()->GetWormhole(m_linkedWormholeMID);
+    const Scene* linkedScene = linked ? linked->GetScene() : nullptr;
+    if (!linkedScene || !linkedScene->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return static_cast<const Stellar*>(scene)->GetGalaxy() != static_cast<const Stellar*>(linkedScene)->GetGalaxy();
 }
 
 bool Wormhole::AddToScene(Scene* scene)
 {
     if (!Mobile::AddToScene(scene))
         return false;
+    if (!GetSceneNode())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
     PhysicsFactory* factory = PhysicsFactory::Get();
-    if (m_stability == Stable)
+    if (IsStable())
     {
         factory->CreateMobileMeshActor(this, scene, false, GetMeshName());
-        factory->CreateMobileTriggerBox(Ogre::Vector3(470.0f, 470.0f, 120.0f), this, scene);
-        return true;
+        factory->CreateMobileTriggerBox(kEntranceBox, this, scene);
     }
-    if (!m_entity)
-        return false;
-    m_entity->setVisible(false);
-    factory->CreateMobileStaticSphere(this, 100.0f, scene);
-    factory->CreateMobileSphereActor(this, scene, 500.0f);
+    else
+    {
+        if (!m_entity)
+            return false;
+        m_entity->setVisible(false);
+        factory->CreateMobileStaticSphere(this, kUnstableBodyRadius, scene);
+        factory->CreateMobileSphereActor(this, scene, kUnstableEntranceRadius);
+    }
+    GAME_ASSERT(!m_particleSystem);
+    if (!m_particle.empty() && !m_particleSystem)
+    {
+        m_particleSystem = scene->CreateParticleSystem(GetDebugName() + ": Wormhole Particles", m_particle,
+                                                       GetSceneNode(), true, 0.0f);
+        if (m_particleSystem)
+        {
+            m_particleSystem->SetRenderQueueGroup(kParticleRenderQueue);
+            if (m_maxRenderDistance > 0.0f)
+                m_particleSystem->SetRenderingDistance(m_maxRenderDistance);
+        }
+        else
+            LogErr("Wormhole " + GetDebugName() + ": no particle template \"" + m_particle + "\"", 2);
+    }
     return true;
+}
+
+void Wormhole::DestroyParticles()
+{
+    Scene* scene = GetScene();
+    if (!scene || !m_particleSystem)
+        GAME_ASSERT_FAIL();
+    else
+        scene->DestroyParticleSystem(m_particleSystem);
+    m_particleSystem = nullptr;
+}
+
+void Wormhole::RemoveFromScene()
+{
+    Mobile::RemoveFromScene();
+    // A wormhole without particles has none to take down.
+    if (m_particleSystem || !m_particle.empty())
+        DestroyParticles();
+}
+
+void Wormhole::OnSceneCleared()
+{
+    Mobile::OnSceneCleared();
+    m_particleSystem = nullptr;
+}
+
+bool Wormhole::LetsPass(Ship* ship)
+{
+    // A ship in any stage of a jump flies on.
+    if (ship->GetTimeJumpInit() != -1.0f || ship->GetTimeJumpEngage() != -1.0f)
+        return false;
+    if (IsStable())
+    {
+        const Shield* shield = ship->GetShield();
+        float radius = 1.0f;
+        if (shield)
+            radius = shield->GetRadius();
+        else
+            GAME_ASSERT_FAIL();
+        return ship->GetPosition().distance(GetPosition()) <= kEntranceDistance + radius;
+    }
+    if (ship->GetMID() != IntroSystem::Get()->GetPlayerShipMID())
+        return false;
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    if (!player)
+        return false;
+    const MissionData* missions = player->GetMissionData();
+    auto holds = [&](int flag) { return missions && missions->HasStoryFlag(flag); };
+    if (!m_dreamSequence.empty() && !m_triggeredDreamSequence)
+    {
+        // The first visit may start the dream instead; the ship stays.
+        if (holds(m_unlockDreamSequenceFlag))
+        {
+            StorySystem::Get()->BeginDreamSequence(m_dreamSequence);
+            m_triggeredDreamSequence = true;
+        }
+        return false;
+    }
+    return m_unlockWormholeFlag == 0 || holds(m_unlockWormholeFlag);
+}
+
+void Wormhole::OnTriggerEnter(Mobile* mobile, const ActorUserData* triggerData)
+{
+    Mobile::OnTriggerEnter(mobile, triggerData);
+    if (!mobile || !mobile->IsMobileType(MobileType_Ship))
+        return;
+    Ship* ship = mobile->AsShip();
+    if (!LetsPass(ship))
+        return;
+    ship->SetVisible(false);
+    JumpSystem::Get()->CreateJumpFlash(ship, true);
+    WormholeSystem::Get()->EnterWormhole(this, ship);
 }

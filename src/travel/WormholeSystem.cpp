@@ -1,8 +1,21 @@
 #include "travel/WormholeSystem.h"
 
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/UniverseSystem.h"
+#include "objects/Engine.h"
+#include "objects/Ship.h"
+#include "objects/Wormhole.h"
+#include "render/CameraSystem.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
 
 WormholeSystem::WormholeSystem() = default;
 
@@ -63,4 +76,76 @@ float WormholeSystem::GetPassageAcceleration(int stability) const
     else
         GAME_ASSERT_FAIL();
     return acceleration * kDifficultyFactor * (1.0f + 0.15f * static_cast<float>(m_numEnergyFluctuation));
+}
+
+void WormholeSystem::EnterWormhole(Wormhole* wormhole, Ship* ship)
+{
+    const Wormhole* linked = wormhole ? UniverseSystem::Get()->GetWormhole(wormhole->GetLinkedWormholeMID()) : nullptr;
+    const Scene* linkedScene = linked ? linked->GetScene() : nullptr;
+    if (!ship || !linkedScene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Stellar* tunnel = UniverseSystem::Get()->GetStellar(wormhole->GetWormholeStellar(), false);
+    if (!tunnel)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("WormholeSystem: " + wormhole->GetDebugName() + " leads into no tunnel space \"" +
+                   wormhole->GetWormholeStellar() + "\"",
+               2);
+        return;
+    }
+    const Ogre::Quaternion exitOrientation = linked->GetOrientation();
+    Ogre::Vector3 exitPosition = linked->GetPosition() + exitOrientation * Ogre::Vector3::NEGATIVE_UNIT_Z *
+                                                             ExitDistance(wormhole->GetStability());
+    if (!CameraSystem::Get()->IsWatchingMID(ship->GetMID()))
+        exitPosition += Ogre::Vector3(MathUtil::RangeRandom(-400.0f, 400.0f), MathUtil::RangeRandom(-400.0f, 400.0f),
+                                      MathUtil::RangeRandom(-400.0f, 400.0f));
+    ship->SetWormholeExit(wormhole->GetMID(), exitPosition, exitOrientation, linkedScene->GetName());
+    SceneSystem::Get()->EnterScene(ship, tunnel, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    if (Engine* engine = ship->GetEngine())
+        engine->ResetControls(true);
+}
+
+void WormholeSystem::BuildTunnel(Stellar* stellar)
+{
+    if (!stellar || !SceneSystem::Get()->IsCurrentScene(stellar) || !stellar->GetSceneManager())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    GAME_ASSERT(!m_tunnelRings);
+    const int points = stellar->GetNumStablePoints();
+    m_tunnelRings = stellar->CreateBillboardSet("WormholeRings", static_cast<unsigned>(points), "WormholeRing");
+    if (!m_tunnelRings)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("WormholeSystem: no tunnel rings in " + stellar->GetName(), 2);
+        return;
+    }
+    m_tunnelRings->setDefaultDimensions(500.0f, 500.0f);
+    Ogre::SceneNode* node = stellar->GetSceneManager()->getRootSceneNode()->createChildSceneNode("WormholeRings");
+    node->attachObject(m_tunnelRings);
+    // The first point is where the tunnel ends; it has no ring.
+    for (int i = 1; i < points; ++i)
+        m_tunnelRings->createBillboard(stellar->GetStablePoint(i), Ogre::ColourValue::White);
+    m_tunnelRings->_updateBounds();
+}
+
+void WormholeSystem::DestroyTunnel(Stellar* stellar)
+{
+    if (m_tunnelRings && stellar && stellar->GetSceneManager())
+    {
+        Ogre::SceneNode* node = m_tunnelRings->getParentSceneNode();
+        stellar->DestroyBillboardSet(m_tunnelRings);
+        if (node)
+            stellar->GetSceneManager()->destroySceneNode(node);
+    }
+    m_tunnelRings = nullptr;
+}
+
+void WormholeSystem::ForgetTunnel()
+{
+    m_tunnelRings = nullptr;
 }

@@ -3,7 +3,16 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// Wormholes.
+namespace Ogre
+{
+class BillboardSet;
+}
+class Ship;
+class Stellar;
+class Wormhole;
+
+// Wormhole passages: ships entering a wormhole go into the tunnel space of
+// the passage, whose rings are drawn along its stable points.
 class WormholeSystem : public XML, public SavedSystem, public Singleton<WormholeSystem>
 {
 public:
@@ -25,10 +34,27 @@ public:
     void Fields(Io& io);
     // Energy fluctuations so far; each widens a stable passage.
     int GetNumEnergyFluctuations() const { return m_numEnergyFluctuation; }
+    // Takes a ship that flew into the wormhole into the passage's tunnel
+    // space, at its start, and notes where it comes out: in front of the
+    // linked wormhole (further in front of a chaotic one; ships nobody
+    // watches a little scattered).
+    void EnterWormhole(Wormhole* wormhole, Ship* ship);
+    // Distance in front of the linked wormhole where ships come out.
+    static float ExitDistance(int stability) { return stability == 3 ? 5000.0f : 2000.0f; }
+
+    // The tunnel of the current tunnel space: a glowing ring at every stable
+    // point after the first. Built when the tunnel space is activated,
+    // destroyed with its scene objects, forgotten when the scene goes.
+    void BuildTunnel(Stellar* stellar);
+    void DestroyTunnel(Stellar* stellar);
+    void ForgetTunnel();
+    Ogre::BillboardSet* GetTunnelRings() const { return m_tunnelRings; }
+
     bool IsPlayerOnPathToFinalBattle() const { return m_isPlayerOnPathToFinalBattle; }
     void SetPlayerOnPathToFinalBattle(bool onPath) { m_isPlayerOnPathToFinalBattle = onPath; }
 
 private:
+    Ogre::BillboardSet* m_tunnelRings = nullptr;
     bool m_isPlayerOnPathToFinalBattle = false;
     int m_numEnergyFluctuation = 0;
 };

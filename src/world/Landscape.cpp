@@ -5,9 +5,23 @@
 #include <Terrain/OgreTerrain.h>
 #include <Terrain/OgreTerrainGroup.h>
 
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "core/UniverseSystem.h"
 #include "objects/Planet.h"
+
+template <class Io>
+void Landscape::Fields(Io& io)
+{
+    io.Field("landing_position", m_landingPosition);
+    io.Field("landing_orientation", m_landingOrientation);
+}
+
+void Landscape::LoadXML(const XmlElement& e)
+{
+    Scene::LoadXML(e);
+    FieldReader::Load(*this, e);
+}
 
 Planet* Landscape::GetPlanet() const
 {

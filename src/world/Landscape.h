@@ -1,4 +1,5 @@
 #pragma once
+#include <OgreQuaternion.h>
 #include <OgreVector.h>
 
 #include "world/Scene.h"
@@ -24,6 +25,15 @@ public:
     // with the landscape's terrain.
     void CheckFallThroughTerrain(Person* person) {}
     Landscape() : Scene(KindLandscape) {}
+
+    template <class Io>
+    void Fields(Io& io);
+    // The common scene keys, then the landscape's own.
+    void LoadXML(const XmlElement& element) override;
+    // Where a ship arriving from space is put ("landing_position",
+    // "landing_orientation").
+    const Ogre::Vector3& GetLandingPosition() const { return m_landingPosition; }
+    const Ogre::Quaternion& GetLandingOrientation() const { return m_landingOrientation; }
 
     // The planet whose landscape bears this landscape's name.
     Planet* GetPlanet() const;
@@ -57,6 +67,8 @@ public:
     void SetActor(physics::Actor* actor) { m_actor = actor; }
 
 private:
+    Ogre::Vector3 m_landingPosition = Ogre::Vector3(500.0f, 500.0f, 500.0f);
+    Ogre::Quaternion m_landingOrientation = Ogre::Quaternion::IDENTITY;
     int m_terrainSize = 0;
     Ogre::TerrainGroup* m_terrainGroup = nullptr;
     physics::Actor* m_actor = nullptr;

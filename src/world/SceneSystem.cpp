@@ -30,6 +30,7 @@
 #include "story/TutorialSystem.h"
 #include "travel/DockSpot.h"
 #include "travel/DockSystem.h"
+#include "travel/WormholeSystem.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
@@ -306,6 +307,9 @@ void SceneSystem::DeactivateCurrentScene()
     }
     if (TutorialSystem* tutorial = TutorialSystem::Get())
         tutorial->OnSceneDeactivated();
+    // The tunnel goes with the scene manager.
+    if (WormholeSystem* wormholes = WormholeSystem::Get())
+        wormholes->ForgetTunnel();
     if (UISystem* ui = UISystem::Get())
         ui->DetachFromSceneManager(scene->GetSceneManager());
     scene->Deactivate();

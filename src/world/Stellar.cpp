@@ -220,6 +220,8 @@ void Stellar::CreateEnvironment()
     }
     CreateOptionalDirectionalLight();
     CreateAsteroidFields();
+    if (HasStablePoints())
+        WormholeSystem::Get()->BuildTunnel(this);
 }
 
 void Stellar::SetSkybox(const std::string& material, const Ogre::Vector3& axis, float degrees)
@@ -390,6 +392,8 @@ void Stellar::DeleteAsteroidFields()
 
 void Stellar::ReleaseSceneObjects()
 {
+    if (HasStablePoints())
+        WormholeSystem::Get()->DestroyTunnel(this);
     Scene::ReleaseSceneObjects();
     m_sunFlares.clear();
     DeleteAsteroidFields();

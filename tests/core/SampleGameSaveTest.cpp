@@ -18,6 +18,7 @@
 #include "objects/AsteroidFactory.h"
 #include "objects/PersonFactory.h"
 #include "objects/ShipFactory.h"
+#include "objects/WormholeFactory.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -47,10 +48,11 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     ASSERT_EQ(0, chdir((std::string(TALMIREK_STAGE_DIR) + "/bin/game").c_str()));
     UniverseSystem::Get()->LoadUniverse(kSpreadsheets + "universe.xml");
     ASSERT_EQ(0, chdir(oldCwd.c_str()));
-    // As at start-up, the asteroid, ship and person templates (with the
-    // components and action maps they name) are read before any game: the
-    // sample's rock, ship and pilot are instances of them.
+    // As at start-up, the asteroid, wormhole, ship and person templates (with
+    // the components and action maps they name) are read before any game: the
+    // sample's rock, gates, ship and pilot are instances of them.
     AsteroidFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "asteroid.xml", "asteroids"));
+    WormholeFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "wormhole.xml", "wormholes"));
     ComponentFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "component.xml", "components"));
     ShipFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "ship.xml", "ships"));
     ActionDirectory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "action.xml", "action_maps"));

@@ -69,3 +69,12 @@ inline XmlElement ParseElement(const std::string& xml)
     xmlp::ParseError parseError;
     return xmlp::OpenDocument(path, parseError);
 }
+
+// The text of an element's child of that name; empty without one.
+inline std::string ChildText(const XmlElement& e, const std::string& key)
+{
+    std::string text;
+    if (XmlElement child = e.GetChild(key))
+        child.GetText(text);
+    return text;
+}

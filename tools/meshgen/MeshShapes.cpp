@@ -177,6 +177,34 @@ Shape Cylinder(float radius, float length, int segments)
     return shape;
 }
 
+// A ring around the z axis: a tube of the given radius bent into a circle
+// of the major radius (the gate of a stable wormhole).
+Shape Torus(float major, float minor, int segments, int sides)
+{
+    Shape shape;
+    for (int s = 0; s <= segments; ++s)
+    {
+        const float theta = Ogre::Math::TWO_PI * s / segments;
+        const Ogre::Vector3 out(std::cos(theta), std::sin(theta), 0);
+        for (int t = 0; t <= sides; ++t)
+        {
+            const float phi = Ogre::Math::TWO_PI * t / sides;
+            const Ogre::Vector3 normal = out * std::cos(phi) + Ogre::Vector3::UNIT_Z * std::sin(phi);
+            shape.vertices.push_back(
+                {out * major + normal * minor, normal, Ogre::Vector2(float(s) / segments, float(t) / sides)});
+        }
+    }
+    for (int s = 0; s < segments; ++s)
+        for (int t = 0; t < sides; ++t)
+        {
+            const uint16_t a = uint16_t(s * (sides + 1) + t);
+            const uint16_t b = uint16_t(a + sides + 1);
+            shape.Triangle(a, b, a + 1);
+            shape.Triangle(a + 1, b, b + 1);
+        }
+    return shape;
+}
+
 Shape Ship()
 {
     Shape shape;
@@ -587,6 +615,13 @@ std::vector<Ogre::MeshPtr> MakeAll()
     meshes.push_back(Build("Asteroid1.mesh", "Generated/Asteroid", WithRadius(Rock(1), 20.0f)));
     meshes.push_back(Build("Asteroid2.mesh", "Generated/Asteroid", WithRadius(Rock(2), 35.0f)));
     meshes.push_back(Build("PlanetSphere.mesh", "Generated/Planet", Sphere(32, 48)));
+    // The planets of each size class, their radius in the name.
+    for (const int km : {30, 100, 300, 1000, 3000, 10000, 30000})
+        meshes.push_back(Build("Sphere" + std::to_string(km) + "km.mesh", "Generated/Planet",
+                               WithRadius(Sphere(32, 48), 1000.0f * static_cast<float>(km))));
+    // The gate of a stable wormhole: a ring wide enough for its 470 unit
+    // entrance.
+    meshes.push_back(Build("WormholeRing.mesh", "Generated/WormholeRing", Torus(270.0f, 30.0f, 48, 12)));
     meshes.push_back(Build("PlanetSphereLow.mesh", "Generated/Planet", Sphere(12, 16)));
     // The planet of the galaxy map and of scene images, drawn with the
     // planet's own galaxy-view material.
