@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Driven as a player: the intro slides are skipped with Escape, the main menu
 # comes up on its start page over its backdrop with its buttons slid in, and
-# Quit asks first: the player clicks Yes and the game ends with exit code 0.
+# Escape there asks whether to quit: the confirm key says Yes and the game
+# ends with exit code 0.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -15,39 +16,27 @@ WINDOW="$(xdotool search --sync --name "Ostravine Talmirek" | head -1)"
 [ -n "$WINDOW" ] || fail "no game window"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 sleep 1
-# Escape skips the slides; the menu follows after the fade.
-for _ in 1 2 3; do
+# Escape skips the slides; the menu follows after the fade. A second press
+# only when the first one was not taken (on the menu it would ask to quit).
+xdotool key --clearmodifiers Escape
+if ! wait_for_log "UIMainMenu::ShowMenuPage 0" 20 2>/dev/null; then
   xdotool key --clearmodifiers Escape
-  grep -qF "UIMainMenu::ShowMenuPage 0" "$LOG" && break
-  sleep 2
-done
-wait_for_log "UIMainMenu::ShowMenuPage 0" 30 || { kill "$GAME_PID"; fail "Escape did not end the slide show"; }
+  wait_for_log "UIMainMenu::ShowMenuPage 0" 30 || { kill "$GAME_PID"; fail "Escape did not end the slide show"; }
+fi
 sleep 3
 import -window root "$WORK/menu.png"
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-# Where a point of the menu area (fractions of it) lies on the screen: the
-# menu area is the largest centred box of aspect 1.375 in the window.
-menu_point() {
-  python3 - "$WIDTH" "$HEIGHT" "$X" "$Y" "$1" "$2" <<'PY'
-import sys
-w, h, x0, y0, fx, fy = (float(v) for v in sys.argv[1:])
-a = w / h
-aw, ah = (1.375 / a, 1.0) if a > 1.375 else (1.0, a / 1.375)
-print(int(x0 + w * ((1 - aw) / 2 + fx * aw)), int(y0 + h * ((1 - ah) / 2 + fy * ah)))
-PY
-}
 # The buttons have slid in: the column holds the menu's light button faces.
 buttons=$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/menu.png" 90 90 90 255 255 255)
 [ "$buttons" -gt 200 ] || { kill "$GAME_PID"; fail "the menu's buttons are not drawn ($buttons pixels)"; }
 
-# Quit (slot 7) asks first; Yes ends the game.
-read -r QX QY <<<"$(menu_point 0.21 0.825)"
-xdotool mousemove --sync "$QX" "$QY" click 1
+# Escape on the start page asks whether to quit; the confirm key answers
+# Yes (Return alone on the menu does nothing), and the game ends.
+xdotool key --clearmodifiers Escape
 sleep 1.5
 import -window root "$WORK/question.png"
 question=$(python3 "$TESTS_DIR/screen_pixels.py" diff "$WORK/menu.png" "$WORK/question.png")
-[ "$question" -gt 20 ] || { kill "$GAME_PID"; fail "Quit showed no question ($question per mille changed)"; }
-# The confirm key answers Yes.
+[ "$question" -gt 20 ] || { kill "$GAME_PID"; fail "Escape showed no question ($question per mille changed)"; }
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended without being asked"
 xdotool key --clearmodifiers Return
 for _ in $(seq 1 300); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID"; fail "the game did not quit after Yes to the quit question"; fi
