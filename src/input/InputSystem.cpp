@@ -37,6 +37,8 @@
 #include "platform/os/JoystickDevices.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
+#include "screens/UILoad.h"
+#include "screens/UISlideShow.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/StorySystem.h"
@@ -51,6 +53,15 @@ namespace
 // OIS key codes of the keys the input system reads itself.
 constexpr int kKeyEscape = 1;
 constexpr int kKeyReturn = 28;
+constexpr int kKeyF8 = 66;
+
+// A mouse or joystick button may end the intro slides.
+void SkipSlideShow()
+{
+    UISystem* ui = UISystem::Get();
+    if (ui->HasScreens() && ui->IsScreenActive(UIScreen_SlideShow))
+        ui->GetScreen<UISlideShow>()->Skip();
+}
 
 float PlayTime()
 {
@@ -555,6 +566,9 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
     UISystem* ui = UISystem::Get();
     if (event.key == kKeyReturn && ui->HandleConfirmKey())
         return true;
+    // Ctrl+F8 on the load screen copies the demo saves in.
+    if (event.key == kKeyF8 && IsCtrlDown() && ui->HasScreens() && ui->IsScreenActive(UIScreen_Load))
+        ui->GetScreen<UILoad>()->AddDemoSaves();
     HandleSystemControl(control);
     if (m_activeController)
         m_activeController->OnKey(event);
@@ -614,6 +628,7 @@ bool InputSystem::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID 
     const int control = m_activeScheme->GetControlForMouseButton(button);
     if (IsPausedByPlayer() && control != Control_Pause && control != Control_MainMenu)
         return true;
+    SkipSlideShow();
     HandleSystemControl(control);
     if (UISystem::Get()->IsMouseCaptured())
         InjectMouseButton(button, true);
@@ -650,6 +665,7 @@ bool InputSystem::buttonPressed(const OIS::JoyStickEvent& event, int button)
     }
     if (IsPausedByPlayer() && control != Control_Pause && control != Control_MainMenu)
         return true;
+    SkipSlideShow();
     HandleSystemControl(control);
     UISystem* ui = UISystem::Get();
     UIScreen* screen = ui->GetTopInteractiveScreen();

@@ -1,13 +1,307 @@
 #include "screens/UICharGen.h"
 
+#include <CEGUI/CEGUI.h>
+
+#include <iterator>
+
+#include "core/EnumMap.h"
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/TextDirectory.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "screens/UIDialog.h"
+#include "screens/UITextMessage.h"
+#include "sound/SoundSystem.h"
+#include "story/IntroSystem.h"
+#include "ui/UISoundType.h"
+#include "ui/UISystem.h"
+#include "ui/UIText.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+
+namespace
+{
+// The faction whose start is confirmed first.
+const int kFactionZid = 3;
+const char* const kButtons[] = {"CharGen/Character/Previous", "CharGen/Character/Next", "CharGen/Start",
+                                "CharGen/Character/Face/Previous", "CharGen/Character/Face/Next"};
+
+std::string Text(const std::string& id)
+{
+    return TextDirectory::Get()->LookupText(id);
+}
+
+void PlayUISound(int type)
+{
+    SoundSystem::Get()->PlayUISound(type, false);
+}
+
+CEGUI::Window* Find(const std::string& name)
+{
+    return UISystem::FindWindow(name);
+}
+
+void SetText(const char* window, const std::string& text)
+{
+    if (CEGUI::Window* found = Find(window))
+        found->setText(ToCEGUIString(text));
+}
+
+int Wrap(int index, int count)
+{
+    return ((index % count) + count) % count;
+}
+}
+
 UICharGen::UICharGen() : UIScreen(ScreenAlign_KeepCentre, kType, "CharGen", true, true) {}
 
-void UICharGen::Init() {}
+void UICharGen::Init()
+{
+    bool (UICharGen::*const handlers[])(const CEGUI::EventArgs&) = {&UICharGen::OnPreviousOption,
+                                                                    &UICharGen::OnNextOption, &UICharGen::OnStart,
+                                                                    &UICharGen::OnPreviousFace, &UICharGen::OnNextFace};
+    for (size_t i = 0; i < std::size(kButtons); ++i)
+        if (CEGUI::Window* button = Find(kButtons[i]))
+        {
+            button->subscribeEvent(CEGUI::PushButton::EventClicked, CEGUI::Event::Subscriber(handlers[i], this));
+            button->subscribeEvent(CEGUI::Window::EventMouseEntersArea,
+                                   CEGUI::Event::Subscriber(&UICharGen::OnHover, this));
+        }
+    if (CEGUI::Window* start = Find("CharGen/Start"))
+        start->setTooltipText(ToCEGUIString("[font='FontSmall'][colour='FF000000']" +
+                                            InsertLineBreaks(Text("TOOLTOP_START_BUTTON"), 60)));
+    CEGUI::Window* previous = Find(kButtons[0]);
+    CEGUI::Window* next = Find(kButtons[1]);
+    CEGUI::Window* start = Find(kButtons[2]);
+    CEGUI::Window* facePrevious = Find(kButtons[3]);
+    CEGUI::Window* faceNext = Find(kButtons[4]);
+    CEGUI::Window* back = Find("MainMenu/BackButton");
+    if (!previous || !next || !start || !facePrevious || !faceNext || !back)
+        return;
+    AddDPadNeighbour(previous, {{DPad_Right, start}, {DPad_Down, back}, {DPad_Left, back}});
+    AddDPadNeighbour(start, {{DPad_Right, next}, {DPad_Down, back}, {DPad_Left, previous}});
+    AddDPadNeighbour(next, {{DPad_Right, facePrevious}, {DPad_Down, back}, {DPad_Left, start}});
+    AddDPadNeighbour(facePrevious, {{DPad_Right, faceNext}, {DPad_Down, back}, {DPad_Left, next}});
+    AddDPadNeighbour(faceNext, {{DPad_Down, back}, {DPad_Left, facePrevious}});
+    AddDPadNeighbour(back, {{DPad_Up, previous}, {DPad_Right, previous}});
+}
 
-void UICharGen::Update(float dt) {}
+const CharacterOption* UICharGen::GetOption() const
+{
+    IntroSystem* intro = IntroSystem::Get();
+    if (intro->GetCharacterOptionCount() == 0)
+        return nullptr;
+    return intro->GetCharacterOptionAt(m_optionIndex);
+}
+
+int UICharGen::GetFaceCount() const
+{
+    const CharacterOption* option = GetOption();
+    const Person* tmpl = option ? PersonFactory::Get()->FindTemplate(option->GetPersonTemplate()) : nullptr;
+    return tmpl ? static_cast<int>(tmpl->GetAlternateMeshes().size()) : 0;
+}
+
+void UICharGen::SetRankMeter(const char* meter, int ranking, const char* tooltipWindow, const std::string& tooltip)
+{
+    if (ranking < 1 || ranking > 4)
+        GAME_ASSERT_FAIL();
+    else if (CEGUI::Window* window = Find(meter))
+        window->setProperty("Image", "TaharezLook/GlowyMeterBarRank" + std::to_string(ranking));
+    if (CEGUI::Window* window = Find(tooltipWindow))
+        window->setTooltipText(ToCEGUIString(InsertLineBreaks(Text(tooltip), 25)));
+}
+
+void UICharGen::ShowOption()
+{
+    const CharacterOption* option = GetOption();
+    if (!option || option->GetFaction() == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SetText("CharGen/Title", Text(EnumMap::GetEnumName(EnumMap::Faction, option->GetFaction())));
+    SetText("CharGen/Name", Text(option->GetName()));
+    std::string number = Text("CHAR_GEN_CHAR_NUM");
+    TextDirectory::InsertVar(number, "$NUM$", m_optionIndex + 1);
+    TextDirectory::InsertVar(number, "$MAX_NUM$", IntroSystem::Get()->GetCharacterOptionCount());
+    SetText("CharGen/CharNumText", number);
+    SetRankMeter("CharGen/Stats/ArmorMeter", option->GetArmorRanking(), "CharGen/Stats/ArmorTooltip",
+                 option->GetArmorRankingTooltip());
+    SetRankMeter("CharGen/Stats/DamageMeter", option->GetDamageRanking(), "CharGen/Stats/DamageTooltip",
+                 option->GetDamageRankingTooltip());
+    SetRankMeter("CharGen/Stats/SpeedMeter", option->GetSpeedRanking(), "CharGen/Stats/SpeedTooltip",
+                 option->GetSpeedRankingTooltip());
+    SetRankMeter("CharGen/Stats/SpecialMeter", option->GetSpecialRanking(), "CharGen/Stats/SpecialTooltip",
+                 option->GetSpecialRankingTooltip());
+    // A locked option shows its data, but its faces stay as they were.
+    if (option->IsLocked())
+        return;
+    const int faces = GetFaceCount();
+    if (CEGUI::Window* group = Find("CharGen/Character/Face"))
+        group->setVisible(faces > 0);
+    if (faces > 0)
+    {
+        std::string label = Text("FACE_SELECTION");
+        TextDirectory::InsertVar(label, "$CUR$", m_faceIndex + 1);
+        TextDirectory::InsertVar(label, "$TOTAL$", faces);
+        SetText("CharGen/Character/Face/Num", label);
+    }
+}
+
+void UICharGen::StepOption(int step)
+{
+    if (m_starting)
+        return;
+    const int count = IntroSystem::Get()->GetCharacterOptionCount();
+    if (count == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_optionIndex = Wrap(m_optionIndex + step, count);
+    m_faceIndex = 0;
+    PlayUISound(UISound_Modify);
+    ShowOption();
+}
+
+void UICharGen::StepFace(int step)
+{
+    if (m_starting)
+        return;
+    const int faces = GetFaceCount();
+    if (faces == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_faceIndex = Wrap(m_faceIndex + step, faces);
+    PlayUISound(UISound_Modify);
+    ShowOption();
+}
+
+bool UICharGen::OnPreviousOption(const CEGUI::EventArgs&)
+{
+    StepOption(-1);
+    return true;
+}
+
+bool UICharGen::OnNextOption(const CEGUI::EventArgs&)
+{
+    StepOption(1);
+    return true;
+}
+
+bool UICharGen::OnPreviousFace(const CEGUI::EventArgs&)
+{
+    StepFace(-1);
+    return true;
+}
+
+bool UICharGen::OnNextFace(const CEGUI::EventArgs&)
+{
+    StepFace(1);
+    return true;
+}
+
+bool UICharGen::OnHover(const CEGUI::EventArgs&)
+{
+    if (!m_starting && !IsSlidingIn() && !IsSlidingOut())
+        PlayUISound(UISound_Hover);
+    return true;
+}
+
+bool UICharGen::OnStart(const CEGUI::EventArgs&)
+{
+    if (m_starting)
+        return true;
+    const CharacterOption* option = GetOption();
+    if (!option)
+    {
+        GAME_ASSERT_FAIL();
+        return true;
+    }
+    if (option->IsLocked())
+    {
+        UITextMessage::Show("This option is locked.\nPlease Try another.\n", 4.0f);
+        PlayUISound(UISound_Error);
+        return true;
+    }
+    if (option->GetFaction() == kFactionZid)
+    {
+        UISystem::Get()->GetScreen<UIDialog>()->ShowOKCancel(this, Text("CHAR_GEN_CONFIRM_ZID"), Text("ACCEPT"),
+                                                             Text("CANCEL"), "");
+        return true;
+    }
+    PlayUISound(UISound_Accept);
+    StartNewGame();
+    return true;
+}
+
+void UICharGen::OnDialogResult(bool accepted)
+{
+    if (accepted)
+        StartNewGame();
+}
+
+void UICharGen::StartNewGame()
+{
+    m_starting = true;
+    UISystem* ui = UISystem::Get();
+    ui->SuppressNextLoadingHint();
+    ui->StartFadeOut(Ogre::ColourValue::Black, 2.5f);
+    ui->SetMouseCursorSuppressed(true);
+    SoundSystem::Get()->StopAll3DSounds();
+}
+
+void UICharGen::Update(float)
+{
+    UpdateSlideIn();
+    UpdateSlideOut();
+    if (!IsActive())
+        return;
+    if (m_starting)
+    {
+        // The new game starts once the screen is black.
+        UISystem* ui = UISystem::Get();
+        if (!ui->IsFadedOut())
+            return;
+        if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
+            scene->StopSoundtracks(0.0f);
+        SoundSystem::Get()->StopAll3DSounds();
+        SetActive(false, false);
+        if (UIScreen* menu = ui->GetScreen(UIScreen_MainMenu))
+            menu->SetActive(false, false);
+        LoadSaveSystem::Get()->StartNewGame();
+        ui->SetMouseCursorSuppressed(false);
+        return;
+    }
+    if (CEGUI::Window* name = Find("CharGen/Name"))
+        name->setVisible(!IsSlidingIn() && !IsSlidingOut());
+}
 
 void UICharGen::SetActive(bool show, bool runHooks)
 {
-    SetWindowVisible(show);
+    if (show == IsActive())
+        return;
     UIScreen::SetActive(show, runHooks);
+    UISystem* ui = UISystem::Get();
+    if (show)
+    {
+        ui->SetRootVisible(true);
+        SlideIn(Slide_Down, 0.5f);
+        m_optionIndex = 0;
+        m_faceIndex = 0;
+        m_starting = false;
+        ShowOption();
+        if (CEGUI::Window* start = Find("CharGen/Start"))
+            SetFocusWindow(start);
+        return;
+    }
+    if (ui->IsScreenActive(UIScreen_MainMenu))
+        SlideOut(Slide_Up, 0.5f);
+    else
+        SetWindowVisible(false);
+    if (CEGUI::Window* name = Find("CharGen/Name"))
+        name->setVisible(false);
 }

@@ -2,7 +2,17 @@
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
-// Character creation: the player picks a person to start a new game with.
+namespace CEGUI
+{
+class EventArgs;
+class Window;
+}
+class CharacterOption;
+
+// Character creation: the player steps through the character options of the
+// intro data and the faces of the option's person, sees the option's faction,
+// name and rankings, and presses Start; the screen then fades to black and
+// starts the new game.
 class UICharGen : public UIScreen
 {
 public:
@@ -12,13 +22,32 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
+    // The answer of the confirmation that some factions ask for.
+    void OnDialogResult(bool accepted) override;
 
     // The chosen entry of the intro's character options and the chosen face
     // variant of its person template; the new-game set-up reads both.
     int GetOptionIndex() const { return m_optionIndex; }
     int GetFaceIndex() const { return m_faceIndex; }
+    bool IsStarting() const { return m_starting; }
 
 private:
+    const CharacterOption* GetOption() const;
+    // The number of faces of the option's person; 0 when it has no variants.
+    int GetFaceCount() const;
+    void ShowOption();
+    void SetRankMeter(const char* meter, int ranking, const char* tooltipWindow, const std::string& tooltip);
+    void StartNewGame();
+    bool OnPreviousOption(const CEGUI::EventArgs& args);
+    bool OnNextOption(const CEGUI::EventArgs& args);
+    bool OnPreviousFace(const CEGUI::EventArgs& args);
+    bool OnNextFace(const CEGUI::EventArgs& args);
+    bool OnStart(const CEGUI::EventArgs& args);
+    bool OnHover(const CEGUI::EventArgs& args);
+    void StepOption(int step);
+    void StepFace(int step);
+
     int m_optionIndex = 0;
     int m_faceIndex = 0;
+    bool m_starting = false;
 };

@@ -1,6 +1,6 @@
 #include "screens/UIDialog.h"
 
-#include <CEGUI/Window.h>
+#include <CEGUI/CEGUI.h>
 
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
@@ -17,82 +17,397 @@ void PlayUISound(int type)
     SoundSystem::Get()->PlayUISound(type, false);
 }
 
-// The layouts' message windows, by layout.
-const char* const kMessageWindows[] = {"", "Dialog/OK", "Dialog/OKCancel"};
+float PlayTime()
+{
+    return TimeSystem::Get()->GetRealTime();
 }
 
-UIDialog::UIDialog() : UIScreen(ScreenAlign_Stretch, kType, "Dialog", true, true) {}
+// The window shown or hidden for each layout.
+const char* const kLayoutRoots[UIDialog::Layout_Count] = {
+    "Dialog/OK",   "Dialog/Image/Frame", "Dialog/OKCancel", "Dialog/OKCancelAttack", "Dialog/EnterText",
+    "Dialog/List", "Dialog/Promotion",   "Dialog/Rune",     "Dialog/FactionDefeated"};
 
-void UIDialog::Init() {}
+// Every button: its layout, whether it accepts (OK, Select) or refuses
+// (Cancel), and whether the input delay disables it.
+struct Button
+{
+    const char* name;
+    int layout;
+    bool accepts;
+    bool delayed;
+};
+const Button kButtons[] = {{"Dialog/OK/OKButton", UIDialog::Layout_OK, true, true},
+                           {"Dialog/Image/OKButton", UIDialog::Layout_Image, true, true},
+                           {"Dialog/OKCancel/OKButton", UIDialog::Layout_OKCancel, true, true},
+                           {"Dialog/OKCancel/CancelButton", UIDialog::Layout_OKCancel, false, true},
+                           {"Dialog/OKCancelAttack/OKButton", UIDialog::Layout_OKCancelAttack, true, true},
+                           {"Dialog/OKCancelAttack/CancelButton", UIDialog::Layout_OKCancelAttack, false, true},
+                           {"Dialog/EnterText/OKButton", UIDialog::Layout_EnterText, true, false},
+                           {"Dialog/EnterText/CancelButton", UIDialog::Layout_EnterText, false, false},
+                           {"Dialog/List/SelectButton", UIDialog::Layout_List, true, true},
+                           {"Dialog/List/CancelButton", UIDialog::Layout_List, false, true},
+                           {"Dialog/Promotion/OKButton", UIDialog::Layout_Promotion, true, true},
+                           {"Dialog/Rune/OKButton", UIDialog::Layout_Rune, true, true},
+                           {"Dialog/FactionDefeated/OKButton", UIDialog::Layout_FactionDefeated, true, true}};
+
+// The pictures that keep their proportions on wide screens, and whether they
+// are centred afterwards.
+const std::pair<const char*, bool> kPictures[] = {{"Dialog/Image", true},
+                                                  {"Dialog/OKCancel/Image", true},
+                                                  {"Dialog/Promotion/FactionEmblem", true},
+                                                  {"Dialog/Rune/Icon", false},
+                                                  {"Dialog/FactionDefeated/Emblem", true}};
+
+// Music that the presentation layouts start; closing fades it out.
+const char* const kDialogMusic[] = {"soundtrack/MusicSciFi SFSE03_49.ogg", "soundtrack/DroneDark TBD02_42.mp3"};
+
+CEGUI::Window* Find(const char* name)
+{
+    return UISystem::FindWindow(name);
+}
+
+std::string Caption(const std::string& caption)
+{
+    if (caption == "OK" || caption == "Cancel" || caption == "Select")
+        return TextDirectory::Get()->LookupText(caption);
+    return caption;
+}
+}
+
+UIDialog::UIDialog() : UIScreen(ScreenAlign_Stretch, kType, "Dialog", true, true)
+{
+    for (int i = 0; i < Layout_Count; ++i)
+        m_layouts[i] = Find(kLayoutRoots[i]);
+    m_listbox = static_cast<CEGUI::Listbox*>(Find("Dialog/List/Listbox"));
+    for (const auto& [name, centred] : kPictures)
+        if (CEGUI::Window* window = Find(name))
+            m_pictures.push_back({window, window->getWidth(), centred});
+    if (m_listbox)
+    {
+        CEGUI::Scrollbar* bar = m_listbox->getVertScrollbar();
+        bar->setWantsMultiClickEvents(false);
+        bar->getIncreaseButton()->setWantsMultiClickEvents(false);
+        bar->getDecreaseButton()->setWantsMultiClickEvents(false);
+    }
+}
+
+void UIDialog::Init()
+{
+    for (const Button& button : kButtons)
+        if (CEGUI::Window* window = Find(button.name))
+        {
+            window->subscribeEvent(CEGUI::PushButton::EventClicked,
+                                   CEGUI::Event::Subscriber(&UIDialog::OnButton, this));
+            window->subscribeEvent(CEGUI::Window::EventMouseEntersArea,
+                                   CEGUI::Event::Subscriber(&UIDialog::OnHover, this));
+        }
+    if (m_listbox)
+        m_listbox->subscribeEvent(CEGUI::Listbox::EventSelectionChanged,
+                                  CEGUI::Event::Subscriber(&UIDialog::OnSelectionChanged, this));
+    // A single button leads to itself; two buttons lead to each other.
+    for (const char* single : {"Dialog/OK/OKButton", "Dialog/Image/OKButton", "Dialog/Promotion/OKButton",
+                               "Dialog/Rune/OKButton", "Dialog/FactionDefeated/OKButton"})
+        if (CEGUI::Window* window = Find(single))
+            AddDPadNeighbour(window,
+                             {{DPad_Up, window}, {DPad_Right, window}, {DPad_Down, window}, {DPad_Left, window}});
+    AddDPadRing("Dialog/OKCancel/OKButton", "Dialog/OKCancel/CancelButton");
+    AddDPadRing("Dialog/OKCancelAttack/OKButton", "Dialog/OKCancelAttack/CancelButton");
+    AddDPadRing("Dialog/EnterText/OKButton", "Dialog/EnterText/CancelButton");
+    CEGUI::Window* select = Find("Dialog/List/SelectButton");
+    CEGUI::Window* cancel = Find("Dialog/List/CancelButton");
+    if (select && cancel && m_listbox)
+    {
+        AddDPadNeighbour(select, {{DPad_Right, cancel}, {DPad_Up, m_listbox}});
+        AddDPadNeighbour(cancel, {{DPad_Left, select}, {DPad_Up, m_listbox}});
+        AddDPadNeighbour(m_listbox, {{DPad_Left, select}, {DPad_Right, cancel}, {DPad_Down, select}});
+    }
+}
+
+void UIDialog::AddDPadRing(const char* first, const char* second)
+{
+    CEGUI::Window* a = Find(first);
+    CEGUI::Window* b = Find(second);
+    if (!a || !b)
+        return;
+    AddDPadNeighbour(a, {{DPad_Right, b}});
+    AddDPadNeighbour(b, {{DPad_Left, a}});
+}
 
 void UIDialog::Update(float dt)
 {
-    if (IsActive() && m_window)
+    if (!IsActive())
+        return;
+    if (m_window)
         m_window->moveToFront();
+    const bool delayed = IsInputDelayed();
+    for (const Button& button : kButtons)
+        if (button.delayed)
+            if (CEGUI::Window* window = Find(button.name))
+                window->setEnabled(!delayed);
+}
+
+bool UIDialog::IsInputDelayed() const
+{
+    return IsActive() && m_delayInput && PlayTime() < m_openedTime + 1.0f;
+}
+
+int UIDialog::GetLayout() const
+{
+    if (!IsActive())
+        return Layout_None;
+    for (int i = 0; i < Layout_Count; ++i)
+        if (m_layouts[i] && m_layouts[i]->isVisible())
+            return i;
+    return Layout_None;
 }
 
 void UIDialog::SetActive(bool show, bool runHooks)
 {
     if (show)
     {
-        SetWindowVisible(true);
         if (m_window)
+        {
+            m_window->setVisible(true);
+            m_window->setEnabled(true);
+            m_window->setModalState(true);
             m_window->moveToFront();
+        }
         m_opener = nullptr;
-        m_openedTime = TimeSystem::Get()->GetRealTime();
+        m_openedTime = PlayTime();
         UIScreen::SetActive(true, runHooks);
         return;
     }
-    SetWindowVisible(false);
     if (m_window)
+    {
+        m_window->setVisible(false);
+        m_window->setEnabled(false);
+        m_window->setModalState(false);
         m_window->moveToBack();
+    }
+    for (const char* music : kDialogMusic)
+        SoundSystem::Get()->StopSound(music, 1.0f);
+    m_delayInput = false;
     m_openedTime = -1.0f;
+    const bool wasActive = IsActive();
     UIScreen::SetActive(false, runHooks);
+    if (!wasActive)
+        return;
     // A gamepad user goes on where the dialog interrupted.
     UIScreen* top = UISystem::Get()->GetTopInteractiveScreen();
     if (top && top->GetFocusWindow())
         top->SetFocusWindow(top->GetFocusWindow());
 }
 
-void UIDialog::Open(int layout, UIScreen* opener, const std::string& text)
+void UIDialog::OnShow()
+{
+    PlayUISound(UISound_Open);
+}
+
+void UIDialog::FitToAspectRatio(float aspect)
+{
+    if (aspect <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const float factor = UISystem::kReferenceAspectRatio / aspect;
+    for (const Picture& picture : m_pictures)
+    {
+        const CEGUI::UDim scaled(picture.width.d_scale * factor, picture.width.d_offset);
+        picture.window->setWidth(scaled);
+        if (picture.centred)
+            picture.window->setXPosition(CEGUI::UDim(0.5f - scaled.d_scale * 0.5f, 0.0f));
+    }
+}
+
+void UIDialog::Open(int layout)
 {
     SetActive(true, true);
-    m_layout = layout;
-    m_message = text;
-    for (int i = Layout_OK; i <= Layout_OKCancel; ++i)
-        if (CEGUI::Window* window = UISystem::FindWindow(kMessageWindows[i]))
+    for (int i = 0; i < Layout_Count; ++i)
+        if (m_layouts[i])
+            m_layouts[i]->setVisible(i == layout);
+    // The Image layout's frame, text and button sit on its picture.
+    if (CEGUI::Window* picture = Find("Dialog/Image"))
+        picture->setVisible(layout == Layout_Image);
+    // Its first button takes the focus.
+    for (const Button& button : kButtons)
+        if (button.layout == layout)
         {
-            window->setVisible(i == layout);
-            if (i == layout)
-                window->setText(ToCEGUIString(text));
+            if (CEGUI::Window* window = Find(button.name))
+                SetFocusWindow(window);
+            break;
         }
-    m_opener = opener;
+}
+
+void UIDialog::SetCaption(const char* button, const std::string& caption)
+{
+    if (CEGUI::Window* window = Find(button))
+        window->setText(ToCEGUIString(Caption(caption)));
+}
+
+void UIDialog::SetColouredText(const char* name, const std::string& text, const std::string& colour)
+{
+    CEGUI::Window* window = Find(name);
+    if (!window)
+        return;
+    window->setText(ToCEGUIString(text));
+    window->setProperty("TextColours", ("tl:" + colour + " tr:" + colour + " bl:" + colour + " br:" + colour).c_str());
 }
 
 void UIDialog::ShowOK(const std::string& text, const std::string& colour, const std::string& caption)
 {
-    Open(Layout_OK, nullptr, text);
-    if (CEGUI::Window* window = UISystem::FindWindow(kMessageWindows[Layout_OK]))
-        window->setProperty("TextColours",
-                            ("tl:" + colour + " tr:" + colour + " bl:" + colour + " br:" + colour).c_str());
+    Open(Layout_OK);
+    SetColouredText("Dialog/OK", text, colour);
+    SetCaption("Dialog/OK/OKButton", caption);
+}
+
+void UIDialog::ShowOKWithColours(UIScreen* opener, const std::string& text, const std::string& colour,
+                                 const std::string& caption)
+{
+    ShowOK(text, colour, caption);
+    m_opener = opener;
+}
+
+void UIDialog::ShowImageDialog(const std::string& text, const std::string& image, const std::string& colour,
+                               const std::string& caption)
+{
+    Open(Layout_Image);
+    if (CEGUI::Window* picture = Find("Dialog/Image"))
+        picture->setProperty("Image", image.c_str());
+    SetColouredText("Dialog/Image/Text", text, colour);
+    SetCaption("Dialog/Image/OKButton", caption);
 }
 
 void UIDialog::ShowOKCancel(UIScreen* opener, const std::string& text, const std::string& okCaption,
                             const std::string& cancelCaption, const std::string& image)
 {
-    Open(Layout_OKCancel, opener, text);
+    Open(Layout_OKCancel);
+    if (CEGUI::Window* window = Find("Dialog/OKCancel"))
+        window->setText(ToCEGUIString(text));
+    SetCaption("Dialog/OKCancel/OKButton", okCaption);
+    SetCaption("Dialog/OKCancel/CancelButton", cancelCaption);
+    if (CEGUI::Window* picture = Find("Dialog/OKCancel/Image"))
+    {
+        picture->setVisible(!image.empty());
+        if (!image.empty())
+            picture->setProperty("Image", image.c_str());
+    }
+    m_opener = opener;
+}
+
+void UIDialog::ShowEnterText(UIScreen* opener, const std::string& text, int maxLength, const std::string& validation,
+                             const std::string& okCaption, const std::string& cancelCaption)
+{
+    Open(Layout_EnterText);
+    if (CEGUI::Window* window = Find("Dialog/EnterText"))
+        window->setText(ToCEGUIString(text));
+    SetCaption("Dialog/EnterText/OKButton", okCaption);
+    SetCaption("Dialog/EnterText/CancelButton", cancelCaption);
+    if (auto* editbox = static_cast<CEGUI::Editbox*>(Find("Dialog/EnterText/Editbox")))
+    {
+        editbox->setText("");
+        editbox->setMaxTextLength(static_cast<size_t>(maxLength > 0 ? maxLength : 0));
+        // No pattern takes any text.
+        editbox->setValidationString(validation.empty() ? CEGUI::String(".*") : ToCEGUIString(validation));
+        editbox->activate();
+    }
+    m_opener = opener;
+}
+
+void UIDialog::ShowList(UIScreen* opener, const std::string& text, const std::vector<std::string>& entries,
+                        const std::string& selectCaption, const std::string& cancelCaption)
+{
+    Open(Layout_List);
+    m_populating = true;
+    if (CEGUI::Window* window = Find("Dialog/List/Message"))
+        window->setText(ToCEGUIString(text));
+    SetCaption("Dialog/List/SelectButton", selectCaption);
+    SetCaption("Dialog/List/CancelButton", cancelCaption);
+    if (m_listbox)
+    {
+        m_listbox->resetList();
+        m_listbox->setSortingEnabled(false);
+        for (const std::string& entry : entries)
+        {
+            auto* item = new CEGUI::ListboxTextItem(ToCEGUIString(entry));
+            item->setSelectionBrushImage("TaharezLook/ListboxSelectionBrush");
+            m_listbox->addItem(item);
+        }
+        if (!entries.empty())
+            m_listbox->setItemSelectState(static_cast<size_t>(0), true);
+    }
+    m_populating = false;
+    m_opener = opener;
 }
 
 void UIDialog::Answer(bool accepted)
 {
     UIScreen* opener = m_opener;
-    const int layout = m_layout;
+    const int layout = GetLayout();
+    CEGUI::String entry;
+    bool selected = false;
+    if (layout == Layout_List && m_listbox)
+        if (CEGUI::ListboxItem* item = m_listbox->getFirstSelectedItem())
+        {
+            entry = item->getText();
+            selected = true;
+        }
+    CEGUI::String typed;
+    if (CEGUI::Window* editbox = Find("Dialog/EnterText/Editbox"))
+        typed = editbox->getText();
+    // A list with nothing chosen can only be cancelled.
+    if (layout == Layout_List && !selected && opener)
+        accepted = false;
     SetActive(false, false);
     PlayUISound(accepted ? UISound_Accept : UISound_Cancel);
-    // The opener hears the answer once the dialog has closed, so that it may
-    // open the dialog again.
-    if (opener && layout == Layout_OKCancel)
+    // The opener hears the answer once the dialog has closed.
+    if (!opener)
+        return;
+    switch (layout)
+    {
+    case Layout_OK:
+        if (accepted)
+            opener->OnDialogOK();
+        break;
+    case Layout_OKCancel:
+    case Layout_OKCancelAttack:
         opener->OnDialogResult(accepted);
+        break;
+    case Layout_EnterText:
+        opener->OnDialogText(typed, accepted);
+        break;
+    case Layout_List:
+        opener->OnDialogListSelection(accepted ? entry : CEGUI::String(), accepted);
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        break;
+    }
+}
+
+bool UIDialog::OnButton(const CEGUI::EventArgs& args)
+{
+    const CEGUI::Window* clicked = static_cast<const CEGUI::WindowEventArgs&>(args).window;
+    for (const Button& button : kButtons)
+        if (Find(button.name) == clicked)
+        {
+            Answer(button.accepts);
+            break;
+        }
+    return true;
+}
+
+bool UIDialog::OnHover(const CEGUI::EventArgs&)
+{
+    PlayUISound(UISound_Hover);
+    return true;
+}
+
+bool UIDialog::OnSelectionChanged(const CEGUI::EventArgs&)
+{
+    if (!m_populating)
+        PlayUISound(UISound_Modify);
+    return true;
 }
 
 void UIDialog::HandleBack()
@@ -100,6 +415,11 @@ void UIDialog::HandleBack()
     if (!IsActive())
     {
         GAME_ASSERT_FAIL();
+        return;
+    }
+    if (IsInputDelayed())
+    {
+        PlayUISound(UISound_Error);
         return;
     }
     Answer(false);
@@ -112,11 +432,28 @@ void UIDialog::HandleConfirm()
         GAME_ASSERT_FAIL();
         return;
     }
-    if (m_layout == Layout_OK)
+    switch (GetLayout())
     {
+    case Layout_OK:
+    case Layout_Image:
+    case Layout_Promotion:
+    case Layout_Rune:
+    case Layout_FactionDefeated:
         // The confirm key only closes a message.
         SetActive(false, false);
-        return;
+        break;
+    default:
+        Answer(true);
+        break;
     }
-    Answer(true);
+}
+
+bool UIDialog::OnSelectButtonDown()
+{
+    if (!PressListUnderPointer(m_listbox))
+        return false;
+    if (m_listbox->getFirstSelectedItem())
+        if (CEGUI::Window* select = Find("Dialog/List/SelectButton"))
+            SetFocusWindow(select);
+    return true;
 }

@@ -1,49 +1,110 @@
 #pragma once
 #include <string>
+#include <vector>
+
+#include <CEGUI/UDim.h>
 
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
-// The shared dialog box. It pauses the game and takes the mouse while open,
-// and answers the screen that opened it once it has closed.
+namespace CEGUI
+{
+class EventArgs;
+class Listbox;
+class String;
+class Window;
+}
+
+// The one modal dialog box. It pauses the game, shows the mouse and stays in
+// front while open; exactly one of its layouts shows at a time. A question
+// answers the screen that opened it (its opener) once the dialog has closed,
+// so that the opener may open the dialog again from its answer.
 class UIDialog : public UIScreen
 {
 public:
     static constexpr int kType = UIScreen_Dialog;
+    // The layouts, in the order in which the shown one is looked for.
     enum Layout
     {
-        Layout_None = 0,
-        Layout_OK = 1,
-        Layout_OKCancel = 2
+        Layout_OK = 0,
+        Layout_Image = 1,
+        Layout_OKCancel = 2,
+        Layout_OKCancelAttack = 3,
+        Layout_EnterText = 4,
+        Layout_List = 5,
+        Layout_Promotion = 6,
+        Layout_Rune = 7,
+        Layout_FactionDefeated = 8,
+        Layout_Count = 9,
+        Layout_None = 9
     };
 
     UIDialog();
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
+    void FitToAspectRatio(float aspect) override;
+    void OnShow() override;
     // Closing sounds come from the answer paths.
     void OnHide() override {}
+    bool OnSelectButtonDown() override;
 
     // A message with one button; colour is an ARGB text such as "ff5493ff".
     // The captions "OK", "Cancel" and "Select" are looked up as texts.
     void ShowOK(const std::string& text, const std::string& colour, const std::string& caption);
-    // A question answered to the opener's OnDialogResult.
+    // The same, answering the opener's OnDialogOK when its button is pressed.
+    void ShowOKWithColours(UIScreen* opener, const std::string& text, const std::string& colour,
+                           const std::string& caption);
+    // A message under a picture ("Imageset/Image").
+    void ShowImageDialog(const std::string& text, const std::string& image, const std::string& colour,
+                         const std::string& caption);
+    // A question answered to the opener's OnDialogResult; an empty image
+    // name shows no picture.
     void ShowOKCancel(UIScreen* opener, const std::string& text, const std::string& okCaption,
                       const std::string& cancelCaption, const std::string& image);
+    // A line of text answered to the opener's OnDialogText.
+    void ShowEnterText(UIScreen* opener, const std::string& text, int maxLength, const std::string& validation,
+                       const std::string& okCaption, const std::string& cancelCaption);
+    // A choice of one entry, answered to the opener's OnDialogListSelection.
+    void ShowList(UIScreen* opener, const std::string& text, const std::vector<std::string>& entries,
+                  const std::string& selectCaption, const std::string& cancelCaption);
+
+    // Refuses answers for the first second (dialogs that pop up unasked).
+    void DelayInput() { m_delayInput = true; }
+    bool IsInputDelayed() const;
     // The back key (cancel) and the confirm key (accept) while open.
     void HandleBack();
     void HandleConfirm();
 
-    int GetLayout() const { return m_layout; }
+    // The layout shown now, Layout_None while closed.
+    int GetLayout() const;
     UIScreen* GetOpener() const { return m_opener; }
-    const std::string& GetMessage() const { return m_message; }
 
 private:
-    void Open(int layout, UIScreen* opener, const std::string& text);
+    // Opens on a layout: shows the dialog, hides the other layouts.
+    void Open(int layout);
+    void SetCaption(const char* button, const std::string& caption);
+    void SetColouredText(const char* window, const std::string& text, const std::string& colour);
+    // The answer of an OK/Select (accepted) or Cancel (refused) choice.
     void Answer(bool accepted);
+    bool OnButton(const CEGUI::EventArgs& args);
+    bool OnHover(const CEGUI::EventArgs& args);
+    bool OnSelectionChanged(const CEGUI::EventArgs& args);
+    void AddDPadRing(const char* first, const char* second);
 
-    int m_layout = Layout_None;
     UIScreen* m_opener = nullptr;
-    std::string m_message;
     float m_openedTime = -1.0f;
+    bool m_delayInput = false;
+    bool m_populating = false;
+    CEGUI::Window* m_layouts[Layout_Count] = {};
+    CEGUI::Listbox* m_listbox = nullptr;
+    // The pictures with their laid-out widths, kept for the aspect fitting,
+    // and whether each is centred after it.
+    struct Picture
+    {
+        CEGUI::Window* window;
+        CEGUI::UDim width;
+        bool centred;
+    };
+    std::vector<Picture> m_pictures;
 };

@@ -1,12 +1,19 @@
 #include "screens/UISlideShow.h"
 
 #include <CEGUI/Window.h>
+
+#include <cmath>
 #include <OgreCamera.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayElement.h>
+#include <OgreOverlayManager.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreViewport.h>
 
 #include "core/LogSystem.h"
+#include "core/OptionSystem.h"
+#include "core/StringUtil.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "render/GraphicsSystem.h"
@@ -50,6 +57,8 @@ bool WindowHasViewport(Ogre::RenderWindow* window, Ogre::Viewport* viewport)
 UISlideShow::UISlideShow() : UIScreen(ScreenAlign_Stretch, kType, "SlideShow", false, true)
 {
     m_textWindow = UISystem::FindWindow("SlideShow/Text");
+    m_subtitle = UISystem::FindWindow("SlideShow/SubTitleText");
+    m_subtitleShadow = UISystem::FindWindow("SlideShow/SubTitleTextShadow");
 }
 
 UISlideShow::~UISlideShow()
@@ -57,7 +66,169 @@ UISlideShow::~UISlideShow()
     DestroyScene();
 }
 
-void UISlideShow::Init() {}
+void UISlideShow::Init()
+{
+    // Without the render engine's overlays (a UI without a window) there is
+    // no picture to show.
+    Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr();
+    if (!overlays)
+        return;
+    m_overlay = overlays->getByName("SlideShow");
+    m_image = overlays->hasOverlayElement("SlideShowImage") ? overlays->getOverlayElement("SlideShowImage") : nullptr;
+    if (!m_overlay || !m_image)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_overlay->hide();
+}
+
+bool UISlideShow::ComputePlacement(int start, int end, float ratio, float aspect, Placement& placement)
+{
+    if (ratio <= 0.0f || aspect <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    // The size, and where the picture lies, for a placement.
+    auto place = [&](int where, float& w, float& h, float& x, float& y, bool sized) {
+        float width = 0.0f;
+        float height = 0.0f;
+        switch (where)
+        {
+        case SlidePlacement_Top:
+        case SlidePlacement_Bottom:
+            width = 1.0f;
+            height = aspect / ratio;
+            break;
+        case SlidePlacement_Left:
+        case SlidePlacement_Right:
+            width = ratio / aspect;
+            height = 1.0f;
+            break;
+        case SlidePlacement_Center:
+            width = ratio >= aspect ? ratio / aspect : 1.0f;
+            height = ratio >= aspect ? 1.0f : aspect / ratio;
+            break;
+        case SlidePlacement_Full:
+            width = ratio >= aspect ? 1.0f : ratio / aspect;
+            height = ratio >= aspect ? aspect / ratio : 1.0f;
+            break;
+        default:
+            GAME_ASSERT_FAIL();
+            return false;
+        }
+        if (!sized)
+        {
+            w = width;
+            h = height;
+        }
+        x = 0.0f;
+        y = 0.0f;
+        if (where == SlidePlacement_Bottom)
+            y = 1.0f - h;
+        else if (where == SlidePlacement_Right)
+            x = 1.0f - w;
+        else if (where == SlidePlacement_Center || where == SlidePlacement_Full)
+        {
+            // Centred along the side that does not fit exactly.
+            const bool wide = (ratio >= aspect) == (where == SlidePlacement_Center);
+            if (wide)
+                x = (1.0f - w) * 0.5f;
+            else
+                y = (1.0f - h) * 0.5f;
+        }
+        return true;
+    };
+    Placement result;
+    if (!place(start, result.width, result.height, result.startX, result.startY, false))
+        return false;
+    if (!place(end, result.width, result.height, result.endX, result.endY, true))
+        return false;
+    placement = result;
+    return true;
+}
+
+float UISlideShow::GetDisplayAspect() const
+{
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    Ogre::RenderWindow* window = graphics->GetRenderWindow();
+    if (!window || window->getHeight() == 0)
+        return UISystem::kReferenceAspectRatio;
+    return static_cast<float>(window->getWidth()) / static_cast<float>(window->getHeight());
+}
+
+void UISlideShow::PlaceImage(const SlideShowFrame& slide)
+{
+    if (!m_overlay || !m_image)
+        return;
+    try
+    {
+        m_image->setMaterialName(slide.m_image);
+    }
+    catch (const Ogre::Exception& error)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("UISlideShow: no picture \"" + slide.m_image + "\": " + error.getDescription(), 2);
+        return;
+    }
+    m_overlay->show();
+    float ratio = 1.0f;
+    if (slide.m_imageWidth <= 0 || slide.m_imageHeight <= 0)
+        GAME_ASSERT_FAIL();
+    else
+        ratio = static_cast<float>(slide.m_imageWidth) / static_cast<float>(slide.m_imageHeight);
+    if (!ComputePlacement(slide.m_imageStart, slide.m_imageEnd, ratio, GetDisplayAspect(), m_placement))
+        return;
+    m_image->setDimensions(m_placement.width, m_placement.height);
+    m_image->setPosition(m_placement.startX, m_placement.startY);
+}
+
+void UISlideShow::MoveImage(const SlideShowFrame& slide)
+{
+    if (!m_image || slide.m_imageMoveTime <= 0.0f)
+        return;
+    const float d = PlayTime() - m_slideStartTime;
+    if (d < 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // A glide that slows down towards its end.
+    const float s = d > slide.m_imageMoveTime ? 1.0f : std::sin(1.5707963f * d / slide.m_imageMoveTime);
+    m_image->setPosition(m_placement.startX * (1.0f - s) + m_placement.endX * s,
+                         m_placement.startY * (1.0f - s) + m_placement.endY * s);
+}
+
+void UISlideShow::StartSoundtrack(const SlideShowFrame& slide)
+{
+    SoundSystem* sound = SoundSystem::Get();
+    if (!m_soundtrack.empty() && m_soundtrack != slide.m_soundtrack)
+    {
+        sound->StopSound(m_soundtrack, 2.0f);
+        m_soundtrack.clear();
+    }
+    if (slide.m_soundtrack.empty())
+        return;
+    sound->PlaySoundStream(slide.m_soundtrack, SoundSystem::GroupUI, true, 0.3f);
+    m_soundtrack = slide.m_soundtrack;
+}
+
+void UISlideShow::ShowSubtitles(const SlideShowFrame& slide)
+{
+    const OptionSystem* options = OptionSystem::Get();
+    const bool wanted = options->m_displayIntroSubtitles == OptionSystem::SubtitlesShown ||
+                        (options->m_displayIntroSubtitles == OptionSystem::SubtitlesIfNotEnglish &&
+                         ToLower(options->m_language) != "english");
+    const bool show = wanted && !slide.m_subtitle.empty();
+    for (CEGUI::Window* window : {m_subtitle, m_subtitleShadow})
+        if (window)
+        {
+            window->setVisible(show);
+            if (show)
+                window->setText(ToCEGUIString(TextDirectory::Get()->LookupText(slide.m_subtitle)));
+        }
+}
 
 void UISlideShow::SetSlides(const std::vector<SlideShowFrame>* slides, bool skippable)
 {
@@ -91,6 +262,13 @@ void UISlideShow::SetActive(bool show, bool runHooks)
     }
     if (!IsActive() || m_closing)
         return;
+    SoundSystem* sound = SoundSystem::Get();
+    if (!m_voice.empty())
+        sound->StopSound(m_voice, 0.7f);
+    if (!m_soundtrack.empty())
+        sound->StopSound(m_soundtrack, 2.0f);
+    m_voice.clear();
+    m_soundtrack.clear();
     m_closing = true;
     if (!ui->IsFadingOut())
     {
@@ -127,6 +305,8 @@ void UISlideShow::Close()
     SetWindowVisible(false);
     if (m_textWindow)
         m_textWindow->setText("");
+    if (m_overlay)
+        m_overlay->hide();
     if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
         if (groups->resourceGroupExists("SlideShow"))
             groups->unloadResourceGroup("SlideShow");
@@ -155,12 +335,15 @@ void UISlideShow::StartSlide(int index)
     m_currentSlide = index;
     m_slideStartTime = PlayTime();
     const SlideShowFrame& slide = (*m_slides)[index];
+    StartSoundtrack(slide);
+    PlaceImage(slide);
     if (m_textWindow)
     {
         m_textWindow->setVisible(!slide.m_text.empty());
         if (!slide.m_text.empty())
             m_textWindow->setText(ToCEGUIString(TextDirectory::Get()->LookupText(slide.m_text)));
     }
+    ShowSubtitles(slide);
     if (slide.m_secFadeIn > 0.0f)
         UISystem::Get()->StartFadeIn(slide.m_secFadeIn, Ogre::ColourValue::Black);
 }
@@ -180,16 +363,31 @@ void UISlideShow::Step()
         GAME_ASSERT_FAIL();
         return;
     }
-    if (!IsSlideFinished((*m_slides)[m_currentSlide]))
-        return;
-    if (m_currentSlide + 1 >= static_cast<int>(m_slides->size()))
-        SetActive(false, false);
-    else
+    if (IsSlideFinished((*m_slides)[m_currentSlide]))
+    {
+        m_voice.clear();
+        if (m_currentSlide + 1 >= static_cast<int>(m_slides->size()))
+        {
+            SetActive(false, false);
+            return;
+        }
         StartSlide(m_currentSlide + 1);
+    }
+    const SlideShowFrame& slide = (*m_slides)[m_currentSlide];
+    // The voice waits for the slide's fade-in.
+    if (!slide.m_voice.empty() && m_voice.empty() && !UISystem::Get()->IsFadingIn())
+    {
+        SoundSystem::Get()->PlaySoundStream(slide.m_voice, SoundSystem::GroupUI, false, 0.45f);
+        m_voice = slide.m_voice;
+    }
+    MoveImage(slide);
 }
 
 bool UISlideShow::IsSlideFinished(const SlideShowFrame& slide)
 {
+    // A voice line is heard to its end.
+    if (!slide.m_voice.empty() && (m_voice.empty() || SoundSystem::Get()->IsSoundStreamActive(m_voice)))
+        return false;
     if (PlayTime() - m_slideStartTime < slide.m_secDisplay)
         return false;
     if (slide.m_secFadeOut <= 0.0f)

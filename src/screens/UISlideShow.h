@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "ui/UIScreen.h"
@@ -11,6 +12,8 @@ class Window;
 namespace Ogre
 {
 class Camera;
+class Overlay;
+class OverlayElement;
 class SceneManager;
 class Viewport;
 }
@@ -47,12 +50,35 @@ public:
     // The teardown once the closing fade is over; called after rendering.
     void Close();
 
+    // Where a picture of width/height ratio `ratio` lies on a display of
+    // aspect ratio `aspect`, in fractions of the screen: its size and its
+    // start and end positions. Top and Bottom fill the width, Left and Right
+    // the height, Center covers the screen (cutting off the overflow equally
+    // on both sides) and Full shows the whole picture between equal bars.
+    struct Placement
+    {
+        float width = 0.0f;
+        float height = 0.0f;
+        float startX = 0.0f;
+        float startY = 0.0f;
+        float endX = 0.0f;
+        float endY = 0.0f;
+    };
+    // False (reported) for a size or aspect that is not positive or a
+    // placement outside Top ... Full.
+    static bool ComputePlacement(int start, int end, float ratio, float aspect, Placement& placement);
+
 private:
     void StartSlide(int index);
     void Step();
     bool IsSlideFinished(const SlideShowFrame& slide);
     void CreateScene();
     void DestroyScene();
+    void PlaceImage(const SlideShowFrame& slide);
+    void MoveImage(const SlideShowFrame& slide);
+    void StartSoundtrack(const SlideShowFrame& slide);
+    void ShowSubtitles(const SlideShowFrame& slide);
+    float GetDisplayAspect() const;
 
     const std::vector<SlideShowFrame>* m_slides = nullptr;
     int m_currentSlide = 0;
@@ -63,4 +89,12 @@ private:
     Ogre::Camera* m_camera = nullptr;
     Ogre::Viewport* m_viewport = nullptr;
     CEGUI::Window* m_textWindow = nullptr;
+    CEGUI::Window* m_subtitle = nullptr;
+    CEGUI::Window* m_subtitleShadow = nullptr;
+    Ogre::Overlay* m_overlay = nullptr;
+    Ogre::OverlayElement* m_image = nullptr;
+    Placement m_placement;
+    // The voice line and soundtrack playing now (empty: none).
+    std::string m_voice;
+    std::string m_soundtrack;
 };

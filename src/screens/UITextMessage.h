@@ -9,7 +9,9 @@ namespace CEGUI
 class Window;
 }
 
-// A short text shown for a while in the middle of the screen.
+// A short line of text in the middle of the screen: shown for a number of
+// seconds of the play clock, then faded out over one second. It gives way to
+// the dialog box: while a dialog is open no text message shows.
 class UITextMessage : public UIScreen
 {
 public:
@@ -20,7 +22,8 @@ public:
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
 
-    // Shows the text for the given number of seconds.
+    // Shows the text for the given number of seconds; a message already up is
+    // replaced at once.
     static void Show(const std::string& text, float seconds);
 
     const std::string& GetText() const { return m_text; }
@@ -28,5 +31,6 @@ public:
 private:
     CEGUI::Window* m_textWindow = nullptr;
     std::string m_text;
-    float m_secondsLeft = 0.0f;
+    // Play time at which the fade-out begins; -1: none.
+    float m_hideTime = -1.0f;
 };

@@ -256,6 +256,17 @@ void UIScreen::HandleDPad(int direction)
     PlayUISound(UISound_Hover);
 }
 
+bool UIScreen::PressListUnderPointer(CEGUI::Window* list)
+{
+    if (!list || m_focusWindow != list)
+        return false;
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    if (context.getWindowContainingMouse() != list)
+        return false;
+    context.injectMouseButtonDown(CEGUI::LeftButton);
+    return true;
+}
+
 bool UIScreen::HandleListNavigation(int direction)
 {
     if ((direction != DPad_Up && direction != DPad_Down) || !m_focusWindow)

@@ -107,6 +107,10 @@ public:
     const Neighbours* DPadNavigate(CEGUI::Window* window);
     static CEGUI::Window* GetNeighbour(const Neighbours& entry, int direction);
     bool HandleListNavigation(int direction);
+    // The gamepad's select button over a list that has the focus: a left
+    // button press where the pointer is, which picks the row under it. False
+    // (nothing done) when the list lacks the focus or the pointer is elsewhere.
+    bool PressListUnderPointer(CEGUI::Window* list);
 
     // Slides of the root window; positions are relative to the screen.
     void SlideIn(int direction, float duration);

@@ -287,6 +287,7 @@ void UISystem::LoadUIResources()
         layout = "Main.layout";
     LoadUIFile(layout,
                [&] { context.setRootWindow(CEGUI::WindowManager::getSingleton().loadLayoutFromFile(layout.c_str())); });
+    LoadScreenLayouts();
     LoadUIFile("TaharezLook/Tooltip", [&] {
         context.setDefaultTooltipType("TaharezLook/Tooltip");
         if (CEGUI::Tooltip* tooltip = context.getDefaultTooltipObject())
@@ -297,6 +298,34 @@ void UISystem::LoadUIResources()
         }
     });
     TextDirectory::Get()->LocalizeUILayout();
+}
+
+void UISystem::LoadScreenLayouts()
+{
+    // A screen whose windows live in a layout file of its own ("Dialog.layout"
+    // for the root window "Dialog") gets that file's windows as its children.
+    CEGUI::Window* root = FindWindow("root");
+    if (!root)
+        return;
+    std::vector<CEGUI::Window*> screens;
+    for (size_t i = 0; i < root->getChildCount(); ++i)
+        screens.push_back(root->getChildAtIdx(i));
+    for (CEGUI::Window* screen : screens)
+    {
+        const std::string file = std::string(screen->getName().c_str()) + ".layout";
+        if (!UIResourceExists(file))
+            continue;
+        LoadUIFile(file, [&] {
+            CEGUI::Window* loaded = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(file.c_str());
+            while (loaded->getChildCount() > 0)
+            {
+                CEGUI::Window* child = loaded->getChildAtIdx(0);
+                loaded->removeChild(child);
+                screen->addChild(child);
+            }
+            CEGUI::WindowManager::getSingleton().destroyWindow(loaded);
+        });
+    }
 }
 
 void UISystem::CreateLeftAlignedTooltip()

@@ -208,6 +208,7 @@ private:
     bool IsRootVisibleQuietly() const;
     void BootstrapCEGUI();
     void LoadUIResources();
+    void LoadScreenLayouts();
     void CreateScreens();
     void CreateLeftAlignedTooltip();
     void RegisterRenderingSurfaces(CEGUI::Window* window);

@@ -261,7 +261,10 @@ TEST(TimeSystem, ThePausedMessageShowsOnlyWithoutAPausingScreen)
     EXPECT_TRUE(message->IsActive());
 
     clock->SetPaused(false, true);
+    clock->Advance(250);
     message->Update(0.25f);
+    EXPECT_TRUE(message->IsActive()) << "fading out once its time is over";
+    message->Update(1.0f);
     EXPECT_FALSE(message->IsActive());
 }
 

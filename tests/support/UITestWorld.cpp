@@ -245,8 +245,8 @@ StagedGameFolder::~StagedGameFolder()
 
 UISystems::UISystems()
     : TestSystems({"ActionSystem", "CameraSystem", "ConversationSystem", "GraphicsSystem", "InputSystem", "IntroSystem",
-                   "LoadSaveSystem", "SceneSystem", "SoundSystem", "StoryCamSystem", "StorySystem", "TextDirectory",
-                   "TimeSystem", "TutorialSystem", "UniverseSystem", "UISystem"})
+                   "LoadSaveSystem", "PersonFactory", "SceneSystem", "SoundSystem", "StoryCamSystem", "StorySystem",
+                   "TextDirectory", "TimeSystem", "TutorialSystem", "UniverseSystem", "UISystem"})
 {
 }
 
@@ -332,6 +332,11 @@ void UITestWorld::Step(float seconds) const
 {
     Advance(seconds);
     UISystem::Get()->Update(seconds);
+}
+
+std::string UITestWorld::LogText() const
+{
+    return m_log ? m_log->Text() : std::string();
 }
 
 int UITestWorld::Asserts() const

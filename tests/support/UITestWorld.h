@@ -91,6 +91,8 @@ public:
     // Advances the play clock and ticks the UI once with that frame time.
     void Step(float seconds) const;
     int Asserts() const;
+    // The game log's text so far (empty over systems another world made).
+    std::string LogText() const;
     const std::string& LogFolder() const { return m_dir.Path(); }
 
     // The small layout: every screen's root window at the given area (the

@@ -641,6 +641,9 @@ std::vector<Ogre::MeshPtr> MakeAll()
                                                                              : Ship();
         meshes.push_back(Build(hull.mesh, "Generated/ShipHull", WithRadius(shape, hull.radius)));
     }
+    // The main menu's backdrop: a large station (its planet is the 30 km
+    // sphere above, drawn with the backdrop's own material).
+    meshes.push_back(Build("space-station-01.mesh", "Generated/ShipHull", WithRadius(StationShip(), 1500.0f)));
     meshes.push_back(Build("EnterShipBeam.mesh", "Generated/EnterShipBeam", BeamTube(24)));
     meshes.push_back(Build("dock_sphere.mesh", "Generated/DockSphere", Sphere(16, 24)));
 

@@ -396,12 +396,18 @@ int main(int argc, char** argv)
     emit("voice/chargen_1.ogg", Speak("Welcome aboard, pilot.", scratch));
     emit("voice/chargen_2.ogg", Speak("The stellars are at war.", scratch));
     emit("voice/chargen_3.ogg", Speak("Choose your path well.", scratch));
+    // The intro slides' narration.
+    emit("voice/intro_1.ogg", Speak("Four powers hold the stellars between them.", scratch));
+    emit("voice/intro_2.ogg", Speak("Beyond the wormholes, something stirs.", scratch));
     // The soundtrack event's layers: calm chords, and a pulsing combat bed.
     emit(
         "fmod/music/ambient.ogg",
         Chords({{220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7}, {220.0, 261.6, 329.6}}, 2.0, 0.0));
     emit("fmod/music/combat.ogg",
          Chords({{110.0, 164.8, 220.0}, {116.5, 174.6, 233.1}, {110.0, 164.8, 220.0}, {98.0, 146.8, 196.0}}, 1.0, 4.0));
+    // The main menu's ambience: slow, low chords under the menu, looped.
+    emit("soundtrack/AmbienceSciFi 8008_58.ogg",
+         Chords({{110.0, 164.8, 246.9}, {98.0, 146.8, 220.0}, {103.8, 155.6, 233.1}, {110.0, 164.8, 246.9}}, 3.0, 0.0));
     // The close of a fight: two falling chords, played once.
     emit("fmod/music/end_of_combat.ogg", Chords({{220.0, 277.2, 329.6}, {164.8, 207.7, 246.9}}, 1.0, 0.0));
     // A signal beacon's hum.

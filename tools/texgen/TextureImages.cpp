@@ -153,6 +153,36 @@ void MotionStreaks(float u, float v, float* out)
     out[3] = 1.0f;
 }
 
+// The intro's first slide: a planet's curved limb under a field of stars.
+void SlidePlanetRise(float u, float v, float* out)
+{
+    const int px = static_cast<int>((u + 1.0f) * 128.0f);
+    const int py = static_cast<int>((v + 1.0f) * 128.0f);
+    const float star = Hash(px, py, 41) > 0.995f ? 0.9f : 0.0f;
+    const float dy = v - 2.1f;
+    const float r = std::sqrt(u * u + dy * dy);
+    const float planet = r < 1.75f ? 1.0f : 0.0f;
+    const float rim = std::max(0.0f, 1.0f - std::fabs(r - 1.75f) * 12.0f);
+    out[0] = std::min(1.0f, star + planet * (0.10f + 0.15f * (1.0f - r / 1.75f)) + rim * 0.5f);
+    out[1] = std::min(1.0f, star + planet * (0.18f + 0.25f * (1.0f - r / 1.75f)) + rim * 0.7f);
+    out[2] = std::min(1.0f, star + planet * 0.35f + rim * 1.0f);
+    out[3] = 1.0f;
+}
+
+// The intro's second slide: a violet nebula with a bright star at its heart.
+void SlideNebula(float u, float v, float* out)
+{
+    const float r = std::sqrt(u * u + v * v);
+    const float angle = std::atan2(v, u);
+    const float swirl = 0.5f + 0.5f * std::sin(angle * 3.0f + r * 6.0f);
+    const float cloud = std::max(0.0f, 1.0f - r) * (0.4f + 0.6f * swirl);
+    const float core = std::pow(std::max(0.0f, 1.0f - r * 5.0f), 2.0f);
+    out[0] = std::min(1.0f, 0.55f * cloud + core);
+    out[1] = std::min(1.0f, 0.15f * cloud + core);
+    out[2] = std::min(1.0f, 0.75f * cloud + core);
+    out[3] = 1.0f;
+}
+
 void Put32(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -175,6 +205,8 @@ std::vector<Image> MakeAll()
     const char* const faces[] = {"fr", "bk", "lf", "rt", "up", "dn"};
     for (int face = 0; face < 6; ++face)
         images.push_back(Draw(std::string("sky_stars_") + faces[face] + ".dds", 256, SkyFace{face + 1}));
+    images.push_back(Draw("slide_intro_1.dds", 256, SlidePlanetRise));
+    images.push_back(Draw("slide_intro_2.dds", 256, SlideNebula));
     return images;
 }
 

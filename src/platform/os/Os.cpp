@@ -73,6 +73,15 @@ std::string XdgUserDir(const char* kind)
     return result;
 }
 
+bool IsWebAddress(const std::string& address)
+{
+    for (const char* scheme : {"http://", "https://"})
+        if (address.compare(0, std::char_traits<char>::length(scheme), scheme) == 0 &&
+            address.size() > std::char_traits<char>::length(scheme))
+            return address.find_first_of(" \t\r\n") == std::string::npos;
+    return false;
+}
+
 std::string WithoutTrailingSlashes(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
@@ -151,5 +160,32 @@ bool IsDebuggerAttached()
         if (line.rfind("TracerPid:", 0) == 0)
             return std::atoi(line.c_str() + 10) != 0;
     return false;
+}
+
+bool OpenWebAddress(const std::string& address)
+{
+    // The address is handed over as one argument: no shell sees it, and a
+    // leading "-" cannot pass for an option since only web schemes go through.
+    if (!IsWebAddress(address))
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    char program[] = "xdg-open";
+    std::string argument = address;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    // The opener is reaped on its own thread, so the game never waits for it.
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    }).detach();
+    return true;
 }
 }

@@ -24,6 +24,11 @@ void ShowFatalMessage(const std::string& caption, const std::string& text);
 
 void SleepMilliseconds(unsigned milliseconds);
 
+// Opens a web address in the user's browser: runs "xdg-open ADDRESS" without a
+// shell and without waiting for it. Only "http://" and "https://" addresses
+// are opened; false when the address is refused or the program cannot start.
+bool OpenWebAddress(const std::string& address);
+
 // Reads the local time zone once for the rest of the run. Without it the C
 // library looks at /etc/localtime again each time a local time is asked for,
 // which every log line's time stamp does. Does nothing when TZ is set.

@@ -1,0 +1,146 @@
+// Character creation over the sample intro data (four options: Dade Ruvizuz,
+// Ostravine, Zid and a locked Zozar Ovizo): options and faces wrap around, a
+// locked option cannot start, the Zid ask first, and Start fades to black and
+// starts the new game.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <string>
+
+#include "core/LoadSaveSystem.h"
+#include "core/MediaPaths.h"
+#include "core/OptionSystem.h"
+#include "core/TextDirectory.h"
+#include "objects/PersonFactory.h"
+#include "platform/xml/XmlDocument.h"
+#include "screens/UICharGen.h"
+#include "screens/UIMainMenu.h"
+#include "screens/UITextMessage.h"
+#include "story/IntroSystem.h"
+#include "support/UITestWorld.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
+
+namespace
+{
+std::string Shown(const std::string& window)
+{
+    return UISystem::FindWindow(window)->getText().c_str();
+}
+
+void Click(const std::string& path)
+{
+    CEGUI::Window* window = UISystem::FindWindow(path);
+    ASSERT_NE(window, nullptr) << path;
+    CEGUI::WindowEventArgs args(window);
+    window->fireEvent(CEGUI::PushButton::EventClicked, args);
+}
+
+std::string Text(const std::string& id)
+{
+    return TextDirectory::Get()->LookupText(id);
+}
+
+// The menu's start page with character creation opened from it.
+class CharGenWorld
+{
+public:
+    CharGenWorld()
+    {
+        IntroSystem::Get()->Init();
+        m_world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
+        m_world.UI().GetScreen<UIMainMenu>()->ShowMenuPage(UIMainMenu::Page_Start);
+        Click("MainMenu/Button2");
+    }
+    UICharGen* Screen() const { return m_world.UI().GetScreen<UICharGen>(); }
+    void GoTo(int option)
+    {
+        while (Screen()->GetOptionIndex() != option)
+            Click("CharGen/Character/Next");
+    }
+
+    UITestWorld m_world;
+};
+}
+
+TEST(UICharGen, OptionsWrapAroundAndAChangeGoesBackToTheFirstFace)
+{
+    CharGenWorld w;
+    ASSERT_TRUE(w.Screen()->IsActive());
+    ASSERT_EQ(IntroSystem::Get()->GetCharacterOptionCount(), 4);
+    EXPECT_EQ(Shown("CharGen/Title"), Text("Dade Ruvizuz"));
+    Click("CharGen/Character/Previous");
+    EXPECT_EQ(w.Screen()->GetOptionIndex(), 3) << "from the first to the last";
+    EXPECT_EQ(Shown("CharGen/Title"), Text("Zozar Ovizo"));
+    EXPECT_NE(Shown("CharGen/CharNumText").find('4'), std::string::npos);
+    Click("CharGen/Character/Next");
+    EXPECT_EQ(w.Screen()->GetOptionIndex(), 0) << "from the last to the first";
+    EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Stats/ArmorMeter")->getProperty("Image").c_str()),
+              "TaharezLook/GlowyMeterBarRank3");
+}
+
+TEST(UICharGen, FacesWrapAroundWithinTheOptionsPerson)
+{
+    CharGenWorld w;
+    xmlp::ParseError error;
+    const XmlElement people = xmlp::ParseDocument(
+        "<people><person><template>Dade Ruvizuz Pilot</template><alternate_mesh>Person.mesh</alternate_mesh>"
+        "<alternate_mesh>Person.mesh</alternate_mesh><alternate_mesh>Person.mesh</alternate_mesh></person></people>",
+        error);
+    PersonFactory::Get()->LoadXML(people);
+    // Showing the screen again starts at option 1, face 1.
+    w.m_world.UI().SetScreenActive(UIScreen_CharGen, false, true);
+    w.m_world.UI().SetScreenActive(UIScreen_CharGen, true, true);
+    EXPECT_TRUE(UISystem::FindWindow("CharGen/Character/Face")->isVisible());
+    Click("CharGen/Character/Face/Previous");
+    EXPECT_EQ(w.Screen()->GetFaceIndex(), 2) << "from the first face to the last";
+    EXPECT_NE(Shown("CharGen/Character/Face/Num").find("3 / 3"), std::string::npos)
+        << Shown("CharGen/Character/Face/Num");
+    Click("CharGen/Character/Face/Next");
+    EXPECT_EQ(w.Screen()->GetFaceIndex(), 0) << "from the last face to the first";
+    Click("CharGen/Character/Face/Next");
+    Click("CharGen/Character/Next");
+    EXPECT_EQ(w.Screen()->GetFaceIndex(), 0) << "another character starts on its first face";
+}
+
+TEST(UICharGen, ALockedOptionSaysSoAndDoesNotStart)
+{
+    CharGenWorld w;
+    w.GoTo(3);
+    Click("CharGen/Start");
+    auto* message = w.m_world.UI().GetScreen<UITextMessage>();
+    EXPECT_TRUE(message->IsActive());
+    EXPECT_EQ(message->GetText(), "This option is locked.\nPlease Try another.\n");
+    EXPECT_FALSE(w.Screen()->IsStarting());
+    EXPECT_FALSE(w.m_world.UI().IsFadingOut());
+}
+
+TEST(UICharGen, TheZidAskFirstAndCancelLeavesEverything)
+{
+    CharGenWorld w;
+    w.GoTo(2);
+    Click("CharGen/Start");
+    ASSERT_TRUE(w.m_world.UI().IsScreenActive(UIScreen_Dialog));
+    EXPECT_EQ(Shown("Dialog/OKCancel"), Text("CHAR_GEN_CONFIRM_ZID"));
+    Click("Dialog/OKCancel/CancelButton");
+    EXPECT_FALSE(w.Screen()->IsStarting());
+    EXPECT_EQ(w.Screen()->GetOptionIndex(), 2);
+    Click("CharGen/Start");
+    Click("Dialog/OKCancel/OKButton");
+    EXPECT_TRUE(w.Screen()->IsStarting());
+    EXPECT_TRUE(w.m_world.UI().IsFadingOut());
+}
+
+TEST(UICharGen, StartFadesToBlackAndIgnoresTheButtonsMeanwhile)
+{
+    CharGenWorld w;
+    Click("CharGen/Start");
+    ASSERT_TRUE(w.Screen()->IsStarting());
+    EXPECT_TRUE(w.m_world.UI().IsFadingOut());
+    Click("CharGen/Character/Next");
+    EXPECT_EQ(w.Screen()->GetOptionIndex(), 0) << "the buttons wait while starting";
+    w.m_world.Step(1.0f);
+    EXPECT_TRUE(w.Screen()->IsActive()) << "the new game starts only once the screen is black";
+    EXPECT_FALSE(LoadSaveSystem::Get()->IsLoadPending());
+}

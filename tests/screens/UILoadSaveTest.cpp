@@ -1,0 +1,232 @@
+// The load and save screens: the saved games they list, the questions before
+// a file is deleted or overwritten, and the refusals; none of them touches a
+// file that the player did not choose.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <boost/filesystem.hpp>
+
+#include <string>
+#include <vector>
+
+#include "core/LoadSaveSystem.h"
+#include "core/Mobile.h"
+#include "core/TextDirectory.h"
+#include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
+#include "screens/UIDialog.h"
+#include "screens/UILoad.h"
+#include "screens/UIMainMenu.h"
+#include "screens/UISave.h"
+#include "support/TestSupport.h"
+#include "support/UITestWorld.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
+
+namespace fs = boost::filesystem;
+
+namespace
+{
+const char* const kSaves = "Documents/Ostravine Talmirek/Saved Games/";
+
+// A Saved Games folder of the test's own (in a home folder of its own).
+class SavedGames
+{
+public:
+    SavedGames() : m_home("HOME", m_dir.Path()) { LoadSaveSystem::Get()->InitFolders(); }
+
+    // Writes a file and dates it that many seconds after a fixed moment.
+    void Add(const std::string& name, const std::string& text, int age)
+    {
+        m_dir.Write(kSaves + name, text);
+        fs::last_write_time(Path(name), 1700000000 + age);
+    }
+    std::string Path(const std::string& name) const { return m_dir.Path() + "/" + kSaves + name; }
+    bool Has(const std::string& name) const { return fs::exists(Path(name)); }
+    std::string Read(const std::string& name) const { return ReadTextFile(Path(name)); }
+
+private:
+    TempDir m_dir;
+    ScopedEnv m_home;
+};
+
+CEGUI::MultiColumnList* List(const std::string& screen)
+{
+    return static_cast<CEGUI::MultiColumnList*>(UISystem::FindWindow(screen + "/FileList"));
+}
+
+std::vector<std::string> Rows(const std::string& screen)
+{
+    std::vector<std::string> names;
+    CEGUI::MultiColumnList* list = List(screen);
+    for (CEGUI::uint row = 0; row < list->getRowCount(); ++row)
+        names.push_back(list->getItemAtGridReference(CEGUI::MCLGridRef(row, 0))->getText().c_str());
+    return names;
+}
+
+void SelectRow(const std::string& screen, const std::string& name)
+{
+    CEGUI::MultiColumnList* list = List(screen);
+    for (CEGUI::uint row = 0; row < list->getRowCount(); ++row)
+        if (list->getItemAtGridReference(CEGUI::MCLGridRef(row, 0))->getText() == name.c_str())
+            list->setItemSelectState(CEGUI::MCLGridRef(row, 0), true);
+}
+
+void Click(const std::string& path)
+{
+    CEGUI::Window* window = UISystem::FindWindow(path);
+    ASSERT_NE(window, nullptr) << path;
+    CEGUI::WindowEventArgs args(window);
+    window->fireEvent(CEGUI::PushButton::EventClicked, args);
+}
+
+std::string Shown()
+{
+    auto* dialog = UISystem::Get()->GetScreen<UIDialog>();
+    if (!dialog->IsActive())
+        return "";
+    const char* window = dialog->GetLayout() == UIDialog::Layout_OK ? "Dialog/OK" : "Dialog/OKCancel";
+    return UISystem::FindWindow(window)->getText().c_str();
+}
+
+std::string Text(const std::string& id)
+{
+    return TextDirectory::Get()->LookupText(id);
+}
+
+// The object the player controls.
+class Controlled : public Mobile
+{
+public:
+    explicit Controlled(MID mid) : Mobile(MobileType_Ship, false)
+    {
+        m_MID = mid;
+        m_name = "player ship";
+        UniverseSystem::Get()->AddMobile(this);
+        InputSystem::Get()->SetControlledMID(mid);
+    }
+    ~Controlled() override { InputSystem::Get()->SetControlledMID(0); }
+};
+}
+
+TEST(UILoad, ListsOnlySavedGamesNewestFirst)
+{
+    UITestWorld world;
+    SavedGames saves;
+    saves.Add("older.xml", "<savegame/>", 10);
+    saves.Add("newest.xml", "<savegame/>", 30);
+    saves.Add("middle.xml", "<savegame/>", 20);
+    saves.Add("notes.txt", "hello", 40);
+    saves.Add("middle.xml.bak", "<savegame/>", 50);
+    world.UI().SetScreenActive(UIScreen_Load, true, true);
+    EXPECT_EQ(Rows("Load"), (std::vector<std::string>{"newest", "middle", "older"}))
+        << "a row's name with .xml is exactly its file";
+    EXPECT_NE(std::string(List("Load")->getItemAtGridReference(CEGUI::MCLGridRef(0, 1))->getText().c_str()), "");
+}
+
+TEST(UILoad, DeletingAsksFirstAndRemovesOnlyTheChosenFile)
+{
+    UITestWorld world;
+    SavedGames saves;
+    saves.Add("keep.xml", "<savegame/>", 10);
+    saves.Add("gone.xml", "<savegame/>", 20);
+    saves.Add("gone.xml.bak", "backup", 30);
+    world.UI().SetScreenActive(UIScreen_Load, true, true);
+
+    Click("Load/DeleteButton");
+    EXPECT_EQ(Shown(), Text("SELECT_FILE_TO_DELETE")) << "nothing chosen yet";
+    world.UI().GetScreen<UIDialog>()->HandleConfirm();
+
+    SelectRow("Load", "gone");
+    Click("Load/DeleteButton");
+    EXPECT_NE(Shown().find("\"gone\""), std::string::npos) << Shown();
+    Click("Dialog/OKCancel/CancelButton");
+    EXPECT_TRUE(saves.Has("gone.xml")) << "cancelled";
+
+    Click("Load/DeleteButton");
+    Click("Dialog/OKCancel/OKButton");
+    EXPECT_FALSE(saves.Has("gone.xml"));
+    EXPECT_TRUE(saves.Has("keep.xml"));
+    EXPECT_TRUE(saves.Has("gone.xml.bak"));
+    EXPECT_EQ(Rows("Load"), std::vector<std::string>{"keep"});
+}
+
+TEST(UILoad, AFileThatCannotBeLoadedIsReportedAndTheMenuStays)
+{
+    UITestWorld world;
+    SavedGames saves;
+    saves.Add("broken.xml", "<notasave/>", 10);
+    world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
+    world.UI().GetScreen<UIMainMenu>()->ShowMenuPage(UIMainMenu::Page_Start);
+    Click("MainMenu/Button3");  // load
+    ASSERT_TRUE(world.UI().IsScreenActive(UIScreen_Load));
+
+    world.UI().HandleConfirmKey();
+    EXPECT_EQ(Shown(), Text("SELECT_FILE_TO_LOAD"));
+    world.UI().GetScreen<UIDialog>()->HandleConfirm();
+
+    SelectRow("Load", "broken");
+    Click("Load/LoadButton");
+    const std::string cannot = Text("CANNOT_OPEN_FILE");
+    EXPECT_EQ(Shown().substr(0, cannot.find('$')), cannot.substr(0, cannot.find('$')));
+    EXPECT_EQ(Shown().find('$'), std::string::npos) << "the reason is filled in: " << Shown();
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Load));
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu));
+    EXPECT_FALSE(LoadSaveSystem::Get()->IsLoadPending());
+}
+
+TEST(UISave, RefusalsKeepTheScreenOpenAndNothingIsWritten)
+{
+    UITestWorld world;
+    SavedGames saves;
+    auto* save = world.UI().GetScreen<UISave>();
+    world.UI().SetScreenActive(UIScreen_Save, true, true);
+    CEGUI::Window* name = UISystem::FindWindow("Save/FileName/Editbox");
+
+    name->setText("first");
+    Click("Save/SaveButton");
+    EXPECT_EQ(Shown(), Text("CANNOT_SAVE_DEAD")) << "no player to save";
+    world.UI().GetScreen<UIDialog>()->HandleConfirm();
+
+    Controlled player(4242);
+    const struct
+    {
+        const char* typed;
+        const char* refusal;
+    } cases[] = {{"", "MISSING_SAVE_FILE_NAME"},
+                 {" leading blank", "INVALID_SAVE_FILE_NAME"},
+                 {"a/b", "INVALID_SAVE_FILE_NAME"},
+                 {"..\\up", "INVALID_SAVE_FILE_NAME"},
+                 {"tab\there", "INVALID_SAVE_FILE_NAME"}};
+    for (const auto& c : cases)
+    {
+        name->setText(c.typed);
+        save->HandleConfirm();
+        EXPECT_EQ(Shown(), Text(c.refusal)) << c.typed;
+        world.UI().GetScreen<UIDialog>()->HandleConfirm();
+        EXPECT_TRUE(save->IsActive()) << c.typed;
+    }
+    EXPECT_EQ(LoadSaveSystem::Get()->GetSaveGameNumber(), 1) << "no save was tried";
+}
+
+TEST(UISave, PickingAnExistingSaveAsksBeforeOverwritingIt)
+{
+    UITestWorld world;
+    SavedGames saves;
+    saves.Add("precious.xml", "<savegame>the player's last save</savegame>", 10);
+    Controlled player(4242);
+    auto* save = world.UI().GetScreen<UISave>();
+    world.UI().SetScreenActive(UIScreen_Save, true, true);
+    EXPECT_EQ(Rows("Save"), std::vector<std::string>{"precious"});
+
+    SelectRow("Save", "precious");
+    EXPECT_EQ(std::string(UISystem::FindWindow("Save/FileName/Editbox")->getText().c_str()), "precious")
+        << "a picked row gives its name";
+    save->HandleConfirm();
+    EXPECT_EQ(Shown(), Text("SAVE_FILE_EXISTS_OVERWRITE"));
+    Click("Dialog/OKCancel/CancelButton");
+    EXPECT_EQ(saves.Read("precious.xml"), "<savegame>the player's last save</savegame>");
+    EXPECT_TRUE(save->IsActive());
+    EXPECT_EQ(LoadSaveSystem::Get()->GetSaveGameNumber(), 1);
+}

@@ -1,0 +1,328 @@
+// The main menu: its pages and their buttons, the new-game and quit
+// questions, going back, and the web-link buttons.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+#include "core/GameSystem.h"
+#include "core/OptionSystem.h"
+#include "core/TextDirectory.h"
+#include "screens/UIDialog.h"
+#include "screens/UIMainMenu.h"
+#include "story/IntroSystem.h"
+#include "support/TestSupport.h"
+#include "support/UITestWorld.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
+
+namespace
+{
+CEGUI::Window* Window(const std::string& path)
+{
+    return UISystem::FindWindow(path);
+}
+
+void Click(const std::string& path)
+{
+    CEGUI::Window* window = Window(path);
+    ASSERT_NE(window, nullptr) << path;
+    CEGUI::WindowEventArgs args(window);
+    window->fireEvent(CEGUI::PushButton::EventClicked, args);
+}
+
+std::string Slot(int number)
+{
+    return "MainMenu/Button" + std::to_string(number);
+}
+
+// The menu shown on a page, as the slide show's end (0) or the escape key
+// (1) opens it.
+UIMainMenu* OpenMenu(UITestWorld& world, int page)
+{
+    world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
+    auto* menu = world.UI().GetScreen<UIMainMenu>();
+    menu->ShowMenuPage(page);
+    return menu;
+}
+
+std::string DialogText()
+{
+    return Window("Dialog/OKCancel")->getText().c_str();
+}
+}
+
+TEST(UIMainMenu, EachPageShowsItsButtonsAndFocusesTheSecondSlot)
+{
+    using M = UIMainMenu;
+    const int none = M::Action_None;
+    const struct
+    {
+        int page;
+        int actions[7];
+        bool back;
+        bool returnToGame;
+    } cases[] = {
+        {M::Page_Start,
+         {none, M::Action_NewGame, M::Action_Load, M::Action_Help, M::Action_Options, M::Action_Credits,
+          M::Action_Quit},
+         false,
+         false},
+        {M::Page_InGame,
+         {M::Action_NewGame, M::Action_Save, M::Action_Load, M::Action_Help, M::Action_Options, M::Action_Credits,
+          M::Action_Quit},
+         false,
+         true},
+        {M::Page_Options,
+         {none, M::Action_Controls, M::Action_Graphics, M::Action_Sound, M::Action_Difficulty, none, none},
+         true,
+         false},
+        {M::Page_Load, {none, none, none, none, none, none, none}, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        UITestWorld world;
+        UIMainMenu* menu = OpenMenu(world, c.page);
+        for (int i = 0; i < 7; ++i)
+        {
+            EXPECT_EQ(menu->GetSlotAction(i), c.actions[i]) << "page " << c.page << " slot " << i + 1;
+            EXPECT_EQ(Window(Slot(i + 1))->isVisible(), c.actions[i] != none) << "page " << c.page << " slot " << i + 1;
+        }
+        EXPECT_EQ(Window("MainMenu/BackButton")->isVisible(), c.back) << c.page;
+        EXPECT_EQ(Window("MainMenu/ReturnToGameButton")->isVisible(), c.returnToGame) << c.page;
+        EXPECT_EQ(Window("MainMenu/Slider")->isVisible(), c.page <= M::Page_Options) << c.page;
+        EXPECT_EQ(menu->GetFocusWindow(), Window(Slot(2))) << c.page;
+        if (c.actions[1] != none)
+        {
+            EXPECT_EQ(std::string(Window(Slot(2) + "/Text2")->getProperty("Image").c_str()).rfind("main_menu/", 0), 0u);
+        }
+    }
+}
+
+TEST(UIMainMenu, TheButtonsSlideInOneAfterAnother)
+{
+    UITestWorld world;
+    const float full = Window(Slot(7))->getWidth().d_scale;
+    OpenMenu(world, UIMainMenu::Page_Start);
+    EXPECT_FLOAT_EQ(Window(Slot(2))->getWidth().d_scale, 0.0f) << "a page switch empties the slots";
+    world.Step(0.2f);
+    EXPECT_GT(Window(Slot(2))->getWidth().d_scale, 0.0f);
+    EXPECT_FLOAT_EQ(Window(Slot(3))->getWidth().d_scale, 0.0f) << "the next one starts 0.24 s later";
+    for (int i = 0; i < 10; ++i)
+        world.Step(0.2f);
+    for (int i = 2; i <= 7; ++i)
+        EXPECT_NEAR(Window(Slot(i))->getWidth().d_scale + Window(Slot(i))->getWidth().d_offset, full, 1e-5f) << i;
+}
+
+TEST(UIMainMenu, NewGameAsksOnlyWhileAGameRuns)
+{
+    // At start-up character creation opens at once.
+    {
+        UITestWorld world;
+        OpenMenu(world, UIMainMenu::Page_Start);
+        Click(Slot(2));
+        EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Dialog));
+        EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_CharGen));
+        EXPECT_EQ(world.UI().GetScreen<UIMainMenu>()->GetCurrentPage(), UIMainMenu::Page_NewGame);
+    }
+    // In a game the player is asked; no changes nothing, yes opens it even
+    // with character creation switched off for development.
+    for (const bool yes : {false, true})
+    {
+        UITestWorld world;
+        OptionSystem::Get()->m_skipCharGen = true;
+        UIMainMenu* menu = OpenMenu(world, UIMainMenu::Page_InGame);
+        Click(Slot(1));
+        ASSERT_TRUE(world.UI().IsScreenActive(UIScreen_Dialog));
+        EXPECT_EQ(DialogText(), TextDirectory::Get()->LookupText("START_NEW_GAME"));
+        Click(yes ? "Dialog/OKCancel/OKButton" : "Dialog/OKCancel/CancelButton");
+        EXPECT_EQ(world.UI().IsScreenActive(UIScreen_CharGen), yes);
+        EXPECT_EQ(menu->GetCurrentPage(), yes ? UIMainMenu::Page_NewGame : UIMainMenu::Page_InGame);
+        OptionSystem::Get()->m_skipCharGen = false;
+    }
+}
+
+TEST(UIMainMenu, BackStepsOutOfSubPagesAndScreens)
+{
+    UITestWorld world;
+    UIMainMenu* menu = OpenMenu(world, UIMainMenu::Page_InGame);
+    Click(Slot(5));  // options
+    EXPECT_EQ(menu->GetCurrentPage(), UIMainMenu::Page_Options);
+    Click(Slot(3));  // graphics
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Graphics));
+    menu->HandleBack();
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Graphics));
+    EXPECT_EQ(menu->GetCurrentPage(), UIMainMenu::Page_Options) << "graphics goes back to the options";
+    Click("MainMenu/BackButton");
+    EXPECT_EQ(menu->GetCurrentPage(), UIMainMenu::Page_InGame) << "the options go back to the root page";
+    Click(Slot(3));  // load
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Load));
+    menu->HandleBack();
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Load));
+    EXPECT_EQ(menu->GetCurrentPage(), UIMainMenu::Page_InGame);
+
+    const int before = world.Asserts();
+    menu->GoBack();
+    EXPECT_EQ(world.Asserts(), before + 1) << "nothing to go back from on a root page";
+}
+
+TEST(UIMainMenu, BackOnARootPageWithoutAPlayerAsksToQuitAndYesEndsTheGame)
+{
+    for (const int page : {UIMainMenu::Page_Start, UIMainMenu::Page_InGame})
+    {
+        UITestWorld world;
+        GameSystem::Create();
+        UIMainMenu* menu = OpenMenu(world, page);
+        menu->HandleBack();
+        ASSERT_TRUE(world.UI().IsScreenActive(UIScreen_Dialog)) << page;
+        EXPECT_EQ(DialogText(), TextDirectory::Get()->LookupText("TERMINATE_PROGRAM"));
+        EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu));
+        Click("Dialog/OKCancel/CancelButton");
+        EXPECT_FALSE(GameSystem::Get()->ShouldQuit()) << page;
+        Click(Slot(7));  // quit
+        Click("Dialog/OKCancel/OKButton");
+        EXPECT_TRUE(GameSystem::Get()->ShouldQuit()) << page;
+        GameSystem::Destroy();
+    }
+}
+
+TEST(UIMainMenu, AHiddenMenuRefusesToShowUntilItsBackdropCloses)
+{
+    UITestWorld world;
+    UIMainMenu* menu = OpenMenu(world, UIMainMenu::Page_Start);
+    world.UI().SetScreenActive(UIScreen_MainMenu, false, true);
+    world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
+    EXPECT_FALSE(menu->IsActive());
+    world.UI().PostRender();
+    world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
+    EXPECT_TRUE(menu->IsActive());
+    EXPECT_EQ(menu->GetRootPage(), UIMainMenu::Page_None) << "a new visit starts without a page";
+}
+
+TEST(UIMainMenu, ClicksWaitForTheFadeButTheWebLinksDoNot)
+{
+    UITestWorld world;
+    UIMainMenu* menu = OpenMenu(world, UIMainMenu::Page_Start);
+    world.UI().StartFadeOut(Ogre::ColourValue::Black, 1.0f);
+    Click(Slot(3));
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Load));
+    EXPECT_EQ(menu->GetCurrentPage(), UIMainMenu::Page_Start);
+}
+
+TEST(UIMainMenu, OnlyOneWebLinkButtonShows)
+{
+    for (const bool greenlight : {false, true})
+    {
+        UITestWorld world;
+        OptionSystem::Get()->m_greenlightButton = greenlight;
+        OpenMenu(world, UIMainMenu::Page_Start);
+        EXPECT_EQ(Window("MainMenu/SteamGreenlightButton")->isVisible(), greenlight);
+        EXPECT_EQ(Window("MainMenu/KelvarothGamesButton")->isVisible(), !greenlight);
+        OptionSystem::Get()->m_greenlightButton = false;
+    }
+}
+
+TEST(UIMainMenu, AWebLinkOpensItsAddressWithoutAShellOrSaysWhyNot)
+{
+    // A stand-in browser opener on the PATH writes down its arguments.
+    TempDir dir;
+    const std::string record = dir.Path() + "/opened.txt";
+    dir.Write("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> " + record + "; done\n");
+    chmod((dir.Path() + "/bin/xdg-open").c_str(), 0755);
+    ScopedEnv path("PATH", dir.Path() + "/bin:" + getenv("PATH"));
+    auto opened = [&] {
+        for (int i = 0; i < 200; ++i)
+        {
+            std::ifstream in(record);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!text.empty())
+                return text;
+            usleep(10000);
+        }
+        return std::string();
+    };
+
+    const struct
+    {
+        const char* address;
+        const char* expected;  // what the opener received; empty: not run
+        const char* logged;
+    } cases[] = {
+        {"", "", "no web address set (developer setting \"kelvaroth_games_url\")"},
+        {"file:///etc/passwd", "", "only http and https addresses are opened"},
+        {"https://example.org/a b;touch ", "", "only http and https addresses are opened"},
+        {"https://example.org/?q=1;touch$(x)&y", "https://example.org/?q=1;touch$(x)&y\n", ""},
+    };
+    for (const auto& c : cases)
+    {
+        UITestWorld world;
+        std::remove(record.c_str());
+        OptionSystem::Get()->m_kelvarothGamesUrl = c.address;
+        OpenMenu(world, UIMainMenu::Page_Start);
+        world.UI().StartFadeOut(Ogre::ColourValue::Black, 1.0f);
+        Click("MainMenu/KelvarothGamesButton");
+        if (*c.expected)
+        {
+            EXPECT_EQ(opened(), c.expected) << "one argument, as given";
+        }
+        else
+        {
+            usleep(100000);
+            std::ifstream in(record);
+            EXPECT_FALSE(in.good()) << c.address;
+        }
+        if (*c.logged)
+        {
+            EXPECT_NE(world.LogText().find(c.logged), std::string::npos) << c.address;
+        }
+        OptionSystem::Get()->m_kelvarothGamesUrl.clear();
+    }
+}
+
+TEST(UIMainMenu, TheMenuAreaIsTheLargestCentredBoxOfItsShape)
+{
+    const struct
+    {
+        float aspect;
+        UIMainMenu::Area expected;
+    } cases[] = {{16.0f / 9.0f, {0.11328f, 0.0f, 0.77344f, 1.0f}},
+                 {4.0f / 3.0f, {0.0f, 0.01515f, 1.0f, 0.96970f}},
+                 {UIMainMenu::kMenuAspect, {0.0f, 0.0f, 1.0f, 1.0f}}};
+    for (const auto& c : cases)
+    {
+        const UIMainMenu::Area area = UIMainMenu::ComputeMenuArea(c.aspect);
+        EXPECT_NEAR(area.left, c.expected.left, 1e-4f) << c.aspect;
+        EXPECT_NEAR(area.top, c.expected.top, 1e-4f) << c.aspect;
+        EXPECT_NEAR(area.width, c.expected.width, 1e-4f) << c.aspect;
+        EXPECT_NEAR(area.height, c.expected.height, 1e-4f) << c.aspect;
+    }
+}
+
+TEST(UIMainMenu, TheBackStoryChangesEveryEightSecondsWithFades)
+{
+    UITestWorld world;
+    IntroSystem::Get()->Init();
+    ASSERT_GE(IntroSystem::Get()->GetHistoryEntryCount(), 2);
+    UIMainMenu* menu = OpenMenu(world, UIMainMenu::Page_Start);
+    CEGUI::Window* title = Window("MainMenu/HistoryDateTitle/Text");
+    const std::string first = title->getText().c_str();
+    EXPECT_FALSE(first.empty());
+    world.Step(0.5f);
+    EXPECT_NEAR(title->getAlpha(), 0.5f, 1e-4f) << "fading in";
+    world.Step(3.0f);
+    EXPECT_FLOAT_EQ(title->getAlpha(), 1.0f);
+    world.Step(4.0f);
+    EXPECT_NEAR(title->getAlpha(), 0.5f, 1e-4f) << "fading out in its last second";
+    world.Step(0.6f);
+    EXPECT_EQ(menu->GetHistoryIndex(), 1);
+    EXPECT_NE(std::string(title->getText().c_str()), first);
+    EXPECT_FLOAT_EQ(title->getAlpha(), 0.0f) << "the next one starts unseen";
+}
