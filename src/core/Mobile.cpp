@@ -852,9 +852,10 @@ void Mobile::RemoveFromScene()
         return;
     }
     // An object that leaves is no longer the player's target.
-    UISystem* ui = UISystem::Get();
-    if (ui->HasScreens() && ui->GetScreen<UISelection>()->GetTarget() == m_MID)
-        ui->GetScreen<UISelection>()->ClearTarget();
+    const auto& screens = UISystem::Get()->GetScreens();
+    const auto selection = screens.find(UIScreen_Selection);
+    if (selection != screens.end() && static_cast<UISelection*>(selection->second)->GetTarget() == m_MID)
+        static_cast<UISelection*>(selection->second)->ClearTarget();
     m_healthData->OnRemoveFromScene();
     m_usageData->OnRemoveFromScene();
     DestroyBoneParticles();
