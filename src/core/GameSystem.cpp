@@ -343,6 +343,13 @@ void GameSystem::StartOfPlay()
         saves->LoadGame(saves->MakeSavePath(saveName), false);
         return;
     }
+    // The developer's camera effect test owns the screen in place of the
+    // front end: no slides or menu are drawn over its test scene.
+    if (!OptionSystem::Get()->m_cameraEffectTest.empty())
+    {
+        CameraSystem::Get()->HideLoadScreen();
+        return;
+    }
     UISystem::Get()->StartIntroSlideShow();
     if (UIScreen* slideShow = UISystem::Get()->GetScreen(UIScreen_SlideShow))
         slideShow->SetActive(true, false);

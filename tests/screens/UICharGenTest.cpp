@@ -85,7 +85,7 @@ TEST(UICharGen, FacesWrapAroundWithinTheOptionsPerson)
     CharGenWorld w;
     xmlp::ParseError error;
     const XmlElement people = xmlp::ParseDocument(
-        "<people><person><template>Dade Ruvizuz Pilot</template><alternate_mesh>Person.mesh</alternate_mesh>"
+        "<people><person><template>dade ruvizuz pilot</template><alternate_mesh>Person.mesh</alternate_mesh>"
         "<alternate_mesh>Person.mesh</alternate_mesh><alternate_mesh>Person.mesh</alternate_mesh></person></people>",
         error);
     PersonFactory::Get()->LoadXML(people);
