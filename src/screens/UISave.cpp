@@ -25,8 +25,6 @@
 namespace
 {
 const char* const kNoticeColour = "ff5493ff";
-// Scene kind of a planet's surface.
-const int kSceneKindLandscape = 2;
 
 std::string Text(const std::string& id)
 {
@@ -145,7 +143,7 @@ std::string UISave::MakeDefaultFileName() const
     }
     TextDirectory* texts = TextDirectory::Get();
     std::string place = texts->GetSceneName(scene);
-    if (scene->GetKind() == kSceneKindLandscape)
+    if (scene->IsLandscape())
     {
         std::string planet = Text("PLANET_NAME");
         TextDirectory::InsertVar(planet, "$NAME$", place);
