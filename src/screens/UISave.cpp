@@ -57,7 +57,7 @@ bool PlayerIsAlive()
     const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
     if (!mobile || mobile->IsDestroyed() || mobile->IsDeleteQueued())
         return false;
-    const Person* person = mobile->AsPerson();
+    const Person* person = mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
     const ActionData* actions = person ? person->GetActionData() : nullptr;
     return !actions || !actions->IsActionCurrent(ActionType_Die);
 }

@@ -104,3 +104,157 @@ find_loading_picture() {
   done
   return 1
 }
+
+# --- Driving the game as a player does --------------------------------------
+# Keys and the mouse go through XTest, as a keyboard's and a mouse's do; the
+# keys reach the window with the keyboard focus.
+
+# Finds the game's window (WINDOW; its place and size WIN_X, WIN_Y, WIN_WIDTH,
+# WIN_HEIGHT) and gives it the keyboard focus.
+focus_game() {
+  WINDOW="$(xdotool search --sync --name "Ostravine Talmirek" | head -1)"
+  [ -n "$WINDOW" ] || fail "no game window"
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/WIN_&/p')"
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+}
+
+# How many lines of the log hold the text $1.
+log_count() {
+  grep -cF -- "$1" "$LOG" 2>/dev/null
+}
+
+# Waits up to $3 seconds until more than $2 lines of the log hold $1.
+wait_for_log_count() {
+  local pattern="$1" count="$2" seconds="${3:-60}"
+  for _ in $(seq 1 $((seconds * 10))); do
+    [ "$(log_count "$pattern")" -gt "$count" ] && return 0
+    sleep 0.1
+  done
+  echo "timed out waiting for line $((count + 1)) with '$pattern' in the log" >&2
+  tail -20 "$LOG" >&2 2>/dev/null
+  return 1
+}
+
+# Presses key $1 in the game's window (focus_game first).
+press() {
+  xdotool key --clearmodifiers "$@"
+}
+
+# Moves the game's cursor onto point ($1, $2) of the window, in pixels. The
+# cursor follows the mouse by its relative moves: a move to the far corner
+# and one to the origin leave it at the origin with the mouse, after which
+# it stands where the mouse does. The game adds up the moves of one frame and
+# takes a button before them, so each move waits a few frames.
+point_at() {
+  xdotool mousemove --sync $((WIN_X + WIN_WIDTH - 1)) $((WIN_Y + WIN_HEIGHT - 1))
+  sleep 0.3
+  xdotool mousemove --sync "$WIN_X" "$WIN_Y"
+  sleep 0.3
+  xdotool mousemove --sync $((WIN_X + $1)) $((WIN_Y + $2))
+  sleep 0.3
+}
+
+# The pixel of the window at fractions ($1, $2) of the menu area, the centred
+# box of aspect 1.375 that holds the menu and its screens (their layouts use
+# these fractions), plus $3 pixels down.
+menu_pixel() {
+  awk -v fx="$1" -v fy="$2" -v dy="${3:-0}" -v w="$WIN_WIDTH" -v h="$WIN_HEIGHT" 'BEGIN {
+    aspect = w / h; aw = 1; ah = 1
+    if (aspect > 1.375) aw = 1.375 / aspect; else ah = aspect / 1.375
+    printf "%d %d\n", w * ((1 - aw) / 2 + fx * aw), h * ((1 - ah) / 2 + fy * ah) + dy }'
+}
+
+# Clicks the left button at fractions ($1, $2) of the menu area, $3 pixels
+# lower.
+click_menu() {
+  point_at $(menu_pixel "$@")
+  xdotool click 1
+}
+
+# Clicks the menu area at ($2, $3[, $4]) until the log holds one more line
+# with $1 (at most 5 tries a few seconds apart: a button that is still
+# sliding in may not be under the cursor yet).
+click_until_log() {
+  local pattern="$1" before
+  shift
+  before="$(log_count "$pattern")"
+  for _ in 1 2 3 4 5; do
+    click_menu "$@"
+    wait_for_log_count "$pattern" "$before" 3 2>/dev/null && return 0
+  done
+  echo "clicking ($*) did not lead to '$pattern'" >&2
+  tail -20 "$LOG" >&2
+  return 1
+}
+
+# Opens the main menu from the running game with Escape (its in-game page).
+open_menu() {
+  local before
+  before="$(log_count "UIMainMenu::ShowMenuPage 1")"
+  press Escape
+  wait_for_log_count "UIMainMenu::ShowMenuPage 1" "$before" 30
+}
+
+# Skips the intro slides with Escape; the main menu comes up on its start
+# page. A second press only when the first one was not taken (on the menu it
+# would ask to quit).
+skip_slides() {
+  wait_for_log "UISystem::StartIntroSlideShow" 180 || return 1
+  focus_game
+  sleep 1
+  press Escape
+  if ! wait_for_log "UIMainMenu::ShowMenuPage 0" 20 2>/dev/null; then
+    press Escape
+    wait_for_log "UIMainMenu::ShowMenuPage 0" 30 || { echo "Escape did not end the slide show" >&2; return 1; }
+  fi
+}
+
+# The menu's buttons, as fractions of the menu area: x, then y of the first
+# slot; each slot lies 0.085 lower.
+MENU_X=0.21
+menu_slot_y() {
+  awk -v slot="$1" 'BEGIN { printf "%.3f\n", 0.315 + 0.085 * (slot - 1) }'
+}
+
+# Saves the running game as $1 from the save screen, as a player does:
+# Escape opens the menu, its Save button the save screen; the proposed name is
+# erased and $1 typed, Return saves (and answers the question before an
+# existing save is overwritten); once the file is written, Return closes the
+# notice. Fails when no new file is written.
+save_game() {
+  local name="$1" file="$SAVES/$1.xml" old=""
+  [ -e "$file" ] && old="$(stat -c %i "$file")"
+  open_menu || return 1
+  click_until_log "UIMainMenu::ShowMenuPage 5" "$MENU_X" "$(menu_slot_y 2)" || return 1
+  sleep 0.5
+  xdotool key --clearmodifiers --delay 15 --repeat 70 BackSpace
+  xdotool type --delay 40 "$name"
+  press Return
+  if [ -n "$old" ]; then
+    sleep 1
+    press Return
+  fi
+  for _ in $(seq 1 300); do
+    [ -s "$file" ] && [ "$(stat -c %i "$file")" != "$old" ] && break
+    sleep 0.1
+  done
+  [ -s "$file" ] && [ "$(stat -c %i "$file")" != "$old" ] || { echo "the save screen wrote no $name.xml" >&2; return 1; }
+  sleep 0.5
+  press Return
+}
+
+# Loads the save $1 from the load screen of the menu that is showing (at
+# start-up, or opened with open_menu): the file is made the newest, so that
+# it heads the list; its row is clicked and Return loads it. Waits until the
+# game has read it.
+load_game() {
+  local newest before
+  newest="$(stat -c %Y "$SAVES"/*.xml | sort -n | tail -1)"
+  touch -d "@$((newest + 1))" "$SAVES/$1.xml"
+  before="$(log_count "New game time is:")"
+  click_until_log "UIMainMenu::ShowMenuPage 4" "$MENU_X" "$(menu_slot_y 3)" || return 1
+  sleep 0.5
+  click_menu 0.6 0.23 55
+  press Return
+  wait_for_log_count "New game time is:" "$before" 60
+}
