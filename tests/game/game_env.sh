@@ -56,16 +56,6 @@ fail() {
   exit 1
 }
 
-# Hands the running game (process $GAME_PID) a request ("new", "save NAME",
-# "load NAME") through the request file in $SAVES and waits up to 30 s for the
-# game to take it; fails when it is not taken.
-request() {
-  mkdir -p "$SAVES"
-  echo "$1" >"$SAVES/save_request.txt.part" && mv "$SAVES/save_request.txt.part" "$SAVES/save_request.txt"
-  for _ in $(seq 1 300); do [ -e "$SAVES/save_request.txt" ] || return 0; sleep 0.1; done
-  kill "$GAME_PID"; fail "request '$1' was not served"
-}
-
 # Closes the game's window as a player does and waits up to 30 s for the game
 # (process $1) to end; fails unless it ends with exit code 0.
 close_game() {
@@ -188,11 +178,18 @@ click_until_log() {
 }
 
 # Opens the main menu from the running game with Escape (its in-game page).
+# A place that is still loading or fading in refuses the menu: then Escape
+# is pressed again a little later.
 open_menu() {
   local before
   before="$(log_count "UIMainMenu::ShowMenuPage 1")"
-  press Escape
-  wait_for_log_count "UIMainMenu::ShowMenuPage 1" "$before" 30
+  for _ in 1 2 3; do
+    press Escape
+    wait_for_log_count "UIMainMenu::ShowMenuPage 1" "$before" 10 2>/dev/null && return 0
+  done
+  echo "Escape did not open the menu" >&2
+  tail -20 "$LOG" >&2
+  return 1
 }
 
 # Skips the intro slides with Escape; the main menu comes up on its start
@@ -216,6 +213,22 @@ menu_slot_y() {
   awk -v slot="$1" 'BEGIN { printf "%.3f\n", 0.315 + 0.085 * (slot - 1) }'
 }
 
+# Asks for a save as $1 on the save screen (see save_game) without waiting
+# for it.
+start_save() {
+  local name="$1"
+  open_menu || return 1
+  click_until_log "UIMainMenu::ShowMenuPage 5" "$MENU_X" "$(menu_slot_y 2)" || return 1
+  sleep 0.5
+  xdotool key --clearmodifiers --delay 15 --repeat 70 BackSpace
+  xdotool type --delay 40 "$name"
+  if [ -e "$SAVES/$name.xml" ]; then
+    press Return
+    sleep 1
+  fi
+  press Return
+}
+
 # Saves the running game as $1 from the save screen, as a player does:
 # Escape opens the menu, its Save button the save screen; the proposed name is
 # erased and $1 typed, Return saves (and answers the question before an
@@ -224,16 +237,7 @@ menu_slot_y() {
 save_game() {
   local name="$1" file="$SAVES/$1.xml" old=""
   [ -e "$file" ] && old="$(stat -c %i "$file")"
-  open_menu || return 1
-  click_until_log "UIMainMenu::ShowMenuPage 5" "$MENU_X" "$(menu_slot_y 2)" || return 1
-  sleep 0.5
-  xdotool key --clearmodifiers --delay 15 --repeat 70 BackSpace
-  xdotool type --delay 40 "$name"
-  press Return
-  if [ -n "$old" ]; then
-    sleep 1
-    press Return
-  fi
+  start_save "$name" || return 1
   for _ in $(seq 1 300); do
     [ -s "$file" ] && [ "$(stat -c %i "$file")" != "$old" ] && break
     sleep 0.1
@@ -248,13 +252,27 @@ save_game() {
 # it heads the list; its row is clicked and Return loads it. Waits until the
 # game has read it.
 load_game() {
-  local newest before
+  local before
+  before="$(log_count "New game time is:")"
+  start_load "$1" || return 1
+  wait_for_log_count "New game time is:" "$before" 60
+}
+
+# Picks the save $1 on the load screen and presses Return (see load_game)
+# without waiting for the load.
+start_load() {
+  local newest
   newest="$(stat -c %Y "$SAVES"/*.xml | sort -n | tail -1)"
   touch -d "@$((newest + 1))" "$SAVES/$1.xml"
-  before="$(log_count "New game time is:")"
   click_until_log "UIMainMenu::ShowMenuPage 4" "$MENU_X" "$(menu_slot_y 3)" || return 1
   sleep 0.5
   click_menu 0.6 0.23 55
   press Return
-  wait_for_log_count "New game time is:" "$before" 60
+}
+
+# Starts a new game from the main menu's start page: New Game, then Start on
+# the character-creation screen with its first character.
+new_game() {
+  click_until_log "UIMainMenu::ShowMenuPage 3" "$MENU_X" "$(menu_slot_y 2)" || return 1
+  click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89
 }

@@ -19,8 +19,8 @@ GAME_PID=$!
 SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
 
 skip_slides || { kill "$GAME_PID"; exit 1; }
-click_until_log "UIMainMenu::ShowMenuPage 3" "$MENU_X" "$(menu_slot_y 2)" || { kill "$GAME_PID"; fail "New Game"; }
-click_until_log "CreatePlayerAndShip: " 0.5 0.89 || { kill "$GAME_PID"; fail "Start"; }
+new_game || { kill "$GAME_PID"; fail "no new game"; }
+wait_for_log "CreatePlayerAndShip: " 60 || { kill "$GAME_PID"; exit 1; }
 wait_for_log "SceneSystem::ActivateScene:" 60 || { kill "$GAME_PID"; exit 1; }
 
 # The place fades in with the HUD over it: the speed meter's yellow bar.
