@@ -161,35 +161,35 @@ click_menu() {
   xdotool click 1
 }
 
+# Runs the command $4 ... up to $2 times until the log holds one more line
+# with $1, waiting up to $3 seconds after each try.
+repeat_until_log() {
+  local pattern="$1" tries="$2" seconds="$3" before
+  shift 3
+  before="$(log_count "$pattern")"
+  for _ in $(seq 1 "$tries"); do
+    "$@"
+    wait_for_log_count "$pattern" "$before" "$seconds" 2>/dev/null && return 0
+  done
+  echo "'$*' did not lead to '$pattern'" >&2
+  tail -20 "$LOG" >&2
+  return 1
+}
+
 # Clicks the menu area at ($2, $3[, $4]) until the log holds one more line
 # with $1 (at most 5 tries a few seconds apart: a button that is still
 # sliding in may not be under the cursor yet).
 click_until_log() {
-  local pattern="$1" before
+  local pattern="$1"
   shift
-  before="$(log_count "$pattern")"
-  for _ in 1 2 3 4 5; do
-    click_menu "$@"
-    wait_for_log_count "$pattern" "$before" 3 2>/dev/null && return 0
-  done
-  echo "clicking ($*) did not lead to '$pattern'" >&2
-  tail -20 "$LOG" >&2
-  return 1
+  repeat_until_log "$pattern" 5 3 click_menu "$@"
 }
 
 # Opens the main menu from the running game with Escape (its in-game page).
 # A place that is still loading or fading in refuses the menu: then Escape
 # is pressed again a little later.
 open_menu() {
-  local before
-  before="$(log_count "UIMainMenu::ShowMenuPage 1")"
-  for _ in 1 2 3; do
-    press Escape
-    wait_for_log_count "UIMainMenu::ShowMenuPage 1" "$before" 10 2>/dev/null && return 0
-  done
-  echo "Escape did not open the menu" >&2
-  tail -20 "$LOG" >&2
-  return 1
+  repeat_until_log "UIMainMenu::ShowMenuPage 1" 3 10 press Escape
 }
 
 # Skips the intro slides with Escape; the main menu comes up on its start
