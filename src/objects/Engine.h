@@ -78,6 +78,8 @@ public:
     void ResetJumpSpeed() { ClampSpeed(); }
 
     float GetMaxSpeed() const;
+    // The top speed without boost or jump ("max_speed").
+    float GetTopSpeed() const { return m_maxSpeed; }
     void ClampSpeed();
     float GetSpeedFraction() const;
     // sqrt(speed / max_speed) within 0.1 .. 1.

@@ -11,7 +11,9 @@
 #include "core/Mobile.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "objects/Engine.h"
 #include "objects/Person.h"
+#include "objects/Ship.h"
 #include "physics/ActorUserData.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
@@ -132,12 +134,27 @@ bool SceneCameraWorld::FindObject(MID mid, CameraTarget& target) const
 
 bool SceneCameraWorld::GetShipMotion(MID mid, CameraShipMotion& motion) const
 {
-    // Ships follow without lag, roll or tremble until their flight values
-    // can be read here.
+    // The chase camera lags, rolls and trembles with the ship's own flight:
+    // its rates on the ship, their limits on the engine.
     Mobile* mobile = FindMobile(mid);
     if (!mobile || !mobile->IsMobileType(MobileType_Ship))
         return false;
+    const Ship* ship = mobile->AsShip();
+    const Engine* engine = ship->GetEngine();
+    if (!engine)
+        return false;
     motion = CameraShipMotion();
+    motion.velocity = ship->GetVelocity();
+    motion.maxSpeed = engine->GetTopSpeed();
+    motion.speedBonus = engine->GetSpeedBonus();
+    motion.rollRate = ship->GetRoll();
+    motion.headingRate = ship->GetHeading();
+    motion.pitchRate = ship->GetPitch();
+    motion.maxRollRate = engine->GetVelRollMax();
+    motion.strafeFraction = engine->GetStrafeSpeedFraction();
+    motion.headingRateFraction = engine->GetHeadingRateFraction();
+    motion.pitchRateFraction = engine->GetPitchRateFraction();
+    motion.jumpEngaged = ship->IsJumpEngaged();
     return true;
 }
 

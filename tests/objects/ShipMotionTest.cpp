@@ -1,8 +1,10 @@
-// What a ship does around its flight: the rebound of a collision fading
-// away, the descent onto a planet's ground, the docking beam toward the
-// station pulling it in, and the teleport drive's countdown home.
+// What a ship does around its flight: the chase camera lagging behind its
+// turns, the rebound of a collision fading away, the descent onto a planet's
+// ground, the docking beam toward the station pulling it in, and the teleport
+// drive's countdown home.
 #include <gtest/gtest.h>
 
+#include <OgreCamera.h>
 #include <OgreParticleSystem.h>
 #include <OgreSceneNode.h>
 
@@ -10,6 +12,8 @@
 #include "objects/Dock.h"
 #include "objects/TeleportationDrive.h"
 #include "physics/PhysicsSystem.h"
+#include "render/CameraSystem.h"
+#include "render/ShipCam.h"
 #include "platform/particles/ParticleEffect.h"
 #include "support/PersonTestWorld.h"
 #include "support/SceneSupport.h"
@@ -20,6 +24,85 @@ using shiptest::ShipWorld;
 namespace
 {
 constexpr float kDt = 1.0f / 60.0f;
+}
+
+TEST(ShipChaseCamera, TheCameraSwingsOutOfATurnTurningLessThanTheShipAndCatchesUp)
+{
+    ShipWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+    world.MakePlayers(ship);
+    CameraSystem* cameras = CameraSystem::Get();
+    ShipCam* cam = static_cast<ShipCam*>(cameras->CreateCamera(CameraSystem::CameraType_Ship));
+    cam->SetTarget(ship->GetMID());
+    ASSERT_NE(cameras->GetCamera(), nullptr);
+    const float side = cam->GetDefaultOffset().z / 2.5f;  // the full swing at the top turn rate
+    const float lift = cam->GetDefaultOffset().z / 5.0f;
+    // Frames of flight with the camera following.
+    const auto fly = [&](int frames) {
+        for (int i = 0; i < frames; ++i)
+        {
+            world.RunFrames(1, kDt);
+            cam->Tick(kDt);
+        }
+    };
+    // The camera's place in the ship's frame, and the yaw (degrees, left
+    // positive) of the camera's view and of the ship's nose in the world.
+    const auto cameraInShip = [&] {
+        return ship->GetOrientation().Inverse() * (cameras->GetCamera()->getDerivedPosition() - ship->GetPosition());
+    };
+    const auto yaw = [](const Ogre::Vector3& d) { return Ogre::Math::ATan2(-d.x, -d.z).valueDegrees(); };
+    const auto nose = [&] { return ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z; };
+
+    struct Case
+    {
+        const char* name;
+        int command;
+        float x, y;  // the camera's swing in the ship's frame, in full swings
+    };
+    const Case cases[] = {
+        {"a left turn swings the camera out to the left", Flight_Left, -1.0f, 0.0f},
+        {"a right turn swings it to the right", Flight_Right, 1.0f, 0.0f},
+        {"a climb lifts it", Flight_Up, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ship->GetEngine()->StopShip();
+        PhysicsSystem::Get()->SetMobilePositionAndOrientation(ship, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+        fly(240);  // settled straight behind
+        const Ogre::Vector3 rest = cameraInShip();
+        ASSERT_NEAR(rest.x, 0.0f, 0.05f);
+        ship->GetEngine()->ApplyControl(Flight_Forward, 2.0f);
+        ship->GetEngine()->ApplyControl(c.command, 1.0f);
+        ASSERT_NE(ship->GetEngine()->GetHeadingRateFraction() + ship->GetEngine()->GetPitchRateFraction(), 0.0f);
+        const float shipYawBefore = yaw(nose());
+        const float cameraYawBefore = yaw(cameras->GetCamera()->getDerivedDirection());
+        fly(30);
+        // Half a second at a full turn: the camera has swung most of the way
+        // (it closes 2 × dt of the gap each frame) ...
+        const Ogre::Vector3 turning = cameraInShip();
+        EXPECT_NEAR((turning.x - rest.x) / side, c.x * 0.64f, 0.1f);
+        EXPECT_NEAR((turning.y - rest.y) / lift, c.y * 0.64f, 0.1f);
+        if (c.x != 0.0f)
+        {
+            // ... and looks at the ship's nose from the outside of the turn:
+            // its view has turned less than the ship.
+            const float shipTurn = yaw(nose()) - shipYawBefore;
+            const float cameraTurn = yaw(cameras->GetCamera()->getDerivedDirection()) - cameraYawBefore;
+            EXPECT_GT(std::fabs(shipTurn), 40.0f);
+            EXPECT_GT(std::fabs(cameraTurn), 0.9f * std::fabs(shipTurn));
+            EXPECT_LT(std::fabs(cameraTurn), std::fabs(shipTurn) - 0.2f);
+        }
+        // Let go: the turn stops and the camera comes back behind the ship.
+        ship->GetEngine()->ResetControls(false);
+        fly(240);
+        const Ogre::Vector3 after = cameraInShip();
+        EXPECT_NEAR(after.x, rest.x, 0.02f * side);
+        EXPECT_NEAR(after.y, rest.y, 0.05f * lift);
+        EXPECT_NEAR(yaw(cameras->GetCamera()->getDerivedDirection()), yaw(nose()), 0.3f);
+    }
+    EXPECT_EQ(world.Asserts(), 0);
 }
 
 TEST(ShipRebound, ABounceDriftsTheShipAndFadesAway)

@@ -294,7 +294,11 @@ TEST_F(StellarSpace, TheFieldsAreMadeOnlyWhereTheFileAsksAndTheSmallOneHasNoMist
 TEST_F(StellarSpace, AsteroidsComeFromTheTemplatesInTurnAndFillTheSphere)
 {
     Ship* viewer = Viewer();
-    AsteroidField field(stellar, Rocks(4, 1000.0f));
+    // A wide field: a rock refuses a spot within three of its radii of
+    // another, which on a sphere of 1000 would crowd out one of ten new rocks
+    // in about one run of three.
+    const float radius = 20000.0f;
+    AsteroidField field(stellar, Rocks(4, radius));
     field.Update(viewer, kDt);
     const std::vector<Asteroid*> rocks = Asteroids();
     std::vector<std::string> templates;
@@ -306,8 +310,8 @@ TEST_F(StellarSpace, AsteroidsComeFromTheTemplatesInTurnAndFillTheSphere)
     for (Asteroid* rock : rocks)
     {
         const float distance = rock->GetPosition().distance(eye);
-        EXPECT_GE(distance, 300.0f - 0.5f);
-        EXPECT_LE(distance, 1000.0f + 0.5f);
+        EXPECT_GE(distance, 0.3f * radius - 0.5f);
+        EXPECT_LE(distance, radius + 0.5f);
         EXPECT_TRUE(rock->IsSpawned());
         EXPECT_TRUE(rock->IsVisible());
         EXPECT_TRUE(PhysicsSystem::Get()->IsMobileCollisionEnabled(rock));
@@ -322,7 +326,7 @@ TEST_F(StellarSpace, AsteroidsComeFromTheTemplatesInTurnAndFillTheSphere)
     for (size_t i = 4; i < more.size(); ++i)
     {
         const Ogre::Vector3 offset = more[i]->GetPosition() - eye;
-        EXPECT_NEAR(offset.length(), 1000.0f, 0.5f);
+        EXPECT_NEAR(offset.length(), radius, 0.5f);
         EXPECT_GE(offset.normalisedCopy().dotProduct(viewer->GetDirection()), -1e-3f);
     }
 }
