@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Flying the player's ship with the real keyboard and mouse (xdotool under
 # Xvfb): the sample save "player_ship_velmora" gives the player the scout in
-# Velmora. Holding W for 2 s speeds it up, the mouse turns it, and Escape
-# shows the main menu with its cursor and hides it again. The saves requested
-# in between show the effects. Keys go through XTest to the focused window,
+# Velmora. Holding W for 2 s speeds it up, the mouse turns it, Escape shows
+# the main menu with its cursor and hides it again, and the pause key stops
+# the game clock until it is pressed again. The saves requested in between
+# show the effects. Keys go through XTest to the focused window,
 # as a keyboard's do (events sent to a window by name are not taken).
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
@@ -81,6 +82,21 @@ shown=$($PIXELS diff "$WORK/flying.png" "$WORK/menu.png")
 [ "$shown" -gt 100 ] || fail "Escape did not show the main menu ($shown per mille changed)"
 gone=$($PIXELS diff "$WORK/menu.png" "$WORK/back.png")
 [ "$gone" -gt 100 ] || fail "Escape did not hide the main menu ($gone per mille changed)"
+
+# P pauses: the game clock stands while paused and runs again after the
+# second press.
+xdotool key p
+sleep 0.5
+save paused1
+sleep 1.5
+save paused2
+[ "$(game_time paused1)" = "$(game_time paused2)" ] ||
+  fail "the clock ran while paused ($(game_time paused1) -> $(game_time paused2))"
+xdotool key p
+sleep 1.5
+save running
+awk -v a="$(game_time paused2)" -v b="$(game_time running)" 'BEGIN { exit !(b > a + 0.5) }' ||
+  fail "the clock did not run again after the pause ($(game_time paused2) -> $(game_time running))"
 
 close_game "$GAME_PID"
 grep "GAME_ASSERT.*src/input/" "$LOG" && fail "the input system reported an assertion"
