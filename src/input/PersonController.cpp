@@ -34,10 +34,6 @@
 
 namespace
 {
-// The last time the controlled person entered a scene, as the controllers
-// saw it: the first frame in a new scene moves nothing.
-float s_lastTimeEnteredScene = -1.0f;
-
 // Mouse look: turn amount per scaled mouse unit, camera degrees per unit.
 constexpr float kMouseTurn = 0.0003f;
 constexpr float kMouseCameraTurn = -0.045f;
@@ -322,11 +318,8 @@ void PersonController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick* 
     Person* person = ActingPerson();
     if (!person)
         return;
-    if (person->GetTimeEnteredScene() != s_lastTimeEnteredScene)
-    {
-        s_lastTimeEnteredScene = person->GetTimeEnteredScene();
+    if (IsFirstFrameInScene(*person))
         return;
-    }
     ControlScheme* scheme = InputSystem::Get()->GetActiveControlScheme();
     if (!scheme)
     {
