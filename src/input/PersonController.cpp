@@ -9,6 +9,7 @@
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
+#include "input/PanelControls.h"
 #include "items/EquipmentSystem.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
@@ -694,6 +695,7 @@ void PersonController::DoControl(int control)
         break;
     default:
         // Movement, Jump, the camera controls and Fire are read in Update.
+        PanelControls::Carry(control, person, PanelControls::Controlled_Person);
         break;
     }
 }

@@ -6,6 +6,7 @@
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
+#include "input/PanelControls.h"
 #include "objects/Engine.h"
 #include "objects/Ship.h"
 #include "render/CameraSystem.h"
@@ -371,6 +372,7 @@ void ShipController::DoControl(int control)
         SelectTarget(control == Control_SelectNextEnemy);
         break;
     default:
+        PanelControls::Carry(control, ship, PanelControls::Controlled_Ship);
         break;
     }
 }
