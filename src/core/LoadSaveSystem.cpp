@@ -626,7 +626,7 @@ void LoadSaveSystem::RequestLoad(const std::string& name, bool disableAI)
             return;
         }
     // The intro slides end when a game is loaded over them.
-    if (ui->IsScreenActive(UIScreen_SlideShow))
+    if (ui->HasScreens() && ui->IsScreenActive(UIScreen_SlideShow))
         ui->SetScreenActive(UIScreen_SlideShow, false, false);
     SceneSystem* scenes = SceneSystem::Get();
     if (scenes->HasCurrentScene())
