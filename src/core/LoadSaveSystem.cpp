@@ -13,6 +13,7 @@
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
 #include "platform/os/Os.h"
+#include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace fs = boost::filesystem;
@@ -623,6 +624,9 @@ void LoadSaveSystem::RequestLoad(const std::string& name, bool disableAI)
             GAME_ASSERT_FAIL();
             return;
         }
+    // The intro slides end when a game is loaded over them.
+    if (ui->HasScreens() && ui->IsScreenActive(UIScreen_SlideShow))
+        ui->SetScreenActive(UIScreen_SlideShow, false, false);
     SceneSystem* scenes = SceneSystem::Get();
     if (scenes->HasCurrentScene())
     {

@@ -4,6 +4,8 @@
 #include <OISKeyboard.h>
 #include <OISMouse.h>
 
+class Mobile;
+
 // What the player's input drives: a person, a ship, a vehicle, a camera or
 // the UI. The input system routes presses to the active controller's handlers
 // and calls its Update once a frame; held input is read in Update.
@@ -28,6 +30,13 @@ public:
     InputController& operator=(const InputController&) = delete;
 
     int GetKind() const { return m_kind; }
+
+    // Whether this frame is the first the controllers of this kind see of
+    // the mobile in the scene it entered last; that frame only notes the
+    // entry and moves nothing, so that keys held through a scene switch do
+    // not act in the new place at once. Each kind remembers the last entry
+    // it saw for the whole run, whichever controller of it was active.
+    bool IsFirstFrameInScene(const Mobile& mobile) const;
 
     // Once a frame with the devices (each may be absent).
     virtual void Update(OIS::Keyboard* keyboard, OIS::Mouse* mouse, OIS::JoyStick* joystick, float dt) = 0;

@@ -9,6 +9,7 @@
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
+#include "input/PanelControls.h"
 #include "items/EquipmentSystem.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
@@ -34,10 +35,6 @@
 
 namespace
 {
-// The last time the controlled person entered a scene, as the controllers
-// saw it: the first frame in a new scene moves nothing.
-float s_lastTimeEnteredScene = -1.0f;
-
 // Mouse look: turn amount per scaled mouse unit, camera degrees per unit.
 constexpr float kMouseTurn = 0.0003f;
 constexpr float kMouseCameraTurn = -0.045f;
@@ -322,11 +319,8 @@ void PersonController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick* 
     Person* person = ActingPerson();
     if (!person)
         return;
-    if (person->GetTimeEnteredScene() != s_lastTimeEnteredScene)
-    {
-        s_lastTimeEnteredScene = person->GetTimeEnteredScene();
+    if (IsFirstFrameInScene(*person))
         return;
-    }
     ControlScheme* scheme = InputSystem::Get()->GetActiveControlScheme();
     if (!scheme)
     {
@@ -701,6 +695,7 @@ void PersonController::DoControl(int control)
         break;
     default:
         // Movement, Jump, the camera controls and Fire are read in Update.
+        PanelControls::Carry(control, person, PanelControls::Controlled_Person);
         break;
     }
 }

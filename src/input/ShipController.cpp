@@ -6,6 +6,7 @@
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
+#include "input/PanelControls.h"
 #include "objects/Engine.h"
 #include "objects/Ship.h"
 #include "render/CameraSystem.h"
@@ -18,10 +19,6 @@
 
 namespace
 {
-// The last time the controlled ship entered a scene, as the controllers saw
-// it: the first frame in a new scene steers nothing.
-float s_lastTimeEnteredScene = -1.0f;
-
 // x * sqrt(|x|): fine control near the centre of the mouse box.
 float Curve(float x)
 {
@@ -111,11 +108,8 @@ void ShipController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick*, f
     Ship* ship = FlyableShip();
     if (!ship)
         return;
-    if (ship->GetTimeEnteredScene() != s_lastTimeEnteredScene)
-    {
-        s_lastTimeEnteredScene = ship->GetTimeEnteredScene();
+    if (IsFirstFrameInScene(*ship))
         return;
-    }
     ShipCam* cam = CurrentShipCam();
     if (!cam)
         return;
@@ -378,6 +372,7 @@ void ShipController::DoControl(int control)
         SelectTarget(control == Control_SelectNextEnemy);
         break;
     default:
+        PanelControls::Carry(control, ship, PanelControls::Controlled_Ship);
         break;
     }
 }

@@ -15,6 +15,10 @@ public:
     void SetActive(bool show, bool runHooks) override;
 
     GalaxyView3D& GetView3D() { return m_view3D; }
+    // Shows the galaxy of the camera's target, else the player's. The map
+    // draws no galaxies yet (they come with its 3D view), so there is
+    // nothing to switch.
+    void SelectCurrentGalaxy() {}
 
 private:
     GalaxyView3D m_view3D;

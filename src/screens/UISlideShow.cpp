@@ -11,6 +11,7 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreViewport.h>
 
+#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
@@ -313,6 +314,11 @@ void UISlideShow::Close()
     DestroyScene();
     m_slides = nullptr;
     ui->SetUIRenderQueue(false);
+    // Slides that end over a game loaded meanwhile give the screen back to
+    // that game (which fades in by itself); the start menu would hold it
+    // paused behind the menu's back page.
+    if (SceneSystem::Get()->GetCurrentScene() || LoadSaveSystem::Get()->IsLoadPending())
+        return;
     ui->SetScreenActive(UIScreen_MainMenu, true, false);
     if (UIMainMenu* menu = ui->GetScreen<UIMainMenu>())
         menu->ShowMenuPage(UIMainMenu::Page_Start);

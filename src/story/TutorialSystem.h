@@ -48,11 +48,17 @@ public:
     bool AllowBackKey(int screenType) const { return true; }
     // The holo-room challenge running (0 none).
     int GetActiveHoloChallenge() const { return m_activeHoloChallenge; }
+    // What the current step waits for the player to do (a TutorialFunction;
+    // 0 while nothing is asked). The steps come with the tutorial lessons,
+    // which set it.
+    int GetSolvedFunction() const { return m_solvedFunction; }
+    void SetSolvedFunction(int function) { m_solvedFunction = function; }
     // Whether the current step waits for the player to solve it.
-    bool IsStepWaitingForSolution() const { return false; }
+    bool IsStepWaitingForSolution() const { return m_solvedFunction != 0; }
 
 private:
     int m_step = 0;
+    int m_solvedFunction = 0;
     int m_activeHoloChallenge = 0;
     MID m_instructorShipMID = 0;
     int m_instructorShipHits = 0;

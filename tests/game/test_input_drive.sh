@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Flying the player's ship with the real keyboard and mouse (xdotool under
 # Xvfb): the sample save "player_ship_velmora" gives the player the scout in
-# Velmora. Holding W for 2 s speeds it up, the mouse turns it, and Escape
-# shows the main menu with its cursor and hides it again. The saves made on
-# the save screen in between show the effects. Keys go through XTest to the focused window,
+# Velmora. Holding W for 2 s speeds it up, the mouse turns it, Escape shows
+# the main menu with its cursor and hides it again, and the pause key stops
+# the game clock until it is pressed again. The saves made on the save screen
+# in between show the effects. Keys go through XTest to the focused window,
 # as a keyboard's do (events sent to a window by name are not taken).
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
@@ -75,6 +76,25 @@ shown=$($PIXELS diff "$WORK/flying.png" "$WORK/menu.png")
 [ "$shown" -gt 100 ] || fail "Escape did not show the main menu ($shown per mille changed)"
 gone=$($PIXELS diff "$WORK/menu.png" "$WORK/back.png")
 [ "$gone" -gt 100 ] || fail "Escape did not hide the main menu ($gone per mille changed)"
+
+# P pauses: the game clock stands while paused and runs again after the
+# second press. Opening the menu (as every save does) ends a pause, so each
+# save is made after the pause it measures: between the save before and the
+# one after three paused seconds, the clock moves only for the moment before
+# P was taken.
+save unpaused
+xdotool key p
+sleep 3
+save paused
+awk -v a="$(game_time unpaused)" -v b="$(game_time paused)" 'BEGIN { exit !(b - a < 2) }' ||
+  fail "the clock ran while paused ($(game_time unpaused) -> $(game_time paused))"
+xdotool key p
+sleep 0.5
+xdotool key p
+sleep 3
+save running
+awk -v a="$(game_time paused)" -v b="$(game_time running)" 'BEGIN { exit !(b - a > 2) }' ||
+  fail "the clock did not run again after the second pause key ($(game_time paused) -> $(game_time running))"
 
 close_game "$GAME_PID"
 grep "GAME_ASSERT.*src/input/" "$LOG" && fail "the input system reported an assertion"

@@ -234,6 +234,25 @@ TEST_F(ShipControl, TheStrafeKeysThrustTheShipSideways)
     TimeSystem::Get()->SetPaused(false, false);
 }
 
+TEST_F(ShipControl, TheFirstFrameAfterTheShipEntersASceneSteersNothing)
+{
+    scheme->SetMouseSensitivity(0.25f);
+    Fly(0, 0, 1);
+    // The ship arrives anew (a jump, a launch): the mouse moved in that
+    // frame is not taken, the next frame's is.
+    ship->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
+    Fly(360, 0, 1);
+    EXPECT_EQ(engine->GetHeadingRateFraction(), 0.0f) << "the arrival frame";
+    Fly(360, 0, 1);
+    EXPECT_LT(engine->GetHeadingRateFraction(), 0.0f) << "the frame after it";
+    // A new controller of the same ship in the same scene (control handed
+    // back) steers from its first frame.
+    InputSystem::Get()->SetControlledMobile(ship, false);
+    engine->SetHeadingRate(0.0f);
+    Fly(360, 0, 1);
+    EXPECT_LT(engine->GetHeadingRateFraction(), 0.0f) << "no new arrival";
+}
+
 TEST_F(ShipControl, AnInvertedMouseIsNotInvertedDuringAJump)
 {
     scheme->SetMouseSensitivity(0.25f);

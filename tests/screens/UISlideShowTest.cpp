@@ -1,14 +1,18 @@
-// The slide show's picture placement on the display and its subtitles.
+// The slide show's picture placement on the display, its subtitles, and
+// what follows the slides.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
 
 #include "core/OptionSystem.h"
+#include "core/TimeSystem.h"
 #include "screens/SlideShowFrame.h"
 #include "screens/UISlideShow.h"
 #include "support/UITestWorld.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
 
 TEST(UISlideShow, PicturesFitTheDisplayByTheirPlacement)
 {
@@ -92,5 +96,33 @@ TEST(UISlideShow, SubtitlesFollowTheOptionAndTheLanguage)
         }
         OptionSystem::Get()->m_displayIntroSubtitles = OptionSystem::SubtitlesHidden;
         OptionSystem::Get()->m_language = "english";
+    }
+}
+
+TEST(UISlideShow, SlidesEndingOverALoadedGameGiveItBackRunningInsteadOfTheStartMenu)
+{
+    const struct
+    {
+        bool gameLoaded;
+        bool menu;  // the start menu comes up, holding the game paused
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases)
+    {
+        UITestWorld world;
+        Scene scene;
+        world.UI().StartIntroSlideShow();
+        world.UI().SetScreenActive(UIScreen_SlideShow, true, false);
+        ASSERT_TRUE(TimeSystem::Get()->IsPaused()) << "the slides hold the game";
+        if (c.gameLoaded)
+            SceneSystem::Get()->SetCurrentScene(&scene);
+        // The slides are skipped; they close once their fade-out is over.
+        world.UI().SetScreenActive(UIScreen_SlideShow, false, false);
+        world.Step(1.5f);
+        world.UI().PostRender();
+        EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_SlideShow));
+        EXPECT_EQ(world.UI().IsScreenActive(UIScreen_MainMenu), c.menu) << c.gameLoaded;
+        EXPECT_EQ(TimeSystem::Get()->IsPaused(), c.menu) << c.gameLoaded;
+        EXPECT_EQ(world.UI().GetPauseCount(), c.menu ? 1 : 0) << c.gameLoaded;
+        SceneSystem::Get()->SetCurrentScene(nullptr);
     }
 }

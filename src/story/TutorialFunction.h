@@ -1,0 +1,14 @@
+#pragma once
+
+// What a tutorial step asks the player to do next (0: nothing asked); the
+// steps the input controllers gate panel presses by.
+enum TutorialFunction
+{
+    TutorialFunction_None = 0,
+    TutorialFunction_CentralMenuOpened = 15,
+    TutorialFunction_EquipmentPanelOpened = 16,
+    TutorialFunction_EquipmentPanelClosed = 21,
+    TutorialFunction_ScannerPanelOpened = 54,
+    TutorialFunction_AsteroidJumpEngaged = 56,
+    TutorialFunction_StationJumpEngaged = 64
+};
