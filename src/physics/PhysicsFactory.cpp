@@ -18,6 +18,7 @@
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
 #include "objects/Person.h"
+#include "objects/Shield.h"
 #include "objects/Ship.h"
 #include "physics/ActorUserData.h"
 #include "physics/CollisionHandler.h"
@@ -828,9 +829,8 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
     if (!mobile->GetPhysicsMesh().empty())
         return CreateMobileMeshActor(mobile, scene, kinematic, mobile->GetPhysicsMesh());
 
-    // The sphere's radius is the x of the entity's bounding-box corner. Not
-    // yet done: a ship with a shield gets a sphere of the shield's radius,
-    // which needs the ship's shield component.
+    // A ship with a shield collides at its shield bubble; anything else at
+    // the x of its entity's bounding-box corner.
     const Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
     const Ogre::Entity* entity = mobile->GetEntity();
     if (!entity)
@@ -838,7 +838,9 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    const float size = entity->getBoundingBox().getMaximum().x;
+    const auto* shield = ship ? static_cast<const Shield*>(ship->GetComponent(ShipComponent_Shield)) : nullptr;
+    const float shieldRadius = shield ? shield->GetRadius() : 0.0f;
+    const float size = shieldRadius != 0.0f ? shieldRadius : entity->getBoundingBox().getMaximum().x;
 
     physics::ShapeDesc shape;
     if (ship && ship->IsBattleship())

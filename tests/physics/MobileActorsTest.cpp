@@ -6,6 +6,7 @@
 #include "support/SceneSupport.h"
 #include "physics/GameObjectWorld.h"
 #include "objects/Planet.h"
+#include "objects/Shield.h"
 #include "objects/Wormhole.h"
 #include "platform/physics/World.h"
 #include "world/Landscape.h"
@@ -113,6 +114,25 @@ TEST(MobileActors, ShapeGroupAndBodyFollowTheObject)
         EXPECT_EQ(0, world.Asserts());
         world.Forget(made.get());
     }
+}
+
+TEST(MobileActors, AShieldedShipCollidesAtItsShieldBubble)
+{
+    GameObjectWorld world;
+    auto ship = world.Make<Ship>(Ogre::Vector3::ZERO);
+    auto* shield = new Shield;
+    shield->SetMaxHealth(100);
+    ASSERT_TRUE(ship->AddComponent(shield));
+    const float bubble = Shield::kRadiusScale * ship->GetBoundingRadius();
+    ASSERT_NE(ship->GetEntity()->getBoundingBox().getMaximum().x, bubble);
+
+    physics::Actor* actor = PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), &world.GetScene(), false);
+
+    ASSERT_NE(nullptr, actor);
+    EXPECT_EQ(ShapeType::Sphere, actor->Shapes()[0]->Type());
+    EXPECT_FLOAT_EQ(bubble, actor->Shapes()[0]->Radius());
+    EXPECT_EQ(0, world.Asserts());
+    world.Forget(ship.get());
 }
 
 TEST(MobileActors, GoneOrAlreadyBuiltObjectsGetNoActor)
