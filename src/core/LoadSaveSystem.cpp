@@ -310,7 +310,6 @@ bool LoadSaveSystem::FileCopy(const std::string& from, const std::string& to, bo
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <vector>
@@ -839,30 +838,4 @@ void LoadSaveSystem::LoadSystems(const XmlElement& root)
         const XmlElement child = root.GetChild(system->name);
         system->saved()->LoadState(child ? child : XmlElement::Create(system->name));
     }
-}
-
-void LoadSaveSystem::ServeFileRequests()
-{
-    const std::string requestPath = GetSavedGamesFolder() + "/" + kRequestFileName;
-    if (m_documentsFolder.empty() || !FileExists(requestPath))
-        return;
-    std::ifstream in(requestPath);
-    std::string command;
-    std::string name;
-    in >> command;
-    std::getline(in >> std::ws, name);
-    in.close();
-    DeleteFile(requestPath);
-    LogMsg("LoadSaveSystem: request \"" + Narrow(command + " " + name) + "\"", 2);
-    if (command == "save")
-    {
-        const int code = SaveGame(name);
-        LogMsg("LoadSaveSystem: save request done, code " + std::to_string(code), 2);
-    }
-    else if (command == "load")
-        LoadGame(name, false);
-    else if (command == "new")
-        LoadInitialGame();
-    else
-        LogErr("LoadSaveSystem: unknown request \"" + Narrow(command) + "\"", 2);
 }

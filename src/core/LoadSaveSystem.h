@@ -67,7 +67,6 @@ private:
 public:
     // The save-game document and the load procedure.
     static constexpr int kFileVersion = 102;
-    static constexpr const char* kRequestFileName = "save_request.txt";
 
     // Writes the whole game; 0 on success, else the writer's error code.
     // With a previous name, the save being replaced is kept under it.
@@ -111,9 +110,6 @@ public:
     void ResetSystems();
     void LoadScenes(const XmlElement& root);
     void LoadSystems(const XmlElement& root);
-    // Serves a request file in the Saved Games folder ("save NAME",
-    // "load NAME" or "new"), the way tests and tools ask for a save or load.
-    void ServeFileRequests();
 
 private:
     void SaveScenes(XmlElement& root);

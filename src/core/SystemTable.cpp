@@ -400,9 +400,6 @@ const std::vector<SystemTable::Entry>& SystemTable::Entries()
                           saves.CopyDemoSaves();
                   })
             .Caption(34, 9, "Initializing load save system")
-            // Requests for the saved games are served while the front-end
-            // screens hold the game paused.
-            .Tick(Phase::Paused, 40, CALL(ServeFileRequests))
             .Saves(180, 130)
             .Shutdown(570),
         SYSTEM(MissionSystem)

@@ -561,7 +561,11 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
     if (CEGUI::GUIContext* context = GuiContext())
     {
         context->injectKeyDown(static_cast<CEGUI::Key::Scan>(event.key));
-        context->injectChar(static_cast<CEGUI::String::value_type>(event.text));
+        // Return, Tab, Backspace and Escape come with control codes as their
+        // text; an edit box would take them in as characters (a Return that
+        // confirms a typed name would end it with a carriage return).
+        if (event.text >= 32 && event.text != 127)
+            context->injectChar(static_cast<CEGUI::String::value_type>(event.text));
     }
     UISystem* ui = UISystem::Get();
     if (event.key == kKeyReturn && ui->HandleConfirmKey())

@@ -261,6 +261,18 @@ void UIDialog::ShowOK(const std::string& text, const std::string& colour, const 
     SetCaption("Dialog/OK/OKButton", caption);
 }
 
+void UIDialog::ShowNotice(const std::string& textId, bool error)
+{
+    ShowNoticeText(TextDirectory::Get()->LookupText(textId), error);
+}
+
+void UIDialog::ShowNoticeText(const std::string& text, bool error)
+{
+    if (error)
+        SoundSystem::Get()->PlayUISound(UISound_Error, false);
+    UISystem::Get()->GetScreen<UIDialog>()->ShowOK(text, kNoticeColour, "OK");
+}
+
 void UIDialog::ShowOKWithColours(UIScreen* opener, const std::string& text, const std::string& colour,
                                  const std::string& caption)
 {

@@ -69,6 +69,13 @@ public:
     void ShowList(UIScreen* opener, const std::string& text, const std::vector<std::string>& entries,
                   const std::string& selectCaption, const std::string& cancelCaption);
 
+    // The notices of the load and save screens: a message in their colour
+    // with an OK button, from a text id or from a text already looked up
+    // (its variables filled in). With error, the error sound plays first.
+    static constexpr const char* kNoticeColour = "ff5493ff";
+    static void ShowNotice(const std::string& textId, bool error = false);
+    static void ShowNoticeText(const std::string& text, bool error = false);
+
     // Refuses answers for the first second (dialogs that pop up unasked).
     void DelayInput() { m_delayInput = true; }
     bool IsInputDelayed() const;

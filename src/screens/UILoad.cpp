@@ -22,8 +22,6 @@
 
 namespace
 {
-const char* const kNoticeColour = "ff5493ff";
-
 std::string Text(const std::string& id)
 {
     return TextDirectory::Get()->LookupText(id);
@@ -37,11 +35,6 @@ void PlayUISound(int type)
 UIDialog* Dialog()
 {
     return UISystem::Get()->GetScreen<UIDialog>();
-}
-
-void Notice(const std::string& id)
-{
-    Dialog()->ShowOK(Text(id), kNoticeColour, "OK");
 }
 
 // The date of a file as the list shows it.
@@ -213,8 +206,7 @@ void UILoad::LoadSelectedFile()
 {
     if (!m_fileList || !m_fileList->getFirstSelectedItem())
     {
-        PlayUISound(UISound_Error);
-        Notice("SELECT_FILE_TO_LOAD");
+        UIDialog::ShowNotice("SELECT_FILE_TO_LOAD", true);
         return;
     }
     LoadSaveSystem* saves = LoadSaveSystem::Get();
@@ -224,7 +216,7 @@ void UILoad::LoadSelectedFile()
     {
         std::string text = Text("CANNOT_OPEN_FILE");
         TextDirectory::InsertVar(text, "$ERROR$", error);
-        Dialog()->ShowOK(text, kNoticeColour, "OK");
+        UIDialog::ShowNoticeText(text);
         return;
     }
     if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
@@ -249,8 +241,7 @@ bool UILoad::OnDeleteClicked(const CEGUI::EventArgs&)
 {
     if (!m_fileList || !m_fileList->getFirstSelectedItem())
     {
-        PlayUISound(UISound_Error);
-        Notice("SELECT_FILE_TO_DELETE");
+        UIDialog::ShowNotice("SELECT_FILE_TO_DELETE", true);
         return true;
     }
     std::string text = Text("CONFIRM_FILE_DELETE");
@@ -282,7 +273,7 @@ void UILoad::AskLoadRecentSave()
 void UILoad::AddDemoSaves()
 {
     LoadSaveSystem::Get()->CopyDemoSaves();
-    Dialog()->ShowOKWithColours(this, "Adding demo save files.", kNoticeColour, "OK");
+    Dialog()->ShowOKWithColours(this, "Adding demo save files.", UIDialog::kNoticeColour, "OK");
     os::SleepMilliseconds(250);
     RefreshFileList();
 }
@@ -307,8 +298,7 @@ void UILoad::OnDialogResult(bool accepted)
             RefreshFileList();
             return;
         }
-        PlayUISound(UISound_Error);
-        Notice("ERROR_DELETE_FILE");
+        UIDialog::ShowNotice("ERROR_DELETE_FILE", true);
         return;
     }
     if (accepted)

@@ -24,8 +24,6 @@
 
 namespace
 {
-const char* const kNoticeColour = "ff5493ff";
-
 std::string Text(const std::string& id)
 {
     return TextDirectory::Get()->LookupText(id);
@@ -43,8 +41,7 @@ UIDialog* Dialog()
 
 bool Refuse(const std::string& id)
 {
-    PlayUISound(UISound_Error);
-    Dialog()->ShowOK(Text(id), kNoticeColour, "OK");
+    UIDialog::ShowNotice(id, true);
     return false;
 }
 
@@ -57,7 +54,7 @@ bool PlayerIsAlive()
     const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
     if (!mobile || mobile->IsDestroyed() || mobile->IsDeleteQueued())
         return false;
-    const Person* person = mobile->AsPerson();
+    const Person* person = mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
     const ActionData* actions = person ? person->GetActionData() : nullptr;
     return !actions || !actions->IsActionCurrent(ActionType_Die);
 }
@@ -189,15 +186,14 @@ void UISave::DoSave()
     if (code == 0)
     {
         RefreshFileList();
-        Dialog()->ShowOK(Text("GAME_SAVED"), kNoticeColour, "OK");
+        UIDialog::ShowNotice("GAME_SAVED");
         PlayUISound(UISound_Accept);
     }
     else
     {
         std::string text = Text("GAME_SAVE_ERROR");
         TextDirectory::InsertVar(text, "$ERROR_CODE$", code);
-        Dialog()->ShowOK(text, kNoticeColour, "OK");
-        PlayUISound(UISound_Error);
+        UIDialog::ShowNoticeText(text, true);
     }
     SetActive(false, false);
     if (UIScreen* menu = UISystem::Get()->GetScreen(UIScreen_MainMenu))

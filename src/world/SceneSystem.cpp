@@ -116,8 +116,6 @@ void SceneSystem::Tick(float dt)
     // for.
     if (UISystem* ui = UISystem::Get())
         ui->PostRender();
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
-        saves->ServeFileRequests();
     const TimeSystem* time = TimeSystem::Get();
     const UISystem* ui = UISystem::Get();
     const StoryCamSystem* story = StoryCamSystem::Get();

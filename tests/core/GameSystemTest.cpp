@@ -238,8 +238,7 @@ TEST_F(GameSystemTest, PausedModeFliesOnlyTheWatchCamera)
 {
     TimeSystem::Get()->SetPaused(true, false);
     const std::vector<std::string> paused =
-        Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick", "TutorialSystem::Tick",
-               "LoadSaveSystem::ServeFileRequests"},
+        Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick", "TutorialSystem::Tick"},
               kFrameTail,
               {"GraphicsSystem::RenderFrame", "UISystem::PostRender"}});
     game().TickSystems(0.05f);

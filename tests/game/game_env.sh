@@ -56,16 +56,6 @@ fail() {
   exit 1
 }
 
-# Hands the running game (process $GAME_PID) a request ("new", "save NAME",
-# "load NAME") through the request file in $SAVES and waits up to 30 s for the
-# game to take it; fails when it is not taken.
-request() {
-  mkdir -p "$SAVES"
-  echo "$1" >"$SAVES/save_request.txt.part" && mv "$SAVES/save_request.txt.part" "$SAVES/save_request.txt"
-  for _ in $(seq 1 300); do [ -e "$SAVES/save_request.txt" ] || return 0; sleep 0.1; done
-  kill "$GAME_PID"; fail "request '$1' was not served"
-}
-
 # Closes the game's window as a player does and waits up to 30 s for the game
 # (process $1) to end; fails unless it ends with exit code 0.
 close_game() {
@@ -103,4 +93,186 @@ find_loading_picture() {
     if [ "$planet" -gt 200 ] && [ "$sky" -gt 5000 ] && [ "$text" -gt 30 ]; then echo "$shot"; return 0; fi
   done
   return 1
+}
+
+# --- Driving the game as a player does --------------------------------------
+# Keys and the mouse go through XTest, as a keyboard's and a mouse's do; the
+# keys reach the window with the keyboard focus.
+
+# Finds the game's window (WINDOW; its place and size WIN_X, WIN_Y, WIN_WIDTH,
+# WIN_HEIGHT) and gives it the keyboard focus.
+focus_game() {
+  WINDOW="$(xdotool search --sync --name "Ostravine Talmirek" | head -1)"
+  [ -n "$WINDOW" ] || fail "no game window"
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/WIN_&/p')"
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+}
+
+# How many lines of the log hold the text $1.
+log_count() {
+  grep -cF -- "$1" "$LOG" 2>/dev/null
+}
+
+# Waits up to $3 seconds until more than $2 lines of the log hold $1.
+wait_for_log_count() {
+  local pattern="$1" count="$2" seconds="${3:-60}"
+  for _ in $(seq 1 $((seconds * 10))); do
+    [ "$(log_count "$pattern")" -gt "$count" ] && return 0
+    sleep 0.1
+  done
+  echo "timed out waiting for line $((count + 1)) with '$pattern' in the log" >&2
+  tail -20 "$LOG" >&2 2>/dev/null
+  return 1
+}
+
+# Presses key $1 in the game's window (focus_game first).
+press() {
+  xdotool key --clearmodifiers "$@"
+}
+
+# Moves the game's cursor onto point ($1, $2) of the window, in pixels. The
+# cursor follows the mouse by its relative moves: a move to the far corner
+# and one to the origin leave it at the origin with the mouse, after which
+# it stands where the mouse does. The game adds up the moves of one frame and
+# takes a button before them, so each move waits a few frames.
+point_at() {
+  xdotool mousemove --sync $((WIN_X + WIN_WIDTH - 1)) $((WIN_Y + WIN_HEIGHT - 1))
+  sleep 0.3
+  xdotool mousemove --sync "$WIN_X" "$WIN_Y"
+  sleep 0.3
+  xdotool mousemove --sync $((WIN_X + $1)) $((WIN_Y + $2))
+  sleep 0.3
+}
+
+# The pixel of the window at fractions ($1, $2) of the menu area, the centred
+# box of aspect 1.375 that holds the menu and its screens (their layouts use
+# these fractions), plus $3 pixels down.
+menu_pixel() {
+  awk -v fx="$1" -v fy="$2" -v dy="${3:-0}" -v w="$WIN_WIDTH" -v h="$WIN_HEIGHT" 'BEGIN {
+    aspect = w / h; aw = 1; ah = 1
+    if (aspect > 1.375) aw = 1.375 / aspect; else ah = aspect / 1.375
+    printf "%d %d\n", w * ((1 - aw) / 2 + fx * aw), h * ((1 - ah) / 2 + fy * ah) + dy }'
+}
+
+# Clicks the left button at fractions ($1, $2) of the menu area, $3 pixels
+# lower.
+click_menu() {
+  point_at $(menu_pixel "$@")
+  xdotool click 1
+}
+
+# Runs the command $4 ... up to $2 times until the log holds one more line
+# with $1, waiting up to $3 seconds after each try.
+repeat_until_log() {
+  local pattern="$1" tries="$2" seconds="$3" before
+  shift 3
+  before="$(log_count "$pattern")"
+  for _ in $(seq 1 "$tries"); do
+    "$@"
+    wait_for_log_count "$pattern" "$before" "$seconds" 2>/dev/null && return 0
+  done
+  echo "'$*' did not lead to '$pattern'" >&2
+  tail -20 "$LOG" >&2
+  return 1
+}
+
+# Clicks the menu area at ($2, $3[, $4]) until the log holds one more line
+# with $1 (at most 5 tries a few seconds apart: a button that is still
+# sliding in may not be under the cursor yet).
+click_until_log() {
+  local pattern="$1"
+  shift
+  repeat_until_log "$pattern" 5 3 click_menu "$@"
+}
+
+# Opens the main menu from the running game with Escape (its in-game page).
+# A place that is still loading or fading in refuses the menu: then Escape
+# is pressed again a little later.
+open_menu() {
+  repeat_until_log "UIMainMenu::ShowMenuPage 1" 3 10 press Escape
+}
+
+# Skips the intro slides with Escape; the main menu comes up on its start
+# page. A second press only when the first one was not taken (on the menu it
+# would ask to quit).
+skip_slides() {
+  wait_for_log "UISystem::StartIntroSlideShow" 180 || return 1
+  focus_game
+  sleep 1
+  press Escape
+  if ! wait_for_log "UIMainMenu::ShowMenuPage 0" 20 2>/dev/null; then
+    press Escape
+    wait_for_log "UIMainMenu::ShowMenuPage 0" 30 || { echo "Escape did not end the slide show" >&2; return 1; }
+  fi
+}
+
+# The menu's buttons, as fractions of the menu area: x, then y of the first
+# slot; each slot lies 0.085 lower.
+MENU_X=0.21
+menu_slot_y() {
+  awk -v slot="$1" 'BEGIN { printf "%.3f\n", 0.315 + 0.085 * (slot - 1) }'
+}
+
+# Asks for a save as $1 on the save screen (see save_game) without waiting
+# for it.
+start_save() {
+  local name="$1"
+  open_menu || return 1
+  click_until_log "UIMainMenu::ShowMenuPage 5" "$MENU_X" "$(menu_slot_y 2)" || return 1
+  sleep 0.5
+  xdotool key --clearmodifiers --delay 15 --repeat 70 BackSpace
+  xdotool type --delay 40 "$name"
+  if [ -e "$SAVES/$name.xml" ]; then
+    press Return
+    sleep 1
+  fi
+  press Return
+}
+
+# Saves the running game as $1 from the save screen, as a player does:
+# Escape opens the menu, its Save button the save screen; the proposed name is
+# erased and $1 typed, Return saves (and answers the question before an
+# existing save is overwritten); once the file is written, Return closes the
+# notice. Fails when no new file is written.
+save_game() {
+  local name="$1" file="$SAVES/$1.xml" old=""
+  [ -e "$file" ] && old="$(stat -c %i "$file")"
+  start_save "$name" || return 1
+  for _ in $(seq 1 300); do
+    [ -s "$file" ] && [ "$(stat -c %i "$file")" != "$old" ] && break
+    sleep 0.1
+  done
+  [ -s "$file" ] && [ "$(stat -c %i "$file")" != "$old" ] || { echo "the save screen wrote no $name.xml" >&2; return 1; }
+  sleep 0.5
+  press Return
+}
+
+# Loads the save $1 from the load screen of the menu that is showing (at
+# start-up, or opened with open_menu): the file is made the newest, so that
+# it heads the list; its row is clicked and Return loads it. Waits until the
+# game has read it.
+load_game() {
+  local before
+  before="$(log_count "New game time is:")"
+  start_load "$1" || return 1
+  wait_for_log_count "New game time is:" "$before" 60
+}
+
+# Picks the save $1 on the load screen and presses Return (see load_game)
+# without waiting for the load.
+start_load() {
+  local newest
+  newest="$(stat -c %Y "$SAVES"/*.xml | sort -n | tail -1)"
+  touch -d "@$((newest + 1))" "$SAVES/$1.xml"
+  click_until_log "UIMainMenu::ShowMenuPage 4" "$MENU_X" "$(menu_slot_y 3)" || return 1
+  sleep 0.5
+  click_menu 0.6 0.23 55
+  press Return
+}
+
+# Starts a new game from the main menu's start page: New Game, then Start on
+# the character-creation screen with its first character.
+new_game() {
+  click_until_log "UIMainMenu::ShowMenuPage 3" "$MENU_X" "$(menu_slot_y 2)" || return 1
+  click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89
 }

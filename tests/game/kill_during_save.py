@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Asks the running game for a save and kills it (SIGKILL) around the write.
+"""Saves the running game on its save screen and kills it (SIGKILL) around the write.
 
 kill_during_save.py PID FOLDER NAME measure
-    Asks for the save NAME three times and prints how many milliseconds the
-    quickest write took, from creating NAME.xml.tmp to renaming it.
+    Saves as NAME three times and prints how many milliseconds the quickest
+    write took, from creating NAME.xml.tmp to renaming it.
 kill_during_save.py PID FOLDER NAME kill MAX_MS
-    Asks for the save NAME and kills the game: in one case of four as soon
-    as the request is made, otherwise a random 0 .. MAX_MS ms after the game
+    Saves as NAME and kills the game: in one case of four as soon as the
+    save is asked for, otherwise a random 0 .. MAX_MS ms after the game
     creates NAME.xml.tmp. Prints "mid-write" when NAME.xml.tmp was still
-    there at the kill, else "outside".
+    there at the kill, "after" when the write had ended, else "before".
 
 FOLDER is the Saved Games folder, watched with inotify so that the kill
-follows the file system as closely as the game writes it.
+follows the file system as closely as the game writes it. The save is asked
+for as a player does, through start_save of game_env.sh (the environment
+holds LOG, SAVES and TESTS_DIR).
 """
 import ctypes
 import os
@@ -19,6 +21,7 @@ import random
 import select
 import signal
 import struct
+import subprocess
 import sys
 import time
 
@@ -51,11 +54,16 @@ def wait_for(fd, mask, name, seconds):
     return False
 
 
-def request(folder, text):
-    part = os.path.join(folder, "save_request.txt.part")
-    with open(part, "w") as out:
-        out.write(text + "\n")
-    os.rename(part, os.path.join(folder, "save_request.txt"))
+def request(name):
+    """Asks for the save on the save screen: the menu, its Save button, the name typed, Return."""
+    script = 'source "$TESTS_DIR/game_env.sh"; focus_game; start_save "$1"'
+    subprocess.run(["bash", "-c", script, "start_save", name], check=True)
+
+
+def close_notice():
+    """Return closes the notice that tells the save is done."""
+    time.sleep(0.5)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], check=True)
 
 
 def main():
@@ -68,22 +76,28 @@ def main():
         # the start wrote): the quickest of three is what a write takes.
         times = []
         for _ in range(3):
-            request(folder, "save " + name)
+            request(name)
             if not wait_for(fd, IN_CREATE, temporary, 30):
                 sys.exit("the game did not start the save")
             started = time.monotonic()
             if not wait_for(fd, IN_MOVED_FROM, temporary, 30):
                 sys.exit("the game did not finish the save")
             times.append((time.monotonic() - started) * 1000.0)
+            close_notice()
         print("%.3f" % min(times))
         return
-    request(folder, "save " + name)
+    request(name)
+    started = False
     if random.randrange(4) != 0:
         if not wait_for(fd, IN_CREATE, temporary, 30):
             sys.exit("the game did not start the save")
+        started = True
         time.sleep(random.uniform(0.0, float(sys.argv[5]) / 1000.0))
     os.kill(pid, signal.SIGKILL)
-    print("mid-write" if os.path.exists(os.path.join(folder, temporary)) else "outside")
+    if os.path.exists(os.path.join(folder, temporary)):
+        print("mid-write")
+    else:
+        print("after" if started or wait_for(fd, IN_CREATE, temporary, 0.05) else "before")
 
 
 main()

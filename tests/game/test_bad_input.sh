@@ -60,8 +60,8 @@ CODE=$?
 PASSED=$((PASSED + 1))
 
 # A character option naming a person template that does not exist: a new game
-# with it reports the assertion and the failure, makes no player, and the
-# game runs on; its window closes cleanly.
+# started with it from the menu reports the assertion and the failure, makes
+# no player, and the game runs on; its window closes cleanly.
 INTRO="$WORK/media/spreadsheet/intro.xml"
 python3 - "$INTRO" <<'PY'
 import sys
@@ -75,9 +75,9 @@ SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
 rm -f "$LOG"
 (cd "$GAME_DIR" && ./talmirek >"$WORK/out.txt" 2>&1) &
 GAME_PID=$!
-wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
+skip_slides || { kill "$GAME_PID"; exit 1; }
 asserts_before="$(grep -c '\[GAME_ASSERT\]' "$LOG")"
-request "new"
+new_game || { kill "$GAME_PID"; fail "no new game"; }
 wait_for_log "Failed to create player and ship" 30 || { kill "$GAME_PID"; exit 1; }
 wait_for_log "New game time is:" 30 || { kill "$GAME_PID"; exit 1; }
 [ "$(grep -c '\[GAME_ASSERT\]' "$LOG")" -gt "$asserts_before" ] || fail "missing template: no assertion line"

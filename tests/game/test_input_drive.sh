@@ -2,8 +2,8 @@
 # Flying the player's ship with the real keyboard and mouse (xdotool under
 # Xvfb): the sample save "player_ship_velmora" gives the player the scout in
 # Velmora. Holding W for 2 s speeds it up, the mouse turns it, and Escape
-# shows the main menu with its cursor and hides it again. The saves requested
-# in between show the effects. Keys go through XTest to the focused window,
+# shows the main menu with its cursor and hides it again. The saves made on
+# the save screen in between show the effects. Keys go through XTest to the focused window,
 # as a keyboard's do (events sent to a window by name are not taken).
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
@@ -15,23 +15,17 @@ cd "$GAME_DIR"
 ./talmirek >"$WORK/stdout.txt" 2>&1 &
 GAME_PID=$!
 SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
-wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
-
 mkdir -p "$SAVES"
 cp "$WORK/media/spreadsheet/player_ship_velmora.xml" "$SAVES/"
-request "load player_ship_velmora"
+skip_slides || { kill "$GAME_PID"; exit 1; }
+load_game player_ship_velmora || { kill "$GAME_PID"; fail "the sample did not load"; }
 wait_for_log "SceneSystem::ActivateScene:  Velmora" 60 || { kill "$GAME_PID"; exit 1; }
-WINDOW="$(xdotool search --sync --name "Ostravine Talmirek" | head -1)"
 # The keys go where the pointer is: into the game's window.
 xdotool mousemove --window "$WINDOW" 400 300
 
-saves=0
-# Saves the game as $1 and waits until the save is written.
+# Saves the game as $1 on the save screen and waits until the save is written.
 save() {
-  request "save $1"
-  saves=$((saves + 1))
-  for _ in $(seq 1 300); do [ "$(grep -c 'save request done, code 0' "$LOG")" -ge "$saves" ] && break; sleep 0.1; done
-  [ -s "$SAVES/$1.xml" ] || { kill "$GAME_PID"; fail "no save $1"; }
+  save_game "$1" || { kill "$GAME_PID"; fail "no save $1"; }
 }
 # Prints a key of the player's ship (MID 1003) in save $1.
 ship_key() {

@@ -15,16 +15,13 @@ ROUNDS="${2:-5}"
 start_display || exit 1
 SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
 
+export LOG SAVES TESTS_DIR
+
 start_game() {
   rm -f "$LOG"
   (cd "$GAME_DIR" && exec ./talmirek >>"$WORK/stdout.txt" 2>&1) &
   GAME_PID=$!
-  wait_for_log "calling RequestCurrentStats" 120 || { kill -9 "$GAME_PID"; fail "the game did not start"; }
-}
-
-request() {
-  mkdir -p "$SAVES"
-  echo "$1" >"$SAVES/save_request.txt.part" && mv "$SAVES/save_request.txt.part" "$SAVES/save_request.txt"
+  skip_slides || { kill -9 "$GAME_PID"; fail "the game did not start"; }
 }
 
 save() {
@@ -42,7 +39,8 @@ PY
 
 # A game with many objects, so that a save takes long enough to be cut.
 mkdir -p "$SAVES"
-python3 - "$WORK/media/spreadsheet/initial_game.xml" "$SAVES/crowded.xml" <<'PY'
+# The player flies a ship in it, so that the save screen saves it.
+python3 - "$WORK/media/spreadsheet/player_ship_velmora.xml" "$SAVES/crowded.xml" <<'PY'
 import sys, xml.etree.ElementTree as tree
 document = tree.parse(sys.argv[1])
 root = document.getroot()
@@ -64,12 +62,10 @@ for round in $(seq 1 "$ROUNDS"); do
   leftovers="$(ls "$SAVES" 2>/dev/null | grep '\.tmp$')"
   [ -z "$leftovers" ] || fail "round $round: unfinished saves after the start: $leftovers"
   if [ -n "$finished" ]; then
-    request "load slot"
-    wait_for_log "New game time is:" 30 || { kill -9 "$GAME_PID"; fail "round $round: the last save did not load"; }
+    load_game slot || { kill -9 "$GAME_PID"; fail "round $round: the last save did not load"; }
     grep -q "refused slot" "$LOG" && fail "round $round: the last save was refused"
   else
-    request "load crowded"
-    wait_for_log "New game time is:" 60 || { kill -9 "$GAME_PID"; fail "round $round: the crowded game did not load"; }
+    load_game crowded || { kill -9 "$GAME_PID"; fail "round $round: the crowded game did not load"; }
     # A first save, not killed, tells how long a write takes.
     write_ms="$(save measure)" || { kill -9 "$GAME_PID"; fail "no first save"; }
     max_ms="$(python3 -c "print(max(2.0, 2 * $write_ms))")"
@@ -85,7 +81,7 @@ for round in $(seq 1 "$ROUNDS"); do
   if [ -f "$SAVES/slot.xml" ]; then
     whole_save "$SAVES/slot.xml" || fail "round $round: slot.xml is not a whole save"
     finished=yes
-  elif [ -n "$finished" ] || grep -qF "save request done, code 0" "$LOG"; then
+  elif [ -n "$finished" ] || [ "$outcome" = "after" ]; then
     fail "round $round: the finished save is gone"
   fi
 done

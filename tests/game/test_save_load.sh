@@ -1,53 +1,82 @@
 #!/usr/bin/env bash
-# The real game starts a new game from the initial game file, loads the sample
-# save that enters a place, writes a save when asked, loads it back and saves
-# again: both saves hold the same objects.
-# A truncated save is refused and the game keeps running.
+# The real game, driven through its menu as a player drives it: the sample
+# save in which the player flies a ship in a place, loaded from the load
+# screen. A save from
+# the save screen, a flight with W that changes the game, the first save
+# loaded again and saved again: both saves hold the same objects, so the
+# load undid the flight. A truncated save is refused, and so is a name that
+# would leave the Saved Games folder; the game keeps running.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
 start_display || exit 1
+RECORD="python3 $TESTS_DIR/player_record.py"
 
 cd "$GAME_DIR"
 ./talmirek >"$WORK/stdout.txt" 2>&1 &
 GAME_PID=$!
 SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
 
-wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
-
-request "new"
-wait_for_log "New game time is:" 30 || { kill "$GAME_PID"; exit 1; }
-# The new game made the first character's pilot and ship.
-wait_for_log "CreatePlayerAndShip: " 30 || { kill "$GAME_PID"; exit 1; }
 # The sample save enters the player's place, so the save holds a current
-# scene; it replaces the new game once its place is left.
-cp "$WORK/media/spreadsheet/demo_velmora.xml" "$SAVES/"
-request "load demo_velmora"
-for _ in $(seq 1 300); do [ "$(grep -c 'New game time is:' "$LOG")" -ge 2 ] && break; sleep 0.1; done
-[ "$(grep -c 'New game time is:' "$LOG")" -ge 2 ] || { kill "$GAME_PID"; fail "the sample save did not load"; }
-wait_for_log "SceneSystem::ActivateScene:  Velmora" 30 || { kill "$GAME_PID"; exit 1; }
-request "save first"
-wait_for_log "save request done, code 0" 30 || { kill "$GAME_PID"; exit 1; }
-request "load first"
-[ "$(grep -c 'New game time is:' "$LOG")" -eq 3 ] || sleep 2
-request "save second"
-for _ in $(seq 1 100); do [ "$(grep -c 'save request done, code 0' "$LOG")" -ge 2 ] && break; sleep 0.1; done
+# scene.
+mkdir -p "$SAVES"
+cp "$WORK/media/spreadsheet/player_ship_velmora.xml" "$SAVES/"
+activations() { log_count "SceneSystem::ActivateScene:  Velmora"; }
+skip_slides || { kill "$GAME_PID"; exit 1; }
+entered="$(activations)"
+load_game player_ship_velmora || { kill "$GAME_PID"; fail "the sample save did not load"; }
+wait_for_log_count "SceneSystem::ActivateScene:  Velmora" "$entered" 30 || { kill "$GAME_PID"; exit 1; }
+sleep 3
+save_game first || { kill "$GAME_PID"; fail "no first save"; }
 
+# W held for two seconds flies the ship away: the game changes.
+focus_game
+xdotool keydown w
+sleep 2
+xdotool keyup w
+save_game flown || { kill "$GAME_PID"; fail "no save after the flight"; }
+[ "$($RECORD key "$SAVES/flown.xml" position)" != "$($RECORD key "$SAVES/first.xml" position)" ] ||
+  { kill "$GAME_PID"; fail "the ship did not move between the saves"; }
+
+entered="$(activations)"
+open_menu || { kill "$GAME_PID"; exit 1; }
+load_game first || { kill "$GAME_PID"; fail "the first save did not load"; }
+wait_for_log_count "SceneSystem::ActivateScene:  Velmora" "$entered" 30 || { kill "$GAME_PID"; exit 1; }
+sleep 3
+save_game second || { kill "$GAME_PID"; fail "no second save"; }
+
+# A truncated save is refused on the load screen; the notice closes and the
+# game runs on.
 head -c 300 "$SAVES/first.xml" >"$SAVES/broken.xml"
-request "load broken"
-wait_for_log "LoadSaveSystem::LoadGame: refused broken" 30 || { kill "$GAME_PID"; exit 1; }
-request "save ../escape"
-wait_for_log "refused save name" 30 || { kill "$GAME_PID"; exit 1; }
+open_menu || { kill "$GAME_PID"; exit 1; }
+start_load broken || { kill "$GAME_PID"; fail "broken.xml not picked"; }
+wait_for_log "CheckSaveFile: broken.xml cannot be read" 30 || { kill "$GAME_PID"; exit 1; }
+press Return
+# Back to the menu's page, and on to the save screen: a name that leaves the
+# Saved Games folder is refused there.
+back="$(log_count "UIMainMenu::ShowMenuPage 1")"
+press Escape
+wait_for_log_count "UIMainMenu::ShowMenuPage 1" "$back" 30 || { kill "$GAME_PID"; exit 1; }
+click_until_log "UIMainMenu::ShowMenuPage 5" "$MENU_X" "$(menu_slot_y 2)" || { kill "$GAME_PID"; exit 1; }
+sleep 0.5
+xdotool key --clearmodifiers --delay 15 --repeat 70 BackSpace
+xdotool type --delay 40 "../escape"
+press Return
+sleep 2
+press Return
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended after the refusals"
 
 close_game "$GAME_PID"
 
 [ -s "$SAVES/first.xml" ] || fail "no first save"
-# The clock runs between the two saves, and the asteroid field keeps placing
-# drifting rocks around the ship (new ids, moving places); everything else must
-# match.
+# The clock runs between the two saves: the asteroid field keeps placing
+# drifting rocks around the ship (new ids, moving places), the ship's hull and
+# shield mend over time, and every save counts up the save number; everything
+# else must match: the flight between them was undone by the load.
 without_clock() {
   awk '/<Asteroid>/ { rock = 1 } !rock { print } /<\/Asteroid>/ { rock = 0 }' "$1" |
-    grep -v -e '<game_time>' -e '<time_last_tick>' -e '<time_activated>' -e '<next_MID>'
+    grep -v -e '<game_time>' -e '<time_last_tick>' -e '<time_activated>' -e '<next_MID>' \
+      -e '<shield_time_last_regen>' -e '<save_game_number>' -e '<health>' -e '<max_health>' -e 'health_data>'
 }
 diff <(without_clock "$SAVES/first.xml") <(without_clock "$SAVES/second.xml") >/dev/null ||
   fail "the save after loading differs from the one loaded"
@@ -62,5 +91,6 @@ grep -q "<time_last_tick>" "$SAVES/first.xml" || fail "no scene keeps when it la
 grep -q "<time_activated>" "$SAVES/first.xml" || fail "the current scene keeps no activation time"
 grep -q "<time_last_background_update>" "$SAVES/first.xml" && fail "a scene still writes the old update key"
 [ ! -e "$WORK/home/Documents/Ostravine Talmirek/escape.xml" ] || fail "a save left the Saved Games folder"
+[ ! -e "$SAVES/escape.xml" ] || fail "a name with a folder part was saved"
 ls "$SAVES" | grep -q '\.tmp$' && fail "a temporary save file was left behind"
 echo "1 passed, 0 failed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Entering a place in the real game under Xvfb: loading the sample save
-# "demo_velmora" enters Velmora with its captions in the log, and the picture
+# "demo_velmora" from the load screen enters Velmora with its captions in the log, and the picture
 # brightens over the fade-in. Loading it again there fades to black within
 # 0.6 s, then leaves the place and enters it again in the logged order.
 set -uo pipefail
@@ -16,11 +16,10 @@ cd "$GAME_DIR"
 GAME_PID=$!
 SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
 
-wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
-
 mkdir -p "$SAVES"
 cp "$WORK/media/spreadsheet/demo_velmora.xml" "$SAVES/"
-request "load demo_velmora"
+skip_slides || { kill "$GAME_PID"; exit 1; }
+load_game demo_velmora || { kill "$GAME_PID"; fail "the sample did not load"; }
 wait_for_log "SceneSystem::ActivateScene:  Velmora" 30 || { kill "$GAME_PID"; exit 1; }
 # The fade-in takes 3 s of game time, after the place's assets are preloaded:
 # an early picture, then later ones until the picture has brightened (a busy
@@ -34,9 +33,10 @@ for _ in $(seq 1 60); do
   sleep 1
 done
 
-# Loading again leaves the place behind a fade to black.
+# Loading again from the load screen leaves the place behind a fade to black.
 before=$(grep -c "SceneSystem::ActivateScene:  Velmora" "$LOG")
-request "load demo_velmora"
+open_menu || { kill "$GAME_PID"; exit 1; }
+start_load demo_velmora || { kill "$GAME_PID"; fail "no second load"; }
 sleep 0.8
 # The fade to black runs on game time: on a busy machine it may need longer
 # than 0.8 s of wall time, so look again. The screen stays black from the end
@@ -59,9 +59,9 @@ late=$($PIXELS mean "$SHOTS/late.png")
 faded=$($PIXELS mean "$SHOTS/faded.png")
 [ "$late" -gt "$early" ] || fail "the picture does not brighten over the fade-in ($early then $late)"
 [ "$faded" -lt 5 ] || fail "the screen is not black 0.8 s after the second load (mean $faded)"
-# The second load: the request fades out, the place is left, the game is
-# read, and the place is entered again.
-order=$(awk '/request "load demo_velmora"/ { n++ } n == 2' "$LOG" |
+# The second load: the load fades out, the place is left, the game is read,
+# and the place is entered again.
+order=$(awk '/LoadSaveSystem::LoadGame: / { n++ } n == 2' "$LOG" |
   grep -e "SceneSystem::RequestDeactivateCurrentScene" -e "SceneSystem::DeactivateCurrentScene:  Velmora" \
     -e "LoadSaveSystem::LoadGameImpl:  New game time" -e "SceneSystem::ActivateScene:  Velmora" |
   sed 's/^[0-9:]*: \[GAME_MSG\]: //' | head -4 | cut -c1-40 | sed 's/ *$//')

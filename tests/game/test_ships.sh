@@ -21,10 +21,9 @@ cd "$GAME_DIR"
 ./talmirek >"$WORK/stdout.txt" 2>&1 &
 GAME_PID=$!
 SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
-wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
+skip_slides || { kill "$GAME_PID"; exit 1; }
 [ -s "$SAVES/demo_velmora.xml" ] || { kill "$GAME_PID"; fail "the demo save was not copied"; }
-
-echo "load demo_velmora" >"$SAVES/save_request.txt.part" && mv "$SAVES/save_request.txt.part" "$SAVES/save_request.txt"
+load_game demo_velmora || { kill "$GAME_PID"; fail "the demo did not load"; }
 wait_for_log "SceneSystem::ActivateScene:  Velmora" 60 || { kill "$GAME_PID"; exit 1; }
 # The scene fades in; then the ship flies in view for a few seconds.
 sleep 6

@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""The player's records in a saved game.
+  player_record.py ship FILE      -> the player's ship element (with the pilot in it), as XML; fails unless the
+                                     player's ship is the object the player controls
+  player_record.py key FILE KEY   -> the text of KEY in the player's ship ("0" when it has none)
+  player_record.py same FILE FILE -> fails unless every key of the first file's player ship and pilot has the same
+                                     value in the second (a loaded game may add keys it derives, such as the
+                                     pilot's stuck distances from its speeds)"""
+import sys
+import xml.etree.ElementTree as ET
+
+
+def player_ship(path):
+    root = ET.parse(path).getroot()
+    ship_mid = root.findtext("IntroSystem/player_ship_mid")
+    person_mid = root.findtext("IntroSystem/player_mid")
+    controlled = root.findtext("InputSystem/controlled_MID")
+    if not ship_mid or not person_mid:
+        sys.exit("%s names no player" % path)
+    if controlled != ship_mid:
+        sys.exit("%s: the player controls %s, not the ship %s" % (path, controlled, ship_mid))
+    for ship in root.iter():
+        if ship.tag.lower() == "ship" and ship.findtext("MID") == ship_mid:
+            if not any(e.tag.lower() == "person" and e.findtext("MID") == person_mid for e in ship.iter()):
+                sys.exit("%s: the player %s is not aboard the ship %s" % (path, person_mid, ship_mid))
+            return ship
+    sys.exit("%s holds no ship %s" % (path, ship_mid))
+
+
+def leaves(element, path=""):
+    """The (path, text) of every key without children, numbered where a tag repeats."""
+    seen = {}
+    for child in element:
+        seen[child.tag] = seen.get(child.tag, 0) + 1
+        at = "%s/%s[%d]" % (path, child.tag, seen[child.tag])
+        if len(child):
+            yield from leaves(child, at)
+        else:
+            yield at, (child.text or "").strip()
+
+
+def main(argv):
+    ship = player_ship(argv[2])
+    if argv[1] == "ship":
+        print(ET.tostring(ship, encoding="unicode"))
+    elif argv[1] == "key":
+        print(ship.findtext(argv[3]) or "0")
+    elif argv[1] == "same":
+        after = dict(leaves(player_ship(argv[3])))
+        differ = [(k, v, after.get(k)) for k, v in leaves(ship) if after.get(k) != v]
+        for key, was, now in differ:
+            print("%s: %s, then %s" % (key, was, now))
+        sys.exit(1 if differ else 0)
+
+
+if __name__ == "__main__":
+    main(sys.argv)

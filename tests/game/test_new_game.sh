@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# From start-up to the first flight, driven as a player drives it (keys and
+# mouse through XTest on the real window): the intro slides are skipped, New
+# Game and then Start on the character-creation screen are clicked, and the
+# player is in control of the faction's ship with the HUD up. Holding W for
+# two seconds moves the ship. A save from the menu's save screen, loaded
+# from its load screen and saved again, gives the same player; the window
+# then closes cleanly.
+set -uo pipefail
+source "$(dirname "$0")/game_env.sh"
+game_setup "$1"
+start_display || exit 1
+PIXELS="python3 $TESTS_DIR/screen_pixels.py"
+RECORD="python3 $TESTS_DIR/player_record.py"
+
+cd "$GAME_DIR"
+./talmirek >"$WORK/stdout.txt" 2>&1 &
+GAME_PID=$!
+SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
+
+skip_slides || { kill "$GAME_PID"; exit 1; }
+new_game || { kill "$GAME_PID"; fail "no new game"; }
+wait_for_log "CreatePlayerAndShip: " 60 || { kill "$GAME_PID"; exit 1; }
+wait_for_log "SceneSystem::ActivateScene:" 60 || { kill "$GAME_PID"; exit 1; }
+
+# The place fades in with the HUD over it: the speed meter's yellow bar.
+for _ in $(seq 1 30); do
+  import -window root "$WORK/flying.png"
+  hud=$($PIXELS count "$WORK/flying.png" 200 160 0 255 230 90)
+  [ "$hud" -gt 150 ] && break
+  sleep 1
+done
+[ "$hud" -gt 150 ] || { kill "$GAME_PID"; fail "no HUD ($hud pixels of the speed meter)"; }
+
+save_game before || { kill "$GAME_PID"; fail "the first save"; }
+$RECORD ship "$SAVES/before.xml" >/dev/null || { kill "$GAME_PID"; fail "the new game's player"; }
+
+# W held for two seconds flies the ship forward.
+focus_game
+xdotool keydown w
+sleep 2
+xdotool keyup w
+save_game flown || { kill "$GAME_PID"; fail "the save after flying"; }
+awk -v v="$($RECORD key "$SAVES/flown.xml" velocity)" 'BEGIN { exit !(v > 1) }' ||
+  { kill "$GAME_PID"; fail "W did not speed the ship up"; }
+[ "$($RECORD key "$SAVES/flown.xml" position)" != "$($RECORD key "$SAVES/before.xml" position)" ] ||
+  { kill "$GAME_PID"; fail "the ship did not move"; }
+
+# Loading the first save brings that player back: saved again, it is the same.
+open_menu || { kill "$GAME_PID"; exit 1; }
+load_game before || { kill "$GAME_PID"; fail "the load"; }
+wait_for_log_count "SceneSystem::ActivateScene:" 1 60 || { kill "$GAME_PID"; exit 1; }
+sleep 3
+save_game reloaded || { kill "$GAME_PID"; fail "the save after loading"; }
+$RECORD same "$SAVES/before.xml" "$SAVES/reloaded.xml" || { kill "$GAME_PID"; fail "the loaded player differs from the saved one"; }
+
+close_game "$GAME_PID"
+echo "1 passed, 0 failed"
