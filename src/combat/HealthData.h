@@ -22,6 +22,8 @@ public:
     void OnRemoveFromScene() override {}
     void OnSceneCleared() override {}
 
+    // The part of the maximum health left (0 without a maximum).
+    float GetHealthFraction() const { return m_maxHealth > 0.0f ? m_health / m_maxHealth : 0.0f; }
     // Takes damage off the health, never below 0; answers what is left.
     float SubtractHealth(float damage);
     // The damage look of the owner's entity; nothing to show yet.

@@ -25,6 +25,7 @@
 #include "core/Mobile.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "items/EquipmentData.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "core/OptionSystem.h"
@@ -43,6 +44,7 @@
 #include "ui/UIScreen.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
+#include "ui/UIWeapon.h"
 #include "world/Scene.h"
 #include "world/SceneCameraWorld.h"
 #include "world/SceneSystem.h"
@@ -231,15 +233,26 @@ void CameraSystem::Watch(MID mid)
         m_watchedMID = mid;
         if (m_world->IsActive())
             AttachCameraToWatched();
-        return;
     }
-    // In another scene: the camera attaches once that scene is current.
-    if (!RequestSceneOf(mid))
+    else
     {
-        GAME_ASSERT_FAIL();
-        return;
+        // In another scene: the camera attaches once that scene is current.
+        if (!RequestSceneOf(mid))
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        m_watchedMID = mid;
     }
-    m_watchedMID = mid;
+    // The weapon display names the new onlooker's guns and his chosen one.
+    if (!ui->HasScreens())
+        return;
+    UIWeapon* weapon = ui->GetScreen<UIWeapon>();
+    weapon->Refresh();
+    const Person* person = GetWatchedPerson(false);
+    const EquipmentData* equipment = person ? person->GetEquipmentData() : nullptr;
+    if (equipment && equipment->GetSelectedWeaponSlot() != 0)
+        weapon->SelectSlot(equipment->GetSelectedWeaponSlot(), false);
 }
 
 void CameraSystem::ClearWatched()

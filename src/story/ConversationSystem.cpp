@@ -1,6 +1,7 @@
 #include "story/ConversationSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/TextDirectory.h"
 
 ConversationSystem::ConversationSystem() = default;
 
@@ -12,3 +13,8 @@ void ConversationSystem::Init()
 }
 
 void ConversationSystem::Tick() {}
+
+std::string ConversationSystem::GetConversationName(const Mobile* speaker) const
+{
+    return speaker ? TextDirectory::Get()->GetMobileName(speaker) : std::string();
+}

@@ -1,7 +1,10 @@
 #pragma once
 #include "core/Singleton.h"
+#include <string>
+
 #include "core/XML.h"
 
+class Mobile;
 class Person;
 
 // Conversations between characters.
@@ -25,4 +28,11 @@ public:
     // instructor of the tutorial (no conversation runs yet: false).
     bool IsTalkingToHoloSimulator() const { return false; }
     bool IsTalkingToFlightInstructor() const { return false; }
+    // Whether the player is free to read a speaker's message: no
+    // conversation holds him (none runs yet).
+    bool IsPlayerIdleInSpace() const { return true; }
+    // How a speaker introduces himself in messages: his name and his role
+    // (roles come with the conversations; none is given yet).
+    std::string GetConversationName(const Mobile* speaker) const;
+    std::string GetConversationTitle(const Mobile* speaker) const { return std::string(); }
 };

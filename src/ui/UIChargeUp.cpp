@@ -1,13 +1,90 @@
 #include "ui/UIChargeUp.h"
 
-UIChargeUp::UIChargeUp() : UIScreen(ScreenAlign_KeepCentre, kType, "ChargeUp", false, false) {}
+#include <CEGUI/CEGUI.h>
+
+#include <algorithm>
+
+#include "core/LogSystem.h"
+#include "objects/ActionData.h"
+#include "objects/ActionDirectory.h"
+#include "objects/Person.h"
+#include "render/CameraSystem.h"
+#include "ui/UISystem.h"
+
+namespace
+{
+const char* const kChargeBlue = "tl:ff364aab tr:ff364aab bl:ff364aab br:ff364aab";
+const char* const kChargeRed = "tl:ffac2703 tr:ffac2703 bl:ffac2703 br:ffac2703";
+}
+
+UIChargeUp::UIChargeUp() : UIScreen(ScreenAlign_KeepCentre, kType, "ChargeUp", false, false)
+{
+    m_meter = LayoutWindow("ChargeUp/Meter");
+    m_percentText = LayoutWindow("ChargeUp/Meter/Percent");
+    m_rangeText = LayoutWindow("ChargeUp/RangeText");
+}
 
 void UIChargeUp::Init() {}
 
-void UIChargeUp::Update(float dt) {}
-
 void UIChargeUp::SetActive(bool show, bool runHooks)
 {
+    if (show == m_active)
+        return;
     SetWindowVisible(show);
     UIScreen::SetActive(show, runHooks);
+}
+
+void UIChargeUp::Update(float dt)
+{
+    // The stored effects of tendril guns and weapons and the throw of a bomb
+    // charge the meter too once persons hold guns.
+    Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    if (!person || !ShowActionCharge(person))
+        SetActive(false, false);
+}
+
+bool UIChargeUp::ShowActionCharge(Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const ActionData* actions = person->GetActionData();
+    if (!actions)
+        return false;
+    const ActionDirectory* directory = ActionDirectory::Get();
+    for (const auto& current : actions->GetCurrent())
+    {
+        const int type = current.first;
+        if (!directory->FindAction(type, actions->GetActionMapName()))
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (type == actions->GetChargeAction() && actions->IsActionRequested(type) && !actions->IsUnleashingChargeup())
+        {
+            SetActive(true, false);
+            SetChargeValue(actions->GetChargeProgress(type), -1.0f);
+            return true;
+        }
+    }
+    return false;
+}
+
+void UIChargeUp::SetChargeValue(float fraction, float distance)
+{
+    const float a = std::min(std::max(fraction, 0.0f), 1.0f);
+    if (m_meter)
+    {
+        m_meter->setWidth(CEGUI::UDim(a, 0.0f));
+        m_meter->setProperty("ImageColours", a == 1.0f ? kChargeRed : kChargeBlue);
+    }
+    if (m_percentText)
+        m_percentText->setText(std::to_string(static_cast<int>(a * 100.0f)));
+    if (!m_rangeText)
+        return;
+    if (distance > 0.0f)
+        m_rangeText->setText(UISystem::FormatDistance(distance, false));
+    m_rangeText->setVisible(distance > 0.0f);
 }

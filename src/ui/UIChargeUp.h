@@ -2,7 +2,10 @@
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
-// The charge-up meter of an action.
+class Person;
+
+// A small centred meter that shows itself while the watched person charges
+// something up: an action that charges, with its progress.
 class UIChargeUp : public UIScreen
 {
 public:
@@ -12,4 +15,16 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
+
+    // Shows the meter for the person's charging action; false when none
+    // charges.
+    bool ShowActionCharge(Person* person);
+    // Fills the meter to a part (clamped to 0..1); a distance above 0 shows
+    // under it.
+    void SetChargeValue(float fraction, float distance);
+
+private:
+    CEGUI::Window* m_meter = nullptr;
+    CEGUI::Window* m_percentText = nullptr;
+    CEGUI::Window* m_rangeText = nullptr;
 };

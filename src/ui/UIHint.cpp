@@ -1,20 +1,195 @@
 #include "ui/UIHint.h"
 
-#include "core/TimeSystem.h"
+#include <CEGUI/CEGUI.h>
 
-UIHint::UIHint() : UIScreen(ScreenAlign_KeepCentre, kType, "Hint", false, false) {}
+#include <algorithm>
+
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "input/InputControl.h"
+#include "input/InputSystem.h"
+#include "story/TutorialSystem.h"
+#include "ui/UISystem.h"
+#include "ui/UIText.h"
+
+namespace
+{
+constexpr float kSlideTime = 0.2f;
+// A new hint fades in over two seconds.
+constexpr float kFadeRate = 0.5f;
+
+float PlayTime()
+{
+    return TimeSystem::Get()->GetRealTime();
+}
+}
+
+UIHint::UIHint() : UIScreen(ScreenAlign_KeepCentre, kType, "Hint", false, false)
+{
+    m_text = LayoutWindow("Hint/Text");
+    m_details = LayoutWindow("Hint/AdditionalText");
+    m_detailsFrame = LayoutWindow("Hint/AdditionalText/Frame");
+    m_extensionFrame = LayoutWindow("Hint/AdditionalText/ExtensionFrame");
+}
 
 void UIHint::Init() {}
 
-void UIHint::Update(float dt) {}
-
 void UIHint::SetActive(bool show, bool runHooks)
 {
-    SetWindowVisible(show);
+    if (show == m_active)
+        return;
+    if (show)
+        SlideIn(Slide_Down, kSlideTime);
+    else
+    {
+        SlideOut(Slide_Up, kSlideTime);
+        ClearTimer();
+    }
     UIScreen::SetActive(show, runHooks);
+}
+
+std::string UIHint::InsertControlNames(const std::string& text, int control)
+{
+    InputSystem* input = InputSystem::Get();
+    ControlScheme* scheme = input->GetActiveControlScheme();
+    if (!scheme)
+        return text;
+    const bool mouse = input->ActiveSchemeUsesMouse();
+    if (!mouse && control == Control_Slot1)
+        control = Control_UseSlot;
+    if (!mouse && control == Control_Weapon2)
+        control = Control_NextWeapon;
+    std::string name = input->GetBindingText(scheme, control, 0);
+    if (name.empty())
+        name = input->GetBindingText(scheme, control, 1);
+    // Steering on a joystick's axes is named by the axes once the schemes
+    // say which axis steers which way.
+    if (name.empty())
+        name = TextDirectory::Get()->LookupText("UNMAPPED_KEY");
+    std::string result = text;
+    TextDirectory::InsertVar(result, "$CONTROL$", name);
+    if (result.find("$PREV_SLOT$") != std::string::npos)
+        TextDirectory::InsertVar(result, "$PREV_SLOT$", input->GetBindingText(scheme, Control_PreviousSlot, 0));
+    if (result.find("$NEXT_SLOT$") != std::string::npos)
+        TextDirectory::InsertVar(result, "$NEXT_SLOT$", input->GetBindingText(scheme, Control_NextSlot, 0));
+    return result;
+}
+
+void UIHint::ShowText(const CEGUI::String& text, bool withDetails)
+{
+    if (m_text)
+    {
+        if (!text.empty() && text != m_text->getText())
+            m_text->setAlpha(0.0f);
+        m_text->setText(text);
+    }
+    if (m_detailsFrame)
+        m_detailsFrame->setVisible(withDetails);
+}
+
+void UIHint::ShowHint(int control, const std::string& text, float duration)
+{
+    SetActive(true, false);
+    m_hintStart = PlayTime();
+    m_hintDuration = duration;
+    ShowText(ToCEGUIString(control != 0 ? InsertControlNames(text, control) : text), false);
+}
+
+void UIHint::SetText(const CEGUI::String& text, float duration)
+{
+    SetActive(true, false);
+    m_hintStart = PlayTime();
+    m_hintDuration = duration;
+    ShowText(text, false);
+}
+
+void UIHint::ShowHintWithDetails(const CEGUI::String& text, const CEGUI::String& details, float duration)
+{
+    SetActive(true, false);
+    m_hintStart = PlayTime();
+    m_hintDuration = duration;
+    const bool longDetails = details.length() >= kLongDetails;
+    if (m_extensionFrame)
+        m_extensionFrame->setArea(CEGUI::URect(CEGUI::UDim(longDetails ? -1.8f : -0.45f, 0.0f), CEGUI::UDim(0.0f, 0.0f),
+                                               CEGUI::UDim(1.0f, 0.0f), CEGUI::UDim(longDetails ? 1.25f : 1.0f, 0.0f)));
+    // Short details are centred under the hint.
+    if (m_details)
+        m_details->setProperty("HorzFormatting", longDetails ? "WordWrapLeftAligned" : "WordWrapCentreAligned");
+    ShowText(text, true);
+    if (m_details)
+        m_details->setText(details);
+}
+
+bool UIHint::CancelHint(const std::string& text)
+{
+    UISystem* ui = UISystem::Get();
+    return ui->HasScreens() && ui->GetScreen<UIHint>()->CancelShownHint(ToCEGUIString(text));
+}
+
+bool UIHint::CancelShownHint(const CEGUI::String& text)
+{
+    if (!m_text || m_text->getText() != text)
+        return false;
+    ClearTimer();
+    return true;
+}
+
+void UIHint::ClearTimer()
+{
+    m_hintStart = -1.0f;
+    m_hintDuration = -1.0f;
 }
 
 void UIHint::Blink()
 {
-    m_blinkStart = TimeSystem::Get()->GetRealTime();
+    m_blinkStart = PlayTime();
+}
+
+void UIHint::FadeIn(float dt)
+{
+    if (!m_text)
+        return;
+    const float a = m_text->getAlpha();
+    if (a >= 1.0f)
+        return;
+    const float next = std::min(std::max(a + kFadeRate * dt, 0.0f), 1.0f);
+    m_text->setAlpha(next);
+    if (m_details)
+        m_details->setAlpha(next);
+}
+
+void UIHint::BlinkStep()
+{
+    if (!m_text)
+        return;
+    const float d = PlayTime() - m_blinkStart;
+    if (d < 0.5f)
+    {
+        // Off, on, off, on, off, a tenth of a second each.
+        m_text->setAlpha(static_cast<int>(d / 0.1f) % 2 == 0 ? 0.0f : 1.0f);
+        return;
+    }
+    if (m_text->getAlpha() != 1.0f)
+        m_text->setAlpha(1.0f);
+}
+
+void UIHint::Update(float dt)
+{
+    UpdateSlideIn();
+    UpdateSlideOut();
+    const bool tutorialStep = TutorialSystem::Get()->IsStepWaitingForSolution();
+    if (!m_active)
+    {
+        // The tutorial step's own hint comes with the tutorial steps.
+        return;
+    }
+    if (m_hintStart != -1.0f && PlayTime() <= m_hintStart + m_hintDuration)
+        FadeIn(dt);
+    else if (tutorialStep)
+    {
+        FadeIn(dt);
+        BlinkStep();
+    }
+    else
+        SetActive(false, false);
 }

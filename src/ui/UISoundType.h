@@ -14,5 +14,7 @@ enum UISoundType
     UISound_Attention = 8,
     UISound_AimOn = 9,
     UISound_AimOff = 10,
+    UISound_SwitchWeapon = 11,
+    UISound_BadWeaponSlot = 12,
     UISound_Error = 13
 };

@@ -31,6 +31,7 @@
 #include "travel/DockSpot.h"
 #include "travel/DockSystem.h"
 #include "travel/WormholeSystem.h"
+#include "ui/UIMessage.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
@@ -309,7 +310,12 @@ void SceneSystem::DeactivateCurrentScene()
     if (WormholeSystem* wormholes = WormholeSystem::Get())
         wormholes->ForgetTunnel();
     if (UISystem* ui = UISystem::Get())
+    {
         ui->DetachFromSceneManager(scene->GetSceneManager());
+        // Messages about the scene left behind are no longer news.
+        if (ui->HasScreens())
+            ui->GetScreen<UIMessage>()->RemoveSceneBoundMessages();
+    }
     scene->Deactivate();
     m_currentScene = nullptr;
     if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())

@@ -392,6 +392,9 @@ int main(int argc, char** argv)
     emit("person/roar.ogg", Hum(70.0, 1.2, 9.0));
     emit("ship/board_ship.ogg", Blip(520.0, 0.4, 8.0));
     emit("artifact/HitMetal 8006_83_1.ogg", Blip(1400.0, 0.6, 6.0));
+    // The HUD's own cues: the speaker panel opening and missiles closing in.
+    emit("ui/Communicator 8005_87_3.ogg", Blip(1200.0, 0.35, 10.0));
+    emit("ui/Telemetry 8004_68.ogg", Blip(1600.0, 0.3, 14.0));
     // Sample voice-over lines.
     emit("voice/chargen_1.ogg", Speak("Welcome aboard, pilot.", scratch));
     emit("voice/chargen_2.ogg", Speak("The stellars are at war.", scratch));

@@ -102,6 +102,36 @@ void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h)
         c.FillTriangle(cx, y + h * 0.1f, x + w * 0.85f, y + h * 0.8f, x + w * 0.15f, y + h * 0.8f, Rgb(0xffffff));
         return;
     }
+    if (Has(name, "RadarDisc"))
+    {
+        // A dark glass disc with range rings and a mark ahead.
+        c.FillCircle(cx, cy, r * 0.98f, Rgb(0x0c1a24, 150));
+        c.Ring(cx, cy, r * 0.96f, std::max(1.0f, r * 0.04f), Rgb(0x60c0ff, 220));
+        c.Ring(cx, cy, r * 0.48f, std::max(1.0f, r * 0.02f), Rgb(0x60c0ff, 110));
+        c.FillTriangle(cx, cy - r * 0.12f, cx + r * 0.06f, cy, cx - r * 0.06f, cy, Rgb(0xffffff, 200));
+        return;
+    }
+    if (Has(name, "RadarPing"))
+    {
+        c.Ring(cx, cy, r * 0.9f, std::max(1.0f, r * 0.1f), Rgb(0xffe040));
+        return;
+    }
+    if (Has(name, "HealthLight"))
+    {
+        c.FillCircle(cx, cy, r * 0.8f, Rgb(0x40e070));
+        return;
+    }
+    if (Has(name, "ChargeMeter"))
+    {
+        // White, tinted by the game.
+        c.FillRect(x, y, w, h, Rgb(0xffffff));
+        return;
+    }
+    if (Has(name, "TroopHealthBar"))
+    {
+        c.FillRect(x, y, w, h, Rgb(0x30d040));
+        return;
+    }
     if (Has(name, "Blip"))
     {
         if (Has(name, "Glow"))
