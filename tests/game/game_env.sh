@@ -219,7 +219,12 @@ start_save() {
   local name="$1"
   open_menu || return 1
   click_until_log "UIMainMenu::ShowMenuPage 5" "$MENU_X" "$(menu_slot_y 2)" || return 1
-  sleep 0.5
+  # Once the screen has slid in, a click into the name box gives it the
+  # keys (a late second click on the menu would otherwise keep them), and
+  # End puts the caret after the proposed name.
+  sleep 1
+  click_menu 0.68 0.26
+  press End
   xdotool key --clearmodifiers --delay 15 --repeat 70 BackSpace
   xdotool type --delay 40 "$name"
   if [ -e "$SAVES/$name.xml" ]; then
