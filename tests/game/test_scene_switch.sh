@@ -21,11 +21,19 @@ cp "$WORK/media/spreadsheet/demo_velmora.xml" "$SAVES/"
 skip_slides || { kill "$GAME_PID"; exit 1; }
 load_game demo_velmora || { kill "$GAME_PID"; fail "the sample did not load"; }
 wait_for_log "SceneSystem::ActivateScene:  Velmora" 30 || { kill "$GAME_PID"; exit 1; }
-# The fade-in takes 3 s of game time, after the place's assets are preloaded:
-# an early picture, then later ones until the picture has brightened (a busy
-# machine draws slowly, so wait up to a minute rather than a fixed time).
-import -window root "$SHOTS/early.png"
-early=$($PIXELS mean "$SHOTS/early.png")
+# The fade-in takes 3 s of game time, after the place's assets are preloaded.
+# The frame on screen when the place is activated can still be the load
+# screen's, so the early picture is the first dark one; then later ones until
+# the picture has brightened (a busy machine draws slowly, so wait up to a
+# minute rather than a fixed time).
+early=""
+for _ in $(seq 1 300); do
+  import -window root "$SHOTS/early.png"
+  mean=$($PIXELS mean "$SHOTS/early.png")
+  [ "$mean" -lt 20 ] && { early=$mean; break; }
+  sleep 0.1
+done
+[ -n "$early" ] || { kill "$GAME_PID"; fail "the place does not come in from black (mean $mean)"; }
 sleep 3.5
 for _ in $(seq 1 60); do
   import -window root "$SHOTS/late.png"
