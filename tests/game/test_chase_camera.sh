@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The chase camera as the player sees it (the real game under Xvfb, driven
+# with xdotool): in the sample save "player_ship_velmora" the player flies
+# the scout in Velmora. Flying straight, the camera sits behind the ship and
+# the ship stands in the middle of the screen. Turning with the mouse, the
+# camera turns less than the ship and swings out of the turn: the ship slides
+# off the middle, to the left in a right turn and to the right in a left one,
+# and comes back to the middle once the turn stops. The space around the ship
+# stays dark: its junk and mist are faint specks and soft patches, not flat
+# squares.
+set -uo pipefail
+source "$(dirname "$0")/game_env.sh"
+game_setup "$1"
+start_display || exit 1
+PIXELS="python3 $TESTS_DIR/screen_pixels.py"
+
+cd "$GAME_DIR"
+./talmirek >"$WORK/stdout.txt" 2>&1 &
+GAME_PID=$!
+SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
+mkdir -p "$SAVES"
+cp "$WORK/media/spreadsheet/player_ship_velmora.xml" "$SAVES/"
+skip_slides || { kill "$GAME_PID"; exit 1; }
+load_game player_ship_velmora || { kill "$GAME_PID"; fail "the sample did not load"; }
+wait_for_log "SceneSystem::ActivateScene:  Velmora" 60 || { kill "$GAME_PID"; exit 1; }
+# The keys go where the pointer is: into the game's window.
+xdotool mousemove --window "$WINDOW" 400 300
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+
+stop() {
+  kill "$GAME_PID" 2>/dev/null
+  fail "$@"
+}
+
+# The lit hull of the ship and its exhaust: everything clearly brighter than
+# the dark sky, its stars and the faint junk and mist.
+SHIP_LOW="70 70 70"
+SHIP_HIGH="255 255 255"
+SHOT=0
+# Takes a screenshot; SHIP_X is the ship's horizontal place on the screen
+# (0 left edge, 1 right edge; -1 when no ship is seen), SHIP_PIXELS its size
+# in the quarter-size picture.
+look() {
+  SHOT=$((SHOT + 1))
+  LAST="$WORK/shot_$(printf %03d "$SHOT").png"
+  import -window root "$LAST" 2>/dev/null
+  read -r SHIP_PIXELS SHIP_X _ <<<"$($PIXELS centre "$LAST" $SHIP_LOW $SHIP_HIGH)"
+}
+# Screenshots every half second for up to $2 seconds until the awk condition
+# $1 on x (the ship's place) holds for two in a row (the game is slow under
+# load, so no fixed wait).
+wait_for_ship() {
+  local condition="$1" seconds="$2" held=0
+  for _ in $(seq 1 $((seconds * 2))); do
+    look
+    if [ "$SHIP_PIXELS" -gt 150 ] && awk -v x="$SHIP_X" "BEGIN { exit !($condition) }"; then
+      held=$((held + 1))
+      [ "$held" -ge 2 ] && return 0
+    else
+      held=0
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+# The mouse as the player's stick: $2 moves of $1 pixels. The stick stops at
+# 450 of its units either way, and a pixel moves it by 2.
+mouse() {
+  for _ in $(seq 1 "$2"); do
+    xdotool mousemove_relative -- "$1" 0
+    sleep 0.05
+  done
+}
+
+# Once the place has faded in, the stick is brought to its middle: far to
+# the left (where it stops), then half the way back. Flying straight, the
+# ship stands in the middle.
+wait_for_ship "x > 0.3 && x < 0.7" 60 || stop "no ship is seen on the screen (at $SHIP_X, $SHIP_PIXELS pixels)"
+mouse -60 10
+mouse 15 15
+wait_for_ship "x > 0.47 && x < 0.53" 30 || stop "the ship is not in the middle of the screen (at $SHIP_X)"
+REST_X="$SHIP_X"
+cp "$LAST" "$WORK/rest.png"
+
+# Speed gives the turns their strength: W held for three seconds.
+xdotool keydown w
+sleep 3
+xdotool keyup w
+
+# A right turn: the ship slides to the left of the middle.
+mouse 60 10
+wait_for_ship "x < $REST_X - 0.04" 30 || stop "in a right turn the ship stays at $SHIP_X (straight: $REST_X)"
+RIGHT_X="$SHIP_X"
+cp "$LAST" "$WORK/right_turn.png"
+
+# The turn stopped: the camera catches up and the ship is back in the middle.
+mouse -15 15
+wait_for_ship "x > $REST_X - 0.015 && x < $REST_X + 0.015" 30 ||
+  stop "after the turn the ship stays at $SHIP_X (straight: $REST_X)"
+
+# A left turn: the ship slides to the right.
+mouse -15 15
+wait_for_ship "x > $REST_X + 0.04" 30 || stop "in a left turn the ship stays at $SHIP_X (straight: $REST_X)"
+LEFT_X="$SHIP_X"
+echo "the ship on the screen: straight $REST_X, right turn $RIGHT_X, left turn $LEFT_X"
+
+close_game "$GAME_PID"
+grep "GAME_ASSERT.*src/\(render\|world\)/" "$LOG" && fail "the camera or the star system reported an assertion"
+echo "1 passed, 0 failed"
