@@ -63,6 +63,16 @@ wait_for_ship() {
   done
   return 1
 }
+# The share (per mille) of bright pixels in the $2 40 % of the last
+# screenshot (east or west): where the ship has slid away from, only stars
+# and faint junk and mist are left.
+bright_share() {
+  convert "$LAST" -gravity "$2" -crop 40%x100%+0+0 +repage "$WORK/$1.png"
+  local size
+  size="$(convert "$WORK/$1.png" -sample 25% -format "%w %h" info:)"
+  awk -v n="$($PIXELS count "$WORK/$1.png" $SHIP_LOW $SHIP_HIGH)" -v size="$size" \
+    'BEGIN { split(size, s, " "); printf "%d\n", n * 1000 / (s[1] * s[2]) }'
+}
 # The mouse as the player's stick: $2 moves of $1 pixels. The stick stops at
 # 450 of its units either way, and a pixel moves it by 2.
 mouse() {
@@ -92,6 +102,9 @@ mouse 60 10
 wait_for_ship "x < $REST_X - 0.04" 30 || stop "in a right turn the ship stays at $SHIP_X (straight: $REST_X)"
 RIGHT_X="$SHIP_X"
 cp "$LAST" "$WORK/right_turn.png"
+# Flat squares of junk and mist would light much of the space there.
+share="$(bright_share right_side east)"
+[ "$share" -lt 50 ] || stop "space right of the ship is lit up: $share per mille bright pixels"
 
 # The turn stopped: the camera catches up and the ship is back in the middle.
 mouse -15 15
@@ -102,6 +115,8 @@ wait_for_ship "x > $REST_X - 0.015 && x < $REST_X + 0.015" 30 ||
 mouse -15 15
 wait_for_ship "x > $REST_X + 0.04" 30 || stop "in a left turn the ship stays at $SHIP_X (straight: $REST_X)"
 LEFT_X="$SHIP_X"
+share="$(bright_share left_side west)"
+[ "$share" -lt 50 ] || stop "space left of the ship is lit up: $share per mille bright pixels"
 echo "the ship on the screen: straight $REST_X, right turn $RIGHT_X, left turn $LEFT_X"
 
 close_game "$GAME_PID"
