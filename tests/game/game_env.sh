@@ -281,3 +281,21 @@ new_game() {
   click_until_log "UIMainMenu::ShowMenuPage 3" "$MENU_X" "$(menu_slot_y 2)" || return 1
   click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89
 }
+
+# Starts the game (GAME_PID) with the sample save $1 of media/spreadsheet in
+# its Saved Games folder (SAVES), skips the slides, loads the sample from the
+# menu and waits until the place $2 is active; the pointer then rests in the
+# game's window, where the keys go. Ends the game and fails otherwise.
+start_with_sample() {
+  local name="$1" place="$2"
+  cd "$GAME_DIR" || return 1
+  ./talmirek >"$WORK/stdout.txt" 2>&1 &
+  GAME_PID=$!
+  SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
+  mkdir -p "$SAVES"
+  cp "$WORK/media/spreadsheet/$name.xml" "$SAVES/"
+  skip_slides || { kill "$GAME_PID"; return 1; }
+  load_game "$name" || { kill "$GAME_PID"; echo "the sample $name did not load" >&2; return 1; }
+  wait_for_log "SceneSystem::ActivateScene:  $place" 60 || { kill "$GAME_PID"; return 1; }
+  xdotool mousemove --window "$WINDOW" 400 300
+}
