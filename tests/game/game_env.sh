@@ -281,3 +281,22 @@ new_game() {
   click_until_log "UIMainMenu::ShowMenuPage 3" "$MENU_X" "$(menu_slot_y 2)" || return 1
   click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89
 }
+
+# Starts the game (GAME_PID) and plays the sample save $1 of media/spreadsheet
+# as a player would: the save is put in the Saved Games folder (SAVES), the
+# slides are skipped, the save is loaded from the load screen, and the call
+# waits up to $3 seconds (default 60) until the place $2 is entered. Fails the
+# test when any step does not happen.
+start_in_sample() {
+  local before
+  cd "$GAME_DIR"
+  ./talmirek >"$WORK/stdout.txt" 2>&1 &
+  GAME_PID=$!
+  SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
+  mkdir -p "$SAVES"
+  cp "$WORK/media/spreadsheet/$1.xml" "$SAVES/"
+  skip_slides || { kill "$GAME_PID"; exit 1; }
+  before="$(log_count "SceneSystem::ActivateScene:  $2")"
+  load_game "$1" || { kill "$GAME_PID"; fail "the sample $1 did not load"; }
+  wait_for_log_count "SceneSystem::ActivateScene:  $2" "$before" "${3:-60}" || { kill "$GAME_PID"; exit 1; }
+}

@@ -12,15 +12,7 @@ game_setup "$1"
 start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 
-cd "$GAME_DIR"
-./talmirek >"$WORK/stdout.txt" 2>&1 &
-GAME_PID=$!
-SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
-mkdir -p "$SAVES"
-cp "$WORK/media/spreadsheet/player_ship_velmora.xml" "$SAVES/"
-skip_slides || { kill "$GAME_PID"; exit 1; }
-load_game player_ship_velmora || { kill "$GAME_PID"; fail "the sample did not load"; }
-wait_for_log "SceneSystem::ActivateScene:  Velmora" 60 || { kill "$GAME_PID"; exit 1; }
+start_in_sample player_ship_velmora Velmora
 # The keys go where the pointer is: into the game's window.
 xdotool mousemove --window "$WINDOW" 400 300
 
