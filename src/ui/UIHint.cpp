@@ -177,7 +177,8 @@ void UIHint::Update(float dt)
 {
     UpdateSlideIn();
     UpdateSlideOut();
-    const bool tutorialStep = TutorialSystem::Get()->IsStepWaitingForSolution();
+    const TutorialSystem* tutorial = TutorialSystem::Get();
+    const bool tutorialStep = tutorial && tutorial->IsStepWaitingForSolution();
     if (!m_active)
     {
         // The tutorial step's own hint comes with the tutorial steps.

@@ -282,20 +282,21 @@ new_game() {
   click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89
 }
 
-# Starts the game (GAME_PID) with the sample save $1 of media/spreadsheet in
-# its Saved Games folder (SAVES), skips the slides, loads the sample from the
-# menu and waits until the place $2 is active; the pointer then rests in the
-# game's window, where the keys go. Ends the game and fails otherwise.
-start_with_sample() {
-  local name="$1" place="$2"
-  cd "$GAME_DIR" || return 1
+# Starts the game (GAME_PID) and plays the sample save $1 of media/spreadsheet
+# as a player would: the save is put in the Saved Games folder (SAVES), the
+# slides are skipped, the save is loaded from the load screen, and the call
+# waits up to $3 seconds (default 60) until the place $2 is entered. Fails the
+# test when any step does not happen.
+start_in_sample() {
+  local before
+  cd "$GAME_DIR"
   ./talmirek >"$WORK/stdout.txt" 2>&1 &
   GAME_PID=$!
   SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
   mkdir -p "$SAVES"
-  cp "$WORK/media/spreadsheet/$name.xml" "$SAVES/"
-  skip_slides || { kill "$GAME_PID"; return 1; }
-  load_game "$name" || { kill "$GAME_PID"; echo "the sample $name did not load" >&2; return 1; }
-  wait_for_log "SceneSystem::ActivateScene:  $place" 60 || { kill "$GAME_PID"; return 1; }
-  xdotool mousemove --window "$WINDOW" 400 300
+  cp "$WORK/media/spreadsheet/$1.xml" "$SAVES/"
+  skip_slides || { kill "$GAME_PID"; exit 1; }
+  before="$(log_count "SceneSystem::ActivateScene:  $2")"
+  load_game "$1" || { kill "$GAME_PID"; fail "the sample $1 did not load"; }
+  wait_for_log_count "SceneSystem::ActivateScene:  $2" "$before" "${3:-60}" || { kill "$GAME_PID"; exit 1; }
 }

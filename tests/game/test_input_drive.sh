@@ -12,7 +12,9 @@ game_setup "$1"
 start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 
-start_with_sample player_ship_velmora Velmora || exit 1
+start_in_sample player_ship_velmora Velmora
+# The keys go where the pointer is: into the game's window.
+xdotool mousemove --window "$WINDOW" 400 300
 
 # Saves the game as $1 on the save screen and waits until the save is written.
 save() {

@@ -12,20 +12,10 @@ game_setup "$1"
 start_display || exit 1
 RECORD="python3 $TESTS_DIR/player_record.py"
 
-cd "$GAME_DIR"
-./talmirek >"$WORK/stdout.txt" 2>&1 &
-GAME_PID=$!
-SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
-
 # The sample save enters the player's place, so the save holds a current
 # scene.
-mkdir -p "$SAVES"
-cp "$WORK/media/spreadsheet/player_ship_velmora.xml" "$SAVES/"
 activations() { log_count "SceneSystem::ActivateScene:  Velmora"; }
-skip_slides || { kill "$GAME_PID"; exit 1; }
-entered="$(activations)"
-load_game player_ship_velmora || { kill "$GAME_PID"; fail "the sample save did not load"; }
-wait_for_log_count "SceneSystem::ActivateScene:  Velmora" "$entered" 30 || { kill "$GAME_PID"; exit 1; }
+start_in_sample player_ship_velmora Velmora 30
 sleep 3
 save_game first || { kill "$GAME_PID"; fail "no first save"; }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Entering a place in the real game under Xvfb: loading the sample save
-# "demo_velmora" from the load screen enters Velmora with its captions in the log, and the picture
-# brightens over the fade-in. Loading it again there fades to black within
-# 0.6 s, then leaves the place and enters it again in the logged order.
+# "demo_velmora" from the load screen enters Velmora with its captions in the
+# log. Loading it again there fades to black within 0.8 s, leaves the place
+# and enters it again in the logged order, and the picture brightens again
+# over the fade-in.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -11,36 +12,9 @@ PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 SHOTS="$WORK/shots"
 mkdir -p "$SHOTS"
 
-cd "$GAME_DIR"
-./talmirek >"$WORK/stdout.txt" 2>&1 &
-GAME_PID=$!
-SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
-
-mkdir -p "$SAVES"
-cp "$WORK/media/spreadsheet/demo_velmora.xml" "$SAVES/"
-skip_slides || { kill "$GAME_PID"; exit 1; }
-load_game demo_velmora || { kill "$GAME_PID"; fail "the sample did not load"; }
-wait_for_log "SceneSystem::ActivateScene:  Velmora" 30 || { kill "$GAME_PID"; exit 1; }
-# The fade-in takes 3 s of game time, after the place's assets are preloaded.
-# The frame on screen when the place is activated can still be the load
-# screen's, so the early picture is the first dark one; then later ones until
-# the picture has brightened (a busy machine draws slowly, so wait up to a
-# minute rather than a fixed time).
-early=""
-for _ in $(seq 1 300); do
-  import -window root "$SHOTS/early.png"
-  mean=$($PIXELS mean "$SHOTS/early.png")
-  [ "$mean" -lt 20 ] && { early=$mean; break; }
-  sleep 0.1
-done
-[ -n "$early" ] || { kill "$GAME_PID"; fail "the place does not come in from black (mean $mean)"; }
-sleep 3.5
-for _ in $(seq 1 60); do
-  import -window root "$SHOTS/late.png"
-  [ "$($PIXELS mean "$SHOTS/late.png")" -gt "$early" ] && break
-  sleep 1
-done
-
+start_in_sample demo_velmora Velmora 30
+# Let the place come in before leaving it again.
+sleep 3
 # Loading again from the load screen leaves the place behind a fade to black.
 before=$(grep -c "SceneSystem::ActivateScene:  Velmora" "$LOG")
 open_menu || { kill "$GAME_PID"; exit 1; }
@@ -54,9 +28,15 @@ for _ in $(seq 1 100); do
   [ "$($PIXELS mean "$SHOTS/faded.png")" -lt 5 ] && break
   sleep 0.1
 done
-for _ in $(seq 1 300); do
-  [ "$(grep -c "SceneSystem::ActivateScene:  Velmora" "$LOG")" -gt "$before" ] && break
-  sleep 0.1
+wait_for_log_count "SceneSystem::ActivateScene:  Velmora" "$before" 30 || { kill "$GAME_PID"; exit 1; }
+# The place comes in again from that black screen (which stays black through
+# the load and the preloading): the picture brightens over the fade-in. A busy
+# machine draws slowly, so look for up to a minute rather than a fixed time.
+faded=$($PIXELS mean "$SHOTS/faded.png")
+for _ in $(seq 1 60); do
+  import -window root "$SHOTS/late.png"
+  [ "$($PIXELS mean "$SHOTS/late.png")" -gt $((faded + 10)) ] && break
+  sleep 1
 done
 
 close_game "$GAME_PID"
@@ -64,9 +44,8 @@ close_game "$GAME_PID"
 grep -q "UISceneIntro::ShowCaption: Inner Reach galaxy" "$LOG" || fail "no galaxy caption"
 grep -q "UISceneIntro::ShowCaption: Velmora System" "$LOG" || fail "no solar system caption"
 late=$($PIXELS mean "$SHOTS/late.png")
-faded=$($PIXELS mean "$SHOTS/faded.png")
-[ "$late" -gt "$early" ] || fail "the picture does not brighten over the fade-in ($early then $late)"
 [ "$faded" -lt 5 ] || fail "the screen is not black 0.8 s after the second load (mean $faded)"
+[ "$late" -gt $((faded + 10)) ] || fail "the picture does not brighten over the fade-in ($faded then $late)"
 # The second load: the load fades out, the place is left, the game is read,
 # and the place is entered again.
 order=$(awk '/LoadSaveSystem::LoadGame: / { n++ } n == 2' "$LOG" |
