@@ -5,6 +5,7 @@
 // save and reload of what was read.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "core/LoadSaveSystem.h"
@@ -25,7 +26,6 @@ struct ControlsWorld
         InputSystem::Get()->m_defaultSchemeFolder = fuzz::StageFolder() + "/media/spreadsheet/";
         LoadSaveSystem::Get()->InitFolders();
         folder = InputSystem::Get()->GetControlsFolder();
-        LoadSaveSystem::CreateDirectory(folder);
     }
 
     ScopedEnv home{"HOME", fuzz::ScratchFolder()};
@@ -81,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ControlsWorld& world = World();
     InputSystem& input = *InputSystem::Get();
+    // Each input starts from an empty folder: nothing of the last one's
+    // written files is read.
+    std::filesystem::remove_all(world.folder);
+    LoadSaveSystem::CreateDirectory(world.folder);
     for (const char* name : {"controls_person_keyboard.xml", "controls_ship_gamepad.xml", "controls.xml"})
         Write(world.folder + "/" + name, data, size);
     input.LoadControlSchemes();
