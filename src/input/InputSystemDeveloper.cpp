@@ -262,7 +262,7 @@ void InputSystem::WatchNextMobile(bool forward, bool sameFaction)
 
 void InputSystem::ShowJoyStickAxes() const
 {
-    if (!ConsoleSystem::Get()->IsAxesDisplayOn() || !OptionSystem::Get()->m_enableDiagnostics)
+    if (!OptionSystem::Get()->m_enableDiagnostics || !ConsoleSystem::Get()->IsAxesDisplayOn())
         return;
     const OIS::JoyStickState& state = m_joyStick->getJoyStickState();
     std::ostringstream lines;
