@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/LoadSaveSystem.h"
+#include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "fuzz/FuzzSupport.h"
 #include "input/InputSystem.h"
@@ -22,6 +23,7 @@ struct ControlsWorld
     ControlsWorld()
     {
         fuzz::QuietLog();
+        OptionSystem::Get()->m_language = "english";
         TextDirectory::Get()->Load(fuzz::StageFolder() + "/media/spreadsheet/");
         InputSystem::Get()->m_defaultSchemeFolder = fuzz::StageFolder() + "/media/spreadsheet/";
         LoadSaveSystem::Get()->InitFolders();
@@ -32,7 +34,7 @@ struct ControlsWorld
     ScopedEnv data{"XDG_DATA_HOME", fuzz::ScratchFolder() + "/data"};
     ScopedEnv config{"XDG_CONFIG_HOME", fuzz::ScratchFolder() + "/config"};
     ScopedEnv documents{"XDG_DOCUMENTS_DIR", nullptr};
-    TestSystems systems{"LoadSaveSystem", "TextDirectory", "InputSystem"};
+    TestSystems systems{"OptionSystem", "LoadSaveSystem", "TextDirectory", "InputSystem"};
     std::string folder;
 };
 
