@@ -26,8 +26,16 @@ public:
     const std::string& GetDiagnosis() const { return m_diagnosis; }
     void ClearDiagnosis() { m_diagnosis.clear(); }
 
+    // The frame-rate and position overlays, each switched on and off.
+    bool IsFrameRateShown() const { return m_frameRateShown; }
+    void ToggleFrameRate() { m_frameRateShown = !m_frameRateShown; }
+    bool IsPositionShown() const { return m_positionShown; }
+    void TogglePosition() { m_positionShown = !m_positionShown; }
+
 private:
     std::map<std::string, bool> m_running;
     MID m_diagnosedMID = 0;
     std::string m_diagnosis;
+    bool m_frameRateShown = false;
+    bool m_positionShown = false;
 };

@@ -41,6 +41,12 @@ void TimeSystem::Advance(uint32_t milliseconds)
 
     if (!m_paused && m_hooks.gameTimeRuns && m_hooks.gameTimeRuns())
         m_gameTime += m_dt;
+    if (m_pauseNextUpdate)
+    {
+        // Paused as the player pauses, its sound with it.
+        m_pauseNextUpdate = false;
+        SetPaused(true, true);
+    }
     if (m_paused && m_hooks.pausedFrame)
         m_hooks.pausedFrame();
 }

@@ -50,6 +50,9 @@ public:
     void SetGameTime(float seconds) { m_gameTime = seconds; }
     void SetPaused(bool pause, bool withSound);
     void TogglePause() { SetPaused(!m_paused, true); }
+    // The next update advances the clock once and pauses it again: with the
+    // clock resumed first, exactly one frame of play runs.
+    void RequestPauseNextUpdate() { m_pauseNextUpdate = true; }
 
     static void ToGameDate(float t, int& year, int& day, int& hour);
     static std::string FormatGameDate(float t);
@@ -71,5 +74,6 @@ private:
     Ogre::Timer* m_timer = nullptr;
     uint32_t m_lastReading = 0;
     bool m_paused = false;
+    bool m_pauseNextUpdate = false;
     Hooks m_hooks;
 };

@@ -424,6 +424,8 @@ void InputSystem::Update(float dt)
     if (m_joyStick)
         UpdateAxisEdges();
     EmulateMouse(dt);
+    if (m_joyStick)
+        ShowJoyStickAxes();
     if (m_activeController)
         m_activeController->Update(m_keyboard, m_mouse, m_joyStick, dt);
     NavigateScreens();
@@ -453,7 +455,7 @@ void InputSystem::UpdateAxisEdges()
         }
         if (now)
         {
-            HandleSystemControl(control);
+            RouteControl(control);
             if (m_activeController)
                 m_activeController->OnJoyStickAxis(static_cast<int>(i));
         }
@@ -549,6 +551,8 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
 {
     if (IsInputBlocked())
         return true;
+    if (HandleDeveloperKey(static_cast<int>(event.key)))
+        return true;
     if (!m_activeScheme)
     {
         GAME_ASSERT_FAIL();
@@ -568,12 +572,12 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
             context->injectChar(static_cast<CEGUI::String::value_type>(event.text));
     }
     UISystem* ui = UISystem::Get();
-    if (event.key == kKeyReturn && ui->HandleConfirmKey())
+    if (event.key == kKeyReturn && (ui->HandleConfirmKey() || HandleDemoReturnKey()))
         return true;
     // Ctrl+F8 on the load screen copies the demo saves in.
     if (event.key == kKeyF8 && IsCtrlDown() && ui->HasScreens() && ui->IsScreenActive(UIScreen_Load))
         ui->GetScreen<UILoad>()->AddDemoSaves();
-    HandleSystemControl(control);
+    RouteControl(control);
     if (m_activeController)
         m_activeController->OnKey(event);
     return true;
@@ -633,7 +637,7 @@ bool InputSystem::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID 
     if (IsPausedByPlayer() && control != Control_Pause && control != Control_MainMenu)
         return true;
     SkipSlideShow();
-    HandleSystemControl(control);
+    RouteControl(control);
     if (UISystem::Get()->IsMouseCaptured())
         InjectMouseButton(button, true);
     if (m_activeController)
@@ -670,7 +674,7 @@ bool InputSystem::buttonPressed(const OIS::JoyStickEvent& event, int button)
     if (IsPausedByPlayer() && control != Control_Pause && control != Control_MainMenu)
         return true;
     SkipSlideShow();
-    HandleSystemControl(control);
+    RouteControl(control);
     UISystem* ui = UISystem::Get();
     UIScreen* screen = ui->GetTopInteractiveScreen();
     if (!m_activeScheme->UsesMouse() && screen && control != Control_MainMenu && control != Control_CentralMenu)
@@ -724,13 +728,19 @@ bool InputSystem::povMoved(const OIS::JoyStickEvent& event, int pov)
     if (pov < 0 || pov >= 4)
         return true;
     const int control = m_activeScheme->GetControlForDPad(event.state.mPOV[pov].direction);
-    HandleSystemControl(control);
+    RouteControl(control);
     if (m_activeController)
         m_activeController->OnDPad(event, pov);
     return true;
 }
 
 // --- System controls ----------------------------------------------------------
+
+void InputSystem::RouteControl(int control)
+{
+    HandleSystemControl(control);
+    HandleTestControl(control);
+}
 
 void InputSystem::HandleSystemControl(int control)
 {

@@ -133,6 +133,11 @@ public:
     // The window's size, so that the mouse reaches every pixel.
     void SetMouseArea(int width, int height);
 
+    // --- Developer keys and test controls --------------------------------
+    // The camera watches the next object of the scene (by MID, wrapping
+    // round) of the watched one's kind, of its faction or of the others.
+    void WatchNextMobile(bool forward, bool sameFaction);
+
     // --- Binding texts (looked up in the text table) ---------------------
     std::string GetBindingText(ControlScheme* scheme, int control, int slot) const;
     std::string GetKeyName(int keyCode) const;
@@ -194,6 +199,16 @@ private:
     void EmulateMouse(float dt);
     void NavigateScreens();
     void HandleSystemControl(int control);
+    // The system controls, then the test controls.
+    void RouteControl(int control);
+    // The developer keys ahead of the routing; true when the key is used up.
+    bool HandleDeveloperKey(int key);
+    // Return in the demo mode with the AI off: the AI comes back and the
+    // player's object returns to the demo's start. True when it acted.
+    bool HandleDemoReturnKey();
+    void HandleTestControl(int control);
+    void ToggleCameraDetached();
+    void ShowJoyStickAxes() const;
     void TogglePause();
     void InjectMouseButton(int button, bool down) const;
     void ClearDeviceStates();

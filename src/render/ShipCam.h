@@ -44,6 +44,8 @@ public:
     float GetZoomVelocity() const { return m_zoomVelocity; }
     const Ogre::Vector3& GetOffset() const { return m_offset; }
     const Ogre::Vector3& GetTargetOffset() const { return m_targetOffset; }
+    // The target offset kept by the last detach.
+    const Ogre::Vector3& GetStoredOffset() const { return m_savedOffset; }
     const Ogre::Vector3& GetDefaultOffset() const { return m_defaultOffset; }
     const Ogre::Vector3& GetSmoothedPosition() const { return m_smoothedPosition; }
     // The motion cylinder's node and scrolling layers; null when none.

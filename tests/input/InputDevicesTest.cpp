@@ -110,6 +110,9 @@ protected:
 
     // The input system (in m_systems) closes the pad before its factory goes.
     GameWindow m_window;
+    // Set by a test's controller when the input system deletes it, which
+    // may be after the test's body.
+    bool m_controllerGone = false;
     std::unique_ptr<TestJoyStickFactory> m_factory;
     TestSystems m_systems{"ActionSystem", "CameraSystem",   "ConversationSystem", "InputSystem",    "IntroSystem",
                           "SoundSystem",  "StoryCamSystem", "StorySystem",        "TutorialSystem", "UniverseSystem"};
@@ -166,7 +169,7 @@ TEST_F(InputDevices, AnAxisPassingHalfwayReachesTheControllerOnceAndHeldButtonsA
 {
     TestJoyStick* pad = PlugPad("Test pad", 6, 0, 11);
     ASSERT_NE(pad, nullptr);
-    bool destroyed = false;
+    bool& destroyed = m_controllerGone;
     auto owned = std::make_unique<NotingController>(&destroyed);
     NotingController* controller = owned.get();
     Input()->SetController(std::move(owned));
@@ -197,7 +200,7 @@ TEST_F(InputDevices, AControllerReplacedInsideItsOwnHandlerLivesToTheEndOfTheTic
 {
     TestJoyStick* pad = PlugPad("Test pad", 6, 0, 11);
     ASSERT_NE(pad, nullptr);
-    bool destroyed = false;
+    bool& destroyed = m_controllerGone;
     auto owned = std::make_unique<NotingController>(&destroyed);
     bool handOverFinished = false;
     owned->handOver = true;
@@ -275,7 +278,7 @@ TEST_F(InputDevices, EscapeIsAlwaysMainMenuAndWhilePausedOnlyTheSystemKeysPass)
     ControlMapEntry fire(Control_Fire);
     fire.m_inputs[0] = DeviceInput::Key(kEscape);
     Input()->GetActiveControlScheme()->SetControlMapEntry(fire);
-    bool destroyed = false;
+    bool& destroyed = m_controllerGone;
     auto owned = std::make_unique<NotingController>(&destroyed);
     NotingController* controller = owned.get();
     Input()->SetController(std::move(owned));

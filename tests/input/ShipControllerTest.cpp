@@ -5,13 +5,22 @@
 
 #include <OISMouse.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "core/LogSystem.h"
+#include "objects/EnergyBank.h"
 #include "input/InputSystem.h"
 #include "input/ShipController.h"
 #include "render/CameraSystem.h"
+#include "render/GraphicsSystem.h"
+#include "support/FlightWindow.h"
 #include "support/InputTestDevices.h"
 #include "support/ShipWorld.h"
+#include "support/TestSystems.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
 
 using shiptest::ShipWorld;
 
@@ -275,4 +284,130 @@ TEST_F(ShipControl, AnInvertedMouseIsNotInvertedDuringAJump)
         Fly(0, 360);
         EXPECT_NEAR(engine->GetPitchRateFraction(), c.pitch, 1e-3f) << c.invert << c.jumping;
     }
+}
+
+namespace
+{
+// The player's scout flown through the input system in the game's window.
+class ShipFlight : public ::testing::Test
+{
+protected:
+    static void Frame(float seconds = kDt) { FlightWindow::Frame(seconds); }
+    static void Frames(int count) { FlightWindow::Frames(count); }
+    static int Raw(float value) { return FlightWindow::Raw(value); }
+    static InputSystem* Input() { return InputSystem::Get(); }
+
+    FlightWindow m_world;
+    Ship* m_ship = m_world.PlayersShip();
+    Engine* engine = m_ship->GetEngine();
+};
+}
+
+TEST_F(ShipFlight, AnOpenMenuLevelsTheShipAndBrakesItToAQuarterOfItsTopSpeed)
+{
+    engine->SetHeadingRate(0.8f);
+    engine->SetPitchRate(-0.6f);
+    engine->SetRollRate(0.5f);
+    engine->SetSpeedBoost(true);
+    UISystem* ui = UISystem::Get();
+    ui->SetScreenActive(UIScreen_CentralMenu, true, true);
+    ui->Update(0.0f);
+    ASSERT_TRUE(ui->IsMouseCaptured());
+    float before = engine->GetSpeedFraction();
+    Frame();
+    EXPECT_FALSE(engine->IsSpeedBoostOn());
+    EXPECT_LT(engine->GetSpeedFraction(), before) << "braking";
+    // Ten seconds with the menu open.
+    Frames(600);
+    EXPECT_FLOAT_EQ(engine->GetHeadingRateFraction(), 0.0f);
+    EXPECT_FLOAT_EQ(engine->GetPitchRateFraction(), 0.0f);
+    EXPECT_FLOAT_EQ(engine->GetRollRateFraction(), 0.0f);
+    const float settled = engine->GetSpeedFraction();
+    EXPECT_LE(settled, ShipController::kMenuSpeed);
+    EXPECT_GT(settled, ShipController::kMenuSpeed - 0.05f) << "no slower than one frame's braking below a quarter";
+    Frames(60);
+    EXPECT_FLOAT_EQ(engine->GetSpeedFraction(), settled) << "held at a quarter";
+    // A ship below a quarter of its speed is not braked.
+    m_ship->SetVelocity(engine->GetMaxSpeed() * 0.1f);
+    Frames(60);
+    EXPECT_NEAR(engine->GetSpeedFraction(), 0.1f, 1e-5f);
+    ui->SetScreenActive(UIScreen_CentralMenu, false, true);
+    ui->Update(0.0f);
+}
+
+TEST_F(ShipFlight, AThrottleLeverHoldsTheSpeedItPointsToWithinAtwentiethAndAStickOnlyPushes)
+{
+    TestJoyStick* pad = m_world.PlugPad();
+    ASSERT_NE(pad, nullptr);
+    ControlScheme* scheme = Input()->GetActiveControlScheme();
+    ASSERT_EQ(scheme->GetType(), Scheme_ShipGamepad);
+    ASSERT_EQ(scheme->GetForwardAxis().m_index, 1);
+    // Each row sets the lever (full forward is -1) from a start speed and
+    // gives the ship ten seconds.
+    const struct
+    {
+        bool throttle;
+        float lever;
+        float start;
+        float low;  // where the speed settles
+        float high;
+        const char* what;
+    } rows[] = {
+        {true, 0.0f, 0.0f, 0.45f, 0.5f, "the middle from a standstill: half speed, within 0.05"},
+        {true, 0.0f, 1.0f, 0.5f, 0.55f, "the middle from full speed"},
+        {true, -1.0f, 0.3f, 1.0f, 1.0f, "fully forward: full speed"},
+        {true, 1.0f, 0.6f, 0.0f, 0.0f, "fully back: stopped"},
+        {true, -0.5f, 0.76f, 0.76f, 0.76f, "three quarters: a speed within 0.05 is left alone"},
+        {false, -0.6f, 0.3f, 1.0f, 1.0f, "a stick pushed forward accelerates"},
+        {false, 0.6f, 0.7f, 0.0f, 0.0f, "pulled back, it slows to a stop"},
+        {false, -0.4f, 0.3f, 0.3f, 0.3f, "less than half way does nothing"},
+    };
+    for (const auto& row : rows)
+    {
+        scheme->SetSpeedIsThrottle(row.throttle);
+        m_ship->SetVelocity(engine->GetMaxSpeed() * row.start);
+        pad->Axis(1, Raw(row.lever));
+        Frames(600);
+        EXPECT_GE(engine->GetSpeedFraction(), row.low - 1e-4f) << row.what;
+        EXPECT_LE(engine->GetSpeedFraction(), row.high + 1e-4f) << row.what;
+    }
+    pad->Axis(1, 0);
+    Frame();
+}
+
+TEST_F(ShipFlight, TheStrafeStickGivesOneBurstPerPushPastFourFifths)
+{
+    TestJoyStick* pad = m_world.PlugPad();
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(Input()->GetActiveControlScheme()->GetStrafeAxis().m_index, 0);
+    // The stick's place each frame and the burst it gives (-1 left, 1
+    // right, 0 none).
+    const struct
+    {
+        float stick;
+        float burst;
+        const char* what;
+    } rows[] = {
+        {-0.5f, 0.0f, "half way left"},
+        {-0.81f, -1.0f, "past the edge: a burst left"},
+        {-0.95f, 0.0f, "held out there: no more"},
+        {-0.79f, 0.0f, "back inside the edge"},
+        {-0.81f, -1.0f, "out again: another burst"},
+        {0.81f, 1.0f, "straight across: a burst right"},
+        {0.9f, 0.0f, "held"},
+        {0.0f, 0.0f, "let go"},
+        {0.85f, 1.0f, "pushed right again"},
+    };
+    for (const auto& row : rows)
+    {
+        // The thrusters are ready and charged again.
+        TimeSystem::Get()->AddGameTime(5.0f);
+        m_ship->GetEnergyBank()->Refill();
+        engine->SetStrafeRate(0.0f);
+        pad->Axis(0, Raw(row.stick));
+        Frame();
+        EXPECT_FLOAT_EQ(engine->GetStrafeSpeedFraction(), row.burst) << row.what;
+    }
+    pad->Axis(0, 0);
+    Frame();
 }
