@@ -37,6 +37,9 @@ namespace
 {
 constexpr unsigned char kExplosionRenderQueue = 91;
 constexpr float kFadeSeconds = 0.4f;
+// Frame steps and the end of a fade are due within this much of their time,
+// so that steps a frame time apart do not slip a frame by rounding.
+constexpr float kTimeTolerance = 1e-4f;
 constexpr float kThrottleSeconds = 3.0f;
 constexpr float kThrottleDistanceSquared = 100.0f * 100.0f;
 constexpr size_t kThrottleCount = 3;
@@ -60,6 +63,9 @@ Ogre::TextureUnitState* AnimationUnit(const std::string& material)
 {
     Ogre::MaterialPtr copy = Ogre::MaterialManager::getSingleton().getByName(material);
     Ogre::Technique* technique = copy ? copy->getBestTechnique() : nullptr;
+    // A material not compiled for a render system yet: its first technique.
+    if (!technique && copy && copy->getNumTechniques() > 0)
+        technique = copy->getTechnique(0);
     if (!technique || technique->getNumPasses() == 0 || technique->getPass(0)->getNumTextureUnitStates() == 0)
         return nullptr;
     return technique->getPass(0)->getTextureUnitState(0);
@@ -603,7 +609,7 @@ void ExplosionSystem::UpdateAnimatedParts(float now)
             PlayStartSound(*part.desc, part.set->getParentSceneNode()->_getDerivedPosition());
             part.lastFrameTime = now;
         }
-        if (part.lastFrameTime + part.secPerFrame > now)
+        if (part.lastFrameTime + part.secPerFrame > now + kTimeTolerance)
         {
             ++it;
             continue;
@@ -619,7 +625,7 @@ void ExplosionSystem::UpdateAnimatedParts(float now)
             if (part.fadeStartTime < 0.0f)
                 part.fadeStartTime = now;
             const float f = 1.0f - (now - part.fadeStartTime) / kFadeSeconds;
-            if (f <= 0.0f)
+            if (f <= kTimeTolerance)
             {
                 Ogre::SceneNode* node = part.set->getParentSceneNode();
                 scene->DestroyBillboardSet(part.set);

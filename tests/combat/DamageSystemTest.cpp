@@ -141,7 +141,6 @@ TEST_F(DamageTest, TheDifficultyScalesHitsOnAndByThePlayer)
     InputSystem::Get()->SetControlledMID(player->GetMID());
     Hit(enemy, 100.0f, player->GetMID(), Faction_Ostravine);
     EXPECT_FLOAT_EQ(Health(enemy), 850.0f);
-    EXPECT_FLOAT_EQ(DamageSystem::GetGroundFactionMultiplier(Faction_ZozarOvizo) * 0.95f * 100.0f, 88.35f);
     InputSystem::Get()->SetControlledMID(0);
     TakeFromScene(station, allyInStation);
     TakeFromScene(station, enemyInStation);

@@ -185,27 +185,39 @@ TEST_F(ExplosionSystemTest, EachPartComesAndGoesOnTime)
     ASSERT_TRUE(Manager()->hasParticleSystem("Particle Explosion 1"));
     Ogre::Light* light = Manager()->getLight("Light Explosion 1");
     EXPECT_EQ(light->getDiffuseColour(), Ogre::ColourValue::Black);
+    ExplosionSystem::Get()->Update();
 
-    // The light rises to white in 0.1 s, falls back over the next second and
-    // is gone at 1.1 s; the animated part steps five frames 0.1 s apart,
-    // fades over 0.4 s and is gone at 0.9 s.
-    RunTo(0.05f, 0.05f);
-    EXPECT_NEAR(light->getDiffuseColour().r, 0.5f, 1e-3f);
-    RunTo(0.6f, 0.05f);
-    EXPECT_NEAR(light->getDiffuseColour().r, 0.5f, 1e-3f);
-    EXPECT_TRUE(Manager()->hasBillboardSet("Animated Explosion 1"));
-    RunTo(0.85f, 0.05f);
-    EXPECT_TRUE(Manager()->hasBillboardSet("Animated Explosion 1"));
-    RunTo(0.9f, 0.05f);
-    EXPECT_FALSE(Manager()->hasBillboardSet("Animated Explosion 1"));
+    // Frames 0.1 s apart. The animated part steps its five frames, fades in
+    // four steps and is gone at 0.9 s; the light rises to white in 0.1 s,
+    // falls back over the next second and is gone at 1.1 s; the sparks stop
+    // emitting at 0.5 s and go once none is left.
+    bool billboardAt8 = false, billboardAt9 = true, lightAt10 = false, lightAt11 = true;
+    float redAt6 = -1.0f;
+    for (int k = 1; k <= 20; ++k)
+    {
+        At(k * 0.1f);
+        ExplosionSystem::Get()->Update();
+        const bool billboard = Manager()->hasBillboardSet("Animated Explosion 1");
+        const bool lit = Manager()->hasLight("Light Explosion 1");
+        if (k == 6)
+            redAt6 = light->getDiffuseColour().r;
+        if (k == 8)
+            billboardAt8 = billboard;
+        if (k == 9)
+            billboardAt9 = billboard;
+        if (k == 10)
+            lightAt10 = lit;
+        if (k == 11)
+            lightAt11 = lit;
+    }
+    EXPECT_NEAR(redAt6, 0.5f, 1e-3f);
+    EXPECT_TRUE(billboardAt8);
+    EXPECT_FALSE(billboardAt9);
     EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists("Animated Explosion 1 Material"));
-    RunTo(1.05f, 0.05f);
-    EXPECT_TRUE(Manager()->hasLight("Light Explosion 1"));
-    RunTo(1.1f, 0.05f);
-    EXPECT_FALSE(Manager()->hasLight("Light Explosion 1"));
-    // The sparks stop emitting at 0.5 s and go once the last has died.
-    RunTo(2.0f, 0.05f);
+    EXPECT_TRUE(lightAt10);
+    EXPECT_FALSE(lightAt11);
     EXPECT_FALSE(Manager()->hasParticleSystem("Particle Explosion 1"));
+    EXPECT_FALSE(Manager()->hasSceneNode("Light Explosion 1"));
 }
 
 TEST_F(ExplosionSystemTest, ADistantObjectExplodesUnseenButKeepsItsRemains)

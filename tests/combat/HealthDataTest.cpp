@@ -115,7 +115,6 @@ TEST_F(HealthTest, TheRingKeepsTheLastTenHits)
 
 TEST_F(HealthTest, QueriesCountTheRightHits)
 {
-    FactionSystem::Get()->LoadFactions(XML::OpenDocument(kSpreadsheetFolder + std::string("faction.xml"), "factions"));
     DamageRecord record;
     At(1.0f);
     record.AddEntry(2001, Faction_Zid, 10.0f, FireType_Bullet, Ogre::ColourValue::White);
