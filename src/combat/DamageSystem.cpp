@@ -41,6 +41,37 @@ float Now()
 {
     return TimeSystem::Get()->GetGameTime();
 }
+
+// One of the target's damage sounds at the hit, at most one per the target's
+// sound delay; the timer is the player's or the one of everybody else.
+void PlayDamageSound(const Mobile* target, MID attackerMID, const Ogre::Vector3& hitPoint, float& timer)
+{
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!target || !scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const HealthData& health = *target->GetHealthData();
+    const float now = Now();
+    if (now < timer + health.GetDamageSoundMinDelay())
+        return;
+    timer = now;
+    const bool inSpace = scene->GetKind() == Scene::KindStellar;
+    float minDistance =
+        std::min(std::max(const_cast<Mobile*>(target)->GetBoundingRadius(), 0.0f), inSpace ? 750.0f : 75.0f);
+    float priority = 0.2f;
+    const CameraSystem* camera = CameraSystem::Get();
+    if (camera->IsWatchingMID(target->GetMID()) || camera->IsWatchingMID(attackerMID))
+    {
+        priority = 0.5f;
+        minDistance *= 3.0f;
+    }
+    const std::string sound = health.GetRandomDamageSound();
+    if (!sound.empty())
+        SoundSystem::Get()->PlaySound3DAt(sound, hitPoint, minDistance, priority, inSpace ? 0.6f : 0.5f, false, -1.0f,
+                                          -1.0f);
+}
 }
 
 DamageSystem::DamageSystem() = default;
@@ -130,6 +161,12 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
     health.OnDamaged(attackerMID, attackerFaction, actual, fireType, colour);
     if (person && weapon && weapon->AlwaysInvokesDamageAction())
         person->GetActionData()->RequestAction(ActionType_Damaged);
+    CameraSystem* camera = CameraSystem::Get();
+    if (camera->GetCamera() && camera->IsMobileInView(target->GetMID()))
+        health.PlayDamageParticles(damageType);
+    if (showHitEffects && health.m_health > 0.0f)
+        PlayDamageSound(target, attackerMID, hitPoint,
+                        IsPlayer(target->GetMID()) ? m_lastPlayerDamageSoundTime : m_lastDamageSoundTime);
 
     if (!health.m_neverDie && health.m_health <= 0.0f)
     {

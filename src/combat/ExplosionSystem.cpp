@@ -59,6 +59,17 @@ Scene* CurrentScene()
     return scene && scene->GetSceneManager() ? scene : nullptr;
 }
 
+// Removes a material copy of an animated part; false when the material
+// manager no longer knows it.
+bool RemoveMaterialCopy(const std::string& name)
+{
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    if (!materials.resourceExists(name))
+        return false;
+    materials.remove(name);
+    return true;
+}
+
 Ogre::TextureUnitState* AnimationUnit(const std::string& material)
 {
     Ogre::MaterialPtr copy = Ogre::MaterialManager::getSingleton().getByName(material);
@@ -86,7 +97,7 @@ void ExplosionSystem::Init()
     {
         // The game runs on without explosions rather than stop on a broken
         // description file.
-        LogErr(error, 1);
+        LogErr(error);
         return;
     }
     std::vector<ExplosionDesc> descriptions;
@@ -407,12 +418,12 @@ void ExplosionSystem::CreateAnimatedPart(const AnimatedExplosionDesc& desc, cons
         return;
     // Each part steps its own frames: it draws with a copy of the material.
     const std::string copyName = name + " Material";
-    Ogre::MaterialManager::getSingleton().remove(copyName);
+    RemoveMaterialCopy(copyName);
     material->clone(copyName);
     Ogre::BillboardSet* set = scene->CreateBillboardSet(name, 1, copyName);
     if (!set)
     {
-        Ogre::MaterialManager::getSingleton().remove(copyName);
+        RemoveMaterialCopy(copyName);
         return;
     }
     node->attachObject(set);
@@ -631,7 +642,8 @@ void ExplosionSystem::UpdateAnimatedParts(float now)
                 scene->DestroyBillboardSet(part.set);
                 if (node)
                     scene->DestroySceneNode(node);
-                Ogre::MaterialManager::getSingleton().remove(part.material);
+                const bool removed = RemoveMaterialCopy(part.material);
+                GAME_ASSERT(removed);
                 it = m_animatedExplosions.erase(it);
                 continue;
             }
@@ -787,7 +799,10 @@ void ExplosionSystem::OnSceneDeactivated()
     m_particleExplosions.clear();
     m_particleUniverseExplosions.clear();
     for (const AnimatedExplosion& part : m_animatedExplosions)
-        Ogre::MaterialManager::getSingleton().remove(part.material);
+    {
+        const bool removed = RemoveMaterialCopy(part.material);
+        GAME_ASSERT(removed);
+    }
     m_animatedExplosions.clear();
     // The pieces go while their scene is still current: their actors and
     // entities belong to it. Their secondary explosions are not played.

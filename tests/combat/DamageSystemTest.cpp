@@ -17,6 +17,7 @@
 #include "support/SceneSupport.h"
 #include "world/SceneWorld.h"
 #include "world/Station.h"
+#include "world/Stellar.h"
 
 using scenetest::MakeObject;
 using scenetest::SceneWorld;
@@ -108,8 +109,9 @@ TEST_F(DamageTest, TheDifficultyScalesHitsOnAndByThePlayer)
     Ship* player = AddShip(2001, "Ostravine");
     Ship* enemy = AddShip(2002, "Zid");
     Ship* ally = AddShip(2003, "Ostravine");
-    IntroSystem::Get()->SetPlayerShipMID(player->GetMID());
-    IntroSystem::Get()->SetPlayerMID(player->GetMID());
+    // The player flies his ship; his person names the player's faction.
+    std::unique_ptr<Person> pilot = MakeObject<Person>("<MID>2010</MID><faction>Ostravine</faction>");
+    IntroSystem::Get()->SetPlayerMIDs(pilot->GetMID(), player->GetMID());
     Station station;
     Ship* allyInStation = MakeObject<Ship>("<MID>2004</MID><faction>Ostravine</faction>").release();
     PutInScene(station, allyInStation);

@@ -12,6 +12,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreTechnique.h>
+#include <OgreTextureManager.h>
 
 #include "combat/ExplosionSystem.h"
 #include "objects/Ship.h"
@@ -105,7 +106,9 @@ protected:
         particles::RegisterExplosionEmitters();
         m_scripts.Write("explosion_test.particle", kParticles);
         AddGeneratedModels(m_scripts, {"generated_models.material"}, Ogre::RGN_DEFAULT);
-        // Five frames in the first texture unit.
+        // Five frames in the first texture unit (named, never loaded).
+        if (!Ogre::TextureManager::getSingletonPtr())
+            m_textures = std::make_unique<Ogre::DefaultTextureManager>();
         Ogre::MaterialPtr frames = Ogre::MaterialManager::getSingleton().create("Test/Frames", Ogre::RGN_DEFAULT);
         frames->getTechnique(0)->getPass(0)->createTextureUnitState()->setAnimatedTextureName("frame.png", 5, 0.0f);
         m_scene.LoadXML(ParseElement("<stellar><name>Testing</name><galaxy>Inner Reach</galaxy><skybox>Sky/Test</skybox>"
@@ -153,6 +156,7 @@ protected:
 
     ObjectWorld world;
     HeadlessRoot m_root;
+    std::unique_ptr<Ogre::TextureManager> m_textures;
     TempDir m_scripts;
     Stellar m_scene;
     SceneView m_view{&m_scene};
