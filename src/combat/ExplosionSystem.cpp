@@ -313,25 +313,35 @@ void ExplosionSystem::FollowBone(const std::string& bone, MID mid, Ogre::SceneNo
 
 // --- Parts -----------------------------------------------------------------
 
-void ExplosionSystem::CreateParticlePart(const ParticleExplosionDesc& desc, const Ogre::Vector3& position, MID mid,
-                                         const Ogre::Quaternion& orientation)
+Ogre::SceneNode* ExplosionSystem::MakeParticlePartNode(const ExplosionSoundPart& part, bool playOffCamera,
+                                                       const Ogre::Vector3& offset, const char* prefix, int& number,
+                                                       const Ogre::Vector3& position, MID mid,
+                                                       const Ogre::Quaternion& orientation, Scene*& scene)
 {
-    Scene* scene = CurrentScene();
+    scene = CurrentScene();
     if (!scene)
     {
         GAME_ASSERT_FAIL();
-        return;
+        return nullptr;
     }
-    if (!IsPartVisible(desc.m_playOffCamera, mid, position))
+    if (!IsPartVisible(playOffCamera, mid, position))
     {
-        PlayOffCameraSound(desc, position);
-        return;
+        PlayOffCameraSound(part, position);
+        return nullptr;
     }
-    const std::string name = "Particle Explosion " + std::to_string(++m_particleNumber);
+    const std::string name = prefix + std::to_string(++number);
     Ogre::SceneNode* node = scene->HasSceneNode(name) ? scene->GetSceneNode(name) : nullptr;
-    if (!node)
-        node = scene->CreateSceneNode(name, position + orientation * desc.m_offset, orientation);
-    Ogre::ParticleSystem* system = node ? scene->CreateOgreParticleSystem(node, name, desc.m_particles) : nullptr;
+    return node ? node : scene->CreateSceneNode(name, position + orientation * offset, orientation);
+}
+
+void ExplosionSystem::CreateParticlePart(const ParticleExplosionDesc& desc, const Ogre::Vector3& position, MID mid,
+                                         const Ogre::Quaternion& orientation)
+{
+    Scene* scene = nullptr;
+    Ogre::SceneNode* node = MakeParticlePartNode(desc, desc.m_playOffCamera, desc.m_offset, "Particle Explosion ",
+                                                 m_particleNumber, position, mid, orientation, scene);
+    Ogre::ParticleSystem* system =
+        node ? scene->CreateOgreParticleSystem(node, node->getName(), desc.m_particles) : nullptr;
     if (!system)
         return;
     system->setRenderQueueGroup(static_cast<unsigned char>(desc.m_renderQueue));
@@ -357,23 +367,12 @@ void ExplosionSystem::CreateParticleUniversePart(const ParticleUniverseExplosion
                                                  const Ogre::Vector3& position, MID mid, const std::string& mesh,
                                                  const Ogre::Quaternion& orientation)
 {
-    Scene* scene = CurrentScene();
-    if (!scene)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    if (!IsPartVisible(desc.m_playOffCamera, mid, position))
-    {
-        PlayOffCameraSound(desc, position);
-        return;
-    }
-    const std::string name = "ParticleUniverse Explosion " + std::to_string(++m_particleUniverseNumber);
-    Ogre::SceneNode* node = scene->HasSceneNode(name) ? scene->GetSceneNode(name) : nullptr;
-    if (!node)
-        node = scene->CreateSceneNode(name, position + orientation * desc.m_offset, orientation);
+    Scene* scene = nullptr;
+    Ogre::SceneNode* node =
+        MakeParticlePartNode(desc, desc.m_playOffCamera, desc.m_offset, "ParticleUniverse Explosion ",
+                             m_particleUniverseNumber, position, mid, orientation, scene);
     particles::ParticleEffect* system =
-        node ? scene->CreateParticleSystem(name, desc.m_particles, node, false, -1.0f) : nullptr;
+        node ? scene->CreateParticleSystem(node->getName(), desc.m_particles, node, false, -1.0f) : nullptr;
     if (!system)
         return;
     if (!mesh.empty())

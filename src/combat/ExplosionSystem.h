@@ -131,6 +131,13 @@ private:
     void PlayStartSound(const ExplosionSoundPart& part, const Ogre::Vector3& position);
     void FollowBone(const std::string& bone, MID mid, Ogre::SceneNode* node) const;
 
+    // The scene node of a particle part about to be built, named by the
+    // prefix and the next running number; null when the part is not seen
+    // (its sound then plays at once) or there is no current scene.
+    Ogre::SceneNode* MakeParticlePartNode(const ExplosionSoundPart& part, bool playOffCamera,
+                                          const Ogre::Vector3& offset, const char* prefix, int& number,
+                                          const Ogre::Vector3& position, MID mid, const Ogre::Quaternion& orientation,
+                                          Scene*& scene);
     void CreateParticlePart(const ParticleExplosionDesc& desc, const Ogre::Vector3& position, MID mid,
                             const Ogre::Quaternion& orientation);
     void CreateParticleUniversePart(const ParticleUniverseExplosionDesc& desc, const Ogre::Vector3& position,

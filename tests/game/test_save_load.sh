@@ -87,8 +87,8 @@ import xml.etree.ElementTree as ET
 
 
 def record(path):
-    for ship in ET.parse(path).getroot().iter("ship"):
-        if ship.findtext("MID") == "1003":
+    for ship in ET.parse(path).getroot().iter():
+        if ship.tag.lower() == "ship" and ship.findtext("MID") == "1003":
             found = ship.find("health_data/m_pDamageRecord")
             if found is None:
                 sys.exit("%s: the ship 1003 keeps no record of its hits" % path)
