@@ -42,6 +42,19 @@ float Now()
     return TimeSystem::Get()->GetGameTime();
 }
 
+// The mobile as a person or a ship; null for other kinds.
+template <class Mobiles>
+auto PersonOf(Mobiles* mobile) -> decltype(mobile->AsPerson())
+{
+    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+}
+
+template <class Mobiles>
+auto ShipOf(Mobiles* mobile) -> decltype(mobile->AsShip())
+{
+    return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+}
+
 // One of the target's damage sounds at the hit, at most one per the target's
 // sound delay; the timer is the player's or the one of everybody else.
 void PlayDamageSound(const Mobile* target, MID attackerMID, const Ogre::Vector3& hitPoint, float& timer)
@@ -106,7 +119,7 @@ bool DamageSystem::RefuseFriendlyFire(Mobile* target, MID attackerMID, int attac
         m_lastDamageSoundTime = now;
     }
     target->GetHealthData()->OnDamaged(attackerMID, attackerFaction, kFriendlyFireDamage, fireType, colour);
-    if (Person* person = target->AsPerson())
+    if (Person* person = PersonOf(target))
         person->GetActionData()->RequestAction(ActionType_Damaged);
     return true;
 }
@@ -122,7 +135,7 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
     }
     if (target->IsDestroyed() || target->IsDeleteQueued())
         return;
-    Person* person = target->AsPerson();
+    Person* person = PersonOf(target);
     if (person && person->GetActionData()->IsActionCurrent(ActionType_Die))
         return;
     if (!target->CanTakeDamage())
@@ -144,7 +157,7 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
     if (immune != 0 && immune == attackerFaction && !InputSystem::Get()->IsControlledMID(attackerMID))
         return;
     float damage = amount;
-    const Ship* targetShip = target->AsShip();
+    const Ship* targetShip = ShipOf(target);
     if (attackerKind == MobileType_SpaceTurret && attackerFaction == target->GetFaction() && targetShip &&
         targetShip->IsStation())
         damage *= 0.1f;
@@ -226,7 +239,7 @@ float DamageSystem::GetShipDamageMultiplier(const Scene* scene, MID attackerMID,
         return 1.0f;
     }
     const InputSystem* input = InputSystem::Get();
-    if (scene->GetKind() == Scene::KindStellar && target->AsShip() && target->GetFaction() != Faction_Alien &&
+    if (scene->GetKind() == Scene::KindStellar && ShipOf(target) && target->GetFaction() != Faction_Alien &&
         attackerFaction != Faction_Alien && !input->IsControlledMID(attackerMID) && !input->IsControlled(target))
         return 0.75f;
     return 1.0f;
@@ -256,8 +269,8 @@ void DamageSystem::AnnounceKill(const Mobile* target, MID attackerMID) const
             UITextMessage::Show(TextDirectory::Get()->LookupText("FRIENDLY_FIRE"), 3.0f);
         return;
     }
-    const Ship* ship = target->AsShip();
-    if (target->GetFaction() != 0 && watched->AsShip() && ship)
+    const Ship* ship = ShipOf(target);
+    if (target->GetFaction() != 0 && ShipOf(watched) && ship)
         SoundSystem::Get()->PlayLibrarySound(ship->IsStation() ? kStationKillSound : kShipKillSound, kSoundGroup3D,
                                              1.0f, 0.5f, 0.0f, true);
 }
@@ -276,7 +289,7 @@ bool DamageSystem::IsInFront(const Mobile* attacker, const Mobile* candidate)
 
 bool DamageSystem::IsBlastBlockedByShield(const Mobile* candidate, const Ogre::Vector3& hitPosition)
 {
-    const Person* person = candidate ? candidate->AsPerson() : nullptr;
+    const Person* person = candidate ? PersonOf(candidate) : nullptr;
     if (!person || !person->GetCombatData()->IsShieldRaised())
         return false;
     const Ogre::Vector3 facing = person->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
