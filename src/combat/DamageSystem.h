@@ -53,8 +53,7 @@ public:
     // difficulty (the player takes less, and deals more, on easier levels).
     float GetDifficultyMultiplier(const Mobile* target, MID attackerMID) const;
     // 0.75 between computer-run ships in a star system (none of them Alien).
-    float GetShipDamageMultiplier(const Scene* scene, MID attackerMID, const Mobile* target,
-                                  int attackerFaction) const;
+    float GetShipDamageMultiplier(const Scene* scene, MID attackerMID, const Mobile* target, int attackerFaction) const;
     // 0.93 for Zozar Ovizo on the ground, else 1.
     static float GetGroundFactionMultiplier(int attackerFaction);
     // A killing blow by the watched object: "FRIENDLY_FIRE" on its own side,

@@ -151,14 +151,6 @@ void LightExplosionDesc::LoadXML(const XmlElement& e)
     FieldReader::Load(*this, e);
 }
 
-float LightExplosionDesc::GetDuration() const
-{
-    float total = 0.0f;
-    for (const LightExplosionTransition& t : m_transitions)
-        total += t.m_seconds;
-    return total;
-}
-
 template <class Io>
 void ExplosionDesc::Fields(Io& io)
 {

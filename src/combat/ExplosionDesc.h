@@ -132,8 +132,6 @@ public:
     void LoadXML(const XmlElement& element) override;
     template <class Io>
     void Fields(Io& io);
-    // How long the light lives: the sum of its steps.
-    float GetDuration() const;
 
     Ogre::Vector3 m_offset = Ogre::Vector3::ZERO;
     std::string m_followBone;

@@ -193,8 +193,7 @@ float ExplosionSystem::CreateMobileExplosion(Mobile* mobile)
     if (!desc->m_materialOverrides.empty())
         m_pendingMaterialOverrides.push_back({mobile->GetMID(), Now() + desc->m_materialOverrideDelay});
     return CreateExplosion(mobile->GetExplosion(), mobile->GetPosition(), mobile->GetMID(),
-                           entity->getSubEntity(0)->getMaterialName(), mobile->GetMeshName(),
-                           mobile->GetOrientation());
+                           entity->getSubEntity(0)->getMaterialName(), mobile->GetMeshName(), mobile->GetOrientation());
 }
 
 float ExplosionSystem::CreateExplosion(const std::string& name, const Ogre::Vector3& position, MID mid,
@@ -481,8 +480,8 @@ void ExplosionSystem::StartDebris(DebrisExplosion& debris)
         start += velocity;
     if (scene->GetKind() == Scene::KindLandscape)
         start.y += 4.0f;
-    debris.piece = std::make_unique<Debris>(mesh, start, debris.orientation, velocity,
-                                            desc.GetRandomAngularVelocity(), desc.GetRandomDuration(), 1.0f);
+    debris.piece = std::make_unique<Debris>(mesh, start, debris.orientation, velocity, desc.GetRandomAngularVelocity(),
+                                            desc.GetRandomDuration(), 1.0f);
     if (!debris.material.empty() && debris.piece->GetEntity())
         debris.piece->SetMaterialName(debris.material);
     for (const std::string& particles : desc.m_particles)

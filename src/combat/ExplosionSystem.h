@@ -51,8 +51,8 @@ public:
     // none), material its first material (debris without one of their own
     // take it), mesh its mesh (particles leave its surface). Answers the
     // deletion delay, 0 for an unknown name.
-    float CreateExplosion(const std::string& name, const Ogre::Vector3& position, MID mid,
-                          const std::string& material, const std::string& mesh, const Ogre::Quaternion& orientation);
+    float CreateExplosion(const std::string& name, const Ogre::Vector3& position, MID mid, const std::string& material,
+                          const std::string& mesh, const Ogre::Quaternion& orientation);
     // The explosion of that name (names are case-sensitive); null with an
     // assertion when there is none.
     const ExplosionDesc* FindExplosionDesc(const std::string& name) const;
@@ -140,8 +140,8 @@ private:
                                           Scene*& scene);
     void CreateParticlePart(const ParticleExplosionDesc& desc, const Ogre::Vector3& position, MID mid,
                             const Ogre::Quaternion& orientation);
-    void CreateParticleUniversePart(const ParticleUniverseExplosionDesc& desc, const Ogre::Vector3& position,
-                                    MID mid, const std::string& mesh, const Ogre::Quaternion& orientation);
+    void CreateParticleUniversePart(const ParticleUniverseExplosionDesc& desc, const Ogre::Vector3& position, MID mid,
+                                    const std::string& mesh, const Ogre::Quaternion& orientation);
     void CreateAnimatedPart(const AnimatedExplosionDesc& desc, const Ogre::Vector3& position, MID mid);
     void CreateLightPart(const LightExplosionDesc& desc, const Ogre::Vector3& position, MID mid,
                          const Ogre::Quaternion& orientation);

@@ -144,8 +144,7 @@ XmlElement HealthData::SaveXML(const std::string& name)
 bool HealthData::Equals(const HealthData& o) const
 {
     return m_canBeDamaged == o.m_canBeDamaged && m_neverDie == o.m_neverDie && m_maxHealth == o.m_maxHealth &&
-           m_health == o.m_health && m_baseHealth == o.m_baseHealth &&
-           m_secFullHealthRegen == o.m_secFullHealthRegen &&
+           m_health == o.m_health && m_baseHealth == o.m_baseHealth && m_secFullHealthRegen == o.m_secFullHealthRegen &&
            m_percentDamageReduction == o.m_percentDamageReduction &&
            m_pointsDamageReduction == o.m_pointsDamageReduction &&
            m_immuneToDamageFromFaction == o.m_immuneToDamageFromFaction && m_damageSounds == o.m_damageSounds &&

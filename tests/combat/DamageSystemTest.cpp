@@ -87,9 +87,11 @@ TEST_F(DamageTest, RefusedHitsChangeNothing)
         {"cannot be damaged", [](Ship* s) { s->GetHealthData()->m_canBeDamaged = false; }},
         {"at 0 health", [](Ship* s) { s->GetHealthData()->m_health = 0.0f; }},
         {"immune to the attacker's faction",
-         [](Ship* s) { s->GetHealthData()->LoadXML(scenetest::Parse(
-                           "<health_data><m_eImmuneToDamageFromFaction>Pirate</m_eImmuneToDamageFromFaction>"
-                           "</health_data>")); }},
+         [](Ship* s) {
+             s->GetHealthData()->LoadXML(
+                 scenetest::Parse("<health_data><m_eImmuneToDamageFromFaction>Pirate</m_eImmuneToDamageFromFaction>"
+                                  "</health_data>"));
+         }},
     };
     MID mid = 2100;
     for (const Case& c : cases)
@@ -126,11 +128,15 @@ TEST_F(DamageTest, TheDifficultyScalesHitsOnAndByThePlayer)
         float factor;
     };
     const Case cases[] = {
-        {CombatSystem::DifficultyEasy, player, 2002, 0.55f},   {CombatSystem::DifficultyMedium, player, 2002, 0.75f},
-        {CombatSystem::DifficultyHard, player, 2002, 1.0f},    {CombatSystem::DifficultyEasy, enemy, 2001, 1.5f},
+        {CombatSystem::DifficultyEasy, player, 2002, 0.55f},
+        {CombatSystem::DifficultyMedium, player, 2002, 0.75f},
+        {CombatSystem::DifficultyHard, player, 2002, 1.0f},
+        {CombatSystem::DifficultyEasy, enemy, 2001, 1.5f},
         {CombatSystem::DifficultyEasy, enemyInStation, 2001, 2.0f},
-        {CombatSystem::DifficultyEasy, ally, 2002, 0.9f},      {CombatSystem::DifficultyHard, allyInStation, 2002, 0.95f},
-        {CombatSystem::DifficultyHard, enemy, 2003, 1.0f},     {CombatSystem::DifficultyNone, player, 2002, 1.0f},
+        {CombatSystem::DifficultyEasy, ally, 2002, 0.9f},
+        {CombatSystem::DifficultyHard, allyInStation, 2002, 0.95f},
+        {CombatSystem::DifficultyHard, enemy, 2003, 1.0f},
+        {CombatSystem::DifficultyNone, player, 2002, 1.0f},
     };
     for (const Case& c : cases)
     {

@@ -111,8 +111,9 @@ protected:
             m_textures = std::make_unique<Ogre::DefaultTextureManager>();
         Ogre::MaterialPtr frames = Ogre::MaterialManager::getSingleton().create("Test/Frames", Ogre::RGN_DEFAULT);
         frames->getTechnique(0)->getPass(0)->createTextureUnitState()->setAnimatedTextureName("frame.png", 5, 0.0f);
-        m_scene.LoadXML(ParseElement("<stellar><name>Testing</name><galaxy>Inner Reach</galaxy><skybox>Sky/Test</skybox>"
-                                     "<allow_pirates>true</allow_pirates></stellar>"));
+        m_scene.LoadXML(
+            ParseElement("<stellar><name>Testing</name><galaxy>Inner Reach</galaxy><skybox>Sky/Test</skybox>"
+                         "<allow_pirates>true</allow_pirates></stellar>"));
         SceneSystem::Get()->ActivateScene(&m_scene);
         CameraSystem::Get()->SetWorld(&m_view);
         CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic);

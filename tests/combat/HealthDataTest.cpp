@@ -240,7 +240,8 @@ TEST_F(HealthTest, NamesThatLeaveTheMediaFoldersAreRefused)
     read.LoadXML(ParseElement(
         "<health_data><sound_damaged>../../../home/secret.wav</sound_damaged><sound_damaged>hit.wav</sound_damaged>"
         "<sound_damaged>/etc/passwd</sound_damaged>"
-        "<damage_particle_desc><damage_type>Impact</damage_type><particles>Sparks/Hit</particles></damage_particle_desc>"
+        "<damage_particle_desc><damage_type>Impact</damage_type><particles>Sparks/Hit</particles></"
+        "damage_particle_desc>"
         "<damage_particle_desc><damage_type>Energy</damage_type><particles>../x</particles></damage_particle_desc>"
         "</health_data>"));
     for (int i = 0; i < 10; ++i)

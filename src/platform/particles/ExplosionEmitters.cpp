@@ -119,10 +119,9 @@ void MeshSurfaceEmitter::_initParticle(Ogre::Particle* particle)
     {
         // A triangle by its area, then a uniform point inside it.
         const float pick = Ogre::Math::UnitRandom() * m_areaSums.back();
-        const size_t index =
-            std::min(static_cast<size_t>(std::lower_bound(m_areaSums.begin(), m_areaSums.end(), pick) -
-                                         m_areaSums.begin()),
-                     m_triangles.size() - 1);
+        const size_t index = std::min(
+            static_cast<size_t>(std::lower_bound(m_areaSums.begin(), m_areaSums.end(), pick) - m_areaSums.begin()),
+            m_triangles.size() - 1);
         const Triangle& t = m_triangles[index];
         float u = Ogre::Math::UnitRandom();
         float v = Ogre::Math::UnitRandom();
