@@ -26,6 +26,10 @@ public:
     bool IsInCombat() const { return m_inCombat; }
     void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
     // Written by the person each frame.
+    // Whether the person holds its shield up; blasts it faces do not reach
+    // it. Raised and lowered by the shield gun.
+    bool IsShieldRaised() const { return m_shieldRaised; }
+    void SetShieldRaised(bool raised) { m_shieldRaised = raised; }
     bool IsTacticRunning() const { return m_tacticRunning; }
     void SetTacticRunning(bool running) { m_tacticRunning = running; }
 
@@ -34,4 +38,5 @@ private:
     bool m_isMech = false;
     bool m_inCombat = false;
     bool m_tacticRunning = false;
+    bool m_shieldRaised = false;
 };

@@ -43,7 +43,7 @@ public:
     // Whether b is an enemy of a: their factions are hostile.
     bool IsHostile(const Mobile* a, const Mobile* b) const;
 
-    // The player's space difficulty (the difficulty file's "space_difficulty").
+    // The player's difficulties in space and on planets and in stations.
     enum Difficulty
     {
         DifficultyNone = 0,
@@ -53,7 +53,10 @@ public:
     };
     int GetSpaceDifficulty() const { return m_spaceDifficulty; }
     void SetSpaceDifficulty(int difficulty) { m_spaceDifficulty = difficulty; }
+    int GetPlanetDifficulty() const { return m_planetDifficulty; }
+    void SetPlanetDifficulty(int difficulty) { m_planetDifficulty = difficulty; }
 
 private:
     int m_spaceDifficulty = DifficultyMedium;
+    int m_planetDifficulty = DifficultyMedium;
 };

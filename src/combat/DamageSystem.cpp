@@ -1,11 +1,91 @@
 #include "combat/DamageSystem.h"
-#include "combat/HealthData.h"
 
+#include <algorithm>
+
+#include "combat/CombatData.h"
+#include "combat/CombatSystem.h"
+#include "combat/HealthData.h"
+#include "combat/WeaponStats.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "items/EffectData.h"
+#include "items/EffectSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/ActionSystem.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
 #include "render/CameraSystem.h"
+#include "screens/UITextMessage.h"
+#include "sound/SoundSystem.h"
+#include "story/IntroSystem.h"
+#include "story/StorySystem.h"
+#include "story/TutorialSystem.h"
+#include "strategy/FactionSystem.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+
+namespace
+{
+// The kill sounds of the library, for a ship and for a station.
+constexpr int kShipKillSound = 51;
+constexpr int kStationKillSound = 52;
+constexpr int kSoundGroup3D = 1;
+
+float Now()
+{
+    return TimeSystem::Get()->GetGameTime();
+}
+
+// The mobile as a person or a ship; null for other kinds.
+template <class Mobiles>
+auto PersonOf(Mobiles* mobile) -> decltype(mobile->AsPerson())
+{
+    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+}
+
+template <class Mobiles>
+auto ShipOf(Mobiles* mobile) -> decltype(mobile->AsShip())
+{
+    return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+}
+
+// One of the target's damage sounds at the hit, at most one per the target's
+// sound delay; the timer is the player's or the one of everybody else.
+void PlayDamageSound(const Mobile* target, MID attackerMID, const Ogre::Vector3& hitPoint, float& timer)
+{
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!target || !scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const HealthData& health = *target->GetHealthData();
+    const float now = Now();
+    if (now < timer + health.GetDamageSoundMinDelay())
+        return;
+    timer = now;
+    const bool inSpace = scene->GetKind() == Scene::KindStellar;
+    float minDistance =
+        std::min(std::max(const_cast<Mobile*>(target)->GetBoundingRadius(), 0.0f), inSpace ? 750.0f : 75.0f);
+    float priority = 0.2f;
+    const CameraSystem* camera = CameraSystem::Get();
+    if (camera->IsWatchingMID(target->GetMID()) || camera->IsWatchingMID(attackerMID))
+    {
+        priority = 0.5f;
+        minDistance *= 3.0f;
+    }
+    const std::string sound = health.GetRandomDamageSound();
+    if (!sound.empty())
+        SoundSystem::Get()->PlaySound3DAt(sound, hitPoint, minDistance, priority, inSpace ? 0.6f : 0.5f, false, -1.0f,
+                                          -1.0f);
+}
+}
 
 DamageSystem::DamageSystem() = default;
 
@@ -16,9 +96,37 @@ void DamageSystem::Init()
     LogMsg("DamageSystem::Init", 3);
 }
 
+bool DamageSystem::IsPlayer(MID mid) const
+{
+    const IntroSystem* intro = IntroSystem::Get();
+    return mid != 0 && (mid == intro->GetPlayerMID() || mid == intro->GetPlayerShipMID());
+}
+
+bool DamageSystem::RefuseFriendlyFire(Mobile* target, MID attackerMID, int attackerFaction,
+                                      const Ogre::ColourValue& colour, int fireType)
+{
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (scene->GetKind() != Scene::KindStation || !CameraSystem::Get()->IsWatchingMID(attackerMID))
+        return false;
+    const int targetFaction = target->GetFaction();
+    if (FactionSystem::Get()->AreFactionsHostile(attackerFaction, targetFaction) && targetFaction != 0)
+        return false;
+    const float now = Now();
+    if (now >= m_lastDamageSoundTime + kFriendlyFireVoiceInterval)
+    {
+        // One timer for every target: a line at most every two seconds.
+        // Persons say their line once conversations give them one.
+        m_lastDamageSoundTime = now;
+    }
+    target->GetHealthData()->OnDamaged(attackerMID, attackerFaction, kFriendlyFireDamage, fireType, colour);
+    if (Person* person = PersonOf(target))
+        person->GetActionData()->RequestAction(ActionType_Damaged);
+    return true;
+}
+
 void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID attackerMID, int attackerKind,
-                               int attackerFaction, int flag, const Ogre::Vector3& hitPoint,
-                               const Ogre::ColourValue& colour, int flag2)
+                               int attackerFaction, bool showHitEffects, const Ogre::Vector3& hitPoint,
+                               const Ogre::ColourValue& colour, const WeaponStats* weapon)
 {
     if (!target)
     {
@@ -27,17 +135,168 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
     }
     if (target->IsDestroyed() || target->IsDeleteQueued())
         return;
-    target->TakeDamage(amount, damageType, attackerMID, attackerKind);
-    // The selection follows the player's fight: his hits and the kills.
-    UISystem* ui = UISystem::Get();
-    if (!ui->HasScreens())
+    Person* person = PersonOf(target);
+    if (person && person->GetActionData()->IsActionCurrent(ActionType_Die))
         return;
-    UISelection* selection = ui->GetScreen<UISelection>();
-    const HealthData* health = target->GetHealthData();
-    if (health && health->m_health <= 0.0f)
-        selection->OnTargetKilled(target);
-    if (CameraSystem::Get()->IsWatchingMID(attackerMID))
-        selection->RecordHit(target->GetMID());
+    if (!target->CanTakeDamage())
+        return;
+    HealthData& health = *target->GetHealthData();
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // A hit wakes a powered-down person, even one refused below.
+    if (person && ActionSystem::Get()->IsPoweredDown(person))
+        ActionSystem::Get()->PowerUp(person);
+    const int fireType = weapon ? weapon->GetFireType() : 0;
+    if (RefuseFriendlyFire(target, attackerMID, attackerFaction, colour, fireType))
+        return;
+    const int immune = health.GetImmuneToDamageFromFaction();
+    if (immune != 0 && immune == attackerFaction && !InputSystem::Get()->IsControlledMID(attackerMID))
+        return;
+    float damage = amount;
+    const Ship* targetShip = ShipOf(target);
+    if (attackerKind == MobileType_SpaceTurret && attackerFaction == target->GetFaction() && targetShip &&
+        targetShip->IsStation())
+        damage *= 0.1f;
+    if (health.m_health <= 0.0f || !health.m_canBeDamaged)
+        return;
+    if (person && EffectSystem::Get()->HasEffect(person, EffectType_Ghost))
+        return;
+    damage *= GetDifficultyMultiplier(target, attackerMID);
+    damage *= GetShipDamageMultiplier(scene, attackerMID, target, attackerFaction);
+    if (scene->GetKind() == Scene::KindLandscape && attackerMID != IntroSystem::Get()->GetPlayerMID())
+        damage *= GetGroundFactionMultiplier(attackerFaction);
+
+    const float actual = target->TakeDamage(damage, damageType, attackerMID, attackerFaction);
+    health.OnDamaged(attackerMID, attackerFaction, actual, fireType, colour);
+    if (person && weapon && weapon->AlwaysInvokesDamageAction())
+        person->GetActionData()->RequestAction(ActionType_Damaged);
+    CameraSystem* camera = CameraSystem::Get();
+    if (camera->GetCamera() && camera->IsMobileInView(target->GetMID()))
+        health.PlayDamageParticles(damageType);
+    if (showHitEffects && health.m_health > 0.0f)
+        PlayDamageSound(target, attackerMID, hitPoint,
+                        IsPlayer(target->GetMID()) ? m_lastPlayerDamageSoundTime : m_lastDamageSoundTime);
+
+    if (!health.m_neverDie && health.m_health <= 0.0f)
+    {
+        if (scene->GetMobile(attackerMID))
+            AnnounceKill(target, attackerMID);
+        UISystem* ui = UISystem::Get();
+        if (ui->HasScreens())
+            ui->GetScreen<UISelection>()->OnTargetKilled(target);
+    }
+    // The selection follows the player's fight: his hits.
+    UISystem* ui = UISystem::Get();
+    if (ui->HasScreens() && CameraSystem::Get()->IsWatchingMID(attackerMID))
+        ui->GetScreen<UISelection>()->RecordHit(target->GetMID());
+}
+
+float DamageSystem::GetDifficultyMultiplier(const Mobile* target, MID attackerMID) const
+{
+    const Scene* active = SceneSystem::Get()->GetCurrentScene();
+    if (!target || !active)
+    {
+        GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
+    const CombatSystem* combat = CombatSystem::Get();
+    const int level =
+        active->GetKind() == Scene::KindStellar ? combat->GetSpaceDifficulty() : combat->GetPlanetDifficulty();
+    if (level < CombatSystem::DifficultyEasy || level > CombatSystem::DifficultyHard)
+        return 1.0f;
+    const Scene* own = target->GetScene();
+    const bool inSpace = own && own->GetKind() == Scene::KindStellar;
+    // One row of factors for easy, medium and hard.
+    const float* row;
+    static const float kPlayerInChallenge[] = {0.7f, 0.85f, 1.0f};
+    static const float kPlayer[] = {0.55f, 0.75f, 1.0f};
+    static const float kAllyInSpace[] = {0.9f, 0.95f, 1.0f};
+    static const float kAlly[] = {0.7f, 0.85f, 0.95f};
+    static const float kByPlayerInSpace[] = {1.5f, 1.2f, 1.1f};
+    static const float kByPlayer[] = {2.0f, 1.5f, 1.25f};
+    static const float kOthers[] = {1.0f, 1.0f, 1.0f};
+    if (IsPlayer(target->GetMID()))
+        row = TutorialSystem::Get()->GetActiveHoloChallenge() != 0 ? kPlayerInChallenge : kPlayer;
+    else if (target->GetFaction() != Faction_None && target->GetFaction() == FactionSystem::Get()->GetPlayerFaction())
+        row = inSpace ? kAllyInSpace : kAlly;
+    else if (IsPlayer(attackerMID))
+        row = inSpace ? kByPlayerInSpace : kByPlayer;
+    else
+        row = kOthers;
+    return row[level - 1];
+}
+
+float DamageSystem::GetShipDamageMultiplier(const Scene* scene, MID attackerMID, const Mobile* target,
+                                            int attackerFaction) const
+{
+    if (!scene || !target)
+    {
+        GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
+    const InputSystem* input = InputSystem::Get();
+    if (scene->GetKind() == Scene::KindStellar && ShipOf(target) && target->GetFaction() != Faction_Alien &&
+        attackerFaction != Faction_Alien && !input->IsControlledMID(attackerMID) && !input->IsControlled(target))
+        return 0.75f;
+    return 1.0f;
+}
+
+float DamageSystem::GetGroundFactionMultiplier(int attackerFaction)
+{
+    return attackerFaction == Faction_ZozarOvizo ? 0.93f : 1.0f;
+}
+
+void DamageSystem::AnnounceKill(const Mobile* target, MID attackerMID) const
+{
+    if (!target)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const CameraSystem* camera = CameraSystem::Get();
+    if (!camera->IsWatchingMID(attackerMID))
+        return;
+    const Mobile* watched = SceneSystem::Get()->GetCurrentScene()->GetMobile(attackerMID);
+    if (!watched)
+        return;
+    if (watched->GetFaction() == target->GetFaction() && target->GetFaction() != Faction_Wild)
+    {
+        if (UISystem::Get()->HasScreens())
+            UITextMessage::Show(TextDirectory::Get()->LookupText("FRIENDLY_FIRE"), 3.0f);
+        return;
+    }
+    const Ship* ship = ShipOf(target);
+    if (target->GetFaction() != 0 && ShipOf(watched) && ship)
+        SoundSystem::Get()->PlayLibrarySound(ship->IsStation() ? kStationKillSound : kShipKillSound, kSoundGroup3D,
+                                             1.0f, 0.5f, 0.0f, true);
+}
+
+bool DamageSystem::IsInFront(const Mobile* attacker, const Mobile* candidate)
+{
+    if (!attacker || !candidate)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const Ogre::Vector3 local =
+        attacker->GetOrientation().Inverse() * (candidate->GetPosition() - attacker->GetPosition());
+    return local.z <= 0.0f;
+}
+
+bool DamageSystem::IsBlastBlockedByShield(const Mobile* candidate, const Ogre::Vector3& hitPosition)
+{
+    const Person* person = candidate ? PersonOf(candidate) : nullptr;
+    if (!person || !person->GetCombatData()->IsShieldRaised())
+        return false;
+    const Ogre::Vector3 facing = person->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    const Ogre::Vector3 toBlast = hitPosition - person->GetPosition();
+    if (toBlast.isZeroLength())
+        return false;
+    return facing.angleBetween(toBlast) < Ogre::Radian(Ogre::Math::HALF_PI);
 }
 
 void DamageSystem::RestoreFullHealth(Mobile* mobile)
@@ -50,5 +309,41 @@ void DamageSystem::RestoreFullHealth(Mobile* mobile)
     HealthData& health = *mobile->GetHealthData();
     health.m_health = health.m_maxHealth;
     if (health.m_maxHealth <= 0.0f)
+    {
+        health.m_health = 0.0f;
         mobile->Explode();
+    }
+}
+
+void DamageSystem::UpdateRegeneration(Mobile* mobile, float dt)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    HealthData& health = *mobile->GetHealthData();
+    if (mobile->IsDestroyed() || mobile->IsDeleteQueued() || health.m_health <= 0.0f ||
+        mobile->GetFaction() == Faction_Wild || health.GetSecFullHealthRegen() <= 0.0f)
+        return;
+    float rate = health.m_maxHealth / health.GetSecFullHealthRegen();
+    if (!InputSystem::Get()->IsControlled(mobile))
+        rate *= 0.5f;
+    if (mobile->GetMID() == IntroSystem::Get()->GetPlayerMID() && StorySystem::Get()->IsPlayerOnNonResourcePlanet())
+        rate *= 2.0f;
+    health.m_health = std::min(health.m_health + rate * dt, health.m_maxHealth);
+}
+
+void DamageSystem::UpdateMaxHealth(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    HealthData& health = *mobile->GetHealthData();
+    const Faction* faction = FactionSystem::Get()->GetFaction(mobile->GetFaction(), false);
+    const float factionBonus = faction ? faction->GetHealthBonus() : 0.0f;
+    const int maxHealth = static_cast<int>((factionBonus + 1.0f) * health.m_baseHealth);
+    health.SetMaxHealth(static_cast<float>(maxHealth));
 }

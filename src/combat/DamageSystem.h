@@ -7,32 +7,70 @@
 
 class Mobile;
 class Person;
+class Scene;
+class WeaponStats;
 
-// The single damage entry.
+// The single damage entry: every harm to an object goes through
+// ApplyDamage, which decides whether and how much of it counts.
 class DamageSystem : public XML, public Singleton<DamageSystem>
 {
 public:
+    // The damage recorded for a refused friendly hit inside a station.
+    static constexpr float kFriendlyFireDamage = 0.1f;
+    // Least time between two friendly-fire voice lines.
+    static constexpr float kFriendlyFireVoiceInterval = 2.0f;
+
     DamageSystem();
     ~DamageSystem() override;
 
     void Init();
-    // The single damage entry: hands the amount to the target's damage
-    // operation unless the target has exploded or is queued for deletion.
+    // Hands the damage, scaled by the difficulty and the rules of balance,
+    // to the target's damage operation and records the hit; refused hits
+    // (destroyed, dying, immune or invulnerable targets) change nothing. A
+    // friendly hit inside a station only records 0.1 and makes a person
+    // flinch. The weapon (none for collisions and scripts) gives the fire
+    // type.
     void ApplyDamage(Mobile* target, float amount, int damageType, MID attackerMID, int attackerKind,
-                     int attackerFaction, int flag, const Ogre::Vector3& hitPoint, const Ogre::ColourValue& colour,
-                     int flag2);
+                     int attackerFaction, bool showHitEffects, const Ogre::Vector3& hitPoint,
+                     const Ogre::ColourValue& colour, const WeaponStats* weapon);
 
     // A person's melee blow lands; blows come with the combat system.
     void MeleeAttack(Person* person) {}
-    // Per-frame health regeneration of a person; none regenerates yet.
-    void UpdateRegeneration(Person* person, float dt) {}
-    // The maximum health from the base health and the faction, armour and
-    // skill bonuses; the bonuses come with the combat system, until then the
-    // maximum health stays as read.
-    void UpdateMaxHealth(Mobile* mobile) {}
-    // Health back to the maximum; at a maximum of 0 or less the mobile
-    // explodes.
+    // Per-frame health regeneration: the whole bar fills in the object's
+    // regeneration time, half as fast for objects the player does not
+    // control; Wild creatures never regenerate.
+    void UpdateRegeneration(Mobile* mobile, float dt);
+    // The maximum health from the base health and the faction bonus; the
+    // health keeps its part of the maximum.
+    void UpdateMaxHealth(Mobile* mobile);
+    // Health back to the maximum; at a maximum of 0 or less the health is 0
+    // and the mobile explodes.
     void RestoreFullHealth(Mobile* mobile);
     // The damage colour tint of the mobile's entity; there is none yet.
     void UpdateDamageTint(Mobile* mobile) {}
+
+    // The factor of a hit by the attacker on the target at the current
+    // difficulty (the player takes less, and deals more, on easier levels).
+    float GetDifficultyMultiplier(const Mobile* target, MID attackerMID) const;
+    // 0.75 between computer-run ships in a star system (none of them Alien).
+    float GetShipDamageMultiplier(const Scene* scene, MID attackerMID, const Mobile* target, int attackerFaction) const;
+    // 0.93 for Zozar Ovizo on the ground, else 1.
+    static float GetGroundFactionMultiplier(int attackerFaction);
+    // A killing blow by the watched object: "FRIENDLY_FIRE" on its own side,
+    // a kill sound for ships.
+    void AnnounceKill(const Mobile* target, MID attackerMID) const;
+    // Whether the candidate stands in front of the attacker (or level with
+    // it): melee swings never reach behind.
+    static bool IsInFront(const Mobile* attacker, const Mobile* candidate);
+    // Whether a person's raised shield faces the blast point (under 90°).
+    static bool IsBlastBlockedByShield(const Mobile* candidate, const Ogre::Vector3& hitPosition);
+
+private:
+    bool IsPlayer(MID mid) const;
+    // The station friendly-fire refusal; true when the hit was refused.
+    bool RefuseFriendlyFire(Mobile* target, MID attackerMID, int attackerFaction, const Ogre::ColourValue& colour,
+                            int fireType);
+
+    float m_lastDamageSoundTime = -1.0f;
+    float m_lastPlayerDamageSoundTime = -1.0f;
 };

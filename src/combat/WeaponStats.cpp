@@ -8,4 +8,10 @@ void WeaponStats::LoadXML(const XmlElement& e)
     ReadInt(e, "max_ammo", m_maxAmmo, false);
     m_ammo = m_maxAmmo;
     ReadInt(e, "ammo", m_ammo, false);
+    ReadEnum(e, "fire_type", m_fireType, FireTypeName, false);
+    ReadBool(e, "m_bAlwaysInvokeDamageAction", m_alwaysInvokeDamageAction, false);
 }
+
+const char* const FireTypeName[] = {"None", "Bullet", "Rocket", "Bomb", "Flame", "Tendril", "Shield", "Melee", ""};
+
+const char* const DamageTypeName[] = {"none", "Impact", "Energy", "Fire", ""};

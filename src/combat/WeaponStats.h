@@ -22,6 +22,10 @@ public:
     int GetMaxAmmo() const { return m_maxAmmo; }
     int GetAmmo() const { return m_ammo; }
     void SetAmmo(int ammo) { m_ammo = ammo; }
+    int GetFireType() const { return m_fireType; }
+    void SetFireType(int fireType) { m_fireType = fireType; }
+    // Every hit of the weapon makes a person play its hit reaction.
+    bool AlwaysInvokesDamageAction() const { return m_alwaysInvokeDamageAction; }
     // True with no limit or some ammunition left.
     bool HasAmmo() const { return m_maxAmmo == 0 || m_ammo > 0; }
 
@@ -32,4 +36,30 @@ private:
     float m_range = 0.0f;
     int m_maxAmmo = 0;
     int m_ammo = 0;
+    int m_fireType = 0;
+    bool m_alwaysInvokeDamageAction = false;
 };
+
+// How a weapon delivers its harm; the names are FireTypeName.
+enum FireType
+{
+    FireType_None = 0,
+    FireType_Bullet = 1,
+    FireType_Rocket = 2,
+    FireType_Bomb = 3,
+    FireType_Flame = 4,
+    FireType_Tendril = 5,
+    FireType_Shield = 6,
+    FireType_Melee = 7,
+};
+extern const char* const FireTypeName[];
+
+// What kind of harm a hit does; the names are DamageTypeName.
+enum DamageType
+{
+    DamageType_None = 0,
+    DamageType_Impact = 1,
+    DamageType_Energy = 2,
+    DamageType_Fire = 3,
+};
+extern const char* const DamageTypeName[];

@@ -738,7 +738,8 @@ void Mobile::Update(float dt)
         return;
     if (m_customScript)
         m_customScript->Update(dt);
-    m_healthData->UpdateDamageShader();
+    if (m_healthData->m_usesDamageTexturePass && m_entity)
+        m_healthData->UpdateHitMarks();
     UpdateRenderDistance();
 }
 

@@ -37,6 +37,7 @@
 #include "core/TimeSystem.h"
 #include "platform/os/DesktopSize.h"
 #include "platform/os/Os.h"
+#include "platform/particles/ExplosionEmitters.h"
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "sound/ParticleSoundEmitterFactory.h"
@@ -402,6 +403,7 @@ void GraphicsSystem::LoadResources()
     // Particle scripts name the sound emitter type, so it must be known
     // before they are parsed.
     ParticleSoundEmitterFactory::Register();
+    particles::RegisterExplosionEmitters();
     Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
 }
 

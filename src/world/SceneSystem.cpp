@@ -5,6 +5,7 @@
 #include <OgreStringConverter.h>
 
 #include "combat/DetectSystem.h"
+#include "combat/ExplosionSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "core/GameSystem.h"
@@ -316,6 +317,9 @@ void SceneSystem::DeactivateCurrentScene()
         if (ui->HasScreens())
             ui->GetScreen<UIMessage>()->RemoveSceneBoundMessages();
     }
+    // Live explosions go before the scene's objects.
+    if (ExplosionSystem* explosions = ExplosionSystem::Get())
+        explosions->OnSceneDeactivated();
     scene->Deactivate();
     m_currentScene = nullptr;
     if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())

@@ -70,6 +70,30 @@ without_clock() {
 }
 diff <(without_clock "$SAVES/first.xml") <(without_clock "$SAVES/second.xml") >/dev/null ||
   fail "the save after loading differs from the one loaded"
+# The damaged ship comes back with its record of hits as the sample had it.
+python3 - "$WORK/media/spreadsheet/player_ship_velmora.xml" "$SAVES/first.xml" "$SAVES/second.xml" <<'PY' ||
+import sys
+import xml.etree.ElementTree as ET
+
+
+def record(path):
+    for ship in ET.parse(path).getroot().iter():
+        if ship.tag.lower() == "ship" and ship.findtext("MID") == "1003":
+            found = ship.find("health_data/m_pDamageRecord")
+            if found is None:
+                sys.exit("%s: the ship 1003 keeps no record of its hits" % path)
+            return [(e.tag, (e.text or "").strip()) for e in found.iter()]
+    sys.exit("%s holds no ship 1003" % path)
+
+
+sample = record(sys.argv[1])
+if len([tag for tag, _ in sample if tag == "damage_record_entry"]) != 2:
+    sys.exit("the sample ship should hold two hits")
+for path in sys.argv[2:]:
+    if record(path) != sample:
+        sys.exit("%s: the record of hits changed: %s" % (path, record(path)))
+PY
+  fail "the damage record did not come back unchanged"
 for mid in 1000 1001 1002 1003 1004 1005; do
   grep -q "<MID>$mid</MID>" "$SAVES/first.xml" || fail "object $mid missing from the save"
 done

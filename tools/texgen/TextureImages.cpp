@@ -70,6 +70,38 @@ void Fire(float u, float v, float* out)
     out[3] = std::min(1.0f, body * 1.6f);
 }
 
+// One frame of a fireball: a bright core that swells and cools from white
+// through yellow to a dark red ring as the frames go on.
+struct ExplosionFrame
+{
+    int frame;  // 0 .. kExplosionFrames - 1
+    void operator()(float u, float v, float* out) const
+    {
+        const float age = static_cast<float>(frame) / (kExplosionFrames - 1);
+        const float r = std::sqrt(u * u + v * v);
+        const float angle = std::atan2(v, u);
+        const float edge = 0.45f + 0.45f * age + 0.06f * std::sin(angle * 9.0f + frame);
+        const float body = std::max(0.0f, 1.0f - r / edge);
+        const float heat = body * (1.0f - 0.7f * age);
+        out[0] = std::min(1.0f, 0.6f + 1.2f * heat);
+        out[1] = std::min(1.0f, 0.15f + 1.4f * heat * heat);
+        out[2] = std::min(1.0f, 1.2f * heat * heat * heat);
+        out[3] = std::min(1.0f, body * 2.0f) * (1.0f - 0.5f * age);
+    }
+    static constexpr int kExplosionFrames = 5;
+};
+
+// A spark: a short white-yellow streak along the horizontal axis.
+void Spark(float u, float v, float* out)
+{
+    const float along = std::max(0.0f, 1.0f - std::fabs(u));
+    const float across = std::max(0.0f, 1.0f - std::fabs(v) * 6.0f);
+    out[0] = 1.0f;
+    out[1] = 0.9f;
+    out[2] = 0.5f + 0.5f * across;
+    out[3] = std::min(1.0f, along * across * 1.5f);
+}
+
 // A hash of a pixel and a seed, uniform in [0, 1).
 float Hash(int x, int y, int seed)
 {
@@ -205,6 +237,15 @@ std::vector<Image> MakeAll()
     const char* const faces[] = {"fr", "bk", "lf", "rt", "up", "dn"};
     for (int face = 0; face < 6; ++face)
         images.push_back(Draw(std::string("sky_stars_") + faces[face] + ".dds", 256, SkyFace{face + 1}));
+    // The explosion frames, a spark and the explosion's flash (an orange glow).
+    for (int frame = 0; frame < ExplosionFrame::kExplosionFrames; ++frame)
+        images.push_back(Draw("explosion_frame_" + std::to_string(frame) + ".dds", 64, ExplosionFrame{frame}));
+    images.push_back(Draw("explosion_spark.dds", 32, Spark));
+    images.push_back(Draw("explosion_flare.dds", 64, [](float u, float v, float* out) {
+        Flare(u, v, out);
+        out[1] = 0.75f;
+        out[2] = 0.4f;
+    }));
     images.push_back(Draw("slide_intro_1.dds", 256, SlidePlanetRise));
     images.push_back(Draw("slide_intro_2.dds", 256, SlideNebula));
     return images;

@@ -1,11 +1,16 @@
 #include "platform/particles/ParticleEffect.h"
 
 #include <OgreEntity.h>
+#include <OgreParticle.h>
 #include <OgreParticleEmitter.h>
 #include <OgreParticleSystem.h>
 #include <OgreSceneNode.h>
 #include <OgreSkeletonInstance.h>
 #include <OgreTagPoint.h>
+
+#include <algorithm>
+
+#include "platform/particles/ExplosionEmitters.h"
 
 namespace particles
 {
@@ -51,6 +56,28 @@ void ParticleEffect::Detach()
     m_tagPoint = nullptr;
 }
 
+size_t ParticleEffect::GetNumEmitters() const
+{
+    return m_system->getNumEmitters();
+}
+
+Ogre::ParticleEmitter* ParticleEffect::GetEmitter(size_t index) const
+{
+    return m_system->getEmitter(static_cast<unsigned short>(index));
+}
+
+void ParticleEffect::SetMeshEmitterMesh(const std::string& mesh, const std::vector<Ogre::Vector3>& vertices,
+                                        const std::vector<uint32_t>& indices)
+{
+    for (size_t i = 0; i < GetNumEmitters(); ++i)
+        if (GetEmitter(i)->getType() == kMeshSurfaceEmitterType)
+        {
+            auto* emitter = static_cast<MeshSurfaceEmitter*>(GetEmitter(i));
+            emitter->SetMeshName(mesh);
+            emitter->SetTriangles(vertices, indices);
+        }
+}
+
 void ParticleEffect::SetRenderQueueGroup(unsigned char group)
 {
     m_system->setRenderQueueGroup(group);
@@ -78,6 +105,17 @@ void ParticleEffect::StopFade()
 {
     m_system->setEmitting(false);
     m_fading = true;
+}
+
+void ParticleEffect::StopFade(float seconds)
+{
+    StopFade();
+    // Every live particle ends within the fade time.
+    for (size_t i = 0; i < m_system->getNumParticles(); ++i)
+    {
+        Ogre::Particle* particle = m_system->getParticle(i);
+        particle->mTimeToLive = std::min(particle->mTimeToLive, std::max(seconds, 0.0f));
+    }
 }
 
 bool ParticleEffect::IsEmitting() const

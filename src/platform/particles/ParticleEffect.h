@@ -1,9 +1,14 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include <OgreVector.h>
 
 namespace Ogre
 {
 class Entity;
+class ParticleEmitter;
 class ParticleSystem;
 class SceneManager;
 class SceneNode;
@@ -12,6 +17,11 @@ class TagPoint;
 
 namespace particles
 {
+// The ParticleFX type names of the emitters of ours: points on a mesh's
+// triangles, and points on a circle around a normal.
+inline constexpr const char* kMeshSurfaceEmitterType = "MeshSurface";
+inline constexpr const char* kCircleEmitterType = "Circle";
+
 // One particle system of the game, made from a ParticleFX template. Created
 // and destroyed through ParticleManager.
 class ParticleEffect
@@ -60,6 +70,17 @@ public:
     // Scales particle sizes and emission speeds against the template's.
     void SetScale(float scale);
     float GetScale() const { return m_scale; }
+
+    // Every emitter of the effect, in the template's order.
+    size_t GetNumEmitters() const;
+    Ogre::ParticleEmitter* GetEmitter(size_t index) const;
+    // Every mesh-surface emitter of the effect emits from that mesh's
+    // surface: its vertices and three indices per triangle.
+    void SetMeshEmitterMesh(const std::string& mesh, const std::vector<Ogre::Vector3>& vertices,
+                            const std::vector<uint32_t>& indices);
+    // Stops emitting and lets the live particles fade out over that many
+    // seconds; the manager then destroys the effect.
+    void StopFade(float seconds);
 
     // Runs the effect ahead by that many seconds in steps of interval.
     void FastForward(float seconds, float interval = 0.1f);
