@@ -749,8 +749,9 @@ void LoadSaveSystem::DeleteAllMobiles()
     sceneSystem->ClearScenesToDelete();
     UniverseSystem* universe = UniverseSystem::Get();
     auto deleteIn = [](Scene* scene) {
-        const std::map<MID, Mobile*> mobiles = scene->GetMobiles();
-        for (const auto& entry : mobiles)
+        // Queueing changes no registration: the scene's own map is walked
+        // as it stands, without a copy.
+        for (const auto& entry : scene->GetMobiles())
             if (!entry.second->IsDeleteQueued())
                 scene->QueueDelete(entry.second, 0.0f);
         scene->ProcessDeleteQueue(0.0f, true);

@@ -2,7 +2,8 @@
 
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneNode.h>
-#include <OgreStringConverter.h>
+
+#include <cstdio>
 
 #include "combat/DetectSystem.h"
 #include "combat/ExplosionSystem.h"
@@ -528,6 +529,18 @@ void SceneSystem::LeaveParent(Mobile* mobile)
     }
 }
 
+namespace
+{
+// A position as Ogre writes a vector ("x y z", six significant digits),
+// without building a string stream for every object that enters a scene.
+std::string PositionText(const Ogre::Vector3& position)
+{
+    char text[3 * 32];
+    std::snprintf(text, sizeof text, "%g %g %g", double(position.x), double(position.y), double(position.z));
+    return text;
+}
+}
+
 void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& position,
                              const Ogre::Quaternion& orientation, const std::string& dockSpot)
 {
@@ -537,7 +550,7 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
         return;
     }
     LogMsg("EnterScene: " + mobile->GetName() + " MID:" + std::to_string(mobile->GetMID()) + " -> " + scene->GetName() +
-               ": " + (dockSpot.empty() ? Ogre::StringConverter::toString(position) : dockSpot),
+               ": " + (dockSpot.empty() ? PositionText(position) : dockSpot),
            2);
     LeaveScene(mobile, true);
     LeaveParent(mobile);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <OgreSceneManager.h>
+#include <OgreStringConverter.h>
 
 #include "objects/Person.h"
 #include "objects/Ship.h"
@@ -140,6 +141,30 @@ TEST_F(SceneRegistryTest, ASecondObjectUnderARegisteredMIDNeverReplacesTheFirst)
     EXPECT_EQ(Velmora()->GetMobile(1200), first);
     EXPECT_NE(world.LogText().find("MID 1200 is already registered"), std::string::npos);
     second.SetScene(nullptr);
+}
+
+TEST_F(SceneRegistryTest, EnteringLogsTheObjectAndThePositionInTheEnginesVectorText)
+{
+    const struct
+    {
+        Ogre::Vector3 position;
+        const char* logged;
+    } cases[] = {
+        {Ogre::Vector3(1, 2.5f, -3), "EnterScene: Rock 1 MID:1401 -> Velmora: 1 2.5 -3\n"},
+        {Ogre::Vector3(-0.0f, 1234567.0f, 0.1f), "EnterScene: Rock 2 MID:1402 -> Velmora: -0 1.23457e+06 0.1\n"},
+        {Ogre::Vector3(1e-7f, 99999.5f, 123456.7f), "EnterScene: Rock 3 MID:1403 -> Velmora: 1e-07 99999.5 123457\n"},
+    };
+    int mid = 1401;
+    for (const auto& c : cases)
+    {
+        Probe* probe = new Probe("<MID>" + std::to_string(mid) + "</MID><name>Rock " + std::to_string(mid - 1400) +
+                                 "</name>");
+        ++mid;
+        SceneSystem::Get()->EnterScene(probe, Velmora(), c.position);
+        // The same text as the engine's own vector form.
+        EXPECT_NE(world.LogText().find(": " + Ogre::StringConverter::toString(c.position) + "\n"), std::string::npos);
+        EXPECT_NE(world.LogText().find(c.logged), std::string::npos) << c.logged;
+    }
 }
 
 TEST_F(SceneRegistryTest, AnObjectQueuedWithNoDelayGoesAtActivationBeforeAnySceneManager)
