@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/FieldRule.h"
@@ -30,17 +31,17 @@ public:
     // A value of a plain type (bool, int, unsigned, float, string, Ogre
     // vector, quaternion or colour); true when the key held a value.
     template <class T>
-    bool Field(const std::string& key, T& value, const FieldRuleOf<T>& rule = {})
+    bool Field(std::string_view key, T& value, const FieldRuleOf<T>& rule = {})
     {
         return Read(key, value, rule.flags.required);
     }
     // An object id, written as the unsigned decimal of its 32 bits.
-    bool Mid(const std::string& key, MID& value, const FieldRuleOf<MID>& rule = {})
+    bool Mid(std::string_view key, MID& value, const FieldRuleOf<MID>& rule = {})
     {
         return XML::ReadMID(m_element, key, value, rule.flags.required);
     }
     // An enumeration stored by its name in the table.
-    bool Enum(const std::string& key, int& value, EnumTable table, const FieldRuleOf<int>& rule = {})
+    bool Enum(std::string_view key, int& value, EnumTable table, const FieldRuleOf<int>& rule = {})
     {
         return XML::ReadEnum(m_element, key, value, table, rule.flags.required);
     }
@@ -60,7 +61,7 @@ public:
         XML::ReadEnumVector(m_element, key, values, table, rule.flags.required);
     }
     // A nested record (any XML class) read from the child of that name.
-    void Record(const std::string& key, XML& record, const FieldFlags& rule = {})
+    void Record(std::string_view key, XML& record, const FieldFlags& rule = {})
     {
         XML::ReadObject(m_element, key, record, rule.required);
     }
@@ -72,39 +73,36 @@ public:
     }
 
 private:
-    bool Read(const std::string& key, bool& value, bool required)
+    bool Read(std::string_view key, bool& value, bool required)
     {
         return XML::ReadBool(m_element, key, value, required);
     }
-    bool Read(const std::string& key, int& value, bool required)
-    {
-        return XML::ReadInt(m_element, key, value, required);
-    }
-    bool Read(const std::string& key, uint32_t& value, bool required)
+    bool Read(std::string_view key, int& value, bool required) { return XML::ReadInt(m_element, key, value, required); }
+    bool Read(std::string_view key, uint32_t& value, bool required)
     {
         return XML::ReadUInt(m_element, key, value, required);
     }
-    bool Read(const std::string& key, float& value, bool required)
+    bool Read(std::string_view key, float& value, bool required)
     {
         return XML::ReadFloat(m_element, key, value, required);
     }
-    bool Read(const std::string& key, std::string& value, bool required)
+    bool Read(std::string_view key, std::string& value, bool required)
     {
         return XML::ReadStdString(m_element, key, value, required);
     }
-    bool Read(const std::string& key, Ogre::Vector2& value, bool required)
+    bool Read(std::string_view key, Ogre::Vector2& value, bool required)
     {
         return XML::ReadVector2(m_element, key, value, required);
     }
-    bool Read(const std::string& key, Ogre::Vector3& value, bool required)
+    bool Read(std::string_view key, Ogre::Vector3& value, bool required)
     {
         return XML::ReadVector3(m_element, key, value, required);
     }
-    bool Read(const std::string& key, Ogre::Quaternion& value, bool required)
+    bool Read(std::string_view key, Ogre::Quaternion& value, bool required)
     {
         return XML::ReadQuaternion(m_element, key, value, required);
     }
-    bool Read(const std::string& key, Ogre::ColourValue& value, bool required)
+    bool Read(std::string_view key, Ogre::ColourValue& value, bool required)
     {
         return XML::ReadColourValue(m_element, key, value, required);
     }

@@ -159,6 +159,8 @@ bool GameSystem::ShouldQuit() const
 
 void GameSystem::Frame()
 {
+    // The last frame's log lines reach the file (lines are buffered).
+    LogSystem::Get()->Flush();
     GraphicsSystem* graphics = GraphicsSystem::Get();
     if (m_initialized && !graphics->IsWindowActive())
         os::SleepMilliseconds(250);

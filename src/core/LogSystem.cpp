@@ -1,14 +1,17 @@
 #include "core/LogSystem.h"
 
+#include <OgreLog.h>
 #include <OgreLogManager.h>
 
 #include <boost/filesystem.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "core/GameTitle.h"
+#include "core/LogFile.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "platform/os/Os.h"
@@ -17,7 +20,38 @@ namespace
 {
 const char* const kLogNames[] = {"talmirek.log", "talmirek_2.log", "talmirek_3.log", "talmirek_4.log",
                                  "talmirek_5.log"};
+
+// The open log file, for the crash handler.
+std::atomic<LogFile*> g_crashFile{nullptr};
+
+void FlushLogOnCrash()
+{
+    if (LogFile* file = g_crashFile.load())
+        file->FlushFromSignal();
 }
+}
+
+// Writes the lines of Ogre's log into the game's buffered file, in the form
+// Ogre's own file writer has ("HH:MM:SS: <line>"); that writer stays off, as
+// it flushes every line.
+class LogFileWriter : public Ogre::LogListener
+{
+public:
+    explicit LogFileWriter(const std::string& path) : m_file(path) {}
+
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel level, bool, const Ogre::String&,
+                       bool&) override
+    {
+        m_file.AppendLine(message);
+        if (level >= Ogre::LML_WARNING)
+            m_file.Flush();
+    }
+
+    LogFile& File() { return m_file; }
+
+private:
+    LogFile m_file;
+};
 
 void ReportSingletonAssert(const char* file, int line)
 {
@@ -61,6 +95,25 @@ LogSystem::~LogSystem()
 {
     delete m_logManager;
     m_logManager = nullptr;
+    m_log = nullptr;
+    CloseFile();
+}
+
+void LogSystem::CloseFile()
+{
+    if (!m_fileWriter)
+        return;
+    if (m_log)
+        m_log->removeListener(m_fileWriter.get());
+    if (g_crashFile.load() == &m_fileWriter->File())
+        g_crashFile.store(nullptr);
+    m_fileWriter.reset();
+}
+
+void LogSystem::Flush()
+{
+    if (m_fileWriter)
+        m_fileWriter->File().Flush();
 }
 
 std::string LogSystem::GetLogFolder() const
@@ -99,8 +152,15 @@ void LogSystem::OpenLog(const std::string& folder, bool suppressFile)
         os::FixLocalTimeZone();
         m_logManager = new Ogre::LogManager();
     }
+    CloseFile();
     const std::string path = folder + "/" + kLogNames[0];
-    m_logManager->createLog(path, true, true, suppressFile);
+    m_log = m_logManager->createLog(path, true, true, true);
+    if (suppressFile)
+        return;
+    m_fileWriter = std::make_unique<LogFileWriter>(path);
+    m_log->addListener(m_fileWriter.get());
+    g_crashFile.store(&m_fileWriter->File());
+    os::SetCrashFlush(FlushLogOnCrash);
 }
 
 void LogSystem::RotateLogFiles()

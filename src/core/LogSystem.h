@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -7,12 +8,17 @@
 
 namespace Ogre
 {
+class Log;
 class LogManager;
 }
+class LogFileWriter;
 
 // The game's one text log ("talmirek.log"), written through Ogre's log
 // manager, with capped message and error counts, log rotation and the game's
-// assertion counting. Assertions never stop the game.
+// assertion counting. Assertions never stop the game. The file is written
+// through a buffer: lines reach it when Flush is called (once a frame), at
+// once after a warning or an error, when the log closes and when the game
+// crashes.
 class LogSystem : public Singleton<LogSystem>
 {
 public:
@@ -52,12 +58,18 @@ public:
 
     // Opens the log in the given folder; used by Init and by tests.
     void OpenLog(const std::string& folder, bool suppressFile);
+    // Writes the lines gathered so far to the file.
+    void Flush();
 
 private:
     void Write(const std::string& line, int level);
     void WriteCounted(int& count, int cap, const char* overflowLine, const std::string& line, int level);
 
+    void CloseFile();
+
     Ogre::LogManager* m_logManager = nullptr;
+    Ogre::Log* m_log = nullptr;
+    std::unique_ptr<LogFileWriter> m_fileWriter;
     std::string m_userFolder;
     bool m_initialized = false;
     int m_messageCount = 0;

@@ -23,7 +23,7 @@ namespace
 // Finds the text a reader converts: the first child of that name, or the
 // element's own text when the name is empty. Null when it is missing. The
 // text is the document's own (no copy), valid while the element is.
-const char* FindText(const XmlElement& e, const std::string& child, bool emptyChildIsEmptyText = false)
+const char* FindText(const XmlElement& e, std::string_view child, bool emptyChildIsEmptyText = false)
 {
     if (child.empty())
         return e.Text();
@@ -78,13 +78,13 @@ std::string& ReadingFileName()
 
 // A value that is not there. A required one is reported, naming the data
 // file while one is being read.
-bool Missing(const XmlElement& e, const std::string& child, bool required)
+bool Missing(const XmlElement& e, std::string_view child, bool required)
 {
     if (!required)
         return false;
     GAME_ASSERT_FAIL();
     if (!ReadingFileName().empty())
-        LogErr(ReadingFileName() + ": \"" + e.GetName() + "\" lacks the required \"" + child + "\"", 2);
+        LogErr(ReadingFileName() + ": \"" + e.GetName() + "\" lacks the required \"" + std::string(child) + "\"", 2);
     return false;
 }
 
@@ -235,7 +235,7 @@ XmlElement XML::SaveXML(const std::string& name)
     return XmlElement::Create("bad call to XML::SaveXML");
 }
 
-bool XML::ReadBool(const XmlElement& e, const std::string& child, bool& value, bool required)
+bool XML::ReadBool(const XmlElement& e, std::string_view child, bool& value, bool required)
 {
     const char* text = FindText(e, child);
     if (!text)
@@ -252,7 +252,7 @@ bool XML::ReadBool(const XmlElement& e, const std::string& child, bool& value, b
     return true;
 }
 
-bool XML::ReadInt(const XmlElement& e, const std::string& child, int& value, bool required)
+bool XML::ReadInt(const XmlElement& e, std::string_view child, int& value, bool required)
 {
     const char* text = FindText(e, child);
     if (!text)
@@ -263,7 +263,7 @@ bool XML::ReadInt(const XmlElement& e, const std::string& child, int& value, boo
         LogSystem* log = LogSystem::Get();
         if (log && log->IsInitialized())
         {
-            const std::string node = child.empty() ? e.GetName() : child;
+            const std::string node = child.empty() ? e.GetName() : std::string(child);
             log->LogError("Expecting integer value for node <" + node + "> but got value of \"" + text + "\"", 2);
         }
     }
@@ -271,7 +271,7 @@ bool XML::ReadInt(const XmlElement& e, const std::string& child, int& value, boo
     return true;
 }
 
-bool XML::ReadUInt(const XmlElement& e, const std::string& child, uint32_t& value, bool required)
+bool XML::ReadUInt(const XmlElement& e, std::string_view child, uint32_t& value, bool required)
 {
     const char* text = FindText(e, child);
     if (!text)
@@ -280,7 +280,7 @@ bool XML::ReadUInt(const XmlElement& e, const std::string& child, uint32_t& valu
     return true;
 }
 
-bool XML::ReadMID(const XmlElement& e, const std::string& child, MID& value, bool required)
+bool XML::ReadMID(const XmlElement& e, std::string_view child, MID& value, bool required)
 {
     const char* text = FindText(e, child);
     if (!text)
@@ -289,7 +289,7 @@ bool XML::ReadMID(const XmlElement& e, const std::string& child, MID& value, boo
     return true;
 }
 
-bool XML::ReadFloat(const XmlElement& e, const std::string& child, float& value, bool required)
+bool XML::ReadFloat(const XmlElement& e, std::string_view child, float& value, bool required)
 {
     const char* text = FindText(e, child);
     if (!text)
@@ -298,7 +298,7 @@ bool XML::ReadFloat(const XmlElement& e, const std::string& child, float& value,
     return true;
 }
 
-bool XML::ReadStdString(const XmlElement& e, const std::string& child, std::string& value, bool required)
+bool XML::ReadStdString(const XmlElement& e, std::string_view child, std::string& value, bool required)
 {
     const char* text = FindText(e, child, true);
     if (!text)
@@ -307,7 +307,7 @@ bool XML::ReadStdString(const XmlElement& e, const std::string& child, std::stri
     return true;
 }
 
-bool XML::ReadString(const XmlElement& e, const std::string& child, CEGUI::String& value, bool required)
+bool XML::ReadString(const XmlElement& e, std::string_view child, CEGUI::String& value, bool required)
 {
     const char* text = FindText(e, child, true);
     if (!text)
@@ -317,20 +317,20 @@ bool XML::ReadString(const XmlElement& e, const std::string& child, CEGUI::Strin
     return true;
 }
 
-bool XML::ReadEnum(const XmlElement& e, const std::string& child, int& value, EnumTable table, bool required)
+bool XML::ReadEnum(const XmlElement& e, std::string_view child, int& value, EnumTable table, bool required)
 {
     const char* text = FindText(e, child);
     if (!text)
         return Missing(e, child, required);
     value = GetEnum(table, text);
     if (value == 0 && !ReadingFileName().empty() && !xmlp::NamesEqual(text, table[0]))
-        LogErr(ReadingFileName() + ": unknown name \"" + text + "\" in \"" + (child.empty() ? e.GetName() : child) +
-                   "\"",
+        LogErr(ReadingFileName() + ": unknown name \"" + text + "\" in \"" +
+                   (child.empty() ? e.GetName() : std::string(child)) + "\"",
                2);
     return true;
 }
 
-bool XML::ReadVector2(const XmlElement& e, const std::string& child, Ogre::Vector2& value, bool required)
+bool XML::ReadVector2(const XmlElement& e, std::string_view child, Ogre::Vector2& value, bool required)
 {
     const char* text = FindText(e, child);
     if (!text)
@@ -339,7 +339,7 @@ bool XML::ReadVector2(const XmlElement& e, const std::string& child, Ogre::Vecto
     return true;
 }
 
-bool XML::ReadVector3(const XmlElement& e, const std::string& child, Ogre::Vector3& value, bool required)
+bool XML::ReadVector3(const XmlElement& e, std::string_view child, Ogre::Vector3& value, bool required)
 {
     const char* text = FindText(e, child);
     if (!text)
@@ -349,7 +349,7 @@ bool XML::ReadVector3(const XmlElement& e, const std::string& child, Ogre::Vecto
     return true;
 }
 
-bool XML::ReadQuaternion(const XmlElement& e, const std::string& child, Ogre::Quaternion& value, bool required)
+bool XML::ReadQuaternion(const XmlElement& e, std::string_view child, Ogre::Quaternion& value, bool required)
 {
     const char* text = FindText(e, child);
     if (!text)
@@ -360,7 +360,7 @@ bool XML::ReadQuaternion(const XmlElement& e, const std::string& child, Ogre::Qu
     return true;
 }
 
-bool XML::ReadColourValue(const XmlElement& e, const std::string& child, Ogre::ColourValue& value, bool required)
+bool XML::ReadColourValue(const XmlElement& e, std::string_view child, Ogre::ColourValue& value, bool required)
 {
     const char* text = FindText(e, child);
     if (!text)
@@ -369,7 +369,7 @@ bool XML::ReadColourValue(const XmlElement& e, const std::string& child, Ogre::C
     return true;
 }
 
-bool XML::ReadReal(const XmlElement& e, const std::string& child, float& value)
+bool XML::ReadReal(const XmlElement& e, std::string_view child, float& value)
 {
     const char* text = FindText(e, child);
     if (!text)
@@ -560,8 +560,8 @@ void XML::ReadVector3List(const XmlElement& e, const std::string& child, std::ve
     });
 }
 
-void XML::ReadColourValueVector(const XmlElement& e, const std::string& child,
-                                std::vector<Ogre::ColourValue>& values, bool required)
+void XML::ReadColourValueVector(const XmlElement& e, const std::string& child, std::vector<Ogre::ColourValue>& values,
+                                bool required)
 {
     ReadEach(e, child, values, [required](const XmlElement& node, std::vector<Ogre::ColourValue>& out) {
         Ogre::ColourValue value = Ogre::ColourValue::ZERO;
@@ -570,7 +570,7 @@ void XML::ReadColourValueVector(const XmlElement& e, const std::string& child,
     });
 }
 
-void XML::ReadObject(const XmlElement& e, const std::string& child, XML& object, bool required)
+void XML::ReadObject(const XmlElement& e, std::string_view child, XML& object, bool required)
 {
     if (child.empty())
     {

@@ -3,6 +3,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <OgreColourValue.h>
@@ -41,19 +42,19 @@ public:
     virtual void LoadXML(const XmlElement& element);
     virtual XmlElement SaveXML(const std::string& name);
 
-    static bool ReadBool(const XmlElement& e, const std::string& child, bool& value, bool required);
-    static bool ReadInt(const XmlElement& e, const std::string& child, int& value, bool required);
-    static bool ReadUInt(const XmlElement& e, const std::string& child, uint32_t& value, bool required);
-    static bool ReadMID(const XmlElement& e, const std::string& child, MID& value, bool required);
-    static bool ReadFloat(const XmlElement& e, const std::string& child, float& value, bool required);
-    static bool ReadStdString(const XmlElement& e, const std::string& child, std::string& value, bool required);
-    static bool ReadString(const XmlElement& e, const std::string& child, CEGUI::String& value, bool required);
-    static bool ReadEnum(const XmlElement& e, const std::string& child, int& value, EnumTable table, bool required);
-    static bool ReadVector2(const XmlElement& e, const std::string& child, Ogre::Vector2& value, bool required);
-    static bool ReadVector3(const XmlElement& e, const std::string& child, Ogre::Vector3& value, bool required);
-    static bool ReadQuaternion(const XmlElement& e, const std::string& child, Ogre::Quaternion& value, bool required);
-    static bool ReadColourValue(const XmlElement& e, const std::string& child, Ogre::ColourValue& value, bool required);
-    static bool ReadReal(const XmlElement& e, const std::string& child, float& value);
+    static bool ReadBool(const XmlElement& e, std::string_view child, bool& value, bool required);
+    static bool ReadInt(const XmlElement& e, std::string_view child, int& value, bool required);
+    static bool ReadUInt(const XmlElement& e, std::string_view child, uint32_t& value, bool required);
+    static bool ReadMID(const XmlElement& e, std::string_view child, MID& value, bool required);
+    static bool ReadFloat(const XmlElement& e, std::string_view child, float& value, bool required);
+    static bool ReadStdString(const XmlElement& e, std::string_view child, std::string& value, bool required);
+    static bool ReadString(const XmlElement& e, std::string_view child, CEGUI::String& value, bool required);
+    static bool ReadEnum(const XmlElement& e, std::string_view child, int& value, EnumTable table, bool required);
+    static bool ReadVector2(const XmlElement& e, std::string_view child, Ogre::Vector2& value, bool required);
+    static bool ReadVector3(const XmlElement& e, std::string_view child, Ogre::Vector3& value, bool required);
+    static bool ReadQuaternion(const XmlElement& e, std::string_view child, Ogre::Quaternion& value, bool required);
+    static bool ReadColourValue(const XmlElement& e, std::string_view child, Ogre::ColourValue& value, bool required);
+    static bool ReadReal(const XmlElement& e, std::string_view child, float& value);
 
     static void WriteBool(XmlElement& parent, const std::string& child, bool value);
     static void WriteInt(XmlElement& parent, const std::string& child, int value);
@@ -92,7 +93,7 @@ public:
                                       std::vector<Ogre::ColourValue>& values, bool required);
 
     // Object readers.
-    static void ReadObject(const XmlElement& e, const std::string& child, XML& object, bool required);
+    static void ReadObject(const XmlElement& e, std::string_view child, XML& object, bool required);
     template <class T>
     static void ReadObjectVector(const XmlElement& e, const std::string& child, std::vector<T*>& objects);
     // The same for objects held by value: a list of at least one child

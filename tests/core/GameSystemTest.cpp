@@ -80,7 +80,7 @@ protected:
         return -1.0f;
     }
 
-    std::string LogText() const { return ReadTextFile(m_dir.Path() + "/talmirek.log"); }
+    std::string LogText() const { return ReadLogFile(m_dir.Path()); }
 
     // The UI on the Null renderer with the game's layout, as the game's
     // initialisation starts it; the working folder becomes the staged one.

@@ -74,7 +74,7 @@ protected:
     std::string Root() const { return m_dir.Path(); }
     std::string Home() const { return m_dir.Path() + "/home"; }
     LoadSaveSystem* Files() const { return LoadSaveSystem::Get(); }
-    std::string LogText() const { return ReadTextFile(m_dir.Path() + "/talmirek.log"); }
+    std::string LogText() const { return ReadLogFile(m_dir.Path()); }
     int Asserts() const { return LogSystem::Get()->GetCountedAssertTotal(); }
     int Errors() const { return LogSystem::Get()->GetErrorCount(); }
 

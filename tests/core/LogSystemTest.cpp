@@ -6,8 +6,14 @@
 
 #include <boost/filesystem.hpp>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
@@ -32,7 +38,8 @@ public:
     }
     ~QuietLog() { LogSystem::Destroy(); }
     LogSystem* operator->() const { return LogSystem::Get(); }
-    std::string Text() const { return ReadTextFile(m_dir.Path() + "/talmirek.log"); }
+    std::string Text() const { return ReadLogFile(m_dir.Path()); }
+    const std::string& Folder() const { return m_dir.Path(); }
 
 private:
     TempDir m_dir;
@@ -161,7 +168,7 @@ TEST(LogSystem, InitWritesTheHeaderAndTheOptions)
     LogSystem* log = LogSystem::Get();
     EXPECT_TRUE(log->IsInitialized());
     EXPECT_EQ(log->GetLogFolder(), runs.Folder());
-    const std::string text = ReadTextFile(runs.LogPath("talmirek.log"));
+    const std::string text = ReadLogFile(runs.Folder());
     const size_t init = text.find("[GAME_MSG]: LogSystem::Init\n");
     const size_t version = text.find("[GAME_MSG]: version 1.0.5\n");
     const size_t options = text.find("[GAME_MSG]: options.cfg:\n");
@@ -179,7 +186,7 @@ TEST(LogSystem, AnOptionsErrorReplacesTheOptionsDump)
     LogRuns runs;
     OptionSystem::Get()->m_optionsError = true;
     runs.RunOnce();
-    const std::string text = ReadTextFile(runs.LogPath("talmirek.log"));
+    const std::string text = ReadLogFile(runs.Folder());
     // A plain text goes through the character-pointer overload: two blanks.
     EXPECT_NE(text.find("[GAME_ERROR]:  Error loading options.cfg\n"), std::string::npos);
     EXPECT_EQ(text.find("options.cfg:"), std::string::npos);
@@ -242,7 +249,7 @@ TEST(LogRotation, WithoutBackupsTheLogIsOverwrittenAndNumberedFilesUntouched)
     LogSystem::Create();
     LogSystem::Get()->Init();
     LogSystem::Get()->LogMessage("this run", 2);
-    const std::string text = ReadTextFile(dir.Path() + "/talmirek.log");
+    const std::string text = ReadLogFile(dir.Path());
     EXPECT_EQ(text.find("previous run"), std::string::npos);
     EXPECT_NE(text.find("this run"), std::string::npos);
     EXPECT_EQ(ReadTextFile(dir.Path() + "/talmirek_2.log"), "an old one\n");
@@ -310,7 +317,7 @@ TEST(LogRotation, SeveralRunsKeepAtMostFiveLogs)
         ++files;
     }
     EXPECT_EQ(files, 5);
-    EXPECT_NE(ReadTextFile(runs.LogPath("talmirek.log")).find("[GAME_MSG]: run 7\n"), std::string::npos);
+    EXPECT_NE(ReadLogFile(runs.Folder()).find("[GAME_MSG]: run 7\n"), std::string::npos);
     EXPECT_NE(ReadTextFile(runs.LogPath("talmirek_2.log")).find("[GAME_MSG]: run 6\n"), std::string::npos);
     EXPECT_NE(ReadTextFile(runs.LogPath("talmirek_5.log")).find("[GAME_MSG]: run 3\n"), std::string::npos);
 }
@@ -323,7 +330,7 @@ TEST(LogRotation, RotationIsOffWhenTheOptionIsOff)
     runs.RunOnce();
     LogSystem::Destroy();
     EXPECT_FALSE(fs::exists(runs.LogPath("talmirek_2.log")));
-    const std::string text = ReadTextFile(runs.LogPath("talmirek.log"));
+    const std::string text = ReadLogFile(runs.Folder());
     EXPECT_EQ(text.find("run 1"), std::string::npos);
     EXPECT_NE(text.find("run 2"), std::string::npos);
 }
@@ -338,7 +345,102 @@ TEST(LogSystem, FatalErrorLogsShowsTheMessageAndExitsWithOne)
             LogSystem::Get()->FatalError("the reactor melted");
         },
         ::testing::ExitedWithCode(1), "Ostravine Talmirek: the reactor melted");
-    EXPECT_NE(ReadTextFile(dir.Path() + "/talmirek.log").find("[GAME_ERROR]: the reactor melted\n"), std::string::npos);
+    EXPECT_NE(ReadLogFile(dir.Path()).find("[GAME_ERROR]: the reactor melted\n"), std::string::npos);
+}
+
+namespace
+{
+// The lines of a log text without their "HH:MM:SS: " stamps; every line must
+// carry one.
+std::string WithoutStamps(const std::string& text)
+{
+    static const std::regex stamp("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-6][0-9]: ");
+    std::istringstream lines(text);
+    std::string line, rest;
+    while (std::getline(lines, line))
+    {
+        EXPECT_TRUE(std::regex_search(line.substr(0, 10), stamp)) << line.substr(0, 40);
+        rest += line.substr(std::min<size_t>(10, line.size())) + "\n";
+    }
+    return rest;
+}
+}
+
+// The game writes the file itself; it must hold what Ogre's own file writer
+// would have written for the same calls: the same lines, levels filtered
+// alike, through a full buffer and past a line longer than it.
+TEST(LogSystem, TheFileHoldsWhatOgresWriterWrites)
+{
+    QuietLog log;
+    TempDir other;
+    Ogre::Log* reference = Ogre::LogManager::getSingleton().createLog(other.Path() + "/reference.log", false, false);
+    std::vector<std::pair<std::string, Ogre::LogMessageLevel>> lines = {
+        {"a normal line", Ogre::LML_NORMAL},
+        {"a trivial line", Ogre::LML_TRIVIAL},
+        {"a warning", Ogre::LML_WARNING},
+        {"", Ogre::LML_NORMAL},
+        {"tabs\tand UTF-8 \xC3\xA9", Ogre::LML_CRITICAL},
+        {std::string(100000, 'x'), Ogre::LML_NORMAL},
+    };
+    for (int i = 0; i < 3000; ++i)
+        lines.emplace_back("filler line " + std::to_string(i) + " to run through the buffer", Ogre::LML_NORMAL);
+    lines.emplace_back("the last line", Ogre::LML_NORMAL);
+    for (const auto& [text, level] : lines)
+    {
+        Ogre::LogManager::getSingleton().logMessage(text, level);
+        reference->logMessage(text, level);
+    }
+    Ogre::LogManager::getSingleton().destroyLog(reference);
+
+    const std::string ours = log.Text();
+    const std::string ogres = ReadTextFile(other.Path() + "/reference.log");
+    ASSERT_GT(ogres.size(), 100000u);
+    EXPECT_EQ(ours.find("a trivial line"), std::string::npos);
+    EXPECT_TRUE(WithoutStamps(ours) == WithoutStamps(ogres)) << "the texts differ";
+}
+
+// Warnings and errors reach the file as they are logged, with the lines
+// before them, while ordinary lines may wait for the next flush.
+TEST(LogSystem, WarningsAndErrorsReachTheFileAtOnce)
+{
+    const std::vector<std::pair<const char*, std::function<void(const char*)>>> cases = {
+        {"ogre warning",
+         [](const char* text) { Ogre::LogManager::getSingleton().logMessage(text, Ogre::LML_WARNING); }},
+        {"ogre critical",
+         [](const char* text) { Ogre::LogManager::getSingleton().logMessage(text, Ogre::LML_CRITICAL); }},
+        {"game error", [](const char* text) { LogSystem::Get()->LogError(std::string(text), 3); }},
+        {"game message at level 3", [](const char* text) { LogSystem::Get()->LogMessage(text, 3); }},
+        {"an assertion", [](const char*) { LogSystem::Get()->Assert("src/Urgent.cpp", 9); }},
+    };
+    for (const auto& [name, write] : cases)
+    {
+        QuietLog log;
+        log->LogMessage("a line before it", 2);
+        write(name);
+        const std::string text = ReadTextFile(log.Folder() + "/talmirek.log");
+        const std::string expected = name == std::string("an assertion") ? "src/Urgent.cpp9" : name;
+        EXPECT_NE(text.find(expected + "\n"), std::string::npos) << name;
+        EXPECT_NE(text.find("[GAME_MSG]: a line before it\n"), std::string::npos) << name;
+    }
+}
+
+// A crash writes out the lines still waiting in the buffer before the
+// process ends.
+TEST(LogSystem, ACrashWritesOutTheWaitingLines)
+{
+    TempDir dir;
+    EXPECT_EXIT(
+        {
+            os::InstallCrashHandler(dir.Path());
+            LogSystem::Create();
+            LogSystem::Get()->OpenLog(dir.Path(), false);
+            Ogre::LogManager::getSingleton().getDefaultLog()->setDebugOutputEnabled(false);
+            LogSystem::Get()->LogMessage("the last words", 2);
+            std::raise(SIGSEGV);
+        },
+        ::testing::ExitedWithCode(255), "The game crashed");
+    EXPECT_NE(ReadTextFile(dir.Path() + "/talmirek.log").find("[GAME_MSG]: the last words\n"), std::string::npos);
+    EXPECT_NE(ReadTextFile(dir.Path() + "/crash_report.txt").find("SIGSEGV"), std::string::npos);
 }
 
 TEST(LogSystem, FatalErrorBeforeTheLogStillExits)
@@ -435,10 +537,9 @@ TEST(Assertions, BeforeTheLogOpensAssertionsAreCountedButNotWritten)
     EXPECT_EQ(log->GetCountedAssertTotal(), 2);
     log->OpenLog(dir.Path(), false);
     Ogre::LogManager::getSingleton().getDefaultLog()->setDebugOutputEnabled(false);
-    EXPECT_EQ(ReadTextFile(dir.Path() + "/talmirek.log").find("Early.cpp"), std::string::npos);
+    EXPECT_EQ(ReadLogFile(dir.Path()).find("Early.cpp"), std::string::npos);
     EXPECT_FALSE(log->Assert("..\\src\\Early.cpp", 7));
-    EXPECT_NE(ReadTextFile(dir.Path() + "/talmirek.log").find("[GAME_ASSERT]: ..\\src\\Early.cpp7\n"),
-              std::string::npos);
+    EXPECT_NE(ReadLogFile(dir.Path()).find("[GAME_ASSERT]: ..\\src\\Early.cpp7\n"), std::string::npos);
     LogSystem::Destroy();
 }
 

@@ -477,7 +477,7 @@ TEST_F(CameraFixture, SequenceMovesTheCameraFrom10To20WithAnEasedStart)
     watch->SetTarget(3);
     EXPECT_NEAR(Cameras()->GetCameraLocalPosition().z, 20.0f, 1e-4f);  // 4 x radius
     watch->PlaySequence(&sequence);
-    EXPECT_NE(ReadTextFile(m_log.Folder() + "/talmirek.log").find("no person \"Nobody\""), std::string::npos);
+    EXPECT_NE(ReadLogFile(m_log.Folder()).find("no person \"Nobody\""), std::string::npos);
 
     watch->Tick(0.1f);  // the zero-length move lands at once
     EXPECT_NEAR(Cameras()->GetCameraLocalPosition().z, 10.0f, 1e-4f);
@@ -759,7 +759,7 @@ TEST_F(CameraFixture, BadSequenceRequestsAreReportedAndChangeNothing)
     Cameras()->SetPendingSequence("Nowhere");
     Cameras()->Tick(0.1f);
     EXPECT_TRUE(Cameras()->GetPendingSequence().empty());
-    EXPECT_NE(ReadTextFile(m_log.Folder() + "/talmirek.log").find("no camera sequence named \"Nowhere\""),
+    EXPECT_NE(ReadLogFile(m_log.Folder()).find("no camera sequence named \"Nowhere\""),
               std::string::npos);
 }
 
@@ -777,7 +777,7 @@ TEST_F(CameraFixture, FifthLoadingLineDropsTheFirst)
         Cameras()->AddLoadScreenLine(line);
     const std::deque<std::string> expected = {"two", "three", "four", "five"};
     EXPECT_EQ(Cameras()->GetLoadScreenLines(), expected);
-    EXPECT_NE(ReadTextFile(m_log.Folder() + "/talmirek.log").find("Loading screen: five"), std::string::npos);
+    EXPECT_NE(ReadLogFile(m_log.Folder()).find("Loading screen: five"), std::string::npos);
 }
 
 TEST(LoadScreen, PictureIsLetterBoxedToItsOwnProportions)

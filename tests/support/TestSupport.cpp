@@ -44,6 +44,13 @@ std::string ReadTextFile(const std::string& path)
     return text.str();
 }
 
+std::string ReadLogFile(const std::string& folder)
+{
+    if (LogSystem* log = LogSystem::Get())
+        log->Flush();
+    return ReadTextFile(folder + "/talmirek.log");
+}
+
 int CountOccurrences(const std::string& text, const std::string& needle)
 {
     int count = 0;
@@ -65,7 +72,7 @@ ScopedLog::~ScopedLog()
 
 std::string ScopedLog::Text() const
 {
-    return ReadTextFile(m_dir.Path() + "/talmirek.log");
+    return ReadLogFile(m_dir.Path());
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
@@ -106,7 +113,7 @@ InitialisedLog::~InitialisedLog()
 
 std::string InitialisedLog::Text() const
 {
-    return ReadTextFile(m_dir.Path() + "/talmirek.log");
+    return ReadLogFile(m_dir.Path());
 }
 
 int InitialisedLog::Asserts() const

@@ -21,6 +21,9 @@ private:
 };
 
 std::string ReadTextFile(const std::string& path);
+// The text of "talmirek.log" in a folder, after the running log (if any) has
+// written out its buffered lines.
+std::string ReadLogFile(const std::string& folder);
 int CountOccurrences(const std::string& text, const std::string& needle);
 
 // A LogSystem writing into a temporary folder for the length of a test.

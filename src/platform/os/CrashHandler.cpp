@@ -43,6 +43,7 @@ ReportPaths g_paths[2];
 std::atomic<int> g_currentPaths{0};
 std::atomic<bool> g_installed{false};
 std::atomic<long> g_handlingThread{0};
+std::atomic<void (*)()> g_crashFlush{nullptr};
 
 // An alternate signal stack, so that a stack overflow can still be reported.
 alignas(16) char g_alternateStack[128 * 1024];
@@ -186,7 +187,11 @@ void OnFatalSignal(int signal, siginfo_t* info, void*)
     WriteText(STDERR_FILENO, paths.report);
     WriteText(STDERR_FILENO, "\n");
     if (fd < 0)
+    {
+        if (void (*flush)() = g_crashFlush.load())
+            flush();
         _exit(255);
+    }
 
     WriteText(fd, "Crash report\nSignal: ");
     WriteNumber(fd, static_cast<uintptr_t>(signal), false);
@@ -205,6 +210,8 @@ void OnFatalSignal(int signal, siginfo_t* info, void*)
     WriteText(fd, "\nRaw backtrace:\n");
     backtrace_symbols_fd(frames, count, fd);
     fsync(fd);
+    if (void (*flush)() = g_crashFlush.load())
+        flush();
 
     WriteDemangledFrames(fd, frames, count);
     close(fd);
@@ -246,6 +253,11 @@ void SetCrashReportFolder(const std::string& reportFolder)
 {
     if (g_installed.load())
         SetPaths(reportFolder);
+}
+
+void SetCrashFlush(void (*flush)())
+{
+    g_crashFlush.store(flush);
 }
 
 std::string GetCrashReportPath()

@@ -45,6 +45,10 @@ void InstallCrashHandler(const std::string& reportFolder);
 // Moves the crash report to another folder (the log's, once it is known);
 // does nothing unless the handler is installed.
 void SetCrashReportFolder(const std::string& reportFolder);
+// A function the crash handler calls once the report's backtrace is on disk,
+// to write out what a buffered file still holds. It runs inside the signal
+// handler: async-signal-safe calls only. Null for none.
+void SetCrashFlush(void (*flush)());
 // The full path of the crash report; empty unless the handler is installed.
 std::string GetCrashReportPath();
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/xml/XmlDocument.h"
@@ -23,7 +24,7 @@ public:
     // Calls visit(node) for the children whose name equals name (as
     // NamesEqual compares) in document order, while it answers true.
     template <class Visit>
-    void ForEachNamed(const std::string& name, Visit visit) const;
+    void ForEachNamed(std::string_view name, Visit visit) const;
 
     // A quick key of a name: for an ASCII name its first, middle and last
     // letters folded; 0 for any other name. ASCII names of different keys or
@@ -52,7 +53,7 @@ private:
 };
 
 template <class Visit>
-void ChildIndex::ForEachNamed(const std::string& name, Visit visit) const
+void ChildIndex::ForEachNamed(std::string_view name, Visit visit) const
 {
     const uint32_t key = NameKey(name.data(), name.size());
     if (key == 0 || m_wide)

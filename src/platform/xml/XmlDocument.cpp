@@ -210,7 +210,7 @@ inline unsigned char FoldAscii(unsigned char c)
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
 }
 
-bool SameName(const pugi::xml_node& node, const std::string& name)
+bool SameName(const pugi::xml_node& node, std::string_view name)
 {
     if (node.type() != pugi::node_element)
         return false;
@@ -232,7 +232,7 @@ const char* FirstText(pugi::xml_node element)
 
 // The index-th child element of that name, the first one from 0; an empty
 // node when there are not so many.
-pugi::xml_node FindChild(Document& document, pugi::xml_node parent, const std::string& name, int index)
+pugi::xml_node FindChild(Document& document, pugi::xml_node parent, std::string_view name, int index)
 {
     if (index < 0 || !parent)
         return {};
@@ -584,7 +584,7 @@ const char* Element::Text() const
     return FirstText(NodeOf(*this));
 }
 
-bool Element::GetChildText(const std::string& name, const char*& text) const
+bool Element::GetChildText(std::string_view name, const char*& text) const
 {
     if (!m_tree)
         return false;
@@ -595,7 +595,7 @@ bool Element::GetChildText(const std::string& name, const char*& text) const
     return true;
 }
 
-int Element::CountChildren(const std::string& name) const
+int Element::CountChildren(std::string_view name) const
 {
     int count = 0;
     if (!m_tree)
@@ -607,7 +607,7 @@ int Element::CountChildren(const std::string& name) const
     return count;
 }
 
-Element Element::GetChild(const std::string& name, int index) const
+Element Element::GetChild(std::string_view name, int index) const
 {
     if (!m_tree)
         return {};

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pugi
 {
@@ -58,11 +59,11 @@ public:
     // The first child of that name, as GetChild finds it, without a handle:
     // false when there is none, else its first text segment in text (null
     // when it has none; the text lives as long as the element).
-    bool GetChildText(const std::string& name, const char*& text) const;
+    bool GetChildText(std::string_view name, const char*& text) const;
 
-    int CountChildren(const std::string& name) const;
+    int CountChildren(std::string_view name) const;
     // The index-th child of that name (counting only children of that name).
-    Element GetChild(const std::string& name, int index = 0) const;
+    Element GetChild(std::string_view name, int index = 0) const;
     int CountAllChildren() const;
     // The child elements in document order, every one or only those of a
     // name (compared as GetChild compares): for (Element c : e.Children()).
