@@ -136,7 +136,8 @@ struct SkyFace
 };
 
 // A sun's flare: a hot white core in a wide warm halo, meant to be drawn
-// stretched four times wider than high.
+// stretched four times wider than high. Its colour falls to black with its
+// alpha, so that it adds a soft light however it is blended.
 void SunFlare(float u, float v, float* out)
 {
     const float r = std::sqrt(u * u + v * v);
@@ -144,9 +145,9 @@ void SunFlare(float u, float v, float* out)
     const float halo = std::pow(std::max(0.0f, 1.0f - r), 3.0f);
     const float streak = std::max(0.0f, 1.0f - std::fabs(v) * 10.0f) * std::max(0.0f, 1.0f - std::fabs(u));
     const float value = std::min(1.0f, core + 0.6f * halo + 0.5f * streak);
-    out[0] = 1.0f;
-    out[1] = 0.9f + 0.1f * core;
-    out[2] = 0.7f + 0.3f * core;
+    out[0] = value;
+    out[1] = (0.9f + 0.1f * core) * value;
+    out[2] = (0.7f + 0.3f * core) * value;
     out[3] = value;
 }
 
@@ -215,6 +216,58 @@ void SlideNebula(float u, float v, float* out)
     out[3] = 1.0f;
 }
 
+// --- The glows of open space ------------------------------------------------------
+// Each fades to black and to transparent well inside its square, so that
+// added onto the picture it leaves no edge.
+
+// White scaled by a brightness, in colour and alpha alike.
+void Grey(float value, float* out)
+{
+    out[0] = out[1] = out[2] = out[3] = std::min(1.0f, std::max(0.0f, value));
+}
+
+// Rises smoothly from 0 at a to 1 at b (falls when b < a).
+float SmoothStep(float a, float b, float x)
+{
+    const float t = std::min(1.0f, std::max(0.0f, (x - a) / (b - a)));
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// A particle of a sun's glowing ball: bright in its middle, soft all round.
+void SunGlow(float u, float v, float* out)
+{
+    const float r = std::sqrt(u * u + v * v);
+    Grey(std::pow(SmoothStep(1.0f, 0.0f, r), 1.5f), out);
+}
+
+// A planet's atmosphere seen from space, for a square a little wider than
+// the planet's disc (its limb at about 0.8 of the half width): a faint haze
+// over the face, thickest just inside the limb, thinning out beyond it.
+void AtmosphereHaze(float u, float v, float* out)
+{
+    const float r = std::sqrt(u * u + v * v);
+    const float rim = std::exp(-std::pow((r - 0.78f) / 0.1f, 2.0f));
+    const float face = 0.3f * SmoothStep(0.8f, 0.5f, r);
+    Grey((face + rim) * SmoothStep(1.0f, 0.85f, r), out);
+}
+
+// One of the glowing rings along a wormhole passage: a soft bright band
+// with a darker hole in its middle.
+void WormholeRingGlow(float u, float v, float* out)
+{
+    const float r = std::sqrt(u * u + v * v);
+    const float band = std::exp(-std::pow((r - 0.7f) / 0.12f, 2.0f));
+    const float haze = 0.15f * SmoothStep(0.7f, 0.0f, r);
+    Grey((band + haze) * SmoothStep(1.0f, 0.85f, r), out);
+}
+
+void AddSpaceGlows(std::vector<teximages::Image>& images)
+{
+    images.push_back(Draw("sun_glow.dds", 64, SunGlow));
+    images.push_back(Draw("atmosphere_haze.dds", 128, AtmosphereHaze));
+    images.push_back(Draw("wormhole_ring.dds", 128, WormholeRingGlow));
+}
+
 void Put32(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -248,6 +301,7 @@ std::vector<Image> MakeAll()
     }));
     images.push_back(Draw("slide_intro_1.dds", 256, SlidePlanetRise));
     images.push_back(Draw("slide_intro_2.dds", 256, SlideNebula));
+    AddSpaceGlows(images);
     return images;
 }
 
