@@ -113,20 +113,45 @@ float Hash(int x, int y, int seed)
     return static_cast<float>(h & 0xffffffu) / 16777216.0f;
 }
 
-// One face of a star system's sky: deep blue-black with a faint band of
-// nebula and scattered stars of a few brightnesses. Each face has its own
-// seed so that the six faces differ.
+// One face of a star system's sky box: deep blue-black with a wide, faint
+// band of nebula across the whole sky and scattered stars of a few
+// brightnesses. The nebula is a function of the direction in the sky, so
+// that it runs on without a break from each face onto the next; the stars
+// are the face's own.
 struct SkyFace
 {
-    int seed;
+    int face;  // 0..5: fr, bk, lf, rt, up, dn
+
+    // The direction of the sky at a point of the face. A cube texture's face
+    // is looked up along its major axis, s and t running as below (OpenGL's
+    // layout, the first row at t = 0); the sky box looks up the world's
+    // direction with z negated, so that "fr" lies ahead (-z).
+    static void Direction(int face, float u, float v, float* d)
+    {
+        const float cube[6][3] = {{u, -v, 1.0f}, {-u, -v, -1.0f}, {-1.0f, -v, u},
+                                  {1.0f, -v, -u}, {u, 1.0f, v},   {u, -1.0f, -v}};
+        const float* r = cube[face];
+        const float length = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+        d[0] = r[0] / length;
+        d[1] = r[1] / length;
+        d[2] = -r[2] / length;
+    }
+
     void operator()(float u, float v, float* out) const
     {
+        float d[3];
+        Direction(face, u, v, d);
+        // A band about a tilted great circle, its width and brightness
+        // rippling along it.
+        const float across = 0.28f * d[0] + 0.93f * d[1] + 0.24f * d[2];
+        const float ripple = 0.25f * std::sin(3.0f * d[0] + 1.3f) * std::cos(2.0f * d[2] - 0.4f);
+        const float band = std::exp(-std::pow((across + ripple) * 1.6f, 2.0f));
+        const float cloud = 0.55f + 0.45f * std::sin(5.0f * d[0] + 1.7f) * std::sin(4.0f * d[1] - 1.0f) *
+                                        std::cos(3.0f * d[2] + 0.5f);
+        const float nebula = 0.10f * band * cloud;
         const int x = static_cast<int>((u + 1.0f) * 128.0f);
         const int y = static_cast<int>((v + 1.0f) * 128.0f);
-        const float band = std::exp(-std::pow((v + 0.3f * std::sin(u * 2.0f + seed)) * 2.5f, 2.0f));
-        const float cloud = 0.5f + 0.5f * std::sin(u * 5.0f + seed * 1.7f) * std::sin(v * 4.0f - seed);
-        const float nebula = 0.10f * band * cloud;
-        const float star = Hash(x, y, seed);
+        const float star = Hash(x, y, face + 1);
         const float light = star > 0.996f ? 1.0f : star > 0.985f ? 0.45f : 0.0f;
         out[0] = std::min(1.0f, 0.01f + nebula * 0.9f + light);
         out[1] = std::min(1.0f, 0.01f + nebula * 0.4f + light);
@@ -289,7 +314,7 @@ std::vector<Image> MakeAll()
     // The sky box faces, named as a cube texture's separate faces are.
     const char* const faces[] = {"fr", "bk", "lf", "rt", "up", "dn"};
     for (int face = 0; face < 6; ++face)
-        images.push_back(Draw(std::string("sky_stars_") + faces[face] + ".dds", 256, SkyFace{face + 1}));
+        images.push_back(Draw(std::string("sky_stars_") + faces[face] + ".dds", 256, SkyFace{face}));
     // The explosion frames, a spark and the explosion's flash (an orange glow).
     for (int frame = 0; frame < ExplosionFrame::kExplosionFrames; ++frame)
         images.push_back(Draw("explosion_frame_" + std::to_string(frame) + ".dds", 64, ExplosionFrame{frame}));
