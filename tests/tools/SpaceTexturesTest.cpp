@@ -1,6 +1,6 @@
 // The generated textures of open space. The glows that space adds onto the
 // picture (a sun's flare and its glowing ball, a planet's atmosphere, the
-// wormhole passage's rings) are drawn on squares; their textures fade to
+// wormhole passage's rings, the lamps of beacons) are drawn on squares; their textures fade to
 // black and to transparent before the square's edge, so that no square
 // shows, and are bright inside. The six faces of the sky box meet without a
 // seam.
@@ -26,7 +26,8 @@ const teximages::Image* Find(const std::vector<teximages::Image>& images, const 
 TEST(SpaceGlowTextures, FadeOutBeforeTheEdgeOfTheirSquare)
 {
     const std::vector<teximages::Image> images = teximages::MakeAll();
-    for (const char* name : {"sun_flare.dds", "sun_glow.dds", "atmosphere_haze.dds", "wormhole_ring.dds"})
+    for (const char* name :
+         {"sun_flare.dds", "sun_glow.dds", "atmosphere_haze.dds", "wormhole_ring.dds", "flare_beacon.dds"})
     {
         SCOPED_TRACE(name);
         const teximages::Image* found = Find(images, name);

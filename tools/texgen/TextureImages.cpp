@@ -45,14 +45,15 @@ void LandingPad(float u, float v, float* out)
 }
 
 // A light's glow: white at the centre, falling off to nothing at the rim,
-// with four faint rays.
+// with four faint rays. Its colour falls to black with its alpha, so that it
+// adds a soft light however it is blended.
 void Flare(float u, float v, float* out)
 {
     const float r = std::sqrt(u * u + v * v);
     const float glow = std::pow(std::max(0.0f, 1.0f - r), 2.0f);
     const float rays = std::max(0.0f, 1.0f - std::min(std::fabs(u), std::fabs(v)) * 12.0f) * std::max(0.0f, 1.0f - r);
     const float value = std::min(1.0f, glow + 0.35f * rays);
-    out[0] = out[1] = out[2] = 1.0f;
+    out[0] = out[1] = out[2] = value;
     out[3] = value;
 }
 
