@@ -151,6 +151,11 @@ bool Planet::AddToScene(Scene* scene)
             // frame; it is never culled by a stale box.
             m_atmosphereSet->setBounds(Ogre::AxisAlignedBox(Ogre::AxisAlignedBox::EXTENT_INFINITE), 1e9f);
             m_atmosphereSet->setAutoUpdate(true);
+            // The glow touches the sphere where it faces the camera; turned
+            // to the camera's view direction instead of its position, it
+            // would cut into the sphere whenever the planet is off the
+            // middle of the picture.
+            m_atmosphereSet->setUseAccurateFacing(true);
             GetSceneNode()->attachObject(m_atmosphereSet);
             m_atmosphereBillboard = m_atmosphereSet->createBillboard(Ogre::Vector3::ZERO, Ogre::ColourValue::White);
         }

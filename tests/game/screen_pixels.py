@@ -4,7 +4,17 @@
   screen_pixels.py diff IMAGE_A IMAGE_B           -> per mille of pixels that differ by more than 40 in a channel
   screen_pixels.py mean IMAGE                     -> mean brightness 0..255
   screen_pixels.py centre IMAGE R0 G0 B0 R1 G1 B1 -> count, then mean x and mean y of the pixels whose colour lies
-                                                     in the box, as fractions of the width and height (-1 -1 if none)"""
+                                                     in the box, as fractions of the width and height (-1 -1 if none)
+  screen_pixels.py ratio IMAGE_A IMAGE_B X0 Y0 X1 Y1 -> per mille: the median ratio of brightness B / A over the pixels
+                                                     of the rectangle (fractions) lit but not saturated in both (-1 if
+                                                     none)
+  screen_pixels.py tiles IMAGE X0 Y0 X1 Y1 N      -> the median colour of each of N x N tiles of the rectangle: how
+                                                     many differ, the darkest and brightest brightness among them and
+                                                     their mean blue minus red
+  screen_pixels.py green IMAGE YMAX               -> the green things above YMAX (a fraction of the height): count,
+                                                     left, right, top (fractions), and how much (per mille) of the
+                                                     upper half of their box they fill (785 for a disc, 1000 for a
+                                                     square)"""
 import subprocess
 import sys
 
@@ -19,6 +29,33 @@ def sampled_width(path):
     size = subprocess.run(["convert", path, "-sample", "25%", "-format", "%w", "info:"], capture_output=True,
                           check=True).stdout
     return int(size)
+
+
+def rows(path):
+    px = pixels(path)
+    width = sampled_width(path)
+    return [px[i:i + width] for i in range(0, len(px) - width + 1, width)], width
+
+
+def rectangle(path, fractions):
+    grid, width = rows(path)
+    height = len(grid)
+    x0, y0, x1, y1 = fractions
+    return [row[int(x0 * width):int(x1 * width)] for row in grid[int(y0 * height):int(y1 * height)]]
+
+
+def brightness(p):
+    return (p[0] + p[1] + p[2]) / 3.0
+
+
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2] if values else None
+
+
+def percentile(values, share):
+    values = sorted(values)
+    return values[min(len(values) - 1, int(share * len(values)))]
 
 
 def in_box(p, low, high):
@@ -50,6 +87,45 @@ def main(argv):
         x = sum(i % width + 0.5 for i in hits) / len(hits) / width
         y = sum(i // width + 0.5 for i in hits) / len(hits) / height
         print(len(hits), "%.4f" % x, "%.4f" % y)
+    elif argv[1] == "ratio":
+        fractions = [float(v) for v in argv[4:8]]
+        a, b = rectangle(argv[2], fractions), rectangle(argv[3], fractions)
+        ratios = [brightness(q) / brightness(p) for ra, rb in zip(a, b) for p, q in zip(ra, rb)
+                  if 40 <= brightness(p) <= 230 and 40 <= brightness(q) <= 230]
+        print(int(1000 * median(ratios)) if ratios else -1)
+    elif argv[1] == "tiles":
+        area = rectangle(argv[2], [float(v) for v in argv[3:7]])
+        n = int(argv[7])
+        height, width = len(area), len(area[0]) if area else 0
+        medians = []
+        for ty in range(n):
+            for tx in range(n):
+                tile = [p for row in area[ty * height // n:(ty + 1) * height // n]
+                        for p in row[tx * width // n:(tx + 1) * width // n]]
+                if tile:
+                    medians.append(tuple(median([p[c] for p in tile]) for c in range(3)))
+        if not medians:
+            print(0, 0, 0, 0)
+            return
+        lights = [sum(m) // 3 for m in medians]
+        print(len(set(medians)), min(lights), max(lights),
+              "%.1f" % (sum(m[2] - m[0] for m in medians) / len(medians)))
+    elif argv[1] == "green":
+        grid, width = rows(argv[2])
+        height = len(grid)
+        limit = int(float(argv[3]) * height)
+        hits = [(x, y) for y, row in enumerate(grid[:limit]) for x, p in enumerate(row)
+                if p[1] >= 35 and p[1] >= p[0] + 20]
+        if len(hits) < 20:
+            print(len(hits), -1, -1, -1, 0)
+            return
+        left = percentile([h[0] for h in hits], 0.005)
+        right = percentile([h[0] for h in hits], 0.995)
+        top = percentile([h[1] for h in hits], 0.005)
+        radius = max(1, (right - left) // 2)
+        inside = sum(1 for x, y in hits if left <= x <= right and top <= y < top + radius)
+        print(len(hits), "%.4f" % (left / width), "%.4f" % (right / width), "%.4f" % (top / height),
+              inside * 1000 // ((right - left + 1) * radius))
     elif argv[1] == "mean":
         px = pixels(argv[2])
         print(sum(sum(p) for p in px) // max(1, 3 * len(px)))

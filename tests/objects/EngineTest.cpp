@@ -1,9 +1,12 @@
 // The engine: flight commands becoming the ship's motion on its Bullet actor,
-// the limits and energy costs of steering, boost and strafe, the exhaust
-// particles following the flight, and the hum and thruster sounds on the
-// loopback device.
+// the limits and energy costs of steering, boost and strafe, the narrower
+// limits of a jump and of a wormhole passage, the exhaust particles following
+// the flight, the idle drift of a parked ship with its thruster puffs, and the
+// hum and thruster sounds on the loopback device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <OgreParticleAffector.h>
@@ -13,6 +16,7 @@
 
 #include "objects/EnergyBank.h"
 #include "objects/Hull.h"
+#include "platform/particles/ParticleEffect.h"
 #include "support/ShipWorld.h"
 
 using shiptest::ShipWorld;
@@ -183,6 +187,159 @@ TEST_F(EngineTest, SteeringFloorBoostAndStrafeFollowTheirLimitsAndCosts)
         engine->ApplyControl(t.command, 1.0f);
         EXPECT_NEAR(1000.0f - bank->GetEnergy(), t.cost, 0.01f) << t.after << " s later, command " << t.command;
     }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(EngineLimits, AJumpCutsTheTurnsAndStrafeToAHundredthAndAPassageThePlayersTurns)
+{
+    // Scouts at full speed (their turns at full strength) with a turn factor
+    // of 2 for a while: heading and pitch up to 100 a second, roll 150,
+    // strafe 90, top speed 120; a jump flies at the jump's speed of 3000.
+    ShipWorld world;
+    const std::string keys = "<galaxy>Inner Reach</galaxy><skybox>Sky</skybox><allow_pirates>false</allow_pirates>";
+    world.LoadUniverse("<universe><stellar><name>Open</name>" + keys + "</stellar><stellar><name>Passage</name>" +
+                       keys +
+                       "<stable_point>0 0 0</stable_point><stable_point>0 0 -5000</stable_point></stellar></universe>");
+    struct Case
+    {
+        const char* name;
+        const char* scene;
+        bool player;
+        bool jumping;
+        float turn;  // the most heading and pitch
+        float strafe;
+        float top;
+    };
+    const Case cases[] = {
+        {"in open space, the factor counts", "Open", true, false, 200.0f, 90.0f, 120.0f},
+        {"jumping: a hundredth, without the factor", "Open", true, true, 1.0f, 0.9f, 3000.0f},
+        {"the player's ship in a passage: four tenths", "Passage", true, false, 40.0f, 90.0f, 120.0f},
+        {"another ship in a passage: as in open space", "Passage", false, false, 200.0f, 90.0f, 120.0f},
+        {"the player's ship jumping in a passage: the jump's hundredth", "Passage", true, true, 1.0f, 0.9f, 3000.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ship* ship = world.MakeShip("scout", UniverseSystem::Get()->GetStellar(c.scene, false));
+        Engine* engine = ship->GetEngine();
+        if (c.player)
+            world.MakePlayers(ship);
+        if (c.jumping)
+        {
+            ship->SetJumpSpeed(3000.0f);
+            ship->SetTimeJumpEngage(world.GameTime());
+        }
+        engine->SetTurnRateMultiplier(2.0f, 10.0f);
+        ship->SetVelocity(120.0f);
+
+        engine->SetHeadingRate(1.0f);
+        engine->SetPitchRate(-1.0f);
+        engine->SetRollRate(1.0f);
+        engine->SetStrafeRate(1.0f);
+        EXPECT_FLOAT_EQ(ship->GetHeading(), c.turn);
+        EXPECT_FLOAT_EQ(ship->GetPitch(), -c.turn);
+        EXPECT_FLOAT_EQ(ship->GetRoll(), 150.0f) << "the roll has no rule of its own for jumps and passages";
+        EXPECT_FLOAT_EQ(ship->GetStrafeHorz(), c.strafe);
+        ship->SetVelocity(10000.0f);
+        engine->ClampSpeed();
+        EXPECT_FLOAT_EQ(ship->GetVelocity(), c.top);
+        world.MakePlayers(world.MakeShip("scout", nullptr));
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST_F(EngineTest, AParkedShipDriftsWithinTwoDegreesAndTurnsBackOnlyBeyondWithAThrusterPuff)
+{
+    // One second of drift on one axis (roll, pitch, yaw) from 1.75 degrees
+    // out: a rate of 0.25 reaches the bound exactly and keeps going; 0.375
+    // passes it, and the thruster on that side pushes the ship back.
+    struct Case
+    {
+        int axis;
+        float angle;
+        float rate;
+        int thruster;  // the one that puffs; -1 for none
+    };
+    const Case cases[] = {
+        {0, 1.75f, 0.25f, -1},
+        {0, 1.75f, 0.375f, Flight_CounterClockwise},
+        {0, -1.75f, -0.375f, Flight_Clockwise},
+        {1, -1.75f, -0.25f, -1},
+        {1, 1.75f, 0.375f, Flight_Up},
+        {1, -1.75f, -0.375f, Flight_Down},
+        {2, 1.75f, 0.375f, Flight_Right},
+        {2, -1.75f, -0.375f, Flight_Left},
+    };
+    // In space only the watched ship shows its thrusters.
+    world.MakePlayers(ship);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "axis " << c.axis << " from " << c.angle << " at " << c.rate);
+        Ogre::Vector3 angles = Ogre::Vector3::ZERO;
+        Ogre::Vector3 rates = Ogre::Vector3::ZERO;
+        angles[c.axis] = c.angle;
+        rates[c.axis] = c.rate;
+        engine->SetDriftAngles(angles);
+        engine->SetDriftRates(rates);
+        if (engine->GetThrusterParticles())
+            engine->GetThrusterParticles()->Stop();
+
+        engine->UpdateDockedDrift(1.0f);
+
+        EXPECT_FLOAT_EQ(engine->GetDriftAngles()[c.axis], c.angle + c.rate);
+        const float rate = engine->GetDriftRates()[c.axis];
+        particles::ParticleEffect* puff = engine->GetThrusterParticles();
+        if (c.thruster < 0)
+        {
+            EXPECT_EQ(rate, c.rate) << "at the bound the drift goes on";
+            EXPECT_FALSE(puff && puff->IsEmitting());
+            continue;
+        }
+        EXPECT_GE(std::fabs(rate), 0.2f);
+        EXPECT_LE(std::fabs(rate), 0.4f);
+        EXPECT_LT(rate * c.rate, 0.0f) << "turned back";
+        ASSERT_TRUE(puff && puff->IsEmitting());
+        Ogre::Vector3 offset;
+        Ogre::Vector3 direction;
+        ASSERT_TRUE(ship->GetHull()->GetThruster(c.thruster, offset, direction));
+        EXPECT_EQ(puff->GetSystem()->getParentSceneNode()->getPosition(), offset) << "the thruster on that side";
+    }
+
+    // Parked for a minute at thirty frames a second from a random drift: the
+    // ship bobs about its spot, each angle swinging out to about two degrees
+    // either way and never much beyond, and stays where it was parked.
+    const Ogre::Vector3 spot(50.0f, 0.0f, 0.0f);
+    const Ogre::Quaternion pose(Ogre::Degree(30.0f), Ogre::Vector3::UNIT_Y);
+    engine->SetDockSpot(spot, pose);
+    engine->RandomizeDockedDrift();
+    Ogre::Vector3 lowest(10.0f);
+    Ogre::Vector3 highest(-10.0f);
+    float widest = 0.0f;
+    for (int frame = 0; frame < 1800; ++frame)
+    {
+        engine->UpdateDockedDrift(1.0f / 30.0f);
+        engine->ApplyDockedPose();
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            lowest[axis] = std::min(lowest[axis], engine->GetDriftAngles()[axis]);
+            highest[axis] = std::max(highest[axis], engine->GetDriftAngles()[axis]);
+        }
+        Ogre::Radian tilt;
+        Ogre::Vector3 axis;
+        (pose.Inverse() * ship->GetOrientation()).ToAngleAxis(tilt, axis);
+        widest = std::max(widest, tilt.valueDegrees());
+        ASSERT_LT(ship->GetPosition().distance(spot), 1e-3f);
+    }
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        SCOPED_TRACE(axis);
+        EXPECT_LT(lowest[axis], -1.8f);
+        EXPECT_GT(lowest[axis], -2.02f);
+        EXPECT_GT(highest[axis], 1.8f);
+        EXPECT_LT(highest[axis], 2.02f);
+    }
+    EXPECT_LT(widest, 3.5f) << "three tilts of at most two degrees";
+    EXPECT_GT(widest, 1.0f);
     EXPECT_EQ(world.Asserts(), 0);
 }
 

@@ -1,11 +1,14 @@
 // What a ship does each frame beyond its flight: which of its components act
 // where the ship is, a station's watch for enemies, the jolt of a hit, the
 // one explosion of a dying ship, and the energy bank refilling from the
-// reactor with its beep for the watched ship, heard on the loopback device.
+// reactor with its beep for the watched ship, heard on the loopback device;
+// and where a station ship sends the ships it launches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <OgreParticleSystem.h>
 
@@ -138,6 +141,52 @@ TEST(ShipBehaviour, AStationLooksForEnemiesEveryThreeSecondsWithinFortyThousand)
     EXPECT_FALSE(lost->AreHostilesDetected());
     EXPECT_EQ(world.Asserts(), 1);
     UniverseSystem::Get()->RemoveDynamicStation(&interior);
+}
+
+TEST(ShipBehaviour, AStationLaunchesTowardItsNearbyEnemiesOrElseTowardTheMiddleOfTheSystem)
+{
+    // The station ship (Ostravine) at (1000, 0, 0) among other ships.
+    ShipWorld world;
+    struct Other
+    {
+        const char* templateName;
+        Ogre::Vector3 at;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Other> others;
+        bool neutralStation;
+        Ogre::Vector3 toward;  // where the launch orientation turns -z
+    };
+    const Ogre::Vector3 east = Ogre::Vector3::UNIT_X;
+    const Ogre::Vector3 origin = Ogre::Vector3::NEGATIVE_UNIT_X;
+    const Case cases[] = {
+        {"two enemies close by: their middle",
+         {{"dade scout", {1100, 0, 0}}, {"dade scout", {1300, 0, 0}}},
+         false,
+         east},
+        {"nobody: the middle of the system", {}, false, origin},
+        {"an enemy 50,000 away still counts", {{"dade scout", {1000, 50000, 0}}}, false, Ogre::Vector3::UNIT_Y},
+        {"one farther away does not", {{"dade scout", {1000, 50001, 0}}}, false, origin},
+        {"pirates do not count", {{"fighter", {1100, 0, 0}}}, false, origin},
+        {"nor do ships of its own faction", {{"scout", {1100, 0, 0}}}, false, origin},
+        {"a neutral station has no enemies", {{"dade scout", {1100, 0, 0}}}, true, origin},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Stellar* stellar = world.MakeScene<Stellar>("Launch " + std::to_string(index++), false);
+        Ship* station = world.MakeShip("station", stellar, Ogre::Vector3(1000.0f, 0.0f, 0.0f));
+        if (c.neutralStation)
+            station->SetFaction(FactionSystem::kFactionNeutral);
+        for (const Other& other : c.others)
+            world.MakeShip(other.templateName, stellar, other.at);
+        const Ogre::Vector3 nose = station->GetLaunchOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        EXPECT_GT(nose.dotProduct(c.toward), 0.9999f) << nose;
+    }
+    EXPECT_EQ(world.Asserts(), 0);
 }
 
 TEST(ShipBehaviour, AHitJoltsTheSteeringByTheDamageOverTheMaximumHealth)

@@ -45,14 +45,15 @@ void LandingPad(float u, float v, float* out)
 }
 
 // A light's glow: white at the centre, falling off to nothing at the rim,
-// with four faint rays.
+// with four faint rays. Its colour falls to black with its alpha, so that it
+// adds a soft light however it is blended.
 void Flare(float u, float v, float* out)
 {
     const float r = std::sqrt(u * u + v * v);
     const float glow = std::pow(std::max(0.0f, 1.0f - r), 2.0f);
     const float rays = std::max(0.0f, 1.0f - std::min(std::fabs(u), std::fabs(v)) * 12.0f) * std::max(0.0f, 1.0f - r);
     const float value = std::min(1.0f, glow + 0.35f * rays);
-    out[0] = out[1] = out[2] = 1.0f;
+    out[0] = out[1] = out[2] = value;
     out[3] = value;
 }
 
@@ -113,20 +114,45 @@ float Hash(int x, int y, int seed)
     return static_cast<float>(h & 0xffffffu) / 16777216.0f;
 }
 
-// One face of a star system's sky: deep blue-black with a faint band of
-// nebula and scattered stars of a few brightnesses. Each face has its own
-// seed so that the six faces differ.
+// One face of a star system's sky box: deep blue-black with a wide, faint
+// band of nebula across the whole sky and scattered stars of a few
+// brightnesses. The nebula is a function of the direction in the sky, so
+// that it runs on without a break from each face onto the next; the stars
+// are the face's own.
 struct SkyFace
 {
-    int seed;
+    int face;  // 0..5: fr, bk, lf, rt, up, dn
+
+    // The direction of the sky at a point of the face. A cube texture's face
+    // is looked up along its major axis, s and t running as below (OpenGL's
+    // layout, the first row at t = 0); the sky box looks up the world's
+    // direction with z negated, so that "fr" lies ahead (-z).
+    static void Direction(int face, float u, float v, float* d)
+    {
+        const float cube[6][3] = {{u, -v, 1.0f}, {-u, -v, -1.0f}, {-1.0f, -v, u},
+                                  {1.0f, -v, -u}, {u, 1.0f, v},   {u, -1.0f, -v}};
+        const float* r = cube[face];
+        const float length = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+        d[0] = r[0] / length;
+        d[1] = r[1] / length;
+        d[2] = -r[2] / length;
+    }
+
     void operator()(float u, float v, float* out) const
     {
+        float d[3];
+        Direction(face, u, v, d);
+        // A band about a tilted great circle, its width and brightness
+        // rippling along it.
+        const float across = 0.28f * d[0] + 0.93f * d[1] + 0.24f * d[2];
+        const float ripple = 0.25f * std::sin(3.0f * d[0] + 1.3f) * std::cos(2.0f * d[2] - 0.4f);
+        const float band = std::exp(-std::pow((across + ripple) * 1.6f, 2.0f));
+        const float cloud = 0.55f + 0.45f * std::sin(5.0f * d[0] + 1.7f) * std::sin(4.0f * d[1] - 1.0f) *
+                                        std::cos(3.0f * d[2] + 0.5f);
+        const float nebula = 0.10f * band * cloud;
         const int x = static_cast<int>((u + 1.0f) * 128.0f);
         const int y = static_cast<int>((v + 1.0f) * 128.0f);
-        const float band = std::exp(-std::pow((v + 0.3f * std::sin(u * 2.0f + seed)) * 2.5f, 2.0f));
-        const float cloud = 0.5f + 0.5f * std::sin(u * 5.0f + seed * 1.7f) * std::sin(v * 4.0f - seed);
-        const float nebula = 0.10f * band * cloud;
-        const float star = Hash(x, y, seed);
+        const float star = Hash(x, y, face + 1);
         const float light = star > 0.996f ? 1.0f : star > 0.985f ? 0.45f : 0.0f;
         out[0] = std::min(1.0f, 0.01f + nebula * 0.9f + light);
         out[1] = std::min(1.0f, 0.01f + nebula * 0.4f + light);
@@ -136,7 +162,8 @@ struct SkyFace
 };
 
 // A sun's flare: a hot white core in a wide warm halo, meant to be drawn
-// stretched four times wider than high.
+// stretched four times wider than high. Its colour falls to black with its
+// alpha, so that it adds a soft light however it is blended.
 void SunFlare(float u, float v, float* out)
 {
     const float r = std::sqrt(u * u + v * v);
@@ -144,9 +171,9 @@ void SunFlare(float u, float v, float* out)
     const float halo = std::pow(std::max(0.0f, 1.0f - r), 3.0f);
     const float streak = std::max(0.0f, 1.0f - std::fabs(v) * 10.0f) * std::max(0.0f, 1.0f - std::fabs(u));
     const float value = std::min(1.0f, core + 0.6f * halo + 0.5f * streak);
-    out[0] = 1.0f;
-    out[1] = 0.9f + 0.1f * core;
-    out[2] = 0.7f + 0.3f * core;
+    out[0] = value;
+    out[1] = (0.9f + 0.1f * core) * value;
+    out[2] = (0.7f + 0.3f * core) * value;
     out[3] = value;
 }
 
@@ -215,6 +242,58 @@ void SlideNebula(float u, float v, float* out)
     out[3] = 1.0f;
 }
 
+// --- The glows of open space ------------------------------------------------------
+// Each fades to black and to transparent well inside its square, so that
+// added onto the picture it leaves no edge.
+
+// White scaled by a brightness, in colour and alpha alike.
+void Grey(float value, float* out)
+{
+    out[0] = out[1] = out[2] = out[3] = std::min(1.0f, std::max(0.0f, value));
+}
+
+// Rises smoothly from 0 at a to 1 at b (falls when b < a).
+float SmoothStep(float a, float b, float x)
+{
+    const float t = std::min(1.0f, std::max(0.0f, (x - a) / (b - a)));
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// A particle of a sun's glowing ball: bright in its middle, soft all round.
+void SunGlow(float u, float v, float* out)
+{
+    const float r = std::sqrt(u * u + v * v);
+    Grey(std::pow(SmoothStep(1.0f, 0.0f, r), 1.5f), out);
+}
+
+// A planet's atmosphere seen from space, for a square a little wider than
+// the planet's disc (its limb at about 0.8 of the half width): a faint haze
+// over the face, thickest just inside the limb, thinning out beyond it.
+void AtmosphereHaze(float u, float v, float* out)
+{
+    const float r = std::sqrt(u * u + v * v);
+    const float rim = std::exp(-std::pow((r - 0.78f) / 0.1f, 2.0f));
+    const float face = 0.3f * SmoothStep(0.8f, 0.5f, r);
+    Grey((face + rim) * SmoothStep(1.0f, 0.85f, r), out);
+}
+
+// One of the glowing rings along a wormhole passage: a soft bright band
+// with a darker hole in its middle.
+void WormholeRingGlow(float u, float v, float* out)
+{
+    const float r = std::sqrt(u * u + v * v);
+    const float band = std::exp(-std::pow((r - 0.7f) / 0.12f, 2.0f));
+    const float haze = 0.15f * SmoothStep(0.7f, 0.0f, r);
+    Grey((band + haze) * SmoothStep(1.0f, 0.85f, r), out);
+}
+
+void AddSpaceGlows(std::vector<teximages::Image>& images)
+{
+    images.push_back(Draw("sun_glow.dds", 64, SunGlow));
+    images.push_back(Draw("atmosphere_haze.dds", 128, AtmosphereHaze));
+    images.push_back(Draw("wormhole_ring.dds", 128, WormholeRingGlow));
+}
+
 void Put32(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -236,7 +315,7 @@ std::vector<Image> MakeAll()
     // The sky box faces, named as a cube texture's separate faces are.
     const char* const faces[] = {"fr", "bk", "lf", "rt", "up", "dn"};
     for (int face = 0; face < 6; ++face)
-        images.push_back(Draw(std::string("sky_stars_") + faces[face] + ".dds", 256, SkyFace{face + 1}));
+        images.push_back(Draw(std::string("sky_stars_") + faces[face] + ".dds", 256, SkyFace{face}));
     // The explosion frames, a spark and the explosion's flash (an orange glow).
     for (int frame = 0; frame < ExplosionFrame::kExplosionFrames; ++frame)
         images.push_back(Draw("explosion_frame_" + std::to_string(frame) + ".dds", 64, ExplosionFrame{frame}));
@@ -248,6 +327,7 @@ std::vector<Image> MakeAll()
     }));
     images.push_back(Draw("slide_intro_1.dds", 256, SlidePlanetRise));
     images.push_back(Draw("slide_intro_2.dds", 256, SlideNebula));
+    AddSpaceGlows(images);
     return images;
 }
 
