@@ -3,9 +3,13 @@
 // meters, crosshairs and selection shown and a target selected. Reports the
 // median time of one UISystem::Update and of one "Select Next" search (the
 // look-at ray and the walk over every object of the scene), each against its
-// budget.
+// budget. Then on foot: the radar's rebuild of its blips with 150 persons in
+// range of the player on a landscape.
 //
 //   HudBench [repeats]     (default 5)
+#include <CEGUI/CEGUI.h>
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -15,6 +19,8 @@
 #include "objects/Asteroid.h"
 #include "objects/AsteroidFactory.h"
 #include "support/HudWorld.h"
+#include "support/PersonHudWorld.h"
+#include "ui/UIRadar.h"
 #include "ui/UISelection.h"
 
 namespace
@@ -30,18 +36,20 @@ constexpr int kSearches = 50;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr double kUpdateBudgetMs = 0.5;
 constexpr double kSearchBudgetMs = 2.0;
+constexpr int kRadarPersons = 150;
+constexpr int kRadarRebuilds = 200;
+constexpr double kRadarBudgetMs = 0.3;
 const char* const kTemplates[] = {"fighter", "freighter", "scout"};
-}
 
-int main(int argc, char** argv)
+// The ship HUD and the selection; true when both kept their budgets.
+bool RunShipHud(int repeats)
 {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     HudWorld world;
     AsteroidFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("asteroid.xml"), "asteroids"));
     Stellar* stellar = world.MakeFlightScene("Field");
     Ship* player = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
     if (!player)
-        return 1;
+        return false;
     world.MakePlayers(player);
     CameraSystem::Get()->AttachCameraToWatched();
 
@@ -55,7 +63,7 @@ int main(int argc, char** argv)
         if (!world.EnterShip(kTemplates[i % 3], stellar, at))
         {
             std::printf("ship %d did not enter the scene\n", i);
-            return 1;
+            return false;
         }
     }
     for (int i = 0; i < kAsteroids; ++i)
@@ -64,7 +72,7 @@ int main(int argc, char** argv)
         if (!rock)
         {
             std::printf("asteroid %d was not made\n", i);
-            return 1;
+            return false;
         }
         const Ogre::Vector3 at(static_cast<float>(i % 25 - 12) * 250.0f + 125.0f,
                                static_cast<float>(i / 25 % 4 - 2) * 250.0f,
@@ -76,7 +84,7 @@ int main(int argc, char** argv)
     if (selection->SelectBestTarget() == 0)
     {
         std::printf("nothing to select\n");
-        return 1;
+        return false;
     }
 
     std::vector<double> updateMs, searchMs;
@@ -103,5 +111,63 @@ int main(int argc, char** argv)
     std::printf("objects in the scene: %zu\n", stellar->GetMobiles().size());
     std::printf("UISystem::Update: %.4f ms a frame (budget %.1f ms)\n", update, kUpdateBudgetMs);
     std::printf("Select Next search: %.4f ms (budget %.1f ms)\n", search, kSearchBudgetMs);
-    return update < kUpdateBudgetMs && search < kSearchBudgetMs ? 0 : 2;
+    return update < kUpdateBudgetMs && search < kSearchBudgetMs;
+}
+
+// The radar on foot with persons of three relations all round the player,
+// within its range; true when a rebuild kept its budget.
+bool RunRadar(int repeats)
+{
+    PersonHudWorld world;
+    world.AddPlayer();
+    UIRadar* radar = world.GetScreen<UIRadar>();
+    world.Frames(1, 0.1f);
+    if (!radar->IsActive())
+    {
+        std::printf("the radar is not shown on foot\n");
+        return false;
+    }
+    const int factions[] = {Faction_Ostravine, Faction_Pirate, Faction_None};
+    const float reach = radar->GetRange() * 0.9f;
+    for (int i = 0; i < kRadarPersons; ++i)
+    {
+        const Ogre::Radian angle(static_cast<float>(i) * 2.39996f);
+        const float distance = reach * (0.1f + 0.9f * static_cast<float>(i) / kRadarPersons);
+        world.Add(factions[i % 3],
+                  Ogre::Vector3(Ogre::Math::Cos(angle) * distance, 0.0f, Ogre::Math::Sin(angle) * distance));
+    }
+    std::vector<double> rebuildMs;
+    for (int round = 0; round < repeats; ++round)
+        for (int i = 0; i < kRadarRebuilds; ++i)
+        {
+            // Past the blips' interval: each update rebuilds them.
+            world.UI().Advance(0.11f);
+            const Clock::time_point start = Clock::now();
+            radar->Update(kDt);
+            rebuildMs.push_back(Seconds(start) * 1000.0);
+        }
+    // Every person has its blip (the disc holds the blips, the glow and the
+    // ping).
+    const CEGUI::Window* disc = UISystem::FindWindow("Radar/Screen");
+    int blips = 0;
+    for (size_t i = 0; disc && i < disc->getChildCount(); ++i)
+        blips += disc->getChildAtIdx(i)->isVisible() ? 1 : 0;
+    if (blips < kRadarPersons)
+    {
+        std::printf("only %d of %d persons show on the radar\n", blips, kRadarPersons);
+        return false;
+    }
+    const double rebuild = Median(rebuildMs);
+    std::printf("persons in radar range: %d, visible blips: %d\n", kRadarPersons, blips);
+    std::printf("radar rebuild on foot: %.4f ms (budget %.1f ms)\n", rebuild, kRadarBudgetMs);
+    return rebuild < kRadarBudgetMs;
+}
+}
+
+int main(int argc, char** argv)
+{
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool ship = RunShipHud(repeats);
+    const bool radar = RunRadar(repeats);
+    return ship && radar ? 0 : 2;
 }

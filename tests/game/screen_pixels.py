@@ -3,6 +3,9 @@
   screen_pixels.py count IMAGE R0 G0 B0 R1 G1 B1  -> pixels whose colour lies in the box
   screen_pixels.py diff IMAGE_A IMAGE_B           -> per mille of pixels that differ by more than 40 in a channel
   screen_pixels.py mean IMAGE                     -> mean brightness 0..255
+  screen_pixels.py boxdiff IMAGE_A IMAGE_B X0 Y0 X1 Y1
+                                                  -> per mille of the pixels inside the box (fractions of the width
+                                                     and height) that differ by more than 40 in a channel
   screen_pixels.py centre IMAGE R0 G0 B0 R1 G1 B1 -> count, then mean x and mean y of the pixels whose colour lies
                                                      in the box, as fractions of the width and height (-1 -1 if none)
   screen_pixels.py ratio IMAGE_A IMAGE_B X0 Y0 X1 Y1 -> per mille: the median ratio of brightness B / A over the pixels
@@ -126,6 +129,18 @@ def main(argv):
         inside = sum(1 for x, y in hits if left <= x <= right and top <= y < top + radius)
         print(len(hits), "%.4f" % (left / width), "%.4f" % (right / width), "%.4f" % (top / height),
               inside * 1000 // ((right - left + 1) * radius))
+    elif argv[1] == "boxdiff":
+        a, b = pixels(argv[2]), pixels(argv[3])
+        width = sampled_width(argv[2])
+        if len(a) != len(b) or width <= 0:
+            print(1000)
+            return
+        height = len(a) // width
+        x0, y0, x1, y1 = (float(v) for v in argv[4:8])
+        inside = [i for i in range(len(a))
+                  if x0 <= (i % width + 0.5) / width <= x1 and y0 <= (i // width + 0.5) / height <= y1]
+        changed = sum(1 for i in inside if max(abs(a[i][c] - b[i][c]) for c in range(3)) > 40)
+        print(changed * 1000 // max(1, len(inside)))
     elif argv[1] == "mean":
         px = pixels(argv[2])
         print(sum(sum(p) for p in px) // max(1, 3 * len(px)))

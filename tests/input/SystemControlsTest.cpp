@@ -1,0 +1,100 @@
+// The pause key in the player's ship on the game's layout, as the keyboard
+// hands it to the input system: alone it stops and restarts the game clock;
+// under a screen that pauses the game it only sounds the error.
+#include <gtest/gtest.h>
+
+#include <OISKeyboard.h>
+
+#include <string>
+
+#include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "screens/UIDialog.h"
+#include "support/HudWorld.h"
+#include "ui/UIScreenType.h"
+
+namespace
+{
+constexpr double kErrorHz = 700.0;
+constexpr double kAcceptHz = 500.0;
+constexpr double kCloseHz = 900.0;
+
+class PauseKey : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_stellar = m_world.MakeFlightScene("Velmora");
+        Ship* ship = m_world.FlyPlayersShip(m_stellar);
+        ASSERT_TRUE(ship);
+        InputSystem* input = InputSystem::Get();
+        input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        input->LoadControlSchemes();
+        input->SetControlledMobile(ship, false);
+        // The player's faction has its own accept and close sounds.
+        m_world.StartSound({{"ui/ui_error.ogg", kErrorHz},
+                            {"ui/ostravine/ui_accept.ogg", kAcceptHz},
+                            {"ui/ostravine/ui_close.ogg", kCloseHz}});
+        m_world.Frames(2, 0.5f);
+    }
+
+    struct Heard
+    {
+        bool error = false;
+        bool accept = false;
+        bool close = false;
+    };
+    // P pressed once (the key the default ship keys bind to Pause), after
+    // the sounds of what came before have played out.
+    Heard PressPause()
+    {
+        audiotest::Render(*SoundSystem::Get()->GetDevice(), 4 * 44100 + 4410);
+        InputSystem::Get()->keyPressed(OIS::KeyEvent(nullptr, OIS::KC_P, 'p'));
+        const std::vector<float> mix = audiotest::Render(*SoundSystem::Get()->GetDevice(), 4410);
+        Heard heard;
+        heard.error = audiotest::ToneLevel(mix, kErrorHz) > 0.01;
+        heard.accept = audiotest::ToneLevel(mix, kAcceptHz) > 0.01;
+        heard.close = audiotest::ToneLevel(mix, kCloseHz) > 0.01;
+        return heard;
+    }
+
+    HudWorld m_world;
+    Stellar* m_stellar = nullptr;
+};
+}
+
+TEST_F(PauseKey, UnderAPausingScreenItSoundsTheErrorAndLeavesTheClockToTheScreen)
+{
+    TimeSystem* time = TimeSystem::Get();
+    UISystem* ui = UISystem::Get();
+    ASSERT_EQ(InputSystem::Get()->GetActiveControlScheme()->GetControlForKey(OIS::KC_P), Control_Pause);
+
+    // Alone, the key pauses with the accept sound and resumes with the close
+    // sound.
+    const Heard pausing = PressPause();
+    EXPECT_TRUE(time->IsPaused());
+    EXPECT_TRUE(pausing.accept);
+    EXPECT_FALSE(pausing.error);
+    const Heard resuming = PressPause();
+    EXPECT_FALSE(time->IsPaused());
+    EXPECT_TRUE(resuming.close);
+    EXPECT_FALSE(resuming.error);
+
+    // A question box pauses the game; the key under it is refused and the
+    // box alone holds the clock.
+    ui->GetScreen<UIDialog>()->ShowOK("Paused by the box", UIDialog::kNoticeColour, "OK");
+    ASSERT_TRUE(ui->IsScreenActive(UIScreen_Dialog));
+    ASSERT_GT(ui->GetPauseCount(), 0);
+    ASSERT_TRUE(time->IsPaused());
+    for (int press = 0; press < 2; ++press)
+    {
+        const Heard refused = PressPause();
+        EXPECT_TRUE(refused.error) << "press " << press;
+        EXPECT_FALSE(refused.accept || refused.close) << "press " << press;
+        EXPECT_TRUE(time->IsPaused()) << "press " << press;
+    }
+    ui->SetScreenActive(UIScreen_Dialog, false, true);
+    EXPECT_FALSE(time->IsPaused()) << "closing the box lets the game run again";
+    EXPECT_FALSE(PressPause().error);
+    EXPECT_TRUE(time->IsPaused());
+}

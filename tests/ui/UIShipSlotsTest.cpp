@@ -1,0 +1,169 @@
+// The ability slots of the player's ship on the game's layout: each slot
+// shows its component's icon, tooltip and what is left of it, the selected
+// slot is highlighted, a slot whose component the ship lacks is hidden, and
+// the EMP glows when it would knock out the target's shield generator.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <memory>
+#include <string>
+
+#include "core/TextDirectory.h"
+#include "objects/EMP.h"
+#include "objects/MissileBay.h"
+#include "objects/ShieldGen.h"
+#include "objects/ShipComponent.h"
+#include "support/HudWorld.h"
+#include "ui/UISelection.h"
+#include "ui/UIShipSlots.h"
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+
+CEGUI::Window* Window(const std::string& path)
+{
+    CEGUI::Window* window = UISystem::FindWindow(path);
+    EXPECT_TRUE(window) << path;
+    return window;
+}
+std::string Slot(int n)
+{
+    return "ShipSlots/Slot" + std::to_string(n);
+}
+
+// The player's scout (every ability slot) in a star system under the ship
+// HUD.
+class ShipSlots : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_stellar = m_world.MakeFlightScene("Velmora");
+        m_ship = m_world.FlyPlayersShip(m_stellar);
+        ASSERT_TRUE(m_ship);
+        m_world.Frames(30, kDt);
+        ASSERT_TRUE(m_world.GetScreen<UIShipSlots>()->IsActive()) << "shown with the ship HUD";
+    }
+
+    // The slots whose highlight shows (1 to 4).
+    std::vector<int> Highlighted() const
+    {
+        std::vector<int> shown;
+        for (int n = 1; n <= UIShipSlots::kSlots; ++n)
+            if (Window(Slot(n) + "/Indicator")->isVisible())
+                shown.push_back(n);
+        return shown;
+    }
+
+    HudWorld m_world;
+    Stellar* m_stellar = nullptr;
+    Ship* m_ship = nullptr;
+};
+}
+
+TEST_F(ShipSlots, EachSlotShowsItsComponentAndWhatIsLeftOfIt)
+{
+    m_ship->GetShieldGen()->SetCharges(2);
+    m_ship->GetMissileBay()->SetNumMissiles(7);
+    m_ship->GetEMP()->SetCharges(1);
+    m_world.Frames(1, kDt);
+    const struct
+    {
+        int slot;
+        const char* image;
+        const char* tooltip;
+        const char* count;  // null: no number shown
+    } rows[] = {
+        {1, "TaharezLook/shipcomponent_shield_gen", "TOOLTIP_SHIELD_GEN", "2"},
+        {2, "TaharezLook/shipcomponent_missile_bay", "TOOLTIP_MISSILE_BAY", "7"},
+        {3, "TaharezLook/shipcomponent_emp", "TOOLTIP_EMP", "1"},
+        {4, "TaharezLook/shipcomponent_teleportation_drive", "TOOLTIP_TELEPORTATION_DRIVE", nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.slot);
+        CEGUI::Window* slot = Window(Slot(row.slot));
+        CEGUI::Window* text = Window(Slot(row.slot) + "/Text");
+        ASSERT_TRUE(slot && text);
+        EXPECT_TRUE(slot->isVisible());
+        EXPECT_EQ(slot->getProperty("Image"), row.image);
+        EXPECT_EQ(slot->getTooltipText(), TextDirectory::Get()->LookupText(row.tooltip));
+        EXPECT_NE(slot->getTooltipText(), "INVALID");
+        if (row.count)
+        {
+            EXPECT_TRUE(text->isVisible());
+            EXPECT_EQ(text->getText(), row.count);
+        }
+        else
+            EXPECT_FALSE(text->isVisible()) << "the drive has no number";
+    }
+
+    // A missile fired: the number follows.
+    m_ship->GetMissileBay()->SetNumMissiles(6);
+    m_world.Frames(1, kDt);
+    EXPECT_EQ(Window(Slot(2) + "/Text")->getText(), "6");
+
+    // Without its drive the fourth slot goes.
+    std::unique_ptr<ShipComponent> drive(m_ship->GetComponent(ShipComponent_TeleportationDrive));
+    ASSERT_TRUE(drive);
+    ASSERT_TRUE(m_ship->RemoveComponent(drive.get()));
+    m_world.Frames(1, kDt);
+    EXPECT_FALSE(Window(Slot(4))->isVisible());
+    EXPECT_TRUE(Window(Slot(3))->isVisible());
+}
+
+TEST_F(ShipSlots, TheHighlightFollowsTheSelectedSlotOfTheWatchedShip)
+{
+    UIShipSlots* slots = m_world.GetScreen<UIShipSlots>();
+    EXPECT_EQ(Highlighted(), std::vector<int>{m_ship->GetSelectedShipSlot() + 1}) << "shown with the bar";
+    for (unsigned selected : {2u, 0u, 3u})
+    {
+        m_ship->SetSelectedShipSlot(selected);
+        slots->SetSelectedSlot();
+        EXPECT_EQ(Highlighted(), std::vector<int>{static_cast<int>(selected) + 1});
+    }
+    // With the camera on no ship nothing changes.
+    m_ship->SetSelectedShipSlot(1);
+    CameraSystem::Get()->SetWatchedMID(0);
+    slots->SetSelectedSlot();
+    EXPECT_EQ(Highlighted(), std::vector<int>{4});
+}
+
+TEST_F(ShipSlots, TheEMPGlowsOnlyWhenItWouldDisruptTheTargetsShieldGenerator)
+{
+    CEGUI::Window* glow = Window("ShipSlots/EMPGlow");
+    ASSERT_TRUE(glow);
+    Ship* target = m_world.EnterShip("scout", m_stellar, Ogre::Vector3(0, 0, -200));
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(target->HasComponent(ShipComponent_ShieldGen));
+    const float reach = UIShipSlots::kEMPGlowReach + 0.9f * target->GetBoundingRadius();
+    const struct
+    {
+        bool disruptor;
+        bool selected;
+        float distance;
+        bool glows;
+        const char* what;
+    } rows[] = {
+        {false, true, reach - 5.0f, false, "without the disruptor"},
+        {true, true, reach - 5.0f, true, "in reach"},
+        {true, true, reach + 5.0f, false, "out of reach"},
+        {true, false, reach - 5.0f, false, "nothing selected"},
+    };
+    UISelection* selection = m_world.GetScreen<UISelection>();
+    for (const auto& row : rows)
+    {
+        // The tech is gained once, by the second row.
+        if (row.disruptor)
+            m_ship->AddExperimentalTech(ShipTech_ShieldGenDisruptor);
+        target->SetPosition(Ogre::Vector3(0, 0, -row.distance));
+        if (row.selected)
+            selection->SetTarget(target->GetMID(), false);
+        else
+            selection->ClearTarget();
+        m_world.Frames(1, kDt);
+        EXPECT_EQ(glow->isVisible(), row.glows) << row.what;
+    }
+}
