@@ -55,8 +55,16 @@ public:
     void SetSpaceDifficulty(int difficulty) { m_spaceDifficulty = difficulty; }
     int GetPlanetDifficulty() const { return m_planetDifficulty; }
     void SetPlanetDifficulty(int difficulty) { m_planetDifficulty = difficulty; }
+    // Whether the player's shots bend toward their targets, in space and on
+    // planets and in stations.
+    bool IsSpaceAutoAim() const { return m_spaceAutoAim; }
+    void SetSpaceAutoAim(bool on) { m_spaceAutoAim = on; }
+    bool IsPlanetAutoAim() const { return m_planetAutoAim; }
+    void SetPlanetAutoAim(bool on) { m_planetAutoAim = on; }
 
 private:
     int m_spaceDifficulty = DifficultyMedium;
     int m_planetDifficulty = DifficultyMedium;
+    bool m_spaceAutoAim = true;
+    bool m_planetAutoAim = false;
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "combat/Bullet.h"
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
+#include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
 #include "core/LogSystem.h"
@@ -346,4 +348,33 @@ void DamageSystem::UpdateMaxHealth(Mobile* mobile)
     const float factionBonus = faction ? faction->GetHealthBonus() : 0.0f;
     const int maxHealth = static_cast<int>((factionBonus + 1.0f) * health.m_baseHealth);
     health.SetMaxHealth(static_cast<float>(maxHealth));
+}
+
+void DamageSystem::ApplyBlastDamage(const Bullet* bullet, const Ogre::Vector3& hitPosition)
+{
+    if (!bullet || !bullet->m_weapon)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const WeaponStats& weapon = *bullet->m_weapon;
+    if (!weapon.IsExplosive())
+        return;
+    constexpr int kFlier = MobileType_Flier;
+    constexpr int kOstravine = 2;
+    for (Mobile* candidate : DetectSystem::Get()->QueryNearbyMobiles(hitPosition, weapon.m_explosionRadius))
+    {
+        if (IsBlastBlockedByShield(candidate, hitPosition))
+            continue;
+        const float d =
+            std::max(0.0f, hitPosition.distance(candidate->GetPosition()) - 0.5f * candidate->GetBoundingRadius());
+        float amount = bullet->GetBlastDamage(d);
+        if (candidate->IsMobileType(MobileType_Flier) && candidate->GetFaction() == bullet->m_shooterFaction)
+            continue;
+        if (bullet->m_shooterKind == kFlier && candidate->IsMobileType(MobileType_Person) &&
+            candidate->GetFaction() == kOstravine)
+            amount *= 0.6f;
+        ApplyDamage(candidate, amount, weapon.m_damageType, bullet->GetAttackerMID(), bullet->m_shooterKind,
+                    bullet->m_shooterFaction, true, candidate->GetPosition(), weapon.m_colourDamageShader, &weapon);
+    }
 }

@@ -5,6 +5,7 @@
 #include <OgreColourValue.h>
 #include <OgreVector.h>
 
+class Bullet;
 class Mobile;
 class Person;
 class Scene;
@@ -34,6 +35,10 @@ public:
                      int attackerFaction, bool showHitEffects, const Ogre::Vector3& hitPoint,
                      const Ogre::ColourValue& colour, const WeaponStats* weapon);
 
+    // The area damage of an explosive shot that went off at the point: every
+    // object in its radius takes the shot's blast damage at its distance,
+    // unless a raised shield faces the blast; fliers spare their own side.
+    void ApplyBlastDamage(const Bullet* bullet, const Ogre::Vector3& hitPosition);
     // A person's melee blow lands; blows come with the combat system.
     void MeleeAttack(Person* person) {}
     // Per-frame health regeneration: the whole bar fills in the object's

@@ -5,6 +5,7 @@
 #include <OgreMesh.h>
 #include <OgreSubMesh.h>
 
+#include "combat/CombatSystem.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "physics/ActorUserData.h"
@@ -68,9 +69,11 @@ void DetectSystem::QueryCameraObstacles(const Ogre::Vector3& position, float rad
 }
 
 bool DetectSystem::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length, uint32_t groupMask,
-                           Ogre::Vector3& hitPoint, Mobile*& hitMobile) const
+                           Ogre::Vector3& hitPoint, Mobile*& hitMobile, physics::Actor** hitActor) const
 {
     hitMobile = nullptr;
+    if (hitActor)
+        *hitActor = nullptr;
     physics::World* world = PhysicsSystem::GetPhysicsScene();
     if (!world)
     {
@@ -85,40 +88,107 @@ bool DetectSystem::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& dire
                                hit))
         return false;
     hitPoint = PhysicsSystem::ToOgre(hit.point);
+    if (hitActor)
+        *hitActor = hit.actor;
     if (const ActorUserData* data = hit.actor ? PhysicsSystem::GetActorUserData(hit.actor) : nullptr)
         hitMobile = data->m_pMobile ? data->m_pMobile : data->m_pExtendedBulletPhysicsOwner;
     return true;
 }
 
-int DetectSystem::TestLineOfFireFrom(Mobile* shooter, Mobile* target) const
+template <class Hostile>
+int DetectSystem::CastLineOfFire(const Ogre::Vector3& from, const Ogre::Vector3& direction, float length,
+                                 Mobile* leaveOut, const Mobile* target, Ogre::Vector3* hitPoint,
+                                 Hostile hostile) const
 {
-    if (!shooter || !target)
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    if (leaveOut)
+        physics->SetMobileGroupsMask(leaveOut, false);
+    Ogre::Vector3 point;
+    Mobile* ignored = nullptr;
+    physics::Actor* actor = nullptr;
+    const bool any = RayCast(from, direction, length, kDefaultRayGroups, point, ignored, &actor);
+    if (leaveOut)
+        physics->SetMobileGroupsMask(leaveOut, true);
+    if (!any)
+        return LineOfFire_NothingHit;
+    if (hitPoint)
+        *hitPoint = point;
+    const ActorUserData* data = actor ? PhysicsSystem::GetActorUserData(actor) : nullptr;
+    if (!data)
+    {
+        GAME_ASSERT_FAIL();
+        return LineOfFire_NothingHit;
+    }
+    if (data->m_pLandscape)
+        return LineOfFire_Landscape;
+    const Mobile* hit = data->m_pMobile ? data->m_pMobile : data->m_pExtendedBulletPhysicsOwner;
+    if (!hit)
+        return LineOfFire_Other;
+    if (target && hit == target)
+        return LineOfFire_TargetHit;
+    if (hit->GetFaction() == 0)
+        return LineOfFire_Other;
+    return hostile(hit) ? LineOfFire_HostileInTheWay : LineOfFire_FriendlyInTheWay;
+}
+
+int DetectSystem::TestLineOfFireFrom(Mobile* shooter, Mobile* target, Ogre::Vector3* hitPoint) const
+{
+    if (hitPoint)
+        *hitPoint = Ogre::Vector3::ZERO;
+    if (!shooter || !target || !PhysicsSystem::GetPhysicsScene() || !shooter->GetActor())
     {
         GAME_ASSERT_FAIL();
         return LineOfFire_Error;
     }
-    const Ogre::Vector3 from = shooter->GetPosition();
-    Ogre::Vector3 direction = target->GetPosition() - from;
+    if (!target->GetActor())
+        return LineOfFire_Error;
+    const Ogre::Vector3 from = PhysicsSystem::GetActorPosition(shooter->GetActor());
+    Ogre::Vector3 direction = target->GetPosition() + target->GetAimOffset() - from;
     const float length = direction.normalise();
-    if (length <= 0.0f)
-        return LineOfFire_TargetHit;
-    PhysicsSystem* physics = PhysicsSystem::Get();
-    physics->SetMobileGroupsMask(shooter, false);
-    Ogre::Vector3 point;
-    Mobile* hit = nullptr;
-    const bool any = RayCast(from, direction, length + target->GetBoundingRadius(), ~0u, point, hit);
-    physics->SetMobileGroupsMask(shooter, true);
-    if (!any)
-        return LineOfFire_NothingHit;
-    if (hit == target)
-        return LineOfFire_TargetHit;
-    if (!hit)
-        return LineOfFire_Blocked;
-    if (hit->GetFaction() == 0)
-        return LineOfFire_NoFaction;
-    return FactionSystem::Get()->GetRelation(hit->GetFaction(), shooter->GetFaction()) == Relation_Hostile
-               ? LineOfFire_HostileInTheWay
-               : LineOfFire_FriendlyInTheWay;
+    const CombatSystem* combat = CombatSystem::Get();
+    return CastLineOfFire(from, direction, length, shooter, target, hitPoint,
+                          [&](const Mobile* hit) { return combat->IsHostile(shooter, hit); });
+}
+
+int DetectSystem::TestLineOfFire(const Ogre::Vector3& start, Mobile* target, int shooterFaction, Mobile* leaveOut,
+                                 Ogre::Vector3* hitPoint) const
+{
+    if (hitPoint)
+        *hitPoint = Ogre::Vector3::ZERO;
+    if (!target || !PhysicsSystem::GetPhysicsScene())
+    {
+        GAME_ASSERT_FAIL();
+        return LineOfFire_Error;
+    }
+    if (!target->GetActor())
+        return LineOfFire_Error;
+    Ogre::Vector3 direction = target->GetPosition() + target->GetAimOffset() - start;
+    direction.normalise();
+    const float length = start.distance(target->GetPosition());
+    const FactionSystem* factions = FactionSystem::Get();
+    const int result =
+        CastLineOfFire(start, direction, length, leaveOut, target, hitPoint, [&](const Mobile* hit) {
+            return factions->AreFactionsHostile(shooterFaction, hit->GetFaction());
+        });
+    // A shooter of no faction has no friends or enemies in the way.
+    if (shooterFaction == 0 && (result == LineOfFire_FriendlyInTheWay || result == LineOfFire_HostileInTheWay))
+        return LineOfFire_Other;
+    return result;
+}
+
+int DetectSystem::TestLineOfFireToPoint(Mobile* shooter, const Ogre::Vector3& point) const
+{
+    if (!shooter || !PhysicsSystem::GetPhysicsScene() || !shooter->GetActor())
+    {
+        GAME_ASSERT_FAIL();
+        return LineOfFire_Error;
+    }
+    const Ogre::Vector3 centre = PhysicsSystem::GetActorPosition(shooter->GetActor());
+    const Ogre::Vector3 direction = (point - centre).normalisedCopy();
+    const Ogre::Vector3 from = centre + direction * (shooter->GetBoundingRadius() * 1.05f);
+    const CombatSystem* combat = CombatSystem::Get();
+    return CastLineOfFire(from, direction, from.distance(point), shooter, nullptr, nullptr,
+                          [&](const Mobile* hit) { return combat->IsHostile(shooter, hit); });
 }
 
 std::set<Mobile*> DetectSystem::QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const

@@ -45,23 +45,33 @@ public:
     // collision groups in groupMask (a bit per group) whose groups mask is
     // the normal one: an object that switched its mask off for the cast is
     // not hit. True on a hit, with the hit point and the object hit (null
-    // for a shape of no object).
+    // for a shape of no object) and, when asked, the actor hit.
     bool RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length, uint32_t groupMask,
-                 Ogre::Vector3& hitPoint, Mobile*& hitMobile) const;
+                 Ogre::Vector3& hitPoint, Mobile*& hitMobile, physics::Actor** hitActor = nullptr) const;
 
-    // What a shot from the shooter's position towards the target would meet
-    // first (the shooter's own shapes aside).
+    // Groups a line-of-fire ray meets.
+    static constexpr uint32_t kDefaultRayGroups = 21991;
+    // What a shot along a line would meet first.
     enum LineOfFire
     {
-        LineOfFire_Error = 0,
-        LineOfFire_TargetHit = 1,
-        LineOfFire_Blocked = 2,
-        LineOfFire_NoFaction = 3,
+        LineOfFire_Error = 0,           // bad arguments or no physics
+        LineOfFire_TargetHit = 1,       // the target itself
+        LineOfFire_Landscape = 2,       // the ground
+        LineOfFire_Other = 3,           // something that is no object, or an object of no faction
         LineOfFire_FriendlyInTheWay = 4,
         LineOfFire_HostileInTheWay = 5,
         LineOfFire_NothingHit = 6
     };
-    int TestLineOfFireFrom(Mobile* shooter, Mobile* target) const;
+    // From the shooter's actor toward the target's aim point (the shooter's
+    // own shapes aside); the point met goes to hitPoint when given.
+    int TestLineOfFireFrom(Mobile* shooter, Mobile* target, Ogre::Vector3* hitPoint = nullptr) const;
+    // From a point toward the target's aim point, as long as the distance to
+    // the target's position, for a shooter of that faction; leaveOut's
+    // shapes are not met.
+    int TestLineOfFire(const Ogre::Vector3& start, Mobile* target, int shooterFaction, Mobile* leaveOut,
+                       Ogre::Vector3* hitPoint = nullptr) const;
+    // From just outside the shooter toward a point; never TargetHit.
+    int TestLineOfFireToPoint(Mobile* shooter, const Ogre::Vector3& point) const;
 
     // The game objects whose physics shapes overlap the sphere.
     std::set<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const;
@@ -75,4 +85,12 @@ public:
     static void GetMeshInformation(const Ogre::Mesh& mesh, const Ogre::Vector3& position,
                                    const Ogre::Quaternion& orientation, const Ogre::Vector3& scale,
                                    std::vector<Ogre::Vector3>& vertices, std::vector<uint32_t>& indices);
+
+private:
+    // Casts the line-of-fire ray with leaveOut's shapes out of the test and
+    // sorts what it met; hostile decides between the two kinds of object in
+    // the way.
+    template <class Hostile>
+    int CastLineOfFire(const Ogre::Vector3& from, const Ogre::Vector3& direction, float length, Mobile* leaveOut,
+                       const Mobile* target, Ogre::Vector3* hitPoint, Hostile hostile) const;
 };

@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "combat/Bullet.h"
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
+#include "combat/WeaponStats.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/Mobile.h"
@@ -501,6 +503,59 @@ void ExplosionSystem::Update()
     UpdateDebrisParts(now);
     UpdateLightParts(now);
     UpdateMaterialOverrides(now);
+    UpdateBombExplosions(now);
+}
+
+void ExplosionSystem::CreateBombExplosion(const Bullet& bullet, const Ogre::Vector3& position)
+{
+    Scene* scene = CurrentScene();
+    if (!scene || !bullet.m_weapon)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const WeaponStats& weapon = *bullet.m_weapon;
+    if (!weapon.m_explosionParticles.empty() && CameraSystem::Get()->IsPointInView(position))
+    {
+        const std::string name = "BombExplosion #" + std::to_string(++m_bombNumber);
+        Ogre::SceneNode* node = scene->CreateSceneNode(name, position, Ogre::Quaternion::IDENTITY);
+        particles::ParticleEffect* system =
+            node ? scene->CreateParticleSystem(name, weapon.m_explosionParticles, node, true, 0.0f) : nullptr;
+        if (!system)
+        {
+            if (node)
+                scene->DestroySceneNode(node);
+            return;
+        }
+        system->SetRenderQueueGroup(80);
+        m_bombExplosions.push_back({system, Now() + weapon.m_explosionDuration});
+    }
+    if (!weapon.m_soundImpact.empty())
+        SoundSystem::Get()->PlaySound3DAt(weapon.m_soundImpact, position, weapon.m_soundDistImpactFullVol, 0.9f,
+                                          weapon.m_soundImpactVol, false, -1.0f, -1.0f);
+}
+
+void ExplosionSystem::UpdateBombExplosions(float now)
+{
+    Scene* scene = CurrentScene();
+    if (!scene)
+    {
+        GAME_ASSERT(m_bombExplosions.empty());
+        return;
+    }
+    for (auto it = m_bombExplosions.begin(); it != m_bombExplosions.end();)
+    {
+        if (it->endTime - now > 0.0f)
+        {
+            ++it;
+            continue;
+        }
+        Ogre::SceneNode* node = it->system->GetSystem() ? it->system->GetSystem()->getParentSceneNode() : nullptr;
+        scene->DestroyParticleSystem(it->system);
+        if (node)
+            scene->DestroySceneNode(node);
+        it = m_bombExplosions.erase(it);
+    }
 }
 
 void ExplosionSystem::UpdateParticleParts(float now)
@@ -806,6 +861,7 @@ void ExplosionSystem::OnSceneDeactivated()
     // entities belong to it. Their secondary explosions are not played.
     m_debrisExplosions.clear();
     m_lightExplosions.clear();
+    m_bombExplosions.clear();
     m_recentSoundTimes.clear();
     m_particleNumber = 0;
     m_particleUniverseNumber = 0;

@@ -24,6 +24,7 @@ namespace particles
 class ParticleEffect;
 }
 class Debris;
+class Bullet;
 class Mobile;
 class Scene;
 
@@ -53,6 +54,9 @@ public:
     // deletion delay, 0 for an unknown name.
     float CreateExplosion(const std::string& name, const Ogre::Vector3& position, MID mid, const std::string& material,
                           const std::string& mesh, const Ogre::Quaternion& orientation);
+    // The blast of an explosive shot at a point, from the shot's weapon: its
+    // explosion particles where the camera sees them, and its impact sound.
+    void CreateBombExplosion(const Bullet& bullet, const Ogre::Vector3& position);
     // The explosion of that name (names are case-sensitive); null with an
     // assertion when there is none.
     const ExplosionDesc* FindExplosionDesc(const std::string& name) const;
@@ -118,6 +122,11 @@ private:
         Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
         bool started = false;
     };
+    struct BombExplosion
+    {
+        particles::ParticleEffect* system = nullptr;
+        float endTime = 0.0f;
+    };
     struct LightExplosion
     {
         const LightExplosionDesc* desc = nullptr;
@@ -153,6 +162,7 @@ private:
     void UpdateDebrisParts(float now);
     void UpdateLightParts(float now);
     void UpdateMaterialOverrides(float now);
+    void UpdateBombExplosions(float now);
 
     std::vector<PendingMaterialOverride> m_pendingMaterialOverrides;
     std::vector<ParticleExplosion> m_particleExplosions;
@@ -164,6 +174,8 @@ private:
     std::vector<DebrisExplosion> m_debrisExplosions;
     std::vector<LightExplosion> m_lightExplosions;
     int m_lightNumber = 0;
+    std::vector<BombExplosion> m_bombExplosions;
+    int m_bombNumber = 0;
     std::map<std::string, ExplosionDesc> m_descriptions;
     std::vector<float> m_recentSoundTimes;
 };

@@ -1,12 +1,15 @@
 #pragma once
 #include <string>
+#include <vector>
+
+#include <OgreColourValue.h>
 
 #include "core/XML.h"
 
 // The description of a weapon, read from a "weapon_stats" element and copied
 // with the gun or component that carries it. This holds the values the ship
 // components use: the time between shots, the energy per shot and the
-// ammunition.
+// ammunition, and what its shots do, how they fly and how they sound.
 class WeaponStats : public XML
 {
 public:
@@ -28,6 +31,37 @@ public:
     bool AlwaysInvokesDamageAction() const { return m_alwaysInvokeDamageAction; }
     // True with no limit or some ammunition left.
     bool HasAmmo() const { return m_maxAmmo == 0 || m_ammo > 0; }
+    // One of the fire sounds at random; empty (and an assertion) without any.
+    std::string GetRandomFireSound() const;
+    bool IsExplosive() const { return m_explosionRadius > 0.0f; }
+
+    // What a hit does.
+    float m_damage = 0.0f;
+    float m_buildingDamageMultiplier = 1.0f;
+    float m_mechDamageMultiplier = 1.0f;
+    float m_flierDamageMultiplier = 1.0f;
+    int m_damageType = 0;
+    Ogre::ColourValue m_colourDamageShader = Ogre::ColourValue::White;
+    std::string m_explosionParticles;
+    float m_explosionRadius = 0.0f;
+    float m_explosionDamage = 0.0f;
+    float m_explosionDuration = 5.0f;
+    // How the shot flies.
+    std::string m_bulletDesc;
+    float m_speed = 0.0f;
+    float m_bulletRadius = 0.0f;
+    bool m_affectedByGravity = false;
+    float m_baseVelocityFactor = 1.0f;
+    float m_chargeVelocityFactor = 0.0f;
+    bool m_autoAimed = false;
+    float m_maxSteerAnglePerSec = 30.0f;
+    // How it sounds.
+    std::vector<std::string> m_soundFire;
+    float m_soundFireVol = 0.5f;
+    float m_soundDistFireFullVol = 2.0f;
+    std::string m_soundImpact;
+    float m_soundImpactVol = 0.5f;
+    float m_soundDistImpactFullVol = 2.0f;
 
 private:
     std::string m_name;

@@ -32,6 +32,8 @@
 #include "platform/physics/World.h"
 #include "story/IntroSystem.h"
 #include "world/Landscape.h"
+#include "combat/Bullet.h"
+#include "combat/WeaponStats.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
@@ -1240,6 +1242,38 @@ physics::Actor* PhysicsFactory::CreateFlierActor(Scene* scene, Mobile* flier)
         actor->SetAngularDamping(0.0f);
     }
     return actor;
+}
+
+physics::Actor* PhysicsFactory::CreateBulletActor(Bullet* bullet, Scene* scene)
+{
+    // Shots are small: a radius of nothing would make no shape.
+    constexpr float kLeastRadius = 0.05f;
+    physics::World* world = SceneWorld(scene);
+    if (!bullet || !world || !bullet->m_weapon)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    physics::ActorDesc desc;
+    desc.type = ActorType::Dynamic;
+    desc.pose = physics::Pose(PhysicsSystem::ToPhysics(bullet->GetPosition()), physics::Quat());
+    desc.linearVelocity = PhysicsSystem::ToPhysics(bullet->m_velocity);
+    desc.shapes.push_back(MakeSphere(std::max(bullet->m_weapon->m_bulletRadius, kLeastRadius), CollisionGroup_Bullet));
+    // What it touches comes to the bullet hit handlers through the contacts;
+    // the ray of its path after each step catches what it would pass.
+    desc.contactReportFlags = physics::ContactEvent::StartTouch;
+    bullet->m_physicsObject = CreateActor(world, desc, new ActorUserData(bullet));
+    return bullet->m_physicsObject;
+}
+
+void PhysicsFactory::ReleaseBulletActor(Bullet* bullet)
+{
+    if (!bullet || !bullet->m_physicsObject)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    ReleaseActor(bullet->m_physicsObject);
 }
 
 physics::Actor* PhysicsFactory::CreateDebrisActor(Debris* debris, Scene* scene, const Ogre::Vector3& position,

@@ -31,6 +31,7 @@ class Shape;
 class World;
 }
 struct ActorUserData;
+class Bullet;
 class Debris;
 class Decor;
 class Person;
@@ -105,6 +106,11 @@ public:
     physics::Actor* CreateMobileBoxActor(Mobile* mobile, Scene* scene);
     // A flier's box: group 14, no gravity and no damping in any scene.
     physics::Actor* CreateFlierActor(Scene* scene, Mobile* flier);
+    // The actor of a shot that falls under gravity: a small dynamic sphere
+    // in the bullet group at the shot's place, moving at its velocity. The
+    // shot keeps it until ReleaseBulletActor.
+    physics::Actor* CreateBulletActor(Bullet* bullet, Scene* scene);
+    void ReleaseBulletActor(Bullet* bullet);
     physics::Actor* CreateDebrisActor(Debris* debris, Scene* scene, const Ogre::Vector3& position,
                                       const Ogre::Quaternion& orientation, const Ogre::Vector3& velocity);
     physics::Actor* CreateSphereTrigger(const Ogre::Vector3& position, Trigger* trigger, Scene* scene, float radius);

@@ -1,5 +1,7 @@
 #include "physics/PhysicsSystem.h"
 
+#include "combat/BulletSystem.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -194,6 +196,8 @@ void PhysicsSystem::Tick(float step)
 
     StartTimer("PhysicsResults");
     CopyPosesBack(*world);
+    // Shots that fall under gravity were moved by the step: test their paths.
+    BulletSystem::Get()->UpdatePhysicsBullets();
     HandleDeletionList();
     StopTimer("PhysicsResults");
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "combat/DetectSystem.h"
+#include "combat/BulletSystem.h"
 #include "combat/ExplosionSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
@@ -321,6 +322,9 @@ void SceneSystem::DeactivateCurrentScene()
     // Live explosions go before the scene's objects.
     if (ExplosionSystem* explosions = ExplosionSystem::Get())
         explosions->OnSceneDeactivated();
+    // The shots and their scene objects go with the scene.
+    if (BulletSystem* bullets = BulletSystem::Get())
+        bullets->ClearAll();
     scene->Deactivate();
     m_currentScene = nullptr;
     if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())

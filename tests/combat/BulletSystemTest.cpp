@@ -1,0 +1,399 @@
+// Shots on real Bullet physics in a star system on an engine without a
+// window: what they hit, what they pass, when they are tested, and how the
+// descriptions are read.
+#include <gtest/gtest.h>
+
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
+#include <OgreSceneManager.h>
+
+#include "combat/Bullet.h"
+#include "combat/BulletSystem.h"
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
+#include "combat/WeaponStats.h"
+#include "objects/Device.h"
+#include "objects/SpaceTurret.h"
+#include "physics/ActorUserData.h"
+#include "platform/physics/World.h"
+#include "support/ShipWorld.h"
+#include "world/Landscape.h"
+#include "world/Station.h"
+
+namespace
+{
+const char* const kDescriptions = R"(<bullets>
+  <bullet><name>bolt</name><head_material>BaseWhiteNoLighting</head_material>
+    <trail_material>BaseWhiteNoLighting</trail_material><trail_length>10</trail_length>
+    <trail_initial_length>1</trail_initial_length></bullet>
+</bullets>)";
+
+// A weapon whose shots fly at 300 units a second with the given extras.
+WeaponStats MakeWeapon(const std::string& extra = std::string())
+{
+    WeaponStats weapon;
+    weapon.LoadXML(ParseElement("<weapon_stats><fire_type>Bullet</fire_type><damage>30</damage>"
+                                "<damage_type>Energy</damage_type><bullet_desc>bolt</bullet_desc><speed>300</speed>"
+                                "<range>1000</range>" +
+                                extra + "</weapon_stats>"));
+    return weapon;
+}
+
+class BulletSystemTest : public ::testing::Test
+{
+protected:
+    BulletSystemTest()
+    {
+        m_scene = world.MakeFlightScene("Testing");
+        BulletSystem::Get()->m_descriptionPath = world.Write("media/bullet.xml", kDescriptions);
+        BulletSystem::Get()->Init();
+    }
+    ~BulletSystemTest() override { BulletSystem::Get()->DestroyAllBullets(); }
+
+    // Runs game frames: the physics step, then the shots.
+    void RunFrames(int frames, float dt = 1.0f / 60.0f) const
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            world.SetGameTime(world.GameTime() + dt);
+            PhysicsSystem::Get()->Tick(dt);
+            BulletSystem::Get()->Update(dt);
+        }
+    }
+
+    // An object of the kind standing in the star system on a static sphere
+    // that shots meet.
+    template <class Kind>
+    Kind* MakeObject(int faction, const Ogre::Vector3& at, float radius = 5.0f)
+    {
+        Kind tmpl;
+        tmpl.SetFaction(faction);
+        Kind* object = new Kind(tmpl);
+        object->SetStoredPosition(at);
+        PutInScene(*m_scene, object);
+        physics::ActorDesc desc;
+        desc.pose = physics::Pose(PhysicsSystem::ToPhysics(at));
+        physics::ShapeDesc sphere;
+        sphere.type = physics::ShapeType::Sphere;
+        sphere.radius = radius;
+        sphere.group = CollisionGroup_CollidableNonMovable;
+        desc.shapes.push_back(sphere);
+        object->SetActor(
+            PhysicsFactory::Get()->CreateActor(m_scene->GetPhysicsScene(), desc, new ActorUserData(object)));
+        object->GetHealthData()->SetHealthToMax();
+        return object;
+    }
+
+    static float Health(const Mobile* mobile) { return mobile->GetHealthData()->m_health; }
+
+    shiptest::ShipWorld world;
+    Stellar* m_scene = nullptr;
+};
+}
+
+TEST_F(BulletSystemTest, AShotHitsTheShipInItsPathAndTakesTheDamageOff)
+{
+    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
+    Ship* target = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, -200));
+    ASSERT_TRUE(shooter && target && shooter->GetActor() && target->GetActor());
+    target->SetFaction(FactionSystem::kFactionAlien);
+    const float before = Health(target);
+    const WeaponStats weapon = MakeWeapon();
+
+    // Fired from the shooter's centre: the shot leaves it without meeting it.
+    Bullet* bullet = BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z,
+                                                     target, weapon, 1.0f, false, true);
+    ASSERT_TRUE(bullet);
+    EXPECT_EQ(BulletSystem::Get()->CountIncomingBullets(target->GetMID(), nullptr), 1);
+    RunFrames(60);
+
+    DamageSystem* damage = DamageSystem::Get();
+    const float expected = 30.0f * damage->GetDifficultyMultiplier(target, shooter->GetMID()) *
+                           damage->GetShipDamageMultiplier(m_scene, shooter->GetMID(), target, shooter->GetFaction());
+    EXPECT_NEAR(before - Health(target), expected, 1e-3f);
+    EXPECT_FLOAT_EQ(Health(shooter), before);
+    EXPECT_TRUE(BulletSystem::Get()->GetBullets().empty());
+}
+
+TEST_F(BulletSystemTest, ATurretsShotPassesTheDevicesOfItsOwnSide)
+{
+    // The turret fires along -z through a device at 50 toward a ship at 150.
+    struct Case
+    {
+        int deviceFaction;
+        bool deviceHit;
+    };
+    const int turretFaction = FactionSystem::kFactionZid;
+    for (const Case& c : {Case{turretFaction, false}, Case{FactionSystem::kFactionAlien, true}})
+    {
+        SCOPED_TRACE(c.deviceFaction);
+        SpaceTurret* turret = MakeObject<SpaceTurret>(turretFaction, Ogre::Vector3(0, 0, 20), 1.0f);
+        Device* device = MakeObject<Device>(c.deviceFaction, Ogre::Vector3(0, 0, -50));
+        Ship* ship = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, -150));
+        ship->SetFaction(FactionSystem::kFactionAlien);
+        const float deviceBefore = Health(device);
+        const float shipBefore = Health(ship);
+        const WeaponStats weapon = MakeWeapon();
+        ASSERT_TRUE(BulletSystem::Get()->FireBullet(turret, Ogre::Vector3(0, 0, 10), Ogre::Vector3::NEGATIVE_UNIT_Z,
+                                                    nullptr, weapon, 1.0f, false, true));
+        RunFrames(60);
+        EXPECT_EQ(Health(device) < deviceBefore, c.deviceHit);
+        EXPECT_EQ(Health(ship) < shipBefore, !c.deviceHit);
+        for (Mobile* mobile : std::vector<Mobile*>{turret, device, ship})
+        {
+            mobile->RemoveFromScene();
+            TakeFromScene(*m_scene, mobile);
+            delete mobile;
+        }
+        PhysicsSystem::Get()->HandleDeletionList();
+    }
+}
+
+TEST_F(BulletSystemTest, RocketMeetsRocketAndBothGoOffAndEnd)
+{
+    // A slow falling rocket (it has an actor) hangs in the path of a fast
+    // one; the ship between them takes both blasts.
+    Ship* left = world.EnterShip("scout", m_scene, Ogre::Vector3(-400, 0, 0));
+    Ship* right = world.EnterShip("scout", m_scene, Ogre::Vector3(400, 0, 0));
+    Ship* witness = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 30, -30));
+    witness->SetFaction(FactionSystem::kFactionAlien);
+    const std::string blast = "<explosion_radius>200</explosion_radius><explosion_damage>20</explosion_damage>";
+    const WeaponStats slow = MakeWeapon(blast + "<affected_by_gravity>true</affected_by_gravity>");
+    const WeaponStats fast = MakeWeapon(blast);
+    const float before = Health(witness);
+
+    Bullet* hanging = BulletSystem::Get()->FireBullet(left, Ogre::Vector3(-5, 0, 0), Ogre::Vector3::UNIT_X, nullptr,
+                                                      slow, 1.0f, false, true);
+    ASSERT_TRUE(hanging && hanging->m_physicsObject);
+    PhysicsSystem::SetActorLinearVelocity(hanging->m_physicsObject, Ogre::Vector3::ZERO);
+    ASSERT_TRUE(BulletSystem::Get()->FireBullet(right, Ogre::Vector3(300, 0, 0), Ogre::Vector3::NEGATIVE_UNIT_X,
+                                                nullptr, fast, 1.0f, false, true));
+    RunFrames(90);
+
+    EXPECT_TRUE(BulletSystem::Get()->GetBullets().empty());
+    // Each blast does at most 20 at the centre and at least 20 x (1 - 60 /
+    // 200) = 14 this near; one blast alone would stay below 20.
+    const float taken = before - Health(witness);
+    EXPECT_GT(taken, 2 * 14.0f * 0.7f);
+    EXPECT_LE(taken, 2 * 20.0f * 1.5f);
+}
+
+TEST_F(BulletSystemTest, AGravityShotFallsAndStrikesTheGround)
+{
+    // Ground: a landscape's static box at y = 0 in a world with gravity.
+    Landscape land;
+    physics::World* physicsWorld = m_scene->GetPhysicsScene();
+    physicsWorld->SetGravity(physics::Vec3(0, -50, 0));
+    physics::ActorDesc ground;
+    physics::ShapeDesc box;
+    box.type = physics::ShapeType::Box;
+    box.halfExtents = physics::Vec3(500, 1, 500);
+    box.group = CollisionGroup_CollidableTerrain;
+    ground.shapes.push_back(box);
+    ground.pose = physics::Pose(physics::Vec3(0, -1, 0));
+    ASSERT_TRUE(PhysicsFactory::Get()->CreateActor(physicsWorld, ground, new ActorUserData(&land)));
+
+    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 20, 100));
+    // Slow enough to fall the 10 units well within its one-second life.
+    const WeaponStats weapon = MakeWeapon("<affected_by_gravity>true</affected_by_gravity>");
+    Bullet* bullet = BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3(0, 10, 0), Ogre::Vector3::NEGATIVE_UNIT_Z,
+                                                     nullptr, weapon, 1.0f, false, true);
+    ASSERT_TRUE(bullet && bullet->m_physicsObject);
+    PhysicsSystem::SetActorLinearVelocity(bullet->m_physicsObject, Ogre::Vector3(0, 0, -10));
+    const float expiry = bullet->m_timeExpiry;
+    float lowest = 10.0f;
+    while (!BulletSystem::Get()->GetBullets().empty() && world.GameTime() < expiry - 0.05f)
+    {
+        lowest = std::min(lowest, BulletSystem::Get()->GetBullets().front()->GetPosition().y);
+        RunFrames(1);
+    }
+    EXPECT_TRUE(BulletSystem::Get()->GetBullets().empty()) << "the shot lived until its time ran out";
+    EXPECT_LT(lowest, 3.0f);
+}
+
+TEST_F(BulletSystemTest, HitTestsAreSpacedByTheSceneKind)
+{
+    struct Case
+    {
+        Scene* scene;
+        float interval;
+    };
+    Landscape* landscape = world.MakeScene<Landscape>("Ground", false);
+    Station* station = world.MakeScene<Station>("Inside", false);
+    Bullet bullet;
+    for (const Case& c : {Case{m_scene, 0.1f}, Case{landscape, 0.05f}, Case{station, 0.001f}})
+    {
+        SCOPED_TRACE(c.scene->GetName());
+        bullet.m_timeLastTest = 10.0f;
+        world.SetGameTime(10.0f + c.interval * 0.9f);
+        EXPECT_FALSE(BulletSystem::Get()->ShouldTestCollision(c.scene, &bullet, false));
+        EXPECT_TRUE(BulletSystem::Get()->ShouldTestCollision(c.scene, &bullet, true)) << "expiry forces a test";
+        world.SetGameTime(10.0f + c.interval * 1.01f);
+        EXPECT_TRUE(BulletSystem::Get()->ShouldTestCollision(c.scene, &bullet, false));
+    }
+    // A shot at a person whose shield was up when it was fired tests always.
+    bullet.m_alwaysTest = true;
+    world.SetGameTime(10.0f);
+    EXPECT_TRUE(BulletSystem::Get()->ShouldTestCollision(m_scene, &bullet, false));
+}
+
+TEST_F(BulletSystemTest, TrailsGrowToFullLengthAndShotsEndWithTheirObjects)
+{
+    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
+    const WeaponStats weapon = MakeWeapon();
+    Bullet* bullet = BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3(0, 0, -20), Ogre::Vector3::NEGATIVE_UNIT_Z,
+                                                     nullptr, weapon, 1.0f, false, true);
+    ASSERT_TRUE(bullet && bullet->m_head && bullet->m_trail);
+    Ogre::BillboardSet* trails = m_scene->GetSceneManager()->getBillboardSet("bolt: Trail");
+    EXPECT_EQ(trails->getNumBillboards(), 1);
+    // From 1 to 10 at two thirds of 300 a second: full after 0.045 s.
+    EXPECT_FLOAT_EQ(bullet->m_trail->getOwnHeight(), 1.0f);
+    RunFrames(2, 0.02f);
+    EXPECT_NEAR(bullet->m_trail->getOwnHeight(), 9.0f, 1e-3f);
+    RunFrames(1, 0.02f);
+    EXPECT_FALSE(bullet->m_trail->hasOwnDimensions());
+    EXPECT_NEAR(bullet->GetPosition().z, -20.0f - 300.0f * 0.06f, 1e-2f);
+    // Its time runs out (range 1000 without a target): the billboards go.
+    RunFrames(200, 0.02f);
+    EXPECT_TRUE(BulletSystem::Get()->GetBullets().empty());
+    EXPECT_EQ(trails->getNumBillboards(), 0);
+    EXPECT_EQ(m_scene->GetSceneManager()->getBillboardSet("bolt: Head")->getNumBillboards(), 0);
+}
+
+TEST(BulletDescriptions, TheGameFileHoldsEveryKindOfShot)
+{
+    TestSystems systems({"LogSystem", "OptionSystem", "TimeSystem", "BulletSystem"});
+    BulletSystem* bullets = BulletSystem::Get();
+    bullets->m_descriptionPath = shiptest::SpreadsheetPath("bullet.xml");
+    bullets->Init();
+    const BulletDesc* missile = bullets->LookupBulletDesc("missile");
+    ASSERT_TRUE(missile);
+    EXPECT_TRUE(missile->NeedsNode());
+    EXPECT_EQ(missile->m_mesh, "Missile.mesh");
+    EXPECT_FALSE(missile->m_ribbonTrailMaterial.empty());
+    EXPECT_FALSE(missile->m_particles.empty());
+    EXPECT_FALSE(missile->m_sound.empty());
+    for (const char* name : {"beam bolt", "rifle shot", "bomb"})
+    {
+        const BulletDesc* desc = bullets->LookupBulletDesc(name);
+        ASSERT_TRUE(desc) << name;
+        EXPECT_FALSE(desc->m_headMaterial.empty()) << name;
+    }
+}
+
+TEST(BulletDescriptions, ReadingKeepsTheLaterNameDropsUnsafeFilesAndNamesABrokenFile)
+{
+    TestSystems systems({"LogSystem", "OptionSystem", "TimeSystem", "BulletSystem"});
+    ScopedLog log;
+    TempDir dir;
+    BulletSystem* bullets = BulletSystem::Get();
+    bullets->m_descriptionPath = dir.Write("bullet.xml", R"(<bullets>
+  <bullet><name>a</name><head_width>2</head_width></bullet>
+  <bullet><name>a</name><head_width>3</head_width><sound>../../etc/passwd</sound>
+    <particles>/abs/olute</particles><mesh>Good.mesh</mesh></bullet>
+  <bullet><name>b</name></bullet>
+</bullets>)");
+    bullets->Init();
+    const BulletDesc* a = bullets->LookupBulletDesc("a");
+    ASSERT_TRUE(a);
+    EXPECT_FLOAT_EQ(a->m_headWidth, 3.0f);
+    EXPECT_TRUE(a->m_sound.empty());
+    EXPECT_TRUE(a->m_particles.empty());
+    EXPECT_EQ(a->m_mesh, "Good.mesh");
+    // Defaults of a description that names nothing else.
+    const BulletDesc* b = bullets->LookupBulletDesc("b");
+    ASSERT_TRUE(b);
+    EXPECT_FLOAT_EQ(b->m_trailInitialLength, b->m_trailLength);
+    EXPECT_TRUE(b->m_detachParticlesOnCollision);
+    EXPECT_FALSE(b->NeedsNode());
+
+    BulletSystem::Destroy();
+    BulletSystem::Create();
+    BulletSystem::Get()->m_descriptionPath = dir.Write("broken.xml", "<bullets>\n  <bullet><name>x</name>\n</bullets>");
+    BulletSystem::Get()->Init();
+    EXPECT_NE(log.Text().find("broken.xml"), std::string::npos);
+    EXPECT_NE(log.Text().find("At line 3"), std::string::npos) << log.Text();
+}
+
+TEST_F(BulletSystemTest, ShotsAtComputerRunTargetsLiveALittleLongerThanTheyNeed)
+{
+    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
+    Ship* player = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, -100));
+    Ship* fleet = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, -100));
+    world.MakePlayers(player);
+    const WeaponStats weapon = MakeWeapon();
+    struct Case
+    {
+        const Ship* target;
+        float distance;
+        float range;
+    };
+    // 1.5 x the distance, within a quarter of the weapon's range and all of it.
+    for (const Case& c : {Case{fleet, 100, 250}, Case{fleet, 400, 600}, Case{fleet, 900, 1000},
+                          Case{player, 100, 1000}, Case{nullptr, 100, 1000}})
+    {
+        SCOPED_TRACE(c.distance);
+        const Ogre::Vector3 from = (c.target ? c.target->GetPosition() : Ogre::Vector3::ZERO) +
+                                   Ogre::Vector3(0, 0, c.distance);
+        EXPECT_FLOAT_EQ(BulletSystem::Get()->GetBulletRange(m_scene, shooter, weapon, c.target, from), c.range);
+    }
+    // Away from the stars every shot flies its weapon's whole range.
+    Station* station = world.MakeScene<Station>("Inside", false);
+    EXPECT_FLOAT_EQ(BulletSystem::Get()->GetBulletRange(station, shooter, weapon, fleet, Ogre::Vector3::ZERO), 1000);
+}
+
+TEST_F(BulletSystemTest, ThePlayersShotsBendTowardTargetsNearTheirLine)
+{
+    Ship* player = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
+    Ship* target = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, -400));
+    world.MakePlayers(player);
+    const WeaponStats weapon = MakeWeapon();
+    struct Case
+    {
+        float degrees;
+        float strength;
+    };
+    for (const Case& c : {Case{25, 0}, Case{10, 0.5f}, Case{0, 1}})
+    {
+        SCOPED_TRACE(c.degrees);
+        const Ogre::Vector3 direction =
+            Ogre::Quaternion(Ogre::Degree(c.degrees), Ogre::Vector3::UNIT_Y) * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        Bullet* bullet = BulletSystem::Get()->FireBullet(player, Ogre::Vector3(0, 0, -20), direction, target, weapon,
+                                                         1.0f, false, true);
+        ASSERT_TRUE(bullet);
+        EXPECT_NEAR(bullet->m_autoAimStrength, c.strength, 0.01f);
+        EXPECT_EQ(bullet->m_homingTargetMID, c.strength > 0 ? target->GetMID() : 0);
+    }
+}
+
+TEST_F(BulletSystemTest, AnAutoAimedShotStopsSteeringPastNinetyDegreesOrAfterItsTime)
+{
+    Ship* player = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
+    Ship* target = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, -400));
+    world.MakePlayers(player);
+    const WeaponStats weapon = MakeWeapon();
+    const Ogre::Vector3 direction =
+        Ogre::Quaternion(Ogre::Degree(10), Ogre::Vector3::UNIT_Y) * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    Bullet* bullet = BulletSystem::Get()->FireBullet(player, Ogre::Vector3(0, 0, -20), direction, target, weapon,
+                                                     1.0f, false, true);
+    ASSERT_TRUE(bullet && bullet->m_homingTargetMID == target->GetMID());
+    // Within the angle and the time it turns toward the target.
+    const float before = bullet->m_velocity.angleBetween(target->GetPosition() - bullet->GetPosition()).valueDegrees();
+    world.SetGameTime(world.GameTime() + 0.1f);
+    BulletSystem::Get()->SteerBullet(bullet, 0.1f);
+    const float after = bullet->m_velocity.angleBetween(target->GetPosition() - bullet->GetPosition()).valueDegrees();
+    EXPECT_LT(after, before);
+    EXPECT_NEAR(bullet->m_velocity.length(), 300.0f, 1e-2f);
+
+    // The target now lies behind the shot: no more turning.
+    PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(0, 0, 400), target);
+    const Ogre::Vector3 straight = bullet->m_velocity;
+    BulletSystem::Get()->SteerBullet(bullet, 0.1f);
+    EXPECT_EQ(bullet->m_velocity, straight);
+
+    // Back in front, but the second of space auto-aim has passed.
+    PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(50, 0, -400), target);
+    world.SetGameTime(bullet->m_timeFired + 1.01f);
+    BulletSystem::Get()->SteerBullet(bullet, 0.1f);
+    EXPECT_EQ(bullet->m_velocity, straight);
+}
