@@ -113,30 +113,16 @@ void UIShipSlots::ShowCount(Ship* ship, int index)
     }
     if (!ship->HasComponent(kind))
         return;
-    int count = 0;
-    switch (kind)
+    // What is left: missiles in the bay, charges of the EMP and generator.
+    const MissileBay* bay = kind == ShipComponent_MissileBay ? ship->GetMissileBay() : nullptr;
+    const EMP* emp = kind == ShipComponent_EMP ? ship->GetEMP() : nullptr;
+    const ShieldGen* generator = kind == ShipComponent_ShieldGen ? ship->GetShieldGen() : nullptr;
+    if (!bay && !emp && !generator)
     {
-    case ShipComponent_MissileBay:
-        if (const MissileBay* bay = ship->GetMissileBay())
-            count = bay->GetNumMissiles();
-        else
-            GAME_ASSERT_FAIL();
-        break;
-    case ShipComponent_EMP:
-        if (const EMP* emp = ship->GetEMP())
-            count = emp->GetCharges();
-        else
-            GAME_ASSERT_FAIL();
-        break;
-    case ShipComponent_ShieldGen:
-        if (const ShieldGen* generator = ship->GetShieldGen())
-            count = generator->GetCharges();
-        else
-            GAME_ASSERT_FAIL();
-        break;
-    default:
+        GAME_ASSERT_FAIL();
         return;
     }
+    const int count = bay ? bay->GetNumMissiles() : emp ? emp->GetCharges() : generator->GetCharges();
     if (!text)
         return;
     text->setVisible(true);
