@@ -1031,6 +1031,27 @@ void Mobile::DestroyEntity()
     m_entityOnSlopeNode = false;
 }
 
+namespace
+{
+// The camera may hang on an object (the chase camera on the watched ship); it
+// is the camera's, not the object's: before the object's nodes go, it moves
+// back onto the scene's root, where the camera takes it down with the scene.
+void KeepCameraOffNodeTree(Ogre::SceneNode* node)
+{
+    const CameraSystem* cameras = CameraSystem::Get();
+    Ogre::SceneNode* camera = cameras ? cameras->GetCameraNode() : nullptr;
+    if (!camera || camera->getCreator() != node->getCreator())
+        return;
+    for (const Ogre::Node* up = camera->getParent(); up; up = up->getParent())
+        if (up == node)
+        {
+            camera->getParent()->removeChild(camera);
+            camera->getCreator()->getRootSceneNode()->addChild(camera);
+            return;
+        }
+}
+}
+
 void Mobile::DestroySceneNode()
 {
     if (!IsCurrent(m_scene))
@@ -1042,6 +1063,7 @@ void Mobile::DestroySceneNode()
         return;
     Ogre::SceneNode* node = m_scene->GetSceneNode(GetDebugName());
     StopSoundsOnNodeTree(node);
+    KeepCameraOffNodeTree(node);
     node->removeAndDestroyAllChildren();
     m_scene->DestroySceneNodeByName(GetDebugName());
 }

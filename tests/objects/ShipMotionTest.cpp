@@ -105,6 +105,30 @@ TEST(ShipChaseCamera, TheCameraSwingsOutOfATurnTurningLessThanTheShipAndCatchesU
     EXPECT_EQ(world.Asserts(), 0);
 }
 
+TEST(ShipChaseCamera, TheCameraOutlivesTheWatchedShipLeavingTheScene)
+{
+    // The player's ship leaves the star system (for a planet's surface, say)
+    // with the chase camera hanging on it; the camera stays in the scene
+    // until the scene goes, and then goes with it.
+    ShipWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+    world.MakePlayers(ship);
+    CameraSystem* cameras = CameraSystem::Get();
+    ShipCam* cam = static_cast<ShipCam*>(cameras->CreateCamera(CameraSystem::CameraType_Ship));
+    cam->SetTarget(ship->GetMID());
+    world.RunFrames(1, kDt);
+    cam->Tick(kDt);
+    ASSERT_NE(cameras->GetCameraNode(), nullptr);
+    ASSERT_EQ(cameras->GetCameraParentNode(), ship->GetSceneNode()) << "the camera hangs on the ship";
+
+    ship->RemoveFromScene();
+    EXPECT_EQ(cameras->GetCameraParentNode(), stellar->GetSceneManager()->getRootSceneNode());
+    EXPECT_NO_THROW(SceneCameraWorld::OnSceneDeactivated());
+    EXPECT_EQ(cameras->GetCamera(), nullptr);
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
 TEST(ShipRebound, ABounceDriftsTheShipAndFadesAway)
 {
     ShipWorld world;
