@@ -24,7 +24,6 @@ public:
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    bool IsOpen() const { return m_fd >= 0; }
     // Appends "HH:MM:SS: <text>\n" in local time.
     void AppendLine(std::string_view text);
     void Flush();
