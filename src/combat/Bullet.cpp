@@ -48,18 +48,6 @@ void Bullet::SetDirection(const Ogre::Vector3& velocity)
         m_node->setOrientation(Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(velocity));
 }
 
-void Bullet::SetIgnoredMID(MID mid)
-{
-    GAME_ASSERT(m_ignoredMID == 0);
-    m_ignoredMID = mid;
-}
-
-void Bullet::SetSpline(Ogre::SimpleSpline* spline)
-{
-    GAME_ASSERT(!m_spline);
-    m_spline.reset(spline);
-}
-
 bool Bullet::IsExplosive() const
 {
     return m_weapon && m_weapon->IsExplosive();

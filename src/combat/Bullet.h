@@ -44,8 +44,6 @@ public:
     void SetDirection(const Ogre::Vector3& velocity);
     // The owner when the shooter was built by someone, else the shooter.
     MID GetAttackerMID() const { return m_ownerMID != 0 ? m_ownerMID : m_shooterMID; }
-    void SetIgnoredMID(MID mid);
-    void SetSpline(Ogre::SimpleSpline* spline);
     // The blast damage at a distance from the centre of the shot's explosion:
     // full at the centre, falling linearly to nothing at the radius.
     float GetBlastDamage(float distance) const;

@@ -538,16 +538,18 @@ bool BulletSystem::TestBulletCollision(Bullet* bullet, Scene* scene, const Ogre:
         return false;
     const float length = d.normalise();
 
-    // A shot never meets its own shooter.
+    // A shot never meets its own shooter, nor its own actor.
     Mobile* shooter = UniverseSystem::Get()->GetMobileInActiveScene(bullet->m_shooterMID);
     PhysicsSystem* physics = PhysicsSystem::Get();
-    if (shooter)
+    const bool leaveShooterOut = shooter && shooter->GetActor();
+    if (leaveShooterOut)
         physics->SetMobileGroupsMask(shooter, false);
     Ogre::Vector3 point;
     Mobile* hitMobile = nullptr;
     physics::Actor* actor = nullptr;
-    const bool hit = DetectSystem::Get()->RayCast(start, d, length, kHitRayGroups, point, hitMobile, &actor);
-    if (shooter)
+    const bool hit = DetectSystem::Get()->RayCast(start, d, length, kHitRayGroups, point, hitMobile, &actor,
+                                                  bullet->m_physicsObject);
+    if (leaveShooterOut)
         physics->SetMobileGroupsMask(shooter, true);
     if (!hit || OptionSystem::Get()->m_noBulletCollision || !actor)
         return false;
@@ -633,7 +635,9 @@ void BulletSystem::EndBullet(Bullet* bullet)
         return;
     }
     bullet->m_dead = true;
-    if (!m_updating)
+    // Outside the walk a live shot goes at once; a shot that is not (or no
+    // longer) one of ours is only marked.
+    if (!m_updating && FindLive(bullet->m_serial) == bullet)
         DestroyBullet(bullet, true);
 }
 
@@ -691,12 +695,19 @@ void BulletSystem::OnBulletHitPagedGeometry(Bullet* bullet, const Ogre::Vector3&
 
 void BulletSystem::OnBulletHitMobile(Bullet* bullet, Mobile* mobile, const Ogre::Vector3& point)
 {
-    if (!bullet || !mobile || !mobile->GetScene() || !bullet->m_weapon)
+    if (!bullet || !mobile)
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    if (mobile->GetMID() == bullet->m_shooterMID || bullet->m_dead)
+    if (bullet->m_dead)
+        return;
+    if (!mobile->GetScene() || !bullet->m_weapon)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (mobile->GetMID() == bullet->m_shooterMID)
         return;
     const WeaponStats& weapon = *bullet->m_weapon;
     float damage = weapon.m_damage * bullet->m_damageMultiplier;

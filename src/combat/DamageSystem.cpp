@@ -68,6 +68,9 @@ void PlayDamageSound(const Mobile* target, MID attackerMID, const Ogre::Vector3&
         return;
     }
     const HealthData& health = *target->GetHealthData();
+    // An object without damage sounds takes its hits in silence.
+    if (!health.HasDamageSounds())
+        return;
     const float now = Now();
     if (now < timer + health.GetDamageSoundMinDelay())
         return;

@@ -69,7 +69,8 @@ void DetectSystem::QueryCameraObstacles(const Ogre::Vector3& position, float rad
 }
 
 bool DetectSystem::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length, uint32_t groupMask,
-                           Ogre::Vector3& hitPoint, Mobile*& hitMobile, physics::Actor** hitActor) const
+                           Ogre::Vector3& hitPoint, Mobile*& hitMobile, physics::Actor** hitActor,
+                           const physics::Actor* ignoreActor) const
 {
     hitMobile = nullptr;
     if (hitActor)
@@ -83,6 +84,7 @@ bool DetectSystem::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& dire
     physics::QueryFilter filter;
     filter.groups = groupMask;
     filter.groupsMask = &PhysicsFactory::Get()->GetNormalGroupsMask();
+    filter.ignoreActor = ignoreActor;
     physics::RaycastHit hit;
     if (!world->RaycastClosest(PhysicsSystem::ToPhysics(start), PhysicsSystem::ToPhysics(direction), length, filter,
                                hit))

@@ -45,9 +45,11 @@ public:
     // collision groups in groupMask (a bit per group) whose groups mask is
     // the normal one: an object that switched its mask off for the cast is
     // not hit. True on a hit, with the hit point and the object hit (null
-    // for a shape of no object) and, when asked, the actor hit.
+    // for a shape of no object) and, when asked, the actor hit; the shapes of
+    // ignoreActor are not met.
     bool RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length, uint32_t groupMask,
-                 Ogre::Vector3& hitPoint, Mobile*& hitMobile, physics::Actor** hitActor = nullptr) const;
+                 Ogre::Vector3& hitPoint, Mobile*& hitMobile, physics::Actor** hitActor = nullptr,
+                 const physics::Actor* ignoreActor = nullptr) const;
 
     // Groups a line-of-fire ray meets.
     static constexpr uint32_t kDefaultRayGroups = 21991;

@@ -80,6 +80,7 @@ public:
 
     // One of the damage sounds, at random; empty without any.
     std::string GetRandomDamageSound() const;
+    bool HasDamageSounds() const { return !m_damageSounds.empty(); }
     float GetDamageSoundMinDelay() const { return m_damageSoundMinDelay; }
 
     // An accepted hit: the record, the last damager and how directly the

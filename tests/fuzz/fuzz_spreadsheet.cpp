@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/BulletSystem.h"
 #include "core/EnumMap.h"
 #include "support/ObjectWorld.h"
 #include "fuzz/FuzzSupport.h"
@@ -138,6 +139,11 @@ void ReadSpreadsheet(const XmlElement& root, const std::string& path)
         options->LoadDevSettings();
         options->m_textLocalizationUpperCase = false;
         options->m_language = language;
+    }
+    else if (kind == "bullets")
+    {
+        BulletSystem::Get()->m_descriptionPath = path;
+        BulletSystem::Get()->Init();
     }
 }
 }

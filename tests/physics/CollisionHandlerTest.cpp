@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "combat/Bullet.h"
 #include "objects/Flier.h"
 #include "physics/CollisionHandler.h"
 #include "physics/Debris.h"
@@ -60,8 +61,10 @@ TEST(CollisionHandlerDispatch, EachPairOfKindsGoesToItsRule)
 {
     GameObjectWorld world;
     auto ship = world.Make<Ship>(Ogre::Vector3(0.0f, 0.0f, 0.0f));
-    int bulletA = 0;
-    int bulletB = 0;
+    // Shots that have hit already: the handlers take them and do nothing.
+    Bullet bulletA;
+    Bullet bulletB;
+    bulletA.m_dead = bulletB.m_dead = true;
     Landscape landscape;
     Ogre::Entity* prop = world.Manager()->createEntity(Ogre::SceneManager::PT_CUBE);
     Debris debris("Prefab_Cube", Ogre::Vector3(0.0f, 300.0f, 0.0f), Ogre::Quaternion::IDENTITY, Ogre::Vector3::ZERO,
@@ -69,8 +72,8 @@ TEST(CollisionHandlerDispatch, EachPairOfKindsGoesToItsRule)
     int triggerSlot = 0;
 
     const ActorUserData mobile(ship.get());
-    const ActorUserData bullet(reinterpret_cast<Bullet*>(&bulletA));
-    const ActorUserData bullet2(reinterpret_cast<Bullet*>(&bulletB));
+    const ActorUserData bullet(&bulletA);
+    const ActorUserData bullet2(&bulletB);
     const ActorUserData entity(prop);
     const ActorUserData ground(&landscape);
     const ActorUserData piece(&debris);

@@ -385,6 +385,14 @@ int main(int argc, char** argv)
             }
     for (const char* name : {"person/punch_1.ogg", "person/punch_2.ogg", "person/hurt.ogg", "person/die.ogg"})
         emit(name, ShapedNoise(0.35, 0.4, Hash(name), [](double x) { return std::exp(-6.0 * x); }));
+    // Shots: a missile's engine roar, fly-by whooshes in space and on the
+    // ground, and a shield's deflection.
+    emit("weapon/missile/MissileFlight.ogg", ShapedNoise(2.0, 0.4, 13, [](double x) { return 0.8; }));
+    for (const char* name : {"weapon/woosh/DopplerSciFi 8006_10_2.ogg", "weapon/woosh/DopplerSciFi 8006_10_2_pitchup.ogg",
+                             "weapon/woosh/DopplerSciFi 8006_10_3.ogg", "weapon/woosh/DopplerSciFi 8006_10_3_pitchup.ogg",
+                             "weapon/woosh/Zip 8004_94_1.ogg", "weapon/woosh/Zip 8004_94_2.ogg"})
+        emit(name, ShapedNoise(0.5, 0.5, 14, [](double x) { return std::sin(kPi * x); }));
+    emit("weapon/deflection/Electricity 8003_02_1.ogg", Blip(1800.0, 0.3, 12.0));
     emit("person/jump.ogg", ShapedNoise(0.3, 0.3, 11, [](double x) { return std::sin(kPi * x); }));
     emit("person/gun_shot.ogg", ShapedNoise(0.25, 0.95, 12, [](double x) { return std::exp(-14.0 * x); }));
     emit("person/charge.ogg", Hum(220.0, 1.5, 6.0));

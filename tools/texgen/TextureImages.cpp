@@ -325,6 +325,15 @@ std::vector<Image> MakeAll()
         out[1] = 0.75f;
         out[2] = 0.4f;
     }));
+    // Shots: a round white-hot head, and a streak that is brightest at its
+    // top (where it hangs from the head) and fades out along its length.
+    images.push_back(Draw("bullet_head.dds", 32, Flare));
+    images.push_back(Draw("bullet_trail.dds", 32, [](float u, float v, float* out) {
+        const float across = std::max(0.0f, 1.0f - std::fabs(u - 0.5f) * 2.0f);
+        const float along = 1.0f - v;
+        out[0] = out[1] = out[2] = 1.0f;
+        out[3] = across * across * along;
+    }));
     images.push_back(Draw("slide_intro_1.dds", 256, SlidePlanetRise));
     images.push_back(Draw("slide_intro_2.dds", 256, SlideNebula));
     AddSpaceGlows(images);
