@@ -55,11 +55,17 @@ wait_for_ship() {
   done
   return 1
 }
-# The share (per mille) of bright pixels in the $2 40 % of the last
+# The share (per mille) of bright pixels on the $2 side of the last
 # screenshot (east or west): where the ship has slid away from, only stars
-# and faint junk and mist are left.
+# and faint junk and mist are left. The HUD is left out: the side's upper
+# half, from a tenth to two fifths in from the edge (the meters stand at the
+# edges, the ability slots at the bottom right).
 bright_share() {
-  convert "$LAST" -gravity "$2" -crop 40%x100%+0+0 +repage "$WORK/$1.png"
+  local width height left
+  read -r width height <<<"$(identify -format "%w %h" "$LAST")"
+  left=$((width / 10))
+  [ "$2" = east ] && left=$((width * 6 / 10))
+  convert "$LAST" -crop "$((width * 3 / 10))x$((height / 2))+${left}+0" +repage "$WORK/$1.png"
   local size
   size="$(convert "$WORK/$1.png" -sample 25% -format "%w %h" info:)"
   awk -v n="$($PIXELS count "$WORK/$1.png" $SHIP_LOW $SHIP_HIGH)" -v size="$size" \
