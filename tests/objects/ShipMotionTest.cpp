@@ -24,17 +24,32 @@ using shiptest::ShipWorld;
 namespace
 {
 constexpr float kDt = 1.0f / 60.0f;
-}
 
-TEST(ShipChaseCamera, TheCameraSwingsOutOfATurnTurningLessThanTheShipAndCatchesUp)
+// The scout in Velmora with the player in it and the chase camera on it.
+struct ChaseCameraFlight
 {
     ShipWorld world;
     Stellar* stellar = world.MakeFlightScene("Velmora");
     Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
-    world.MakePlayers(ship);
     CameraSystem* cameras = CameraSystem::Get();
-    ShipCam* cam = static_cast<ShipCam*>(cameras->CreateCamera(CameraSystem::CameraType_Ship));
-    cam->SetTarget(ship->GetMID());
+    ShipCam* cam = nullptr;
+
+    ChaseCameraFlight()
+    {
+        world.MakePlayers(ship);
+        cam = static_cast<ShipCam*>(cameras->CreateCamera(CameraSystem::CameraType_Ship));
+        cam->SetTarget(ship->GetMID());
+    }
+};
+}
+
+TEST(ShipChaseCamera, TheCameraSwingsOutOfATurnTurningLessThanTheShipAndCatchesUp)
+{
+    ChaseCameraFlight flight;
+    ShipWorld& world = flight.world;
+    Ship* ship = flight.ship;
+    CameraSystem* cameras = flight.cameras;
+    ShipCam* cam = flight.cam;
     ASSERT_NE(cameras->GetCamera(), nullptr);
     const float side = cam->GetDefaultOffset().z / 2.5f;  // the full swing at the top turn rate
     const float lift = cam->GetDefaultOffset().z / 5.0f;
@@ -110,13 +125,12 @@ TEST(ShipChaseCamera, TheCameraOutlivesTheWatchedShipLeavingTheScene)
     // The player's ship leaves the star system (for a planet's surface, say)
     // with the chase camera hanging on it; the camera stays in the scene
     // until the scene goes, and then goes with it.
-    ShipWorld world;
-    Stellar* stellar = world.MakeFlightScene("Velmora");
-    Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
-    world.MakePlayers(ship);
-    CameraSystem* cameras = CameraSystem::Get();
-    ShipCam* cam = static_cast<ShipCam*>(cameras->CreateCamera(CameraSystem::CameraType_Ship));
-    cam->SetTarget(ship->GetMID());
+    ChaseCameraFlight flight;
+    ShipWorld& world = flight.world;
+    Stellar* stellar = flight.stellar;
+    Ship* ship = flight.ship;
+    CameraSystem* cameras = flight.cameras;
+    ShipCam* cam = flight.cam;
     world.RunFrames(1, kDt);
     cam->Tick(kDt);
     ASSERT_NE(cameras->GetCameraNode(), nullptr);
