@@ -97,6 +97,30 @@ bool DetectSystem::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& dire
     return true;
 }
 
+int DetectSystem::TestRayBetweenPoints(const Ogre::Vector3& from, const Ogre::Vector3& to, uint32_t groupMask) const
+{
+    if (!PhysicsSystem::GetPhysicsScene())
+    {
+        GAME_ASSERT_FAIL();
+        return LineOfFire_Error;
+    }
+    const Ogre::Vector3 line = to - from;
+    const float length = line.length();
+    if (length <= 0.0f)
+        return LineOfFire_NothingHit;
+    Ogre::Vector3 point;
+    Mobile* mobile = nullptr;
+    physics::Actor* actor = nullptr;
+    if (!RayCast(from, line / length, length, groupMask, point, mobile, &actor))
+        return LineOfFire_NothingHit;
+    if (!PhysicsSystem::GetActorUserData(actor))
+    {
+        GAME_ASSERT_FAIL();
+        return LineOfFire_NothingHit;
+    }
+    return LineOfFire_Other;
+}
+
 template <class Hostile>
 int DetectSystem::CastLineOfFire(const Ogre::Vector3& from, const Ogre::Vector3& direction, float length,
                                  Mobile* leaveOut, const Mobile* target, Ogre::Vector3* hitPoint,

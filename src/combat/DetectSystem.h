@@ -64,6 +64,10 @@ public:
         LineOfFire_HostileInTheWay = 5,
         LineOfFire_NothingHit = 6
     };
+    // A ray from one point to another against the groups in groupMask:
+    // NothingHit when it meets nothing (or only a shape of no object), Other
+    // when it meets an object, Error without physics.
+    int TestRayBetweenPoints(const Ogre::Vector3& from, const Ogre::Vector3& to, uint32_t groupMask) const;
     // From the shooter's actor toward the target's aim point (the shooter's
     // own shapes aside); the point met goes to hitPoint when given.
     int TestLineOfFireFrom(Mobile* shooter, Mobile* target, Ogre::Vector3* hitPoint = nullptr) const;
