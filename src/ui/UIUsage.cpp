@@ -1,13 +1,176 @@
 #include "ui/UIUsage.h"
 
-UIUsage::UIUsage() : UIScreen(ScreenAlign_KeepRight, kType, "Usage", false, false) {}
+#include <CEGUI/CEGUI.h>
 
-void UIUsage::Init() {}
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
+#include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
+#include "objects/UsageSequence.h"
+#include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
+#include "story/StoryCamSystem.h"
+#include "story/StorySystem.h"
+#include "ui/UISystem.h"
+#include "ui/UIText.h"
+#include "world/SceneSystem.h"
+#include "world/StationFactory.h"
+#include "world/Stellar.h"
 
-void UIUsage::Update(float dt) {}
+namespace
+{
+constexpr float kSlideTime = 0.3f;
+
+// Panels that take the player's attention: no prompt while one is up.
+const int kPanels[] = {UIScreen_Communicate, UIScreen_Equipment,    UIScreen_Ship,   UIScreen_Shop,
+                       UIScreen_BountyList,  UIScreen_Dialog,       UIScreen_Mission, UIScreen_MissionSummary,
+                       UIScreen_Landing};
+}
+
+UIUsage::UIUsage() : UIScreen(ScreenAlign_KeepRight, kType, "Usage", false, false)
+{
+    m_text = LayoutWindow("Usage/Text");
+}
 
 void UIUsage::SetActive(bool show, bool runHooks)
 {
-    SetWindowVisible(show);
+    if (show != m_active)
+    {
+        if (show)
+            SlideIn(Slide_Left, kSlideTime);
+        else
+        {
+            m_usageType = 0;
+            m_usageTarget = 0;
+            SlideOut(Slide_Right, kSlideTime);
+        }
+    }
     UIScreen::SetActive(show, runHooks);
+}
+
+void UIUsage::Update(float)
+{
+    if (!TimeSystem::Get()->IsPaused())
+    {
+        UISystem* ui = UISystem::Get();
+        if (!ui->IsFading() && !LoadSaveSystem::Get()->IsLoadPending())
+            Refresh();
+        UpdateSlideIn();
+    }
+    UpdateSlideOut();
+}
+
+bool UIUsage::IsInTheWay() const
+{
+    UISystem* ui = UISystem::Get();
+    for (int panel : kPanels)
+        if (ui->IsScreenActive(panel))
+            return true;
+    if (ui->IsFading() || ui->IsFadedOut())
+        return true;
+    if (StoryCamSystem::Get()->GetCurrentSequence() != 0 || StorySystem::Get()->IsDreamSequenceRunning())
+        return true;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (scene && scene->IsStellar() && static_cast<Stellar*>(scene)->HasStablePoints())
+        return true;
+    if (Ship* ship = CameraSystem::Get()->GetWatchedShip())
+    {
+        if (ship->IsJumpEngaged() || ship->IsJumpPending() || ship->IsLanding() || ship->GetDockingStation() != 0 ||
+            !scene || !scene->IsStellar())
+            return true;
+    }
+    Mobile* controlled = UniverseSystem::Get()->GetMobile(InputSystem::Get()->GetControlledMID());
+    return !controlled || SceneSystem::Get()->IsInsideMobile(controlled);
+}
+
+void UIUsage::Refresh()
+{
+    if (IsInTheWay())
+    {
+        SetActive(false, false);
+        return;
+    }
+    if (!SceneSystem::Get()->GetCurrentScene())
+        return;
+    // The player on foot, or the pilot of the ship he flies.
+    CameraSystem* cameras = CameraSystem::Get();
+    Person* person = cameras->GetWatchedPerson(true);
+    if (Ship* ship = person ? nullptr : cameras->GetWatchedShip())
+    {
+        Mobile* pilot = UniverseSystem::Get()->GetMobile(ship->GetPilotMID());
+        person = pilot && pilot->IsMobileType(MobileType_Person) ? pilot->AsPerson() : nullptr;
+    }
+    UsageData* usages = person ? person->GetUsageData() : nullptr;
+    if (!usages)
+        return;
+
+    int type = 0;
+    MID target = 0;
+    std::string textOverride;
+    usages->GetBestUsage(type, target, textOverride);
+    if (m_active && type == m_usageType && target == m_usageTarget)
+        return;
+    m_usageType = type;
+    m_usageTarget = target;
+    if (type == UsageType_None)
+    {
+        GAME_ASSERT(target == 0);
+        if (m_text)
+            m_text->setText("");
+        SetActive(false, false);
+        return;
+    }
+    const UsageSequence* kind = UsageDirectory::Get()->GetUsageSequence(type);
+    if (!kind || target == 0)
+        return;
+    Mobile* mobile = UniverseSystem::Get()->GetMobile(target);
+    if (!mobile)
+    {
+        // The target is gone: its use must not be offered again.
+        usages->RemoveEntries(type, target);
+        usages->RemoveEntries(UsageType_MissionContact, target);
+        return;
+    }
+
+    TextDirectory* texts = TextDirectory::Get();
+    std::string text = texts->LookupText(kind->GetNotifyMessage()) + "\n";
+    const Person* targetPerson =
+        mobile->IsMobileType(MobileType_Person) ? static_cast<const Person*>(mobile) : nullptr;
+    const int occupation = targetPerson ? targetPerson->GetOccupation() : Occupation_None;
+    if (occupation > Occupation_None && occupation <= Occupation_FactionLeader)
+        text += texts->LookupText(OccupationName[occupation]);
+    else
+        text += texts->GetMobileName(mobile);
+    if (!textOverride.empty())
+    {
+        text = texts->LookupText(textOverride);
+        TextDirectory::InsertVar(text, "$NAME$", texts->GetMobileName(mobile));
+    }
+    if (m_text && ToUTF8(m_text->getText()) != text)
+        m_text->setText(ToCEGUIString(text));
+    if (!kind->GetNotifySound().empty() && !WasNotifiedRecently(type, target))
+        SoundSystem::Get()->PlaySound2D(kind->GetNotifySound(), SoundSystem::GroupUI, 1.0f, 0.5f, 0.0f, true);
+    SetActive(true, false);
+}
+
+bool UIUsage::WasNotifiedRecently(int type, MID target)
+{
+    const float now = TimeSystem::Get()->GetRealTime();
+    for (auto it = m_recentNotifications.begin(); it != m_recentNotifications.end();)
+    {
+        if (now > it->time + kNotifyInterval)
+            it = m_recentNotifications.erase(it);
+        else if (it->type == type && it->target == target)
+            return true;
+        else
+            ++it;
+    }
+    m_recentNotifications.push_back({type, target, now});
+    return false;
 }

@@ -1,0 +1,151 @@
+// The prompt of what "use" would do, on the game's layout with the game's
+// usage kinds: the kind's notification and the target's name, a text of the
+// use's own, out of the way of panels, its sound at most once in five
+// seconds per use and target, and a use whose target is gone withdrawn.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <memory>
+#include <string>
+
+#include "core/TextDirectory.h"
+#include "objects/Person.h"
+#include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
+#include "support/HudWorld.h"
+#include "support/SceneSupport.h"
+#include "ui/UIUsage.h"
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+constexpr double kAttention = 900.0;
+
+// The player on foot in a star system (standing in for any place), with a
+// ship nearby to hail; the usage kinds of the game and their sound on the
+// loopback device.
+class UsagePrompt : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_stellar = m_world.MakeFlightScene("Velmora");
+        m_ship = m_world.EnterShip("scout", m_stellar, Ogre::Vector3(0, 0, -100));
+        ASSERT_TRUE(m_ship);
+        m_template.SetTemplate(true);
+        m_player = new Person(m_template);
+        m_player->SetTemplate(false);
+        PutInScene(*m_stellar, m_player);
+        InputSystem::Get()->SetControlledMID(m_player->GetMID());
+        CameraSystem::Get()->SetWatchedMID(m_player->GetMID());
+        UsageDirectory::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/usage.xml", "usage"));
+        m_world.StartSound({{"ui/ui_attention.ogg", kAttention}});
+        SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::GroupUI);
+        m_text = UISystem::FindWindow("Usage/Text");
+        ASSERT_TRUE(m_text);
+    }
+    void TearDown() override
+    {
+        InputSystem::Get()->SetControlledMID(0);
+        CameraSystem::Get()->SetWatchedMID(0);
+        TakeFromScene(*m_stellar, m_player);
+        delete m_player;
+    }
+
+    UIUsage* Prompt() const { return m_world.GetScreen<UIUsage>(); }
+    UsageData* Usages() const { return m_player->GetUsageData(); }
+    void Tick() { m_world.Frames(1, kDt); }
+    // Whether the next frame shows the prompt with the notification sound.
+    bool Notified()
+    {
+        Tick();
+        const bool heard = m_world.ToneLevel(kAttention) > 0.01;
+        audiotest::Render(*SoundSystem::Get()->GetDevice(), 4 * 44100 + 4410);  // plays the tone out
+        return heard;
+    }
+    std::string Shown() const { return m_text->getText().c_str(); }
+    static std::string Text(const char* id) { return TextDirectory::Get()->LookupText(id); }
+
+    HudWorld m_world;
+    Stellar* m_stellar = nullptr;
+    Ship* m_ship = nullptr;
+    Person m_template;
+    Person* m_player = nullptr;
+    CEGUI::Window* m_text = nullptr;
+};
+}
+
+TEST_F(UsagePrompt, ShowsTheKindsNotificationAndTheTargetAndKeepsOutOfTheWayOfPanels)
+{
+    Tick();
+    EXPECT_FALSE(Prompt()->IsActive()) << "nothing to use";
+
+    Usages()->AddEntry(UsageType_Hail, m_ship->GetMID(), -1.0f, "");
+    Tick();
+    ASSERT_TRUE(Prompt()->IsActive());
+    EXPECT_EQ(Prompt()->GetUsageType(), UsageType_Hail);
+    EXPECT_EQ(Shown(), Text("USAGE_HAIL") + "\n" + TextDirectory::Get()->GetMobileName(m_ship));
+
+    // A panel up: no prompt; gone again, the prompt is back the next frame.
+    UIScreen* panel = UISystem::Get()->GetScreen(UIScreen_Landing);
+    ASSERT_TRUE(panel);
+    panel->SetActive(true, false);
+    Tick();
+    EXPECT_FALSE(Prompt()->IsActive());
+    panel->SetActive(false, false);
+    Tick();
+    EXPECT_TRUE(Prompt()->IsActive());
+
+    // A text of the use's own replaces the whole prompt, with the name.
+    Usages()->RemoveEntries(UsageType_Hail, m_ship->GetMID());
+    Tick();
+    EXPECT_FALSE(Prompt()->IsActive());
+    TextDirectory::Get()->LoadXML(ParseElement("<text><ID>HAIL_OLD_FRIEND</ID><english>Greet $NAME$</english></text>"));
+    Usages()->AddEntry(UsageType_Hail, m_ship->GetMID(), -1.0f, "HAIL_OLD_FRIEND");
+    Tick();
+    EXPECT_EQ(Shown(), "Greet " + TextDirectory::Get()->GetMobileName(m_ship));
+}
+
+TEST_F(UsagePrompt, TheSoundPlaysAtMostOnceInFiveSecondsForOneUseAndTarget)
+{
+    Usages()->AddEntry(UsageType_Hail, m_ship->GetMID(), -1.0f, "");
+    EXPECT_TRUE(Notified());
+    EXPECT_FALSE(Notified()) << "the same prompt stays up";
+
+    // Walking away and back within five seconds: shown again, silently.
+    Usages()->RemoveEntries(UsageType_Hail, m_ship->GetMID());
+    Tick();
+    ASSERT_FALSE(Prompt()->IsActive());
+    Usages()->AddEntry(UsageType_Hail, m_ship->GetMID(), -1.0f, "");
+    EXPECT_FALSE(Notified());
+    EXPECT_TRUE(Prompt()->IsActive());
+
+    // Five seconds after it first sounded, it sounds again.
+    Usages()->RemoveEntries(UsageType_Hail, m_ship->GetMID());
+    m_world.Frames(1, UIUsage::kNotifyInterval);
+    Usages()->AddEntry(UsageType_Hail, m_ship->GetMID(), -1.0f, "");
+    EXPECT_TRUE(Notified());
+}
+
+TEST_F(UsagePrompt, AUseWhoseTargetIsGoneIsWithdrawn)
+{
+    Ship* gone = m_world.EnterShip("scout", m_stellar, Ogre::Vector3(0, 0, -300));
+    ASSERT_TRUE(gone);
+    const MID mid = gone->GetMID();
+    Usages()->AddEntry(UsageType_Hail, mid, -1.0f, "");
+    // The prompt is hidden by a panel while the ship goes; when the panel
+    // closes the prompt looks for its use anew and finds it stale.
+    UIScreen* panel = UISystem::Get()->GetScreen(UIScreen_Landing);
+    panel->SetActive(true, false);
+    Tick();
+    gone->RemoveFromScene();
+    TakeFromScene(*m_stellar, gone);
+    delete gone;
+    panel->SetActive(false, false);
+    Tick();
+    EXPECT_FALSE(Usages()->HasEntry(UsageType_Hail, mid));
+    Tick();
+    EXPECT_FALSE(Prompt()->IsActive()) << "nothing left to use";
+}
