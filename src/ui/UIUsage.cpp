@@ -59,7 +59,8 @@ void UIUsage::Update(float)
     if (!TimeSystem::Get()->IsPaused())
     {
         UISystem* ui = UISystem::Get();
-        if (!ui->IsFading() && !LoadSaveSystem::Get()->IsLoadPending())
+        const LoadSaveSystem* saves = LoadSaveSystem::Get();
+        if (!ui->IsFading() && !(saves && saves->IsLoadPending()))
             Refresh();
         UpdateSlideIn();
     }
@@ -74,7 +75,9 @@ bool UIUsage::IsInTheWay() const
             return true;
     if (ui->IsFading() || ui->IsFadedOut())
         return true;
-    if (StoryCamSystem::Get()->GetCurrentSequence() != 0 || StorySystem::Get()->IsDreamSequenceRunning())
+    const StoryCamSystem* storyCams = StoryCamSystem::Get();
+    const StorySystem* story = StorySystem::Get();
+    if ((storyCams && storyCams->GetCurrentSequence() != 0) || (story && story->IsDreamSequenceRunning()))
         return true;
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (scene && scene->IsStellar() && static_cast<Stellar*>(scene)->HasStablePoints())
@@ -85,7 +88,9 @@ bool UIUsage::IsInTheWay() const
             !scene || !scene->IsStellar())
             return true;
     }
-    Mobile* controlled = UniverseSystem::Get()->GetMobile(InputSystem::Get()->GetControlledMID());
+    UniverseSystem* universe = UniverseSystem::Get();
+    const InputSystem* input = InputSystem::Get();
+    Mobile* controlled = universe && input ? universe->GetMobile(input->GetControlledMID()) : nullptr;
     return !controlled || SceneSystem::Get()->IsInsideMobile(controlled);
 }
 
