@@ -287,3 +287,34 @@ TEST_F(DefenseBeamWorld, ALostBuildingLeavesItsColonyDuringPlay)
     PutInScene(world.GetScene(), m_building.get());
     m_building->AddToScene(&world.GetScene());
 }
+
+TEST_F(DefenseBeamWorld, ASceneMakesSavedBuildingsFromTheirTemplates)
+{
+    const Person* target = Attacker(Faction_Pirate, Ogre::Vector3(20, 0.9f, 0), 0.0f);
+    world.GetScene().LoadState(ParseElement(
+        "<scene><building><building_instance>tower</building_instance><colony_id>2</colony_id>"
+        "<position>40 0 0</position>"
+        "<defense_beam><beam_origin>0 3 0</beam_origin><damage_per_pulse>7</damage_per_pulse>"
+        "<m_midTarget>" +
+        std::to_string(target->GetMID()) + "</m_midTarget><m_tmStartBeam>" +
+        std::to_string(TimeSystem::Get()->GetGameTime()) + "</m_tmStartBeam></defense_beam></building></scene>"));
+    Building* loaded = nullptr;
+    for (const auto& entry : world.GetScene().GetMobiles())
+        if (entry.second != m_building.get() && entry.second->IsMobileType(MobileType_Building))
+            loaded = static_cast<Building*>(entry.second);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetTemplateName(), "tower");
+    EXPECT_EQ(loaded->GetBuildingType(), Building_Barracks);
+    EXPECT_EQ(loaded->GetColonyId(), 2u);
+    EXPECT_TRUE(loaded->GetActor()) << "the building stands in the physics world";
+    // One saved beam replaces the template's two and goes on firing.
+    ASSERT_EQ(loaded->GetDefenseBeams().size(), 1u);
+    const BuildingDefenseBeam& beam = loaded->GetDefenseBeams()[0];
+    EXPECT_EQ(beam.GetTarget(), target->GetMID());
+    EXPECT_FLOAT_EQ(beam.GetDamagePerPulse(), 7.0f);
+    ASSERT_TRUE(beam.GetBeamNode()) << "a beam in mid-shot gets its ray again";
+    EXPECT_EQ(beam.GetBeamNode()->getParent(), loaded->GetSceneNode());
+    loaded->RemoveFromScene();
+    TakeFromScene(world.GetScene(), loaded);
+    delete loaded;
+}
