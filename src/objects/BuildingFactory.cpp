@@ -2,6 +2,14 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "objects/Building.h"
+#include "strategy/CommandSystem.h"
+
+namespace
+{
+// Health of new buildings once their armour is researched.
+constexpr float kArmourTechFactor = 2.5f;
+}
 
 BuildingFactory::BuildingFactory() = default;
 
@@ -10,5 +18,33 @@ BuildingFactory::~BuildingFactory() = default;
 void BuildingFactory::Load()
 {
     LogMsg("BuildingFactory::Load", 3);
-    XML::OpenDocument(kSpreadsheetFolder + std::string("building.xml"), "buildings");
+    LoadXML(XML::OpenDocument(kSpreadsheetFolder + std::string("building.xml"), "buildings"));
+}
+
+void BuildingFactory::LoadXML(const XmlElement& e)
+{
+    m_templates.Read(e, "building");
+}
+
+const Building* BuildingFactory::FindTemplate(const std::string& templateName) const
+{
+    const Building* tmpl = m_templates.Find(templateName);
+    if (!tmpl)
+        GAME_ASSERT_FAIL();
+    return tmpl;
+}
+
+Building* BuildingFactory::Instantiate(const std::string& templateName) const
+{
+    const Building* tmpl = m_templates.Find(templateName);
+    if (!tmpl)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    Building* object = new Building(*tmpl);
+    object->SetName(tmpl->GetName());
+    if (CommandSystem::Get()->IsTechUnlocked(TechType_BuildingTurretArmor))
+        ScaleObjectHealth(object, kArmourTechFactor);
+    return object;
 }

@@ -2,6 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "objects/DropShip.h"
 
 DropShipFactory::DropShipFactory() = default;
 
@@ -10,5 +11,33 @@ DropShipFactory::~DropShipFactory() = default;
 void DropShipFactory::Load()
 {
     LogMsg("DropShipFactory::Load", 3);
-    XML::OpenDocument(kSpreadsheetFolder + std::string("drop_ship.xml"), "drop_ships");
+    LoadXML(XML::OpenDocument(kSpreadsheetFolder + std::string("drop_ship.xml"), "drop_ships"));
+}
+
+void DropShipFactory::LoadXML(const XmlElement& e)
+{
+    m_templates.Read(e, "drop_ship");
+    for (DropShip* tmpl : m_templates.List())
+        tmpl->SetName("template");
+}
+
+const DropShip* DropShipFactory::FindTemplate(const std::string& templateName) const
+{
+    const DropShip* tmpl = m_templates.Find(templateName);
+    if (!tmpl)
+        GAME_ASSERT_FAIL();
+    return tmpl;
+}
+
+DropShip* DropShipFactory::InstantiateNamed(const std::string& templateName, const std::string& name) const
+{
+    const DropShip* tmpl = m_templates.Find(templateName);
+    if (!tmpl)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    DropShip* object = new DropShip(*tmpl);
+    object->SetName(name);
+    return object;
 }

@@ -10,6 +10,12 @@ class Flier : public Mobile
 public:
     Flier() : Mobile(MobileType_Flier, true) {}
     Flier(const Flier& tmpl) = default;
+    Flier& operator=(const Flier& tmpl) = default;
+
+    // A saved flier ("flier_instance") starts as a copy of its template.
+    void LoadXML(const XmlElement& element) override;
+    XmlElement SaveXML(const std::string& name) override;
+    Mobile* GetDescriptor() const override;
 
     // Another object touched the flier at the point.
     void OnMobileContact(Mobile* other, const Ogre::Vector3& point);

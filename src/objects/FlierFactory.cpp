@@ -2,6 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "objects/Flier.h"
 
 FlierFactory::FlierFactory() = default;
 
@@ -10,5 +11,31 @@ FlierFactory::~FlierFactory() = default;
 void FlierFactory::Load()
 {
     LogMsg("FlierFactory::Load", 3);
-    XML::OpenDocument(kSpreadsheetFolder + std::string("flier.xml"), "fliers");
+    LoadXML(XML::OpenDocument(kSpreadsheetFolder + std::string("flier.xml"), "fliers"));
+}
+
+void FlierFactory::LoadXML(const XmlElement& e)
+{
+    m_templates.Read(e, "flier");
+}
+
+const Flier* FlierFactory::FindTemplate(const std::string& templateName) const
+{
+    const Flier* tmpl = m_templates.Find(templateName);
+    if (!tmpl)
+        GAME_ASSERT_FAIL();
+    return tmpl;
+}
+
+Flier* FlierFactory::Instantiate(const std::string& templateName) const
+{
+    const Flier* tmpl = m_templates.Find(templateName);
+    if (!tmpl)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    Flier* object = new Flier(*tmpl);
+    object->SetName(tmpl->GetName());
+    return object;
 }

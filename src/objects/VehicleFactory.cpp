@@ -2,6 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "objects/Vehicle.h"
 
 VehicleFactory::VehicleFactory() = default;
 
@@ -10,5 +11,20 @@ VehicleFactory::~VehicleFactory() = default;
 void VehicleFactory::Load()
 {
     LogMsg("VehicleFactory::Load", 3);
-    XML::OpenDocument(kSpreadsheetFolder + std::string("vehicle.xml"), "vehicles");
+    LoadXML(XML::OpenDocument(kSpreadsheetFolder + std::string("vehicle.xml"), "vehicles"));
+    for (Vehicle* tmpl : m_templates.List())
+        tmpl->SetName("template");
+}
+
+void VehicleFactory::LoadXML(const XmlElement& e)
+{
+    m_templates.Read(e, "vehicle");
+}
+
+const Vehicle* VehicleFactory::FindTemplate(const std::string& templateName) const
+{
+    const Vehicle* tmpl = m_templates.Find(templateName);
+    if (!tmpl)
+        GAME_ASSERT_FAIL();
+    return tmpl;
 }

@@ -1,5 +1,7 @@
 #include "strategy/Colony.h"
 
+#include <algorithm>
+
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
@@ -39,4 +41,9 @@ void Colony::LoadXML(const XmlElement& e)
 XmlElement Colony::SaveXML(const std::string& name)
 {
     return FieldWriter<Colony>::Save(*this, name);
+}
+
+void Colony::RemoveBuilding(MID building)
+{
+    m_buildings.erase(std::remove(m_buildings.begin(), m_buildings.end(), building), m_buildings.end());
 }

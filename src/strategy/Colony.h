@@ -31,6 +31,9 @@ public:
     const ReserveData& GetReserves() const { return m_reserves; }
     // Objects of the landscape that belong to the colony.
     const std::vector<MID>& GetBuildings() const { return m_buildings; }
+    void RemoveBuilding(MID building);
+    float GetTimeLastBuildingDestroyed() const { return m_timeLastBuildingDestroyed; }
+    void SetTimeLastBuildingDestroyed(float time) { m_timeLastBuildingDestroyed = time; }
     const std::vector<MID>& GetTurrets() const { return m_turrets; }
     const std::vector<MID>& GetTroops() const { return m_troops; }
 

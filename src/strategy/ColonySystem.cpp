@@ -19,6 +19,22 @@ void ColonySystem::Init()
 
 void ColonySystem::Update() {}
 
+Colony* ColonySystem::GetColony(int colonyId) const
+{
+    const auto found = m_colonies.find(colonyId);
+    return found == m_colonies.end() ? nullptr : found->second.get();
+}
+
+void ColonySystem::OnBuildingDestroyed(MID building, int colonyId)
+{
+    Colony* colony = GetColony(colonyId);
+    if (!colony)
+        return;
+    colony->RemoveBuilding(building);
+    if (colony->GetBuildings().empty() && colony->GetTurrets().empty() && colony->GetTroops().empty())
+        m_colonies.erase(colonyId);
+}
+
 Colony* ColonySystem::GetColonyOnPlanet(MID planet) const
 {
     for (const auto& entry : m_colonies)

@@ -27,6 +27,11 @@ public:
     void OnTroopDestroyed(uint32_t colonyId, MID mid) {}
     void OnMechDestroyed(uint32_t colonyId, MID mid) {}
 
+    // The colony of that id; null when none.
+    Colony* GetColony(int colonyId) const;
+    // A colony building is gone: the colony forgets it, and a colony left
+    // with no building, turret or troop is removed.
+    void OnBuildingDestroyed(MID building, int colonyId);
     // The first colony, in id order, on a planet; null when none.
     Colony* GetColonyOnPlanet(MID planet) const;
     // The number of colonies a faction holds.

@@ -1,9 +1,25 @@
 #pragma once
+#include <set>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
 class Planet;
 class Ship;
+
+// The technologies a faction's research unlocks; one set for the whole game.
+enum TechType
+{
+    TechType_None = 0,
+    TechType_BuildingDefenseBeam = 1,
+    TechType_AirSupport = 2,
+    TechType_BuildingTurretArmor = 3,
+    TechType_Battleship = 4,
+    TechType_TurretFirePower = 5,
+    TechType_Mech = 6,
+    TechType_SpaceTurretPower = 7,
+    TechType_GiantMech = 8,
+};
 
 // Commands given by a faction commander.
 class CommandSystem : public XML, public Singleton<CommandSystem>
@@ -28,6 +44,11 @@ public:
     // it cannot be ordered.
     bool StationBuildShip(MID stationShip, std::string& message, bool checkOnly);
 
+    // The set of unlocked technologies (TechType values).
+    bool IsTechUnlocked(int tech) const { return m_unlockedTechs.count(tech) != 0; }
+    void UnlockTech(int tech) { m_unlockedTechs.insert(tech); }
+
 private:
     bool m_comAccess = false;
+    std::set<int> m_unlockedTechs;
 };

@@ -30,10 +30,17 @@
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/Asteroid.h"
+#include "objects/Building.h"
+#include "objects/Device.h"
+#include "objects/DropShip.h"
+#include "objects/Flier.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
+#include "objects/SpaceTurret.h"
+#include "objects/Turret.h"
+#include "objects/Vehicle.h"
 #include "objects/Wormhole.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsFactory.h"
@@ -85,6 +92,20 @@ Mobile* MakeMobile(MobileType type)
     {
     case MobileType_Asteroid:
         return new Asteroid();
+    case MobileType_Building:
+        return new Building();
+    case MobileType_Device:
+        return new Device();
+    case MobileType_DropShip:
+        return new DropShip();
+    case MobileType_Flier:
+        return new Flier();
+    case MobileType_SpaceTurret:
+        return new SpaceTurret();
+    case MobileType_Turret:
+        return new Turret();
+    case MobileType_Vehicle:
+        return new Vehicle();
     case MobileType_Person:
         return new Person();
     case MobileType_Planet:

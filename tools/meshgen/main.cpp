@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 
+#include "ColonyMeshes.h"
 #include "MeshShapes.h"
 
 int main(int argc, char** argv)
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
         auto buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
         Ogre::MeshSerializer meshes;
         Ogre::SkeletonSerializer skeletons;
+        for (const Ogre::MeshPtr& mesh : colonymeshes::MakeAll())
+            meshes.exportMesh(mesh.get(), folder + "/" + mesh->getName());
         for (const Ogre::MeshPtr& mesh : meshshapes::MakeAll())
         {
             if (mesh->hasSkeleton())

@@ -1,0 +1,127 @@
+#include "objects/Building.h"
+
+#include "core/EnumMap.h"
+#include "core/GameSystem.h"
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "objects/BuildingFactory.h"
+#include "physics/PhysicsFactory.h"
+#include "strategy/ColonySystem.h"
+#include "strategy/CommandSystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+
+Building::Building(const Building& tmpl) : Mobile(tmpl)
+{
+    GAME_ASSERT(tmpl.m_colonyId == 0);
+    CopyBuildingFields(tmpl);
+}
+
+Building& Building::operator=(const Building& tmpl)
+{
+    if (&tmpl == this)
+    {
+        GAME_ASSERT_FAIL();
+        return *this;
+    }
+    Mobile::operator=(tmpl);
+    CopyBuildingFields(tmpl);
+    return *this;
+}
+
+void Building::CopyBuildingFields(const Building& tmpl)
+{
+    m_buildingType = tmpl.m_buildingType;
+    m_colonyId = tmpl.m_colonyId;
+    m_offsetFromGround = tmpl.m_offsetFromGround;
+    m_defenseBeams = tmpl.m_defenseBeams;
+}
+
+Building::~Building()
+{
+    // A load deletes the objects of the old game; their colonies are being
+    // replaced and must not be touched.
+    const bool quitting = GameSystem::Get() && GameSystem::Get()->ShouldQuit();
+    if (!quitting && !LoadSaveSystem::Get()->IsLoadingSaveGame())
+        ColonySystem::Get()->OnBuildingDestroyed(m_MID, static_cast<int>(m_colonyId));
+}
+
+void Building::LoadXML(const XmlElement& e)
+{
+    const bool saved = ReadTemplateAndInstance(*this, e, "building_instance", *BuildingFactory::Get());
+    ReadEnum(e, "building_type", m_buildingType, EnumMap::BuildingType, !saved);
+    ReadFloat(e, "offset_from_ground", m_offsetFromGround, !saved);
+    ReadUInt(e, "colony_id", m_colonyId, saved);
+    ReadValueObjectVector(e, "defense_beam", m_defenseBeams);
+    Mobile::LoadXML(e);
+}
+
+XmlElement Building::SaveXML(const std::string& name)
+{
+    XmlElement e = Mobile::SaveXML(name);
+    WriteStdString(e, "building_instance", m_templateName);
+    WriteUInt(e, "colony_id", m_colonyId);
+    for (BuildingDefenseBeam& beam : m_defenseBeams)
+    {
+        XmlElement child = beam.SaveXML("defense_beam");
+        e.AttachChild(child);
+    }
+    return e;
+}
+
+Mobile* Building::GetDescriptor() const
+{
+    return IsTemplate() ? nullptr : const_cast<Building*>(BuildingFactory::Get()->FindTemplate(m_templateName));
+}
+
+void Building::Update(float dt)
+{
+    if (CommandSystem::Get()->IsTechUnlocked(TechType_BuildingDefenseBeam))
+    {
+        for (size_t i = 0; i < m_defenseBeams.size(); ++i)
+        {
+            m_defenseBeams[i].UpdateTarget(this, static_cast<int>(i));
+            m_defenseBeams[i].UpdateBeam(this, dt);
+        }
+    }
+    Mobile::Update(dt);
+}
+
+void Building::OnKilled(int damageType, MID killerMID, int killerFaction)
+{
+    Mobile::OnKilled(damageType, killerMID, killerFaction);
+    if (Colony* colony = ColonySystem::Get()->GetColony(static_cast<int>(m_colonyId)))
+        colony->SetTimeLastBuildingDestroyed(TimeSystem::Get()->GetGameTime());
+}
+
+bool Building::AddToScene(Scene* scene)
+{
+    if (!Mobile::AddToScene(scene))
+        return false;
+    PhysicsFactory::Get()->CreateMobilePhysics(this, scene, false);
+    for (size_t i = 0; i < m_defenseBeams.size(); ++i)
+        if (m_defenseBeams[i].IsFiring())
+            m_defenseBeams[i].CreateVisuals(this, static_cast<int>(i));
+    return true;
+}
+
+void Building::RemoveFromScene()
+{
+    Scene* scene = GetScene();
+    if (!scene || !SceneSystem::Get()->IsCurrentScene(scene))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    for (BuildingDefenseBeam& beam : m_defenseBeams)
+        beam.DestroyVisuals(scene);
+    Mobile::RemoveFromScene();
+}
+
+void Building::OnSceneCleared()
+{
+    for (BuildingDefenseBeam& beam : m_defenseBeams)
+        beam.ForgetVisuals();
+    Mobile::OnSceneCleared();
+}

@@ -1,0 +1,52 @@
+#include "ColonyMeshes.h"
+
+#include <OgreManualObject.h>
+#include <OgreMaterialManager.h>
+#include <OgreMeshManager.h>
+#include <OgreSubMesh.h>
+
+#include <cmath>
+
+namespace colonymeshes
+{
+namespace
+{
+// An open tube of radius 0.5 from the origin to z = -1: a building's defence
+// ray, scaled to its thickness and length.
+Ogre::MeshPtr RayBeam()
+{
+    constexpr int kSegments = 12;
+    // The builder looks its material up (the default one, made here); the
+    // mesh names its own below.
+    Ogre::MaterialManager::getSingleton().initialise();
+    Ogre::ManualObject tube("RayBeamBuilder");
+    tube.begin("BaseWhite", Ogre::RenderOperation::OT_TRIANGLE_LIST);
+    for (int s = 0; s <= kSegments; ++s)
+    {
+        const float theta = Ogre::Math::TWO_PI * static_cast<float>(s) / kSegments;
+        const Ogre::Vector3 out(std::cos(theta), std::sin(theta), 0.0f);
+        for (int end = 0; end < 2; ++end)
+        {
+            tube.position(out * 0.5f + Ogre::Vector3(0.0f, 0.0f, -static_cast<float>(end)));
+            tube.normal(out);
+            tube.textureCoord(static_cast<float>(s) / kSegments, static_cast<float>(end));
+        }
+    }
+    for (int s = 0; s < kSegments; ++s)
+    {
+        const Ogre::uint32 a = static_cast<Ogre::uint32>(s * 2);
+        tube.triangle(a, a + 2, a + 1);
+        tube.triangle(a + 1, a + 2, a + 3);
+    }
+    tube.end();
+    Ogre::MeshPtr mesh = tube.convertToMesh("RayBeam.mesh");
+    mesh->getSubMesh(0)->setMaterialName("Generated/RayBeam");
+    return mesh;
+}
+}
+
+std::vector<Ogre::MeshPtr> MakeAll()
+{
+    return {RayBeam()};
+}
+}
