@@ -12,10 +12,12 @@ LogFile::LogFile(const std::string& path) : m_buffer(new char[kBufferSize])
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
+LogFile::LogFile(int descriptor) : m_fd(descriptor), m_owned(false), m_buffer(new char[kBufferSize]) {}
+
 LogFile::~LogFile()
 {
     Flush();
-    if (m_fd >= 0)
+    if (m_fd >= 0 && m_owned)
         ::close(m_fd);
 }
 
@@ -33,12 +35,12 @@ void LogFile::WriteOut(const char* text, size_t size) const
     }
 }
 
-void LogFile::AppendLine(std::string_view text)
+void LogFile::AppendLine(std::string_view text, std::string_view before, std::string_view after)
 {
     if (m_fd < 0)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = m_owned ? std::time(nullptr) : m_stampTime;
     if (now != m_stampTime)
     {
         std::tm local{};
@@ -48,8 +50,10 @@ void LogFile::AppendLine(std::string_view text)
         m_stampLength = length > 0 ? static_cast<size_t>(length) : 0;
         m_stampTime = now;
     }
-    const std::string_view parts[] = {std::string_view(m_stamp, m_stampLength), text, "\n"};
-    const size_t size = m_stampLength + text.size() + 1;
+    const std::string_view parts[] = {std::string_view(m_stamp, m_stampLength), before, text, after, "\n"};
+    size_t size = 0;
+    for (std::string_view part : parts)
+        size += part.size();
 
     size_t used = m_used.load(std::memory_order_relaxed);
     if (used + size > kBufferSize)

@@ -4,9 +4,11 @@
 #include <OgreLogManager.h>
 
 #include <boost/filesystem.hpp>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -16,42 +18,96 @@
 #include "core/OptionSystem.h"
 #include "platform/os/Os.h"
 
+class LogFileWriter;
+
 namespace
 {
 const char* const kLogNames[] = {"talmirek.log", "talmirek_2.log", "talmirek_3.log", "talmirek_4.log",
                                  "talmirek_5.log"};
 
-// The open log file, for the crash handler.
-std::atomic<LogFile*> g_crashFile{nullptr};
+// The open log's writer, for the crash handler.
+std::atomic<LogFileWriter*> g_crashWriter{nullptr};
 
-void FlushLogOnCrash()
+void FlushLogOnCrash();
+
+// Ogre colours its console lines where the terminal is an xterm.
+bool TerminalHasColours()
 {
-    if (LogFile* file = g_crashFile.load())
-        file->FlushFromSignal();
+    const char* term = std::getenv("TERM");
+    return term && std::strstr(term, "xterm");
 }
 }
 
 // Writes the lines of Ogre's log into the game's buffered file, in the form
-// Ogre's own file writer has ("HH:MM:SS: <line>"); that writer stays off, as
-// it flushes every line.
+// Ogre's own file writer has ("HH:MM:SS: <line>"), and onto the console as
+// Ogre's console copy has them (warnings and errors on stderr, coloured on an
+// xterm) while the log's debug output is on. Ogre's own writers are kept
+// from every line, as they flush each one. The console's ordinary lines wait
+// in a buffer like the file's; a warning or an error shows at once, after the
+// lines before it.
 class LogFileWriter : public Ogre::LogListener
 {
 public:
-    explicit LogFileWriter(const std::string& path) : m_file(path) {}
-
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel level, bool, const Ogre::String&,
-                       bool&) override
+    LogFileWriter(const Ogre::Log& log, const std::string& path, bool withFile)
+        : m_log(log), m_file(withFile ? std::make_unique<LogFile>(path) : nullptr), m_colours(TerminalHasColours())
     {
-        m_file.AppendLine(message);
-        if (level >= Ogre::LML_WARNING)
-            m_file.Flush();
     }
 
-    LogFile& File() { return m_file; }
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel level, bool maskDebug, const Ogre::String&,
+                       bool& skipThisMessage) override
+    {
+        skipThisMessage = true;
+        const bool loud = level >= Ogre::LML_WARNING;
+        if (m_file)
+        {
+            m_file->AppendLine(message);
+            if (loud)
+                m_file->Flush();
+        }
+        if (maskDebug || !m_log.isDebugOutputEnabled())
+            return;
+        const std::string_view reset = m_colours ? "\x1b[0m" : "";
+        if (!loud)
+        {
+            m_stdout.AppendLine(message, {}, reset);
+            return;
+        }
+        m_stdout.Flush();
+        const std::string_view colour = !m_colours ? "" : level == Ogre::LML_WARNING ? "\x1b[33;1m" : "\x1b[31;1m";
+        m_stderr.AppendLine(message, colour, reset);
+        m_stderr.Flush();
+    }
+
+    void Flush()
+    {
+        if (m_file)
+            m_file->Flush();
+        m_stdout.Flush();
+    }
+
+    void FlushFromSignal()
+    {
+        if (m_file)
+            m_file->FlushFromSignal();
+        m_stdout.FlushFromSignal();
+    }
 
 private:
-    LogFile m_file;
+    const Ogre::Log& m_log;
+    std::unique_ptr<LogFile> m_file;
+    LogFile m_stdout{STDOUT_FILENO};
+    LogFile m_stderr{STDERR_FILENO};
+    bool m_colours;
 };
+
+namespace
+{
+void FlushLogOnCrash()
+{
+    if (LogFileWriter* writer = g_crashWriter.load())
+        writer->FlushFromSignal();
+}
+}
 
 void ReportSingletonAssert(const char* file, int line)
 {
@@ -105,15 +161,15 @@ void LogSystem::CloseFile()
         return;
     if (m_log)
         m_log->removeListener(m_fileWriter.get());
-    if (g_crashFile.load() == &m_fileWriter->File())
-        g_crashFile.store(nullptr);
+    if (g_crashWriter.load() == m_fileWriter.get())
+        g_crashWriter.store(nullptr);
     m_fileWriter.reset();
 }
 
 void LogSystem::Flush()
 {
     if (m_fileWriter)
-        m_fileWriter->File().Flush();
+        m_fileWriter->Flush();
 }
 
 std::string LogSystem::GetLogFolder() const
@@ -155,11 +211,9 @@ void LogSystem::OpenLog(const std::string& folder, bool suppressFile)
     CloseFile();
     const std::string path = folder + "/" + kLogNames[0];
     m_log = m_logManager->createLog(path, true, true, true);
-    if (suppressFile)
-        return;
-    m_fileWriter = std::make_unique<LogFileWriter>(path);
+    m_fileWriter = std::make_unique<LogFileWriter>(*m_log, path, !suppressFile);
     m_log->addListener(m_fileWriter.get());
-    g_crashFile.store(&m_fileWriter->File());
+    g_crashWriter.store(m_fileWriter.get());
     os::SetCrashFlush(FlushLogOnCrash);
 }
 

@@ -15,6 +15,7 @@
 #include "objects/Device.h"
 #include "objects/SpaceTurret.h"
 #include "physics/ActorUserData.h"
+#include "platform/physics/TriangleMesh.h"
 #include "platform/physics/World.h"
 #include "support/ShipWorld.h"
 #include "world/Landscape.h"
@@ -181,37 +182,65 @@ TEST_F(BulletSystemTest, RocketMeetsRocketAndBothGoOffAndEnd)
 // Not yet passing: the falling shot crosses the ground, yet the ray of its
 // path after the physics step meets nothing there, while the same ray cast
 // from the test meets the ground. Kept to show the fault until it is found.
-TEST_F(BulletSystemTest, DISABLED_AGravityShotFallsAndStrikesTheGround)
+TEST_F(BulletSystemTest, AGravityShotFallsAndStrikesTheGround)
 {
-    // Ground: a landscape's static box at y = 0 in a world with gravity.
-    Landscape land;
-    physics::World* physicsWorld = m_scene->GetPhysicsScene();
-    physicsWorld->SetGravity(physics::Vec3(0, -50, 0));
-    physics::ActorDesc ground;
+    // The ground at y = 0 under a world with gravity: a landscape's triangles,
+    // and a flat box far larger than the shot's path (Bullet's own ray test
+    // lost such a box when the path began just above it).
+    physics::TriangleMeshData triangles;
+    triangles.vertices = {physics::Vec3(-500, 0, -500), physics::Vec3(500, 0, -500), physics::Vec3(500, 0, 500),
+                          physics::Vec3(-500, 0, 500)};
+    triangles.indices = {0, 2, 1, 0, 3, 2};
+    physics::ShapeDesc mesh;
+    mesh.type = physics::ShapeType::TriangleMesh;
+    mesh.mesh = physics::TriangleMesh::Create(triangles);
     physics::ShapeDesc box;
     box.type = physics::ShapeType::Box;
     box.halfExtents = physics::Vec3(500, 1, 500);
-    box.group = CollisionGroup_CollidableTerrain;
-    ground.shapes.push_back(box);
-    ground.pose = physics::Pose(physics::Vec3(0, -1, 0));
-    ASSERT_TRUE(PhysicsFactory::Get()->CreateActor(physicsWorld, ground, new ActorUserData(&land)));
-
-    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 20, 100));
-    // Slow enough to fall the 10 units well within its one-second life.
-    const WeaponStats weapon = MakeWeapon("<affected_by_gravity>true</affected_by_gravity>");
-    Bullet* bullet = BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3(0, 10, 0), Ogre::Vector3::NEGATIVE_UNIT_Z,
-                                                     nullptr, weapon, 1.0f, false, true);
-    ASSERT_TRUE(bullet && bullet->m_physicsObject);
-    PhysicsSystem::SetActorLinearVelocity(bullet->m_physicsObject, Ogre::Vector3(0, 0, -10));
-    const float expiry = bullet->m_timeExpiry;
-    float lowest = 10.0f;
-    while (!BulletSystem::Get()->GetBullets().empty() && world.GameTime() < expiry - 0.05f)
+    struct Case
     {
-        lowest = std::min(lowest, BulletSystem::Get()->GetBullets().front()->GetPosition().y);
-        RunFrames(1);
+        const char* ground;
+        physics::ShapeDesc shape;
+        float y;
+    };
+    const Case cases[] = {{"landscape triangles", mesh, 0.0f}, {"flat box", box, -1.0f}};
+    Landscape land;
+    physics::World* physicsWorld = m_scene->GetPhysicsScene();
+    physicsWorld->SetGravity(physics::Vec3(0, -50, 0));
+    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 20, 100));
+    // Slow enough to fall the 10 units well within its life.
+    const WeaponStats weapon = MakeWeapon("<affected_by_gravity>true</affected_by_gravity>");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ground);
+        physics::ActorDesc ground;
+        ground.shapes.push_back(c.shape);
+        ground.shapes.back().group = CollisionGroup_CollidableTerrain;
+        ground.pose = physics::Pose(physics::Vec3(0, c.y, 0));
+        physics::Actor* actor = PhysicsFactory::Get()->CreateActor(physicsWorld, ground, new ActorUserData(&land));
+        ASSERT_TRUE(actor);
+
+        Bullet* bullet = BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3(0, 10, 0),
+                                                         Ogre::Vector3::NEGATIVE_UNIT_Z, nullptr, weapon, 1.0f, false,
+                                                         true);
+        ASSERT_TRUE(bullet && bullet->m_physicsObject);
+        PhysicsSystem::SetActorLinearVelocity(bullet->m_physicsObject, Ogre::Vector3(0, 0, -10));
+        const float expiry = bullet->m_timeExpiry;
+        float lowest = 10.0f;
+        while (!BulletSystem::Get()->GetBullets().empty() && world.GameTime() < expiry - 0.05f)
+        {
+            lowest = std::min(lowest, BulletSystem::Get()->GetBullets().front()->GetPosition().y);
+            RunFrames(1);
+        }
+        EXPECT_TRUE(BulletSystem::Get()->GetBullets().empty()) << "the shot lived until its time ran out";
+        // It fell to the ground and went no deeper than one test's fall
+        // (0.1 s at about 35 a second) before the ray across it ended it.
+        EXPECT_LT(lowest, 3.0f);
+        EXPECT_GT(lowest, -4.0f);
+        BulletSystem::Get()->DestroyAllBullets();
+        PhysicsFactory::Get()->ReleaseActor(actor);
+        PhysicsSystem::Get()->Tick(1.0f / 60.0f);
     }
-    EXPECT_TRUE(BulletSystem::Get()->GetBullets().empty()) << "the shot lived until its time ran out";
-    EXPECT_LT(lowest, 3.0f);
 }
 
 TEST_F(BulletSystemTest, HitTestsAreSpacedByTheSceneKind)

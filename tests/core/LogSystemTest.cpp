@@ -6,7 +6,11 @@
 
 #include <boost/filesystem.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <regex>
@@ -421,6 +425,107 @@ TEST(LogSystem, WarningsAndErrorsReachTheFileAtOnce)
         const std::string expected = name == std::string("an assertion") ? "src/Urgent.cpp9" : name;
         EXPECT_NE(text.find(expected + "\n"), std::string::npos) << name;
         EXPECT_NE(text.find("[GAME_MSG]: a line before it\n"), std::string::npos) << name;
+    }
+}
+
+// The process's stdout and stderr sent to files for the life of the object.
+class CapturedConsole
+{
+public:
+    CapturedConsole()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        m_savedOut = ::dup(STDOUT_FILENO);
+        m_savedErr = ::dup(STDERR_FILENO);
+        Redirect(STDOUT_FILENO, m_dir.Path() + "/out");
+        Redirect(STDERR_FILENO, m_dir.Path() + "/err");
+    }
+    ~CapturedConsole()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(m_savedOut, STDOUT_FILENO);
+        ::dup2(m_savedErr, STDERR_FILENO);
+        ::close(m_savedOut);
+        ::close(m_savedErr);
+    }
+    CapturedConsole(const CapturedConsole&) = delete;
+    CapturedConsole& operator=(const CapturedConsole&) = delete;
+    std::string Out() const { return ReadTextFile(m_dir.Path() + "/out"); }
+    std::string Err() const { return ReadTextFile(m_dir.Path() + "/err"); }
+
+private:
+    static void Redirect(int fd, const std::string& path)
+    {
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, fd);
+        ::close(file);
+    }
+    TempDir m_dir;
+    int m_savedOut = -1;
+    int m_savedErr = -1;
+};
+
+// The console's copy of the log has Ogre's form (warnings and errors on
+// stderr, coloured on an xterm); ordinary lines wait for the next flush, a
+// warning or an error shows at once after the lines before it, and a log
+// with its debug output off writes nothing there.
+TEST(LogSystem, TheConsoleCopyWaitsForTheFlushButWarningsAndErrorsShowAtOnce)
+{
+    struct Seen
+    {
+        std::string out;
+        std::string err;
+    };
+    const struct
+    {
+        const char* term;
+        const char* reset;
+        const char* yellow;
+        const char* red;
+    } terminals[] = {{"xterm", "\x1b[0m", "\x1b[33;1m", "\x1b[31;1m"}, {"dumb", "", "", ""}};
+    for (const auto& terminal : terminals)
+    {
+        SCOPED_TRACE(terminal.term);
+        ScopedEnv term("TERM", terminal.term);
+        std::vector<Seen> seen;
+        {
+            CapturedConsole console;
+            const auto look = [&] { seen.push_back({console.Out(), console.Err()}); };
+            TempDir folder;
+            LogSystem::Create();
+            LogSystem::Get()->OpenLog(folder.Path(), false);
+            LogSystem::Get()->LogMessage("first", 2);
+            look();
+            Ogre::LogManager::getSingleton().logMessage("careful", Ogre::LML_WARNING);
+            look();
+            LogSystem::Get()->LogMessage("second", 2);
+            LogSystem::Get()->LogError(std::string("broken"), 3);
+            look();
+            LogSystem::Get()->LogMessage("third", 2);
+            LogSystem::Get()->Flush();
+            look();
+            Ogre::LogManager::getSingleton().getDefaultLog()->setDebugOutputEnabled(false);
+            LogSystem::Get()->LogMessage("quiet", 2);
+            LogSystem::Get()->LogError(std::string("quiet error"), 3);
+            LogSystem::Destroy();
+            look();
+        }
+        const std::string first = std::string("[GAME_MSG]: first") + terminal.reset + "\n";
+        const std::string second = std::string("[GAME_MSG]: second") + terminal.reset + "\n";
+        const std::string third = std::string("[GAME_MSG]: third") + terminal.reset + "\n";
+        const std::string careful = std::string(terminal.yellow) + "careful" + terminal.reset + "\n";
+        const std::string broken = std::string(terminal.red) + "[GAME_ERROR]: broken" + terminal.reset + "\n";
+        ASSERT_EQ(seen.size(), 5u);
+        EXPECT_EQ(seen[0].out, "");
+        EXPECT_EQ(seen[1].out, first);
+        EXPECT_EQ(seen[1].err, careful);
+        EXPECT_EQ(seen[2].out, first + second);
+        EXPECT_EQ(seen[2].err, careful + broken);
+        EXPECT_EQ(seen[3].out, first + second + third);
+        EXPECT_EQ(seen[4].out, seen[3].out);
+        EXPECT_EQ(seen[4].err, seen[3].err);
     }
 }
 

@@ -3,6 +3,7 @@
 // buttons, axes and the hat through the same listener paths a pad does.
 #include <gtest/gtest.h>
 
+#include <CEGUI/CEGUI.h>
 #include <OISInputManager.h>
 #include <OISJoyStick.h>
 
@@ -21,6 +22,9 @@
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
+#include "world/SceneCameraWorld.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
 
 // Last: Xlib defines names the game uses.
 #include <X11/keysym.h>
@@ -305,6 +309,97 @@ TEST_F(InputDevices, EscapeIsAlwaysMainMenuAndWhilePausedOnlyTheSystemKeysPass)
     TapKey(XK_w);
     Step(0.05f);
     EXPECT_EQ(controller->keys, (std::vector<int>{kEscape, kEscape, OIS::KC_W}));
+}
+
+// While the player has paused the game a key bound to Fire reaches neither
+// the screens nor the controller, and the game stays paused; Pause, Main
+// Menu and Console reach both, and after Pause or the menu the game runs.
+TEST_F(InputDevices, WhilePausedByThePlayerFireIsDroppedAndTheSystemKeysPass)
+{
+    UISystem* ui = UISystem::Get();
+    TimeSystem* time = TimeSystem::Get();
+    // The pause key pauses only where there is a place to play in.
+    Stellar place;
+    place.SetName("Velmora");
+    place.SetActive(true);
+    place.SetSceneManager(GraphicsSystem::Get()->CreateSceneManager("PausedPlace"));
+    SceneSystem::Get()->SetCurrentScene(&place);
+    SceneCameraWorld::OnSceneActivated(&place);
+    ControlScheme* scheme = Input()->GetActiveControlScheme();
+    const struct
+    {
+        int control;
+        OIS::KeyCode key;
+    } bindings[] = {{Control_Fire, OIS::KC_F}, {Control_Pause, OIS::KC_P}, {Control_Console, OIS::KC_GRAVE}};
+    for (const auto& binding : bindings)
+    {
+        ControlMapEntry entry(binding.control);
+        entry.m_inputs[0] = DeviceInput::Key(binding.key);
+        scheme->SetControlMapEntry(entry);
+    }
+    bool& destroyed = m_controllerGone;
+    auto owned = std::make_unique<NotingController>(&destroyed);
+    NotingController* controller = owned.get();
+    Input()->SetController(std::move(owned));
+    // A focused window that notes the keys the screens are given.
+    CEGUI::Window* sink = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "PausedKeySink");
+    ui->GetGUISystem()->getDefaultGUIContext().getRootWindow()->addChild(sink);
+    std::vector<int> screenKeys;
+    sink->subscribeEvent(CEGUI::Window::EventKeyDown, [&screenKeys](const CEGUI::EventArgs& args) {
+        screenKeys.push_back(static_cast<const CEGUI::KeyEventArgs&>(args).scancode);
+        return true;
+    });
+
+    const struct
+    {
+        const char* name;
+        KeySymbol symbol;
+        int key;
+        bool passes;
+        bool pausedAfter;
+        bool menu;
+    } rows[] = {
+        {"Fire", XK_f, OIS::KC_F, false, true, false},
+        {"Pause", XK_p, OIS::KC_P, true, false, false},
+        {"Main Menu", XK_Escape, OIS::KC_ESCAPE, true, false, true},
+        {"Console", XK_grave, OIS::KC_GRAVE, true, true, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(ui->IsScreenActive(UIScreen_MainMenu));
+        time->SetPaused(true, false);
+        controller->keys.clear();
+        screenKeys.clear();
+        sink->activate();
+        TapKey(row.symbol);
+        Step(0.05f);
+        const std::vector<int> reached = row.passes ? std::vector<int>{row.key} : std::vector<int>{};
+        EXPECT_EQ(controller->keys, reached);
+        EXPECT_EQ(screenKeys, reached);
+        EXPECT_EQ(ui->IsScreenActive(UIScreen_MainMenu), row.menu);
+        if (row.menu)
+        {
+            ui->SetScreenActive(UIScreen_MainMenu, false, true);
+            ui->GetScreen<UIMainMenu>()->CloseBackdrop();
+        }
+        // With the menu closed again: the player's pause, if it is left.
+        EXPECT_EQ(time->IsPaused(), row.pausedAfter);
+    }
+    // Running, Fire reaches both.
+    time->SetPaused(false, false);
+    controller->keys.clear();
+    screenKeys.clear();
+    sink->activate();
+    TapKey(XK_f);
+    Step(0.05f);
+    EXPECT_EQ(controller->keys, std::vector<int>{OIS::KC_F});
+    EXPECT_EQ(screenKeys, std::vector<int>{OIS::KC_F});
+    CEGUI::WindowManager::getSingleton().destroyWindow(sink);
+    SceneCameraWorld::OnSceneDeactivated();
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    GraphicsSystem::Get()->DestroySceneManager(place.GetSceneManager());
+    place.SetSceneManager(nullptr);
 }
 
 TEST_F(InputDevices, AnXboxPadShowsItsButtonImagesAndStickNames)

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/TimeSystem.h"
+#include "input/ControlScheme.h"
 #include "input/InputSystem.h"
 #include "input/PersonController.h"
 #include "input/ShipController.h"
@@ -232,6 +233,44 @@ TEST_F(PersonControl, ARunLockPressedTwiceWithinAThirdOfASecondTogglesOnce)
         SendKey(XK_w, true);
         Frame();
         EXPECT_EQ(Requested(), std::set<int>{row.forward}) << "second press after " << row.secondPressAfter;
+        SendKey(XK_w, false);
+        Frame();
+    }
+}
+
+TEST_F(PersonControl, AControlBetweenTwoRunLocksEndsTheRepeatUnlessItIsExempt)
+{
+    // Caps Lock (Run Lock), another key a tenth later, Caps Lock again a
+    // tenth after that. Next Weapon, on N here, is one of the controls free
+    // of the repeat rule, and is not noted as the last control: the second
+    // Run Lock is still a repeat. Reload (R) is noted: the second one counts.
+    // The run lock starts on.
+    ControlScheme* scheme = Input()->GetActiveControlScheme();
+    ControlMapEntry nextWeapon(Control_NextWeapon);
+    nextWeapon.m_inputs[0] = DeviceInput::Key(OIS::KC_N);
+    scheme->SetControlMapEntry(nextWeapon);
+    ASSERT_EQ(scheme->GetControlForKey(OIS::KC_R), Control_Reload);
+    const struct
+    {
+        const char* between;
+        KeySymbol key;
+        int forward;
+    } rows[] = {
+        {"Reload", XK_r, ActionType_Run},        // off and on again
+        {"Next Weapon", XK_n, ActionType_Walk},  // the second press dropped: off
+    };
+    for (const auto& row : rows)
+    {
+        Frame(0.5f);
+        TapKey(XK_Caps_Lock);
+        Frame(0.1f);
+        TapKey(row.key);
+        Frame(0.1f);
+        TapKey(XK_Caps_Lock);
+        Frame();
+        SendKey(XK_w, true);
+        Frame();
+        EXPECT_EQ(Requested(), std::set<int>{row.forward}) << row.between;
         SendKey(XK_w, false);
         Frame();
     }

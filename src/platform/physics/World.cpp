@@ -1341,6 +1341,67 @@ struct OneShapeRay : public btCollisionWorld::RayResultCallback
     btVector3 normal;
 };
 
+// Bullet tests a ray against a convex shape by an iterative cast that loses
+// its way on a box far larger than the ray's distance to it: a ray starting a
+// quarter unit above a 1000-unit floor passes through it. A ray that starts
+// outside a box is therefore met with the box's faces exactly, in the box's
+// own frame; one starting inside is left to Bullet. Returns whether the box
+// was handled here.
+bool RayTestOutsideBox(const btVector3& from, const btVector3& to, const btCollisionObject* object,
+                       const btBoxShape& box, const btTransform& transform, OneShapeRay& ray)
+{
+    const btTransform toLocal = transform.inverse();
+    const btVector3 a = toLocal * from;
+    const btVector3 d = toLocal * to - a;
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    if (btFabs(a.x()) <= h.x() && btFabs(a.y()) <= h.y() && btFabs(a.z()) <= h.z())
+        return false;
+    btScalar enter = 0;
+    btScalar leave = 1;
+    int axis = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (d[i] == btScalar(0))
+        {
+            if (btFabs(a[i]) > h[i])
+                return true;
+            continue;
+        }
+        btScalar near = (-h[i] - a[i]) / d[i];
+        btScalar far = (h[i] - a[i]) / d[i];
+        if (near > far)
+            std::swap(near, far);
+        if (near > enter)
+        {
+            enter = near;
+            axis = i;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave)
+            return true;
+    }
+    if (!(enter < ray.m_closestHitFraction))
+        return true;
+    btVector3 normal(0, 0, 0);
+    normal[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+    ray.m_closestHitFraction = enter;
+    ray.m_collisionObject = object;
+    ray.normal = transform.getBasis() * normal;
+    ray.hit = true;
+    return true;
+}
+
+// One shape's ray test: boxes exactly from outside, the rest by Bullet.
+void RayTestShape(const btVector3& from, const btVector3& to, btCollisionObject* object,
+                  const btCollisionShape* engineShape, const btTransform& transform, OneShapeRay& ray)
+{
+    if (engineShape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+        RayTestOutsideBox(from, to, object, *static_cast<const btBoxShape*>(engineShape), transform, ray))
+        return;
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to), object, engineShape, transform, ray);
+}
+
 struct OneShapeSweep : public btCollisionWorld::ConvexResultCallback
 {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
@@ -1368,8 +1429,6 @@ bool World::Impl::RayQuery(const btVector3& from, const btVector3& to, const Sha
         return false;
     const bool closest = closestHit != nullptr;
     bool found = false;
-    const btTransform fromT(btQuaternion::getIdentity(), from);
-    const btTransform toT(btQuaternion::getIdentity(), to);
     btScalar best = 1;
     std::unordered_map<const Shape*, size_t> slot;
     WalkRay(*broadphase, from, to, [&](btCollisionObject* object) {
@@ -1378,7 +1437,7 @@ bool World::Impl::RayQuery(const btVector3& from, const btVector3& to, const Sha
                 return;
             OneShapeRay ray;
             ray.m_closestHitFraction = closest ? best : btScalar(1);
-            btCollisionWorld::rayTestSingle(fromT, toT, object, engineShape, transform, ray);
+            RayTestShape(from, to, object, engineShape, transform, ray);
             if (!ray.hit)
                 return;
             RaycastHit hit;
@@ -1562,9 +1621,7 @@ bool World::Impl::RayAgainstShape(const Shape& shape, const btVector3& from, con
     if (!object)
         return false;
     OneShapeRay ray;
-    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to), object, shape.m_engineShape,
-                                    ShapeTransform(shape), ray);
+    RayTestShape(from, to, object, shape.m_engineShape, ShapeTransform(shape), ray);
     if (!ray.hit)
         return false;
     normal = ray.normal.normalized();

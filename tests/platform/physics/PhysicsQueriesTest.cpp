@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/TriangleMesh.h"
 #include "platform/physics/World.h"
@@ -41,6 +42,53 @@ TEST(PhysicsQueries, RaycastClosestGivesActorShapePointNormalDistance)
     EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
     EXPECT_FALSE(row.world.RaycastClosest(Vec3(0, 0, 0), Vec3(1, 0, 0), 3.9f, QueryFilter(), hit));
     EXPECT_FALSE(row.world.RaycastClosest(Vec3(0, 0, 0), Vec3(-1, 0, 0), 100, QueryFilter(), hit));
+}
+
+// Rays that start just outside a box many times larger than that distance:
+// the floor of a landscape's size, a turned wall, and near misses.
+TEST(PhysicsQueries, RaysMeetLargeBoxesFromJustOutside)
+{
+    World world{ZeroGravity()};
+    AddActor(world, ActorType::Static, Vec3(0, -1, 0), BoxShape(Vec3(500, 1, 500)));
+    const Vec3 wallNormal(std::cos(0.5f), 0, std::sin(0.5f));
+    ActorDesc wall;
+    wall.pose = Pose(Vec3(0, 0, -2000) - wallNormal * 2.0f, Quat::FromAxisAngle(Vec3(0, 1, 0), -0.5f));
+    wall.shapes.push_back(BoxShape(Vec3(2, 400, 400)));
+    ASSERT_TRUE(world.CreateActor(wall));
+    struct Case
+    {
+        const char* name;
+        Vec3 from;
+        Vec3 direction;
+        float length;
+        bool hit;
+        float distance;
+        Vec3 normal;
+    };
+    const float slant = std::sqrt(1.0f + 0.3f * 0.3f);
+    const Case cases[] = {
+        {"a quarter above the floor, slanting down", Vec3(0, 0.236f, -6.17f), Vec3(0, -1, -0.3f), 3.5f, true,
+         0.236f * slant, Vec3(0, 1, 0)},
+        {"a twentieth above the floor, near its edge", Vec3(480, 0.05f, 30), Vec3(0.3f, -1, 0), 2.0f, true,
+         0.05f * slant, Vec3(0, 1, 0)},
+        {"a tenth before the turned wall", Vec3(0, 0, -2000) + wallNormal * 0.1f, wallNormal * -1.0f, 5.0f, true,
+         0.1f, wallNormal},
+        {"along the floor above it", Vec3(0, 0.05f, 0), Vec3(1, 0, 0), 100.0f, false, 0, Vec3()},
+        {"ending short of the floor", Vec3(0, 0.3f, 0), Vec3(0, -1, 0), 0.25f, false, 0, Vec3()},
+        {"past the floor's edge", Vec3(500.2f, 0.1f, 0), Vec3(0.01f, -1, 0), 5.0f, false, 0, Vec3()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        ASSERT_EQ(world.RaycastClosest(c.from, c.direction, c.length, QueryFilter(), hit), c.hit);
+        if (!c.hit)
+            continue;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-3f);
+        EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, c.normal.z, 1e-3f);
+    }
 }
 
 TEST(PhysicsQueries, RaycastHonoursTheGroupBits)
