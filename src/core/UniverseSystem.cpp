@@ -75,7 +75,6 @@ void UniverseSystem::LoadUniverse(const std::string& path)
     ReadObjectVector(root, "landscape", m_landscapes);
     ReadObjectVector(root, "station", m_stations);
     m_loadingUniverse = false;
-    GAME_ASSERT(m_stations.empty());
     m_allScenes.clear();
     m_allScenes.insert(m_allScenes.end(), m_stellars.begin(), m_stellars.end());
     m_allScenes.insert(m_allScenes.end(), m_landscapes.begin(), m_landscapes.end());
