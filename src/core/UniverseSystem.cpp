@@ -419,13 +419,11 @@ void UniverseSystem::RemoveDynamicScenes()
 {
     for (auto it = m_stations.begin(); it != m_stations.end();)
     {
+        // Stations of the universe file stay.
         if ((*it)->IsDynamic())
             it = m_stations.erase(it);
         else
-        {
-            GAME_ASSERT_FAIL();
             ++it;
-        }
     }
     auto dropDynamic = [](auto& list) {
         list.erase(std::remove_if(list.begin(), list.end(),

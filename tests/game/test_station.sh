@@ -17,7 +17,7 @@ stop() {
   fail "$@"
 }
 
-grep -q "RoomSystem: 7 rooms assembled in Velmora Station" "$LOG" || stop "the station's rooms are not in the log"
+wait_for_log_count "RoomSystem: 7 rooms assembled in Velmora Station" 0 60 || stop "the station's rooms are not in the log"
 
 SHOT=0
 # Takes a screenshot into LAST.

@@ -33,7 +33,7 @@ const char* const kWallPiece = "<room_piece><mesh>StationArmory.mesh</mesh>"
                                "<bounding_box_min>0 0 -8</bounding_box_min>"
                                "<bounding_box_max>16 6 8</bounding_box_max></room_piece>";
 
-std::string Decor(const std::string& mesh, const Ogre::Vector3& at, bool physics = true)
+std::string Prop(const std::string& mesh, const Ogre::Vector3& at, bool physics = true)
 {
     return "<decor><mesh>" + mesh + "</mesh>" + (physics ? "<physics_mesh>" + mesh + "</physics_mesh>" : "") +
            "<position>" + Ogre::StringConverter::toString(at) + "</position><rotation>1 0 0 0</rotation></decor>";
@@ -175,7 +175,7 @@ TEST(RoomSystemTest, RoomsSeeEachOtherByTouchOrByAFreeRay)
     };
     const std::string wallPiece = kWallPiece;
     // A closed room whose far wall crosses the hallways at x = 21.
-    const std::string wall = Decor("StationArmory.mesh", Ogre::Vector3(5, 0, 0));
+    const std::string wall = Prop("StationArmory.mesh", Ogre::Vector3(5, 0, 0));
     const Case cases[] = {
         {"without offsets only touching rooms", "", "", "", {{1, 1}}, {{2, 1}}},
         {"a free ray reaches every room", "<visibility_check_offset>0 0 0</visibility_check_offset>", "", "",
@@ -191,7 +191,7 @@ TEST(RoomSystemTest, RoomsSeeEachOtherByTouchOrByAFreeRay)
         StationRooms station;
         std::string decors;
         for (int i = 0; i < 4; ++i)
-            decors += Decor("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0));
+            decors += Prop("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0));
         ASSERT_NE(station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + c.pieces +
                                        c.offsets + "</room_set>",
                                    decors + c.blocker),
@@ -209,10 +209,10 @@ TEST(RoomSystemTest, TheCameraRoomShowsItsRoomsLightsAndObjects)
     StationRooms station;
     std::string decors;
     for (int i = 0; i < 3; ++i)
-        decors += Decor("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0)) +
+        decors += Prop("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0)) +
                   Light(Ogre::Vector3(20.0f * i, 5, 0));
     // A prop in the last hallway goes with its room.
-    decors += Decor("Cube100x100x100.mesh", Ogre::Vector3(42, 1, 0), false);
+    decors += Prop("Cube100x100x100.mesh", Ogre::Vector3(42, 1, 0), false);
     Station* scene = station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
                                       decors);
     ASSERT_NE(scene, nullptr);
@@ -268,7 +268,7 @@ TEST(RoomSystemTest, BadInteriorsAreReportedAndPlayGoesOn)
     const int asserts = station.world.Asserts();
     // A room set that no file holds: nothing is assembled.
     Station* scene = station.Activate("<room_set><name>other</name>" + std::string(kHallwayPiece) + "</room_set>",
-                                      Decor("StationHallway.mesh", Ogre::Vector3::ZERO));
+                                      Prop("StationHallway.mesh", Ogre::Vector3::ZERO));
     ASSERT_NE(scene, nullptr);
     EXPECT_GT(station.world.Asserts(), asserts);
     EXPECT_NE(station.world.LogText().find("names the unknown room set \"test\""), std::string::npos);
