@@ -276,3 +276,123 @@ TEST(RoomSystemTest, BadInteriorsAreReportedAndPlayGoesOn)
     station.CameraAt(Ogre::Vector3(0, 3, 0));
     EXPECT_EQ(station.m_rooms->GetCurrentRoomPiece(), nullptr);
 }
+
+namespace
+{
+// The keys every station file holds.
+const std::string kStationKeys = "<entrance_position>1 2 3</entrance_position><room_set>test</room_set>"
+                                 "<troop_spawn_location>0 1 0</troop_spawn_location>"
+                                 "<troop_spawn_radius>4</troop_spawn_radius>";
+}
+
+TEST(StationTest, AFilenameElementIsReadOnlyFromTheFileAndNeverNamesItself)
+{
+    SceneWorld world(false);
+    world.Write("media/station/alpha.xml", "<station><name>Alpha</name>" + kStationKeys + "</station>");
+    world.Write("media/station/self.xml", "<station><filename>other.xml</filename></station>");
+    world.Write("media/station/other.xml", "<station><filename>self.xml</filename></station>");
+    struct Case
+    {
+        const char* what;
+        std::string element;
+        std::string name;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"a redirect", "<station><filename>alpha.xml</filename><name>Beta</name></station>", "Alpha", ""},
+        {"a file naming itself through another",
+         "<station><filename>self.xml</filename></station>", "",
+         "Station: the file \"self.xml\" names itself through \"filename\"; it is not read again"},
+        {"an unreadable file", "<station><filename>missing.xml</filename></station>", "", "missing.xml"},
+        {"a path out of the folder", "<station><filename>../alpha.xml</filename></station>", "",
+         "refused the file \"../alpha.xml\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Station station;
+        station.LoadXML(Parse(c.element));
+        EXPECT_EQ(station.GetName(), c.name);
+        if (!c.log.empty())
+        {
+            EXPECT_NE(world.LogText().find(c.log), std::string::npos);
+        }
+    }
+    Station alpha;
+    alpha.LoadXML(Parse("<station><filename>alpha.xml</filename></station>"));
+    EXPECT_EQ(alpha.GetEntrancePosition(), Ogre::Vector3(1, 2, 3));
+    EXPECT_EQ(alpha.GetRoomSetName(), "test");
+    EXPECT_FLOAT_EQ(alpha.GetTroopSpawnRadius(), 4.0f);
+    EXPECT_FLOAT_EQ(alpha.GetGravity(), -50.0f);
+}
+
+TEST(StationTest, TheSavedStateComesBackAndUnequalListsReadOnlyThePairs)
+{
+    SceneWorld world(false);
+    Station station;
+    station.LoadXML(Parse("<station><name>Alpha</name>" + kStationKeys +
+                          "<dock_spot><name>pad 1</name><type>Ship</type><ship_position>0 0 0</ship_position>"
+                          "<ship_orientation>1 0 0 0</ship_orientation>"
+                          "<person_exit_position>0 0 0</person_exit_position></dock_spot></station>"));
+    station.LoadState(Parse("<station><name>Alpha</name><mid_orbit_planet>1000</mid_orbit_planet>"
+                            "<faction>Ostravine</faction><mid_associated_ship>1010</mid_associated_ship>"
+                            "<dock_spot_name>pad 1</dock_spot_name><dock_spot_assignment>1003</dock_spot_assignment>"
+                            "<cartographer>7</cartographer>"
+                            "<communications_officer>5</communications_officer>"
+                            "<mission_officer>6</mission_officer></station>"));
+    XmlElement saved = XmlElement::Create("save");
+    station.SaveState(saved, "station");
+    Station copy;
+    copy.LoadState(saved.GetChild("station"));
+    for (const Station* s : {&station, &copy})
+    {
+        EXPECT_EQ(s->GetOrbitPlanetMID(), 1000);
+        EXPECT_EQ(s->GetAssociatedShipMID(), 1010);
+        EXPECT_EQ(s->GetFaction(), station.GetFaction());
+        EXPECT_NE(s->GetFaction(), 0);
+        EXPECT_EQ(s->GetDockSpotOccupant("pad 1"), 1003);
+        EXPECT_EQ(s->GetCartographer(), 7);
+        EXPECT_EQ(s->GetBountyOfficer(), 0);
+        EXPECT_EQ(s->GetCommunicationsOfficer(), 5);
+        EXPECT_EQ(s->GetMissionOfficer(), 6);
+    }
+    // Three names, one holder: the first pair only, with a report.
+    const int asserts = world.Asserts();
+    Station uneven;
+    uneven.LoadState(Parse("<station><name>Alpha</name><mid_orbit_planet>0</mid_orbit_planet><faction>none</faction>"
+                           "<mid_associated_ship>0</mid_associated_ship><dock_spot_name>a</dock_spot_name>"
+                           "<dock_spot_name>b</dock_spot_name><dock_spot_name>c</dock_spot_name>"
+                           "<dock_spot_assignment>9</dock_spot_assignment>"
+                           "<communications_officer>0</communications_officer>"
+                           "<mission_officer>0</mission_officer></station>"));
+    EXPECT_EQ(world.Asserts(), asserts + 1);
+    EXPECT_NE(world.LogText().find("3 saved dock spot names but 1 holders"), std::string::npos);
+    EXPECT_EQ(uneven.GetDockSpotOccupant("a"), 9);
+    EXPECT_EQ(uneven.GetDockSpotOccupant("b"), 0);
+}
+
+TEST(StationTest, APersonBelowTheFloorIsPutBackAtTheTroopSpawn)
+{
+    StationRooms station;
+    Station* scene = station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
+                                      Prop("StationHallway.mesh", Ogre::Vector3::ZERO));
+    ASSERT_NE(scene, nullptr);
+    Person* person = PersonFactory::Get()->Instantiate("marine");
+    ASSERT_NE(person, nullptr);
+    SceneSystem::Get()->EnterScene(person, scene, Ogre::Vector3(5, 1, 0));
+    struct Case
+    {
+        float height;
+        bool moved;
+    };
+    for (const Case& c : {Case{-10.0f, false}, Case{-10.01f, true}})
+    {
+        SCOPED_TRACE(c.height);
+        const Ogre::Vector3 fallen(5, c.height, 0);
+        PhysicsSystem::Get()->SetMobilePosition(fallen, person);
+        scene->CheckFallThroughFloor(person);
+        const Ogre::Vector3 expected = c.moved ? scene->GetTroopSpawnLocation() : fallen;
+        EXPECT_TRUE(person->GetPosition().positionEquals(expected, 1e-3f)) << person->GetPosition();
+    }
+    EXPECT_NE(station.world.LogText().find("Fall thru floor: " + person->GetName()), std::string::npos);
+}
