@@ -152,31 +152,38 @@ void Station::Clear()
 
 void Station::OnActivate()
 {
-    RoomSystem::Get()->BeginStation(this);
+    RoomSystem* rooms = RoomSystem::Get();
+    GAME_ASSERT(rooms);
+    if (rooms)
+        rooms->BeginStation(this);
     Scene::OnActivate();
-    RoomSystem::Get()->UpdateAllMobileVisibility();
+    if (rooms)
+        rooms->UpdateAllMobileVisibility();
 }
 
 void Station::Deactivate()
 {
-    RoomSystem::Get()->EndStation();
+    if (RoomSystem* rooms = RoomSystem::Get())
+        rooms->EndStation();
     Scene::Deactivate();
 }
 
 void Station::CreateEnvironment()
 {
     Scene::CreateEnvironment();
-    RoomSystem* rooms = RoomSystem::Get();
-    for (const auto& entry : m_decors)
+    if (RoomSystem* rooms = RoomSystem::Get())
     {
-        const Decor* decor = entry.second;
-        rooms->AddRoomPiece(decor->GetMesh(), decor->GetEntity(), decor->GetPosition(), decor->GetRotation());
+        for (const auto& entry : m_decors)
+        {
+            const Decor* decor = entry.second;
+            rooms->AddRoomPiece(decor->GetMesh(), decor->GetEntity(), decor->GetPosition(), decor->GetRotation());
+        }
+        for (const auto& entry : m_decors)
+            rooms->AddDecor(entry.second);
+        rooms->FinishStation();
+        for (Ogre::Light* light : m_createdLights)
+            rooms->AddLight(light);
     }
-    for (const auto& entry : m_decors)
-        rooms->AddDecor(entry.second);
-    rooms->FinishStation();
-    for (Ogre::Light* light : m_createdLights)
-        rooms->AddLight(light);
     if (!m_skybox.empty() && m_sceneManager)
         m_sceneManager->setSkyBox(true, m_skybox, 435.0f, true, Ogre::Quaternion::IDENTITY, "Sky");
 }
