@@ -59,6 +59,7 @@
 #include "ui/UIScreenType.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
+#include "world/RoomSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -1207,6 +1208,8 @@ void Mobile::SetPosition(const Ogre::Vector3& position)
     node->setPosition(target);
     if (moved && m_pathObstacle)
         GAME_ASSERT(!IsStationary());
+    if (moved && m_scene->IsStation() && RoomSystem::Get())
+        RoomSystem::Get()->UpdateMobileVisibility(this);
 }
 
 void Mobile::SetOrientation(const Ogre::Quaternion& orientation)

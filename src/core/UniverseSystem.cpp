@@ -75,7 +75,6 @@ void UniverseSystem::LoadUniverse(const std::string& path)
     ReadObjectVector(root, "landscape", m_landscapes);
     ReadObjectVector(root, "station", m_stations);
     m_loadingUniverse = false;
-    GAME_ASSERT(m_stations.empty());
     m_allScenes.clear();
     m_allScenes.insert(m_allScenes.end(), m_stellars.begin(), m_stellars.end());
     m_allScenes.insert(m_allScenes.end(), m_landscapes.begin(), m_landscapes.end());
@@ -420,13 +419,11 @@ void UniverseSystem::RemoveDynamicScenes()
 {
     for (auto it = m_stations.begin(); it != m_stations.end();)
     {
+        // Stations of the universe file stay.
         if ((*it)->IsDynamic())
             it = m_stations.erase(it);
         else
-        {
-            GAME_ASSERT_FAIL();
             ++it;
-        }
     }
     auto dropDynamic = [](auto& list) {
         list.erase(std::remove_if(list.begin(), list.end(),

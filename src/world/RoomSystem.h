@@ -1,14 +1,91 @@
 #pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "world/RoomSet.h"
 
-// Station interiors built from rooms.
+class Decor;
+class Mobile;
+class Station;
+
+// Station interiors built from rooms: the room sets, the placed pieces of the
+// active station, which rooms see each other, and which room holds the
+// camera. Only the camera's room and the rooms seen from it are in the scene
+// graph.
 class RoomSystem : public XML, public Singleton<RoomSystem>
 {
 public:
+    // The collision groups that block the rays between rooms.
+    static constexpr uint32_t kVisibilityRayGroups = 0x467;
+
     RoomSystem();
     ~RoomSystem() override;
 
     void Init();
+    void LoadRoomSets();
     void Tick();
+
+    // Life cycle of the active station.
+    void BeginStation(Station* station);
+    void EndStation();
+
+    // Assembly, in this order: pieces, decors, then FinishStation.
+    void AddRoomPiece(const std::string& mesh, Ogre::Entity* roomEntity, const Ogre::Vector3& position,
+                      const Ogre::Quaternion& orientation);
+    void AddDecor(Decor* decor);
+    void AddLight(Ogre::Light* light);
+    void FinishStation();
+
+    // Queries.
+    RoomSet* FindRoomSet(const std::string& name);
+    bool HasRoomPiece(const std::string& mesh) const;
+    RoomPiece* FindRoomPiece(const Ogre::Vector3& position);
+    int FindRoomPieceIndex(const Ogre::Vector3& position) const;
+    RoomPiece* FindRoomPieceOfType(int type);
+    int FindRoomPieceIndexOfType(int type) const;
+    RoomPiece* GetRoomPiece(int index);
+    const std::vector<RoomPiece>& GetRoomPieces() const;
+    RoomPiece* GetCurrentRoomPiece() const { return m_currentPiece; }
+    const RoomSet* GetRoomSet() const { return m_roomSet; }
+    Station* GetStation() const { return m_station; }
+    bool IsLightFlareOccluder(const Ogre::Entity* entity) const;
+    void AddOverrideFlareMaterial(const std::string& material) { m_overrideFlareMaterials.insert(material); }
+    bool IsOverrideFlareMaterial(const std::string& material) const
+    {
+        return m_overrideFlareMaterials.count(material) != 0;
+    }
+    // The text of the last tick: visible and total rooms, lights and decor.
+    const std::string& GetDiagnosticsText() const { return m_diagnosticsText; }
+
+    // Mobiles are shown only in the rooms seen from the camera's room.
+    void UpdateMobileVisibility(Mobile* mobile);
+    void UpdateAllMobileVisibility();
+    void UpdateVisibility();
+
+    // Linking and the visibility search, run by FinishStation.
+    void ConnectRoomPieces();
+    bool RoomPiecesJoin(int a, int b) const;
+    void SetDecorPhysicsEnabled(bool enable);
+    void ComputeVisibleRooms(int index);
+    bool CanSeeRoom(int a, int b) const;
+
+private:
+    std::map<std::string, RoomSet> m_roomSets;
+    Station* m_station = nullptr;
+    RoomSet* m_roomSet = nullptr;
+    std::vector<RoomPiece> m_placedPieces;
+    RoomPiece* m_currentPiece = nullptr;
+    int m_totalLights = 0;
+    int m_visibleLights = 0;
+    int m_totalDecor = 0;
+    int m_visibleDecor = 0;
+    int m_totalRooms = 0;
+    int m_visibleRooms = 0;
+    std::set<std::string> m_overrideFlareMaterials;
+    std::map<MID, int> m_mobileRoomCache;
+    std::string m_diagnosticsText;
 };

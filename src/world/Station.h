@@ -7,20 +7,45 @@
 
 class Ship;
 
-// A station interior, built during play from a station description.
 class Person;
 
+// The walkable interior of an orbital station, assembled from room pieces
+// each time it is activated and tied to its station ship in a star system.
 class Station : public Scene
 {
 public:
-    // Brings back a person that fell through the floor; the recovery comes
-    // with the station's rooms.
-    void CheckFallThroughFloor(Person* person) {}
-    Station() : Scene(KindStation) {}
+    // Below this height a person has fallen through the floor.
+    static constexpr float kFallThroughHeight = -10.0f;
+
+    Station();
     Station(const std::string& name, const std::string& descriptor);
 
-    // The common scene keys and the dock spots.
+    // The station file; an element with "filename" only names the file.
     void LoadXML(const XmlElement& element) override;
+    void SaveState(XmlElement& parent, const std::string& name) override;
+    void LoadState(const XmlElement& element) override;
+    void Clear() override;
+    void OnActivate() override;
+    void Deactivate() override;
+    void CreateEnvironment() override;
+
+    // Puts a person that fell below the floor back at the troop spawn place.
+    void CheckFallThroughFloor(Person* person);
+
+    const Ogre::Vector3& GetEntrancePosition() const { return m_entrancePosition; }
+    const Ogre::Quaternion& GetEntranceOrientation() const { return m_entranceOrientation; }
+    const std::string& GetRoomSetName() const { return m_roomSet; }
+    const std::string& GetSkybox() const { return m_skybox; }
+    const std::vector<Ogre::Vector3>& GetTeleporterPositions() const { return m_teleporterPositions; }
+    const Ogre::Vector3& GetTroopSpawnLocation() const { return m_troopSpawnLocation; }
+    float GetTroopSpawnRadius() const { return m_troopSpawnRadius; }
+    MID GetAssociatedShipMID() const { return m_associatedShipMID; }
+    void SetFaction(int faction) { m_faction = faction; }
+    MID GetBountyOfficer() const { return m_bountyOfficer; }
+    MID GetCartographer() const { return m_cartographer; }
+    MID GetCombatTrainer() const { return m_combatTrainer; }
+    MID GetCommunicationsOfficer() const { return m_communicationsOfficer; }
+    MID GetMissionOfficer() const { return m_missionOfficer; }
 
     int GetFaction() const { return m_faction; }
     MID GetOrbitPlanetMID() const { return m_orbitPlanetMID; }
@@ -43,10 +68,24 @@ public:
     bool IsHostileAlertRaised() const { return m_hostileAlert; }
 
 private:
+    void LoadFile(const XmlElement& element, std::vector<std::string>& chain);
+
     int m_faction = 0;
     MID m_orbitPlanetMID = 0;
     MID m_associatedShipMID = 0;
     std::vector<DockSpot> m_dockSpots;
     std::map<std::string, MID> m_dockSpotAssignments;
     bool m_hostileAlert = false;
+    Ogre::Vector3 m_entrancePosition = Ogre::Vector3::ZERO;
+    Ogre::Quaternion m_entranceOrientation = Ogre::Quaternion::IDENTITY;
+    std::string m_skybox;
+    std::string m_roomSet;
+    std::vector<Ogre::Vector3> m_teleporterPositions;
+    Ogre::Vector3 m_troopSpawnLocation = Ogre::Vector3::ZERO;
+    float m_troopSpawnRadius = 10.0f;
+    MID m_bountyOfficer = 0;
+    MID m_cartographer = 0;
+    MID m_combatTrainer = 0;
+    MID m_communicationsOfficer = 0;
+    MID m_missionOfficer = 0;
 };

@@ -62,11 +62,17 @@ TEST_F(UniverseSystemTest, ScenesAreFoundByPatternAndQuietMissesStaySilent)
     EXPECT_EQ(universe->GetAllScenes()[2]->GetName(), "Velmora Prime");
 }
 
-TEST_F(UniverseSystemTest, AStationInTheUniverseFileIsReported)
+TEST_F(UniverseSystemTest, AStationInTheUniverseFileLoadsAndStaysWhenBuiltStationsGo)
 {
     const int before = world.Asserts();
-    world.LoadUniverse("<universe><station><name>Dock</name></station></universe>");
-    EXPECT_EQ(world.Asserts(), before + 1);
+    world.LoadUniverse("<universe><station><name>Dock</name><entrance_position>0 1 0</entrance_position>"
+                       "<room_set>Velmora</room_set><troop_spawn_location>0 1 0</troop_spawn_location>"
+                       "<troop_spawn_radius>3</troop_spawn_radius></station></universe>");
+    EXPECT_EQ(world.Asserts(), before);
+    ASSERT_NE(UniverseSystem::Get()->GetStation("Dock", false), nullptr);
+    UniverseSystem::Get()->RemoveDynamicScenes();
+    EXPECT_NE(UniverseSystem::Get()->GetStation("Dock", false), nullptr);
+    EXPECT_EQ(world.Asserts(), before);
 }
 
 TEST_F(UniverseSystemTest, WormholeRoutesOverOneAndTwoHops)

@@ -658,6 +658,16 @@ std::vector<Ogre::MeshPtr> MakeAll()
     Ogre::MeshPtr creature = Build("Creature.mesh", "Generated/Creature", Creature());
     creature->_notifySkeleton(creatureSkeleton);
     meshes.push_back(creature);
+    AddStationMeshes(meshes);
     return meshes;
+}
+
+Ogre::MeshPtr BuildBoxes(const std::string& name, const std::string& material,
+                         const std::vector<std::pair<Ogre::Vector3, Ogre::Vector3>>& boxes)
+{
+    Shape shape;
+    for (const auto& box : boxes)
+        shape.Box(box.first, box.second);
+    return Build(name, material, shape);
 }
 }

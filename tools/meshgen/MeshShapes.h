@@ -18,4 +18,10 @@ extern const ShipHullDesc kShipHulls[4];
 extern const char* const kPersonBones[];
 
 std::vector<Ogre::MeshPtr> MakeAll();
+
+// A mesh of flat-faced boxes (low and high corners) of one material.
+Ogre::MeshPtr BuildBoxes(const std::string& name, const std::string& material,
+                         const std::vector<std::pair<Ogre::Vector3, Ogre::Vector3>>& boxes);
+// The room pieces of station interiors (StationMeshes.cpp).
+void AddStationMeshes(std::vector<Ogre::MeshPtr>& meshes);
 }

@@ -1,0 +1,398 @@
+// Station interiors from room pieces: the room set file, placing a piece,
+// linking pieces by their join points, which rooms see each other through
+// the rays, and the camera's room deciding which rooms, lights and objects
+// are in the scene.
+#include <gtest/gtest.h>
+
+#include <OgreEntity.h>
+#include <OgreLight.h>
+#include <OgreSceneNode.h>
+
+#include "objects/Person.h"
+#include "world/RoomSystem.h"
+#include "world/SceneWorld.h"
+#include "world/Station.h"
+
+using scenetest::Parse;
+using scenetest::SceneWorld;
+
+namespace
+{
+Ogre::Quaternion QuarterTurn()
+{
+    return Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+}
+
+// A hallway 20 long along x, joined at both ends.
+const char* const kHallwayPiece = "<room_piece><mesh>StationHallway.mesh</mesh><room_type>Hallway</room_type>"
+                                  "<join_point>-10 3 0</join_point><join_point>10 3 0</join_point>"
+                                  "<bounding_box_min>-10 0 -4</bounding_box_min>"
+                                  "<bounding_box_max>10 6 4</bounding_box_max></room_piece>";
+// A closed room without join points: its walls stop the rays.
+const char* const kWallPiece = "<room_piece><mesh>StationArmory.mesh</mesh>"
+                               "<bounding_box_min>0 0 -8</bounding_box_min>"
+                               "<bounding_box_max>16 6 8</bounding_box_max></room_piece>";
+
+std::string Prop(const std::string& mesh, const Ogre::Vector3& at, bool physics = true)
+{
+    return "<decor><mesh>" + mesh + "</mesh>" + (physics ? "<physics_mesh>" + mesh + "</physics_mesh>" : "") +
+           "<position>" + Ogre::StringConverter::toString(at) + "</position><rotation>1 0 0 0</rotation></decor>";
+}
+
+std::string Light(const Ogre::Vector3& at)
+{
+    return "<light><type>point</type><position>" + Ogre::StringConverter::toString(at) +
+           "</position><colour>1 1 1</colour><range>20</range></light>";
+}
+
+// A station scene made current from a room set and a decor list.
+class StationRooms
+{
+public:
+    StationRooms() { m_rooms = RoomSystem::Create(); }
+    ~StationRooms()
+    {
+        if (SceneSystem::Get()->HasCurrentScene())
+            SceneSystem::Get()->DeactivateCurrentScene();
+        RoomSystem::Destroy();
+    }
+    StationRooms(const StationRooms&) = delete;
+    StationRooms& operator=(const StationRooms&) = delete;
+
+    Station* Activate(const std::string& roomSet, const std::string& decors)
+    {
+        world.Write("media/station/room_set.xml", "<room_sets>" + roomSet + "</room_sets>");
+        m_rooms->LoadRoomSets();
+        world.Write("media/decor/rooms.xml", "<decor_list>" + decors + "</decor_list>");
+        world.LoadUniverse("<universe><station><name>Test Station</name><decor_file>decor/rooms.xml</decor_file>"
+                           "<entrance_position>0 1 0</entrance_position><room_set>test</room_set>"
+                           "<troop_spawn_location>0 1 0</troop_spawn_location>"
+                           "<troop_spawn_radius>5</troop_spawn_radius></station></universe>");
+        Station* station = UniverseSystem::Get()->GetStation("Test Station", false);
+        if (station)
+            SceneSystem::Get()->ActivateScene(station);
+        return station;
+    }
+
+    // Puts the camera at a point and runs the room system's frame.
+    void CameraAt(const Ogre::Vector3& at) const
+    {
+        Ogre::SceneNode* camera = CameraSystem::Get()->GetCameraNode();
+        ASSERT_NE(camera, nullptr);
+        camera->_setDerivedPosition(at);
+        m_rooms->Tick();
+    }
+
+    // The visible rooms seen from a piece, index to depth.
+    std::map<int, int> Seen(int piece) const { return m_rooms->GetRoomPieces().at(piece).GetVisibleRooms(); }
+
+    SceneWorld world;
+    RoomSystem* m_rooms = nullptr;
+};
+}
+
+TEST(RoomSetTest, TheFileGivesPiecesFlaresAndOccluders)
+{
+    SceneWorld world(false);
+    RoomSet set;
+    set.LoadXML(Parse("<room_set><name>test</name>" + std::string(kHallwayPiece) +
+                      "<room_piece><mesh>StationHallway.mesh</mesh><room_type>Armory</room_type>"
+                      "<bounding_box_min>0 0 0</bounding_box_min><bounding_box_max>1 1 1</bounding_box_max>"
+                      "</room_piece>"
+                      "<visibility_check_offset>0 1 0</visibility_check_offset>"
+                      "<light_flare><decor_mesh>lamp.mesh</decor_mesh><material>Flare</material><size>2</size>"
+                      "<position>0 1 0</position><position>0 2 0</position><position>0 3 0</position>"
+                      "<colour>1 0 0 1</colour></light_flare>"
+                      "<light_flare><decor_mesh>bulb.mesh</decor_mesh><material>Flare</material><size>1</size>"
+                      "<position>0 0 0</position><colour></colour><colour>0 0 1</colour></light_flare>"
+                      "<light_flare_occluder>pillar.mesh</light_flare_occluder></room_set>"));
+    EXPECT_EQ(set.GetName(), "test");
+    ASSERT_EQ(set.GetRoomPieces().size(), 2u);
+    // The first piece of a mesh wins.
+    ASSERT_NE(set.FindRoomPiece("StationHallway.mesh"), nullptr);
+    EXPECT_EQ(set.FindRoomPiece("StationHallway.mesh")->GetRoomType(), RoomType_Hallway);
+    EXPECT_EQ(set.FindRoomPiece("StationHallway.mesh")->GetJoinPoints().size(), 2u);
+    EXPECT_EQ(set.FindRoomPiece("unknown.mesh"), nullptr);
+
+    const DecorLightFlareDesc* lamp = set.FindLightFlareDesc("lamp.mesh");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->m_positions.size(), 3u);
+    ASSERT_EQ(lamp->m_colours.size(), 1u);
+    EXPECT_EQ(lamp->m_colours[0], Ogre::ColourValue::Red);
+    EXPECT_EQ(lamp->m_renderQueueOverride, -1);
+    // An empty colour is opaque white; the others are read as given.
+    const DecorLightFlareDesc* bulb = set.FindLightFlareDesc("bulb.mesh");
+    ASSERT_NE(bulb, nullptr);
+    ASSERT_EQ(bulb->m_colours.size(), 2u);
+    EXPECT_EQ(bulb->m_colours[0], Ogre::ColourValue::White);
+    EXPECT_EQ(bulb->m_colours[1], Ogre::ColourValue::Blue);
+    EXPECT_EQ(set.GetLightFlareOccluders().count("pillar.mesh"), 1u);
+    EXPECT_EQ(set.GetVisibilityCheckOffsets().size(), 1u);
+}
+
+TEST(RoomSetTest, APlacedPieceTurnsItsJoinPointsBoxAndDestination)
+{
+    SceneWorld world(false);
+    RoomPiece piece;
+    piece.LoadXML(Parse("<room_piece><mesh>StationArmory.mesh</mesh><join_point>0 3 0</join_point>"
+                        "<path_node><position>1 0 0</position></path_node>"
+                        "<path_node><position>4 0 2</position><connection>1 0 0</connection>"
+                        "<is_path_destination>true</is_path_destination></path_node>"
+                        "<path_node><position>8 0 0</position><is_path_destination>true</is_path_destination>"
+                        "</path_node>"
+                        "<bounding_box_min>-1 0 -8</bounding_box_min><bounding_box_max>16 6 8</bounding_box_max>"
+                        "</room_piece>"));
+    const int asserts = world.Asserts();
+    // A quarter turn about the vertical: x and z extents swap, then the box
+    // moves by the placement.
+    const Ogre::Vector3 at(100, 0, 50);
+    const RoomPiece placed(piece, nullptr, at, QuarterTurn());
+    EXPECT_EQ(world.Asserts(), asserts + 1) << "a piece without its entity";
+    EXPECT_EQ(placed.GetRoomEntity(), nullptr);
+    const Ogre::AxisAlignedBox& box = placed.GetBoundingBox();
+    EXPECT_TRUE(box.getMinimum().positionEquals(Ogre::Vector3(92, 0, 34), 1e-3f)) << box.getMinimum();
+    EXPECT_TRUE(box.getMaximum().positionEquals(Ogre::Vector3(108, 6, 51), 1e-3f)) << box.getMaximum();
+    EXPECT_TRUE(placed.Contains(at));
+    EXPECT_FALSE(placed.Contains(at + Ogre::Vector3(9, 0, 0)));
+    ASSERT_EQ(placed.GetJoinPoints().size(), 1u);
+    EXPECT_TRUE(placed.GetJoinPoints()[0].positionEquals(Ogre::Vector3(100, 3, 50), 1e-3f));
+    // The first marked node is the destination: (4, 0, 2) turned is (2, 0, -4).
+    EXPECT_TRUE(placed.GetPathDestinationPosition().positionEquals(Ogre::Vector3(102, 0, 46), 1e-3f))
+        << placed.GetPathDestinationPosition();
+}
+
+// Four hallways in a row along x: A at 0, B at 20, C at 40, D at 60.
+TEST(RoomSystemTest, RoomsSeeEachOtherByTouchOrByAFreeRay)
+{
+    struct Case
+    {
+        const char* what;
+        std::string offsets;
+        std::string pieces;
+        std::string blocker;
+        std::map<int, int> fromA;
+        std::map<int, int> fromD;
+    };
+    const std::string wallPiece = kWallPiece;
+    // A closed room whose far wall crosses the hallways at x = 21.
+    const std::string wall = Prop("StationArmory.mesh", Ogre::Vector3(5, 0, 0));
+    const Case cases[] = {
+        {"without offsets only touching rooms", "", "", "", {{1, 1}}, {{2, 1}}},
+        {"a free ray reaches every room", "<visibility_check_offset>0 0 0</visibility_check_offset>", "", "",
+         {{1, 1}, {2, 2}, {3, 3}}, {{2, 1}, {1, 2}, {0, 3}}},
+        {"a wall hides the rooms behind it, but not the touching one",
+         "<visibility_check_offset>0 0 0</visibility_check_offset>", wallPiece, wall, {{1, 1}}, {{2, 1}, {1, 2}}},
+        {"props are no walls for the rays", "<visibility_check_offset>0 0 0</visibility_check_offset>", "", wall,
+         {{1, 1}, {2, 2}, {3, 3}}, {{2, 1}, {1, 2}, {0, 3}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StationRooms station;
+        std::string decors;
+        for (int i = 0; i < 4; ++i)
+            decors += Prop("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0));
+        ASSERT_NE(station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + c.pieces +
+                                       c.offsets + "</room_set>",
+                                   decors + c.blocker),
+                  nullptr);
+        // The two end pieces have one neighbour for two join points each.
+        EXPECT_NE(station.world.LogText().find("has 2 join points but 1 neighbours"), std::string::npos);
+        EXPECT_EQ(station.Seen(0), c.fromA);
+        EXPECT_EQ(station.Seen(3), c.fromD);
+        EXPECT_EQ(station.m_rooms->GetRoomPieces()[1].GetLinks(), (std::set<int>{0, 2}));
+    }
+}
+
+TEST(RoomSystemTest, TheCameraRoomShowsItsRoomsLightsAndObjects)
+{
+    StationRooms station;
+    std::string decors;
+    for (int i = 0; i < 3; ++i)
+        decors += Prop("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0)) +
+                  Light(Ogre::Vector3(20.0f * i, 5, 0));
+    // A prop in the last hallway goes with its room.
+    decors += Prop("Cube100x100x100.mesh", Ogre::Vector3(42, 1, 0), false);
+    Station* scene = station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
+                                      decors);
+    ASSERT_NE(scene, nullptr);
+    RoomSystem* rooms = station.m_rooms;
+    ASSERT_EQ(rooms->GetRoomPieces().size(), 3u);
+    Person* person = PersonFactory::Get()->Instantiate("marine");
+    ASSERT_NE(person, nullptr);
+    SceneSystem::Get()->EnterScene(person, scene, Ogre::Vector3(40, 1, 0));
+
+    station.CameraAt(Ogre::Vector3(-5, 3, 0));
+    ASSERT_NE(rooms->GetCurrentRoomPiece(), nullptr);
+    EXPECT_EQ(rooms->GetCurrentRoomPiece(), &rooms->GetRoomPieces()[0]);
+    EXPECT_EQ(rooms->GetDiagnosticsText(), "Visible Rooms: 2 / 3\nVisible Lights: 2 / 3\nVisible Decor: 0 / 1\n"
+                                           "Current Room: StationHallway.mesh\n");
+    auto node = [&](int i) { return rooms->GetRoomPieces()[i].GetRoomEntity()->getParentSceneNode(); };
+    EXPECT_TRUE(node(0)->isInSceneGraph());
+    EXPECT_TRUE(node(1)->isInSceneGraph());
+    EXPECT_FALSE(node(2)->isInSceneGraph());
+    EXPECT_EQ(rooms->GetRoomPieces()[0].GetRoomEntity()->getRenderQueueGroup(), 48);
+    EXPECT_EQ(rooms->GetRoomPieces()[1].GetRoomEntity()->getRenderQueueGroup(), 46);
+    EXPECT_TRUE(rooms->GetRoomPieces()[1].GetLights().at(0)->isVisible());
+    EXPECT_FALSE(rooms->GetRoomPieces()[2].GetLights().at(0)->isVisible());
+    // The prop hangs under its room's node and leaves the scene with it.
+    const Ogre::Entity* prop = rooms->GetRoomPieces()[2].GetEntities().at(1);
+    EXPECT_EQ(prop->getParentSceneNode()->getParentSceneNode(), node(2));
+    EXPECT_FALSE(prop->isInScene() && prop->getParentSceneNode()->isInSceneGraph());
+    EXPECT_TRUE(prop->getParentSceneNode()->_getDerivedPosition().positionEquals(Ogre::Vector3(42, 1, 0), 1e-3f));
+    // The person in the unseen room is hidden; walking into the seen room
+    // shows it.
+    EXPECT_FALSE(person->GetSceneNode()->isInSceneGraph());
+    person->SetPosition(Ogre::Vector3(25, 1, 0));
+    EXPECT_TRUE(person->GetSceneNode()->isInSceneGraph());
+    EXPECT_TRUE(person->IsVisible());
+
+    // Into the last hallway: the first leaves the scene.
+    station.CameraAt(Ogre::Vector3(45, 3, 0));
+    EXPECT_FALSE(node(0)->isInSceneGraph());
+    EXPECT_TRUE(node(2)->isInSceneGraph());
+    EXPECT_FALSE(rooms->GetRoomPieces()[0].GetLights().at(0)->isVisible());
+    EXPECT_TRUE(prop->getParentSceneNode()->isInSceneGraph());
+    EXPECT_EQ(rooms->GetDiagnosticsText().substr(0, 21), "Visible Rooms: 2 / 3\n");
+
+    // Outside every room nothing changes.
+    station.CameraAt(Ogre::Vector3(500, 3, 0));
+    EXPECT_EQ(rooms->GetCurrentRoomPiece(), nullptr);
+    EXPECT_TRUE(node(2)->isInSceneGraph());
+    EXPECT_FALSE(node(0)->isInSceneGraph());
+}
+
+TEST(RoomSystemTest, BadInteriorsAreReportedAndPlayGoesOn)
+{
+    StationRooms station;
+    const int asserts = station.world.Asserts();
+    // A room set that no file holds: nothing is assembled.
+    Station* scene = station.Activate("<room_set><name>other</name>" + std::string(kHallwayPiece) + "</room_set>",
+                                      Prop("StationHallway.mesh", Ogre::Vector3::ZERO));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_GT(station.world.Asserts(), asserts);
+    EXPECT_NE(station.world.LogText().find("names the unknown room set \"test\""), std::string::npos);
+    EXPECT_TRUE(station.m_rooms->GetRoomPieces().empty());
+    station.CameraAt(Ogre::Vector3(0, 3, 0));
+    EXPECT_EQ(station.m_rooms->GetCurrentRoomPiece(), nullptr);
+}
+
+namespace
+{
+// The keys every station file holds.
+const std::string kStationKeys = "<entrance_position>1 2 3</entrance_position><room_set>test</room_set>"
+                                 "<troop_spawn_location>0 1 0</troop_spawn_location>"
+                                 "<troop_spawn_radius>4</troop_spawn_radius>";
+}
+
+TEST(StationTest, AFilenameElementIsReadOnlyFromTheFileAndNeverNamesItself)
+{
+    SceneWorld world(false);
+    world.Write("media/station/alpha.xml", "<station><name>Alpha</name>" + kStationKeys + "</station>");
+    world.Write("media/station/self.xml", "<station><filename>other.xml</filename></station>");
+    world.Write("media/station/other.xml", "<station><filename>self.xml</filename></station>");
+    struct Case
+    {
+        const char* what;
+        std::string element;
+        std::string name;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"a redirect", "<station><filename>alpha.xml</filename><name>Beta</name></station>", "Alpha", ""},
+        {"a file naming itself through another",
+         "<station><filename>self.xml</filename></station>", "",
+         "Station: the file \"self.xml\" names itself through \"filename\"; it is not read again"},
+        {"an unreadable file", "<station><filename>missing.xml</filename></station>", "", "missing.xml"},
+        {"a path out of the folder", "<station><filename>../alpha.xml</filename></station>", "",
+         "refused the file \"../alpha.xml\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Station station;
+        station.LoadXML(Parse(c.element));
+        EXPECT_EQ(station.GetName(), c.name);
+        if (!c.log.empty())
+        {
+            EXPECT_NE(world.LogText().find(c.log), std::string::npos);
+        }
+    }
+    Station alpha;
+    alpha.LoadXML(Parse("<station><filename>alpha.xml</filename></station>"));
+    EXPECT_EQ(alpha.GetEntrancePosition(), Ogre::Vector3(1, 2, 3));
+    EXPECT_EQ(alpha.GetRoomSetName(), "test");
+    EXPECT_FLOAT_EQ(alpha.GetTroopSpawnRadius(), 4.0f);
+    EXPECT_FLOAT_EQ(alpha.GetGravity(), -50.0f);
+}
+
+TEST(StationTest, TheSavedStateComesBackAndUnequalListsReadOnlyThePairs)
+{
+    SceneWorld world(false);
+    Station station;
+    station.LoadXML(Parse("<station><name>Alpha</name>" + kStationKeys +
+                          "<dock_spot><name>pad 1</name><type>Ship</type><ship_position>0 0 0</ship_position>"
+                          "<ship_orientation>1 0 0 0</ship_orientation>"
+                          "<person_exit_position>0 0 0</person_exit_position></dock_spot></station>"));
+    station.LoadState(Parse("<station><name>Alpha</name><mid_orbit_planet>1000</mid_orbit_planet>"
+                            "<faction>Ostravine</faction><mid_associated_ship>1010</mid_associated_ship>"
+                            "<dock_spot_name>pad 1</dock_spot_name><dock_spot_assignment>1003</dock_spot_assignment>"
+                            "<cartographer>7</cartographer>"
+                            "<communications_officer>5</communications_officer>"
+                            "<mission_officer>6</mission_officer></station>"));
+    XmlElement saved = XmlElement::Create("save");
+    station.SaveState(saved, "station");
+    Station copy;
+    copy.LoadState(saved.GetChild("station"));
+    for (const Station* s : {&station, &copy})
+    {
+        EXPECT_EQ(s->GetOrbitPlanetMID(), 1000);
+        EXPECT_EQ(s->GetAssociatedShipMID(), 1010);
+        EXPECT_EQ(s->GetFaction(), station.GetFaction());
+        EXPECT_NE(s->GetFaction(), 0);
+        EXPECT_EQ(s->GetDockSpotOccupant("pad 1"), 1003);
+        EXPECT_EQ(s->GetCartographer(), 7);
+        EXPECT_EQ(s->GetBountyOfficer(), 0);
+        EXPECT_EQ(s->GetCommunicationsOfficer(), 5);
+        EXPECT_EQ(s->GetMissionOfficer(), 6);
+    }
+    // Three names, one holder: the first pair only, with a report.
+    const int asserts = world.Asserts();
+    Station uneven;
+    uneven.LoadState(Parse("<station><name>Alpha</name><mid_orbit_planet>0</mid_orbit_planet><faction>none</faction>"
+                           "<mid_associated_ship>0</mid_associated_ship><dock_spot_name>a</dock_spot_name>"
+                           "<dock_spot_name>b</dock_spot_name><dock_spot_name>c</dock_spot_name>"
+                           "<dock_spot_assignment>9</dock_spot_assignment>"
+                           "<communications_officer>0</communications_officer>"
+                           "<mission_officer>0</mission_officer></station>"));
+    EXPECT_EQ(world.Asserts(), asserts + 1);
+    EXPECT_NE(world.LogText().find("3 saved dock spot names but 1 holders"), std::string::npos);
+    EXPECT_EQ(uneven.GetDockSpotOccupant("a"), 9);
+    EXPECT_EQ(uneven.GetDockSpotOccupant("b"), 0);
+}
+
+TEST(StationTest, APersonBelowTheFloorIsPutBackAtTheTroopSpawn)
+{
+    StationRooms station;
+    Station* scene = station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
+                                      Prop("StationHallway.mesh", Ogre::Vector3::ZERO));
+    ASSERT_NE(scene, nullptr);
+    Person* person = PersonFactory::Get()->Instantiate("marine");
+    ASSERT_NE(person, nullptr);
+    SceneSystem::Get()->EnterScene(person, scene, Ogre::Vector3(5, 1, 0));
+    struct Case
+    {
+        float height;
+        bool moved;
+    };
+    for (const Case& c : {Case{-10.0f, false}, Case{-10.01f, true}})
+    {
+        SCOPED_TRACE(c.height);
+        const Ogre::Vector3 fallen(5, c.height, 0);
+        PhysicsSystem::Get()->SetMobilePosition(fallen, person);
+        scene->CheckFallThroughFloor(person);
+        const Ogre::Vector3 expected = c.moved ? scene->GetTroopSpawnLocation() : fallen;
+        EXPECT_TRUE(person->GetPosition().positionEquals(expected, 1e-3f)) << person->GetPosition();
+    }
+    EXPECT_NE(station.world.LogText().find("Fall thru floor: " + person->GetName()), std::string::npos);
+}

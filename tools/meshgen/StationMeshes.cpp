@@ -1,0 +1,95 @@
+// The room pieces of station interiors: a floor, a ceiling and walls around
+// an inner space that starts at floor height 0. Openings are where pieces
+// meet; their join points sit in the middle of each opening, 3 units up.
+#include "MeshShapes.h"
+
+namespace meshshapes
+{
+namespace
+{
+using Box = std::pair<Ogre::Vector3, Ogre::Vector3>;
+using V = Ogre::Vector3;
+
+constexpr float kWall = 0.5f;
+constexpr float kHeight = 6.0f;
+// Half the width of a hallway and of the openings that take one.
+constexpr float kHalfHall = 4.0f;
+
+// Floor and ceiling over the inner space x0..x1, z0..z1.
+void FloorAndCeiling(std::vector<Box>& boxes, float x0, float x1, float z0, float z1, float height)
+{
+    boxes.push_back({V(x0 - kWall, -kWall, z0 - kWall), V(x1 + kWall, 0, z1 + kWall)});
+    boxes.push_back({V(x0 - kWall, height, z0 - kWall), V(x1 + kWall, height + kWall, z1 + kWall)});
+}
+
+// A wall across x (at z) from x0 to x1 with an opening of the hallway's width
+// around openAt when open is set.
+void WallAlongX(std::vector<Box>& boxes, float z, float x0, float x1, float height, bool open, float openAt = 0)
+{
+    const float z0 = z < 0 ? z - kWall : z;
+    const float z1 = z < 0 ? z : z + kWall;
+    if (!open)
+    {
+        boxes.push_back({V(x0, 0, z0), V(x1, height, z1)});
+        return;
+    }
+    boxes.push_back({V(x0, 0, z0), V(openAt - kHalfHall, height, z1)});
+    boxes.push_back({V(openAt + kHalfHall, 0, z0), V(x1, height, z1)});
+    if (height > kHeight)
+        boxes.push_back({V(openAt - kHalfHall, kHeight, z0), V(openAt + kHalfHall, height, z1)});
+}
+
+// The same for a wall across z (at x), the opening around z = 0.
+void WallAlongZ(std::vector<Box>& boxes, float x, float z0, float z1, float height, bool open, bool outward)
+{
+    const float x0 = outward ? x : x - kWall;
+    const float x1 = outward ? x + kWall : x;
+    if (!open)
+    {
+        boxes.push_back({V(x0, 0, z0), V(x1, height, z1)});
+        return;
+    }
+    boxes.push_back({V(x0, 0, z0), V(x1, height, -kHalfHall)});
+    boxes.push_back({V(x0, 0, kHalfHall), V(x1, height, z1)});
+    if (height > kHeight)
+        boxes.push_back({V(x0, kHeight, -kHalfHall), V(x1, height, kHalfHall)});
+}
+
+// A room entered through one opening in its wall at x = 0, reaching to +x.
+Ogre::MeshPtr Room(const std::string& name, float length, float halfWidth, float height)
+{
+    std::vector<Box> boxes;
+    FloorAndCeiling(boxes, 0, length, -halfWidth, halfWidth, height);
+    WallAlongZ(boxes, 0, -halfWidth, halfWidth, height, true, false);
+    WallAlongZ(boxes, length, -halfWidth, halfWidth, height, false, true);
+    WallAlongX(boxes, -halfWidth, 0, length, height, false);
+    WallAlongX(boxes, halfWidth, 0, length, height, false);
+    return BuildBoxes(name, "Station/Room", boxes);
+}
+}
+
+void AddStationMeshes(std::vector<Ogre::MeshPtr>& meshes)
+{
+    // A straight hallway 20 long along x, open at both ends (x = -10, 10).
+    std::vector<Box> hallway;
+    FloorAndCeiling(hallway, -10, 10, -kHalfHall, kHalfHall, kHeight);
+    WallAlongX(hallway, -kHalfHall, -10, 10, kHeight, false);
+    WallAlongX(hallway, kHalfHall, -10, 10, kHeight, false);
+    meshes.push_back(BuildBoxes("StationHallway.mesh", "Station/Hallway", hallway));
+
+    // A junction 12 by 12, open at x = -6, x = 6 and z = 6.
+    std::vector<Box> junction;
+    FloorAndCeiling(junction, -6, 6, -6, 6, kHeight);
+    WallAlongZ(junction, -6, -6, 6, kHeight, true, false);
+    WallAlongZ(junction, 6, -6, 6, kHeight, true, true);
+    WallAlongX(junction, -6, -6, 6, kHeight, false);
+    WallAlongX(junction, 6, -6, 6, kHeight, true);
+    meshes.push_back(BuildBoxes("StationJunction.mesh", "Station/Hallway", junction));
+
+    // Rooms at the ends of hallways: 16 deep and 16 wide.
+    meshes.push_back(Room("StationArmory.mesh", 16, 8, kHeight));
+    meshes.push_back(Room("StationMedical.mesh", 16, 8, kHeight));
+    // The hangar: 30 deep, 30 wide and 12 high, entered from a hallway.
+    meshes.push_back(Room("StationHangar.mesh", 30, 15, 12));
+}
+}
