@@ -5,7 +5,16 @@
 #include "items/EquipmentData.h"
 #include "core/Mobile.h"
 
+#include "combat/Bullet.h"
+#include "combat/BulletSystem.h"
 #include "core/LogSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Beam.h"
+#include "objects/Ship.h"
+#include "ui/UISelection.h"
+#include "ui/UISystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
 
 CombatSystem::CombatSystem() = default;
 
@@ -40,4 +49,49 @@ bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
         return false;
     }
     return FactionSystem::Get()->GetRelation(b->GetFaction(), a->GetFaction()) == Relation_Hostile;
+}
+
+Mobile* CombatSystem::GetShipTarget(const Ship* ship) const
+{
+    if (!ship || !InputSystem::Get()->IsControlled(ship))
+        return nullptr;  // Pilots keep no targets yet.
+    const UISelection* selection = UISystem::Get()->GetScreen<UISelection>();
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!selection || !scene || selection->GetTarget() == 0)
+        return nullptr;
+    return scene->GetMobile(selection->GetTarget());
+}
+
+void CombatSystem::FireBeam(Beam* beam, const Ogre::Vector3& leftOffset, const Ogre::Vector3& rightOffset)
+{
+    Ship* ship = beam ? beam->GetShip() : nullptr;
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    WeaponStats& own = beam->GetWeaponStats();
+    if (!own.HasAmmo())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    own.UseAmmo();
+    const WeaponStats& bolts = beam->GetTemplate() ? beam->GetTemplate()->GetWeaponStats() : own;
+    const Ogre::Vector3 position = ship->GetPosition();
+    const Ogre::Quaternion orientation = ship->GetOrientation();
+    const Ogre::Vector3 direction = orientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    Mobile* target = GetShipTarget(ship);
+    BulletSystem* bullets = BulletSystem::Get();
+    const Bullet* left =
+        bullets->FireBullet(ship, position + orientation * leftOffset, direction, target, bolts, 1.0f, true, false);
+    const Bullet* right =
+        bullets->FireBullet(ship, position + orientation * rightOffset, direction, target, bolts, 1.0f, true, true);
+    if (!left || !right)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    bullets->CreateMuzzleFlash(kShipMuzzleFlash, leftOffset, ship, Ogre::ColourValue::White, 50.0f);
+    bullets->CreateMuzzleFlash(kShipMuzzleFlash, rightOffset, ship, Ogre::ColourValue::White, 50.0f);
 }

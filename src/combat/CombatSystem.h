@@ -2,8 +2,12 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+#include <OgreVector3.h>
+
+class Beam;
 class Mobile;
 class Person;
+class Ship;
 
 // Weapons use, difficulty and auto-aim.
 class CombatSystem : public XML, public Singleton<CombatSystem>
@@ -37,6 +41,15 @@ public:
     void UpdateTendril(Person* person, float dt) {}
     void UpdateShield(Person* person) {}
     void UpdateRay(Person* person, float dt) {}
+    // --- Ship weapons -----------------------------------------------------
+    // A pair of bolts from two muzzles given in the ship's own frame, with
+    // their muzzle flashes.
+    void FireBeam(Beam* beam, const Ogre::Vector3& leftOffset, const Ogre::Vector3& rightOffset);
+    // What a ship shoots at: the player's selection for the player's ship,
+    // else its pilot's target (none without a pilot).
+    Mobile* GetShipTarget(const Ship* ship) const;
+    static constexpr const char* kShipMuzzleFlash = "bullet/muzzle_flash_ship";
+
     // Whether the item in the selected weapon slot may still fire: true
     // unless it holds a gun whose magazine is empty.
     bool HasAmmoInSelectedWeapon(const Mobile* mobile) const;
