@@ -7,6 +7,9 @@
 
 #include "combat/Bullet.h"
 #include "combat/BulletSystem.h"
+#include <cstdio>
+
+#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Beam.h"
@@ -20,9 +23,61 @@ CombatSystem::CombatSystem() = default;
 
 CombatSystem::~CombatSystem() = default;
 
+const char* const CombatSystem::DifficultyName[] = {"None", "easy", "medium", "hard", ""};
+
 void CombatSystem::Init()
 {
     LogMsg("CombatSystem::Init", 3);
+    LoadDifficultySettings();
+}
+
+void CombatSystem::OnSceneDeactivated()
+{
+    // The scene's running ray and fire-line effects would end here; ships'
+    // weapons keep nothing in the combat system.
+}
+
+std::string CombatSystem::GetDifficultySettingsPath() const
+{
+    return LoadSaveSystem::Get()->GetSettingsFolder() + "/difficulty.xml";
+}
+
+void CombatSystem::LoadDifficultySettings()
+{
+    const std::string path = GetDifficultySettingsPath();
+    if (!LoadSaveSystem::FileExists(path))
+        return;
+    std::string error;
+    const XmlElement root = XML::TryOpenDocument(path, "difficulty", error);
+    if (!root)
+    {
+        LogErr(error, 3);
+        return;
+    }
+    ReadEnum(root, "planet_difficulty", m_planetDifficulty, DifficultyName, false);
+    ReadEnum(root, "space_difficulty", m_spaceDifficulty, DifficultyName, false);
+    ReadBool(root, "planet_auto_aim", m_planetAutoAim, false);
+    ReadBool(root, "space_auto_aim", m_spaceAutoAim, false);
+}
+
+void CombatSystem::SaveDifficultySettings()
+{
+    XmlElement root = XmlElement::Create("difficulty");
+    WriteEnum(root, "planet_difficulty", m_planetDifficulty, DifficultyName);
+    WriteEnum(root, "space_difficulty", m_spaceDifficulty, DifficultyName);
+    WriteBool(root, "planet_auto_aim", m_planetAutoAim);
+    WriteBool(root, "space_auto_aim", m_spaceAutoAim);
+    // Written beside the old file and renamed over it: a failed write
+    // leaves the old file whole.
+    const std::string path = GetDifficultySettingsPath();
+    int result = XML::WriteDocument(root, path + ".tmp");
+    if (result == 0 && std::rename((path + ".tmp").c_str(), path.c_str()) != 0)
+        result = 17;
+    if (result != 0)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr(std::string("XML Save Error (CombatSystem::SaveSettings):  ") + xmlp::ErrorText(result), 3);
+    }
 }
 
 void CombatSystem::Update() {}

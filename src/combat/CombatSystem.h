@@ -2,6 +2,8 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+#include <string>
+
 #include <OgreVector3.h>
 
 class Beam;
@@ -16,8 +18,11 @@ public:
     CombatSystem();
     ~CombatSystem() override;
 
+    // Logs the start and reads the player's difficulty settings.
     void Init();
     void Update();
+    // The current scene is being deactivated.
+    void OnSceneDeactivated();
 
     // The weapon effects that animation hooks set off. Guns, tendrils,
     // shields, rays and the powers come with the combat system: until then
@@ -64,6 +69,14 @@ public:
         DifficultyMedium = 2,
         DifficultyHard = 3
     };
+    static const char* const DifficultyName[];
+    // The user's "difficulty.xml" in the Settings folder. Loading keeps the
+    // current value of every key the file lacks, and every value when the
+    // file is missing or damaged; saving writes all four, and a failed write
+    // is logged and keeps the values.
+    void LoadDifficultySettings();
+    void SaveDifficultySettings();
+    std::string GetDifficultySettingsPath() const;
     int GetSpaceDifficulty() const { return m_spaceDifficulty; }
     void SetSpaceDifficulty(int difficulty) { m_spaceDifficulty = difficulty; }
     int GetPlanetDifficulty() const { return m_planetDifficulty; }
