@@ -160,6 +160,10 @@ void Shield::UpdateFade()
     const float t = Now() - m_timeLastHit;
     const float fade = t < 0.25f ? 4.0f * t : 2.0f - 4.0f * t;
     const Ogre::MaterialPtr& material = m_entity->getSubEntity(0)->getMaterial();
+    // A render system that draws none of the material's techniques (the
+    // engine without a window) shows no bubble to fade.
+    if (material && material->getNumSupportedTechniques() == 0)
+        return;
     Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
     Ogre::Pass* pass = technique ? technique->getPass(0) : nullptr;
     if (!pass || !pass->hasVertexProgram())
