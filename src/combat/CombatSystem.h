@@ -2,8 +2,14 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+#include <string>
+
+#include <OgreVector3.h>
+
+class Beam;
 class Mobile;
 class Person;
+class Ship;
 
 // Weapons use, difficulty and auto-aim.
 class CombatSystem : public XML, public Singleton<CombatSystem>
@@ -12,8 +18,11 @@ public:
     CombatSystem();
     ~CombatSystem() override;
 
+    // Logs the start and reads the player's difficulty settings.
     void Init();
     void Update();
+    // The current scene is being deactivated.
+    void OnSceneDeactivated();
 
     // The weapon effects that animation hooks set off. Guns, tendrils,
     // shields, rays and the powers come with the combat system: until then
@@ -37,6 +46,15 @@ public:
     void UpdateTendril(Person* person, float dt) {}
     void UpdateShield(Person* person) {}
     void UpdateRay(Person* person, float dt) {}
+    // --- Ship weapons -----------------------------------------------------
+    // A pair of bolts from two muzzles given in the ship's own frame, with
+    // their muzzle flashes.
+    void FireBeam(Beam* beam, const Ogre::Vector3& leftOffset, const Ogre::Vector3& rightOffset);
+    // What a ship shoots at: the player's selection for the player's ship,
+    // else its pilot's target (none without a pilot).
+    Mobile* GetShipTarget(const Ship* ship) const;
+    static constexpr const char* kShipMuzzleFlash = "bullet/muzzle_flash_ship";
+
     // Whether the item in the selected weapon slot may still fire: true
     // unless it holds a gun whose magazine is empty.
     bool HasAmmoInSelectedWeapon(const Mobile* mobile) const;
@@ -51,6 +69,14 @@ public:
         DifficultyMedium = 2,
         DifficultyHard = 3
     };
+    static const char* const DifficultyName[];
+    // The user's "difficulty.xml" in the Settings folder. Loading keeps the
+    // current value of every key the file lacks, and every value when the
+    // file is missing or damaged; saving writes all four, and a failed write
+    // is logged and keeps the values.
+    void LoadDifficultySettings();
+    void SaveDifficultySettings();
+    std::string GetDifficultySettingsPath() const;
     int GetSpaceDifficulty() const { return m_spaceDifficulty; }
     void SetSpaceDifficulty(int difficulty) { m_spaceDifficulty = difficulty; }
     int GetPlanetDifficulty() const { return m_planetDifficulty; }

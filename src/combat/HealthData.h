@@ -81,6 +81,7 @@ public:
     // One of the damage sounds, at random; empty without any.
     std::string GetRandomDamageSound() const;
     bool HasDamageSounds() const { return !m_damageSounds.empty(); }
+    void SetDamageSounds(const std::vector<std::string>& sounds) { m_damageSounds = sounds; }
     float GetDamageSoundMinDelay() const { return m_damageSoundMinDelay; }
 
     // An accepted hit: the record, the last damager and how directly the

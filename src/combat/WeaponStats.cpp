@@ -52,3 +52,9 @@ std::string WeaponStats::GetRandomFireSound() const
     }
     return m_soundFire[MathUtil::Rand() % m_soundFire.size()];
 }
+
+void WeaponStats::UseAmmo()
+{
+    if (m_maxAmmo != 0 && m_ammo > 0)
+        --m_ammo;
+}

@@ -31,6 +31,8 @@ public:
     bool AlwaysInvokesDamageAction() const { return m_alwaysInvokeDamageAction; }
     // True with no limit or some ammunition left.
     bool HasAmmo() const { return m_maxAmmo == 0 || m_ammo > 0; }
+    // One shot's ammunition from a limited magazine; never below 0.
+    void UseAmmo();
     // One of the fire sounds at random; empty (and an assertion) without any.
     std::string GetRandomFireSound() const;
     bool IsExplosive() const { return m_explosionRadius > 0.0f; }

@@ -7,6 +7,7 @@
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
 #include "input/PanelControls.h"
+#include "objects/Beam.h"
 #include "objects/Engine.h"
 #include "objects/Ship.h"
 #include "render/CameraSystem.h"
@@ -120,6 +121,7 @@ void ShipController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick*, f
         steering.heading /= slow;
         steering.pitch /= slow;
     }
+    ChargeBeam(ship);
     Engine* engine = ship->GetEngine();
     if (!engine)
         return;
@@ -148,6 +150,18 @@ void ShipController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick*, f
         SteerShip(ship, engine, dt, steering);
     }
     StrafeWithStick(engine, scheme, dt);
+}
+
+void ShipController::ChargeBeam(Ship* ship)
+{
+    if (!ship->HasComponent(ShipComponent_Beam))
+        return;
+    // A click that closed a menu does not fire: the trigger counts only a
+    // while after the cursor went.
+    const UISystem* ui = UISystem::Get();
+    const float sinceCursor = TimeSystem::Get()->GetRealTime() - ui->GetLastCursorTime();
+    const bool held = InputSystem::Get()->IsControlPressed(Control_Fire);
+    ship->GetBeam()->SetCharging(held && sinceCursor >= kFireAfterCursor);
 }
 
 void ShipController::Throttle(Engine* engine, ControlScheme* scheme, float dt)

@@ -16,6 +16,8 @@ public:
     static constexpr int kMouseBox = 450;
     // Speed fraction an open menu brakes the ship down to.
     static constexpr float kMenuSpeed = 0.25f;
+    // Seconds of play after the UI cursor was last shown before "Fire" counts.
+    static constexpr float kFireAfterCursor = 0.8f;
     // A throttle lever this close to the speed leaves it alone.
     static constexpr float kThrottleTolerance = 0.05f;
     // How far the strafe stick goes before it gives a burst.
@@ -55,6 +57,8 @@ private:
 
     Steering ReadSteering(OIS::Mouse* mouse);
     void SteerShip(Ship* ship, Engine* engine, float dt, const Steering& steering);
+    // The beam charges exactly while "Fire" is held.
+    void ChargeBeam(Ship* ship);
     void Throttle(Engine* engine, ControlScheme* scheme, float dt);
     void StrafeWithStick(Engine* engine, ControlScheme* scheme, float dt);
     static bool CanHandleEvents();

@@ -3,12 +3,43 @@
 #include <algorithm>
 #include <cmath>
 
+#include <OgreEntity.h>
+#include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
+
 #include "combat/HealthData.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Ship.h"
+#include "render/CameraSystem.h"
 #include "story/IntroSystem.h"
+#include "strategy/Faction.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+
+namespace
+{
+float Now()
+{
+    return TimeSystem::Get()->GetGameTime();
+}
+}
+
+Shield::Shield(const Shield& other)
+    : ShipComponent(other), m_mesh(other.m_mesh), m_physics(other.m_physics), m_physicsScale(other.m_physicsScale),
+      m_alwaysVisible(other.m_alwaysVisible), m_maxHealth(other.m_maxHealth), m_regenPerSec(other.m_regenPerSec),
+      m_timeLastRegen(other.m_timeLastRegen), m_timeLastHit(other.m_timeLastHit),
+      m_displayShield(other.m_displayShield), m_damageSounds(other.m_damageSounds)
+{
+    GAME_ASSERT(!other.m_entity);
+}
+
+Shield::~Shield()
+{
+    GAME_ASSERT(!m_entity);
+}
 
 void Shield::LoadXML(const XmlElement& e)
 {
@@ -34,6 +65,8 @@ bool Shield::SetShip(Ship* ship)
     {
         // An empty pool would destroy the ship (a template even while the
         // spreadsheet is read): the data error is reported instead.
+        LogErr("Shield::SetShip: the shield \"" + m_name + "\" has max_health " + std::to_string(m_maxHealth) +
+               "; the ship keeps its health");
         GAME_ASSERT_FAIL();
         return true;
     }
@@ -42,19 +75,111 @@ bool Shield::SetShip(Ship* ship)
     health->m_maxHealth = m;
     if (!LoadSaveSystem::Get()->IsLoadingSaveGame())
         health->m_health = m;
+    health->SetDamageSounds(m_damageSounds);
     return true;
+}
+
+void Shield::AddToScene(Scene* scene, Ogre::SceneNode* shipNode)
+{
+    CreateShieldEntity(shipNode);
+}
+
+void Shield::CreateShieldEntity(Ogre::SceneNode* shipNode)
+{
+    if (!m_ship || m_ship->IsStation() || !m_displayShield)
+        return;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || !shipNode)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const std::string name = m_ship->GetDebugName() + ": Shield";
+    Ogre::SceneNode* node = scene->HasSceneNode(name) ? scene->GetSceneNode(name) : nullptr;
+    if (!node)
+        node = shipNode->createChildSceneNode(name);
+    m_entity = scene->CreateEntity(node, name, m_mesh.empty() ? kDefaultMesh : m_mesh);
+    if (!m_entity)
+        return;
+    if (m_ship->GetMaxRenderDistance() > 0.0f)
+        m_entity->setRenderingDistance(m_ship->GetMaxRenderDistance());
+    if (m_mesh.empty())
+    {
+        const Ogre::Entity* body = m_ship->GetEntity();
+        if (m_ship->IsBattleship() && body)
+        {
+            const Ogre::Vector3 size = body->getBoundingBox().getSize();
+            const float across = (size.x + size.y) / 4.0f * 1.1f;
+            node->setScale(across, across, size.z / 2.0f * 1.1f);
+        }
+        else
+            node->setScale(Ogre::Vector3(GetRadius()));
+        m_entity->setMaterialName(m_ship->IsBattleship() ? "EnergyShieldBattleship" : "EnergyShield");
+    }
+    m_entity->setRenderQueueGroup(CameraSystem::Get()->IsWatching(m_ship) ? 93 : 90);
+    if (!m_alwaysVisible)
+        m_entity->setVisible(false);
+}
+
+void Shield::RemoveFromScene()
+{
+    if (!m_entity)
+        return;
+    if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
+        scene->DestroyEntity(m_entity);
+    m_entity = nullptr;
+}
+
+void Shield::SetVisible(bool visible)
+{
+    if (m_entity)
+        m_entity->setVisible(visible);
+}
+
+void Shield::OnExplode()
+{
+    SetVisible(false);
 }
 
 void Shield::Update(float dt)
 {
+    if (!m_alwaysVisible)
+    {
+        if (Now() - m_timeLastHit > kFadePeriod)
+            SetVisible(false);
+        else
+            UpdateFade();
+    }
     Regenerate();
+}
+
+void Shield::UpdateFade()
+{
+    if (!m_displayShield || !m_entity || !m_ship || m_ship->IsDestroyed())
+        return;
+    const float t = Now() - m_timeLastHit;
+    const float fade = t < 0.25f ? 4.0f * t : 2.0f - 4.0f * t;
+    const Ogre::MaterialPtr& material = m_entity->getSubEntity(0)->getMaterial();
+    // A render system that draws none of the material's techniques (the
+    // engine without a window) shows no bubble to fade.
+    if (material && material->getNumSupportedTechniques() == 0)
+        return;
+    Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
+    Ogre::Pass* pass = technique ? technique->getPass(0) : nullptr;
+    if (!pass || !pass->hasVertexProgram())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    pass->getVertexProgramParameters()->setNamedConstant("fade", fade);
 }
 
 void Shield::OnHit()
 {
     if (m_alwaysVisible || !m_ship || m_ship->IsDestroyed() || m_ship->IsDeleteQueued())
         return;
-    m_timeLastHit = TimeSystem::Get()->GetGameTime();
+    m_timeLastHit = Now();
+    SetVisible(true);
 }
 
 void Shield::Regenerate()
@@ -64,8 +189,12 @@ void Shield::Regenerate()
     HealthData* health = m_ship->GetHealthData();
     if (std::fabs(health->m_health - health->m_maxHealth) <= 1.2e-7f)
         return;
-    const float now = TimeSystem::Get()->GetGameTime();
-    if (m_timeLastRegen != -1.0f)
+    const float now = Now();
+    // A battleship of a faction other than the aliens mends only well after
+    // its last damage; the time is stamped either way.
+    const bool waits = m_ship->IsBattleship() && m_ship->GetFaction() != Faction_Alien &&
+                       now - health->GetLastDamageTime() < kBattleshipRegenDelay;
+    if (!waits && m_timeLastRegen != -1.0f)
     {
         const float seconds = now - m_timeLastRegen;
         GAME_ASSERT(seconds >= 0.0f);

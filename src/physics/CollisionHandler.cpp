@@ -10,6 +10,7 @@
 #include "core/Mobile.h"
 #include "core/TimeSystem.h"
 #include "objects/Flier.h"
+#include "objects/Shield.h"
 #include "objects/Ship.h"
 #include "physics/ActorUserData.h"
 #include "physics/Debris.h"
@@ -223,8 +224,11 @@ void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3&
         }
         TutorialSystem::Get()->OnInstructorShipHit(ship, other);
     }
-    // Not yet done: a touch that goes on flashes the ship's shield bubble,
-    // which needs the ship's shield component.
+    else if (Shield* shield = static_cast<Shield*>(ship->GetComponent(ShipComponent_Shield)))
+    {
+        // A touch that goes on flashes the bubble instead of hurting.
+        shield->SetVisible(true);
+    }
     PlayShipHitFeedback(ship);
     PhysicsSystem::Get()->StartRebound(ship, other, point);
 }

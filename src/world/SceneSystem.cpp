@@ -7,6 +7,7 @@
 
 #include "combat/DetectSystem.h"
 #include "combat/BulletSystem.h"
+#include "combat/CombatSystem.h"
 #include "combat/ExplosionSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
@@ -319,6 +320,8 @@ void SceneSystem::DeactivateCurrentScene()
         if (ui->HasScreens())
             ui->GetScreen<UIMessage>()->RemoveSceneBoundMessages();
     }
+    if (CombatSystem* combat = CombatSystem::Get())
+        combat->OnSceneDeactivated();
     // Live explosions go before the scene's objects.
     if (ExplosionSystem* explosions = ExplosionSystem::Get())
         explosions->OnSceneDeactivated();

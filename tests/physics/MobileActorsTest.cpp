@@ -3,6 +3,7 @@
 #include <OgreManualObject.h>
 #include <OgreMesh.h>
 
+#include "support/ObjectWorld.h"
 #include "support/SceneSupport.h"
 #include "physics/GameObjectWorld.h"
 #include "objects/Planet.h"
@@ -120,8 +121,12 @@ TEST(MobileActors, AShieldedShipCollidesAtItsShieldBubble)
 {
     GameObjectWorld world;
     auto ship = world.Make<Ship>(Ogre::Vector3::ZERO);
+    // Without a bubble to show: this world has no shield mesh.
     auto* shield = new Shield;
-    shield->SetMaxHealth(100);
+    shield->LoadXML(
+        ParseElement("<shield><name>Bubble</name><description>BUBBLE</description><item_type>ship component</item_type>"
+                     "<cost>1</cost><max_health>100</max_health>"
+                     "<display_shield>false</display_shield><sound_damage>hit.ogg</sound_damage></shield>"));
     ASSERT_TRUE(ship->AddComponent(shield));
     const float bubble = Shield::kRadiusScale * ship->GetBoundingRadius();
     ASSERT_NE(ship->GetEntity()->getBoundingBox().getMaximum().x, bubble);

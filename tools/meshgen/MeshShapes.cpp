@@ -646,6 +646,7 @@ std::vector<Ogre::MeshPtr> MakeAll()
     meshes.push_back(Build("space-station-01.mesh", "Generated/ShipHull", WithRadius(StationShip(), 1500.0f)));
     meshes.push_back(Build("EnterShipBeam.mesh", "Generated/EnterShipBeam", BeamTube(24)));
     meshes.push_back(Build("dock_sphere.mesh", "Generated/DockSphere", Sphere(16, 24)));
+    meshes.push_back(Build("EnergyShield.mesh", "EnergyShield", Sphere(16, 24)));
     // A missile's body: a slim tube three units long.
     meshes.push_back(Build("Missile.mesh", "Generated/Debris", Cylinder(0.25f, 3.0f, 12)));
 

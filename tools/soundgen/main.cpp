@@ -310,6 +310,8 @@ Audio ForName(const std::string& name, const std::string& scratch)
 }
 }
 
+const std::vector<std::string>& CombatSoundNames();
+
 int main(int argc, char** argv)
 {
     if (argc != 3 && argc != 4)
@@ -354,6 +356,8 @@ int main(int argc, char** argv)
                              "ship/SpeedBoostStart.ogg", "ship/SpeedBoostEnd.ogg", "ship/SpaceShip 8004_03.ogg",
                              "ship/SpaceShip 8004_03_mono.ogg", "jump/SpaceShip 8004_33.ogg",
                              "jump/SpaceShip 8004_44.ogg", "weapon/chargeup/ComputerBeep SFSE02_19_2.ogg"})
+        emitNamed(name);
+    for (const std::string& name : CombatSoundNames())
         emitNamed(name);
     // The sounds the ship components name: engine hums, landings, jumps and
     // shield hits.
