@@ -120,6 +120,7 @@ void Landscape::CreateSkybox()
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(m_skybox, Ogre::RGN_AUTODETECT);
     if (material)
     {
+        material->load();
         for (Ogre::Technique* technique : material->getTechniques())
             for (Ogre::Pass* pass : technique->getPasses())
                 if (pass->hasFragmentProgram() &&
