@@ -9,6 +9,7 @@
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgreSceneNode.h>
+#include <Terrain/OgreTerrain.h>
 
 #include "ai/PathData.h"
 #include "combat/DetectSystem.h"
@@ -716,9 +717,9 @@ PhysicsFactory::MeshPtr PhysicsFactory::CookLandscapeTile(const std::string& nam
     const float cellSize = landscape->GetTerrainWorldSize() / float(terrainSize - 1);
     const physics::TriangleMeshData data =
         MakeLandscapeTileData(firstColumn, lastColumn, firstRow, lastRow, cellSize, [landscape](float x, float z) {
-            float height = 0.0f;
-            landscape->InqTerrainHeight(x, z, height);
-            return height;
+            // The terrain itself: the tiles reach its edges, where the
+            // landscape's own height query answers no height.
+            return landscape->GetTerrain()->getHeightAtWorldPosition(x, 0.0f, z);
         });
     return CookTriangles(name, data);
 }

@@ -1,26 +1,282 @@
 #include "world/Landscape.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <OgreLight.h>
+#include <OgreSceneManager.h>
+#include <OgreStringConverter.h>
 #include <Terrain/OgreTerrain.h>
 #include <Terrain/OgreTerrainGroup.h>
 
+#include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/LogSystem.h"
+#include "core/MediaPaths.h"
+#include "core/StringUtil.h"
 #include "core/UniverseSystem.h"
+#include "objects/Person.h"
 #include "objects/Planet.h"
+#include "physics/PersonMovementData.h"
+#include "physics/PhysicsSystem.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
+
+namespace
+{
+const std::string kLandscapeFolder = kMediaFolder + "landscape/";
+}
+
+void DropSpot::LoadXML(const XmlElement& e)
+{
+    ReadVector3(e, "enter_position", m_enterPosition, false);
+    ReadVector3(e, "drop_position", m_dropPosition, false);
+    ReadVector3(e, "depart_heading", m_departHeading, false);
+}
+
+Landscape::Landscape() : Scene(KindLandscape)
+{
+    m_gravity = -50.0f;
+    m_useStaticGeometryForDecor = true;
+    m_combatRangeSquared = 4000000.0f;
+}
+
+// --- The landscape file ------------------------------------------------------------------------
 
 template <class Io>
 void Landscape::Fields(Io& io)
 {
-    io.Field("landing_position", m_landingPosition);
+    io.Field("entrance_position", m_entrancePosition, kRequired);
+    io.Field("entrance_orientation", m_entranceOrientation);
+    io.Field("landing_position", m_landingPosition, kRequired);
     io.Field("landing_orientation", m_landingOrientation);
+    io.Field("resource_planet", m_resourcePlanet, kRequired);
+    io.Records("drop_spot", m_dropSpots);
+    const FieldFlags resource = m_resourcePlanet ? kRequired : FieldFlags{};
+    io.Field("depart_height_to_exit", m_departHeightToExit, resource);
+    io.Field("dropship_cam_sequence", m_dropshipCamSequence);
+    io.Field("colony_center", m_colonyCenter, resource);
+    io.Field("max_height_diff_to_build", m_maxHeightDiffToBuild, resource);
+    if (m_resourcePlanet)
+    {
+        io.List("building_spot", m_buildingSpots, kRequired);
+        io.List("turret_spot", m_turretSpots, kRequired);
+        io.List("troop_spot", m_troopSpots, kRequired);
+        io.Field("mech_spot", m_mechSpot, kRequired);
+    }
+    io.Field("weather_effect", m_weatherEffect);
+    io.Field("weather_effect_compositor", m_weatherEffectCompositor);
+    io.Field("sun_light_colour", m_sunLightColour);
+    if (!io.Field("sun_light_specular", m_sunLightSpecular))
+        m_sunLightSpecular = m_sunLightColour;
+    io.Field("sun_light_direction", m_sunLightDirection);
+    io.Field("no_shadows", m_noShadows);
+    io.Field("water_plane_enabled", m_waterPlaneEnabled);
+    io.Field("water_plane_material", m_waterPlaneMaterial);
+    io.Field("water_plane_height", m_waterPlaneHeight);
+    io.Field("terrain", m_terrain);
+    io.Field("terrainPage", m_terrainPage);
+    io.Field("mapSize", m_mapSize);
+    io.Field("worldSize", m_worldSize);
+    io.Field("terrain_render_queue", m_terrainRenderQueue);
+    io.Field("shadow_darkness", m_shadowDarkness);
+    io.Field("max_pixel_error_multiplier", m_maxPixelErrorMultiplier);
+    io.List("terrain_diffuse_specular", m_terrainDiffuseSpecular);
+    io.List("terrain_normal_height", m_terrainNormalHeight);
+    io.List("terrain_tex_world_size", m_terrainTexWorldSize);
+    io.List("terrain_blend_map", m_terrainBlendMap);
+    io.List("terrain_diffuse_specular_scale_distance", m_terrainDiffuseSpecularScaleDistance);
+    io.Field("skybox", m_skybox);
+    io.Field("skybox_rotate_axis", m_skyboxRotateAxis);
+    io.Field("skybox_rotate_degrees", m_skyboxRotateDegrees);
+    io.Field("sky_dome_mesh", m_skyDomeMesh);
+    io.Field("sky_dome_texture", m_skyDomeTexture);
+    io.Field("sky_dome_distance", m_skyDomeDistance);
+    io.Field("sky_dome_rotation", m_skyDomeRotation);
+    io.Field("sky_sphere_mesh", m_skySphereMesh);
+    io.Field("sky_sphere_material", m_skySphereMaterial);
+    io.Field("mist_cylinder_material", m_mistCylinderMaterial);
+    io.Field("mist_cylinder_scale", m_mistCylinderScale);
+    io.Field("mist_cylinder_height", m_mistCylinderHeight);
+    io.Field("grass_draw_distance", m_grassDrawDistance);
+    io.Field("grass_material", m_grassMaterial);
+    io.Field("grass_density", m_grassDensity);
+    io.Field("grass_density_map", m_grassDensityMap);
+    io.Field("grass_colour_map", m_grassColourMap);
+    io.Field("grass_fade_tech", m_grassFadeTech);
+    io.Field("grass_min_width", m_grassMinWidth);
+    io.Field("grass_max_width", m_grassMaxWidth);
+    io.Field("grass_min_height", m_grassMinHeight);
+    io.Field("grass_max_height", m_grassMaxHeight);
+    io.Field("grass_sway_length", m_grassSwayLength);
+    io.Field("grass_sway_speed", m_grassSwaySpeed);
+    io.Field("grass_sway_distribution", m_grassSwayDistribution);
+    io.Field("grass_use_crossquads", m_grassUseCrossquads);
+    std::vector<std::string> cover;
+    io.List("decor_mesh_name_cover", cover);
+    m_coverMeshes.insert(cover.begin(), cover.end());
+    io.Field("m_fDamMultDroneUnity", m_damMultDroneUnity);
+    io.Field("m_fDamMultFreeNations", m_damMultFreeNations);
+    io.Field("m_fDamMultOstravine", m_damMultOstravine);
+    io.Field("m_fDamMultZid", m_damMultZid);
 }
 
 void Landscape::LoadXML(const XmlElement& e)
 {
+    std::vector<std::string> chain;
+    LoadFile(e, chain);
+}
+
+void Landscape::LoadFile(const XmlElement& e, std::vector<std::string>& chain)
+{
+    if (e.GetChild("filename"))
+    {
+        std::string file;
+        ReadStdString(e, "filename", file, true);
+        if (!IsSafeRelativePath(file))
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("Landscape: refused the file \"" + file + "\" outside the landscape folder", 2);
+            return;
+        }
+        // A file that leads back to itself would be read for ever.
+        if (std::find(chain.begin(), chain.end(), file) != chain.end())
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("Landscape: the file \"" + file + "\" names itself through \"filename\"; it is not read again", 2);
+            return;
+        }
+        std::string error;
+        const XmlElement root = TryOpenDocument(kLandscapeFolder + file, "landscape", error);
+        if (!root)
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("Landscape: " + error, 2);
+            return;
+        }
+        chain.push_back(file);
+        LoadFile(root, chain);
+        return;
+    }
     Scene::LoadXML(e);
     FieldReader::Load(*this, e);
+    CheckFile();
+}
+
+void Landscape::CheckFile()
+{
+    if (m_resourcePlanet)
+    {
+        GAME_ASSERT(m_buildingSpots.size() == kBuildingSpots);
+        GAME_ASSERT(m_turretSpots.size() == kTurretSpots);
+        GAME_ASSERT(m_troopSpots.size() == kTroopSpots);
+    }
+    m_sunLightDirection.normalise();
+    // Every landscape needs a sun that is not straight overhead.
+    GAME_ASSERT(m_sunLightDirection != Ogre::Vector3::NEGATIVE_UNIT_Y);
+    if (!m_terrainDiffuseSpecular.empty())
+    {
+        const size_t layers = m_terrainDiffuseSpecular.size();
+        GAME_ASSERT(m_terrainNormalHeight.size() == layers);
+        GAME_ASSERT(m_terrainTexWorldSize.size() == layers);
+        GAME_ASSERT(m_terrainDiffuseSpecularScaleDistance.size() == layers);
+        GAME_ASSERT(m_terrainBlendMap.size() + 1 == layers);
+    }
+}
+
+// --- Saved state -------------------------------------------------------------------------------
+
+void Landscape::WriteSpotOwners(XmlElement& e, const std::string& index, const std::string& owner,
+                                const std::map<int, MID>& owners) const
+{
+    for (const auto& [spot, mid] : owners)
+    {
+        WriteInt(e, index, spot);
+        WriteMID(e, owner, mid);
+    }
+}
+
+void Landscape::ReadSpotOwners(const XmlElement& e, const std::string& index, const std::string& owner,
+                               std::map<int, MID>& owners)
+{
+    std::vector<int> spots;
+    std::vector<MID> mids;
+    ReadIntVector(e, index, spots, false);
+    ReadMIDVector(e, owner, mids, false);
+    GAME_ASSERT(spots.size() == mids.size());
+    for (size_t i = 0; i < std::min(spots.size(), mids.size()); ++i)
+        owners[spots[i]] = mids[i];
+}
+
+void Landscape::SaveState(XmlElement& parent, const std::string& name)
+{
+    Scene::SaveState(parent, name);
+    XmlElement e = parent.GetChild(name, parent.CountChildren(name) - 1);
+    WriteSpotOwners(e, "drop_spot", "drop_spot_owner", m_dropSpotOwners);
+    WriteSpotOwners(e, "building_spot", "building_spot_owner", m_buildingSpotOwners);
+    WriteSpotOwners(e, "turret_spot", "turret_spot_owner", m_turretSpotOwners);
+    WriteSpotOwners(e, "troop_spot", "troop_spot_owner", m_troopSpotOwners);
+    if (m_tmColonyDestroyed != -1.0f)
+        WriteFloat(e, "m_tmColonyDestroyed", m_tmColonyDestroyed);
+    if (m_eColonyDestroyedBy != 0)
+        WriteEnum(e, "m_eColonyDestroyedBy", m_eColonyDestroyedBy, EnumMap::Faction);
+    if (m_eDestroyedColonyOwnedBy != 0)
+        WriteEnum(e, "m_eDestroyedColonyOwnedBy", m_eDestroyedColonyOwnedBy, EnumMap::Faction);
+    if (m_tmStationDestroyed != -1.0f)
+        WriteFloat(e, "m_tmStationDestroyed", m_tmStationDestroyed);
+    if (m_eStationDestroyedBy != 0)
+        WriteEnum(e, "m_eStationDestroyedBy", m_eStationDestroyedBy, EnumMap::Faction);
+    if (m_eDestroyedStationOwnedBy != 0)
+        WriteEnum(e, "m_eDestroyedStationOwnedBy", m_eDestroyedStationOwnedBy, EnumMap::Faction);
+}
+
+void Landscape::LoadState(const XmlElement& e)
+{
+    Scene::LoadState(e);
+    ReadSpotOwners(e, "drop_spot", "drop_spot_owner", m_dropSpotOwners);
+    ReadSpotOwners(e, "building_spot", "building_spot_owner", m_buildingSpotOwners);
+    ReadSpotOwners(e, "turret_spot", "turret_spot_owner", m_turretSpotOwners);
+    ReadSpotOwners(e, "troop_spot", "troop_spot_owner", m_troopSpotOwners);
+    ReadFloat(e, "m_tmColonyDestroyed", m_tmColonyDestroyed, false);
+    ReadEnum(e, "m_eColonyDestroyedBy", m_eColonyDestroyedBy, EnumMap::Faction, false);
+    ReadEnum(e, "m_eDestroyedColonyOwnedBy", m_eDestroyedColonyOwnedBy, EnumMap::Faction, false);
+    ReadFloat(e, "m_tmStationDestroyed", m_tmStationDestroyed, false);
+    ReadEnum(e, "m_eStationDestroyedBy", m_eStationDestroyedBy, EnumMap::Faction, false);
+    ReadEnum(e, "m_eDestroyedStationOwnedBy", m_eDestroyedStationOwnedBy, EnumMap::Faction, false);
+}
+
+void Landscape::Clear()
+{
+    Scene::Clear();
+    m_dropSpotOwners.clear();
+    m_buildingSpotOwners.clear();
+    m_turretSpotOwners.clear();
+    m_troopSpotOwners.clear();
+    m_tmColonyDestroyed = -1.0f;
+    m_eColonyDestroyedBy = 0;
+    m_eDestroyedColonyOwnedBy = 0;
+    m_tmStationDestroyed = -1.0f;
+    m_eStationDestroyedBy = 0;
+    m_eDestroyedStationOwnedBy = 0;
+}
+
+// --- Planet, multipliers ----------------------------------------------------------------------
+
+float Landscape::GetDamageMultiplier(int faction) const
+{
+    switch (faction)
+    {
+    case 1:
+        return m_damMultFreeNations;
+    case 2:
+        return m_damMultOstravine;
+    case 3:
+        return m_damMultZid;
+    case 4:
+        return m_damMultDroneUnity;
+    default:
+        return 1.0f;
+    }
 }
 
 Planet* Landscape::GetPlanet() const
@@ -30,92 +286,288 @@ Planet* Landscape::GetPlanet() const
     return planet;
 }
 
-Ogre::Terrain* Landscape::GetTerrain() const
+Stellar* Landscape::GetPlanetStellar() const
 {
-    return m_terrainGroup ? m_terrainGroup->getTerrain(0, 0) : nullptr;
+    Planet* planet = GetPlanet();
+    if (!planet)
+        return nullptr;
+    Scene* scene = planet->GetOwnScene();
+    GAME_ASSERT(scene && scene->IsStellar());
+    return scene && scene->IsStellar() ? scene->AsStellar() : nullptr;
 }
 
-float Landscape::GetTerrainWorldSize() const
+// --- Drop spots --------------------------------------------------------------------------------
+
+const DropSpot* Landscape::GetDropSpot(int index) const
 {
-    const Ogre::Terrain* terrain = GetTerrain();
-    return terrain ? terrain->getWorldSize() : 0.0f;
+    if (index < 0 || index >= int(m_dropSpots.size()))
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return &m_dropSpots[size_t(index)];
 }
 
-bool Landscape::InqTerrainHeight(float x, float z, float& height) const
+DropSpot* Landscape::GetDropSpot(int index)
 {
-    const Ogre::Terrain* terrain = GetTerrain();
-    if (!terrain)
+    return const_cast<DropSpot*>(static_cast<const Landscape*>(this)->GetDropSpot(index));
+}
+
+bool Landscape::IsDropSpotTaken(int index) const
+{
+    if (index < 0 || index >= int(m_dropSpots.size()))
+    {
+        GAME_ASSERT_FAIL();
         return false;
-    const Ogre::Vector3 world(x, 0.0f, z);
-    Ogre::Vector3 local;
-    terrain->getTerrainPosition(world, &local);
-    if (local.x < 0.0f || local.x > 1.0f || local.y < 0.0f || local.y > 1.0f)
+    }
+    auto found = m_dropSpotOwners.find(index);
+    if (found == m_dropSpotOwners.end())
         return false;
-    height = terrain->getHeightAtWorldPosition(world);
+    GAME_ASSERT(found->second != 0);
     return true;
 }
 
-Ogre::Vector3 Landscape::GetTerrainNormal(float x, float z) const
+MID Landscape::GetDropSpotOwner(int index) const
 {
-    const Ogre::Terrain* terrain = GetTerrain();
-    if (!terrain)
-        return Ogre::Vector3::ZERO;
-    Ogre::Vector3 local;
-    terrain->getTerrainPosition(Ogre::Vector3(x, 0.0f, z), &local);
-    if (local.x < 0.0f || local.x > 1.0f || local.y < 0.0f || local.y > 1.0f)
-        return Ogre::Vector3::ZERO;
-    // The cell under the point and the triangle of it, split the way the
-    // terrain splits its rows (alternating diagonals).
-    const long last = static_cast<long>(terrain->getSize()) - 1;
-    const float factor = static_cast<float>(last);
-    const long x0 = std::min(static_cast<long>(local.x * factor), last - 1);
-    const long y0 = std::min(static_cast<long>(local.y * factor), last - 1);
-    const long x1 = x0 + 1;
-    const long y1 = y0 + 1;
-    const float u = local.x * factor - x0;
-    const float v = local.y * factor - y0;
-    auto corner = [terrain, factor](long cx, long cy) {
-        Ogre::Vector3 world;
-        terrain->getPosition(Ogre::Vector3(cx / factor, cy / factor, terrain->getHeightAtPoint(cx, cy)), &world);
-        return world;
-    };
-    const Ogre::Vector3 p0 = corner(x0, y0);
-    const Ogre::Vector3 p1 = corner(x1, y0);
-    const Ogre::Vector3 p2 = corner(x1, y1);
-    const Ogre::Vector3 p3 = corner(x0, y1);
-    Ogre::Vector3 a, b, c;
-    if (y0 % 2)
+    auto found = m_dropSpotOwners.find(index);
+    return found == m_dropSpotOwners.end() ? 0 : found->second;
+}
+
+bool Landscape::ClaimDropSpot(Mobile* mobile, int index)
+{
+    if (!mobile || index < 0 || index >= int(m_dropSpots.size()))
     {
-        if (1.0f - v > u)
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (IsDropSpotTaken(index))
+        return false;
+    m_dropSpotOwners[index] = mobile->GetMID();
+    return true;
+}
+
+void Landscape::ReleaseDropSpot(int index)
+{
+    if (index < 0 || index >= int(m_dropSpots.size()))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    GAME_ASSERT(m_dropSpotOwners.count(index) != 0);
+    m_dropSpotOwners.erase(index);
+}
+
+// --- Colony spots ------------------------------------------------------------------------------
+
+namespace
+{
+int FindOwned(const std::map<int, MID>& owners, MID owner)
+{
+    for (const auto& [index, mid] : owners)
+        if (mid == owner)
+            return index;
+    return -1;
+}
+
+void ClaimSpotAt(const std::vector<Ogre::Vector3>& spots, std::map<int, MID>& owners, const Ogre::Vector3& position,
+                 MID owner)
+{
+    if (owner == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    for (size_t i = 0; i < spots.size(); ++i)
+    {
+        if (Ogre::Math::RealEqual(spots[i].x, position.x) && Ogre::Math::RealEqual(spots[i].z, position.z))
         {
-            a = p0;
-            b = p1;
-            c = p3;
+            GAME_ASSERT(owners.count(int(i)) == 0);
+            owners[int(i)] = owner;
+            return;
         }
-        else
-        {
-            a = p1;
-            b = p2;
-            c = p3;
-        }
+    }
+    GAME_ASSERT_FAIL();
+}
+
+void ReleaseSpotOf(std::map<int, MID>& owners, MID owner)
+{
+    if (owner == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const int index = FindOwned(owners, owner);
+    GAME_ASSERT(index != -1);
+    owners.erase(index);
+}
+
+Ogre::Vector3 FreeSpot(const std::vector<Ogre::Vector3>& spots, const std::map<int, MID>& owners)
+{
+    for (size_t i = 0; i < spots.size(); ++i)
+        if (owners.count(int(i)) == 0)
+            return spots[i];
+    return Ogre::Vector3::ZERO;
+}
+}
+
+const Ogre::Vector3& Landscape::GetBuildingSpot(int buildingType) const
+{
+    int index = buildingType - 1;
+    if (index < 0 || index >= int(kBuildingSpots))
+    {
+        GAME_ASSERT_FAIL();
+        index = 0;
+    }
+    if (index < int(m_buildingSpots.size()) && m_buildingSpotOwners.count(index) == 0)
+        return m_buildingSpots[size_t(index)];
+    GAME_ASSERT_FAIL();
+    return Ogre::Vector3::ZERO;
+}
+
+Ogre::Vector3 Landscape::GetBuildingSpotOf(MID owner) const
+{
+    const int index = FindOwned(m_buildingSpotOwners, owner);
+    if (index < 0 || index >= int(m_buildingSpots.size()))
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    return m_buildingSpots[size_t(index)];
+}
+
+Ogre::Vector3 Landscape::GetBuildingSpotCentre() const
+{
+    if (m_buildingSpots.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    Ogre::Vector3 sum = Ogre::Vector3::ZERO;
+    for (const Ogre::Vector3& spot : m_buildingSpots)
+        sum += spot;
+    return sum / float(m_buildingSpots.size());
+}
+
+void Landscape::ClaimBuildingSpotAt(const Ogre::Vector3& position, MID owner)
+{
+    ClaimSpotAt(m_buildingSpots, m_buildingSpotOwners, position, owner);
+}
+
+void Landscape::ReleaseBuildingSpotOf(MID owner)
+{
+    ReleaseSpotOf(m_buildingSpotOwners, owner);
+}
+
+Ogre::Vector3 Landscape::GetFreeTurretSpot() const
+{
+    return FreeSpot(m_turretSpots, m_turretSpotOwners);
+}
+
+void Landscape::ClaimTurretSpotAt(const Ogre::Vector3& position, MID owner)
+{
+    ClaimSpotAt(m_turretSpots, m_turretSpotOwners, position, owner);
+}
+
+void Landscape::ReleaseTurretSpotOf(MID owner)
+{
+    ReleaseSpotOf(m_turretSpotOwners, owner);
+}
+
+Ogre::Vector3 Landscape::GetFreeTroopSpot() const
+{
+    return FreeSpot(m_troopSpots, m_troopSpotOwners);
+}
+
+void Landscape::ClaimTroopSpotAt(const Ogre::Vector3& position, MID owner)
+{
+    ClaimSpotAt(m_troopSpots, m_troopSpotOwners, position, owner);
+}
+
+void Landscape::ReleaseTroopSpotOf(MID owner)
+{
+    ReleaseSpotOf(m_troopSpotOwners, owner);
+}
+
+bool Landscape::GetTroopSpotOf(MID owner, Ogre::Vector3& position) const
+{
+    if (owner == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const int index = FindOwned(m_troopSpotOwners, owner);
+    if (index < 0 || index >= int(m_troopSpots.size()))
+        return false;
+    position = m_troopSpots[size_t(index)];
+    return true;
+}
+
+// --- Activation, frame, deactivation -----------------------------------------------------------
+
+void Landscape::CreateSceneManager()
+{
+    Scene::CreateSceneManager();
+    if (m_sceneManager)
+        SetUpShadows();
+}
+
+void Landscape::CreateLights()
+{
+    Scene::CreateLights();
+    for (Ogre::Light* light : m_createdLights)
+        if (light->getType() != Ogre::Light::LT_DIRECTIONAL)
+            light->setCastShadows(false);
+}
+
+void Landscape::CreateEnvironment()
+{
+    Scene::CreateEnvironment();
+    CreateSunLight();
+    CreateTerrain();
+    CreateSkybox();
+    CreateWaterPlane();
+}
+
+void Landscape::Update(float dt)
+{
+    Scene::Update(dt);
+    UpdateTerrain();
+}
+
+void Landscape::ReleaseSceneObjects()
+{
+    Scene::ReleaseSceneObjects();
+    delete m_terrainGroup;
+    m_terrainGroup = nullptr;
+    // The actor goes with the scene's physics world.
+    m_actor = nullptr;
+}
+
+void Landscape::CheckFallThroughTerrain(Mobile* mobile)
+{
+    SceneSystem* scenes = SceneSystem::Get();
+    if (!mobile || !scenes || scenes->GetCurrentScene() != this || !m_terrainGroup || !GetTerrain())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const float bottom = GetTerrain()->getWorldAABB().getMinimum().y - 1.0f;
+    Ogre::Vector3 position = mobile->GetPosition();
+    if (position.y >= bottom)
+        return;
+    GAME_ASSERT_FAIL();
+    LogErr("Fall thru terrain: " + mobile->GetDebugName() + " " + Ogre::StringConverter::toString(position), 2);
+    if (IsInsideTerrain(position))
+    {
+        float height = 0.0f;
+        if (!InqTerrainHeight(position.x, position.z, height))
+            return;
+        position.y = height + mobile->GetHeight();
     }
     else
-    {
-        if (v > u)
-        {
-            a = p0;
-            b = p2;
-            c = p3;
-        }
-        else
-        {
-            a = p0;
-            b = p1;
-            c = p2;
-        }
-    }
-    Ogre::Vector3 normal = (b - a).crossProduct(c - a);
-    if (normal.y < 0.0f)
-        normal = -normal;
-    return normal.normalisedCopy();
+        position = m_entrancePosition;
+    if (PhysicsSystem* physics = PhysicsSystem::Get())
+        physics->SetMobilePosition(position, mobile);
+    if (mobile->IsMobileType(MobileType_Person))
+        mobile->AsPerson()->GetMovementData()->time_fall_start = -1.0f;
 }

@@ -1,4 +1,10 @@
 #pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <OgreColourValue.h>
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
@@ -6,53 +12,192 @@
 
 namespace Ogre
 {
+class Light;
 class Terrain;
+class TerrainGlobalOptions;
 class TerrainGroup;
 }
 namespace physics
 {
 class Actor;
 }
-class Planet;
-
-// A planet surface.
+class Mobile;
 class Person;
+class Planet;
+class Stellar;
 
+// Where a drop ship comes down on a landscape and leaves it again.
+struct DropSpot : public XML
+{
+    void LoadXML(const XmlElement& element) override;
+
+    Ogre::Vector3 m_enterPosition = Ogre::Vector3::ZERO;
+    Ogre::Vector3 m_dropPosition = Ogre::Vector3::ZERO;
+    Ogre::Vector3 m_departHeading = Ogre::Vector3::ZERO;
+};
+
+// A planet surface: terrain, sky, water, the sun with its split texture
+// shadows, the drop spots of drop ships and, on a resource planet, the spots
+// where a colony puts its buildings, turrets, troops and mech. The terrain
+// is square with its corner at the world origin; it covers x and z from 0 to
+// its world size.
 class Landscape : public Scene
 {
 public:
-    // Brings back a person that fell through the terrain; the recovery comes
-    // with the landscape's terrain.
-    void CheckFallThroughTerrain(Person* person) {}
-    Landscape() : Scene(KindLandscape) {}
+    // Sizes of the colony spot lists of a resource planet.
+    static constexpr size_t kBuildingSpots = 7;
+    static constexpr size_t kTurretSpots = 5;
+    static constexpr size_t kTroopSpots = 20;
+
+    Landscape();
 
     template <class Io>
     void Fields(Io& io);
-    // The common scene keys, then the landscape's own.
+    // The landscape file; a "filename" child reads
+    // "../../media/landscape/<filename>" instead of the element.
     void LoadXML(const XmlElement& element) override;
+    void SaveState(XmlElement& parent, const std::string& name) override;
+    void LoadState(const XmlElement& element) override;
+    void Clear() override;
+    void Update(float dt) override;
+    void CreateSceneManager() override;
+    void ApplyShadowQuality() override;
+    void CreateEnvironment() override;
+    void ReleaseSceneObjects() override;
+    void CreateLights() override;
+
+    // Brings back a person that fell through the terrain.
+    void CheckFallThroughTerrain(Mobile* mobile);
+
+    // --- Arrival and planet ---
+    const Ogre::Vector3& GetEntrancePosition() const { return m_entrancePosition; }
+    const Ogre::Quaternion& GetEntranceOrientation() const { return m_entranceOrientation; }
     // Where a ship arriving from space is put ("landing_position",
     // "landing_orientation").
     const Ogre::Vector3& GetLandingPosition() const { return m_landingPosition; }
     const Ogre::Quaternion& GetLandingOrientation() const { return m_landingOrientation; }
+    bool IsResourcePlanet() const { return m_resourcePlanet; }
+    bool IsNotResourcePlanet() const { return !m_resourcePlanet; }
+    float GetDepartHeightToExit() const { return m_departHeightToExit; }
+    const std::string& GetDropshipCamSequence() const { return m_dropshipCamSequence; }
+    const Ogre::Vector3& GetColonyCenter() const { return m_colonyCenter; }
+    float GetMaxHeightDiffToBuild() const { return m_maxHeightDiffToBuild; }
+    const Ogre::Vector3& GetMechSpot() const { return m_mechSpot; }
+    const std::string& GetWeatherEffect() const { return m_weatherEffect; }
+    const std::string& GetWeatherEffectCompositor() const { return m_weatherEffectCompositor; }
+    // The damage multiplier of a faction's attacks here; 1 for the others.
+    float GetDamageMultiplier(int faction) const;
+    bool IsCoverMesh(const std::string& mesh) const { return m_coverMeshes.count(mesh) != 0; }
 
-    // The planet whose landscape bears this landscape's name.
+    // The planet whose name this landscape bears.
     Planet* GetPlanet() const;
+    Stellar* GetPlanetStellar() const;
 
-    // Terrain size in vertices per side.
-    int GetTerrainSize() const { return m_terrainSize; }
-    void SetTerrainSize(int size) { m_terrainSize = size; }
+    // --- Drop spots ---
+    DropSpot* GetDropSpot(int index);
+    const DropSpot* GetDropSpot(int index) const;
+    bool IsDropSpotTaken(int index) const;
+    MID GetDropSpotOwner(int index) const;
+    bool ClaimDropSpot(Mobile* mobile, int index);
+    void ReleaseDropSpot(int index);
+
+    // --- Colony spots ---
+    // Building types 1 to 7 use spots 0 to 6.
+    const Ogre::Vector3& GetBuildingSpot(int buildingType) const;
+    Ogre::Vector3 GetBuildingSpotOf(MID owner) const;
+    Ogre::Vector3 GetBuildingSpotCentre() const;
+    void ClaimBuildingSpotAt(const Ogre::Vector3& position, MID owner);
+    void ReleaseBuildingSpotOf(MID owner);
+    Ogre::Vector3 GetFreeTurretSpot() const;
+    void ClaimTurretSpotAt(const Ogre::Vector3& position, MID owner);
+    void ReleaseTurretSpotOf(MID owner);
+    Ogre::Vector3 GetFreeTroopSpot() const;
+    void ClaimTroopSpotAt(const Ogre::Vector3& position, MID owner);
+    void ReleaseTroopSpotOf(MID owner);
+    bool GetTroopSpotOf(MID owner, Ogre::Vector3& position) const;
+
+    // --- Destroyed colony and station ---
+    float GetTimeColonyDestroyed() const { return m_tmColonyDestroyed; }
+    int GetColonyDestroyedBy() const { return m_eColonyDestroyedBy; }
+    int GetDestroyedColonyOwnedBy() const { return m_eDestroyedColonyOwnedBy; }
+    float GetTimeStationDestroyed() const { return m_tmStationDestroyed; }
+    int GetStationDestroyedBy() const { return m_eStationDestroyedBy; }
+    int GetDestroyedStationOwnedBy() const { return m_eDestroyedStationOwnedBy; }
+    void SetColonyDestroyed(float time, int byFaction)
+    {
+        m_tmColonyDestroyed = time;
+        m_eColonyDestroyedBy = byFaction;
+    }
+    void SetStationDestroyed(float time, int byFaction)
+    {
+        m_tmStationDestroyed = time;
+        m_eStationDestroyedBy = byFaction;
+    }
+    void SetDestroyedColonyOwnedBy(int faction) { m_eDestroyedColonyOwnedBy = faction; }
+    void SetDestroyedStationOwnedBy(int faction) { m_eDestroyedStationOwnedBy = faction; }
+
+    // --- Sun ---
+    const Ogre::ColourValue& GetSunLightColour() const { return m_sunLightColour; }
+    const Ogre::ColourValue& GetSunLightSpecular() const { return m_sunLightSpecular; }
+    const Ogre::Vector3& GetSunLightDirection() const { return m_sunLightDirection; }
+
+    // --- Terrain ---
+    // Builds the terrain of the active landscape and its collision.
+    void CreateTerrain();
+    void SetUpTerrainGlobalOptions();
+    bool DefineTerrainFromPage();
+    void ApplyShadowSplitsToTerrain();
+    void LoadBlendMaps();
+    void UpdateTerrain();
+    // A new terrain group on the scene manager for the landscape's map and
+    // world sizes, its origin at the middle of the terrain.
+    Ogre::TerrainGroup* MakeTerrainGroup();
+    // The options every terrain of the run shares.
+    static Ogre::TerrainGlobalOptions* GetTerrainGlobalOptions();
+
+    // Samples per side of the terrain ("mapSize", or the configuration's
+    // "PageSize").
+    int GetTerrainSize() const { return m_mapSize; }
+    void SetTerrainSize(int size) { m_mapSize = size; }
+    // The world size the file or the configuration gives ("worldSize",
+    // "PageWorldX").
+    float GetWorldSizeSetting() const { return m_worldSize; }
+    void SetTerrainWorldSize(float size) { m_worldSize = size; }
+    const std::string& GetTerrainConfig() const { return m_terrain; }
+    const std::vector<std::string>& GetTerrainDiffuseSpecular() const { return m_terrainDiffuseSpecular; }
+    const std::vector<std::string>& GetTerrainNormalHeight() const { return m_terrainNormalHeight; }
+    const std::vector<float>& GetTerrainTexWorldSize() const { return m_terrainTexWorldSize; }
     Ogre::TerrainGroup* GetTerrainGroup() const { return m_terrainGroup; }
     void SetTerrainGroup(Ogre::TerrainGroup* group) { m_terrainGroup = group; }
-    // The terrain at slot (0, 0) of the terrain group; null without one.
+    // The terrain at slot (0, 0) of the terrain group; asserts and answers
+    // null without a group.
     Ogre::Terrain* GetTerrain() const;
-    // The terrain's world size along one side; 0 without a terrain.
     float GetTerrainWorldSize() const;
-    // The terrain height at a world x and z; false outside the terrain.
+    float GetTerrainCellSize() const;
+    // The cell index of a coordinate modulo 2, with the index's sign.
+    int GetTerrainCellParity(float coordinate) const;
+    bool IsInsideTerrain(const Ogre::Vector3& position) const;
+    // The terrain height at a world x and z; false on and beyond the edges.
     bool InqTerrainHeight(float x, float z, float& height) const;
-    // The normal of the terrain triangle under a world x and z; the zero
-    // vector off the terrain.
+    // The terrain height, or the water height where the water is higher.
+    float GetGroundHeight(float x, float z, bool useWater) const;
+    bool ProjectOntoTerrain(Ogre::Vector3& position, bool force) const;
+    // The normal of the terrain triangle under a world x and z, split as the
+    // terrain renders it.
     Ogre::Vector3 GetTerrainNormal(float x, float z) const;
+    // Degrees between the terrain normal and straight up.
+    float GetTerrainSlope(float x, float z) const;
+    bool GetHeightAboveTerrain(const Ogre::Vector3& position, float& height) const;
 
+    // The static actor of the terrain tiles while the landscape is current.
+    physics::Actor* GetActor() const { return m_actor; }
+    void SetActor(physics::Actor* actor) { m_actor = actor; }
+
+    // --- Sky, water, sun light and shadows ---
+    void SetUpShadows();
+    void CreateSunLight();
+    void CreateSkybox();
+    void CreateWaterPlane();
     // The water plane ("water_plane_enabled", "water_plane_height").
     bool IsWaterPlaneEnabled() const { return m_waterPlaneEnabled; }
     float GetWaterPlaneHeight() const { return m_waterPlaneHeight; }
@@ -62,16 +207,107 @@ public:
         m_waterPlaneHeight = height;
     }
 
-    // The static actor of the terrain tiles while the landscape is current.
-    physics::Actor* GetActor() const { return m_actor; }
-    void SetActor(physics::Actor* actor) { m_actor = actor; }
-
 private:
+    void LoadFile(const XmlElement& element, std::vector<std::string>& chain);
+    void CheckFile();
+    void WriteSpotOwners(XmlElement& e, const std::string& index, const std::string& owner,
+                         const std::map<int, MID>& owners) const;
+    void ReadSpotOwners(const XmlElement& e, const std::string& index, const std::string& owner,
+                        std::map<int, MID>& owners);
+
+    // Arrival.
+    Ogre::Vector3 m_entrancePosition = Ogre::Vector3(500.0f, 500.0f, 500.0f);
+    Ogre::Quaternion m_entranceOrientation = Ogre::Quaternion::IDENTITY;
     Ogre::Vector3 m_landingPosition = Ogre::Vector3(500.0f, 500.0f, 500.0f);
     Ogre::Quaternion m_landingOrientation = Ogre::Quaternion::IDENTITY;
-    int m_terrainSize = 0;
+    bool m_resourcePlanet = false;
+    float m_departHeightToExit = 1000.0f;
+    std::string m_dropshipCamSequence = "DropShip-Landing-Default";
+
+    // Drop spots and colony layout, with their owners by spot index.
+    std::vector<DropSpot> m_dropSpots;
+    std::map<int, MID> m_dropSpotOwners;
+    Ogre::Vector3 m_colonyCenter = Ogre::Vector3::ZERO;
+    float m_maxHeightDiffToBuild = 0.0f;
+    std::vector<Ogre::Vector3> m_buildingSpots;
+    std::vector<Ogre::Vector3> m_turretSpots;
+    std::vector<Ogre::Vector3> m_troopSpots;
+    Ogre::Vector3 m_mechSpot = Ogre::Vector3::ZERO;
+    std::map<int, MID> m_buildingSpotOwners;
+    std::map<int, MID> m_turretSpotOwners;
+    std::map<int, MID> m_troopSpotOwners;
+
+    // Saved records of a destroyed colony and station (-1: never).
+    float m_tmColonyDestroyed = -1.0f;
+    int m_eColonyDestroyedBy = 0;
+    int m_eDestroyedColonyOwnedBy = 0;
+    float m_tmStationDestroyed = -1.0f;
+    int m_eStationDestroyedBy = 0;
+    int m_eDestroyedStationOwnedBy = 0;
+
+    std::string m_weatherEffect;
+    std::string m_weatherEffectCompositor;
+
+    // Sun.
+    Ogre::ColourValue m_sunLightColour = Ogre::ColourValue::Black;
+    Ogre::ColourValue m_sunLightSpecular = Ogre::ColourValue::Black;
+    Ogre::Vector3 m_sunLightDirection = Ogre::Vector3::NEGATIVE_UNIT_Y;
+    bool m_noShadows = false;
+
+    // Water.
+    bool m_waterPlaneEnabled = false;
+    std::string m_waterPlaneMaterial = "unset water material";
+    float m_waterPlaneHeight = 0.0f;
+
+    // Terrain.
+    std::string m_terrain;
+    std::string m_terrainPage;
+    int m_mapSize = 0;
+    float m_worldSize = 0.0f;
+    unsigned m_terrainRenderQueue = 50;
+    float m_shadowDarkness = 0.5f;
+    float m_maxPixelErrorMultiplier = 1.0f;
+    std::vector<std::string> m_terrainDiffuseSpecular;
+    std::vector<std::string> m_terrainNormalHeight;
+    std::vector<float> m_terrainTexWorldSize;
+    std::vector<std::string> m_terrainBlendMap;
+    std::vector<float> m_terrainDiffuseSpecularScaleDistance;
     Ogre::TerrainGroup* m_terrainGroup = nullptr;
     physics::Actor* m_actor = nullptr;
-    bool m_waterPlaneEnabled = false;
-    float m_waterPlaneHeight = 0.0f;
+
+    // Sky and mist.
+    std::string m_skybox;
+    Ogre::Vector3 m_skyboxRotateAxis = Ogre::Vector3::UNIT_Y;
+    float m_skyboxRotateDegrees = 0.0f;
+    std::string m_skyDomeMesh;
+    std::string m_skyDomeTexture;
+    float m_skyDomeDistance = 1150.0f;
+    float m_skyDomeRotation = 0.0f;
+    std::string m_skySphereMesh;
+    std::string m_skySphereMaterial;
+    std::string m_mistCylinderMaterial;
+    Ogre::Vector3 m_mistCylinderScale = Ogre::Vector3::UNIT_SCALE;
+    float m_mistCylinderHeight = 0.0f;
+
+    // Grass.
+    float m_grassDrawDistance = 100.0f;
+    std::string m_grassMaterial;
+    float m_grassDensity = 1.0f;
+    std::string m_grassDensityMap;
+    std::string m_grassColourMap;
+    std::string m_grassFadeTech;
+    float m_grassMinWidth = 1.0f;
+    float m_grassMaxWidth = 1.0f;
+    float m_grassMinHeight = 1.0f;
+    float m_grassMaxHeight = 1.0f;
+    float m_grassSwayLength = 0.0f;
+    float m_grassSwaySpeed = 0.0f;
+    float m_grassSwayDistribution = 0.0f;
+    bool m_grassUseCrossquads = false;
+
+    std::set<std::string> m_coverMeshes;
+    float m_damMultDroneUnity = 1.0f;
+    float m_damMultFreeNations = 1.0f;
+    float m_damMultOstravine = 1.0f;
+    float m_damMultZid = 1.0f;
 };

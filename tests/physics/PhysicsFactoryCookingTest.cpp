@@ -249,7 +249,10 @@ TEST(PhysicsFactoryCooking, LandscapeActorFromCookedTerrainTiles)
     float height = 0.0f;
     ASSERT_TRUE(landscape.InqTerrainHeight(100.0f, 300.0f, height));
     EXPECT_NEAR(25.0f, height, 1e-3f);
+    // Off the terrain the query answers nothing and asserts.
     EXPECT_FALSE(landscape.InqTerrainHeight(-10.0f, 300.0f, height));
+    const int offTerrain = world.Asserts();
+    EXPECT_EQ(1, offTerrain);
 
     physics::Actor* actor = factory.CreateLandscapeActor(&landscape);
     ASSERT_NE(nullptr, actor);
@@ -276,7 +279,7 @@ TEST(PhysicsFactoryCooking, LandscapeActorFromCookedTerrainTiles)
         ASSERT_TRUE(world.World().RaycastClosest(probe, Vec3(0, -1, 0), 1000.0f, physics::QueryFilter(), hit));
         EXPECT_NEAR(0.25f * probe.x, hit.point.y, 1e-2f) << probe.x << ", " << probe.z;
     }
-    EXPECT_EQ(0, world.Asserts());
+    EXPECT_EQ(offTerrain, world.Asserts());
 
     // The next scene loads the cooked tiles: no terrain is needed any more.
     world.DestroyWorld();

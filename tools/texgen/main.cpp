@@ -27,6 +27,10 @@
 #include "TextureImages.h"
 
 namespace fs = std::filesystem;
+namespace landscapeimages
+{
+bool WriteAll(const fs::path& out);  // LandscapeImages.cpp
+}
 using texgen::Canvas;
 using texgen::Colour;
 
@@ -295,7 +299,8 @@ int main(int argc, char** argv)
     fs::create_directories(out / "cegui");
     fs::create_directories(out / "gorilla");
     fs::create_directories(out / "textures");
-    if (!DrawImagesets(source / "cegui", out / "cegui") || !WriteSceneTextures(out / "textures"))
+    if (!DrawImagesets(source / "cegui", out / "cegui") || !WriteSceneTextures(out / "textures") ||
+        !landscapeimages::WriteAll(out))
         return 1;
 
     FT_Library library = nullptr;

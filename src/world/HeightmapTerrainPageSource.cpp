@@ -1,0 +1,114 @@
+#include "world/HeightmapTerrainPageSource.h"
+
+#include <cstring>
+
+#include <OgreConfigFile.h>
+#include <OgreException.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreStringConverter.h>
+#include <Terrain/OgreTerrain.h>
+#include <Terrain/OgreTerrainGroup.h>
+
+#include "world/Landscape.h"
+
+namespace
+{
+// The layers of a landscape file that names none: world size and the
+// diffuse-specular and normal-height textures.
+struct DefaultLayer
+{
+    float worldSize;
+    const char* diffuseSpecular;
+    const char* normalHeight;
+};
+const DefaultLayer kDefaultLayers[] = {
+    {100.0f, "dirt_grayrocky_diffusespecular.dds", "dirt_grayrocky_normalheight.dds"},
+    {30.0f, "grass_green-01_diffusespecular.dds", "grass_green-01_normalheight.dds"},
+    {200.0f, "growth_weirdfungus-03_diffusespecular.dds", "growth_weirdfungus-03_normalheight.dds"},
+};
+
+Ogre::Terrain::LayerInstance MakeLayer(float worldSize, const std::string& diffuse, const std::string& normal)
+{
+    Ogre::Terrain::LayerInstance layer;
+    layer.worldSize = worldSize;
+    layer.textureNames = {diffuse, normal};
+    return layer;
+}
+}
+
+std::vector<float> HeightmapTerrainPageSource::ConvertRaw(const std::vector<unsigned char>& bytes, int mapSize)
+{
+    const size_t side = mapSize > 0 ? size_t(mapSize) : 0;
+    if (bytes.size() != side * side * 2)
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "RAW size (" + Ogre::StringConverter::toString(bytes.size()) +
+                        ") does not agree with configuration settings.",
+                    "HeightmapTerrainPageSource::loadHeightmap");
+    std::vector<float> heights(side * side);
+    for (size_t row = 0; row < side; ++row)
+    {
+        const unsigned char* in = bytes.data() + row * side * 2;
+        float* out = heights.data() + (side - 1 - row) * side;
+        for (size_t column = 0; column < side; ++column)
+        {
+            const unsigned value = unsigned(in[2 * column]) | (unsigned(in[2 * column + 1]) << 8);
+            out[column] = float(value) / 65535.0f;
+        }
+    }
+    return heights;
+}
+
+bool HeightmapTerrainPageSource::loadHeightmap(Landscape& landscape)
+{
+    Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
+    const std::string& config = landscape.GetTerrainConfig();
+    if (config.empty() || !resources.resourceExists(Ogre::RGN_DEFAULT, config))
+        return false;
+
+    Ogre::ConfigFile file;
+    file.load(resources.openResource(config, Ogre::RGN_DEFAULT), "\t:=", true);
+    const Ogre::String pageSize = file.getSetting("PageSize");
+    if (!pageSize.empty())
+        landscape.SetTerrainSize(Ogre::StringConverter::parseInt(pageSize));
+    const Ogre::String worldX = file.getSetting("PageWorldX");
+    if (!worldX.empty())
+        landscape.SetTerrainWorldSize(Ogre::StringConverter::parseReal(worldX));
+    const float maxHeight = Ogre::StringConverter::parseReal(file.getSetting("MaxHeight", Ogre::BLANKSTRING, "100"));
+    const std::string image = file.getSetting("Heightmap.image");
+    const int mapSize = landscape.GetTerrainSize();
+
+    Ogre::Terrain::ImportData import;
+    import.terrainAlign = Ogre::Terrain::ALIGN_X_Z;
+    import.terrainSize = Ogre::uint16(mapSize);
+    import.worldSize = landscape.GetWorldSizeSetting();
+    import.inputScale = maxHeight;
+    import.maxBatchSize = 65;
+    import.minBatchSize = 33;
+    const std::vector<std::string>& diffuse = landscape.GetTerrainDiffuseSpecular();
+    if (diffuse.empty())
+    {
+        for (const DefaultLayer& layer : kDefaultLayers)
+            import.layerList.push_back(MakeLayer(layer.worldSize, layer.diffuseSpecular, layer.normalHeight));
+    }
+    else
+    {
+        const std::vector<std::string>& normal = landscape.GetTerrainNormalHeight();
+        const std::vector<float>& sizes = landscape.GetTerrainTexWorldSize();
+        for (size_t i = 0; i < diffuse.size() && i < normal.size() && i < sizes.size(); ++i)
+            import.layerList.push_back(MakeLayer(sizes[i], diffuse[i], normal[i]));
+    }
+
+    Ogre::DataStreamPtr stream = resources.openResource(image, Ogre::RGN_AUTODETECT);
+    std::vector<unsigned char> bytes(stream->size());
+    if (!bytes.empty())
+        stream->read(bytes.data(), bytes.size());
+    const std::vector<float> heights = ConvertRaw(bytes, mapSize);
+    // Owned by the import data, which the group copies with the samples.
+    import.inputFloat = OGRE_ALLOC_T(float, heights.size(), Ogre::MEMCATEGORY_GEOMETRY);
+    std::memcpy(import.inputFloat, heights.data(), heights.size() * sizeof(float));
+    import.deleteInputData = true;
+
+    Ogre::TerrainGroup* group = landscape.MakeTerrainGroup();
+    group->defineTerrain(0, 0, &import);
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class Landscape;
+
+// A landscape's terrain from a configuration file ("PageSize", "PageWorldX",
+// "MaxHeight", "Heightmap.image") and the raw height map it names: PageSize
+// x PageSize unsigned 16-bit little-endian samples, row after row.
+class HeightmapTerrainPageSource
+{
+public:
+    // Reads the landscape's "terrain" configuration and its height map and
+    // defines the landscape's terrain group from them; false when there is
+    // no such configuration. A height map of the wrong size throws Ogre's
+    // invalid-parameters exception.
+    static bool loadHeightmap(Landscape& landscape);
+
+    // The samples of a raw height map as fractions of the highest value,
+    // with the rows turned over: the first row of the file is the last of
+    // the terrain. Throws Ogre's invalid-parameters exception unless the
+    // bytes hold exactly mapSize x mapSize samples.
+    static std::vector<float> ConvertRaw(const std::vector<unsigned char>& bytes, int mapSize);
+};

@@ -1,0 +1,156 @@
+// The sky, the water plane, the sun and the split texture shadows of a
+// landscape.
+#include <OgreGpuProgramManager.h>
+#include <OgreLight.h>
+#include <OgreMaterialManager.h>
+#include <OgreMeshManager.h>
+#include <OgrePass.h>
+#include <OgreSceneManager.h>
+#include <OgreShadowCameraSetupPSSM.h>
+#include <OgreTechnique.h>
+
+#include "core/LogSystem.h"
+#include "render/GraphicsSystem.h"
+#include "world/Landscape.h"
+
+namespace
+{
+constexpr float kShadowFarDistance = 1150.0f;
+constexpr size_t kShadowTextures = 3;
+constexpr float kSplitPoints[] = {1.3f, 13.3f, 76.3f, 1150.0f};
+constexpr float kSplitPadding = 1.6f;
+constexpr float kOptimalAdjustFactors[] = {2.0f, 1.0f, 0.5f};
+constexpr float kCameraLightDirectionThreshold = 5.0f;
+constexpr float kSkyboxDistance = 500.0f;
+constexpr Ogre::uint8 kWaterRenderQueue = 6;
+constexpr float kWaterPlaneSize = 6000.0f;
+constexpr int kWaterPlaneSegments = 100;
+
+// Graphics shadow qualities.
+enum ShadowQuality
+{
+    ShadowLow = 2,
+    ShadowMedium = 3,
+    ShadowHigh = 4
+};
+}
+
+void Landscape::SetUpShadows()
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_usesSplitShadowMaps = true;
+    m_sceneManager->setShadowTechnique(Ogre::SHADOWTYPE_TEXTURE_MODULATIVE_INTEGRATED);
+    m_sceneManager->setShadowFarDistance(kShadowFarDistance);
+    m_sceneManager->setShadowTextureCountPerLightType(Ogre::Light::LT_DIRECTIONAL, kShadowTextures);
+    m_sceneManager->setShadowTextureCount(kShadowTextures);
+    m_sceneManager->setShadowTexturePixelFormat(Ogre::PF_FLOAT32_R);
+    ApplyShadowQuality();
+    m_sceneManager->setShadowTextureCasterMaterial(
+        Ogre::MaterialManager::getSingleton().getByName("shadow_caster_no_shadow"));
+
+    auto pssm = std::make_shared<Ogre::PSSMShadowCameraSetup>();
+    pssm->setSplitPoints(Ogre::PSSMShadowCameraSetup::SplitPointList(std::begin(kSplitPoints), std::end(kSplitPoints)));
+    pssm->setSplitPadding(kSplitPadding);
+    for (size_t i = 0; i < kShadowTextures; ++i)
+        pssm->setOptimalAdjustFactor(i, kOptimalAdjustFactors[i]);
+    pssm->setCameraLightDirectionThreshold(Ogre::Degree(kCameraLightDirectionThreshold));
+    m_sceneManager->setShadowCameraSetup(pssm);
+
+    Ogre::GpuProgramManager* programs = Ogre::GpuProgramManager::getSingletonPtr();
+    const auto& shared = programs ? programs->getAvailableSharedParameters() : Ogre::GpuProgramManager::SharedParametersMap();
+    auto found = shared.find("PSSMSharedParams");
+    if (found == shared.end())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    found->second->setNamedConstant("pssmSplitPoints",
+                                    Ogre::Vector4(kSplitPoints[0], kSplitPoints[1], kSplitPoints[2], kSplitPoints[3]));
+}
+
+void Landscape::ApplyShadowQuality()
+{
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    if (!m_sceneManager || !graphics)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    unsigned sizes[kShadowTextures];
+    switch (graphics->GetShadowQuality())
+    {
+    case ShadowLow:
+        sizes[0] = sizes[1] = sizes[2] = 1024;
+        break;
+    case ShadowMedium:
+        sizes[0] = 2048;
+        sizes[1] = sizes[2] = 1024;
+        break;
+    case ShadowHigh:
+        sizes[0] = sizes[1] = sizes[2] = 2048;
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    for (size_t i = 0; i < kShadowTextures; ++i)
+        m_sceneManager->setShadowTextureConfig(i, sizes[i], sizes[i], Ogre::PF_FLOAT32_R);
+}
+
+void Landscape::CreateSunLight()
+{
+    if (m_sunLightColour == Ogre::ColourValue::Black)
+        return;
+    Ogre::Light* sun = CreateDirectionalLight(m_name + " (sun light)", m_sunLightDirection, !m_noShadows,
+                                              m_sunLightColour);
+    if (!sun)
+        return;
+    sun->setSpecularColour(m_sunLightSpecular);
+    m_createdLights.push_back(sun);
+}
+
+void Landscape::CreateSkybox()
+{
+    if (m_skybox.empty() || !m_sceneManager)
+        return;
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(m_skybox, Ogre::RGN_AUTODETECT);
+    if (material)
+    {
+        material->load();
+        for (Ogre::Technique* technique : material->getTechniques())
+            for (Ogre::Pass* pass : technique->getPasses())
+                if (pass->hasFragmentProgram() &&
+                    pass->getFragmentProgramParameters()->_findNamedConstantDefinition("fogColour"))
+                    pass->getFragmentProgramParameters()->setNamedConstant("fogColour", m_fog);
+    }
+    const Ogre::Quaternion orientation(Ogre::Degree(m_skyboxRotateDegrees), m_skyboxRotateAxis);
+    m_sceneManager->setSkyBox(true, m_skybox, kSkyboxDistance, true, orientation, "Sky");
+}
+
+void Landscape::CreateWaterPlane()
+{
+    if (!m_waterPlaneEnabled)
+        return;
+    const std::string name = "OceanSurface: " + m_name;
+    const std::string mesh = name + " Plane";
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    if (!meshes.resourceExists(mesh, Ogre::RGN_DEFAULT))
+        meshes.createPlane(mesh, Ogre::RGN_DEFAULT, Ogre::Plane(Ogre::Vector3::UNIT_Y, 0.0f), kWaterPlaneSize,
+                           kWaterPlaneSize, kWaterPlaneSegments, kWaterPlaneSegments, true, 1, 1.0f, 1.0f,
+                           Ogre::Vector3::UNIT_Z, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+                           Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+    const float half = GetTerrainWorldSize() / 2.0f;
+    Ogre::SceneNode* node =
+        CreateSceneNode(name, Ogre::Vector3(half, m_waterPlaneHeight, half), Ogre::Quaternion::IDENTITY);
+    if (!node)
+        return;
+    Ogre::Entity* entity = CreateEntity(node, name, mesh);
+    if (!entity)
+        return;
+    entity->setMaterialName(m_waterPlaneMaterial, Ogre::RGN_AUTODETECT);
+    entity->setRenderQueueGroup(kWaterRenderQueue);
+}

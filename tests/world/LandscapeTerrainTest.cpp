@@ -1,0 +1,244 @@
+// A landscape's terrain from a raw 16-bit height map: the conversion with its
+// size check and row order, the queries (strict bounds, water, projection,
+// normal, parity), a height map of the wrong size that leaves the landscape
+// without terrain, and a person standing on the terrain's collision.
+#include <gtest/gtest.h>
+
+#include <OgreException.h>
+#include <OgreResourceGroupManager.h>
+#include <Terrain/OgreTerrain.h>
+#include <Terrain/OgreTerrainGroup.h>
+
+#include "core/OptionSystem.h"
+#include "physics/PhysicsFactory.h"
+#include "support/PersonTestWorld.h"
+#include "world/HeightmapTerrainPageSource.h"
+#include "world/Landscape.h"
+#include "world/SceneWorld.h"
+
+namespace
+{
+constexpr int kSize = 65;
+constexpr float kWorldSize = 128.0f;
+constexpr float kCell = kWorldSize / (kSize - 1);
+constexpr float kMaxHeight = 100.0f;
+
+// The raw sample at a column and file row: the first eight rows at the top
+// value, then flat ground at a fifth of it west of column 32 and a ramp
+// rising east of it.
+unsigned Sample(int column, int row)
+{
+    if (row < 8)
+        return 65535;
+    if (column < 32)
+        return 13107;
+    return 13107 + unsigned(column - 32) * 400;
+}
+
+std::vector<unsigned char> RawMap(int size)
+{
+    std::vector<unsigned char> bytes;
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column)
+        {
+            const unsigned value = Sample(column, row);
+            bytes.push_back(static_cast<unsigned char>(value & 0xff));
+            bytes.push_back(static_cast<unsigned char>(value >> 8));
+        }
+    return bytes;
+}
+
+// Puts a terrain into slot (0, 0) without loading it for rendering.
+class TestGroup : public Ogre::TerrainGroup
+{
+public:
+    using Ogre::TerrainGroup::TerrainGroup;
+    void Put(Ogre::Terrain* terrain) { getTerrainSlot(0, 0, true)->instance = terrain; }
+};
+
+class LandscapeTerrainTest : public ::testing::Test
+{
+protected:
+    LandscapeTerrainTest()
+    {
+        landscape = world.GetScene().AsLandscape();
+        heights = HeightmapTerrainPageSource::ConvertRaw(RawMap(kSize), kSize);
+        group = std::make_unique<TestGroup>(world.GetSceneManager(), Ogre::Terrain::ALIGN_X_Z, kSize, kWorldSize);
+        Ogre::Terrain* terrain = OGRE_NEW Ogre::Terrain(world.GetSceneManager());
+        Ogre::Terrain::ImportData import;
+        import.terrainAlign = Ogre::Terrain::ALIGN_X_Z;
+        import.terrainSize = kSize;
+        import.worldSize = kWorldSize;
+        import.inputScale = kMaxHeight;
+        import.pos = Ogre::Vector3(kWorldSize / 2, 0, kWorldSize / 2);
+        import.inputFloat = heights.data();
+        import.deleteInputData = false;
+        terrain->prepare(import);
+        group->Put(terrain);
+        landscape->SetTerrainSize(kSize);
+        landscape->SetTerrainWorldSize(kWorldSize);
+        landscape->SetTerrainGroup(group.get());
+    }
+
+    ~LandscapeTerrainTest() override { landscape->SetTerrainGroup(nullptr); }
+
+    // The user's local data, where the cooked terrain tiles go.
+    TempDir local;
+    ScopedEnv env{"XDG_DATA_HOME", local.Path()};
+    PersonTestWorld world{Scene::KindLandscape, -50.0f};
+    std::unique_ptr<Ogre::TerrainGlobalOptions> options = std::make_unique<Ogre::TerrainGlobalOptions>();
+    std::vector<float> heights;
+    std::unique_ptr<TestGroup> group;
+    Landscape* landscape = nullptr;
+};
+}
+
+TEST(HeightmapTerrainPageSourceTest, TheRawMapMustHoldPageSizeSquaredSamplesAndItsRowsTurnOver)
+{
+    // 512 x 512 samples declared as 513 a side.
+    try
+    {
+        HeightmapTerrainPageSource::ConvertRaw(RawMap(512), 513);
+        ADD_FAILURE() << "a short map was accepted";
+    }
+    catch (const Ogre::InvalidParametersException& error)
+    {
+        EXPECT_EQ(error.getDescription(), "RAW size (524288) does not agree with configuration settings.");
+        EXPECT_EQ(error.getSource(), "HeightmapTerrainPageSource::loadHeightmap");
+    }
+    const std::vector<float> heights = HeightmapTerrainPageSource::ConvertRaw(RawMap(kSize), kSize);
+    ASSERT_EQ(heights.size(), size_t(kSize) * kSize);
+    // The file's first row is the terrain's last; 65535 is the top.
+    EXPECT_FLOAT_EQ(heights[size_t(kSize - 1) * kSize], 1.0f);
+    EXPECT_FLOAT_EQ(heights[0], 13107.0f / 65535.0f);
+}
+
+TEST_F(LandscapeTerrainTest, HeightsComeFromTheRawMapInsideStrictBounds)
+{
+    float height = -1.0f;
+    // File row 2 lies at z = 2 cells: the top value is MaxHeight.
+    ASSERT_TRUE(landscape->InqTerrainHeight(10 * kCell, 2 * kCell, height));
+    EXPECT_NEAR(height, kMaxHeight, 1e-3f);
+    ASSERT_TRUE(landscape->InqTerrainHeight(40 * kCell, 30 * kCell, height));
+    EXPECT_NEAR(height, kMaxHeight * Sample(40, 30) / 65535.0f, 1e-3f);
+    EXPECT_EQ(world.Asserts(), 0);
+
+    // The edges and beyond answer nothing and leave the height alone.
+    struct Case
+    {
+        float x, z;
+    };
+    const Case outside[] = {{0, 50}, {kWorldSize, 50}, {50, 0}, {50, kWorldSize}, {-3, 50}, {50, -3}};
+    for (const Case& c : outside)
+    {
+        height = -7.0f;
+        EXPECT_FALSE(landscape->InqTerrainHeight(c.x, c.z, height)) << c.x << ", " << c.z;
+        EXPECT_FLOAT_EQ(height, -7.0f);
+        EXPECT_FALSE(landscape->IsInsideTerrain(Ogre::Vector3(c.x, 0, c.z)));
+    }
+    EXPECT_EQ(world.Asserts(), 6);
+
+    // Off the terrain the ground is the water, or 0 without it.
+    landscape->SetWaterPlane(false, 5.0f);
+    EXPECT_FLOAT_EQ(landscape->GetGroundHeight(-10, 50, true), 5.0f);
+    EXPECT_FLOAT_EQ(landscape->GetGroundHeight(-10, 50, false), 0.0f);
+    EXPECT_NEAR(landscape->GetGroundHeight(10 * kCell, 40 * kCell, true), 20.0f, 1e-3f);
+
+    // Projection: onto the ground inside, to 0 outside when forced.
+    Ogre::Vector3 inside(10 * kCell, 500, 40 * kCell);
+    EXPECT_TRUE(landscape->ProjectOntoTerrain(inside, false));
+    EXPECT_NEAR(inside.y, 20.0f, 1e-3f);
+    Ogre::Vector3 forced(-1, 500, 50);
+    EXPECT_TRUE(landscape->ProjectOntoTerrain(forced, true));
+    EXPECT_FLOAT_EQ(forced.y, 0.0f);
+    Ogre::Vector3 refused(-1, 500, 50);
+    const int before = world.Asserts();
+    EXPECT_FALSE(landscape->ProjectOntoTerrain(refused, false));
+    EXPECT_FLOAT_EQ(refused.y, 500.0f);
+    EXPECT_EQ(world.Asserts(), before + 1);
+}
+
+TEST_F(LandscapeTerrainTest, NormalsSlopesAndCellParity)
+{
+    // Flat ground west of column 32 faces straight up, in both cell rows.
+    for (float z : {40.5f * kCell, 41.5f * kCell})
+    {
+        EXPECT_EQ(landscape->GetTerrainNormal(10.3f * kCell, z), Ogre::Vector3(0, 1, 0)) << z;
+        EXPECT_FLOAT_EQ(landscape->GetTerrainSlope(10.3f * kCell, z), 0.0f);
+    }
+    // The ramp climbs 400 / 65535 x 100 per cell of 2 towards +x: its normal
+    // leans to -x, whichever triangle of the cell the point is in.
+    const float rise = 400.0f / 65535.0f * kMaxHeight;
+    const Ogre::Vector3 expected = Ogre::Vector3(-rise, kCell, 0).normalisedCopy();
+    for (float u : {0.2f, 0.8f})
+        for (float v : {0.2f, 0.8f})
+            for (int row : {40, 41})
+            {
+                const Ogre::Vector3 normal = landscape->GetTerrainNormal((45 + u) * kCell, (row + v) * kCell);
+                EXPECT_TRUE(normal.positionEquals(expected, 1e-4f)) << u << " " << v << " " << row << ": " << normal;
+            }
+    EXPECT_NEAR(landscape->GetTerrainSlope(45.5f * kCell, 40.5f * kCell),
+                Ogre::Math::ATan(rise / kCell).valueDegrees(), 1e-3f);
+
+    // Parity of the cell index, with its sign.
+    struct Case
+    {
+        float coordinate;
+        int parity;
+    };
+    const Case cases[] = {{0.5f * kCell, 0}, {1.5f * kCell, 1}, {2.5f * kCell, 0}, {-1.5f * kCell, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(landscape->GetTerrainCellParity(c.coordinate), c.parity) << c.coordinate;
+    EXPECT_FLOAT_EQ(landscape->GetTerrainCellSize(), kCell);
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST_F(LandscapeTerrainTest, APersonStandsOnTheTerrainAtTheRawMapsHeight)
+{
+    OptionSystem::Get()->m_alwaysRecalcLandscapePhysics = true;
+    ASSERT_NE(PhysicsFactory::Get()->CreateLandscapeActor(landscape), nullptr);
+    EXPECT_EQ(world.Asserts(), 0);
+
+    auto tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
+    // On the flat ground and on the ramp, at sample points of the map.
+    struct Case
+    {
+        int column, row;
+    };
+    const Case cases[] = {{12, 40}, {50, 30}};
+    for (const Case& c : cases)
+    {
+        const float ground = kMaxHeight * Sample(c.column, c.row) / 65535.0f;
+        Person* person = world.AddPerson(*tmpl, Ogre::Vector3(c.column * kCell, ground + 4.0f, c.row * kCell));
+        world.Run(2.0f);
+        // The capsule's centre stands half its height and its radius above
+        // the ground.
+        const Ogre::Vector3 centre = PersonTestWorld::ControllerPosition(person);
+        EXPECT_NEAR(centre.y - 1.0f, ground, 0.15f) << c.column << ", " << c.row;
+        EXPECT_NEAR(centre.x, c.column * kCell, 0.3f);
+    }
+}
+
+TEST(LandscapeTerrainBuildTest, AHeightMapOfTheWrongSizeLeavesTheLandscapeWithoutTerrain)
+{
+    PersonTestWorld world{Scene::KindLandscape, -50.0f};
+    TempDir dir;
+    dir.Write("short_terrain.cfg", "PageSize=65\nPageWorldX=128\nMaxHeight=100\nHeightmap.image=short.raw\n");
+    const std::vector<unsigned char> bytes = RawMap(64);
+    dir.Write("short.raw", std::string(bytes.begin(), bytes.end()));
+    Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
+    resources.addResourceLocation(dir.Path(), "FileSystem", Ogre::RGN_DEFAULT);
+    resources.initialiseResourceGroup(Ogre::RGN_DEFAULT);
+
+    Landscape* landscape = world.GetScene().AsLandscape();
+    landscape->LoadXML(scenetest::Parse("<landscape><name>Short</name><entrance_position>1 1 1</entrance_position>"
+                                        "<landing_position>1 1 1</landing_position><resource_planet>false"
+                                        "</resource_planet><sun_light_direction>1 -1 0</sun_light_direction>"
+                                        "<terrain>short_terrain.cfg</terrain></landscape>"));
+    landscape->CreateTerrain();
+    EXPECT_EQ(landscape->GetTerrainGroup(), nullptr);
+    EXPECT_EQ(landscape->GetActor(), nullptr);
+    EXPECT_NE(world.LogText().find("RAW size (8192) does not agree with configuration settings."), std::string::npos);
+    // The configuration's page size took the place of the file's map size.
+    EXPECT_EQ(landscape->GetTerrainSize(), 65);
+}

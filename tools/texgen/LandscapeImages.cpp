@@ -1,0 +1,165 @@
+// The planet surfaces' pictures: Velmora Prime's 16-bit height map (513
+// samples a side) with the configuration that describes it, the two blend
+// maps of its terrain layers and the diffuse-specular and normal-height
+// textures of its three default layers.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+#include "TextureImages.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int kSamples = 513;
+constexpr int kBlendSize = 512;
+constexpr int kLayerSize = 256;
+constexpr float kPi = 3.14159265f;
+
+float Smooth(float edge0, float edge1, float x)
+{
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// The ground at u (east) and v (south) from 0 to 1, as a fraction of the
+// highest height: rolling hills, a river valley across the south that lies
+// below the water (at 0.15) and a flat colony site north-west of the middle.
+float Height(float u, float v)
+{
+    float h = 0.32f + 0.12f * std::sin(u * 2.0f * kPi * 2.0f) * std::cos(v * 2.0f * kPi * 1.5f) +
+              0.06f * std::sin((u + 2.0f * v) * 2.0f * kPi * 3.0f);
+    // Hills rise towards the east edge.
+    h += 0.35f * Smooth(0.6f, 1.0f, u);
+    // The valley: a trough along v = 0.78 whose floor lies under the water.
+    const float valley = std::exp(-std::pow((v - 0.78f) / 0.07f, 2.0f));
+    h = h * (1.0f - valley) + 0.05f * valley;
+    // The colony site: flat at 0.3 within 0.08 of (0.35, 0.35), blending out
+    // by 0.16.
+    const float d = std::hypot(u - 0.35f, v - 0.35f);
+    const float flat = 1.0f - Smooth(0.08f, 0.16f, d);
+    h = h * (1.0f - flat) + 0.3f * flat;
+    return std::clamp(h, 0.0f, 1.0f);
+}
+
+bool WriteHeightmap(const fs::path& folder)
+{
+    std::vector<unsigned char> bytes;
+    bytes.reserve(size_t(kSamples) * kSamples * 2);
+    for (int row = 0; row < kSamples; ++row)
+        for (int column = 0; column < kSamples; ++column)
+        {
+            const float h = Height(float(column) / (kSamples - 1), float(row) / (kSamples - 1));
+            const unsigned value = unsigned(std::lround(h * 65535.0f));
+            bytes.push_back(static_cast<unsigned char>(value & 0xff));
+            bytes.push_back(static_cast<unsigned char>(value >> 8));
+        }
+    std::ofstream raw(folder / "velmora_prime_height.raw", std::ios::binary);
+    raw.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream config(folder / "velmora_prime_terrain.cfg");
+    config << "# Velmora Prime's terrain: 513 x 513 samples over 2048 units, 200 high.\n"
+              "PageSize=513\nPageWorldX=2048\nMaxHeight=200\nHeightmap.image=velmora_prime_height.raw\n";
+    return bool(raw) && bool(config);
+}
+
+// Blend map 0 carries the grass layer (the middle heights), blend map 1 the
+// fungus layer (the wet ground near the valley).
+bool WriteBlendMaps(const fs::path& folder)
+{
+    texgen::Canvas grass(kBlendSize, kBlendSize);
+    texgen::Canvas fungus(kBlendSize, kBlendSize);
+    for (int y = 0; y < kBlendSize; ++y)
+        for (int x = 0; x < kBlendSize; ++x)
+        {
+            const float u = (x + 0.5f) / kBlendSize;
+            const float v = (y + 0.5f) / kBlendSize;
+            const float h = Height(u, v);
+            const float g = Smooth(0.18f, 0.25f, h) * (1.0f - Smooth(0.5f, 0.6f, h));
+            const float f = 1.0f - Smooth(0.12f, 0.2f, h);
+            const auto level = [](float value) {
+                const uint8_t b = static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+                return texgen::Colour{b, b, b, 255};
+            };
+            grass.Set(x, y, level(g));
+            fungus.Set(x, y, level(f));
+        }
+    return grass.WritePNG((folder / "blendmap0.png").string()) && fungus.WritePNG((folder / "blendmap1.png").string());
+}
+
+float Noise(int x, int y, unsigned seed)
+{
+    unsigned n = unsigned(x) * 374761393u + unsigned(y) * 668265263u + seed * 2246822519u;
+    n = (n ^ (n >> 13)) * 1274126177u;
+    return float((n ^ (n >> 16)) & 0xffff) / 65535.0f;
+}
+
+// A tiling ground texture: the colour with speckles, the specular in alpha.
+teximages::Image Diffuse(const std::string& name, float r, float g, float b, float specular, unsigned seed)
+{
+    teximages::Image image{name, kLayerSize, std::vector<uint8_t>(size_t(kLayerSize) * kLayerSize * 4)};
+    for (int y = 0; y < kLayerSize; ++y)
+        for (int x = 0; x < kLayerSize; ++x)
+        {
+            const float shade = 0.75f + 0.5f * Noise(x, y, seed) * Noise(x / 4, y / 4, seed + 1);
+            uint8_t* pixel = &image.rgba[(size_t(y) * kLayerSize + x) * 4];
+            pixel[0] = static_cast<uint8_t>(std::min(255.0f, r * shade * 255.0f));
+            pixel[1] = static_cast<uint8_t>(std::min(255.0f, g * shade * 255.0f));
+            pixel[2] = static_cast<uint8_t>(std::min(255.0f, b * shade * 255.0f));
+            pixel[3] = static_cast<uint8_t>(specular * 255.0f);
+        }
+    return image;
+}
+
+// A flat normal map (straight up in tangent space) with the height in alpha.
+teximages::Image NormalHeight(const std::string& name, unsigned seed)
+{
+    teximages::Image image{name, kLayerSize, std::vector<uint8_t>(size_t(kLayerSize) * kLayerSize * 4)};
+    for (int y = 0; y < kLayerSize; ++y)
+        for (int x = 0; x < kLayerSize; ++x)
+        {
+            uint8_t* pixel = &image.rgba[(size_t(y) * kLayerSize + x) * 4];
+            pixel[0] = 128;
+            pixel[1] = 128;
+            pixel[2] = 255;
+            pixel[3] = static_cast<uint8_t>(Noise(x / 8, y / 8, seed) * 255.0f);
+        }
+    return image;
+}
+
+bool WriteDds(const fs::path& folder, const teximages::Image& image)
+{
+    const std::vector<uint8_t> bytes = teximages::EncodeDds(image);
+    std::ofstream file(folder / image.name, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(file);
+}
+}
+
+namespace landscapeimages
+{
+bool WriteAll(const fs::path& out)
+{
+    fs::create_directories(out / "landscape");
+    fs::create_directories(out / "textures");
+    const std::vector<teximages::Image> layers = {
+        Diffuse("dirt_grayrocky_diffusespecular.dds", 0.45f, 0.42f, 0.4f, 0.2f, 1),
+        NormalHeight("dirt_grayrocky_normalheight.dds", 2),
+        Diffuse("grass_green-01_diffusespecular.dds", 0.25f, 0.5f, 0.18f, 0.05f, 3),
+        NormalHeight("grass_green-01_normalheight.dds", 4),
+        Diffuse("growth_weirdfungus-03_diffusespecular.dds", 0.5f, 0.3f, 0.45f, 0.1f, 5),
+        NormalHeight("growth_weirdfungus-03_normalheight.dds", 6),
+    };
+    bool ok = WriteHeightmap(out / "landscape") && WriteBlendMaps(out / "landscape");
+    for (const teximages::Image& image : layers)
+        ok = WriteDds(out / "textures", image) && ok;
+    if (!ok)
+        std::fprintf(stderr, "texgen: cannot write the landscape pictures\n");
+    return ok;
+}
+}
