@@ -19,6 +19,7 @@
 #include "objects/Planet.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
+#include "world/SceneFile.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
 
@@ -121,43 +122,11 @@ void Landscape::Fields(Io& io)
     io.Field("m_fDamMultZid", m_damMultZid);
 }
 
-void Landscape::LoadXML(const XmlElement& e)
+void Landscape::LoadXML(const XmlElement& element)
 {
-    std::vector<std::string> chain;
-    LoadFile(e, chain);
-}
-
-void Landscape::LoadFile(const XmlElement& e, std::vector<std::string>& chain)
-{
-    if (e.GetChild("filename"))
-    {
-        std::string file;
-        ReadStdString(e, "filename", file, true);
-        if (!IsSafeRelativePath(file))
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Landscape: refused the file \"" + file + "\" outside the landscape folder", 2);
-            return;
-        }
-        // A file that leads back to itself would be read for ever.
-        if (std::find(chain.begin(), chain.end(), file) != chain.end())
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Landscape: the file \"" + file + "\" names itself through \"filename\"; it is not read again", 2);
-            return;
-        }
-        std::string error;
-        const XmlElement root = TryOpenDocument(kLandscapeFolder + file, "landscape", error);
-        if (!root)
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Landscape: " + error, 2);
-            return;
-        }
-        chain.push_back(file);
-        LoadFile(root, chain);
+    const XmlElement e = FollowSceneFile(element, "Landscape", kLandscapeFolder);
+    if (!e)
         return;
-    }
     Scene::LoadXML(e);
     FieldReader::Load(*this, e);
     CheckFile();

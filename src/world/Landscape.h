@@ -208,7 +208,6 @@ public:
     }
 
 private:
-    void LoadFile(const XmlElement& element, std::vector<std::string>& chain);
     void CheckFile();
     void WriteSpotOwners(XmlElement& e, const std::string& index, const std::string& owner,
                          const std::map<int, MID>& owners) const;

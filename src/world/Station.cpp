@@ -20,6 +20,7 @@
 #include "story/TutorialSystem.h"
 #include "world/Decor.h"
 #include "world/RoomSystem.h"
+#include "world/SceneFile.h"
 #include "world/SceneSystem.h"
 
 namespace
@@ -42,42 +43,11 @@ Station::Station(const std::string& name, const std::string& descriptor) : Stati
     m_stationDescriptor = descriptor;
 }
 
-void Station::LoadXML(const XmlElement& e)
+void Station::LoadXML(const XmlElement& element)
 {
-    std::vector<std::string> chain;
-    LoadFile(e, chain);
-}
-
-void Station::LoadFile(const XmlElement& e, std::vector<std::string>& chain)
-{
-    if (e.GetChild("filename"))
-    {
-        std::string file;
-        ReadStdString(e, "filename", file, true);
-        if (!IsSafeRelativePath(file))
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Station: refused the file \"" + file + "\" outside the station folder", 2);
-            return;
-        }
-        if (std::find(chain.begin(), chain.end(), file) != chain.end())
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Station: the file \"" + file + "\" names itself through \"filename\"; it is not read again", 2);
-            return;
-        }
-        std::string error;
-        const XmlElement root = TryOpenDocument(kStationFolder + file, "station", error);
-        if (!root)
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Station: " + error, 2);
-            return;
-        }
-        chain.push_back(file);
-        LoadFile(root, chain);
+    const XmlElement e = FollowSceneFile(element, "Station", kStationFolder);
+    if (!e)
         return;
-    }
     Scene::LoadXML(e);
     ReadVector3(e, "entrance_position", m_entrancePosition, true);
     ReadQuaternion(e, "entrance_orientation", m_entranceOrientation, false);

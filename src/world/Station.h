@@ -68,8 +68,6 @@ public:
     bool IsHostileAlertRaised() const { return m_hostileAlert; }
 
 private:
-    void LoadFile(const XmlElement& element, std::vector<std::string>& chain);
-
     int m_faction = 0;
     MID m_orbitPlanetMID = 0;
     MID m_associatedShipMID = 0;

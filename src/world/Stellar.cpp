@@ -24,6 +24,7 @@
 #include "render/CameraSystem.h"
 #include "travel/WormholeSystem.h"
 #include "world/AsteroidField.h"
+#include "world/SceneFile.h"
 #include "world/SceneSystem.h"
 
 namespace
@@ -112,42 +113,11 @@ void Stellar::Fields(Io& io)
     io.Field("allow_pirates", m_allowPirates, kRequired);
 }
 
-void Stellar::LoadXML(const XmlElement& e)
+void Stellar::LoadXML(const XmlElement& element)
 {
-    std::vector<std::string> chain;
-    LoadFile(e, chain);
-}
-
-void Stellar::LoadFile(const XmlElement& e, std::vector<std::string>& chain)
-{
-    if (e.GetChild("filename"))
-    {
-        std::string file;
-        ReadStdString(e, "filename", file, true);
-        if (!IsSafeRelativePath(file))
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Stellar: refused the file \"" + file + "\" outside the stellar folder", 2);
-            return;
-        }
-        if (std::find(chain.begin(), chain.end(), file) != chain.end())
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Stellar: the file \"" + file + "\" names itself through \"filename\"; it is not read again", 2);
-            return;
-        }
-        std::string error;
-        const XmlElement root = TryOpenDocument(kStellarFolder + file, "stellar", error);
-        if (!root)
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("Stellar: " + error, 2);
-            return;
-        }
-        chain.push_back(file);
-        LoadFile(root, chain);
+    const XmlElement e = FollowSceneFile(element, "Stellar", kStellarFolder);
+    if (!e)
         return;
-    }
     Scene::LoadXML(e);
     FieldReader::Load(*this, e);
 }

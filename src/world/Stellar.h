@@ -121,8 +121,6 @@ public:
     void Fields(Io& io);
 
 private:
-    // chain: the stellar files being read, to refuse one that names itself.
-    void LoadFile(const XmlElement& element, std::vector<std::string>& chain);
     static FactionPair Ordered(int factionA, int factionB);
 
     void CreateSkybox();
