@@ -32,6 +32,22 @@
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
 
+namespace
+{
+// One shot's ammunition from the weapon's own record; a component only
+// fires with some left, so an empty magazine here is a fault.
+bool TakeAmmo(WeaponStats& own)
+{
+    if (!own.HasAmmo())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    own.UseAmmo();
+    return true;
+}
+}
+
 CombatSystem::CombatSystem() = default;
 
 CombatSystem::~CombatSystem() = default;
@@ -140,12 +156,8 @@ void CombatSystem::FireBeam(Beam* beam, const Ogre::Vector3& leftOffset, const O
         return;
     }
     WeaponStats& own = beam->GetWeaponStats();
-    if (!own.HasAmmo())
-    {
-        GAME_ASSERT_FAIL();
+    if (!TakeAmmo(own))
         return;
-    }
-    own.UseAmmo();
     const WeaponStats& bolts = beam->GetTemplate() ? beam->GetTemplate()->GetWeaponStats() : own;
     const Ogre::Vector3 position = ship->GetPosition();
     const Ogre::Quaternion orientation = ship->GetOrientation();
@@ -215,12 +227,8 @@ void CombatSystem::FireMissileBay(MissileBay* bay, const Ogre::Vector3& launchOf
         return;
     }
     WeaponStats& own = bay->GetWeaponStats();
-    if (!own.HasAmmo())
-    {
-        GAME_ASSERT_FAIL();
+    if (!TakeAmmo(own))
         return;
-    }
-    own.UseAmmo();
     const WeaponStats& missiles = bay->GetTemplate() ? bay->GetTemplate()->GetWeaponStats() : own;
     const Ogre::Quaternion orientation = ship->GetOrientation();
     const Ogre::Vector3 origin = ship->GetPosition() + orientation * launchOffset;

@@ -440,16 +440,13 @@ void ShipController::UseShipComponent(int kind, Ship* ship)
         sound->PlayUISound(UISound_Error, false);
         break;
     case ShipComponent_MissileBay:
-        if (launchable && ship->HasComponent(kind))
+    case ShipComponent_EMP:
+        if (!launchable || !ship->HasComponent(kind))
+            sound->PlayUISound(UISound_Error, false);
+        else if (kind == ShipComponent_MissileBay)
             ship->GetMissileBay()->SetFiring(true);
         else
-            sound->PlayUISound(UISound_Error, false);
-        break;
-    case ShipComponent_EMP:
-        if (launchable && ship->HasComponent(kind))
             ship->GetEMP()->SetFiring(true);
-        else
-            sound->PlayUISound(UISound_Error, false);
         break;
     case ShipComponent_ShieldGen:
         if (ship->HasComponent(kind))
