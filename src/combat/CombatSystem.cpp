@@ -12,12 +12,41 @@
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "input/InputSystem.h"
+#include "combat/DetectSystem.h"
+#include "core/MathUtil.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
 #include "objects/Beam.h"
+#include "objects/EMP.h"
+#include "objects/MissileBay.h"
+#include "objects/ShieldGen.h"
 #include "objects/Ship.h"
+#include "render/CameraSystem.h"
+#include "screens/UITextMessage.h"
+#include "sound/SoundSystem.h"
+#include "ui/UIIncomingMissile.h"
 #include "ui/UISelection.h"
+#include "ui/UISoundType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "world/Stellar.h"
+
+namespace
+{
+// One shot's ammunition from the weapon's own record; a component only
+// fires with some left, so an empty magazine here is a fault.
+bool TakeAmmo(WeaponStats& own)
+{
+    if (!own.HasAmmo())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    own.UseAmmo();
+    return true;
+}
+}
 
 CombatSystem::CombatSystem() = default;
 
@@ -110,7 +139,8 @@ Mobile* CombatSystem::GetShipTarget(const Ship* ship) const
 {
     if (!ship || !InputSystem::Get()->IsControlled(ship))
         return nullptr;  // Pilots keep no targets yet.
-    const UISelection* selection = UISystem::Get()->GetScreen<UISelection>();
+    UISystem* ui = UISystem::Get();
+    const UISelection* selection = ui->HasScreens() ? ui->GetScreen<UISelection>() : nullptr;
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!selection || !scene || selection->GetTarget() == 0)
         return nullptr;
@@ -126,12 +156,8 @@ void CombatSystem::FireBeam(Beam* beam, const Ogre::Vector3& leftOffset, const O
         return;
     }
     WeaponStats& own = beam->GetWeaponStats();
-    if (!own.HasAmmo())
-    {
-        GAME_ASSERT_FAIL();
+    if (!TakeAmmo(own))
         return;
-    }
-    own.UseAmmo();
     const WeaponStats& bolts = beam->GetTemplate() ? beam->GetTemplate()->GetWeaponStats() : own;
     const Ogre::Vector3 position = ship->GetPosition();
     const Ogre::Quaternion orientation = ship->GetOrientation();
@@ -149,4 +175,162 @@ void CombatSystem::FireBeam(Beam* beam, const Ogre::Vector3& leftOffset, const O
     }
     bullets->CreateMuzzleFlash(kShipMuzzleFlash, leftOffset, ship, Ogre::ColourValue::White, 50.0f);
     bullets->CreateMuzzleFlash(kShipMuzzleFlash, rightOffset, ship, Ogre::ColourValue::White, 50.0f);
+}
+
+void CombatSystem::RefuseShipAbility(const Ship* ship, const char* textId, float seconds)
+{
+    if (!ship || !InputSystem::Get()->IsControlled(ship))
+        return;
+    SoundSystem::Get()->PlayUISound(UISound_Error, false);
+    const TextDirectory* texts = TextDirectory::Get();
+    UITextMessage::Show(texts ? texts->LookupText(textId) : std::string(textId), seconds);
+}
+
+bool CombatSystem::ShipAbilityMayRun(const Ship* ship)
+{
+    if (!ship || ship->IsJumpEngaged())
+        return false;
+    Scene* scene = ship->GetScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return scene->GetKind() != Scene::KindStellar || !scene->AsStellar()->HasStablePoints();
+}
+
+float CombatSystem::GetMissileSteeringFactor(const Ship* ship) const
+{
+    if (!ship || !InputSystem::Get()->IsControlled(ship))
+        return 1.0f;
+    switch (m_spaceDifficulty)
+    {
+    case DifficultyEasy:
+        return 1.4f;
+    case DifficultyMedium:
+        return 1.2f;
+    case DifficultyHard:
+        return 1.1f;
+    default:
+        GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
+}
+
+void CombatSystem::FireMissileBay(MissileBay* bay, const Ogre::Vector3& launchOffset, MID targetMID)
+{
+    Ship* ship = bay ? bay->GetShip() : nullptr;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!ship || !scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    WeaponStats& own = bay->GetWeaponStats();
+    if (!TakeAmmo(own))
+        return;
+    const WeaponStats& missiles = bay->GetTemplate() ? bay->GetTemplate()->GetWeaponStats() : own;
+    const Ogre::Quaternion orientation = ship->GetOrientation();
+    const Ogre::Vector3 origin = ship->GetPosition() + orientation * launchOffset;
+    Ogre::Vector3 direction = orientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    Mobile* target = targetMID != 0 ? scene->GetMobile(targetMID) : nullptr;
+    InputSystem* input = InputSystem::Get();
+    const bool player = input->IsControlled(ship);
+    // The player's missile leaves toward its target, except at a battleship,
+    // which it meets ahead.
+    const bool battleship = target && target->IsMobileType(MobileType_Ship) && target->AsShip()->IsBattleship();
+    if (player && target && !battleship && target->GetPosition() != origin)
+        direction = (target->GetPosition() - origin).normalisedCopy();
+    BulletSystem* bullets = BulletSystem::Get();
+    Bullet* missile = bullets->FireBullet(ship, origin, direction, target, missiles, 1.0f, true, false);
+    if (!missile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    missile->m_missile = true;
+    missile->m_targetMID = targetMID;
+    missile->m_homingTargetMID = target ? targetMID : 0;
+    const float steering = GetMissileSteeringFactor(ship);
+    missile->m_steeringFactor = ship->HasExperimentalTech(ShipTech_AdvMissileGuidance) ? 2.0f * steering : steering;
+    if (ship->HasExperimentalTech(ShipTech_AdvMissileCharge))
+        missile->m_damageMultiplier = 1.5f;
+    // On easy the player has more time to meet a missile aimed at him.
+    if (m_spaceDifficulty == DifficultyEasy && target && input->IsControlled(target))
+        missile->SetDirection(missile->m_velocity * 0.75f);
+    bullets->CreateMuzzleFlash(kShipMuzzleFlash, launchOffset, ship, Ogre::ColourValue::White, 80.0f);
+    bullets->CreateMuzzleFlash(kShipMuzzleFlash, launchOffset, ship, Ogre::ColourValue::White, 80.0f);
+    CameraSystem* camera = CameraSystem::Get();
+    if (camera->IsWatching(ship))
+        camera->StartCameraShake(0.15f, 20.0f, 1.0f);
+}
+
+void CombatSystem::FireEMP(EMP* emp)
+{
+    Ship* ship = emp ? emp->GetShip() : nullptr;
+    if (!ship || emp->GetCharges() <= 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    emp->UseCharge();
+    const float range = emp->GetRange();
+    const Ogre::Vector3 centre = ship->GetPosition();
+    BulletSystem* bullets = BulletSystem::Get();
+    int destroyed = 0;
+    for (Bullet* bullet : bullets->GetBullets())
+        if (bullet->m_missile && !bullet->m_dead && bullet->m_targetMID == ship->GetMID() &&
+            bullet->GetPosition().distance(centre) <= range)
+        {
+            bullets->EndBullet(bullet);
+            ++destroyed;
+        }
+    CameraSystem* camera = CameraSystem::Get();
+    if (camera->IsWatching(ship))
+    {
+        camera->StartCameraShake(0.5f, 20.0f, 4.0f);
+        UISystem* ui = UISystem::Get();
+        if (ui->HasScreens())
+            if (UIIncomingMissile* incoming = ui->GetScreen<UIIncomingMissile>())
+                incoming->AddDiffusedMissiles(destroyed);
+        SoundSystem::Get()->PlaySound2D(kEMPSounds[MathUtil::Rand() % 3], SoundSystem::Group3D, 0.8f, 0.4f, 0.0f,
+                                        false);
+    }
+    if (ship->HasExperimentalTech(ShipTech_ShieldGenDisruptor))
+        DisruptShieldGens(ship);
+}
+
+void CombatSystem::DisruptShieldGens(const Ship* ship)
+{
+    const FactionSystem* factions = FactionSystem::Get();
+    if (ship->GetFaction() == Faction_Neutral || !ship->GetScene())
+        return;
+    const float until = TimeSystem::Get()->GetGameTime() + kDisruptionSeconds;
+    for (Mobile* mobile : DetectSystem::Get()->QueryNearbyMobiles(ship->GetPosition(), kDisruptorRange))
+    {
+        if (mobile == ship || !mobile->IsMobileType(MobileType_Ship) ||
+            factions->GetRelation(mobile->GetFaction(), ship->GetFaction()) != Relation_Hostile)
+            continue;
+        Ship* other = mobile->AsShip();
+        if (!other->HasComponent(ShipComponent_ShieldGen))
+            continue;
+        other->GetShieldGen()->SetDisruptedUntil(until);
+        if (other->GetScene() == SceneSystem::Get()->GetCurrentScene())
+            if (other->GetSceneNode())
+                SoundSystem::Get()->PlaySound3DOnNode(kShieldGenSound, other->GetSceneNode(), 100.0f, 0.6f, 1.0f,
+                                                      false, SoundSystem::Group3D, 0.0f, 0.0f);
+    }
+}
+
+void CombatSystem::ActivateShieldGen(ShieldGen* generator)
+{
+    Ship* ship = generator ? generator->GetShip() : nullptr;
+    if (!ship || !ship->GetSceneNode() || generator->GetCharges() <= 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    generator->UseCharge();
+    if (CameraSystem::Get()->IsWatching(ship))
+        SoundSystem::Get()->PlaySound2D(kShieldGenSound, SoundSystem::Group3D, 0.8f, 0.85f, 0.0f, true);
 }

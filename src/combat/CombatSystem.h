@@ -7,7 +7,10 @@
 #include <OgreVector3.h>
 
 class Beam;
+class EMP;
+class MissileBay;
 class Mobile;
+class ShieldGen;
 class Person;
 class Ship;
 
@@ -54,6 +57,31 @@ public:
     // else its pilot's target (none without a pilot).
     Mobile* GetShipTarget(const Ship* ship) const;
     static constexpr const char* kShipMuzzleFlash = "bullet/muzzle_flash_ship";
+    // One homing missile from a point in the ship's own frame at the object
+    // of that MID (0: none) in the current scene; uses a missile.
+    void FireMissileBay(MissileBay* bay, const Ogre::Vector3& launchOffset, MID targetMID);
+    // How hard the ship's missiles turn toward their targets: the player's
+    // by the space difficulty, everyone else's 1.
+    float GetMissileSteeringFactor(const Ship* ship) const;
+    // One pulse: uses a charge and destroys the missiles homing on the ship
+    // within its range; with the disruptor it also shuts down the shield
+    // generators of hostile ships near it.
+    void FireEMP(EMP* emp);
+    // One shield burst of the generator: uses a charge and shows the burst.
+    void ActivateShieldGen(ShieldGen* generator);
+    // The ship's ability components refuse a use: the player's ship tells
+    // the player with the text of that id for so long, and the error sound;
+    // other ships are refused silently.
+    static void RefuseShipAbility(const Ship* ship, const char* textId, float seconds);
+    // Whether the ship's ability components may act this frame: not while
+    // its jump is engaged, outside a scene or in a wormhole passage.
+    static bool ShipAbilityMayRun(const Ship* ship);
+    static constexpr float kDisruptorRange = 250.0f;
+    static constexpr float kDisruptionSeconds = 15.0f;
+    static constexpr const char* kEMPSounds[] = {"weapon/emp/EMP_EnergyBolt 8006_44_1.ogg",
+                                                 "weapon/emp/EMP_EnergyBolt 8006_44_2.ogg",
+                                                 "weapon/emp/EMP_EnergyBolt 8006_45_1.ogg"};
+    static constexpr const char* kShieldGenSound = "shield/HitElectronic 8006_80_3.ogg";
 
     // Whether the item in the selected weapon slot may still fire: true
     // unless it holds a gun whose magazine is empty.
@@ -89,6 +117,10 @@ public:
     void SetPlanetAutoAim(bool on) { m_planetAutoAim = on; }
 
 private:
+    // The EMP disruptor: hostile ships near the ship lose their shield
+    // generators for a while.
+    void DisruptShieldGens(const Ship* ship);
+
     int m_spaceDifficulty = DifficultyMedium;
     int m_planetDifficulty = DifficultyMedium;
     bool m_spaceAutoAim = true;

@@ -7,9 +7,17 @@
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
 #include "input/PanelControls.h"
+#include "combat/CombatSystem.h"
 #include "objects/Beam.h"
+#include "objects/EMP.h"
 #include "objects/Engine.h"
+#include "objects/MissileBay.h"
+#include "objects/ShieldGen.h"
 #include "objects/Ship.h"
+#include "objects/TeleportationDrive.h"
+#include "sound/SoundSystem.h"
+#include "ui/UIShipSlots.h"
+#include "ui/UISoundType.h"
 #include "render/CameraSystem.h"
 #include "render/ShipCam.h"
 #include "ui/UISystem.h"
@@ -385,8 +393,73 @@ void ShipController::DoControl(int control)
     case Control_SelectNextEnemy:
         SelectTarget(control == Control_SelectNextEnemy);
         break;
+    case Control_Weapon1:
+    case Control_Weapon2:
+    case Control_Weapon3:
+        UseSlot(ship, static_cast<unsigned>(control - Control_Weapon1));
+        break;
+    case Control_Slot1:
+    case Control_Slot1 + 1:
+    case Control_Slot1 + 2:
+    case Control_Slot1 + 3:
+        UseSlot(ship, static_cast<unsigned>(control - Control_Slot1));
+        break;
+    case Control_UseSlot:
+        UseShipComponent(ship->GetSelectedSlotComponentKind(), ship);
+        break;
     default:
         PanelControls::Carry(control, ship, PanelControls::Controlled_Ship);
+        break;
+    }
+}
+
+void ShipController::UseSlot(Ship* ship, unsigned slot)
+{
+    ship->SetSelectedShipSlot(slot);
+    UISystem* ui = UISystem::Get();
+    if (ui->HasScreens())
+        if (UIShipSlots* slots = ui->GetScreen<UIShipSlots>())
+            slots->SetSelectedSlot();
+    UseShipComponent(ship->GetSlotComponentKind(static_cast<int>(slot)), ship);
+}
+
+void ShipController::UseShipComponent(int kind, Ship* ship)
+{
+    if (!ship || !ship->GetScene())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SoundSystem* sound = SoundSystem::Get();
+    // Missiles and pulses wait for the ship to be out of a jump and of a
+    // wormhole passage.
+    const bool launchable = CombatSystem::ShipAbilityMayRun(ship);
+    switch (kind)
+    {
+    case ShipComponent_None:
+        sound->PlayUISound(UISound_Error, false);
+        break;
+    case ShipComponent_MissileBay:
+    case ShipComponent_EMP:
+        if (!launchable || !ship->HasComponent(kind))
+            sound->PlayUISound(UISound_Error, false);
+        else if (kind == ShipComponent_MissileBay)
+            ship->GetMissileBay()->SetFiring(true);
+        else
+            ship->GetEMP()->SetFiring(true);
+        break;
+    case ShipComponent_ShieldGen:
+        if (ship->HasComponent(kind))
+            ship->GetShieldGen()->SetFiring(true);
+        break;
+    case ShipComponent_TeleportationDrive:
+        // Choosing a destination belongs to the ship screen; here a running
+        // countdown is called off.
+        if (auto* drive = static_cast<TeleportationDrive*>(ship->GetComponent(kind)); drive && drive->IsActive())
+            drive->Cancel();
+        break;
+    default:
+        GAME_ASSERT_FAIL();
         break;
     }
 }

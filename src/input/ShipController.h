@@ -59,6 +59,10 @@ private:
     void SteerShip(Ship* ship, Engine* engine, float dt, const Steering& steering);
     // The beam charges exactly while "Fire" is held.
     void ChargeBeam(Ship* ship);
+    // Selects an ability slot, highlights it and uses its component.
+    void UseSlot(Ship* ship, unsigned slot);
+    // The ability component of that kind (0: an empty slot) starts its use.
+    void UseShipComponent(int kind, Ship* ship);
     void Throttle(Engine* engine, ControlScheme* scheme, float dt);
     void StrafeWithStick(Engine* engine, ControlScheme* scheme, float dt);
     static bool CanHandleEvents();

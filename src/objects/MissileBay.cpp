@@ -1,10 +1,103 @@
 #include "objects/MissileBay.h"
 
-MissileBay::MissileBay(const MissileBay& other) : ShipComponent(other), m_weaponStats(other.m_weaponStats) {}
+#include <algorithm>
+
+#include "combat/CombatSystem.h"
+#include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Hull.h"
+#include "objects/Ship.h"
+#include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
+#include "ui/UISelection.h"
+#include "ui/UISystem.h"
+
+namespace
+{
+float Now()
+{
+    return TimeSystem::Get()->GetGameTime();
+}
+}
+
+MissileBay::MissileBay(const MissileBay& other)
+    : ShipComponent(other), m_launchPointIndex(other.m_launchPointIndex), m_weaponStats(other.m_weaponStats),
+      m_template(&other)
+{
+}
 
 void MissileBay::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
     ReadObject(e, "weapon_stats", m_weaponStats, true);
     m_weaponStats.SetName(m_name);
+}
+
+bool MissileBay::IsReady() const
+{
+    return m_timeLastLaunch + m_weaponStats.GetFireDelay() <= Now();
+}
+
+void MissileBay::SetFiring(bool pressed)
+{
+    if (!pressed)
+    {
+        m_firing = false;
+        return;
+    }
+    if (m_weaponStats.GetMaxAmmo() != 0 && m_weaponStats.GetAmmo() < 1)
+        return CombatSystem::RefuseShipAbility(m_ship, "OUT_OF_MISSILES", 2.0f);
+    const bool player = m_ship && InputSystem::Get()->IsControlled(m_ship);
+    UISystem* ui = UISystem::Get();
+    if (player && ui->HasScreens())
+    {
+        const UISelection* selection = ui->GetScreen<UISelection>();
+        if (selection && selection->GetTarget() != 0 && selection->IsPointerVisible())
+            return CombatSystem::RefuseShipAbility(m_ship, "MISSILE_TARGET_MUST_BE_VISIBLE", 3.0f);
+    }
+    if (!m_firing)
+    {
+        if (m_ship && CameraSystem::Get()->IsWatching(m_ship))
+            SoundSystem::Get()->PlaySound2D(kLoadSound, SoundSystem::Group3D, 0.5f, 0.5f, 0.0f, false);
+        m_timeFirePress = Now();
+    }
+    m_firing = true;
+}
+
+Ogre::Vector3 MissileBay::NextLaunchPoint()
+{
+    if (auto* hull = static_cast<Hull*>(m_ship->GetComponent(ShipComponent_Hull)))
+    {
+        const std::vector<Ogre::Vector3>& hooks = hull->GetBeamHooks();
+        if (!hooks.empty())
+        {
+            m_launchPointIndex = (m_launchPointIndex + 1) % static_cast<int>(hooks.size());
+            return hooks[static_cast<size_t>(m_launchPointIndex)];
+        }
+    }
+    return Ogre::Vector3(12.0f, 0.0f, -1.2f * m_ship->GetBoundingRadius());
+}
+
+void MissileBay::Update(float dt)
+{
+    if (!m_firing || !CombatSystem::ShipAbilityMayRun(m_ship))
+        return;
+    const float now = Now();
+    float ready = m_timeLastLaunch + m_weaponStats.GetFireDelay();
+    CombatSystem* combat = CombatSystem::Get();
+    const bool player = InputSystem::Get()->IsControlled(m_ship);
+    if (player)
+        ready = std::max(ready, m_timeFirePress + kPlayerLaunchDelay);
+    if (now < ready)
+        return;
+    m_timeLastLaunch = now;
+    if (m_weaponStats.HasAmmo())
+    {
+        const Mobile* target = combat->GetShipTarget(m_ship);
+        combat->FireMissileBay(this, NextLaunchPoint(), target ? target->GetMID() : 0);
+    }
+    else
+        CombatSystem::RefuseShipAbility(m_ship, "OUT_OF_MISSILES", 2.0f);
+    m_firing = false;
 }

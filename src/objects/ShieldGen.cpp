@@ -2,6 +2,22 @@
 
 #include <algorithm>
 
+#include "combat/CombatSystem.h"
+#include "combat/HealthData.h"
+#include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Ship.h"
+#include "story/TutorialSystem.h"
+
+namespace
+{
+float Now()
+{
+    return TimeSystem::Get()->GetGameTime();
+}
+}
+
 void ShieldGen::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
@@ -14,4 +30,66 @@ void ShieldGen::LoadXML(const XmlElement& e)
 void ShieldGen::SetCharges(int charges)
 {
     m_charges = std::clamp(charges, 0, std::max(m_maxCharges, 0));
+}
+
+bool ShieldGen::IsReady() const
+{
+    const float now = Now();
+    return now > m_disruptedUntil && now >= m_timeActivated + m_resetTime;
+}
+
+void ShieldGen::SetFiring(bool pressed)
+{
+    // During the flight instruction (an instructor flies) every press counts.
+    if (pressed && m_ship && InputSystem::Get()->IsControlled(m_ship) &&
+        TutorialSystem::Get()->GetInstructorShipMID() == 0)
+    {
+        const HealthData* health = m_ship->GetHealthData();
+        const float share = health && health->m_maxHealth != 0.0f ? health->m_health / health->m_maxHealth : 0.0f;
+        if (share > kFullShare)
+            return CombatSystem::RefuseShipAbility(m_ship, "SHIELD_GEN_MAX_SHIELDS", 3.5f);
+    }
+    m_firing = pressed;
+}
+
+void ShieldGen::Restore(float dt)
+{
+    if (!m_ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const float now = Now();
+    if (now > m_timeActivated + m_resetTime)
+        return;
+    if (now <= m_disruptedUntil)
+    {
+        m_firing = false;
+        return;
+    }
+    if (m_resetTime <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    float amount = m_healthRestore * dt / m_resetTime;
+    if (InputSystem::Get()->IsControlled(m_ship))
+        amount *= kPlayerRestoreFactor;
+    if (HealthData* health = m_ship->GetHealthData())
+        health->AddHealth(amount);
+}
+
+void ShieldGen::Update(float dt)
+{
+    Restore(dt);
+    if (!m_firing || !IsReady())
+        return;
+    if (m_charges > 0)
+    {
+        m_timeActivated = Now();
+        CombatSystem::Get()->ActivateShieldGen(this);
+    }
+    else
+        CombatSystem::RefuseShipAbility(m_ship, "OUT_OF_CHARGES", 2.0f);
+    m_firing = false;
 }

@@ -11,6 +11,10 @@
 
 #include "core/LogSystem.h"
 #include "objects/EnergyBank.h"
+#include "combat/HealthData.h"
+#include "objects/ShieldGen.h"
+#include "objects/MissileBay.h"
+#include "objects/EMP.h"
 #include "input/InputSystem.h"
 #include "input/ShipController.h"
 #include "render/CameraSystem.h"
@@ -241,6 +245,65 @@ TEST_F(ShipControl, TheStrafeKeysThrustTheShipSideways)
     Controller()->OnKey(OIS::KeyEvent(nullptr, OIS::KC_A, 0));
     EXPECT_FLOAT_EQ(engine->GetStrafeSpeedFraction(), 0.0f) << "paused";
     TimeSystem::Get()->SetPaused(false, false);
+}
+
+TEST_F(ShipControl, TheSlotKeysSelectAnAbilitySlotAndPressItsComponent)
+{
+    Fly(0, 0, 1);
+    // The scout's shield is down to half, so its generator takes a press.
+    ship->GetHealthData()->m_health = 0.5f * ship->GetHealthData()->m_maxHealth;
+    const struct
+    {
+        OIS::KeyCode key;
+        int slot;
+        int kind;  // the component pressed
+        const char* what;
+    } keys[] = {
+        {OIS::KC_F2, 1, ShipComponent_MissileBay, "Slot 2: the missile bay"},
+        {OIS::KC_F3, 2, ShipComponent_EMP, "Slot 3: the EMP"},
+        {OIS::KC_1, 0, ShipComponent_ShieldGen, "Weapon 1: the shield generator"},
+        {OIS::KC_2, 1, ShipComponent_MissileBay, "Weapon 2: the missile bay"},
+    };
+    auto firing = [this](int kind) {
+        switch (kind)
+        {
+        case ShipComponent_MissileBay:
+            return ship->GetMissileBay()->IsFiring();
+        case ShipComponent_EMP:
+            return ship->GetEMP()->IsFiring();
+        default:
+            return ship->GetShieldGen()->IsFiring();
+        }
+    };
+    auto release = [this] {
+        ship->GetMissileBay()->SetFiring(false);
+        ship->GetEMP()->SetFiring(false);
+        ship->GetShieldGen()->SetFiring(false);
+    };
+    for (const auto& k : keys)
+    {
+        release();
+        TimeSystem::Get()->AddGameTime(0.5f);  // past the repeat guard
+        Controller()->OnKey(OIS::KeyEvent(nullptr, k.key, 0));
+        EXPECT_EQ(ship->GetSelectedShipSlot(), k.slot) << k.what;
+        EXPECT_TRUE(firing(k.kind)) << k.what;
+    }
+    // Use Slot (X) presses the selected slot's component: the EMP of slot 3.
+    release();
+    TimeSystem::Get()->AddGameTime(0.5f);
+    Controller()->OnKey(OIS::KeyEvent(nullptr, OIS::KC_F3, 0));
+    release();
+    TimeSystem::Get()->AddGameTime(0.5f);
+    Controller()->OnKey(OIS::KeyEvent(nullptr, OIS::KC_X, 0));
+    EXPECT_TRUE(ship->GetEMP()->IsFiring());
+    EXPECT_FALSE(ship->GetMissileBay()->IsFiring());
+    // While the jump is engaged no missile is pressed.
+    release();
+    ship->SetTimeJumpEngage(TimeSystem::Get()->GetGameTime());
+    TimeSystem::Get()->AddGameTime(0.5f);
+    Controller()->OnKey(OIS::KeyEvent(nullptr, OIS::KC_F2, 0));
+    EXPECT_FALSE(ship->GetMissileBay()->IsFiring());
+    ship->SetTimeJumpEngage(-1.0f);
 }
 
 TEST_F(ShipControl, TheFirstFrameAfterTheShipEntersASceneSteersNothing)
