@@ -1,0 +1,26 @@
+#include "objects/TurretTargeting.h"
+
+#include <OgreMath.h>
+
+#include "core/MathUtil.h"
+
+Ogre::Vector3 DeviateShot(const Ogre::Vector3& direction, float maxDegrees, const Ogre::Vector3& up)
+{
+    return direction.randomDeviant(Ogre::Degree(MathUtil::RangeRandom(0.0f, maxDegrees)), up);
+}
+
+MID DrawWeightedTarget(const WeightedTargets& candidates)
+{
+    int sum = 0;
+    for (const auto& candidate : candidates)
+        sum += candidate.second;
+    const int r = sum <= 1 ? 1 : MathUtil::Rand() % sum + 1;
+    int running = 0;
+    for (const auto& candidate : candidates)
+    {
+        running += candidate.second;
+        if (candidate.second > 0 && running >= r)
+            return candidate.first;
+    }
+    return 0;
+}
