@@ -29,6 +29,7 @@
 #include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
+#include "support/ShipWorld.h"
 
 namespace
 {
@@ -483,4 +484,32 @@ TEST_F(TurretWorld, TheGamesTurretsReadWithoutComplaintAndStandWithAllTheirParts
     ASSERT_TRUE(cone);
     EXPECT_FLOAT_EQ(cone->GetMaxFireAngle(), 45.0f);
     EXPECT_TRUE(SpaceTurretFactory::Get()->FindTemplate("battleship turret")->IsBattleshipTurret());
+}
+
+TEST(TurretSound, TheServoIsHeardWhileTheTurretTurnsAndFadesWhenItRests)
+{
+    shiptest::ShipWorld world;
+    constexpr double kServo = 700.0;
+    world.StartSound({{"turret/Servo.ogg", kServo}});
+    Stellar* scene = world.MakeFlightScene("Range");
+    SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+    TurretFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/turret.xml", "turrets"));
+    auto* turret = new Turret(*TurretFactory::Get()->FindTemplate("colony light turret"));
+    SceneSystem::Get()->EnterScene(turret, scene, Ogre::Vector3(0, 0, -20));
+    for (int i = 0; i < 20; ++i)
+    {
+        world.SetGameTime(world.GameTime() + kDt);
+        turret->Steer(kDt, Flight_Left);
+        turret->Update(kDt);
+    }
+    EXPECT_GT(world.ToneLevel(kServo), 0.01) << "the servo runs while the swivel turns";
+    for (int i = 0; i < 60; ++i)
+    {
+        world.SetGameTime(world.GameTime() + kDt);
+        turret->Update(kDt);
+        SoundSystem::Get()->Tick(kDt);
+    }
+    world.ToneLevel(kServo);
+    EXPECT_LT(world.ToneLevel(kServo), 0.001) << "and has faded once it rests";
 }
