@@ -104,17 +104,7 @@ bool SpaceTurretAutoControl::UpdateTarget()
         GAME_ASSERT(weight >= 1);
         candidates.emplace_back(entry.first, weight);
     }
-    m_target = 0;
-    if (candidates.empty())
-        return false;
-    m_target = DrawWeightedTarget(candidates);
-    if (m_target == 0)
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    m_targetAcquired = now;
-    return true;
+    return ChooseTarget(candidates, now, m_target, m_targetAcquired);
 }
 
 int SpaceTurretAutoControl::TestLineOfFire(Ship* mountingShip, Mobile* target) const

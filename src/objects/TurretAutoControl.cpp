@@ -84,17 +84,7 @@ bool TurretAutoControl::UpdateTarget()
     for (const auto& entry : m_turret->GetScene()->GetMobiles())
         if (IsValidTarget(entry.second, squaredRange))
             candidates.emplace_back(entry.first, GetTargetWeight(entry.second));
-    m_target = 0;
-    if (candidates.empty())
-        return false;
-    m_target = DrawWeightedTarget(candidates);
-    if (m_target == 0)
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    m_targetAcquired = now;
-    return true;
+    return ChooseTarget(candidates, now, m_target, m_targetAcquired);
 }
 
 bool TurretAutoControl::IsValidTarget(Mobile* candidate, float squaredRange) const

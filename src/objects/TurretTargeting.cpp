@@ -2,6 +2,7 @@
 
 #include <OgreMath.h>
 
+#include "core/LogSystem.h"
 #include "core/MathUtil.h"
 
 Ogre::Vector3 DeviateShot(const Ogre::Vector3& direction, float maxDegrees, const Ogre::Vector3& up)
@@ -23,4 +24,19 @@ MID DrawWeightedTarget(const WeightedTargets& candidates)
             return candidate.first;
     }
     return 0;
+}
+
+bool ChooseTarget(const WeightedTargets& candidates, float now, MID& target, float& acquired)
+{
+    target = 0;
+    if (candidates.empty())
+        return false;
+    target = DrawWeightedTarget(candidates);
+    if (target == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    acquired = now;
+    return true;
 }

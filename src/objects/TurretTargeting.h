@@ -20,3 +20,8 @@ using WeightedTargets = std::vector<std::pair<MID, int>>;
 // total reaches r wins. A candidate of weight 0 is never drawn. 0 when no
 // candidate is reached (reported by the caller).
 MID DrawWeightedTarget(const WeightedTargets& candidates);
+
+// A new choice among the candidates: the drawn target with the time it was
+// chosen, and true; false with no target when there is no candidate, or
+// (reported) when the draw reached none.
+bool ChooseTarget(const WeightedTargets& candidates, float now, MID& target, float& acquired);
