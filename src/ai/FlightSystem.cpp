@@ -1,6 +1,8 @@
 #include "ai/FlightSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/UniverseSystem.h"
+#include "objects/Ship.h"
 
 FlightSystem::FlightSystem() = default;
 
@@ -12,3 +14,12 @@ void FlightSystem::Init()
 }
 
 void FlightSystem::Update() {}
+
+Ogre::Vector3 FlightSystem::PredictPlayerShipPosition(float seconds) const
+{
+    const Ship* ship = UniverseSystem::Get()->GetPlayerShip();
+    if (!ship)
+        return Ogre::Vector3::ZERO;
+    const Ogre::Vector3 facing = ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    return ship->GetPosition() + facing * ship->GetVelocity() * seconds;
+}

@@ -2,7 +2,10 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+#include <OgreVector.h>
+
 class Person;
+class Ship;
 
 // Flight and targeting of AI ships.
 class FlightSystem : public XML, public Singleton<FlightSystem>
@@ -18,4 +21,14 @@ public:
     // The ship the person pilots loses its pilot (none does yet).
     void ClearPilot(Person* person) {}
     void Update();
+    // The person piloting the ship (aboard it when asked); pilots come with
+    // the AI, so none yet.
+    Person* GetPilotOfShip(const Ship* ship, bool aboardOnly) const { return nullptr; }
+    // The strength of the ship's side against the enemies around it, 1
+    // meaning even; the strengths come with the AI's battle judgement, so
+    // every side is even yet.
+    float GetForceRatio(const Ship* ship, const Person* pilot) const { return 1.0f; }
+    // Where the player's ship will be after the seconds, going on as it
+    // flies now; zero when the player is in no ship.
+    Ogre::Vector3 PredictPlayerShipPosition(float seconds) const;
 };

@@ -70,6 +70,8 @@ public:
     // The description the shot was made from (its set names).
     std::string m_descName;
     float m_damageMultiplier = 1.0f;
+    // The ship whose gun turret fired the shot; 0 for none.
+    MID m_mountedShipMID = 0;
     Ogre::Vector3 m_startPosition = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_lastTestedPosition = Ogre::Vector3::ZERO;
     float m_timeLastTest = -1.0f;

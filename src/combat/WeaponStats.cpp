@@ -6,6 +6,7 @@
 void WeaponStats::LoadXML(const XmlElement& e)
 {
     ReadFloat(e, "fire_delay", m_fireDelay, false);
+    ReadFloat(e, "degrees_inaccuracy", m_degreesInaccuracy, false);
     ReadFloat(e, "damage", m_damage, false);
     ReadFloat(e, "building_damage_multiplier", m_buildingDamageMultiplier, false);
     ReadFloat(e, "mech_damage_multiplier", m_mechDamageMultiplier, false);

@@ -21,6 +21,8 @@ public:
     float GetEnergyCost() const { return m_energyCost; }
     // How far the weapon reaches, in metres.
     float GetRange() const { return m_range; }
+    // The largest random turn of a shot away from its aim, in degrees.
+    float GetDegreesInaccuracy() const { return m_degreesInaccuracy; }
     // 0: unlimited.
     int GetMaxAmmo() const { return m_maxAmmo; }
     int GetAmmo() const { return m_ammo; }
@@ -38,6 +40,7 @@ public:
     bool IsExplosive() const { return m_explosionRadius > 0.0f; }
 
     // What a hit does.
+    float m_degreesInaccuracy = 3.0f;
     float m_damage = 0.0f;
     float m_buildingDamageMultiplier = 1.0f;
     float m_mechDamageMultiplier = 1.0f;

@@ -23,4 +23,7 @@ public:
     // A ship of a fleet was destroyed, or left the game.
     void OnShipDestroyed(Ship* ship);
     void OnShipRemoved(Ship* ship);
+    // Whether the player's ship is in a space fight; fights are judged with
+    // the fleets' battles, so never yet.
+    bool IsPlayerShipInCombat() const { return false; }
 };

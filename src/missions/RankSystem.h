@@ -10,4 +10,7 @@ public:
     ~RankSystem() override;
 
     void Init();
+    // The player's rank; ranks come with the career, so every player is
+    // at the first one.
+    int GetPlayerRank() const { return 1; }
 };

@@ -1,21 +1,186 @@
 #include "objects/SpaceTurret.h"
 
+#include <OgreSceneNode.h>
+
+#include "ai/ActivitySystem.h"
+#include "combat/Bullet.h"
+#include "combat/BulletSystem.h"
+#include "core/GameSystem.h"
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "fleets/FleetSystem.h"
+#include "missions/RankSystem.h"
+#include "objects/SpaceTurretAutoControl.h"
 #include "objects/SpaceTurretFactory.h"
+#include "objects/Ship.h"
+#include "objects/ShipComponent.h"
+#include "objects/TurretTargeting.h"
+#include "physics/PhysicsFactory.h"
+#include "strategy/CommandSystem.h"
+#include "strategy/Faction.h"
+
+namespace
+{
+constexpr float kFlashSize = 300.0f;
+constexpr float kPoweredDamage = 1.5f;
+
+// Young players face wider spreads.
+float RankSpreadFactor(int rank)
+{
+    if (rank == 1 || rank == 2)
+        return 1.5f;
+    if (rank == 3)
+        return 1.25f;
+    return 1.0f;
+}
+}
+
+SpaceTurret::SpaceTurret() : Mobile(MobileType_SpaceTurret, true) {}
+
+SpaceTurret::SpaceTurret(const SpaceTurret& tmpl) : Mobile(tmpl), m_params(tmpl.m_params), m_template(&tmpl) {}
+
+SpaceTurret& SpaceTurret::operator=(const SpaceTurret& tmpl)
+{
+    if (&tmpl == this)
+    {
+        GAME_ASSERT_FAIL();
+        return *this;
+    }
+    Mobile::operator=(tmpl);
+    m_params = tmpl.m_params;
+    m_template = &tmpl;
+    m_autoControl.reset();
+    return *this;
+}
+
+SpaceTurret::~SpaceTurret()
+{
+    // The gun array regenerates its lost turrets; it learns of them once the
+    // ship weapons keep the list of their turrets.
+    const bool quitting = GameSystem::Get() && GameSystem::Get()->ShouldQuit();
+    if (!quitting && !LoadSaveSystem::Get()->IsLoadingSaveGame() && m_params.mountedToShip != 0)
+    {
+        const Ship* ship = UniverseSystem::Get()->GetShip(m_params.mountedToShip);
+        if (ship && !ship->IsDestroyed() && !ship->GetComponent(ShipComponent_MountedGunArray))
+            GAME_ASSERT_FAIL();
+    }
+    m_autoControl.reset();
+}
 
 void SpaceTurret::LoadXML(const XmlElement& e)
 {
-    ReadTemplateAndInstance(*this, e, "spaceturret_instance", *SpaceTurretFactory::Get());
+    const bool saved = ReadTemplateAndInstance(*this, e, "spaceturret_instance", *SpaceTurretFactory::Get());
     Mobile::LoadXML(e);
+    const bool required = !saved;
+    ReadMID(e, "mid_mounted_to_ship", m_params.mountedToShip, false);
+    ReadBool(e, "m_bIsBattleShipTurret", m_params.battleshipTurret, false);
+    ReadFloat(e, "turn_rate", m_params.turnRate, required);
+    ReadBool(e, "auto_controlled", m_params.autoControlled, false);
+    ReadStdString(e, "steering_sound", m_params.steeringSound, false);
+    ReadStdString(e, "muzzle_flash_material", m_params.muzzleFlashMaterial, required);
+    ReadObject(e, "weapon_stats", m_params.weaponStats, required);
+    ReadBool(e, "no_fire_sound", m_params.noFireSound, false);
+    ReadVector3(e, "fire_offset", m_params.fireOffset, required);
+    ReadVector3(e, "fire_axis", m_params.fireAxis, false);
+    ReadFloat(e, "deg_max_fire_angle", m_params.maxFireAngle, false);
+    ReadBool(e, "los_ignore_ship_physics", m_params.losIgnoreShipPhysics, false);
 }
 
 XmlElement SpaceTurret::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
     WriteStdString(e, "spaceturret_instance", m_templateName);
+    WriteMID(e, "mid_mounted_to_ship", m_params.mountedToShip);
+    if (!m_params.autoControlled)
+        WriteBool(e, "auto_controlled", false);
     return e;
 }
 
 Mobile* SpaceTurret::GetDescriptor() const
 {
     return IsTemplate() ? nullptr : const_cast<SpaceTurret*>(SpaceTurretFactory::Get()->FindTemplate(m_templateName));
+}
+
+const WeaponStats& SpaceTurret::GetTemplateWeaponStats() const
+{
+    return m_template ? m_template->m_params.weaponStats : m_params.weaponStats;
+}
+
+void SpaceTurret::Update(float dt)
+{
+    Mobile::Update(dt);
+    if (ActivitySystem::Get()->IsAIDisabled() || IsDestroyed() || IsDeleteQueued())
+        return;
+    const Ogre::SceneNode* node = GetSceneNode();
+    if (node && !node->getParentSceneNode() && FleetSystem::Get()->IsPlayerShipInCombat())
+        return;
+    if (m_autoControl)
+        m_autoControl->Update();
+}
+
+bool SpaceTurret::AddToScene(Scene* scene)
+{
+    if (!Mobile::AddToScene(scene))
+        return false;
+    if (!m_params.battleshipTurret)
+        // Kinematic: hits and bumps never push an emplacement off its place.
+        PhysicsFactory::Get()->CreateMobilePhysics(this, scene, true);
+    if (m_params.autoControlled && !m_autoControl)
+        m_autoControl = std::make_unique<SpaceTurretAutoControl>(this);
+    return true;
+}
+
+void SpaceTurret::RemoveFromScene()
+{
+    Mobile::RemoveFromScene();
+    m_autoControl.reset();
+}
+
+void SpaceTurret::SetAutoControlled(bool autoControlled)
+{
+    m_params.autoControlled = autoControlled;
+    if (!autoControlled)
+        m_autoControl.reset();
+    else if (!m_autoControl)
+        m_autoControl = std::make_unique<SpaceTurretAutoControl>(this);
+}
+
+Ogre::Vector3 SpaceTurret::GetFirePosition() const
+{
+    return GetPosition() + GetOrientation() * m_params.fireOffset;
+}
+
+int SpaceTurret::Fire(Mobile* target, const Ogre::Vector3& aimPoint)
+{
+    if (!target)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    const float now = TimeSystem::Get()->GetGameTime();
+    if (now < m_timeLastFire + m_params.weaponStats.GetFireDelay())
+        return 0;
+    m_timeLastFire = now;
+
+    Ogre::Vector3 start = GetFirePosition();
+    Ogre::Vector3 direction = (aimPoint - start).normalisedCopy();
+    start += direction * GetBoundingRadius();
+    const WeaponStats& shotStats = GetTemplateWeaponStats();
+    const float spread = shotStats.GetDegreesInaccuracy() * RankSpreadFactor(RankSystem::Get()->GetPlayerRank());
+    direction = DeviateShot(direction, spread, Ogre::Vector3::ZERO);
+
+    BulletSystem* bullets = BulletSystem::Get();
+    Bullet* bullet = bullets->FireBullet(this, start, direction, target, shotStats, 1.0f, !m_params.battleshipTurret,
+                                         m_params.noFireSound);
+    if (bullet)
+    {
+        bullet->m_mountedShipMID = m_params.mountedToShip;
+        if (CommandSystem::Get()->IsTechUnlocked(TechType_SpaceTurretPower) && GetFaction() != Faction_Alien)
+            bullet->m_damageMultiplier = kPoweredDamage;
+    }
+    if (!m_params.muzzleFlashMaterial.empty())
+        bullets->CreateMuzzleFlash(m_params.muzzleFlashMaterial, start, nullptr, Ogre::ColourValue::White, kFlashSize);
+    return 1;
 }

@@ -1,21 +1,431 @@
 #include "objects/Turret.h"
 
+#include <OgreEntity.h>
+#include <OgreSceneNode.h>
+
+#include "ai/ActivitySystem.h"
+#include "combat/Bullet.h"
+#include "combat/BulletSystem.h"
+#include "core/GameSystem.h"
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "objects/Engine.h"
+#include "objects/TurretAutoControl.h"
 #include "objects/TurretFactory.h"
+#include "objects/TurretTargeting.h"
+#include "physics/PhysicsFactory.h"
+#include "sound/SoundSystem.h"
+#include "strategy/ColonySystem.h"
+#include "strategy/CommandSystem.h"
+#include "world/Scene.h"
+
+namespace
+{
+constexpr float kFirePowerDelayFactor = 0.6f;
+constexpr float kFirePowerDamage = 1.5f;
+constexpr float kFlashSize = 30.0f;
+constexpr float kSoundFade = 0.5f;
+// The lift tilts the guns up to 60 degrees up and 35 down.
+constexpr float kHighestPitch = -60.0f;
+constexpr float kLowestPitch = 35.0f;
+// Recoil reaches its full kick in the first tenth of the refire delay.
+constexpr float kKickShare = 0.1f;
+
+// World pose of a part's node, composed from its ancestors' own poses:
+// Ogre refreshes a child's cached world pose only when the scene graph is
+// updated for drawing, while the guns aim between drawn frames.
+Ogre::Quaternion WorldOrientation(const Ogre::Node* node)
+{
+    Ogre::Quaternion q = Ogre::Quaternion::IDENTITY;
+    for (; node; node = node->getParent())
+        q = node->getOrientation() * q;
+    return q;
+}
+
+Ogre::Vector3 WorldPoint(const Ogre::Node* node, const Ogre::Vector3& local)
+{
+    Ogre::Vector3 point = local;
+    for (; node; node = node->getParent())
+        point = node->getOrientation() * (node->getScale() * point) + node->getPosition();
+    return point;
+}
+}
+
+void Turret::BarrelPiece::LoadXML(const XmlElement& e)
+{
+    ReadStdString(e, "mesh", m_mesh, true);
+    ReadVector3(e, "offset", m_offset, true);
+    ReadVector3List(e, "head", m_heads, true);
+}
+
+Turret::Turret() : Mobile(MobileType_Turret, true)
+{
+    m_pathObstacle = true;
+}
+
+Turret::Turret(const Turret& tmpl)
+    : Mobile(tmpl), m_colonyId(tmpl.m_colonyId), m_params(tmpl.m_params), m_template(&tmpl)
+{
+}
+
+Turret& Turret::operator=(const Turret& tmpl)
+{
+    if (&tmpl == this)
+    {
+        GAME_ASSERT_FAIL();
+        return *this;
+    }
+    Mobile::operator=(tmpl);
+    m_colonyId = tmpl.m_colonyId;
+    m_params = tmpl.m_params;
+    m_template = &tmpl;
+    return *this;
+}
+
+Turret::~Turret()
+{
+    m_autoControl.reset();
+    // A load deletes the objects of the old game; their colonies are being
+    // replaced and must not be touched.
+    const bool quitting = GameSystem::Get() && GameSystem::Get()->ShouldQuit();
+    if (!quitting && !LoadSaveSystem::Get()->IsLoadingSaveGame())
+        ColonySystem::Get()->OnTurretDestroyed(m_colonyId, m_MID);
+}
 
 void Turret::LoadXML(const XmlElement& e)
 {
-    ReadTemplateAndInstance(*this, e, "turret_instance", *TurretFactory::Get());
+    const bool saved = ReadTemplateAndInstance(*this, e, "turret_instance", *TurretFactory::Get());
     Mobile::LoadXML(e);
+    ReadUInt(e, "colony_id", m_colonyId, false);
+    const bool required = !saved;
+    ReadFloat(e, "turn_rate", m_params.turnRate, required);
+    ReadVector3(e, "fire_kickback_position", m_params.fireKickback, required);
+    ReadFloat(e, "fire_rotation", m_params.fireRotation, required);
+    ReadStdString(e, "steering_sound", m_params.steeringSound, required);
+    ReadStdString(e, "muzzle_flash_material", m_params.muzzleFlashMaterial, required);
+    ReadObject(e, "weapon_stats", m_params.weaponStats, required);
+    ReadBool(e, "alternate_fire", m_params.alternateFire, required);
+    ReadStdString(e, "secondary_mesh_swivel", m_params.swivelMesh, required);
+    ReadVector3(e, "secondary_mesh_swivel_offset", m_params.swivelOffset, required);
+    ReadStdString(e, "secondary_mesh_lift", m_params.liftMesh, required);
+    ReadVector3(e, "secondary_mesh_lift_offset", m_params.liftOffset, required);
+    ReadValueObjectVector(e, "barrel_piece", m_params.barrelPieces);
+    ReadFloat(e, "offset_from_ground", m_params.offsetFromGround, false);
 }
 
 XmlElement Turret::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
     WriteStdString(e, "turret_instance", m_templateName);
+    WriteUInt(e, "colony_id", m_colonyId);
     return e;
 }
 
 Mobile* Turret::GetDescriptor() const
 {
     return IsTemplate() ? nullptr : const_cast<Turret*>(TurretFactory::Get()->FindTemplate(m_templateName));
+}
+
+const WeaponStats& Turret::GetShotStats() const
+{
+    return m_template ? m_template->m_params.weaponStats : m_params.weaponStats;
+}
+
+void Turret::EnableAutoControl()
+{
+    if (!m_autoControl)
+        m_autoControl = std::make_unique<TurretAutoControl>(this);
+}
+
+float Turret::TakeDamage(float amount, int damageType, MID attacker, int attackerFaction)
+{
+    if (m_autoControl)
+        m_autoControl->SetLastAttacker(attacker);
+    return Mobile::TakeDamage(amount, damageType, attacker, attackerFaction);
+}
+
+bool Turret::AddToScene(Scene* scene)
+{
+    if (!Mobile::AddToScene(scene))
+        return false;
+    // Kinematic: hits and bumps never push an emplacement off its place.
+    PhysicsFactory::Get()->CreateMobilePhysics(this, scene, true);
+    return true;
+}
+
+void Turret::RemoveFromScene()
+{
+    Mobile::RemoveFromScene();
+    StopSteeringSound();
+}
+
+void Turret::Explode()
+{
+    Mobile::Explode();
+    StopSteeringSound();
+}
+
+Ogre::SceneNode* Turret::CreatePart(Scene* scene, Ogre::SceneNode* parent, const std::string& part,
+                                    const Ogre::Vector3& offset, const std::string& mesh, const std::string& key)
+{
+    const std::string name = GetDebugName() + ": " + part;
+    Ogre::SceneNode* node = nullptr;
+    try
+    {
+        node = parent->createChildSceneNode(name, offset);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        LogErr("Cannot create the turret part " + name + ": " + e.getDescription(), 2);
+        return nullptr;
+    }
+    Ogre::Entity* entity = scene->CreateEntity(node, name, mesh);
+    if (!entity)
+        return nullptr;
+    m_childEntityMap[key] = entity;
+    m_childEntityList.push_back(entity);
+    return node;
+}
+
+bool Turret::CreateChildEntities(Scene* scene, Ogre::SceneNode* parentNode, const std::vector<ChildEntityDesc>&)
+{
+    if (!scene || !parentNode)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    m_swivelNode = CreatePart(scene, parentNode, "Swivel", m_params.swivelOffset, m_params.swivelMesh, "swivel");
+    if (!m_swivelNode)
+        return false;
+    Ogre::SceneNode* gunParent = m_swivelNode;
+    if (HasLift())
+    {
+        m_liftNode = CreatePart(scene, m_swivelNode, "Lift", m_params.liftOffset, m_params.liftMesh, "lift");
+        if (!m_liftNode)
+            return false;
+        gunParent = m_liftNode;
+    }
+    for (size_t i = 0; i < m_params.barrelPieces.size(); ++i)
+    {
+        BarrelPiece& piece = m_params.barrelPieces[i];
+        const std::string index = std::to_string(i);
+        piece.m_node = CreatePart(scene, gunParent, "Barrel " + index, piece.m_offset, piece.m_mesh, "barrel" + index);
+        if (!piece.m_node)
+            return false;
+    }
+    return true;
+}
+
+bool Turret::DestroyChildEntities()
+{
+    const bool destroyed = Mobile::DestroyChildEntities();
+    m_swivelNode = nullptr;
+    m_liftNode = nullptr;
+    for (BarrelPiece& piece : m_params.barrelPieces)
+        piece.m_node = nullptr;
+    return destroyed;
+}
+
+void Turret::Update(float dt)
+{
+    Mobile::Update(dt);
+    if (ActivitySystem::Get()->IsAIDisabled() || IsDestroyed() || IsDeleteQueued())
+        return;
+    if (m_autoControl)
+        m_autoControl->Update(dt);
+
+    UpdateSteeringSound(m_swivelSteered || m_liftSteered);
+
+    if (!m_swivelSteered)
+    {
+        const float brake = m_params.turnRate * dt;
+        m_swivelSpeed =
+            m_swivelSpeed > 0.0f ? std::max(m_swivelSpeed - brake, 0.0f) : std::min(m_swivelSpeed + brake, 0.0f);
+    }
+    if (m_swivelNode)
+        m_swivelNode->yaw(Ogre::Degree(m_swivelSpeed * dt));
+    m_swivelSteered = false;
+    m_liftSteered = false;
+
+    const float now = TimeSystem::Get()->GetGameTime();
+    if (m_firing)
+    {
+        float delay = m_params.weaponStats.GetFireDelay();
+        if (CommandSystem::Get()->IsTechUnlocked(TechType_TurretFirePower))
+            delay *= kFirePowerDelayFactor;
+        if (now > m_timeLastFire + delay)
+        {
+            m_firing = false;
+            m_timeLastFire = -1.0f;
+        }
+    }
+    UpdateRecoil(now);
+    UpdateBarrelSpin(dt);
+}
+
+void Turret::UpdateSteeringSound(bool steered)
+{
+    if (!steered)
+    {
+        StopSteeringSound();
+        return;
+    }
+    if (m_steeringSoundId != 0 || m_params.steeringSound.empty())
+        return;
+    m_steeringSoundId = SoundSystem::Get()->PlaySound3D(m_params.steeringSound, nullptr, GetPosition(), 75.0f, 0.6f,
+                                                        0.7f, true, 1, -1.0f, -1.0f);
+}
+
+void Turret::StopSteeringSound()
+{
+    if (m_steeringSoundId == 0)
+        return;
+    SoundSystem::Get()->StopSound3D(m_steeringSoundId, kSoundFade);
+    m_steeringSoundId = 0;
+}
+
+void Turret::UpdateRecoil(float now)
+{
+    if (m_params.fireKickback == Ogre::Vector3::ZERO)
+        return;
+    // Once the refire delay has run out the shot time is -1: the barrels
+    // rest (the time since the shot would otherwise be counted from -1).
+    const float d = m_params.weaponStats.GetFireDelay();
+    const float t = now - m_timeLastFire;
+    float factor = 0.0f;
+    if (m_timeLastFire != -1.0f && d > 0.0f)
+    {
+        if (t < kKickShare * d)
+            factor = t / (kKickShare * d);
+        else if (t < d)
+            factor = 1.0f - (t - kKickShare * d) / (d - kKickShare * d);
+    }
+    for (BarrelPiece& piece : m_params.barrelPieces)
+        if (piece.m_node)
+            piece.m_node->setPosition(piece.m_offset + m_params.fireKickback * factor);
+}
+
+void Turret::UpdateBarrelSpin(float dt)
+{
+    if (m_params.fireRotation == 0.0f)
+        return;
+    const float delay = m_params.weaponStats.GetFireDelay();
+    const float step = delay > 0.0f ? m_params.fireRotation * dt / delay : m_params.fireRotation;
+    m_barrelSpin =
+        m_firing ? std::min(m_barrelSpin + step, m_params.fireRotation) : std::max(m_barrelSpin - step, 0.0f);
+    if (m_barrelSpin <= 0.0f)
+        return;
+    for (BarrelPiece& piece : m_params.barrelPieces)
+        if (piece.m_node)
+            piece.m_node->roll(Ogre::Degree(m_barrelSpin * dt));
+}
+
+void Turret::Steer(float dt, int direction)
+{
+    const float step = m_params.turnRate * dt;
+    switch (direction)
+    {
+    case Flight_Left:
+        m_swivelSpeed = std::min(m_swivelSpeed + step, m_params.turnRate);
+        m_swivelSteered = true;
+        return;
+    case Flight_Right:
+        m_swivelSpeed = std::max(m_swivelSpeed - step, -m_params.turnRate);
+        m_swivelSteered = true;
+        return;
+    case Flight_Up:
+    case Flight_Down:
+        if (!HasLift())
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        if (m_liftNode)
+        {
+            const float pitch = m_liftNode->getOrientation().getPitch().valueDegrees();
+            if (direction == Flight_Up && pitch > kHighestPitch)
+                m_liftNode->pitch(Ogre::Degree(-step));
+            else if (direction == Flight_Down && pitch < kLowestPitch)
+                m_liftNode->pitch(Ogre::Degree(step));
+        }
+        m_liftSteered = true;
+        return;
+    default:
+        GAME_ASSERT_FAIL();
+    }
+}
+
+void Turret::Fire(const Ogre::Vector3& targetPosition, Mobile* target)
+{
+    if (!target)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_firing)
+        return;
+    ++m_shotsFired;
+    m_headCounter = 0;
+    for (BarrelPiece& piece : m_params.barrelPieces)
+        FireHeads(piece, targetPosition, target);
+    m_firing = true;
+    m_timeLastFire = TimeSystem::Get()->GetGameTime();
+}
+
+void Turret::FireHeads(BarrelPiece& piece, const Ogre::Vector3& targetPosition, Mobile* target)
+{
+    if (!piece.m_node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    BulletSystem* bullets = BulletSystem::Get();
+    const WeaponStats& stats = GetShotStats();
+    const bool powered = CommandSystem::Get()->IsTechUnlocked(TechType_TurretFirePower);
+    for (const Ogre::Vector3& head : piece.m_heads)
+    {
+        const Ogre::Vector3 position = WorldPoint(piece.m_node, head);
+        if (m_params.alternateFire && (++m_headCounter + m_shotsFired) % 2 != 0)
+            continue;
+        const Ogre::Vector3 direction = DeviateShot((targetPosition - position).normalisedCopy(),
+                                                    stats.GetDegreesInaccuracy(), Ogre::Vector3::UNIT_Y);
+        Bullet* bullet = bullets->FireBullet(this, position, direction, target, stats, 1.0f, false, false);
+        if (bullet && powered)
+            bullet->m_damageMultiplier = kFirePowerDamage;
+        if (!m_params.muzzleFlashMaterial.empty())
+            bullets->CreateMuzzleFlash(m_params.muzzleFlashMaterial, position, nullptr, Ogre::ColourValue::White,
+                                       kFlashSize);
+    }
+}
+
+Ogre::Vector3 Turret::GetMuzzlePosition() const
+{
+    if (m_params.barrelPieces.empty() || !m_params.barrelPieces[0].m_node || m_params.barrelPieces[0].m_heads.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    const BarrelPiece& piece = m_params.barrelPieces[0];
+    return WorldPoint(piece.m_node, piece.m_heads[0]);
+}
+
+Ogre::Vector3 Turret::GetBarrelPosition() const
+{
+    if (m_params.barrelPieces.empty() || !m_params.barrelPieces[0].m_node)
+    {
+        GAME_ASSERT_FAIL();
+        return GetPosition();
+    }
+    return WorldPoint(m_params.barrelPieces[0].m_node, Ogre::Vector3::ZERO);
+}
+
+Ogre::Quaternion Turret::GetSwivelOrientation() const
+{
+    return m_swivelNode ? WorldOrientation(m_swivelNode) : GetOrientation();
+}
+
+Ogre::Quaternion Turret::GetLiftOrientation() const
+{
+    return m_liftNode ? WorldOrientation(m_liftNode) : Ogre::Quaternion::IDENTITY;
 }

@@ -47,3 +47,8 @@ void Colony::RemoveBuilding(MID building)
 {
     m_buildings.erase(std::remove(m_buildings.begin(), m_buildings.end(), building), m_buildings.end());
 }
+
+void Colony::RemoveTurret(MID turret)
+{
+    m_turrets.erase(std::remove(m_turrets.begin(), m_turrets.end(), turret), m_turrets.end());
+}

@@ -35,6 +35,7 @@ public:
     float GetTimeLastBuildingDestroyed() const { return m_timeLastBuildingDestroyed; }
     void SetTimeLastBuildingDestroyed(float time) { m_timeLastBuildingDestroyed = time; }
     const std::vector<MID>& GetTurrets() const { return m_turrets; }
+    void RemoveTurret(MID turret);
     const std::vector<MID>& GetTroops() const { return m_troops; }
 
     // The colony id the next founded colony takes (1 at start-up).

@@ -31,8 +31,22 @@ void ColonySystem::OnBuildingDestroyed(MID building, int colonyId)
     if (!colony)
         return;
     colony->RemoveBuilding(building);
+    RemoveIfEmpty(colony);
+}
+
+void ColonySystem::OnTurretDestroyed(uint32_t colonyId, MID turret)
+{
+    Colony* colony = GetColony(static_cast<int>(colonyId));
+    if (!colony)
+        return;
+    colony->RemoveTurret(turret);
+    RemoveIfEmpty(colony);
+}
+
+void ColonySystem::RemoveIfEmpty(const Colony* colony)
+{
     if (colony->GetBuildings().empty() && colony->GetTurrets().empty() && colony->GetTroops().empty())
-        m_colonies.erase(colonyId);
+        m_colonies.erase(colony->GetId());
 }
 
 Colony* ColonySystem::GetColonyOnPlanet(MID planet) const

@@ -32,6 +32,8 @@ public:
     // A colony building is gone: the colony forgets it, and a colony left
     // with no building, turret or troop is removed.
     void OnBuildingDestroyed(MID building, int colonyId);
+    // The same for a colony turret.
+    void OnTurretDestroyed(uint32_t colonyId, MID turret);
     // The first colony, in id order, on a planet; null when none.
     Colony* GetColonyOnPlanet(MID planet) const;
     // The number of colonies a faction holds.
@@ -57,6 +59,8 @@ private:
     // The landscape's planet and colony, founding none; false with an
     // assertion when there is no planet or no such colony.
     Colony* FindColony(Landscape* landscape);
+    // Removes a colony left with no building, turret or troop.
+    void RemoveIfEmpty(const Colony* colony);
     // Holds one unit of a kind and template in a colony's reserve.
     static bool Reserve(Colony* colony, int type, const std::string& templateName);
 

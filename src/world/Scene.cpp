@@ -384,6 +384,9 @@ void Scene::LoadState(const XmlElement& e)
                 break;
             }
             mobile->LoadXML(child);
+            // Turrets are driven by their automatic control from the start.
+            if (kind.type == MobileType_Turret)
+                mobile->AsTurret()->EnableAutoControl();
             objects.push_back(mobile);
         }
         read.push_back(objects);

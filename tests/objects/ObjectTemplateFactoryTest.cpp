@@ -51,12 +51,36 @@ SHEET(FlierFactory, "fliers", "flier");
 // Keys every kind's templates must carry.
 const char* const kBuildingKeys = "<building_type>Refinery</building_type><offset_from_ground>2</offset_from_ground>";
 
+// The gun kinds' templates carry their gun; every item gets it.
+const char* const kGunStats = "<weapon_stats><fire_delay>1</fire_delay><speed>100</speed><range>200</range>"
+                              "</weapon_stats><turn_rate>30</turn_rate><muzzle_flash_material></muzzle_flash_material>";
+template <class F>
+std::string GunKeys()
+{
+    return "";
+}
+template <>
+std::string GunKeys<TurretFactory>()
+{
+    return std::string(kGunStats) +
+           "<fire_kickback_position>0 0 0</fire_kickback_position><fire_rotation>0</fire_rotation>"
+           "<steering_sound></steering_sound><alternate_fire>false</alternate_fire>"
+           "<secondary_mesh_swivel>TurretSwivel.mesh</secondary_mesh_swivel>"
+           "<secondary_mesh_swivel_offset>0 1 0</secondary_mesh_swivel_offset>"
+           "<secondary_mesh_lift></secondary_mesh_lift><secondary_mesh_lift_offset>0 0 0</secondary_mesh_lift_offset>";
+}
+template <>
+std::string GunKeys<SpaceTurretFactory>()
+{
+    return std::string(kGunStats) + "<fire_offset>0 0 0</fire_offset>";
+}
+
 template <class F>
 std::string Item(const std::string& templateName, const std::string& name, const std::string& body = "")
 {
     const std::string item = Sheet<F>::kItem;
-    return "<" + item + "><template>" + templateName + "</template><name>" + name + "</name>" + body + "</" + item +
-           ">";
+    return "<" + item + "><template>" + templateName + "</template><name>" + name + "</name>" + GunKeys<F>() + body +
+           "</" + item + ">";
 }
 
 // The factory read afresh from a small spreadsheet.

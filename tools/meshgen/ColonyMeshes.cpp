@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "MeshShapes.h"
+
 namespace colonymeshes
 {
 namespace
@@ -43,10 +45,32 @@ Ogre::MeshPtr RayBeam()
     mesh->getSubMesh(0)->setMaterialName("Generated/RayBeam");
     return mesh;
 }
+
+using Boxes = std::vector<std::pair<Ogre::Vector3, Ogre::Vector3>>;
+
+// The parts of a ground turret, each about its own node's origin: a squat
+// base, a swivel housing turning on it, a lift cradle tilting the guns and a
+// barrel pointing along +z; and a space turret's dome with its gun.
+std::vector<Ogre::MeshPtr> TurretParts()
+{
+    const std::string material = "BaseWhite";
+    return {
+        meshshapes::BuildBoxes("TurretBase.mesh", material, Boxes{{{-2.0f, 0.0f, -2.0f}, {2.0f, 1.0f, 2.0f}}}),
+        meshshapes::BuildBoxes("TurretSwivel.mesh", material, Boxes{{{-1.5f, 0.0f, -1.5f}, {1.5f, 1.5f, 1.5f}}}),
+        meshshapes::BuildBoxes("TurretLift.mesh", material, Boxes{{{-1.2f, -0.5f, -0.8f}, {1.2f, 0.5f, 0.8f}}}),
+        meshshapes::BuildBoxes("TurretBarrel.mesh", material, Boxes{{{-0.15f, -0.15f, 0.0f}, {0.15f, 0.15f, 3.0f}}}),
+        meshshapes::BuildBoxes(
+            "SpaceTurret.mesh", material,
+            Boxes{{{-3.0f, 0.0f, -3.0f}, {3.0f, 2.0f, 3.0f}}, {{-0.4f, 0.8f, -8.0f}, {0.4f, 1.6f, -3.0f}}}),
+    };
+}
 }
 
 std::vector<Ogre::MeshPtr> MakeAll()
 {
-    return {RayBeam()};
+    std::vector<Ogre::MeshPtr> meshes{RayBeam()};
+    for (const Ogre::MeshPtr& mesh : TurretParts())
+        meshes.push_back(mesh);
+    return meshes;
 }
 }

@@ -1,0 +1,173 @@
+// Colony benchmark: 40 turrets of the game's templates and 20 buildings with
+// two defence beams each stand on a landscape on real Bullet while 100
+// hostile persons walk among them. The turrets choose targets, swing, tilt
+// and fire, the beams burn their attackers. Prints the milliseconds per
+// frame of the colony's objects (without the physics step and without
+// rendering) and of the whole frame with the physics and the shots, and
+// the time of 10,000 turret instantiations.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchTiming.h"
+#include "combat/BulletSystem.h"
+#include "combat/HealthData.h"
+#include "objects/Building.h"
+#include "objects/BuildingFactory.h"
+#include "objects/Turret.h"
+#include "objects/TurretFactory.h"
+#include "strategy/CommandSystem.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
+#include "support/ObjectWorld.h"
+#include "support/PersonTestWorld.h"
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kTurrets = 40;
+constexpr int kBuildings = 20;
+constexpr int kPersons = 100;
+constexpr int kFrames = 600;
+constexpr int kInstantiations = 10000;
+
+// The game's shot names with materials every Ogre has.
+const char* const kBullets = R"(<bullets>
+  <bullet><name>rifle shot</name><head_material>BaseWhiteNoLighting</head_material>
+    <trail_material>BaseWhiteNoLighting</trail_material><trail_length>3</trail_length>
+    <trail_initial_length>0.5</trail_initial_length></bullet>
+</bullets>)";
+
+const char* const kBuildingTemplates =
+    "<buildings><building><template>tower</template><name>Tower</name>"
+    "<mesh>Beacon.mesh</mesh><building_type>Barracks</building_type><offset_from_ground>0</offset_from_ground>"
+    "<defense_beam><beam_origin>0 10 0</beam_origin><damage_per_pulse>10</damage_per_pulse></defense_beam>"
+    "<defense_beam><beam_origin>0 12 0</beam_origin><damage_per_pulse>10</damage_per_pulse></defense_beam>"
+    "</building></buildings>";
+
+double MeanOf(const std::vector<double>& values)
+{
+    double total = 0.0;
+    for (double v : values)
+        total += v;
+    return values.empty() ? 0.0 : total / values.size();
+}
+}
+
+int main()
+{
+    TempDir files;
+    PersonTestWorld world(Scene::KindLandscape);
+    FactionSystem::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+    TurretFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/turret.xml", "turrets"));
+    BuildingFactory::Get()->LoadXML(ParseElement(kBuildingTemplates));
+    BulletSystem::Get()->m_descriptionPath = files.Write("bullet.xml", kBullets);
+    BulletSystem::Get()->Init();
+    CommandSystem::Get()->UnlockTech(TechType_BuildingDefenseBeam);
+    TimeSystem::Get()->SetGameTime(100.0f);
+    world.AddGround(0.0f, 300.0f);
+    Scene& scene = world.GetScene();
+
+    // Instantiations alone, deleted again.
+    const std::vector<Turret*>& templates = TurretFactory::Get()->GetTemplates();
+    std::vector<Turret*> made;
+    made.reserve(kInstantiations);
+    const auto madeStart = bench::Clock::now();
+    for (int i = 0; i < kInstantiations; ++i)
+        made.push_back(TurretFactory::Get()->InstantiateNamed(templates[i % templates.size()]->GetTemplateName(), "t"));
+    const double instantiation = bench::Seconds(madeStart) * 1000.0;
+    for (Turret* turret : made)
+        delete turret;
+
+    std::vector<Turret*> turrets;
+    for (int i = 0; i < kTurrets; ++i)
+    {
+        Turret* turret = TurretFactory::Get()->InstantiateNamed(templates[i % templates.size()]->GetTemplateName(),
+                                                                "turret " + std::to_string(i));
+        turret->SetFaction(Faction_Ostravine);
+        turret->SetStoredPosition(Ogre::Vector3(-200.0f + 50.0f * (i % 8), 0.0f, -100.0f + 50.0f * (i / 8)));
+        PutInScene(scene, turret);
+        turret->AddToScene(&scene);
+        turrets.push_back(turret);
+    }
+    std::vector<Building*> buildings;
+    for (int i = 0; i < kBuildings; ++i)
+    {
+        Building* building = BuildingFactory::Get()->Instantiate("tower");
+        building->SetFaction(Faction_Ostravine);
+        building->SetStoredPosition(Ogre::Vector3(-180.0f + 40.0f * (i % 10), 0.0f, -125.0f + 250.0f * (i / 10)));
+        PutInScene(scene, building);
+        building->AddToScene(&scene);
+        buildings.push_back(building);
+    }
+    std::unique_ptr<Person> walker = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
+    std::vector<Person*> persons;
+    for (int i = 0; i < kPersons; ++i)
+    {
+        Person* person =
+            world.AddPerson(*walker, Ogre::Vector3(-190.0f + 19.0f * (i % 20), 1.0f, -120.0f + 50.0f * (i / 20)));
+        person->SetFaction(Faction_Pirate);
+        persons.push_back(person);
+    }
+    // Every building was hurt by a few of them, so the beams answer.
+    for (size_t i = 0; i < buildings.size(); ++i)
+        for (size_t k = 0; k < 2; ++k)
+            buildings[i]->GetHealthData()->OnDamaged(persons[(i * 5 + k) % persons.size()]->GetMID(), Faction_Pirate,
+                                                     20.0f, 0, Ogre::ColourValue::Red);
+
+    std::vector<double> objectTimes;
+    std::vector<double> frameTimes;
+    PhysicsSystem& physics = *PhysicsSystem::Get();
+    for (int f = 0; f < kFrames; ++f)
+    {
+        if (f % 60 == 0)
+            for (size_t i = 0; i < persons.size(); ++i)
+            {
+                physics.ApplyPersonMovement(persons[i], Movement_Forward, 1.0f, 1.0f, false);
+                physics.ApplyPersonMovement(persons[i], (i + f) % 2 ? Movement_Left : Movement_Right, 0.3f, 1.0f,
+                                            false);
+            }
+        TimeSystem::Get()->AddGameTime(kDt);
+        const auto frameStart = bench::Clock::now();
+        for (Turret* turret : turrets)
+            turret->Update(kDt);
+        for (Building* building : buildings)
+            building->Update(kDt);
+        objectTimes.push_back(bench::Seconds(frameStart) * 1000.0);
+        physics.Tick(kDt);
+        BulletSystem::Get()->Update(kDt);
+        frameTimes.push_back(bench::Seconds(frameStart) * 1000.0);
+    }
+    size_t shots = BulletSystem::Get()->GetBullets().size();
+    int firing = 0;
+    for (const Turret* turret : turrets)
+        firing += turret->GetTimeLastFire() > 0.0f || turret->IsFiring() ? 1 : 0;
+
+    std::printf("%d turrets, %d two-beam buildings, %d hostile persons, %d frames of 1/60 s\n", kTurrets, kBuildings,
+                kPersons, kFrames);
+    std::printf("colony objects:          mean %7.3f ms  median %7.3f ms per frame\n", MeanOf(objectTimes),
+                bench::Median(objectTimes));
+    std::printf("with physics and shots:  mean %7.3f ms  median %7.3f ms per frame\n", MeanOf(frameTimes),
+                bench::Median(frameTimes));
+    std::printf("shots in flight at the end: %zu; turrets firing at the end: %d\n", shots, firing);
+    std::printf("%d turret instantiations: %.2f ms\n", kInstantiations, instantiation);
+
+    BulletSystem::Get()->DestroyAllBullets();
+    for (Turret* turret : turrets)
+    {
+        turret->RemoveFromScene();
+        TakeFromScene(scene, turret);
+        delete turret;
+    }
+    for (Building* building : buildings)
+    {
+        building->RemoveFromScene();
+        TakeFromScene(scene, building);
+        delete building;
+    }
+    return 0;
+}
