@@ -101,6 +101,26 @@ void ShowRefusalBox(const std::string& text)
         dialog->ShowOK(text, kRefusalColour, "OK");
 }
 
+// The object the active controller drives; null with none.
+Mobile* ControlledMobile()
+{
+    const MID controlled = InputSystem::Get()->GetControlledMID();
+    return controlled != 0 ? UniverseSystem::Get()->GetMobile(controlled) : nullptr;
+}
+
+// Asks for (query) or orders the retreat of a person's troops or a ship's
+// fleet. Unknown (an object of another kind) leaves `known` false.
+bool AskRetreat(const Mobile* mobile, bool query, std::string& text, bool& known)
+{
+    known = true;
+    if (mobile->GetMobileType() == MobileType_Person)
+        return DropShipSystem::Get()->RequestRetreat(query, text);
+    if (mobile->GetMobileType() == MobileType_Ship)
+        return FleetSystem::Get()->RequestRetreat(query, text);
+    known = false;
+    return false;
+}
+
 int DirectionOf(const CEGUI::EventArgs& args, CEGUI::Window* const* buttons)
 {
     const CEGUI::Window* window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
@@ -274,21 +294,11 @@ void UICentralMenu::OpenGalaxyMap()
 
 void UICentralMenu::RequestRetreat()
 {
-    InputSystem* input = InputSystem::Get();
-    const MID controlled = input->GetControlledMID();
-    Mobile* mobile = controlled != 0 ? UniverseSystem::Get()->GetMobile(controlled) : nullptr;
-    if (!mobile)
-    {
-        PlaySound(UISound_Error);
-        return;
-    }
+    Mobile* mobile = ControlledMobile();
     std::string text;
-    bool granted = false;
-    if (mobile->GetMobileType() == MobileType_Person)
-        granted = DropShipSystem::Get()->RequestRetreat(true, text);
-    else if (mobile->GetMobileType() == MobileType_Ship)
-        granted = FleetSystem::Get()->RequestRetreat(true, text);
-    else
+    bool known = false;
+    const bool granted = mobile && AskRetreat(mobile, true, text, known);
+    if (!known)
     {
         PlaySound(UISound_Error);
         return;
@@ -305,7 +315,7 @@ void UICentralMenu::RequestRetreat()
         ShowRefusalBox(text);
         return;
     }
-    if (input->GetActiveControllerKind() == InputSystem::ControllerShip)
+    if (InputSystem::Get()->GetActiveControllerKind() == InputSystem::ControllerShip)
         OpenTeleportList(ship);
 }
 
@@ -334,20 +344,11 @@ void UICentralMenu::OnDialogResult(bool accepted)
 {
     if (!accepted)
         return;
-    const MID controlled = InputSystem::Get()->GetControlledMID();
-    Mobile* mobile = controlled != 0 ? UniverseSystem::Get()->GetMobile(controlled) : nullptr;
-    if (!mobile)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
+    const Mobile* mobile = ControlledMobile();
     std::string text;
-    bool granted = false;
-    if (mobile->GetMobileType() == MobileType_Person)
-        granted = DropShipSystem::Get()->RequestRetreat(false, text);
-    else if (mobile->GetMobileType() == MobileType_Ship)
-        granted = FleetSystem::Get()->RequestRetreat(false, text);
-    else
+    bool known = false;
+    const bool granted = mobile && AskRetreat(mobile, false, text, known);
+    if (!known)
     {
         GAME_ASSERT_FAIL();
         return;
