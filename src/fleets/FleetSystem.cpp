@@ -1,6 +1,7 @@
 #include "fleets/FleetSystem.h"
 
 #include "core/LogSystem.h"
+#include "objects/Ship.h"
 
 FleetSystem::FleetSystem() = default;
 
@@ -18,6 +19,13 @@ void FleetSystem::Update() {}
 Fleet* FleetSystem::FindFleet(unsigned id) const
 {
     return nullptr;
+}
+
+Fleet* FleetSystem::GetShipFleet(const Ship* ship) const
+{
+    if (!ship || !ship->IsFleetShip() || ship->GetFleetId() == 0)
+        return nullptr;
+    return FindFleet(ship->GetFleetId());
 }
 
 void FleetSystem::TeleportShipToHangar(Ship* ship, MID destination) {}

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -17,9 +19,15 @@ public:
 
     // The fleet of that id; null when there is none.
     Fleet* FindFleet(unsigned id) const;
+    // The fleet a ship belongs to; null for none.
+    Fleet* GetShipFleet(const Ship* ship) const;
     // Moves the ship into a free dock spot of the hangar of the destination
     // ship's station.
     void TeleportShipToHangar(Ship* ship, MID destination);
+    // Asks (query) for or orders the player's fleet's retreat; false, with
+    // the reason in text, when there is none to order. Fleet retreats come
+    // with the fleet battles: until then none is possible.
+    bool RequestRetreat(bool query, std::string& text) { return false; }
     // A ship of a fleet was destroyed, or left the game.
     void OnShipDestroyed(Ship* ship);
     void OnShipRemoved(Ship* ship);

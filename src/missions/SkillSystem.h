@@ -15,4 +15,8 @@ public:
     // The speed factor of the person's skills for the action; skills come
     // with the career system, until then 1.
     float GetActionSpeedMultiplier(const Person* person, int actionType) const { return 1.0f; }
+    // Whether the person has a skill point to spend, and a skill to spend it
+    // on; skill points come with the career system, until then none.
+    bool HasSkillPoint(const Person* person) const { return false; }
+    bool HasLearnableSkill(const Person* person) const { return false; }
 };

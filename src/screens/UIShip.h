@@ -12,4 +12,7 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
+    // Opens the list of teleport destinations of the ship's drive (the
+    // component pages come with the ship screen).
+    void OpenTeleportationDriveMenu() {}
 };

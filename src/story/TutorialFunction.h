@@ -10,5 +10,6 @@ enum TutorialFunction
     TutorialFunction_EquipmentPanelClosed = 21,
     TutorialFunction_ScannerPanelOpened = 54,
     TutorialFunction_AsteroidJumpEngaged = 56,
-    TutorialFunction_StationJumpEngaged = 64
+    TutorialFunction_StationJumpEngaged = 64,
+    TutorialFunction_StationHailed = 65
 };

@@ -5,6 +5,7 @@
 #include "core/XML.h"
 
 class Mobile;
+class Ship;
 
 // Tutorials, hints and holo-room challenges.
 class TutorialSystem : public XML, public Singleton<TutorialSystem>
@@ -46,6 +47,15 @@ public:
     // Whether the current step lets the back key close or switch a screen
     // (no step forbids it yet).
     bool AllowBackKey(int screenType) const { return true; }
+    // The one-time hint on moving through menus with the D-pad (hints of the
+    // lessons come with them).
+    void ShowDPadNavHint() {}
+    // Whether the current step lets the player use a ship component now (no
+    // step forbids one yet).
+    bool CanSelectShipComponent(int kind, const Ship* ship) const { return true; }
+    // The player hailed the start station at the end of the flight
+    // instruction (the lessons come with the tutorial).
+    void OnFlightInstructionFinished() {}
     // The holo-room challenge running (0 none).
     int GetActiveHoloChallenge() const { return m_activeHoloChallenge; }
     // What the current step waits for the player to do (a TutorialFunction;

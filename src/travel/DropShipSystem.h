@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -21,6 +23,10 @@ public:
     void CountInvasionCasualty(Person* person) {}
     void RemoveFromTroopInvasionForce(Person* person) {}
     void PlayerEnterDropShip(Person* person, Mobile* dropShip, bool checkStims) {}
+    // Asks (query) for or orders the player's troops' retreat; false, with
+    // the reason in text, when there is none to order. Retreats come with
+    // the invasions: until then none is possible.
+    bool RequestRetreat(bool query, std::string& text) { return false; }
     // A station ship was destroyed (or left the game): the troop invasion
     // force based at it goes with it.
     void OnStationDestroyed(Ship* ship);

@@ -1,6 +1,7 @@
 #include "travel/JumpSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
 #include "objects/Engine.h"
 #include "objects/Ship.h"
 
@@ -18,6 +19,27 @@ void JumpSystem::Update(float dt) {}
 // The jump rules (engaging, travelling, leaving jump space) come with the
 // jump drive; until then a pending jump simply waits.
 void JumpSystem::UpdateShipJump(Ship* ship, float dt) {}
+
+// The drive's rules (range, charge, blocking masses) come with the jump drive;
+// until then a jump to any object of the ship's own scene is initiated.
+bool JumpSystem::RequestJump(Mobile* target, Ship* ship)
+{
+    if (!target || !ship)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (target == ship || target->GetScene() != ship->GetScene())
+        return false;
+    ship->InitiateJump(target->GetMID(), target->GetPosition());
+    return true;
+}
+
+void JumpSystem::EngageJump(Ship* ship)
+{
+    if (ship && ship->IsJumpPending())
+        ship->SetTimeJumpEngage(TimeSystem::Get()->GetGameTime());
+}
 
 // The flash effect comes with the jump drive; the engine's sound plays now.
 void JumpSystem::CreateJumpFlash(Ship* ship, bool entering)

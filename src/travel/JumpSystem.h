@@ -2,6 +2,7 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mobile;
 class Ship;
 
 // Jump drive rules and jump effects.
@@ -18,4 +19,9 @@ public:
     // The flash of a ship entering or leaving jump space, with the engine's
     // jump sound.
     void CreateJumpFlash(Ship* ship, bool entering);
+    // The player asks the ship to jump to a target of its scene: true when
+    // the jump is initiated toward it.
+    bool RequestJump(Mobile* target, Ship* ship);
+    // Engages the ship's pending jump.
+    void EngageJump(Ship* ship);
 };

@@ -36,6 +36,7 @@
 #include "travel/DockSystem.h"
 #include "travel/WormholeSystem.h"
 #include "ui/UIMessage.h"
+#include "ui/UIScanner.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
@@ -51,6 +52,22 @@ constexpr int kFactionWild = 6;
 // The 3D channel group, muted between scenes.
 constexpr int kGroup3D = 1;
 // Screens hidden when a switch starts, in this order.
+// The scanner panel while it lists objects (hidden, it keeps no rows).
+UIScanner* ShownScanner()
+{
+    UISystem* ui = UISystem::Get();
+    UIScanner* scanner = ui && ui->HasScreens() ? ui->GetScreen<UIScanner>() : nullptr;
+    return scanner && scanner->IsActive() ? scanner : nullptr;
+}
+
+// Takes a listed object of the current scene off the scanner.
+void RemoveFromScanner(Mobile* mobile, const Scene* current)
+{
+    UIScanner* scanner = ShownScanner();
+    if (scanner && mobile->GetOwnScene() == current && mobile->ShowsOnRadar())
+        scanner->RemoveMobile(mobile);
+}
+
 const int kScreensHiddenOnLeaving[] = {UIScreen_SceneIntro,    UIScreen_MainMenu,    UIScreen_Load,    UIScreen_Save,
                                        UIScreen_ControlSelect, UIScreen_ControlEdit, UIScreen_Graphics};
 // Resource groups of scene content, unloaded after a scene is left.
@@ -214,6 +231,8 @@ void SceneSystem::ActivateScene(Scene* scene)
     ShowCaptions(scene);
     if (TutorialSystem* tutorial = TutorialSystem::Get())
         tutorial->OnSceneActivated();
+    if (UIScanner* scanner = ShownScanner())
+        scanner->RefreshList();
     if (LoadSaveSystem* saves = LoadSaveSystem::Get())
         saves->OnSceneChange();
 }
@@ -605,7 +624,13 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
             PlaceMobile(mobile, position, orientation);
     }
     if (current)
+    {
         mobile->OnEnterCurrentScene(scene);
+        const CameraSystem* cameras = CameraSystem::Get();
+        Mobile* viewer = cameras && cameras->GetWatchedMID() != 0 ? scene->GetMobile(cameras->GetWatchedMID()) : nullptr;
+        if (UIScanner* scanner = ShownScanner(); scanner && viewer)
+            scanner->AddMobile(mobile, viewer);
+    }
     else
         mobile->OnEnterOtherScene(scene);
     if (CameraSystem* cameras = CameraSystem::Get())
@@ -664,6 +689,7 @@ void SceneSystem::EnterMobile(Mobile* parent, Mobile* child)
     if (child->IsMobileType(MobileType_Person) &&
         static_cast<Person*>(child)->GetActionData()->IsActionRequested(ActionType_Die))
         return;
+    RemoveFromScanner(child, m_currentScene);
     LeaveScene(child, false);
     LeaveParent(child);
     if (child->IsMobileType(MobileType_Person))
@@ -683,6 +709,7 @@ void SceneSystem::QueueDelete(Mobile* mobile, float seconds)
     }
     if (Scene* scene = mobile->GetOwnScene())
     {
+        RemoveFromScanner(mobile, m_currentScene);
         scene->QueueDelete(mobile, seconds);
         return;
     }

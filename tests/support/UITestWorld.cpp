@@ -98,7 +98,8 @@ const char* const kScreenWindows[] = {"CharGen",
 // layout too, and the windows beside the screens that they reach.
 const char* const kGameScreenChildren[] = {"Energy",    "Shield",    "Speed",    "Selection", "Crosshairs",
                                            "Radar",     "Weapon",    "ChargeUp", "Message",   "StoryText",
-                                           "Hint",      "ShipSlots", "IncomingMissile", "NameTag", "Usage"};
+                                           "Hint",      "ShipSlots", "IncomingMissile", "NameTag", "Usage",
+                                           "CentralMenu", "Scanner"};
 const char* const kGameRootWindows[] = {"OffscreenTargetIndicator"};
 
 // The game's main layout.

@@ -6,6 +6,7 @@
 
 #include "input/InputSystem.h"
 #include "support/UITestWorld.h"
+#include "ui/UIScanner.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
@@ -161,6 +162,7 @@ TEST(UIScreen, AGamepadFocusMovesTheCursorOntoTheWindow)
     UITestWorld world(kScannerWindows);
     UIScreen* scanner = world.Screen(UIScreen_Scanner);
     scanner->SetActive(true, false);
+    world.Step(UIScanner::kSlideTime);  // the panel has slid in
     // A mouse click, then a D-pad press: the gamepad is the newer.
     OIS::MouseState mouse;
     InputSystem::Get()->mousePressed(OIS::MouseEvent(nullptr, mouse), OIS::MB_Left);

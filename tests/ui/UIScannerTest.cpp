@@ -1,0 +1,205 @@
+// The scanner panel on the game's layout in a star system: rows for the
+// objects around the player with their distance bands, one row's band looked
+// at again per frame, rows following objects that come and go, the row picked
+// becoming the HUD target, pirates left out during the flight instruction,
+// and the Jump button initiating a jump or engaging a pending one.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <string>
+#include <vector>
+
+#include "core/TextDirectory.h"
+#include "objects/Ship.h"
+#include "story/TutorialSystem.h"
+#include "strategy/Faction.h"
+#include "support/HudWorld.h"
+#include "ui/UIScanner.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISelection.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+
+class Scanner : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_stellar = m_world.MakeFlightScene("Velmora");
+        m_ship = m_world.FlyPlayersShip(m_stellar);
+        ASSERT_TRUE(m_ship);
+        m_world.Frames(1, kDt);
+        m_list = static_cast<CEGUI::MultiColumnList*>(UISystem::FindWindow("Scanner/ObjectList"));
+        ASSERT_TRUE(m_list);
+    }
+    void TearDown() override { TutorialSystem::Get()->SetInstructorShipMID(0); }
+
+    UIScanner* Panel() const { return m_world.GetScreen<UIScanner>(); }
+    void Open() const { UISystem::Get()->SetScreenActive(UIScreen_Scanner, true, true); }
+    void Close() const { UISystem::Get()->SetScreenActive(UIScreen_Scanner, false, true); }
+    Ship* ShipAt(const Ogre::Vector3& position) { return m_world.EnterShip("scout", m_stellar, position); }
+    bool Listed(const Mobile* mobile) const
+    {
+        for (CEGUI::uint row = 0; row < m_list->getRowCount(); ++row)
+            if (m_list->getRowID(row) == static_cast<CEGUI::uint>(mobile->GetMID()))
+                return true;
+        return false;
+    }
+    CEGUI::ListboxItem* Cell(const Mobile* mobile, int column) const
+    {
+        const CEGUI::uint row = m_list->getRowWithID(static_cast<CEGUI::uint>(mobile->GetMID()));
+        return m_list->getItemAtGridReference(CEGUI::MCLGridRef(row, static_cast<CEGUI::uint>(column)));
+    }
+    std::string Band(const Mobile* mobile) const { return Cell(mobile, UIScanner::Column_Distance)->getText().c_str(); }
+    static std::string Text(const char* id) { return TextDirectory::Get()->LookupText(id); }
+
+    HudWorld m_world;
+    Stellar* m_stellar = nullptr;
+    Ship* m_ship = nullptr;
+    CEGUI::MultiColumnList* m_list = nullptr;
+};
+}
+
+TEST(ScannerBands, TheBandsOfAStarSystemAndOfPlacesOnFoot)
+{
+    const struct
+    {
+        int kind;
+        float distance;
+        const char* band;
+    } rows[] = {
+        {Scene::KindStellar, 5000.0f, "DISTANCE_NEAR"},      {Scene::KindStellar, 5001.0f, "DISTANCE_MEDIUM"},
+        {Scene::KindStellar, 20000.0f, "DISTANCE_MEDIUM"},   {Scene::KindStellar, 20001.0f, "DISTANCE_FAR"},
+        {Scene::KindStellar, 1000000.0f, "DISTANCE_FAR"},    {Scene::KindStellar, 1000001.0f, "DISTANCE_VERY_FAR"},
+        {Scene::KindStation, 250.0f, "DISTANCE_NEAR"},       {Scene::KindStation, 251.0f, "DISTANCE_MEDIUM"},
+        {Scene::KindLandscape, 500.0f, "DISTANCE_MEDIUM"},   {Scene::KindLandscape, 501.0f, "DISTANCE_FAR"},
+        {Scene::KindStation, 1000.0f, "DISTANCE_FAR"},       {Scene::KindStation, 1001.0f, "DISTANCE_VERY_FAR"},
+    };
+    for (const auto& row : rows)
+        EXPECT_STREQ(UIScanner::DistanceBand(row.kind, row.distance), row.band) << row.kind << " " << row.distance;
+}
+
+TEST_F(Scanner, ListsTheObjectsAroundWithTheirBandsSortedByDistance)
+{
+    Ship* near = ShipAt(Ogre::Vector3(0, 0, -5000));
+    Ship* medium = ShipAt(Ogre::Vector3(0, 5001, 0));
+    ASSERT_TRUE(near && medium);
+    Open();
+    ASSERT_TRUE(Panel()->IsActive());
+    ASSERT_TRUE(Listed(near) && Listed(medium));
+    EXPECT_EQ(Band(near), Text("DISTANCE_NEAR"));
+    EXPECT_EQ(Band(medium), Text("DISTANCE_MEDIUM"));
+    EXPECT_EQ(std::string(Cell(near, UIScanner::Column_Name)->getText().c_str()),
+              TextDirectory::Get()->GetMobileName(near));
+    // Sorted by distance, nearest first: the player's own ship, then the two.
+    ASSERT_EQ(m_list->getRowCount(), 3u);
+    EXPECT_EQ(m_list->getRowID(0), static_cast<CEGUI::uint>(m_ship->GetMID()));
+    EXPECT_EQ(m_list->getRowID(1), static_cast<CEGUI::uint>(near->GetMID()));
+    EXPECT_EQ(m_list->getRowID(2), static_cast<CEGUI::uint>(medium->GetMID()));
+    EXPECT_EQ(std::string(UISystem::FindWindow("Scanner/SceneName")->getText().c_str()),
+              TextDirectory::Get()->GetSceneName(m_stellar));
+
+    // Picking a row makes its object the HUD target.
+    m_list->setItemSelectState(CEGUI::MCLGridRef(2, 0), true);
+    EXPECT_EQ(Panel()->GetSelectedMobile(), medium);
+    EXPECT_EQ(m_world.GetScreen<UISelection>()->GetTarget(), medium->GetMID());
+
+    // Closed, the panel keeps no rows.
+    Close();
+    EXPECT_EQ(m_list->getRowCount(), 0u);
+}
+
+TEST_F(Scanner, OneRowsBandIsLookedAtAgainPerFrame)
+{
+    std::vector<Ship*> ships;
+    for (int i = 1; i <= 5; ++i)
+        ships.push_back(ShipAt(Ogre::Vector3(0, 0, -100.0f * i)));
+    Open();
+    ASSERT_EQ(m_list->getRowCount(), 6u);
+    // Every ship moves out past the near band at once.
+    for (Ship* ship : ships)
+        ship->SetPosition(ship->GetPosition() + Ogre::Vector3(0, 0, -10000));
+    const auto changed = [&] {
+        int count = 0;
+        for (Ship* ship : ships)
+            count += Band(ship) == Text("DISTANCE_MEDIUM");
+        return count;
+    };
+    int before = changed();
+    EXPECT_EQ(before, 0);
+    // One row a frame: a row whose band changed sorts anew, so the walk
+    // through the rows takes a few rounds to meet every one.
+    for (int frame = 0; frame < 30 && before < 5; ++frame)
+    {
+        m_world.Frames(1, kDt);
+        const int now = changed();
+        EXPECT_LE(now - before, 1) << "frame " << frame;
+        before = now;
+    }
+    EXPECT_EQ(before, 5) << "every row was looked at again";
+    // The rows re-sorted by their new distances: the player's ship first.
+    EXPECT_EQ(m_list->getRowID(0), static_cast<CEGUI::uint>(m_ship->GetMID()));
+}
+
+TEST_F(Scanner, RowsFollowObjectsThatComeAndGo)
+{
+    Open();
+    Ship* comer = ShipAt(Ogre::Vector3(0, 0, -300));
+    ASSERT_TRUE(comer);
+    EXPECT_TRUE(Listed(comer)) << "entering the scene adds a row";
+    SceneSystem::Get()->QueueDelete(comer, 0.0f);
+    EXPECT_FALSE(Listed(comer)) << "queued for deletion, the row goes";
+    const int asserts = m_world.UI().Asserts();
+    m_world.Frames(3, kDt);
+    EXPECT_EQ(m_world.UI().Asserts(), asserts);
+
+    // Hidden, the panel lists nothing and entries change nothing.
+    Close();
+    ShipAt(Ogre::Vector3(0, 0, -400));
+    EXPECT_EQ(m_list->getRowCount(), 0u);
+}
+
+TEST_F(Scanner, PiratesAreLeftOutDuringTheFlightInstruction)
+{
+    Ship* pirate = ShipAt(Ogre::Vector3(0, 0, -600));
+    ASSERT_TRUE(pirate);
+    pirate->SetFaction(Faction_Pirate);
+    Open();
+    EXPECT_TRUE(Listed(pirate));
+    Close();
+    TutorialSystem::Get()->SetInstructorShipMID(m_ship->GetMID() + 100);
+    Open();
+    EXPECT_FALSE(Listed(pirate));
+    EXPECT_TRUE(Listed(m_ship));
+}
+
+TEST_F(Scanner, JumpInitiatesAJumpToThePickedObjectAndEngagesAPendingOne)
+{
+    Ship* target = ShipAt(Ogre::Vector3(0, 0, -8000));
+    ASSERT_TRUE(target);
+    Open();
+    CEGUI::Window* jump = UISystem::FindWindow("Scanner/JumpButton");
+    ASSERT_TRUE(jump);
+    CEGUI::WindowEventArgs args(jump);
+    // Nothing picked: refused, the panel stays.
+    jump->fireEvent(CEGUI::PushButton::EventClicked, args);
+    EXPECT_FALSE(m_ship->IsJumpPending());
+    EXPECT_TRUE(Panel()->IsActive());
+
+    m_list->setItemSelectState(CEGUI::MCLGridRef(m_list->getRowWithID(static_cast<CEGUI::uint>(target->GetMID())), 0),
+                               true);
+    EXPECT_TRUE(Panel()->RequestJumpTo(target->GetMID())) << "no fleet target to confirm";
+    jump->fireEvent(CEGUI::PushButton::EventClicked, args);
+    EXPECT_TRUE(m_ship->IsJumpPending());
+    EXPECT_EQ(m_ship->GetJumpDestinationMID(), target->GetMID());
+    EXPECT_FALSE(Panel()->IsActive()) << "the panel closes on the jump";
+
+    Open();
+    jump->fireEvent(CEGUI::PushButton::EventClicked, args);
+    EXPECT_TRUE(m_ship->IsJumpEngaged()) << "a pending jump is engaged";
+}
