@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include <OgreMaterial.h>
 #include <OgreResourceGroupManager.h>
+#include <Terrain/OgreTerrain.h>
 
 #include "core/MathUtil.h"
 #include "support/PersonTestWorld.h"
@@ -35,8 +37,11 @@ int main()
     landscape->LoadXML(XML::OpenDocument(media + "landscape/velmora_prime.xml", "landscape"));
     auto start = std::chrono::steady_clock::now();
     landscape->CreateTerrain();
+    // The ground's material and its programs are built when first asked for.
+    Ogre::Terrain* terrain = landscape->GetTerrain();
+    const Ogre::MaterialPtr material = terrain ? terrain->getMaterial() : Ogre::MaterialPtr();
     const double activation = Seconds(start);
-    if (!landscape->GetTerrain() || !landscape->GetActor())
+    if (!terrain || !landscape->GetActor() || !material || material->getNumTechniques() != 4)
     {
         std::fprintf(stderr, "the terrain was not built\n");
         return 1;
