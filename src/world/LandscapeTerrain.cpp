@@ -74,8 +74,8 @@ void Landscape::SetUpTerrainGlobalOptions()
 Ogre::TerrainGroup* Landscape::MakeTerrainGroup()
 {
     delete m_terrainGroup;
-    m_terrainGroup = new Ogre::TerrainGroup(m_sceneManager, Ogre::Terrain::ALIGN_X_Z, Ogre::uint16(m_mapSize),
-                                            m_worldSize);
+    m_terrainGroup =
+        new Ogre::TerrainGroup(m_sceneManager, Ogre::Terrain::ALIGN_X_Z, Ogre::uint16(m_mapSize), m_worldSize);
     m_terrainGroup->setFilenameConvention("Terrain", "dat");
     m_terrainGroup->setOrigin(Ogre::Vector3(m_worldSize / 2.0f, 0.0f, m_worldSize / 2.0f));
     return m_terrainGroup;

@@ -222,7 +222,8 @@ void Profile::AddTechnique(const Ogre::MaterialPtr& material, const Ogre::Terrai
 
     const uint8 layers = LayerCount(terrain);
     const std::vector<Ogre::TexturePtr>& blendMaps = terrain->getBlendTextures();
-    const size_t blendCount = std::min(blendMaps.size(), size_t(Ogre::Terrain::getBlendTextureCount(getMaxLayers(terrain))));
+    const size_t blendCount =
+        std::min(blendMaps.size(), size_t(Ogre::Terrain::getBlendTextureCount(getMaxLayers(terrain))));
     for (size_t i = 0; i < blendCount; ++i)
     {
         Ogre::TextureUnitState* unit = pass->createTextureUnitState();
@@ -292,20 +293,35 @@ Ogre::HighLevelGpuProgramPtr Helper::buildFragmentProgram(const SM2xProfile* pro
 }
 
 Profile::ShaderHelperCgHighQual::ShaderHelperCgHighQual()
-    : ShaderHelperCg({"HighQuality", "terrain_shader_2_layer_fp_high.glsl", "terrain_shader_3_layer_fp_high.glsl",
-                      true, true, true, {0}})
+    : ShaderHelperCg({"HighQuality",
+                      "terrain_shader_2_layer_fp_high.glsl",
+                      "terrain_shader_3_layer_fp_high.glsl",
+                      true,
+                      true,
+                      true,
+                      {0}})
 {
 }
 
 Profile::ShaderHelperCgMediumQual::ShaderHelperCgMediumQual()
-    : ShaderHelperCg({"MediumQuality", "terrain_shader_2_layer_fp_medium.glsl",
-                      "terrain_shader_3_layer_fp_medium.glsl", true, false, true, {1, 2}})
+    : ShaderHelperCg({"MediumQuality",
+                      "terrain_shader_2_layer_fp_medium.glsl",
+                      "terrain_shader_3_layer_fp_medium.glsl",
+                      true,
+                      false,
+                      true,
+                      {1, 2}})
 {
 }
 
 Profile::ShaderHelperCgLowQual::ShaderHelperCgLowQual()
-    : ShaderHelperCg({"LowQuality", "terrain_shader_2_layer_fp_low.glsl", "terrain_shader_3_layer_fp_low.glsl", false,
-                      false, false, {3}})
+    : ShaderHelperCg({"LowQuality",
+                      "terrain_shader_2_layer_fp_low.glsl",
+                      "terrain_shader_3_layer_fp_low.glsl",
+                      false,
+                      false,
+                      false,
+                      {3}})
 {
 }
 
@@ -344,8 +360,7 @@ Ogre::HighLevelGpuProgramPtr HelperCg::prepareVertexProgram(const SM2xProfile* p
     return PrepareProgram(vertexProgramName(profile, terrain), Ogre::GPT_VERTEX_PROGRAM, profile, terrain);
 }
 
-Ogre::HighLevelGpuProgramPtr HelperCg::prepareFragmentProgram(const SM2xProfile* profile,
-                                                              const Ogre::Terrain* terrain)
+Ogre::HighLevelGpuProgramPtr HelperCg::prepareFragmentProgram(const SM2xProfile* profile, const Ogre::Terrain* terrain)
 {
     return PrepareProgram(fragmentProgramName(profile, terrain), Ogre::GPT_FRAGMENT_PROGRAM, profile, terrain);
 }

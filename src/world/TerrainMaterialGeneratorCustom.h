@@ -35,8 +35,7 @@ public:
         public:
             virtual ~ShaderHelper() = default;
             Ogre::HighLevelGpuProgramPtr buildVertexProgram(const SM2xProfile* profile, const Ogre::Terrain* terrain);
-            Ogre::HighLevelGpuProgramPtr buildFragmentProgram(const SM2xProfile* profile,
-                                                              const Ogre::Terrain* terrain);
+            Ogre::HighLevelGpuProgramPtr buildFragmentProgram(const SM2xProfile* profile, const Ogre::Terrain* terrain);
             // Refreshes the per-terrain parameters of pass 0 of the
             // techniques this quality draws.
             virtual void refreshParams(const SM2xProfile* profile, const Ogre::MaterialPtr& material,
@@ -66,12 +65,12 @@ public:
         // What sets one quality apart from the others.
         struct Quality
         {
-            const char* suffix;            // "HighQuality": the program names end in "/HighQuality/vp"
-            const char* fragmentTwoLayers; // the fragment source for at most 2 layers
+            const char* suffix;             // "HighQuality": the program names end in "/HighQuality/vp"
+            const char* fragmentTwoLayers;  // the fragment source for at most 2 layers
             const char* fragmentMoreLayers;
-            bool eyePosition;       // sets "eyePosObjSpace"
-            bool namedWater;        // "Ruva" keeps its water height without a water plane
-            bool scaleBiasSpecular; // sets "scaleBiasSpecular" on refresh
+            bool eyePosition;        // sets "eyePosObjSpace"
+            bool namedWater;         // "Ruva" keeps its water height without a water plane
+            bool scaleBiasSpecular;  // sets "scaleBiasSpecular" on refresh
             std::vector<unsigned short> techniques;
         };
 

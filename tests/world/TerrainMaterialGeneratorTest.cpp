@@ -1,7 +1,8 @@
 // The planet surfaces' ground material on the real GL render system (under
 // Xvfb): the layer limit by shadow maps, the four techniques in their three
 // schemes with the shadow maps first among the texture units, programs that
-// compile, and lit, layered ground on the screen in each scheme.
+// compile, lit, layered ground on the screen in each scheme, and the current
+// landscape's water, shadow and texture scale values in the programs.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,7 +23,11 @@
 #include <OgreViewport.h>
 #include <Terrain/OgreTerrain.h>
 
+#include "core/LogSystem.h"
 #include "support/GameWindow.h"
+#include "world/Landscape.h"
+#include "world/SceneSystem.h"
+#include "world/SceneWorld.h"
 #include "world/TerrainMaterialGeneratorCustom.h"
 
 namespace
@@ -93,6 +98,15 @@ protected:
     std::unique_ptr<Ogre::Terrain> terrain;
 };
 
+// A value of a program's default parameters; 0 when never set.
+float DefaultFloat(const std::string& program, const char* name, size_t component = 0)
+{
+    Ogre::GpuProgramPtr found = Ogre::HighLevelGpuProgramManager::getSingleton().getByName(program);
+    const Ogre::GpuProgramParametersSharedPtr params = found->getDefaultParameters();
+    const Ogre::GpuConstantDefinition* definition = params->_findNamedConstantDefinition(name);
+    return definition ? params->getFloatPointer(definition->physicalIndex)[component] : 0.0f;
+}
+
 std::string ProgramName(const Ogre::Pass* pass, bool vertex)
 {
     return vertex ? pass->getVertexProgramName() : pass->getFragmentProgramName();
@@ -125,6 +139,12 @@ TEST_F(TerrainMaterialTest, ShadowMapsCostLayersAndComeFirstAmongTheTextureUnits
         EXPECT_EQ(profile->getMaxLayers(ground), c.maxLayers);
 
         const Ogre::MaterialPtr material = profile->generate(ground);
+        // With split shadows the fragment programs know where each split
+        // ends: split points 1 to 3, the first one (the near plane) left out.
+        const std::string high = ground->getMaterialName() + "/HighQuality/fp";
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(DefaultFloat(high, "pssmSplitPoints", i),
+                            c.shadowUnits == 3 && i < 3 ? splits->getSplitPoints()[i + 1] : 0.0f);
         for (unsigned short t = 0; t < material->getNumTechniques(); ++t)
         {
             const Ogre::Pass* pass = material->getTechnique(t)->getPass(0);
@@ -164,7 +184,9 @@ TEST_F(TerrainMaterialTest, FourTechniquesInThreeSchemesDrawLitLayeredGround)
     Ogre::Light* sun = window.Scene()->createLight("TerrainMaterialTestSun");
     sun->setType(Ogre::Light::LT_DIRECTIONAL);
     sun->setDiffuseColour(Ogre::ColourValue::White);
-    window.Scene()->getRootSceneNode()->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY)
+    window.Scene()
+        ->getRootSceneNode()
+        ->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY)
         ->attachObject(sun);
     sun->getParentSceneNode()->setDirection(Ogre::Vector3(1, -1, 0).normalisedCopy(), Ogre::Node::TS_WORLD);
     window.Scene()->setAmbientLight(Ogre::ColourValue(0.3f, 0.3f, 0.3f));
@@ -224,4 +246,87 @@ TEST_F(TerrainMaterialTest, FourTechniquesInThreeSchemesDrawLitLayeredGround)
         EXPECT_EQ(dark, 0);
         EXPECT_GE(colours.size(), 3u);
     }
+}
+
+TEST_F(TerrainMaterialTest, TheCurrentLandscapeGivesTheFragmentProgramsItsWaterShadowAndTextureScales)
+{
+    Ogre::Terrain* ground = MakeTerrain(3);
+    const std::string prefix = ground->getMaterialName();
+    struct Case
+    {
+        const char* keys;
+        // "waterPlaneHeight" in the high, medium and low programs.
+        float water[3];
+        // Then "scaledTexture", "shadowDarkness" and the assertions: a
+        // fifth scale distance is reported by each fragment program built.
+        float scaled[4];
+        float darkness;
+        int asserts;
+    };
+    const Case cases[] = {
+        {"<name>Dry</name><water_plane_enabled>false</water_plane_enabled><water_plane_height>12</water_plane_height>"
+         "<shadow_darkness>0.7</shadow_darkness><terrain_diffuse_specular_scale_distance>100"
+         "</terrain_diffuse_specular_scale_distance><terrain_diffuse_specular_scale_distance>200"
+         "</terrain_diffuse_specular_scale_distance>",
+         {-1000, -1000, -1000},
+         {100, 200, 0, 0},
+         0.7f,
+         0},
+        {"<name>Ruva</name><water_plane_enabled>false</water_plane_enabled><water_plane_height>12</water_plane_height>",
+         {12, -1000, -1000},
+         {0, 0, 0, 0},
+         0.5f,
+         0},
+        {"<name>Wet</name><water_plane_enabled>true</water_plane_enabled><water_plane_height>7</water_plane_height>"
+         "<terrain_diffuse_specular_scale_distance>1</terrain_diffuse_specular_scale_distance>"
+         "<terrain_diffuse_specular_scale_distance>2</terrain_diffuse_specular_scale_distance>"
+         "<terrain_diffuse_specular_scale_distance>3</terrain_diffuse_specular_scale_distance>"
+         "<terrain_diffuse_specular_scale_distance>4</terrain_diffuse_specular_scale_distance>"
+         "<terrain_diffuse_specular_scale_distance>5</terrain_diffuse_specular_scale_distance>",
+         {7, 7, 7},
+         {1, 2, 3, 4},
+         0.5f,
+         4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.keys);
+        Landscape landscape;
+        landscape.LoadXML(scenetest::Parse("<landscape>" + std::string(c.keys) +
+                                           "<entrance_position>1 1 1</entrance_position><landing_position>1 1 1"
+                                           "</landing_position><resource_planet>false</resource_planet>"
+                                           "<sun_light_direction>1 -1 0</sun_light_direction></landscape>"));
+        landscape.SetSceneManager(window.Scene());
+        landscape.SetActive(true);
+        SceneSystem::Get()->SetCurrentScene(&landscape);
+        const int before = LogSystem::Get()->GetCountedAssertTotal();
+        profile->generate(ground);
+        EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal() - before, c.asserts);
+        SceneSystem::Get()->SetCurrentScene(nullptr);
+        landscape.SetSceneManager(nullptr);
+
+        const char* qualities[] = {"/HighQuality/fp", "/MediumQuality/fp", "/LowQuality/fp"};
+        for (int q = 0; q < 3; ++q)
+        {
+            const std::string program = prefix + qualities[q];
+            EXPECT_FLOAT_EQ(DefaultFloat(program, "waterPlaneHeight"), c.water[q]) << program;
+            EXPECT_FLOAT_EQ(DefaultFloat(program, "shadowDarkness"), c.darkness) << program;
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_FLOAT_EQ(DefaultFloat(program, "scaledTexture", i), c.scaled[i]) << program << " " << i;
+        }
+    }
+
+    // Another kind of scene leaves the landscape's values unset (on a new
+    // terrain, whose programs are new).
+    ground = MakeTerrain(3);
+    const std::string fresh = ground->getMaterialName();
+    Scene station;
+    station.SetSceneManager(window.Scene());
+    station.SetActive(true);
+    SceneSystem::Get()->SetCurrentScene(&station);
+    profile->generate(ground);
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    station.SetSceneManager(nullptr);
+    EXPECT_FLOAT_EQ(DefaultFloat(fresh + "/LowQuality/fp", "waterPlaneHeight"), 0.0f);
+    EXPECT_FLOAT_EQ(DefaultFloat(fresh + "/HighQuality/fp", "shadowDarkness"), 0.0f);
 }
