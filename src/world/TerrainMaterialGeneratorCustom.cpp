@@ -270,26 +270,35 @@ void Profile::updateParamsForCompositeMap(const Ogre::MaterialPtr&, const Ogre::
 using Helper = Profile::ShaderHelper;
 using HelperCg = Profile::ShaderHelperCg;
 
-Ogre::HighLevelGpuProgramPtr Helper::buildVertexProgram(const SM2xProfile* profile, const Ogre::Terrain* terrain)
+namespace
 {
-    Ogre::HighLevelGpuProgramPtr program = prepareVertexProgram(profile, terrain);
+// Gives a prepared program its source, loads it and sets its defaults.
+template <class Read, class Defaults>
+Ogre::HighLevelGpuProgramPtr BuildProgram(const Ogre::HighLevelGpuProgramPtr& program, Read read, Defaults defaults)
+{
     std::ostringstream source;
-    readVertexSource(profile, terrain, source);
+    read(source);
     program->setSource(source.str());
     program->load();
-    setVertexDefaults(profile, terrain, program);
+    defaults(program);
     return program;
+}
+}
+
+Ogre::HighLevelGpuProgramPtr Helper::buildVertexProgram(const SM2xProfile* profile, const Ogre::Terrain* terrain)
+{
+    return BuildProgram(
+        prepareVertexProgram(profile, terrain),
+        [&](std::ostringstream& source) { readVertexSource(profile, terrain, source); },
+        [&](const Ogre::HighLevelGpuProgramPtr& program) { setVertexDefaults(profile, terrain, program); });
 }
 
 Ogre::HighLevelGpuProgramPtr Helper::buildFragmentProgram(const SM2xProfile* profile, const Ogre::Terrain* terrain)
 {
-    Ogre::HighLevelGpuProgramPtr program = prepareFragmentProgram(profile, terrain);
-    std::ostringstream source;
-    readFragmentSource(profile, terrain, source);
-    program->setSource(source.str());
-    program->load();
-    setFragmentDefaults(profile, terrain, program);
-    return program;
+    return BuildProgram(
+        prepareFragmentProgram(profile, terrain),
+        [&](std::ostringstream& source) { readFragmentSource(profile, terrain, source); },
+        [&](const Ogre::HighLevelGpuProgramPtr& program) { setFragmentDefaults(profile, terrain, program); });
 }
 
 Profile::ShaderHelperCgHighQual::ShaderHelperCgHighQual()
