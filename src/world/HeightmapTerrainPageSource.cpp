@@ -36,14 +36,20 @@ Ogre::Terrain::LayerInstance MakeLayer(float worldSize, const std::string& diffu
 }
 }
 
-std::vector<float> HeightmapTerrainPageSource::ConvertRaw(const std::vector<unsigned char>& bytes, int mapSize)
+void HeightmapTerrainPageSource::CheckRawSize(size_t byteCount, int mapSize)
 {
     const size_t side = mapSize > 0 ? size_t(mapSize) : 0;
-    if (bytes.size() != side * side * 2)
+    if (byteCount != side * side * 2)
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
-                    "RAW size (" + Ogre::StringConverter::toString(bytes.size()) +
+                    "RAW size (" + Ogre::StringConverter::toString(byteCount) +
                         ") does not agree with configuration settings.",
                     "HeightmapTerrainPageSource::loadHeightmap");
+}
+
+std::vector<float> HeightmapTerrainPageSource::ConvertRaw(const std::vector<unsigned char>& bytes, int mapSize)
+{
+    CheckRawSize(bytes.size(), mapSize);
+    const size_t side = size_t(mapSize);
     std::vector<float> heights(side * side);
     for (size_t row = 0; row < side; ++row)
     {
@@ -99,9 +105,11 @@ bool HeightmapTerrainPageSource::loadHeightmap(Landscape& landscape)
     }
 
     Ogre::DataStreamPtr stream = resources.openResource(image, Ogre::RGN_AUTODETECT);
+    // The size first: a file far too large is refused before anything is
+    // allocated for it.
+    CheckRawSize(stream->size(), mapSize);
     std::vector<unsigned char> bytes(stream->size());
-    if (!bytes.empty())
-        stream->read(bytes.data(), bytes.size());
+    bytes.resize(stream->read(bytes.data(), bytes.size()));
     const std::vector<float> heights = ConvertRaw(bytes, mapSize);
     // Owned by the import data, which the group copies with the samples.
     import.inputFloat = OGRE_ALLOC_T(float, heights.size(), Ogre::MEMCATEGORY_GEOMETRY);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ public:
     // no such configuration. A height map of the wrong size throws Ogre's
     // invalid-parameters exception.
     static bool loadHeightmap(Landscape& landscape);
+
+    // Throws Ogre's invalid-parameters exception ("RAW size (...)") unless
+    // a raw height map of `byteCount` bytes holds mapSize x mapSize samples.
+    static void CheckRawSize(size_t byteCount, int mapSize);
 
     // The samples of a raw height map as fractions of the highest value,
     // with the rows turned over: the first row of the file is the last of

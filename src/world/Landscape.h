@@ -167,6 +167,14 @@ public:
     const std::vector<std::string>& GetTerrainDiffuseSpecular() const { return m_terrainDiffuseSpecular; }
     const std::vector<std::string>& GetTerrainNormalHeight() const { return m_terrainNormalHeight; }
     const std::vector<float>& GetTerrainTexWorldSize() const { return m_terrainTexWorldSize; }
+    // Per layer, the distance over which its texture grows to hide its
+    // repetition ("terrain_diffuse_specular_scale_distance").
+    const std::vector<float>& GetTerrainDiffuseSpecularScaleDistance() const
+    {
+        return m_terrainDiffuseSpecularScaleDistance;
+    }
+    // How dark the sun's shadows make the ground ("shadow_darkness").
+    float GetShadowDarkness() const { return m_shadowDarkness; }
     Ogre::TerrainGroup* GetTerrainGroup() const { return m_terrainGroup; }
     void SetTerrainGroup(Ogre::TerrainGroup* group) { m_terrainGroup = group; }
     // The terrain at slot (0, 0) of the terrain group; asserts and answers

@@ -11,7 +11,6 @@
 #include <Terrain/OgreTerrain.h>
 #include <Terrain/OgreTerrainGroup.h>
 #include <Terrain/OgreTerrainLayerBlendMap.h>
-#include <Terrain/OgreTerrainMaterialGeneratorA.h>
 
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
@@ -20,6 +19,7 @@
 #include "render/GraphicsSystem.h"
 #include "world/HeightmapTerrainPageSource.h"
 #include "world/Landscape.h"
+#include "world/TerrainMaterialGeneratorCustom.h"
 
 namespace
 {
@@ -63,7 +63,7 @@ void Landscape::SetUpTerrainGlobalOptions()
         options->setUseRayBoxDistanceCalculation(true);
         options->setSkirtSize(5.0f);
         options->setCompositeMapDistance(3000.0f);
-        options->setDefaultMaterialGenerator(std::make_shared<Ogre::TerrainMaterialGeneratorA>());
+        options->setDefaultMaterialGenerator(std::make_shared<TerrainMaterialGeneratorCustom>());
     }
     options->setLightMapSize(1024);
     options->setLightMapDirection(m_sunLightDirection);
@@ -74,8 +74,8 @@ void Landscape::SetUpTerrainGlobalOptions()
 Ogre::TerrainGroup* Landscape::MakeTerrainGroup()
 {
     delete m_terrainGroup;
-    m_terrainGroup = new Ogre::TerrainGroup(m_sceneManager, Ogre::Terrain::ALIGN_X_Z, Ogre::uint16(m_mapSize),
-                                            m_worldSize);
+    m_terrainGroup =
+        new Ogre::TerrainGroup(m_sceneManager, Ogre::Terrain::ALIGN_X_Z, Ogre::uint16(m_mapSize), m_worldSize);
     m_terrainGroup->setFilenameConvention("Terrain", "dat");
     m_terrainGroup->setOrigin(Ogre::Vector3(m_worldSize / 2.0f, 0.0f, m_worldSize / 2.0f));
     return m_terrainGroup;
@@ -139,13 +139,10 @@ void Landscape::ApplyShadowSplitsToTerrain()
     Ogre::TerrainGlobalOptions* options = GetTerrainGlobalOptions();
     if (!pssm || !options)
         return;
-    auto* profile =
-        dynamic_cast<Ogre::TerrainMaterialGeneratorA::SM2Profile*>(options->getDefaultMaterialGenerator()->getActiveProfile());
-    if (profile && profile->getReceiveDynamicShadowsPSSM() != pssm)
-    {
-        profile->setReceiveDynamicShadowsDepth(true);
-        profile->setReceiveDynamicShadowsPSSM(pssm);
-    }
+    auto* profile = dynamic_cast<TerrainMaterialGeneratorCustom::SM2xProfile*>(
+        options->getDefaultMaterialGenerator()->getActiveProfile());
+    if (profile)
+        profile->setShadowSplitSetup(pssm);
 }
 
 void Landscape::LoadBlendMaps()

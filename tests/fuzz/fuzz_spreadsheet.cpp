@@ -18,6 +18,7 @@
 #include "render/GraphicsSystem.h"
 #include "render/WatchCamSequence.h"
 #include "sound/SoundLibrary.h"
+#include "world/Landscape.h"
 
 namespace
 {
@@ -140,6 +141,8 @@ void ReadSpreadsheet(const XmlElement& root, const std::string& path)
         options->m_textLocalizationUpperCase = false;
         options->m_language = language;
     }
+    else if (kind == "landscape")
+        Landscape().LoadXML(root);
     else if (kind == "bullets")
     {
         BulletSystem::Get()->m_descriptionPath = path;

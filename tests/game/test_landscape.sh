@@ -5,13 +5,20 @@
 # - the sky above the horizon: the planet's light blue daylight sky;
 # - the terrain below it: lit ground in the colours of its layers (grey
 #   rock, green grass), not the sky's blue nor the black of an empty window;
-# and the log holds no error of the terrain's shader programs.
+# and the log holds no error of the terrain's shader programs. It runs at
+# each terrain quality (Low, Medium, High: the ground's three material
+# schemes), chosen in the graphics settings before the game starts.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
 start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
+SETTINGS="$HOME/Documents/Ostravine Talmirek/Settings"
+mkdir -p "$SETTINGS"
 
+for QUALITY in Low Medium High; do
+echo "terrain quality $QUALITY"
+printf '<settings>\n  <terrain_quality>%s</terrain_quality>\n</settings>\n' "$QUALITY" >"$SETTINGS/graphics.xml"
 start_in_sample demo_landscape "Velmora Prime" 120
 
 stop() {
@@ -47,12 +54,14 @@ for _ in $(seq 1 120); do
 done
 echo "sky: brightness $SKY_DARK to $SKY_BRIGHT, blue above red by $SKY_BLUE"
 echo "ground: $GROUND_KINDS different colours, brightness $GROUND_DARK to $GROUND_BRIGHT, blue above red by $GROUND_BLUE"
-cp "$LAST" "$WORK/landscape.png"
+cp "$LAST" "$WORK/landscape_$QUALITY.png"
 [ -n "$seen" ] || stop "no blue sky above lit ground on the screen"
 # Lit, textured ground changes across the screen; a flat fill would not.
 [ "$GROUND_KINDS" -ge 3 ] || stop "the ground is one flat colour ($GROUND_KINDS colours)"
 
 close_game "$GAME_PID"
-grep -i "glsl.*error\|error.*glsl\|compile error\|link error" "$LOG" && fail "a shader program failed"
+grep -i "glsl.*error\|error.*glsl\|compile error\|link error\|Terrain material" "$LOG" && fail "a shader program failed"
 grep -q "RAW size" "$LOG" && fail "the height map was refused"
+cp "$LOG" "$WORK/talmirek_$QUALITY.log"
+done
 echo "1 passed, 0 failed"

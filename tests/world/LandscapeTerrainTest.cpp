@@ -4,6 +4,9 @@
 // without terrain, and a person standing on the terrain's collision.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
 #include <Terrain/OgreTerrain.h>
@@ -177,8 +180,8 @@ TEST_F(LandscapeTerrainTest, NormalsSlopesAndCellParity)
                 const Ogre::Vector3 normal = landscape->GetTerrainNormal((45 + u) * kCell, (row + v) * kCell);
                 EXPECT_TRUE(normal.positionEquals(expected, 1e-4f)) << u << " " << v << " " << row << ": " << normal;
             }
-    EXPECT_NEAR(landscape->GetTerrainSlope(45.5f * kCell, 40.5f * kCell),
-                Ogre::Math::ATan(rise / kCell).valueDegrees(), 1e-3f);
+    EXPECT_NEAR(landscape->GetTerrainSlope(45.5f * kCell, 40.5f * kCell), Ogre::Math::ATan(rise / kCell).valueDegrees(),
+                1e-3f);
 
     // Parity of the cell index, with its sign.
     struct Case
@@ -221,24 +224,42 @@ TEST_F(LandscapeTerrainTest, APersonStandsOnTheTerrainAtTheRawMapsHeight)
 
 TEST(LandscapeTerrainBuildTest, AHeightMapOfTheWrongSizeLeavesTheLandscapeWithoutTerrain)
 {
-    PersonTestWorld world{Scene::KindLandscape, -50.0f};
-    TempDir dir;
-    dir.Write("short_terrain.cfg", "PageSize=65\nPageWorldX=128\nMaxHeight=100\nHeightmap.image=short.raw\n");
-    const std::vector<unsigned char> bytes = RawMap(64);
-    dir.Write("short.raw", std::string(bytes.begin(), bytes.end()));
-    Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
-    resources.addResourceLocation(dir.Path(), "FileSystem", Ogre::RGN_DEFAULT);
-    resources.initialiseResourceGroup(Ogre::RGN_DEFAULT);
+    // A map one row short, and a sparse file of a terabyte that must be
+    // refused by its size before anything is read or allocated for it.
+    struct Case
+    {
+        const char* name;
+        uint64_t bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"short", 64 * 64 * 2, "RAW size (8192) does not agree with configuration settings."},
+        {"huge", uint64_t(1) << 40, "RAW size (1099511627776) does not agree with configuration settings."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PersonTestWorld world{Scene::KindLandscape, -50.0f};
+        TempDir dir;
+        dir.Write("wrong_terrain.cfg", "PageSize=65\nPageWorldX=128\nMaxHeight=100\nHeightmap.image=wrong.raw\n");
+        const std::vector<unsigned char> bytes = RawMap(64);
+        const std::string raw = dir.Write("wrong.raw", std::string(bytes.begin(), bytes.end()));
+        std::filesystem::resize_file(raw, c.bytes);
+        Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
+        resources.addResourceLocation(dir.Path(), "FileSystem", Ogre::RGN_DEFAULT);
+        resources.initialiseResourceGroup(Ogre::RGN_DEFAULT);
 
-    Landscape* landscape = world.GetScene().AsLandscape();
-    landscape->LoadXML(scenetest::Parse("<landscape><name>Short</name><entrance_position>1 1 1</entrance_position>"
-                                        "<landing_position>1 1 1</landing_position><resource_planet>false"
-                                        "</resource_planet><sun_light_direction>1 -1 0</sun_light_direction>"
-                                        "<terrain>short_terrain.cfg</terrain></landscape>"));
-    landscape->CreateTerrain();
-    EXPECT_EQ(landscape->GetTerrainGroup(), nullptr);
-    EXPECT_EQ(landscape->GetActor(), nullptr);
-    EXPECT_NE(world.LogText().find("RAW size (8192) does not agree with configuration settings."), std::string::npos);
-    // The configuration's page size took the place of the file's map size.
-    EXPECT_EQ(landscape->GetTerrainSize(), 65);
+        Landscape* landscape = world.GetScene().AsLandscape();
+        landscape->LoadXML(scenetest::Parse("<landscape><name>Wrong</name><entrance_position>1 1 1</entrance_position>"
+                                            "<landing_position>1 1 1</landing_position><resource_planet>false"
+                                            "</resource_planet><sun_light_direction>1 -1 0</sun_light_direction>"
+                                            "<terrain>wrong_terrain.cfg</terrain></landscape>"));
+        landscape->CreateTerrain();
+        EXPECT_EQ(landscape->GetTerrainGroup(), nullptr);
+        EXPECT_EQ(landscape->GetActor(), nullptr);
+        EXPECT_NE(world.LogText().find(c.message), std::string::npos);
+        // The configuration's page size took the place of the file's map size.
+        EXPECT_EQ(landscape->GetTerrainSize(), 65);
+        resources.removeResourceLocation(dir.Path(), Ogre::RGN_DEFAULT);
+    }
 }

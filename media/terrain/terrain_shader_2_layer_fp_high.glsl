@@ -1,0 +1,7 @@
+#version 120
+// The planet surface's ground of one or two layers, lit with parallax, normal-height textures and highlights.
+#define MAX_LAYERS 2
+#define NORMAL_HEIGHT
+#define PARALLAX
+#define SPECULAR
+#include "terrain_shader_fp.glsl"
