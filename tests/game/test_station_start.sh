@@ -3,7 +3,8 @@
 # slides are skipped, New Game clicked, the character screen's arrow steps to
 # the second character and Start is clicked. The player then stands on foot
 # in Velmora Station's hangar a few steps from his ship at its berth, the
-# station is his start station, and W held for two seconds walks him.
+# station is his start station. On foot, as the ship flies in test_input_drive,
+# W held for two seconds walks him forward and the mouse turns him.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -42,16 +43,28 @@ awk -v a="$stood" -v b="$berth" 'BEGIN { split(a, p); split(b, q)
   exit !(sqrt((p[1] - q[1]) ^ 2 + (p[3] - q[3]) ^ 2) < 20) }' ||
   { kill "$GAME_PID"; fail "the ship ($berth) is not next to the player ($stood)"; }
 
-# W held for two seconds walks him a few steps.
+# W held for two seconds walks him a few steps forward, along the way he
+# faces (the direction his rotation turns the model's forward, -Z, to).
+facing="$($RECORD person "$SAVES/hangar.xml" rotation)"
 focus_game
 xdotool keydown w
 sleep 2
 xdotool keyup w
 save_game walked || { kill "$GAME_PID"; fail "the save after walking"; }
 walked="$($RECORD person "$SAVES/walked.xml" position)"
-awk -v a="$stood" -v b="$walked" 'BEGIN { split(a, p); split(b, q)
-  exit !(sqrt((p[1] - q[1]) ^ 2 + (p[3] - q[3]) ^ 2) > 1) }' ||
-  { kill "$GAME_PID"; fail "W did not walk the player ($stood, then $walked)"; }
+awk -v a="$stood" -v b="$walked" -v q="$facing" 'BEGIN { split(a, p); split(b, r); split(q, o)
+  fx = -2 * (o[2] * o[4] + o[1] * o[3]); fz = -(1 - 2 * (o[2] * o[2] + o[3] * o[3]))
+  dx = r[1] - p[1]; dz = r[3] - p[3]; d = sqrt(dx * dx + dz * dz)
+  exit !(d > 1 && (dx * fx + dz * fz) / (d * sqrt(fx * fx + fz * fz)) > 0.9) }' ||
+  { kill "$GAME_PID"; fail "W did not walk the player forward ($stood, then $walked, facing $facing)"; }
+
+# The mouse moved to the right turns him.
+focus_game
+for _ in $(seq 1 10); do xdotool mousemove_relative -- 30 0; sleep 0.05; done
+sleep 0.5
+save_game turned || { kill "$GAME_PID"; fail "the save after turning"; }
+[ "$($RECORD person "$SAVES/turned.xml" rotation)" != "$($RECORD person "$SAVES/walked.xml" rotation)" ] ||
+  { kill "$GAME_PID"; fail "the mouse did not turn the player"; }
 
 close_game "$GAME_PID"
 echo "1 passed, 0 failed"
