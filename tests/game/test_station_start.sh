@@ -11,11 +11,7 @@ game_setup "$1"
 start_display || exit 1
 RECORD="python3 $TESTS_DIR/player_record.py"
 
-cd "$GAME_DIR"
-./talmirek >"$WORK/stdout.txt" 2>&1 &
-GAME_PID=$!
-SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
-
+start_game
 skip_slides || { kill "$GAME_PID"; exit 1; }
 click_until_log "UIMainMenu::ShowMenuPage 3" "$MENU_X" "$(menu_slot_y 2)" || { kill "$GAME_PID"; fail "no character creation"; }
 # Once the screen has slid in, its arrow steps to the second character.

@@ -7,22 +7,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 
 #include "core/LoadSaveSystem.h"
 #include "core/OptionSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
-#include "objects/ActionDirectory.h"
-#include "objects/AsteroidFactory.h"
-#include "objects/ComponentFactory.h"
 #include "objects/Person.h"
-#include "objects/PersonFactory.h"
 #include "objects/Ship.h"
-#include "objects/ShipFactory.h"
-#include "objects/WormholeFactory.h"
+#include "objects/Wormhole.h"
 #include "story/IntroSystem.h"
-#include "strategy/FactionSystem.h"
+#include "support/SampleStartUp.h"
 #include "world/SceneSystem.h"
 #include "world/SceneWorld.h"
 #include "world/Station.h"
@@ -38,15 +34,7 @@ protected:
         EXPECT_EQ(symlink((std::string(TALMIREK_STAGE_DIR) + "/media").c_str(), (world.Folder() + "/media").c_str()),
                   0);
         const std::string sheets = "../../media/spreadsheet/";
-        AsteroidFactory::Get()->LoadXML(XML::OpenDocument(sheets + "asteroid.xml", "asteroids"));
-        WormholeFactory::Get()->LoadXML(XML::OpenDocument(sheets + "wormhole.xml", "wormholes"));
-        ComponentFactory::Get()->LoadXML(XML::OpenDocument(sheets + "component.xml", "components"));
-        ShipFactory::Get()->LoadXML(XML::OpenDocument(sheets + "ship.xml", "ships"));
-        ActionDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "action.xml", "action_maps"));
-        PersonFactory::Get()->LoadXML(XML::OpenDocument(sheets + "person.xml", "people"));
-        FactionSystem::Get()->Init();
-        IntroSystem::Get()->Init();
-        UniverseSystem::Get()->LoadUniverse(sheets + "universe.xml");
+        LoadSampleStartUp(sheets);
         OptionSystem::Get()->m_initialGameSavefilePath = sheets + "initial_game.xml";
         OptionSystem::Get()->m_skipCharGen = true;
         LoadSaveSystem::Get()->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
@@ -117,5 +105,23 @@ TEST_F(SampleNewGame, TheStationCharacterStandsInTheHangarNextToHisShipAndTheSta
     EXPECT_EQ(IntroSystem::Get()->GetStartStationMID(), stationShip);
     ASSERT_NE(UniverseSystem::Get()->GetPlayerShip(), nullptr);
     EXPECT_EQ(UniverseSystem::Get()->GetPlayerShip()->GetOwnScene(), station);
+}
+
+TEST_F(SampleNewGame, TheStarSystemsAreLinkedByGatesBothWays)
+{
+    std::set<std::string> linked;
+    for (const auto& entry : UniverseSystem::Get()->GetMobiles())
+    {
+        if (!entry.second->IsMobileType(MobileType_Wormhole))
+            continue;
+        const Wormhole* gate = UniverseSystem::Get()->GetWormhole(entry.first);
+        const Wormhole* other = UniverseSystem::Get()->GetWormhole(gate->GetLinkedWormholeMID());
+        ASSERT_NE(other, nullptr) << gate->GetName();
+        EXPECT_EQ(other->GetLinkedWormholeMID(), gate->GetMID()) << gate->GetName();
+        ASSERT_TRUE(gate->GetScene() && other->GetScene());
+        EXPECT_NE(gate->GetScene(), other->GetScene()) << gate->GetName();
+        linked.insert(gate->GetScene()->GetName());
+    }
+    EXPECT_EQ(linked, (std::set<std::string>{"Velmora", "Ashkar"}));
 }
 }
