@@ -19,16 +19,11 @@
 #include "core/LoadSaveSystem.h"
 #include "core/OptionSystem.h"
 #include "core/UniverseSystem.h"
-#include "objects/ActionDirectory.h"
-#include "objects/AsteroidFactory.h"
-#include "objects/ComponentFactory.h"
 #include "objects/Person.h"
-#include "objects/PersonFactory.h"
-#include "objects/ShipFactory.h"
 #include "story/IntroSystem.h"
-#include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/RenderTestFiles.h"
+#include "support/SampleStartUp.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -59,15 +54,7 @@ int main(int argc, char** argv)
     const std::string sheets = "../../media/spreadsheet/";
     OptionSystem::Get()->m_initialGameSavefilePath = sheets + "initial_game.xml";
     OptionSystem::Get()->m_skipCharGen = false;
-    // What the staged start-up reads before any game.
-    AsteroidFactory::Get()->LoadXML(XML::OpenDocument(sheets + "asteroid.xml", "asteroids"));
-    ComponentFactory::Get()->LoadXML(XML::OpenDocument(sheets + "component.xml", "components"));
-    ShipFactory::Get()->LoadXML(XML::OpenDocument(sheets + "ship.xml", "ships"));
-    ActionDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "action.xml", "action_maps"));
-    PersonFactory::Get()->LoadXML(XML::OpenDocument(sheets + "person.xml", "people"));
-    FactionSystem::Get()->Init();
-    IntroSystem::Get()->Init();
-    UniverseSystem::Get()->LoadUniverse(sheets + "universe.xml");
+    LoadSampleStartUp(sheets);
 
     std::vector<double> times;
     for (int run = 0; run < runs; ++run)

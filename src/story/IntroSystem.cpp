@@ -143,6 +143,25 @@ constexpr int kLeaderOrder[] = {Faction_ZozarOvizo, Faction_DadeRuvizuz, Faction
 // Where the people who are in no playable place are kept.
 const char* const kVoidStellar = "Void";
 
+// A developer start replaces the option's place on the first game after
+// start-up.
+bool DeveloperStartApplies()
+{
+    const bool firstGame = !GameSystem::Get() || !GameSystem::Get()->IsInitialized();
+    return OptionSystem::Get()->m_startSceneType != Scene::KindNone && firstGame;
+}
+
+// Whether the game knows the option's faction and the scene the player would
+// start in; an unknown scene asserts.
+bool CanStartWith(const CharacterOption& option)
+{
+    const OptionSystem* options = OptionSystem::Get();
+    const bool developerStart = DeveloperStartApplies();
+    const int kind = developerStart ? options->m_startSceneType : option.GetStartSceneType();
+    const std::string& scene = developerStart ? options->m_startScene : option.GetStartScene();
+    return option.GetFaction() != Faction_None && UniverseSystem::Get()->GetScene(kind, scene, false);
+}
+
 // Scales a health value, truncated to whole points; a result that is not
 // positive asserts and leaves the value as it was.
 void ScaleHealthValue(float& value, float factor)
@@ -160,8 +179,11 @@ void ScaleHealthValue(float& value, float factor)
 bool IntroSystem::CreatePlayerAndShip(int optionIndex, int face)
 {
     const CharacterOption* option = GetCharacterOptionAt(optionIndex);
-    if (!option)
+    // A player with no faction, or bound for a place that does not exist,
+    // would be nowhere or nobody's: none is made, and the game goes on.
+    if (!option || !CanStartWith(*option))
     {
+        GAME_ASSERT(option);
         LogErr("Failed to create player and ship", 3);
         return false;
     }
@@ -257,11 +279,9 @@ void IntroSystem::PlacePlayer(const CharacterOption& option, Person* person, Shi
                 m_startStationMID = stationShip->GetMID();
         }
     }
-    // A developer start replaces the option's on the first game after start-up.
-    const OptionSystem* options = OptionSystem::Get();
-    const bool firstGame = !GameSystem::Get() || !GameSystem::Get()->IsInitialized();
-    if (options->m_startSceneType != Scene::KindNone && firstGame)
+    if (DeveloperStartApplies())
     {
+        const OptionSystem* options = OptionSystem::Get();
         sceneName = options->m_startScene;
         kind = options->m_startSceneType;
         position = options->m_startPosition;

@@ -282,6 +282,15 @@ new_game() {
   click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89
 }
 
+# Starts the game (GAME_PID) in its working folder, its output going to
+# $WORK/stdout.txt; SAVES is its Saved Games folder.
+start_game() {
+  cd "$GAME_DIR"
+  ./talmirek >"$WORK/stdout.txt" 2>&1 &
+  GAME_PID=$!
+  SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
+}
+
 # Starts the game (GAME_PID) and plays the sample save $1 of media/spreadsheet
 # as a player would: the save is put in the Saved Games folder (SAVES), the
 # slides are skipped, the save is loaded from the load screen, and the call

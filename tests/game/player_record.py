@@ -5,7 +5,12 @@
   player_record.py key FILE KEY   -> the text of KEY in the player's ship ("0" when it has none)
   player_record.py same FILE FILE -> fails unless every key of the first file's player ship and pilot has the same
                                      value in the second (a loaded game may add keys it derives, such as the
-                                     pilot's stuck distances from its speeds)"""
+                                     pilot's stuck distances from its speeds)
+  player_record.py person FILE KEY -> the text of KEY in the player's person ("0" when it has none); fails unless the
+                                     person is the object the player controls
+  player_record.py place FILE MID  -> the kind and name of the place that holds object MID, such as
+                                     station Velmora Station
+  player_record.py position FILE MID -> the position of object MID"""
 import sys
 import xml.etree.ElementTree as ET
 
@@ -27,6 +32,26 @@ def player_ship(path):
     sys.exit("%s holds no ship %s" % (path, ship_mid))
 
 
+def player_person(path):
+    root = ET.parse(path).getroot()
+    person_mid = root.findtext("IntroSystem/player_mid")
+    controlled = root.findtext("InputSystem/controlled_MID")
+    if not person_mid or controlled != person_mid:
+        sys.exit("%s: the player controls %s, not the person %s" % (path, controlled, person_mid))
+    for person in root.iter():
+        if person.tag.lower() == "person" and person.findtext("MID") == person_mid:
+            return person
+    sys.exit("%s holds no person %s" % (path, person_mid))
+
+
+def place_of(path, mid):
+    for place in ET.parse(path).getroot():
+        if place.tag in ("stellar", "station", "landscape"):
+            if any(e.findtext("MID") == mid for e in place.iter() if e is not place):
+                return "%s %s" % (place.tag, place.findtext("name"))
+    sys.exit("%s: no place holds %s" % (path, mid))
+
+
 def leaves(element, path=""):
     """The (path, text) of every key without children, numbered where a tag repeats."""
     seen = {}
@@ -40,6 +65,15 @@ def leaves(element, path=""):
 
 
 def main(argv):
+    if argv[1] == "person":
+        print(player_person(argv[2]).findtext(argv[3]) or "0")
+        return
+    if argv[1] == "position":
+        print(next(e.findtext("position") for e in ET.parse(argv[2]).getroot().iter() if e.findtext("MID") == argv[3]))
+        return
+    if argv[1] == "place":
+        print(place_of(argv[2], argv[3]))
+        return
     ship = player_ship(argv[2])
     if argv[1] == "ship":
         print(ET.tostring(ship, encoding="unicode"))

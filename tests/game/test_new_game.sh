@@ -13,11 +13,7 @@ start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 RECORD="python3 $TESTS_DIR/player_record.py"
 
-cd "$GAME_DIR"
-./talmirek >"$WORK/stdout.txt" 2>&1 &
-GAME_PID=$!
-SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
-
+start_game
 skip_slides || { kill "$GAME_PID"; exit 1; }
 new_game || { kill "$GAME_PID"; fail "no new game"; }
 wait_for_log "CreatePlayerAndShip: " 60 || { kill "$GAME_PID"; exit 1; }

@@ -1,6 +1,7 @@
 // The pause key in the player's ship on the game's layout, as the keyboard
 // hands it to the input system: alone it stops and restarts the game clock;
-// under a screen that pauses the game it only sounds the error.
+// under a screen that pauses the game it only sounds the error. Escape while
+// the player has paused resumes the game before the main menu opens.
 #include <gtest/gtest.h>
 
 #include <OISKeyboard.h>
@@ -46,10 +47,14 @@ protected:
     };
     // P pressed once (the key the default ship keys bind to Pause), after
     // the sounds of what came before have played out.
-    Heard PressPause()
+    Heard PressPause() { return Press(OIS::KC_P, 'p'); }
+    // A key pressed once, after the sounds of what came before have played
+    // out: what is heard in the tenth of a second after it.
+    Heard Press(OIS::KeyCode key, unsigned int text)
     {
         audiotest::Render(*SoundSystem::Get()->GetDevice(), 4 * 44100 + 4410);
-        InputSystem::Get()->keyPressed(OIS::KeyEvent(nullptr, OIS::KC_P, 'p'));
+        InputSystem::Get()->keyPressed(OIS::KeyEvent(nullptr, key, text));
+        InputSystem::Get()->keyReleased(OIS::KeyEvent(nullptr, key, text));
         const std::vector<float> mix = audiotest::Render(*SoundSystem::Get()->GetDevice(), 4410);
         Heard heard;
         heard.error = audiotest::ToneLevel(mix, kErrorHz) > 0.01;
@@ -97,4 +102,24 @@ TEST_F(PauseKey, UnderAPausingScreenItSoundsTheErrorAndLeavesTheClockToTheScreen
     EXPECT_FALSE(time->IsPaused()) << "closing the box lets the game run again";
     EXPECT_FALSE(PressPause().error);
     EXPECT_TRUE(time->IsPaused());
+}
+
+TEST_F(PauseKey, EscapeWhilePausedByThePlayerResumesBeforeTheMenuOpens)
+{
+    TimeSystem* time = TimeSystem::Get();
+    UISystem* ui = UISystem::Get();
+    ASSERT_TRUE(PressPause().accept);
+    ASSERT_TRUE(time->IsPaused());
+
+    // Resumed first, with the close sound: opened first, the menu would have
+    // paused the game and the resume would have been refused with the error.
+    const Heard opening = Press(OIS::KC_ESCAPE, 27);
+    EXPECT_TRUE(opening.close);
+    EXPECT_FALSE(opening.error);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu));
+    EXPECT_TRUE(time->IsPaused()) << "the menu holds the clock";
+
+    // Closing the menu lets the game run: the player's pause is over.
+    ui->SetScreenActive(UIScreen_MainMenu, false, true);
+    EXPECT_FALSE(time->IsPaused());
 }

@@ -266,6 +266,47 @@ TEST_F(NewGame, AnOptionNamingAMissingTemplateMakesNoPlayerAndTheGameGoesOn)
     EXPECT_NE(world.LogText().find("Failed to create player and ship"), std::string::npos);
 }
 
+// An option bound for a place, or of a faction, that the game does not know:
+// an assertion, no player at all and the game goes on; the next option in
+// the file still starts.
+TEST_F(NewGame, AnOptionNamingAMissingSceneOrFactionMakesNoPlayerAndTheGameGoesOn)
+{
+    struct Case
+    {
+        const char* what;
+        const char* keys;
+    } cases[] = {{"scene", "<faction>Zid</faction><start_scene>Nowhere</start_scene>"},
+                 {"faction", "<faction>Nobody</faction><start_scene>Velmora</start_scene>"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        world.Write("media/spreadsheet/intro.xml",
+                    std::string("<intro><character_option><name>Lost</name><ship_name>Stray</ship_name>"
+                                "<person_template>zid pilot</person_template>") +
+                        c.keys +
+                        "<start_scenetype>stellar</start_scenetype></character_option>"
+                        "<character_option><name>Found</name><ship_name>Emberwake</ship_name>"
+                        "<person_template>dade ruvizuz pilot</person_template><faction>Dade Ruvizuz</faction>"
+                        "<start_scene>Velmora</start_scene><start_scenetype>stellar</start_scenetype>"
+                        "</character_option></intro>");
+        // The faction's name asserts as the file is read, the scene's as the
+        // game is started.
+        const int before = world.Asserts();
+        IntroSystem::Get()->Init();
+        const size_t mobiles = UniverseSystem::Get()->GetMobiles().size();
+        EXPECT_FALSE(Intro()->CreatePlayerAndShip(0, 0));
+        EXPECT_GT(world.Asserts(), before);
+        EXPECT_EQ(Intro()->GetPlayerMID(), 0);
+        EXPECT_EQ(UniverseSystem::Get()->GetMobiles().size(), mobiles);
+
+        ASSERT_TRUE(Intro()->CreatePlayerAndShip(1, 0));
+        EXPECT_EQ(Player()->GetName(), "Found");
+        EXPECT_EQ(PlayerShip()->GetOwnScene(), UniverseSystem::Get()->GetStellar("Velmora", false));
+        Load(OptionSystem::Get()->m_initialGameSavefilePath);
+    }
+    EXPECT_NE(world.LogText().find("Failed to create player and ship"), std::string::npos);
+}
+
 TEST_F(NewGame, TheOtherThreeFactionsGetALeaderInTheVoidAndThePlayersNone)
 {
     LoadSaveSystem::Get()->StartNewGame();
