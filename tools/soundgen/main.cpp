@@ -311,6 +311,7 @@ Audio ForName(const std::string& name, const std::string& scratch)
 }
 
 const std::vector<std::string>& CombatSoundNames();
+const std::vector<std::string>& StationSoundNames();
 
 int main(int argc, char** argv)
 {
@@ -358,6 +359,8 @@ int main(int argc, char** argv)
                              "jump/SpaceShip 8004_44.ogg", "weapon/chargeup/ComputerBeep SFSE02_19_2.ogg"})
         emitNamed(name);
     for (const std::string& name : CombatSoundNames())
+        emitNamed(name);
+    for (const std::string& name : StationSoundNames())
         emitNamed(name);
     // The sounds the ship components name: engine hums, landings, jumps and
     // shield hits.

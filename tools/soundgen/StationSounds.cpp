@@ -1,0 +1,12 @@
+// The sounds of station interiors: the doors sliding open and shut.
+#include <string>
+#include <vector>
+
+const std::vector<std::string>& StationSoundNames()
+{
+    static const std::vector<std::string> names = {
+        "station/DoorSciFi 8006_08_2.ogg",
+        "station/DoorSciFi 8006_08_3.ogg",
+    };
+    return names;
+}
