@@ -9,7 +9,6 @@
 #include <OgreSkeletonInstance.h>
 
 #include "objects/Person.h"
-#include "platform/audio/AudioTestSupport.h"
 #include "physics/PersonMovementData.h"
 #include "physics/Trigger.h"
 #include "platform/physics/Actor.h"
@@ -37,10 +36,7 @@ class DoorStation
 public:
     explicit DoorStation(const std::string& door = Prop("StationDoor.mesh", kDoorAt, true, "door"))
     {
-        rooms.world.Write("media/spreadsheet/sound.xml", "<sounds></sounds>");
-        SoundSystem::Create();
-        SoundSystem::Get()->SetSoundFolder(std::string(TALMIREK_STAGE_DIR) + "/media/sound/");
-        SoundSystem::Get()->Init(audiotest::LoopbackConfig());
+        rooms.StartSound();
         station = rooms.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
                                  Prop("StationHallway.mesh", Ogre::Vector3::ZERO) + door);
         if (station)
@@ -48,7 +44,6 @@ public:
                 if (Door* found = dynamic_cast<Door*>(entry.second))
                     this->door = found;
     }
-    ~DoorStation() { SoundSystem::Destroy(); }
     DoorStation(const DoorStation&) = delete;
     DoorStation& operator=(const DoorStation&) = delete;
 

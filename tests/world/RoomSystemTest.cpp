@@ -273,20 +273,33 @@ TEST(StationTest, AFilenameElementIsReadOnlyFromTheFileAndNeverNamesItself)
 TEST(StationTest, TheSavedStateComesBackAndUnequalListsReadOnlyThePairs)
 {
     SceneWorld world(false);
+    // Berths a, b and c, and two walking destinations.
+    std::string file = "<station><name>Alpha</name>" + kStationKeys;
+    for (const char* name : {"a", "b", "c"})
+        file += std::string("<dock_spot><name>") + name + "</name><type>Ship</type>" +
+                "<ship_position>0 0 0</ship_position><ship_orientation>1 0 0 0</ship_orientation>"
+                "<person_exit_position>0 0 0</person_exit_position><person_exit_orientation>1 0 0 0"
+                "</person_exit_orientation><launch_position>0 0 0</launch_position>"
+                "<launch_orientation>1 0 0 0</launch_orientation></dock_spot>";
+    for (int i = 0; i < 2; ++i)
+        file += "<path_destination><sec_pause_min>1</sec_pause_min><sec_pause_max>2</sec_pause_max>"
+                "</path_destination>";
+    file += "</station>";
+    auto load = [&](Station& station, const std::string& state) {
+        station.LoadXML(Parse(file));
+        station.LoadState(Parse("<station><name>Alpha</name><mid_orbit_planet>1000</mid_orbit_planet>"
+                                "<faction>Ostravine</faction><mid_associated_ship>1010</mid_associated_ship>" +
+                                state + "<communications_officer>5</communications_officer>"
+                                        "<mission_officer>6</mission_officer></station>"));
+    };
     Station station;
-    station.LoadXML(Parse("<station><name>Alpha</name>" + kStationKeys +
-                          "<dock_spot><name>pad 1</name><type>Ship</type><ship_position>0 0 0</ship_position>"
-                          "<ship_orientation>1 0 0 0</ship_orientation>"
-                          "<person_exit_position>0 0 0</person_exit_position></dock_spot></station>"));
-    station.LoadState(Parse("<station><name>Alpha</name><mid_orbit_planet>1000</mid_orbit_planet>"
-                            "<faction>Ostravine</faction><mid_associated_ship>1010</mid_associated_ship>"
-                            "<dock_spot_name>pad 1</dock_spot_name><dock_spot_assignment>1003</dock_spot_assignment>"
-                            "<cartographer>7</cartographer>"
-                            "<communications_officer>5</communications_officer>"
-                            "<mission_officer>6</mission_officer></station>"));
+    load(station, "<dock_spot_name>a</dock_spot_name><dock_spot_assignment>1003</dock_spot_assignment>"
+                  "<cartographer>7</cartographer><path_destination>1</path_destination>"
+                  "<path_destination_owner>1004</path_destination_owner>");
     XmlElement saved = XmlElement::Create("save");
     station.SaveState(saved, "station");
     Station copy;
+    copy.LoadXML(Parse(file));
     copy.LoadState(saved.GetChild("station"));
     for (const Station* s : {&station, &copy})
     {
@@ -294,25 +307,31 @@ TEST(StationTest, TheSavedStateComesBackAndUnequalListsReadOnlyThePairs)
         EXPECT_EQ(s->GetAssociatedShipMID(), 1010);
         EXPECT_EQ(s->GetFaction(), station.GetFaction());
         EXPECT_NE(s->GetFaction(), 0);
-        EXPECT_EQ(s->GetDockSpotOccupant("pad 1"), 1003);
+        EXPECT_EQ(s->GetDockSpotOccupant("a"), 1003);
+        EXPECT_EQ(s->GetDockSpotOccupant("b"), 0);
+        EXPECT_EQ(s->GetPathDestinationOwner(1), 1004);
+        EXPECT_EQ(s->GetPathDestinationOwner(0), 0);
         EXPECT_EQ(s->GetCartographer(), 7);
         EXPECT_EQ(s->GetBountyOfficer(), 0);
         EXPECT_EQ(s->GetCommunicationsOfficer(), 5);
         EXPECT_EQ(s->GetMissionOfficer(), 6);
     }
-    // Three names, one holder: the first pair only, with a report.
+    // Three names but one holder, one destination but two owners: only the
+    // whole pairs, each with a report.
     const int asserts = world.Asserts();
     Station uneven;
-    uneven.LoadState(Parse("<station><name>Alpha</name><mid_orbit_planet>0</mid_orbit_planet><faction>none</faction>"
-                           "<mid_associated_ship>0</mid_associated_ship><dock_spot_name>a</dock_spot_name>"
-                           "<dock_spot_name>b</dock_spot_name><dock_spot_name>c</dock_spot_name>"
-                           "<dock_spot_assignment>9</dock_spot_assignment>"
-                           "<communications_officer>0</communications_officer>"
-                           "<mission_officer>0</mission_officer></station>"));
-    EXPECT_EQ(world.Asserts(), asserts + 1);
+    load(uneven, "<dock_spot_name>a</dock_spot_name><dock_spot_name>b</dock_spot_name>"
+                 "<dock_spot_name>c</dock_spot_name><dock_spot_assignment>9</dock_spot_assignment>"
+                 "<path_destination>0</path_destination><path_destination_owner>11</path_destination_owner>"
+                 "<path_destination_owner>12</path_destination_owner>");
+    EXPECT_GT(world.Asserts(), asserts);
     EXPECT_NE(world.LogText().find("3 saved dock spot names but 1 holders"), std::string::npos);
+    EXPECT_NE(world.LogText().find("1 saved path destination names but 2 holders"), std::string::npos);
     EXPECT_EQ(uneven.GetDockSpotOccupant("a"), 9);
     EXPECT_EQ(uneven.GetDockSpotOccupant("b"), 0);
+    EXPECT_EQ(uneven.GetDockSpotOccupant("c"), 0);
+    EXPECT_EQ(uneven.GetPathDestinationOwner(0), 11);
+    EXPECT_EQ(uneven.GetPathDestinationOwner(1), 0);
 }
 
 TEST(StationTest, APersonBelowTheFloorIsPutBackAtTheTroopSpawn)

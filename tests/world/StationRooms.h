@@ -7,6 +7,8 @@
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 
+#include "platform/audio/AudioTestSupport.h"
+#include "sound/SoundSystem.h"
 #include "world/RoomSystem.h"
 #include "world/SceneWorld.h"
 #include "world/Station.h"
@@ -44,11 +46,13 @@ public:
         if (SceneSystem::Get()->HasCurrentScene())
             SceneSystem::Get()->DeactivateCurrentScene();
         RoomSystem::Destroy();
+        SoundSystem::Destroy();
     }
     StationRooms(const StationRooms&) = delete;
     StationRooms& operator=(const StationRooms&) = delete;
 
-    Station* Activate(const std::string& roomSet, const std::string& decors)
+    // stationKeys: more keys of the station element (hangars, dock spots).
+    Station* Activate(const std::string& roomSet, const std::string& decors, const std::string& stationKeys = "")
     {
         world.Write("media/station/room_set.xml", "<room_sets>" + roomSet + "</room_sets>");
         m_rooms->LoadRoomSets();
@@ -56,11 +60,31 @@ public:
         world.LoadUniverse("<universe><station><name>Test Station</name><decor_file>decor/rooms.xml</decor_file>"
                            "<entrance_position>0 1 0</entrance_position><room_set>test</room_set>"
                            "<troop_spawn_location>0 1 0</troop_spawn_location>"
-                           "<troop_spawn_radius>5</troop_spawn_radius></station></universe>");
+                           "<troop_spawn_radius>5</troop_spawn_radius>" +
+                           stationKeys + "</station></universe>");
         Station* station = UniverseSystem::Get()->GetStation("Test Station", false);
         if (station)
             SceneSystem::Get()->ActivateScene(station);
         return station;
+    }
+
+    // A sound system on the loopback device that plays the game's generated
+    // sounds.
+    void StartSound() const
+    {
+        world.Write("media/spreadsheet/sound.xml", "<sounds></sounds>");
+        SoundSystem::Create();
+        SoundSystem::Get()->SetSoundFolder(std::string(TALMIREK_STAGE_DIR) + "/media/sound/");
+        SoundSystem::Get()->Init(audiotest::LoopbackConfig());
+    }
+    // The positional sounds started so far that play the file.
+    static int SoundsOf(const std::string& file)
+    {
+        int count = 0;
+        for (int id = 2; id < 500; ++id)
+            if (const Sound3DInstance* sound = SoundSystem::Get()->Get3DSound(id))
+                count += sound->sound == SoundSystem::Get()->GetSoundSample3D(file);
+        return count;
     }
 
     // Puts the camera at a point and runs the room system's frame.

@@ -22,6 +22,9 @@ constexpr float kWall = 0.5f;
 constexpr float kHeight = 6.0f;
 // Half the width of a hallway and of the openings that take one.
 constexpr float kHalfHall = 4.0f;
+// The opening of the hangar's gate in its far wall.
+constexpr float kHangarGateHalfWidth = 10.0f;
+constexpr float kHangarGateHeight = 10.0f;
 
 // Floor and ceiling over the inner space x0..x1, z0..z1.
 void FloorAndCeiling(std::vector<Box>& boxes, float x0, float x1, float z0, float z1, float height)
@@ -139,8 +142,21 @@ void AddStationMeshes(std::vector<Ogre::MeshPtr>& meshes)
     // Rooms at the ends of hallways: 16 deep and 16 wide.
     meshes.push_back(Room("StationArmory.mesh", 16, 8, kHeight));
     meshes.push_back(Room("StationMedical.mesh", 16, 8, kHeight));
-    // The hangar: 30 deep, 30 wide and 12 high, entered from a hallway.
-    meshes.push_back(Room("StationHangar.mesh", 30, 15, 12));
+    // The hangar: 30 deep, 30 wide and 12 high, entered from a hallway; its
+    // far wall opens to space through a gate 20 wide and 10 high.
+    std::vector<Box> hangar;
+    FloorAndCeiling(hangar, 0, 30, -15, 15, 12);
+    WallAlongZ(hangar, 0, -15, 15, 12, true, false);
+    WallAlongX(hangar, -15, 0, 30, 12, false);
+    WallAlongX(hangar, 15, 0, 30, 12, false);
+    hangar.push_back({V(30, 0, -15), V(30 + kWall, 12, -kHangarGateHalfWidth)});
+    hangar.push_back({V(30, 0, kHangarGateHalfWidth), V(30 + kWall, 12, 15)});
+    hangar.push_back({V(30, kHangarGateHeight, -kHangarGateHalfWidth), V(30 + kWall, 12, kHangarGateHalfWidth)});
+    meshes.push_back(BuildBoxes("StationHangar.mesh", "Station/Room", hangar));
+    // The two halves of the hangar gate, each 5 high, from their lower edge.
+    const std::vector<Box> gateHalf = {{V(-0.25f, 0, -kHangarGateHalfWidth), V(0.25f, 5, kHangarGateHalfWidth)}};
+    meshes.push_back(BuildBoxes("StationHangarGateLower.mesh", "Station/Door", gateHalf));
+    meshes.push_back(BuildBoxes("StationHangarGateUpper.mesh", "Station/Door", gateHalf));
     meshes.push_back(Door());
 }
 }

@@ -1,4 +1,5 @@
-// The sounds of station interiors: the doors sliding open and shut.
+// The sounds of station interiors: the doors sliding open and shut, the
+// hangar gate moving.
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@ const std::vector<std::string>& StationSoundNames()
     static const std::vector<std::string> names = {
         "station/DoorSciFi 8006_08_2.ogg",
         "station/DoorSciFi 8006_08_3.ogg",
+        "station/HangarGate.ogg",
     };
     return names;
 }
