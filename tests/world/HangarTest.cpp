@@ -4,6 +4,7 @@
 
 #include <OgreSceneNode.h>
 
+#include "world/Decor.h"
 #include "world/Hangar.h"
 #include "world/StationRooms.h"
 

@@ -161,7 +161,7 @@ TEST(StationClaimsTest, PathDestinationsAreReadSavedAndClaimedByPersonsOfTheStat
     // question, and one held by no person at all too.
     station->SetPathDestinationOwner(0, other->GetMID());
     station->SetPathDestinationOwner(1, 777);
-    SceneSystem::Get()->LeaveScene(other, false);
+    station->RemoveMobile(other);
     EXPECT_EQ(station->GetPathDestinationOwner(0), 0);
     station->SetPathDestinationOwner(0, other->GetMID());
     EXPECT_FALSE(station->IsPathDestinationOwned(0));

@@ -1,6 +1,8 @@
 #pragma once
 // A station scene for interior tests: a room set and a decor list given as
 // text, made current, with helpers for props, lights and the camera.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 
