@@ -58,7 +58,7 @@ void DockSystem::ReleaseDockSpot(Mobile* mobile)
         return;
     if (Station* station = UniverseSystem::Get()->GetStation(mobile->GetDockStation(), true))
         if (station->GetDockSpotOccupant(mobile->GetDockSpotName()) == mobile->GetMID())
-            station->ReleaseDockSpot(mobile->GetDockSpotName());
+            station->UnassignDockSpot(mobile->GetDockSpotName());
     mobile->ClearDockSpot();
 }
 

@@ -5,13 +5,23 @@
 #include "core/StringUtil.h"
 #include "core/XML.h"
 #include "world/Decor.h"
+#include "world/Door.h"
 #include "world/LightDesc.h"
 #include "world/SpawnPoint.h"
 
 namespace
 {
-// Props of kinds the game cannot place yet (doors, holo screens, ...).
-const char* const kOtherPropKinds[] = {"movable_decor", "door", "holo_screen", "medical_eye", "projector"};
+// Props of kinds the game cannot place yet (holo screens, ...).
+const char* const kOtherPropKinds[] = {"movable_decor", "holo_screen", "medical_eye", "projector"};
+
+// Reads the props of one kind and adds them to the list's decors.
+template <class Kind>
+void ReadProps(const XmlElement& root, const std::string& element, std::vector<Decor*>& decors)
+{
+    std::vector<Kind*> props;
+    XML::ReadObjectVector(root, element, props);
+    decors.insert(decors.end(), props.begin(), props.end());
+}
 }
 
 DecorList::~DecorList()
@@ -41,6 +51,7 @@ bool DecorList::Load(const std::string& fileName, const std::string& sceneName)
         return false;
     }
     XML::ReadObjectVector(root, "decor", m_decors);
+    ReadProps<Door>(root, "door", m_decors);
     for (const char* kind : kOtherPropKinds)
         if (const int count = root.CountChildren(kind))
             LogErr("Scene " + sceneName + ": " + std::to_string(count) + " \"" + kind + "\" props of \"" + fileName +

@@ -7,18 +7,25 @@
 #include <OgreStringConverter.h>
 
 #include "core/EnumMap.h"
+#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/Mobile.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
+#include "render/CameraSystem.h"
+#include "objects/Dock.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
+#include "story/IntroSystem.h"
 #include "story/TutorialSystem.h"
 #include "world/Decor.h"
+#include "world/Hangar.h"
+#include "world/RoomPiece.h"
+#include "world/Stellar.h"
 #include "world/RoomSystem.h"
 #include "world/SceneFile.h"
 #include "world/SceneSystem.h"
@@ -43,6 +50,12 @@ Station::Station(const std::string& name, const std::string& descriptor) : Stati
     m_stationDescriptor = descriptor;
 }
 
+Station::~Station()
+{
+    for (Hangar* hangar : m_hangars)
+        delete hangar;
+}
+
 void Station::LoadXML(const XmlElement& element)
 {
     const XmlElement e = FollowSceneFile(element, "Station", kStationFolder);
@@ -53,8 +66,10 @@ void Station::LoadXML(const XmlElement& element)
     ReadQuaternion(e, "entrance_orientation", m_entranceOrientation, false);
     ReadValueObjectVector(e, "dock_spot", m_dockSpots);
     ReadVector3List(e, "teleporter_position", m_teleporterPositions, false);
+    ReadValueObjectVector(e, "path_destination", m_pathDestinations);
     ReadStdString(e, "skybox", m_skybox, false);
     ReadStdString(e, "room_set", m_roomSet, true);
+    ReadObjectVector(e, "hangar", m_hangars);
     ReadVector3(e, "troop_spawn_location", m_troopSpawnLocation, true);
     ReadFloat(e, "troop_spawn_radius", m_troopSpawnRadius, true);
 }
@@ -78,6 +93,11 @@ void Station::SaveState(XmlElement& parent, const std::string& name)
     WriteMID(e, "combat_trainer", m_combatTrainer);
     WriteMID(e, "communications_officer", m_communicationsOfficer);
     WriteMID(e, "mission_officer", m_missionOfficer);
+    for (const auto& entry : m_pathDestinationOwners)
+    {
+        WriteInt(e, "path_destination", entry.first);
+        WriteMID(e, "path_destination_owner", entry.second);
+    }
 }
 
 void Station::LoadState(const XmlElement& e)
@@ -90,21 +110,32 @@ void Station::LoadState(const XmlElement& e)
     std::vector<MID> holders;
     ReadStringVector(e, "dock_spot_name", names, false);
     ReadMIDVector(e, "dock_spot_assignment", holders, false);
-    if (names.size() != holders.size())
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("Station " + m_name + ": " + std::to_string(names.size()) + " saved dock spot names but " +
-                   std::to_string(holders.size()) + " holders; only the pairs are read",
-               2);
-    }
-    // Only whole pairs: the longer list is never read past the shorter.
-    for (size_t i = 0; i < std::min(names.size(), holders.size()); ++i)
+    for (size_t i = 0; i < PairCount(names.size(), holders.size(), "dock spot"); ++i)
         m_dockSpotAssignments[names[i]] = holders[i];
     ReadMID(e, "bounty_officer", m_bountyOfficer, false);
     ReadMID(e, "cartographer", m_cartographer, false);
     ReadMID(e, "combat_trainer", m_combatTrainer, false);
     ReadMID(e, "communications_officer", m_communicationsOfficer, true);
     ReadMID(e, "mission_officer", m_missionOfficer, true);
+    std::vector<int> destinations;
+    std::vector<MID> owners;
+    ReadIntVector(e, "path_destination", destinations, false);
+    ReadMIDVector(e, "path_destination_owner", owners, false);
+    for (size_t i = 0; i < PairCount(destinations.size(), owners.size(), "path destination"); ++i)
+        m_pathDestinationOwners[destinations[i]] = owners[i];
+}
+
+size_t Station::PairCount(size_t keys, size_t values, const std::string& what) const
+{
+    if (keys != values)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Station " + m_name + ": " + std::to_string(keys) + " saved " + what + " names but " +
+                   std::to_string(values) + " holders; only the pairs are read",
+               2);
+    }
+    // Only whole pairs: the longer list is never read past the shorter.
+    return std::min(keys, values);
 }
 
 void Station::Clear()
@@ -115,6 +146,7 @@ void Station::Clear()
     m_associatedShipMID = 0;
     m_bountyOfficer = m_cartographer = m_combatTrainer = m_communicationsOfficer = m_missionOfficer = 0;
     m_dockSpotAssignments.clear();
+    m_pathDestinationOwners.clear();
     m_hostileAlert = false;
 }
 
@@ -129,6 +161,127 @@ void Station::OnActivate()
     Scene::OnActivate();
     if (rooms)
         rooms->UpdateAllMobileVisibility();
+    for (Hangar* hangar : m_hangars)
+        hangar->Init(this);
+}
+
+void Station::Update(float dt)
+{
+    Scene::Update(dt);
+    UpdateHangars();
+}
+
+// --- Hangars -----------------------------------------------------------------------------------
+
+Hangar* Station::FindHangar(const std::string& name) const
+{
+    for (Hangar* hangar : m_hangars)
+        if (hangar->GetName() == name)
+            return hangar;
+    return nullptr;
+}
+
+Hangar* Station::FindHangarAt(const Ogre::Vector3& position) const
+{
+    const RoomSystem* rooms = RoomSystem::Get();
+    const int room = rooms ? rooms->FindRoomPieceIndex(position) : -1;
+    if (room < 0)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    for (Hangar* hangar : m_hangars)
+        if (rooms->FindRoomPieceIndex(hangar->GetRoomPosition()) == room)
+            return hangar;
+    return nullptr;
+}
+
+void Station::UpdateHangars()
+{
+    // The hangar of the berth that the station ship is launching from.
+    Hangar* toOpen = nullptr;
+    const Mobile* shipMobile = UniverseSystem::Get()->GetMobile(m_associatedShipMID);
+    const Ship* stationShip = shipMobile && shipMobile->IsMobileType(MobileType_Ship) ? shipMobile->AsShip() : nullptr;
+    if (const Dock* dock = stationShip ? stationShip->GetDock() : nullptr)
+    {
+        MID launching = dock->GetLaunchingShip();
+        if (launching == 0 && !dock->GetDockExitQueue().empty())
+            launching = dock->GetDockExitQueue().front();
+        const Mobile* ship = GetMobile(launching);
+        if (ship && ship->IsMobileType(MobileType_Ship))
+            if (const DockSpot* spot = GetDockSpot(ship->GetDockSpotName()))
+                toOpen = FindHangarAt(spot->m_launchPosition);
+    }
+    bool anyOpen = false;
+    for (Hangar* hangar : m_hangars)
+    {
+        hangar->Update();
+        if (hangar == toOpen)
+            hangar->OpenGates();
+        else
+            hangar->CloseGates();
+        anyOpen = anyOpen || hangar->IsOpen();
+    }
+    if (anyOpen)
+    {
+        ShowStellarSkybox();
+        return;
+    }
+    const CameraSystem* camera = CameraSystem::Get();
+    GAME_ASSERT(camera);
+    const Ogre::Vector3 at = camera ? camera->GetCameraPosition() : Ogre::Vector3::ZERO;
+    const RoomSystem* rooms = RoomSystem::Get();
+    const int index = rooms ? rooms->FindRoomPieceIndex(at) : -1;
+    if (index >= 0 && rooms->GetRoomPieces()[index].GetRoomType() != RoomType_HoloRoom)
+        HideSkybox();
+}
+
+namespace
+{
+// The star system the station ship flies in.
+const Stellar* StellarOf(const Ship* ship)
+{
+    Scene* scene = ship ? ship->GetScene() : nullptr;
+    return scene && scene->IsStellar() ? scene->AsStellar() : nullptr;
+}
+}
+
+void Station::ShowStellarSkybox()
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_sceneManager->isSkyBoxEnabled())
+        return;
+    const Stellar* stellar = StellarOf(GetAssociatedShip());
+    if (!stellar)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_sceneManager->setSkyBox(true, stellar->GetSkybox(), 435.0f, true,
+                              Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y), "Sky");
+}
+
+void Station::HideSkybox()
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!m_sceneManager->isSkyBoxEnabled())
+        return;
+    const Stellar* stellar = StellarOf(GetAssociatedShip());
+    if (!stellar)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_sceneManager->setSkyBox(false, stellar->GetSkybox(), 5000.0f, true, Ogre::Quaternion::IDENTITY,
+                              Ogre::RGN_DEFAULT);
 }
 
 void Station::Deactivate()
@@ -196,26 +349,127 @@ const DockSpot* Station::GetDockSpot(const std::string& name) const
     for (const DockSpot& spot : m_dockSpots)
         if (spot.m_name == name)
             return &spot;
+    GAME_ASSERT_FAIL();
     return nullptr;
+}
+
+DockSpot* Station::GetDockSpot(const std::string& name)
+{
+    return const_cast<DockSpot*>(static_cast<const Station*>(this)->GetDockSpot(name));
+}
+
+bool Station::IsDockSpotAssigned(const std::string& name) const
+{
+    if (!GetDockSpot(name))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    auto found = m_dockSpotAssignments.find(name);
+    if (found == m_dockSpotAssignments.end())
+        return false;
+    GAME_ASSERT(found->second != 0);
+    return true;
 }
 
 MID Station::GetDockSpotOccupant(const std::string& name) const
 {
-    auto found = m_dockSpotAssignments.find(name);
-    return found != m_dockSpotAssignments.end() ? found->second : 0;
+    return IsDockSpotAssigned(name) ? m_dockSpotAssignments.at(name) : 0;
 }
 
 bool Station::AssignDockSpot(const std::string& name, const Mobile* mobile)
 {
-    if (!mobile || !GetDockSpot(name) || GetDockSpotOccupant(name) != 0)
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
         return false;
+    }
+    const DockSpot* spot = GetDockSpot(name);
+    if (!spot)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (IsDockSpotAssigned(name))
+        return false;
+    if (spot->m_type != mobile->GetMobileType())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const LoadSaveSystem* loading = LoadSaveSystem::Get();
+    const IntroSystem* intro = IntroSystem::Get();
+    if (spot->m_reservedForPlayer && !(loading && loading->IsLoadingSaveGame()) &&
+        !(intro && intro->GetPlayerShipMID() == mobile->GetMID()))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
     m_dockSpotAssignments[name] = mobile->GetMID();
     return true;
 }
 
-void Station::ReleaseDockSpot(const std::string& name)
+bool Station::UnassignDockSpot(const std::string& name)
 {
+    if (!GetDockSpot(name))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    GAME_ASSERT(IsDockSpotAssigned(name));
     m_dockSpotAssignments.erase(name);
+    return true;
+}
+
+void Station::SetPathDestinationOwner(int index, MID owner)
+{
+    auto found = m_pathDestinationOwners.find(index);
+    GAME_ASSERT(found == m_pathDestinationOwners.end());
+    m_pathDestinationOwners[index] = owner;
+}
+
+void Station::ReleasePathDestination(int index)
+{
+    m_pathDestinationOwners.erase(index);
+}
+
+void Station::ReleasePathDestinations(MID owner)
+{
+    for (auto it = m_pathDestinationOwners.begin(); it != m_pathDestinationOwners.end();)
+        it = it->second == owner ? m_pathDestinationOwners.erase(it) : std::next(it);
+}
+
+bool Station::IsPathDestinationOwned(int index)
+{
+    auto found = m_pathDestinationOwners.find(index);
+    if (found == m_pathDestinationOwners.end())
+        return false;
+    const Mobile* owner = GetMobile(found->second);
+    if (owner && owner->IsMobileType(MobileType_Person))
+        return true;
+    // The owner left, died or is no person: the destination is free again.
+    m_pathDestinationOwners.erase(found);
+    return false;
+}
+
+MID Station::GetPathDestinationOwner(int index) const
+{
+    auto found = m_pathDestinationOwners.find(index);
+    return found != m_pathDestinationOwners.end() ? found->second : 0;
+}
+
+void Station::RemoveMobile(Mobile* mobile)
+{
+    if (mobile && mobile->IsMobileType(MobileType_Person))
+        ReleasePathDestinations(mobile->GetMID());
+    Scene::RemoveMobile(mobile);
+}
+
+void Station::QueueDelete(Mobile* mobile, float seconds)
+{
+    if (mobile && mobile->IsMobileType(MobileType_Person))
+        ReleasePathDestinations(mobile->GetMID());
+    Scene::QueueDelete(mobile, seconds);
 }
 
 bool Station::GetDockSpot(const std::string& name, Ogre::Vector3& position, Ogre::Quaternion& orientation) const

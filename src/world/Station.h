@@ -4,7 +4,9 @@
 
 #include "travel/DockSpot.h"
 #include "world/Scene.h"
+#include "world/StationPathDestination.h"
 
+class Hangar;
 class Ship;
 
 class Person;
@@ -19,6 +21,9 @@ public:
 
     Station();
     Station(const std::string& name, const std::string& descriptor);
+    ~Station() override;
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
 
     // The station file; an element with "filename" only names the file.
     void LoadXML(const XmlElement& element) override;
@@ -28,6 +33,17 @@ public:
     void OnActivate() override;
     void Deactivate() override;
     void CreateEnvironment() override;
+    void Update(float dt) override;
+
+    // Hangars: found by name or by a point in their room; opened for the
+    // ship leaving the station, with the star system's sky shown while any
+    // stands open.
+    const std::vector<Hangar*>& GetHangars() const { return m_hangars; }
+    Hangar* FindHangar(const std::string& name) const;
+    Hangar* FindHangarAt(const Ogre::Vector3& position) const;
+    void UpdateHangars();
+    void ShowStellarSkybox();
+    void HideSkybox();
 
     // Puts a person that fell below the floor back at the troop spawn place.
     void CheckFallThroughFloor(Person* person);
@@ -52,13 +68,32 @@ public:
     // The station ship, registered under the associated ship's MID.
     Ship* GetAssociatedShip() const;
 
-    // Dock spots by name and who holds them (0 when free).
+    // Dock spots by name and who holds them (0 when free). A name that no
+    // spot bears asserts.
     const DockSpot* GetDockSpot(const std::string& name) const;
+    DockSpot* GetDockSpot(const std::string& name);
     const std::vector<DockSpot>& GetDockSpots() const { return m_dockSpots; }
+    std::vector<DockSpot>& GetDockSpots() { return m_dockSpots; }
     MID GetDockSpotOccupant(const std::string& name) const;
-    // Gives a free spot to the object; false when the spot is missing or held.
+    bool IsDockSpotAssigned(const std::string& name) const;
+    // Gives a free spot to an object of the spot's kind; a spot kept for
+    // the player takes only the player's ship, except while a game loads.
     bool AssignDockSpot(const std::string& name, const Mobile* mobile);
-    void ReleaseDockSpot(const std::string& name);
+    bool UnassignDockSpot(const std::string& name);
+
+    // Walking destinations, named by their index, and who has claimed them.
+    const std::vector<StationPathDestination>& GetPathDestinations() const { return m_pathDestinations; }
+    void SetPathDestinationOwner(int index, MID owner);
+    void ReleasePathDestination(int index);
+    void ReleasePathDestinations(MID owner);
+    // True while a person of this scene holds the claim; any other claim is
+    // dropped.
+    bool IsPathDestinationOwned(int index);
+    MID GetPathDestinationOwner(int index) const;
+
+    // A person leaving gives up its destinations.
+    void RemoveMobile(Mobile* mobile) override;
+    void QueueDelete(Mobile* mobile, float seconds) override;
 
     // The pose of a ship parked at a dock spot of that name; false (with an
     // assertion) when the station has no such spot.
@@ -68,11 +103,18 @@ public:
     bool IsHostileAlertRaised() const { return m_hostileAlert; }
 
 private:
+    // How many saved pairs of two lists are read: the shorter count, with an
+    // error when they differ.
+    size_t PairCount(size_t keys, size_t values, const std::string& what) const;
+
     int m_faction = 0;
     MID m_orbitPlanetMID = 0;
     MID m_associatedShipMID = 0;
     std::vector<DockSpot> m_dockSpots;
     std::map<std::string, MID> m_dockSpotAssignments;
+    std::vector<StationPathDestination> m_pathDestinations;
+    std::vector<Hangar*> m_hangars;
+    std::map<int, MID> m_pathDestinationOwners;
     bool m_hostileAlert = false;
     Ogre::Vector3 m_entrancePosition = Ogre::Vector3::ZERO;
     Ogre::Quaternion m_entranceOrientation = Ogre::Quaternion::IDENTITY;

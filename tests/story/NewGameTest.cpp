@@ -209,7 +209,10 @@ TEST_F(NewGame, AStationStartPutsTheShipAtTheFirstFreeBerthKeptForThePlayer)
                                       "<dock_spot><name>Bay 3</name><ship_position>3 0 0</ship_position>" +
                                       spot + "<reserved_for_player>true</reserved_for_player></dock_spot></station>"));
     UniverseSystem::Get()->AddDynamicStation(station);
+    // Bay 2 is taken by the ship that was the player's before.
+    Intro()->SetPlayerShipMID(1003);
     ASSERT_TRUE(station->AssignDockSpot("Bay 2", UniverseSystem::Get()->GetMobile(1003)));
+    Intro()->SetPlayerShipMID(0);
 
     ASSERT_TRUE(Intro()->CreatePlayerAndShip(2, 0));
     Person* player = Player();

@@ -12,9 +12,14 @@
 #include "world/RoomSystem.h"
 #include "world/SceneWorld.h"
 #include "world/Station.h"
+#include "world/StationRooms.h"
 
+using scenetest::kHallwayPiece;
+using scenetest::Light;
 using scenetest::Parse;
+using scenetest::Prop;
 using scenetest::SceneWorld;
+using scenetest::StationRooms;
 
 namespace
 {
@@ -23,72 +28,11 @@ Ogre::Quaternion QuarterTurn()
     return Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
 }
 
-// A hallway 20 long along x, joined at both ends.
-const char* const kHallwayPiece = "<room_piece><mesh>StationHallway.mesh</mesh><room_type>Hallway</room_type>"
-                                  "<join_point>-10 3 0</join_point><join_point>10 3 0</join_point>"
-                                  "<bounding_box_min>-10 0 -4</bounding_box_min>"
-                                  "<bounding_box_max>10 6 4</bounding_box_max></room_piece>";
 // A closed room without join points: its walls stop the rays.
 const char* const kWallPiece = "<room_piece><mesh>StationArmory.mesh</mesh>"
                                "<bounding_box_min>0 0 -8</bounding_box_min>"
                                "<bounding_box_max>16 6 8</bounding_box_max></room_piece>";
 
-std::string Prop(const std::string& mesh, const Ogre::Vector3& at, bool physics = true)
-{
-    return "<decor><mesh>" + mesh + "</mesh>" + (physics ? "<physics_mesh>" + mesh + "</physics_mesh>" : "") +
-           "<position>" + Ogre::StringConverter::toString(at) + "</position><rotation>1 0 0 0</rotation></decor>";
-}
-
-std::string Light(const Ogre::Vector3& at)
-{
-    return "<light><type>point</type><position>" + Ogre::StringConverter::toString(at) +
-           "</position><colour>1 1 1</colour><range>20</range></light>";
-}
-
-// A station scene made current from a room set and a decor list.
-class StationRooms
-{
-public:
-    StationRooms() { m_rooms = RoomSystem::Create(); }
-    ~StationRooms()
-    {
-        if (SceneSystem::Get()->HasCurrentScene())
-            SceneSystem::Get()->DeactivateCurrentScene();
-        RoomSystem::Destroy();
-    }
-    StationRooms(const StationRooms&) = delete;
-    StationRooms& operator=(const StationRooms&) = delete;
-
-    Station* Activate(const std::string& roomSet, const std::string& decors)
-    {
-        world.Write("media/station/room_set.xml", "<room_sets>" + roomSet + "</room_sets>");
-        m_rooms->LoadRoomSets();
-        world.Write("media/decor/rooms.xml", "<decor_list>" + decors + "</decor_list>");
-        world.LoadUniverse("<universe><station><name>Test Station</name><decor_file>decor/rooms.xml</decor_file>"
-                           "<entrance_position>0 1 0</entrance_position><room_set>test</room_set>"
-                           "<troop_spawn_location>0 1 0</troop_spawn_location>"
-                           "<troop_spawn_radius>5</troop_spawn_radius></station></universe>");
-        Station* station = UniverseSystem::Get()->GetStation("Test Station", false);
-        if (station)
-            SceneSystem::Get()->ActivateScene(station);
-        return station;
-    }
-
-    // Puts the camera at a point and runs the room system's frame.
-    void CameraAt(const Ogre::Vector3& at) const
-    {
-        Ogre::SceneNode* camera = CameraSystem::Get()->GetCameraNode();
-        ASSERT_NE(camera, nullptr);
-        camera->_setDerivedPosition(at);
-        m_rooms->Tick();
-    }
-
-    // The visible rooms seen from a piece, index to depth.
-    std::map<int, int> Seen(int piece) const { return m_rooms->GetRoomPieces().at(piece).GetVisibleRooms(); }
-
-    SceneWorld world;
-    RoomSystem* m_rooms = nullptr;
-};
 }
 
 TEST(RoomSetTest, TheFileGivesPiecesFlaresAndOccluders)
@@ -329,20 +273,33 @@ TEST(StationTest, AFilenameElementIsReadOnlyFromTheFileAndNeverNamesItself)
 TEST(StationTest, TheSavedStateComesBackAndUnequalListsReadOnlyThePairs)
 {
     SceneWorld world(false);
+    // Berths a, b and c, and two walking destinations.
+    std::string file = "<station><name>Alpha</name>" + kStationKeys;
+    for (const char* name : {"a", "b", "c"})
+        file += std::string("<dock_spot><name>") + name + "</name><type>Ship</type>" +
+                "<ship_position>0 0 0</ship_position><ship_orientation>1 0 0 0</ship_orientation>"
+                "<person_exit_position>0 0 0</person_exit_position><person_exit_orientation>1 0 0 0"
+                "</person_exit_orientation><launch_position>0 0 0</launch_position>"
+                "<launch_orientation>1 0 0 0</launch_orientation></dock_spot>";
+    for (int i = 0; i < 2; ++i)
+        file += "<path_destination><sec_pause_min>1</sec_pause_min><sec_pause_max>2</sec_pause_max>"
+                "</path_destination>";
+    file += "</station>";
+    auto load = [&](Station& station, const std::string& state) {
+        station.LoadXML(Parse(file));
+        station.LoadState(Parse("<station><name>Alpha</name><mid_orbit_planet>1000</mid_orbit_planet>"
+                                "<faction>Ostravine</faction><mid_associated_ship>1010</mid_associated_ship>" +
+                                state + "<communications_officer>5</communications_officer>"
+                                        "<mission_officer>6</mission_officer></station>"));
+    };
     Station station;
-    station.LoadXML(Parse("<station><name>Alpha</name>" + kStationKeys +
-                          "<dock_spot><name>pad 1</name><type>Ship</type><ship_position>0 0 0</ship_position>"
-                          "<ship_orientation>1 0 0 0</ship_orientation>"
-                          "<person_exit_position>0 0 0</person_exit_position></dock_spot></station>"));
-    station.LoadState(Parse("<station><name>Alpha</name><mid_orbit_planet>1000</mid_orbit_planet>"
-                            "<faction>Ostravine</faction><mid_associated_ship>1010</mid_associated_ship>"
-                            "<dock_spot_name>pad 1</dock_spot_name><dock_spot_assignment>1003</dock_spot_assignment>"
-                            "<cartographer>7</cartographer>"
-                            "<communications_officer>5</communications_officer>"
-                            "<mission_officer>6</mission_officer></station>"));
+    load(station, "<dock_spot_name>a</dock_spot_name><dock_spot_assignment>1003</dock_spot_assignment>"
+                  "<cartographer>7</cartographer><path_destination>1</path_destination>"
+                  "<path_destination_owner>1004</path_destination_owner>");
     XmlElement saved = XmlElement::Create("save");
     station.SaveState(saved, "station");
     Station copy;
+    copy.LoadXML(Parse(file));
     copy.LoadState(saved.GetChild("station"));
     for (const Station* s : {&station, &copy})
     {
@@ -350,25 +307,31 @@ TEST(StationTest, TheSavedStateComesBackAndUnequalListsReadOnlyThePairs)
         EXPECT_EQ(s->GetAssociatedShipMID(), 1010);
         EXPECT_EQ(s->GetFaction(), station.GetFaction());
         EXPECT_NE(s->GetFaction(), 0);
-        EXPECT_EQ(s->GetDockSpotOccupant("pad 1"), 1003);
+        EXPECT_EQ(s->GetDockSpotOccupant("a"), 1003);
+        EXPECT_EQ(s->GetDockSpotOccupant("b"), 0);
+        EXPECT_EQ(s->GetPathDestinationOwner(1), 1004);
+        EXPECT_EQ(s->GetPathDestinationOwner(0), 0);
         EXPECT_EQ(s->GetCartographer(), 7);
         EXPECT_EQ(s->GetBountyOfficer(), 0);
         EXPECT_EQ(s->GetCommunicationsOfficer(), 5);
         EXPECT_EQ(s->GetMissionOfficer(), 6);
     }
-    // Three names, one holder: the first pair only, with a report.
+    // Three names but one holder, one destination but two owners: only the
+    // whole pairs, each with a report.
     const int asserts = world.Asserts();
     Station uneven;
-    uneven.LoadState(Parse("<station><name>Alpha</name><mid_orbit_planet>0</mid_orbit_planet><faction>none</faction>"
-                           "<mid_associated_ship>0</mid_associated_ship><dock_spot_name>a</dock_spot_name>"
-                           "<dock_spot_name>b</dock_spot_name><dock_spot_name>c</dock_spot_name>"
-                           "<dock_spot_assignment>9</dock_spot_assignment>"
-                           "<communications_officer>0</communications_officer>"
-                           "<mission_officer>0</mission_officer></station>"));
-    EXPECT_EQ(world.Asserts(), asserts + 1);
+    load(uneven, "<dock_spot_name>a</dock_spot_name><dock_spot_name>b</dock_spot_name>"
+                 "<dock_spot_name>c</dock_spot_name><dock_spot_assignment>9</dock_spot_assignment>"
+                 "<path_destination>0</path_destination><path_destination_owner>11</path_destination_owner>"
+                 "<path_destination_owner>12</path_destination_owner>");
+    EXPECT_GT(world.Asserts(), asserts);
     EXPECT_NE(world.LogText().find("3 saved dock spot names but 1 holders"), std::string::npos);
+    EXPECT_NE(world.LogText().find("1 saved path destination names but 2 holders"), std::string::npos);
     EXPECT_EQ(uneven.GetDockSpotOccupant("a"), 9);
     EXPECT_EQ(uneven.GetDockSpotOccupant("b"), 0);
+    EXPECT_EQ(uneven.GetDockSpotOccupant("c"), 0);
+    EXPECT_EQ(uneven.GetPathDestinationOwner(0), 11);
+    EXPECT_EQ(uneven.GetPathDestinationOwner(1), 0);
 }
 
 TEST(StationTest, APersonBelowTheFloorIsPutBackAtTheTroopSpawn)

@@ -1,6 +1,14 @@
 // The room pieces of station interiors: a floor, a ceiling and walls around
 // an inner space that starts at floor height 0. Openings are where pieces
 // meet; their join points sit in the middle of each opening, 3 units up.
+#include <OgreAnimation.h>
+#include <OgreBone.h>
+#include <OgreKeyFrame.h>
+#include <OgreSkeleton.h>
+#include <OgreSkeletonManager.h>
+#include <OgreSubMesh.h>
+#include <OgreVertexBoneAssignment.h>
+
 #include "MeshShapes.h"
 
 namespace meshshapes
@@ -14,6 +22,9 @@ constexpr float kWall = 0.5f;
 constexpr float kHeight = 6.0f;
 // Half the width of a hallway and of the openings that take one.
 constexpr float kHalfHall = 4.0f;
+// The opening of the hangar's gate in its far wall.
+constexpr float kHangarGateHalfWidth = 10.0f;
+constexpr float kHangarGateHeight = 10.0f;
 
 // Floor and ceiling over the inner space x0..x1, z0..z1.
 void FloorAndCeiling(std::vector<Box>& boxes, float x0, float x1, float z0, float z1, float height)
@@ -66,6 +77,48 @@ Ogre::MeshPtr Room(const std::string& name, float length, float halfWidth, float
     WallAlongX(boxes, halfWidth, 0, length, height, false);
     return BuildBoxes(name, "Station/Room", boxes);
 }
+
+// Vertices of one box in BuildBoxes' meshes.
+constexpr unsigned kBoxVertices = 24;
+// How far each door panel slides, and how long the slide takes as authored.
+constexpr float kDoorSlide = 3.8f;
+constexpr float kDoorOpenSeconds = 2.0f;
+
+// A door across a hallway's opening (in the plane x = 0, 8 wide and 6
+// high): two panels that slide apart along z in the skeleton's "open"
+// animation. Bone 1 moves the panel at -z, bone 2 the one at +z.
+Ogre::MeshPtr Door()
+{
+    const std::vector<Box> panels = {{V(-0.2f, 0, -kHalfHall), V(0.2f, kHeight, 0)},
+                                     {V(-0.2f, 0, 0), V(0.2f, kHeight, kHalfHall)}};
+    Ogre::MeshPtr mesh = BuildBoxes("StationDoor.mesh", "Station/Door", panels);
+    Ogre::SubMesh* sub = mesh->getSubMesh(0);
+    for (unsigned i = 0; i < panels.size() * kBoxVertices; ++i)
+    {
+        Ogre::VertexBoneAssignment assignment;
+        assignment.vertexIndex = i;
+        assignment.boneIndex = static_cast<unsigned short>(1 + i / kBoxVertices);
+        assignment.weight = 1.0f;
+        sub->addBoneAssignment(assignment);
+    }
+    Ogre::SkeletonPtr skeleton =
+        Ogre::SkeletonManager::getSingleton().create("StationDoor.skeleton", Ogre::RGN_DEFAULT, true);
+    skeleton->load();
+    Ogre::Bone* root = skeleton->createBone("Root", 0);
+    Ogre::Bone* panelBones[2] = {skeleton->createBone("PanelLeft", 1), skeleton->createBone("PanelRight", 2)};
+    root->addChild(panelBones[0]);
+    root->addChild(panelBones[1]);
+    skeleton->setBindingPose();
+    Ogre::Animation* open = skeleton->createAnimation("open", kDoorOpenSeconds);
+    for (unsigned short b = 0; b < 2; ++b)
+    {
+        Ogre::NodeAnimationTrack* track = open->createNodeTrack(static_cast<unsigned short>(b + 1), panelBones[b]);
+        track->createNodeKeyFrame(0.0f)->setTranslate(V::ZERO);
+        track->createNodeKeyFrame(kDoorOpenSeconds)->setTranslate(V(0, 0, b == 0 ? -kDoorSlide : kDoorSlide));
+    }
+    mesh->_notifySkeleton(skeleton);
+    return mesh;
+}
 }
 
 void AddStationMeshes(std::vector<Ogre::MeshPtr>& meshes)
@@ -89,7 +142,21 @@ void AddStationMeshes(std::vector<Ogre::MeshPtr>& meshes)
     // Rooms at the ends of hallways: 16 deep and 16 wide.
     meshes.push_back(Room("StationArmory.mesh", 16, 8, kHeight));
     meshes.push_back(Room("StationMedical.mesh", 16, 8, kHeight));
-    // The hangar: 30 deep, 30 wide and 12 high, entered from a hallway.
-    meshes.push_back(Room("StationHangar.mesh", 30, 15, 12));
+    // The hangar: 30 deep, 30 wide and 12 high, entered from a hallway; its
+    // far wall opens to space through a gate 20 wide and 10 high.
+    std::vector<Box> hangar;
+    FloorAndCeiling(hangar, 0, 30, -15, 15, 12);
+    WallAlongZ(hangar, 0, -15, 15, 12, true, false);
+    WallAlongX(hangar, -15, 0, 30, 12, false);
+    WallAlongX(hangar, 15, 0, 30, 12, false);
+    hangar.push_back({V(30, 0, -15), V(30 + kWall, 12, -kHangarGateHalfWidth)});
+    hangar.push_back({V(30, 0, kHangarGateHalfWidth), V(30 + kWall, 12, 15)});
+    hangar.push_back({V(30, kHangarGateHeight, -kHangarGateHalfWidth), V(30 + kWall, 12, kHangarGateHalfWidth)});
+    meshes.push_back(BuildBoxes("StationHangar.mesh", "Station/Room", hangar));
+    // The two halves of the hangar gate, each 5 high, from their lower edge.
+    const std::vector<Box> gateHalf = {{V(-0.25f, 0, -kHangarGateHalfWidth), V(0.25f, 5, kHangarGateHalfWidth)}};
+    meshes.push_back(BuildBoxes("StationHangarGateLower.mesh", "Station/Door", gateHalf));
+    meshes.push_back(BuildBoxes("StationHangarGateUpper.mesh", "Station/Door", gateHalf));
+    meshes.push_back(Door());
 }
 }

@@ -312,6 +312,7 @@ Audio ForName(const std::string& name, const std::string& scratch)
 
 const std::vector<std::string>& CombatSoundNames();
 const std::vector<std::string>& ColonySoundNames();
+const std::vector<std::string>& StationSoundNames();
 
 int main(int argc, char** argv)
 {
@@ -361,6 +362,8 @@ int main(int argc, char** argv)
     for (const std::string& name : CombatSoundNames())
         emitNamed(name);
     for (const std::string& name : ColonySoundNames())
+        emitNamed(name);
+    for (const std::string& name : StationSoundNames())
         emitNamed(name);
     // The sounds the ship components name: engine hums, landings, jumps and
     // shield hits.

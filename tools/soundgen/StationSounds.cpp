@@ -1,0 +1,14 @@
+// The sounds of station interiors: the doors sliding open and shut, the
+// hangar gate moving.
+#include <string>
+#include <vector>
+
+const std::vector<std::string>& StationSoundNames()
+{
+    static const std::vector<std::string> names = {
+        "station/DoorSciFi 8006_08_2.ogg",
+        "station/DoorSciFi 8006_08_3.ogg",
+        "station/HangarGate.ogg",
+    };
+    return names;
+}
