@@ -13,15 +13,13 @@
 #include <memory>
 #include <vector>
 
-#include <OgreTextureManager.h>
-
 #include "BenchTiming.h"
+#include "ShotWorld.h"
 #include "combat/Bullet.h"
 #include "combat/BulletSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
 #include "core/MathUtil.h"
-#include "support/ShipWorld.h"
 
 namespace
 {
@@ -47,18 +45,10 @@ Ogre::Vector3 RandomDirection()
 int main(int argc, char** argv)
 {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    shiptest::ShipWorld world;
-    Stellar* stellar = world.MakeFlightScene("Field");
-    // The shots' materials name textures: a texture manager without a render
-    // system keeps their names.
-    std::unique_ptr<Ogre::TextureManager> textures;
-    if (!Ogre::TextureManager::getSingletonPtr())
-        textures = std::make_unique<Ogre::DefaultTextureManager>();
-    TempDir scripts;
-    AddGeneratedModels(scripts, {"bullet.material"}, "BulletBench");
-    BulletSystem* bullets = BulletSystem::Get();
-    bullets->m_descriptionPath = shiptest::SpreadsheetPath("bullet.xml");
-    bullets->Init();
+    bench::ShotWorld shots("BulletBench");
+    shiptest::ShipWorld& world = shots.world;
+    Stellar* stellar = shots.stellar;
+    BulletSystem* bullets = shots.bullets;
     WeaponStats weapon;
     weapon.LoadXML(ParseElement("<weapon_stats><fire_type>Bullet</fire_type><damage>1</damage>"
                                 "<damage_type>Energy</damage_type><bullet_desc>beam bolt</bullet_desc>"

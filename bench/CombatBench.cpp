@@ -14,15 +14,14 @@
 #include <vector>
 
 #include <OgreMaterialManager.h>
-#include <OgreTextureManager.h>
 
 #include "BenchTiming.h"
+#include "ShotWorld.h"
 #include "combat/BulletSystem.h"
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
 #include "objects/Beam.h"
 #include "objects/EnergyBank.h"
-#include "support/ShipWorld.h"
 
 namespace
 {
@@ -40,18 +39,12 @@ const char* const kTemplates[] = {"scout", "fighter"};
 int main(int argc, char** argv)
 {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    shiptest::ShipWorld world;
-    Stellar* stellar = world.MakeFlightScene("Field");
-    std::unique_ptr<Ogre::TextureManager> textures;
-    if (!Ogre::TextureManager::getSingletonPtr())
-        textures = std::make_unique<Ogre::DefaultTextureManager>();
-    TempDir scripts;
-    AddGeneratedModels(scripts, {"bullet.material"}, "CombatBench");
+    bench::ShotWorld shots("CombatBench");
+    shiptest::ShipWorld& world = shots.world;
+    Stellar* stellar = shots.stellar;
     if (!Ogre::MaterialManager::getSingleton().resourceExists(CombatSystem::kShipMuzzleFlash))
         Ogre::MaterialManager::getSingleton().create(CombatSystem::kShipMuzzleFlash, Ogre::RGN_DEFAULT);
-    BulletSystem* bullets = BulletSystem::Get();
-    bullets->m_descriptionPath = shiptest::SpreadsheetPath("bullet.xml");
-    bullets->Init();
+    BulletSystem* bullets = shots.bullets;
 
     // Two rings of ships, every one facing the middle of the field.
     std::vector<Ship*> ships;
