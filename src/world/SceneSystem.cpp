@@ -51,7 +51,6 @@ namespace
 constexpr int kFactionWild = 6;
 // The 3D channel group, muted between scenes.
 constexpr int kGroup3D = 1;
-// Screens hidden when a switch starts, in this order.
 // The scanner panel while it lists objects (hidden, it keeps no rows).
 UIScanner* ShownScanner()
 {
@@ -68,6 +67,7 @@ void RemoveFromScanner(Mobile* mobile, const Scene* current)
         scanner->RemoveMobile(mobile);
 }
 
+// Screens hidden when a switch starts, in this order.
 const int kScreensHiddenOnLeaving[] = {UIScreen_SceneIntro,    UIScreen_MainMenu,    UIScreen_Load,    UIScreen_Save,
                                        UIScreen_ControlSelect, UIScreen_ControlEdit, UIScreen_Graphics};
 // Resource groups of scene content, unloaded after a scene is left.
