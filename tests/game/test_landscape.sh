@@ -33,9 +33,11 @@ look() {
   import -window root "$LAST" 2>/dev/null
 }
 
-# The median colours of 4 x 4 tiles of the sky (the top of the screen) and of
-# the ground (below the middle, inside the HUD's edges).
-sky() { read -r SKY_KINDS SKY_DARK SKY_BRIGHT SKY_BLUE <<<"$($PIXELS tiles "$LAST" 0.2 0.02 0.8 0.2 4)"; }
+# The median colours of 4 x 4 tiles of the sky (the top eighth of the screen)
+# and of the ground (below the middle, inside the HUD's edges). A few seconds
+# after the fade-in the camera settles behind the player, higher up, and the
+# far hills rise to about 0.15 of the height: the sky band stays above them.
+sky() { read -r SKY_KINDS SKY_DARK SKY_BRIGHT SKY_BLUE <<<"$($PIXELS tiles "$LAST" 0.2 0.02 0.8 0.12 4)"; }
 ground() { read -r GROUND_KINDS GROUND_DARK GROUND_BRIGHT GROUND_BLUE <<<"$($PIXELS tiles "$LAST" 0.2 0.62 0.8 0.85 4)"; }
 
 # The place fades in from black: wait until the sky is blue and the ground is
