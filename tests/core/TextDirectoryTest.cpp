@@ -3,6 +3,8 @@
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Null/Renderer.h>
 
+#include "core/EnumMap.h"
+#include "core/XML.h"
 #include "support/ObjectWorld.h"
 
 namespace
@@ -136,4 +138,16 @@ TEST_F(TextDirectoryTest, LayoutTextsAreSetOnceOnTheirWindows)
     CEGUI::NullRenderer::destroySystem();
     (void)renderer;
 }
+}
+
+// A place's captions name the faction holding it ("Held by no one" for an
+// unclaimed planet): every faction, none included, has its text.
+TEST_F(TextDirectoryTest, TheShippedTextsNameEveryFaction)
+{
+    texts().LoadXML(XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+    for (int faction = 0; faction < EnumMap::Count(EnumMap::Faction); ++faction)
+    {
+        const std::string name = EnumMap::GetEnumName(EnumMap::Faction, faction);
+        EXPECT_NE(texts().LookupText(name), "INVALID") << name;
+    }
 }
