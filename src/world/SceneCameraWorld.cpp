@@ -40,13 +40,21 @@ std::unique_ptr<SceneCameraWorld>& CurrentWorld()
 }
 }
 
+void SceneCameraWorld::OnSceneActivating(Scene* scene)
+{
+    if (!scene)
+        return;
+    CurrentWorld() = std::make_unique<SceneCameraWorld>(scene);
+    CameraSystem::Get()->SetWorld(CurrentWorld().get());
+}
+
 void SceneCameraWorld::OnSceneActivated(Scene* scene)
 {
     CameraSystem* cameras = CameraSystem::Get();
     if (!scene)
         return;
-    CurrentWorld() = std::make_unique<SceneCameraWorld>(scene);
-    cameras->SetWorld(CurrentWorld().get());
+    if (!CurrentWorld() || CurrentWorld()->GetScene() != scene)
+        OnSceneActivating(scene);
     if (scene->GetSceneManager() && scene->IsActive())
         cameras->AttachCameraToWatched();
 }

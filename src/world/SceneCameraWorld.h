@@ -13,7 +13,11 @@ public:
     explicit SceneCameraWorld(Scene* scene) : m_scene(scene) {}
 
     // The scene system calls these when a scene becomes current and when it
-    // is left: the camera system then works in that scene, or in none.
+    // is left: the camera system then works in that scene, or in none. The
+    // scene is handed over before it builds its place (a landscape makes a
+    // camera for its terrain then), and the watched object gets its camera
+    // once the place is built.
+    static void OnSceneActivating(Scene* scene);
     static void OnSceneActivated(Scene* scene);
     static void OnSceneDeactivated();
 

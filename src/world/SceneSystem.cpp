@@ -219,6 +219,7 @@ void SceneSystem::ActivateScene(Scene* scene)
         DeactivateCurrentScene();
     }
     m_currentScene = scene;
+    SceneCameraWorld::OnSceneActivating(scene);
     scene->OnActivate();
     // The UI is drawn from the new scene, which comes in from black.
     if (UISystem* ui = UISystem::Get())

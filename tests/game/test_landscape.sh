@@ -5,9 +5,10 @@
 # - the sky above the horizon: the planet's light blue daylight sky;
 # - the terrain below it: lit ground in the colours of its layers (grey
 #   rock, green grass), not the sky's blue nor the black of an empty window;
-# and the log holds no error of the terrain's shader programs. It runs at
-# each terrain quality (Low, Medium, High: the ground's three material
-# schemes), chosen in the graphics settings before the game starts.
+# and the log holds no error of the terrain's shader programs and no
+# complaint of the cameras. It runs at each terrain quality (Low, Medium,
+# High: the ground's three material schemes), chosen in the graphics
+# settings before the game starts.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -64,6 +65,8 @@ cp "$LAST" "$WORK/landscape_$QUALITY.png"
 close_game "$GAME_PID"
 grep -i "glsl.*error\|error.*glsl\|compile error\|link error\|Terrain material" "$LOG" && fail "a shader program failed"
 grep -q "RAW size" "$LOG" && fail "the height map was refused"
+# The surface makes a camera for its terrain before the player's own.
+grep "GAME_ASSERT.*CameraSystem" "$LOG" && fail "the cameras were not ready for the terrain"
 cp "$LOG" "$WORK/talmirek_$QUALITY.log"
 done
 echo "1 passed, 0 failed"
