@@ -277,12 +277,18 @@ void HoloScreen::RefreshDynamic()
 
 void HoloScreen::DestroyScreen(bool keepNode)
 {
-    if (m_screen)
+    // The overlay layer owns the screen: once it has gone (at shut-down)
+    // the screen went with it.
+    Gorilla::Silverback* silverback = Gorilla::Silverback::GetInstance();
+    if (m_screen && silverback)
     {
-        if (m_screen->isAttached())
-            m_screen->detachFromParent();
-        if (Gorilla::Silverback* silverback = Gorilla::Silverback::GetInstance())
+        const std::vector<Gorilla::ScreenRenderable*>& screens = silverback->GetScreenRenderables();
+        if (std::find(screens.begin(), screens.end(), m_screen) != screens.end())
+        {
+            if (m_screen->isAttached())
+                m_screen->detachFromParent();
             silverback->DestroyScreenRenderable(m_screen);
+        }
     }
     m_screen = nullptr;
     m_layer = nullptr;
@@ -300,8 +306,6 @@ void HoloScreen::RemoveFromScene(Scene* scene, bool cleared, bool forceDestroy)
     // The hologram node goes with the prop's node, or here when the scene
     // manager stays.
     Ogre::SceneNode* hologram = cleared ? nullptr : m_hologramNode;
-    if (cleared && m_screen)
-        m_screen->_notifyAttached(nullptr);
     DestroyScreen(false);
     if (hologram)
         hologram->getCreator()->destroySceneNode(hologram);

@@ -94,6 +94,8 @@ public:
         rooms.world.SetGameTime(m_time);
         screen->Update(dt);
     }
+    // The overlay layer goes first, as at shut-down.
+    void DropOverlay() { m_silverback.reset(); }
     const std::vector<Gorilla::Rectangle*>& Rectangles() const { return screen->GetLayer()->GetRectangles(); }
     const std::vector<Gorilla::MarkupText*>& Texts() const { return screen->GetLayer()->GetMarkupTexts(); }
     // The colour of a rectangle's first corner as drawn.
@@ -371,4 +373,16 @@ TEST(HoloScreenTest, BadDescriptionsAreReportedAndPlayGoesOn)
     EXPECT_NE(log.find("HoloScreen: no holo screen description Stuck"), std::string::npos);
     world.Frame(1);
     EXPECT_EQ(world.screen->GetClock(), 0.0f);
+}
+
+TEST(HoloScreenTest, LeavingAfterTheOverlayLayerWentLeavesTheScreenAlone)
+{
+    HoloWorld world(Desc("Sign", 10, Slide("<image>planet_icy</image>", 0, 10)),
+                    "<holo_screen_desc>Sign</holo_screen_desc>");
+    ASSERT_NE(world.screen, nullptr);
+    ASSERT_NE(world.screen->GetScreenRenderable(), nullptr);
+    world.DropOverlay();
+    SceneSystem::Get()->DeactivateCurrentScene();
+    EXPECT_EQ(world.screen->GetScreenRenderable(), nullptr);
+    EXPECT_EQ(world.screen->GetHologramNode(), nullptr);
 }
