@@ -6,13 +6,15 @@
 #include "core/XML.h"
 #include "world/Decor.h"
 #include "world/Door.h"
+#include "world/HoloScreen.h"
+#include "world/MedicalEye.h"
 #include "world/LightDesc.h"
 #include "world/SpawnPoint.h"
 
 namespace
 {
-// Props of kinds the game cannot place yet (holo screens, ...).
-const char* const kOtherPropKinds[] = {"movable_decor", "holo_screen", "medical_eye", "projector"};
+// Props of kinds the game cannot place yet (projectors, ...).
+const char* const kOtherPropKinds[] = {"movable_decor", "projector"};
 
 // Reads the props of one kind and adds them to the list's decors.
 template <class Kind>
@@ -52,6 +54,8 @@ bool DecorList::Load(const std::string& fileName, const std::string& sceneName)
     }
     XML::ReadObjectVector(root, "decor", m_decors);
     ReadProps<Door>(root, "door", m_decors);
+    ReadProps<HoloScreen>(root, "holo_screen", m_decors);
+    ReadProps<MedicalEye>(root, "medical_eye", m_decors);
     for (const char* kind : kOtherPropKinds)
         if (const int count = root.CountChildren(kind))
             LogErr("Scene " + sceneName + ": " + std::to_string(count) + " \"" + kind + "\" props of \"" + fileName +

@@ -49,8 +49,8 @@ void Hangar::Init(Station* station)
         return;
     }
     RoomSystem* rooms = RoomSystem::Get();
-    m_room = rooms ? rooms->FindRoomPiece(m_roomPosition) : nullptr;
-    if (!m_room)
+    const RoomPiece* room = rooms ? rooms->FindRoomPiece(m_roomPosition) : nullptr;
+    if (!room)
     {
         GAME_ASSERT_FAIL();
         LogErr("Hangar " + m_name + ": no room at " + Ogre::StringConverter::toString(m_roomPosition), 2);
@@ -59,7 +59,7 @@ void Hangar::Init(Station* station)
     for (const auto& entry : station->GetDecors())
     {
         Decor* decor = entry.second;
-        if (!decor->GetEntity() || !decor->GetSceneNode() || !IsDecorInRoom(m_room, decor))
+        if (!decor->GetEntity() || !decor->GetSceneNode() || !IsDecorInRoom(room, decor))
             continue;
         if (decor->GetMesh() == m_lowerGateMesh)
         {

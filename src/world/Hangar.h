@@ -21,14 +21,14 @@ public:
 
     const std::string& GetName() const { return m_name; }
     const Ogre::Vector3& GetRoomPosition() const { return m_roomPosition; }
-    RoomPiece* GetRoom() const { return m_room; }
     Decor* GetLowerGate() const { return m_lowerGate; }
     Decor* GetUpperGate() const { return m_upperGate; }
     // The gates are not fully closed.
     bool IsOpen() const { return m_open; }
 
-    // At each activation of the station: finds the room and its gates once,
-    // and starts closed.
+    // At each activation of the station: finds the gates in the room that
+    // holds the room position (looked up anew, the interior is rebuilt at
+    // every activation) and starts closed.
     void Init(Station* station);
     // Moves the gates for the game time.
     void Update();
@@ -45,7 +45,6 @@ private:
 
     std::string m_name;
     Ogre::Vector3 m_roomPosition = Ogre::Vector3::ZERO;
-    RoomPiece* m_room = nullptr;
     std::string m_lowerGateMesh;
     std::string m_upperGateMesh;
     Decor* m_lowerGate = nullptr;

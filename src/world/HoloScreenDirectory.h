@@ -1,13 +1,61 @@
 #pragma once
+#include <map>
+#include <string>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "world/HoloScreenDesc.h"
 
-// Holo screen descriptions, loaded from holo_screen.xml.
+class HoloScreen;
+
+// What a dynamic holo screen reports on, built afresh each cycle.
+enum DynamicHoloScreenType
+{
+    DynamicHoloScreenType_None = 0,
+    DynamicHoloScreenType_Station = 1,
+    DynamicHoloScreenType_Colony = 2,
+    DynamicHoloScreenType_Stellar = 3,
+    DynamicHoloScreenType_Planet = 4,
+    DynamicHoloScreenType_SpaceBattle = 5,
+    DynamicHoloScreenType_PlanetBattle = 6,
+    DynamicHoloScreenType_QuadrantScan = 7,
+    DynamicHoloScreenType_UnstableWormhole = 8,
+    DynamicHoloScreenType_Armory = 9
+};
+
+// Holo screen descriptions by ID, loaded from holo_screen.xml, and the
+// builders of the dynamic screens' descriptions.
 class HoloScreenDirectory : public XML, public Singleton<HoloScreenDirectory>
 {
 public:
+    // File names of DynamicHoloScreenType.
+    static const char* const DynamicTypeNames[];
+    // The atlas of the dynamic screens.
+    static inline const std::string kDynamicAtlas = "holo_screen_images";
+
     HoloScreenDirectory();
     ~HoloScreenDirectory() override;
 
     void Init();
+    // Reads every "holo_screen" of the file; a later description of an ID
+    // replaces the earlier one, and one whose cycle is not longer than 0 is
+    // refused.
+    void LoadHoloScreens(const std::string& path);
+    // Null when there is none of that ID.
+    const HoloScreenDesc* GetDesc(const std::string& id) const;
+
+    // Builds the screen's own description from the state of the game for
+    // one of its dynamic types picked at random; false when that failed.
+    bool CreateDynamicHoloScreen(HoloScreen* holoScreen);
+    // Appends the background panel to the screen's own description.
+    void AddBackground(HoloScreen* holoScreen);
+
+private:
+    // Copies the template over the description; false when it is missing.
+    bool CopyTemplate(const std::string& id, HoloScreenDesc& desc) const;
+    bool BuildQuadrantScan(HoloScreenDesc& desc) const;
+    // A marker of the scan graph: upper ones rise from y, lower ones hang.
+    static void AddScanMarker(HoloScreenDesc& desc, bool upper);
+
+    std::map<std::string, HoloScreenDesc> m_descs;
 };

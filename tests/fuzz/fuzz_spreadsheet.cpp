@@ -18,6 +18,8 @@
 #include "render/GraphicsSystem.h"
 #include "render/WatchCamSequence.h"
 #include "sound/SoundLibrary.h"
+#include "world/FloatyLightSet.h"
+#include "world/HoloScreenDirectory.h"
 #include "world/Landscape.h"
 
 namespace
@@ -143,6 +145,13 @@ void ReadSpreadsheet(const XmlElement& root, const std::string& path)
     }
     else if (kind == "landscape")
         Landscape().LoadXML(root);
+    else if (kind == "holo_screens")
+    {
+        HoloScreenDirectory::Destroy();
+        HoloScreenDirectory::Create()->LoadHoloScreens(path);
+    }
+    else if (kind == "floaty_light_set")
+        FloatyLightSet().LoadXML(root);
     else if (kind == "bullets")
     {
         BulletSystem::Get()->m_descriptionPath = path;

@@ -151,3 +151,39 @@ TEST(HangarTest, AGateMissingFromItsRoomIsReportedAndTheOtherStillMoves)
     hangar->Update();
     EXPECT_TRUE(TwoHangars::At(hangar->GetLowerGate()).positionEquals(Ogre::Vector3(29.7f, -5, 0), 1e-3f));
 }
+
+TEST(HangarTest, ASecondActivationFindsTheRebuiltRoomAndStartsClosed)
+{
+    TwoHangars world;
+    ASSERT_NE(world.station, nullptr);
+    Hangar* hangar = world.station->FindHangar("Slow");
+    ASSERT_NE(hangar, nullptr);
+    // Left half open.
+    world.rooms.world.SetGameTime(10);
+    hangar->OpenGates();
+    world.rooms.world.SetGameTime(11);
+    hangar->Update();
+    ASSERT_TRUE(hangar->IsOpen());
+
+    // The interior is torn down and built again.
+    SceneSystem::Get()->DeactivateCurrentScene();
+    SceneSystem::Get()->ActivateScene(world.station);
+    ASSERT_EQ(SceneSystem::Get()->GetCurrentScene(), world.station);
+    ASSERT_NE(hangar->GetLowerGate(), nullptr);
+    ASSERT_NE(hangar->GetUpperGate(), nullptr);
+    ASSERT_NE(hangar->GetLowerGate()->GetSceneNode(), nullptr);
+    hangar->Update();
+    EXPECT_FALSE(hangar->IsOpen());
+    EXPECT_TRUE(TwoHangars::At(hangar->GetLowerGate()).positionEquals(Ogre::Vector3(29.7f, 0, 0), 1e-3f))
+        << TwoHangars::At(hangar->GetLowerGate());
+    // The hangar still belongs to its room, and its gates still move.
+    EXPECT_EQ(world.station->FindHangarAt(Ogre::Vector3(5, 6, 10)), hangar);
+    world.rooms.world.SetGameTime(20);
+    hangar->OpenGates();
+    world.rooms.world.SetGameTime(21);
+    hangar->Update();
+    EXPECT_TRUE(TwoHangars::At(hangar->GetUpperGate()).positionEquals(Ogre::Vector3(29.7f, 7.5f, 0), 1e-3f))
+        << TwoHangars::At(hangar->GetUpperGate());
+    // No activation found the hangar without its room or gates.
+    EXPECT_EQ(world.rooms.world.LogText().find("Hangar Slow:"), std::string::npos);
+}

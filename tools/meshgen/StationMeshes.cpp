@@ -119,6 +119,38 @@ Ogre::MeshPtr Door()
     mesh->_notifySkeleton(skeleton);
     return mesh;
 }
+
+// A medical scanner head hanging from a ceiling mount: the mount (bone 0)
+// holds a yoke that turns about y ("Horizontal_Rot", bone 1), which holds
+// the head that tilts ("Vertical_Rot", bone 2) and looks along +x.
+Ogre::MeshPtr MedicalEye()
+{
+    const std::vector<Box> parts = {{V(-0.3f, 0, -0.3f), V(0.3f, 0.6f, 0.3f)},
+                                    {V(-0.2f, -0.8f, -0.2f), V(0.2f, 0, 0.2f)},
+                                    {V(-0.6f, -1.6f, -0.5f), V(1.4f, -0.8f, 0.5f)}};
+    Ogre::MeshPtr mesh = BuildBoxes("MedicalEye.mesh", "Station/Door", parts);
+    Ogre::SubMesh* sub = mesh->getSubMesh(0);
+    for (unsigned i = 0; i < parts.size() * kBoxVertices; ++i)
+    {
+        Ogre::VertexBoneAssignment assignment;
+        assignment.vertexIndex = i;
+        assignment.boneIndex = static_cast<unsigned short>(i / kBoxVertices);
+        assignment.weight = 1.0f;
+        sub->addBoneAssignment(assignment);
+    }
+    Ogre::SkeletonPtr skeleton =
+        Ogre::SkeletonManager::getSingleton().create("MedicalEye.skeleton", Ogre::RGN_DEFAULT, true);
+    skeleton->load();
+    Ogre::Bone* mount = skeleton->createBone("Mount", 0);
+    Ogre::Bone* yoke = skeleton->createBone("Horizontal_Rot", 1);
+    Ogre::Bone* head = skeleton->createBone("Vertical_Rot", 2);
+    mount->addChild(yoke);
+    yoke->addChild(head);
+    head->setPosition(V(0, -0.8f, 0));
+    skeleton->setBindingPose();
+    mesh->_notifySkeleton(skeleton);
+    return mesh;
+}
 }
 
 void AddStationMeshes(std::vector<Ogre::MeshPtr>& meshes)
@@ -158,5 +190,8 @@ void AddStationMeshes(std::vector<Ogre::MeshPtr>& meshes)
     meshes.push_back(BuildBoxes("StationHangarGateLower.mesh", "Station/Door", gateHalf));
     meshes.push_back(BuildBoxes("StationHangarGateUpper.mesh", "Station/Door", gateHalf));
     meshes.push_back(Door());
+    meshes.push_back(MedicalEye());
+    // The foot of a holo screen: the screen floats above it.
+    meshes.push_back(BuildBoxes("StationHoloProjector.mesh", "Station/Door", {{V(-0.5f, 0, -0.5f), V(0.5f, 0.4f, 0.5f)}}));
 }
 }

@@ -1,0 +1,177 @@
+#include "world/FloatyLightSet.h"
+
+#include <OgreAnimation.h>
+#include <OgreAnimationState.h>
+#include <OgreAnimationTrack.h>
+#include <OgreBillboardSet.h>
+#include <OgreKeyFrame.h>
+#include <OgreParticleEmitter.h>
+#include <OgreRibbonTrail.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "core/LogSystem.h"
+#include "platform/particles/ParticleEffect.h"
+#include "sound/SoundSystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+
+namespace
+{
+unsigned s_nextSetId = 1;
+}
+
+void FloatyLightSet::FloatyLightDesc::LoadXML(const XmlElement& e)
+{
+    ReadVector3List(e, "point", points, true);
+    ReadFloat(e, "sec_per_point", sec_per_point, true);
+    ReadColourValue(e, "colour", colour, false);
+    ReadColourValue(e, "colour_change", colour_change, false);
+}
+
+FloatyLightSet::FloatyLightSet() : m_id(s_nextSetId++) {}
+
+FloatyLightSet::~FloatyLightSet() = default;
+
+void FloatyLightSet::LoadXML(const XmlElement& e)
+{
+    ReadVector3(e, "position", m_position, true);
+    ReadQuaternion(e, "orientation", m_orientation, false);
+    ReadFloat(e, "length", m_length, false);
+    ReadValueObjectVector(e, "floaty_light", m_floatyLights);
+    ReadBool(e, "attach_light", m_attachLight, false);
+    ReadStdString(e, "sound_loop", m_soundLoop, false);
+    ReadFloat(e, "sound_vol", m_soundVol, false);
+    ReadFloat(e, "sound_dist_full_vol", m_soundDistFullVol, false);
+}
+
+std::string FloatyLightSet::GetTrailName() const
+{
+    return "RibbonTrail #" + std::to_string(m_id);
+}
+
+std::string FloatyLightSet::GetOrbName(size_t index) const
+{
+    return "Floaty Light " + std::to_string(m_id) + "-" + std::to_string(index);
+}
+
+void FloatyLightSet::Activate(Scene* scene)
+{
+    if (!scene || !SceneSystem::Get() || SceneSystem::Get()->GetCurrentScene() != scene || !scene->GetSceneManager())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::SceneManager* manager = scene->GetSceneManager();
+    const std::string trailName = GetTrailName();
+    Ogre::NameValuePairList params;
+    params["numberOfChains"] = std::to_string(m_floatyLights.size());
+    params["maxElements"] = "25";
+    m_ribbonTrail = static_cast<Ogre::RibbonTrail*>(manager->createMovableObject(trailName, "RibbonTrail", &params));
+    m_ribbonTrail->setMaterialName(kTrailMaterial, Ogre::RGN_AUTODETECT);
+    m_ribbonTrail->setTrailLength(m_length);
+    m_ribbonTrail->setRenderQueueGroup(kRenderQueue);
+    if (Ogre::SceneNode* trailNode = scene->CreateSceneNode(trailName, m_position, m_orientation))
+        trailNode->attachObject(m_ribbonTrail);
+
+    for (size_t i = 0; i < m_floatyLights.size(); ++i)
+    {
+        const FloatyLightDesc& desc = m_floatyLights[i];
+        m_ribbonTrail->setInitialColour(i, desc.colour);
+        m_ribbonTrail->setColourChange(i, desc.colour_change);
+        m_ribbonTrail->setInitialWidth(i, m_length * 0.025f);
+        m_ribbonTrail->setWidthChange(i, m_length * 0.005f);
+
+        Ogre::SceneNode* node = CreateOrbNode(scene, i, desc);
+        if (!node)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        m_ribbonTrail->addNode(node);
+        const std::string name = GetOrbName(i);
+
+        const std::string orbName = "Floaty Light " + std::to_string(m_id) + " Orb " + std::to_string(i);
+        if (Ogre::BillboardSet* orb = scene->CreateBillboardSet(orbName, 1, kOrbMaterial))
+        {
+            orb->createBillboard(Ogre::Vector3::ZERO, desc.colour);
+            orb->setDefaultDimensions(m_length / 6.0f, m_length / 6.0f);
+            orb->setRenderQueueGroup(kRenderQueue);
+            node->attachObject(orb);
+            orb->setRenderingDistance(kRenderingDistance);
+        }
+        else
+        {
+            GAME_ASSERT_FAIL();
+        }
+
+        if (particles::ParticleEffect* dust =
+                scene->CreateParticleSystem(name + " particles", kDustTemplate, node, true, -1.0f))
+        {
+            dust->SetRenderQueueGroup(kRenderQueue);
+            dust->SetRenderingDistance(kRenderingDistance);
+            dust->SetScale(m_length / 10.0f);
+            if (dust->GetNumEmitters() > 0)
+                dust->GetEmitter(0)->setColour(desc.colour);
+        }
+        else
+        {
+            GAME_ASSERT_FAIL();
+        }
+
+        if (m_attachLight)
+            scene->CreatePointLight(node, name, kLightRange, false, desc.colour);
+
+        if (i == 0 && !m_soundLoop.empty())
+            if (SoundSystem* sound = SoundSystem::Get())
+                sound->PlaySound3DOnNode(m_soundLoop, node, m_soundDistFullVol, 0.6f, m_soundVol, true,
+                                         SoundSystem::Group3D, -1.0f, -1.0f);
+    }
+}
+
+Ogre::SceneNode* FloatyLightSet::CreateOrbNode(Scene* scene, size_t index, const FloatyLightDesc& desc)
+{
+    if (desc.points.empty())
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("FloatyLightSet " + std::to_string(m_id) + ": the floaty light " + std::to_string(index) +
+                   " has no points",
+               2);
+        return nullptr;
+    }
+    const std::string name = GetOrbName(index);
+    Ogre::SceneNode* node = scene->CreateSceneNode(name, ToWorld(desc.points[0]), Ogre::Quaternion::IDENTITY);
+    if (!node)
+        return nullptr;
+    Ogre::SceneManager* manager = scene->GetSceneManager();
+    const size_t count = desc.points.size();
+    Ogre::Animation* path = manager->createAnimation(name, static_cast<float>(count) * desc.sec_per_point);
+    path->setInterpolationMode(Ogre::Animation::IM_SPLINE);
+    Ogre::NodeAnimationTrack* track = path->createNodeTrack(1, node);
+    for (size_t k = 0; k <= count; ++k)
+    {
+        Ogre::TransformKeyFrame* key = track->createNodeKeyFrame(static_cast<float>(k) * desc.sec_per_point);
+        key->setTranslate(ToWorld(desc.points[k % count]));
+    }
+    Ogre::AnimationState* state = manager->createAnimationState(name);
+    if (!state)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    state->setEnabled(true);
+    m_animationStates.push_back(state);
+    return node;
+}
+
+void FloatyLightSet::Update(float dt)
+{
+    for (Ogre::AnimationState* state : m_animationStates)
+        state->addTime(dt);
+}
+
+void FloatyLightSet::Deactivate()
+{
+    m_ribbonTrail = nullptr;
+    m_animationStates.clear();
+}
