@@ -63,7 +63,7 @@ Ogre::MeshPtr LoadMesh(const std::string& name)
 {
     try
     {
-        return Ogre::MeshManager::getSingleton().load(name, "General");
+        return Ogre::MeshManager::getSingleton().load(name, Ogre::RGN_AUTODETECT);
     }
     catch (const Ogre::Exception& e)
     {
@@ -116,6 +116,11 @@ void Landscape::SetPagedGeometryCamera(Ogre::Camera* camera)
 
 void Landscape::CreatePagedGeometryLayer(const PagedGeometryDesc& desc)
 {
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     // Every visit lays the layer out the same way.
     MathUtil::SeedRandom(1);
     CameraSystem* cameras = CameraSystem::Get();

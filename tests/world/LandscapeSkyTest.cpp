@@ -5,6 +5,7 @@
 
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
+#include <OgreMesh.h>
 #include <OgrePass.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
@@ -33,8 +34,10 @@ protected:
         // The game's own sky and mist materials.
         Ogre::ResourceGroupManager::getSingleton().createResourceGroup(kGroup);
         for (const char* file : {"/media/sky/landscape_dome.material", "/media/materials/LandscapeMist.material"})
-            Ogre::MaterialManager::getSingleton().parseScript(
-                Ogre::Root::openFileStream(std::string(TALMIREK_SOURCE_DIR) + file), kGroup);
+        {
+            Ogre::DataStreamPtr script = Ogre::Root::openFileStream(std::string(TALMIREK_SOURCE_DIR) + file);
+            Ogre::MaterialManager::getSingleton().parseScript(script, kGroup);
+        }
         SceneCameraWorld::OnSceneActivated(landscape);
     }
 
@@ -123,7 +126,7 @@ TEST_F(LandscapeSky, TheDomeFacesCloneTheBaseWithTheirOwnPicturesAndAreReusedOnT
     }
     // The base keeps no picture of its own.
     EXPECT_EQ(Ogre::MaterialManager::getSingleton()
-                  .getByName("SkyDome")
+                  .getByName("SkyDome", kGroup)
                   ->getTechnique(0)
                   ->getPass(0)
                   ->getTextureUnitState(0)

@@ -13,6 +13,15 @@ namespace landscapemeshes
 {
 namespace
 {
+// Names a sub-mesh's material; the real one comes from the game's scripts,
+// a stand-in of that name lets the mesh keep it.
+void Name(Ogre::SubMesh* sub, const std::string& material)
+{
+    if (!Ogre::MaterialManager::getSingleton().resourceExists(material, Ogre::RGN_DEFAULT))
+        Ogre::MaterialManager::getSingleton().create(material, Ogre::RGN_DEFAULT);
+    sub->setMaterialName(material);
+}
+
 constexpr int kFaceSteps = 8;
 
 // One face of a cube of half size 1 pushed out onto the unit sphere, seen
@@ -58,7 +67,7 @@ Ogre::MeshPtr SkyDome()
     SkyFace(dome, V::UNIT_Z, V::NEGATIVE_UNIT_X, V::UNIT_Y);
     Ogre::MeshPtr mesh = dome.convertToMesh("SkyDome6.mesh");
     for (unsigned i = 0; i < 6; ++i)
-        mesh->getSubMesh(i)->setMaterialName("SkyDome");
+        Name(mesh->getSubMesh(i), "SkyDome");
     return mesh;
 }
 
@@ -91,7 +100,7 @@ Ogre::MeshPtr SkySphere()
         }
     sphere.end();
     Ogre::MeshPtr mesh = sphere.convertToMesh("SkySphere.mesh");
-    mesh->getSubMesh(0)->setMaterialName("Landscape/SkySphere");
+    Name(mesh->getSubMesh(0), "Landscape/SkySphere");
     return mesh;
 }
 
@@ -121,7 +130,7 @@ Ogre::MeshPtr MistCylinder()
     }
     tube.end();
     Ogre::MeshPtr mesh = tube.convertToMesh("MistCylinder.mesh");
-    mesh->getSubMesh(0)->setMaterialName("Landscape/Mist");
+    Name(mesh->getSubMesh(0), "Landscape/Mist");
     return mesh;
 }
 
@@ -168,21 +177,22 @@ std::vector<Ogre::MeshPtr> Vegetation()
              Boxes{{{-2.0f, 3.0f, -2.0f}, {2.0f, 5.0f, 2.0f}}, {{-1.4f, 5.0f, -1.4f}, {1.4f, 7.0f, 1.4f}},
                    {{-0.7f, 7.0f, -0.7f}, {0.7f, 9.0f, 0.7f}}});
     Ogre::MeshPtr treeMesh = tree.convertToMesh("LandscapeTree.mesh");
-    treeMesh->getSubMesh(0)->setMaterialName("Landscape/TreeBark");
-    treeMesh->getSubMesh(1)->setMaterialName("Landscape/TreeLeaves");
+    Name(treeMesh->getSubMesh(0), "Landscape/TreeBark");
+    Name(treeMesh->getSubMesh(1), "Landscape/TreeLeaves");
     Ogre::ManualObject rock("LandscapeRockBuilder");
     AddBoxes(rock, "BaseWhite",
              Boxes{{{-1.2f, -0.3f, -0.9f}, {1.2f, 0.8f, 0.9f}}, {{-0.6f, 0.8f, -0.5f}, {0.7f, 1.3f, 0.6f}}});
     Ogre::MeshPtr rockMesh = rock.convertToMesh("LandscapeRock.mesh");
-    rockMesh->getSubMesh(0)->setMaterialName("Landscape/Rock");
+    Name(rockMesh->getSubMesh(0), "Landscape/Rock");
     return {treeMesh, rockMesh};
 }
 }
 
 std::vector<Ogre::MeshPtr> MakeAll()
 {
-    // The builders look their material up.
-    Ogre::MaterialManager::getSingleton().initialise();
+    // The builders look their material up (made once per run).
+    if (!Ogre::MaterialManager::getSingleton().resourceExists("BaseWhite", Ogre::RGN_DEFAULT))
+        Ogre::MaterialManager::getSingleton().initialise();
     std::vector<Ogre::MeshPtr> meshes{SkyDome(), SkySphere(), MistCylinder()};
     for (const Ogre::MeshPtr& mesh : Vegetation())
         meshes.push_back(mesh);

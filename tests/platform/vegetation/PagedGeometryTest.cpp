@@ -163,6 +163,9 @@ TEST_F(PagedGeometryTest, PagesComeAtTheirLevelAndGoAfterTheirCacheLife)
     geometry.Update(0.016f);
     EXPECT_TRUE(manager->getStaticGeometry(geometry.PageName(0, 0, 0))->isVisible());
     EXPECT_EQ(loader.events.size(), 6u);
+    // The pages go while their loader is still there.
+    geometry.SetPageLoader(nullptr);
+    EXPECT_FALSE(manager->hasStaticGeometry(geometry.PageName(0, 0, 0)));
 }
 
 TEST_F(PagedGeometryTest, ACellOutsideTheLoadersGridAddsNothingAndDropsNothing)
