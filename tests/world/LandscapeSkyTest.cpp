@@ -12,6 +12,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSubEntity.h>
 #include <OgreTechnique.h>
+#include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
 
 #include "render/CameraSystem.h"
@@ -31,6 +32,9 @@ protected:
     {
         landscape = world.GetScene().AsLandscape();
         manager = world.GetSceneManager();
+        // The faces name their pictures, which are never loaded here.
+        if (!Ogre::TextureManager::getSingletonPtr())
+            textures = std::make_unique<Ogre::DefaultTextureManager>();
         // The game's own sky and mist materials.
         Ogre::ResourceGroupManager::getSingleton().createResourceGroup(kGroup);
         for (const char* file : {"/media/sky/landscape_dome.material", "/media/materials/LandscapeMist.material"})
@@ -38,6 +42,8 @@ protected:
             Ogre::DataStreamPtr script = Ogre::Root::openFileStream(std::string(TALMIREK_SOURCE_DIR) + file);
             Ogre::MaterialManager::getSingleton().parseScript(script, kGroup);
         }
+        // Active as the scene system leaves it, so that the camera can be made.
+        landscape->SetActive(true);
         SceneCameraWorld::OnSceneActivated(landscape);
     }
 
@@ -68,6 +74,7 @@ protected:
     }
 
     PersonTestWorld world{Scene::KindLandscape, -50.0f};
+    std::unique_ptr<Ogre::TextureManager> textures;
     Landscape* landscape = nullptr;
     Ogre::SceneManager* manager = nullptr;
 };
@@ -133,8 +140,9 @@ TEST_F(LandscapeSky, TheDomeFacesCloneTheBaseWithTheirOwnPicturesAndAreReusedOnT
                   ->getTextureName(),
               "");
 
-    // The next visit finds the faces made on the first one.
-    manager->clearScene();
+    // The next visit (a new scene manager) finds the faces made on the first one.
+    manager->destroyEntity("skydome");
+    manager->destroySceneNode("skydome");
     landscape->CreateSkyDome();
     ASSERT_TRUE(manager->hasEntity("skydome"));
     dome = manager->getEntity("skydome");

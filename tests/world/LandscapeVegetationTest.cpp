@@ -60,6 +60,8 @@ protected:
         data.indices.assign(shape.indices.begin(), shape.indices.end());
         PhysicsFactory::Get()->AddCookedMesh(PhysicsFactory::GetCookedMeshFileName("VegTrunk.mesh"),
                                              physics::TriangleMesh::Create(data));
+        // Active as the scene system leaves it, so that the camera can be made.
+        landscape->SetActive(true);
         SceneCameraWorld::OnSceneActivated(landscape);
         CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic);
     }
@@ -101,12 +103,13 @@ protected:
         return trees;
     }
 
-    // Whether overlap queries find the actor around its trunk.
+    // Whether overlap queries find the actor: a ball inside its trunk that
+    // reaches through the trunk's walls.
     static bool Queried(physics::Actor* actor)
     {
         std::set<physics::Actor*> found;
         DetectSystem::Get()->QueryCameraObstacles(PhysicsSystem::GetActorPosition(actor) + Ogre::Vector3(0, 3, 0),
-                                                  0.5f, found);
+                                                  1.5f, found);
         return found.count(actor) != 0;
     }
 
@@ -300,7 +303,9 @@ TEST_F(LandscapeVegetationTest, BadDescriptionsCostOnlyTheirOwnLayer)
         Grow(c.layer + kRandomLayer);
         EXPECT_GT(world.Asserts(), before) << c.what;
         if (c.log)
+        {
             EXPECT_NE(world.LogText().find(c.log), std::string::npos) << c.what;
+        }
         ASSERT_EQ(landscape->GetPagedGeometries().size(), 2u) << c.what;
         EXPECT_EQ(Trees2D(1).size(), 20u) << c.what;
         landscape->DestroyVegetation();

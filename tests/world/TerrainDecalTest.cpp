@@ -79,7 +79,8 @@ protected:
 
     static Ogre::Pass* Pass(const TerrainDecal* decal) { return decal->GetMaterial()->getTechnique(0)->getPass(0); }
 
-    PersonTestWorld world{Scene::KindLandscape, -50.0f};
+    // In a window: the decal's material needs a render system for its technique.
+    PersonTestWorld world{Scene::KindLandscape, -50.0f, true};
     Landscape* landscape = nullptr;
     Ogre::SceneManager* manager = nullptr;
     // Flat ground at 20 with cells of 2.
@@ -238,6 +239,8 @@ TEST_F(TerrainDecalTest, DecalsGoWithTheLandscapesSceneObjectsFadingOrNot)
     // The first is fading, the second still waits for its end.
     At(162.0f);
     landscape->Update(0.016f);
+    // The test's terrain is its own, not the landscape's to delete.
+    landscape->SetTerrainGroup(nullptr);
     landscape->ReleaseSceneObjects();
     for (const std::string& name : names)
     {
