@@ -35,6 +35,30 @@ const char* const kSkyDomeFaces[] = {"_up", "_dn", "_fr", "_lf", "_rt", "_bk"};
 constexpr float kWaterPlaneSize = 6000.0f;
 constexpr int kWaterPlaneSegments = 100;
 
+// The node and entity of a sky dome or sphere: centred at the origin until
+// the camera moves it, as large as the sky's distance, turned about the up
+// axis, drawn early and casting no shadow. The node is null when it cannot
+// be made.
+Ogre::Entity* MakeSky(Scene& scene, Ogre::SceneNode*& node, const std::string& nodeName,
+                      const std::string& entityName, const std::string& mesh, float distance, float degrees)
+{
+    node = scene.CreateSceneNode(nodeName, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    node->setScale(Ogre::Vector3(distance));
+    node->setOrientation(Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y));
+    Ogre::Entity* entity = scene.CreateEntity(node, entityName, mesh);
+    if (entity)
+    {
+        entity->setRenderQueueGroup(kSkyRenderQueue);
+        entity->setCastShadows(false);
+    }
+    return entity;
+}
+
 // Graphics shadow qualities.
 enum ShadowQuality
 {
@@ -174,20 +198,8 @@ void Landscape::CreateSkyDome()
         GAME_ASSERT_FAIL();
         return;
     }
-    m_skyNode = CreateSceneNode("skydome", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    if (!m_skyNode)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_skyNode->setScale(Ogre::Vector3(m_skyDomeDistance));
-    m_skyNode->setOrientation(Ogre::Quaternion(Ogre::Degree(m_skyDomeRotation), Ogre::Vector3::UNIT_Y));
-    m_skyEntity = CreateEntity(m_skyNode, "skydome", m_skyDomeMesh);
-    if (!m_skyEntity)
-        return;
-    m_skyEntity->setRenderQueueGroup(kSkyRenderQueue);
-    m_skyEntity->setCastShadows(false);
-    if (m_skyDomeTexture.empty())
+    m_skyEntity = MakeSky(*this, m_skyNode, "skydome", "skydome", m_skyDomeMesh, m_skyDomeDistance, m_skyDomeRotation);
+    if (!m_skyEntity || m_skyDomeTexture.empty())
         return;
 
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
@@ -228,20 +240,9 @@ void Landscape::CreateSkySphere()
         GAME_ASSERT_FAIL();
         return;
     }
-    m_skyNode = CreateSceneNode("SkyDome", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    if (!m_skyNode)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_skyNode->setScale(Ogre::Vector3(m_skyDomeDistance));
-    m_skyNode->setOrientation(Ogre::Quaternion(Ogre::Degree(m_skyDomeRotation), Ogre::Vector3::UNIT_Y));
-    m_skyEntity = CreateEntity(m_skyNode, "SkySphere", m_skySphereMesh);
-    if (!m_skyEntity)
-        return;
-    m_skyEntity->setRenderQueueGroup(kSkyRenderQueue);
-    m_skyEntity->setCastShadows(false);
-    if (!m_skySphereMaterial.empty())
+    m_skyEntity =
+        MakeSky(*this, m_skyNode, "SkyDome", "SkySphere", m_skySphereMesh, m_skyDomeDistance, m_skyDomeRotation);
+    if (m_skyEntity && !m_skySphereMaterial.empty())
         m_skyEntity->setMaterialName(m_skySphereMaterial, Ogre::RGN_AUTODETECT);
 }
 

@@ -33,6 +33,12 @@ void TreeLoader::SetScaleRange(float minimum, float maximum)
     m_maxScale = maximum;
 }
 
+Ogre::Vector3 TreeLoader::CellPosition(const Tree& tree, float left, float top) const
+{
+    return Ogre::Vector3(static_cast<float>(tree.x) / kFraction * m_pageSize + left, 0.0f,
+                         static_cast<float>(tree.z) / kFraction * m_pageSize + top);
+}
+
 float TreeLoader::Scale(const Tree& tree) const
 {
     return (m_maxScale - m_minScale) / kByte * static_cast<float>(tree.scale) + m_minScale;
@@ -153,9 +159,7 @@ void TreeLoader2D::AddTree(Ogre::Entity* entity, const Ogre::Vector3& position, 
 void TreeLoader2D::Place(const Tree& tree, float left, float top, Ogre::Vector3& position,
                          Ogre::Quaternion& rotation) const
 {
-    const float pageSize = m_geometry.GetPageSize();
-    position.x = static_cast<float>(tree.x) / kFraction * pageSize + left;
-    position.z = static_cast<float>(tree.z) / kFraction * pageSize + top;
+    position = CellPosition(tree, left, top);
     position.y = Height(position.x, position.z);
     rotation = Ogre::Quaternion(Ogre::Degree(static_cast<float>(tree.yaw) * 360.0f / kByte), Ogre::Vector3::UNIT_Y);
 }
@@ -186,9 +190,7 @@ void TreeLoader3D::AddTree(Ogre::Entity* entity, const Ogre::Vector3& position, 
 void TreeLoader3D::Place(const Tree& tree, float left, float top, Ogre::Vector3& position,
                          Ogre::Quaternion& rotation) const
 {
-    const float pageSize = m_geometry.GetPageSize();
-    position.x = static_cast<float>(tree.x) / kFraction * pageSize + left;
-    position.z = static_cast<float>(tree.z) / kFraction * pageSize + top;
+    position = CellPosition(tree, left, top);
     position.y = tree.y;
     rotation = tree.orientation;
 }

@@ -57,6 +57,8 @@ protected:
     // Files a tree at a world position; false when it lies outside the bounds.
     bool Keep(Ogre::Entity* entity, const Ogre::Vector3& position, float scale, Tree tree);
     float Scale(const Tree& tree) const;
+    // A kept tree's x and z in a page cell whose left and top bounds are given.
+    Ogre::Vector3 CellPosition(const Tree& tree, float left, float top) const;
     // Calls `visit` with every tree and its cell's left and top bounds.
     void ForEach(const std::function<void(Ogre::Entity*, const Tree&, float left, float top)>& visit) const;
 
