@@ -19,6 +19,7 @@
 #include "objects/Planet.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
+#include "world/PagedGeometryDesc.h"
 #include "world/SceneFile.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
@@ -40,6 +41,12 @@ Landscape::Landscape() : Scene(KindLandscape)
     m_gravity = -50.0f;
     m_useStaticGeometryForDecor = true;
     m_combatRangeSquared = 4000000.0f;
+}
+
+Landscape::~Landscape()
+{
+    DestroyTerrainDecals();
+    DestroyVegetation();
 }
 
 // --- The landscape file ------------------------------------------------------------------------
@@ -99,6 +106,7 @@ void Landscape::Fields(Io& io)
     io.Field("mist_cylinder_material", m_mistCylinderMaterial);
     io.Field("mist_cylinder_scale", m_mistCylinderScale);
     io.Field("mist_cylinder_height", m_mistCylinderHeight);
+    io.Records("paged_geometry", m_pagedGeometryDescs);
     io.Field("grass_draw_distance", m_grassDrawDistance);
     io.Field("grass_material", m_grassMaterial);
     io.Field("grass_density", m_grassDensity);
@@ -494,22 +502,36 @@ void Landscape::CreateEnvironment()
     CreateSunLight();
     CreateTerrain();
     CreateSkybox();
+    CreateSkyDome();
+    CreateSkySphere();
+    CreateMist();
     CreateWaterPlane();
+    CreateVegetation();
 }
 
 void Landscape::Update(float dt)
 {
     Scene::Update(dt);
+    UpdateMistPosition();
+    UpdateTerrainDecals();
+    UpdateVegetation(dt);
+    UpdateSkyDomePosition();
     UpdateTerrain();
 }
 
 void Landscape::ReleaseSceneObjects()
 {
     Scene::ReleaseSceneObjects();
+    DestroyVegetation();
+    DestroyTerrainDecals();
     delete m_terrainGroup;
     m_terrainGroup = nullptr;
-    // The actor goes with the scene's physics world.
+    // The actor goes with the scene's physics world; the sky and the mist
+    // with its scene manager.
     m_actor = nullptr;
+    m_skyNode = nullptr;
+    m_skyEntity = nullptr;
+    m_mistNode = nullptr;
 }
 
 void Landscape::CheckFallThroughTerrain(Mobile* mobile)

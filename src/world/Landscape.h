@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -12,7 +13,10 @@
 
 namespace Ogre
 {
+class Camera;
+class Entity;
 class Light;
+class SceneNode;
 class Terrain;
 class TerrainGlobalOptions;
 class TerrainGroup;
@@ -21,10 +25,19 @@ namespace physics
 {
 class Actor;
 }
+namespace vegetation
+{
+class PagedGeometry;
+}
+struct PagedGeometryDesc;
+struct PagedGeometryMeshEntry;
+class TreeLoader2DWithPhysics;
+class TreeLoader3DWithPhysics;
 class Mobile;
 class Person;
 class Planet;
 class Stellar;
+class TerrainDecal;
 
 // Where a drop ship comes down on a landscape and leaves it again.
 struct DropSpot : public XML
@@ -50,6 +63,9 @@ public:
     static constexpr size_t kTroopSpots = 20;
 
     Landscape();
+    ~Landscape() override;
+    Landscape(const Landscape&) = delete;
+    Landscape& operator=(const Landscape&) = delete;
 
     template <class Io>
     void Fields(Io& io);
@@ -205,7 +221,22 @@ public:
     void SetUpShadows();
     void CreateSunLight();
     void CreateSkybox();
+    // A six-faced dome mesh ("sky_dome_mesh") whose faces get the materials
+    // "skybox <name>_up" ... "_bk" with the faces of "sky_dome_texture".
+    void CreateSkyDome();
+    // A sphere mesh ("sky_sphere_mesh") with its own material.
+    void CreateSkySphere();
+    // The mist cylinder that follows the camera.
+    void CreateMist();
     void CreateWaterPlane();
+    // The sky dome or sphere stays centred on the camera; the mist follows
+    // the camera over the ground at its own height.
+    void UpdateSkyDomePosition();
+    void UpdateMistPosition();
+    // Turns the sky dome or sphere about the up axis (the developer console).
+    void SetSkyDomeRotation(float degrees);
+    Ogre::SceneNode* GetSkyNode() const { return m_skyNode; }
+    Ogre::SceneNode* GetMistNode() const { return m_mistNode; }
     // The water plane ("water_plane_enabled", "water_plane_height").
     bool IsWaterPlaneEnabled() const { return m_waterPlaneEnabled; }
     float GetWaterPlaneHeight() const { return m_waterPlaneHeight; }
@@ -215,8 +246,43 @@ public:
         m_waterPlaneHeight = height;
     }
 
+    // --- Terrain decals ---
+    // A timed decal owned by the landscape; null when three decals of the
+    // material lasting under a minute already lie within half the size.
+    TerrainDecal* AddTerrainDecal(const std::string& material, const Ogre::Vector3& position, float size,
+                                  float seconds);
+    // Moves decals past their end time to fading and deletes those faded out.
+    void UpdateTerrainDecals();
+    void DestroyTerrainDecals();
+
+    // --- Vegetation ---
+    // Every paged layer of the file, in file order.
+    void CreateVegetation();
+    void DestroyVegetation();
+    void UpdateVegetation(float dt);
+    // The camera every layer pages around (each frame the camera system's).
+    void SetPagedGeometryCamera(Ogre::Camera* camera);
+    void CreatePagedGeometryLayer(const PagedGeometryDesc& desc);
+    void PlaceRandomTrees(TreeLoader2DWithPhysics& loader, const PagedGeometryDesc& desc,
+                          const std::vector<Ogre::Entity*>& templates);
+    void PlaceTreesAroundLayer(TreeLoader2DWithPhysics& loader, const PagedGeometryDesc& desc,
+                               const std::vector<Ogre::Entity*>& templates);
+    void PlaceListedTrees(TreeLoader3DWithPhysics& loader, const PagedGeometryDesc& desc,
+                          const std::vector<Ogre::Entity*>& templates);
+    const std::vector<PagedGeometryDesc>& GetPagedGeometryDescs() const { return m_pagedGeometryDescs; }
+    // The layers while active, with their names ("grass" for the grass).
+    const std::vector<std::pair<vegetation::PagedGeometry*, std::string>>& GetPagedGeometries() const
+    {
+        return m_pagedGeometries;
+    }
+    // The static actors of the placed trees.
+    const std::vector<physics::Actor*>& GetVegetationActors() const { return m_vegetationActors; }
+
 private:
     void CheckFile();
+    // The static actor of one tree, or null when its mesh entry has no physics.
+    physics::Actor* CreateVegetationPhysics(const PagedGeometryMeshEntry& entry, const Ogre::Vector3& position,
+                                            const Ogre::Quaternion& rotation);
     void WriteSpotOwners(XmlElement& e, const std::string& index, const std::string& owner,
                          const std::map<int, MID>& owners) const;
     void ReadSpotOwners(const XmlElement& e, const std::string& index, const std::string& owner,
@@ -295,6 +361,11 @@ private:
     std::string m_mistCylinderMaterial;
     Ogre::Vector3 m_mistCylinderScale = Ogre::Vector3::UNIT_SCALE;
     float m_mistCylinderHeight = 0.0f;
+    // While active: the node and entity of the sky dome or sphere (one pair;
+    // the sphere wins when both are set) and the mist's node.
+    Ogre::SceneNode* m_skyNode = nullptr;
+    Ogre::Entity* m_skyEntity = nullptr;
+    Ogre::SceneNode* m_mistNode = nullptr;
 
     // Grass.
     float m_grassDrawDistance = 100.0f;
@@ -311,6 +382,17 @@ private:
     float m_grassSwaySpeed = 0.0f;
     float m_grassSwayDistribution = 0.0f;
     bool m_grassUseCrossquads = false;
+
+    // Decals waiting for their end time, oldest first, and those fading out.
+    std::deque<TerrainDecal*> m_decalQueue;
+    std::vector<TerrainDecal*> m_fadingDecals;
+
+    // Vegetation: the layer descriptions of the file and, while active, the
+    // layers and the trees' actors.
+    std::vector<PagedGeometryDesc> m_pagedGeometryDescs;
+    std::vector<std::pair<vegetation::PagedGeometry*, std::string>> m_pagedGeometries;
+    std::vector<physics::Actor*> m_vegetationActors;
+    int m_vegetationEntityCounter = 0;
 
     std::set<std::string> m_coverMeshes;
     float m_damMultDroneUnity = 1.0f;

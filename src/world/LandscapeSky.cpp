@@ -1,5 +1,6 @@
 // The sky, the water plane, the sun and the split texture shadows of a
 // landscape.
+#include <OgreEntity.h>
 #include <OgreGpuProgramManager.h>
 #include <OgreLight.h>
 #include <OgreMaterialManager.h>
@@ -7,9 +8,13 @@
 #include <OgrePass.h>
 #include <OgreSceneManager.h>
 #include <OgreShadowCameraSetupPSSM.h>
+#include <OgreStringConverter.h>
+#include <OgreSubEntity.h>
 #include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
 
 #include "core/LogSystem.h"
+#include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
 #include "world/Landscape.h"
 
@@ -22,9 +27,37 @@ constexpr float kSplitPadding = 1.6f;
 constexpr float kOptimalAdjustFactors[] = {2.0f, 1.0f, 0.5f};
 constexpr float kCameraLightDirectionThreshold = 5.0f;
 constexpr float kSkyboxDistance = 500.0f;
+constexpr Ogre::uint8 kSkyRenderQueue = 5;
 constexpr Ogre::uint8 kWaterRenderQueue = 6;
+constexpr Ogre::uint8 kMistRenderQueue = 7;
+// The faces of a sky dome mesh, one sub-entity each, in mesh order.
+const char* const kSkyDomeFaces[] = {"_up", "_dn", "_fr", "_lf", "_rt", "_bk"};
 constexpr float kWaterPlaneSize = 6000.0f;
 constexpr int kWaterPlaneSegments = 100;
+
+// The node and entity of a sky dome or sphere: centred at the origin until
+// the camera moves it, as large as the sky's distance, turned about the up
+// axis, drawn early and casting no shadow. The node is null when it cannot
+// be made.
+Ogre::Entity* MakeSky(Scene& scene, Ogre::SceneNode*& node, const std::string& nodeName,
+                      const std::string& entityName, const std::string& mesh, float distance, float degrees)
+{
+    node = scene.CreateSceneNode(nodeName, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    node->setScale(Ogre::Vector3(distance));
+    node->setOrientation(Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y));
+    Ogre::Entity* entity = scene.CreateEntity(node, entityName, mesh);
+    if (entity)
+    {
+        entity->setRenderQueueGroup(kSkyRenderQueue);
+        entity->setCastShadows(false);
+    }
+    return entity;
+}
 
 // Graphics shadow qualities.
 enum ShadowQuality
@@ -153,4 +186,107 @@ void Landscape::CreateWaterPlane()
         return;
     entity->setMaterialName(m_waterPlaneMaterial, Ogre::RGN_AUTODETECT);
     entity->setRenderQueueGroup(kWaterRenderQueue);
+}
+
+void Landscape::CreateSkyDome()
+{
+    if (m_skyDomeMesh.empty())
+        return;
+    GAME_ASSERT(m_skybox.empty() && m_skySphereMesh.empty());
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_skyEntity = MakeSky(*this, m_skyNode, "skydome", "skydome", m_skyDomeMesh, m_skyDomeDistance, m_skyDomeRotation);
+    if (!m_skyEntity || m_skyDomeTexture.empty())
+        return;
+
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    Ogre::MaterialPtr base = materials.getByName("SkyDome", Ogre::RGN_AUTODETECT);
+    if (!base)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::String textureBase, extension;
+    Ogre::StringUtil::splitBaseFilename(m_skyDomeTexture, textureBase, extension);
+    for (size_t i = 0; i < m_skyEntity->getNumSubEntities(); ++i)
+    {
+        std::string suffix;
+        if (i < std::size(kSkyDomeFaces))
+            suffix = kSkyDomeFaces[i];
+        else
+            GAME_ASSERT_FAIL();
+        const std::string name = "skybox " + m_name + suffix;
+        Ogre::MaterialPtr material = materials.getByName(name, Ogre::RGN_AUTODETECT);
+        if (!material)
+        {
+            material = base->clone(name);
+            material->getTechnique(0)->getPass(0)->getTextureUnitState(0)->setTextureName(
+                textureBase + suffix + "." + extension, Ogre::TEX_TYPE_2D);
+        }
+        m_skyEntity->getSubEntity(i)->setMaterial(material);
+    }
+}
+
+void Landscape::CreateSkySphere()
+{
+    if (m_skySphereMesh.empty())
+        return;
+    GAME_ASSERT(m_skyDomeMesh.empty() && m_skybox.empty());
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_skyEntity =
+        MakeSky(*this, m_skyNode, "SkyDome", "SkySphere", m_skySphereMesh, m_skyDomeDistance, m_skyDomeRotation);
+    if (m_skyEntity && !m_skySphereMaterial.empty())
+        m_skyEntity->setMaterialName(m_skySphereMaterial, Ogre::RGN_AUTODETECT);
+}
+
+void Landscape::CreateMist()
+{
+    if (m_mistCylinderMaterial.empty())
+        return;
+    m_mistNode = CreateSceneNode("MistCylinder", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    if (!m_mistNode)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_mistNode->setScale(m_mistCylinderScale);
+    Ogre::Entity* mist = CreateEntity(m_mistNode, "MistCylinder", "MistCylinder.mesh");
+    if (!mist)
+        return;
+    mist->setMaterialName(m_mistCylinderMaterial, Ogre::RGN_AUTODETECT);
+    mist->setRenderQueueGroup(kMistRenderQueue);
+}
+
+void Landscape::UpdateSkyDomePosition()
+{
+    CameraSystem* cameras = CameraSystem::Get();
+    if (m_skyNode && cameras && cameras->GetCameraNode())
+        m_skyNode->setPosition(cameras->GetCameraPosition());
+}
+
+void Landscape::UpdateMistPosition()
+{
+    CameraSystem* cameras = CameraSystem::Get();
+    if (!m_mistNode || !cameras || !cameras->GetCameraNode())
+        return;
+    const Ogre::Vector3 eye = cameras->GetCameraPosition();
+    m_mistNode->setPosition(eye.x, m_mistCylinderHeight, eye.z);
+}
+
+void Landscape::SetSkyDomeRotation(float degrees)
+{
+    if (!m_skyNode)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_skyDomeRotation = degrees;
+    m_skyNode->setOrientation(Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y));
 }

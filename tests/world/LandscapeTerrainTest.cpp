@@ -14,6 +14,7 @@
 
 #include "core/OptionSystem.h"
 #include "physics/PhysicsFactory.h"
+#include "support/LandscapeTestTerrain.h"
 #include "support/PersonTestWorld.h"
 #include "world/HeightmapTerrainPageSource.h"
 #include "world/Landscape.h"
@@ -40,59 +41,21 @@ unsigned Sample(int column, int row)
 
 std::vector<unsigned char> RawMap(int size)
 {
-    std::vector<unsigned char> bytes;
-    for (int row = 0; row < size; ++row)
-        for (int column = 0; column < size; ++column)
-        {
-            const unsigned value = Sample(column, row);
-            bytes.push_back(static_cast<unsigned char>(value & 0xff));
-            bytes.push_back(static_cast<unsigned char>(value >> 8));
-        }
-    return bytes;
+    return LandscapeTestTerrain::RawMap(size, Sample);
 }
-
-// Puts a terrain into slot (0, 0) without loading it for rendering.
-class TestGroup : public Ogre::TerrainGroup
-{
-public:
-    using Ogre::TerrainGroup::TerrainGroup;
-    void Put(Ogre::Terrain* terrain) { getTerrainSlot(0, 0, true)->instance = terrain; }
-};
 
 class LandscapeTerrainTest : public ::testing::Test
 {
 protected:
-    LandscapeTerrainTest()
-    {
-        landscape = world.GetScene().AsLandscape();
-        heights = HeightmapTerrainPageSource::ConvertRaw(RawMap(kSize), kSize);
-        group = std::make_unique<TestGroup>(world.GetSceneManager(), Ogre::Terrain::ALIGN_X_Z, kSize, kWorldSize);
-        Ogre::Terrain* terrain = OGRE_NEW Ogre::Terrain(world.GetSceneManager());
-        Ogre::Terrain::ImportData import;
-        import.terrainAlign = Ogre::Terrain::ALIGN_X_Z;
-        import.terrainSize = kSize;
-        import.worldSize = kWorldSize;
-        import.inputScale = kMaxHeight;
-        import.pos = Ogre::Vector3(kWorldSize / 2, 0, kWorldSize / 2);
-        import.inputFloat = heights.data();
-        import.deleteInputData = false;
-        terrain->prepare(import);
-        group->Put(terrain);
-        landscape->SetTerrainSize(kSize);
-        landscape->SetTerrainWorldSize(kWorldSize);
-        landscape->SetTerrainGroup(group.get());
-    }
-
-    ~LandscapeTerrainTest() override { landscape->SetTerrainGroup(nullptr); }
+    LandscapeTerrainTest() { landscape = world.GetScene().AsLandscape(); }
 
     // The user's local data, where the cooked terrain tiles go.
     TempDir local;
     ScopedEnv env{"XDG_DATA_HOME", local.Path()};
     PersonTestWorld world{Scene::KindLandscape, -50.0f};
-    std::unique_ptr<Ogre::TerrainGlobalOptions> options = std::make_unique<Ogre::TerrainGlobalOptions>();
-    std::vector<float> heights;
-    std::unique_ptr<TestGroup> group;
     Landscape* landscape = nullptr;
+    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), kSize, kWorldSize,
+                                 kMaxHeight, Sample};
 };
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "ColonyMeshes.h"
+#include "LandscapeMeshes.h"
 #include "MeshShapes.h"
 
 int main(int argc, char** argv)
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
         Ogre::MeshSerializer meshes;
         Ogre::SkeletonSerializer skeletons;
         for (const Ogre::MeshPtr& mesh : colonymeshes::MakeAll())
+            meshes.exportMesh(mesh.get(), folder + "/" + mesh->getName());
+        for (const Ogre::MeshPtr& mesh : landscapemeshes::MakeAll())
             meshes.exportMesh(mesh.get(), folder + "/" + mesh->getName());
         for (const Ogre::MeshPtr& mesh : meshshapes::MakeAll())
         {

@@ -92,6 +92,26 @@ bool WriteBlendMaps(const fs::path& folder)
     return grass.WritePNG((folder / "blendmap0.png").string()) && fungus.WritePNG((folder / "blendmap1.png").string());
 }
 
+// Where Velmora Prime's trees grow: the middle heights, away from the
+// colony site and the water, thinning towards the hills.
+bool WriteTreeDensity(const fs::path& folder)
+{
+    constexpr int kDensitySize = 128;
+    texgen::Canvas density(kDensitySize, kDensitySize);
+    for (int y = 0; y < kDensitySize; ++y)
+        for (int x = 0; x < kDensitySize; ++x)
+        {
+            const float u = (x + 0.5f) / kDensitySize;
+            const float v = (y + 0.5f) / kDensitySize;
+            const float h = Height(u, v);
+            const float away = Smooth(0.22f, 0.3f, std::hypot(u - 0.35f, v - 0.35f));
+            const float value = away * Smooth(0.2f, 0.26f, h) * (1.0f - Smooth(0.55f, 0.7f, h));
+            const uint8_t b = static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+            density.Set(x, y, texgen::Colour{b, b, b, 255});
+        }
+    return density.WritePNG((folder / "velmora_prime_trees.png").string());
+}
+
 float Noise(int x, int y, unsigned seed)
 {
     unsigned n = unsigned(x) * 374761393u + unsigned(y) * 668265263u + seed * 2246822519u;
@@ -155,7 +175,8 @@ bool WriteAll(const fs::path& out)
         Diffuse("growth_weirdfungus-03_diffusespecular.dds", 0.5f, 0.3f, 0.45f, 0.1f, 5),
         NormalHeight("growth_weirdfungus-03_normalheight.dds", 6),
     };
-    bool ok = WriteHeightmap(out / "landscape") && WriteBlendMaps(out / "landscape");
+    bool ok = WriteHeightmap(out / "landscape") && WriteBlendMaps(out / "landscape") &&
+              WriteTreeDensity(out / "landscape");
     for (const teximages::Image& image : layers)
         ok = WriteDds(out / "textures", image) && ok;
     if (!ok)

@@ -1,0 +1,66 @@
+#include "platform/vegetation/DensityMap.h"
+
+#include <algorithm>
+#include <map>
+
+#include <OgreException.h>
+#include <OgreResourceGroupManager.h>
+
+namespace vegetation
+{
+namespace
+{
+std::map<std::string, DensityMap*>& Maps()
+{
+    static std::map<std::string, DensityMap*> maps;
+    return maps;
+}
+}
+
+DensityMap* DensityMap::Load(const std::string& imageName, std::string& error)
+{
+    auto found = Maps().find(imageName);
+    if (found != Maps().end())
+    {
+        ++found->second->m_uses;
+        return found->second;
+    }
+    Ogre::Image image;
+    try
+    {
+        image.load(imageName, Ogre::RGN_AUTODETECT);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        error = e.getDescription();
+        return nullptr;
+    }
+    if (image.getWidth() == 0 || image.getHeight() == 0)
+    {
+        error = "empty image " + imageName;
+        return nullptr;
+    }
+    auto* map = new DensityMap(imageName, std::move(image));
+    Maps()[imageName] = map;
+    return map;
+}
+
+void DensityMap::Release()
+{
+    if (--m_uses > 0)
+        return;
+    Maps().erase(m_name);
+    delete this;
+}
+
+float DensityMap::GetDensityAt(float x, float z, float left, float top, float right, float bottom) const
+{
+    if (!(right > left) || !(bottom > top) || x < left || x > right || z < top || z > bottom)
+        return 0.0f;
+    const size_t width = m_image.getWidth();
+    const size_t height = m_image.getHeight();
+    const size_t column = std::min(width - 1, static_cast<size_t>((x - left) / (right - left) * float(width)));
+    const size_t row = std::min(height - 1, static_cast<size_t>((z - top) / (bottom - top) * float(height)));
+    return m_image.getColourAt(column, row, 0).r;
+}
+}

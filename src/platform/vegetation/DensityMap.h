@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include <OgreImage.h>
+
+namespace vegetation
+{
+// A grey picture whose brightness (0 to 1) says how densely vegetation grows
+// over a rectangle of the world. Maps are shared by name and counted.
+class DensityMap
+{
+public:
+    // The map of an image in the resource groups; null (with the reason in
+    // `error`) when the image cannot be read.
+    static DensityMap* Load(const std::string& imageName, std::string& error);
+    // Gives back one use; the last one frees the map.
+    void Release();
+
+    // The density at a world x and z of the rectangle the map covers
+    // (left, top) to (right, bottom); 0 outside it.
+    float GetDensityAt(float x, float z, float left, float top, float right, float bottom) const;
+
+private:
+    DensityMap(const std::string& name, Ogre::Image&& image) : m_name(name), m_image(std::move(image)) {}
+
+    std::string m_name;
+    Ogre::Image m_image;
+    int m_uses = 1;
+};
+}

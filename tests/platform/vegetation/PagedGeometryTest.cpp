@@ -1,0 +1,201 @@
+// Paged vegetation on Ogre: trees kept compactly in the page cells of their
+// loader, pages made at their detail level around the camera, hidden when it
+// leaves and dropped after their cache life, and cells outside a loader.
+#include <gtest/gtest.h>
+
+#include <OgreBillboardSet.h>
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreMeshManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreStaticGeometry.h>
+
+#include "platform/vegetation/PagedGeometry.h"
+#include "platform/vegetation/TreeLoader.h"
+#include "support/RenderTestFiles.h"
+#include "support/TrunkMesh.h"
+
+using vegetation::Page;
+using vegetation::PagedGeometry;
+using vegetation::PageKind;
+
+namespace
+{
+// What a loader heard: the page kind on load, or none on drop, per tree.
+struct Event
+{
+    bool loaded;
+    bool batch;
+    void* tree;
+};
+
+class RecordingLoader : public vegetation::TreeLoader2D
+{
+public:
+    using vegetation::TreeLoader2D::TreeLoader2D;
+    std::vector<Event> events;
+
+protected:
+    void OnTreeLoaded(const Page& page, void* userData) override { events.push_back({true, page.IsBatch(), userData}); }
+    void OnTreeUnloaded(void* userData) override { events.push_back({false, false, userData}); }
+};
+
+class PagedGeometryTest : public ::testing::Test
+{
+protected:
+    PagedGeometryTest()
+    {
+        manager = root.Get()->createSceneManager();
+        camera = manager->createCamera("eye");
+        eye = manager->getRootSceneNode()->createChildSceneNode();
+        eye->attachObject(camera);
+        TrunkMesh().Make("PagedTrunk.mesh");
+        trunk = manager->createEntity("trunk", "PagedTrunk.mesh");
+    }
+    ~PagedGeometryTest() override
+    {
+        root.Get()->destroySceneManager(manager);
+        Ogre::MeshManager::getSingleton().remove("PagedTrunk.mesh", Ogre::RGN_DEFAULT);
+    }
+
+    void Look(float x, float z) const { eye->setPosition(x, 10.0f, z); }
+
+    HeadlessRoot root;
+    Ogre::SceneManager* manager = nullptr;
+    Ogre::Camera* camera = nullptr;
+    Ogre::SceneNode* eye = nullptr;
+    Ogre::Entity* trunk = nullptr;
+};
+}
+
+TEST_F(PagedGeometryTest, TreesKeepTheirPlaceYawAndScaleWithinTheirBytes)
+{
+    PagedGeometry geometry(manager, camera, 10.0f);
+    RecordingLoader loader(geometry, 0, 0, 100, 100);
+    loader.SetScaleRange(1.0f, 3.0f);
+    loader.SetHeightFunction([](float x, float z, void*) { return x * 0.5f + z; });
+    struct Case
+    {
+        Ogre::Vector3 position;
+        float yaw, scale;
+        float yawOut, scaleOut;
+    };
+    const Case cases[] = {
+        {{3.3f, 0, 7.7f}, 0, 1, 0, 1},
+        // A full turn is the top byte, 255.
+        {{55.5f, 0, 12.25f}, 360, 3, 360, 3},
+        {{99.9f, 0, 0.1f}, 180, 2, 180, 2},
+        // A turn past the full one wraps.
+        {{41, 0, 41}, 450, 1.5f, 90, 1.5f},
+    };
+    int tag[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i)
+        loader.AddTree(trunk, cases[i].position, cases[i].yaw, cases[i].scale, &tag[i]);
+    // Outside the bounds nothing is kept.
+    loader.AddTree(trunk, Ogre::Vector3(-5, 0, 5), 0, 1, nullptr);
+    loader.AddTree(trunk, Ogre::Vector3(5, 0, 105), 0, 1, nullptr);
+    ASSERT_EQ(loader.GetTreeCount(), std::size(cases));
+
+    size_t seen = 0;
+    loader.ForEachTree([&](Ogre::Entity* entity, const Ogre::Vector3& position, float yaw, float scale, void* user) {
+        const auto i = static_cast<size_t>(static_cast<int*>(user) - tag);
+        ASSERT_LT(i, std::size(cases));
+        const Case& c = cases[i];
+        EXPECT_EQ(entity, trunk);
+        // x and z to a 65535th of a page, the height from the ground.
+        EXPECT_NEAR(position.x, c.position.x, 10.0f / 65535 + 1e-4f) << i;
+        EXPECT_NEAR(position.z, c.position.z, 10.0f / 65535 + 1e-4f) << i;
+        EXPECT_FLOAT_EQ(position.y, position.x * 0.5f + position.z) << i;
+        // Yaw to a 255th of a turn, scale to a 255th of its range.
+        EXPECT_NEAR(yaw, c.yawOut, 360.0f / 255 / 2 + 1e-3f) << i;
+        EXPECT_NEAR(scale, c.scaleOut, 2.0f / 255 / 2 + 1e-4f) << i;
+        ++seen;
+    });
+    EXPECT_EQ(seen, std::size(cases));
+}
+
+TEST_F(PagedGeometryTest, PagesComeAtTheirLevelAndGoAfterTheirCacheLife)
+{
+    PagedGeometry geometry(manager, camera, 10.0f);
+    geometry.SetBounds(0, 0, 100, 100);
+    geometry.AddDetailLevel(PageKind::Batch, 20, 0).SetCacheTiming(200, 1000);
+    geometry.AddDetailLevel(PageKind::Impostor, 50, 0).SetCacheTiming(50, 1000);
+    RecordingLoader loader(geometry, 0, 0, 100, 100);
+    geometry.SetPageLoader(&loader);
+    int near = 0, far = 0;
+    loader.AddTree(trunk, Ogre::Vector3(5, 0, 5), 0, 1, &near);
+    loader.AddTree(trunk, Ogre::Vector3(55, 0, 5), 0, 1, &far);
+    // A tree without user data is drawn but nobody hears of it.
+    loader.AddTree(trunk, Ogre::Vector3(6, 0, 6), 0, 1, nullptr);
+
+    Look(5, 5);
+    geometry.Update(0.016f);
+    // The near cell as one batch, the far one (45 away) as impostors.
+    ASSERT_TRUE(manager->hasStaticGeometry(geometry.PageName(0, 0, 0)));
+    EXPECT_FALSE(manager->hasStaticGeometry(geometry.PageName(1, 0, 0)));
+    EXPECT_TRUE(manager->hasBillboardSet(geometry.PageName(1, 5, 0) + " BaseWhite"));
+    EXPECT_EQ(manager->getBillboardSet(geometry.PageName(1, 5, 0) + " BaseWhite")->getNumBillboards(), 1);
+    ASSERT_EQ(loader.events.size(), 2u);
+    EXPECT_TRUE(loader.events[0].loaded && loader.events[0].batch && loader.events[0].tree == &near);
+    EXPECT_TRUE(loader.events[1].loaded && !loader.events[1].batch && loader.events[1].tree == &far);
+
+    // Far away both are hidden but kept for their cache life.
+    Look(95, 95);
+    geometry.Update(0.5f);
+    geometry.Update(0.5f);
+    EXPECT_EQ(loader.events.size(), 2u);
+    ASSERT_TRUE(manager->hasStaticGeometry(geometry.PageName(0, 0, 0)));
+    EXPECT_FALSE(manager->getStaticGeometry(geometry.PageName(0, 0, 0))->isVisible());
+    geometry.Update(0.6f);
+    EXPECT_FALSE(manager->hasStaticGeometry(geometry.PageName(0, 0, 0)));
+    EXPECT_FALSE(manager->hasBillboardSet(geometry.PageName(1, 5, 0) + " BaseWhite"));
+    ASSERT_EQ(loader.events.size(), 4u);
+    for (size_t i = 2; i < 4; ++i)
+        EXPECT_FALSE(loader.events[i].loaded);
+
+    // Coming back within the cache life shows the kept page again.
+    Look(5, 5);
+    geometry.Update(0.016f);
+    Look(95, 95);
+    geometry.Update(0.016f);
+    Look(5, 5);
+    geometry.Update(0.016f);
+    EXPECT_TRUE(manager->getStaticGeometry(geometry.PageName(0, 0, 0))->isVisible());
+    EXPECT_EQ(loader.events.size(), 6u);
+    // The pages go while their loader is still there.
+    geometry.SetPageLoader(nullptr);
+    EXPECT_FALSE(manager->hasStaticGeometry(geometry.PageName(0, 0, 0)));
+}
+
+TEST_F(PagedGeometryTest, ACellOutsideTheLoadersGridAddsNothingAndDropsNothing)
+{
+    PagedGeometry geometry(manager, camera, 10.0f);
+    RecordingLoader loader(geometry, 0, 0, 50, 50);
+    int tag = 0;
+    loader.AddTree(trunk, Ogre::Vector3(45, 0, 5), 0, 1, &tag);
+    vegetation::PageInfo info;
+    info.left = 70;
+    info.right = 80;
+    info.top = 0;
+    info.bottom = 10;
+    info.xIndex = 7;
+    Page page(geometry, PageKind::Batch, "outside");
+    loader.LoadPage(info, page);
+    EXPECT_EQ(page.GetInstanceCount(), 0u);
+    loader.UnloadPage(info);
+    EXPECT_TRUE(loader.events.empty());
+
+    // The cell inside gets its tree, and its indices stay as the load left them.
+    vegetation::PageInfo inside;
+    inside.left = 40;
+    inside.right = 50;
+    inside.bottom = 10;
+    inside.xIndex = 4;
+    Page filled(geometry, PageKind::Batch, "inside");
+    loader.LoadPage(inside, filled);
+    EXPECT_EQ(filled.GetInstanceCount(), 1u);
+    loader.UnloadPage(inside);
+    ASSERT_EQ(loader.events.size(), 2u);
+    EXPECT_FALSE(loader.events[1].loaded);
+}

@@ -1,0 +1,319 @@
+// The paged vegetation of a landscape on Ogre and Bullet: layers built from
+// the file's descriptions, listed, random and relative placement with the
+// generator seeded the same on every visit, the trees' static actors taking
+// part in queries only while their page is a batch near the camera, and bad
+// descriptions that cost only their layer.
+#include <gtest/gtest.h>
+
+#include <OgreCamera.h>
+#include <OgreMeshManager.h>
+#include <OgreSceneManager.h>
+#include <OgreStaticGeometry.h>
+
+#include <set>
+
+#include "combat/DetectSystem.h"
+#include "core/MathUtil.h"
+#include "physics/PhysicsFactory.h"
+#include "physics/PhysicsSystem.h"
+#include "platform/physics/TriangleMesh.h"
+#include "platform/vegetation/PagedGeometry.h"
+#include "render/CameraSystem.h"
+#include "support/LandscapeTestTerrain.h"
+#include "support/ObjectWorld.h"
+#include "support/PersonTestWorld.h"
+#include "support/TrunkMesh.h"
+#include "world/Landscape.h"
+#include "world/PagedGeometryDesc.h"
+#include "world/SceneCameraWorld.h"
+#include "world/TreeLoader2DWithPhysics.h"
+#include "world/TreeLoader3DWithPhysics.h"
+
+namespace
+{
+constexpr int kSize = 65;
+constexpr float kWorldSize = 128.0f;
+constexpr float kGround = 20.0f;
+
+struct Tree
+{
+    Ogre::Vector3 position;
+    float yaw;
+    float scale;
+    bool operator==(const Tree& o) const
+    {
+        return position == o.position && yaw == o.yaw && scale == o.scale;
+    }
+};
+
+class LandscapeVegetationTest : public ::testing::Test
+{
+protected:
+    LandscapeVegetationTest()
+    {
+        landscape = world.GetScene().AsLandscape();
+        TrunkMesh shape;
+        shape.Make("VegTrunk.mesh");
+        physics::TriangleMeshData data;
+        for (const Ogre::Vector3& corner : shape.corners)
+            data.vertices.push_back(PhysicsSystem::ToPhysics(corner));
+        data.indices.assign(shape.indices.begin(), shape.indices.end());
+        PhysicsFactory::Get()->AddCookedMesh(PhysicsFactory::GetCookedMeshFileName("VegTrunk.mesh"),
+                                             physics::TriangleMesh::Create(data));
+        // Active as the scene system leaves it, so that the camera can be made.
+        landscape->SetActive(true);
+        SceneCameraWorld::OnSceneActivated(landscape);
+        CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic);
+    }
+    ~LandscapeVegetationTest() override
+    {
+        landscape->DestroyVegetation();
+        CameraSystem::Get()->DestroyCamera();
+        SceneCameraWorld::OnSceneDeactivated();
+        Ogre::MeshManager::getSingleton().remove("VegTrunk.mesh", Ogre::RGN_DEFAULT);
+    }
+
+    // Reads the landscape's file with the given layers and builds them.
+    void Grow(const std::string& layers)
+    {
+        landscape->LoadXML(ParseElement(
+            "<landscape><name>Verdant</name><entrance_position>0 0 0</entrance_position>"
+            "<landing_position>0 0 0</landing_position><resource_planet>false</resource_planet>"
+            "<sun_light_direction>0.5 -1 0</sun_light_direction>" +
+            layers + "</landscape>"));
+        landscape->CreateVegetation();
+    }
+
+    static void Look(float x, float z)
+    {
+        CameraSystem::Get()->GetCameraNode()->setPosition(x, kGround + 2, z);
+    }
+
+    // The trees of a layer of random or relative placement.
+    std::vector<Tree> Trees2D(size_t layer) const
+    {
+        std::vector<Tree> trees;
+        auto* loader = dynamic_cast<TreeLoader2DWithPhysics*>(
+            landscape->GetPagedGeometries().at(layer).first->GetPageLoader());
+        if (!loader)
+            return trees;
+        loader->ForEachTree([&](Ogre::Entity*, const Ogre::Vector3& p, float yaw, float scale, void*) {
+            trees.push_back({p, yaw, scale});
+        });
+        return trees;
+    }
+
+    // Whether overlap queries find the actor: a ball inside its trunk that
+    // reaches through the trunk's walls.
+    static bool Queried(physics::Actor* actor)
+    {
+        std::set<physics::Actor*> found;
+        DetectSystem::Get()->QueryCameraObstacles(PhysicsSystem::GetActorPosition(actor) + Ogre::Vector3(0, 3, 0),
+                                                  1.5f, found);
+        return found.count(actor) != 0;
+    }
+
+    PersonTestWorld world{Scene::KindLandscape, -50.0f};
+    Landscape* landscape = nullptr;
+    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), kSize, kWorldSize, 100.0f,
+                                 [](int, int) { return 13107u; }};
+};
+
+const char* const kRandomLayer =
+    "<paged_geometry><name>forest</name><page_size>32</page_size><use_random_placement>true</use_random_placement>"
+    "<copies>20</copies><min_scale>1</min_scale><max_scale>2</max_scale>"
+    "<mesh_entry><mesh>VegTrunk.mesh</mesh><physics_mesh>VegTrunk.mesh</physics_mesh></mesh_entry>"
+    "<detail_level><page_type>batch</page_type><max_range>40</max_range><transition_length>0</transition_length>"
+    "</detail_level></paged_geometry>";
+}
+
+TEST_F(LandscapeVegetationTest, ListedTreesStandAsTheFileSaysAndTheirActorsFollowTheirBatchPages)
+{
+    Look(120, 120);
+    Grow("<paged_geometry><name>rocks</name><page_size>32</page_size>"
+         "<mesh_entry><mesh>VegTrunk.mesh</mesh><physics_mesh>VegTrunk.mesh</physics_mesh>"
+         "<placement><position>20 25 20</position><orientation>0.7071068 0 0.7071068 0</orientation>"
+         "<scale>1.5</scale></placement></mesh_entry>"
+         "<detail_level><page_type>batch</page_type><max_range>40</max_range><transition_length>0</transition_length>"
+         "</detail_level><detail_level><page_type>impostor</page_type><max_range>100</max_range>"
+         "<transition_length>0</transition_length></detail_level></paged_geometry>");
+    ASSERT_EQ(landscape->GetPagedGeometries().size(), 1u);
+    vegetation::PagedGeometry* layer = landscape->GetPagedGeometries()[0].first;
+    EXPECT_EQ(landscape->GetPagedGeometries()[0].second, "rocks");
+    ASSERT_EQ(layer->GetDetailLevels().size(), 2u);
+    EXPECT_EQ(layer->GetDetailLevels()[0].kind, vegetation::PageKind::Batch);
+    EXPECT_FLOAT_EQ(layer->GetDetailLevels()[0].inactiveLifeMs, 300000.0f);
+    EXPECT_EQ(layer->GetDetailLevels()[1].kind, vegetation::PageKind::Impostor);
+
+    // The listed place and turn, with no terrain height applied.
+    ASSERT_EQ(landscape->GetVegetationActors().size(), 1u);
+    physics::Actor* actor = landscape->GetVegetationActors()[0];
+    EXPECT_TRUE(PhysicsSystem::GetActorPosition(actor).positionEquals(Ogre::Vector3(20, 25, 20), 1e-3f));
+    EXPECT_TRUE(PhysicsSystem::GetActorOrientation(actor).equals(
+        Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y), Ogre::Degree(0.1f)));
+    // Queries are off until a batch page holds the tree.
+    EXPECT_FALSE(Queried(actor));
+
+    // Far off (the cell is 124 away) nothing is loaded.
+    landscape->UpdateVegetation(0.016f);
+    EXPECT_FALSE(Queried(actor));
+    // 48 away: an impostor leaves the actor off.
+    Look(80, 20);
+    landscape->UpdateVegetation(0.016f);
+    EXPECT_FALSE(Queried(actor));
+    EXPECT_FALSE(world.GetSceneManager()->hasStaticGeometry(layer->PageName(0, 0, 0)));
+    // Near: a batch page switches it on.
+    Look(30, 30);
+    landscape->UpdateVegetation(0.016f);
+    EXPECT_TRUE(world.GetSceneManager()->hasStaticGeometry(layer->PageName(0, 0, 0)));
+    EXPECT_TRUE(Queried(actor));
+    // Gone far for longer than the pages' cache life: dropped, off again.
+    Look(120, 120);
+    landscape->UpdateVegetation(0.016f);
+    landscape->UpdateVegetation(301.0f);
+    EXPECT_FALSE(world.GetSceneManager()->hasStaticGeometry(layer->PageName(0, 0, 0)));
+    EXPECT_FALSE(Queried(actor));
+
+    // The layer goes with its actors.
+    landscape->DestroyVegetation();
+    EXPECT_TRUE(landscape->GetPagedGeometries().empty());
+    EXPECT_TRUE(landscape->GetVegetationActors().empty());
+}
+
+TEST_F(LandscapeVegetationTest, RandomTreesAreLaidOutTheSameOnEveryVisitApartOnTheGround)
+{
+    Grow(kRandomLayer);
+    const std::vector<Tree> first = Trees2D(0);
+    ASSERT_EQ(first.size(), 20u);
+    EXPECT_EQ(landscape->GetVegetationActors().size(), 20u);
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        const Tree& t = first[i];
+        EXPECT_GE(t.position.x, 10.0f);
+        EXPECT_LE(t.position.x, kWorldSize - 10.0f);
+        EXPECT_GE(t.position.z, 10.0f);
+        EXPECT_LE(t.position.z, kWorldSize - 10.0f);
+        EXPECT_NEAR(t.position.y, kGround, 1e-3f);
+        EXPECT_GE(t.scale, 1.0f - 1e-3f);
+        EXPECT_LE(t.scale, 2.0f + 1e-3f);
+        // Each keeps its clearance (the trunk's corner plus 2) from the others' trunks.
+        for (size_t j = 0; j < i; ++j)
+        {
+            const Ogre::Vector2 a(t.position.x, t.position.z), b(first[j].position.x, first[j].position.z);
+            EXPECT_GT(a.distance(b), std::sqrt(2.0f) + 2.0f) << i << " " << j;
+        }
+    }
+    // Yaws are random when no fixed one is given.
+    std::set<float> yaws;
+    for (const Tree& t : first)
+        yaws.insert(t.yaw);
+    EXPECT_GT(yaws.size(), 10u);
+
+    landscape->DestroyVegetation();
+    MathUtil::SeedRandom(77);
+    landscape->CreateVegetation();
+    EXPECT_EQ(Trees2D(0), first);
+}
+
+TEST_F(LandscapeVegetationTest, OnAllWaterTerrainFiftyAttemptsPerCopyPlaceNothing)
+{
+    landscape->SetWaterPlane(true, 30.0f);
+    // Each attempt draws x, z and the mesh before the water refuses it.
+    MathUtil::SeedRandom(1);
+    for (int i = 0; i < 500 * 3; ++i)
+        MathUtil::Rand();
+    const int next = MathUtil::Rand();
+    const int before = world.Asserts();
+    Grow("<paged_geometry><name>reeds</name><page_size>32</page_size><use_random_placement>true"
+         "</use_random_placement><copies>10</copies>"
+         "<mesh_entry><mesh>VegTrunk.mesh</mesh><physics_mesh>VegTrunk.mesh</physics_mesh></mesh_entry>"
+         "</paged_geometry>");
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_TRUE(Trees2D(0).empty());
+    EXPECT_TRUE(landscape->GetVegetationActors().empty());
+    EXPECT_EQ(MathUtil::Rand(), next);
+}
+
+TEST_F(LandscapeVegetationTest, RelativeCopiesStandAroundTheirSourceTrees)
+{
+    Grow("<paged_geometry><name>big</name><page_size>32</page_size>"
+         "<mesh_entry><mesh>VegTrunk.mesh</mesh>"
+         "<placement><position>60 99 60</position><orientation>0.7071068 0 0.7071068 0</orientation>"
+         "<scale>1.5</scale></placement></mesh_entry></paged_geometry>"
+         "<paged_geometry><name>shrubs</name><page_size>32</page_size><use_random_placement>true"
+         "</use_random_placement><position_relative_to>big</position_relative_to><copies>3</copies>"
+         "<pos_offset_min>5 50 0</pos_offset_min><pos_offset_max>5 50 0</pos_offset_max>"
+         "<mesh_entry><mesh>VegTrunk.mesh</mesh></mesh_entry></paged_geometry>"
+         "<paged_geometry><name>rare</name><page_size>32</page_size><use_random_placement>true"
+         "</use_random_placement><position_relative_to>big</position_relative_to><copies>10010</copies>"
+         "<percent_chance>0</percent_chance><match_scale>false</match_scale>"
+         "<mesh_entry><mesh>VegTrunk.mesh</mesh></mesh_entry></paged_geometry>");
+    ASSERT_EQ(landscape->GetPagedGeometries().size(), 3u);
+    // The offset turns with the source's yaw; the height is the ground's, and
+    // the source's scale is kept.
+    const std::vector<Tree> shrubs = Trees2D(1);
+    ASSERT_EQ(shrubs.size(), 3u);
+    for (const Tree& t : shrubs)
+    {
+        EXPECT_TRUE(t.position.positionEquals(Ogre::Vector3(60, kGround, 55), 1e-2f)) << t.position;
+        EXPECT_NEAR(t.yaw, 90.0f, 1.0f);
+        EXPECT_NEAR(t.scale, 1.5f, 0.01f);
+    }
+    // A chance of 0 still places about one copy in 1001.
+    const size_t rare = Trees2D(2).size();
+    EXPECT_GE(rare, 3u);
+    EXPECT_LE(rare, 25u);
+}
+
+TEST_F(LandscapeVegetationTest, BadDescriptionsCostOnlyTheirOwnLayer)
+{
+    struct Case
+    {
+        const char* what;
+        std::string layer;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"unknown page type",
+         "<paged_geometry><name>a</name><page_size>32</page_size><mesh_entry><mesh>VegTrunk.mesh</mesh>"
+         "<placement><position>20 20 20</position><orientation>1 0 0 0</orientation></placement></mesh_entry>"
+         "<detail_level><page_type>sparkle</page_type><max_range>10</max_range>"
+         "<transition_length>0</transition_length></detail_level></paged_geometry>",
+         nullptr},
+        {"missing mesh",
+         "<paged_geometry><name>a</name><page_size>32</page_size><mesh_entry><mesh>NoSuchTree.mesh</mesh>"
+         "<placement><position>20 20 20</position><orientation>1 0 0 0</orientation></placement></mesh_entry>"
+         "</paged_geometry>",
+         "NoSuchTree.mesh"},
+        {"missing density map",
+         "<paged_geometry><name>a</name><page_size>32</page_size><use_random_placement>true</use_random_placement>"
+         "<copies>5</copies><density_map>no_such_density.png</density_map>"
+         "<mesh_entry><mesh>VegTrunk.mesh</mesh></mesh_entry></paged_geometry>",
+         "no_such_density.png"},
+        {"unknown source layer",
+         "<paged_geometry><name>a</name><page_size>32</page_size><use_random_placement>true</use_random_placement>"
+         "<copies>5</copies><position_relative_to>nowhere</position_relative_to>"
+         "<mesh_entry><mesh>VegTrunk.mesh</mesh></mesh_entry></paged_geometry>",
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const int before = world.Asserts();
+        // The bad layer, then a good one after it.
+        Grow(c.layer + kRandomLayer);
+        EXPECT_GT(world.Asserts(), before) << c.what;
+        if (c.log)
+        {
+            EXPECT_NE(world.LogText().find(c.log), std::string::npos) << c.what;
+        }
+        ASSERT_EQ(landscape->GetPagedGeometries().size(), 2u) << c.what;
+        EXPECT_EQ(Trees2D(1).size(), 20u) << c.what;
+        landscape->DestroyVegetation();
+    }
+    // An unknown page type leaves only that level out; the tree still stands.
+    Grow(cases[0].layer);
+    EXPECT_TRUE(landscape->GetPagedGeometries()[0].first->GetDetailLevels().empty());
+    EXPECT_EQ(dynamic_cast<TreeLoader3DWithPhysics*>(landscape->GetPagedGeometries()[0].first->GetPageLoader())
+                  ->GetTreeCount(),
+              1u);
+}
