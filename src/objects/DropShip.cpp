@@ -132,8 +132,7 @@ void DropShip::UpdateWobble(float dt)
     const Ogre::Quaternion roll(Ogre::Degree(m_wobble[0]), Ogre::Vector3::NEGATIVE_UNIT_Z);
     const Ogre::Quaternion pitch(Ogre::Degree(m_wobble[1]), Ogre::Vector3::UNIT_X);
     const Ogre::Quaternion yaw(Ogre::Degree(m_wobble[2]), Ogre::Vector3::UNIT_Y);
-    PhysicsSystem::Get()->SetMobilePositionAndOrientation(this, m_basePosition,
-                                                          roll * pitch * yaw * m_baseOrientation);
+    PhysicsSystem::Get()->SetMobilePositionAndOrientation(this, m_basePosition, roll * pitch * yaw * m_baseOrientation);
 }
 
 void DropShip::RandomiseWobble()

@@ -93,8 +93,8 @@ void DropShipCustomScript::LowerLegs()
     }
     const DropShip* ship = m_owner->AsDropShip();
     if (!ship->GetDisembarkSound().empty() && ship->GetSceneNode())
-        SoundSystem::Get()->PlaySound3DOnNode(ship->GetDisembarkSound(), ship->GetSceneNode(), 15.0f, 0.5f, 0.5f,
-                                              false, SoundSystem::Group3D, -1.0f, -1.0f);
+        SoundSystem::Get()->PlaySound3DOnNode(ship->GetDisembarkSound(), ship->GetSceneNode(), 15.0f, 0.5f, 0.5f, false,
+                                              SoundSystem::Group3D, -1.0f, -1.0f);
     m_legsLowered = true;
 }
 
