@@ -8,8 +8,6 @@
 #include "core/MathUtil.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
-#include "platform/physics/Actor.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -52,8 +50,7 @@ bool Flier::AddToScene(Scene* scene)
 {
     if (!Mobile::AddToScene(scene))
         return false;
-    if (physics::Actor* actor = PhysicsFactory::Get()->CreateMobilePhysics(this, scene, false))
-        actor->RaiseFlags(physics::ActorFlag::DisableGravity);
+    PhysicsFactory::Get()->CreateFlierActor(scene, this);
     return true;
 }
 

@@ -19,7 +19,7 @@ public:
     // Steers towards the shared waypoint, keeps above the terrain and turns
     // away for a moment after a bump.
     void Update(float dt) override;
-    // A physics actor that gravity leaves alone: the flier holds its height.
+    // The flier's box actor, which gravity leaves alone.
     bool AddToScene(Scene* scene) override;
     // Forgets the shared route with the scene.
     void OnSceneCleared() override;
