@@ -1,16 +1,51 @@
 #pragma once
+#include <string>
+
 #include "core/Mobile.h"
 
-// A ground or air craft that persons board and drive.
+// A machine of a scene that persons board; it hums with a looping engine
+// sound while it is in the active scene. The base of the drop ship.
 class Vehicle : public Mobile
 {
 public:
     Vehicle() : Mobile(MobileType_Vehicle, true) {}
-    Vehicle(const Vehicle& tmpl) = default;
-    Vehicle& operator=(const Vehicle& tmpl) = default;
+    // A copy of a template; the copy plays no engine sound yet.
+    Vehicle(const Vehicle& tmpl);
+    Vehicle& operator=(const Vehicle& tmpl);
 
     // A saved vehicle ("vehicle_instance") starts as a copy of its template.
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
     Mobile* GetDescriptor() const override;
+    // Physics.
+    bool AddToScene(Scene* scene) override;
+    // The custom script's step, then the engine sound.
+    void OnEnterCurrentScene(Scene* scene) override;
+    // Leaving, a cleared scene and an explosion fade the engine out.
+    void RemoveFromScene() override;
+    void OnSceneCleared() override;
+    void Explode() override;
+
+    // Starts the looping engine sound on the vehicle's node.
+    virtual void StartLoopSound();
+    // Fades the engine sound out over a second.
+    void StopEngineSound();
+
+    const std::string& GetEngineSound() const { return m_soundEngine; }
+    float GetEngineSoundVolume() const { return m_soundEngineVol; }
+    float GetEngineSoundDistFullVol() const { return m_soundEngineDistFullVol; }
+    int GetEngineSoundId() const { return m_engineSoundId; }
+
+protected:
+    // Plays the engine sound on the node at that distance and volume and
+    // keeps its id.
+    void PlayEngineSound(float minDistance, float volume);
+
+private:
+    void CopyVehicleFields(const Vehicle& tmpl);
+
+    std::string m_soundEngine;
+    float m_soundEngineDistFullVol = 30.0f;
+    float m_soundEngineVol = 0.7f;
+    int m_engineSoundId = 0;
 };

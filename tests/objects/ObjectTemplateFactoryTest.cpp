@@ -74,6 +74,13 @@ std::string GunKeys<SpaceTurretFactory>()
 {
     return std::string(kGunStats) + "<fire_offset>0 0 0</fire_offset>";
 }
+// A drop ship template names its flight speeds and disembark delay.
+template <>
+std::string GunKeys<DropShipFactory>()
+{
+    return "<max_forward_speed>40</max_forward_speed><max_ascend_speed>10</max_ascend_speed>"
+           "<max_descend_speed>8</max_descend_speed><disembark_delay>1</disembark_delay>";
+}
 
 template <class F>
 std::string Item(const std::string& templateName, const std::string& name, const std::string& body = "")

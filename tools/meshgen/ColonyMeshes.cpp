@@ -64,12 +64,29 @@ std::vector<Ogre::MeshPtr> TurretParts()
             Boxes{{{-3.0f, 0.0f, -3.0f}, {3.0f, 2.0f, 3.0f}}, {{-0.4f, 0.8f, -8.0f}, {0.4f, 1.6f, -3.0f}}}),
     };
 }
+
+// The troop lander: a hull, a flat rotor blade turning about its node's y,
+// a leg hanging from its hinge at the node's origin and an engine pod.
+std::vector<Ogre::MeshPtr> LanderParts()
+{
+    const std::string material = "BaseWhite";
+    return {
+        meshshapes::BuildBoxes(
+            "DropShipHull.mesh", material,
+            Boxes{{{-2.5f, 0.0f, -6.0f}, {2.5f, 3.0f, 6.0f}}, {{-1.5f, 3.0f, -1.5f}, {1.5f, 4.0f, 1.5f}}}),
+        meshshapes::BuildBoxes("DropShipRotor.mesh", material, Boxes{{{-6.0f, -0.1f, -0.4f}, {6.0f, 0.1f, 0.4f}}}),
+        meshshapes::BuildBoxes("DropShipLeg.mesh", material, Boxes{{{-0.2f, -3.0f, -0.2f}, {0.2f, 0.0f, 0.2f}}}),
+        meshshapes::BuildBoxes("DropShipEngine.mesh", material, Boxes{{{-0.8f, -0.8f, -2.0f}, {0.8f, 0.8f, 2.0f}}}),
+    };
+}
 }
 
 std::vector<Ogre::MeshPtr> MakeAll()
 {
     std::vector<Ogre::MeshPtr> meshes{RayBeam()};
     for (const Ogre::MeshPtr& mesh : TurretParts())
+        meshes.push_back(mesh);
+    for (const Ogre::MeshPtr& mesh : LanderParts())
         meshes.push_back(mesh);
     return meshes;
 }
