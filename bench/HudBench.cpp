@@ -3,7 +3,8 @@
 // meters, crosshairs and selection shown and a target selected. Reports the
 // median time of one UISystem::Update and of one "Select Next" search (the
 // look-at ray and the walk over every object of the scene), each against its
-// budget. Then on foot: the radar's rebuild of its blips with 150 persons in
+// budget; then the same frame with the scanner listing every object and
+// with the central menu open. Then on foot: the radar's rebuild of its blips with 150 persons in
 // range of the player on a landscape.
 //
 //   HudBench [repeats]     (default 5)
@@ -21,6 +22,7 @@
 #include "support/HudWorld.h"
 #include "support/PersonHudWorld.h"
 #include "ui/UIRadar.h"
+#include "ui/UIScreenType.h"
 #include "ui/UISelection.h"
 
 namespace
@@ -40,6 +42,53 @@ constexpr int kRadarPersons = 150;
 constexpr int kRadarRebuilds = 200;
 constexpr double kRadarBudgetMs = 0.3;
 const char* const kTemplates[] = {"fighter", "freighter", "scout"};
+
+// The median time of one UISystem::Update over the frames of the rounds.
+double MedianUpdateMs(HudWorld& world, int repeats)
+{
+    std::vector<double> ms;
+    for (int round = 0; round < repeats; ++round)
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            TimeSystem::Get()->AddGameTime(kDt);
+            world.UI().Advance(kDt);
+            const Clock::time_point start = Clock::now();
+            UISystem::Get()->Update(kDt);
+            ms.push_back(Seconds(start) * 1000.0);
+        }
+    return Median(ms);
+}
+
+// The ship HUD with the scanner listing every object of the scene, then with
+// the central menu open; true when both frames kept the HUD's budget.
+bool RunPanels(HudWorld& world, int repeats)
+{
+    UISystem* ui = UISystem::Get();
+    ui->SetScreenActive(UIScreen_Scanner, true, true);
+    const auto* list = static_cast<const CEGUI::MultiColumnList*>(UISystem::FindWindow("Scanner/ObjectList"));
+    const unsigned rows = list ? list->getRowCount() : 0u;
+    if (rows < kShips + kAsteroids)
+    {
+        std::printf("the scanner lists only %u rows\n", rows);
+        return false;
+    }
+    const double scanner = MedianUpdateMs(world, repeats);
+    ui->SetScreenActive(UIScreen_Scanner, false, true);
+    ui->SetScreenActive(UIScreen_CentralMenu, true, true);
+    if (!ui->IsScreenActive(UIScreen_CentralMenu))
+    {
+        std::printf("the central menu did not open\n");
+        return false;
+    }
+    const double menu = MedianUpdateMs(world, repeats);
+    ui->SetScreenActive(UIScreen_CentralMenu, false, true);
+    std::printf("scanner rows: %u\n", rows);
+    std::printf("UISystem::Update with the scanner open: %.4f ms a frame (budget %.1f ms)\n", scanner,
+                kUpdateBudgetMs);
+    std::printf("UISystem::Update with the central menu open: %.4f ms a frame (budget %.1f ms)\n", menu,
+                kUpdateBudgetMs);
+    return scanner < kUpdateBudgetMs && menu < kUpdateBudgetMs;
+}
 
 // The ship HUD and the selection; true when both kept their budgets.
 bool RunShipHud(int repeats)
@@ -111,7 +160,8 @@ bool RunShipHud(int repeats)
     std::printf("objects in the scene: %zu\n", stellar->GetMobiles().size());
     std::printf("UISystem::Update: %.4f ms a frame (budget %.1f ms)\n", update, kUpdateBudgetMs);
     std::printf("Select Next search: %.4f ms (budget %.1f ms)\n", search, kSearchBudgetMs);
-    return update < kUpdateBudgetMs && search < kSearchBudgetMs;
+    const bool panels = RunPanels(world, repeats);
+    return update < kUpdateBudgetMs && search < kSearchBudgetMs && panels;
 }
 
 // The radar on foot with persons of three relations all round the player,

@@ -123,6 +123,12 @@ const std::string& TextDirectory::LookupText(const std::string& id) const
     return m_invalid;
 }
 
+std::string TextDirectory::LookupTextOrSame(const std::string& id) const
+{
+    auto found = m_texts.find(id);
+    return found != m_texts.end() ? found->second : id;
+}
+
 void TextDirectory::LocalizeUILayout()
 {
     LogMsg("LocalizeUILayout", 2);

@@ -39,6 +39,9 @@ public:
     void Reload();
     // The text of an id; "INVALID" with a logged error when there is none.
     const std::string& LookupText(const std::string& id) const;
+    // The text of an id, or the id itself when there is none, unlogged: for
+    // values that may be a text id or already the words to show.
+    std::string LookupTextOrSame(const std::string& id) const;
     // Sets the pending layout texts and fonts on their windows.
     void LocalizeUILayout();
     size_t GetPendingWidgetCount() const { return m_pendingWidgets.size(); }

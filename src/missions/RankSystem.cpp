@@ -1,6 +1,11 @@
 #include "missions/RankSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/Mobile.h"
+#include "core/UniverseSystem.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
+#include "objects/ShipComponent.h"
 
 RankSystem::RankSystem() = default;
 
@@ -9,4 +14,54 @@ RankSystem::~RankSystem() = default;
 void RankSystem::Init()
 {
     LogMsg("RankSystem::Init", 3);
+}
+
+int RankSystem::GetMobileRank(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return 1;
+    }
+    switch (mobile->GetMobileType())
+    {
+    case MobileType_Building:
+    case MobileType_DropShip:
+    case MobileType_SpaceTurret:
+        return 3;
+    case MobileType_Flier:
+        return 6;
+    case MobileType_Turret:
+        return 5;
+    case MobileType_Person:
+    {
+        const UniverseSystem* universe = UniverseSystem::Get();
+        if (universe && universe->GetPlayerPerson() == mobile)
+            return GetPlayerRank();
+        return mobile->AsPerson()->GetUpgradeLevel();
+    }
+    case MobileType_Ship:
+    {
+        const Ship* ship = mobile->AsShip();
+        const UniverseSystem* universe = UniverseSystem::Get();
+        if (!universe || universe->GetPlayerShip() != ship)
+            return ship->GetUpgradeLevel();
+        // The player's ship: the average tech level of its engine, beam,
+        // missile bay, EMP, shield, shield generator, energy bank and reactor.
+        int sum = 0;
+        int count = 0;
+        for (const auto& [kind, component] : ship->GetComponents())
+        {
+            if (kind < 2 || kind > 9 || !component)
+                continue;
+            if (component->GetTechLevel() <= 0)
+                GAME_ASSERT_FAIL();
+            sum += component->GetTechLevel();
+            ++count;
+        }
+        return count == 0 ? 0 : static_cast<int>(static_cast<float>(sum) / static_cast<float>(count) + 0.5f);
+    }
+    default:
+        return 1;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/Mobile.h"
@@ -17,6 +18,8 @@
 #include "story/ConversationSystem.h"
 #include "ui/SceneImage.h"
 #include "ui/UISystem.h"
+#include "ui/UIText.h"
+#include "world/StationFactory.h"
 
 namespace
 {
@@ -142,10 +145,17 @@ void UIMessage::AddMessage(Mobile* speaker, const CEGUI::String& text, const std
         m_occupation->setText(conversations->GetConversationTitle(speaker));
     if (m_name)
         m_name->setText(conversations->GetConversationName(speaker));
-    // Faction leaders speak for their faction once occupations have names;
-    // everyone else speaks from where he is.
+    // Faction leaders speak for their faction; everyone else speaks from
+    // where he is.
     if (m_location)
-        m_location->setText(TextDirectory::Get()->GetSceneName(speaker->GetScene()));
+    {
+        const bool leader = speaker->IsMobileType(MobileType_Person) &&
+                            speaker->AsPerson()->GetOccupation() == Occupation_FactionLeader;
+        TextDirectory* texts = TextDirectory::Get();
+        m_location->setText(ToCEGUIString(
+            leader ? texts->LookupText(EnumMap::GetEnumName(EnumMap::Faction, speaker->GetFaction()))
+                   : texts->GetSceneName(speaker->GetScene())));
+    }
     if (m_text)
         m_text->setText(text);
     SetPortrait(speaker);

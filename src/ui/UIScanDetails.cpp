@@ -1,19 +1,350 @@
 #include "ui/UIScanDetails.h"
 
-UIScanDetails::UIScanDetails() : UIScreen(ScreenAlign_KeepRight, kType, "ScanDetails", false, false) {}
+#include <algorithm>
 
-void UIScanDetails::Init() {}
+#include <CEGUI/CEGUI.h>
+#include <OgreSceneNode.h>
 
-void UIScanDetails::Update(float dt) {}
+#include "core/EnumMap.h"
+#include "core/LogSystem.h"
+#include "core/Mobile.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "missions/RankSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionDirectory.h"
+#include "objects/Person.h"
+#include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
+#include "ui/SceneImage.h"
+#include "ui/UISoundType.h"
+#include "ui/UISystem.h"
+#include "ui/UIText.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+#include "world/StationFactory.h"
+
+namespace
+{
+constexpr float kSlideInTime = 0.4f;
+constexpr float kSlideOutTime = 0.3f;
+// The information stays hidden for this long, then fades in over as long.
+constexpr float kRevealDelay = 1.0f;
+constexpr float kSweepPerSecond = 0.5f;
+constexpr float kSoundPriority = 1.0f;
+constexpr float kSoundVolume = 0.5f;
+constexpr int kTooltipLineLength = 60;
+const char* const kSkyBox = "SkyBox/Grid";
+
+// Closed when the panel opens, unless the galaxy map is up.
+const int kClosedScreens[] = {UIScreen_Bio,     UIScreen_BountyList, UIScreen_CentralMenu, UIScreen_Communicate,
+                              UIScreen_Equipment, UIScreen_Mission, UIScreen_MissionSummary, UIScreen_NewsHistory,
+                              UIScreen_Ship,    UIScreen_TimeLine};
+
+float PlayTime()
+{
+    return TimeSystem::Get()->GetRealTime();
+}
+
+std::string Text(const std::string& id)
+{
+    return TextDirectory::Get()->LookupTextOrSame(id);
+}
+
+void SetText(CEGUI::Window* window, const std::string& text)
+{
+    if (window)
+        window->setText(ToCEGUIString(text));
+}
+
+std::string FactionText(int faction)
+{
+    return Text(EnumMap::GetEnumName(EnumMap::Faction, faction));
+}
+
+// How the viewer stands to a faction: a neutral viewer is neutral to all,
+// and the viewer's own side is shown as a friend.
+int RelationToViewer(int faction, const Mobile* viewer)
+{
+    if (viewer->GetFaction() == Faction_Neutral)
+        return Relation_Neutral;
+    const int relation = FactionSystem::Get()->GetRelation(faction, viewer->GetFaction());
+    return relation == Relation_Same ? Relation_Friendly : relation;
+}
+
+// An image named "set:S image:I" is CEGUI's "S/I"; an image the sets do not
+// hold is reported and leaves the window's picture as it was.
+void SetImage(CEGUI::Window* window, const std::string& name)
+{
+    if (!window)
+        return;
+    std::string image = name;
+    const size_t set = name.find("set:");
+    const size_t picture = name.find(" image:");
+    if (set == 0 && picture != std::string::npos)
+        image = name.substr(4, picture - 4) + "/" + name.substr(picture + 7);
+    if (!image.empty() && !CEGUI::ImageManager::getSingleton().isDefined(image))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    window->setProperty("Image", ToCEGUIString(image));
+}
+
+Mobile* Viewer()
+{
+    const CameraSystem* cameras = CameraSystem::Get();
+    const UniverseSystem* universe = UniverseSystem::Get();
+    return cameras && universe && cameras->GetWatchedMID() != 0 ? universe->GetMobile(cameras->GetWatchedMID())
+                                                                 : nullptr;
+}
+}
+
+UIScanDetails::UIScanDetails() : UIScreen(ScreenAlign_KeepRight, kType, "ScanDetails", false, false)
+{
+    m_title = LayoutWindow("ScanDetails/Title");
+    m_imageWindow = LayoutWindow("ScanDetails/ScanImage");
+    m_scanLines = LayoutWindow("ScanDetails/ScanLines");
+    m_close = LayoutWindow("ScanDetails/CloseButton");
+    m_military = LayoutWindow("ScanDetails/MilitaryUnit");
+    m_asteroid = LayoutWindow("ScanDetails/Asteroid");
+    m_device = LayoutWindow("ScanDetails/Device");
+    m_planet = LayoutWindow("ScanDetails/Planet");
+    m_wormhole = LayoutWindow("ScanDetails/Wormhole");
+    m_colony = LayoutWindow("ScanDetails/Colony");
+    if (CEGUI::Window* meter = LayoutWindow("ScanDetails/MilitaryUnit/Power/Meter"))
+        m_powerMeterWidth = meter->getWidth();
+}
+
+UIScanDetails::~UIScanDetails() = default;
+
+void UIScanDetails::Init()
+{
+    if (m_imageWindow)
+        m_scanImage = std::make_unique<SceneImage>(m_imageWindow);
+    if (m_close)
+    {
+        m_close->subscribeEvent(CEGUI::PushButton::EventClicked,
+                                CEGUI::Event::Subscriber(&UIScanDetails::OnClose, this));
+        m_close->subscribeEvent(CEGUI::Window::EventMouseEntersArea,
+                                CEGUI::Event::Subscriber(&UIScanDetails::OnCloseHover, this));
+    }
+    const std::string tooltip =
+        "[font='FontSmall'][colour='FF000000']" + InsertLineBreaks(Text("TOOLTIP_POWER_METER"), kTooltipLineLength);
+    for (const char* name : {"ScanDetails/MilitaryUnit/Power/Meter", "ScanDetails/MilitaryUnit/Power/MeterBackground"})
+        if (CEGUI::Window* window = LayoutWindow(name))
+            window->setTooltipText(ToCEGUIString(tooltip));
+}
+
+bool UIScanDetails::OnClose(const CEGUI::EventArgs&)
+{
+    SetActive(false, true);
+    return true;
+}
+
+bool UIScanDetails::OnCloseHover(const CEGUI::EventArgs&)
+{
+    if (!IsSlidingIn() && !IsSlidingOut())
+        SoundSystem::Get()->PlayUISound(UISound_Hover, false);
+    return true;
+}
 
 void UIScanDetails::SetActive(bool show, bool runHooks)
 {
-    SetWindowVisible(show);
+    if (show != m_active)
+    {
+        UISystem* ui = UISystem::Get();
+        if (show)
+        {
+            SetSlideOffset(ui->IsScreenActive(UIScreen_MissionBrief) ? CEGUI::UVector2(CEGUI::UDim(0, 0),
+                                                                                        CEGUI::UDim(0.09f, 0))
+                                                                      : CEGUI::UVector2());
+            SlideIn(Slide_DownLeft, kSlideInTime);
+            if (m_scanImage)
+            {
+                m_scanImage->CreateScene(Ogre::ColourValue::White, Ogre::ColourValue(0.2f, 0.2f, 0.2f, 1.0f));
+                m_scanImage->SetSkyBox(kSkyBox);
+            }
+            if (!ui->IsScreenActive(UIScreen_GalaxyView))
+                for (int type : kClosedScreens)
+                    if (ui->IsScreenActive(type))
+                        ui->SetScreenActive(type, false, false);
+            for (int type : {UIScreen_NewsHistory, UIScreen_Observatory})
+                if (ui->IsScreenActive(type))
+                    ui->SetScreenActive(type, false, false);
+            m_shownAt = PlayTime();
+        }
+        else
+        {
+            SlideOut(Slide_UpRight, kSlideOutTime);
+            if (m_scanImage)
+                m_scanImage->DestroyScene();
+            m_shownMID = 0;
+            m_shownAt = -1.0f;
+        }
+    }
     UIScreen::SetActive(show, runHooks);
+}
+
+void UIScanDetails::Update(float dt)
+{
+    UpdateSlideIn();
+    UpdateSlideOut();
+    if (!m_active)
+        return;
+    UpdateReveal();
+    if (m_scanImage)
+        m_scanImage->Update(dt);
+    else
+        GAME_ASSERT_FAIL();
+}
+
+void UIScanDetails::UpdateReveal()
+{
+    if (m_panelStart == -1.0f || !m_activePanel)
+        return;
+    const float t = PlayTime() - m_panelStart;
+    if (m_scanLines)
+        m_scanLines->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(kSweepPerSecond * t, 0)));
+    if (t >= kRevealDelay)
+        m_activePanel->setAlpha(std::clamp(t - kRevealDelay, 0.0f, 1.0f));
+    if (t - kRevealDelay >= 1.0f)
+    {
+        m_panelStart = -1.0f;
+        if (m_scanLines)
+            m_scanLines->setVisible(false);
+    }
 }
 
 void UIScanDetails::ShowFor(MID mid, bool universeWide)
 {
+    Mobile* mobile = nullptr;
+    if (universeWide)
+        mobile = UniverseSystem::Get()->GetMobile(mid);
+    else if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
+        mobile = scene->GetMobile(mid);
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SetActive(true, false);
     m_shownMID = mid;
-    SetActive(true, true);
+    SoundSystem::Get()->PlayLibrarySound(GetEnum(EnumMap::SoundType, "UI_Accept"), SoundSystem::GroupUI,
+                                         kSoundPriority, kSoundVolume, 0.0f, false);
+    const int power = RankSystem::Get()->GetMobileRank(mobile);
+    switch (mobile->GetMobileType())
+    {
+    case MobileType_Asteroid:
+        SetText(m_title, TextDirectory::Get()->GetMobileName(mobile));
+        ShowPanel(m_asteroid);
+        break;
+    case MobileType_Building:
+    case MobileType_DropShip:
+    case MobileType_Flier:
+    case MobileType_Person:
+    case MobileType_Ship:
+    case MobileType_SpaceTurret:
+    case MobileType_Turret:
+        ShowMilitaryUnit(mobile, power);
+        break;
+    case MobileType_Device:
+        ShowDevice(mobile);
+        break;
+    default:
+        // Planets, wormholes and colonies get their panels with the galaxy's
+        // own data; vehicles have none.
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SetScanImage(mobile);
+    m_shownAt = PlayTime();
+}
+
+void UIScanDetails::ShowPanel(CEGUI::Window* panel)
+{
+    for (CEGUI::Window* window : {m_military, m_asteroid, m_device, m_planet, m_wormhole, m_colony})
+        if (window)
+            window->setVisible(false);
+    m_activePanel = panel;
+    if (panel)
+    {
+        panel->setVisible(true);
+        panel->setAlpha(0.0f);
+    }
+    m_panelStart = PlayTime();
+}
+
+void UIScanDetails::ShowMilitaryUnit(const Mobile* mobile, int power)
+{
+    const Mobile* viewer = Viewer();
+    if (!viewer)
+        return;
+    SetText(m_title, TextDirectory::Get()->GetMobileName(mobile));
+    ShowPanel(m_military);
+    std::string label = Text(mobile->GetShortDescription());
+    if (mobile->IsMobileType(MobileType_Person) && mobile->AsPerson()->GetOccupation() != Occupation_None)
+        label = Text(OccupationName[mobile->AsPerson()->GetOccupation()]);
+    SetText(UISystem::FindWindow("ScanDetails/MilitaryUnit/Label"), label);
+    const int faction = mobile->GetFaction();
+    const bool hasFaction = faction != Faction_None;
+    SetText(UISystem::FindWindow("ScanDetails/MilitaryUnit/FactionText"), hasFaction ? FactionText(faction) : Text(""));
+    SetText(UISystem::FindWindow("ScanDetails/MilitaryUnit/Relation"),
+            hasFaction ? Text(EnumMap::GetEnumName(EnumMap::FactionRelation, RelationToViewer(faction, viewer)))
+                       : Text(""));
+    SetImage(UISystem::FindWindow("ScanDetails/MilitaryUnit/FactionIcon"), FactionSystem::GetFactionIcon(faction));
+    SetText(UISystem::FindWindow("ScanDetails/MilitaryUnit/Description"), Text(mobile->GetLongDescription()));
+    SetPower(power);
+}
+
+void UIScanDetails::SetPower(int power)
+{
+    if (power < 0 || power > kMaxPower)
+    {
+        GAME_ASSERT_FAIL();
+        power = 0;
+    }
+    if (CEGUI::Window* meter = UISystem::FindWindow("ScanDetails/MilitaryUnit/Power/Meter"))
+        meter->setWidth(CEGUI::UDim(m_powerMeterWidth.d_scale * static_cast<float>(power) / kMaxPower, 0));
+}
+
+void UIScanDetails::ShowDevice(const Mobile* mobile)
+{
+    SetText(m_title, TextDirectory::Get()->GetMobileName(mobile));
+    ShowPanel(m_device);
+    SetText(UISystem::FindWindow("ScanDetails/Device/Type"), Text(mobile->GetShortDescription()));
+    SetText(UISystem::FindWindow("ScanDetails/Device/Faction"), FactionText(mobile->GetFaction()));
+    SetText(UISystem::FindWindow("ScanDetails/Device/Description"), Text(mobile->GetLongDescription()));
+}
+
+void UIScanDetails::SetScanImage(const Mobile* mobile)
+{
+    if (!mobile || !m_scanImage)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_scanImage->ClearEntities();
+    std::string animation;
+    float speed = 1.0f;
+    if (mobile->IsMobileType(MobileType_Person))
+        if (const Action* idle = ActionDirectory::Get()->GetAction(mobile->GetDescriptor(), ActionType_Idle))
+        {
+            if (!idle->GetAnimations().empty())
+                animation = idle->GetAnimations().front();
+            speed = idle->GetAnimationSpeed();
+        }
+    // The object's own position sits at the image's origin.
+    Ogre::Vector3 offset = Ogre::Vector3::ZERO;
+    if (const Ogre::SceneNode* node = mobile->GetSceneNode())
+        offset = node->_getDerivedPosition() - mobile->GetPosition();
+    m_scanImage->AddMobile(mobile, -offset, animation, speed, false);
+    if (m_scanLines)
+    {
+        m_scanLines->setVisible(true);
+        m_scanLines->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
+    }
 }

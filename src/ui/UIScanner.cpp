@@ -262,7 +262,7 @@ void UIScanner::AddMobile(Mobile* mobile, Mobile* viewer)
                                          ? CEGUI::ColourRect(kStoryTargetColour)
                                          : UISystem::GetRelationColour(relation);
     TextDirectory* texts = TextDirectory::Get();
-    auto* type = new CEGUI::ListboxTextItem(ToCEGUIString(texts->LookupText(mobile->GetShortDescription())));
+    auto* type = new CEGUI::ListboxTextItem(ToCEGUIString(texts->LookupTextOrSame(mobile->GetShortDescription())));
     auto* name = new CEGUI::ListboxTextItem(ToCEGUIString(texts->GetMobileName(mobile)));
     auto* band = new ListboxNumberItem(static_cast<int>(distance));
     band->setText(ToCEGUIString(BandText(distance)));

@@ -52,6 +52,15 @@ TEST_F(TextDirectoryTest, LooksUpTextsWithItsFallbacks)
     EXPECT_EQ(world.Asserts(), before + 2);
     EXPECT_NE(world.LogText().find("Failed LookupText on StringID: IGNORED"), std::string::npos);
     EXPECT_NE(world.LogText().find("bad localization file"), std::string::npos);
+
+    // The quiet lookup gives the id back for words that are no text id, and
+    // neither asserts nor logs.
+    const int quietBefore = world.Asserts();
+    EXPECT_EQ(texts().LookupTextOrSame("GREETING"), "Hi");
+    EXPECT_EQ(texts().LookupTextOrSame("A light scout ship."), "A light scout ship.");
+    EXPECT_EQ(texts().LookupTextOrSame("IGNORED"), "IGNORED");
+    EXPECT_EQ(world.Asserts(), quietBefore);
+    EXPECT_EQ(world.LogText().find("StringID: A light"), std::string::npos);
 }
 
 TEST_F(TextDirectoryTest, EscapesAndUpperCaseOutsideMarkup)

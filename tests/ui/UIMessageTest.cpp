@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/TextDirectory.h"
 #include "support/PersonHudWorld.h"
 #include "ui/UIMessage.h"
+#include "world/StationFactory.h"
 
 namespace
 {
@@ -191,4 +193,33 @@ TEST_F(Messages, ASpeakerGoneWhenHisMessageComesUpIsDropped)
     Say("", 6);
     EXPECT_EQ(m_world.UI().Asserts(), asserts + 2);
     EXPECT_TRUE(ShownInTurn(10.0f).empty());
+}
+
+TEST_F(Messages, AFactionLeaderSpeaksForHisFactionOthersFromWhereTheyAre)
+{
+    CEGUI::Window* location = UISystem::FindWindow("Message/Speaker/Location");
+    ASSERT_TRUE(location);
+    Person* leader = m_world.Add(Faction_Zid, Ogre::Vector3(-5, 0, 5));
+    leader->SetOccupation(Occupation_FactionLeader);
+    Person* medic = m_world.Add(Faction_Zid, Ogre::Vector3(-5, 0, -5));
+    medic->SetOccupation(Occupation_Medic);
+    const struct
+    {
+        Person* speaker;
+        std::string location;
+    } rows[] = {
+        {leader, TextDirectory::Get()->LookupText("Zid")},
+        {medic, TextDirectory::Get()->GetSceneName(medic->GetScene())},
+    };
+    for (const auto& row : rows)
+    {
+        m_messages->ClearQueue(true);
+        m_world.Frames(1, 0.1f);
+        m_world.Frames(5, 0.1f);
+        ASSERT_FALSE(m_messages->IsActive());
+        Say("Hear me.", 6, false, row.speaker);
+        ASSERT_EQ(Shown(), "Hear me.");
+        EXPECT_EQ(std::string(location->getText().c_str()), row.location);
+    }
+    EXPECT_NE(rows[0].location, rows[1].location);
 }

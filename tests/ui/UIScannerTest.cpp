@@ -114,6 +114,20 @@ TEST_F(Scanner, ListsTheObjectsAroundWithTheirBandsSortedByDistance)
     EXPECT_EQ(m_list->getRowCount(), 0u);
 }
 
+TEST_F(Scanner, TheTypeColumnShowsDescriptionsThatAreNoTextIdsQuietly)
+{
+    Ship* scout = ShipAt(Ogre::Vector3(0, 0, -700));
+    ASSERT_TRUE(scout);
+    const std::string description = scout->GetShortDescription();
+    ASSERT_FALSE(description.empty());
+    const int asserts = m_world.UI().Asserts();
+    Open();
+    ASSERT_TRUE(Listed(scout));
+    EXPECT_EQ(std::string(Cell(scout, UIScanner::Column_Type)->getText().c_str()), description);
+    EXPECT_EQ(m_world.UI().Asserts(), asserts);
+    EXPECT_EQ(m_world.UI().LogText().find("Failed LookupText"), std::string::npos);
+}
+
 TEST_F(Scanner, OneRowsBandIsLookedAtAgainPerFrame)
 {
     std::vector<Ship*> ships;

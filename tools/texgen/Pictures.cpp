@@ -67,8 +67,12 @@ void Person(Canvas& c, float x, float y, float w, float h, Colour colour)
 }
 }
 
+bool DrawHudPicture(Canvas& c, const std::string& name, int x, int y, int w, int h);  // HudImages.cpp
+
 void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h)
 {
+    if (DrawHudPicture(c, name, x, y, w, h))
+        return;
     const float cx = x + w * 0.5f;
     const float cy = y + h * 0.5f;
     const float r = std::min(w, h) * 0.5f;
