@@ -12,6 +12,10 @@
 
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreSubMesh.h>
+#include <OgreEntity.h>
+#include <OgreMesh.h>
+#include <OgreHardwareBufferManager.h>
 
 #include "objects/MountedGunArray.h"
 #include "objects/SpaceTurret.h"
@@ -273,6 +277,57 @@ TEST_F(GunArrayWorld, ASavedLossIsRebuiltOnItsScheduleAfterLoading)
         UpdateAt(loaded, s.time);
         EXPECT_EQ(TurretOn(guns, 0) != nullptr, s.first);
         EXPECT_EQ(TurretOn(guns, 1) != nullptr, s.second);
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+// Every corner of a turret's foot (16 units square about its mount, across
+// the turret's up direction) is a corner of a pad of the generated hull.
+TEST_F(GunArrayWorld, TheArmedBattleshipStandsItsThreeTurretsOnThePadsOfItsHull)
+{
+    Ship* armed = world.EnterShip("armed battleship", m_scene, Ogre::Vector3(-500.0f, 0.0f, 0.0f));
+    ASSERT_NE(armed, nullptr);
+    MountedGunArray* guns = armed->GetMountedGunArray();
+    ASSERT_EQ(guns->GetMountPoints().size(), 3u);
+    UpdateAt(armed, 100.0f);
+
+    const Ogre::MeshPtr hull = armed->GetEntity()->getMesh();
+    EXPECT_EQ(hull->getName(), "ShipBattleshipArmed.mesh");
+    std::vector<Ogre::Vector3> corners;
+    for (const Ogre::SubMesh* sub : hull->getSubMeshes())
+    {
+        const Ogre::VertexData* data = sub->useSharedVertices ? hull->sharedVertexData : sub->vertexData;
+        const Ogre::VertexElement* position = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+        Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(position->getSource());
+        auto* bytes = static_cast<unsigned char*>(buffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
+        for (size_t v = 0; v < data->vertexCount; ++v)
+        {
+            float* xyz = nullptr;
+            position->baseVertexPointerToElement(bytes + (data->vertexStart + v) * buffer->getVertexSize(), &xyz);
+            corners.emplace_back(xyz[0], xyz[1], xyz[2]);
+        }
+        buffer->unlock();
+    }
+    const Ogre::Vector3 expectedPlaces[] = {{0, 34, -150}, {0, -34, 100}, {44, 0, -60}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE("mount " + std::to_string(i));
+        const MountPoint& mount = guns->GetMountPoints()[i];
+        SpaceTurret* turret = TurretOn(guns, i);
+        ASSERT_NE(turret, nullptr);
+        const Ogre::Vector3 local =
+            armed->GetOrientation().Inverse() * (turret->GetPosition() - armed->GetPosition());
+        ExpectNear(local, expectedPlaces[i]);
+        const Ogre::Vector3 across = mount.GetOrientation() * Ogre::Vector3::UNIT_X * 8.0f;
+        const Ogre::Vector3 along = mount.GetOrientation() * Ogre::Vector3::UNIT_Z * 8.0f;
+        for (const Ogre::Vector3& corner :
+             {local + across + along, local + across - along, local - across + along, local - across - along})
+        {
+            bool onPad = false;
+            for (const Ogre::Vector3& vertex : corners)
+                onPad = onPad || vertex.distance(corner) < 0.01f;
+            EXPECT_TRUE(onPad) << "no pad corner at " << corner.x << " " << corner.y << " " << corner.z;
+        }
     }
     EXPECT_EQ(world.Asserts(), 0);
 }
