@@ -19,6 +19,7 @@
 
 #include "objects/MountedGunArray.h"
 #include "objects/SpaceTurret.h"
+#include "objects/SpaceTurretAutoControl.h"
 #include "objects/SpaceTurretFactory.h"
 #include "support/ShipWorld.h"
 
@@ -330,4 +331,33 @@ TEST_F(GunArrayWorld, TheArmedBattleshipStandsItsThreeTurretsOnThePadsOfItsHull)
         }
     }
     EXPECT_EQ(world.Asserts(), 0);
+}
+
+// The fight is judged by the mounting ship's pilot: a battleship without one
+// yet counts its side as even without a report, at every fetch; a ship that
+// carries no turrets at all is reported.
+TEST_F(GunArrayWorld, AForceRatioWithoutAPilotIsEvenAndQuietButAWrongMountIsReported)
+{
+    const struct
+    {
+        const char* ship;
+        int reports;
+    } cases[] = {{"battleship", 0}, {"scout", 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ship);
+        Ship* mounting = world.EnterShip(c.ship, m_scene, Ogre::Vector3(0.0f, 300.0f, 0.0f));
+        SpaceTurret* turret = SpaceTurretFactory::Get()->Instantiate("cone turret");
+        turret->SetMountedToShip(mounting->GetMID());
+        turret->SetFaction(mounting->GetFaction());
+        SceneSystem::Get()->EnterScene(turret, m_scene, Ogre::Vector3(0.0f, 320.0f, 0.0f));
+        const int before = world.Asserts();
+        // Three fetches, 4 to 5 s apart.
+        for (float t : {100.0f, 105.1f, 110.2f})
+        {
+            world.SetGameTime(t);
+            EXPECT_FLOAT_EQ(turret->GetAutoControl()->GetForceRatio(), 1.0f);
+        }
+        EXPECT_EQ(world.Asserts() - before, 3 * c.reports);
+    }
 }
