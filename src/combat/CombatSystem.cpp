@@ -9,10 +9,15 @@
 #include "combat/BulletSystem.h"
 #include <cstdio>
 
+#include <OgreEntity.h>
+#include <OgreMesh.h>
+#include <OgreParticleEmitter.h>
+
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "input/InputSystem.h"
 #include "combat/DetectSystem.h"
+#include "combat/ExplosionSystem.h"
 #include "core/MathUtil.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
@@ -21,6 +26,9 @@
 #include "objects/MissileBay.h"
 #include "objects/ShieldGen.h"
 #include "objects/Ship.h"
+#include "platform/particles/ExplosionEmitters.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
@@ -62,8 +70,8 @@ void CombatSystem::Init()
 
 void CombatSystem::OnSceneDeactivated()
 {
-    // The scene's running ray and fire-line effects would end here; ships'
-    // weapons keep nothing in the combat system.
+    // The scene's effects go with its scene manager.
+    m_bursts.clear();
 }
 
 std::string CombatSystem::GetDifficultySettingsPath() const
@@ -109,7 +117,21 @@ void CombatSystem::SaveDifficultySettings()
     }
 }
 
-void CombatSystem::Update() {}
+void CombatSystem::Update()
+{
+    const float now = TimeSystem::Get()->GetGameTime();
+    for (auto it = m_bursts.begin(); it != m_bursts.end();)
+    {
+        if (it->stopTime > now)
+        {
+            ++it;
+            continue;
+        }
+        if (particles::ParticleEffect* effect = particles::ParticleManager::Instance().Find(it->name))
+            effect->StopFade();
+        it = m_bursts.erase(it);
+    }
+}
 
 bool CombatSystem::HasAmmoInSelectedWeapon(const Mobile* mobile) const
 {
@@ -289,6 +311,7 @@ void CombatSystem::FireEMP(EMP* emp)
     if (camera->IsWatching(ship))
     {
         camera->StartCameraShake(0.5f, 20.0f, 4.0f);
+        camera->StartEmpEffect(kEMPScreenSeconds);
         UISystem* ui = UISystem::Get();
         if (ui->HasScreens())
             if (UIIncomingMissile* incoming = ui->GetScreen<UIIncomingMissile>())
@@ -315,11 +338,59 @@ void CombatSystem::DisruptShieldGens(const Ship* ship)
         if (!other->HasComponent(ShipComponent_ShieldGen))
             continue;
         other->GetShieldGen()->SetDisruptedUntil(until);
-        if (other->GetScene() == SceneSystem::Get()->GetCurrentScene())
-            if (other->GetSceneNode())
-                SoundSystem::Get()->PlaySound3DOnNode(kShieldGenSound, other->GetSceneNode(), 100.0f, 0.6f, 1.0f,
-                                                      false, SoundSystem::Group3D, 0.0f, 0.0f);
+        if (other->GetScene() != SceneSystem::Get()->GetCurrentScene() || !other->GetSceneNode())
+            continue;
+        if (!StartSurfaceBurst(other, "ShieldGenDisruptor MID:" + std::to_string(other->GetMID()), kDisruptorBurst,
+                               kDisruptorBurstSeconds))
+            return;
+        SoundSystem::Get()->PlaySound3DOnNode(kShieldGenSound, other->GetSceneNode(), 100.0f, 0.6f, 1.0f, false,
+                                              SoundSystem::Group3D, 0.0f, 0.0f);
     }
+}
+
+namespace
+{
+// The mesh a surface burst emits from: the first level of detail's own mesh
+// when the ship's mesh has levels.
+std::string SurfaceMeshName(const Ship* ship)
+{
+    const Ogre::Entity* entity = ship->GetEntity();
+    if (!entity)
+        return ship->GetMeshName();
+    const Ogre::MeshPtr& mesh = entity->getMesh();
+    if (mesh->getNumLodLevels() > 1 && !mesh->getLodLevel(1).manualName.empty())
+        return mesh->getLodLevel(1).manualName;
+    return mesh->getName();
+}
+}
+
+bool CombatSystem::StartSurfaceBurst(Ship* ship, const std::string& name, const std::string& templateName,
+                                     float seconds)
+{
+    Scene* scene = ship->GetScene();
+    particles::ParticleEffect* effect = particles::ParticleManager::Instance().Find(name);
+    if (!effect && scene)
+        effect = scene->CreateParticleSystem(name, templateName, ship->GetSceneNode(), false, 0.0f);
+    if (!effect)
+        return false;  // reported by the scene
+    if (effect->GetNumEmitters() == 0 || effect->GetEmitter(0)->getType() != particles::kMeshSurfaceEmitterType)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const std::string mesh = SurfaceMeshName(ship);
+    if (static_cast<particles::MeshSurfaceEmitter*>(effect->GetEmitter(0))->GetMeshName() != mesh)
+        ExplosionSystem::GiveMeshToEmitters(effect, mesh);
+    effect->Start();
+    const float stopTime = TimeSystem::Get()->GetGameTime() + std::max(seconds, 0.0f);
+    for (RunningBurst& burst : m_bursts)
+        if (burst.name == name)
+        {
+            burst.stopTime = stopTime;
+            return true;
+        }
+    m_bursts.push_back({name, stopTime});
+    return true;
 }
 
 void CombatSystem::ActivateShieldGen(ShieldGen* generator)
@@ -331,6 +402,16 @@ void CombatSystem::ActivateShieldGen(ShieldGen* generator)
         return;
     }
     generator->UseCharge();
-    if (CameraSystem::Get()->IsWatching(ship))
+    CameraSystem* camera = CameraSystem::Get();
+    // Only where the ship is drawn: a ship drawn at every distance shows it
+    // at every distance.
+    const float maxDistance = ship->GetMaxRenderDistance();
+    if (maxDistance <= 0.0f ||
+        camera->GetCameraPosition().squaredDistance(ship->GetPosition()) <= maxDistance * maxDistance)
+        if (!StartSurfaceBurst(ship, ship->GetDebugName() + ": ShieldGen",
+                               camera->IsWatching(ship) ? kShieldGenBurst : kShieldGenBurstNonPlayer,
+                               generator->GetResetTime() - 0.35f))
+            return;
+    if (camera->IsWatching(ship))
         SoundSystem::Get()->PlaySound2D(kShieldGenSound, SoundSystem::Group3D, 0.8f, 0.85f, 0.0f, true);
 }

@@ -3,6 +3,7 @@
 #include "core/XML.h"
 
 #include <string>
+#include <vector>
 
 #include <OgreVector3.h>
 
@@ -67,8 +68,17 @@ public:
     // within its range; with the disruptor it also shuts down the shield
     // generators of hostile ships near it.
     void FireEMP(EMP* emp);
-    // One shield burst of the generator: uses a charge and shows the burst.
+    // One shield burst of the generator: uses a charge and shows the burst
+    // (for its reset time less 0.35 s) where the camera can see the ship.
     void ActivateShieldGen(ShieldGen* generator);
+    static constexpr const char* kShieldGenBurst = "ShieldGen";
+    static constexpr const char* kShieldGenBurstNonPlayer = "ShieldGenNonPlayer";
+    static constexpr const char* kDisruptorBurst = "pu_ShieldGenDisruptor";
+    // The disruptor's sparks on a hit ship last as long as its disruption,
+    // less the fade.
+    static constexpr float kDisruptorBurstSeconds = 14.65f;
+    // The pulse's picture disturbance on the watched ship's screen.
+    static constexpr float kEMPScreenSeconds = 4.0f;
     // The ship's ability components refuse a use: the player's ship tells
     // the player with the text of that id for so long, and the error sound;
     // other ships are refused silently.
@@ -120,6 +130,19 @@ private:
     // The EMP disruptor: hostile ships near the ship lose their shield
     // generators for a while.
     void DisruptShieldGens(const Ship* ship);
+    // A burst from the surface of the ship's mesh: the effect of that name
+    // is reused, else made from the template on the ship's node; it emits
+    // for the seconds, then its particles die out. False (reported) when the
+    // template's first emitter does not emit from a mesh surface.
+    bool StartSurfaceBurst(Ship* ship, const std::string& name, const std::string& templateName, float seconds);
+
+    // Bursts that are still emitting, by effect name, and when they stop.
+    struct RunningBurst
+    {
+        std::string name;
+        float stopTime;
+    };
+    std::vector<RunningBurst> m_bursts;
 
     int m_spaceDifficulty = DifficultyMedium;
     int m_planetDifficulty = DifficultyMedium;

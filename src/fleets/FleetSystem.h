@@ -6,6 +6,7 @@
 
 class Fleet;
 class Ship;
+class Stellar;
 
 // Fleets across the galaxy.
 class FleetSystem : public XML, public Singleton<FleetSystem>
@@ -34,4 +35,7 @@ public:
     // Whether the player's ship is in a space fight; fights are judged with
     // the fleets' battles, so never yet.
     bool IsPlayerShipInCombat() const { return false; }
+    // Whether a fleet attack is under way in the star system; attacks come
+    // with the fleets' battles, so never yet.
+    bool IsFleetAttackUnderway(const Stellar* stellar) const { return false; }
 };

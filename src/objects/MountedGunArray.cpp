@@ -1,9 +1,138 @@
 #include "objects/MountedGunArray.h"
 
+#include "core/GameSystem.h"
+#include "core/GameSystem.h"
+#include "core/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "fleets/FleetSystem.h"
+#include "objects/Ship.h"
+#include "objects/SpaceTurret.h"
+#include "objects/SpaceTurretFactory.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+
+namespace
+{
+// The render window closed or a shutdown was asked for.
+bool Quitting()
+{
+    const GameSystem* game = GameSystem::Get();
+    return game && game->ShouldQuit();
+}
+}
+
+MountedGunArray::MountedGunArray(const MountedGunArray& other)
+    : ShipComponent(other),
+      m_mountPoints(other.m_mountPoints),
+      m_secSpaceTurretRegen(other.m_secSpaceTurretRegen),
+      m_spaceTurretTemplate(other.m_spaceTurretTemplate),
+      m_template(&other)
+{
+}
+
+MountedGunArray::~MountedGunArray()
+{
+    RemoveTurrets();
+}
+
 void MountedGunArray::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
+    m_mountPoints.clear();
     ReadValueObjectVector(e, "mount_point", m_mountPoints);
     ReadFloat(e, "sec_space_turret_regen", m_secSpaceTurretRegen, false);
     ReadStdString(e, "space_turret_template", m_spaceTurretTemplate, true);
+}
+
+Ogre::Vector3 MountedGunArray::LocalPosition(const MountPoint& mount)
+{
+    return mount.GetApplyRotationToPosition() ? mount.GetOrientation() * mount.GetPosition() : mount.GetPosition();
+}
+
+bool MountedGunArray::IsDue(const MountPoint& mount, float now) const
+{
+    const float destroyed = mount.GetTimeDestroyed();
+    if (destroyed == -1.0f)
+        return true;
+    if (m_secSpaceTurretRegen == -1.0f || destroyed + m_secSpaceTurretRegen > now)
+        return false;
+    // A regeneration waits while a fleet attacks the star system.
+    Scene* scene = m_ship->GetScene();
+    Stellar* stellar = scene && scene->IsStellar() ? scene->AsStellar() : nullptr;
+    if (!stellar)
+        GAME_ASSERT_FAIL();
+    return !FleetSystem::Get()->IsFleetAttackUnderway(stellar);
+}
+
+void MountedGunArray::Update(float dt)
+{
+    Scene* scene = m_ship ? m_ship->GetScene() : nullptr;
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const float now = TimeSystem::Get()->GetGameTime();
+    for (MountPoint& mount : m_mountPoints)
+        if (mount.GetSpaceTurret() == 0 && IsDue(mount, now))
+            BuildTurret(mount);
+}
+
+void MountedGunArray::BuildTurret(MountPoint& mount)
+{
+    const std::string& name =
+        mount.GetSpaceTurretOverride().empty() ? m_spaceTurretTemplate : mount.GetSpaceTurretOverride();
+    SpaceTurret* turret = SpaceTurretFactory::Get()->Instantiate(name);
+    if (!turret)
+        return;  // the factory asserted; the mount tries again next frame
+    turret->SetMountedToShip(m_ship->GetMID());
+    mount.SetSpaceTurret(turret->GetMID());
+    mount.SetTimeDestroyed(-1.0f);
+    turret->SetFaction(m_ship->GetFaction());
+
+    const Ogre::Vector3 local = LocalPosition(mount);
+    if (turret->IsBattleshipTurret())
+        turret->SetParentAttachment(m_ship->GetMID(), local, mount.GetOrientation());
+    const Ogre::Quaternion shipOrientation = m_ship->GetOrientation();
+    SceneSystem::Get()->EnterScene(turret, m_ship->GetScene(), m_ship->GetPosition() + shipOrientation * local,
+                                   shipOrientation * mount.GetOrientation());
+}
+
+void MountedGunArray::OnTurretDestroyed(MID turret)
+{
+    if (!m_ship || m_ship->IsDestroyed())
+        return;
+    for (MountPoint& mount : m_mountPoints)
+        if (mount.GetSpaceTurret() == turret)
+        {
+            mount.SetSpaceTurret(0);
+            mount.SetTimeDestroyed(TimeSystem::Get()->GetGameTime());
+        }
+}
+
+void MountedGunArray::RemoveTurrets()
+{
+    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    if (Quitting() || (saves && (saves->IsLoadPending() || saves->IsLoadingSaveGame())))
+        return;
+    UniverseSystem* universe = UniverseSystem::Get();
+    for (MountPoint& mount : m_mountPoints)
+    {
+        if (mount.GetSpaceTurret() == 0)
+            continue;
+        Mobile* turret = universe ? universe->GetMobile(mount.GetSpaceTurret()) : nullptr;
+        if (!turret)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (!turret->IsDestroyed())
+        {
+            if (!turret->IsDeleteQueued())
+                SceneSystem::Get()->QueueDelete(turret, 0.0f);
+            mount.SetSpaceTurret(0);
+        }
+    }
 }

@@ -12,6 +12,7 @@
 #include "core/UniverseSystem.h"
 #include "fleets/FleetSystem.h"
 #include "missions/RankSystem.h"
+#include "objects/MountedGunArray.h"
 #include "objects/SpaceTurretAutoControl.h"
 #include "objects/SpaceTurretFactory.h"
 #include "objects/Ship.h"
@@ -23,6 +24,13 @@
 
 namespace
 {
+// The render window closed or a shutdown was asked for.
+bool Quitting()
+{
+    const GameSystem* game = GameSystem::Get();
+    return game && game->ShouldQuit();
+}
+
 constexpr float kFlashSize = 300.0f;
 constexpr float kPoweredDamage = 1.5f;
 
@@ -57,14 +65,17 @@ SpaceTurret& SpaceTurret::operator=(const SpaceTurret& tmpl)
 
 SpaceTurret::~SpaceTurret()
 {
-    // The gun array regenerates its lost turrets; it learns of them once the
-    // ship weapons keep the list of their turrets.
-    const bool quitting = GameSystem::Get() && GameSystem::Get()->ShouldQuit();
-    if (!quitting && !LoadSaveSystem::Get()->IsLoadingSaveGame() && m_params.mountedToShip != 0)
+    // The gun array regenerates its lost turrets.
+    if (!Quitting() && !LoadSaveSystem::Get()->IsLoadingSaveGame() && m_params.mountedToShip != 0)
     {
         const Ship* ship = UniverseSystem::Get()->GetShip(m_params.mountedToShip);
-        if (ship && !ship->IsDestroyed() && !ship->GetComponent(ShipComponent_MountedGunArray))
-            GAME_ASSERT_FAIL();
+        if (ship && !ship->IsDestroyed())
+        {
+            if (auto* guns = static_cast<MountedGunArray*>(ship->GetComponent(ShipComponent_MountedGunArray)))
+                guns->OnTurretDestroyed(GetMID());
+            else
+                GAME_ASSERT_FAIL();
+        }
     }
     m_autoControl.reset();
 }

@@ -250,13 +250,16 @@ float SpaceTurretAutoControl::GetForceRatio()
     }
     // A battleship's side is judged by its pilot; a station's by its
     // communications officer, whom the stations name once their crews are
-    // kept.
-    const Person* pilot = ship->IsBattleship() ? FlightSystem::Get()->GetPilotOfShip(ship, true) : nullptr;
-    if (!pilot)
+    // kept. A ship of another kind carries no turrets.
+    if (!ship->IsBattleship() && !ship->IsStation())
     {
         GAME_ASSERT_FAIL();
         return 1.0f;
     }
+    const Person* pilot = ship->IsBattleship() ? FlightSystem::Get()->GetPilotOfShip(ship, true) : nullptr;
+    if (!pilot)
+        // No one aboard to judge the fight (yet): the sides count as even.
+        return m_forceRatio = 1.0f;
     m_forceRatio = FlightSystem::Get()->GetForceRatio(ship, pilot);
     return m_forceRatio;
 }

@@ -132,12 +132,15 @@ TEST_F(ShipSaveTest, TheStateOfEveryAbilityComponentComesBack)
     Ship* battleship = world.MakeShip("battleship", stellar);
     std::vector<MountPoint>& mounts = battleship->GetMountedGunArray()->GetMountPoints();
     ASSERT_EQ(mounts.size(), 2u);
-    mounts[0].SetSpaceTurret(1260);
+    // A mount links an object that exists: a link to a missing turret is a
+    // fault the gun array reports when it takes its turrets away.
+    const MID standing = world.MakeShip("scout", stellar)->GetMID();
+    mounts[0].SetSpaceTurret(standing);
     mounts[1].SetTimeDestroyed(77.0f);
     std::unique_ptr<Ship> big = RoundTrip(battleship);
     const std::vector<MountPoint>& back = big->GetMountedGunArray()->GetMountPoints();
     ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[0].GetSpaceTurret(), 1260);
+    EXPECT_EQ(back[0].GetSpaceTurret(), standing);
     EXPECT_FLOAT_EQ(back[1].GetTimeDestroyed(), 77.0f);
     EXPECT_TRUE(back[1].GetOrientation().equals(Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Z),
                                                 Ogre::Degree(0.01f)));

@@ -660,6 +660,7 @@ std::vector<Ogre::MeshPtr> MakeAll()
     creature->_notifySkeleton(creatureSkeleton);
     meshes.push_back(creature);
     AddStationMeshes(meshes);
+    AddCombatMeshes(meshes);
     return meshes;
 }
 

@@ -24,4 +24,6 @@ Ogre::MeshPtr BuildBoxes(const std::string& name, const std::string& material,
                          const std::vector<std::pair<Ogre::Vector3, Ogre::Vector3>>& boxes);
 // The room pieces of station interiors (StationMeshes.cpp).
 void AddStationMeshes(std::vector<Ogre::MeshPtr>& meshes);
+// Armed ships with turret pads (CombatMeshes.cpp).
+void AddCombatMeshes(std::vector<Ogre::MeshPtr>& meshes);
 }

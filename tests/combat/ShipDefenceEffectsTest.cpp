@@ -1,0 +1,117 @@
+// The visible side of a ship's defences on Ogre in a window (under Xvfb): a shield
+// generator's burst rises from the hull's own mesh (the watched ship's
+// template or the lighter one of other ships) and stops emitting its reset
+// time less 0.35 s later; the EMP disruptor covers a hostile ship nearby with
+// sparks from its hull.
+#include <gtest/gtest.h>
+
+#include <OgreParticleEmitter.h>
+
+#include "combat/CombatSystem.h"
+#include "objects/EMP.h"
+#include "objects/ShieldGen.h"
+#include "platform/particles/ExplosionEmitters.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
+#include "support/ShipWorld.h"
+
+namespace
+{
+class ShipDefenceEffects : public ::testing::Test
+{
+protected:
+    ShipDefenceEffects()
+    {
+        // In a window: the effects' materials name a picture.
+        m_scene = world.MakeFlightScene("Velmora", true);
+        particles::RegisterExplosionEmitters();
+        AddGeneratedModels(m_scripts, {"combat_effects.material", "combat_effects.particle"}, "CombatEffects");
+    }
+
+    Ship* Enter(int faction, const Ogre::Vector3& at)
+    {
+        Ship* ship = world.EnterShip("scout", m_scene, at);
+        ship->SetFaction(faction);
+        return ship;
+    }
+
+    // One frame of the combat system at that game time.
+    void UpdateAt(float time) const
+    {
+        world.SetGameTime(time);
+        CombatSystem::Get()->Update();
+    }
+
+    static const particles::MeshSurfaceEmitter* SurfaceOf(const particles::ParticleEffect* effect)
+    {
+        return static_cast<const particles::MeshSurfaceEmitter*>(effect->GetEmitter(0));
+    }
+
+    shiptest::ShipWorld world;
+    TempDir m_scripts;
+    Stellar* m_scene = nullptr;
+};
+}
+
+TEST_F(ShipDefenceEffects, AShieldBurstRisesFromTheHullAndStopsItsResetTimeLessAFractionLater)
+{
+    const struct
+    {
+        bool watched;
+        const char* templateName;
+    } cases[] = {{true, "ShieldGen"}, {false, "ShieldGenNonPlayer"}};
+    float now = 100.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.templateName);
+        Ship* ship = Enter(Faction_Ostravine, Ogre::Vector3(now * 10.0f, 0.0f, 0.0f));
+        if (c.watched)
+            world.MakePlayers(ship);
+        ShieldGen* generator = ship->GetShieldGen();
+        const float burst = generator->GetResetTime() - 0.35f;
+        ASSERT_GT(burst, 0.1f);
+        UpdateAt(now);
+        CombatSystem::Get()->ActivateShieldGen(generator);
+        particles::ParticleEffect* effect =
+            particles::ParticleManager::Instance().Find(ship->GetDebugName() + ": ShieldGen");
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->GetTemplateName(), c.templateName);
+        EXPECT_EQ(SurfaceOf(effect)->GetMeshName(), ship->GetMeshName());
+        EXPECT_TRUE(effect->IsEmitting());
+        UpdateAt(now + burst - 0.05f);
+        EXPECT_TRUE(effect->IsEmitting());
+        UpdateAt(now + burst);
+        EXPECT_FALSE(effect->IsEmitting());
+
+        // A second burst reuses the effect.
+        UpdateAt(now + 10.0f);
+        generator->Refill();
+        CombatSystem::Get()->ActivateShieldGen(generator);
+        EXPECT_EQ(particles::ParticleManager::Instance().Find(ship->GetDebugName() + ": ShieldGen"), effect);
+        EXPECT_TRUE(effect->IsEmitting());
+        now += 100.0f;
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST_F(ShipDefenceEffects, TheDisruptorCoversAHostileShipWithSparksFromItsHull)
+{
+    Ship* ship = Enter(Faction_Ostravine, Ogre::Vector3::ZERO);
+    ship->AddExperimentalTech(ShipTech_ShieldGenDisruptor);
+    Ship* pirate = Enter(Faction_Pirate, Ogre::Vector3(200.0f, 0.0f, 0.0f));
+    Ship* friendly = Enter(Faction_Ostravine, Ogre::Vector3(-200.0f, 0.0f, 0.0f));
+    world.RunFrames(2, 0.01f);
+    const float now = world.GameTime();
+    CombatSystem::Get()->FireEMP(ship->GetEMP());
+    particles::ParticleManager& effects = particles::ParticleManager::Instance();
+    particles::ParticleEffect* sparks = effects.Find("ShieldGenDisruptor MID:" + std::to_string(pirate->GetMID()));
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(sparks->GetTemplateName(), CombatSystem::kDisruptorBurst);
+    EXPECT_EQ(SurfaceOf(sparks)->GetMeshName(), pirate->GetMeshName());
+    EXPECT_EQ(effects.Find("ShieldGenDisruptor MID:" + std::to_string(friendly->GetMID())), nullptr);
+    UpdateAt(now + 14.6f);
+    EXPECT_TRUE(sparks->IsEmitting());
+    UpdateAt(now + 14.66f);
+    EXPECT_FALSE(sparks->IsEmitting());
+    EXPECT_EQ(world.Asserts(), 0);
+}
