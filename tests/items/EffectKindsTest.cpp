@@ -98,35 +98,40 @@ TEST_F(EffectKindsTest, FocusIsRefusedUnderBerserkAndBerserkEndsFocus)
 
 TEST_F(EffectKindsTest, FlameBurnsItsModifierForEverySecondPassed)
 {
+    // Not the player: the damage rules raise the player's hits.
+    Person* burner = m_world.Add(Faction_Ostravine, Ogre::Vector3(-4, 0, 0));
     Person* victim = m_world.Add(Faction_Zid, Ogre::Vector3(4, 0, 0));
     HealthData& health = *victim->GetHealthData();
     const float start = health.m_health;
-    ASSERT_TRUE(Apply("Flame", victim, m_player->GetMID(), Faction_Ostravine));
+    ASSERT_TRUE(Apply("Flame", victim, burner->GetMID(), Faction_Ostravine));
     Frames({victim}, 1, 0.9f);
     EXPECT_FLOAT_EQ(start, health.m_health) << "under a second: nothing yet";
     Frames({victim}, 1, 0.3f);
     EXPECT_NEAR(start - 4.8f, health.m_health, 1e-3f);
     Frames({victim}, 1, 1.2f);
     EXPECT_NEAR(start - 9.6f, health.m_health, 1e-3f);
-    EXPECT_EQ(m_player->GetMID(), health.GetLastDamager());
+    EXPECT_EQ(burner->GetMID(), health.GetLastDamager());
 }
 
 TEST_F(EffectKindsTest, AFireRingBurnsHostilePersonsNearbyFromOneAndAHalfSecondsEveryHalfSecond)
 {
-    Person* enemy = m_world.Add(Faction_Zid, Ogre::Vector3(3, 0, 0));
-    Person* far = m_world.Add(Faction_Zid, Ogre::Vector3(12, 0, 0));
-    Person* friendly = m_world.Add(Faction_Ostravine, Ogre::Vector3(0, 0, 3));
+    // The ring burns on a person who is not the player: the damage rules
+    // raise the player's hits.
+    Person* bearer = m_world.Add(Faction_Ostravine, Ogre::Vector3(20, 0, 0));
+    Person* enemy = m_world.Add(Faction_Zid, Ogre::Vector3(23, 0, 0));
+    Person* far = m_world.Add(Faction_Zid, Ogre::Vector3(32, 0, 0));
+    Person* friendly = m_world.Add(Faction_Ostravine, Ogre::Vector3(20, 0, 3));
     m_world.Run(0.1f);
     const float start = Now();
-    ASSERT_TRUE(Apply("ring", m_player, m_player->GetMID(), Faction_Ostravine));
+    ASSERT_TRUE(Apply("ring", bearer, bearer->GetMID(), Faction_Ostravine));
     EXPECT_TRUE(m_world.GetScene().HasLight("FireRingLight"));
     EXPECT_FALSE(Apply("ring", friendly)) << "one ring burns at a time";
 
     std::vector<float> hits;
     float last = enemy->GetHealthData()->m_health;
-    for (int frame = 1; frame <= 12; ++frame)
+    for (int frame = 1; frame <= 14; ++frame)
     {
-        Frames({m_player, enemy, far, friendly}, 1, 0.25f);
+        Frames({bearer, enemy, far, friendly}, 1, 0.25f);
         const float health = enemy->GetHealthData()->m_health;
         if (health < last)
         {
@@ -142,7 +147,7 @@ TEST_F(EffectKindsTest, AFireRingBurnsHostilePersonsNearbyFromOneAndAHalfSeconds
     EXPECT_FALSE(Effects().HasEffect(far, EffectType_Flame));
     EXPECT_FALSE(Effects().HasEffect(friendly, EffectType_Flame));
     EXPECT_EQ(friendly->GetHealthData()->m_maxHealth, friendly->GetHealthData()->m_health);
-    EXPECT_FALSE(Effects().HasEffect(m_player, EffectType_FireRing));
+    EXPECT_FALSE(Effects().HasEffect(bearer, EffectType_FireRing)) << "ended at 3.2 s";
     EXPECT_FALSE(m_world.GetScene().HasLight("FireRingLight"));
 }
 
