@@ -114,6 +114,22 @@ bool InCurrentScene(const Person* person)
 {
     return SceneSystem::Get()->IsCurrentScene(person->GetScene());
 }
+
+// The entity whose materials the effect overrides; null when there is
+// nothing to do (not in the current scene, no override materials).
+Ogre::Entity* OverriddenEntity(Person* person, const Effect* effect)
+{
+    if (!person || !effect)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (!InCurrentScene(person) || effect->m_materialOverride.empty())
+        return nullptr;
+    Ogre::Entity* entity = person->GetEntity();
+    GAME_ASSERT(entity);
+    return entity;
+}
 }
 
 EffectSystem::EffectSystem() = default;
@@ -503,19 +519,9 @@ void EffectSystem::ResetStimShader(Person* person)
 
 void EffectSystem::ApplyMaterialOverride(Person* person, const Effect* effect)
 {
-    if (!person || !effect)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    if (!InCurrentScene(person) || effect->m_materialOverride.empty())
-        return;
-    Ogre::Entity* entity = person->GetEntity();
+    Ogre::Entity* entity = OverriddenEntity(person, effect);
     if (!entity)
-    {
-        GAME_ASSERT_FAIL();
         return;
-    }
     const std::vector<std::string>& materials = effect->m_materialOverride;
     if (materials.size() == 1)
         entity->setMaterialName(materials[0]);
@@ -536,19 +542,9 @@ void EffectSystem::ApplyMaterialOverride(Person* person, const Effect* effect)
 
 void EffectSystem::RestoreMaterial(Person* person, const Effect* effect)
 {
-    if (!person || !effect)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    if (!InCurrentScene(person) || effect->m_materialOverride.empty())
-        return;
-    Ogre::Entity* entity = person->GetEntity();
+    Ogre::Entity* entity = OverriddenEntity(person, effect);
     if (!entity)
-    {
-        GAME_ASSERT_FAIL();
         return;
-    }
     // The person's own materials: the mesh's, then what its template sets.
     const Ogre::MeshPtr& mesh = entity->getMesh();
     for (size_t i = 0; i < entity->getNumSubEntities() && i < mesh->getNumSubMeshes(); ++i)
