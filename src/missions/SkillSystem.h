@@ -19,4 +19,9 @@ public:
     // on; skill points come with the career system, until then none.
     bool HasSkillPoint(const Person* person) const { return false; }
     bool HasLearnableSkill(const Person* person) const { return false; }
+    // How much longer the stim-injection skill makes the person's stims
+    // last, and how much more the healing skill heals; 1 without the skill
+    // (skills come with the career system).
+    float GetStimSlowInjectionMultiplier(const Person* person) const { return 1.0f; }
+    float GetHealingMultiplier(const Person* person) const { return 1.0f; }
 };

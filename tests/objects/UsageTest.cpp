@@ -331,7 +331,7 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
         EXPECT_TRUE(c.effect());
         UsageSystem::Get()->RemoveUsage(m_user, c.type, 0);
     }
-    EXPECT_EQ(1, NewAsserts()) << "the rune used before its time";
+    EXPECT_EQ(2, NewAsserts()) << "the rune used before its time, and unleashing with no stored effect";
     ownShip.RemovePassenger(m_user);
     m_user->SetParent(nullptr);
     TakeFromScene(system, m_user);

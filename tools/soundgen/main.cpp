@@ -313,6 +313,7 @@ Audio ForName(const std::string& name, const std::string& scratch)
 const std::vector<std::string>& CombatSoundNames();
 const std::vector<std::string>& ColonySoundNames();
 const std::vector<std::string>& StationSoundNames();
+const std::vector<std::string>& EffectSoundNames();
 
 int main(int argc, char** argv)
 {
@@ -364,6 +365,8 @@ int main(int argc, char** argv)
     for (const std::string& name : ColonySoundNames())
         emitNamed(name);
     for (const std::string& name : StationSoundNames())
+        emitNamed(name);
+    for (const std::string& name : EffectSoundNames())
         emitNamed(name);
     // The sounds the ship components name: engine hums, landings, jumps and
     // shield hits.

@@ -31,6 +31,10 @@ namespace landscapeimages
 {
 bool WriteAll(const fs::path& out);  // LandscapeImages.cpp
 }
+namespace effectimages
+{
+bool WriteAll(const fs::path& out);  // EffectImages.cpp
+}
 using texgen::Canvas;
 using texgen::Colour;
 
@@ -300,7 +304,7 @@ int main(int argc, char** argv)
     fs::create_directories(out / "gorilla");
     fs::create_directories(out / "textures");
     if (!DrawImagesets(source / "cegui", out / "cegui") || !WriteSceneTextures(out / "textures") ||
-        !landscapeimages::WriteAll(out))
+        !landscapeimages::WriteAll(out) || !effectimages::WriteAll(out))
         return 1;
 
     FT_Library library = nullptr;

@@ -1,0 +1,173 @@
+// What the kinds of effects do to their persons: speed, armour, focus under
+// berserk, burning, the fire ring, ghosts and the last stand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "combat/HealthData.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "items/Effect.h"
+#include "items/EffectData.h"
+#include "items/EffectSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "physics/PhysicsFactory.h"
+#include "physics/PhysicsSystem.h"
+#include "screens/UITextMessage.h"
+#include "strategy/Faction.h"
+#include "support/PersonHudWorld.h"
+
+namespace
+{
+const char* const kTemplates = R"(<effects>
+    <effect><ID>quick</ID><type>Speed</type><modifier>0.5</modifier><duration>10</duration></effect>
+    <effect><ID>focus</ID><type>Focus</type><modifier>0.25</modifier><duration>10</duration></effect>
+    <effect><ID>rage</ID><type>Berserk</type><duration>10</duration></effect>
+    <effect><ID>Flame</ID><type>Flame</type><modifier>4</modifier><duration>5</duration></effect>
+    <effect><ID>ring</ID><type>FireRing</type><duration>3.2</duration></effect>
+    <effect><ID>ghost</ID><type>Ghost</type><duration>10</duration></effect>
+    <effect><ID>stand</ID><type>LastStand</type><duration>10</duration></effect>
+</effects>)";
+
+class EffectKindsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Effects().LoadXML(ParseXml(kTemplates));
+        m_player = m_world.AddPlayer();
+    }
+
+    static EffectSystem& Effects() { return *EffectSystem::Get(); }
+    static float Now() { return TimeSystem::Get()->GetGameTime(); }
+    bool Apply(const std::string& name, Mobile* target, MID from = 0, int faction = 0)
+    {
+        return Effects().ApplyEffect(target, name, from, faction);
+    }
+    // Frames of dt of the persons' effect updates.
+    static void Frames(const std::vector<Person*>& persons, int frames, float dt)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            TimeSystem::Get()->AddGameTime(dt);
+            for (Person* person : persons)
+                Effects().UpdateMobileEffects(person);
+        }
+    }
+
+    PersonHudWorld m_world{Scene::KindNone};
+    Person* m_player = nullptr;
+};
+}
+
+TEST_F(EffectKindsTest, SpeedMakesWalkingAndRunningFasterUntilItEnds)
+{
+    ASSERT_TRUE(Apply("quick", m_player));
+    const ActionData& actions = *m_player->GetActionData();
+    EXPECT_FLOAT_EQ(1.5f, m_player->GetMovementData()->walk_speed_mult);
+    EXPECT_FLOAT_EQ(1.5f, actions.GetActionSpeed(ActionType_Walk, false));
+    EXPECT_FLOAT_EQ(1.5f, actions.GetActionSpeed(ActionType_Run, false));
+    EXPECT_FLOAT_EQ(1.0f, actions.GetActionSpeed(ActionType_Jump, false));
+    Frames({m_player}, 2, 5.0f);
+    EXPECT_FALSE(Effects().HasEffect(m_player, EffectType_Speed));
+    EXPECT_FLOAT_EQ(1.0f, m_player->GetMovementData()->walk_speed_mult);
+    EXPECT_FLOAT_EQ(1.0f, actions.GetActionSpeed(ActionType_Walk, false));
+    EXPECT_FLOAT_EQ(1.0f, actions.GetActionSpeed(ActionType_Run, false));
+}
+
+TEST_F(EffectKindsTest, FocusIsRefusedUnderBerserkAndBerserkEndsFocus)
+{
+    const ActionData& actions = *m_player->GetActionData();
+    ASSERT_TRUE(Apply("focus", m_player));
+    for (int type : {ActionType_FastRepeatingWeapon, ActionType_NonRepeatingWeapon, ActionType_SlowChargedWeapon,
+                     ActionType_FastAttack, ActionType_SlowAttack, ActionType_SpecialAttack1})
+        EXPECT_FLOAT_EQ(1.25f, actions.GetActionSpeed(type, false)) << ActionTypeName[type];
+    ASSERT_TRUE(Apply("rage", m_player));
+    Frames({m_player}, 1, 0.1f);
+    EXPECT_FALSE(Effects().HasEffect(m_player, EffectType_Focus)) << "ended in the next update";
+    EXPECT_FLOAT_EQ(1.0f, actions.GetActionSpeed(ActionType_FastAttack, false));
+
+    EXPECT_FALSE(Apply("focus", m_player));
+    EXPECT_FALSE(Effects().HasEffect(m_player, EffectType_Focus));
+    EXPECT_EQ(TextDirectory::Get()->LookupText("CANT_FOCUS_AND_BERSERK_AT_SAME_TIME"),
+              m_world.GetScreen<UITextMessage>()->GetText());
+}
+
+TEST_F(EffectKindsTest, FlameBurnsItsModifierForEverySecondPassed)
+{
+    // Not the player: the damage rules raise the player's hits.
+    Person* burner = m_world.Add(Faction_Ostravine, Ogre::Vector3(-4, 0, 0));
+    Person* victim = m_world.Add(Faction_Zid, Ogre::Vector3(4, 0, 0));
+    HealthData& health = *victim->GetHealthData();
+    const float start = health.m_health;
+    ASSERT_TRUE(Apply("Flame", victim, burner->GetMID(), Faction_Ostravine));
+    Frames({victim}, 1, 0.9f);
+    EXPECT_FLOAT_EQ(start, health.m_health) << "under a second: nothing yet";
+    Frames({victim}, 1, 0.3f);
+    EXPECT_NEAR(start - 4.8f, health.m_health, 1e-3f);
+    Frames({victim}, 1, 1.2f);
+    EXPECT_NEAR(start - 9.6f, health.m_health, 1e-3f);
+    EXPECT_EQ(burner->GetMID(), health.GetLastDamager());
+}
+
+TEST_F(EffectKindsTest, AFireRingBurnsHostilePersonsNearbyFromOneAndAHalfSecondsEveryHalfSecond)
+{
+    // The ring burns on a person who is not the player: the damage rules
+    // raise the player's hits.
+    Person* bearer = m_world.Add(Faction_Ostravine, Ogre::Vector3(20, 0, 0));
+    Person* enemy = m_world.Add(Faction_Zid, Ogre::Vector3(23, 0, 0));
+    Person* far = m_world.Add(Faction_Zid, Ogre::Vector3(32, 0, 0));
+    Person* friendly = m_world.Add(Faction_Ostravine, Ogre::Vector3(20, 0, 3));
+    m_world.Run(0.1f);
+    const float start = Now();
+    ASSERT_TRUE(Apply("ring", bearer, bearer->GetMID(), Faction_Ostravine));
+    EXPECT_TRUE(m_world.GetScene().HasLight("FireRingLight"));
+    EXPECT_FALSE(Apply("ring", friendly)) << "one ring burns at a time";
+
+    std::vector<float> hits;
+    float last = enemy->GetHealthData()->m_health;
+    for (int frame = 1; frame <= 14; ++frame)
+    {
+        Frames({bearer, enemy, far, friendly}, 1, 0.25f);
+        const float health = enemy->GetHealthData()->m_health;
+        if (health < last)
+        {
+            hits.push_back(Now() - start);
+            EXPECT_NEAR(10.0f, last - health, 1e-3f) << "10 a pulse (the flame restarts every pulse)";
+            EXPECT_TRUE(Effects().HasEffect(enemy, EffectType_Flame));
+        }
+        last = health;
+    }
+    ASSERT_EQ(4u, hits.size());
+    for (size_t i = 0; i < hits.size(); ++i)
+        EXPECT_NEAR(1.5f + 0.5f * i, hits[i], 1e-3f);
+    EXPECT_FALSE(Effects().HasEffect(far, EffectType_Flame));
+    EXPECT_FALSE(Effects().HasEffect(friendly, EffectType_Flame));
+    EXPECT_EQ(friendly->GetHealthData()->m_maxHealth, friendly->GetHealthData()->m_health);
+    EXPECT_FALSE(Effects().HasEffect(bearer, EffectType_FireRing)) << "ended at 3.2 s";
+    EXPECT_FALSE(m_world.GetScene().HasLight("FireRingLight"));
+}
+
+TEST_F(EffectKindsTest, AGhostMovesThePersonsShapesToTheGhostGroupAndBack)
+{
+    PhysicsSystem& physics = *PhysicsSystem::Get();
+    ASSERT_EQ(uint32_t(CollisionGroup_CollidablePerson), physics.GetMobileCollisionGroup(m_player));
+    ASSERT_TRUE(Apply("ghost", m_player));
+    for (physics::Shape* shape : m_player->GetActor()->Shapes())
+        EXPECT_EQ(uint32_t(CollisionGroup_CollidableGhost), shape->Group());
+    Effects().RestartEffectTimers(m_player);
+    Frames({m_player}, 1, 0.1f);
+    for (physics::Shape* shape : m_player->GetActor()->Shapes())
+        EXPECT_EQ(uint32_t(CollisionGroup_CollidablePerson), shape->Group());
+}
+
+TEST_F(EffectKindsTest, ALastStandKeepsThePlayerAliveUntilItEnds)
+{
+    ASSERT_TRUE(Apply("stand", m_player));
+    EXPECT_TRUE(m_player->GetHealthData()->m_neverDie);
+    Frames({m_player}, 1, 10.0f);
+    EXPECT_FALSE(m_player->GetHealthData()->m_neverDie);
+}
