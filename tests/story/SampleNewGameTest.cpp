@@ -51,14 +51,16 @@ TEST_F(SampleNewGame, EveryCharacterStartsInItsPlace)
         const char* ship;
         const char* place;
         bool flying;
+        const char* shipPlace;
     };
-    const Case cases[] = {{"Emberwake", "Velmora", true},
-                          {"Lantern Moth", "Velmora Station", false},
-                          {"Quiet Thorn", "Ashkar", true}};
-    // The fourth starts on Velmora Prime, whose terrain an engine without a
-    // window cannot make.
+    // The surface character's ship waits in the planet's star system: a
+    // ship in no place would be lost at the first save.
+    const Case cases[] = {{"Emberwake", "Velmora", true, "Velmora"},
+                          {"Lantern Moth", "Velmora Station", false, "Velmora Station"},
+                          {"Quiet Thorn", "Ashkar", true, "Ashkar"},
+                          {"Drift Lattice", "Velmora Prime", false, "Velmora"}};
     ASSERT_EQ(IntroSystem::Get()->GetCharacterOptionCount(), 4);
-    for (int option = 0; option < 3; ++option)
+    for (int option = 0; option < 4; ++option)
     {
         SCOPED_TRACE(cases[option].ship);
         const size_t logBefore = world.LogText().size();
@@ -71,6 +73,8 @@ TEST_F(SampleNewGame, EveryCharacterStartsInItsPlace)
         EXPECT_EQ(player->GetScene()->GetName(), cases[option].place);
         EXPECT_EQ(SceneSystem::Get()->GetCurrentScene(), player->GetScene());
         EXPECT_EQ(InputSystem::Get()->GetControlledMID(), cases[option].flying ? ship->GetMID() : player->GetMID());
+        ASSERT_NE(ship->GetScene(), nullptr);
+        EXPECT_EQ(ship->GetScene()->GetName(), cases[option].shipPlace);
         const std::string log = world.LogText().substr(logBefore);
         for (const char* source : {"src/story/IntroSystem.cpp", "src/travel/DockSystem.cpp"})
             EXPECT_EQ(log.find(std::string("GAME_ASSERT]: ") + source), std::string::npos) << source;
