@@ -38,9 +38,12 @@ wait_for_log "SceneSystem::ActivateScene:  Velmora Prime" 60 || stop "the surfac
 # 2-12 %, above the far hills once the camera has settled behind him) and of
 # the ground below the middle, until the sky is blue and the ground lit.
 seen=""
+SKY_DARK=0 SKY_BLUE=0 GROUND_KINDS=0 GROUND_DARK=0 GROUND_BLUE=0
 for _ in $(seq 1 120); do
   import -window root "$WORK/surface.png" 2>/dev/null
   read -r _ SKY_DARK _ SKY_BLUE <<<"$($PIXELS tiles "$WORK/surface.png" 0.2 0.02 0.8 0.12 4)"
+  # No ground to read before the sky has faded in.
+  awk -v sb="$SKY_BLUE" -v sd="$SKY_DARK" 'BEGIN { exit !(sb >= 50 && sd >= 100) }' || { sleep 0.5; continue; }
   read -r GROUND_KINDS GROUND_DARK _ GROUND_BLUE <<<"$($PIXELS tiles "$WORK/surface.png" 0.2 0.62 0.8 0.85 4)"
   if awk -v sb="$SKY_BLUE" -v sd="$SKY_DARK" -v gb="$GROUND_BLUE" -v gd="$GROUND_DARK" \
       'BEGIN { exit !(sb >= 50 && sd >= 100 && gb <= 25 && gd >= 15) }'; then
@@ -78,8 +81,9 @@ awk -v a="$stood" -v b="$site" 'BEGIN { split(a, p); split(b, g)
   stop "the player stands at $stood, not on the ground of the site ($site)"
 grep -q "Fall thru terrain" "$LOG" && stop "the player fell through the ground"
 
-# W held for two seconds walks him a few steps forward, along the way he
-# faces (the direction his rotation turns the model's forward, -Z, to).
+# W held for two seconds walks him forward, along the way he faces (the
+# direction his rotation turns the model's forward, -Z, to). On a loaded
+# machine the game draws few frames in those seconds: a metre measured 1.08.
 facing="$($RECORD person "$SAVES/landed.xml" rotation)"
 focus_game
 xdotool keydown w
@@ -90,7 +94,7 @@ walked="$($RECORD person "$SAVES/walked.xml" position)"
 awk -v a="$stood" -v b="$walked" -v q="$facing" 'BEGIN { split(a, p); split(b, r); split(q, o)
   fx = -2 * (o[2] * o[4] + o[1] * o[3]); fz = -(1 - 2 * (o[2] * o[2] + o[3] * o[3]))
   dx = r[1] - p[1]; dz = r[3] - p[3]; d = sqrt(dx * dx + dz * dz)
-  exit !(d > 1 && (dx * fx + dz * fz) / (d * sqrt(fx * fx + fz * fz)) > 0.9) }' ||
+  exit !(d > 0.5 && (dx * fx + dz * fz) / (d * sqrt(fx * fx + fz * fz)) > 0.9) }' ||
   stop "W did not walk the player forward ($stood, then $walked, facing $facing)"
 echo "stood at $stood, walked to $walked"
 
