@@ -20,6 +20,7 @@
 #include "objects/ShipComponent.h"
 #include "objects/ShipFactory.h"
 #include "physics/PersonMovementData.h"
+#include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/CommandSystem.h"
@@ -174,6 +175,35 @@ void ScaleHealthValue(float& value, float factor)
     }
     value = scaled;
 }
+
+void StandOnGround(Person* person)
+{
+    // A surface start names a place on the map, not a height: once the
+    // landscape is active and its terrain made, the person stands on the
+    // ground there. One inside a vehicle stays where the vehicle puts him.
+    Scene* scene = person->GetOwnScene();
+    if (!scene || !scene->IsLandscape())
+        return;
+    Landscape* landscape = scene->AsLandscape();
+    // A landscape without terrain has said so when it was activated.
+    if (!landscape->GetTerrainGroup())
+        return;
+    Ogre::Vector3 position = person->GetPosition();
+    float ground = 0.0f;
+    if (!landscape->InqTerrainHeight(position.x, position.z, ground))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("The start position " + Ogre::StringConverter::toString(position) + " is not over the ground of " +
+                   scene->GetName(),
+               2);
+        return;
+    }
+    position.y = ground + person->GetHeight();
+    if (PhysicsSystem* physics = PhysicsSystem::Get())
+        physics->SetMobilePosition(position, person);
+    else
+        person->SetPosition(position);
+}
 }
 
 bool IntroSystem::CreatePlayerAndShip(int optionIndex, int face)
@@ -205,6 +235,7 @@ bool IntroSystem::CreatePlayerAndShip(int optionIndex, int face)
     PlacePlayer(*option, person, ship);
     EnterStartLocation(*option, person);
     SceneSystem::Get()->ProcessSceneRequests();
+    StandOnGround(person);
     LogMsg("CreatePlayerAndShip: " + person->GetName() + ", " + ship->GetName(), 2);
     SetCreatingPlayer(false);
     return true;
@@ -303,7 +334,17 @@ void IntroSystem::PlacePlayer(const CharacterOption& option, Person* person, Shi
     camera->Watch(person->GetMID());
     input->SetControlledMobile(person, true);
     if (kind != Scene::KindStation)
+    {
+        // A ship in no place would not be saved, and the first save would
+        // lose it: on a surface start it waits in the planet's star system,
+        // where a stellar start puts it.
+        Scene* scene = person->GetOwnScene();
+        Stellar* stellar = scene && scene->IsLandscape() ? scene->AsLandscape()->GetPlanetStellar() : nullptr;
+        GAME_ASSERT(stellar);
+        if (stellar)
+            scenes->EnterScene(ship, stellar, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
         return;
+    }
     // The ship waits in the hangar, at the first berth kept for the player.
     Station* station = universe->GetStation(sceneName, false);
     const DockSpot* spot = station ? DockSystem::Get()->FindFreeDockSpot(station, MobileType_Ship, true) : nullptr;
@@ -336,6 +377,7 @@ void IntroSystem::EnterStartLocation(const CharacterOption& option, Person* pers
     if (!sequence.empty())
         CameraSystem::Get()->SetPendingSequence(sequence);
 }
+
 
 void IntroSystem::SetUpColonies(int faction)
 {

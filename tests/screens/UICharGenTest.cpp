@@ -1,8 +1,9 @@
 // Character creation over the sample intro data (four options: Dade Ruvizuz,
-// Ostravine, Zid and a locked Zozar Ovizo): options and faces wrap around, a
-// locked option cannot start, the Zid ask first, and Start fades to black and
-// starts the new game.
+// Ostravine, Zid and Zozar Ovizo) with a locked fifth of the test's own:
+// options and faces wrap around, a locked option cannot start, the Zid ask
+// first, and Start fades to black and starts the new game.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <CEGUI/CEGUI.h>
 
@@ -42,13 +43,47 @@ std::string Text(const std::string& id)
     return TextDirectory::Get()->LookupText(id);
 }
 
+// Shown but not playable: a fifth character after the game's own four.
+const char* const kLockedOption = R"(
+    <character_option>
+        <name>CHAR_NAME_ZOZAR_OVIZO</name><ship_name>Sealed Gate</ship_name>
+        <person_template>zozar ovizo pilot</person_template>
+        <camera_position>0 1.6 3.2</camera_position><camera_target>0 1.1 0</camera_target>
+        <ambient_light>1 1 1 1</ambient_light><faction>Zozar Ovizo</faction><cred>0</cred>
+        <armor_ranking>4</armor_ranking><damage_ranking>1</damage_ranking>
+        <speed_ranking>1</speed_ranking><special_ranking>4</special_ranking>
+        <armor_ranking_tooltip>CHAR_GEN_ARMOR_TOOLTIP</armor_ranking_tooltip>
+        <damage_ranking_tooltip>CHAR_GEN_DAMAGE_TOOLTIP</damage_ranking_tooltip>
+        <speed_ranking_tooltip>CHAR_GEN_SPEED_TOOLTIP</speed_ranking_tooltip>
+        <special_ranking_tooltip>CHAR_GEN_SPECIAL_TOOLTIP</special_ranking_tooltip>
+        <start_scene>Velmora</start_scene><start_scenetype>stellar</start_scenetype>
+        <locked>true</locked>
+    </character_option>
+)";
+
+// Reads the game's intro data with the locked character added, from a game
+// tree of its own.
+void ReadIntroWithALockedCharacter()
+{
+    std::string text = ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/intro.xml");
+    text.insert(text.rfind("</intro>"), kLockedOption);
+    TempDir tree;
+    tree.Write("media/spreadsheet/intro.xml", text);
+    tree.Write("bin/game/.keep", "");
+    char old[4096];
+    const std::string oldCwd = getcwd(old, sizeof(old)) ? old : ".";
+    ASSERT_EQ(chdir((tree.Path() + "/bin/game").c_str()), 0);
+    IntroSystem::Get()->Init();
+    ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+}
+
 // The menu's start page with character creation opened from it.
 class CharGenWorld
 {
 public:
     CharGenWorld()
     {
-        IntroSystem::Get()->Init();
+        ReadIntroWithALockedCharacter();
         m_world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
         m_world.UI().GetScreen<UIMainMenu>()->ShowMenuPage(UIMainMenu::Page_Start);
         Click("MainMenu/Button2");
@@ -68,12 +103,12 @@ TEST(UICharGen, OptionsWrapAroundAndAChangeGoesBackToTheFirstFace)
 {
     CharGenWorld w;
     ASSERT_TRUE(w.Screen()->IsActive());
-    ASSERT_EQ(IntroSystem::Get()->GetCharacterOptionCount(), 4);
+    ASSERT_EQ(IntroSystem::Get()->GetCharacterOptionCount(), 5);
     EXPECT_EQ(Shown("CharGen/Title"), Text("Dade Ruvizuz"));
     Click("CharGen/Character/Previous");
-    EXPECT_EQ(w.Screen()->GetOptionIndex(), 3) << "from the first to the last";
+    EXPECT_EQ(w.Screen()->GetOptionIndex(), 4) << "from the first to the last";
     EXPECT_EQ(Shown("CharGen/Title"), Text("Zozar Ovizo"));
-    EXPECT_NE(Shown("CharGen/CharNumText").find('4'), std::string::npos);
+    EXPECT_NE(Shown("CharGen/CharNumText").find('5'), std::string::npos);
     Click("CharGen/Character/Next");
     EXPECT_EQ(w.Screen()->GetOptionIndex(), 0) << "from the last to the first";
     EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Stats/ArmorMeter")->getProperty("Image").c_str()),
@@ -107,7 +142,10 @@ TEST(UICharGen, FacesWrapAroundWithinTheOptionsPerson)
 TEST(UICharGen, ALockedOptionSaysSoAndDoesNotStart)
 {
     CharGenWorld w;
-    w.GoTo(3);
+    w.GoTo(4);
+    // Its data is shown all the same.
+    EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Stats/SpecialMeter")->getProperty("Image").c_str()),
+              "TaharezLook/GlowyMeterBarRank4");
     Click("CharGen/Start");
     auto* message = w.m_world.UI().GetScreen<UITextMessage>();
     EXPECT_TRUE(message->IsActive());

@@ -177,7 +177,7 @@ TEST_F(NewGame, ThePlayerIsTougherAndQuickerThanTheTemplate)
     EXPECT_FLOAT_EQ(Player()->GetMovementData()->walk_speed, walk);
 }
 
-TEST_F(NewGame, ALandscapeStartControlsThePersonAndLeavesTheShipInNoScene)
+TEST_F(NewGame, ALandscapeStartControlsThePersonAndTheShipWaitsInThePlanetsStarSystem)
 {
     ASSERT_TRUE(Intro()->CreatePlayerAndShip(1, 0));
     Person* player = Player();
@@ -187,8 +187,18 @@ TEST_F(NewGame, ALandscapeStartControlsThePersonAndLeavesTheShipInNoScene)
     EXPECT_EQ(player->GetPosition(), Ogre::Vector3(3, 2, 1));
     EXPECT_EQ(InputSystem::Get()->GetControlledMID(), player->GetMID());
     EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), player->GetMID());
-    EXPECT_EQ(ship->GetOwnScene(), nullptr);
+    // A ship in no place would not be saved: it waits where a stellar start
+    // puts it, and a save keeps it.
+    const Landscape* prime = UniverseSystem::Get()->GetLandscape("Prime", false);
+    ASSERT_NE(prime->GetPlanetStellar(), nullptr);
+    EXPECT_EQ(ship->GetOwnScene(), prime->GetPlanetStellar());
+    EXPECT_EQ(ship->GetPosition(), Ogre::Vector3::ZERO);
     EXPECT_EQ(ship->GetParent(), nullptr);
+    const MID shipMID = ship->GetMID();
+    ASSERT_EQ(LoadSaveSystem::Get()->SaveGame("on the surface"), 0);
+    Load("on the surface");
+    ASSERT_NE(PlayerShip(), nullptr);
+    EXPECT_EQ(PlayerShip()->GetMID(), shipMID);
 }
 
 TEST_F(NewGame, AStationStartPutsTheShipAtTheFirstFreeBerthKeptForThePlayer)
@@ -243,7 +253,7 @@ TEST_F(NewGame, ADeveloperStartReplacesTheOptionsPlaceBeforeTheGameIsInitialised
     ASSERT_TRUE(Intro()->CreatePlayerAndShip(0, 0));
     EXPECT_EQ(Player()->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Moon", false));
     EXPECT_EQ(Player()->GetPosition(), Ogre::Vector3(7, 8, 9));
-    EXPECT_EQ(PlayerShip()->GetOwnScene(), nullptr);
+    EXPECT_EQ(PlayerShip()->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Moon", false)->GetPlanetStellar());
 }
 
 TEST_F(NewGame, AnOptionNamingAMissingTemplateMakesNoPlayerAndTheGameGoesOn)

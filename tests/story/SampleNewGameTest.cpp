@@ -51,12 +51,13 @@ TEST_F(SampleNewGame, EveryCharacterStartsInItsPlace)
         const char* ship;
         const char* place;
         bool flying;
+        const char* shipPlace;
     };
-    const Case cases[] = {{"Emberwake", "Velmora", true},
-                          {"Lantern Moth", "Velmora Station", false},
-                          {"Quiet Thorn", "Ashkar", true}};
-    // The fourth starts on Velmora Prime, whose terrain an engine without a
-    // window cannot make.
+    const Case cases[] = {{"Emberwake", "Velmora", true, "Velmora"},
+                          {"Lantern Moth", "Velmora Station", false, "Velmora Station"},
+                          {"Quiet Thorn", "Ashkar", true, "Ashkar"}};
+    // The fourth starts on Velmora Prime, whose sky and terrain an engine
+    // without a window cannot make: test_surface_start plays it.
     ASSERT_EQ(IntroSystem::Get()->GetCharacterOptionCount(), 4);
     for (int option = 0; option < 3; ++option)
     {
@@ -71,6 +72,8 @@ TEST_F(SampleNewGame, EveryCharacterStartsInItsPlace)
         EXPECT_EQ(player->GetScene()->GetName(), cases[option].place);
         EXPECT_EQ(SceneSystem::Get()->GetCurrentScene(), player->GetScene());
         EXPECT_EQ(InputSystem::Get()->GetControlledMID(), cases[option].flying ? ship->GetMID() : player->GetMID());
+        ASSERT_NE(ship->GetScene(), nullptr);
+        EXPECT_EQ(ship->GetScene()->GetName(), cases[option].shipPlace);
         const std::string log = world.LogText().substr(logBefore);
         for (const char* source : {"src/story/IntroSystem.cpp", "src/travel/DockSystem.cpp"})
             EXPECT_EQ(log.find(std::string("GAME_ASSERT]: ") + source), std::string::npos) << source;

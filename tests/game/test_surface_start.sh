@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# A new game with the surface character, driven as a player drives it: the
+# slides are skipped, New Game clicked, the character screen's arrow steps to
+# the fourth character and Start is clicked. The player then stands on
+# Velmora Prime's ground at his start place: the screen shows the planet's
+# blue sky above lit ground with the HUD over it, the save has him on the
+# surface at the height of the ground there (intro.xml gives him none), his
+# ship waiting in the planet's star system, and W held for two seconds walks
+# him forward.
+set -uo pipefail
+source "$(dirname "$0")/game_env.sh"
+game_setup "$1"
+start_display || exit 1
+RECORD="python3 $TESTS_DIR/player_record.py"
+PIXELS="python3 $TESTS_DIR/screen_pixels.py"
+
+stop() {
+  kill "$GAME_PID" 2>/dev/null
+  fail "$@"
+}
+
+start_game
+skip_slides || stop "the slides"
+click_until_log "UIMainMenu::ShowMenuPage 3" "$MENU_X" "$(menu_slot_y 2)" || stop "no character creation"
+# Once the screen has slid in, its arrow steps to the fourth character.
+sleep 1.5
+for _ in 1 2 3; do
+  click_menu 0.86 0.59
+  sleep 0.5
+done
+click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89 || stop "Start did not start the game"
+wait_for_log "CreatePlayerAndShip: " 60 || stop "no player"
+grep -q "CreatePlayerAndShip: .*, Drift Lattice" "$LOG" ||
+  stop "not the surface character: $(grep -o 'CreatePlayerAndShip: .*' "$LOG")"
+wait_for_log "SceneSystem::ActivateScene:  Velmora Prime" 60 || stop "the surface was not entered"
+
+# The place fades in: the median colours of 4 x 4 tiles of the sky (the top
+# 2-12 %, above the far hills once the camera has settled behind him) and of
+# the ground below the middle, until the sky is blue and the ground lit.
+seen=""
+SKY_DARK=0 SKY_BLUE=0 GROUND_KINDS=0 GROUND_DARK=0 GROUND_BLUE=0
+for _ in $(seq 1 120); do
+  import -window root "$WORK/surface.png" 2>/dev/null
+  read -r _ SKY_DARK _ SKY_BLUE <<<"$($PIXELS tiles "$WORK/surface.png" 0.2 0.02 0.8 0.12 4)"
+  # No ground to read before the sky has faded in.
+  awk -v sb="$SKY_BLUE" -v sd="$SKY_DARK" 'BEGIN { exit !(sb >= 50 && sd >= 100) }' || { sleep 0.5; continue; }
+  read -r GROUND_KINDS GROUND_DARK _ GROUND_BLUE <<<"$($PIXELS tiles "$WORK/surface.png" 0.2 0.62 0.8 0.85 4)"
+  if awk -v sb="$SKY_BLUE" -v sd="$SKY_DARK" -v gb="$GROUND_BLUE" -v gd="$GROUND_DARK" \
+      'BEGIN { exit !(sb >= 50 && sd >= 100 && gb <= 25 && gd >= 15) }'; then
+    seen=1
+    break
+  fi
+  sleep 0.5
+done
+echo "sky: darkest $SKY_DARK, blue above red by $SKY_BLUE; ground: $GROUND_KINDS colours, darkest $GROUND_DARK, blue above red by $GROUND_BLUE"
+[ -n "$seen" ] || stop "no blue sky above lit ground on the screen"
+[ "$GROUND_KINDS" -ge 3 ] || stop "the ground is one flat colour ($GROUND_KINDS colours)"
+# The HUD on foot: the radar's dark blue disc and the green dots of the
+# player's health.
+radar="$($PIXELS count "$WORK/surface.png" 30 50 80 80 100 130)"
+dots="$($PIXELS count "$WORK/surface.png" 40 200 80 120 255 150)"
+echo "HUD: $radar pixels of the radar, $dots of the health dots"
+[ "$radar" -gt 1000 ] && [ "$dots" -gt 150 ] || stop "no HUD ($radar pixels of the radar, $dots of the health dots)"
+
+sleep 2
+save_game landed || stop "the save on the surface"
+person_mid="$(grep -o '<player_mid>[0-9]*' "$SAVES/landed.xml" | cut -d'>' -f2)"
+ship_mid="$(grep -o '<player_ship_mid>[0-9]*' "$SAVES/landed.xml" | cut -d'>' -f2)"
+[ "$($RECORD place "$SAVES/landed.xml" "$person_mid")" = "landscape Velmora Prime" ] ||
+  stop "the player is not on Velmora Prime"
+# The ship was made and saved: it waits in the planet's star system.
+ship_place="$($RECORD place "$SAVES/landed.xml" "$ship_mid")"
+[ "$ship_place" = "stellar Velmora" ] || stop "the ship $ship_mid is in '$ship_place', not in Velmora"
+# He stands by the colony site, whose ground lies within a few units of the
+# height the landscape gives its centre: not 60 units under it, where the
+# start position's own height would put him, nor falling from high above.
+stood="$($RECORD person "$SAVES/landed.xml" position)"
+site="$(grep -o '<colony_center>[^<]*' "$WORK/media/landscape/velmora_prime.xml" | cut -d'>' -f2)"
+awk -v a="$stood" -v b="$site" 'BEGIN { split(a, p); split(b, g)
+  exit !(p[2] >= g[2] - 3 && p[2] <= g[2] + 3) }' ||
+  stop "the player stands at $stood, not on the ground of the site ($site)"
+grep -q "Fall thru terrain" "$LOG" && stop "the player fell through the ground"
+
+# W held for two seconds walks him forward, along the way he faces (the
+# direction his rotation turns the model's forward, -Z, to). On a loaded
+# machine the game draws few frames in those seconds: a metre measured 1.08.
+facing="$($RECORD person "$SAVES/landed.xml" rotation)"
+focus_game
+xdotool keydown w
+sleep 2
+xdotool keyup w
+save_game walked || stop "the save after walking"
+walked="$($RECORD person "$SAVES/walked.xml" position)"
+awk -v a="$stood" -v b="$walked" -v q="$facing" 'BEGIN { split(a, p); split(b, r); split(q, o)
+  fx = -2 * (o[2] * o[4] + o[1] * o[3]); fz = -(1 - 2 * (o[2] * o[2] + o[3] * o[3]))
+  dx = r[1] - p[1]; dz = r[3] - p[3]; d = sqrt(dx * dx + dz * dz)
+  exit !(d > 0.5 && (dx * fx + dz * fz) / (d * sqrt(fx * fx + fz * fz)) > 0.9) }' ||
+  stop "W did not walk the player forward ($stood, then $walked, facing $facing)"
+echo "stood at $stood, walked to $walked"
+
+close_game "$GAME_PID"
+grep "GAME_ASSERT.*src/story/IntroSystem" "$LOG" && fail "the new game reported an assertion"
+echo "1 passed, 0 failed"
