@@ -285,6 +285,8 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
     PutInScene(system, m_user);
     PutInScene(system, stranger);
     PutInScene(system, &ownShip);
+    // The scan details show what lies in the current scene.
+    PutInScene(m_world.GetScene(), &lever);
     IntroSystem::Get()->SetPlayerMIDs(m_user->GetMID(), 0);
 
     struct Case
@@ -331,12 +333,14 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
         EXPECT_TRUE(c.effect());
         UsageSystem::Get()->RemoveUsage(m_user, c.type, 0);
     }
-    EXPECT_EQ(2, NewAsserts()) << "the rune used before its time, and unleashing with no stored effect";
+    EXPECT_EQ(5, NewAsserts()) << "the rune used before its time, unleashing with no stored effect, and the "
+                                  "scan's picture of the object, which an engine without a window cannot draw (3)";
     ownShip.RemovePassenger(m_user);
     m_user->SetParent(nullptr);
     TakeFromScene(system, m_user);
     TakeFromScene(system, stranger);
     TakeFromScene(system, &ownShip);
+    TakeFromScene(m_world.GetScene(), &lever);
 }
 
 TEST_F(UsageTest, TalkingWhileInAConversationDoesNothing)
