@@ -1,5 +1,7 @@
 #include "support/RenderTestFiles.h"
 
+#include <algorithm>
+
 #include <OgreCamera.h>
 #include <OgreControllerManager.h>
 #include <OgreDefaultHardwareBufferManager.h>
@@ -155,7 +157,10 @@ Shot WindowRoot::Shoot(Ogre::Camera* camera) const
     Ogre::Viewport* viewport = m_window->addViewport(camera);
     viewport->setBackgroundColour(Ogre::ColourValue::Black);
     camera->setAspectRatio(float(viewport->getActualWidth()) / float(viewport->getActualHeight()));
-    m_root->renderOneFrame();
+    const auto now = std::chrono::steady_clock::now();
+    const float sinceLastShot = std::chrono::duration<float>(now - m_lastShot).count();
+    m_lastShot = now;
+    m_root->renderOneFrame(std::min(sinceLastShot, 0.1f));
     Shot shot;
     shot.width = int(m_window->getWidth());
     shot.height = int(m_window->getHeight());

@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures of the render tests: synthetic DDS files and an engine root with
 // no window.
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -81,10 +82,13 @@ public:
     ~WindowRoot();
     Ogre::Root* Get() const { return m_root.get(); }
     // Shows what the camera sees on the whole window, on black, renders a
-    // frame and reads the window.
+    // frame and reads the window. Particles move on by the time since the
+    // last shot, but by no more than a tenth of a second: on a busy machine
+    // the wall clock between two shots says nothing about the scene.
     Shot Shoot(Ogre::Camera* camera) const;
 
 private:
     std::unique_ptr<Ogre::Root> m_root;
     Ogre::RenderWindow* m_window = nullptr;
+    mutable std::chrono::steady_clock::time_point m_lastShot = std::chrono::steady_clock::now();
 };
