@@ -1,7 +1,6 @@
 #include "objects/MountedGunArray.h"
 
 #include "core/GameSystem.h"
-#include "core/GameSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
@@ -130,6 +129,10 @@ void MountedGunArray::RemoveTurrets()
         }
         if (!turret->IsDestroyed())
         {
+            // Taken away, not lost: the turret need not report its end back
+            // here, where the array may be gone by the time it is deleted.
+            if (turret->IsMobileType(MobileType_SpaceTurret))
+                static_cast<SpaceTurret*>(turret)->SetMountedToShip(0);
             if (!turret->IsDeleteQueued())
                 SceneSystem::Get()->QueueDelete(turret, 0.0f);
             mount.SetSpaceTurret(0);

@@ -32,7 +32,10 @@ public:
     void Update(float dt) override;
     void OnExplode() override { RemoveTurrets(); }
     void AddToScene(Scene* scene, Ogre::SceneNode* shipNode) override {}
-    void RemoveFromScene() override {}
+    // The ship leaves the scene on show (for another scene, or for good): its
+    // turrets go with it rather than stay behind without their ship, and are
+    // built again where it next updates.
+    void RemoveFromScene() override { RemoveTurrets(); }
     void OnSceneCleared() override { RemoveTurrets(); }
 
     // A turret of this array was destroyed: its mount waits for the

@@ -112,8 +112,11 @@ int SpaceTurretAutoControl::TestLineOfFire(Ship* mountingShip, Mobile* target) c
     const bool leaveOutShip = m_turret->IgnoresShipPhysicsForLineOfFire() && mountingShip;
     if (leaveOutShip)
         PhysicsSystem::Get()->SetMobileGroupsMask(mountingShip, false);
+    // A battleship's turret has no actor of its own, so nothing of it can
+    // stand in its line of fire.
+    Mobile* leaveOut = m_turret->GetActor() ? m_turret : nullptr;
     const int answer =
-        DetectSystem::Get()->TestLineOfFire(m_turret->GetFirePosition(), target, m_turret->GetFaction(), m_turret);
+        DetectSystem::Get()->TestLineOfFire(m_turret->GetFirePosition(), target, m_turret->GetFaction(), leaveOut);
     if (leaveOutShip)
         PhysicsSystem::Get()->SetMobileGroupsMask(mountingShip, true);
     return answer;

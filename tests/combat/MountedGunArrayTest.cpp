@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -16,6 +17,7 @@
 #include <OgreEntity.h>
 #include <OgreMesh.h>
 #include <OgreHardwareBufferManager.h>
+#include <OgreRoot.h>
 
 #include "objects/MountedGunArray.h"
 #include "objects/SpaceTurret.h"
@@ -359,5 +361,104 @@ TEST_F(GunArrayWorld, AForceRatioWithoutAPilotIsEvenAndQuietButAWrongMountIsRepo
             EXPECT_FLOAT_EQ(turret->GetAutoControl()->GetForceRatio(), 1.0f);
         }
         EXPECT_EQ(world.Asserts() - before, 3 * c.reports);
+    }
+}
+
+// The battleship jumps to another star system and back: its turrets leave
+// the system on show with it (none stays behind without its ship, hung on
+// nothing), and it arms itself again where it next updates, at its new place.
+TEST_F(GunArrayWorld, AShipThatChangesSceneTakesItsTurretsAlongAndIsArmedAgainWhereItUpdates)
+{
+    MountedGunArray* guns = FitThreeMounts(-1.0f);
+    UpdateAt(m_ship, 100.0f);
+    std::vector<MID> left;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(TurretOn(guns, i), nullptr);
+        left.push_back(TurretOn(guns, i)->GetMID());
+    }
+    Stellar* far = world.MakeScene<Stellar>("Far", false);
+    SceneSystem::Get()->EnterScene(m_ship, far, Ogre::Vector3::ZERO);
+    m_scene->ProcessDeleteQueue(kDt, false);
+    for (MID mid : left)
+        EXPECT_EQ(UniverseSystem::Get()->GetMobile(mid), nullptr) << "MID " << mid << " stayed behind";
+    for (const auto& entry : m_scene->GetMobiles())
+        EXPECT_FALSE(entry.second->IsMobileType(MobileType_SpaceTurret)) << entry.second->GetName();
+    for (const MountPoint& mount : guns->GetMountPoints())
+    {
+        EXPECT_EQ(mount.GetSpaceTurret(), 0);
+        EXPECT_FLOAT_EQ(mount.GetTimeDestroyed(), -1.0f) << "taken along, not lost";
+    }
+
+    // Back in the system on show, somewhere else and turned about.
+    const Ogre::Quaternion turned(Ogre::Degree(180.0f), Ogre::Vector3::UNIT_Y);
+    SceneSystem::Get()->EnterScene(m_ship, m_scene, Ogre::Vector3(-400.0f, 20.0f, 0.0f), turned);
+    UpdateAt(m_ship, 101.0f);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE("mount " + std::to_string(i));
+        SpaceTurret* turret = TurretOn(guns, i);
+        ASSERT_NE(turret, nullptr);
+        EXPECT_EQ(turret->GetScene(), m_scene);
+        EXPECT_TRUE(turret->IsEntityInScene());
+        ExpectNear(turret->GetPosition(),
+                   m_ship->GetPosition() + turned * MountedGunArray::LocalPosition(guns->GetMountPoints()[i]));
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+// The star system on show is cleared while an armed battleship stands in it:
+// its scene manager and physics world are freed and the turrets wait in the
+// delete queue. Then the array goes (taken off the ship, or with the ship)
+// and the queue is worked: nothing of the cleared system is reached into
+// again (valgrind on this test shows no invalid access) and no turret reports
+// its end to an array that is gone.
+TEST_F(GunArrayWorld, AfterTheSceneIsClearedTheArrayAndItsTurretsGoWithoutTouchingWhatWasFreed)
+{
+    for (bool withShip : {false, true})
+    {
+        SCOPED_TRACE(withShip ? "the ship deleted" : "the array taken off");
+        Stellar* shown = m_scene;
+        Ship* ship = world.EnterShip("battleship", shown, Ogre::Vector3(0.0f, 0.0f, -1000.0f));
+        MountedGunArray* guns = ship->GetMountedGunArray();
+        UpdateAt(ship, 100.0f);
+        std::vector<MID> turrets;
+        for (size_t i = 0; i < guns->GetMountPoints().size(); ++i)
+        {
+            ASSERT_NE(TurretOn(guns, i), nullptr);
+            ASSERT_NE(TurretOn(guns, i)->GetSceneNode(), nullptr);
+            turrets.push_back(TurretOn(guns, i)->GetMID());
+        }
+        ASSERT_EQ(turrets.size(), 2u);
+
+        shown->Deactivate();
+        SceneSystem::Get()->SetCurrentScene(nullptr);
+        ASSERT_EQ(shown->GetSceneManager(), nullptr);
+        for (MID mid : turrets)
+        {
+            Mobile* turret = UniverseSystem::Get()->GetMobile(mid);
+            ASSERT_NE(turret, nullptr);
+            EXPECT_TRUE(turret->IsDeleteQueued());
+        }
+        if (withShip)
+        {
+            TakeFromScene(*shown, ship);
+            delete ship;
+        }
+        else
+        {
+            ASSERT_TRUE(ship->RemoveComponent(guns));
+            delete guns;
+        }
+        shown->ProcessDeleteQueue(kDt, false);
+        for (MID mid : turrets)
+            EXPECT_EQ(UniverseSystem::Get()->GetMobile(mid), nullptr);
+        EXPECT_EQ(world.Asserts(), 0);
+
+        // The system is shown again.
+        shown->SetSceneManager(Ogre::Root::getSingleton().createSceneManager());
+        shown->SetPhysicsScene(PhysicsFactory::Get()->CreatePhysicsScene(0.0f));
+        shown->SetActive(true);
+        SceneSystem::Get()->SetCurrentScene(shown);
     }
 }

@@ -7,6 +7,8 @@
 
 #include <OgreParticleEmitter.h>
 
+#include <string>
+
 #include "combat/CombatSystem.h"
 #include "objects/EMP.h"
 #include "objects/ShieldGen.h"
@@ -59,17 +61,32 @@ TEST_F(ShipDefenceEffects, AShieldBurstRisesFromTheHullAndStopsItsResetTimeLessA
     {
         bool watched;
         const char* templateName;
-    } cases[] = {{true, "ShieldGen"}, {false, "ShieldGenNonPlayer"}};
+        float resetTime;  // 0: the game's generator (3 s)
+        float burst;
+    } cases[] = {{true, "ShieldGen", 0.0f, 2.65f}, {false, "ShieldGenNonPlayer", 0.0f, 2.65f},
+                 {false, "ShieldGenNonPlayer", 2.0f, 1.65f}};
     float now = 100.0f;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.templateName);
+        SCOPED_TRACE(std::string(c.templateName) + " " + std::to_string(c.burst));
         Ship* ship = Enter(Faction_Ostravine, Ogre::Vector3(now * 10.0f, 0.0f, 0.0f));
         if (c.watched)
             world.MakePlayers(ship);
+        if (c.resetTime > 0.0f)
+        {
+            ShieldGen* fitted = ship->GetShieldGen();
+            ASSERT_TRUE(ship->RemoveComponent(fitted));
+            delete fitted;
+            auto* quicker = new ShieldGen();
+            quicker->LoadXML(ParseElement(
+                "<shield_gen><name>Quick Generator</name><description>QUICK</description>"
+                "<item_type>ship component</item_type><cost>1</cost><health_restore>50</health_restore>"
+                "<reset_time>" + std::to_string(c.resetTime) + "</reset_time><charges>2</charges>"
+                "<max_charges>2</max_charges></shield_gen>"));
+            ASSERT_TRUE(ship->AddComponent(quicker));
+        }
         ShieldGen* generator = ship->GetShieldGen();
-        const float burst = generator->GetResetTime() - 0.35f;
-        ASSERT_GT(burst, 0.1f);
+        const float burst = c.burst;
         UpdateAt(now);
         CombatSystem::Get()->ActivateShieldGen(generator);
         particles::ParticleEffect* effect =

@@ -4,7 +4,7 @@
 # armed battleship (MID 1006) off its bow. Once the star system is shown the
 # battleship's gun array has built its three turrets (the log tells of each
 # entering Velmora), and a save made then links every mount point of the
-# battleship to a turret.
+# battleship to a turret. Nothing on the way reports an assertion.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -32,4 +32,6 @@ for _ in $(seq 1 10); do
 done
 [ "$linked" = "3" ] || { kill "$GAME_PID"; fail "the battleship's saved mounts link $linked turrets, not 3"; }
 close_game "$GAME_PID"
+# Turrets standing, firing and taken down with the game report nothing.
+grep "\[GAME_ASSERT\]" "$LOG" && fail "the game reported an assertion"
 echo "PASS: three turrets stand on the armed battleship and its save links them"

@@ -48,6 +48,12 @@ const char* const kTemplates = R"(<spaceturrets>
       <degrees_inaccuracy>0</degrees_inaccuracy></weapon_stats>
     <fire_offset>0 0 0</fire_offset><fire_axis>0 0 -1</fire_axis><deg_max_fire_angle>45</deg_max_fire_angle>
     <m_bIsBattleShipTurret>true</m_bIsBattleShipTurret><no_fire_sound>true</no_fire_sound></spaceturret>
+  <spaceturret><template>station gun</template><name>Station Gun</name><mesh>SpaceTurret.mesh</mesh>
+    <turn_rate>30</turn_rate><muzzle_flash_material></muzzle_flash_material>
+    <weapon_stats><fire_type>Bullet</fire_type><damage>20</damage><damage_type>Energy</damage_type>
+      <bullet_desc>bolt</bullet_desc><speed>500</speed><range>3000</range><fire_delay>0.1</fire_delay>
+      <degrees_inaccuracy>0</degrees_inaccuracy></weapon_stats>
+    <fire_offset>0 0 0</fire_offset><no_fire_sound>true</no_fire_sound></spaceturret>
 </spaceturrets>)";
 
 class SpaceTurretWorld : public ::testing::Test
@@ -181,6 +187,34 @@ TEST_F(SpaceTurretWorld, ABurstWindowAllowsFourShotsOrEightOnceResearched)
             EXPECT_EQ(shot->m_mountedShipMID, m_battleship->GetMID());
             EXPECT_FLOAT_EQ(shot->m_damageMultiplier, researched ? 1.5f : 1.0f);
         }
+        BulletSystem::Get()->DestroyAllBullets();
+        Remove(ship);
+        Remove(turret);
+    }
+}
+
+// A battleship's turret has no actor of its own, a station's has one; both
+// find their line of fire to a hostile ship clear and open fire, and neither
+// reports anything on the way (its own body is never in its way).
+TEST_F(SpaceTurretWorld, TurretsWithAndWithoutTheirOwnActorFireAtAHostileWithoutAReport)
+{
+    const struct
+    {
+        const char* turret;
+        bool ownActor;
+    } cases[] = {{"gun", false}, {"station gun", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.turret);
+        SpaceTurret* turret = Turret(c.turret);
+        EXPECT_EQ(turret->GetActor() != nullptr, c.ownActor);
+        Ship* ship = Hostile(Ogre::Vector3(0.0f, 0.0f, -1200.0f));
+        PhysicsSystem::Get()->Tick(kDt);
+        const int before = world.Asserts();
+        Run(turret, 1.0f);
+        EXPECT_EQ(turret->GetAutoControl()->GetTarget(), ship->GetMID());
+        EXPECT_FALSE(ShotsOf(turret).empty());
+        EXPECT_EQ(world.Asserts(), before);
         BulletSystem::Get()->DestroyAllBullets();
         Remove(ship);
         Remove(turret);
