@@ -460,11 +460,11 @@ void World::Impl::DestroyActorNow(Actor* actor)
     touching.erase(std::remove_if(touching.begin(), touching.end(),
                                   [id](const TouchRecord& r) { return r.key.first == id || r.key.second == id; }),
                    touching.end());
-    for (auto it = triggerPairs.begin(); it != triggerPairs.end();)
-    {
-        const bool involved = &it->second.first->GetActor() == actor || &it->second.second->GetActor() == actor;
-        it = involved ? triggerPairs.erase(it) : std::next(it);
-    }
+    triggerPairs.erase(std::remove_if(triggerPairs.begin(), triggerPairs.end(),
+                                      [actor](const TriggerRecord& r) {
+                                          return &r.trigger->GetActor() == actor || &r.other->GetActor() == actor;
+                                      }),
+                       triggerPairs.end());
     for (auto it = joints.begin(); it != joints.end();)
     {
         Joint& j = **it;
@@ -1190,7 +1190,7 @@ void World::Impl::CollectAndDeliver(float dt)
         std::vector<Shape*> found;
     };
 
-    std::map<std::pair<uint64_t, uint64_t>, std::pair<Shape*, Shape*>> currentTriggers;
+    stepTriggers.clear();
     for (Shape* trigger : triggerShapes)
     {
         Actor& owner = *trigger->m_actor;
@@ -1217,9 +1217,15 @@ void World::Impl::CollectAndDeliver(float dt)
             TriggerHits hits(self, *trigger);
             world->contactPairTest(object, other, hits);
             for (Shape* s : hits.found)
-                currentTriggers[std::make_pair(trigger->Id(), s->Id())] = std::make_pair(trigger, s);
+                stepTriggers.push_back({PairKey(trigger->Id(), s->Id()), trigger, s});
         }
     }
+    // By key, each pair once (a shape met through two candidates counts once).
+    std::sort(stepTriggers.begin(), stepTriggers.end(),
+              [](const TriggerRecord& a, const TriggerRecord& b) { return a.key < b.key; });
+    stepTriggers.erase(std::unique(stepTriggers.begin(), stepTriggers.end(),
+                                   [](const TriggerRecord& a, const TriggerRecord& b) { return a.key == b.key; }),
+                       stepTriggers.end());
 
     struct TriggerEventRecord
     {
@@ -1228,24 +1234,30 @@ void World::Impl::CollectAndDeliver(float dt)
         uint32_t event;
     };
     std::vector<TriggerEventRecord> triggerEvents;
-    for (const auto& entry : currentTriggers)
+    // Both lists are sorted by key: one walk through each finds which pairs
+    // are new and which have left.
+    auto inside = triggerPairs.begin();
+    for (const TriggerRecord& entry : stepTriggers)
     {
-        Shape* trigger = entry.second.first;
-        const bool isNew = triggerPairs.find(entry.first) == triggerPairs.end();
-        if (isNew && (trigger->m_flags & ShapeFlag::TriggerOnEnter))
-            triggerEvents.push_back({trigger, entry.second.second, TriggerEvent::Enter});
-        else if (!isNew && (trigger->m_flags & ShapeFlag::TriggerOnStay))
-            triggerEvents.push_back({trigger, entry.second.second, TriggerEvent::Stay});
+        while (inside != triggerPairs.end() && inside->key < entry.key)
+            ++inside;
+        const bool isNew = inside == triggerPairs.end() || inside->key != entry.key;
+        if (isNew && (entry.trigger->m_flags & ShapeFlag::TriggerOnEnter))
+            triggerEvents.push_back({entry.trigger, entry.other, TriggerEvent::Enter});
+        else if (!isNew && (entry.trigger->m_flags & ShapeFlag::TriggerOnStay))
+            triggerEvents.push_back({entry.trigger, entry.other, TriggerEvent::Stay});
     }
-    for (const auto& entry : triggerPairs)
+    auto still = stepTriggers.begin();
+    for (const TriggerRecord& entry : triggerPairs)
     {
-        if (currentTriggers.count(entry.first))
+        while (still != stepTriggers.end() && still->key < entry.key)
+            ++still;
+        if (still != stepTriggers.end() && still->key == entry.key)
             continue;
-        Shape* trigger = entry.second.first;
-        if (trigger->m_flags & ShapeFlag::TriggerOnLeave)
-            triggerEvents.push_back({trigger, entry.second.second, TriggerEvent::Leave});
+        if (entry.trigger->m_flags & ShapeFlag::TriggerOnLeave)
+            triggerEvents.push_back({entry.trigger, entry.other, TriggerEvent::Leave});
     }
-    triggerPairs.swap(currentTriggers);
+    triggerPairs.swap(stepTriggers);
 
     // Delivery: releases asked for from here wait until it is over.
     BeginCallbacks();

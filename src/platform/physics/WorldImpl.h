@@ -5,7 +5,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -211,8 +210,15 @@ struct World::Impl
     std::vector<ContactPair> stepPairs;  // the first stepPairCount are this step's
     size_t stepPairCount = 0;
     std::vector<TouchRecord> stepTouching;
-    std::map<std::pair<uint64_t, uint64_t>, std::pair<Shape*, Shape*>>
-        triggerPairs;  // trigger shape id, other shape id
+    // A trigger shape and a shape inside it, keyed by their ids.
+    struct TriggerRecord
+    {
+        PairKey key;  // trigger shape id, other shape id
+        Shape* trigger = nullptr;
+        Shape* other = nullptr;
+    };
+    std::vector<TriggerRecord> triggerPairs;  // inside after the last step, by key
+    std::vector<TriggerRecord> stepTriggers;  // storage of this step's, kept from step to step
 
     std::function<void(const std::string&)> errorHandler;
 

@@ -161,6 +161,56 @@ TEST(PhysicsReports, TriggerFollowsItsMovedActorAndReportsStay)
     EXPECT_TRUE(rec.triggers.empty());
 }
 
+TEST(PhysicsReports, TriggerReportsComeInShapeOrderWithLeavesLast)
+{
+    World world(ZeroGravity());
+    Recorder rec;
+    world.SetTriggerReport(&rec);
+    ShapeDesc zoneShape = BoxShape(Vec3(2, 2, 2), 13);
+    zoneShape.flags = ShapeFlag::TriggerOnEnter | ShapeFlag::TriggerOnStay | ShapeFlag::TriggerOnLeave;
+    // The balls are made before the zones and out of place order, so that
+    // neither the order they were made in nor where they are sorts them.
+    Actor* b0 = AddActor(world, ActorType::Dynamic, Vec3(10, 0, 0), SphereShape(0.5f, 1));
+    Actor* b1 = AddActor(world, ActorType::Dynamic, Vec3(1, 0, 0), SphereShape(0.5f, 1));
+    Actor* b2 = AddActor(world, ActorType::Dynamic, Vec3(-1, 0, 0), SphereShape(0.5f, 1));
+    Actor* zoneA = AddActor(world, ActorType::Static, Vec3(0, 0, 0), zoneShape);
+    Actor* zoneB = AddActor(world, ActorType::Static, Vec3(10, 0, 0), zoneShape);
+    Shape* a = zoneA->Shapes()[0];
+    Shape* b = zoneB->Shapes()[0];
+    struct Expected
+    {
+        Shape* trigger;
+        Actor* other;
+        uint32_t event;
+    };
+    const auto check = [&rec](const std::vector<Expected>& expected) {
+        ASSERT_EQ(rec.triggers.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ(rec.triggers[i].trigger, expected[i].trigger) << i;
+            EXPECT_EQ(&rec.triggers[i].other->GetActor(), expected[i].other) << i;
+            EXPECT_EQ(rec.triggers[i].event, expected[i].event) << i;
+        }
+        rec.triggers.clear();
+    };
+
+    world.Step(1.0f / 60.0f);
+    check({{a, b1, TriggerEvent::Enter}, {a, b2, TriggerEvent::Enter}, {b, b0, TriggerEvent::Enter}});
+
+    // One ball leaves A, another moves from B into A: the pairs inside come
+    // first in order (new or staying), then every pair that left.
+    b1->SetPosition(Vec3(50, 0, 0));
+    b0->SetPosition(Vec3(1, 1, 0));
+    world.Step(1.0f / 60.0f);
+    check({{a, b0, TriggerEvent::Enter},
+           {a, b2, TriggerEvent::Stay},
+           {a, b1, TriggerEvent::Leave},
+           {b, b0, TriggerEvent::Leave}});
+
+    world.Step(1.0f / 60.0f);
+    check({{a, b0, TriggerEvent::Stay}, {a, b2, TriggerEvent::Stay}});
+}
+
 TEST(PhysicsReports, ReleaseDuringDeliveryIsDeferred)
 {
     World world;
