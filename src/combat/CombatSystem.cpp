@@ -3,6 +3,7 @@
 #include "strategy/FactionSystem.h"
 #include "objects/Person.h"
 #include "items/EquipmentData.h"
+#include "items/Gun.h"
 #include "core/Mobile.h"
 
 #include "combat/Bullet.h"
@@ -143,8 +144,10 @@ bool CombatSystem::HasAmmoInSelectedWeapon(const Mobile* mobile) const
     if (!mobile->IsMobileType(MobileType_Person))
         return true;
     const EquipmentData& equipment = *static_cast<const Person*>(mobile)->GetEquipmentData();
-    const EquipmentData::HeldItem* weapon = equipment.GetItem(equipment.GetSelectedWeaponSlot());
-    return !weapon || weapon->ammo != 0;
+    const Item* weapon = equipment.GetItem(equipment.GetSelectedWeaponSlot());
+    if (!weapon || weapon->GetItemType() != ItemType_Equipment || weapon->GetEquipmentType() != EquipmentType_Gun)
+        return true;
+    return static_cast<const Gun*>(weapon)->GetWeaponStats().HasAmmo();
 }
 
 bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const

@@ -40,6 +40,7 @@ public:
     void StartShield(Person* person) {}
     void StopShield(Person* person) {}
     void CreateHeldBomb(Person* person) {}
+    void FadeOutHeldBomb(Person* person) {}
     void CreateEarthCracks(Person* person) {}
     void FireLine(Person* person) {}
     void ShootRayStart(Person* person) {}

@@ -13,8 +13,10 @@
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
+#include "items/Armor.h"
 #include "items/EffectData.h"
 #include "items/EffectSystem.h"
+#include "items/EquipmentData.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/ActionSystem.h"
@@ -349,7 +351,14 @@ void DamageSystem::UpdateMaxHealth(Mobile* mobile)
     HealthData& health = *mobile->GetHealthData();
     const Faction* faction = FactionSystem::Get()->GetFaction(mobile->GetFaction(), false);
     const float factionBonus = faction ? faction->GetHealthBonus() : 0.0f;
-    const int maxHealth = static_cast<int>((factionBonus + 1.0f) * health.m_baseHealth);
+    // Worn body armour adds its share.
+    float armorBonus = 0.0f;
+    if (mobile->IsMobileType(MobileType_Person))
+        if (const EquipmentData* equipment = static_cast<const Person*>(mobile)->GetEquipmentData())
+            if (const Item* worn = equipment->GetItem(EquipmentSlot_Body);
+                worn && worn->GetItemType() == ItemType_Equipment && worn->GetEquipmentType() == EquipmentType_BodyArmor)
+                armorBonus = static_cast<const Armor*>(worn)->GetBaseHealthMultiplier();
+    const int maxHealth = static_cast<int>((factionBonus + 1.0f + armorBonus) * health.m_baseHealth);
     health.SetMaxHealth(static_cast<float>(maxHealth));
 }
 

@@ -1,38 +1,26 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/MobileData.h"
+#include "items/Item.h"
 
-// Where a person carries an item; the value is the index in
-// EquipmentSlotName: 1-3 the weapon slots, 4 the body, 5-12 the stim belt,
-// 13-24 the inventory.
-enum EquipmentSlot
-{
-    EquipmentSlot_None = 0,
-    EquipmentSlot_Weapon1 = 1,
-    EquipmentSlot_Weapon3 = 3,
-    EquipmentSlot_Belt1 = 5,
-    EquipmentSlot_Count = 25,
-};
+class Kit;
 
-extern const char* const EquipmentSlotName[];
-
-// The items a person carries, one per slot, and which weapon and stim-belt
-// slots are selected. Until items exist as objects, an item is its template
-// name with its stack count and, for a gun, its ammunition.
+// The items a person carries, one per slot, which weapon and stim-belt slots
+// are selected, and the kit whose construction the person is performing.
+// The part owns its items.
 class EquipmentData : public MobileData
 {
 public:
-    struct HeldItem
-    {
-        std::string name;
-        int numStacked = 1;
-        int ammo = 0;
-    };
+    using ItemMap = std::map<int, std::unique_ptr<Item>>;
 
     explicit EquipmentData(Mobile* owner);
+    // A new person's equipment: fresh copies of the templates of the items
+    // the template person holds, with their stack counts; no kit.
     EquipmentData(const EquipmentData& tmpl, Mobile* owner);
+    ~EquipmentData() override;
 
     // Adds the listed items to what the part holds.
     void LoadXML(const XmlElement& element) override;
@@ -44,16 +32,34 @@ public:
     void OnSceneCleared() override {}
 
     // The item in the slot; null when the slot is empty.
-    const HeldItem* GetItem(int slot) const;
-    // Puts the item in the slot; a taken slot is reported and overwritten.
-    void AddItemToSlot(int slot, const HeldItem& item);
-    const std::map<int, HeldItem>& GetItems() const { return m_items; }
+    Item* GetItem(int slot) const;
+    const Item* FindItemInSlot(int slot) const { return GetItem(slot); }
+    // Puts the item in the slot and takes it over. A taken slot is reported;
+    // the item that held it is deleted.
+    void AddItemToSlot(int slot, std::unique_ptr<Item> item);
+    // Takes the slot's item out and hands it to the caller; null when empty.
+    std::unique_ptr<Item> RemoveSlot(int slot);
+    // The slot holding exactly that item; 0 when the part does not hold it.
+    int GetSlotOfItem(const Item* item) const;
+    // In ascending slot order.
+    const ItemMap& GetItems() const { return m_items; }
     void RemoveAllItems() { m_items.clear(); }
+
     int GetSelectedWeaponSlot() const { return m_selectedWeaponSlot; }
+    // Weapon slots 1-3 only.
     void SetSelectedWeaponSlot(int slot);
+    int GetSelectedBeltSlot() const { return m_selectedBeltSlot; }
+    // Belt slots 5-12 only.
+    void SetSelectedBeltSlot(int slot);
+
+    // Stores the kit template of the item's name (null when there is none).
+    void SetConstructionKit(const Item* kit);
+    const Kit* GetConstructionKit() const { return m_constructionKit; }
+    void ClearConstructionKit() { m_constructionKit = nullptr; }
 
 private:
-    std::map<int, HeldItem> m_items;
+    ItemMap m_items;
     int m_selectedWeaponSlot = EquipmentSlot_Weapon1;
     int m_selectedBeltSlot = EquipmentSlot_Belt1;
+    const Kit* m_constructionKit = nullptr;
 };

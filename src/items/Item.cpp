@@ -32,5 +32,25 @@ XmlElement Item::SaveXML(const std::string& name)
 
 bool Item::CanGoInSlot(int slot) const
 {
-    return slot >= 13 && slot <= 24;
+    return IsInventorySlot(slot);
+}
+
+void Item::AddToStack(int count)
+{
+    if (count <= 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_numStacked += count;
+}
+
+void Item::RemoveOneFromStack()
+{
+    if (m_numStacked <= 1)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    --m_numStacked;
 }

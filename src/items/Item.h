@@ -20,6 +20,47 @@ enum ItemType
     ItemType_Miscellaneous = 9,
 };
 
+// The sub-kinds of equipment.
+enum EquipmentType
+{
+    EquipmentType_None = 0,
+    EquipmentType_BodyArmor = 1,
+    EquipmentType_Gun = 2,
+    EquipmentType_Weapon = 3,
+};
+
+// Where a person carries an item; the value is the index in
+// EquipmentSlotName: 1-3 the weapon slots, 4 the body, 5-12 the stim belt,
+// 13-24 the inventory.
+enum EquipmentSlot
+{
+    EquipmentSlot_None = 0,
+    EquipmentSlot_Weapon1 = 1,
+    EquipmentSlot_Weapon2 = 2,
+    EquipmentSlot_Weapon3 = 3,
+    EquipmentSlot_Body = 4,
+    EquipmentSlot_Belt1 = 5,
+    EquipmentSlot_Belt8 = 12,
+    EquipmentSlot_Inventory1 = 13,
+    EquipmentSlot_Inventory12 = 24,
+    EquipmentSlot_Count = 25,
+};
+
+extern const char* const EquipmentSlotName[];
+
+inline bool IsWeaponSlot(int slot)
+{
+    return slot >= EquipmentSlot_Weapon1 && slot <= EquipmentSlot_Weapon3;
+}
+inline bool IsBeltSlot(int slot)
+{
+    return slot >= EquipmentSlot_Belt1 && slot <= EquipmentSlot_Belt8;
+}
+inline bool IsInventorySlot(int slot)
+{
+    return slot >= EquipmentSlot_Inventory1 && slot <= EquipmentSlot_Inventory12;
+}
+
 // Something a character or a ship can hold: a name for shops and screens, a
 // description, an icon and a price. Templates are read from the item and
 // component spreadsheets; every held item is a copy of one.
@@ -41,6 +82,15 @@ public:
     virtual bool IsEquippable() const { return false; }
     // The slots a free place is looked for in, in that order.
     virtual std::vector<int> GetAllowedSlots() const { return {}; }
+    // The sub-kind of equipment; none for every other item.
+    virtual int GetEquipmentType() const { return EquipmentType_None; }
+
+    // Adds a positive number of units to the stack.
+    void AddToStack(int count);
+    // Takes one unit off a stack of two or more.
+    void RemoveOneFromStack();
+    void SetNumStacked(int count) { m_numStacked = count; }
+    bool IsStackable() const { return m_stackable; }
 
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
@@ -79,4 +129,6 @@ protected:
     std::string m_mergeSoundOverride;
     uint32_t m_associatedMission = 0;
     bool m_canBeDeleted = true;
+    // Not read: the kind decides.
+    bool m_stackable = true;
 };

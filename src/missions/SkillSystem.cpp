@@ -1,6 +1,9 @@
 #include "missions/SkillSystem.h"
 
 #include "core/LogSystem.h"
+#include "items/EquipmentData.h"
+#include "items/Rune.h"
+#include "objects/Person.h"
 
 SkillSystem::SkillSystem() = default;
 
@@ -9,4 +12,16 @@ SkillSystem::~SkillSystem() = default;
 void SkillSystem::Init()
 {
     LogMsg("SkillSystem::Init", 3);
+}
+
+int SkillSystem::GetBeltSlotCount(const Person* person) const
+{
+    int count = 1;
+    const EquipmentData* equipment = person ? person->GetEquipmentData() : nullptr;
+    if (!equipment)
+        return count;
+    for (const auto& entry : equipment->GetItems())
+        if (entry.second->GetItemType() == ItemType_Rune && static_cast<const Rune&>(*entry.second).IsAutoEquipOnPickUp())
+            ++count;
+    return count;
 }

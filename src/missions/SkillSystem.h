@@ -24,4 +24,10 @@ public:
     // (skills come with the career system).
     float GetStimSlowInjectionMultiplier(const Person* person) const { return 1.0f; }
     float GetHealingMultiplier(const Person* person) const { return 1.0f; }
+    // The largest stim stack the person may hold: 3 without the stim
+    // capacity skills (they come with the career system).
+    int GetStimCapacity(const Person* person) const { return 3; }
+    // The usable stim-belt slots: 1, plus one per carried rune that equips
+    // itself (skills that add slots come with the career system).
+    int GetBeltSlotCount(const Person* person) const;
 };

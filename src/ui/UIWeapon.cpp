@@ -81,10 +81,10 @@ void UIWeapon::Refresh()
     const EquipmentData* equipment = person->GetEquipmentData();
     for (int i = 0; i < kSlotCount; ++i)
     {
-        const EquipmentData::HeldItem* item = equipment ? equipment->GetItem(EquipmentSlot_Weapon1 + i) : nullptr;
+        const Item* item = equipment ? equipment->GetItem(EquipmentSlot_Weapon1 + i) : nullptr;
         m_slotFilled[i] = item != nullptr;
         if (m_slotTexts[i])
-            m_slotTexts[i]->setText(item ? ToCEGUIString(TextDirectory::Get()->LookupText(item->name)) : "");
+            m_slotTexts[i]->setText(item ? ToCEGUIString(TextDirectory::Get()->LookupText(item->GetName())) : "");
     }
 }
 

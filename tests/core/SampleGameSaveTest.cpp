@@ -13,6 +13,7 @@
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/UniverseSystem.h"
+#include "items/ItemFactory.h"
 #include "objects/ComponentFactory.h"
 #include "objects/ActionDirectory.h"
 #include "objects/AsteroidFactory.h"
@@ -56,6 +57,7 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     ComponentFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "component.xml", "components"));
     ShipFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "ship.xml", "ships"));
     ActionDirectory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "action.xml", "action_maps"));
+    ItemFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "item.xml", "items"));
     PersonFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "person.xml", "people"));
 
     saves->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);

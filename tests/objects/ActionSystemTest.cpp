@@ -7,6 +7,7 @@
 #include "support/PersonWorld.h"
 #include "items/EffectData.h"
 #include "items/EquipmentData.h"
+#include "support/TestItems.h"
 
 namespace
 {
@@ -38,6 +39,7 @@ protected:
     ActionSystemTest()
     {
         m_world.LoadMaps(kMaps);
+        LoadTestItems();
         m_world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
                               "<action_data><action_map>m</action_map></action_data>"
                               "<person_movement_data><capsule_radius>0.4</capsule_radius>"

@@ -15,6 +15,7 @@
 #include "objects/ActionDirectory.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
+#include "support/TestItems.h"
 
 namespace
 {
@@ -36,6 +37,7 @@ protected:
         ActionDirectory::Get()->LoadXML(ParseElement(
             "<action_maps><action_map><template>m</template><action><type>Walk</type><animation>Walk</animation>"
             "<play_full_anim>false</play_full_anim><loop>true</loop></action></action_map></action_maps>"));
+        LoadTestItems();
         PersonFactory::Get()->LoadXML(ParseElement(
             "<people><person><template>crew</template><name>Crew</name><mesh>Person.mesh</mesh>"
             "<action_data><action_map>m</action_map></action_data>"
@@ -59,7 +61,7 @@ TEST_F(PersonSaveLoadTest, ASavedPersonComesBackWithItsActionsAndOnlyItsSavedPos
     ASSERT_NE(nullptr, Ilsa());
     EXPECT_EQ(0, Ilsa()->GetPossessionData()->GetCredits()) << "the save lists no money";
     ASSERT_EQ(1u, Ilsa()->GetEquipmentData()->GetItems().size()) << "a new game's person starts with its template's";
-    EXPECT_EQ("knife", Ilsa()->GetEquipmentData()->GetItems().begin()->second.name);
+    EXPECT_EQ("knife", Ilsa()->GetEquipmentData()->GetItems().begin()->second->GetName());
 
     ActionData& actions = *Ilsa()->GetActionData();
     actions.RequestAction(ActionType_Walk);
@@ -82,7 +84,7 @@ TEST_F(PersonSaveLoadTest, ASavedPersonComesBackWithItsActionsAndOnlyItsSavedPos
     EXPECT_EQ(15, Ilsa()->GetPossessionData()->GetCredits());
     EXPECT_EQ("m", Ilsa()->GetActionData()->GetActionMapName());
     ASSERT_EQ(1u, Ilsa()->GetEquipmentData()->GetItems().size()) << "the save's own list";
-    EXPECT_EQ("knife", Ilsa()->GetEquipmentData()->GetItems().begin()->second.name);
+    EXPECT_EQ("knife", Ilsa()->GetEquipmentData()->GetItems().begin()->second->GetName());
     EXPECT_EQ(assertsAfterSave, world.Asserts());
 }
 
@@ -133,7 +135,7 @@ TEST_F(PersonSaveLoadTest, ANewGamesFileReplacesTheTemplatesEquipmentAndASaveHol
             ASSERT_NE(nullptr, person);
             std::vector<std::string> items;
             for (const auto& entry : person->GetEquipmentData()->GetItems())
-                items.push_back(entry.second.name);
+                items.push_back(entry.second->GetName());
             EXPECT_EQ(expected.second, items) << person->GetName();
             EXPECT_EQ(0, person->GetPossessionData()->GetCredits()) << "nor the template's money";
         }

@@ -14,6 +14,7 @@
 #include "support/SceneSupport.h"
 #include "objects/Ship.h"
 #include "physics/Trigger.h"
+#include "support/TestItems.h"
 #include "world/StationFactory.h"
 #include "world/Stellar.h"
 #include "objects/UsageData.h"
@@ -54,6 +55,7 @@ protected:
     PersonTest()
     {
         m_world.LoadMaps(kMaps);
+        LoadTestItems();
         m_world.LoadTemplates(kPeople);
     }
     PersonWorld m_world;
@@ -106,6 +108,7 @@ TEST(PersonFactoryTroops, TroopHealthIsScaledByTheDeveloperSetting)
 {
     PersonWorld world;
     OptionSystem::Get()->m_troopHealthMultiplier = 0.5f;
+    LoadTestItems();
     world.LoadTemplates(kPeople);
     const HealthData& health = *PersonFactory::Get()->FindTemplate("trooper")->GetHealthData();
     EXPECT_FLOAT_EQ(12.0f, health.m_baseHealth);
@@ -119,6 +122,7 @@ TEST(PersonFactoryTroops, ATemplateNeverDiesOfTheScaling)
 {
     PersonWorld world;
     OptionSystem::Get()->m_troopHealthMultiplier = 0.0f;
+    LoadTestItems();
     world.LoadTemplates(kPeople);
     const Person* trooper = PersonFactory::Get()->FindTemplate("trooper");
     EXPECT_FALSE(trooper->IsDestroyed());

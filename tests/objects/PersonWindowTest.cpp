@@ -13,6 +13,7 @@
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
 
+#include "items/ItemFactory.h"
 #include "support/ObjectWorld.h"
 #include "items/EquipmentData.h"
 #include "objects/Action.h"
@@ -99,6 +100,7 @@ TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
 
     const std::string spreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
     ActionDirectory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "action.xml", "action_maps"));
+    ItemFactory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "item.xml", "items"));
     PersonFactory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "person.xml", "people"));
 
     Stellar scene;
@@ -126,7 +128,7 @@ TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
     Person* person = PersonFactory::Get()->Instantiate("colonist");
     ASSERT_NE(nullptr, person);
     person->GetEquipmentData()->LoadXML(ParseElement(
-        "<equipment_data><item>rifle</item><slot>weapon 1</slot><num_stacked>1</num_stacked><ammo>50</ammo>"
+        "<equipment_data><item>pulse rifle</item><slot>weapon 1</slot><num_stacked>1</num_stacked><ammo>50</ammo>"
         "</equipment_data>"));
     SceneSystem::Get()->EnterScene(person, &scene, Ogre::Vector3::ZERO);
     ASSERT_NE(nullptr, person->GetEntity());

@@ -10,6 +10,7 @@
 #include "core/OptionSystem.h"
 #include "input/InputSystem.h"
 #include "items/EquipmentData.h"
+#include "items/ItemFactory.h"
 #include "items/PossessionData.h"
 #include "objects/ActionDirectory.h"
 #include "objects/ComponentFactory.h"
@@ -87,6 +88,7 @@ protected:
         ComponentFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "component.xml", "components"));
         ShipFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "ship.xml", "ships"));
         ActionDirectory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "action.xml", "action_maps"));
+        ItemFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "item.xml", "items"));
         PersonFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "person.xml", "people"));
         FactionSystem::Get()->LoadFactions(XML::OpenDocument(kSpreadsheets + "faction.xml", "factions"));
         world.LoadUniverse(kUniverse);

@@ -6,6 +6,7 @@
 
 #include "core/EnumMap.h"
 #include "core/OptionSystem.h"
+#include "items/ItemFactory.h"
 #include "objects/ActionDirectory.h"
 #include "objects/ComponentFactory.h"
 #include "objects/PersonFactory.h"
@@ -202,6 +203,7 @@ TEST(FactionData, EveryFactionsNewShipAndLeaderTemplatesExist)
     ComponentFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "component.xml", "components"));
     ShipFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "ship.xml", "ships"));
     ActionDirectory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "action.xml", "action_maps"));
+    ItemFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "item.xml", "items"));
     PersonFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "person.xml", "people"));
     FactionSystem::Get()->LoadFactions(XML::OpenDocument(kSpreadsheets + "faction.xml", "factions"));
     EXPECT_EQ(world.Asserts(), 0);

@@ -15,6 +15,7 @@
 #include <Terrain/OgreTerrain.h>
 #include <Terrain/OgreTerrainGroup.h>
 
+#include "items/ItemFactory.h"
 #include "support/SceneSupport.h"
 #include "ai/PathData.h"
 #include "core/LogSystem.h"
@@ -99,6 +100,8 @@ public:
     void LoadGameTemplates() const
     {
         const std::string path = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/person.xml";
+        const std::string items = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml";
+        ItemFactory::Get()->LoadXML(XML::OpenDocument(items, "items"));
         PersonFactory::Get()->LoadXML(XML::OpenDocument(path, "people"));
     }
 

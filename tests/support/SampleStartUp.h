@@ -8,6 +8,7 @@
 
 #include "core/UniverseSystem.h"
 #include "core/XML.h"
+#include "items/ItemFactory.h"
 #include "objects/ActionDirectory.h"
 #include "objects/AsteroidFactory.h"
 #include "objects/ComponentFactory.h"
@@ -24,6 +25,7 @@ inline void LoadSampleStartUp(const std::string& sheets)
     ComponentFactory::Get()->LoadXML(XML::OpenDocument(sheets + "component.xml", "components"));
     ShipFactory::Get()->LoadXML(XML::OpenDocument(sheets + "ship.xml", "ships"));
     ActionDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "action.xml", "action_maps"));
+    ItemFactory::Get()->LoadXML(XML::OpenDocument(sheets + "item.xml", "items"));
     PersonFactory::Get()->LoadXML(XML::OpenDocument(sheets + "person.xml", "people"));
     FactionSystem::Get()->Init();
     IntroSystem::Get()->Init();

@@ -14,6 +14,7 @@
 #include "objects/Action.h"
 #include "support/HudWorld.h"
 #include "support/PersonHudWorld.h"
+#include "support/TestItems.h"
 #include "ui/UIChargeUp.h"
 #include "ui/UIWeapon.h"
 
@@ -56,8 +57,11 @@ protected:
         m_person->SetTemplate(false);
         m_person->SetFaction(Faction_Ostravine);
         EquipmentData* equipment = m_person->GetEquipmentData();
-        equipment->AddItemToSlot(1, {"GUN_A"});
-        equipment->AddItemToSlot(3, {"GUN_C"});
+        LoadTestItems("<items><gun><name>GUN_A</name><description>GUN_A</description><item_type>equipment</item_type>"
+                      "<cost>1</cost><weapon_stats/></gun><gun><name>GUN_C</name><description>GUN_C</description>"
+                      "<item_type>equipment</item_type><cost>1</cost><weapon_stats/></gun></items>");
+        equipment->AddItemToSlot(1, ItemFactory::Get()->CreateItem("GUN_A"));
+        equipment->AddItemToSlot(3, ItemFactory::Get()->CreateItem("GUN_C"));
         IntroSystem::Get()->SetPlayerMIDs(m_person->GetMID(), 0);
         CameraSystem::Get()->SetWatchedMID(m_person->GetMID());
         UISystem::Get()->SetScreenActive(UIScreen_Weapon, true, true);
