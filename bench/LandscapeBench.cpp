@@ -1,8 +1,13 @@
 // Planet surface benchmark (in a window, under Xvfb): Velmora Prime's
 // terrain built as the landscape activates it (the 513 x 513 height map, the
 // ground material's programs and the collision), then 1,000,000 terrain
-// height queries at random places. Targets: under 3 s and under 100 ms.
+// height queries at random places, 10,000 random trees placed with their
+// clearance tests and actors, and the vegetation's update per frame while
+// the camera runs across the surface. Targets: under 3 s, under 100 ms,
+// under 1 s and under 1 ms a frame.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include <OgreMaterial.h>
@@ -10,8 +15,12 @@
 #include <Terrain/OgreTerrain.h>
 
 #include "core/MathUtil.h"
+#include "render/CameraSystem.h"
+#include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
 #include "world/Landscape.h"
+#include "world/PagedGeometryDesc.h"
+#include "world/SceneCameraWorld.h"
 
 namespace
 {
@@ -67,8 +76,61 @@ int main()
     }
     const double queries = Seconds(start);
 
+    // The sample's own vegetation (grass, trees, rocks) comes with the
+    // activation; then 10,000 trees laid out by the random placement.
+    landscape->SetActive(true);
+    SceneCameraWorld::OnSceneActivated(landscape);
+    CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic);
+    Ogre::SceneNode* eye = CameraSystem::Get()->GetCameraNode();
+    eye->setPosition(100.0f, 150.0f, 100.0f);
+    start = std::chrono::steady_clock::now();
+    landscape->CreateVegetation();
+    const double vegetation = Seconds(start);
+    PagedGeometryDesc many;
+    many.LoadXML(ParseElement(
+        "<paged_geometry><name>bench</name><page_size>128</page_size><use_random_placement>true"
+        "</use_random_placement><copies>10000</copies><min_dist_separation>1</min_dist_separation>"
+        "<mesh_entry><mesh>LandscapeTree.mesh</mesh><physics_mesh>LandscapeTree.mesh</physics_mesh></mesh_entry>"
+        "<detail_level><page_type>batch</page_type><max_range>200</max_range><transition_length>20"
+        "</transition_length></detail_level><detail_level><page_type>impostor</page_type><max_range>500"
+        "</max_range><transition_length>0</transition_length></detail_level></paged_geometry>"));
+    const size_t actorsBefore = landscape->GetVegetationActors().size();
+    start = std::chrono::steady_clock::now();
+    landscape->CreatePagedGeometryLayer(many);
+    const double placing = Seconds(start);
+    const size_t placed = landscape->GetVegetationActors().size() - actorsBefore;
+
+    // The camera runs corner to corner over the surface, 20 units a frame.
+    std::vector<double> frames;
+    for (float t = 100.0f; t < size - 100.0f; t += 20.0f / std::sqrt(2.0f))
+    {
+        float ground = 0.0f;
+        landscape->InqTerrainHeight(t, t, ground);
+        eye->setPosition(t, ground + 2.0f, t);
+        start = std::chrono::steady_clock::now();
+        landscape->UpdateVegetation(1.0f / 60.0f);
+        frames.push_back(Seconds(start));
+    }
+    double total = 0.0;
+    for (double f : frames)
+        total += f;
+    const double mean = frames.empty() ? 0.0 : total / double(frames.size());
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+    const double worst = sorted.empty() ? 0.0 : sorted.back();
+    landscape->DestroyVegetation();
+    CameraSystem::Get()->DestroyCamera();
+    SceneCameraWorld::OnSceneDeactivated();
+
     std::printf("terrain activation (513 x 513, material, collision): %.3f s (target < 3 s)\n", activation);
     std::printf("%d height queries: %.1f ms (target < 100 ms), %d on the terrain, mean height %.1f\n", kQueries,
                 queries * 1000.0, hits, hits ? sum / hits : 0.0);
-    return activation < 3.0 && queries < 0.1 ? 0 : 2;
+    std::printf("sample vegetation (grass, trees, rocks): %.3f s; with the terrain %.3f s (target < 3 s)\n",
+                vegetation, activation + vegetation);
+    std::printf("10000 random trees with clearance tests: %zu placed in %.3f s (target < 1 s)\n", placed, placing);
+    std::printf("vegetation update over %zu frames across the surface: mean %.3f ms, median %.3f ms, worst %.3f ms "
+                "(target < 1 ms a frame)\n",
+                frames.size(), mean * 1000.0, median * 1000.0, worst * 1000.0);
+    return activation + vegetation < 3.0 && queries < 0.1 && placing < 1.0 && mean < 0.001 ? 0 : 2;
 }

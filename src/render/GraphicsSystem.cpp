@@ -44,6 +44,8 @@
 #include "render/CameraSystem.h"
 #include "render/OTZipArchiveFactory.h"
 #include "render/TextureArchiveFactory.h"
+#include "world/Landscape.h"
+#include "world/SceneSystem.h"
 
 namespace
 {
@@ -276,6 +278,10 @@ bool GraphicsSystem::IsBrightnessDefault() const
 void GraphicsSystem::ApplyLandscapeSettings(int level)
 {
     m_terrainQuality = level;
+    SceneSystem* scenes = SceneSystem::Get();
+    Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+    if (scene && scene->IsLandscape())
+        scene->AsLandscape()->ApplyGraphicsSettings();
 }
 
 int GraphicsSystem::GetTerrainQualityFactor() const

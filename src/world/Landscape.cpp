@@ -19,6 +19,7 @@
 #include "objects/Planet.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
+#include "world/FloatyLightSet.h"
 #include "world/PagedGeometryDesc.h"
 #include "world/SceneFile.h"
 #include "world/SceneSystem.h"
@@ -121,6 +122,8 @@ void Landscape::Fields(Io& io)
     io.Field("grass_sway_speed", m_grassSwaySpeed);
     io.Field("grass_sway_distribution", m_grassSwayDistribution);
     io.Field("grass_use_crossquads", m_grassUseCrossquads);
+    if constexpr (Io::kReading)
+        ReadFloatyLightSets(io.Element());
     std::vector<std::string> cover;
     io.List("decor_mesh_name_cover", cover);
     m_coverMeshes.insert(cover.begin(), cover.end());
@@ -138,6 +141,19 @@ void Landscape::LoadXML(const XmlElement& element)
     Scene::LoadXML(e);
     FieldReader::Load(*this, e);
     CheckFile();
+}
+
+void Landscape::ReadFloatyLightSets(const XmlElement& e)
+{
+    if (e.CountChildren("floaty_light_set") == 0)
+        return;
+    GAME_ASSERT(m_floatyLightSets.empty());
+    m_floatyLightSets.clear();
+    for (const XmlElement& child : e.Children("floaty_light_set"))
+    {
+        m_floatyLightSets.push_back(std::make_unique<FloatyLightSet>());
+        m_floatyLightSets.back()->LoadXML(child);
+    }
 }
 
 void Landscape::CheckFile()
@@ -506,6 +522,8 @@ void Landscape::CreateEnvironment()
     CreateSkySphere();
     CreateMist();
     CreateWaterPlane();
+    for (const auto& set : m_floatyLightSets)
+        set->Activate(this);
     CreateVegetation();
 }
 
@@ -515,6 +533,8 @@ void Landscape::Update(float dt)
     UpdateMistPosition();
     UpdateTerrainDecals();
     UpdateVegetation(dt);
+    for (const auto& set : m_floatyLightSets)
+        set->Update(dt);
     UpdateSkyDomePosition();
     UpdateTerrain();
 }
@@ -524,6 +544,8 @@ void Landscape::ReleaseSceneObjects()
     Scene::ReleaseSceneObjects();
     DestroyVegetation();
     DestroyTerrainDecals();
+    for (const auto& set : m_floatyLightSets)
+        set->Deactivate();
     delete m_terrainGroup;
     m_terrainGroup = nullptr;
     // The actor goes with the scene's physics world; the sky and the mist

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,12 +28,14 @@ class Actor;
 }
 namespace vegetation
 {
+class GrassLoader;
 class PagedGeometry;
 }
 struct PagedGeometryDesc;
 struct PagedGeometryMeshEntry;
 class TreeLoader2DWithPhysics;
 class TreeLoader3DWithPhysics;
+class FloatyLightSet;
 class Mobile;
 class Person;
 class Planet;
@@ -256,8 +259,17 @@ public:
     void DestroyTerrainDecals();
 
     // --- Vegetation ---
-    // Every paged layer of the file, in file order.
+    // The grass, then every paged layer of the file, in file order.
     void CreateVegetation();
+    // The "grass" layer from the grass settings; none at Low terrain quality
+    // or without a grass material.
+    void CreateGrass();
+    // Drops the grass layer, keeping the others in order.
+    void DestroyGrass();
+    vegetation::GrassLoader* GetGrassLoader() const { return m_grassLoader; }
+    // Follows the graphics settings: the terrain's pixel error, and grass
+    // only above Low terrain quality.
+    void ApplyGraphicsSettings();
     void DestroyVegetation();
     void UpdateVegetation(float dt);
     // The camera every layer pages around (each frame the camera system's).
@@ -278,8 +290,15 @@ public:
     // The static actors of the placed trees.
     const std::vector<physics::Actor*>& GetVegetationActors() const { return m_vegetationActors; }
 
+    // --- Floaty lights ---
+    // The sets of the file, owned by the landscape; their Ogre objects live
+    // while the landscape is current.
+    const std::vector<std::unique_ptr<FloatyLightSet>>& GetFloatyLightSets() const { return m_floatyLightSets; }
+
 private:
     void CheckFile();
+    // At least one "floaty_light_set" child replaces the sets.
+    void ReadFloatyLightSets(const XmlElement& element);
     // The static actor of one tree, or null when its mesh entry has no physics.
     physics::Actor* CreateVegetationPhysics(const PagedGeometryMeshEntry& entry, const Ogre::Vector3& position,
                                             const Ogre::Quaternion& rotation);
@@ -392,7 +411,10 @@ private:
     std::vector<PagedGeometryDesc> m_pagedGeometryDescs;
     std::vector<std::pair<vegetation::PagedGeometry*, std::string>> m_pagedGeometries;
     std::vector<physics::Actor*> m_vegetationActors;
+    vegetation::GrassLoader* m_grassLoader = nullptr;
     int m_vegetationEntityCounter = 0;
+
+    std::vector<std::unique_ptr<FloatyLightSet>> m_floatyLightSets;
 
     std::set<std::string> m_coverMeshes;
     float m_damMultDroneUnity = 1.0f;

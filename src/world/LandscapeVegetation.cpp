@@ -9,15 +9,19 @@
 #include <OgreException.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
+#include <Terrain/OgreTerrain.h>
 
 #include "combat/DetectSystem.h"
+#include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/vegetation/DensityMap.h"
+#include "platform/vegetation/GrassLoader.h"
 #include "platform/vegetation/PagedGeometry.h"
 #include "render/CameraSystem.h"
+#include "render/GraphicsSystem.h"
 #include "world/Landscape.h"
 #include "world/PagedGeometryDesc.h"
 #include "world/SceneSystem.h"
@@ -73,8 +77,18 @@ Ogre::MeshPtr LoadMesh(const std::string& name)
 }
 }
 
+namespace
+{
+bool IsTerrainQualityLow()
+{
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    return graphics && graphics->GetTerrainQuality() == GraphicsSystem::TerrainLow;
+}
+}
+
 void Landscape::CreateVegetation()
 {
+    CreateGrass();
     for (const PagedGeometryDesc& desc : m_pagedGeometryDescs)
         CreatePagedGeometryLayer(desc);
     // The loaders switch them on page by page.
@@ -93,6 +107,7 @@ void Landscape::DestroyVegetation()
         delete geometry;
     }
     m_pagedGeometries.clear();
+    m_grassLoader = nullptr;
     if (PhysicsFactory* factory = PhysicsFactory::Get())
         for (physics::Actor*& actor : m_vegetationActors)
             factory->ReleaseActor(actor);
@@ -101,11 +116,98 @@ void Landscape::DestroyVegetation()
 
 void Landscape::UpdateVegetation(float dt)
 {
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    if (diagnostics)
+        diagnostics->StartTimer("(paged geom)");
     // The camera system may have made a new camera since the last frame.
     CameraSystem* cameras = CameraSystem::Get();
     SetPagedGeometryCamera(cameras ? cameras->GetCamera() : nullptr);
     for (auto& [geometry, name] : m_pagedGeometries)
         geometry->Update(dt);
+    if (diagnostics)
+        diagnostics->StopTimer("(paged geom)");
+}
+
+void Landscape::CreateGrass()
+{
+    if (m_grassMaterial.empty() || IsTerrainQualityLow())
+        return;
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    CameraSystem* cameras = CameraSystem::Get();
+    auto* geometry = new vegetation::PagedGeometry(m_sceneManager, cameras ? cameras->GetCamera() : nullptr,
+                                                   m_grassDrawDistance / 3.0f);
+    m_pagedGeometries.emplace_back(geometry, "grass");
+    const float world = GetTerrainWorldSize();
+    geometry->SetBounds(10.0f, 10.0f, world - 10.0f, world - 10.0f);
+    geometry->AddDetailLevel(vegetation::PageKind::Grass, m_grassDrawDistance, 0.0f);
+    m_grassLoader = new vegetation::GrassLoader();
+    geometry->SetPageLoader(m_grassLoader);
+    m_grassLoader->SetHeightFunction(VegetationHeight);
+
+    vegetation::GrassLayer& layer = m_grassLoader->AddLayer(m_grassMaterial);
+    layer.SetMinimumSize(m_grassMinWidth, m_grassMinHeight);
+    layer.SetMaximumSize(m_grassMaxWidth, m_grassMaxHeight);
+    if (m_grassSwaySpeed > 0.0f)
+    {
+        layer.SetAnimationEnabled(true);
+        layer.SetSwayLength(m_grassSwayLength);
+        layer.SetSwaySpeed(m_grassSwaySpeed);
+        layer.SetSwayDistribution(m_grassSwayDistribution);
+    }
+    std::string error;
+    if (!m_grassDensityMap.empty() && !layer.SetDensityMap(m_grassDensityMap, error))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Landscape: cannot load the grass density map " + m_grassDensityMap + ": " + error, 2);
+    }
+    layer.SetDensity(m_grassDensity);
+    layer.SetFadeTechnique(vegetation::FadeTechnique::AlphaGrow);
+    layer.SetRenderTechnique(m_grassUseCrossquads ? vegetation::GrassTechnique::CrossQuads
+                                                  : vegetation::GrassTechnique::Sprite,
+                             false);
+    layer.SetMapBounds(0.0f, 0.0f, world, world);
+    if (!m_grassColourMap.empty() && !layer.SetColourMap(m_grassColourMap, error))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Landscape: cannot load the grass colour map " + m_grassColourMap + ": " + error, 2);
+    }
+}
+
+void Landscape::DestroyGrass()
+{
+    for (auto it = m_pagedGeometries.begin(); it != m_pagedGeometries.end();)
+    {
+        vegetation::PagedGeometry* geometry = it->first;
+        if (m_grassLoader && geometry->GetPageLoader() == m_grassLoader)
+        {
+            geometry->SetPageLoader(nullptr);
+            delete m_grassLoader;
+            m_grassLoader = nullptr;
+            delete geometry;
+            it = m_pagedGeometries.erase(it);
+        }
+        else
+            ++it;
+    }
+    m_grassLoader = nullptr;
+}
+
+void Landscape::ApplyGraphicsSettings()
+{
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    Ogre::TerrainGlobalOptions* options = GetTerrainGlobalOptions();
+    if (graphics && options)
+        options->setMaxPixelError(float(graphics->GetTerrainQualityFactor()));
+    if (m_grassMaterial.empty())
+        return;
+    if (IsTerrainQualityLow())
+        DestroyGrass();
+    else if (!m_grassLoader)
+        CreateGrass();
 }
 
 void Landscape::SetPagedGeometryCamera(Ogre::Camera* camera)

@@ -5,6 +5,8 @@
 // descriptions that cost only their layer.
 #include <gtest/gtest.h>
 
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
 #include <OgreCamera.h>
 #include <OgreMeshManager.h>
 #include <OgreSceneManager.h>
@@ -17,8 +19,10 @@
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/TriangleMesh.h"
+#include "platform/vegetation/GrassLoader.h"
 #include "platform/vegetation/PagedGeometry.h"
 #include "render/CameraSystem.h"
+#include "render/GraphicsSystem.h"
 #include "support/LandscapeTestTerrain.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
@@ -316,4 +320,121 @@ TEST_F(LandscapeVegetationTest, BadDescriptionsCostOnlyTheirOwnLayer)
     EXPECT_EQ(dynamic_cast<TreeLoader3DWithPhysics*>(landscape->GetPagedGeometries()[0].first->GetPageLoader())
                   ->GetTreeCount(),
               1u);
+}
+
+namespace
+{
+const std::string kGrass = "<grass_draw_distance>90</grass_draw_distance><grass_material>BaseWhite</grass_material>"
+                           "<grass_density>0.05</grass_density><grass_min_width>1</grass_min_width>"
+                           "<grass_max_width>2</grass_max_width><grass_min_height>0.5</grass_min_height>"
+                           "<grass_max_height>1.5</grass_max_height><grass_sway_length>0.4</grass_sway_length>"
+                           "<grass_sway_speed>2</grass_sway_speed><grass_sway_distribution>8</grass_sway_distribution>";
+
+std::vector<std::string> LayerNames(const Landscape& landscape)
+{
+    std::vector<std::string> names;
+    for (const auto& [geometry, name] : landscape.GetPagedGeometries())
+        names.push_back(name);
+    return names;
+}
+}
+
+TEST_F(LandscapeVegetationTest, GrassComesFirstFromItsSettingsAndGrowsOnTheGround)
+{
+    Look(64, 64);
+    Grow(kGrass + kRandomLayer);
+    ASSERT_EQ(LayerNames(*landscape), (std::vector<std::string>{"grass", "forest"}));
+    vegetation::PagedGeometry* grass = landscape->GetPagedGeometries()[0].first;
+    EXPECT_FLOAT_EQ(grass->GetPageSize(), 30.0f);
+    EXPECT_FLOAT_EQ(grass->GetLeft(), 10.0f);
+    EXPECT_FLOAT_EQ(grass->GetBottom(), kWorldSize - 10.0f);
+    ASSERT_EQ(grass->GetDetailLevels().size(), 1u);
+    EXPECT_EQ(grass->GetDetailLevels()[0].kind, vegetation::PageKind::Grass);
+    EXPECT_FLOAT_EQ(grass->GetDetailLevels()[0].maxRange, 90.0f);
+    ASSERT_NE(landscape->GetGrassLoader(), nullptr);
+    EXPECT_EQ(grass->GetPageLoader(), landscape->GetGrassLoader());
+    ASSERT_EQ(landscape->GetGrassLoader()->GetLayers().size(), 1u);
+    const vegetation::GrassLayer& layer = *landscape->GetGrassLoader()->GetLayers()[0];
+    EXPECT_EQ(layer.GetMaterialName(), "BaseWhite");
+    EXPECT_FLOAT_EQ(layer.GetMaxWidth(), 2.0f);
+    EXPECT_FLOAT_EQ(layer.GetMinHeight(), 0.5f);
+    EXPECT_TRUE(layer.IsAnimationEnabled());
+    EXPECT_FLOAT_EQ(layer.GetSwayDistribution(), 8.0f);
+    EXPECT_EQ(layer.GetFadeTechnique(), vegetation::FadeTechnique::AlphaGrow);
+    EXPECT_EQ(layer.GetRenderTechnique(), vegetation::GrassTechnique::Sprite);
+
+    // The page under the camera grows blades standing on the ground.
+    landscape->UpdateVegetation(0.016f);
+    const std::string page = grass->PageName(0, 2, 2) + " grass 0";
+    ASSERT_TRUE(world.GetSceneManager()->hasBillboardSet(page));
+    Ogre::BillboardSet* blades = world.GetSceneManager()->getBillboardSet(page);
+    ASSERT_GT(blades->getNumBillboards(), 0);
+    for (int i = 0; i < blades->getNumBillboards(); ++i)
+        EXPECT_NEAR(blades->getBillboard(unsigned(i))->getPosition().y, kGround, 1e-3f);
+}
+
+TEST_F(LandscapeVegetationTest, AtLowTerrainQualityTheGrassGoesAndTheOtherLayersKeepTheirOrder)
+{
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    graphics->ApplyLandscapeSettings(GraphicsSystem::TerrainMedium);
+    Look(64, 64);
+    Grow(kGrass + kRandomLayer +
+         "<paged_geometry><name>rocks</name><page_size>32</page_size><mesh_entry><mesh>VegTrunk.mesh</mesh>"
+         "<placement><position>20 25 20</position><orientation>1 0 0 0</orientation></placement></mesh_entry>"
+         "</paged_geometry>");
+    ASSERT_EQ(LayerNames(*landscape), (std::vector<std::string>{"grass", "forest", "rocks"}));
+    landscape->UpdateVegetation(0.016f);
+    const std::string page = landscape->GetPagedGeometries()[0].first->PageName(0, 2, 2) + " grass 0";
+    ASSERT_TRUE(world.GetSceneManager()->hasBillboardSet(page));
+
+    // The graphics settings reach the current landscape.
+    graphics->ApplyLandscapeSettings(GraphicsSystem::TerrainLow);
+    EXPECT_EQ(LayerNames(*landscape), (std::vector<std::string>{"forest", "rocks"}));
+    EXPECT_EQ(landscape->GetGrassLoader(), nullptr);
+    EXPECT_FALSE(world.GetSceneManager()->hasBillboardSet(page));
+    EXPECT_EQ(Trees2D(0).size(), 20u);
+    graphics->ApplyLandscapeSettings(GraphicsSystem::TerrainLow);
+    EXPECT_EQ(LayerNames(*landscape), (std::vector<std::string>{"forest", "rocks"}));
+
+    // Back above Low the grass comes back, last; once only.
+    graphics->ApplyLandscapeSettings(GraphicsSystem::TerrainHigh);
+    EXPECT_EQ(LayerNames(*landscape), (std::vector<std::string>{"forest", "rocks", "grass"}));
+    graphics->ApplyLandscapeSettings(GraphicsSystem::TerrainMedium);
+    EXPECT_EQ(LayerNames(*landscape), (std::vector<std::string>{"forest", "rocks", "grass"}));
+    EXPECT_NE(landscape->GetGrassLoader(), nullptr);
+}
+
+TEST_F(LandscapeVegetationTest, NoGrassWithoutItsMaterialOrAtLowQualityAndNoSwayWithoutSpeed)
+{
+    struct Case
+    {
+        const char* what;
+        std::string keys;
+        int quality;
+        bool grass;
+    };
+    const Case cases[] = {
+        {"no material", "<grass_density>1</grass_density>", GraphicsSystem::TerrainHigh, false},
+        {"low quality", kGrass, GraphicsSystem::TerrainLow, false},
+        {"still grass", "<grass_material>BaseWhite</grass_material><grass_sway_length>3</grass_sway_length>",
+         GraphicsSystem::TerrainHigh, true},
+    };
+    for (const Case& c : cases)
+    {
+        GraphicsSystem::Get()->ApplyLandscapeSettings(c.quality);
+        Grow(c.keys);
+        EXPECT_EQ(landscape->GetGrassLoader() != nullptr, c.grass) << c.what;
+        EXPECT_EQ(landscape->GetPagedGeometries().size(), c.grass ? 1u : 0u) << c.what;
+        if (c.grass)
+        {
+            EXPECT_FALSE(landscape->GetGrassLoader()->GetLayers()[0]->IsAnimationEnabled()) << c.what;
+        }
+        // Changing the quality makes no grass without its material.
+        GraphicsSystem::Get()->ApplyLandscapeSettings(GraphicsSystem::TerrainMedium);
+        if (std::string(c.what) == "no material")
+        {
+            EXPECT_TRUE(landscape->GetPagedGeometries().empty()) << c.what;
+        }
+        landscape->DestroyVegetation();
+    }
 }

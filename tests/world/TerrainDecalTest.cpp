@@ -8,6 +8,8 @@
 #include <OgreManualObject.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
@@ -261,4 +263,33 @@ TEST_F(TerrainDecalTest, AMissingMaterialLeavesAnEmptyDecalThatGoesQuietly)
     At(200.0f);
     landscape->Update(0.016f);
     landscape->Update(0.016f);
+}
+
+TEST_F(TerrainDecalTest, TheGamesDecalMaterialsTakeTheScrollAndTheFade)
+{
+    // The materials as the game reads them (their pictures are not loaded
+    // here).
+    Ogre::ResourceGroupManager::getSingleton().createResourceGroup("DecalMedia");
+    Ogre::DataStreamPtr script =
+        Ogre::Root::openFileStream(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/LandscapeDecals.material");
+    Ogre::MaterialManager::getSingleton().parseScript(script, "DecalMedia");
+
+    TerrainDecal* scorch = landscape->AddTerrainDecal("Landscape/ScorchDecal", Ogre::Vector3(10.5f, 0, 7.2f), 4, 10);
+    ASSERT_NE(scorch, nullptr);
+    ASSERT_TRUE(scorch->GetMaterial());
+    Ogre::TextureUnitState* unit = Pass(scorch)->getTextureUnitState(0);
+    EXPECT_EQ(unit->getTextureName(), "decal_scorch.png");
+    // Outside its picture the decal shows nothing.
+    EXPECT_EQ(unit->getTextureAddressingMode().u, Ogre::TextureUnitState::TAM_BORDER);
+    EXPECT_NEAR(unit->getTextureUScroll(), 0.05f, 1e-4f);
+    At(112.5f);
+    landscape->Update(0.016f);
+    EXPECT_NEAR(Pass(scorch)->getDiffuse().a, 0.5f, 1e-4f);
+
+    auto aim = std::make_unique<TerrainDecal>(Ogre::Vector3(30, 0, 30), "BombAimCircle", 1.0f, -1.0f, true);
+    ASSERT_TRUE(aim->GetMaterial());
+    EXPECT_EQ(Pass(aim.get())->getTextureUnitState(0)->getTextureName(), "decal_bomb_aim.png");
+    aim.reset();
+    landscape->DestroyTerrainDecals();
+    Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("DecalMedia");
 }

@@ -112,6 +112,70 @@ bool WriteTreeDensity(const fs::path& folder)
     return density.WritePNG((folder / "velmora_prime_trees.png").string());
 }
 
+float Noise(int x, int y, unsigned seed);
+
+// Where Velmora Prime's grass grows: the dry ground above the water, thick
+// on the low slopes and thinning up the hills.
+bool WriteGrassDensity(const fs::path& folder)
+{
+    constexpr int kDensitySize = 128;
+    texgen::Canvas density(kDensitySize, kDensitySize);
+    for (int y = 0; y < kDensitySize; ++y)
+        for (int x = 0; x < kDensitySize; ++x)
+        {
+            const float h = Height((x + 0.5f) / kDensitySize, (y + 0.5f) / kDensitySize);
+            const float value = Smooth(0.17f, 0.22f, h) * (1.0f - Smooth(0.45f, 0.65f, h));
+            const uint8_t b = static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+            density.Set(x, y, texgen::Colour{b, b, b, 255});
+        }
+    return density.WritePNG((folder / "velmora_prime_grass.png").string());
+}
+
+// A tuft of grass blades on a clear background, the roots at the bottom
+// edge.
+bool WriteGrassBlades(const fs::path& folder)
+{
+    constexpr int kSize = 64;
+    texgen::Canvas blades(kSize, kSize);
+    blades.FillRect(0, 0, kSize, kSize, texgen::Colour{60, 110, 40, 0});
+    const float tips[][2] = {{6, 14}, {14, 4}, {22, 10}, {30, 2}, {38, 12}, {46, 5}, {54, 16}, {60, 8}};
+    int i = 0;
+    for (const auto& tip : tips)
+    {
+        const float root = 4.0f + float(i) * 8.0f;
+        const uint8_t g = static_cast<uint8_t>(120 + (i * 37) % 80);
+        blades.FillTriangle(root - 3.0f, float(kSize), root + 3.0f, float(kSize), tip[0], tip[1],
+                            texgen::Colour{uint8_t(50 + (i * 23) % 40), g, 35, 255});
+        ++i;
+    }
+    return blades.WritePNG((folder / "grass_blades.png").string());
+}
+
+// Decal pictures, clear at their borders so that the clamped edges of a
+// decal stay unseen: a soot-black scorch mark and a bomb aiming circle.
+bool WriteDecals(const fs::path& folder)
+{
+    constexpr int kSize = 128;
+    const float centre = kSize * 0.5f;
+    texgen::Canvas scorch(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const float r = std::hypot(x + 0.5f - centre, y + 0.5f - centre) / (centre - 4.0f);
+            const float ragged = 0.85f + 0.3f * Noise(x / 6, y / 6, 11);
+            const float alpha = 1.0f - Smooth(0.45f * ragged, 1.0f * ragged, r);
+            const uint8_t shade = static_cast<uint8_t>(20 + 40 * Noise(x, y, 12));
+            scorch.Set(x, y, texgen::Colour{shade, shade, shade, static_cast<uint8_t>(alpha * 230.0f)});
+        }
+    texgen::Canvas aim(kSize, kSize);
+    aim.FillRect(0, 0, kSize, kSize, texgen::Colour{255, 40, 20, 0});
+    aim.Ring(centre, centre, centre - 10.0f, 5.0f, texgen::Colour{255, 60, 30, 230});
+    aim.Line(centre, 20.0f, centre, kSize - 20.0f, 2.0f, texgen::Colour{255, 60, 30, 200});
+    aim.Line(20.0f, centre, kSize - 20.0f, centre, 2.0f, texgen::Colour{255, 60, 30, 200});
+    return scorch.WritePNG((folder / "decal_scorch.png").string()) &&
+           aim.WritePNG((folder / "decal_bomb_aim.png").string());
+}
+
 float Noise(int x, int y, unsigned seed)
 {
     unsigned n = unsigned(x) * 374761393u + unsigned(y) * 668265263u + seed * 2246822519u;
@@ -176,7 +240,8 @@ bool WriteAll(const fs::path& out)
         NormalHeight("growth_weirdfungus-03_normalheight.dds", 6),
     };
     bool ok = WriteHeightmap(out / "landscape") && WriteBlendMaps(out / "landscape") &&
-              WriteTreeDensity(out / "landscape");
+              WriteTreeDensity(out / "landscape") && WriteGrassDensity(out / "landscape") &&
+              WriteGrassBlades(out / "textures") && WriteDecals(out / "textures");
     for (const teximages::Image& image : layers)
         ok = WriteDds(out / "textures", image) && ok;
     if (!ok)

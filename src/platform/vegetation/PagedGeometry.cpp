@@ -41,6 +41,8 @@ Page::~Page()
         manager->destroyStaticGeometry(m_batch);
     for (auto& [material, set] : m_impostors)
         manager->destroyBillboardSet(set);
+    for (Ogre::MovableObject* object : m_objects)
+        manager->destroyMovableObject(object);
     if (m_node)
         manager->destroySceneNode(m_node);
 }
@@ -78,6 +80,16 @@ void Page::AddEntity(Ogre::Entity* entity, const Ogre::Vector3& position, const 
     const Ogre::Vector3 centre = position + rotation * (entity->getMesh()->getBounds().getCenter() * scale);
     Ogre::Billboard* billboard = set->createBillboard(centre, colour);
     billboard->setDimensions(std::max(size.x, size.z), size.y);
+}
+
+void Page::AddObject(Ogre::MovableObject* object)
+{
+    if (!object)
+        return;
+    if (!m_node)
+        m_node = m_owner.GetSceneManager()->getRootSceneNode()->createChildSceneNode(m_name);
+    m_node->attachObject(object);
+    m_objects.push_back(object);
 }
 
 void Page::Build()

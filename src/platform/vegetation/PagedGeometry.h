@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ namespace Ogre
 class BillboardSet;
 class Camera;
 class Entity;
+class MovableObject;
 class SceneManager;
 class SceneNode;
 class StaticGeometry;
@@ -22,13 +24,18 @@ class StaticGeometry;
 
 namespace vegetation
 {
+// The ground height at a world x and z for what is placed without a height.
+using HeightFunction = std::function<float(float x, float z, void* userData)>;
+
 // How a detail level draws its pages: batched meshes (optionally swaying in
-// the wind) near the camera, camera-facing impostors far away.
+// the wind) near the camera, camera-facing impostors far away, or grass,
+// whose loader makes the drawn objects itself.
 enum class PageKind
 {
     Batch,
     WindBatch,
-    Impostor
+    Impostor,
+    Grass
 };
 
 // Where a page lies: world x from left to right, world z from top to bottom,
@@ -58,13 +65,18 @@ public:
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
+    PagedGeometry& GetOwner() const { return m_owner; }
     PageKind GetKind() const { return m_kind; }
     // Batch and wind batch pages: real meshes, near the camera.
-    bool IsBatch() const { return m_kind != PageKind::Impostor; }
+    bool IsBatch() const { return m_kind == PageKind::Batch || m_kind == PageKind::WindBatch; }
     const std::string& GetName() const { return m_name; }
     void AddEntity(Ogre::Entity* entity, const Ogre::Vector3& position, const Ogre::Quaternion& rotation,
                    const Ogre::Vector3& scale, const Ogre::ColourValue& colour);
     size_t GetInstanceCount() const { return m_instances; }
+    // An object of the scene manager made for this page; it is shown and
+    // hidden with the page and destroyed with it.
+    void AddObject(Ogre::MovableObject* object);
+    const std::vector<Ogre::MovableObject*>& GetObjects() const { return m_objects; }
     // Makes the drawn form of what was added.
     void Build();
     void SetVisible(bool visible);
@@ -77,6 +89,7 @@ private:
     Ogre::StaticGeometry* m_batch = nullptr;
     Ogre::SceneNode* m_node = nullptr;
     std::map<std::string, Ogre::BillboardSet*> m_impostors;
+    std::vector<Ogre::MovableObject*> m_objects;
 };
 
 // Fills pages with instances and is told when a page is dropped.

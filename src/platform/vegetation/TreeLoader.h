@@ -8,9 +8,6 @@
 
 namespace vegetation
 {
-// The ground height at a world x and z for trees placed without a height.
-using HeightFunction = std::function<float(float x, float z, void* userData)>;
-
 // Trees of template entities on a grid of page cells over its bounds, each
 // kept compactly (x and z as 16-bit fractions of the page cell, an 8-bit
 // scale between the loader's minimum and maximum scale) with one user
