@@ -130,7 +130,8 @@ void Landscape::UpdateVegetation(float dt)
 
 void Landscape::CreateGrass()
 {
-    if (m_grassMaterial.empty() || IsTerrainQualityLow())
+    // A change of graphics settings may have grown it already.
+    if (m_grassMaterial.empty() || IsTerrainQualityLow() || m_grassLoader)
         return;
     if (!m_sceneManager)
     {

@@ -416,12 +416,17 @@ TEST_F(LandscapeVegetationTest, NoGrassWithoutItsMaterialOrAtLowQualityAndNoSway
     const Case cases[] = {
         {"no material", "<grass_density>1</grass_density>", GraphicsSystem::TerrainHigh, false},
         {"low quality", kGrass, GraphicsSystem::TerrainLow, false},
-        {"still grass", "<grass_material>BaseWhite</grass_material><grass_sway_length>3</grass_sway_length>",
+        {"still grass",
+         "<grass_material>BaseWhite</grass_material><grass_sway_length>3</grass_sway_length>"
+         "<grass_sway_speed>0</grass_sway_speed>",
          GraphicsSystem::TerrainHigh, true},
     };
     for (const Case& c : cases)
     {
         GraphicsSystem::Get()->ApplyLandscapeSettings(c.quality);
+        // The settings reach this landscape with the last case's keys; each
+        // case grows its own vegetation from bare ground.
+        landscape->DestroyVegetation();
         Grow(c.keys);
         EXPECT_EQ(landscape->GetGrassLoader() != nullptr, c.grass) << c.what;
         EXPECT_EQ(landscape->GetPagedGeometries().size(), c.grass ? 1u : 0u) << c.what;

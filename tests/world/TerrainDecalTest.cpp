@@ -280,7 +280,7 @@ TEST_F(TerrainDecalTest, TheGamesDecalMaterialsTakeTheScrollAndTheFade)
     Ogre::TextureUnitState* unit = Pass(scorch)->getTextureUnitState(0);
     EXPECT_EQ(unit->getTextureName(), "decal_scorch.png");
     // Outside its picture the decal shows nothing.
-    EXPECT_EQ(unit->getTextureAddressingMode().u, Ogre::TextureUnitState::TAM_BORDER);
+    EXPECT_EQ(int(unit->getTextureAddressingMode().u), int(Ogre::TextureUnitState::TAM_BORDER));
     EXPECT_NEAR(unit->getTextureUScroll(), 0.05f, 1e-4f);
     At(112.5f);
     landscape->Update(0.016f);
