@@ -9,6 +9,7 @@
 #include <OgreSceneNode.h>
 
 #include "render/CameraSystem.h"
+#include "support/LandscapeTestFile.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
 #include "support/TestSupport.h"
@@ -53,11 +54,7 @@ protected:
 
     void Load(const std::string& keys) const
     {
-        landscape->LoadXML(ParseElement(
-            "<landscape><name>Alpha</name><entrance_position>0 0 0</entrance_position>"
-            "<landing_position>0 0 0</landing_position><resource_planet>false</resource_planet>"
-            "<sun_light_direction>0.5 -1 0</sun_light_direction>" +
-            keys + "</landscape>"));
+        landscape->LoadXML(ParseElement(LandscapeTestFile(keys)));
     }
 
     Ogre::Vector3 OrbPosition(size_t set, size_t orb) const

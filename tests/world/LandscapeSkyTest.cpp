@@ -16,6 +16,7 @@
 #include <OgreTextureUnitState.h>
 
 #include "render/CameraSystem.h"
+#include "support/LandscapeTestFile.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
 #include "world/Landscape.h"
@@ -57,11 +58,7 @@ protected:
     // Reads the landscape's file: its required keys and the given ones.
     void Load(const std::string& keys) const
     {
-        landscape->LoadXML(ParseElement(
-            "<landscape><name>Alpha</name><entrance_position>0 0 0</entrance_position>"
-            "<landing_position>0 0 0</landing_position><resource_planet>false</resource_planet>"
-            "<sun_light_direction>0.5 -1 0</sun_light_direction>" +
-            keys + "</landscape>"));
+        landscape->LoadXML(ParseElement(LandscapeTestFile(keys)));
     }
 
     // Puts the game camera at a place.

@@ -23,6 +23,7 @@
 #include "platform/vegetation/PagedGeometry.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
+#include "support/LandscapeTestFile.h"
 #include "support/LandscapeTestTerrain.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
@@ -80,11 +81,7 @@ protected:
     // Reads the landscape's file with the given layers and builds them.
     void Grow(const std::string& layers)
     {
-        landscape->LoadXML(ParseElement(
-            "<landscape><name>Verdant</name><entrance_position>0 0 0</entrance_position>"
-            "<landing_position>0 0 0</landing_position><resource_planet>false</resource_planet>"
-            "<sun_light_direction>0.5 -1 0</sun_light_direction>" +
-            layers + "</landscape>"));
+        landscape->LoadXML(ParseElement(LandscapeTestFile(layers, "Verdant")));
         landscape->CreateVegetation();
     }
 
