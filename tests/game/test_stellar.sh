@@ -69,8 +69,9 @@ awk -v b="$blue" 'BEGIN { exit !(b >= 2) }' || stop "the sky is not the blue sta
 # The flare flickers between 0.88 and 1 of its brightness five and thirteen
 # times a second: later pictures find it brighter or dimmer than the first
 # one by a few per cent, while the planet (and the fade-in, were it still
-# running) stays alike.
-FLARE="0.02 0.30 0.36 0.44"
+# running) stays alike. Only the sun and its streak are measured: the HUD's
+# lens flare lays its steady rings on the line from the sun to the middle.
+FLARE="0.02 0.30 0.20 0.44"
 STEADY="0.6 0.35 0.85 0.55"
 flicker=""
 for _ in $(seq 1 30); do
