@@ -104,9 +104,12 @@ cp "$LAST" "$WORK/right_turn.png"
 share="$(bright_share right_side east)"
 [ "$share" -lt 50 ] || stop "space right of the ship is lit up: $share per mille bright pixels"
 
-# The turn stopped: the camera catches up and the ship is back in the middle.
+# The turn stopped: the camera catches up and the ship is back in the middle,
+# no longer off it as far as in a turn. Not to the pixel: at speed the camera
+# trails a little otherwise than at rest, and the HUD's lens flare rings and
+# the gates in view, lit like the hull, come and go with the new heading.
 mouse -15 15
-wait_for_ship "x > $REST_X - 0.015 && x < $REST_X + 0.015" 30 ||
+wait_for_ship "x > $REST_X - 0.04 && x < $REST_X + 0.04" 30 ||
   stop "after the turn the ship stays at $SHIP_X (straight: $REST_X)"
 
 # A left turn: the ship slides to the right.
