@@ -17,6 +17,25 @@ std::map<std::string, DensityMap*>& Maps()
 }
 }
 
+bool LoadMapImage(const std::string& imageName, Ogre::Image& image, std::string& error)
+{
+    try
+    {
+        image.load(imageName, Ogre::RGN_AUTODETECT);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        error = e.getDescription();
+        return false;
+    }
+    if (image.getWidth() == 0 || image.getHeight() == 0)
+    {
+        error = "empty image " + imageName;
+        return false;
+    }
+    return true;
+}
+
 DensityMap* DensityMap::Load(const std::string& imageName, std::string& error)
 {
     auto found = Maps().find(imageName);
@@ -26,20 +45,8 @@ DensityMap* DensityMap::Load(const std::string& imageName, std::string& error)
         return found->second;
     }
     Ogre::Image image;
-    try
-    {
-        image.load(imageName, Ogre::RGN_AUTODETECT);
-    }
-    catch (const Ogre::Exception& e)
-    {
-        error = e.getDescription();
+    if (!LoadMapImage(imageName, image, error))
         return nullptr;
-    }
-    if (image.getWidth() == 0 || image.getHeight() == 0)
-    {
-        error = "empty image " + imageName;
-        return nullptr;
-    }
     auto* map = new DensityMap(imageName, std::move(image));
     Maps()[imageName] = map;
     return map;

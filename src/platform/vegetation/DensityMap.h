@@ -5,6 +5,10 @@
 
 namespace vegetation
 {
+// Reads an image of the resource groups into `image`; false (with the reason
+// in `error`) when it cannot be read or is empty.
+bool LoadMapImage(const std::string& imageName, Ogre::Image& image, std::string& error);
+
 // A grey picture whose brightness (0 to 1) says how densely vegetation grows
 // over a rectangle of the world. Maps are shared by name and counted.
 class DensityMap

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <OgreException.h>
 #include <OgreResourceGroupManager.h>
 
 #include "platform/vegetation/DensityMap.h"
@@ -41,20 +40,8 @@ bool GrassLayer::SetDensityMap(const std::string& image, std::string& error)
 bool GrassLayer::SetColourMap(const std::string& image, std::string& error)
 {
     Ogre::Image colours;
-    try
-    {
-        colours.load(image, Ogre::RGN_AUTODETECT);
-    }
-    catch (const Ogre::Exception& e)
-    {
-        error = e.getDescription();
+    if (!LoadMapImage(image, colours, error))
         return false;
-    }
-    if (colours.getWidth() == 0 || colours.getHeight() == 0)
-    {
-        error = "empty image " + image;
-        return false;
-    }
     m_colourMap = std::move(colours);
     m_hasColourMap = true;
     return true;
