@@ -57,14 +57,21 @@ int main(int argc, char** argv)
 
     constexpr int kObjects = 10000;
     Stellar* field = UniverseSystem::Get()->GetStellar("Field", false);
-    for (int i = 0; i < kObjects; ++i)
-    {
-        Asteroid tmpl;
-        tmpl.SetTemplate(false);
-        auto* rock = new Asteroid(tmpl);
-        rock->SetName("Rock " + std::to_string(i));
-        SceneSystem::Get()->EnterScene(rock, field, Ogre::Vector3(i, 0.5f * i, -i));
-    }
+    // What any load of this universe must do besides reading the file: delete
+    // the objects there are, then make as many from the template and enter
+    // them into the scene. Timed with no XML at all, as the least a load can
+    // cost against the bare parse.
+    auto makeAndEnter = [field]() {
+        for (int i = 0; i < kObjects; ++i)
+        {
+            Asteroid tmpl;
+            tmpl.SetTemplate(false);
+            auto* rock = new Asteroid(tmpl);
+            rock->SetName("Rock " + std::to_string(i));
+            SceneSystem::Get()->EnterScene(rock, field, Ogre::Vector3(i, 0.5f * i, -i));
+        }
+    };
+    makeAndEnter();
 
     // A first round of the game alone: its peak memory, and every later
     // round starts from memory the process already has.
@@ -80,7 +87,7 @@ int main(int argc, char** argv)
     // and loads what it saved (the load replaces the objects, so every round
     // saves the same universe); pugixml parses that file, and writes what it
     // parsed and syncs it.
-    std::vector<double> saveTimes, loadTimes, parseTimes, writeTimes;
+    std::vector<double> saveTimes, loadTimes, parseTimes, writeTimes, objectTimes;
     const std::string copyPath = world.Write("pugixml.xml", "");
     bool libraryOk = true;
     size_t count = UniverseSystem::Get()->GetMobiles().size();
@@ -101,6 +108,10 @@ int main(int argc, char** argv)
             writeTimes.push_back(Seconds(start));
         }
         start = Clock::now();
+        game->DeleteAllMobiles();
+        makeAndEnter();
+        objectTimes.push_back(Seconds(start));
+        start = Clock::now();
         loaded = game->LoadGameImpl("bench") && loaded;
         loadTimes.push_back(Seconds(start));
         count = UniverseSystem::Get()->GetMobiles().size();
@@ -113,6 +124,9 @@ int main(int argc, char** argv)
                 loaded ? "yes" : "no", saveBytes / 1e6, repeats);
     std::printf("save: %.3f s   pugixml write + sync: %.3f s   ratio %.2fx\n", save, write, save / write);
     std::printf("load: %.3f s   pugixml parse:        %.3f s   ratio %.2fx\n", load, parse, load / parse);
+    const double objects = Median(objectTimes);
+    std::printf("of which the objects alone (delete, make, enter; no XML): %.3f s = %.2fx the parse\n", objects,
+                objects / parse);
     std::printf("peak memory after the game's first save and load: %ld KiB\n", peak);
 
     return loaded && code == 0 && libraryOk ? 0 : 1;
