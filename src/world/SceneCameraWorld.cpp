@@ -137,6 +137,20 @@ bool SceneCameraWorld::FindObject(MID mid, CameraTarget& target) const
         target.height = target.entity->getBoundingBox().getSize().y * target.node->_getDerivedScale().y;
     }
     target.controlledByPlayer = InputSystem::Get()->GetControlledMID() == mid;
+    // The person camera hangs where the person's template puts it, troops
+    // are lit as a selection, stations and battleships never are.
+    if (mobile->IsMobileType(MobileType_Person))
+    {
+        const Person* person = mobile->AsPerson();
+        target.cameraOffset = person->GetCameraOffset();
+        target.isTroop = person->IsTroop();
+    }
+    else if (mobile->IsMobileType(MobileType_Ship))
+    {
+        const Ship* ship = mobile->AsShip();
+        target.isStation = ship->IsStation();
+        target.isBattleship = ship->IsBattleship();
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <OgreSceneNode.h>
 
 #include "support/SceneSupport.h"
+#include "combat/CombatData.h"
 #include "combat/DetectSystem.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
@@ -34,6 +35,7 @@
 #include "render/WatchCamSequence.h"
 #include "story/IntroSystem.h"
 #include "sound/SoundTestWorld.h"
+#include "support/ObjectWorld.h"
 #include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/TestSystems.h"
@@ -166,6 +168,45 @@ TEST_F(CameraSceneFixture, SceneLooksUpItsObjectsThroughTheirEntities)
     person->SetParent(nullptr);
 }
 
+// What the cameras read of the object they watch: a person's camera offset
+// (the template's, by default 2 m up and 5 m back) and whether he is a troop,
+// a ship's station and battleship flags.
+TEST_F(CameraSceneFixture, TheCamerasReadThePersonsOffsetAndTheKindsOfPersonAndShip)
+{
+    MakeScene<Stellar>();
+    StandIn<Person>* crewman = AddObject<Person>(7001, kStanding);
+    StandIn<Person>* troop = AddObject<Person>(7002, kStanding);
+    troop->GetCombatData()->LoadXML(ParseElement("<combat_data><is_troop>true</is_troop></combat_data>"));
+    AddObject<Ship>(7003, Ogre::Vector3(50.0f, 0.0f, 0.0f));
+    StandIn<Ship>* station = AddObject<Ship>(7004, Ogre::Vector3(-50.0f, 0.0f, 0.0f));
+    station->SetStation(true);
+    StandIn<Ship>* battleship = AddObject<Ship>(7005, Ogre::Vector3(0.0f, 0.0f, 50.0f));
+    battleship->SetBattleship(true);
+    CameraWorld* world = Cameras()->GetWorld();
+    ASSERT_NE(world, nullptr);
+
+    struct Case
+    {
+        MID mid;
+        bool troop, station, battleship;
+    };
+    for (const Case& c : {Case{7001, false, false, false}, Case{7002, true, false, false},
+                          Case{7003, false, false, false}, Case{7004, false, true, false},
+                          Case{7005, false, false, true}})
+    {
+        SCOPED_TRACE(c.mid);
+        CameraTarget target;
+        ASSERT_TRUE(world->FindObject(c.mid, target));
+        EXPECT_EQ(target.isTroop, c.troop);
+        EXPECT_EQ(target.isStation, c.station);
+        EXPECT_EQ(target.isBattleship, c.battleship);
+    }
+    CameraTarget target;
+    ASSERT_TRUE(world->FindObject(crewman->GetMID(), target));
+    EXPECT_EQ(target.cameraOffset, crewman->GetCameraOffset());
+    EXPECT_EQ(target.cameraOffset, Ogre::Vector3(0.0f, 2.0f, 5.0f));
+}
+
 TEST_F(CameraSceneFixture, WatchingAnObjectElsewhereSwitchesScenesThenAttaches)
 {
     MakeScene<Landscape>();
@@ -199,8 +240,9 @@ TEST_F(CameraSceneFixture, PersonCameraStaysAboveTheGroundButNotOnRoofs)
 {
     MakeScene<Landscape>();
     AddBox(kGroundCentre, kGroundHalf, true);
-    // A roof high above where the camera will hang must not lift it.
-    AddBox(Ogre::Vector3(0.0f, 60.0f, 30.0f), Ogre::Vector3(20.0f, 1.0f, 20.0f), false);
+    // A roof high above where the camera will hang (2 m up and 5 m behind
+    // the person by default) must not lift it.
+    AddBox(Ogre::Vector3(0.0f, 60.0f, 5.0f), Ogre::Vector3(20.0f, 1.0f, 20.0f), false);
     AddObject<Person>(7001, kStanding);
 
     Cameras()->Watch(7001);
@@ -209,7 +251,8 @@ TEST_F(CameraSceneFixture, PersonCameraStaysAboveTheGroundButNotOnRoofs)
     // Near clip 1.3 on a planet: the camera's bounding radius is 1.95, and it
     // keeps that plus 0.5 above the ground.
     const Ogre::Vector3 camera = Cameras()->GetCameraPosition();
-    EXPECT_NEAR(camera.z, 30.0f, 1e-3f);
+    // About 5 m behind (the offset turns a little with the camera's pitch).
+    EXPECT_NEAR(camera.z, 5.0f, 0.01f);
     EXPECT_NEAR(camera.y, 5.0f + 2.45f, 1e-3f);
 }
 
@@ -248,18 +291,19 @@ TEST_F(CameraSceneFixture, WallBetweenPersonAndCameraPullsTheCameraIn)
 {
     MakeScene<Landscape>();
     AddBox(kGroundCentre, kGroundHalf, true);
-    // Its near face is at z 14.5.
-    AddBox(Ogre::Vector3(0.0f, 10.0f, 15.0f), Ogre::Vector3(10.0f, 10.0f, 0.5f), false);
+    // Its near face is at z 3.5, between the person and where the camera
+    // would hang.
+    AddBox(Ogre::Vector3(0.0f, 10.0f, 4.0f), Ogre::Vector3(10.0f, 10.0f, 0.5f), false);
     AddObject<Person>(7001, kStanding);
 
     Cameras()->Watch(7001);
     // A sphere of 0.65 swept from the person's middle first touches the wall
     // with its centre 0.65 in front of it.
     const Ogre::Vector3 camera = Cameras()->GetCameraPosition();
-    EXPECT_NEAR(camera.z, 14.5f - 0.65f, 0.02f);
+    EXPECT_NEAR(camera.z, 3.5f - 0.65f, 0.02f);
     // Still on the line from the person's middle toward the lifted camera.
     const Ogre::Vector3 middle(0.0f, 5.9f, 0.0f);
-    const Ogre::Vector3 wanted(0.0f, 7.45f, 30.0f);
+    const Ogre::Vector3 wanted(0.0f, 7.45f, 5.0f);
     const Ogre::Vector3 along = (camera - middle).normalisedCopy();
     EXPECT_NEAR(along.dotProduct((wanted - middle).normalisedCopy()), 1.0f, 1e-4f);
 }
