@@ -125,6 +125,6 @@ TEST_F(SampleNewGame, TheStarSystemsAreLinkedByGatesBothWays)
         EXPECT_NE(gate->GetScene(), other->GetScene()) << gate->GetName();
         linked.insert(gate->GetScene()->GetName());
     }
-    EXPECT_EQ(linked, (std::set<std::string>{"Velmora", "Ashkar"}));
+    EXPECT_EQ(linked, (std::set<std::string>{"Velmora", "Ashkar", "Virgo"}));
 }
 }
