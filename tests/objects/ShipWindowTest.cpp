@@ -1,7 +1,8 @@
-// What a player sees of a ship's beams in a real GL window (under Xvfb): the
-// docking beam runs from the ship toward the station pulling it in, and the
-// boarding marker glows on the ground under the player's landed ship while
-// the player walks outside it. Neither is drawn once it is off.
+// What a player sees of a ship's beams and exhaust in a real GL window (under
+// Xvfb): the docking beam runs from the ship toward the station pulling it
+// in, and the boarding marker glows on the ground under the player's landed
+// ship while the player walks outside it; neither is drawn once it is off.
+// The exhaust burns far larger at full speed than at rest.
 #include <gtest/gtest.h>
 
 #include <OgreCamera.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "objects/Engine.h"
 #include "platform/particles/ParticleEffect.h"
 #include "support/PersonTestWorld.h"
 #include "support/RenderTestFiles.h"
@@ -165,5 +167,47 @@ TEST(ShipWindow, TheBoardingMarkerGlowsUnderThePlayersShipOnlyForThePlayer)
     ship->RemoveFromScene();
     TakeFromScene(world.GetScene(), ship.get());
     CameraSystem::Get()->SetWatchedMID(0);
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(ShipWindow, TheExhaustBurnsLargerAtFullSpeedThanAtRest)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+    ShipWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora", true);
+    Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+    ASSERT_TRUE(ship);
+    Engine* engine = ship->GetEngine();
+    ASSERT_NE(engine, nullptr);
+    // The watched ship burns its full exhaust.
+    world.MakePlayers(ship);
+    engine->DestroyEngineEffects();
+    engine->CreateEngineEffects(stellar, ship->GetSceneNode(), true);
+    // Looking straight down on the ship from above: its exhaust trails
+    // toward the bottom of the picture.
+    Ogre::Camera* camera = PlaceCamera(stellar->GetSceneManager(), Ogre::Vector3(0.0f, 60.0f, 10.0f),
+                                       Ogre::Quaternion(Ogre::Degree(-90.0f), Ogre::Vector3::UNIT_X));
+
+    // The glow of the flame and the gas cloud over the black sky.
+    const Ogre::ColourValue low(0.2f, 0.2f, 0.2f), high(1.0f, 1.0f, 1.0f);
+    const auto glowAt = [&](float speed) {
+        ship->SetVelocity(speed);
+        engine->UpdateEngineEffects(-1.0f);
+        // The particles of the last speed die out, then those of this one
+        // fill the trail; the last pictures are counted.
+        int glow = 0;
+        for (int i = 0; i < 40; ++i)
+        {
+            const Shot shot = world.Window()->Shoot(camera);
+            if (i >= 30)
+                glow += shot.Count(low, high);
+        }
+        return glow;
+    };
+    const int atRest = glowAt(0.0f);
+    const int atFullSpeed = glowAt(engine->GetMaxSpeed());
+    EXPECT_GT(atRest, 0) << "a ship at rest still burns a small flame";
+    EXPECT_GT(atFullSpeed, 2 * atRest) << "at rest " << atRest << ", at full speed " << atFullSpeed;
     EXPECT_EQ(world.Asserts(), 0);
 }
