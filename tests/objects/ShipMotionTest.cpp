@@ -328,3 +328,35 @@ TEST(ShipTeleport, TheDriveCountsDownOnceAFrameOnlyNearHome)
     // has no UI to show them).
     EXPECT_EQ(world.LogText().find("Failed LookupText"), std::string::npos);
 }
+
+// How a ship's body enters a scene: in open space it collides as a ship; in
+// a wormhole's tunnel space (a star system of stable points) it touches
+// nothing; a ship already in its jump enters the jump space's group.
+TEST(ShipSceneEntry, TunnelSpaceAndJumpSpaceSetTheBodysCollision)
+{
+    ShipWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    PhysicsSystem* physics = PhysicsSystem::Get();
+
+    Ship* cruising = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+    ASSERT_TRUE(cruising && cruising->GetActor());
+    EXPECT_TRUE(physics->IsMobileCollisionEnabled(cruising));
+    EXPECT_NE(physics->GetMobileCollisionGroup(cruising), static_cast<uint32_t>(CollisionGroup_JumpSpace));
+
+    Ship* jumping = ShipFactory::Get()->Instantiate("scout");
+    ASSERT_NE(jumping, nullptr);
+    jumping->SetTimeJumpEngage(TimeSystem::Get()->GetGameTime());
+    SceneSystem::Get()->EnterScene(jumping, stellar, Ogre::Vector3(0.0f, 0.0f, 500.0f));
+    ASSERT_NE(jumping->GetActor(), nullptr);
+    EXPECT_EQ(physics->GetMobileCollisionGroup(jumping), static_cast<uint32_t>(CollisionGroup_JumpSpace));
+
+    stellar->LoadXML(ParseElement("<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy><skybox></skybox>"
+                                  "<stable_point>0 0 0</stable_point><stable_point>0 0 -5000</stable_point>"
+                                  "<allow_pirates>false</allow_pirates></stellar>"));
+    ASSERT_TRUE(stellar->HasStablePoints());
+    Ship* passing = world.EnterShip("scout", stellar, Ogre::Vector3(0.0f, 0.0f, -1000.0f));
+    ASSERT_TRUE(passing && passing->GetActor());
+    EXPECT_FALSE(physics->IsMobileCollisionEnabled(passing));
+    EXPECT_TRUE(physics->IsMobileCollisionEnabled(cruising)) << "ships already there keep theirs";
+    EXPECT_EQ(world.Asserts(), 0);
+}
