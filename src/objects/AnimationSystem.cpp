@@ -432,12 +432,21 @@ void AnimationSystem::AdvanceAnimation(const Action* action, Person* person, std
         ended = start > t1;
         t0 = start;
     }
-    else
+    else if (length > 0.0f)
     {
         advanced.insert(state);
         state->addTime(step);
         t1 = state->getTimePosition();
         ended = std::fabs(t1 - (t0 + step)) > kTimeEpsilon;
+    }
+    else
+    {
+        // An animation of no length ends at once and stays at its start
+        // (wrapping a looping one round a length of 0 gives no time at all).
+        advanced.insert(state);
+        state->setTimePosition(0.0f);
+        t0 = 0.0f;
+        ended = true;
     }
 
     bool held = false;

@@ -6,6 +6,9 @@
 #include <OgreParticleEmitter.h>
 #include <OgreParticleSystem.h>
 #include <OgreParticleSystemManager.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreSkeleton.h>
 #include <OgreSkeletonInstance.h>
 
 #include "objects/Action.h"
@@ -477,4 +480,26 @@ TEST_F(AnimationTest, HookParticlesStartOnTheirBoneAndAreFadedOrRemoved)
     animation.FireHook(m_person, hooks[4]);
     EXPECT_EQ(before + 1, m_world.Asserts()) << "no such bone";
     EXPECT_FALSE(CameraSystem::Get()->GetShake().IsShaking()) << "and its function is not called";
+}
+
+// Two current actions sharing an animation of no length: it ends at once and
+// stays at its start (wrapped round a length of 0, its time was no number),
+// and the second one's step back from the shared time ends too.
+TEST(AnimationOfNoLength, TwoActionsSharingItStepOnWithoutWrappingForEver)
+{
+    PersonWorld world;
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load("Person.mesh", Ogre::RGN_DEFAULT);
+    ASSERT_TRUE(mesh->hasSkeleton());
+    mesh->getSkeleton()->createAnimation("Still", 0.0f);
+    world.LoadMaps("<action_maps><action_map><template>still</template>" + Act("Walk", "Still", false, true) +
+                   Act("TurnLeft", "Still", false, true) + "</action_map></action_maps>");
+    world.LoadTemplates("<people><person><template>s</template><mesh>Person.mesh</mesh>"
+                        "<action_data><action_map>still</action_map></action_data></person></people>");
+    Person* person = world.Spawn("s", Ogre::Vector3(0, 1, 0));
+    ASSERT_NE(person, nullptr);
+    person->GetActionData()->RequestAction(ActionType_Walk);
+    person->GetActionData()->RequestAction(ActionType_TurnLeft);
+    PersonWorld::Run(person, 0.3f, 0.1f);
+    ASSERT_NE(PersonWorld::State(person, "Still"), nullptr);
+    EXPECT_EQ(PersonWorld::State(person, "Still")->getTimePosition(), 0.0f);
 }
