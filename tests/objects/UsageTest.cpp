@@ -25,6 +25,7 @@
 #include "items/PossessionData.h"
 #include "objects/ContextSensitiveUsageEntry.h"
 #include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
 
 namespace
 {
@@ -396,4 +397,30 @@ TEST(UsageRefusal, AnothersShipIsRefusedWithTheErrorSound)
         EXPECT_EQ("Not your ship.", message->GetText());
         EXPECT_FALSE(walker.GetUsageData()->HasEntry(UsageType_EnterShip, 2002));
     }
+}
+
+// A damaged usage.xml: each fault is named with the file, and what could be
+// read is there.
+TEST(UsageFile, BadEntriesAreReportedWithTheFileAndTheRestLoads)
+{
+    PersonWorld world;
+    UsageDirectory& usages = *UsageDirectory::Get();
+    XML::ReadingFile reading("../../media/spreadsheet/usage.xml");
+    usages.LoadXML(ParseXml("<usage>"
+                            "<usage_sequence><type>Fly</type><notify_message>A</notify_message></usage_sequence>"
+                            "<usage_sequence><type>Talk</type></usage_sequence>"
+                            "<usage_sequence><type>Scan</type><notify_message>SCAN</notify_message>"
+                            "<priority>1</priority></usage_sequence>"
+                            "<usage_sequence><type>Scan</type><notify_message>SCAN_AGAIN</notify_message>"
+                            "<priority>2</priority></usage_sequence>"
+                            "</usage>"));
+    const std::string log = world.LogText();
+    for (const char* line : {"usage.xml: unknown name \"Fly\" in \"type\"",
+                             "usage.xml: \"usage_sequence\" lacks the required \"notify_message\"",
+                             "usage.xml: usage \"Scan\" is defined twice; the later one is kept"})
+        EXPECT_NE(std::string::npos, log.find(line)) << line;
+    EXPECT_GE(world.Asserts(), 3);
+    const UsageSequence* scan = usages.GetUsageSequence(UsageType_Scan);
+    ASSERT_NE(scan, nullptr);
+    EXPECT_EQ(scan->GetNotifyMessage(), "SCAN_AGAIN");
 }
