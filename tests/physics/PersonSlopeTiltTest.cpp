@@ -170,5 +170,20 @@ TEST_F(PersonSlopeTiltTest, SequenceCharactersTiltAndStepWithTheGroundsSounds)
     world.PlayFootstep(person->GetMID() + 1000, true);
     EXPECT_EQ(nullptr, sound.Get3DSound(id + 1));
 
+    // Heard on the loopback device beside the listener (at the origin: no
+    // camera looks on), all but silent far beyond the step's range.
+    const auto heardAt = [&](const Ogre::Vector3& at) {
+        sound.StopAll3DSounds();
+        audiotest::Render(*sound.GetDevice(), 4410);
+        person->SetPosition(at);
+        world.PlayFootstep(person->GetMID(), true);
+        sound.Tick(0.0f);
+        return audiotest::ToneLevel(audiotest::Render(*sound.GetDevice(), 4410), 440.0);
+    };
+    const double beside = heardAt(Ogre::Vector3(1.0f, 0.0f, 1.0f));
+    const double farOff = heardAt(Ogre::Vector3(3000.0f, 0.0f, 3000.0f));
+    EXPECT_GT(beside, 0.05) << "a step beside the listener is heard";
+    EXPECT_LT(farOff, 0.01 * beside) << "beside " << beside << ", far off " << farOff;
+
     EXPECT_EQ(0, chdir(oldCwd.c_str()));
 }
