@@ -174,7 +174,7 @@ TEST_F(TurretWorld, ATurretBuildsItsSwivelLiftAndBarrelParts)
     ASSERT_TRUE(twin->GetLiftNode());
     EXPECT_EQ(twin->GetSwivelNode()->getParent(), twin->GetSceneNode());
     EXPECT_EQ(twin->GetLiftNode()->getParent(), twin->GetSwivelNode());
-    EXPECT_EQ(twin->GetBarrelPieces()[0].m_node->getParent(), twin->GetLiftNode());
+    EXPECT_EQ(twin->GetBarrelNode(0)->getParent(), twin->GetLiftNode());
     EXPECT_EQ(twin->GetChildEntity("barrel0")->getName(), twin->GetDebugName() + ": Barrel 0");
     EXPECT_EQ(twin->GetSwivelNode()->getName(), twin->GetDebugName() + ": Swivel");
     // Swivel 1 up, lift 1.5 up, barrel 1 forward, first head at (-0.5, 0, 3).
@@ -182,7 +182,7 @@ TEST_F(TurretWorld, ATurretBuildsItsSwivelLiftAndBarrelParts)
 
     const Turret* single = Place("single", false);
     EXPECT_FALSE(single->GetLiftNode());
-    EXPECT_EQ(single->GetBarrelPieces()[0].m_node->getParent(), single->GetSwivelNode());
+    EXPECT_EQ(single->GetBarrelNode(0)->getParent(), single->GetSwivelNode());
     EXPECT_TRUE(single->GetLiftOrientation() == Ogre::Quaternion::IDENTITY);
 }
 
@@ -240,7 +240,7 @@ TEST_F(TurretWorld, ResearchedFirePowerShortensTheDelayButNotTheRecoilCurve)
         turret->Fire(target->GetPosition(), target);
         Run(turret, c.after, 0.05f);
         EXPECT_EQ(turret->IsFiring(), c.firing);
-        const Ogre::Vector3 barrel = turret->GetBarrelPieces()[0].m_node->getPosition();
+        const Ogre::Vector3 barrel = turret->GetBarrelNode(0)->getPosition();
         EXPECT_NEAR(barrel.z, 1.0f - c.kick, 1e-3f);
         for (const Bullet* shot : ShotsOf(turret))
             EXPECT_FLOAT_EQ(shot->m_damageMultiplier, c.researched ? 1.5f : 1.0f);
@@ -257,7 +257,7 @@ TEST_F(TurretWorld, ATurretThatNeverFiredShowsNoRecoilEarlyInAGame)
     TimeSystem::Get()->SetGameTime(0.2f);
     Turret* turret = Place("slow", false);
     Run(turret, 0.1f);
-    EXPECT_NEAR(turret->GetBarrelPieces()[0].m_node->getPosition().z, 1.0f, 1e-5f);
+    EXPECT_NEAR(turret->GetBarrelNode(0)->getPosition().z, 1.0f, 1e-5f);
 }
 
 TEST_F(TurretWorld, TheSwivelSpeedsUpToHalfInHalfASecondThenBrakesToRest)
@@ -475,8 +475,8 @@ TEST_F(TurretWorld, TheGamesTurretsReadWithoutComplaintAndStandWithAllTheirParts
         EXPECT_TRUE(turret->GetSwivelNode());
         EXPECT_EQ(turret->GetLiftNode() != nullptr, turret->HasLift());
         lifts += turret->HasLift() ? 1 : 0;
-        for (const Turret::BarrelPiece& piece : turret->GetBarrelPieces())
-            EXPECT_TRUE(piece.m_node);
+        for (size_t i = 0; i < turret->GetBarrelPieces().size(); ++i)
+            EXPECT_TRUE(turret->GetBarrelNode(i));
     }
     EXPECT_EQ(lifts, 2);
     EXPECT_EQ(world.Asserts(), asserts);
