@@ -458,6 +458,38 @@ TEST_F(TurretWorld, ASavedTurretComesBackFromItsTemplateWithItsAimReset)
     EXPECT_EQ(loaded->GetBarrelPieces()[0].m_heads.size(), 2u);
 }
 
+TEST_F(TurretWorld, ABarrelWithoutAHeadIsReportedAndTheRestOfTheSheetStands)
+{
+    const std::string headless = "<barrel_piece><mesh>TurretBarrel.mesh</mesh><offset>0 0 1</offset></barrel_piece>";
+    // The missing head is reported once.
+    const int asserts = world.Asserts() + 1;
+    TurretFactory::Get()->LoadXML(ParseElement(
+        "<turrets>" +
+        TurretTemplate("patched", kLift + headless + kOneHead +
+                                      "<fire_kickback_position>0 0 -1</fire_kickback_position>"
+                                      "<alternate_fire>false</alternate_fire>") +
+        TurretTemplate("single", kNoLift + kOneHead +
+                                     "<fire_kickback_position>0 0 0</fire_kickback_position>"
+                                     "<alternate_fire>true</alternate_fire>") +
+        "</turrets>"));
+    EXPECT_EQ(world.Asserts(), asserts);
+    ASSERT_EQ(TurretFactory::Get()->GetTemplates().size(), 2u);
+    const Turret* patched = TurretFactory::Get()->FindTemplate("patched");
+    ASSERT_TRUE(patched);
+    ASSERT_EQ(patched->GetBarrelPieces().size(), 2u);
+    EXPECT_TRUE(patched->GetBarrelPieces()[0].m_heads.empty());
+    EXPECT_EQ(patched->GetBarrelPieces()[1].m_heads.size(), 1u);
+    EXPECT_TRUE(patched->HasLift());
+    // The turret still stands with both barrels and fires from the one head.
+    Turret* turret = Place("patched", false);
+    EXPECT_TRUE(turret->GetBarrelNode(0));
+    EXPECT_TRUE(turret->GetBarrelNode(1));
+    Person* target = Walker(Faction_Pirate, Ogre::Vector3(0, 1, 60));
+    turret->Fire(target->GetPosition(), target);
+    EXPECT_EQ(ShotsOf(turret).size(), 1u);
+    EXPECT_EQ(TurretFactory::Get()->FindTemplate("single")->GetBarrelPieces()[0].m_heads.size(), 1u);
+}
+
 TEST_F(TurretWorld, TheGamesTurretsReadWithoutComplaintAndStandWithAllTheirParts)
 {
     const std::string folder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
