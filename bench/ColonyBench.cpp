@@ -4,7 +4,9 @@
 // and fire, the beams burn their attackers. Prints the milliseconds per
 // frame of the colony's objects (without the physics step and without
 // rendering) and of the whole frame with the physics and the shots, and
-// the time of 10,000 turret instantiations.
+// the time of 10,000 turret instantiations with the heap each turret takes.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -32,6 +34,7 @@ constexpr int kBuildings = 20;
 constexpr int kPersons = 100;
 constexpr int kFrames = 600;
 constexpr int kInstantiations = 10000;
+constexpr int kInstantiationRounds = 5;
 
 // The game's shot names with materials every Ogre has.
 const char* const kBullets = R"(<bullets>
@@ -72,16 +75,28 @@ int main()
     world.AddGround(0.0f, 300.0f);
     Scene& scene = world.GetScene();
 
-    // Instantiations alone, deleted again.
+    // Instantiations alone, deleted again: the first round on fresh memory
+    // (the process's heap grows), then rounds on the memory given back.
     const std::vector<Turret*>& templates = TurretFactory::Get()->GetTemplates();
-    std::vector<Turret*> made;
-    made.reserve(kInstantiations);
-    const auto madeStart = bench::Clock::now();
-    for (int i = 0; i < kInstantiations; ++i)
-        made.push_back(TurretFactory::Get()->InstantiateNamed(templates[i % templates.size()]->GetTemplateName(), "t"));
-    const double instantiation = bench::Seconds(madeStart) * 1000.0;
-    for (Turret* turret : made)
-        delete turret;
+    std::vector<double> rounds;
+    size_t heapPerTurret = 0;
+    for (int round = 0; round < kInstantiationRounds; ++round)
+    {
+        std::vector<Turret*> made;
+        made.reserve(kInstantiations);
+        const size_t heapBefore = mallinfo2().uordblks;
+        const auto madeStart = bench::Clock::now();
+        for (int i = 0; i < kInstantiations; ++i)
+            made.push_back(
+                TurretFactory::Get()->InstantiateNamed(templates[i % templates.size()]->GetTemplateName(), "t"));
+        rounds.push_back(bench::Seconds(madeStart) * 1000.0);
+        if (round == 0)
+            heapPerTurret = (mallinfo2().uordblks - heapBefore) / kInstantiations;
+        for (Turret* turret : made)
+            delete turret;
+    }
+    const double firstRound = rounds.front();
+    const double bestRound = *std::min_element(rounds.begin() + 1, rounds.end());
 
     std::vector<Turret*> turrets;
     for (int i = 0; i < kTurrets; ++i)
@@ -154,7 +169,9 @@ int main()
     std::printf("with physics and shots:  mean %7.3f ms  median %7.3f ms per frame\n", MeanOf(frameTimes),
                 bench::Median(frameTimes));
     std::printf("shots in flight at the end: %zu; turrets firing at the end: %d\n", shots, firing);
-    std::printf("%d turret instantiations: %.2f ms\n", kInstantiations, instantiation);
+    std::printf("%d turret instantiations: %.2f ms on fresh memory, best of %d more rounds %.2f ms; "
+                "%zu heap bytes a turret\n",
+                kInstantiations, firstRound, kInstantiationRounds - 1, bestRound, heapPerTurret);
 
     BulletSystem::Get()->DestroyAllBullets();
     for (Turret* turret : turrets)

@@ -1,18 +1,29 @@
 #include "objects/Flier.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "ai/ActivitySystem.h"
+#include "combat/BulletSystem.h"
 #include "combat/DamageSystem.h"
+#include "combat/DetectSystem.h"
+#include "core/GameSystem.h"
+#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
 #include "core/TimeSystem.h"
 #include "objects/FlierFactory.h"
-#include "ai/ActivitySystem.h"
-#include "core/MathUtil.h"
+#include "objects/TurretTargeting.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
+#include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
+#include "strategy/ColonySystem.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
-
-#include <cmath>
 
 Ogre::Vector3 Flier::s_waypoint = Ogre::Vector3::ZERO;
 Ogre::Vector3 Flier::s_nextWaypoint = Ogre::Vector3::ZERO;
@@ -20,6 +31,20 @@ bool Flier::s_waypointToggle = false;
 
 namespace
 {
+constexpr float kWaypointReach = 15.0f;
+constexpr float kHeightOverRoute = 25.0f;
+constexpr float kRouteEdgeMargin = 100.0f;
+constexpr float kRouteFollowUp = 300.0f;
+constexpr float kCrowdRadius = 35.0f;
+constexpr float kCruiseSpeed = 50.0f;
+constexpr float kAvoidPush = 25.0f;
+constexpr float kGroundFireSpread = 25.0f;
+constexpr float kFlyByRange = 250.0f;
+constexpr float kFlyByMinSpeed = 25.0f;
+constexpr float kFlyByInterval = 5.0f;
+const char* const kFlyBySounds[] = {"flier/SpaceShip 8004_40.ogg", "flier/SpaceShip 8004_42_1.ogg",
+                                    "flier/SpaceShip 8004_42_2.ogg"};
+
 // The landscape of the current scene; null with an assertion otherwise.
 Landscape* CurrentLandscape()
 {
@@ -31,6 +56,43 @@ Landscape* CurrentLandscape()
     }
     return scene->AsLandscape();
 }
+
+// The point on the terrain below or above; beyond the terrain its height is
+// kept.
+Ogre::Vector3 OnTerrain(const Landscape& landscape, Ogre::Vector3 point)
+{
+    if (landscape.IsInsideTerrain(point))
+        landscape.ProjectOntoTerrain(point, false);
+    return point;
+}
+}
+
+Flier::Flier(const Flier& tmpl)
+    : Mobile(tmpl), m_colonyId(tmpl.m_colonyId), m_weaponStats(tmpl.m_weaponStats), m_template(&tmpl)
+{
+}
+
+Flier& Flier::operator=(const Flier& tmpl)
+{
+    if (&tmpl == this)
+    {
+        GAME_ASSERT_FAIL();
+        return *this;
+    }
+    Mobile::operator=(tmpl);
+    m_colonyId = tmpl.m_colonyId;
+    m_weaponStats = tmpl.m_weaponStats;
+    m_template = &tmpl;
+    return *this;
+}
+
+Flier::~Flier()
+{
+    // A load deletes the objects of the old game; their colonies are being
+    // replaced and must not be touched.
+    const bool quitting = GameSystem::Get() && GameSystem::Get()->ShouldQuit();
+    if (!quitting && !LoadSaveSystem::Get()->IsLoadingSaveGame())
+        ColonySystem::Get()->OnFlierDestroyed(m_colonyId, m_MID);
 }
 
 void Flier::SetSharedWaypoints(const Ogre::Vector3& waypoint, const Ogre::Vector3& next)
@@ -54,10 +116,36 @@ bool Flier::AddToScene(Scene* scene)
     return true;
 }
 
+void Flier::RemoveFromScene()
+{
+    Mobile::RemoveFromScene();
+    m_flyBySoundId = 0;
+}
+
 void Flier::OnSceneCleared()
 {
     Mobile::OnSceneCleared();
+    m_flyBySoundId = 0;
     ResetSharedWaypoints();
+}
+
+void Flier::OnKilled(int sourceA, MID killerMID, int sourceB)
+{
+    Mobile::OnKilled(sourceA, killerMID, sourceB);
+    if (m_flyBySoundId != 0)
+        SoundSystem::Get()->StopSound3D(m_flyBySoundId, 1.0f);
+    m_flyBySoundId = 0;
+}
+
+const WeaponStats& Flier::GetShotStats() const
+{
+    return m_template ? m_template->m_weaponStats : m_weaponStats;
+}
+
+bool Flier::IsHostile(const Mobile* other) const
+{
+    return GetFaction() != Faction_Neutral &&
+           FactionSystem::Get()->GetRelation(GetFaction(), other->GetFaction()) == Relation_Hostile;
 }
 
 void Flier::UpdateWaypointDirection()
@@ -84,33 +172,103 @@ float Flier::GetWaypointDistance()
     return m_waypointDistance;
 }
 
+Flier::Neighbours Flier::CountAround(const Ogre::Vector3& point, float radius) const
+{
+    Neighbours counts;
+    for (Mobile* mobile : DetectSystem::Get()->QueryNearbyMobiles(point, radius))
+    {
+        if (mobile->IsMobileType(MobileType_Flier))
+            continue;
+        if (mobile->IsMobileType(MobileType_Building))
+            ++counts.buildings;
+        if (IsHostile(mobile))
+            ++counts.hostile;
+        else if (mobile->GetFaction() == GetFaction())
+            ++counts.own;
+    }
+    return counts;
+}
+
+bool Flier::FindHottestHostile(const Landscape& landscape, Ogre::Vector3& position) const
+{
+    bool found = false;
+    int bestSurplus = 0;
+    for (const auto& entry : landscape.GetMobiles())
+    {
+        const Mobile* person = entry.second;
+        if (!person || !person->IsMobileType(MobileType_Person) || !IsHostile(person))
+            continue;
+        const Neighbours near = CountAround(OnTerrain(landscape, person->GetPosition()), kCrowdRadius);
+        if (near.buildings > 0)
+            continue;
+        const int surplus = near.hostile - near.own;
+        if (!found || surplus > bestSurplus)
+        {
+            found = true;
+            bestSurplus = surplus;
+            position = person->GetPosition();
+        }
+    }
+    return found;
+}
+
 void Flier::ChooseWaypoint()
 {
-    if (s_waypoint != Ogre::Vector3::ZERO && GetWaypointDistance() > 15.0f)
+    if (s_waypoint != Ogre::Vector3::ZERO && GetWaypointDistance() > kWaypointReach)
         return;
     Landscape* landscape = CurrentLandscape();
     if (!landscape)
         return;
     const bool wasToggled = s_waypointToggle;
     s_waypointToggle = !s_waypointToggle;
+    Ogre::Vector3 target;
     if (!wasToggled)
     {
         s_waypoint = s_nextWaypoint;
         s_nextWaypoint = Ogre::Vector3::ZERO;
+    }
+    else if (FindHottestHostile(*landscape, target))
+    {
+        // Over the troops, then on past them the way the flight came in.
+        s_waypoint = target;
+        s_nextWaypoint = s_waypoint + kRouteFollowUp * (target - GetPosition()).normalisedCopy();
+        s_waypoint = OnTerrain(*landscape, s_waypoint);
+        s_waypoint.y += kHeightOverRoute;
+        landscape->ProjectOntoTerrain(s_nextWaypoint, true);
+        s_nextWaypoint.y += kHeightOverRoute;
     }
     else
     {
         const float size = landscape->GetTerrainWorldSize();
         for (Ogre::Vector3* point : {&s_waypoint, &s_nextWaypoint})
         {
-            *point = Ogre::Vector3(MathUtil::RandomFloat(100.0f, size - 100.0f), 0.0f,
-                                   MathUtil::RandomFloat(100.0f, size - 100.0f));
-            landscape->ProjectOntoTerrain(*point, false);
-            point->y += 25.0f;
+            *point = OnTerrain(*landscape,
+                               Ogre::Vector3(MathUtil::RandomFloat(kRouteEdgeMargin, size - kRouteEdgeMargin), 0.0f,
+                                             MathUtil::RandomFloat(kRouteEdgeMargin, size - kRouteEdgeMargin)));
+            point->y += kHeightOverRoute;
         }
     }
     // The direction is worked out afresh for the new waypoint.
     m_timeWaypointDirection = -1.0f;
+}
+
+void Flier::AvoidFliers(float& strafe, float& speed)
+{
+    if (std::fabs(GetHeading()) > 45.0f)
+        return;
+    const float radius = 4.0f * GetBoundingRadius();
+    const Ogre::Vector3 position = GetPosition();
+    const Ogre::Quaternion toLocal = GetOrientation().Inverse();
+    for (Mobile* other : DetectSystem::Get()->QueryNearbyMobiles(position, radius))
+    {
+        if (other == this || !other->IsMobileType(MobileType_Flier))
+            continue;
+        const Ogre::Vector3 offset = other->GetPosition() - position;
+        const float weight = 1.0f - offset.length() / radius;
+        const Ogre::Vector3 v = (toLocal * offset).normalisedCopy();
+        strafe -= v.x * kAvoidPush * weight;
+        speed += v.z * kAvoidPush * weight;
+    }
 }
 
 float Flier::FollowTerrain()
@@ -130,7 +288,7 @@ float Flier::FollowTerrain()
             continue;
         }
         landscape->ProjectOntoTerrain(point, true);
-        point.y += 25.0f;
+        point.y += kHeightOverRoute;
         const Ogre::Vector3 v = (point - position).normalisedCopy();
         if (v.y > best.y)
             best = v;
@@ -149,6 +307,63 @@ float Flier::FollowTerrain()
     return pitch;
 }
 
+void Flier::FireAtGround()
+{
+    const float now = TimeSystem::Get()->GetGameTime();
+    if (now < m_timeNextGroundFire)
+        return;
+    Landscape* landscape = CurrentLandscape();
+    if (!landscape)
+        return;
+    const Ogre::Vector3 position = GetPosition();
+    const Neighbours below = CountAround(OnTerrain(*landscape, position), kCrowdRadius);
+    if (below.hostile > 0 && below.hostile >= 2 * below.own && below.buildings == 0)
+    {
+        const Ogre::Vector3 direction =
+            DeviateShot(Ogre::Vector3::NEGATIVE_UNIT_Y, kGroundFireSpread, Ogre::Vector3::ZERO);
+        const Ogre::Vector3 start = position + direction * 1.05f * GetBoundingRadius();
+        BulletSystem::Get()->FireBullet(this, start, direction, nullptr, GetShotStats(), 1.0f, false, false);
+        m_timeNextGroundFire = now + MathUtil::RangeRandom(1.0f, 2.0f);
+    }
+    else
+    {
+        m_timeNextGroundFire = now + MathUtil::RangeRandom(0.5f, 1.0f);
+    }
+}
+
+void Flier::PlayFlyBySound()
+{
+    // Without a camera there is nobody to pass.
+    CameraSystem* cameras = CameraSystem::Get();
+    if (!cameras->GetCameraNode())
+        return;
+    const float now = TimeSystem::Get()->GetGameTime();
+    const Ogre::Vector3 camera = cameras->GetCameraPosition();
+    const Ogre::Vector3 position = GetPosition();
+    const float cameraDistanceSq = position.squaredDistance(camera);
+    if (cameraDistanceSq > kFlyByRange * kFlyByRange || GetVelocity() < kFlyByMinSpeed)
+        return;
+    if (m_timeLastFlyBy >= 0.0f && now - m_timeLastFlyBy < kFlyByInterval)
+        return;
+    Ogre::Vector3 toCamera = camera - position;
+    toCamera.y = 0.0f;
+    const Ogre::Vector3 facing = GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    if (toCamera == Ogre::Vector3::ZERO || toCamera.dotProduct(facing) < 0.0f)
+        return;
+    const Ogre::Vector3& route = GetWaypointDirection();
+    if (route == Ogre::Vector3::ZERO || (position + route * kRouteFollowUp).squaredDistance(camera) < cameraDistanceSq)
+        return;
+    const int choice = MathUtil::RandomInt(1, 3);
+    if (choice < 1 || choice > 3)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_flyBySoundId = SoundSystem::Get()->PlaySound3DOnNode(kFlyBySounds[choice - 1], GetSceneNode(), 25.0f, 0.6f,
+                                                           1.0f, false, SoundSystem::Group3D, -1.0f, -1.0f);
+    m_timeLastFlyBy = now;
+}
+
 void Flier::Update(float dt)
 {
     Mobile::Update(dt);
@@ -163,19 +378,23 @@ void Flier::Update(float dt)
         return;
     }
     ChooseWaypoint();
-    float speed = 50.0f;
+    float speed = kCruiseSpeed;
+    float strafe = 0.0f;
     const Ogre::Vector3 w = GetOrientation().Inverse() * GetWaypointDirection();
     const float angle = std::fabs(Ogre::Math::ATan2(w.x, -w.z).valueDegrees());
     float turn = angle >= 20.0f ? 90.0f : angle / 20.0f * 90.0f;
     if (w.x > 0.0f)
         turn = -turn;
+    AvoidFliers(strafe, speed);
     const float pitch = FollowTerrain();
     // The wings level themselves.
     const Ogre::Vector3 left = GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_X;
     const float roll = 25.0f * left.y;
+    FireAtGround();
     SetVelocity(speed);
     SetTurnRates(turn, pitch, roll);
-    SetStrafe(0.0f, GetStrafeVert());
+    SetStrafe(strafe, GetStrafeVert());
+    PlayFlyBySound();
 }
 
 void Flier::OnMobileContact(Mobile* other, const Ogre::Vector3& point)
@@ -198,14 +417,17 @@ void Flier::OnObstacleContact()
 
 void Flier::LoadXML(const XmlElement& e)
 {
-    ReadTemplateAndInstance(*this, e, "flier_instance", *FlierFactory::Get());
+    const bool saved = ReadTemplateAndInstance(*this, e, "flier_instance", *FlierFactory::Get());
     Mobile::LoadXML(e);
+    ReadUInt(e, "colony_id", m_colonyId, false);
+    ReadObject(e, "weapon_stats", m_weaponStats, !saved);
 }
 
 XmlElement Flier::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
     WriteStdString(e, "flier_instance", m_templateName);
+    WriteUInt(e, "colony_id", m_colonyId);
     return e;
 }
 

@@ -59,7 +59,7 @@ void Turret::BarrelPiece::LoadXML(const XmlElement& e)
     ReadVector3List(e, "head", m_heads, true);
 }
 
-Turret::Turret() : Mobile(MobileType_Turret, true)
+Turret::Turret() : Mobile(MobileType_Turret, true), m_params(std::make_shared<Params>())
 {
     m_pathObstacle = true;
 }
@@ -99,19 +99,22 @@ void Turret::LoadXML(const XmlElement& e)
     Mobile::LoadXML(e);
     ReadUInt(e, "colony_id", m_colonyId, false);
     const bool required = !saved;
-    ReadFloat(e, "turn_rate", m_params.turnRate, required);
-    ReadVector3(e, "fire_kickback_position", m_params.fireKickback, required);
-    ReadFloat(e, "fire_rotation", m_params.fireRotation, required);
-    ReadStdString(e, "steering_sound", m_params.steeringSound, required);
-    ReadStdString(e, "muzzle_flash_material", m_params.muzzleFlashMaterial, required);
-    ReadObject(e, "weapon_stats", m_params.weaponStats, required);
-    ReadBool(e, "alternate_fire", m_params.alternateFire, required);
-    ReadStdString(e, "secondary_mesh_swivel", m_params.swivelMesh, required);
-    ReadVector3(e, "secondary_mesh_swivel_offset", m_params.swivelOffset, required);
-    ReadStdString(e, "secondary_mesh_lift", m_params.liftMesh, required);
-    ReadVector3(e, "secondary_mesh_lift_offset", m_params.liftOffset, required);
-    ReadValueObjectVector(e, "barrel_piece", m_params.barrelPieces);
-    ReadFloat(e, "offset_from_ground", m_params.offsetFromGround, false);
+    // Read into a record of its own: copies share their template's.
+    auto params = std::make_shared<Params>(*m_params);
+    ReadFloat(e, "turn_rate", params->turnRate, required);
+    ReadVector3(e, "fire_kickback_position", params->fireKickback, required);
+    ReadFloat(e, "fire_rotation", params->fireRotation, required);
+    ReadStdString(e, "steering_sound", params->steeringSound, required);
+    ReadStdString(e, "muzzle_flash_material", params->muzzleFlashMaterial, required);
+    ReadObject(e, "weapon_stats", params->weaponStats, required);
+    ReadBool(e, "alternate_fire", params->alternateFire, required);
+    ReadStdString(e, "secondary_mesh_swivel", params->swivelMesh, required);
+    ReadVector3(e, "secondary_mesh_swivel_offset", params->swivelOffset, required);
+    ReadStdString(e, "secondary_mesh_lift", params->liftMesh, required);
+    ReadVector3(e, "secondary_mesh_lift_offset", params->liftOffset, required);
+    ReadValueObjectVector(e, "barrel_piece", params->barrelPieces);
+    ReadFloat(e, "offset_from_ground", params->offsetFromGround, false);
+    m_params = std::move(params);
 }
 
 XmlElement Turret::SaveXML(const std::string& name)
@@ -129,7 +132,7 @@ Mobile* Turret::GetDescriptor() const
 
 const WeaponStats& Turret::GetShotStats() const
 {
-    return m_template ? m_template->m_params.weaponStats : m_params.weaponStats;
+    return m_template ? m_template->m_params->weaponStats : m_params->weaponStats;
 }
 
 void Turret::EnableAutoControl()
@@ -195,23 +198,25 @@ bool Turret::CreateChildEntities(Scene* scene, Ogre::SceneNode* parentNode, cons
         GAME_ASSERT_FAIL();
         return false;
     }
-    m_swivelNode = CreatePart(scene, parentNode, "Swivel", m_params.swivelOffset, m_params.swivelMesh, "swivel");
+    m_swivelNode = CreatePart(scene, parentNode, "Swivel", m_params->swivelOffset, m_params->swivelMesh, "swivel");
     if (!m_swivelNode)
         return false;
     Ogre::SceneNode* gunParent = m_swivelNode;
     if (HasLift())
     {
-        m_liftNode = CreatePart(scene, m_swivelNode, "Lift", m_params.liftOffset, m_params.liftMesh, "lift");
+        m_liftNode = CreatePart(scene, m_swivelNode, "Lift", m_params->liftOffset, m_params->liftMesh, "lift");
         if (!m_liftNode)
             return false;
         gunParent = m_liftNode;
     }
-    for (size_t i = 0; i < m_params.barrelPieces.size(); ++i)
+    m_barrelNodes.assign(m_params->barrelPieces.size(), nullptr);
+    for (size_t i = 0; i < m_params->barrelPieces.size(); ++i)
     {
-        BarrelPiece& piece = m_params.barrelPieces[i];
+        const BarrelPiece& piece = m_params->barrelPieces[i];
         const std::string index = std::to_string(i);
-        piece.m_node = CreatePart(scene, gunParent, "Barrel " + index, piece.m_offset, piece.m_mesh, "barrel" + index);
-        if (!piece.m_node)
+        m_barrelNodes[i] =
+            CreatePart(scene, gunParent, "Barrel " + index, piece.m_offset, piece.m_mesh, "barrel" + index);
+        if (!m_barrelNodes[i])
             return false;
     }
     return true;
@@ -222,8 +227,7 @@ bool Turret::DestroyChildEntities()
     const bool destroyed = Mobile::DestroyChildEntities();
     m_swivelNode = nullptr;
     m_liftNode = nullptr;
-    for (BarrelPiece& piece : m_params.barrelPieces)
-        piece.m_node = nullptr;
+    m_barrelNodes.clear();
     return destroyed;
 }
 
@@ -239,7 +243,7 @@ void Turret::Update(float dt)
 
     if (!m_swivelSteered)
     {
-        const float brake = m_params.turnRate * dt;
+        const float brake = m_params->turnRate * dt;
         m_swivelSpeed =
             m_swivelSpeed > 0.0f ? std::max(m_swivelSpeed - brake, 0.0f) : std::min(m_swivelSpeed + brake, 0.0f);
     }
@@ -251,7 +255,7 @@ void Turret::Update(float dt)
     const float now = TimeSystem::Get()->GetGameTime();
     if (m_firing)
     {
-        float delay = m_params.weaponStats.GetFireDelay();
+        float delay = m_params->weaponStats.GetFireDelay();
         if (CommandSystem::Get()->IsTechUnlocked(TechType_TurretFirePower))
             delay *= kFirePowerDelayFactor;
         if (now > m_timeLastFire + delay)
@@ -271,9 +275,9 @@ void Turret::UpdateSteeringSound(bool steered)
         StopSteeringSound();
         return;
     }
-    if (m_steeringSoundId != 0 || m_params.steeringSound.empty())
+    if (m_steeringSoundId != 0 || m_params->steeringSound.empty())
         return;
-    m_steeringSoundId = SoundSystem::Get()->PlaySound3D(m_params.steeringSound, nullptr, GetPosition(), 75.0f, 0.6f,
+    m_steeringSoundId = SoundSystem::Get()->PlaySound3D(m_params->steeringSound, nullptr, GetPosition(), 75.0f, 0.6f,
                                                         0.7f, true, 1, -1.0f, -1.0f);
 }
 
@@ -287,11 +291,11 @@ void Turret::StopSteeringSound()
 
 void Turret::UpdateRecoil(float now)
 {
-    if (m_params.fireKickback == Ogre::Vector3::ZERO)
+    if (m_params->fireKickback == Ogre::Vector3::ZERO)
         return;
     // Once the refire delay has run out the shot time is -1: the barrels
     // rest (the time since the shot would otherwise be counted from -1).
-    const float d = m_params.weaponStats.GetFireDelay();
+    const float d = m_params->weaponStats.GetFireDelay();
     const float t = now - m_timeLastFire;
     float factor = 0.0f;
     if (m_timeLastFire != -1.0f && d > 0.0f)
@@ -301,37 +305,37 @@ void Turret::UpdateRecoil(float now)
         else if (t < d)
             factor = 1.0f - (t - kKickShare * d) / (d - kKickShare * d);
     }
-    for (BarrelPiece& piece : m_params.barrelPieces)
-        if (piece.m_node)
-            piece.m_node->setPosition(piece.m_offset + m_params.fireKickback * factor);
+    for (size_t i = 0; i < m_barrelNodes.size(); ++i)
+        if (m_barrelNodes[i])
+            m_barrelNodes[i]->setPosition(m_params->barrelPieces[i].m_offset + m_params->fireKickback * factor);
 }
 
 void Turret::UpdateBarrelSpin(float dt)
 {
-    if (m_params.fireRotation == 0.0f)
+    if (m_params->fireRotation == 0.0f)
         return;
-    const float delay = m_params.weaponStats.GetFireDelay();
-    const float step = delay > 0.0f ? m_params.fireRotation * dt / delay : m_params.fireRotation;
+    const float delay = m_params->weaponStats.GetFireDelay();
+    const float step = delay > 0.0f ? m_params->fireRotation * dt / delay : m_params->fireRotation;
     m_barrelSpin =
-        m_firing ? std::min(m_barrelSpin + step, m_params.fireRotation) : std::max(m_barrelSpin - step, 0.0f);
+        m_firing ? std::min(m_barrelSpin + step, m_params->fireRotation) : std::max(m_barrelSpin - step, 0.0f);
     if (m_barrelSpin <= 0.0f)
         return;
-    for (BarrelPiece& piece : m_params.barrelPieces)
-        if (piece.m_node)
-            piece.m_node->roll(Ogre::Degree(m_barrelSpin * dt));
+    for (Ogre::SceneNode* node : m_barrelNodes)
+        if (node)
+            node->roll(Ogre::Degree(m_barrelSpin * dt));
 }
 
 void Turret::Steer(float dt, int direction)
 {
-    const float step = m_params.turnRate * dt;
+    const float step = m_params->turnRate * dt;
     switch (direction)
     {
     case Flight_Left:
-        m_swivelSpeed = std::min(m_swivelSpeed + step, m_params.turnRate);
+        m_swivelSpeed = std::min(m_swivelSpeed + step, m_params->turnRate);
         m_swivelSteered = true;
         return;
     case Flight_Right:
-        m_swivelSpeed = std::max(m_swivelSpeed - step, -m_params.turnRate);
+        m_swivelSpeed = std::max(m_swivelSpeed - step, -m_params->turnRate);
         m_swivelSteered = true;
         return;
     case Flight_Up:
@@ -367,15 +371,16 @@ void Turret::Fire(const Ogre::Vector3& targetPosition, Mobile* target)
         return;
     ++m_shotsFired;
     m_headCounter = 0;
-    for (BarrelPiece& piece : m_params.barrelPieces)
-        FireHeads(piece, targetPosition, target);
+    for (size_t i = 0; i < m_params->barrelPieces.size(); ++i)
+        FireHeads(m_params->barrelPieces[i], GetBarrelNode(i), targetPosition, target);
     m_firing = true;
     m_timeLastFire = TimeSystem::Get()->GetGameTime();
 }
 
-void Turret::FireHeads(BarrelPiece& piece, const Ogre::Vector3& targetPosition, Mobile* target)
+void Turret::FireHeads(const BarrelPiece& piece, Ogre::SceneNode* node, const Ogre::Vector3& targetPosition,
+                       Mobile* target)
 {
-    if (!piece.m_node)
+    if (!node)
     {
         GAME_ASSERT_FAIL();
         return;
@@ -385,39 +390,38 @@ void Turret::FireHeads(BarrelPiece& piece, const Ogre::Vector3& targetPosition, 
     const bool powered = CommandSystem::Get()->IsTechUnlocked(TechType_TurretFirePower);
     for (const Ogre::Vector3& head : piece.m_heads)
     {
-        const Ogre::Vector3 position = WorldPoint(piece.m_node, head);
-        if (m_params.alternateFire && (++m_headCounter + m_shotsFired) % 2 != 0)
+        const Ogre::Vector3 position = WorldPoint(node, head);
+        if (m_params->alternateFire && (++m_headCounter + m_shotsFired) % 2 != 0)
             continue;
         const Ogre::Vector3 direction = DeviateShot((targetPosition - position).normalisedCopy(),
                                                     stats.GetDegreesInaccuracy(), Ogre::Vector3::UNIT_Y);
         Bullet* bullet = bullets->FireBullet(this, position, direction, target, stats, 1.0f, false, false);
         if (bullet && powered)
             bullet->m_damageMultiplier = kFirePowerDamage;
-        if (!m_params.muzzleFlashMaterial.empty())
-            bullets->CreateMuzzleFlash(m_params.muzzleFlashMaterial, position, nullptr, Ogre::ColourValue::White,
+        if (!m_params->muzzleFlashMaterial.empty())
+            bullets->CreateMuzzleFlash(m_params->muzzleFlashMaterial, position, nullptr, Ogre::ColourValue::White,
                                        kFlashSize);
     }
 }
 
 Ogre::Vector3 Turret::GetMuzzlePosition() const
 {
-    if (m_params.barrelPieces.empty() || !m_params.barrelPieces[0].m_node || m_params.barrelPieces[0].m_heads.empty())
+    if (m_params->barrelPieces.empty() || !GetBarrelNode(0) || m_params->barrelPieces[0].m_heads.empty())
     {
         GAME_ASSERT_FAIL();
         return Ogre::Vector3::ZERO;
     }
-    const BarrelPiece& piece = m_params.barrelPieces[0];
-    return WorldPoint(piece.m_node, piece.m_heads[0]);
+    return WorldPoint(GetBarrelNode(0), m_params->barrelPieces[0].m_heads[0]);
 }
 
 Ogre::Vector3 Turret::GetBarrelPosition() const
 {
-    if (m_params.barrelPieces.empty() || !m_params.barrelPieces[0].m_node)
+    if (!GetBarrelNode(0))
     {
         GAME_ASSERT_FAIL();
         return GetPosition();
     }
-    return WorldPoint(m_params.barrelPieces[0].m_node, Ogre::Vector3::ZERO);
+    return WorldPoint(GetBarrelNode(0), Ogre::Vector3::ZERO);
 }
 
 Ogre::Quaternion Turret::GetSwivelOrientation() const

@@ -25,7 +25,6 @@ public:
 
         std::string m_mesh;
         Ogre::Vector3 m_offset = Ogre::Vector3::ZERO;
-        Ogre::SceneNode* m_node = nullptr;
         std::vector<Ogre::Vector3> m_heads;
     };
 
@@ -64,10 +63,10 @@ public:
     void EnableAutoControl();
     bool HasAutoControl() const { return m_autoControl != nullptr; }
     TurretAutoControl* GetAutoControl() const { return m_autoControl.get(); }
-    bool HasLift() const { return !m_params.liftMesh.empty(); }
+    bool HasLift() const { return !m_params->liftMesh.empty(); }
     uint32_t GetColonyId() const { return m_colonyId; }
     void SetColonyId(uint32_t colonyId) { m_colonyId = colonyId; }
-    float GetOffsetFromGround() const { return m_params.offsetFromGround; }
+    float GetOffsetFromGround() const { return m_params->offsetFromGround; }
 
     // World position of the first head of the first barrel piece.
     Ogre::Vector3 GetMuzzlePosition() const;
@@ -76,18 +75,25 @@ public:
     // Identity without a lift.
     Ogre::Quaternion GetLiftOrientation() const;
 
-    float GetTurnRate() const { return m_params.turnRate; }
+    float GetTurnRate() const { return m_params->turnRate; }
     float GetSwivelSpeed() const { return m_swivelSpeed; }
     float GetBarrelSpin() const { return m_barrelSpin; }
     bool IsFiring() const { return m_firing; }
     float GetTimeLastFire() const { return m_timeLastFire; }
-    const WeaponStats& GetWeaponStats() const { return m_params.weaponStats; }
-    const std::vector<BarrelPiece>& GetBarrelPieces() const { return m_params.barrelPieces; }
+    const WeaponStats& GetWeaponStats() const { return m_params->weaponStats; }
+    const std::vector<BarrelPiece>& GetBarrelPieces() const { return m_params->barrelPieces; }
+    // The node of a barrel piece while the turret is in a scene; null
+    // otherwise.
+    Ogre::SceneNode* GetBarrelNode(size_t piece) const
+    {
+        return piece < m_barrelNodes.size() ? m_barrelNodes[piece] : nullptr;
+    }
     Ogre::SceneNode* GetSwivelNode() const { return m_swivelNode; }
     Ogre::SceneNode* GetLiftNode() const { return m_liftNode; }
 
 private:
-    // What a template gives its copies.
+    // What a template gives its copies. The copies share their template's
+    // record; a turret read from a file with keys of its own gets its own.
     struct Params
     {
         float turnRate = 30.0f;
@@ -109,7 +115,8 @@ private:
     void StopSteeringSound();
     void UpdateRecoil(float now);
     void UpdateBarrelSpin(float dt);
-    void FireHeads(BarrelPiece& piece, const Ogre::Vector3& targetPosition, Mobile* target);
+    void FireHeads(const BarrelPiece& piece, Ogre::SceneNode* node, const Ogre::Vector3& targetPosition,
+                   Mobile* target);
     // A child node and entity of a part under the parent, the entity kept
     // under the key; null when either cannot be made.
     Ogre::SceneNode* CreatePart(Scene* scene, Ogre::SceneNode* parent, const std::string& part,
@@ -118,7 +125,8 @@ private:
     const WeaponStats& GetShotStats() const;
 
     uint32_t m_colonyId = 0;
-    Params m_params;
+    std::shared_ptr<const Params> m_params;
+    std::vector<Ogre::SceneNode*> m_barrelNodes;
     float m_swivelSpeed = 0.0f;
     bool m_swivelSteered = false;
     bool m_liftSteered = false;

@@ -48,6 +48,11 @@ void Colony::RemoveBuilding(MID building)
     m_buildings.erase(std::remove(m_buildings.begin(), m_buildings.end(), building), m_buildings.end());
 }
 
+void Colony::RemoveFlier(MID flier)
+{
+    m_fliers.erase(std::remove(m_fliers.begin(), m_fliers.end(), flier), m_fliers.end());
+}
+
 void Colony::RemoveTurret(MID turret)
 {
     m_turrets.erase(std::remove(m_turrets.begin(), m_turrets.end(), turret), m_turrets.end());

@@ -37,6 +37,8 @@ public:
     const std::vector<MID>& GetTurrets() const { return m_turrets; }
     void RemoveTurret(MID turret);
     const std::vector<MID>& GetTroops() const { return m_troops; }
+    const std::vector<MID>& GetFliers() const { return m_fliers; }
+    void RemoveFlier(MID flier);
 
     // The colony id the next founded colony takes (1 at start-up).
     static int GetIdAllocator() { return s_idAllocator; }

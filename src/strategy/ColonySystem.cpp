@@ -43,6 +43,15 @@ void ColonySystem::OnTurretDestroyed(uint32_t colonyId, MID turret)
     RemoveIfEmpty(colony);
 }
 
+void ColonySystem::OnFlierDestroyed(uint32_t colonyId, MID flier)
+{
+    Colony* colony = GetColony(static_cast<int>(colonyId));
+    if (!colony)
+        return;
+    colony->RemoveFlier(flier);
+    RemoveIfEmpty(colony);
+}
+
 void ColonySystem::RemoveIfEmpty(const Colony* colony)
 {
     if (colony->GetBuildings().empty() && colony->GetTurrets().empty() && colony->GetTroops().empty())

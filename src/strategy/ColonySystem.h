@@ -34,6 +34,8 @@ public:
     void OnBuildingDestroyed(MID building, int colonyId);
     // The same for a colony turret.
     void OnTurretDestroyed(uint32_t colonyId, MID turret);
+    // A colony flier is gone: the colony forgets it.
+    void OnFlierDestroyed(uint32_t colonyId, MID flier);
     // The first colony, in id order, on a planet; null when none.
     Colony* GetColonyOnPlanet(MID planet) const;
     // The number of colonies a faction holds.

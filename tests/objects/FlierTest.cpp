@@ -1,46 +1,131 @@
-// Fliers over the terrain of a landscape on Ogre and Bullet: the turn
-// towards the shared waypoint (45 degrees a second at 10 degrees off, 90 from
-// 20 on), the whole flight moving on when one flier reaches the waypoint,
-// the 0.3 s turn away after a bump, and the lift above the ground.
+// Fliers over the terrain of a landscape on Ogre, Bullet and the loopback
+// sound device: the turn towards the shared waypoint (45 degrees a second at
+// 10 degrees off, 90 from 20 on), the whole flight moving on when one flier
+// reaches the waypoint, the route over the hottest hostile troops or random
+// points, keeping clear of each other, strafing, the 0.3 s turn away after a
+// bump, the lift above the ground, the fly-by sound and the colony's list.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "combat/Bullet.h"
+#include "combat/BulletSystem.h"
+#include "core/MathUtil.h"
+#include "objects/Building.h"
+#include "objects/BuildingFactory.h"
 #include "objects/Flier.h"
 #include "objects/FlierFactory.h"
+#include "render/CameraSystem.h"
+#include "sound/SoundTestWorld.h"
+#include "strategy/ColonySystem.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
+#include "world/SceneCameraWorld.h"
 
 namespace
 {
+constexpr float kDt = 1.0f / 60.0f;
+
+const char* const kBullets = R"(<bullets>
+  <bullet><name>bolt</name><head_material>BaseWhiteNoLighting</head_material>
+    <trail_material>BaseWhiteNoLighting</trail_material><trail_length>1</trail_length>
+    <trail_initial_length>1</trail_initial_length></bullet>
+</bullets>)";
+
+const char* const kFliers =
+    "<fliers><flier><template>bat</template><name>Bat</name><mesh>ShipFighter.mesh</mesh>"
+    "<weapon_stats><fire_type>Bullet</fire_type><damage>5</damage><damage_type>Impact</damage_type>"
+    "<bullet_desc>bolt</bullet_desc><speed>300</speed><range>400</range><fire_delay>0.2</fire_delay>"
+    "<degrees_inaccuracy>0</degrees_inaccuracy></weapon_stats></flier></fliers>";
+
+const char* const kBuildings = "<buildings><building><template>hut</template><name>Hut</name>"
+                               "<mesh>Beacon.mesh</mesh><physics_mesh>Beacon.mesh</physics_mesh>"
+                               "<building_type>Barracks</building_type></building></buildings>";
+
 class FlierWorld : public ::testing::Test
 {
 protected:
     FlierWorld()
     {
-        FlierFactory::Get()->LoadXML(ParseElement(
-            "<fliers><flier><template>bat</template><name>Bat</name><mesh>ShipFighter.mesh</mesh></flier></fliers>"));
+        FactionSystem::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+        FlierFactory::Get()->LoadXML(ParseElement(kFliers));
+        BuildingFactory::Get()->LoadXML(ParseElement(kBuildings));
+        BulletSystem::Get()->m_descriptionPath = m_files.Write("bullet.xml", kBullets);
+        BulletSystem::Get()->Init();
         world.GetScene().SetActive(true);
         TimeSystem::Get()->SetGameTime(20.0f);
+        MathUtil::SeedRandom(5);
         Flier::ResetSharedWaypoints();
     }
 
     ~FlierWorld() override
     {
+        BulletSystem::Get()->DestroyAllBullets();
         for (Flier* flier : m_fliers)
+            Remove(flier);
+        for (Building* building : m_buildings)
         {
-            flier->RemoveFromScene();
-            TakeFromScene(world.GetScene(), flier);
-            delete flier;
+            building->RemoveFromScene();
+            TakeFromScene(world.GetScene(), building);
+            delete building;
         }
         Flier::ResetSharedWaypoints();
+    }
+
+    void Remove(Flier* flier)
+    {
+        flier->RemoveFromScene();
+        TakeFromScene(world.GetScene(), flier);
+        delete flier;
+    }
+
+    Person* Walker(int faction, const Ogre::Vector3& at)
+    {
+        Person* person = world.AddPerson(*m_walker, at);
+        person->SetFaction(faction);
+        return person;
+    }
+
+    void AddBuilding(const Ogre::Vector3& at)
+    {
+        Building* building = BuildingFactory::Get()->Instantiate("hut");
+        building->SetFaction(Faction_Ostravine);
+        building->SetStoredPosition(at);
+        PutInScene(world.GetScene(), building);
+        building->AddToScene(&world.GetScene());
+        m_buildings.push_back(building);
+    }
+
+    // Bullets the flier has fired.
+    static std::vector<Bullet*> ShotsOf(const Flier* flier)
+    {
+        std::vector<Bullet*> shots;
+        for (Bullet* bullet : BulletSystem::Get()->GetBullets())
+            if (bullet->m_shooterMID == flier->GetMID())
+                shots.push_back(bullet);
+        return shots;
+    }
+
+    // A flier that has reached the shared waypoint and will plan the next
+    // pair on its next frame.
+    Flier* AtEndOfRoute(const Ogre::Vector3& at)
+    {
+        Flier* flier = Launch(at);
+        Flier::SetSharedWaypoints(at, Ogre::Vector3::ZERO);
+        Frame(flier);
+        return flier;
     }
 
     Flier* Launch(const Ogre::Vector3& at)
     {
         Flier* flier = FlierFactory::Get()->Instantiate("bat");
+        flier->SetFaction(Faction_Ostravine);
         flier->SetStoredPosition(at);
         PutInScene(world.GetScene(), flier);
         EXPECT_TRUE(flier->AddToScene(&world.GetScene()));
@@ -56,9 +141,47 @@ protected:
         flier->Update(1.0f / 60.0f);
     }
 
+    TempDir m_files;
     PersonTestWorld world{Scene::KindLandscape};
-    TestTerrain terrain{world, world.GetSceneManager(), [](float, float) { return 0.0f; }};
+    TestTerrain terrain{world, world.GetSceneManager(), [](float, float) { return 0.0f; }, 400.0f};
+    std::unique_ptr<Person> m_walker = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
     std::vector<Flier*> m_fliers;
+    std::vector<Building*> m_buildings;
+};
+
+// The flier world with the loopback sound device and a camera.
+class FlierSoundWorld : public FlierWorld
+{
+protected:
+    FlierSoundWorld()
+    {
+        for (const char* file : {"flier/SpaceShip 8004_40.ogg", "flier/SpaceShip 8004_42_1.ogg",
+                                 "flier/SpaceShip 8004_42_2.ogg"})
+            sound.WriteTone(file, 330.0, 2.0);
+        CameraSystem::Get()->SetWorld(&m_view);
+        CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic);
+    }
+
+    ~FlierSoundWorld() override
+    {
+        CameraSystem::Get()->DestroyCamera();
+        CameraSystem::Get()->SetWorld(nullptr);
+    }
+
+    static void PlaceCamera(const Ogre::Vector3& at) { CameraSystem::Get()->GetCameraNode()->setPosition(at); }
+
+    // The fly-by sounds started on the flier's node.
+    std::vector<const Sound3DInstance*> FlyBys(const Flier* flier) const
+    {
+        std::vector<const Sound3DInstance*> found;
+        for (const Sound3DInstance* record : sound.Started3DSounds())
+            if (record->node == flier->GetSceneNode())
+                found.push_back(record);
+        return found;
+    }
+
+    soundtest::SoundWorld sound;
+    SceneCameraWorld m_view{&world.GetScene()};
 };
 }
 
@@ -136,4 +259,231 @@ TEST_F(FlierWorld, AFlierSinkingBelowTwiceItsRadiusIsLiftedAtOnce)
     Flier* high = Launch(Ogre::Vector3(64.0f, floor + 20.0f, 40.0f));
     Frame(high);
     EXPECT_NEAR(floor + 20.0f, high->GetPosition().y, 1e-3f) << "high enough: left alone";
+}
+
+TEST_F(FlierWorld, TheRouteLeadsOverTheLargestSurplusOfHostilesAndNeverNearABuilding)
+{
+    // Two crowds of hostile persons: the first 3 hostiles and 1 of the
+    // flier's own side (surplus 2), the second 2 hostiles and 1 own (1).
+    const Ogre::Vector3 first(100.0f, 1.0f, 300.0f);
+    const Ogre::Vector3 second(300.0f, 1.0f, 100.0f);
+    for (int i = 0; i < 3; ++i)
+        Walker(Faction_Pirate, first + Ogre::Vector3(3.0f * i, 0, 0));
+    Walker(Faction_Ostravine, first + Ogre::Vector3(0, 0, 4));
+    for (int i = 0; i < 2; ++i)
+        Walker(Faction_Pirate, second + Ogre::Vector3(3.0f * i, 0, 0));
+    Walker(Faction_Ostravine, second + Ogre::Vector3(0, 0, 4));
+    PhysicsSystem::Get()->Tick(kDt);
+    const Ogre::Vector3 from(200.0f, 40.0f, 200.0f);
+    // Planned from the flier's place: the crowd, and 300 on past it.
+    auto plan = [&] {
+        Flier* flier = AtEndOfRoute(from);
+        EXPECT_EQ(Ogre::Vector3::ZERO, Flier::GetSharedWaypoint()) << "first the planned follow-up";
+        Frame(flier);
+        return Flier::GetSharedWaypoint();
+    };
+    const struct
+    {
+        const char* name;
+        bool buildingAtFirst;
+        Ogre::Vector3 expected;
+    } cases[] = {{"largest surplus", false, first}, {"a building near the first crowd", true, second}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.buildingAtFirst)
+            AddBuilding(first + Ogre::Vector3(0, 0, -20));
+        const Ogre::Vector3 waypoint = plan();
+        EXPECT_NEAR(c.expected.x, waypoint.x, 1e-3f);
+        EXPECT_NEAR(c.expected.z, waypoint.z, 1e-3f);
+        EXPECT_NEAR(25.0f, waypoint.y, 1e-3f) << "25 over the ground";
+        Ogre::Vector3 onward = c.expected - from;
+        onward.y = 0.0f;
+        const Ogre::Vector3 next = Flier::GetNextSharedWaypoint();
+        Ogre::Vector3 past = next - waypoint;
+        past.y = 0.0f;
+        EXPECT_GT(past.normalisedCopy().dotProduct(onward.normalisedCopy()), 0.99f);
+        EXPECT_NEAR(25.0f, next.y, 1e-3f);
+        Flier::ResetSharedWaypoints();
+    }
+}
+
+TEST_F(FlierWorld, WithoutHostilesTheRouteRunsBetweenRandomPointsAwayFromTheEdges)
+{
+    Walker(Faction_Ostravine, Ogre::Vector3(200.0f, 1.0f, 200.0f));
+    PhysicsSystem::Get()->Tick(kDt);
+    Flier* flier = AtEndOfRoute(Ogre::Vector3(200.0f, 40.0f, 200.0f));
+    for (int i = 0; i < 20; ++i)
+    {
+        SCOPED_TRACE(i);
+        // Back at the waypoint: every second arrival plans a new pair.
+        Flier::SetSharedWaypoints(flier->GetPosition(), Ogre::Vector3::ZERO);
+        Frame(flier);
+        Frame(flier);
+        for (const Ogre::Vector3& point : {Flier::GetSharedWaypoint(), Flier::GetNextSharedWaypoint()})
+        {
+            EXPECT_GE(point.x, 100.0f);
+            EXPECT_LE(point.x, 300.0f);
+            EXPECT_GE(point.z, 100.0f);
+            EXPECT_LE(point.z, 300.0f);
+            EXPECT_NEAR(25.0f, point.y, 1e-3f);
+        }
+    }
+    EXPECT_NE(Flier::GetSharedWaypoint(), Flier::GetNextSharedWaypoint());
+}
+
+TEST_F(FlierWorld, FliersMakeRoomForEachOtherAhead)
+{
+    const Ogre::Vector3 at(200.0f, 40.0f, 200.0f);
+    Flier::SetSharedWaypoints(Ogre::Vector3(200.0f, 25.0f, 20.0f), Ogre::Vector3(10, 0, 10));
+    Flier* flier = Launch(at);
+    const float reach = 4.0f * flier->GetBoundingRadius();
+    // Facing -z: ahead is -z, right is +x.
+    const struct
+    {
+        const char* name;
+        Ogre::Vector3 other;
+        bool slower;
+        bool strafesLeft;
+    } cases[] = {{"ahead", Ogre::Vector3(0, 0, -0.5f), true, false},
+                 {"to the right", Ogre::Vector3(0.5f, 0, 0), false, true},
+                 {"out of reach", Ogre::Vector3(0, 0, -2.0f), false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Flier* other = Launch(at + c.other * reach);
+        PhysicsSystem::Get()->Tick(kDt);
+        Frame(flier);
+        EXPECT_EQ(c.slower, flier->GetVelocity() < 49.0f) << flier->GetVelocity();
+        EXPECT_EQ(c.strafesLeft, flier->GetStrafeHorz() < -1.0f) << flier->GetStrafeHorz();
+        m_fliers.pop_back();
+        Remove(other);
+    }
+}
+
+TEST_F(FlierWorld, AFlierStrafesHostilesBelowOnlyWhenTheyOutnumberItsSideTwiceAndNoBuildingIsNear)
+{
+    // Each case on its own patch of ground, 80 apart.
+    const struct
+    {
+        int hostile;
+        int own;
+        bool building;
+        bool fires;
+    } cases[] = {{2, 1, false, true}, {1, 0, false, true}, {3, 2, false, false}, {0, 0, false, false},
+                 {3, 0, true, false}};
+    std::vector<Flier*> fliers;
+    for (size_t n = 0; n < std::size(cases); ++n)
+    {
+        const auto& c = cases[n];
+        const Ogre::Vector3 ground(40.0f + 80.0f * n, 1.0f, 200.0f);
+        for (int i = 0; i < c.hostile; ++i)
+            Walker(Faction_Pirate, ground + Ogre::Vector3(3.0f * i, 0, 10));
+        for (int i = 0; i < c.own; ++i)
+            Walker(Faction_Ostravine, ground + Ogre::Vector3(3.0f * i, 0, -10));
+        if (c.building)
+            AddBuilding(ground + Ogre::Vector3(-20, 0, 0));
+        fliers.push_back(Launch(ground + Ogre::Vector3(0, 20, 0)));
+    }
+    PhysicsSystem::Get()->Tick(kDt);
+    for (size_t n = 0; n < std::size(cases); ++n)
+    {
+        const auto& c = cases[n];
+        SCOPED_TRACE(std::to_string(c.hostile) + " hostile, " + std::to_string(c.own) + " own" +
+                     (c.building ? ", a building" : ""));
+        Flier* flier = fliers[n];
+        // Far from the waypoint, so that the route stays as it is.
+        Flier::SetSharedWaypoints(Ogre::Vector3(flier->GetPosition().x, 25.0f, 20.0f), Ogre::Vector3(10, 0, 10));
+        Frame(flier);
+        const std::vector<Bullet*> shots = ShotsOf(flier);
+        ASSERT_EQ(c.fires ? 1u : 0u, shots.size());
+        if (!c.fires)
+            continue;
+        const Ogre::Vector3 direction = shots[0]->m_velocity.normalisedCopy();
+        EXPECT_GE(direction.dotProduct(Ogre::Vector3::NEGATIVE_UNIT_Y), std::cos(Ogre::Degree(25.5f).valueRadians()));
+        // The next decision comes a second or more later.
+        for (int i = 0; i < 55; ++i)
+            Frame(flier);
+        EXPECT_EQ(1u, ShotsOf(flier).size());
+    }
+}
+
+TEST_F(FlierSoundWorld, AFlierAboutToPassTheCameraRoarsAtMostEveryFiveSeconds)
+{
+    const Ogre::Vector3 at(200.0f, 40.0f, 300.0f);
+    Flier::SetSharedWaypoints(Ogre::Vector3(200.0f, 25.0f, 20.0f), Ogre::Vector3(10, 0, 10));
+    const struct
+    {
+        const char* name;
+        Ogre::Vector3 camera;
+        bool roars;
+    } cases[] = {{"camera ahead", Ogre::Vector3(200.0f, 10.0f, 200.0f), true},
+                 {"camera behind", Ogre::Vector3(200.0f, 10.0f, 380.0f), false},
+                 {"camera too far ahead", Ogre::Vector3(200.0f, 10.0f, 40.0f), false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlaceCamera(c.camera);
+        Flier* flier = Launch(at);
+        Frame(flier);
+        const std::vector<const Sound3DInstance*> started = FlyBys(flier);
+        ASSERT_EQ(c.roars ? 1u : 0u, started.size());
+        if (c.roars)
+        {
+            const Sound3DInstance& roar = *started[0];
+            EXPECT_EQ(roar.soundId, flier->GetFlyBySoundId());
+            EXPECT_TRUE(sound.PlaysFile(roar, "flier/SpaceShip 8004_40.ogg") ||
+                        sound.PlaysFile(roar, "flier/SpaceShip 8004_42_1.ogg") ||
+                        sound.PlaysFile(roar, "flier/SpaceShip 8004_42_2.ogg"));
+            EXPECT_FLOAT_EQ(25.0f, roar.minDistance);
+            EXPECT_NEAR(0.0, roar.GetWorldPosition().distance(flier->GetPosition()), 1e-3);
+            // Still ahead of the camera 4.9 s on: no second roar; at 5 s one.
+            TimeSystem::Get()->AddGameTime(4.9f);
+            flier->Update(kDt);
+            EXPECT_EQ(roar.soundId, flier->GetFlyBySoundId());
+            TimeSystem::Get()->AddGameTime(0.2f);
+            flier->Update(kDt);
+            EXPECT_NE(roar.soundId, flier->GetFlyBySoundId());
+            EXPECT_NE(0, flier->GetFlyBySoundId());
+        }
+        m_fliers.pop_back();
+        Remove(flier);
+        sound.Silence();
+    }
+}
+
+TEST_F(FlierSoundWorld, AKilledFlierFadesItsRoarOut)
+{
+    PlaceCamera(Ogre::Vector3(200.0f, 10.0f, 200.0f));
+    Flier::SetSharedWaypoints(Ogre::Vector3(200.0f, 25.0f, 20.0f), Ogre::Vector3(10, 0, 10));
+    Flier* flier = Launch(Ogre::Vector3(200.0f, 40.0f, 300.0f));
+    Frame(flier);
+    const int roar = flier->GetFlyBySoundId();
+    ASSERT_NE(0, roar);
+    sound.Step(0.1f);
+    ASSERT_TRUE(sound.Sound()->Get3DSound(roar));
+    flier->OnKilled(0, 0, 0);
+    EXPECT_EQ(0, flier->GetFlyBySoundId());
+    for (int i = 0; i < 12; ++i)
+        sound.Step(0.1f);
+    EXPECT_FALSE(sound.Sound()->Get3DSound(roar)) << "gone within a second and a bit";
+}
+
+TEST_F(FlierWorld, ALostFlierLeavesItsColonyDuringPlayAndSavesItsColony)
+{
+    Flier* flier = Launch(Ogre::Vector3(200.0f, 40.0f, 200.0f));
+    ColonySystem::Get()->LoadState(ParseElement(
+        "<ColonySystem><colony><colony_id>7</colony_id><faction>Ostravine</faction><planet_mid>5</planet_mid>"
+        "<planet_name>Velmora Prime</planet_name><building_mid>4241</building_mid><flier_mid>" +
+        std::to_string(flier->GetMID()) + "</flier_mid><flier_mid>4242</flier_mid></colony></ColonySystem>"));
+    flier->SetColonyId(7);
+    XmlElement saved = flier->SaveXML("flier");
+    EXPECT_EQ(ChildText(saved, "flier_instance"), "bat");
+    EXPECT_EQ(ChildText(saved, "colony_id"), "7");
+    EXPECT_FALSE(saved.GetChild("weapon_stats")) << "the template's";
+    m_fliers.pop_back();
+    Remove(flier);
+    Colony* colony = ColonySystem::Get()->GetColony(7);
+    ASSERT_TRUE(colony);
+    EXPECT_EQ(colony->GetFliers(), std::vector<MID>{4242});
 }

@@ -74,6 +74,12 @@ std::string GunKeys<SpaceTurretFactory>()
 {
     return std::string(kGunStats) + "<fire_offset>0 0 0</fire_offset>";
 }
+// A flier template carries the gun it strafes with.
+template <>
+std::string GunKeys<FlierFactory>()
+{
+    return "<weapon_stats><fire_delay>1</fire_delay><speed>100</speed><range>200</range></weapon_stats>";
+}
 // A drop ship template names its flight speeds and disembark delay.
 template <>
 std::string GunKeys<DropShipFactory>()

@@ -174,7 +174,7 @@ TEST_F(TurretWorld, ATurretBuildsItsSwivelLiftAndBarrelParts)
     ASSERT_TRUE(twin->GetLiftNode());
     EXPECT_EQ(twin->GetSwivelNode()->getParent(), twin->GetSceneNode());
     EXPECT_EQ(twin->GetLiftNode()->getParent(), twin->GetSwivelNode());
-    EXPECT_EQ(twin->GetBarrelPieces()[0].m_node->getParent(), twin->GetLiftNode());
+    EXPECT_EQ(twin->GetBarrelNode(0)->getParent(), twin->GetLiftNode());
     EXPECT_EQ(twin->GetChildEntity("barrel0")->getName(), twin->GetDebugName() + ": Barrel 0");
     EXPECT_EQ(twin->GetSwivelNode()->getName(), twin->GetDebugName() + ": Swivel");
     // Swivel 1 up, lift 1.5 up, barrel 1 forward, first head at (-0.5, 0, 3).
@@ -182,7 +182,7 @@ TEST_F(TurretWorld, ATurretBuildsItsSwivelLiftAndBarrelParts)
 
     const Turret* single = Place("single", false);
     EXPECT_FALSE(single->GetLiftNode());
-    EXPECT_EQ(single->GetBarrelPieces()[0].m_node->getParent(), single->GetSwivelNode());
+    EXPECT_EQ(single->GetBarrelNode(0)->getParent(), single->GetSwivelNode());
     EXPECT_TRUE(single->GetLiftOrientation() == Ogre::Quaternion::IDENTITY);
 }
 
@@ -240,7 +240,7 @@ TEST_F(TurretWorld, ResearchedFirePowerShortensTheDelayButNotTheRecoilCurve)
         turret->Fire(target->GetPosition(), target);
         Run(turret, c.after, 0.05f);
         EXPECT_EQ(turret->IsFiring(), c.firing);
-        const Ogre::Vector3 barrel = turret->GetBarrelPieces()[0].m_node->getPosition();
+        const Ogre::Vector3 barrel = turret->GetBarrelNode(0)->getPosition();
         EXPECT_NEAR(barrel.z, 1.0f - c.kick, 1e-3f);
         for (const Bullet* shot : ShotsOf(turret))
             EXPECT_FLOAT_EQ(shot->m_damageMultiplier, c.researched ? 1.5f : 1.0f);
@@ -257,7 +257,7 @@ TEST_F(TurretWorld, ATurretThatNeverFiredShowsNoRecoilEarlyInAGame)
     TimeSystem::Get()->SetGameTime(0.2f);
     Turret* turret = Place("slow", false);
     Run(turret, 0.1f);
-    EXPECT_NEAR(turret->GetBarrelPieces()[0].m_node->getPosition().z, 1.0f, 1e-5f);
+    EXPECT_NEAR(turret->GetBarrelNode(0)->getPosition().z, 1.0f, 1e-5f);
 }
 
 TEST_F(TurretWorld, TheSwivelSpeedsUpToHalfInHalfASecondThenBrakesToRest)
@@ -458,6 +458,38 @@ TEST_F(TurretWorld, ASavedTurretComesBackFromItsTemplateWithItsAimReset)
     EXPECT_EQ(loaded->GetBarrelPieces()[0].m_heads.size(), 2u);
 }
 
+TEST_F(TurretWorld, ABarrelWithoutAHeadIsReportedAndTheRestOfTheSheetStands)
+{
+    const std::string headless = "<barrel_piece><mesh>TurretBarrel.mesh</mesh><offset>0 0 1</offset></barrel_piece>";
+    // The missing head is reported once.
+    const int asserts = world.Asserts() + 1;
+    TurretFactory::Get()->LoadXML(ParseElement(
+        "<turrets>" +
+        TurretTemplate("patched", kLift + headless + kOneHead +
+                                      "<fire_kickback_position>0 0 -1</fire_kickback_position>"
+                                      "<alternate_fire>false</alternate_fire>") +
+        TurretTemplate("single", kNoLift + kOneHead +
+                                     "<fire_kickback_position>0 0 0</fire_kickback_position>"
+                                     "<alternate_fire>true</alternate_fire>") +
+        "</turrets>"));
+    EXPECT_EQ(world.Asserts(), asserts);
+    ASSERT_EQ(TurretFactory::Get()->GetTemplates().size(), 2u);
+    const Turret* patched = TurretFactory::Get()->FindTemplate("patched");
+    ASSERT_TRUE(patched);
+    ASSERT_EQ(patched->GetBarrelPieces().size(), 2u);
+    EXPECT_TRUE(patched->GetBarrelPieces()[0].m_heads.empty());
+    EXPECT_EQ(patched->GetBarrelPieces()[1].m_heads.size(), 1u);
+    EXPECT_TRUE(patched->HasLift());
+    // The turret still stands with both barrels and fires from the one head.
+    Turret* turret = Place("patched", false);
+    EXPECT_TRUE(turret->GetBarrelNode(0));
+    EXPECT_TRUE(turret->GetBarrelNode(1));
+    Person* target = Walker(Faction_Pirate, Ogre::Vector3(0, 1, 60));
+    turret->Fire(target->GetPosition(), target);
+    EXPECT_EQ(ShotsOf(turret).size(), 1u);
+    EXPECT_EQ(TurretFactory::Get()->FindTemplate("single")->GetBarrelPieces()[0].m_heads.size(), 1u);
+}
+
 TEST_F(TurretWorld, TheGamesTurretsReadWithoutComplaintAndStandWithAllTheirParts)
 {
     const std::string folder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
@@ -475,8 +507,8 @@ TEST_F(TurretWorld, TheGamesTurretsReadWithoutComplaintAndStandWithAllTheirParts
         EXPECT_TRUE(turret->GetSwivelNode());
         EXPECT_EQ(turret->GetLiftNode() != nullptr, turret->HasLift());
         lifts += turret->HasLift() ? 1 : 0;
-        for (const Turret::BarrelPiece& piece : turret->GetBarrelPieces())
-            EXPECT_TRUE(piece.m_node);
+        for (size_t i = 0; i < turret->GetBarrelPieces().size(); ++i)
+            EXPECT_TRUE(turret->GetBarrelNode(i));
     }
     EXPECT_EQ(lifts, 2);
     EXPECT_EQ(world.Asserts(), asserts);

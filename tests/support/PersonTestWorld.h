@@ -206,8 +206,9 @@ private:
 };
 
 // A landscape's ground made from a height function over world x and z from 0
-// to 128: the engine terrain that answers height and normal questions, and
-// the same surface as a collidable-terrain triangle mesh for the controllers.
+// to 128 (or the world size given): the engine terrain that answers height
+// and normal questions, and the same surface as a collidable-terrain
+// triangle mesh for the controllers.
 class TestTerrain
 {
 public:
@@ -215,19 +216,21 @@ public:
     static constexpr float kWorldSize = 128.0f;
     static constexpr float kCell = kWorldSize / (kSize - 1);
 
-    TestTerrain(PersonTestWorld& world, Ogre::SceneManager* sceneManager, std::function<float(float, float)> height)
+    TestTerrain(PersonTestWorld& world, Ogre::SceneManager* sceneManager, std::function<float(float, float)> height,
+                float worldSize = kWorldSize)
         : m_options(std::make_unique<Ogre::TerrainGlobalOptions>()),
-          m_group(std::make_unique<Group>(sceneManager, Ogre::Terrain::ALIGN_X_Z, kSize, kWorldSize))
+          m_group(std::make_unique<Group>(sceneManager, Ogre::Terrain::ALIGN_X_Z, kSize, worldSize))
     {
-        // Row r of the terrain lies at world z = 128 - 2 r, column c at x = 2 c.
+        // Row r of the terrain lies at world z = size - r cell, column c at x = c cell.
+        const float cell = worldSize / (kSize - 1);
         m_heights.resize(size_t(kSize) * kSize);
         physics::TriangleMeshData mesh;
         for (int row = 0; row < kSize; ++row)
         {
             for (int column = 0; column < kSize; ++column)
             {
-                const float x = column * kCell;
-                const float z = kWorldSize - row * kCell;
+                const float x = column * cell;
+                const float z = worldSize - row * cell;
                 m_heights[size_t(row) * kSize + column] = height(x, z);
                 mesh.vertices.push_back(physics::Vec3(x, height(x, z), z));
             }
@@ -249,8 +252,8 @@ public:
         Ogre::Terrain::ImportData import;
         import.terrainAlign = Ogre::Terrain::ALIGN_X_Z;
         import.terrainSize = kSize;
-        import.worldSize = kWorldSize;
-        import.pos = Ogre::Vector3(kWorldSize / 2, 0, kWorldSize / 2);
+        import.worldSize = worldSize;
+        import.pos = Ogre::Vector3(worldSize / 2, 0, worldSize / 2);
         import.inputFloat = m_heights.data();
         import.deleteInputData = false;
         terrain->prepare(import);
