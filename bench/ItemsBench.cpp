@@ -128,6 +128,7 @@ int main()
     // Save all, then load all into the other persons, through a file.
     const std::string path = folder.Path() + "/items.xml";
     std::vector<double> saveLoads;
+    std::vector<double> writes;
     for (int round = 0; round < kSaveRounds; ++round)
     {
         const bench::Clock::time_point start = bench::Clock::now();
@@ -140,7 +141,10 @@ int main()
             XmlElement running = person->GetEffectData()->SaveXML("effect_data");
             saved.AttachChild(running);
         }
-        if (XML::WriteDocument(root, path) != 0)
+        const bench::Clock::time_point writeStart = bench::Clock::now();
+        const int written = XML::WriteDocument(root, path);
+        writes.push_back(bench::Seconds(writeStart) * 1000.0);
+        if (written != 0)
         {
             std::fprintf(stderr, "the save could not be written\n");
             return 1;
@@ -177,7 +181,8 @@ int main()
     std::printf("persons %d, 24 items and 3 effects each\n", kPersons);
     std::printf("effect updates: mean %.3f ms  median %.3f ms per frame (limit %.1f ms)\n", MeanOf(frames), frameMedian,
                 kEffectLimitMs);
-    std::printf("save + load of all: mean %.1f ms  median %.1f ms (limit %.0f ms)\n", MeanOf(saveLoads),
-                saveLoadMedian, kSaveLoadLimitMs);
+    std::printf("save + load of all: mean %.1f ms  median %.1f ms (limit %.0f ms); of it writing the file: median "
+                "%.1f ms\n",
+                MeanOf(saveLoads), saveLoadMedian, kSaveLoadLimitMs, bench::Median(writes));
     return frameMedian < kEffectLimitMs && saveLoadMedian < kSaveLoadLimitMs ? 0 : 1;
 }
