@@ -235,6 +235,28 @@ std::set<Mobile*> DetectSystem::QueryNearbyMobiles(const Ogre::Vector3& centre, 
     return mobiles;
 }
 
+std::set<physics::Actor*> DetectSystem::QueryNearbyStaticObjects(const Ogre::Vector3& centre, float radius,
+                                                                 bool accurate) const
+{
+    std::set<physics::Actor*> actors;
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
+    if (!world)
+    {
+        GAME_ASSERT_FAIL();
+        return actors;
+    }
+    physics::QueryFilter filter;
+    filter.groups = 1u << CollisionGroup_CollidableEnvironment;
+    filter.kinds = physics::QueryKind::Static;
+    std::vector<physics::Shape*> shapes;
+    world->OverlapSphere(PhysicsSystem::ToPhysics(centre), radius, filter, shapes, accurate);
+    for (physics::Shape* shape : shapes)
+        if (const ActorUserData* data = PhysicsSystem::GetActorUserData(&shape->GetActor()))
+            if (data->m_bIsObstacle && (data->m_pEntity || data->m_bPagedGeometry))
+                actors.insert(&shape->GetActor());
+    return actors;
+}
+
 bool DetectSystem::IsHostilePresent(const Scene* scene, int faction) const
 {
     constexpr int kWild = 6;

@@ -81,6 +81,10 @@ public:
 
     // The game objects whose physics shapes overlap the sphere.
     std::set<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const;
+    // The static actors of the collidable environment (group 5) that the
+    // sphere overlaps and that belong to an entity or paged geometry.
+    std::set<physics::Actor*> QueryNearbyStaticObjects(const Ogre::Vector3& centre, float radius,
+                                                       bool accurate) const;
     // Whether an object of the scene that is not wild is hostile to the
     // faction; never for the neutral faction.
     bool IsHostilePresent(const Scene* scene, int faction) const;

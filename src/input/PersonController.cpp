@@ -10,7 +10,9 @@
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
 #include "input/PanelControls.h"
+#include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
+#include "items/Item.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/ActionDirectory.h"
@@ -36,6 +38,8 @@
 namespace
 {
 // Mouse look: turn amount per scaled mouse unit, camera degrees per unit.
+// The kit the Construct control builds with.
+const char* const kTurretKit = "Turret Kit";
 constexpr float kMouseTurn = 0.0003f;
 constexpr float kMouseCameraTurn = -0.045f;
 // Stick look: camera degrees a second at full deflection.
@@ -686,16 +690,81 @@ void PersonController::DoControl(int control)
     case Control_Reload:
         Reload(person);
         break;
+    case Control_Weapon1:
+    case Control_Weapon2:
+    case Control_Weapon3:
+    case Control_NextWeapon:
+    case Control_PreviousWeapon:
+        SwitchWeapon(person, control);
+        break;
+    case Control_NextSlot:
+        EquipmentSystem::Get()->SelectNextBeltSlot(person);
+        break;
+    case Control_PreviousSlot:
+        EquipmentSystem::Get()->SelectPreviousBeltSlot(person);
+        break;
+    case Control_UseSlot:
+        UseBeltItem(person, EquipmentSystem::Get()->GetSelectedBeltSlot(person), false);
+        break;
     case Control_Construct:
         if (person->GetFaction() != FactionSystem::kFactionZid)
         {
             ErrorSound();
             ShowText("ONLY_ZID_CONSTRUCT_ITEMS", 4.0f);
         }
+        else if (Item* kit = EquipmentSystem::Get()->FindItem(person, kTurretKit, false))
+            EquipmentSystem::Get()->UseItem(person, kit);
+        else
+        {
+            ErrorSound();
+            ShowText("NO_TURRET_KITS_LEFT", 2.5f);
+        }
         break;
     default:
+        if (control >= Control_Slot1 && control <= Control_Slot8)
+        {
+            UseBeltItem(person, EquipmentSlot_Belt1 + control - Control_Slot1, true);
+            break;
+        }
         // Movement, Jump, the camera controls and Fire are read in Update.
         PanelControls::Carry(control, person, PanelControls::Controlled_Person);
         break;
     }
+}
+
+void PersonController::SwitchWeapon(Person* person, int control)
+{
+    EquipmentSystem* equipment = EquipmentSystem::Get();
+    std::string message;
+    bool show = false;
+    bool selected = false;
+    if (control == Control_NextWeapon)
+        selected = equipment->SelectNextWeapon(show, person, message);
+    else if (control == Control_PreviousWeapon)
+        selected = equipment->SelectPreviousWeapon(show, person, message);
+    else
+    {
+        selected = equipment->SelectWeaponSlot(person, EquipmentSlot_Weapon1 + control - Control_Weapon1, message, show);
+        if (selected)
+            StopAttack();
+    }
+    if (!selected && show)
+    {
+        ErrorSound();
+        UITextMessage::Show(message, 4.0f);
+    }
+}
+
+void PersonController::UseBeltItem(Person* person, int slot, bool select)
+{
+    EquipmentSystem* equipment = EquipmentSystem::Get();
+    Item* item = slot != EquipmentSlot_None ? equipment->GetItemInSlot(person, slot) : nullptr;
+    if (!item)
+    {
+        ErrorSound();
+        return;
+    }
+    if (select)
+        equipment->SelectBeltSlot(person, slot);
+    equipment->UseItem(person, item);
 }

@@ -74,6 +74,12 @@ private:
     void Turn(Person* person, int action, int direction, float amount, bool animate);
     void MoveWithJoyStick(Person* person, ControlScheme* scheme, OIS::JoyStick* joystick, PersonCam* cam, float dt);
     void Reload(Person* person);
+    // Weapon 1-3, Next and Previous Weapon: a refusal the player is to see
+    // is shown with the error sound.
+    void SwitchWeapon(Person* person, int control);
+    // Uses the item in the belt slot (selecting the slot first when asked);
+    // an empty slot only sounds the error.
+    void UseBeltItem(Person* person, int slot, bool select);
 
     Samples m_mouseX;
     Samples m_mouseY;

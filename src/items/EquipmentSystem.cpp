@@ -1,24 +1,61 @@
 #include "items/EquipmentSystem.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <OgreEntity.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreTagPoint.h>
 
 #include "combat/CombatSystem.h"
 #include "combat/DamageSystem.h"
+#include "combat/DetectSystem.h"
 #include "combat/WeaponStats.h"
 #include "core/GameSystem.h"
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "core/TextDirectory.h"
+#include "input/InputSystem.h"
+#include "input/PersonController.h"
+#include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
 #include "items/Gun.h"
 #include "items/ItemFactory.h"
+#include "items/Rune.h"
+#include "items/SkillItem.h"
 #include "items/Weapon.h"
+#include "missions/AccomplishmentsSystem.h"
+#include "missions/Mission.h"
+#include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
+#include "missions/Skill.h"
+#include "missions/SkillData.h"
+#include "missions/SkillDirectory.h"
 #include "missions/SkillSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/ActionDirectory.h"
+#include "objects/ActionMap.h"
+#include "objects/ActionSystem.h"
 #include "objects/Person.h"
+#include "objects/Ship.h"
 #include "render/CameraSystem.h"
+#include "objects/Device.h"
+#include "objects/DeviceFactory.h"
+#include "objects/PersonFactory.h"
+#include "story/IntroSystem.h"
+#include "story/TutorialSystem.h"
+#include "strategy/Faction.h"
+#include "items/Kit.h"
+#include "world/Landscape.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "ui/UISoundType.h"
+#include "ui/UIScreenType.h"
+#include "ui/UIShipSlots.h"
 #include "ui/UISystem.h"
 #include "ui/UIWeapon.h"
 
@@ -54,6 +91,34 @@ const WeaponStats* StatsOf(const Item& item)
         return &static_cast<const Weapon&>(item).GetWeaponStats();
     return nullptr;
 }
+
+const std::string& Text(const char* id)
+{
+    static const std::string none;
+    const TextDirectory* texts = TextDirectory::Get();
+    return texts ? texts->LookupText(id) : none;
+}
+
+bool IsFireType(const Item* item, int fireType)
+{
+    const WeaponStats* stats = item ? StatsOf(*item) : nullptr;
+    return stats && stats->GetFireType() == fireType;
+}
+
+bool IsBombGun(const Item* item)
+{
+    return item->GetEquipmentType() == EquipmentType_Gun && IsFireType(item, FireType_Bomb);
+}
+
+// The weapon actions a change of weapon stops, in the order they stop.
+const int kWeaponActions[] = {ActionType_Reload,          ActionType_ReloadAlt,          ActionType_FastAttack,
+                              ActionType_SlowAttack,      ActionType_FastRepeatingWeapon, ActionType_NonRepeatingWeapon,
+                              ActionType_SlowChargedWeapon, ActionType_TendrilWeapon,     ActionType_DeflectionOrb,
+                              ActionType_ShieldGun};
+
+// Slots a person's belt and ship cycle through.
+constexpr int kShipSlotsWithComponents = 4;
+constexpr int kMaxShipSlot = 4;
 }
 
 EquipmentSystem::EquipmentSystem() = default;
@@ -313,6 +378,8 @@ Item* EquipmentSystem::CreateItemInSlot(Person* person, const std::string& name,
     if (slot == EquipmentSlot_Body)
         UpdateMaxHealth(person);
     RefreshWeaponScreen(person);
+    if (added->GetItemType() == ItemType_Rune && IsWatched(person))
+        OnRunePickedUp(person, static_cast<Rune*>(added), slot);
     return added;
 }
 
@@ -581,6 +648,11 @@ void EquipmentSystem::OnEquip(Item* item, Person* person)
         return;
     }
     LogMsg(person->GetName() + " has equipped " + item->GetName(), 2);
+    if (item->GetEquipmentType() != EquipmentType_BodyArmor && GetEquippedWeapon(person) == item)
+    {
+        OnWeaponSelected(person, item);
+        UpdateHeldWeaponMeshes(person);
+    }
 }
 
 void EquipmentSystem::OnUnequip(Person* person, Item* item)
@@ -629,6 +701,12 @@ void EquipmentSystem::RefreshWeaponScreen(const Person* person) const
             weapons->Refresh();
 }
 
+void EquipmentSystem::ShowText(const std::string& text, float seconds)
+{
+    if (UISystem::Get() && UISystem::Get()->HasScreens())
+        UITextMessage::Show(text, seconds);
+}
+
 void EquipmentSystem::ShowMessage(const char* textId, float seconds)
 {
     // Without screens there is no one to tell.
@@ -642,4 +720,906 @@ void EquipmentSystem::PlayUISound(int sound)
 {
     if (SoundSystem* sounds = SoundSystem::Get())
         sounds->PlayUISound(sound, false);
+}
+
+// --- Runes ---------------------------------------------------------------
+
+void EquipmentSystem::OnRunePickedUp(Person* person, Rune* rune, int slot)
+{
+    if (rune->IsAutoEquipOnPickUp())
+    {
+        // The rune itself opens the belt slot it goes to.
+        const int belt = FindFreeBeltSlotFromEnd(person);
+        GAME_ASSERT(belt != EquipmentSlot_None);
+        if (belt != EquipmentSlot_None)
+            MoveItem(person, rune, slot, belt);
+    }
+    else if (UISystem* ui = UISystem::Get(); ui && ui->HasScreens())
+        ui->SetScreenActive(UIScreen_Equipment, true, true);
+    GAME_ASSERT(!rune->GetAcquireStoryFlags().empty());
+    if (MissionData* missions = person->GetMissionData())
+        for (int flag : rune->GetAcquireStoryFlags())
+            missions->AddStoryFlag(flag);
+}
+
+// --- Using items ---------------------------------------------------------
+
+bool EquipmentSystem::UseItem(Person* person, Item* item)
+{
+    if (!person || !item)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!CheckMissionItem(item, person) || !CheckUsableHere(item, person) || !ApplyItem(item, person))
+        return false;
+    RecordUse(item, person);
+    if (item->GetItemType() == ItemType_Stim)
+    {
+        MissionSystem::Get()->RecordPlayerItemUse(person->GetMID(), item->GetName());
+        if (person->GetMID() == IntroSystem::Get()->GetPlayerMID())
+            AccomplishmentsSystem::Get()->OnStimUsed();
+    }
+    if (item->UsesInvokePowerAction())
+    {
+        ActionData* actions = person->GetActionData();
+        const bool attacking =
+            person->GetFaction() == Faction_ZozarOvizo && actions->IsActionCurrent(ActionType_SpecialAttack1);
+        if (!attacking)
+            actions->RequestAction(ActionType_InvokePower);
+    }
+    ConsumeItem(person, item);
+    return true;
+}
+
+bool EquipmentSystem::CheckMissionItem(const Item* item, Person* person)
+{
+    if (item->GetAssociatedMission() == 0)
+        return true;
+    MissionSystem* missions = MissionSystem::Get();
+    const Mission* mission = missions->GetMission(item->GetAssociatedMission());
+    if (!mission)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    std::string message;
+    if (missions->IsPlayerAtMissionTarget(mission))
+    {
+        if (mission->UseMissionItem(item, person, message))
+            return true;
+    }
+    else
+    {
+        message = Text("MISSION_REQUIRED_FOR_ITEM");
+        TextDirectory::InsertVar(message, "$MISSION$", missions->GetMissionTitle(mission));
+    }
+    if (IsWatched(person))
+    {
+        PlayUISound(UISound_Error);
+        ShowText(message, 4.0f);
+    }
+    return false;
+}
+
+bool EquipmentSystem::CheckUsableHere(const Item* item, const Person* person)
+{
+    const Scene* scene = person->GetScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (item->IsUsableOncePerLandscape())
+    {
+        const char* refusal = nullptr;
+        if (!scene->IsLandscape())
+            refusal = "ITEM_ACTIVATE_PLANET_ONLY";
+        else if (SkillSystem::Get()->IsItemActivated(item))
+            refusal = "ITEM_ACTIVATE_ONCE_PER_PLANET_ONLY";
+        if (!refusal)
+            return true;
+        if (IsWatched(person))
+        {
+            std::string message = Text(refusal);
+            TextDirectory::Get()->InsertVarText(message, "$ITEM$", item->GetName());
+            ShowText(message, 4.0f);
+        }
+        return false;
+    }
+    if (item->GetItemType() == ItemType_Skill)
+    {
+        const Skill* skill =
+            SkillDirectory::Get()->FindSkill(static_cast<const SkillItem*>(item)->GetAssociatedSkill());
+        if (!skill)
+            return false;
+        if (person->GetSkillData()->IsSkillReady(skill))
+            return true;
+        if (IsWatched(person))
+        {
+            std::string message = Text("WAIT_FOR_SKILL_RESET");
+            TextDirectory::Get()->InsertVarText(message, "$SKILL$", skill->GetName());
+            ShowText(message, 3.0f);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool EquipmentSystem::ApplyItem(const Item* item, Person* person)
+{
+    if (!item || !person)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!item->GetUsageEffect().empty() &&
+        !EffectSystem::Get()->ApplyEffect(person, item->GetUsageEffect(), person->GetMID(), person->GetFaction()))
+        return false;
+    if (item->GetItemType() != ItemType_Kit)
+        return true;
+    return UseKit(static_cast<const Kit*>(item), person);
+}
+
+void EquipmentSystem::RecordUse(const Item* item, Person* person)
+{
+    if (!item || !person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (item->IsUsableOncePerLandscape())
+        SkillSystem::Get()->SetItemActivated(item);
+    else if (item->GetItemType() == ItemType_Skill)
+        person->GetSkillData()->SetSkillUsageTime(
+            SkillDirectory::Get()->FindSkill(static_cast<const SkillItem*>(item)->GetAssociatedSkill()));
+}
+
+void EquipmentSystem::ConsumeItem(Person* person, Item*& item)
+{
+    if (!person || !item)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!item->IsDestroyedOnUse())
+        return;
+    if (item->GetNumStacked() < 2)
+    {
+        DeleteItem(person, item, GetSlotOfItem(person, item));
+        return;
+    }
+    item->RemoveOneFromStack();
+    RefreshWeaponScreen(person);
+}
+
+// --- Weapon selection ------------------------------------------------------
+
+int EquipmentSystem::GetSelectedWeaponSlot(const Person* person) const
+{
+    const EquipmentData* data = DataOf(person);
+    return data ? data->GetSelectedWeaponSlot() : EquipmentSlot_None;
+}
+
+bool EquipmentSystem::SelectWeaponSlot(Person* person, int slot, std::string& message, bool& show)
+{
+    EquipmentData* data = DataOf(person);
+    if (!data)
+    {
+        show = false;
+        return false;
+    }
+    if (!TutorialSystem::Get()->CanSelectWeaponSlot(slot))
+    {
+        message = Text("NO_SWITCH_WEAPON_TUTORIAL");
+        show = true;
+        return false;
+    }
+    if (!IsWeaponSlot(slot))
+    {
+        GAME_ASSERT_FAIL();
+        message = "Invalid weapon slot.";
+        show = false;
+        return false;
+    }
+    if (!data->GetItem(slot))
+    {
+        message = Text("NO_WEAPON_IN_SLOT");
+        show = true;
+        return false;
+    }
+    ActionData* actions = person->GetActionData();
+    for (int type : kWeaponActions)
+        if (actions->IsActionCurrent(type))
+            ActionSystem::Get()->StopAction(person, type);
+    if (const Item* previous = GetEquippedWeapon(person))
+        OnWeaponDeselected(person, previous);
+    data->SetSelectedWeaponSlot(slot);
+    if (const Item* selected = GetEquippedWeapon(person))
+        OnWeaponSelected(person, selected);
+    UpdateHeldWeaponMeshes(person);
+    if (IsWatched(person))
+        if (UISystem* ui = UISystem::Get(); ui && ui->HasScreens())
+        {
+            if (!ui->IsScreenActive(UIScreen_Weapon))
+                ui->SetScreenActive(UIScreen_Weapon, true, true);
+            if (UIWeapon* weapons = ui->GetScreen<UIWeapon>())
+                weapons->SelectSlot(slot, false);
+        }
+    ActionSystem::Get()->CancelAttackRequests(person);
+    InputSystem* input = InputSystem::Get();
+    if (input && input->IsControlled(person))
+        if (InputController* controller = input->GetActiveController();
+            controller && controller->GetKind() == InputController::Kind_Person)
+            static_cast<PersonController*>(controller)->StopAttack();
+    return true;
+}
+
+bool EquipmentSystem::SelectWeaponItem(const Item* item, bool& show, Person* person, std::string& message)
+{
+    GAME_ASSERT(item);
+    const int slot = item ? GetSlotOfItem(person, item) : EquipmentSlot_None;
+    return SelectWeaponSlot(person, slot, message, show);
+}
+
+bool EquipmentSystem::SelectWeaponByFireType(bool& show, Person* person, int fireType, std::string& message)
+{
+    const EquipmentData* data = DataOf(person);
+    if (!data)
+        return false;
+    for (int slot = EquipmentSlot_Weapon1; slot <= EquipmentSlot_Weapon3; ++slot)
+    {
+        const Item* item = data->GetItem(slot);
+        if (!IsFireType(item, fireType))
+            continue;
+        if (slot == data->GetSelectedWeaponSlot())
+            return true;
+        return SelectWeaponItem(item, show, person, message);
+    }
+    return false;
+}
+
+bool EquipmentSystem::SelectNextWeapon(bool& show, Person* person, std::string& message)
+{
+    const int selected = GetSelectedWeaponSlot(person);
+    const int slot = NextWeaponSlot(person, selected == EquipmentSlot_None ? EquipmentSlot_Weapon1 : selected);
+    if (slot == EquipmentSlot_None)
+    {
+        PlayUISound(UISound_Error);
+        return false;
+    }
+    return SelectWeaponSlot(person, slot, message, show);
+}
+
+bool EquipmentSystem::SelectPreviousWeapon(bool& show, Person* person, std::string& message)
+{
+    const int selected = GetSelectedWeaponSlot(person);
+    const int slot = PreviousWeaponSlot(person, selected == EquipmentSlot_None ? EquipmentSlot_Weapon1 : selected);
+    if (slot == EquipmentSlot_None)
+    {
+        PlayUISound(UISound_Error);
+        return false;
+    }
+    return SelectWeaponSlot(person, slot, message, show);
+}
+
+int EquipmentSystem::NextWeaponSlot(const Person* person, int slot) const
+{
+    return StepWeaponSlot(person, slot, 1);
+}
+
+int EquipmentSystem::PreviousWeaponSlot(const Person* person, int slot) const
+{
+    return StepWeaponSlot(person, slot, -1);
+}
+
+int EquipmentSystem::StepWeaponSlot(const Person* person, int slot, int step) const
+{
+    if (!IsWeaponSlot(slot))
+    {
+        GAME_ASSERT_FAIL();
+        return EquipmentSlot_None;
+    }
+    if (HasNoWeapons(person))
+        return EquipmentSlot_None;
+    const int count = EquipmentSlot_Weapon3 - EquipmentSlot_Weapon1 + 1;
+    int next = slot;
+    do
+        next = EquipmentSlot_Weapon1 + (next - EquipmentSlot_Weapon1 + step + count) % count;
+    while (!HasItemInSlot(person, next));
+    return next;
+}
+
+bool EquipmentSystem::HasNoWeapons(const Person* person) const
+{
+    for (int slot = EquipmentSlot_Weapon1; slot <= EquipmentSlot_Weapon3; ++slot)
+        if (HasItemInSlot(person, slot))
+            return false;
+    return true;
+}
+
+Item* EquipmentSystem::GetEquippedGunOfFireType(const Person* person, int fireType) const
+{
+    for (int slot = EquipmentSlot_Weapon1; slot <= EquipmentSlot_Weapon3; ++slot)
+    {
+        Item* item = GetItemInSlot(person, slot);
+        if (item && item->GetEquipmentType() == EquipmentType_Gun && IsFireType(item, fireType))
+            return item;
+    }
+    return nullptr;
+}
+
+void EquipmentSystem::OnWeaponSelected(Person* person, const Item* item)
+{
+    if (!IsWeaponItem(item))
+        return;
+    if (IsBombGun(item) && static_cast<const Gun*>(item)->GetWeaponStats().HasAmmo())
+        CombatSystem::Get()->CreateHeldBomb(person);
+}
+
+void EquipmentSystem::OnWeaponDeselected(Person* person, const Item* item)
+{
+    if (!IsWeaponItem(item))
+        return;
+    if (IsBombGun(item))
+        CombatSystem::Get()->FadeOutHeldBomb(person);
+}
+
+bool EquipmentSystem::IsWeaponItem(const Item* item)
+{
+    const bool weapon = item && item->GetItemType() == ItemType_Equipment &&
+                        (item->GetEquipmentType() == EquipmentType_Gun ||
+                         item->GetEquipmentType() == EquipmentType_Weapon);
+    GAME_ASSERT(weapon);
+    return weapon;
+}
+
+// --- Hand meshes -----------------------------------------------------------
+
+namespace
+{
+const std::string* HandBone(const Person* person, bool primary)
+{
+    const ActionData* actions = person->GetActionData();
+    const ActionMap* map = actions && actions->HasActionMap()
+                               ? ActionDirectory::Get()->GetActionMap(actions->GetActionMapName())
+                               : nullptr;
+    if (!map)
+        return nullptr;
+    const std::string& bone = primary ? map->GetPrimaryHandBone() : map->GetSecondaryHandBone();
+    return bone.empty() ? nullptr : &bone;
+}
+
+bool IsInCurrentScene(const Person* person)
+{
+    const Scene* current = SceneSystem::Get()->GetCurrentScene();
+    return current && person->GetScene() == current;
+}
+}
+
+void EquipmentSystem::UpdateHeldWeaponMeshes(Person* person)
+{
+    if (!person || !IsInCurrentScene(person) || person->GetTemplateName() == "holo simulator")
+        return;
+    const Item* weapon = GetEquippedWeapon(person);
+    if (weapon && weapon->GetItemType() == ItemType_Equipment && weapon->GetEquipmentType() == EquipmentType_Gun)
+    {
+        const Gun* gun = static_cast<const Gun*>(weapon);
+        if (gun->HasPrimaryHandMesh())
+            AttachHandMesh(person, gun->GetPrimaryHandMesh(), true);
+        else
+            DetachHandMesh(person, true);
+        if (gun->HasSecondaryHandMesh())
+            AttachHandMesh(person, gun->GetSecondaryHandMesh(), false);
+        else
+            DetachHandMesh(person, false);
+    }
+    else
+    {
+        DetachHandMesh(person, true);
+        DetachHandMesh(person, false);
+    }
+    ActionSystem::Get()->RefreshAnimations(person);
+}
+
+void EquipmentSystem::AttachHandMesh(Person* person, const std::string& mesh, bool primary)
+{
+    const std::string* bone = HandBone(person, primary);
+    Ogre::Entity* body = person->GetEntity();
+    if (!bone || !body)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (Ogre::Entity* held = FindHandMeshEntity(person, primary))
+    {
+        if (held->getMesh()->getName() == mesh)
+            return;
+        body->detachObjectFromBone(held);
+        person->GetScene()->DestroyEntity(held);
+    }
+    const std::string name = person->GetDebugName() + (primary ? " primary gun" : " secondary gun");
+    Ogre::Entity* entity = person->GetScene()->CreateEntity(nullptr, name, mesh);
+    if (!entity)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    entity->setRenderingDistance(person->GetMaxRenderDistance() == -1.0f ? 0.0f : person->GetMaxRenderDistance());
+    entity->setRenderQueueGroup(body->getRenderQueueGroup());
+    Ogre::TagPoint* tag = body->attachObjectToBone(*bone, entity);
+    if (!tag)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    tag->setInheritParentEntityOrientation(true);
+    if (TutorialSystem::Get()->IsInHoloRoom())
+        entity->setCastShadows(false);
+}
+
+void EquipmentSystem::DetachHandMesh(Person* person, bool primary)
+{
+    if (!IsInCurrentScene(person))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // A hand without a bone, or a person without a body, holds nothing.
+    if (!HandBone(person, primary) || !person->GetEntity())
+        return;
+    if (Ogre::Entity* held = FindHandMeshEntity(person, primary))
+    {
+        person->GetEntity()->detachObjectFromBone(held);
+        person->GetScene()->DestroyEntity(held);
+    }
+}
+
+Ogre::Entity* EquipmentSystem::FindHandMeshEntity(const Person* person, bool primary) const
+{
+    const std::string* bone = person && IsInCurrentScene(person) ? HandBone(person, primary) : nullptr;
+    Ogre::Entity* body = person ? person->GetEntity() : nullptr;
+    if (!bone || !body)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    for (Ogre::MovableObject* attached : body->getAttachedObjects())
+    {
+        auto* tag = dynamic_cast<Ogre::TagPoint*>(attached->getParentNode());
+        if (tag && tag->getParent() && tag->getParent()->getName() == *bone &&
+            attached->getMovableType() == Ogre::EntityFactory::FACTORY_TYPE_NAME)
+            return static_cast<Ogre::Entity*>(attached);
+    }
+    return nullptr;
+}
+
+// --- Stim belt selection ---------------------------------------------------
+
+int EquipmentSystem::GetSelectedBeltSlot(const Person* person) const
+{
+    const EquipmentData* data = DataOf(person);
+    return data ? data->GetSelectedBeltSlot() : EquipmentSlot_None;
+}
+
+bool EquipmentSystem::SelectBeltSlot(Person* person, int slot)
+{
+    EquipmentData* data = DataOf(person);
+    if (!data)
+        return false;
+    data->SetSelectedBeltSlot(slot);
+    if (IsWatched(person))
+    {
+        if (UISystem* ui = UISystem::Get(); ui && ui->HasScreens() && !ui->IsScreenActive(UIScreen_StimBelt))
+            ui->SetScreenActive(UIScreen_StimBelt, true, true);
+        PlayUISound(UISound_Modify);
+    }
+    return true;
+}
+
+bool EquipmentSystem::SelectNextBeltSlot(Person* person)
+{
+    const int selected = GetSelectedBeltSlot(person);
+    const int slot = NextOccupiedBeltSlot(person, selected == EquipmentSlot_None ? EquipmentSlot_Belt1 : selected);
+    if (slot == EquipmentSlot_None)
+    {
+        PlayUISound(UISound_Error);
+        return false;
+    }
+    return SelectBeltSlot(person, slot);
+}
+
+bool EquipmentSystem::SelectPreviousBeltSlot(Person* person)
+{
+    const int selected = GetSelectedBeltSlot(person);
+    const int slot =
+        PreviousOccupiedBeltSlot(person, selected == EquipmentSlot_None ? EquipmentSlot_Belt1 : selected);
+    if (slot == EquipmentSlot_None)
+    {
+        PlayUISound(UISound_Error);
+        return false;
+    }
+    return SelectBeltSlot(person, slot);
+}
+
+int EquipmentSystem::NextOccupiedBeltSlot(const Person* person, int slot) const
+{
+    return StepBeltSlot(person, slot, 1);
+}
+
+int EquipmentSystem::PreviousOccupiedBeltSlot(const Person* person, int slot) const
+{
+    return StepBeltSlot(person, slot, -1);
+}
+
+int EquipmentSystem::StepBeltSlot(const Person* person, int slot, int step) const
+{
+    if (!IsBeltSlot(slot))
+    {
+        GAME_ASSERT_FAIL();
+        return EquipmentSlot_None;
+    }
+    if (IsBeltEmpty(person))
+        return EquipmentSlot_None;
+    const int count = EquipmentSlot_Belt8 - EquipmentSlot_Belt1 + 1;
+    int next = slot;
+    do
+        next = EquipmentSlot_Belt1 + (next - EquipmentSlot_Belt1 + step + count) % count;
+    while (!HasItemInSlot(person, next));
+    return next;
+}
+
+bool EquipmentSystem::IsBeltEmpty(const Person* person) const
+{
+    for (int slot = EquipmentSlot_Belt1; slot <= EquipmentSlot_Belt8; ++slot)
+        if (HasItemInSlot(person, slot))
+            return false;
+    return true;
+}
+
+// --- Ship slot selection -----------------------------------------------------
+
+int EquipmentSystem::GetSelectedShipSlot(const Ship* ship) const
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    return ship->GetSelectedShipSlot();
+}
+
+bool EquipmentSystem::SelectShipSlot(int slot, Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (slot < 0 || slot > kMaxShipSlot)
+        GAME_ASSERT_FAIL();
+    else
+        ship->SetSelectedShipSlot(static_cast<unsigned>(slot));
+    const CameraSystem* camera = CameraSystem::Get();
+    if (camera && camera->IsWatching(ship))
+        if (UISystem* ui = UISystem::Get(); ui && ui->HasScreens())
+        {
+            if (!ui->IsScreenActive(UIScreen_ShipSlots))
+                ui->SetScreenActive(UIScreen_ShipSlots, true, true);
+            if (UIShipSlots* slots = ui->GetScreen<UIShipSlots>())
+                slots->SetSelectedSlot();
+        }
+    return true;
+}
+
+bool EquipmentSystem::SelectNextShipSlot(Ship* ship)
+{
+    return SelectShipSlot(NextShipSlot(GetSelectedShipSlot(ship), ship), ship);
+}
+
+bool EquipmentSystem::SelectPreviousShipSlot(Ship* ship)
+{
+    return SelectShipSlot(PreviousShipSlot(GetSelectedShipSlot(ship), ship), ship);
+}
+
+int EquipmentSystem::NextShipSlot(int slot, const Ship* ship) const
+{
+    return StepShipSlot(slot, ship, 1);
+}
+
+int EquipmentSystem::PreviousShipSlot(int slot, const Ship* ship) const
+{
+    return StepShipSlot(slot, ship, -1);
+}
+
+int EquipmentSystem::StepShipSlot(int slot, const Ship* ship, int step) const
+{
+    if (slot < 0)
+    {
+        GAME_ASSERT_FAIL();
+        slot = 0;
+    }
+    if (HasNoShipSlots(ship))
+        return 0;
+    // The fifth selectable slot holds no component kind: cycling leaves it.
+    slot %= kShipSlotsWithComponents;
+    do
+        slot = (slot + step + kShipSlotsWithComponents) % kShipSlotsWithComponents;
+    while (!ship->HasSlotComponent(slot));
+    return slot;
+}
+
+bool EquipmentSystem::HasNoShipSlots(const Ship* ship) const
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return true;
+    }
+    for (int slot = 0; slot < kShipSlotsWithComponents; ++slot)
+        if (ship->HasSlotComponent(slot))
+            return false;
+    return true;
+}
+
+// --- Construction kits -------------------------------------------------------
+
+namespace
+{
+// Numbers the construction particle systems for the whole run.
+int g_constructionParticleCount = 0;
+constexpr int kMostConstructed = 3;
+}
+
+bool EquipmentSystem::UseKit(const Kit* kit, Person* person)
+{
+    std::string message;
+    if (!CanConstruct(person, kit, message))
+    {
+        if (IsWatched(person))
+        {
+            ShowText(message, 3.0f);
+            PlayUISound(UISound_Error);
+        }
+        return false;
+    }
+    if (kit->GetConstructionAction() == 0)
+        return ConstructNow(person, kit);
+    person->GetActionData()->RequestAction(kit->GetConstructionAction());
+    person->GetEquipmentData()->SetConstructionKit(kit);
+    ShowConstructionParticles(person, kit);
+    if (IsWatched(person))
+        if (UISystem* ui = UISystem::Get(); ui && ui->HasScreens())
+            ui->SetScreenActive(UIScreen_Equipment, false, false);
+    return true;
+}
+
+bool EquipmentSystem::CanConstruct(const Person* person, const Kit* kit, std::string& message) const
+{
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || !person || !kit)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!kit->IsAllowedInScene(scene->GetKind()) ||
+        (!kit->GetAllowedSceneName().empty() && kit->GetAllowedSceneName() != scene->GetName()))
+    {
+        message = Text("KIT_CANNOT_BE_USED");
+        return false;
+    }
+    if (HasTooManyConstructed(person, kit))
+    {
+        message = Text("TURRET_TOO_MANY_CONSTRUCTED");
+        return false;
+    }
+    const Ogre::Vector3 position = GetConstructionPosition(kit, person);
+    if (kit->GetMinSeparation() > 0.0f)
+        for (const Mobile* mobile : DetectSystem::Get()->QueryNearbyMobiles(position, kit->GetMinSeparation()))
+            if (IsConstructedKind(mobile, kit))
+            {
+                message = Text("KIT_MIN_SEPARATION_DISTANCE");
+                TextDirectory::InsertVar(message, "$DISTANCE$", kit->GetMinSeparation());
+                return false;
+            }
+    if (!IsConstructionSiteClear(position, person, kit, -1.0f))
+    {
+        message = Text("KIT_CONSTRUCTION_BLOCKED");
+        return false;
+    }
+    return true;
+}
+
+bool EquipmentSystem::IsConstructedKind(const Mobile* mobile, const Kit* kit)
+{
+    return mobile->GetMobileType() == kit->GetConstructedObjectType() &&
+           mobile->GetTemplateName() == kit->GetConstructedObjectTemplate();
+}
+
+bool EquipmentSystem::HasTooManyConstructed(const Person* person, const Kit* kit) const
+{
+    if (kit->GetConstructionAction() != ActionType_Construct)
+        return false;
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    int count = 0;
+    for (const auto& entry : scene->GetMobiles())
+        if (entry.second->GetConstructedBy() == person->GetMID() && IsConstructedKind(entry.second, kit))
+            ++count;
+    return count >= kMostConstructed;
+}
+
+Ogre::Vector3 EquipmentSystem::GetConstructionPosition(const Kit* kit, const Person* person) const
+{
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || !kit || !person)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    Ogre::Vector3 position = person->GetPosition() + person->GetOrientation() * kit->GetCreationOffset();
+    if (kit->IsAlignedWithGround() && scene->IsLandscape())
+    {
+        const Landscape* landscape = static_cast<const Landscape*>(scene);
+        landscape->ProjectOntoTerrain(position, false);
+        position.y = std::max(position.y, landscape->GetWaterPlaneHeight());
+    }
+    return position;
+}
+
+bool EquipmentSystem::IsConstructionSiteClear(const Ogre::Vector3& position, const Person* person, const Kit* kit,
+                                              float radius) const
+{
+    if (!kit)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const float r = radius > 0.0f ? radius : kit->GetCreationOffset().length();
+    GAME_ASSERT(r > 0.0f);
+    const DetectSystem* detect = DetectSystem::Get();
+    if (!detect->QueryNearbyStaticObjects(position, r, true).empty())
+        return false;
+    for (const Mobile* mobile : detect->QueryNearbyMobiles(position, r))
+        if (mobile != person)
+            return false;
+    return true;
+}
+
+bool EquipmentSystem::ConstructNow(Person* person, const Kit* kit)
+{
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || !person || !kit)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Mobile* made = nullptr;
+    switch (kit->GetConstructedObjectType())
+    {
+    case MobileType_Device:
+        if (const Device* tmpl = DeviceFactory::Get()->FindTemplate(kit->GetConstructedObjectTemplate()))
+            if (Device* device = DeviceFactory::Get()->InstantiateNamed(tmpl->GetTemplateName(), tmpl->GetName()))
+            {
+                device->SetConstructedFromKit(kit->GetName());
+                device->SetConstructedBy(person->GetMID());
+                made = device;
+            }
+        break;
+    case MobileType_Person:
+        made = PersonFactory::Get()->Instantiate(kit->GetConstructedObjectTemplate());
+        break;
+    default:
+        break;
+    }
+    if (!made)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Ogre::Vector3 position = GetConstructionPosition(kit, person);
+    position.y += made->GetHeight() * 0.5f;
+    SceneSystem::Get()->EnterScene(made, scene, position, person->GetOrientation());
+    if (!kit->GetConstructionSound().empty())
+        if (SoundSystem* sounds = SoundSystem::Get())
+            sounds->PlaySound3DAt(kit->GetConstructionSound(), made->GetPosition(), 5.0f, 0.8f, 0.7f, false, -1.0f,
+                                  -1.0f);
+    return true;
+}
+
+bool EquipmentSystem::BuildConstructedObject(Person* person)
+{
+    EquipmentData* data = DataOf(person);
+    const Kit* kit = data ? data->GetConstructionKit() : nullptr;
+    if (!SceneSystem::Get()->GetCurrentScene() || !kit)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    // One use builds one object: the kit is spent by the first hook, and
+    // the site may have filled up while the person was building.
+    data->ClearConstructionKit();
+    std::string message;
+    if (!CanConstruct(person, kit, message))
+    {
+        if (IsWatched(person))
+        {
+            ShowText(message, 3.0f);
+            PlayUISound(UISound_Error);
+        }
+        return false;
+    }
+    ConstructNow(person, kit);
+    return true;
+}
+
+void EquipmentSystem::ShowConstructionParticles(const Person* person, const Kit* kit)
+{
+    if (kit->GetConstructionParticles().empty())
+        return;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const std::string name = "Construction" + std::to_string(++g_constructionParticleCount);
+    Ogre::Vector3 position = GetConstructionPosition(kit, person);
+    std::string mesh;
+    if (kit->GetConstructedObjectType() == MobileType_Device)
+    {
+        if (const Device* tmpl = DeviceFactory::Get()->FindTemplate(kit->GetConstructedObjectTemplate()))
+            mesh = tmpl->GetMeshName();
+    }
+    else if (kit->GetConstructedObjectType() == MobileType_Person)
+    {
+        if (const Person* tmpl = PersonFactory::Get()->FindTemplate(kit->GetConstructedObjectTemplate()))
+            mesh = tmpl->GetMeshName();
+    }
+    if (mesh.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::MeshPtr loaded;
+    try
+    {
+        loaded = Ogre::MeshManager::getSingleton().load(mesh, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    }
+    catch (const Ogre::Exception&)
+    {
+    }
+    if (!loaded)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    position.y += loaded->getBounds().getSize().y * 0.5f;
+    Ogre::SceneNode* node = scene->CreateSceneNode(name, position, person->GetOrientation());
+    scene->CreateParticleSystem(name, kit->GetConstructionParticles(), node, true,
+                                kit->GetSecDeleteConstructionParticles());
+}
+
+int EquipmentSystem::CountConstructedTurrets(MID owner, int& own) const
+{
+    own = 0;
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    int count = 0;
+    for (const auto& entry : scene->GetMobiles())
+        if (entry.second->IsMobileType(MobileType_Device) && entry.second->GetTemplateName() == kConstructedTurret)
+        {
+            ++count;
+            if (entry.second->GetConstructedBy() == owner)
+                ++own;
+        }
+    return count;
 }

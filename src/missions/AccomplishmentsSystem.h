@@ -10,4 +10,7 @@ public:
     ~AccomplishmentsSystem() override;
 
     void Init();
+    // Counts one stim used by the player; the counts come with the
+    // accomplishments.
+    void OnStimUsed() {}
 };

@@ -1,6 +1,7 @@
 #include "missions/MissionSystem.h"
 
 #include "core/LogSystem.h"
+#include "missions/Mission.h"
 
 MissionSystem::MissionSystem() = default;
 
@@ -12,3 +13,14 @@ void MissionSystem::Init()
 }
 
 void MissionSystem::Tick() {}
+
+const std::string& MissionSystem::GetMissionTitle(const Mission* mission) const
+{
+    static const std::string none;
+    if (!mission)
+    {
+        GAME_ASSERT_FAIL();
+        return none;
+    }
+    return mission->GetTitle();
+}

@@ -1,7 +1,11 @@
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mission;
 class Mobile;
 class Person;
 
@@ -22,4 +26,13 @@ public:
     bool IsStoryTarget(const Mobile* mobile) const { return false; }
     // Missions whose contact the person was get another; none has one yet.
     void OnContactRemoved(Person* person) {}
+    // The mission of that id; the player holds none until missions come.
+    Mission* GetMission(uint32_t id) const { return nullptr; }
+    const std::string& GetMissionTitle(const Mission* mission) const;
+    // Whether the player's scene is the mission's target place; missions
+    // come with the mission system, until then never.
+    bool IsPlayerAtMissionTarget(const Mission* mission) const { return false; }
+    // The running mission counts the watched person's use of the item; no
+    // mission runs yet.
+    void RecordPlayerItemUse(MID user, const std::string& itemName) {}
 };

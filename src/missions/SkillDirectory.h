@@ -1,8 +1,14 @@
 #pragma once
+#include <map>
+#include <memory>
+#include <string>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// Skills, loaded from skill.xml.
+class Skill;
+
+// Skills, loaded from skill.xml and found by name.
 class SkillDirectory : public XML, public Singleton<SkillDirectory>
 {
 public:
@@ -10,4 +16,11 @@ public:
     ~SkillDirectory() override;
 
     void Load();
+    // Reads every "skill" row; a later row of a name replaces an earlier one.
+    void LoadXML(const XmlElement& root) override;
+    // The skill of that name; none asserts and answers null.
+    const Skill* FindSkill(const std::string& name) const;
+
+private:
+    std::map<std::string, std::unique_ptr<Skill>> m_skills;
 };

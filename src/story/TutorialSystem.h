@@ -53,6 +53,12 @@ public:
     // Whether the current step lets the player use a ship component now (no
     // step forbids one yet).
     bool CanSelectShipComponent(int kind, const Ship* ship) const { return true; }
+    // Whether the current step lets the player switch to that weapon slot
+    // (no step forbids it yet).
+    bool CanSelectWeaponSlot(int slot) const { return true; }
+    // Whether the player stands in the holo room of a station (the holo
+    // room comes with the tutorial).
+    bool IsInHoloRoom() const { return false; }
     // The player hailed the start station at the end of the flight
     // instruction (the lessons come with the tutorial).
     void OnFlightInstructionFinished() {}

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "core/XML.h"
+
+// One row of skill.xml: a permanent ability a person learns. Persons and the
+// other subsystems name skills; the skill directory owns the records.
+class Skill : public XML
+{
+public:
+    void LoadXML(const XmlElement& element) override;
+
+    const std::string& GetName() const { return m_name; }
+    float GetModifier() const { return m_modifier; }
+    const std::string& GetUsageEffect() const { return m_usageEffect; }
+    // Seconds before the skill, once used through its skill item, may be
+    // used again.
+    float GetUsageResetPeriod() const { return m_usageResetPeriod; }
+
+    std::string m_name;
+    std::string m_description;
+    int m_faction = 0;
+    std::string m_icon;
+    std::string m_iconDisabled;
+    std::string m_prereq;
+    std::string m_uiSlot;
+    bool m_isHealthBonus = false;
+    float m_modifier = 1.0f;
+    bool m_additionalBeltSlot = false;
+    std::string m_usageEffect;
+    std::string m_unlockedStim;
+    float m_usageResetPeriod = 0.0f;
+};

@@ -1,0 +1,169 @@
+// Construction kits: where they may be used, the limit on objects built
+// with the Construct action, and building at the end of that action, once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/TextDirectory.h"
+#include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
+#include "items/ItemFactory.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/Device.h"
+#include "objects/DeviceFactory.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "story/IntroSystem.h"
+#include "screens/UITextMessage.h"
+#include "support/PersonHudWorld.h"
+#include "support/SceneSupport.h"
+#include "support/TestItems.h"
+
+namespace
+{
+const char* const kItems = R"(<items>
+  <kit><name>post kit</name><description>d</description><item_type>kit</item_type><cost>1</cost>
+    <destroyed_on_use>true</destroyed_on_use><construction_action>Construct</construction_action>
+    <constructed_object_template>post</constructed_object_template><constructed_object_type>Device</constructed_object_type>
+    <allowed_scene>landscape</allowed_scene><creation_offset>0 0 2</creation_offset>
+    <align_with_ground>false</align_with_ground></kit>
+  <kit><name>quick post kit</name><description>d</description><item_type>kit</item_type><cost>1</cost>
+    <destroyed_on_use>true</destroyed_on_use>
+    <constructed_object_template>post</constructed_object_template><constructed_object_type>Device</constructed_object_type>
+    <allowed_scene>landscape</allowed_scene><creation_offset>0 0 2</creation_offset>
+    <align_with_ground>false</align_with_ground></kit>
+</items>)";
+
+const char* const kDevices = R"(<devices>
+  <device><template>post</template><name>Post</name><mesh>Beacon.mesh</mesh></device>
+</devices>)";
+
+const char* const kMaps =
+    "<action_maps><action_map><template>m</template>"
+    "<action><type>InvokePower</type><animation>Invoke</animation><play_full_anim>true</play_full_anim>"
+    "<loop>false</loop></action>"
+    "<action><type>Construct</type><animation>Build</animation><play_full_anim>true</play_full_anim>"
+    "<loop>false</loop></action>"
+    "</action_map></action_maps>";
+
+// The player: a person whose actions include invoking powers and building.
+Person* AddPlayer(PersonHudWorld& world, int faction)
+{
+    world.LoadMaps(kMaps);
+    world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
+                        "<action_data><action_map>m</action_map></action_data></person></people>");
+    Person* player = world.AddPerson(*PersonFactory::Get()->FindTemplate("p"), Ogre::Vector3::ZERO);
+    player->SetFaction(faction);
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    world.Watch(player);
+    world.Control(player);
+    return player;
+}
+
+class Construction
+{
+public:
+    explicit Construction(int kind) : m_world(kind)
+    {
+        LoadTestItems(kItems);
+        DeviceFactory::Get()->LoadXML(ParseXml(kDevices));
+        m_world.LoadUsages();
+        m_player = AddPlayer(m_world, Faction_Zid);
+    }
+    ~Construction()
+    {
+        for (Device* post : Posts())
+        {
+            post->RemoveFromScene();
+            TakeFromScene(m_world.GetScene(), post);
+            delete post;
+        }
+    }
+
+    static EquipmentSystem& Equipment() { return *EquipmentSystem::Get(); }
+    Item* Give(const std::string& kit, int count)
+    {
+        return Equipment().CreateItemInSlot(m_player, kit, ItemType_Kit, EquipmentType_None,
+                                            EquipmentSlot_Inventory1, count, false);
+    }
+    // The built posts of the scene.
+    std::vector<Device*> Posts() const
+    {
+        std::vector<Device*> posts;
+        for (const auto& entry : m_world.GetScene().GetMobiles())
+            if (entry.second->IsMobileType(MobileType_Device) && entry.second->GetTemplateName() == "post")
+                posts.push_back(static_cast<Device*>(entry.second));
+        return posts;
+    }
+    int KitsLeft() const
+    {
+        const Item* kits = m_player->GetEquipmentData()->GetItem(EquipmentSlot_Inventory1);
+        return kits ? kits->GetNumStacked() : 0;
+    }
+    // Walks far from what was built before.
+    void MoveOn()
+    {
+        m_at += Ogre::Vector3(40.0f, 0.0f, 0.0f);
+        m_player->SetPosition(m_at);
+    }
+    std::string Message() const
+    {
+        auto* message = m_world.GetScreen<UITextMessage>();
+        return message->IsActive() ? message->GetText() : "";
+    }
+
+    PersonHudWorld m_world;
+    Person* m_player = nullptr;
+    Ogre::Vector3 m_at = Ogre::Vector3::ZERO;
+};
+}
+
+TEST(ConstructionKit, AKitForPlanetsIsRefusedInAStationAndKept)
+{
+    Construction c(Scene::KindStation);
+    Item* kit = c.Give("quick post kit", 2);
+    EXPECT_FALSE(Construction::Equipment().UseItem(c.m_player, kit));
+    EXPECT_EQ(TextDirectory::Get()->LookupText("KIT_CANNOT_BE_USED"), c.Message());
+    EXPECT_TRUE(c.Posts().empty());
+    EXPECT_EQ(2, c.KitsLeft());
+}
+
+TEST(ConstructionKit, TheConstructActionBuildsOnceAtItsEndAndAFourthIsRefused)
+{
+    Construction c(Scene::KindLandscape);
+    Item* kit = c.Give("post kit", 5);
+    for (int built = 1; built <= 3; ++built)
+    {
+        c.MoveOn();
+        ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, kit)) << built;
+        EXPECT_TRUE(c.m_player->GetActionData()->IsActionRequested(ActionType_Construct));
+        EXPECT_EQ(built - 1, int(c.Posts().size())) << "nothing stands before the action's hook";
+        ASSERT_TRUE(Construction::Equipment().BuildConstructedObject(c.m_player));
+        ASSERT_EQ(built, int(c.Posts().size()));
+        EXPECT_EQ(5 - built, c.KitsLeft());
+    }
+    for (Device* post : c.Posts())
+    {
+        EXPECT_EQ(c.m_player->GetMID(), post->GetConstructedBy());
+        EXPECT_EQ("post kit", post->GetConstructedFromKit());
+    }
+    const int asserts = c.m_world.NewAsserts();
+    // A second hook of the same action builds nothing more.
+    EXPECT_FALSE(Construction::Equipment().BuildConstructedObject(c.m_player));
+    EXPECT_EQ(3u, c.Posts().size());
+    EXPECT_EQ(asserts + 1, c.m_world.NewAsserts());
+
+    c.MoveOn();
+    EXPECT_FALSE(Construction::Equipment().UseItem(c.m_player, kit));
+    EXPECT_EQ(TextDirectory::Get()->LookupText("TURRET_TOO_MANY_CONSTRUCTED"), c.Message());
+    EXPECT_EQ(2, c.KitsLeft());
+
+    // A kit that builds at once has no such limit.
+    Item* quick = Construction::Equipment().CreateItemInSlot(c.m_player, "quick post kit", ItemType_Kit,
+                                                              EquipmentType_None, EquipmentSlot_Inventory1 + 1, 1,
+                                                              false);
+    ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, quick));
+    EXPECT_EQ(4u, c.Posts().size());
+}

@@ -1,0 +1,173 @@
+// Choosing among a person's weapons and stim belt and among a ship's ability
+// slots: cycling skips empty slots and wraps, refusals say why, and
+// weapons are found by how they fire.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/TextDirectory.h"
+#include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
+#include "items/ItemFactory.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/EMP.h"
+#include "objects/Person.h"
+#include "objects/ShieldGen.h"
+#include "objects/Ship.h"
+#include "support/ObjectWorld.h"
+#include "support/TestItems.h"
+
+namespace
+{
+const char* const kItems = R"(<items>
+  <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type></weapon_stats></gun>
+  <gun><name>grenades</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bomb</fire_type><max_ammo>3</max_ammo><ammo>3</ammo></weapon_stats></gun>
+  <weapon><name>blade</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Melee</fire_type></weapon_stats></weapon>
+  <stim><name>med</name><description>d</description><item_type>stim</item_type><cost>1</cost></stim>
+</items>)";
+
+class SlotSelectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { LoadTestItems(kItems); }
+    static EquipmentSystem& Equipment() { return *EquipmentSystem::Get(); }
+    void Put(const std::string& name, int slot)
+    {
+        ASSERT_NE(nullptr, Equipment().CreateItemInSlotByName(&person, name, slot)) << name;
+    }
+    int Selected() const { return person.GetEquipmentData()->GetSelectedWeaponSlot(); }
+
+    ObjectWorld world;
+    Person person;
+};
+}
+
+TEST_F(SlotSelectionTest, WeaponCyclingSkipsEmptySlotsBothWays)
+{
+    struct Case
+    {
+        std::vector<int> held;
+        int from;
+        int next;
+        int previous;
+    };
+    const Case cases[] = {
+        {{1, 3}, 1, 3, 3}, {{1, 3}, 3, 1, 1}, {{1, 2, 3}, 1, 2, 3}, {{1, 2, 3}, 2, 3, 1},
+        {{2}, 2, 2, 2},    {{2}, 1, 2, 2},    {{}, 1, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        person.GetEquipmentData()->RemoveAllItems();
+        for (int slot : c.held)
+            Put("carbine", slot);
+        EXPECT_EQ(c.next, Equipment().NextWeaponSlot(&person, c.from)) << "from " << c.from;
+        EXPECT_EQ(c.previous, Equipment().PreviousWeaponSlot(&person, c.from)) << "from " << c.from;
+    }
+    EXPECT_EQ(0, world.Asserts());
+}
+
+TEST_F(SlotSelectionTest, NextAndPreviousWeaponSelectTheSlotsThemselves)
+{
+    Put("carbine", 1);
+    Put("blade", 3);
+    std::string message;
+    bool show = false;
+    ASSERT_TRUE(Equipment().SelectNextWeapon(show, &person, message));
+    EXPECT_EQ(3, Selected());
+    EXPECT_EQ("blade", Equipment().GetEquippedWeapon(&person)->GetName());
+    ASSERT_TRUE(Equipment().SelectNextWeapon(show, &person, message));
+    EXPECT_EQ(1, Selected());
+    ASSERT_TRUE(Equipment().SelectPreviousWeapon(show, &person, message));
+    EXPECT_EQ(3, Selected());
+
+    person.GetEquipmentData()->RemoveAllItems();
+    EXPECT_FALSE(Equipment().SelectNextWeapon(show, &person, message)) << "no weapon at all";
+    EXPECT_EQ(3, Selected());
+    EXPECT_EQ(0, world.Asserts());
+}
+
+TEST_F(SlotSelectionTest, RefusedSelectionsSayWhyAndKeepTheSlot)
+{
+    Put("carbine", 1);
+    std::string message;
+    bool show = false;
+    EXPECT_FALSE(Equipment().SelectWeaponSlot(&person, 2, message, show));
+    EXPECT_EQ(TextDirectory::Get()->LookupText("NO_WEAPON_IN_SLOT"), message);
+    EXPECT_TRUE(show);
+    EXPECT_EQ(1, Selected());
+
+    message.clear();
+    const int asserts = world.Asserts();
+    EXPECT_FALSE(Equipment().SelectWeaponSlot(&person, 4, message, show));
+    EXPECT_EQ("Invalid weapon slot.", message);
+    EXPECT_FALSE(show);
+    EXPECT_EQ(1, Selected());
+    EXPECT_EQ(asserts + 1, world.Asserts()) << "a slot out of range is a caller's fault";
+}
+
+TEST_F(SlotSelectionTest, WeaponsAreFoundAndSelectedByFireType)
+{
+    Put("carbine", 1);
+    Put("grenades", 2);
+    std::string message;
+    bool show = false;
+    ASSERT_TRUE(Equipment().SelectWeaponSlot(&person, 2, message, show));
+    EXPECT_EQ(2, Selected());
+
+    EXPECT_EQ("grenades", Equipment().GetEquippedGunOfFireType(&person, FireType_Bomb)->GetName());
+    EXPECT_EQ(nullptr, Equipment().GetEquippedGunOfFireType(&person, FireType_Melee)) << "a blade is no gun";
+    ASSERT_TRUE(Equipment().SelectWeaponByFireType(show, &person, FireType_Bullet, message));
+    EXPECT_EQ(1, Selected());
+    EXPECT_FALSE(Equipment().SelectWeaponByFireType(show, &person, FireType_Melee, message));
+    EXPECT_EQ(1, Selected());
+    EXPECT_EQ(0, world.Asserts());
+}
+
+TEST_F(SlotSelectionTest, BeltCyclingVisitsOccupiedSlotsOnly)
+{
+    EXPECT_TRUE(Equipment().IsBeltEmpty(&person));
+    EXPECT_EQ(0, Equipment().NextOccupiedBeltSlot(&person, EquipmentSlot_Belt1));
+    EXPECT_FALSE(Equipment().SelectNextBeltSlot(&person));
+
+    Put("med", EquipmentSlot_Belt1);
+    Put("med", EquipmentSlot_Belt1 + 3);
+    EXPECT_EQ(EquipmentSlot_Belt1 + 3, Equipment().NextOccupiedBeltSlot(&person, EquipmentSlot_Belt1));
+    EXPECT_EQ(EquipmentSlot_Belt1, Equipment().NextOccupiedBeltSlot(&person, EquipmentSlot_Belt1 + 3));
+    EXPECT_EQ(EquipmentSlot_Belt1 + 3, Equipment().PreviousOccupiedBeltSlot(&person, EquipmentSlot_Belt1));
+    EXPECT_EQ(EquipmentSlot_Belt1, Equipment().PreviousOccupiedBeltSlot(&person, EquipmentSlot_Belt1 + 3));
+
+    ASSERT_TRUE(Equipment().SelectNextBeltSlot(&person));
+    EXPECT_EQ(EquipmentSlot_Belt1 + 3, Equipment().GetSelectedBeltSlot(&person));
+    ASSERT_TRUE(Equipment().SelectPreviousBeltSlot(&person));
+    EXPECT_EQ(EquipmentSlot_Belt1, Equipment().GetSelectedBeltSlot(&person));
+    EXPECT_EQ(0, world.Asserts());
+}
+
+TEST_F(SlotSelectionTest, ShipSlotsCycleOverTheSlotsWithAComponent)
+{
+    Ship ship;
+    EXPECT_TRUE(Equipment().HasNoShipSlots(&ship));
+    EXPECT_EQ(0, Equipment().NextShipSlot(0, &ship));
+    ship.AddComponent(new ShieldGen());
+    ship.AddComponent(new EMP());
+    EXPECT_FALSE(Equipment().HasNoShipSlots(&ship));
+    EXPECT_EQ(2, Equipment().NextShipSlot(0, &ship));
+    EXPECT_EQ(0, Equipment().NextShipSlot(2, &ship));
+    EXPECT_EQ(2, Equipment().PreviousShipSlot(0, &ship));
+    EXPECT_EQ(0, Equipment().PreviousShipSlot(2, &ship));
+
+    ASSERT_TRUE(Equipment().SelectNextShipSlot(&ship));
+    EXPECT_EQ(2, ship.GetSelectedShipSlot());
+    ASSERT_TRUE(Equipment().SelectNextShipSlot(&ship));
+    EXPECT_EQ(0, ship.GetSelectedShipSlot());
+    EXPECT_EQ(0, world.Asserts());
+
+    Equipment().SelectShipSlot(5, &ship);
+    EXPECT_EQ(0, ship.GetSelectedShipSlot()) << "out of range: the selection stays";
+    EXPECT_EQ(1, world.Asserts());
+}
