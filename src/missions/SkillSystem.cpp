@@ -25,3 +25,23 @@ int SkillSystem::GetBeltSlotCount(const Person* person) const
             ++count;
     return count;
 }
+
+bool SkillSystem::IsItemActivated(const Item* item) const
+{
+    if (!item)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return m_activatedItems.count(item->GetName()) != 0;
+}
+
+void SkillSystem::SetItemActivated(const Item* item)
+{
+    if (!item)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_activatedItems.insert(item->GetName());
+}

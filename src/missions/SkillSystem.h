@@ -1,7 +1,11 @@
 #pragma once
+#include <set>
+#include <string>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Item;
 class Person;
 
 // Skills of the player.
@@ -30,4 +34,11 @@ public:
     // The usable stim-belt slots: 1, plus one per carried rune that equips
     // itself (skills that add slots come with the career system).
     int GetBeltSlotCount(const Person* person) const;
+    // Whether an item that may be used once per landscape was used in this
+    // one (by the item's name).
+    bool IsItemActivated(const Item* item) const;
+    void SetItemActivated(const Item* item);
+
+private:
+    std::set<std::string> m_activatedItems;
 };
