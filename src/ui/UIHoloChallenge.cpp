@@ -41,7 +41,8 @@ void UIHoloChallenge::SetActive(bool show, bool runHooks)
     {
         if (show)
         {
-            if (TutorialSystem::Get()->GetActiveHoloChallenge() == HoloChallenge_None)
+            const TutorialSystem* tutorial = TutorialSystem::Get();
+            if (!tutorial || tutorial->GetActiveHoloChallenge() == HoloChallenge_None)
             {
                 GAME_ASSERT_FAIL();
                 return;
@@ -64,8 +65,9 @@ void UIHoloChallenge::Update(float dt)
 {
     UpdateSlideIn();
     UpdateSlideOut();
+    // Without the tutorial (worlds of the UI alone) no challenge runs.
     const TutorialSystem* tutorial = TutorialSystem::Get();
-    if (tutorial->GetActiveHoloChallenge() != HoloChallenge_None && IsShownStage(tutorial->GetHoloStage()))
+    if (tutorial && tutorial->GetActiveHoloChallenge() != HoloChallenge_None && IsShownStage(tutorial->GetHoloStage()))
     {
         SetActive(true, false);
         UpdateCounters();
