@@ -44,6 +44,7 @@
 #include "ui/UIScreen.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
+#include "ui/UIStimBelt.h"
 #include "ui/UIWeapon.h"
 #include "world/Scene.h"
 #include "world/SceneCameraWorld.h"
@@ -253,6 +254,8 @@ void CameraSystem::Watch(MID mid)
     const EquipmentData* equipment = person ? person->GetEquipmentData() : nullptr;
     if (equipment && equipment->GetSelectedWeaponSlot() != 0)
         weapon->SelectSlot(equipment->GetSelectedWeaponSlot(), false);
+    // And the belt his items.
+    ui->GetScreen<UIStimBelt>()->Refresh();
 }
 
 void CameraSystem::ClearWatched()

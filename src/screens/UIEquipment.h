@@ -2,6 +2,12 @@
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
+namespace CEGUI
+{
+class EventArgs;
+}
+class Item;
+
 // The person's equipment and stim belt slots.
 class UIEquipment : public UIScreen
 {
@@ -12,4 +18,16 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
+
+    // The window of an equipment slot. The stim belt's slots are the belt
+    // screen's windows; the screen's own slots come with its layout, until
+    // then null.
+    CEGUI::Window* GetSlotWindow(int slot) const;
+    // Puts a drag-and-drop window showing the item (its icon and name) into
+    // the slot's window and answers it; null when the slot has no window.
+    CEGUI::Window* CreateItemWindow(const Item* item, int slot);
+    // An item window dropped on a slot. The moving rules come with the
+    // screen's item handling; until then nothing moves and the drop is left
+    // unhandled (false).
+    bool OnItemDropped(const CEGUI::EventArgs& args);
 };

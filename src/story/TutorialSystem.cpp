@@ -13,7 +13,33 @@ TutorialSystem::~TutorialSystem() = default;
 void TutorialSystem::Init()
 {
     LogMsg("TutorialSystem::Init", 3);
-    XML::OpenDocument(kSpreadsheetFolder + std::string("tutorial.xml"), "tutorials");
+    LoadXML(XML::OpenDocument(kSpreadsheetFolder + std::string("tutorial.xml"), "tutorials"));
+}
+
+void TutorialSystem::LoadXML(const XmlElement& element)
+{
+    for (const char* kind : {"holo_challenge_race", "holo_challenge_shoot", "holo_challenge_melee"})
+        for (const XmlElement& child : element.Children(kind))
+        {
+            auto challenge = std::make_unique<HoloChallenge>();
+            challenge->LoadXML(child);
+            m_holoChallenges.push_back(std::move(challenge));
+        }
+}
+
+const HoloChallenge* TutorialSystem::GetHoloChallenge(int type) const
+{
+    for (const auto& challenge : m_holoChallenges)
+        if (challenge->GetType() == type)
+            return challenge.get();
+    GAME_ASSERT_FAIL();
+    return nullptr;
+}
+
+void TutorialSystem::SetHoloStage(int stage)
+{
+    m_holoStage = stage;
+    m_timeHoloStageBegan = TimeSystem::Get()->GetGameTime();
 }
 
 void TutorialSystem::Tick(float dt) {}

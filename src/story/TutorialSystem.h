@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "story/HoloChallenge.h"
 
 class Mobile;
 class Ship;
@@ -15,6 +18,9 @@ public:
     ~TutorialSystem() override;
 
     void Init();
+    // Reads the holo challenges of a "tutorials" element (the other
+    // teaching material comes with the lessons).
+    void LoadXML(const XmlElement& element) override;
     void Tick(float dt);
     // Whether the tutorial takes care of a death (the holo room); the holo
     // room comes with the tutorials, so no death is taken care of yet.
@@ -64,6 +70,17 @@ public:
     void OnFlightInstructionFinished() {}
     // The holo-room challenge running (0 none).
     int GetActiveHoloChallenge() const { return m_activeHoloChallenge; }
+    void SetActiveHoloChallenge(int type) { m_activeHoloChallenge = type; }
+    // The challenge of a kind; null with an assertion when none was read.
+    const HoloChallenge* GetHoloChallenge(int type) const;
+    // Where the visit to the holo room stands, and since when (game time).
+    int GetHoloStage() const { return m_holoStage; }
+    float GetTimeHoloStageBegan() const { return m_timeHoloStageBegan; }
+    // Moves the visit to a stage that begins now.
+    void SetHoloStage(int stage);
+    // Targets of the running challenge still to hit.
+    int GetNumTargetsLeft() const { return m_numTargetsLeft; }
+    void SetNumTargetsLeft(int count) { m_numTargetsLeft = count; }
     // What the current step waits for the player to do (a TutorialFunction;
     // 0 while nothing is asked). The steps come with the tutorial lessons,
     // which set it.
@@ -76,6 +93,10 @@ private:
     int m_step = 0;
     int m_solvedFunction = 0;
     int m_activeHoloChallenge = 0;
+    int m_holoStage = HoloStage_None;
+    float m_timeHoloStageBegan = -1.0f;
+    int m_numTargetsLeft = 0;
+    std::vector<std::unique_ptr<HoloChallenge>> m_holoChallenges;
     MID m_instructorShipMID = 0;
     int m_instructorShipHits = 0;
     float m_timeLastInstructorShipHit = -1.0f;

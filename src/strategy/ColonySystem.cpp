@@ -172,3 +172,18 @@ void ColonySystem::LoadState(const XmlElement& e)
         Colony::SetIdAllocator(allocator);
     ReadFloat(e, "m_tmLastUpdateResources", m_timeLastUpdateResources, false);
 }
+
+int ColonySystem::GetPlanetResourceLevel(const Planet* planet)
+{
+    if (!planet)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    const float rate = planet->GetResourceExtractionRate();
+    if (rate <= 0.0f)
+        return 0;
+    if (rate <= 4.0f)
+        return 1;
+    return rate <= 7.0f ? 2 : 3;
+}

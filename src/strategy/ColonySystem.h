@@ -11,6 +11,7 @@
 
 class Landscape;
 class Mobile;
+class Planet;
 
 // Every faction's colonies: founding them, the lookups the strategy layer
 // needs, and the colonies in the save game.
@@ -38,6 +39,9 @@ public:
     void OnFlierDestroyed(uint32_t colonyId, MID flier);
     // The first colony, in id order, on a planet; null when none.
     Colony* GetColonyOnPlanet(MID planet) const;
+    // How rich a planet is, 0 (none) to 3 (abundant), from its resource
+    // extraction rate.
+    static int GetPlanetResourceLevel(const Planet* planet);
     // The number of colonies a faction holds.
     int CountFactionColonies(int faction) const;
     const std::map<int, std::unique_ptr<Colony>>& GetColonies() const { return m_colonies; }

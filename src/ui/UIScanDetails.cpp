@@ -12,20 +12,29 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "missions/RankSystem.h"
+#include "objects/Building.h"
+#include "objects/Planet.h"
+#include "objects/PersonFactory.h"
+#include "objects/Wormhole.h"
 #include "objects/Action.h"
 #include "objects/ActionDirectory.h"
 #include "objects/Person.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "strategy/Colony.h"
+#include "strategy/ColonySystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "ui/SceneImage.h"
 #include "ui/UISoundType.h"
 #include "ui/UISystem.h"
 #include "ui/UIText.h"
+#include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "world/Station.h"
 #include "world/StationFactory.h"
+#include "world/Stellar.h"
 
 namespace
 {
@@ -38,6 +47,10 @@ constexpr float kSoundPriority = 1.0f;
 constexpr float kSoundVolume = 0.5f;
 constexpr int kTooltipLineLength = 60;
 const char* const kSkyBox = "SkyBox/Grid";
+// The owner rows of a planet without a colony or station.
+const char* const kNullIcon = "set:icon image:null_circle_small";
+// A planet's resource levels, by value; each is looked up as a text.
+const char* const kResourceLevels[] = {"none", "Minimal", "Average", "Abundant"};
 
 // Closed when the panel opens, unless the galaxy map is up.
 const int kClosedScreens[] = {UIScreen_Bio,     UIScreen_BountyList, UIScreen_CentralMenu, UIScreen_Communicate,
@@ -254,9 +267,14 @@ void UIScanDetails::ShowFor(MID mid, bool universeWide)
     case MobileType_Device:
         ShowDevice(mobile);
         break;
+    case MobileType_Planet:
+        ShowPlanet(mobile->AsPlanet());
+        break;
+    case MobileType_Wormhole:
+        ShowWormhole(mobile->AsWormhole());
+        break;
     default:
-        // Planets, wormholes and colonies get their panels with the galaxy's
-        // own data; vehicles have none.
+        // Vehicles have no panel.
         GAME_ASSERT_FAIL();
         return;
     }
@@ -347,4 +365,121 @@ void UIScanDetails::SetScanImage(const Mobile* mobile)
         m_scanLines->setVisible(true);
         m_scanLines->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
     }
+}
+
+void UIScanDetails::ShowForColony(int colonyId)
+{
+    const Colony* colony = ColonySystem::Get()->GetColony(colonyId);
+    if (!colony)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Mobile* mobile = UniverseSystem::Get()->GetMobile(colony->GetPlanetMID());
+    if (!mobile || !mobile->IsMobileType(MobileType_Planet))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_shownMID = mobile->GetMID();
+    SetActive(true, false);
+    SoundSystem::Get()->PlayLibrarySound(GetEnum(EnumMap::SoundType, "UI_Accept"), SoundSystem::GroupUI,
+                                         kSoundPriority, kSoundVolume, 0.0f, false);
+    ShowColony(colony, mobile->AsPlanet());
+    SetScanImage(mobile);
+}
+
+void UIScanDetails::ShowPlanet(const Planet* planet)
+{
+    std::string title = Text("PLANET_NAME");
+    TextDirectory::InsertVar(title, "$NAME$", TextDirectory::Get()->GetMobileName(planet));
+    SetText(m_title, title);
+    ShowPanel(m_planet);
+
+    // Who holds the planet and its station; a row without an owner shows
+    // the empty circle and "none".
+    auto ownerRow = [](const std::string& row, bool owned, int faction) {
+        SetImage(UISystem::FindWindow(row + "/FactionIcon"), owned ? FactionSystem::GetFactionIcon(faction) : kNullIcon);
+        SetText(UISystem::FindWindow(row + "/FactionText"), owned ? FactionText(faction) : Text("none"));
+    };
+    const Colony* colony = ColonySystem::Get()->GetColonyOnPlanet(planet->GetMID());
+    ownerRow("ScanDetails/Planet/Colony", colony != nullptr, colony ? colony->GetFaction() : Faction_None);
+    const Station* station = UniverseSystem::Get()->GetStationByOrbitPlanet(planet->GetMID());
+    ownerRow("ScanDetails/Planet/Station", station != nullptr, station ? station->GetFaction() : Faction_None);
+
+    std::string surface;
+    for (int trait : planet->GetSurfaceTraits())
+    {
+        if (!surface.empty())
+            surface += ' ';
+        surface += Text(EnumMap::GetEnumName(EnumMap::SurfaceTrait, trait));
+    }
+    SetText(UISystem::FindWindow("ScanDetails/Planet/Surface"), surface);
+    const int level = std::clamp(ColonySystem::GetPlanetResourceLevel(planet), 0, 3);
+    SetText(UISystem::FindWindow("ScanDetails/Planet/Resources"), Text(kResourceLevels[level]));
+    SetText(UISystem::FindWindow("ScanDetails/Planet/Lifeforms"), LifeformsText(planet));
+    SetText(UISystem::FindWindow("ScanDetails/Planet/Description"), Text(planet->GetLongDescription()));
+}
+
+std::string UIScanDetails::LifeformsText(const Planet* planet) const
+{
+    const Landscape* landscape = UniverseSystem::Get()->GetLandscape(planet->GetName(), false);
+    if (!landscape)
+        return Text("none");
+    bool alien = false;
+    bool humanoid = false;
+    auto count = [&](int faction) { (faction == Faction_Wild ? alien : humanoid) = true; };
+    for (const auto& entry : landscape->GetMobiles())
+        if (entry.second->IsMobileType(MobileType_Person) || entry.second->IsMobileType(MobileType_Building))
+            count(entry.second->GetFaction());
+    // And those that its spawn points will bring.
+    for (const std::string& name : landscape->GetSpawnPointTemplates())
+        if (const Person* person = PersonFactory::Get()->FindTemplate(name))
+            count(person->GetFaction());
+    if (alien && humanoid)
+        return Text("LIFEFORMS_ALIEN_AND_HUMANOID");
+    if (alien)
+        return Text("LIFEFORMS_ALIEN");
+    return Text(humanoid ? "LIFEFORMS_HUMANOID" : "LIFEFORMS_NONE");
+}
+
+void UIScanDetails::ShowWormhole(const Wormhole* wormhole)
+{
+    SetText(m_title, TextDirectory::Get()->GetWormholeName(wormhole));
+    ShowPanel(m_wormhole);
+    SetText(UISystem::FindWindow("ScanDetails/Wormhole/Type"), Text(wormhole->GetShortDescription()));
+    Mobile* linked = UniverseSystem::Get()->GetMobile(wormhole->GetLinkedWormholeMID());
+    Scene* linkedScene = linked ? linked->GetScene() : nullptr;
+    if (!linked || !linked->IsMobileType(MobileType_Wormhole) || !linkedScene || !linkedScene->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const std::string stellarName = TextDirectory::Get()->GetSceneName(linkedScene);
+    std::string destination;
+    if (!wormhole->IsLinkedToOtherGalaxy())
+        destination = stellarName + ", " + Text(wormhole->GetPlanet2());
+    else
+        destination = static_cast<const Stellar*>(linkedScene)->IsRevealed() ? stellarName : Text("LOCATION_UNKNOWN");
+    SetText(UISystem::FindWindow("ScanDetails/Wormhole/Destination"), destination);
+    SetText(UISystem::FindWindow("ScanDetails/Wormhole/Stability"),
+            Text(EnumMap::GetEnumName(EnumMap::WormholeStability, wormhole->GetStability())));
+    SetText(UISystem::FindWindow("ScanDetails/Wormhole/Description"), Text(wormhole->GetLongDescription()));
+}
+
+void UIScanDetails::ShowColony(const Colony* colony, const Planet* planet)
+{
+    const Mobile* viewer = Viewer();
+    if (!viewer)
+        return;
+    std::string title = Text("COLONY_LOCATION");
+    TextDirectory::InsertVar(title, "$PLANET$", TextDirectory::Get()->GetMobileName(planet));
+    SetText(m_title, title);
+    ShowPanel(m_colony);
+    const int faction = colony->GetFaction();
+    SetImage(UISystem::FindWindow("ScanDetails/Colony/FactionIcon"), FactionSystem::GetFactionIcon(faction));
+    SetText(UISystem::FindWindow("ScanDetails/Colony/FactionText"), FactionText(faction));
+    SetText(UISystem::FindWindow("ScanDetails/Colony/Relation"),
+            Text(EnumMap::GetEnumName(EnumMap::FactionRelation, RelationToViewer(faction, viewer))));
+    SetText(UISystem::FindWindow("ScanDetails/Colony/Description"), Text("COLONY_DESCRIPTION"));
 }

@@ -13,8 +13,11 @@ namespace CEGUI
 class EventArgs;
 class Window;
 }
+class Colony;
 class Mobile;
+class Planet;
 class SceneImage;
+class Wormhole;
 
 // The details of a scanned object: its turning image, a title and the panel
 // of its kind, revealed behind a sweeping scan line.
@@ -34,6 +37,9 @@ public:
     // Shows the object's details (looked up in the whole universe, or in the
     // current scene). An object that does not exist asserts and shows nothing.
     void ShowFor(MID mid, bool universeWide);
+    // Shows the colony panel for a colony and its planet. A colony that does
+    // not exist, or whose planet is missing, asserts and shows nothing.
+    void ShowForColony(int colonyId);
     MID GetShownMID() const { return m_shownMID; }
     // The play time the panel was shown at; -1 while hidden.
     float GetShownAt() const { return m_shownAt; }
@@ -42,6 +48,11 @@ private:
     void ShowPanel(CEGUI::Window* panel);
     void ShowMilitaryUnit(const Mobile* mobile, int power);
     void ShowDevice(const Mobile* mobile);
+    void ShowPlanet(const Planet* planet);
+    void ShowWormhole(const Wormhole* wormhole);
+    void ShowColony(const Colony* colony, const Planet* planet);
+    // What lives on the planet's surface: the text of "LIFEFORMS_...".
+    std::string LifeformsText(const Planet* planet) const;
     void SetScanImage(const Mobile* mobile);
     void SetPower(int power);
     void UpdateReveal();

@@ -99,7 +99,8 @@ const char* const kScreenWindows[] = {"CharGen",
 const char* const kGameScreenChildren[] = {"Energy",    "Shield",    "Speed",    "Selection", "Crosshairs",
                                            "Radar",     "Weapon",    "ChargeUp", "Message",   "StoryText",
                                            "Hint",      "ShipSlots", "IncomingMissile", "NameTag", "Usage",
-                                           "CentralMenu", "Scanner", "ScanDetails", "LensFlare", "Distortion"};
+                                           "CentralMenu", "Scanner", "ScanDetails", "LensFlare", "Distortion",
+                                           "StimBelt",  "HoloChallenge"};
 const char* const kGameRootWindows[] = {"OffscreenTargetIndicator"};
 
 // The game's main layout.
