@@ -12,7 +12,6 @@
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
-#include <OgreTextureManager.h>
 #include <OgreViewport.h>
 
 #include <algorithm>
@@ -72,34 +71,11 @@ void WriteBinaryFile(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-namespace
-{
-// The program and texture managers a headless root made, if it had to.
-std::unique_ptr<Ogre::GpuProgramManager>& HeadlessPrograms()
-{
-    static std::unique_ptr<Ogre::GpuProgramManager> programs;
-    return programs;
-}
-
-std::unique_ptr<Ogre::TextureManager>& HeadlessTextures()
-{
-    static std::unique_ptr<Ogre::TextureManager> textures;
-    return textures;
-}
-}
-
 HeadlessRoot::HeadlessRoot(bool withParticles)
 {
     m_root = std::make_unique<Ogre::Root>("", "", "");
     m_buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
     Ogre::MaterialManager::getSingleton().initialise();
-    // Without a render system nobody makes the program and texture
-    // managers, which materials with GLSL programs and textures need to be
-    // read; these textures load nothing.
-    if (!Ogre::GpuProgramManager::getSingletonPtr())
-        HeadlessPrograms() = std::make_unique<Ogre::GpuProgramManager>();
-    if (!Ogre::TextureManager::getSingletonPtr())
-        HeadlessTextures() = std::make_unique<Ogre::DefaultTextureManager>();
     if (withParticles)
     {
         // Without a window the root leaves the controllers that drive
@@ -113,9 +89,7 @@ HeadlessRoot::HeadlessRoot(bool withParticles)
 
 HeadlessRoot::~HeadlessRoot()
 {
-    HeadlessPrograms().reset();
     m_root->shutdown();
-    HeadlessTextures().reset();
     m_root.reset();
     m_controllers.reset();
     m_buffers.reset();

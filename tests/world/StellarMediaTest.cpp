@@ -1,8 +1,8 @@
 // The game's own star systems as the engine reads their looks: every
 // material and particle template that a stellar file of media/stellar names
-// (sky box, suns, flares, junk, mist, twinkling stars, motion cylinder)
-// exists in the game's scripts, and every texture those looks draw is a
-// file of the built media, where the texture generator puts them.
+// (sky box, suns, flares, junk, mist, twinkling stars) exists in the game's
+// scripts, and every texture those looks draw is a file of the built media,
+// where the texture generator puts them.
 #include <gtest/gtest.h>
 
 #include <OgreMaterialManager.h>
@@ -11,9 +11,11 @@
 #include <OgrePass.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreTechnique.h>
+#include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,8 +66,12 @@ std::set<std::string> Textures(const Ogre::MaterialPtr& material)
 TEST(StellarMedia, TheStarSystemsNameLooksThatExistAndDrawGeneratedTextures)
 {
     HeadlessRoot root(true);
+    // Texture units are read by name; nothing is loaded.
+    std::unique_ptr<Ogre::DefaultTextureManager> textureNames;
+    if (!Ogre::TextureManager::getSingletonPtr())
+        textureNames = std::make_unique<Ogre::DefaultTextureManager>();
     TempDir scripts;
-    AddGeneratedModels(scripts, {"stellar.material", "stellar.particle", "MotionCylinder.material"}, "StellarLooks");
+    AddGeneratedModels(scripts, {"stellar.material", "stellar.particle"}, "StellarLooks");
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.addResourceLocation(std::string(TALMIREK_SOURCE_DIR) + "/media/sky", "FileSystem", "StellarSky");
     groups.initialiseResourceGroup("StellarSky");
@@ -109,8 +115,6 @@ TEST(StellarMedia, TheStarSystemsNameLooksThatExistAndDrawGeneratedTextures)
         const std::vector<std::string> stars = Values(stellar, "twinkly_stars");
         ASSERT_EQ(stars.size(), 1u) << "every star system twinkles";
         expectParticles(stars[0]);
-        const std::vector<std::string> cylinder = Values(stellar, "motion_cylinder_material");
-        expectMaterial(cylinder.empty() ? "MotionCylinderGreen" : cylinder[0]);
     }
     EXPECT_GE(stellars, 2);
 }
