@@ -8,6 +8,11 @@
 #   square;
 # - the sun's flare, flickering on play time: between two pictures the flare
 #   around the sun brightens or dims while the planet keeps its brightness.
+# Then the demo save "demo_landing" is loaded from the menu: its player's ship
+# waits inside Velmora Prime's landing sphere, so entering Velmora lands it.
+# The ship enters the planet's landscape at its landing position, the switch
+# to the surface happens while the screen is black, the surface fades in under
+# its blue sky, and nothing asserts on the way.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -87,6 +92,69 @@ done
 [ -n "$flicker" ] || stop "the sun's flare does not flicker (last: flare $flare, planet $steady per mille)"
 echo "flare: $flare per mille of its first brightness while the planet is at $steady"
 
+# --- Landing -----------------------------------------------------------------
+cp "$WORK/media/spreadsheet/demo_landing.xml" "$SAVES/"
+LANDING_FROM=$(($(wc -l <"$LOG") + 1))
+open_menu || stop "no menu for the landing"
+start_load demo_landing || stop "demo_landing was not picked on the load screen"
+# From the load on, the screen goes black and stays so until the surface has
+# been entered: space is left behind the fade.
+shoot_until_log "$WORK/landing" "SceneSystem::ActivateScene:  Velmora Prime"
+wait_for_log "SceneSystem::ActivateScene:  Velmora Prime" 120 || stop "the ship did not land"
+# The first pictures may still show the menu over Velmora as it fades out;
+# from the first black one on, every picture is black.
+black=0
+for shot in "$WORK"/landing/load_*.png; do
+  mean="$($PIXELS mean "$shot")"
+  if [ "$mean" -lt 5 ]; then
+    black=$((black + 1))
+  elif [ "$black" -gt 0 ]; then
+    stop "the switch to the surface showed a picture ($(basename "$shot"), mean $mean)"
+  fi
+done
+[ "$black" -ge 2 ] || stop "the screen was not black while the ship landed ($black of $SHOT_COUNT pictures)"
+echo "landing: $black of $SHOT_COUNT pictures black until the surface was entered"
+
+# The log after the load: Velmora is entered, the ship goes into the landscape
+# at its landing position, and then the switch to the surface happens.
+landing_log() { tail -n +"$LANDING_FROM" "$LOG"; }
+landing_position="$(grep -o '<landing_position>[^<]*' "$WORK/media/landscape/velmora_prime.xml" | cut -d'>' -f2)"
+landed="$(landing_log | grep -o 'EnterScene: Kestrel MID:1003 -> Velmora Prime: .*')" ||
+  stop "no EnterScene of the ship to Velmora Prime"
+[ "$landed" = "EnterScene: Kestrel MID:1003 -> Velmora Prime: $landing_position" ] ||
+  stop "the ship did not enter the surface at its landing position ($landing_position): $landed"
+order=$(landing_log |
+  grep -e "SceneSystem::ActivateScene:  Velmora$" -e "EnterScene: Kestrel MID:1003 -> Velmora Prime" \
+    -e "SceneSystem::RequestDeactivateCurrentScene" -e "SceneSystem::DeactivateCurrentScene:  Velmora$" \
+    -e "SceneSystem::ActivateScene:  Velmora Prime" |
+  sed 's/^[0-9:]*: \[GAME_MSG\]: //' | cut -c1-40 | sed 's/ *$//' | tail -5)
+expected="SceneSystem::ActivateScene:  Velmora
+EnterScene: Kestrel MID:1003 -> Velmora
+SceneSystem::RequestDeactivateCurrentSce
+SceneSystem::DeactivateCurrentScene:  Ve
+SceneSystem::ActivateScene:  Velmora Pri"
+[ "$order" = "$expected" ] || stop "the landing ran in another order:
+$order"
+
+# The surface fades in: the planet's blue sky above the ship.
+seen=""
+for _ in $(seq 1 120); do
+  look
+  read -r _ SKY_DARK _ SKY_BLUE <<<"$($PIXELS tiles "$LAST" 0.2 0.02 0.8 0.12 4)"
+  if awk -v b="$SKY_BLUE" -v d="$SKY_DARK" 'BEGIN { exit !(b >= 50 && d >= 100) }'; then
+    seen=1
+    break
+  fi
+  sleep 0.5
+done
+[ -n "$seen" ] || stop "no blue sky of the surface after the landing (darkest $SKY_DARK, blue above red by $SKY_BLUE)"
+echo "surface: sky at brightness $SKY_DARK and more, blue above red by $SKY_BLUE"
+
 close_game "$GAME_PID"
-grep "GAME_ASSERT.*src/\(world\|objects/Planet\)" "$LOG" && fail "the star system or its planet reported an assertion"
+# Nothing asserts from the ship's entry into the landscape to the surface on
+# the screen, and the star system's own code asserts nowhere in the run.
+landing_log | sed -n '/EnterScene: Kestrel MID:1003 -> Velmora Prime/,$p' | grep "GAME_ASSERT" &&
+  fail "the landing reported an assertion"
+grep "GAME_ASSERT.*src/\(world\|objects/\(Planet\|Asteroid\|Wormhole\)\|travel/Wormhole\)" "$LOG" &&
+  fail "the star system or its objects reported an assertion"
 echo "1 passed, 0 failed"

@@ -30,7 +30,7 @@ std::string PlanetXml(const std::string& extra = kAtmosphere, const std::string&
            "</MID><planet_type>rocky</planet_type>"
            "<planet_size_type>tiny moon</planet_size_type><surface_trait>ice</surface_trait>"
            "<surface_trait>craters</surface_trait><surface_trait>ice</surface_trait>"
-           "<space_material>Generated/Asteroid</space_material>"
+           "<space_material>Generated/Debris</space_material>"
            "<galaxy_view_material>Generated/Planet</galaxy_view_material>"
            "<resource_extraction_rate>2.5</resource_extraction_rate><surface_gravity>0.8</surface_gravity>"
            "<surface_temp>-40</surface_temp>" +
@@ -158,7 +158,7 @@ TEST_F(PlanetInSpace, TheSphereGlowAndBodiesAreMadeInTheCurrentScene)
     ASSERT_NE(planet->GetEntity(), nullptr);
     EXPECT_EQ(planet->GetEntity()->getMesh()->getName(), "Sphere30km.mesh");
     EXPECT_NEAR(planet->GetEntity()->getBoundingRadius(), 30000.0f, 30.0f);
-    EXPECT_EQ(planet->GetEntity()->getSubEntity(0)->getMaterialName(), "Generated/Asteroid");
+    EXPECT_EQ(planet->GetEntity()->getSubEntity(0)->getMaterialName(), "Generated/Debris");
     EXPECT_NE(planet->GetActor(), nullptr);
     EXPECT_NE(planet->GetSecondActor(), nullptr);
 
