@@ -44,7 +44,7 @@ const char* const kFields =
     "<space_junk_density>400</space_junk_density><space_junk_radius>150</space_junk_radius>"
     "<space_junk_material>Generated/Debris</space_junk_material>"
     "<space_junk_2_density>400</space_junk_2_density><space_junk_2_radius>300</space_junk_2_radius>"
-    "<space_junk_2_material>Generated/Asteroid</space_junk_2_material>"
+    "<space_junk_2_material>Generated/LightFlare</space_junk_2_material>"
     "<space_mist_material>Generated/Planet</space_mist_material><space_mist_density>150</space_mist_density>"
     "<space_mist_dimensions>400</space_mist_dimensions><space_mist_bounds>2500</space_mist_bounds>"
     "</stellar>";

@@ -57,6 +57,7 @@
 #include "ui/UIScreenType.h"
 #include "ui/UIShipSlots.h"
 #include "ui/UISystem.h"
+#include "ui/UIStimBelt.h"
 #include "ui/UIWeapon.h"
 
 namespace
@@ -377,7 +378,7 @@ Item* EquipmentSystem::CreateItemInSlot(Person* person, const std::string& name,
     data->AddItemToSlot(slot, std::move(item));
     if (slot == EquipmentSlot_Body)
         UpdateMaxHealth(person);
-    RefreshWeaponScreen(person);
+    RefreshScreens(person);
     if (added->GetItemType() == ItemType_Rune && IsWatched(person))
         OnRunePickedUp(person, static_cast<Rune*>(added), slot);
     return added;
@@ -411,7 +412,7 @@ std::unique_ptr<Item> EquipmentSystem::RemoveItemFromSlot(Person* person, int sl
     if (IsEquipmentSlot(slot))
         OnUnequip(person, removed.get());
     UpdateWeaponAttachments(person);
-    RefreshWeaponScreen(person);
+    RefreshScreens(person);
     return removed;
 }
 
@@ -467,7 +468,7 @@ void EquipmentSystem::RemoveAllStims(Person* person)
             slots.push_back(entry.first);
     for (int slot : slots)
         data->RemoveSlot(slot);
-    RefreshWeaponScreen(person);
+    RefreshScreens(person);
 }
 
 int EquipmentSystem::ValueForRoom(const Item& item)
@@ -529,7 +530,7 @@ bool EquipmentSystem::MoveItem(Person* person, Item* item, int from, int to)
     else if (!IsEquipmentSlot(from) && IsEquipmentSlot(to))
         OnEquip(item, person);
     UpdateWeaponAttachments(person);
-    RefreshWeaponScreen(person);
+    RefreshScreens(person);
     return true;
 }
 
@@ -584,7 +585,7 @@ bool EquipmentSystem::SwapSlots(int a, Person* person, int b)
     data->AddItemToSlot(b, std::move(takenA));
     if (a == EquipmentSlot_Body || b == EquipmentSlot_Body)
         UpdateMaxHealth(person);
-    RefreshWeaponScreen(person);
+    RefreshScreens(person);
     return true;
 }
 
@@ -691,14 +692,18 @@ bool EquipmentSystem::IsWatched(const Person* person) const
     return camera && camera->IsWatching(person);
 }
 
-void EquipmentSystem::RefreshWeaponScreen(const Person* person) const
+void EquipmentSystem::RefreshScreens(const Person* person) const
 {
     if (!IsWatched(person) || !GameSystem::Get() || !GameSystem::Get()->IsInitialized())
         return;
     UISystem* ui = UISystem::Get();
-    if (ui && ui->HasScreens())
-        if (UIWeapon* weapons = ui->GetScreen<UIWeapon>())
-            weapons->Refresh();
+    if (!ui || !ui->HasScreens())
+        return;
+    if (UIWeapon* weapons = ui->GetScreen<UIWeapon>())
+        weapons->Refresh();
+    // The stim belt shows the belt's items, their counts and the selection.
+    if (UIStimBelt* belt = ui->GetScreen<UIStimBelt>())
+        belt->Refresh();
 }
 
 void EquipmentSystem::ShowText(const std::string& text, float seconds)
@@ -890,7 +895,7 @@ void EquipmentSystem::ConsumeItem(Person* person, Item*& item)
         return;
     }
     item->RemoveOneFromStack();
-    RefreshWeaponScreen(person);
+    RefreshScreens(person);
 }
 
 // --- Weapon selection ------------------------------------------------------

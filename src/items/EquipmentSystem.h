@@ -204,7 +204,7 @@ private:
     static bool IsConstructedKind(const Mobile* mobile, const Kit* kit);
     void OnUnequip(Person* person, Item* item);
     // The screens follow the watched person's slots.
-    void RefreshWeaponScreen(const Person* person) const;
+    void RefreshScreens(const Person* person) const;
     bool IsWatched(const Person* person) const;
     static void ShowMessage(const char* textId, float seconds);
     static void ShowText(const std::string& text, float seconds);

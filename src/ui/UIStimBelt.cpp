@@ -12,6 +12,7 @@
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/SkillItem.h"
+#include "missions/Skill.h"
 #include "missions/SkillData.h"
 #include "missions/SkillDirectory.h"
 #include "missions/SkillSystem.h"
