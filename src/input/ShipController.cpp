@@ -6,6 +6,7 @@
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
+#include "items/EquipmentSystem.h"
 #include "input/PanelControls.h"
 #include "combat/CombatSystem.h"
 #include "objects/Beam.h"
@@ -16,7 +17,6 @@
 #include "objects/Ship.h"
 #include "objects/TeleportationDrive.h"
 #include "sound/SoundSystem.h"
-#include "ui/UIShipSlots.h"
 #include "ui/UISoundType.h"
 #include "render/CameraSystem.h"
 #include "render/ShipCam.h"
@@ -404,6 +404,14 @@ void ShipController::DoControl(int control)
     case Control_Slot1 + 3:
         UseSlot(ship, static_cast<unsigned>(control - Control_Slot1));
         break;
+    case Control_NextSlot:
+    case Control_PreviousSlot:
+        if (control == Control_NextSlot)
+            EquipmentSystem::Get()->SelectNextShipSlot(ship);
+        else
+            EquipmentSystem::Get()->SelectPreviousShipSlot(ship);
+        SoundSystem::Get()->PlayUISound(UISound_Modify, false);
+        break;
     case Control_UseSlot:
         UseShipComponent(ship->GetSelectedSlotComponentKind(), ship);
         break;
@@ -415,11 +423,7 @@ void ShipController::DoControl(int control)
 
 void ShipController::UseSlot(Ship* ship, unsigned slot)
 {
-    ship->SetSelectedShipSlot(slot);
-    UISystem* ui = UISystem::Get();
-    if (ui->HasScreens())
-        if (UIShipSlots* slots = ui->GetScreen<UIShipSlots>())
-            slots->SetSelectedSlot();
+    EquipmentSystem::Get()->SelectShipSlot(static_cast<int>(slot), ship);
     UseShipComponent(ship->GetSlotComponentKind(static_cast<int>(slot)), ship);
 }
 

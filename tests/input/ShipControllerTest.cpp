@@ -306,6 +306,30 @@ TEST_F(ShipControl, TheSlotKeysSelectAnAbilitySlotAndPressItsComponent)
     ship->SetTimeJumpEngage(-1.0f);
 }
 
+// Next Slot (]) and Previous Slot ([) step the selection over the slots
+// that hold a component, wrapping, without pressing any; the two are never
+// dropped as repeats.
+TEST_F(ShipControl, NextAndPreviousSlotStepTheSelectionAndPressNothing)
+{
+    Fly(0, 0, 1);
+    ship->SetSelectedShipSlot(0);
+    const struct
+    {
+        OIS::KeyCode key;
+        int slot;
+    } steps[] = {{OIS::KC_RBRACKET, 1}, {OIS::KC_RBRACKET, 2}, {OIS::KC_LBRACKET, 1},
+                 {OIS::KC_LBRACKET, 0}, {OIS::KC_LBRACKET, 2}};
+    int i = 0;
+    for (const auto& step : steps)
+    {
+        Controller()->OnKey(OIS::KeyEvent(nullptr, step.key, 0));
+        EXPECT_EQ(ship->GetSelectedShipSlot(), step.slot) << "step " << i++;
+    }
+    EXPECT_FALSE(ship->GetMissileBay()->IsFiring());
+    EXPECT_FALSE(ship->GetEMP()->IsFiring());
+    EXPECT_FALSE(ship->GetShieldGen()->IsFiring());
+}
+
 TEST_F(ShipControl, TheFirstFrameAfterTheShipEntersASceneSteersNothing)
 {
     scheme->SetMouseSensitivity(0.25f);
