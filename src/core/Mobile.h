@@ -329,8 +329,6 @@ public:
     const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_boneMeshes; }
     // What preloading loads of an object beside its mesh.
     const std::vector<std::string>& GetAlternateMeshes() const { return m_alternateMesh; }
-    // One material per sub-entity for scenes drawn with split shadow maps.
-    const std::vector<std::string>& GetPssmMaterials() const { return m_pssmMaterial; }
     const std::string& GetDockStation() const { return m_dockStation; }
     // How the HUD treats the object: whether the player may select it and
     // the radar shows it, and where its selection bracket sits.
