@@ -1,6 +1,8 @@
 #include "screens/UICharGen.h"
 
 #include <CEGUI/CEGUI.h>
+#include <OgreEntity.h>
+#include <OgreSceneManager.h>
 
 #include <iterator>
 
@@ -10,10 +12,13 @@
 #include "core/TextDirectory.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
+#include "render/GraphicsSystem.h"
 #include "screens/UIDialog.h"
+#include "screens/UIMainMenu.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
+#include "strategy/FactionSystem.h"
 #include "ui/UISoundType.h"
 #include "ui/UISystem.h"
 #include "ui/UIText.h"
@@ -112,10 +117,15 @@ void UICharGen::SetRankMeter(const char* meter, int ranking, const char* tooltip
         window->setTooltipText(ToCEGUIString(InsertLineBreaks(Text(tooltip), 25)));
 }
 
-void UICharGen::ShowOption()
+UIMainMenu* UICharGen::Menu()
+{
+    return UISystem::Get()->GetScreen<UIMainMenu>();
+}
+
+void UICharGen::ShowOption(bool teleport, bool restartVoice)
 {
     const CharacterOption* option = GetOption();
-    if (!option || option->GetFaction() == 0)
+    if (!option || !FactionSystem::Get()->GetFaction(option->GetFaction()))
     {
         GAME_ASSERT_FAIL();
         return;
@@ -126,6 +136,7 @@ void UICharGen::ShowOption()
     TextDirectory::InsertVar(number, "$NUM$", m_optionIndex + 1);
     TextDirectory::InsertVar(number, "$MAX_NUM$", IntroSystem::Get()->GetCharacterOptionCount());
     SetText("CharGen/CharNumText", number);
+    ShowFactionEmblem(FactionSystem::GetFactionLogoMesh(option->GetFaction()));
     SetRankMeter("CharGen/Stats/ArmorMeter", option->GetArmorRanking(), "CharGen/Stats/ArmorTooltip",
                  option->GetArmorRankingTooltip());
     SetRankMeter("CharGen/Stats/DamageMeter", option->GetDamageRanking(), "CharGen/Stats/DamageTooltip",
@@ -134,9 +145,18 @@ void UICharGen::ShowOption()
                  option->GetSpeedRankingTooltip());
     SetRankMeter("CharGen/Stats/SpecialMeter", option->GetSpecialRanking(), "CharGen/Stats/SpecialTooltip",
                  option->GetSpecialRankingTooltip());
-    // A locked option shows its data, but its faces stay as they were.
+    (void)restartVoice;
+    // A locked option shows its data but no model, and its faces stay as
+    // they were.
+    UIMainMenu* menu = Menu();
     if (option->IsLocked())
+    {
+        if (menu)
+            menu->DestroyMenuCharacter();
         return;
+    }
+    if (menu)
+        menu->CreateMenuCharacter(option, teleport, m_faceIndex);
     const int faces = GetFaceCount();
     if (CEGUI::Window* group = Find("CharGen/Character/Face"))
         group->setVisible(faces > 0);
@@ -162,7 +182,7 @@ void UICharGen::StepOption(int step)
     m_optionIndex = Wrap(m_optionIndex + step, count);
     m_faceIndex = 0;
     PlayUISound(UISound_Modify);
-    ShowOption();
+    ShowOption(true, true);
 }
 
 void UICharGen::StepFace(int step)
@@ -177,7 +197,7 @@ void UICharGen::StepFace(int step)
     }
     m_faceIndex = Wrap(m_faceIndex + step, faces);
     PlayUISound(UISound_Modify);
-    ShowOption();
+    ShowOption(false, false);
 }
 
 bool UICharGen::OnPreviousOption(const CEGUI::EventArgs&)
@@ -250,11 +270,81 @@ void UICharGen::StartNewGame()
     UISystem* ui = UISystem::Get();
     ui->SuppressNextLoadingHint();
     ui->StartFadeOut(Ogre::ColourValue::Black, 2.5f);
+    if (UIMainMenu* menu = Menu())
+        menu->PlayTeleportEffect();
     ui->SetMouseCursorSuppressed(true);
     SoundSystem::Get()->StopAll3DSounds();
+    RemoveFactionEmblem();
 }
 
-void UICharGen::Update(float)
+void UICharGen::ShowFactionEmblem(const std::string& mesh)
+{
+    UIMainMenu* menu = Menu();
+    Ogre::SceneManager* scene = menu ? menu->GetMenuSceneManager() : nullptr;
+    if (!scene)
+    {
+        // A UI without the engine has no menu scene.
+        if (GraphicsSystem::Get()->GetRenderWindow())
+            GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!m_emblemNode)
+        m_emblemNode = scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0.72f, 2.4f, 18.0f));
+    if (m_emblemEntity)
+    {
+        m_emblemEntity->detachFromParent();
+        scene->destroyEntity(m_emblemEntity);
+        m_emblemEntity = nullptr;
+    }
+    try
+    {
+        m_emblemEntity = scene->createEntity("Faction Emblem", mesh);
+    }
+    catch (const Ogre::Exception& error)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("UICharGen: no faction emblem: " + error.getDescription(), 2);
+        return;
+    }
+    m_emblemNode->attachObject(m_emblemEntity);
+    m_emblemEntity->setRenderQueueGroup(101);
+}
+
+void UICharGen::TurnEmblem(float dt)
+{
+    if (!m_emblemEntity || !m_emblemNode)
+        return;
+    UISystem* ui = UISystem::Get();
+    if (IsSlidingIn() || ui->IsScreenActive(UIScreen_Dialog))
+    {
+        m_emblemEntity->setVisible(false);
+        return;
+    }
+    m_emblemEntity->setVisible(true);
+    m_emblemNode->yaw(Ogre::Degree(dt * 45.0f));
+}
+
+void UICharGen::RemoveFactionEmblem()
+{
+    UIMainMenu* menu = Menu();
+    Ogre::SceneManager* scene = menu ? menu->GetMenuSceneManager() : nullptr;
+    if (!scene && (m_emblemEntity || m_emblemNode))
+        GAME_ASSERT_FAIL();
+    else if (scene)
+    {
+        if (m_emblemEntity)
+        {
+            m_emblemEntity->detachFromParent();
+            scene->destroyEntity(m_emblemEntity);
+        }
+        if (m_emblemNode)
+            scene->destroySceneNode(m_emblemNode);
+    }
+    m_emblemEntity = nullptr;
+    m_emblemNode = nullptr;
+}
+
+void UICharGen::Update(float dt)
 {
     UpdateSlideIn();
     UpdateSlideOut();
@@ -276,6 +366,7 @@ void UICharGen::Update(float)
         ui->SetMouseCursorSuppressed(false);
         return;
     }
+    TurnEmblem(dt);
     if (CEGUI::Window* name = Find("CharGen/Name"))
         name->setVisible(!IsSlidingIn() && !IsSlidingOut());
 }
@@ -292,10 +383,10 @@ void UICharGen::SetActive(bool show, bool runHooks)
         SlideIn(Slide_Down, 0.5f);
         m_optionIndex = 0;
         m_faceIndex = 0;
-        m_starting = false;
-        ShowOption();
+        ShowOption(true, true);
         if (CEGUI::Window* start = Find("CharGen/Start"))
             SetFocusWindow(start);
+        m_starting = false;
         return;
     }
     if (ui->IsScreenActive(UIScreen_MainMenu))
@@ -304,4 +395,5 @@ void UICharGen::SetActive(bool show, bool runHooks)
         SetWindowVisible(false);
     if (CEGUI::Window* name = Find("CharGen/Name"))
         name->setVisible(false);
+    RemoveFactionEmblem();
 }

@@ -7,7 +7,13 @@ namespace CEGUI
 class EventArgs;
 class Window;
 }
+namespace Ogre
+{
+class Entity;
+class SceneNode;
+}
 class CharacterOption;
+class UIMainMenu;
 
 // Character creation: the player steps through the character options of the
 // intro data and the faces of the option's person, sees the option's faction,
@@ -35,7 +41,13 @@ private:
     const CharacterOption* GetOption() const;
     // The number of faces of the option's person; 0 when it has no variants.
     int GetFaceCount() const;
-    void ShowOption();
+    // Shows the option at the option index: texts, meters, emblem, model.
+    void ShowOption(bool teleport, bool restartVoice);
+    // The faction's emblem turning above the character in the menu scene.
+    void ShowFactionEmblem(const std::string& mesh);
+    void TurnEmblem(float dt);
+    void RemoveFactionEmblem();
+    static UIMainMenu* Menu();
     void SetRankMeter(const char* meter, int ranking, const char* tooltipWindow, const std::string& tooltip);
     void StartNewGame();
     bool OnPreviousOption(const CEGUI::EventArgs& args);
@@ -50,4 +62,6 @@ private:
     int m_optionIndex = 0;
     int m_faceIndex = 0;
     bool m_starting = false;
+    Ogre::SceneNode* m_emblemNode = nullptr;
+    Ogre::Entity* m_emblemEntity = nullptr;
 };

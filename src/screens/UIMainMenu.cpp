@@ -559,6 +559,7 @@ void UIMainMenu::SetActive(bool show, bool runHooks)
         StartMenuMusic();
         ui->InjectMouseMove(1.0f, 1.0f);
         FocusSecondSlot();
+        m_preloadCounter = 0;
     }
     else
     {
@@ -638,7 +639,10 @@ void UIMainMenu::Update(float dt)
 {
     if (!IsActive())
         return;
+    if (PreloadCharacters())
+        return;
     UpdateSlideIn();
+    UpdateCharacter(dt);
     UpdateHistory();
     RotateStation(dt);
     // The three title overlays pulse at their own rates.
@@ -665,7 +669,20 @@ void UIMainMenu::UpdateSlideIn()
             button->setEnabled(!dialogUp);
     const float t = (PlayTime() - m_slideInStart) / kSlideSeconds;
     if (t >= 1.0f && m_buttons[kSlotCount - 1] && Sum(m_buttons[kSlotCount - 1]->getWidth()) >= Sum(m_buttonWidth))
+    {
+        // The entrance is complete: the showcase character teleports in.
+        if (!m_characterEntity && !dialogUp && m_menuSceneManager)
+        {
+            const int option = UnlockedOptionFrom(m_characterOptionIndex);
+            if (option >= 0)
+            {
+                m_characterOptionIndex = option;
+                CreateMenuCharacter(IntroSystem::Get()->GetCharacterOptionAt(option), true, -1);
+                m_lastCharacterChange = PlayTime();
+            }
+        }
         return;
+    }
     // Each button grows and fades in, a little after the one above it.
     for (int k = 0; k < m_animatedSlots; ++k)
     {

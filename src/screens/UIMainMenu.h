@@ -3,6 +3,7 @@
 #include <string>
 
 #include <CEGUI/UDim.h>
+#include <OgreRenderQueueListener.h>
 
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
@@ -15,17 +16,23 @@ class Window;
 namespace Ogre
 {
 class Camera;
+class Entity;
 class RenderWindow;
 class SceneManager;
 class SceneNode;
 class Viewport;
 }
+namespace particles
+{
+class ParticleEffect;
+}
+class CharacterOption;
 
 // The main menu: the hub from which the player starts a new game, saves,
 // loads, reads the help, changes options, watches the credits and quits. It
 // pauses the game and takes the mouse while shown, opens the other front-end
 // screens itself and keeps track of the open one through its current page.
-class UIMainMenu : public UIScreen
+class UIMainMenu : public UIScreen, public Ogre::RenderQueueListener
 {
 public:
     static constexpr int kType = UIScreen_MainMenu;
@@ -108,6 +115,23 @@ public:
     // The sky's heading and pitch in degrees.
     void SetSkyOrientation(float heading, float pitch);
 
+    // The showcase character on the platform: one of the new game's
+    // character options holding its first weapon, drawn over the menu. The
+    // variant picks one of the person's alternate meshes (-1: its own).
+    void CreateMenuCharacter(const CharacterOption* option, bool teleport, int variant);
+    void DestroyMenuCharacter();
+    // The teleport flash and sound at the character.
+    void PlayTeleportEffect();
+    // The scene in front of the menu's panels; null while the backdrop is
+    // down or without a render window.
+    Ogre::SceneManager* GetMenuSceneManager() const { return m_menuSceneManager; }
+    // The option the showcase rotation stands on.
+    int GetShowcaseOptionIndex() const { return m_characterOptionIndex; }
+
+    // After the UI is drawn in queue 100 the menu camera's matrices and the
+    // front viewport are set again for the character drawn in queue 101.
+    void renderQueueEnded(Ogre::uint8 queueGroupId, const Ogre::String& invocation, bool& repeat) override;
+
 private:
     void SubscribeEvents();
     bool OnMenuButtonClicked(const CEGUI::EventArgs& args);
@@ -150,6 +174,19 @@ private:
     void DestroyBackdrop();
     void RotateStation(float dt);
 
+    // One option per frame is instantiated each time the menu opens, behind
+    // a fade from black; true while that work took this frame.
+    bool PreloadCharacters();
+    void UpdateCharacter(float dt);
+    void EquipMenuCharacter(const CharacterOption* option);
+    void RemoveMenuCharacterGuns();
+    void SetCharacterShaderParams();
+    void SetCharacterRenderQueue(Ogre::uint8 queue, bool withParticles);
+    // The first unlocked option from that index on (wrapping); -1 when all
+    // are locked.
+    static int UnlockedOptionFrom(int index);
+    void ForgetMenuScene();
+
     CEGUI::Window* m_buttons[kSlotCount] = {};
     CEGUI::Window* m_pictures[kSlotCount] = {};
     CEGUI::Window* m_slider = nullptr;
@@ -179,4 +216,13 @@ private:
     Ogre::Viewport* m_frontViewport = nullptr;
     Ogre::Viewport* m_backgroundViewport = nullptr;
     Ogre::SceneNode* m_stationNode = nullptr;
+    Ogre::SceneNode* m_characterNode = nullptr;
+    Ogre::Entity* m_characterEntity = nullptr;
+    std::string m_idleAnimation;
+    float m_animationSpeed = 1.0f;
+    float m_lastCharacterChange = -1.0f;
+    int m_characterOptionIndex = 0;
+    particles::ParticleEffect* m_teleportEffect = nullptr;
+    Ogre::SceneNode* m_teleportNode = nullptr;
+    int m_preloadCounter = 0;
 };

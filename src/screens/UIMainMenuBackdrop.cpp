@@ -88,7 +88,9 @@ void UIMainMenu::CreateScenes()
     light->setDiffuseColour(0.8f, 0.8f, 0.8f);
     light->setSpecularColour(1.0f, 1.0f, 0.8f);
     light->setDirection(Ogre::Vector3(-1.0f, -0.3f, 0.3f).normalisedCopy());
-    // The UI is drawn in the menu scene only, at the start of its queue 100.
+    // The UI is drawn in the menu scene only, at the start of its queue 100,
+    // and the menu's own listener comes first.
+    m_menuSceneManager->addRenderQueueListener(this);
     UISystem* ui = UISystem::Get();
     ui->AttachToSceneManager(m_menuSceneManager);
     ui->SetUIRenderQueue(true);
@@ -264,6 +266,8 @@ void UIMainMenu::DestroyBackdrop()
     UISystem* ui = UISystem::Get();
     if (m_menuSceneManager)
     {
+        ForgetMenuScene();
+        m_menuSceneManager->removeRenderQueueListener(this);
         ui->DetachFromSceneManager(m_menuSceneManager);
         graphics->DestroySceneManager(m_menuSceneManager);
     }

@@ -19,6 +19,7 @@
 #include "screens/UIMainMenu.h"
 #include "screens/UITextMessage.h"
 #include "story/IntroSystem.h"
+#include "strategy/FactionSystem.h"
 #include "support/UITestWorld.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
@@ -83,6 +84,7 @@ class CharGenWorld
 public:
     CharGenWorld()
     {
+        FactionSystem::Get()->Init();
         ReadIntroWithALockedCharacter();
         m_world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
         m_world.UI().GetScreen<UIMainMenu>()->ShowMenuPage(UIMainMenu::Page_Start);

@@ -644,6 +644,21 @@ std::vector<Ogre::MeshPtr> MakeAll()
     // The main menu's backdrop: a large station (its planet is the 30 km
     // sphere above, drawn with the backdrop's own material).
     meshes.push_back(Build("space-station-01.mesh", "Generated/ShipHull", WithRadius(StationShip(), 1500.0f)));
+    // The factions' emblems that turn above the character on the character
+    // creation screen: rings of their own proportions.
+    const struct
+    {
+        const char* mesh;
+        float ring;
+        float tube;
+        int sides;
+    } logos[] = {{"FreeNationsLogo.mesh", 1.0f, 0.2f, 6},
+                 {"OstravineLogo.mesh", 0.9f, 0.3f, 4},
+                 {"ZidLogo.mesh", 1.1f, 0.15f, 3},
+                 {"DroneUnityLogo.mesh", 0.8f, 0.35f, 8},
+                 {"PirateLogo.mesh", 1.0f, 0.25f, 5}};
+    for (const auto& logo : logos)
+        meshes.push_back(Build(logo.mesh, "Generated/ShipHull", Torus(logo.ring, logo.tube, logo.sides, 8)));
     meshes.push_back(Build("EnterShipBeam.mesh", "Generated/EnterShipBeam", BeamTube(24)));
     meshes.push_back(Build("dock_sphere.mesh", "Generated/DockSphere", Sphere(16, 24)));
     meshes.push_back(Build("EnergyShield.mesh", "EnergyShield", Sphere(16, 24)));
