@@ -306,8 +306,8 @@ TEST_F(ShipControl, TheSlotKeysSelectAnAbilitySlotAndPressItsComponent)
     ship->SetTimeJumpEngage(-1.0f);
 }
 
-// Next Slot (]) and Previous Slot ([) step the selection over the slots
-// that hold a component, wrapping, without pressing any; the two are never
+// Next Slot (]) and Previous Slot ([) step the selection over the scout's
+// four fitted slots, wrapping, without pressing any; the two are never
 // dropped as repeats.
 TEST_F(ShipControl, NextAndPreviousSlotStepTheSelectionAndPressNothing)
 {
@@ -317,13 +317,12 @@ TEST_F(ShipControl, NextAndPreviousSlotStepTheSelectionAndPressNothing)
     {
         OIS::KeyCode key;
         int slot;
-    } steps[] = {{OIS::KC_RBRACKET, 1}, {OIS::KC_RBRACKET, 2}, {OIS::KC_LBRACKET, 1},
-                 {OIS::KC_LBRACKET, 0}, {OIS::KC_LBRACKET, 2}};
-    int i = 0;
-    for (const auto& step : steps)
+    } steps[] = {{OIS::KC_RBRACKET, 1}, {OIS::KC_RBRACKET, 2}, {OIS::KC_RBRACKET, 3}, {OIS::KC_RBRACKET, 0},
+                 {OIS::KC_LBRACKET, 3}, {OIS::KC_LBRACKET, 2}};
+    for (size_t i = 0; i < std::size(steps); ++i)
     {
-        Controller()->OnKey(OIS::KeyEvent(nullptr, step.key, 0));
-        EXPECT_EQ(ship->GetSelectedShipSlot(), step.slot) << "step " << i++;
+        Controller()->OnKey(OIS::KeyEvent(nullptr, steps[i].key, 0));
+        EXPECT_EQ(ship->GetSelectedShipSlot(), steps[i].slot) << "step " << i;
     }
     EXPECT_FALSE(ship->GetMissileBay()->IsFiring());
     EXPECT_FALSE(ship->GetEMP()->IsFiring());
