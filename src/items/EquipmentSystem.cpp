@@ -1008,6 +1008,33 @@ bool EquipmentSystem::SelectPreviousWeapon(bool& show, Person* person, std::stri
     return SelectWeaponSlot(person, slot, message, show);
 }
 
+namespace
+{
+// Whether any slot of first to last holds an item.
+bool AnySlotOccupied(const EquipmentSystem& equipment, const Person* person, int first, int last)
+{
+    for (int slot = first; slot <= last; ++slot)
+        if (equipment.HasItemInSlot(person, slot))
+            return true;
+    return false;
+}
+
+// The slot of first to last that holds an item, stepping from slot (one of
+// them) by step and wrapping round; none when all are empty.
+int StepToOccupiedSlot(const EquipmentSystem& equipment, const Person* person, int slot, int first, int last,
+                       int step)
+{
+    if (!AnySlotOccupied(equipment, person, first, last))
+        return EquipmentSlot_None;
+    const int count = last - first + 1;
+    int next = slot;
+    do
+        next = first + (next - first + step + count) % count;
+    while (!equipment.HasItemInSlot(person, next));
+    return next;
+}
+}
+
 int EquipmentSystem::NextWeaponSlot(const Person* person, int slot) const
 {
     return StepWeaponSlot(person, slot, 1);
@@ -1025,22 +1052,12 @@ int EquipmentSystem::StepWeaponSlot(const Person* person, int slot, int step) co
         GAME_ASSERT_FAIL();
         return EquipmentSlot_None;
     }
-    if (HasNoWeapons(person))
-        return EquipmentSlot_None;
-    const int count = EquipmentSlot_Weapon3 - EquipmentSlot_Weapon1 + 1;
-    int next = slot;
-    do
-        next = EquipmentSlot_Weapon1 + (next - EquipmentSlot_Weapon1 + step + count) % count;
-    while (!HasItemInSlot(person, next));
-    return next;
+    return StepToOccupiedSlot(*this, person, slot, EquipmentSlot_Weapon1, EquipmentSlot_Weapon3, step);
 }
 
 bool EquipmentSystem::HasNoWeapons(const Person* person) const
 {
-    for (int slot = EquipmentSlot_Weapon1; slot <= EquipmentSlot_Weapon3; ++slot)
-        if (HasItemInSlot(person, slot))
-            return false;
-    return true;
+    return !AnySlotOccupied(*this, person, EquipmentSlot_Weapon1, EquipmentSlot_Weapon3);
 }
 
 Item* EquipmentSystem::GetEquippedGunOfFireType(const Person* person, int fireType) const
@@ -1264,22 +1281,12 @@ int EquipmentSystem::StepBeltSlot(const Person* person, int slot, int step) cons
         GAME_ASSERT_FAIL();
         return EquipmentSlot_None;
     }
-    if (IsBeltEmpty(person))
-        return EquipmentSlot_None;
-    const int count = EquipmentSlot_Belt8 - EquipmentSlot_Belt1 + 1;
-    int next = slot;
-    do
-        next = EquipmentSlot_Belt1 + (next - EquipmentSlot_Belt1 + step + count) % count;
-    while (!HasItemInSlot(person, next));
-    return next;
+    return StepToOccupiedSlot(*this, person, slot, EquipmentSlot_Belt1, EquipmentSlot_Belt8, step);
 }
 
 bool EquipmentSystem::IsBeltEmpty(const Person* person) const
 {
-    for (int slot = EquipmentSlot_Belt1; slot <= EquipmentSlot_Belt8; ++slot)
-        if (HasItemInSlot(person, slot))
-            return false;
-    return true;
+    return !AnySlotOccupied(*this, person, EquipmentSlot_Belt1, EquipmentSlot_Belt8);
 }
 
 // --- Ship slot selection -----------------------------------------------------

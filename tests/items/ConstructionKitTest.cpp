@@ -17,6 +17,7 @@
 #include "objects/PersonFactory.h"
 #include "story/IntroSystem.h"
 #include "screens/UITextMessage.h"
+#include "support/ItemPlayer.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
 #include "support/TestItems.h"
@@ -40,28 +41,6 @@ const char* const kDevices = R"(<devices>
   <device><template>post</template><name>Post</name><mesh>Beacon.mesh</mesh></device>
 </devices>)";
 
-const char* const kMaps =
-    "<action_maps><action_map><template>m</template>"
-    "<action><type>InvokePower</type><animation>Invoke</animation><play_full_anim>true</play_full_anim>"
-    "<loop>false</loop></action>"
-    "<action><type>Construct</type><animation>Build</animation><play_full_anim>true</play_full_anim>"
-    "<loop>false</loop></action>"
-    "</action_map></action_maps>";
-
-// The player: a person whose actions include invoking powers and building.
-Person* AddPlayer(PersonHudWorld& world, int faction)
-{
-    world.LoadMaps(kMaps);
-    world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
-                        "<action_data><action_map>m</action_map></action_data></person></people>");
-    Person* player = world.AddPerson(*PersonFactory::Get()->FindTemplate("p"), Ogre::Vector3::ZERO);
-    player->SetFaction(faction);
-    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
-    world.Watch(player);
-    world.Control(player);
-    return player;
-}
-
 class Construction
 {
 public:
@@ -70,7 +49,7 @@ public:
         LoadTestItems(kItems);
         DeviceFactory::Get()->LoadXML(ParseXml(kDevices));
         m_world.LoadUsages();
-        m_player = AddPlayer(m_world, Faction_Zid);
+        m_player = AddItemPlayer(m_world, Faction_Zid);
     }
     ~Construction()
     {
