@@ -1081,6 +1081,10 @@ void Engine::UpdateEngineHum()
         volume = std::min(GetThrustIntensity() * 0.4f + 0.1f + 0.15f * steering, 0.75f);
         pitch = volume * 0.5f + 0.8f;
     }
+    // A ship watched only after entering its scene (a loaded save, a camera
+    // switch) has no hum yet.
+    if (!sound->IsSoundStreamActive(m_soundEngineHum))
+        StartEngineHum();
     sound->SetSoundStreamVolume(m_soundEngineHum, SoundSystem::Group3D, volume);
     sound->SetSoundStreamPitch(m_soundEngineHum, pitch);
 }

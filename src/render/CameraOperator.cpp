@@ -178,6 +178,12 @@ Ogre::SceneNode* CameraOperator::FindOrCreateRootNode(const std::string& name)
 
 void CameraOperator::MoveCameraToFreeNode(const std::string& nodeName)
 {
+    // Between scenes (a load deletes the watched object after its scene has
+    // gone) there is nothing to hang the camera on; entering the next scene
+    // hangs it again.
+    const CameraWorld* world = GetWorld();
+    if (!world || !world->GetSceneManager())
+        return;
     Ogre::SceneNode* node = GetCameraNode();
     Ogre::SceneNode* freeNode = FindOrCreateRootNode(nodeName);
     if (!node || !freeNode)

@@ -55,6 +55,9 @@ press Return
 sleep 2
 press Return
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended after the refusals"
+# Loading over the flight (its ship watched, its engine humming) and saving
+# from the menu are ordinary play: nothing in them may assert.
+grep "\[GAME_ASSERT\]" "$LOG" && { kill "$GAME_PID"; fail "the game reported an assertion"; }
 
 close_game "$GAME_PID"
 
@@ -65,7 +68,7 @@ close_game "$GAME_PID"
 # else must match: the flight between them was undone by the load.
 without_clock() {
   awk '/<Asteroid>/ { rock = 1 } !rock { print } /<\/Asteroid>/ { rock = 0 }' "$1" |
-    grep -v -e '<game_time>' -e '<time_last_tick>' -e '<time_activated>' -e '<next_MID>' \
+    grep -v -e '<game_time>' -e '<time_last_tick>' -e '<time_activated>' -e '<time_last_spawn_update>' -e '<next_MID>' \
       -e '<shield_time_last_regen>' -e '<save_game_number>' -e '<health>' -e '<max_health>' -e 'health_data>'
 }
 diff <(without_clock "$SAVES/first.xml") <(without_clock "$SAVES/second.xml") >/dev/null ||

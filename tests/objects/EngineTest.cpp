@@ -452,3 +452,23 @@ TEST(EngineSound, TheWatchedShipHumsWithItsFlightAndThrustersPuffOneAtATime)
     EXPECT_TRUE(engine->GetThrusterParticles() != nullptr);
     EXPECT_EQ(world.Asserts(), 0);
 }
+
+// A loaded save enters the ships before the camera watches one: the watched
+// ship's hum starts with its first update, without complaint.
+TEST(EngineSound, AShipWatchedAfterEnteringItsSceneStartsItsHumOnItsNextUpdate)
+{
+    ShipWorld world;
+    world.StartSound({{"ship/engine_hum.ogg", 300.0}});
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+    Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+    ASSERT_FALSE(SoundSystem::Get()->IsSoundStreamActive("ship/engine_hum.ogg"));
+
+    world.MakePlayers(ship);
+    const int asserts = world.Asserts();
+    ship->GetEngine()->UpdateEngineEffects(-1.0f);
+    EXPECT_TRUE(SoundSystem::Get()->IsSoundStreamActive("ship/engine_hum.ogg"));
+    EXPECT_NEAR(SoundSystem::Get()->GetStreamChannel("ship/engine_hum.ogg").GetVolume(), 0.1f, 1e-4f);
+    EXPECT_GT(world.ToneLevel(300.0), 0.01) << "the hum is heard";
+    EXPECT_EQ(world.Asserts(), asserts);
+}

@@ -21,6 +21,7 @@
 #include "objects/ShipComponent.h"
 #include "objects/ShipFactory.h"
 #include "physics/PersonMovementData.h"
+#include "render/CameraOperator.h"
 #include "render/CameraSystem.h"
 #include "story/IntroSystem.h"
 #include "strategy/ColonySystem.h"
@@ -177,6 +178,22 @@ TEST_F(NewGame, ThePlayerIsTougherAndQuickerThanTheTemplate)
     ASSERT_NE(Player(), nullptr);
     EXPECT_EQ(Player()->GetHealthData()->m_maxHealth, 150.0f);
     EXPECT_FLOAT_EQ(Player()->GetMovementData()->walk_speed, walk);
+}
+
+// Loading deletes the game being played, the watched player's ship with it:
+// that is no death, and the camera follows the loaded ship, not a wreck.
+TEST_F(NewGame, LoadingOverAGameInPlayIsNoDeathOfThePlayer)
+{
+    LoadSaveSystem::Get()->StartNewGame();
+    const MID shipMID = PlayerShip()->GetMID();
+    ASSERT_EQ(CameraSystem::Get()->GetWatchedMID(), shipMID);
+    ASSERT_EQ(LoadSaveSystem::Get()->SaveGame("in flight"), 0);
+
+    Load("in flight");
+    ASSERT_NE(PlayerShip(), nullptr);
+    EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), shipMID);
+    ASSERT_NE(CameraSystem::Get()->GetCurrentOperator(), nullptr);
+    EXPECT_NE(CameraSystem::Get()->GetCurrentOperator()->GetType(), CameraOperator_Death);
 }
 
 TEST_F(NewGame, ALandscapeStartControlsThePersonAndTheShipWaitsInThePlanetsStarSystem)
