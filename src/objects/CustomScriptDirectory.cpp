@@ -1,15 +1,46 @@
 #include "objects/CustomScriptDirectory.h"
 
+#include "core/EnumMap.h"
+#include "core/LogSystem.h"
 #include "objects/CustomScript.h"
 #include "objects/DropShipCustomScript.h"
 
 CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
 {
-    if (kind < 1 || kind > 20)
-        return nullptr;
-    if (kind == 1)
+    switch (kind)
+    {
+    case CustomScript_DropShip:
         return new DropShipCustomScript(owner);
-    // The kinds' own behaviours come with their scripts; until then each
-    // kind gets the quiet base behaviour.
-    return new CustomScript(owner);
+    // The kinds below act through their own classes as these come; until
+    // then each gets the quiet base behaviour, so that the object still
+    // loads, runs and saves with its script name.
+    case CustomScript_Beacon:
+    case CustomScript_ConstructedTurret:
+    case CustomScript_UnstableWormhole:
+    case CustomScript_Statue:
+    case CustomScript_Statue2:
+    case CustomScript_ArtifactRune:
+    case CustomScript_MonolithMirror:
+    case CustomScript_MonolithRoom:
+    case CustomScript_AltarOfSunAndVoid:
+    case CustomScript_SwampLizard:
+    case CustomScript_SwampLizardEssence:
+    case CustomScript_ShimmeringNebula:
+    case CustomScript_ThreeRedStars:
+    case CustomScript_AlienPortal:
+    case CustomScript_AlienSpacePortal:
+    case CustomScript_AlienMotherShip:
+    case CustomScript_AlienMotherShipArm:
+    case CustomScript_AirSupportBuilding:
+    case CustomScript_DPSDummy:
+        return new CustomScript(owner);
+    default:
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+}
+
+CustomScript* CustomScriptDirectory::CreateCustomScriptByName(Mobile* owner, const std::string& name)
+{
+    return CreateCustomScript(owner, GetEnum(EnumMap::CustomScriptKind, name));
 }
