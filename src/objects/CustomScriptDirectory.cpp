@@ -2,8 +2,12 @@
 
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
+#include "objects/BeaconCustomScript.h"
 #include "objects/CustomScript.h"
+#include "objects/DPSDummyCustomScript.h"
 #include "objects/DropShipCustomScript.h"
+#include "objects/SwampLizardCustomScript.h"
+#include "objects/SwampLizardEssenceCustomScript.h"
 
 CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
 {
@@ -11,10 +15,17 @@ CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
     {
     case CustomScript_DropShip:
         return new DropShipCustomScript(owner);
+    case CustomScript_Beacon:
+        return new BeaconCustomScript(owner);
+    case CustomScript_SwampLizard:
+        return new SwampLizardCustomScript(owner);
+    case CustomScript_SwampLizardEssence:
+        return new SwampLizardEssenceCustomScript(owner);
+    case CustomScript_DPSDummy:
+        return new DPSDummyCustomScript(owner);
     // The kinds below act through their own classes as these come; until
     // then each gets the quiet base behaviour, so that the object still
     // loads, runs and saves with its script name.
-    case CustomScript_Beacon:
     case CustomScript_ConstructedTurret:
     case CustomScript_UnstableWormhole:
     case CustomScript_Statue:
@@ -23,8 +34,6 @@ CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
     case CustomScript_MonolithMirror:
     case CustomScript_MonolithRoom:
     case CustomScript_AltarOfSunAndVoid:
-    case CustomScript_SwampLizard:
-    case CustomScript_SwampLizardEssence:
     case CustomScript_ShimmeringNebula:
     case CustomScript_ThreeRedStars:
     case CustomScript_AlienPortal:
@@ -32,7 +41,6 @@ CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
     case CustomScript_AlienMotherShip:
     case CustomScript_AlienMotherShipArm:
     case CustomScript_AirSupportBuilding:
-    case CustomScript_DPSDummy:
         return new CustomScript(owner);
     default:
         GAME_ASSERT_FAIL();
