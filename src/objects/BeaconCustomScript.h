@@ -20,7 +20,6 @@ public:
 
     // Degrees per second.
     void SetSpinSpeed(float speed) { m_spinSpeed = speed; }
-    float GetSpinSpeed() const { return m_spinSpeed; }
 
 private:
     // Turns the node of every child entity of the descriptions (and their

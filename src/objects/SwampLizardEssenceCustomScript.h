@@ -18,8 +18,6 @@ public:
     void OnSceneCleared() override;
     void OnUse(Mobile* user) override;
 
-    particles::ParticleEffect* GetParticles() const { return m_particles; }
-
 private:
     particles::ParticleEffect* m_particles = nullptr;
 };
