@@ -485,7 +485,7 @@ void Mobile::WritePassengers(XmlElement& e) const
 void Mobile::OnEnterCurrentScene(Scene* scene)
 {
     if (m_customScript)
-        m_customScript->OnEnterCurrentScene(scene);
+        m_customScript->PostAddToScene(scene);
 }
 
 void Mobile::CreateTriggerVolume(Scene* scene)
@@ -696,8 +696,9 @@ bool Mobile::CreateCustomScript()
 {
     if (m_customScript || m_customScriptName.empty())
         return true;
-    const int kind = GetEnum(EnumMap::CustomScriptKind, m_customScriptName.c_str());
-    m_customScript = CustomScriptDirectory::CreateCustomScript(this, kind);
+    // A name that is no kind, "None" included, asserts and leaves the
+    // object without a script; it works on without one.
+    m_customScript = CustomScriptDirectory::CreateCustomScriptByName(this, m_customScriptName);
     if (!m_customScript)
     {
         GAME_ASSERT_FAIL();
@@ -711,7 +712,7 @@ void Mobile::DestroyCustomScript()
     if (!m_customScript)
         return;
     if (!IsShuttingDown() && !LoadSaveSystem::Get()->IsLoadingSaveGame())
-        m_customScript->OnOwnerDeleted();
+        m_customScript->OnDestroy();
     delete m_customScript;
     m_customScript = nullptr;
 }

@@ -1,7 +1,9 @@
 #include "missions/MissionSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/Mobile.h"
 #include "missions/Mission.h"
+#include "objects/CustomScript.h"
 
 MissionSystem::MissionSystem() = default;
 
@@ -23,4 +25,15 @@ const std::string& MissionSystem::GetMissionTitle(const Mission* mission) const
         return none;
     }
     return mission->GetTitle();
+}
+
+bool MissionSystem::IsStoryTarget(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    CustomScript* script = mobile->GetCustomScript();
+    return script && script->IsStoryTarget();
 }

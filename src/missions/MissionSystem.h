@@ -21,9 +21,9 @@ public:
     // In space combat, a fleet battle or the start of a bounty hunt; missions
     // come with the mission system, until then never.
     bool IsPlayerEngagedInSpace() const { return false; }
-    // Whether the object is a target of the story's current mission (the
-    // story missions come with the mission rules: none yet).
-    bool IsStoryTarget(const Mobile* mobile) const { return false; }
+    // Whether the object is a target of the story: its custom script says
+    // so (the story's own targets come with the mission rules).
+    bool IsStoryTarget(const Mobile* mobile) const;
     // Missions whose contact the person was get another; none has one yet.
     void OnContactRemoved(Person* person) {}
     // The mission of that id; the player holds none until missions come.

@@ -1,15 +1,54 @@
 #include "objects/CustomScriptDirectory.h"
 
+#include "core/EnumMap.h"
+#include "core/LogSystem.h"
+#include "objects/BeaconCustomScript.h"
 #include "objects/CustomScript.h"
+#include "objects/DPSDummyCustomScript.h"
 #include "objects/DropShipCustomScript.h"
+#include "objects/SwampLizardCustomScript.h"
+#include "objects/SwampLizardEssenceCustomScript.h"
 
 CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
 {
-    if (kind < 1 || kind > 20)
-        return nullptr;
-    if (kind == 1)
+    switch (kind)
+    {
+    case CustomScript_DropShip:
         return new DropShipCustomScript(owner);
-    // The kinds' own behaviours come with their scripts; until then each
-    // kind gets the quiet base behaviour.
-    return new CustomScript(owner);
+    case CustomScript_Beacon:
+        return new BeaconCustomScript(owner);
+    case CustomScript_SwampLizard:
+        return new SwampLizardCustomScript(owner);
+    case CustomScript_SwampLizardEssence:
+        return new SwampLizardEssenceCustomScript(owner);
+    case CustomScript_DPSDummy:
+        return new DPSDummyCustomScript(owner);
+    // The kinds below act through their own classes as these come; until
+    // then each gets the quiet base behaviour, so that the object still
+    // loads, runs and saves with its script name.
+    case CustomScript_ConstructedTurret:
+    case CustomScript_UnstableWormhole:
+    case CustomScript_Statue:
+    case CustomScript_Statue2:
+    case CustomScript_ArtifactRune:
+    case CustomScript_MonolithMirror:
+    case CustomScript_MonolithRoom:
+    case CustomScript_AltarOfSunAndVoid:
+    case CustomScript_ShimmeringNebula:
+    case CustomScript_ThreeRedStars:
+    case CustomScript_AlienPortal:
+    case CustomScript_AlienSpacePortal:
+    case CustomScript_AlienMotherShip:
+    case CustomScript_AlienMotherShipArm:
+    case CustomScript_AirSupportBuilding:
+        return new CustomScript(owner);
+    default:
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+}
+
+CustomScript* CustomScriptDirectory::CreateCustomScriptByName(Mobile* owner, const std::string& name)
+{
+    return CreateCustomScript(owner, GetEnum(EnumMap::CustomScriptKind, name));
 }

@@ -13,6 +13,7 @@
 #include "core/UniverseSystem.h"
 #include "missions/RankSystem.h"
 #include "objects/Building.h"
+#include "objects/CustomScript.h"
 #include "objects/Planet.h"
 #include "objects/PersonFactory.h"
 #include "objects/Wormhole.h"
@@ -346,20 +347,32 @@ void UIScanDetails::SetScanImage(const Mobile* mobile)
         return;
     }
     m_scanImage->ClearEntities();
-    std::string animation;
-    float speed = 1.0f;
-    if (mobile->IsMobileType(MobileType_Person))
-        if (const Action* idle = ActionDirectory::Get()->GetAction(mobile->GetDescriptor(), ActionType_Idle))
-        {
-            if (!idle->GetAnimations().empty())
-                animation = idle->GetAnimations().front();
-            speed = idle->GetAnimationSpeed();
-        }
-    // The object's own position sits at the image's origin.
-    Ogre::Vector3 offset = Ogre::Vector3::ZERO;
-    if (const Ogre::SceneNode* node = mobile->GetSceneNode())
-        offset = node->_getDerivedPosition() - mobile->GetPosition();
-    m_scanImage->AddMobile(mobile, -offset, animation, speed, false);
+    if (CustomScript* script = mobile->GetCustomScript(); script && script->HasPortrait())
+    {
+        // A flat picture in place of the model, standing still.
+        m_scanImage->AddEntity("SceneImagePlane.mesh", script->GetPortrait(), MobileType_Device, Ogre::Vector3::ZERO,
+                               0.0f, 1.0f, "", 1.0f, Ogre::Vector3::ZERO, false, false);
+        m_scanImage->SetTurningStopped(true);
+    }
+    else
+    {
+        std::string animation;
+        float speed = 1.0f;
+        if (mobile->IsMobileType(MobileType_Person))
+            if (const Action* idle = ActionDirectory::Get()->GetAction(mobile->GetDescriptor(), ActionType_Idle))
+            {
+                if (!idle->GetAnimations().empty())
+                    animation = idle->GetAnimations().front();
+                speed = idle->GetAnimationSpeed();
+            }
+        // The object's own position sits at the image's origin.
+        Ogre::Vector3 offset = Ogre::Vector3::ZERO;
+        if (const Ogre::SceneNode* node = mobile->GetSceneNode())
+            offset = node->_getDerivedPosition() - mobile->GetPosition();
+        m_scanImage->AddMobile(mobile, -offset, animation, speed, false);
+        // A portrait shown before left the image standing.
+        m_scanImage->SetTurningStopped(false);
+    }
     if (m_scanLines)
     {
         m_scanLines->setVisible(true);

@@ -18,6 +18,8 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "missions/MissionSystem.h"
+#include "objects/CustomScript.h"
 #include "objects/Ship.h"
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
@@ -536,7 +538,9 @@ void UISelection::Update(float dt)
         HideMarkers();
         return;
     }
-    SetTargetText(BuildTargetText(target, viewer), RelationTo(viewer, target), false);
+    const MissionSystem* missions = MissionSystem::Get();
+    const bool story = missions && missions->IsStoryTarget(target);
+    SetTargetText(BuildTargetText(target, viewer), RelationTo(viewer, target), story);
     PlaceTargetText(viewer, target);
     PlaceBracket(viewer, target);
 }
@@ -544,7 +548,15 @@ void UISelection::Update(float dt)
 std::string UISelection::BuildTargetText(Mobile* target, Mobile* viewer) const
 {
     Scene* scene = CurrentScene();
-    if (!target || !viewer || !scene)
+    if (!target || !viewer)
+    {
+        GAME_ASSERT_FAIL();
+        return "";
+    }
+    // A script's own text is the whole text.
+    if (CustomScript* script = target->GetCustomScript(); script && script->HasSelectionText())
+        return script->GetSelectionText();
+    if (!scene)
     {
         GAME_ASSERT_FAIL();
         return "";

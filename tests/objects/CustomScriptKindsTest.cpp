@@ -1,0 +1,262 @@
+// The custom scripts of beacons, swamp lizards, their essence and training
+// dummies, on the game's own templates and items, in a scene with real
+// physics, particles and the game's layout.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreMath.h>
+#include <OgreParticleSystem.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneNode.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "combat/DamageRecord.h"
+#include "combat/HealthData.h"
+#include "core/XML.h"
+#include "items/EquipmentSystem.h"
+#include "items/Item.h"
+#include "objects/ActionDirectory.h"
+#include "objects/BeaconCustomScript.h"
+#include "objects/DPSDummyCustomScript.h"
+#include "objects/Device.h"
+#include "objects/DeviceFactory.h"
+#include "objects/PersonFactory.h"
+#include "objects/SwampLizardEssenceCustomScript.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
+#include "story/StorySystem.h"
+#include "support/PersonHudWorld.h"
+#include "support/SceneSupport.h"
+#include "ui/UINameTag.h"
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+const char* const kEssence = "Swamp Lizard Essence";
+
+// The texts of the visible name tags.
+std::vector<std::string> Tags()
+{
+    std::vector<std::string> shown;
+    for (int n = 1; n <= UINameTag::kTags; ++n)
+        if (CEGUI::Window* tag = UISystem::FindWindow("NameTag/Name" + std::to_string(n)); tag && tag->isVisible())
+            shown.push_back(tag->getText().c_str());
+    return shown;
+}
+
+// The player on a planet with the game's person, device and item templates,
+// and the game camera two metres up at the origin looking along -z.
+class ScriptKinds : public ::testing::Test
+{
+protected:
+    ScriptKinds()
+    {
+        // The objects' particle effects.
+        m_effects.Write("object_effects.particle",
+                        ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/object_effects.particle"));
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.addResourceLocation(m_effects.Path(), "FileSystem", "ScriptEffects");
+        groups.initialiseResourceGroup("ScriptEffects");
+        m_world.LoadGameTemplates();
+        const std::string spreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        DeviceFactory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "device.xml", "devices"));
+        ActionDirectory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "action.xml", "action_maps"));
+        m_world.StartCamera();
+        m_player = m_world.AddPlayer(Faction_Ostravine, Ogre::Vector3(0.0f, 0.0f, 5.0f));
+        Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
+        camera->getParentSceneNode()->setPosition(0.0f, 2.0f, 0.0f);
+        camera->getParentSceneNode()->setOrientation(Ogre::Quaternion::IDENTITY);
+        m_world.GetScreen<UINameTag>()->SetActive(true, false);
+    }
+
+    ~ScriptKinds() override
+    {
+        // The devices go before the world; the world takes its persons.
+        std::vector<Mobile*> devices;
+        for (const auto& entry : m_world.GetScene().GetMobiles())
+            if (entry.second->IsMobileType(MobileType_Device))
+                devices.push_back(entry.second);
+        for (Mobile* device : devices)
+        {
+            device->RemoveFromScene();
+            TakeFromScene(m_world.GetScene(), device);
+            delete device;
+        }
+    }
+
+    // A device of a game template placed and entered as the scene does.
+    Device* PlaceDevice(const std::string& templateName, const Ogre::Vector3& at)
+    {
+        Device* device = DeviceFactory::Get()->Instantiate(templateName);
+        device->SetStoredPosition(at);
+        PutInScene(m_world.GetScene(), device);
+        EXPECT_TRUE(device->AddToScene(&m_world.GetScene()));
+        SceneSystem::PlaceMobile(device, at, Ogre::Quaternion::IDENTITY);
+        device->OnEnterCurrentScene(&m_world.GetScene());
+        return device;
+    }
+    Person* PlacePerson(const std::string& templateName, const Ogre::Vector3& at)
+    {
+        const Person* tmpl = PersonFactory::Get()->FindTemplate(templateName);
+        EXPECT_TRUE(tmpl) << templateName;
+        Person* person = m_world.AddPerson(*tmpl, at);
+        person->SetPosition(at);
+        return person;
+    }
+    // The essences lying in the scene.
+    std::vector<Device*> Essences() const
+    {
+        std::vector<Device*> found;
+        for (const auto& entry : m_world.GetScene().GetMobiles())
+            if (entry.second->IsMobileType(MobileType_Device) && entry.second->GetTemplateName() == kEssence &&
+                !entry.second->IsDeleteQueued())
+                found.push_back(entry.second->AsDevice());
+        return found;
+    }
+    static float Yaw(const Ogre::SceneNode* node)
+    {
+        return node->getOrientation().getYaw().valueDegrees();
+    }
+
+    PersonHudWorld m_world;
+    TempDir m_effects;
+    Person* m_player = nullptr;
+};
+}
+
+TEST_F(ScriptKinds, ABeaconSpinsItsChildMeshesAndLeavesItsOwnNode)
+{
+    Device* beacon = PlaceDevice("signal beacon", Ogre::Vector3(0.0f, 0.0f, -20.0f));
+    auto* script = dynamic_cast<BeaconCustomScript*>(beacon->GetCustomScript());
+    ASSERT_TRUE(script);
+    Ogre::Entity* lamp = beacon->GetChildEntity("lamp");
+    ASSERT_TRUE(lamp);
+    Ogre::SceneNode* lampNode = lamp->getParentSceneNode();
+
+    beacon->Update(0.5f);
+    EXPECT_NEAR(Yaw(lampNode), 22.5f, 1e-3f);
+    beacon->Update(1.0f);
+    EXPECT_NEAR(Yaw(lampNode), 67.5f, 1e-3f);
+    EXPECT_NEAR(Yaw(beacon->GetSceneNode()), 0.0f, 1e-3f) << "the beacon itself stands still";
+    // About its own upright axis: the lamp stays where it is.
+    EXPECT_TRUE(lampNode->getPosition().positionEquals(Ogre::Vector3(0, 3, 0)));
+
+    script->SetSpinSpeed(90.0f);
+    beacon->Update(0.25f);
+    EXPECT_NEAR(Yaw(lampNode), 90.0f, 1e-3f);
+    EXPECT_EQ(m_world.NewAsserts(), 0);
+}
+
+TEST_F(ScriptKinds, AKilledLizardLeavesItsEssenceWhereItDiedButNotInADream)
+{
+    Person* dreamt = PlacePerson("swamp lizard", Ogre::Vector3(-3.0f, 0.0f, -10.0f));
+    Person* lizard = PlacePerson("swamp lizard", Ogre::Vector3(3.0f, 0.0f, -10.0f));
+    ASSERT_TRUE(lizard->GetCustomScript());
+
+    StorySystem::Get()->BeginDreamSequence("swamp");
+    dreamt->TakeDamage(100000.0f, 0, m_player->GetMID(), m_player->GetFaction());
+    EXPECT_TRUE(Essences().empty()) << "nothing is left in a dream";
+    StorySystem::Get()->EndDreamSequence();
+
+    const Ogre::Vector3 diedAt = lizard->GetPosition();
+    lizard->TakeDamage(100000.0f, 0, m_player->GetMID(), m_player->GetFaction());
+    const std::vector<Device*> essences = Essences();
+    ASSERT_EQ(essences.size(), 1u);
+    EXPECT_EQ(essences[0]->GetName(), kEssence);
+    EXPECT_TRUE(essences[0]->GetPosition().positionEquals(diedAt, 0.01f));
+    EXPECT_NE(dynamic_cast<SwampLizardEssenceCustomScript*>(essences[0]->GetCustomScript()), nullptr);
+    EXPECT_EQ(m_world.NewAsserts(), 0);
+}
+
+TEST_F(ScriptKinds, TheEssenceGlowsWhileInTheSceneAndIsTakenOnlyWithRoomForIt)
+{
+    Device* essence = PlaceDevice(kEssence, Ogre::Vector3(0.0f, 0.0f, -2.0f));
+    auto* script = dynamic_cast<SwampLizardEssenceCustomScript*>(essence->GetCustomScript());
+    ASSERT_TRUE(script);
+    const std::string glowName = essence->GetDebugName() + " particles";
+    particles::ParticleEffect* glow = particles::ParticleManager::Instance().Find(glowName);
+    ASSERT_TRUE(glow);
+    EXPECT_EQ(glow->GetTemplateName(), "SwampLizardEssence");
+    EXPECT_EQ(glow->GetSystem()->getRenderQueueGroup(), 80);
+    ASSERT_TRUE(glow->GetSystem()->getParentSceneNode());
+    EXPECT_EQ(glow->GetSystem()->getParentSceneNode()->getParentSceneNode(), essence->GetSceneNode());
+
+    // Leaving the scene takes the glow; coming back makes it again.
+    essence->RemoveFromScene();
+    EXPECT_FALSE(particles::ParticleManager::Instance().Find(glowName));
+    ASSERT_TRUE(essence->AddToScene(&m_world.GetScene()));
+    EXPECT_TRUE(particles::ParticleManager::Instance().Find(glowName));
+
+    // A full inventory: the essence stays where it lies.
+    EquipmentSystem* equipment = EquipmentSystem::Get();
+    for (int slot = EquipmentSlot_Inventory1; slot <= EquipmentSlot_Inventory12; ++slot)
+        ASSERT_TRUE(equipment->CreateItemInSlot(m_player, "Sealed Data Core", ItemType_MissionItem,
+                                                EquipmentType_None, slot, 1, false));
+    script->OnUse(m_player);
+    EXPECT_FALSE(equipment->FindItem(m_player, kEssence, false));
+    EXPECT_FALSE(essence->IsDeleteQueued());
+
+    // With room it becomes the player's mission item and goes.
+    const int lastSlot = EquipmentSlot_Inventory12;
+    const Item* spare = equipment->FindItemInSlot(m_player, lastSlot);
+    ASSERT_TRUE(spare);
+    ASSERT_TRUE(equipment->RemoveItemFromSlot(m_player, lastSlot, spare));
+    script->OnUse(m_player);
+    Item* taken = equipment->FindItem(m_player, kEssence, false);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->GetItemType(), ItemType_MissionItem);
+    EXPECT_TRUE(essence->IsDeleteQueued());
+    // A second use while it goes gives nothing more.
+    script->OnUse(m_player);
+    EXPECT_EQ(taken->GetNumStacked(), 1);
+    EXPECT_EQ(m_world.NewAsserts(), 0);
+}
+
+TEST_F(ScriptKinds, ADummyShowsTheDamagePerSecondItTakesOverItsHead)
+{
+    Person* dummy = PlacePerson("training dummy", Ogre::Vector3(-2.0f, 0.0f, -10.0f));
+    Person* other = PlacePerson("training dummy", Ogre::Vector3(2.0f, 0.0f, -10.0f));
+    ASSERT_TRUE(dummy->GetCustomScript() && other->GetCustomScript());
+
+    // Entering the scene reminds the player of the damage bonus.
+    dummy->OnEnterCurrentScene(&m_world.GetScene());
+    EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    EXPECT_EQ(std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str()).rfind("Remember!  The player", 0), 0u);
+    UISystem::Get()->GetScreen(UIScreen_Dialog)->SetActive(false, false);
+
+    // 25 damage over two seconds.
+    const Ogre::ColourValue white = Ogre::ColourValue::White;
+    DamageRecord& record = dummy->GetHealthData()->GetDamageRecord();
+    record.AddEntry(m_player->GetMID(), m_player->GetFaction(), 20.0f, 0, white);
+    TimeSystem::Get()->AddGameTime(2.0f);
+    record.AddEntry(m_player->GetMID(), m_player->GetFaction(), 5.0f, 0, white);
+    other->GetCustomScript()->Update(kDt);
+    dummy->GetCustomScript()->Update(kDt);
+    m_world.Frames(1, kDt);
+    EXPECT_EQ(m_world.GetScreen<UINameTag>()->GetTaggedMid(), dummy->GetMID()) << "the last one updated";
+    const std::vector<std::string> tags = Tags();
+    EXPECT_NE(std::find(tags.begin(), tags.end(), "DPS = 12.5"), tags.end()) << tags.size();
+
+    // The other dummy, updated last, takes the tag with its own reading.
+    other->GetCustomScript()->Update(kDt);
+    m_world.Frames(1, kDt);
+    EXPECT_EQ(m_world.GetScreen<UINameTag>()->GetTaggedMid(), other->GetMID());
+    const std::vector<std::string> after = Tags();
+    EXPECT_NE(std::find(after.begin(), after.end(), "DPS = 0.0"), after.end());
+}
+
+TEST(DPSDummyReading, TheRateHasOneDecimal)
+{
+    const struct
+    {
+        float rate;
+        const char* text;
+    } cases[] = {{0.0f, "DPS = 0.0"}, {2.54f, "DPS = 2.5"}, {2.56f, "DPS = 2.6"}, {1234.0f, "DPS = 1234.0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DPSDummyCustomScript::FormatRate(c.rate), c.text) << c.rate;
+}
