@@ -3,7 +3,11 @@
 # save "demo_station" puts the player's person in the hallway between the
 # armory and the junction. The log names the assembled rooms and the camera's
 # room; the screen shows the lit walls of the hallway, not the black of an
-# empty scene.
+# empty scene. Two of the station's crew stand in the hallway ahead of him:
+# they idle, so the picture changes where they stand while the player keeps
+# still; a save made after some seconds holds their current actions, and the
+# game loaded from it saves them again with their actions and they go on
+# moving.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -51,5 +55,69 @@ read -r kinds darkest brightest blue <<<"$($PIXELS tiles "$LAST" 0.1 0.1 0.9 0.9
 echo "walls: $kinds different tiles, brightness $darkest to $brightest"
 [ "$kinds" -ge 3 ] && [ "$brightest" -gt $((darkest + 10)) ] || stop "the room is not lit ($kinds tiles, $darkest to $brightest)"
 
+# --- The crew ------------------------------------------------------------------
+CREW="1011 1012"
+# The crew stands ahead of the player, in the middle of the picture above
+# his head.
+CREW_BOX="0.2 0.2 0.8 0.62"
+
+# Prints the per mille of the crew's part of the picture that changed
+# between screenshots taken $1 s apart, the most over twelve pairs: their
+# breath is slight, but every few seconds each of them turns the head to look
+# around.
+crew_motion() {
+  local most=0 changed before
+  for _ in $(seq 1 12); do
+    look
+    before="$LAST"
+    sleep "$1"
+    look
+    changed="$($PIXELS boxdiff "$before" "$LAST" $CREW_BOX)"
+    [ "$changed" -gt "$most" ] && most="$changed"
+  done
+  echo "$most"
+}
+
+# Prints the current actions saved for person $2 in save $1, one per line.
+saved_actions() {
+  python3 - "$SAVES/$1.xml" "$2" <<'EOF'
+import sys
+import xml.etree.ElementTree as ET
+for person in ET.parse(sys.argv[1]).getroot().iter("person"):
+    if person.findtext("MID") == sys.argv[2]:
+        for action in person.iter("current_action"):
+            print(action.text)
+EOF
+}
+
+# Fails unless save $1 holds each crew member with Idle among its current
+# actions.
+check_crew_saved() {
+  local mid actions
+  for mid in $CREW; do
+    actions="$(saved_actions "$1" "$mid" | tr '\n' ' ')"
+    echo "$1: person $mid: current actions: $actions"
+    case " $actions " in *" Idle "*) ;; *) stop "the crew member $mid has no Idle action in $1 ($actions)" ;; esac
+  done
+}
+
+moved="$(crew_motion 0.7)"
+echo "crew: $moved per mille of their part of the picture changed"
+[ "$moved" -ge 3 ] || stop "the crew does not move ($moved per mille changed)"
+
+sleep 3
+save_game crew || stop "no save of the crew"
+check_crew_saved crew
+open_menu || stop "no menu to load from"
+load_game crew || stop "the crew's save did not load"
+wait_for_log_count "SceneSystem::ActivateScene:  Velmora Station" 1 60 || stop "the station was not entered again"
+sleep 5
+moved="$(crew_motion 0.7)"
+echo "crew after the load: $moved per mille of their part of the picture changed"
+[ "$moved" -ge 3 ] || stop "the crew does not move after the load ($moved per mille changed)"
+save_game crew_again || stop "no save after the load"
+check_crew_saved crew_again
+
 close_game "$GAME_PID"
+grep "\[GAME_ASSERT\]: .*objects/\(Person\|Action\|Anim\|Usage\)" "$LOG" && fail "the persons reported an assertion"
 echo "1 passed, 0 failed"
