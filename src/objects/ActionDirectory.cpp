@@ -7,6 +7,7 @@
 #include "objects/ActionData.h"
 #include "objects/ActionMap.h"
 #include "objects/Person.h"
+#include "objects/PersonFactory.h"
 
 ActionDirectory::ActionDirectory() = default;
 
@@ -16,8 +17,14 @@ void ActionDirectory::Load()
 {
     LogMsg("ActionDirectory::Load", 3);
     const std::string path = kSpreadsheetFolder + std::string("action.xml");
-    ReadingFile reading(path);
-    LoadXML(XML::OpenDocument(path, "action_maps"));
+    {
+        ReadingFile reading(path);
+        LoadXML(XML::OpenDocument(path, "action_maps"));
+    }
+    // The person templates are read first; only now can their map names be
+    // told from typing errors.
+    if (const PersonFactory* factory = PersonFactory::Get())
+        factory->CheckActionMaps();
 }
 
 void ActionDirectory::LoadXML(const XmlElement& e)

@@ -34,6 +34,8 @@ public:
     // (which have no actions) null with an assertion.
     const Action* GetAction(const Mobile* mobile, int type) const;
     bool HasAction(const Mobile* mobile, int type) const { return GetAction(mobile, type) != nullptr; }
+    // Whether a map of that name is loaded; asks without reporting.
+    bool HasActionMap(const std::string& name) const { return m_maps.count(name) > 0; }
 
 private:
     std::map<std::string, std::unique_ptr<ActionMap>> m_maps;

@@ -9,16 +9,26 @@
 #include "core/MathUtil.h"
 #include "core/MediaPaths.h"
 #include "core/OptionSystem.h"
+#include "objects/ActionData.h"
+#include "objects/ActionDirectory.h"
 #include "objects/Person.h"
 
 PersonFactory::PersonFactory() = default;
 
 PersonFactory::~PersonFactory() = default;
 
+namespace
+{
+std::string PersonFile()
+{
+    return kSpreadsheetFolder + std::string("person.xml");
+}
+}
+
 void PersonFactory::Load()
 {
     LogMsg("PersonFactory::Load", 3);
-    const std::string path = kSpreadsheetFolder + std::string("person.xml");
+    const std::string path = PersonFile();
     ReadingFile reading(path);
     LoadXML(XML::OpenDocument(path, "people"));
 }
@@ -111,4 +121,17 @@ bool PersonFactory::IsMechTemplate(const std::string& name) const
 {
     const Person* tmpl = FindTemplate(name);
     return tmpl && tmpl->GetCombatData()->IsMech();
+}
+
+void PersonFactory::CheckActionMaps() const
+{
+    ReadingFile reading(PersonFile());
+    const ActionDirectory& directory = *ActionDirectory::Get();
+    for (const auto& person : m_templates)
+    {
+        const ActionData& actions = *person->GetActionData();
+        if (actions.HasActionMap() && !directory.HasActionMap(actions.GetActionMapName()))
+            GAME_BAD_DATA("person \"" + person->GetTemplateName() + "\" names the unknown action map \"" +
+                          actions.GetActionMapName() + "\"");
+    }
 }

@@ -32,6 +32,10 @@ public:
     // A new person with the template's own display name and a random variant.
     Person* Instantiate(const std::string& templateName);
     bool IsMechTemplate(const std::string& name) const;
+    // Reports, as bad data of person.xml, every template that names an
+    // action map the action directory does not hold; such persons stand
+    // without actions.
+    void CheckActionMaps() const;
     size_t GetTemplateCount() const { return m_templates.size(); }
 
 private:

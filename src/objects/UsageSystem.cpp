@@ -200,6 +200,7 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
         Person* person = user->AsPerson();
         if (person->GetPossessionData()->GetShipMID() != target)
         {
+            LogMsg("UsageSystem: CANNOT_ENTER_SHIP: " + person->GetName() + " at " + other->GetName(), 2);
             ShowMessage("CANNOT_ENTER_SHIP");
             PlayErrorSound();
         }

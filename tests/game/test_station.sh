@@ -3,7 +3,11 @@
 # save "demo_station" puts the player's person in the hallway between the
 # armory and the junction. The log names the assembled rooms and the camera's
 # room; the screen shows the lit walls of the hallway, not the black of an
-# empty scene.
+# empty scene. Two of the station's crew stand in the hallway, one to either
+# side of him: they idle, so the picture changes where the one in sight
+# stands while the player keeps still; a save made after some seconds holds
+# their current actions, and the game loaded from it saves them again with
+# their actions and the one in sight goes on moving.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -51,5 +55,69 @@ read -r kinds darkest brightest blue <<<"$($PIXELS tiles "$LAST" 0.1 0.1 0.9 0.9
 echo "walls: $kinds different tiles, brightness $darkest to $brightest"
 [ "$kinds" -ge 3 ] && [ "$brightest" -gt $((darkest + 10)) ] || stop "the room is not lit ($kinds tiles, $darkest to $brightest)"
 
+# --- The crew ------------------------------------------------------------------
+CREW="1011 1012"
+# The chase camera looks past the player at the crew member on his left,
+# who stands in the lower left of the picture, beside him.
+CREW_BOX="0.25 0.7 0.42 0.88"
+
+# Prints the per mille of the crew's part of the picture that changed from
+# one screenshot to the next, the most over eight screenshots half a second
+# apart: their breath is slight, but every few seconds each of them turns
+# the head to look around.
+crew_motion() {
+  local most=0 changed before=""
+  for _ in $(seq 1 8); do
+    look
+    if [ -n "$before" ]; then
+      changed="$($PIXELS boxdiff "$before" "$LAST" $CREW_BOX)"
+      [ "$changed" -gt "$most" ] && most="$changed"
+    fi
+    before="$LAST"
+    sleep 0.5
+  done
+  echo "$most"
+}
+
+# Prints the current actions saved for person $2 in save $1, one per line.
+saved_actions() {
+  python3 - "$SAVES/$1.xml" "$2" <<'EOF'
+import sys
+import xml.etree.ElementTree as ET
+for person in ET.parse(sys.argv[1]).getroot().iter():
+    if person.tag.lower() == "person" and person.findtext("MID") == sys.argv[2]:
+        for action in person.iter("current_action"):
+            print(action.text)
+EOF
+}
+
+# Fails unless save $1 holds each crew member with Idle among its current
+# actions.
+check_crew_saved() {
+  local mid actions
+  for mid in $CREW; do
+    actions="$(saved_actions "$1" "$mid" | tr '\n' ' ')"
+    echo "$1: person $mid: current actions: $actions"
+    case " $actions " in *" Idle "*) ;; *) stop "the crew member $mid has no Idle action in $1 ($actions)" ;; esac
+  done
+}
+
+moved="$(crew_motion)"
+echo "crew: $moved per mille of their part of the picture changed"
+[ "$moved" -ge 3 ] || stop "the crew does not move ($moved per mille changed)"
+
+save_game crew || stop "no save of the crew"
+check_crew_saved crew
+open_menu || stop "no menu to load from"
+load_game crew || stop "the crew's save did not load"
+wait_for_log_count "SceneSystem::ActivateScene:  Velmora Station" 1 60 || stop "the station was not entered again"
+sleep 2
+moved="$(crew_motion)"
+echo "crew after the load: $moved per mille of their part of the picture changed"
+[ "$moved" -ge 3 ] || stop "the crew does not move after the load ($moved per mille changed)"
+save_game crew_again || stop "no save after the load"
+check_crew_saved crew_again
+
 close_game "$GAME_PID"
+grep "\[GAME_ASSERT\]: .*objects/\(Person\|Action\|Anim\|Usage\)" "$LOG" && fail "the persons reported an assertion"
 echo "1 passed, 0 failed"

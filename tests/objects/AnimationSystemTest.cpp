@@ -13,6 +13,8 @@
 
 #include "objects/Action.h"
 #include "support/PersonWorld.h"
+#include "sound/SoundTestWorld.h"
+#include "platform/audio/AudioTestSupport.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include <OgreBone.h>
@@ -423,6 +425,61 @@ TEST(AnimHookShake, OnlyPersonsWithinNinetyUnitsShakeTheCamera)
     EXPECT_TRUE(CameraSystem::Get()->GetShake().IsShaking());
     EXPECT_NEAR(0.15f, CameraSystem::Get()->GetShake().GetDegrees(), 1e-4f);
     EXPECT_NEAR(TimeSystem::Get()->GetGameTime() + 1.3f, CameraSystem::Get()->GetShake().GetEnd(), 1e-4f);
+}
+
+// The game's own person walking on a station's metal floor, on the
+// loopback device: near the camera each stride's footsteps start on the
+// person's node and are heard; beyond fifteen times their full-volume
+// distance (8 for metal) nothing starts and all is silent.
+TEST(AnimHookFootstep, StepsAreHeardNearTheCameraAndSilentBeyondTheirRange)
+{
+    PersonWorld world(Scene::KindNone, 0.0f);
+    soundtest::SoundWorld sound;
+    for (const char* side : {"left", "right"})
+        for (const char* n : {"1", "2"})
+            sound.WriteTone(std::string("footstep_metal_") + side + "_" + n + ".wav", soundtest::kToneHz, 0.2);
+    world.LoadGameTemplates();
+    ActionDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/action.xml", "action_maps"));
+    world.GetScene().SetSurface(SurfaceMaterial_Metal);
+    // The game's sounds are let out once a scene is entered.
+    sound.Sound()->MuteChannelGroup(false, SoundSystem::Group3D);
+    world.StartCamera();
+    const Ogre::Vector3 camera = CameraSystem::Get()->GetCameraPosition();
+    struct Case
+    {
+        float distance;
+        bool heard;
+    };
+    for (const Case& c : {Case{5.0f, true}, Case{130.0f, false}})
+    {
+        SCOPED_TRACE(c.distance);
+        sound.Silence();
+        Person* walker = world.Spawn("colonist");
+        PhysicsSystem::Get()->SetMobilePosition(camera + Ogre::Vector3(0, 0, -c.distance), walker);
+        double loudest = 0.0;
+        int steps = 0;
+        // Two strides of the one-second walk.
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            walker->GetActionData()->RequestAction(ActionType_Walk);
+            PersonWorld::Step(walker, 0.05f);
+            for (const Sound3DInstance* record : sound.Started3DSounds())
+                if (record->node == walker->GetSceneNode())
+                    ++steps;
+            loudest = std::max(loudest, audiotest::ToneLevel(sound.Step(0.05f), soundtest::kToneHz));
+        }
+        if (c.heard)
+        {
+            EXPECT_GT(steps, 0) << "footsteps started on the walker";
+            EXPECT_GT(loudest, 0.02) << "and heard";
+        }
+        else
+        {
+            EXPECT_EQ(0, steps);
+            EXPECT_LT(loudest, 0.001);
+        }
+    }
 }
 
 TEST_F(AnimationTest, HookParticlesStartOnTheirBoneAndAreFadedOrRemoved)

@@ -301,3 +301,61 @@ TEST_F(PersonTest, ElementsNeedExactlyOneOfTemplateAndInstance)
     EXPECT_EQ(0, saved.CountChildren("person_instance")) << "only the object keys";
     EXPECT_GT(m_world.Asserts(), before);
 }
+
+// A bad template in person.xml is reported with the file's name; the game
+// goes on: the other templates load and the bad one still makes persons with
+// what could be read. The action maps are read after the templates, so their
+// names are checked once both are in.
+TEST(PersonFactoryBadInput, BadTemplatesAreReportedAndTheGameGoesOn)
+{
+    const struct
+    {
+        const char* what;
+        const char* inside;
+        const char* logged;
+    } cases[] = {
+        {"an unknown action map", "<action_data><action_map>winged</action_map></action_data>",
+         "person.xml: person \"bad\" names the unknown action map \"winged\""},
+        {"an unknown item",
+         "<equipment_data><item>moon blade</item><slot>weapon 1</slot><num_stacked>1</num_stacked><ammo>0</ammo>"
+         "</equipment_data>",
+         "person.xml: saved item \"moon blade\" names no template"},
+        {"an unknown occupation", "<occupation>Juggler</occupation>", "person.xml: unknown name \"Juggler\""},
+        {"a movement part without its required speeds",
+         "<person_movement_data><capsule_radius>0.4</capsule_radius><capsule_height>1</capsule_height><box_width>-1"
+         "</box_width><box_height>-1</box_height><box_depth>-1</box_depth></person_movement_data>",
+         "person.xml: \"person_movement_data\" lacks the required \"walk_speed\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PersonWorld world;
+        LoadTestItems();
+        const std::string bad = "<person><template>bad</template><name>Bad</name><mesh>Person.mesh</mesh>" +
+                                std::string(c.inside) + "</person>";
+        const std::string good = "<person><template>good</template><name>Good</name><mesh>Person.mesh</mesh>"
+                                 "<action_data><action_map>m</action_map></action_data></person>";
+        {
+            XML::ReadingFile reading("../../media/spreadsheet/person.xml");
+            // The movement values are filled in only where the row does not
+            // leave them out on purpose.
+            const std::string people = "<people>" + bad + good + "</people>";
+            PersonFactory::Get()->LoadXML(
+                ParseXml(std::string(c.inside).find("person_movement_data") == std::string::npos
+                             ? PersonWorld::WithRequiredMovement(people)
+                             : people));
+        }
+        world.LoadMaps(kMaps);
+        PersonFactory::Get()->CheckActionMaps();
+        const std::string log = world.LogText();
+        EXPECT_GE(world.Asserts(), 1);
+        EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+        std::unique_ptr<Person> other(PersonFactory::Get()->Instantiate("good"));
+        ASSERT_NE(nullptr, other);
+        EXPECT_EQ("Good", other->GetName());
+        std::unique_ptr<Person> made(PersonFactory::Get()->Instantiate("bad"));
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ("Bad", made->GetName());
+        EXPECT_EQ(nullptr, PersonFactory::Get()->Instantiate("nobody")) << "an unknown template asked for";
+    }
+}

@@ -396,6 +396,7 @@ TEST(UsageRefusal, AnothersShipIsRefusedWithTheErrorSound)
         EXPECT_TRUE(message->IsActive());
         EXPECT_EQ("Not your ship.", message->GetText());
         EXPECT_FALSE(walker.GetUsageData()->HasEntry(UsageType_EnterShip, 2002));
+        EXPECT_NE(std::string::npos, world.LogText().find("UsageSystem: CANNOT_ENTER_SHIP: ")) << "and logged";
     }
 }
 
