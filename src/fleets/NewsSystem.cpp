@@ -1,6 +1,7 @@
 #include "fleets/NewsSystem.h"
 
 #include "core/LogSystem.h"
+#include "fleets/NewsItem.h"
 
 NewsSystem::NewsSystem() = default;
 
@@ -12,3 +13,14 @@ void NewsSystem::Init()
 }
 
 void NewsSystem::Update() {}
+
+NewsItem* NewsSystem::AddNewsItem(std::unique_ptr<NewsItem> item)
+{
+    if (!item)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    m_items.push_back(std::move(item));
+    return m_items.back().get();
+}

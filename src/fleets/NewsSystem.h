@@ -1,6 +1,11 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
+
+class NewsItem;
 
 // Galactic news.
 class NewsSystem : public XML, public Singleton<NewsSystem>
@@ -17,4 +22,15 @@ public:
     // than maxAge seconds of game time. Battle news is written by the fleets'
     // battles; until they report, no battle is known.
     bool FindRecentBattle(int a, int b, float maxAge) const { return false; }
+
+    // Appends an item to the news, oldest first, and answers it.
+    NewsItem* AddNewsItem(std::unique_ptr<NewsItem> item);
+    // The item the player is offered to read (one of the news); null while
+    // none is.
+    const NewsItem* GetPendingNewsItem() const { return m_pendingItem; }
+    void SetPendingNewsItem(const NewsItem* item) { m_pendingItem = item; }
+
+private:
+    std::vector<std::unique_ptr<NewsItem>> m_items;
+    const NewsItem* m_pendingItem = nullptr;
 };

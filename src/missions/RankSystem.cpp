@@ -3,6 +3,7 @@
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "core/UniverseSystem.h"
+#include "missions/RankData.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "objects/ShipComponent.h"
@@ -14,6 +15,14 @@ RankSystem::~RankSystem() = default;
 void RankSystem::Init()
 {
     LogMsg("RankSystem::Init", 3);
+}
+
+int RankSystem::GetPlayerRank() const
+{
+    const UniverseSystem* universe = UniverseSystem::Get();
+    const Person* player = universe ? universe->GetPlayerPerson() : nullptr;
+    const RankData* rank = player ? player->GetRankData() : nullptr;
+    return rank ? rank->GetRank() : 1;
 }
 
 int RankSystem::GetMobileRank(const Mobile* mobile) const

@@ -12,9 +12,8 @@ public:
     ~RankSystem() override;
 
     void Init();
-    // The player's rank; ranks come with the career, so every player is
-    // at the first one.
-    int GetPlayerRank() const { return 1; }
+    // The player person's rank; 1 when there is no player.
+    int GetPlayerRank() const;
     // The rank shown for any object (its power on the scan details), 0..10.
     int GetMobileRank(const Mobile* mobile) const;
 };

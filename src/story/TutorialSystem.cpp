@@ -1,5 +1,7 @@
 #include "story/TutorialSystem.h"
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/Mobile.h"
@@ -43,6 +45,29 @@ void TutorialSystem::SetHoloStage(int stage)
 }
 
 void TutorialSystem::Tick(float dt) {}
+
+template <class Io>
+void TutorialSystem::Fields(Io& io)
+{
+    io.Field("m_bShowedEMPIndicator", m_bShowedEMPIndicator, Omit(false));
+    io.Field("m_bShowedTeleportationDriveIndicator", m_bShowedTeleportationDriveIndicator, Omit(false));
+}
+
+XmlElement TutorialSystem::SaveState()
+{
+    return FieldWriter<TutorialSystem>::Save(*this, "TutorialSystem");
+}
+
+void TutorialSystem::LoadState(const XmlElement& element)
+{
+    FieldReader::Load(*this, element);
+}
+
+void TutorialSystem::ResetState()
+{
+    m_bShowedEMPIndicator = false;
+    m_bShowedTeleportationDriveIndicator = false;
+}
 
 void TutorialSystem::OnInstructorShipHit(Mobile* ship, Mobile* other)
 {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 #include "story/HoloChallenge.h"
@@ -11,7 +12,7 @@ class Mobile;
 class Ship;
 
 // Tutorials, hints and holo-room challenges.
-class TutorialSystem : public XML, public Singleton<TutorialSystem>
+class TutorialSystem : public XML, public SavedSystem, public Singleton<TutorialSystem>
 {
 public:
     TutorialSystem();
@@ -22,6 +23,20 @@ public:
     // teaching material comes with the lessons).
     void LoadXML(const XmlElement& element) override;
     void Tick(float dt);
+
+    // What the tutorial remembers in the saved game. Only the once-per-game
+    // pointers at newly gained ship components are kept so far; the lessons
+    // add theirs.
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    void ResetState() override;
+    template <class Io>
+    void Fields(Io& io);
+
+    // Set by the ship slots bar once it has pointed out a newly gained EMP
+    // or teleportation drive: each is pointed out once per game.
+    bool m_bShowedEMPIndicator = false;
+    bool m_bShowedTeleportationDriveIndicator = false;
     // Whether the tutorial takes care of a death (the holo room); the holo
     // room comes with the tutorials, so no death is taken care of yet.
     bool HandleDeath(Mobile* mobile) { return false; }

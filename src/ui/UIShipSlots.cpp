@@ -13,6 +13,8 @@
 #include "objects/Ship.h"
 #include "objects/ShipComponent.h"
 #include "render/CameraSystem.h"
+#include "story/IntroSystem.h"
+#include "story/TutorialSystem.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
 
@@ -39,6 +41,26 @@ const SlotLook* LookOf(int kind)
     return nullptr;
 }
 
+// The arrow pulses up and down over 2 s and is gone at a low point after
+// this long, not counting fades.
+constexpr float kArrowShowTime = 15.0f;
+// Its text flashes light in every other 0.3 s of the first 3 s.
+constexpr float kArrowFlash = 0.3f;
+constexpr int kArrowFlashes = 5;
+const char* const kArrowTextLight = "tl:ff73dcff tr:ff73dcff bl:ff73dcff br:ff73dcff";
+const char* const kArrowTextBlue = "tl:ff5493ff tr:ff5493ff bl:ff5493ff br:ff5493ff";
+
+bool IsArrowTextLight(float time)
+{
+    for (int i = 0; i < kArrowFlashes; ++i)
+    {
+        const float from = (2 * i + 1) * kArrowFlash;
+        if (time >= from && time < from + kArrowFlash)
+            return true;
+    }
+    return false;
+}
+
 std::string SlotPath(int index)
 {
     return "ShipSlots/Slot" + std::to_string(index + 1);
@@ -54,6 +76,8 @@ UIShipSlots::UIShipSlots() : UIShipMeter(ScreenAlign_KeepRight, kType, "ShipSlot
         m_texts[i] = LayoutWindow(SlotPath(i) + "/Text");
     }
     m_empGlow = LayoutWindow("ShipSlots/EMPGlow");
+    m_newEmpArrow = LayoutWindow("ShipSlots/NewEMPIndicatorArrow");
+    m_newTeleDriveArrow = LayoutWindow("ShipSlots/NewTeleDriveIndicatorArrow");
 }
 
 void UIShipSlots::SetSelectedSlot()
@@ -67,7 +91,7 @@ void UIShipSlots::SetSelectedSlot()
             m_indicators[i]->setVisible(i == selected);
 }
 
-void UIShipSlots::UpdateMeter(Ship* ship, float)
+void UIShipSlots::UpdateMeter(Ship* ship, float dt)
 {
     for (int i = 0; i < kSlots; ++i)
     {
@@ -82,6 +106,88 @@ void UIShipSlots::UpdateMeter(Ship* ship, float)
             ShowCount(ship, i);
     if (m_empGlow)
         m_empGlow->setVisible(ShouldEMPGlow(ship));
+    for (CEGUI::Window* arrow : {m_newEmpArrow, m_newTeleDriveArrow})
+        if (arrow && arrow->isVisible())
+            UpdateNewComponentArrow(arrow, dt);
+}
+
+void UIShipSlots::ShowNewComponentArrows()
+{
+    Ship* ship = CameraSystem::Get()->GetWatchedShip();
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    if (!ship || !tutorial)
+        return;
+    const bool emp = !tutorial->m_bShowedEMPIndicator && ship->HasComponent(ShipComponent_EMP);
+    if (emp)
+    {
+        StartArrow(m_newEmpArrow);
+        tutorial->m_bShowedEMPIndicator = true;
+    }
+    else if (m_newEmpArrow)
+        m_newEmpArrow->setVisible(false);
+    // A drive gained with the EMP waits for a later showing.
+    if (!emp && !tutorial->m_bShowedTeleportationDriveIndicator &&
+        ship->HasComponent(ShipComponent_TeleportationDrive))
+    {
+        StartArrow(m_newTeleDriveArrow);
+        tutorial->m_bShowedTeleportationDriveIndicator = true;
+    }
+    else if (m_newTeleDriveArrow)
+        m_newTeleDriveArrow->setVisible(false);
+}
+
+void UIShipSlots::StartArrow(CEGUI::Window* arrow)
+{
+    m_arrowAlpha = 0.0f;
+    m_arrowTime = 0.0f;
+    m_arrowFalling = false;
+    if (!arrow)
+        return;
+    arrow->setVisible(true);
+    arrow->setAlpha(0.0f);
+}
+
+void UIShipSlots::UpdateNewComponentArrow(CEGUI::Window* arrow, float dt)
+{
+    Ship* ship = CameraSystem::Get()->GetWatchedShip();
+    if (!ship || ship->GetMID() != IntroSystem::Get()->GetPlayerShipMID())
+    {
+        arrow->setVisible(false);
+        return;
+    }
+    if (!UISystem::Get()->IsFading())
+        m_arrowTime += dt;
+    if (m_arrowTime > kArrowShowTime && dt > m_arrowAlpha)
+    {
+        arrow->setVisible(false);
+        return;
+    }
+    if (m_arrowFalling)
+    {
+        m_arrowAlpha -= dt;
+        if (m_arrowAlpha <= 0.0f)
+        {
+            m_arrowAlpha = 0.0f;
+            m_arrowFalling = false;
+        }
+    }
+    else
+    {
+        m_arrowAlpha += dt;
+        if (m_arrowAlpha >= 1.0f)
+        {
+            m_arrowAlpha = 1.0f;
+            m_arrowFalling = true;
+        }
+    }
+    arrow->setAlpha(m_arrowAlpha);
+    if (arrow->getChildCount() == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    arrow->getChildAtIdx(0)->setProperty("TextColours",
+                                         IsArrowTextLight(m_arrowTime) ? kArrowTextLight : kArrowTextBlue);
 }
 
 void UIShipSlots::ShowSlot(int index, int kind)

@@ -28,18 +28,35 @@ public:
     // Whether the ship's EMP would disrupt the selected target's shield
     // generator.
     static bool ShouldEMPGlow(Ship* ship);
+    // Points out, once per game, a newly gained EMP or (at a later showing)
+    // teleportation drive with a blinking arrow.
+    void ShowNewComponentArrows();
 
 protected:
     void UpdateMeter(Ship* ship, float dt) override;
-    void OnShown() override { SetSelectedSlot(); }
+    void OnShown() override
+    {
+        SetSelectedSlot();
+        ShowNewComponentArrows();
+    }
 
 private:
     void ShowSlot(int index, int kind);
     void ShowCount(Ship* ship, int index);
+    void StartArrow(CEGUI::Window* arrow);
+    // One blink step of a shown arrow; it goes at the bottom of a pulse
+    // after 15 s, and at once when the camera leaves the player's ship.
+    void UpdateNewComponentArrow(CEGUI::Window* arrow, float dt);
 
     int m_slotKinds[kSlots] = {0, 0, 0, 0};
     CEGUI::Window* m_indicators[kSlots] = {};
     CEGUI::Window* m_slots[kSlots] = {};
     CEGUI::Window* m_texts[kSlots] = {};
     CEGUI::Window* m_empGlow = nullptr;
+    // The blink of the arrows (one runs at a time).
+    float m_arrowAlpha = 0.0f;
+    bool m_arrowFalling = false;
+    float m_arrowTime = 0.0f;
+    CEGUI::Window* m_newEmpArrow = nullptr;
+    CEGUI::Window* m_newTeleDriveArrow = nullptr;
 };

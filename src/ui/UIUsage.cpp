@@ -2,12 +2,16 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "core/EnumMap.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
+#include "fleets/NewColonyNewsItem.h"
+#include "fleets/NewsSystem.h"
 #include "input/InputSystem.h"
+#include "missions/RankSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
@@ -31,6 +35,73 @@ constexpr float kSlideTime = 0.3f;
 const int kPanels[] = {UIScreen_Communicate, UIScreen_Equipment,    UIScreen_Ship,   UIScreen_Shop,
                        UIScreen_BountyList,  UIScreen_Dialog,       UIScreen_Mission, UIScreen_MissionSummary,
                        UIScreen_Landing};
+
+// From this rank on the player reads the news in full in the prompt.
+constexpr int kDetailedNewsRank = 7;
+
+std::string Lookup(const char* id)
+{
+    return TextDirectory::Get()->LookupText(id);
+}
+
+// The line naming the kind of a news item.
+std::string NewsKindText(const NewsItem& item)
+{
+    switch (item.GetType())
+    {
+    case NewsType_NewBattleShip:
+        return Lookup("NEW_BATTLESHIP");
+    case NewsType_NewColony:
+        return Lookup("NEW_COLONY");
+    case NewsType_NewStation:
+        return Lookup("NEW_STATION");
+    case NewsType_PlanetBattle:
+        return Lookup("PLANET_BATTLE");
+    case NewsType_SpaceBattle:
+        return Lookup("SPACE_BATTLE");
+    case NewsType_EnergyFluctuation:
+        return Lookup("ENERGY_FLUCTUATION");
+    case NewsType_AlienSpacePortal:
+    case NewsType_AlienPlanetInvasion:
+        return Lookup("ALIEN_INVASION");
+    default:
+        // News of a new technology also names the technology; it comes with
+        // the item class that records it.
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+}
+
+// The whole news, for a player of high rank.
+std::string DetailedNewsText(const NewsItem& item)
+{
+    TextDirectory* texts = TextDirectory::Get();
+    const std::string faction = texts->LookupText(EnumMap::GetEnumName(EnumMap::Faction, item.GetFaction()));
+    switch (item.GetType())
+    {
+    case NewsType_NewColony:
+    {
+        const auto& colony = static_cast<const NewColonyNewsItem&>(item);
+        const Mobile* planet = UniverseSystem::Get()->GetMobile(colony.GetColonyPlanetMID());
+        if (!planet || !planet->IsMobileType(MobileType_Planet))
+        {
+            GAME_ASSERT_FAIL();
+            return std::string();
+        }
+        std::string text = Lookup("NEW_COLONY_ADVANCED");
+        TextDirectory::InsertVar(text, "$FACTION$", faction);
+        TextDirectory::InsertVar(text, "$PLANET$", texts->GetMobileName(planet));
+        return text;
+    }
+    case NewsType_EnergyFluctuation:
+        return Lookup("Galactic News:") + "\n" + Lookup("ENERGY_FLUCTUATION");
+    default:
+        // The other kinds' details name what their item classes record;
+        // they come with those classes.
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+}
 }
 
 UIUsage::UIUsage() : UIScreen(ScreenAlign_KeepRight, kType, "Usage", false, false)
@@ -145,13 +216,32 @@ void UIUsage::Refresh()
 
     TextDirectory* texts = TextDirectory::Get();
     std::string text = texts->LookupText(kind->GetNotifyMessage()) + "\n";
-    const Person* targetPerson =
-        mobile->IsMobileType(MobileType_Person) ? static_cast<const Person*>(mobile) : nullptr;
-    const int occupation = targetPerson ? targetPerson->GetOccupation() : Occupation_None;
-    if (occupation > Occupation_None && occupation <= Occupation_FactionLeader)
-        text += texts->LookupText(OccupationName[occupation]);
+    if (type == UsageType_GalacticNews)
+    {
+        const NewsItem* news = NewsSystem::Get()->GetPendingNewsItem();
+        if (!news)
+        {
+            // Nothing to read any more: the offer goes.
+            usages->RemoveEntries(UsageType_GalacticNews, target);
+            m_usageType = 0;
+            m_usageTarget = 0;
+            return;
+        }
+        if (RankSystem::Get()->GetPlayerRank() >= kDetailedNewsRank)
+            text = DetailedNewsText(*news);
+        else
+            text += NewsKindText(*news);
+    }
     else
-        text += texts->GetMobileName(mobile);
+    {
+        const Person* targetPerson =
+            mobile->IsMobileType(MobileType_Person) ? static_cast<const Person*>(mobile) : nullptr;
+        const int occupation = targetPerson ? targetPerson->GetOccupation() : Occupation_None;
+        if (occupation > Occupation_None && occupation <= Occupation_FactionLeader)
+            text += texts->LookupText(OccupationName[occupation]);
+        else
+            text += texts->GetMobileName(mobile);
+    }
     if (!textOverride.empty())
     {
         text = texts->LookupText(textOverride);

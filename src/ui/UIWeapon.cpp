@@ -10,6 +10,8 @@
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
+#include "items/Gun.h"
 #include "objects/Person.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
@@ -68,9 +70,7 @@ void UIWeapon::Update(float dt)
     if (!m_active)
         return;
     UpdateHealthLights();
-    // The gun in hand and its ammunition come with the items; until a gun
-    // can be held the ammunition text stays empty.
-    SetAmmoText(std::string());
+    UpdateAmmo();
 }
 
 void UIWeapon::Refresh()
@@ -152,6 +152,22 @@ void UIWeapon::SetHealthLights(float fraction)
     for (int i = 0; i < kLightCount; ++i)
         if (m_lights[i])
             m_lights[i]->setVisible(i < lit);
+}
+
+void UIWeapon::UpdateAmmo()
+{
+    Person* person = WatchedPerson();
+    if (!person)
+        return;
+    // A gun without a magazine limit fires without counting: a star.
+    std::string text;
+    if (EquipmentSystem::Get()->HasEquippedGun(person))
+    {
+        const auto* gun = static_cast<const Gun*>(EquipmentSystem::Get()->GetEquippedWeapon(person));
+        const WeaponStats& stats = gun->GetWeaponStats();
+        text = stats.GetMaxAmmo() == 0 ? "*" : std::to_string(stats.GetAmmo());
+    }
+    SetAmmoText(text);
 }
 
 void UIWeapon::SetAmmoText(const std::string& text)

@@ -33,6 +33,9 @@ public:
 private:
     void ApplySelectionColours();
     void UpdateHealthLights();
+    // The ammunition of the gun in hand: its count, or a star for a gun
+    // without a limit; empty for no gun.
+    void UpdateAmmo();
     void SetAmmoText(const std::string& text);
 
     bool m_slotFilled[kSlotCount] = {};

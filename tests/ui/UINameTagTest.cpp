@@ -151,3 +151,34 @@ TEST_F(NameTagsOnAPlanet, OnlyTheChosenPersonIsTaggedWithItsText)
     tags->SetActive(false, false);
     EXPECT_TRUE(Tags().empty());
 }
+
+TEST_F(NameTags, OnlyWallsGroundAndLevelMeshesHideAPersonShapesOfOtherGroupsDoNot)
+{
+    Crew(Occupation_Medic, Ogre::Vector3(0.0f, 0.0f, -10.0f));
+    // One body between the camera and the head, taking each group in turn.
+    physics::Actor* body = m_world.AddBox(Ogre::Vector3(0.0f, 1.0f, -5.0f), Ogre::Vector3(3.0f, 3.0f, 0.2f),
+                                          CollisionGroup_CollidableEnvironment);
+    ASSERT_TRUE(body && body->Shapes().size() == 1);
+    const struct
+    {
+        const char* what;
+        uint32_t group;
+        bool tagged;
+    } cases[] = {
+        {"a wall", CollisionGroup_CollidableEnvironment, false},
+        {"the ground", CollisionGroup_CollidableTerrain, false},
+        {"a level mesh", CollisionGroup_TriangleMesh, false},
+        {"a moving body", CollisionGroup_CollidableMovable, true},
+        {"a fixed object", CollisionGroup_CollidableNonMovable, true},
+        {"another person", CollisionGroup_CollidablePerson, true},
+        {"a shield", CollisionGroup_Shield, true},
+        {"a flier", CollisionGroup_Flier, true},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(body->Shapes()[0]->SetGroup(c.group)) << c.what;
+        Tick();
+        EXPECT_EQ(Tags(), c.tagged ? std::vector<std::string>{Text("Medic")} : std::vector<std::string>{})
+            << c.what;
+    }
+}

@@ -15,6 +15,10 @@
 #include "input/ShipController.h"
 #include "objects/Asteroid.h"
 #include "objects/SpaceTurret.h"
+#include "physics/ActorUserData.h"
+#include "physics/PhysicsFactory.h"
+#include "physics/PhysicsSystem.h"
+#include "platform/physics/World.h"
 #include "strategy/FactionSystem.h"
 #include "core/StringUtil.h"
 #include "support/HudWorld.h"
@@ -282,4 +286,51 @@ TEST_F(Selection, ATargetOffScreenLosesItsBracketAndTextAndOneLeavingTheSceneIsD
     delete pirate;
     m_world.Frames(1, kDt);
     EXPECT_EQ(m_world.Asserts(), 0);
+}
+
+TEST_F(Selection, TheLookSeesThroughShieldsShotsAndJumpSpaceButNotThroughBodies)
+{
+    // A ship straight ahead, too far to be scored, is picked only by the
+    // look; with the look blocked the near one aside is picked by the score.
+    Ship* ahead = Add("freighter", 30000.0f);
+    Ship* aside = Add("freighter", 400.0f, 8.0f);
+    ASSERT_TRUE(ahead && aside);
+    CameraSystem* cameras = CameraSystem::Get();
+    physics::ActorDesc desc;
+    desc.type = physics::ActorType::Static;
+    desc.pose = physics::Pose(
+        PhysicsSystem::ToPhysics(cameras->GetCameraPosition() + cameras->GetCameraDirection() * 1500.0f),
+        PhysicsSystem::ToPhysics(Ogre::Quaternion::IDENTITY));
+    physics::ShapeDesc shape;
+    shape.type = physics::ShapeType::Box;
+    shape.halfExtents = PhysicsSystem::ToPhysics(Ogre::Vector3(100.0f));
+    shape.group = CollisionGroup_Bullet;
+    desc.shapes.push_back(shape);
+    physics::Actor* body =
+        PhysicsFactory::Get()->CreateActor(m_stellar->GetPhysicsScene(), desc, ActorUserData::ForPagedGeometry());
+    ASSERT_TRUE(body && body->Shapes().size() == 1);
+
+    const struct
+    {
+        const char* what;
+        uint32_t group;
+        bool seen;  // whether the far ship is seen through it
+    } cases[] = {
+        {"a shot", CollisionGroup_Bullet, true},
+        {"a shield", CollisionGroup_Shield, true},
+        {"jump space", CollisionGroup_JumpSpace, true},
+        {"a body without collisions", CollisionGroup_NonCollidable, true},
+        {"a fixed body", CollisionGroup_CollidableNonMovable, false},
+        {"a moving body", CollisionGroup_CollidableMovable, false},
+        {"the environment", CollisionGroup_CollidableEnvironment, false},
+        {"a level mesh", CollisionGroup_TriangleMesh, false},
+        {"a flier", CollisionGroup_Flier, false},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(body->Shapes()[0]->SetGroup(c.group)) << c.what;
+        m_selection->ClearTarget();  // the current target is never picked again
+        m_world.Frames(1, 1.5f);     // a new cycle of picks
+        EXPECT_EQ(m_selection->SelectBestTarget(), c.seen ? ahead->GetMID() : aside->GetMID()) << c.what;
+    }
 }

@@ -1,7 +1,8 @@
 // The ability slots of the player's ship on the game's layout: each slot
 // shows its component's icon, tooltip and what is left of it, the selected
-// slot is highlighted, a slot whose component the ship lacks is hidden, and
-// the EMP glows when it would knock out the target's shield generator.
+// slot is highlighted, a slot whose component the ship lacks is hidden, the
+// EMP glows when it would knock out the target's shield generator, and a
+// newly gained EMP or drive is pointed out once per game.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -9,11 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "core/StringUtil.h"
 #include "core/TextDirectory.h"
 #include "objects/EMP.h"
 #include "objects/MissileBay.h"
 #include "objects/ShieldGen.h"
 #include "objects/ShipComponent.h"
+#include "story/TutorialSystem.h"
 #include "support/HudWorld.h"
 #include "ui/UISelection.h"
 #include "ui/UIShipSlots.h"
@@ -166,4 +169,76 @@ TEST_F(ShipSlots, TheEMPGlowsOnlyWhenItWouldDisruptTheTargetsShieldGenerator)
         m_world.Frames(1, kDt);
         EXPECT_EQ(glow->isVisible(), row.glows) << row.what;
     }
+}
+
+TEST_F(ShipSlots, ANewEMPAndLaterANewDriveArePointedOutOncePerGameAlsoAfterALoad)
+{
+    UIShipSlots* slots = m_world.GetScreen<UIShipSlots>();
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    CEGUI::Window* emp = Window("ShipSlots/NewEMPIndicatorArrow");
+    CEGUI::Window* drive = Window("ShipSlots/NewTeleDriveIndicatorArrow");
+    ASSERT_TRUE(emp && drive);
+    const auto reshow = [&] {
+        slots->SetActive(false, false);
+        slots->SetActive(true, false);
+    };
+    const auto textColours = [](CEGUI::Window* arrow) {
+        return ToLower(arrow->getChildAtIdx(0)->getProperty("TextColours").c_str());
+    };
+    const std::string light = "tl:ff73dcff tr:ff73dcff bl:ff73dcff br:ff73dcff";
+    const std::string blue = "tl:ff5493ff tr:ff5493ff bl:ff5493ff br:ff5493ff";
+
+    // The scout has both: the first showing of the bar points at the EMP.
+    EXPECT_TRUE(emp->isVisible());
+    EXPECT_FALSE(drive->isVisible()) << "the drive waits for a later showing";
+
+    // The next showing points at the drive; it pulses and its text flashes.
+    reshow();
+    EXPECT_FALSE(emp->isVisible());
+    ASSERT_TRUE(drive->isVisible());
+    m_world.Frames(1, 0.45f);
+    EXPECT_NEAR(drive->getAlpha(), 0.45f, 1e-4f);
+    EXPECT_EQ(textColours(drive), light);
+    m_world.Frames(1, 0.3f);
+    EXPECT_NEAR(drive->getAlpha(), 0.75f, 1e-4f);
+    EXPECT_EQ(textColours(drive), blue);
+    m_world.Frames(1, 0.5f);
+    EXPECT_NEAR(drive->getAlpha(), 1.0f, 1e-4f) << "the top of the pulse";
+    m_world.Frames(1, 0.25f);  // 1.5 s
+    EXPECT_NEAR(drive->getAlpha(), 0.75f, 1e-4f) << "on the way down";
+    EXPECT_EQ(textColours(drive), light);
+    m_world.Frames(20, 0.1f);  // 3.5 s
+    EXPECT_EQ(textColours(drive), blue) << "no flashing after 3 s";
+    // Past 15 s it stays until the pulse is at its bottom (at 16 s).
+    m_world.Frames(120, 0.1f);  // 15.5 s
+    EXPECT_TRUE(drive->isVisible());
+    m_world.Frames(10, 0.1f);  // 16.5 s
+    EXPECT_FALSE(drive->isVisible());
+
+    // Neither comes back.
+    reshow();
+    EXPECT_FALSE(emp->isVisible());
+    EXPECT_FALSE(drive->isVisible());
+
+    // Nor after loading a game saved now; a game saved before any arrow
+    // shows them again.
+    const XmlElement saved = tutorial->SaveState();
+    tutorial->ResetState();
+    const XmlElement fresh = tutorial->SaveState();
+    tutorial->LoadState(saved);
+    reshow();
+    EXPECT_FALSE(emp->isVisible());
+    EXPECT_FALSE(drive->isVisible());
+    tutorial->ResetState();
+    tutorial->LoadState(fresh);
+    reshow();
+    EXPECT_TRUE(emp->isVisible());
+
+    // The arrow goes at once when the camera leaves the player's ship.
+    Ship* other = m_world.EnterShip("scout", m_stellar, Ogre::Vector3(0, 0, -500));
+    ASSERT_TRUE(other);
+    CameraSystem::Get()->SetWatchedMID(other->GetMID());
+    m_world.Frames(1, kDt);
+    EXPECT_FALSE(emp->isVisible());
+    EXPECT_EQ(m_world.Asserts(), 0);
 }

@@ -1,7 +1,8 @@
 // The prompt of what "use" would do, on the game's layout with the game's
 // usage kinds: the kind's notification and the target's name, a text of the
 // use's own, out of the way of panels, its sound at most once in five
-// seconds per use and target, and a use whose target is gone withdrawn.
+// seconds per use and target, a use whose target is gone withdrawn, and the
+// news named by its kind or, for a player of high rank, read in full.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -10,6 +11,12 @@
 #include <string>
 
 #include "core/TextDirectory.h"
+#include "fleets/NewColonyNewsItem.h"
+#include "fleets/NewsSystem.h"
+#include "missions/RankData.h"
+#include "objects/Planet.h"
+#include "story/IntroSystem.h"
+#include "strategy/Faction.h"
 #include "objects/Person.h"
 #include "objects/UsageData.h"
 #include "objects/UsageDirectory.h"
@@ -148,4 +155,55 @@ TEST_F(UsagePrompt, AUseWhoseTargetIsGoneIsWithdrawn)
     EXPECT_FALSE(Usages()->HasEntry(UsageType_Hail, mid));
     Tick();
     EXPECT_FALSE(Prompt()->IsActive()) << "nothing left to use";
+}
+
+TEST_F(UsagePrompt, NewsIsNamedByItsKindBelowTheSeventhRankAndReadInFullFromIt)
+{
+    m_world.LoadUniverse("<universe><landscape><name>Velmora Prime</name></landscape></universe>");
+    auto* planet = new Planet();
+    planet->LoadXML(ParseElement("<planet><name>Velmora Prime</name><MID>600</MID><planet_type>rocky</planet_type>"
+                                 "<planet_size_type>tiny moon</planet_size_type></planet>"));
+    SceneSystem::Get()->EnterScene(planet, m_stellar, Ogre::Vector3(0, 0, -200000));
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+    const int asserts = m_world.Asserts();  // the sketchy planet's
+    NewsSystem* news = NewsSystem::Get();
+    news->SetPendingNewsItem(
+        news->AddNewsItem(std::make_unique<NewColonyNewsItem>(Faction_Zid, planet->GetMID(), 0.0f)));
+    const MID kiosk = m_ship->GetMID();  // what offers the news
+
+    const std::string kind = Text("USAGE_GALACTIC_NEWS") + "\n" + Text("NEW_COLONY");
+    std::string full = Text("NEW_COLONY_ADVANCED");
+    TextDirectory::InsertVar(full, "$FACTION$", Text("Zid"));
+    TextDirectory::InsertVar(full, "$PLANET$", TextDirectory::Get()->GetMobileName(planet));
+    const struct
+    {
+        int rank;
+        const std::string& shown;
+    } cases[] = {{1, kind}, {6, kind}, {7, full}, {10, full}};
+    for (const auto& c : cases)
+    {
+        m_player->GetRankData()->SetRank(c.rank);
+        Usages()->AddEntry(UsageType_GalacticNews, kiosk, -1.0f, "");
+        Tick();
+        ASSERT_TRUE(Prompt()->IsActive()) << c.rank;
+        EXPECT_EQ(Shown(), c.shown) << c.rank;
+        Usages()->RemoveEntries(UsageType_GalacticNews, kiosk);
+        Tick();
+    }
+    EXPECT_NE(full.find("Velmora Prime"), std::string::npos);
+    EXPECT_EQ(full.find('$'), std::string::npos) << "every place filled in";
+
+    // Read (nothing pending any more): the offer is withdrawn.
+    news->SetPendingNewsItem(nullptr);
+    Usages()->AddEntry(UsageType_GalacticNews, kiosk, -1.0f, "");
+    Tick();
+    Tick();
+    EXPECT_FALSE(Prompt()->IsActive());
+    int type = 0;
+    MID target = 0;
+    std::string textOverride;
+    Usages()->GetBestUsage(type, target, textOverride);
+    EXPECT_EQ(type, 0) << "the news offer is gone";
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    EXPECT_EQ(m_world.Asserts(), asserts);
 }

@@ -11,6 +11,7 @@
 #include "combat/HealthData.h"
 #include "core/StringUtil.h"
 #include "items/EquipmentData.h"
+#include "items/Gun.h"
 #include "objects/Action.h"
 #include "support/HudWorld.h"
 #include "support/PersonHudWorld.h"
@@ -173,6 +174,34 @@ TEST_F(WeaponDisplay, GunSlotsNameTheGunsAndHighlightTheSelectedOne)
     // Hiding the weapons takes the belt with them.
     UISystem::Get()->SetScreenActive(UIScreen_Weapon, false, true);
     EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_StimBelt));
+}
+
+TEST_F(WeaponDisplay, TheAmmunitionOfTheGunInHandOrAStarForOneWithoutLimit)
+{
+    // Slot 1 holds a gun without a magazine limit, slot 2 nothing yet; slot
+    // 3 gets a knife and then slot 2 a pistol with seven rounds left.
+    LoadTestItems();
+    const int asserts = m_world.UI().Asserts();
+    EquipmentData* equipment = m_person->GetEquipmentData();
+    const auto select = [&](int slot) {
+        equipment->SetSelectedWeaponSlot(slot);
+        m_world.Frames(1, kDt);
+        return Text("Weapon/Hub/Ammo");
+    };
+    EXPECT_EQ(select(1), "*") << "a gun without a limit";
+    EXPECT_EQ(select(2), "") << "an empty slot";
+    equipment->RemoveSlot(3);
+    equipment->AddItemToSlot(3, ItemFactory::Get()->CreateItem("knife"));
+    EXPECT_EQ(select(3), "") << "a weapon that is no gun";
+    equipment->AddItemToSlot(2, ItemFactory::Get()->CreateItem("pistol"));
+    Gun* pistol = static_cast<Gun*>(equipment->GetItem(2));
+    pistol->GetWeaponStats().SetAmmo(7);
+    EXPECT_EQ(select(2), "7");
+    // A shot shows on the next frame.
+    pistol->GetWeaponStats().SetAmmo(6);
+    m_world.Frames(1, kDt);
+    EXPECT_EQ(Text("Weapon/Hub/Ammo"), "6");
+    EXPECT_EQ(m_world.UI().Asserts(), asserts);
 }
 
 namespace
