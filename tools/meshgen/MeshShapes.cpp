@@ -608,12 +608,7 @@ Shape Person()
 std::vector<Ogre::MeshPtr> MakeAll()
 {
     std::vector<Ogre::MeshPtr> meshes;
-    // The tunnel of streaks around the ship camera: wider than the camera's
-    // near clip distance, reaching far ahead of it and a little behind.
-    Shape motionCylinder = Cylinder(50.0f, 1200.0f, 24);
-    for (Vertex& v : motionCylinder.vertices)
-        v.position.z -= 1000.0f;
-    meshes.push_back(Build("MotionCylinder.mesh", "Generated/MotionCylinder", motionCylinder));
+    meshes.push_back(Build("MotionCylinder.mesh", "Generated/MotionCylinder", Cylinder(1.0f, 10.0f, 24)));
     meshes.push_back(Build("Ship.mesh", "Generated/ShipHull", Ship()));
     meshes.push_back(Build("Debris.mesh", "Generated/Debris", Debris()));
     // The rocks of the asteroid fields.
