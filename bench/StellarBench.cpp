@@ -5,7 +5,7 @@
 // placing rocks, junk and mist ahead of it. A frame is the star system's
 // update (every object's update and both fields); the physics step is timed
 // apart. Then the same 200 ships coast in a star system that is not current,
-// where only their positions move on.
+// where their positions move on and the fleets look for fights among them.
 //
 //   StellarBench [repeats]     (default 5)
 #include <algorithm>
@@ -139,7 +139,8 @@ int main(int argc, char** argv)
     std::printf("physics step, apart: %.3f ms per frame\n", Median(physicsMs));
 
     // The same ships coasting in a star system nobody is in: the stellar
-    // above stops being current and only moves its ships along.
+    // above stops being current: it moves its ships along and keeps the
+    // record of their fights.
     world.CloseFlightScene();
     Stellar* elsewhere = world.MakeScene<Stellar>("Elsewhere", false);
     std::vector<Ship*> coasting;

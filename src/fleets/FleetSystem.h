@@ -1,5 +1,7 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Singleton.h"
 #include "core/XML.h"
@@ -7,6 +9,7 @@
 class Fleet;
 class Ship;
 class Stellar;
+class StellarCombatBounds;
 
 // Fleets across the galaxy.
 class FleetSystem : public XML, public Singleton<FleetSystem>
@@ -38,4 +41,14 @@ public:
     // Whether a fleet attack is under way in the star system; attacks come
     // with the fleets' battles, so never yet.
     bool IsFleetAttackUnderway(const Stellar* stellar) const { return false; }
+
+    // Keeps the stellar's record of the fights between hostile factions
+    // whose ships meet there while the player is elsewhere: a fight seen for
+    // the first time begins now, one seen again is detected now, and one no
+    // longer seen ends. Wormhole tunnel space has no fights.
+    void UpdateSpaceCombat(Stellar* stellar);
+    // The ships of the stellar that are not jumping, grouped by faction: each
+    // ship joins the first group of its faction that it touches, or starts a
+    // new one.
+    std::vector<std::unique_ptr<StellarCombatBounds>> BuildCombatGroups(Stellar* stellar) const;
 };

@@ -16,6 +16,7 @@
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
+#include "fleets/FleetSystem.h"
 #include "objects/Asteroid.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
@@ -433,6 +434,7 @@ void Stellar::UpdateInactive(float dt)
 {
     Scene::UpdateInactive(dt);
     MoveShipsOffScene(dt);
+    FleetSystem::Get()->UpdateSpaceCombat(this);
 }
 
 void Stellar::MoveShipsOffScene(float dt)

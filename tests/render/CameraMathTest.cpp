@@ -15,6 +15,7 @@
 #include <OgreParticleSystem.h>
 #include <OgreParticleSystemManager.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
@@ -103,6 +104,9 @@ class CameraFixture : public ::testing::Test
 protected:
     CameraFixture() : m_root(true)
     {
+        // Textures are names only without a window.
+        if (!Ogre::TextureManager::getSingletonPtr())
+            m_textures = std::make_unique<Ogre::DefaultTextureManager>();
         // The prefab meshes.
         Ogre::MeshManager::getSingleton()._initialise();
         m_systems = std::make_unique<TestSystems>(TestSystems::kAll);
@@ -130,6 +134,7 @@ protected:
 
     ScopedLog m_log;
     HeadlessRoot m_root;
+    std::unique_ptr<Ogre::DefaultTextureManager> m_textures;
     std::unique_ptr<FakeWorld> m_world;
     std::unique_ptr<TestSystems> m_systems;
 };

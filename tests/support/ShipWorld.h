@@ -13,6 +13,7 @@
 
 #include <OgreParticleSystemManager.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreTextureManager.h>
 
 #include "combat/DetectSystem.h"
 #include "combat/ExplosionSystem.h"
@@ -105,8 +106,9 @@ public:
     }
 
     // The current star system with a scene manager (Ogre without a window,
-    // the generated ship meshes, the ship camera's motion cylinder and the
-    // ship particle scripts), a physics world and the camera looking in.
+    // the generated ship meshes and textures, the ship camera's motion
+    // cylinder and the ship particle scripts), a physics world and the camera
+    // looking in. Without a window, textures are names only.
     // Ships entered there get their entities, actors and engine effects.
     // In a window (under Xvfb) the scene can be drawn. One per world.
     Stellar* MakeFlightScene(const std::string& name, bool inWindow = false)
@@ -116,6 +118,10 @@ public:
             m_windowRoot = std::make_unique<WindowRoot>(320, 240);
         else
             m_root = std::make_unique<HeadlessRoot>(true);
+        if (!Ogre::TextureManager::getSingletonPtr())
+            m_textures = std::make_unique<Ogre::DefaultTextureManager>();
+        Ogre::ResourceGroupManager::getSingleton().addResourceLocation(
+            std::string(TALMIREK_STAGE_DIR) + "/media/textures", "FileSystem", Ogre::RGN_DEFAULT);
         AddGeneratedModels(m_scripts,
                            {"generated_models.material", "MotionCylinder.material", "ship_effects.material",
                             "ship_effects.particle"},
@@ -240,6 +246,8 @@ private:
     std::string m_oldCwd;
     std::unique_ptr<HeadlessRoot> m_root;
     std::unique_ptr<WindowRoot> m_windowRoot;
+    // Goes before the root.
+    std::unique_ptr<Ogre::DefaultTextureManager> m_textures;
     Stellar* m_flightScene = nullptr;
     TempDir m_scripts;
     std::vector<std::unique_ptr<Scene>> m_scenes;

@@ -101,7 +101,9 @@ public:
                 // What persons call as they come, act and go.
                 "ActionDirectory", "AnimationSystem", "DamageSystem", "CombatSystem", "TacticSystem", "ActivitySystem",
                 "ConversationSystem", "FlightSystem", "EquipmentSystem", "MissionSystem", "DropShipSystem",
-                "ColonySystem", "PathSystem", "UsageDirectory", "SkillSystem", "ShopSystem"});
+                "ColonySystem", "PathSystem", "UsageDirectory", "SkillSystem", "ShopSystem",
+                // Star systems nobody is in keep their combats.
+                "FleetSystem"});
         OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";
         OptionSystem::Get()->m_initialGameSavefilePath = "../../media/initial_game.xml";
         OptionSystem::Get()->m_language = "english";

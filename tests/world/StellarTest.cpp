@@ -1,15 +1,19 @@
 // A star system: its file with the "filename" redirect and the sun lists,
 // the combat records and "revealed" in the saved state, the wormhole
-// passage's stable points, the planet order and the coasting of ships while
-// the player is elsewhere.
+// passage's stable points, the planet order, and the coasting and fighting of
+// ships while the player is elsewhere.
 #include <gtest/gtest.h>
 
 #include <OgreStringConverter.h>
 
 #include "combat/CombatSystem.h"
+#include "core/LoadSaveSystem.h"
+#include "core/TimeSystem.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
 #include "world/SceneWorld.h"
 #include "world/Stellar.h"
 
@@ -286,6 +290,129 @@ TEST_F(StellarSceneTest, ShipsOfAnotherStellarCoastAlongTheirFacing)
     const int before = world.Asserts();
     velmora->MoveShipsOffScene(1.0f);
     EXPECT_EQ(world.Asserts(), before + 1);
+}
+
+namespace
+{
+// A ship of a faction at a point of a stellar; extra keys make it a station,
+// a battleship or a jumping ship.
+Ship* PutShip(Stellar* stellar, MID mid, const std::string& faction, const Ogre::Vector3& at,
+              const std::string& extra = "")
+{
+    Ship* ship = MakeObject<Ship>("<MID>" + std::to_string(mid) + "</MID><name>Ship " + std::to_string(mid) +
+                                  "</name><faction>" + faction + "</faction>" + extra)
+                     .release();
+    SceneSystem::Get()->EnterScene(ship, stellar, at);
+    return ship;
+}
+
+// Velmora is where the player is; Ashkar and the wormhole passage are not.
+class StellarFightTest : public ::testing::Test
+{
+protected:
+    StellarFightTest()
+    {
+        world.LoadUniverse("<universe><stellar><name>Velmora</name>" + kRequired +
+                           "</stellar><stellar><name>Ashkar</name>" + kRequired +
+                           "</stellar><stellar><name>Passage</name>" + kRequired +
+                           "<stable_point>0 0 0</stable_point><stable_point>0 0 -5000</stable_point>"
+                           "</stellar></universe>");
+        SceneSystem::Get()->ActivateScene(Find("Velmora"));
+    }
+    SceneWorld world;
+};
+}
+
+TEST_F(StellarFightTest, HostileShipsMeetingWhereThePlayerIsNotFightARecordedCombatUntilTheyPart)
+{
+    Stellar* ashkar = Find("Ashkar");
+    // Each ship reaches 5,000 on every axis: 9,000 apart they meet.
+    PutShip(ashkar, 2101, "Pirate", Ogre::Vector3::ZERO);
+    Ship* patrol = PutShip(ashkar, 2102, "Ostravine", Ogre::Vector3(9000, 0, 0));
+
+    TimeSystem::Get()->SetGameTime(50.0f);
+    ashkar->UpdateInactive(0.1f);
+    EXPECT_FLOAT_EQ(ashkar->GetCombatBeganTime(Faction_Ostravine, Faction_Pirate), 50.0f);
+    EXPECT_NE(world.LogText().find(
+                  "FleetSystem::UpdateSpaceCombat  Non-active scene space combat detected: Pirate vs Ostravine, tm=50"),
+              std::string::npos)
+        << world.LogText();
+
+    // Seen again later: the fight goes on from when it began.
+    TimeSystem::Get()->SetGameTime(60.0f);
+    ashkar->UpdateInactive(0.1f);
+    ASSERT_EQ(ashkar->GetCombatRecords().size(), 1u);
+    EXPECT_FLOAT_EQ(ashkar->GetCombatRecords().at({Faction_Ostravine, Faction_Pirate}).m_timeCombatBegan, 50.0f);
+    EXPECT_FLOAT_EQ(ashkar->GetCombatRecords().at({Faction_Ostravine, Faction_Pirate}).m_timeCombatDetected, 60.0f);
+    const std::string log = world.LogText();
+    EXPECT_EQ(log.find("combat detected", log.find("combat detected") + 1), std::string::npos) << "logged once";
+
+    // The fight is in the saved game and comes back with it.
+    XmlElement saved = XmlElement::Create("savegame");
+    ashkar->SaveState(saved, "stellar");
+    Stellar restored;
+    restored.LoadState(saved.GetChild("stellar"));
+    EXPECT_FLOAT_EQ(restored.GetCombatBeganTime(Faction_Pirate, Faction_Ostravine), 50.0f);
+    EXPECT_FLOAT_EQ(restored.GetCombatRecords().at({Faction_Ostravine, Faction_Pirate}).m_timeCombatDetected, 60.0f);
+
+    // Once the ships part, the fight is over.
+    patrol->SetStoredPosition(Ogre::Vector3(11000, 0, 0));
+    TimeSystem::Get()->SetGameTime(70.0f);
+    ashkar->UpdateInactive(0.1f);
+    EXPECT_TRUE(ashkar->GetCombatRecords().empty());
+}
+
+TEST_F(StellarFightTest, OnlyHostileShipsWithinReachThatAreNotJumpingFight)
+{
+    // The station has just looked for hostiles: its alarm (a station's own
+    // matter) stays out of this.
+    const std::string station =
+        "<is_station>true</is_station><time_last_hostile_detect>10</time_last_hostile_detect>";
+    const std::string battleship = "<is_battleship>true</is_battleship>";
+    const std::string jumping = "<time_jump_engage>40</time_jump_engage>";
+    struct Case
+    {
+        const char* what;
+        const char* stellar;
+        const char* factionA;
+        std::string extraA;
+        const char* factionB;
+        float apart;
+        bool fight;
+    };
+    // Reach on every axis: 20,000 for a station, 10,000 for a battleship,
+    // 5,000 for other ships.
+    const Case cases[] = {
+        {"two ships just within reach", "Ashkar", "Pirate", "", "Ostravine", 9990.0f, true},
+        {"two ships just out of reach", "Ashkar", "Pirate", "", "Ostravine", 10010.0f, false},
+        {"a station and a ship within reach", "Ashkar", "Pirate", station, "Zid", 24990.0f, true},
+        {"a station and a ship out of reach", "Ashkar", "Pirate", station, "Zid", 25010.0f, false},
+        {"a battleship and a ship within reach", "Ashkar", "Zid", battleship, "Wild", 14990.0f, true},
+        {"a battleship and a ship out of reach", "Ashkar", "Zid", battleship, "Wild", 15010.0f, false},
+        {"one faction", "Ashkar", "Pirate", "", "Pirate", 100.0f, false},
+        {"allies", "Ashkar", "Ostravine", "", "Dade Ruvizuz", 100.0f, false},
+        {"a ship of no faction", "Ashkar", "none", "", "Pirate", 100.0f, false},
+        {"a jumping ship", "Ashkar", "Pirate", jumping, "Ostravine", 100.0f, false},
+        {"wormhole tunnel space", "Passage", "Pirate", "", "Ostravine", 100.0f, false},
+    };
+    FactionSystem::Get()->AddAlliance(Faction_Ostravine, Faction_DadeRuvizuz);
+    TimeSystem::Get()->SetGameTime(10.0f);
+    MID mid = 2200;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Stellar* stellar = Find(c.stellar);
+        ASSERT_NE(stellar, nullptr);
+        const int before = world.Asserts();
+        PutShip(stellar, ++mid, c.factionA, Ogre::Vector3(0, 300, 0), c.extraA);
+        PutShip(stellar, ++mid, c.factionB, Ogre::Vector3(0, 300, c.apart));
+        stellar->UpdateInactive(0.0f);
+        EXPECT_EQ(stellar->GetCombatRecords().size(), c.fight ? 1u : 0u);
+        EXPECT_EQ(world.Asserts(), before);
+        LoadSaveSystem::Get()->DeleteAllMobiles();
+        stellar->ClearCombats();
+    }
+    FactionSystem::Get()->RemoveAlliance(Faction_Ostravine, Faction_DadeRuvizuz);
 }
 
 TEST_F(StellarTest, PlanetsAreOrderedByDistanceFromTheFirstSunAndMoonsAreNeverNearest)

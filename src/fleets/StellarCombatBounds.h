@@ -1,0 +1,38 @@
+#pragma once
+#include <list>
+
+#include <OgreAxisAlignedBox.h>
+
+class Ship;
+
+// The ships of one faction that keep together in a star system the player is
+// not in, and the box their combat reach covers. Groups of hostile factions
+// whose boxes meet are fighting.
+class StellarCombatBounds
+{
+public:
+    explicit StellarCombatBounds(int faction);
+    virtual ~StellarCombatBounds();
+
+    int GetFaction() const { return m_faction; }
+    const Ogre::AxisAlignedBox& GetBounds() const { return m_bounds; }
+    const std::list<Ship*>& GetShips() const { return m_ships; }
+
+    // Takes the ship in and grows the box by its combat box.
+    void AddShip(Ship* ship);
+    bool IsSameFaction(const Ship* ship) const;
+    // The ship's combat box meets the group's box.
+    bool Touches(const Ship* ship) const;
+    bool Intersects(const StellarCombatBounds* other) const;
+
+    // How far a ship fights: stations furthest, battleships further than
+    // other ships.
+    static float GetCombatRadius(const Ship* ship);
+    // The ship's position grown by its combat radius on every axis.
+    static Ogre::AxisAlignedBox GetCombatBox(const Ship* ship);
+
+private:
+    int m_faction;
+    std::list<Ship*> m_ships;
+    Ogre::AxisAlignedBox m_bounds;
+};
