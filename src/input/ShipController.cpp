@@ -372,10 +372,11 @@ void ShipController::OnJoyStickButton(const OIS::JoyStickEvent&, int button)
         DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForJoyStickButton(button));
 }
 
-void ShipController::OnDPad(const OIS::JoyStickEvent&, int pov)
+void ShipController::OnDPad(const OIS::JoyStickEvent& event, int pov)
 {
-    if (CanHandleEvents() && SceneSystem::Get()->GetCurrentScene())
-        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForDPad(pov));
+    // The scheme binds the hat's direction, not its index.
+    if (pov >= 0 && pov < 4 && CanHandleEvents() && SceneSystem::Get()->GetCurrentScene())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForDPad(event.state.mPOV[pov].direction));
 }
 
 void ShipController::OnJoyStickAxis(int axis)
