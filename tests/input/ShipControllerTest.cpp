@@ -15,6 +15,7 @@
 #include "objects/ShieldGen.h"
 #include "objects/MissileBay.h"
 #include "objects/EMP.h"
+#include "input/InputControl.h"
 #include "input/InputSystem.h"
 #include "input/ShipController.h"
 #include "render/CameraSystem.h"
@@ -555,4 +556,17 @@ TEST_F(ShipFlight, TheWheelPushesTheCameraZoom)
         Frame();
         EXPECT_NEAR(cam->GetZoomVelocity(), row.velocity, 1e-4f) << "wheel " << row.notches;
     }
+}
+
+TEST_F(ShipFlight, AnEastwardDPadStepsToTheNextSlotByTheHatsDirection)
+{
+    TestJoyStick* pad = m_world.PlugPad();
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(Input()->GetActiveControlScheme()->GetControlForDPad(OIS::Pov::East), Control_NextSlot);
+    const int first = m_ship->GetSelectedShipSlot();
+    pad->Pov(OIS::Pov::East);
+    Frame();
+    pad->Pov(OIS::Pov::Centered);
+    Frame();
+    EXPECT_NE(m_ship->GetSelectedShipSlot(), first) << "the press reached the ship as Next Slot";
 }
