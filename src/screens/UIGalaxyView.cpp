@@ -12,8 +12,8 @@ void UIGalaxyView::SetActive(bool show, bool runHooks)
 {
     SetWindowVisible(show);
     UIScreen::SetActive(show, runHooks);
-    // Closing the map closes its side panel.
+    // Closing the map (with its hooks) closes its side panel.
     UISystem* ui = UISystem::Get();
-    if (!show && ui->IsScreenActive(UIScreen_GalaxyViewControls))
+    if (!show && runHooks && ui->IsScreenActive(UIScreen_GalaxyViewControls))
         ui->SetScreenActive(UIScreen_GalaxyViewControls, false, runHooks);
 }
