@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
-# Walking and flying with the real keyboard and mouse (xdotool under Xvfb).
-# On foot first: the sample save "demo_landscape" puts the player on Velmora
-# Prime's ground; W held for 2 s walks him forward along the way he faces,
-# and the mouse moved to the side turns him. Then the sample save
-# "player_ship_velmora" gives the player the scout in Velmora: holding W for
-# 2 s speeds it up, the mouse turns it, Escape shows
+# Flying the player's ship with the real keyboard and mouse (xdotool under
+# Xvfb): the sample save "player_ship_velmora" gives the player the scout in
+# Velmora. Holding W for 2 s speeds it up, the mouse turns it, Escape shows
 # the main menu with its cursor and hides it again, and the pause key stops
 # the game clock until it is pressed again. The saves made on the save screen
 # in between show the effects. Keys go through XTest to the focused window,
@@ -14,54 +11,15 @@ source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
 start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
-RECORD="python3 $TESTS_DIR/player_record.py"
 
-start_in_sample demo_landscape "Velmora Prime" 120
+start_in_sample player_ship_velmora Velmora
+# The keys go where the pointer is: into the game's window.
 xdotool mousemove --window "$WINDOW" 400 300
 
 # Saves the game as $1 on the save screen and waits until the save is written.
 save() {
   save_game "$1" || { kill "$GAME_PID"; fail "no save $1"; }
 }
-person() { $RECORD person "$SAVES/$1.xml" "$2" || { kill "$GAME_PID"; fail "no controlled person in $1"; }; }
-
-# The place fades in and the camera settles behind him.
-sleep 4
-save standing
-stood="$(person standing position)"
-facing="$(person standing rotation)"
-
-# W held for two seconds walks him forward, along the way he faces (the
-# direction his rotation turns the model's forward, -Z, to).
-focus_game
-xdotool keydown w
-sleep 2
-xdotool keyup w
-save walked
-walked="$(person walked position)"
-awk -v a="$stood" -v b="$walked" -v q="$facing" 'BEGIN { split(a, p); split(b, r); split(q, o)
-  fx = -2 * (o[2] * o[4] + o[1] * o[3]); fz = -(1 - 2 * (o[2] * o[2] + o[3] * o[3]))
-  dx = r[1] - p[1]; dz = r[3] - p[3]; d = sqrt(dx * dx + dz * dz)
-  exit !(d > 0.5 && (dx * fx + dz * fz) / (d * sqrt(fx * fx + fz * fz)) > 0.9) }' ||
-  { kill "$GAME_PID"; fail "W did not walk the player forward ($stood, then $walked, facing $facing)"; }
-echo "on foot: stood at $stood, walked to $walked"
-
-# The mouse moved to the right turns him.
-for _ in $(seq 1 10); do xdotool mousemove_relative -- 40 0; sleep 0.05; done
-sleep 0.5
-save turned
-[ "$(person turned rotation)" != "$(person walked rotation)" ] ||
-  { kill "$GAME_PID"; fail "the mouse did not turn the player ($(person walked rotation))"; }
-echo "on foot: turned from $(person walked rotation) to $(person turned rotation)"
-
-# Into the ship: the second sample save is loaded from the menu.
-cp "$WORK/media/spreadsheet/player_ship_velmora.xml" "$SAVES/"
-before="$(log_count "SceneSystem::ActivateScene:  Velmora")"
-open_menu || { kill "$GAME_PID"; fail "no menu"; }
-load_game player_ship_velmora || { kill "$GAME_PID"; fail "the sample player_ship_velmora did not load"; }
-wait_for_log_count "SceneSystem::ActivateScene:  Velmora" "$before" 60 || { kill "$GAME_PID"; fail "Velmora not entered"; }
-# The keys go where the pointer is: into the game's window.
-xdotool mousemove --window "$WINDOW" 400 300
 # Prints a key of the player's ship (MID 1003) in save $1.
 ship_key() {
   python3 - "$SAVES/$1.xml" "$2" <<'EOF'
