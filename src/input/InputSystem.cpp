@@ -25,6 +25,8 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/DeathCamController.h"
+#include "input/GalaxyViewController.h"
+#include "input/UIControlController.h"
 #include "input/PersonController.h"
 #include "input/ShipController.h"
 #include "input/VehicleController.h"
@@ -599,8 +601,11 @@ bool InputSystem::mouseMoved(const OIS::MouseEvent& event)
     CEGUI::GUIContext* context = GuiContext();
     if (!context)
         return true;
+    // Dragging the galaxy map turns the map, not the cursor.
+    const bool dragging = GetActiveControllerKind() == ControllerGalaxyView && GalaxyViewController::IsDraggingView();
     const float speed = OptionSystem::Get()->m_cursorMovementSpeed;
-    context->injectMouseMove(event.state.X.rel * speed, event.state.Y.rel * speed);
+    if (!dragging)
+        context->injectMouseMove(event.state.X.rel * speed, event.state.Y.rel * speed);
     if (event.state.Z.rel > 0)
         context->injectMouseWheelChange(1.0f);
     else if (event.state.Z.rel < 0)
@@ -830,7 +835,7 @@ bool InputSystem::IsControlPressed(int control) const
     return false;
 }
 
-float InputSystem::GetAxisValue(const JoyStickSteerInput& input) const
+float InputSystem::GetRawAxisValue(const JoyStickSteerInput& input) const
 {
     if (!m_joyStick || input.m_index < 0)
         return 0.0f;
@@ -849,8 +854,14 @@ float InputSystem::GetAxisValue(const JoyStickSteerInput& input) const
             return 0.0f;
         raw = static_cast<float>(state.mAxes[input.m_index].abs);
     }
-    if (input.m_invert)
-        raw = -raw;
+    return input.m_invert ? -raw : raw;
+}
+
+float InputSystem::GetAxisValue(const JoyStickSteerInput& input) const
+{
+    if (!m_joyStick || input.m_index < 0)
+        return 0.0f;
+    const float raw = GetRawAxisValue(input);
     float deadZone = 0.0f;
     float range = 32768.0f;
     if (!input.m_slider && m_activeScheme)
@@ -976,7 +987,12 @@ bool InputSystem::IsPovDirectionPressed(int direction) const
 
 bool InputSystem::IsXboxPadInUse() const
 {
-    return m_activeScheme && !m_activeScheme->UsesMouse() && m_joyStick && MatchesXbox(m_joyStick->vendor());
+    return m_activeScheme && !m_activeScheme->UsesMouse() && IsXboxPadAttached();
+}
+
+bool InputSystem::IsXboxPadAttached() const
+{
+    return m_joyStick && MatchesXbox(m_joyStick->vendor());
 }
 
 bool InputSystem::IsDirectInputForced() const
@@ -1002,6 +1018,10 @@ std::unique_ptr<InputController> InputSystem::CreateController(int kind)
         return std::make_unique<WatchCamController>();
     case ControllerDeathCam:
         return std::make_unique<DeathCamController>();
+    case ControllerUIControl:
+        return std::make_unique<UIControlController>();
+    case ControllerGalaxyView:
+        return std::make_unique<GalaxyViewController>();
     default:
         return nullptr;
     }
@@ -1088,6 +1108,17 @@ void InputSystem::SetControlledMobile(Mobile* mobile, bool reaimCamera)
     else
         GAME_ASSERT_FAIL();
     ClearDeviceStates();
+}
+
+void InputSystem::RestoreControlledMobileController(int kind)
+{
+    if (GetActiveControllerKind() != kind)
+        return;
+    Mobile* mobile = UniverseSystem::Get()->GetMobile(m_controlledMID);
+    if (mobile && (mobile->IsMobileType(MobileType_Person) || mobile->IsMobileType(MobileType_Ship)))
+        SetControlledMobile(mobile, false);
+    else
+        RetireController();
 }
 
 void InputSystem::ClearControlledMobile()

@@ -80,6 +80,10 @@ public:
     // Takes control of a person or ship (optionally turning the camera to it):
     // its controller and scheme become active and nothing held carries over.
     void SetControlledMobile(Mobile* mobile, bool reaimCamera);
+    // A screen that took the input with a controller of that kind closes:
+    // the controlled mobile's controller takes over again (none without
+    // one). Nothing when another controller is active by then.
+    void RestoreControlledMobileController(int kind);
     void ClearControlledMobile();
     // Replaces the active controller by one of the kind; the old one lives
     // until the end of the tick, so a handler may hand control away.
@@ -104,6 +108,9 @@ public:
     bool IsControlPressed(int control) const;
     // A steering input's value in -1..1 after the scheme's dead space.
     float GetAxisValue(const JoyStickSteerInput& input) const;
+    // The same input's raw value (-32768..32767), inverted when it says so,
+    // with no dead space.
+    float GetRawAxisValue(const JoyStickSteerInput& input) const;
     // The analog strength of the control that drives an action or a steer
     // command of the controlled person; 1 without analog control.
     float GetActionControlValue(const Person* person, int actionType) const;
@@ -116,6 +123,8 @@ public:
     bool IsJoyStickAxisPressed(int axis) const;
     bool IsPovDirectionPressed(int direction) const;
     bool IsXboxPadInUse() const;
+    // Whether the open joystick is an Xbox pad, whatever the scheme.
+    bool IsXboxPadAttached() const;
     bool IsMouseSchemeActive() const { return m_activeScheme && m_activeScheme->UsesMouse(); }
     bool IsJoystickSchemeActive() const { return m_activeScheme && !m_activeScheme->UsesMouse(); }
     // Whether the game should treat the usual pad layout as the one with

@@ -22,8 +22,7 @@ std::string Numbered(const std::string& id, int number)
 
 std::string PadImage(const char* image)
 {
-    return std::string("[image-width='25'][image-height='25'][colour='FFFFFFFF'][image='set:TaharezLook image:") +
-           image + "']";
+    return std::string("[image-width='25'][image-height='25'][colour='FFFFFFFF'][image='TaharezLook/") + image + "']";
 }
 
 // Key codes with a translated name.

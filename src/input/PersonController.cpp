@@ -615,10 +615,11 @@ void PersonController::OnJoyStickButton(const OIS::JoyStickEvent&, int button)
         DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForJoyStickButton(button));
 }
 
-void PersonController::OnDPad(const OIS::JoyStickEvent&, int pov)
+void PersonController::OnDPad(const OIS::JoyStickEvent& event, int pov)
 {
-    if (CanHandleEvents())
-        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForDPad(pov));
+    // The scheme binds the hat's direction, not its index.
+    if (pov >= 0 && pov < 4 && CanHandleEvents())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForDPad(event.state.mPOV[pov].direction));
 }
 
 void PersonController::OnJoyStickAxis(int axis)

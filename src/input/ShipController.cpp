@@ -23,8 +23,13 @@
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "ui/UIScanner.h"
 #include "ui/UISelection.h"
-#include "ui/UISystem.h"
+#include "core/TextDirectory.h"
+#include "objects/Person.h"
+#include "objects/UsageSystem.h"
+#include "screens/UITextMessage.h"
+#include "travel/JumpSystem.h"
 
 namespace
 {
@@ -73,6 +78,13 @@ ShipCam* CurrentShipCam()
 {
     CameraOperator* op = CameraSystem::Get()->GetCurrentOperator();
     return op && op->GetType() == CameraOperator_Ship ? static_cast<ShipCam*>(op) : nullptr;
+}
+
+// A refusal: the error sound and a text for some seconds.
+void Refuse(const char* textId, float seconds)
+{
+    SoundSystem::Get()->PlayUISound(UISound_Error, false);
+    UITextMessage::Show(TextDirectory::Get()->LookupText(textId), seconds);
 }
 }
 
@@ -158,6 +170,34 @@ void ShipController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick*, f
         SteerShip(ship, engine, dt, steering);
     }
     StrafeWithStick(engine, scheme, dt);
+    ZoomCamera(cam, mouse, scheme, ship);
+}
+
+void ShipController::ZoomCamera(ShipCam* cam, OIS::Mouse* mouse, ControlScheme* scheme, Ship* ship)
+{
+    InputSystem* input = InputSystem::Get();
+    // Held zoom keys wait until the camera has reached its last offset.
+    if (!cam->IsOffsetMoving())
+    {
+        if (input->IsControlPressed(Control_ZoomIn))
+            cam->ZoomStep(-kZoomStep);
+        if (input->IsControlPressed(Control_ZoomOut))
+            cam->ZoomStep(kZoomStep);
+    }
+    const int wheel = mouse ? mouse->getMouseState().Z.rel : 0;
+    if (wheel == 0)
+        return;
+    if (scheme->IsMouseWheelZoom())
+    {
+        cam->AddZoomVelocity(wheel > 0 ? -kZoomStep : kZoomStep);
+        return;
+    }
+    // Without wheel zoom the wheel steps through the ability slots.
+    if (wheel > 0)
+        EquipmentSystem::Get()->SelectPreviousShipSlot(ship);
+    else
+        EquipmentSystem::Get()->SelectNextShipSlot(ship);
+    SoundSystem::Get()->PlayUISound(UISound_Modify, false);
 }
 
 void ShipController::ChargeBeam(Ship* ship)
@@ -332,10 +372,11 @@ void ShipController::OnJoyStickButton(const OIS::JoyStickEvent&, int button)
         DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForJoyStickButton(button));
 }
 
-void ShipController::OnDPad(const OIS::JoyStickEvent&, int pov)
+void ShipController::OnDPad(const OIS::JoyStickEvent& event, int pov)
 {
-    if (CanHandleEvents() && SceneSystem::Get()->GetCurrentScene())
-        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForDPad(pov));
+    // The scheme binds the hat's direction, not its index.
+    if (pov >= 0 && pov < 4 && CanHandleEvents() && SceneSystem::Get()->GetCurrentScene())
+        DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForDPad(event.state.mPOV[pov].direction));
 }
 
 void ShipController::OnJoyStickAxis(int axis)
@@ -386,6 +427,12 @@ void ShipController::DoControl(int control)
             engine->ApplyControl(control == Control_StrafeLeft ? Flight_StrafeLeft : Flight_StrafeRight,
                                  TimeSystem::Get()->GetFrameTime());
         break;
+    case Control_Use:
+        Use(ship);
+        break;
+    case Control_Jump:
+        Jump(ship);
+        break;
     case Control_Aim:
         m_aimToggled = !m_aimToggled;
         break;
@@ -419,6 +466,46 @@ void ShipController::DoControl(int control)
         PanelControls::Carry(control, ship, PanelControls::Controlled_Ship);
         break;
     }
+}
+
+void ShipController::Use(Ship* ship)
+{
+    // The press that opened a screen uses nothing.
+    if (UISystem::Get()->GetLastShowTime() == TimeSystem::Get()->GetRealTime())
+        return;
+    Person* pilot = InputSystem::Get()->GetControlledPerson(true);
+    if (!pilot)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!UsageSystem::Get()->Use(pilot))
+        Refuse("NOTHING_TO_USE", 4.0f);
+}
+
+void ShipController::Jump(Ship* ship)
+{
+    if (ship->IsJumpPending())
+    {
+        JumpSystem::Get()->EngageJump(ship);
+        return;
+    }
+    UISystem* ui = UISystem::Get();
+    UISelection* selection = ui->GetScreen<UISelection>();
+    const MID target = selection ? selection->GetTarget() : 0;
+    if (target == 0)
+    {
+        Refuse("NO_JUMP_TARGET", 4.0f);
+        return;
+    }
+    // A target that has left the scene is not jumped to; the scanner may
+    // first ask the player to confirm a jump away from his fleet's target.
+    Mobile* mobile = SceneSystem::Get()->GetCurrentScene()->GetMobile(target);
+    UIScanner* scanner = ui->GetScreen<UIScanner>();
+    if (!mobile || !scanner || !scanner->RequestJumpTo(target))
+        return;
+    JumpSystem::Get()->RequestJump(mobile, ship);
+    scanner->SetActive(false, false);
 }
 
 void ShipController::UseSlot(Ship* ship, unsigned slot)

@@ -4,6 +4,7 @@
 class ControlScheme;
 class Engine;
 class Ship;
+class ShipCam;
 
 // Flies the player's ship in a star system: the mouse moves a point inside a
 // virtual box whose place sets the turn rates, sticks steer directly, keys
@@ -25,6 +26,8 @@ public:
     // Faster pitching and heading while the jump is engaged.
     static constexpr float kJumpPitchFactor = 2.0f;
     static constexpr float kJumpHeadingFactor = 1.35f;
+    // How far one zoom step moves the camera, in default offsets.
+    static constexpr float kZoomStep = 0.1f;
     // A control repeated sooner than this is dropped.
     static constexpr float kRepeatInterval = 0.33f;
 
@@ -59,6 +62,12 @@ private:
     void SteerShip(Ship* ship, Engine* engine, float dt, const Steering& steering);
     // The beam charges exactly while "Fire" is held.
     void ChargeBeam(Ship* ship);
+    // The zoom keys and the mouse wheel.
+    void ZoomCamera(ShipCam* cam, OIS::Mouse* mouse, ControlScheme* scheme, Ship* ship);
+    // "Use": the pilot uses what is at hand.
+    void Use(Ship* ship);
+    // "Jump": engages a pending jump, else asks for one to the selection.
+    void Jump(Ship* ship);
     // Selects an ability slot, highlights it and uses its component.
     void UseSlot(Ship* ship, unsigned slot);
     // The ability component of that kind (0: an empty slot) starts its use.

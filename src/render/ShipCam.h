@@ -42,6 +42,8 @@ public:
     float GetHeading() const { return m_heading; }
     float GetPitch() const { return m_pitch; }
     float GetZoomVelocity() const { return m_zoomVelocity; }
+    // Whether the camera still glides to the offset it was last given.
+    bool IsOffsetMoving() const { return m_offsetMoving; }
     const Ogre::Vector3& GetOffset() const { return m_offset; }
     const Ogre::Vector3& GetTargetOffset() const { return m_targetOffset; }
     // The target offset kept by the last detach.

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "core/TimeSystem.h"
@@ -402,11 +404,37 @@ TEST_F(InputDevices, WhilePausedByThePlayerFireIsDroppedAndTheSystemKeysPass)
     place.SetSceneManager(nullptr);
 }
 
+TEST_F(InputDevices, EveryPadImageOfTheBindingTextsIsInTheLoadedImagesetAndDrawsInText)
+{
+    ASSERT_NE(PlugPad("X-Box 360 pad", 6, 0, 11), nullptr);
+    const std::regex markup("\\[image='([^']*)'\\]");
+    std::set<std::string> named;
+    for (int button = 0; button < 16; ++button)
+    {
+        const std::string text = Input()->GetJoyStickButtonText(button);
+        std::smatch found;
+        if (!std::regex_search(text, found, markup))
+            continue;
+        named.insert(found[1]);
+        EXPECT_TRUE(CEGUI::ImageManager::getSingleton().isDefined(found[1].str())) << found[1];
+        // The text's markup draws the image: parsed, it holds an image of
+        // the glyph's size.
+        CEGUI::BasicRenderedStringParser parser;
+        const CEGUI::RenderedString rendered = parser.parse(text, nullptr, nullptr);
+        EXPECT_EQ(rendered.getComponentCount(), 1u) << text;
+        EXPECT_FLOAT_EQ(rendered.getPixelSize(nullptr, 0).d_width, 25.0f) << text;
+    }
+    const std::set<std::string> six = {"TaharezLook/XBoxButtonA",    "TaharezLook/XBoxButtonB",
+                                       "TaharezLook/XBoxButtonX",    "TaharezLook/XBoxButtonY",
+                                       "TaharezLook/XBoxButtonBack", "TaharezLook/XBoxButtonStart"};
+    EXPECT_EQ(named, six);
+}
+
 TEST_F(InputDevices, AnXboxPadShowsItsButtonImagesAndStickNames)
 {
     TestJoyStick* pad = PlugPad("X-Box 360 pad", 6, 0, 11);
     ASSERT_NE(pad, nullptr);
-    const std::string image = "[image-width='25'][image-height='25'][colour='FFFFFFFF'][image='set:TaharezLook image:";
+    const std::string image = "[image-width='25'][image-height='25'][colour='FFFFFFFF'][image='TaharezLook/";
     const struct
     {
         std::string text;

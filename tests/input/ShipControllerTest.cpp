@@ -15,16 +15,21 @@
 #include "objects/ShieldGen.h"
 #include "objects/MissileBay.h"
 #include "objects/EMP.h"
+#include "input/InputControl.h"
 #include "input/InputSystem.h"
 #include "input/ShipController.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
+#include "render/ShipCam.h"
 #include "support/FlightWindow.h"
 #include "support/InputTestDevices.h"
 #include "support/ShipWorld.h"
 #include "support/TestSystems.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
+
+// Last: X names.
+#include <X11/keysym.h>
 
 using shiptest::ShipWorld;
 
@@ -496,4 +501,72 @@ TEST_F(ShipFlight, TheStrafeStickGivesOneBurstPerPushPastFourFifths)
     }
     pad->Axis(0, 0);
     Frame();
+}
+
+TEST_F(ShipFlight, AHeldZoomKeyStepsTheCameraOnlyOnceItHasArrived)
+{
+    auto* cam = static_cast<ShipCam*>(CameraSystem::Get()->GetCurrentOperator());
+    ASSERT_TRUE(cam && cam->GetType() == CameraOperator_Ship);
+    // Let the camera reach its offset.
+    for (int i = 0; i < 2000 && cam->IsOffsetMoving(); ++i)
+        cam->Tick(kDt);
+    ASSERT_FALSE(cam->IsOffsetMoving());
+    const Ogre::Vector3 step = cam->GetDefaultOffset() * ShipController::kZoomStep;
+    const Ogre::Vector3 start = cam->GetTargetOffset();
+    // "-" (Zoom Out) held for half a second while the camera does not move:
+    // one step outward.
+    SendKey(XK_minus, true);
+    Frames(30);
+    EXPECT_TRUE(cam->GetTargetOffset().positionEquals(start + step, 1e-3f)) << "one step while it glides";
+    for (int i = 0; i < 2000 && cam->IsOffsetMoving(); ++i)
+        cam->Tick(kDt);
+    Frame();
+    EXPECT_TRUE(cam->GetTargetOffset().positionEquals(start + step * 2.0f, 1e-3f)) << "the next once it arrived";
+    SendKey(XK_minus, false);
+    // "=" (Zoom In) steps back in.
+    for (int i = 0; i < 2000 && cam->IsOffsetMoving(); ++i)
+        cam->Tick(kDt);
+    SendKey(XK_equal, true);
+    Frames(30);
+    EXPECT_TRUE(cam->GetTargetOffset().positionEquals(start + step, 1e-3f)) << "one step inward";
+    SendKey(XK_equal, false);
+    Frame();
+}
+
+TEST_F(ShipFlight, TheWheelPushesTheCameraZoom)
+{
+    auto* cam = static_cast<ShipCam*>(CameraSystem::Get()->GetCurrentOperator());
+    ASSERT_TRUE(cam && cam->GetType() == CameraOperator_Ship);
+    ASSERT_TRUE(Input()->GetActiveControlScheme()->IsMouseWheelZoom());
+    // Each notch of the wheel on the window and the zoom speed after it: a
+    // turn the other way replaces the speed, the same way adds to it.
+    const struct
+    {
+        int notches;
+        float velocity;
+    } rows[] = {
+        {1, -ShipController::kZoomStep},
+        {-1, ShipController::kZoomStep},
+        {-1, 2.0f * ShipController::kZoomStep},
+        {1, -ShipController::kZoomStep},
+    };
+    for (const auto& row : rows)
+    {
+        SendWheel(row.notches);
+        Frame();
+        EXPECT_NEAR(cam->GetZoomVelocity(), row.velocity, 1e-4f) << "wheel " << row.notches;
+    }
+}
+
+TEST_F(ShipFlight, AnEastwardDPadStepsToTheNextSlotByTheHatsDirection)
+{
+    TestJoyStick* pad = m_world.PlugPad();
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(Input()->GetActiveControlScheme()->GetControlForDPad(OIS::Pov::East), Control_NextSlot);
+    const int first = m_ship->GetSelectedShipSlot();
+    pad->Pov(OIS::Pov::East);
+    Frame();
+    pad->Pov(OIS::Pov::Centered);
+    Frame();
+    EXPECT_NE(m_ship->GetSelectedShipSlot(), first) << "the press reached the ship as Next Slot";
 }

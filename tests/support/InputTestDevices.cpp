@@ -1,5 +1,6 @@
 #include "support/InputTestDevices.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "render/GraphicsSystem.h"
@@ -64,5 +65,28 @@ void SendMouseMove(int x, int y, int dx, int dy)
             event.xmotion.y = to.second;
             XSendEvent(display, window, True, PointerMotionMask, &event);
         }
+    });
+}
+
+void SendWheel(int notches)
+{
+    SendToWindow([&](Display* display, Window window) {
+        // X reports the wheel as buttons 4 (up) and 5 (down), a press and a
+        // release per notch.
+        const unsigned button = notches > 0 ? 4 : 5;
+        for (int i = 0; i < std::abs(notches); ++i)
+            for (const bool down : {true, false})
+            {
+                XEvent event{};
+                event.xbutton.type = down ? ButtonPress : ButtonRelease;
+                event.xbutton.display = display;
+                event.xbutton.window = window;
+                event.xbutton.root = DefaultRootWindow(display);
+                event.xbutton.same_screen = True;
+                event.xbutton.button = button;
+                event.xbutton.x = 100;
+                event.xbutton.y = 100;
+                XSendEvent(display, window, True, down ? ButtonPressMask : ButtonReleaseMask, &event);
+            }
     });
 }

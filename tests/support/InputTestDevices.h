@@ -28,6 +28,8 @@ public:
         mState.X.rel = x;
         mState.Y.rel = y;
     }
+    // The wheel's turn this frame, 120 a notch.
+    void Wheel(int z) { mState.Z.rel = z; }
 };
 
 // A pad whose changes are delivered, like a real one's, when it is captured.
@@ -149,3 +151,5 @@ void TapKey(KeySymbol symbol);
 void SendKey(KeySymbol symbol, bool down);
 // Moves the pointer across the game's window by (dx, dy) from (x, y).
 void SendMouseMove(int x, int y, int dx, int dy);
+// Turns the mouse wheel by notches on the game's window (up when positive).
+void SendWheel(int notches);

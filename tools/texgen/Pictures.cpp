@@ -67,6 +67,54 @@ void Person(Canvas& c, float x, float y, float w, float h, Colour colour)
 }
 }
 
+namespace
+{
+// A pad's face button: a dark disc ringed in the button's colour with its
+// letter drawn in strokes; Back and Start are grey with an arrow.
+void DrawPadButton(Canvas& c, const std::string& name, float cx, float cy, float r)
+{
+    const bool back = Has(name, "Back");
+    const bool start = Has(name, "Start");
+    const std::string letter = back || start ? "" : name.substr(name.size() - 1);
+    const Colour colour = letter == "A"   ? Rgb(0x40c040)
+                          : letter == "B" ? Rgb(0xe03030)
+                          : letter == "X" ? Rgb(0x3070e0)
+                          : letter == "Y" ? Rgb(0xe0c020)
+                                          : Rgb(0xb0b0b0);
+    c.FillCircle(cx, cy, r * 0.95f, Rgb(0x202020));
+    c.Ring(cx, cy, r * 0.9f, std::max(1.0f, r * 0.14f), colour);
+    const float s = r * 0.45f;
+    const float t = std::max(1.0f, r * 0.16f);
+    if (back)
+        c.FillTriangle(cx - s, cy, cx + s * 0.6f, cy - s, cx + s * 0.6f, cy + s, colour);
+    else if (start)
+        c.FillTriangle(cx + s, cy, cx - s * 0.6f, cy - s, cx - s * 0.6f, cy + s, colour);
+    else if (letter == "A")
+    {
+        c.Line(cx - s * 0.7f, cy + s, cx, cy - s, t, colour);
+        c.Line(cx, cy - s, cx + s * 0.7f, cy + s, t, colour);
+        c.Line(cx - s * 0.35f, cy + s * 0.2f, cx + s * 0.35f, cy + s * 0.2f, t, colour);
+    }
+    else if (letter == "B")
+    {
+        c.Line(cx - s * 0.5f, cy - s, cx - s * 0.5f, cy + s, t, colour);
+        c.Ring(cx, cy - s * 0.5f, s * 0.5f, t * 0.8f, colour);
+        c.Ring(cx, cy + s * 0.5f, s * 0.5f, t * 0.8f, colour);
+    }
+    else if (letter == "X")
+    {
+        c.Line(cx - s * 0.7f, cy - s, cx + s * 0.7f, cy + s, t, colour);
+        c.Line(cx + s * 0.7f, cy - s, cx - s * 0.7f, cy + s, t, colour);
+    }
+    else
+    {
+        c.Line(cx - s * 0.7f, cy - s, cx, cy, t, colour);
+        c.Line(cx + s * 0.7f, cy - s, cx, cy, t, colour);
+        c.Line(cx, cy, cx, cy + s, t, colour);
+    }
+}
+}
+
 bool DrawHudPicture(Canvas& c, const std::string& name, int x, int y, int w, int h);  // HudImages.cpp
 
 void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h)
@@ -83,6 +131,11 @@ void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h)
         const Colour base = Has(name, "Energy") ? Rgb(0xf0c030) : Has(name, "Shield") ? Rgb(0x40a0ff) : Rgb(0x40e070);
         c.FillRect(x, y, w, h, base);
         c.FrameRect(x, y, w, h, 1, Rgb(0x101820));
+        return;
+    }
+    if (Has(name, "XBoxButton"))
+    {
+        DrawPadButton(c, name, cx, cy, r);
         return;
     }
     if (Has(name, "MeterGlow"))

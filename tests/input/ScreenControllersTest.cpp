@@ -1,0 +1,244 @@
+// The controllers that screens install: the control editing screen's
+// capture, which binds the next raw input to the slot that waits, and the
+// galaxy map's camera, driven by a stick past its dead zone, the wheel, a
+// drag and held controls, closed by its panel key.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "input/ControlScheme.h"
+#include "input/GalaxyViewController.h"
+#include "input/InputControl.h"
+#include "input/InputSystem.h"
+#include "input/UIControlController.h"
+#include "screens/UIControlEdit.h"
+#include "screens/UIGalaxyView.h"
+#include "screens/UIGalaxyViewControls.h"
+#include "support/FlightWindow.h"
+#include "support/InputTestDevices.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
+
+// Last: X names.
+#include <X11/keysym.h>
+
+namespace
+{
+constexpr float kDt = FlightWindow::kFrame;
+
+class ScreenControllers : public ::testing::Test
+{
+protected:
+    static InputSystem* Input() { return InputSystem::Get(); }
+    static UISystem* UI() { return UISystem::Get(); }
+    static ControlScheme* Scheme() { return Input()->GetActiveControlScheme(); }
+    static void Frame() { FlightWindow::Frame(); }
+    // Plugs in a pad of that name and flies with the ship scheme of that
+    // type.
+    TestJoyStick* Plug(const char* vendor, int schemeType)
+    {
+        m_factory = std::make_unique<TestJoyStickFactory>(vendor, 6, 0, 11);
+        Input()->GetInputManager()->addFactoryCreator(m_factory.get());
+        Input()->SetShipSchemeType(schemeType);
+        Input()->ActivateShipControlScheme();
+        FlightWindow::Frame(InputSystem::kDeviceCheckInterval + 0.1f);
+        return m_factory->Made();
+    }
+    static void Press(OIS::KeyCode key) { Input()->keyPressed(OIS::KeyEvent(nullptr, key, 0)); }
+
+    // The factory outlives the world's input system, which closes the pad.
+    std::unique_ptr<TestJoyStickFactory> m_factory;
+    FlightWindow m_world;
+};
+
+// The galaxy map and its side panel, opened as the map opens.
+class GalaxyMap : public ScreenControllers
+{
+protected:
+    void SetUp() override
+    {
+        UI()->SetScreenActive(UIScreen_GalaxyView, true, true);
+        UI()->SetScreenActive(UIScreen_GalaxyViewControls, true, true);
+        ASSERT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerGalaxyView);
+    }
+    void TearDown() override
+    {
+        if (UI()->IsScreenActive(UIScreen_GalaxyView))
+            UI()->SetScreenActive(UIScreen_GalaxyView, false, true);
+    }
+    static GalaxyView3D& View() { return UI()->GetScreen<UIGalaxyView>()->GetView3D(); }
+    static UIGalaxyViewControls* Panel() { return UI()->GetScreen<UIGalaxyViewControls>(); }
+    static InputController* Controller() { return Input()->GetActiveController(); }
+};
+}
+
+TEST(GalaxyMapStick, TheDeadZoneOf6553RawUnitsIsTakenOffAndFullDeflectionGivesAboutFourFifths)
+{
+    const struct
+    {
+        float raw;
+        float value;
+    } rows[] = {
+        {0.0f, 0.0f},
+        {6553.0f, 0.0f},
+        {-6553.0f, 0.0f},
+        {6554.0f, 1.0f / 32768.0f},
+        {-6554.0f, -1.0f / 32768.0f},
+        {16384.0f, 9831.0f / 32768.0f},
+        {32767.0f, 26214.0f / 32768.0f},
+        {-32768.0f, -26215.0f / 32768.0f},
+    };
+    for (const auto& row : rows)
+        EXPECT_NEAR(GalaxyViewController::StickValue(row.raw), row.value, 1e-6f) << "raw " << row.raw;
+}
+
+TEST_F(GalaxyMap, AStickTurnsTheMapOnlyPastItsDeadZoneWhileFireIsHeld)
+{
+    TestJoyStick* pad = Plug("Test pad", Scheme_ShipGamepad);
+    ASSERT_NE(pad, nullptr);
+    const int turn = Scheme()->GetTurnAxis().m_index;
+    ASSERT_GE(turn, 0);
+    // Each row: the stick's raw place, whether Fire (button 5) is held, and
+    // the yaw one frame gives (60 degrees a second at full strength).
+    const struct
+    {
+        int raw;
+        bool fire;
+        float yaw;
+    } rows[] = {
+        {32767, false, 0.0f},
+        {6553, true, 0.0f},
+        {32767, true, 60.0f * kDt * 26214.0f / 32768.0f},
+        {-32767, true, -60.0f * kDt * 26214.0f / 32768.0f},
+    };
+    for (const auto& row : rows)
+    {
+        pad->Button(5, row.fire);
+        pad->Axis(turn, Scheme()->GetTurnAxis().m_invert ? -row.raw : row.raw);
+        Frame();
+        const float before = View().GetYaw();
+        Frame();
+        EXPECT_NEAR(View().GetYaw() - before, row.yaw, 1e-3f) << "raw " << row.raw << (row.fire ? " with Fire" : "");
+    }
+    pad->Axis(turn, 0);
+    pad->Button(5, false);
+    Frame();
+}
+
+TEST_F(GalaxyMap, TheWheelPushesTheZoomAndADragTurnsTheMap)
+{
+    TestJoyStick* pad = Plug("Test pad", Scheme_ShipGamepad);
+    ASSERT_NE(pad, nullptr);
+    TestMouse mouse;
+    mouse.Wheel(240);
+    Controller()->Update(nullptr, &mouse, pad, kDt);
+    EXPECT_FLOAT_EQ(Panel()->GetZoomInImpulse(), 240.0f / 720.0f);
+    mouse.Wheel(-360);
+    Controller()->Update(nullptr, &mouse, pad, kDt);
+    EXPECT_FLOAT_EQ(Panel()->GetZoomOutImpulse(), 0.5f);
+    EXPECT_FLOAT_EQ(Panel()->GetZoomInImpulse(), 0.0f) << "the other way clears it";
+    mouse.Wheel(0);
+
+    // Without Aim or Fire held the mouse turns nothing; with Fire, each unit
+    // (scaled by 2 x sensitivity + 0.5, truncated) turns a tenth of a degree.
+    Scheme()->SetMouseSensitivity(0.5f);
+    const float yaw = View().GetYaw();
+    mouse.Move(10, -3);
+    Controller()->Update(nullptr, &mouse, pad, kDt);
+    EXPECT_FLOAT_EQ(View().GetYaw(), yaw);
+    pad->Button(5, true);
+    Frame();
+    ASSERT_TRUE(GalaxyViewController::IsDraggingView());
+    const float pitch = View().GetPitch();
+    mouse.Move(10, -3);
+    Controller()->Update(nullptr, &mouse, pad, kDt);
+    EXPECT_NEAR(View().GetYaw() - yaw, 1.5f, 1e-4f);
+    EXPECT_NEAR(View().GetPitch() - pitch, -0.4f, 1e-4f) << "-4.5 truncates to -4";
+    pad->Button(5, false);
+    Frame();
+}
+
+TEST_F(GalaxyMap, HeldMovementKeysSpeedTheCameraUpAndThePanelKeyClosesTheMap)
+{
+    // W (Forward) held: the map's up input speeds up by 1.5 a second.
+    SendKey(XK_w, true);
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    // (The frame that reads the key down may count too.)
+    EXPECT_NEAR(Panel()->GetCameraInputSpeed(UIGalaxyViewControls::CameraInput_Up), 1.5f * 20.5f * kDt, 0.8f * kDt);
+    EXPECT_FLOAT_EQ(Panel()->GetCameraInputSpeed(UIGalaxyViewControls::CameraInput_Down), 0.0f);
+    SendKey(XK_w, false);
+    Frame();
+
+    // Another control pressed on the map does nothing; M closes it and the
+    // ship's controller takes over again.
+    Press(OIS::KC_SPACE);
+    EXPECT_TRUE(UI()->IsScreenActive(UIScreen_GalaxyView));
+    Press(OIS::KC_M);
+    EXPECT_FALSE(UI()->IsScreenActive(UIScreen_GalaxyView));
+    EXPECT_FALSE(UI()->IsScreenActive(UIScreen_GalaxyViewControls));
+    EXPECT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerShip);
+}
+
+TEST_F(ScreenControllers, TheControlEditingScreenBindsTheNextKeyOrButtonToTheWaitingSlot)
+{
+    UI()->SetScreenActive(UIScreen_ControlEdit, true, true);
+    ASSERT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerUIControl);
+    UIControlEdit* screen = UI()->GetScreen<UIControlEdit>();
+    ControlScheme* scheme = Scheme();
+
+    // Nothing waits: a key binds nothing.
+    const int before = scheme->GetControlForKey(OIS::KC_E);
+    ASSERT_NE(before, Control_Jump);
+    Press(OIS::KC_E);
+    EXPECT_EQ(scheme->GetControlForKey(OIS::KC_E), before);
+    // E moves to Jump's first slot, taken from the control that held it.
+    screen->EditBinding(Control_Jump, 0);
+    Press(OIS::KC_E);
+    EXPECT_EQ(scheme->GetControlForKey(OIS::KC_E), Control_Jump);
+    EXPECT_EQ(screen->GetEditedControl(), Control_None) << "the slot has its input";
+    // A mouse button into the second slot, then Escape empties that slot.
+    screen->EditBinding(Control_Jump, 1);
+    Input()->mousePressed(OIS::MouseEvent(nullptr, OIS::MouseState()), OIS::MB_Middle);
+    EXPECT_EQ(scheme->GetControlForMouseButton(OIS::MB_Middle), Control_Jump);
+    screen->EditBinding(Control_Jump, 1);
+    Press(OIS::KC_ESCAPE);
+    EXPECT_EQ(scheme->GetControlForMouseButton(OIS::MB_Middle), Control_None);
+    EXPECT_EQ(scheme->GetControlForKey(OIS::KC_E), Control_Jump) << "the first slot stays";
+
+    UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
+    EXPECT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerShip) << "the ship is flown again";
+}
+
+TEST_F(ScreenControllers, OnlyAnXboxPadsTriggersBindAsAxes)
+{
+    // A joystick scheme takes pad inputs in its list; of an Xbox pad's axes
+    // only the triggers (2 and 5 as Linux numbers them) bind.
+    ASSERT_NE(Plug("X-Box 360 pad", Scheme_ShipJoystick), nullptr);
+    UI()->SetScreenActive(UIScreen_ControlEdit, true, true);
+    ASSERT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerUIControl);
+    const struct
+    {
+        int axis;
+        bool binds;
+    } rows[] = {{2, true}, {5, true}, {0, false}, {1, false}, {4, false}};
+    for (const auto& row : rows)
+    {
+        Scheme()->ClearControl(Control_Jump);
+        UI()->GetScreen<UIControlEdit>()->EditBinding(Control_Jump, 0);
+        Input()->GetActiveController()->OnJoyStickAxis(row.axis);
+        EXPECT_EQ(Scheme()->GetControlForJoyStickAxis(row.axis) == Control_Jump, row.binds) << "axis " << row.axis;
+    }
+    UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
+}
+
+TEST_F(ScreenControllers, AnotherPadsAxesDoNotBind)
+{
+    ASSERT_NE(Plug("Test stick", Scheme_ShipJoystick), nullptr);
+    UI()->SetScreenActive(UIScreen_ControlEdit, true, true);
+    UI()->GetScreen<UIControlEdit>()->EditBinding(Control_Jump, 0);
+    Input()->GetActiveController()->OnJoyStickAxis(2);
+    EXPECT_NE(Scheme()->GetControlForJoyStickAxis(2), Control_Jump);
+    EXPECT_EQ(UI()->GetScreen<UIControlEdit>()->GetEditedControl(), Control_Jump) << "the slot still waits";
+    UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
+}

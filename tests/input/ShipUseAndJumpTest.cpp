@@ -1,0 +1,182 @@
+// The ship controller's "Use", "Jump", zoom keys and mouse wheel, pressed
+// through the input system's own keyboard and mouse listeners, with the
+// game's layout: what the player reads and hears, the jump the ship starts
+// and engages, and the camera's zoom.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/TextDirectory.h"
+#include "core/UniverseSystem.h"
+#include "input/ControlScheme.h"
+#include "input/InputControl.h"
+#include "input/InputSystem.h"
+#include "input/ShipController.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "objects/Ship.h"
+#include "render/CameraSystem.h"
+#include "render/ShipCam.h"
+#include "screens/UITextMessage.h"
+#include "support/HudWorld.h"
+#include "support/InputTestDevices.h"
+#include "support/TestSupport.h"
+#include "ui/UIScanner.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISelection.h"
+#include "world/SceneSystem.h"
+
+namespace
+{
+constexpr double kErrorHz = 700.0;
+constexpr double kModifyHz = 1100.0;
+constexpr double kOpenHz = 440.0;
+constexpr float kDt = 1.0f / 60.0f;
+
+const char* const kPeople = "<people><person><template>pilot</template><name>Pilot</name><mesh>Person.mesh</mesh>"
+                            "<faction>Zid</faction></person></people>";
+
+// The player's scout in a star system, flown under the ship controller with
+// the default keyboard and mouse scheme, its pilot in the seat; the UI's
+// error and modify sounds are test tones.
+class ShipUse : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_stellar = m_world.MakeFlightScene("Velmora");
+        m_ship = m_world.FlyPlayersShip(m_stellar);
+        ASSERT_TRUE(m_ship);
+        PersonFactory::Get()->LoadXML(ParseElement(kPeople));
+        Person* pilot = PersonFactory::Get()->Instantiate("pilot");
+        ASSERT_TRUE(pilot);
+        SceneSystem::Get()->EnterScene(pilot, m_stellar, Ogre::Vector3(0, 0, 5000));
+        m_ship->SetPilotMID(pilot->GetMID());
+        InputSystem* input = InputSystem::Get();
+        input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        input->LoadControlSchemes();
+        input->SetControlledMobile(m_ship, false);
+        m_world.StartSound({{"ui/ui_error.ogg", kErrorHz}, {"ui/ui_modify.ogg", kModifyHz},
+                           {"ui/ostravine/ui_open.ogg", kOpenHz}});
+        m_world.Frames(2, 0.5f);
+        m_asserts = m_world.Asserts();
+    }
+
+    void TearDown() override { EXPECT_EQ(m_world.Asserts(), m_asserts); }
+
+    static ControlScheme* Scheme() { return InputSystem::Get()->GetActiveControlScheme(); }
+    static ShipController* Controller()
+    {
+        return static_cast<ShipController*>(InputSystem::Get()->GetActiveController());
+    }
+    // The key the scheme binds to the control.
+    static OIS::KeyCode KeyOf(int control)
+    {
+        for (const DeviceInput& input : Scheme()->GetControlMapEntry(control).m_inputs)
+            if (input.m_device == Device_Keyboard)
+                return static_cast<OIS::KeyCode>(input.m_keyCode);
+        return OIS::KC_UNASSIGNED;
+    }
+
+    // What a press of the control's key left: the text on the screen and
+    // whether the error sound plays. Half a second passes first, so that
+    // the last press's sound has played out and a repeat counts.
+    struct Outcome
+    {
+        std::string text;
+        bool error = false;
+    };
+    Outcome Press(int control)
+    {
+        const OIS::KeyCode key = KeyOf(control);
+        EXPECT_NE(key, OIS::KC_UNASSIGNED) << "control " << control;
+        m_world.Frames(1, 0.5f);
+        audiotest::Render(*SoundSystem::Get()->GetDevice(), 4 * 44100 + 4410);
+        UITextMessage::Show("", 0.0f);
+        InputSystem::Get()->keyPressed(OIS::KeyEvent(nullptr, key, 0));
+        Outcome outcome;
+        outcome.text = Message();
+        outcome.error = m_world.ToneLevel(kErrorHz) > 0.01;
+        return outcome;
+    }
+    std::string Message() const
+    {
+        const auto* message = m_world.GetScreen<UITextMessage>();
+        return message->IsActive() ? message->GetText() : "";
+    }
+    static std::string Text(const char* id) { return TextDirectory::Get()->LookupText(id); }
+
+    // One frame of the controller with the mouse wheel turned by z.
+    void Wheel(int z)
+    {
+        m_mouse.Wheel(z);
+        TimeSystem::Get()->AddGameTime(kDt);
+        Controller()->Update(nullptr, &m_mouse, nullptr, kDt);
+        m_mouse.Wheel(0);
+    }
+
+    HudWorld m_world;
+    Stellar* m_stellar = nullptr;
+    Ship* m_ship = nullptr;
+    TestMouse m_mouse;
+    int m_asserts = 0;
+};
+}
+
+TEST_F(ShipUse, UseWithNothingAtHandSaysSoAndAPressThatOpenedAScreenUsesNothing)
+{
+    const Outcome nothing = Press(Control_Use);
+    EXPECT_EQ(nothing.text, Text("NOTHING_TO_USE"));
+    EXPECT_FALSE(nothing.text.empty());
+    EXPECT_TRUE(nothing.error);
+
+    // A screen shown by a press at this very moment of play took it.
+    m_world.Frames(1, 0.5f);
+    UITextMessage::Show("", 0.0f);
+    UISystem::Get()->SetScreenActive(UIScreen_Scanner, true, true, true);
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Scanner));
+    InputSystem::Get()->keyPressed(OIS::KeyEvent(nullptr, KeyOf(Control_Use), 0));
+    EXPECT_EQ(Message(), "");
+}
+
+TEST_F(ShipUse, JumpNeedsATargetStartsTowardItAndEngagesOnTheNextPress)
+{
+    const Outcome none = Press(Control_Jump);
+    EXPECT_EQ(none.text, Text("NO_JUMP_TARGET"));
+    EXPECT_FALSE(none.text.empty());
+    EXPECT_TRUE(none.error);
+    EXPECT_FALSE(m_ship->IsJumpPending());
+
+    Ship* other = m_world.EnterShip("scout", m_stellar, Ogre::Vector3(0, 0, -40000));
+    ASSERT_TRUE(other);
+    m_world.GetScreen<UISelection>()->SetTarget(other->GetMID(), false);
+    UISystem::Get()->SetScreenActive(UIScreen_Scanner, true, true);
+    m_world.Frames(1, 0.5f);
+    const Outcome started = Press(Control_Jump);
+    EXPECT_FALSE(started.error);
+    EXPECT_EQ(started.text, "");
+    EXPECT_TRUE(m_ship->IsJumpPending()) << "the jump is initiated toward the selection";
+    EXPECT_FALSE(m_ship->IsJumpEngaged());
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Scanner)) << "the scanner closes";
+
+    Press(Control_Jump);
+    EXPECT_TRUE(m_ship->IsJumpEngaged()) << "pressed again while pending, the jump engages";
+}
+
+TEST_F(ShipUse, WithoutWheelZoomTheWheelStepsTheAbilitySlots)
+{
+    auto* cam = static_cast<ShipCam*>(CameraSystem::Get()->GetCurrentOperator());
+    ASSERT_TRUE(cam && cam->GetType() == CameraOperator_Ship);
+    Wheel(0);  // the first frame in the scene notes the entry only
+    Scheme()->SetMouseWheelZoom(false);
+    const float velocity = cam->GetZoomVelocity();
+    const int first = m_ship->GetSelectedShipSlot();
+    audiotest::Render(*SoundSystem::Get()->GetDevice(), 4 * 44100 + 4410);
+    Wheel(-120);
+    const int next = m_ship->GetSelectedShipSlot();
+    EXPECT_NE(next, first) << "down steps to the next slot";
+    EXPECT_GT(m_world.ToneLevel(kModifyHz), 0.01) << "with the modify sound";
+    Wheel(120);
+    EXPECT_EQ(m_ship->GetSelectedShipSlot(), first) << "up steps back";
+    EXPECT_FLOAT_EQ(cam->GetZoomVelocity(), velocity) << "the wheel zooms nothing then";
+}
