@@ -25,6 +25,7 @@
 #include "core/UniverseSystem.h"
 #include "fleets/AlienInvasionSystem.h"
 #include "fleets/FleetSystem.h"
+#include "items/PossessionData.h"
 #include "objects/Beam.h"
 #include "objects/ComponentFactory.h"
 #include "objects/Dock.h"
@@ -49,7 +50,6 @@
 #include "render/CameraSystem.h"
 #include "render/ShipCam.h"
 #include "sound/SoundSystem.h"
-#include "story/IntroSystem.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/StrategySystem.h"
 #include "travel/DropShipSystem.h"
@@ -1020,10 +1020,9 @@ void Ship::UpdateEnterShipMarker()
         return;
     const CameraSystem* cameras = CameraSystem::Get();
     Person* person = cameras ? cameras->GetWatchedPerson(false) : nullptr;
-    // The player's person owns the player's ship.
-    const IntroSystem* intro = IntroSystem::Get();
-    const bool owner =
-        person && intro && intro->GetPlayerMID() == person->GetMID() && intro->GetPlayerShipMID() == m_MID;
+    // The ship his possessions name is his to board.
+    const PossessionData* possessions = person ? person->GetPossessionData() : nullptr;
+    const bool owner = possessions && possessions->GetShipMID() == m_MID;
     if (owner && !HasPassenger(person))
     {
         if (!m_enterShipTrigger)

@@ -232,6 +232,9 @@ bool IntroSystem::CreatePlayerAndShip(int optionIndex, int face)
         SetCreatingPlayer(false);
         return false;
     }
+    // The ship is the player's own: his possessions name it, so that he may
+    // board it on foot.
+    person->GetPossessionData()->SetShipMID(ship->GetMID());
     PlacePlayer(*option, person, ship);
     EnterStartLocation(*option, person);
     SceneSystem::Get()->ProcessSceneRequests();

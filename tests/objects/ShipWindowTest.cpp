@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "items/PossessionData.h"
 #include "objects/Engine.h"
 #include "platform/particles/ParticleEffect.h"
 #include "support/PersonTestWorld.h"
@@ -120,6 +121,7 @@ TEST(ShipWindow, TheBoardingMarkerGlowsUnderThePlayersShipOnlyForThePlayer)
     Person* player = world.AddPerson(*walker, Ogre::Vector3(60.0f, 1.0f, 126.0f));
     Person* stranger = world.AddPerson(*walker, Ogre::Vector3(68.0f, 1.0f, 126.0f));
     IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), ship->GetMID());
+    player->GetPossessionData()->SetShipMID(ship->GetMID());
     // From the side, 60 away, level with a point 10 up: the ship is drawn
     // above the middle of the picture, the ground under it below.
     Ogre::Camera* camera =

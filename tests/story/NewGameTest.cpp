@@ -138,6 +138,8 @@ TEST_F(NewGame, LoadingTheInitialGameMakesTheFirstOptionsPlayerAboardItsShip)
     EXPECT_EQ(ship->GetPosition(), Ogre::Vector3::ZERO);
     EXPECT_EQ(InputSystem::Get()->GetControlledMID(), ship->GetMID());
     EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), ship->GetMID());
+    // The ship is his own to board.
+    EXPECT_EQ(player->GetPossessionData()->GetShipMID(), ship->GetMID());
     // The starting kit replaced the template's missile bay and shields.
     EXPECT_EQ(ship->GetComponent(ShipComponent_MissileBay)->GetName(), "Missile Bay v-1");
     EXPECT_EQ(ship->GetComponent(ShipComponent_ShieldGen)->GetName(), "Shield Generator v-1");
@@ -218,6 +220,7 @@ TEST_F(NewGame, ALandscapeStartControlsThePersonAndTheShipWaitsInThePlanetsStarS
     Load("on the surface");
     ASSERT_NE(PlayerShip(), nullptr);
     EXPECT_EQ(PlayerShip()->GetMID(), shipMID);
+    EXPECT_EQ(Player()->GetPossessionData()->GetShipMID(), shipMID);
 }
 
 TEST_F(NewGame, AStationStartPutsTheShipAtTheFirstFreeBerthKeptForThePlayer)
