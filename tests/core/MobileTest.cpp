@@ -3,6 +3,7 @@
 #include <OgreMath.h>
 
 #include "support/SceneSupport.h"
+#include "support/TemplatedShip.h"
 #include "combat/HealthData.h"
 #include "support/ObjectWorld.h"
 #include "objects/Asteroid.h"
@@ -14,17 +15,6 @@
 
 namespace
 {
-// A ship kind whose template is given by the test, as a factory would.
-class TemplatedShip : public Ship
-{
-public:
-    explicit TemplatedShip(Ship* tmpl) : Ship(*tmpl), m_template(tmpl) {}
-    Mobile* GetDescriptor() const override { return m_template; }
-
-private:
-    Ship* m_template;
-};
-
 class RecordingScript : public CustomScript
 {
 public:

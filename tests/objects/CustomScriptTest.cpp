@@ -16,6 +16,7 @@
 #include "objects/Ship.h"
 #include "objects/Vehicle.h"
 #include "support/SceneSupport.h"
+#include "support/TemplatedShip.h"
 #include "world/SceneWorld.h"
 #include "world/Stellar.h"
 
@@ -35,17 +36,6 @@ public:
 
 private:
     std::shared_ptr<Calls> m_calls;
-};
-
-// A ship kind whose template is given by the test, as a factory would.
-class TemplatedShip : public Ship
-{
-public:
-    explicit TemplatedShip(Ship* tmpl) : Ship(*tmpl), m_template(tmpl) {}
-    Mobile* GetDescriptor() const override { return m_template; }
-
-private:
-    Ship* m_template;
 };
 
 // A star system "Velmora" in a game without a window.
