@@ -3,6 +3,7 @@
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "objects/BeaconCustomScript.h"
+#include "objects/ConstructedTurretCustomScript.h"
 #include "objects/CustomScript.h"
 #include "objects/DPSDummyCustomScript.h"
 #include "objects/DropShipCustomScript.h"
@@ -23,10 +24,11 @@ CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
         return new SwampLizardEssenceCustomScript(owner);
     case CustomScript_DPSDummy:
         return new DPSDummyCustomScript(owner);
+    case CustomScript_ConstructedTurret:
+        return new ConstructedTurretCustomScript(owner);
     // The kinds below act through their own classes as these come; until
     // then each gets the quiet base behaviour, so that the object still
     // loads, runs and saves with its script name.
-    case CustomScript_ConstructedTurret:
     case CustomScript_UnstableWormhole:
     case CustomScript_Statue:
     case CustomScript_Statue2:

@@ -79,11 +79,26 @@ std::vector<Ogre::MeshPtr> LanderParts()
         meshshapes::BuildBoxes("DropShipEngine.mesh", material, Boxes{{{-0.8f, -0.8f, -2.0f}, {0.8f, 0.8f, 2.0f}}}),
     };
 }
+
+// The gun turret a player builds from a kit: a squat base, a pedestal that
+// turns and a gun housing whose barrel points along the owner's -z. The
+// housing's bone carries its gun along its own +x and tilts about its -y, so
+// its binding turn maps x to -z, y to -x and z to y.
+Ogre::MeshPtr ConstructedTurret()
+{
+    using V = Ogre::Vector3;
+    return meshshapes::BuildYawPitchRig("ConstructedTurret", "BaseWhite",
+                                        {{V(-0.8f, 0.0f, -0.8f), V(0.8f, 0.6f, 0.8f)},
+                                         {V(-0.3f, 0.6f, -0.3f), V(0.3f, 1.5f, 0.3f)},
+                                         {V(-0.4f, 1.5f, -0.5f), V(0.4f, 2.1f, 0.5f)},
+                                         {V(-0.1f, 1.7f, -2.0f), V(0.1f, 1.9f, -0.5f)}},
+                                        V(0.0f, 1.8f, 0.0f), Ogre::Quaternion(V(0, 0, -1), V(-1, 0, 0), V(0, 1, 0)));
+}
 }
 
 std::vector<Ogre::MeshPtr> MakeAll()
 {
-    std::vector<Ogre::MeshPtr> meshes{RayBeam()};
+    std::vector<Ogre::MeshPtr> meshes{RayBeam(), ConstructedTurret()};
     for (const Ogre::MeshPtr& mesh : TurretParts())
         meshes.push_back(mesh);
     for (const Ogre::MeshPtr& mesh : LanderParts())

@@ -79,7 +79,6 @@ Ogre::MeshPtr Room(const std::string& name, float length, float halfWidth, float
 }
 
 // Vertices of one box in BuildBoxes' meshes.
-constexpr unsigned kBoxVertices = 24;
 // How far each door panel slides, and how long the slide takes as authored.
 constexpr float kDoorSlide = 3.8f;
 constexpr float kDoorOpenSeconds = 2.0f;
@@ -120,36 +119,15 @@ Ogre::MeshPtr Door()
     return mesh;
 }
 
-// A medical scanner head hanging from a ceiling mount: the mount (bone 0)
-// holds a yoke that turns about y ("Horizontal_Rot", bone 1), which holds
-// the head that tilts ("Vertical_Rot", bone 2) and looks along +x.
+// A medical scanner head hanging from a ceiling mount: the mount holds a
+// yoke that turns about y, which holds the head that tilts and looks along +x.
 Ogre::MeshPtr MedicalEye()
 {
-    const std::vector<Box> parts = {{V(-0.3f, 0, -0.3f), V(0.3f, 0.6f, 0.3f)},
-                                    {V(-0.2f, -0.8f, -0.2f), V(0.2f, 0, 0.2f)},
-                                    {V(-0.6f, -1.6f, -0.5f), V(1.4f, -0.8f, 0.5f)}};
-    Ogre::MeshPtr mesh = BuildBoxes("MedicalEye.mesh", "Station/Door", parts);
-    Ogre::SubMesh* sub = mesh->getSubMesh(0);
-    for (unsigned i = 0; i < parts.size() * kBoxVertices; ++i)
-    {
-        Ogre::VertexBoneAssignment assignment;
-        assignment.vertexIndex = i;
-        assignment.boneIndex = static_cast<unsigned short>(i / kBoxVertices);
-        assignment.weight = 1.0f;
-        sub->addBoneAssignment(assignment);
-    }
-    Ogre::SkeletonPtr skeleton =
-        Ogre::SkeletonManager::getSingleton().create("MedicalEye.skeleton", Ogre::RGN_DEFAULT, true);
-    skeleton->load();
-    Ogre::Bone* mount = skeleton->createBone("Mount", 0);
-    Ogre::Bone* yoke = skeleton->createBone("Horizontal_Rot", 1);
-    Ogre::Bone* head = skeleton->createBone("Vertical_Rot", 2);
-    mount->addChild(yoke);
-    yoke->addChild(head);
-    head->setPosition(V(0, -0.8f, 0));
-    skeleton->setBindingPose();
-    mesh->_notifySkeleton(skeleton);
-    return mesh;
+    return BuildYawPitchRig("MedicalEye", "Station/Door",
+                            {{V(-0.3f, 0, -0.3f), V(0.3f, 0.6f, 0.3f)},
+                             {V(-0.2f, -0.8f, -0.2f), V(0.2f, 0, 0.2f)},
+                             {V(-0.6f, -1.6f, -0.5f), V(1.4f, -0.8f, 0.5f)}},
+                            V(0, -0.8f, 0));
 }
 }
 

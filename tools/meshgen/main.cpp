@@ -34,16 +34,13 @@ int main(int argc, char** argv)
         auto buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
         Ogre::MeshSerializer meshes;
         Ogre::SkeletonSerializer skeletons;
-        for (const Ogre::MeshPtr& mesh : colonymeshes::MakeAll())
-            meshes.exportMesh(mesh.get(), folder + "/" + mesh->getName());
-        for (const Ogre::MeshPtr& mesh : landscapemeshes::MakeAll())
-            meshes.exportMesh(mesh.get(), folder + "/" + mesh->getName());
-        for (const Ogre::MeshPtr& mesh : meshshapes::MakeAll())
-        {
-            if (mesh->hasSkeleton())
-                skeletons.exportSkeleton(mesh->getSkeleton().get(), folder + "/" + mesh->getSkeletonName());
-            meshes.exportMesh(mesh.get(), folder + "/" + mesh->getName());
-        }
+        for (const auto& make : {colonymeshes::MakeAll, landscapemeshes::MakeAll, meshshapes::MakeAll})
+            for (const Ogre::MeshPtr& mesh : make())
+            {
+                if (mesh->hasSkeleton())
+                    skeletons.exportSkeleton(mesh->getSkeleton().get(), folder + "/" + mesh->getSkeletonName());
+                meshes.exportMesh(mesh.get(), folder + "/" + mesh->getName());
+            }
         Ogre::MeshManager::getSingleton().removeAll();
         Ogre::SkeletonManager::getSingleton().removeAll();
     }
