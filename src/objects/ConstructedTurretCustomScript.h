@@ -28,10 +28,6 @@ public:
     // How long a turret stands before it takes itself apart.
     static constexpr float kLifeSeconds = 180.0f;
 
-    MID GetTarget() const { return m_target; }
-    float GetYaw() const { return m_yaw; }
-    float GetPitch() const { return m_pitch; }
-
 private:
     bool FindBones();
     void Dismantle();

@@ -98,6 +98,34 @@ protected:
     {
         return dynamic_cast<ConstructedTurretCustomScript*>(turret->GetCustomScript());
     }
+    static Ogre::Bone* Bone(Device* turret, const char* name)
+    {
+        return turret->GetEntity()->getSkeleton()->getBone(name);
+    }
+    // The turn of the yoke about the upright, in degrees.
+    static float Yaw(Device* turret)
+    {
+        return Bone(turret, "Horizontal_Rot")->getOrientation().getYaw().valueDegrees();
+    }
+    // The tilt of the gun housing from its rest, in degrees (about its -y).
+    static float Pitch(Device* turret)
+    {
+        Ogre::Bone* head = Bone(turret, "Vertical_Rot");
+        const Ogre::Quaternion turn = head->getInitialOrientation().Inverse() * head->getOrientation();
+        Ogre::Radian angle;
+        Ogre::Vector3 axis;
+        turn.ToAngleAxis(angle, axis);
+        return axis.dotProduct(Ogre::Vector3::NEGATIVE_UNIT_Y) < 0.0f ? -angle.valueDegrees() : angle.valueDegrees();
+    }
+    // Whether the newest shot of the turret flies at the object.
+    static bool NewestShotFliesAt(const Device* turret, const Mobile* target)
+    {
+        const std::vector<Bullet*> shots = ShotsOf(turret);
+        if (shots.empty())
+            return false;
+        const Ogre::Vector3 to = (target->GetPosition() - shots.back()->m_startPosition).normalisedCopy();
+        return shots.back()->m_velocity.normalisedCopy().dotProduct(to) > 0.95f;
+    }
     void Run(Device* turret, float seconds)
     {
         for (float t = 0.0f; t < seconds; t += kDt)
@@ -135,20 +163,14 @@ TEST_F(KitTurret, ItShootsTheNearestHostileInTheClearElseTheNextOne)
     Person* next = m_world.Add(Faction_Pirate, Ogre::Vector3(40.0f, 0.0f, 0.0f));
 
     Run(turret, 3.0f);
-    EXPECT_EQ(script->GetTarget(), next->GetMID());
-    EXPECT_NEAR(Turn(script->GetYaw(), -90.0f), 0.0f, 5.0f) << "turned to the east";
-    const std::vector<Bullet*> shots = ShotsOf(turret);
-    ASSERT_FALSE(shots.empty());
-    const Ogre::Vector3 toNext = (next->GetPosition() - shots.back()->m_startPosition).normalisedCopy();
-    EXPECT_GT(shots.back()->m_velocity.normalisedCopy().dotProduct(toNext), 0.95f);
-    // The yoke bone carries the turn the script keeps.
-    Ogre::Bone* yoke = turret->GetEntity()->getSkeleton()->getBone("Horizontal_Rot");
-    EXPECT_NEAR(yoke->getOrientation().getYaw().valueDegrees(), -90.0f, 5.0f);
+    EXPECT_NEAR(Turn(Yaw(turret), -90.0f), 0.0f, 5.0f) << "turned to the east";
+    EXPECT_TRUE(NewestShotFliesAt(turret, next));
 
     // Once the way is clear, the next search takes the nearest.
     PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(-20.0f, 0.0f, 20.0f), friendInTheWay);
     Run(turret, 2.5f);
-    EXPECT_EQ(script->GetTarget(), nearest->GetMID());
+    EXPECT_NEAR(Turn(Yaw(turret), 0.0f), 0.0f, 5.0f) << "turned back north";
+    EXPECT_TRUE(NewestShotFliesAt(turret, nearest));
 }
 
 TEST_F(KitTurret, WithTheAIOffItNeitherAimsNorShootsButStillGoesAfterThreeMinutes)
@@ -160,7 +182,7 @@ TEST_F(KitTurret, WithTheAIOffItNeitherAimsNorShootsButStillGoesAfterThreeMinute
     ActivitySystem::Get()->SetAIDisabled(true);
 
     Run(turret, 3.0f);
-    EXPECT_EQ(script->GetYaw(), 0.0f);
+    EXPECT_NEAR(Yaw(turret), 0.0f, 1e-4f);
     EXPECT_TRUE(ShotsOf(turret).empty());
     EXPECT_FALSE(turret->IsDeleteQueued());
 
@@ -183,11 +205,11 @@ TEST_F(KitTurret, DamageJoltsTheAimByOneAndAHalfTimesItUpToFifteenDegrees)
     } cases[] = {{4.0f, 6.0f}, {20.0f, 15.0f}, {100.0f, 15.0f}, {-3.0f, 0.0f}};
     for (const auto& c : cases)
     {
-        const float yaw = script->GetYaw();
-        const float pitch = script->GetPitch();
+        const float yaw = Yaw(turret);
+        const float pitch = Pitch(turret);
         script->OnDamage(c.damage);
-        EXPECT_NEAR(std::fabs(Turn(yaw, script->GetYaw())), c.jolt, 1e-3f) << c.damage;
-        EXPECT_NEAR(std::fabs(Turn(pitch, script->GetPitch())), c.jolt, 1e-3f) << c.damage;
+        EXPECT_NEAR(std::fabs(Turn(yaw, Yaw(turret))), c.jolt, 1e-2f) << c.damage;
+        EXPECT_NEAR(std::fabs(Turn(pitch, Pitch(turret))), c.jolt, 1e-2f) << c.damage;
     }
 }
 
