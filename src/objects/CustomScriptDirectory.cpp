@@ -2,6 +2,7 @@
 
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
+#include "objects/AirSupportBuildingCustomScript.h"
 #include "objects/BeaconCustomScript.h"
 #include "objects/ConstructedTurretCustomScript.h"
 #include "objects/CustomScript.h"
@@ -26,6 +27,8 @@ CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
         return new DPSDummyCustomScript(owner);
     case CustomScript_ConstructedTurret:
         return new ConstructedTurretCustomScript(owner);
+    case CustomScript_AirSupportBuilding:
+        return new AirSupportBuildingCustomScript(owner);
     // The kinds below act through their own classes as these come; until
     // then each gets the quiet base behaviour, so that the object still
     // loads, runs and saves with its script name.
@@ -42,7 +45,6 @@ CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
     case CustomScript_AlienSpacePortal:
     case CustomScript_AlienMotherShip:
     case CustomScript_AlienMotherShipArm:
-    case CustomScript_AirSupportBuilding:
         return new CustomScript(owner);
     default:
         GAME_ASSERT_FAIL();

@@ -38,7 +38,11 @@ public:
     void RemoveTurret(MID turret);
     const std::vector<MID>& GetTroops() const { return m_troops; }
     const std::vector<MID>& GetFliers() const { return m_fliers; }
+    void AddFlier(MID flier) { m_fliers.push_back(flier); }
     void RemoveFlier(MID flier);
+    // When the colony last launched a flier from its reserve (-1: never).
+    float GetTimeLastSpawnFlier() const { return m_timeLastSpawnFlier; }
+    void SetTimeLastSpawnFlier(float time) { m_timeLastSpawnFlier = time; }
 
     // The colony id the next founded colony takes (1 at start-up).
     static int GetIdAllocator() { return s_idAllocator; }

@@ -4,9 +4,13 @@
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
 #include "core/TimeSystem.h"
+#include "objects/Building.h"
+#include "objects/Flier.h"
+#include "objects/FlierFactory.h"
 #include "objects/Planet.h"
 #include "strategy/FactionSystem.h"
 #include "world/Landscape.h"
+#include "world/SceneSystem.h"
 
 ColonySystem::ColonySystem() = default;
 
@@ -142,6 +146,58 @@ bool ColonySystem::AddTurret(Landscape* landscape, int faction)
 {
     const Faction* record = FactionSystem::Get()->GetFaction(faction);
     return record && Reserve(FindColony(landscape), MobileType_Turret, record->GetNewTurretTemplate());
+}
+
+bool ColonySystem::LaunchReserveFlier(Building* building, Colony* colony)
+{
+    if (!building || !colony)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const std::string templateName = colony->GetReserves().TakeOneUnit(MobileType_Flier);
+    if (templateName.empty())
+        return false;
+    Scene* scene = building->GetScene();
+    const Faction* record = FactionSystem::Get()->GetFaction(building->GetFaction());
+    if (!scene || !scene->IsLandscape() || !record)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const Ogre::Vector3 position = building->GetPosition() + Ogre::Vector3(0.0f, building->GetBoundingRadius(), 0.0f);
+    Flier* flier = CreateFlier(colony, static_cast<Landscape*>(scene), record, templateName, position,
+                               Ogre::Quaternion::IDENTITY);
+    colony->SetTimeLastSpawnFlier(TimeSystem::Get()->GetGameTime());
+    return flier != nullptr;
+}
+
+Flier* ColonySystem::CreateFlier(Colony* colony, Landscape* landscape, const Faction* record,
+                                 const std::string& templateName, const Ogre::Vector3& position,
+                                 const Ogre::Quaternion& orientation)
+{
+    if (!colony || !landscape || !record)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    GAME_ASSERT(record->GetId() == colony->GetFaction());
+    if (!SceneSystem::Get()->IsCurrentScene(landscape))
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    Flier* flier = FlierFactory::Get()->Instantiate(templateName);
+    if (!flier)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    flier->SetFaction(colony->GetFaction());
+    flier->SetColonyId(static_cast<uint32_t>(colony->GetId()));
+    SceneSystem::Get()->EnterScene(flier, landscape, position, orientation);
+    colony->AddFlier(flier->GetMID());
+    return flier;
 }
 
 XmlElement ColonySystem::SaveState()

@@ -9,6 +9,9 @@
 #include "core/XML.h"
 #include "strategy/Colony.h"
 
+class Building;
+class Faction;
+class Flier;
 class Landscape;
 class Mobile;
 class Planet;
@@ -56,6 +59,14 @@ public:
     bool BuildBuilding(Landscape* landscape, int faction, int buildingType);
     bool AddTroop(Landscape* landscape, int faction, const Ogre::Vector3& position);
     bool AddTurret(Landscape* landscape, int faction);
+    // Sends one flier of the colony's reserve up from its air support
+    // building, just above it; false (reported) without a reserved flier or
+    // when the building stands on no landscape or its faction has no record.
+    bool LaunchReserveFlier(Building* building, Colony* colony);
+    // A flier of the template entering the landscape for the colony; null
+    // (reported) when it cannot be made.
+    Flier* CreateFlier(Colony* colony, Landscape* landscape, const Faction* record, const std::string& templateName,
+                       const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
 
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;

@@ -61,6 +61,31 @@ int ReserveData::CountOfType(int type) const
     return count;
 }
 
+int ReserveData::GetNumFliers() const
+{
+    return CountOfType(MobileType_Flier);
+}
+
+std::string ReserveData::TakeOneUnit(int type)
+{
+    for (auto it = m_units.begin(); it != m_units.end(); ++it)
+    {
+        if (it->m_type != type)
+            continue;
+        const std::string templateName = it->m_template;
+        if (--it->m_number < 1)
+            m_units.erase(it);
+        return templateName;
+    }
+    GAME_ASSERT_FAIL();
+    return std::string();
+}
+
+void ReserveData::EraseUnitsOfType(int type)
+{
+    m_units.remove_if([type](const ReserveUnit& unit) { return unit.m_type == type; });
+}
+
 void ReserveData::LoadXML(const XmlElement& e)
 {
     for (const XmlElement& node : e.Children("entry"))

@@ -17,6 +17,12 @@ public:
     const ReserveUnit* FindUnit(int type, const std::string& templateName) const;
     // The units of a kind, all templates together.
     int CountOfType(int type) const;
+    int GetNumFliers() const;
+    // Takes one unit of the first entry of that kind: its template, or empty
+    // (reported) when the reserve holds none; an entry left with no unit goes.
+    std::string TakeOneUnit(int type);
+    // Every entry of that kind goes.
+    void EraseUnitsOfType(int type);
     const std::list<ReserveUnit>& GetUnits() const { return m_units; }
     bool IsEmpty() const { return m_units.empty(); }
 

@@ -15,6 +15,7 @@
 #include "combat/BulletSystem.h"
 #include "core/MathUtil.h"
 #include "objects/Building.h"
+#include "objects/CustomScript.h"
 #include "objects/BuildingFactory.h"
 #include "objects/Flier.h"
 #include "objects/FlierFactory.h"
@@ -45,7 +46,11 @@ const char* const kFliers =
 
 const char* const kBuildings = "<buildings><building><template>hut</template><name>Hut</name>"
                                "<mesh>Beacon.mesh</mesh><physics_mesh>Beacon.mesh</physics_mesh>"
-                               "<building_type>Barracks</building_type></building></buildings>";
+                               "<building_type>Barracks</building_type></building>"
+                               "<building><template>air base</template><name>Air Base</name>"
+                               "<mesh>Beacon.mesh</mesh><physics_mesh>Beacon.mesh</physics_mesh>"
+                               "<building_type>AirSupport</building_type>"
+                               "<custom_script>AirSupportBuilding</custom_script></building></buildings>";
 
 class FlierWorld : public ::testing::Test
 {
@@ -92,14 +97,15 @@ protected:
         return person;
     }
 
-    void AddBuilding(const Ogre::Vector3& at)
+    Building* AddBuilding(const Ogre::Vector3& at, const char* templateName = "hut")
     {
-        Building* building = BuildingFactory::Get()->Instantiate("hut");
+        Building* building = BuildingFactory::Get()->Instantiate(templateName);
         building->SetFaction(Faction_Ostravine);
         building->SetStoredPosition(at);
         PutInScene(world.GetScene(), building);
         building->AddToScene(&world.GetScene());
         m_buildings.push_back(building);
+        return building;
     }
 
     // Bullets the flier has fired.
@@ -486,4 +492,72 @@ TEST_F(FlierWorld, ALostFlierLeavesItsColonyDuringPlayAndSavesItsColony)
     Colony* colony = ColonySystem::Get()->GetColony(7);
     ASSERT_TRUE(colony);
     EXPECT_EQ(colony->GetFliers(), std::vector<MID>{4242});
+}
+
+namespace
+{
+// An Ostravine colony 7 on the planet of MID 5 whose reserve holds two "bat"
+// fliers and a turret.
+const char* const kColonyWithReserve =
+    "<ColonySystem><colony><colony_id>7</colony_id><faction>Ostravine</faction><planet_mid>5</planet_mid>"
+    "<planet_name>Velmora Prime</planet_name><time_colonized>0</time_colonized><reserves>"
+    "<entry><type>Flier</type><template>bat</template><number>2</number></entry>"
+    "<entry><type>Turret</type><template>gun</template></entry></reserves></colony></ColonySystem>";
+
+// The fliers in the scene.
+std::vector<Flier*> FliersIn(Scene& scene)
+{
+    std::vector<Flier*> fliers;
+    for (const auto& entry : scene.GetMobiles())
+        if (entry.second->IsMobileType(MobileType_Flier))
+            fliers.push_back(entry.second->AsFlier());
+    return fliers;
+}
+}
+
+TEST_F(FlierWorld, AnAirBaseSendsItsColonysReserveFliersUpOneASecondOnceHostilesAreOut)
+{
+    ColonySystem::Get()->LoadState(ParseElement(kColonyWithReserve));
+    Colony* colony = ColonySystem::Get()->GetColony(7);
+    ASSERT_TRUE(colony);
+    Building* base = AddBuilding(Ogre::Vector3(200.0f, 0.0f, 200.0f), "air base");
+    base->SetColonyId(7);
+    ASSERT_TRUE(base->GetCustomScript());
+
+    base->Update(kDt);
+    EXPECT_TRUE(FliersIn(world.GetScene()).empty()) << "no hostile on the ground";
+
+    Walker(Faction_Pirate, Ogre::Vector3(150.0f, 0.0f, 150.0f));
+    base->Update(kDt);
+    std::vector<Flier*> fliers = FliersIn(world.GetScene());
+    ASSERT_EQ(fliers.size(), 1u);
+    m_fliers = fliers;
+    EXPECT_TRUE(fliers[0]->GetPosition().positionEquals(
+        base->GetPosition() + Ogre::Vector3(0.0f, base->GetBoundingRadius(), 0.0f), 0.01f));
+    EXPECT_EQ(fliers[0]->GetFaction(), Faction_Ostravine);
+    EXPECT_EQ(fliers[0]->GetColonyId(), 7u);
+    EXPECT_EQ(colony->GetFliers(), std::vector<MID>{fliers[0]->GetMID()});
+    EXPECT_EQ(colony->GetReserves().GetNumFliers(), 1);
+
+    // The next goes up only a second after the first.
+    TimeSystem::Get()->AddGameTime(0.5f);
+    base->Update(kDt);
+    EXPECT_EQ(FliersIn(world.GetScene()).size(), 1u);
+    TimeSystem::Get()->AddGameTime(0.5f);
+    base->Update(kDt);
+    m_fliers = FliersIn(world.GetScene());
+    EXPECT_EQ(m_fliers.size(), 2u);
+    EXPECT_EQ(colony->GetReserves().GetNumFliers(), 0);
+    EXPECT_TRUE(colony->GetReserves().FindUnit(MobileType_Turret, "gun")) << "other units stay in reserve";
+}
+
+TEST_F(FlierWorld, ALostAirBaseGroundsTheReserveFliersAndKeepsTheRest)
+{
+    ColonySystem::Get()->LoadState(ParseElement(kColonyWithReserve));
+    Building* base = AddBuilding(Ogre::Vector3(200.0f, 0.0f, 200.0f), "air base");
+    base->SetColonyId(7);
+    base->GetCustomScript()->OnKilled(0, 0, Faction_Pirate);
+    const ReserveData& reserve = ColonySystem::Get()->GetColony(7)->GetReserves();
+    EXPECT_EQ(reserve.GetNumFliers(), 0);
+    EXPECT_TRUE(reserve.FindUnit(MobileType_Turret, "gun"));
 }
