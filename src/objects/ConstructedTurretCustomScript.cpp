@@ -92,8 +92,8 @@ void ConstructedTurretCustomScript::PostAddToScene(Scene* scene)
         GAME_ASSERT_FAIL();
         return;
     }
-    const int maximum =
-        static_cast<int>(health->m_baseHealth * (1.0f + 0.15f * static_cast<float>(RankSystem::Get()->GetPlayerRank())));
+    const int maximum = static_cast<int>(health->m_baseHealth *
+                                         (1.0f + 0.15f * static_cast<float>(RankSystem::Get()->GetPlayerRank())));
     if (maximum <= 0)
     {
         GAME_ASSERT_FAIL();
@@ -237,8 +237,7 @@ void ConstructedTurretCustomScript::SearchTarget(const WeaponStats& weapon)
     const int faction = m_owner->GetFaction();
     if (detect->TestLineOfFire(position, nearest, faction, m_owner) == DetectSystem::LineOfFire_TargetHit)
         m_target = nearest->GetMID();
-    else if (second &&
-             detect->TestLineOfFire(position, second, faction, m_owner) == DetectSystem::LineOfFire_TargetHit)
+    else if (second && detect->TestLineOfFire(position, second, faction, m_owner) == DetectSystem::LineOfFire_TargetHit)
         m_target = second->GetMID();
     else
         m_target = nearest->GetMID();

@@ -3,6 +3,7 @@
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "objects/AirSupportBuildingCustomScript.h"
+#include "objects/ArtifactRuneCustomScript.h"
 #include "objects/BeaconCustomScript.h"
 #include "objects/ConstructedTurretCustomScript.h"
 #include "objects/CustomScript.h"
@@ -29,13 +30,14 @@ CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
         return new ConstructedTurretCustomScript(owner);
     case CustomScript_AirSupportBuilding:
         return new AirSupportBuildingCustomScript(owner);
+    case CustomScript_ArtifactRune:
+        return new ArtifactRuneCustomScript(owner);
     // The kinds below act through their own classes as these come; until
     // then each gets the quiet base behaviour, so that the object still
     // loads, runs and saves with its script name.
     case CustomScript_UnstableWormhole:
     case CustomScript_Statue:
     case CustomScript_Statue2:
-    case CustomScript_ArtifactRune:
     case CustomScript_MonolithMirror:
     case CustomScript_MonolithRoom:
     case CustomScript_AltarOfSunAndVoid:

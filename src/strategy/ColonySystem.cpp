@@ -166,8 +166,8 @@ bool ColonySystem::LaunchReserveFlier(Building* building, Colony* colony)
         return false;
     }
     const Ogre::Vector3 position = building->GetPosition() + Ogre::Vector3(0.0f, building->GetBoundingRadius(), 0.0f);
-    Flier* flier = CreateFlier(colony, static_cast<Landscape*>(scene), record, templateName, position,
-                               Ogre::Quaternion::IDENTITY);
+    Flier* flier =
+        CreateFlier(colony, static_cast<Landscape*>(scene), record, templateName, position, Ogre::Quaternion::IDENTITY);
     colony->SetTimeLastSpawnFlier(TimeSystem::Get()->GetGameTime());
     return flier != nullptr;
 }

@@ -1,11 +1,12 @@
-// The custom scripts of beacons, swamp lizards, their essence and training
-// dummies, on the game's own templates and items, in a scene with real
+// The custom scripts of beacons, swamp lizards, their essence, training
+// dummies and runes on the ground, on the game's own templates and items, in a scene with real
 // physics, particles and the game's layout.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
 #include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreSubEntity.h>
 #include <OgreMath.h>
 #include <OgreParticleSystem.h>
 #include <OgreResourceGroupManager.h>
@@ -20,7 +21,9 @@
 #include "core/XML.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
+#include "items/ItemFactory.h"
 #include "objects/ActionDirectory.h"
+#include "objects/ArtifactRuneCustomScript.h"
 #include "objects/BeaconCustomScript.h"
 #include "objects/DPSDummyCustomScript.h"
 #include "objects/Device.h"
@@ -57,8 +60,8 @@ protected:
     ScriptKinds()
     {
         // The objects' particle effects.
-        m_effects.Write("object_effects.particle",
-                        ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/object_effects.particle"));
+        for (const char* file : {"object_effects.particle", "runes.material"})
+            m_effects.Write(file, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + file));
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         groups.addResourceLocation(m_effects.Path(), "FileSystem", "ScriptEffects");
         groups.initialiseResourceGroup("ScriptEffects");
@@ -118,10 +121,7 @@ protected:
                 found.push_back(entry.second->AsDevice());
         return found;
     }
-    static float Yaw(const Ogre::SceneNode* node)
-    {
-        return node->getOrientation().getYaw().valueDegrees();
-    }
+    static float Yaw(const Ogre::SceneNode* node) { return node->getOrientation().getYaw().valueDegrees(); }
 
     PersonHudWorld m_world;
     TempDir m_effects;
@@ -195,8 +195,8 @@ TEST_F(ScriptKinds, TheEssenceGlowsWhileInTheSceneAndIsTakenOnlyWithRoomForIt)
     // A full inventory: the essence stays where it lies.
     EquipmentSystem* equipment = EquipmentSystem::Get();
     for (int slot = EquipmentSlot_Inventory1; slot <= EquipmentSlot_Inventory12; ++slot)
-        ASSERT_TRUE(equipment->CreateItemInSlot(m_player, "Sealed Data Core", ItemType_MissionItem,
-                                                EquipmentType_None, slot, 1, false));
+        ASSERT_TRUE(equipment->CreateItemInSlot(m_player, "Sealed Data Core", ItemType_MissionItem, EquipmentType_None,
+                                                slot, 1, false));
     script->OnUse(m_player);
     EXPECT_FALSE(equipment->FindItem(m_player, kEssence, false));
     EXPECT_FALSE(essence->IsDeleteQueued());
@@ -259,4 +259,71 @@ TEST(DPSDummyReading, TheRateHasOneDecimal)
     } cases[] = {{0.0f, "DPS = 0.0"}, {2.54f, "DPS = 2.5"}, {2.56f, "DPS = 2.6"}, {1234.0f, "DPS = 1234.0"}};
     for (const auto& c : cases)
         EXPECT_EQ(DPSDummyCustomScript::FormatRate(c.rate), c.text) << c.rate;
+}
+
+TEST_F(ScriptKinds, ARuneGlowsInItsColourAndRemindsThePlayerOnceAfterTwentyFiveSeconds)
+{
+    Device* rune = PlaceDevice("Rune of the Sun", Ogre::Vector3(0.0f, 0.0f, -4.0f));
+    ASSERT_TRUE(dynamic_cast<ArtifactRuneCustomScript*>(rune->GetCustomScript()));
+    rune->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
+    Ogre::Entity* stone = rune->GetChildEntity("rune");
+    ASSERT_TRUE(stone);
+    EXPECT_EQ(stone->getSubEntity(0)->getMaterialName(), "ArtifactRune7");
+    const std::string glow = "Rune of the Sun MID:" + std::to_string(rune->GetMID()) + ": Rune Particles";
+    EXPECT_TRUE(m_world.GetScene().HasParticleSystem(glow));
+
+    rune->Update(0.5f);
+    EXPECT_NEAR(Yaw(stone->getParentSceneNode()), 30.0f, 1e-3f);
+    CEGUI::Window* hint = UISystem::FindWindow("Hint/Text");
+    ASSERT_TRUE(hint);
+    TimeSystem::Get()->AddGameTime(ArtifactRuneCustomScript::kHintDelay);
+    rune->Update(kDt);
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Hint)) << "not before 25 s have passed";
+    TimeSystem::Get()->AddGameTime(0.1f);
+    rune->Update(kDt);
+    EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Hint));
+    EXPECT_EQ(std::string(hint->getText().c_str()).rfind("A rune lies here", 0), 0u);
+    hint->setText("");
+    rune->Update(kDt);
+    EXPECT_EQ(std::string(hint->getText().c_str()), "") << "once per rune";
+    EXPECT_EQ(m_world.NewAsserts(), 0);
+}
+
+TEST_F(ScriptKinds, AStoneNamedForNoRuneStaysOutOfTheScene)
+{
+    Device* stone = DeviceFactory::Get()->Instantiate("Rune of the Sun");
+    ASSERT_TRUE(stone);
+    stone->SetName("Pebble");
+    stone->SetStoredPosition(Ogre::Vector3(0.0f, 0.0f, -4.0f));
+    PutInScene(m_world.GetScene(), stone);
+    const int before = m_world.NewAsserts();
+    EXPECT_FALSE(stone->AddToScene(&m_world.GetScene()));
+    EXPECT_GT(m_world.NewAsserts(), before);
+    stone->RemoveFromScene();
+    TakeFromScene(m_world.GetScene(), stone);
+    delete stone;
+}
+
+TEST_F(ScriptKinds, AUsedRuneGoesIntoAFullPackInPlaceOfItsCheapestItem)
+{
+    Device* rune = PlaceDevice("Rune of the Void", Ogre::Vector3(0.0f, 0.0f, -2.0f));
+    EquipmentSystem* equipment = EquipmentSystem::Get();
+    // A pack of rifles and, in its fifth slot, one cheaper blade.
+    for (int slot = EquipmentSlot_Inventory1; slot <= EquipmentSlot_Inventory12; ++slot)
+    {
+        const Item* tmpl =
+            ItemFactory::Get()->FindTemplate(slot == EquipmentSlot_Inventory1 + 4 ? "combat blade" : "pulse rifle");
+        ASSERT_TRUE(tmpl);
+        ASSERT_TRUE(equipment->CreateItemInSlot(m_player, tmpl->GetName(), tmpl->GetItemType(),
+                                                tmpl->GetEquipmentType(), slot, 1, false));
+    }
+    rune->GetCustomScript()->OnUse(m_player);
+
+    Item* taken = equipment->FindItem(m_player, "Rune of the Void", false);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->GetItemType(), ItemType_Rune);
+    EXPECT_FALSE(equipment->FindItem(m_player, "combat blade", false)) << "the cheapest item made room";
+    EXPECT_TRUE(equipment->FindItem(m_player, "pulse rifle", false));
+    EXPECT_TRUE(rune->IsDeleteQueued());
+    EXPECT_TRUE(m_world.GetScene().HasParticleSystem("Rune Pick Up MID:" + std::to_string(rune->GetMID())));
 }

@@ -161,8 +161,8 @@ class FlierSoundWorld : public FlierWorld
 protected:
     FlierSoundWorld()
     {
-        for (const char* file : {"flier/SpaceShip 8004_40.ogg", "flier/SpaceShip 8004_42_1.ogg",
-                                 "flier/SpaceShip 8004_42_2.ogg"})
+        for (const char* file :
+             {"flier/SpaceShip 8004_40.ogg", "flier/SpaceShip 8004_42_1.ogg", "flier/SpaceShip 8004_42_2.ogg"})
             sound.WriteTone(file, 330.0, 2.0);
         CameraSystem::Get()->SetWorld(&m_view);
         CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic);
@@ -376,8 +376,8 @@ TEST_F(FlierWorld, AFlierStrafesHostilesBelowOnlyWhenTheyOutnumberItsSideTwiceAn
         int own;
         bool building;
         bool fires;
-    } cases[] = {{2, 1, false, true}, {1, 0, false, true}, {3, 2, false, false}, {0, 0, false, false},
-                 {3, 0, true, false}};
+    } cases[] = {
+        {2, 1, false, true}, {1, 0, false, true}, {3, 2, false, false}, {0, 0, false, false}, {3, 0, true, false}};
     std::vector<Flier*> fliers;
     for (size_t n = 0; n < std::size(cases); ++n)
     {

@@ -170,6 +170,7 @@ void AddStationMeshes(std::vector<Ogre::MeshPtr>& meshes)
     meshes.push_back(Door());
     meshes.push_back(MedicalEye());
     // The foot of a holo screen: the screen floats above it.
-    meshes.push_back(BuildBoxes("StationHoloProjector.mesh", "Station/Door", {{V(-0.5f, 0, -0.5f), V(0.5f, 0.4f, 0.5f)}}));
+    meshes.push_back(
+        BuildBoxes("StationHoloProjector.mesh", "Station/Door", {{V(-0.5f, 0, -0.5f), V(0.5f, 0.4f, 0.5f)}}));
 }
 }
