@@ -179,16 +179,17 @@ public:
         m_sceneCamera = true;
     }
 
-    // Frames of the game's clocks, UI and camera, then the window read back.
+    // Frames of the game's clocks, UI and camera, then the window read back
+    // (the window's frame runs the play clock; the game clock runs here, as
+    // the game's loop runs it.)
     void Render(int frames)
     {
-        for (int i = 0; i < frames - 1; ++i)
+        for (int i = 0; i < frames; ++i)
         {
+            TimeSystem::Get()->AddGameTime(kFrame);
             CameraSystem::Get()->Tick(kFrame);
             m_window.Render(1);
         }
-        CameraSystem::Get()->Tick(kFrame);
-        m_window.Render(1);
     }
 
     // The pixels near a colour in a rectangle of the window.
@@ -431,9 +432,14 @@ TEST(HudWindow, TheSpeakerPanelShowsTheMessageAndTheSpeakersPortrait)
     const int asserts = HudWindow::Asserts();
     UIMessage* messages = UISystem::Get()->GetScreen<UIMessage>();
     ASSERT_TRUE(messages);
-    // Through the queue: the panel is free, so the message comes up at once.
+    // Through the queue: held for half a second, the message waits, then
+    // comes up and the panel slides in.
+    messages->SetQueueHold(0.5f);
     messages->AddMessage(speaker, "The gate opens at dawn; be there before the guards change.", "", 6, false);
-    hud.Render(40);
+    hud.Render(2);
+    EXPECT_FALSE(messages->IsShowingMessage()) << "held";
+    EXPECT_EQ(hud.Count(kMagenta, {0, 0, 1, 1}), 0);
+    hud.Render(60);
     ASSERT_TRUE(messages->IsShowingMessage());
 
     const Area panel = ScreenArea("Message");
