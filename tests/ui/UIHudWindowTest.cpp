@@ -3,7 +3,8 @@
 // on a black background: on foot the radar's blips in the colours of their
 // relation, the weapon display's health lights and gun names and the stim
 // belt; in space a picked ship's bracket and text in the colour of its
-// relation; the speaker panel with the speaker's portrait; and the flat
+// relation and the crosshairs leaving the middle toward a turn beside the
+// meters; the speaker panel with the speaker's portrait; and the flat
 // picture that scan details show for an object drawn rather than modelled.
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@
 #include "items/EquipmentData.h"
 #include "items/ItemFactory.h"
 #include "objects/CustomScript.h"
-#include "objects/Device.h"
+#include "objects/Engine.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
@@ -68,6 +69,8 @@ const Ogre::ColourValue kFriendlyBlip(0x30 / 255.0f, 0xd0 / 255.0f, 0x40 / 255.0
 const Ogre::ColourValue kHealthLight(0x40 / 255.0f, 0xe0 / 255.0f, 0x70 / 255.0f);
 const Ogre::ColourValue kSelectedSlotText(0x54 / 255.0f, 0x93 / 255.0f, 0xff / 255.0f);
 const Ogre::ColourValue kMagenta(1.0f, 0.0f, 1.0f);
+const Ogre::ColourValue kEnergyFill(0xf0 / 255.0f, 0xc0 / 255.0f, 0x30 / 255.0f);
+const Ogre::ColourValue kShieldFill(0x40 / 255.0f, 0xa0 / 255.0f, 0xff / 255.0f);
 
 // The game's window and UI on the main layout, every system of the game,
 // and a current scene of a kind with its physics, whose objects the HUD
@@ -516,5 +519,40 @@ TEST(HudWindow, AnObjectWithAPortraitIsShownAsItsFlatPictureInScanDetails)
         }
         EXPECT_EQ(hud.CountDominant(0, ScreenArea("ScanDetails")), red) << "nothing red elsewhere on the panel";
     }
+    EXPECT_EQ(HudWindow::Asserts(), asserts);
+}
+
+TEST(HudWindow, TheShipsCrosshairsLeaveTheMiddleTowardATurnBesideItsMeters)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+    HudWindow hud(Scene::KindStellar);
+    Ship* player = hud.AddShip("scout", Faction_Ostravine, Ogre::Vector3::ZERO);
+    ASSERT_TRUE(player);
+    hud.MakePlayers(player);
+    hud.LookIntoScene();
+    UISystem::Get()->SetShipHUDVisible(true);
+    Engine* engine = player->GetEngine();
+    player->SetVelocity(engine->GetMaxSpeed());
+    hud.Render(30);
+    const int asserts = HudWindow::Asserts();
+
+    // The aim's green drawn in the neutral colour of open space.
+    const Ogre::ColourValue crosshairs(0x70 * 0x33 / 65025.0f, 0xff * 0x33 / 65025.0f, 0x70 * 0xcc / 65025.0f);
+    const Area middle{0.45f, 0.43f, 0.55f, 0.57f};
+    // At full deflection they reach the edge of the screen.
+    const Area upperLeft{0.0f, 0.0f, 0.08f, 0.1f};
+    const int straight = hud.Count(crosshairs, middle);
+    EXPECT_GT(straight, 30) << "flying straight: in the middle";
+    EXPECT_EQ(hud.Count(crosshairs, upperLeft), 0);
+    EXPECT_GT(hud.Count(kEnergyFill, ScreenArea("Energy")), 200) << "the energy meter";
+    EXPECT_GT(hud.Count(kShieldFill, ScreenArea("Shield")), 200) << "the shield meter";
+
+    // Turning hard left and up, they move to the upper left corner.
+    engine->ApplyControl(Flight_Left, 100.0f);
+    engine->ApplyControl(Flight_Up, 100.0f);
+    hud.Render(1);
+    EXPECT_GT(hud.Count(crosshairs, upperLeft), 30) << "turning: toward the turn";
+    EXPECT_LT(hud.Count(crosshairs, middle), straight / 2) << straight;
     EXPECT_EQ(HudWindow::Asserts(), asserts);
 }
