@@ -278,6 +278,22 @@ Shape BeamTube(int segments)
     return shape;
 }
 
+// A flat picture: a square of two units a side in the XY plane, its face
+// towards -Z, where a scene image's camera looks from. Seen from there, the
+// texture reads upright and unmirrored.
+Shape PicturePlane()
+{
+    Shape shape;
+    const Ogre::Vector3 normal = Ogre::Vector3::NEGATIVE_UNIT_Z;
+    shape.vertices.push_back({Ogre::Vector3(1, 1, 0), normal, Ogre::Vector2(0, 0)});
+    shape.vertices.push_back({Ogre::Vector3(-1, 1, 0), normal, Ogre::Vector2(1, 0)});
+    shape.vertices.push_back({Ogre::Vector3(-1, -1, 0), normal, Ogre::Vector2(1, 1)});
+    shape.vertices.push_back({Ogre::Vector3(1, -1, 0), normal, Ogre::Vector2(0, 1)});
+    shape.Triangle(0, 3, 2);
+    shape.Triangle(0, 2, 1);
+    return shape;
+}
+
 // A signal beacon in three parts: a wide base, a mast and a lamp on top.
 std::vector<Part> Beacon()
 {
@@ -627,6 +643,8 @@ std::vector<Ogre::MeshPtr> MakeAll()
     // planet's own galaxy-view material.
     meshes.push_back(Build("GalaxyViewPlanet.mesh", "Generated/Planet", Sphere(24, 32)));
     meshes.push_back(Build("Beacon.mesh", Beacon()));
+    // The flat pictures of scene images; the picture is the material given.
+    meshes.push_back(Build("SceneImagePlane.mesh", "Generated/ImagePlane", PicturePlane()));
     // A cube of 100 units a side, centred on the origin: the carrier of
     // materials that are loaded ahead of use.
     Shape cube;
