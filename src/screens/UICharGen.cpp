@@ -10,14 +10,22 @@
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
+#include "items/Item.h"
+#include "items/ItemFactory.h"
+#include "missions/Skill.h"
+#include "missions/SkillDirectory.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "render/GraphicsSystem.h"
 #include "screens/UIDialog.h"
+#include "screens/UIEquipment.h"
 #include "screens/UIMainMenu.h"
+#include "screens/UISkillTree.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
+#include "story/CharacterOption.h"
 #include "story/IntroSystem.h"
+#include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "ui/UISoundType.h"
 #include "ui/UISystem.h"
@@ -52,6 +60,25 @@ void SetText(const char* window, const std::string& text)
     if (CEGUI::Window* found = Find(window))
         found->setText(ToCEGUIString(text));
 }
+
+// The picture of a slot; a name that no imageset defines leaves the slot
+// without a picture (its tooltip still tells what it holds).
+void SetSlotImage(CEGUI::Window* slot, const std::string& image)
+{
+    if (!image.empty() && !CEGUI::ImageManager::getSingleton().isDefined(ToCEGUIString(image)))
+    {
+        LogErr("UICharGen: no image \"" + image + "\" for " + ToUTF8(slot->getNamePath()), 2);
+        slot->setProperty("Image", "");
+        return;
+    }
+    slot->setProperty("Image", ToCEGUIString(image));
+}
+
+const int kSlotCount = 5;
+// The voice-over is spoken on the voice group that plays on while the game
+// is paused.
+const float kVoiceVolume = 0.25f;
+const float kVoiceFade = 0.5f;
 
 int Wrap(int index, int count)
 {
@@ -145,7 +172,13 @@ void UICharGen::ShowOption(bool teleport, bool restartVoice)
                  option->GetSpeedRankingTooltip());
     SetRankMeter("CharGen/Stats/SpecialMeter", option->GetSpecialRanking(), "CharGen/Stats/SpecialTooltip",
                  option->GetSpecialRankingTooltip());
-    (void)restartVoice;
+    ShowSlots(*option);
+    if (restartVoice)
+    {
+        StopVoiceOver();
+        m_voiceLine = 0;
+        PlayVoiceOver();
+    }
     // A locked option shows its data but no model, and its faces stay as
     // they were.
     UIMainMenu* menu = Menu();
@@ -167,6 +200,102 @@ void UICharGen::ShowOption(bool teleport, bool restartVoice)
         TextDirectory::InsertVar(label, "$TOTAL$", faces);
         SetText("CharGen/Character/Face/Num", label);
     }
+}
+
+void UICharGen::ShowSlots(const CharacterOption& option)
+{
+    struct Entry
+    {
+        std::string icon;
+        std::string tooltip;
+    };
+    std::vector<Entry> entries;
+    const ItemFactory* items = ItemFactory::Get();
+    for (const std::string& name : option.GetCharGenWeapons())
+    {
+        const Item* item = items->FindGun(name, true);
+        if (!item)
+            item = items->FindWeapon(name, true);
+        if (!item)
+            item = items->FindKit(name, true);
+        if (!item)
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("UICharGen: no item " + name, 2);
+            continue;
+        }
+        entries.push_back({item->GetIcon(), UIEquipment::GetItemTooltip(item, "")});
+    }
+    for (const std::string& name : option.GetCharGenSkills())
+    {
+        // The directory reports a missing skill itself.
+        if (const Skill* skill = SkillDirectory::Get()->FindSkill(name))
+            entries.push_back({skill->m_icon, UISkillTree::GetSkillTooltip(skill, "")});
+    }
+    if (entries.size() > size_t(kSlotCount))
+    {
+        GAME_ASSERT_FAIL();
+        entries.resize(size_t(kSlotCount));
+    }
+    entries.resize(size_t(kSlotCount));
+    for (int i = 0; i < kSlotCount; ++i)
+    {
+        CEGUI::Window* slot = Find("CharGen/Slots/Slot" + std::to_string(i + 1));
+        if (!slot)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        const Entry& entry = entries[size_t(i)];
+        // Each slot is one framed picture: an empty one is hidden whole.
+        const bool used = !entry.tooltip.empty();
+        slot->setVisible(used);
+        SetSlotImage(slot, used ? entry.icon : std::string());
+        slot->setTooltipText(ToCEGUIString(entry.tooltip));
+    }
+}
+
+void UICharGen::PlayVoiceOver()
+{
+    const CharacterOption* option = GetOption();
+    const Faction* faction = option ? FactionSystem::Get()->GetFaction(option->GetFaction()) : nullptr;
+    if (!faction)
+        return;
+    const VoiceTextSync& lines = faction->GetCharGenVoiceOver();
+    std::string title = Text("FACTION_NAME");
+    TextDirectory::InsertVar(title, "$FACTION$", Text(EnumMap::GetEnumName(EnumMap::Faction, faction->GetId())));
+    std::string description;
+    if (m_voiceLine < lines.GetLineCount())
+    {
+        const std::string& voice = lines.GetVoiceOver(m_voiceLine);
+        if (voice.empty())
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        m_voiceSound = voice;
+        SoundSystem::Get()->PlaySoundStream(m_voiceSound, SoundSystem::GroupVoiceNoPause, false, kVoiceVolume);
+        description = Text(lines.GetText(m_voiceLine));
+    }
+    else
+        m_voiceSound.clear();
+    if (CEGUI::Window* window = Find("MainMenu/HistoryDateTitle/Text"))
+    {
+        window->setText(ToCEGUIString(title));
+        window->setAlpha(1.0f);
+    }
+    if (CEGUI::Window* window = Find("MainMenu/HistoryDescription/Text"))
+    {
+        window->setText(ToCEGUIString(description));
+        window->setAlpha(1.0f);
+    }
+}
+
+void UICharGen::StopVoiceOver()
+{
+    if (!m_voiceSound.empty())
+        SoundSystem::Get()->StopSound(m_voiceSound, kVoiceFade);
+    m_voiceSound.clear();
 }
 
 void UICharGen::StepOption(int step)
@@ -267,6 +396,7 @@ void UICharGen::OnDialogResult(bool accepted)
 void UICharGen::StartNewGame()
 {
     m_starting = true;
+    StopVoiceOver();
     UISystem* ui = UISystem::Get();
     ui->SuppressNextLoadingHint();
     ui->StartFadeOut(Ogre::ColourValue::Black, 2.5f);
@@ -366,6 +496,11 @@ void UICharGen::Update(float dt)
         ui->SetMouseCursorSuppressed(false);
         return;
     }
+    if (!m_voiceSound.empty() && !SoundSystem::Get()->IsSoundStreamActive(m_voiceSound))
+    {
+        ++m_voiceLine;
+        PlayVoiceOver();
+    }
     TurnEmblem(dt);
     if (CEGUI::Window* name = Find("CharGen/Name"))
         name->setVisible(!IsSlidingIn() && !IsSlidingOut());
@@ -395,5 +530,6 @@ void UICharGen::SetActive(bool show, bool runHooks)
         SetWindowVisible(false);
     if (CEGUI::Window* name = Find("CharGen/Name"))
         name->setVisible(false);
+    StopVoiceOver();
     RemoveFactionEmblem();
 }

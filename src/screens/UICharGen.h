@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
@@ -49,6 +51,14 @@ private:
     void RemoveFactionEmblem();
     static UIMainMenu* Menu();
     void SetRankMeter(const char* meter, int ranking, const char* tooltipWindow, const std::string& tooltip);
+    // The option's starting weapons, then its skills, in the five slots.
+    void ShowSlots(const CharacterOption& option);
+    // Speaks the faction's voice-over line at the voice line index, with its
+    // subtitle in the main menu's history windows; past the last line only
+    // the faction's name stays.
+    void PlayVoiceOver();
+    // Fades out the line being spoken, if any.
+    void StopVoiceOver();
     void StartNewGame();
     bool OnPreviousOption(const CEGUI::EventArgs& args);
     bool OnNextOption(const CEGUI::EventArgs& args);
@@ -64,4 +74,6 @@ private:
     bool m_starting = false;
     Ogre::SceneNode* m_emblemNode = nullptr;
     Ogre::Entity* m_emblemEntity = nullptr;
+    std::string m_voiceSound;
+    int m_voiceLine = 0;
 };

@@ -62,3 +62,38 @@ bool UIEquipment::OnItemDropped(const CEGUI::EventArgs& args)
 {
     return false;
 }
+
+std::string UIEquipment::GetItemTooltip(const Item* item, const std::string& optionalTextId)
+{
+    if (!item)
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    const TextDirectory* texts = TextDirectory::Get();
+    std::string tip = "[font='FontNormal'][colour='FF000000']$ITEM_NAME$\n";
+    tip += "[top-padding='5'][bottom-padding='10'][image-width='70'][image-height='70'][colour='FFFFFFFF'][image='" +
+           item->GetIcon() + "']\n";
+    tip += "$OPTIONAL_TEXT$[top-padding='0'][bottom-padding='0'][font='FontSmall'][colour='FF000000']$ITEM_DESC$\n"
+           "[top-padding='0'][bottom-padding='0']";
+    const bool techLevel = item->GetItemTechLevel() > 0;
+    if (techLevel)
+        tip += "[top-padding='8']$TECH_LEVEL$:  [colour='FF000088']" + std::to_string(item->GetItemTechLevel()) +
+               "[colour='FF000000']\n";
+    const bool stack = item->IsStackable();
+    if (stack)
+        tip += std::string(techLevel ? "[top-padding='0']" : "[top-padding='8']") +
+               "$STACK_SIZE$: [colour='FF000088']" + std::to_string(item->GetNumStacked()) + "[colour='FF000000']\n";
+    tip += std::string(techLevel || stack ? "[top-padding='0']" : "[top-padding='8']") +
+           "$COST$:  [colour='FF000088']" + std::to_string(item->GetCost()) + "[colour='FF000000']\n";
+    TextDirectory::InsertVar(tip, "$ITEM_NAME$", texts->LookupTextOrSame(item->GetName()));
+    if (techLevel)
+        TextDirectory::InsertVar(tip, "$TECH_LEVEL$", texts->LookupText("Tech Level"));
+    if (stack)
+        TextDirectory::InsertVar(tip, "$STACK_SIZE$", texts->LookupText("Stack Size"));
+    TextDirectory::InsertVar(tip, "$COST$", texts->LookupText("Cost"));
+    TextDirectory::InsertVar(tip, "$ITEM_DESC$", InsertLineBreaks(texts->LookupTextOrSame(item->GetDescription()), 45));
+    TextDirectory::InsertVar(tip, "$OPTIONAL_TEXT$",
+                             optionalTextId.empty() ? std::string() : texts->LookupText(optionalTextId));
+    return tip;
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 
@@ -30,4 +32,9 @@ public:
     // screen's item handling; until then nothing moves and the drop is left
     // unhandled (false).
     bool OnItemDropped(const CEGUI::EventArgs& args);
+
+    // The tooltip markup of an item for every screen that shows one: name,
+    // icon, the text of optionalTextId (none when empty), description, tech
+    // level, stack size and cost. A null item asserts and gives "".
+    static std::string GetItemTooltip(const Item* item, const std::string& optionalTextId);
 };

@@ -1,6 +1,10 @@
 #pragma once
+#include <string>
+
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
+
+class Skill;
 
 // The player's skills.
 class UISkillTree : public UIScreen
@@ -12,4 +16,10 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
+
+    // The tooltip markup of a skill for every screen that shows one: name,
+    // icon, the text of optionalTextId (none when empty) and the description
+    // with the names of the stim it unlocks and its effect's duration. A null
+    // skill asserts and gives "".
+    static std::string GetSkillTooltip(const Skill* skill, const std::string& optionalTextId);
 };

@@ -29,6 +29,7 @@ void Faction::Fields(Io& io)
     io.Field("building_defense_beam_sound", m_buildingDefenseBeamSound, kRequired);
     io.Field("building_defense_beam_material", m_buildingDefenseBeamMaterial, kRequired);
     io.List("unique_name", m_uniqueNames, kRequired);
+    io.Record("chargen_voice_over", m_charGenVoiceOver);
 }
 
 void Faction::LoadXML(const XmlElement& e)

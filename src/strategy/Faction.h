@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/XML.h"
+#include "sound/VoiceTextSync.h"
 
 // The factions of the galaxy; the names are EnumMap::Faction.
 enum FactionType
@@ -78,6 +79,9 @@ public:
     const std::vector<std::string>& GetUniqueNames() const { return m_uniqueNames; }
     int GetUniqueNameCount() const { return static_cast<int>(m_uniqueNames.size()); }
     std::string GetUniqueName(int index) const;
+    // The lines spoken for the faction while its characters are chosen for a
+    // new game; empty when the faction has none.
+    const VoiceTextSync& GetCharGenVoiceOver() const { return m_charGenVoiceOver; }
 
 private:
     int m_id = 0;
@@ -104,4 +108,5 @@ private:
     std::string m_buildingDefenseBeamSound;
     std::string m_buildingDefenseBeamMaterial;
     std::vector<std::string> m_uniqueNames;
+    VoiceTextSync m_charGenVoiceOver;
 };

@@ -6,8 +6,11 @@
 
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "platform/audio/AudioTestSupport.h"
 #include "screens/SlideShowFrame.h"
 #include "screens/UISlideShow.h"
+#include "sound/SoundSystem.h"
+#include "support/TestSupport.h"
 #include "support/UITestWorld.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
@@ -125,4 +128,59 @@ TEST(UISlideShow, SlidesEndingOverALoadedGameGiveItBackRunningInsteadOfTheStartM
         EXPECT_EQ(world.UI().GetPauseCount(), c.menu ? 1 : 0) << c.gameLoaded;
         SceneSystem::Get()->SetCurrentScene(nullptr);
     }
+}
+
+TEST(UISlideShow, EachSlidesVoiceFollowsItsFadeInAndStopsWhenTheSlidesAreSkipped)
+{
+    UITestWorld world;
+    TempDir settings;
+    SoundSystem* sound = SoundSystem::Get();
+    sound->SetSettingsFolder(settings.Path());
+    sound->Init(audiotest::LoopbackConfig());
+    // Frames of the clock, the slides and the sound, the staged game's voice
+    // files played on the loopback device.
+    const auto frame = [&](float dt) {
+        world.Step(dt);
+        audiotest::Render(*sound->GetDevice(), static_cast<int>(dt * 44100.0f));
+        sound->Tick(dt);
+    };
+    const std::vector<SlideShowFrame>& slides = world.UI().GetIntroSlides();
+    ASSERT_GE(slides.size(), 2u);
+    ASSERT_FALSE(slides[0].m_voice.empty());
+    ASSERT_FALSE(slides[1].m_voice.empty());
+    ASSERT_NE(slides[0].m_voice, slides[1].m_voice);
+    ASSERT_GT(slides[0].m_secFadeIn, 0.5f);
+    world.UI().StartIntroSlideShow();
+    world.UI().SetScreenActive(UIScreen_SlideShow, true, false);
+    auto* show = world.UI().GetScreen<UISlideShow>();
+
+    frame(0.25f);
+    EXPECT_TRUE(sound->IsSoundStreamActive(slides[0].m_soundtrack)) << "the music starts with the slide";
+    EXPECT_FALSE(sound->IsSoundStreamActive(slides[0].m_voice)) << "the voice waits for the fade-in";
+    // The voice starts on the frame after the fade-in has ended.
+    for (float t = 0.25f; t < slides[0].m_secFadeIn + 0.4f; t += 0.1f)
+        frame(0.1f);
+    EXPECT_TRUE(sound->IsSoundStreamActive(slides[0].m_voice));
+
+    // The first slide stays until its voice has ended; the next one's voice
+    // follows after its own fade-in.
+    float waited = 0.0f;
+    while (show->GetCurrentSlide() == 0 && waited < 30.0f)
+    {
+        frame(0.1f);
+        waited += 0.1f;
+    }
+    ASSERT_EQ(show->GetCurrentSlide(), 1);
+    EXPECT_FALSE(sound->IsSoundStreamActive(slides[0].m_voice));
+    for (float t = 0.0f; t < slides[1].m_secFadeIn + 0.4f; t += 0.1f)
+        frame(0.1f);
+    EXPECT_TRUE(sound->IsSoundStreamActive(slides[1].m_voice));
+
+    // Skipped: voice and music fade out.
+    world.UI().SetScreenActive(UIScreen_SlideShow, false, false);
+    for (int i = 0; i < 25; ++i)
+        frame(0.1f);
+    EXPECT_FALSE(sound->IsSoundStreamActive(slides[1].m_voice));
+    EXPECT_FALSE(sound->IsSoundStreamActive(slides[1].m_soundtrack));
+    world.UI().PostRender();
 }

@@ -248,10 +248,10 @@ StagedGameFolder::~StagedGameFolder()
 }
 
 UISystems::UISystems()
-    : TestSystems({"ActionSystem", "CameraSystem", "ConversationSystem", "FactionSystem", "GraphicsSystem",
-                   "InputSystem", "IntroSystem", "LoadSaveSystem", "PersonFactory", "SceneSystem", "SoundSystem",
-                   "StoryCamSystem", "StorySystem", "TextDirectory", "TimeSystem", "TutorialSystem", "UniverseSystem",
-                   "UISystem"})
+    : TestSystems({"ActionSystem", "CameraSystem", "ConversationSystem", "EffectSystem", "FactionSystem",
+                   "GraphicsSystem", "InputSystem", "IntroSystem", "ItemFactory", "LoadSaveSystem", "PersonFactory",
+                   "SceneSystem", "SkillDirectory", "SoundSystem", "StoryCamSystem", "StorySystem", "TextDirectory",
+                   "TimeSystem", "TutorialSystem", "UniverseSystem", "UISystem"})
 {
 }
 

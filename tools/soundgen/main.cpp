@@ -416,10 +416,14 @@ int main(int argc, char** argv)
     // The HUD's own cues: the speaker panel opening and missiles closing in.
     emit("ui/Communicator 8005_87_3.ogg", Blip(1200.0, 0.35, 10.0));
     emit("ui/Telemetry 8004_68.ogg", Blip(1600.0, 0.3, 14.0));
-    // Sample voice-over lines.
+    // The factions' voice-over on character creation.
     emit("voice/chargen_1.ogg", Speak("Welcome aboard, pilot.", scratch));
     emit("voice/chargen_2.ogg", Speak("The stellars are at war.", scratch));
     emit("voice/chargen_3.ogg", Speak("Choose your path well.", scratch));
+    emit("voice/chargen_dade_ruvizuz.ogg", Speak("The Dade Ruvizuz take what they need.", scratch));
+    emit("voice/chargen_ostravine.ogg", Speak("Ostravine trade lanes span the stars.", scratch));
+    emit("voice/chargen_zid.ogg", Speak("The Zid answer to no one.", scratch));
+    emit("voice/chargen_zozar_ovizo.ogg", Speak("The Zozar Ovizo remember every debt.", scratch));
     // The intro slides' narration.
     emit("voice/intro_1.ogg", Speak("Four powers hold the stellars between them.", scratch));
     emit("voice/intro_2.ogg", Speak("Beyond the wormholes, something stirs.", scratch));

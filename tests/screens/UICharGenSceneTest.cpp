@@ -1,0 +1,317 @@
+// Character creation over the main menu's 3D scene in the game's window, with
+// the game's layouts, the sample's data and the sound on the loopback device:
+// the starting weapons and skills in their slots with their tooltips, the
+// faction emblem above the platform turning at 45 degrees a second, and the
+// faction's voice-over that follows the chosen character and stops with the
+// screen; and every voice line of the factions and the intro slides
+// generated, with its subtitle.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+#include <OgreEntity.h>
+#include <OgreMesh.h>
+#include <OgreSceneManager.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/LogSystem.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "items/Gun.h"
+#include "items/ItemFactory.h"
+#include "items/Kit.h"
+#include "items/Weapon.h"
+#include "missions/Skill.h"
+#include "missions/SkillDirectory.h"
+#include "platform/audio/AudioTestSupport.h"
+#include "platform/audio/Device.h"
+#include "platform/xml/XmlDocument.h"
+#include "screens/MenuTestWindow.h"
+#include "screens/SlideShowFrame.h"
+#include "screens/UICharGen.h"
+#include "screens/UIEquipment.h"
+#include "screens/UISkillTree.h"
+#include "sound/SoundSystem.h"
+#include "story/CharacterOption.h"
+#include "story/IntroSystem.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
+#include "ui/UIScreenType.h"
+#include "ui/UISystem.h"
+#include "ui/UIText.h"
+
+namespace
+{
+using namespace menutest;
+
+void Click(const std::string& path)
+{
+    CEGUI::Window* window = UISystem::FindWindow(path);
+    ASSERT_NE(window, nullptr) << path;
+    CEGUI::WindowEventArgs args(window);
+    window->fireEvent(CEGUI::PushButton::EventClicked, args);
+}
+
+std::string Shown(const std::string& window)
+{
+    return UISystem::FindWindow(window)->getText().c_str();
+}
+
+std::string Tooltip(const std::string& window)
+{
+    return ToUTF8(UISystem::FindWindow(window)->getTooltipText());
+}
+
+int Asserts()
+{
+    return LogSystem::Get()->GetCountedAssertTotal();
+}
+
+// The voice-over of the faction of a character option.
+const VoiceTextSync& VoiceOver(int option)
+{
+    return FactionSystem::Get()
+        ->GetFaction(IntroSystem::Get()->GetCharacterOptionAt(option)->GetFaction())
+        ->GetCharGenVoiceOver();
+}
+
+// The game's window with the sample's skills and the sound on the loopback
+// device, playing the staged game's sounds.
+class CharGenScene
+{
+public:
+    CharGenScene()
+    {
+        SkillDirectory::Get()->Load();
+        SoundSystem::Get()->SetSettingsFolder(m_settings.Path());
+        SoundSystem::Get()->Init(audiotest::LoopbackConfig());
+    }
+    static UICharGen* Screen() { return UISystem::Get()->GetScreen<UICharGen>(); }
+    // The menu up with its character, then New Game.
+    void OpenCharGen()
+    {
+        m_window.OpenUntilTheCharacterStands();
+        Click("MainMenu/Button2");
+        ASSERT_TRUE(Screen()->IsActive());
+    }
+    // Frames of the clock, the UI and the sound; the device mixes each frame's
+    // sound, which is what lets a stream end.
+    static void Frames(int count, float dt)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            TimeSystem::Get()->Advance(static_cast<uint32_t>(dt * 1000.0f + 0.5f));
+            UISystem::Get()->Update(dt);
+            audiotest::Render(*SoundSystem::Get()->GetDevice(), static_cast<int>(dt * 44100.0f));
+            SoundSystem::Get()->Tick(dt);
+        }
+    }
+    static bool Speaking(const std::string& file) { return SoundSystem::Get()->IsSoundStreamActive(file); }
+    // Frames until the line has been spoken, and one more for the screen to
+    // see that it has ended.
+    static void SpeakToTheEnd(const std::string& file)
+    {
+        for (int i = 0; i < 200 && Speaking(file); ++i)
+            Frames(1, 0.1f);
+        Frames(1, 0.1f);
+    }
+
+private:
+    TempDir m_settings;
+    MenuWindow m_window;
+};
+}
+
+TEST(UICharGenScene, TheSlotsShowTheWeaponsThenTheSkillsWithTheirTooltips)
+{
+    CharGenScene w;
+    // A pistol with a picture of the game's imagesets, and a fourth
+    // character with more to show than the five slots hold, one name unknown.
+    xmlp::ParseError error;
+    ItemFactory::Get()->LoadXML(xmlp::ParseDocument("<items><gun><name>marked pistol</name><item_type>equipment</item_type><description>marked "
+                                                    "pistol</description><icon>icon/troop</icon><cost>120</cost>"
+                                                    "<tech_level>3</tech_level></gun></items>",
+                                                    error));
+    ReadIntro([](std::string& text) {
+        size_t at = 0;
+        for (int i = 0; i <= 3; ++i)
+            at = text.find("<character_option>", at) + 1;
+        const size_t from = text.find("<char_gen_weapon>", at);
+        const size_t to = text.find("<start_scene>", from);
+        text.replace(from, to - from,
+                     "<char_gen_weapon>marked pistol</char_gen_weapon><char_gen_weapon>no such thing</char_gen_weapon>"
+                     "<char_gen_weapon>combat blade</char_gen_weapon><char_gen_weapon>Turret Kit</char_gen_weapon>"
+                     "<char_gen_weapon>Sentry Kit</char_gen_weapon><char_gen_skill>Tactical Link</char_gen_skill>"
+                     "<char_gen_skill>Tactical Link</char_gen_skill>");
+    });
+    w.OpenCharGen();
+    const ItemFactory* items = ItemFactory::Get();
+    const Skill* skill = SkillDirectory::Get()->FindSkill("Tactical Link");
+
+    // The sample's first character: its rifle, then its skill.
+    EXPECT_TRUE(UISystem::FindWindow("CharGen/Slots/Slot1")->isVisible());
+    EXPECT_EQ(Tooltip("CharGen/Slots/Slot1"), UIEquipment::GetItemTooltip(items->FindGun("pulse rifle"), ""));
+    EXPECT_NE(Tooltip("CharGen/Slots/Slot1").find("pulse rifle"), std::string::npos);
+    EXPECT_NE(Tooltip("CharGen/Slots/Slot1").find("400"), std::string::npos) << "its cost";
+    EXPECT_TRUE(UISystem::FindWindow("CharGen/Slots/Slot2")->isVisible());
+    EXPECT_EQ(Tooltip("CharGen/Slots/Slot2"), UISkillTree::GetSkillTooltip(skill, ""));
+    EXPECT_NE(Tooltip("CharGen/Slots/Slot2").find("Tactical Link"), std::string::npos);
+    for (int slot = 3; slot <= 5; ++slot)
+    {
+        const std::string name = "CharGen/Slots/Slot" + std::to_string(slot);
+        EXPECT_FALSE(UISystem::FindWindow(name)->isVisible()) << name;
+        EXPECT_EQ(Tooltip(name), "") << name;
+    }
+
+    // The crowded character: the unknown name takes no slot, the sixth entry
+    // has none; both are reported.
+    const int before = Asserts();
+    Click("CharGen/Character/Previous");
+    ASSERT_EQ(CharGenScene::Screen()->GetOptionIndex(), 3);
+    EXPECT_EQ(Asserts() - before, 2);
+    const struct
+    {
+        int slot;
+        std::string tooltip;
+        std::string image;
+    } shown[] = {{1, UIEquipment::GetItemTooltip(items->FindGun("marked pistol"), ""), "icon/troop"},
+                 {2, UIEquipment::GetItemTooltip(items->FindWeapon("combat blade"), ""), ""},
+                 {3, UIEquipment::GetItemTooltip(items->FindKit("Turret Kit"), ""), ""},
+                 {4, UIEquipment::GetItemTooltip(items->FindKit("Sentry Kit"), ""), ""},
+                 {5, UISkillTree::GetSkillTooltip(skill, ""), ""}};
+    for (const auto& s : shown)
+    {
+        const std::string name = "CharGen/Slots/Slot" + std::to_string(s.slot);
+        CEGUI::Window* slot = UISystem::FindWindow(name);
+        EXPECT_TRUE(slot->isVisible()) << name;
+        EXPECT_EQ(Tooltip(name), s.tooltip) << name;
+        EXPECT_EQ(std::string(slot->getProperty("Image").c_str()), s.image) << name;
+    }
+    // Back to a character with two entries: the other slots empty again.
+    Click("CharGen/Character/Next");
+    EXPECT_FALSE(UISystem::FindWindow("CharGen/Slots/Slot3")->isVisible());
+    EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Slots/Slot1")->getProperty("Image").c_str()), "");
+}
+
+TEST(UICharGenScene, TheEmblemStandsOverThePlatformAndTurnsAtFortyFiveDegreesASecond)
+{
+    CharGenScene w;
+    w.OpenCharGen();
+    Ogre::SceneManager* scene = MenuScene();
+    ASSERT_TRUE(scene->hasEntity("Faction Emblem"));
+    Ogre::Entity* emblem = scene->getEntity("Faction Emblem");
+    const int faction = IntroSystem::Get()->GetCharacterOptionAt(0)->GetFaction();
+    EXPECT_EQ(emblem->getMesh()->getName(), FactionSystem::GetFactionLogoMesh(faction));
+    EXPECT_EQ(emblem->getRenderQueueGroup(), 101) << "drawn over the menu scene";
+    Ogre::SceneNode* node = emblem->getParentSceneNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->getPosition().positionEquals(Ogre::Vector3(0.72f, 2.4f, 18.0f), 1e-5f)) << node->getPosition();
+
+    // Hidden while the screen slides in (half a second), then turning.
+    CharGenScene::Frames(1, 0.1f);
+    EXPECT_FALSE(emblem->isVisible());
+    CharGenScene::Frames(5, 0.1f);
+    EXPECT_TRUE(emblem->isVisible());
+    const Ogre::Quaternion before = node->getOrientation();
+    CharGenScene::Frames(10, 0.1f);
+    Ogre::Radian angle;
+    Ogre::Vector3 axis;
+    (before.Inverse() * node->getOrientation()).ToAngleAxis(angle, axis);
+    EXPECT_NEAR(angle.valueDegrees(), 45.0f, 0.05f) << "in one second";
+    EXPECT_NEAR(axis.y, 1.0f, 1e-4f) << "about the vertical";
+    EXPECT_TRUE(node->getPosition().positionEquals(Ogre::Vector3(0.72f, 2.4f, 18.0f), 1e-5f)) << "turning in place";
+
+    // The next character brings its faction's emblem to the same place.
+    Click("CharGen/Character/Next");
+    ASSERT_TRUE(scene->hasEntity("Faction Emblem"));
+    emblem = scene->getEntity("Faction Emblem");
+    EXPECT_EQ(emblem->getMesh()->getName(),
+              FactionSystem::GetFactionLogoMesh(IntroSystem::Get()->GetCharacterOptionAt(1)->GetFaction()));
+    EXPECT_EQ(emblem->getParentSceneNode(), node);
+
+    // Under the confirmation dialog it is hidden and still.
+    Click("CharGen/Character/Next");
+    Click("CharGen/Start");
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    emblem = scene->getEntity("Faction Emblem");
+    const Ogre::Quaternion asked = node->getOrientation();
+    CharGenScene::Frames(5, 0.1f);
+    EXPECT_FALSE(emblem->isVisible());
+    EXPECT_TRUE(node->getOrientation().equals(asked, Ogre::Degree(0.01f)));
+    Click("Dialog/OKCancel/CancelButton");
+
+    // Leaving the screen takes the emblem and its node away.
+    const size_t nodes = scene->getRootSceneNode()->numChildren();
+    UISystem::Get()->SetScreenActive(UIScreen_CharGen, false, true);
+    EXPECT_FALSE(scene->hasEntity("Faction Emblem"));
+    EXPECT_EQ(scene->getRootSceneNode()->numChildren(), nodes - 1);
+}
+
+TEST(UICharGenScene, TheFactionsVoiceOverFollowsTheCharacterAndStopsWithTheScreen)
+{
+    CharGenScene w;
+    w.OpenCharGen();
+    ASSERT_GE(VoiceOver(0).GetLineCount(), 2);
+    const std::string first = VoiceOver(0).GetVoiceOver(0);
+    const std::string second = VoiceOver(0).GetVoiceOver(1);
+    EXPECT_TRUE(CharGenScene::Speaking(first));
+    EXPECT_EQ(Shown("MainMenu/HistoryDescription/Text"), TextDirectory::Get()->LookupText(VoiceOver(0).GetText(0)));
+    EXPECT_NE(Shown("MainMenu/HistoryDateTitle/Text"), "");
+
+    // The second line follows the first.
+    CharGenScene::SpeakToTheEnd(first);
+    EXPECT_FALSE(CharGenScene::Speaking(first));
+    EXPECT_TRUE(CharGenScene::Speaking(second));
+    EXPECT_EQ(Shown("MainMenu/HistoryDescription/Text"), TextDirectory::Get()->LookupText(VoiceOver(0).GetText(1)));
+
+    // Another character starts its faction's first line; the old line fades
+    // out.
+    Click("CharGen/Character/Next");
+    const std::string next = VoiceOver(1).GetVoiceOver(0);
+    EXPECT_TRUE(CharGenScene::Speaking(next));
+    CharGenScene::Frames(7, 0.1f);
+    EXPECT_FALSE(CharGenScene::Speaking(second)) << "faded out in half a second";
+    EXPECT_TRUE(CharGenScene::Speaking(next));
+
+    // Past the last line only the faction's name stays.
+    CharGenScene::SpeakToTheEnd(next);
+    EXPECT_TRUE(CharGenScene::Speaking(VoiceOver(1).GetVoiceOver(1)));
+    CharGenScene::SpeakToTheEnd(VoiceOver(1).GetVoiceOver(1));
+    EXPECT_EQ(Shown("MainMenu/HistoryDescription/Text"), "");
+
+    // Closing the screen fades out the line being spoken.
+    Click("CharGen/Character/Previous");
+    ASSERT_TRUE(CharGenScene::Speaking(first));
+    UISystem::Get()->SetScreenActive(UIScreen_CharGen, false, true);
+    CharGenScene::Frames(7, 0.1f);
+    EXPECT_FALSE(CharGenScene::Speaking(first));
+}
+
+TEST(UICharGenVoices, EveryVoiceLineOfTheFactionsAndTheSlidesIsGeneratedWithItsSubtitle)
+{
+    UITestWorld world;
+    FactionSystem::Get()->Init();
+    std::vector<std::pair<std::string, std::string>> lines;  // voice file, subtitle id
+    for (int faction = Faction_DadeRuvizuz; faction <= Faction_ZozarOvizo; ++faction)
+    {
+        const VoiceTextSync& voiceOver = FactionSystem::Get()->GetFaction(faction)->GetCharGenVoiceOver();
+        EXPECT_GT(voiceOver.GetLineCount(), 0) << "faction " << faction;
+        for (int i = 0; i < voiceOver.GetLineCount(); ++i)
+            lines.emplace_back(voiceOver.GetVoiceOver(i), voiceOver.GetText(i));
+    }
+    for (const SlideShowFrame& slide : world.UI().GetIntroSlides())
+        if (!slide.m_voice.empty())
+            lines.emplace_back(slide.m_voice, slide.m_subtitle);
+    audio::Device device(audiotest::LoopbackConfig());
+    ASSERT_TRUE(device.IsActive());
+    for (const auto& line : lines)
+    {
+        const audio::Sound sound =
+            device.CreateSoundFromFile(std::string(TALMIREK_STAGE_DIR) + "/media/sound/" + line.first);
+        ASSERT_TRUE(sound.IsValid()) << line.first;
+        EXPECT_GT(sound.GetInfo().lengthSeconds, 0.5) << line.first << " is a spoken line";
+        EXPECT_NE(TextDirectory::Get()->LookupTextOrSame(line.second), line.second) << line.second;
+    }
+}
