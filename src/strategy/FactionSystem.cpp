@@ -277,6 +277,11 @@ XmlElement FactionSystem::SaveState()
         WriteEnum(e, "fleet_launch_faction", entry.first, EnumMap::Faction);
         WriteFloat(e, "fleet_launch_time", entry.second);
     }
+    for (FactionResources& record : m_resources)
+    {
+        XmlElement child = record.SaveXML("faction_resource");
+        e.AttachChild(child);
+    }
     WriteInt(e, "m_nNumPlayerFactionTroopsCreated", m_numPlayerFactionTroopsCreated);
     for (const auto& pair : m_alliances)
     {
@@ -320,6 +325,7 @@ void FactionSystem::LoadState(const XmlElement& e)
     readFactions("fleet_launch_faction", factions);
     readTimes("fleet_launch_time");
     ForEachPair(factions, times, [this](int f, float time) { m_fleetLaunchTimes[f] = time; });
+    ReadValueObjectVector(e, "faction_resource", m_resources);
     readFactions("faction_peace_1", factions);
     readFactions("faction_peace_2", others);
     ForEachPair(factions, others, [this](int a, int b) { m_alliances.emplace_back(a, b); });
@@ -340,10 +346,34 @@ void FactionSystem::ResetState()
 {
     m_planetInvasionTimes.clear();
     m_fleetLaunchTimes.clear();
+    m_resources.clear();
     m_alliances.clear();
     m_targets.clear();
     m_playerBetrayedFactions.clear();
     m_factionLeaders.clear();
     m_playerFactionCached = Faction_None;
     m_numPlayerFactionTroopsCreated = 0;
+}
+
+FactionResources* FactionSystem::GetFactionResources(int f)
+{
+    for (FactionResources& record : m_resources)
+        if (record.GetFaction() == f)
+            return &record;
+    GAME_ASSERT_FAIL();
+    return nullptr;
+}
+
+std::string FactionSystem::NextUniqueStationName(int f)
+{
+    const Faction* faction = GetFaction(f);
+    FactionResources* record = GetFactionResources(f);
+    if (!faction || !record)
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    const int index = record->GetNextUniqueNameIndex();
+    record->AdvanceUniqueNameIndex();
+    return faction->GetUniqueName(index);
 }

@@ -9,6 +9,7 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 #include "strategy/Faction.h"
+#include "strategy/FactionResources.h"
 
 class Mobile;
 
@@ -80,6 +81,13 @@ public:
     int GetNumPlayerFactionTroopsCreated() const { return m_numPlayerFactionTroopsCreated; }
     void AddPlayerFactionTroopCreated() { ++m_numPlayerFactionTroopsCreated; }
 
+    // The economic record of a faction; null (with an assertion) when the
+    // saved game holds none.
+    FactionResources* GetFactionResources(int f);
+    // The name the faction's next new station receives: its station names
+    // in turn. Empty (with an assertion) without the faction or its record.
+    std::string NextUniqueStationName(int f);
+
     // Pictures and labels of a faction.
     static std::string GetFactionIcon(int f);
     static std::string GetFactionLogoMesh(int f);
@@ -101,6 +109,7 @@ private:
     std::vector<Faction> m_factions;
     std::map<int, float> m_planetInvasionTimes;
     std::map<int, float> m_fleetLaunchTimes;
+    std::vector<FactionResources> m_resources;
     int m_numPlayerFactionTroopsCreated = 0;
     std::vector<std::pair<int, int>> m_alliances;
     std::map<int, int> m_targets;

@@ -15,6 +15,8 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "render/CameraSystem.h"
+#include "render/GraphicsSystem.h"
+#include "render/SplitShadows.h"
 #include "objects/Dock.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
@@ -36,6 +38,9 @@ const std::string kStationFolder = kMediaFolder + "station/";
 // Stations pull harder than open space and fight over a longer reach.
 constexpr float kStationGravity = -50.0f;
 constexpr float kStationCombatRangeSquared = 90000.0f;
+// Shadows reach 375 units, in splits ending at 8.75, 30.75 and 375.
+constexpr SplitShadows::Settings kShadowSettings = {{0.75f, 8.75f, 30.75f, 375.0f}, 2.0f, {2.0f, 1.0f, 0.5f}, 5.0f};
+const Ogre::Vector3 kShadowCasterDirection(0.01f, -1.0f, 0.01f);
 }
 
 Station::Station() : Scene(KindStation)
@@ -284,6 +289,46 @@ void Station::HideSkybox()
                               Ogre::RGN_DEFAULT);
 }
 
+// --- Shadows -----------------------------------------------------------------------------------
+
+void Station::CreateSceneManager()
+{
+    Scene::CreateSceneManager();
+    SetupShadows();
+}
+
+void Station::SetupShadows()
+{
+    if (!m_sceneManager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_usesSplitShadowMaps = true;
+    SplitShadows::SetUp(m_sceneManager, kShadowSettings);
+    ApplyShadowQuality();
+}
+
+void Station::ApplyShadowQuality()
+{
+    const GraphicsSystem* graphics = GraphicsSystem::Get();
+    if (!graphics)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SplitShadows::ApplyQuality(m_sceneManager, graphics->GetShadowQuality());
+}
+
+void Station::CreateShadowCasterLight()
+{
+    for (Ogre::Light* light : m_createdLights)
+        light->setCastShadows(false);
+    Ogre::Light* caster =
+        CreateDirectionalLight("StationShadowCasterLight", kShadowCasterDirection, true, Ogre::ColourValue::Black);
+    GAME_ASSERT(caster);
+}
+
 void Station::Deactivate()
 {
     if (RoomSystem* rooms = RoomSystem::Get())
@@ -309,6 +354,7 @@ void Station::CreateEnvironment()
     }
     if (!m_skybox.empty() && m_sceneManager)
         m_sceneManager->setSkyBox(true, m_skybox, 435.0f, true, Ogre::Quaternion::IDENTITY, "Sky");
+    CreateShadowCasterLight();
 }
 
 void Station::CheckFallThroughFloor(Person* person)

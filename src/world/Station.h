@@ -35,6 +35,13 @@ public:
     void CreateEnvironment() override;
     void Update(float dt) override;
 
+    // Interiors are shadowed by one near-vertical light that adds no light
+    // of its own, in three splits of the view.
+    void CreateSceneManager() override;
+    void SetupShadows();
+    void ApplyShadowQuality() override;
+    void CreateShadowCasterLight();
+
     // Hangars: found by name or by a point in their room; opened for the
     // ship leaving the station, with the star system's sky shown while any
     // stands open.
@@ -62,6 +69,11 @@ public:
     MID GetCombatTrainer() const { return m_combatTrainer; }
     MID GetCommunicationsOfficer() const { return m_communicationsOfficer; }
     MID GetMissionOfficer() const { return m_missionOfficer; }
+    void SetBountyOfficer(MID mid) { m_bountyOfficer = mid; }
+    void SetCartographer(MID mid) { m_cartographer = mid; }
+    void SetCombatTrainer(MID mid) { m_combatTrainer = mid; }
+    void SetCommunicationsOfficer(MID mid) { m_communicationsOfficer = mid; }
+    void SetMissionOfficer(MID mid) { m_missionOfficer = mid; }
 
     int GetFaction() const { return m_faction; }
     MID GetOrbitPlanetMID() const { return m_orbitPlanetMID; }

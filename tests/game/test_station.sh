@@ -120,4 +120,8 @@ check_crew_saved crew_again
 
 close_game "$GAME_PID"
 grep "\[GAME_ASSERT\]: .*objects/\(Person\|Action\|Anim\|Usage\)" "$LOG" && fail "the persons reported an assertion"
+# The walls' shadow-receiving programs compiled and linked: the engine
+# reports nothing wrong with them or their material script.
+grep -i -A4 "station_rooms.material\|Station/Receiver\|StationRoom\.\(vert\|frag\)\|SplitShadows.glsl" "$LOG" |
+  grep -i "error\|fail\|exception" && fail "the station's shadow programs reported an error"
 echo "1 passed, 0 failed"

@@ -1,0 +1,47 @@
+#include "strategy/FactionResources.h"
+
+#include "core/EnumMap.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+#include "core/LogSystem.h"
+#include "strategy/FactionSystem.h"
+
+template <class Io>
+void FactionResources::Fields(Io& io)
+{
+    io.Enum("name", m_faction, EnumMap::Faction, kRequired);
+    io.Field("resources", m_resources, kRequired);
+    io.Field("built_troops", m_builtTroops, kRequired);
+    io.Field("built_ships", m_builtShips, kRequired);
+    io.Field("built_battleships", m_builtBattleships, kRequired);
+    io.Field("built_stations", m_builtStations, kRequired);
+    io.Field("built_buildings", m_builtBuildings, kRequired);
+    io.Field("built_turrets", m_builtTurrets, kRequired);
+    io.Field("built_fliers", m_builtFliers, kRequired);
+    io.Field("built_mechs", m_builtMechs, kRequired);
+    io.Field("next_unique_name_index", m_nextUniqueNameIndex, kRequired);
+}
+
+void FactionResources::LoadXML(const XmlElement& element)
+{
+    FieldReader::Load(*this, element);
+}
+
+XmlElement FactionResources::SaveXML(const std::string& name)
+{
+    return FieldWriter<FactionResources>::Save(*this, name);
+}
+
+void FactionResources::AdvanceUniqueNameIndex()
+{
+    ++m_nextUniqueNameIndex;
+    const FactionSystem* factions = FactionSystem::Get();
+    const Faction* faction = factions ? factions->GetFaction(m_faction) : nullptr;
+    if (!faction)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (m_nextUniqueNameIndex >= faction->GetUniqueNameCount())
+        m_nextUniqueNameIndex = 0;
+}
