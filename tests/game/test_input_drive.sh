@@ -138,8 +138,10 @@ echo "on foot: stood at $stood, walked to $walked"
 
 # The mouse moved to the right turns him to the right: seen from above, his
 # forward direction turns clockwise (from -Z towards +X), by a clear angle.
+# The move is short: 300 pixels turned him by 110 to 190 degrees, too far to
+# tell right from left.
 focus_game
-for _ in $(seq 1 10); do xdotool mousemove_relative -- 30 0; sleep 0.05; done
+for _ in $(seq 1 5); do xdotool mousemove_relative -- 12 0; sleep 0.05; done
 sleep 0.5
 save turned_on_foot
 turned="$($RECORD person "$SAVES/turned_on_foot.xml" rotation)" || { kill "$GAME_PID"; fail "$turned"; }
