@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Flying the player's ship with the real keyboard and mouse (xdotool under
-# Xvfb): the sample save "player_ship_velmora" gives the player the scout in
-# Velmora. Holding W for 2 s speeds it up, the mouse turns it, Escape shows
-# the main menu with its cursor and hides it again, and the pause key stops
-# the game clock until it is pressed again. The saves made on the save screen
-# in between show the effects. Keys go through XTest to the focused window,
-# as a keyboard's do (events sent to a window by name are not taken).
+# Flying the player's ship and walking his person with the real keyboard and
+# mouse (xdotool under Xvfb): the sample save "player_ship_velmora" gives the
+# player the scout in Velmora. Holding W for 2 s speeds it up, the mouse turns
+# it, Escape shows the main menu with its cursor and hides it again, and the
+# pause key stops the game clock until it is pressed again. Then the sample
+# save "demo_landscape" is loaded from the menu: it puts the player on foot on
+# Velmora Prime, where W held for 2 s walks him forward, along the way he
+# faces, and the mouse moved to the right turns him to the right. The saves
+# made on the save screen in between show the effects. Keys go through XTest
+# to the focused window, as a keyboard's do (events sent to a window by name
+# are not taken).
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -87,6 +91,66 @@ sleep 3
 save running
 awk -v a="$(game_time paused)" -v b="$(game_time running)" 'BEGIN { exit !(b - a > 2) }' ||
   fail "the clock did not run again after the second pause key ($(game_time paused) -> $(game_time running))"
+
+# --- On foot -----------------------------------------------------------------
+RECORD="python3 $TESTS_DIR/player_record.py"
+cp "$WORK/media/spreadsheet/demo_landscape.xml" "$SAVES/"
+before="$(log_count "SceneSystem::ActivateScene:  Velmora Prime")"
+open_menu || { kill "$GAME_PID"; fail "no menu to load the surface"; }
+start_load demo_landscape || { kill "$GAME_PID"; fail "demo_landscape was not picked on the load screen"; }
+wait_for_log_count "SceneSystem::ActivateScene:  Velmora Prime" "$before" 120 ||
+  { kill "$GAME_PID"; fail "the surface was not entered"; }
+# The sample starts its clock at 0: wait until the place has faded in and the
+# player has settled on the ground (he drops onto it, and walks only once he
+# stands): two saves in a row find him at the same place. Each save must name
+# the person as the one the player controls.
+stood=""
+for _ in $(seq 1 30); do
+  save standing
+  previous="$stood"
+  stood="$($RECORD person "$SAVES/standing.xml" position)" || { kill "$GAME_PID"; fail "$stood"; }
+  awk -v t="$(game_time standing)" 'BEGIN { exit !(t > 3.5) }' && [ "$stood" = "$previous" ] && break
+  sleep 0.5
+done
+[ "$stood" = "$previous" ] || { kill "$GAME_PID"; fail "the player did not come to rest ($previous, then $stood)"; }
+facing="$($RECORD person "$SAVES/standing.xml" rotation)"
+
+# The forward direction (x z) of rotation "w x y z": where it turns the
+# model's forward, -Z.
+forward() {
+  awk -v q="$1" 'BEGIN { split(q, o)
+    printf "%f %f\n", -2 * (o[2] * o[4] + o[1] * o[3]), -(1 - 2 * (o[2] * o[2] + o[3] * o[3])) }'
+}
+
+# W held for two seconds walks him forward, along the way he faces. On a
+# loaded machine the game draws few frames in those seconds: 0.8 was seen.
+focus_game
+xdotool keydown w
+sleep 2
+xdotool keyup w
+save walked
+walked="$($RECORD person "$SAVES/walked.xml" position)" || { kill "$GAME_PID"; fail "$walked"; }
+awk -v a="$stood" -v b="$walked" -v f="$(forward "$facing")" 'BEGIN { split(a, p); split(b, r); split(f, d)
+  dx = r[1] - p[1]; dz = r[3] - p[3]; n = sqrt(dx * dx + dz * dz)
+  exit !(n > 0.3 && (dx * d[1] + dz * d[2]) / (n * sqrt(d[1] * d[1] + d[2] * d[2])) > 0.9) }' ||
+  { kill "$GAME_PID"; fail "W did not walk the player forward ($stood, then $walked, facing $facing)"; }
+echo "on foot: stood at $stood, walked to $walked"
+
+# The mouse moved to the right turns him to the right: seen from above, his
+# forward direction turns clockwise (from -Z towards +X). The move is short:
+# 300 pixels turned him by 110 to 190 degrees, too far to tell right from
+# left; 60 pixels by 7.
+focus_game
+for _ in $(seq 1 10); do xdotool mousemove_relative -- 12 0; sleep 0.05; done
+sleep 0.5
+save turned_on_foot
+turned="$($RECORD person "$SAVES/turned_on_foot.xml" rotation)" || { kill "$GAME_PID"; fail "$turned"; }
+walked_facing="$($RECORD person "$SAVES/walked.xml" rotation)"
+awk -v a="$(forward "$walked_facing")" -v b="$(forward "$turned")" 'BEGIN { split(a, f); split(b, g)
+  sine = (f[2] * g[1] - f[1] * g[2]) / sqrt((f[1] * f[1] + f[2] * f[2]) * (g[1] * g[1] + g[2] * g[2]))
+  exit !(sine < -0.02) }' ||
+  { kill "$GAME_PID"; fail "the mouse did not turn the player to the right ($walked_facing, then $turned)"; }
+echo "on foot: faced $walked_facing, turned to $turned"
 
 close_game "$GAME_PID"
 grep "GAME_ASSERT.*src/input/" "$LOG" && fail "the input system reported an assertion"
