@@ -12,10 +12,13 @@
 
 #include <OgreMaterial.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
 #include <Terrain/OgreTerrain.h>
 
 #include "core/MathUtil.h"
+#include "platform/particles/ExplosionEmitters.h"
 #include "render/CameraSystem.h"
+#include "sound/ParticleSoundEmitterFactory.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
 #include "world/Landscape.h"
@@ -35,8 +38,14 @@ int main()
     TempDir local;
     ScopedEnv env{"XDG_DATA_HOME", local.Path()};
     PersonTestWorld world{Scene::KindLandscape, -9.81f, true};
+    // The blend and density maps are PNG files; the materials folder holds
+    // particle scripts with our own emitters too.
+    Ogre::Root::getSingleton().loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Codec_STBI");
+    ParticleSoundEmitterFactory::Register();
+    particles::RegisterExplosionEmitters();
     Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
     const std::string media = std::string(TALMIREK_STAGE_DIR) + "/media/";
+    resources.addResourceLocation(media + "materials", "FileSystem", Ogre::RGN_DEFAULT);
     resources.addResourceLocation(media + "landscape", "FileSystem", Ogre::RGN_DEFAULT);
     resources.addResourceLocation(media + "textures", "FileSystem", Ogre::RGN_DEFAULT);
     resources.addResourceLocation(media + "terrain", "FileSystem", "CG");
