@@ -80,6 +80,13 @@ void PathSystem::BuildPathMap(Landscape* landscape, physics::Actor* actor, MID o
             float height = 0.0f;
             if (!landscape->InqTerrainHeight(cell.x, cell.y, height))
                 continue;
+            // Cells whose box misses the actor's bounds are passed over
+            // without asking the physics world.
+            physics::Bounds box;
+            box.min = PhysicsSystem::ToPhysics(Ogre::Vector3(cell.x - half.x, height - half.y, cell.y - half.z));
+            box.max = PhysicsSystem::ToPhysics(Ogre::Vector3(cell.x + half.x, height + half.y, cell.y + half.z));
+            if (!box.Overlaps(bounds))
+                continue;
             if (actor->OverlapsBox(PhysicsSystem::ToPhysics(Ogre::Vector3(cell.x, height, cell.y)), half))
                 map->SetBlocked(index, owner);
         }
