@@ -1,6 +1,6 @@
 // Planet surface benchmark (in a window, under Xvfb): Velmora Prime's
 // terrain built as the landscape activates it (the 513 x 513 height map, the
-// ground material's programs and the collision), then 1,000,000 terrain
+// ground material's programs, the collision and the path map), then 1,000,000 terrain
 // height queries at random places, 10,000 random trees placed with their
 // clearance tests and actors, and the vegetation's update per frame while
 // the camera runs across the surface. Targets: under 3 s, under 100 ms,
@@ -12,10 +12,14 @@
 
 #include <OgreMaterial.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
 #include <Terrain/OgreTerrain.h>
 
+#include "ai/PathSystem.h"
 #include "core/MathUtil.h"
+#include "platform/particles/ExplosionEmitters.h"
 #include "render/CameraSystem.h"
+#include "sound/ParticleSoundEmitterFactory.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
 #include "world/Landscape.h"
@@ -35,8 +39,14 @@ int main()
     TempDir local;
     ScopedEnv env{"XDG_DATA_HOME", local.Path()};
     PersonTestWorld world{Scene::KindLandscape, -9.81f, true};
+    // The blend and density maps are PNG files; the materials folder holds
+    // particle scripts with our own emitters too.
+    Ogre::Root::getSingleton().loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Codec_STBI");
+    ParticleSoundEmitterFactory::Register();
+    particles::RegisterExplosionEmitters();
     Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
     const std::string media = std::string(TALMIREK_STAGE_DIR) + "/media/";
+    resources.addResourceLocation(media + "materials", "FileSystem", Ogre::RGN_DEFAULT);
     resources.addResourceLocation(media + "landscape", "FileSystem", Ogre::RGN_DEFAULT);
     resources.addResourceLocation(media + "textures", "FileSystem", Ogre::RGN_DEFAULT);
     resources.addResourceLocation(media + "terrain", "FileSystem", "CG");
@@ -49,8 +59,14 @@ int main()
     // The ground's material and its programs are built when first asked for.
     Ogre::Terrain* terrain = landscape->GetTerrain();
     const Ogre::MaterialPtr material = terrain ? terrain->getMaterial() : Ogre::MaterialPtr();
+    // Then the walkability grid over the terrain.
+    const auto pathStart = std::chrono::steady_clock::now();
+    landscape->BuildPathMap();
+    PathSystem::Get()->AttachLandscape(landscape);
+    const double pathMap = Seconds(pathStart);
     const double activation = Seconds(start);
-    if (!terrain || !landscape->GetActor() || !material || material->getNumTechniques() != 4)
+    if (!terrain || !landscape->GetActor() || !material || material->getNumTechniques() != 4 ||
+        !landscape->GetPathMap())
     {
         std::fprintf(stderr, "the terrain was not built\n");
         return 1;
@@ -123,7 +139,9 @@ int main()
     CameraSystem::Get()->DestroyCamera();
     SceneCameraWorld::OnSceneDeactivated();
 
-    std::printf("terrain activation (513 x 513, material, collision): %.3f s (target < 3 s)\n", activation);
+    std::printf("terrain activation (513 x 513, material, collision, path map): %.3f s (target < 3 s), of it the "
+                "path map %.3f s\n",
+                activation, pathMap);
     std::printf("%d height queries: %.1f ms (target < 100 ms), %d on the terrain, mean height %.1f\n", kQueries,
                 queries * 1000.0, hits, hits ? sum / hits : 0.0);
     std::printf("sample vegetation (grass, trees, rocks): %.3f s; with the terrain %.3f s (target < 3 s)\n",

@@ -32,6 +32,7 @@
 #include "platform/particles/ParticleEffect.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -43,6 +44,8 @@ constexpr float kFadeSeconds = 0.4f;
 // so that steps a frame time apart do not slip a frame by rounding.
 constexpr float kTimeTolerance = 1e-4f;
 constexpr float kThrottleSeconds = 3.0f;
+// The highest a blast may go off over the ground and still scorch it.
+constexpr float kBlastDecalHeight = 5.0f;
 constexpr float kThrottleDistanceSquared = 100.0f * 100.0f;
 constexpr size_t kThrottleCount = 3;
 constexpr float kUnpositionedSoundDistance = 50000.0f;
@@ -529,6 +532,15 @@ void ExplosionSystem::CreateBombExplosion(const Bullet& bullet, const Ogre::Vect
         }
         system->SetRenderQueueGroup(80);
         m_bombExplosions.push_back({system, Now() + weapon.m_explosionDuration});
+    }
+    // A blast at most 5 above a planet's ground scorches it.
+    if (!weapon.m_blastDecalMaterial.empty() && scene->IsLandscape())
+    {
+        Landscape* landscape = scene->AsLandscape();
+        float ground = 0.0f;
+        if (landscape->InqTerrainHeight(position.x, position.z, ground) && position.y - ground <= kBlastDecalHeight)
+            landscape->AddTerrainDecal(weapon.m_blastDecalMaterial, position, weapon.m_blastDecalSize,
+                                       weapon.m_blastDecalDuration);
     }
     if (!weapon.m_soundImpact.empty())
         SoundSystem::Get()->PlaySound3DAt(weapon.m_soundImpact, position, weapon.m_soundDistImpactFullVol, 0.9f,

@@ -16,6 +16,9 @@ void WeaponStats::LoadXML(const XmlElement& e)
     ReadFloat(e, "explosion_radius", m_explosionRadius, false);
     ReadFloat(e, "explosion_damage", m_explosionDamage, false);
     ReadFloat(e, "explosion_duration", m_explosionDuration, false);
+    ReadStdString(e, "blast_decal_material", m_blastDecalMaterial, false);
+    ReadFloat(e, "blast_decal_size", m_blastDecalSize, false);
+    ReadFloat(e, "blast_decal_duration", m_blastDecalDuration, false);
     ReadStdString(e, "bullet_desc", m_bulletDesc, false);
     ReadFloat(e, "speed", m_speed, false);
     ReadFloat(e, "bullet_radius", m_bulletRadius, false);

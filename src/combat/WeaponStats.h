@@ -51,6 +51,10 @@ public:
     float m_explosionRadius = 0.0f;
     float m_explosionDamage = 0.0f;
     float m_explosionDuration = 5.0f;
+    // The scorch a blast leaves on a planet's ground.
+    std::string m_blastDecalMaterial;
+    float m_blastDecalSize = 40.0f;
+    float m_blastDecalDuration = 20.0f;
     // How the shot flies.
     std::string m_bulletDesc;
     float m_speed = 0.0f;

@@ -9,6 +9,8 @@
 #include <Terrain/OgreTerrain.h>
 #include <Terrain/OgreTerrainGroup.h>
 
+#include "ai/PathMap.h"
+#include "ai/PathSystem.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/LogSystem.h"
@@ -19,6 +21,8 @@
 #include "objects/Planet.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
+#include "objects/PersonFactory.h"
+#include "world/Decor.h"
 #include "world/FloatyLightSet.h"
 #include "world/PagedGeometryDesc.h"
 #include "world/SceneFile.h"
@@ -524,6 +528,9 @@ void Landscape::CreateEnvironment()
     CreateWaterPlane();
     for (const auto& set : m_floatyLightSets)
         set->Activate(this);
+    BuildPathMap();
+    if (PathSystem* paths = PathSystem::Get())
+        paths->AttachLandscape(this);
     CreateVegetation();
 }
 
@@ -554,6 +561,66 @@ void Landscape::ReleaseSceneObjects()
     m_skyNode = nullptr;
     m_skyEntity = nullptr;
     m_mistNode = nullptr;
+}
+
+void Landscape::Deactivate()
+{
+    Scene::Deactivate();
+    m_pathMap.reset();
+    if (PathSystem* paths = PathSystem::Get())
+    {
+        paths->OnLandscapeDeactivated();
+        paths->ClearCoverPositions();
+    }
+}
+
+void Landscape::BuildPathMap()
+{
+    if (m_pathMap)
+    {
+        GAME_ASSERT_FAIL();
+        m_pathMap.reset();
+    }
+    const Ogre::Terrain* terrain = m_terrainGroup ? GetTerrain() : nullptr;
+    if (!terrain || terrain->getSize() < 2)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const int cells = int(terrain->getSize()) - 1;
+    m_pathMap = std::make_unique<PathMap>();
+    m_pathMap->Build(this, cells, cells, terrain->getWorldSize() / float(cells));
+    PathSystem* paths = PathSystem::Get();
+    if (!paths)
+        return;
+    for (const auto& entry : GetDecors())
+    {
+        const Decor* decor = entry.second;
+        if (decor->IsObstacle() && decor->GetActor())
+            paths->BuildPathMap(this, decor->GetActor(), 0);
+    }
+}
+
+void Landscape::AddCoverPosition(const std::string& mesh, const Ogre::Vector3& position)
+{
+    if (!IsCoverMesh(mesh))
+        return;
+    PersonFactory* persons = PersonFactory::Get();
+    PathSystem* paths = PathSystem::Get();
+    if (!persons || !paths)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // The look-up reports a missing template.
+    const Person* trooper = persons->FindTemplate("ostravine troop");
+    if (!trooper)
+        return;
+    for (const float x : {-10.0f, 0.0f, 10.0f})
+        for (const float z : {-10.0f, 0.0f, 10.0f})
+            if (!paths->IsPositionWalkable(position + Ogre::Vector3(x, 0.0f, z), trooper))
+                return;
+    paths->AddCoverPoint(position);
 }
 
 void Landscape::CheckFallThroughTerrain(Mobile* mobile)

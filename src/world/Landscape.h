@@ -37,6 +37,7 @@ class TreeLoader2DWithPhysics;
 class TreeLoader3DWithPhysics;
 class FloatyLightSet;
 class Mobile;
+class PathMap;
 class Person;
 class Planet;
 class Stellar;
@@ -83,6 +84,9 @@ public:
     void ApplyShadowQuality() override;
     void CreateEnvironment() override;
     void ReleaseSceneObjects() override;
+    // After the scene's own steps the path map goes and the path system
+    // forgets this landscape and its cover positions.
+    void Deactivate() override;
     void CreateLights() override;
 
     // Brings back a person that fell through the terrain.
@@ -216,6 +220,15 @@ public:
     float GetTerrainSlope(float x, float z) const;
     bool GetHeightAboveTerrain(const Ogre::Vector3& position, float& height) const;
 
+    // --- Paths ---
+    // The walkability grid over the terrain, one cell per terrain quad, with
+    // the cells of obstacle decors blocked.
+    void BuildPathMap();
+    PathMap* GetPathMap() const { return m_pathMap.get(); }
+    // A tree of a cover mesh gives a cover position when the ground 10 units
+    // around it (nine points) is walkable for a trooper.
+    void AddCoverPosition(const std::string& mesh, const Ogre::Vector3& position);
+
     // The static actor of the terrain tiles while the landscape is current.
     physics::Actor* GetActor() const { return m_actor; }
     void SetActor(physics::Actor* actor) { m_actor = actor; }
@@ -300,8 +313,9 @@ private:
     // At least one "floaty_light_set" child replaces the sets.
     void ReadFloatyLightSets(const XmlElement& element);
     // The static actor of one tree, or null when its mesh entry has no physics.
-    physics::Actor* CreateVegetationPhysics(const PagedGeometryMeshEntry& entry, const Ogre::Vector3& position,
-                                            const Ogre::Quaternion& rotation);
+    // A tree that gets one blocks its path-map cells and may give cover.
+    physics::Actor* CreateVegetationPhysics(const PagedGeometryMeshEntry& entry, const std::string& mesh,
+                                            const Ogre::Vector3& position, const Ogre::Quaternion& rotation);
     void WriteSpotOwners(XmlElement& e, const std::string& index, const std::string& owner,
                          const std::map<int, MID>& owners) const;
     void ReadSpotOwners(const XmlElement& e, const std::string& index, const std::string& owner,
@@ -366,6 +380,7 @@ private:
     std::vector<float> m_terrainDiffuseSpecularScaleDistance;
     Ogre::TerrainGroup* m_terrainGroup = nullptr;
     physics::Actor* m_actor = nullptr;
+    std::unique_ptr<PathMap> m_pathMap;
 
     // Sky and mist.
     std::string m_skybox;

@@ -11,6 +11,7 @@
 #include <OgreMeshManager.h>
 #include <Terrain/OgreTerrain.h>
 
+#include "ai/PathSystem.h"
 #include "combat/DetectSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
@@ -313,8 +314,8 @@ void Landscape::CreatePagedGeometryLayer(const PagedGeometryDesc& desc)
         PlaceListedTrees(*loader3D, desc, templates);
 }
 
-physics::Actor* Landscape::CreateVegetationPhysics(const PagedGeometryMeshEntry& entry, const Ogre::Vector3& position,
-                                                   const Ogre::Quaternion& rotation)
+physics::Actor* Landscape::CreateVegetationPhysics(const PagedGeometryMeshEntry& entry, const std::string& mesh,
+                                                   const Ogre::Vector3& position, const Ogre::Quaternion& rotation)
 {
     PhysicsFactory* factory = PhysicsFactory::Get();
     if (!factory)
@@ -331,8 +332,12 @@ physics::Actor* Landscape::CreateVegetationPhysics(const PagedGeometryMeshEntry&
         if (Ogre::MeshPtr physicsMesh = LoadMesh(entry.m_physicsMesh))
             actor = factory->CreateTriangleMeshActor(*physicsMesh, rotation, position, this);
     }
-    if (actor)
-        m_vegetationActors.push_back(actor);
+    if (!actor)
+        return nullptr;
+    m_vegetationActors.push_back(actor);
+    if (PathSystem* paths = PathSystem::Get())
+        paths->BuildPathMap(this, actor, 0);
+    AddCoverPosition(mesh, position);
     return actor;
 }
 
@@ -386,8 +391,8 @@ void Landscape::PlaceRandomTrees(TreeLoader2DWithPhysics& loader, const PagedGeo
             continue;
         const float yaw = desc.m_degSpecificRotation != -1.0f ? desc.m_degSpecificRotation : Draw(0.0f, 360.0f);
         const float scale = Draw(desc.m_minScale, desc.m_maxScale);
-        physics::Actor* actor =
-            CreateVegetationPhysics(desc.m_meshEntries[size_t(i)], position, Yaw(yaw));
+        physics::Actor* actor = CreateVegetationPhysics(desc.m_meshEntries[size_t(i)],
+                                                        templates[size_t(i)]->getMesh()->getName(), position, Yaw(yaw));
         loader.AddTree(templates[size_t(i)], position, yaw, scale, actor);
         ++placed;
     }
@@ -446,7 +451,8 @@ void Landscape::PlaceTreesAroundLayer(TreeLoader2DWithPhysics& loader, const Pag
             if (!InqTerrainHeight(position.x, position.z, position.y))
                 position.y = 0.0f;
             const float finalYaw = desc.m_degSpecificRotation != -1.0f ? desc.m_degSpecificRotation : yaw;
-            physics::Actor* actor = CreateVegetationPhysics(desc.m_meshEntries[size_t(i)], position, Yaw(finalYaw));
+            physics::Actor* actor = CreateVegetationPhysics(
+                desc.m_meshEntries[size_t(i)], templates[size_t(i)]->getMesh()->getName(), position, Yaw(finalYaw));
             loader.AddTree(templates[size_t(i)], position, finalYaw, scale, actor);
         }
 }
@@ -466,7 +472,8 @@ void Landscape::PlaceListedTrees(TreeLoader3DWithPhysics& loader, const PagedGeo
         {
             const Ogre::Quaternion orientation =
                 entry.m_randomizeOrientation ? Yaw(Ogre::Math::RangeRandom(0.0f, 360.0f)) : placement.m_orientation;
-            physics::Actor* actor = CreateVegetationPhysics(entry, placement.m_position, orientation);
+            physics::Actor* actor =
+                CreateVegetationPhysics(entry, templates[i]->getMesh()->getName(), placement.m_position, orientation);
             loader.AddTree(templates[i], placement.m_position, orientation, placement.m_scale, actor);
         }
     }

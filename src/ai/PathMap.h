@@ -1,0 +1,47 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include <OgreVector.h>
+
+#include "core/XML.h"
+
+class Landscape;
+
+// The walkability grid of a planet surface: square cells from the terrain's
+// corner at the world origin, rows along x and columns along z, each with the
+// steepness of its ground and, when an obstacle covers it, the object that
+// does (0 for static scenery). Cell index = row * N + column.
+class PathMap
+{
+public:
+    // Stores the dimensions and samples the slope of every cell on the
+    // landscape's terrain, rows outer and columns inner.
+    void Build(const Landscape* landscape, int rows, int columns, float cellSize);
+
+    // The cell under a position (y ignored); 0 with an assertion off the grid.
+    int GetCellIndex(const Ogre::Vector3& position) const;
+    // Row and column are truncated toward zero, so a coordinate just below 0
+    // still falls in the first row or column.
+    bool IsInGrid(const Ogre::Vector3& position) const;
+    // The cell's centre as (x, z).
+    Ogre::Vector2 GetCellCentre(int index) const;
+    // Degrees between the ground's normal and straight up.
+    float GetSlope(int index) const;
+    bool IsBlocked(int index) const;
+    // Records (or replaces) the object covering the cell.
+    void SetBlocked(int index, MID owner);
+
+    int GetRowCount() const { return m_rows; }
+    int GetColumnCount() const { return m_columns; }
+    float GetCellSize() const { return m_cellSize; }
+
+private:
+    bool IsValidIndex(int index) const { return index >= 0 && index < int(m_slopes.size()); }
+
+    std::vector<float> m_slopes;
+    std::map<int, MID> m_blockedCells;
+    int m_rows = 0;
+    int m_columns = 0;
+    float m_cellSize = 1.0f;
+};
