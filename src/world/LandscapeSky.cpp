@@ -16,16 +16,14 @@
 #include "core/LogSystem.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
+#include "render/SplitShadows.h"
 #include "world/Landscape.h"
 
 namespace
 {
-constexpr float kShadowFarDistance = 1150.0f;
-constexpr size_t kShadowTextures = 3;
-constexpr float kSplitPoints[] = {1.3f, 13.3f, 76.3f, 1150.0f};
-constexpr float kSplitPadding = 1.6f;
-constexpr float kOptimalAdjustFactors[] = {2.0f, 1.0f, 0.5f};
-constexpr float kCameraLightDirectionThreshold = 5.0f;
+// The sun's shadows: splits ending at 13.3, 76.3 and 1150 (the shadow far
+// distance), padding 1.6, adjust factors 2, 1 and 0.5, a 5 degree threshold.
+const SplitShadows::Settings kShadowSettings = {{1.3f, 13.3f, 76.3f, 1150.0f}, 1.6f, {2.0f, 1.0f, 0.5f}, 5.0f};
 constexpr float kSkyboxDistance = 500.0f;
 constexpr Ogre::uint8 kSkyRenderQueue = 5;
 constexpr Ogre::uint8 kWaterRenderQueue = 6;
@@ -39,8 +37,8 @@ constexpr int kWaterPlaneSegments = 100;
 // the camera moves it, as large as the sky's distance, turned about the up
 // axis, drawn early and casting no shadow. The node is null when it cannot
 // be made.
-Ogre::Entity* MakeSky(Scene& scene, Ogre::SceneNode*& node, const std::string& nodeName,
-                      const std::string& entityName, const std::string& mesh, float distance, float degrees)
+Ogre::Entity* MakeSky(Scene& scene, Ogre::SceneNode*& node, const std::string& nodeName, const std::string& entityName,
+                      const std::string& mesh, float distance, float degrees)
 {
     node = scene.CreateSceneNode(nodeName, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     if (!node)
@@ -59,13 +57,6 @@ Ogre::Entity* MakeSky(Scene& scene, Ogre::SceneNode*& node, const std::string& n
     return entity;
 }
 
-// Graphics shadow qualities.
-enum ShadowQuality
-{
-    ShadowLow = 2,
-    ShadowMedium = 3,
-    ShadowHigh = 4
-};
 }
 
 void Landscape::SetUpShadows()
@@ -76,33 +67,9 @@ void Landscape::SetUpShadows()
         return;
     }
     m_usesSplitShadowMaps = true;
-    m_sceneManager->setShadowTechnique(Ogre::SHADOWTYPE_TEXTURE_MODULATIVE_INTEGRATED);
-    m_sceneManager->setShadowFarDistance(kShadowFarDistance);
-    m_sceneManager->setShadowTextureCountPerLightType(Ogre::Light::LT_DIRECTIONAL, kShadowTextures);
-    m_sceneManager->setShadowTextureCount(kShadowTextures);
-    m_sceneManager->setShadowTexturePixelFormat(Ogre::PF_FLOAT32_R);
+    // The maps are sized once there are as many as the splits.
+    SplitShadows::SetUp(m_sceneManager, kShadowSettings);
     ApplyShadowQuality();
-    m_sceneManager->setShadowTextureCasterMaterial(
-        Ogre::MaterialManager::getSingleton().getByName("shadow_caster_no_shadow"));
-
-    auto pssm = std::make_shared<Ogre::PSSMShadowCameraSetup>();
-    pssm->setSplitPoints(Ogre::PSSMShadowCameraSetup::SplitPointList(std::begin(kSplitPoints), std::end(kSplitPoints)));
-    pssm->setSplitPadding(kSplitPadding);
-    for (size_t i = 0; i < kShadowTextures; ++i)
-        pssm->setOptimalAdjustFactor(i, kOptimalAdjustFactors[i]);
-    pssm->setCameraLightDirectionThreshold(Ogre::Degree(kCameraLightDirectionThreshold));
-    m_sceneManager->setShadowCameraSetup(pssm);
-
-    Ogre::GpuProgramManager* programs = Ogre::GpuProgramManager::getSingletonPtr();
-    const auto& shared = programs ? programs->getAvailableSharedParameters() : Ogre::GpuProgramManager::SharedParametersMap();
-    auto found = shared.find("PSSMSharedParams");
-    if (found == shared.end())
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    found->second->setNamedConstant("pssmSplitPoints",
-                                    Ogre::Vector4(kSplitPoints[0], kSplitPoints[1], kSplitPoints[2], kSplitPoints[3]));
 }
 
 void Landscape::ApplyShadowQuality()
@@ -113,33 +80,15 @@ void Landscape::ApplyShadowQuality()
         GAME_ASSERT_FAIL();
         return;
     }
-    unsigned sizes[kShadowTextures];
-    switch (graphics->GetShadowQuality())
-    {
-    case ShadowLow:
-        sizes[0] = sizes[1] = sizes[2] = 1024;
-        break;
-    case ShadowMedium:
-        sizes[0] = 2048;
-        sizes[1] = sizes[2] = 1024;
-        break;
-    case ShadowHigh:
-        sizes[0] = sizes[1] = sizes[2] = 2048;
-        break;
-    default:
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    for (size_t i = 0; i < kShadowTextures; ++i)
-        m_sceneManager->setShadowTextureConfig(i, sizes[i], sizes[i], Ogre::PF_FLOAT32_R);
+    SplitShadows::ApplyQuality(m_sceneManager, graphics->GetShadowQuality());
 }
 
 void Landscape::CreateSunLight()
 {
     if (m_sunLightColour == Ogre::ColourValue::Black)
         return;
-    Ogre::Light* sun = CreateDirectionalLight(m_name + " (sun light)", m_sunLightDirection, !m_noShadows,
-                                              m_sunLightColour);
+    Ogre::Light* sun =
+        CreateDirectionalLight(m_name + " (sun light)", m_sunLightDirection, !m_noShadows, m_sunLightColour);
     if (!sun)
         return;
     sun->setSpecularColour(m_sunLightSpecular);
