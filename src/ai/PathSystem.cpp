@@ -9,6 +9,7 @@
 #include "objects/Person.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/Actor.h"
+#include "platform/physics/ActorBoxTest.h"
 #include "world/Landscape.h"
 
 namespace
@@ -71,6 +72,7 @@ void PathSystem::BuildPathMap(Landscape* landscape, physics::Actor* actor, MID o
         return;
     }
     const physics::Vec3 half(s / 4.0f, kCellBoxHalfHeight, s / 4.0f);
+    const physics::ActorBoxTest obstacle(*actor);
     const int columns = map->GetColumnCount();
     for (int row = rowFirst; row <= rowLast; ++row)
         for (int column = columnFirst; column <= columnLast; ++column)
@@ -87,7 +89,7 @@ void PathSystem::BuildPathMap(Landscape* landscape, physics::Actor* actor, MID o
             box.max = PhysicsSystem::ToPhysics(Ogre::Vector3(cell.x + half.x, height + half.y, cell.y + half.z));
             if (!box.Overlaps(bounds))
                 continue;
-            if (actor->OverlapsBox(PhysicsSystem::ToPhysics(Ogre::Vector3(cell.x, height, cell.y)), half))
+            if (obstacle.Overlaps(PhysicsSystem::ToPhysics(Ogre::Vector3(cell.x, height, cell.y)), half))
                 map->SetBlocked(index, owner);
         }
 }
