@@ -7,8 +7,10 @@
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreException.h>
+#include <OgreMaterial.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
+#include <OgreSubEntity.h>
 #include <Terrain/OgreTerrain.h>
 
 #include "ai/PathSystem.h"
@@ -177,6 +179,8 @@ void Landscape::CreateGrass()
         GAME_ASSERT_FAIL();
         LogErr("Landscape: cannot load the grass colour map " + m_grassColourMap + ": " + error, 2);
     }
+    // Loaded with the landscape rather than when the first page shows.
+    m_grassLoader->PrepareMaterials();
 }
 
 void Landscape::DestroyGrass()
@@ -294,6 +298,10 @@ void Landscape::CreatePagedGeometryLayer(const PagedGeometryDesc& desc)
         }
         if (!entry.m_materialOverride.empty())
             entity->setMaterialName(entry.m_materialOverride, Ogre::RGN_AUTODETECT);
+        // Loaded with the landscape rather than when the first page shows.
+        for (unsigned part = 0; part < entity->getNumSubEntities(); ++part)
+            if (const Ogre::MaterialPtr& material = entity->getSubEntity(part)->getMaterial())
+                material->load();
         if (desc.m_useWindSway)
         {
             geometry->SetCustomParam(name, "windFactorX", entry.m_windFactorX);

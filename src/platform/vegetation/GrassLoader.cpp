@@ -129,6 +129,12 @@ void GrassLoader::ApplySway(const GrassLayer& layer)
     set("swayDistribution", layer.GetSwayDistribution());
 }
 
+void GrassLoader::PrepareMaterials() const
+{
+    for (const std::unique_ptr<GrassLayer>& layer : m_layers)
+        ApplySway(*layer);
+}
+
 Ogre::MovableObject* GrassLoader::MakeQuads(Ogre::SceneManager* manager, const std::string& name,
                                             const GrassLayer& layer, const std::vector<Blade>& blades) const
 {

@@ -29,6 +29,9 @@ public:
     // gets the layer's sway ("swayLength" 0 when the layer is not animated,
     // "swaySpeed", "swayDistribution") where the program takes them.
     void LoadPage(PageInfo& info, Page& page) override;
+    // Loads the layers' materials (their programs and pictures) and gives
+    // them their sway now, so that the first page shown does not wait for it.
+    void PrepareMaterials() const;
 
     // The name of the object a layer's blades of a page are drawn by.
     static std::string ObjectName(const Page& page, size_t layer);

@@ -9,6 +9,7 @@
 #include <OgreCamera.h>
 #include <OgreImage.h>
 #include <OgreManualObject.h>
+#include <OgreMaterialManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
@@ -226,4 +227,22 @@ TEST_F(GrassLoaderTest, CrossedQuadsDrawEachBladeAsTwoUprightQuads)
     EXPECT_LE(box.getMaximum().x, 11.0f);
     EXPECT_GE(box.getMinimum().y, 3.0f - 1e-3f);
     EXPECT_LE(box.getMaximum().y, 3.0f + 11.0f * 0.5f + 1.0f);
+}
+
+TEST_F(GrassLoaderTest, MaterialsAreReadyBeforeTheFirstPageShows)
+{
+    const Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().create("GrassLoaderTest/Blades", kGroup);
+    ASSERT_FALSE(material->isLoaded());
+    GrassLoader loader;
+    GrassLayer& layer = loader.AddLayer("GrassLoaderTest/Blades");
+    layer.SetDensity(1.0f);
+    layer.SetRenderTechnique(GrassTechnique::Sprite);
+    std::unique_ptr<PagedGeometry> geometry = Field(loader);
+    loader.PrepareMaterials();
+    EXPECT_TRUE(material->isLoaded());
+    // No page was grown for it.
+    EXPECT_TRUE(Sprites(*geometry, 0, 0).empty());
+    Look(5, 5);
+    geometry->Update(0.016f);
+    EXPECT_FALSE(Sprites(*geometry, 0, 0).empty());
 }
