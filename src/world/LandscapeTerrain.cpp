@@ -99,6 +99,7 @@ void Landscape::CreateTerrain()
     GetTerrainGlobalOptions()->setMaxPixelError(PixelErrorFactor() * m_maxPixelErrorMultiplier);
 
     bool defined = false;
+    bool failed = false;
     try
     {
         defined = DefineTerrainFromPage() || HeightmapTerrainPageSource::loadHeightmap(*this);
@@ -108,9 +109,14 @@ void Landscape::CreateTerrain()
         // Bad terrain data costs the landscape its terrain, not the game.
         LogErr(error.getDescription(), 2);
         defined = false;
+        failed = true;
     }
     if (!defined)
     {
+        if (!failed)
+            LogErr("Landscape " + m_name + ": no terrain: neither the page \"" + m_terrainPage +
+                       "\" nor the configuration \"" + m_terrain + "\" is there",
+                   2);
         GAME_ASSERT_FAIL();
         delete m_terrainGroup;
         m_terrainGroup = nullptr;
@@ -170,6 +176,10 @@ void Landscape::LoadBlendMaps()
             {
                 if (m_terrainBlendMap.size() + 1 != terrain->getLayerCount())
                 {
+                    LogErr("Landscape " + m_name + ": " + std::to_string(m_terrainBlendMap.size()) +
+                               " blend maps for a terrain of " + std::to_string(terrain->getLayerCount()) +
+                               " layers, which takes one fewer than its layers; the ground keeps its first layer",
+                           2);
                     GAME_ASSERT_FAIL();
                     continue;
                 }
