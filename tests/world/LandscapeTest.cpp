@@ -2,8 +2,11 @@
 // and destroyed records, and the drop and colony spots.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "objects/Planet.h"
 #include "world/Landscape.h"
+#include "world/PagedGeometryDesc.h"
 #include "world/SceneWorld.h"
 
 using scenetest::MakeObject;
@@ -240,4 +243,29 @@ TEST_F(LandscapeTest, DropAndColonySpotsAreClaimedOnceAndReleased)
     // The pirates' damage is never scaled; Zid's is as the file says.
     EXPECT_FLOAT_EQ(landscape->GetDamageMultiplier(5), 1.0f);
     EXPECT_FLOAT_EQ(landscape->GetDamageMultiplier(3), 2.5f);
+}
+
+// The sample planet's file: its trees give cover, and every mesh its layers
+// and cover list name is one the build makes.
+TEST_F(LandscapeTest, TheSamplePlanetsTreesAreCoverMeshesTheBuildMakes)
+{
+    Landscape velmora;
+    velmora.LoadXML(XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/landscape/velmora_prime.xml",
+                                      "landscape"));
+    EXPECT_EQ(world.Asserts(), 0);
+    const std::string models = std::string(TALMIREK_STAGE_DIR) + "/media/models/";
+    int coverTrees = 0;
+    for (const PagedGeometryDesc& layer : velmora.GetPagedGeometryDescs())
+        for (const PagedGeometryMeshEntry& entry : layer.m_meshEntries)
+        {
+            EXPECT_TRUE(std::filesystem::exists(models + entry.m_mesh)) << entry.m_mesh;
+            if (!entry.m_physicsMesh.empty())
+            {
+                EXPECT_TRUE(std::filesystem::exists(models + entry.m_physicsMesh)) << entry.m_physicsMesh;
+            }
+            // A cover mesh needs the physics that give its tree a place on the path map.
+            if (velmora.IsCoverMesh(entry.m_mesh) && !entry.m_physicsMesh.empty())
+                ++coverTrees;
+        }
+    EXPECT_GT(coverTrees, 0);
 }
