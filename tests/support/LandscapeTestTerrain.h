@@ -9,6 +9,16 @@
 #include "world/HeightmapTerrainPageSource.h"
 #include "world/Landscape.h"
 
+// The small terrain the terrain tests build: 65 samples a side over 128
+// units, up to 100 high.
+namespace landscapetest
+{
+constexpr int kSize = 65;
+constexpr float kWorldSize = 128.0f;
+constexpr float kCell = kWorldSize / (kSize - 1);
+constexpr float kMaxHeight = 100.0f;
+}
+
 // A terrain from a raw 16-bit height map put straight into slot (0, 0) of a
 // landscape's terrain group, prepared for queries and not loaded for
 // rendering. The landscape forgets it again when this goes.

@@ -24,10 +24,10 @@
 
 namespace
 {
-constexpr int kSize = 65;
-constexpr float kWorldSize = 128.0f;
-constexpr float kCell = kWorldSize / (kSize - 1);
-constexpr float kMaxHeight = 100.0f;
+using landscapetest::kCell;
+using landscapetest::kMaxHeight;
+using landscapetest::kSize;
+using landscapetest::kWorldSize;
 
 // Hills in both directions over a floor, by column and file row.
 unsigned Sample(int column, int row)

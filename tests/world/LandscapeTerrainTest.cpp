@@ -22,10 +22,10 @@
 
 namespace
 {
-constexpr int kSize = 65;
-constexpr float kWorldSize = 128.0f;
-constexpr float kCell = kWorldSize / (kSize - 1);
-constexpr float kMaxHeight = 100.0f;
+using landscapetest::kCell;
+using landscapetest::kMaxHeight;
+using landscapetest::kSize;
+using landscapetest::kWorldSize;
 
 // The raw sample at a column and file row: the first eight rows at the top
 // value, then flat ground at a fifth of it west of column 32 and a ramp
