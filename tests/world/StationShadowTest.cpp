@@ -16,6 +16,7 @@
 #include "render/SplitShadows.h"
 #include "support/GameWindow.h"
 #include "world/Station.h"
+#include "world/StationWindow.h"
 
 namespace
 {
@@ -63,11 +64,9 @@ public:
     // outside the window.
     bool At(const Ogre::Vector3& world, Ogre::ColourValue& pixel) const
     {
-        const Ogre::Camera* camera = m_window.Camera();
-        const Ogre::Vector3 clip = camera->getProjectionMatrix() * (camera->getViewMatrix() * world);
-        const int x = int((clip.x * 0.5f + 0.5f) * float(m_window.Width()));
-        const int y = int((0.5f - clip.y * 0.5f) * float(m_window.Height()));
-        if (x < 0 || y < 0 || x >= m_window.Width() || y >= m_window.Height())
+        int x = 0;
+        int y = 0;
+        if (!scenetest::ProjectToWindow(m_window, world, x, y))
             return false;
         pixel = m_window.Pixel(x, y);
         return true;
