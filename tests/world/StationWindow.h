@@ -2,10 +2,13 @@
 // A station drawn in the game's window (under Xvfb): the test window's scene
 // manager is the station's, the station is the current scene and in play,
 // with its split shadows and black shadow caster light, and the camera
-// looks at a point from another.
+// looks at a point from another. No assertion may fire while it is drawn.
+#include <gtest/gtest.h>
+
 #include <OgreCamera.h>
 #include <OgreSceneNode.h>
 
+#include "core/LogSystem.h"
 #include "render/GraphicsSystem.h"
 #include "support/GameWindow.h"
 #include "world/SceneSystem.h"
@@ -38,9 +41,11 @@ public:
         GraphicsSystem::Get()->SetShadowQuality(3);
         station.SetupShadows();
         station.CreateShadowCasterLight();
+        m_asserts = Asserts();
     }
     ~StationWindow()
     {
+        EXPECT_EQ(Asserts(), m_asserts) << "assertions while the station was drawn";
         SceneSystem::Get()->SetCurrentScene(nullptr);
         station.SetActive(false);
         station.SetSceneManager(nullptr);
@@ -56,7 +61,12 @@ public:
     }
     bool Project(const Ogre::Vector3& world, int& x, int& y) const { return ProjectToWindow(window, world, x, y); }
 
+    static int Asserts() { return LogSystem::Get()->GetCountedAssertTotal(); }
+
     GameWindow window;
     Station station;
+
+private:
+    int m_asserts = 0;
 };
 }
