@@ -66,7 +66,7 @@ public:
     {
         int x = 0;
         int y = 0;
-        if (!scenetest::ProjectToWindow(m_window, world, x, y))
+        if (!scenetest::ProjectToWindow(m_window, m_window.Camera(), world, x, y))
             return false;
         pixel = m_window.Pixel(x, y);
         return true;

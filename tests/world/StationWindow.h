@@ -16,10 +16,11 @@
 
 namespace scenetest
 {
-// The pixel of a window where a world point shows; false outside it.
-inline bool ProjectToWindow(const GameWindow& window, const Ogre::Vector3& world, int& x, int& y)
+// The pixel of a window where a world point shows through a camera; false
+// outside the window.
+inline bool ProjectToWindow(const GameWindow& window, const Ogre::Camera* camera, const Ogre::Vector3& world, int& x,
+                            int& y)
 {
-    const Ogre::Camera* camera = window.Camera();
     const Ogre::Vector3 view = camera->getViewMatrix() * world;
     if (view.z >= 0.0f)
         return false;
@@ -59,7 +60,11 @@ public:
         camera->setPosition(from);
         camera->lookAt(at, Ogre::Node::TS_WORLD);
     }
-    bool Project(const Ogre::Vector3& world, int& x, int& y) const { return ProjectToWindow(window, world, x, y); }
+    // Through the window's camera unless another is shown.
+    bool Project(const Ogre::Vector3& world, int& x, int& y, const Ogre::Camera* camera = nullptr) const
+    {
+        return ProjectToWindow(window, camera ? camera : window.Camera(), world, x, y);
+    }
 
     static int Asserts() { return LogSystem::Get()->GetCountedAssertTotal(); }
 
