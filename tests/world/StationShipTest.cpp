@@ -1,10 +1,16 @@
 // A station and the station ship that carries it through its star system:
 // the ship the station ship's dock is launching stays in sight from every
-// room of the interior.
+// room of the interior, and the station's dynamic holo screens report on the
+// planets and star systems of the station's galaxy.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "objects/Dock.h"
+#include "objects/Planet.h"
 #include "objects/Ship.h"
+#include "world/HoloScreen.h"
+#include "world/HoloScreenDirectory.h"
 #include "world/SceneWorld.h"
 #include "world/Stellar.h"
 #include "world/StationRooms.h"
@@ -87,4 +93,153 @@ TEST(StationShipTest, TheLaunchingShipStaysInSightFromEveryRoom)
     leaving->SetPosition(Ogre::Vector3(45, 1, 0));
     EXPECT_FALSE(leaving->GetSceneNode()->isInSceneGraph());
     EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+}
+
+namespace
+{
+Mobile* MakeInStellar(Mobile* mobile, const std::string& body, const std::string& stellar)
+{
+    mobile->LoadXML(Parse("<object>" + body + "</object>"));
+    SceneSystem::Get()->EnterScene(mobile, UniverseSystem::Get()->GetStellar(stellar, false), Ogre::Vector3::ZERO);
+    return mobile;
+}
+
+void MakePlanet(MID mid, const std::string& name, const std::string& stellar, float resources,
+                const std::string& traits)
+{
+    MakeInStellar(new Planet(),
+                  "<MID>" + std::to_string(mid) + "</MID><name>" + name +
+                      "</name><planet_type>rocky</planet_type><planet_size_type>small planet</planet_size_type>" +
+                      traits +
+                      "<space_material>none</space_material><galaxy_view_material>none</galaxy_view_material>"
+                      "<resource_extraction_rate>" +
+                      std::to_string(resources) +
+                      "</resource_extraction_rate><surface_gravity>1</surface_gravity><surface_temp>20</surface_temp>",
+                  stellar);
+}
+
+void MakeShip(MID mid, const std::string& stellar, const std::string& keys)
+{
+    MakeInStellar(new Ship(), "<MID>" + std::to_string(mid) + "</MID><name>Ship " + std::to_string(mid) +
+                                  "</name><mesh>ShipStation.mesh</mesh>" + keys,
+                  stellar);
+}
+
+// The text of a report's first text slide, without its colour markup.
+std::string ReportText(const HoloScreenDesc& desc)
+{
+    for (const HoloScreenData& slide : desc.data)
+        if (!slide.text.empty())
+        {
+            std::string text(slide.text.begin(), slide.text.end());
+            for (const char* mark : {"%1", "%0"})
+                for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+                    text.erase(at, 2);
+            return text;
+        }
+    return "";
+}
+
+const char* const kTemplates =
+    "<holo_screens><holo_screen><ID>Board</ID><atlas>holo_screen_signs</atlas><screen_position>0 2 0"
+    "</screen_position><screen_size>4 2</screen_size><sec_full_cycle>6</sec_full_cycle></holo_screen>"
+    "<holo_screen><ID>Stellar_DynamicHoloScreenType</ID><atlas>holo_screen_images</atlas><screen_position>0 2 0"
+    "</screen_position><screen_size>4 2</screen_size><sec_full_cycle>8</sec_full_cycle></holo_screen>"
+    "</holo_screens>";
+}
+
+TEST(StationShipTest, ADynamicScreenReportsOnAPlanetOrAStarSystemOfTheStationsGalaxy)
+{
+    // Velmora and Kesh are of the station's galaxy, Ashkar is not.
+    StationWithShip world("<stellar><name>Kesh</name><galaxy>Inner Reach</galaxy></stellar>"
+                          "<stellar><name>Ashkar</name><galaxy>Outer Rim</galaxy></stellar>");
+    ASSERT_NE(world.station, nullptr);
+    world.rooms.world.LoadTexts(
+        "<ID>HOLO_SCREEN_PLANET</ID><english>Planet %1$PLANET$%0: $RESOURCE_TYPE$\n$SURFACE_TRAIT_LIST$</english>"
+        "<ID>HOLO_SCREEN_STELLAR</ID><english>%1$STELLAR$%0 $NUM_PLANET$ $NUM_WORMHOLE$ $NUM_STATION$ $NUM_SHIP$ "
+        "$NUM_BATTLESHIP$ $EXTRA_INFO$</english>"
+        "<ID>Average</ID><english>Average</english><ID>Abundant</ID><english>Abundant</english>"
+        "<ID>volcanic</ID><english>Volcanic</english><ID>ice</ID><english>Ice</english>"
+        "<ID>PIRATE_ACTIVITY_DETECTED</ID><english>Pirates!</english>");
+    MakePlanet(1201, "Velmora Prime", "Velmora", 5.0f, "<surface_trait>ice</surface_trait>");
+    MakePlanet(1202, "Kesh Minor", "Kesh", 9.0f,
+               "<surface_trait>ice</surface_trait><surface_trait>volcanic</surface_trait>");
+    MakePlanet(1203, "Ashkar Deep", "Ashkar", 9.0f, "");
+    // In Kesh: a station, a battleship, two other ships, one of them a
+    // pirate; the station ship is Velmora's only ship.
+    MakeShip(1301, "Kesh", "<is_station>true</is_station>");
+    MakeShip(1302, "Kesh", "<is_battleship>true</is_battleship>");
+    MakeShip(1303, "Kesh", "<faction>Pirate</faction>");
+    MakeShip(1304, "Kesh", "<faction>Ostravine</faction>");
+    HoloScreenDirectory::Create()->LoadHoloScreens(world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kTemplates));
+
+    struct Report
+    {
+        const char* id;
+        const char* atlas;
+        float cycle;
+        const char* text;
+        const char* image;
+    };
+    const Report planets[] = {
+        {"Velmora Prime", "holo_screen_images", 10.0f, "Planet Velmora Prime: Average\n> Ice\n", "planet_icy"},
+        {"Kesh Minor", "holo_screen_images", 10.0f, "Planet Kesh Minor: Abundant\n> Ice\n> Volcanic\n", "planet_hot"},
+    };
+    const Report stellars[] = {
+        {"Velmora", "holo_screen_images", 8.0f, "Velmora 1 0 0 1 0 ", ""},
+        {"Kesh", "holo_screen_images", 8.0f, "Kesh 1 0 1 2 1 Pirates!", ""},
+    };
+    struct Case
+    {
+        const char* type;
+        const Report* reports;
+    };
+    for (const Case& c : {Case{"Planet", planets}, Case{"Stellar", stellars}})
+    {
+        SCOPED_TRACE(c.type);
+        HoloScreen dynamic;
+        std::string prop = Prop("StationHoloProjector.mesh", Ogre::Vector3::ZERO, false, "holo_screen");
+        prop.insert(prop.size() - std::string("</holo_screen>").size(),
+                    "<holo_screen_desc>Board</holo_screen_desc><dynamic_holo_screen_type>" + std::string(c.type) +
+                        "</dynamic_holo_screen_type>");
+        dynamic.LoadXML(Parse(prop));
+        // Both subjects of the galaxy come up, never the one outside it.
+        std::set<std::string> seen;
+        for (int i = 0; i < 40; ++i)
+        {
+            ASSERT_TRUE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
+            const HoloScreenDesc& own = dynamic.GetOwnDesc();
+            const Report* report = nullptr;
+            for (int r = 0; r < 2; ++r)
+                if (own.ID == c.reports[r].id)
+                    report = &c.reports[r];
+            ASSERT_NE(report, nullptr) << own.ID;
+            seen.insert(own.ID);
+            EXPECT_EQ(own.atlas, report->atlas);
+            EXPECT_FLOAT_EQ(own.sec_full_cycle, report->cycle);
+            EXPECT_EQ(ReportText(own), report->text);
+            // The text types itself out from the start; a planet shows its look beside it.
+            ASSERT_FALSE(own.data.empty());
+            int images = 0;
+            for (const HoloScreenData& slide : own.data)
+            {
+                EXPECT_EQ(slide.time_start, 0.0f);
+                if (!slide.text.empty())
+                {
+                    EXPECT_FLOAT_EQ(slide.sec_length, report->cycle);
+                    EXPECT_EQ(slide.transition_type, HoloTransition_Fade);
+                }
+                else if (slide.image != "background")
+                {
+                    ++images;
+                    EXPECT_EQ(slide.image, report->image);
+                    EXPECT_FLOAT_EQ(slide.x, 2.25f);
+                    EXPECT_FLOAT_EQ(slide.width, 1.5f);
+                }
+            }
+            EXPECT_EQ(images, *report->image ? 1 : 0);
+        }
+        EXPECT_EQ(seen.size(), 2u);
+    }
+    HoloScreenDirectory::Destroy();
 }
