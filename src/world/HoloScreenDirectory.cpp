@@ -31,11 +31,26 @@ float RandomIn(float lo, float hi)
     return lo + (hi - lo) * MathUtil::Random01();
 }
 
-// A random element of a list that is not empty.
-template <class T>
-T PickOne(const std::vector<T>& list)
+// A random one of the things in the galaxy (galaxyOf gives a thing's
+// galaxy, or null); null, with a report naming what was looked for, when
+// there is none.
+template <class T, class GalaxyOf>
+const T* PickInGalaxy(const std::vector<T*>& all, const std::string& galaxy, GalaxyOf galaxyOf, const char* what)
 {
-    return list[MathUtil::RandomInt(0, static_cast<int>(list.size()) - 1)];
+    std::vector<const T*> found;
+    for (const T* thing : all)
+    {
+        const std::string* of = galaxyOf(thing);
+        if (of && *of == galaxy)
+            found.push_back(thing);
+    }
+    if (found.empty())
+    {
+        GAME_ASSERT_FAIL();
+        LogErr(std::string("HoloScreenDirectory: no ") + what + " in the galaxy \"" + galaxy + "\" to report on", 2);
+        return nullptr;
+    }
+    return found[MathUtil::RandomInt(0, static_cast<int>(found.size()) - 1)];
 }
 
 // How long a planet report shows.
@@ -256,20 +271,15 @@ void HoloScreenDirectory::AddScanMarker(HoloScreenDesc& desc, bool upper)
 
 bool HoloScreenDirectory::BuildPlanet(HoloScreenDesc& desc, const std::string& galaxy) const
 {
-    std::vector<const Planet*> planets;
-    for (const Planet* planet : UniverseSystem::Get()->GetPlanets())
-    {
-        const Stellar* stellar = StellarOf(planet);
-        if (stellar && stellar->GetGalaxy() == galaxy)
-            planets.push_back(planet);
-    }
-    if (planets.empty())
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("HoloScreenDirectory: no planet in the galaxy \"" + galaxy + "\" to report on", 2);
+    const Planet* planet = PickInGalaxy(
+        UniverseSystem::Get()->GetPlanets(), galaxy,
+        [](const Planet* p) {
+            const Stellar* stellar = StellarOf(p);
+            return stellar ? &stellar->GetGalaxy() : nullptr;
+        },
+        "planet");
+    if (!planet)
         return false;
-    }
-    const Planet* planet = PickOne(planets);
     desc.atlas = kDynamicAtlas;
     desc.ID = planet->GetName();
     desc.sec_full_cycle = kPlanetReportSeconds;
@@ -288,18 +298,10 @@ bool HoloScreenDirectory::BuildPlanet(HoloScreenDesc& desc, const std::string& g
 
 bool HoloScreenDirectory::BuildStellar(HoloScreenDesc& desc, const std::string& galaxy) const
 {
-    std::vector<const Stellar*> stellars;
-    for (const Stellar* stellar : UniverseSystem::Get()->GetStellars())
-        if (stellar->GetGalaxy() == galaxy)
-            stellars.push_back(stellar);
-    if (stellars.empty())
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("HoloScreenDirectory: no star system in the galaxy \"" + galaxy + "\" to report on", 2);
-        return false;
-    }
-    const Stellar* stellar = PickOne(stellars);
-    if (!CopyTemplate("Stellar_DynamicHoloScreenType", desc))
+    const Stellar* stellar = PickInGalaxy(
+        UniverseSystem::Get()->GetStellars(), galaxy, [](const Stellar* s) { return &s->GetGalaxy(); },
+        "star system");
+    if (!stellar || !CopyTemplate("Stellar_DynamicHoloScreenType", desc))
         return false;
     desc.atlas = kDynamicAtlas;
     desc.ID = stellar->GetName();

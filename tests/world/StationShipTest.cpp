@@ -243,3 +243,22 @@ TEST(StationShipTest, ADynamicScreenReportsOnAPlanetOrAStarSystemOfTheStationsGa
     }
     HoloScreenDirectory::Destroy();
 }
+
+TEST(StationShipTest, WithoutPlanetsInTheGalaxyAPlanetReportIsRefusedWithALogLine)
+{
+    StationWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    HoloScreenDirectory::Create()->LoadHoloScreens(world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kTemplates));
+    HoloScreen dynamic;
+    std::string prop = Prop("StationHoloProjector.mesh", Ogre::Vector3::ZERO, false, "holo_screen");
+    prop.insert(prop.size() - std::string("</holo_screen>").size(),
+                "<holo_screen_desc>Board</holo_screen_desc><dynamic_holo_screen_type>Planet"
+                "</dynamic_holo_screen_type>");
+    dynamic.LoadXML(Parse(prop));
+    const int asserts = world.rooms.world.Asserts();
+    EXPECT_FALSE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts + 1);
+    EXPECT_NE(world.rooms.world.LogText().find("no planet in the galaxy \"Inner Reach\" to report on"),
+              std::string::npos);
+    HoloScreenDirectory::Destroy();
+}
