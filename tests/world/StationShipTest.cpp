@@ -6,6 +6,10 @@
 
 #include <set>
 
+#include <OgreMaterialManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
+
 #include "objects/Dock.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
@@ -24,18 +28,29 @@ namespace
 {
 constexpr MID kStationShip = 900;
 
-// Three hallways in a row (the first and the last do not see each other)
-// in a station whose station ship flies in Velmora, of the Inner Reach.
+std::string ThreeHallways()
+{
+    std::string decors;
+    for (int i = 0; i < 3; ++i)
+        decors += Prop("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0));
+    return decors;
+}
+
+// A station whose station ship flies in Velmora, of the Inner Reach; by
+// default three hallways in a row (the first and the last do not see each
+// other).
 class StationWithShip
 {
 public:
-    explicit StationWithShip(const std::string& places = "")
+    explicit StationWithShip(const std::string& places = "", const std::string& roomSet = "",
+                             const std::string& decors = ThreeHallways(), const std::string& stationKeys = "")
     {
-        std::string decors;
-        for (int i = 0; i < 3; ++i)
-            decors += Prop("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0));
-        station = rooms.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>", decors,
-                                 "", "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>" + places);
+        station = rooms.Activate("<room_set><name>test</name>" +
+                                     (roomSet.empty() ? std::string(kHallwayPiece) : roomSet) + "</room_set>",
+                                 decors, stationKeys,
+                                 "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy>"
+                                 "<skybox>Generated/Debris</skybox></stellar>" +
+                                     places);
         if (!station)
             return;
         stationShip = new Ship();
@@ -151,8 +166,9 @@ const char* const kTemplates =
 TEST(StationShipTest, ADynamicScreenReportsOnAPlanetOrAStarSystemOfTheStationsGalaxy)
 {
     // Velmora and Kesh are of the station's galaxy, Ashkar is not.
-    StationWithShip world("<stellar><name>Kesh</name><galaxy>Inner Reach</galaxy></stellar>"
-                          "<stellar><name>Ashkar</name><galaxy>Outer Rim</galaxy></stellar>");
+    StationWithShip world("<stellar><name>Kesh</name><galaxy>Inner Reach</galaxy><skybox>Generated/Debris</skybox>"
+                          "</stellar><stellar><name>Ashkar</name><galaxy>Outer Rim</galaxy><skybox>Generated/Debris"
+                          "</skybox></stellar>");
     ASSERT_NE(world.station, nullptr);
     world.rooms.world.LoadTexts(
         "<ID>HOLO_SCREEN_PLANET</ID><english>Planet %1$PLANET$%0: $RESOURCE_TYPE$\n$SURFACE_TRAIT_LIST$</english>"
@@ -261,4 +277,66 @@ TEST(StationShipTest, WithoutPlanetsInTheGalaxyAPlanetReportIsRefusedWithALogLin
     EXPECT_NE(world.rooms.world.LogText().find("no planet in the galaxy \"Inner Reach\" to report on"),
               std::string::npos);
     HoloScreenDirectory::Destroy();
+}
+
+TEST(StationShipTest, TheStarsShowWhileAHangarGateIsOpenAndHideInsideTheRooms)
+{
+    // A hangar room with gates that move at once, and a berth launching
+    // into it.
+    const std::string hangarPiece = "<room_piece><mesh>StationHangar.mesh</mesh><room_type>ShipHangar</room_type>"
+                                    "<join_point>0 3 0</join_point><bounding_box_min>0 0 -15</bounding_box_min>"
+                                    "<bounding_box_max>30 12 15</bounding_box_max></room_piece>";
+    const std::string decors = Prop("StationHangar.mesh", Ogre::Vector3::ZERO) +
+                               Prop("StationHangarGateLower.mesh", Ogre::Vector3(29.7f, 0, 0), false) +
+                               Prop("StationHangarGateUpper.mesh", Ogre::Vector3(29.7f, 5, 0), false);
+    const std::string keys =
+        "<hangar><name>Bay</name><room_position>15 3 0</room_position>"
+        "<lower_gate>StationHangarGateLower.mesh</lower_gate><upper_gate>StationHangarGateUpper.mesh</upper_gate>"
+        "<lower_gate_open_offset>0 -5 0</lower_gate_open_offset><upper_gate_open_offset>0 5 0"
+        "</upper_gate_open_offset><sec_animation>0</sec_animation></hangar>"
+        "<dock_spot><name>pad</name><type>Ship</type><ship_position>15 1 0</ship_position>"
+        "<ship_orientation>1 0 0 0</ship_orientation><person_exit_position>15 0 5</person_exit_position>"
+        "<person_exit_orientation>1 0 0 0</person_exit_orientation><launch_position>20 3 0</launch_position>"
+        "<launch_orientation>1 0 0 0</launch_orientation></dock_spot>";
+    StationWithShip world("", hangarPiece, decors, keys);
+    ASSERT_NE(world.station, nullptr);
+    // The sky boxes of the star systems live in their own group.
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.createResourceGroup("Sky");
+    groups.initialiseResourceGroup("Sky");
+    Ogre::MaterialManager::getSingleton().create("Generated/Debris", "Sky");
+    Ship* leaving = new Ship();
+    leaving->LoadXML(Parse("<ship><MID>901</MID><name>Leaving</name><mesh>ShipStation.mesh</mesh>"
+                           "<dock_spot>pad</dock_spot></ship>"));
+    SceneSystem::Get()->EnterScene(leaving, world.station, Ogre::Vector3(15, 1, 0));
+    Ogre::SceneManager* scene = world.station->GetSceneManager();
+    const int asserts = world.rooms.world.Asserts();
+
+    struct Step
+    {
+        const char* what;
+        MID launching;
+        Ogre::Vector3 camera;
+        bool stars;
+    };
+    const Step steps[] = {
+        {"inside, nothing launching", 0, Ogre::Vector3(10, 3, 0), false},
+        // The gates open on the next frame, and the stars show with them.
+        {"the launch opens the gates", 901, Ogre::Vector3(10, 3, 0), false},
+        {"open gates", 901, Ogre::Vector3(10, 3, 0), true},
+        // Closing gates still show the stars for the frame they move.
+        {"the gates start closing", 0, Ogre::Vector3(10, 3, 0), true},
+        // Outside every room nothing changes.
+        {"closed, the camera outside", 0, Ogre::Vector3(200, 3, 0), true},
+        {"closed, the camera in the hangar", 0, Ogre::Vector3(10, 3, 0), false},
+    };
+    for (const Step& step : steps)
+    {
+        world.dock->SetLaunchingShip(step.launching);
+        world.rooms.CameraAt(step.camera);
+        world.station->UpdateHangars();
+        EXPECT_EQ(scene->isSkyBoxEnabled(), step.stars) << step.what;
+    }
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+    groups.destroyResourceGroup("Sky");
 }
