@@ -11,6 +11,9 @@ uniform mat4 texViewProjMatrix2;
 uniform vec4 depthRange0;
 uniform vec4 depthRange1;
 uniform vec4 depthRange2;
+// The direction of the light that casts the shadows, the first of the
+// lights (texture shadows put the shadow casting light first).
+uniform vec4 shadowLightDirection;
 
 varying vec3 worldPosition;
 varying vec3 worldNormal;
@@ -27,7 +30,7 @@ void main()
     worldPosition = world.xyz;
     worldNormal = mat3(worldMatrix) * gl_Normal;
     viewDistance = gl_Position.w;
-    shadowPosition0 = ShadowPosition(texViewProjMatrix0, depthRange0, world);
-    shadowPosition1 = ShadowPosition(texViewProjMatrix1, depthRange1, world);
-    shadowPosition2 = ShadowPosition(texViewProjMatrix2, depthRange2, world);
+    shadowPosition0 = ShadowPosition(texViewProjMatrix0, depthRange0, world, shadowLightDirection.xyz);
+    shadowPosition1 = ShadowPosition(texViewProjMatrix1, depthRange1, world, shadowLightDirection.xyz);
+    shadowPosition2 = ShadowPosition(texViewProjMatrix2, depthRange2, world, shadowLightDirection.xyz);
 }

@@ -7,10 +7,16 @@
 #include "core/MathUtil.h"
 #include "core/MediaPaths.h"
 #include "core/TextDirectory.h"
+#include "core/UniverseSystem.h"
+#include "objects/Planet.h"
+#include "objects/Ship.h"
+#include "strategy/ColonySystem.h"
+#include "strategy/Faction.h"
 #include "ui/UIText.h"
 #include "world/HoloScreen.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "world/Stellar.h"
 
 const char* const HoloScreenDirectory::DynamicTypeNames[] = {
     "None",         "Station",      "Colony",           "Stellar", "Planet", "SpaceBattle",
@@ -23,6 +29,80 @@ namespace
 float RandomIn(float lo, float hi)
 {
     return lo + (hi - lo) * MathUtil::Random01();
+}
+
+// A random one of the things in the galaxy (galaxyOf gives a thing's
+// galaxy, or null); null, with a report naming what was looked for, when
+// there is none.
+template <class T, class GalaxyOf>
+const T* PickInGalaxy(const std::vector<T*>& all, const std::string& galaxy, GalaxyOf galaxyOf, const char* what)
+{
+    std::vector<const T*> found;
+    for (const T* thing : all)
+    {
+        const std::string* of = galaxyOf(thing);
+        if (of && *of == galaxy)
+            found.push_back(thing);
+    }
+    if (found.empty())
+    {
+        GAME_ASSERT_FAIL();
+        LogErr(std::string("HoloScreenDirectory: no ") + what + " in the galaxy \"" + galaxy + "\" to report on", 2);
+        return nullptr;
+    }
+    return found[MathUtil::RandomInt(0, static_cast<int>(found.size()) - 1)];
+}
+
+// How long a planet report shows.
+constexpr float kPlanetReportSeconds = 10.0f;
+// A planet's resource levels, by value; each is shown as its text.
+const char* const kResourceLevels[] = {"none", "Minimal", "Average", "Abundant"};
+
+std::string Text(const std::string& id)
+{
+    return TextDirectory::Get()->LookupTextOrSame(id);
+}
+
+// The report's text from the start of the cycle for a while, typing itself
+// out over the first half.
+void AddReportText(HoloScreenDesc& desc, const std::string& text, float x, float y, float seconds)
+{
+    desc.data.emplace_back("", StringToWString(text), seconds, x, y, 0.0f, 0.0f, HoloTransition_Fade, 0.5f, 0);
+    desc.data.back().time_start = 0.0f;
+}
+
+// An image of the report from the start of the cycle, fading in and out.
+void AddReportImage(HoloScreenDesc& desc, const std::string& image, float seconds, float x, float y, float width,
+                    float height)
+{
+    desc.data.emplace_back(image, L"", seconds, x, y, width, height, HoloTransition_Fade, 0.1f, 0);
+    desc.data.back().time_start = 0.0f;
+}
+
+bool HasAnyTrait(const Planet& planet, std::initializer_list<const char*> traits)
+{
+    for (const char* trait : traits)
+        if (planet.HasSurfaceTrait(GetEnum(EnumMap::SurfaceTrait, trait)))
+            return true;
+    return false;
+}
+
+// The look of a planet by its surface: hot, icy or normal.
+std::string PlanetImage(const Planet& planet)
+{
+    if (HasAnyTrait(planet, {"volcanic", "unnatural biology", "anomalous energy", "craters"}))
+        return "planet_hot";
+    if (HasAnyTrait(planet, {"ice", "stormy"}))
+        return "planet_icy";
+    return "planet_normal";
+}
+
+// The star system a mobile is in, or null.
+const Stellar* StellarOf(const Mobile* mobile)
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    const std::string name = universe->GetStellarNameOfMobile(mobile->GetMID());
+    return name.empty() ? nullptr : universe->GetStellar(name, true);
 }
 }
 
@@ -120,14 +200,18 @@ bool HoloScreenDirectory::CreateDynamicHoloScreen(HoloScreen* holoScreen)
         GAME_ASSERT_FAIL();
         return false;
     }
+    const Stellar* home = UniverseSystem::Get()->GetStellarOfScene(scene);
+    const std::string galaxy = home ? home->GetGalaxy() : std::string();
     switch (type)
     {
     case DynamicHoloScreenType_QuadrantScan:
         return BuildQuadrantScan(desc);
+    case DynamicHoloScreenType_Planet:
+        return BuildPlanet(desc, galaxy);
+    case DynamicHoloScreenType_Stellar:
+        return BuildStellar(desc, galaxy);
     case DynamicHoloScreenType_Station:
     case DynamicHoloScreenType_Colony:
-    case DynamicHoloScreenType_Stellar:
-    case DynamicHoloScreenType_Planet:
     case DynamicHoloScreenType_SpaceBattle:
     case DynamicHoloScreenType_PlanetBattle:
     case DynamicHoloScreenType_UnstableWormhole:
@@ -156,16 +240,12 @@ bool HoloScreenDirectory::BuildQuadrantScan(HoloScreenDesc& desc) const
     TextDirectory::InsertVar(text, "$X$", MathUtil::RandomInt(0, 19));
     TextDirectory::InsertVar(text, "$Y$", MathUtil::RandomInt(0, 19));
     TextDirectory::InsertVar(text, "$Z$", MathUtil::RandomInt(0, 19));
-    desc.data.emplace_back("", StringToWString(text), desc.sec_full_cycle, 1.67f, 1.8f, 0.0f, 0.0f,
-                           HoloTransition_Fade, 0.5f, 0);
-    desc.data.back().time_start = 0.0f;
+    AddReportText(desc, text, 1.67f, 1.8f, desc.sec_full_cycle);
 
     const int upper = MathUtil::RandomInt(0, 2);
     for (int i = 0; i < upper; ++i)
         AddScanMarker(desc, true);
-    desc.data.emplace_back("graph_grid", L"", desc.sec_full_cycle, 2.0f, 0.7f, 2.0f, 0.6f, HoloTransition_Fade, 0.1f,
-                           0);
-    desc.data.back().time_start = 0.0f;
+    AddReportImage(desc, "graph_grid", desc.sec_full_cycle, 2.0f, 0.7f, 2.0f, 0.6f);
     const int lower = MathUtil::RandomInt(0, 32767) % 3;
     for (int i = 0; i < lower; ++i)
         AddScanMarker(desc, false);
@@ -187,4 +267,80 @@ void HoloScreenDirectory::AddScanMarker(HoloScreenDesc& desc, bool upper)
         marker.y_move = RandomIn(-0.1f, 0.1f);
     }
     desc.data.push_back(marker);
+}
+
+bool HoloScreenDirectory::BuildPlanet(HoloScreenDesc& desc, const std::string& galaxy) const
+{
+    const Planet* planet = PickInGalaxy(
+        UniverseSystem::Get()->GetPlanets(), galaxy,
+        [](const Planet* p) {
+            const Stellar* stellar = StellarOf(p);
+            return stellar ? &stellar->GetGalaxy() : nullptr;
+        },
+        "planet");
+    if (!planet)
+        return false;
+    desc.atlas = kDynamicAtlas;
+    desc.ID = planet->GetName();
+    desc.sec_full_cycle = kPlanetReportSeconds;
+    std::string traits;
+    for (int trait : planet->GetSurfaceTraits())
+        traits += "> " + Text(EnumMap::GetEnumName(EnumMap::SurfaceTrait, trait)) + "\n";
+    const int level = std::clamp(ColonySystem::GetPlanetResourceLevel(planet), 0, 3);
+    std::string text = TextDirectory::Get()->LookupText("HOLO_SCREEN_PLANET");
+    TextDirectory::InsertVar(text, "$PLANET$", planet->GetName());
+    TextDirectory::InsertVar(text, "$RESOURCE_TYPE$", Text(kResourceLevels[level]));
+    TextDirectory::InsertVar(text, "$SURFACE_TRAIT_LIST$", traits);
+    AddReportText(desc, text, 0.3f, 0.2f, kPlanetReportSeconds);
+    AddReportImage(desc, PlanetImage(*planet), kPlanetReportSeconds, 2.25f, 0.25f, 1.5f, 1.5f);
+    return true;
+}
+
+bool HoloScreenDirectory::BuildStellar(HoloScreenDesc& desc, const std::string& galaxy) const
+{
+    const Stellar* stellar = PickInGalaxy(
+        UniverseSystem::Get()->GetStellars(), galaxy, [](const Stellar* s) { return &s->GetGalaxy(); },
+        "star system");
+    if (!stellar || !CopyTemplate("Stellar_DynamicHoloScreenType", desc))
+        return false;
+    desc.atlas = kDynamicAtlas;
+    desc.ID = stellar->GetName();
+
+    int planets = 0;
+    int wormholes = 0;
+    int stations = 0;
+    int battleships = 0;
+    // Ships that are neither stations nor battleships, friend or foe.
+    int ships = 0;
+    bool pirates = false;
+    for (const auto& entry : stellar->GetMobiles())
+    {
+        const Mobile* mobile = entry.second;
+        if (mobile->IsMobileType(MobileType_Planet))
+            ++planets;
+        else if (mobile->IsMobileType(MobileType_Wormhole))
+            ++wormholes;
+        else if (const Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr)
+        {
+            if (ship->IsStation())
+                ++stations;
+            else if (ship->IsBattleship())
+                ++battleships;
+            else
+            {
+                ++ships;
+                pirates = pirates || ship->GetFaction() == Faction_Pirate;
+            }
+        }
+    }
+    std::string text = TextDirectory::Get()->LookupText("HOLO_SCREEN_STELLAR");
+    TextDirectory::InsertVar(text, "$STELLAR$", stellar->GetName());
+    TextDirectory::InsertVar(text, "$NUM_PLANET$", planets);
+    TextDirectory::InsertVar(text, "$NUM_WORMHOLE$", wormholes);
+    TextDirectory::InsertVar(text, "$NUM_STATION$", stations);
+    TextDirectory::InsertVar(text, "$NUM_SHIP$", ships);
+    TextDirectory::InsertVar(text, "$NUM_BATTLESHIP$", battleships);
+    TextDirectory::InsertVar(text, "$EXTRA_INFO$", pirates ? Text("PIRATE_ACTIVITY_DETECTED") : std::string());
+    AddReportText(desc, text, 0.3f, 0.2f, desc.sec_full_cycle);
+    return true;
 }

@@ -54,6 +54,10 @@ private:
     // Copies the template over the description; false when it is missing.
     bool CopyTemplate(const std::string& id, HoloScreenDesc& desc) const;
     bool BuildQuadrantScan(HoloScreenDesc& desc) const;
+    // A random planet of the galaxy: its resources and surface, and its look.
+    bool BuildPlanet(HoloScreenDesc& desc, const std::string& galaxy) const;
+    // A random star system of the galaxy and what is in it.
+    bool BuildStellar(HoloScreenDesc& desc, const std::string& galaxy) const;
     // A marker of the scan graph: upper ones rise from y, lower ones hang.
     static void AddScanMarker(HoloScreenDesc& desc, bool upper);
 

@@ -53,8 +53,10 @@ public:
     StationRooms(const StationRooms&) = delete;
     StationRooms& operator=(const StationRooms&) = delete;
 
-    // stationKeys: more keys of the station element (hangars, dock spots).
-    Station* Activate(const std::string& roomSet, const std::string& decors, const std::string& stationKeys = "")
+    // stationKeys: more keys of the station element (hangars, dock spots);
+    // places: more elements of the universe (star systems).
+    Station* Activate(const std::string& roomSet, const std::string& decors, const std::string& stationKeys = "",
+                      const std::string& places = "")
     {
         world.Write("media/station/room_set.xml", "<room_sets>" + roomSet + "</room_sets>");
         m_rooms->LoadRoomSets();
@@ -63,7 +65,7 @@ public:
                            "<entrance_position>0 1 0</entrance_position><room_set>test</room_set>"
                            "<troop_spawn_location>0 1 0</troop_spawn_location>"
                            "<troop_spawn_radius>5</troop_spawn_radius>" +
-                           stationKeys + "</station></universe>");
+                           stationKeys + "</station>" + places + "</universe>");
         Station* station = UniverseSystem::Get()->GetStation("Test Station", false);
         if (station)
             SceneSystem::Get()->ActivateScene(station);

@@ -16,6 +16,7 @@
 #include "render/SplitShadows.h"
 #include "support/GameWindow.h"
 #include "world/Station.h"
+#include "world/StationWindow.h"
 
 namespace
 {
@@ -55,20 +56,25 @@ public:
 
         for (const Ogre::Vector3& at : {kNearBall, kFarBall})
             m_window.AddBall(at, 1.0f, Ogre::ColourValue(0.5f, 0.1f, 0.1f))->setCastShadows(true);
+        // Looking down enough that the floor under the near ball shows.
+        m_window.Camera()->getParentSceneNode()->pitch(Ogre::Degree(-25.0f));
     }
 
-    // The window pixel where a world point shows.
-    Ogre::ColourValue At(const Ogre::Vector3& world) const
+    // The window pixel where a world point shows; false when the point is
+    // outside the window.
+    bool At(const Ogre::Vector3& world, Ogre::ColourValue& pixel) const
     {
-        const Ogre::Camera* camera = m_window.Camera();
-        const Ogre::Vector3 clip = camera->getProjectionMatrix() * (camera->getViewMatrix() * world);
-        const int x = int((clip.x * 0.5f + 0.5f) * float(m_window.Width()));
-        const int y = int((0.5f - clip.y * 0.5f) * float(m_window.Height()));
-        return m_window.Pixel(x, y);
+        int x = 0;
+        int y = 0;
+        if (!scenetest::ProjectToWindow(m_window, m_window.Camera(), world, x, y))
+            return false;
+        pixel = m_window.Pixel(x, y);
+        return true;
     }
 
     static constexpr float kFloor = -3.0f;
-    // 6.7 and 14.6 from the camera: the first and the second split.
+    // The floor under them is 7.3 and 14.6 from the camera: in the first
+    // and in the second split.
     const Ogre::Vector3 kNearBall{-3.0f, -0.5f, -6.0f};
     const Ogre::Vector3 kFarBall{3.0f, -0.5f, -14.0f};
 
@@ -82,38 +88,54 @@ float Brightness(const Ogre::ColourValue& c)
 {
     return (c.r + c.g + c.b) / 3.0f;
 }
+
+// Renders the lit floor with the two balls, with or without the shadow
+// caster light, and compares the floor under each ball with the floor as
+// far from the lamp on the other side.
+void CheckFloorUnderTheBalls(bool casterLight)
+{
+    GameWindow window;
+    ShadowedStation station(window);
+    GraphicsSystem::Get()->SetShadowQuality(3);
+    station.m_station.SetupShadows();
+    ASSERT_TRUE(station.m_station.HasShadows());
+    station.Build();
+    if (casterLight)
+        station.m_station.CreateShadowCasterLight();
+    window.Render(3);
+    for (const Ogre::Vector3& ball : {station.kNearBall, station.kFarBall})
+    {
+        Ogre::ColourValue underColour;
+        Ogre::ColourValue freeColour;
+        ASSERT_TRUE(station.At(Ogre::Vector3(ball.x, ShadowedStation::kFloor, ball.z), underColour));
+        ASSERT_TRUE(station.At(Ogre::Vector3(-ball.x, ShadowedStation::kFloor, ball.z), freeColour));
+        const float under = Brightness(underColour);
+        const float free = Brightness(freeColour);
+        SCOPED_TRACE(::testing::Message() << "caster light " << casterLight << ", ball at " << ball.z << ": under "
+                                          << under << ", free " << free);
+        EXPECT_GT(free, 0.3f) << "the lamp lights the floor";
+        if (casterLight)
+            EXPECT_LT(under, free * 0.6f);
+        else
+            EXPECT_NEAR(under, free, free * 0.1f);
+    }
+    // Nothing casts into the last split: its floor stays lit (about 0.3
+    // from the lamp; the shadow colour would leave under 0.1).
+    Ogre::ColourValue far;
+    ASSERT_TRUE(station.At(Ogre::Vector3(0.0f, ShadowedStation::kFloor, -35.0f), far));
+    EXPECT_GT(Brightness(far), 0.2f) << "caster light " << casterLight;
+}
 }
 
-// Disabled: under Xvfb the floor is lit by its programs but shows no shadow yet.
-TEST(StationShadowTest, DISABLED_ObjectsShadowTheLitFloorInTheNearAndTheFarSplit)
+// One window per test: a second game window in one process does not draw.
+TEST(StationShadowTest, ObjectsShadowTheLitFloorInTheNearAndTheFarSplit)
 {
-    // Without the shadow caster light the floor is lit alike on both sides.
-    for (const bool caster : {true, false})
-    {
-        GameWindow window;
-        ShadowedStation station(window);
-        GraphicsSystem::Get()->SetShadowQuality(3);
-        station.m_station.SetupShadows();
-        EXPECT_TRUE(station.m_station.HasShadows());
-        station.Build();
-        if (caster)
-            station.m_station.CreateShadowCasterLight();
-        window.Render(3);
-        for (const Ogre::Vector3& ball : {station.kNearBall, station.kFarBall})
-        {
-            // The floor under the ball and the floor as far from the lamp on
-            // the other side.
-            const float under = Brightness(station.At(Ogre::Vector3(ball.x, ShadowedStation::kFloor, ball.z)));
-            const float free = Brightness(station.At(Ogre::Vector3(-ball.x, ShadowedStation::kFloor, ball.z)));
-            SCOPED_TRACE(::testing::Message() << "caster " << caster << ", ball at " << ball.z << ": under " << under
-                                              << ", free " << free);
-            EXPECT_GT(free, 0.3f) << "the lamp lights the floor";
-            if (caster)
-                EXPECT_LT(under, free * 0.6f);
-            else
-                EXPECT_NEAR(under, free, free * 0.1f);
-        }
-    }
+    CheckFloorUnderTheBalls(true);
+}
+
+TEST(StationShadowTest, WithoutTheCasterLightTheFloorIsLitAlikeUnderAndBesideObjects)
+{
+    CheckFloorUnderTheBalls(false);
 }
 
 TEST(StationShadowTest, TheCasterLightIsBlackNearlyVerticalAndTheOnlyOneCasting)

@@ -1,0 +1,342 @@
+// A station and the station ship that carries it through its star system:
+// the ship the station ship's dock is launching stays in sight from every
+// room of the interior, and the station's dynamic holo screens report on the
+// planets and star systems of the station's galaxy.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <OgreMaterialManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
+
+#include "objects/Dock.h"
+#include "objects/Planet.h"
+#include "objects/Ship.h"
+#include "world/HoloScreen.h"
+#include "world/HoloScreenDirectory.h"
+#include "world/SceneWorld.h"
+#include "world/Stellar.h"
+#include "world/StationRooms.h"
+
+using scenetest::kHallwayPiece;
+using scenetest::Parse;
+using scenetest::Prop;
+using scenetest::StationRooms;
+
+namespace
+{
+constexpr MID kStationShip = 900;
+
+std::string ThreeHallways()
+{
+    std::string decors;
+    for (int i = 0; i < 3; ++i)
+        decors += Prop("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0));
+    return decors;
+}
+
+// A station whose station ship flies in Velmora, of the Inner Reach; by
+// default three hallways in a row (the first and the last do not see each
+// other).
+class StationWithShip
+{
+public:
+    explicit StationWithShip(const std::string& places = "", const std::string& roomSet = "",
+                             const std::string& decors = ThreeHallways(), const std::string& stationKeys = "")
+    {
+        station = rooms.Activate("<room_set><name>test</name>" +
+                                     (roomSet.empty() ? std::string(kHallwayPiece) : roomSet) + "</room_set>",
+                                 decors, stationKeys,
+                                 "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy>"
+                                 "<skybox>Generated/Debris</skybox></stellar>" +
+                                     places);
+        if (!station)
+            return;
+        stationShip = new Ship();
+        stationShip->LoadXML(Parse("<ship><MID>" + std::to_string(kStationShip) +
+                                   "</MID><name>Station Ship</name><mesh>ShipStation.mesh</mesh></ship>"));
+        dock = new Dock();
+        if (!stationShip->AddComponent(dock))
+            delete dock;
+        SceneSystem::Get()->EnterScene(stationShip, UniverseSystem::Get()->GetStellar("Velmora", false),
+                                       Ogre::Vector3::ZERO);
+        station->LoadState(Parse("<station><mid_associated_ship>" + std::to_string(kStationShip) +
+                                 "</mid_associated_ship><faction>Ostravine</faction></station>"));
+    }
+
+    StationRooms rooms;
+    Station* station = nullptr;
+    Ship* stationShip = nullptr;
+    Dock* dock = nullptr;
+};
+}
+
+TEST(StationShipTest, TheLaunchingShipStaysInSightFromEveryRoom)
+{
+    StationWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    ASSERT_EQ(world.station->GetAssociatedShip(), world.stationShip);
+    const int asserts = world.rooms.world.Asserts();
+    Ship* leaving = new Ship();
+    leaving->LoadXML(Parse("<ship><MID>901</MID><name>Leaving</name><mesh>ShipStation.mesh</mesh></ship>"));
+    Ship* parked = new Ship();
+    parked->LoadXML(Parse("<ship><MID>902</MID><name>Parked</name><mesh>ShipStation.mesh</mesh></ship>"));
+    // Both in the last hallway, out of sight of the first.
+    SceneSystem::Get()->EnterScene(leaving, world.station, Ogre::Vector3(45, 1, 0));
+    SceneSystem::Get()->EnterScene(parked, world.station, Ogre::Vector3(45, 1, 2));
+    world.rooms.CameraAt(Ogre::Vector3(-5, 3, 0));
+    ASSERT_NE(leaving->GetSceneNode(), nullptr);
+    EXPECT_FALSE(leaving->GetSceneNode()->isInSceneGraph());
+    EXPECT_FALSE(parked->GetSceneNode()->isInSceneGraph());
+
+    // Once the dock launches it, the ship is shown wherever it goes; the
+    // other stays with its room.
+    world.dock->SetLaunchingShip(901);
+    leaving->SetPosition(Ogre::Vector3(46, 1, 0));
+    parked->SetPosition(Ogre::Vector3(46, 1, 2));
+    EXPECT_TRUE(leaving->GetSceneNode()->isInSceneGraph());
+    EXPECT_TRUE(leaving->IsVisible());
+    EXPECT_FALSE(parked->GetSceneNode()->isInSceneGraph());
+    // Out of every room too.
+    leaving->SetPosition(Ogre::Vector3(500, 1, 0));
+    EXPECT_TRUE(leaving->GetSceneNode()->isInSceneGraph());
+    EXPECT_TRUE(leaving->IsVisible());
+
+    // After the launch it is hidden with its room again.
+    world.dock->SetLaunchingShip(0);
+    leaving->SetPosition(Ogre::Vector3(45, 1, 0));
+    EXPECT_FALSE(leaving->GetSceneNode()->isInSceneGraph());
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+}
+
+namespace
+{
+Mobile* MakeInStellar(Mobile* mobile, const std::string& body, const std::string& stellar)
+{
+    mobile->LoadXML(Parse("<object>" + body + "</object>"));
+    SceneSystem::Get()->EnterScene(mobile, UniverseSystem::Get()->GetStellar(stellar, false), Ogre::Vector3::ZERO);
+    return mobile;
+}
+
+void MakePlanet(MID mid, const std::string& name, const std::string& stellar, float resources,
+                const std::string& traits)
+{
+    MakeInStellar(new Planet(),
+                  "<MID>" + std::to_string(mid) + "</MID><name>" + name +
+                      "</name><planet_type>rocky</planet_type><planet_size_type>small planet</planet_size_type>" +
+                      traits +
+                      "<space_material>none</space_material><galaxy_view_material>none</galaxy_view_material>"
+                      "<resource_extraction_rate>" +
+                      std::to_string(resources) +
+                      "</resource_extraction_rate><surface_gravity>1</surface_gravity><surface_temp>20</surface_temp>",
+                  stellar);
+}
+
+void MakeShip(MID mid, const std::string& stellar, const std::string& keys)
+{
+    MakeInStellar(new Ship(), "<MID>" + std::to_string(mid) + "</MID><name>Ship " + std::to_string(mid) +
+                                  "</name><mesh>ShipStation.mesh</mesh>" + keys,
+                  stellar);
+}
+
+// The text of a report's first text slide, without its colour markup.
+std::string ReportText(const HoloScreenDesc& desc)
+{
+    for (const HoloScreenData& slide : desc.data)
+        if (!slide.text.empty())
+        {
+            std::string text(slide.text.begin(), slide.text.end());
+            for (const char* mark : {"%1", "%0"})
+                for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+                    text.erase(at, 2);
+            return text;
+        }
+    return "";
+}
+
+const char* const kTemplates =
+    "<holo_screens><holo_screen><ID>Board</ID><atlas>holo_screen_signs</atlas><screen_position>0 2 0"
+    "</screen_position><screen_size>4 2</screen_size><sec_full_cycle>6</sec_full_cycle></holo_screen>"
+    "<holo_screen><ID>Stellar_DynamicHoloScreenType</ID><atlas>holo_screen_images</atlas><screen_position>0 2 0"
+    "</screen_position><screen_size>4 2</screen_size><sec_full_cycle>8</sec_full_cycle></holo_screen>"
+    "</holo_screens>";
+}
+
+TEST(StationShipTest, ADynamicScreenReportsOnAPlanetOrAStarSystemOfTheStationsGalaxy)
+{
+    // Velmora and Kesh are of the station's galaxy, Ashkar is not.
+    StationWithShip world("<stellar><name>Kesh</name><galaxy>Inner Reach</galaxy><skybox>Generated/Debris</skybox>"
+                          "</stellar><stellar><name>Ashkar</name><galaxy>Outer Rim</galaxy><skybox>Generated/Debris"
+                          "</skybox></stellar>");
+    ASSERT_NE(world.station, nullptr);
+    world.rooms.world.LoadTexts(
+        "<ID>HOLO_SCREEN_PLANET</ID><english>Planet %1$PLANET$%0: $RESOURCE_TYPE$\n$SURFACE_TRAIT_LIST$</english>"
+        "<ID>HOLO_SCREEN_STELLAR</ID><english>%1$STELLAR$%0 $NUM_PLANET$ $NUM_WORMHOLE$ $NUM_STATION$ $NUM_SHIP$ "
+        "$NUM_BATTLESHIP$ $EXTRA_INFO$</english>"
+        "<ID>Average</ID><english>Average</english><ID>Abundant</ID><english>Abundant</english>"
+        "<ID>volcanic</ID><english>Volcanic</english><ID>ice</ID><english>Ice</english>"
+        "<ID>PIRATE_ACTIVITY_DETECTED</ID><english>Pirates!</english>");
+    MakePlanet(1201, "Velmora Prime", "Velmora", 5.0f, "<surface_trait>ice</surface_trait>");
+    MakePlanet(1202, "Kesh Minor", "Kesh", 9.0f,
+               "<surface_trait>ice</surface_trait><surface_trait>volcanic</surface_trait>");
+    MakePlanet(1203, "Ashkar Deep", "Ashkar", 9.0f, "");
+    // In Kesh: a station, a battleship, two other ships, one of them a
+    // pirate; the station ship is Velmora's only ship.
+    MakeShip(1301, "Kesh", "<is_station>true</is_station>");
+    MakeShip(1302, "Kesh", "<is_battleship>true</is_battleship>");
+    MakeShip(1303, "Kesh", "<faction>Pirate</faction>");
+    MakeShip(1304, "Kesh", "<faction>Ostravine</faction>");
+    HoloScreenDirectory::Create()->LoadHoloScreens(world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kTemplates));
+
+    struct Report
+    {
+        const char* id;
+        const char* atlas;
+        float cycle;
+        const char* text;
+        const char* image;
+    };
+    const Report planets[] = {
+        {"Velmora Prime", "holo_screen_images", 10.0f, "Planet Velmora Prime: Average\n> Ice\n", "planet_icy"},
+        {"Kesh Minor", "holo_screen_images", 10.0f, "Planet Kesh Minor: Abundant\n> Ice\n> Volcanic\n", "planet_hot"},
+    };
+    const Report stellars[] = {
+        {"Velmora", "holo_screen_images", 8.0f, "Velmora 1 0 0 1 0 ", ""},
+        {"Kesh", "holo_screen_images", 8.0f, "Kesh 1 0 1 2 1 Pirates!", ""},
+    };
+    struct Case
+    {
+        const char* type;
+        const Report* reports;
+    };
+    for (const Case& c : {Case{"Planet", planets}, Case{"Stellar", stellars}})
+    {
+        SCOPED_TRACE(c.type);
+        HoloScreen dynamic;
+        std::string prop = Prop("StationHoloProjector.mesh", Ogre::Vector3::ZERO, false, "holo_screen");
+        prop.insert(prop.size() - std::string("</holo_screen>").size(),
+                    "<holo_screen_desc>Board</holo_screen_desc><dynamic_holo_screen_type>" + std::string(c.type) +
+                        "</dynamic_holo_screen_type>");
+        dynamic.LoadXML(Parse(prop));
+        // Both subjects of the galaxy come up, never the one outside it.
+        std::set<std::string> seen;
+        for (int i = 0; i < 40; ++i)
+        {
+            ASSERT_TRUE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
+            const HoloScreenDesc& own = dynamic.GetOwnDesc();
+            const Report* report = nullptr;
+            for (int r = 0; r < 2; ++r)
+                if (own.ID == c.reports[r].id)
+                    report = &c.reports[r];
+            ASSERT_NE(report, nullptr) << own.ID;
+            seen.insert(own.ID);
+            EXPECT_EQ(own.atlas, report->atlas);
+            EXPECT_FLOAT_EQ(own.sec_full_cycle, report->cycle);
+            EXPECT_EQ(ReportText(own), report->text);
+            // The text types itself out from the start; a planet shows its look beside it.
+            ASSERT_FALSE(own.data.empty());
+            int images = 0;
+            for (const HoloScreenData& slide : own.data)
+            {
+                EXPECT_EQ(slide.time_start, 0.0f);
+                if (!slide.text.empty())
+                {
+                    EXPECT_FLOAT_EQ(slide.sec_length, report->cycle);
+                    EXPECT_EQ(slide.transition_type, HoloTransition_Fade);
+                }
+                else if (slide.image != "background")
+                {
+                    ++images;
+                    EXPECT_EQ(slide.image, report->image);
+                    EXPECT_FLOAT_EQ(slide.x, 2.25f);
+                    EXPECT_FLOAT_EQ(slide.width, 1.5f);
+                }
+            }
+            EXPECT_EQ(images, *report->image ? 1 : 0);
+        }
+        EXPECT_EQ(seen.size(), 2u);
+    }
+    HoloScreenDirectory::Destroy();
+}
+
+TEST(StationShipTest, WithoutPlanetsInTheGalaxyAPlanetReportIsRefusedWithALogLine)
+{
+    StationWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    HoloScreenDirectory::Create()->LoadHoloScreens(world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kTemplates));
+    HoloScreen dynamic;
+    std::string prop = Prop("StationHoloProjector.mesh", Ogre::Vector3::ZERO, false, "holo_screen");
+    prop.insert(prop.size() - std::string("</holo_screen>").size(),
+                "<holo_screen_desc>Board</holo_screen_desc><dynamic_holo_screen_type>Planet"
+                "</dynamic_holo_screen_type>");
+    dynamic.LoadXML(Parse(prop));
+    const int asserts = world.rooms.world.Asserts();
+    EXPECT_FALSE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts + 1);
+    EXPECT_NE(world.rooms.world.LogText().find("no planet in the galaxy \"Inner Reach\" to report on"),
+              std::string::npos);
+    HoloScreenDirectory::Destroy();
+}
+
+TEST(StationShipTest, TheStarsShowWhileAHangarGateIsOpenAndHideInsideTheRooms)
+{
+    // A hangar room with gates that move at once, and a berth launching
+    // into it.
+    const std::string hangarPiece = "<room_piece><mesh>StationHangar.mesh</mesh><room_type>ShipHangar</room_type>"
+                                    "<join_point>0 3 0</join_point><bounding_box_min>0 0 -15</bounding_box_min>"
+                                    "<bounding_box_max>30 12 15</bounding_box_max></room_piece>";
+    const std::string decors = Prop("StationHangar.mesh", Ogre::Vector3::ZERO) +
+                               Prop("StationHangarGateLower.mesh", Ogre::Vector3(29.7f, 0, 0), false) +
+                               Prop("StationHangarGateUpper.mesh", Ogre::Vector3(29.7f, 5, 0), false);
+    const std::string keys =
+        "<hangar><name>Bay</name><room_position>15 3 0</room_position>"
+        "<lower_gate>StationHangarGateLower.mesh</lower_gate><upper_gate>StationHangarGateUpper.mesh</upper_gate>"
+        "<lower_gate_open_offset>0 -5 0</lower_gate_open_offset><upper_gate_open_offset>0 5 0"
+        "</upper_gate_open_offset><sec_animation>0</sec_animation></hangar>"
+        "<dock_spot><name>pad</name><type>Ship</type><ship_position>15 1 0</ship_position>"
+        "<ship_orientation>1 0 0 0</ship_orientation><person_exit_position>15 0 5</person_exit_position>"
+        "<person_exit_orientation>1 0 0 0</person_exit_orientation><launch_position>20 3 0</launch_position>"
+        "<launch_orientation>1 0 0 0</launch_orientation></dock_spot>";
+    StationWithShip world("", hangarPiece, decors, keys);
+    ASSERT_NE(world.station, nullptr);
+    // The sky boxes of the star systems live in their own group.
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.createResourceGroup("Sky");
+    groups.initialiseResourceGroup("Sky");
+    Ogre::MaterialManager::getSingleton().create("Generated/Debris", "Sky");
+    Ship* leaving = new Ship();
+    leaving->LoadXML(Parse("<ship><MID>901</MID><name>Leaving</name><mesh>ShipStation.mesh</mesh>"
+                           "<dock_spot>pad</dock_spot></ship>"));
+    SceneSystem::Get()->EnterScene(leaving, world.station, Ogre::Vector3(15, 1, 0));
+    Ogre::SceneManager* scene = world.station->GetSceneManager();
+    const int asserts = world.rooms.world.Asserts();
+
+    struct Step
+    {
+        const char* what;
+        MID launching;
+        Ogre::Vector3 camera;
+        bool stars;
+    };
+    const Step steps[] = {
+        {"inside, nothing launching", 0, Ogre::Vector3(10, 3, 0), false},
+        // The gates open on the next frame, and the stars show with them.
+        {"the launch opens the gates", 901, Ogre::Vector3(10, 3, 0), false},
+        {"open gates", 901, Ogre::Vector3(10, 3, 0), true},
+        // Closing gates still show the stars for the frame they move.
+        {"the gates start closing", 0, Ogre::Vector3(10, 3, 0), true},
+        // Outside every room nothing changes.
+        {"closed, the camera outside", 0, Ogre::Vector3(200, 3, 0), true},
+        {"closed, the camera in the hangar", 0, Ogre::Vector3(10, 3, 0), false},
+    };
+    for (const Step& step : steps)
+    {
+        world.dock->SetLaunchingShip(step.launching);
+        world.rooms.CameraAt(step.camera);
+        world.station->UpdateHangars();
+        EXPECT_EQ(scene->isSkyBoxEnabled(), step.stars) << step.what;
+    }
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+    groups.destroyResourceGroup("Sky");
+}
