@@ -308,6 +308,7 @@ TEST_F(PersonGuns, AnAimFarOffTheFacingTurnsOnlyPartOfTheWay)
 TEST_F(PersonGuns, ThePlayersViewKicksMoreTheLongerFireIsHeldUpToTheCap)
 {
     Person* shooter = AddShooter("kicker");
+    m_world.GetScene().SetActive(true);
     SceneCameraWorld::OnSceneActivated(&m_world.GetScene());
     CameraSystem* cameras = CameraSystem::Get();
     cameras->CreateCamera(CameraSystem::CameraType_Basic);
@@ -341,6 +342,7 @@ TEST_F(PersonGuns, ThePlayersViewKicksMoreTheLongerFireIsHeldUpToTheCap)
     InputSystem::Get()->SetController(InputSystem::ControllerNone);
     cameras->DestroyCamera();
     SceneCameraWorld::OnSceneDeactivated();
+    m_world.GetScene().SetActive(false);
 }
 
 TEST_F(PersonGuns, APersonSavesOnlyTheCombatValuesThatDifferFromItsTemplate)
