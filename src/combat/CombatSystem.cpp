@@ -864,6 +864,10 @@ void CombatSystem::CreateHeldBomb(Person* person)
 
 void CombatSystem::RestoreHeldBomb(Person* person)
 {
+    // Only a person of the current scene shows anything.
+    Scene* scene = person ? person->GetScene() : nullptr;
+    if (!scene || !SceneSystem::Get()->IsCurrentScene(scene) || !person->GetSceneNode())
+        return;
     Gun* gun = SelectedBombGun(*this, person);
     if (gun && gun->GetWeaponStats().HasAmmo())
         CreateHeldBomb(person);
