@@ -832,9 +832,13 @@ bool IsEnemyOf(const Person* person, const Mobile* b)
 
 void CombatSystem::CreateHeldBomb(Person* person)
 {
-    Scene* scene = CurrentSceneOf(person);
+    // A bomb gun chosen away from the current scene shows its bomb when the
+    // person enters it.
+    Scene* scene = person ? person->GetScene() : nullptr;
+    if (person && (!scene || !SceneSystem::Get()->IsCurrentScene(scene) || !person->GetSceneNode()))
+        return;
     Ogre::Entity* entity = person ? person->GetEntity() : nullptr;
-    Gun* gun = scene ? SelectedBombGun(*this, person) : nullptr;
+    Gun* gun = person ? SelectedBombGun(*this, person) : nullptr;
     if (!entity || !gun)
     {
         GAME_ASSERT_FAIL();
@@ -864,10 +868,6 @@ void CombatSystem::CreateHeldBomb(Person* person)
 
 void CombatSystem::RestoreHeldBomb(Person* person)
 {
-    // Only a person of the current scene shows anything.
-    Scene* scene = person ? person->GetScene() : nullptr;
-    if (!scene || !SceneSystem::Get()->IsCurrentScene(scene) || !person->GetSceneNode())
-        return;
     Gun* gun = SelectedBombGun(*this, person);
     if (gun && gun->GetWeaponStats().HasAmmo())
         CreateHeldBomb(person);
