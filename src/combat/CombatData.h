@@ -1,22 +1,37 @@
 #pragma once
+#include <string>
+#include <vector>
+
+#include <OgreVector.h>
+
 #include "core/MobileData.h"
 
+namespace Ogre
+{
+class Bone;
+}
+namespace particles
+{
+class ParticleEffect;
+}
+
 // A person's part in fights: whether it is a troop or a mech, whether it is
-// in combat, and whether a combat tactic ran for it in its last update.
-// Weapons, targets and charge-up effects come with the combat system.
+// in combat, its target, where its shots leave its body, and the charge-up
+// and held-bomb effects it shows.
 class CombatData : public MobileData
 {
 public:
     explicit CombatData(Mobile* owner);
     CombatData(const CombatData& tmpl, Mobile* owner);
+    ~CombatData() override;
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
     template <class Io>
     void Fields(Io& io);
-    bool OnAddToScene(Scene* scene) override { return true; }
-    void OnRemoveFromScene() override {}
-    void OnSceneCleared() override {}
+    bool OnAddToScene(Scene* scene) override;
+    void OnRemoveFromScene() override;
+    void OnSceneCleared() override;
 
     // Per-frame timing of the charge-up particle effect; there is none yet.
     void UpdateChargeEffect() {}
@@ -33,10 +48,51 @@ public:
     bool IsTacticRunning() const { return m_tacticRunning; }
     void SetTacticRunning(bool running) { m_tacticRunning = running; }
 
+    // What the person fights: an object of the current scene, or none.
+    void SetTarget(MID target) { m_target = target; }
+    MID GetTargetMID() const { return m_target; }
+    Mobile* GetTarget() const;
+
+    // Where the next shot leaves the body, in model space, and the bone it
+    // hangs on (null without one). Shots leave from the offsets in turn
+    // unless keepIndex is asked; a charged shot leaves from the charged-gun
+    // offset when there is one. Zero (and an assertion) without offsets.
+    Ogre::Vector3 GetBulletOffset(const Ogre::Bone** muzzleBone, bool keepIndex, bool charged);
+    Ogre::Vector3 GetAltBulletOffset(const Ogre::Bone** muzzleBone, bool keepIndex);
+    bool HasAltBulletOffsets() const { return !m_altBulletOffsets.empty(); }
+
+    // The charge-up effect of a gun: restarted when it shows that template
+    // already, else made at the next bullet offset and started.
+    particles::ParticleEffect* StartChargeUpParticles(const std::string& templateName);
+    particles::ParticleEffect* GetChargeUpParticles() const { return m_chargeUpParticles; }
+    void DestroyChargeUpParticles();
+
+    // The bomb shown in the hand before the throw.
+    void SetHeldBomb(particles::ParticleEffect* bomb);
+    particles::ParticleEffect* GetHeldBomb() const { return m_heldBomb; }
+    void ClearHeldBomb() { m_heldBomb = nullptr; }
+    void DestroyHeldBomb();
+
 private:
+    // The owner's scene when it is the current one; null (asserting) else.
+    Scene* CurrentSceneOfOwner() const;
+    Ogre::Vector3 NextOffset(const std::vector<Ogre::Vector3>& offsets, const std::vector<std::string>& bones,
+                             int& next, const Ogre::Bone** muzzleBone, bool keepIndex, const Ogre::Vector3* charged);
+
     bool m_isTroop = false;
     bool m_isMech = false;
     bool m_inCombat = false;
     bool m_tacticRunning = false;
     bool m_shieldRaised = false;
+    MID m_target = 0;
+    std::vector<Ogre::Vector3> m_bulletOffsets;
+    std::vector<std::string> m_fireBones;
+    int m_nextBulletOffset = 0;
+    std::vector<Ogre::Vector3> m_altBulletOffsets;
+    std::vector<std::string> m_altFireBones;
+    int m_nextAltBulletOffset = 0;
+    Ogre::Vector3 m_chargedGunBulletOffset = Ogre::Vector3::ZERO;
+    std::string m_chargeUpTemplate;
+    particles::ParticleEffect* m_chargeUpParticles = nullptr;
+    particles::ParticleEffect* m_heldBomb = nullptr;
 };

@@ -6,7 +6,42 @@
 #include "items/Gun.h"
 #include "core/Mobile.h"
 
+#include <OgreBone.h>
+#include <OgreCamera.h>
+#include <OgreSceneNode.h>
+
+#include "items/EffectSystem.h"
+#include "items/Effect.h"
+#include "items/EquipmentSystem.h"
+#include "input/PersonController.h"
+#include "objects/ActionData.h"
+#include "objects/ActionSystem.h"
+#include "objects/Action.h"
+#include "physics/PhysicsSystem.h"
+#include "render/PersonCam.h"
+#include "render/CameraOperator.h"
+#include "world/Landscape.h"
+
 #include "combat/Bullet.h"
+#include "combat/CombatData.h"
+#include "combat/GunHandling.h"
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
+#include "ai/PathSystem.h"
+#include "items/Weapon.h"
+#include "objects/ActionDirectory.h"
+#include "world/EffectArea.h"
+#include "world/TerrainDecal.h"
+
+#include <OgreControllerManager.h>
+#include <OgreParticleSystem.h>
+#include <OgreGpuProgramParams.h>
+#include <OgreMaterial.h>
+#include <OgrePass.h>
+#include <OgreSkeletonInstance.h>
+#include <OgreTechnique.h>
+#include <algorithm>
+#include <cmath>
 #include "combat/BulletSystem.h"
 #include <cstdio>
 
@@ -73,6 +108,9 @@ void CombatSystem::OnSceneDeactivated()
 {
     // The scene's effects go with its scene manager.
     m_bursts.clear();
+    ClearFireLines();
+    StopRaySound();
+    m_lastRayDamageTime = -1.0f;
 }
 
 std::string CombatSystem::GetDifficultySettingsPath() const
@@ -132,6 +170,7 @@ void CombatSystem::Update()
             effect->StopFade();
         it = m_bursts.erase(it);
     }
+    UpdateFireLines();
 }
 
 bool CombatSystem::HasAmmoInSelectedWeapon(const Mobile* mobile) const
@@ -418,3 +457,628 @@ void CombatSystem::ActivateShieldGen(ShieldGen* generator)
     if (camera->IsWatching(ship))
         SoundSystem::Get()->PlaySound2D(kShieldGenSound, SoundSystem::Group3D, 0.8f, 0.85f, 0.0f, true);
 }
+
+// --- Persons' weapons ----------------------------------------------------------
+
+namespace
+{
+// The person's scene when it is the current one and the person has a node;
+// null (asserting) otherwise.
+Scene* CurrentSceneOf(const Person* person)
+{
+    Scene* scene = person ? person->GetScene() : nullptr;
+    if (!scene || !SceneSystem::Get()->IsCurrentScene(scene) || !person->GetSceneNode())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return scene;
+}
+
+bool IsWatched(const Person* person)
+{
+    return CameraSystem::Get()->IsWatching(person);
+}
+
+// The person camera while it follows the person; null otherwise.
+PersonCam* FollowingPersonCam(const Person* person)
+{
+    CameraOperator* op = CameraSystem::Get()->GetCurrentOperator();
+    if (!IsWatched(person) || !op || op->GetType() != CameraOperator_Person)
+        return nullptr;
+    return static_cast<PersonCam*>(op);
+}
+
+// The direction turned away by the angle, about an axis across it at a
+// random roll.
+Ogre::Vector3 Deviate(const Ogre::Vector3& direction, float degrees)
+{
+    const Ogre::Vector3 unit = direction.normalisedCopy();
+    const Ogre::Quaternion roll(Ogre::Degree(MathUtil::RangeRandom(0.0f, 360.0f)), unit);
+    const Ogre::Vector3 across = roll * unit.perpendicular();
+    return (Ogre::Quaternion(Ogre::Degree(degrees), across) * unit).normalisedCopy();
+}
+
+// The mobile the player picked on the selection screen, in the active scene.
+Mobile* SelectedTarget()
+{
+    UISystem* ui = UISystem::Get();
+    const UISelection* selection = ui && ui->HasScreens() ? ui->GetScreen<UISelection>() : nullptr;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!selection || !scene || selection->GetTarget() == 0)
+        return nullptr;
+    return scene->GetMobile(selection->GetTarget());
+}
+}
+
+Gun* CombatSystem::GetSelectedGunItem(const Person* person) const
+{
+    Item* item = person ? EquipmentSystem::Get()->GetEquippedWeapon(person) : nullptr;
+    if (!item || item->GetItemType() != ItemType_Equipment || item->GetEquipmentType() != EquipmentType_Gun)
+        return nullptr;
+    return static_cast<Gun*>(item);
+}
+
+const WeaponStats& CombatSystem::GetShotStats(const Gun& gun)
+{
+    return gun.GetTemplate() ? gun.GetTemplate()->GetWeaponStats() : gun.GetWeaponStats();
+}
+
+Ogre::Vector3 CombatSystem::GetBulletOrigin(Person* person, const WeaponStats& stats, bool keepIndex, bool charged)
+{
+    Ogre::SceneNode* node = person ? person->GetSceneNode() : nullptr;
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    CombatData& combat = *person->GetCombatData();
+    const GunHandling& handling = GunHandling::Of(stats);
+    const Ogre::Bone* bone = nullptr;
+    Ogre::Vector3 offset;
+    if (handling.m_useAltBulletOffset && combat.HasAltBulletOffsets())
+        offset = combat.GetAltBulletOffset(&bone, keepIndex);
+    else
+    {
+        GAME_ASSERT(!handling.m_useAltBulletOffset);
+        offset = combat.GetBulletOffset(&bone, keepIndex, charged);
+    }
+    const float scale = node->getScale().y;
+    const Ogre::Vector3 position = person->GetPosition();
+    const Ogre::Quaternion orientation = person->GetOrientation();
+    if (!bone)
+        return position + orientation * (offset * scale);
+    // The bone is placed in the space of the entity's node, which may hang
+    // below the person's node.
+    const Ogre::Entity* entity = person->GetEntity();
+    const Ogre::Vector3 boneInWorld = entity->getParentSceneNode()->_getFullTransform() * bone->_getDerivedPosition();
+    return boneInWorld + orientation * (offset * scale);
+}
+
+bool CombatSystem::AimFromCamera(Person* person, float reach, Ogre::Vector3& hitPoint, Mobile*& hitMobile) const
+{
+    hitMobile = nullptr;
+    CameraSystem* cameras = CameraSystem::Get();
+    CameraOperator* op = cameras->GetCurrentOperator();
+    if (!person || !cameras->GetCamera() || !op || op->GetType() != CameraOperator_Person ||
+        static_cast<PersonCam*>(op)->GetHeading() != 0.0f)
+        return false;
+    return DetectSystem::Get()->RayCast(cameras->GetCameraPosition(), cameras->GetCameraDirection().normalisedCopy(),
+                                        reach, BulletSystem::kHitRayGroups, hitPoint, hitMobile, nullptr,
+                                        person->GetActor());
+}
+
+Ogre::Vector3 CombatSystem::ApplyCameraPitch(const Person* person, const Ogre::Vector3& direction) const
+{
+    CameraSystem* cameras = CameraSystem::Get();
+    if (!person || !InputSystem::Get()->IsControlled(person) || !cameras->GetCamera())
+    {
+        GAME_ASSERT_FAIL();
+        return direction;
+    }
+    const float up = MathUtil::Clamp(cameras->GetCameraDirection().normalisedCopy().y, -1.0f, 1.0f);
+    const Ogre::Vector3 axis = person->GetOrientation() * Ogre::Vector3::UNIT_X;
+    return Ogre::Quaternion(Ogre::Math::ASin(up), axis) * direction;
+}
+
+Ogre::Vector3 CombatSystem::BlendAim(const Ogre::Vector3& facing, const Ogre::Vector3& wanted)
+{
+    const Ogre::Vector3 f = facing.normalisedCopy();
+    const Ogre::Vector3 w = wanted.normalisedCopy();
+    const float angle = f.angleBetween(w).valueDegrees();
+    if (angle <= kMaxAimTurnDegrees)
+        return w;
+    const float share = kMaxAimTurnDegrees / angle;
+    return (f * (1.0f - share) + w * share).normalisedCopy();
+}
+
+Ogre::Vector3 CombatSystem::ApplyInaccuracy(const Person* person, const Ogre::Vector3& direction,
+                                            const WeaponStats& stats) const
+{
+    float degrees = MathUtil::RangeRandom(0.0f, stats.GetDegreesInaccuracy());
+    if (InputSystem::Get()->IsControlled(person))
+        degrees *= 0.5f;
+    return Deviate(direction, degrees);
+}
+
+void CombatSystem::ApplyRecoil(Person* person, const WeaponStats& stats)
+{
+    PersonCam* cam = FollowingPersonCam(person);
+    if (!cam)
+        return;
+    const GunHandling& handling = GunHandling::Of(stats);
+    float pitch = handling.m_degreesRecoil;
+    float heading = handling.m_degreesRecoil;
+    if (EffectSystem::Get()->HasEffect(person, EffectType_Berserk))
+    {
+        pitch *= 2.0f;
+        heading *= 2.0f;
+    }
+    InputSystem* input = InputSystem::Get();
+    if ((handling.m_addedHeadingRecoilPerSec > 0.0f || handling.m_addedPitchRecoilPerSec > 0.0f) &&
+        input->GetActiveControllerKind() == InputSystem::ControllerPerson)
+    {
+        const auto* controller = static_cast<const PersonController*>(input->GetActiveController());
+        const float held = TimeSystem::Get()->GetGameTime() - controller->GetAttackStartTime();
+        pitch = MathUtil::Clamp(pitch + handling.m_addedPitchRecoilPerSec * held, 0.0f, handling.m_maxPitchRecoil);
+        heading =
+            MathUtil::Clamp(heading + handling.m_addedHeadingRecoilPerSec * held, 0.0f, handling.m_maxHeadingRecoil);
+    }
+    if (MathUtil::Rand() % 2)
+        heading = -heading;
+    cam->AddRotation(0.0f, pitch);
+    PhysicsSystem::Get()->RotateMobile(person, Ogre::Quaternion(Ogre::Degree(heading), Ogre::Vector3::UNIT_Y));
+}
+
+void CombatSystem::Fire(Person* person)
+{
+    if (!CurrentSceneOf(person))
+        return;
+    Gun* gun = GetSelectedGunItem(person);
+    if (!gun)
+    {
+        if (IsWatched(person))
+            SoundSystem::Get()->PlayUISound(UISound_Error, false);
+        return;
+    }
+    WeaponStats& own = gun->GetWeaponStats();
+    if (!own.HasAmmo())
+        return;
+    own.UseAmmo();
+    const WeaponStats& stats = GetShotStats(*gun);
+    const Ogre::Vector3 origin = GetBulletOrigin(person, stats, false, false);
+
+    Mobile* target = nullptr;
+    Ogre::Vector3 direction = person->GetDirection();
+    if (InputSystem::Get()->IsControlled(person))
+    {
+        const float reach = CameraSystem::Get()->GetCameraLocalPosition().length() + stats.GetRange();
+        const Ogre::Vector3 facing = ApplyCameraPitch(person, person->GetDirection());
+        direction = facing;
+        Ogre::Vector3 hitPoint;
+        Mobile* hit = nullptr;
+        if (AimFromCamera(person, reach, hitPoint, hit))
+        {
+            // A ship is too big to aim at one of its points.
+            if (!hit || !hit->IsMobileType(MobileType_Ship))
+                direction = BlendAim(facing, hitPoint - origin);
+            target = hit;
+        }
+        if (!target)
+            target = SelectedTarget();
+    }
+    else if ((target = person->GetCombatData()->GetTarget()) != nullptr)
+        direction = target->GetPosition() + target->GetAimOffset() - origin;
+    direction = ApplyInaccuracy(person, direction, stats);
+
+    switch (stats.GetFireType())
+    {
+    case FireType_Bullet:
+    case FireType_Rocket:
+        BulletSystem::Get()->FireBullet(person, origin, direction, target, stats, 1.0f, true, false);
+        ApplyRecoil(person, stats);
+        break;
+    default:
+        // Bombs, flames, tendrils, shields and blades do not shoot.
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (gun->HasMuzzleFlashMaterial())
+        BulletSystem::Get()->CreateMuzzleFlash(gun->GetMuzzleFlashMaterial(),
+                                               person->GetOrientation().Inverse() * (origin - person->GetPosition()),
+                                               person, gun->GetMuzzleFlashColour(), gun->GetMuzzleFlashSize());
+}
+
+void CombatSystem::ChargeGun(Person* person, bool)
+{
+    Gun* gun = GetSelectedGunItem(person);
+    if (!gun)
+    {
+        SoundSystem::Get()->PlayUISound(UISound_Error, false);
+        return;
+    }
+    if (!gun->GetWeaponStats().HasAmmo())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const GunHandling& handling = GunHandling::Of(GetShotStats(*gun));
+    if (!handling.m_chargeUpParticles.empty())
+        if (particles::ParticleEffect* effect =
+                person->GetCombatData()->StartChargeUpParticles(handling.m_chargeUpParticles))
+            effect->Start();
+    if (IsWatched(person) && !handling.m_soundChargeUp.empty())
+        SoundSystem::Get()->PlaySoundStream(handling.m_soundChargeUp, SoundSystem::Group3D, false,
+                                            handling.m_soundChargeUpVol);
+}
+
+void CombatSystem::FireChargedGun(Person* person)
+{
+    if (!CurrentSceneOf(person))
+        return;
+    if (particles::ParticleEffect* effect = person->GetCombatData()->GetChargeUpParticles())
+        effect->Stop();
+    Gun* gun = GetSelectedGunItem(person);
+    if (!gun)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const WeaponStats& stats = GetShotStats(*gun);
+    const GunHandling& handling = GunHandling::Of(stats);
+    const bool watched = IsWatched(person);
+    if (watched && !handling.m_soundChargeUp.empty())
+        SoundSystem::Get()->StopSound(handling.m_soundChargeUp, 0.5f);
+
+    ActionData& actions = *person->GetActionData();
+    const int chargeAction = actions.GetChargeAction();
+    float charge = 0.0f;
+    if (chargeAction != ActionType_None)
+    {
+        GAME_ASSERT(chargeAction == handling.m_attackAction);
+        charge = actions.GetChargeProgress(chargeAction);
+    }
+    actions.ClearCharge();
+    if (handling.m_needFullChargeToFire && charge < kFullCharge)
+    {
+        if (watched)
+        {
+            const TextDirectory* texts = TextDirectory::Get();
+            UITextMessage::Show(texts ? texts->LookupText("GUN_NOT_CHARGED") : std::string("GUN_NOT_CHARGED"), 3.0f);
+            SoundSystem::Get()->PlayUISound(UISound_Error, false);
+        }
+        ActionSystem::Get()->StopAction(person, ActionType_SlowChargedWeapon);
+        return;
+    }
+    WeaponStats& own = gun->GetWeaponStats();
+    if (!own.HasAmmo())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    own.UseAmmo();
+    const Ogre::Vector3 origin = GetBulletOrigin(person, stats, false, true);
+
+    Ogre::Vector3 direction = person->GetDirection();
+    if (stats.m_affectedByGravity)
+        direction.y += 0.334f;
+    Mobile* target = nullptr;
+    if (InputSystem::Get()->IsControlled(person))
+    {
+        direction = ApplyCameraPitch(person, direction);
+        const float reach = CameraSystem::Get()->GetCameraLocalPosition().length() + stats.GetRange();
+        Ogre::Vector3 hitPoint;
+        if (!AimFromCamera(person, reach, hitPoint, target))
+            target = nullptr;
+    }
+    else if ((target = person->GetCombatData()->GetTarget()) != nullptr)
+    {
+        Ogre::Vector3 aim = target->GetPosition() + target->GetAimOffset();
+        Scene* scene = SceneSystem::Get()->GetCurrentScene();
+        if (target->IsMobileType(MobileType_Person) && scene->GetKind() == Scene::KindLandscape &&
+            scene->AsLandscape()->ProjectOntoTerrain(aim, false))
+            aim.y += 0.1f;
+        direction = aim - origin;
+    }
+    else
+        direction = person->GetDirection();
+    direction = ApplyInaccuracy(person, direction, stats);
+    BulletSystem::Get()->FireBullet(person, origin, direction, target, stats, charge, true, false);
+    ApplyRecoil(person, stats);
+}
+
+void CombatSystem::AddAmmoToGun(Person* person)
+{
+    Gun* gun = GetSelectedGunItem(person);
+    if (!gun)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    WeaponStats& own = gun->GetWeaponStats();
+    own.SetAmmo(own.GetMaxAmmo());
+    const GunHandling& handling = GunHandling::Of(GetShotStats(*gun));
+    SoundSystem* sound = SoundSystem::Get();
+    const bool followed = IsWatched(person);
+    // A reload nobody follows plays at the lowest priority: the sound system
+    // drops it while more than 32 positional sounds play.
+    if (handling.m_soundReload.empty() || handling.m_soundReloadVol == 0.0f || !sound->IsActive() ||
+        !person->GetSceneNode())
+        return;
+    sound->PlaySound3DOnNode(handling.m_soundReload, person->GetSceneNode(), 2.0f, followed ? 1.0f : 0.0f,
+                             handling.m_soundReloadVol, false, SoundSystem::Group3D, 0.0f, 0.0f);
+}
+
+// --- Bombs and area attacks ----------------------------------------------------
+
+namespace
+{
+// The person's selected gun when it throws bombs.
+Gun* SelectedBombGun(const CombatSystem& combat, const Person* person)
+{
+    Gun* gun = combat.GetSelectedGunItem(person);
+    return gun && CombatSystem::GetShotStats(*gun).GetFireType() == FireType_Bomb ? gun : nullptr;
+}
+
+// Whether the faction of b is hostile to the person's; a neutral person has
+// no enemies.
+bool IsEnemyOf(const Person* person, const Mobile* b)
+{
+    if (person->GetFaction() == FactionSystem::kFactionNeutral)
+        return false;
+    return FactionSystem::Get()->GetRelation(b->GetFaction(), person->GetFaction()) == Relation_Hostile;
+}
+}
+
+void CombatSystem::CreateHeldBomb(Person* person)
+{
+    // A bomb gun chosen away from the current scene shows its bomb when the
+    // person enters it.
+    Scene* scene = person ? person->GetScene() : nullptr;
+    if (person && (!scene || !SceneSystem::Get()->IsCurrentScene(scene) || !person->GetSceneNode()))
+        return;
+    Ogre::Entity* entity = person ? person->GetEntity() : nullptr;
+    Gun* gun = person ? SelectedBombGun(*this, person) : nullptr;
+    if (!entity || !gun)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    CombatData& combat = *person->GetCombatData();
+    if (particles::ParticleEffect* held = combat.GetHeldBomb())
+    {
+        held->GetSystem()->setVisible(true);
+        held->Stop();
+        held->Start();
+        return;
+    }
+    const GunHandling& handling = GunHandling::Of(GetShotStats(*gun));
+    if (!entity->hasSkeleton() || !entity->getSkeleton()->hasBone(handling.m_bombAttachBone))
+        return;
+    const std::string name = "Bomb" + std::to_string(++m_heldBombCounter);
+    particles::ParticleEffect* bomb = scene->CreateParticleSystem(name, handling.m_bombParticles, nullptr, true, 0.0f);
+    if (!bomb)
+        return;
+    bomb->AttachToBone(entity, handling.m_bombAttachBone);
+    if (handling.m_bombMaxRenderDistance > 0.0f)
+        bomb->SetRenderingDistance(handling.m_bombMaxRenderDistance);
+    bomb->SetRenderQueueGroup(93);
+    combat.SetHeldBomb(bomb);
+}
+
+void CombatSystem::RestoreHeldBomb(Person* person)
+{
+    Gun* gun = SelectedBombGun(*this, person);
+    if (gun && gun->GetWeaponStats().HasAmmo())
+        CreateHeldBomb(person);
+}
+
+particles::ParticleEffect* CombatSystem::DetachHeldBomb(Person* person)
+{
+    particles::ParticleEffect* bomb = person ? person->GetCombatData()->GetHeldBomb() : nullptr;
+    if (!bomb)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    GAME_ASSERT(bomb->GetBoneEntity());
+    bomb->Detach();
+    person->GetCombatData()->ClearHeldBomb();
+    return bomb;
+}
+
+void CombatSystem::FadeOutHeldBomb(Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (particles::ParticleEffect* bomb = person->GetCombatData()->GetHeldBomb())
+        bomb->StopFade();
+}
+
+Ogre::Vector3 CombatSystem::GetBombTarget(Person* person, Mobile* target)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    Ogre::Vector3 point;
+    if (target)
+    {
+        point = target->GetPosition();
+        // A building is big enough to be hit where it stands.
+        if (target->IsMobileType(MobileType_Building))
+            return point;
+        const float spread = std::max(1.0f, person->GetPosition().distance(point) * 0.125f);
+        const Ogre::Vector3 scatter = Deviate(Ogre::Vector3::UNIT_Y, MathUtil::RangeRandom(0.0f, 90.0f));
+        point += scatter * MathUtil::RangeRandom(0.5f, spread);
+    }
+    else
+        point = person->GetPosition() + person->GetDirection() * 50.0f;
+    Scene* scene = person->GetScene();
+    if (scene && scene->GetKind() == Scene::KindLandscape)
+        scene->AsLandscape()->ProjectOntoTerrain(point, false);
+    return point;
+}
+
+void CombatSystem::UnleashRage(Person* person)
+{
+    if (!CurrentSceneOf(person))
+        return;
+    const EquipmentData& equipment = *person->GetEquipmentData();
+    const Item* item = EquipmentSystem::Get()->GetEquippedWeapon(person);
+    for (int slot = EquipmentSlot_Weapon1; slot <= EquipmentSlot_Weapon3; ++slot)
+    {
+        if (item && item->GetItemType() == ItemType_Equipment && item->GetEquipmentType() == EquipmentType_Weapon)
+            break;
+        item = equipment.GetItem(slot);
+    }
+    if (!item || item->GetItemType() != ItemType_Equipment || item->GetEquipmentType() != EquipmentType_Weapon)
+        return;
+    const WeaponStats& stats = static_cast<const Weapon*>(item)->GetWeaponStats();
+
+    std::vector<Mobile*> victims;
+    for (Mobile* mobile : DetectSystem::Get()->QueryNearbyMobiles(person->GetPosition(), kRageRadius))
+        if (mobile != person && mobile->GetHealthData() && IsEnemyOf(person, mobile))
+            victims.push_back(mobile);
+    const bool player = InputSystem::Get()->IsControlled(person);
+    float damage = stats.m_damage * (victims.size() == 1 && player ? 3.0f : 2.0f);
+    if (!player)
+        damage *= 0.8f;
+    bool shake = IsWatched(person);
+    for (Mobile* victim : victims)
+    {
+        DamageSystem::Get()->ApplyDamage(victim, damage, DamageType_Energy, person->GetMID(), person->GetMobileType(),
+                                         person->GetFaction(), true, victim->GetPosition(),
+                                         Ogre::ColourValue(5.0f, 0.0f, 0.0f, 1.0f), &stats);
+        if (victim->IsMobileType(MobileType_Person))
+        {
+            Person* hit = static_cast<Person*>(victim);
+            if (ActionDirectory::Get()->HasAction(hit, ActionType_Damaged))
+                hit->GetActionData()->RequestAction(ActionType_Damaged);
+        }
+        shake = shake || CameraSystem::Get()->IsWatching(victim);
+    }
+    if (shake)
+        CameraSystem::Get()->StartCameraShake(1.0f, 15.0f, 1.5f);
+}
+
+void CombatSystem::CreateEarthCracks(Person* person)
+{
+    Scene* scene = CurrentSceneOf(person);
+    Ogre::Entity* entity = person ? person->GetEntity() : nullptr;
+    if (!scene || scene->GetKind() != Scene::KindLandscape)
+        return;
+    if (!entity || !entity->hasSkeleton() || !entity->getSkeleton()->hasBone("Bone09"))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Ogre::Vector3 point = entity->getParentSceneNode()->_getFullTransform() *
+                                entity->getSkeleton()->getBone("Bone09")->_getDerivedPosition();
+    TerrainDecal* decal = scene->AsLandscape()->AddTerrainDecal("EarthCracks", point, 25.0f, 8.0f);
+    if (decal && decal->GetMaterial())
+    {
+        Ogre::Pass* pass = decal->GetMaterial()->getTechnique(0)->getPass(0);
+        if (pass->hasFragmentProgram())
+            pass->getFragmentProgramParameters()->setNamedConstant(
+                "timeStart", Ogre::ControllerManager::getSingleton().getElapsedTime());
+        else
+            GAME_ASSERT_FAIL();
+    }
+    CameraSystem* cameras = CameraSystem::Get();
+    if (!cameras->GetCamera())
+        return;
+    const float distance = cameras->GetCameraPosition().distance(point);
+    if (distance < 35.0f)
+        cameras->StartCameraShake(1.0f - distance / 35.0f, 12.0f, 3.0f);
+}
+
+void CombatSystem::FireLine(Person* person)
+{
+    if (!CurrentSceneOf(person))
+        return;
+    Ogre::Vector3 direction = person->GetDirection();
+    const Mobile* target = person->GetCombatData()->GetTarget();
+    if (target && !InputSystem::Get()->IsControlled(person))
+        direction = target->GetPosition() - person->GetPosition();
+    direction.y = 0.0f;
+    if (direction.isZeroLength())
+        direction = Ogre::Vector3::NEGATIVE_UNIT_Z;
+    direction.normalise();
+    const Ogre::Vector3 start = person->GetPosition() + direction * person->GetLengthPlusHalfWidth() * 0.5f;
+    AddFireLine(start, direction, person->GetMID(), person->GetFaction());
+}
+
+void CombatSystem::AddFireLine(const Ogre::Vector3& start, const Ogre::Vector3& direction, MID attacker, int faction)
+{
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || !scene->GetSceneManager() || !scene->GetPhysicsScene())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::SceneNode* node = scene->CreateUnnamedSceneNode(start, Ogre::Quaternion::IDENTITY);
+    m_fireLines.push_back({start, direction, TimeSystem::Get()->GetGameTime(), 0, attacker, faction, node});
+    SoundSystem::Get()->PlaySound3DOnNode(kFireLineSound, node, 5.0f, 0.8f, 0.7f, false, SoundSystem::Group3D, 0.0f,
+                                          0.0f);
+}
+
+void CombatSystem::UpdateFireLines()
+{
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || scene->GetKind() != Scene::KindLandscape)
+        return;
+    Landscape* landscape = scene->AsLandscape();
+    const float now = TimeSystem::Get()->GetGameTime();
+    for (auto it = m_fireLines.begin(); it != m_fireLines.end();)
+    {
+        FireLineRecord& line = *it;
+        const int due =
+            std::clamp(static_cast<int>(std::floor((now - line.startTime) / kFireLineSeconds * kFireLinePoints)), 0,
+                       kFireLinePoints);
+        for (; line.pointsDone <= due; ++line.pointsDone)
+        {
+            Ogre::Vector3 point = line.start + line.direction * (line.pointsDone * kFireLineSpacing);
+            landscape->ProjectOntoTerrain(point, false);
+            Mobile* attacker = scene->GetMobile(line.attacker);
+            if (attacker && attacker->IsMobileType(MobileType_Person) &&
+                PathSystem::Get()->IsPositionWalkable(point, attacker))
+                EffectArea::Create(point, scene, 2.0f, "Flame", 0.25f, "FireLine", now + 0.9f, now + 1.4f,
+                                   line.attacker, line.faction);
+            if (line.soundNode)
+                line.soundNode->setPosition(point);
+        }
+        if (line.pointsDone > kFireLinePoints)
+        {
+            if (line.soundNode)
+                scene->DestroySceneNode(line.soundNode);
+            it = m_fireLines.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
+void CombatSystem::ClearFireLines()
+{
+    // The nodes go with the scene manager.
+    m_fireLines.clear();
+}
+
+// Tendrils, the shield gun, rays and summons come later: until then their
+// hooks do nothing.
+void CombatSystem::StartTendril(Person*) {}
+void CombatSystem::StopTendril(Person*) {}
+void CombatSystem::UpdateTendril(Person*, float) {}
+void CombatSystem::StartShield(Person*) {}
+void CombatSystem::StopShield(Person*) {}
+void CombatSystem::UpdateShield(Person*) {}
+void CombatSystem::ShootRayStart(Person*) {}
+void CombatSystem::ShootRayEnd(Person*) {}
+void CombatSystem::UpdateRay(Person*, float) {}
+void CombatSystem::StopRaySound() {}
+void CombatSystem::Summon(Person*) {}

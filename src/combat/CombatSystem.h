@@ -8,6 +8,16 @@
 #include <OgreVector3.h>
 
 class Beam;
+class Gun;
+class WeaponStats;
+namespace particles
+{
+class ParticleEffect;
+}
+namespace Ogre
+{
+class SceneNode;
+}
 class EMP;
 class MissileBay;
 class Mobile;
@@ -28,29 +38,84 @@ public:
     // The current scene is being deactivated.
     void OnSceneDeactivated();
 
-    // The weapon effects that animation hooks set off. Guns, tendrils,
-    // shields, rays and the powers come with the combat system: until then
-    // each of these does nothing.
-    void Fire(Person* person) {}
-    void ChargeGun(Person* person, bool start) {}
-    void FireChargedGun(Person* person) {}
-    void AddAmmoToGun(Person* person) {}
-    void StartTendril(Person* person) {}
-    void StopTendril(Person* person) {}
-    void StartShield(Person* person) {}
-    void StopShield(Person* person) {}
-    void CreateHeldBomb(Person* person) {}
-    void FadeOutHeldBomb(Person* person) {}
-    void CreateEarthCracks(Person* person) {}
-    void FireLine(Person* person) {}
-    void ShootRayStart(Person* person) {}
-    void ShootRayEnd(Person* person) {}
-    void Summon(Person* person) {}
-    void UnleashRage(Person* person) {}
-    // Per-frame upkeep of a person's tendril, shield and ray (none runs yet).
-    void UpdateTendril(Person* person, float dt) {}
-    void UpdateShield(Person* person) {}
-    void UpdateRay(Person* person, float dt) {}
+    // The weapon effects that animation hooks set off, with the acting
+    // person. Each asserts and does nothing for a person outside the current
+    // scene.
+    // One shot of the selected gun: ammunition, origin, aim (the camera's
+    // aim for the player, the target for others), inaccuracy, the shot and
+    // its recoil and muzzle flash.
+    void Fire(Person* person);
+    // The selected gun starts charging: its charge-up effect and sound.
+    void ChargeGun(Person* person, bool start);
+    // The charged shot, with the charge the person's action data recorded.
+    void FireChargedGun(Person* person);
+    // Fills the selected gun's magazine, with its reload sound.
+    void AddAmmoToGun(Person* person);
+    void StartTendril(Person* person);
+    void StopTendril(Person* person);
+    void StartShield(Person* person);
+    void StopShield(Person* person);
+    // The bomb in the hand of a person holding a bomb gun; shown again and
+    // restarted when it is there already.
+    void CreateHeldBomb(Person* person);
+    void FadeOutHeldBomb(Person* person);
+    // The held bomb leaves the hand to fly; null (asserting) without one.
+    particles::ParticleEffect* DetachHeldBomb(Person* person);
+    // The held bomb comes back with a bomb gun that has ammunition.
+    void RestoreHeldBomb(Person* person);
+    // Where a bomb thrown at the target lands (the player's fixed aim point
+    // for the player).
+    Ogre::Vector3 GetBombTarget(Person* person, Mobile* target);
+    void CreateEarthCracks(Person* person);
+    // A line of fire running from the person toward its target.
+    void FireLine(Person* person);
+    void AddFireLine(const Ogre::Vector3& start, const Ogre::Vector3& direction, MID attacker, int faction);
+    // Lays the points of the running fire lines that are due (landscapes
+    // only) and drops the finished lines.
+    void UpdateFireLines();
+    void ClearFireLines();
+    void ShootRayStart(Person* person);
+    void ShootRayEnd(Person* person);
+    void StopRaySound();
+    void Summon(Person* person);
+    // A burst of the person's melee weapon on the hostile persons close by.
+    void UnleashRage(Person* person);
+    // Per-frame upkeep of a person's tendril, shield and ray.
+    void UpdateTendril(Person* person, float dt);
+    void UpdateShield(Person* person);
+    void UpdateRay(Person* person, float dt);
+
+    // The person's selected gun, or null when the selected slot holds no gun.
+    Gun* GetSelectedGunItem(const Person* person) const;
+    // The statistics a gun's shots fly with: its template's.
+    static const WeaponStats& GetShotStats(const Gun& gun);
+    // Where a shot of the weapon leaves the person, in the world; zero
+    // (asserting) without a scene node.
+    Ogre::Vector3 GetBulletOrigin(Person* person, const WeaponStats& stats, bool keepIndex, bool charged);
+    // The camera's aim: a ray from the camera along its view for reach,
+    // while the person camera looks straight over the person's shoulder.
+    bool AimFromCamera(Person* person, float reach, Ogre::Vector3& hitPoint, Mobile*& hitMobile) const;
+    // The direction turned up or down by the camera's pitch.
+    Ogre::Vector3 ApplyCameraPitch(const Person* person, const Ogre::Vector3& direction) const;
+    // A shot aimed at a point far off the facing turns at most this far
+    // toward it (the rest is shared out in proportion).
+    static constexpr float kMaxAimTurnDegrees = 15.0f;
+    static Ogre::Vector3 BlendAim(const Ogre::Vector3& facing, const Ogre::Vector3& wanted);
+    // The shot turned by a random angle up to the weapon's inaccuracy
+    // (halved for the player).
+    Ogre::Vector3 ApplyInaccuracy(const Person* person, const Ogre::Vector3& direction, const WeaponStats& stats) const;
+    // The kick of a shot on the view of the player who fired it.
+    void ApplyRecoil(Person* person, const WeaponStats& stats);
+    // Below this much charge a gun that needs full charge does not fire.
+    static constexpr float kFullCharge = 0.97f;
+
+    // Fire lines: their points, spacing and running time.
+    static constexpr int kFireLinePoints = 60;
+    static constexpr float kFireLineSpacing = 1.5f;
+    static constexpr float kFireLineSeconds = 4.5f;
+    static constexpr const char* kFireLineSound = "weapon/special/FireLineMove.ogg";
+    static constexpr float kRageRadius = 10.0f;
+
     // --- Ship weapons -----------------------------------------------------
     // A pair of bolts from two muzzles given in the ship's own frame, with
     // their muzzle flashes.
@@ -144,6 +209,23 @@ private:
         float stopTime;
     };
     std::vector<RunningBurst> m_bursts;
+
+    // A running fire line: where it starts and runs, since when, how many
+    // of its points are laid, whose it is, and the node of its sound.
+    struct FireLineRecord
+    {
+        Ogre::Vector3 start;
+        Ogre::Vector3 direction;
+        float startTime;
+        int pointsDone;
+        MID attacker;
+        int faction;
+        Ogre::SceneNode* soundNode;
+    };
+    std::vector<FireLineRecord> m_fireLines;
+    float m_lastRayDamageTime = -1.0f;
+    // The held bombs of the whole game are numbered by one counter.
+    int m_heldBombCounter = 0;
 
     int m_spaceDifficulty = DifficultyMedium;
     int m_planetDifficulty = DifficultyMedium;

@@ -1,5 +1,6 @@
 #include "combat/WeaponStats.h"
 
+#include "combat/GunHandling.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 
@@ -41,6 +42,7 @@ void WeaponStats::LoadXML(const XmlElement& e)
     ReadInt(e, "ammo", m_ammo, false);
     ReadEnum(e, "fire_type", m_fireType, FireTypeName, false);
     ReadBool(e, "m_bAlwaysInvokeDamageAction", m_alwaysInvokeDamageAction, false);
+    GunHandling::Read(*this, e);
 }
 
 const char* const FireTypeName[] = {"None", "Bullet", "Rocket", "Bomb", "Flame", "Tendril", "Shield", "Melee", ""};

@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+
+#include "core/XML.h"
+
+class WeaponStats;
+
+// How a hand-held weapon is handled by the person who wields it, read from
+// the same "weapon_stats" element as the weapon's statistics: the action
+// played to attack, how a shot kicks the view, how the charge and the reload
+// look and sound, and the tendril and bomb settings. Keys of other kinds of
+// weapon are not read, so each keeps its default.
+class GunHandling
+{
+public:
+    // Reads the handling of the statistics from their element; called
+    // whenever statistics are read.
+    static void Read(const WeaponStats& stats, const XmlElement& element);
+    // The handling read with those statistics; the defaults for statistics
+    // that were copied rather than read (held guns fire with their
+    // template's statistics).
+    static const GunHandling& Of(const WeaponStats& stats);
+
+    void LoadXML(const XmlElement& element, int fireType);
+
+    int m_attackAction = 0;
+    float m_degreesRecoil = 0.5f;
+    float m_addedPitchRecoilPerSec = 0.0f;
+    float m_addedHeadingRecoilPerSec = 0.0f;
+    float m_maxPitchRecoil = 0.0f;
+    float m_maxHeadingRecoil = 0.0f;
+    float m_reflectDamageMultiplier = 1.0f;
+    bool m_useAltBulletOffset = false;
+    std::string m_chargeUpParticles;
+    bool m_needFullChargeToFire = false;
+    std::string m_soundChargeUp;
+    float m_soundChargeUpVol = 0.5f;
+    std::string m_soundReload;
+    float m_soundReloadVol = 0.8f;
+    // The tendril gun.
+    std::string m_tendrilMaterial;
+    std::string m_tendrilParticles;
+    int m_maxTendrils = 1;
+    float m_secTendrilPulse = 1.0f;
+    std::string m_soundTendrilActivate;
+    std::string m_soundTendrilLoop;
+    std::string m_soundTendrilDrain;
+    std::string m_storedEffectName;
+    // The bomb held in the hand before the throw.
+    std::string m_bombParticles;
+    std::string m_bombAttachBone;
+    float m_bombMaxRenderDistance = -1.0f;
+};

@@ -1,0 +1,367 @@
+// Persons' guns on the real libraries (Bullet physics, Ogre without a window,
+// OpenAL on the loopback device): shots from the selected gun at the
+// shooter's target, the magazine, the barrels fired in turn, the charged
+// shot and the reload with its sound.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/Bullet.h"
+#include "combat/BulletSystem.h"
+#include "combat/CombatData.h"
+#include "combat/CombatSystem.h"
+#include "combat/HealthData.h"
+#include "items/EquipmentData.h"
+#include "items/Gun.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "platform/audio/AudioTestSupport.h"
+#include "sound/SoundSystem.h"
+#include "strategy/FactionSystem.h"
+#include "input/InputSystem.h"
+#include "input/PersonController.h"
+#include "render/PersonCam.h"
+#include "support/PersonWorld.h"
+#include "world/SceneCameraWorld.h"
+#include "support/TestItems.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+const char* const kDescriptions = R"(<bullets>
+  <bullet><name>slug</name><head_material>BaseWhiteNoLighting</head_material>
+    <trail_material>BaseWhiteNoLighting</trail_material><trail_length>2</trail_length>
+    <trail_initial_length>1</trail_initial_length></bullet>
+</bullets>)";
+
+// Accurate guns whose shots fly at 200 units a second.
+const char* const kGuns = R"(<items>
+  <gun><name>rifle</name><description>rifle</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
+      <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
+      <max_ammo>3</max_ammo><sound_reload>weapon/reload.wav</sound_reload></weapon_stats></gun>
+  <gun><name>endless</name><description>endless</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
+      <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
+      <max_ammo>0</max_ammo></weapon_stats></gun>
+  <gun><name>lance</name><description>lance</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
+      <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
+      <attack_action>SlowChargedWeapon</attack_action><need_full_charge_to_fire>true</need_full_charge_to_fire>
+      <max_ammo>5</max_ammo></weapon_stats></gun>
+  <gun><name>kicker</name><description>kicker</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
+      <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
+      <degrees_recoil>1</degrees_recoil><added_pitch_recoil_per_sec>2</added_pitch_recoil_per_sec>
+      <max_pitch_recoil>3</max_pitch_recoil><added_heading_recoil_per_sec>2</added_heading_recoil_per_sec>
+      <max_heading_recoil>3</max_heading_recoil></weapon_stats></gun>
+  <weapon><name>knife</name><description>knife</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Melee</fire_type><damage>10</damage></weapon_stats></weapon>
+</items>)";
+
+class PersonGuns : public ::testing::Test
+{
+protected:
+    static constexpr double kReloadHz = 1100.0;
+    PersonGuns()
+    {
+        FactionSystem::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+        BulletSystem::Get()->m_descriptionPath = m_files.Write("media/bullet.xml", kDescriptions);
+        BulletSystem::Get()->Init();
+        LoadTestItems(kGuns);
+        m_template = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
+    }
+    ~PersonGuns() override
+    {
+        BulletSystem::Get()->DestroyAllBullets();
+        CameraSystem::Get()->SetWatchedMID(0);
+        InputSystem::Get()->SetControlledMID(0);
+        if (!m_oldCwd.empty())
+        {
+            EXPECT_EQ(0, chdir(m_oldCwd.c_str()));
+        }
+    }
+
+    // A person of the faction at a point, facing -Z, with full health.
+    Person* Add(int faction, const Ogre::Vector3& at)
+    {
+        Person* person = m_world.AddPerson(*m_template, at);
+        person->SetPosition(at);
+        person->SetFaction(faction);
+        person->GetHealthData()->m_maxHealth = 100.0f;
+        person->GetHealthData()->m_health = 100.0f;
+        return person;
+    }
+
+    // A shooter at the origin holding the gun, aimed at a hostile person
+    // 20 units ahead.
+    Person* AddShooter(const std::string& gun)
+    {
+        Person* shooter = Add(Faction_Ostravine, Ogre::Vector3::ZERO);
+        EquipmentData* equipment = shooter->GetEquipmentData();
+        equipment->AddItemToSlot(1, ItemFactory::Get()->CreateItem(gun));
+        equipment->SetSelectedWeaponSlot(1);
+        m_target = Add(FactionSystem::kFactionAlien, Ogre::Vector3(0.0f, 0.0f, -20.0f));
+        shooter->GetCombatData()->SetTarget(m_target->GetMID());
+        return shooter;
+    }
+
+    static WeaponStats& Stats(Person* person)
+    {
+        return static_cast<Gun*>(person->GetEquipmentData()->GetItem(1))->GetWeaponStats();
+    }
+    static std::vector<Bullet*> Shots() { return BulletSystem::Get()->GetBullets(); }
+
+    // Game frames of physics and shots.
+    void Run(int frames, float dt = 1.0f / 60.0f) const
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            TimeSystem::Get()->AddGameTime(dt);
+            PhysicsSystem::Get()->Tick(dt);
+            BulletSystem::Get()->Update(dt);
+        }
+    }
+
+    // The level of a tone in the next tenth of a second of the mix.
+    static double ToneLevel(double hz)
+    {
+        return audiotest::ToneLevel(audiotest::Render(*SoundSystem::Get()->GetDevice(), 4410), hz);
+    }
+
+    // The sound system on the loopback device, with a tone as the reload
+    // and another as a hum.
+    void StartSound()
+    {
+        const std::vector<char> reload = audiotest::MakeToneFile(kReloadHz, 2.0, 0.5f);
+        m_files.Write("media/sound/weapon/reload.wav", std::string(reload.begin(), reload.end()));
+        const std::vector<char> hum = audiotest::MakeToneFile(300.0, 4.0, 0.5f);
+        m_files.Write("media/sound/weapon/hum.wav", std::string(hum.begin(), hum.end()));
+        m_files.Write("media/spreadsheet/sound.xml",
+                      ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/sound.xml"));
+        const std::string game = m_files.Write("bin/game/.keep", "");
+        char old[4096];
+        if (getcwd(old, sizeof(old)))
+            m_oldCwd = old;
+        ASSERT_EQ(0, chdir(game.substr(0, game.rfind('/')).c_str()));
+        SoundSystem::Destroy();
+        SoundSystem::Create();
+        SoundSystem::Get()->SetSoundFolder(m_files.Path() + "/media/sound/");
+        SoundSystem::Get()->SetSettingsFolder(m_files.Path() + "/Settings");
+        SoundSystem::Get()->Init(audiotest::LoopbackConfig());
+        SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+    }
+
+    TempDir m_files;
+    std::string m_oldCwd;
+    PersonWorld m_world;
+    std::unique_ptr<Person> m_template;
+    Person* m_target = nullptr;
+};
+}
+
+TEST_F(PersonGuns, AShotAtTheTargetFliesHitsItAndUsesOneRound)
+{
+    Person* shooter = AddShooter("rifle");
+    ASSERT_EQ(3, Stats(shooter).GetAmmo());
+    CombatSystem::Get()->Fire(shooter);
+
+    ASSERT_EQ(1u, Shots().size());
+    EXPECT_EQ(shooter->GetMID(), Shots()[0]->m_shooterMID);
+    EXPECT_EQ(m_target->GetMID(), Shots()[0]->m_targetMID);
+    EXPECT_LT(Shots()[0]->m_velocity.normalisedCopy().z, -0.99f);
+    EXPECT_EQ(2, Stats(shooter).GetAmmo());
+    Run(30);
+    EXPECT_TRUE(Shots().empty());
+    EXPECT_LT(m_target->GetHealthData()->m_health, 100.0f);
+    EXPECT_FLOAT_EQ(100.0f, shooter->GetHealthData()->m_health);
+}
+
+TEST_F(PersonGuns, TheMagazineLimitsTheShotsUnlessItIsEndless)
+{
+    struct Case
+    {
+        const char* gun;
+        int triggers;
+        size_t shots;
+    };
+    for (const Case& c : {Case{"rifle", 5, 3}, Case{"endless", 5, 5}})
+    {
+        SCOPED_TRACE(c.gun);
+        Person* shooter = AddShooter(c.gun);
+        for (int i = 0; i < c.triggers; ++i)
+            CombatSystem::Get()->Fire(shooter);
+        EXPECT_EQ(c.shots, Shots().size());
+        EXPECT_EQ(0, Stats(shooter).GetAmmo());
+        BulletSystem::Get()->DestroyAllBullets();
+    }
+}
+
+TEST_F(PersonGuns, WithoutAGunSelectedNothingIsFired)
+{
+    Person* shooter = Add(Faction_Ostravine, Ogre::Vector3::ZERO);
+    shooter->GetEquipmentData()->AddItemToSlot(1, ItemFactory::Get()->CreateItem("knife"));
+    shooter->GetEquipmentData()->SetSelectedWeaponSlot(1);
+    CombatSystem::Get()->Fire(shooter);
+    Person* unarmed = Add(Faction_Ostravine, Ogre::Vector3(10.0f, 0.0f, 0.0f));
+    CombatSystem::Get()->Fire(unarmed);
+    EXPECT_TRUE(Shots().empty());
+}
+
+TEST_F(PersonGuns, BarrelsFireInTurnFromTheirOffsets)
+{
+    Person* shooter = AddShooter("endless");
+    shooter->GetCombatData()->LoadXML(ParseXml("<combat_data><bullet_offset>-1 1 -1</bullet_offset>"
+                                               "<bullet_offset>0 1 -1</bullet_offset>"
+                                               "<bullet_offset>1 1 -1</bullet_offset></combat_data>"));
+    std::vector<float> sides;
+    for (int i = 0; i < 4; ++i)
+    {
+        CombatSystem::Get()->Fire(shooter);
+        sides.push_back(Shots().back()->m_startPosition.x);
+    }
+    ASSERT_EQ(4u, sides.size());
+    EXPECT_LT(sides[0], sides[1]);
+    EXPECT_LT(sides[1], sides[2]);
+    EXPECT_NEAR(sides[0], sides[3], 1e-3f);
+    // Asking where the next shot leaves does not move on to the next barrel.
+    const WeaponStats& stats = Stats(shooter);
+    const Ogre::Vector3 next = CombatSystem::Get()->GetBulletOrigin(shooter, stats, true, false);
+    EXPECT_EQ(next, CombatSystem::Get()->GetBulletOrigin(shooter, stats, true, false));
+}
+
+TEST_F(PersonGuns, AChargedShotNeedsNearlyFullCharge)
+{
+    struct Case
+    {
+        float charge;
+        size_t shots;
+        int ammo;
+    };
+    for (const Case& c : {Case{0.96f, 0, 5}, Case{0.97f, 1, 4}})
+    {
+        SCOPED_TRACE(c.charge);
+        Person* shooter = AddShooter("lance");
+        ActionData* actions = shooter->GetActionData();
+        actions->SetChargeAction(ActionType_SlowChargedWeapon);
+        actions->AddChargeProgress(ActionType_SlowChargedWeapon, c.charge);
+        CombatSystem::Get()->FireChargedGun(shooter);
+        EXPECT_EQ(c.shots, Shots().size());
+        EXPECT_EQ(c.ammo, Stats(shooter).GetAmmo());
+        // The charge is used up either way.
+        EXPECT_EQ(ActionType_None, actions->GetChargeAction());
+        BulletSystem::Get()->DestroyAllBullets();
+    }
+}
+
+TEST_F(PersonGuns, AReloadFillsTheMagazineAndIsHeardUnlessTooManySoundsPlay)
+{
+    StartSound();
+    Person* shooter = AddShooter("rifle");
+    Stats(shooter).SetAmmo(0);
+    SoundSystem* sound = SoundSystem::Get();
+    CombatSystem::Get()->AddAmmoToGun(shooter);
+    EXPECT_EQ(3, Stats(shooter).GetAmmo());
+    EXPECT_GT(ToneLevel(kReloadHz), 0.01);
+    audiotest::Render(*sound->GetDevice(), 3 * 44100);
+
+    // With 33 other positional sounds playing, a reload nobody watches is
+    // silent; the watched person's is still heard.
+    for (int i = 0; i < 33; ++i)
+        EXPECT_NE(0, sound->PlaySound3DAt("weapon/hum.wav", Ogre::Vector3::ZERO, 2.0f, 1.0f, 0.05f, true, 0.0f, 0.0f));
+    CombatSystem::Get()->AddAmmoToGun(shooter);
+    EXPECT_LT(ToneLevel(kReloadHz), 0.005);
+    CameraSystem::Get()->SetWatchedMID(shooter->GetMID());
+    CombatSystem::Get()->AddAmmoToGun(shooter);
+    EXPECT_GT(ToneLevel(kReloadHz), 0.01);
+}
+
+TEST_F(PersonGuns, AnAimFarOffTheFacingTurnsOnlyPartOfTheWay)
+{
+    const Ogre::Vector3 facing = Ogre::Vector3::NEGATIVE_UNIT_Z;
+    struct Case
+    {
+        float degrees;
+        float turned;
+    };
+    // Within 15 degrees the aim is taken as it is; beyond, the facing and the
+    // aim are mixed 15/a to a.
+    for (const Case& c : {Case{10.0f, 10.0f}, Case{15.0f, 15.0f}, Case{40.0f, 14.8008f}, Case{90.0f, 11.3099f}})
+    {
+        SCOPED_TRACE(c.degrees);
+        const Ogre::Vector3 wanted = Ogre::Quaternion(Ogre::Degree(c.degrees), Ogre::Vector3::UNIT_Y) * facing;
+        const Ogre::Vector3 aim = CombatSystem::BlendAim(facing, wanted * 7.0f);
+        EXPECT_NEAR(1.0f, aim.length(), 1e-4f);
+        EXPECT_NEAR(c.turned, facing.angleBetween(aim).valueDegrees(), 0.01f);
+        // It turns toward the aim, in the plane of the two.
+        EXPECT_LT(aim.x, 0.0f);
+        EXPECT_NEAR(0.0f, aim.y, 1e-5f);
+    }
+}
+
+TEST_F(PersonGuns, ThePlayersViewKicksMoreTheLongerFireIsHeldUpToTheCap)
+{
+    Person* shooter = AddShooter("kicker");
+    m_world.GetScene().SetActive(true);
+    SceneCameraWorld::OnSceneActivated(&m_world.GetScene());
+    CameraSystem* cameras = CameraSystem::Get();
+    cameras->CreateCamera(CameraSystem::CameraType_Basic);
+    m_world.Control(shooter);
+    cameras->Watch(shooter->GetMID());
+    ASSERT_NE(nullptr, cameras->GetCurrentOperator());
+    ASSERT_EQ(CameraOperator_Person, cameras->GetCurrentOperator()->GetType());
+    PersonCam* cam = static_cast<PersonCam*>(cameras->GetCurrentOperator());
+    InputSystem::Get()->SetController(InputSystem::ControllerPerson);
+    auto* controller = static_cast<PersonController*>(InputSystem::Get()->GetActiveController());
+
+    struct Case
+    {
+        float held;
+        float kick;
+    };
+    // 1 degree, growing by 2 a second held, at most 3.
+    for (const Case& c : {Case{0.25f, 1.5f}, Case{5.0f, 3.0f}})
+    {
+        SCOPED_TRACE(c.held);
+        controller->StartAttack(ActionType_FastRepeatingWeapon);
+        TimeSystem::Get()->AddGameTime(c.held);
+        const float pitch = cam->GetPitch();
+        const Ogre::Vector3 facing = shooter->GetDirection();
+        CombatSystem::Get()->Fire(shooter);
+        EXPECT_FALSE(Shots().empty());
+        EXPECT_NEAR(c.kick, std::fabs(cam->GetPitch() - pitch), 1e-3f);
+        EXPECT_NEAR(c.kick, facing.angleBetween(shooter->GetDirection()).valueDegrees(), 0.01f);
+        controller->StopAttack();
+    }
+    InputSystem::Get()->SetController(InputSystem::ControllerNone);
+    cameras->DestroyCamera();
+    SceneCameraWorld::OnSceneDeactivated();
+    m_world.GetScene().SetActive(false);
+}
+
+TEST_F(PersonGuns, APersonSavesOnlyTheCombatValuesThatDifferFromItsTemplate)
+{
+    m_world.LoadTemplates("<people><person><template>gunner</template><mesh>Person.mesh</mesh><combat_data>"
+                          "<bullet_offset>0 1 -1</bullet_offset><bullet_offset>1 1 -1</bullet_offset>"
+                          "<fire_bone>Hand</fire_bone></combat_data></person></people>");
+    Person* gunner = m_world.Spawn("gunner");
+    ASSERT_NE(nullptr, gunner);
+    const std::string same = xmlp::FormatDocument(gunner->GetCombatData()->SaveXML("combat_data"));
+    for (const char* key : {"bullet_offset", "fire_bone", "next_bullet_offset", "charged_gun_bullet_offset"})
+        EXPECT_EQ(std::string::npos, same.find(key)) << key << " in " << same;
+
+    // Having fired once, the next shot leaves the second barrel, after a
+    // load too.
+    gunner->GetCombatData()->GetBulletOffset(nullptr, false, false);
+    const XmlElement saved = gunner->GetCombatData()->SaveXML("combat_data");
+    EXPECT_EQ(std::string::npos, xmlp::FormatDocument(saved).find("<bullet_offset>"));
+    Person* loaded = m_world.Spawn("gunner", Ogre::Vector3(5.0f, 0.0f, 0.0f));
+    loaded->GetCombatData()->LoadXML(saved);
+    EXPECT_EQ(Ogre::Vector3(1.0f, 1.0f, -1.0f), loaded->GetCombatData()->GetBulletOffset(nullptr, true, false));
+}
