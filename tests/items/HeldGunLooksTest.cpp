@@ -10,7 +10,6 @@
 #include <OgreBone.h>
 #include <OgreCamera.h>
 #include <OgreEntity.h>
-#include <OgreLight.h>
 #include <OgreMesh.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -21,6 +20,7 @@
 #include "items/EquipmentSystem.h"
 #include "objects/ActionDirectory.h"
 #include "objects/Person.h"
+#include "support/LitFrontCamera.h"
 #include "support/PersonTestWorld.h"
 #include "support/TestItems.h"
 
@@ -51,17 +51,8 @@ protected:
                                                 "<action_data><action_map>gunner</action_map></action_data></person>",
                                                 error));
 
-        Ogre::SceneManager* manager = m_world->GetSceneManager();
-        manager->setAmbientLight(Ogre::ColourValue(0.4f, 0.4f, 0.4f));
-        Ogre::Light* sun = manager->createLight("Sun");
-        sun->setType(Ogre::Light::LT_DIRECTIONAL);
-        manager->getRootSceneNode()->createChildSceneNode()->attachObject(sun);
-        sun->getParentSceneNode()->setDirection(Ogre::Vector3(-0.3f, -0.5f, -1.0f));
-        m_camera = manager->createCamera("Front");
-        m_camera->setNearClipDistance(0.1f);
-        Ogre::SceneNode* eye = manager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 1.0f, 5.0f));
-        eye->attachObject(m_camera);
-        eye->lookAt(Ogre::Vector3(0, 0.9f, 0), Ogre::Node::TS_WORLD);
+        m_camera = LitFrontCamera(m_world->GetSceneManager(), 0.4f, Ogre::Vector3(0, 1.0f, 5.0f),
+                                  Ogre::Vector3(0, 0.9f, 0));
     }
 
     // Where a point of the world shows in the window, in pixels.
