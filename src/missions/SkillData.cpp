@@ -1,8 +1,59 @@
 #include "missions/SkillData.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "missions/Skill.h"
+#include "missions/SkillDirectory.h"
+
+// The usage times are saved as pairs, a skill's name and then the game time
+// of its last use, in the order of the names. Read, the two lists pair up by
+// position; a skill the directory does not know is left out.
+template <class Io>
+void SkillData::Fields(Io& io)
+{
+    if constexpr (Io::kReading)
+    {
+        std::vector<std::string> names;
+        std::vector<float> times;
+        io.List("used_skill", names);
+        io.List("skill_usage_time", times);
+        if (names.size() != times.size())
+            GAME_BAD_DATA("the \"used_skill\" and \"skill_usage_time\" lists differ in length; only the pairs both "
+                          "hold are loaded");
+        const size_t count = std::min(names.size(), times.size());
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (!SkillDirectory::Get() || !SkillDirectory::Get()->FindSkill(names[i]))
+            {
+                GAME_BAD_DATA("saved skill use \"" + names[i] + "\" names no skill");
+                continue;
+            }
+            m_usageTimes[names[i]] = times[i];
+        }
+    }
+    else if constexpr (Io::kWriting)
+        for (auto& entry : m_usageTimes)
+        {
+            std::string name = entry.first;
+            io.Field("used_skill", name);
+            io.Field("skill_usage_time", entry.second);
+        }
+}
+
+void SkillData::LoadXML(const XmlElement& e)
+{
+    FieldReader::Load(*this, e);
+}
+
+XmlElement SkillData::SaveXML(const std::string& name)
+{
+    return FieldWriter<SkillData>::Save(*this, name);
+}
 
 float SkillData::GetSkillUsageTime(const Skill* skill) const
 {

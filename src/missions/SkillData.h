@@ -7,12 +7,18 @@
 class Skill;
 
 // A person's skills. Learned skills come with the career system; what is
-// kept now is when the person last used each skill through its skill item.
+// kept now is when the person last used each skill through its skill item,
+// which a save carries.
 class SkillData : public EmptyMobileData
 {
 public:
     explicit SkillData(Mobile* owner) : EmptyMobileData(MobileData_Skill, owner) {}
     SkillData(const SkillData& tmpl, Mobile* owner) : SkillData(owner) { m_usageTimes = tmpl.m_usageTimes; }
+
+    void LoadXML(const XmlElement& element) override;
+    XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
 
     // The game time of the skill's last use; -1 when it was never used.
     float GetSkillUsageTime(const Skill* skill) const;

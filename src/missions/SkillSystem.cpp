@@ -45,3 +45,16 @@ void SkillSystem::SetItemActivated(const Item* item)
     }
     m_activatedItems.insert(item->GetName());
 }
+
+XmlElement SkillSystem::SaveState()
+{
+    XmlElement e = XmlElement::Create("SkillSystem");
+    for (const std::string& name : m_activatedItems)
+        WriteStdString(e, "activated_item", name);
+    return e;
+}
+
+void SkillSystem::LoadState(const XmlElement& e)
+{
+    ReadStringSet(e, "activated_item", m_activatedItems);
+}

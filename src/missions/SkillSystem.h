@@ -2,6 +2,7 @@
 #include <set>
 #include <string>
 
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -9,7 +10,7 @@ class Item;
 class Person;
 
 // Skills of the player.
-class SkillSystem : public XML, public Singleton<SkillSystem>
+class SkillSystem : public XML, public SavedSystem, public Singleton<SkillSystem>
 {
 public:
     SkillSystem();
@@ -36,9 +37,15 @@ public:
     int GetBeltSlotCount(const Person* person) const;
 
     // Items that may be activated only once (per planet surface): whether
-    // one of that name was, and marking it so.
+    // one of that name was, and marking it so. Leaving a place forgets them.
     bool IsItemActivated(const Item* item) const;
     void SetItemActivated(const Item* item);
+    void ClearActivatedItems() { m_activatedItems.clear(); }
+
+    // The saved state: the names of the items activated here.
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    void ResetState() override { ClearActivatedItems(); }
 
 private:
     std::set<std::string> m_activatedItems;

@@ -10,6 +10,7 @@
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
+#include "core/UniverseSystem.h"
 #include "items/Item.h"
 #include "items/ItemFactory.h"
 #include "missions/Skill.h"
@@ -27,6 +28,7 @@
 #include "story/IntroSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
+#include "ui/UIScreenType.h"
 #include "ui/UISoundType.h"
 #include "ui/UISystem.h"
 #include "ui/UIText.h"
@@ -478,6 +480,8 @@ void UICharGen::Update(float dt)
 {
     UpdateSlideIn();
     UpdateSlideOut();
+    if (m_returningToMenu)
+        ReturnToMenu();
     if (!IsActive())
         return;
     if (m_starting)
@@ -494,6 +498,9 @@ void UICharGen::Update(float dt)
             menu->SetActive(false, false);
         LoadSaveSystem::Get()->StartNewGame();
         ui->SetMouseCursorSuppressed(false);
+        // A new game that could make no player has nothing to play: the
+        // player is back on the menu's start page to choose again.
+        m_returningToMenu = !UniverseSystem::Get()->GetPlayerPerson();
         return;
     }
     if (!m_voiceSound.empty() && !SoundSystem::Get()->IsSoundStreamActive(m_voiceSound))
@@ -504,6 +511,24 @@ void UICharGen::Update(float dt)
     TurnEmblem(dt);
     if (CEGUI::Window* name = Find("CharGen/Name"))
         name->setVisible(!IsSlidingIn() && !IsSlidingOut());
+}
+
+void UICharGen::ReturnToMenu()
+{
+    UIMainMenu* menu = Menu();
+    if (!menu)
+    {
+        GAME_ASSERT_FAIL();
+        m_returningToMenu = false;
+        return;
+    }
+    UISystem* ui = UISystem::Get();
+    ui->SetScreenActive(UIScreen_MainMenu, true, false);
+    if (!menu->IsActive())
+        return;
+    m_returningToMenu = false;
+    menu->ShowMenuPage(UIMainMenu::Page_Start);
+    ui->StartFadeIn(1.0f, Ogre::ColourValue::Black);
 }
 
 void UICharGen::SetActive(bool show, bool runHooks)

@@ -60,6 +60,8 @@ private:
     // Fades out the line being spoken, if any.
     void StopVoiceOver();
     void StartNewGame();
+    // Opens the menu on its start page once its last backdrop is closed.
+    void ReturnToMenu();
     bool OnPreviousOption(const CEGUI::EventArgs& args);
     bool OnNextOption(const CEGUI::EventArgs& args);
     bool OnPreviousFace(const CEGUI::EventArgs& args);
@@ -72,6 +74,8 @@ private:
     int m_optionIndex = 0;
     int m_faceIndex = 0;
     bool m_starting = false;
+    // A new game made no player: the menu comes back.
+    bool m_returningToMenu = false;
     Ogre::SceneNode* m_emblemNode = nullptr;
     Ogre::Entity* m_emblemEntity = nullptr;
     std::string m_voiceSound;

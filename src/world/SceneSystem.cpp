@@ -20,6 +20,7 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "missions/SkillSystem.h"
 #include "objects/Action.h"
 #include "objects/ActionSystem.h"
 #include "objects/Person.h"
@@ -330,6 +331,9 @@ void SceneSystem::DeactivateCurrentScene()
     }
     if (TutorialSystem* tutorial = TutorialSystem::Get())
         tutorial->OnSceneDeactivated();
+    // Items usable once in a place may be used again in the next.
+    if (SkillSystem* skills = SkillSystem::Get())
+        skills->ClearActivatedItems();
     // The tunnel goes with the scene manager.
     if (WormholeSystem* wormholes = WormholeSystem::Get())
         wormholes->ForgetTunnel();

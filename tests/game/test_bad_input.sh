@@ -59,30 +59,44 @@ CODE=$?
 [ "$CODE" -eq 0 ] || fail "unknown option key: exit code $CODE"
 PASSED=$((PASSED + 1))
 
-# A character option naming a person template that does not exist: a new game
-# started with it from the menu reports the assertion and the failure, makes
-# no player, and the game runs on; its window closes cleanly.
+# A character option naming a person template, a start scene or a faction
+# that does not exist: a new game started with it from the menu reports an
+# assertion and the failure, makes no player, and the player is back on the
+# menu's start page with its buttons drawn; the window closes cleanly.
 INTRO="$WORK/media/spreadsheet/intro.xml"
-python3 - "$INTRO" <<'PY'
-import sys
-path = sys.argv[1]
-text = open(path, encoding="utf-8").read()
-text = text.replace("<person_template>dade ruvizuz pilot</person_template>",
-                    "<person_template>nobody at all</person_template>", 1)
-open(path, "w", encoding="utf-8").write(text)
-PY
+cp "$INTRO" "$WORK/intro.xml.good"
 SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
-rm -f "$LOG"
-(cd "$GAME_DIR" && ./talmirek >"$WORK/out.txt" 2>&1) &
-GAME_PID=$!
-skip_slides || { kill "$GAME_PID"; exit 1; }
-asserts_before="$(grep -c '\[GAME_ASSERT\]' "$LOG")"
-new_game || { kill "$GAME_PID"; fail "no new game"; }
-wait_for_log "Failed to create player and ship" 30 || { kill "$GAME_PID"; exit 1; }
-wait_for_log "New game time is:" 30 || { kill "$GAME_PID"; exit 1; }
-[ "$(grep -c '\[GAME_ASSERT\]' "$LOG")" -gt "$asserts_before" ] || fail "missing template: no assertion line"
-grep -q "CreatePlayerAndShip: " "$LOG" && fail "missing template: a player was made"
-close_game "$GAME_PID"
-PASSED=$((PASSED + 1))
+for case in "person_template:dade ruvizuz pilot:nobody at all" "start_scene:Velmora:Nowhere" \
+  "faction:Dade Ruvizuz:Nobody"; do
+  IFS=: read -r key good bad <<<"$case"
+  python3 - "$WORK/intro.xml.good" "$INTRO" "<$key>$good</$key>" "<$key>$bad</$key>" <<'PY'
+import sys
+source, target, good, bad = sys.argv[1:]
+text = open(source, encoding="utf-8").read()
+assert good in text, good
+open(target, "w", encoding="utf-8").write(text.replace(good, bad, 1))
+PY
+  rm -f "$LOG"
+  (cd "$GAME_DIR" && ./talmirek >"$WORK/out.txt" 2>&1) &
+  GAME_PID=$!
+  skip_slides || { kill "$GAME_PID"; exit 1; }
+  menus_before="$(log_count "UIMainMenu::ShowMenuPage 0")"
+  new_game || { kill "$GAME_PID"; fail "$key: no new game"; }
+  wait_for_log "Failed to create player and ship" 30 || { kill "$GAME_PID"; exit 1; }
+  wait_for_log "New game time is:" 30 || { kill "$GAME_PID"; exit 1; }
+  wait_for_log_count "UIMainMenu::ShowMenuPage 0" "$menus_before" 20 ||
+    { kill "$GAME_PID"; fail "$key: the game did not go on to the menu"; }
+  # The assertion line of the failed new game comes after the menu's
+  # New Game button was pressed.
+  sed -n '/UIMainMenu::ShowMenuPage 3/,$p' "$LOG" | grep -q '\[GAME_ASSERT\]' ||
+    { kill "$GAME_PID"; fail "$key: no assertion line"; }
+  grep -q "CreatePlayerAndShip: " "$LOG" && { kill "$GAME_PID"; fail "$key: a player was made"; }
+  sleep 3
+  import -window root "$WORK/menu_$key.png"
+  buttons=$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/menu_$key.png" 90 90 90 255 255 255)
+  [ "$buttons" -gt 200 ] || { kill "$GAME_PID"; fail "$key: the menu's buttons are not drawn ($buttons pixels)"; }
+  close_game "$GAME_PID"
+  PASSED=$((PASSED + 1))
+done
 
 echo "$PASSED passed, 0 failed"

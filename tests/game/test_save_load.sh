@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game, driven through its menu as a player drives it: the sample
-# save in which the player flies a ship in a place, loaded from the load
-# screen. A save from
+# save in which the player flies a ship in a place, his pilot armed and
+# carrying items, loaded from the load screen. A save from
 # the save screen, a flight with W that changes the game, the first save
 # loaded again and saved again: both saves hold the same objects, so the
 # load undid the flight. A truncated save is refused, and so is a name that
@@ -100,6 +100,38 @@ for path in sys.argv[2:]:
         sys.exit("%s: the record of hits changed: %s" % (path, record(path)))
 PY
   fail "the damage record did not come back unchanged"
+# The pilot comes back with what he carries, in the same slots and stacks,
+# his credits, his running stim and his stored power as the sample had them.
+python3 - "$WORK/media/spreadsheet/player_ship_velmora.xml" "$SAVES/first.xml" "$SAVES/second.xml" <<'PY' ||
+import sys
+import xml.etree.ElementTree as ET
+
+
+def kit(path):
+    for person in ET.parse(path).getroot().iter():
+        if person.tag.lower() == "person" and person.findtext("MID") == "1004":
+            equipment = person.find("equipment_data")
+            effects = person.find("effect_data")
+            if equipment is None or effects is None:
+                sys.exit("%s: the pilot carries no equipment or effects" % path)
+            items = list(zip(*[[e.text.strip() for e in equipment.findall(key)]
+                               for key in ("item", "slot", "num_stacked", "ammo")]))
+            armour = effects.find("armor")
+            running = None if armour is None else tuple(
+                float(armour.findtext(key, "-1")) for key in ("modifier", "time_applied", "time_expiry"))
+            return (sorted(items), person.findtext("possession_data/cred"), running,
+                    effects.findtext("stored_effect"), float(effects.findtext("stored_effect_charge_up", "0")))
+    sys.exit("%s holds no person 1004" % path)
+
+
+sample = kit(sys.argv[1])
+if len(sample[0]) != 5 or sample[2] is None:
+    sys.exit("the sample pilot should carry five items and a running stim: %s" % (sample,))
+for path in sys.argv[2:]:
+    if kit(path) != sample:
+        sys.exit("%s: the pilot's kit changed:\n%s\nexpected\n%s" % (path, kit(path), sample))
+PY
+  fail "the pilot's items, credits and effects did not come back unchanged"
 for mid in 1000 1001 1002 1003 1004 1005; do
   grep -q "<MID>$mid</MID>" "$SAVES/first.xml" || fail "object $mid missing from the save"
 done

@@ -23,6 +23,7 @@
 #include "items/EffectSystem.h"
 #include "story/IntroSystem.h"
 #include "strategy/Faction.h"
+#include "support/LitFrontCamera.h"
 #include "support/PersonTestWorld.h"
 
 namespace
@@ -50,17 +51,8 @@ protected:
         EffectSystem::Get()->LoadXML(xmlp::ParseDocument(kTemplates, error));
         m_template = PersonTestWorld::CapsuleTemplate(0.4f, 1.8f);
 
-        Ogre::SceneManager* manager = m_world->GetSceneManager();
-        manager->setAmbientLight(Ogre::ColourValue(0.3f, 0.3f, 0.3f));
-        Ogre::Light* sun = manager->createLight("Sun");
-        sun->setType(Ogre::Light::LT_DIRECTIONAL);
-        manager->getRootSceneNode()->createChildSceneNode()->attachObject(sun);
-        sun->getParentSceneNode()->setDirection(Ogre::Vector3(-0.3f, -0.5f, -1.0f));
-        m_camera = manager->createCamera("Front");
-        m_camera->setNearClipDistance(0.1f);
-        Ogre::SceneNode* eye = manager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 1.0f, 4.0f));
-        eye->attachObject(m_camera);
-        eye->lookAt(Ogre::Vector3(0, 0.9f, 0), Ogre::Node::TS_WORLD);
+        m_camera = LitFrontCamera(m_world->GetSceneManager(), 0.3f, Ogre::Vector3(0, 1.0f, 4.0f),
+                                  Ogre::Vector3(0, 0.9f, 0));
     }
 
     void TearDown() override

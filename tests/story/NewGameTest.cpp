@@ -7,6 +7,7 @@
 #include <string>
 
 #include "combat/HealthData.h"
+#include "core/GameSystem.h"
 #include "core/OptionSystem.h"
 #include "input/InputSystem.h"
 #include "items/EquipmentData.h"
@@ -276,6 +277,42 @@ TEST_F(NewGame, ADeveloperStartReplacesTheOptionsPlaceBeforeTheGameIsInitialised
     EXPECT_EQ(Player()->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Moon", false));
     EXPECT_EQ(Player()->GetPosition(), Ogre::Vector3(7, 8, 9));
     EXPECT_EQ(PlayerShip()->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Moon", false)->GetPlanetStellar());
+}
+
+// Once start-up has finished, a new game starts where its option says: the
+// developer start was for the game the program started with.
+TEST_F(NewGame, ADeveloperStartActsOnlyOnTheFirstGameAfterStartUp)
+{
+    OptionSystem* options = OptionSystem::Get();
+    options->m_startSceneType = Scene::KindLandscape;
+    options->m_startScene = "Moon";
+    options->m_startPosition = Ogre::Vector3(7, 8, 9);
+    LoadSaveSystem::Get()->StartNewGame();
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(Player()->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Moon", false));
+    EXPECT_EQ(Player()->GetPosition(), Ogre::Vector3(7, 8, 9));
+
+    // The whole staged start-up, every system call skipped, marks the game
+    // initialised as the frame loop does.
+    GameSystem::Create();
+    struct Guard
+    {
+        ~Guard() { GameSystem::Destroy(); }
+    } guard;
+    GameSystem::Get()->SetCallObserver([](const std::string&, float) { return true; });
+    for (int step = 0; step <= GameSystem::kLastInitStep; ++step)
+        GameSystem::Get()->InitializeSystems();
+    ASSERT_TRUE(GameSystem::Get()->IsInitialized());
+
+    LoadSaveSystem::Get()->StartNewGame();
+    SceneSystem::Get()->ProcessSceneRequests();
+    ASSERT_NE(Player(), nullptr);
+    ASSERT_NE(PlayerShip(), nullptr);
+    EXPECT_EQ(Player()->GetName(), "Brannoc");
+    EXPECT_EQ(Player()->GetParent(), PlayerShip());
+    EXPECT_EQ(PlayerShip()->GetOwnScene(), UniverseSystem::Get()->GetStellar("Velmora", false));
+    EXPECT_EQ(InputSystem::Get()->GetControlledMID(), PlayerShip()->GetMID());
+    EXPECT_EQ(UniverseSystem::Get()->GetLandscape("Moon", false)->FindMobileByName("Brannoc"), nullptr);
 }
 
 TEST_F(NewGame, AnOptionNamingAMissingTemplateMakesNoPlayerAndTheGameGoesOn)
