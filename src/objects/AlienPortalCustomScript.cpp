@@ -3,6 +3,8 @@
 #include <OgreParticleSystem.h>
 #include <OgreSceneNode.h>
 
+#include <set>
+
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
@@ -194,7 +196,10 @@ void AlienPortalCustomScript::UpdatePresence(AlienHomeSceneScript* script)
     m_lastPresenceCheck = now;
     if (!script->IsAlienPortalRegistered(m_owner->GetMID()))
         return;
-    if (DetectSystem::Get()->QueryNearbyMobiles(m_owner->GetPosition(), kPresenceReach).empty())
+    // The portal's own shapes keep nobody about.
+    std::set<Mobile*> near = DetectSystem::Get()->QueryNearbyMobiles(m_owner->GetPosition(), kPresenceReach);
+    near.erase(m_owner);
+    if (near.empty())
         script->UnregisterAlienPortal(m_owner->GetMID());
 }
 
