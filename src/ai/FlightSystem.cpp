@@ -2,7 +2,9 @@
 
 #include "core/LogSystem.h"
 #include "core/UniverseSystem.h"
+#include "objects/Person.h"
 #include "objects/Ship.h"
+#include "world/SceneSystem.h"
 
 FlightSystem::FlightSystem() = default;
 
@@ -22,4 +24,16 @@ Ogre::Vector3 FlightSystem::PredictPlayerShipPosition(float seconds) const
         return Ogre::Vector3::ZERO;
     const Ogre::Vector3 facing = ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
     return ship->GetPosition() + facing * ship->GetVelocity() * seconds;
+}
+
+Person* FlightSystem::GetPilotOfShip(const Ship* ship, bool aboardOnly) const
+{
+    if (!ship || ship->GetPilotMID() == 0)
+        return nullptr;
+    Mobile* pilot = UniverseSystem::Get()->GetMobile(ship->GetPilotMID());
+    if (!pilot || !pilot->IsMobileType(MobileType_Person))
+        return nullptr;
+    if (aboardOnly && !SceneSystem::Get()->IsInsideParent(pilot, ship))
+        return nullptr;
+    return pilot->AsPerson();
 }

@@ -21,9 +21,9 @@ public:
     // The ship the person pilots loses its pilot (none does yet).
     void ClearPilot(Person* person) {}
     void Update();
-    // The person piloting the ship (aboard it when asked); pilots come with
-    // the AI, so none yet.
-    Person* GetPilotOfShip(const Ship* ship, bool aboardOnly) const { return nullptr; }
+    // The person the ship names as its pilot (only while aboard it when
+    // asked); null when there is none.
+    Person* GetPilotOfShip(const Ship* ship, bool aboardOnly) const;
     // The strength of the ship's side against the enemies around it, 1
     // meaning even; the strengths come with the AI's battle judgement, so
     // every side is even yet.

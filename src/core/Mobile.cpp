@@ -711,7 +711,7 @@ void Mobile::DestroyCustomScript()
 {
     if (!m_customScript)
         return;
-    if (!IsShuttingDown() && !LoadSaveSystem::Get()->IsLoadingSaveGame())
+    if (!CustomScript::IsRemovalQuiet())
         m_customScript->OnDestroy();
     delete m_customScript;
     m_customScript = nullptr;

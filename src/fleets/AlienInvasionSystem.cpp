@@ -1,6 +1,7 @@
 #include "fleets/AlienInvasionSystem.h"
 
 #include "core/LogSystem.h"
+#include "objects/Ship.h"
 
 AlienInvasionSystem::AlienInvasionSystem() = default;
 
@@ -13,5 +14,38 @@ void AlienInvasionSystem::Init()
 
 void AlienInvasionSystem::Update() {}
 
-// No alien fleet holds ships until the invasion exists.
-void AlienInvasionSystem::OnShipRemoved(Ship* ship) {}
+void AlienInvasionSystem::OnShipRemoved(Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    for (auto& entry : m_fleets)
+        for (int role : {AlienFleet::Role_Defender, AlienFleet::Role_Attacker})
+            if (entry.second.HasShip(ship->GetMID(), role))
+                entry.second.RemoveShip(ship->GetMID(), role);
+}
+
+AlienFleet* AlienInvasionSystem::CreateAlienFleet(MID portal)
+{
+    AlienFleet& fleet = m_fleets[portal];
+    fleet.SetAlienSpacePortal(portal);
+    return &fleet;
+}
+
+AlienFleet* AlienInvasionSystem::GetAlienFleet(MID portal, bool quiet)
+{
+    auto found = m_fleets.find(portal);
+    if (found == m_fleets.end())
+    {
+        GAME_ASSERT(quiet);
+        return nullptr;
+    }
+    return &found->second;
+}
+
+void AlienInvasionSystem::OnPortalScriptDestroyed(MID portal)
+{
+    m_fleets.erase(portal);
+}

@@ -1,10 +1,13 @@
 #pragma once
+#include <map>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "fleets/AlienFleet.h"
 
 class Ship;
 
-// The alien invasion.
+// The alien invasion: the fleets of the alien space portals, by portal.
 class AlienInvasionSystem : public XML, public Singleton<AlienInvasionSystem>
 {
 public:
@@ -15,4 +18,14 @@ public:
     void Update();
     // A ship left the game: the alien fleets forget it.
     void OnShipRemoved(Ship* ship);
+
+    // The fleet of a portal just made, with nothing spawned yet.
+    AlienFleet* CreateAlienFleet(MID portal);
+    // The portal's fleet; null when it has none (reported unless quiet).
+    AlienFleet* GetAlienFleet(MID portal, bool quiet);
+    // The portal is gone: its fleet goes with it.
+    void OnPortalScriptDestroyed(MID portal);
+
+private:
+    std::map<MID, AlienFleet> m_fleets;
 };

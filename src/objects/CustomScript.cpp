@@ -1,5 +1,7 @@
 #include "objects/CustomScript.h"
 
+#include "core/GameSystem.h"
+#include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 
 std::string CustomScript::GetSelectionText()
@@ -14,4 +16,11 @@ std::string CustomScript::GetPortrait()
 {
     GAME_ASSERT_FAIL();
     return "";
+}
+
+bool CustomScript::IsRemovalQuiet()
+{
+    const GameSystem* game = GameSystem::Get();
+    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    return (game && game->ShouldQuit()) || (saves && saves->IsLoadingSaveGame());
 }

@@ -52,6 +52,10 @@ public:
 
     Mobile* GetOwner() const { return m_owner; }
 
+    // Whether objects now leave the game without telling anyone: the game
+    // is quitting or a save game is loading.
+    static bool IsRemovalQuiet();
+
 protected:
     Mobile* m_owner;
 };

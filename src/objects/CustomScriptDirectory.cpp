@@ -3,6 +3,10 @@
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "objects/AirSupportBuildingCustomScript.h"
+#include "objects/AlienMotherShipArmCustomScript.h"
+#include "objects/AlienMotherShipCustomScript.h"
+#include "objects/AlienPortalCustomScript.h"
+#include "objects/AlienSpacePortalCustomScript.h"
 #include "objects/ArtifactRuneCustomScript.h"
 #include "objects/BeaconCustomScript.h"
 #include "objects/ConstructedTurretCustomScript.h"
@@ -32,6 +36,14 @@ CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
         return new AirSupportBuildingCustomScript(owner);
     case CustomScript_ArtifactRune:
         return new ArtifactRuneCustomScript(owner);
+    case CustomScript_AlienPortal:
+        return new AlienPortalCustomScript(owner);
+    case CustomScript_AlienSpacePortal:
+        return new AlienSpacePortalCustomScript(owner);
+    case CustomScript_AlienMotherShip:
+        return new AlienMotherShipCustomScript(owner);
+    case CustomScript_AlienMotherShipArm:
+        return new AlienMotherShipArmCustomScript(owner);
     // The kinds below act through their own classes as these come; until
     // then each gets the quiet base behaviour, so that the object still
     // loads, runs and saves with its script name.
@@ -43,10 +55,6 @@ CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
     case CustomScript_AltarOfSunAndVoid:
     case CustomScript_ShimmeringNebula:
     case CustomScript_ThreeRedStars:
-    case CustomScript_AlienPortal:
-    case CustomScript_AlienSpacePortal:
-    case CustomScript_AlienMotherShip:
-    case CustomScript_AlienMotherShipArm:
         return new CustomScript(owner);
     default:
         GAME_ASSERT_FAIL();

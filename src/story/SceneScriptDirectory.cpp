@@ -4,14 +4,23 @@
 
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
+#include "story/AlienHomeSceneScript.h"
+#include "story/AlienStellarSceneScript.h"
 #include "story/SceneScript.h"
 
 namespace
 {
+// Values of EnumMap::SceneScriptType.
+constexpr int kAlienHome = 2;
+constexpr int kAlienStellar = 3;
+
 // The script classes by type; the story's scripts enter theirs here.
 std::map<int, SceneScriptDirectory::Maker>& Makers()
 {
-    static std::map<int, SceneScriptDirectory::Maker> makers;
+    static std::map<int, SceneScriptDirectory::Maker> makers = {
+        {kAlienHome, [](Scene* scene) -> SceneScript* { return new AlienHomeSceneScript(scene); }},
+        {kAlienStellar, [](Scene* scene) -> SceneScript* { return new AlienStellarSceneScript(scene); }},
+    };
     return makers;
 }
 }

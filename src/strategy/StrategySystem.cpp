@@ -1,5 +1,6 @@
 #include "strategy/StrategySystem.h"
 
+#include "core/DemoSystem.h"
 #include "core/LogSystem.h"
 
 StrategySystem::StrategySystem() = default;
@@ -15,3 +16,9 @@ void StrategySystem::Update() {}
 
 // Factions set no goals until faction strategy exists.
 void StrategySystem::RemoveUnitGoals(Ship* unit) {}
+
+bool StrategySystem::IsStrategyPaused() const
+{
+    const DemoSystem* demo = DemoSystem::Get();
+    return demo && demo->IsStrategyPaused();
+}

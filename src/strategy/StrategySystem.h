@@ -15,4 +15,13 @@ public:
     void Update();
     // A station ship left the game: its faction's goals forget it.
     void RemoveUnitGoals(Ship* unit);
+    // Whether the factions' strategy runs at all (off until the story turns
+    // it on).
+    bool IsStrategyEnabled() const { return m_strategyEnabled; }
+    void SetStrategyEnabled(bool enabled) { m_strategyEnabled = enabled; }
+    // The strategy holds still (a demo may ask for that).
+    bool IsStrategyPaused() const;
+
+private:
+    bool m_strategyEnabled = false;
 };

@@ -306,6 +306,18 @@ std::vector<Part> Beacon()
     return {{"Generated/BeaconBase", base}, {"Generated/BeaconMast", mast}, {"Generated/BeaconLamp", lamp}};
 }
 
+// The alien ground portal: an upright ring on a low plinth, its mouth five
+// units up, where its glow rises.
+std::vector<Part> AlienPortal()
+{
+    Shape ring = Torus(4.0f, 0.6f, 32, 8);
+    for (Vertex& v : ring.vertices)
+        v.position.y += 5.0f;
+    Shape plinth;
+    plinth.Box(Ogre::Vector3(-3.0f, 0, -1.2f), Ogre::Vector3(3.0f, 0.8f, 1.2f));
+    return {{"Generated/AlienPortal", ring}, {"Generated/AlienHull", plinth}};
+}
+
 // A lumpy rock: a sphere pushed in and out by a few waves of the seed's
 // own phases, so that each seed gives another shape.
 Shape Rock(int seed)
@@ -643,6 +655,14 @@ std::vector<Ogre::MeshPtr> MakeAll()
     // planet's own galaxy-view material.
     meshes.push_back(Build("GalaxyViewPlanet.mesh", "Generated/Planet", Sphere(24, 32)));
     meshes.push_back(Build("Beacon.mesh", Beacon()));
+    meshes.push_back(Build("AlienPortal.mesh", AlienPortal()));
+    // An arm of the alien mother ship: a spine reaching out along +x from
+    // its root, with ribs that carry its turrets.
+    meshes.push_back(BuildBoxes("AlienMotherShipArm.mesh", "Generated/AlienHull",
+                                {{Ogre::Vector3(-150, -60, -60), Ogre::Vector3(1500, 60, 60)},
+                                 {Ogre::Vector3(300, -140, -20), Ogre::Vector3(360, 140, 20)},
+                                 {Ogre::Vector3(800, -120, -20), Ogre::Vector3(860, 120, 20)},
+                                 {Ogre::Vector3(1300, -100, -20), Ogre::Vector3(1360, 100, 20)}}));
     // The flat pictures of scene images; the picture is the material given.
     meshes.push_back(Build("SceneImagePlane.mesh", "Generated/ImagePlane", PicturePlane()));
     // A cube of 100 units a side, centred on the origin: the carrier of

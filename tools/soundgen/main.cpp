@@ -386,6 +386,9 @@ int main(int argc, char** argv)
 
     // The particle sound emitter's default: a gushing, looping noise.
     emit("geyser5.ogg", ShapedNoise(3.0, 0.15, 5, [](double x) { return 0.7 + 0.3 * std::sin(2 * kPi * 3 * x); }));
+    // A destroyed alien portal: a low, wet, bubbling loop.
+    emit("device/AlienPortalGurgle.ogg",
+         ShapedNoise(3.0, 0.05, 23, [](double x) { return 0.6 + 0.4 * std::abs(std::sin(2 * kPi * 4 * x)); }));
     // Persons: footsteps on each ground (short thumps, a little different
     // for each foot and step), and the sounds their animations play.
     for (const char* ground : {"metal", "rock", "snow", "grass"})

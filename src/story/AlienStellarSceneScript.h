@@ -1,0 +1,31 @@
+#pragma once
+#include <vector>
+
+#include "story/SceneScript.h"
+
+// The star system of the alien mother ship: knows the ship and its arms,
+// and opens the way to the wormhole once every arm is gone.
+class AlienStellarSceneScript : public SceneScript
+{
+public:
+    using SceneScript::SceneScript;
+
+    void LoadState(const XmlElement& element) override;
+    XmlElement SaveState(const std::string& name) override;
+    void Reset() override;
+
+    MID GetMotherShip() const { return m_motherShip; }
+    // The arm entry at the index (0 once that arm is destroyed); 0 with an
+    // assertion for an index out of range.
+    MID GetMotherShipArm(int index) const;
+    // False without a mother ship, else whether every arm is gone.
+    bool AreMotherShipArmsDestroyed() const;
+    // The arm died: its entry becomes 0, and once every arm is gone the
+    // mother ship's script opens the wormhole.
+    void OnMotherShipArmDestroyed(MID arm);
+
+private:
+    MID m_motherShip = 0;
+    // In creation order; a destroyed arm's entry is 0.
+    std::vector<MID> m_arms;
+};
