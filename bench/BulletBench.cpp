@@ -71,6 +71,9 @@ int main(int argc, char** argv)
     }
 
     size_t fired = 0;
+    // The fewest shots alive when an update began: shots fired together
+    // also expire together, so the count after an update says nothing.
+    size_t live = kBullets;
     bool everyFrame = false;
     auto refill = [&]() {
         while (bullets->GetBullets().size() < kBullets)
@@ -93,6 +96,7 @@ int main(int argc, char** argv)
                 if (!refill())
                     return false;
                 world.SetGameTime(world.GameTime() + kDt);
+                live = std::min(live, bullets->GetBullets().size());
                 const auto begin = Clock::now();
                 bullets->Update(kDt);
                 total += Seconds(begin);
@@ -111,7 +115,6 @@ int main(int argc, char** argv)
     const size_t firedEvery = fired;
     everyFrame = false;
     const bool ranInterval = run(intervalMs);
-    const size_t live = bullets->GetBullets().size();
     bullets->DestroyAllBullets();
     const bool quiet = world.Asserts() == assertsBefore;
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include <OgreEntity.h>
+#include <OgreSubEntity.h>
+
 #include "combat/Bullet.h"
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
+#include "combat/DamageRecord.h"
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
@@ -17,6 +21,8 @@
 #include "items/EffectData.h"
 #include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
+#include "items/Weapon.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/ActionSystem.h"
@@ -356,7 +362,8 @@ void DamageSystem::UpdateMaxHealth(Mobile* mobile)
     if (mobile->IsMobileType(MobileType_Person))
         if (const EquipmentData* equipment = static_cast<const Person*>(mobile)->GetEquipmentData())
             if (const Item* worn = equipment->GetItem(EquipmentSlot_Body);
-                worn && worn->GetItemType() == ItemType_Equipment && worn->GetEquipmentType() == EquipmentType_BodyArmor)
+                worn && worn->GetItemType() == ItemType_Equipment &&
+                worn->GetEquipmentType() == EquipmentType_BodyArmor)
                 armorBonus = static_cast<const Armor*>(worn)->GetBaseHealthMultiplier();
     const int maxHealth = static_cast<int>((factionBonus + 1.0f + armorBonus) * health.m_baseHealth);
     health.SetMaxHealth(static_cast<float>(maxHealth));
@@ -374,7 +381,8 @@ void DamageSystem::ApplyBlastDamage(const Bullet* bullet, const Ogre::Vector3& h
         return;
     constexpr int kFlier = MobileType_Flier;
     constexpr int kOstravine = 2;
-    for (Mobile* candidate : DetectSystem::Get()->QueryNearbyMobiles(hitPosition, weapon.m_explosionRadius))
+    for (Mobile* candidate :
+         DetectSystem::Get()->QueryNearbyMobiles(hitPosition, weapon.m_explosionRadius, true, false))
     {
         if (IsBlastBlockedByShield(candidate, hitPosition))
             continue;
@@ -389,4 +397,107 @@ void DamageSystem::ApplyBlastDamage(const Bullet* bullet, const Ogre::Vector3& h
         ApplyDamage(candidate, amount, weapon.m_damageType, bullet->GetAttackerMID(), bullet->m_shooterKind,
                     bullet->m_shooterFaction, true, candidate->GetPosition(), weapon.m_colourDamageShader, &weapon);
     }
+}
+
+float DamageSystem::GetMeleeRange(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return 0.0f;
+    }
+    return mobile->GetBoundingRadius() * 1.6f + 0.75f;
+}
+
+bool DamageSystem::HasAlienAmongTargets(const Mobile* attacker, const std::set<Mobile*>& candidates)
+{
+    if (!attacker || attacker->GetFaction() != Faction_Wild || !InputSystem::Get()->IsControlled(attacker))
+        return false;
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [](const Mobile* candidate) { return candidate->GetFaction() == Faction_Alien; });
+}
+
+void DamageSystem::ApplyMeleeAttack(Person* attacker)
+{
+    if (!attacker)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Item* item = EquipmentSystem::Get()->GetEquippedWeapon(attacker);
+    const WeaponStats* weapon =
+        item && item->GetItemType() == ItemType_Equipment && item->GetEquipmentType() == EquipmentType_Weapon
+            ? &static_cast<const Weapon*>(item)->GetWeaponStats()
+            : nullptr;
+    // The unarmed blow (the person's own reach and damage) comes with its
+    // combat data; bare hands strike nothing yet.
+    if (!weapon)
+        return;
+    const float reach = weapon->m_meleeRangeMultiplier;
+    const Ogre::Vector3 centre =
+        attacker->GetPosition() +
+        attacker->GetOrientation() * Ogre::Vector3(0.0f, 0.0f, -attacker->GetBoundingRadius() * reach);
+    const float radius = GetMeleeRange(attacker) * reach;
+    float damage = weapon->m_damage;
+    if (weapon->m_altAttackAction != 0 && attacker->GetActionData()->IsActionCurrent(weapon->m_altAttackAction))
+        damage *= 1.5f;
+
+    const std::set<Mobile*> candidates = DetectSystem::Get()->QueryNearbyMobiles(centre, radius, true, false);
+    const InputSystem* input = InputSystem::Get();
+    const bool controlled = input->IsControlled(attacker);
+    const bool alienNear = HasAlienAmongTargets(attacker, candidates);
+    const CombatSystem* combat = CombatSystem::Get();
+    // The combat target comes with the person's target query; until then a
+    // computer-run attacker that is no mech has none.
+    const MID combatTarget = 0;
+    bool hitSomething = false;
+    for (Mobile* candidate : candidates)
+    {
+        if (candidate == attacker)
+            continue;
+        const bool wildPlayer = (controlled && attacker->GetFaction() == Faction_Wild) ||
+                                (input->IsControlled(candidate) && candidate->GetFaction() == Faction_Wild);
+        if (!wildPlayer && !combat->IsHostile(attacker, candidate))
+            continue;
+        if (alienNear && candidate->GetFaction() == Faction_Wild)
+            continue;
+        if (!controlled && candidate->GetMID() != combatTarget && !attacker->GetCombatData()->IsMech())
+            continue;
+        if (!IsInFront(attacker, candidate))
+            continue;
+        float amount = damage;
+        if (candidate->IsMobileType(MobileType_Building) || candidate->IsMobileType(MobileType_Turret))
+            amount *= 0.5f;
+        ApplyDamage(candidate, amount, DamageType_Impact, attacker->GetMID(), attacker->GetMobileType(),
+                    attacker->GetFaction(), true, candidate->GetPosition(), weapon->m_colourDamageShader, weapon);
+        candidate->GetHealthData()->AddHitPoint(centre);
+        hitSomething = true;
+    }
+    if (hitSomething && !weapon->m_storedEffectName.empty())
+    {
+        const float charge = attacker->GetEffectData()->AddCharge(controlled ? 0.2f : 0.09f);
+        EffectSystem* effects = EffectSystem::Get();
+        if (charge >= 1.0f && !effects->HasStoredEffect(attacker))
+            effects->SetStoredEffect(attacker, weapon->m_storedEffectName);
+    }
+}
+
+void DamageSystem::UpdateDamageShader(Mobile* mobile)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::Entity* entity = mobile->GetEntity();
+    if (!entity)
+        return;
+    const DamageRecord& record = mobile->GetHealthData()->GetDamageRecord();
+    const DamageRecordEntry* latest = record.GetMostRecentEntry();
+    const Ogre::ColourValue colour = latest ? latest->m_colour : Ogre::ColourValue::White;
+    // Full right after the hit, gone half a second later.
+    const float alpha = latest ? std::max(0.0f, 1.0f - (Now() - record.GetMostRecentDamageTime()) * 2.0f) : 0.0f;
+    const Ogre::Vector4 tint(colour.r, colour.g, colour.b, alpha);
+    for (size_t i = 0; i < entity->getNumSubEntities(); ++i)
+        entity->getSubEntity(i)->setCustomParameter(0, tint);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <set>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -39,8 +41,14 @@ public:
     // object in its radius takes the shot's blast damage at its distance,
     // unless a raised shield faces the blast; fliers spare their own side.
     void ApplyBlastDamage(const Bullet* bullet, const Ogre::Vector3& hitPosition);
-    // A person's melee blow lands; blows come with the combat system.
-    void MeleeAttack(Person* person) {}
+    // One melee swing of the person: every hostile object in front of it
+    // inside the swing's sphere (its reach ahead, scaled by the weapon)
+    // takes the weapon's damage; buildings and turrets half of it. A
+    // computer-run attacker that is no mech strikes only its combat target.
+    // A weapon that stores an effect charges it up on a hit.
+    void ApplyMeleeAttack(Person* attacker);
+    // The reach of a melee swing: bounding radius x 1.6 + 0.75.
+    static float GetMeleeRange(Mobile* mobile);
     // Per-frame health regeneration: the whole bar fills in the object's
     // regeneration time, half as fast for objects the player does not
     // control; Wild creatures never regenerate.
@@ -51,8 +59,9 @@ public:
     // Health back to the maximum; at a maximum of 0 or less the health is 0
     // and the mobile explodes.
     void RestoreFullHealth(Mobile* mobile);
-    // The damage colour tint of the mobile's entity; there is none yet.
-    void UpdateDamageTint(Mobile* mobile) {}
+    // Tints the mobile's entity with the colour of its latest hit, fading
+    // out over half a second after it (white without a hit).
+    void UpdateDamageShader(Mobile* mobile);
 
     // The factor of a hit by the attacker on the target at the current
     // difficulty (the player takes less, and deals more, on easier levels).
@@ -67,6 +76,9 @@ public:
     // Whether the candidate stands in front of the attacker (or level with
     // it): melee swings never reach behind.
     static bool IsInFront(const Mobile* attacker, const Mobile* candidate);
+    // Whether the controlled Wild attacker has an Alien among the candidates
+    // (the Wild around it are then spared).
+    static bool HasAlienAmongTargets(const Mobile* attacker, const std::set<Mobile*>& candidates);
     // Whether a person's raised shield faces the blast point (under 90°).
     static bool IsBlastBlockedByShield(const Mobile* candidate, const Ogre::Vector3& hitPosition);
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <OgreFrustum.h>
 #include <OgreMesh.h>
 #include <OgreSubMesh.h>
 
@@ -123,8 +124,7 @@ int DetectSystem::TestRayBetweenPoints(const Ogre::Vector3& from, const Ogre::Ve
 
 template <class Hostile>
 int DetectSystem::CastLineOfFire(const Ogre::Vector3& from, const Ogre::Vector3& direction, float length,
-                                 Mobile* leaveOut, const Mobile* target, Ogre::Vector3* hitPoint,
-                                 Hostile hostile) const
+                                 Mobile* leaveOut, const Mobile* target, Ogre::Vector3* hitPoint, Hostile hostile) const
 {
     PhysicsSystem* physics = PhysicsSystem::Get();
     if (leaveOut)
@@ -192,10 +192,9 @@ int DetectSystem::TestLineOfFire(const Ogre::Vector3& start, Mobile* target, int
     direction.normalise();
     const float length = start.distance(target->GetPosition());
     const FactionSystem* factions = FactionSystem::Get();
-    const int result =
-        CastLineOfFire(start, direction, length, leaveOut, target, hitPoint, [&](const Mobile* hit) {
-            return factions->AreFactionsHostile(shooterFaction, hit->GetFaction());
-        });
+    const int result = CastLineOfFire(start, direction, length, leaveOut, target, hitPoint, [&](const Mobile* hit) {
+        return factions->AreFactionsHostile(shooterFaction, hit->GetFaction());
+    });
     // A shooter of no faction has no friends or enemies in the way.
     if (shooterFaction == 0 && (result == LineOfFire_FriendlyInTheWay || result == LineOfFire_HostileInTheWay))
         return LineOfFire_Other;
@@ -219,20 +218,15 @@ int DetectSystem::TestLineOfFireToPoint(Mobile* shooter, const Ogre::Vector3& po
 
 std::set<Mobile*> DetectSystem::QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const
 {
-    std::set<Mobile*> mobiles;
     physics::World* world = PhysicsSystem::GetPhysicsScene();
     if (!world)
     {
         GAME_ASSERT_FAIL();
-        return mobiles;
+        return {};
     }
     std::vector<physics::Shape*> shapes;
     world->OverlapSphere(PhysicsSystem::ToPhysics(centre), radius, physics::QueryFilter(), shapes);
-    for (physics::Shape* shape : shapes)
-        if (const ActorUserData* data = PhysicsSystem::GetActorUserData(&shape->GetActor()))
-            if (data->m_pMobile)
-                mobiles.insert(data->m_pMobile);
-    return mobiles;
+    return MobilesOf(shapes);
 }
 
 std::set<physics::Actor*> DetectSystem::QueryNearbyStaticObjects(const Ogre::Vector3& centre, float radius,
@@ -361,4 +355,132 @@ bool DetectSystem::IsEnemyNear(const Scene* scene, int faction, const Ogre::Vect
             return true;
     }
     return false;
+}
+
+// --- Sweeps, culls and paths -------------------------------------------
+
+std::set<Mobile*> DetectSystem::MobilesOf(const std::vector<physics::Shape*>& shapes)
+{
+    std::set<Mobile*> mobiles;
+    for (physics::Shape* shape : shapes)
+        if (const ActorUserData* data = PhysicsSystem::GetActorUserData(&shape->GetActor()))
+        {
+            if (data->m_pMobile)
+                mobiles.insert(data->m_pMobile);
+            else if (data->m_pExtendedBulletPhysicsOwner)
+                mobiles.insert(data->m_pExtendedBulletPhysicsOwner);
+        }
+    return mobiles;
+}
+
+std::set<Mobile*> DetectSystem::QueryNearbyMobiles(const Ogre::Vector3& centre, float radius, bool accurate,
+                                                   bool includeNoncollidable) const
+{
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
+    if (!world)
+    {
+        GAME_ASSERT_FAIL();
+        return {};
+    }
+    physics::QueryFilter filter;
+    filter.groups = includeNoncollidable ? kMobileSphereGroupsWithNoncollidable : kMobileSphereGroups;
+    std::vector<physics::Shape*> shapes;
+    world->OverlapSphere(PhysicsSystem::ToPhysics(centre), radius, filter, shapes, accurate);
+    return MobilesOf(shapes);
+}
+
+std::set<Mobile*> DetectSystem::QueryMobilesInFrustum(const Ogre::Frustum& frustum) const
+{
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
+    if (!world)
+    {
+        GAME_ASSERT_FAIL();
+        return {};
+    }
+    // The frustum's planes face inward: what lies on their positive side is
+    // in view.
+    std::vector<physics::Plane> planes;
+    for (unsigned short i = 0; i < 6; ++i)
+    {
+        const Ogre::Plane& plane = frustum.getFrustumPlane(i);
+        planes.push_back(physics::Plane{PhysicsSystem::ToPhysics(plane.normal), plane.d});
+    }
+    physics::QueryFilter filter;
+    filter.groups = kFrustumGroups;
+    std::vector<physics::Shape*> shapes;
+    world->CullShapes(planes, filter, shapes);
+    std::set<Mobile*> mobiles;
+    for (physics::Shape* shape : shapes)
+        if (const ActorUserData* data = PhysicsSystem::GetActorUserData(&shape->GetActor()))
+            for (Mobile* mobile : {data->m_pMobile, data->m_pExtendedBulletPhysicsOwner})
+                if (mobile)
+                    mobiles.insert(mobile);
+    return mobiles;
+}
+
+std::set<Mobile*> DetectSystem::QueryJumpSpaceAlongPath(const Ogre::Vector3& start, const Ogre::Vector3& end,
+                                                        float radius) const
+{
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
+    if (!world)
+    {
+        GAME_ASSERT_FAIL();
+        return {};
+    }
+    constexpr size_t kMaxHits = 100;
+    physics::QueryFilter filter;
+    filter.groups = kJumpSpaceGroups;
+    std::vector<physics::SweepHit> hits;
+    world->SweepAll(physics::QueryVolume::MakeSphere(PhysicsSystem::ToPhysics(start), radius),
+                    PhysicsSystem::ToPhysics(end - start), filter, hits, kMaxHits);
+    std::vector<physics::Shape*> shapes;
+    for (const physics::SweepHit& hit : hits)
+        if (hit.shape)
+            shapes.push_back(hit.shape);
+    return MobilesOf(shapes);
+}
+
+int DetectSystem::TestPathClear(Mobile* mobile, Ogre::Vector3 direction, float distance) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return LineOfFire_Error;
+    }
+    if (std::abs(direction.squaredLength() - 1.0f) > 0.00001f)
+    {
+        GAME_ASSERT_FAIL();
+        direction.normalise();
+    }
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
+    if (!world || !mobile->GetActor())
+    {
+        GAME_ASSERT_FAIL();
+        return LineOfFire_Error;
+    }
+    physics::QueryFilter filter;
+    filter.groups = kPathGroups;
+    std::vector<physics::RaycastHit> hits;
+    world->RaycastAll(PhysicsSystem::ToPhysics(PhysicsSystem::GetActorPosition(mobile->GetActor())),
+                      PhysicsSystem::ToPhysics(direction), distance, filter, hits);
+    for (const physics::RaycastHit& hit : hits)
+    {
+        const ActorUserData* data = hit.actor ? PhysicsSystem::GetActorUserData(hit.actor) : nullptr;
+        if (!data)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        // The mobile's own shapes never block its way.
+        if (data->m_pMobile == mobile || data->m_pExtendedBulletPhysicsOwner == mobile)
+            continue;
+        return LineOfFire_Other;
+    }
+    return LineOfFire_NothingHit;
+}
+
+bool DetectSystem::RayCastDefault(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length,
+                                  Ogre::Vector3& hitPoint, Mobile*& hitMobile) const
+{
+    return RayCast(start, direction, length, kDefaultRayGroups, hitPoint, hitMobile);
 }

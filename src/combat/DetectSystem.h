@@ -10,11 +10,13 @@
 
 namespace Ogre
 {
+class Frustum;
 class Mesh;
 }
 namespace physics
 {
 class Actor;
+class Shape;
 }
 
 class Mobile;
@@ -56,10 +58,10 @@ public:
     // What a shot along a line would meet first.
     enum LineOfFire
     {
-        LineOfFire_Error = 0,           // bad arguments or no physics
-        LineOfFire_TargetHit = 1,       // the target itself
-        LineOfFire_Landscape = 2,       // the ground
-        LineOfFire_Other = 3,           // something that is no object, or an object of no faction
+        LineOfFire_Error = 0,      // bad arguments or no physics
+        LineOfFire_TargetHit = 1,  // the target itself
+        LineOfFire_Landscape = 2,  // the ground
+        LineOfFire_Other = 3,      // something that is no object, or an object of no faction
         LineOfFire_FriendlyInTheWay = 4,
         LineOfFire_HostileInTheWay = 5,
         LineOfFire_NothingHit = 6
@@ -83,8 +85,7 @@ public:
     std::set<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const;
     // The static actors of the collidable environment (group 5) that the
     // sphere overlaps and that belong to an entity or paged geometry.
-    std::set<physics::Actor*> QueryNearbyStaticObjects(const Ogre::Vector3& centre, float radius,
-                                                       bool accurate) const;
+    std::set<physics::Actor*> QueryNearbyStaticObjects(const Ogre::Vector3& centre, float radius, bool accurate) const;
     // Whether an object of the scene that is not wild is hostile to the
     // faction; never for the neutral faction.
     bool IsHostilePresent(const Scene* scene, int faction) const;
@@ -96,7 +97,40 @@ public:
                                    const Ogre::Quaternion& orientation, const Ogre::Vector3& scale,
                                    std::vector<Ogre::Vector3>& vertices, std::vector<uint32_t>& indices);
 
+    // --- Sweeps, culls and paths ---------------------------------------
+    // Groups of the nearby-object sphere, without and with the
+    // noncollidable group.
+    static constexpr uint32_t kMobileSphereGroups = 21894;
+    static constexpr uint32_t kMobileSphereGroupsWithNoncollidable = 21902;
+    static constexpr uint32_t kFrustumGroups = 17798;
+    static constexpr uint32_t kPathGroups = 17895;
+    static constexpr uint32_t kJumpSpaceGroups = 2048;
+    // The game objects whose shapes of the collidable, person, ghost, mesh,
+    // hit-shape and flier groups (and, when asked, the noncollidable group)
+    // overlap the sphere; accurate tests their exact form instead of their
+    // bounds.
+    std::set<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius, bool accurate,
+                                         bool includeNoncollidable) const;
+    // The game objects with a shape inside the frustum (a camera's view).
+    std::set<Mobile*> QueryMobilesInFrustum(const Ogre::Frustum& frustum) const;
+    // The objects in jump space that a sphere of the radius meets on its way
+    // from start to end (at most 100 shapes).
+    std::set<Mobile*> QueryJumpSpaceAlongPath(const Ogre::Vector3& start, const Ogre::Vector3& end, float radius) const;
+    // Whether the way of the distance from the mobile's actor along the
+    // direction meets anything but the mobile itself: LineOfFire_Other
+    // when blocked, LineOfFire_NothingHit when clear, LineOfFire_Error
+    // without a mobile, actor or physics. A direction that is no unit
+    // vector is normalised.
+    int TestPathClear(Mobile* mobile, Ogre::Vector3 direction, float distance) const;
+    // RayCast against the line-of-fire groups.
+    bool RayCastDefault(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length,
+                        Ogre::Vector3& hitPoint, Mobile*& hitMobile) const;
+
 private:
+    // The objects of the shapes (their owner through a hit shape when the
+    // shape belongs to no object itself), each once.
+    static std::set<Mobile*> MobilesOf(const std::vector<physics::Shape*>& shapes);
+
     // Casts the line-of-fire ray with leaveOut's shapes out of the test and
     // sorts what it met; hostile decides between the two kinds of object in
     // the way.

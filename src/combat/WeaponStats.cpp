@@ -3,6 +3,7 @@
 #include "combat/GunHandling.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "objects/Action.h"
 
 void WeaponStats::LoadXML(const XmlElement& e)
 {
@@ -13,6 +14,9 @@ void WeaponStats::LoadXML(const XmlElement& e)
     ReadFloat(e, "mech_damage_multiplier", m_mechDamageMultiplier, false);
     ReadFloat(e, "flier_damage_multiplier", m_flierDamageMultiplier, false);
     ReadEnum(e, "damage_type", m_damageType, DamageTypeName, false);
+    ReadEnum(e, "alt_attack_action", m_altAttackAction, ActionTypeName, false);
+    ReadFloat(e, "melee_range_multiplier", m_meleeRangeMultiplier, false);
+    ReadStdString(e, "stored_effect_name", m_storedEffectName, false);
     ReadStdString(e, "explosion_particles", m_explosionParticles, false);
     ReadFloat(e, "explosion_radius", m_explosionRadius, false);
     ReadFloat(e, "explosion_damage", m_explosionDamage, false);

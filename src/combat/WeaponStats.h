@@ -46,6 +46,12 @@ public:
     float m_mechDamageMultiplier = 1.0f;
     float m_flierDamageMultiplier = 1.0f;
     int m_damageType = 0;
+    // Melee: the factor on the wielder's reach, and the action of the
+    // alternate attack (a swing in it strikes harder).
+    float m_meleeRangeMultiplier = 1.0f;
+    int m_altAttackAction = 0;
+    // The effect a drain or a melee hit charges up on the wielder.
+    std::string m_storedEffectName;
     Ogre::ColourValue m_colourDamageShader = Ogre::ColourValue::White;
     std::string m_explosionParticles;
     float m_explosionRadius = 0.0f;

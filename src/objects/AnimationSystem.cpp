@@ -694,7 +694,7 @@ void AnimationSystem::CallHookFunction(Person* person, const AnimHook& hook)
         combat->AddAmmoToGun(person);
         break;
     case AnimHookFunction_MeleeAttack:
-        DamageSystem::Get()->MeleeAttack(person);
+        DamageSystem::Get()->ApplyMeleeAttack(person);
         break;
     case AnimHookFunction_StartTendril:
         combat->StartTendril(person);

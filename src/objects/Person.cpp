@@ -525,7 +525,7 @@ void Person::Update(float dt)
     }
     Mobile::Update(dt);
     EffectSystem::Get()->UpdateMobileEffects(this);
-    DamageSystem::Get()->UpdateDamageTint(this);
+    DamageSystem::Get()->UpdateDamageShader(this);
 }
 
 void Person::UpdateInactive(float dt)

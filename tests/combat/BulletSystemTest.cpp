@@ -12,6 +12,7 @@
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
+#include "core/TimeSystem.h"
 #include "objects/Device.h"
 #include "objects/SpaceTurret.h"
 #include "physics/ActorUserData.h"
@@ -220,9 +221,8 @@ TEST_F(BulletSystemTest, AGravityShotFallsAndStrikesTheGround)
         physics::Actor* actor = PhysicsFactory::Get()->CreateActor(physicsWorld, ground, new ActorUserData(&land));
         ASSERT_TRUE(actor);
 
-        Bullet* bullet = BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3(0, 10, 0),
-                                                         Ogre::Vector3::NEGATIVE_UNIT_Z, nullptr, weapon, 1.0f, false,
-                                                         true);
+        Bullet* bullet = BulletSystem::Get()->FireBullet(
+            shooter, Ogre::Vector3(0, 10, 0), Ogre::Vector3::NEGATIVE_UNIT_Z, nullptr, weapon, 1.0f, false, true);
         ASSERT_TRUE(bullet && bullet->m_physicsObject);
         PhysicsSystem::SetActorLinearVelocity(bullet->m_physicsObject, Ogre::Vector3(0, 0, -10));
         const float expiry = bullet->m_timeExpiry;
@@ -361,12 +361,12 @@ TEST_F(BulletSystemTest, ShotsAtComputerRunTargetsLiveALittleLongerThanTheyNeed)
         float range;
     };
     // 1.5 x the distance, within a quarter of the weapon's range and all of it.
-    for (const Case& c : {Case{fleet, 100, 250}, Case{fleet, 400, 600}, Case{fleet, 900, 1000},
-                          Case{player, 100, 1000}, Case{nullptr, 100, 1000}})
+    for (const Case& c : {Case{fleet, 100, 250}, Case{fleet, 400, 600}, Case{fleet, 900, 1000}, Case{player, 100, 1000},
+                          Case{nullptr, 100, 1000}})
     {
         SCOPED_TRACE(c.distance);
-        const Ogre::Vector3 from = (c.target ? c.target->GetPosition() : Ogre::Vector3::ZERO) +
-                                   Ogre::Vector3(0, 0, c.distance);
+        const Ogre::Vector3 from =
+            (c.target ? c.target->GetPosition() : Ogre::Vector3::ZERO) + Ogre::Vector3(0, 0, c.distance);
         EXPECT_FLOAT_EQ(BulletSystem::Get()->GetBulletRange(m_scene, shooter, weapon, c.target, from), c.range);
     }
     // Away from the stars every shot flies its weapon's whole range.
@@ -406,8 +406,8 @@ TEST_F(BulletSystemTest, AnAutoAimedShotStopsSteeringPastNinetyDegreesOrAfterIts
     const WeaponStats weapon = MakeWeapon();
     const Ogre::Vector3 direction =
         Ogre::Quaternion(Ogre::Degree(10), Ogre::Vector3::UNIT_Y) * Ogre::Vector3::NEGATIVE_UNIT_Z;
-    Bullet* bullet = BulletSystem::Get()->FireBullet(player, Ogre::Vector3(0, 0, -20), direction, target, weapon,
-                                                     1.0f, false, true);
+    Bullet* bullet =
+        BulletSystem::Get()->FireBullet(player, Ogre::Vector3(0, 0, -20), direction, target, weapon, 1.0f, false, true);
     ASSERT_TRUE(bullet && bullet->m_homingTargetMID == target->GetMID());
     // Within the angle and the time it turns toward the target.
     const float before = bullet->m_velocity.angleBetween(target->GetPosition() - bullet->GetPosition()).valueDegrees();
@@ -428,4 +428,56 @@ TEST_F(BulletSystemTest, AnAutoAimedShotStopsSteeringPastNinetyDegreesOrAfterIts
     world.SetGameTime(bullet->m_timeFired + 1.01f);
     BulletSystem::Get()->SteerBullet(bullet, 0.1f);
     EXPECT_EQ(bullet->m_velocity, straight);
+}
+
+TEST_F(BulletSystemTest, TheWatchedShipsShotsAreHeardSilentOnesAreNot)
+{
+    world.StartSound({{"weapon/bolt.wav", 440.0}});
+    SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
+    world.MakePlayers(shooter);
+    const WeaponStats weapon =
+        MakeWeapon("<sound_fire>weapon/bolt.wav</sound_fire><sound_dist_fire_full_vol>300</sound_dist_fire_full_vol>");
+    const Ogre::Vector3 ahead = Ogre::Vector3::NEGATIVE_UNIT_Z;
+    ASSERT_TRUE(
+        BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3::ZERO, ahead, nullptr, weapon, 1.0f, true, true));
+    EXPECT_LT(world.ToneLevel(440.0), 0.005) << "a silent shot";
+    ASSERT_TRUE(
+        BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3::ZERO, ahead, nullptr, weapon, 1.0f, true, false));
+    EXPECT_GT(world.ToneLevel(440.0), 0.02);
+}
+
+TEST_F(BulletSystemTest, ShotsFlyingPastTheWatchedShipWhooshAtMostEveryThirdOfASecond)
+{
+    // The four space whooshes on one tone.
+    std::vector<std::pair<std::string, double>> tones;
+    for (const char* name : {"DopplerSciFi 8006_10_2", "DopplerSciFi 8006_10_2_pitchup", "DopplerSciFi 8006_10_3",
+                             "DopplerSciFi 8006_10_3_pitchup"})
+        tones.emplace_back(std::string("weapon/woosh/") + name + ".ogg", 880.0);
+    world.StartSound(tones);
+    SoundSystem* sound = SoundSystem::Get();
+    sound->MuteChannelGroup(false, SoundSystem::Group3D);
+    Ship* listener = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
+    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, -600));
+    world.MakePlayers(listener);
+    const WeaponStats weapon = MakeWeapon();
+
+    // A shot from the side of the listener's ship passing it along +z; true
+    // when its whoosh is heard.
+    const auto pass = [&](uint32_t realMsBefore) {
+        TimeSystem::Get()->Advance(realMsBefore);
+        BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3(40, 0, -30), Ogre::Vector3::UNIT_Z, nullptr, weapon,
+                                        1.0f, false, true);
+        RunFrames(12);
+        const bool heard = world.ToneLevel(880.0) > 0.02;
+        // Let the whoosh play out.
+        audiotest::Render(*sound->GetDevice(), 44100 * 5);
+        EXPECT_LT(world.ToneLevel(880.0), 0.005);
+        return heard;
+    };
+    EXPECT_TRUE(pass(0)) << "the first shot past";
+    EXPECT_FALSE(pass(100)) << "0.1 s later";
+    EXPECT_FALSE(pass(200)) << "0.3 s after the first";
+    EXPECT_TRUE(pass(100)) << "0.4 s after the first";
+    EXPECT_FALSE(pass(100)) << "0.1 s after that";
 }

@@ -1,8 +1,14 @@
 // Line-of-fire questions on real Bullet physics in a star system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <OgreFrustum.h>
+
+#include "combat/Bullet.h"
 #include "combat/CombatSystem.h"
 #include "combat/DetectSystem.h"
+#include "core/LogSystem.h"
 #include "objects/Device.h"
 #include "physics/ActorUserData.h"
 #include "platform/physics/World.h"
@@ -29,16 +35,33 @@ protected:
         desc.shapes.push_back(shape);
         return PhysicsFactory::Get()->CreateActor(m_scene->GetPhysicsScene(), desc, data);
     }
-    Device* MakeDevice(int faction, const Ogre::Vector3& at)
+    Device* MakeDevice(int faction, const Ogre::Vector3& at, uint32_t group = CollisionGroup_CollidableNonMovable)
     {
         Device tmpl;
         tmpl.SetFaction(faction);
         Device* device = new Device(tmpl);
         device->SetStoredPosition(at);
         PutInScene(*m_scene, device);
-        device->SetActor(MakeActor(new ActorUserData(device), at, CollisionGroup_CollidableNonMovable));
+        device->SetActor(MakeActor(new ActorUserData(device), at, group));
+        m_devices.push_back(device);
         return device;
     }
+    void RemoveDevice(Device* device)
+    {
+        device->RemoveFromScene();
+        TakeFromScene(*m_scene, device);
+        m_devices.erase(std::find(m_devices.begin(), m_devices.end(), device));
+        delete device;
+    }
+    ~DetectSystemTest() override
+    {
+        while (!m_devices.empty())
+            RemoveDevice(m_devices.back());
+        PhysicsSystem::Get()->HandleDeletionList();
+    }
+    static int Asserts() { return LogSystem::Get()->GetCountedAssertTotal(); }
+
+    std::vector<Device*> m_devices;
 
     shiptest::ShipWorld world;
     Stellar* m_scene = nullptr;
@@ -99,11 +122,7 @@ TEST_F(DetectSystemTest, LineOfFireNamesWhatStandsInTheWay)
         if (ground)
             PhysicsFactory::Get()->ReleaseActor(ground);
         if (device)
-        {
-            device->RemoveFromScene();
-            TakeFromScene(*m_scene, device);
-            delete device;
-        }
+            RemoveDevice(device);
         PhysicsSystem::Get()->HandleDeletionList();
     }
 
@@ -117,4 +136,116 @@ TEST_F(DetectSystemTest, LineOfFireNamesWhatStandsInTheWay)
     EXPECT_EQ(DetectSystem::Get()->TestLineOfFireToPoint(shooter, Ogre::Vector3(0, 0, -300)),
               DetectSystem::LineOfFire_HostileInTheWay);
     EXPECT_TRUE(foe);
+}
+
+TEST_F(DetectSystemTest, NearbyObjectsComeByTheirGroupsOnceEach)
+{
+    const Ogre::Vector3 centre(0, 0, -100);
+    Device* solid = MakeDevice(0, centre + Ogre::Vector3(3, 0, 0));
+    Device* ghost = MakeDevice(0, centre + Ogre::Vector3(-3, 0, 0), CollisionGroup_NonCollidable);
+    Device* jumping = MakeDevice(0, centre + Ogre::Vector3(0, 3, 0), CollisionGroup_JumpSpace);
+    MakeDevice(0, centre + Ogre::Vector3(0, 0, 40));
+    // A second shape of the solid device and a hit shape standing for it.
+    MakeActor(new ActorUserData(solid), centre + Ogre::Vector3(4, 0, 0), CollisionGroup_CollidableNonMovable);
+    MakeActor(ActorUserData::ForExtendedBulletPhysics(ghost), centre + Ogre::Vector3(0, -20, 0),
+              CollisionGroup_ExtendedBulletPhysics);
+
+    DetectSystem* detect = DetectSystem::Get();
+    struct Case
+    {
+        float radius;
+        bool noncollidable;
+        std::set<Mobile*> found;
+    };
+    const Case cases[] = {
+        {10.0f, false, {solid}},
+        {10.0f, true, {solid, ghost}},
+        {20.0f, false, {solid, ghost}},  // through its hit shape below
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detect->QueryNearbyMobiles(centre, c.radius, true, c.noncollidable), c.found)
+            << c.radius << " " << c.noncollidable;
+    EXPECT_EQ(detect->QueryNearbyMobiles(centre, 10.0f).count(jumping), 1u) << "the plain query takes every group";
+    EXPECT_TRUE(detect->QueryNearbyMobiles(centre + Ogre::Vector3(0, 0, 20), 1.0f, true, true).empty());
+}
+
+TEST_F(DetectSystemTest, TheFrustumFindsWhatTheViewHolds)
+{
+    // From the origin toward -z, 60 degrees wide, as far as 1000.
+    Ogre::Frustum view("view");
+    view.setFOVy(Ogre::Degree(60));
+    view.setAspectRatio(1.0f);
+    view.setNearClipDistance(1.0f);
+    view.setFarClipDistance(1000.0f);
+    struct Case
+    {
+        Ogre::Vector3 at;
+        uint32_t group;
+        bool seen;
+    };
+    const Case cases[] = {
+        {{0, 0, -100}, CollisionGroup_CollidableNonMovable, true},
+        {{40, 40, -100}, CollisionGroup_CollidableNonMovable, true},
+        {{0, 0, 100}, CollisionGroup_CollidableNonMovable, false},
+        {{300, 0, -100}, CollisionGroup_CollidableNonMovable, false},
+        {{0, 0, -1200}, CollisionGroup_CollidableNonMovable, false},
+        {{0, 0, -200}, CollisionGroup_NonCollidable, false},
+    };
+    std::vector<Device*> devices;
+    for (const Case& c : cases)
+        devices.push_back(MakeDevice(0, c.at, c.group));
+    const std::set<Mobile*> seen = DetectSystem::Get()->QueryMobilesInFrustum(view);
+    for (size_t i = 0; i < devices.size(); ++i)
+        EXPECT_EQ(seen.count(devices[i]), cases[i].seen ? 1u : 0u) << cases[i].at;
+}
+
+TEST_F(DetectSystemTest, AJumpSweepMeetsOnlyWhatIsInJumpSpaceAlongItsWay)
+{
+    Device* onTheWay = MakeDevice(0, Ogre::Vector3(0, 0, -300), CollisionGroup_JumpSpace);
+    Device* grazed = MakeDevice(0, Ogre::Vector3(12, 0, -500), CollisionGroup_JumpSpace);
+    MakeDevice(0, Ogre::Vector3(40, 0, -400), CollisionGroup_JumpSpace);
+    MakeDevice(0, Ogre::Vector3(0, 0, -200));
+    MakeDevice(0, Ogre::Vector3(0, 0, -900), CollisionGroup_JumpSpace);
+    const std::set<Mobile*> met =
+        DetectSystem::Get()->QueryJumpSpaceAlongPath(Ogre::Vector3::ZERO, Ogre::Vector3(0, 0, -600), 10.0f);
+    EXPECT_EQ(met, (std::set<Mobile*>{onTheWay, grazed}));
+}
+
+TEST_F(DetectSystemTest, APathIsClearUnlessSomethingButTheMoverStandsInIt)
+{
+    Ship* mover = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
+    ASSERT_TRUE(mover && mover->GetActor());
+    DetectSystem* detect = DetectSystem::Get();
+    const Ogre::Vector3 ahead = Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_EQ(detect->TestPathClear(mover, ahead, 300.0f), DetectSystem::LineOfFire_NothingHit)
+        << "its own shapes never block it";
+    MakeDevice(0, Ogre::Vector3(0, 0, -250), CollisionGroup_JumpSpace);
+    EXPECT_EQ(detect->TestPathClear(mover, ahead, 300.0f), DetectSystem::LineOfFire_NothingHit)
+        << "jump space is no obstacle";
+    MakeDevice(0, Ogre::Vector3(0, 0, -150));
+    EXPECT_EQ(detect->TestPathClear(mover, ahead, 300.0f), DetectSystem::LineOfFire_Other);
+    EXPECT_EQ(detect->TestPathClear(mover, ahead, 100.0f), DetectSystem::LineOfFire_NothingHit) << "short of it";
+    EXPECT_EQ(detect->TestPathClear(mover, Ogre::Vector3::UNIT_X, 300.0f), DetectSystem::LineOfFire_NothingHit);
+
+    // A direction of length 2 is reported and then used as a unit vector.
+    const int before = Asserts();
+    EXPECT_EQ(detect->TestPathClear(mover, ahead * 2.0f, 100.0f), DetectSystem::LineOfFire_NothingHit);
+    EXPECT_EQ(Asserts(), before + 1);
+    EXPECT_EQ(detect->TestPathClear(nullptr, ahead, 100.0f), DetectSystem::LineOfFire_Error);
+}
+
+TEST_F(DetectSystemTest, TheDefaultRayPassesShotsAndStopsAtTheFirstObject)
+{
+    Bullet shot;
+    MakeActor(new ActorUserData(&shot), Ogre::Vector3(0, 0, -50), CollisionGroup_Bullet);
+    Device* device = MakeDevice(0, Ogre::Vector3(0, 0, -150));
+    MakeDevice(0, Ogre::Vector3(0, 0, -250));
+    Ogre::Vector3 point;
+    Mobile* hit = nullptr;
+    ASSERT_TRUE(
+        DetectSystem::Get()->RayCastDefault(Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z, 400.0f, point, hit));
+    EXPECT_EQ(hit, device);
+    EXPECT_NEAR(point.z, -145.0f, 0.1f);
+    EXPECT_FALSE(
+        DetectSystem::Get()->RayCastDefault(Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z, 100.0f, point, hit));
 }
