@@ -4,14 +4,21 @@
 
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
+#include "story/AlaydroSceneScript.h"
+#include "story/GemaSceneScript.h"
 #include "story/SceneScript.h"
+#include "story/VevudavSceneScript.h"
 
 namespace
 {
 // The script classes by type; the story's scripts enter theirs here.
 std::map<int, SceneScriptDirectory::Maker>& Makers()
 {
-    static std::map<int, SceneScriptDirectory::Maker> makers;
+    static std::map<int, SceneScriptDirectory::Maker> makers = {
+        {1, [](Scene* scene) -> SceneScript* { return new AlaydroSceneScript(scene); }},
+        {4, [](Scene* scene) -> SceneScript* { return new GemaSceneScript(scene); }},
+        {5, [](Scene* scene) -> SceneScript* { return new VevudavSceneScript(scene); }},
+    };
     return makers;
 }
 }
