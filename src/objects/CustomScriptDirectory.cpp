@@ -7,14 +7,22 @@
 #include "objects/AlienMotherShipCustomScript.h"
 #include "objects/AlienPortalCustomScript.h"
 #include "objects/AlienSpacePortalCustomScript.h"
+#include "objects/AltarOfSunAndVoidCustomScript.h"
 #include "objects/ArtifactRuneCustomScript.h"
 #include "objects/BeaconCustomScript.h"
 #include "objects/ConstructedTurretCustomScript.h"
 #include "objects/CustomScript.h"
 #include "objects/DPSDummyCustomScript.h"
 #include "objects/DropShipCustomScript.h"
+#include "objects/MonolithMirrorCustomScript.h"
+#include "objects/MonolithRoomCustomScript.h"
+#include "objects/ShimmeringNebulaCustomScript.h"
+#include "objects/StatueCustomScript.h"
+#include "objects/StatueCustomScript2.h"
 #include "objects/SwampLizardCustomScript.h"
 #include "objects/SwampLizardEssenceCustomScript.h"
+#include "objects/ThreeRedStarsCustomScript.h"
+#include "objects/UnstableWormholeCustomScript.h"
 
 CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
 {
@@ -44,18 +52,22 @@ CustomScript* CustomScriptDirectory::CreateCustomScript(Mobile* owner, int kind)
         return new AlienMotherShipCustomScript(owner);
     case CustomScript_AlienMotherShipArm:
         return new AlienMotherShipArmCustomScript(owner);
-    // The kinds below act through their own classes as these come; until
-    // then each gets the quiet base behaviour, so that the object still
-    // loads, runs and saves with its script name.
     case CustomScript_UnstableWormhole:
+        return new UnstableWormholeCustomScript(owner);
     case CustomScript_Statue:
+        return new StatueCustomScript(owner);
     case CustomScript_Statue2:
+        return new StatueCustomScript2(owner);
     case CustomScript_MonolithMirror:
+        return new MonolithMirrorCustomScript(owner);
     case CustomScript_MonolithRoom:
+        return new MonolithRoomCustomScript(owner);
     case CustomScript_AltarOfSunAndVoid:
+        return new AltarOfSunAndVoidCustomScript(owner);
     case CustomScript_ShimmeringNebula:
+        return new ShimmeringNebulaCustomScript(owner);
     case CustomScript_ThreeRedStars:
-        return new CustomScript(owner);
+        return new ThreeRedStarsCustomScript(owner);
     default:
         GAME_ASSERT_FAIL();
         return nullptr;

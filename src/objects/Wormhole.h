@@ -50,6 +50,9 @@ public:
     XmlElement SaveXML(const std::string& name) override;
     // The entrance for the wormhole's stability and its particles.
     bool AddToScene(Scene* scene) override;
+    // A wormhole keeps its entering the current scene to itself: its script
+    // is not told.
+    void OnEnterCurrentScene(Scene* scene) override {}
     void RemoveFromScene() override;
     void OnSceneCleared() override;
     Mobile* GetDescriptor() const override;

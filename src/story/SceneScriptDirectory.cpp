@@ -4,22 +4,31 @@
 
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
+#include "story/AlaydroSceneScript.h"
 #include "story/AlienHomeSceneScript.h"
 #include "story/AlienStellarSceneScript.h"
+#include "story/GemaSceneScript.h"
 #include "story/SceneScript.h"
+#include "story/VevudavSceneScript.h"
 
 namespace
 {
 // Values of EnumMap::SceneScriptType.
+constexpr int kAlaydro = 1;
 constexpr int kAlienHome = 2;
 constexpr int kAlienStellar = 3;
+constexpr int kGema = 4;
+constexpr int kVevudav = 5;
 
 // The script classes by type; the story's scripts enter theirs here.
 std::map<int, SceneScriptDirectory::Maker>& Makers()
 {
     static std::map<int, SceneScriptDirectory::Maker> makers = {
+        {kAlaydro, [](Scene* scene) -> SceneScript* { return new AlaydroSceneScript(scene); }},
         {kAlienHome, [](Scene* scene) -> SceneScript* { return new AlienHomeSceneScript(scene); }},
         {kAlienStellar, [](Scene* scene) -> SceneScript* { return new AlienStellarSceneScript(scene); }},
+        {kGema, [](Scene* scene) -> SceneScript* { return new GemaSceneScript(scene); }},
+        {kVevudav, [](Scene* scene) -> SceneScript* { return new VevudavSceneScript(scene); }},
     };
     return makers;
 }

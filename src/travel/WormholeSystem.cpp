@@ -10,10 +10,13 @@
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
 #include "objects/Engine.h"
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
 #include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
+#include "ui/UISystem.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
 
@@ -148,4 +151,24 @@ void WormholeSystem::DestroyTunnel(Stellar* stellar)
 void WormholeSystem::ForgetTunnel()
 {
     m_tunnelRings = nullptr;
+}
+
+void WormholeSystem::EnterFinalBattlePath(Ship* ship)
+{
+    if (!ship || ship->GetMID() != InputSystem::Get()->GetControlledMID())
+        return;
+    Stellar* passage = UniverseSystem::Get()->GetStellar("WormholeAlienStellar", true);
+    if (!passage)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("WormholeSystem: no passage \"WormholeAlienStellar\" into the alien star system", 2);
+        return;
+    }
+    SoundSystem::Get()->PlaySound2D("jump/Whoosh 8010_81_1.ogg", 5, 1.0f, 0.5f, 0.0f, false);
+    ship->SetWormholeExit(0, Ogre::Vector3(0.0f, 0.0f, 10000.0f), Ogre::Quaternion::IDENTITY, "Phoenix 6");
+    UISystem::Get()->SuppressNextLoadingHint();
+    SceneSystem::Get()->EnterScene(ship, passage, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    if (Engine* engine = ship->GetEngine())
+        engine->ResetControls(true);
+    m_isPlayerOnPathToFinalBattle = true;
 }

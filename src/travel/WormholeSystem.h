@@ -39,6 +39,10 @@ public:
     // linked wormhole (further in front of a chaotic one; ships nobody
     // watches a little scattered).
     void EnterWormhole(Wormhole* wormhole, Ship* ship);
+    // The player's ship is pulled into the alien star system's passage; it
+    // comes out far in front of the alien home world's star. Other ships
+    // stay where they are.
+    void EnterFinalBattlePath(Ship* ship);
     // Distance in front of the linked wormhole where ships come out.
     static float ExitDistance(int stability) { return stability == 3 ? 5000.0f : 2000.0f; }
 

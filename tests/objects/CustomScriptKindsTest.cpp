@@ -33,6 +33,7 @@
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include "story/StorySystem.h"
+#include "support/DeviceSupport.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
 #include "ui/UINameTag.h"
@@ -77,31 +78,13 @@ protected:
         m_world.GetScreen<UINameTag>()->SetActive(true, false);
     }
 
-    ~ScriptKinds() override
-    {
-        // The devices go before the world; the world takes its persons.
-        std::vector<Mobile*> devices;
-        for (const auto& entry : m_world.GetScene().GetMobiles())
-            if (entry.second->IsMobileType(MobileType_Device))
-                devices.push_back(entry.second);
-        for (Mobile* device : devices)
-        {
-            device->RemoveFromScene();
-            TakeFromScene(m_world.GetScene(), device);
-            delete device;
-        }
-    }
+    // The devices go before the world; the world takes its persons.
+    ~ScriptKinds() override { devicetest::DeleteDevices(m_world.GetScene()); }
 
     // A device of a game template placed and entered as the scene does.
     Device* PlaceDevice(const std::string& templateName, const Ogre::Vector3& at)
     {
-        Device* device = DeviceFactory::Get()->Instantiate(templateName);
-        device->SetStoredPosition(at);
-        PutInScene(m_world.GetScene(), device);
-        EXPECT_TRUE(device->AddToScene(&m_world.GetScene()));
-        SceneSystem::PlaceMobile(device, at, Ogre::Quaternion::IDENTITY);
-        device->OnEnterCurrentScene(&m_world.GetScene());
-        return device;
+        return devicetest::PlaceDevice(m_world.GetScene(), templateName, at);
     }
     Person* PlacePerson(const std::string& templateName, const Ogre::Vector3& at)
     {

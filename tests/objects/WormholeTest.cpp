@@ -12,11 +12,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/EnumMap.h"
 #include "missions/MissionData.h"
 #include "objects/Asteroid.h"
 #include "objects/AsteroidFactory.h"
+#include "objects/CustomScript.h"
 #include "objects/Person.h"
 #include "objects/Shield.h"
 #include "objects/Wormhole.h"
@@ -319,4 +322,35 @@ TEST(WormholeTunnel, ARingGlowsAtEveryStablePointButTheFirstWhileTheTunnelSpaceI
     EXPECT_EQ(WormholeSystem::Get()->GetTunnelRings(), nullptr);
     EXPECT_FALSE(tunnel->HasBillboardSet("WormholeRings"));
     groups.destroyResourceGroup("TunnelTest");
+}
+
+namespace
+{
+// Which of the events a wormhole forwards its script was told.
+class ListeningScript : public CustomScript
+{
+public:
+    ListeningScript(Mobile* owner, std::vector<std::string>* heard) : CustomScript(owner), m_heard(heard) {}
+    void PostAddToScene(Scene*) override { m_heard->push_back("PostAddToScene"); }
+    void OnTriggerEnter(Mobile*, const ActorUserData*) override { m_heard->push_back("OnTriggerEnter"); }
+
+private:
+    std::vector<std::string>* m_heard;
+};
+}
+
+TEST_F(WormholeWorld, ItsScriptHearsOfShipsEnteringButNotOfTheWormholeEnteringTheScene)
+{
+    std::vector<std::string> heard;
+    Wormhole* gate = WormholeFactory::Get()->Instantiate("stable wormhole");
+    gate->SetCustomScript(new ListeningScript(gate, &heard));
+    SceneSystem::Get()->EnterScene(gate, velmora, Ogre::Vector3(0, 0, -3000));
+    ASSERT_EQ(gate->GetScene(), velmora);
+    EXPECT_TRUE(heard.empty());
+    gate->OnEnterCurrentScene(velmora);
+    EXPECT_TRUE(heard.empty()) << "nor when the scene becomes active";
+
+    Ship* ship = world.EnterShip("scout", velmora, Ogre::Vector3(0, 0, 3000));
+    gate->OnTriggerEnter(ship, nullptr);
+    EXPECT_EQ(heard, std::vector<std::string>{"OnTriggerEnter"});
 }

@@ -236,4 +236,22 @@ File BoardingBeam()
     file.actors.push_back(actor);
     return file;
 }
+
+File MonolithRoofCover()
+{
+    // 20 by 20 across and 1 thick, lying on the actor's origin.
+    Shape slab;
+    slab.name = "RoofCover";
+    slab.size = Vec{20.0f, 1.0f, 20.0f};
+
+    Actor actor;
+    actor.name = "MonolithRoofCover";
+    actor.isStatic = true;
+    actor.shapes.push_back(slab);
+
+    File file;
+    file.version = 1.4f;
+    file.actors.push_back(actor);
+    return file;
+}
 }

@@ -89,4 +89,7 @@ bool WriteFile(const std::string& path, const File& file);
 // The boarding beam under a ship: a standing static capsule that reports
 // what enters and leaves it.
 File BoardingBeam();
+// One of the four slabs of the monolith's roof: a flat static box that
+// blocks the roof's opening where the slab comes to rest.
+File MonolithRoofCover();
 }

@@ -1,6 +1,7 @@
 // phswriter FOLDER: writes the game's physics-editor files into FOLDER.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "PhsWriter.h"
 
@@ -11,11 +12,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: phswriter FOLDER\n");
         return 2;
     }
-    const std::string path = std::string(argv[1]) + "/ship_beam_cylinder.phs";
-    if (!phswriter::WriteFile(path, phswriter::BoardingBeam()))
+    const std::pair<const char*, phswriter::File> files[] = {
+        {"ship_beam_cylinder.phs", phswriter::BoardingBeam()},
+        {"MonolithRoofCover.phs", phswriter::MonolithRoofCover()},
+    };
+    for (const auto& [name, file] : files)
     {
-        std::fprintf(stderr, "phswriter: cannot write %s\n", path.c_str());
-        return 1;
+        const std::string path = std::string(argv[1]) + "/" + name;
+        if (!phswriter::WriteFile(path, file))
+        {
+            std::fprintf(stderr, "phswriter: cannot write %s\n", path.c_str());
+            return 1;
+        }
     }
     return 0;
 }

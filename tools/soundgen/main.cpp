@@ -314,6 +314,7 @@ const std::vector<std::string>& CombatSoundNames();
 const std::vector<std::string>& ColonySoundNames();
 const std::vector<std::string>& StationSoundNames();
 const std::vector<std::string>& EffectSoundNames();
+const std::vector<std::string>& PuzzleSoundNames();
 
 int main(int argc, char** argv)
 {
@@ -367,6 +368,8 @@ int main(int argc, char** argv)
     for (const std::string& name : StationSoundNames())
         emitNamed(name);
     for (const std::string& name : EffectSoundNames())
+        emitNamed(name);
+    for (const std::string& name : PuzzleSoundNames())
         emitNamed(name);
     // The sounds the ship components name: engine hums, landings, jumps and
     // shield hits.

@@ -138,15 +138,23 @@ void ParticleEffect::SetScale(float scale)
 {
     if (scale <= 0.0f || scale == m_scale)
         return;
-    const float change = scale / m_scale;
     m_system->setDefaultDimensions(m_baseWidth * scale, m_baseHeight * scale);
+    SetScaleVelocity(m_scaleVelocity * scale / m_scale);
+    m_scale = scale;
+}
+
+void ParticleEffect::SetScaleVelocity(float scale)
+{
+    if (scale <= 0.0f || scale == m_scaleVelocity)
+        return;
+    const float change = scale / m_scaleVelocity;
     for (unsigned short i = 0; i < m_system->getNumEmitters(); ++i)
     {
         Ogre::ParticleEmitter* emitter = m_system->getEmitter(i);
         emitter->setParticleVelocity(emitter->getMinParticleVelocity() * change,
                                      emitter->getMaxParticleVelocity() * change);
     }
-    m_scale = scale;
+    m_scaleVelocity = scale;
 }
 
 void ParticleEffect::FastForward(float seconds, float interval)

@@ -70,6 +70,10 @@ public:
     // Scales particle sizes and emission speeds against the template's.
     void SetScale(float scale);
     float GetScale() const { return m_scale; }
+    // Scales only the emission speeds against the template's (SetScale
+    // moves this factor along with the sizes).
+    void SetScaleVelocity(float scale);
+    float GetScaleVelocity() const { return m_scaleVelocity; }
 
     // Every emitter of the effect, in the template's order.
     size_t GetNumEmitters() const;
@@ -95,6 +99,7 @@ private:
     float m_baseWidth;
     float m_baseHeight;
     float m_scale = 1.0f;
+    float m_scaleVelocity = 1.0f;
     bool m_paused = false;
     bool m_fading = false;
 };

@@ -124,6 +124,32 @@ TEST_F(ParticleEffectTest, ScaleActsOnSizesAndSpeedsFromTheTemplate)
     EXPECT_FLOAT_EQ(system->getEmitter(0)->getMaxParticleVelocity(), 18.0f);
 }
 
+TEST_F(ParticleEffectTest, ScaleVelocityActsOnSpeedsOnlyAndFollowsTheScale)
+{
+    ParticleEffect* effect = Make("fast");
+    Ogre::ParticleSystem* system = effect->GetSystem();
+    Ogre::ParticleEmitter* emitter = system->getEmitter(0);
+    // The template emits at 4..6 with particles 2 by 3.
+    effect->SetScaleVelocity(0.5f);
+    EXPECT_FLOAT_EQ(emitter->getMinParticleVelocity(), 2.0f);
+    EXPECT_FLOAT_EQ(emitter->getMaxParticleVelocity(), 3.0f);
+    EXPECT_FLOAT_EQ(system->getDefaultWidth(), 2.0f) << "sizes stay";
+    // The scale carries the speeds with it; the speed factor follows.
+    effect->SetScale(2.0f);
+    EXPECT_FLOAT_EQ(effect->GetScaleVelocity(), 1.0f);
+    EXPECT_FLOAT_EQ(emitter->getMinParticleVelocity(), 4.0f);
+    // Both set to the same small value: sizes and speeds at that share of
+    // the template's, however often it is set.
+    for (int i = 0; i < 2; ++i)
+    {
+        effect->SetScale(0.12f);
+        effect->SetScaleVelocity(0.12f);
+    }
+    EXPECT_FLOAT_EQ(system->getDefaultWidth(), 0.24f);
+    EXPECT_NEAR(emitter->getMinParticleVelocity(), 0.48f, 1e-5f);
+    EXPECT_NEAR(emitter->getMaxParticleVelocity(), 0.72f, 1e-5f);
+}
+
 TEST_F(ParticleEffectTest, EffectsRideOnNamedBonesOfTheGeneratedPerson)
 {
     Ogre::ResourceGroupManager::getSingleton().addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/models",

@@ -1,0 +1,6 @@
+#include "objects/UnstableWormholeCustomScript.h"
+
+std::string UnstableWormholeCustomScript::GetPortrait()
+{
+    return "UnstableWormholePortrait";
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <map>
+
+#include <OgreVector.h>
+
+#include "story/SceneScript.h"
+
+// The story script of the swamp landscape of the statue riddle: the master
+// statue, the riddle statues with their home positions, when they rose out
+// of the ground, and the essences placed at each statue.
+class AlaydroSceneScript : public SceneScript
+{
+public:
+    using SceneScript::SceneScript;
+
+    // The scene file's statues and their home positions.
+    void LoadXML(const XmlElement& element) override;
+    void LoadState(const XmlElement& element) override;
+    XmlElement SaveState(const std::string& name) override;
+    void Reset() override;
+
+    MID GetMasterStatue() const { return m_masterStatue; }
+    // Game time at which the riddle statues rose; -1 before.
+    float GetTimeRiddleStatuesAppear() const { return m_timeRiddleStatuesAppear; }
+    // A riddle statue's home; the zero vector with an assertion for another.
+    Ogre::Vector3 GetRiddleStatuePosition(MID statue) const;
+    int GetStatueEssenceCount(MID statue) const;
+    // One more essence at the statue; the new count.
+    int AddStatueEssence(MID statue);
+
+private:
+    MID m_masterStatue = 0;
+    std::map<MID, Ogre::Vector3> m_riddleStatues;
+    std::map<MID, int> m_essenceCounts;
+    float m_timeRiddleStatuesAppear = -1.0f;
+    bool m_createdRune = false;
+};

@@ -1,0 +1,44 @@
+#include "story/GemaSceneScript.h"
+
+#include "core/LogSystem.h"
+#include "story/MirrorPuzzle.h"
+#include "world/Scene.h"
+
+GemaSceneScript::GemaSceneScript(Scene* scene) : SceneScript(scene), m_puzzle(std::make_unique<MirrorPuzzle>()) {}
+
+GemaSceneScript::~GemaSceneScript() = default;
+
+void GemaSceneScript::OnSceneActivated()
+{
+    m_puzzle->OnSceneActivated();
+}
+
+void GemaSceneScript::LoadState(const XmlElement& element)
+{
+    XML::ReadObject(element, "mirror_puzzle", *m_puzzle, true);
+}
+
+XmlElement GemaSceneScript::SaveState(const std::string& name)
+{
+    XmlElement element = XmlElement::Create(name);
+    XmlElement puzzle = m_puzzle->SaveXML("mirror_puzzle");
+    if (puzzle.CountAllChildren() > 0)
+        element.AttachChild(puzzle);
+    return element;
+}
+
+void GemaSceneScript::Reset()
+{
+    m_puzzle = std::make_unique<MirrorPuzzle>();
+}
+
+MirrorPuzzle* GemaSceneScript::FindMirrorPuzzle(const Scene* scene)
+{
+    auto* script = scene ? dynamic_cast<GemaSceneScript*>(scene->GetSceneScript()) : nullptr;
+    if (!script)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return script->GetMirrorPuzzle();
+}

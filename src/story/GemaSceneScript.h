@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+
+#include "story/SceneScript.h"
+
+class MirrorPuzzle;
+
+// The story script of the monolith's landscape: it hosts the mirror puzzle
+// and hands it the scene's activation and saved state.
+class GemaSceneScript : public SceneScript
+{
+public:
+    explicit GemaSceneScript(Scene* scene);
+    ~GemaSceneScript() override;
+
+    void OnSceneActivated() override;
+    // The puzzle's saved form under "mirror_puzzle".
+    void LoadState(const XmlElement& element) override;
+    XmlElement SaveState(const std::string& name) override;
+    // A fresh puzzle.
+    void Reset() override;
+
+    MirrorPuzzle* GetMirrorPuzzle() const { return m_puzzle.get(); }
+    // The puzzle of the scene's script; null with an assertion when the
+    // scene has no script of this kind.
+    static MirrorPuzzle* FindMirrorPuzzle(const Scene* scene);
+
+private:
+    std::unique_ptr<MirrorPuzzle> m_puzzle;
+};

@@ -1,0 +1,27 @@
+#include "story/VevudavSceneScript.h"
+
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+
+template <class Io>
+void VevudavSceneScript::Fields(Io& io)
+{
+    io.Field("m_tmNightmareBegan", m_nightmareBegan, Omit(-1.0f));
+    io.Mid("m_midEntombedSoulActiveNightmare", m_entombedSoulActiveNightmare, Omit(MID(0)));
+}
+
+void VevudavSceneScript::LoadState(const XmlElement& element)
+{
+    FieldReader::Load(*this, element);
+}
+
+XmlElement VevudavSceneScript::SaveState(const std::string& name)
+{
+    return FieldWriter<VevudavSceneScript>::Save(*this, name);
+}
+
+void VevudavSceneScript::Reset()
+{
+    m_nightmareBegan = -1.0f;
+    m_entombedSoulActiveNightmare = 0;
+}

@@ -1,0 +1,419 @@
+// The custom scripts of the monolith's mirror puzzle, the statues of the
+// entombed souls and of the swamp riddle, on the game's own templates and
+// effects, in a landscape with real physics and particles, its story script
+// loaded the way a saved game brings it.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+#include <OgreEntity.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneNode.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/EnumMap.h"
+#include "core/XML.h"
+#include "items/EquipmentSystem.h"
+#include "items/Item.h"
+#include "missions/MissionData.h"
+#include "objects/Device.h"
+#include "objects/DeviceFactory.h"
+#include "objects/MonolithMirrorCustomScript.h"
+#include "objects/MonolithRoomCustomScript.h"
+#include "objects/StatueCustomScript.h"
+#include "objects/StatueCustomScript2.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
+#include "screens/UITextMessage.h"
+#include "story/MirrorPuzzle.h"
+#include "story/GemaSceneScript.h"
+#include "support/DeviceSupport.h"
+#include "support/PersonHudWorld.h"
+#include "support/SceneSupport.h"
+#include "ui/UIMessage.h"
+#include "ui/UIText.h"
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+
+// Statues: a person with two hands, and a riddle statue 3 high.
+const char* const kStatues =
+    "<people>"
+    "<person><template>entombed statue</template><name>Entombed Soul</name><mesh>Person.mesh</mesh>"
+    "<custom_script>Statue</custom_script>"
+    "<child_entity><child_name>left hand</child_name><mesh>Beacon.mesh</mesh><offset>-1 2 0</offset></child_entity>"
+    "<child_entity><child_name>right hand</child_name><mesh>Beacon.mesh</mesh><offset>1 2 0</offset></child_entity>"
+    "</person>"
+    "<person><template>riddle statue</template><name>Riddle Statue</name><mesh>Person.mesh</mesh>"
+    "<custom_script>Statue2</custom_script></person>"
+    "</people>";
+
+// The mirror puzzle's saved state: the statue, a mirror that turns between
+// north-west and north-east, and one that cannot turn at all.
+std::string PuzzleState(MID turning, MID stuck, const std::string& extra = std::string())
+{
+    return "<mirror_puzzle><statue_mid>9999</statue_mid>" + extra + "<mirror><mid_device>" + std::to_string(turning) +
+           "</mid_device><possible_direction>NorthWest</possible_direction>"
+           "<possible_direction>NorthEast</possible_direction><cur_direction>NorthWest</cur_direction>"
+           "<row>4</row><col>3</col></mirror>"
+           "<mirror><mid_device>" +
+           std::to_string(stuck) +
+           "</mid_device><cur_direction>South</cur_direction><row>4</row><col>4</col></mirror></mirror_puzzle>";
+}
+
+// The player on a landscape whose story script is of the given type, with
+// the game's device and item templates and the puzzles' effects.
+class PuzzleScripts : public ::testing::Test
+{
+protected:
+    PuzzleScripts()
+    {
+        for (const char* file : {"object_effects.particle", "puzzle_effects.particle"})
+            m_effects.Write(file, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + file));
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.addResourceLocation(m_effects.Path(), "FileSystem", "PuzzleEffects");
+        groups.initialiseResourceGroup("PuzzleEffects");
+        m_world.LoadGameTemplates();
+        m_world.LoadTemplates(kStatues);
+        DeviceFactory::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/device.xml", "devices"));
+        m_world.StartCamera();
+        m_player = m_world.AddPlayer(Faction_Ostravine, Ogre::Vector3(0.0f, 0.0f, 30.0f));
+        m_startAsserts = m_world.Asserts();
+    }
+    // Assertions since the set-up (the second person spreadsheet replaces
+    // the game's with an assertion).
+    int NewAsserts() const { return m_world.Asserts() - m_startAsserts; }
+
+    ~PuzzleScripts() override
+    {
+        devicetest::DeleteDevices(m_world.GetScene());
+        Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("PuzzleEffects");
+    }
+
+    // The scene's story script of that name, with its saved state.
+    template <class Script>
+    Script* LoadStory(const std::string& type, const std::string& data, const std::string& state)
+    {
+        m_world.GetScene().Scene::LoadXML(ParseXml("<landscape><name>test scene</name><scene_script>" + type +
+                                                   "</scene_script><scene_script_data>" + data +
+                                                   "</scene_script_data></landscape>"));
+        auto* script = dynamic_cast<Script*>(m_world.GetScene().GetSceneScript());
+        EXPECT_TRUE(script) << type;
+        if (script)
+            script->LoadState(ParseXml("<scene_script>" + state + "</scene_script>"));
+        return script;
+    }
+
+    Device* PlaceDevice(const std::string& templateName, const Ogre::Vector3& at)
+    {
+        return devicetest::PlaceDevice(m_world.GetScene(), templateName, at);
+    }
+
+    // Frames of the game clock with the object's script update (the test
+    // landscape has no terrain for persons to walk on).
+    void Run(Mobile* mobile, float seconds)
+    {
+        const int frames = static_cast<int>(seconds / kDt + 0.5f);
+        for (int i = 0; i < frames; ++i)
+        {
+            m_world.Frames(1, kDt);
+            mobile->GetCustomScript()->Update(kDt);
+        }
+    }
+
+    static Ogre::SceneNode* Part(const Mobile* mobile, const std::string& name)
+    {
+        Ogre::Entity* entity = mobile->GetChildEntity(name);
+        return entity ? entity->getParentSceneNode() : nullptr;
+    }
+    static std::string Text(const std::string& id) { return TextDirectory::Get()->LookupText(id); }
+    // Whether the speaker screen shows or holds the text from the speaker.
+    bool Says(const Mobile* speaker, const std::string& id) const
+    {
+        const CEGUI::String text = ToCEGUIString(Text(id));
+        const UIMessage* messages = m_world.GetScreen<UIMessage>();
+        CEGUI::Window* shown = UISystem::FindWindow("Message/MessageText");
+        if (messages->IsShowingMessage() && shown && shown->getText() == text)
+            return true;
+        for (const UIMessage::QueuedMessage& message : messages->GetQueue())
+            if (message.text == text && message.speaker == speaker->GetMID())
+                return true;
+        return false;
+    }
+    // The mirror puzzle's story script in the active scene, with a mirror
+    // that turns and one that is stuck (their state from PuzzleState).
+    bool SetUpMirrors(const std::string& extra = std::string())
+    {
+        m_gema = LoadStory<GemaSceneScript>("Gema", "", "<mirror_puzzle><statue_mid>9999</statue_mid></mirror_puzzle>");
+        m_world.GetScene().SetActive(true);
+        m_mirror = PlaceDevice("monolith mirror", Ogre::Vector3(5.0f, 0.0f, 0.0f));
+        m_stuck = PlaceDevice("monolith mirror", Ogre::Vector3(8.0f, 0.0f, 0.0f));
+        if (!m_gema || !m_mirror || !m_stuck)
+            return false;
+        LoadState(m_gema, PuzzleState(m_mirror->GetMID(), m_stuck->GetMID(), extra));
+        return true;
+    }
+    static void LoadState(SceneScript* story, const std::string& state)
+    {
+        story->LoadState(ParseXml("<scene_script>" + state + "</scene_script>"));
+    }
+
+    PersonHudWorld m_world;
+    TempDir m_effects;
+    Person* m_player = nullptr;
+    GemaSceneScript* m_gema = nullptr;
+    Device* m_mirror = nullptr;
+    Device* m_stuck = nullptr;
+    int m_startAsserts = 0;
+};
+
+}
+
+TEST_F(PuzzleScripts, TheRoomStartsThePuzzleForThePlayerOnlyAndItsRoofOpensInSixSeconds)
+{
+    ASSERT_TRUE(SetUpMirrors());
+    GemaSceneScript* story = m_gema;
+    Device* mirror = m_mirror;
+    Device* room = PlaceDevice("monolith room", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(dynamic_cast<MonolithRoomCustomScript*>(room->GetCustomScript()));
+    MirrorPuzzle* puzzle = story->GetMirrorPuzzle();
+    EXPECT_FALSE(mirror->GetEntity()->isVisible()) << "hidden until the puzzle begins";
+
+    // Somebody else walking in changes nothing.
+    Person* stranger = m_world.Add(Faction_Ostravine, Ogre::Vector3(0.0f, 0.0f, 2.0f));
+    room->OnTriggerEnter(stranger, nullptr);
+    EXPECT_FALSE(puzzle->IsBegun());
+    EXPECT_TRUE(m_world.GetScene().GetSoundtrackOverride().empty());
+
+    room->OnTriggerEnter(m_player, nullptr);
+    EXPECT_TRUE(puzzle->IsBegun());
+    EXPECT_EQ(m_world.GetScene().GetSoundtrackOverride(), MonolithRoomCustomScript::kDrone);
+    EXPECT_TRUE(mirror->GetEntity()->isVisible());
+    EXPECT_NEAR(static_cast<MonolithMirrorCustomScript*>(mirror->GetCustomScript())->GetAngle(), 315.0f, 1e-3f);
+
+    // Each cover slides out along its diagonal, keeping its height.
+    const std::tuple<const char*, float, float> kOpen[] = {
+        {"RoofCoverNW", 20.0f, 20.0f}, {"RoofCoverSW", -20.0f, 20.0f},
+        {"RoofCoverSE", -20.0f, -20.0f}, {"RoofCoverNE", 20.0f, -20.0f}};
+    const struct
+    {
+        float seconds;
+        float share;
+    } steps[] = {{3.0f, 0.5f}, {3.0f, 1.0f}, {2.0f, 1.0f}};
+    for (const auto& step : steps)
+    {
+        Run(room, step.seconds);
+        for (const auto& [cover, x, z] : kOpen)
+        {
+            Ogre::SceneNode* node = Part(room, cover);
+            ASSERT_TRUE(node) << cover;
+            const Ogre::Vector3 expected(x * step.share, 12.0f, z * step.share);
+            EXPECT_TRUE(node->getPosition().positionEquals(expected, 0.05f))
+                << cover << " after " << step.seconds << " s: " << node->getPosition();
+        }
+    }
+
+    // Leaving gives the scene its music back.
+    room->OnTriggerLeave(m_player, nullptr);
+    EXPECT_TRUE(m_world.GetScene().GetSoundtrackOverride().empty());
+    EXPECT_EQ(NewAsserts(), 0);
+}
+
+TEST_F(PuzzleScripts, AMirrorTurnsTheShorterWayThroughNorthAndAStuckOneSaysSo)
+{
+    ASSERT_TRUE(SetUpMirrors());
+    GemaSceneScript* story = m_gema;
+    Device* mirror = m_mirror;
+    Device* stuck = m_stuck;
+    story->GetMirrorPuzzle()->Begin();
+    auto* script = dynamic_cast<MonolithMirrorCustomScript*>(mirror->GetCustomScript());
+    ASSERT_TRUE(script);
+    Ogre::SceneNode* glass = Part(mirror, "RotatingMirror");
+    ASSERT_TRUE(glass);
+
+    // From north-west (315) to north-east (45): forward through 0 at 60
+    // degrees a second, never back past west.
+    script->OnUse(m_player);
+    EXPECT_EQ(script->GetDirection(), MirrorDirection_NorthEast);
+    std::vector<float> seen;
+    for (int i = 0; i < 90; ++i)
+    {
+        mirror->Update(kDt);
+        seen.push_back(script->GetAngle());
+    }
+    EXPECT_NEAR(seen[29], 345.0f, 0.01f) << "half a second";
+    EXPECT_NEAR(seen[59], 15.0f, 0.01f) << "one second";
+    for (float angle : seen)
+        EXPECT_TRUE(angle >= 315.0f || angle <= 45.0f) << angle;
+    EXPECT_FLOAT_EQ(seen.back(), 45.0f);
+    EXPECT_TRUE(story->GetMirrorPuzzle()->IsBeamUpdateRequested());
+    const Ogre::Quaternion expected(Ogre::Degree(45.0f), Ogre::Vector3::NEGATIVE_UNIT_Y);
+    EXPECT_TRUE(glass->getOrientation().equals(expected, Ogre::Degree(0.01f)));
+    EXPECT_EQ(story->GetMirrorPuzzle()->GetMirrorDirection(mirror), MirrorDirection_NorthEast);
+
+    // A mirror with nowhere to turn stays and tells the player.
+    auto* jammed = dynamic_cast<MonolithMirrorCustomScript*>(stuck->GetCustomScript());
+    ASSERT_TRUE(jammed);
+    jammed->OnUse(m_player);
+    EXPECT_EQ(m_world.GetScreen<UITextMessage>()->GetText(), Text(MonolithMirrorCustomScript::kStuckText));
+    EXPECT_NE(Text(MonolithMirrorCustomScript::kStuckText), MonolithMirrorCustomScript::kStuckText);
+    stuck->Update(1.0f);
+    EXPECT_FLOAT_EQ(jammed->GetAngle(), 180.0f);
+    EXPECT_EQ(NewAsserts(), 0);
+}
+
+TEST_F(PuzzleScripts, OnceThePuzzleIsSolvedEveryMirrorIsStuck)
+{
+    ASSERT_TRUE(SetUpMirrors("<puzzle_solved>true</puzzle_solved>"));
+    GemaSceneScript* story = m_gema;
+    Device* mirror = m_mirror;
+    story->GetMirrorPuzzle()->Begin();
+    mirror->GetCustomScript()->OnUse(m_player);
+    EXPECT_EQ(m_world.GetScreen<UITextMessage>()->GetText(), Text(MonolithMirrorCustomScript::kStuckText));
+    EXPECT_EQ(story->GetMirrorPuzzle()->GetMirrorDirection(mirror), MirrorDirection_NorthWest);
+    // The saved state keeps what the puzzle holds.
+    XmlElement saved = story->SaveState("scene_script");
+    std::string solved;
+    EXPECT_TRUE(saved.GetChild("mirror_puzzle").GetChild("puzzle_solved").GetText(solved));
+    EXPECT_EQ(saved.GetChild("mirror_puzzle").CountChildren("mirror"), 2);
+}
+
+TEST_F(PuzzleScripts, ASoulsStatueRaisesItsHandsInItsNightmareAndGlowsOnlyWhenTheyAreFullyUp)
+{
+    Person* statue = m_world.Spawn("entombed statue", Ogre::Vector3(0.0f, 0.0f, -6.0f));
+    auto* script = dynamic_cast<StatueCustomScript*>(statue->GetCustomScript());
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(LoadStory<SceneScript>("Vevudav", "",
+                                       "<m_tmNightmareBegan>1</m_tmNightmareBegan><m_midEntombedSoulActiveNightmare>" +
+                                           std::to_string(statue->GetMID()) + "</m_midEntombedSoulActiveNightmare>"));
+    const std::string glow = script->GetParticleName();
+
+    // 30 degrees a second: up in six seconds, the magic only at 180.
+    Run(statue, 3.0f);
+    EXPECT_NEAR(script->GetLeftHandAngle(), 90.0f, 0.6f);
+    EXPECT_FALSE(m_world.GetScene().HasParticleSystem(glow));
+    Run(statue, 2.95f);
+    EXPECT_LT(script->GetRightHandAngle(), 180.0f);
+    EXPECT_FALSE(m_world.GetScene().HasParticleSystem(glow));
+    Run(statue, 1.0f);
+    EXPECT_EQ(script->GetRightHandAngle(), 180.0f);
+    EXPECT_TRUE(m_world.GetScene().HasParticleSystem(glow));
+    EXPECT_EQ(particles::ParticleManager::Instance().Find(glow)->GetTemplateName(), "EntombedSoulHandMagic");
+    const Ogre::Quaternion up(Ogre::Degree(180.0f), Ogre::Vector3::UNIT_Z);
+    EXPECT_TRUE(Part(statue, "right hand")->getOrientation().equals(up, Ogre::Degree(0.01f)));
+
+    // The nightmare over, the hands sink and the magic goes at once.
+    m_world.GetScene().GetSceneScript()->Reset();
+    Run(statue, 1.0f);
+    EXPECT_NEAR(script->GetLeftHandAngle(), 150.0f, 0.6f);
+    EXPECT_FALSE(m_world.GetScene().HasParticleSystem(glow));
+    EXPECT_EQ(NewAsserts(), 0);
+}
+
+TEST(RiddleFire, ItBurnsAsLargeAsTheEssencesInTheBowlAskFor)
+{
+    const struct
+    {
+        int essences;
+        float scale;
+    } cases[] = {{1, 0.06f}, {2, 0.12f}, {0, 0.18f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(StatueCustomScript2::FireScale(c.essences), c.scale) << c.essences;
+}
+
+TEST_F(PuzzleScripts, ARiddleStatueRisesWithTheOthersAndItsFireGrowsWithEachEssence)
+{
+    Person* statue = m_world.Spawn("riddle statue", Ogre::Vector3(4.0f, -10.0f, -6.0f));
+    auto* script = dynamic_cast<StatueCustomScript2*>(statue->GetCustomScript());
+    ASSERT_TRUE(script);
+    const std::string mid = std::to_string(statue->GetMID());
+    SceneScript* story = LoadStory<SceneScript>("Alaydro",
+                                                "<mid_master_statue>9999</mid_master_statue><mid_riddle_statue>" + mid +
+                                                    "</mid_riddle_statue><pos_riddle_statue>4 0 -6</pos_riddle_statue>",
+                                                "");
+    ASSERT_TRUE(story);
+    const float height = statue->GetHeight();
+    ASSERT_GT(height, 0.0f);
+
+    // Below ground until the statues appear, then up in six seconds.
+    Run(statue, kDt);
+    EXPECT_NEAR(statue->GetPosition().y, -height, 0.05f);
+    LoadState(story, "<time_riddle_statues_appear>" + std::to_string(TimeSystem::Get()->GetGameTime()) +
+                         "</time_riddle_statues_appear>");
+    Run(statue, 3.0f);
+    EXPECT_NEAR(statue->GetPosition().y, -height / 2.0f, 0.05f);
+    Run(statue, 3.5f);
+    EXPECT_NEAR(statue->GetPosition().y, 0.0f, 0.05f);
+    EXPECT_FALSE(particles::ParticleManager::Instance().Find(script->GetFireName())) << "no essence, no fire";
+
+    // Two essences carried; each placed one feeds the fire.
+    EquipmentSystem* equipment = EquipmentSystem::Get();
+    ASSERT_TRUE(equipment->CreateItemInSlot(m_player, StatueCustomScript2::kEssence, ItemType_MissionItem,
+                                            EquipmentType_None, EquipmentSlot_Inventory1, 2, false));
+    const float widths[] = {0.06f, 0.12f};
+    for (float scale : widths)
+    {
+        script->OnUse(m_player);
+        Run(statue, kDt);
+        particles::ParticleEffect* fire = particles::ParticleManager::Instance().Find(script->GetFireName());
+        ASSERT_TRUE(fire);
+        EXPECT_EQ(fire->GetTemplateName(), "RiddleStatueFire");
+        EXPECT_FLOAT_EQ(fire->GetScale(), scale);
+        EXPECT_FLOAT_EQ(fire->GetScaleVelocity(), scale);
+        // The template's flames are 4 across and rise at 10..20.
+        EXPECT_NEAR(fire->GetSystem()->getDefaultWidth(), 4.0f * scale, 1e-4f);
+        EXPECT_NEAR(fire->GetSystem()->getEmitter(0)->getMaxParticleVelocity(), 20.0f * scale, 1e-4f);
+        EXPECT_EQ(fire->GetSystem()->getRenderQueueGroup(), 80);
+        // It sits in the bowl before the statue.
+        EXPECT_TRUE(
+            fire->GetSystem()->getParentSceneNode()->getPosition().positionEquals(Ogre::Vector3(0.0f, -2.5f, -2.8f)));
+    }
+    EXPECT_FALSE(equipment->FindItem(m_player, StatueCustomScript2::kEssence, false)) << "both placed";
+
+    // Nothing left to place.
+    script->OnUse(m_player);
+    EXPECT_EQ(m_world.GetScreen<UITextMessage>()->GetText(), Text("NO_ESSENCE_TO_PLACE"));
+
+    EXPECT_EQ(NewAsserts(), 0);
+    // Three seconds after the last essence the statue asks for more fire
+    // (the speaker screen cannot show a portrait without a window).
+    Run(statue, 3.1f);
+    EXPECT_TRUE(Says(statue, StatueCustomScript2::kMoreFireText));
+}
+
+TEST_F(PuzzleScripts, ASolvedRiddleStatueBurnsAtFullSizeAndRefusesMoreEssence)
+{
+    Person* statue = m_world.Spawn("riddle statue", Ogre::Vector3(4.0f, 0.0f, -6.0f));
+    auto* script = dynamic_cast<StatueCustomScript2*>(statue->GetCustomScript());
+    ASSERT_TRUE(script);
+    const std::string mid = std::to_string(statue->GetMID());
+    ASSERT_TRUE(
+        LoadStory<SceneScript>("Alaydro",
+                               "<mid_master_statue>" + mid + "</mid_master_statue><mid_riddle_statue>" + mid +
+                                   "</mid_riddle_statue><pos_riddle_statue>4 0 -6</pos_riddle_statue>",
+                               "<statue_mid>" + mid + "</statue_mid><statue_num_sacrifice>2</statue_num_sacrifice>"));
+    Run(statue, kDt);
+    particles::ParticleEffect* fire = particles::ParticleManager::Instance().Find(script->GetFireName());
+    ASSERT_TRUE(fire);
+    EXPECT_FLOAT_EQ(fire->GetScaleVelocity(), 0.12f);
+
+    // Solved, with the bowl emptied: the full fire.
+    ASSERT_TRUE(statue->GetMissionData());
+    statue->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "StatueRiddle_NPC_Flag_RiddleComplete"));
+    m_world.GetScene().GetSceneScript()->Reset();
+    Run(statue, kDt);
+    fire = particles::ParticleManager::Instance().Find(script->GetFireName());
+    ASSERT_TRUE(fire);
+    EXPECT_FLOAT_EQ(fire->GetScale(), 0.18f);
+    EXPECT_FLOAT_EQ(fire->GetScaleVelocity(), 0.18f);
+
+    script->OnUse(m_player);
+    EXPECT_EQ(m_world.GetScreen<UITextMessage>()->GetText(), Text("RIDDLE_ALREADY_SOLVED"));
+    EXPECT_EQ(NewAsserts(), 0);
+}
