@@ -24,7 +24,6 @@
 
 #include "combat/Bullet.h"
 #include "combat/CombatData.h"
-#include "combat/GunHandling.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "ai/PathSystem.h"
@@ -533,7 +532,7 @@ Ogre::Vector3 CombatSystem::GetBulletOrigin(Person* person, const WeaponStats& s
         return Ogre::Vector3::ZERO;
     }
     CombatData& combat = *person->GetCombatData();
-    const GunHandling& handling = GunHandling::Of(stats);
+    const GunHandling& handling = stats.m_handling;
     const Ogre::Bone* bone = nullptr;
     Ogre::Vector3 offset;
     if (handling.m_useAltBulletOffset && combat.HasAltBulletOffsets())
@@ -606,7 +605,7 @@ void CombatSystem::ApplyRecoil(Person* person, const WeaponStats& stats)
     PersonCam* cam = FollowingPersonCam(person);
     if (!cam)
         return;
-    const GunHandling& handling = GunHandling::Of(stats);
+    const GunHandling& handling = stats.m_handling;
     float pitch = handling.m_degreesRecoil;
     float heading = handling.m_degreesRecoil;
     if (EffectSystem::Get()->HasEffect(person, EffectType_Berserk))
@@ -702,7 +701,7 @@ void CombatSystem::ChargeGun(Person* person, bool)
         GAME_ASSERT_FAIL();
         return;
     }
-    const GunHandling& handling = GunHandling::Of(GetShotStats(*gun));
+    const GunHandling& handling = GetShotStats(*gun).m_handling;
     if (!handling.m_chargeUpParticles.empty())
         if (particles::ParticleEffect* effect =
                 person->GetCombatData()->StartChargeUpParticles(handling.m_chargeUpParticles))
@@ -725,7 +724,7 @@ void CombatSystem::FireChargedGun(Person* person)
         return;
     }
     const WeaponStats& stats = GetShotStats(*gun);
-    const GunHandling& handling = GunHandling::Of(stats);
+    const GunHandling& handling = stats.m_handling;
     const bool watched = IsWatched(person);
     if (watched && !handling.m_soundChargeUp.empty())
         SoundSystem::Get()->StopSound(handling.m_soundChargeUp, 0.5f);
@@ -797,7 +796,7 @@ void CombatSystem::AddAmmoToGun(Person* person)
     }
     WeaponStats& own = gun->GetWeaponStats();
     own.SetAmmo(own.GetMaxAmmo());
-    const GunHandling& handling = GunHandling::Of(GetShotStats(*gun));
+    const GunHandling& handling = GetShotStats(*gun).m_handling;
     SoundSystem* sound = SoundSystem::Get();
     const bool followed = IsWatched(person);
     // A reload nobody follows plays at the lowest priority: the sound system
@@ -852,7 +851,7 @@ void CombatSystem::CreateHeldBomb(Person* person)
         held->Start();
         return;
     }
-    const GunHandling& handling = GunHandling::Of(GetShotStats(*gun));
+    const GunHandling& handling = GetShotStats(*gun).m_handling;
     if (!entity->hasSkeleton() || !entity->getSkeleton()->hasBone(handling.m_bombAttachBone))
         return;
     const std::string name = "Bomb" + std::to_string(++m_heldBombCounter);

@@ -1,34 +1,7 @@
 #include "combat/GunHandling.h"
 
-#include <map>
-
 #include "combat/WeaponStats.h"
 #include "objects/Action.h"
-
-namespace
-{
-// The handling of every record of statistics read so far, by the record.
-// A record read again replaces its entry.
-std::map<const WeaponStats*, GunHandling>& Handlings()
-{
-    static std::map<const WeaponStats*, GunHandling> handlings;
-    return handlings;
-}
-}
-
-void GunHandling::Read(const WeaponStats& stats, const XmlElement& element)
-{
-    GunHandling handling;
-    handling.LoadXML(element, stats.GetFireType());
-    Handlings()[&stats] = handling;
-}
-
-const GunHandling& GunHandling::Of(const WeaponStats& stats)
-{
-    static const GunHandling defaults;
-    const auto found = Handlings().find(&stats);
-    return found != Handlings().end() ? found->second : defaults;
-}
 
 void GunHandling::LoadXML(const XmlElement& e, int fireType)
 {
@@ -60,10 +33,6 @@ void GunHandling::LoadXML(const XmlElement& e, int fireType)
         XML::ReadStdString(e, "sound_tendril_activate", m_soundTendrilActivate, false);
         XML::ReadStdString(e, "sound_tendril_loop", m_soundTendrilLoop, false);
         XML::ReadStdString(e, "sound_tendril_drain", m_soundTendrilDrain, false);
-        XML::ReadStdString(e, "stored_effect_name", m_storedEffectName, false);
-        break;
-    case FireType_Melee:
-        XML::ReadStdString(e, "stored_effect_name", m_storedEffectName, false);
         break;
     default:
         break;

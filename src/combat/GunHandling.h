@@ -3,24 +3,16 @@
 
 #include "core/XML.h"
 
-class WeaponStats;
-
 // How a hand-held weapon is handled by the person who wields it, read from
 // the same "weapon_stats" element as the weapon's statistics: the action
 // played to attack, how a shot kicks the view, how the charge and the reload
 // look and sound, and the tendril and bomb settings. Keys of other kinds of
 // weapon are not read, so each keeps its default.
+// It is part of the weapon's statistics (`WeaponStats::m_handling`), so a
+// copy of them carries it along.
 class GunHandling
 {
 public:
-    // Reads the handling of the statistics from their element; called
-    // whenever statistics are read.
-    static void Read(const WeaponStats& stats, const XmlElement& element);
-    // The handling read with those statistics; the defaults for statistics
-    // that were copied rather than read (held guns fire with their
-    // template's statistics).
-    static const GunHandling& Of(const WeaponStats& stats);
-
     void LoadXML(const XmlElement& element, int fireType);
 
     int m_attackAction = 0;
@@ -45,7 +37,6 @@ public:
     std::string m_soundTendrilActivate;
     std::string m_soundTendrilLoop;
     std::string m_soundTendrilDrain;
-    std::string m_storedEffectName;
     // The bomb held in the hand before the throw.
     std::string m_bombParticles;
     std::string m_bombAttachBone;

@@ -1,6 +1,5 @@
 #include "combat/WeaponStats.h"
 
-#include "combat/GunHandling.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "objects/Action.h"
@@ -46,7 +45,7 @@ void WeaponStats::LoadXML(const XmlElement& e)
     ReadInt(e, "ammo", m_ammo, false);
     ReadEnum(e, "fire_type", m_fireType, FireTypeName, false);
     ReadBool(e, "m_bAlwaysInvokeDamageAction", m_alwaysInvokeDamageAction, false);
-    GunHandling::Read(*this, e);
+    m_handling.LoadXML(e, m_fireType);
 }
 
 const char* const FireTypeName[] = {"None", "Bullet", "Rocket", "Bomb", "Flame", "Tendril", "Shield", "Melee", ""};

@@ -4,6 +4,7 @@
 
 #include <OgreColourValue.h>
 
+#include "combat/GunHandling.h"
 #include "core/XML.h"
 
 // The description of a weapon, read from a "weapon_stats" element and copied
@@ -52,6 +53,9 @@ public:
     int m_altAttackAction = 0;
     // The effect a drain or a melee hit charges up on the wielder.
     std::string m_storedEffectName;
+    // How a person wields it: attack action, recoil, charge, reload, tendril
+    // and held-bomb settings.
+    GunHandling m_handling;
     Ogre::ColourValue m_colourDamageShader = Ogre::ColourValue::White;
     std::string m_explosionParticles;
     float m_explosionRadius = 0.0f;
