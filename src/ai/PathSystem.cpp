@@ -96,8 +96,7 @@ void PathSystem::BuildPathMap(Landscape* landscape, physics::Actor* actor, MID o
 
 bool PathSystem::IsCellWalkable(int index, const Mobile* mobile) const
 {
-    const Person* person =
-        mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+    const Person* person = mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
     PathMap* map = m_landscape ? m_landscape->GetPathMap() : nullptr;
     if (!person || !person->GetPathData() || index == 0 || !map)
     {

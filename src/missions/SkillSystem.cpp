@@ -21,7 +21,8 @@ int SkillSystem::GetBeltSlotCount(const Person* person) const
     if (!equipment)
         return count;
     for (const auto& entry : equipment->GetItems())
-        if (entry.second->GetItemType() == ItemType_Rune && static_cast<const Rune&>(*entry.second).IsAutoEquipOnPickUp())
+        if (entry.second->GetItemType() == ItemType_Rune &&
+            static_cast<const Rune&>(*entry.second).IsAutoEquipOnPickUp())
             ++count;
     return count;
 }

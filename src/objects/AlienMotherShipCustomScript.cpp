@@ -82,7 +82,7 @@ void AlienMotherShipCustomScript::OnDamage(float amount)
             GAME_ASSERT_FAIL();
             continue;
         }
-        DamageSystem::Get()->ApplyDamage(arm, kArmDeathDamage, DamageType_Energy, 0, 0, 0, false,
-                                         arm->GetPosition(), Ogre::ColourValue::White, nullptr);
+        DamageSystem::Get()->ApplyDamage(arm, kArmDeathDamage, DamageType_Energy, 0, 0, 0, false, arm->GetPosition(),
+                                         Ogre::ColourValue::White, nullptr);
     }
 }

@@ -102,15 +102,15 @@ void AlienPortalCustomScript::UpdateEffects(AlienHomeSceneScript* script)
     if (!m_particles && ownerNode)
     {
         Ogre::SceneNode* node = ownerNode->createChildSceneNode(Ogre::Vector3(0.0f, 5.0f, 0.0f));
-        m_particles = scene->CreateParticleSystem(m_owner->GetDebugName() + " particles", "AlienPortal", node, true,
-                                                  0.0f);
+        m_particles =
+            scene->CreateParticleSystem(m_owner->GetDebugName() + " particles", "AlienPortal", node, true, 0.0f);
         if (!m_particles)
             ownerNode->removeAndDestroyChild(node);
     }
     if (!m_light && m_particles && m_particles->GetSystem())
-        m_light = scene->CreatePointLight(m_particles->GetSystem()->getParentSceneNode(),
-                                          m_owner->GetDebugName() + " light", 150.0f, false,
-                                          Ogre::ColourValue(1.0f, 0.6f, 0.6f));
+        m_light =
+            scene->CreatePointLight(m_particles->GetSystem()->getParentSceneNode(), m_owner->GetDebugName() + " light",
+                                    150.0f, false, Ogre::ColourValue(1.0f, 0.6f, 0.6f));
 }
 
 void AlienPortalCustomScript::DestroyEffects()

@@ -116,8 +116,8 @@ void AlienSpacePortalCustomScript::UpdateAttackers(AlienFleet& fleet)
     if (SceneSystem::Get()->IsCurrentScene(scene))
         return;
     const float now = TimeSystem::Get()->GetGameTime();
-    const float away = std::min(now - fleet.GetLastSpawnTime(AlienFleet::Role_Attacker),
-                                now - m_owner->GetTimeEnteredScene());
+    const float away =
+        std::min(now - fleet.GetLastSpawnTime(AlienFleet::Role_Attacker), now - m_owner->GetTimeEnteredScene());
     if (away < kWaveDelay)
         return;
     const StrategySystem* strategy = StrategySystem::Get();

@@ -134,8 +134,7 @@ void HoloScreenDirectory::LoadHoloScreens(const std::string& path)
         if (m_descs.count(desc.ID))
         {
             GAME_ASSERT_FAIL();
-            LogErr("HoloScreenDirectory: the holo screen " + desc.ID + " is described twice; the later one is kept",
-                   2);
+            LogErr("HoloScreenDirectory: the holo screen " + desc.ID + " is described twice; the later one is kept", 2);
         }
         m_descs[desc.ID] = std::move(desc);
     }
@@ -299,8 +298,7 @@ bool HoloScreenDirectory::BuildPlanet(HoloScreenDesc& desc, const std::string& g
 bool HoloScreenDirectory::BuildStellar(HoloScreenDesc& desc, const std::string& galaxy) const
 {
     const Stellar* stellar = PickInGalaxy(
-        UniverseSystem::Get()->GetStellars(), galaxy, [](const Stellar* s) { return &s->GetGalaxy(); },
-        "star system");
+        UniverseSystem::Get()->GetStellars(), galaxy, [](const Stellar* s) { return &s->GetGalaxy(); }, "star system");
     if (!stellar || !CopyTemplate("Stellar_DynamicHoloScreenType", desc))
         return false;
     desc.atlas = kDynamicAtlas;

@@ -170,9 +170,8 @@ void Landscape::CreateGrass()
     }
     layer.SetDensity(m_grassDensity);
     layer.SetFadeTechnique(vegetation::FadeTechnique::AlphaGrow);
-    layer.SetRenderTechnique(m_grassUseCrossquads ? vegetation::GrassTechnique::CrossQuads
-                                                  : vegetation::GrassTechnique::Sprite,
-                             false);
+    layer.SetRenderTechnique(
+        m_grassUseCrossquads ? vegetation::GrassTechnique::CrossQuads : vegetation::GrassTechnique::Sprite, false);
     layer.SetMapBounds(0.0f, 0.0f, world, world);
     if (!m_grassColourMap.empty() && !layer.SetColourMap(m_grassColourMap, error))
     {

@@ -632,7 +632,8 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     {
         mobile->OnEnterCurrentScene(scene);
         const CameraSystem* cameras = CameraSystem::Get();
-        Mobile* viewer = cameras && cameras->GetWatchedMID() != 0 ? scene->GetMobile(cameras->GetWatchedMID()) : nullptr;
+        Mobile* viewer =
+            cameras && cameras->GetWatchedMID() != 0 ? scene->GetMobile(cameras->GetWatchedMID()) : nullptr;
         if (UIScanner* scanner = ShownScanner(); scanner && viewer)
             scanner->AddMobile(mobile, viewer);
     }

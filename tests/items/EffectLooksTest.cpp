@@ -45,20 +45,18 @@ protected:
         m_world = std::make_unique<PersonTestWorld>(Scene::KindNone, -9.81f, true);
         Ogre::ResourceGroupManager::getSingleton().addResourceLocation(
             std::string(TALMIREK_STAGE_DIR) + "/media/textures", "FileSystem", "Effects");
-        AddGeneratedModels(m_scripts, {"generated_models.material", "effects.material", "EffectStim.vert", "EffectStim.frag"},
+        AddGeneratedModels(m_scripts,
+                           {"generated_models.material", "effects.material", "EffectStim.vert", "EffectStim.frag"},
                            "Effects");
         xmlp::ParseError error;
         EffectSystem::Get()->LoadXML(xmlp::ParseDocument(kTemplates, error));
         m_template = PersonTestWorld::CapsuleTemplate(0.4f, 1.8f);
 
-        m_camera = LitFrontCamera(m_world->GetSceneManager(), 0.3f, Ogre::Vector3(0, 1.0f, 4.0f),
-                                  Ogre::Vector3(0, 0.9f, 0));
+        m_camera =
+            LitFrontCamera(m_world->GetSceneManager(), 0.3f, Ogre::Vector3(0, 1.0f, 4.0f), Ogre::Vector3(0, 0.9f, 0));
     }
 
-    void TearDown() override
-    {
-        IntroSystem::Get()->SetPlayerMIDs(0, 0);
-    }
+    void TearDown() override { IntroSystem::Get()->SetPlayerMIDs(0, 0); }
 
     // A person of the faction wearing the stim-showing material.
     Person* AddStimPerson(int faction)

@@ -51,8 +51,8 @@ protected:
                                                 "<action_data><action_map>gunner</action_map></action_data></person>",
                                                 error));
 
-        m_camera = LitFrontCamera(m_world->GetSceneManager(), 0.4f, Ogre::Vector3(0, 1.0f, 5.0f),
-                                  Ogre::Vector3(0, 0.9f, 0));
+        m_camera =
+            LitFrontCamera(m_world->GetSceneManager(), 0.4f, Ogre::Vector3(0, 1.0f, 5.0f), Ogre::Vector3(0, 0.9f, 0));
     }
 
     // Where a point of the world shows in the window, in pixels.

@@ -135,7 +135,7 @@ protected:
     }
 
     PersonHudWorld m_world{Scene::KindLandscape};
-    LandscapeTestTerrain m_terrain{m_world.GetSceneManager(), *m_world.GetScene().AsLandscape(), 65, 256.0f, 100.0f,
+    LandscapeTestTerrain m_terrain{m_world.GetSceneManager(),  *m_world.GetScene().AsLandscape(), 65, 256.0f, 100.0f,
                                    [](int, int) { return 0u; }};
     TempDir m_effects;
     Person* m_player = nullptr;
@@ -232,8 +232,8 @@ TEST_F(AlienPortal, ItSummonsBesideItTowardTheWatchedPersonUnlessThreeLegionarie
             // Eight out toward the player, on the ground and raised.
             const Ogre::Vector3 expected = kPortalAt + Ogre::Vector3(0.0f, 4.5f, 8.0f);
             EXPECT_LT(summoned->GetPosition().distance(expected), 0.6f) << summoned->GetPosition();
-            EXPECT_TRUE(m_world.GetScene().HasParticleSystem("SummonParticles MID:" +
-                                                             std::to_string(summoned->GetMID())));
+            EXPECT_TRUE(
+                m_world.GetScene().HasParticleSystem("SummonParticles MID:" + std::to_string(summoned->GetMID())));
         }
         // The next one waits a whole interval.
         Run(portal, AlienPortalCustomScript::kSummonInterval - 0.5f);

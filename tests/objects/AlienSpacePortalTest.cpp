@@ -297,9 +297,8 @@ TEST_F(AlienSpace, TheMotherShipsDeathBringsDownItsFirstThreeArms)
         {
             Device* arm = DeviceFactory::Get()->Instantiate("AlienMotherShipArm");
             ASSERT_TRUE(arm);
-            SceneSystem::Get()->EnterScene(arm, hive,
-                                           mother->GetPosition() + Ogre::Vector3(3000.0f * static_cast<float>(i),
-                                                                                 0.0f, 2000.0f));
+            SceneSystem::Get()->EnterScene(
+                arm, hive, mother->GetPosition() + Ogre::Vector3(3000.0f * static_cast<float>(i), 0.0f, 2000.0f));
             arms.push_back(arm);
             XML::WriteMID(state, "m_vecArmMID", arm->GetMID());
         }

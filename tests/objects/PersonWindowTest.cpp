@@ -13,6 +13,7 @@
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
 
+#include "combat/BulletSystem.h"
 #include "items/ItemFactory.h"
 #include "support/ObjectWorld.h"
 #include "items/EquipmentData.h"
@@ -95,13 +96,16 @@ TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
     // The engine's own clock stands still: only the game's frames move the
     // figure, and the hooks' particles do not flicker between pictures.
     Ogre::ControllerManager::getSingleton().setTimeFactor(0.0f);
-    AddGeneratedModels(scripts, {"generated_models.material", "object_effects.particle", "person_effects.particle"},
-                       Ogre::RGN_DEFAULT);
+    AddGeneratedModels(
+        scripts, {"generated_models.material", "bullet.material", "object_effects.particle", "person_effects.particle"},
+        Ogre::RGN_DEFAULT);
 
     const std::string spreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
     ActionDirectory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "action.xml", "action_maps"));
     ItemFactory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "item.xml", "items"));
     PersonFactory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "person.xml", "people"));
+    // The weapon's hooks fire real shots.
+    BulletSystem::Get()->LoadXML(XML::OpenDocument(spreadsheets + "bullet.xml", "bullets"));
 
     Stellar scene;
     scene.SetName("Stage");
@@ -162,6 +166,8 @@ TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
 
     actions.CancelRequest(ActionType_Walk);
     actions.CancelRequest(ActionType_FastRepeatingWeapon);
+    // The shots still in flight would be drawn above the fallen body.
+    BulletSystem::Get()->DestroyAllBullets();
     actions.RequestAction(ActionType_Die);
     Frames(person, 1.5f);
     const Picture dead = Shoot(root, window);

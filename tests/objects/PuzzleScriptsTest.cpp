@@ -198,9 +198,10 @@ TEST_F(PuzzleScripts, TheRoomStartsThePuzzleForThePlayerOnlyAndItsRoofOpensInSix
     EXPECT_NEAR(static_cast<MonolithMirrorCustomScript*>(mirror->GetCustomScript())->GetAngle(), 315.0f, 1e-3f);
 
     // Each cover slides out along its diagonal, keeping its height.
-    const std::tuple<const char*, float, float> kOpen[] = {
-        {"RoofCoverNW", 20.0f, 20.0f}, {"RoofCoverSW", -20.0f, 20.0f},
-        {"RoofCoverSE", -20.0f, -20.0f}, {"RoofCoverNE", 20.0f, -20.0f}};
+    const std::tuple<const char*, float, float> kOpen[] = {{"RoofCoverNW", 20.0f, 20.0f},
+                                                           {"RoofCoverSW", -20.0f, 20.0f},
+                                                           {"RoofCoverSE", -20.0f, -20.0f},
+                                                           {"RoofCoverNE", 20.0f, -20.0f}};
     const struct
     {
         float seconds;

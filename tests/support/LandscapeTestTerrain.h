@@ -26,8 +26,8 @@ class LandscapeTestTerrain
 {
 public:
     // `sample` gives the raw value at a column and file row.
-    LandscapeTestTerrain(Ogre::SceneManager* manager, Landscape& landscape, int size, float worldSize,
-                         float maxHeight, const std::function<unsigned(int, int)>& sample)
+    LandscapeTestTerrain(Ogre::SceneManager* manager, Landscape& landscape, int size, float worldSize, float maxHeight,
+                         const std::function<unsigned(int, int)>& sample)
         : m_landscape(landscape)
     {
         m_heights = HeightmapTerrainPageSource::ConvertRaw(RawMap(size, sample), size);

@@ -54,11 +54,8 @@ TEST(DoorWindowTest, ThePanelsSlideApartOnScreenAndBackShut)
         float openPart;
     };
     const Step steps[] = {
-        {0.0f, DoorState_Closed, 0.0f},
-        {0.666f, DoorState_Moving, 0.475f},
-        {0.666f, DoorState_Open, 0.95f},
-        {-0.666f, DoorState_Moving, 0.475f},
-        {-0.666f, DoorState_Closed, 0.0f},
+        {0.0f, DoorState_Closed, 0.0f},      {0.666f, DoorState_Moving, 0.475f}, {0.666f, DoorState_Open, 0.95f},
+        {-0.666f, DoorState_Moving, 0.475f}, {-0.666f, DoorState_Closed, 0.0f},
     };
     for (const Step& step : steps)
     {

@@ -151,7 +151,8 @@ TEST(LandscapeTerrainFilesTest, BadTerrainFilesCostAtMostTheTerrainAndSayWhatIsW
     const std::string raw = "<terrain>test_terrain.cfg</terrain>";
     const Case cases[] = {
         {"a missing configuration", "<terrain>nowhere_terrain.cfg</terrain>", false,
-         "Landscape Testland: no terrain: neither the page \"\" nor the configuration \"nowhere_terrain.cfg\" is there"},
+         "Landscape Testland: no terrain: neither the page \"\" nor the configuration \"nowhere_terrain.cfg\" is "
+         "there"},
         {"a missing layer texture",
          raw + "<terrain_diffuse_specular>nowhere_diffusespecular.dds</terrain_diffuse_specular>"
                "<terrain_normal_height>dirt_grayrocky_normalheight.dds</terrain_normal_height>"

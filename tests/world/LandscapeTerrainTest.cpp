@@ -54,8 +54,8 @@ protected:
     ScopedEnv env{"XDG_DATA_HOME", local.Path()};
     PersonTestWorld world{Scene::KindLandscape, -50.0f};
     Landscape* landscape = nullptr;
-    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), kSize, kWorldSize,
-                                 kMaxHeight, Sample};
+    LandscapeTestTerrain terrain{
+        world.GetSceneManager(), *world.GetScene().AsLandscape(), kSize, kWorldSize, kMaxHeight, Sample};
 };
 }
 

@@ -30,12 +30,13 @@ std::string Spots(const std::string& key, int count)
 
 // A resource planet with its seven building, five turret and twenty troop
 // spots and two drop spots.
-const std::string kResource = "<resource_planet>true</resource_planet><depart_height_to_exit>800</depart_height_to_exit>"
-                              "<colony_center>1 2 3</colony_center><max_height_diff_to_build>4</max_height_diff_to_build>" +
-                              Spots("building_spot", 7) + Spots("turret_spot", 5) + Spots("troop_spot", 20) +
-                              "<mech_spot>5 6 7</mech_spot>"
-                              "<drop_spot><enter_position>1 1 1</enter_position></drop_spot>"
-                              "<drop_spot><drop_position>2 2 2</drop_position></drop_spot>";
+const std::string kResource =
+    "<resource_planet>true</resource_planet><depart_height_to_exit>800</depart_height_to_exit>"
+    "<colony_center>1 2 3</colony_center><max_height_diff_to_build>4</max_height_diff_to_build>" +
+    Spots("building_spot", 7) + Spots("turret_spot", 5) + Spots("troop_spot", 20) +
+    "<mech_spot>5 6 7</mech_spot>"
+    "<drop_spot><enter_position>1 1 1</enter_position></drop_spot>"
+    "<drop_spot><drop_position>2 2 2</drop_position></drop_spot>";
 
 class LandscapeTest : public ::testing::Test
 {
@@ -107,9 +108,11 @@ TEST_F(LandscapeTest, ColonySpotsAreReadOnlyOnResourcePlanets)
     EXPECT_EQ(resource->GetDropSpot(1)->m_dropPosition, Ogre::Vector3(2, 2, 2));
 
     // Six building spots are one short.
-    Load(kRequired + "<resource_planet>true</resource_planet><depart_height_to_exit>8</depart_height_to_exit>"
-                     "<colony_center>1 2 3</colony_center><max_height_diff_to_build>4</max_height_diff_to_build>" +
-         Spots("building_spot", 6) + Spots("turret_spot", 5) + Spots("troop_spot", 20) + "<mech_spot>5 6 7</mech_spot>");
+    Load(kRequired +
+         "<resource_planet>true</resource_planet><depart_height_to_exit>8</depart_height_to_exit>"
+         "<colony_center>1 2 3</colony_center><max_height_diff_to_build>4</max_height_diff_to_build>" +
+         Spots("building_spot", 6) + Spots("turret_spot", 5) + Spots("troop_spot", 20) +
+         "<mech_spot>5 6 7</mech_spot>");
     EXPECT_EQ(world.Asserts(), 1);
 }
 
@@ -250,8 +253,8 @@ TEST_F(LandscapeTest, DropAndColonySpotsAreClaimedOnceAndReleased)
 TEST_F(LandscapeTest, TheSamplePlanetsTreesAreCoverMeshesTheBuildMakes)
 {
     Landscape velmora;
-    velmora.LoadXML(XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/landscape/velmora_prime.xml",
-                                      "landscape"));
+    velmora.LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/landscape/velmora_prime.xml", "landscape"));
     EXPECT_EQ(world.Asserts(), 0);
     const std::string models = std::string(TALMIREK_STAGE_DIR) + "/media/models/";
     int coverTrees = 0;

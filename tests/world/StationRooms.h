@@ -27,9 +27,9 @@ inline const char* const kHallwayPiece = "<room_piece><mesh>StationHallway.mesh<
 inline std::string Prop(const std::string& mesh, const Ogre::Vector3& at, bool physics = true,
                         const std::string& kind = "decor")
 {
-    return "<" + kind + "><mesh>" + mesh + "</mesh>" +
-           (physics ? "<physics_mesh>" + mesh + "</physics_mesh>" : "") + "<position>" +
-           Ogre::StringConverter::toString(at) + "</position><rotation>1 0 0 0</rotation></" + kind + ">";
+    return "<" + kind + "><mesh>" + mesh + "</mesh>" + (physics ? "<physics_mesh>" + mesh + "</physics_mesh>" : "") +
+           "<position>" + Ogre::StringConverter::toString(at) + "</position><rotation>1 0 0 0</rotation></" + kind +
+           ">";
 }
 
 inline std::string Light(const Ogre::Vector3& at)

@@ -40,8 +40,8 @@ public:
     {
         Ogre::SceneManager* scene = m_window.Scene();
         Ogre::MeshManager::getSingleton().createPlane("StationShadowTestFloor", Ogre::RGN_DEFAULT,
-                                                      Ogre::Plane(Ogre::Vector3::UNIT_Y, -3.0f), 60, 60, 10, 10,
-                                                      true, 1, 1, 1, Ogre::Vector3::UNIT_Z);
+                                                      Ogre::Plane(Ogre::Vector3::UNIT_Y, -3.0f), 60, 60, 10, 10, true,
+                                                      1, 1, 1, Ogre::Vector3::UNIT_Z);
         Ogre::Entity* floor = scene->createEntity("StationShadowTestFloor", "StationShadowTestFloor");
         floor->setMaterialName("Station/Room");
         floor->setCastShadows(false);
@@ -167,8 +167,8 @@ TEST(StationShadowTest, TheShadowQualitySizesTheThreeMaps)
         unsigned sizes[SplitShadows::kSplits];
     };
     // Quality 1 is refused and leaves the sizes of quality 4.
-    const Case cases[] = {{2, {1024, 1024, 1024}}, {3, {2048, 1024, 1024}}, {4, {2048, 2048, 2048}},
-                          {1, {2048, 2048, 2048}}};
+    const Case cases[] = {
+        {2, {1024, 1024, 1024}}, {3, {2048, 1024, 1024}}, {4, {2048, 2048, 2048}}, {1, {2048, 2048, 2048}}};
     for (const Case& c : cases)
     {
         GraphicsSystem::Get()->SetShadowQuality(c.quality);

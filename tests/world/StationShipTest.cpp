@@ -135,8 +135,9 @@ void MakePlanet(MID mid, const std::string& name, const std::string& stellar, fl
 
 void MakeShip(MID mid, const std::string& stellar, const std::string& keys)
 {
-    MakeInStellar(new Ship(), "<MID>" + std::to_string(mid) + "</MID><name>Ship " + std::to_string(mid) +
-                                  "</name><mesh>ShipStation.mesh</mesh>" + keys,
+    MakeInStellar(new Ship(),
+                  "<MID>" + std::to_string(mid) + "</MID><name>Ship " + std::to_string(mid) +
+                      "</name><mesh>ShipStation.mesh</mesh>" + keys,
                   stellar);
 }
 
@@ -187,7 +188,8 @@ TEST(StationShipTest, ADynamicScreenReportsOnAPlanetOrAStarSystemOfTheStationsGa
     MakeShip(1302, "Kesh", "<is_battleship>true</is_battleship>");
     MakeShip(1303, "Kesh", "<faction>Pirate</faction>");
     MakeShip(1304, "Kesh", "<faction>Ostravine</faction>");
-    HoloScreenDirectory::Create()->LoadHoloScreens(world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kTemplates));
+    HoloScreenDirectory::Create()->LoadHoloScreens(
+        world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kTemplates));
 
     struct Report
     {
@@ -264,7 +266,8 @@ TEST(StationShipTest, WithoutPlanetsInTheGalaxyAPlanetReportIsRefusedWithALogLin
 {
     StationWithShip world;
     ASSERT_NE(world.station, nullptr);
-    HoloScreenDirectory::Create()->LoadHoloScreens(world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kTemplates));
+    HoloScreenDirectory::Create()->LoadHoloScreens(
+        world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kTemplates));
     HoloScreen dynamic;
     std::string prop = Prop("StationHoloProjector.mesh", Ogre::Vector3::ZERO, false, "holo_screen");
     prop.insert(prop.size() - std::string("</holo_screen>").size(),

@@ -46,10 +46,10 @@ ActorBoxTest::ActorBoxTest(const Actor& actor) : m_actor(actor)
             t.a = pose.Transform(data.vertices[data.indices[i]]);
             t.b = pose.Transform(data.vertices[data.indices[i + 1]]);
             t.c = pose.Transform(data.vertices[data.indices[i + 2]]);
-            t.bounds.min = Vec3(std::min({t.a.x, t.b.x, t.c.x}), std::min({t.a.y, t.b.y, t.c.y}),
-                                std::min({t.a.z, t.b.z, t.c.z}));
-            t.bounds.max = Vec3(std::max({t.a.x, t.b.x, t.c.x}), std::max({t.a.y, t.b.y, t.c.y}),
-                                std::max({t.a.z, t.b.z, t.c.z}));
+            t.bounds.min =
+                Vec3(std::min({t.a.x, t.b.x, t.c.x}), std::min({t.a.y, t.b.y, t.c.y}), std::min({t.a.z, t.b.z, t.c.z}));
+            t.bounds.max =
+                Vec3(std::max({t.a.x, t.b.x, t.c.x}), std::max({t.a.y, t.b.y, t.c.y}), std::max({t.a.z, t.b.z, t.c.z}));
             m_bounds.Include(t.bounds);
             m_triangles.push_back(t);
         }

@@ -53,12 +53,10 @@ protected:
         eye->attachObject(camera);
         // A density map white in its east half, black in its west half, and
         // a colour map red in its north half, blue in its south half.
-        Picture("grass_density.png", [](size_t x, size_t) {
-            return x >= 8 ? Ogre::ColourValue::White : Ogre::ColourValue::Black;
-        });
-        Picture("grass_colour.png", [](size_t, size_t y) {
-            return y < 8 ? Ogre::ColourValue::Red : Ogre::ColourValue::Blue;
-        });
+        Picture("grass_density.png",
+                [](size_t x, size_t) { return x >= 8 ? Ogre::ColourValue::White : Ogre::ColourValue::Black; });
+        Picture("grass_colour.png",
+                [](size_t, size_t y) { return y < 8 ? Ogre::ColourValue::Red : Ogre::ColourValue::Blue; });
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         groups.addResourceLocation(m_pictures.Path(), "FileSystem", kGroup);
         groups.initialiseResourceGroup(kGroup);
@@ -189,8 +187,7 @@ TEST_F(GrassLoaderTest, TheDensityMapThinsTheGrassAndTheColourMapTintsIt)
         const std::vector<Blade> east = Sprites(*geometry, 2, z);
         EXPECT_EQ(east.size(), 50u) << z;
         for (const Blade& b : east)
-            EXPECT_EQ(b.colour, b.position.z < 20.0f ? Ogre::ColourValue::Red : Ogre::ColourValue::Blue)
-                << b.position;
+            EXPECT_EQ(b.colour, b.position.z < 20.0f ? Ogre::ColourValue::Red : Ogre::ColourValue::Blue) << b.position;
     }
 
     // Maps that cannot be read are reported and change nothing.
