@@ -252,6 +252,38 @@ save_game() {
   press Return
 }
 
+# Holds W for two seconds and saves the game as "walked", until the player's
+# person, who stood at $1 facing $2 (rotation "w x y z"), has walked more than
+# $3 units along the way he faced. Prints where he walked to. A press that
+# lands while the notice of the save before it is still closing goes to the
+# menu, not to the person: as a player would, the key is then held again (at
+# most three times). A person who moved the wrong way fails at once.
+walk_forward() {
+  local stood="$1" facing="$2" distance="$3" walked="" verdict
+  for _ in 1 2 3; do
+    focus_game
+    sleep 1
+    xdotool keydown w
+    sleep 2
+    xdotool keyup w
+    save_game walked || { echo "no save after walking" >&2; return 1; }
+    walked="$(python3 "$TESTS_DIR/player_record.py" person "$SAVES/walked.xml" position)" || {
+      echo "$walked" >&2
+      return 1
+    }
+    verdict="$(awk -v a="$stood" -v b="$walked" -v q="$facing" -v far="$distance" 'BEGIN {
+      split(a, p); split(b, r); split(q, o)
+      fx = -2 * (o[2] * o[4] + o[1] * o[3]); fz = -(1 - 2 * (o[2] * o[2] + o[3] * o[3]))
+      dx = r[1] - p[1]; dz = r[3] - p[3]; d = sqrt(dx * dx + dz * dz)
+      along = d > 0 ? (dx * fx + dz * fz) / (d * sqrt(fx * fx + fz * fz)) : 0
+      if (d > 0.05 && along <= 0.9) print "astray"; else if (d > far) print "walked"; else print "still" }')"
+    [ "$verdict" = walked ] && { echo "$walked"; return 0; }
+    [ "$verdict" = astray ] && break
+  done
+  echo "W did not walk the player forward ($stood, then $walked, facing $facing)" >&2
+  return 1
+}
+
 # Loads the save $1 from the load screen of the menu that is showing (at
 # start-up, or opened with open_menu): the file is made the newest, so that
 # it heads the list; its row is clicked and Return loads it. Waits until the

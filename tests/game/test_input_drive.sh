@@ -124,16 +124,7 @@ forward() {
 
 # W held for two seconds walks him forward, along the way he faces. On a
 # loaded machine the game draws few frames in those seconds: 0.8 was seen.
-focus_game
-xdotool keydown w
-sleep 2
-xdotool keyup w
-save walked
-walked="$($RECORD person "$SAVES/walked.xml" position)" || { kill "$GAME_PID"; fail "$walked"; }
-awk -v a="$stood" -v b="$walked" -v f="$(forward "$facing")" 'BEGIN { split(a, p); split(b, r); split(f, d)
-  dx = r[1] - p[1]; dz = r[3] - p[3]; n = sqrt(dx * dx + dz * dz)
-  exit !(n > 0.3 && (dx * d[1] + dz * d[2]) / (n * sqrt(d[1] * d[1] + d[2] * d[2])) > 0.9) }' ||
-  { kill "$GAME_PID"; fail "W did not walk the player forward ($stood, then $walked, facing $facing)"; }
+walked="$(walk_forward "$stood" "$facing" 0.3)" || { kill "$GAME_PID"; fail "the walk on foot failed"; }
 echo "on foot: stood at $stood, walked to $walked"
 
 # The mouse moved to the right turns him to the right: seen from above, his

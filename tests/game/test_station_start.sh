@@ -42,17 +42,7 @@ awk -v a="$stood" -v b="$berth" 'BEGIN { split(a, p); split(b, q)
 # W held for two seconds walks him a few steps forward, along the way he
 # faces (the direction his rotation turns the model's forward, -Z, to).
 facing="$($RECORD person "$SAVES/hangar.xml" rotation)"
-focus_game
-xdotool keydown w
-sleep 2
-xdotool keyup w
-save_game walked || { kill "$GAME_PID"; fail "the save after walking"; }
-walked="$($RECORD person "$SAVES/walked.xml" position)"
-awk -v a="$stood" -v b="$walked" -v q="$facing" 'BEGIN { split(a, p); split(b, r); split(q, o)
-  fx = -2 * (o[2] * o[4] + o[1] * o[3]); fz = -(1 - 2 * (o[2] * o[2] + o[3] * o[3]))
-  dx = r[1] - p[1]; dz = r[3] - p[3]; d = sqrt(dx * dx + dz * dz)
-  exit !(d > 1 && (dx * fx + dz * fz) / (d * sqrt(fx * fx + fz * fz)) > 0.9) }' ||
-  { kill "$GAME_PID"; fail "W did not walk the player forward ($stood, then $walked, facing $facing)"; }
+walked="$(walk_forward "$stood" "$facing" 1)" || { kill "$GAME_PID"; fail "the walk on foot failed"; }
 
 # The mouse moved to the right turns him.
 focus_game

@@ -85,17 +85,7 @@ grep -q "Fall thru terrain" "$LOG" && stop "the player fell through the ground"
 # direction his rotation turns the model's forward, -Z, to). On a loaded
 # machine the game draws few frames in those seconds: a metre measured 1.08.
 facing="$($RECORD person "$SAVES/landed.xml" rotation)"
-focus_game
-xdotool keydown w
-sleep 2
-xdotool keyup w
-save_game walked || stop "the save after walking"
-walked="$($RECORD person "$SAVES/walked.xml" position)"
-awk -v a="$stood" -v b="$walked" -v q="$facing" 'BEGIN { split(a, p); split(b, r); split(q, o)
-  fx = -2 * (o[2] * o[4] + o[1] * o[3]); fz = -(1 - 2 * (o[2] * o[2] + o[3] * o[3]))
-  dx = r[1] - p[1]; dz = r[3] - p[3]; d = sqrt(dx * dx + dz * dz)
-  exit !(d > 0.5 && (dx * fx + dz * fz) / (d * sqrt(fx * fx + fz * fz)) > 0.9) }' ||
-  stop "W did not walk the player forward ($stood, then $walked, facing $facing)"
+walked="$(walk_forward "$stood" "$facing" 0.5)" || stop "the walk on foot failed"
 echo "stood at $stood, walked to $walked"
 
 close_game "$GAME_PID"
