@@ -259,6 +259,8 @@ public:
     MID GetMID() const { return m_MID; }
     const std::string& GetName() const { return m_name; }
     const std::string& GetMaterialOverride() const { return m_materialOverride; }
+    // One material per sub-entity, for scenes drawn with split shadow maps.
+    const std::vector<std::string>& GetPssmMaterials() const { return m_pssmMaterial; }
     // How a scanned picture of the object is framed.
     float GetScanImageRotation() const { return m_scanImageRotation; }
     float GetScanImageDistanceMultiplier() const { return m_scanImageDistanceMultiplier; }

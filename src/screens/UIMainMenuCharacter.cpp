@@ -126,6 +126,13 @@ void UIMainMenu::CreateMenuCharacter(const CharacterOption* option, bool telepor
     m_idleAnimation = idle->GetAnimationName(false, true);
     m_animationSpeed = idle->GetAnimationSpeed();
 
+    // The template's split-shadow materials fit only a mesh with as many
+    // parts; any other mesh keeps its own.
+    const std::vector<std::string>& materials = tmpl->GetPssmMaterials();
+    if (!materials.empty() && materials.size() == m_characterEntity->getNumSubEntities())
+        for (size_t i = 0; i < materials.size(); ++i)
+            m_characterEntity->getSubEntity(i)->setMaterialName(materials[i]);
+
     SetCharacterShaderParams();
     if (teleport)
         PlayTeleportEffect();

@@ -8,15 +8,18 @@
 
 #include <CEGUI/CEGUI.h>
 #include <OgreEntity.h>
+#include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgreParticleSystem.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
+#include <OgreSubEntity.h>
 #include <OgreTagPoint.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
@@ -24,6 +27,8 @@
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "items/ItemFactory.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include "platform/xml/XmlDocument.h"
@@ -31,6 +36,7 @@
 #include "screens/UIDialog.h"
 #include "screens/UIMainMenu.h"
 #include "sound/SoundSystem.h"
+#include "story/CharacterOption.h"
 #include "story/IntroSystem.h"
 #include "support/SampleStartUp.h"
 #include "support/TestSupport.h"
@@ -180,4 +186,49 @@ TEST(UIMainMenuCharacter, TheLoadScreenHidesTheCharacterAndHoldsTheRotation)
     MenuWindow::Frames(1, 0.016f);
     EXPECT_TRUE(Character()->isVisible());
     EXPECT_EQ(menu->GetShowcaseOptionIndex(), 1) << "12 s are over: the next one teleports in at once";
+}
+
+TEST(UIMainMenuCharacter, TheTemplatesSplitShadowMaterialsDressThePartsOnlyWhenThereIsOneForEach)
+{
+    MenuWindow w;
+    UIMainMenu* menu = w.OpenUntilTheCharacterStands();
+    const CharacterOption* option = IntroSystem::Get()->GetCharacterOptionAt(0);
+    menu->CreateMenuCharacter(option, false, -1);
+    ASSERT_NE(Character(), nullptr);
+    const size_t parts = Character()->getNumSubEntities();
+    ASSERT_GE(parts, 1u);
+    std::vector<std::string> own;
+    for (size_t i = 0; i < parts; ++i)
+        own.push_back(Character()->getSubEntity(i)->getMaterialName());
+
+    Person* tmpl = PersonFactory::Get()->FindTemplate(option->GetPersonTemplate());
+    ASSERT_NE(tmpl, nullptr);
+    const struct
+    {
+        size_t count;
+        bool dressed;
+    } cases[] = {{parts, true}, {parts + 1, false}, {parts - 1, false}};
+    for (const auto& c : cases)
+    {
+        if (c.count == 0)
+            continue;  // a one-part mesh: an empty list is no list at all
+        std::string xml = "<person><template>" + option->GetPersonTemplate() + "</template>";
+        for (size_t i = 0; i < c.count; ++i)
+        {
+            const std::string name = "Showcase/Shadowed" + std::to_string(i);
+            if (!Ogre::MaterialManager::getSingleton().resourceExists(name))
+                Ogre::MaterialManager::getSingleton().create(name, Ogre::RGN_DEFAULT);
+            xml += "<pssm_material>" + name + "</pssm_material>";
+        }
+        xmlp::ParseError error;
+        tmpl->LoadXML(xmlp::ParseDocument(xml + "</person>", error));
+        ASSERT_EQ(tmpl->GetPssmMaterials().size(), c.count);
+
+        menu->CreateMenuCharacter(option, false, -1);
+        ASSERT_NE(Character(), nullptr) << c.count;
+        for (size_t i = 0; i < parts; ++i)
+            EXPECT_EQ(Character()->getSubEntity(i)->getMaterialName(),
+                      c.dressed ? "Showcase/Shadowed" + std::to_string(i) : own[i])
+                << c.count << " materials, part " << i;
+    }
 }
