@@ -161,6 +161,27 @@ std::string ReportText(const HoloScreenDesc& desc)
     return "";
 }
 
+// A holo screen of the board that reports on the given kind.
+void LoadDynamicScreen(HoloScreen& screen, const std::string& type)
+{
+    std::string prop = Prop("StationHoloProjector.mesh", Ogre::Vector3::ZERO, false, "holo_screen");
+    prop.insert(prop.size() - std::string("</holo_screen>").size(),
+                "<holo_screen_desc>Board</holo_screen_desc><dynamic_holo_screen_type>" + type +
+                    "</dynamic_holo_screen_type>");
+    screen.LoadXML(Parse(prop));
+}
+
+// Of the two reports expected, the one on the subject the screen's report
+// names; null for neither.
+template <class Report>
+const Report* ReportOn(const HoloScreenDesc& own, const Report* reports)
+{
+    for (int r = 0; r < 2; ++r)
+        if (own.ID == reports[r].id)
+            return &reports[r];
+    return nullptr;
+}
+
 const char* const kTemplates =
     "<holo_screens><holo_screen><ID>Board</ID><atlas>holo_screen_signs</atlas><screen_position>0 2 0"
     "</screen_position><screen_size>4 2</screen_size><sec_full_cycle>6</sec_full_cycle></holo_screen>"
@@ -221,21 +242,14 @@ TEST(StationShipTest, ADynamicScreenReportsOnAPlanetOrAStarSystemOfTheStationsGa
     {
         SCOPED_TRACE(c.type);
         HoloScreen dynamic;
-        std::string prop = Prop("StationHoloProjector.mesh", Ogre::Vector3::ZERO, false, "holo_screen");
-        prop.insert(prop.size() - std::string("</holo_screen>").size(),
-                    "<holo_screen_desc>Board</holo_screen_desc><dynamic_holo_screen_type>" + std::string(c.type) +
-                        "</dynamic_holo_screen_type>");
-        dynamic.LoadXML(Parse(prop));
+        LoadDynamicScreen(dynamic, c.type);
         // Both subjects of the galaxy come up, never the one outside it.
         std::set<std::string> seen;
         for (int i = 0; i < 40; ++i)
         {
             ASSERT_TRUE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
             const HoloScreenDesc& own = dynamic.GetOwnDesc();
-            const Report* report = nullptr;
-            for (int r = 0; r < 2; ++r)
-                if (own.ID == c.reports[r].id)
-                    report = &c.reports[r];
+            const Report* report = ReportOn(own, c.reports);
             ASSERT_NE(report, nullptr) << own.ID;
             seen.insert(own.ID);
             EXPECT_EQ(own.atlas, report->atlas);
@@ -274,11 +288,7 @@ TEST(StationShipTest, WithoutPlanetsInTheGalaxyAPlanetReportIsRefusedWithALogLin
     HoloScreenDirectory::Create()->LoadHoloScreens(
         world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kTemplates));
     HoloScreen dynamic;
-    std::string prop = Prop("StationHoloProjector.mesh", Ogre::Vector3::ZERO, false, "holo_screen");
-    prop.insert(prop.size() - std::string("</holo_screen>").size(),
-                "<holo_screen_desc>Board</holo_screen_desc><dynamic_holo_screen_type>Planet"
-                "</dynamic_holo_screen_type>");
-    dynamic.LoadXML(Parse(prop));
+    LoadDynamicScreen(dynamic, "Planet");
     const int asserts = world.rooms.world.Asserts();
     EXPECT_FALSE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
     EXPECT_EQ(world.rooms.world.Asserts(), asserts + 1);
@@ -289,16 +299,6 @@ TEST(StationShipTest, WithoutPlanetsInTheGalaxyAPlanetReportIsRefusedWithALogLin
 
 namespace
 {
-// A holo screen of the board that reports on the given kind.
-void LoadDynamicScreen(HoloScreen& screen, const std::string& type)
-{
-    std::string prop = Prop("StationHoloProjector.mesh", Ogre::Vector3::ZERO, false, "holo_screen");
-    prop.insert(prop.size() - std::string("</holo_screen>").size(),
-                "<holo_screen_desc>Board</holo_screen_desc><dynamic_holo_screen_type>" + type +
-                    "</dynamic_holo_screen_type>");
-    screen.LoadXML(Parse(prop));
-}
-
 // A person of the station with an occupation and a shop (item names).
 void AddCrew(Station* station, MID mid, const std::string& occupation, const std::vector<std::string>& wares)
 {
@@ -395,10 +395,7 @@ TEST(StationShipTest, ADynamicScreenReportsOnAColonyOfTheStationsFactionOrAWareO
         {
             ASSERT_TRUE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
             const HoloScreenDesc& own = dynamic.GetOwnDesc();
-            const Report* report = nullptr;
-            for (int r = 0; r < 2; ++r)
-                if (own.ID == c.reports[r].id)
-                    report = &c.reports[r];
+            const Report* report = ReportOn(own, c.reports);
             ASSERT_NE(report, nullptr) << own.ID;
             seen.insert(own.ID);
             EXPECT_EQ(own.atlas, "holo_screen_images");
