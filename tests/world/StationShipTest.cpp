@@ -171,15 +171,48 @@ void LoadDynamicScreen(HoloScreen& screen, const std::string& type)
     screen.LoadXML(Parse(prop));
 }
 
+// A report expected on one subject.
+struct Report
+{
+    const char* id;
+    float cycle;
+    const char* text;
+    const char* image;
+};
+
 // Of the two reports expected, the one on the subject the screen's report
 // names; null for neither.
-template <class Report>
 const Report* ReportOn(const HoloScreenDesc& own, const Report* reports)
 {
     for (int r = 0; r < 2; ++r)
         if (own.ID == reports[r].id)
             return &reports[r];
     return nullptr;
+}
+
+// Builds the report of a screen of that kind forty times: each is on one of
+// the two subjects expected, both come up, and check(report, own) looks at
+// its slides.
+template <class Check>
+void ExpectReportsOnBoth(const std::string& type, const Report* reports, Check check)
+{
+    SCOPED_TRACE(type);
+    HoloScreen dynamic;
+    LoadDynamicScreen(dynamic, type);
+    std::set<std::string> seen;
+    for (int i = 0; i < 40; ++i)
+    {
+        ASSERT_TRUE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
+        const HoloScreenDesc& own = dynamic.GetOwnDesc();
+        const Report* report = ReportOn(own, reports);
+        ASSERT_NE(report, nullptr) << own.ID;
+        seen.insert(own.ID);
+        EXPECT_EQ(own.atlas, "holo_screen_images");
+        EXPECT_FLOAT_EQ(own.sec_full_cycle, report->cycle);
+        EXPECT_EQ(ReportText(own), report->text);
+        check(*report, own);
+    }
+    EXPECT_EQ(seen.size(), 2u) << "both subjects come up, never one of another galaxy or faction";
 }
 
 const char* const kTemplates =
@@ -217,21 +250,13 @@ TEST(StationShipTest, ADynamicScreenReportsOnAPlanetOrAStarSystemOfTheStationsGa
     HoloScreenDirectory::Create()->LoadHoloScreens(
         world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kTemplates));
 
-    struct Report
-    {
-        const char* id;
-        const char* atlas;
-        float cycle;
-        const char* text;
-        const char* image;
-    };
     const Report planets[] = {
-        {"Velmora Prime", "holo_screen_images", 10.0f, "Planet Velmora Prime: Average\n> Ice\n", "planet_icy"},
-        {"Kesh Minor", "holo_screen_images", 10.0f, "Planet Kesh Minor: Abundant\n> Ice\n> Volcanic\n", "planet_hot"},
+        {"Velmora Prime", 10.0f, "Planet Velmora Prime: Average\n> Ice\n", "planet_icy"},
+        {"Kesh Minor", 10.0f, "Planet Kesh Minor: Abundant\n> Ice\n> Volcanic\n", "planet_hot"},
     };
     const Report stellars[] = {
-        {"Velmora", "holo_screen_images", 8.0f, "Velmora 1 0 0 1 0 ", ""},
-        {"Kesh", "holo_screen_images", 8.0f, "Kesh 1 0 1 2 1 Pirates!", ""},
+        {"Velmora", 8.0f, "Velmora 1 0 0 1 0 ", ""},
+        {"Kesh", 8.0f, "Kesh 1 0 1 2 1 Pirates!", ""},
     };
     struct Case
     {
@@ -240,21 +265,7 @@ TEST(StationShipTest, ADynamicScreenReportsOnAPlanetOrAStarSystemOfTheStationsGa
     };
     for (const Case& c : {Case{"Planet", planets}, Case{"Stellar", stellars}})
     {
-        SCOPED_TRACE(c.type);
-        HoloScreen dynamic;
-        LoadDynamicScreen(dynamic, c.type);
-        // Both subjects of the galaxy come up, never the one outside it.
-        std::set<std::string> seen;
-        for (int i = 0; i < 40; ++i)
-        {
-            ASSERT_TRUE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
-            const HoloScreenDesc& own = dynamic.GetOwnDesc();
-            const Report* report = ReportOn(own, c.reports);
-            ASSERT_NE(report, nullptr) << own.ID;
-            seen.insert(own.ID);
-            EXPECT_EQ(own.atlas, report->atlas);
-            EXPECT_FLOAT_EQ(own.sec_full_cycle, report->cycle);
-            EXPECT_EQ(ReportText(own), report->text);
+        ExpectReportsOnBoth(c.type, c.reports, [](const Report& report, const HoloScreenDesc& own) {
             // The text types itself out from the start; a planet shows its look beside it.
             ASSERT_FALSE(own.data.empty());
             int images = 0;
@@ -263,20 +274,19 @@ TEST(StationShipTest, ADynamicScreenReportsOnAPlanetOrAStarSystemOfTheStationsGa
                 EXPECT_EQ(slide.time_start, 0.0f);
                 if (!slide.text.empty())
                 {
-                    EXPECT_FLOAT_EQ(slide.sec_length, report->cycle);
+                    EXPECT_FLOAT_EQ(slide.sec_length, report.cycle);
                     EXPECT_EQ(slide.transition_type, HoloTransition_Fade);
                 }
                 else if (slide.image != "background")
                 {
                     ++images;
-                    EXPECT_EQ(slide.image, report->image);
+                    EXPECT_EQ(slide.image, report.image);
                     EXPECT_FLOAT_EQ(slide.x, 2.25f);
                     EXPECT_FLOAT_EQ(slide.width, 1.5f);
                 }
             }
-            EXPECT_EQ(images, *report->image ? 1 : 0);
-        }
-        EXPECT_EQ(seen.size(), 2u);
+            EXPECT_EQ(images, *report.image ? 1 : 0);
+        });
     }
     HoloScreenDirectory::Destroy();
 }
@@ -360,13 +370,6 @@ TEST(StationShipTest, ADynamicScreenReportsOnAColonyOfTheStationsFactionOrAWareO
     HoloScreenDirectory::Create()->LoadHoloScreens(
         world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kColonyAndArmoryTemplates));
 
-    struct Report
-    {
-        const char* id;
-        float cycle;
-        const char* text;
-        const char* image;
-    };
     const Report colonyReports[] = {
         {"Velmora Prime", 9.0f, "Velmora Prime (Velmora, The Ostravine) 2 3 1 4 0 0", ""},
         {"Kesh Minor", 9.0f, "Kesh Minor (Kesh, The Ostravine) 0 1 0 0 0 0", ""},
@@ -387,43 +390,29 @@ TEST(StationShipTest, ADynamicScreenReportsOnAColonyOfTheStationsFactionOrAWareO
     const int asserts = world.rooms.world.Asserts();
     for (const Case& c : {Case{"Colony", colonyReports, 0.3f, 0.05f}, Case{"Armory", armoryReports, 0.3f, 0.1f}})
     {
-        SCOPED_TRACE(c.type);
-        HoloScreen dynamic;
-        LoadDynamicScreen(dynamic, c.type);
-        std::set<std::string> seen;
-        for (int i = 0; i < 40; ++i)
-        {
-            ASSERT_TRUE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
-            const HoloScreenDesc& own = dynamic.GetOwnDesc();
-            const Report* report = ReportOn(own, c.reports);
-            ASSERT_NE(report, nullptr) << own.ID;
-            seen.insert(own.ID);
-            EXPECT_EQ(own.atlas, "holo_screen_images");
-            EXPECT_FLOAT_EQ(own.sec_full_cycle, report->cycle);
-            EXPECT_EQ(ReportText(own), report->text);
+        ExpectReportsOnBoth(c.type, c.reports, [&c](const Report& report, const HoloScreenDesc& own) {
             // The template's slides are replaced: the ware's picture comes
             // first, then the text; a colony shows its text alone.
-            ASSERT_EQ(own.data.size(), *report->image ? 2u : 1u);
+            ASSERT_EQ(own.data.size(), *report.image ? 2u : 1u);
             const HoloScreenData& text = own.data.back();
             EXPECT_FLOAT_EQ(text.x, c.textX);
             EXPECT_FLOAT_EQ(text.y, c.textY);
             EXPECT_EQ(text.time_start, 0.0f);
-            EXPECT_FLOAT_EQ(text.sec_length, report->cycle);
+            EXPECT_FLOAT_EQ(text.sec_length, report.cycle);
             EXPECT_EQ(text.transition_type, HoloTransition_Fade);
-            if (*report->image)
+            if (*report.image)
             {
                 const HoloScreenData& picture = own.data.front();
-                EXPECT_EQ(picture.image, report->image);
+                EXPECT_EQ(picture.image, report.image);
                 EXPECT_FLOAT_EQ(picture.x, 2.0f);
                 EXPECT_FLOAT_EQ(picture.y, 0.0f);
                 EXPECT_FLOAT_EQ(picture.width, 2.0f);
                 EXPECT_FLOAT_EQ(picture.height, 2.0f);
                 EXPECT_EQ(picture.transition_type, HoloTransition_Fade);
                 EXPECT_FLOAT_EQ(picture.transition_length, 0.1f);
-                EXPECT_FLOAT_EQ(picture.sec_length, report->cycle);
+                EXPECT_FLOAT_EQ(picture.sec_length, report.cycle);
             }
-        }
-        EXPECT_EQ(seen.size(), 2u) << "both subjects come up, never the Zid colony";
+        });
     }
     EXPECT_EQ(world.rooms.world.Asserts(), asserts);
     HoloScreenDirectory::Destroy();
