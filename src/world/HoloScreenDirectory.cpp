@@ -1,5 +1,6 @@
 #include "world/HoloScreenDirectory.h"
 
+#include <CEGUI/String.h>
 #include <OgreStringConverter.h>
 
 #include "core/EnumMap.h"
@@ -8,6 +9,10 @@
 #include "core/MediaPaths.h"
 #include "core/TextDirectory.h"
 #include "core/UniverseSystem.h"
+#include "items/Item.h"
+#include "items/ItemFactory.h"
+#include "missions/ShopData.h"
+#include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "strategy/ColonySystem.h"
@@ -16,6 +21,8 @@
 #include "world/HoloScreen.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "world/Station.h"
+#include "world/StationFactory.h"
 #include "world/Stellar.h"
 
 const char* const HoloScreenDirectory::DynamicTypeNames[] = {
@@ -65,10 +72,15 @@ std::string Text(const std::string& id)
 
 // The report's text from the start of the cycle for a while, typing itself
 // out over the first half.
+void AddReportText(HoloScreenDesc& desc, const std::wstring& text, float x, float y, float seconds)
+{
+    desc.data.emplace_back("", text, seconds, x, y, 0.0f, 0.0f, HoloTransition_Fade, 0.5f, 0);
+    desc.data.back().time_start = 0.0f;
+}
+
 void AddReportText(HoloScreenDesc& desc, const std::string& text, float x, float y, float seconds)
 {
-    desc.data.emplace_back("", StringToWString(text), seconds, x, y, 0.0f, 0.0f, HoloTransition_Fade, 0.5f, 0);
-    desc.data.back().time_start = 0.0f;
+    AddReportText(desc, StringToWString(text), x, y, seconds);
 }
 
 // An image of the report from the start of the cycle, fading in and out.
@@ -209,14 +221,17 @@ bool HoloScreenDirectory::CreateDynamicHoloScreen(HoloScreen* holoScreen)
         return BuildPlanet(desc, galaxy);
     case DynamicHoloScreenType_Stellar:
         return BuildStellar(desc, galaxy);
-    case DynamicHoloScreenType_Station:
     case DynamicHoloScreenType_Colony:
+        return BuildColony(desc, static_cast<const Station*>(scene)->GetFaction());
+    case DynamicHoloScreenType_Armory:
+        return BuildArmory(desc, *scene);
+    case DynamicHoloScreenType_Station:
     case DynamicHoloScreenType_SpaceBattle:
     case DynamicHoloScreenType_PlanetBattle:
     case DynamicHoloScreenType_UnstableWormhole:
-    case DynamicHoloScreenType_Armory:
-        // These report on fleets, colonies, news and shops; until they are
-        // built the screen shows its own description for the cycle.
+        // These report on fleets, battle news and the story's wormholes;
+        // until those are kept the screen shows its own description for the
+        // cycle.
         LogMsg("HoloScreenDirectory: no report of the kind " +
                    std::string(EnumMap::GetEnumName(DynamicTypeNames, type)) + " yet",
                4);
@@ -340,5 +355,87 @@ bool HoloScreenDirectory::BuildStellar(HoloScreenDesc& desc, const std::string& 
     TextDirectory::InsertVar(text, "$NUM_BATTLESHIP$", battleships);
     TextDirectory::InsertVar(text, "$EXTRA_INFO$", pirates ? Text("PIRATE_ACTIVITY_DETECTED") : std::string());
     AddReportText(desc, text, 0.3f, 0.2f, desc.sec_full_cycle);
+    return true;
+}
+
+bool HoloScreenDirectory::BuildColony(HoloScreenDesc& desc, int faction) const
+{
+    std::vector<const Colony*> colonies;
+    for (const auto& entry : ColonySystem::Get()->GetColonies())
+        if (entry.second->GetFaction() == faction)
+            colonies.push_back(entry.second.get());
+    if (colonies.empty())
+        return false;
+    const Colony& colony = *colonies[MathUtil::RandomInt(0, static_cast<int>(colonies.size()) - 1)];
+    UniverseSystem* universe = UniverseSystem::Get();
+    const Mobile* planet = universe->GetMobile(colony.GetPlanetMID());
+    const Stellar* stellar = planet ? StellarOf(planet) : nullptr;
+    if (!stellar)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("HoloScreenDirectory: the colony on " + colony.GetPlanetName() + " has no planet in a star system", 2);
+        return false;
+    }
+    if (!CopyTemplate("Colony_DynamicHoloScreenType", desc))
+        return false;
+    desc.atlas = kDynamicAtlas;
+    desc.ID = planet->GetName();
+    // The units in the colony's landscape and those held in its reserve.
+    const ReserveData& reserves = colony.GetReserves();
+    const auto units = [&reserves](const std::vector<MID>& placed, MobileType type) {
+        return static_cast<int>(placed.size()) + reserves.CountOfType(type);
+    };
+    std::string text = TextDirectory::Get()->LookupText("HOLO_SCREEN_COLONY");
+    TextDirectory::InsertVar(text, "$PLANET$", planet->GetName());
+    TextDirectory::InsertVar(text, "$STELLAR$", stellar->GetName());
+    TextDirectory::InsertVar(text, "$FACTION$", Text(EnumMap::GetEnumName(EnumMap::Faction, colony.GetFaction())));
+    TextDirectory::InsertVar(text, "$NUM_BUILDING$", units(colony.GetBuildings(), MobileType_Building));
+    TextDirectory::InsertVar(text, "$NUM_TROOP$", units(colony.GetTroops(), MobileType_Person));
+    TextDirectory::InsertVar(text, "$NUM_TURRET$", units(colony.GetTurrets(), MobileType_Turret));
+    TextDirectory::InsertVar(text, "$NUM_FLIER$", units(colony.GetFliers(), MobileType_Flier));
+    // A colony does not show its mechs, nor which of its buildings earn its
+    // income, yet: both read 0 until they do.
+    TextDirectory::InsertVar(text, "$NUM_MECH$", 0);
+    TextDirectory::InsertVar(text, "$RESOURCES$", 0);
+    AddReportText(desc, text, 0.3f, 0.05f, desc.sec_full_cycle);
+    return true;
+}
+
+bool HoloScreenDirectory::BuildArmory(HoloScreenDesc& desc, const Scene& station) const
+{
+    const Person* armorer = nullptr;
+    for (const auto& entry : station.GetMobiles())
+    {
+        const Mobile* mobile = entry.second;
+        if (mobile->IsMobileType(MobileType_Person) && mobile->AsPerson()->GetOccupation() == Occupation_Armory)
+        {
+            armorer = mobile->AsPerson();
+            break;
+        }
+    }
+    const ShopData* shop = armorer ? armorer->GetShopData() : nullptr;
+    if (!shop || shop->GetItems().empty())
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("HoloScreenDirectory: no armory with wares in " + station.GetName() + " to report on", 2);
+        return false;
+    }
+    const std::vector<std::string>& wares = shop->GetItems();
+    const std::string& name = wares[MathUtil::RandomInt(0, static_cast<int>(wares.size()) - 1)];
+    // The factory asserts on a name it does not know.
+    const Item* item = ItemFactory::Get()->FindTemplate(name);
+    if (!item)
+    {
+        LogErr("HoloScreenDirectory: the armory of " + station.GetName() + " sells " + name + ", which is no item", 2);
+        return false;
+    }
+    if (!CopyTemplate("Armory_DynamicHoloScreenType", desc))
+        return false;
+    desc.atlas = kDynamicAtlas;
+    desc.ID = item->GetName();
+    AddReportImage(desc, item->GetHoloScreenImage(), desc.sec_full_cycle, 2.0f, 0.0f, 2.0f, 2.0f);
+    const std::string text = Text(item->GetName()) + "\n\n" + Text(item->GetDescription());
+    AddReportText(desc, UTF8ToWChar(InsertLineBreaks(ToCEGUIString(text), HoloScreenData::kLineLength)), 0.3f, 0.1f,
+                  desc.sec_full_cycle);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "world/HoloScreenDesc.h"
 
 class HoloScreen;
+class Scene;
 
 // What a dynamic holo screen reports on, built afresh each cycle.
 enum DynamicHoloScreenType
@@ -58,6 +59,11 @@ private:
     bool BuildPlanet(HoloScreenDesc& desc, const std::string& galaxy) const;
     // A random star system of the galaxy and what is in it.
     bool BuildStellar(HoloScreenDesc& desc, const std::string& galaxy) const;
+    // A random colony of the faction and the units it holds; false, quietly,
+    // when the faction has none.
+    bool BuildColony(HoloScreenDesc& desc, int faction) const;
+    // A random ware of the station's armory: its picture, name and description.
+    bool BuildArmory(HoloScreenDesc& desc, const Scene& station) const;
     // A marker of the scan graph: upper ones rise from y, lower ones hang.
     static void AddScanMarker(HoloScreenDesc& desc, bool upper);
 

@@ -122,12 +122,24 @@ TEST(RoomSystemTest, RoomsSeeEachOtherByTouchOrByAFreeRay)
     const std::string wall = Prop("StationArmory.mesh", Ogre::Vector3(5, 0, 0));
     const Case cases[] = {
         {"without offsets only touching rooms", "", "", "", {{1, 1}}, {{2, 1}}},
-        {"a free ray reaches every room", "<visibility_check_offset>0 0 0</visibility_check_offset>", "", "",
-         {{1, 1}, {2, 2}, {3, 3}}, {{2, 1}, {1, 2}, {0, 3}}},
+        {"a free ray reaches every room",
+         "<visibility_check_offset>0 0 0</visibility_check_offset>",
+         "",
+         "",
+         {{1, 1}, {2, 2}, {3, 3}},
+         {{2, 1}, {1, 2}, {0, 3}}},
         {"a wall hides the rooms behind it, but not the touching one",
-         "<visibility_check_offset>0 0 0</visibility_check_offset>", wallPiece, wall, {{1, 1}}, {{2, 1}, {1, 2}}},
-        {"props are no walls for the rays", "<visibility_check_offset>0 0 0</visibility_check_offset>", "", wall,
-         {{1, 1}, {2, 2}, {3, 3}}, {{2, 1}, {1, 2}, {0, 3}}},
+         "<visibility_check_offset>0 0 0</visibility_check_offset>",
+         wallPiece,
+         wall,
+         {{1, 1}},
+         {{2, 1}, {1, 2}}},
+        {"props are no walls for the rays",
+         "<visibility_check_offset>0 0 0</visibility_check_offset>",
+         "",
+         wall,
+         {{1, 1}, {2, 2}, {3, 3}},
+         {{2, 1}, {1, 2}, {0, 3}}},
     };
     for (const Case& c : cases)
     {
@@ -136,8 +148,8 @@ TEST(RoomSystemTest, RoomsSeeEachOtherByTouchOrByAFreeRay)
         std::string decors;
         for (int i = 0; i < 4; ++i)
             decors += Prop("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0));
-        ASSERT_NE(station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + c.pieces +
-                                       c.offsets + "</room_set>",
+        ASSERT_NE(station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + c.pieces + c.offsets +
+                                       "</room_set>",
                                    decors + c.blocker),
                   nullptr);
         // The two end pieces have one neighbour for two join points each.
@@ -153,12 +165,11 @@ TEST(RoomSystemTest, TheCameraRoomShowsItsRoomsLightsAndObjects)
     StationRooms station;
     std::string decors;
     for (int i = 0; i < 3; ++i)
-        decors += Prop("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0)) +
-                  Light(Ogre::Vector3(20.0f * i, 5, 0));
+        decors += Prop("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0)) + Light(Ogre::Vector3(20.0f * i, 5, 0));
     // A prop in the last hallway goes with its room.
     decors += Prop("Cube100x100x100.mesh", Ogre::Vector3(42, 1, 0), false);
-    Station* scene = station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
-                                      decors);
+    Station* scene =
+        station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>", decors);
     ASSERT_NE(scene, nullptr);
     RoomSystem* rooms = station.m_rooms;
     ASSERT_EQ(rooms->GetRoomPieces().size(), 3u);
@@ -221,6 +232,61 @@ TEST(RoomSystemTest, BadInteriorsAreReportedAndPlayGoesOn)
     EXPECT_EQ(station.m_rooms->GetCurrentRoomPiece(), nullptr);
 }
 
+TEST(RoomSystemTest, APropOutsideEveryRoomIsReportedAndTheInteriorStillWorks)
+{
+    StationRooms station;
+    const int asserts = station.world.Asserts();
+    const std::string decors = Prop("StationHallway.mesh", Ogre::Vector3::ZERO) +
+                               Prop("StationHallway.mesh", Ogre::Vector3(20, 0, 0)) +
+                               Prop("Cube100x100x100.mesh", Ogre::Vector3(5, 1, 0), false) +
+                               Prop("Cube100x100x100.mesh", Ogre::Vector3(200, 1, 0), false);
+    const std::string roomSet = "<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>";
+    Station* scene = station.Activate(roomSet, decors);
+    ASSERT_NE(scene, nullptr);
+    // Twice, as a player leaving and coming back assembles it again.
+    for (int visit = 0; visit < 2; ++visit)
+    {
+        SCOPED_TRACE(visit);
+        if (visit > 0)
+            SceneSystem::Get()->ActivateScene(scene);
+        RoomSystem* rooms = station.m_rooms;
+        // One line per assembly names the prop.
+        const std::string log = station.world.LogText();
+        int reports = 0;
+        for (size_t at = log.find("RoomSystem: the prop Cube100x100x100.mesh"); at != std::string::npos;
+             at = log.find("RoomSystem: the prop Cube100x100x100.mesh", at + 1))
+        {
+            EXPECT_EQ(log.substr(log.find(" stands", at), 27), " stands outside every room\n");
+            ++reports;
+        }
+        EXPECT_EQ(reports, visit + 1);
+        EXPECT_GT(station.world.Asserts(), asserts);
+        ASSERT_EQ(rooms->GetRoomPieces().size(), 2u);
+        // The prop inside goes with its room; the one outside belongs to
+        // none and stays drawn where it is.
+        ASSERT_EQ(rooms->GetRoomPieces()[0].GetEntities().size(), 2u);
+        const Ogre::Entity* inside = rooms->GetRoomPieces()[0].GetEntities()[1];
+        EXPECT_EQ(rooms->GetRoomPieces()[1].GetEntities().size(), 1u);
+        const Ogre::Entity* outside = nullptr;
+        for (const auto& entry : scene->GetSceneManager()->getMovableObjects("Entity"))
+        {
+            const Ogre::SceneNode* node = entry.second->getParentSceneNode();
+            if (node && node->_getDerivedPosition().positionEquals(Ogre::Vector3(200, 1, 0), 1e-3f))
+                outside = static_cast<const Ogre::Entity*>(entry.second);
+        }
+        ASSERT_NE(outside, nullptr);
+        EXPECT_NE(outside, inside);
+        // Play goes on: the camera's room shows its rooms and props.
+        station.CameraAt(Ogre::Vector3(25, 3, 0));
+        EXPECT_EQ(rooms->GetCurrentRoomPiece(), &rooms->GetRoomPieces()[1]);
+        EXPECT_EQ(rooms->GetDiagnosticsText().substr(0, 21), "Visible Rooms: 2 / 2\n");
+        EXPECT_TRUE(inside->getParentSceneNode()->isInSceneGraph());
+        EXPECT_TRUE(outside->getParentSceneNode()->isInSceneGraph());
+        SceneSystem::Get()->DeactivateCurrentScene();
+        EXPECT_TRUE(rooms->GetRoomPieces().empty()) << "leaving the station takes its rooms down";
+    }
+}
+
 namespace
 {
 // The keys every station file holds.
@@ -244,8 +310,7 @@ TEST(StationTest, AFilenameElementIsReadOnlyFromTheFileAndNeverNamesItself)
     };
     const Case cases[] = {
         {"a redirect", "<station><filename>alpha.xml</filename><name>Beta</name></station>", "Alpha", ""},
-        {"a file naming itself through another",
-         "<station><filename>self.xml</filename></station>", "",
+        {"a file naming itself through another", "<station><filename>self.xml</filename></station>", "",
          "Station: the file \"self.xml\" names itself through \"filename\"; it is not read again"},
         {"an unreadable file", "<station><filename>missing.xml</filename></station>", "", "missing.xml"},
         {"a path out of the folder", "<station><filename>../alpha.xml</filename></station>", "",
@@ -289,8 +354,9 @@ TEST(StationTest, TheSavedStateComesBackAndUnequalListsReadOnlyThePairs)
         station.LoadXML(Parse(file));
         station.LoadState(Parse("<station><name>Alpha</name><mid_orbit_planet>1000</mid_orbit_planet>"
                                 "<faction>Ostravine</faction><mid_associated_ship>1010</mid_associated_ship>" +
-                                state + "<communications_officer>5</communications_officer>"
-                                        "<mission_officer>6</mission_officer></station>"));
+                                state +
+                                "<communications_officer>5</communications_officer>"
+                                "<mission_officer>6</mission_officer></station>"));
     };
     Station station;
     load(station, "<dock_spot_name>a</dock_spot_name><dock_spot_assignment>1003</dock_spot_assignment>"

@@ -1,7 +1,8 @@
 // A station and the station ship that carries it through its star system:
 // the ship the station ship's dock is launching stays in sight from every
 // room of the interior, and the station's dynamic holo screens report on the
-// planets and star systems of the station's galaxy.
+// planets and star systems of the station's galaxy, the colonies of its
+// faction and the wares of its armory.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,9 +11,13 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 
+#include "items/ItemFactory.h"
 #include "objects/Dock.h"
+#include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
+#include "strategy/ColonySystem.h"
+#include "support/TestItems.h"
 #include "world/HoloScreen.h"
 #include "world/HoloScreenDirectory.h"
 #include "world/SceneWorld.h"
@@ -156,6 +161,60 @@ std::string ReportText(const HoloScreenDesc& desc)
     return "";
 }
 
+// A holo screen of the board that reports on the given kind.
+void LoadDynamicScreen(HoloScreen& screen, const std::string& type)
+{
+    std::string prop = Prop("StationHoloProjector.mesh", Ogre::Vector3::ZERO, false, "holo_screen");
+    prop.insert(prop.size() - std::string("</holo_screen>").size(),
+                "<holo_screen_desc>Board</holo_screen_desc><dynamic_holo_screen_type>" + type +
+                    "</dynamic_holo_screen_type>");
+    screen.LoadXML(Parse(prop));
+}
+
+// A report expected on one subject.
+struct Report
+{
+    const char* id;
+    float cycle;
+    const char* text;
+    const char* image;
+};
+
+// Of the two reports expected, the one on the subject the screen's report
+// names; null for neither.
+const Report* ReportOn(const HoloScreenDesc& own, const Report* reports)
+{
+    for (int r = 0; r < 2; ++r)
+        if (own.ID == reports[r].id)
+            return &reports[r];
+    return nullptr;
+}
+
+// Builds the report of a screen of that kind forty times: each is on one of
+// the two subjects expected, both come up, and check(report, own) looks at
+// its slides.
+template <class Check>
+void ExpectReportsOnBoth(const std::string& type, const Report* reports, Check check)
+{
+    SCOPED_TRACE(type);
+    HoloScreen dynamic;
+    LoadDynamicScreen(dynamic, type);
+    std::set<std::string> seen;
+    for (int i = 0; i < 40; ++i)
+    {
+        ASSERT_TRUE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
+        const HoloScreenDesc& own = dynamic.GetOwnDesc();
+        const Report* report = ReportOn(own, reports);
+        ASSERT_NE(report, nullptr) << own.ID;
+        seen.insert(own.ID);
+        EXPECT_EQ(own.atlas, "holo_screen_images");
+        EXPECT_FLOAT_EQ(own.sec_full_cycle, report->cycle);
+        EXPECT_EQ(ReportText(own), report->text);
+        check(*report, own);
+    }
+    EXPECT_EQ(seen.size(), 2u) << "both subjects come up, never one of another galaxy or faction";
+}
+
 const char* const kTemplates =
     "<holo_screens><holo_screen><ID>Board</ID><atlas>holo_screen_signs</atlas><screen_position>0 2 0"
     "</screen_position><screen_size>4 2</screen_size><sec_full_cycle>6</sec_full_cycle></holo_screen>"
@@ -191,21 +250,13 @@ TEST(StationShipTest, ADynamicScreenReportsOnAPlanetOrAStarSystemOfTheStationsGa
     HoloScreenDirectory::Create()->LoadHoloScreens(
         world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kTemplates));
 
-    struct Report
-    {
-        const char* id;
-        const char* atlas;
-        float cycle;
-        const char* text;
-        const char* image;
-    };
     const Report planets[] = {
-        {"Velmora Prime", "holo_screen_images", 10.0f, "Planet Velmora Prime: Average\n> Ice\n", "planet_icy"},
-        {"Kesh Minor", "holo_screen_images", 10.0f, "Planet Kesh Minor: Abundant\n> Ice\n> Volcanic\n", "planet_hot"},
+        {"Velmora Prime", 10.0f, "Planet Velmora Prime: Average\n> Ice\n", "planet_icy"},
+        {"Kesh Minor", 10.0f, "Planet Kesh Minor: Abundant\n> Ice\n> Volcanic\n", "planet_hot"},
     };
     const Report stellars[] = {
-        {"Velmora", "holo_screen_images", 8.0f, "Velmora 1 0 0 1 0 ", ""},
-        {"Kesh", "holo_screen_images", 8.0f, "Kesh 1 0 1 2 1 Pirates!", ""},
+        {"Velmora", 8.0f, "Velmora 1 0 0 1 0 ", ""},
+        {"Kesh", 8.0f, "Kesh 1 0 1 2 1 Pirates!", ""},
     };
     struct Case
     {
@@ -214,28 +265,7 @@ TEST(StationShipTest, ADynamicScreenReportsOnAPlanetOrAStarSystemOfTheStationsGa
     };
     for (const Case& c : {Case{"Planet", planets}, Case{"Stellar", stellars}})
     {
-        SCOPED_TRACE(c.type);
-        HoloScreen dynamic;
-        std::string prop = Prop("StationHoloProjector.mesh", Ogre::Vector3::ZERO, false, "holo_screen");
-        prop.insert(prop.size() - std::string("</holo_screen>").size(),
-                    "<holo_screen_desc>Board</holo_screen_desc><dynamic_holo_screen_type>" + std::string(c.type) +
-                        "</dynamic_holo_screen_type>");
-        dynamic.LoadXML(Parse(prop));
-        // Both subjects of the galaxy come up, never the one outside it.
-        std::set<std::string> seen;
-        for (int i = 0; i < 40; ++i)
-        {
-            ASSERT_TRUE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
-            const HoloScreenDesc& own = dynamic.GetOwnDesc();
-            const Report* report = nullptr;
-            for (int r = 0; r < 2; ++r)
-                if (own.ID == c.reports[r].id)
-                    report = &c.reports[r];
-            ASSERT_NE(report, nullptr) << own.ID;
-            seen.insert(own.ID);
-            EXPECT_EQ(own.atlas, report->atlas);
-            EXPECT_FLOAT_EQ(own.sec_full_cycle, report->cycle);
-            EXPECT_EQ(ReportText(own), report->text);
+        ExpectReportsOnBoth(c.type, c.reports, [](const Report& report, const HoloScreenDesc& own) {
             // The text types itself out from the start; a planet shows its look beside it.
             ASSERT_FALSE(own.data.empty());
             int images = 0;
@@ -244,20 +274,19 @@ TEST(StationShipTest, ADynamicScreenReportsOnAPlanetOrAStarSystemOfTheStationsGa
                 EXPECT_EQ(slide.time_start, 0.0f);
                 if (!slide.text.empty())
                 {
-                    EXPECT_FLOAT_EQ(slide.sec_length, report->cycle);
+                    EXPECT_FLOAT_EQ(slide.sec_length, report.cycle);
                     EXPECT_EQ(slide.transition_type, HoloTransition_Fade);
                 }
                 else if (slide.image != "background")
                 {
                     ++images;
-                    EXPECT_EQ(slide.image, report->image);
+                    EXPECT_EQ(slide.image, report.image);
                     EXPECT_FLOAT_EQ(slide.x, 2.25f);
                     EXPECT_FLOAT_EQ(slide.width, 1.5f);
                 }
             }
-            EXPECT_EQ(images, *report->image ? 1 : 0);
-        }
-        EXPECT_EQ(seen.size(), 2u);
+            EXPECT_EQ(images, *report.image ? 1 : 0);
+        });
     }
     HoloScreenDirectory::Destroy();
 }
@@ -269,17 +298,176 @@ TEST(StationShipTest, WithoutPlanetsInTheGalaxyAPlanetReportIsRefusedWithALogLin
     HoloScreenDirectory::Create()->LoadHoloScreens(
         world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kTemplates));
     HoloScreen dynamic;
-    std::string prop = Prop("StationHoloProjector.mesh", Ogre::Vector3::ZERO, false, "holo_screen");
-    prop.insert(prop.size() - std::string("</holo_screen>").size(),
-                "<holo_screen_desc>Board</holo_screen_desc><dynamic_holo_screen_type>Planet"
-                "</dynamic_holo_screen_type>");
-    dynamic.LoadXML(Parse(prop));
+    LoadDynamicScreen(dynamic, "Planet");
     const int asserts = world.rooms.world.Asserts();
     EXPECT_FALSE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
     EXPECT_EQ(world.rooms.world.Asserts(), asserts + 1);
     EXPECT_NE(world.rooms.world.LogText().find("no planet in the galaxy \"Inner Reach\" to report on"),
               std::string::npos);
     HoloScreenDirectory::Destroy();
+}
+
+namespace
+{
+// A person of the station with an occupation and a shop (item names).
+void AddCrew(Station* station, MID mid, const std::string& occupation, const std::vector<std::string>& wares)
+{
+    std::string shop;
+    for (const std::string& ware : wares)
+        shop += "<item>" + ware + "</item>";
+    Person* person = new Person();
+    person->LoadXML(Parse("<person><template>marine</template><MID>" + std::to_string(mid) + "</MID><name>Crew " +
+                          std::to_string(mid) + "</name><mesh>Person.mesh</mesh><occupation>" + occupation +
+                          "</occupation><shop_data>" + shop + "</shop_data></person>"));
+    SceneSystem::Get()->EnterScene(person, station, Ogre::Vector3(2, 1, 0));
+}
+
+const char* const kColonyAndArmoryTemplates =
+    "<holo_screens><holo_screen><ID>Board</ID><atlas>holo_screen_signs</atlas><screen_position>0 2 0"
+    "</screen_position><screen_size>4 2</screen_size><sec_full_cycle>6</sec_full_cycle></holo_screen>"
+    "<holo_screen><ID>Colony_DynamicHoloScreenType</ID><atlas>holo_screen_signs</atlas><screen_position>0 2 0"
+    "</screen_position><screen_size>4 2</screen_size><sec_full_cycle>9</sec_full_cycle></holo_screen>"
+    "<holo_screen><ID>Armory_DynamicHoloScreenType</ID><atlas>holo_screen_signs</atlas><screen_position>0 2 0"
+    "</screen_position><screen_size>4 2</screen_size><sec_full_cycle>7</sec_full_cycle></holo_screen>"
+    "</holo_screens>";
+}
+
+TEST(StationShipTest, ADynamicScreenReportsOnAColonyOfTheStationsFactionOrAWareOfItsArmory)
+{
+    // An Ostravine station: two Ostravine colonies, one of Zid in Kesh.
+    StationWithShip world("<stellar><name>Kesh</name><galaxy>Inner Reach</galaxy><skybox>Generated/Debris</skybox>"
+                          "</stellar>");
+    ASSERT_NE(world.station, nullptr);
+    world.rooms.world.LoadTexts(
+        "<ID>HOLO_SCREEN_COLONY</ID><english>%1$PLANET$%0 ($STELLAR$, $FACTION$) $NUM_BUILDING$ $NUM_TROOP$ "
+        "$NUM_TURRET$ $NUM_FLIER$ $NUM_MECH$ $RESOURCES$</english>"
+        "<ID>Ostravine</ID><english>The Ostravine</english>"
+        "<ID>pulse rifle</ID><english>Pulse Rifle</english>"
+        "<ID>PULSE_RIFLE_DESC</ID><english>Fires bolts of charged plasma that cut through light armour "
+        "with ease</english>");
+    MakePlanet(1201, "Velmora Prime", "Velmora", 5.0f, "");
+    MakePlanet(1202, "Kesh Minor", "Kesh", 9.0f, "");
+    MakePlanet(1203, "Kesh Major", "Kesh", 9.0f, "");
+    ColonySystem* colonies = ColonySystem::Get();
+    Colony* prime = colonies->CreateColony(UniverseSystem::Get()->GetMobile(1201), Faction_Ostravine);
+    prime->GetReserves().AddUnits(MobileType_Building, "extractor", 2);
+    prime->GetReserves().AddUnits(MobileType_Person, "marine", 3);
+    prime->GetReserves().AddUnits(MobileType_Turret, "turret", 1);
+    prime->GetReserves().AddUnits(MobileType_Flier, "flier", 4);
+    Colony* minor = colonies->CreateColony(UniverseSystem::Get()->GetMobile(1202), Faction_Ostravine);
+    minor->GetReserves().AddUnits(MobileType_Person, "marine", 1);
+    colonies->CreateColony(UniverseSystem::Get()->GetMobile(1203), Faction_Zid);
+
+    // The armory's quartermaster sells two wares; the medic before him in
+    // MID order sells nothing.
+    ItemFactory::Create();
+    LoadTestItems("<items><gun><name>pulse rifle</name><description>PULSE_RIFLE_DESC</description>"
+                  "<item_type>equipment</item_type><holo_screen_image>gun_pulse_rifle</holo_screen_image></gun>"
+                  "<kit><name>med stim</name><description>Heals</description><item_type>kit</item_type>"
+                  "<holo_screen_image>kit_med_stim</holo_screen_image></kit></items>");
+    AddCrew(world.station, 1401, "Medic", {});
+    AddCrew(world.station, 1402, "Armory", {"pulse rifle", "med stim"});
+    HoloScreenDirectory::Create()->LoadHoloScreens(
+        world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kColonyAndArmoryTemplates));
+
+    const Report colonyReports[] = {
+        {"Velmora Prime", 9.0f, "Velmora Prime (Velmora, The Ostravine) 2 3 1 4 0 0", ""},
+        {"Kesh Minor", 9.0f, "Kesh Minor (Kesh, The Ostravine) 0 1 0 0 0 0", ""},
+    };
+    const Report armoryReports[] = {
+        // The name, a blank line and the description, broken at the first
+        // space after 36 characters of a line.
+        {"pulse rifle", 7.0f, "Pulse Rifle\n\nFires bolts of charged plasma that cut\nthrough light armour with ease",
+         "gun_pulse_rifle"},
+        {"med stim", 7.0f, "med stim\n\nHeals", "kit_med_stim"},
+    };
+    struct Case
+    {
+        const char* type;
+        const Report* reports;
+        float textX, textY;
+    };
+    const int asserts = world.rooms.world.Asserts();
+    for (const Case& c : {Case{"Colony", colonyReports, 0.3f, 0.05f}, Case{"Armory", armoryReports, 0.3f, 0.1f}})
+    {
+        ExpectReportsOnBoth(c.type, c.reports, [&c](const Report& report, const HoloScreenDesc& own) {
+            // The template's slides are replaced: the ware's picture comes
+            // first, then the text; a colony shows its text alone.
+            ASSERT_EQ(own.data.size(), *report.image ? 2u : 1u);
+            const HoloScreenData& text = own.data.back();
+            EXPECT_FLOAT_EQ(text.x, c.textX);
+            EXPECT_FLOAT_EQ(text.y, c.textY);
+            EXPECT_EQ(text.time_start, 0.0f);
+            EXPECT_FLOAT_EQ(text.sec_length, report.cycle);
+            EXPECT_EQ(text.transition_type, HoloTransition_Fade);
+            if (*report.image)
+            {
+                const HoloScreenData& picture = own.data.front();
+                EXPECT_EQ(picture.image, report.image);
+                EXPECT_FLOAT_EQ(picture.x, 2.0f);
+                EXPECT_FLOAT_EQ(picture.y, 0.0f);
+                EXPECT_FLOAT_EQ(picture.width, 2.0f);
+                EXPECT_FLOAT_EQ(picture.height, 2.0f);
+                EXPECT_EQ(picture.transition_type, HoloTransition_Fade);
+                EXPECT_FLOAT_EQ(picture.transition_length, 0.1f);
+                EXPECT_FLOAT_EQ(picture.sec_length, report.cycle);
+            }
+        });
+    }
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+    HoloScreenDirectory::Destroy();
+    ItemFactory::Destroy();
+}
+
+TEST(StationShipTest, AColonyReportWithoutColoniesFailsQuietlyAndAnArmoryWithoutWaresIsReported)
+{
+    StationWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    ItemFactory::Create();
+    HoloScreenDirectory::Create()->LoadHoloScreens(
+        world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kColonyAndArmoryTemplates));
+    // A Zid colony is none of the Ostravine station's; the shop sells a ware
+    // that is no item.
+    MakePlanet(1201, "Velmora Prime", "Velmora", 5.0f, "");
+    ColonySystem::Get()->CreateColony(UniverseSystem::Get()->GetMobile(1201), Faction_Zid);
+    const struct
+    {
+        const char* type;
+        const char* crew;
+        std::vector<std::string> wares;
+        int asserts;
+        const char* log;
+    } cases[] = {
+        {"Colony", "", {}, 0, ""},
+        {"Armory", "", {}, 1, "no armory with wares in"},
+        {"Armory", "Armory", {}, 1, "no armory with wares in"},
+        {"Armory", "Armory", {"ghost blade"}, 1, "sells ghost blade, which is no item"},
+    };
+    MID crew = 1400;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.crew + " " + std::to_string(c.wares.size()));
+        std::vector<MID> placed;
+        if (*c.crew)
+        {
+            AddCrew(world.station, ++crew, c.crew, c.wares);
+            placed.push_back(crew);
+        }
+        HoloScreen dynamic;
+        LoadDynamicScreen(dynamic, c.type);
+        const int asserts = world.rooms.world.Asserts();
+        EXPECT_FALSE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
+        EXPECT_EQ(world.rooms.world.Asserts(), asserts + c.asserts);
+        if (*c.log)
+        {
+            EXPECT_NE(world.rooms.world.LogText().find(c.log), std::string::npos);
+        }
+        // The next case's crew stands in for this one.
+        for (MID mid : placed)
+            UniverseSystem::Get()->GetMobile(mid)->AsPerson()->SetOccupation(0);
+    }
+    HoloScreenDirectory::Destroy();
+    ItemFactory::Destroy();
 }
 
 TEST(StationShipTest, TheStarsShowWhileAHangarGateIsOpenAndHideInsideTheRooms)
