@@ -9,3 +9,4 @@
 #include "items/HealthEffect.h"
 #include "items/LastStandEffect.h"
 #include "items/SpeedEffect.h"
+#include "items/SummoningEffect.h"

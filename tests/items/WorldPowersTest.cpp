@@ -1,0 +1,162 @@
+// The powers that reach into the world, on the real libraries (Bullet
+// physics, an Ogre terrain without a window): a creature summoned in front
+// of the player unless a static object stands over the spot.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ai/ActivityData.h"
+#include "combat/HealthData.h"
+#include "core/TextDirectory.h"
+#include "items/EffectSystem.h"
+#include "physics/PhysicsFactory.h"
+#include "physics/PhysicsSystem.h"
+#include "screens/UITextMessage.h"
+#include "strategy/Faction.h"
+#include "support/LandscapeTestTerrain.h"
+#include "support/PersonHudWorld.h"
+#include "support/SceneSupport.h"
+#include "world/Landscape.h"
+
+namespace
+{
+const char* const kEffects = R"(<effects>
+    <effect><ID>summon</ID><type>Summoning</type></effect>
+</effects>)";
+
+const char* const kCreatures = R"(<people><person><template>cheyenosaur</template><mesh>Person.mesh</mesh>
+    <faction>Wild</faction>
+    <health_data><base_health>100</base_health><max_health>100</max_health></health_data>
+</person></people>)";
+
+// Raw samples of the flat ground: 20 units high.
+unsigned Flat(int, int)
+{
+    return 13107;
+}
+constexpr float kGround = 20.0f;
+
+// A flat planet surface with the player standing on it facing -Z.
+class WorldPowers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+        m_world.LoadTemplates(kCreatures);
+        m_player = m_world.AddPlayer(Faction_Ostravine, kPlayerAt);
+    }
+    void TearDown() override
+    {
+        for (Person* creature : Creatures())
+        {
+            creature->RemoveFromScene();
+            TakeFromScene(m_world.GetScene(), creature);
+            delete creature;
+        }
+    }
+
+    std::vector<Person*> Creatures() const
+    {
+        std::vector<Person*> found;
+        for (const auto& entry : m_world.GetScene().GetMobiles())
+            if (entry.second->GetTemplateName() == "cheyenosaur")
+                found.push_back(entry.second->AsPerson());
+        return found;
+    }
+    std::string Message() const
+    {
+        auto* message = m_world.GetScreen<UITextMessage>();
+        return message->IsActive() ? message->GetText() : "";
+    }
+
+    const Ogre::Vector3 kPlayerAt{40.0f, kGround + 1.0f, 64.0f};
+    // Eight units ahead of the player, on the ground.
+    const Ogre::Vector3 kSpot{40.0f, kGround, 56.0f};
+    PersonHudWorld m_world{Scene::KindLandscape};
+    LandscapeTestTerrain m_terrain{m_world.GetSceneManager(),
+                                   *m_world.GetScene().AsLandscape(),
+                                   landscapetest::kSize,
+                                   landscapetest::kWorldSize,
+                                   100.0f,
+                                   Flat};
+    Person* m_player = nullptr;
+};
+}
+
+TEST_F(WorldPowers, ASummonIsBlockedByStaticObjectsAboveTheSpotButNotByPersonsOrTheTerrain)
+{
+    struct Case
+    {
+        const char* what;
+        int group;     // of a box over the spot; 0 for none
+        float height;  // of the box above the ground
+        bool personOnSpot;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0.0f, false, false},
+        {"a static object just above", CollisionGroup_CollidableNonMovable, 3.0f, false, true},
+        {"environment high above", CollisionGroup_CollidableEnvironment, 500.0f, false, true},
+        {"a triangle mesh near the top of the cast", CollisionGroup_TriangleMesh, 990.0f, false, true},
+        {"a static object beyond the cast", CollisionGroup_CollidableNonMovable, 1010.0f, false, false},
+        {"a terrain piece", CollisionGroup_CollidableTerrain, 3.0f, false, false},
+        {"a person on the spot", 0, 0.0f, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        physics::Actor* box = nullptr;
+        if (c.group != 0)
+            box = m_world.AddBox(kSpot + Ogre::Vector3(0.0f, c.height, 0.0f), Ogre::Vector3(2.0f, 0.5f, 2.0f),
+                                 uint32_t(c.group));
+        if (c.personOnSpot)
+            m_world.Add(Faction_Zid, kSpot + Ogre::Vector3(0.0f, 1.0f, 0.0f));
+        UITextMessage::Show("", 0.0f);
+
+        EXPECT_EQ(!c.blocked, EffectSystem::Get()->ApplyEffect(m_player, "summon", m_player->GetMID(), 0));
+        EXPECT_EQ(c.blocked ? 0u : 1u, Creatures().size());
+        EXPECT_EQ(c.blocked ? TextDirectory::Get()->LookupText("SUMMON_AREA_BLOCKED") : std::string(), Message());
+
+        TearDown();
+        if (box)
+            PhysicsFactory::Get()->ReleaseActor(box);
+        PhysicsSystem::Get()->HandleDeletionList();
+    }
+}
+
+TEST_F(WorldPowers, TheSummonedCreatureStandsAheadFacingThePlayerStrongerAndFollowingHim)
+{
+    ASSERT_TRUE(EffectSystem::Get()->ApplyEffect(m_player, "summon", m_player->GetMID(), 0));
+    const std::vector<Person*> creatures = Creatures();
+    ASSERT_EQ(1u, creatures.size());
+    Person* creature = creatures.front();
+    const Ogre::Vector3 at = creature->GetPosition();
+    EXPECT_NEAR(kSpot.x, at.x, 1e-3f);
+    EXPECT_NEAR(kSpot.z, at.z, 1e-3f);
+    EXPECT_GT(at.y, kGround);
+    // It faces the player: its forward (-Z) points back to him.
+    const Ogre::Vector3 forward = creature->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_NEAR(1.0f, forward.dotProduct(Ogre::Vector3::UNIT_Z), 1e-4f);
+    EXPECT_EQ(m_player->GetFaction(), creature->GetFaction());
+    EXPECT_EQ(11, creature->GetActivityData()->GetActivityType());
+    EXPECT_EQ(m_player->GetMID(), creature->GetActivityData()->GetActivityTarget());
+    const HealthData& health = *creature->GetHealthData();
+    // Half as strong again.
+    EXPECT_FLOAT_EQ(150.0f, health.m_baseHealth);
+    EXPECT_FLOAT_EQ(150.0f, health.m_maxHealth);
+    EXPECT_FLOAT_EQ(150.0f, health.m_health);
+}
+
+TEST(WorldPowersIndoors, ASummonOutsideAPlanetSurfaceIsRefused)
+{
+    PersonHudWorld world(Scene::KindStation);
+    EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+    world.LoadTemplates(kCreatures);
+    Person* player = world.AddPlayer();
+    const int asserts = world.Asserts();
+    EXPECT_FALSE(EffectSystem::Get()->ApplyEffect(player, "summon", player->GetMID(), 0));
+    EXPECT_EQ(asserts + 1, world.Asserts());
+    EXPECT_EQ(1u, world.GetScene().GetMobiles().size());
+}
