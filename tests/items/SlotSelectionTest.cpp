@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
+
+#include "combat/CombatData.h"
 #include "core/TextDirectory.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
@@ -16,7 +21,9 @@
 #include "objects/Person.h"
 #include "objects/ShieldGen.h"
 #include "objects/Ship.h"
+#include "platform/particles/ParticleEffect.h"
 #include "support/ObjectWorld.h"
+#include "support/PersonWorld.h"
 #include "support/TestItems.h"
 
 namespace
@@ -170,4 +177,35 @@ TEST_F(SlotSelectionTest, ShipSlotsCycleOverTheSlotsWithAComponent)
     Equipment().SelectShipSlot(5, &ship);
     EXPECT_EQ(0, ship.GetSelectedShipSlot()) << "out of range: the selection stays";
     EXPECT_EQ(1, world.Asserts());
+}
+
+TEST(WeaponSwitch, AChargeBuiltForTheOldWeaponStopsWhenAnotherIsSelected)
+{
+    PersonWorld world;
+    LoadTestItems(kItems);
+    Ogre::ParticleSystemManager::getSingleton()
+        .createTemplate("Test/ChargeUp", Ogre::RGN_DEFAULT)
+        ->addEmitter("Point")
+        ->setEmissionRate(50);
+    std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
+    Person* person = world.AddPerson(*tmpl, Ogre::Vector3::ZERO);
+    EquipmentSystem& equipment = *EquipmentSystem::Get();
+    ASSERT_NE(nullptr, equipment.CreateItemInSlotByName(person, "carbine", 1));
+    ASSERT_NE(nullptr, equipment.CreateItemInSlotByName(person, "blade", 2));
+    std::string message;
+    bool show = false;
+    ASSERT_TRUE(equipment.SelectWeaponSlot(person, 1, message, show));
+
+    particles::ParticleEffect* charge = person->GetCombatData()->StartChargeUpParticles("Test/ChargeUp");
+    ASSERT_NE(nullptr, charge);
+    ASSERT_TRUE(charge->IsEmitting());
+    ASSERT_TRUE(equipment.SelectWeaponSlot(person, 2, message, show));
+    EXPECT_FALSE(charge->IsEmitting());
+    EXPECT_EQ(0u, charge->GetParticleCount());
+
+    // Charging again restarts the same effect.
+    EXPECT_EQ(charge, person->GetCombatData()->StartChargeUpParticles("Test/ChargeUp"));
+    EXPECT_TRUE(charge->IsEmitting());
+    person->GetCombatData()->DestroyChargeUpParticles();
+    Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
 }
