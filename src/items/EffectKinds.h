@@ -2,6 +2,7 @@
 // Every effect kind's class.
 #include "items/ArmorEffect.h"
 #include "items/BerserkEffect.h"
+#include "items/EnergyDrainEffect.h"
 #include "items/FireRingEffect.h"
 #include "items/FlameEffect.h"
 #include "items/FocusEffect.h"

@@ -202,6 +202,8 @@ Effect* EffectSystem::CreateEffectOfKind(int type)
         return new LastStandEffect;
     case EffectType_FireRing:
         return new FireRingEffect;
+    case EffectType_EnergyDrain:
+        return new EnergyDrainEffect;
     case EffectType_Summoning:
         return new SummoningEffect;
     default:

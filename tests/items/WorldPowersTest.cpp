@@ -1,6 +1,7 @@
 // The powers that reach into the world, on the real libraries (Bullet
 // physics, an Ogre terrain without a window): a creature summoned in front
-// of the player unless a static object stands over the spot.
+// of the player unless a static object stands over the spot, and the
+// energy drain that heals its originator and hurts only his enemies.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "combat/HealthData.h"
 #include "core/TextDirectory.h"
 #include "items/EffectSystem.h"
+#include "items/EnergyDrainEffect.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "screens/UITextMessage.h"
@@ -23,6 +25,7 @@ namespace
 {
 const char* const kEffects = R"(<effects>
     <effect><ID>summon</ID><type>Summoning</type></effect>
+    <effect><ID>drain</ID><type>EnergyDrain</type><modifier>20</modifier></effect>
 </effects>)";
 
 const char* const kCreatures = R"(<people><person><template>cheyenosaur</template><mesh>Person.mesh</mesh>
@@ -159,4 +162,52 @@ TEST(WorldPowersIndoors, ASummonOutsideAPlanetSurfaceIsRefused)
     EXPECT_FALSE(EffectSystem::Get()->ApplyEffect(player, "summon", player->GetMID(), 0));
     EXPECT_EQ(asserts + 1, world.Asserts());
     EXPECT_EQ(1u, world.GetScene().GetMobiles().size());
+}
+
+TEST(EnergyDrain, TheOriginatorIsHealedAndOnlyAHostileTargetWithHealthLeftIsHurt)
+{
+    struct Case
+    {
+        const char* what;
+        int targetFaction;
+        float targetHealth;
+        bool originatorHere;
+        float originatorAfter;
+        float targetAfter;
+    };
+    const Case cases[] = {
+        {"an enemy", Faction_Zid, 100.0f, true, 70.0f, 80.0f},
+        {"a friend", Faction_Ostravine, 100.0f, true, 70.0f, 100.0f},
+        {"an enemy already down", Faction_Zid, 0.0f, true, 70.0f, 0.0f},
+        {"an enemy of an originator gone from the scene", Faction_Zid, 100.0f, false, 50.0f, 80.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PersonHudWorld world(Scene::KindNone);
+        EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+        // An ally of the player drains (the player's own hits count by the difficulty).
+        world.AddPlayer(Faction_Ostravine);
+        Person* drainer = world.Add(Faction_Ostravine, Ogre::Vector3(-6.0f, 0.0f, 0.0f));
+        Person* target = world.Add(c.targetFaction, Ogre::Vector3(6.0f, 0.0f, 0.0f));
+        drainer->GetHealthData()->m_health = 50.0f;
+        target->GetHealthData()->m_health = c.targetHealth;
+        const MID from = c.originatorHere ? drainer->GetMID() : drainer->GetMID() + 1000;
+
+        EXPECT_TRUE(EffectSystem::Get()->ApplyEffect(target, "drain", from, Faction_Ostravine));
+        EXPECT_FLOAT_EQ(c.originatorAfter, drainer->GetHealthData()->m_health);
+        EXPECT_FLOAT_EQ(c.targetAfter, target->GetHealthData()->m_health);
+    }
+}
+
+TEST(EnergyDrain, TheDrainOnALavaBaronIsOfOneSizeWhateverItsBody)
+{
+    PersonHudWorld world(Scene::KindNone);
+    world.LoadTemplates("<people><person><template>lavabaron</template><mesh>Person.mesh</mesh></person>"
+                        "<person><template>other</template><mesh>Person.mesh</mesh></person></people>");
+    Person* baron = world.Spawn("lavabaron");
+    Person* other = world.Spawn("other", Ogre::Vector3(5.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(3.0f, EnergyDrainEffect::DrainParticleScale(*baron));
+    EXPECT_NE(3.0f, EnergyDrainEffect::DrainParticleScale(*other));
+    EXPECT_GT(EnergyDrainEffect::DrainParticleScale(*other), 0.0f);
 }
