@@ -4,6 +4,8 @@
 // energy drain that heals its originator and hurts only his enemies.
 #include <gtest/gtest.h>
 
+#include <OgreResourceGroupManager.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "items/EffectSystem.h"
 #include "items/EnergyDrainEffect.h"
 #include "physics/PhysicsFactory.h"
+#include "platform/particles/ParticleEffect.h"
 #include "physics/PhysicsSystem.h"
 #include "screens/UITextMessage.h"
 #include "strategy/Faction.h"
@@ -46,6 +49,11 @@ class WorldPowers : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_effects.Write("power_effects.particle",
+                        ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/power_effects.particle"));
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.addResourceLocation(m_effects.Path(), "FileSystem", "PowerEffects");
+        groups.initialiseResourceGroup("PowerEffects");
         EffectSystem::Get()->LoadXML(ParseXml(kEffects));
         m_world.LoadTemplates(kCreatures);
         m_player = m_world.AddPlayer(Faction_Ostravine, kPlayerAt);
@@ -77,6 +85,7 @@ protected:
     const Ogre::Vector3 kPlayerAt{40.0f, kGround + 1.0f, 64.0f};
     // Eight units ahead of the player, on the ground.
     const Ogre::Vector3 kSpot{40.0f, kGround, 56.0f};
+    TempDir m_effects;
     PersonHudWorld m_world{Scene::KindLandscape};
     LandscapeTestTerrain m_terrain{m_world.GetSceneManager(),
                                    *m_world.GetScene().AsLandscape(),
@@ -150,6 +159,15 @@ TEST_F(WorldPowers, TheSummonedCreatureStandsAheadFacingThePlayerStrongerAndFoll
     EXPECT_FLOAT_EQ(150.0f, health.m_baseHealth);
     EXPECT_FLOAT_EQ(150.0f, health.m_maxHealth);
     EXPECT_FLOAT_EQ(150.0f, health.m_health);
+
+    // It arrives in a flash where it stands.
+    const auto& flashes = m_world.GetScene().GetAllSceneParticles();
+    ASSERT_EQ(1u, flashes.size());
+    const Scene::SceneParticles& flash = *flashes.begin()->second;
+    EXPECT_EQ("TeleportToHoloRoom", flash.m_particleSystemTemplate);
+    EXPECT_TRUE(flash.m_position.positionEquals(at, 1e-3f));
+    ASSERT_NE(nullptr, flash.m_particleSystem);
+    EXPECT_TRUE(flash.m_particleSystem->IsEmitting());
 }
 
 TEST(WorldPowersIndoors, ASummonOutsideAPlanetSurfaceIsRefused)
