@@ -204,6 +204,10 @@ Effect* EffectSystem::CreateEffectOfKind(int type)
         return new FireRingEffect;
     case EffectType_EnergyDrain:
         return new EnergyDrainEffect;
+    case EffectType_RuneOfTheSun:
+        return new RuneOfTheSunEffect;
+    case EffectType_RuneOfTheVoid:
+        return new RuneOfTheVoidEffect;
     case EffectType_Summoning:
         return new SummoningEffect;
     default:

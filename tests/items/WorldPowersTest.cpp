@@ -1,7 +1,8 @@
 // The powers that reach into the world, on the real libraries (Bullet
 // physics, an Ogre terrain without a window): a creature summoned in front
 // of the player unless a static object stands over the spot, and the
-// energy drain that heals its originator and hurts only his enemies.
+// energy drain that heals its originator and hurts only his enemies, and
+// the runes of the final battle used before their time.
 #include <gtest/gtest.h>
 
 #include <OgreResourceGroupManager.h>
@@ -14,11 +15,15 @@
 #include "core/TextDirectory.h"
 #include "items/EffectSystem.h"
 #include "items/EnergyDrainEffect.h"
+#include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
+#include "items/ItemFactory.h"
 #include "physics/PhysicsFactory.h"
 #include "platform/particles/ParticleEffect.h"
 #include "physics/PhysicsSystem.h"
 #include "screens/UITextMessage.h"
 #include "strategy/Faction.h"
+#include "support/ItemPlayer.h"
 #include "support/LandscapeTestTerrain.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
@@ -228,4 +233,29 @@ TEST(EnergyDrain, TheDrainOnALavaBaronIsOfOneSizeWhateverItsBody)
     EXPECT_FLOAT_EQ(3.0f, EnergyDrainEffect::DrainParticleScale(*baron));
     EXPECT_NE(3.0f, EnergyDrainEffect::DrainParticleScale(*other));
     EXPECT_GT(EnergyDrainEffect::DrainParticleScale(*other), 0.0f);
+}
+
+TEST(Runes, EitherRuneUsedBeforeItsBattleSaysItIsNotYetTimeAndStillCounts)
+{
+    for (const char* name : {"Rune of the Sun", "Rune of the Void"})
+    {
+        SCOPED_TRACE(name);
+        PersonHudWorld world(Scene::KindLandscape);
+        world.LoadUsages();
+        Person* player = AddItemPlayer(world, Faction_Ostravine);
+        const std::string spreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        ItemFactory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "item.xml", "items"));
+        EffectSystem::Get()->LoadTemplates(spreadsheets + "effect.xml");
+        EquipmentSystem& equipment = *EquipmentSystem::Get();
+        Item* rune = equipment.CreateItemInSlot(player, name, ItemType_Rune, EquipmentType_None,
+                                                EquipmentSlot_Inventory1, 1, false);
+        ASSERT_NE(nullptr, rune);
+        const int slot = player->GetEquipmentData()->GetSlotOfItem(rune);
+
+        EXPECT_TRUE(equipment.UseItem(player, rune));
+        auto* message = world.GetScreen<UITextMessage>();
+        EXPECT_TRUE(message->IsActive());
+        EXPECT_EQ(TextDirectory::Get()->LookupText("USE_RUNE_NOT_YET_TIME"), message->GetText());
+        EXPECT_EQ(rune, player->GetEquipmentData()->GetItem(slot)) << "the rune is kept";
+    }
 }
