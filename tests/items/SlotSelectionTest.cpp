@@ -209,3 +209,45 @@ TEST(WeaponSwitch, AChargeBuiltForTheOldWeaponStopsWhenAnotherIsSelected)
     person->GetCombatData()->DestroyChargeUpParticles();
     Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
 }
+
+TEST(WeaponSwitch, ABombGunHoldsItsBombUntilAnotherWeaponIsSelected)
+{
+    PersonWorld world;
+    LoadTestItems(R"(<items>
+  <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type></weapon_stats></gun>
+  <gun><name>grenades</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bomb</fire_type><max_ammo>3</max_ammo><ammo>3</ammo>
+    <bomb_particles>Test/Bomb</bomb_particles><bomb_attach_bone>RightHand</bomb_attach_bone></weapon_stats></gun>
+</items>)");
+    Ogre::ParticleSystemManager::getSingleton()
+        .createTemplate("Test/Bomb", Ogre::RGN_DEFAULT)
+        ->addEmitter("Point")
+        ->setEmissionRate(50);
+    std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
+    Person* person = world.AddPerson(*tmpl, Ogre::Vector3::ZERO);
+    EquipmentSystem& equipment = *EquipmentSystem::Get();
+    ASSERT_NE(nullptr, equipment.CreateItemInSlotByName(person, "carbine", 1));
+    ASSERT_NE(nullptr, equipment.CreateItemInSlotByName(person, "grenades", 2));
+    std::string message;
+    bool show = false;
+
+    ASSERT_TRUE(equipment.SelectWeaponSlot(person, 2, message, show));
+    particles::ParticleEffect* bomb = person->GetCombatData()->GetHeldBomb();
+    ASSERT_NE(nullptr, bomb);
+    EXPECT_EQ("RightHand", bomb->GetAttachedBone());
+    EXPECT_TRUE(bomb->IsEmitting());
+    EXPECT_FALSE(bomb->IsFading());
+
+    ASSERT_TRUE(equipment.SelectWeaponSlot(person, 1, message, show));
+    EXPECT_TRUE(bomb->IsFading());
+    EXPECT_FALSE(bomb->IsEmitting());
+
+    // Back to the bombs: the same bomb is held again.
+    ASSERT_TRUE(equipment.SelectWeaponSlot(person, 2, message, show));
+    EXPECT_EQ(bomb, person->GetCombatData()->GetHeldBomb());
+    EXPECT_TRUE(bomb->IsEmitting());
+    EXPECT_FALSE(bomb->IsFading());
+    person->GetCombatData()->DestroyHeldBomb();
+    Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
+}
