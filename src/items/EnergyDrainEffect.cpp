@@ -34,6 +34,19 @@ std::string NextParticleName()
     return "EnergyDrainEffect" + std::to_string(++counter);
 }
 
+// The scene of a body that has a node there; null (with an assertion)
+// for one that has not.
+Scene* SceneOfBody(const Mobile& body)
+{
+    Scene* scene = body.GetScene();
+    if (!body.GetSceneNode() || !scene)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return scene;
+}
+
 // Louder and heard farther when watched.
 void PlayAt(Ogre::SceneNode* node, const char* sound, bool watched, float distance, float volume, float watchedDistance,
             float watchedVolume)
@@ -67,20 +80,16 @@ bool EnergyDrainEffect::Watched(const Mobile& body) const
 
 void EnergyDrainEffect::Heal(Mobile& originator) const
 {
-    Ogre::SceneNode* parent = originator.GetSceneNode();
-    Scene* scene = originator.GetScene();
-    if (!parent || !scene)
-    {
-        GAME_ASSERT_FAIL();
+    Scene* scene = SceneOfBody(originator);
+    if (!scene)
         return;
-    }
     if (HealthData* health = originator.GetHealthData())
         health->AddHealth(m_modifier);
     const std::string name = NextParticleName();
     const Ogre::Vector3 offset = originator.IsMobileType(MobileType_Person)
                                      ? Ogre::Vector3::ZERO
                                      : Ogre::Vector3(0.0f, -0.5f * originator.GetHeight(), 0.0f);
-    Ogre::SceneNode* node = parent->createChildSceneNode(name, offset);
+    Ogre::SceneNode* node = originator.GetSceneNode()->createChildSceneNode(name, offset);
     scene->CreateParticleSystem(name, kHealParticles, node, true, kParticleSeconds);
     PlayAt(node, kHealSound, Watched(originator), 6.0f, 0.4f, 12.0f, 0.55f);
 }
@@ -97,13 +106,9 @@ float EnergyDrainEffect::DrainParticleScale(Mobile& target)
 
 void EnergyDrainEffect::Drain(Mobile& target) const
 {
-    Ogre::SceneNode* parent = target.GetSceneNode();
-    Scene* scene = target.GetScene();
-    if (!parent || !scene)
-    {
-        GAME_ASSERT_FAIL();
+    Scene* scene = SceneOfBody(target);
+    if (!scene)
         return;
-    }
     const WeaponStats* weapon = nullptr;
     Mobile* originator = scene->GetMobile(m_originator);
     if (originator && originator->IsMobileType(MobileType_Person))
@@ -117,7 +122,7 @@ void EnergyDrainEffect::Drain(Mobile& target) const
     // On a person the effect sits at its logical position, not its node's.
     const Ogre::Vector3 offset =
         target.IsMobileType(MobileType_Person) ? -target.GetPositionOffset() : Ogre::Vector3::ZERO;
-    Ogre::SceneNode* node = parent->createChildSceneNode(name, offset);
+    Ogre::SceneNode* node = target.GetSceneNode()->createChildSceneNode(name, offset);
     if (particles::ParticleEffect* system =
             scene->CreateParticleSystem(name, kDrainParticles, node, true, kParticleSeconds))
     {

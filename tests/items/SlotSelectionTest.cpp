@@ -179,75 +179,84 @@ TEST_F(SlotSelectionTest, ShipSlotsCycleOverTheSlotsWithAComponent)
     EXPECT_EQ(1, world.Asserts());
 }
 
-TEST(WeaponSwitch, AChargeBuiltForTheOldWeaponStopsWhenAnotherIsSelected)
+namespace
 {
-    PersonWorld world;
-    LoadTestItems(kItems);
-    Ogre::ParticleSystemManager::getSingleton()
-        .createTemplate("Test/ChargeUp", Ogre::RGN_DEFAULT)
-        ->addEmitter("Point")
-        ->setEmissionRate(50);
-    std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
-    Person* person = world.AddPerson(*tmpl, Ogre::Vector3::ZERO);
-    EquipmentSystem& equipment = *EquipmentSystem::Get();
-    ASSERT_NE(nullptr, equipment.CreateItemInSlotByName(person, "carbine", 1));
-    ASSERT_NE(nullptr, equipment.CreateItemInSlotByName(person, "blade", 2));
-    std::string message;
-    bool show = false;
-    ASSERT_TRUE(equipment.SelectWeaponSlot(person, 1, message, show));
-
-    particles::ParticleEffect* charge = person->GetCombatData()->StartChargeUpParticles("Test/ChargeUp");
-    ASSERT_NE(nullptr, charge);
-    ASSERT_TRUE(charge->IsEmitting());
-    ASSERT_TRUE(equipment.SelectWeaponSlot(person, 2, message, show));
-    EXPECT_FALSE(charge->IsEmitting());
-    EXPECT_EQ(0u, charge->GetParticleCount());
-
-    // Charging again restarts the same effect.
-    EXPECT_EQ(charge, person->GetCombatData()->StartChargeUpParticles("Test/ChargeUp"));
-    EXPECT_TRUE(charge->IsEmitting());
-    person->GetCombatData()->DestroyChargeUpParticles();
-    Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
-}
-
-TEST(WeaponSwitch, ABombGunHoldsItsBombUntilAnotherWeaponIsSelected)
+// A person in a scene with a carbine in weapon slot 1 and bombs in slot 2;
+// the charge-up and bomb particles are test templates.
+class WeaponSwitch : public ::testing::Test
 {
-    PersonWorld world;
-    LoadTestItems(R"(<items>
+protected:
+    void SetUp() override
+    {
+        LoadTestItems(R"(<items>
   <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bullet</fire_type></weapon_stats></gun>
   <gun><name>grenades</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bomb</fire_type><max_ammo>3</max_ammo><ammo>3</ammo>
     <bomb_particles>Test/Bomb</bomb_particles><bomb_attach_bone>RightHand</bomb_attach_bone></weapon_stats></gun>
 </items>)");
-    Ogre::ParticleSystemManager::getSingleton()
-        .createTemplate("Test/Bomb", Ogre::RGN_DEFAULT)
-        ->addEmitter("Point")
-        ->setEmissionRate(50);
-    std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
-    Person* person = world.AddPerson(*tmpl, Ogre::Vector3::ZERO);
-    EquipmentSystem& equipment = *EquipmentSystem::Get();
-    ASSERT_NE(nullptr, equipment.CreateItemInSlotByName(person, "carbine", 1));
-    ASSERT_NE(nullptr, equipment.CreateItemInSlotByName(person, "grenades", 2));
-    std::string message;
-    bool show = false;
+        for (const char* name : {"Test/ChargeUp", "Test/Bomb"})
+            Ogre::ParticleSystemManager::getSingleton()
+                .createTemplate(name, Ogre::RGN_DEFAULT)
+                ->addEmitter("Point")
+                ->setEmissionRate(50);
+        m_person = m_world.AddPerson(*m_template, Ogre::Vector3::ZERO);
+        ASSERT_NE(nullptr, Equipment().CreateItemInSlotByName(m_person, "carbine", 1));
+        ASSERT_NE(nullptr, Equipment().CreateItemInSlotByName(m_person, "grenades", 2));
+    }
+    void TearDown() override
+    {
+        m_person->GetCombatData()->DestroyChargeUpParticles();
+        m_person->GetCombatData()->DestroyHeldBomb();
+        Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
+    }
 
-    ASSERT_TRUE(equipment.SelectWeaponSlot(person, 2, message, show));
-    particles::ParticleEffect* bomb = person->GetCombatData()->GetHeldBomb();
+    static EquipmentSystem& Equipment() { return *EquipmentSystem::Get(); }
+    bool Select(int slot)
+    {
+        std::string message;
+        bool show = false;
+        return Equipment().SelectWeaponSlot(m_person, slot, message, show);
+    }
+
+    PersonWorld m_world;
+    std::unique_ptr<Person> m_template = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
+    Person* m_person = nullptr;
+};
+}
+
+TEST_F(WeaponSwitch, AChargeBuiltForTheOldWeaponStopsWhenAnotherIsSelected)
+{
+    ASSERT_TRUE(Select(1));
+    CombatData& combat = *m_person->GetCombatData();
+    particles::ParticleEffect* charge = combat.StartChargeUpParticles("Test/ChargeUp");
+    ASSERT_NE(nullptr, charge);
+    ASSERT_TRUE(charge->IsEmitting());
+    ASSERT_TRUE(Select(2));
+    EXPECT_FALSE(charge->IsEmitting());
+    EXPECT_EQ(0u, charge->GetParticleCount());
+
+    // Charging again restarts the same effect.
+    EXPECT_EQ(charge, combat.StartChargeUpParticles("Test/ChargeUp"));
+    EXPECT_TRUE(charge->IsEmitting());
+}
+
+TEST_F(WeaponSwitch, ABombGunHoldsItsBombUntilAnotherWeaponIsSelected)
+{
+    ASSERT_TRUE(Select(2));
+    particles::ParticleEffect* bomb = m_person->GetCombatData()->GetHeldBomb();
     ASSERT_NE(nullptr, bomb);
     EXPECT_EQ("RightHand", bomb->GetAttachedBone());
     EXPECT_TRUE(bomb->IsEmitting());
     EXPECT_FALSE(bomb->IsFading());
 
-    ASSERT_TRUE(equipment.SelectWeaponSlot(person, 1, message, show));
+    ASSERT_TRUE(Select(1));
     EXPECT_TRUE(bomb->IsFading());
     EXPECT_FALSE(bomb->IsEmitting());
 
     // Back to the bombs: the same bomb is held again.
-    ASSERT_TRUE(equipment.SelectWeaponSlot(person, 2, message, show));
-    EXPECT_EQ(bomb, person->GetCombatData()->GetHeldBomb());
+    ASSERT_TRUE(Select(2));
+    EXPECT_EQ(bomb, m_person->GetCombatData()->GetHeldBomb());
     EXPECT_TRUE(bomb->IsEmitting());
     EXPECT_FALSE(bomb->IsFading());
-    person->GetCombatData()->DestroyHeldBomb();
-    Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
 }
