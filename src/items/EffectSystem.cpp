@@ -202,6 +202,14 @@ Effect* EffectSystem::CreateEffectOfKind(int type)
         return new LastStandEffect;
     case EffectType_FireRing:
         return new FireRingEffect;
+    case EffectType_EnergyDrain:
+        return new EnergyDrainEffect;
+    case EffectType_RuneOfTheSun:
+        return new RuneOfTheSunEffect;
+    case EffectType_RuneOfTheVoid:
+        return new RuneOfTheVoidEffect;
+    case EffectType_Summoning:
+        return new SummoningEffect;
     default:
         LogErr(std::string("No effect of the kind \"") +
                    (type >= 0 && type < EffectType_Count ? EffectTypeName[type] : "?") + "\" can be made",

@@ -8,6 +8,7 @@
 #include <OgreMeshManager.h>
 #include <OgreTagPoint.h>
 
+#include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/DamageSystem.h"
 #include "combat/DetectSystem.h"
@@ -33,6 +34,7 @@
 #include "missions/SkillData.h"
 #include "missions/SkillDirectory.h"
 #include "missions/SkillSystem.h"
+#include "platform/particles/ParticleEffect.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/ActionDirectory.h"
@@ -112,9 +114,15 @@ bool IsBombGun(const Item* item)
 }
 
 // The weapon actions a change of weapon stops, in the order they stop.
-const int kWeaponActions[] = {ActionType_Reload,          ActionType_ReloadAlt,          ActionType_FastAttack,
-                              ActionType_SlowAttack,      ActionType_FastRepeatingWeapon, ActionType_NonRepeatingWeapon,
-                              ActionType_SlowChargedWeapon, ActionType_TendrilWeapon,     ActionType_DeflectionOrb,
+const int kWeaponActions[] = {ActionType_Reload,
+                              ActionType_ReloadAlt,
+                              ActionType_FastAttack,
+                              ActionType_SlowAttack,
+                              ActionType_FastRepeatingWeapon,
+                              ActionType_NonRepeatingWeapon,
+                              ActionType_SlowChargedWeapon,
+                              ActionType_TendrilWeapon,
+                              ActionType_DeflectionOrb,
                               ActionType_ShieldGun};
 
 // Slots a person's belt and ship cycle through.
@@ -951,6 +959,10 @@ bool EquipmentSystem::SelectWeaponSlot(Person* person, int slot, std::string& me
             if (UIWeapon* weapons = ui->GetScreen<UIWeapon>())
                 weapons->SelectSlot(slot, false);
         }
+    // A charge built up for the old weapon is not carried to the new one.
+    if (CombatData* combat = person->GetCombatData())
+        if (particles::ParticleEffect* chargeUp = combat->GetChargeUpParticles())
+            chargeUp->Stop();
     ActionSystem::Get()->CancelAttackRequests(person);
     InputSystem* input = InputSystem::Get();
     if (input && input->IsControlled(person))
@@ -1021,8 +1033,7 @@ bool AnySlotOccupied(const EquipmentSystem& equipment, const Person* person, int
 
 // The slot of first to last that holds an item, stepping from slot (one of
 // them) by step and wrapping round; none when all are empty.
-int StepToOccupiedSlot(const EquipmentSystem& equipment, const Person* person, int slot, int first, int last,
-                       int step)
+int StepToOccupiedSlot(const EquipmentSystem& equipment, const Person* person, int slot, int first, int last, int step)
 {
     if (!AnySlotOccupied(equipment, person, first, last))
         return EquipmentSlot_None;
@@ -1089,9 +1100,9 @@ void EquipmentSystem::OnWeaponDeselected(Person* person, const Item* item)
 
 bool EquipmentSystem::IsWeaponItem(const Item* item)
 {
-    const bool weapon = item && item->GetItemType() == ItemType_Equipment &&
-                        (item->GetEquipmentType() == EquipmentType_Gun ||
-                         item->GetEquipmentType() == EquipmentType_Weapon);
+    const bool weapon =
+        item && item->GetItemType() == ItemType_Equipment &&
+        (item->GetEquipmentType() == EquipmentType_Gun || item->GetEquipmentType() == EquipmentType_Weapon);
     GAME_ASSERT(weapon);
     return weapon;
 }
@@ -1254,8 +1265,7 @@ bool EquipmentSystem::SelectNextBeltSlot(Person* person)
 bool EquipmentSystem::SelectPreviousBeltSlot(Person* person)
 {
     const int selected = GetSelectedBeltSlot(person);
-    const int slot =
-        PreviousOccupiedBeltSlot(person, selected == EquipmentSlot_None ? EquipmentSlot_Belt1 : selected);
+    const int slot = PreviousOccupiedBeltSlot(person, selected == EquipmentSlot_None ? EquipmentSlot_Belt1 : selected);
     if (slot == EquipmentSlot_None)
     {
         PlayUISound(UISound_Error);

@@ -2,6 +2,10 @@
 // with the Construct action, and building at the end of that action, once.
 #include <gtest/gtest.h>
 
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
+
 #include <string>
 #include <vector>
 
@@ -35,6 +39,17 @@ const char* const kItems = R"(<items>
     <constructed_object_template>post</constructed_object_template><constructed_object_type>Device</constructed_object_type>
     <allowed_scene>landscape</allowed_scene><creation_offset>0 0 2</creation_offset>
     <align_with_ground>false</align_with_ground></kit>
+  <kit><name>spaced post kit</name><description>d</description><item_type>kit</item_type><cost>1</cost>
+    <destroyed_on_use>true</destroyed_on_use>
+    <constructed_object_template>post</constructed_object_template><constructed_object_type>Device</constructed_object_type>
+    <allowed_scene>landscape</allowed_scene><creation_offset>0 0 2</creation_offset>
+    <align_with_ground>false</align_with_ground><min_separation>12.5</min_separation></kit>
+  <kit><name>glowing post kit</name><description>d</description><item_type>kit</item_type><cost>1</cost>
+    <destroyed_on_use>true</destroyed_on_use><construction_action>Construct</construction_action>
+    <constructed_object_template>post</constructed_object_template><constructed_object_type>Device</constructed_object_type>
+    <allowed_scene>landscape</allowed_scene><creation_offset>0 0 2</creation_offset>
+    <align_with_ground>false</align_with_ground><construction_particles>Test/Dust</construction_particles>
+    <sec_delete_construction_particles>5</sec_delete_construction_particles></kit>
 </items>)";
 
 const char* const kDevices = R"(<devices>
@@ -64,8 +79,8 @@ public:
     static EquipmentSystem& Equipment() { return *EquipmentSystem::Get(); }
     Item* Give(const std::string& kit, int count)
     {
-        return Equipment().CreateItemInSlot(m_player, kit, ItemType_Kit, EquipmentType_None,
-                                            EquipmentSlot_Inventory1, count, false);
+        return Equipment().CreateItemInSlot(m_player, kit, ItemType_Kit, EquipmentType_None, EquipmentSlot_Inventory1,
+                                            count, false);
     }
     // The built posts of the scene.
     std::vector<Device*> Posts() const
@@ -140,9 +155,51 @@ TEST(ConstructionKit, TheConstructActionBuildsOnceAtItsEndAndAFourthIsRefused)
     EXPECT_EQ(2, c.KitsLeft());
 
     // A kit that builds at once has no such limit.
-    Item* quick = Construction::Equipment().CreateItemInSlot(c.m_player, "quick post kit", ItemType_Kit,
-                                                              EquipmentType_None, EquipmentSlot_Inventory1 + 1, 1,
-                                                              false);
+    Item* quick = Construction::Equipment().CreateItemInSlot(
+        c.m_player, "quick post kit", ItemType_Kit, EquipmentType_None, EquipmentSlot_Inventory1 + 1, 1, false);
     ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, quick));
     EXPECT_EQ(4u, c.Posts().size());
+}
+
+TEST(ConstructionKit, ASiteTooNearAnObjectOfTheSameKitIsRefusedWithTheDistance)
+{
+    Construction c(Scene::KindLandscape);
+    Item* kit = c.Give("spaced post kit", 3);
+    c.MoveOn();
+    ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, kit));
+    ASSERT_EQ(1u, c.Posts().size());
+
+    c.m_player->SetPosition(c.m_at + Ogre::Vector3(6.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(Construction::Equipment().UseItem(c.m_player, kit));
+    EXPECT_EQ("This must be built at least 12.5 metres from another one.", c.Message());
+    EXPECT_EQ(1u, c.Posts().size());
+    EXPECT_EQ(2, c.KitsLeft());
+
+    c.MoveOn();
+    EXPECT_TRUE(Construction::Equipment().UseItem(c.m_player, kit));
+    EXPECT_EQ(2u, c.Posts().size());
+}
+
+TEST(ConstructionKit, UsesInARowNameTheirParticlesWithTheNextNumbers)
+{
+    Construction c(Scene::KindLandscape);
+    Ogre::ParticleSystemManager::getSingleton()
+        .createTemplate("Test/Dust", Ogre::RGN_DEFAULT)
+        ->addEmitter("Point")
+        ->setEmissionRate(20);
+    Item* kit = c.Give("glowing post kit", 2);
+    const Scene& scene = c.m_world.GetScene();
+    c.MoveOn();
+    ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, kit));
+    // The numbers run on over the whole run of the game.
+    int first = 1;
+    while (first < 10000 && !scene.HasParticleSystem("Construction" + std::to_string(first)))
+        ++first;
+    ASSERT_LT(first, 10000);
+    ASSERT_TRUE(Construction::Equipment().BuildConstructedObject(c.m_player));
+    c.MoveOn();
+    ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, kit));
+    EXPECT_TRUE(scene.HasParticleSystem("Construction" + std::to_string(first + 1)));
+    EXPECT_FALSE(scene.HasParticleSystem("Construction" + std::to_string(first + 2)));
+    Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
 }

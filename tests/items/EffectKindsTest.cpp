@@ -1,5 +1,6 @@
 // What the kinds of effects do to their persons: speed, armour, focus under
-// berserk, burning, the fire ring, ghosts and the last stand.
+// berserk, burning, the fire ring, ghosts and the last stand with its
+// heartbeat over a silenced soundtrack (OpenAL on the loopback device).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,9 @@
 #include "physics/PhysicsSystem.h"
 #include "screens/UITextMessage.h"
 #include "strategy/Faction.h"
+#include "items/LastStandEffect.h"
+#include "sound/SoundSystem.h"
+#include "sound/SoundTestWorld.h"
 #include "support/PersonHudWorld.h"
 
 namespace
@@ -170,4 +174,34 @@ TEST_F(EffectKindsTest, ALastStandKeepsThePlayerAliveUntilItEnds)
     EXPECT_TRUE(m_player->GetHealthData()->m_neverDie);
     Frames({m_player}, 1, 10.0f);
     EXPECT_FALSE(m_player->GetHealthData()->m_neverDie);
+}
+
+TEST(LastStandSound, TheHeartbeatPlaysAndTheSoundtrackIsSilentUntilTheStandEnds)
+{
+    constexpr double kMusicHz = 440.0;
+    constexpr double kHeartbeatHz = 880.0;
+    soundtest::SoundWorld sound;
+    sound.WriteTone("stim/heartbeat_loop.ogg", kHeartbeatHz, 6.0);
+    sound.WriteTone("music/theme.ogg", kMusicHz, 10.0);
+    auto level = [&](double hz) {
+        sound.Step(0.1f);
+        return audiotest::ToneLevel(audiotest::Render(*sound.Sound()->GetDevice(), 4410), hz);
+    };
+    sound.Sound()->PlaySoundStream("music/theme.ogg", SoundSystem::GroupSoundtrack, true, 1.0f);
+    const double music = level(kMusicHz);
+    ASSERT_GT(music, 0.01);
+    EXPECT_LT(level(kHeartbeatHz), music * 0.05);
+
+    Person person;
+    LastStandEffect stand;
+    ASSERT_TRUE(stand.Start(&person));
+    const double heartbeat = level(kHeartbeatHz);
+    EXPECT_GT(heartbeat, 0.01);
+    EXPECT_LT(level(kMusicHz), music * 0.05);
+
+    stand.End(&person);
+    for (int i = 0; i < 10; ++i)
+        sound.Step(0.1f);
+    EXPECT_LT(level(kHeartbeatHz), heartbeat * 0.05);
+    EXPECT_GT(level(kMusicHz), music * 0.5);
 }

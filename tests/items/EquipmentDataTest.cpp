@@ -2,12 +2,14 @@
 // what a new person copies from its template, and what a bad save does.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/XML.h"
 #include "items/EquipmentData.h"
 #include "items/ItemFactory.h"
+#include "items/MissionItem.h"
 #include "items/PossessionData.h"
 #include "objects/Person.h"
 #include "support/ObjectWorld.h"
@@ -125,10 +127,16 @@ TEST_F(EquipmentDataTest, ABadSaveLoadsWhatItCanAndSaysWhatItDropped)
          {"1 carbine x1 ammo 3", "5 med x2"},
          1,
          "differ in length"},
-        {"a name without a template", Entry("nothing", "weapon 1", 1, 0) + Entry("med", "belt 1", 2, 0),
-         {"5 med x2"}, 2, "saved item \"nothing\" names no template"},
-        {"one slot twice: the later item holds it", Entry("med", "belt 1", 2, 0) + Entry("vest", "belt 1", 1, 0),
-         {"5 vest x1"}, 1, nullptr},
+        {"a name without a template",
+         Entry("nothing", "weapon 1", 1, 0) + Entry("med", "belt 1", 2, 0),
+         {"5 med x2"},
+         2,
+         "saved item \"nothing\" names no template"},
+        {"one slot twice: the later item holds it",
+         Entry("med", "belt 1", 2, 0) + Entry("vest", "belt 1", 1, 0),
+         {"5 vest x1"},
+         1,
+         nullptr},
         {"an empty stack", Entry("med", "belt 1", 0, 0), {"5 med x1"}, 1, "has a stack of 0"},
     };
     for (const Case& c : cases)
@@ -178,4 +186,24 @@ TEST_F(EquipmentDataTest, SelectionsOutsideTheirSlotsAreRefused)
     EXPECT_EQ(EquipmentSlot_Weapon1, data.GetSelectedWeaponSlot());
     EXPECT_EQ(EquipmentSlot_Belt1, data.GetSelectedBeltSlot());
     EXPECT_EQ(2, world.Asserts());
+}
+
+TEST_F(EquipmentDataTest, AnItemPutOverAnotherTakesTheSlotAndTheOldOneIsFreed)
+{
+    // An item that tells when it goes.
+    struct Watched : MissionItem
+    {
+        explicit Watched(bool& gone) : m_gone(gone) {}
+        ~Watched() override { m_gone = true; }
+        bool& m_gone;
+    };
+    bool gone = false;
+    EquipmentData& data = *person.GetEquipmentData();
+    data.AddItemToSlot(EquipmentSlot_Inventory1, std::make_unique<Watched>(gone));
+    std::unique_ptr<Item> replacement = std::make_unique<MissionItem>();
+    const Item* newcomer = replacement.get();
+    data.AddItemToSlot(EquipmentSlot_Inventory1, std::move(replacement));
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(newcomer, data.GetItem(EquipmentSlot_Inventory1));
+    EXPECT_EQ(1, world.Asserts()) << "only a caller that did not check the slot does this";
 }

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
+
+#include "combat/CombatData.h"
 #include "core/TextDirectory.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
@@ -16,7 +21,9 @@
 #include "objects/Person.h"
 #include "objects/ShieldGen.h"
 #include "objects/Ship.h"
+#include "platform/particles/ParticleEffect.h"
 #include "support/ObjectWorld.h"
+#include "support/PersonWorld.h"
 #include "support/TestItems.h"
 
 namespace
@@ -170,4 +177,86 @@ TEST_F(SlotSelectionTest, ShipSlotsCycleOverTheSlotsWithAComponent)
     Equipment().SelectShipSlot(5, &ship);
     EXPECT_EQ(0, ship.GetSelectedShipSlot()) << "out of range: the selection stays";
     EXPECT_EQ(1, world.Asserts());
+}
+
+namespace
+{
+// A person in a scene with a carbine in weapon slot 1 and bombs in slot 2;
+// the charge-up and bomb particles are test templates.
+class WeaponSwitch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoadTestItems(R"(<items>
+  <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type></weapon_stats></gun>
+  <gun><name>grenades</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bomb</fire_type><max_ammo>3</max_ammo><ammo>3</ammo>
+    <bomb_particles>Test/Bomb</bomb_particles><bomb_attach_bone>RightHand</bomb_attach_bone></weapon_stats></gun>
+</items>)");
+        for (const char* name : {"Test/ChargeUp", "Test/Bomb"})
+            Ogre::ParticleSystemManager::getSingleton()
+                .createTemplate(name, Ogre::RGN_DEFAULT)
+                ->addEmitter("Point")
+                ->setEmissionRate(50);
+        m_person = m_world.AddPerson(*m_template, Ogre::Vector3::ZERO);
+        ASSERT_NE(nullptr, Equipment().CreateItemInSlotByName(m_person, "carbine", 1));
+        ASSERT_NE(nullptr, Equipment().CreateItemInSlotByName(m_person, "grenades", 2));
+    }
+    void TearDown() override
+    {
+        m_person->GetCombatData()->DestroyChargeUpParticles();
+        m_person->GetCombatData()->DestroyHeldBomb();
+        Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
+    }
+
+    static EquipmentSystem& Equipment() { return *EquipmentSystem::Get(); }
+    bool Select(int slot)
+    {
+        std::string message;
+        bool show = false;
+        return Equipment().SelectWeaponSlot(m_person, slot, message, show);
+    }
+
+    PersonWorld m_world;
+    std::unique_ptr<Person> m_template = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
+    Person* m_person = nullptr;
+};
+}
+
+TEST_F(WeaponSwitch, AChargeBuiltForTheOldWeaponStopsWhenAnotherIsSelected)
+{
+    ASSERT_TRUE(Select(1));
+    CombatData& combat = *m_person->GetCombatData();
+    particles::ParticleEffect* charge = combat.StartChargeUpParticles("Test/ChargeUp");
+    ASSERT_NE(nullptr, charge);
+    ASSERT_TRUE(charge->IsEmitting());
+    ASSERT_TRUE(Select(2));
+    EXPECT_FALSE(charge->IsEmitting());
+    EXPECT_EQ(0u, charge->GetParticleCount());
+
+    // Charging again restarts the same effect.
+    EXPECT_EQ(charge, combat.StartChargeUpParticles("Test/ChargeUp"));
+    EXPECT_TRUE(charge->IsEmitting());
+}
+
+TEST_F(WeaponSwitch, ABombGunHoldsItsBombUntilAnotherWeaponIsSelected)
+{
+    ASSERT_TRUE(Select(2));
+    particles::ParticleEffect* bomb = m_person->GetCombatData()->GetHeldBomb();
+    ASSERT_NE(nullptr, bomb);
+    EXPECT_EQ("RightHand", bomb->GetAttachedBone());
+    EXPECT_TRUE(bomb->IsEmitting());
+    EXPECT_FALSE(bomb->IsFading());
+
+    ASSERT_TRUE(Select(1));
+    EXPECT_TRUE(bomb->IsFading());
+    EXPECT_FALSE(bomb->IsEmitting());
+
+    // Back to the bombs: the same bomb is held again.
+    ASSERT_TRUE(Select(2));
+    EXPECT_EQ(bomb, m_person->GetCombatData()->GetHeldBomb());
+    EXPECT_TRUE(bomb->IsEmitting());
+    EXPECT_FALSE(bomb->IsFading());
 }

@@ -1,0 +1,261 @@
+// The powers that reach into the world, on the real libraries (Bullet
+// physics, an Ogre terrain without a window): a creature summoned in front
+// of the player unless a static object stands over the spot, and the
+// energy drain that heals its originator and hurts only his enemies, and
+// the runes of the final battle used before their time.
+#include <gtest/gtest.h>
+
+#include <OgreResourceGroupManager.h>
+
+#include <string>
+#include <vector>
+
+#include "ai/ActivityData.h"
+#include "combat/HealthData.h"
+#include "core/TextDirectory.h"
+#include "items/EffectSystem.h"
+#include "items/EnergyDrainEffect.h"
+#include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
+#include "items/ItemFactory.h"
+#include "physics/PhysicsFactory.h"
+#include "platform/particles/ParticleEffect.h"
+#include "physics/PhysicsSystem.h"
+#include "screens/UITextMessage.h"
+#include "strategy/Faction.h"
+#include "support/ItemPlayer.h"
+#include "support/LandscapeTestTerrain.h"
+#include "support/PersonHudWorld.h"
+#include "support/SceneSupport.h"
+#include "world/Landscape.h"
+
+namespace
+{
+const char* const kEffects = R"(<effects>
+    <effect><ID>summon</ID><type>Summoning</type></effect>
+    <effect><ID>drain</ID><type>EnergyDrain</type><modifier>20</modifier></effect>
+</effects>)";
+
+const char* const kCreatures = R"(<people><person><template>cheyenosaur</template><mesh>Person.mesh</mesh>
+    <faction>Wild</faction>
+    <health_data><base_health>100</base_health><max_health>100</max_health></health_data>
+</person></people>)";
+
+// Raw samples of the flat ground: 20 units high.
+unsigned Flat(int, int)
+{
+    return 13107;
+}
+constexpr float kGround = 20.0f;
+
+// A flat planet surface with the player standing on it facing -Z.
+class WorldPowers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_effects.Write("power_effects.particle",
+                        ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/power_effects.particle"));
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.addResourceLocation(m_effects.Path(), "FileSystem", "PowerEffects");
+        groups.initialiseResourceGroup("PowerEffects");
+        EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+        m_world.LoadTemplates(kCreatures);
+        m_player = m_world.AddPlayer(Faction_Ostravine, kPlayerAt);
+    }
+    void TearDown() override
+    {
+        for (Person* creature : Creatures())
+        {
+            creature->RemoveFromScene();
+            TakeFromScene(m_world.GetScene(), creature);
+            delete creature;
+        }
+    }
+
+    std::vector<Person*> Creatures() const
+    {
+        std::vector<Person*> found;
+        for (const auto& entry : m_world.GetScene().GetMobiles())
+            if (entry.second->GetTemplateName() == "cheyenosaur")
+                found.push_back(entry.second->AsPerson());
+        return found;
+    }
+    std::string Message() const
+    {
+        auto* message = m_world.GetScreen<UITextMessage>();
+        return message->IsActive() ? message->GetText() : "";
+    }
+
+    const Ogre::Vector3 kPlayerAt{40.0f, kGround + 1.0f, 64.0f};
+    // Eight units ahead of the player, on the ground.
+    const Ogre::Vector3 kSpot{40.0f, kGround, 56.0f};
+    TempDir m_effects;
+    PersonHudWorld m_world{Scene::KindLandscape};
+    LandscapeTestTerrain m_terrain{m_world.GetSceneManager(),
+                                   *m_world.GetScene().AsLandscape(),
+                                   landscapetest::kSize,
+                                   landscapetest::kWorldSize,
+                                   100.0f,
+                                   Flat};
+    Person* m_player = nullptr;
+};
+}
+
+TEST_F(WorldPowers, ASummonIsBlockedByStaticObjectsAboveTheSpotButNotByPersonsOrTheTerrain)
+{
+    struct Case
+    {
+        const char* what;
+        int group;     // of a box over the spot; 0 for none
+        float height;  // of the box above the ground
+        bool personOnSpot;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0.0f, false, false},
+        {"a static object just above", CollisionGroup_CollidableNonMovable, 3.0f, false, true},
+        {"environment high above", CollisionGroup_CollidableEnvironment, 500.0f, false, true},
+        {"a triangle mesh near the top of the cast", CollisionGroup_TriangleMesh, 990.0f, false, true},
+        {"a static object beyond the cast", CollisionGroup_CollidableNonMovable, 1010.0f, false, false},
+        {"a terrain piece", CollisionGroup_CollidableTerrain, 3.0f, false, false},
+        {"a person on the spot", 0, 0.0f, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        physics::Actor* box = nullptr;
+        if (c.group != 0)
+            box = m_world.AddBox(kSpot + Ogre::Vector3(0.0f, c.height, 0.0f), Ogre::Vector3(2.0f, 0.5f, 2.0f),
+                                 uint32_t(c.group));
+        if (c.personOnSpot)
+            m_world.Add(Faction_Zid, kSpot + Ogre::Vector3(0.0f, 1.0f, 0.0f));
+        UITextMessage::Show("", 0.0f);
+
+        EXPECT_EQ(!c.blocked, EffectSystem::Get()->ApplyEffect(m_player, "summon", m_player->GetMID(), 0));
+        EXPECT_EQ(c.blocked ? 0u : 1u, Creatures().size());
+        EXPECT_EQ(c.blocked ? TextDirectory::Get()->LookupText("SUMMON_AREA_BLOCKED") : std::string(), Message());
+
+        TearDown();
+        if (box)
+            PhysicsFactory::Get()->ReleaseActor(box);
+        PhysicsSystem::Get()->HandleDeletionList();
+    }
+}
+
+TEST_F(WorldPowers, TheSummonedCreatureStandsAheadFacingThePlayerStrongerAndFollowingHim)
+{
+    ASSERT_TRUE(EffectSystem::Get()->ApplyEffect(m_player, "summon", m_player->GetMID(), 0));
+    const std::vector<Person*> creatures = Creatures();
+    ASSERT_EQ(1u, creatures.size());
+    Person* creature = creatures.front();
+    const Ogre::Vector3 at = creature->GetPosition();
+    EXPECT_NEAR(kSpot.x, at.x, 1e-3f);
+    EXPECT_NEAR(kSpot.z, at.z, 1e-3f);
+    EXPECT_GT(at.y, kGround);
+    // It faces the player: its forward (-Z) points back to him.
+    const Ogre::Vector3 forward = creature->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_NEAR(1.0f, forward.dotProduct(Ogre::Vector3::UNIT_Z), 1e-4f);
+    EXPECT_EQ(m_player->GetFaction(), creature->GetFaction());
+    EXPECT_EQ(11, creature->GetActivityData()->GetActivityType());
+    EXPECT_EQ(m_player->GetMID(), creature->GetActivityData()->GetActivityTarget());
+    const HealthData& health = *creature->GetHealthData();
+    // Half as strong again.
+    EXPECT_FLOAT_EQ(150.0f, health.m_baseHealth);
+    EXPECT_FLOAT_EQ(150.0f, health.m_maxHealth);
+    EXPECT_FLOAT_EQ(150.0f, health.m_health);
+
+    // It arrives in a flash where it stands.
+    const auto& flashes = m_world.GetScene().GetAllSceneParticles();
+    ASSERT_EQ(1u, flashes.size());
+    const Scene::SceneParticles& flash = *flashes.begin()->second;
+    EXPECT_EQ("TeleportToHoloRoom", flash.m_particleSystemTemplate);
+    EXPECT_TRUE(flash.m_position.positionEquals(at, 1e-3f));
+    ASSERT_NE(nullptr, flash.m_particleSystem);
+    EXPECT_TRUE(flash.m_particleSystem->IsEmitting());
+}
+
+TEST(WorldPowersIndoors, ASummonOutsideAPlanetSurfaceIsRefused)
+{
+    PersonHudWorld world(Scene::KindStation);
+    EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+    world.LoadTemplates(kCreatures);
+    Person* player = world.AddPlayer();
+    const int asserts = world.Asserts();
+    EXPECT_FALSE(EffectSystem::Get()->ApplyEffect(player, "summon", player->GetMID(), 0));
+    EXPECT_EQ(asserts + 1, world.Asserts());
+    EXPECT_EQ(1u, world.GetScene().GetMobiles().size());
+}
+
+TEST(EnergyDrain, TheOriginatorIsHealedAndOnlyAHostileTargetWithHealthLeftIsHurt)
+{
+    struct Case
+    {
+        const char* what;
+        int targetFaction;
+        float targetHealth;
+        bool originatorHere;
+        float originatorAfter;
+        float targetAfter;
+    };
+    const Case cases[] = {
+        {"an enemy", Faction_Zid, 100.0f, true, 70.0f, 80.0f},
+        {"a friend", Faction_Ostravine, 100.0f, true, 70.0f, 100.0f},
+        {"an enemy already down", Faction_Zid, 0.0f, true, 70.0f, 0.0f},
+        {"an enemy of an originator gone from the scene", Faction_Zid, 100.0f, false, 50.0f, 80.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PersonHudWorld world(Scene::KindNone);
+        EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+        // An ally of the player drains (the player's own hits count by the difficulty).
+        world.AddPlayer(Faction_Ostravine);
+        Person* drainer = world.Add(Faction_Ostravine, Ogre::Vector3(-6.0f, 0.0f, 0.0f));
+        Person* target = world.Add(c.targetFaction, Ogre::Vector3(6.0f, 0.0f, 0.0f));
+        drainer->GetHealthData()->m_health = 50.0f;
+        target->GetHealthData()->m_health = c.targetHealth;
+        const MID from = c.originatorHere ? drainer->GetMID() : drainer->GetMID() + 1000;
+
+        EXPECT_TRUE(EffectSystem::Get()->ApplyEffect(target, "drain", from, Faction_Ostravine));
+        EXPECT_FLOAT_EQ(c.originatorAfter, drainer->GetHealthData()->m_health);
+        EXPECT_FLOAT_EQ(c.targetAfter, target->GetHealthData()->m_health);
+    }
+}
+
+TEST(EnergyDrain, TheDrainOnALavaBaronIsOfOneSizeWhateverItsBody)
+{
+    PersonHudWorld world(Scene::KindNone);
+    world.LoadTemplates("<people><person><template>lavabaron</template><mesh>Person.mesh</mesh></person>"
+                        "<person><template>other</template><mesh>Person.mesh</mesh></person></people>");
+    Person* baron = world.Spawn("lavabaron");
+    Person* other = world.Spawn("other", Ogre::Vector3(5.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(3.0f, EnergyDrainEffect::DrainParticleScale(*baron));
+    EXPECT_NE(3.0f, EnergyDrainEffect::DrainParticleScale(*other));
+    EXPECT_GT(EnergyDrainEffect::DrainParticleScale(*other), 0.0f);
+}
+
+TEST(Runes, EitherRuneUsedBeforeItsBattleSaysItIsNotYetTimeAndStillCounts)
+{
+    for (const char* name : {"Rune of the Sun", "Rune of the Void"})
+    {
+        SCOPED_TRACE(name);
+        PersonHudWorld world(Scene::KindLandscape);
+        world.LoadUsages();
+        Person* player = AddItemPlayer(world, Faction_Ostravine);
+        const std::string spreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        ItemFactory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "item.xml", "items"));
+        EffectSystem::Get()->LoadTemplates(spreadsheets + "effect.xml");
+        EquipmentSystem& equipment = *EquipmentSystem::Get();
+        Item* rune = equipment.CreateItemInSlot(player, name, ItemType_Rune, EquipmentType_None,
+                                                EquipmentSlot_Inventory1, 1, false);
+        ASSERT_NE(nullptr, rune);
+        const int slot = player->GetEquipmentData()->GetSlotOfItem(rune);
+
+        EXPECT_TRUE(equipment.UseItem(player, rune));
+        auto* message = world.GetScreen<UITextMessage>();
+        EXPECT_TRUE(message->IsActive());
+        EXPECT_EQ(TextDirectory::Get()->LookupText("USE_RUNE_NOT_YET_TIME"), message->GetText());
+        EXPECT_EQ(rune, player->GetEquipmentData()->GetItem(slot)) << "the rune is kept";
+    }
+}
