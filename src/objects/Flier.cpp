@@ -259,7 +259,9 @@ void Flier::AvoidFliers(float& strafe, float& speed)
     const float radius = 4.0f * GetBoundingRadius();
     const Ogre::Vector3 position = GetPosition();
     const Ogre::Quaternion toLocal = GetOrientation().Inverse();
-    for (Mobile* other : DetectSystem::Get()->QueryNearbyMobiles(position, radius))
+    // Only the shapes of game objects: testing the sphere against the
+    // terrain's triangles would cost more than all the rest of the flight.
+    for (Mobile* other : DetectSystem::Get()->QueryNearbyMobiles(position, radius, true, false))
     {
         if (other == this || !other->IsMobileType(MobileType_Flier))
             continue;
@@ -359,8 +361,8 @@ void Flier::PlayFlyBySound()
         GAME_ASSERT_FAIL();
         return;
     }
-    m_flyBySoundId = SoundSystem::Get()->PlaySound3DOnNode(kFlyBySounds[choice - 1], GetSceneNode(), 25.0f, 0.6f,
-                                                           1.0f, false, SoundSystem::Group3D, -1.0f, -1.0f);
+    m_flyBySoundId = SoundSystem::Get()->PlaySound3DOnNode(kFlyBySounds[choice - 1], GetSceneNode(), 25.0f, 0.6f, 1.0f,
+                                                           false, SoundSystem::Group3D, -1.0f, -1.0f);
     m_timeLastFlyBy = now;
 }
 
