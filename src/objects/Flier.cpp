@@ -18,6 +18,7 @@
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "travel/DropShipSystem.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -135,6 +136,7 @@ void Flier::OnKilled(int sourceA, MID killerMID, int sourceB)
     if (m_flyBySoundId != 0)
         SoundSystem::Get()->StopSound3D(m_flyBySoundId, 1.0f);
     m_flyBySoundId = 0;
+    DropShipSystem::Get()->CountEnemyFlierDestroyed(this);
 }
 
 const WeaponStats& Flier::GetShotStats() const
