@@ -7,6 +7,7 @@
 #include "core/TimeSystem.h"
 #include "objects/BuildingFactory.h"
 #include "physics/PhysicsFactory.h"
+#include "travel/DropShipSystem.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/CommandSystem.h"
 #include "world/Scene.h"
@@ -91,6 +92,7 @@ void Building::Update(float dt)
 void Building::OnKilled(int damageType, MID killerMID, int killerFaction)
 {
     Mobile::OnKilled(damageType, killerMID, killerFaction);
+    DropShipSystem::Get()->OnBuildingKilled(this);
     if (Colony* colony = ColonySystem::Get()->GetColony(static_cast<int>(m_colonyId)))
         colony->SetTimeLastBuildingDestroyed(TimeSystem::Get()->GetGameTime());
 }

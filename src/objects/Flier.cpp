@@ -18,6 +18,7 @@
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "travel/DropShipSystem.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -135,6 +136,7 @@ void Flier::OnKilled(int sourceA, MID killerMID, int sourceB)
     if (m_flyBySoundId != 0)
         SoundSystem::Get()->StopSound3D(m_flyBySoundId, 1.0f);
     m_flyBySoundId = 0;
+    DropShipSystem::Get()->CountEnemyFlierDestroyed(this);
 }
 
 const WeaponStats& Flier::GetShotStats() const
@@ -259,7 +261,9 @@ void Flier::AvoidFliers(float& strafe, float& speed)
     const float radius = 4.0f * GetBoundingRadius();
     const Ogre::Vector3 position = GetPosition();
     const Ogre::Quaternion toLocal = GetOrientation().Inverse();
-    for (Mobile* other : DetectSystem::Get()->QueryNearbyMobiles(position, radius))
+    // Only the shapes of game objects: testing the sphere against the
+    // terrain's triangles would cost more than all the rest of the flight.
+    for (Mobile* other : DetectSystem::Get()->QueryNearbyMobiles(position, radius, true, false))
     {
         if (other == this || !other->IsMobileType(MobileType_Flier))
             continue;
@@ -359,8 +363,8 @@ void Flier::PlayFlyBySound()
         GAME_ASSERT_FAIL();
         return;
     }
-    m_flyBySoundId = SoundSystem::Get()->PlaySound3DOnNode(kFlyBySounds[choice - 1], GetSceneNode(), 25.0f, 0.6f,
-                                                           1.0f, false, SoundSystem::Group3D, -1.0f, -1.0f);
+    m_flyBySoundId = SoundSystem::Get()->PlaySound3DOnNode(kFlyBySounds[choice - 1], GetSceneNode(), 25.0f, 0.6f, 1.0f,
+                                                           false, SoundSystem::Group3D, -1.0f, -1.0f);
     m_timeLastFlyBy = now;
 }
 

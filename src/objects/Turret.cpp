@@ -18,6 +18,7 @@
 #include "sound/SoundSystem.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/CommandSystem.h"
+#include "travel/DropShipSystem.h"
 #include "world/Scene.h"
 
 namespace
@@ -146,6 +147,12 @@ float Turret::TakeDamage(float amount, int damageType, MID attacker, int attacke
     if (m_autoControl)
         m_autoControl->SetLastAttacker(attacker);
     return Mobile::TakeDamage(amount, damageType, attacker, attackerFaction);
+}
+
+void Turret::OnKilled(int sourceA, MID killerMID, int sourceB)
+{
+    Mobile::OnKilled(sourceA, killerMID, sourceB);
+    DropShipSystem::Get()->CountEnemyTurretDestroyed(this);
 }
 
 bool Turret::AddToScene(Scene* scene)

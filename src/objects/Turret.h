@@ -46,6 +46,8 @@ public:
     void Update(float dt) override;
     // The automatic control remembers who hit the turret last.
     float TakeDamage(float amount, int damageType, MID attacker, int attackerFaction) override;
+    // A turret lost to an invasion counts in the invaders' tally.
+    void OnKilled(int sourceA, MID killerMID, int sourceB) override;
     bool AddToScene(Scene* scene) override;
     void RemoveFromScene() override;
     // The swivel, lift and barrel nodes and entities; the description list

@@ -1,6 +1,13 @@
 #include "travel/DropShipSystem.h"
 
 #include "core/LogSystem.h"
+#include "objects/Building.h"
+#include "objects/Flier.h"
+#include "objects/Planet.h"
+#include "objects/Turret.h"
+#include "travel/TroopInvasionForce.h"
+#include "world/Landscape.h"
+#include "world/Scene.h"
 
 DropShipSystem::DropShipSystem() = default;
 
@@ -19,3 +26,71 @@ void DropShipSystem::UpdateRetreatCountdown() {}
 void DropShipSystem::OnStationDestroyed(Ship* ship) {}
 
 void DropShipSystem::OnStationRemoved(Ship* ship) {}
+
+int DropShipSystem::CreateTroopInvasionForce(MID homeBase, int faction)
+{
+    const int id = m_forceIdAllocator++;
+    GAME_ASSERT(m_forces.count(id) == 0);
+    m_forces[id] = std::make_unique<TroopInvasionForce>(id, homeBase, faction);
+    LogMsg("DropShipSystem::CreateTroopInvasionForce fid:" + std::to_string(id) +
+               ", home base MID:" + std::to_string(homeBase),
+           3);
+    return id;
+}
+
+TroopInvasionForce* DropShipSystem::GetTroopInvasionForce(int id) const
+{
+    auto it = m_forces.find(id);
+    if (it == m_forces.end())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+TroopInvasionForce* DropShipSystem::FindTroopInvasionForceOnPlanet(const Landscape* landscape) const
+{
+    const Planet* planet = landscape ? landscape->GetPlanet() : nullptr;
+    if (!planet)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    for (const auto& entry : m_forces)
+        if (entry.second->IsLanded() && entry.second->GetTargetPlanetMID() == planet->GetMID())
+            return entry.second.get();
+    return nullptr;
+}
+
+TroopInvasionForce* DropShipSystem::FindForceAgainst(const Mobile* mobile) const
+{
+    Scene* scene = mobile->GetScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (!scene->IsLandscape())
+        return nullptr;
+    TroopInvasionForce* force = FindTroopInvasionForceOnPlanet(scene->AsLandscape());
+    return force && mobile->GetFaction() == force->GetTargetFaction() ? force : nullptr;
+}
+
+void DropShipSystem::OnBuildingKilled(Building* building)
+{
+    if (TroopInvasionForce* force = FindForceAgainst(building))
+        force->CountEnemyBuildingDestroyed();
+}
+
+void DropShipSystem::CountEnemyTurretDestroyed(Turret* turret)
+{
+    if (TroopInvasionForce* force = FindForceAgainst(turret))
+        force->CountEnemyTurretDestroyed();
+}
+
+void DropShipSystem::CountEnemyFlierDestroyed(Flier* flier)
+{
+    if (TroopInvasionForce* force = FindForceAgainst(flier))
+        force->CountEnemyFlierDestroyed();
+}

@@ -1,12 +1,19 @@
 #pragma once
+#include <map>
+#include <memory>
 #include <string>
 
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Building;
+class Flier;
+class Landscape;
 class Mobile;
 class Person;
 class Ship;
+class TroopInvasionForce;
+class Turret;
 
 // Drop ships carrying troops to planets.
 class DropShipSystem : public XML, public Singleton<DropShipSystem>
@@ -31,4 +38,26 @@ public:
     // force based at it goes with it.
     void OnStationDestroyed(Ship* ship);
     void OnStationRemoved(Ship* ship);
+
+    // A new force of the station with the next id; returns the id.
+    int CreateTroopInvasionForce(MID homeBase, int faction);
+    // The force of that id; null with an assertion when there is none.
+    TroopInvasionForce* GetTroopInvasionForce(int id) const;
+    // The first landed force (in id order) whose target planet is the
+    // landscape's planet; null when none (with an assertion for a
+    // landscape without a planet).
+    TroopInvasionForce* FindTroopInvasionForceOnPlanet(const Landscape* landscape) const;
+    // The tally of the ground battle: a building, turret or flier of the
+    // target faction of the force landed where it stood was destroyed.
+    void OnBuildingKilled(Building* building);
+    void CountEnemyTurretDestroyed(Turret* turret);
+    void CountEnemyFlierDestroyed(Flier* flier);
+
+private:
+    // The landed force fighting the object's faction where the object
+    // stands; null when none (with an assertion for an object in no scene).
+    TroopInvasionForce* FindForceAgainst(const Mobile* mobile) const;
+
+    std::map<int, std::unique_ptr<TroopInvasionForce>> m_forces;
+    int m_forceIdAllocator = 1;
 };

@@ -69,4 +69,74 @@ grep -q "RAW size" "$LOG" && fail "the height map was refused"
 grep "GAME_ASSERT.*CameraSystem" "$LOG" && fail "the cameras were not ready for the terrain"
 cp "$LOG" "$WORK/talmirek_$QUALITY.log"
 done
+
+# The colony of "demo_landscape" (a barracks, two turrets, a crawler, a
+# lander, a console and two fliers) comes up with the surface: every object
+# is made and saved again as a copy of its template ("<kind>_instance"), the
+# fliers fly (their saved positions change from one save to the next), and
+# a loaded save keeps every object and its template.
+echo "the colony"
+printf '<settings>\n  <terrain_quality>Low</terrain_quality>\n</settings>\n' >"$SETTINGS/graphics.xml"
+start_in_sample demo_landscape "Velmora Prime" 120
+# Saves as $1, again as a player would when the name typed did not come out
+# right (keys can be lost on a busy machine).
+colony_save() {
+  local try
+  for try in 1 2 3; do
+    save_game "$1" && return 0
+    sleep 1
+  done
+  kill "$GAME_PID"
+  fail "no save $1"
+}
+# Prints "tag instance MID x y z" for every colony object of save $1.
+colony_objects() {
+  python3 - "$SAVES/$1.xml" <<'EOF2'
+import sys
+import xml.etree.ElementTree as ET
+kinds = ("building", "turret", "vehicle", "dropship", "device", "flier")
+for landscape in ET.parse(sys.argv[1]).getroot().iter("landscape"):
+    for obj in landscape:
+        tag = obj.tag.lower()
+        if tag in kinds:
+            print(tag, (obj.findtext(tag + "_instance") or "-").replace(" ", "_"),
+                  obj.findtext("MID"), obj.findtext("position") or "-")
+EOF2
+}
+EXPECTED_COLONY="building colony_barracks 1010
+turret colony_twin_turret 1011
+turret colony_rotary_gun 1012
+vehicle colony_crawler 1013
+dropship troop_lander 1014
+device colony_console 1015
+flier colony_flier 1016
+flier colony_flier 1017"
+# Every object with its template, in MID order.
+colony_kept() { [ "$(colony_objects "$1" | awk '{ print $1, $2, $3 }' | sort -k3n)" = "$EXPECTED_COLONY" ]; }
+fliers_at() { colony_objects "$1" | awk '$1 == "flier" { print $3, $4, $5, $6 }'; }
+
+colony_save colony_first
+colony_kept colony_first || { colony_objects colony_first; kill "$GAME_PID"; fail "the colony was not saved whole"; }
+# The fliers fly on while the game runs: a later save finds them elsewhere
+# (saves are retried, as a busy machine may run few frames in between).
+moved=""
+for n in $(seq 1 10); do
+  colony_save "colony_later_$n"
+  if [ "$(fliers_at colony_first)" != "$(fliers_at "colony_later_$n")" ]; then
+    moved="colony_later_$n"
+    break
+  fi
+done
+echo "fliers first: $(fliers_at colony_first | tr '\n' ';')"
+[ -n "$moved" ] || { kill "$GAME_PID"; fail "the fliers did not move between saves"; }
+echo "fliers later: $(fliers_at "$moved" | tr '\n' ';')"
+colony_kept "$moved" || { colony_objects "$moved"; kill "$GAME_PID"; fail "the colony was not saved whole later"; }
+
+# Loaded again and saved, the colony keeps every object and its template.
+open_menu || { kill "$GAME_PID"; fail "no menu to load the colony"; }
+load_game "$moved" || { kill "$GAME_PID"; fail "the colony save did not load"; }
+colony_save colony_reloaded
+colony_kept colony_reloaded || { colony_objects colony_reloaded; kill "$GAME_PID"; fail "the loaded colony lost objects"; }
+close_game "$GAME_PID"
+grep -a "Cannot locate resource.*\(Beacon\|DropShip\|ShipFighter\|Turret\)" "$LOG" && fail "a colony mesh is missing"
 echo "1 passed, 0 failed"
