@@ -158,3 +158,31 @@ TEST(DamageOnFoot, KillingOneOfHisOwnShowsThePlayerFriendlyFireForThreeSeconds)
     EXPECT_LE(beast->GetHealthData()->m_health, 0.0f);
     EXPECT_EQ(wild.Message(), "");
 }
+
+TEST(DamageOnFoot, ThePlayerHealsTwiceAsFastOnAStoryPlanet)
+{
+    struct Case
+    {
+        const char* what;
+        int kind;
+        bool resourcePlanet;
+        float perSecond;  // a bar of 150 filled in 300 s by the player
+    };
+    const Case cases[] = {
+        {"on a story planet", Scene::KindLandscape, false, 1.0f},
+        {"on a resource planet", Scene::KindLandscape, true, 0.5f},
+        {"in a station", Scene::KindStation, false, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        Fight fight(c.kind);
+        if (c.kind == Scene::KindLandscape)
+            static_cast<Landscape&>(fight.m_world.GetScene()).LoadXML(ParseXml(StoryPlanet(c.resourcePlanet)));
+        HealthData& health = *fight.m_player->GetHealthData();
+        ASSERT_FLOAT_EQ(health.GetSecFullHealthRegen(), 300.0f);
+        health.m_maxHealth = 150.0f;
+        health.m_health = 100.0f;
+        DamageSystem::Get()->UpdateRegeneration(fight.m_player, 2.0f);
+        EXPECT_FLOAT_EQ(health.m_health, 100.0f + 2.0f * c.perSecond) << c.what;
+    }
+}
