@@ -15,6 +15,7 @@
 #include <OgreTextureUnitState.h>
 
 #include "combat/ExplosionSystem.h"
+#include "support/LitFrontCamera.h"
 #include "support/RenderTestFiles.h"
 #include "support/ShipWorld.h"
 
@@ -74,10 +75,7 @@ TEST(ExplosionWindow, TheAnimatedPartStepsItsFramesFadesAndIsGoneOnTime)
     explosions->Init();
     // Looking at the explosion from 30 ahead: the flare fills the middle.
     Ogre::SceneManager* manager = stellar->GetSceneManager();
-    Ogre::Camera* camera = manager->createCamera("Onlooker");
-    camera->setNearClipDistance(1.0f);
-    camera->setFarClipDistance(1000.0f);
-    manager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0.0f, 0.0f, 30.0f))->attachObject(camera);
+    Ogre::Camera* camera = LitFrontCamera(manager, 1.0f, Ogre::Vector3(0.0f, 0.0f, 30.0f), Ogre::Vector3::ZERO);
     const auto at = [&](float t) {
         world.SetGameTime(t);
         explosions->Update();

@@ -17,6 +17,7 @@
 #include "combat/Bullet.h"
 #include "combat/BulletSystem.h"
 #include "combat/WeaponStats.h"
+#include "support/LitFrontCamera.h"
 #include "support/RenderTestFiles.h"
 #include "support/ShipWorld.h"
 
@@ -41,10 +42,7 @@ TEST(ImpactWindow, AnImpactShowsBeforeTheStruckPointAndGoesWithItsLife)
     bullets->m_descriptionPath = world.Write("media/bullet.xml", "<bullets></bullets>");
     bullets->Init();
     Ogre::SceneManager* manager = stellar->GetSceneManager();
-    Ogre::Camera* camera = manager->createCamera("Onlooker");
-    camera->setNearClipDistance(1.0f);
-    camera->setFarClipDistance(1000.0f);
-    manager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0.0f, 0.0f, 40.0f))->attachObject(camera);
+    Ogre::Camera* camera = LitFrontCamera(manager, 1.0f, Ogre::Vector3(0.0f, 0.0f, 40.0f), Ogre::Vector3::ZERO);
 
     const Ogre::ColourValue low(0.8f, 0.8f, 0.8f, 0.0f), high(1.0f, 1.0f, 1.0f, 1.0f);
     EXPECT_EQ(world.Window()->Shoot(camera).Count(low, high), 0) << "nothing before the hit";

@@ -12,6 +12,7 @@
 #include <OgreTechnique.h>
 
 #include "combat/BulletSystem.h"
+#include "support/LitFrontCamera.h"
 #include "support/RenderTestFiles.h"
 #include "support/ShipWorld.h"
 
@@ -28,10 +29,7 @@ TEST(MuzzleFlashWindow, AFlashShowsItsColourDarkensAndIsGoneAfterAQuarterSecond)
     bullets->m_descriptionPath = world.Write("media/bullet.xml", "<bullets></bullets>");
     bullets->Init();
     Ogre::SceneManager* manager = stellar->GetSceneManager();
-    Ogre::Camera* camera = manager->createCamera("Onlooker");
-    camera->setNearClipDistance(1.0f);
-    camera->setFarClipDistance(1000.0f);
-    manager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0.0f, 0.0f, 30.0f))->attachObject(camera);
+    Ogre::Camera* camera = LitFrontCamera(manager, 1.0f, Ogre::Vector3(0.0f, 0.0f, 30.0f), Ogre::Vector3::ZERO);
 
     // How many pixels show the flash's yellow at a brightness.
     const auto yellow = [&](float brightness) {
