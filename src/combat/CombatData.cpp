@@ -33,7 +33,9 @@ CombatData::CombatData(Mobile* owner) : MobileData(MobileData_Combat)
 CombatData::CombatData(const CombatData& tmpl, Mobile* owner)
     : MobileData(MobileData_Combat), m_isTroop(tmpl.m_isTroop), m_isMech(tmpl.m_isMech), m_inCombat(tmpl.m_inCombat),
       m_bulletOffsets(tmpl.m_bulletOffsets), m_fireBones(tmpl.m_fireBones), m_altBulletOffsets(tmpl.m_altBulletOffsets),
-      m_altFireBones(tmpl.m_altFireBones), m_chargedGunBulletOffset(tmpl.m_chargedGunBulletOffset)
+      m_altFireBones(tmpl.m_altFireBones), m_chargedGunBulletOffset(tmpl.m_chargedGunBulletOffset),
+      m_meleeDamage(tmpl.m_meleeDamage), m_meleeRangeMultiplier(tmpl.m_meleeRangeMultiplier),
+      m_meleeDamageShaderColour(tmpl.m_meleeDamageShaderColour)
 {
     m_owner = owner;
 }
@@ -56,6 +58,9 @@ void CombatData::Fields(Io& io)
     io.Field("next_alt_bullet_offset", m_nextAltBulletOffset, Omit(0));
     io.Field("charged_gun_bullet_offset", m_chargedGunBulletOffset, kDelta);
     io.Field("in_combat", m_inCombat, Omit(false));
+    io.Field("melee_damage", m_meleeDamage, kDelta);
+    io.Field("melee_range_multiplier", m_meleeRangeMultiplier, kDelta);
+    io.Field("melee_damage_shader_colour", m_meleeDamageShaderColour, kReadOnly);
 }
 
 void CombatData::LoadXML(const XmlElement& e)

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <OgreColourValue.h>
 #include <OgreVector.h>
 
 #include "core/MobileData.h"
@@ -73,6 +74,12 @@ public:
     void ClearHeldBomb() { m_heldBomb = nullptr; }
     void DestroyHeldBomb();
 
+    // The person's own blow, struck when it holds no melee weapon: its
+    // damage, the factor on its reach and the tint its victims show.
+    float GetMeleeDamage() const { return m_meleeDamage; }
+    float GetMeleeRangeMultiplier() const { return m_meleeRangeMultiplier; }
+    const Ogre::ColourValue& GetMeleeDamageShaderColour() const { return m_meleeDamageShaderColour; }
+
 private:
     // The owner's scene when it is the current one; null (asserting) else.
     Scene* CurrentSceneOfOwner() const;
@@ -95,4 +102,7 @@ private:
     std::string m_chargeUpTemplate;
     particles::ParticleEffect* m_chargeUpParticles = nullptr;
     particles::ParticleEffect* m_heldBomb = nullptr;
+    float m_meleeDamage = 0.0f;
+    float m_meleeRangeMultiplier = 1.0f;
+    Ogre::ColourValue m_meleeDamageShaderColour = Ogre::ColourValue::White;
 };

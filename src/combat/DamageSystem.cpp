@@ -16,6 +16,7 @@
 #include "core/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "items/Armor.h"
 #include "items/EffectData.h"
@@ -32,11 +33,11 @@
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
-#include "story/StorySystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/FactionSystem.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
+#include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -63,6 +64,16 @@ template <class Mobiles>
 auto ShipOf(Mobiles* mobile) -> decltype(mobile->AsShip())
 {
     return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+}
+
+// Whether the player's person stands in a landscape that is no resource
+// planet: the planets of the story, where his hits and his healing are
+// scaled.
+bool IsPlayerOnNonResourcePlanet()
+{
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    Scene* scene = player ? player->GetScene() : nullptr;
+    return scene && scene->GetKind() == Scene::KindLandscape && scene->AsLandscape()->IsNotResourcePlanet();
 }
 
 // One of the target's damage sounds at the hit, at most one per the target's
@@ -180,6 +191,11 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
         return;
     damage *= GetDifficultyMultiplier(target, attackerMID);
     damage *= GetShipDamageMultiplier(scene, attackerMID, target, attackerFaction);
+    // On the planets of the story the player's hits are scaled by the
+    // landscape's factor for his side.
+    if (scene->GetKind() == Scene::KindLandscape && IsPlayerOnNonResourcePlanet() &&
+        InputSystem::Get()->IsControlledMID(attackerMID))
+        damage *= scene->AsLandscape()->GetDamageMultiplier(attackerFaction);
     if (scene->GetKind() == Scene::KindLandscape && attackerMID != IntroSystem::Get()->GetPlayerMID())
         damage *= GetGroundFactionMultiplier(attackerFaction);
 
@@ -342,7 +358,7 @@ void DamageSystem::UpdateRegeneration(Mobile* mobile, float dt)
     float rate = health.m_maxHealth / health.GetSecFullHealthRegen();
     if (!InputSystem::Get()->IsControlled(mobile))
         rate *= 0.5f;
-    if (mobile->GetMID() == IntroSystem::Get()->GetPlayerMID() && StorySystem::Get()->IsPlayerOnNonResourcePlanet())
+    if (mobile->GetMID() == IntroSystem::Get()->GetPlayerMID() && IsPlayerOnNonResourcePlanet())
         rate *= 2.0f;
     health.m_health = std::min(health.m_health + rate * dt, health.m_maxHealth);
 }
@@ -429,17 +445,16 @@ void DamageSystem::ApplyMeleeAttack(Person* attacker)
         item && item->GetItemType() == ItemType_Equipment && item->GetEquipmentType() == EquipmentType_Weapon
             ? &static_cast<const Weapon*>(item)->GetWeaponStats()
             : nullptr;
-    // The unarmed blow (the person's own reach and damage) comes with its
-    // combat data; bare hands strike nothing yet.
-    if (!weapon)
-        return;
-    const float reach = weapon->m_meleeRangeMultiplier;
+    // Without a melee weapon the person strikes with its own blow.
+    const CombatData& own = *attacker->GetCombatData();
+    const float reach = weapon ? weapon->m_meleeRangeMultiplier : own.GetMeleeRangeMultiplier();
     const Ogre::Vector3 centre =
         attacker->GetPosition() +
         attacker->GetOrientation() * Ogre::Vector3(0.0f, 0.0f, -attacker->GetBoundingRadius() * reach);
     const float radius = GetMeleeRange(attacker) * reach;
-    float damage = weapon->m_damage;
-    if (weapon->m_altAttackAction != 0 && attacker->GetActionData()->IsActionCurrent(weapon->m_altAttackAction))
+    float damage = weapon ? weapon->m_damage : own.GetMeleeDamage();
+    if (weapon && weapon->m_altAttackAction != 0 &&
+        attacker->GetActionData()->IsActionCurrent(weapon->m_altAttackAction))
         damage *= 1.5f;
 
     const std::set<Mobile*> candidates = DetectSystem::Get()->QueryNearbyMobiles(centre, radius, true, false);
@@ -447,9 +462,7 @@ void DamageSystem::ApplyMeleeAttack(Person* attacker)
     const bool controlled = input->IsControlled(attacker);
     const bool alienNear = HasAlienAmongTargets(attacker, candidates);
     const CombatSystem* combat = CombatSystem::Get();
-    // The combat target comes with the person's target query; until then a
-    // computer-run attacker that is no mech has none.
-    const MID combatTarget = 0;
+    const MID combatTarget = own.GetTargetMID();
     bool hitSomething = false;
     for (Mobile* candidate : candidates)
     {
@@ -461,19 +474,24 @@ void DamageSystem::ApplyMeleeAttack(Person* attacker)
             continue;
         if (alienNear && candidate->GetFaction() == Faction_Wild)
             continue;
-        if (!controlled && candidate->GetMID() != combatTarget && !attacker->GetCombatData()->IsMech())
+        if (!controlled && candidate->GetMID() != combatTarget && !own.IsMech())
             continue;
         if (!IsInFront(attacker, candidate))
             continue;
         float amount = damage;
         if (candidate->IsMobileType(MobileType_Building) || candidate->IsMobileType(MobileType_Turret))
             amount *= 0.5f;
+        Ogre::ColourValue colour = Ogre::ColourValue::White;
+        if (const Person* struck = PersonOf(candidate))
+            colour = struck->GetCombatData()->GetMeleeDamageShaderColour();
+        if (weapon)
+            colour = weapon->m_colourDamageShader;
         ApplyDamage(candidate, amount, DamageType_Impact, attacker->GetMID(), attacker->GetMobileType(),
-                    attacker->GetFaction(), true, candidate->GetPosition(), weapon->m_colourDamageShader, weapon);
+                    attacker->GetFaction(), true, candidate->GetPosition(), colour, weapon);
         candidate->GetHealthData()->AddHitPoint(centre);
         hitSomething = true;
     }
-    if (hitSomething && !weapon->m_storedEffectName.empty())
+    if (hitSomething && weapon && !weapon->m_storedEffectName.empty())
     {
         const float charge = attacker->GetEffectData()->AddCharge(controlled ? 0.2f : 0.09f);
         EffectSystem* effects = EffectSystem::Get();

@@ -13,6 +13,7 @@
 #include "core/TimeSystem.h"
 #include "items/EffectData.h"
 #include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
 #include "items/ItemFactory.h"
 #include "objects/ActionSystem.h"
 #include "strategy/FactionSystem.h"
@@ -138,6 +139,58 @@ TEST_F(MeleeTest, AHitChargesTheWeaponsStoredEffectAMissDoesNot)
     DamageSystem::Get()->ApplyMeleeAttack(attacker);
     EXPECT_FLOAT_EQ(Lost(foe), 10.0f);
     EXPECT_FLOAT_EQ(attacker->GetEffectData()->GetStoredEffectCharge(), 0.2f);
+}
+
+TEST_F(MeleeTest, WithoutAWeaponAPersonStrikesWithTheBlowOfItsTemplate)
+{
+    // Persons of a template that fights with its fists (its melee keys
+    // come to every person made from it); its victims show their own tint.
+    m_walker->GetCombatData()->LoadXML(
+        ParseElement("<combat_data><melee_damage>7</melee_damage><melee_range_multiplier>3</melee_range_multiplier>"
+                     "<melee_damage_shader_colour>0 0 1 1</melee_damage_shader_colour></combat_data>"));
+    struct Case
+    {
+        const char* what;
+        Ogre::Vector3 at;
+        float lost;
+    };
+    const Case cases[] = {
+        {"a foe ahead", {0.0f, 0.0f, -1.3f}, 7.0f},
+        {"a foe beyond a bare reach, within three", {0.0f, 0.0f, -7.0f}, 7.0f},
+        {"a foe beyond three times the reach", {0.0f, 0.0f, -12.0f}, 0.0f},
+        {"a foe behind", {0.0f, 0.0f, 1.3f}, 0.0f},
+    };
+    Person* brawler = Add(kSide, Ogre::Vector3(0.0f, 0.0f, 20.0f));
+    world.Control(brawler);
+    const Ogre::Vector3 offset(0.0f, 0.0f, 20.0f);
+    std::vector<Person*> foes;
+    for (const Case& c : cases)
+        foes.push_back(Add(kFoe, c.at + offset));
+    Settle();
+    ASSERT_EQ(EquipmentSystem::Get()->GetEquippedWeapon(brawler), nullptr);
+    DamageSystem::Get()->ApplyMeleeAttack(brawler);
+    for (size_t i = 0; i < foes.size(); ++i)
+        EXPECT_FLOAT_EQ(Lost(foes[i]), cases[i].lost) << cases[i].what;
+    const DamageRecordEntry* entry = foes[0]->GetHealthData()->GetDamageRecord().GetMostRecentEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_damager, brawler->GetMID());
+    EXPECT_EQ(entry->m_fireType, FireType_None);
+    EXPECT_EQ(entry->m_colour, Ogre::ColourValue::Blue);
+}
+
+TEST_F(MeleeTest, AComputerRunFighterStrikesOnlyItsCombatTarget)
+{
+    Arm("blade");
+    Person* left = Add(kFoe, Ogre::Vector3(-0.6f, 0.0f, -1.1f));
+    Person* right = Add(kFoe, Ogre::Vector3(0.6f, 0.0f, -1.1f));
+    InputSystem::Get()->SetControlledMID(0);
+    Settle();
+    DamageSystem::Get()->ApplyMeleeAttack(attacker);
+    EXPECT_FLOAT_EQ(Lost(left) + Lost(right), 0.0f) << "no target, no blow";
+    attacker->GetCombatData()->SetTarget(right->GetMID());
+    DamageSystem::Get()->ApplyMeleeAttack(attacker);
+    EXPECT_FLOAT_EQ(Lost(left), 0.0f);
+    EXPECT_FLOAT_EQ(Lost(right), 10.0f);
 }
 
 TEST_F(MeleeTest, AHitTintsThePersonInItsColourFadingOutInHalfASecond)

@@ -1,0 +1,43 @@
+// A ray asked for the static world only passes through what moves: on real
+// Bullet a ray through a walking person to a wall behind it meets the wall,
+// and the ordinary ray meets the person.
+#include <gtest/gtest.h>
+
+#include "combat/DetectSystem.h"
+#include "support/PersonTestWorld.h"
+
+TEST(DetectStaticRay, AStaticOnlyRayPassesThroughAPersonToTheWallBehind)
+{
+    PersonTestWorld world(Scene::KindNone, 0.0f);
+    std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
+    Person* person = world.AddPerson(*tmpl, Ogre::Vector3::ZERO);
+    physics::Actor* wall = world.AddBox(Ogre::Vector3(0.0f, 0.0f, -5.0f), Ogre::Vector3(3.0f, 3.0f, 0.5f),
+                                        CollisionGroup_CollidableEnvironment);
+    world.Run(1.0f / 60.0f);
+    ASSERT_NE(person->GetActor(), nullptr);
+
+    struct Case
+    {
+        const char* what;
+        uint32_t kinds;
+        const physics::Actor* met;
+        float z;
+    };
+    const Case cases[] = {
+        {"every actor", physics::QueryKind::All, person->GetActor(), 0.4f},
+        {"the static world only", physics::QueryKind::Static, wall, -4.5f},
+    };
+    for (const Case& c : cases)
+    {
+        physics::QueryFilter filter;
+        filter.groups = DetectSystem::kDefaultRayGroups;
+        filter.groupsMask = &PhysicsFactory::Get()->GetNormalGroupsMask();
+        filter.kinds = c.kinds;
+        physics::RaycastHit hit;
+        ASSERT_TRUE(world.World().RaycastClosest(physics::Vec3(0.0f, 0.0f, 3.0f), physics::Vec3(0.0f, 0.0f, -1.0f),
+                                                 20.0f, filter, hit))
+            << c.what;
+        EXPECT_EQ(hit.actor, c.met) << c.what;
+        EXPECT_NEAR(hit.point.z, c.z, 0.05f) << c.what;
+    }
+}
