@@ -18,15 +18,10 @@ void AlienMotherShipArmCustomScript::RemoveFromScene()
 
 void AlienMotherShipArmCustomScript::OnKilled(int damageType, int killerMID, int killerFaction)
 {
-    Scene* scene = m_owner->GetScene();
-    auto* script = scene && SceneSystem::Get()->IsCurrentScene(scene)
-                       ? dynamic_cast<AlienStellarSceneScript*>(scene->GetSceneScript())
-                       : nullptr;
+    auto* script = GetCurrentSceneScript<AlienStellarSceneScript>();
     if (!script)
-    {
-        GAME_ASSERT_FAIL();
         return;
-    }
+    Scene* scene = m_owner->GetScene();
     for (const auto& entry : std::map<MID, Mobile*>(scene->GetMobiles()))
     {
         Mobile* turret = entry.second;

@@ -12,16 +12,6 @@
 #include "world/SceneSystem.h"
 #include "world/TriggerDesc.h"
 
-AlienStellarSceneScript* AlienMotherShipCustomScript::GetSceneScript() const
-{
-    Scene* scene = m_owner->GetScene();
-    AlienStellarSceneScript* script = scene && SceneSystem::Get()->IsCurrentScene(scene)
-                                          ? dynamic_cast<AlienStellarSceneScript*>(scene->GetSceneScript())
-                                          : nullptr;
-    GAME_ASSERT(script);
-    return script;
-}
-
 void AlienMotherShipCustomScript::PostAddToScene(Scene* scene)
 {
     UpdateWormholeTrigger();
@@ -29,7 +19,7 @@ void AlienMotherShipCustomScript::PostAddToScene(Scene* scene)
 
 void AlienMotherShipCustomScript::UpdateWormholeTrigger()
 {
-    AlienStellarSceneScript* script = GetSceneScript();
+    AlienStellarSceneScript* script = GetCurrentSceneScript<AlienStellarSceneScript>();
     if (!script)
         return;
     const Ogre::Vector3 centre =
@@ -60,7 +50,7 @@ void AlienMotherShipCustomScript::OnSceneCleared()
 
 void AlienMotherShipCustomScript::OnDamage(float amount)
 {
-    AlienStellarSceneScript* script = GetSceneScript();
+    AlienStellarSceneScript* script = GetCurrentSceneScript<AlienStellarSceneScript>();
     if (!script)
         return;
     if (!m_owner->IsMobileType(MobileType_Ship))

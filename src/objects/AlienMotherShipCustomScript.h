@@ -34,7 +34,6 @@ public:
 private:
     // The star system's script while the owner's scene is current; null
     // (reported) otherwise.
-    AlienStellarSceneScript* GetSceneScript() const;
 
     physics::Actor* m_extendedActor = nullptr;
 };

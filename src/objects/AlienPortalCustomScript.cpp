@@ -49,26 +49,15 @@ AlienPortalCustomScript::~AlienPortalCustomScript()
 {
     if (IsRemovalQuiet())
         return;
-    Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (auto* script = scene ? dynamic_cast<AlienHomeSceneScript*>(scene->GetSceneScript()) : nullptr)
+    if (auto* script = dynamic_cast<AlienHomeSceneScript*>(SceneScript::Of(SceneSystem::Get()->GetCurrentScene())))
         script->UnregisterAlienPortal(m_owner->GetMID());
-}
-
-AlienHomeSceneScript* AlienPortalCustomScript::GetSceneScript() const
-{
-    Scene* scene = m_owner->GetScene();
-    auto* script = scene && SceneSystem::Get()->IsCurrentScene(scene)
-                       ? dynamic_cast<AlienHomeSceneScript*>(scene->GetSceneScript())
-                       : nullptr;
-    GAME_ASSERT(script);
-    return script;
 }
 
 void AlienPortalCustomScript::OnDamage(float amount)
 {
     if (m_owner->IsDestroyed() || m_owner->IsDeleteQueued())
         return;
-    if (AlienHomeSceneScript* script = GetSceneScript())
+    if (AlienHomeSceneScript* script = GetCurrentSceneScript<AlienHomeSceneScript>())
         script->RegisterAlienPortal(m_owner->GetMID(), true);
 }
 
@@ -76,13 +65,13 @@ void AlienPortalCustomScript::OnTriggerEnter(Mobile* mobile, const ActorUserData
 {
     if (!mobile || mobile->GetFaction() == Faction_Wild || mobile->GetFaction() == Faction_Alien)
         return;
-    if (AlienHomeSceneScript* script = GetSceneScript())
+    if (AlienHomeSceneScript* script = GetCurrentSceneScript<AlienHomeSceneScript>())
         script->RegisterAlienPortal(m_owner->GetMID(), true);
 }
 
 void AlienPortalCustomScript::Update(float dt)
 {
-    AlienHomeSceneScript* script = GetSceneScript();
+    AlienHomeSceneScript* script = GetCurrentSceneScript<AlienHomeSceneScript>();
     if (!script)
         return;
     UpdateEffects(script);
@@ -205,7 +194,7 @@ void AlienPortalCustomScript::UpdatePresence(AlienHomeSceneScript* script)
 
 void AlienPortalCustomScript::OnKilled(int damageType, int killerMID, int killerFaction)
 {
-    AlienHomeSceneScript* script = GetSceneScript();
+    AlienHomeSceneScript* script = GetCurrentSceneScript<AlienHomeSceneScript>();
     if (!script)
         return;
     Scene* scene = m_owner->GetScene();

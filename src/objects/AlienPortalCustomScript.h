@@ -42,7 +42,6 @@ public:
 private:
     // The home world's script while the owner's scene is current; null
     // (reported) otherwise.
-    AlienHomeSceneScript* GetSceneScript() const;
     void UpdateEffects(AlienHomeSceneScript* script);
     void UpdateSummon(AlienHomeSceneScript* script);
     void UpdatePresence(AlienHomeSceneScript* script);

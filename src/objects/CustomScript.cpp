@@ -3,6 +3,8 @@
 #include "core/GameSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/Mobile.h"
+#include "world/SceneSystem.h"
 
 std::string CustomScript::GetSelectionText()
 {
@@ -23,4 +25,10 @@ bool CustomScript::IsRemovalQuiet()
     const GameSystem* game = GameSystem::Get();
     const LoadSaveSystem* saves = LoadSaveSystem::Get();
     return (game && game->ShouldQuit()) || (saves && saves->IsLoadingSaveGame());
+}
+
+Scene* CustomScript::GetCurrentOwnerScene() const
+{
+    Scene* scene = m_owner->GetScene();
+    return SceneSystem::Get()->IsCurrentScene(scene) ? scene : nullptr;
 }

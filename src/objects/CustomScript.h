@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "story/SceneScript.h"
+
 class Mobile;
 class Scene;
 struct ActorUserData;
@@ -57,5 +59,15 @@ public:
     static bool IsRemovalQuiet();
 
 protected:
+    // The owner's scene while it is the current one, otherwise null.
+    Scene* GetCurrentOwnerScene() const;
+    // The story script of the owner's scene as the given kind while that
+    // scene is the current one; null, with an assertion, otherwise.
+    template <class Kind>
+    Kind* GetCurrentSceneScript() const
+    {
+        return SceneScript::Find<Kind>(GetCurrentOwnerScene());
+    }
+
     Mobile* m_owner;
 };

@@ -30,13 +30,9 @@ std::string StatueCustomScript::GetParticleName() const
 
 void StatueCustomScript::UpdateHands(float dt)
 {
-    Scene* scene = m_owner->GetScene();
-    const auto* story = scene ? dynamic_cast<VevudavSceneScript*>(scene->GetSceneScript()) : nullptr;
+    const auto* story = SceneScript::Find<VevudavSceneScript>(m_owner->GetScene());
     if (!story)
-    {
-        GAME_ASSERT_FAIL();
         return;
-    }
     const float target = story->GetEntombedSoul() == m_owner->GetMID() ? kHandsUp : 0.0f;
     bool moved = false;
     for (auto [part, angle] : {std::make_pair("left hand", &m_leftHandAngle), {"right hand", &m_rightHandAngle}})

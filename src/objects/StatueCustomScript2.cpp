@@ -37,14 +37,6 @@ const Ogre::Vector3 kBowl(0.0f, -2.5f, -2.8f);
 constexpr unsigned char kFireRenderQueue = 80;
 constexpr int kMoreFirePriority = 10;
 
-AlaydroSceneScript* StoryOf(const Mobile* statue)
-{
-    const Scene* scene = statue->GetScene();
-    auto* story = scene ? dynamic_cast<AlaydroSceneScript*>(scene->GetSceneScript()) : nullptr;
-    GAME_ASSERT(story);
-    return story;
-}
-
 // The speaker screen forgets every request for more fire.
 UIMessage* DropMoreFireMessages()
 {
@@ -88,7 +80,7 @@ std::string StatueCustomScript2::GetFireName() const
 
 int StatueCustomScript2::CountEssences() const
 {
-    const AlaydroSceneScript* story = StoryOf(m_owner);
+    const AlaydroSceneScript* story = SceneScript::Find<AlaydroSceneScript>(m_owner->GetScene());
     return story ? story->GetStatueEssenceCount(m_owner->GetMID()) : 0;
 }
 
@@ -108,7 +100,7 @@ void StatueCustomScript2::Update(float dt)
 
 void StatueCustomScript2::Rise()
 {
-    const AlaydroSceneScript* story = StoryOf(m_owner);
+    const AlaydroSceneScript* story = SceneScript::Find<AlaydroSceneScript>(m_owner->GetScene());
     if (!story || story->GetMasterStatue() == m_owner->GetMID())
         return;
     const float appeared = story->GetTimeRiddleStatuesAppear();
@@ -238,7 +230,7 @@ void StatueCustomScript2::OnUse(Mobile* user)
     else
         essence->SetNumStacked(essence->GetNumStacked() - 1);
     SoundSystem::Get()->PlayUISound(UISound_Accept, false);
-    if (AlaydroSceneScript* story = StoryOf(m_owner))
+    if (AlaydroSceneScript* story = SceneScript::Find<AlaydroSceneScript>(m_owner->GetScene()))
         story->AddStatueEssence(m_owner->GetMID());
     ConversationSystem::Get()->BeginConversation(m_owner->GetMID(), user->GetMID());
     DropMoreFireMessages();

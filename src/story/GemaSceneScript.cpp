@@ -34,11 +34,6 @@ void GemaSceneScript::Reset()
 
 MirrorPuzzle* GemaSceneScript::FindMirrorPuzzle(const Scene* scene)
 {
-    auto* script = scene ? dynamic_cast<GemaSceneScript*>(scene->GetSceneScript()) : nullptr;
-    if (!script)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return script->GetMirrorPuzzle();
+    auto* script = Find<GemaSceneScript>(scene);
+    return script ? script->GetMirrorPuzzle() : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/LogSystem.h"
 #include "core/XML.h"
 
 class Mobile;
@@ -30,6 +31,18 @@ public:
     virtual void OnTriggerExit(Mobile* mobile, Trigger* trigger) {}
 
     Scene* GetScene() const { return m_scene; }
+
+    // The script of the given scene, if it has a scene and a script.
+    static SceneScript* Of(const Scene* scene);
+    // The script of the given scene as the given kind; null, with an
+    // assertion, when there is no scene or it runs no script of that kind.
+    template <class Kind>
+    static Kind* Find(const Scene* scene)
+    {
+        auto* script = dynamic_cast<Kind*>(Of(scene));
+        GAME_ASSERT(script);
+        return script;
+    }
 
 private:
     Scene* m_scene;

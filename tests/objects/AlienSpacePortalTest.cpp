@@ -282,9 +282,13 @@ TEST_F(AlienSpace, TheMotherShipsDeathBringsDownItsFirstThreeArms)
     {
         const char* what;
         int arms;
+        bool hiveCurrent;
         bool wormholeOpens;
     };
-    const Case cases[] = {{"three arms", 3, true}, {"four arms", 4, false}};
+    // Away from the player the mother ship's death is no story: its script
+    // finds no story of the current scene and says so.
+    const Case cases[] = {
+        {"three arms", 3, true, true}, {"four arms", 4, true, false}, {"the player elsewhere", 3, false, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -305,7 +309,8 @@ TEST_F(AlienSpace, TheMotherShipsDeathBringsDownItsFirstThreeArms)
         auto* script = dynamic_cast<AlienStellarSceneScript*>(hive->GetSceneScript());
         ASSERT_TRUE(script);
         script->LoadState(state);
-        SceneSystem::Get()->ActivateScene(hive);
+        SceneSystem::Get()->ActivateScene(c.hiveCurrent ? hive : System("Velmora"));
+        const int assertsBefore = LogSystem::Get()->GetCountedAssertTotal();
         const auto wormholes = [hive] {
             int found = 0;
             for (const auto& entry : hive->GetTriggers())
@@ -322,12 +327,16 @@ TEST_F(AlienSpace, TheMotherShipsDeathBringsDownItsFirstThreeArms)
         for (int i = 0; i < c.arms; ++i)
         {
             SCOPED_TRACE(i);
-            const bool hit = i < AlienMotherShipCustomScript::kArmsBroughtDown;
+            const bool hit = c.hiveCurrent && i < AlienMotherShipCustomScript::kArmsBroughtDown;
             EXPECT_EQ(arms[i]->GetHealthData()->IsDead(), hit);
             EXPECT_EQ(script->GetMotherShipArm(i), hit ? 0 : arms[i]->GetMID());
         }
         EXPECT_EQ(script->AreMotherShipArmsDestroyed(), c.wormholeOpens);
         EXPECT_EQ(wormholes(), c.wormholeOpens ? 1 : 0);
+        if (!c.hiveCurrent)
+        {
+            EXPECT_GT(LogSystem::Get()->GetCountedAssertTotal(), assertsBefore);
+        }
 
         SceneSystem::Get()->DeactivateCurrentScene();
         LoadSaveSystem::Get()->DeleteAllMobiles();
