@@ -379,8 +379,8 @@ void BulletSystem::UpdateBullets(float dt)
             if (bullet->m_spline)
             {
                 const float span = bullet->m_timeExpiry - bullet->m_timeFired;
-                const float f = span > 0.0f ? Ogre::Math::Clamp((now - bullet->m_timeFired) / span * 1.05f, 0.0f, 1.0f)
-                                            : 1.0f;
+                const float f =
+                    span > 0.0f ? Ogre::Math::Clamp((now - bullet->m_timeFired) / span * 1.05f, 0.0f, 1.0f) : 1.0f;
                 next = bullet->m_spline->interpolate(f);
                 if (bullet->m_trail && next != old)
                     bullet->m_trail->mDirection = (next - old).normalisedCopy();
@@ -547,7 +547,7 @@ bool BulletSystem::TestBulletCollision(Bullet* bullet, Scene* scene, const Ogre:
     Ogre::Vector3 point;
     Mobile* hitMobile = nullptr;
     physics::Actor* actor = nullptr;
-    const bool hit = DetectSystem::Get()->RayCast(start, d, length, kHitRayGroups, point, hitMobile, &actor,
+    const bool hit = DetectSystem::Get()->RayCast(start, d, length, kHitRayGroups, false, point, hitMobile, &actor,
                                                   bullet->m_physicsObject);
     if (leaveShooterOut)
         physics->SetMobileGroupsMask(shooter, true);
@@ -758,8 +758,7 @@ void BulletSystem::CreateImpact(const Bullet* bullet, const Ogre::Vector3& point
     const bool stellar = IsStellar(scene);
     if (!m_impactParticles)
     {
-        Ogre::SceneNode* node =
-            scene->CreateSceneNode("BulletImpact", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+        Ogre::SceneNode* node = scene->CreateSceneNode("BulletImpact", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
         m_impactParticles = scene->CreateOgreParticleSystem(node, "BulletImpact", scene->GetBulletImpactParticles());
         if (!m_impactParticles)
             return;
@@ -810,7 +809,9 @@ Ogre::BillboardSet* BulletSystem::GetSet(const std::string& name, const std::str
     set->setBounds(Ogre::AxisAlignedBox(Ogre::AxisAlignedBox::EXTENT_INFINITE), Ogre::Math::POS_INFINITY);
     set->setCastShadows(false);
     set->setRenderQueueGroup(static_cast<Ogre::uint8>(renderQueue));
-    scene->GetSceneManager()->getRenderQueue()->getQueueGroup(static_cast<Ogre::uint8>(renderQueue))
+    scene->GetSceneManager()
+        ->getRenderQueue()
+        ->getQueueGroup(static_cast<Ogre::uint8>(renderQueue))
         ->setShadowsEnabled(false);
     return set;
 }
@@ -908,8 +909,8 @@ void BulletSystem::CreateShotObjects(Bullet& bullet, const BulletDesc& desc, con
         bullet.m_entity = scene->CreateEntity(bullet.m_node, "Bullet Entity " + n, desc.m_mesh);
     if (!desc.m_particles.empty())
     {
-        bullet.m_particles = scene->CreateParticleSystem("Bullet Particles " + n, desc.m_particles, bullet.m_node,
-                                                         true, 0.0f);
+        bullet.m_particles =
+            scene->CreateParticleSystem("Bullet Particles " + n, desc.m_particles, bullet.m_node, true, 0.0f);
         if (bullet.m_particles)
         {
             bullet.m_particles->SetRenderQueueGroup(kBulletRenderQueue);
@@ -920,10 +921,9 @@ void BulletSystem::CreateShotObjects(Bullet& bullet, const BulletDesc& desc, con
     if (!desc.m_sound.empty())
     {
         const bool watched = CameraSystem::Get()->IsWatching(shooter);
-        bullet.m_flightSound =
-            SoundSystem::Get()->PlaySound3DOnNode(desc.m_sound, bullet.m_node, desc.m_soundDistFullVolume,
-                                                  watched ? 0.8f : 0.3f, desc.m_soundVolume, false,
-                                                  SoundSystem::Group3D, -1.0f, -1.0f);
+        bullet.m_flightSound = SoundSystem::Get()->PlaySound3DOnNode(
+            desc.m_sound, bullet.m_node, desc.m_soundDistFullVolume, watched ? 0.8f : 0.3f, desc.m_soundVolume, false,
+            SoundSystem::Group3D, -1.0f, -1.0f);
     }
 }
 

@@ -563,7 +563,7 @@ bool CombatSystem::AimFromCamera(Person* person, float reach, Ogre::Vector3& hit
         static_cast<PersonCam*>(op)->GetHeading() != 0.0f)
         return false;
     return DetectSystem::Get()->RayCast(cameras->GetCameraPosition(), cameras->GetCameraDirection().normalisedCopy(),
-                                        reach, BulletSystem::kHitRayGroups, hitPoint, hitMobile, nullptr,
+                                        reach, BulletSystem::kHitRayGroups, false, hitPoint, hitMobile, nullptr,
                                         person->GetActor());
 }
 

@@ -33,6 +33,7 @@
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
+#include "story/StorySystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/FactionSystem.h"
 #include "ui/UISelection.h"
@@ -64,16 +65,6 @@ template <class Mobiles>
 auto ShipOf(Mobiles* mobile) -> decltype(mobile->AsShip())
 {
     return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
-}
-
-// Whether the player's person stands in a landscape that is no resource
-// planet: the planets of the story, where his hits and his healing are
-// scaled.
-bool IsPlayerOnNonResourcePlanet()
-{
-    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
-    Scene* scene = player ? player->GetScene() : nullptr;
-    return scene && scene->GetKind() == Scene::KindLandscape && scene->AsLandscape()->IsNotResourcePlanet();
 }
 
 // One of the target's damage sounds at the hit, at most one per the target's
@@ -193,7 +184,7 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
     damage *= GetShipDamageMultiplier(scene, attackerMID, target, attackerFaction);
     // On the planets of the story the player's hits are scaled by the
     // landscape's factor for his side.
-    if (scene->GetKind() == Scene::KindLandscape && IsPlayerOnNonResourcePlanet() &&
+    if (scene->GetKind() == Scene::KindLandscape && StorySystem::Get()->IsPlayerOnNonResourcePlanet() &&
         InputSystem::Get()->IsControlledMID(attackerMID))
         damage *= scene->AsLandscape()->GetDamageMultiplier(attackerFaction);
     if (scene->GetKind() == Scene::KindLandscape && attackerMID != IntroSystem::Get()->GetPlayerMID())
@@ -358,7 +349,7 @@ void DamageSystem::UpdateRegeneration(Mobile* mobile, float dt)
     float rate = health.m_maxHealth / health.GetSecFullHealthRegen();
     if (!InputSystem::Get()->IsControlled(mobile))
         rate *= 0.5f;
-    if (mobile->GetMID() == IntroSystem::Get()->GetPlayerMID() && IsPlayerOnNonResourcePlanet())
+    if (mobile->GetMID() == IntroSystem::Get()->GetPlayerMID() && StorySystem::Get()->IsPlayerOnNonResourcePlanet())
         rate *= 2.0f;
     health.m_health = std::min(health.m_health + rate * dt, health.m_maxHealth);
 }

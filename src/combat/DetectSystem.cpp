@@ -70,7 +70,7 @@ void DetectSystem::QueryCameraObstacles(const Ogre::Vector3& position, float rad
 }
 
 bool DetectSystem::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length, uint32_t groupMask,
-                           Ogre::Vector3& hitPoint, Mobile*& hitMobile, physics::Actor** hitActor,
+                           bool staticOnly, Ogre::Vector3& hitPoint, Mobile*& hitMobile, physics::Actor** hitActor,
                            const physics::Actor* ignoreActor) const
 {
     hitMobile = nullptr;
@@ -86,6 +86,8 @@ bool DetectSystem::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& dire
     filter.groups = groupMask;
     filter.groupsMask = &PhysicsFactory::Get()->GetNormalGroupsMask();
     filter.ignoreActor = ignoreActor;
+    if (staticOnly)
+        filter.kinds = physics::QueryKind::Static;
     physics::RaycastHit hit;
     if (!world->RaycastClosest(PhysicsSystem::ToPhysics(start), PhysicsSystem::ToPhysics(direction), length, filter,
                                hit))
@@ -112,7 +114,7 @@ int DetectSystem::TestRayBetweenPoints(const Ogre::Vector3& from, const Ogre::Ve
     Ogre::Vector3 point;
     Mobile* mobile = nullptr;
     physics::Actor* actor = nullptr;
-    if (!RayCast(from, line / length, length, groupMask, point, mobile, &actor))
+    if (!RayCast(from, line / length, length, groupMask, false, point, mobile, &actor))
         return LineOfFire_NothingHit;
     if (!PhysicsSystem::GetActorUserData(actor))
     {
@@ -132,7 +134,7 @@ int DetectSystem::CastLineOfFire(const Ogre::Vector3& from, const Ogre::Vector3&
     Ogre::Vector3 point;
     Mobile* ignored = nullptr;
     physics::Actor* actor = nullptr;
-    const bool any = RayCast(from, direction, length, kDefaultRayGroups, point, ignored, &actor);
+    const bool any = RayCast(from, direction, length, kDefaultRayGroups, false, point, ignored, &actor);
     if (leaveOut)
         physics->SetMobileGroupsMask(leaveOut, true);
     if (!any)
@@ -482,5 +484,5 @@ int DetectSystem::TestPathClear(Mobile* mobile, Ogre::Vector3 direction, float d
 bool DetectSystem::RayCastDefault(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length,
                                   Ogre::Vector3& hitPoint, Mobile*& hitMobile) const
 {
-    return RayCast(start, direction, length, kDefaultRayGroups, hitPoint, hitMobile);
+    return RayCast(start, direction, length, kDefaultRayGroups, false, hitPoint, hitMobile);
 }

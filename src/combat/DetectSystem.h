@@ -46,11 +46,12 @@ public:
     // Casts a ray from start along a unit direction against the shapes of the
     // collision groups in groupMask (a bit per group) whose groups mask is
     // the normal one: an object that switched its mask off for the cast is
-    // not hit. True on a hit, with the hit point and the object hit (null
-    // for a shape of no object) and, when asked, the actor hit; the shapes of
+    // not hit; with staticOnly, only the static world (no moving body) is
+    // met. True on a hit, with the hit point and the object hit (null for a
+    // shape of no object) and, when asked, the actor hit; the shapes of
     // ignoreActor are not met.
     bool RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length, uint32_t groupMask,
-                 Ogre::Vector3& hitPoint, Mobile*& hitMobile, physics::Actor** hitActor = nullptr,
+                 bool staticOnly, Ogre::Vector3& hitPoint, Mobile*& hitMobile, physics::Actor** hitActor = nullptr,
                  const physics::Actor* ignoreActor = nullptr) const;
 
     // Groups a line-of-fire ray meets.

@@ -43,7 +43,7 @@ bool SummoningEffect::IsSpotBlocked(const Scene& scene, const Ogre::Vector3& spo
     Ogre::Vector3 hitPoint;
     Mobile* hitMobile = nullptr;
     return DetectSystem::Get()->RayCast(spot + Ogre::Vector3(0.0f, kRayHeight, 0.0f), Ogre::Vector3::NEGATIVE_UNIT_Y,
-                                        length, kBlockingGroups, hitPoint, hitMobile);
+                                        length, kBlockingGroups, false, hitPoint, hitMobile);
 }
 
 bool SummoningEffect::Start(Mobile*)

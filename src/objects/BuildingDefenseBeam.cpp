@@ -233,7 +233,8 @@ void BuildingDefenseBeam::UpdateBeam(Building* building, float dt)
     Ogre::Vector3 hitPoint;
     Mobile* hit = nullptr;
     PhysicsSystem::Get()->SetMobileGroupsMask(building, false);
-    const bool hitSomething = DetectSystem::Get()->RayCast(start, direction, kRayLength, kRayGroups, hitPoint, hit);
+    const bool hitSomething =
+        DetectSystem::Get()->RayCast(start, direction, kRayLength, kRayGroups, false, hitPoint, hit);
     PhysicsSystem::Get()->SetMobileGroupsMask(building, true);
 
     const float thickness = 1.5f + 0.4f * std::sin(Ogre::Math::PI * now);

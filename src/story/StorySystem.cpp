@@ -2,6 +2,10 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "core/UniverseSystem.h"
+#include "objects/Person.h"
+#include "world/Landscape.h"
+#include "world/Scene.h"
 
 StorySystem::StorySystem() = default;
 
@@ -14,6 +18,13 @@ void StorySystem::Init()
 }
 
 void StorySystem::Tick() {}
+
+bool StorySystem::IsPlayerOnNonResourcePlanet() const
+{
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    Scene* scene = player ? player->GetScene() : nullptr;
+    return scene && scene->GetKind() == Scene::KindLandscape && scene->AsLandscape()->IsNotResourcePlanet();
+}
 
 void StorySystem::BeginDreamSequence(const std::string& name)
 {

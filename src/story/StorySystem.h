@@ -22,10 +22,12 @@ public:
     // is known yet.
     MID GetDreamSpiritMID() const { return 0; }
     void EndDreamSequence() { m_dreamSequence.clear(); }
-    // The Continuum rune's time effect and the player's planet come with the
-    // story; until then neither is on.
+    // The Continuum rune's time effect comes with the story; until then it
+    // is never on.
     bool IsContinuumTimeEffectOn() const { return false; }
-    bool IsPlayerOnNonResourcePlanet() const { return false; }
+    // Whether the player's person stands in a landscape that is no resource
+    // planet: the planets of the story.
+    bool IsPlayerOnNonResourcePlanet() const;
     // The story caption the next fade-out shows, then consumes.
     const std::string& GetStoryText() const { return m_storyText; }
     void SetStoryText(const std::string& textId) { m_storyText = textId; }

@@ -191,7 +191,7 @@ UICrosshairs::AimHit UICrosshairs::CastAimRay(Mobile* viewer) const
     // The viewer's own shapes are out of the ray's way for the cast.
     physics->SetMobileGroupsMask(viewer, false);
     aim.hit = DetectSystem::Get()->RayCast(cameras->GetCameraPosition(), cameras->GetCameraDirection(),
-                                           GetMaxAimDistance(viewer), kAimRayGroups, aim.point, aim.mobile);
+                                           GetMaxAimDistance(viewer), kAimRayGroups, false, aim.point, aim.mobile);
     physics->SetMobileGroupsMask(viewer, true);
     const float aimRange = GetWeaponRange(viewer) + cameras->GetCameraLocalPosition().length();
     if (aim.hit)

@@ -270,7 +270,7 @@ Mobile* UISelection::FindTarget(Mobile* viewer, bool onScreenOnly, bool hostileO
     Ogre::Vector3 point;
     Mobile* looked = nullptr;
     const bool hit = DetectSystem::Get()->RayCast(cameras->GetCameraPosition(), cameras->GetCameraDirection(),
-                                                  kLookRayLength, kLookRayGroups, point, looked);
+                                                  kLookRayLength, kLookRayGroups, false, point, looked);
     physics->SetMobileGroupsMask(viewer, true);
     if (hit && looked && IsTargetable(viewer, looked, true, true, hostileOnly, range))
         return looked;

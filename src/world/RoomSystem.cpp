@@ -170,8 +170,9 @@ void RoomSystem::ConnectRoomPieces()
         if (piece.GetLinks().size() != piece.GetJoinPoints().size())
         {
             GAME_ASSERT_FAIL();
-            LogErr("RoomSystem: the room " + piece.GetMesh() + " at " + Ogre::StringConverter::toString(piece.GetPosition()) +
-                       " has " + std::to_string(piece.GetJoinPoints().size()) + " join points but " +
+            LogErr("RoomSystem: the room " + piece.GetMesh() + " at " +
+                       Ogre::StringConverter::toString(piece.GetPosition()) + " has " +
+                       std::to_string(piece.GetJoinPoints().size()) + " join points but " +
                        std::to_string(piece.GetLinks().size()) + " neighbours",
                    2);
         }
@@ -245,7 +246,7 @@ bool RoomSystem::CanSeeRoom(int a, int b) const
                         return true;
                     Ogre::Vector3 hit;
                     Mobile* hitMobile = nullptr;
-                    if (!detect->RayCast(start, line / length, length, kVisibilityRayGroups, hit, hitMobile))
+                    if (!detect->RayCast(start, line / length, length, kVisibilityRayGroups, true, hit, hitMobile))
                         return true;
                 }
         }
@@ -371,7 +372,8 @@ void RoomSystem::UpdateVisibility()
             visible = true;
             depth = seen->second;
         }
-        const float diagonal = (room.GetBoundingBox().getMaximum() - room.GetBoundingBox().getMinimum()).squaredLength();
+        const float diagonal =
+            (room.GetBoundingBox().getMaximum() - room.GetBoundingBox().getMinimum()).squaredLength();
         const float distance = current.GetPosition().squaredDistance(room.GetPosition());
         const bool countDecor =
             visible && distance <= currentDiagonal * currentDiagonal + diagonal * diagonal + fog * fog;

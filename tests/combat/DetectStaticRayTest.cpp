@@ -19,25 +19,24 @@ TEST(DetectStaticRay, AStaticOnlyRayPassesThroughAPersonToTheWallBehind)
     struct Case
     {
         const char* what;
-        uint32_t kinds;
+        bool staticOnly;
         const physics::Actor* met;
         float z;
     };
     const Case cases[] = {
-        {"every actor", physics::QueryKind::All, person->GetActor(), 0.4f},
-        {"the static world only", physics::QueryKind::Static, wall, -4.5f},
+        {"every actor", false, person->GetActor(), 0.4f},
+        {"the static world only", true, wall, -4.5f},
     };
     for (const Case& c : cases)
     {
-        physics::QueryFilter filter;
-        filter.groups = DetectSystem::kDefaultRayGroups;
-        filter.groupsMask = &PhysicsFactory::Get()->GetNormalGroupsMask();
-        filter.kinds = c.kinds;
-        physics::RaycastHit hit;
-        ASSERT_TRUE(world.World().RaycastClosest(physics::Vec3(0.0f, 0.0f, 3.0f), physics::Vec3(0.0f, 0.0f, -1.0f),
-                                                 20.0f, filter, hit))
+        Ogre::Vector3 point;
+        Mobile* mobile = nullptr;
+        physics::Actor* actor = nullptr;
+        ASSERT_TRUE(DetectSystem::Get()->RayCast(Ogre::Vector3(0.0f, 0.0f, 3.0f), Ogre::Vector3::NEGATIVE_UNIT_Z, 20.0f,
+                                                 DetectSystem::kDefaultRayGroups, c.staticOnly, point, mobile, &actor))
             << c.what;
-        EXPECT_EQ(hit.actor, c.met) << c.what;
-        EXPECT_NEAR(hit.point.z, c.z, 0.05f) << c.what;
+        EXPECT_EQ(actor, c.met) << c.what;
+        EXPECT_EQ(mobile, c.staticOnly ? nullptr : person) << c.what;
+        EXPECT_NEAR(point.z, c.z, 0.05f) << c.what;
     }
 }
