@@ -15,6 +15,7 @@
 #else
 #define LAYERS MAX_LAYERS
 #endif
+#include "SplitShadows.glsl"
 
 uniform vec4 ambient;
 uniform vec4 eyePosObjSpace;
@@ -104,40 +105,22 @@ void AddLayer(sampler2D diffuse, int layer, float multiplier, float weight)
 #define LAYER(diffuse, normalHeight, i, weight) AddLayer(diffuse, i, multipliers[i], weight)
 #endif
 
-// 1 where the sun reaches the ground in one shadow map, 0 in its shadow,
-// averaged over four neighbouring texels.
-float ShadowMap(sampler2D map, vec4 position, vec4 inverseSize)
-{
-    vec2 uv = position.xy / position.w;
-    float depth = position.z - 0.005;
-    vec2 step = inverseSize.xy;
-    float lit = 0.0;
-    lit += depth <= texture2D(map, uv + vec2(-0.5, -0.5) * step).r ? 1.0 : 0.0;
-    lit += depth <= texture2D(map, uv + vec2(0.5, -0.5) * step).r ? 1.0 : 0.0;
-    lit += depth <= texture2D(map, uv + vec2(-0.5, 0.5) * step).r ? 1.0 : 0.0;
-    lit += depth <= texture2D(map, uv + vec2(0.5, 0.5) * step).r ? 1.0 : 0.0;
-    return lit * 0.25;
-}
-
+// 1 where the sun reaches the ground, 0 where the terrain's own light map
+// or a shadow map puts it in shadow, mixed by the landscape's shadow
+// darkness. The generator gives the split ends as pssmSplitPoints x, y and z.
 float SunShadow()
 {
     float lit = texture2D(lightMap, terrainUV.xy).r;
 #if SHADOW_MAPS == 1
-    lit = min(lit, ShadowMap(shadowMap0, shadowPosition[0], invShadowMapSize0));
+    lit = min(lit, ShadowMapLit(shadowMap0, shadowPosition[0], invShadowMapSize0));
 #elif SHADOW_MAPS > 1
-    // The split that holds this distance from the camera.
-    float distance = terrainUV.z;
-    if (distance <= pssmSplitPoints.x)
-        lit = min(lit, ShadowMap(shadowMap0, shadowPosition[0], invShadowMapSize0));
-#if SHADOW_MAPS > 2
-    else if (distance <= pssmSplitPoints.y)
-        lit = min(lit, ShadowMap(shadowMap1, shadowPosition[1], invShadowMapSize1));
-    else if (distance <= pssmSplitPoints.z)
-        lit = min(lit, ShadowMap(shadowMap2, shadowPosition[2], invShadowMapSize2));
-#else
-    else if (distance <= pssmSplitPoints.y)
-        lit = min(lit, ShadowMap(shadowMap1, shadowPosition[1], invShadowMapSize1));
+    vec4 splitEnds = vec4(0.0, pssmSplitPoints.xyz);
+#if SHADOW_MAPS == 2
+    splitEnds.w = 0.0;
 #endif
+    lit = min(lit, SplitShadowLit(terrainUV.z, splitEnds, shadowMap0, shadowMap1, shadowMap2, shadowPosition[0],
+                                  shadowPosition[1], shadowPosition[2], invShadowMapSize0, invShadowMapSize1,
+                                  invShadowMapSize2));
 #endif
     return mix(1.0, lit, clamp(shadowDarkness, 0.0, 1.0));
 }

@@ -5,6 +5,7 @@
 #ifndef SHADOW_MAPS
 #define SHADOW_MAPS 0
 #endif
+#include "SplitShadows.glsl"
 
 uniform mat4 worldMatrix;
 uniform mat4 viewProjMatrix;
@@ -15,6 +16,9 @@ uniform vec4 lightPositionArray[4];
 uniform vec4 lightAttenArray[4];
 // Lights fade out over this many units past their range.
 uniform float fRangeFudgeFactor;
+// The direction of the sun, the shadow casting light that texture shadows
+// put first.
+uniform vec4 shadowLightDirection;
 #if SHADOW_MAPS > 0
 uniform mat4 texViewProjMatrix0;
 uniform vec4 depthRange0;
@@ -34,14 +38,6 @@ varying vec3 objectPosition;
 // xyz: towards the light, w: its attenuation.
 varying vec4 lightDirection[4];
 varying vec4 shadowPosition[3];
-
-vec4 ShadowPosition(mat4 texViewProj, vec4 range, vec4 world)
-{
-    vec4 position = texViewProj * world;
-    // The same depth the shadow casters wrote.
-    position.z = (position.z - range.x) * range.w;
-    return position;
-}
 
 void main()
 {
@@ -75,12 +71,12 @@ void main()
     shadowPosition[1] = vec4(0.0);
     shadowPosition[2] = vec4(0.0);
 #if SHADOW_MAPS > 0
-    shadowPosition[0] = ShadowPosition(texViewProjMatrix0, depthRange0, world);
+    shadowPosition[0] = ShadowPosition(texViewProjMatrix0, depthRange0, world, shadowLightDirection.xyz);
 #endif
 #if SHADOW_MAPS > 1
-    shadowPosition[1] = ShadowPosition(texViewProjMatrix1, depthRange1, world);
+    shadowPosition[1] = ShadowPosition(texViewProjMatrix1, depthRange1, world, shadowLightDirection.xyz);
 #endif
 #if SHADOW_MAPS > 2
-    shadowPosition[2] = ShadowPosition(texViewProjMatrix2, depthRange2, world);
+    shadowPosition[2] = ShadowPosition(texViewProjMatrix2, depthRange2, world, shadowLightDirection.xyz);
 #endif
 }

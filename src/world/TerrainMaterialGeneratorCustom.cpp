@@ -415,7 +415,12 @@ void HelperCg::setVertexDefaults(const SM2xProfile* profile, const Ogre::Terrain
     params->setNamedAutoConstant("lightPositionArray", Auto::ACT_LIGHT_POSITION_OBJECT_SPACE_ARRAY, 4);
     params->setNamedAutoConstant("lightAttenArray", Auto::ACT_LIGHT_ATTENUATION_ARRAY, 4);
     params->setNamedConstant("fRangeFudgeFactor", 1000.0f);
-    for (unsigned i = 0, shadows = profile->ShadowMapCount(terrain); i < shadows; ++i)
+    const unsigned shadows = profile->ShadowMapCount(terrain);
+    // The sun's direction: the receiving point moves towards it before it
+    // is compared with the maps.
+    if (shadows > 0)
+        params->setNamedAutoConstant("shadowLightDirection", Auto::ACT_LIGHT_DIRECTION, 0);
+    for (unsigned i = 0; i < shadows; ++i)
     {
         params->setNamedAutoConstant(Numbered("texViewProjMatrix", i), Auto::ACT_TEXTURE_VIEWPROJ_MATRIX, i);
         // The depth range the shadow casters wrote into map i.

@@ -5,6 +5,9 @@
 // terrain, each with a log line naming what is wrong.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <OgreCamera.h>
 #include <OgreMaterial.h>
 #include <OgreSceneNode.h>
@@ -49,6 +52,13 @@ public:
         for (const std::string& place : {media + "textures", media + "landscape"})
             Place(place, Ogre::RGN_DEFAULT);
         Place(media + "terrain", "CG");
+        // The terrain programs include the shadow receiver the game finds
+        // among its materials.
+        std::ifstream receiver(media + "materials/SplitShadows.glsl");
+        std::ostringstream text;
+        text << receiver.rdbuf();
+        shaders.Write("SplitShadows.glsl", text.str());
+        Place(shaders.Path(), Ogre::RGN_DEFAULT);
         landscape = world.GetScene().AsLandscape();
         landscape->SetActive(true);
         SceneCameraWorld::OnSceneActivated(landscape);
@@ -82,6 +92,7 @@ public:
     TempDir local;
     ScopedEnv env{"XDG_DATA_HOME", local.Path()};
     TempDir files;
+    TempDir shaders;
     PersonTestWorld world{Scene::KindLandscape, -50.0f, true};
     Landscape* landscape = nullptr;
 
