@@ -33,7 +33,10 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "objects/Person.h"
 #include "objects/Ship.h"
+#include "combat/CombatData.h"
+#include "world/Landscape.h"
 #include "physics/ActorUserData.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
@@ -162,7 +165,7 @@ Bullet* BulletSystem::FireBullet(Mobile* shooter, Ogre::Vector3 position, Ogre::
     auto bullet = std::make_unique<Bullet>();
     bullet->m_serial = m_bulletCounter;
     bullet->m_descName = desc->m_name;
-    CreateShotObjects(*bullet, *desc, position, direction, shooter);
+    CreateShotObjects(*bullet, *desc, position, direction, shooter, false);
 
     const float range = GetBulletRange(scene, shooter, weapon, target, position);
     const Ogre::Vector3 velocity = GetBulletVelocity(shooter, direction, weapon, charge);
@@ -189,6 +192,110 @@ Bullet* BulletSystem::FireBullet(Mobile* shooter, Ogre::Vector3 position, Ogre::
     if (shooter->GetConstructedBy() != 0)
         made->m_ownerMID = shooter->GetConstructedBy();
     return made;
+}
+
+Bullet* BulletSystem::ThrowBomb(Mobile* thrower, MID targetMID, Ogre::Vector3 start,
+                                const Ogre::Vector3& targetPosition, const WeaponStats& weapon)
+{
+    if (!thrower)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (OptionSystem::Get()->m_noBullets)
+        return nullptr;
+    Scene* scene = thrower->GetScene();
+    if (!SceneSystem::Get()->IsCurrentScene(scene))
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const BulletDesc* desc = LookupBulletDesc(weapon.m_bulletDesc);
+    if (!desc)
+        return nullptr;
+    ++m_bulletCounter;
+    PushOutOfShooter(thrower, start);
+    const Ogre::Vector3 direction = (targetPosition - start).normalisedCopy();
+
+    auto bullet = std::make_unique<Bullet>();
+    bullet->m_serial = m_bulletCounter;
+    bullet->m_descName = desc->m_name;
+    CreateShotObjects(*bullet, *desc, start, direction, thrower, true);
+
+    // Far throws fly faster, so that no throw takes long.
+    const float dist = targetPosition.distance(start);
+    const float range = weapon.GetRange();
+    const float speed = (range > 0.0f ? dist * 0.6f / range + 0.4f : 1.0f) * weapon.m_speed;
+    const float now = Now();
+    bullet->m_shooterMID = thrower->GetMID();
+    bullet->m_shooterKind = thrower->GetMobileType();
+    bullet->m_shooterFaction = thrower->GetFaction();
+    bullet->m_timeFired = now;
+    bullet->m_targetMID = targetMID;
+    bullet->m_weapon = &weapon;
+    bullet->m_startPosition = start;
+    bullet->m_lastTestedPosition = start;
+    bullet->m_initialVelocity = direction * speed;
+    bullet->SetDirection(direction * speed);
+    Bullet* made = bullet.release();
+    m_bullets[made->m_serial] = made;
+
+    // The bomb in the thrower's hand is what flies.
+    Ogre::Vector3 from = start;
+    if (thrower->IsMobileType(MobileType_Person))
+    {
+        Person* person = static_cast<Person*>(thrower);
+        CombatSystem* combat = CombatSystem::Get();
+        if (!person->GetCombatData()->GetHeldBomb())
+        {
+            GAME_ASSERT_FAIL();
+            combat->CreateHeldBomb(person);
+        }
+        particles::ParticleEffect* held = person->GetCombatData()->GetHeldBomb();
+        if (held && held->GetSystem() && held->GetSystem()->getParentNode())
+        {
+            // A bone's tag point gives its place in the world.
+            from = held->GetSystem()->getParentNode()->_getDerivedPosition();
+            made->SetPosition(from);
+            made->m_lastTestedPosition = from;
+        }
+        else
+            GAME_ASSERT_FAIL();
+        if (particles::ParticleEffect* bomb = combat->DetachHeldBomb(person))
+        {
+            if (made->m_node)
+                bomb->AttachToNode(made->m_node);
+            GAME_ASSERT(bomb->GetSystem() && bomb->GetSystem()->isAttached());
+            made->m_particles = bomb;
+        }
+    }
+    auto spline = std::make_unique<Ogre::SimpleSpline>();
+    spline->setAutoCalculate(false);
+    spline->addPoint(from);
+    spline->addPoint((from + targetPosition) * 0.5f + Ogre::Vector3(0.0f, dist * 0.25f, 0.0f));
+    spline->addPoint(targetPosition - Ogre::Vector3(0.0f, 0.5f, 0.0f));
+    spline->recalcTangents();
+    made->m_spline = std::move(spline);
+    made->m_timeExpiry = speed > 0.0f ? now + dist / speed : now;
+    PlayFireSound(weapon, thrower, start, IsStellar(CurrentScene()), -1.0f);
+    return made;
+}
+
+void BulletSystem::FireFlame(Mobile* person, const WeaponStats& weapon, const Ogre::Vector3& position)
+{
+    if (!person || !SceneSystem::Get()->IsCurrentScene(person->GetScene()) || !person->IsMobileType(MobileType_Person))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    static_cast<Person*>(person)->GetCombatData()->StartFlame(weapon);
+    if (weapon.m_soundFire.empty() || !IsAudible(position, weapon.m_soundDistFireFullVol))
+        return;
+    const float priority = CameraSystem::Get()->IsWatching(person)
+                               ? 1.0f
+                               : Ogre::Math::Clamp(weapon.m_soundDistFireFullVol / 10.0f, 0.0f, 0.5f);
+    SoundSystem::Get()->PlaySound3DAt(weapon.GetRandomFireSound(), position, weapon.m_soundDistFireFullVol, priority,
+                                      weapon.m_soundFireVol, false, -1.0f, -1.0f);
 }
 
 void BulletSystem::PushOutOfShooter(Mobile* shooter, Ogre::Vector3& position) const
@@ -551,6 +658,11 @@ bool BulletSystem::TestBulletCollision(Bullet* bullet, Scene* scene, const Ogre:
                                                   bullet->m_physicsObject);
     if (leaveShooterOut)
         physics->SetMobileGroupsMask(shooter, true);
+    if (!hit && !OptionSystem::Get()->m_noBulletCollision && CrossesTerrain(scene, start, newPosition, point))
+    {
+        OnBulletHitLandscape(bullet, scene->AsLandscape(), point);
+        return true;
+    }
     if (!hit || OptionSystem::Get()->m_noBulletCollision || !actor)
         return false;
     const ActorUserData* data = PhysicsSystem::GetActorUserData(actor);
@@ -602,6 +714,37 @@ bool BulletSystem::TestBulletCollision(Bullet* bullet, Scene* scene, const Ogre:
     if (data->m_midShieldUser != 0)
         return !OnBulletHitShield(data->m_midShieldUser, bullet, point);
     EndBullet(bullet);
+    return true;
+}
+
+bool BulletSystem::CrossesTerrain(Scene* scene, const Ogre::Vector3& from, const Ogre::Vector3& to,
+                                  Ogre::Vector3& point) const
+{
+    if (!scene || scene->GetKind() != Scene::KindLandscape)
+        return false;
+    Landscape* landscape = scene->AsLandscape();
+    if (!landscape->GetTerrainGroup() || !landscape->GetTerrain() || !landscape->IsInsideTerrain(to))
+        return false;
+    float ground = 0.0f;
+    if (!landscape->InqTerrainHeight(to.x, to.z, ground) || to.y > ground)
+        return false;
+    // Halve the step toward the surface: the last point above the ground
+    // that is known, and the first below it.
+    Ogre::Vector3 above = from;
+    Ogre::Vector3 below = to;
+    float aboveGround = 0.0f;
+    if (landscape->IsInsideTerrain(from) && landscape->InqTerrainHeight(from.x, from.z, aboveGround) &&
+        from.y >= aboveGround)
+        for (int i = 0; i < 12; ++i)
+        {
+            const Ogre::Vector3 middle = (above + below) * 0.5f;
+            float height = 0.0f;
+            if (!landscape->InqTerrainHeight(middle.x, middle.z, height))
+                break;
+            (middle.y >= height ? above : below) = middle;
+        }
+    point = below;
+    landscape->InqTerrainHeight(point.x, point.z, point.y);
     return true;
 }
 
@@ -862,12 +1005,12 @@ Ogre::Billboard* BulletSystem::CreateBillboard(const BulletDesc& desc, bool head
 }
 
 void BulletSystem::CreateShotObjects(Bullet& bullet, const BulletDesc& desc, const Ogre::Vector3& position,
-                                     const Ogre::Vector3& direction, const Mobile* shooter)
+                                     const Ogre::Vector3& direction, const Mobile* shooter, bool alwaysNode)
 {
     Scene* scene = CurrentScene();
     bullet.m_head = CreateBillboard(desc, true, position, direction);
     bullet.m_trail = CreateBillboard(desc, false, position, direction);
-    if (!desc.NeedsNode() || !scene)
+    if ((!alwaysNode && !desc.NeedsNode()) || !scene)
         return;
     const std::string n = std::to_string(bullet.m_serial);
     bullet.m_node = scene->CreateSceneNode("Bullet " + n, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);

@@ -66,6 +66,13 @@ public:
     // an optional target; null when nothing was fired.
     Bullet* FireBullet(Mobile* shooter, Ogre::Vector3 position, Ogre::Vector3 direction, Mobile* target,
                        const WeaponStats& weapon, float charge, bool pushOutOfShooter, bool silent);
+    // A bomb thrown on an arc from the start to land at the target position:
+    // a person's held bomb leaves its hand and flies with the shot. Null
+    // when nothing was thrown.
+    Bullet* ThrowBomb(Mobile* thrower, MID targetMID, Ogre::Vector3 start, const Ogre::Vector3& targetPosition,
+                      const WeaponStats& weapon);
+    // A person's flame gun starts burning; no shot is made.
+    void FireFlame(Mobile* person, const WeaponStats& weapon, const Ogre::Vector3& position);
     void PushOutOfShooter(Mobile* shooter, Ogre::Vector3& position) const;
     float GetBulletRange(const Scene* scene, const Mobile* shooter, const WeaponStats& weapon, const Mobile* target,
                          const Ogre::Vector3& position) const;
@@ -106,8 +113,8 @@ public:
     // Looks and sounds.
     void GrowTrail(Bullet* bullet, float dt) const;
     bool IsAudible(const Ogre::Vector3& position, float fullVolumeDistance) const;
-    void PlayFireSound(const WeaponStats& weapon, const Mobile* shooter, const Ogre::Vector3& position,
-                       bool isStellar, float volumeOverride);
+    void PlayFireSound(const WeaponStats& weapon, const Mobile* shooter, const Ogre::Vector3& position, bool isStellar,
+                       float volumeOverride);
     void PlayWhoosh(const Ogre::Vector3& oldPosition, Bullet* bullet, const Ogre::Vector3& newPosition);
     void CreateMuzzleFlash(const std::string& material, const Ogre::Vector3& offset, const Mobile* mobile,
                            const Ogre::ColourValue& colour, float size);
@@ -138,9 +145,12 @@ private:
     Ogre::Billboard* CreateBillboard(const BulletDesc& desc, bool head, const Ogre::Vector3& position,
                                      const Ogre::Vector3& direction);
     void CreateShotObjects(Bullet& bullet, const BulletDesc& desc, const Ogre::Vector3& position,
-                           const Ogre::Vector3& direction, const Mobile* shooter);
+                           const Ogre::Vector3& direction, const Mobile* shooter, bool alwaysNode);
     void DestroyShotObjects(Bullet& bullet, const BulletDesc* desc);
     void ExplodeBullet(Bullet* bullet, const Ogre::Vector3& point);
+    // The ground of a planet has no physics shape: a shot whose step ends
+    // below the terrain has met it where the step crosses the surface.
+    bool CrossesTerrain(Scene* scene, const Ogre::Vector3& from, const Ogre::Vector3& to, Ogre::Vector3& point) const;
     // The shot of that serial when it is still alive.
     Bullet* FindLive(uint32_t serial) const;
 

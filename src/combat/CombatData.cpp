@@ -2,11 +2,17 @@
 
 #include <OgreBone.h>
 #include <OgreEntity.h>
+#include <OgreFrustum.h>
+#include <OgreParticleEmitter.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreSkeletonInstance.h>
 
 #include "combat/CombatSystem.h"
+#include "combat/DetectSystem.h"
+#include "combat/WeaponStats.h"
+#include "core/TimeSystem.h"
+#include "items/EffectSystem.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
@@ -35,13 +41,19 @@ CombatData::CombatData(const CombatData& tmpl, Mobile* owner)
       m_bulletOffsets(tmpl.m_bulletOffsets), m_fireBones(tmpl.m_fireBones), m_altBulletOffsets(tmpl.m_altBulletOffsets),
       m_altFireBones(tmpl.m_altFireBones), m_chargedGunBulletOffset(tmpl.m_chargedGunBulletOffset),
       m_meleeDamage(tmpl.m_meleeDamage), m_meleeRangeMultiplier(tmpl.m_meleeRangeMultiplier),
-      m_meleeDamageShaderColour(tmpl.m_meleeDamageShaderColour)
+      m_meleeDamageShaderColour(tmpl.m_meleeDamageShaderColour), m_flameTemplate(tmpl.m_flameTemplate),
+      m_flameOn(tmpl.m_flameOn), m_flameActivated(tmpl.m_flameActivated), m_flameDuration(tmpl.m_flameDuration),
+      m_flamePulses(tmpl.m_flamePulses), m_nextFlamePulse(tmpl.m_nextFlamePulse)
 {
     m_owner = owner;
 }
 
-// The scene objects went with the scene or were destroyed on leaving it.
-CombatData::~CombatData() = default;
+// The scene objects went with the scene or were destroyed on leaving it;
+// the flame cone is ours.
+CombatData::~CombatData()
+{
+    delete m_flameCone;
+}
 
 // A template's kind flags come back from the template: they are never saved.
 // The offsets are saved only where they differ from the template's.
@@ -57,6 +69,12 @@ void CombatData::Fields(Io& io)
     io.List("alt_fire_bone", m_altFireBones, kDelta);
     io.Field("next_alt_bullet_offset", m_nextAltBulletOffset, Omit(0));
     io.Field("charged_gun_bullet_offset", m_chargedGunBulletOffset, kDelta);
+    io.Field("flame_particles", m_flameTemplate, kDelta);
+    io.Field("flame_particles_on", m_flameOn, kDelta);
+    io.Field("flame_activated", m_flameActivated, kDelta);
+    io.Field("sec_flame_duration", m_flameDuration, kDelta);
+    io.Field("detect_pulses", m_flamePulses, kDelta);
+    io.Field("next_detect_pulse", m_nextFlamePulse, kDelta);
     io.Field("in_combat", m_inCombat, Omit(false));
     io.Field("melee_damage", m_meleeDamage, kDelta);
     io.Field("melee_range_multiplier", m_meleeRangeMultiplier, kDelta);
@@ -88,6 +106,7 @@ bool CombatData::OnAddToScene(Scene*)
 void CombatData::OnRemoveFromScene()
 {
     DestroyChargeUpParticles();
+    DestroyFlame();
     DestroyHeldBomb();
 }
 
@@ -97,6 +116,8 @@ void CombatData::OnSceneCleared()
     m_chargeUpParticles = nullptr;
     m_chargeUpTemplate.clear();
     m_heldBomb = nullptr;
+    m_flameParticles = nullptr;
+    ResetFlame();
 }
 
 Mobile* CombatData::GetTarget() const
@@ -205,4 +226,125 @@ void CombatData::DestroyHeldBomb()
     if (Scene* scene = m_owner ? m_owner->GetScene() : nullptr)
         scene->DestroyParticleSystem(m_heldBomb);
     m_heldBomb = nullptr;
+}
+
+// --- Flame ------------------------------------------------------------------
+
+void CombatData::StartFlame(const WeaponStats& weapon)
+{
+    Scene* scene = CurrentSceneOfOwner();
+    if (!scene)
+        return;
+    const GunHandling& handling = weapon.m_handling;
+    m_flameActivated = TimeSystem::Get()->GetGameTime();
+    m_flameDuration = handling.m_flameDurationSec;
+    m_flamePulses = handling.m_flameDetectPulses;
+    m_nextFlamePulse = 1;
+    if (m_flameOn)
+        return;
+    m_flameOn = true;
+    if (m_flameParticles && m_flameTemplate != handling.m_flameParticles)
+    {
+        scene->DestroyParticleSystem(m_flameParticles);
+        m_flameParticles = nullptr;
+    }
+    if (!m_flameParticles)
+    {
+        const std::string name = m_owner->GetDebugName() + ": GunParticles";
+        Ogre::SceneManager* manager = scene->GetSceneManager();
+        Ogre::SceneNode* node = nullptr;
+        if (manager->hasSceneNode(name))
+            node = manager->getSceneNode(name);
+        else
+        {
+            // In front of the chest, by the owner's size (persons face -Z).
+            const float r = m_owner->GetBoundingRadius();
+            node = m_owner->GetSceneNode()->createChildSceneNode(name, Ogre::Vector3(0.0f, 2.0f * r / 3.0f, -r));
+        }
+        m_flameParticles = scene->CreateParticleSystem(name, handling.m_flameParticles, node, true, 0.0f);
+        if (!m_flameParticles)
+            return;
+        m_flameParticles->SetRenderQueueGroup(kEffectRenderQueue);
+        m_flameTemplate = handling.m_flameParticles;
+    }
+    SetFlameEmitting(true);
+}
+
+void CombatData::SetFlameEmitting(bool on)
+{
+    if (!m_flameParticles)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    for (size_t i = 0; i < m_flameParticles->GetNumEmitters(); ++i)
+        if (Ogre::ParticleEmitter* emitter = m_flameParticles->GetEmitter(i))
+            emitter->setEnabled(on);
+}
+
+void CombatData::UpdateFlame()
+{
+    if (!m_flameOn)
+        return;
+    const float now = TimeSystem::Get()->GetGameTime();
+    // One pulse a frame at most: slow frames catch up in the frames after.
+    if (m_flamePulses > 0 && m_flameActivated + m_nextFlamePulse * m_flameDuration / m_flamePulses <= now)
+    {
+        FlamePulse();
+        ++m_nextFlamePulse;
+    }
+    if (m_flameActivated + m_flameDuration <= now)
+    {
+        m_flameActivated = -1.0f;
+        m_flameOn = false;
+        SetFlameEmitting(false);
+    }
+}
+
+void CombatData::FlamePulse()
+{
+    Ogre::SceneNode* node = m_owner ? m_owner->GetSceneNode() : nullptr;
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!m_flameCone)
+    {
+        m_flameCone = new Ogre::Frustum(m_owner->GetDebugName() + ": FlameCone");
+        m_flameCone->setNearClipDistance(0.1f);
+        m_flameCone->setFarClipDistance(kFlameConeFar);
+        m_flameCone->setFOVy(Ogre::Degree(kFlameConeDegrees));
+        m_flameCone->setAspectRatio(1.0f);
+    }
+    if (m_flameCone->getParentSceneNode() != node)
+    {
+        if (m_flameCone->isAttached())
+            m_flameCone->detachFromParent();
+        node->attachObject(m_flameCone);
+    }
+    for (Mobile* mobile : DetectSystem::Get()->QueryMobilesInFrustum(*m_flameCone))
+        if (mobile != m_owner && mobile->IsMobileType(MobileType_Person))
+            EffectSystem::Get()->ApplyEffect(mobile, kFlameEffect, m_owner->GetMID(), m_owner->GetFaction());
+}
+
+void CombatData::ResetFlame()
+{
+    m_flameTemplate.clear();
+    m_flameOn = false;
+    m_flameActivated = -1.0f;
+    m_flameDuration = 0.0f;
+    m_flamePulses = 0;
+    m_nextFlamePulse = 0;
+}
+
+void CombatData::DestroyFlame()
+{
+    if (m_flameParticles)
+        if (Scene* scene = m_owner ? m_owner->GetScene() : nullptr)
+            scene->DestroyParticleSystem(m_flameParticles);
+    m_flameParticles = nullptr;
+    delete m_flameCone;
+    m_flameCone = nullptr;
+    ResetFlame();
 }

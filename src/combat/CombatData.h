@@ -10,7 +10,9 @@
 namespace Ogre
 {
 class Bone;
+class Frustum;
 }
+class WeaponStats;
 namespace particles
 {
 class ParticleEffect;
@@ -34,8 +36,19 @@ public:
     void OnRemoveFromScene() override;
     void OnSceneCleared() override;
 
-    // Per-frame timing of the charge-up particle effect; there is none yet.
-    void UpdateChargeEffect() {}
+    // The flame of a flame gun: burns for the weapon's time, and every
+    // persons in front of the owner catch fire at each of its pulses.
+    void StartFlame(const WeaponStats& weapon);
+    // Each frame from the owner's update while a flame burns: the pulses
+    // that are due, and the end of the flame.
+    void UpdateFlame();
+    bool IsFlameOn() const { return m_flameOn; }
+    particles::ParticleEffect* GetFlameParticles() const { return m_flameParticles; }
+    void DestroyFlame();
+    // The effect a flame's pulse sets on the persons in its cone.
+    static constexpr const char* kFlameEffect = "Ion Flame Effect";
+    static constexpr float kFlameConeFar = 25.0f;
+    static constexpr float kFlameConeDegrees = 30.0f;
 
     bool IsTroop() const { return m_isTroop; }
     bool IsMech() const { return m_isMech; }
@@ -105,4 +118,20 @@ private:
     float m_meleeDamage = 0.0f;
     float m_meleeRangeMultiplier = 1.0f;
     Ogre::ColourValue m_meleeDamageShaderColour = Ogre::ColourValue::White;
+    // The running flame: its template, whether it burns, since when, for
+    // how long, how many pulses it has and the number of the next one.
+    std::string m_flameTemplate;
+    particles::ParticleEffect* m_flameParticles = nullptr;
+    bool m_flameOn = false;
+    float m_flameActivated = -1.0f;
+    float m_flameDuration = 0.0f;
+    int m_flamePulses = 0;
+    int m_nextFlamePulse = 0;
+    // The cone a pulse looks in, on the owner's node; made at the first
+    // pulse.
+    Ogre::Frustum* m_flameCone = nullptr;
+    // One pulse: the persons in the cone catch fire.
+    void FlamePulse();
+    void SetFlameEmitting(bool on);
+    void ResetFlame();
 };

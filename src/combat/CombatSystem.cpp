@@ -31,6 +31,9 @@
 #include "objects/ActionDirectory.h"
 #include "world/EffectArea.h"
 #include "world/TerrainDecal.h"
+#include "input/InputControl.h"
+#include <OgreManualObject.h>
+#include <OgreSceneManager.h>
 
 #include <OgreControllerManager.h>
 #include <OgreParticleSystem.h>
@@ -93,7 +96,10 @@ bool TakeAmmo(WeaponStats& own)
 
 CombatSystem::CombatSystem() = default;
 
-CombatSystem::~CombatSystem() = default;
+CombatSystem::~CombatSystem()
+{
+    delete m_bombAimDecal;
+}
 
 const char* const CombatSystem::DifficultyName[] = {"None", "easy", "medium", "hard", ""};
 
@@ -107,6 +113,7 @@ void CombatSystem::OnSceneDeactivated()
 {
     // The scene's effects go with its scene manager.
     m_bursts.clear();
+    ResetBombAim();
     ClearFireLines();
     StopRaySound();
     m_lastRayDamageTime = -1.0f;
@@ -169,6 +176,8 @@ void CombatSystem::Update()
             effect->StopFade();
         it = m_bursts.erase(it);
     }
+    if (Person* person = InputSystem::Get()->GetControlledPerson(false))
+        UpdateBombAim(person);
     UpdateFireLines();
 }
 
@@ -677,6 +686,13 @@ void CombatSystem::Fire(Person* person)
         BulletSystem::Get()->FireBullet(person, origin, direction, target, stats, 1.0f, true, false);
         ApplyRecoil(person, stats);
         break;
+    case FireType_Bomb:
+        BulletSystem::Get()->ThrowBomb(person, target ? target->GetMID() : 0, origin, GetBombTarget(person, target),
+                                       stats);
+        break;
+    case FireType_Flame:
+        BulletSystem::Get()->FireFlame(person, stats, origin);
+        break;
     default:
         // Bombs, flames, tendrils, shields and blades do not shoot.
         GAME_ASSERT_FAIL();
@@ -904,6 +920,19 @@ Ogre::Vector3 CombatSystem::GetBombTarget(Person* person, Mobile* target)
         GAME_ASSERT_FAIL();
         return Ogre::Vector3::ZERO;
     }
+    // The player's bomb lands where the aim circle was left; thrown before
+    // the circle was fixed it lands under the circle, and without a circle
+    // (off a planet) it goes as anyone's would rather than to the world's
+    // origin.
+    if (InputSystem::Get()->IsControlled(person) && m_bombAimDecal)
+    {
+        if (m_bombAimTarget != Ogre::Vector3::ZERO)
+            return m_bombAimTarget;
+        Ogre::Vector3 under = m_bombAimDecal->GetPosition();
+        if (Scene* scene = person->GetScene(); scene && scene->GetKind() == Scene::KindLandscape)
+            scene->AsLandscape()->ProjectOntoTerrain(under, false);
+        return under;
+    }
     Ogre::Vector3 point;
     if (target)
     {
@@ -921,6 +950,61 @@ Ogre::Vector3 CombatSystem::GetBombTarget(Person* person, Mobile* target)
     if (scene && scene->GetKind() == Scene::KindLandscape)
         scene->AsLandscape()->ProjectOntoTerrain(point, false);
     return point;
+}
+
+void CombatSystem::UpdateBombAim(Person* person)
+{
+    Scene* scene = person ? person->GetScene() : nullptr;
+    if (!scene || scene->GetKind() != Scene::KindLandscape || !SceneSystem::Get()->IsCurrentScene(scene))
+        return;
+    Gun* gun = SelectedBombGun(*this, person);
+    if (!gun || !person->GetActionData()->IsActionCurrent(GetShotStats(*gun).m_handling.m_attackAction))
+    {
+        ResetBombAim();
+        return;
+    }
+    const float now = TimeSystem::Get()->GetGameTime();
+    if (!m_bombAimDecal)
+    {
+        m_bombAimDecal = new TerrainDecal(person->GetPosition(), kBombAimMaterial, 1.0f, -1.0f, true);
+        Ogre::SceneManager* manager = scene->GetSceneManager();
+        if (manager->hasManualObject(m_bombAimDecal->GetName()))
+            manager->getManualObject(m_bombAimDecal->GetName())->setRenderQueueGroup(66);
+        m_bombAimStart = now;
+    }
+    if (m_bombAimTarget == Ogre::Vector3::ZERO)
+    {
+        m_bombAimDistance = MathUtil::Clamp((now - m_bombAimStart) * kBombAimGrowth + kBombAimStart, 0.0f,
+                                            GetShotStats(*gun).GetRange());
+        Ogre::Vector3 at = person->GetPosition() + person->GetDirection() * m_bombAimDistance;
+        if (!InputSystem::Get()->IsControlPressed(Control_Fire))
+        {
+            scene->AsLandscape()->ProjectOntoTerrain(at, false);
+            m_bombAimTarget = at;
+        }
+        m_bombAimDecal->SetPosition(at);
+    }
+    else
+        m_bombAimDecal->SetPosition(m_bombAimTarget);
+}
+
+void CombatSystem::ResetBombAim()
+{
+    delete m_bombAimDecal;
+    m_bombAimDecal = nullptr;
+    m_bombAimStart = -1.0f;
+    m_bombAimTarget = Ogre::Vector3::ZERO;
+    m_bombAimDistance = -1.0f;
+}
+
+float CombatSystem::GetBombAimDistance(const Mobile* mobile) const
+{
+    if (!mobile || !InputSystem::Get()->IsControlled(mobile))
+    {
+        GAME_ASSERT_FAIL();
+        return -1.0f;
+    }
+    return m_bombAimDistance;
 }
 
 void CombatSystem::UnleashRage(Person* person)

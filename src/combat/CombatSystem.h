@@ -20,6 +20,7 @@ class SceneNode;
 }
 class EMP;
 class MissileBay;
+class TerrainDecal;
 class Mobile;
 class ShieldGen;
 class Person;
@@ -66,6 +67,17 @@ public:
     // Where a bomb thrown at the target lands (the player's fixed aim point
     // for the player).
     Ogre::Vector3 GetBombTarget(Person* person, Mobile* target);
+    // The player's aim of a bomb gun on a planet: while its attack plays, a
+    // circle on the ground runs out ahead of the person until Fire is let
+    // go, then stays where the bomb will land.
+    void UpdateBombAim(Person* person);
+    // How far ahead the aim circle of the controlled person lies; -1 while
+    // not aiming (and an assertion for anyone else).
+    float GetBombAimDistance(const Mobile* mobile) const;
+    // The aim circle starts this far ahead and runs out this fast.
+    static constexpr float kBombAimStart = 10.0f;
+    static constexpr float kBombAimGrowth = 50.0f;
+    static constexpr const char* kBombAimMaterial = "BombAimCircle";
     void CreateEarthCracks(Person* person);
     // A line of fire running from the person toward its target.
     void FireLine(Person* person);
@@ -224,6 +236,13 @@ private:
     };
     std::vector<FireLineRecord> m_fireLines;
     float m_lastRayDamageTime = -1.0f;
+    // The player's bomb aim: since when, the fixed landing point (zero while
+    // still aiming), the circle on the ground and its distance.
+    void ResetBombAim();
+    float m_bombAimStart = -1.0f;
+    Ogre::Vector3 m_bombAimTarget = Ogre::Vector3::ZERO;
+    TerrainDecal* m_bombAimDecal = nullptr;
+    float m_bombAimDistance = -1.0f;
     // The held bombs of the whole game are numbered by one counter.
     int m_heldBombCounter = 0;
 

@@ -25,6 +25,13 @@ void GunHandling::LoadXML(const XmlElement& e, int fireType)
         XML::ReadStdString(e, "bomb_attach_bone", m_bombAttachBone, false);
         XML::ReadFloat(e, "bomb_max_render_distance", m_bombMaxRenderDistance, false);
         break;
+    case FireType_Flame:
+        XML::ReadStdString(e, "flame_particles", m_flameParticles, false);
+        XML::ReadFloat(e, "flame_spread_degrees", m_flameSpreadDegrees, false);
+        XML::ReadFloat(e, "flame_distance", m_flameDistance, false);
+        XML::ReadFloat(e, "flame_duration_sec", m_flameDurationSec, false);
+        XML::ReadInt(e, "flame_detect_pulses", m_flameDetectPulses, false);
+        break;
     case FireType_Tendril:
         XML::ReadStdString(e, "tendril_material", m_tendrilMaterial, false);
         XML::ReadStdString(e, "tendril_particles", m_tendrilParticles, false);

@@ -37,6 +37,13 @@ public:
     std::string m_soundTendrilActivate;
     std::string m_soundTendrilLoop;
     std::string m_soundTendrilDrain;
+    // The flame gun: its flame, spread, reach, burning time and how many
+    // times one flame looks for persons to set alight.
+    std::string m_flameParticles;
+    float m_flameSpreadDegrees = 0.0f;
+    float m_flameDistance = 0.0f;
+    float m_flameDurationSec = 0.0f;
+    int m_flameDetectPulses = 0;
     // The bomb held in the hand before the throw.
     std::string m_bombParticles;
     std::string m_bombAttachBone;

@@ -512,7 +512,7 @@ void Person::Update(float dt)
         ActionSystem::Get()->Update(this, dt);
         AnimationSystem::Get()->Update(this, dt);
         UpdateTalkTrigger();
-        m_combatData->UpdateChargeEffect();
+        m_combatData->UpdateFlame();
         CombatSystem& combat = *CombatSystem::Get();
         combat.UpdateTendril(this, dt);
         combat.UpdateShield(this);

@@ -1,5 +1,6 @@
 // The sounds the ship weapons and shields name themselves: the beam's
-// charge-up and bolt, the EMP pulse, the shield generator, the missile load.
+// charge-up and bolt, the EMP pulse, the shield generator, the missile load;
+// and the persons' bomb throw and blast and the ion torch's roar.
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ const std::vector<std::string>& CombatSoundNames()
         "weapon/emp/EMP_EnergyBolt 8006_45_1.ogg",
         "shield/HitElectronic 8006_80_3.ogg",
         "ship/MissileLoad.ogg",
+        "weapon/bomb/BombThrow.ogg",
+        "weapon/bomb/BombBlast.ogg",
+        "weapon/flame/IonTorch.ogg",
     };
     return names;
 }
