@@ -138,8 +138,12 @@ void BulletSystem::Update(float dt)
 
 // --- Firing ---------------------------------------------------------------
 
-Bullet* BulletSystem::FireBullet(Mobile* shooter, Ogre::Vector3 position, Ogre::Vector3 direction, Mobile* target,
-                                 const WeaponStats& weapon, float charge, bool pushOutOfShooter, bool silent)
+namespace
+{
+// The scene a shot of the shooter flies in: the current one. None when
+// shots are switched off, and none with an assertion for no shooter or one
+// outside the current scene.
+Scene* SceneToFireIn(Mobile* shooter)
 {
     if (!shooter)
     {
@@ -154,7 +158,15 @@ Bullet* BulletSystem::FireBullet(Mobile* shooter, Ogre::Vector3 position, Ogre::
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    const BulletDesc* desc = LookupBulletDesc(weapon.m_bulletDesc);
+    return scene;
+}
+}
+
+Bullet* BulletSystem::FireBullet(Mobile* shooter, Ogre::Vector3 position, Ogre::Vector3 direction, Mobile* target,
+                                 const WeaponStats& weapon, float charge, bool pushOutOfShooter, bool silent)
+{
+    Scene* scene = SceneToFireIn(shooter);
+    const BulletDesc* desc = scene ? LookupBulletDesc(weapon.m_bulletDesc) : nullptr;
     if (!desc)
         return nullptr;
     ++m_bulletCounter;
@@ -197,20 +209,8 @@ Bullet* BulletSystem::FireBullet(Mobile* shooter, Ogre::Vector3 position, Ogre::
 Bullet* BulletSystem::ThrowBomb(Mobile* thrower, MID targetMID, Ogre::Vector3 start,
                                 const Ogre::Vector3& targetPosition, const WeaponStats& weapon)
 {
-    if (!thrower)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    if (OptionSystem::Get()->m_noBullets)
-        return nullptr;
-    Scene* scene = thrower->GetScene();
-    if (!SceneSystem::Get()->IsCurrentScene(scene))
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    const BulletDesc* desc = LookupBulletDesc(weapon.m_bulletDesc);
+    Scene* scene = SceneToFireIn(thrower);
+    const BulletDesc* desc = scene ? LookupBulletDesc(weapon.m_bulletDesc) : nullptr;
     if (!desc)
         return nullptr;
     ++m_bulletCounter;
