@@ -89,7 +89,8 @@ colony_save() {
   kill "$GAME_PID"
   fail "no save $1"
 }
-# Prints "tag instance MID x y z" for every colony object of save $1.
+# Prints "tag instance MID x y z" for every colony object of save $1 (the
+# rune lying ahead of the player is no part of the colony).
 colony_objects() {
   python3 - "$SAVES/$1.xml" <<'EOF2'
 import sys
@@ -98,6 +99,8 @@ kinds = ("building", "turret", "vehicle", "dropship", "device", "flier")
 for landscape in ET.parse(sys.argv[1]).getroot().iter("landscape"):
     for obj in landscape:
         tag = obj.tag.lower()
+        if tag == "device" and (obj.findtext("device_instance") or "").startswith("Rune of"):
+            continue
         if tag in kinds:
             print(tag, (obj.findtext(tag + "_instance") or "-").replace(" ", "_"),
                   obj.findtext("MID"), obj.findtext("position") or "-")
@@ -139,4 +142,40 @@ colony_save colony_reloaded
 colony_kept colony_reloaded || { colony_objects colony_reloaded; kill "$GAME_PID"; fail "the loaded colony lost objects"; }
 close_game "$GAME_PID"
 grep -a "Cannot locate resource.*\(Beacon\|DropShip\|ShipFighter\|Turret\)" "$LOG" && fail "a colony mesh is missing"
+
+# --- A rune on the ground ------------------------------------------------------
+# The sample puts a rune of the sun, turning in its glow, a few steps ahead of
+# the player. She walks to it in short steps with W and presses the use key
+# (E) after each, as a player presses again when nothing happens, until the
+# game takes the rune out of the place. The next save holds the rune in her
+# inventory and no longer on the ground.
+echo "the rune ahead"
+start_in_sample demo_landscape "Velmora Prime" 120
+focus_game
+xdotool mousemove --window "$WINDOW" 400 300
+TAKEN="Deleting Rune of the Sun MID:1018"
+for _ in $(seq 1 30); do
+  xdotool keydown w
+  sleep 0.25
+  xdotool keyup w
+  sleep 0.3
+  press e
+  wait_for_log_count "$TAKEN" 0 2 2>/dev/null && break
+done
+[ "$(log_count "$TAKEN")" -gt 0 ] || { kill "$GAME_PID"; fail "walking up to the rune and pressing use did not take it"; }
+save_game rune_taken || { kill "$GAME_PID"; fail "no save after the rune was taken"; }
+python3 - "$SAVES/rune_taken.xml" <<'EOF_RUNE' || { kill "$GAME_PID"; fail "the save does not hold the taken rune"; }
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+player = root.findtext("IntroSystem/player_mid")
+for element in root.iter():
+    if element.findtext("MID") == "1018":
+        sys.exit("the rune still lies in the place")
+people = [e for e in root.iter() if e.tag.lower() == "person" and e.findtext("MID") == player]
+if not people or not any(e.tag == "item" and e.text == "Rune of the Sun" for e in people[0].iter()):
+    sys.exit("the player carries no Rune of the Sun")
+EOF_RUNE
+close_game "$GAME_PID"
+grep "GAME_ASSERT.*ArtifactRuneCustomScript" "$LOG" && fail "the rune's script reported a fault"
 echo "1 passed, 0 failed"

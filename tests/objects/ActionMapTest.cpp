@@ -36,12 +36,15 @@ TEST(ActionMapRead, TheGameMapsDefineTheirActionsAndEveryHookFunction)
     std::set<int> functions;
     for (int type = ActionType_Walk; type < ActionType_Count; ++type)
     {
-        const ::Action* action = Find("human", type);
+        // Humans do not roar: a person whose map has Roar roars at the use
+        // and aim controls instead of using and aiming. Beasts roar.
+        const ::Action* action = Find(type == ActionType_Roar ? "creature" : "human", type);
         ASSERT_NE(nullptr, action) << ActionTypeName[type];
         EXPECT_FALSE(action->GetAnimations().empty()) << ActionTypeName[type];
         for (const AnimHook& hook : action->GetHooks())
             functions.insert(hook.GetFunction());
     }
+    EXPECT_EQ(nullptr, Find("human", ActionType_Roar));
     for (int function = AnimHookFunction_FootstepSoundLeft; function < AnimHookFunction_Count; ++function)
         EXPECT_TRUE(functions.count(function)) << AnimHookFunctionName[function];
     const ActionMap* human = ActionDirectory::Get()->GetActionMap("human");

@@ -11,6 +11,7 @@
 #include <OgreParticleSystem.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneNode.h>
+#include <OISKeyboard.h>
 
 #include <algorithm>
 #include <string>
@@ -19,6 +20,7 @@
 #include "combat/DamageRecord.h"
 #include "combat/HealthData.h"
 #include "core/XML.h"
+#include "input/InputSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
 #include "items/ItemFactory.h"
@@ -30,8 +32,11 @@
 #include "objects/DeviceFactory.h"
 #include "objects/PersonFactory.h"
 #include "objects/SwampLizardEssenceCustomScript.h"
+#include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
+#include "story/IntroSystem.h"
 #include "story/StorySystem.h"
 #include "support/DeviceSupport.h"
 #include "support/PersonHudWorld.h"
@@ -309,4 +314,47 @@ TEST_F(ScriptKinds, AUsedRuneGoesIntoAFullPackInPlaceOfItsCheapestItem)
     EXPECT_TRUE(equipment->FindItem(m_player, "pulse rifle", false));
     EXPECT_TRUE(rune->IsDeleteQueued());
     EXPECT_TRUE(m_world.GetScene().HasParticleSystem("Rune Pick Up MID:" + std::to_string(rune->GetMID())));
+}
+
+// The player walks into a rune's reach and presses E on the game's own
+// keyboard scheme: the key goes from the input system through the person
+// controller and the usage system to the rune. A colonist (the human action
+// map) takes the rune into his pack; a beast roars at the key instead and
+// leaves the rune lying.
+TEST_F(ScriptKinds, UseOnTheGamesKeyboardTakesARuneForAHumanWhileABeastRoars)
+{
+    const std::string spreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+    UsageDirectory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "usage.xml", "usage"));
+    InputSystem* input = InputSystem::Get();
+    input->m_defaultSchemeFolder = spreadsheets;
+    input->LoadControlSchemes();
+    m_world.GetScene().SetActive(true);
+    const struct
+    {
+        const char* person;
+        bool takes;
+    } cases[] = {{"colonist", true}, {"swamp lizard", false}};
+    float x = 0.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.person);
+        x += 20.0f;
+        Device* rune = PlaceDevice("Rune of the Sun", Ogre::Vector3(x, 0.0f, -4.0f));
+        Person* player = PlacePerson(c.person, Ogre::Vector3(x, 0.0f, -2.5f));
+        IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+        CameraSystem::Get()->SetWatchedMID(player->GetMID());
+        input->SetControlledMobile(player, false);
+        // The rune's reach reports the player inside it.
+        m_world.Run(0.1f);
+        ASSERT_TRUE(player->GetUsageData()->HasEntry(UsageType_Device, rune->GetMID()));
+
+        input->keyPressed(OIS::KeyEvent(nullptr, OIS::KC_E, 'e'));
+        input->keyReleased(OIS::KeyEvent(nullptr, OIS::KC_E, 'e'));
+
+        const Item* taken = EquipmentSystem::Get()->FindItem(player, "Rune of the Sun", false);
+        EXPECT_EQ(taken != nullptr, c.takes);
+        EXPECT_EQ(rune->IsDeleteQueued(), c.takes);
+        EXPECT_EQ(player->GetActionData()->GetRequested().count(ActionType_Roar), c.takes ? 0u : 1u);
+        input->ClearControlledMobile();
+    }
 }
