@@ -24,6 +24,8 @@
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
 #include "items/ItemFactory.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
 #include "objects/ActionDirectory.h"
 #include "objects/ArtifactRuneCustomScript.h"
 #include "objects/BeaconCustomScript.h"
