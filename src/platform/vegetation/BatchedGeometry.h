@@ -82,7 +82,6 @@ public:
     // Makes the drawn objects and attaches them to the node.
     void Build(Ogre::SceneNode* node);
     bool IsEmpty() const { return m_groups.empty() && m_objects.empty(); }
-    const std::vector<Ogre::SimpleRenderable*>& GetObjects() const { return m_objects; }
 
 private:
     struct Instance
