@@ -10,7 +10,7 @@
 #include <OgreCamera.h>
 #include <OgreMeshManager.h>
 #include <OgreSceneManager.h>
-#include <OgreStaticGeometry.h>
+#include "support/VegetationPages.h"
 
 #include <set>
 
@@ -45,10 +45,7 @@ struct Tree
     Ogre::Vector3 position;
     float yaw;
     float scale;
-    bool operator==(const Tree& o) const
-    {
-        return position == o.position && yaw == o.yaw && scale == o.scale;
-    }
+    bool operator==(const Tree& o) const { return position == o.position && yaw == o.yaw && scale == o.scale; }
 };
 
 class LandscapeVegetationTest : public ::testing::Test
@@ -85,17 +82,14 @@ protected:
         landscape->CreateVegetation();
     }
 
-    static void Look(float x, float z)
-    {
-        CameraSystem::Get()->GetCameraNode()->setPosition(x, kGround + 2, z);
-    }
+    static void Look(float x, float z) { CameraSystem::Get()->GetCameraNode()->setPosition(x, kGround + 2, z); }
 
     // The trees of a layer of random or relative placement.
     std::vector<Tree> Trees2D(size_t layer) const
     {
         std::vector<Tree> trees;
-        auto* loader = dynamic_cast<TreeLoader2DWithPhysics*>(
-            landscape->GetPagedGeometries().at(layer).first->GetPageLoader());
+        auto* loader =
+            dynamic_cast<TreeLoader2DWithPhysics*>(landscape->GetPagedGeometries().at(layer).first->GetPageLoader());
         if (!loader)
             return trees;
         loader->ForEachTree([&](Ogre::Entity*, const Ogre::Vector3& p, float yaw, float scale, void*) {
@@ -109,15 +103,16 @@ protected:
     static bool Queried(physics::Actor* actor)
     {
         std::set<physics::Actor*> found;
-        DetectSystem::Get()->QueryCameraObstacles(PhysicsSystem::GetActorPosition(actor) + Ogre::Vector3(0, 3, 0),
-                                                  1.5f, found);
+        DetectSystem::Get()->QueryCameraObstacles(PhysicsSystem::GetActorPosition(actor) + Ogre::Vector3(0, 3, 0), 1.5f,
+                                                  found);
         return found.count(actor) != 0;
     }
 
     PersonTestWorld world{Scene::KindLandscape, -50.0f};
     Landscape* landscape = nullptr;
-    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), kSize, kWorldSize, 100.0f,
-                                 [](int, int) { return 13107u; }};
+    LandscapeTestTerrain terrain{
+        world.GetSceneManager(),        *world.GetScene().AsLandscape(), kSize, kWorldSize, 100.0f,
+        [](int, int) { return 13107u; }};
 };
 
 const char* const kRandomLayer =
@@ -162,17 +157,17 @@ TEST_F(LandscapeVegetationTest, ListedTreesStandAsTheFileSaysAndTheirActorsFollo
     Look(80, 20);
     landscape->UpdateVegetation(0.016f);
     EXPECT_FALSE(Queried(actor));
-    EXPECT_FALSE(world.GetSceneManager()->hasStaticGeometry(layer->PageName(0, 0, 0)));
+    EXPECT_FALSE(HasBatch(world.GetSceneManager(), layer->PageName(0, 0, 0)));
     // Near: a batch page switches it on.
     Look(30, 30);
     landscape->UpdateVegetation(0.016f);
-    EXPECT_TRUE(world.GetSceneManager()->hasStaticGeometry(layer->PageName(0, 0, 0)));
+    EXPECT_TRUE(HasBatch(world.GetSceneManager(), layer->PageName(0, 0, 0)));
     EXPECT_TRUE(Queried(actor));
     // Gone far for longer than the pages' cache life: dropped, off again.
     Look(120, 120);
     landscape->UpdateVegetation(0.016f);
     landscape->UpdateVegetation(301.0f);
-    EXPECT_FALSE(world.GetSceneManager()->hasStaticGeometry(layer->PageName(0, 0, 0)));
+    EXPECT_FALSE(HasBatch(world.GetSceneManager(), layer->PageName(0, 0, 0)));
     EXPECT_FALSE(Queried(actor));
 
     // The layer goes with its actors.

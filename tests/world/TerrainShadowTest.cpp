@@ -2,7 +2,8 @@
 // terrain of one plain grey layer, drawn by the terrain material's high
 // quality technique, is darker where a ball stands between it and the sun,
 // in the nearest split and in the next, and alike under and beside a ball
-// that casts no shadow.
+// that casts no shadow; and open ground in the sun reads brighter than in
+// ambient light alone in each terrain quality's material scheme.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreTextureManager.h>
+#include <OgreViewport.h>
 #include <Terrain/OgreTerrain.h>
 
 #include "render/GraphicsSystem.h"
@@ -54,7 +56,8 @@ void MakePlainTexture(const std::string& name, Ogre::uint8 r, Ogre::uint8 g, Ogr
 class ShadowedGround
 {
 public:
-    explicit ShadowedGround(GameWindow& window) : m_window(window)
+    // A rise (0 for flat ground) lifts the far edge of the ground by that much.
+    explicit ShadowedGround(GameWindow& window, float rise = 0.0f) : m_window(window)
     {
         landscape.LoadXML(scenetest::Parse(
             "<landscape><name>Shade</name><shadow_darkness>1</shadow_darkness>"
@@ -83,7 +86,7 @@ public:
         node->attachObject(sun);
         node->setDirection(kSunDirection, Ogre::Node::TS_WORLD);
 
-        MakeTerrain();
+        MakeTerrain(rise);
         // Looking down enough that the ground in front of the camera shows.
         window.Camera()->getParentSceneNode()->pitch(Ogre::Degree(-15.0f));
     }
@@ -130,11 +133,14 @@ public:
 private:
     // Flat ground of one grey layer without highlights, flat in the normal
     // and height texture, centred ahead of the camera.
-    void MakeTerrain()
+    void MakeTerrain(float rise)
     {
         MakePlainTexture("TerrainShadowTestGrey", 128, 128, 128, 0);
         MakePlainTexture("TerrainShadowTestFlat", 128, 128, 255, 0);
         m_heights.assign(size_t(kSize) * kSize, 0.0f);
+        for (size_t row = 0; row < size_t(kSize); ++row)
+            for (size_t column = 0; column < size_t(kSize); ++column)
+                m_heights[row * kSize + column] = rise * float(row) / float(kSize - 1);
         Ogre::Terrain::ImportData import;
         import.terrainAlign = Ogre::Terrain::ALIGN_X_Z;
         import.terrainSize = kSize;
@@ -198,4 +204,39 @@ TEST(TerrainShadowTest, BallsShadowTheSunlitGroundInTheNearAndTheNextSplit)
 TEST(TerrainShadowTest, BallsThatCastNoShadowLeaveTheGroundLitAlikeUnderAndBesideThem)
 {
     CheckGroundUnderTheBalls(false);
+}
+
+// The ground in the sun against the same ground with the sun put out, in
+// each terrain quality's material scheme: the terrain's light map and the
+// split shadow maps must let the sun through where nothing stands in its way.
+TEST(TerrainShadowTest, TheSunLightsTheOpenGroundInEveryTerrainQuality)
+{
+    GameWindow window;
+    // Ground that is not quite flat: the terrain's own light map shadows
+    // every point of perfectly flat ground.
+    ShadowedGround ground(window, 1.0f);
+    Ogre::Light* sun = window.Scene()->getLight("TerrainShadowTestSun");
+    // Near and farther than the medium scheme's distance for its plainer technique.
+    const Ogre::Vector3 places[] = {Ogre::Vector3(0.0f, kGround, -8.0f), Ogre::Vector3(0.0f, kGround, -30.0f)};
+    for (const char* scheme : {"Default", "MediumQualityTerrain", "LowQualityTerrain", "Default"})
+    {
+        window.Viewport()->setMaterialScheme(scheme);
+        float lit[2] = {};
+        float unlit[2] = {};
+        sun->setVisible(true);
+        window.Render(3);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(ground.Brightness(places[i], lit[i]));
+        sun->setVisible(false);
+        window.Render(3);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(ground.Brightness(places[i], unlit[i]));
+        for (int i = 0; i < 2; ++i)
+        {
+            SCOPED_TRACE(::testing::Message()
+                         << scheme << " at " << places[i].z << ": sunlit " << lit[i] << ", ambient only " << unlit[i]);
+            EXPECT_GT(unlit[i], 0.05f) << "the ambient light shows the ground";
+            EXPECT_GT(lit[i], unlit[i] * 2.0f);
+        }
+    }
 }

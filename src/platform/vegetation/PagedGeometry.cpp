@@ -30,13 +30,12 @@ float DistanceToRect(float x, float z, float left, float top, float right, float
 
 // --- Page ------------------------------------------------------------------------------------
 
-Page::Page(PagedGeometry& owner, PageKind kind, const std::string& name) : m_owner(owner), m_kind(kind), m_name(name)
-{
-}
+Page::Page(PagedGeometry& owner, PageKind kind, const std::string& name) : m_owner(owner), m_kind(kind), m_name(name) {}
 
 Page::~Page()
 {
     Ogre::SceneManager* manager = m_owner.GetSceneManager();
+    m_batched.reset();
     if (m_batch)
         manager->destroyStaticGeometry(m_batch);
     for (auto& [material, set] : m_impostors)
@@ -54,6 +53,10 @@ void Page::AddEntity(Ogre::Entity* entity, const Ogre::Vector3& position, const 
     ++m_instances;
     if (IsBatch())
     {
+        if (!m_batched)
+            m_batched = std::make_unique<BatchedGeometry>(m_owner.GetGeometryCache());
+        if (m_batched->Add(entity, position, rotation, scale))
+            return;
         if (!m_batch)
         {
             m_batch = manager->createStaticGeometry(m_name);
@@ -94,6 +97,12 @@ void Page::AddObject(Ogre::MovableObject* object)
 
 void Page::Build()
 {
+    if (m_batched && !m_batched->IsEmpty())
+    {
+        if (!m_node)
+            m_node = m_owner.GetSceneManager()->getRootSceneNode()->createChildSceneNode(m_name);
+        m_batched->Build(m_node);
+    }
     if (m_batch)
         m_batch->build();
 }
@@ -161,8 +170,8 @@ float PagedGeometry::GetCustomParam(const std::string& entity, const std::string
 
 std::string PagedGeometry::PageName(size_t level, int x, int z) const
 {
-    return "PagedGeometry #" + std::to_string(m_id) + " level " + std::to_string(level) + " page " +
-           std::to_string(x) + " " + std::to_string(z);
+    return "PagedGeometry #" + std::to_string(m_id) + " level " + std::to_string(level) + " page " + std::to_string(x) +
+           " " + std::to_string(z);
 }
 
 int PagedGeometry::WantedLevel(const Cell& cell, const Ogre::Vector3& eye) const

@@ -11,6 +11,8 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include "platform/vegetation/BatchedGeometry.h"
+
 namespace Ogre
 {
 class BillboardSet;
@@ -56,7 +58,9 @@ struct PageInfo
 class PagedGeometry;
 
 // One page of one detail level: the instances a loader gave it, drawn as
-// one batch (static geometry) or as impostor billboards.
+// one batch (copied into a buffer per material under the page's scene node,
+// or as static geometry for meshes with detail levels) or as impostor
+// billboards.
 class Page
 {
 public:
@@ -86,6 +90,7 @@ private:
     PageKind m_kind;
     std::string m_name;
     size_t m_instances = 0;
+    std::unique_ptr<BatchedGeometry> m_batched;
     Ogre::StaticGeometry* m_batch = nullptr;
     Ogre::SceneNode* m_node = nullptr;
     std::map<std::string, Ogre::BillboardSet*> m_impostors;
@@ -143,6 +148,8 @@ public:
     float GetBottom() const { return m_bottom; }
     float GetPageSize() const { return m_pageSize; }
     Ogre::SceneManager* GetSceneManager() const { return m_manager; }
+    // The meshes' geometry as batch pages copy it, read once per mesh.
+    GeometryCache& GetGeometryCache() { return m_geometryCache; }
 
     DetailLevel& AddDetailLevel(PageKind kind, float maxRange, float transitionLength);
     const std::vector<DetailLevel>& GetDetailLevels() const { return m_levels; }
@@ -191,5 +198,6 @@ private:
     std::vector<std::map<Cell, Entry>> m_pages;
     PageLoader* m_loader = nullptr;
     std::map<std::pair<std::string, std::string>, float> m_customParams;
+    GeometryCache m_geometryCache;
 };
 }

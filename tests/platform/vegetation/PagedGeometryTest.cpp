@@ -1,7 +1,10 @@
 // Paged vegetation on Ogre: trees kept compactly in the page cells of their
 // loader, pages made at their detail level around the camera, hidden when it
-// leaves and dropped after their cache life, and cells outside a loader.
+// leaves and dropped after their cache life, batch pages drawing every
+// tree where it stands, and cells outside a loader.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <OgreBillboardSet.h>
 #include <OgreCamera.h>
@@ -9,12 +12,13 @@
 #include <OgreMeshManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
-#include <OgreStaticGeometry.h>
+#include <OgreSimpleRenderable.h>
 
 #include "platform/vegetation/PagedGeometry.h"
 #include "platform/vegetation/TreeLoader.h"
 #include "support/RenderTestFiles.h"
 #include "support/TrunkMesh.h"
+#include "support/VegetationPages.h"
 
 using vegetation::Page;
 using vegetation::PagedGeometry;
@@ -132,8 +136,8 @@ TEST_F(PagedGeometryTest, PagesComeAtTheirLevelAndGoAfterTheirCacheLife)
     Look(5, 5);
     geometry.Update(0.016f);
     // The near cell as one batch, the far one (45 away) as impostors.
-    ASSERT_TRUE(manager->hasStaticGeometry(geometry.PageName(0, 0, 0)));
-    EXPECT_FALSE(manager->hasStaticGeometry(geometry.PageName(1, 0, 0)));
+    ASSERT_TRUE(HasBatch(manager, geometry.PageName(0, 0, 0)));
+    EXPECT_FALSE(HasBatch(manager, geometry.PageName(1, 0, 0)));
     EXPECT_TRUE(manager->hasBillboardSet(geometry.PageName(1, 5, 0) + " BaseWhite"));
     EXPECT_EQ(manager->getBillboardSet(geometry.PageName(1, 5, 0) + " BaseWhite")->getNumBillboards(), 1);
     ASSERT_EQ(loader.events.size(), 2u);
@@ -145,10 +149,10 @@ TEST_F(PagedGeometryTest, PagesComeAtTheirLevelAndGoAfterTheirCacheLife)
     geometry.Update(0.5f);
     geometry.Update(0.5f);
     EXPECT_EQ(loader.events.size(), 2u);
-    ASSERT_TRUE(manager->hasStaticGeometry(geometry.PageName(0, 0, 0)));
-    EXPECT_FALSE(manager->getStaticGeometry(geometry.PageName(0, 0, 0))->isVisible());
+    ASSERT_TRUE(HasBatch(manager, geometry.PageName(0, 0, 0)));
+    EXPECT_FALSE(BatchVisible(manager, geometry.PageName(0, 0, 0)));
     geometry.Update(0.6f);
-    EXPECT_FALSE(manager->hasStaticGeometry(geometry.PageName(0, 0, 0)));
+    EXPECT_FALSE(HasBatch(manager, geometry.PageName(0, 0, 0)));
     EXPECT_FALSE(manager->hasBillboardSet(geometry.PageName(1, 5, 0) + " BaseWhite"));
     ASSERT_EQ(loader.events.size(), 4u);
     for (size_t i = 2; i < 4; ++i)
@@ -161,11 +165,11 @@ TEST_F(PagedGeometryTest, PagesComeAtTheirLevelAndGoAfterTheirCacheLife)
     geometry.Update(0.016f);
     Look(5, 5);
     geometry.Update(0.016f);
-    EXPECT_TRUE(manager->getStaticGeometry(geometry.PageName(0, 0, 0))->isVisible());
+    EXPECT_TRUE(BatchVisible(manager, geometry.PageName(0, 0, 0)));
     EXPECT_EQ(loader.events.size(), 6u);
     // The pages go while their loader is still there.
     geometry.SetPageLoader(nullptr);
-    EXPECT_FALSE(manager->hasStaticGeometry(geometry.PageName(0, 0, 0)));
+    EXPECT_FALSE(HasBatch(manager, geometry.PageName(0, 0, 0)));
 }
 
 TEST_F(PagedGeometryTest, ACellOutsideTheLoadersGridAddsNothingAndDropsNothing)
@@ -198,4 +202,70 @@ TEST_F(PagedGeometryTest, ACellOutsideTheLoadersGridAddsNothingAndDropsNothing)
     loader.UnloadPage(inside);
     ASSERT_EQ(loader.events.size(), 2u);
     EXPECT_FALSE(loader.events[1].loaded);
+}
+
+TEST_F(PagedGeometryTest, ABatchPageDrawsEveryTreeWhereItStandsTurnedAndScaled)
+{
+    PagedGeometry geometry(manager, camera, 10.0f);
+    geometry.SetBounds(0, 0, 100, 100);
+    geometry.AddDetailLevel(PageKind::Batch, 20, 0);
+    RecordingLoader loader(geometry, 0, 0, 100, 100);
+    loader.SetScaleRange(1.0f, 3.0f);
+    loader.SetHeightFunction([](float, float z, void*) { return z * 0.5f; });
+    geometry.SetPageLoader(&loader);
+    // A trunk is 2 x 6 x 2 on its origin: one turned by 45 degrees, one
+    // twice its size, both standing on the sloping ground.
+    loader.AddTree(trunk, Ogre::Vector3(2, 0, 3), 45, 1, nullptr);
+    loader.AddTree(trunk, Ogre::Vector3(7, 0, 8), 0, 2, nullptr);
+    Look(5, 5);
+    geometry.Update(0.016f);
+
+    const std::string page = geometry.PageName(0, 0, 0);
+    ASSERT_TRUE(HasBatch(manager, page));
+    Ogre::SceneNode* node = manager->getSceneNode(page);
+    // One material, one drawn object holding both trunks.
+    ASSERT_EQ(node->numAttachedObjects(), 1u);
+    auto* batch = dynamic_cast<Ogre::SimpleRenderable*>(node->getAttachedObject(0));
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(batch->getMaterial()->getName(), "BaseWhite");
+    EXPECT_FALSE(batch->getCastShadows());
+    Ogre::RenderOperation op;
+    batch->getRenderOperation(op);
+    ASSERT_EQ(op.vertexData->vertexCount, 16u);
+    ASSERT_EQ(op.indexData->indexCount, 72u);
+
+    // The corners in the world, read back from the page's buffer.
+    const Ogre::VertexElement* positions = op.vertexData->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    ASSERT_TRUE(positions);
+    Ogre::HardwareVertexBufferSharedPtr buffer = op.vertexData->vertexBufferBinding->getBuffer(positions->getSource());
+    std::vector<Ogre::Vector3> corners;
+    {
+        Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+        for (size_t v = 0; v < op.vertexData->vertexCount; ++v)
+        {
+            const auto* p = reinterpret_cast<const float*>(static_cast<const unsigned char*>(lock.pData) +
+                                                           v * buffer->getVertexSize() + positions->getOffset());
+            corners.push_back(node->_getDerivedPosition() + Ogre::Vector3(p[0], p[1], p[2]));
+        }
+    }
+    const Ogre::Quaternion turn(Ogre::Degree(45), Ogre::Vector3::UNIT_Y);
+    const TrunkMesh shape;
+    for (size_t c = 0; c < shape.corners.size(); ++c)
+    {
+        const Ogre::Vector3 turned = Ogre::Vector3(2, 1.5f, 3) + turn * shape.corners[c];
+        const Ogre::Vector3 scaled = Ogre::Vector3(7, 4, 8) + shape.corners[c] * 2.0f;
+        for (const Ogre::Vector3& expected : {turned, scaled})
+        {
+            const bool found = std::any_of(corners.begin(), corners.end(), [&](const Ogre::Vector3& corner) {
+                return corner.distance(expected) < 0.05f;
+            });
+            EXPECT_TRUE(found) << expected;
+        }
+    }
+    // The drawn bounds hold them all.
+    Ogre::AxisAlignedBox world = batch->getWorldBoundingBox(true);
+    for (const Ogre::Vector3& corner : corners)
+        EXPECT_TRUE(world.contains(corner)) << corner;
+    geometry.SetPageLoader(nullptr);
+    EXPECT_FALSE(HasBatch(manager, page));
 }

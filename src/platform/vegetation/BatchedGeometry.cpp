@@ -1,0 +1,279 @@
+#include "platform/vegetation/BatchedGeometry.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreHardwareBufferManager.h>
+#include <OgreMesh.h>
+#include <OgreSceneNode.h>
+#include <OgreSimpleRenderable.h>
+#include <OgreSubEntity.h>
+#include <OgreSubMesh.h>
+
+namespace vegetation
+{
+namespace
+{
+bool SameLayout(const PartGeometry& a, const PartGeometry& b)
+{
+    if (a.vertexSize != b.vertexSize || a.elements.size() != b.elements.size())
+        return false;
+    for (size_t i = 0; i < a.elements.size(); ++i)
+    {
+        const PartGeometry::Element& x = a.elements[i];
+        const PartGeometry::Element& y = b.elements[i];
+        if (x.semantic != y.semantic || x.index != y.index || x.type != y.type || x.offset != y.offset)
+            return false;
+    }
+    return true;
+}
+
+// Reads a part's vertices (its own or the mesh's shared ones) and indices
+// into one interleaved stream of the same elements.
+std::shared_ptr<const PartGeometry> ReadPart(const Ogre::Mesh& mesh, const Ogre::SubMesh& sub)
+{
+    const Ogre::VertexData* data = sub.useSharedVertices ? mesh.sharedVertexData : sub.vertexData;
+    const Ogre::IndexData* indexData = sub.indexData;
+    if (!data || sub.operationType != Ogre::RenderOperation::OT_TRIANGLE_LIST)
+        return nullptr;
+    auto part = std::make_shared<PartGeometry>();
+    const Ogre::VertexDeclaration::VertexElementList& elements = data->vertexDeclaration->getElements();
+    for (const Ogre::VertexElement& element : elements)
+    {
+        PartGeometry::Element e;
+        e.semantic = static_cast<unsigned short>(element.getSemantic());
+        e.index = element.getIndex();
+        e.type = static_cast<int>(element.getType());
+        e.offset = part->vertexSize;
+        part->vertexSize += element.getSize();
+        const bool isFloat3 = element.getType() == Ogre::VET_FLOAT3;
+        if (element.getSemantic() == Ogre::VES_POSITION && isFloat3)
+            part->positionOffset = long(e.offset);
+        else if (isFloat3 && (element.getSemantic() == Ogre::VES_NORMAL || element.getSemantic() == Ogre::VES_TANGENT ||
+                              element.getSemantic() == Ogre::VES_BINORMAL))
+            part->directionOffsets.push_back(e.offset);
+        part->elements.push_back(e);
+    }
+    if (part->positionOffset < 0)
+        return nullptr;
+    part->vertexCount = data->vertexCount;
+    part->vertices.resize(part->vertexSize * part->vertexCount);
+
+    // Each source buffer is read once, element by element.
+    const Ogre::VertexBufferBinding::VertexBufferBindingMap& bindings = data->vertexBufferBinding->getBindings();
+    for (const auto& [source, buffer] : bindings)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(buffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
+        const size_t stride = buffer->getVertexSize();
+        for (size_t e = 0; e < elements.size(); ++e)
+        {
+            const Ogre::VertexElement& element = *std::next(elements.begin(), long(e));
+            if (element.getSource() != source)
+                continue;
+            const size_t size = element.getSize();
+            for (size_t v = 0; v < part->vertexCount; ++v)
+                std::memcpy(&part->vertices[v * part->vertexSize + part->elements[e].offset],
+                            bytes + (data->vertexStart + v) * stride + element.getOffset(), size);
+        }
+        buffer->unlock();
+    }
+
+    if (indexData && indexData->indexBuffer && indexData->indexCount > 0)
+    {
+        const Ogre::HardwareIndexBufferSharedPtr& buffer = indexData->indexBuffer;
+        const void* bytes = buffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY);
+        part->indices.resize(indexData->indexCount);
+        for (size_t i = 0; i < indexData->indexCount; ++i)
+            part->indices[i] = buffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT
+                                   ? static_cast<const Ogre::uint32*>(bytes)[indexData->indexStart + i]
+                                   : static_cast<const Ogre::uint16*>(bytes)[indexData->indexStart + i];
+        buffer->unlock();
+    }
+    else
+    {
+        part->indices.resize(part->vertexCount);
+        for (size_t i = 0; i < part->vertexCount; ++i)
+            part->indices[i] = Ogre::uint32(i);
+    }
+    return part;
+}
+
+// One material's share of a page.
+class BatchRenderable : public Ogre::SimpleRenderable
+{
+public:
+    explicit BatchRenderable(const Ogre::MaterialPtr& material)
+    {
+        setMaterial(material);
+        setCastShadows(false);
+    }
+    ~BatchRenderable() override
+    {
+        delete mRenderOp.vertexData;
+        delete mRenderOp.indexData;
+    }
+    Ogre::Real getSquaredViewDepth(const Ogre::Camera* camera) const override
+    {
+        const Ogre::Vector3 centre =
+            getParentNode() ? getParentNode()->_getDerivedPosition() + mBox.getCenter() : mBox.getCenter();
+        return (camera->getDerivedPosition() - centre).squaredLength();
+    }
+    Ogre::Real getBoundingRadius() const override
+    {
+        return mBox.isFinite() ? std::max(mBox.getMaximum().length(), mBox.getMinimum().length()) : 0.0f;
+    }
+    Ogre::RenderOperation& Operation() { return mRenderOp; }
+};
+}
+
+const MeshGeometry& GeometryCache::Get(const Ogre::Mesh& mesh)
+{
+    auto found = m_meshes.find(&mesh);
+    if (found != m_meshes.end())
+        return found->second;
+    MeshGeometry& geometry = m_meshes[&mesh];
+    // Detail levels are drawn by the scene's own batching.
+    geometry.batchable = mesh.getNumLodLevels() <= 1;
+    for (unsigned short i = 0; geometry.batchable && i < mesh.getNumSubMeshes(); ++i)
+    {
+        geometry.parts.push_back(ReadPart(mesh, *mesh.getSubMesh(i)));
+        geometry.batchable = geometry.parts.back() != nullptr;
+    }
+    if (!geometry.batchable)
+        geometry.parts.clear();
+    return geometry;
+}
+
+BatchedGeometry::~BatchedGeometry()
+{
+    for (Ogre::SimpleRenderable* object : m_objects)
+    {
+        if (object->getParentSceneNode())
+            object->getParentSceneNode()->detachObject(object);
+        delete object;
+    }
+}
+
+bool BatchedGeometry::Add(Ogre::Entity* entity, const Ogre::Vector3& position, const Ogre::Quaternion& rotation,
+                          const Ogre::Vector3& scale)
+{
+    const MeshGeometry& geometry = m_cache.Get(*entity->getMesh());
+    if (!geometry.batchable || geometry.parts.size() != entity->getNumSubEntities())
+        return false;
+    for (size_t i = 0; i < geometry.parts.size(); ++i)
+    {
+        const PartGeometry* part = geometry.parts[i].get();
+        // The entity's material, which a template may have overridden.
+        const Ogre::MaterialPtr& material = entity->getSubEntity(i)->getMaterial();
+        auto group = std::find_if(m_groups.begin(), m_groups.end(), [&](const Group& g) {
+            return g.material == material && SameLayout(*g.instances.front().part, *part);
+        });
+        if (group == m_groups.end())
+        {
+            m_groups.push_back(Group{material, {}, 0, 0});
+            group = m_groups.end() - 1;
+        }
+        group->instances.push_back(Instance{part, position, rotation, scale});
+        group->vertexCount += part->vertexCount;
+        group->indexCount += part->indices.size();
+    }
+    return true;
+}
+
+void BatchedGeometry::Build(Ogre::SceneNode* node)
+{
+    // The vertices are kept relative to the node, at the middle of the
+    // instances' places.
+    Ogre::AxisAlignedBox places;
+    for (const Group& group : m_groups)
+        for (const Instance& instance : group.instances)
+            places.merge(instance.position);
+    const Ogre::Vector3 origin = places.isFinite() ? places.getCenter() : Ogre::Vector3::ZERO;
+    node->setPosition(origin);
+
+    for (const Group& group : m_groups)
+    {
+        if (group.vertexCount == 0 || group.indexCount == 0)
+            continue;
+        const PartGeometry& layout = *group.instances.front().part;
+        auto* object = new BatchRenderable(group.material);
+        Ogre::RenderOperation& op = object->Operation();
+        op.operationType = Ogre::RenderOperation::OT_TRIANGLE_LIST;
+        op.useIndexes = true;
+        op.vertexData = new Ogre::VertexData();
+        op.vertexData->vertexCount = group.vertexCount;
+        for (const PartGeometry::Element& e : layout.elements)
+            op.vertexData->vertexDeclaration->addElement(0, e.offset, static_cast<Ogre::VertexElementType>(e.type),
+                                                         static_cast<Ogre::VertexElementSemantic>(e.semantic), e.index);
+        Ogre::HardwareBufferManager& buffers = Ogre::HardwareBufferManager::getSingleton();
+        Ogre::HardwareVertexBufferSharedPtr vertexBuffer = buffers.createVertexBuffer(
+            layout.vertexSize, group.vertexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+        op.vertexData->vertexBufferBinding->setBinding(0, vertexBuffer);
+        const bool wide = group.vertexCount > 65535;
+        op.indexData = new Ogre::IndexData();
+        op.indexData->indexCount = group.indexCount;
+        op.indexData->indexBuffer =
+            buffers.createIndexBuffer(wide ? Ogre::HardwareIndexBuffer::IT_32BIT : Ogre::HardwareIndexBuffer::IT_16BIT,
+                                      group.indexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+
+        // The page's vertices and then its indices, written in memory and
+        // sent up in one go each.
+        const size_t vertexBytes = layout.vertexSize * group.vertexCount;
+        const size_t indexBytes = op.indexData->indexBuffer->getIndexSize() * group.indexCount;
+        std::vector<unsigned char>& scratch = m_cache.Scratch();
+        scratch.resize(std::max(vertexBytes, indexBytes));
+        Ogre::AxisAlignedBox bounds;
+        unsigned char* out = scratch.data();
+        for (const Instance& instance : group.instances)
+        {
+            const PartGeometry& part = *instance.part;
+            const size_t bytes = part.vertexSize * part.vertexCount;
+            std::memcpy(out, part.vertices.data(), bytes);
+            for (size_t v = 0; v < part.vertexCount; ++v)
+            {
+                unsigned char* vertex = out + v * part.vertexSize;
+                float* p = reinterpret_cast<float*>(vertex + part.positionOffset);
+                const Ogre::Vector3 placed =
+                    instance.rotation * (Ogre::Vector3(p[0], p[1], p[2]) * instance.scale) + instance.position - origin;
+                p[0] = placed.x;
+                p[1] = placed.y;
+                p[2] = placed.z;
+                bounds.merge(placed);
+                for (size_t offset : part.directionOffsets)
+                {
+                    float* d = reinterpret_cast<float*>(vertex + offset);
+                    const Ogre::Vector3 turned = (instance.rotation * Ogre::Vector3(d[0], d[1], d[2])).normalisedCopy();
+                    d[0] = turned.x;
+                    d[1] = turned.y;
+                    d[2] = turned.z;
+                }
+            }
+            out += bytes;
+        }
+        vertexBuffer->writeData(0, vertexBytes, scratch.data(), true);
+
+        auto* out16 = reinterpret_cast<Ogre::uint16*>(scratch.data());
+        auto* out32 = reinterpret_cast<Ogre::uint32*>(scratch.data());
+        size_t base = 0;
+        size_t written = 0;
+        for (const Instance& instance : group.instances)
+        {
+            for (Ogre::uint32 index : instance.part->indices)
+            {
+                if (wide)
+                    out32[written++] = Ogre::uint32(base + index);
+                else
+                    out16[written++] = Ogre::uint16(base + index);
+            }
+            base += instance.part->vertexCount;
+        }
+        op.indexData->indexBuffer->writeData(0, indexBytes, scratch.data(), true);
+        object->setBoundingBox(bounds);
+        node->attachObject(object);
+        m_objects.push_back(object);
+    }
+    m_groups.clear();
+}
+}
