@@ -173,7 +173,9 @@ private:
 void CheckGroundUnderTheBalls(bool castShadows)
 {
     GameWindow window;
-    ShadowedGround ground(window);
+    // Not quite flat, as in the test below: on perfectly flat ground the
+    // terrain's light map, arriving a few frames late, darkens everything.
+    ShadowedGround ground(window, 1.0f);
     // The ground under them is about 8 and 30 from the camera.
     const Ogre::Vector3 shadows[] = {ground.AddBall(Ogre::Vector3(-3.5f, -1.5f, -8.0f), 1.0f, castShadows),
                                      ground.AddBall(Ogre::Vector3(-6.0f, 0.0f, -30.0f), 2.0f, castShadows)};
