@@ -514,7 +514,7 @@ void Person::Update(float dt)
         UpdateTalkTrigger();
         m_combatData->UpdateFlame();
         CombatSystem& combat = *CombatSystem::Get();
-        combat.UpdateTendril(this, dt);
+        combat.UpdateTendrils(this, dt);
         combat.UpdateShield(this);
         combat.UpdateRay(this, dt);
         if (current->GetKind() == Scene::KindLandscape)

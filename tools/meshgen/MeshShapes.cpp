@@ -567,6 +567,9 @@ const BoneDesc kCreatureBones[] = {
     {"FrontRightLeg", 1, {-0.35f, -0.2f, -0.6f}},
     {"BackLeftLeg", 1, {0.35f, -0.2f, 0.6f}},
     {"BackRightLeg", 1, {-0.35f, -0.2f, 0.6f}},
+    // The ray leaves from the mouth; the ground cracks under the body.
+    {"Bone24", 3, {0, 0, -0.15f}},
+    {"Bone09", 1, {0, -0.8f, 0}},
 };
 
 Ogre::SkeletonPtr CreatureSkeleton()
