@@ -712,7 +712,14 @@ bool BulletSystem::TestBulletCollision(Bullet* bullet, Scene* scene, const Ogre:
         return true;
     }
     if (data->m_midShieldUser != 0)
-        return !OnBulletHitShield(data->m_midShieldUser, bullet, point);
+    {
+        // Sent back, the shot flies on; otherwise the shield stops it.
+        if (OnBulletHitShield(data->m_midShieldUser, bullet, point))
+            return false;
+        if (!bullet->m_dead)
+            EndBullet(bullet);
+        return true;
+    }
     EndBullet(bullet);
     return true;
 }

@@ -609,7 +609,11 @@ void CombatData::DestroyTendrils()
         manager->destroyBillboardChain(m_tendrilChain);
     m_tendrilChain = nullptr;
     if (m_tendrilNode && manager)
+    {
+        if (SoundSystem* sound = SoundSystem::Get())
+            sound->StopSoundsOnNode(m_tendrilNode);
         manager->destroySceneNode(m_tendrilNode);
+    }
     m_tendrilNode = nullptr;
     ResetTendrils();
     StopTendrilSounds(0.3f, 0.5f);
