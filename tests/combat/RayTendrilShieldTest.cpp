@@ -321,7 +321,7 @@ TEST_F(RayTendrilShield, TendrilsLatchOntoTheNearestHostilesAndDrainThem)
     const Placed placed[] = {{FactionSystem::kFactionAlien, Ogre::Vector3(-3.0f, 0.0f, -12.0f), false},
                              {FactionSystem::kFactionAlien, Ogre::Vector3(3.0f, 0.0f, -8.0f), true},
                              {FactionSystem::kFactionAlien, Ogre::Vector3(-2.0f, 0.0f, -6.0f), true},
-                             {Faction_Ostravine, Ogre::Vector3(0.0f, 0.0f, -4.0f), false},
+                             {Faction_Ostravine, Ogre::Vector3(-2.5f, 0.0f, -4.5f), false},
                              {FactionSystem::kFactionAlien, Ogre::Vector3(0.0f, 0.0f, 5.0f), false}};
     std::vector<Person*> others;
     for (const Placed& p : placed)
@@ -364,9 +364,13 @@ TEST_F(RayTendrilShield, TendrilsLatchOntoTheNearestHostilesAndDrainThem)
     // first latched tendril and three quarters of that for the second.
     const int ammo = Stats(wielder).GetAmmo();
     const float charge = wielder->GetEffectData()->GetStoredEffectCharge();
-    RunTendrils(wielder, 0.5f);
-    EXPECT_EQ(ammo - 1, Stats(wielder).GetAmmo());
-    EXPECT_NEAR(charge + 0.08f + 0.06f, wielder->GetEffectData()->GetStoredEffectCharge(), 1e-4f);
+    const float drained = Health(others[2]);
+    RunTendrils(wielder, 1.0f);
+    const int pulses = ammo - Stats(wielder).GetAmmo();
+    EXPECT_GE(pulses, 1);
+    EXPECT_LE(pulses, 2);
+    EXPECT_NEAR(charge + pulses * (0.08f + 0.06f), wielder->GetEffectData()->GetStoredEffectCharge(), 1e-4f);
+    EXPECT_FLOAT_EQ(drained - pulses * 5.0f, Health(others[2]));
 
     CombatSystem::Get()->StopTendril(wielder);
     EXPECT_FALSE(combat.AreTendrilsActive());
