@@ -143,6 +143,15 @@ protected:
         PhysicsSystem::Get()->Tick(dt);
     }
 
+    // A frame of 17 ms on the game's clock, as the game measures one.
+    static void ClockFrame()
+    {
+        const float now = TimeSystem::Get()->GetGameTime();
+        TimeSystem::Get()->Advance(17);
+        TimeSystem::Get()->SetGameTime(now + 0.017f);
+        PhysicsSystem::Get()->Tick(0.017f);
+    }
+
     // Frames of the wielder's tendrils.
     static void RunTendrils(Person* wielder, float seconds, float dt = 1.0f / 60.0f)
     {
@@ -502,9 +511,9 @@ TEST_F(RayTendrilShield, TheShieldStandsInFrontOfItsHolderAndSendsAShotBackAtIts
     bool reflected = false;
     for (int i = 0; i < 120 && !BulletSystem::Get()->GetBullets().empty(); ++i)
     {
-        Frame();
+        ClockFrame();
         CombatSystem::Get()->UpdateShield(holder);
-        BulletSystem::Get()->Update(1.0f / 60.0f);
+        BulletSystem::Get()->Update(0.017f);
         if (!reflected && !BulletSystem::Get()->GetBullets().empty() && shot->m_reflected)
         {
             reflected = true;
@@ -530,8 +539,8 @@ TEST_F(RayTendrilShield, TheShieldStandsInFrontOfItsHolderAndSendsAShotBackAtIts
     CombatSystem::Get()->Fire(shooter);
     for (int i = 0; i < 120 && !BulletSystem::Get()->GetBullets().empty(); ++i)
     {
-        Frame();
-        BulletSystem::Get()->Update(1.0f / 60.0f);
+        ClockFrame();
+        BulletSystem::Get()->Update(0.017f);
     }
     EXPECT_LT(Health(holder), 100.0f);
 }
