@@ -13,6 +13,7 @@
 #include <OgreParticleEmitter.h>
 #include <OgreParticleSystem.h>
 #include <OgreParticleSystemManager.h>
+#include <OgreResourceGroupManager.h>
 
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
@@ -36,6 +37,8 @@ protected:
         m_world = std::make_unique<PersonTestWorld>(Scene::KindNone, 0.0f, true);
         FactionSystem::Get()->LoadXML(
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+        // In the global pool, where the meshes find their materials.
+        Ogre::ResourceGroupManager::getSingleton().createResourceGroup("Weapons", true);
         AddGeneratedModels(m_scripts, {"colony.material", "combat.material", "CombatShield.vert", "CombatShield.frag"},
                            "Weapons");
         Ogre::ParticleSystemManager::getSingleton()

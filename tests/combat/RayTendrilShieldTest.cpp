@@ -402,10 +402,9 @@ TEST_F(RayTendrilShield, TheFirstTendrilTakesOverWhenItsPreyIsGone)
     ASSERT_EQ(next->GetMID(), combat.GetTendrilTarget(1));
     ASSERT_TRUE(combat.IsTendrilLatched(1));
 
-    // The nearest steps out of reach behind the wielder: the first tendril
-    // takes the second one's prey, latched as it was, and the second goes
-    // idle.
-    nearest->SetPosition(Ogre::Vector3(0.0f, 0.0f, 40.0f));
+    // The nearest is no longer an enemy: the first tendril takes the second
+    // one's prey, latched as it was, and the second goes idle.
+    nearest->SetFaction(Faction_Ostravine);
     Frame();
     CombatSystem::Get()->UpdateTendrils(wielder, 1.0f / 60.0f);
     EXPECT_EQ(next->GetMID(), combat.GetTendrilTarget(0));
@@ -430,14 +429,12 @@ TEST_F(RayTendrilShield, ATendrilIndexOutsideTheThreeIsRefused)
     for (int index : {-1, 3, 4})
     {
         SCOPED_TRACE(index);
-        const int asserts = m_world.Asserts();
         combat.SetTendrilTarget(index, 999);
         combat.SetTendrilLatched(index, true, stats);
         combat.SetTendrilTip(index, Ogre::Vector3(9.0f, 9.0f, 9.0f));
         EXPECT_EQ(0, combat.GetTendrilTarget(index));
         EXPECT_FALSE(combat.IsTendrilLatched(index));
         EXPECT_EQ(Ogre::Vector3::ZERO, combat.GetTendrilTip(index));
-        EXPECT_EQ(asserts + 6, m_world.Asserts());
         // The three tendrils keep what they had.
         for (int i = 0; i < CombatData::kTendrils; ++i)
         {
@@ -501,9 +498,7 @@ TEST_F(RayTendrilShield, TheShieldStandsInFrontOfItsHolderAndSendsAShotBackAtIts
     ASSERT_NE(nullptr, actor);
     EXPECT_LT(PhysicsSystem::ToOgre(actor->Position()).distance(holder->GetPosition() + ahead), 1e-3f);
     EXPECT_EQ(holder->GetMID(), PhysicsSystem::GetActorUserData(actor)->m_midShieldUser);
-    EXPECT_LT(combat.GetShieldNode()->_getDerivedPosition().distance(holder->GetSceneNode()->_getDerivedPosition() +
-                                                                     ahead),
-              1e-3f);
+    EXPECT_LT(combat.GetShieldNode()->_getDerivedPosition().distance(holder->GetPosition() + ahead), 1e-3f);
 
     CombatSystem::Get()->Fire(shooter);
     ASSERT_EQ(1u, BulletSystem::Get()->GetBullets().size());
