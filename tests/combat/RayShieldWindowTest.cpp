@@ -10,6 +10,7 @@
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreSubEntity.h>
 #include <OgreParticleEmitter.h>
 #include <OgreParticleSystem.h>
 #include <OgreParticleSystemManager.h>
@@ -37,10 +38,13 @@ protected:
         m_world = std::make_unique<PersonTestWorld>(Scene::KindNone, 0.0f, true);
         FactionSystem::Get()->LoadXML(
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
-        // In the global pool, where the meshes find their materials.
-        Ogre::ResourceGroupManager::getSingleton().createResourceGroup("Weapons", true);
-        AddGeneratedModels(m_scripts, {"colony.material", "combat.material", "CombatShield.vert", "CombatShield.frag"},
-                           "Weapons");
+        // The meshes find their materials in their own group: the models'
+        // group is made again with the scripts beside the meshes.
+        Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("Models");
+        AddGeneratedModels(m_scripts,
+                           {"colony.material", "combat.material", "CombatShield.vert", "CombatShield.frag",
+                            "EnergyShield.vert", "EnergyShield.frag"},
+                           "Models");
         Ogre::ParticleSystemManager::getSingleton()
             .createTemplate("pu_CombatShield", Ogre::RGN_DEFAULT)
             ->addEmitter("Point")
@@ -78,7 +82,9 @@ protected:
         person->SetFaction(faction);
         person->GetHealthData()->m_maxHealth = 100.0f;
         person->GetHealthData()->m_health = 100.0f;
-        person->GetEntity()->setVisible(false);
+        // Its own body unseen (what hangs on its bones still shows).
+        for (unsigned i = 0; i < person->GetEntity()->getNumSubEntities(); ++i)
+            person->GetEntity()->getSubEntity(i)->setVisible(false);
         return person;
     }
 
@@ -120,7 +126,10 @@ TEST_F(RayShieldWindow, TheRayBeamRunsFromTheCreatureToThePersonItHitsAndNoFarth
     ASSERT_LT(from + 20, to);
     EXPECT_GT(shot.Count(low, high, from + 2, 0, to - 2, shot.height), (to - from - 4) * 3)
         << "the beam all the way from the creature to its target";
-    EXPECT_EQ(shot.Count(low, high, to + 3, 0, shot.width, shot.height), 0) << "nothing of it beyond the target";
+    // It runs half a unit into the target: nothing of it a unit past its
+    // middle.
+    const int past = Column(target->GetPosition() + Ogre::Vector3(1.0f, 0.0f, 0.0f), shot.width);
+    EXPECT_EQ(shot.Count(low, high, past, 0, shot.width, shot.height), 0) << "nothing of it beyond the target";
 
     // Turned away from everything the beam runs its full length, out of the
     // window.
@@ -128,8 +137,8 @@ TEST_F(RayShieldWindow, TheRayBeamRunsFromTheCreatureToThePersonItHitsAndNoFarth
     target->SetPosition(Ogre::Vector3(6.0f, 0.0f, 200.0f));
     PhysicsSystem::Get()->Tick(1.0f / 60.0f);
     CombatSystem::Get()->UpdateRay(creature, 0.0001f);
-    const Shot past = m_world->Window()->Shoot(m_camera);
-    EXPECT_GT(past.Count(low, high, past.width - 20, 0, past.width, past.height), 20)
+    const Shot away = m_world->Window()->Shoot(m_camera);
+    EXPECT_GT(away.Count(low, high, away.width - 20, 0, away.width, away.height), 20)
         << "the beam leaves the window on the right";
 }
 
