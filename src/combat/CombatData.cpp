@@ -519,8 +519,8 @@ void CombatData::CreateTendrils(const WeaponStats& weapon)
     m_tendrilChain->setRenderQueueGroup(kTendrilRenderQueue);
     m_tendrilNode = manager->hasSceneNode(name)
                         ? manager->getSceneNode(name)
-                        : m_owner->GetSceneNode()->createChildSceneNode(
-                              name, Ogre::Vector3(0.0f, 0.0f, -0.5f) - m_owner->GetPositionOffset());
+                        : m_owner->GetSceneNode()->createChildSceneNode(name, Ogre::Vector3(0.0f, 0.0f, -0.5f) -
+                                                                                  m_owner->GetPositionOffset());
     m_tendrilNode->attachObject(m_tendrilChain);
     if (!handling.m_tendrilParticles.empty())
     {
@@ -674,7 +674,8 @@ void CombatData::SetRayDirection(const Ogre::Vector3& direction)
     // The tag point hangs below the bone, which hangs below the entity's
     // node: take their turns off the world turn.
     const Ogre::Bone* bone = entity->getSkeleton()->getBone(kRayBone);
-    const Ogre::Quaternion parent = entity->getParentSceneNode()->_getDerivedOrientation() * bone->_getDerivedOrientation();
+    const Ogre::Quaternion parent =
+        entity->getParentSceneNode()->_getDerivedOrientation() * bone->_getDerivedOrientation();
     const Ogre::Quaternion world = Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(direction.normalisedCopy());
     m_rayBone->setOrientation(parent.Inverse() * world);
 }
@@ -740,8 +741,8 @@ void CombatData::RaiseShield()
         const Ogre::Vector3 at =
             (Ogre::Vector3(0.0f, 0.0f, -m_owner->GetLengthPlusHalfWidth()) - m_owner->GetPositionOffset()) /
             ownerNode->getScale();
-        m_shieldNode = manager->hasSceneNode(name) ? manager->getSceneNode(name)
-                                                   : ownerNode->createChildSceneNode(name, at);
+        m_shieldNode =
+            manager->hasSceneNode(name) ? manager->getSceneNode(name) : ownerNode->createChildSceneNode(name, at);
         m_shieldNode->attachObject(m_shieldEntity);
         m_shieldParticles = scene->CreateParticleSystem(m_owner->GetDebugName() + ": ShieldParticles",
                                                         "pu_CombatShield", m_shieldNode, false, 0.0f);

@@ -1162,7 +1162,6 @@ void CombatSystem::ClearFireLines()
 // Summons come later: until then their hook does nothing.
 void CombatSystem::Summon(Person*) {}
 
-
 // --- Rays -------------------------------------------------------------------
 
 void CombatSystem::ShootRayStart(Person* person)
@@ -1234,8 +1233,8 @@ void CombatSystem::UpdateRay(Person* person, float dt)
     physics::Actor* hitActor = nullptr;
     PhysicsSystem* physics = PhysicsSystem::Get();
     physics->SetMobileGroupsMask(person, false);
-    const bool any = DetectSystem::Get()->RayCast(origin, direction, kRayLength, kRayGroups, false, hitPoint, hit,
-                                                  &hitActor);
+    const bool any =
+        DetectSystem::Get()->RayCast(origin, direction, kRayLength, kRayGroups, false, hitPoint, hit, &hitActor);
     physics->SetMobileGroupsMask(person, true);
     const ActorUserData* data = any && hitActor ? PhysicsSystem::GetActorUserData(hitActor) : nullptr;
     if (data && data->m_midShieldUser != 0)
@@ -1547,8 +1546,8 @@ void CombatSystem::DrainTendrils(Person* person, Gun& gun, const WeaponStats& st
         DamageSystem::Get()->ApplyDamage(target, stats.m_damage, stats.m_damageType, person->GetMID(),
                                          person->GetMobileType(), person->GetFaction(), true, target->GetPosition(),
                                          stats.m_colourDamageShader, &stats);
-        const float share = (controlled ? kTendrilChargePlayer : kTendrilChargeOthers) *
-                            (drained > 0 ? kTendrilChargeFollowing : 1.0f);
+        const float share =
+            (controlled ? kTendrilChargePlayer : kTendrilChargeOthers) * (drained > 0 ? kTendrilChargeFollowing : 1.0f);
         ++drained;
         const float charge = person->GetEffectData()->AddCharge(share);
         EffectSystem* effects = EffectSystem::Get();
@@ -1618,8 +1617,8 @@ void CombatSystem::UpdateShield(Person* person)
     if (physics::Actor* actor = combat.GetShieldActor())
     {
         const Ogre::Quaternion orientation = person->GetOrientation();
-        const Ogre::Vector3 at = person->GetPosition() +
-                                 orientation * Ogre::Vector3(0.0f, 0.0f, -person->GetLengthPlusHalfWidth());
+        const Ogre::Vector3 at =
+            person->GetPosition() + orientation * Ogre::Vector3(0.0f, 0.0f, -person->GetLengthPlusHalfWidth());
         actor->SetGlobalPose(physics::Pose(PhysicsSystem::ToPhysics(at), PhysicsSystem::ToPhysics(orientation)));
     }
     if (!GunOfFireType(*this, person, FireType_Shield))

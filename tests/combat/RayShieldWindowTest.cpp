@@ -182,8 +182,8 @@ TEST_F(RayShieldWindow, TheShieldGlowsInFrontOfItsHolderAndFlaresWhenHit)
     EXPECT_EQ(white(up), 0);
     // Where it stands: around the holder's middle, in front of it.
     const int middle = Column(holder->GetPosition(), up.width);
-    EXPECT_GT(up.Count(Ogre::ColourValue(0.0f, 0.0f, 0.3f, 0.0f), Ogre::ColourValue(1.0f, 1.0f, 1.0f, 1.0f),
-                       middle - 5, 0, middle + 5, up.height),
+    EXPECT_GT(up.Count(Ogre::ColourValue(0.0f, 0.0f, 0.3f, 0.0f), Ogre::ColourValue(1.0f, 1.0f, 1.0f, 1.0f), middle - 5,
+                       0, middle + 5, up.height),
               20);
 
     // A shot met it just now: it flares white.

@@ -90,7 +90,8 @@ protected:
         auto tmpl = std::make_unique<Person>();
         tmpl->SetTemplate(true);
         xmlp::ParseError error;
-        tmpl->LoadXML(xmlp::ParseDocument("<person><template>beast</template><mesh>" + mesh + "</mesh></person>", error));
+        tmpl->LoadXML(
+            xmlp::ParseDocument("<person><template>beast</template><mesh>" + mesh + "</mesh></person>", error));
         tmpl->GetMovementData()->capsule_radius = 0.4f;
         tmpl->GetMovementData()->capsule_height = 1.0f;
         return tmpl;
@@ -109,8 +110,7 @@ protected:
         person->GetHealthData()->m_health = 100.0f;
         return person;
     }
-    Person* Walker(int faction, const Ogre::Vector3& at,
-                   const Ogre::Vector3& facing = Ogre::Vector3::NEGATIVE_UNIT_Z)
+    Person* Walker(int faction, const Ogre::Vector3& at, const Ogre::Vector3& facing = Ogre::Vector3::NEGATIVE_UNIT_Z)
     {
         return Add(*m_walker, faction, at, facing);
     }
@@ -217,9 +217,9 @@ TEST_F(RayTendrilShield, ARayTurnsTowardItsTargetFasterTheNearerItStands)
         float distance;
         float degreesPerSecond;  // on top of the angle still to turn
     };
-    for (const Case c : {Case{10.0f, 6.0f * 2200.0f / (Ogre::Math::TWO_PI * 10.0f)},
-                         Case{15.0f, 2200.0f / (Ogre::Math::TWO_PI * 15.0f)},
-                         Case{40.0f, 2200.0f / (Ogre::Math::TWO_PI * 40.0f)}})
+    for (const Case c :
+         {Case{10.0f, 6.0f * 2200.0f / (Ogre::Math::TWO_PI * 10.0f)},
+          Case{15.0f, 2200.0f / (Ogre::Math::TWO_PI * 15.0f)}, Case{40.0f, 2200.0f / (Ogre::Math::TWO_PI * 40.0f)}})
     {
         SCOPED_TRACE(c.distance);
         Person* target = Walker(Faction_Ostravine, Ogre::Vector3(100.0f, 0.0f, -c.distance));
@@ -246,8 +246,8 @@ TEST_F(RayTendrilShield, ARayTurnsTowardItsTargetFasterTheNearerItStands)
         EXPECT_LT(now.angleBetween(expected).valueDegrees(), 0.05f);
         EXPECT_GT(now.angleBetween(start).valueDegrees(), 0.5f);
         // The beam's mesh points along the new direction.
-        const Ogre::Vector3 beam = combat.GetRayBeam()->getParentNode()->_getDerivedOrientation() *
-                                   Ogre::Vector3::NEGATIVE_UNIT_Z;
+        const Ogre::Vector3 beam =
+            combat.GetRayBeam()->getParentNode()->_getDerivedOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
         EXPECT_LT(beam.angleBetween(now).valueDegrees(), 0.1f);
         CombatSystem::Get()->ShootRayEnd(creature);
     }
@@ -455,9 +455,9 @@ TEST_F(RayTendrilShield, SpecialWeaponsStartOnlyWithTheirOwnGunAndAmmunition)
         bool shield;
     };
     float x = 0.0f;
-    for (const Case c : {Case{"leech", -1, true, false}, Case{"leech", 0, false, false},
-                         Case{"deflector", -1, false, true}, Case{"deflector", 0, false, false},
-                         Case{"rifle", -1, false, false}})
+    for (const Case c :
+         {Case{"leech", -1, true, false}, Case{"leech", 0, false, false}, Case{"deflector", -1, false, true},
+          Case{"deflector", 0, false, false}, Case{"rifle", -1, false, false}})
     {
         SCOPED_TRACE(std::string(c.gun) + " " + std::to_string(c.ammo));
         x += 20.0f;
@@ -482,8 +482,8 @@ TEST_F(RayTendrilShield, SpecialWeaponsStartOnlyWithTheirOwnGunAndAmmunition)
 TEST_F(RayTendrilShield, TheShieldStandsInFrontOfItsHolderAndSendsAShotBackAtItsShooter)
 {
     Person* holder = Armed("deflector", Faction_Ostravine, Ogre::Vector3::ZERO, Ogre::Vector3::UNIT_X);
-    Person* shooter = Armed("rifle", FactionSystem::kFactionAlien, Ogre::Vector3(30.0f, 0.0f, 0.0f),
-                            Ogre::Vector3::NEGATIVE_UNIT_X);
+    Person* shooter =
+        Armed("rifle", FactionSystem::kFactionAlien, Ogre::Vector3(30.0f, 0.0f, 0.0f), Ogre::Vector3::NEGATIVE_UNIT_X);
     shooter->GetCombatData()->SetTarget(holder->GetMID());
     Frame();
     CombatSystem::Get()->StartShield(holder);
