@@ -4,7 +4,10 @@
 // game runs for them: each ship's update (its beam fires pairs of bolts
 // through CombatSystem::FireBeam, flight, shield), the physics step, and
 // BulletSystem::Update moving and ray-testing every bolt and dealing the
-// hits. Reports the median time per frame over the rounds.
+// hits. Far above the field, 20 creatures hold tendril guns with three
+// tendrils latched onto hostile persons before them; their frame is
+// CombatSystem::UpdateTendrils (prey, chains with their ray tests, drain
+// pulses). Reports the median time per frame over the rounds.
 //
 //   CombatBench [repeats]     (default 5)
 #include <algorithm>
@@ -19,7 +22,16 @@
 #include "ShotWorld.h"
 #include "combat/BulletSystem.h"
 #include "combat/CombatSystem.h"
+#include "combat/CombatData.h"
 #include "combat/HealthData.h"
+#include "items/EquipmentData.h"
+#include "items/ItemFactory.h"
+#include "objects/Person.h"
+#include "physics/PersonMovementData.h"
+#include "physics/PhysicsSystem.h"
+#include "strategy/FactionSystem.h"
+#include "core/TimeSystem.h"
+#include "support/SceneSupport.h"
 #include "objects/Beam.h"
 #include "objects/EnergyBank.h"
 
@@ -34,6 +46,30 @@ constexpr int kFrames = 120;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr double kTargetMs = 3.0;
 const char* const kTemplates[] = {"scout", "fighter"};
+constexpr int kCreatures = 20;
+const char* const kTendrilGun = R"(<items>
+  <gun><name>bench tendril gun</name><description>bench tendril gun</description><item_type>equipment</item_type>
+    <cost>1</cost><weapon_stats><fire_type>Tendril</fire_type><damage>1</damage><damage_type>Energy</damage_type>
+      <max_tendrils>3</max_tendrils><sec_tendril_pulse>0.5</sec_tendril_pulse><degrees_recoil>0</degrees_recoil>
+      <max_ammo>0</max_ammo></weapon_stats></gun>
+</items>)";
+
+// A person of the person mesh standing in the scene at a point, facing -Z,
+// who does not die.
+Person* AddPerson(const Person& tmpl, Scene& scene, const Ogre::Vector3& at, int faction)
+{
+    Person* person = new Person(tmpl);
+    person->SetTemplate(false);
+    person->SetStoredPosition(at);
+    PutInScene(scene, person);
+    person->AddToScene(&scene);
+    person->SetPosition(at);
+    person->SetFaction(faction);
+    person->GetHealthData()->m_maxHealth = 100.0f;
+    person->GetHealthData()->m_health = 100.0f;
+    person->GetHealthData()->m_neverDie = true;
+    return person;
+}
 }
 
 int main(int argc, char** argv)
@@ -67,6 +103,45 @@ int main(int argc, char** argv)
         ships.push_back(ship);
     }
 
+    // The creatures, each with three hostile persons 6 to 10 ahead of it.
+    xmlp::ParseError error;
+    ItemFactory::Get()->LoadXML(xmlp::ParseDocument(kTendrilGun, error));
+    Person walker;
+    walker.SetTemplate(true);
+    walker.LoadXML(xmlp::ParseDocument("<person><template>walker</template><mesh>Person.mesh</mesh></person>", error));
+    walker.GetMovementData()->capsule_radius = 0.4f;
+    walker.GetMovementData()->capsule_height = 1.0f;
+    std::vector<Person*> creatures;
+    std::vector<Person*> persons;
+    for (int i = 0; i < kCreatures; ++i)
+    {
+        const Ogre::Vector3 at(static_cast<float>(i) * 60.0f - 600.0f, 3000.0f, 0.0f);
+        Person* creature = AddPerson(walker, *stellar, at, FactionSystem::kFactionAlien);
+        EquipmentData* equipment = creature->GetEquipmentData();
+        equipment->AddItemToSlot(1, ItemFactory::Get()->CreateItem("bench tendril gun"));
+        equipment->SetSelectedWeaponSlot(1);
+        creatures.push_back(creature);
+        persons.push_back(creature);
+        for (const Ogre::Vector3& ahead :
+             {Ogre::Vector3(-3.0f, 0.0f, -6.0f), Ogre::Vector3(3.0f, 0.0f, -8.0f), Ogre::Vector3(0.0f, 0.0f, -10.0f)})
+            persons.push_back(AddPerson(walker, *stellar, at + ahead, Faction_Ostravine));
+    }
+    PhysicsSystem::Get()->Tick(kDt);
+    for (Person* creature : creatures)
+        CombatSystem::Get()->StartTendril(creature);
+    // The tips reach their prey before the timing starts.
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        TimeSystem::Get()->AddGameTime(kDt);
+        PhysicsSystem::Get()->Tick(kDt);
+        for (Person* creature : creatures)
+            CombatSystem::Get()->UpdateTendrils(creature, kDt);
+    }
+    int latched = 0;
+    for (Person* creature : creatures)
+        for (int t = 0; t < CombatData::kTendrils; ++t)
+            latched += creature->GetCombatData()->IsTendrilLatched(t) ? 1 : 0;
+
     const int assertsBefore = world.Asserts();
     std::vector<double> ms;
     size_t mostBolts = 0;
@@ -80,17 +155,34 @@ int main(int argc, char** argv)
             const auto begin = Clock::now();
             world.RunFrames(1, kDt);
             bullets->Update(kDt);
+            for (Person* creature : creatures)
+                CombatSystem::Get()->UpdateTendrils(creature, kDt);
             total += Seconds(begin);
             mostBolts = std::max(mostBolts, bullets->GetBullets().size());
         }
         ms.push_back(total * 1000.0 / kFrames);
     }
     bullets->DestroyAllBullets();
+    int stillLatched = 0;
+    for (Person* creature : creatures)
+        for (int t = 0; t < CombatData::kTendrils; ++t)
+            stillLatched += creature->GetCombatData()->IsTendrilLatched(t) ? 1 : 0;
+    for (Person* person : persons)
+    {
+        person->RemoveFromScene();
+        TakeFromScene(*stellar, person);
+        delete person;
+    }
 
     const double median = Median(ms);
-    std::printf("%d ships holding their beams, up to %zu bolts in flight: %.3f ms per frame (median of %d rounds "
-                "of %d frames; target under %.1f ms)\n",
-                kShips, mostBolts, median, repeats, kFrames, kTargetMs);
+    std::printf("%d ships holding their beams, up to %zu bolts in flight, %d creatures with %d tendrils latched "
+                "(%d at the end): %.3f ms per frame (median of %d rounds of %d frames; target under %.1f ms)\n",
+                kShips, mostBolts, kCreatures, latched, stillLatched, median, repeats, kFrames, kTargetMs);
+    if (latched != kCreatures * CombatData::kTendrils || stillLatched != latched)
+    {
+        std::printf("not every creature held three latched tendrils\n");
+        return 1;
+    }
     if (mostBolts == 0)
     {
         std::printf("no bolt was fired\n");

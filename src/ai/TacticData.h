@@ -14,7 +14,12 @@ public:
     const Ogre::Vector3& GetReservedPosition() const { return m_reservedPosition; }
     void SetReservedPosition(const Ogre::Vector3& position) { m_reservedPosition = position; }
     void ClearReservedPosition() { m_reservedPosition = Ogre::Vector3::ZERO; }
+    // When the person's ray first struck a shield and came back at it; -1
+    // never.
+    float GetTimeFirstHitShield() const { return m_timeFirstHitShield; }
+    void SetTimeFirstHitShield(float time) { m_timeFirstHitShield = time; }
 
 private:
     Ogre::Vector3 m_reservedPosition = Ogre::Vector3::ZERO;
+    float m_timeFirstHitShield = -1.0f;
 };

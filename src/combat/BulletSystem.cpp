@@ -712,7 +712,14 @@ bool BulletSystem::TestBulletCollision(Bullet* bullet, Scene* scene, const Ogre:
         return true;
     }
     if (data->m_midShieldUser != 0)
-        return !OnBulletHitShield(data->m_midShieldUser, bullet, point);
+    {
+        // Sent back, the shot flies on; otherwise the shield stops it.
+        if (OnBulletHitShield(data->m_midShieldUser, bullet, point))
+            return false;
+        if (!bullet->m_dead)
+            EndBullet(bullet);
+        return true;
+    }
     EndBullet(bullet);
     return true;
 }
@@ -881,11 +888,27 @@ bool BulletSystem::OnBulletHitShield(MID shieldUser, Bullet* bullet, const Ogre:
         GAME_ASSERT_FAIL();
         return false;
     }
-    // Shield guns that send shots back come with the person's combat; until
-    // then a shield stops the shot.
-    if (!bullet->m_dead)
-        CreateImpact(bullet, point);
-    return false;
+    // A shot already sent back by this shield ends on it.
+    if (bullet->m_dead || (bullet->m_reflected && bullet->m_shooterMID == shieldUser))
+        return false;
+    Scene* scene = CurrentScene();
+    Mobile* mobile = scene ? scene->GetMobile(shieldUser) : nullptr;
+    if (!mobile || !mobile->IsMobileType(MobileType_Person))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Person* person = static_cast<Person*>(mobile);
+    CombatData& combat = *person->GetCombatData();
+    const float now = TimeSystem::Get()->GetGameTime();
+    combat.SetShieldImpactTime(now);
+    if (now > combat.GetLastDeflectSound() + kDeflectSoundInterval)
+    {
+        combat.SetLastDeflectSound(now);
+        SoundSystem::Get()->PlaySound3DAt(kDeflectSound, point, 4.0f, 0.7f, 0.8f, false, 0.0f, 0.0f);
+    }
+    CombatSystem::Get()->ReflectBullet(bullet, person, point);
+    return true;
 }
 
 void BulletSystem::CreateImpact(const Bullet* bullet, const Ogre::Vector3& point)

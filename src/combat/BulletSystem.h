@@ -45,6 +45,10 @@ public:
     // Groups the hit ray meets: all but noncollidable, bullet, ghost, jump
     // space and trigger shapes.
     static constexpr uint32_t kHitRayGroups = 22247;
+    // A shot deflected off a shield gun's shield, heard at most this often
+    // per shield.
+    static constexpr const char* kDeflectSound = "weapon/deflection/Electricity 8003_02_1.ogg";
+    static constexpr float kDeflectSoundInterval = 0.3f;
     // The walk of one update ends at this many shots.
     static constexpr size_t kMaxBulletsPerUpdate = 9999;
 

@@ -1,9 +1,18 @@
 #include "combat/CombatData.h"
 
+#include <OgreBillboardChain.h>
 #include <OgreBone.h>
+#include <OgreControllerManager.h>
+#include <OgreGpuProgramParams.h>
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreSubEntity.h>
+#include <OgreTagPoint.h>
+#include <OgreTechnique.h>
 #include <OgreEntity.h>
 #include <OgreFrustum.h>
 #include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreSkeletonInstance.h>
@@ -16,11 +25,15 @@
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
 #include "core/Mobile.h"
 #include "core/UniverseSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/Gun.h"
 #include "objects/Person.h"
+#include "physics/PhysicsFactory.h"
+#include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -29,6 +42,27 @@ namespace
 {
 // Charge-up effects and held bombs draw over the scene's transparent parts.
 constexpr unsigned char kEffectRenderQueue = 90;
+constexpr unsigned char kTendrilRenderQueue = 80;
+constexpr unsigned char kShieldRenderQueue = 92;
+constexpr unsigned char kRayRenderQueue = 93;
+// A fresh tendril's tip, just in front of the gun.
+const Ogre::Vector3 kTendrilRestTip(0.0f, 0.0f, -2.0f);
+
+bool ValidTendril(int index)
+{
+    if (index < 0 || index >= CombatData::kTendrils)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return true;
+}
+
+float RenderClock()
+{
+    Ogre::ControllerManager* controllers = Ogre::ControllerManager::getSingletonPtr();
+    return controllers ? controllers->getElapsedTime() : 0.0f;
+}
 }
 
 CombatData::CombatData(Mobile* owner) : MobileData(MobileData_Combat)
@@ -53,6 +87,7 @@ CombatData::CombatData(const CombatData& tmpl, Mobile* owner)
 CombatData::~CombatData()
 {
     delete m_flameCone;
+    delete m_tendrilCone;
 }
 
 // A template's kind flags come back from the template: they are never saved.
@@ -107,6 +142,9 @@ void CombatData::OnRemoveFromScene()
 {
     DestroyChargeUpParticles();
     DestroyFlame();
+    DestroyTendrils();
+    DestroyRayEffect();
+    DestroyShield();
     DestroyHeldBomb();
 }
 
@@ -118,6 +156,33 @@ void CombatData::OnSceneCleared()
     m_heldBomb = nullptr;
     m_flameParticles = nullptr;
     ResetFlame();
+    // The cones are ours; the chain, nodes, particles, beam and shield went
+    // with the scene manager, the shield's box with the physics scene.
+    delete m_tendrilCone;
+    m_tendrilCone = nullptr;
+    m_tendrilChain = nullptr;
+    m_tendrilNode = nullptr;
+    m_tendrilParticles = nullptr;
+    ResetTendrils();
+    if (!m_tendrilDrainStream.empty())
+        if (SoundSystem* sound = SoundSystem::Get())
+            sound->StopSound(m_tendrilDrainStream, 0.5f);
+    m_tendrilDrainStream.clear();
+    m_tendrilLoopSound = 0;
+    m_rayBeam = nullptr;
+    m_rayBone = nullptr;
+    m_rayTarget = 0;
+    m_rayDirection = Ogre::Vector3::ZERO;
+    m_shieldEntity = nullptr;
+    m_shieldNode = nullptr;
+    m_shieldParticles = nullptr;
+    m_shieldActor = nullptr;
+    m_shieldRaised = false;
+    m_shieldRaisedTime = -1.0f;
+    m_shieldImpactTime = -1.0f;
+    if (m_owner && Ogre::MaterialManager::getSingletonPtr() &&
+        Ogre::MaterialManager::getSingleton().resourceExists(ShieldMaterialName(), Ogre::RGN_DEFAULT))
+        Ogre::MaterialManager::getSingleton().remove(ShieldMaterialName(), Ogre::RGN_DEFAULT);
 }
 
 Mobile* CombatData::GetTarget() const
@@ -168,6 +233,29 @@ Ogre::Vector3 CombatData::GetBulletOffset(const Ogre::Bone** muzzleBone, bool ke
 Ogre::Vector3 CombatData::GetAltBulletOffset(const Ogre::Bone** muzzleBone, bool keepIndex)
 {
     return NextOffset(m_altBulletOffsets, m_altFireBones, m_nextAltBulletOffset, muzzleBone, keepIndex, nullptr);
+}
+
+Ogre::Vector3 CombatData::GetFireCentre() const
+{
+    if (m_bulletOffsets.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    const Ogre::Entity* entity = m_owner ? m_owner->GetEntity() : nullptr;
+    const bool onBones = !m_fireBones.empty();
+    if (onBones && (!entity || !entity->hasSkeleton()))
+        GAME_ASSERT_FAIL();
+    Ogre::Vector3 sum = Ogre::Vector3::ZERO;
+    for (size_t i = 0; i < m_bulletOffsets.size(); ++i)
+    {
+        Ogre::Vector3 at = m_bulletOffsets[i];
+        if (onBones && entity && entity->hasSkeleton() && i < m_fireBones.size() &&
+            entity->getSkeleton()->hasBone(m_fireBones[i]))
+            at += entity->getSkeleton()->getBone(m_fireBones[i])->_getDerivedPosition();
+        sum += at;
+    }
+    return sum / static_cast<float>(m_bulletOffsets.size());
 }
 
 particles::ParticleEffect* CombatData::StartChargeUpParticles(const std::string& templateName)
@@ -347,4 +435,389 @@ void CombatData::DestroyFlame()
     delete m_flameCone;
     m_flameCone = nullptr;
     ResetFlame();
+}
+
+// --- Tendrils ---------------------------------------------------------------
+
+MID CombatData::GetTendrilTarget(int index) const
+{
+    return ValidTendril(index) ? m_tendrilTargets[index] : 0;
+}
+
+void CombatData::SetTendrilTarget(int index, MID target)
+{
+    if (ValidTendril(index))
+        m_tendrilTargets[index] = target;
+}
+
+bool CombatData::IsTendrilLatched(int index) const
+{
+    return ValidTendril(index) && m_tendrilLatched[index];
+}
+
+Ogre::Vector3 CombatData::GetTendrilTip(int index) const
+{
+    return ValidTendril(index) ? m_tendrilTips[index] : Ogre::Vector3::ZERO;
+}
+
+void CombatData::SetTendrilTip(int index, const Ogre::Vector3& tip)
+{
+    if (ValidTendril(index))
+        m_tendrilTips[index] = tip;
+}
+
+void CombatData::SetTendrilLatched(int index, bool latched, const WeaponStats& weapon)
+{
+    if (!ValidTendril(index))
+        return;
+    m_tendrilLatched[index] = latched;
+    if (!m_owner || !CameraSystem::Get()->IsWatching(m_owner))
+        return;
+    SoundSystem* sound = SoundSystem::Get();
+    const bool anyLatched = m_tendrilLatched[0] || m_tendrilLatched[1] || m_tendrilLatched[2];
+    const std::string& drain = weapon.m_handling.m_soundTendrilDrain;
+    if (anyLatched && !drain.empty())
+    {
+        if (m_tendrilDrainStream != drain || !sound->IsSoundStreamActive(drain))
+            sound->PlaySoundStream(drain, SoundSystem::Group3D, true, 0.4f);
+        m_tendrilDrainStream = drain;
+    }
+    else if (!anyLatched && !m_tendrilDrainStream.empty())
+    {
+        sound->StopSound(m_tendrilDrainStream, 1.5f);
+        m_tendrilDrainStream.clear();
+    }
+}
+
+void CombatData::ResetTendrils()
+{
+    m_tendrilsActive = false;
+    for (int i = 0; i < kTendrils; ++i)
+    {
+        m_tendrilTargets[i] = 0;
+        m_tendrilLatched[i] = false;
+        m_tendrilTips[i] = kTendrilRestTip;
+    }
+    m_lastTendrilPulse = -1.0f;
+}
+
+void CombatData::CreateTendrils(const WeaponStats& weapon)
+{
+    if (m_tendrilChain)
+        return;
+    Scene* scene = CurrentSceneOfOwner();
+    if (!scene)
+        return;
+    const GunHandling& handling = weapon.m_handling;
+    const std::string name = m_owner->GetDebugName() + ": Tendril";
+    Ogre::SceneManager* manager = scene->GetSceneManager();
+    m_tendrilChain = manager->createBillboardChain(name);
+    m_tendrilChain->setNumberOfChains(kTendrils);
+    m_tendrilChain->setMaxChainElements(kTendrilChainElements);
+    if (!handling.m_tendrilMaterial.empty())
+        m_tendrilChain->setMaterialName(handling.m_tendrilMaterial);
+    m_tendrilChain->setRenderQueueGroup(kTendrilRenderQueue);
+    m_tendrilNode = manager->hasSceneNode(name)
+                        ? manager->getSceneNode(name)
+                        : m_owner->GetSceneNode()->createChildSceneNode(name, Ogre::Vector3(0.0f, 0.0f, -0.5f) -
+                                                                                  m_owner->GetPositionOffset());
+    m_tendrilNode->attachObject(m_tendrilChain);
+    if (!handling.m_tendrilParticles.empty())
+    {
+        m_tendrilParticles = scene->CreateParticleSystem(m_owner->GetDebugName() + ": TendrilParticles",
+                                                         handling.m_tendrilParticles, m_tendrilNode, false, 0.0f);
+        if (m_tendrilParticles)
+            m_tendrilParticles->SetRenderQueueGroup(kEffectRenderQueue);
+    }
+    m_tendrilCone = new Ogre::Frustum(m_owner->GetDebugName() + ": TendrilCone");
+    m_tendrilCone->setNearClipDistance(1.0f);
+    m_tendrilCone->setFarClipDistance(kTendrilReach);
+    m_tendrilCone->setFOVy(Ogre::Degree(60.0f));
+    m_tendrilCone->setAspectRatio(1.0f);
+    m_tendrilNode->attachObject(m_tendrilCone);
+}
+
+void CombatData::StartTendrils(const WeaponStats& weapon)
+{
+    if (m_tendrilsActive)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    ResetTendrils();
+    m_tendrilsActive = true;
+    StopTendrilSounds(0.0f, 0.0f);
+    CreateTendrils(weapon);
+    if (m_tendrilChain)
+    {
+        m_tendrilChain->clearAllChains();
+        m_tendrilChain->setVisible(true);
+    }
+    if (m_tendrilParticles)
+    {
+        m_tendrilParticles->GetSystem()->setVisible(true);
+        m_tendrilParticles->Start();
+    }
+    if (!m_tendrilNode)
+        return;
+    const GunHandling& handling = weapon.m_handling;
+    SoundSystem* sound = SoundSystem::Get();
+    if (!handling.m_soundTendrilActivate.empty())
+        sound->PlaySound3DOnNode(handling.m_soundTendrilActivate, m_tendrilNode, 10.0f, 0.6f, 0.6f, false,
+                                 SoundSystem::Group3D, 0.0f, 0.0f);
+    if (!handling.m_soundTendrilLoop.empty())
+        m_tendrilLoopSound = sound->PlaySound3DOnNode(handling.m_soundTendrilLoop, m_tendrilNode, 10.0f, 0.6f, 0.5f,
+                                                      true, SoundSystem::Group3D, 0.0f, 0.0f);
+}
+
+void CombatData::StopTendrilSounds(float loopFade, float drainFade)
+{
+    SoundSystem* sound = SoundSystem::Get();
+    if (m_tendrilLoopSound && sound)
+        sound->StopSound3D(m_tendrilLoopSound, loopFade);
+    m_tendrilLoopSound = 0;
+    if (!m_tendrilDrainStream.empty() && sound)
+        sound->StopSound(m_tendrilDrainStream, drainFade);
+    m_tendrilDrainStream.clear();
+}
+
+void CombatData::StopTendrils()
+{
+    m_tendrilsActive = false;
+    if (m_tendrilChain)
+        m_tendrilChain->setVisible(false);
+    if (m_tendrilParticles)
+    {
+        m_tendrilParticles->Stop();
+        m_tendrilParticles->GetSystem()->setVisible(false);
+    }
+    StopTendrilSounds(1.0f, 1.5f);
+}
+
+void CombatData::DestroyTendrils()
+{
+    Scene* scene = m_owner ? m_owner->GetScene() : nullptr;
+    Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
+    if (m_tendrilParticles && scene)
+        scene->DestroyParticleSystem(m_tendrilParticles);
+    m_tendrilParticles = nullptr;
+    if (m_tendrilCone && m_tendrilCone->isAttached())
+        m_tendrilCone->detachFromParent();
+    delete m_tendrilCone;
+    m_tendrilCone = nullptr;
+    if (m_tendrilChain && manager)
+        manager->destroyBillboardChain(m_tendrilChain);
+    m_tendrilChain = nullptr;
+    if (m_tendrilNode && manager)
+    {
+        if (SoundSystem* sound = SoundSystem::Get())
+            sound->StopSoundsOnNode(m_tendrilNode);
+        manager->destroySceneNode(m_tendrilNode);
+    }
+    m_tendrilNode = nullptr;
+    ResetTendrils();
+    StopTendrilSounds(0.3f, 0.5f);
+}
+
+// --- Ray --------------------------------------------------------------------
+
+bool CombatData::CreateRayBeam(MID target)
+{
+    Scene* scene = CurrentSceneOfOwner();
+    if (!scene)
+        return false;
+    Mobile* targetMobile = scene->GetMobile(target);
+    Ogre::Entity* entity = m_owner->GetEntity();
+    if (!targetMobile || !entity || !entity->hasSkeleton() || !entity->getSkeleton()->hasBone(kRayBone))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!m_rayBeam)
+    {
+        m_rayBeam = scene->GetSceneManager()->createEntity("Ray: " + m_owner->GetDebugName(), "RayBeam.mesh");
+        m_rayBeam->setRenderQueueGroup(kRayRenderQueue);
+        m_rayBone = entity->attachObjectToBone(kRayBone, m_rayBeam);
+    }
+    m_rayBone->setScale(Ogre::Vector3::UNIT_SCALE);
+    m_rayTarget = target;
+    const Ogre::Vector3 wanted = targetMobile->GetPosition() - GetRayOrigin();
+    // The beam leaves a little off its aim and turns onto it.
+    const Ogre::Vector3 unit = wanted.normalisedCopy();
+    const Ogre::Quaternion roll(Ogre::Degree(MathUtil::RangeRandom(0.0f, 360.0f)), unit);
+    const Ogre::Quaternion off(Ogre::Degree(MathUtil::RangeRandom(0.0f, 10.0f)), roll * unit.perpendicular());
+    SetRayDirection(off * unit);
+    return true;
+}
+
+Ogre::Vector3 CombatData::GetRayOrigin() const
+{
+    Ogre::Entity* entity = m_owner ? m_owner->GetEntity() : nullptr;
+    if (!m_rayBone || !entity || !entity->getParentSceneNode())
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    const Ogre::Bone* bone = entity->getSkeleton()->getBone(kRayBone);
+    return entity->getParentSceneNode()->_getFullTransform() * bone->_getDerivedPosition();
+}
+
+void CombatData::SetRayDirection(const Ogre::Vector3& direction)
+{
+    m_rayDirection = direction;
+    Ogre::Entity* entity = m_owner ? m_owner->GetEntity() : nullptr;
+    if (!m_rayBone || !entity || !entity->getParentSceneNode())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // The tag point hangs below the bone, which hangs below the entity's
+    // node: take their turns off the world turn.
+    const Ogre::Bone* bone = entity->getSkeleton()->getBone(kRayBone);
+    const Ogre::Quaternion parent =
+        entity->getParentSceneNode()->_getDerivedOrientation() * bone->_getDerivedOrientation();
+    const Ogre::Quaternion world = Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(direction.normalisedCopy());
+    m_rayBone->setOrientation(parent.Inverse() * world);
+}
+
+void CombatData::SetRayScale(const Ogre::Vector3& scale)
+{
+    if (!m_rayBone)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_rayBone->setScale(scale);
+}
+
+void CombatData::DestroyRayEffect()
+{
+    if (m_rayBeam)
+    {
+        Ogre::Entity* entity = m_owner ? m_owner->GetEntity() : nullptr;
+        if (entity && m_rayBeam->isAttached())
+            entity->detachObjectFromBone(m_rayBeam);
+        if (Scene* scene = m_owner ? m_owner->GetScene() : nullptr)
+            if (Ogre::SceneManager* manager = scene->GetSceneManager())
+                manager->destroyEntity(m_rayBeam);
+    }
+    m_rayBeam = nullptr;
+    m_rayBone = nullptr;
+    m_rayTarget = 0;
+    m_rayDirection = Ogre::Vector3::ZERO;
+}
+
+// --- Shield gun -------------------------------------------------------------
+
+std::string CombatData::ShieldMaterialName() const
+{
+    return "ShieldGun: " + m_owner->GetDebugName();
+}
+
+void CombatData::RaiseShield()
+{
+    if (m_shieldRaised)
+        return;
+    Scene* scene = CurrentSceneOfOwner();
+    if (!scene)
+        return;
+    const float now = TimeSystem::Get()->GetGameTime();
+    m_shieldRaised = true;
+    m_shieldRaisedTime = now;
+    m_shieldImpactTime = -1.0f;
+    if (!m_shieldEntity)
+    {
+        const std::string name = m_owner->GetDebugName() + ": Shield";
+        Ogre::SceneManager* manager = scene->GetSceneManager();
+        m_shieldEntity = manager->createEntity(name, "CombatShield.mesh");
+        m_shieldEntity->setRenderQueueGroup(kShieldRenderQueue);
+        Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+        if (materials.resourceExists(ShieldMaterialName(), Ogre::RGN_DEFAULT))
+            GAME_ASSERT_FAIL();
+        else if (m_shieldEntity->getNumSubEntities() > 0 && m_shieldEntity->getSubEntity(0)->getMaterial())
+            m_shieldEntity->getSubEntity(0)->setMaterial(
+                m_shieldEntity->getSubEntity(0)->getMaterial()->clone(ShieldMaterialName()));
+        Ogre::SceneNode* ownerNode = m_owner->GetSceneNode();
+        const Ogre::Vector3 at =
+            (Ogre::Vector3(0.0f, 0.0f, -m_owner->GetLengthPlusHalfWidth()) - m_owner->GetPositionOffset()) /
+            ownerNode->getScale();
+        m_shieldNode =
+            manager->hasSceneNode(name) ? manager->getSceneNode(name) : ownerNode->createChildSceneNode(name, at);
+        m_shieldNode->attachObject(m_shieldEntity);
+        m_shieldParticles = scene->CreateParticleSystem(m_owner->GetDebugName() + ": ShieldParticles",
+                                                        "pu_CombatShield", m_shieldNode, false, 0.0f);
+    }
+    m_shieldEntity->setVisible(true);
+    if (m_shieldParticles)
+        m_shieldParticles->Start();
+    SetShieldShaderTimes();
+    if (!m_shieldActor)
+        m_shieldActor = PhysicsFactory::Get()->CreateShieldActor(m_owner, scene);
+}
+
+void CombatData::LowerShield()
+{
+    m_shieldRaisedTime = -1.0f;
+    m_shieldImpactTime = -1.0f;
+    m_shieldRaised = false;
+    if (m_shieldEntity)
+        m_shieldEntity->setVisible(false);
+    if (m_shieldParticles)
+        m_shieldParticles->Stop();
+    if (m_shieldActor)
+        PhysicsFactory::Get()->ReleaseShieldActor(m_shieldActor);
+    m_shieldActor = nullptr;
+}
+
+void CombatData::SetShieldImpactTime(float time)
+{
+    m_shieldImpactTime = time;
+    SetShieldShaderTimes();
+}
+
+void CombatData::SetShieldShaderTimes()
+{
+    if (!m_shieldEntity)
+        return;
+    const float now = TimeSystem::Get()->GetGameTime();
+    const float clock = RenderClock();
+    for (unsigned i = 0; i < m_shieldEntity->getNumSubEntities(); ++i)
+    {
+        const Ogre::MaterialPtr& material = m_shieldEntity->getSubEntity(i)->getMaterial();
+        Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
+        if (!technique && material)
+        {
+            material->load();
+            technique = material->getBestTechnique();
+        }
+        Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
+        if (!pass || !pass->hasFragmentProgram())
+            continue;
+        Ogre::GpuProgramParametersSharedPtr params = pass->getFragmentProgramParameters();
+        if (!params)
+            continue;
+        if (params->_findNamedConstantDefinition("timeActivated"))
+            params->setNamedConstant("timeActivated", clock - (now - m_shieldRaisedTime));
+        if (params->_findNamedConstantDefinition("timeBulletImpact"))
+            params->setNamedConstant("timeBulletImpact", clock - (now - m_shieldImpactTime));
+    }
+}
+
+void CombatData::DestroyShield()
+{
+    LowerShield();
+    Scene* scene = m_owner ? m_owner->GetScene() : nullptr;
+    Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
+    if (m_shieldParticles && scene)
+        scene->DestroyParticleSystem(m_shieldParticles);
+    m_shieldParticles = nullptr;
+    if (m_shieldEntity && manager)
+        manager->destroyEntity(m_shieldEntity);
+    m_shieldEntity = nullptr;
+    if (m_shieldNode && manager)
+        manager->destroySceneNode(m_shieldNode);
+    m_shieldNode = nullptr;
+    if (m_owner && Ogre::MaterialManager::getSingletonPtr() &&
+        Ogre::MaterialManager::getSingleton().resourceExists(ShieldMaterialName(), Ogre::RGN_DEFAULT))
+        Ogre::MaterialManager::getSingleton().remove(ShieldMaterialName(), Ogre::RGN_DEFAULT);
 }

@@ -9,8 +9,16 @@
 
 namespace Ogre
 {
+class BillboardChain;
 class Bone;
+class Entity;
 class Frustum;
+class SceneNode;
+class TagPoint;
+}
+namespace physics
+{
+class Actor;
 }
 class WeaponStats;
 namespace particles
@@ -74,6 +82,11 @@ public:
     Ogre::Vector3 GetBulletOffset(const Ogre::Bone** muzzleBone, bool keepIndex, bool charged);
     Ogre::Vector3 GetAltBulletOffset(const Ogre::Bone** muzzleBone, bool keepIndex);
     bool HasAltBulletOffsets() const { return !m_altBulletOffsets.empty(); }
+    bool HasBulletOffsets() const { return !m_bulletOffsets.empty(); }
+    // The middle of the muzzles in model space: the mean of the bullet
+    // offsets, each on its fire bone when there are bones. Zero (asserting)
+    // without offsets.
+    Ogre::Vector3 GetFireCentre() const;
 
     // The charge-up effect of a gun: restarted when it shows that template
     // already, else made at the next bullet offset and started.
@@ -86,6 +99,73 @@ public:
     particles::ParticleEffect* GetHeldBomb() const { return m_heldBomb; }
     void ClearHeldBomb() { m_heldBomb = nullptr; }
     void DestroyHeldBomb();
+
+    // --- The tendril gun --------------------------------------------------
+    // Up to three tendrils seek hostile targets, latch on and drain them.
+    static constexpr int kTendrils = 3;
+    static constexpr int kTendrilChainElements = 20;
+    // Turns the tendrils on: no targets, nothing latched, the tips just in
+    // front of the gun; shows them with their sounds. Asserts when they are
+    // on already.
+    void StartTendrils(const WeaponStats& weapon);
+    // The chain, its node, the particles and the search cone; nothing when
+    // they exist.
+    void CreateTendrils(const WeaponStats& weapon);
+    // Turns the tendrils off: hidden, their sounds stopped.
+    void StopTendrils();
+    void DestroyTendrils();
+    bool AreTendrilsActive() const { return m_tendrilsActive; }
+    // Each tendril by its index 0 to 2; any other index is refused (an
+    // assertion; none, false or zero is answered).
+    MID GetTendrilTarget(int index) const;
+    void SetTendrilTarget(int index, MID target);
+    bool IsTendrilLatched(int index) const;
+    // With the camera on the owner, the drain sound plays while any tendril
+    // is latched.
+    void SetTendrilLatched(int index, bool latched, const WeaponStats& weapon);
+    Ogre::Vector3 GetTendrilTip(int index) const;
+    void SetTendrilTip(int index, const Ogre::Vector3& tip);
+    float GetLastTendrilPulse() const { return m_lastTendrilPulse; }
+    void SetLastTendrilPulse(float time) { m_lastTendrilPulse = time; }
+    Ogre::SceneNode* GetTendrilNode() const { return m_tendrilNode; }
+    Ogre::BillboardChain* GetTendrilChain() const { return m_tendrilChain; }
+    Ogre::Frustum* GetTendrilCone() const { return m_tendrilCone; }
+    static constexpr float kTendrilReach = 33.0f;
+
+    // --- The ray ----------------------------------------------------------
+    // The beam on bone "Bone24", turned toward the target (within 10 degrees
+    // at random). False (asserting) without the bone or the target.
+    bool CreateRayBeam(MID target);
+    // The beam and its bone both exist.
+    bool IsRayActive() const { return m_rayBeam && m_rayBone; }
+    MID GetRayTarget() const { return m_rayTarget; }
+    // Where the beam leaves the body, in the world; zero (asserting)
+    // without its bone.
+    Ogre::Vector3 GetRayOrigin() const;
+    const Ogre::Vector3& GetRayDirection() const { return m_rayDirection; }
+    // Turns the beam to a world direction.
+    void SetRayDirection(const Ogre::Vector3& direction);
+    // The beam runs along its length (z) as far as it reaches.
+    void SetRayScale(const Ogre::Vector3& scale);
+    Ogre::Entity* GetRayBeam() const { return m_rayBeam; }
+    void DestroyRayEffect();
+    static constexpr const char* kRayBone = "Bone24";
+
+    // --- The shield gun ---------------------------------------------------
+    // Raises the shield in front of the owner: its mesh, particles and
+    // physics box. Nothing when it is up.
+    void RaiseShield();
+    void LowerShield();
+    float GetShieldRaisedTime() const { return m_shieldRaisedTime; }
+    // A bullet met the shield: the shader shows the impact.
+    void SetShieldImpactTime(float time);
+    // When a bullet's deflection off the shield was last heard; -1 never.
+    float GetLastDeflectSound() const { return m_lastDeflectSound; }
+    void SetLastDeflectSound(float time) { m_lastDeflectSound = time; }
+    Ogre::Entity* GetShieldEntity() const { return m_shieldEntity; }
+    Ogre::SceneNode* GetShieldNode() const { return m_shieldNode; }
+    physics::Actor* GetShieldActor() const { return m_shieldActor; }
+    void DestroyShield();
 
     // The person's own blow, struck when it holds no melee weapon: its
     // damage, the factor on its reach and the tint its victims show.
@@ -130,6 +210,39 @@ private:
     // The cone a pulse looks in, on the owner's node; made at the first
     // pulse.
     Ogre::Frustum* m_flameCone = nullptr;
+    // The tendrils: whether they are on, the scene objects that show them,
+    // each tendril's target, latch and tip, the last drain pulse and the
+    // sounds.
+    bool m_tendrilsActive = false;
+    Ogre::BillboardChain* m_tendrilChain = nullptr;
+    Ogre::SceneNode* m_tendrilNode = nullptr;
+    particles::ParticleEffect* m_tendrilParticles = nullptr;
+    Ogre::Frustum* m_tendrilCone = nullptr;
+    MID m_tendrilTargets[kTendrils] = {0, 0, 0};
+    bool m_tendrilLatched[kTendrils] = {false, false, false};
+    Ogre::Vector3 m_tendrilTips[kTendrils] = {Ogre::Vector3::ZERO, Ogre::Vector3::ZERO, Ogre::Vector3::ZERO};
+    float m_lastTendrilPulse = -1.0f;
+    int m_tendrilLoopSound = 0;
+    std::string m_tendrilDrainStream;
+    void ResetTendrils();
+    void StopTendrilSounds(float loopFade, float drainFade);
+    // The ray: its beam, the bone's tag point it hangs on, its target and
+    // its direction in the world.
+    Ogre::Entity* m_rayBeam = nullptr;
+    Ogre::TagPoint* m_rayBone = nullptr;
+    MID m_rayTarget = 0;
+    Ogre::Vector3 m_rayDirection = Ogre::Vector3::ZERO;
+    // The shield gun's shield: since when it is up, its last impact, and its
+    // mesh, node, particles and physics box.
+    float m_shieldRaisedTime = -1.0f;
+    float m_shieldImpactTime = -1.0f;
+    float m_lastDeflectSound = -1.0f;
+    Ogre::Entity* m_shieldEntity = nullptr;
+    Ogre::SceneNode* m_shieldNode = nullptr;
+    particles::ParticleEffect* m_shieldParticles = nullptr;
+    physics::Actor* m_shieldActor = nullptr;
+    void SetShieldShaderTimes();
+    std::string ShieldMaterialName() const;
     // One pulse: the persons in the cone catch fire.
     void FlamePulse();
     void SetFlameEmitting(bool on);

@@ -6,6 +6,8 @@
 #include "items/Gun.h"
 #include "core/Mobile.h"
 
+#include <OgreBillboard.h>
+#include <OgreBillboardChain.h>
 #include <OgreBone.h>
 #include <OgreCamera.h>
 #include <OgreSceneNode.h>
@@ -18,6 +20,11 @@
 #include "objects/ActionSystem.h"
 #include "objects/Action.h"
 #include "physics/PhysicsSystem.h"
+#include "physics/ActorUserData.h"
+#include "ai/TacticData.h"
+#include "items/EffectData.h"
+#include "physics/PersonMovementData.h"
+#include "platform/physics/Actor.h"
 #include "render/PersonCam.h"
 #include "render/CameraOperator.h"
 #include "world/Landscape.h"
@@ -1152,16 +1159,502 @@ void CombatSystem::ClearFireLines()
     m_fireLines.clear();
 }
 
-// Tendrils, the shield gun, rays and summons come later: until then their
-// hooks do nothing.
-void CombatSystem::StartTendril(Person*) {}
-void CombatSystem::StopTendril(Person*) {}
-void CombatSystem::UpdateTendril(Person*, float) {}
-void CombatSystem::StartShield(Person*) {}
-void CombatSystem::StopShield(Person*) {}
-void CombatSystem::UpdateShield(Person*) {}
-void CombatSystem::ShootRayStart(Person*) {}
-void CombatSystem::ShootRayEnd(Person*) {}
-void CombatSystem::UpdateRay(Person*, float) {}
-void CombatSystem::StopRaySound() {}
+// Summons come later: until then their hook does nothing.
 void CombatSystem::Summon(Person*) {}
+
+// --- Rays -------------------------------------------------------------------
+
+void CombatSystem::ShootRayStart(Person* person)
+{
+    if (!CurrentSceneOf(person))
+        return;
+    CombatData& combat = *person->GetCombatData();
+    if (combat.IsRayActive())
+        return;
+    Mobile* target = InputSystem::Get()->IsControlled(person) ? SelectedTarget() : combat.GetTarget();
+    if (!target)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!combat.CreateRayBeam(target->GetMID()))
+        return;
+    SoundSystem* sound = SoundSystem::Get();
+    sound->PlaySound2D(kRayStartSound, SoundSystem::Group3D, 1.0f, 0.4f, 0.0f, false);
+    sound->PlaySoundStream(kRayLoopSound, SoundSystem::Group3D, true, 0.5f);
+}
+
+float CombatSystem::GetRayTurnRate(float distance)
+{
+    float rate = kRayTurnFactor / (Ogre::Math::TWO_PI * distance);
+    if (distance < kRayCloseDistance)
+        rate *= 16.0f - distance;
+    return rate;
+}
+
+void CombatSystem::UpdateRay(Person* person, float dt)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    CombatData& combat = *person->GetCombatData();
+    if (!combat.IsRayActive())
+        return;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || person->GetScene() != scene)
+        return;
+    // A target that left the scene leaves the beam where it is.
+    Mobile* target = scene->GetMobile(combat.GetRayTarget());
+    if (!target)
+        return;
+
+    // Turn the beam toward the target, faster the closer it stands.
+    const Ogre::Vector3 origin = combat.GetRayOrigin();
+    const Ogre::Vector3 current = combat.GetRayDirection().normalisedCopy();
+    const Ogre::Vector3 wanted = (target->GetPosition() - origin).normalisedCopy();
+    const float angle = current.angleBetween(wanted).valueDegrees();
+    const float distance = person->GetPosition().distance(target->GetPosition());
+    Ogre::Vector3 direction = wanted;
+    if (distance > 0.0f)
+    {
+        const float step = (angle + GetRayTurnRate(distance)) * dt;
+        if (step < angle)
+        {
+            const float f = step / angle;
+            direction = (current * (1.0f - f) + wanted * f).normalisedCopy();
+        }
+    }
+    combat.SetRayDirection(direction);
+
+    Ogre::Vector3 hitPoint;
+    Mobile* hit = nullptr;
+    physics::Actor* hitActor = nullptr;
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    physics->SetMobileGroupsMask(person, false);
+    const bool any =
+        DetectSystem::Get()->RayCast(origin, direction, kRayLength, kRayGroups, false, hitPoint, hit, &hitActor);
+    physics->SetMobileGroupsMask(person, true);
+    const ActorUserData* data = any && hitActor ? PhysicsSystem::GetActorUserData(hitActor) : nullptr;
+    if (data && data->m_midShieldUser != 0)
+    {
+        // A shield sends the ray back into its shooter.
+        hit = person;
+        TacticData* tactic = person->GetTacticData();
+        if (tactic && tactic->GetTimeFirstHitShield() < 0.0f)
+            tactic->SetTimeFirstHitShield(TimeSystem::Get()->GetGameTime());
+    }
+    if (hit)
+        RayHit(person, hit, target, hitPoint, direction, angle);
+    combat.SetRayScale(any ? Ogre::Vector3(1.0f, 1.0f, origin.distance(hitPoint) + 0.5f)
+                           : Ogre::Vector3(1.0f, 1.0f, kRayLength));
+}
+
+void CombatSystem::RayHit(Person* shooter, Mobile* hit, const Mobile* target, const Ogre::Vector3& hitPoint,
+                          const Ogre::Vector3& direction, float angle)
+{
+    const float now = TimeSystem::Get()->GetGameTime();
+    if (now < m_lastRayDamageTime)
+    {
+        GAME_ASSERT_FAIL();
+        m_lastRayDamageTime = now;
+    }
+    // One tick of damage for all rays together.
+    if (now > m_lastRayDamageTime + kRayTickSeconds)
+    {
+        m_lastRayDamageTime = now;
+        DamageSystem::Get()->ApplyDamage(hit, kRayDamage, DamageType_Energy, shooter->GetMID(),
+                                         shooter->GetMobileType(), shooter->GetFaction(), true, hitPoint,
+                                         Ogre::ColourValue::Red, nullptr);
+        static const char* const kHitSounds[] = {"weapon/ray/Electricity 8003_04_1.ogg",
+                                                 "weapon/ray/Electricity 8003_04_2.ogg",
+                                                 "weapon/ray/Electricity 8003_04_3.ogg"};
+        if (Ogre::SceneNode* node = hit->GetSceneNode())
+            SoundSystem::Get()->PlaySound3DOnNode(kHitSounds[MathUtil::Rand() % 3], node, 5.0f, 0.5f, 0.8f, false,
+                                                  SoundSystem::Group3D, 0.0f, 0.0f);
+    }
+    if (hit == target && hit->IsMobileType(MobileType_Person) && !hit->IsDestroyed() && !hit->IsDeleteQueued() &&
+        angle < kRayPushDegrees)
+        static_cast<Person*>(hit)->GetMovementData()->SetPush(direction * ((kRayPushDegrees - angle) * 0.5f));
+    if (InputSystem::Get()->IsControlled(hit))
+        CameraSystem::Get()->StartCameraShake(0.6f, 20.0f, 1.0f);
+}
+
+void CombatSystem::ShootRayEnd(Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    person->GetCombatData()->DestroyRayEffect();
+    StopRaySound();
+}
+
+void CombatSystem::StopRaySound()
+{
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->StopSound(kRayLoopSound, 0.5f);
+}
+
+// --- Tendrils ---------------------------------------------------------------
+
+namespace
+{
+// The person's selected gun when it is of the fire type; null otherwise.
+Gun* GunOfFireType(const CombatSystem& combat, const Person* person, int fireType)
+{
+    Gun* gun = combat.GetSelectedGunItem(person);
+    return gun && CombatSystem::GetShotStats(*gun).GetFireType() == fireType ? gun : nullptr;
+}
+}
+
+void CombatSystem::StartTendril(Person* person)
+{
+    if (!CurrentSceneOf(person))
+        return;
+    Gun* gun = GunOfFireType(*this, person, FireType_Tendril);
+    if (!gun || !gun->GetWeaponStats().HasAmmo())
+    {
+        if (IsWatched(person))
+            SoundSystem::Get()->PlayUISound(UISound_Error, false);
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const WeaponStats& stats = GetShotStats(*gun);
+    person->GetCombatData()->StartTendrils(stats);
+    ApplyRecoil(person, stats);
+}
+
+void CombatSystem::StopTendril(Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    person->GetCombatData()->StopTendrils();
+}
+
+void CombatSystem::UpdateTendrils(Person* person, float dt)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    CombatData& combat = *person->GetCombatData();
+    if (!combat.AreTendrilsActive())
+        return;
+    Scene* scene = CurrentSceneOf(person);
+    if (!scene)
+        return;
+    Gun* gun = GunOfFireType(*this, person, FireType_Tendril);
+    if (!gun)
+    {
+        GAME_ASSERT_FAIL();
+        combat.StopTendrils();
+        return;
+    }
+    Ogre::SceneNode* node = combat.GetTendrilNode();
+    if (!node || !combat.GetTendrilCone())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const WeaponStats& stats = GetShotStats(*gun);
+
+    // Aim with the camera's pitch and hang at the centre of the muzzles.
+    CameraSystem* cameras = CameraSystem::Get();
+    if (IsWatched(person) && cameras->GetCamera())
+    {
+        node->setOrientation(Ogre::Quaternion::IDENTITY);
+        const float up = MathUtil::Clamp(cameras->GetCameraDirection().normalisedCopy().y, -1.0f, 1.0f);
+        node->pitch(Ogre::Math::ASin(up));
+    }
+    if (combat.HasBulletOffsets())
+        node->setPosition(combat.GetFireCentre());
+
+    AssignTendrils(person, scene, stats);
+    const Ogre::Matrix4 toWorld = node->_getFullTransform();
+    for (int i = 0; i < CombatData::kTendrils; ++i)
+        MoveTendril(person, scene, stats, i, dt, toWorld);
+    DrainTendrils(person, *gun, stats);
+}
+
+void CombatSystem::AssignTendrils(Person* person, Scene* scene, const WeaponStats& stats)
+{
+    CombatData& combat = *person->GetCombatData();
+    const int most = std::min(stats.m_handling.m_maxTendrils, static_cast<int>(CombatData::kTendrils));
+    // The hostile objects in the cone, nearest first, as many as there are
+    // tendrils.
+    std::vector<std::pair<float, Mobile*>> found;
+    for (Mobile* mobile : DetectSystem::Get()->QueryMobilesInFrustum(*combat.GetTendrilCone()))
+        if (mobile != person && FactionSystem::Get()->AreMobilesHostile(person, mobile))
+            found.emplace_back(person->GetPosition().squaredDistance(mobile->GetPosition()), mobile);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second->GetMID() < b.second->GetMID());
+    });
+    std::vector<MID> candidates;
+    for (const auto& entry : found)
+        if (static_cast<int>(candidates.size()) < std::max(most, 0))
+            candidates.push_back(entry.second->GetMID());
+
+    for (int i = 0; i < CombatData::kTendrils && i < most; ++i)
+    {
+        const MID target = combat.GetTendrilTarget(i);
+        auto kept = std::find(candidates.begin(), candidates.end(), target);
+        if (target != 0 && scene->GetMobile(target) && kept != candidates.end())
+        {
+            candidates.erase(kept);
+            continue;
+        }
+        combat.SetTendrilTarget(i, 0);
+        if (combat.IsTendrilLatched(i))
+            combat.SetTendrilLatched(i, false, stats);
+    }
+    for (int i = 0; i < CombatData::kTendrils && i < most && !candidates.empty(); ++i)
+        if (combat.GetTendrilTarget(i) == 0)
+        {
+            combat.SetTendrilTarget(i, candidates.front());
+            candidates.erase(candidates.begin());
+        }
+    // The first tendril never stays idle while another holds a target.
+    if (combat.GetTendrilTarget(0) == 0)
+        for (int from : {1, 2})
+            if (combat.GetTendrilTarget(from) != 0)
+            {
+                combat.SetTendrilTarget(0, combat.GetTendrilTarget(from));
+                combat.SetTendrilTip(0, combat.GetTendrilTip(from));
+                const bool latched = combat.IsTendrilLatched(from);
+                combat.SetTendrilTarget(from, 0);
+                combat.SetTendrilTip(from, Ogre::Vector3(0.0f, 0.0f, -2.0f));
+                if (latched)
+                    combat.SetTendrilLatched(from, false, stats);
+                combat.SetTendrilLatched(0, latched, stats);
+                break;
+            }
+}
+
+void CombatSystem::MoveTendril(Person* person, Scene* scene, const WeaponStats& stats, int index, float dt,
+                               const Ogre::Matrix4& toWorld)
+{
+    CombatData& combat = *person->GetCombatData();
+    Ogre::SceneNode* node = combat.GetTendrilNode();
+    Mobile* target = scene->GetMobile(combat.GetTendrilTarget(index));
+    const bool latched = combat.IsTendrilLatched(index);
+    Ogre::Vector3 tip = combat.GetTendrilTip(index);
+    Ogre::Vector3 goal = tip;
+    if (target)
+    {
+        goal = node->convertWorldToLocalPosition(target->GetPosition());
+        if (goal.length() > CombatData::kTendrilReach)
+            goal = goal.normalisedCopy() * CombatData::kTendrilReach;
+    }
+    else if (index == 0)
+        goal = Ogre::Vector3(0.0f, 0.0f, -kTendrilIdleReach);
+    if (latched)
+        tip = goal;
+    else
+    {
+        const Ogre::Vector3 way = goal - tip;
+        const float move = dt * kTendrilSpeed;
+        tip = way.length() <= move ? goal : tip + way.normalisedCopy() * move;
+    }
+    combat.SetTendrilTip(index, tip);
+    const bool reached = target && tip.distance(goal) <= Ogre::Math::Sqrt(2.0f);
+
+    Ogre::BillboardChain* chain = combat.GetTendrilChain();
+    if (chain)
+        chain->clearChain(index);
+    if (index != 0 && !target)
+        return;
+    const bool blocked = BuildTendrilChain(person, target, chain, index, tip, toWorld);
+    if (blocked)
+    {
+        if (latched)
+            combat.SetTendrilLatched(index, false, stats);
+    }
+    else if (reached && !latched)
+        combat.SetTendrilLatched(index, true, stats);
+}
+
+bool CombatSystem::BuildTendrilChain(Person* person, const Mobile* target, Ogre::BillboardChain* chain, int index,
+                                     const Ogre::Vector3& tip, const Ogre::Matrix4& toWorld)
+{
+    const float now = TimeSystem::Get()->GetGameTime();
+    const float segment = tip.length() / CombatData::kTendrilChainElements * 1.5f;
+    Ogre::Vector3 previous = Ogre::Vector3::ZERO;
+    float texture = 0.0f;
+    if (chain)
+        chain->addChainElement(index, Ogre::BillboardChain::Element(previous, 0.5f, texture, Ogre::ColourValue::White,
+                                                                    Ogre::Quaternion::IDENTITY));
+    if (segment <= 0.0f)
+        return false;
+    for (int k = 1; k < CombatData::kTendrilChainElements; ++k)
+    {
+        const float t = std::min(1.0f, k / 10.0f);
+        const Ogre::Vector3 toTip = (tip - previous).normalisedCopy();
+        const Ogre::Quaternion sway(Ogre::Degree(10.0f * std::sin(k / 3.0f + 3.0f * now)), Ogre::Vector3::UNIT_Y);
+        Ogre::Vector3 point = previous + sway * (toTip * t + Ogre::Vector3::NEGATIVE_UNIT_Z * (1.0f - t)) * segment;
+        const bool last = point.distance(tip) <= 2.0f * segment;
+        if (last)
+            point = tip;
+        texture += 2.0f * segment * 0.25f;
+
+        // The way from the previous point must be clear of all but the
+        // wielder and its prey.
+        const Ogre::Vector3 from = toWorld * previous;
+        const Ogre::Vector3 along = toWorld * point - from;
+        const float length = along.length();
+        if (length > 0.0f)
+        {
+            Ogre::Vector3 hitPoint;
+            Mobile* hit = nullptr;
+            if (DetectSystem::Get()->RayCast(from, along / length, length, kTendrilGroups, false, hitPoint, hit,
+                                             nullptr, person->GetActor()) &&
+                hit != person && (!target || hit != target))
+                return true;
+        }
+        if (chain)
+            chain->addChainElement(index, Ogre::BillboardChain::Element(point, 0.5f, texture, Ogre::ColourValue::White,
+                                                                        Ogre::Quaternion::IDENTITY));
+        previous = point;
+        if (last)
+            break;
+    }
+    return false;
+}
+
+void CombatSystem::DrainTendrils(Person* person, Gun& gun, const WeaponStats& stats)
+{
+    CombatData& combat = *person->GetCombatData();
+    const float now = TimeSystem::Get()->GetGameTime();
+    if (now < combat.GetLastTendrilPulse() + stats.m_handling.m_secTendrilPulse)
+        return;
+    combat.SetLastTendrilPulse(now);
+    gun.GetWeaponStats().UseAmmo();
+    Scene* scene = person->GetScene();
+    const bool controlled = InputSystem::Get()->IsControlled(person);
+    int drained = 0;
+    for (int i = 0; i < CombatData::kTendrils; ++i)
+    {
+        Mobile* target = combat.IsTendrilLatched(i) ? scene->GetMobile(combat.GetTendrilTarget(i)) : nullptr;
+        if (!target)
+            continue;
+        DamageSystem::Get()->ApplyDamage(target, stats.m_damage, stats.m_damageType, person->GetMID(),
+                                         person->GetMobileType(), person->GetFaction(), true, target->GetPosition(),
+                                         stats.m_colourDamageShader, &stats);
+        const float share =
+            (controlled ? kTendrilChargePlayer : kTendrilChargeOthers) * (drained > 0 ? kTendrilChargeFollowing : 1.0f);
+        ++drained;
+        const float charge = person->GetEffectData()->AddCharge(share);
+        EffectSystem* effects = EffectSystem::Get();
+        if (charge >= 1.0f && !effects->HasStoredEffect(person) && !stats.m_storedEffectName.empty())
+        {
+            effects->SetStoredEffect(person, stats.m_storedEffectName);
+            if (IsWatched(person) && !stats.m_handling.m_soundChargeUp.empty())
+                SoundSystem::Get()->PlaySound2D(stats.m_handling.m_soundChargeUp, SoundSystem::Group3D, 0.8f, 0.6f,
+                                                0.0f, false);
+        }
+    }
+}
+
+// --- Shield gun -------------------------------------------------------------
+
+void CombatSystem::StartShield(Person* person)
+{
+    if (!CurrentSceneOf(person))
+        return;
+    Gun* gun = GetSelectedGunItem(person);
+    if (!gun)
+    {
+        if (IsWatched(person))
+            SoundSystem::Get()->PlayUISound(UISound_Error, false);
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const WeaponStats& stats = GetShotStats(*gun);
+    if (stats.GetFireType() != FireType_Shield || !gun->GetWeaponStats().HasAmmo())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    person->GetCombatData()->RaiseShield();
+    BulletSystem::Get()->PlayFireSound(stats, person, person->GetPosition(), false, -1.0f);
+}
+
+void CombatSystem::StopShield(Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    CombatData& combat = *person->GetCombatData();
+    const float now = TimeSystem::Get()->GetGameTime();
+    Gun* gun = GetSelectedGunItem(person);
+    if (now > combat.GetShieldRaisedTime() + 0.5f && gun)
+    {
+        const WeaponStats& stats = GetShotStats(*gun);
+        SoundSystem::Get()->PlaySound3DAt(kShieldStopSound, person->GetPosition(), stats.m_soundDistFireFullVol, 0.5f,
+                                          stats.m_soundFireVol, false, 0.0f, 0.0f);
+    }
+    combat.LowerShield();
+}
+
+void CombatSystem::UpdateShield(Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    CombatData& combat = *person->GetCombatData();
+    if (!combat.IsShieldRaised())
+        return;
+    if (physics::Actor* actor = combat.GetShieldActor())
+    {
+        const Ogre::Quaternion orientation = person->GetOrientation();
+        const Ogre::Vector3 at =
+            person->GetPosition() + orientation * Ogre::Vector3(0.0f, 0.0f, -person->GetLengthPlusHalfWidth());
+        actor->SetGlobalPose(physics::Pose(PhysicsSystem::ToPhysics(at), PhysicsSystem::ToPhysics(orientation)));
+    }
+    if (!GunOfFireType(*this, person, FireType_Shield))
+    {
+        GAME_ASSERT_FAIL();
+        combat.LowerShield();
+    }
+}
+
+void CombatSystem::ReflectBullet(Bullet* bullet, Person* owner, const Ogre::Vector3& hitPoint)
+{
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    Gun* gun = owner ? GunOfFireType(*this, owner, FireType_Shield) : nullptr;
+    if (!bullet || !scene || !owner || owner->GetScene() != scene || !gun)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const WeaponStats& stats = GetShotStats(*gun);
+    const float angle = MathUtil::RangeRandom(0.0f, stats.GetDegreesInaccuracy());
+    const Mobile* shooter = scene->GetMobile(bullet->m_shooterMID);
+    const float speed = bullet->m_velocity.length();
+    const Ogre::Vector3 velocity =
+        shooter ? Deviate(shooter->GetPosition() - bullet->GetPosition(), angle) * speed : -bullet->m_velocity;
+    bullet->SetDirection(velocity);
+    if (bullet->m_trail && !velocity.isZeroLength())
+        bullet->m_trail->mDirection = velocity.normalisedCopy();
+    // The shot is the shield holder's now, and hits harder or softer.
+    bullet->m_shooterMID = owner->GetMID();
+    bullet->m_shooterKind = owner->GetMobileType();
+    bullet->m_shooterFaction = owner->GetFaction();
+    bullet->m_ownerMID = 0;
+    bullet->m_reflected = true;
+    bullet->m_damageMultiplier *= stats.m_handling.m_reflectDamageMultiplier;
+    const Ogre::Vector3 position =
+        hitPoint + velocity.normalisedCopy() * (kReflectStepFactor * TimeSystem::Get()->GetFrameTime());
+    bullet->SetPosition(position);
+    bullet->m_lastTestedPosition = position;
+}

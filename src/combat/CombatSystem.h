@@ -2,6 +2,7 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,12 @@ class ParticleEffect;
 }
 namespace Ogre
 {
+class BillboardChain;
+class Matrix4;
 class SceneNode;
 }
+class Bullet;
+class Scene;
 class EMP;
 class MissileBay;
 class TerrainDecal;
@@ -52,8 +57,12 @@ public:
     void FireChargedGun(Person* person);
     // Fills the selected gun's magazine, with its reload sound.
     void AddAmmoToGun(Person* person);
+    // The tendril gun: its tendrils come out and seek prey, or go back in.
+    // Starting needs a tendril gun with ammunition selected.
     void StartTendril(Person* person);
     void StopTendril(Person* person);
+    // The shield gun: its shield goes up in front of the person (a shield
+    // gun with ammunition selected), or down.
     void StartShield(Person* person);
     void StopShield(Person* person);
     // The bomb in the hand of a person holding a bomb gun; shown again and
@@ -86,14 +95,44 @@ public:
     // only) and drops the finished lines.
     void UpdateFireLines();
     void ClearFireLines();
+    // The ray: a beam from the person's head at its target (the player's
+    // selection for the player), kept up by UpdateRay until it ends.
     void ShootRayStart(Person* person);
     void ShootRayEnd(Person* person);
     void StopRaySound();
+    // How fast a ray turns toward a target at that distance, in degrees a
+    // second on top of the angle still to turn.
+    static float GetRayTurnRate(float distance);
+    static constexpr float kRayLength = 250.0f;
+    static constexpr float kRayTickSeconds = 0.75f;
+    static constexpr float kRayDamage = 30.0f;
+    static constexpr float kRayPushDegrees = 40.0f;
+    static constexpr float kRayTurnFactor = 2200.0f;
+    static constexpr float kRayCloseDistance = 15.0f;
+    static constexpr uint32_t kRayGroups = 22503;
+    static constexpr const char* kRayStartSound = "weapon/ray/WeaponSciFi 8007_92_1.ogg";
+    static constexpr const char* kRayLoopSound = "weapon/ray/Electricity 8003_05.ogg";
+    // Tendrils: the first one's reach without prey, the tips' speed, the
+    // groups that block a tendril and the stored-effect charge of a drain
+    // (the player's, anyone else's, and the factor for every tendril after
+    // the first of one pulse).
+    static constexpr float kTendrilIdleReach = 15.0f;
+    static constexpr float kTendrilSpeed = 20.0f;
+    static constexpr uint32_t kTendrilGroups = 1127;
+    static constexpr float kTendrilChargePlayer = 0.1f;
+    static constexpr float kTendrilChargeOthers = 0.08f;
+    static constexpr float kTendrilChargeFollowing = 0.75f;
+    static constexpr const char* kShieldStopSound = "weapon/shield/ShieldStop.ogg";
+    // A bullet that met a shield gun's shield flies back at its shooter (or
+    // back the way it came), as the shield holder's shot, from just in front
+    // of the point it met.
+    void ReflectBullet(Bullet* bullet, Person* owner, const Ogre::Vector3& hitPoint);
+    static constexpr float kReflectStepFactor = 5.0f;
     void Summon(Person* person);
     // A burst of the person's melee weapon on the hostile persons close by.
     void UnleashRage(Person* person);
     // Per-frame upkeep of a person's tendril, shield and ray.
-    void UpdateTendril(Person* person, float dt);
+    void UpdateTendrils(Person* person, float dt);
     void UpdateShield(Person* person);
     void UpdateRay(Person* person, float dt);
 
@@ -205,6 +244,24 @@ public:
     void SetPlanetAutoAim(bool on) { m_planetAutoAim = on; }
 
 private:
+    // A ray met an object (or, off a shield, its own shooter): the shared
+    // damage tick, the push of its target and the shake of the player's view.
+    void RayHit(Person* shooter, Mobile* hit, const Mobile* target, const Ogre::Vector3& hitPoint,
+                const Ogre::Vector3& direction, float angle);
+    // The tendrils' prey: the nearest hostile objects in the cone, kept by
+    // the tendrils that hold them, the first tendril never idle while
+    // another holds prey.
+    void AssignTendrils(Person* person, Scene* scene, const WeaponStats& stats);
+    // A tip moves toward its prey and its chain is laid; a blocked chain lets
+    // go, a tip on its prey latches.
+    void MoveTendril(Person* person, Scene* scene, const WeaponStats& stats, int index, float dt,
+                     const Ogre::Matrix4& toWorld);
+    // True when something else than the wielder and its prey blocks the way.
+    bool BuildTendrilChain(Person* person, const Mobile* target, Ogre::BillboardChain* chain, int index,
+                           const Ogre::Vector3& tip, const Ogre::Matrix4& toWorld);
+    // The pulse of the latched tendrils: damage and stored-effect charge.
+    void DrainTendrils(Person* person, Gun& gun, const WeaponStats& stats);
+
     // The EMP disruptor: hostile ships near the ship lose their shield
     // generators for a while.
     void DisruptShieldGens(const Ship* ship);

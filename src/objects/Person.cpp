@@ -514,9 +514,9 @@ void Person::Update(float dt)
         UpdateTalkTrigger();
         m_combatData->UpdateFlame();
         CombatSystem& combat = *CombatSystem::Get();
-        combat.UpdateTendril(this, dt);
-        combat.UpdateShield(this);
         combat.UpdateRay(this, dt);
+        combat.UpdateTendrils(this, dt);
+        combat.UpdateShield(this);
         if (current->GetKind() == Scene::KindLandscape)
             current->AsLandscape()->CheckFallThroughTerrain(this);
         else if (current->GetKind() == Scene::KindStation)

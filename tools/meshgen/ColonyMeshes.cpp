@@ -42,6 +42,9 @@ Ogre::MeshPtr RayBeam()
     }
     tube.end();
     Ogre::MeshPtr mesh = tube.convertToMesh("RayBeam.mesh");
+    // The sub-mesh keeps the name only of a material that exists.
+    if (!Ogre::MaterialManager::getSingleton().resourceExists("Generated/RayBeam", Ogre::RGN_DEFAULT))
+        Ogre::MaterialManager::getSingleton().create("Generated/RayBeam", Ogre::RGN_DEFAULT);
     mesh->getSubMesh(0)->setMaterialName("Generated/RayBeam");
     return mesh;
 }

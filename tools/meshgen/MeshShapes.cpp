@@ -131,6 +131,36 @@ Ogre::MeshPtr Build(const std::string& name, const std::string& material, const 
     return Build(name, std::vector<Part>{{material, shape}});
 }
 
+// The shield gun's shield: a panel 2 wide and 2.4 high bulging 0.3 toward
+// -z (the way its holder faces), its texture across (u) and up (v) it.
+Shape CurvedPanel(int across, int up)
+{
+    constexpr float kHalfWidth = 1.0f;
+    constexpr float kHalfHeight = 1.2f;
+    constexpr float kBulge = 0.3f;
+    Shape shape;
+    for (int j = 0; j <= up; ++j)
+        for (int i = 0; i <= across; ++i)
+        {
+            const float u = static_cast<float>(i) / across;
+            const float v = static_cast<float>(j) / up;
+            const float x = (u * 2.0f - 1.0f) * kHalfWidth;
+            const float y = (v * 2.0f - 1.0f) * kHalfHeight;
+            shape.vertices.push_back({Ogre::Vector3(x, y, -kBulge * (1.0f - x * x)),
+                                      Ogre::Vector3(-2.0f * kBulge * x, 0.0f, -1.0f).normalisedCopy(),
+                                      Ogre::Vector2(u, v)});
+        }
+    for (int j = 0; j < up; ++j)
+        for (int i = 0; i < across; ++i)
+        {
+            const uint16_t a = static_cast<uint16_t>(j * (across + 1) + i);
+            const uint16_t b = static_cast<uint16_t>(a + across + 1);
+            shape.Triangle(a, b, a + 1);
+            shape.Triangle(a + 1, b, b + 1);
+        }
+    return shape;
+}
+
 // A UV sphere of radius 1 with rings and segments.
 Shape Sphere(int rings, int segments)
 {
@@ -567,6 +597,9 @@ const BoneDesc kCreatureBones[] = {
     {"FrontRightLeg", 1, {-0.35f, -0.2f, -0.6f}},
     {"BackLeftLeg", 1, {0.35f, -0.2f, 0.6f}},
     {"BackRightLeg", 1, {-0.35f, -0.2f, 0.6f}},
+    // The ray leaves from the mouth; the ground cracks under the body.
+    {"Bone24", 3, {0, 0, -0.15f}},
+    {"Bone09", 1, {0, -0.8f, 0}},
 };
 
 Ogre::SkeletonPtr CreatureSkeleton()
@@ -700,6 +733,7 @@ std::vector<Ogre::MeshPtr> MakeAll()
     meshes.push_back(Build("EnterShipBeam.mesh", "Generated/EnterShipBeam", BeamTube(24)));
     meshes.push_back(Build("dock_sphere.mesh", "Generated/DockSphere", Sphere(16, 24)));
     meshes.push_back(Build("EnergyShield.mesh", "EnergyShield", Sphere(16, 24)));
+    meshes.push_back(Build("CombatShield.mesh", "CombatShield", CurvedPanel(8, 6)));
     // A missile's body: a slim tube three units long.
     meshes.push_back(Build("Missile.mesh", "Generated/Debris", Cylinder(0.25f, 3.0f, 12)));
 

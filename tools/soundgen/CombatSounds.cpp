@@ -1,6 +1,8 @@
 // The sounds the ship weapons and shields name themselves: the beam's
 // charge-up and bolt, the EMP pulse, the shield generator, the missile load;
-// and the persons' bomb throw and blast and the ion torch's roar.
+// the persons' bomb throw and blast and the ion torch's roar; the ray's
+// start, buzz and hits, the tendril gun's hum and drain, and the shield
+// gun's rise and fall.
 #include <string>
 #include <vector>
 
@@ -17,6 +19,16 @@ const std::vector<std::string>& CombatSoundNames()
         "weapon/bomb/BombThrow.ogg",
         "weapon/bomb/BombBlast.ogg",
         "weapon/flame/IonTorch.ogg",
+        "weapon/ray/WeaponSciFi 8007_92_1.ogg",
+        "weapon/ray/Electricity 8003_05.ogg",
+        "weapon/ray/Electricity 8003_04_1.ogg",
+        "weapon/ray/Electricity 8003_04_2.ogg",
+        "weapon/ray/Electricity 8003_04_3.ogg",
+        "weapon/tendril/TendrilActivate.ogg",
+        "weapon/tendril/TendrilLoop.ogg",
+        "weapon/tendril/TendrilDrain.ogg",
+        "weapon/shield/ShieldStart.ogg",
+        "weapon/shield/ShieldStop.ogg",
     };
     return names;
 }
