@@ -263,3 +263,47 @@ TEST_F(BombsAndFlames, TheFlameSetsAlightThePersonsInFrontAtEachPulse)
     combat.UpdateFlame();
     EXPECT_FALSE(burning(behind));
 }
+
+TEST_F(BombsAndFlames, EachLaterPulseCatchesWhoHasSteppedInFrontSinceThePulseBefore)
+{
+    Person* burner = Armed("torch", 30.0f, 100.0f);
+    // Three persons to the side, out of the flame's cone; each steps in
+    // front after one pulse and is caught by the next.
+    std::vector<Person*> steppers;
+    for (float x : {60.0f, 70.0f, 80.0f})
+        steppers.push_back(Add(FactionSystem::kFactionAlien, x, 100.0f));
+    PhysicsSystem::Get()->Tick(1.0f / 60.0f);
+    const auto burning = [](const Person* person) { return EffectSystem::Get()->HasEffect(person, EffectType_Flame); };
+    CombatSystem::Get()->Fire(burner);
+    CombatData& combat = *burner->GetCombatData();
+    ASSERT_TRUE(combat.IsFlameOn());
+    const float start = TimeSystem::Get()->GetGameTime();
+    const auto at = [&](float seconds) {
+        TimeSystem::Get()->SetGameTime(start + seconds);
+        combat.UpdateFlame();
+    };
+    at(0.55f);
+
+    struct Case
+    {
+        float pulse;
+        float z;
+    };
+    // The later pulses of the 2 s flame of four: 1, 1.5 and 2 s.
+    const Case cases[] = {{1.0f, 92.0f}, {1.5f, 88.0f}, {2.0f, 84.0f}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(cases[i].pulse);
+        Person* stepper = steppers[i];
+        stepper->SetPosition(Ogre::Vector3(30.0f, kGround + 1.0f, cases[i].z));
+        PhysicsSystem::Get()->Tick(1.0f / 60.0f);
+        at(cases[i].pulse - 0.05f);
+        EXPECT_FALSE(burning(stepper)) << "not before its pulse";
+        at(cases[i].pulse);
+        EXPECT_TRUE(burning(stepper));
+        for (size_t j = i + 1; j < 3; ++j)
+            EXPECT_FALSE(burning(steppers[j]));
+    }
+    // The fourth pulse was the last: the flame is out.
+    EXPECT_FALSE(combat.IsFlameOn());
+}
