@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
+#include <OgreHardwareBuffer.h>
 #include <OgreManualObject.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
@@ -156,17 +157,30 @@ protected:
         }
         return nullptr;
     }
-    // Where the circle's picture is centred: the patch of cells under it,
-    // with its texture scrolled so that its middle lies on the place.
+    // Where the circle's picture is centred: the patch of terrain cells
+    // under it (its mesh as Ogre holds it), with its texture scrolled so
+    // that the picture's middle lies on the place.
     Ogre::Vector3 CirclePlace() const
     {
         Ogre::ManualObject* manual = Circle();
         if (!manual || manual->getNumSections() == 0)
             return Ogre::Vector3(-1e6f, -1e6f, -1e6f);
+        const Ogre::VertexData* data = manual->getSection(0)->getRenderOperation()->vertexData;
+        const Ogre::VertexElement* position = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+        Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(position->getSource());
+        const auto* base = static_cast<const unsigned char*>(buffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
+        Ogre::AxisAlignedBox box;
+        for (size_t i = 0; i < data->vertexCount; ++i)
+        {
+            float* p = nullptr;
+            position->baseVertexPointerToElement(
+                const_cast<unsigned char*>(base + (data->vertexStart + i) * buffer->getVertexSize()), &p);
+            box.merge(Ogre::Vector3(p[0], p[1], p[2]));
+        }
+        buffer->unlock();
         Ogre::MaterialPtr material =
             Ogre::MaterialManager::getSingleton().getByName(manual->getSection(0)->getMaterialName());
         const Ogre::TextureUnitState* unit = material->getTechnique(0)->getPass(0)->getTextureUnitState(0);
-        const Ogre::AxisAlignedBox box = manual->getBoundingBox();
         const Ogre::Vector3 size = box.getSize();
         return Ogre::Vector3(box.getCenter().x - unit->getTextureUScroll() * size.x, box.getMinimum().y,
                              box.getCenter().z - unit->getTextureVScroll() * size.z);
