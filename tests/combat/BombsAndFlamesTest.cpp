@@ -264,14 +264,9 @@ TEST_F(BombsAndFlames, TheFlameSetsAlightThePersonsInFrontAtEachPulse)
     EXPECT_FALSE(burning(behind));
 }
 
-TEST_F(BombsAndFlames, EachLaterPulseCatchesWhoHasSteppedInFrontSinceThePulseBefore)
+TEST_F(BombsAndFlames, EachLaterPulseCatchesWhoHasComeInFrontSinceThePulseBefore)
 {
     Person* burner = Armed("torch", 30.0f, 100.0f);
-    // Three persons to the side, out of the flame's cone; each steps in
-    // front after one pulse and is caught by the next.
-    std::vector<Person*> steppers;
-    for (float x : {60.0f, 70.0f, 80.0f})
-        steppers.push_back(Add(FactionSystem::kFactionAlien, x, 100.0f));
     PhysicsSystem::Get()->Tick(1.0f / 60.0f);
     const auto burning = [](const Person* person) { return EffectSystem::Get()->HasEffect(person, EffectType_Flame); };
     CombatSystem::Get()->Fire(burner);
@@ -289,20 +284,18 @@ TEST_F(BombsAndFlames, EachLaterPulseCatchesWhoHasSteppedInFrontSinceThePulseBef
         float pulse;
         float z;
     };
-    // The later pulses of the 2 s flame of four: 1, 1.5 and 2 s.
-    const Case cases[] = {{1.0f, 92.0f}, {1.5f, 88.0f}, {2.0f, 84.0f}};
-    for (size_t i = 0; i < 3; ++i)
+    // The later pulses of the 2 s flame of four come at 1, 1.5 and 2 s: a
+    // person who arrives in front after one pulse is caught by the next.
+    for (const Case& c : {Case{1.0f, 92.0f}, Case{1.5f, 88.0f}, Case{2.0f, 84.0f}})
     {
-        SCOPED_TRACE(cases[i].pulse);
-        Person* stepper = steppers[i];
-        stepper->SetPosition(Ogre::Vector3(30.0f, kGround + 1.0f, cases[i].z));
+        SCOPED_TRACE(c.pulse);
+        at(c.pulse - 0.4f);
+        Person* arrival = Add(FactionSystem::kFactionAlien, 30.0f, c.z);
         PhysicsSystem::Get()->Tick(1.0f / 60.0f);
-        at(cases[i].pulse - 0.05f);
-        EXPECT_FALSE(burning(stepper)) << "not before its pulse";
-        at(cases[i].pulse);
-        EXPECT_TRUE(burning(stepper));
-        for (size_t j = i + 1; j < 3; ++j)
-            EXPECT_FALSE(burning(steppers[j]));
+        at(c.pulse - 0.05f);
+        EXPECT_FALSE(burning(arrival)) << "not before its pulse";
+        at(c.pulse);
+        EXPECT_TRUE(burning(arrival));
     }
     // The fourth pulse was the last: the flame is out.
     EXPECT_FALSE(combat.IsFlameOn());

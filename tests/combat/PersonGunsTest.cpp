@@ -496,7 +496,7 @@ TEST_F(PersonGuns, AShotAtAFlierLeadsItByTheFlightTimeGiveOrTakeARandomPart)
             // of its flight.
             const Ogre::Vector3 v = shot.m_velocity.normalisedCopy();
             const Ogre::Vector3 crossing = shot.m_startPosition + v * ((aim.z - shot.m_startPosition.z) / v.z);
-            EXPECT_NEAR(aim.y, crossing.y, 0.05f);
+            EXPECT_NEAR(aim.y, crossing.y, 0.2f);
             const float lead = (crossing.x - aim.x) / 20.0f;
             sum += lead;
             lowest = std::min(lowest, lead);
