@@ -122,7 +122,7 @@ public:
     // modifier when it has learned that skill, else 1.
     float GetAccuracyDivisor(const Person* person) const;
     // Where a shot at the target should go: a flier is led by the time the
-    // shot needs to reach the aim point (give or take a random part of up to
+    // shot needs to reach the aim point (give or take a random amount of up to
     // 1.5 s, 0.75 s for an Alien shooter) at its velocity; anything else, and
     // any target of a weapon without a shot speed, at the aim point itself.
     Ogre::Vector3 GetLeadAimPoint(const Person* person, const Mobile& target, const Ogre::Vector3& aimPoint,

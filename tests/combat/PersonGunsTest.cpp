@@ -455,7 +455,7 @@ const char* const kFliers =
     "<degrees_inaccuracy>0</degrees_inaccuracy></weapon_stats></flier></fliers>";
 }
 
-TEST_F(PersonGuns, AShotAtAFlierLeadsItByTheFlightTimeGiveOrTakeARandomPart)
+TEST_F(PersonGuns, AShotAtAFlierLeadsItByTheFlightTimeGiveOrTakeARandomAmount)
 {
     FlierFactory::Get()->LoadXML(ParseXml(kFliers));
     Flier* flier = FlierFactory::Get()->Instantiate("bat");
@@ -505,7 +505,7 @@ TEST_F(PersonGuns, AShotAtAFlierLeadsItByTheFlightTimeGiveOrTakeARandomPart)
         }
         EXPECT_GE(lowest, flight - c.spread - 0.01f);
         EXPECT_LE(highest, flight + c.spread + 0.01f);
-        EXPECT_GT(highest - lowest, c.spread) << "the random part varies";
+        EXPECT_GT(highest - lowest, c.spread) << "the random amount varies";
         EXPECT_NEAR(flight, sum / shots, c.spread / 3.0f);
         shooter->SetPosition(Ogre::Vector3(50.0f, -50.0f, 50.0f));
         m_target->SetPosition(Ogre::Vector3(-50.0f, -50.0f, 50.0f));
