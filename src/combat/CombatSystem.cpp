@@ -66,6 +66,9 @@
 #include "core/MathUtil.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "missions/Skill.h"
+#include "missions/SkillDirectory.h"
+#include "missions/SkillSystem.h"
 #include "objects/Beam.h"
 #include "objects/EMP.h"
 #include "objects/MissileBay.h"
@@ -613,7 +616,37 @@ Ogre::Vector3 CombatSystem::ApplyInaccuracy(const Person* person, const Ogre::Ve
     float degrees = MathUtil::RangeRandom(0.0f, stats.GetDegreesInaccuracy());
     if (InputSystem::Get()->IsControlled(person))
         degrees *= 0.5f;
+    degrees /= GetAccuracyDivisor(person);
     return Deviate(direction, degrees);
+}
+
+float CombatSystem::GetAccuracyDivisor(const Person* person) const
+{
+    SkillSystem* skills = SkillSystem::Get();
+    if (!person || !skills || !skills->HasSkill(person, kAccuracySkill))
+        return 1.0f;
+    const SkillDirectory* directory = SkillDirectory::Get();
+    const Skill* skill = directory ? directory->FindSkill(kAccuracySkill) : nullptr;
+    if (!skill)
+        return 1.0f;
+    // A modifier of 0 or less would throw the shot anywhere: it is bad data.
+    if (skill->GetModifier() <= 0.0f)
+    {
+        GAME_BAD_DATA(std::string("the skill \"") + kAccuracySkill + "\" has a modifier of 0 or less; it is ignored");
+        return 1.0f;
+    }
+    return skill->GetModifier();
+}
+
+Ogre::Vector3 CombatSystem::GetLeadAimPoint(const Person* person, const Mobile& target, const Ogre::Vector3& aimPoint,
+                                            const WeaponStats& stats) const
+{
+    const float speed = stats.m_speed;
+    if (!person || !target.IsMobileType(MobileType_Flier) || speed <= 0.0f)
+        return aimPoint;
+    const float spread = person->GetFaction() == FactionSystem::kFactionAlien ? kAlienLeadSpread : kLeadSpread;
+    const float seconds = person->GetPosition().distance(aimPoint) / speed + MathUtil::RangeRandom(-spread, spread);
+    return aimPoint + target.GetDirection() * target.GetVelocity() * seconds;
 }
 
 void CombatSystem::ApplyRecoil(Person* person, const WeaponStats& stats)
@@ -683,7 +716,7 @@ void CombatSystem::Fire(Person* person)
             target = SelectedTarget();
     }
     else if ((target = person->GetCombatData()->GetTarget()) != nullptr)
-        direction = target->GetPosition() + target->GetAimOffset() - origin;
+        direction = GetLeadAimPoint(person, *target, target->GetPosition() + target->GetAimOffset(), stats) - origin;
     direction = ApplyInaccuracy(person, direction, stats);
 
     switch (stats.GetFireType())

@@ -153,8 +153,21 @@ public:
     static constexpr float kMaxAimTurnDegrees = 15.0f;
     static Ogre::Vector3 BlendAim(const Ogre::Vector3& facing, const Ogre::Vector3& wanted);
     // The shot turned by a random angle up to the weapon's inaccuracy
-    // (halved for the player).
+    // (halved for the player, and divided by the modifier of the person's
+    // accuracy skill).
     Ogre::Vector3 ApplyInaccuracy(const Person* person, const Ogre::Vector3& direction, const WeaponStats& stats) const;
+    static constexpr const char* kAccuracySkill = "Accuracy";
+    // What the person's inaccuracy is divided by: the accuracy skill's
+    // modifier when it has learned that skill, else 1.
+    float GetAccuracyDivisor(const Person* person) const;
+    // Where a shot at the target should go: a flier is led by the time the
+    // shot needs to reach the aim point (give or take a random amount of up to
+    // 1.5 s, 0.75 s for an Alien shooter) at its velocity; anything else, and
+    // any target of a weapon without a shot speed, at the aim point itself.
+    Ogre::Vector3 GetLeadAimPoint(const Person* person, const Mobile& target, const Ogre::Vector3& aimPoint,
+                                  const WeaponStats& stats) const;
+    static constexpr float kLeadSpread = 1.5f;
+    static constexpr float kAlienLeadSpread = 0.75f;
     // The kick of a shot on the view of the player who fired it.
     void ApplyRecoil(Person* person, const WeaponStats& stats);
     // Below this much charge a gun that needs full charge does not fire.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/CombatData.h"
+#include "combat/CombatSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/TextDirectory.h"
@@ -12,6 +13,7 @@
 #include "input/PanelControls.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
+#include "items/Gun.h"
 #include "items/Item.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
@@ -235,10 +237,11 @@ void PersonController::Fire(Person* person)
     const int faction = person->GetFaction();
     const bool melee = !EquipmentSystem::Get()->HasEquippedGun(person) ||
                        (faction == FactionSystem::kFactionAlien && (input->IsCtrlDown() || input->IsAltDown()));
-    // Guns fire through the weapon's statistics, which the combat system
-    // reads; until it does, a held gun keeps its attack as it is.
     if (!melee)
+    {
+        FireGun(person);
         return;
+    }
     if (faction != FactionSystem::kFactionWild && faction != FactionSystem::kFactionAlien)
     {
         ShowText("NO_WEAPON_EQUIPPED", 2.0f);
@@ -259,6 +262,37 @@ void PersonController::Fire(Person* person)
         StartAttack(ActionType_SlowAttack);
     else
         StartAttack(MathUtil::RandomBool() ? ActionType_SlowAttack : ActionType_FastAttack);
+}
+
+void PersonController::FireGun(Person* person)
+{
+    const Gun* gun = CombatSystem::Get()->GetSelectedGunItem(person);
+    if (!gun)
+        return;
+    const WeaponStats& stats = CombatSystem::GetShotStats(*gun);
+    const int attack = stats.m_handling.m_attackAction;
+    // A charging shot goes on charging while Fire is held.
+    if (attack == ActionType_SlowChargedWeapon && Actions(person).IsActionCurrent(attack))
+        return;
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (stats.GetFireType() == FireType_Bomb && scene && scene->GetKind() == Scene::KindStation)
+    {
+        if (!UISystem::Get()->IsScreenActive(UIScreen_TextMessage))
+            ErrorSound();
+        ShowText("NO_BOMBS_IN_STATIONS", 1.0f);
+        return;
+    }
+    if (!gun->GetWeaponStats().HasAmmo())
+    {
+        StopAttack();
+        DoControl(Control_Reload);
+        return;
+    }
+    // A gun with a second attack on Aim switches between the two once the
+    // switching rules are in; until then Fire leaves it as it is.
+    if (stats.m_altAttackAction != ActionType_None)
+        return;
+    StartAttack(attack);
 }
 
 // --- Smoothing -----------------------------------------------------------------------

@@ -70,6 +70,9 @@ private:
     Person* ActingPerson() const;
     float Smooth(Samples& samples, int sample, bool crosshairs, float smoothness) const;
     void Fire(Person* person);
+    // Fire held with a gun in the selected slot: its attack, or a reload
+    // when it is empty.
+    void FireGun(Person* person);
     void MoveWithMouse(Person* person, ControlScheme* scheme, OIS::Mouse* mouse, PersonCam* cam, float dt);
     void Turn(Person* person, int action, int direction, float amount, bool animate);
     void MoveWithJoyStick(Person* person, ControlScheme* scheme, OIS::JoyStick* joystick, PersonCam* cam, float dt);

@@ -9,7 +9,12 @@
 #include "core/TimeSystem.h"
 #include "missions/Skill.h"
 #include "missions/SkillDirectory.h"
+#include "objects/Person.h"
 
+// The learned skills are "skill" rows, one a name. Read, rows replace what
+// the person took from its template; none leave it. Written, they appear
+// only when the person's skills differ from its template's.
+//
 // The usage times are saved as pairs, a skill's name and then the game time
 // of its last use, in the order of the names. Read, the two lists pair up by
 // position; a skill the directory does not know is left out.
@@ -18,6 +23,10 @@ void SkillData::Fields(Io& io)
 {
     if constexpr (Io::kReading)
     {
+        std::vector<std::string> learned;
+        io.List("skill", learned);
+        if (!learned.empty())
+            m_skills = std::set<std::string>(learned.begin(), learned.end());
         std::vector<std::string> names;
         std::vector<float> times;
         io.List("used_skill", names);
@@ -37,12 +46,24 @@ void SkillData::Fields(Io& io)
         }
     }
     else if constexpr (Io::kWriting)
+    {
+        const Mobile* tmpl = m_owner ? m_owner->GetDescriptor() : nullptr;
+        const SkillData* tmplSkills = tmpl && tmpl != m_owner && tmpl->IsMobileType(MobileType_Person)
+                                          ? static_cast<const Person*>(tmpl)->GetSkillData()
+                                          : nullptr;
+        if (!tmplSkills || tmplSkills->m_skills != m_skills)
+            for (const std::string& skill : m_skills)
+            {
+                std::string name = skill;
+                io.Field("skill", name);
+            }
         for (auto& entry : m_usageTimes)
         {
             std::string name = entry.first;
             io.Field("used_skill", name);
             io.Field("skill_usage_time", entry.second);
         }
+    }
 }
 
 void SkillData::LoadXML(const XmlElement& e)

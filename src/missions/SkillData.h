@@ -1,24 +1,33 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 
 #include "core/MobileData.h"
 
 class Skill;
 
-// A person's skills. Learned skills come with the career system; what is
-// kept now is when the person last used each skill through its skill item,
-// which a save carries.
+// A person's skills: the skills it has learned (a template's "skill" rows
+// are what its persons start with) and when it last used each skill through
+// its skill item, which a save carries.
 class SkillData : public EmptyMobileData
 {
 public:
     explicit SkillData(Mobile* owner) : EmptyMobileData(MobileData_Skill, owner) {}
-    SkillData(const SkillData& tmpl, Mobile* owner) : SkillData(owner) { m_usageTimes = tmpl.m_usageTimes; }
+    SkillData(const SkillData& tmpl, Mobile* owner) : SkillData(owner)
+    {
+        m_skills = tmpl.m_skills;
+        m_usageTimes = tmpl.m_usageTimes;
+    }
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
     template <class Io>
     void Fields(Io& io);
+
+    // Whether the person has learned the skill of that name (the directory
+    // is not asked).
+    bool HasSkill(const std::string& name) const { return m_skills.count(name) != 0; }
 
     // The game time of the skill's last use; -1 when it was never used.
     float GetSkillUsageTime(const Skill* skill) const;
@@ -29,5 +38,6 @@ public:
     bool IsSkillReady(const Skill* skill) const;
 
 private:
+    std::set<std::string> m_skills;
     std::map<std::string, float> m_usageTimes;
 };

@@ -3,6 +3,8 @@
 #include "core/LogSystem.h"
 #include "items/EquipmentData.h"
 #include "items/Rune.h"
+#include "missions/SkillData.h"
+#include "missions/SkillDirectory.h"
 #include "objects/Person.h"
 
 SkillSystem::SkillSystem() = default;
@@ -12,6 +14,22 @@ SkillSystem::~SkillSystem() = default;
 void SkillSystem::Init()
 {
     LogMsg("SkillSystem::Init", 3);
+}
+
+bool SkillSystem::HasSkill(const Person* person, const std::string& name) const
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    // The directory reports a name it does not know.
+    if (const SkillDirectory* directory = SkillDirectory::Get())
+        directory->FindSkill(name);
+    else
+        GAME_ASSERT_FAIL();
+    const SkillData* skills = person->GetSkillData();
+    return skills && skills->HasSkill(name);
 }
 
 int SkillSystem::GetBeltSlotCount(const Person* person) const

@@ -17,6 +17,10 @@ public:
     ~SkillSystem() override;
 
     void Init();
+    // Whether the person has learned the skill. A null person asserts and
+    // has none; a name the skill directory lacks asserts, and the person's
+    // skills are still asked.
+    bool HasSkill(const Person* person, const std::string& name) const;
     // The speed factor of the person's skills for the action; skills come
     // with the career system, until then 1.
     float GetActionSpeedMultiplier(const Person* person, int actionType) const { return 1.0f; }

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
+#include "combat/CombatSystem.h"
+#include "combat/WeaponStats.h"
 #include "core/LogSystem.h"
+#include "items/EquipmentSystem.h"
+#include "items/Gun.h"
 #include "objects/ActionData.h"
 #include "objects/ActionDirectory.h"
 #include "objects/Person.h"
@@ -36,10 +40,10 @@ void UIChargeUp::SetActive(bool show, bool runHooks)
 
 void UIChargeUp::Update(float dt)
 {
-    // The stored effects of tendril guns and weapons and the throw of a bomb
-    // charge the meter too once persons hold guns.
+    // The stored effects of tendril guns and weapons will charge the meter
+    // too, between the action's charge and the bomb's throw.
     Person* person = CameraSystem::Get()->GetWatchedPerson(false);
-    if (!person || !ShowActionCharge(person))
+    if (!person || !(ShowActionCharge(person) || ShowBombRange(person)))
         SetActive(false, false);
 }
 
@@ -70,6 +74,34 @@ bool UIChargeUp::ShowActionCharge(Person* person)
         }
     }
     return false;
+}
+
+bool UIChargeUp::ShowBombRange(Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const Item* item = EquipmentSystem::Get()->GetEquippedWeapon(person);
+    if (!item || item->GetItemType() != ItemType_Equipment || item->GetEquipmentType() != EquipmentType_Gun)
+        return false;
+    const WeaponStats& stats = CombatSystem::GetShotStats(static_cast<const Gun&>(*item));
+    if (stats.GetFireType() != FireType_Bomb)
+        return false;
+    const float range = stats.GetRange();
+    if (range <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const ActionData* actions = person->GetActionData();
+    if (!actions || !actions->IsActionCurrent(stats.m_handling.m_attackAction))
+        return false;
+    const float distance = CombatSystem::Get()->GetBombAimDistance(person);
+    SetActive(true, false);
+    SetChargeValue(distance / range, distance);
+    return true;
 }
 
 void UIChargeUp::SetChargeValue(float fraction, float distance)

@@ -5,7 +5,8 @@
 class Person;
 
 // A small centred meter that shows itself while the watched person charges
-// something up: an action that charges, with its progress.
+// something up: an action that charges, with its progress, or the throw of a
+// bomb, with its distance.
 class UIChargeUp : public UIScreen
 {
 public:
@@ -19,6 +20,10 @@ public:
     // Shows the meter for the person's charging action; false when none
     // charges.
     bool ShowActionCharge(Person* person);
+    // Shows how far the person's bomb will be thrown, against its gun's
+    // range, while the attack of an equipped bomb gun plays; false
+    // otherwise.
+    bool ShowBombRange(Person* person);
     // Fills the meter to a part (clamped to 0..1); a distance above 0 shows
     // under it.
     void SetChargeValue(float fraction, float distance);

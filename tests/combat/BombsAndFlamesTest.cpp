@@ -263,3 +263,40 @@ TEST_F(BombsAndFlames, TheFlameSetsAlightThePersonsInFrontAtEachPulse)
     combat.UpdateFlame();
     EXPECT_FALSE(burning(behind));
 }
+
+TEST_F(BombsAndFlames, EachLaterPulseCatchesWhoHasComeInFrontSinceThePulseBefore)
+{
+    Person* burner = Armed("torch", 30.0f, 100.0f);
+    PhysicsSystem::Get()->Tick(1.0f / 60.0f);
+    const auto burning = [](const Person* person) { return EffectSystem::Get()->HasEffect(person, EffectType_Flame); };
+    CombatSystem::Get()->Fire(burner);
+    CombatData& combat = *burner->GetCombatData();
+    ASSERT_TRUE(combat.IsFlameOn());
+    const float start = TimeSystem::Get()->GetGameTime();
+    const auto at = [&](float seconds) {
+        TimeSystem::Get()->SetGameTime(start + seconds);
+        combat.UpdateFlame();
+    };
+    at(0.55f);
+
+    struct Case
+    {
+        float pulse;
+        float z;
+    };
+    // The later pulses of the 2 s flame of four come at 1, 1.5 and 2 s: a
+    // person who arrives in front after one pulse is caught by the next.
+    for (const Case& c : {Case{1.0f, 92.0f}, Case{1.5f, 88.0f}, Case{2.0f, 84.0f}})
+    {
+        SCOPED_TRACE(c.pulse);
+        at(c.pulse - 0.4f);
+        Person* arrival = Add(FactionSystem::kFactionAlien, 30.0f, c.z);
+        PhysicsSystem::Get()->Tick(1.0f / 60.0f);
+        at(c.pulse - 0.05f);
+        EXPECT_FALSE(burning(arrival)) << "not before its pulse";
+        at(c.pulse);
+        EXPECT_TRUE(burning(arrival));
+    }
+    // The fourth pulse was the last: the flame is out.
+    EXPECT_FALSE(combat.IsFlameOn());
+}

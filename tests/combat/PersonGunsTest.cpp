@@ -23,7 +23,13 @@
 #include "platform/audio/AudioTestSupport.h"
 #include "sound/SoundSystem.h"
 #include "strategy/FactionSystem.h"
+#include "core/MathUtil.h"
 #include "input/InputSystem.h"
+#include "missions/SkillData.h"
+#include "missions/SkillDirectory.h"
+#include "missions/SkillSystem.h"
+#include "objects/Flier.h"
+#include "objects/FlierFactory.h"
 #include "input/PersonController.h"
 #include "render/PersonCam.h"
 #include "support/PersonWorld.h"
@@ -60,6 +66,10 @@ const char* const kGuns = R"(<items>
       <degrees_recoil>1</degrees_recoil><added_pitch_recoil_per_sec>2</added_pitch_recoil_per_sec>
       <max_pitch_recoil>3</max_pitch_recoil><added_heading_recoil_per_sec>2</added_heading_recoil_per_sec>
       <max_heading_recoil>3</max_heading_recoil></weapon_stats></gun>
+  <gun><name>scatter</name><description>scatter</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
+      <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>20</degrees_inaccuracy>
+      <max_ammo>0</max_ammo></weapon_stats></gun>
   <weapon><name>knife</name><description>knife</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Melee</fire_type><damage>10</damage></weapon_stats></weapon>
 </items>)";
@@ -364,4 +374,155 @@ TEST_F(PersonGuns, APersonSavesOnlyTheCombatValuesThatDifferFromItsTemplate)
     Person* loaded = m_world.Spawn("gunner", Ogre::Vector3(5.0f, 0.0f, 0.0f));
     loaded->GetCombatData()->LoadXML(saved);
     EXPECT_EQ(Ogre::Vector3(1.0f, 1.0f, -1.0f), loaded->GetCombatData()->GetBulletOffset(nullptr, true, false));
+}
+
+namespace
+{
+// A skill row of the skill file with only what the shot reads.
+std::string SkillRow(const char* name, const char* modifier)
+{
+    return std::string("<skill><name>") + name +
+           "</name><description>d</description><icon>i</icon>"
+           "<icon_disabled>i</icon_disabled><ui_slot>s</ui_slot><modifier>" +
+           modifier + "</modifier></skill>";
+}
+}
+
+TEST_F(PersonGuns, TheAccuracySkillNarrowsEveryShotsSpreadByItsModifier)
+{
+    SkillDirectory::Get()->LoadXML(ParseXml("<skills>" + SkillRow("Accuracy", "4") + "</skills>"));
+    Person* shooter = AddShooter("scatter");
+    const Ogre::Vector3 origin = CombatSystem::Get()->GetBulletOrigin(shooter, Stats(shooter), true, false);
+    const Ogre::Vector3 aim = (m_target->GetPosition() + m_target->GetAimOffset() - origin).normalisedCopy();
+    // The same random draws with and without the skill: each shot strays a
+    // quarter as far with it.
+    const auto strays = [&]() {
+        MathUtil::SeedRandom(11);
+        std::vector<float> degrees;
+        for (int i = 0; i < 12; ++i)
+        {
+            CombatSystem::Get()->Fire(shooter);
+            degrees.push_back(aim.angleBetween(Shots().back()->m_velocity.normalisedCopy()).valueDegrees());
+        }
+        BulletSystem::Get()->DestroyAllBullets();
+        return degrees;
+    };
+    const std::vector<float> unskilled = strays();
+    shooter->GetSkillData()->LoadXML(ParseXml("<skill_data><skill>Accuracy</skill></skill_data>"));
+    ASSERT_TRUE(SkillSystem::Get()->HasSkill(shooter, "Accuracy"));
+    const std::vector<float> skilled = strays();
+    ASSERT_EQ(unskilled.size(), skilled.size());
+    float widest = 0.0f;
+    for (size_t i = 0; i < skilled.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_LE(unskilled[i], 20.01f);
+        EXPECT_NEAR(unskilled[i] / 4.0f, skilled[i], 0.02f);
+        widest = std::max(widest, unskilled[i]);
+    }
+    EXPECT_GT(widest, 8.0f) << "the draws spread the shots";
+}
+
+TEST_F(PersonGuns, APersonKeepsTheSkillsOfItsTemplateAndSavesOnlyThoseItLearnedBeyond)
+{
+    SkillDirectory::Get()->LoadXML(
+        ParseXml("<skills>" + SkillRow("Accuracy", "2") + SkillRow("Fast Regen", "1.5") + "</skills>"));
+    m_world.LoadTemplates("<people><person><template>marksman</template><mesh>Person.mesh</mesh>"
+                          "<skill_data><skill>Accuracy</skill></skill_data></person></people>");
+    Person* marksman = m_world.Spawn("marksman");
+    ASSERT_NE(nullptr, marksman);
+    EXPECT_TRUE(SkillSystem::Get()->HasSkill(marksman, "Accuracy"));
+    EXPECT_FALSE(SkillSystem::Get()->HasSkill(marksman, "Fast Regen"));
+    EXPECT_EQ(std::string::npos, xmlp::FormatDocument(marksman->GetSkillData()->SaveXML("skill_data")).find("<skill>"));
+
+    // Learned beyond the template: saved, and back after a load.
+    marksman->GetSkillData()->LoadXML(
+        ParseXml("<skill_data><skill>Accuracy</skill><skill>Fast Regen</skill></skill_data>"));
+    const XmlElement saved = marksman->GetSkillData()->SaveXML("skill_data");
+    Person* loaded = m_world.Spawn("marksman", Ogre::Vector3(5.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(SkillSystem::Get()->HasSkill(loaded, "Fast Regen"));
+    loaded->GetSkillData()->LoadXML(saved);
+    EXPECT_TRUE(SkillSystem::Get()->HasSkill(loaded, "Fast Regen"));
+    EXPECT_TRUE(SkillSystem::Get()->HasSkill(loaded, "Accuracy"));
+}
+
+namespace
+{
+const char* const kFliers =
+    "<fliers><flier><template>bat</template><name>Bat</name><mesh>ShipFighter.mesh</mesh>"
+    "<weapon_stats><fire_type>Bullet</fire_type><damage>5</damage><damage_type>Impact</damage_type>"
+    "<bullet_desc>slug</bullet_desc><speed>300</speed><range>400</range><fire_delay>0.2</fire_delay>"
+    "<degrees_inaccuracy>0</degrees_inaccuracy></weapon_stats></flier></fliers>";
+}
+
+TEST_F(PersonGuns, AShotAtAFlierLeadsItByTheFlightTimeGiveOrTakeARandomAmount)
+{
+    FlierFactory::Get()->LoadXML(ParseXml(kFliers));
+    Flier* flier = FlierFactory::Get()->Instantiate("bat");
+    ASSERT_NE(nullptr, flier);
+    // 100 ahead and 10 up, flying along +X at 20 units a second: a shot at
+    // 200 a second takes about half a second.
+    const Ogre::Vector3 at(0.0f, 10.0f, -100.0f);
+    flier->SetStoredPosition(at);
+    PutInScene(m_world.GetScene(), flier);
+    ASSERT_TRUE(flier->AddToScene(&m_world.GetScene()));
+    SceneSystem::PlaceMobile(flier, at, Ogre::Quaternion(Ogre::Degree(-90.0f), Ogre::Vector3::UNIT_Y));
+    flier->SetVelocity(20.0f);
+    ASSERT_NEAR(1.0f, flier->GetDirection().x, 1e-4f);
+
+    struct Case
+    {
+        int faction;
+        float spread;
+    };
+    for (const Case& c : {Case{Faction_Ostravine, 1.5f}, Case{FactionSystem::kFactionAlien, 0.75f}})
+    {
+        SCOPED_TRACE(c.faction);
+        Person* shooter = AddShooter("endless");
+        shooter->SetFaction(c.faction);
+        shooter->GetCombatData()->SetTarget(flier->GetMID());
+        const Ogre::Vector3 aim = flier->GetPosition() + flier->GetAimOffset();
+        const float flight = shooter->GetPosition().distance(aim) / 200.0f;
+        MathUtil::SeedRandom(3);
+        float sum = 0.0f;
+        float lowest = 1e9f;
+        float highest = -1e9f;
+        const int shots = 40;
+        for (int i = 0; i < shots; ++i)
+        {
+            CombatSystem::Get()->Fire(shooter);
+            const Bullet& shot = *Shots().back();
+            // Where the shot crosses the flier's line of flight, in seconds
+            // of its flight.
+            const Ogre::Vector3 v = shot.m_velocity.normalisedCopy();
+            const Ogre::Vector3 crossing = shot.m_startPosition + v * ((aim.z - shot.m_startPosition.z) / v.z);
+            EXPECT_NEAR(aim.y, crossing.y, 0.2f);
+            const float lead = (crossing.x - aim.x) / 20.0f;
+            sum += lead;
+            lowest = std::min(lowest, lead);
+            highest = std::max(highest, lead);
+            BulletSystem::Get()->DestroyAllBullets();
+        }
+        EXPECT_GE(lowest, flight - c.spread - 0.01f);
+        EXPECT_LE(highest, flight + c.spread + 0.01f);
+        EXPECT_GT(highest - lowest, c.spread) << "the random amount varies";
+        EXPECT_NEAR(flight, sum / shots, c.spread / 3.0f);
+        shooter->SetPosition(Ogre::Vector3(50.0f, -50.0f, 50.0f));
+        m_target->SetPosition(Ogre::Vector3(-50.0f, -50.0f, 50.0f));
+    }
+
+    // A weapon whose shots have no speed aims where the flier is; a person
+    // is never led.
+    const Person* shooter = Add(Faction_Ostravine, Ogre::Vector3(0.0f, 0.0f, 20.0f));
+    WeaponStats still;
+    const Ogre::Vector3 aim = flier->GetPosition() + flier->GetAimOffset();
+    EXPECT_EQ(aim, CombatSystem::Get()->GetLeadAimPoint(shooter, *flier, aim, still));
+    still.m_speed = 200.0f;
+    EXPECT_NE(aim, CombatSystem::Get()->GetLeadAimPoint(shooter, *flier, aim, still));
+    EXPECT_EQ(m_target->GetPosition(),
+              CombatSystem::Get()->GetLeadAimPoint(shooter, *m_target, m_target->GetPosition(), still));
+
+    flier->RemoveFromScene();
+    TakeFromScene(m_world.GetScene(), flier);
+    delete flier;
 }

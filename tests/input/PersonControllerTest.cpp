@@ -18,6 +18,9 @@
 #include "input/InputSystem.h"
 #include "input/PersonController.h"
 #include "input/ShipController.h"
+#include "items/EquipmentData.h"
+#include "items/Gun.h"
+#include "items/ItemFactory.h"
 #include "items/PossessionData.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
@@ -35,6 +38,7 @@
 #include "support/PersonWorld.h"
 #include "support/SceneSupport.h"
 #include "support/ShipWorld.h"
+#include "support/TestItems.h"
 #include "support/TestSystems.h"
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
@@ -60,7 +64,8 @@ const std::string kMaps =
     "<action_maps><action_map><template>walker</template>" + Act("Walk", "<steer>Forward</steer>") +
     Act("Run", "<steer>Forward</steer>") + Act("WalkBackward", "<steer>Backward</steer>") +
     Act("StrafeLeft", "<steer>StrafeLeft</steer>") + Act("StrafeRight", "<steer>StrafeRight</steer>") +
-    Act("TurnLeftManual") + Act("TurnRightManual") + Act("FastAttack") + "</action_map></action_maps>";
+    Act("TurnLeftManual") + Act("TurnRightManual") + Act("FastAttack") + Act("NonRepeatingWeapon") + Act("Reload") +
+    "</action_map></action_maps>";
 
 // The player's person standing in the current scene, under the person
 // controller, with the real keyboard and mouse of the game's window.
@@ -159,7 +164,7 @@ protected:
                           "PhysicsFactory",   "PhysicsSystem",      "SoundSystem",     "StoryCamSystem",
                           "StorySystem",      "ConversationSystem", "TutorialSystem",  "UniverseSystem",
                           "UsageDirectory",   "UsageSystem",        "SkillSystem",     "ShopSystem",
-                          "ComponentFactory", "ShipFactory"};
+                          "ComponentFactory", "ShipFactory",        "ItemFactory"};
     Scene m_scene;
     Stellar m_stellar;
     Person* m_person = nullptr;
@@ -388,6 +393,39 @@ TEST_F(PersonControl, UseCarriesOutTheBestUseAndFireWaitsForTheCursorToBeGoneLon
     SendKey(XK_Control_L, false);
     Frame();
     EXPECT_EQ(Requested().count(ActionType_FastAttack), 0u) << "released";
+}
+
+TEST_F(PersonControl, FireWithAGunStartsItsAttackAndWithAnEmptyOneAsksForAReload)
+{
+    LoadTestItems(R"(<items>
+  <gun><name>popper</name><description>popper</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action>
+      <max_ammo>2</max_ammo></weapon_stats></gun>
+</items>)");
+    EquipmentData* equipment = m_person->GetEquipmentData();
+    equipment->AddItemToSlot(1, ItemFactory::Get()->CreateItem("popper"));
+    equipment->SetSelectedWeaponSlot(1);
+    WeaponStats& own = static_cast<Gun*>(equipment->GetItem(1))->GetWeaponStats();
+    own.SetAmmo(2);
+    // Long enough after the cursor for Fire to count.
+    Frame(1.0f);
+
+    SendKey(XK_Control_L, true);
+    Frame();
+    EXPECT_EQ(Requested().count(ActionType_NonRepeatingWeapon), 1u) << "the gun's attack";
+    EXPECT_EQ(Requested().count(ActionType_FastAttack), 0u) << "no blow with a gun in hand";
+    EXPECT_EQ(Controller()->GetHeldAttack(), ActionType_NonRepeatingWeapon);
+    SendKey(XK_Control_L, false);
+    Frame();
+    EXPECT_EQ(Requested().count(ActionType_NonRepeatingWeapon), 0u) << "released";
+
+    own.SetAmmo(0);
+    SendKey(XK_Control_L, true);
+    Frame(0.5f);
+    EXPECT_EQ(Requested().count(ActionType_NonRepeatingWeapon), 0u) << "empty";
+    EXPECT_EQ(Requested().count(ActionType_Reload), 1u);
+    SendKey(XK_Control_L, false);
+    Frame();
 }
 
 TEST_F(PersonControl, BoardingAShipHandsControlToTheShipControllerAndLeavingItBack)
