@@ -70,7 +70,7 @@ void DamageParticleDesc::LoadXML(const XmlElement& e)
     FieldReader::Load(*this, e);
 }
 
-HealthData::HealthData(Mobile* owner) : MobileData(MobileData_Health), m_damageRecord(new DamageRecord)
+HealthData::HealthData(Mobile* owner) : MobileData(MobileData_Health)
 {
     m_owner = owner;
     m_hitMarks.fill(kNoHitMark);
@@ -83,13 +83,20 @@ HealthData::HealthData(const HealthData& s, Mobile* owner)
       m_usesDamageTexturePass(s.m_usesDamageTexturePass), m_secFullHealthRegen(s.m_secFullHealthRegen),
       m_immuneToDamageFromFaction(s.m_immuneToDamageFromFaction), m_damageSounds(s.m_damageSounds),
       m_damageSoundMinDelay(s.m_damageSoundMinDelay), m_damageShaderOverride(s.m_damageShaderOverride),
-      m_damageRecord(new DamageRecord), m_damageParticleDescs(s.m_damageParticleDescs)
+      m_damageParticleDescs(s.m_damageParticleDescs)
 {
     m_owner = owner;
     m_hitMarks.fill(kNoHitMark);
 }
 
 HealthData::~HealthData() = default;
+
+DamageRecord& HealthData::GetDamageRecord() const
+{
+    if (!m_damageRecord)
+        m_damageRecord = std::make_unique<DamageRecord>();
+    return *m_damageRecord;
+}
 
 template <class Io>
 void HealthData::Fields(Io& io)
@@ -109,7 +116,7 @@ void HealthData::Fields(Io& io)
     io.Mid("m_midLastDamager", m_lastDamager, DeltaOr(MID(0)));
     io.Field("m_fDamagerAimRating", m_damagerAimRating, DeltaOr(0.0f));
     io.Field("m_rgbDamageShaderOverride", m_damageShaderOverride, DeltaOr(Ogre::ColourValue::Black));
-    io.Record("m_pDamageRecord", *m_damageRecord);
+    io.Record("m_pDamageRecord", GetDamageRecord());
     if constexpr (Io::kReading)
     {
         // Each description adds to the list.
@@ -150,7 +157,7 @@ bool HealthData::Equals(const HealthData& o) const
            m_immuneToDamageFromFaction == o.m_immuneToDamageFromFaction && m_damageSounds == o.m_damageSounds &&
            m_lastDamageTime == o.m_lastDamageTime && m_lastDamager == o.m_lastDamager &&
            m_damagerAimRating == o.m_damagerAimRating && m_damageShaderOverride == o.m_damageShaderOverride &&
-           m_damageRecord->GetEntry(0).m_damager == 0 && o.m_damageRecord->GetEntry(0).m_damager == 0 &&
+           !GetDamageRecord().GetEntry(0).m_damager && !o.GetDamageRecord().GetEntry(0).m_damager &&
            m_damageParticleDescs == o.m_damageParticleDescs && m_usesDamageTexturePass == o.m_usesDamageTexturePass;
 }
 
@@ -232,7 +239,7 @@ void HealthData::OnDamaged(MID attacker, int attackerFaction, float damage, int 
         colour = m_damageShaderOverride;
     m_lastDamageTime = Now();
     m_lastDamager = attacker;
-    m_damageRecord->AddEntry(attacker, attackerFaction, damage, fireType, colour);
+    GetDamageRecord().AddEntry(attacker, attackerFaction, damage, fireType, colour);
 
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
     GAME_ASSERT(!m_lastDamager || scene);

@@ -87,7 +87,8 @@ public:
     // An accepted hit: the record, the last damager and how directly the
     // owner faced him.
     void OnDamaged(MID attacker, int attackerFaction, float damage, int fireType, Ogre::ColourValue colour);
-    DamageRecord& GetDamageRecord() const { return *m_damageRecord; }
+    // Made at the first hit or the first look: most objects are never hurt.
+    DamageRecord& GetDamageRecord() const;
     float GetLastDamageTime() const { return m_lastDamageTime; }
     MID GetLastDamager() const { return m_lastDamager; }
     float GetDamagerAimRating() const { return m_damagerAimRating; }
@@ -138,7 +139,7 @@ private:
     MID m_lastDamager = 0;
     float m_damagerAimRating = 0.0f;
     Ogre::ColourValue m_damageShaderOverride = Ogre::ColourValue::Black;
-    std::unique_ptr<DamageRecord> m_damageRecord;
+    mutable std::unique_ptr<DamageRecord> m_damageRecord;
     std::vector<DamageParticleDesc> m_damageParticleDescs;
     std::map<std::string, particles::ParticleEffect*> m_activeDamageParticles;
     std::array<Ogre::Vector4, kNumHitMarks> m_hitMarks;

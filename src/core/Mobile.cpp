@@ -842,6 +842,18 @@ bool Mobile::AddToScene(Scene* scene)
     ok = m_usageData->OnAddToScene(scene) && ok;
     if (m_customScript)
         ok = m_customScript->AddToScene(scene) && ok;
+    // The node stands at the origin while the steps above hang the parts on
+    // it (their offsets are from the object's origin); then it takes the
+    // stored pose, where the kinds make the physics actors. Placing the
+    // object there next is no move, and the first physics step finds node
+    // and actor agreeing: a building or turret would otherwise be reported
+    // as a stationary obstacle on the move.
+    Ogre::SceneNode* node = m_midParentMobile == 0 ? GetSceneNode() : nullptr;
+    if (node)
+    {
+        node->setPosition(m_position + m_positionOffset);
+        node->setOrientation(m_rotation);
+    }
     // The trigger volume does not count towards the answer.
     CreateTriggerVolume(scene);
     return ok;

@@ -71,13 +71,48 @@ cp "$LOG" "$WORK/talmirek_$QUALITY.log"
 done
 
 # The colony of "demo_landscape" (a barracks, two turrets, a crawler, a
-# lander, a console and two fliers) comes up with the surface: every object
-# is made and saved again as a copy of its template ("<kind>_instance"), the
-# fliers fly (their saved positions change from one save to the next), and
-# a loaded save keeps every object and its template.
+# lander, a console and two fliers) comes up with the surface: the turrets
+# sweep the ground while nothing hostile is near, every object is made and
+# saved again as a copy of its template ("<kind>_instance"), the fliers fly
+# (their saved positions change from one save to the next), and a loaded
+# save keeps every object and its template. The player stands as in the
+# demo, turned to look north over the colony.
 echo "the colony"
 printf '<settings>\n  <terrain_quality>Low</terrain_quality>\n</settings>\n' >"$SETTINGS/graphics.xml"
-start_in_sample demo_landscape "Velmora Prime" 120
+sed 's|<rotate_degrees>180</rotate_degrees>|<rotate_degrees>10</rotate_degrees>|' \
+  "$WORK/media/spreadsheet/demo_landscape.xml" >"$WORK/media/spreadsheet/colony_view.xml"
+grep -q "<rotate_degrees>10</rotate_degrees>" "$WORK/media/spreadsheet/colony_view.xml" || fail "no player to turn"
+start_in_sample colony_view "Velmora Prime" 120
+
+# The North Gun stands at the left edge of the picture, the East Gun at the
+# right, both just below the horizon. A turret sweeps when the picture
+# changes around it from one shot to the next while the ground beside the
+# middle of the colony stays as it was (the camera has settled; the fliers
+# pass above). Turrets pause for up to 6 s between sweeps: shots go on for
+# up to a minute until both have been seen turning.
+NORTH_GUN="0.05 0.63 0.16 0.75"
+EAST_GUN="0.85 0.65 0.95 0.75"
+STILL_GROUND=("0.2 0.62 0.42 0.78" "0.58 0.62 0.8 0.78")
+north="" east=""
+look
+for _ in $(seq 1 80); do
+  PREVIOUS="$LAST"
+  sleep 0.5
+  look
+  still=1
+  for box in "${STILL_GROUND[@]}"; do
+    # shellcheck disable=SC2086
+    [ "$($PIXELS boxdiff "$PREVIOUS" "$LAST" $box)" -eq 0 ] || still=""
+  done
+  [ -n "$still" ] || continue
+  # shellcheck disable=SC2086
+  [ "$($PIXELS boxdiff "$PREVIOUS" "$LAST" $NORTH_GUN)" -ge 5 ] && north=1
+  # shellcheck disable=SC2086
+  [ "$($PIXELS boxdiff "$PREVIOUS" "$LAST" $EAST_GUN)" -ge 5 ] && east=1
+  [ -n "$north" ] && [ -n "$east" ] && break
+done
+echo "turrets seen sweeping: north ${north:-no}, east ${east:-no}"
+[ -n "$north" ] && [ -n "$east" ] || { cp "$LAST" "$WORK/turrets.png"; kill "$GAME_PID"; fail "the turrets did not sweep"; }
 # Saves as $1, again as a player would when the name typed did not come out
 # right (keys can be lost on a busy machine).
 colony_save() {
