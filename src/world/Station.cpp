@@ -196,8 +196,6 @@ void Station::UpdateInactive(float dt)
 
 bool Station::UpdateDefence()
 {
-    // A station of a sample world that was never tied to its ship has
-    // nothing to defend.
     if (m_associatedShipMID == 0)
         return true;
     Ship* ship = GetAssociatedShip();
@@ -223,6 +221,9 @@ constexpr int kMaxDefenders = 20;
 
 void Station::DefendStation(bool buildDefenders)
 {
+    // A station never tied to its ship has nothing to defend.
+    if (m_associatedShipMID == 0)
+        return;
     Ship* ship = GetAssociatedShip();
     if (!ship)
     {
