@@ -106,8 +106,9 @@ bool CommandSystem::CanAffordCommand(int faction, int command) const
 bool CommandSystem::ExecuteCommand(int faction, MID unit, int command, std::string& message, bool checkOnly)
 {
     const CommandDesc* desc = CommandDirectory::Get()->GetCommandDesc(command);
+    // The directory reports a command it lacks.
     if (!desc)
-        return Refuse(message, "UNKNOWN_COMMAND", true);
+        return Refuse(message, "UNKNOWN_COMMAND", false);
     if (desc->GetCommandUnitType() != MobileType_None)
     {
         const Mobile* mobile = UniverseSystem::Get()->GetMobile(unit);

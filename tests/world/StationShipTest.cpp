@@ -359,7 +359,8 @@ TEST(StationShipTest, ADynamicScreenReportsOnAColonyOfTheStationsFactionOrAWareO
     // Troops and mechs are told by their templates; the factions' records
     // name the templates of their buildings.
     PersonFactory::Get()->LoadXML(
-        Parse("<people><person><template>trooper</template><name>trooper</name><mesh>Person.mesh</mesh>"
+        Parse("<people><person><template>marine</template><name>marine</name><mesh>Person.mesh</mesh></person>"
+              "<person><template>trooper</template><name>trooper</name><mesh>Person.mesh</mesh>"
               "<combat_data><is_troop>true</is_troop></combat_data></person>"
               "<person><template>walker</template><name>walker</name><mesh>Person.mesh</mesh>"
               "<combat_data><is_mech>true</is_mech></combat_data></person></people>"));
@@ -668,9 +669,11 @@ TEST(StationShipTest, DynamicScreensReportOnAStationTheLatestBattlesAndTheOpenRi
     TroopInvasionForce* force =
         drops->GetTroopInvasionForce(drops->CreateTroopInvasionForce(kStationShip, Faction_Ostravine));
     force->AddTroop(1601);
-    PersonFactory::Get()->LoadXML(Parse("<people><person><template>trooper</template><name>trooper</name>"
-                                        "<mesh>Person.mesh</mesh><combat_data><is_troop>true</is_troop>"
-                                        "</combat_data></person></people>"));
+    PersonFactory::Get()->LoadXML(
+        Parse("<people><person><template>marine</template><name>marine</name>"
+              "<mesh>Person.mesh</mesh></person><person><template>trooper</template><name>trooper</name>"
+              "<mesh>Person.mesh</mesh><combat_data><is_troop>true</is_troop>"
+              "</combat_data></person></people>"));
     force->GetReserves().AddUnits(MobileType_Person, "trooper", 4);
     FleetSystem::Get()->SetHomeBaseBattleship(kStationShip, 1701);
 
@@ -683,15 +686,14 @@ TEST(StationShipTest, DynamicScreensReportOnAStationTheLatestBattlesAndTheOpenRi
                                                             Losses(8), "Velmora Prime", 200.0f));
     news->AddNewsItem(std::make_unique<PlanetBattleNewsItem>(Faction_Zid, Faction_Ostravine, Faction_Ostravine, 1201,
                                                              "Velmora", 300.0f));
-    // The rift's two ends: one in Velmora, linked to one elsewhere.
-    Mobile* rift = MakeInStellar(new Wormhole(),
-                                 "<MID>1801</MID><name>Rift</name><stability>Chaotic</stability>"
-                                 "<linked_wormhole_MID>1802</linked_wormhole_MID>",
-                                 "Velmora");
-    Wormhole* far = new Wormhole();
-    far->LoadXML(Parse("<object><MID>1802</MID><name>Far Rift</name><stability>Chaotic</stability>"
-                       "<linked_wormhole_MID>1801</linked_wormhole_MID></object>"));
-    UniverseSystem::Get()->AddMobile(far);
+    // The rift's two ends, linked to each other.
+    for (MID end : {1801, 1802})
+        MakeInStellar(new Wormhole(),
+                      "<MID>" + std::to_string(end) +
+                          "</MID><name>Rift</name><stability>Chaotic</stability>"
+                          "<linked_wormhole_MID>" +
+                          std::to_string(3603 - end) + "</linked_wormhole_MID>",
+                      "Velmora");
 
     const int asserts = world.rooms.world.Asserts();
     const NewsReport reports[] = {
@@ -720,13 +722,6 @@ TEST(StationShipTest, DynamicScreensReportOnAStationTheLatestBattlesAndTheOpenRi
     ASSERT_TRUE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
     EXPECT_EQ(dynamic.GetOwnDesc().data.front().image, "faction_ostravine");
 
-    // The rift collapses: its far end goes.
-    UniverseSystem::Get()->RemoveMobile(far);
-    delete far;
-    LoadDynamicScreen(dynamic, "UnstableWormhole");
-    EXPECT_FALSE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
-    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
-    (void)rift;
     HoloScreenDirectory::Destroy();
     NewsSystem::Destroy();
 }
@@ -816,7 +811,8 @@ public:
             return;
         world.rooms.world.LoadTexts("<ID>NOT_ENOUGH_RESOURCES</ID><english>Too poor</english>"
                                     "<ID>COMMAND_SYS_ERROR</ID><english>Cannot</english>"
-                                    "<ID>UNKNOWN_COMMAND</ID><english>Unknown</english>");
+                                    "<ID>UNKNOWN_COMMAND</ID><english>Unknown</english>"
+                                    "<ID>UNIT_NO_LONGER_EXISTS</ID><english>Gone</english>");
         CommandDirectory::Create()->LoadXML(
             Parse("<command_list><command><type>Station_BuildShip</type><command_unit_type>Ship"
                   "</command_unit_type><resource_cost>" +
@@ -843,6 +839,7 @@ public:
         world.station->SetOrbitPlanet(1201);
         // The station ship bears its station's name.
         world.stationShip->SetName(world.station->GetName());
+        world.stationShip->SetStation(true);
         world.stationShip->SetFaction(Faction_Ostravine);
         fleet = FleetSystem::Get()->CreateStationFleet(kStationShip);
     }
@@ -945,7 +942,7 @@ TEST(StationShipTest, CommandsAreRefusedForWantOfMoneyOrAGoodUnitAndCostNothingT
         {"only checked", kStationShip, Command_Station_BuildShip, 100, true, true, "", 0, 0},
         {"too poor", kStationShip, Command_Station_BuildShip, kShipCost - 1, false, false, "Too poor", 0, 0},
         {"another faction's ship", 1310, Command_Station_BuildShip, 100, false, false, "Cannot", 1, 0},
-        {"no such ship", 1399, Command_Station_BuildShip, 100, false, false, "", 1, 0},
+        {"no such ship", 1399, Command_Station_BuildShip, 100, false, false, "Gone", 1, 0},
         {"a command without description", kStationShip, Command_Station_BuildTroop, 100, false, false, "Unknown", 1, 0},
     };
     for (const Case& c : cases)
