@@ -1,6 +1,8 @@
 #pragma once
+#include <set>
 
 #include "core/XML.h"
+#include "strategy/ReserveData.h"
 
 // Orders of a fleet.
 enum FleetActivity
@@ -14,6 +16,22 @@ enum FleetActivity
 class Fleet
 {
 public:
+    Fleet() = default;
+    Fleet(unsigned id, MID homeBase) : m_id(id), m_homeBase(homeBase) {}
+
+    // The fleet's id, which its ships carry.
+    unsigned GetId() const { return m_id; }
+    // The member ships in the world, by MID, and those kept in reserve.
+    const std::set<MID>& GetShips() const { return m_ships; }
+    void AddShip(MID ship) { m_ships.insert(ship); }
+    void RemoveShip(MID ship) { m_ships.erase(ship); }
+    ReserveData& GetReserves() { return m_reserves; }
+    const ReserveData& GetReserves() const { return m_reserves; }
+    // The ships in the world and those in reserve.
+    int GetTotalShips() const;
+    // The ships but the player's own, which may fly with the fleet.
+    int GetNumAIShips() const;
+
     // The fleet is on its way back to its home station.
     bool IsRecalling() const { return m_recalling; }
     void SetRecalling(bool recalling) { m_recalling = recalling; }
@@ -28,6 +46,9 @@ public:
     void SetHomeBase(MID mid) { m_homeBase = mid; }
 
 private:
+    unsigned m_id = 0;
+    std::set<MID> m_ships;
+    ReserveData m_reserves;
     bool m_recalling = false;
     int m_activity = 0;
     MID m_targetMID = 0;

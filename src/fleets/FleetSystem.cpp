@@ -8,9 +8,14 @@
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "fleets/Fleet.h"
 #include "fleets/StellarCombatBounds.h"
+#include "travel/DockSystem.h"
 #include "objects/Ship.h"
+#include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
+#include "world/Station.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
 
@@ -25,11 +30,82 @@ void FleetSystem::Init()
 
 void FleetSystem::Update() {}
 
-// The galaxy holds no fleets until the fleet rules exist: nothing to find,
-// move or update yet.
+Fleet* FleetSystem::CreateStationFleet(MID homeBase)
+{
+    GAME_ASSERT(!FindFleetByHomeBase(homeBase, true));
+    m_fleets.push_back(std::make_unique<Fleet>(m_nextFleetId++, homeBase));
+    return m_fleets.back().get();
+}
+
 Fleet* FleetSystem::FindFleet(unsigned id) const
 {
+    for (const auto& fleet : m_fleets)
+        if (fleet->GetId() == id)
+            return fleet.get();
     return nullptr;
+}
+
+Fleet* FleetSystem::FindFleetByHomeBase(MID homeBase, bool quiet) const
+{
+    for (const auto& fleet : m_fleets)
+        if (fleet->GetHomeBase() == homeBase)
+            return fleet.get();
+    if (!quiet)
+        GAME_ASSERT_FAIL();
+    return nullptr;
+}
+
+MID FleetSystem::GetHomeBaseBattleship(MID homeBase) const
+{
+    const auto found = m_homeBaseBattleships.find(homeBase);
+    return found == m_homeBaseBattleships.end() ? 0 : found->second;
+}
+
+void FleetSystem::SetHomeBaseBattleship(MID homeBase, MID battleship)
+{
+    if (battleship == 0)
+        m_homeBaseBattleships.erase(homeBase);
+    else
+        m_homeBaseBattleships[homeBase] = battleship;
+}
+
+void FleetSystem::BuildFleetShip(unsigned fleetId)
+{
+    Fleet* fleet = FindFleet(fleetId);
+    UniverseSystem* universe = UniverseSystem::Get();
+    const Ship* home = fleet ? universe->GetShip(fleet->GetHomeBase()) : nullptr;
+    const Station* station = home ? universe->GetStation(home->GetName(), true) : nullptr;
+    const Faction* faction = station ? FactionSystem::Get()->GetFaction(home->GetFaction(), false) : nullptr;
+    if (!faction)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("FleetSystem::BuildFleetShip: no fleet, station or faction for the fleet " + std::to_string(fleetId), 2);
+        return;
+    }
+    fleet->GetReserves().AddUnits(MobileType_Ship, faction->GetNewShipTemplate(), 1);
+}
+
+void FleetSystem::CancelFleetDocking(Fleet* fleet)
+{
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    DockSystem* docks = DockSystem::Get();
+    UniverseSystem* universe = UniverseSystem::Get();
+    Ship* carrier = universe->GetShip(fleet->GetHomeBase());
+    if (!docks || !carrier)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    for (MID mid : fleet->GetShips())
+    {
+        Ship* ship = universe->GetShip(mid);
+        if (ship && ship != universe->GetPlayerShip())
+            docks->CancelDocking(ship, carrier);
+    }
 }
 
 Fleet* FleetSystem::GetShipFleet(const Ship* ship) const
@@ -60,9 +136,8 @@ std::vector<std::unique_ptr<StellarCombatBounds>> FleetSystem::BuildCombatGroups
         Ship* ship = entry.second->AsShip();
         if (ship->IsJumpEngaged())
             continue;
-        auto group = std::find_if(groups.begin(), groups.end(), [ship](const auto& g) {
-            return g->IsSameFaction(ship) && g->Touches(ship);
-        });
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [ship](const auto& g) { return g->IsSameFaction(ship) && g->Touches(ship); });
         if (group == groups.end())
         {
             groups.push_back(std::make_unique<StellarCombatBounds>(ship->GetFaction()));
@@ -102,7 +177,8 @@ void FleetSystem::UpdateSpaceCombat(Stellar* stellar)
                 stellar->BeginCombat(a->GetFaction(), b->GetFaction(), now);
                 LogMsg(std::string("FleetSystem::UpdateSpaceCombat  Non-active scene space combat detected: ") +
                            EnumMap::GetEnumName(EnumMap::Faction, a->GetFaction()) + " vs " +
-                           EnumMap::GetEnumName(EnumMap::Faction, b->GetFaction()) + ", tm=" + Ogre::StringConverter::toString(now),
+                           EnumMap::GetEnumName(EnumMap::Faction, b->GetFaction()) +
+                           ", tm=" + Ogre::StringConverter::toString(now),
                        2);
             }
             else

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,21 @@ public:
     void Init();
     void Update();
 
+    // A new fleet of the station ship with the next fleet id.
+    Fleet* CreateStationFleet(MID homeBase);
     // The fleet of that id; null when there is none.
     Fleet* FindFleet(unsigned id) const;
+    // The fleet whose home base is that station ship; null, with an
+    // assertion unless quiet, when there is none.
+    Fleet* FindFleetByHomeBase(MID homeBase, bool quiet) const;
+    // The battleship kept for a station ship; 0 when none.
+    MID GetHomeBaseBattleship(MID homeBase) const;
+    void SetHomeBaseBattleship(MID homeBase, MID battleship);
+    // Adds a new ship of the home base faction's ship template to the
+    // fleet's reserve.
+    void BuildFleetShip(unsigned fleetId);
+    // Takes the fleet's ships, all but the player's, off the docking queues.
+    void CancelFleetDocking(Fleet* fleet);
     // The fleet a ship belongs to; null for none.
     Fleet* GetShipFleet(const Ship* ship) const;
     // Moves the ship into a free dock spot of the hangar of the destination
@@ -51,4 +65,9 @@ public:
     // ship joins the first group of its faction that it touches, or starts a
     // new one.
     std::vector<std::unique_ptr<StellarCombatBounds>> BuildCombatGroups(Stellar* stellar) const;
+
+private:
+    std::vector<std::unique_ptr<Fleet>> m_fleets;
+    unsigned m_nextFleetId = 1;
+    std::map<MID, MID> m_homeBaseBattleships;
 };

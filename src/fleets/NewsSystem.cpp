@@ -24,3 +24,11 @@ NewsItem* NewsSystem::AddNewsItem(std::unique_ptr<NewsItem> item)
     m_items.push_back(std::move(item));
     return m_items.back().get();
 }
+
+const NewsItem* NewsSystem::FindNewsOfType(int type) const
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+        if ((*it)->GetType() == type)
+            return it->get();
+    return nullptr;
+}

@@ -23,6 +23,8 @@ public:
     // battles; until they report, no battle is known.
     bool FindRecentBattle(int a, int b, float maxAge) const { return false; }
 
+    // The newest item of that NewsType; null when there is none.
+    const NewsItem* FindNewsOfType(int type) const;
     // Appends an item to the news, oldest first, and answers it.
     NewsItem* AddNewsItem(std::unique_ptr<NewsItem> item);
     // The item the player is offered to read (one of the news); null while

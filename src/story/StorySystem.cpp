@@ -4,6 +4,7 @@
 #include "core/MediaPaths.h"
 #include "core/UniverseSystem.h"
 #include "objects/Person.h"
+#include "objects/Wormhole.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 
@@ -37,4 +38,23 @@ void StorySystem::QueueTimeLine(int key, int index, bool flag)
     m_timeLineKey = key;
     m_timeLineIndex = index;
     m_timeLineFlag = flag;
+}
+
+Wormhole* StorySystem::GetUnstableWormhole() const
+{
+    // Objects made later carry larger MIDs: the newest comes first from the
+    // back of the registry.
+    const UniverseSystem* universe = UniverseSystem::Get();
+    const auto& mobiles = universe->GetMobiles();
+    for (auto it = mobiles.rbegin(); it != mobiles.rend(); ++it)
+    {
+        Mobile* mobile = it->second;
+        if (!mobile->IsMobileType(MobileType_Wormhole))
+            continue;
+        Wormhole* wormhole = mobile->AsWormhole();
+        if (wormhole->GetStability() == Wormhole::Chaotic && wormhole->GetLinkedWormholeMID() != 0 &&
+            universe->GetMobile(wormhole->GetLinkedWormholeMID()))
+            return wormhole;
+    }
+    return nullptr;
 }

@@ -5,6 +5,8 @@
 #include "core/XML.h"
 
 // The story.
+class Wormhole;
+
 class StorySystem : public XML, public Singleton<StorySystem>
 {
 public:
@@ -28,6 +30,9 @@ public:
     // Whether the player's person stands in a landscape that is no resource
     // planet: the planets of the story.
     bool IsPlayerOnNonResourcePlanet() const;
+    // The newest unstable wormhole that still leads somewhere (its linked
+    // end exists); null when none is open.
+    Wormhole* GetUnstableWormhole() const;
     // The story caption the next fade-out shows, then consumes.
     const std::string& GetStoryText() const { return m_storyText; }
     void SetStoryText(const std::string& textId) { m_storyText = textId; }

@@ -5,6 +5,12 @@
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
+#include "core/LogSystem.h"
+#include "core/UniverseSystem.h"
+#include "objects/Building.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
+#include "world/Landscape.h"
 
 int Colony::s_idAllocator = 1;
 
@@ -56,4 +62,37 @@ void Colony::RemoveFlier(MID flier)
 void Colony::RemoveTurret(MID turret)
 {
     m_turrets.erase(std::remove(m_turrets.begin(), m_turrets.end(), turret), m_turrets.end());
+}
+
+bool Colony::HasBuilding(int buildingType) const
+{
+    const FactionSystem* factions = FactionSystem::Get();
+    const Faction* faction = factions ? factions->GetFaction(m_faction, false) : nullptr;
+    if (!faction)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const std::string templateName = faction->GetBuildingTemplate(buildingType);
+    if (m_reserves.FindUnit(MobileType_Building, templateName))
+        return true;
+    const Landscape* landscape = UniverseSystem::Get()->GetLandscape(m_planetName, true);
+    if (!landscape)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Colony: no landscape " + m_planetName + " to look for buildings in", 2);
+        return false;
+    }
+    for (MID mid : m_buildings)
+    {
+        const Mobile* mobile = landscape->GetMobile(mid);
+        if (!mobile || !mobile->IsMobileType(MobileType_Building))
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (mobile->AsBuilding()->GetBuildingType() == buildingType)
+            return true;
+    }
+    return false;
 }

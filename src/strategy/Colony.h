@@ -38,6 +38,10 @@ public:
     void RemoveTurret(MID turret);
     const std::vector<MID>& GetTroops() const { return m_troops; }
     const std::vector<MID>& GetFliers() const { return m_fliers; }
+    const std::vector<MID>& GetMechs() const { return m_mechs; }
+    // Whether the colony has a building of that BuildingType, in its reserve
+    // or standing in its landscape.
+    bool HasBuilding(int buildingType) const;
     void AddFlier(MID flier) { m_fliers.push_back(flier); }
     void RemoveFlier(MID flier);
     // When the colony last launched a flier from its reserve (-1: never).

@@ -1,6 +1,21 @@
 #include "strategy/CommandSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/TextDirectory.h"
+#include "core/UniverseSystem.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
+#include "missions/RankData.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "objects/Ship.h"
+#include "objects/ShipFactory.h"
+#include "strategy/CommandDirectory.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
+#include "travel/DockSystem.h"
+#include "travel/WormholeSystem.h"
+#include "world/Station.h"
 
 CommandSystem::CommandSystem() = default;
 
@@ -19,9 +34,119 @@ Ship* CommandSystem::CreateStationAtPlanet(Planet* planet, int faction)
     return nullptr;
 }
 
+namespace
+{
+// A station's fleet holds at most this many ships.
+constexpr int kMaxShips = 20;
+// The rank above which the player commands his faction.
+constexpr int kCommandRank = 7;
+}
+
+bool CommandSystem::Refuse(std::string& message, const char* reason, bool report)
+{
+    if (report)
+        GAME_ASSERT_FAIL();
+    message = TextDirectory::Get() ? TextDirectory::Get()->LookupText(reason) : std::string(reason);
+    return false;
+}
+
 bool CommandSystem::StationBuildShip(MID stationShip, std::string& message, bool checkOnly)
 {
-    message = "STATION_CANNOT_BUILD";
-    LogErr("CommandSystem::StationBuildShip: stations cannot build ships yet", 2);
-    return false;
+    UniverseSystem* universe = UniverseSystem::Get();
+    Ship* ship = universe->GetShip(stationShip);
+    if (!ship || !ship->IsStation())
+        return Refuse(message, "STATION_NO_LONGER_EXISTS", true);
+    Station* station = universe->GetStation(ship->GetName(), true);
+    if (!station)
+        return Refuse(message, "STATION_NO_LONGER_EXISTS", true);
+    FleetSystem* fleets = FleetSystem::Get();
+    Fleet* fleet = fleets->FindFleetByHomeBase(stationShip, true);
+    if (!fleet)
+        return Refuse(message, "COMMAND_SYS_ERROR", true);
+    if (!universe->GetPlanet(station->GetOrbitPlanetMID()))
+        return Refuse(message, "STATION_NO_LONGER_EXISTS", true);
+    if (fleet->GetNumAIShips() >= kMaxShips)
+        return Refuse(message, "STATION_NO_MORE_SHIPS", false);
+    if (fleet->GetActivity() != FleetActivity_None && !station->IsBuildingDefenders())
+        return Refuse(message, "NO_BUILD_FLEET_DEPLOYED", false);
+    if (!DockSystem::Get()->FindFreeDockSpot(station, MobileType_Ship, false))
+        return Refuse(message, "STATION_NO_MORE_SHIPS", false);
+    const FactionSystem* factions = FactionSystem::Get();
+    const Faction* faction = factions->GetFaction(ship->GetFaction(), false);
+    FactionResources* resources = faction ? FactionSystem::Get()->GetFactionResources(ship->GetFaction()) : nullptr;
+    if (!resources)
+        return Refuse(message, "UNKNOWN_FACTION", true);
+    if (!ShipFactory::Get()->FindTemplate(faction->GetNewShipTemplate()) ||
+        !PersonFactory::Get()->FindTemplate(faction->GetNewPilotTemplate()))
+        return Refuse(message, "COMMAND_SYS_ERROR", true);
+    if (checkOnly)
+        return true;
+    fleets->BuildFleetShip(fleet->GetId());
+    resources->AddBuiltShip();
+    return true;
+}
+
+int CommandSystem::GetCommandCost(int command) const
+{
+    const CommandDesc* desc = CommandDirectory::Get()->GetCommandDesc(command);
+    return desc ? desc->GetResourceCost() : 0;
+}
+
+bool CommandSystem::CanAffordCommand(int faction, int command) const
+{
+    const FactionResources* resources = FactionSystem::Get()->GetFactionResources(faction);
+    if (!resources)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return resources->GetResources() >= GetCommandCost(command);
+}
+
+bool CommandSystem::ExecuteCommand(int faction, MID unit, int command, std::string& message, bool checkOnly)
+{
+    const CommandDesc* desc = CommandDirectory::Get()->GetCommandDesc(command);
+    // The directory reports a command it lacks.
+    if (!desc)
+        return Refuse(message, "UNKNOWN_COMMAND", false);
+    if (desc->GetCommandUnitType() != MobileType_None)
+    {
+        const Mobile* mobile = UniverseSystem::Get()->GetMobile(unit);
+        if (!mobile || mobile->IsDestroyed() || mobile->IsDeleteQueued())
+            return Refuse(message, "UNIT_NO_LONGER_EXISTS", true);
+        if (mobile->GetMobileType() != desc->GetCommandUnitType() || mobile->GetFaction() != faction)
+            return Refuse(message, "COMMAND_SYS_ERROR", true);
+    }
+    FactionResources* resources = FactionSystem::Get()->GetFactionResources(faction);
+    if (!resources)
+        return Refuse(message, "UNIT_NO_LONGER_EXISTS", true);
+    const int cost = desc->GetResourceCost();
+    if (resources->GetResources() < cost)
+        return Refuse(message, "NOT_ENOUGH_RESOURCES", false);
+    const WormholeSystem* wormholes = WormholeSystem::Get();
+    if (wormholes && wormholes->IsPlayerOnPathToFinalBattle())
+        return Refuse(message, "NO_COMMANDS_DISTANT_GALAXY", false);
+    switch (command)
+    {
+    case Command_Station_BuildShip:
+        if (!StationBuildShip(unit, message, checkOnly))
+            return false;
+        break;
+    default:
+        // The other commands are carried out by the strategy layer's own
+        // handlers; here they are refused.
+        LogErr(std::string("CommandSystem::ExecuteCommand: no handler for ") + CommandDesc::TypeNames[command], 2);
+        return Refuse(message, "COMMAND_SYS_ERROR", false);
+    }
+    if (checkOnly)
+        return true;
+    resources->AddResources(-cost);
+    return true;
+}
+
+bool CommandSystem::PlayerCanCommandFaction() const
+{
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    const RankData* rank = player ? player->GetRankData() : nullptr;
+    return rank && rank->GetRank() > kCommandRank;
 }

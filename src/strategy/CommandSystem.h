@@ -41,14 +41,29 @@ public:
     // line and null.
     Ship* CreateStationAtPlanet(Planet* planet, int faction);
     // Orders a ship from a station; false (with the reason in message) when
-    // it cannot be ordered.
+    // it cannot be ordered. With checkOnly nothing is changed.
     bool StationBuildShip(MID stationShip, std::string& message, bool checkOnly);
+
+    // The resources a CommandType costs; 0 for one without description.
+    int GetCommandCost(int command) const;
+    // Whether the faction's resources cover the command's cost.
+    bool CanAffordCommand(int faction, int command) const;
+    // Gives a command of the faction through the unit that issues it: checks
+    // the command, the unit and the faction's resources, carries it out and
+    // takes its cost. False, with the reason's text in message, when it is
+    // refused; with checkOnly nothing is carried out or taken.
+    bool ExecuteCommand(int faction, MID unit, int command, std::string& message, bool checkOnly);
+    // Whether the player has risen far enough to command his faction.
+    bool PlayerCanCommandFaction() const;
 
     // The set of unlocked technologies (TechType values).
     bool IsTechUnlocked(int tech) const { return m_unlockedTechs.count(tech) != 0; }
     void UnlockTech(int tech) { m_unlockedTechs.insert(tech); }
 
 private:
+    // Refuses a command: message becomes the text of the reason.
+    static bool Refuse(std::string& message, const char* reason, bool report);
+
     bool m_comAccess = false;
     std::set<int> m_unlockedTechs;
 };

@@ -15,6 +15,9 @@ public:
     int GetFaction() const { return m_faction; }
     void SetFaction(int faction) { m_faction = faction; }
     int GetResources() const { return m_resources; }
+    // Adds to the stock; a cost is added as a negative amount.
+    void AddResources(int amount) { m_resources += amount; }
+    void AddBuiltShip() { ++m_builtShips; }
     int GetBuiltStations() const { return m_builtStations; }
     void AddBuiltStation() { ++m_builtStations; }
     int GetNextUniqueNameIndex() const { return m_nextUniqueNameIndex; }

@@ -2,6 +2,9 @@
 
 #include "core/LogSystem.h"
 #include "core/Mobile.h"
+#include "combat/CombatData.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
 
 namespace
 {
@@ -64,6 +67,54 @@ int ReserveData::CountOfType(int type) const
 int ReserveData::GetNumFliers() const
 {
     return CountOfType(MobileType_Flier);
+}
+
+namespace
+{
+enum PersonKind
+{
+    PersonKind_Other,
+    PersonKind_Troop,
+    PersonKind_Mech,
+    PersonKind_Unknown
+};
+
+PersonKind KindOfPerson(const std::string& templateName)
+{
+    const PersonFactory* factory = PersonFactory::Get();
+    const Person* person = factory ? factory->FindTemplate(templateName) : nullptr;
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("ReserveData: no person template " + templateName + " to count", 2);
+        return PersonKind_Unknown;
+    }
+    const CombatData* combat = person->GetCombatData();
+    if (combat && combat->IsTroop())
+        return PersonKind_Troop;
+    if (combat && combat->IsMech())
+        return PersonKind_Mech;
+    return PersonKind_Other;
+}
+
+int CountPersons(const std::list<ReserveUnit>& units, PersonKind kind)
+{
+    int count = 0;
+    for (const ReserveUnit& unit : units)
+        if (unit.m_type == MobileType_Person && KindOfPerson(unit.m_template) == kind)
+            count += unit.m_number;
+    return count;
+}
+}
+
+int ReserveData::GetNumTroops() const
+{
+    return CountPersons(m_units, PersonKind_Troop);
+}
+
+int ReserveData::GetNumMechs() const
+{
+    return CountPersons(m_units, PersonKind_Mech);
 }
 
 std::string ReserveData::TakeOneUnit(int type)

@@ -18,6 +18,10 @@ public:
     // The units of a kind, all templates together.
     int CountOfType(int type) const;
     int GetNumFliers() const;
+    // Persons by their template: troops, and mechs among the others. A
+    // template the person factory does not know counts for neither.
+    int GetNumTroops() const;
+    int GetNumMechs() const;
     // Takes one unit of the first entry of that kind: its template, or empty
     // (reported) when the reserve holds none; an entry left with no unit goes.
     std::string TakeOneUnit(int type);

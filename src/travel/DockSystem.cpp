@@ -47,6 +47,20 @@ void DockSystem::ClearDockingShip(Ship* carrier)
     dock->ClearDockingShip();
 }
 
+void DockSystem::CancelDocking(Ship* ship, Ship* carrier)
+{
+    if (!ship || !carrier || !carrier->HasComponent(ShipComponent_Dock))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Dock* dock = carrier->GetDock();
+    dock->GetDockEnterQueue().remove(ship->GetMID());
+    if (dock->GetDockingShip() == ship->GetMID())
+        dock->ClearDockingShip();
+    ReleaseDockSpot(ship);
+}
+
 void DockSystem::ReleaseDockSpot(Mobile* mobile)
 {
     if (!mobile)

@@ -28,6 +28,9 @@ public:
     // Lets go of the ship being pulled in: it loses its station dock spot,
     // and the carrier's docking ship is cleared.
     void ClearDockingShip(Ship* carrier);
+    // Takes the ship off the carrier's docking queue: it stops being pulled
+    // in and loses its station dock spot.
+    void CancelDocking(Ship* ship, Ship* carrier);
     // Frees the station dock spot the object holds and clears its dock spot.
     void ReleaseDockSpot(Mobile* mobile);
     // The station's first dock spot for that kind of object (MobileType)

@@ -49,6 +49,16 @@ TroopInvasionForce* DropShipSystem::GetTroopInvasionForce(int id) const
     return it->second.get();
 }
 
+TroopInvasionForce* DropShipSystem::FindTroopInvasionForceByHomeBase(MID homeBase, bool quiet) const
+{
+    for (const auto& entry : m_forces)
+        if (entry.second->GetHomeBase() == homeBase)
+            return entry.second.get();
+    if (!quiet)
+        GAME_ASSERT_FAIL();
+    return nullptr;
+}
+
 TroopInvasionForce* DropShipSystem::FindTroopInvasionForceOnPlanet(const Landscape* landscape) const
 {
     const Planet* planet = landscape ? landscape->GetPlanet() : nullptr;

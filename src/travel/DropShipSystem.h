@@ -43,6 +43,9 @@ public:
     int CreateTroopInvasionForce(MID homeBase, int faction);
     // The force of that id; null with an assertion when there is none.
     TroopInvasionForce* GetTroopInvasionForce(int id) const;
+    // The first force (in id order) of that station ship; null, with an
+    // assertion unless quiet, when there is none.
+    TroopInvasionForce* FindTroopInvasionForceByHomeBase(MID homeBase, bool quiet) const;
     // The first landed force (in id order) whose target planet is the
     // landscape's planet; null when none (with an assertion for a
     // landscape without a planet).

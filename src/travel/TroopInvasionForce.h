@@ -1,5 +1,8 @@
 #pragma once
+#include <set>
+
 #include "core/XML.h"
+#include "strategy/ReserveData.h"
 
 // The troops and drop ships a station sends against a planet, and the
 // tally of the ground battle there. A force has landed once its troops
@@ -22,6 +25,14 @@ public:
     // they leave it.
     void SetDisembarkTime(float time) { m_disembarkTime = time; }
 
+    // The troops in the world, by MID, and those kept in reserve.
+    const std::set<MID>& GetTroops() const { return m_troops; }
+    void AddTroop(MID troop);
+    ReserveData& GetReserves() { return m_reserves; }
+    const ReserveData& GetReserves() const { return m_reserves; }
+    // The troops in the world and in reserve.
+    int GetNumTroops() const { return static_cast<int>(m_troops.size()) + m_reserves.GetNumTroops(); }
+
     int GetEnemyBuildingDestroyed() const { return m_enemyBuildingDestroyed; }
     int GetEnemyFlierDestroyed() const { return m_enemyFlierDestroyed; }
     int GetEnemyTurretDestroyed() const { return m_enemyTurretDestroyed; }
@@ -36,6 +47,8 @@ private:
     MID m_targetPlanetMID = 0;
     int m_targetFaction = 0;
     float m_disembarkTime = -1.0f;
+    std::set<MID> m_troops;
+    ReserveData m_reserves;
     int m_enemyBuildingDestroyed = 0;
     int m_enemyFlierDestroyed = 0;
     int m_enemyTurretDestroyed = 0;

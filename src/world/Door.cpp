@@ -4,6 +4,7 @@
 
 #include <OgreAnimationState.h>
 #include <OgreEntity.h>
+#include <OgreStringConverter.h>
 
 #include "core/LogSystem.h"
 #include "physics/Trigger.h"
@@ -98,6 +99,11 @@ void Door::SetState(int state)
     }
     if (state == m_state)
         return;
+    // A door is told of as it comes fully open, and as it shuts again.
+    if (state == DoorState_Open || (state == DoorState_Closed && m_state != DoorState_NotSet))
+        LogMsg("Door " + GetEntityName() + " at " + Ogre::StringConverter::toString(m_position) +
+                   (state == DoorState_Open ? " is open" : " is closed"),
+               2);
     m_state = state;
     int material = 0;
     switch (state)
@@ -146,6 +152,6 @@ void Door::PlayDoorSound(const std::string& file)
     if (m_doorSoundId != 0)
         sound->StopSound3D(m_doorSoundId, 0.3f);
     // A sound system with sound switched off plays nothing and answers 0.
-    m_doorSoundId = sound->PlaySound3D(file, nullptr, m_position, 2.0f, 0.3f, 0.85f, false, SoundSystem::Group3D,
-                                       -1.0f, -1.0f);
+    m_doorSoundId =
+        sound->PlaySound3D(file, nullptr, m_position, 2.0f, 0.3f, 0.85f, false, SoundSystem::Group3D, -1.0f, -1.0f);
 }

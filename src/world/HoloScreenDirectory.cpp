@@ -8,15 +8,26 @@
 #include "core/MathUtil.h"
 #include "core/MediaPaths.h"
 #include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
+#include "fleets/NewsSystem.h"
+#include "fleets/PlanetBattleNewsItem.h"
+#include "fleets/SpaceBattleNewsItem.h"
 #include "items/Item.h"
 #include "items/ItemFactory.h"
 #include "missions/ShopData.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
+#include "objects/Wormhole.h"
+#include "story/StorySystem.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/Faction.h"
+#include "travel/DropShipSystem.h"
+#include "travel/TroopInvasionForce.h"
+#include "screens/UICommandHeader.h"
 #include "ui/UIText.h"
 #include "world/HoloScreen.h"
 #include "world/Scene.h"
@@ -107,6 +118,41 @@ std::string PlanetImage(const Planet& planet)
     if (HasAnyTrait(planet, {"ice", "stormy"}))
         return "planet_icy";
     return "planet_normal";
+}
+
+// How long a battle report shows.
+constexpr float kBattleReportSeconds = 10.0f;
+
+// The four great factions by value (1 to 4): the short name of their station
+// report and their logo. Others have neither.
+const char* const kStationReportNames[] = {"FN", "OV", "Zid", "DU"};
+const char* const kFactionLogos[] = {"faction_free_nations", "faction_ostravine", "faction_zid", "faction_drone_unity"};
+
+bool IsGreatFaction(int faction)
+{
+    return faction >= 1 && faction <= 4;
+}
+
+std::string FactionName(int faction)
+{
+    return Text(EnumMap::GetEnumName(EnumMap::Faction, faction));
+}
+
+// How heavy a side's losses in a battle were, as its text.
+std::string LossText(size_t shipsLost)
+{
+    if (shipsLost > 15)
+        return Text("BATTLE_HEAVY_LOSSES");
+    if (shipsLost > 7)
+        return Text("BATTLE_MODERATE_LOSSES");
+    return Text("BATTLE_MINOR_LOSSES");
+}
+
+// The logos of two sides of a battle, side by side under the text.
+void AddBattleLogos(HoloScreenDesc& desc, int left, int right)
+{
+    AddReportImage(desc, kFactionLogos[left - 1], desc.sec_full_cycle, 2.0f, 0.95f, 1.0f, 1.0f);
+    AddReportImage(desc, kFactionLogos[right - 1], desc.sec_full_cycle, 3.0f, 0.95f, 1.0f, 1.0f);
 }
 
 // The star system a mobile is in, or null.
@@ -216,7 +262,15 @@ bool HoloScreenDirectory::CreateDynamicHoloScreen(HoloScreen* holoScreen)
     switch (type)
     {
     case DynamicHoloScreenType_QuadrantScan:
-        return BuildQuadrantScan(desc);
+        return BuildUnstableWormhole(desc) || BuildQuadrantScan(desc);
+    case DynamicHoloScreenType_Station:
+        return BuildStation(desc);
+    case DynamicHoloScreenType_SpaceBattle:
+        return BuildSpaceBattle(desc);
+    case DynamicHoloScreenType_PlanetBattle:
+        return BuildPlanetBattle(desc);
+    case DynamicHoloScreenType_UnstableWormhole:
+        return BuildUnstableWormhole(desc);
     case DynamicHoloScreenType_Planet:
         return BuildPlanet(desc, galaxy);
     case DynamicHoloScreenType_Stellar:
@@ -225,17 +279,6 @@ bool HoloScreenDirectory::CreateDynamicHoloScreen(HoloScreen* holoScreen)
         return BuildColony(desc, static_cast<const Station*>(scene)->GetFaction());
     case DynamicHoloScreenType_Armory:
         return BuildArmory(desc, *scene);
-    case DynamicHoloScreenType_Station:
-    case DynamicHoloScreenType_SpaceBattle:
-    case DynamicHoloScreenType_PlanetBattle:
-    case DynamicHoloScreenType_UnstableWormhole:
-        // These report on fleets, battle news and the story's wormholes;
-        // until those are kept the screen shows its own description for the
-        // cycle.
-        LogMsg("HoloScreenDirectory: no report of the kind " +
-                   std::string(EnumMap::GetEnumName(DynamicTypeNames, type)) + " yet",
-               4);
-        return false;
     default:
         GAME_ASSERT_FAIL();
         return false;
@@ -390,13 +433,13 @@ bool HoloScreenDirectory::BuildColony(HoloScreenDesc& desc, int faction) const
     TextDirectory::InsertVar(text, "$STELLAR$", stellar->GetName());
     TextDirectory::InsertVar(text, "$FACTION$", Text(EnumMap::GetEnumName(EnumMap::Faction, colony.GetFaction())));
     TextDirectory::InsertVar(text, "$NUM_BUILDING$", units(colony.GetBuildings(), MobileType_Building));
-    TextDirectory::InsertVar(text, "$NUM_TROOP$", units(colony.GetTroops(), MobileType_Person));
+    TextDirectory::InsertVar(text, "$NUM_TROOP$",
+                             static_cast<int>(colony.GetTroops().size()) + reserves.GetNumTroops());
     TextDirectory::InsertVar(text, "$NUM_TURRET$", units(colony.GetTurrets(), MobileType_Turret));
     TextDirectory::InsertVar(text, "$NUM_FLIER$", units(colony.GetFliers(), MobileType_Flier));
-    // A colony does not show its mechs, nor which of its buildings earn its
-    // income, yet: both read 0 until they do.
-    TextDirectory::InsertVar(text, "$NUM_MECH$", 0);
-    TextDirectory::InsertVar(text, "$RESOURCES$", 0);
+    TextDirectory::InsertVar(text, "$NUM_MECH$", static_cast<int>(colony.GetMechs().size()) + reserves.GetNumMechs());
+    TextDirectory::InsertVar(text, "$RESOURCES$",
+                             static_cast<int>(UICommandHeader::GetColonyIncomeRate(&colony) * 100.0f + 0.001f));
     AddReportText(desc, text, 0.3f, 0.05f, desc.sec_full_cycle);
     return true;
 }
@@ -437,5 +480,123 @@ bool HoloScreenDirectory::BuildArmory(HoloScreenDesc& desc, const Scene& station
     const std::string text = Text(item->GetName()) + "\n\n" + Text(item->GetDescription());
     AddReportText(desc, UTF8ToWChar(InsertLineBreaks(ToCEGUIString(text), HoloScreenData::kLineLength)), 0.3f, 0.1f,
                   desc.sec_full_cycle);
+    return true;
+}
+
+bool HoloScreenDirectory::BuildStation(HoloScreenDesc& desc) const
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    const std::vector<Station*>& stations = universe->GetStations();
+    if (stations.empty())
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("HoloScreenDirectory: no station in the universe to report on", 2);
+        return false;
+    }
+    Station* station = stations[MathUtil::RandomInt(0, static_cast<int>(stations.size()) - 1)];
+    const MID homeBase = station->GetAssociatedShipMID();
+    const Fleet* fleet = FleetSystem::Get()->FindFleetByHomeBase(homeBase, false);
+    const TroopInvasionForce* force = DropShipSystem::Get()->FindTroopInvasionForceByHomeBase(homeBase, false);
+    const Mobile* ship = universe->GetMobile(homeBase);
+    const Stellar* stellar = ship ? StellarOf(ship) : nullptr;
+    if (!fleet || !force || !stellar)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("HoloScreenDirectory: the station " + station->GetName() +
+                   " lacks its fleet, its troops or its star system to report on",
+               2);
+        return false;
+    }
+    const int faction = station->GetFaction();
+    if (!IsGreatFaction(faction))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("HoloScreenDirectory: no station report for the faction of " + station->GetName(), 2);
+        return false;
+    }
+    if (!CopyTemplate(std::string("Station_") + kStationReportNames[faction - 1] + "_DynamicHoloScreenType", desc))
+        return false;
+    desc.atlas = kDynamicAtlas;
+    desc.ID = station->GetName();
+    std::string text = TextDirectory::Get()->LookupText("HOLO_SCREEN_STATION");
+    TextDirectory::InsertVar(text, "$STATION$", station->GetName());
+    TextDirectory::InsertVar(text, "$STELLAR$", stellar->GetName());
+    TextDirectory::InsertVar(text, "$FACTION$", FactionName(faction));
+    TextDirectory::InsertVar(text, "$NUM_SHIP$", fleet->GetTotalShips());
+    TextDirectory::InsertVar(text, "$NUM_TROOP$", force->GetNumTroops());
+    TextDirectory::InsertVar(text, "$NUM_BATTLESHIP$",
+                             FleetSystem::Get()->GetHomeBaseBattleship(homeBase) != 0 ? 1 : 0);
+    AddReportText(desc, text, 0.3f, 0.1f, desc.sec_full_cycle);
+    return true;
+}
+
+bool HoloScreenDirectory::BuildSpaceBattle(HoloScreenDesc& desc) const
+{
+    const NewsItem* news = NewsSystem::Get()->FindNewsOfType(NewsType_SpaceBattle);
+    if (!news)
+        return false;
+    const auto& battle = static_cast<const SpaceBattleNewsItem&>(*news);
+    if (!IsGreatFaction(battle.GetWinner()) || !IsGreatFaction(battle.GetLoser()))
+        return false;
+    desc.atlas = kDynamicAtlas;
+    desc.ID = "SpaceBattle";
+    desc.sec_full_cycle = kBattleReportSeconds;
+    const std::string& orbit = battle.GetDefendedStationOrbitPlanet();
+    std::string text = TextDirectory::Get()->LookupText("HOLO_SCREEN_SPACE_BATTLE");
+    TextDirectory::InsertVar(text, "$STELLAR$", Text(battle.GetStellarName()));
+    TextDirectory::InsertVar(text, "$DATE$", TimeSystem::FormatGameDate(battle.GetTime()));
+    TextDirectory::InsertVar(text, "$ORBIT_PLANET$", Text(orbit.empty() ? std::string("none") : orbit));
+    TextDirectory::InsertVar(text, "$WINNER$", FactionName(battle.GetWinner()));
+    TextDirectory::InsertVar(text, "$LOSER$", FactionName(battle.GetLoser()));
+    TextDirectory::InsertVar(text, "$WINNER_LOSSES$", LossText(battle.GetWinnerLosses().size()));
+    TextDirectory::InsertVar(text, "$LOSER_LOSSES$", LossText(battle.GetLoserLosses().size()));
+    AddReportText(desc, text, 0.3f, 0.2f, kBattleReportSeconds);
+    AddBattleLogos(desc, battle.GetWinner(), battle.GetLoser());
+    return true;
+}
+
+bool HoloScreenDirectory::BuildPlanetBattle(HoloScreenDesc& desc) const
+{
+    const NewsItem* news = NewsSystem::Get()->FindNewsOfType(NewsType_PlanetBattle);
+    if (!news)
+        return false;
+    const auto& battle = static_cast<const PlanetBattleNewsItem&>(*news);
+    const Mobile* planet = UniverseSystem::Get()->GetMobile(battle.GetColonyPlanetMID());
+    if (!planet || !planet->IsMobileType(MobileType_Planet))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("HoloScreenDirectory: the planet of the latest invasion is gone", 2);
+        return false;
+    }
+    if (!IsGreatFaction(battle.GetDefender()) || !IsGreatFaction(battle.GetAttacker()))
+        return false;
+    desc.atlas = kDynamicAtlas;
+    desc.ID = "PlanetBattle";
+    desc.sec_full_cycle = kBattleReportSeconds;
+    std::string text = TextDirectory::Get()->LookupText("HOLO_SCREEN_PLANET_BATTLE");
+    TextDirectory::InsertVar(text, "$PLANET$", planet->GetName());
+    TextDirectory::InsertVar(text, "$DATE$", TimeSystem::FormatGameDate(battle.GetTime()));
+    TextDirectory::InsertVar(text, "$COLONY$", FactionName(battle.GetDefender()));
+    TextDirectory::InsertVar(text, "$INVADER$", FactionName(battle.GetAttacker()));
+    TextDirectory::InsertVar(text, "$INVASION_RESULT$",
+                             Text(battle.GetWinner() == battle.GetDefender() ? "INVASION_FAILED" : "INVASION_SUCCESS"));
+    AddReportText(desc, text, 0.3f, 0.2f, kBattleReportSeconds);
+    AddBattleLogos(desc, battle.GetDefender(), battle.GetAttacker());
+    return true;
+}
+
+bool HoloScreenDirectory::BuildUnstableWormhole(HoloScreenDesc& desc) const
+{
+    const StorySystem* story = StorySystem::Get();
+    const Wormhole* wormhole = story ? story->GetUnstableWormhole() : nullptr;
+    const Stellar* stellar = wormhole ? StellarOf(wormhole) : nullptr;
+    if (!stellar || !CopyTemplate("UnstableWormhole_DynamicHoloScreenType", desc))
+        return false;
+    desc.atlas = kDynamicAtlas;
+    desc.ID = wormhole->GetName();
+    std::string text = TextDirectory::Get()->LookupText("HOLO_SCREEN_WORMHOLE");
+    TextDirectory::InsertVar(text, "$WORMHOLE$", TextDirectory::Get()->GetWormholeName(wormhole));
+    TextDirectory::InsertVar(text, "$STELLAR$", stellar->GetName());
+    AddReportText(desc, text, 0.3f, 0.2f, desc.sec_full_cycle);
     return true;
 }

@@ -62,6 +62,17 @@ private:
     // A random colony of the faction and the units it holds; false, quietly,
     // when the faction has none.
     bool BuildColony(HoloScreenDesc& desc, int faction) const;
+    // A random station of the universe: its fleet, troops and battleship.
+    bool BuildStation(HoloScreenDesc& desc) const;
+    // The latest space battle of the news, with both sides' logos; false,
+    // quietly, when none was fought.
+    bool BuildSpaceBattle(HoloScreenDesc& desc) const;
+    // The latest planet invasion of the news; false, quietly, when none was
+    // fought.
+    bool BuildPlanetBattle(HoloScreenDesc& desc) const;
+    // The story's open unstable wormhole; false, quietly, when none is open
+    // in a scene.
+    bool BuildUnstableWormhole(HoloScreenDesc& desc) const;
     // A random ware of the station's armory: its picture, name and description.
     bool BuildArmory(HoloScreenDesc& desc, const Scene& station) const;
     // A marker of the scan graph: upper ones rise from y, lower ones hang.

@@ -17,12 +17,17 @@
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
 #include "render/SplitShadows.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
 #include "objects/Dock.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
 #include "story/IntroSystem.h"
+#include "strategy/CommandDesc.h"
+#include "strategy/CommandSystem.h"
+#include "strategy/FactionSystem.h"
 #include "story/TutorialSystem.h"
 #include "world/Decor.h"
 #include "world/Hangar.h"
@@ -153,6 +158,7 @@ void Station::Clear()
     m_dockSpotAssignments.clear();
     m_pathDestinationOwners.clear();
     m_hostileAlert = false;
+    m_buildingDefenders = false;
 }
 
 // --- Activation --------------------------------------------------------------------------------
@@ -172,8 +178,97 @@ void Station::OnActivate()
 
 void Station::Update(float dt)
 {
+    if (SceneSystem::Get()->IsScenePendingDelete(this))
+        return;
     Scene::Update(dt);
+    if (!UpdateDefence())
+        return;
     UpdateHangars();
+}
+
+void Station::UpdateInactive(float dt)
+{
+    if (SceneSystem::Get()->IsScenePendingDelete(this))
+        return;
+    Scene::UpdateInactive(dt);
+    UpdateDefence();
+}
+
+bool Station::UpdateDefence()
+{
+    if (m_associatedShipMID == 0)
+        return true;
+    Ship* ship = GetAssociatedShip();
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (ship->IsDestroyed() || ship->IsDeleteQueued())
+        return false;
+    if (ship->AreHostilesDetected())
+        DefendStation(false);
+    return true;
+}
+
+// --- Defence -----------------------------------------------------------------------------------
+
+namespace
+{
+// A station orders defenders until its fleet holds this many ships.
+constexpr int kMaxDefenders = 20;
+}
+
+void Station::DefendStation(bool buildDefenders)
+{
+    // A station never tied to its ship has nothing to defend.
+    if (m_associatedShipMID == 0)
+        return;
+    Ship* ship = GetAssociatedShip();
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (ship->IsDestroyed() || ship->IsDeleteQueued() || !buildDefenders)
+        return;
+    FleetSystem* fleets = FleetSystem::Get();
+    if (Fleet* fleet = fleets->FindFleetByHomeBase(ship->GetMID(), true))
+        fleets->CancelFleetDocking(fleet);
+    BuildDefenders(ship);
+}
+
+void Station::BuildDefenders(Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    CommandSystem* commands = CommandSystem::Get();
+    const FactionSystem* factions = FactionSystem::Get();
+    if (ship->GetFaction() == factions->GetPlayerFaction() && commands->PlayerCanCommandFaction())
+        return;
+    const Fleet* fleet = FleetSystem::Get()->FindFleetByHomeBase(ship->GetMID(), false);
+    if (!fleet)
+    {
+        LogErr("Station::BuildDefenders: the station " + m_name + " has no fleet", 2);
+        return;
+    }
+    m_buildingDefenders = true;
+    for (int order = 0; order < kMaxDefenders; ++order)
+    {
+        if (fleet->GetTotalShips() >= kMaxDefenders ||
+            !commands->CanAffordCommand(ship->GetFaction(), Command_Station_BuildShip))
+            break;
+        std::string message;
+        if (!commands->ExecuteCommand(ship->GetFaction(), ship->GetMID(), Command_Station_BuildShip, message, false))
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("Station::BuildDefenders: " + m_name + " could not order a ship: " + message, 2);
+        }
+    }
+    m_buildingDefenders = false;
 }
 
 // --- Hangars -----------------------------------------------------------------------------------
@@ -536,4 +631,5 @@ bool Station::GetDockSpot(const std::string& name, Ogre::Vector3& position, Ogre
 void Station::RaiseHostileAlert()
 {
     m_hostileAlert = true;
+    DefendStation(true);
 }

@@ -33,7 +33,10 @@ public:
     void OnActivate() override;
     void Deactivate() override;
     void CreateEnvironment() override;
+    // While the station ship lives: defends it when hostiles are near and
+    // runs the hangars.
     void Update(float dt) override;
+    void UpdateInactive(float dt) override;
 
     // Interiors are shadowed by one near-vertical light that adds no light
     // of its own, in three splits of the view.
@@ -77,6 +80,7 @@ public:
 
     int GetFaction() const { return m_faction; }
     MID GetOrbitPlanetMID() const { return m_orbitPlanetMID; }
+    void SetOrbitPlanet(MID planet) { m_orbitPlanetMID = planet; }
     // The station ship, registered under the associated ship's MID.
     Ship* GetAssociatedShip() const;
 
@@ -110,11 +114,24 @@ public:
     // The pose of a ship parked at a dock spot of that name; false (with an
     // assertion) when the station has no such spot.
     bool GetDockSpot(const std::string& name, Ogre::Vector3& position, Ogre::Quaternion& orientation) const;
-    // Hostile ships came near the station ship.
+    // Hostile ships came near the station ship: the station defends itself
+    // and orders new ships.
     void RaiseHostileAlert();
+    // Takes the fleet off the docking queues and orders defenders (when
+    // asked to) for the living station ship.
+    void DefendStation(bool buildDefenders);
+    // Orders ships for the station ship's fleet until it holds 20 or the
+    // faction runs out of resources; a faction the player commands orders
+    // its own.
+    void BuildDefenders(Ship* ship);
+    // True while the station orders its own defenders.
+    bool IsBuildingDefenders() const { return m_buildingDefenders; }
     bool IsHostileAlertRaised() const { return m_hostileAlert; }
 
 private:
+    // Defends the station while its ship is near hostiles; false when the
+    // ship is gone or going.
+    bool UpdateDefence();
     // How many saved pairs of two lists are read: the shorter count, with an
     // error when they differ.
     size_t PairCount(size_t keys, size_t values, const std::string& what) const;
@@ -128,6 +145,7 @@ private:
     std::vector<Hangar*> m_hangars;
     std::map<int, MID> m_pathDestinationOwners;
     bool m_hostileAlert = false;
+    bool m_buildingDefenders = false;
     Ogre::Vector3 m_entrancePosition = Ogre::Vector3::ZERO;
     Ogre::Quaternion m_entranceOrientation = Ogre::Quaternion::IDENTITY;
     std::string m_skybox;

@@ -16,6 +16,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "objects/PersonFactory.h"
 #include "render/GraphicsSystem.h"
+#include "strategy/CommandDirectory.h"
 #include "render/WatchCamSequence.h"
 #include "sound/SoundLibrary.h"
 #include "world/FloatyLightSet.h"
@@ -149,6 +150,11 @@ void ReadSpreadsheet(const XmlElement& root, const std::string& path)
     {
         HoloScreenDirectory::Destroy();
         HoloScreenDirectory::Create()->LoadHoloScreens(path);
+    }
+    else if (kind == "command_list")
+    {
+        CommandDirectory::Destroy();
+        CommandDirectory::Create()->LoadXML(root);
     }
     else if (kind == "floaty_light_set")
         FloatyLightSet().LoadXML(root);

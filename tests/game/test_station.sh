@@ -7,7 +7,8 @@
 # side of him: they idle, so the picture changes where the one in sight
 # stands while the player keeps still; a save made after some seconds holds
 # their current actions, and the game loaded from it saves them again with
-# their actions and the one in sight goes on moving.
+# their actions and the one in sight goes on moving. Walking down the
+# hallway, he opens the medical room's door.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -117,6 +118,29 @@ echo "crew after the load: $moved per mille of their part of the picture changed
 [ "$moved" -ge 3 ] || stop "the crew does not move after the load ($moved per mille changed)"
 save_game crew_again || stop "no save after the load"
 check_crew_saved crew_again
+
+# --- The medical room's door ---------------------------------------------------
+# The player faces along the hallway, past the junction, to the medical room,
+# whose door stands at (41.7, 0, 0), far out of reach: it stays shut. W held
+# walks him there; the door slides open once he comes within 15 units of it,
+# and the log tells of it. A save made then has him that near.
+DOOR="at 41.7 0 0 is open"
+[ "$(log_count "$DOOR")" -eq 0 ] || stop "the medical room's door opened with nobody near"
+focus_game
+sleep 1
+xdotool keydown w
+opened=""
+for _ in $(seq 1 200); do
+  [ "$(log_count "$DOOR")" -gt 0 ] && { opened=1; break; }
+  sleep 0.1
+done
+xdotool keyup w
+[ -n "$opened" ] || stop "walking down the hallway did not open the medical room's door"
+save_game door || stop "no save at the door"
+at="$(python3 "$TESTS_DIR/player_record.py" person "$SAVES/door.xml" position)" || stop "no player in the save at the door"
+echo "door: open, the player at $at"
+awk -v a="$at" 'BEGIN { split(a, p); exit !(sqrt((p[1] - 41.7) ^ 2 + p[3] ^ 2) < 16) }' ||
+  stop "the player ($at) is not by the medical room's door"
 
 close_game "$GAME_PID"
 grep "\[GAME_ASSERT\]: .*objects/\(Person\|Action\|Anim\|Usage\)" "$LOG" && fail "the persons reported an assertion"

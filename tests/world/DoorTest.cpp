@@ -122,13 +122,21 @@ TEST(DoorTest, OpensInOneAndAThirdSecondsForWhoeverIsNearAndClosesAfterTheLastLe
 
     // The 2 s animation plays at one and a half times its speed: open
     // (at 1.998 s) after 1.332 s, moving and passable before.
+    const std::string opened = "Door " + world.door->GetEntityName() + " at 9.7 0 0 is open";
+    const std::string closed = "Door " + world.door->GetEntityName() + " at 9.7 0 0 is closed";
     world.Frames(133, 0.01f);
     EXPECT_EQ(world.door->GetState(), DoorState_Moving);
     EXPECT_FALSE(world.Blocks());
     EXPECT_EQ(world.Material(), 1);
+    EXPECT_EQ(world.rooms.world.LogText().find(opened), std::string::npos);
     world.Frames(1, 0.004f);
     EXPECT_EQ(world.door->GetState(), DoorState_Open);
     EXPECT_NEAR(world.AnimationTime(), 1.998f, 1e-4f);
+    // The log tells of it, once.
+    const std::string log = world.rooms.world.LogText();
+    ASSERT_NE(log.find(opened), std::string::npos);
+    EXPECT_EQ(log.find(opened, log.find(opened) + 1), std::string::npos);
+    EXPECT_EQ(log.find(closed), std::string::npos) << "shut from the start is not told of";
     EXPECT_FALSE(world.Blocks());
     // Its panels stand apart: the generated skeleton slides each by 3.8.
     Ogre::SkeletonInstance* skeleton = world.door->GetEntity()->getSkeleton();
@@ -155,6 +163,7 @@ TEST(DoorTest, OpensInOneAndAThirdSecondsForWhoeverIsNearAndClosesAfterTheLastLe
     EXPECT_FALSE(world.Blocks());
     world.Frames(1, 0.004f);
     EXPECT_EQ(world.door->GetState(), DoorState_Closed);
+    EXPECT_NE(world.rooms.world.LogText().find(closed), std::string::npos);
     EXPECT_FLOAT_EQ(world.AnimationTime(), 0.0f);
     EXPECT_TRUE(world.Blocks());
     EXPECT_EQ(world.Material(), 0);

@@ -5,19 +5,35 @@
 // faction and the wares of its armory.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include <OgreMaterialManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 
+#include "core/TimeSystem.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
+#include "fleets/NewsSystem.h"
+#include "fleets/PlanetBattleNewsItem.h"
+#include "fleets/SpaceBattleNewsItem.h"
 #include "items/ItemFactory.h"
 #include "objects/Dock.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
+#include "objects/ShipFactory.h"
+#include "objects/Wormhole.h"
 #include "strategy/ColonySystem.h"
+#include "strategy/CommandDirectory.h"
+#include "strategy/CommandSystem.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
+#include "support/LandscapeTestFile.h"
 #include "support/TestItems.h"
+#include "travel/DropShipSystem.h"
+#include "travel/TroopInvasionForce.h"
 #include "world/HoloScreen.h"
 #include "world/HoloScreenDirectory.h"
 #include "world/SceneWorld.h"
@@ -335,9 +351,25 @@ const char* const kColonyAndArmoryTemplates =
 TEST(StationShipTest, ADynamicScreenReportsOnAColonyOfTheStationsFactionOrAWareOfItsArmory)
 {
     // An Ostravine station: two Ostravine colonies, one of Zid in Kesh.
+    // Kesh Minor's surface is a landscape of its own.
     StationWithShip world("<stellar><name>Kesh</name><galaxy>Inner Reach</galaxy><skybox>Generated/Debris</skybox>"
-                          "</stellar>");
+                          "</stellar>" +
+                          LandscapeTestFile("", "Kesh Minor"));
     ASSERT_NE(world.station, nullptr);
+    // Troops and mechs are told by their templates; the factions' records
+    // name the templates of their buildings.
+    PersonFactory::Get()->LoadXML(
+        Parse("<people><person><template>marine</template><name>marine</name><mesh>Person.mesh</mesh></person>"
+              "<person><template>trooper</template><name>trooper</name><mesh>Person.mesh</mesh>"
+              "<combat_data><is_troop>true</is_troop></combat_data></person>"
+              "<person><template>walker</template><name>walker</name><mesh>Person.mesh</mesh>"
+              "<combat_data><is_mech>true</is_mech></combat_data></person></people>"));
+    FactionSystem::Get()->LoadFactions(
+        XML::OpenDocument(std::string(TALMIREK_STAGE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+    const Faction* ostravine = FactionSystem::Get()->GetFaction(Faction_Ostravine);
+    ASSERT_NE(ostravine, nullptr);
+    const std::string extractor = ostravine->GetBuildingTemplate(Building_Extractor);
+    const std::string refinery = ostravine->GetBuildingTemplate(Building_Refinery);
     world.rooms.world.LoadTexts(
         "<ID>HOLO_SCREEN_COLONY</ID><english>%1$PLANET$%0 ($STELLAR$, $FACTION$) $NUM_BUILDING$ $NUM_TROOP$ "
         "$NUM_TURRET$ $NUM_FLIER$ $NUM_MECH$ $RESOURCES$</english>"
@@ -350,12 +382,18 @@ TEST(StationShipTest, ADynamicScreenReportsOnAColonyOfTheStationsFactionOrAWareO
     MakePlanet(1203, "Kesh Major", "Kesh", 9.0f, "");
     ColonySystem* colonies = ColonySystem::Get();
     Colony* prime = colonies->CreateColony(UniverseSystem::Get()->GetMobile(1201), Faction_Ostravine);
-    prime->GetReserves().AddUnits(MobileType_Building, "extractor", 2);
-    prime->GetReserves().AddUnits(MobileType_Person, "marine", 3);
+    // Prime earns all of its planet's resources, Minor half: it has an
+    // extractor but no refinery in its reserve or on its surface.
+    prime->GetReserves().AddUnits(MobileType_Building, extractor, 1);
+    prime->GetReserves().AddUnits(MobileType_Building, refinery, 1);
+    prime->GetReserves().AddUnits(MobileType_Person, "trooper", 3);
+    prime->GetReserves().AddUnits(MobileType_Person, "walker", 2);
+    prime->GetReserves().AddUnits(MobileType_Person, "marine", 1);
     prime->GetReserves().AddUnits(MobileType_Turret, "turret", 1);
     prime->GetReserves().AddUnits(MobileType_Flier, "flier", 4);
     Colony* minor = colonies->CreateColony(UniverseSystem::Get()->GetMobile(1202), Faction_Ostravine);
-    minor->GetReserves().AddUnits(MobileType_Person, "marine", 1);
+    minor->GetReserves().AddUnits(MobileType_Person, "trooper", 1);
+    minor->GetReserves().AddUnits(MobileType_Building, extractor, 1);
     colonies->CreateColony(UniverseSystem::Get()->GetMobile(1203), Faction_Zid);
 
     // The armory's quartermaster sells two wares; the medic before him in
@@ -371,8 +409,8 @@ TEST(StationShipTest, ADynamicScreenReportsOnAColonyOfTheStationsFactionOrAWareO
         world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kColonyAndArmoryTemplates));
 
     const Report colonyReports[] = {
-        {"Velmora Prime", 9.0f, "Velmora Prime (Velmora, The Ostravine) 2 3 1 4 0 0", ""},
-        {"Kesh Minor", 9.0f, "Kesh Minor (Kesh, The Ostravine) 0 1 0 0 0 0", ""},
+        {"Velmora Prime", 9.0f, "Velmora Prime (Velmora, The Ostravine) 2 3 1 4 2 100", ""},
+        {"Kesh Minor", 9.0f, "Kesh Minor (Kesh, The Ostravine) 1 1 0 0 0 50", ""},
     };
     const Report armoryReports[] = {
         // The name, a blank line and the description, broken at the first
@@ -530,4 +568,397 @@ TEST(StationShipTest, TheStarsShowWhileAHangarGateIsOpenAndHideInsideTheRooms)
     }
     EXPECT_EQ(world.rooms.world.Asserts(), asserts);
     groups.destroyResourceGroup("Sky");
+}
+
+namespace
+{
+const char* const kNewsAndStationTemplates =
+    "<holo_screens><holo_screen><ID>Board</ID><atlas>holo_screen_signs</atlas><screen_position>0 2 0"
+    "</screen_position><screen_size>4 2</screen_size><sec_full_cycle>6</sec_full_cycle></holo_screen>"
+    "<holo_screen><ID>Station_OV_DynamicHoloScreenType</ID><atlas>holo_screen_signs</atlas><screen_position>0 2 0"
+    "</screen_position><screen_size>4 2</screen_size><sec_full_cycle>9</sec_full_cycle>"
+    "<data><image>faction_ostravine</image><time_start>0</time_start><sec_length>9</sec_length><x>3</x><y>0</y>"
+    "</data></holo_screen>"
+    "<holo_screen><ID>UnstableWormhole_DynamicHoloScreenType</ID><atlas>holo_screen_signs</atlas><screen_position>"
+    "0 2 0</screen_position><screen_size>4 2</screen_size><sec_full_cycle>7</sec_full_cycle></holo_screen>"
+    "</holo_screens>";
+
+const char* const kNewsTexts =
+    "<ID>HOLO_SCREEN_STATION</ID><english>%1$STATION$%0 ($STELLAR$, $FACTION$) $NUM_SHIP$ $NUM_TROOP$ "
+    "$NUM_BATTLESHIP$</english>"
+    "<ID>HOLO_SCREEN_SPACE_BATTLE</ID><english>$STELLAR$ $DATE$ $ORBIT_PLANET$: $WINNER$ $WINNER_LOSSES$, $LOSER$ "
+    "$LOSER_LOSSES$</english>"
+    "<ID>HOLO_SCREEN_PLANET_BATTLE</ID><english>$PLANET$ $DATE$: $COLONY$ against $INVADER$, "
+    "$INVASION_RESULT$</english>"
+    "<ID>HOLO_SCREEN_WORMHOLE</ID><english>$WORMHOLE$ in $STELLAR$</english>"
+    "<ID>Ostravine</ID><english>The Ostravine</english><ID>Zid</ID><english>The Zid</english>"
+    "<ID>Velmora</ID><english>Velmora System</english><ID>Velmora Prime</ID><english>Prime</english>"
+    "<ID>none</ID><english>open space</english><ID>Unstable Wormhole</ID><english>A rift</english>"
+    "<ID>BATTLE_HEAVY_LOSSES</ID><english>heavy</english><ID>BATTLE_MODERATE_LOSSES</ID><english>moderate"
+    "</english><ID>BATTLE_MINOR_LOSSES</ID><english>minor</english>"
+    "<ID>INVASION_FAILED</ID><english>repelled</english><ID>INVASION_SUCCESS</ID><english>fallen</english>";
+
+// What a report is expected to show: its subject, cycle and text, and the
+// pictures after the text (none: the template's own slides go first).
+struct NewsReport
+{
+    const char* type;
+    const char* id;
+    float cycle;
+    std::string text;
+    std::vector<std::string> pictures;
+};
+
+void ExpectReport(const NewsReport& expected)
+{
+    SCOPED_TRACE(expected.type);
+    HoloScreen dynamic;
+    LoadDynamicScreen(dynamic, expected.type);
+    ASSERT_TRUE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
+    const HoloScreenDesc& own = dynamic.GetOwnDesc();
+    EXPECT_EQ(own.ID, expected.id);
+    EXPECT_EQ(own.atlas, "holo_screen_images");
+    EXPECT_FLOAT_EQ(own.sec_full_cycle, expected.cycle);
+    EXPECT_EQ(ReportText(own), expected.text);
+    // The text runs through the whole cycle; the pictures follow it.
+    size_t text = own.data.size();
+    for (size_t i = 0; i < own.data.size(); ++i)
+        if (!own.data[i].text.empty())
+            text = i;
+    ASSERT_LT(text, own.data.size());
+    EXPECT_EQ(own.data[text].time_start, 0.0f);
+    EXPECT_FLOAT_EQ(own.data[text].sec_length, expected.cycle);
+    EXPECT_FLOAT_EQ(own.data[text].x, 0.3f);
+    ASSERT_EQ(own.data.size() - text - 1, expected.pictures.size());
+    for (size_t i = 0; i < expected.pictures.size(); ++i)
+    {
+        const HoloScreenData& picture = own.data[text + 1 + i];
+        EXPECT_EQ(picture.image, expected.pictures[i]);
+        EXPECT_FLOAT_EQ(picture.x, 2.0f + i);
+        EXPECT_FLOAT_EQ(picture.y, 0.95f);
+        EXPECT_FLOAT_EQ(picture.width, 1.0f);
+        EXPECT_EQ(picture.transition_type, HoloTransition_Fade);
+        EXPECT_FLOAT_EQ(picture.sec_length, expected.cycle);
+    }
+}
+
+// A unit kind lost count times over.
+std::vector<int> Losses(int count, int kind = UnitKind_FighterShip)
+{
+    return std::vector<int>(count, kind);
+}
+}
+
+TEST(StationShipTest, DynamicScreensReportOnAStationTheLatestBattlesAndTheOpenRift)
+{
+    StationWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    NewsSystem::Create();
+    world.rooms.world.LoadTexts(kNewsTexts);
+    HoloScreenDirectory::Create()->LoadHoloScreens(
+        world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kNewsAndStationTemplates));
+    MakePlanet(1201, "Velmora Prime", "Velmora", 5.0f, "");
+
+    // The station's fleet: two ships out, three in reserve; its troops: one
+    // aboard, four in reserve; and a battleship of its own.
+    Fleet* fleet = FleetSystem::Get()->CreateStationFleet(kStationShip);
+    fleet->AddShip(1501);
+    fleet->AddShip(1502);
+    fleet->GetReserves().AddUnits(MobileType_Ship, "scout", 3);
+    DropShipSystem* drops = DropShipSystem::Get();
+    TroopInvasionForce* force =
+        drops->GetTroopInvasionForce(drops->CreateTroopInvasionForce(kStationShip, Faction_Ostravine));
+    force->AddTroop(1601);
+    PersonFactory::Get()->LoadXML(
+        Parse("<people><person><template>marine</template><name>marine</name>"
+              "<mesh>Person.mesh</mesh></person><person><template>trooper</template><name>trooper</name>"
+              "<mesh>Person.mesh</mesh><combat_data><is_troop>true</is_troop>"
+              "</combat_data></person></people>"));
+    force->GetReserves().AddUnits(MobileType_Person, "trooper", 4);
+    FleetSystem::Get()->SetHomeBaseBattleship(kStationShip, 1701);
+
+    // Two space battles: the newer one is reported, the Ostravine winning
+    // with 16 ships lost against 8 of the Zid.
+    NewsSystem* news = NewsSystem::Get();
+    news->AddNewsItem(std::make_unique<SpaceBattleNewsItem>("Velmora", Faction_Zid, Losses(1), Faction_Ostravine,
+                                                            Losses(2), "", 100.0f));
+    news->AddNewsItem(std::make_unique<SpaceBattleNewsItem>("Velmora", Faction_Ostravine, Losses(16), Faction_Zid,
+                                                            Losses(8), "Velmora Prime", 200.0f));
+    news->AddNewsItem(std::make_unique<PlanetBattleNewsItem>(Faction_Zid, Faction_Ostravine, Faction_Ostravine, 1201,
+                                                             "Velmora", 300.0f));
+    // The rift's two ends, linked to each other.
+    for (MID end : {1801, 1802})
+        MakeInStellar(new Wormhole(),
+                      "<MID>" + std::to_string(end) +
+                          "</MID><name>Rift</name><stability>Chaotic</stability>"
+                          "<linked_wormhole_MID>" +
+                          std::to_string(3603 - end) + "</linked_wormhole_MID>",
+                      "Velmora");
+
+    const int asserts = world.rooms.world.Asserts();
+    const NewsReport reports[] = {
+        {"Station", "Test Station", 9.0f, "Test Station (Velmora, The Ostravine) 5 5 1", {}},
+        {"SpaceBattle",
+         "SpaceBattle",
+         10.0f,
+         "Velmora System " + TimeSystem::FormatGameDate(200.0f) + " Prime: The Ostravine heavy, The Zid moderate",
+         {"faction_ostravine", "faction_zid"}},
+        {"PlanetBattle",
+         "PlanetBattle",
+         10.0f,
+         "Velmora Prime " + TimeSystem::FormatGameDate(300.0f) + ": The Ostravine against The Zid, repelled",
+         {"faction_ostravine", "faction_zid"}},
+        {"UnstableWormhole", "Rift", 7.0f, "A rift in Velmora", {}},
+        // A quadrant scan gives way to the open rift.
+        {"QuadrantScan", "Rift", 7.0f, "A rift in Velmora", {}},
+    };
+    for (const NewsReport& report : reports)
+        ExpectReport(report);
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+
+    // A station report keeps its template's picture before the text.
+    HoloScreen dynamic;
+    LoadDynamicScreen(dynamic, "Station");
+    ASSERT_TRUE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
+    EXPECT_EQ(dynamic.GetOwnDesc().data.front().image, "faction_ostravine");
+
+    HoloScreenDirectory::Destroy();
+    NewsSystem::Destroy();
+}
+
+TEST(StationShipTest, ReportsWithoutNewsOrRiftFailQuietlyAndAStationWithoutFleetIsReported)
+{
+    StationWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    NewsSystem::Create();
+    world.rooms.world.LoadTexts(kNewsTexts);
+    HoloScreenDirectory::Create()->LoadHoloScreens(
+        world.rooms.world.Write("media/spreadsheet/holo_screen.xml", kNewsAndStationTemplates));
+    MakePlanet(1201, "Velmora Prime", "Velmora", 5.0f, "");
+    struct Case
+    {
+        const char* type;
+        // Adds what the case is about.
+        std::function<void()> setUp;
+        int asserts;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"SpaceBattle", [] {}, 0, ""},
+        {"PlanetBattle", [] {}, 0, ""},
+        {"UnstableWormhole", [] {}, 0, ""},
+        // Pirates have no logo to show: the battle is not reported.
+        {"SpaceBattle",
+         [] {
+             NewsSystem::Get()->AddNewsItem(std::make_unique<SpaceBattleNewsItem>(
+                 "Velmora", Faction_Pirate, Losses(1), Faction_Ostravine, Losses(1), "", 10.0f));
+         },
+         0, ""},
+        // An invasion of a planet that is gone.
+        {"PlanetBattle",
+         [] {
+             NewsSystem::Get()->AddNewsItem(std::make_unique<PlanetBattleNewsItem>(
+                 Faction_Zid, Faction_Ostravine, Faction_Zid, 1299, "Velmora", 10.0f));
+         },
+         1, "the planet of the latest invasion is gone"},
+        // A rift whose far end never came.
+        {"UnstableWormhole",
+         [] {
+             MakeInStellar(new Wormhole(),
+                           "<MID>1801</MID><name>Rift</name><stability>Chaotic</stability>"
+                           "<linked_wormhole_MID>1802</linked_wormhole_MID>",
+                           "Velmora");
+         },
+         0, ""},
+        // The station has no fleet, nor troops.
+        {"Station", [] {}, 3, "lacks its fleet, its troops or its star system"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        c.setUp();
+        HoloScreen dynamic;
+        LoadDynamicScreen(dynamic, c.type);
+        const int asserts = world.rooms.world.Asserts();
+        EXPECT_FALSE(HoloScreenDirectory::Get()->CreateDynamicHoloScreen(&dynamic));
+        EXPECT_EQ(world.rooms.world.Asserts(), asserts + c.asserts);
+        if (*c.log)
+        {
+            EXPECT_NE(world.rooms.world.LogText().find(c.log), std::string::npos);
+        }
+    }
+    HoloScreenDirectory::Destroy();
+    NewsSystem::Destroy();
+}
+
+namespace
+{
+constexpr int kShipCost = 60;
+
+// An Ostravine station ship with a free berth for ships, its fleet and the
+// orders its faction can give: a ship costs 60.
+class DefendedStation
+{
+public:
+    DefendedStation()
+        : world("", "", ThreeHallways(),
+                "<dock_spot><name>berth</name><type>Ship</type><ship_position>2 1 0</ship_position>"
+                "<ship_orientation>1 0 0 0</ship_orientation><person_exit_position>2 0 2</person_exit_position>"
+                "<person_exit_orientation>1 0 0 0</person_exit_orientation><launch_position>2 3 0"
+                "</launch_position><launch_orientation>1 0 0 0</launch_orientation></dock_spot>")
+    {
+        if (!world.station)
+            return;
+        world.rooms.world.LoadTexts("<ID>NOT_ENOUGH_RESOURCES</ID><english>Too poor</english>"
+                                    "<ID>COMMAND_SYS_ERROR</ID><english>Cannot</english>"
+                                    "<ID>UNKNOWN_COMMAND</ID><english>Unknown</english>"
+                                    "<ID>UNIT_NO_LONGER_EXISTS</ID><english>Gone</english>");
+        CommandDirectory::Create()->LoadXML(
+            Parse("<command_list><command><type>Station_BuildShip</type><command_unit_type>Ship"
+                  "</command_unit_type><resource_cost>" +
+                  std::to_string(kShipCost) + "</resource_cost></command></command_list>"));
+        FactionSystem* factions = FactionSystem::Get();
+        factions->LoadFactions(
+            XML::OpenDocument(std::string(TALMIREK_STAGE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+        factions->LoadState(Parse("<faction_system><faction_resource><name>Ostravine</name><resources>0</resources>"
+                                  "<built_troops>0</built_troops><built_ships>0</built_ships><built_battleships>0"
+                                  "</built_battleships><built_stations>1</built_stations><built_buildings>0"
+                                  "</built_buildings><built_turrets>0</built_turrets><built_fliers>0</built_fliers>"
+                                  "<built_mechs>0</built_mechs><next_unique_name_index>0</next_unique_name_index>"
+                                  "</faction_resource></faction_system>"));
+        resources = factions->GetFactionResources(Faction_Ostravine);
+        const Faction* ostravine = factions->GetFaction(Faction_Ostravine);
+        shipTemplate = ostravine->GetNewShipTemplate();
+        ShipFactory::Create()->LoadXML(Parse("<ships><ship><template>" + shipTemplate + "</template><name>" +
+                                             shipTemplate + "</name><mesh>ShipFighter.mesh</mesh></ship></ships>"));
+        const std::string pilot = ostravine->GetNewPilotTemplate();
+        if (!PersonFactory::Get()->FindTemplate(pilot))
+            PersonFactory::Get()->LoadXML(Parse("<people><person><template>" + pilot + "</template><name>" + pilot +
+                                                "</name><mesh>Person.mesh</mesh></person></people>"));
+        MakePlanet(1201, "Velmora Prime", "Velmora", 5.0f, "");
+        world.station->SetOrbitPlanet(1201);
+        // The station ship bears its station's name.
+        world.stationShip->SetName(world.station->GetName());
+        world.stationShip->SetStation(true);
+        world.stationShip->SetFaction(Faction_Ostravine);
+        fleet = FleetSystem::Get()->CreateStationFleet(kStationShip);
+    }
+    ~DefendedStation()
+    {
+        ShipFactory::Destroy();
+        CommandDirectory::Destroy();
+    }
+
+    // The fleet with that many ships out and in reserve, and the faction
+    // with that stock.
+    void Reset(int out, int reserve, int stock)
+    {
+        for (MID mid = 1500; mid < 1540; ++mid)
+            fleet->RemoveShip(mid);
+        for (int i = 0; i < out; ++i)
+            fleet->AddShip(1500 + i);
+        fleet->GetReserves().EraseUnitsOfType(MobileType_Ship);
+        if (reserve > 0)
+            fleet->GetReserves().AddUnits(MobileType_Ship, "old hull", reserve);
+        resources->AddResources(stock - resources->GetResources());
+    }
+    // The ships of the faction's template the fleet holds in reserve.
+    int Ordered() const
+    {
+        const ReserveUnit* unit = fleet->GetReserves().FindUnit(MobileType_Ship, shipTemplate);
+        return unit ? unit->m_number : 0;
+    }
+
+    StationWithShip world;
+    FactionResources* resources = nullptr;
+    Fleet* fleet = nullptr;
+    std::string shipTemplate;
+};
+}
+
+TEST(StationShipTest, AStationUnderAttackOrdersShipsUntilItsFleetHoldsTwentyOrItsMoneyRunsOut)
+{
+    DefendedStation defended;
+    ASSERT_NE(defended.world.station, nullptr);
+    ASSERT_NE(defended.fleet, nullptr);
+    struct Case
+    {
+        int out, reserve, stock;
+        int ordered, stockLeft;
+    };
+    const Case cases[] = {
+        {18, 1, 1000, 1, 1000 - kShipCost},  // eighteen out and one in reserve: one more at most
+        {0, 0, 3 * kShipCost + 10, 3, 10},   // three ships' worth
+        {0, 0, kShipCost, 1, 0},             // the exact price will do
+        {0, 0, kShipCost - 1, 0, kShipCost - 1},
+        {0, 0, 100 * kShipCost, 20, 80 * kShipCost},
+        {20, 0, 1000, 0, 1000},
+        {5, 20, 1000, 0, 1000},
+    };
+    const int asserts = defended.world.rooms.world.Asserts();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.out) + " out, " + std::to_string(c.reserve) + " in reserve, " +
+                     std::to_string(c.stock));
+        defended.Reset(c.out, c.reserve, c.stock);
+        defended.world.station->DefendStation(true);
+        EXPECT_EQ(defended.Ordered(), c.ordered);
+        EXPECT_EQ(defended.resources->GetResources(), c.stockLeft);
+        EXPECT_FALSE(defended.world.station->IsBuildingDefenders());
+    }
+    EXPECT_EQ(defended.world.rooms.world.Asserts(), asserts);
+
+    // Hostiles coming near the station ship raise the alert: it orders too.
+    defended.Reset(0, 0, 2 * kShipCost);
+    defended.world.station->RaiseHostileAlert();
+    EXPECT_EQ(defended.Ordered(), 2);
+    EXPECT_EQ(defended.resources->GetResources(), 0);
+    // Checked defence only: nothing is ordered.
+    defended.Reset(0, 0, 2 * kShipCost);
+    defended.world.station->DefendStation(false);
+    EXPECT_EQ(defended.Ordered(), 0);
+}
+
+TEST(StationShipTest, CommandsAreRefusedForWantOfMoneyOrAGoodUnitAndCostNothingThen)
+{
+    DefendedStation defended;
+    ASSERT_NE(defended.world.station, nullptr);
+    MakeShip(1310, "Velmora", "<faction>Zid</faction>");
+    CommandSystem* commands = CommandSystem::Get();
+    struct Case
+    {
+        const char* what;
+        MID unit;
+        int command;
+        int stock;
+        bool checkOnly;
+        bool done;
+        const char* message;
+        int asserts;
+        int ordered;
+    };
+    const Case cases[] = {
+        {"ordered", kStationShip, Command_Station_BuildShip, 100, false, true, "", 0, 1},
+        {"only checked", kStationShip, Command_Station_BuildShip, 100, true, true, "", 0, 0},
+        {"too poor", kStationShip, Command_Station_BuildShip, kShipCost - 1, false, false, "Too poor", 0, 0},
+        {"another faction's ship", 1310, Command_Station_BuildShip, 100, false, false, "Cannot", 1, 0},
+        {"no such ship", 1399, Command_Station_BuildShip, 100, false, false, "Gone", 1, 0},
+        {"a command without description", kStationShip, Command_Station_BuildTroop, 100, false, false, "Unknown", 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        defended.Reset(0, 0, c.stock);
+        EXPECT_EQ(commands->CanAffordCommand(Faction_Ostravine, Command_Station_BuildShip), c.stock >= kShipCost);
+        const int asserts = defended.world.rooms.world.Asserts();
+        std::string message;
+        EXPECT_EQ(commands->ExecuteCommand(Faction_Ostravine, c.unit, c.command, message, c.checkOnly), c.done);
+        if (*c.message)
+        {
+            EXPECT_EQ(message, c.message);
+        }
+        EXPECT_EQ(defended.world.rooms.world.Asserts(), asserts + c.asserts);
+        EXPECT_EQ(defended.Ordered(), c.ordered);
+        EXPECT_EQ(defended.resources->GetResources(), c.stock - (c.done && !c.checkOnly ? kShipCost : 0));
+    }
 }
