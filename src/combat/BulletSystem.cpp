@@ -41,6 +41,7 @@
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
 #include "platform/physics/Actor.h"
 #include "platform/physics/Shape.h"
 #include "render/CameraSystem.h"
@@ -929,6 +930,8 @@ void BulletSystem::CreateImpact(const Bullet* bullet, const Ogre::Vector3& point
         if (!m_impactParticles)
             return;
         m_impactParticles->setRenderQueueGroup(stellar ? 90 : 60);
+        // The scene's first hit shows its spark too.
+        particles::PrimeParticlePool(m_impactParticles);
     }
     Ogre::Particle* particle = m_impactParticles->createParticle();
     if (particle)

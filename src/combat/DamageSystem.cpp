@@ -32,6 +32,7 @@
 #include "render/CameraSystem.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
+#include "story/ConversationData.h"
 #include "story/IntroSystem.h"
 #include "story/StorySystem.h"
 #include "story/TutorialSystem.h"
@@ -65,6 +66,22 @@ template <class Mobiles>
 auto ShipOf(Mobiles* mobile) -> decltype(mobile->AsShip())
 {
     return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+}
+
+// Whether a person plays its hit reaction: a hit of at least its threshold,
+// unless it shrugs off blows (melee, tendrils, unarmed) or shots (bullets,
+// reflected shots); some weapons always make it flinch.
+bool FlinchesFromHit(const ActionData& actions, float actual, int fireType, const WeaponStats* weapon)
+{
+    if (weapon && weapon->AlwaysInvokesDamageAction())
+        return true;
+    if (actual < actions.GetMinDamageForDamagedAction())
+        return false;
+    const bool blow = fireType == FireType_Melee || fireType == FireType_Tendril || fireType == FireType_None;
+    if (blow && actions.IgnoresDamageActionForMelee())
+        return false;
+    const bool shot = fireType == FireType_Bullet || fireType == FireType_Shield;
+    return !(shot && actions.IgnoresDamageActionForBullets());
 }
 
 // One of the target's damage sounds at the hit, at most one per the target's
@@ -130,8 +147,13 @@ bool DamageSystem::RefuseFriendlyFire(Mobile* target, MID attackerMID, int attac
     if (now >= m_lastDamageSoundTime + kFriendlyFireVoiceInterval)
     {
         // One timer for every target: a line at most every two seconds.
-        // Persons say their line once conversations give them one.
         m_lastDamageSoundTime = now;
+        Person* person = PersonOf(target);
+        ConversationData* talk = person ? person->GetConversationData() : nullptr;
+        if (talk && target->GetMID() != IntroSystem::Get()->GetPlayerMID() && talk->HasFriendlyFireVoiceOver())
+            SoundSystem::Get()->PlaySound3DOnNode(talk->GetFriendlyFireVoiceOver(), target->GetSceneNode(), 10.0f, 0.6f,
+                                                  talk->GetVoiceOverVolume(), false, SoundSystem::GroupVoice, -1.0f,
+                                                  -1.0f);
     }
     target->GetHealthData()->OnDamaged(attackerMID, attackerFaction, kFriendlyFireDamage, fireType, colour);
     if (Person* person = PersonOf(target))
@@ -192,7 +214,7 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
 
     const float actual = target->TakeDamage(damage, damageType, attackerMID, attackerFaction);
     health.OnDamaged(attackerMID, attackerFaction, actual, fireType, colour);
-    if (person && weapon && weapon->AlwaysInvokesDamageAction())
+    if (person && FlinchesFromHit(*person->GetActionData(), actual, fireType, weapon))
         person->GetActionData()->RequestAction(ActionType_Damaged);
     CameraSystem* camera = CameraSystem::Get();
     if (camera->GetCamera() && camera->IsMobileInView(target->GetMID()))

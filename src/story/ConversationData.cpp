@@ -2,6 +2,8 @@
 
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
+#include "core/LogSystem.h"
+#include "core/MathUtil.h"
 
 ConversationData::ConversationData(Mobile* owner) : MobileData(MobileData_Conversation)
 {
@@ -11,13 +13,16 @@ ConversationData::ConversationData(Mobile* owner) : MobileData(MobileData_Conver
 ConversationData::ConversationData(const ConversationData& tmpl, Mobile* owner)
     : MobileData(MobileData_Conversation), m_triggerRadius(tmpl.m_triggerRadius), m_triggerOffset(tmpl.m_triggerOffset),
       m_talkDisabled(tmpl.m_talkDisabled), m_talksOnLandscape(tmpl.m_talksOnLandscape),
-      m_personality(tmpl.m_personality)
+      m_personality(tmpl.m_personality), m_voiceOverVolume(tmpl.m_voiceOverVolume),
+      m_voiceOverAltPersonality(tmpl.m_voiceOverAltPersonality), m_friendlyFireVoiceOver(tmpl.m_friendlyFireVoiceOver),
+      m_friendlyFireVoiceOverAlt(tmpl.m_friendlyFireVoiceOverAlt),
+      m_chosenFriendlyFireLine(tmpl.m_chosenFriendlyFireLine)
 {
     m_owner = owner;
 }
 
-// The trigger and the talk rules come from the template: they are never
-// saved.
+// The trigger, the talk rules and the voice lines come from the template:
+// they are never saved.
 template <class Io>
 void ConversationData::Fields(Io& io)
 {
@@ -27,6 +32,10 @@ void ConversationData::Fields(Io& io)
     io.Field("talks_on_landscape", m_talksOnLandscape, kReadOnly);
     io.Field("personality", m_personality, Omit(0));
     io.MidList("current_conversation", m_currentConversation);
+    io.Field("voice_over_volume", m_voiceOverVolume, kReadOnly);
+    io.Field("voice_over_alt_personality", m_voiceOverAltPersonality, kReadOnly);
+    io.List("friendly_fire_voice_over", m_friendlyFireVoiceOver, kReadOnly);
+    io.List("friendly_fire_voice_over_alt", m_friendlyFireVoiceOverAlt, kReadOnly);
 }
 
 void ConversationData::LoadXML(const XmlElement& e)
@@ -37,4 +46,22 @@ void ConversationData::LoadXML(const XmlElement& e)
 XmlElement ConversationData::SaveXML(const std::string& name)
 {
     return FieldWriter<ConversationData>::Save(*this, name);
+}
+
+const std::vector<std::string>& ConversationData::FriendlyFireLines() const
+{
+    return m_personality == m_voiceOverAltPersonality ? m_friendlyFireVoiceOverAlt : m_friendlyFireVoiceOver;
+}
+
+std::string ConversationData::GetFriendlyFireVoiceOver()
+{
+    const std::vector<std::string>& lines = FriendlyFireLines();
+    if (lines.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    if (m_chosenFriendlyFireLine < 0 || m_chosenFriendlyFireLine >= static_cast<int>(lines.size()))
+        m_chosenFriendlyFireLine = MathUtil::RandomInt(0, static_cast<int>(lines.size()) - 1);
+    return lines[m_chosenFriendlyFireLine];
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include <OgreVector.h>
@@ -33,11 +34,27 @@ public:
     const std::vector<MID>& GetCurrentConversation() const { return m_currentConversation; }
     bool IsInConversation() const { return !m_currentConversation.empty(); }
 
+    // The volume the person's voice lines play at.
+    float GetVoiceOverVolume() const { return m_voiceOverVolume; }
+    // What the person says when a friend shoots it: the lines of its
+    // personality (the alternative ones while its personality is the
+    // alternative one). The first call picks one line at random; the person
+    // keeps saying that one. Without lines, an assertion and no line.
+    bool HasFriendlyFireVoiceOver() const { return !FriendlyFireLines().empty(); }
+    std::string GetFriendlyFireVoiceOver();
+
 private:
+    const std::vector<std::string>& FriendlyFireLines() const;
+
     float m_triggerRadius = 5.0f;
     Ogre::Vector3 m_triggerOffset = Ogre::Vector3::ZERO;
     bool m_talkDisabled = false;
     bool m_talksOnLandscape = false;
     int m_personality = 0;
     std::vector<MID> m_currentConversation;
+    float m_voiceOverVolume = 0.5f;
+    int m_voiceOverAltPersonality = 0;
+    std::vector<std::string> m_friendlyFireVoiceOver;
+    std::vector<std::string> m_friendlyFireVoiceOverAlt;
+    int m_chosenFriendlyFireLine = -1;
 };

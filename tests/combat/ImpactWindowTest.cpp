@@ -1,7 +1,7 @@
 // A shot's impact drawn in a window (under Xvfb) and read back by pixels: a
 // spark of the scene's impact particles shows just short of the point the
-// shot struck, on the side it came from, and is gone when its half second
-// of life is over.
+// shot struck, on the side it came from, from the scene's very first hit on,
+// and is gone when its half second of life is over.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,13 +52,9 @@ TEST(ImpactWindow, AnImpactShowsBeforeTheStruckPointAndGoesWithItsLife)
     Bullet shot;
     shot.m_weapon = &weapon;
     shot.m_velocity = Ogre::Vector3(200.0f, 0.0f, 0.0f);
-    // The scene's first hit makes its impact system, whose particles are
-    // only there once it has been drawn; the spark of the next hit is read.
+    // The scene's first hit makes its impact system and shows its spark.
     bullets->CreateImpact(&shot, Ogre::Vector3(5.0f, 0.0f, 0.0f));
     ASSERT_TRUE(manager->hasParticleSystem("BulletImpact"));
-    world.Window()->Shoot(camera);
-    manager->getParticleSystem("BulletImpact")->fastForward(0.5f, 0.05f);
-    bullets->CreateImpact(&shot, Ogre::Vector3(5.0f, 0.0f, 0.0f));
     const Shot hit = world.Window()->Shoot(camera);
     const int w = hit.width, h = hit.height;
     const int middle = hit.Count(low, high, w / 2 - 20, h / 2 - 20, w / 2 + 20, h / 2 + 20);

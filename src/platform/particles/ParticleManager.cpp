@@ -12,6 +12,12 @@
 
 namespace particles
 {
+void PrimeParticlePool(Ogre::ParticleSystem* system)
+{
+    if (system && system->getParentNode())
+        system->_update(0.0f);
+}
+
 ParticleManager& ParticleManager::Instance()
 {
     static ParticleManager manager;

@@ -6,12 +6,18 @@
 
 namespace Ogre
 {
+class ParticleSystem;
 class SceneManager;
 }
 
 namespace particles
 {
 class ParticleEffect;
+
+// Makes the pool of an engine particle system hanging on a node at once,
+// without moving it on in time. The engine makes the pool on the system's
+// first update, so until then it refuses particles made by hand.
+void PrimeParticlePool(Ogre::ParticleSystem* system);
 
 // Every particle effect of the game. Pausing the game pauses all of them at
 // once, and effects created while paused start paused.

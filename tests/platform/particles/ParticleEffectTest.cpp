@@ -194,3 +194,28 @@ TEST_F(ParticleEffectTest, AnEffectTellsItsTemplateAndBoneAndTakesQueueAndDistan
     EXPECT_EQ(effect->GetAttachedBone(), "");
     ParticleManager::Instance().Destroy(effect);
 }
+
+TEST_F(ParticleEffectTest, APrimedSystemTakesHandMadeParticlesAtOnceWithoutEmitting)
+{
+    // Two systems of the template hanging on nodes, one primed: the engine
+    // refuses hand-made particles of the other until its first update.
+    Ogre::ParticleSystem* plain = m_scene->createParticleSystem("plain", "Sparks");
+    Ogre::ParticleSystem* primed = m_scene->createParticleSystem("primed", "Sparks");
+    m_scene->getRootSceneNode()->attachObject(plain);
+    m_scene->getRootSceneNode()->attachObject(primed);
+    particles::PrimeParticlePool(primed);
+    EXPECT_EQ(plain->createParticle(), nullptr);
+    EXPECT_EQ(primed->getNumParticles(), 0u) << "priming moves nothing on in time";
+    Ogre::Particle* particle = primed->createParticle();
+    ASSERT_NE(particle, nullptr);
+    EXPECT_EQ(primed->getNumParticles(), 1u);
+
+    // A system on no node stays as it was, and so does no system at all.
+    Ogre::ParticleSystem* loose = m_scene->createParticleSystem("loose", "Sparks");
+    particles::PrimeParticlePool(loose);
+    particles::PrimeParticlePool(nullptr);
+    EXPECT_EQ(loose->createParticle(), nullptr);
+    m_scene->destroyParticleSystem(plain);
+    m_scene->destroyParticleSystem(primed);
+    m_scene->destroyParticleSystem(loose);
+}

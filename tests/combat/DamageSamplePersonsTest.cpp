@@ -1,0 +1,158 @@
+// Hits on and blows by the game's own person templates (person.xml with its
+// action maps and factions), on real persons standing in a physics scene:
+// which hits make a person flinch, and what an unarmed person's fist does.
+#include <gtest/gtest.h>
+
+#include "combat/CombatData.h"
+#include "combat/CombatSystem.h"
+#include "combat/DamageRecord.h"
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
+#include "combat/WeaponStats.h"
+#include "core/TimeSystem.h"
+#include "items/EquipmentSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/ActionDirectory.h"
+#include "strategy/FactionSystem.h"
+#include "support/ObjectWorld.h"
+#include "support/PersonTestWorld.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+constexpr float kHealth = 1000.0f;
+
+class SamplePersonsTest : public ::testing::Test
+{
+protected:
+    SamplePersonsTest()
+    {
+        const std::string sheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        FactionSystem::Get()->LoadXML(XML::OpenDocument(sheets + "faction.xml", "factions"));
+        ActionDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "action.xml", "action_maps"));
+        world.LoadGameTemplates();
+        world.GetScene().SetActive(true);
+        // No difficulty: hits land as dealt.
+        CombatSystem::Get()->SetPlanetDifficulty(CombatSystem::DifficultyNone);
+        TimeSystem::Get()->SetGameTime(50.0f);
+    }
+
+    // A person of a game template, with health enough for every hit.
+    Person* Add(const std::string& templateName, const Ogre::Vector3& at)
+    {
+        const Person* tmpl = PersonFactory::Get()->FindTemplate(templateName);
+        EXPECT_NE(tmpl, nullptr) << templateName;
+        if (!tmpl)
+            return nullptr;
+        Person* person = world.AddPerson(*tmpl, at);
+        person->GetHealthData()->m_maxHealth = kHealth;
+        person->GetHealthData()->m_health = kHealth;
+        return person;
+    }
+
+    static float Lost(const Mobile* mobile) { return kHealth - mobile->GetHealthData()->m_health; }
+    void Settle() const { world.Run(1.0f / 60.0f); }
+
+    // Without gravity nobody falls while the steps run.
+    PersonTestWorld world{Scene::KindNone, 0.0f};
+};
+
+WeaponStats WeaponOfType(int fireType, bool alwaysFlinch = false)
+{
+    WeaponStats weapon;
+    if (alwaysFlinch)
+        weapon.LoadXML(ParseElement("<weapon_stats><m_bAlwaysInvokeDamageAction>true</m_bAlwaysInvokeDamageAction>"
+                                    "</weapon_stats>"));
+    weapon.SetFireType(fireType);
+    return weapon;
+}
+}
+
+TEST_F(SamplePersonsTest, APersonFlinchesFromHitsOverItsThresholdSaveThoseItShrugsOff)
+{
+    // A colonist flinches from 5 up; a crawler ignores shots, a sentry mech
+    // blows (fists, melee weapons, tendrils) whatever their size.
+    const WeaponStats bullet = WeaponOfType(FireType_Bullet), reflected = WeaponOfType(FireType_Shield),
+                      rocket = WeaponOfType(FireType_Rocket), blade = WeaponOfType(FireType_Melee),
+                      tendril = WeaponOfType(FireType_Tendril), stunner = WeaponOfType(FireType_Bullet, true);
+    struct Case
+    {
+        const char* what;
+        const char* person;
+        float damage;
+        const WeaponStats* weapon;
+        bool flinches;
+    };
+    const Case cases[] = {
+        {"a colonist's scratch", "colonist", 4.0f, &bullet, false},
+        {"a colonist's wound", "colonist", 5.0f, &bullet, true},
+        {"a colonist punched", "colonist", 30.0f, nullptr, true},
+        {"a crawler shot", "crawler", 30.0f, &bullet, false},
+        {"a crawler hit by its reflected shot", "crawler", 30.0f, &reflected, false},
+        {"a crawler hit by a rocket", "crawler", 30.0f, &rocket, true},
+        {"a crawler cut", "crawler", 30.0f, &blade, true},
+        {"a crawler shot by a stunning gun", "crawler", 1.0f, &stunner, true},
+        {"a mech cut", "sentry mech", 30.0f, &blade, false},
+        {"a mech punched", "sentry mech", 30.0f, nullptr, false},
+        {"a mech drained", "sentry mech", 30.0f, &tendril, false},
+        {"a mech shot", "sentry mech", 30.0f, &bullet, true},
+    };
+    Person* attacker = Add("ostravine pilot", Ogre::Vector3(0.0f, 0.0f, 40.0f));
+    ASSERT_NE(attacker, nullptr);
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        Person* target = Add(c.person, Ogre::Vector3(x += 10.0f, 0.0f, 0.0f));
+        ASSERT_NE(target, nullptr);
+        ASSERT_FALSE(target->GetActionData()->IsActionRequested(ActionType_Damaged));
+        DamageSystem::Get()->ApplyDamage(target, c.damage, DamageType_Impact, attacker->GetMID(), MobileType_Person,
+                                         Faction_Alien, false, target->GetPosition(), Ogre::ColourValue::White,
+                                         c.weapon);
+        EXPECT_FLOAT_EQ(Lost(target), c.damage) << c.what << ": the hit landed";
+        EXPECT_EQ(target->GetActionData()->IsActionRequested(ActionType_Damaged), c.flinches) << c.what;
+    }
+}
+
+TEST_F(SamplePersonsTest, AnUnarmedPersonOfEachFightingKindHurtsAFoeAheadWithItsFist)
+{
+    // Each attacker is the player's person (who strikes whoever stands in
+    // front), with a foe two paces ahead and another behind, far from the
+    // other pairs.
+    struct Case
+    {
+        const char* attacker;
+        int foeFaction;
+    };
+    const Case cases[] = {
+        {"ostravine pilot", Faction_Alien},  {"sentry mech", Faction_Alien},     {"crawler", Faction_Ostravine},
+        {"swamp lizard", Faction_Ostravine}, {"alienlegion", Faction_Ostravine},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        const Ogre::Vector3 at(x += 30.0f, 0.0f, 0.0f);
+        Person* attacker = Add(c.attacker, at);
+        ASSERT_NE(attacker, nullptr);
+        // Unarmed.
+        ASSERT_EQ(EquipmentSystem::Get()->GetEquippedWeapon(attacker), nullptr) << c.attacker;
+        Person* foe = Add("colonist", at + Ogre::Vector3(0.0f, 0.0f, -2.0f));
+        Person* behind = Add("colonist", at + Ogre::Vector3(0.0f, 0.0f, 2.0f));
+        foe->SetFaction(c.foeFaction);
+        behind->SetFaction(c.foeFaction);
+        world.Control(attacker);
+        Settle();
+        DamageSystem::Get()->ApplyMeleeAttack(attacker);
+
+        const CombatData& fists = *PersonFactory::Get()->FindTemplate(c.attacker)->GetCombatData();
+        EXPECT_GT(fists.GetMeleeDamage(), 0.0f) << c.attacker;
+        EXPECT_FLOAT_EQ(Lost(foe), fists.GetMeleeDamage()) << c.attacker;
+        EXPECT_FLOAT_EQ(Lost(behind), 0.0f) << c.attacker;
+        const DamageRecordEntry* entry = foe->GetHealthData()->GetDamageRecord().GetMostRecentEntry();
+        ASSERT_NE(entry, nullptr) << c.attacker;
+        EXPECT_EQ(entry->m_damager, attacker->GetMID());
+        // A struck person shows the tint its own kind shows under blows.
+        EXPECT_EQ(entry->m_colour, foe->GetCombatData()->GetMeleeDamageShaderColour()) << c.attacker;
+        EXPECT_NE(entry->m_colour, Ogre::ColourValue::White) << c.attacker;
+    }
+}

@@ -1,0 +1,166 @@
+// The player's shots at friends inside a station, heard on OpenAL's loopback
+// device: a friend says its friendly-fire line, one line at most every two
+// seconds whoever is hit, while the hit itself only goes on record.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/DamageRecord.h"
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
+#include "core/TimeSystem.h"
+#include "platform/audio/AudioTestSupport.h"
+#include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
+#include "story/ConversationData.h"
+#include "story/IntroSystem.h"
+#include "strategy/FactionSystem.h"
+#include "support/ObjectWorld.h"
+#include "support/PersonTestWorld.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+constexpr double kLineHz = 700.0;
+constexpr double kOtherLineHz = 1300.0;
+
+class StationVoiceTest : public ::testing::Test
+{
+protected:
+    StationVoiceTest()
+    {
+        FactionSystem::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+        StartSound();
+        world.GetScene().SetActive(true);
+        TimeSystem::Get()->SetGameTime(50.0f);
+        player = Add(*m_walker, Ogre::Vector3::ZERO);
+        IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+        world.Control(player);
+        world.Watch(player);
+    }
+    ~StationVoiceTest() override
+    {
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
+        CameraSystem::Get()->SetWatchedMID(0);
+        InputSystem::Get()->SetControlledMID(0);
+        if (!m_oldCwd.empty())
+        {
+            EXPECT_EQ(0, chdir(m_oldCwd.c_str()));
+        }
+    }
+
+    // A template of persons who say a line when a friend shoots them (of
+    // their personality's lines; the alternative personality has others).
+    static std::unique_ptr<Person> Speaker(const std::string& line)
+    {
+        std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
+        tmpl->GetConversationData()->LoadXML(
+            ParseElement("<conversation_data><voice_over_volume>0.9</voice_over_volume>"
+                         "<voice_over_alt_personality>3</voice_over_alt_personality>"
+                         "<friendly_fire_voice_over>" +
+                         line +
+                         "</friendly_fire_voice_over>"
+                         "<friendly_fire_voice_over_alt>voice/other.wav</friendly_fire_voice_over_alt>"
+                         "</conversation_data>"));
+        return tmpl;
+    }
+
+    Person* Add(const Person& tmpl, const Ogre::Vector3& at)
+    {
+        Person* person = world.AddPerson(tmpl, at);
+        person->SetFaction(Faction_Ostravine);
+        person->GetHealthData()->m_maxHealth = 100.0f;
+        person->GetHealthData()->m_health = 100.0f;
+        return person;
+    }
+
+    void Shoot(Person* target) const
+    {
+        DamageSystem::Get()->ApplyDamage(target, 20.0f, DamageType_Energy, player->GetMID(), MobileType_Person,
+                                         player->GetFaction(), true, target->GetPosition(), Ogre::ColourValue::White,
+                                         nullptr);
+    }
+
+    // The level of a tone in the next tenth of a second of the mix.
+    static double Level(double hz)
+    {
+        return audiotest::ToneLevel(audiotest::Render(*SoundSystem::Get()->GetDevice(), 4410), hz);
+    }
+    // Lets every line play out.
+    static void Quiet() { audiotest::Render(*SoundSystem::Get()->GetDevice(), 3 * 44100); }
+
+    // The sound system on the loopback device, with tones as the lines.
+    void StartSound()
+    {
+        for (const auto& tone :
+             {std::make_pair("voice/sorry.wav", kLineHz), std::make_pair("voice/other.wav", kOtherLineHz)})
+        {
+            const std::vector<char> bytes = audiotest::MakeToneFile(tone.second, 1.0, 0.5f);
+            m_files.Write(std::string("media/sound/") + tone.first, std::string(bytes.begin(), bytes.end()));
+        }
+        m_files.Write("media/spreadsheet/sound.xml",
+                      ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/sound.xml"));
+        const std::string game = m_files.Write("bin/game/.keep", "");
+        char old[4096];
+        if (getcwd(old, sizeof(old)))
+            m_oldCwd = old;
+        ASSERT_EQ(0, chdir(game.substr(0, game.rfind('/')).c_str()));
+        SoundSystem::Destroy();
+        SoundSystem::Create();
+        SoundSystem::Get()->SetSoundFolder(m_files.Path() + "/media/sound/");
+        SoundSystem::Get()->SetSettingsFolder(m_files.Path() + "/Settings");
+        SoundSystem::Get()->Init(audiotest::LoopbackConfig());
+        SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+        SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::GroupVoice);
+    }
+
+    TempDir m_files;
+    std::string m_oldCwd;
+    PersonTestWorld world{Scene::KindStation, 0.0f};
+    std::unique_ptr<Person> m_walker = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
+    std::unique_ptr<Person> m_speaker = Speaker("voice/sorry.wav");
+    Person* player = nullptr;
+};
+}
+
+TEST_F(StationVoiceTest, AShotFriendSaysItsLineAtMostOneLineEveryTwoSeconds)
+{
+    Person* first = Add(*m_speaker, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    Person* second = Add(*m_speaker, Ogre::Vector3(-3.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(first->GetConversationData()->HasFriendlyFireVoiceOver());
+    EXPECT_LT(Level(kLineHz), 0.005) << "silence before";
+
+    Shoot(first);
+    EXPECT_FLOAT_EQ(first->GetHealthData()->m_health, 100.0f) << "refused: friendly fire";
+    EXPECT_GT(Level(kLineHz), 0.01) << "the friend's line";
+    EXPECT_LT(Level(kOtherLineHz), 0.005) << "not the other personality's";
+    Quiet();
+
+    // One second later another friend is hit: no line yet.
+    TimeSystem::Get()->SetGameTime(51.0f);
+    Shoot(second);
+    EXPECT_LT(Level(kLineHz), 0.005) << "within two seconds of the last line";
+    EXPECT_FLOAT_EQ(second->GetHealthData()->GetDamageRecord().GetMostRecentEntry()->m_damage,
+                    DamageSystem::kFriendlyFireDamage)
+        << "the hit is on record all the same";
+    TimeSystem::Get()->SetGameTime(52.0f);
+    Shoot(second);
+    EXPECT_GT(Level(kLineHz), 0.01) << "two seconds after the last line";
+    Quiet();
+
+    // A friend of the alternative personality says the other lines; one
+    // without lines is silent.
+    TimeSystem::Get()->SetGameTime(55.0f);
+    second->GetConversationData()->SetPersonality(3);
+    Shoot(second);
+    EXPECT_GT(Level(kOtherLineHz), 0.01) << "the alternative line";
+    Quiet();
+    Person* mute = Add(*m_walker, Ogre::Vector3(0.0f, 0.0f, 3.0f));
+    TimeSystem::Get()->SetGameTime(60.0f);
+    Shoot(mute);
+    EXPECT_LT(Level(kLineHz) + Level(kOtherLineHz), 0.01) << "no lines, no sound";
+}

@@ -1,0 +1,116 @@
+// Hit marks drawn in a window (under Xvfb) and read back by pixels: a ship of
+// the game's templates that keeps hit marks glows where it was struck, only
+// there and on no other ship, and the glow is gone a second later.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreMaterial.h>
+#include <OgreMesh.h>
+#include <OgreParticleSystem.h>
+#include <OgreRay.h>
+#include <OgreSceneManager.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
+
+#include "combat/DetectSystem.h"
+#include "combat/HealthData.h"
+#include "support/LitFrontCamera.h"
+#include "support/RenderTestFiles.h"
+#include "support/ShipWorld.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+
+// Where a ray straight down -z from in front of the ship first meets its
+// hull: a point of the surface facing the eye.
+Ogre::Vector3 HullPointFacing(const Ship* ship, const Ogre::Vector3& from)
+{
+    std::vector<Ogre::Vector3> vertices;
+    std::vector<uint32_t> indices;
+    DetectSystem::GetMeshInformation(*ship->GetEntity()->getMesh(), ship->GetPosition(), ship->GetOrientation(),
+                                     Ogre::Vector3::UNIT_SCALE, vertices, indices);
+    const Ogre::Ray ray(from, Ogre::Vector3::NEGATIVE_UNIT_Z);
+    float nearest = 1e9f;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+    {
+        const auto hit = Ogre::Math::intersects(ray, vertices[indices[i]], vertices[indices[i + 1]],
+                                                vertices[indices[i + 2]], true, true);
+        if (hit.first && hit.second < nearest)
+            nearest = hit.second;
+    }
+    return ray.getPoint(nearest);
+}
+
+// Where a point of the world shows in a picture of that size.
+Ogre::Vector2 OnPicture(const Ogre::Camera* camera, const Ogre::Vector3& point, int width, int height)
+{
+    const Ogre::Vector3 ndc = camera->getProjectionMatrix() * (camera->getViewMatrix() * point);
+    return Ogre::Vector2((ndc.x * 0.5f + 0.5f) * width, (0.5f - ndc.y * 0.5f) * height);
+}
+}
+
+TEST(HitMarksWindow, AStruckHullGlowsAtTheHitAndNowhereElseUntilTheMarkFades)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+    shiptest::ShipWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora", true);
+    const TempDir scripts;
+    AddGeneratedModels(scripts, {"hit_marks.material", "HitMarks.vert", "HitMarks.frag"}, "HitMarks");
+    // Two ships of templates that keep hit marks, side by side; only the
+    // first is hit.
+    Ship* target = world.EnterShip("dade scout", stellar, Ogre::Vector3::ZERO);
+    Ship* bystander = world.EnterShip("zid scout", stellar, Ogre::Vector3(-30.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(target && bystander && target->GetEntity() && bystander->GetEntity());
+    ASSERT_TRUE(target->GetHealthData()->m_usesDamageTexturePass);
+    const Ogre::MaterialPtr hull = target->GetEntity()->getSubEntity(0)->getMaterial();
+    ASSERT_TRUE(hull);
+    EXPECT_EQ(hull->getName(), "Generated/ShipHullHitMarks");
+    Ogre::Camera* camera = LitFrontCamera(stellar->GetSceneManager(), 0.4f, Ogre::Vector3(-15.0f, 0.0f, 50.0f),
+                                          Ogre::Vector3(-15.0f, 0.0f, 0.0f));
+    camera->setFarClipDistance(1000.0f);
+    // Pictures of the hulls only, without the ships' lights and exhausts.
+    const auto shoot = [&] {
+        Ogre::SceneManager::MovableObjectIterator particles =
+            stellar->GetSceneManager()->getMovableObjectIterator(Ogre::ParticleSystemFactory::FACTORY_TYPE_NAME);
+        while (particles.hasMoreElements())
+            particles.getNext()->setVisible(false);
+        return world.Window()->Shoot(camera);
+    };
+    // Drawn at all, the hulls go through the hit-mark programs.
+    world.RunFrames(1, kDt);
+    const Shot before = shoot();
+    ASSERT_TRUE(hull->getBestTechnique());
+    EXPECT_TRUE(hull->getBestTechnique()->getPass(0)->hasFragmentProgram()) << "GLSL runs";
+    const Ogre::ColourValue grey(0.05f, 0.05f, 0.05f), white(1.0f, 1.0f, 1.0f);
+    ASSERT_GT(before.Count(grey, white), 500) << "both hulls in the picture";
+    // The glow: orange, far from the hull's cool grey.
+    const Ogre::ColourValue hotLow(0.8f, 0.35f, 0.0f), hotHigh(1.0f, 0.75f, 0.3f);
+    EXPECT_EQ(before.Count(hotLow, hotHigh), 0) << "no glow before a hit";
+
+    // A hit on the hull's middle, on the side facing the eye, as a shot
+    // records it.
+    const Ogre::Vector3 struck = HullPointFacing(target, Ogre::Vector3(0.0f, 0.0f, 50.0f));
+    ASSERT_LT(struck.z, 50.0f) << "the hull is there";
+    target->GetHealthData()->AddHitPoint(struck);
+    world.RunFrames(1, kDt);
+    const Shot hit = shoot();
+    const Ogre::Vector2 at = OnPicture(camera, struck, hit.width, hit.height);
+    const int near = hit.Count(hotLow, hotHigh, int(at.x) - 25, int(at.y) - 25, int(at.x) + 25, int(at.y) + 25);
+    EXPECT_GT(near, 20) << "a glow where the shot struck";
+    EXPECT_EQ(hit.Count(hotLow, hotHigh), near) << "and nowhere else, not on the other ship";
+
+    // Half a second on the mark still glows, if less; a second after the hit
+    // it has faded.
+    world.RunFrames(30, kDt);
+    const int half = shoot().Count(hotLow, hotHigh);
+    EXPECT_LT(half, near) << "fading";
+    world.RunFrames(31, kDt);
+    EXPECT_EQ(shoot().Count(hotLow, hotHigh), 0) << "gone after a second";
+}
