@@ -214,7 +214,9 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
 
     const float actual = target->TakeDamage(damage, damageType, attackerMID, attackerFaction);
     health.OnDamaged(attackerMID, attackerFaction, actual, fireType, colour);
-    if (person && FlinchesFromHit(*person->GetActionData(), actual, fireType, weapon))
+    // Persons without actions (statues, training dummies) have no reaction to play.
+    if (person && person->GetActionData()->HasActionMap() &&
+        FlinchesFromHit(*person->GetActionData(), actual, fireType, weapon))
         person->GetActionData()->RequestAction(ActionType_Damaged);
     CameraSystem* camera = CameraSystem::Get();
     if (camera->GetCamera() && camera->IsMobileInView(target->GetMID()))

@@ -15,6 +15,7 @@
 
 #include "combat/BulletSystem.h"
 #include "items/ItemFactory.h"
+#include "missions/SkillDirectory.h"
 #include "support/ObjectWorld.h"
 #include "items/EquipmentData.h"
 #include "objects/Action.h"
@@ -103,6 +104,8 @@ TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
     const std::string spreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
     ActionDirectory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "action.xml", "action_maps"));
     ItemFactory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "item.xml", "items"));
+    // Every shot asks whether its shooter has learned to aim better.
+    SkillDirectory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "skill.xml", "skills"));
     PersonFactory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "person.xml", "people"));
     // The weapon's hooks fire real shots.
     BulletSystem::Get()->LoadXML(XML::OpenDocument(spreadsheets + "bullet.xml", "bullets"));
