@@ -79,8 +79,12 @@ done
 # demo, turned to look north over the colony.
 echo "the colony"
 printf '<settings>\n  <terrain_quality>Low</terrain_quality>\n</settings>\n' >"$SETTINGS/graphics.xml"
-sed 's|<rotate_degrees>180</rotate_degrees>|<rotate_degrees>10</rotate_degrees>|' \
+# The rune a few steps ahead of her lies behind her then, in the camera's
+# way, its glow changing the picture the sweep is watched in: it stays out.
+sed -e 's|<rotate_degrees>180</rotate_degrees>|<rotate_degrees>10</rotate_degrees>|' \
+  -e '/<!-- A rune turning/,/<\/device>/d' \
   "$WORK/media/spreadsheet/demo_landscape.xml" >"$WORK/media/spreadsheet/colony_view.xml"
+grep -q "Rune of the Sun" "$WORK/media/spreadsheet/colony_view.xml" && fail "the rune is still in the colony view"
 grep -q "<rotate_degrees>10</rotate_degrees>" "$WORK/media/spreadsheet/colony_view.xml" || fail "no player to turn"
 start_in_sample colony_view "Velmora Prime" 120
 
