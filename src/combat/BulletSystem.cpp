@@ -33,6 +33,7 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "missions/SkillSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "combat/CombatData.h"
@@ -199,6 +200,8 @@ Bullet* BulletSystem::FireBullet(Mobile* shooter, Ogre::Vector3 position, Ogre::
 
     if (weapon.m_affectedByGravity)
         PhysicsFactory::Get()->CreateBulletActor(made, scene);
+    if (shooter->IsMobileType(MobileType_Person))
+        made->m_damageMultiplier = SkillSystem::Get()->GetDamageMultiplier(static_cast<const Person*>(shooter));
     if (!silent)
         PlayFireSound(weapon, shooter, position, IsStellar(CurrentScene()), -1.0f);
     ApplyPlayerAutoAim(shooter, target, made, weapon);
@@ -246,6 +249,7 @@ Bullet* BulletSystem::ThrowBomb(Mobile* thrower, MID targetMID, Ogre::Vector3 st
     if (thrower->IsMobileType(MobileType_Person))
     {
         Person* person = static_cast<Person*>(thrower);
+        made->m_damageMultiplier = SkillSystem::Get()->GetDamageMultiplier(person);
         CombatSystem* combat = CombatSystem::Get();
         if (!person->GetCombatData()->GetHeldBomb())
         {

@@ -27,6 +27,10 @@
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/ActionSystem.h"
+#include "missions/Skill.h"
+#include "missions/SkillData.h"
+#include "missions/SkillDirectory.h"
+#include "missions/SkillSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "render/CameraSystem.h"
@@ -371,6 +375,11 @@ void DamageSystem::UpdateRegeneration(Mobile* mobile, float dt)
         mobile->GetFaction() == Faction_Wild || health.GetSecFullHealthRegen() <= 0.0f)
         return;
     float rate = health.m_maxHealth / health.GetSecFullHealthRegen();
+    // Only a person holding the skill asks the sheet for its factor.
+    if (const Person* person = mobile->AsPerson())
+        if (const SkillData* skills = person->GetSkillData(); skills && skills->HasSkill("Fast Regen"))
+            if (const Skill* skill = SkillDirectory::Get()->FindSkill("Fast Regen"))
+                rate *= skill->GetModifier();
     if (!InputSystem::Get()->IsControlled(mobile))
         rate *= 0.5f;
     if (mobile->GetMID() == IntroSystem::Get()->GetPlayerMID() && StorySystem::Get()->IsPlayerOnNonResourcePlanet())
@@ -396,7 +405,10 @@ void DamageSystem::UpdateMaxHealth(Mobile* mobile)
                 worn && worn->GetItemType() == ItemType_Equipment &&
                 worn->GetEquipmentType() == EquipmentType_BodyArmor)
                 armorBonus = static_cast<const Armor*>(worn)->GetBaseHealthMultiplier();
-    const int maxHealth = static_cast<int>((factionBonus + 1.0f + armorBonus) * health.m_baseHealth);
+    const float skillBonus = mobile->IsMobileType(MobileType_Person)
+                                 ? SkillSystem::Get()->GetHealthBonus(static_cast<const Person*>(mobile))
+                                 : 0.0f;
+    const int maxHealth = static_cast<int>((factionBonus + 1.0f + armorBonus + skillBonus) * health.m_baseHealth);
     health.SetMaxHealth(static_cast<float>(maxHealth));
 }
 

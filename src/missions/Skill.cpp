@@ -1,6 +1,7 @@
 #include "missions/Skill.h"
 
 #include "core/EnumMap.h"
+#include "objects/Action.h"
 
 void Skill::LoadXML(const XmlElement& e)
 {
@@ -13,6 +14,8 @@ void Skill::LoadXML(const XmlElement& e)
     ReadStdString(e, "ui_slot", m_uiSlot, true);
     ReadBool(e, "is_health_bonus", m_isHealthBonus, false);
     ReadFloat(e, "modifier", m_modifier, false);
+    ReadEnum(e, "action", m_action, ActionTypeName, false);
+    ReadFloat(e, "action_speed_multiplier", m_actionSpeedMultiplier, false);
     ReadBool(e, "additional_belt_slot", m_additionalBeltSlot, false);
     ReadStdString(e, "usage_effect", m_usageEffect, false);
     ReadStdString(e, "unlocked_stim", m_unlockedStim, false);

@@ -26,6 +26,10 @@ public:
     std::string m_uiSlot;
     bool m_isHealthBonus = false;
     float m_modifier = 1.0f;
+    // The action whose speed the skill changes (an action type; 0 for none)
+    // and the factor on that action's speed.
+    int m_action = 0;
+    float m_actionSpeedMultiplier = 1.0f;
     bool m_additionalBeltSlot = false;
     std::string m_usageEffect;
     std::string m_unlockedStim;

@@ -28,6 +28,7 @@ public:
     // Whether the person has learned the skill of that name (the directory
     // is not asked).
     bool HasSkill(const std::string& name) const { return m_skills.count(name) != 0; }
+    const std::set<std::string>& GetSkills() const { return m_skills; }
 
     // The game time of the skill's last use; -1 when it was never used.
     float GetSkillUsageTime(const Skill* skill) const;

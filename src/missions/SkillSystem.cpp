@@ -1,8 +1,11 @@
 #include "missions/SkillSystem.h"
 
 #include "core/LogSystem.h"
+#include "items/Effect.h"
+#include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
 #include "items/Rune.h"
+#include "missions/Skill.h"
 #include "missions/SkillData.h"
 #include "missions/SkillDirectory.h"
 #include "objects/Person.h"
@@ -32,10 +35,135 @@ bool SkillSystem::HasSkill(const Person* person, const std::string& name) const
     return skills && skills->HasSkill(name);
 }
 
+namespace
+{
+// Calls f with every skill the person holds that the directory knows; a
+// held name the directory lacks is reported by the directory and skipped.
+template <class F>
+void ForEachHeldSkill(const Person* person, F f)
+{
+    const SkillData* skills = person->GetSkillData();
+    const SkillDirectory* directory = SkillDirectory::Get();
+    if (!skills || !directory)
+        return;
+    for (const std::string& name : skills->GetSkills())
+        if (const Skill* skill = directory->FindSkill(name))
+            f(*skill);
+}
+} // namespace
+
+float SkillSystem::HeldModifier(const Person* person, const std::string& name) const
+{
+    // Only a held skill is looked up: asking the directory for every name
+    // these rules know would report the skills a sheet leaves out.
+    const SkillData* skills = person->GetSkillData();
+    if (!skills || !skills->HasSkill(name))
+        return 1.0f;
+    const SkillDirectory* directory = SkillDirectory::Get();
+    const Skill* skill = directory ? directory->FindSkill(name) : nullptr;
+    return skill ? skill->GetModifier() : 1.0f;
+}
+
+float SkillSystem::GetActionSpeedMultiplier(const Person* person, int actionType) const
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
+    float multiplier = 1.0f;
+    ForEachHeldSkill(person, [&](const Skill& skill) {
+        if (skill.m_action != actionType)
+            return;
+        if (!skill.GetUsageEffect().empty())
+        {
+            const EffectSystem* effects = EffectSystem::Get();
+            const Effect* effect = effects ? effects->GetEffectTemplate(skill.GetUsageEffect()) : nullptr;
+            if (!effect || !effects->HasEffect(person, effect->m_type))
+                return;
+        }
+        multiplier *= skill.m_actionSpeedMultiplier;
+    });
+    return multiplier;
+}
+
+float SkillSystem::GetDamageMultiplier(const Person* person) const
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
+    float multiplier = 1.0f + (HeldModifier(person, "Critical Shot") - 1.0f);
+    const EffectSystem* effects = EffectSystem::Get();
+    if (effects && effects->HasEffect(person, EffectType_Berserk))
+        multiplier += HeldModifier(person, "Berserk") - 1.0f;
+    return multiplier;
+}
+
+float SkillSystem::GetHealthBonus(const Person* person) const
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
+    float bonus = 0.0f;
+    ForEachHeldSkill(person, [&](const Skill& skill) {
+        if (skill.m_isHealthBonus)
+            bonus += skill.GetModifier();
+    });
+    return bonus;
+}
+
+float SkillSystem::GetStimSlowInjectionMultiplier(const Person* person) const
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
+    return HeldModifier(person, "Stim Slow Injection");
+}
+
+float SkillSystem::GetHealingMultiplier(const Person* person) const
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
+    return HeldModifier(person, "Enhanced Nano-Surgery Receptors");
+}
+
+int SkillSystem::GetStimCapacity(const Person* person) const
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    int capacity = 3;
+    const SkillData* skills = person->GetSkillData();
+    for (int step = 1; skills && step <= 4; ++step)
+        if (skills->HasSkill("Stim Capacity +" + std::to_string(step)))
+            capacity += step;
+    return capacity;
+}
+
 int SkillSystem::GetBeltSlotCount(const Person* person) const
 {
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return 1;
+    }
     int count = 1;
-    const EquipmentData* equipment = person ? person->GetEquipmentData() : nullptr;
+    ForEachHeldSkill(person, [&](const Skill& skill) {
+        if (skill.m_additionalBeltSlot)
+            ++count;
+    });
+    const EquipmentData* equipment = person->GetEquipmentData();
     if (!equipment)
         return count;
     for (const auto& entry : equipment->GetItems())

@@ -21,24 +21,35 @@ public:
     // has none; a name the skill directory lacks asserts, and the person's
     // skills are still asked.
     bool HasSkill(const Person* person, const std::string& name) const;
-    // The speed factor of the person's skills for the action; skills come
-    // with the career system, until then 1.
-    float GetActionSpeedMultiplier(const Person* person, int actionType) const { return 1.0f; }
+    // What the person's skills add to the rules of other subsystems. Each
+    // asserts on a null person and answers with the neutral value; a held
+    // skill the directory lacks asserts and is skipped.
+    //
+    // The speed factor for the action: the product of the action speed
+    // factors of the held skills bound to it, those with a usage effect only
+    // while an effect of that kind runs on the person.
+    float GetActionSpeedMultiplier(const Person* person, int actionType) const;
+    // The damage factor of the person's shots: "Critical Shot" adds its
+    // modifier less 1, "Berserk" too while a Berserk effect runs.
+    float GetDamageMultiplier(const Person* person) const;
+    // The sum of the modifiers of the held health-bonus skills (0 without;
+    // 1 for a null person).
+    float GetHealthBonus(const Person* person) const;
+    // How much longer the person's stims last ("Stim Slow Injection") and
+    // how much more its healing heals ("Enhanced Nano-Surgery Receptors"):
+    // the skill's modifier when held, else 1.
+    float GetStimSlowInjectionMultiplier(const Person* person) const;
+    float GetHealingMultiplier(const Person* person) const;
+    // The largest stim stack the person may hold: 3, plus 1 to 4 for each of
+    // "Stim Capacity +1" to "Stim Capacity +4" it holds.
+    int GetStimCapacity(const Person* person) const;
+    // The usable stim-belt slots: 1, plus one per held skill that opens a
+    // slot and one per carried rune that equips itself.
+    int GetBeltSlotCount(const Person* person) const;
     // Whether the person has a skill point to spend, and a skill to spend it
     // on; skill points come with the career system, until then none.
     bool HasSkillPoint(const Person* person) const { return false; }
     bool HasLearnableSkill(const Person* person) const { return false; }
-    // How much longer the stim-injection skill makes the person's stims
-    // last, and how much more the healing skill heals; 1 without the skill
-    // (skills come with the career system).
-    float GetStimSlowInjectionMultiplier(const Person* person) const { return 1.0f; }
-    float GetHealingMultiplier(const Person* person) const { return 1.0f; }
-    // The largest stim stack the person may hold: 3 without the stim
-    // capacity skills (they come with the career system).
-    int GetStimCapacity(const Person* person) const { return 3; }
-    // The usable stim-belt slots: 1, plus one per carried rune that equips
-    // itself (skills that add slots come with the career system).
-    int GetBeltSlotCount(const Person* person) const;
 
     // Items that may be activated only once (per planet surface): whether
     // one of that name was, and marking it so. Leaving a place forgets them.
@@ -52,5 +63,8 @@ public:
     void ResetState() override { ClearActivatedItems(); }
 
 private:
+    // The modifier of the named skill when the person holds it, else 1.
+    float HeldModifier(const Person* person, const std::string& name) const;
+
     std::set<std::string> m_activatedItems;
 };

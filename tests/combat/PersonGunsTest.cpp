@@ -16,6 +16,8 @@
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
+#include "items/Effect.h"
+#include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
 #include "items/Gun.h"
 #include "objects/Action.h"
@@ -421,6 +423,56 @@ TEST_F(PersonGuns, TheAccuracySkillNarrowsEveryShotsSpreadByItsModifier)
         widest = std::max(widest, unskilled[i]);
     }
     EXPECT_GT(widest, 8.0f) << "the draws spread the shots";
+}
+
+TEST_F(PersonGuns, CriticalShotMakesEveryShotHitHarderAndBerserkOnlyWhileItsEffectRuns)
+{
+    SkillDirectory::Get()->LoadXML(ParseXml("<skills>" + SkillRow("Critical Shot", "1.5") +
+                                            SkillRow("Berserk", "1.4") + SkillRow("Accuracy", "1") + "</skills>"));
+    EffectSystem::Get()->LoadXML(
+        ParseXml("<effects><effect><ID>rage</ID><type>Berserk</type><duration>100</duration></effect></effects>"));
+    // One shot of a shooter with those skills at a hostile of its own, in a
+    // lane of its own: what the hostile lost.
+    float lane = 0.0f;
+    const auto shotDamage = [&](const std::string& skills, bool berserk) {
+        lane += 5.0f;
+        Person* shooter = Add(Faction_Ostravine, Ogre::Vector3(lane, 0.0f, 0.0f));
+        shooter->GetEquipmentData()->AddItemToSlot(1, ItemFactory::Get()->CreateItem("endless"));
+        shooter->GetEquipmentData()->SetSelectedWeaponSlot(1);
+        Person* target = Add(FactionSystem::kFactionAlien, Ogre::Vector3(lane, 0.0f, -20.0f));
+        shooter->GetCombatData()->SetTarget(target->GetMID());
+        if (!skills.empty())
+            shooter->GetSkillData()->LoadXML(ParseXml("<skill_data>" + skills + "</skill_data>"));
+        if (berserk)
+        {
+            EXPECT_TRUE(EffectSystem::Get()->ApplyEffect(shooter, "rage", 0, 0));
+        }
+        CombatSystem::Get()->Fire(shooter);
+        Run(30);
+        EXPECT_TRUE(Shots().empty());
+        return 100.0f - target->GetHealthData()->m_health;
+    };
+    const float plain = shotDamage("", false);
+    ASSERT_GT(plain, 0.0f);
+    struct Case
+    {
+        const char* skills;
+        bool berserk;
+        float factor;
+    };
+    const Case cases[] = {
+        {"<skill>Critical Shot</skill>", false, 1.5f},
+        {"<skill>Berserk</skill>", false, 1.0f},
+        {"<skill>Berserk</skill>", true, 1.4f},
+        {"<skill>Critical Shot</skill><skill>Berserk</skill>", true, 1.9f},
+        // The effect without the skill changes nothing.
+        {"", true, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.skills + std::string(c.berserk ? " berserk" : ""));
+        EXPECT_NEAR(plain * c.factor, shotDamage(c.skills, c.berserk), 0.01f);
+    }
 }
 
 TEST_F(PersonGuns, APersonKeepsTheSkillsOfItsTemplateAndSavesOnlyThoseItLearnedBeyond)
