@@ -1063,6 +1063,8 @@ int EquipmentSystem::StepWeaponSlot(const Person* person, int slot, int step) co
         GAME_ASSERT_FAIL();
         return EquipmentSlot_None;
     }
+    if (HasNoWeapons(person))
+        return EquipmentSlot_None;
     return StepToOccupiedSlot(*this, person, slot, EquipmentSlot_Weapon1, EquipmentSlot_Weapon3, step);
 }
 

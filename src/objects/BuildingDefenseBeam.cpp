@@ -50,7 +50,7 @@ bool IsActive(const Scene* scene)
 
 const Faction* FactionOf(const Building* building)
 {
-    return FactionSystem::Get()->GetFaction(building->GetFaction(), false);
+    return FactionSystem::Get()->GetMobileFaction(building, false);
 }
 }
 

@@ -71,10 +71,9 @@ SpaceTurret::~SpaceTurret()
         const Ship* ship = UniverseSystem::Get()->GetShip(m_params.mountedToShip);
         if (ship && !ship->IsDestroyed())
         {
-            if (auto* guns = static_cast<MountedGunArray*>(ship->GetComponent(ShipComponent_MountedGunArray)))
+            // A ship without a gun array is reported by the getter.
+            if (MountedGunArray* guns = ship->GetMountedGunArray())
                 guns->OnTurretDestroyed(GetMID());
-            else
-                GAME_ASSERT_FAIL();
         }
     }
     m_autoControl.reset();

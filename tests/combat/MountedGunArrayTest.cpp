@@ -194,6 +194,37 @@ TEST_F(GunArrayWorld, ALostTurretComesBackAfterTheRegenerationTimeAndNeverWithou
     EXPECT_EQ(world.Asserts(), 0);
 }
 
+// A lost turret tells the gun array of the ship it stood on; a ship that
+// carries no gun array is reported once and nothing else happens.
+TEST_F(GunArrayWorld, ALostTurretIsReportedToItsShipsGunArrayOrAsAShipWithoutOne)
+{
+    MountedGunArray* guns = FitThreeMounts(30.0f);
+    UpdateAt(m_ship, 90.0f);
+    Ship* scout = world.EnterShip("scout", m_scene, Ogre::Vector3(-100.0f, 0.0f, 0.0f));
+    ASSERT_FALSE(scout->HasComponent(ShipComponent_MountedGunArray));
+    SpaceTurret* stray = SpaceTurretFactory::Get()->Instantiate("battleship turret");
+    stray->SetMountedToShip(scout->GetMID());
+    SceneSystem::Get()->EnterScene(stray, m_scene, Ogre::Vector3(-100.0f, 10.0f, 0.0f));
+    const struct
+    {
+        SpaceTurret* turret;
+        int asserts;
+    } cases[] = {{TurretOn(guns, 2), 0}, {stray, 1}};
+    world.SetGameTime(100.0f);
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(c.turret, nullptr);
+        SCOPED_TRACE(c.turret->GetDebugName());
+        const int before = world.Asserts();
+        Destroy(c.turret);
+        EXPECT_EQ(world.Asserts(), before + c.asserts);
+    }
+    EXPECT_EQ(guns->GetMountPoints()[2].GetSpaceTurret(), 0);
+    EXPECT_FLOAT_EQ(guns->GetMountPoints()[2].GetTimeDestroyed(), 100.0f);
+    EXPECT_NE(TurretOn(guns, 0), nullptr) << "the other mounts keep theirs";
+    EXPECT_FALSE(scout->IsDestroyed());
+}
+
 TEST_F(GunArrayWorld, TheShipsExplosionAndAClearedSceneTakeTheTurretsAwayAndTheMountsAreArmedAgain)
 {
     // No regeneration: only the mounts whose turrets were taken away (not

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <OgreEntity.h>
+#include <OgreMaterialManager.h>
+#include <OgreSubEntity.h>
 #include <OgreSceneNode.h>
 
 #include <memory>
@@ -255,6 +257,43 @@ TEST_F(DefenseBeamWorld, SavedBeamsKeepTheirShotAndCopiesShareNoVisuals)
     EXPECT_EQ(copy.GetTarget(), target->GetMID());
     EXPECT_EQ(copy.GetBeamNode(), nullptr);
     EXPECT_EQ(copy.GetEntity(), nullptr);
+}
+
+// The ray wears the material of its building's faction record; a faction
+// without a record is reported and the ray keeps the mesh's material.
+TEST_F(DefenseBeamWorld, TheRayWearsItsBuildingFactionsMaterial)
+{
+    const struct
+    {
+        int faction;
+        bool recorded;
+    } cases[] = {{Faction_Ostravine, true}, {Faction_Alien, false}};
+    // The world loads no material scripts: stand in for the faction's.
+    if (!Ogre::MaterialManager::getSingleton().resourceExists("Building/DefenseBeam", Ogre::RGN_DEFAULT))
+        Ogre::MaterialManager::getSingleton().create("Building/DefenseBeam", Ogre::RGN_DEFAULT);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.faction);
+        const Faction* record = FactionSystem::Get()->GetFaction(c.faction, false);
+        ASSERT_EQ(record != nullptr, c.recorded);
+        m_building->SetFaction(c.faction);
+        const int before = world.Asserts();
+        Beam(0).CreateVisuals(m_building.get(), 0);
+        ASSERT_TRUE(Beam(0).GetEntity());
+        const std::string material = Beam(0).GetEntity()->getSubEntity(0)->getMaterialName();
+        if (c.recorded)
+        {
+            EXPECT_EQ(material, record->GetBuildingDefenseBeamMaterial());
+            EXPECT_EQ(world.Asserts(), before);
+        }
+        else
+        {
+            EXPECT_NE(material, "Building/DefenseBeam");
+            EXPECT_EQ(world.Asserts(), before + 1);
+        }
+        Beam(0).DestroyVisuals(&world.GetScene());
+        EXPECT_EQ(Beam(0).GetEntity(), nullptr);
+    }
 }
 
 TEST_F(DefenseBeamWorld, ALostBuildingLeavesItsColonyDuringPlay)
