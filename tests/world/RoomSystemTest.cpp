@@ -182,6 +182,13 @@ TEST(RoomSystemTest, TheCameraRoomShowsItsRoomsLightsAndObjects)
     EXPECT_EQ(rooms->GetCurrentRoomPiece(), &rooms->GetRoomPieces()[0]);
     EXPECT_EQ(rooms->GetDiagnosticsText(), "Visible Rooms: 2 / 3\nVisible Lights: 2 / 3\nVisible Decor: 0 / 1\n"
                                            "Current Room: StationHallway.mesh\n");
+    // The log follows the camera's room; a frame in the same room adds no
+    // line.
+    const std::string firstRoom = "RoomSystem: Current Room: StationHallway.mesh at 0 0 0, Visible Rooms: 2 / 3\n";
+    EXPECT_NE(station.world.LogText().find(firstRoom), std::string::npos);
+    station.CameraAt(Ogre::Vector3(-2, 3, 1));
+    EXPECT_EQ(station.world.LogText().find("RoomSystem: Current Room:"),
+              station.world.LogText().rfind("RoomSystem: Current Room:"));
     auto node = [&](int i) { return rooms->GetRoomPieces()[i].GetRoomEntity()->getParentSceneNode(); };
     EXPECT_TRUE(node(0)->isInSceneGraph());
     EXPECT_TRUE(node(1)->isInSceneGraph());
@@ -209,6 +216,9 @@ TEST(RoomSystemTest, TheCameraRoomShowsItsRoomsLightsAndObjects)
     EXPECT_FALSE(rooms->GetRoomPieces()[0].GetLights().at(0)->isVisible());
     EXPECT_TRUE(prop->getParentSceneNode()->isInSceneGraph());
     EXPECT_EQ(rooms->GetDiagnosticsText().substr(0, 21), "Visible Rooms: 2 / 3\n");
+    EXPECT_NE(
+        station.world.LogText().find("RoomSystem: Current Room: StationHallway.mesh at 40 0 0, Visible Rooms: 2 / 3\n"),
+        std::string::npos);
 
     // Outside every room nothing changes.
     station.CameraAt(Ogre::Vector3(500, 3, 0));

@@ -207,8 +207,9 @@ std::string DynamicStations(const std::vector<std::string>& names, const std::ve
 std::string SavedStation(const std::string& name, MID officer)
 {
     const std::string mid = std::to_string(officer);
-    return "<station><name>" + name + "</name><person><person_instance>marine</person_instance><MID>" + mid + "</MID><name>Crew " +
-           mid + "</name><position>2 1 0</position></person><mid_orbit_planet>0</mid_orbit_planet>"
+    return "<station><name>" + name + "</name><person><person_instance>marine</person_instance><MID>" + mid +
+           "</MID><name>Crew " + mid +
+           "</name><position>2 1 0</position></person><mid_orbit_planet>0</mid_orbit_planet>"
            "<faction>Ostravine</faction><mid_associated_ship>0</mid_associated_ship>"
            "<communications_officer>0</communications_officer><mission_officer>" +
            mid + "</mission_officer></station>";
@@ -234,9 +235,9 @@ TEST(DynamicStationLoadTest, ASavedStationIsBuiltFromItsDescriptionEnteredWithIt
     } factoryLife;
     LoadFactions();
     // Two hallways that meet at x = 10, each with a lamp.
-    rooms.world.Write("media/station/room_set.xml",
-                      "<room_sets><room_set><name>test</name>" + std::string(scenetest::kHallwayPiece) +
-                          "</room_set></room_sets>");
+    rooms.world.Write("media/station/room_set.xml", "<room_sets><room_set><name>test</name>" +
+                                                        std::string(scenetest::kHallwayPiece) +
+                                                        "</room_set></room_sets>");
     rooms.m_rooms->LoadRoomSets();
     rooms.world.Write("media/decor/rooms.xml", "<decor_list>" + Prop("StationHallway.mesh", Ogre::Vector3::ZERO) +
                                                    Prop("StationHallway.mesh", Ogre::Vector3(20, 0, 0)) +
@@ -247,9 +248,9 @@ TEST(DynamicStationLoadTest, ASavedStationIsBuiltFromItsDescriptionEnteredWithIt
                       "<entrance_position>0 1 0</entrance_position><room_set>test</room_set>"
                       "<troop_spawn_location>0 1 0</troop_spawn_location>"
                       "<troop_spawn_radius>5</troop_spawn_radius></station>");
-    StationFactory::Get()->LoadDescriptors(
-        Parse("<station_descriptors>" + Descriptor("outpost", "outpost.xml", Crew("MissionOfficer", {"Zid"})) +
-              "</station_descriptors>"));
+    StationFactory::Get()->LoadDescriptors(Parse("<station_descriptors>" +
+                                                 Descriptor("outpost", "outpost.xml", Crew("MissionOfficer", {"Zid"})) +
+                                                 "</station_descriptors>"));
 
     const int asserts = rooms.world.Asserts();
     LoadSaveSystem::Get()->LoadScenes(Parse("<savegame><next_MID>1200</next_MID>" +
