@@ -441,8 +441,13 @@ void Station::CreateEnvironment()
             const Decor* decor = entry.second;
             rooms->AddRoomPiece(decor->GetMesh(), decor->GetEntity(), decor->GetPosition(), decor->GetRotation());
         }
+        // Only the rooms' own materials receive the shadows; props are lit
+        // by their rooms' lights alone.
         for (const auto& entry : m_decors)
+        {
             rooms->AddDecor(entry.second);
+            entry.second->SetMaterialFlag(rooms->HasRoomPiece(entry.second->GetMesh()));
+        }
         rooms->FinishStation();
         for (Ogre::Light* light : m_createdLights)
             rooms->AddLight(light);

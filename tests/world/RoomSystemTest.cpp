@@ -6,7 +6,9 @@
 
 #include <OgreEntity.h>
 #include <OgreLight.h>
+#include <OgreMaterialManager.h>
 #include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
 
 #include "objects/Person.h"
 #include "world/RoomSystem.h"
@@ -225,6 +227,33 @@ TEST(RoomSystemTest, TheCameraRoomShowsItsRoomsLightsAndObjects)
     EXPECT_EQ(rooms->GetCurrentRoomPiece(), nullptr);
     EXPECT_TRUE(node(2)->isInSceneGraph());
     EXPECT_FALSE(node(0)->isInSceneGraph());
+}
+
+TEST(RoomSystemTest, OnlyTheRoomsMaterialsReceiveShadows)
+{
+    StationRooms station;
+    // The materials say the opposite before the station is entered.
+    auto material = [](const Ogre::Entity* entity) { return entity->getSubEntity(0)->getMaterial(); };
+    auto made = [](const std::string& name) {
+        return Ogre::MaterialManager::getSingleton()
+            .createOrRetrieve(name, Ogre::RGN_DEFAULT)
+            .first.staticCast<Ogre::Material>();
+    };
+    Ogre::MaterialPtr hallway = made("Station/Hallway");
+    Ogre::MaterialPtr door = made("Station/Door");
+    hallway->setReceiveShadows(false);
+    door->setReceiveShadows(true);
+    Station* scene = station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
+                                      Prop("StationHallway.mesh", Ogre::Vector3::ZERO) +
+                                          Prop("StationHangarGateLower.mesh", Ogre::Vector3(2, 0, 0), false));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(station.m_rooms->GetRoomPieces().size(), 1u);
+    const std::vector<Ogre::Entity*>& entities = station.m_rooms->GetRoomPieces()[0].GetEntities();
+    ASSERT_EQ(entities.size(), 2u);
+    EXPECT_EQ(material(entities[0]), hallway);
+    EXPECT_EQ(material(entities[1]), door);
+    EXPECT_TRUE(hallway->getReceiveShadows());
+    EXPECT_FALSE(door->getReceiveShadows());
 }
 
 TEST(RoomSystemTest, BadInteriorsAreReportedAndPlayGoesOn)
