@@ -27,6 +27,7 @@
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
+#include "world/StationFactory.h"
 #include "world/Stellar.h"
 
 namespace
@@ -408,11 +409,27 @@ void UniverseSystem::LoadDynamicStations(const XmlElement& root)
     std::vector<std::string> descriptors;
     ReadStringVector(e, "station_name", names, false);
     ReadStringVector(e, "station_descriptor", descriptors, false);
-    GAME_ASSERT(names.size() == descriptors.size());
-    // The station interiors are built from their descriptions once the
-    // station factory makes them; until then the scene holds the saved objects.
-    for (size_t i = 0; i < names.size() && i < descriptors.size(); ++i)
-        AddDynamicStation(new Station(names[i], descriptors[i]));
+    if (names.size() != descriptors.size())
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("UniverseSystem::LoadDynamicStations: " + std::to_string(names.size()) + " station names but " +
+                   std::to_string(descriptors.size()) + " descriptors; only the pairs are built",
+               2);
+    }
+    // Each station is built again from its description, as when its faction
+    // founded it, but without a crew: the crew and the rest of the station's
+    // state come back when the saved scenes are read afterwards. The factory
+    // registers every station it builds.
+    const size_t pairs = std::min(names.size(), descriptors.size());
+    StationFactory* factory = StationFactory::Get();
+    GAME_ASSERT(pairs == 0 || factory);
+    for (size_t i = 0; i < pairs; ++i)
+    {
+        if (!factory || !factory->CreateStation(descriptors[i], names[i], false))
+            LogErr("UniverseSystem::LoadDynamicStations: the station " + names[i] + " of the description \"" +
+                       descriptors[i] + "\" could not be built; its saved state is not read",
+                   2);
+    }
 }
 
 void UniverseSystem::RemoveDynamicScenes()

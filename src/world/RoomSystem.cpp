@@ -330,9 +330,16 @@ void RoomSystem::Tick()
     const Ogre::Vector3 eye = camera ? camera->GetCameraPosition() : Ogre::Vector3::ZERO;
     if (!m_currentPiece || !m_currentPiece->Contains(eye))
     {
+        const RoomPiece* previous = m_currentPiece;
         m_currentPiece = FindRoomPiece(eye);
         UpdateVisibility();
         UpdateAllMobileVisibility();
+        // The log follows the camera from room to room.
+        if (m_currentPiece && m_currentPiece != previous)
+            LogMsg("RoomSystem: Current Room: " + m_currentPiece->GetMesh() + " at " +
+                       Ogre::StringConverter::toString(m_currentPiece->GetPosition()) +
+                       ", Visible Rooms: " + std::to_string(m_visibleRooms) + " / " + std::to_string(m_totalRooms),
+                   2);
     }
     std::ostringstream text;
     text << "Visible Rooms: " << m_visibleRooms << " / " << m_totalRooms << "\n"

@@ -7,6 +7,7 @@
 #include <OgreStringConverter.h>
 
 #include "core/EnumMap.h"
+#include "core/GameSystem.h"
 #include "core/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
@@ -62,6 +63,18 @@ Station::Station(const std::string& name, const std::string& descriptor) : Stati
 
 Station::~Station()
 {
+    // A station that goes during play frees the berths of its ships; when
+    // the game ends or a save replaces it, the ships go as well.
+    const GameSystem* game = GameSystem::Get();
+    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const UniverseSystem* universe = UniverseSystem::Get();
+    if (universe && !(game && game->ShouldQuit()) && !(saves && saves->IsLoadingSaveGame()))
+        for (const auto& entry : m_dockSpotAssignments)
+        {
+            Mobile* holder = universe->GetMobile(entry.second);
+            if (holder && holder->IsMobileType(MobileType_Ship))
+                holder->ClearDockSpot();
+        }
     for (Hangar* hangar : m_hangars)
         delete hangar;
 }
@@ -441,8 +454,13 @@ void Station::CreateEnvironment()
             const Decor* decor = entry.second;
             rooms->AddRoomPiece(decor->GetMesh(), decor->GetEntity(), decor->GetPosition(), decor->GetRotation());
         }
+        // Only the rooms' own materials receive the shadows; props are lit
+        // by their rooms' lights alone.
         for (const auto& entry : m_decors)
+        {
             rooms->AddDecor(entry.second);
+            entry.second->SetMaterialFlag(rooms->HasRoomPiece(entry.second->GetMesh()));
+        }
         rooms->FinishStation();
         for (Ogre::Light* light : m_createdLights)
             rooms->AddLight(light);

@@ -8,7 +8,9 @@
 # stands while the player keeps still; a save made after some seconds holds
 # their current actions, and the game loaded from it saves them again with
 # their actions and the one in sight goes on moving. Walking down the
-# hallway, he opens the medical room's door.
+# hallway, he opens the medical room's door, and walking on he goes through
+# it: the camera follows him into the medical room, which the log names and
+# the picture shows lit.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -141,6 +143,51 @@ at="$(python3 "$TESTS_DIR/player_record.py" person "$SAVES/door.xml" position)" 
 echo "door: open, the player at $at"
 awk -v a="$at" 'BEGIN { split(a, p); exit !(sqrt((p[1] - 41.7) ^ 2 + p[3] ^ 2) < 16) }' ||
   stop "the player ($at) is not by the medical room's door"
+
+# --- Into the medical room ------------------------------------------------------
+# W held again walks him on through the open door into the medical room. The
+# chase camera follows him in: the log names the camera's new room, the last
+# room it names is the medical room, and the picture shows that room lit by
+# its lamp. As in walk_forward, a press that lands while the notice of the
+# save is still closing goes to the menu: the key is then held again.
+MEDICAL="RoomSystem: Current Room: StationMedical.mesh"
+CAMERA_ROOM="RoomSystem: Current Room:"
+rooms_before="$(log_count "$CAMERA_ROOM")"
+medical_before="$(log_count "$MEDICAL")"
+[ "$medical_before" -eq 0 ] || stop "the camera was in the medical room before the player walked there"
+entered=""
+for _ in 1 2 3; do
+  focus_game
+  sleep 1
+  xdotool keydown w
+  for _ in $(seq 1 200); do
+    [ "$(log_count "$MEDICAL")" -gt "$medical_before" ] && { entered=1; break; }
+    sleep 0.1
+  done
+  xdotool keyup w
+  [ -n "$entered" ] && break
+done
+[ -n "$entered" ] || stop "walking on through the door did not take the camera into the medical room"
+sleep 1
+[ "$(log_count "$CAMERA_ROOM")" -gt "$rooms_before" ] || stop "the log does not follow the camera's room"
+last_room="$(grep -F "$CAMERA_ROOM" "$LOG" | tail -1)"
+echo "camera: ${last_room#*RoomSystem: }"
+case "$last_room" in *"$MEDICAL"*) ;; *) stop "the camera left the medical room again ($last_room)" ;; esac
+save_game medical || stop "no save in the medical room"
+at="$(python3 "$TESTS_DIR/player_record.py" person "$SAVES/medical.xml" position)" || stop "no player in the save in the medical room"
+echo "medical room: the player at $at"
+# The medical room's box: x from 42 to 58, z from -8 to 8.
+awk -v a="$at" 'BEGIN { split(a, p); exit !(p[1] > 42 && p[1] < 58 && p[3] > -8 && p[3] < 8) }' ||
+  stop "the player ($at) is not in the medical room"
+sleep 1
+look
+cp "$LAST" "$WORK/medical_room.png"
+mean="$($PIXELS mean "$LAST")"
+read -r kinds darkest brightest blue <<<"$($PIXELS tiles "$LAST" 0.1 0.1 0.9 0.9 4)"
+echo "medical room: mean brightness $mean, $kinds different tiles, brightness $darkest to $brightest"
+[ "$mean" -gt 20 ] || stop "the medical room is dark (mean brightness $mean)"
+[ "$kinds" -ge 3 ] && [ "$brightest" -gt $((darkest + 10)) ] ||
+  stop "the medical room is not lit ($kinds tiles, $darkest to $brightest)"
 
 close_game "$GAME_PID"
 grep "\[GAME_ASSERT\]: .*objects/\(Person\|Action\|Anim\|Usage\)" "$LOG" && fail "the persons reported an assertion"

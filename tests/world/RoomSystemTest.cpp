@@ -6,7 +6,9 @@
 
 #include <OgreEntity.h>
 #include <OgreLight.h>
+#include <OgreMaterialManager.h>
 #include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
 
 #include "objects/Person.h"
 #include "world/RoomSystem.h"
@@ -182,6 +184,13 @@ TEST(RoomSystemTest, TheCameraRoomShowsItsRoomsLightsAndObjects)
     EXPECT_EQ(rooms->GetCurrentRoomPiece(), &rooms->GetRoomPieces()[0]);
     EXPECT_EQ(rooms->GetDiagnosticsText(), "Visible Rooms: 2 / 3\nVisible Lights: 2 / 3\nVisible Decor: 0 / 1\n"
                                            "Current Room: StationHallway.mesh\n");
+    // The log follows the camera's room; a frame in the same room adds no
+    // line.
+    const std::string firstRoom = "RoomSystem: Current Room: StationHallway.mesh at 0 0 0, Visible Rooms: 2 / 3\n";
+    EXPECT_NE(station.world.LogText().find(firstRoom), std::string::npos);
+    station.CameraAt(Ogre::Vector3(-2, 3, 1));
+    EXPECT_EQ(station.world.LogText().find("RoomSystem: Current Room:"),
+              station.world.LogText().rfind("RoomSystem: Current Room:"));
     auto node = [&](int i) { return rooms->GetRoomPieces()[i].GetRoomEntity()->getParentSceneNode(); };
     EXPECT_TRUE(node(0)->isInSceneGraph());
     EXPECT_TRUE(node(1)->isInSceneGraph());
@@ -209,12 +218,42 @@ TEST(RoomSystemTest, TheCameraRoomShowsItsRoomsLightsAndObjects)
     EXPECT_FALSE(rooms->GetRoomPieces()[0].GetLights().at(0)->isVisible());
     EXPECT_TRUE(prop->getParentSceneNode()->isInSceneGraph());
     EXPECT_EQ(rooms->GetDiagnosticsText().substr(0, 21), "Visible Rooms: 2 / 3\n");
+    EXPECT_NE(
+        station.world.LogText().find("RoomSystem: Current Room: StationHallway.mesh at 40 0 0, Visible Rooms: 2 / 3\n"),
+        std::string::npos);
 
     // Outside every room nothing changes.
     station.CameraAt(Ogre::Vector3(500, 3, 0));
     EXPECT_EQ(rooms->GetCurrentRoomPiece(), nullptr);
     EXPECT_TRUE(node(2)->isInSceneGraph());
     EXPECT_FALSE(node(0)->isInSceneGraph());
+}
+
+TEST(RoomSystemTest, OnlyTheRoomsMaterialsReceiveShadows)
+{
+    StationRooms station;
+    // The materials say the opposite before the station is entered.
+    auto material = [](const Ogre::Entity* entity) { return entity->getSubEntity(0)->getMaterial(); };
+    auto made = [](const std::string& name) {
+        return Ogre::MaterialManager::getSingleton()
+            .createOrRetrieve(name, Ogre::RGN_DEFAULT)
+            .first.staticCast<Ogre::Material>();
+    };
+    Ogre::MaterialPtr hallway = made("Station/Hallway");
+    Ogre::MaterialPtr door = made("Station/Door");
+    hallway->setReceiveShadows(false);
+    door->setReceiveShadows(true);
+    Station* scene = station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
+                                      Prop("StationHallway.mesh", Ogre::Vector3::ZERO) +
+                                          Prop("StationHangarGateLower.mesh", Ogre::Vector3(2, 0, 0), false));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(station.m_rooms->GetRoomPieces().size(), 1u);
+    const std::vector<Ogre::Entity*>& entities = station.m_rooms->GetRoomPieces()[0].GetEntities();
+    ASSERT_EQ(entities.size(), 2u);
+    EXPECT_EQ(material(entities[0]), hallway);
+    EXPECT_EQ(material(entities[1]), door);
+    EXPECT_TRUE(hallway->getReceiveShadows());
+    EXPECT_FALSE(door->getReceiveShadows());
 }
 
 TEST(RoomSystemTest, BadInteriorsAreReportedAndPlayGoesOn)

@@ -169,3 +169,27 @@ TEST(StationClaimsTest, PathDestinationsAreReadSavedAndClaimedByPersonsOfTheStat
     EXPECT_FALSE(station->IsPathDestinationOwned(1));
     EXPECT_EQ(station->GetPathDestinationOwner(1), 0);
 }
+
+TEST(StationClaimsTest, AStationThatGoesFreesTheBerthsOfItsShips)
+{
+    SceneWorld world(false);
+    auto ship = MakeObject<Ship>("<MID>501</MID><name>First</name>");
+    auto other = MakeObject<Ship>("<MID>502</MID><name>Elsewhere</name>");
+    auto lander = MakeObject<DropShip>("<MID>503</MID><name>Lander</name>");
+    other->SetDockSpot("pad", "Another Station");
+    {
+        Station station;
+        station.LoadXML(Parse(kStationFile));
+        ASSERT_TRUE(station.AssignDockSpot("pad", ship.get()));
+        ASSERT_TRUE(station.AssignDockSpot("drop pad", lander.get()));
+        ship->SetDockSpot("pad", "Claims");
+        lander->SetDockSpot("drop pad", "Claims");
+    }
+    EXPECT_FALSE(ship->HasDockSpot());
+    EXPECT_EQ(ship->GetDockStation(), "");
+    // Only its ships are told: a drop ship keeps its pad, and a ship it did
+    // not hold keeps its berth elsewhere.
+    EXPECT_EQ(lander->GetDockSpotName(), "drop pad");
+    EXPECT_EQ(other->GetDockSpotName(), "pad");
+    EXPECT_EQ(other->GetDockStation(), "Another Station");
+}

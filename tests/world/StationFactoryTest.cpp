@@ -1,9 +1,12 @@
 // Stations built during play from the descriptions of station.xml: the
 // description's file, owner, scale and crew, one personality of each crew
 // list picked by the faction's count of built stations, and nothing
-// registered when the faction's record or the station file is missing.
+// registered when the faction's record or the station file is missing. A
+// saved game builds its stations again from their descriptions, assembles
+// their rooms when entered and saves them as it found them.
 #include <gtest/gtest.h>
 
+#include "core/LoadSaveSystem.h"
 #include "core/UniverseSystem.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
@@ -12,9 +15,12 @@
 #include "world/SceneWorld.h"
 #include "world/Station.h"
 #include "world/StationFactory.h"
+#include "world/StationRooms.h"
 
 using scenetest::Parse;
+using scenetest::Prop;
 using scenetest::SceneWorld;
+using scenetest::StationRooms;
 
 namespace
 {
@@ -22,6 +28,12 @@ const char* const kStationFile =
     "<station><name>From The File</name><character_scale>0.5</character_scale>"
     "<entrance_position>0 1 0</entrance_position><room_set>test</room_set>"
     "<troop_spawn_location>0 1 0</troop_spawn_location><troop_spawn_radius>5</troop_spawn_radius></station>";
+
+void LoadFactions()
+{
+    FactionSystem::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+}
 
 std::string Crew(const std::string& occupation, const std::vector<std::string>& personalities)
 {
@@ -47,8 +59,7 @@ public:
     explicit Factory(int builtStations)
     {
         StationFactory::Create();
-        FactionSystem::Get()->LoadXML(
-            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+        LoadFactions();
         FactionSystem::Get()->LoadState(Parse(
             "<FactionSystem><faction_resource><name>Ostravine</name><resources>100</resources>"
             "<built_troops>0</built_troops><built_ships>0</built_ships><built_battleships>0</built_battleships>"
@@ -175,4 +186,142 @@ TEST(StationFactoryTest, ADescriptionNamedTwiceAssertsAndTheLaterOneIsUsed)
     const StationDesc* desc = StationFactory::Get()->FindStationDesc("outpost");
     ASSERT_NE(desc, nullptr);
     EXPECT_EQ(desc->m_sceneFile, "outpost.xml");
+}
+
+namespace
+{
+// The "dynamic_stations" entry of a save: one station_name and one
+// station_descriptor per name and descriptor given.
+std::string DynamicStations(const std::vector<std::string>& names, const std::vector<std::string>& descriptors)
+{
+    std::string xml = "<dynamic_stations>";
+    for (const std::string& name : names)
+        xml += "<station_name>" + name + "</station_name>";
+    for (const std::string& descriptor : descriptors)
+        xml += "<station_descriptor>" + descriptor + "</station_descriptor>";
+    return xml + "</dynamic_stations>";
+}
+
+// The saved state of a station with one person of the crew, its mission
+// officer.
+std::string SavedStation(const std::string& name, MID officer)
+{
+    const std::string mid = std::to_string(officer);
+    return "<station><name>" + name + "</name><person><person_instance>marine</person_instance><MID>" + mid +
+           "</MID><name>Crew " + mid +
+           "</name><position>2 1 0</position></person><mid_orbit_planet>0</mid_orbit_planet>"
+           "<faction>Ostravine</faction><mid_associated_ship>0</mid_associated_ship>"
+           "<communications_officer>0</communications_officer><mission_officer>" +
+           mid + "</mission_officer></station>";
+}
+
+// The text of every child of that name, in order.
+std::vector<std::string> Texts(const XmlElement& e, const std::string& name)
+{
+    std::vector<std::string> texts;
+    for (const XmlElement& child : e.Children(name))
+        texts.emplace_back(child.Text());
+    return texts;
+}
+}
+
+TEST(DynamicStationLoadTest, ASavedStationIsBuiltFromItsDescriptionEnteredWithItsRoomsAndSavedAgain)
+{
+    StationRooms rooms;
+    struct FactoryLife
+    {
+        FactoryLife() { StationFactory::Create(); }
+        ~FactoryLife() { StationFactory::Destroy(); }
+    } factoryLife;
+    LoadFactions();
+    // Two hallways that meet at x = 10, each with a lamp.
+    rooms.world.Write("media/station/room_set.xml", "<room_sets><room_set><name>test</name>" +
+                                                        std::string(scenetest::kHallwayPiece) +
+                                                        "</room_set></room_sets>");
+    rooms.m_rooms->LoadRoomSets();
+    rooms.world.Write("media/decor/rooms.xml", "<decor_list>" + Prop("StationHallway.mesh", Ogre::Vector3::ZERO) +
+                                                   Prop("StationHallway.mesh", Ogre::Vector3(20, 0, 0)) +
+                                                   scenetest::Light(Ogre::Vector3(0, 5, 0)) +
+                                                   scenetest::Light(Ogre::Vector3(20, 5, 0)) + "</decor_list>");
+    rooms.world.Write("media/station/outpost.xml",
+                      "<station><name>From The File</name><decor_file>decor/rooms.xml</decor_file>"
+                      "<entrance_position>0 1 0</entrance_position><room_set>test</room_set>"
+                      "<troop_spawn_location>0 1 0</troop_spawn_location>"
+                      "<troop_spawn_radius>5</troop_spawn_radius></station>");
+    StationFactory::Get()->LoadDescriptors(Parse("<station_descriptors>" +
+                                                 Descriptor("outpost", "outpost.xml", Crew("MissionOfficer", {"Zid"})) +
+                                                 "</station_descriptors>"));
+
+    const int asserts = rooms.world.Asserts();
+    LoadSaveSystem::Get()->LoadScenes(Parse("<savegame><next_MID>1200</next_MID>" +
+                                            DynamicStations({"New Haven"}, {"outpost"}) +
+                                            SavedStation("New Haven", 1100) + "</savegame>"));
+    EXPECT_EQ(rooms.world.Asserts(), asserts);
+    Station* station = UniverseSystem::Get()->GetStation("New Haven", true);
+    ASSERT_NE(station, nullptr);
+    EXPECT_TRUE(station->IsDynamic());
+    EXPECT_EQ(station->GetStationDescriptor(), "outpost");
+    EXPECT_EQ(station->GetRoomSetName(), "test") << "the description's station file was read";
+    EXPECT_EQ(station->GetFaction(), int(Faction_Ostravine));
+    EXPECT_FLOAT_EQ(station->GetCharacterScale(), 0.9f);
+    // The crew is the saved one, not a new one of the description.
+    EXPECT_EQ(station->GetMissionOfficer(), 1100);
+    ASSERT_EQ(station->GetMobiles().size(), 1u);
+    ASSERT_NE(UniverseSystem::Get()->GetMobile(1100), nullptr);
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(1100)->GetScene(), station);
+
+    // Entered, the station assembles its interior: both hallways, linked,
+    // each lit by its own lamp.
+    SceneSystem::Get()->ActivateScene(station);
+    const std::vector<RoomPiece>& placed = rooms.m_rooms->GetRoomPieces();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_TRUE(placed[0].GetPosition().positionEquals(Ogre::Vector3::ZERO));
+    EXPECT_TRUE(placed[1].GetPosition().positionEquals(Ogre::Vector3(20, 0, 0)));
+    EXPECT_EQ(placed[0].GetLinks().count(1), 1u);
+    EXPECT_EQ(placed[1].GetLinks().count(0), 1u);
+    EXPECT_EQ(placed[0].GetLights().size(), 1u);
+    EXPECT_EQ(placed[1].GetLights().size(), 1u);
+    EXPECT_NE(rooms.world.LogText().find("RoomSystem: 2 rooms assembled in New Haven"), std::string::npos);
+
+    // The save names it as it was loaded.
+    const XmlElement saved = UniverseSystem::Get()->SaveDynamicStations();
+    EXPECT_EQ(Texts(saved, "station_name"), std::vector<std::string>{"New Haven"});
+    EXPECT_EQ(Texts(saved, "station_descriptor"), std::vector<std::string>{"outpost"});
+}
+
+TEST(DynamicStationLoadTest, AnEntryThatCannotBeBuiltAssertsAndTheOtherStationsLoad)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::string> descriptors;
+    };
+    const Case cases[] = {
+        {"an unknown description", {"Lost", "New Haven"}, {"nowhere", "outpost"}},
+        {"a description whose station file cannot be opened", {"Lost", "New Haven"}, {"lost", "outpost"}},
+        {"a name without a description", {"New Haven", "Lost"}, {"outpost"}},
+    };
+    for (const Case& c : cases)
+    {
+        Factory factory(0);
+        factory.Load(Descriptor("outpost", "outpost.xml", "") + Descriptor("lost", "missing.xml", ""));
+        const int asserts = factory.world.Asserts();
+        LoadSaveSystem::Get()->LoadScenes(Parse("<savegame>" + DynamicStations(c.names, c.descriptors) +
+                                                SavedStation("Lost", 1101) + SavedStation("New Haven", 1100) +
+                                                "</savegame>"));
+        EXPECT_GT(factory.world.Asserts(), asserts) << c.what;
+        EXPECT_NE(factory.world.LogText().find("UniverseSystem::LoadDynamicStations"), std::string::npos) << c.what;
+        EXPECT_EQ(UniverseSystem::Get()->GetStation("Lost", true), nullptr) << c.what;
+        // The lost station's objects are not made; the other's are.
+        EXPECT_EQ(UniverseSystem::Get()->GetMobile(1101), nullptr) << c.what;
+        const Station* built = UniverseSystem::Get()->GetStation("New Haven", true);
+        ASSERT_NE(built, nullptr) << c.what;
+        EXPECT_EQ(built->GetMissionOfficer(), 1100) << c.what;
+        ASSERT_NE(UniverseSystem::Get()->GetMobile(1100), nullptr) << c.what;
+        EXPECT_EQ(UniverseSystem::Get()->GetMobile(1100)->GetScene(), built) << c.what;
+        const XmlElement saved = UniverseSystem::Get()->SaveDynamicStations();
+        EXPECT_EQ(Texts(saved, "station_name"), std::vector<std::string>{"New Haven"}) << c.what;
+        EXPECT_EQ(Texts(saved, "station_descriptor"), std::vector<std::string>{"outpost"}) << c.what;
+    }
 }
