@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreHardwareBufferManager.h>
+#include <OgreMatrix3.h>
 #include <OgreMesh.h>
 #include <OgreSceneNode.h>
 #include <OgreSimpleRenderable.h>
@@ -79,6 +81,16 @@ std::shared_ptr<const PartGeometry> ReadPart(const Ogre::Mesh& mesh, const Ogre:
         }
         buffer->unlock();
     }
+    // Directions of unit length, which turning keeps so.
+    for (size_t v = 0; v < part->vertexCount; ++v)
+        for (size_t offset : part->directionOffsets)
+        {
+            float* d = reinterpret_cast<float*>(&part->vertices[v * part->vertexSize + offset]);
+            const Ogre::Vector3 unit = Ogre::Vector3(d[0], d[1], d[2]).normalisedCopy();
+            d[0] = unit.x;
+            d[1] = unit.y;
+            d[2] = unit.z;
+        }
 
     if (indexData && indexData->indexBuffer && indexData->indexCount > 0)
     {
@@ -314,25 +326,36 @@ void BatchedGeometry::Fill(Group& group)
         scratch.resize(std::max(vertexBytes, indexBytes));
     Ogre::AxisAlignedBox bounds;
     unsigned char* out = scratch.data();
+    Ogre::Vector3 lowest(std::numeric_limits<float>::max());
+    Ogre::Vector3 highest(-std::numeric_limits<float>::max());
     for (const Instance& instance : group.instances)
     {
         const PartGeometry& part = *instance.part;
         const size_t bytes = part.vertexSize * part.vertexCount;
         std::memcpy(out, part.vertices.data(), bytes);
+        // Scaled, turned and moved by one matrix; the directions, of unit
+        // length in the cache, only turned.
+        Ogre::Matrix3 turn;
+        instance.rotation.ToRotationMatrix(turn);
+        Ogre::Matrix3 place = turn;
+        for (size_t row = 0; row < 3; ++row)
+            for (size_t column = 0; column < 3; ++column)
+                place[row][column] *= instance.scale[column];
+        const Ogre::Vector3 shift = instance.position - m_origin;
         for (size_t v = 0; v < part.vertexCount; ++v)
         {
             unsigned char* vertex = out + v * part.vertexSize;
             float* p = reinterpret_cast<float*>(vertex + part.positionOffset);
-            const Ogre::Vector3 placed =
-                instance.rotation * (Ogre::Vector3(p[0], p[1], p[2]) * instance.scale) + instance.position - m_origin;
+            const Ogre::Vector3 placed = place * Ogre::Vector3(p[0], p[1], p[2]) + shift;
             p[0] = placed.x;
             p[1] = placed.y;
             p[2] = placed.z;
-            bounds.merge(placed);
+            lowest.makeFloor(placed);
+            highest.makeCeil(placed);
             for (size_t offset : part.directionOffsets)
             {
                 float* d = reinterpret_cast<float*>(vertex + offset);
-                const Ogre::Vector3 turned = (instance.rotation * Ogre::Vector3(d[0], d[1], d[2])).normalisedCopy();
+                const Ogre::Vector3 turned = turn * Ogre::Vector3(d[0], d[1], d[2]);
                 d[0] = turned.x;
                 d[1] = turned.y;
                 d[2] = turned.z;
@@ -340,6 +363,8 @@ void BatchedGeometry::Fill(Group& group)
         }
         out += bytes;
     }
+    if (!group.instances.empty() && group.vertexCount > 0)
+        bounds.setExtents(lowest, highest);
     vertexBuffer->writeData(0, vertexBytes, scratch.data(), false);
 
     auto* out16 = reinterpret_cast<Ogre::uint16*>(scratch.data());
