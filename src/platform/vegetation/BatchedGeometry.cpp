@@ -172,7 +172,7 @@ Ogre::HardwareVertexBufferSharedPtr BufferPool::TakeVertices(size_t vertexSize, 
         return buffer;
     }
     return Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(vertexSize, Room(count),
-                                                                         Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+                                                                          Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
 }
 
 Ogre::HardwareIndexBufferSharedPtr BufferPool::TakeIndices(Ogre::HardwareIndexBuffer::IndexType type, size_t count)
@@ -185,7 +185,7 @@ Ogre::HardwareIndexBufferSharedPtr BufferPool::TakeIndices(Ogre::HardwareIndexBu
         return buffer;
     }
     return Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(type, Room(count),
-                                                                        Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+                                                                         Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
 }
 
 void BufferPool::Give(Ogre::HardwareVertexBufferSharedPtr buffer)
