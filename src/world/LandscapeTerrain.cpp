@@ -30,6 +30,46 @@ float PixelErrorFactor()
     return graphics ? float(graphics->GetTerrainQualityFactor()) : 50.0f;
 }
 
+// The ground's height at a world x and z over a terrain laid in x and z:
+// what the terrain's own query gives (the triangle of the cell that holds
+// the point, split by the row's parity), read straight from its height data
+// without its general conversions and plane.
+float HeightOnTerrain(const Ogre::Terrain& terrain, float x, float z)
+{
+    if (terrain.getAlignment() != Ogre::Terrain::ALIGN_X_Z || !terrain.getHeightData())
+        return terrain.getHeightAtWorldPosition(Ogre::Vector3(x, 0.0f, z));
+    const long size = long(terrain.getSize());
+    const float factor = float(size - 1);
+    const float world = terrain.getWorldSize();
+    const Ogre::Vector3& centre = terrain.getPosition();
+    // Terrain space: x along world x, y against world z, both 0 to 1.
+    const float u = (x - centre.x) / world + 0.5f;
+    const float v = -(z - centre.z) / world + 0.5f;
+    const long startX = long(u * factor);
+    const long startY = long(v * factor);
+    const float xParam = u * factor - float(startX);
+    const float yParam = v * factor - float(startY);
+    const auto at = [&](long column, long row) {
+        column = std::clamp(column, 0L, size - 1);
+        row = std::clamp(row, 0L, size - 1);
+        return terrain.getHeightData()[row * size + column];
+    };
+    // The corners: 0 at the start, 1 along x, 2 across, 3 along y.
+    const float h0 = at(startX, startY);
+    const float h1 = at(startX + 1, startY);
+    const float h2 = at(startX + 1, startY + 1);
+    const float h3 = at(startX, startY + 1);
+    if (startY % 2)
+    {
+        if (1.0f - yParam > xParam)
+            return h0 + xParam * (h1 - h0) + yParam * (h3 - h0);
+        return h2 + (1.0f - xParam) * (h3 - h2) + (1.0f - yParam) * (h1 - h2);
+    }
+    if (yParam > xParam)
+        return h0 + xParam * (h2 - h3) + yParam * (h3 - h0);
+    return h0 + xParam * (h1 - h0) + yParam * (h2 - h1);
+}
+
 // Every loaded terrain of the group.
 std::vector<Ogre::Terrain*> Terrains(Ogre::TerrainGroup* group)
 {
@@ -274,7 +314,7 @@ bool Landscape::InqTerrainHeight(float x, float z, float& height) const
     const float size = GetTerrainWorldSize();
     if (InsideOpen(x, size) && InsideOpen(z, size))
     {
-        height = terrain->getHeightAtWorldPosition(Ogre::Vector3(x, 0.0f, z));
+        height = HeightOnTerrain(*terrain, x, z);
         return true;
     }
     static bool reported = false;
@@ -307,7 +347,7 @@ bool Landscape::ProjectOntoTerrain(Ogre::Vector3& position, bool force) const
     const float size = terrain->getWorldSize();
     if (InsideOpen(position.x, size) && InsideOpen(position.z, size))
     {
-        position.y = terrain->getHeightAtWorldPosition(position);
+        position.y = HeightOnTerrain(*terrain, position.x, position.z);
         return true;
     }
     if (force)

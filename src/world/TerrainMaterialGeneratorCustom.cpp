@@ -4,6 +4,7 @@
 
 #include <OgreException.h>
 #include <OgreHighLevelGpuProgram.h>
+#include <OgreHardwarePixelBuffer.h>
 #include <OgreHighLevelGpuProgramManager.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
@@ -11,6 +12,7 @@
 #include <OgreSceneManager.h>
 #include <OgreShadowCameraSetupPSSM.h>
 #include <OgreTechnique.h>
+#include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
 #include <Terrain/OgreTerrain.h>
 
@@ -54,6 +56,35 @@ const TechniqueDesc kTechniques[] = {
     {"MediumQualityTerrain", 1, Low, false},
     {"LowQualityTerrain", 0, Low, false},
 };
+
+// A texture of one white texel, made when first asked for.
+Ogre::TexturePtr WhiteTexture()
+{
+    const char* const name = "TerrainMaterialGeneratorCustom/White";
+    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+    if (Ogre::TexturePtr made = textures.getByName(name, Ogre::RGN_INTERNAL))
+        return made;
+    Ogre::TexturePtr texture =
+        textures.createManual(name, Ogre::RGN_INTERNAL, Ogre::TEX_TYPE_2D, 1, 1, 0, Ogre::PF_BYTE_RGBA);
+    Ogre::uint8 white[4] = {255, 255, 255, 255};
+    const Ogre::PixelBox box(1, 1, 1, Ogre::PF_BYTE_RGBA, white);
+    texture->getBuffer()->blitFromMemory(box);
+    return texture;
+}
+
+// What the fragment programs read the terrain's own shadows from: its light
+// map, unless the ground is perfectly flat. There nothing can shade it, yet
+// the light map, computed in the background, starts every ray inside the
+// ground and comes back black a few frames after load; such ground, and a
+// terrain without a light map, takes a white texture instead.
+Ogre::TexturePtr LightMapTexture(const Ogre::Terrain* terrain)
+{
+    const Ogre::TexturePtr& lightMap = terrain->getLightmap();
+    const bool flat = !(terrain->getMaxHeight() > terrain->getMinHeight());
+    if ((lightMap && !flat) || !Ogre::TextureManager::getSingletonPtr())
+        return lightMap;
+    return WhiteTexture();
+}
 
 std::string Numbered(const char* name, unsigned i)
 {
@@ -216,7 +247,7 @@ void Profile::AddTechnique(const Ogre::MaterialPtr& material, const Ogre::Terrai
     normalMap->setTexture(terrain->getTerrainNormalMap());
     normalMap->setTextureAddressingMode(Ogre::TextureUnitState::TAM_CLAMP);
     Ogre::TextureUnitState* lightMap = pass->createTextureUnitState();
-    lightMap->setTexture(terrain->getLightmap());
+    lightMap->setTexture(LightMapTexture(terrain));
     lightMap->setTextureCoordSet(0);
     lightMap->setTextureAddressingMode(Ogre::TextureUnitState::TAM_CLAMP);
 

@@ -79,6 +79,31 @@ TEST(HeightmapTerrainPageSourceTest, TheRawMapMustHoldPageSizeSquaredSamplesAndI
     EXPECT_FLOAT_EQ(heights[0], 13107.0f / 65535.0f);
 }
 
+// Where the ground steps up in z and ramps up in x, every cell's two
+// triangles differ: at points spread over each cell, in even and odd rows,
+// the landscape's heights and projections are the terrain's own.
+TEST_F(LandscapeTerrainTest, HeightsAndProjectionsAreTheTerrainsOwnOnBothTrianglesOfEveryCell)
+{
+    const Ogre::Terrain* ground = landscape->GetTerrain();
+    ASSERT_TRUE(ground);
+    for (int column = 30; column < 36; ++column)
+        for (int row = 4; row < 12; ++row)
+            for (float dx : {0.05f, 0.3f, 0.5f, 0.7f, 0.95f})
+                for (float dz : {0.1f, 0.45f, 0.55f, 0.9f})
+                {
+                    const float x = (float(column) + dx) * kCell;
+                    const float z = (float(row) + dz) * kCell;
+                    const float expected = ground->getHeightAtWorldPosition(Ogre::Vector3(x, 0.0f, z));
+                    float height = -1.0f;
+                    ASSERT_TRUE(landscape->InqTerrainHeight(x, z, height));
+                    EXPECT_NEAR(height, expected, 1e-3f) << x << ", " << z;
+                    Ogre::Vector3 projected(x, 500.0f, z);
+                    ASSERT_TRUE(landscape->ProjectOntoTerrain(projected, false));
+                    EXPECT_NEAR(projected.y, expected, 1e-3f) << x << ", " << z;
+                }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
 TEST_F(LandscapeTerrainTest, HeightsComeFromTheRawMapInsideStrictBounds)
 {
     float height = -1.0f;

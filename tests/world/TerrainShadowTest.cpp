@@ -3,7 +3,8 @@
 // quality technique, is darker where a ball stands between it and the sun,
 // in the nearest split and in the next, and alike under and beside a ball
 // that casts no shadow; and open ground in the sun reads brighter than in
-// ambient light alone in each terrain quality's material scheme.
+// ambient light alone in each terrain quality's material scheme, also on
+// perfectly flat ground once the terrain's light map has been computed.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -128,6 +129,19 @@ public:
         return true;
     }
 
+    // Draws frames until the terrain's light map, computed in the
+    // background, is in place; false when it never is.
+    bool RenderUntilTheLightMapIsIn(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            m_window.Render(1);
+            if (!m_terrain->isDerivedDataUpdateInProgress())
+                return true;
+        }
+        return false;
+    }
+
     Landscape landscape;
 
 private:
@@ -173,8 +187,7 @@ private:
 void CheckGroundUnderTheBalls(bool castShadows)
 {
     GameWindow window;
-    // Not quite flat, as in the test below: on perfectly flat ground the
-    // terrain's light map, arriving a few frames late, darkens everything.
+    // Not quite flat, as in the sunlight test below.
     ShadowedGround ground(window, 1.0f);
     // The ground under them is about 8 and 30 from the camera.
     const Ogre::Vector3 shadows[] = {ground.AddBall(Ogre::Vector3(-3.5f, -1.5f, -8.0f), 1.0f, castShadows),
@@ -208,15 +221,13 @@ TEST(TerrainShadowTest, BallsThatCastNoShadowLeaveTheGroundLitAlikeUnderAndBesid
     CheckGroundUnderTheBalls(false);
 }
 
+namespace
+{
 // The ground in the sun against the same ground with the sun put out, in
 // each terrain quality's material scheme: the terrain's light map and the
 // split shadow maps must let the sun through where nothing stands in its way.
-TEST(TerrainShadowTest, TheSunLightsTheOpenGroundInEveryTerrainQuality)
+void CheckTheSunLightsTheOpenGround(GameWindow& window, ShadowedGround& ground)
 {
-    GameWindow window;
-    // Ground that is not quite flat: the terrain's own light map shadows
-    // every point of perfectly flat ground.
-    ShadowedGround ground(window, 1.0f);
     Ogre::Light* sun = window.Scene()->getLight("TerrainShadowTestSun");
     // Near and farther than the medium scheme's distance for its plainer technique.
     const Ogre::Vector3 places[] = {Ogre::Vector3(0.0f, kGround, -8.0f), Ogre::Vector3(0.0f, kGround, -30.0f)};
@@ -241,4 +252,23 @@ TEST(TerrainShadowTest, TheSunLightsTheOpenGroundInEveryTerrainQuality)
             EXPECT_GT(lit[i], unlit[i] * 2.0f);
         }
     }
+}
+}
+
+TEST(TerrainShadowTest, TheSunLightsTheOpenGroundInEveryTerrainQuality)
+{
+    GameWindow window;
+    // Ground that is not quite flat.
+    ShadowedGround ground(window, 1.0f);
+    CheckTheSunLightsTheOpenGround(window, ground);
+}
+
+// Nothing can shade perfectly flat ground, yet the terrain's light map
+// would darken all of it once it arrives a few frames after load.
+TEST(TerrainShadowTest, PerfectlyFlatGroundStaysSunlitAfterItsLightMapArrives)
+{
+    GameWindow window;
+    ShadowedGround ground(window, 0.0f);
+    ASSERT_TRUE(ground.RenderUntilTheLightMapIsIn(200));
+    CheckTheSunLightsTheOpenGround(window, ground);
 }

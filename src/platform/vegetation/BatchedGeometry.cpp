@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreHardwareBufferManager.h>
+#include <OgreMatrix3.h>
 #include <OgreMesh.h>
 #include <OgreSceneNode.h>
 #include <OgreSimpleRenderable.h>
@@ -79,6 +81,16 @@ std::shared_ptr<const PartGeometry> ReadPart(const Ogre::Mesh& mesh, const Ogre:
         }
         buffer->unlock();
     }
+    // Directions of unit length, which turning keeps so.
+    for (size_t v = 0; v < part->vertexCount; ++v)
+        for (size_t offset : part->directionOffsets)
+        {
+            float* d = reinterpret_cast<float*>(&part->vertices[v * part->vertexSize + offset]);
+            const Ogre::Vector3 unit = Ogre::Vector3(d[0], d[1], d[2]).normalisedCopy();
+            d[0] = unit.x;
+            d[1] = unit.y;
+            d[2] = unit.z;
+        }
 
     if (indexData && indexData->indexBuffer && indexData->indexCount > 0)
     {
@@ -100,16 +112,32 @@ std::shared_ptr<const PartGeometry> ReadPart(const Ogre::Mesh& mesh, const Ogre:
     return part;
 }
 
+// Room for a buffer of `count` elements: up to an eighth more, in steps of
+// a sixteenth to an eighth of it, so that pages of about the same size get
+// buffers of the same size.
+size_t Room(size_t count)
+{
+    size_t step = 1;
+    while (step * 16 <= count)
+        step *= 2;
+    return (count + step - 1) / step * step;
+}
+}
+
 // One material's share of a page.
-class BatchRenderable : public Ogre::SimpleRenderable
+class BatchedGeometry::Renderable : public Ogre::SimpleRenderable
 {
 public:
-    explicit BatchRenderable(const Ogre::MaterialPtr& material)
+    explicit Renderable(const Ogre::MaterialPtr& material)
     {
         setMaterial(material);
         setCastShadows(false);
+        mRenderOp.operationType = Ogre::RenderOperation::OT_TRIANGLE_LIST;
+        mRenderOp.useIndexes = true;
+        mRenderOp.vertexData = new Ogre::VertexData();
+        mRenderOp.indexData = new Ogre::IndexData();
     }
-    ~BatchRenderable() override
+    ~Renderable() override
     {
         delete mRenderOp.vertexData;
         delete mRenderOp.indexData;
@@ -124,8 +152,52 @@ public:
     {
         return mBox.isFinite() ? std::max(mBox.getMaximum().length(), mBox.getMinimum().length()) : 0.0f;
     }
+    // Without its buffers it is never queued for drawing.
+    void _updateRenderQueue(Ogre::RenderQueue* queue) override
+    {
+        if (IsFilled())
+            Ogre::SimpleRenderable::_updateRenderQueue(queue);
+    }
+    bool IsFilled() const { return bool(mRenderOp.indexData->indexBuffer); }
     Ogre::RenderOperation& Operation() { return mRenderOp; }
 };
+
+Ogre::HardwareVertexBufferSharedPtr BufferPool::TakeVertices(size_t vertexSize, size_t count)
+{
+    auto found = m_vertices.lower_bound({vertexSize, count});
+    if (found != m_vertices.end() && found->first.first == vertexSize && found->first.second <= 2 * count)
+    {
+        Ogre::HardwareVertexBufferSharedPtr buffer = std::move(found->second);
+        m_vertices.erase(found);
+        return buffer;
+    }
+    return Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(vertexSize, Room(count),
+                                                                          Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+}
+
+Ogre::HardwareIndexBufferSharedPtr BufferPool::TakeIndices(Ogre::HardwareIndexBuffer::IndexType type, size_t count)
+{
+    auto found = m_indices.lower_bound({int(type), count});
+    if (found != m_indices.end() && found->first.first == int(type) && found->first.second <= 2 * count)
+    {
+        Ogre::HardwareIndexBufferSharedPtr buffer = std::move(found->second);
+        m_indices.erase(found);
+        return buffer;
+    }
+    return Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(type, Room(count),
+                                                                         Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+}
+
+void BufferPool::Give(Ogre::HardwareVertexBufferSharedPtr buffer)
+{
+    if (buffer)
+        m_vertices.emplace(std::make_pair(buffer->getVertexSize(), buffer->getNumVertices()), std::move(buffer));
+}
+
+void BufferPool::Give(Ogre::HardwareIndexBufferSharedPtr buffer)
+{
+    if (buffer)
+        m_indices.emplace(std::make_pair(int(buffer->getType()), buffer->getNumIndexes()), std::move(buffer));
 }
 
 const MeshGeometry& GeometryCache::Get(const Ogre::Mesh& mesh)
@@ -148,12 +220,14 @@ const MeshGeometry& GeometryCache::Get(const Ogre::Mesh& mesh)
 
 BatchedGeometry::~BatchedGeometry()
 {
-    for (Ogre::SimpleRenderable* object : m_objects)
-    {
-        if (object->getParentSceneNode())
-            object->getParentSceneNode()->detachObject(object);
-        delete object;
-    }
+    Release();
+    for (Group& group : m_groups)
+        if (group.object)
+        {
+            if (group.object->getParentSceneNode())
+                group.object->getParentSceneNode()->detachObject(group.object);
+            delete group.object;
+        }
 }
 
 bool BatchedGeometry::Add(Ogre::Entity* entity, const Ogre::Vector3& position, const Ogre::Quaternion& rotation,
@@ -172,7 +246,7 @@ bool BatchedGeometry::Add(Ogre::Entity* entity, const Ogre::Vector3& position, c
         });
         if (group == m_groups.end())
         {
-            m_groups.push_back(Group{material, {}, 0, 0});
+            m_groups.push_back(Group{material, {}, 0, 0, nullptr});
             group = m_groups.end() - 1;
         }
         group->instances.push_back(Instance{part, position, rotation, scale});
@@ -190,90 +264,125 @@ void BatchedGeometry::Build(Ogre::SceneNode* node)
     for (const Group& group : m_groups)
         for (const Instance& instance : group.instances)
             places.merge(instance.position);
-    const Ogre::Vector3 origin = places.isFinite() ? places.getCenter() : Ogre::Vector3::ZERO;
-    node->setPosition(origin);
+    m_origin = places.isFinite() ? places.getCenter() : Ogre::Vector3::ZERO;
+    node->setPosition(m_origin);
 
-    for (const Group& group : m_groups)
+    for (Group& group : m_groups)
     {
-        if (group.vertexCount == 0 || group.indexCount == 0)
+        if (group.vertexCount == 0 || group.indexCount == 0 || group.object)
             continue;
         const PartGeometry& layout = *group.instances.front().part;
-        auto* object = new BatchRenderable(group.material);
-        Ogre::RenderOperation& op = object->Operation();
-        op.operationType = Ogre::RenderOperation::OT_TRIANGLE_LIST;
-        op.useIndexes = true;
-        op.vertexData = new Ogre::VertexData();
-        op.vertexData->vertexCount = group.vertexCount;
+        group.object = new Renderable(group.material);
+        Ogre::VertexData& vertices = *group.object->Operation().vertexData;
+        vertices.vertexCount = group.vertexCount;
         for (const PartGeometry::Element& e : layout.elements)
-            op.vertexData->vertexDeclaration->addElement(0, e.offset, static_cast<Ogre::VertexElementType>(e.type),
-                                                         static_cast<Ogre::VertexElementSemantic>(e.semantic), e.index);
-        Ogre::HardwareBufferManager& buffers = Ogre::HardwareBufferManager::getSingleton();
-        Ogre::HardwareVertexBufferSharedPtr vertexBuffer = buffers.createVertexBuffer(
-            layout.vertexSize, group.vertexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
-        op.vertexData->vertexBufferBinding->setBinding(0, vertexBuffer);
-        const bool wide = group.vertexCount > 65535;
-        op.indexData = new Ogre::IndexData();
-        op.indexData->indexCount = group.indexCount;
-        op.indexData->indexBuffer =
-            buffers.createIndexBuffer(wide ? Ogre::HardwareIndexBuffer::IT_32BIT : Ogre::HardwareIndexBuffer::IT_16BIT,
-                                      group.indexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
-
-        // The page's vertices and then its indices, written in memory and
-        // sent up in one go each.
-        const size_t vertexBytes = layout.vertexSize * group.vertexCount;
-        const size_t indexBytes = op.indexData->indexBuffer->getIndexSize() * group.indexCount;
-        std::vector<unsigned char>& scratch = m_cache.Scratch();
-        scratch.resize(std::max(vertexBytes, indexBytes));
-        Ogre::AxisAlignedBox bounds;
-        unsigned char* out = scratch.data();
-        for (const Instance& instance : group.instances)
-        {
-            const PartGeometry& part = *instance.part;
-            const size_t bytes = part.vertexSize * part.vertexCount;
-            std::memcpy(out, part.vertices.data(), bytes);
-            for (size_t v = 0; v < part.vertexCount; ++v)
-            {
-                unsigned char* vertex = out + v * part.vertexSize;
-                float* p = reinterpret_cast<float*>(vertex + part.positionOffset);
-                const Ogre::Vector3 placed =
-                    instance.rotation * (Ogre::Vector3(p[0], p[1], p[2]) * instance.scale) + instance.position - origin;
-                p[0] = placed.x;
-                p[1] = placed.y;
-                p[2] = placed.z;
-                bounds.merge(placed);
-                for (size_t offset : part.directionOffsets)
-                {
-                    float* d = reinterpret_cast<float*>(vertex + offset);
-                    const Ogre::Vector3 turned = (instance.rotation * Ogre::Vector3(d[0], d[1], d[2])).normalisedCopy();
-                    d[0] = turned.x;
-                    d[1] = turned.y;
-                    d[2] = turned.z;
-                }
-            }
-            out += bytes;
-        }
-        vertexBuffer->writeData(0, vertexBytes, scratch.data(), true);
-
-        auto* out16 = reinterpret_cast<Ogre::uint16*>(scratch.data());
-        auto* out32 = reinterpret_cast<Ogre::uint32*>(scratch.data());
-        size_t base = 0;
-        size_t written = 0;
-        for (const Instance& instance : group.instances)
-        {
-            for (Ogre::uint32 index : instance.part->indices)
-            {
-                if (wide)
-                    out32[written++] = Ogre::uint32(base + index);
-                else
-                    out16[written++] = Ogre::uint16(base + index);
-            }
-            base += instance.part->vertexCount;
-        }
-        op.indexData->indexBuffer->writeData(0, indexBytes, scratch.data(), true);
-        object->setBoundingBox(bounds);
-        node->attachObject(object);
-        m_objects.push_back(object);
+            vertices.vertexDeclaration->addElement(0, e.offset, static_cast<Ogre::VertexElementType>(e.type),
+                                                   static_cast<Ogre::VertexElementSemantic>(e.semantic), e.index);
+        group.object->Operation().indexData->indexCount = group.indexCount;
+        Fill(group);
+        node->attachObject(group.object);
     }
-    m_groups.clear();
+}
+
+void BatchedGeometry::Release()
+{
+    BufferPool& pool = m_cache.Buffers();
+    for (Group& group : m_groups)
+        if (group.object && group.object->IsFilled())
+        {
+            Ogre::RenderOperation& op = group.object->Operation();
+            pool.Give(op.vertexData->vertexBufferBinding->getBuffer(0));
+            op.vertexData->vertexBufferBinding->unsetAllBindings();
+            pool.Give(op.indexData->indexBuffer);
+            op.indexData->indexBuffer.reset();
+        }
+}
+
+void BatchedGeometry::Fill()
+{
+    for (Group& group : m_groups)
+        if (group.object && !group.object->IsFilled())
+            Fill(group);
+}
+
+void BatchedGeometry::Fill(Group& group)
+{
+    const PartGeometry& layout = *group.instances.front().part;
+    Ogre::RenderOperation& op = group.object->Operation();
+    BufferPool& pool = m_cache.Buffers();
+    Ogre::HardwareVertexBufferSharedPtr vertexBuffer = pool.TakeVertices(layout.vertexSize, group.vertexCount);
+    op.vertexData->vertexBufferBinding->setBinding(0, vertexBuffer);
+    const bool wide = group.vertexCount > 65535;
+    op.indexData->indexBuffer = pool.TakeIndices(
+        wide ? Ogre::HardwareIndexBuffer::IT_32BIT : Ogre::HardwareIndexBuffer::IT_16BIT, group.indexCount);
+
+    // The page's vertices and then its indices, written in memory and sent
+    // up in one go each, over what the buffer held before (a buffer may be
+    // larger than the page: only the page's share is written and drawn).
+    const size_t vertexBytes = layout.vertexSize * group.vertexCount;
+    const size_t indexBytes = op.indexData->indexBuffer->getIndexSize() * group.indexCount;
+    std::vector<unsigned char>& scratch = m_cache.Scratch();
+    if (scratch.size() < std::max(vertexBytes, indexBytes))
+        scratch.resize(std::max(vertexBytes, indexBytes));
+    Ogre::AxisAlignedBox bounds;
+    unsigned char* out = scratch.data();
+    Ogre::Vector3 lowest(std::numeric_limits<float>::max());
+    Ogre::Vector3 highest(-std::numeric_limits<float>::max());
+    for (const Instance& instance : group.instances)
+    {
+        const PartGeometry& part = *instance.part;
+        const size_t bytes = part.vertexSize * part.vertexCount;
+        std::memcpy(out, part.vertices.data(), bytes);
+        // Scaled, turned and moved by one matrix; the directions, of unit
+        // length in the cache, only turned.
+        Ogre::Matrix3 turn;
+        instance.rotation.ToRotationMatrix(turn);
+        Ogre::Matrix3 place = turn;
+        for (size_t row = 0; row < 3; ++row)
+            for (size_t column = 0; column < 3; ++column)
+                place[row][column] *= instance.scale[column];
+        const Ogre::Vector3 shift = instance.position - m_origin;
+        for (size_t v = 0; v < part.vertexCount; ++v)
+        {
+            unsigned char* vertex = out + v * part.vertexSize;
+            float* p = reinterpret_cast<float*>(vertex + part.positionOffset);
+            const Ogre::Vector3 placed = place * Ogre::Vector3(p[0], p[1], p[2]) + shift;
+            p[0] = placed.x;
+            p[1] = placed.y;
+            p[2] = placed.z;
+            lowest.makeFloor(placed);
+            highest.makeCeil(placed);
+            for (size_t offset : part.directionOffsets)
+            {
+                float* d = reinterpret_cast<float*>(vertex + offset);
+                const Ogre::Vector3 turned = turn * Ogre::Vector3(d[0], d[1], d[2]);
+                d[0] = turned.x;
+                d[1] = turned.y;
+                d[2] = turned.z;
+            }
+        }
+        out += bytes;
+    }
+    if (!group.instances.empty() && group.vertexCount > 0)
+        bounds.setExtents(lowest, highest);
+    vertexBuffer->writeData(0, vertexBytes, scratch.data(), false);
+
+    auto* out16 = reinterpret_cast<Ogre::uint16*>(scratch.data());
+    auto* out32 = reinterpret_cast<Ogre::uint32*>(scratch.data());
+    size_t base = 0;
+    size_t written = 0;
+    for (const Instance& instance : group.instances)
+    {
+        for (Ogre::uint32 index : instance.part->indices)
+        {
+            if (wide)
+                out32[written++] = Ogre::uint32(base + index);
+            else
+                out16[written++] = Ogre::uint16(base + index);
+        }
+        base += instance.part->vertexCount;
+    }
+    op.indexData->indexBuffer->writeData(0, indexBytes, scratch.data(), false);
+    group.object->setBoundingBox(bounds);
 }
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <OgreAxisAlignedBox.h>
+#include <OgreHardwareIndexBuffer.h>
+#include <OgreHardwareVertexBuffer.h>
 #include <OgreMaterial.h>
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
@@ -51,7 +53,29 @@ struct MeshGeometry
     bool batchable = false;
 };
 
-// The geometries of the meshes that pages batch, each read once.
+// Vertex and index buffers that batch pages gave back, filled again by the
+// pages that come next instead of making new ones: a new buffer is allocated
+// and cleared by the driver (under software GL that costs more than all the
+// rest of a page), a kept one is only written over. A buffer is made with up
+// to an eighth more room than asked, so that pages of about the same size
+// share them; a page takes the smallest kept one that holds it, if that is
+// not more than twice what it needs.
+class BufferPool
+{
+public:
+    Ogre::HardwareVertexBufferSharedPtr TakeVertices(size_t vertexSize, size_t count);
+    Ogre::HardwareIndexBufferSharedPtr TakeIndices(Ogre::HardwareIndexBuffer::IndexType type, size_t count);
+    void Give(Ogre::HardwareVertexBufferSharedPtr buffer);
+    void Give(Ogre::HardwareIndexBufferSharedPtr buffer);
+
+private:
+    // By vertex size and vertices; by index type and indices.
+    std::multimap<std::pair<size_t, size_t>, Ogre::HardwareVertexBufferSharedPtr> m_vertices;
+    std::multimap<std::pair<int, size_t>, Ogre::HardwareIndexBufferSharedPtr> m_indices;
+};
+
+// The geometries of the meshes that pages batch, each read once, and the
+// buffers the pages draw from.
 class GeometryCache
 {
 public:
@@ -59,15 +83,19 @@ public:
 
     // Scratch memory for a page's vertices and indices before they go up.
     std::vector<unsigned char>& Scratch() { return m_scratch; }
+    BufferPool& Buffers() { return m_buffers; }
 
 private:
     std::map<const Ogre::Mesh*, MeshGeometry> m_meshes;
     std::vector<unsigned char> m_scratch;
+    BufferPool m_buffers;
 };
 
 // The instances of one page drawn as few objects as it has materials: each
 // instance's parts copied into one vertex and index buffer per material,
-// placed, turned and scaled, under one scene node.
+// placed, turned and scaled, under one scene node. A hidden page gives its
+// buffers back to the cache's pool and fills new ones when it shows again;
+// its drawn objects stay where they are.
 class BatchedGeometry
 {
 public:
@@ -79,9 +107,14 @@ public:
     // False when the entity's mesh must be batched another way.
     bool Add(Ogre::Entity* entity, const Ogre::Vector3& position, const Ogre::Quaternion& rotation,
              const Ogre::Vector3& scale);
-    // Makes the drawn objects and attaches them to the node.
+    // Makes the drawn objects, fills their buffers and attaches them to the
+    // node.
     void Build(Ogre::SceneNode* node);
-    bool IsEmpty() const { return m_groups.empty() && m_objects.empty(); }
+    // Gives the buffers back (the objects draw nothing until filled again).
+    void Release();
+    // Fills buffers again for objects whose buffers were given back.
+    void Fill();
+    bool IsEmpty() const { return m_groups.empty(); }
 
 private:
     struct Instance
@@ -91,17 +124,22 @@ private:
         Ogre::Quaternion rotation;
         Ogre::Vector3 scale;
     };
-    // Instances by material and vertex layout of their parts.
+    class Renderable;
+    // Instances by material and vertex layout of their parts, and the object
+    // that draws them once built.
     struct Group
     {
         Ogre::MaterialPtr material;
         std::vector<Instance> instances;
         size_t vertexCount = 0;
         size_t indexCount = 0;
+        Renderable* object = nullptr;
     };
+    void Fill(Group& group);
 
     GeometryCache& m_cache;
     std::vector<Group> m_groups;
-    std::vector<Ogre::SimpleRenderable*> m_objects;
+    // Where the vertices are kept relative to: the middle of the places.
+    Ogre::Vector3 m_origin = Ogre::Vector3::ZERO;
 };
 }

@@ -47,9 +47,18 @@ DensityMap* DensityMap::Load(const std::string& imageName, std::string& error)
     Ogre::Image image;
     if (!LoadMapImage(imageName, image, error))
         return nullptr;
-    auto* map = new DensityMap(imageName, std::move(image));
+    auto* map = new DensityMap(imageName, image);
     Maps()[imageName] = map;
     return map;
+}
+
+DensityMap::DensityMap(const std::string& name, const Ogre::Image& image)
+    : m_name(name), m_width(image.getWidth()), m_height(image.getHeight())
+{
+    m_density.resize(m_width * m_height);
+    for (size_t row = 0; row < m_height; ++row)
+        for (size_t column = 0; column < m_width; ++column)
+            m_density[row * m_width + column] = image.getColourAt(column, row, 0).r;
 }
 
 void DensityMap::Release()
@@ -64,10 +73,8 @@ float DensityMap::GetDensityAt(float x, float z, float left, float top, float ri
 {
     if (!(right > left) || !(bottom > top) || x < left || x > right || z < top || z > bottom)
         return 0.0f;
-    const size_t width = m_image.getWidth();
-    const size_t height = m_image.getHeight();
-    const size_t column = std::min(width - 1, static_cast<size_t>((x - left) / (right - left) * float(width)));
-    const size_t row = std::min(height - 1, static_cast<size_t>((z - top) / (bottom - top) * float(height)));
-    return m_image.getColourAt(column, row, 0).r;
+    const size_t column = std::min(m_width - 1, static_cast<size_t>((x - left) / (right - left) * float(m_width)));
+    const size_t row = std::min(m_height - 1, static_cast<size_t>((z - top) / (bottom - top) * float(m_height)));
+    return m_density[row * m_width + column];
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <OgreImage.h>
 
@@ -25,10 +26,13 @@ public:
     float GetDensityAt(float x, float z, float left, float top, float right, float bottom) const;
 
 private:
-    DensityMap(const std::string& name, Ogre::Image&& image) : m_name(name), m_image(std::move(image)) {}
+    DensityMap(const std::string& name, const Ogre::Image& image);
 
     std::string m_name;
-    Ogre::Image m_image;
+    // The brightness (red) of every texel, row by row, read once.
+    size_t m_width = 0;
+    size_t m_height = 0;
+    std::vector<float> m_density;
     int m_uses = 1;
 };
 }

@@ -70,20 +70,20 @@ std::string GrassLoader::ObjectName(const Page& page, size_t layer)
     return page.GetName() + " grass " + std::to_string(layer);
 }
 
-std::vector<GrassLoader::Blade> GrassLoader::Grow(const PageInfo& info, const PagedGeometry& geometry,
-                                                  size_t index) const
+void GrassLoader::Grow(const PageInfo& info, const PagedGeometry& geometry, size_t index,
+                       std::vector<Blade>& blades) const
 {
     const GrassLayer& layer = *m_layers[index];
-    std::vector<Blade> blades;
+    blades.clear();
     const float left = std::max(info.left, geometry.GetLeft());
     const float top = std::max(info.top, geometry.GetTop());
     const float right = std::min(info.right, geometry.GetRight());
     const float bottom = std::min(info.bottom, geometry.GetBottom());
     const float area = (right - left) * (bottom - top);
     if (!(right > left) || !(bottom > top))
-        return blades;
+        return;
     if (!(layer.GetDensity() > 0.0f) || !(area > 0.0f))
-        return blades;
+        return;
     const int tries = static_cast<int>(std::min(kMaxBladesPerPage, layer.GetDensity() * area));
     PageRandom random(info.xIndex, info.zIndex, index);
     blades.reserve(size_t(tries));
@@ -105,7 +105,6 @@ std::vector<GrassLoader::Blade> GrassLoader::Grow(const PageInfo& info, const Pa
         blade.colour = layer.GetColourAt(x, z);
         blades.push_back(blade);
     }
-    return blades;
 }
 
 void GrassLoader::ApplySway(const GrassLayer& layer)
@@ -191,7 +190,8 @@ void GrassLoader::LoadPage(PageInfo& info, Page& page)
     Ogre::SceneManager* manager = page.GetOwner().GetSceneManager();
     for (size_t index = 0; index < m_layers.size(); ++index)
     {
-        const std::vector<Blade> blades = Grow(info, page.GetOwner(), index);
+        std::vector<Blade>& blades = m_blades;
+        Grow(info, page.GetOwner(), index, blades);
         if (blades.empty())
             continue;
         const GrassLayer& layer = *m_layers[index];

@@ -45,8 +45,9 @@ private:
         float yaw;
         Ogre::ColourValue colour;
     };
-    // The blades of a layer over the part of a page inside the bounds.
-    std::vector<Blade> Grow(const PageInfo& info, const PagedGeometry& geometry, size_t layer) const;
+    // The blades of a layer over the part of a page inside the bounds, in
+    // place of what `blades` held.
+    void Grow(const PageInfo& info, const PagedGeometry& geometry, size_t layer, std::vector<Blade>& blades) const;
     static void ApplySway(const GrassLayer& layer);
     Ogre::MovableObject* MakeQuads(Ogre::SceneManager* manager, const std::string& name, const GrassLayer& layer,
                                    const std::vector<Blade>& blades) const;
@@ -56,5 +57,8 @@ private:
     std::vector<std::unique_ptr<GrassLayer>> m_layers;
     HeightFunction m_height;
     void* m_heightUserData = nullptr;
+    // The blades of the page being grown, kept between pages so that their
+    // memory is not asked for anew every time.
+    std::vector<Blade> m_blades;
 };
 }

@@ -109,6 +109,12 @@ void Page::Build()
 
 void Page::SetVisible(bool visible)
 {
+    // A hidden batch keeps its instances but not its buffers, which the
+    // pages that come into view meanwhile may use.
+    if (m_batched && visible)
+        m_batched->Fill();
+    else if (m_batched)
+        m_batched->Release();
     if (m_batch)
         m_batch->setVisible(visible);
     if (m_node)
@@ -239,17 +245,17 @@ void PagedGeometry::Update(float seconds)
         }
 
     const float elapsedMs = seconds * 1000.0f;
+    const auto shownAt = [&](const Cell& cell, size_t level) {
+        auto want = wanted.find(cell);
+        return want != wanted.end() && want->second == static_cast<int>(level);
+    };
+    // Pages leave view first, so that the pages coming into view can use
+    // what they give back.
     for (size_t level = 0; level < m_pages.size(); ++level)
         for (auto it = m_pages[level].begin(); it != m_pages[level].end();)
         {
-            auto want = wanted.find(it->first);
-            const bool shown = want != wanted.end() && want->second == static_cast<int>(level);
-            if (shown)
+            if (shownAt(it->first, level))
             {
-                if (!it->second.visible)
-                    it->second.page->SetVisible(true);
-                it->second.visible = true;
-                it->second.hiddenMs = 0.0f;
                 ++it;
                 continue;
             }
@@ -269,6 +275,15 @@ void PagedGeometry::Update(float seconds)
             else
                 ++it;
         }
+    for (size_t level = 0; level < m_pages.size(); ++level)
+        for (auto& [cell, entry] : m_pages[level])
+            if (shownAt(cell, level))
+            {
+                if (!entry.visible)
+                    entry.page->SetVisible(true);
+                entry.visible = true;
+                entry.hiddenMs = 0.0f;
+            }
     for (const auto& [cell, level] : wanted)
         if (m_pages[size_t(level)].count(cell) == 0)
             Load(size_t(level), cell);

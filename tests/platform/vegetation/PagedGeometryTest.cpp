@@ -1,7 +1,8 @@
 // Paged vegetation on Ogre: trees kept compactly in the page cells of their
 // loader, pages made at their detail level around the camera, hidden when it
 // leaves and dropped after their cache life, batch pages drawing every
-// tree where it stands, and cells outside a loader.
+// tree where it stands (also from the buffers that hidden pages gave back),
+// and cells outside a loader.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +65,51 @@ protected:
     }
 
     void Look(float x, float z) const { eye->setPosition(x, 10.0f, z); }
+
+    // The one drawn object of a batch page, or null.
+    Ogre::SimpleRenderable* Batch(const std::string& page) const
+    {
+        if (!HasBatch(manager, page) || manager->getSceneNode(page)->numAttachedObjects() != 1)
+            return nullptr;
+        return dynamic_cast<Ogre::SimpleRenderable*>(manager->getSceneNode(page)->getAttachedObject(0));
+    }
+
+    // The buffer a batch object draws its vertices from.
+    static Ogre::HardwareVertexBuffer* VertexBuffer(Ogre::SimpleRenderable& batch)
+    {
+        Ogre::RenderOperation op;
+        batch.getRenderOperation(op);
+        return op.vertexData->vertexBufferBinding->getBuffer(0).get();
+    }
+
+    // The world places of the corners a batch object draws: every vertex
+    // its indices name, read back from its buffers.
+    static std::vector<Ogre::Vector3> DrawnCorners(Ogre::SimpleRenderable& batch)
+    {
+        Ogre::RenderOperation op;
+        batch.getRenderOperation(op);
+        const Ogre::VertexElement* positions =
+            op.vertexData->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+        std::vector<Ogre::Vector3> corners;
+        if (!positions)
+            return corners;
+        Ogre::HardwareVertexBufferSharedPtr buffer =
+            op.vertexData->vertexBufferBinding->getBuffer(positions->getSource());
+        Ogre::HardwareIndexBufferSharedPtr indices = op.indexData->indexBuffer;
+        Ogre::HardwareBufferLockGuard vertexLock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+        Ogre::HardwareBufferLockGuard indexLock(indices, Ogre::HardwareBuffer::HBL_READ_ONLY);
+        for (size_t i = 0; i < op.indexData->indexCount; ++i)
+        {
+            const size_t v = indices->getType() == Ogre::HardwareIndexBuffer::IT_32BIT
+                                 ? static_cast<const Ogre::uint32*>(indexLock.pData)[i]
+                                 : static_cast<const Ogre::uint16*>(indexLock.pData)[i];
+            EXPECT_LT(v, op.vertexData->vertexCount);
+            const auto* p = reinterpret_cast<const float*>(static_cast<const unsigned char*>(vertexLock.pData) +
+                                                           v * buffer->getVertexSize() + positions->getOffset());
+            corners.push_back(batch.getParentSceneNode()->_getDerivedPosition() + Ogre::Vector3(p[0], p[1], p[2]));
+        }
+        return corners;
+    }
 
     HeadlessRoot root;
     Ogre::SceneManager* manager = nullptr;
@@ -268,4 +314,77 @@ TEST_F(PagedGeometryTest, ABatchPageDrawsEveryTreeWhereItStandsTurnedAndScaled)
         EXPECT_TRUE(world.contains(corner)) << corner;
     geometry.SetPageLoader(nullptr);
     EXPECT_FALSE(HasBatch(manager, page));
+}
+
+TEST_F(PagedGeometryTest, PagesComingIntoViewDrawFromTheBuffersOfHiddenPagesAndHiddenPagesFillAgain)
+{
+    PagedGeometry geometry(manager, camera, 10.0f);
+    geometry.SetBounds(0, 0, 100, 100);
+    geometry.AddDetailLevel(PageKind::Batch, 10, 0).SetCacheTiming(200, 100000);
+    RecordingLoader loader(geometry, 0, 0, 100, 100);
+    loader.SetHeightFunction([](float, float, void*) { return 0.0f; });
+    loader.SetScaleRange(1.0f, 1.0f);
+    geometry.SetPageLoader(&loader);
+    // Two trunks in the west cell, one in a cell 50 units east: a trunk
+    // stands in the 2 x 6 x 2 box over its place.
+    const std::vector<Ogre::Vector3> west = {{3, 0, 3}, {7, 0, 6}};
+    const std::vector<Ogre::Vector3> east = {{55, 0, 4}};
+    for (const Ogre::Vector3& place : west)
+        loader.AddTree(trunk, place, 0, 1, nullptr);
+    for (const Ogre::Vector3& place : east)
+        loader.AddTree(trunk, place, 0, 1, nullptr);
+    const auto standsOnOneOf = [](const std::vector<Ogre::Vector3>& corners, const std::vector<Ogre::Vector3>& places) {
+        std::vector<bool> used(places.size(), false);
+        for (const Ogre::Vector3& corner : corners)
+        {
+            bool inside = false;
+            for (size_t i = 0; i < places.size(); ++i)
+                if (std::abs(corner.x - places[i].x) < 1.02f && std::abs(corner.z - places[i].z) < 1.02f &&
+                    corner.y > -0.02f && corner.y < 6.02f)
+                    inside = used[i] = true;
+            if (!inside)
+                return false;
+        }
+        return std::all_of(used.begin(), used.end(), [](bool u) { return u; });
+    };
+    const std::string westPage = geometry.PageName(0, 0, 0);
+    const std::string eastPage = geometry.PageName(0, 5, 0);
+
+    Look(5, 5);
+    geometry.Update(0.016f);
+    Ogre::SimpleRenderable* westBatch = Batch(westPage);
+    ASSERT_TRUE(westBatch);
+    Ogre::HardwareVertexBuffer* westBuffer = VertexBuffer(*westBatch);
+    EXPECT_TRUE(standsOnOneOf(DrawnCorners(*westBatch), west));
+
+    // Going east hides the west page (kept, drawing nothing) and the east
+    // page draws its one trunk from the buffer the west page gave back.
+    Look(55, 5);
+    geometry.Update(0.016f);
+    EXPECT_TRUE(HasBatch(manager, westPage));
+    EXPECT_FALSE(BatchVisible(manager, westPage));
+    Ogre::SimpleRenderable* eastBatch = Batch(eastPage);
+    ASSERT_TRUE(eastBatch);
+    EXPECT_EQ(VertexBuffer(*eastBatch), westBuffer);
+    Ogre::RenderOperation op;
+    eastBatch->getRenderOperation(op);
+    EXPECT_EQ(op.vertexData->vertexCount, 8u);
+    EXPECT_EQ(op.indexData->indexCount, 36u);
+    const std::vector<Ogre::Vector3> eastCorners = DrawnCorners(*eastBatch);
+    EXPECT_EQ(eastCorners.size(), 36u);
+    EXPECT_TRUE(standsOnOneOf(eastCorners, east));
+
+    // Back west, the kept page shows its two trunks again, in the same
+    // object, and nobody heard of a page coming or going.
+    Look(5, 5);
+    geometry.Update(0.016f);
+    ASSERT_EQ(Batch(westPage), westBatch);
+    EXPECT_TRUE(BatchVisible(manager, westPage));
+    EXPECT_FALSE(BatchVisible(manager, eastPage));
+    const std::vector<Ogre::Vector3> westCorners = DrawnCorners(*westBatch);
+    EXPECT_EQ(westCorners.size(), 72u);
+    EXPECT_TRUE(standsOnOneOf(westCorners, west));
+    EXPECT_TRUE(westBatch->getWorldBoundingBox(true).contains(Ogre::Vector3(7, 5.9f, 6)));
+    EXPECT_TRUE(loader.events.empty());
+    geometry.SetPageLoader(nullptr);
 }
