@@ -24,6 +24,7 @@
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/audio/AudioTestSupport.h"
+#include "platform/particles/ParticleManager.h"
 #include "sound/SoundSystem.h"
 #include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
@@ -201,6 +202,9 @@ public:
         PhysicsSystem::Get()->HandleDeletionList();
         PhysicsFactory::Get()->DestroyPhysicsScene(m_flightScene->GetPhysicsScene());
         m_flightScene->SetPhysicsScene(nullptr);
+        // As the scene does when it goes: its particle effects first, or the
+        // manager of every effect would keep them after their engine objects.
+        particles::ParticleManager::Instance().DestroyAll(m_flightScene->GetSceneManager());
         Root()->destroySceneManager(m_flightScene->GetSceneManager());
         m_flightScene->SetSceneManager(nullptr);
         SceneSystem::Get()->SetCurrentScene(nullptr);
