@@ -127,6 +127,10 @@ public:
                            {"generated_models.material", "MotionCylinder.material", "ship_effects.material",
                             "ship_effects.particle"},
                            Ogre::RGN_DEFAULT);
+        // In a window the game's ships wear the hull that shows hit marks:
+        // its GLSL programs need the render system that comes with a window.
+        if (inWindow)
+            AddGeneratedModels(m_hitMarkScripts, {"hit_marks.material", "HitMarks.vert", "HitMarks.frag"}, "HitMarks");
         m_flightScene = MakeScene<Stellar>(name, true);
         m_flightScene->SetSceneManager(Root()->createSceneManager());
         m_flightScene->SetActive(true);
@@ -254,6 +258,7 @@ private:
     std::unique_ptr<Ogre::DefaultTextureManager> m_textures;
     Stellar* m_flightScene = nullptr;
     TempDir m_scripts;
+    TempDir m_hitMarkScripts;
     std::vector<std::unique_ptr<Scene>> m_scenes;
     std::vector<std::unique_ptr<Ship>> m_loose;
 };
