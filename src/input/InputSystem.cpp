@@ -1173,7 +1173,13 @@ void InputSystem::LoadState(const XmlElement& element)
     MID mid = 0;
     XML::ReadMID(element, "controlled_MID", mid, false);
     if (mid == 0)
+    {
+        // Only the new game's file may leave the player without an object:
+        // the new game gives the player one. Any other save had one.
+        if (!LoadSaveSystem::Get()->IsLoadingInitialGame())
+            GAME_BAD_DATA("no controlled_MID: the player controls nothing");
         return;
+    }
     if (Mobile* mobile = UniverseSystem::Get()->GetMobile(mid))
         SetControlledMobile(mobile, false);
     else

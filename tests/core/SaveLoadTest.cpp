@@ -367,4 +367,63 @@ TEST_F(SaveLoadTest, AnIdCounterThatIsNotPositiveIsKept)
     EXPECT_NE(world.LogText().find("next_MID \"x1\" is not a positive number; the id counter stays at 1500"),
               std::string::npos);
 }
+
+TEST_F(SaveLoadTest, ASaveWithoutTheControlledObjectIsReportedAndTheRestLoads)
+{
+    // The game's control schemes, which the player's control takes up.
+    InputSystem::Get()->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+    InputSystem::Get()->LoadControlSchemes();
+    const std::string control = "    <InputSystem><controlled_MID>1003</controlled_MID></InputSystem>\n";
+    const std::string game = kGame;
+    ASSERT_NE(game.find(control), std::string::npos);
+    const struct
+    {
+        const char* name;
+        const char* input;
+        bool newGame;
+    } cases[] = {
+        {"no input element", "", false},
+        {"no id", "<InputSystem></InputSystem>", false},
+        {"id 0", "<InputSystem><controlled_MID>0</controlled_MID></InputSystem>", false},
+        // The new game's file gets its player from the new game.
+        {"the new game's file", "", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A game in play, whose player controls the ship, from the same file
+        // with the control in it, loaded the same way.
+        const std::string file = std::string(game).replace(game.find(control), control.size(), c.input);
+        const std::string place = c.newGame ? "media/initial_game.xml" : "Documents/Ostravine Talmirek/Saved Games/";
+        const std::string name = c.newGame ? OptionSystem::Get()->m_initialGameSavefilePath : "uncontrolled";
+        world.Write(c.newGame ? place : place + "uncontrolled.xml", game);
+        saves().LoadGame(name, false);
+        ASSERT_EQ(InputSystem::Get()->GetControlledMID(), 1003);
+        TimeSystem::Get()->SetGameTime(1.0f);
+
+        world.Write(c.newGame ? place : place + "uncontrolled.xml", file);
+        const int before = world.Asserts();
+        const size_t logged = world.LogText().size();
+        saves().LoadGame(name, false);
+
+        // The report: an assertion with the file's name and what it lacks.
+        const std::string log = world.LogText().substr(logged);
+        const std::string report = "uncontrolled.xml: no controlled_MID: the player controls nothing";
+        if (c.newGame)
+            EXPECT_EQ(log.find("controlled_MID"), std::string::npos) << log;
+        else
+        {
+            EXPECT_GT(world.Asserts(), before);
+            EXPECT_NE(log.find(report), std::string::npos) << log;
+            EXPECT_EQ(log.find(report), log.rfind(report)) << "reported once";
+        }
+        // The rest of the save is read all the same.
+        EXPECT_EQ(InputSystem::Get()->GetControlledMID(), 0);
+        ASSERT_NE(UniverseSystem::Get()->GetMobile(1004), nullptr);
+        EXPECT_EQ(UniverseSystem::Get()->GetMobile(1004)->GetParent(), UniverseSystem::Get()->GetMobile(1003));
+        EXPECT_NE(UniverseSystem::Get()->GetMobile(1002), nullptr);
+        EXPECT_EQ(TimeSystem::Get()->GetGameTime(), 120.0f);
+        EXPECT_EQ(saves().GetSaveGameNumber(), 4);
+    }
+}
 }

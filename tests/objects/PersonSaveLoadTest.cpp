@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/ObjectWorld.h"
+#include "input/InputSystem.h"
 #include "items/EquipmentData.h"
 #include "items/PossessionData.h"
 #include "objects/Action.h"
@@ -19,11 +20,14 @@
 
 namespace
 {
+// The player controls Tomas, as every save has the player control someone.
 const char* const kGame = R"(<savegame><file_version>102</file_version><next_MID>1010</next_MID>
     <stellar><name>Velmora</name>
         <person><person_instance>crew</person_instance><name>Ilsa</name><MID>1004</MID></person>
+        <person><person_instance>crew</person_instance><name>Tomas</name><MID>1006</MID></person>
     </stellar>
     <TimeSystem><game_time>120</game_time></TimeSystem>
+    <InputSystem><controlled_MID>1006</controlled_MID></InputSystem>
     <LoadSaveSystem><save_game_number>1</save_game_number></LoadSaveSystem>
 </savegame>)";
 
@@ -34,6 +38,9 @@ protected:
     {
         // This initial game holds its player already: no new game is made.
         OptionSystem::Get()->m_skipCharGen = true;
+        // The game's control schemes, which the player's control takes up.
+        InputSystem::Get()->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        InputSystem::Get()->LoadControlSchemes();
         ActionDirectory::Get()->LoadXML(ParseElement(
             "<action_maps><action_map><template>m</template><action><type>Walk</type><animation>Walk</animation>"
             "<play_full_anim>false</play_full_anim><loop>true</loop></action></action_map></action_maps>"));
@@ -107,6 +114,7 @@ TEST_F(PersonSaveLoadTest, ANewGamesFileReplacesTheTemplatesEquipmentAndASaveHol
                              "</stellar><TimeSystem><game_time>120</game_time></TimeSystem>"
                              "<IntroSystem><player_mid>1004</player_mid><player_ship_mid>0</player_ship_mid>"
                              "<start_station>0</start_station></IntroSystem>"
+                             "<InputSystem><controlled_MID>1004</controlled_MID></InputSystem>"
                              "<LoadSaveSystem><save_game_number>1</save_game_number></LoadSaveSystem></savegame>";
     world.Write("media/initial_game.xml", game);
     std::filesystem::create_directories(world.SavedGames());

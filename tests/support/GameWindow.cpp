@@ -12,6 +12,7 @@
 #include <OgreSceneManager.h>
 #include <OgreTechnique.h>
 #include <OgreViewport.h>
+#include <Terrain/OgreTerrain.h>
 
 #include <stdexcept>
 
@@ -57,6 +58,10 @@ GameWindow::~GameWindow()
     GraphicsSystem::Get()->RemoveAllViewports();
     UISystem::Get()->DetachFromSceneManager(m_scene);
     GraphicsSystem::Get()->DestroySceneManager(m_scene);
+    // The game keeps a landscape's terrain options for its one engine; the
+    // next test's engine makes its own.
+    if (Ogre::TerrainGlobalOptions* options = Ogre::TerrainGlobalOptions::getSingletonPtr())
+        OGRE_DELETE options;
     // The systems go with m_systems, in the game's shutdown order.
 }
 

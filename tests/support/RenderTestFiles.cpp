@@ -13,12 +13,14 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreViewport.h>
+#include <Terrain/OgreTerrain.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "platform/particles/ParticleManager.h"
 #include "support/TestSupport.h"
 
 std::string MakeDds(uint32_t width, uint32_t height, uint32_t mipCount, const char* fourCC)
@@ -87,8 +89,26 @@ HeadlessRoot::HeadlessRoot(bool withParticles)
     }
 }
 
+namespace
+{
+// The game makes one engine a run; tests make many. What the game keeps for
+// its engine goes with each test engine: the particle effects still in its
+// scene managers (before the engine takes the managers down, as the game's
+// scenes take theirs down when they go) and the terrain options a landscape
+// made. Terrain helpers that own options of their own are gone by now: they
+// were made after the engine, for its scene managers.
+void ReleaseGameEngineObjects(Ogre::Root& root)
+{
+    for (const auto& entry : root.getSceneManagers())
+        particles::ParticleManager::Instance().DestroyAll(entry.second);
+    if (Ogre::TerrainGlobalOptions* options = Ogre::TerrainGlobalOptions::getSingletonPtr())
+        OGRE_DELETE options;
+}
+}
+
 HeadlessRoot::~HeadlessRoot()
 {
+    ReleaseGameEngineObjects(*m_root);
     m_root->shutdown();
     m_root.reset();
     m_controllers.reset();
@@ -147,6 +167,7 @@ WindowRoot::WindowRoot(unsigned width, unsigned height)
 WindowRoot::~WindowRoot()
 {
     m_window->removeAllViewports();
+    ReleaseGameEngineObjects(*m_root);
     m_root->shutdown();
     m_root.reset();
 }

@@ -24,6 +24,7 @@
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/audio/AudioTestSupport.h"
+#include "platform/particles/ParticleManager.h"
 #include "sound/SoundSystem.h"
 #include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
@@ -126,6 +127,10 @@ public:
                            {"generated_models.material", "MotionCylinder.material", "ship_effects.material",
                             "ship_effects.particle"},
                            Ogre::RGN_DEFAULT);
+        // In a window the game's ships wear the hull that shows hit marks:
+        // its GLSL programs need the render system that comes with a window.
+        if (inWindow)
+            AddGeneratedModels(m_hitMarkScripts, {"hit_marks.material", "HitMarks.vert", "HitMarks.frag"}, "HitMarks");
         m_flightScene = MakeScene<Stellar>(name, true);
         m_flightScene->SetSceneManager(Root()->createSceneManager());
         m_flightScene->SetActive(true);
@@ -201,6 +206,9 @@ public:
         PhysicsSystem::Get()->HandleDeletionList();
         PhysicsFactory::Get()->DestroyPhysicsScene(m_flightScene->GetPhysicsScene());
         m_flightScene->SetPhysicsScene(nullptr);
+        // As the scene does when it goes: its particle effects first, or the
+        // manager of every effect would keep them after their engine objects.
+        particles::ParticleManager::Instance().DestroyAll(m_flightScene->GetSceneManager());
         Root()->destroySceneManager(m_flightScene->GetSceneManager());
         m_flightScene->SetSceneManager(nullptr);
         SceneSystem::Get()->SetCurrentScene(nullptr);
@@ -250,6 +258,7 @@ private:
     std::unique_ptr<Ogre::DefaultTextureManager> m_textures;
     Stellar* m_flightScene = nullptr;
     TempDir m_scripts;
+    TempDir m_hitMarkScripts;
     std::vector<std::unique_ptr<Scene>> m_scenes;
     std::vector<std::unique_ptr<Ship>> m_loose;
 };

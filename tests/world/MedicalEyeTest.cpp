@@ -123,7 +123,9 @@ TEST(MedicalEyeTest, TheHeadSwingsTheShortWayAtItsSpeedThenTiltsBackAndScans)
         const float from = eye->GetHorizontalAngle();
         const float target = eye->GetHorizontalTarget();
         const float turn = MedicalEye::AngleDifference(from, target);
-        EXPECT_GE(std::abs(turn), 120.0f - 1e-3f);
+        // A swing of 120 to 180 degrees, less the step this first frame of
+        // it already took.
+        EXPECT_GE(std::abs(turn), 120.0f - 45.0f * kFrame - 1e-3f);
         EXPECT_LE(std::abs(turn), 180.0f + 1e-3f);
         EXPECT_TRUE(eye->GetVerticalTarget() == 25.0f || eye->GetVerticalTarget() == 345.0f)
             << eye->GetVerticalTarget();
