@@ -554,6 +554,7 @@ TEST_F(PersonControl, AimIsTheSecondTriggerOfAGunWithTwoAttacksAndFireWaitsForTh
     EXPECT_EQ(requested(), std::set<int>{ActionType_SpecialAttack1}) << "Aim fires the second attack";
     EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Crosshairs)) << "no crosshairs while it is a trigger";
     const float started = Controller()->GetAttackStartTime();
+    TimeSystem::Get()->AddGameTime(0.5f);
     Frame();
     EXPECT_EQ(Controller()->GetAttackStartTime(), started) << "holding Aim holds the attack; its clock runs on";
     SendKey(XK_q, false);
