@@ -1220,8 +1220,8 @@ void CombatSystem::Summon(Person* person)
     summoned->SetSpawnPosition(position);
     SceneSystem::Get()->EnterScene(summoned, scene, position, person->GetOrientation());
     if (Ogre::SceneNode* node = summoned->GetSceneNode())
-        scene->CreateParticleSystem("SummonParticles MID:" + std::to_string(summoned->GetMID()), kSummonParticles,
-                                    node, true, kSummonParticleSeconds);
+        scene->CreateParticleSystem("SummonParticles MID:" + std::to_string(summoned->GetMID()), kSummonParticles, node,
+                                    true, kSummonParticleSeconds);
     tactic.CountSummon();
 }
 

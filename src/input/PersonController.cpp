@@ -140,8 +140,7 @@ bool BerserkRuns(const Person* person)
     if (!EffectSystem::Get()->HasEffect(person, EffectType_Berserk) || !person->GetEffectData())
         return false;
     const Effect* berserk = person->GetEffectData()->FindEffect(EffectType_Berserk);
-    return berserk &&
-           TimeSystem::Get()->GetGameTime() - berserk->m_timeApplied > PersonController::kBerserkRunAfter;
+    return berserk && TimeSystem::Get()->GetGameTime() - berserk->m_timeApplied > PersonController::kBerserkRunAfter;
 }
 
 // Drops the oldest samples while the queue is longer than the window, at

@@ -75,7 +75,8 @@ protected:
         LoadTestItems(kGuns);
         // The game's own scripts of persons' weapons: the shield's sparks and
         // the burst of a deflected shot.
-        std::string script = ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/person_weapons.particle");
+        std::string script =
+            ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/person_weapons.particle");
         EXPECT_FALSE(script.empty());
         Ogre::DataStreamPtr stream =
             std::make_shared<Ogre::MemoryDataStream>("person_weapons.particle", &script[0], script.size());

@@ -37,7 +37,8 @@ protected:
   <gun><name>leech</name><description>leech</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Tendril</fire_type><damage>5</damage><damage_type>Energy</damage_type>
       <max_tendrils>2</max_tendrils><sec_tendril_pulse>0.5</sec_tendril_pulse><degrees_recoil>0</degrees_recoil>
-      <sound_tendril_activate>)") + kTendrilStart + "</sound_tendril_activate><sound_tendril_loop>" + kTendrilLoop +
+      <sound_tendril_activate>)") +
+                      kTendrilStart + "</sound_tendril_activate><sound_tendril_loop>" + kTendrilLoop +
                       "</sound_tendril_loop><max_ammo>0</max_ammo></weapon_stats></gun></items>");
         const struct
         {

@@ -61,9 +61,8 @@ protected:
     static std::vector<int> HookFunctions(const Action& action)
     {
         std::vector<AnimHook> hooks = action.GetHooks();
-        std::stable_sort(hooks.begin(), hooks.end(), [](const AnimHook& a, const AnimHook& b) {
-            return a.GetTime() < b.GetTime();
-        });
+        std::stable_sort(hooks.begin(), hooks.end(),
+                         [](const AnimHook& a, const AnimHook& b) { return a.GetTime() < b.GetTime(); });
         std::vector<int> functions;
         for (const AnimHook& hook : hooks)
             if (hook.HasFunction())

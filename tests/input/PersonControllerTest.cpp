@@ -518,10 +518,10 @@ TEST_F(PersonControl, AimIsTheSecondTriggerOfAGunWithTwoAttacksAndFireWaitsForTh
 {
     // A person with the person mesh (its animation states) and a gun whose
     // second attack (SpecialAttack1) plays "Kick"; Aim is on Q here.
-    ActionDirectory::Get()->LoadXML(ParseXml(
-        "<action_maps><action_map><template>gunner</template><action><type>NonRepeatingWeapon</type>"
-        "<animation>Shoot</animation></action><action><type>SpecialAttack1</type><animation>Kick</animation>"
-        "</action></action_map></action_maps>"));
+    ActionDirectory::Get()->LoadXML(
+        ParseXml("<action_maps><action_map><template>gunner</template><action><type>NonRepeatingWeapon</type>"
+                 "<animation>Shoot</animation></action><action><type>SpecialAttack1</type><animation>Kick</animation>"
+                 "</action></action_map></action_maps>"));
     PersonFactory::Get()->LoadXML(ParseXml(PersonWorld::WithRequiredMovement(
         "<people><person><template>gunner</template><mesh>Person.mesh</mesh>"
         "<action_data><action_map>gunner</action_map></action_data></person></people>")));
