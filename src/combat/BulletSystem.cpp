@@ -907,6 +907,7 @@ bool BulletSystem::OnBulletHitShield(MID shieldUser, Bullet* bullet, const Ogre:
     CombatData& combat = *person->GetCombatData();
     const float now = TimeSystem::Get()->GetGameTime();
     combat.SetShieldImpactTime(now);
+    combat.PlayDeflect();
     if (now > combat.GetLastDeflectSound() + kDeflectSoundInterval)
     {
         combat.SetLastDeflectSound(now);

@@ -42,6 +42,7 @@ namespace
 {
 // Charge-up effects and held bombs draw over the scene's transparent parts.
 constexpr unsigned char kEffectRenderQueue = 90;
+const char* const kDeflectParticles = "pu_bullet_deflect";
 constexpr unsigned char kTendrilRenderQueue = 80;
 constexpr unsigned char kShieldRenderQueue = 92;
 constexpr unsigned char kRayRenderQueue = 93;
@@ -145,6 +146,7 @@ void CombatData::OnRemoveFromScene()
     DestroyTendrils();
     DestroyRayEffect();
     DestroyShield();
+    DestroyDeflectParticles();
     DestroyHeldBomb();
 }
 
@@ -177,6 +179,7 @@ void CombatData::OnSceneCleared()
     m_shieldNode = nullptr;
     m_shieldParticles = nullptr;
     m_shieldActor = nullptr;
+    m_deflectParticles = nullptr;
     m_shieldRaised = false;
     m_shieldRaisedTime = -1.0f;
     m_shieldImpactTime = -1.0f;
@@ -299,6 +302,37 @@ void CombatData::DestroyChargeUpParticles()
         scene->DestroyParticleSystem(m_chargeUpParticles);
     m_chargeUpParticles = nullptr;
     m_chargeUpTemplate.clear();
+}
+
+void CombatData::PlayDeflect()
+{
+    Scene* scene = CurrentSceneOfOwner();
+    if (!scene)
+        return;
+    if (!m_deflectParticles)
+    {
+        m_deflectParticles = scene->CreateParticleSystem(m_owner->GetDebugName() + ": DeflectParticles",
+                                                         kDeflectParticles, m_owner->GetSceneNode(), false, 0.0f);
+        if (!m_deflectParticles)
+            return;
+        m_deflectParticles->SetRenderQueueGroup(kEffectRenderQueue);
+        m_deflectParticles->FastForward(0.0f);
+    }
+    m_deflectParticles->Stop();
+    // A burst's emitters switch themselves off when their time is up: each
+    // deflection gives them their time again.
+    for (size_t i = 0; i < m_deflectParticles->GetNumEmitters(); ++i)
+        m_deflectParticles->GetEmitter(i)->setEnabled(true);
+    m_deflectParticles->Start();
+}
+
+void CombatData::DestroyDeflectParticles()
+{
+    if (!m_deflectParticles)
+        return;
+    if (Scene* scene = m_owner ? m_owner->GetScene() : nullptr)
+        scene->DestroyParticleSystem(m_deflectParticles);
+    m_deflectParticles = nullptr;
 }
 
 void CombatData::SetHeldBomb(particles::ParticleEffect* bomb)

@@ -166,6 +166,11 @@ public:
     Ogre::SceneNode* GetShieldNode() const { return m_shieldNode; }
     physics::Actor* GetShieldActor() const { return m_shieldActor; }
     void DestroyShield();
+    // A burst of sparks on the owner as a shot glances off its shield: made
+    // on first use, then restarted for each deflection.
+    void PlayDeflect();
+    particles::ParticleEffect* GetDeflectParticles() const { return m_deflectParticles; }
+    void DestroyDeflectParticles();
 
     // The person's own blow, struck when it holds no melee weapon: its
     // damage, the factor on its reach and the tint its victims show.
@@ -241,6 +246,7 @@ private:
     Ogre::SceneNode* m_shieldNode = nullptr;
     particles::ParticleEffect* m_shieldParticles = nullptr;
     physics::Actor* m_shieldActor = nullptr;
+    particles::ParticleEffect* m_deflectParticles = nullptr;
     void SetShieldShaderTimes();
     std::string ShieldMaterialName() const;
     // One pulse: the persons in the cone catch fire.

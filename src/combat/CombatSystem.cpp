@@ -2,6 +2,7 @@
 
 #include "strategy/FactionSystem.h"
 #include "objects/Person.h"
+#include "objects/PersonFactory.h"
 #include "items/EquipmentData.h"
 #include "items/Gun.h"
 #include "core/Mobile.h"
@@ -1192,8 +1193,37 @@ void CombatSystem::ClearFireLines()
     m_fireLines.clear();
 }
 
-// Summons come later: until then their hook does nothing.
-void CombatSystem::Summon(Person*) {}
+namespace
+{
+// A summon: the summoned template and its burst of particles.
+const char* const kSummonTemplate = "alienlegion";
+const char* const kSummonParticles = "SummonParticles";
+constexpr float kSummonParticleSeconds = 5.0f;
+}
+
+// One of the summoner's legion appears where its tactic chose, on its side,
+// in a burst of particles.
+void CombatSystem::Summon(Person* person)
+{
+    Scene* scene = CurrentSceneOf(person);
+    if (!scene)
+        return;
+    Person* summoned = PersonFactory::Get()->Instantiate(kSummonTemplate);
+    if (!summoned)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    TacticData& tactic = *person->GetTacticData();
+    const Ogre::Vector3 position = tactic.GetSummonPosition();
+    summoned->SetFaction(person->GetFaction());
+    summoned->SetSpawnPosition(position);
+    SceneSystem::Get()->EnterScene(summoned, scene, position, person->GetOrientation());
+    if (Ogre::SceneNode* node = summoned->GetSceneNode())
+        scene->CreateParticleSystem("SummonParticles MID:" + std::to_string(summoned->GetMID()), kSummonParticles, node,
+                                    true, kSummonParticleSeconds);
+    tactic.CountSummon();
+}
 
 // --- Rays -------------------------------------------------------------------
 

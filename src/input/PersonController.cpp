@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <OgreAnimationState.h>
+
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "core/LogSystem.h"
@@ -11,6 +13,9 @@
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
 #include "input/PanelControls.h"
+#include "items/Effect.h"
+#include "items/EffectData.h"
+#include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/Gun.h"
@@ -19,6 +24,7 @@
 #include "objects/ActionData.h"
 #include "objects/ActionDirectory.h"
 #include "objects/ActionSystem.h"
+#include "objects/AnimationData.h"
 #include "objects/AnimationSystem.h"
 #include "objects/Person.h"
 #include "objects/UsageSystem.h"
@@ -118,6 +124,23 @@ bool InputHeldBack()
 {
     return TimeSystem::Get()->IsPaused() || StoryCamSystem::Get()->GetCurrentSequence() != 0 ||
            CameraSystem::Get()->IsPersonCamIntroPlaying();
+}
+
+// The second attack of the person's selected gun (None without one).
+int SelectedAltAttack(const Person* person)
+{
+    const Gun* gun = CombatSystem::Get()->GetSelectedGunItem(person);
+    return gun ? CombatSystem::GetShotStats(*gun).m_altAttackAction : ActionType_None;
+}
+
+// Whether a Berserk effect has driven the person on for long enough that it
+// runs by itself.
+bool BerserkRuns(const Person* person)
+{
+    if (!EffectSystem::Get()->HasEffect(person, EffectType_Berserk) || !person->GetEffectData())
+        return false;
+    const Effect* berserk = person->GetEffectData()->FindEffect(EffectType_Berserk);
+    return berserk && TimeSystem::Get()->GetGameTime() - berserk->m_timeApplied > PersonController::kBerserkRunAfter;
 }
 
 // Drops the oldest samples while the queue is longer than the window, at
@@ -223,11 +246,44 @@ void PersonController::StopAttack()
     m_attackStartTime = -1.0f;
 }
 
+bool PersonController::CanSwitchAttack(Person* person, int other)
+{
+    if (other == m_heldAttack)
+        return false;
+    const Action* action = ActionDirectory::Get()->GetAction(person, other);
+    if (!action)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const std::string animation = action->GetAnimationName(false, true);
+    Ogre::AnimationState* state =
+        animation.empty() ? nullptr : person->GetAnimationData()->GetAnimationState(animation);
+    const bool playing = state && state->getEnabled();
+    if (playing && state->getTimePosition() < kSwitchMinTime)
+        return false;
+    if (Actions(person).IsActionCurrent(other))
+    {
+        ActionSystem::Get()->StopAction(person, other);
+        return false;
+    }
+    return !(playing && state->getWeight() > kSwitchMaxWeight);
+}
+
 void PersonController::Fire(Person* person)
 {
-    if (!Pressed(Control_Fire) || ActionSystem::Get()->IsReloading(person, true))
+    if (EffectSystem::Get()->HasEffect(person, EffectType_Berserk))
     {
-        StopAttack();
+        FireBerserk(person);
+        return;
+    }
+    const bool reloading = ActionSystem::Get()->IsReloading(person, true);
+    if (!Pressed(Control_Fire) || reloading)
+    {
+        // The second attack is Aim's to end: releasing Fire would restart
+        // its clock (and its recoil) every frame.
+        if (reloading || m_heldAttack == ActionType_None || m_heldAttack != SelectedAltAttack(person))
+            StopAttack();
         return;
     }
     // The click that closed a menu is no shot.
@@ -288,11 +344,52 @@ void PersonController::FireGun(Person* person)
         DoControl(Control_Reload);
         return;
     }
-    // A gun with a second attack on Aim switches between the two once the
-    // switching rules are in; until then Fire leaves it as it is.
-    if (stats.m_altAttackAction != ActionType_None)
+    // With a second attack on Aim, Fire waits for that one to be done.
+    if (stats.m_altAttackAction != ActionType_None && !CanSwitchAttack(person, stats.m_altAttackAction))
         return;
     StartAttack(attack);
+}
+
+void PersonController::FireBerserk(Person* person)
+{
+    const Gun* gun = CombatSystem::Get()->GetSelectedGunItem(person);
+    if (!gun)
+        return;
+    if (gun->GetWeaponStats().HasAmmo())
+        StartAttack(CombatSystem::GetShotStats(*gun).m_handling.m_attackAction);
+    else
+    {
+        StopAttack();
+        ActionSystem::Get()->RequestReload(person);
+    }
+}
+
+void PersonController::AltAttackAndCrosshairs(Person* person, const ControlScheme* scheme)
+{
+    const int alt = SelectedAltAttack(person);
+    bool crosshairs = false;
+    if (alt != ActionType_None)
+    {
+        // Aim is the second trigger.
+        const Gun* gun = CombatSystem::Get()->GetSelectedGunItem(person);
+        if (Pressed(Control_Aim))
+        {
+            if (CanSwitchAttack(person, CombatSystem::GetShotStats(*gun).m_handling.m_attackAction))
+                StartAttack(alt);
+        }
+        else if (m_heldAttack == alt)
+            StopAttack();
+    }
+    else if (HasAction(person, ActionType_Roar))
+    {
+        // A beast roars where others aim.
+        if (Pressed(Control_Aim))
+            Request(person, ActionType_Roar);
+    }
+    else
+        crosshairs = IsAiming(scheme) && !StorySystem::Get()->IsDreamSequenceRunning();
+    if (crosshairs != CrosshairsShown())
+        UISystem::Get()->SetScreenActive(UIScreen_Crosshairs, crosshairs, true);
 }
 
 // --- Smoothing -----------------------------------------------------------------------
@@ -366,15 +463,8 @@ void PersonController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick* 
         return;
     }
     Fire(person);
+    AltAttackAndCrosshairs(person, scheme);
     PersonCam* cam = CurrentPersonCam();
-    // A beast roars where others aim; the others see the crosshairs while
-    // they aim.
-    const bool roars = HasAction(person, ActionType_Roar);
-    if (roars && Pressed(Control_Aim))
-        Request(person, ActionType_Roar);
-    const bool crosshairs = !roars && IsAiming(scheme) && !StorySystem::Get()->IsDreamSequenceRunning();
-    if (crosshairs != CrosshairsShown())
-        UISystem::Get()->SetScreenActive(UIScreen_Crosshairs, crosshairs, true);
     if (cam)
     {
         if (Pressed(Control_ZoomIn))
@@ -417,7 +507,9 @@ void PersonController::MoveWithMouse(Person* person, ControlScheme* scheme, OIS:
     if (!mouse)
         return;
     const PersonMovementData& movement = *person->GetMovementData();
-    if (Pressed(Control_Forward))
+    if (BerserkRuns(person))
+        Request(person, ActionType_Run);
+    else if (Pressed(Control_Forward))
     {
         // Fast inverts the run lock.
         const bool run = HasAction(person, ActionType_Run) && (Pressed(Control_Fast) != m_runLock);
@@ -554,7 +646,14 @@ void PersonController::MoveWithJoyStick(Person* person, ControlScheme* scheme, O
 
     // Walk: pushing the stick forward gives negative values.
     float y = 0.0f;
-    if (read(Control_Forward, y))
+    if (BerserkRuns(person))
+    {
+        Request(person, ActionType_Run);
+        Cancel(person, ActionType_Walk);
+        Cancel(person, ActionType_WalkBackward);
+        m_forwardValue = 1.0f;
+    }
+    else if (read(Control_Forward, y))
     {
         const float d = -y;
         if (rotateCamera)
@@ -719,7 +818,8 @@ void PersonController::DoControl(int control)
         }
         break;
     case Control_Aim:
-        if (!UISystem::Get()->IsMouseCaptured())
+        // With a second attack Aim is a trigger, not a toggle.
+        if (SelectedAltAttack(person) == ActionType_None && !UISystem::Get()->IsMouseCaptured())
             m_aimToggled = !m_aimToggled;
         break;
     case Control_Reload:

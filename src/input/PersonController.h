@@ -49,6 +49,17 @@ public:
     void StartAttack(int actionType);
     void StopAttack();
     int GetHeldAttack() const { return m_heldAttack; }
+    // Whether the gun's attack may start while its other attack (other) may
+    // still be playing: not while other is held, while its animation is in
+    // its first moments or still weighs much; a current other attack is
+    // stopped and the switch waits for the next frame.
+    bool CanSwitchAttack(Person* person, int other);
+    // An attack animation younger than this is not cut short by the other
+    // attack; one weighing more than this blocks the switch.
+    static constexpr float kSwitchMinTime = 0.38f;
+    static constexpr float kSwitchMaxWeight = 0.6f;
+    // A Berserk person runs on its own once the effect is this old.
+    static constexpr float kBerserkRunAfter = 2.0f;
     float GetAttackStartTime() const { return m_attackStartTime; }
 
     // Mouse smoothing: the frame rate over about half a second, and the
@@ -73,6 +84,11 @@ private:
     // Fire held with a gun in the selected slot: its attack, or a reload
     // when it is empty.
     void FireGun(Person* person);
+    // Berserk: the selected gun fires on its own, or reloads when empty.
+    void FireBerserk(Person* person);
+    // A gun with a second attack fires it on Aim; otherwise Aim roars or
+    // shows the crosshairs.
+    void AltAttackAndCrosshairs(Person* person, const ControlScheme* scheme);
     void MoveWithMouse(Person* person, ControlScheme* scheme, OIS::Mouse* mouse, PersonCam* cam, float dt);
     void Turn(Person* person, int action, int direction, float amount, bool animate);
     void MoveWithJoyStick(Person* person, ControlScheme* scheme, OIS::JoyStick* joystick, PersonCam* cam, float dt);

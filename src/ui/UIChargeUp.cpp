@@ -8,11 +8,14 @@
 #include "combat/WeaponStats.h"
 #include "core/LogSystem.h"
 #include "items/EquipmentSystem.h"
+#include "items/EffectData.h"
 #include "items/Gun.h"
+#include "items/Weapon.h"
 #include "objects/ActionData.h"
 #include "objects/ActionDirectory.h"
 #include "objects/Person.h"
 #include "render/CameraSystem.h"
+#include "strategy/Faction.h"
 #include "ui/UISystem.h"
 
 namespace
@@ -40,10 +43,8 @@ void UIChargeUp::SetActive(bool show, bool runHooks)
 
 void UIChargeUp::Update(float dt)
 {
-    // The stored effects of tendril guns and weapons will charge the meter
-    // too, between the action's charge and the bomb's throw.
     Person* person = CameraSystem::Get()->GetWatchedPerson(false);
-    if (!person || !(ShowActionCharge(person) || ShowBombRange(person)))
+    if (!person || !(ShowActionCharge(person) || ShowStoredEffectCharge(person) || ShowBombRange(person)))
         SetActive(false, false);
 }
 
@@ -74,6 +75,35 @@ bool UIChargeUp::ShowActionCharge(Person* person)
         }
     }
     return false;
+}
+
+bool UIChargeUp::ShowStoredEffectCharge(Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const Item* item = EquipmentSystem::Get()->GetEquippedWeapon(person);
+    const int kind = item && item->GetItemType() == ItemType_Equipment ? item->GetEquipmentType() : EquipmentType_None;
+    bool charging = false;
+    if (person->GetFaction() == Faction_Ostravine && kind == EquipmentType_Gun)
+    {
+        // The tendrils charge it while they drain.
+        const WeaponStats& stats = CombatSystem::GetShotStats(static_cast<const Gun&>(*item));
+        const ActionData* actions = person->GetActionData();
+        charging = stats.GetFireType() == FireType_Tendril && actions &&
+                   actions->IsActionCurrent(stats.m_handling.m_attackAction);
+    }
+    else if (person->GetFaction() == Faction_ZozarOvizo && kind == EquipmentType_Weapon)
+        charging = UISystem::Get()->IsScreenActive(UIScreen_Crosshairs) &&
+                   !static_cast<const Weapon&>(*item).GetWeaponStats().m_storedEffectName.empty();
+    const EffectData* effects = person->GetEffectData();
+    if (!charging || !effects)
+        return false;
+    SetActive(true, false);
+    SetChargeValue(effects->GetStoredEffectCharge(), -1.0f);
+    return true;
 }
 
 bool UIChargeUp::ShowBombRange(Person* person)

@@ -5,8 +5,8 @@
 class Person;
 
 // A small centred meter that shows itself while the watched person charges
-// something up: an action that charges, with its progress, or the throw of a
-// bomb, with its distance.
+// something up: an action that charges, with its progress, a stored effect,
+// with its charge, or the throw of a bomb, with its distance.
 class UIChargeUp : public UIScreen
 {
 public:
@@ -24,6 +24,10 @@ public:
     // range, while the attack of an equipped bomb gun plays; false
     // otherwise.
     bool ShowBombRange(Person* person);
+    // Shows the charge of the person's stored effect while an Ostravine
+    // person's tendril gun drains, or while a Zozar Ovizo aims a weapon that
+    // stores an effect; false otherwise.
+    bool ShowStoredEffectCharge(Person* person);
     // Fills the meter to a part (clamped to 0..1); a distance above 0 shows
     // under it.
     void SetChargeValue(float fraction, float distance);

@@ -12,6 +12,7 @@
 #include <OgreParticleEmitter.h>
 #include <OgreParticleSystem.h>
 #include <OgreParticleSystemManager.h>
+#include <OgreScriptCompiler.h>
 #include <OgreTagPoint.h>
 
 #include <cmath>
@@ -29,6 +30,7 @@
 #include "items/EquipmentData.h"
 #include "items/Gun.h"
 #include "physics/ActorUserData.h"
+#include "platform/particles/ParticleEffect.h"
 #include "platform/physics/Actor.h"
 #include "strategy/FactionSystem.h"
 #include "support/PersonWorld.h"
@@ -71,10 +73,14 @@ protected:
         BulletSystem::Get()->m_descriptionPath = m_files.Write("media/bullet.xml", kDescriptions);
         BulletSystem::Get()->Init();
         LoadTestItems(kGuns);
-        Ogre::ParticleSystemManager::getSingleton()
-            .createTemplate("pu_CombatShield", Ogre::RGN_DEFAULT)
-            ->addEmitter("Point")
-            ->setEmissionRate(10);
+        // The game's own scripts of persons' weapons: the shield's sparks and
+        // the burst of a deflected shot.
+        std::string script =
+            ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/person_weapons.particle");
+        EXPECT_FALSE(script.empty());
+        Ogre::DataStreamPtr stream =
+            std::make_shared<Ogre::MemoryDataStream>("person_weapons.particle", &script[0], script.size());
+        Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
         m_walker = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
         m_creature = MeshTemplate("Creature.mesh");
     }
@@ -538,4 +544,53 @@ TEST_F(RayTendrilShield, TheShieldStandsInFrontOfItsHolderAndSendsAShotBackAtIts
         BulletSystem::Get()->Update(0.017f);
     }
     EXPECT_LT(Health(holder), 100.0f);
+}
+
+TEST_F(RayTendrilShield, EveryShotOffTheShieldBurstsSparksOnItsHolder)
+{
+    Person* holder = Armed("deflector", Faction_Ostravine, Ogre::Vector3::ZERO, Ogre::Vector3::UNIT_X);
+    Person* shooter =
+        Armed("rifle", FactionSystem::kFactionAlien, Ogre::Vector3(30.0f, 0.0f, 0.0f), Ogre::Vector3::NEGATIVE_UNIT_X);
+    shooter->GetCombatData()->SetTarget(holder->GetMID());
+    Frame();
+    CombatSystem::Get()->StartShield(holder);
+    CombatData& combat = *holder->GetCombatData();
+    ASSERT_TRUE(combat.IsShieldRaised());
+    EXPECT_EQ(combat.GetDeflectParticles(), nullptr) << "none before a shot";
+    const std::string name = holder->GetDebugName() + ": DeflectParticles";
+    particles::ParticleEffect* first = nullptr;
+    // Two shots a second apart: each bursts the sparks afresh on the holder,
+    // and between them the burst has died away.
+    for (int shot = 0; shot < 2; ++shot)
+    {
+        CombatSystem::Get()->Fire(shooter);
+        ASSERT_EQ(1u, BulletSystem::Get()->GetBullets().size());
+        for (int i = 0; i < 120 && !BulletSystem::Get()->GetBullets().front()->m_reflected; ++i)
+        {
+            ClockFrame();
+            CombatSystem::Get()->UpdateShield(holder);
+            BulletSystem::Get()->Update(0.017f);
+        }
+        particles::ParticleEffect* sparks = combat.GetDeflectParticles();
+        ASSERT_NE(sparks, nullptr) << shot;
+        if (!first)
+            first = sparks;
+        EXPECT_EQ(sparks, first) << "one set of sparks, restarted";
+        EXPECT_EQ(sparks->GetName(), name);
+        EXPECT_EQ(sparks->GetTemplateName(), "pu_bullet_deflect");
+        EXPECT_EQ(sparks->GetSystem()->getParentSceneNode(), holder->GetSceneNode()) << "on the holder";
+        EXPECT_EQ(sparks->GetSystem()->getRenderQueueGroup(), 90);
+        sparks->GetSystem()->_update(0.05f);
+        EXPECT_GT(sparks->GetParticleCount(), 0u) << "a burst at shot " << shot;
+        for (int i = 0; i < 20; ++i)
+            sparks->GetSystem()->_update(0.05f);
+        EXPECT_EQ(sparks->GetParticleCount(), 0u) << "died away after shot " << shot;
+        for (int i = 0; i < 120 && !BulletSystem::Get()->GetBullets().empty(); ++i)
+        {
+            ClockFrame();
+            BulletSystem::Get()->Update(0.017f);
+        }
+        TimeSystem::Get()->AddGameTime(1.0f);
+        Frame();
+    }
 }

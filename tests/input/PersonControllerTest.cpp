@@ -513,3 +513,82 @@ TEST_F(PersonLook, TheMouseTurnsThePersonAndPlaysTheTurnAboveItsThreshold)
         EXPECT_NEAR(Heading() - before, -150.0f * 0.0003f * v, 1e-3f) << row.what;
     }
 }
+
+TEST_F(PersonControl, AimIsTheSecondTriggerOfAGunWithTwoAttacksAndFireWaitsForTheSecondToFade)
+{
+    // A person with the person mesh (its animation states) and a gun whose
+    // second attack (SpecialAttack1) plays "Kick"; Aim is on Q here.
+    ActionDirectory::Get()->LoadXML(
+        ParseXml("<action_maps><action_map><template>gunner</template><action><type>NonRepeatingWeapon</type>"
+                 "<animation>Shoot</animation></action><action><type>SpecialAttack1</type><animation>Kick</animation>"
+                 "</action></action_map></action_maps>"));
+    PersonFactory::Get()->LoadXML(ParseXml(PersonWorld::WithRequiredMovement(
+        "<people><person><template>gunner</template><mesh>Person.mesh</mesh>"
+        "<action_data><action_map>gunner</action_map></action_data></person></people>")));
+    LoadTestItems(R"(<items>
+  <gun><name>twin</name><description>twin</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action>
+      <alt_attack_action>SpecialAttack1</alt_attack_action><max_ammo>0</max_ammo></weapon_stats></gun>
+</items>)");
+    m_scene.SetSceneManager(m_window.Scene());
+    physics::World* world = PhysicsFactory::Get()->CreatePhysicsScene(-9.81f);
+    m_scene.SetPhysicsScene(world);
+    Person gunner(*PersonFactory::Get()->FindTemplate("gunner"));
+    gunner.SetTemplate(false);
+    PutInScene(m_scene, &gunner);
+    gunner.AddToScene(&m_scene);
+    ASSERT_NE(gunner.GetEntity(), nullptr);
+    EquipmentData* equipment = gunner.GetEquipmentData();
+    equipment->AddItemToSlot(1, ItemFactory::Get()->CreateItem("twin"));
+    equipment->SetSelectedWeaponSlot(1);
+    Input()->SetControlledMobile(&gunner, false);
+    ControlMapEntry aim(Control_Aim);
+    aim.m_inputs[0] = DeviceInput::Key(OIS::KC_Q);
+    Input()->GetActiveControlScheme()->SetControlMapEntry(aim);
+    Frame(1.0f);
+    Frame();
+    const auto requested = [&] { return gunner.GetActionData()->GetRequested(); };
+
+    SendKey(XK_q, true);
+    Frame();
+    EXPECT_EQ(requested(), std::set<int>{ActionType_SpecialAttack1}) << "Aim fires the second attack";
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Crosshairs)) << "no crosshairs while it is a trigger";
+    const float started = Controller()->GetAttackStartTime();
+    TimeSystem::Get()->AddGameTime(0.5f);
+    Frame();
+    EXPECT_EQ(Controller()->GetAttackStartTime(), started) << "holding Aim holds the attack; its clock runs on";
+    SendKey(XK_q, false);
+    Frame();
+    EXPECT_EQ(requested(), std::set<int>{}) << "released";
+
+    // Fire while the second attack's animation is young or still weighs
+    // much does nothing; once it has faded the gun's attack starts.
+    Ogre::AnimationState* kick = gunner.GetEntity()->getAnimationState("Kick");
+    const struct
+    {
+        float time;
+        float weight;
+        bool fires;
+    } rows[] = {{0.2f, 1.0f, false}, {0.6f, 0.9f, false}, {0.6f, 0.4f, true}};
+    for (const auto& row : rows)
+    {
+        kick->setEnabled(true);
+        kick->setTimePosition(row.time);
+        kick->setWeight(row.weight);
+        SendKey(XK_Control_L, true);
+        Frame();
+        EXPECT_EQ(requested().count(ActionType_NonRepeatingWeapon), row.fires ? 1u : 0u)
+            << row.time << " s, weight " << row.weight;
+        SendKey(XK_Control_L, false);
+        Frame();
+    }
+    kick->setEnabled(false);
+
+    Input()->SetControlledMobile(m_person, false);
+    gunner.RemoveFromScene();
+    TakeFromScene(m_scene, &gunner);
+    PhysicsSystem::Get()->HandleDeletionList();
+    m_scene.SetPhysicsScene(nullptr);
+    PhysicsFactory::Get()->DestroyPhysicsScene(world);
+    m_scene.SetSceneManager(nullptr);
+}

@@ -10,12 +10,14 @@
 
 #include "combat/HealthData.h"
 #include "core/StringUtil.h"
+#include "items/EffectData.h"
 #include "items/EquipmentData.h"
 #include "items/Gun.h"
 #include "objects/Action.h"
 #include "support/HudWorld.h"
 #include "support/PersonHudWorld.h"
 #include "support/TestItems.h"
+#include "strategy/Faction.h"
 #include "ui/UIChargeUp.h"
 #include "ui/UIWeapon.h"
 
@@ -269,4 +271,67 @@ TEST(ChargeUp, TheMeterShowsWhileAnActionChargesAndTurnsRedWhenFull)
     charge->SetChargeValue(-0.5f, 0.0f);
     EXPECT_EQ(Text("ChargeUp/Meter/Percent"), "0");
     EXPECT_FALSE(UISystem::FindWindow("ChargeUp/RangeText")->isVisible());
+}
+
+TEST(ChargeUp, TheStoredEffectShowsItsChargeWhileTendrilsDrainOrAZozarOvizoAimsAWeaponThatStoresOne)
+{
+    PersonHudWorld world;
+    world.LoadMaps("<action_maps><action_map><template>m</template>"
+                   "<action><type>TendrilWeapon</type><animation>Tendril</animation><loop>true</loop></action>"
+                   "<action><type>NonRepeatingWeapon</type><animation>Shoot</animation><loop>true</loop></action>"
+                   "</action_map></action_maps>");
+    world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
+                        "<action_data><action_map>m</action_map></action_data></person></people>");
+    LoadTestItems(R"(<items>
+  <gun><name>drainer</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Tendril</fire_type><attack_action>TendrilWeapon</attack_action></weapon_stats></gun>
+  <gun><name>rifle</name><description>r</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action></weapon_stats></gun>
+  <weapon><name>soulblade</name><description>s</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Melee</fire_type><damage>1</damage><stored_effect_name>Berserk</stored_effect_name></weapon_stats></weapon>
+  <weapon><name>club</name><description>c</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Melee</fire_type><damage>1</damage></weapon_stats></weapon>
+</items>)");
+    CEGUI::Window* root = UISystem::FindWindow("ChargeUp");
+    const struct
+    {
+        int faction;
+        const char* item;
+        int playing;  // the current action, 0 none
+        bool crosshairs;
+        bool shows;
+        const char* what;
+    } rows[] = {
+        {Faction_Ostravine, "drainer", ActionType_TendrilWeapon, false, true, "the tendrils drain"},
+        {Faction_Ostravine, "drainer", 0, false, false, "the tendril gun at rest"},
+        {Faction_Ostravine, "rifle", ActionType_NonRepeatingWeapon, false, false, "another gun firing"},
+        {Faction_Zid, "drainer", ActionType_TendrilWeapon, false, false, "tendrils of another side"},
+        {Faction_ZozarOvizo, "soulblade", 0, true, true, "aiming a weapon that stores an effect"},
+        {Faction_ZozarOvizo, "soulblade", 0, false, false, "not aiming"},
+        {Faction_ZozarOvizo, "club", 0, true, false, "a weapon that stores nothing"},
+        {Faction_Ostravine, "soulblade", 0, true, false, "aimed by another side"},
+    };
+    for (const auto& row : rows)
+    {
+        Person* person = world.AddPerson(*PersonFactory::Get()->FindTemplate("p"), Ogre::Vector3::ZERO);
+        person->SetFaction(row.faction);
+        person->GetEffectData()->AddCharge(0.4f);
+        EquipmentData* equipment = person->GetEquipmentData();
+        equipment->AddItemToSlot(1, ItemFactory::Get()->CreateItem(row.item));
+        equipment->SetSelectedWeaponSlot(1);
+        if (row.playing)
+            person->GetActionData()->StartAction(row.playing, false, false);
+        UISystem::Get()->SetScreenActive(UIScreen_Crosshairs, row.crosshairs, false);
+        world.Watch(person);
+        world.Frames(1, kDt);
+        EXPECT_EQ(root->isVisible(), row.shows) << row.what;
+        if (row.shows)
+        {
+            EXPECT_EQ(Text("ChargeUp/Meter/Percent"), "40") << row.what;
+            EXPECT_FALSE(UISystem::FindWindow("ChargeUp/RangeText")->isVisible()) << row.what;
+        }
+        CameraSystem::Get()->SetWatchedMID(0);
+        world.Frames(1, kDt);
+        EXPECT_FALSE(root->isVisible()) << "nobody watched: " << row.what;
+    }
 }
