@@ -1,6 +1,7 @@
 #include "console/DiagnosticsSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
 
 DiagnosticsSystem::DiagnosticsSystem() = default;
 
@@ -11,7 +12,14 @@ void DiagnosticsSystem::Init()
     LogMsg("DiagnosticsSystem::Init", 3);
 }
 
-void DiagnosticsSystem::Tick() {}
+void DiagnosticsSystem::Tick()
+{
+    // The text collected during a frame lives for that frame; while the game
+    // is paused it is kept and grows with whatever is appended.
+    const TimeSystem* time = TimeSystem::Get();
+    if (!time || !time->IsPaused())
+        m_diagnosis.clear();
+}
 
 void DiagnosticsSystem::StartTimer(const std::string& name)
 {

@@ -531,6 +531,12 @@ float PhysicsSystem::GetSlopeSpeedFactor(const Person* person, int movementKind)
     return 1.0f;
 }
 
+float PhysicsSystem::GetMovementAnimationFactor(const Person* person, int actionType) const
+{
+    // Walk, Run and WalkBackward are the movement kinds 1 to 3.
+    return GetSlopeSpeedFactor(person, actionType);
+}
+
 void PhysicsSystem::MovePersonController(Person* person, float t)
 {
     PersonMovementData& data = *person->GetMovementData();

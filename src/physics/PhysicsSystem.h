@@ -122,8 +122,8 @@ public:
     void MovePersonController(Person* person, float step);
     bool IsFalling(const Person* person) const;
     // How fast a walking animation plays for the person's speed along its
-    // path; paths come with the AI, so it is 1 for now.
-    float GetMovementAnimationFactor(const Person* person, int actionType) const { return 1.0f; }
+    // path: slower uphill (the slope speed factor).
+    float GetMovementAnimationFactor(const Person* person, int actionType) const;
     void StartFalling(Person* person);
     void Land(Person* person);
     float GetFallSpeed(const Person* person, float gravity) const;

@@ -11,8 +11,10 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/OptionSystem.h"
 #include "render/CameraSystem.h"
 #include "render/DeathCam.h"
 #include "render/WatchCamSequence.h"
@@ -281,6 +283,12 @@ void WatchCam::TransitionStep(float dt)
         GAME_ASSERT_FAIL();
         return;
     }
+    // While authoring sequences the current placement is shown every tick,
+    // ready to be copied into a transition record.
+    const OptionSystem* options = OptionSystem::Get();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    if (options && options->m_enableDiagnostics && diagnostics)
+        diagnostics->AppendDiagnosis(DescribeTransition());
     if (m_transitionRemaining == -1.0f)
     {
         GAME_ASSERT(m_transitionIndex == 0);

@@ -1,5 +1,6 @@
 #include "screens/UIMissionBrief.h"
 
+#include "sound/SoundSystem.h"
 #include "ui/UISystem.h"
 
 UIMissionBrief::UIMissionBrief() : UIScreen(ScreenAlign_Stretch, kType, "MissionBrief", false, true) {}
@@ -19,5 +20,7 @@ void UIMissionBrief::SetActive(bool show, bool runHooks)
 
 void UIMissionBrief::HandleBack()
 {
+    // Backing out silences the briefing's voice-overs, the queued ones too.
+    SoundSystem::Get()->StopVoiceOvers();
     SetActive(false, true);
 }

@@ -1,5 +1,7 @@
 #include "world/Decor.h"
 
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
@@ -15,6 +17,9 @@
 #include "physics/PhysicsFactory.h"
 #include "physics/Trigger.h"
 #include "sound/SoundSystem.h"
+#include "world/DecorLightFlareDesc.h"
+#include "world/RoomSet.h"
+#include "world/RoomSystem.h"
 #include "world/Scene.h"
 #include "world/TriggerFunctionHandler.h"
 
@@ -22,6 +27,9 @@ namespace
 {
 // One counter for every decor of the run; the first decor takes 2.
 int s_decorIdCounter = 1;
+
+// The render queue group of light flares that name none of their own.
+const Ogre::uint8 kLightFlareRenderQueue = 51;
 
 // A station prop's mesh that keeps its shadow.
 const char* const kShadowCastingStationMesh = "medstk.mesh";
@@ -241,8 +249,41 @@ void Decor::DestroyTrigger()
 
 void Decor::CreateLightFlare(Scene* scene)
 {
-    // Light flares belong to the pieces of a station's room set, which
-    // station interiors do not read yet: no decor has a flare so far.
+    // Light flares belong to the meshes of a station's room set.
+    if (!scene || !scene->IsStation() || !m_sceneNode)
+        return;
+    RoomSystem* rooms = RoomSystem::Get();
+    const RoomSet* roomSet = rooms ? rooms->GetRoomSet() : nullptr;
+    if (!roomSet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const DecorLightFlareDesc* flare = roomSet->FindLightFlareDesc(m_mesh);
+    if (!flare)
+        return;
+    Ogre::BillboardSet* set = scene->CreateBillboardSet(m_mesh + ": id " + std::to_string(m_id), 1, flare->m_material);
+    if (!set)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    set->setDefaultDimensions(flare->m_size, flare->m_size);
+    if (flare->m_renderQueueOverride > 0)
+    {
+        set->setRenderQueueGroup(static_cast<Ogre::uint8>(flare->m_renderQueueOverride));
+        rooms->AddOverrideFlareMaterial(flare->m_material);
+    }
+    else
+        set->setRenderQueueGroup(kLightFlareRenderQueue);
+    m_sceneNode->attachObject(set);
+    for (size_t i = 0; i < flare->m_positions.size(); ++i)
+    {
+        Ogre::Billboard* billboard = set->createBillboard(flare->m_positions[i], Ogre::ColourValue::White);
+        if (billboard && i < flare->m_colours.size())
+            billboard->setColour(flare->m_colours[i]);
+    }
+    m_lightFlare = set;
 }
 
 void Decor::RemoveFromScene(Scene* scene, bool cleared, bool forceDestroy)

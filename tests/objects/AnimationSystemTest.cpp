@@ -11,6 +11,7 @@
 #include <OgreSkeleton.h>
 #include <OgreSkeletonInstance.h>
 
+#include "ai/PathData.h"
 #include "objects/Action.h"
 #include "support/PersonWorld.h"
 #include "sound/SoundTestWorld.h"
@@ -114,6 +115,44 @@ TEST_F(AnimationTest, OneActionBlendsInOverAFifthOfASecondAndIdleOverTwo)
     EXPECT_NEAR(0.5f, PersonWorld::Weight(idler, "Idle"), 1e-5f);
     PersonWorld::Run(idler, 0.2f, 0.05f);
     EXPECT_NEAR(1.0f, PersonWorld::Weight(idler, "Idle"), 1e-5f);
+}
+
+TEST_F(AnimationTest, ClimbingSlowsTheMovementAnimationsWithTheSlope)
+{
+    // The template's steepest walkable slope is 35 degrees.
+    struct Case
+    {
+        int action;
+        const char* animation;
+        float slope;
+        bool uphill;
+        float factor;
+    };
+    const Case cases[] = {{ActionType_Walk, "Walk", 35.0f, true, 0.5f},
+                          {ActionType_Walk, "Walk", 26.25f, true, 0.75f},
+                          {ActionType_Walk, "Walk", 70.0f, true, 0.5f},
+                          {ActionType_Walk, "Walk", 35.0f, false, 1.0f},
+                          {ActionType_SlowAttack, "Kick", 35.0f, true, 1.0f}};
+    float x = 3.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.animation) + " " + std::to_string(c.slope) + (c.uphill ? " up" : " down"));
+        Person* flat = m_world.Spawn("p", Ogre::Vector3(x, 1, 0));
+        Person* climber = m_world.Spawn("p", Ogre::Vector3(x, 1, 3));
+        x += 3.0f;
+        flat->GetActionData()->RequestAction(c.action);
+        climber->GetActionData()->RequestAction(c.action);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            climber->GetPathData()->m_slope = c.slope;
+            climber->GetPathData()->m_uphill = c.uphill;
+            PersonWorld::Step(flat, 0.05f);
+            PersonWorld::Step(climber, 0.05f);
+        }
+        const float reference = PersonWorld::State(flat, c.animation)->getTimePosition();
+        ASSERT_GT(reference, 0.0f);
+        EXPECT_NEAR(PersonWorld::State(climber, c.animation)->getTimePosition() / reference, c.factor, 1e-4f);
+    }
 }
 
 TEST_F(AnimationTest, TwoActionsSettleAtTheirBlendFactorAndTheSurvivorRisesToOne)

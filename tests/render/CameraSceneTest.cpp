@@ -19,7 +19,9 @@
 #include "support/SceneSupport.h"
 #include "combat/CombatData.h"
 #include "combat/DetectSystem.h"
+#include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
+#include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
@@ -536,6 +538,60 @@ TEST_F(CameraSceneFixture, SequencePathMovesTheObjectInTheCurrentScene)
     SceneCameraWorld::OnSceneDeactivated();
     SceneSystem::Get()->SetCurrentScene(nullptr);
     m_scene.reset();
+}
+
+TEST_F(CameraSceneFixture, PlayingSequenceWritesThePlacementIntoTheDiagnosisWhileDiagnosticsAreOn)
+{
+    MakeScene<Stellar>();
+    AddObject<Ship>(7001, Ogre::Vector3::ZERO);
+    TempDir dir;
+    const std::string path =
+        dir.Write("sequence.xml", "<camera_sequence><name>Placement</name>"
+                                  "<camera_transition><seconds_transition>2</seconds_transition><distance>30</distance>"
+                                  "<rotation>0.7071 0 0.7071 0</rotation><aim>1 0 0 0</aim></camera_transition>"
+                                  "</camera_sequence>");
+    OptionSystem* options = OptionSystem::Get();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        options->m_enableDiagnostics = on;
+        WatchCamSequence sequence;
+        sequence.LoadXML(XML::OpenDocument(path, "camera_sequence"));
+        WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
+        watch->SetTarget(7001);
+        watch->PlaySequence(&sequence);
+        watch->Tick(0.5f);
+        diagnostics->ClearDiagnosis();
+
+        // Each tick describes the placement the camera has when it begins.
+        std::string placements;
+        for (int tick = 0; tick < 2; ++tick)
+        {
+            const std::string placement = watch->DescribeTransition();
+            ASSERT_EQ(placement.rfind("<camera_transition>\n   <distance>", 0), 0u) << placement;
+            placements += placement;
+            watch->Tick(0.5f);
+            EXPECT_NE(watch->DescribeTransition(), placement);  // the camera moved on
+            EXPECT_EQ(diagnostics->GetDiagnosis(), on ? placements : std::string());
+        }
+        Cameras()->CreateCamera(CameraSystem::CameraType_Watch);
+    }
+    options->m_enableDiagnostics = false;
+}
+
+TEST(DiagnosisText, LivesOneFrameUnlessTheGameIsPaused)
+{
+    TestSystems systems{"TimeSystem", "SoundSystem", "DiagnosticsSystem"};
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    diagnostics->AppendDiagnosis("first\n");
+    TimeSystem::Get()->SetPaused(true, false);
+    diagnostics->Tick();
+    diagnostics->AppendDiagnosis("second\n");
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "first\nsecond\n");
+    TimeSystem::Get()->SetPaused(false, false);
+    diagnostics->Tick();
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "");
 }
 
 TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)

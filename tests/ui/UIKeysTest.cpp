@@ -5,6 +5,8 @@
 #include "core/TimeSystem.h"
 #include "screens/UIDialog.h"
 #include "screens/UIMainMenu.h"
+#include "sound/SoundSystem.h"
+#include "sound/SoundTestWorld.h"
 #include "story/StorySystem.h"
 #include "support/UITestWorld.h"
 #include "ui/UIScreen.h"
@@ -55,6 +57,35 @@ TEST(UIKeys, EscapeLeavesCharacterCreationAndClosesTheBriefing)
     world.UI().HandleEscape();
     EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_MissionBrief));
     EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Scanner)) << "the briefing goes first";
+}
+
+// On the loopback device: the back key ends the briefing and silences its
+// voice-overs, the one speaking and those still queued.
+TEST(UIKeys, TheBackKeyEndsTheBriefingAndSilencesItsVoiceOvers)
+{
+    // No UI sounds: only the voices are heard.
+    soundtest::SoundWorld sound(false, "<sounds></sounds>");
+    UITestWorld ui(UITestWorld::kOverMadeSystems);
+    // The UI starts in the staged game folder; the voices are in the sound
+    // world's media.
+    ASSERT_EQ(0, chdir((sound.Dir().Path() + "/bin/game").c_str()));
+    SoundSystem* voices = sound.Sound();
+    const std::string next = sound.WriteTone("next.wav", soundtest::kToneHz, 1.0);
+    ui.UI().SetScreenActive(UIScreen_MissionBrief, true, true);
+    voices->QueueVoiceOver("tone.wav");
+    voices->QueueVoiceOver(next);
+    sound.Step(0.05f);
+    ASSERT_TRUE(voices->IsSoundStreamActive("tone.wav"));
+    ASSERT_GT(sound.ToneLevel(), 0.05) << "the briefing speaks";
+
+    EXPECT_TRUE(ui.UI().HandleBackKey());
+    EXPECT_FALSE(ui.UI().IsScreenActive(UIScreen_MissionBrief));
+    for (int frame = 0; frame < 10; ++frame)
+        sound.Step(0.05f);
+    EXPECT_LT(sound.ToneLevel(), 0.01) << "nothing more is heard";
+    EXPECT_FALSE(voices->IsSoundStreamActive("tone.wav"));
+    EXPECT_FALSE(voices->IsSoundStreamActive(next)) << "the queued voice-over never starts";
+    EXPECT_EQ(voices->GetCurrentVoiceOver(), "");
 }
 
 TEST(UIKeys, EscapeWithNothingOpenOpensTheMenuOrOffersTheLatestSave)
