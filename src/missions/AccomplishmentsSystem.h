@@ -2,6 +2,9 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Planet;
+class Scene;
+
 // The player's accomplishments.
 class AccomplishmentsSystem : public XML, public Singleton<AccomplishmentsSystem>
 {
@@ -13,4 +16,8 @@ public:
     // Counts one stim used by the player; the counts come with the
     // accomplishments.
     void OnStimUsed() {}
+    // The player's visits: a planet descended to, a star system entered.
+    // The sets of places visited come with the accomplishments.
+    void OnPlanetDescent(Planet* planet) {}
+    void OnStellarVisited(Scene* stellar) {}
 };

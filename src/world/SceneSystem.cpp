@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
+#include "ai/FlightSystem.h"
 #include "combat/DetectSystem.h"
+#include "combat/HealthData.h"
 #include "combat/BulletSystem.h"
 #include "combat/CombatSystem.h"
 #include "combat/ExplosionSystem.h"
@@ -20,9 +22,12 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "missions/AccomplishmentsSystem.h"
 #include "missions/SkillSystem.h"
 #include "objects/Action.h"
 #include "objects/ActionSystem.h"
+#include "objects/DropShip.h"
+#include "objects/Engine.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
@@ -42,6 +47,7 @@
 #include "ui/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Landscape.h"
+#include "world/RoomSystem.h"
 #include "world/Scene.h"
 #include "world/SceneCameraWorld.h"
 #include "world/Station.h"
@@ -108,6 +114,22 @@ bool DreamRuns()
 Mobile* AsMobile(Ship* ship)
 {
     return ship;
+}
+
+// The ship's engine; null for a ship without one (a station ship placed by
+// a scene file).
+Engine* EngineOf(Ship* ship)
+{
+    return static_cast<Engine*>(ship->GetComponent(ShipComponent_Engine));
+}
+
+// Whether the player's person sits aboard the ship as its pilot.
+bool IsPilotedByPlayer(const Ship* ship)
+{
+    const FlightSystem* flight = FlightSystem::Get();
+    const UniverseSystem* universe = UniverseSystem::Get();
+    const Person* pilot = flight ? flight->GetPilotOfShip(ship, true) : nullptr;
+    return pilot && universe && pilot == universe->GetPlayerPerson();
 }
 
 bool IsControlledByPlayer(const Mobile* mobile)
@@ -539,7 +561,10 @@ void SceneSystem::LeaveScene(Mobile* mobile, bool releaseDockSpot)
     if (!old)
         return;
     if (IsCurrentScene(old))
+    {
+        RemoveFromScanner(mobile, old);
         mobile->RemoveFromScene();
+    }
     old->RemoveMobile(mobile);
     mobile->SetScene(nullptr);
     if (releaseDockSpot)
@@ -572,6 +597,43 @@ std::string PositionText(const Ogre::Vector3& position)
 }
 }
 
+namespace
+{
+// The pose a parked ship drifts about, or a drop ship wobbles about, with a
+// fresh drift.
+void SetParkedPose(Mobile* mobile, const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    if (mobile->IsMobileType(MobileType_Ship))
+    {
+        if (Engine* engine = EngineOf(mobile->AsShip()))
+        {
+            engine->SetDockSpot(position, orientation);
+            engine->RandomizeDockedDrift();
+        }
+    }
+    else if (mobile->IsMobileType(MobileType_DropShip))
+    {
+        DropShip* dropShip = static_cast<DropShip*>(mobile);
+        dropShip->SetBasePose(position, orientation);
+        dropShip->RandomiseWobble();
+    }
+}
+
+// A ship that entered a landscape comes down at the given pose and is
+// repaired; the player's descent is recorded.
+void LandShip(Ship* ship, Landscape* landscape, const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    ship->SetLanding(true);
+    SetParkedPose(ship, position, orientation);
+    if (!LoadSaveSystem::Get()->IsLoadingSaveGame() && IsPilotedByPlayer(ship))
+        if (AccomplishmentsSystem* accomplishments = AccomplishmentsSystem::Get())
+            accomplishments->OnPlanetDescent(landscape->GetPlanet());
+    // Landed ships are repaired, also those of a loaded game.
+    if (HealthData* health = ship->GetHealthData())
+        health->SetHealthFraction(1.0f);
+}
+}
+
 void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& position,
                              const Ogre::Quaternion& orientation, const std::string& dockSpot)
 {
@@ -590,9 +652,29 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     if (!LoadSaveSystem::Get()->IsLoadingSaveGame())
         mobile->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
     const bool current = IsCurrentScene(scene);
-    // The stored pose first: the actors the object makes start from it.
-    mobile->SetStoredPosition(position);
-    mobile->SetStoredRotation(orientation);
+    // The stored pose first: the actors the object makes start from it. An
+    // object bound for a dock spot starts at the spot (the pose given is
+    // unused then, and may be no rotation at all), or, refused the spot,
+    // where it stood.
+    const DockSpot* berth = nullptr;
+    const bool toBerth = scene->IsStation() && !dockSpot.empty() && mobile->GetParentMobileMID() == 0;
+    if (toBerth)
+    {
+        const Station* station = scene->AsStation();
+        const MID occupant = station->GetDockSpotOccupant(dockSpot);
+        if (occupant == 0 || occupant == mobile->GetMID())
+            berth = station->GetDockSpot(dockSpot);
+    }
+    if (!toBerth)
+    {
+        mobile->SetStoredPosition(position);
+        mobile->SetStoredRotation(orientation);
+    }
+    else if (berth)
+    {
+        mobile->SetStoredPosition(berth->m_shipPosition);
+        mobile->SetStoredRotation(berth->m_shipOrientation);
+    }
     if (current && !mobile->AddToScene(scene))
     {
         GAME_ASSERT_FAIL();
@@ -624,6 +706,8 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
                 mobile->SetDockSpot(dockSpot, scene->GetName());
             }
             PlaceMobile(mobile, spot->m_shipPosition, spot->m_shipOrientation);
+            // A parked ship or drop ship drifts about its berth.
+            SetParkedPose(mobile, spot->m_shipPosition, spot->m_shipOrientation);
         }
         else
             PlaceMobile(mobile, position, orientation);
@@ -631,6 +715,9 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     if (current)
     {
         mobile->OnEnterCurrentScene(scene);
+        if (scene->IsStation())
+            if (RoomSystem* rooms = RoomSystem::Get())
+                rooms->UpdateMobileVisibility(mobile);
         const CameraSystem* cameras = CameraSystem::Get();
         Mobile* viewer =
             cameras && cameras->GetWatchedMID() != 0 ? scene->GetMobile(cameras->GetWatchedMID()) : nullptr;
@@ -639,6 +726,12 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     }
     else
         mobile->OnEnterOtherScene(scene);
+    Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+    if (ship && scene->IsLandscape())
+        LandShip(ship, scene->AsLandscape(), position, orientation);
+    if (ship && scene->IsStellar() && IsPilotedByPlayer(ship))
+        if (AccomplishmentsSystem* accomplishments = AccomplishmentsSystem::Get())
+            accomplishments->OnStellarVisited(scene);
     if (CameraSystem* cameras = CameraSystem::Get())
         if (cameras->IsWatchingMID(mobile->GetMID()))
         {
@@ -650,6 +743,9 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
                 RequestActivateScene(scene->GetName(), scene->GetKind());
             }
         }
+    if (ship)
+        if (Engine* engine = EngineOf(ship))
+            engine->ResetControls(true);
 }
 
 void SceneSystem::EnterSceneByName(const std::string& sceneName, Mobile* mobile, int kind,
@@ -695,7 +791,6 @@ void SceneSystem::EnterMobile(Mobile* parent, Mobile* child)
     if (child->IsMobileType(MobileType_Person) &&
         static_cast<Person*>(child)->GetActionData()->IsActionRequested(ActionType_Die))
         return;
-    RemoveFromScanner(child, m_currentScene);
     LeaveScene(child, false);
     LeaveParent(child);
     if (child->IsMobileType(MobileType_Person))
@@ -811,6 +906,8 @@ void SceneSystem::EnterShip(Mobile* person, MID shipMID)
         cameras->Watch(ship->GetMID());
         if (IsControlledByPlayer(person))
             InputSystem::Get()->SetControlledMobile(ship, true);
+        if (Engine* engine = EngineOf(ship->AsShip()))
+            engine->StartEngineHum();
     }
 }
 
@@ -849,5 +946,11 @@ void SceneSystem::ExitShip(Mobile* person)
     {
         cameras->Watch(person->GetMID());
         InputSystem::Get()->SetControlledMobile(person, true);
+        if (Engine* engine = EngineOf(ship->AsShip()))
+        {
+            engine->StopEngineHum(0.0f);
+            engine->StopSpeedBoostSound(false);
+        }
     }
 }
+

@@ -19,6 +19,8 @@
 #include "objects/Vehicle.h"
 #include "objects/VehicleFactory.h"
 #include "sound/SoundTestWorld.h"
+#include "travel/DockSpot.h"
+#include "world/Station.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
 
@@ -289,6 +291,37 @@ TEST(DropShipWobble, TheShipSwaysWithinTwoDegreesAboutItsBasePose)
     const Ogre::Quaternion before = landed->GetSceneNode()->getOrientation();
     CraftWorld::Run(landed, 2.0f);
     EXPECT_TRUE(landed->GetSceneNode()->getOrientation().equals(before, Ogre::Degree(1e-3f)));
+}
+
+TEST(DropShipWobble, ADropShipBerthedAtAStationSpotSwaysAboutTheSpot)
+{
+    CraftWorld w(Scene::KindStation);
+    Station& station = static_cast<Station&>(w.world.GetScene());
+    DockSpot spot;
+    spot.m_name = "drop pad";
+    spot.m_type = MobileType_DropShip;
+    spot.m_shipPosition = Ogre::Vector3(-8, 1, 12);
+    spot.m_shipOrientation = Ogre::Quaternion(Ogre::Degree(120), Ogre::Vector3::UNIT_Y);
+    station.GetDockSpots().push_back(spot);
+    std::unique_ptr<DropShip> lander(DropShipFactory::Get()->InstantiateNamed("lander", "Lander"));
+    const int asserts = w.world.Asserts();
+
+    // The pose given is not used: the spot places the ship.
+    SceneSystem::Get()->EnterScene(lander.get(), &station, Ogre::Vector3(50, 50, 50), Ogre::Quaternion::IDENTITY,
+                                   "drop pad");
+    EXPECT_EQ(w.world.Asserts(), asserts);
+    EXPECT_EQ(station.GetDockSpotOccupant("drop pad"), lander->GetMID());
+    const Ogre::Vector3 start = lander->GetWobbleAngles();
+    EXPECT_NE(start, Ogre::Vector3::ZERO) << "a fresh wobble";
+
+    // Frames later it still hangs at the spot, swaying within two degrees.
+    CraftWorld::Run(lander.get(), 3.0f);
+    EXPECT_NE(lander->GetWobbleAngles(), start);
+    EXPECT_TRUE(lander->GetPosition().positionEquals(spot.m_shipPosition, 1e-3f)) << lander->GetPosition();
+    EXPECT_TRUE(lander->GetOrientation().equals(spot.m_shipOrientation, Ogre::Degree(3.5f)));
+
+    lander->RemoveFromScene();
+    TakeFromScene(station, lander.get());
 }
 
 TEST(DropShipSave, AShipLikeItsTemplateSavesOnlyItsInstanceAndSpotsAssertWhenSetTwice)

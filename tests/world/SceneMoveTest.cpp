@@ -1,0 +1,201 @@
+// Objects moving between scenes: landing on a landscape, berthing at a
+// station's dock spot and flying into a star system each leave a ship in the
+// pose, state and steering its new place asks for; leaving a station frees
+// the berth for the next ship; an object entering the current station shows
+// or hides with the rooms the camera sees.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "combat/HealthData.h"
+#include "objects/Person.h"
+#include "support/ShipWorld.h"
+#include "travel/DockSpot.h"
+#include "world/StationRooms.h"
+
+using shiptest::ShipWorld;
+
+namespace
+{
+const Ogre::Vector3 kPadPosition(10.0f, 2.0f, -30.0f);
+const Ogre::Quaternion kPadOrientation(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y);
+
+// A station of the universe with one berth for ships.
+const char* const kUniverse = "<universe><station><name>Haven</name><entrance_position>0 1 0</entrance_position>"
+                              "<dock_spot><name>pad</name><type>Ship</type>"
+                              "<ship_position>10 2 -30</ship_position>"
+                              "<ship_orientation>0.7071068 0 0.7071068 0</ship_orientation>"
+                              "<person_exit_position>0 0 0</person_exit_position>"
+                              "<person_exit_orientation>1 0 0 0</person_exit_orientation>"
+                              "<launch_position>5 0 0</launch_position>"
+                              "<launch_orientation>1 0 0 0</launch_orientation></dock_spot>"
+                              "</station></universe>";
+
+class SceneMoves : public ::testing::Test
+{
+protected:
+    SceneMoves()
+    {
+        world.LoadUniverse(kUniverse);
+        station = UniverseSystem::Get()->GetStation("Haven", false);
+        velmora = world.MakeScene<Stellar>("Velmora", false);
+        ashkar = world.MakeScene<Stellar>("Ashkar", false);
+        ground = world.MakeScene<Landscape>("Ground", false);
+    }
+
+    // A scout in Velmora, damaged, turning and flying, its parked drift
+    // still.
+    Ship* FlyingScout()
+    {
+        Ship* ship = world.EnterShip("scout", velmora, Ogre::Vector3(1, 2, 3));
+        ship->GetHealthData()->SetHealthFraction(0.3f);
+        ship->SetTurnRates(0.5f, -0.25f, 0.75f);
+        ship->SetVelocity(60.0f);
+        ship->GetEngine()->SetDriftRates(Ogre::Vector3::ZERO);
+        return ship;
+    }
+
+    ShipWorld world;
+    Station* station = nullptr;
+    Stellar* velmora = nullptr;
+    Stellar* ashkar = nullptr;
+    Landscape* ground = nullptr;
+};
+
+bool FreshDrift(const Engine* engine)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float rate = std::fabs(engine->GetDriftRates()[axis]);
+        if (rate < 0.2f || rate > 0.4f)
+            return false;
+    }
+    return true;
+}
+}
+
+TEST_F(SceneMoves, AShipTakesThePoseStateAndSteeringOfItsNewPlace)
+{
+    ASSERT_NE(station, nullptr);
+    const Ogre::Vector3 given(40.0f, 300.0f, -60.0f);
+    const Ogre::Quaternion turned(Ogre::Degree(30.0f), Ogre::Vector3::UNIT_Y);
+    struct Case
+    {
+        const char* what;
+        Scene* scene;
+        const char* spot;
+        Ogre::Vector3 position;       // where it stands afterwards
+        Ogre::Quaternion orientation;  // and how it faces
+        bool landing;
+        float health;  // fraction afterwards
+        bool parked;   // the parked pose is where it stands, with a fresh drift
+    };
+    const Case cases[] = {
+        {"lands on a planet", ground, "", given, turned, true, 1.0f, true},
+        {"berths at a station whatever pose was given", station, "pad", kPadPosition, kPadOrientation, false, 0.3f,
+         true},
+        {"flies into a star system", ashkar, "", given, turned, false, 0.3f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ship* ship = FlyingScout();
+        Engine* engine = ship->GetEngine();
+        const Ogre::Vector3 parkedBefore = engine->GetDockedPosition();
+        const int asserts = world.Asserts();
+
+        SceneSystem::Get()->EnterScene(ship, c.scene, given, turned, c.spot);
+
+        EXPECT_EQ(world.Asserts(), asserts);
+        EXPECT_EQ(ship->GetOwnScene(), c.scene);
+        EXPECT_TRUE(ship->GetPosition().positionEquals(c.position, 1e-3f)) << ship->GetPosition();
+        EXPECT_TRUE(ship->GetRotation().equals(c.orientation, Ogre::Degree(0.1f))) << ship->GetRotation();
+        EXPECT_EQ(ship->IsLanding(), c.landing);
+        EXPECT_FLOAT_EQ(ship->GetHealthData()->GetHealthFraction(), c.health);
+        if (c.parked)
+        {
+            EXPECT_TRUE(engine->GetDockedPosition().positionEquals(c.position, 1e-3f));
+            EXPECT_TRUE(FreshDrift(engine)) << engine->GetDriftRates();
+        }
+        else
+        {
+            EXPECT_EQ(engine->GetDockedPosition(), parkedBefore);
+            EXPECT_EQ(engine->GetDriftRates(), Ogre::Vector3::ZERO);
+        }
+        // Whatever it did before, it arrives without steering or speed.
+        EXPECT_EQ(ship->GetHeading(), 0.0f);
+        EXPECT_EQ(ship->GetPitch(), 0.0f);
+        EXPECT_EQ(ship->GetRoll(), 0.0f);
+        EXPECT_EQ(ship->GetVelocity(), 0.0f);
+        // On to a star system, ready for the next case's berth.
+        SceneSystem::Get()->EnterScene(ship, velmora, Ogre::Vector3::ZERO);
+    }
+}
+
+TEST_F(SceneMoves, LeavingAStationFreesTheBerthAndLeavingSpaceKeepsAPromisedOne)
+{
+    ASSERT_NE(station, nullptr);
+    Ship* first = FlyingScout();
+    Ship* second = FlyingScout();
+    SceneSystem* scenes = SceneSystem::Get();
+
+    scenes->EnterScene(first, station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "pad");
+    EXPECT_EQ(station->GetDockSpotOccupant("pad"), first->GetMID());
+    EXPECT_EQ(first->GetDockSpotName(), "pad");
+    EXPECT_EQ(first->GetDockStation(), "Haven");
+
+    // While the first holds the berth, the second is refused it and stays
+    // where it stood.
+    int asserts = world.Asserts();
+    scenes->EnterScene(second, station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "pad");
+    EXPECT_GT(world.Asserts(), asserts);
+    EXPECT_TRUE(second->GetPosition().positionEquals(Ogre::Vector3(1, 2, 3)));
+    scenes->EnterScene(second, velmora, Ogre::Vector3(1, 2, 3));
+
+    scenes->EnterScene(first, velmora, Ogre::Vector3::ZERO);
+    EXPECT_EQ(station->GetDockSpotOccupant("pad"), 0);
+    EXPECT_FALSE(first->HasDockSpot());
+
+    // A berth promised to a ship out in space goes with it through space.
+    ASSERT_TRUE(station->AssignDockSpot("pad", second));
+    second->SetDockSpot("pad", "Haven");
+    scenes->EnterScene(second, ashkar, Ogre::Vector3::ZERO);
+    EXPECT_EQ(station->GetDockSpotOccupant("pad"), second->GetMID());
+    EXPECT_EQ(second->GetDockSpotName(), "pad");
+
+    // And it berths there.
+    asserts = world.Asserts();
+    scenes->EnterScene(second, station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "pad");
+    EXPECT_EQ(world.Asserts(), asserts);
+    EXPECT_TRUE(second->GetPosition().positionEquals(kPadPosition, 1e-3f));
+    EXPECT_TRUE(second->GetEngine()->GetDockedPosition().positionEquals(kPadPosition, 1e-3f));
+}
+
+TEST(SceneMovesIndoors, AnObjectEnteringTheCurrentStationTakesItsRoomsVisibilityAtOnce)
+{
+    scenetest::StationRooms station;
+    std::string decors;
+    for (int i = 0; i < 3; ++i)
+        decors += scenetest::Prop("StationHallway.mesh", Ogre::Vector3(20.0f * i, 0, 0));
+    Station* scene =
+        station.Activate("<room_set><name>test</name>" + std::string(scenetest::kHallwayPiece) + "</room_set>", decors);
+    ASSERT_NE(scene, nullptr);
+    // From the first hallway the camera sees the second, not the third.
+    station.CameraAt(Ogre::Vector3(-5, 3, 0));
+    ASSERT_EQ(station.m_rooms->GetCurrentRoomPiece(), &station.m_rooms->GetRoomPieces()[0]);
+    const struct
+    {
+        const char* where;
+        Ogre::Vector3 at;
+        bool shown;
+    } cases[] = {{"an unseen room", Ogre::Vector3(40, 1, 0), false}, {"a seen room", Ogre::Vector3(25, 1, 0), true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        Person* person = PersonFactory::Get()->Instantiate("marine");
+        ASSERT_NE(person, nullptr);
+        SceneSystem::Get()->EnterScene(person, scene, c.at);
+        EXPECT_EQ(person->GetSceneNode()->isInSceneGraph(), c.shown);
+        EXPECT_EQ(person->IsVisible(), c.shown);
+    }
+}
