@@ -20,6 +20,7 @@
 #include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
+#include "support/LoopbackSound.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -102,19 +103,7 @@ protected:
             const std::vector<char> bytes = audiotest::MakeToneFile(tone.second, 1.0, 0.5f);
             m_files.Write(std::string("media/sound/") + tone.first, std::string(bytes.begin(), bytes.end()));
         }
-        m_files.Write("media/spreadsheet/sound.xml",
-                      ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/sound.xml"));
-        const std::string game = m_files.Write("bin/game/.keep", "");
-        char old[4096];
-        if (getcwd(old, sizeof(old)))
-            m_oldCwd = old;
-        ASSERT_EQ(0, chdir(game.substr(0, game.rfind('/')).c_str()));
-        SoundSystem::Destroy();
-        SoundSystem::Create();
-        SoundSystem::Get()->SetSoundFolder(m_files.Path() + "/media/sound/");
-        SoundSystem::Get()->SetSettingsFolder(m_files.Path() + "/Settings");
-        SoundSystem::Get()->Init(audiotest::LoopbackConfig());
-        SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+        m_oldCwd = StartLoopbackSound(m_files);
         SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::GroupVoice);
     }
 

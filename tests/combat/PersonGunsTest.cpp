@@ -37,6 +37,7 @@
 #include "support/PersonWorld.h"
 #include "world/SceneCameraWorld.h"
 #include "support/TestItems.h"
+#include "support/LoopbackSound.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -155,19 +156,7 @@ protected:
         m_files.Write("media/sound/weapon/reload.wav", std::string(reload.begin(), reload.end()));
         const std::vector<char> hum = audiotest::MakeToneFile(300.0, 4.0, 0.5f);
         m_files.Write("media/sound/weapon/hum.wav", std::string(hum.begin(), hum.end()));
-        m_files.Write("media/spreadsheet/sound.xml",
-                      ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/sound.xml"));
-        const std::string game = m_files.Write("bin/game/.keep", "");
-        char old[4096];
-        if (getcwd(old, sizeof(old)))
-            m_oldCwd = old;
-        ASSERT_EQ(0, chdir(game.substr(0, game.rfind('/')).c_str()));
-        SoundSystem::Destroy();
-        SoundSystem::Create();
-        SoundSystem::Get()->SetSoundFolder(m_files.Path() + "/media/sound/");
-        SoundSystem::Get()->SetSettingsFolder(m_files.Path() + "/Settings");
-        SoundSystem::Get()->Init(audiotest::LoopbackConfig());
-        SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+        m_oldCwd = StartLoopbackSound(m_files);
     }
 
     TempDir m_files;
@@ -427,8 +416,8 @@ TEST_F(PersonGuns, TheAccuracySkillNarrowsEveryShotsSpreadByItsModifier)
 
 TEST_F(PersonGuns, CriticalShotMakesEveryShotHitHarderAndBerserkOnlyWhileItsEffectRuns)
 {
-    SkillDirectory::Get()->LoadXML(ParseXml("<skills>" + SkillRow("Critical Shot", "1.5") +
-                                            SkillRow("Berserk", "1.4") + SkillRow("Accuracy", "1") + "</skills>"));
+    SkillDirectory::Get()->LoadXML(ParseXml("<skills>" + SkillRow("Critical Shot", "1.5") + SkillRow("Berserk", "1.4") +
+                                            SkillRow("Accuracy", "1") + "</skills>"));
     EffectSystem::Get()->LoadXML(
         ParseXml("<effects><effect><ID>rage</ID><type>Berserk</type><duration>100</duration></effect></effects>"));
     // One shot of a shooter with those skills at a hostile of its own, in a

@@ -19,6 +19,7 @@
 #include "strategy/FactionSystem.h"
 #include "support/PersonWorld.h"
 #include "support/TestItems.h"
+#include "support/LoopbackSound.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -53,19 +54,7 @@ protected:
             const std::vector<char> data = audiotest::MakeToneFile(tone.hz, 3.0, 0.5f);
             m_files.Write("media/sound/" + tone.file, std::string(data.begin(), data.end()));
         }
-        m_files.Write("media/spreadsheet/sound.xml",
-                      ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/sound.xml"));
-        const std::string game = m_files.Write("bin/game/.keep", "");
-        char old[4096];
-        if (getcwd(old, sizeof(old)))
-            m_oldCwd = old;
-        EXPECT_EQ(0, chdir(game.substr(0, game.rfind('/')).c_str()));
-        SoundSystem::Destroy();
-        SoundSystem::Create();
-        SoundSystem::Get()->SetSoundFolder(m_files.Path() + "/media/sound/");
-        SoundSystem::Get()->SetSettingsFolder(m_files.Path() + "/Settings");
-        SoundSystem::Get()->Init(audiotest::LoopbackConfig());
-        SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+        m_oldCwd = StartLoopbackSound(m_files);
         m_walker = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
         m_creature = std::make_unique<Person>();
         m_creature->SetTemplate(true);
