@@ -33,6 +33,7 @@
 #include "core/TimeSystem.h"
 #include "core/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "missions/MissionSystem.h"
 #include "missions/SkillSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
@@ -205,6 +206,8 @@ Bullet* BulletSystem::FireBullet(Mobile* shooter, Ogre::Vector3 position, Ogre::
     if (!silent)
         PlayFireSound(weapon, shooter, position, IsStellar(CurrentScene()), -1.0f);
     ApplyPlayerAutoAim(shooter, target, made, weapon);
+    if (MissionSystem* missions = MissionSystem::Get())
+        missions->CountPlayerShotFired(shooter->GetMID());
     if (shooter->GetConstructedBy() != 0)
         made->m_ownerMID = shooter->GetConstructedBy();
     return made;
@@ -283,6 +286,8 @@ Bullet* BulletSystem::ThrowBomb(Mobile* thrower, MID targetMID, Ogre::Vector3 st
     made->m_spline = std::move(spline);
     made->m_timeExpiry = speed > 0.0f ? now + dist / speed : now;
     PlayFireSound(weapon, thrower, start, IsStellar(CurrentScene()), -1.0f);
+    if (MissionSystem* missions = MissionSystem::Get())
+        missions->CountPlayerShotFired(thrower->GetMID());
     return made;
 }
 
@@ -883,6 +888,13 @@ void BulletSystem::OnBulletHitMobile(Bullet* bullet, Mobile* mobile, const Ogre:
         CreateImpact(bullet, point);
     if (HealthData* health = mobile->GetHealthData())
         health->AddHitPoint(point);
+    if (MissionSystem* missions = MissionSystem::Get())
+    {
+        if (bullet->m_shooterFaction == mobile->GetFaction())
+            missions->CountPlayerFriendlyFire(bullet->m_shooterMID);
+        else
+            missions->CountPlayerShotHit(bullet->m_shooterMID);
+    }
     EndBullet(bullet);
 }
 

@@ -69,6 +69,7 @@
 #include "core/TimeSystem.h"
 #include "missions/Skill.h"
 #include "missions/SkillDirectory.h"
+#include "missions/MissionSystem.h"
 #include "missions/SkillSystem.h"
 #include "objects/Beam.h"
 #include "objects/EMP.h"
@@ -1720,4 +1721,6 @@ void CombatSystem::ReflectBullet(Bullet* bullet, Person* owner, const Ogre::Vect
         hitPoint + velocity.normalisedCopy() * (kReflectStepFactor * TimeSystem::Get()->GetFrameTime());
     bullet->SetPosition(position);
     bullet->m_lastTestedPosition = position;
+    if (MissionSystem* missions = MissionSystem::Get())
+        missions->CountPlayerShieldReflection(owner->GetMID());
 }

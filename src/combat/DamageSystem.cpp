@@ -30,6 +30,7 @@
 #include "missions/Skill.h"
 #include "missions/SkillData.h"
 #include "missions/SkillDirectory.h"
+#include "missions/MissionSystem.h"
 #include "missions/SkillSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
@@ -237,6 +238,8 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
         if (ui->HasScreens())
             ui->GetScreen<UISelection>()->OnTargetKilled(target);
     }
+    if (MissionSystem* missions = MissionSystem::Get(); missions && weapon)
+        missions->RecordDamage(*weapon, attackerMID, attackerFaction, damage, target);
     // The selection follows the player's fight: his hits.
     UISystem* ui = UISystem::Get();
     if (ui->HasScreens() && CameraSystem::Get()->IsWatchingMID(attackerMID))

@@ -8,6 +8,7 @@
 class Mission;
 class Mobile;
 class Person;
+class WeaponStats;
 
 // Missions and their progress.
 class MissionSystem : public XML, public Singleton<MissionSystem>
@@ -35,4 +36,14 @@ public:
     // The running mission counts the watched person's use of the item; no
     // mission runs yet.
     void RecordPlayerItemUse(MID user, const std::string& itemName) {}
+    // The running mission's statistics count the watched object's shots,
+    // hits, hits on its own side and shots its shield sent back, and the
+    // damage dealt with a weapon; no mission runs yet.
+    void CountPlayerShotFired(MID shooter) {}
+    void CountPlayerShotHit(MID shooter) {}
+    void CountPlayerFriendlyFire(MID shooter) {}
+    void CountPlayerShieldReflection(MID owner) {}
+    void RecordDamage(const WeaponStats& weapon, MID attacker, int attackerFaction, float damage, const Mobile* target)
+    {
+    }
 };
