@@ -27,9 +27,6 @@
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/ActionSystem.h"
-#include "missions/Skill.h"
-#include "missions/SkillData.h"
-#include "missions/SkillDirectory.h"
 #include "missions/MissionSystem.h"
 #include "missions/SkillSystem.h"
 #include "objects/Person.h"
@@ -378,11 +375,8 @@ void DamageSystem::UpdateRegeneration(Mobile* mobile, float dt)
         mobile->GetFaction() == Faction_Wild || health.GetSecFullHealthRegen() <= 0.0f)
         return;
     float rate = health.m_maxHealth / health.GetSecFullHealthRegen();
-    // Only a person holding the skill asks the sheet for its factor.
     if (const Person* person = mobile->AsPerson())
-        if (const SkillData* skills = person->GetSkillData(); skills && skills->HasSkill("Fast Regen"))
-            if (const Skill* skill = SkillDirectory::Get()->FindSkill("Fast Regen"))
-                rate *= skill->GetModifier();
+        rate *= SkillSystem::Get()->GetHeldSkillModifier(person, "Fast Regen");
     if (!InputSystem::Get()->IsControlled(mobile))
         rate *= 0.5f;
     if (mobile->GetMID() == IntroSystem::Get()->GetPlayerMID() && StorySystem::Get()->IsPlayerOnNonResourcePlanet())

@@ -50,9 +50,9 @@ void ForEachHeldSkill(const Person* person, F f)
         if (const Skill* skill = directory->FindSkill(name))
             f(*skill);
 }
-} // namespace
+}  // namespace
 
-float SkillSystem::HeldModifier(const Person* person, const std::string& name) const
+float SkillSystem::GetHeldSkillModifier(const Person* person, const std::string& name) const
 {
     // Only a held skill is looked up: asking the directory for every name
     // these rules know would report the skills a sheet leaves out.
@@ -94,10 +94,10 @@ float SkillSystem::GetDamageMultiplier(const Person* person) const
         GAME_ASSERT_FAIL();
         return 1.0f;
     }
-    float multiplier = 1.0f + (HeldModifier(person, "Critical Shot") - 1.0f);
+    float multiplier = 1.0f + (GetHeldSkillModifier(person, "Critical Shot") - 1.0f);
     const EffectSystem* effects = EffectSystem::Get();
     if (effects && effects->HasEffect(person, EffectType_Berserk))
-        multiplier += HeldModifier(person, "Berserk") - 1.0f;
+        multiplier += GetHeldSkillModifier(person, "Berserk") - 1.0f;
     return multiplier;
 }
 
@@ -123,7 +123,7 @@ float SkillSystem::GetStimSlowInjectionMultiplier(const Person* person) const
         GAME_ASSERT_FAIL();
         return 1.0f;
     }
-    return HeldModifier(person, "Stim Slow Injection");
+    return GetHeldSkillModifier(person, "Stim Slow Injection");
 }
 
 float SkillSystem::GetHealingMultiplier(const Person* person) const
@@ -133,7 +133,7 @@ float SkillSystem::GetHealingMultiplier(const Person* person) const
         GAME_ASSERT_FAIL();
         return 1.0f;
     }
-    return HeldModifier(person, "Enhanced Nano-Surgery Receptors");
+    return GetHeldSkillModifier(person, "Enhanced Nano-Surgery Receptors");
 }
 
 int SkillSystem::GetStimCapacity(const Person* person) const

@@ -46,6 +46,9 @@ public:
     // The usable stim-belt slots: 1, plus one per held skill that opens a
     // slot and one per carried rune that equips itself.
     int GetBeltSlotCount(const Person* person) const;
+    // The modifier of the named skill when the person holds it, else 1.
+    // Only a held skill is looked up in the sheet.
+    float GetHeldSkillModifier(const Person* person, const std::string& name) const;
     // Whether the person has a skill point to spend, and a skill to spend it
     // on; skill points come with the career system, until then none.
     bool HasSkillPoint(const Person* person) const { return false; }
@@ -63,8 +66,5 @@ public:
     void ResetState() override { ClearActivatedItems(); }
 
 private:
-    // The modifier of the named skill when the person holds it, else 1.
-    float HeldModifier(const Person* person, const std::string& name) const;
-
     std::set<std::string> m_activatedItems;
 };
