@@ -31,6 +31,7 @@
 #include "objects/UsageDirectory.h"
 #include "objects/Turret.h"
 #include "objects/TurretFactory.h"
+#include "platform/os/Os.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -115,8 +116,11 @@ double MeanOf(const std::vector<double>& values)
 }
 }
 
-int main()
+int main(int, char** argv)
 {
+    // On the heap the game runs on: the figure for instantiations on fresh
+    // memory is mostly the cost of the new pages.
+    os::UseLargePageHeap(os::GetExecutablePath(), argv);
     TempDir files;
     PersonTestWorld world(Scene::KindLandscape);
     FactionSystem::Get()->LoadXML(

@@ -337,3 +337,53 @@ TEST(OsLayer, DesktopSizeNeedsADisplay)
     EXPECT_GT(width, 0);
     EXPECT_GT(height, 0);
 }
+
+// The restart on the large-page heap: what the restarted program sees in
+// GLIBC_TUNABLES, or, where nothing is restarted, what this process keeps.
+TEST(OsLayer, TheLargePageHeapRestartsOnceAndKeepsTheUsersChoice)
+{
+    const std::string heap = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864:"
+                             "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=134217728";
+    struct Case
+    {
+        const char* before;  // null: unset
+        const char* program;
+        std::string seen;    // the restarted program's GLIBC_TUNABLES, or "returned:" and ours
+    };
+    const Case cases[] = {
+        {nullptr, "/bin/sh", heap},
+        {"glibc.malloc.check=0", "/bin/sh", "glibc.malloc.check=0:" + heap},
+        {"glibc.malloc.hugetlb=0", "/bin/sh", "returned:glibc.malloc.hugetlb=0"},
+        {heap.c_str(), "/bin/sh", "returned:" + heap},
+        {nullptr, "/nonexistent/program", "returned:(unset)"},
+        {"glibc.malloc.check=0", "/nonexistent/program", "returned:glibc.malloc.check=0"},
+    };
+    TempDir dir;
+    const std::string path = dir.Path() + "/seen.txt";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.before ? c.before : "(unset)") + " " + c.program);
+        const ChildResult result = RunChild(path, [&] {
+            if (c.before)
+                setenv("GLIBC_TUNABLES", c.before, 1);
+            else
+                unsetenv("GLIBC_TUNABLES");
+            char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                            const_cast<char*>("printf %s \"$GLIBC_TUNABLES\" >&2"), nullptr};
+            os::UseLargePageHeap(c.program, argv);
+            const char* now = std::getenv("GLIBC_TUNABLES");
+            std::fprintf(stderr, "returned:%s", now ? now : "(unset)");
+            std::fflush(stderr);
+            _exit(0);
+        });
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(ReadTextFile(path), c.seen);
+    }
+}
+
+TEST(OsLayer, TheExecutablePathNamesThisProgram)
+{
+    const std::string path = os::GetExecutablePath();
+    EXPECT_EQ(fs::path(path).filename().string(), "talmirek_tests");
+    EXPECT_TRUE(fs::path(path).is_absolute());
+}
