@@ -96,12 +96,6 @@ Flier::~Flier()
         ColonySystem::Get()->OnFlierDestroyed(m_colonyId, m_MID);
 }
 
-void Flier::SetSharedWaypoints(const Ogre::Vector3& waypoint, const Ogre::Vector3& next)
-{
-    s_waypoint = waypoint;
-    s_nextWaypoint = next;
-}
-
 void Flier::ResetSharedWaypoints()
 {
     s_waypoint = Ogre::Vector3::ZERO;

@@ -43,7 +43,6 @@ public:
     // it; zero for none.
     static const Ogre::Vector3& GetSharedWaypoint() { return s_waypoint; }
     static const Ogre::Vector3& GetNextSharedWaypoint() { return s_nextWaypoint; }
-    static void SetSharedWaypoints(const Ogre::Vector3& waypoint, const Ogre::Vector3& next);
     static void ResetSharedWaypoints();
     // Horizontal unit direction and distance to the shared waypoint, worked
     // out at most once per game time.

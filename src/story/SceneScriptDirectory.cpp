@@ -57,11 +57,3 @@ SceneScript* SceneScriptDirectory::CreateSceneScript(Scene* scene, const std::st
     }
     return CreateSceneScript(scene, type);
 }
-
-void SceneScriptDirectory::SetMaker(int type, Maker maker)
-{
-    if (maker)
-        Makers()[type] = std::move(maker);
-    else
-        Makers().erase(type);
-}

@@ -18,6 +18,4 @@ public:
     static SceneScript* CreateSceneScript(Scene* scene, int type);
     // The same after looking the name up (without case).
     static SceneScript* CreateSceneScript(Scene* scene, const std::string& name);
-    // Sets the maker of a type; an empty maker removes it.
-    static void SetMaker(int type, Maker maker);
 };

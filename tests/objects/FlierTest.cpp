@@ -118,14 +118,39 @@ protected:
         return shots;
     }
 
-    // A flier that has reached the shared waypoint and will plan the next
-    // pair on its next frame.
-    Flier* AtEndOfRoute(const Ogre::Vector3& at)
+    // A flier after its first frame without a route: that frame took up the
+    // (empty) planned follow-up, so its next frame plans a new pair.
+    Flier* AfterFirstFrame(const Ogre::Vector3& at)
     {
         Flier* flier = Launch(at);
-        Flier::SetSharedWaypoints(at, Ogre::Vector3::ZERO);
         Frame(flier);
         return flier;
+    }
+
+    // The shared route as the flight plans it: a pirate stands on the ground
+    // at the point, a scout launched at `from` flies its first two frames
+    // (the second plans the pair over the lone hostile) and leaves again.
+    // Answers the waypoint, 25 over the pirate.
+    Ogre::Vector3 PlanRouteOver(const Ogre::Vector3& ground, const Ogre::Vector3& from)
+    {
+        const int asserts = world.Asserts();
+        Walker(Faction_Pirate, ground);
+        Flier* scout = AfterFirstFrame(from);
+        Frame(scout);
+        m_fliers.pop_back();
+        Remove(scout);
+        const Ogre::Vector3 waypoint = Flier::GetSharedWaypoint();
+        EXPECT_TRUE(waypoint.positionEquals(Ogre::Vector3(ground.x, 25.0f, ground.z), 1e-3f)) << waypoint;
+        EXPECT_NE(Ogre::Vector3::ZERO, Flier::GetNextSharedWaypoint());
+        EXPECT_EQ(asserts, world.Asserts());
+        return waypoint;
+    }
+
+    // The route most tests fly: its waypoint lies straight ahead (-z) of
+    // fliers at x 200 further up the map.
+    Ogre::Vector3 PlanRouteAhead()
+    {
+        return PlanRouteOver(Ogre::Vector3(200.0f, 1.0f, 20.0f), Ogre::Vector3(200.0f, 40.0f, 200.0f));
     }
 
     Flier* Launch(const Ogre::Vector3& at)
@@ -193,7 +218,7 @@ protected:
 
 TEST_F(FlierWorld, TheTurnRateGrowsWithTheAngleToTheWaypointUpToNinety)
 {
-    const Ogre::Vector3 at(64.0f, 30.0f, 100.0f);
+    const Ogre::Vector3 waypoint = PlanRouteAhead();
     const struct
     {
         float degreesLeft;
@@ -202,37 +227,48 @@ TEST_F(FlierWorld, TheTurnRateGrowsWithTheAngleToTheWaypointUpToNinety)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.degreesLeft);
-        Flier* flier = Launch(at);
-        // Facing -z; a positive angle lies towards -x, to the left.
+        // Facing -z, 80 from the waypoint; a positive angle puts the
+        // waypoint towards -x, to the left.
         const float a = Ogre::Degree(c.degreesLeft).valueRadians();
-        Flier::SetSharedWaypoints(at + 80.0f * Ogre::Vector3(-std::sin(a), 0.0f, -std::cos(a)),
-                                  Ogre::Vector3(10, 0, 10));
+        Flier* flier = Launch(Ogre::Vector3(waypoint.x, 30.0f, waypoint.z) +
+                              80.0f * Ogre::Vector3(std::sin(a), 0.0f, std::cos(a)));
         Frame(flier);
         EXPECT_NEAR(c.heading, flier->GetHeading(), 0.05f);
         EXPECT_FLOAT_EQ(50.0f, flier->GetVelocity());
+        EXPECT_EQ(waypoint, Flier::GetSharedWaypoint());
+        m_fliers.pop_back();
+        Remove(flier);
     }
 }
 
 TEST_F(FlierWorld, WhenOneFlierReachesTheWaypointTheWholeFlightTurnsForTheNext)
 {
-    const Ogre::Vector3 waypoint(40.0f, 25.0f, 40.0f);
-    const Ogre::Vector3 next(90.0f, 25.0f, 90.0f);
-    Flier::SetSharedWaypoints(waypoint, next);
-    Flier* near = Launch(Ogre::Vector3(50.0f, 25.0f, 40.0f));
-    Flier* far = Launch(Ogre::Vector3(40.0f, 25.0f, 100.0f));
+    // Planned from the south-west: the follow-up lies 300 on to the
+    // north-east, inside the terrain.
+    const Ogre::Vector3 waypoint =
+        PlanRouteOver(Ogre::Vector3(100.0f, 1.0f, 100.0f), Ogre::Vector3(60.0f, 40.0f, 60.0f));
+    const Ogre::Vector3 next = Flier::GetNextSharedWaypoint();
+    EXPECT_GT(next.x, 250.0f);
+    EXPECT_GT(next.z, 250.0f);
+    Flier* near = Launch(waypoint + Ogre::Vector3(10.0f, 0.0f, 0.0f));
+    Flier* far = Launch(waypoint + Ogre::Vector3(0.0f, 0.0f, 60.0f));
     Frame(far);
     EXPECT_EQ(waypoint, Flier::GetSharedWaypoint()) << "60 away changes nothing";
+    EXPECT_EQ(next, Flier::GetNextSharedWaypoint());
     EXPECT_TRUE(far->GetWaypointDirection().positionEquals(Ogre::Vector3(0, 0, -1), 1e-4f));
     Frame(near);
     EXPECT_EQ(next, Flier::GetSharedWaypoint()) << "10 away moves the flight on";
     Frame(far);
-    EXPECT_TRUE(far->GetWaypointDirection().positionEquals(Ogre::Vector3(50, 0, -10).normalisedCopy(), 1e-4f));
+    Ogre::Vector3 onward = next - far->GetPosition();
+    onward.y = 0.0f;
+    EXPECT_TRUE(far->GetWaypointDirection().positionEquals(onward.normalisedCopy(), 1e-4f));
+    EXPECT_EQ(next, Flier::GetSharedWaypoint()) << "the follow-up is far from both";
 }
 
 TEST_F(FlierWorld, ABumpedFlierTurnsAwaySlowlyForAThirdOfASecond)
 {
-    const Ogre::Vector3 at(64.0f, 30.0f, 64.0f);
-    Flier::SetSharedWaypoints(Ogre::Vector3(64.0f, 25.0f, 10.0f), Ogre::Vector3(10, 0, 10));
+    PlanRouteAhead();
+    const Ogre::Vector3 at(200.0f, 30.0f, 100.0f);
     const struct
     {
         float side;
@@ -256,7 +292,7 @@ TEST_F(FlierWorld, ABumpedFlierTurnsAwaySlowlyForAThirdOfASecond)
 
 TEST_F(FlierWorld, AFlierSinkingBelowTwiceItsRadiusIsLiftedAtOnce)
 {
-    Flier::SetSharedWaypoints(Ogre::Vector3(64.0f, 25.0f, 10.0f), Ogre::Vector3(10, 0, 10));
+    PlanRouteAhead();
     Flier* flier = Launch(Ogre::Vector3(64.0f, 1.0f, 64.0f));
     const float floor = 2.0f * flier->GetBoundingRadius();
     ASSERT_GT(floor, 1.0f);
@@ -283,7 +319,7 @@ TEST_F(FlierWorld, TheRouteLeadsOverTheLargestSurplusOfHostilesAndNeverNearABuil
     const Ogre::Vector3 from(200.0f, 40.0f, 200.0f);
     // Planned from the flier's place: the crowd, and 300 on past it.
     auto plan = [&] {
-        Flier* flier = AtEndOfRoute(from);
+        Flier* flier = AfterFirstFrame(from);
         EXPECT_EQ(Ogre::Vector3::ZERO, Flier::GetSharedWaypoint()) << "first the planned follow-up";
         Frame(flier);
         return Flier::GetSharedWaypoint();
@@ -318,15 +354,14 @@ TEST_F(FlierWorld, WithoutHostilesTheRouteRunsBetweenRandomPointsAwayFromTheEdge
 {
     Walker(Faction_Ostravine, Ogre::Vector3(200.0f, 1.0f, 200.0f));
     PhysicsSystem::Get()->Tick(kDt);
-    Flier* flier = AtEndOfRoute(Ogre::Vector3(200.0f, 40.0f, 200.0f));
+    Flier* flier = AfterFirstFrame(Ogre::Vector3(200.0f, 40.0f, 200.0f));
+    Frame(flier);
     for (int i = 0; i < 20; ++i)
     {
         SCOPED_TRACE(i);
-        // Back at the waypoint: every second arrival plans a new pair.
-        Flier::SetSharedWaypoints(flier->GetPosition(), Ogre::Vector3::ZERO);
-        Frame(flier);
-        Frame(flier);
-        for (const Ogre::Vector3& point : {Flier::GetSharedWaypoint(), Flier::GetNextSharedWaypoint()})
+        const Ogre::Vector3 waypoint = Flier::GetSharedWaypoint();
+        const Ogre::Vector3 next = Flier::GetNextSharedWaypoint();
+        for (const Ogre::Vector3& point : {waypoint, next})
         {
             EXPECT_GE(point.x, 100.0f);
             EXPECT_LE(point.x, 300.0f);
@@ -334,14 +369,23 @@ TEST_F(FlierWorld, WithoutHostilesTheRouteRunsBetweenRandomPointsAwayFromTheEdge
             EXPECT_LE(point.z, 300.0f);
             EXPECT_NEAR(25.0f, point.y, 1e-3f);
         }
+        EXPECT_NE(waypoint, next);
+        // Every second arrival plans a new pair: at the waypoint the flight
+        // turns for the follow-up, at the follow-up it plans afresh.
+        SceneSystem::PlaceMobile(flier, waypoint, Ogre::Quaternion::IDENTITY);
+        Frame(flier);
+        EXPECT_EQ(next, Flier::GetSharedWaypoint());
+        EXPECT_EQ(Ogre::Vector3::ZERO, Flier::GetNextSharedWaypoint());
+        SceneSystem::PlaceMobile(flier, next, Ogre::Quaternion::IDENTITY);
+        Frame(flier);
+        EXPECT_NE(next, Flier::GetSharedWaypoint());
     }
-    EXPECT_NE(Flier::GetSharedWaypoint(), Flier::GetNextSharedWaypoint());
 }
 
 TEST_F(FlierWorld, FliersMakeRoomForEachOtherAhead)
 {
     const Ogre::Vector3 at(200.0f, 40.0f, 200.0f);
-    Flier::SetSharedWaypoints(Ogre::Vector3(200.0f, 25.0f, 20.0f), Ogre::Vector3(10, 0, 10));
+    PlanRouteAhead();
     Flier* flier = Launch(at);
     const float reach = 4.0f * flier->GetBoundingRadius();
     // Facing -z: ahead is -z, right is +x.
@@ -369,6 +413,8 @@ TEST_F(FlierWorld, FliersMakeRoomForEachOtherAhead)
 
 TEST_F(FlierWorld, AFlierStrafesHostilesBelowOnlyWhenTheyOutnumberItsSideTwiceAndNoBuildingIsNear)
 {
+    // Far from every flier, so that the route stays as it is.
+    PlanRouteAhead();
     // Each case on its own patch of ground, 80 apart.
     const struct
     {
@@ -398,8 +444,6 @@ TEST_F(FlierWorld, AFlierStrafesHostilesBelowOnlyWhenTheyOutnumberItsSideTwiceAn
         SCOPED_TRACE(std::to_string(c.hostile) + " hostile, " + std::to_string(c.own) + " own" +
                      (c.building ? ", a building" : ""));
         Flier* flier = fliers[n];
-        // Far from the waypoint, so that the route stays as it is.
-        Flier::SetSharedWaypoints(Ogre::Vector3(flier->GetPosition().x, 25.0f, 20.0f), Ogre::Vector3(10, 0, 10));
         Frame(flier);
         const std::vector<Bullet*> shots = ShotsOf(flier);
         ASSERT_EQ(c.fires ? 1u : 0u, shots.size());
@@ -417,7 +461,7 @@ TEST_F(FlierWorld, AFlierStrafesHostilesBelowOnlyWhenTheyOutnumberItsSideTwiceAn
 TEST_F(FlierSoundWorld, AFlierAboutToPassTheCameraRoarsAtMostEveryFiveSeconds)
 {
     const Ogre::Vector3 at(200.0f, 40.0f, 300.0f);
-    Flier::SetSharedWaypoints(Ogre::Vector3(200.0f, 25.0f, 20.0f), Ogre::Vector3(10, 0, 10));
+    PlanRouteAhead();
     const struct
     {
         const char* name;
@@ -461,7 +505,7 @@ TEST_F(FlierSoundWorld, AFlierAboutToPassTheCameraRoarsAtMostEveryFiveSeconds)
 TEST_F(FlierSoundWorld, AKilledFlierFadesItsRoarOut)
 {
     PlaceCamera(Ogre::Vector3(200.0f, 10.0f, 200.0f));
-    Flier::SetSharedWaypoints(Ogre::Vector3(200.0f, 25.0f, 20.0f), Ogre::Vector3(10, 0, 10));
+    PlanRouteAhead();
     Flier* flier = Launch(Ogre::Vector3(200.0f, 40.0f, 300.0f));
     Frame(flier);
     const int roar = flier->GetFlyBySoundId();

@@ -3,14 +3,25 @@
 // the decor list and the scene script.
 #include <gtest/gtest.h>
 
+#include <OgreEntity.h>
 #include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 
+#include "objects/Device.h"
+#include "objects/DeviceFactory.h"
+#include "objects/MonolithMirrorCustomScript.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/Trigger.h"
+#include "story/AlaydroSceneScript.h"
+#include "story/AlienHomeSceneScript.h"
+#include "story/AlienStellarSceneScript.h"
+#include "story/GemaSceneScript.h"
+#include "story/MirrorPuzzle.h"
 #include "story/SceneScript.h"
-#include "story/SceneScriptDirectory.h"
+#include "story/VevudavSceneScript.h"
+#include "support/SceneSupport.h"
 #include "world/Decor.h"
 #include "world/LightDesc.h"
 #include "world/SpawnPoint.h"
@@ -157,8 +168,8 @@ TEST_F(SceneRegistryTest, EnteringLogsTheObjectAndThePositionInTheEnginesVectorT
     int mid = 1401;
     for (const auto& c : cases)
     {
-        Probe* probe = new Probe("<MID>" + std::to_string(mid) + "</MID><name>Rock " + std::to_string(mid - 1400) +
-                                 "</name>");
+        Probe* probe =
+            new Probe("<MID>" + std::to_string(mid) + "</MID><name>Rock " + std::to_string(mid - 1400) + "</name>");
         ++mid;
         SceneSystem::Get()->EnterScene(probe, Velmora(), c.position);
         // The same text as the engine's own vector form.
@@ -343,50 +354,164 @@ TEST_F(SceneRegistryTest, ASavedSoundOutsideTheMediaFolderIsRefused)
 
 namespace
 {
-// A script that counts the scene's calls.
-struct CountingScript : SceneScript
+template <class Kind>
+bool IsKind(const SceneScript* script)
 {
-    using SceneScript::SceneScript;
-    void LoadXML(const XmlElement& e) override { XML::ReadInt(e, "answer", answer, false); }
-    void OnSceneActivated() override { ++activated; }
-    void OnSceneDeactivated() override { ++deactivated; }
-    void Update(float) override { ++updates; }
-    void Reset() override { ++resets; }
-    XmlElement SaveState(const std::string& name) override
+    return dynamic_cast<const Kind*>(script) != nullptr;
+}
+
+// The text of a child of a saved element; empty without it.
+std::string Saved(const XmlElement& e, const char* key)
+{
+    std::string text;
+    const XmlElement child = e.GetChild(key);
+    if (child)
+        child.GetText(text);
+    return text;
+}
+
+// The device templates of the game, made for one test.
+struct GameDevices
+{
+    GameDevices()
     {
-        XmlElement e = XmlElement::Create(name);
-        XML::WriteInt(e, "activations", activated);
-        return e;
+        DeviceFactory::Create();
+        DeviceFactory::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/device.xml", "devices"));
     }
-    void LoadState(const XmlElement& e) override { XML::ReadInt(e, "activations", activated, false); }
-    int answer = 0;
-    int activated = 0;
-    int deactivated = 0;
-    int updates = 0;
-    int resets = 0;
+    ~GameDevices() { DeviceFactory::Destroy(); }
 };
 }
 
-TEST_F(SceneRegistryTest, TheSceneScriptHearsOfActivationSavesAndClearing)
+TEST_F(SceneRegistryTest, EachScriptKindOfTheGameIsMadeForTheSceneThatNamesIt)
 {
-    SceneScriptDirectory::SetMaker(8, [](Scene* scene) { return new CountingScript(scene); });
-    Stellar* scene = Ashkar();
-    scene->LoadXML(Parse("<stellar><name>Ashkar</name><scene_script>ruva</scene_script>"
-                         "<scene_script_data><answer>42</answer></scene_script_data></stellar>"));
-    SceneScriptDirectory::SetMaker(8, nullptr);
-    auto* script = dynamic_cast<CountingScript*>(scene->GetSceneScript());
-    ASSERT_TRUE(script);
-    EXPECT_EQ(script->answer, 42);
+    // Each with the scene file data it needs (the statues' script
+    // requires its statues).
+    const struct
+    {
+        const char* name;
+        bool (*isKind)(const SceneScript*);
+        const char* data;
+    } kinds[] = {{"Alaydro", IsKind<AlaydroSceneScript>,
+                  "<mid_master_statue>1</mid_master_statue><mid_riddle_statue>2</mid_riddle_statue>"
+                  "<pos_riddle_statue>0 0 0</pos_riddle_statue>"},
+                 {"alienhome", IsKind<AlienHomeSceneScript>, ""},
+                 {"ALIENSTELLAR", IsKind<AlienStellarSceneScript>, ""},
+                 {"Gema", IsKind<GemaSceneScript>, ""},
+                 {"Vevudav", IsKind<VevudavSceneScript>, ""}};
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        Stellar scene;
+        scene.LoadXML(Parse(std::string("<stellar><name>Story</name><scene_script>") + kind.name +
+                            "</scene_script><scene_script_data>" + kind.data + "</scene_script_data></stellar>"));
+        ASSERT_TRUE(scene.HasSceneScript());
+        EXPECT_EQ(scene.GetSceneScript()->GetScene(), &scene);
+        for (const auto& other : kinds)
+            EXPECT_EQ(&other == &kind, other.isKind(scene.GetSceneScript())) << other.name;
+    }
+    // Kinds a scene file may name that have no script in the game.
+    const struct
+    {
+        const char* name;
+        const char* logged;
+    } missing[] = {{"Pyxis", "no scene script of type 6"},
+                   {"Pyroclast", "no scene script of type 7"},
+                   {"Ruva", "no scene script of type 8"}};
+    for (const auto& kind : missing)
+    {
+        SCOPED_TRACE(kind.name);
+        const int before = world.Asserts();
+        Stellar scene;
+        scene.LoadXML(
+            Parse(std::string("<stellar><name>Story</name><scene_script>") + kind.name + "</scene_script></stellar>"));
+        EXPECT_FALSE(scene.HasSceneScript());
+        EXPECT_GT(world.Asserts(), before);
+        EXPECT_NE(world.LogText().find(kind.logged), std::string::npos);
+    }
+}
 
-    SceneSystem::Get()->ActivateScene(scene);
-    EXPECT_EQ(script->activated, 1);
+TEST_F(SceneRegistryTest, TheSceneScriptReadsTheSceneFileAndTravelsWithTheSavedSceneUntilItIsCleared)
+{
+    Stellar* scene = Ashkar();
+    scene->LoadXML(Parse("<stellar><name>Ashkar</name><scene_script>Alaydro</scene_script><scene_script_data>"
+                         "<mid_master_statue>42</mid_master_statue><mid_riddle_statue>7</mid_riddle_statue>"
+                         "<pos_riddle_statue>1 2 3</pos_riddle_statue></scene_script_data></stellar>"));
+    auto* script = dynamic_cast<AlaydroSceneScript*>(scene->GetSceneScript());
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->GetMasterStatue(), 42);
+    EXPECT_EQ(script->GetRiddleStatuePosition(7), Ogre::Vector3(1, 2, 3));
+
+    // A saved game's state comes in with the scene's...
+    scene->LoadState(Parse("<stellar><name>Ashkar</name><scene_script><statue_mid>7</statue_mid>"
+                           "<statue_num_sacrifice>2</statue_num_sacrifice>"
+                           "<time_riddle_statues_appear>12.5</time_riddle_statues_appear></scene_script></stellar>"));
+    EXPECT_EQ(script->GetStatueEssenceCount(7), 2);
+    EXPECT_FLOAT_EQ(script->GetTimeRiddleStatuesAppear(), 12.5f);
+
+    // ...and goes out with it.
+    EXPECT_EQ(script->AddStatueEssence(7), 3);
     XmlElement parent = XmlElement::Create("savegame");
     scene->SaveState(parent, "stellar");
-    std::string activations;
-    EXPECT_TRUE(parent.GetChild("stellar").GetChild("scene_script").GetChild("activations").GetText(activations));
-    EXPECT_EQ(activations, "1");
-    SceneSystem::Get()->DeactivateCurrentScene();
-    EXPECT_EQ(script->deactivated, 1);
+    const XmlElement saved = parent.GetChild("stellar").GetChild("scene_script");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(Saved(saved, "mid_master_statue"), "42");
+    EXPECT_EQ(Saved(saved, "statue_mid"), "7");
+    EXPECT_EQ(Saved(saved, "statue_num_sacrifice"), "3");
+    EXPECT_FLOAT_EQ(Ogre::StringConverter::parseReal(Saved(saved, "time_riddle_statues_appear")), 12.5f);
+
+    // A cleared scene starts its script afresh; what the scene file gave stays.
     scene->Clear();
-    EXPECT_EQ(script->resets, 1);
+    EXPECT_EQ(script->GetStatueEssenceCount(7), 0);
+    EXPECT_FLOAT_EQ(script->GetTimeRiddleStatuesAppear(), -1.0f);
+    EXPECT_EQ(script->GetMasterStatue(), 42);
+}
+
+TEST_F(SceneRegistryTest, ComingIntoTheSceneTheScriptShowsThePuzzleAsItWasLeft)
+{
+    GameDevices devices;
+    Stellar* scene = Ashkar();
+    scene->LoadXML(Parse("<stellar><name>Ashkar</name><scene_script>Gema</scene_script></stellar>"));
+    auto* story = dynamic_cast<GemaSceneScript*>(scene->GetSceneScript());
+    ASSERT_TRUE(story);
+    // A mirror of a begun puzzle, saved facing north-east.
+    Device* mirror = DeviceFactory::Get()->Instantiate("monolith mirror");
+    ASSERT_TRUE(mirror);
+    SceneSystem::Get()->EnterScene(mirror, scene, Ogre::Vector3(5.0f, 0.0f, 0.0f));
+    scene->LoadState(Parse("<stellar><name>Ashkar</name><scene_script><mirror_puzzle>"
+                           "<time_puzzle_activated>3</time_puzzle_activated><statue_mid>9999</statue_mid>"
+                           "<mirror><mid_device>" +
+                           std::to_string(mirror->GetMID()) +
+                           "</mid_device><cur_direction>NorthEast</cur_direction><row>4</row><col>3</col></mirror>"
+                           "</mirror_puzzle></scene_script></stellar>"));
+    ASSERT_TRUE(story->GetMirrorPuzzle()->IsBegun());
+    auto* turning = dynamic_cast<MonolithMirrorCustomScript*>(mirror->GetCustomScript());
+    ASSERT_TRUE(turning);
+    EXPECT_FLOAT_EQ(turning->GetAngle(), 0.0f);
+
+    // Coming in, the begun puzzle turns its mirrors to their saved
+    // directions at once.
+    SceneSystem::Get()->ActivateScene(scene);
+    EXPECT_FLOAT_EQ(turning->GetAngle(), 45.0f);
+    Ogre::Entity* glass = mirror->GetChildEntity("RotatingMirror");
+    ASSERT_TRUE(glass);
+    EXPECT_TRUE(glass->getParentSceneNode()->getOrientation().equals(
+        Ogre::Quaternion(Ogre::Degree(45.0f), Ogre::Vector3::NEGATIVE_UNIT_Y), Ogre::Degree(0.1f)));
+    SceneSystem::Get()->DeactivateCurrentScene();
+    TakeFromScene(*scene, mirror);
+    delete mirror;
+}
+
+TEST_F(SceneRegistryTest, LeavingTheSceneTellsTheScript)
+{
+    // Leaving the alien home world closes its portals.
+    Stellar* home = Ashkar();
+    home->LoadXML(Parse("<stellar><name>Ashkar</name><scene_script>AlienHome</scene_script></stellar>"));
+    auto* portals = dynamic_cast<AlienHomeSceneScript*>(home->GetSceneScript());
+    ASSERT_TRUE(portals);
+    SceneSystem::Get()->ActivateScene(home);
+    portals->RegisterAlienPortal(5, true);
+    ASSERT_TRUE(portals->IsAlienPortalRegistered(5));
+    SceneSystem::Get()->DeactivateCurrentScene();
+    EXPECT_FALSE(portals->IsAlienPortalRegistered(5));
 }
