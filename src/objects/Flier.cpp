@@ -215,33 +215,41 @@ void Flier::ChooseWaypoint()
     Landscape* landscape = CurrentLandscape();
     if (!landscape)
         return;
-    const bool wasToggled = s_waypointToggle;
-    s_waypointToggle = !s_waypointToggle;
     Ogre::Vector3 target;
-    if (!wasToggled)
+    if (!s_waypointToggle && s_nextWaypoint != Ogre::Vector3::ZERO)
     {
         s_waypoint = s_nextWaypoint;
         s_nextWaypoint = Ogre::Vector3::ZERO;
-    }
-    else if (FindHottestHostile(*landscape, target))
-    {
-        // Over the troops, then on past them the way the flight came in.
-        s_waypoint = target;
-        s_nextWaypoint = s_waypoint + kRouteFollowUp * (target - GetPosition()).normalisedCopy();
-        s_waypoint = OnTerrain(*landscape, s_waypoint);
-        s_waypoint.y += kHeightOverRoute;
-        landscape->ProjectOntoTerrain(s_nextWaypoint, true);
-        s_nextWaypoint.y += kHeightOverRoute;
+        s_waypointToggle = true;
     }
     else
     {
+        // A new pair; also when there is no follow-up to take (a fresh
+        // route), rather than heading for the world's origin for a frame.
+        s_waypointToggle = false;
         const float size = landscape->GetTerrainWorldSize();
-        for (Ogre::Vector3* point : {&s_waypoint, &s_nextWaypoint})
+        if (FindHottestHostile(*landscape, target))
         {
-            *point = OnTerrain(*landscape,
-                               Ogre::Vector3(MathUtil::RandomFloat(kRouteEdgeMargin, size - kRouteEdgeMargin), 0.0f,
-                                             MathUtil::RandomFloat(kRouteEdgeMargin, size - kRouteEdgeMargin)));
-            point->y += kHeightOverRoute;
+            // Over the troops, then on past them the way the flight came in,
+            // but never off the map: a follow-up beyond the terrain's edge
+            // would lead the flight away from the colony.
+            s_waypoint = OnTerrain(*landscape, target);
+            s_waypoint.y += kHeightOverRoute;
+            const Ogre::Vector3 onward = target + kRouteFollowUp * (target - GetPosition()).normalisedCopy();
+            s_nextWaypoint = OnTerrain(
+                *landscape, Ogre::Vector3(Ogre::Math::Clamp(onward.x, kRouteEdgeMargin, size - kRouteEdgeMargin), 0.0f,
+                                          Ogre::Math::Clamp(onward.z, kRouteEdgeMargin, size - kRouteEdgeMargin)));
+            s_nextWaypoint.y += kHeightOverRoute;
+        }
+        else
+        {
+            for (Ogre::Vector3* point : {&s_waypoint, &s_nextWaypoint})
+            {
+                *point = OnTerrain(*landscape,
+                                   Ogre::Vector3(MathUtil::RandomFloat(kRouteEdgeMargin, size - kRouteEdgeMargin), 0.0f,
+                                                 MathUtil::RandomFloat(kRouteEdgeMargin, size - kRouteEdgeMargin)));
+                point->y += kHeightOverRoute;
+            }
         }
     }
     // The direction is worked out afresh for the new waypoint.

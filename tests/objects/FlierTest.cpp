@@ -118,8 +118,8 @@ protected:
         return shots;
     }
 
-    // A flier after its first frame without a route: that frame took up the
-    // (empty) planned follow-up, so its next frame plans a new pair.
+    // A flier after its first frame: without a route, that frame planned
+    // the shared pair.
     Flier* AfterFirstFrame(const Ogre::Vector3& at)
     {
         Flier* flier = Launch(at);
@@ -129,7 +129,7 @@ protected:
 
     // The shared route as the flight plans it: a pirate stands on the ground
     // at the point, a scout launched at `from` flies its first two frames
-    // (the second plans the pair over the lone hostile) and leaves again.
+    // (the first plans the pair over the lone hostile) and leaves again.
     // Answers the waypoint, 25 over the pirate.
     Ogre::Vector3 PlanRouteOver(const Ogre::Vector3& ground, const Ogre::Vector3& from)
     {
@@ -316,36 +316,39 @@ TEST_F(FlierWorld, TheRouteLeadsOverTheLargestSurplusOfHostilesAndNeverNearABuil
         Walker(Faction_Pirate, second + Ogre::Vector3(3.0f * i, 0, 0));
     Walker(Faction_Ostravine, second + Ogre::Vector3(0, 0, 4));
     PhysicsSystem::Get()->Tick(kDt);
-    const Ogre::Vector3 from(200.0f, 40.0f, 200.0f);
-    // Planned from the flier's place: the crowd, and 300 on past it.
-    auto plan = [&] {
-        Flier* flier = AfterFirstFrame(from);
-        EXPECT_EQ(Ogre::Vector3::ZERO, Flier::GetSharedWaypoint()) << "first the planned follow-up";
-        Frame(flier);
+    // Planned from the flier's place at its first frame: the crowd, and 300
+    // on past it, but never off the map (the follow-up stays 100 inside the
+    // edges, where random routes run too).
+    auto plan = [&](const Ogre::Vector3& from) {
+        EXPECT_EQ(Ogre::Vector3::ZERO, Flier::GetSharedWaypoint());
+        AfterFirstFrame(from);
         return Flier::GetSharedWaypoint();
     };
     const struct
     {
         const char* name;
         bool buildingAtFirst;
+        Ogre::Vector3 from;
         Ogre::Vector3 expected;
-    } cases[] = {{"largest surplus", false, first}, {"a building near the first crowd", true, second}};
+        Ogre::Vector3 expectedNext;
+    } cases[] = {
+        // 300 on past either crowd lies far off the map's corner.
+        {"largest surplus", false, {200.0f, 40.0f, 200.0f}, first, {100.0f, 25.0f, 300.0f}},
+        {"a building near the first crowd", true, {200.0f, 40.0f, 200.0f}, second, {300.0f, 25.0f, 100.0f}},
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         if (c.buildingAtFirst)
             AddBuilding(first + Ogre::Vector3(0, 0, -20));
-        const Ogre::Vector3 waypoint = plan();
+        const int asserts = world.Asserts();
+        const Ogre::Vector3 waypoint = plan(c.from);
         EXPECT_NEAR(c.expected.x, waypoint.x, 1e-3f);
         EXPECT_NEAR(c.expected.z, waypoint.z, 1e-3f);
         EXPECT_NEAR(25.0f, waypoint.y, 1e-3f) << "25 over the ground";
-        Ogre::Vector3 onward = c.expected - from;
-        onward.y = 0.0f;
-        const Ogre::Vector3 next = Flier::GetNextSharedWaypoint();
-        Ogre::Vector3 past = next - waypoint;
-        past.y = 0.0f;
-        EXPECT_GT(past.normalisedCopy().dotProduct(onward.normalisedCopy()), 0.99f);
-        EXPECT_NEAR(25.0f, next.y, 1e-3f);
+        EXPECT_TRUE(Flier::GetNextSharedWaypoint().positionEquals(c.expectedNext, 1e-3f))
+            << Flier::GetNextSharedWaypoint();
+        EXPECT_EQ(asserts, world.Asserts());
         Flier::ResetSharedWaypoints();
     }
 }
