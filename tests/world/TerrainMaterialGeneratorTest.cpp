@@ -152,7 +152,7 @@ TEST_F(TerrainMaterialTest, ShadowMapsCostLayersAndComeFirstAmongTheTextureUnits
             {
                 const Ogre::TextureUnitState* unit = pass->getTextureUnitState(u);
                 EXPECT_EQ(unit->getContentType(), Ogre::TextureUnitState::CONTENT_SHADOW);
-                EXPECT_EQ(unit->getTextureAddressingMode().u, Ogre::TextureUnitState::TAM_BORDER);
+                EXPECT_EQ(unit->getTextureAddressingMode().u, Ogre::TAM_BORDER);
                 EXPECT_EQ(unit->getTextureBorderColour(), Ogre::ColourValue::White);
             }
             // Then the normal map, the light map, one blend map and the
