@@ -80,7 +80,10 @@ Scene* AlienSpacePortalCustomScript::GetStellar() const
 
 void AlienSpacePortalCustomScript::Update(float dt)
 {
-    AlienFleet* fleet = AlienInvasionSystem::Get()->GetAlienFleet(m_owner->GetMID(), false);
+    // A portal of the sample galaxy stands in its star system from the start
+    // and gets its fleet only once the invasion opens it: until then it
+    // waits without a word, every frame.
+    AlienFleet* fleet = AlienInvasionSystem::Get()->GetAlienFleet(m_owner->GetMID(), true);
     if (!fleet || !GetStellar())
         return;
     UpdateDefenders(*fleet);
