@@ -80,9 +80,9 @@ Scene* AlienSpacePortalCustomScript::GetStellar() const
 
 void AlienSpacePortalCustomScript::Update(float dt)
 {
-    // A portal of the sample galaxy stands in its star system from the start
-    // and gets its fleet only once the invasion opens it: until then it
-    // waits without a word, every frame.
+    // A portal placed before the invasion has given it a fleet (the new
+    // game's portal in Virgo) has nothing to launch: it waits without a word
+    // every frame.
     AlienFleet* fleet = AlienInvasionSystem::Get()->GetAlienFleet(m_owner->GetMID(), true);
     if (!fleet || !GetStellar())
         return;
