@@ -1,7 +1,7 @@
 // The planet surfaces' pictures: Velmora Prime's 16-bit height map (513
 // samples a side) and the alien home world's (129) with the configurations
 // that describe them, the two blend maps of the terrain layers and the
-// diffuse-specular and normal-height textures of the three default layers.
+// colour and normal-height textures of the three default layers.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
