@@ -80,7 +80,10 @@ Scene* AlienSpacePortalCustomScript::GetStellar() const
 
 void AlienSpacePortalCustomScript::Update(float dt)
 {
-    AlienFleet* fleet = AlienInvasionSystem::Get()->GetAlienFleet(m_owner->GetMID(), false);
+    // A portal placed before the invasion has given it a fleet (the new
+    // game's portal in Virgo) has nothing to launch: it waits without a word
+    // every frame.
+    AlienFleet* fleet = AlienInvasionSystem::Get()->GetAlienFleet(m_owner->GetMID(), true);
     if (!fleet || !GetStellar())
         return;
     UpdateDefenders(*fleet);

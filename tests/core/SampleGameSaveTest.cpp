@@ -17,6 +17,7 @@
 #include "objects/ComponentFactory.h"
 #include "objects/ActionDirectory.h"
 #include "objects/AsteroidFactory.h"
+#include "objects/DeviceFactory.h"
 #include "objects/PersonFactory.h"
 #include "objects/ShipFactory.h"
 #include "objects/WormholeFactory.h"
@@ -49,9 +50,10 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     ASSERT_EQ(0, chdir((std::string(TALMIREK_STAGE_DIR) + "/bin/game").c_str()));
     UniverseSystem::Get()->LoadUniverse(kSpreadsheets + "universe.xml");
     ASSERT_EQ(0, chdir(oldCwd.c_str()));
-    // As at start-up, the asteroid, wormhole, ship and person templates (with
-    // the components and action maps they name) are read before any game: the
-    // sample's rock, gates, ship and pilot are instances of them.
+    // As at start-up, the asteroid, wormhole, ship, person and device
+    // templates (with the components and action maps they name) are read
+    // before any game: the sample's rock, gates, ships, persons and devices
+    // are instances of them.
     AsteroidFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "asteroid.xml", "asteroids"));
     WormholeFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "wormhole.xml", "wormholes"));
     ComponentFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "component.xml", "components"));
@@ -59,6 +61,8 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     ActionDirectory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "action.xml", "action_maps"));
     ItemFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "item.xml", "items"));
     PersonFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "person.xml", "people"));
+    // The runes, portals and other devices placed about the galaxy.
+    DeviceFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "device.xml", "devices"));
 
     saves->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     ASSERT_EQ(saves->SaveGame("sample"), 0);

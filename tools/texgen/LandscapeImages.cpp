@@ -1,7 +1,7 @@
 // The planet surfaces' pictures: Velmora Prime's 16-bit height map (513
-// samples a side) with the configuration that describes it, the two blend
-// maps of its terrain layers and the diffuse-specular and normal-height
-// textures of its three default layers.
+// samples a side) and the alien home world's (129) with the configurations
+// that describe them, the two blend maps of the terrain layers and the
+// colour and normal-height textures of the three default layers.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +65,41 @@ bool WriteHeightmap(const fs::path& folder)
     std::ofstream config(folder / "velmora_prime_terrain.cfg");
     config << "# Velmora Prime's terrain: 513 x 513 samples over 2048 units, 200 high.\n"
               "PageSize=513\nPageWorldX=2048\nMaxHeight=200\nHeightmap.image=velmora_prime_height.raw\n";
+    return bool(raw) && bool(config);
+}
+
+// The alien home world's ground, small and rough: 129 samples over 512
+// units, 60 high, a ring of ridges around a sunken plain where the portal
+// and the altar stand. The terrain shares Velmora Prime's layers and blend
+// maps.
+constexpr int kAlienHomeSamples = 129;
+
+float AlienHomeHeight(float u, float v)
+{
+    const float d = std::hypot(u - 0.5f, v - 0.5f);
+    const float ridge = Smooth(0.3f, 0.45f, d);
+    const float ripple = 0.08f * std::sin(u * 2.0f * kPi * 5.0f) * std::sin(v * 2.0f * kPi * 4.0f);
+    return std::clamp(0.2f + 0.6f * ridge + ripple * ridge, 0.0f, 1.0f);
+}
+
+bool WriteAlienHomeHeightmap(const fs::path& folder)
+{
+    std::vector<unsigned char> bytes;
+    bytes.reserve(size_t(kAlienHomeSamples) * kAlienHomeSamples * 2);
+    for (int row = 0; row < kAlienHomeSamples; ++row)
+        for (int column = 0; column < kAlienHomeSamples; ++column)
+        {
+            const float h =
+                AlienHomeHeight(float(column) / (kAlienHomeSamples - 1), float(row) / (kAlienHomeSamples - 1));
+            const unsigned value = unsigned(std::lround(h * 65535.0f));
+            bytes.push_back(static_cast<unsigned char>(value & 0xff));
+            bytes.push_back(static_cast<unsigned char>(value >> 8));
+        }
+    std::ofstream raw(folder / "alien_home_height.raw", std::ios::binary);
+    raw.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream config(folder / "alien_home_terrain.cfg");
+    config << "# The alien home world's terrain: 129 x 129 samples over 512 units, 60 high.\n"
+              "PageSize=129\nPageWorldX=512\nMaxHeight=60\nHeightmap.image=alien_home_height.raw\n";
     return bool(raw) && bool(config);
 }
 
@@ -239,9 +274,10 @@ bool WriteAll(const fs::path& out)
         Diffuse("growth_weirdfungus-03_diffusespecular.dds", 0.5f, 0.3f, 0.45f, 0.1f, 5),
         NormalHeight("growth_weirdfungus-03_normalheight.dds", 6),
     };
-    bool ok = WriteHeightmap(out / "landscape") && WriteBlendMaps(out / "landscape") &&
-              WriteTreeDensity(out / "landscape") && WriteGrassDensity(out / "landscape") &&
-              WriteGrassBlades(out / "textures") && WriteDecals(out / "textures");
+    bool ok = WriteHeightmap(out / "landscape") && WriteAlienHomeHeightmap(out / "landscape") &&
+              WriteBlendMaps(out / "landscape") && WriteTreeDensity(out / "landscape") &&
+              WriteGrassDensity(out / "landscape") && WriteGrassBlades(out / "textures") &&
+              WriteDecals(out / "textures");
     for (const teximages::Image& image : layers)
         ok = WriteDds(out / "textures", image) && ok;
     if (!ok)

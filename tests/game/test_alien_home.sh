@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Cinder Hollow, the aliens' home world, in the real game under Xvfb. A save
+# made from the new game's own file puts the player on its plain, a few steps
+# from the alien portal (its ship waits in Velmora). The place is entered
+# with its terrain: the screen shows ground of several colours under the HUD.
+# Standing by the portal opens it: the game saved a few seconds later holds
+# the portal in the story script's list of open portals, and the portal has
+# called up an alien legionary. The log holds no complaint of the terrain,
+# the portal's script or the story script.
+set -uo pipefail
+source "$(dirname "$0")/game_env.sh"
+game_setup "$1"
+start_display || exit 1
+PIXELS="python3 $TESTS_DIR/screen_pixels.py"
+
+# The player (the pilot of the initial game's scout) stands 8 units south of
+# the portal, facing it; the camera and the controls follow him.
+python3 - "$WORK/media/spreadsheet/initial_game.xml" "$WORK/media/spreadsheet/alien_home.xml" <<'EOF'
+import sys
+import xml.etree.ElementTree as ET
+tree = ET.parse(sys.argv[1])
+root = tree.getroot()
+pilot = None
+for ship in root.iter("ship"):
+    for person in ship.findall("person"):
+        if person.findtext("MID") == "1004":
+            pilot = person
+            ship.remove(person)
+if pilot is None:
+    sys.exit("the initial game has no pilot 1004")
+hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Cinder Hollow")
+for key, text in (("faction", "Ostravine"), ("position", "256 14 264"), ("rotate_degrees", "0")):
+    ET.SubElement(pilot, key).text = text
+ET.SubElement(ET.SubElement(pilot, "possession_data"), "ship_mid").text = "1003"
+hollow.append(pilot)
+for system, values in (("CameraSystem", {"watched_MID": "1004"}), ("InputSystem", {"controlled_MID": "1004"}),
+                       ("IntroSystem", {"player_mid": "1004", "player_ship_mid": "1003", "start_station": "0"})):
+    element = ET.SubElement(root, system)
+    for key, text in values.items():
+        ET.SubElement(element, key).text = text
+tree.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
+EOF
+[ -s "$WORK/media/spreadsheet/alien_home.xml" ] || fail "no save on Cinder Hollow"
+
+start_in_sample alien_home "Cinder Hollow" 120
+
+stop() {
+  kill "$GAME_PID" 2>/dev/null
+  fail "$@"
+}
+
+# The place fades in from black: wait until the ground below the middle is
+# lit and varied.
+seen=""
+for _ in $(seq 1 120); do
+  import -window root "$WORK/hollow.png" 2>/dev/null
+  read -r GROUND_KINDS GROUND_DARK _ _ <<<"$($PIXELS tiles "$WORK/hollow.png" 0.2 0.62 0.8 0.85 4)"
+  if [ "${GROUND_DARK:-0}" -ge 15 ] && [ "${GROUND_KINDS:-0}" -ge 3 ]; then
+    seen=1
+    break
+  fi
+  sleep 0.5
+done
+echo "ground: $GROUND_KINDS colours, darkest $GROUND_DARK"
+[ -n "$seen" ] || stop "no lit, varied ground on the screen"
+
+# The portal summons its first legionary 4 s after it opens.
+sleep 6
+save_game hollow || stop "the save on Cinder Hollow"
+python3 - "$SAVES/hollow.xml" <<'EOF' || stop "the portal did not open"
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Cinder Hollow")
+script = hollow.find("scene_script")
+open_portals = [] if script is None else [e.text for e in script.findall("active_portal_mid")]
+print("open portals:", open_portals)
+if "1030" not in open_portals:
+    sys.exit("the story script of Cinder Hollow lists no open portal 1030")
+summoned = [p for p in hollow.iter() if p.tag.lower() == "person" and p.findtext("person_instance") == "alienlegion"]
+print("legionaries:", len(summoned))
+if not summoned:
+    sys.exit("the portal called up no legionary")
+EOF
+
+close_game "$GAME_PID"
+grep -q "Landscape Cinder Hollow: no terrain" "$LOG" && fail "Cinder Hollow has no terrain"
+grep -q "RAW size" "$LOG" && fail "the height map was refused"
+grep "GAME_ASSERT.*\(AlienPortal\|AlienHome\|Landscape\|SceneScript\)" "$LOG" &&
+  fail "the place, its story script or its portal reported a fault"
+echo "1 passed, 0 failed"

@@ -1,0 +1,247 @@
+// The scripted objects of the sample galaxy as a new game finds them: the
+// real initial game, universe, star system and landscape files and the
+// templates they name. Velmora Prime holds the runes, a kit turret, a swamp
+// lizard and a beacon; Virgo the shimmering nebula and an alien portal; the
+// alien star system Phoenix 6 the mother ship with its arms, known to its
+// story script; the aliens' home world Cinder Hollow a portal and the altar,
+// under its own story script. Each object carries the script of its kind,
+// and the places work together: the nebula pulls the player's ship into the
+// passage that ends in Phoenix 6.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
+#include "core/LoadSaveSystem.h"
+#include "core/OptionSystem.h"
+#include "core/TimeSystem.h"
+#include "core/UniverseSystem.h"
+#include "input/InputSystem.h"
+#include "objects/AlienMotherShipArmCustomScript.h"
+#include "objects/AlienMotherShipCustomScript.h"
+#include "objects/AlienPortalCustomScript.h"
+#include "objects/AlienSpacePortalCustomScript.h"
+#include "objects/AltarOfSunAndVoidCustomScript.h"
+#include "objects/ArtifactRuneCustomScript.h"
+#include "objects/BeaconCustomScript.h"
+#include "objects/ConstructedTurretCustomScript.h"
+#include "objects/DeviceFactory.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
+#include "objects/ShimmeringNebulaCustomScript.h"
+#include "objects/SwampLizardCustomScript.h"
+#include "physics/PhysicsSystem.h"
+#include "story/AlienHomeSceneScript.h"
+#include "story/AlienStellarSceneScript.h"
+#include "story/IntroSystem.h"
+#include "support/SampleStartUp.h"
+#include "world/Landscape.h"
+#include "world/SceneSystem.h"
+#include "world/SceneWorld.h"
+#include "world/Stellar.h"
+
+namespace
+{
+constexpr float kDt = 0.05f;
+
+class SampleGalaxyPlaces : public ::testing::Test
+{
+protected:
+    SampleGalaxyPlaces()
+    {
+        EXPECT_EQ(symlink((std::string(TALMIREK_STAGE_DIR) + "/media").c_str(), (world.Folder() + "/media").c_str()),
+                  0);
+        const std::string sheets = "../../media/spreadsheet/";
+        LoadSampleStartUp(sheets);
+        DeviceFactory::Get()->LoadXML(XML::OpenDocument(sheets + "device.xml", "devices"));
+        OptionSystem::Get()->m_initialGameSavefilePath = sheets + "initial_game.xml";
+        OptionSystem::Get()->m_skipCharGen = true;
+        LoadSaveSystem::Get()->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+        OptionSystem::Get()->m_skipCharGen = false;
+    }
+
+    // The objects of a place by the name they show, each with its kind.
+    static std::multimap<std::string, Mobile*> Objects(const Scene* place)
+    {
+        std::multimap<std::string, Mobile*> objects;
+        for (const auto& entry : place->GetMobiles())
+            objects.emplace(entry.second->GetName(), entry.second);
+        return objects;
+    }
+
+    static void Enter(Scene* place)
+    {
+        SceneSystem* scenes = SceneSystem::Get();
+        if (scenes->HasCurrentScene())
+            scenes->DeactivateCurrentScene();
+        scenes->ActivateScene(place);
+        ASSERT_TRUE(scenes->IsCurrentScene(place));
+    }
+
+    scenetest::SceneWorld world{true, true};
+};
+
+// Each name's object in the place, exactly once, of its kind and with its
+// script of the right class.
+template <class Script>
+Mobile* FindScripted(const std::multimap<std::string, Mobile*>& objects, const std::string& name, MobileType kind)
+{
+    if (objects.count(name) != 1)
+    {
+        ADD_FAILURE() << objects.count(name) << " objects named " << name;
+        return nullptr;
+    }
+    Mobile* object = objects.find(name)->second;
+    EXPECT_TRUE(object->IsMobileType(kind)) << name;
+    EXPECT_NE(dynamic_cast<Script*>(object->GetCustomScript()), nullptr) << name;
+    return object;
+}
+}
+
+TEST_F(SampleGalaxyPlaces, VelmoraPrimeHoldsTheFiveRunesTheKitTurretTheSwampLizardAndTheBeacon)
+{
+    const Landscape* velmoraPrime = UniverseSystem::Get()->GetLandscape("Velmora Prime", false);
+    ASSERT_NE(velmoraPrime, nullptr);
+    const auto objects = Objects(velmoraPrime);
+    for (const char* rune : {"Rune of the Sun", "Rune of the Void", "Rune of the Continuum", "Rune of Summoning",
+                             "Rune of Celestial Oblivion"})
+    {
+        SCOPED_TRACE(rune);
+        const Mobile* found = FindScripted<ArtifactRuneCustomScript>(objects, rune, MobileType_Device);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->GetScene(), velmoraPrime);
+    }
+    FindScripted<ConstructedTurretCustomScript>(objects, "Constructed Turret", MobileType_Device);
+    FindScripted<SwampLizardCustomScript>(objects, "Swamp Lizard", MobileType_Person);
+    FindScripted<BeaconCustomScript>(objects, "Signal Beacon", MobileType_Device);
+    // None of them stands where a player comes down: each keeps 100 units
+    // from the landscape's entrance.
+    const Ogre::Vector3 entrance = velmoraPrime->GetEntrancePosition();
+    for (const auto& entry : objects)
+    {
+        const Ogre::Vector3 apart = entry.second->GetPosition() - entrance;
+        EXPECT_GT(Ogre::Vector2(apart.x, apart.z).length(), 100.0f) << entry.first;
+    }
+}
+
+TEST_F(SampleGalaxyPlaces, TheNebulaInVirgoPullsTheShipIntoThePassageToPhoenixSixWhileThePortalWaitsQuietly)
+{
+    Stellar* virgo = UniverseSystem::Get()->GetStellar("Virgo", false);
+    ASSERT_NE(virgo, nullptr);
+    const auto objects = Objects(virgo);
+    Mobile* nebula = FindScripted<ShimmeringNebulaCustomScript>(objects, "Shimmering Nebula", MobileType_Device);
+    Mobile* portal = FindScripted<AlienSpacePortalCustomScript>(objects, "Alien Portal", MobileType_Ship);
+    ASSERT_TRUE(nebula && portal);
+    // Not where any character starts.
+    for (int option = 0; option < IntroSystem::Get()->GetCharacterOptionCount(); ++option)
+        EXPECT_NE(IntroSystem::Get()->GetCharacterOptionAt(option)->GetStartScene(), "Virgo") << option;
+
+    // The first character's ship, moved to Virgo, faces the nebula.
+    ASSERT_TRUE(IntroSystem::Get()->CreatePlayerAndShip(0, 0));
+    Ship* ship = UniverseSystem::Get()->GetPlayerShip();
+    ASSERT_NE(ship, nullptr);
+    ASSERT_EQ(InputSystem::Get()->GetControlledMID(), ship->GetMID());
+    SceneSystem::Get()->ProcessSceneRequests();
+    const Ogre::Vector3 start = nebula->GetPosition() + Ogre::Vector3(0.0f, 0.0f, 4000.0f);
+    SceneSystem::Get()->EnterScene(ship, virgo, start, Ogre::Quaternion::IDENTITY);
+    SceneSystem::Get()->ProcessSceneRequests();
+    ASSERT_TRUE(SceneSystem::Get()->IsCurrentScene(virgo));
+    ASSERT_EQ(ship->GetOwnScene(), virgo);
+
+    // The portal has no fleet yet: it launches nothing and reports nothing
+    // however long the player stays.
+    const size_t shipsBefore = virgo->GetMobiles().size();
+    const int assertsBefore = world.Asserts();
+    for (int i = 0; i < 200; ++i)
+    {
+        TimeSystem::Get()->AddGameTime(kDt);
+        portal->Update(kDt);
+        portal->UpdateInactive(kDt);
+    }
+    EXPECT_EQ(world.Asserts(), assertsBefore);
+    EXPECT_EQ(virgo->GetMobiles().size(), shipsBefore);
+
+    PhysicsSystem::Get()->SetMobilePositionAndOrientation(ship, start, Ogre::Quaternion::IDENTITY);
+    for (int i = 0; i < 420 && ship->GetOwnScene() == virgo; ++i)
+    {
+        TimeSystem::Get()->AddGameTime(kDt);
+        nebula->Update(kDt);
+    }
+    const Stellar* passage = UniverseSystem::Get()->GetStellar("WormholeAlienStellar", false);
+    ASSERT_NE(passage, nullptr);
+    EXPECT_EQ(ship->GetOwnScene(), passage);
+    EXPECT_EQ(passage->GetWormholeStability(), 4);
+    EXPECT_TRUE(passage->HasStablePoints());
+    const Stellar* exit = UniverseSystem::Get()->GetStellar(ship->GetWormholeExitScene(), false);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->GetName(), "Phoenix 6");
+    EXPECT_NE(dynamic_cast<AlienStellarSceneScript*>(exit->GetSceneScript()), nullptr);
+    SceneSystem::Get()->ProcessSceneRequests();
+    EXPECT_TRUE(SceneSystem::Get()->IsCurrentScene(passage));
+}
+
+TEST_F(SampleGalaxyPlaces, PhoenixSixsStoryScriptKnowsTheMotherShipAndItsArms)
+{
+    Stellar* phoenix = UniverseSystem::Get()->GetStellar("Phoenix 6", false);
+    ASSERT_NE(phoenix, nullptr);
+    auto* script = dynamic_cast<AlienStellarSceneScript*>(phoenix->GetSceneScript());
+    ASSERT_NE(script, nullptr);
+    const auto objects = Objects(phoenix);
+    Mobile* mother = FindScripted<AlienMotherShipCustomScript>(objects, "Alien Mothership", MobileType_Ship);
+    ASSERT_NE(mother, nullptr);
+    EXPECT_EQ(script->GetMotherShip(), mother->GetMID());
+
+    // Every arm in the system is in the script's list, in order, and the
+    // list names nothing else.
+    std::set<MID> arms;
+    for (const auto& entry : objects)
+        if (entry.first == "Mothership Arm")
+        {
+            EXPECT_NE(dynamic_cast<AlienMotherShipArmCustomScript*>(entry.second->GetCustomScript()), nullptr);
+            arms.insert(entry.second->GetMID());
+        }
+    ASSERT_GE(arms.size(), 3u);
+    std::set<MID> listed;
+    for (size_t i = 0; i < arms.size(); ++i)
+        listed.insert(script->GetMotherShipArm(static_cast<int>(i)));
+    EXPECT_EQ(listed, arms);
+    EXPECT_FALSE(script->AreMotherShipArmsDestroyed());
+
+    // In the system, an arm shot down leaves the list; the others stay.
+    Enter(phoenix);
+    const MID first = script->GetMotherShipArm(0);
+    Mobile* arm = phoenix->GetMobile(first);
+    ASSERT_NE(arm, nullptr);
+    for (int blow = 0; blow < 10 && !arm->GetHealthData()->IsDead(); ++blow)
+        DamageSystem::Get()->ApplyDamage(arm, 1e6f, DamageType_Energy, 0, 0, Faction_Ostravine, false,
+                                         arm->GetPosition(), Ogre::ColourValue::White, nullptr);
+    ASSERT_TRUE(arm->GetHealthData()->IsDead());
+    EXPECT_EQ(script->GetMotherShipArm(0), 0);
+    for (size_t i = 1; i < arms.size(); ++i)
+        EXPECT_NE(script->GetMotherShipArm(static_cast<int>(i)), 0) << i;
+    EXPECT_FALSE(script->AreMotherShipArmsDestroyed());
+}
+
+TEST_F(SampleGalaxyPlaces, CinderHollowIsAPlanetOfPhoenixSixWithItsPortalAndAltarUnderItsStoryScript)
+{
+    Landscape* hollow = UniverseSystem::Get()->GetLandscape("Cinder Hollow", false);
+    ASSERT_NE(hollow, nullptr);
+    auto* script = dynamic_cast<AlienHomeSceneScript*>(hollow->GetSceneScript());
+    ASSERT_NE(script, nullptr);
+    // Ships land on it from the alien star system.
+    ASSERT_NE(hollow->GetPlanet(), nullptr);
+    EXPECT_EQ(hollow->GetPlanetStellar(), UniverseSystem::Get()->GetStellar("Phoenix 6", false));
+
+    const auto objects = Objects(hollow);
+    Mobile* portal = FindScripted<AlienPortalCustomScript>(objects, "Alien Portal", MobileType_Device);
+    FindScripted<AltarOfSunAndVoidCustomScript>(objects, "Altar of Sun and Void", MobileType_Device);
+    ASSERT_NE(portal, nullptr);
+    // The portal is closed until someone comes (an engine without a window
+    // cannot make the landscape's sky and terrain: test_alien_home enters it).
+    EXPECT_FALSE(script->IsAlienPortalRegistered(portal->GetMID()));
+}
