@@ -659,6 +659,7 @@ void EquipmentSystem::ReplenishTroopSupplies(Person* person)
     const Faction* faction = FactionSystem::Get()->GetFaction(person->GetFaction(), true);
     if (!faction)
         return;
+    // Level 1 is the first configuration; a level below 1 selects none.
     const int level = person->GetUpgradeLevel();
     const std::vector<TroopConfig>& configs = faction->GetTroopUpgrades();
     if (level < 1 || static_cast<size_t>(level) > configs.size())

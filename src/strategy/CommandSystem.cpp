@@ -90,8 +90,7 @@ bool CommandSystem::StationBuildShip(MID stationShip, std::string& message, bool
 
 void CommandSystem::ApplyTroopUpgrade(Person* person, int level)
 {
-    const Faction* faction =
-        person ? FactionSystem::Get()->GetFaction(person->GetFaction(), false) : nullptr;
+    const Faction* faction = person ? FactionSystem::Get()->GetFaction(person->GetFaction(), false) : nullptr;
     if (!faction || level < 1 || level > kTroopLevels || faction->GetTroopUpgrades().size() != kTroopLevels)
     {
         GAME_ASSERT_FAIL();

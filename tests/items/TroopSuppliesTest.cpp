@@ -19,6 +19,7 @@
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "support/PersonHudWorld.h"
+#include "support/TestSupport.h"
 
 namespace
 {
@@ -65,7 +66,10 @@ protected:
     }
     static int Stims(int faction, int level)
     {
-        return FactionSystem::Get()->GetFaction(faction)->GetTroopUpgrades()[size_t(level - 1)].GetNumNanoSurgeryStims();
+        return FactionSystem::Get()
+            ->GetFaction(faction)
+            ->GetTroopUpgrades()[size_t(level - 1)]
+            .GetNumNanoSurgeryStims();
     }
 
     PersonHudWorld m_world{Scene::KindNone};
@@ -86,11 +90,20 @@ TEST_F(TroopSupplies, ATroopGetsItsLevelsStimsOnTheBeltOrOnTheStackItHolds)
     const int ostravine3 = Stims(Faction_Ostravine, 3);
     const int pirate7 = Stims(Faction_Pirate, 7);
     const Case cases[] = {
-        {"no stims yet: a stack in belt slot 5", Faction_Ostravine, 3, 0,
+        {"no stims yet: a stack in belt slot 5",
+         Faction_Ostravine,
+         3,
+         0,
          {"5 " + std::string(kStim) + " x" + std::to_string(ostravine3)}},
-        {"a stack in the inventory is set", Faction_Pirate, 7, 14,
+        {"a stack in the inventory is set",
+         Faction_Pirate,
+         7,
+         14,
          {"14 " + std::string(kStim) + " x" + std::to_string(pirate7)}},
-        {"a stack on the belt is set", Faction_Ostravine, 3, 6,
+        {"a stack on the belt is set",
+         Faction_Ostravine,
+         3,
+         6,
          {"6 " + std::string(kStim) + " x" + std::to_string(ostravine3)}},
     };
     for (const Case& c : cases)
@@ -234,4 +247,42 @@ TEST_F(TroopSupplies, AnUpgradeToALevelOutsideOneToSevenChangesNothing)
         EXPECT_EQ(before, Contents(troop));
         EXPECT_EQ(asserts + 1, m_world.Asserts());
     }
+}
+
+TEST_F(TroopSupplies, ATroopOfNoLevelIsNotStocked)
+{
+    Person* troop = Make("trooper", Faction_Zid, 0);
+    const int asserts = m_world.Asserts();
+
+    EquipmentSystem::Get()->ReplenishTroopSupplies(troop);
+    EXPECT_TRUE(Contents(troop).empty());
+    EXPECT_EQ(asserts + 1, m_world.Asserts());
+}
+
+TEST_F(TroopSupplies, AFourthWeaponOfALevelIsNotCarried)
+{
+    // The game's factions, with a fourth weapon in the first Ostravine level.
+    std::string factions = ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml");
+    const std::string first = "<ID>Ostravine Troop 1</ID>";
+    const size_t at = factions.find(first);
+    ASSERT_NE(std::string::npos, at);
+    factions.insert(at + first.size(), "<weapon>ion torch</weapon><weapon>combat blade</weapon>"
+                                       "<weapon>blast bomb</weapon>");
+    FactionSystem::Get()->LoadFactions(ParseXml(factions));
+    const std::vector<std::string>& weapons =
+        FactionSystem::Get()->GetFaction(Faction_Ostravine)->GetTroopUpgrades().front().GetWeapons();
+    ASSERT_EQ(4u, weapons.size());
+    Person* troop = Make("trooper", Faction_Ostravine, 3);
+    const int asserts = m_world.Asserts();
+
+    CommandSystem::Get()->ApplyTroopUpgrade(troop, 1);
+    EXPECT_EQ(1, troop->GetUpgradeLevel());
+    for (int slot = EquipmentSlot_Weapon1; slot <= EquipmentSlot_Weapon3; ++slot)
+    {
+        const Item* weapon = troop->GetEquipmentData()->GetItem(slot);
+        ASSERT_NE(nullptr, weapon) << slot;
+        EXPECT_EQ(weapons[size_t(slot - 1)], weapon->GetName());
+    }
+    EXPECT_EQ(0, EquipmentSystem::Get()->CountItems(troop, weapons[3]));
+    EXPECT_EQ(asserts + 1, m_world.Asserts());
 }
