@@ -72,7 +72,8 @@ CombatData::CombatData(Mobile* owner) : MobileData(MobileData_Combat)
 }
 
 CombatData::CombatData(const CombatData& tmpl, Mobile* owner)
-    : MobileData(MobileData_Combat), m_isTroop(tmpl.m_isTroop), m_isMech(tmpl.m_isMech), m_inCombat(tmpl.m_inCombat),
+    : MobileData(MobileData_Combat), m_isTroop(tmpl.m_isTroop), m_isMech(tmpl.m_isMech),
+      m_detectRadius(tmpl.m_detectRadius), m_inCombat(tmpl.m_inCombat),
       m_bulletOffsets(tmpl.m_bulletOffsets), m_fireBones(tmpl.m_fireBones), m_altBulletOffsets(tmpl.m_altBulletOffsets),
       m_altFireBones(tmpl.m_altFireBones), m_chargedGunBulletOffset(tmpl.m_chargedGunBulletOffset),
       m_meleeDamage(tmpl.m_meleeDamage), m_meleeRangeMultiplier(tmpl.m_meleeRangeMultiplier),
@@ -98,6 +99,7 @@ void CombatData::Fields(Io& io)
 {
     io.Field("is_troop", m_isTroop, kReadOnly);
     io.Field("is_mech", m_isMech, kReadOnly);
+    io.Field("detect_radius", m_detectRadius, kDelta);
     io.List("bullet_offset", m_bulletOffsets, kDelta);
     io.List("fire_bone", m_fireBones, kDelta);
     io.Field("next_bullet_offset", m_nextBulletOffset, Omit(0));

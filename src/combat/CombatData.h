@@ -59,6 +59,9 @@ public:
     static constexpr float kFlameConeDegrees = 30.0f;
 
     bool IsTroop() const { return m_isTroop; }
+    // How far the person looks for targets.
+    float GetDetectRadius() const { return m_detectRadius; }
+    void SetDetectRadius(float radius) { m_detectRadius = radius; }
     bool IsMech() const { return m_isMech; }
     bool IsInCombat() const { return m_inCombat; }
     void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
@@ -186,6 +189,7 @@ private:
 
     bool m_isTroop = false;
     bool m_isMech = false;
+    float m_detectRadius = 300.0f;
     bool m_inCombat = false;
     bool m_tacticRunning = false;
     bool m_shieldRaised = false;

@@ -9,6 +9,7 @@
 #include "items/GhostEffect.h"
 #include "items/HealthEffect.h"
 #include "items/LastStandEffect.h"
+#include "items/ReplicateEffect.h"
 #include "items/RuneOfTheSunEffect.h"
 #include "items/RuneOfTheVoidEffect.h"
 #include "items/SpeedEffect.h"

@@ -15,6 +15,7 @@
 #include "combat/WeaponStats.h"
 #include "core/GameSystem.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
 #include "core/Mobile.h"
 #include "core/TextDirectory.h"
 #include "input/InputSystem.h"
@@ -49,6 +50,7 @@
 #include "story/IntroSystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
 #include "items/Kit.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
@@ -641,6 +643,55 @@ void EquipmentSystem::ToggleEquip(Item* item, Person* person)
         PlayUISound(UISound_Error);
         ShowMessage("CANNOT_EQUIP_ITEM", 3.0f);
     }
+}
+
+void EquipmentSystem::ReplenishTroopSupplies(Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // The player keeps what he has; only troops are stocked.
+    const IntroSystem* intro = IntroSystem::Get();
+    if ((intro && person->GetMID() == intro->GetPlayerMID()) || !person->IsTroop())
+        return;
+    const Faction* faction = FactionSystem::Get()->GetFaction(person->GetFaction(), true);
+    if (!faction)
+        return;
+    // Level 1 is the first configuration; a level below 1 selects none.
+    const int level = person->GetUpgradeLevel();
+    const std::vector<TroopConfig>& configs = faction->GetTroopUpgrades();
+    if (level < 1 || static_cast<size_t>(level) > configs.size())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const int stims = configs[static_cast<size_t>(level - 1)].GetNumNanoSurgeryStims();
+    if (Item* held = FindItem(person, kNanoSurgeryStim, false))
+        held->SetNumStacked(stims);
+    else
+    {
+        Item* inTheWay = GetItemInSlot(person, EquipmentSlot_Belt1);
+        if (inTheWay)
+        {
+            GAME_ASSERT_FAIL();
+            DeleteItem(person, inTheWay, EquipmentSlot_Belt1);
+        }
+        if (!CreateItemInSlot(person, kNanoSurgeryStim, ItemType_Stim, EquipmentType_None, EquipmentSlot_Belt1, stims,
+                              false))
+            GAME_ASSERT_FAIL();
+    }
+    // Zid troops also build turrets: one kit or more, up to their level.
+    if (person->GetFaction() != Faction_Zid)
+        return;
+    const int kits = MathUtil::RandomInt(1, level);
+    if (kits < 1)
+        return;
+    if (Item* held = FindItem(person, kTurretKit, true))
+        held->SetNumStacked(kits);
+    else if (!AddItem(kits, person, kTurretKit, ItemType_Kit, EquipmentType_None, false))
+        GAME_ASSERT_FAIL();
 }
 
 void EquipmentSystem::UpdateMaxHealth(Person* person)

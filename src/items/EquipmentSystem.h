@@ -30,6 +30,7 @@ public:
     // The most units one stack holds.
     static constexpr int kMaxStack = 30;
     static constexpr const char* kNanoSurgeryStim = "Stim Capsule: Nano-Surgery";
+    static constexpr const char* kTurretKit = "Turret Kit";
     static constexpr const char* kConstructedTurret = "ZidConstructedTurret";
 
     EquipmentSystem();
@@ -96,6 +97,10 @@ public:
     // The equipment screen's equip command: equips an inventory item or
     // puts an equipped one back in the inventory.
     void ToggleEquip(Item* item, Person* person);
+    // Restocks a troop (never the player) for its upgrade level: its
+    // faction's nano-surgery stims for the level, and for a Zid troop one
+    // to level turret kits in the inventory.
+    void ReplenishTroopSupplies(Person* person);
     void UpdateMaxHealth(Person* person);
 
     // --- Using items -------------------------------------------------------

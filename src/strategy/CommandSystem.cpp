@@ -5,6 +5,8 @@
 #include "core/UniverseSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "items/EquipmentSystem.h"
+#include "items/Item.h"
 #include "missions/RankData.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
@@ -84,6 +86,35 @@ bool CommandSystem::StationBuildShip(MID stationShip, std::string& message, bool
     fleets->BuildFleetShip(fleet->GetId());
     resources->AddBuiltShip();
     return true;
+}
+
+void CommandSystem::ApplyTroopUpgrade(Person* person, int level)
+{
+    const Faction* faction = person ? FactionSystem::Get()->GetFaction(person->GetFaction(), false) : nullptr;
+    if (!faction || level < 1 || level > kTroopLevels || faction->GetTroopUpgrades().size() != kTroopLevels)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const TroopConfig& config = faction->GetTroopUpgrades()[static_cast<size_t>(level - 1)];
+    EquipmentSystem* equipment = EquipmentSystem::Get();
+    equipment->RemoveAllItems(person);
+    int slot = EquipmentSlot_Weapon1;
+    for (const std::string& weapon : config.GetWeapons())
+    {
+        // Three weapon slots: a further weapon is not carried.
+        if (slot > EquipmentSlot_Weapon3)
+        {
+            GAME_ASSERT_FAIL();
+            break;
+        }
+        equipment->CreateItemInSlotByName(person, weapon, slot++);
+    }
+    if (!config.GetArmor().empty())
+        equipment->CreateItemInSlot(person, config.GetArmor(), ItemType_Equipment, EquipmentType_BodyArmor,
+                                    EquipmentSlot_Body, 1, false);
+    person->SetUpgradeLevel(level);
+    equipment->ReplenishTroopSupplies(person);
 }
 
 int CommandSystem::GetCommandCost(int command) const

@@ -4,6 +4,7 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Person;
 class Planet;
 class Ship;
 
@@ -43,6 +44,13 @@ public:
     // Orders a ship from a station; false (with the reason in message) when
     // it cannot be ordered. With checkOnly nothing is changed.
     bool StationBuildShip(MID stationShip, std::string& message, bool checkOnly);
+
+    // The troop upgrade levels a faction equips its troops for.
+    static constexpr int kTroopLevels = 7;
+    // Equips a troop person for a troop upgrade level (1-7) of its faction:
+    // its weapons and body armour replace all it carried, the level is
+    // stored on it and its stims are restocked for the level.
+    void ApplyTroopUpgrade(Person* person, int level);
 
     // The resources a CommandType costs; 0 for one without description.
     int GetCommandCost(int command) const;

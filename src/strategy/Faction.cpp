@@ -28,6 +28,7 @@ void Faction::Fields(Io& io)
     io.List("engine_particles_low_detail", m_engineParticlesLowDetail, kRequired);
     io.Field("building_defense_beam_sound", m_buildingDefenseBeamSound, kRequired);
     io.Field("building_defense_beam_material", m_buildingDefenseBeamMaterial, kRequired);
+    io.Records("troop_upgrade", m_troopUpgrades);
     io.List("unique_name", m_uniqueNames, kRequired);
     io.Record("chargen_voice_over", m_charGenVoiceOver);
 }

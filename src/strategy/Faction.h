@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/XML.h"
+#include "fleets/TroopConfig.h"
 #include "sound/VoiceTextSync.h"
 
 // The factions of the galaxy; the names are EnumMap::Faction.
@@ -73,6 +74,9 @@ public:
     const std::vector<std::string>& GetEngineParticlesLowDetail() const { return m_engineParticlesLowDetail; }
     const std::string& GetBuildingDefenseBeamSound() const { return m_buildingDefenseBeamSound; }
     const std::string& GetBuildingDefenseBeamMaterial() const { return m_buildingDefenseBeamMaterial; }
+    // What the faction's troops carry, one entry per troop upgrade level:
+    // entry i is level i + 1.
+    const std::vector<TroopConfig>& GetTroopUpgrades() const { return m_troopUpgrades; }
 
     // The names given in turn to the faction's new stations. Out of range:
     // an assertion and the empty string.
@@ -107,6 +111,7 @@ private:
     std::vector<std::string> m_engineParticlesLowDetail;
     std::string m_buildingDefenseBeamSound;
     std::string m_buildingDefenseBeamMaterial;
+    std::vector<TroopConfig> m_troopUpgrades;
     std::vector<std::string> m_uniqueNames;
     VoiceTextSync m_charGenVoiceOver;
 };
