@@ -70,6 +70,9 @@ void LogFile::AppendLine(std::string_view text, std::string_view before, std::st
     }
     for (std::string_view part : parts)
     {
+        // An empty part may have no characters at all to copy from.
+        if (part.empty())
+            continue;
         std::memcpy(m_buffer.get() + used, part.data(), part.size());
         used += part.size();
     }
