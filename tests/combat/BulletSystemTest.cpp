@@ -315,7 +315,7 @@ TEST(BulletDescriptions, TheGameFileHoldsEveryKindOfShot)
 
 TEST(BulletDescriptions, ReadingKeepsTheLaterNameDropsUnsafeFilesAndNamesABrokenFile)
 {
-    TestSystems systems({"LogSystem", "OptionSystem", "TimeSystem", "BulletSystem"});
+    TestSystems systems({"OptionSystem", "TimeSystem", "BulletSystem"});
     ScopedLog log;
     TempDir dir;
     BulletSystem* bullets = BulletSystem::Get();
