@@ -89,6 +89,12 @@ void StorySystem::ApplyContinuumView(bool on)
         camera->EnableGaussianBlur(on);
 }
 
+void StorySystem::OnSceneDeactivated()
+{
+    SetContinuum(false);
+    EndCelestialOblivion();
+}
+
 // --- The comet strike ------------------------------------------------------
 
 void StorySystem::BeginCelestialOblivion(const Ogre::Vector3& centre)

@@ -39,6 +39,9 @@ public:
     // seconds after its launch.
     void BeginCelestialOblivion(const Ogre::Vector3& centre);
     void EndCelestialOblivion();
+    // Leaving a scene ends the Continuum and the comet strike, comets in
+    // flight included.
+    void OnSceneDeactivated();
     // Whether the player's person stands in a landscape that is no resource
     // planet: the planets of the story.
     bool IsPlayerOnNonResourcePlanet() const;

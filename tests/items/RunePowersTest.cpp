@@ -189,3 +189,23 @@ TEST_F(RunePowers, CelestialOblivionWithoutATargetIsRefusedAndNoCometFalls)
     StoryFrames(3.0f);
     EXPECT_FALSE(HasComet(0));
 }
+
+TEST_F(RunePowers, LeavingTheSceneEndsTheContinuumAndTheCometsStillInFlight)
+{
+    HealthData& enemy = *m_enemy->GetHealthData();
+    enemy.m_health = enemy.m_maxHealth = 1000.0f;
+    ASSERT_TRUE(EffectSystem::Get()->ApplyEffect(m_player, "continuum", m_player->GetMID(), Faction_Ostravine));
+    ASSERT_TRUE(EffectSystem::Get()->ApplyEffect(m_enemy, "oblivion", m_player->GetMID(), Faction_Ostravine));
+    StoryFrames(1.0f);
+    ASSERT_TRUE(HasComet(0));
+    const int asserts = m_world.NewAsserts();
+
+    // What the scene system tells the story when the player leaves.
+    StorySystem::Get()->OnSceneDeactivated();
+    EXPECT_FALSE(StorySystem::Get()->IsContinuumTimeEffectOn());
+    // The comet aimed at the enemy never lands, and none follows it.
+    StoryFrames(5.0f);
+    EXPECT_FLOAT_EQ(1000.0f, enemy.m_health);
+    EXPECT_FALSE(HasComet(2));
+    EXPECT_EQ(asserts, m_world.NewAsserts());
+}
