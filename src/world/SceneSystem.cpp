@@ -955,3 +955,4 @@ void SceneSystem::ExitShip(Mobile* person)
         }
     }
 }
+
