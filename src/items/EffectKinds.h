@@ -2,6 +2,8 @@
 // Every effect kind's class.
 #include "items/ArmorEffect.h"
 #include "items/BerserkEffect.h"
+#include "items/CelestialOblivionEffect.h"
+#include "items/ContinuumEffect.h"
 #include "items/EnergyDrainEffect.h"
 #include "items/FireRingEffect.h"
 #include "items/FlameEffect.h"

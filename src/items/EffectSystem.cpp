@@ -212,6 +212,10 @@ Effect* EffectSystem::CreateEffectOfKind(int type)
         return new SummoningEffect;
     case EffectType_Replicate:
         return new ReplicateEffect;
+    case EffectType_Continuum:
+        return new ContinuumEffect;
+    case EffectType_CelestialOblivion:
+        return new CelestialOblivionEffect;
     default:
         LogErr(std::string("No effect of the kind \"") +
                    (type >= 0 && type < EffectType_Count ? EffectTypeName[type] : "?") + "\" can be made",

@@ -18,6 +18,7 @@
 #include "core/MathUtil.h"
 #include "core/Mobile.h"
 #include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
 #include "input/InputSystem.h"
 #include "input/PersonController.h"
 #include "items/EffectSystem.h"
@@ -47,6 +48,7 @@
 #include "objects/Device.h"
 #include "objects/DeviceFactory.h"
 #include "objects/PersonFactory.h"
+#include "story/EventSystem.h"
 #include "story/IntroSystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/Faction.h"
@@ -130,6 +132,8 @@ const int kWeaponActions[] = {ActionType_Reload,
 // Slots a person's belt and ship cycle through.
 constexpr int kShipSlotsWithComponents = 4;
 constexpr int kMaxShipSlot = 4;
+// Seconds of game time from a rune's pick-up to its dialog.
+constexpr float kRuneDialogDelay = 3.0f;
 }
 
 EquipmentSystem::EquipmentSystem() = default;
@@ -804,6 +808,13 @@ void EquipmentSystem::OnRunePickedUp(Person* person, Rune* rune, int slot)
     if (MissionData* missions = person->GetMissionData())
         for (int flag : rune->GetAcquireStoryFlags())
             missions->AddStoryFlag(flag);
+    // The rune's dialog a few seconds after the pick-up.
+    EventDesc dialog;
+    dialog.m_type = EventType_RuneDialog;
+    dialog.m_trigger = EventTrigger_GameTime;
+    dialog.m_gameTime = TimeSystem::Get()->GetGameTime() + kRuneDialogDelay;
+    dialog.m_dialog = rune->GetName();
+    EventSystem::Get()->AddEvent(dialog);
 }
 
 // --- Using items ---------------------------------------------------------

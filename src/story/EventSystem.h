@@ -1,15 +1,41 @@
 #pragma once
+#include <vector>
+
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "story/EventDesc.h"
 
-// Story events and their triggers.
-class EventSystem : public XML, public Singleton<EventSystem>
+// The game's timed events: any system queues an event to happen later (a
+// dialog, a voice line ...). Due events are tested every few seconds of game
+// time; dialogs wait while another dialog, a fade or a pause is on.
+class EventSystem : public XML, public SavedSystem, public Singleton<EventSystem>
 {
 public:
+    // Seconds of game time between two tests of the due events.
+    static constexpr float kCheckPeriod = 3.06f;
+
     EventSystem();
     ~EventSystem() override;
 
     void Init();
+    // Queues a copy of the event at the end of the list.
+    void AddEvent(const EventDesc& event);
+    // Fires the events whose time has come (at most once per check period).
     void CheckEvents();
+    // Forgets the fired events that are done with; the lasting ones stay,
+    // marked fired.
     void RemoveFiredEvents();
+    // Carries one event out and marks it fired.
+    void FireEvent(EventDesc& event);
+
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    void ResetState() override;
+
+private:
+    bool IsTriggerMet(const EventDesc& event) const;
+
+    std::vector<EventDesc> m_events;
+    float m_nextCheckTime = -1.0f;
 };

@@ -1,10 +1,15 @@
 #pragma once
 #include "core/Singleton.h"
+#include <deque>
 #include <string>
+#include <utility>
+
+#include <OgreVector.h>
 
 #include "core/XML.h"
 
 // The story.
+class Scene;
 class Wormhole;
 
 class StorySystem : public XML, public Singleton<StorySystem>
@@ -24,9 +29,19 @@ public:
     // is known yet.
     MID GetDreamSpiritMID() const { return 0; }
     void EndDreamSequence() { m_dreamSequence.clear(); }
-    // The Continuum rune's time effect comes with the story; until then it
-    // is never on.
-    bool IsContinuumTimeEffectOn() const { return false; }
+    // The Continuum rune's time effect: switching it on clears the shots
+    // from the scene, silences the soundtrack and makes the world echo and
+    // blur; switching it off brings sound and view back.
+    void SetContinuum(bool on);
+    bool IsContinuumTimeEffectOn() const { return m_continuum; }
+    // The Celestial Oblivion rune's comet strike around a point of the
+    // current planet surface: nine comets, one a second, each exploding two
+    // seconds after its launch.
+    void BeginCelestialOblivion(const Ogre::Vector3& centre);
+    void EndCelestialOblivion();
+    // Leaving a scene ends the Continuum and the comet strike, comets in
+    // flight included.
+    void OnSceneDeactivated();
     // Whether the player's person stands in a landscape that is no resource
     // planet: the planets of the story.
     bool IsPlayerOnNonResourcePlanet() const;
@@ -44,9 +59,23 @@ public:
     bool GetPendingTimeLineFlag() const { return m_timeLineFlag; }
 
 private:
+    void ApplyContinuumView(bool on);
+    void SelectCometTargets(const Ogre::Vector3& centre);
+    void UpdateCometLaunches();
+    bool GetCometImpactPosition(Ogre::Vector3& position, Scene* scene);
+    void UpdateCometExplosions();
+
     std::string m_dreamSequence;
     std::string m_storyText;
     int m_timeLineKey = 0;
     int m_timeLineIndex = 0;
     bool m_timeLineFlag = false;
+    bool m_continuum = false;
+    // The comet strike; activation time -1 while no comets are launched.
+    float m_timeCelestialOblivionActivated = -1.0f;
+    Ogre::Vector3 m_centreCelestialOblivion = Ogre::Vector3::ZERO;
+    std::deque<MID> m_cometTargets;
+    int m_numCometsCreated = 0;
+    // Where and when the comets in flight explode, oldest first.
+    std::deque<std::pair<Ogre::Vector3, float>> m_cometExplosions;
 };

@@ -353,6 +353,8 @@ void SceneSystem::DeactivateCurrentScene()
     }
     if (TutorialSystem* tutorial = TutorialSystem::Get())
         tutorial->OnSceneDeactivated();
+    if (StorySystem* story = StorySystem::Get())
+        story->OnSceneDeactivated();
     // Items usable once in a place may be used again in the next.
     if (SkillSystem* skills = SkillSystem::Get())
         skills->ClearActivatedItems();
