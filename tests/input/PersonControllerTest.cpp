@@ -164,7 +164,7 @@ protected:
                           "PhysicsFactory",   "PhysicsSystem",      "SoundSystem",     "StoryCamSystem",
                           "StorySystem",      "ConversationSystem", "TutorialSystem",  "UniverseSystem",
                           "UsageDirectory",   "UsageSystem",        "SkillSystem",     "ShopSystem",
-                          "ComponentFactory", "ShipFactory",        "ItemFactory"};
+                          "ComponentFactory", "ShipFactory",        "ItemFactory",     "NewsSystem"};
     Scene m_scene;
     Stellar m_stellar;
     Person* m_person = nullptr;

@@ -170,10 +170,12 @@ TEST(CraftEngine, TheHumFollowsTheSceneKindAndTheDropSpot)
         EXPECT_FLOAT_EQ(c.distance, started[0]->minDistance);
         EXPECT_FLOAT_EQ(0.7f, started[0]->priority);
         EXPECT_EQ(-1, started[0]->channel.GetLoopCount());
-        // Leaving the scene fades the engine out within a second.
+        // Leaving the scene fades the engine out within a second (the
+        // sound's record goes at once; its channel plays on while it fades).
+        const audio::Channel engine = started[0]->channel;
         craft->RemoveFromScene();
         w.sound.Step(0.5f);
-        EXPECT_TRUE(started[0]->channel.IsPlaying()) << "still fading";
+        EXPECT_TRUE(engine.IsPlaying()) << "still fading";
         w.sound.Step(0.7f);
         EXPECT_FALSE(w.sound.Sound()->Get3DSound(craft->GetEngineSoundId()));
         craft->AddToScene(&w.world.GetScene());

@@ -103,7 +103,9 @@ public:
                 "ConversationSystem", "FlightSystem", "EquipmentSystem", "MissionSystem", "DropShipSystem",
                 "ColonySystem", "PathSystem", "UsageDirectory", "SkillSystem", "ShopSystem",
                 // Star systems nobody is in keep their combats.
-                "FleetSystem"});
+                "FleetSystem",
+                // Vehicles and drop ships read their templates' factories.
+                "VehicleFactory", "DropShipFactory"});
         OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";
         OptionSystem::Get()->m_initialGameSavefilePath = "../../media/initial_game.xml";
         OptionSystem::Get()->m_language = "english";
