@@ -28,9 +28,11 @@ void AlienMotherShipCustomScript::UpdateWormholeTrigger()
     {
         if (m_extendedActor)
             PhysicsFactory::Get()->ReleaseActor(m_extendedActor);
-        // The scene keeps the trigger; its script takes whoever flies in.
+        // The scene keeps the trigger, also once the ship is gone, until it
+        // is deactivated; its script takes whoever flies in.
         auto* trigger = new Trigger(m_owner->GetScene(), kWormholeRadius, centre);
         trigger->SetFunction(TriggerFunction_AlienMotherShipWormhole, std::string());
+        m_owner->GetScene()->AdoptTrigger(trigger);
         return;
     }
     if (!m_extendedActor)

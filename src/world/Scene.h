@@ -175,6 +175,9 @@ public:
     void ResetTriggers();
     const std::map<int, Trigger*>& GetTriggers() const { return m_triggers; }
     const std::vector<Trigger*>& GetSceneTriggers() const { return m_liveTriggers; }
+    // A trigger made during play joins the scene's own: it goes with them
+    // when the scene is deactivated or deleted.
+    void AdoptTrigger(Trigger* trigger) { m_liveTriggers.push_back(trigger); }
     const std::vector<TriggerDesc>& GetSceneTriggerDescs() const { return m_sceneTriggerDescs; }
     // Sends the object's leaves to every trigger it is inside (not while a
     // save is being loaded).

@@ -5,7 +5,6 @@
 // person, nothing is made.
 #include <gtest/gtest.h>
 
-#include <OgreResourceGroupManager.h>
 
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "strategy/FactionSystem.h"
 #include "support/LandscapeTestTerrain.h"
 #include "support/PersonHudWorld.h"
+#include "support/RenderTestFiles.h"
 #include "support/SceneSupport.h"
 #include "world/Landscape.h"
 
@@ -53,11 +53,7 @@ class Replicate : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_effects.Write("power_effects.particle",
-                        ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/power_effects.particle"));
-        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        groups.addResourceLocation(m_effects.Path(), "FileSystem", "PowerEffects");
-        groups.initialiseResourceGroup("PowerEffects");
+        AddGeneratedModels(m_effects, {"power_effects.particle"}, "PowerEffects");
         EffectSystem::Get()->LoadXML(ParseXml(kEffects));
         ItemFactory::Get()->LoadXML(
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));

@@ -4,7 +4,6 @@
 // enemy it was aimed at, sparing the player.
 #include <gtest/gtest.h>
 
-#include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -22,6 +21,7 @@
 #include "support/LandscapeTestTerrain.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonHudWorld.h"
+#include "support/RenderTestFiles.h"
 #include "world/Landscape.h"
 
 namespace
@@ -50,11 +50,7 @@ class RunePowers : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_files.Write("story_effects.particle",
-                      ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/story_effects.particle"));
-        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        groups.addResourceLocation(m_files.Path(), "FileSystem", "StoryEffects");
-        groups.initialiseResourceGroup("StoryEffects");
+        AddGeneratedModels(m_files, {"story_effects.particle"}, "StoryEffects");
         BulletSystem::Get()->m_descriptionPath = m_files.Write("media/bullet.xml", kBullets);
         BulletSystem::Get()->Init();
         EffectSystem::Get()->LoadXML(ParseXml(kEffects));

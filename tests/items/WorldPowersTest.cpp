@@ -5,7 +5,6 @@
 // the runes of the final battle used before their time.
 #include <gtest/gtest.h>
 
-#include <OgreResourceGroupManager.h>
 
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "support/ItemPlayer.h"
 #include "support/LandscapeTestTerrain.h"
 #include "support/PersonHudWorld.h"
+#include "support/RenderTestFiles.h"
 #include "support/SceneSupport.h"
 #include "world/Landscape.h"
 
@@ -54,11 +54,7 @@ class WorldPowers : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_effects.Write("power_effects.particle",
-                        ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/power_effects.particle"));
-        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        groups.addResourceLocation(m_effects.Path(), "FileSystem", "PowerEffects");
-        groups.initialiseResourceGroup("PowerEffects");
+        AddGeneratedModels(m_effects, {"power_effects.particle"}, "PowerEffects");
         EffectSystem::Get()->LoadXML(ParseXml(kEffects));
         m_world.LoadTemplates(kCreatures);
         m_player = m_world.AddPlayer(Faction_Ostravine, kPlayerAt);
