@@ -26,11 +26,6 @@ namespace
 constexpr int kSize = 65;
 constexpr float kWorldSize = 128.0f;
 
-unsigned Flat(int, int)
-{
-    return 13107;
-}
-
 void LoadFactions()
 {
     FactionSystem::Get()->LoadXML(
@@ -72,8 +67,7 @@ protected:
 
     PersonTestWorld world{Scene::KindLandscape};
     Landscape* landscape = nullptr;
-    LandscapeTestTerrain terrain{
-        world.GetSceneManager(), *world.GetScene().AsLandscape(), kSize, kWorldSize, 100.0f, Flat};
+    FlatTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape()};
     Person* attacker = nullptr;
 };
 }

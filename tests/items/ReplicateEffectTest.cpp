@@ -5,7 +5,6 @@
 // person, nothing is made.
 #include <gtest/gtest.h>
 
-
 #include <string>
 #include <vector>
 
@@ -41,11 +40,7 @@ const char* const kPeople = R"(<people><person><template>trooper</template><mesh
 
 const char* const kCopyName = "REPLICATE_NAME";
 
-unsigned Flat(int, int)
-{
-    return 13107;
-}
-constexpr float kGround = 20.0f;
+constexpr float kGround = landscapetest::kFlatHeight;
 
 // A flat planet surface with the player and one of his troops on it.
 class Replicate : public ::testing::Test
@@ -85,12 +80,7 @@ protected:
     const Ogre::Vector3 kTroopAt{30.0f, kGround + 1.0f, 50.0f};
     TempDir m_effects;
     PersonHudWorld m_world{Scene::KindLandscape};
-    LandscapeTestTerrain m_terrain{m_world.GetSceneManager(),
-                                   *m_world.GetScene().AsLandscape(),
-                                   landscapetest::kSize,
-                                   landscapetest::kWorldSize,
-                                   100.0f,
-                                   Flat};
+    FlatTestTerrain m_terrain{m_world.GetSceneManager(), *m_world.GetScene().AsLandscape()};
     Person* m_player = nullptr;
     Person* m_troop = nullptr;
 };

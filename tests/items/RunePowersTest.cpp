@@ -37,11 +37,7 @@ const char* const kBullets = R"(<bullets>
     <trail_initial_length>1</trail_initial_length></bullet>
 </bullets>)";
 
-unsigned Flat(int, int)
-{
-    return 13107;
-}
-constexpr float kGround = 20.0f;
+constexpr float kGround = landscapetest::kFlatHeight;
 
 // A flat planet surface with the player on it and an enemy 34 units ahead,
 // shots and the comets' particles at hand.
@@ -94,12 +90,7 @@ protected:
     const Ogre::Vector3 kEnemyAt{40.0f, kGround + 1.0f, 30.0f};
     TempDir m_files;
     PersonHudWorld m_world{Scene::KindLandscape};
-    LandscapeTestTerrain m_terrain{m_world.GetSceneManager(),
-                                   *m_world.GetScene().AsLandscape(),
-                                   landscapetest::kSize,
-                                   landscapetest::kWorldSize,
-                                   100.0f,
-                                   Flat};
+    FlatTestTerrain m_terrain{m_world.GetSceneManager(), *m_world.GetScene().AsLandscape()};
     Person* m_player = nullptr;
     Person* m_enemy = nullptr;
 };

@@ -5,7 +5,6 @@
 // the runes of the final battle used before their time.
 #include <gtest/gtest.h>
 
-
 #include <string>
 #include <vector>
 
@@ -41,12 +40,7 @@ const char* const kCreatures = R"(<people><person><template>cheyenosaur</templat
     <health_data><base_health>100</base_health><max_health>100</max_health></health_data>
 </person></people>)";
 
-// Raw samples of the flat ground: 20 units high.
-unsigned Flat(int, int)
-{
-    return 13107;
-}
-constexpr float kGround = 20.0f;
+constexpr float kGround = landscapetest::kFlatHeight;
 
 // A flat planet surface with the player standing on it facing -Z.
 class WorldPowers : public ::testing::Test
@@ -88,12 +82,7 @@ protected:
     const Ogre::Vector3 kSpot{40.0f, kGround, 56.0f};
     TempDir m_effects;
     PersonHudWorld m_world{Scene::KindLandscape};
-    LandscapeTestTerrain m_terrain{m_world.GetSceneManager(),
-                                   *m_world.GetScene().AsLandscape(),
-                                   landscapetest::kSize,
-                                   landscapetest::kWorldSize,
-                                   100.0f,
-                                   Flat};
+    FlatTestTerrain m_terrain{m_world.GetSceneManager(), *m_world.GetScene().AsLandscape()};
     Person* m_player = nullptr;
 };
 }

@@ -17,6 +17,9 @@ constexpr int kSize = 65;
 constexpr float kWorldSize = 128.0f;
 constexpr float kCell = kWorldSize / (kSize - 1);
 constexpr float kMaxHeight = 100.0f;
+// The raw sample of flat ground and the height it gives.
+constexpr unsigned kFlatSample = 13107;
+constexpr float kFlatHeight = 20.0f;
 }
 
 // A terrain from a raw 16-bit height map put straight into slot (0, 0) of a
@@ -76,4 +79,15 @@ private:
     std::unique_ptr<Ogre::TerrainGlobalOptions> m_options = std::make_unique<Ogre::TerrainGlobalOptions>();
     std::vector<float> m_heights;
     std::unique_ptr<Group> m_group;
+};
+
+// The small test terrain, flat at landscapetest::kFlatHeight.
+class FlatTestTerrain : public LandscapeTestTerrain
+{
+public:
+    FlatTestTerrain(Ogre::SceneManager* manager, Landscape& landscape)
+        : LandscapeTestTerrain(manager, landscape, landscapetest::kSize, landscapetest::kWorldSize,
+                               landscapetest::kMaxHeight, [](int, int) { return landscapetest::kFlatSample; })
+    {
+    }
 };
