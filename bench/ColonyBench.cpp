@@ -31,7 +31,6 @@
 #include "objects/UsageDirectory.h"
 #include "objects/Turret.h"
 #include "objects/TurretFactory.h"
-#include "platform/os/Os.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -116,11 +115,8 @@ double MeanOf(const std::vector<double>& values)
 }
 }
 
-int main(int, char** argv)
+int main()
 {
-    // On the heap the game runs on: the figure for instantiations on fresh
-    // memory is mostly the cost of the new pages.
-    os::UseLargePageHeap(os::GetExecutablePath(), argv);
     TempDir files;
     PersonTestWorld world(Scene::KindLandscape);
     FactionSystem::Get()->LoadXML(

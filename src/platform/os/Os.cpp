@@ -152,32 +152,6 @@ void FixLocalTimeZone()
     ::tzset();
 }
 
-void UseLargePageHeap(const std::string& program, char** argv)
-{
-    static const char kHeapTunables[] = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864:"
-                                        "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=134217728";
-    const char* current = std::getenv("GLIBC_TUNABLES");
-    const std::string before = current ? current : "";
-    if (before.find("glibc.malloc.hugetlb") != std::string::npos)
-        return;
-    const std::string tunables = before.empty() ? kHeapTunables : before + ":" + kHeapTunables;
-    setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
-    execv(program.c_str(), argv);
-    if (current)
-        setenv("GLIBC_TUNABLES", before.c_str(), 1);
-    else
-        unsetenv("GLIBC_TUNABLES");
-}
-
-std::string GetExecutablePath()
-{
-    std::vector<char> path(4096);
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<size_t>(length) >= path.size())
-        return {};
-    return std::string(path.data(), static_cast<size_t>(length));
-}
-
 bool IsDebuggerAttached()
 {
     std::ifstream status("/proc/self/status");

@@ -34,18 +34,6 @@ bool OpenWebAddress(const std::string& address);
 // which every log line's time stamp does. Does nothing when TZ is set.
 void FixLocalTimeZone();
 
-// Runs the program again in place of this process (same process, same
-// arguments) with the C library's heap on transparent huge pages, grown in
-// 64 MB steps, keeping up to 128 MB it freed, and serving requests below
-// 32 MB itself. On a machine where every new page costs a fault, this is
-// what makes loading many objects fast. Returns at once (nothing changed)
-// when GLIBC_TUNABLES already names a huge-page choice, as after the
-// restart or when the user set one; returns with the environment as it was
-// when the program cannot be started.
-void UseLargePageHeap(const std::string& program, char** argv);
-// The full path of the running program; empty when it cannot be read.
-std::string GetExecutablePath();
-
 // True when a debugger (a tracer) is attached to this process: the TracerPid
 // of /proc/self/status is not 0.
 bool IsDebuggerAttached();
