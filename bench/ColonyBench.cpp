@@ -9,6 +9,7 @@
 // devices' triggers among it) and the shots, and the time of 10,000 turret
 // instantiations with the heap each turret takes.
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <OgreMaterialManager.h>
 
@@ -40,6 +41,14 @@
 
 namespace
 {
+// The pages the process has faulted in so far (each new heap page is one).
+long MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kTurrets = 40;
 constexpr int kBuildings = 20;
@@ -148,18 +157,23 @@ int main()
     const std::vector<Turret*>& templates = TurretFactory::Get()->GetTemplates();
     std::vector<double> rounds;
     size_t heapPerTurret = 0;
+    long firstRoundPageFaults = 0;
     for (int round = 0; round < kInstantiationRounds; ++round)
     {
         std::vector<Turret*> made;
         made.reserve(kInstantiations);
         const size_t heapBefore = mallinfo2().uordblks;
+        const long faultsBefore = MinorPageFaults();
         const auto madeStart = bench::Clock::now();
         for (int i = 0; i < kInstantiations; ++i)
             made.push_back(
                 TurretFactory::Get()->InstantiateNamed(templates[i % templates.size()]->GetTemplateName(), "t"));
         rounds.push_back(bench::Seconds(madeStart) * 1000.0);
         if (round == 0)
+        {
             heapPerTurret = (mallinfo2().uordblks - heapBefore) / kInstantiations;
+            firstRoundPageFaults = MinorPageFaults() - faultsBefore;
+        }
         for (Turret* turret : made)
             delete turret;
     }
@@ -259,8 +273,8 @@ int main()
                 bench::Median(frameTimes));
     std::printf("shots in flight at the end: %zu; turrets firing at the end: %d\n", shots, firing);
     std::printf("%d turret instantiations: %.2f ms on fresh memory, best of %d more rounds %.2f ms; "
-                "%zu heap bytes a turret\n",
-                kInstantiations, firstRound, kInstantiationRounds - 1, bestRound, heapPerTurret);
+                "%zu heap bytes a turret, %ld pages the first round faulted in\n",
+                kInstantiations, firstRound, kInstantiationRounds - 1, bestRound, heapPerTurret, firstRoundPageFaults);
 
     BulletSystem::Get()->DestroyAllBullets();
     Remove(scene, turrets);

@@ -73,7 +73,6 @@ void DamageParticleDesc::LoadXML(const XmlElement& e)
 HealthData::HealthData(Mobile* owner) : MobileData(MobileData_Health)
 {
     m_owner = owner;
-    m_hitMarks.fill(kNoHitMark);
 }
 
 HealthData::HealthData(const HealthData& s, Mobile* owner)
@@ -86,7 +85,6 @@ HealthData::HealthData(const HealthData& s, Mobile* owner)
       m_damageParticleDescs(s.m_damageParticleDescs)
 {
     m_owner = owner;
-    m_hitMarks.fill(kNoHitMark);
 }
 
 HealthData::~HealthData() = default;
@@ -355,8 +353,7 @@ float HealthData::GetHitMarkRadius() const
 
 void HealthData::ResetHitMarks()
 {
-    m_hitMarks.fill(kNoHitMark);
-    m_hitMarkCursor = 0;
+    m_hitMarks.reset();
 }
 
 void HealthData::AddHitPoint(const Ogre::Vector3& worldPosition)
@@ -366,11 +363,16 @@ void HealthData::AddHitPoint(const Ogre::Vector3& worldPosition)
     const float now = Now();
     const Ogre::Vector3 p = m_owner->GetOrientation().Inverse() * (worldPosition - m_owner->GetPosition());
     const float near = GetHitMarkRadius() * 0.25f;
-    for (const Ogre::Vector4& mark : m_hitMarks)
+    if (!m_hitMarks)
+    {
+        m_hitMarks = std::make_unique<HitMarks>();
+        m_hitMarks->marks.fill(kNoHitMark);
+    }
+    for (const Ogre::Vector4& mark : m_hitMarks->marks)
         if (mark.w >= 0.0f && now - mark.w <= 0.2f && Ogre::Vector3(mark.x, mark.y, mark.z).distance(p) <= near)
             return;
-    m_hitMarks[m_hitMarkCursor] = Ogre::Vector4(p.x, p.y, p.z, now);
-    m_hitMarkCursor = (m_hitMarkCursor + 1) % kNumHitMarks;
+    m_hitMarks->marks[m_hitMarks->cursor] = Ogre::Vector4(p.x, p.y, p.z, now);
+    m_hitMarks->cursor = (m_hitMarks->cursor + 1) % kNumHitMarks;
 }
 
 void HealthData::UpdateHitMarks()
@@ -388,7 +390,7 @@ void HealthData::UpdateHitMarks()
         Ogre::SubEntity* sub = entity->getSubEntity(s);
         for (int i = 0; i < kNumHitMarks; ++i)
         {
-            const Ogre::Vector4& mark = m_hitMarks[i];
+            const Ogre::Vector4& mark = m_hitMarks ? m_hitMarks->marks[i] : kNoHitMark;
             sub->setCustomParameter(kFirstHitMarkParameter + i,
                                     Ogre::Vector4(mark.x, mark.y, mark.z, std::max(0.0f, mark.w + 1.0f - now)));
         }

@@ -142,6 +142,12 @@ private:
     mutable std::unique_ptr<DamageRecord> m_damageRecord;
     std::vector<DamageParticleDesc> m_damageParticleDescs;
     std::map<std::string, particles::ParticleEffect*> m_activeDamageParticles;
-    std::array<Ogre::Vector4, kNumHitMarks> m_hitMarks;
-    int m_hitMarkCursor = 0;
+    // The recent hit points, (position in the owner's frame, game time);
+    // made at the first mark, as few objects are ever marked.
+    struct HitMarks
+    {
+        std::array<Ogre::Vector4, kNumHitMarks> marks;
+        int cursor = 0;
+    };
+    std::unique_ptr<HitMarks> m_hitMarks;
 };

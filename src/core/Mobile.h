@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -174,14 +175,11 @@ public:
     void FadeOutBoneParticles();
     bool CreateAttachedLights(Scene* scene, Ogre::SceneNode* node);
     void DestroyAttachedLights();
-    const std::vector<std::pair<std::string, Ogre::MovableObject*>>& GetBoneEntities() const { return m_boneEntities; }
+    const std::vector<std::pair<std::string, Ogre::MovableObject*>>& GetBoneEntities() const;
     // (bone, particle effect name) of the bone particle systems made.
-    const std::vector<std::pair<std::string, std::string>>& GetBoneParticleSystems() const
-    {
-        return m_boneParticleSystems;
-    }
-    const std::vector<Ogre::Light*>& GetLights() const { return m_lights; }
-    Ogre::BillboardSet* GetLightFlare() const { return m_lightFlare; }
+    const std::vector<std::pair<std::string, std::string>>& GetBoneParticleSystems() const;
+    const std::vector<Ogre::Light*>& GetLights() const;
+    Ogre::BillboardSet* GetLightFlare() const { return m_sceneParts ? m_sceneParts->lightFlare : nullptr; }
 
     MobileType GetMobileType() const { return m_mobileType; }
     bool IsMobileType(MobileType type) const { return m_mobileType == type; }
@@ -236,7 +234,7 @@ public:
     void RemoveTriggerOccupant(int triggerId);
     bool HasTriggerVolume() const;
     // Ids of the triggers this object is inside.
-    const std::multiset<int>& GetOccupiedTriggers() const { return m_occupiedTriggers; }
+    const std::multiset<int>& GetOccupiedTriggers() const { return GetSceneParts().occupiedTriggers; }
 
     void SetDockSpot(const std::string& spot, const std::string& station);
     void ClearDockSpot();
@@ -258,13 +256,13 @@ public:
 
     MID GetMID() const { return m_MID; }
     const std::string& GetName() const { return m_name; }
-    const std::string& GetMaterialOverride() const { return m_materialOverride; }
+    const std::string& GetMaterialOverride() const { return m_look->materialOverride; }
     // One material per sub-entity, for scenes drawn with split shadow maps.
-    const std::vector<std::string>& GetPssmMaterials() const { return m_pssmMaterial; }
+    const std::vector<std::string>& GetPssmMaterials() const { return m_look->pssmMaterial; }
     // How a scanned picture of the object is framed.
-    float GetScanImageRotation() const { return m_scanImageRotation; }
-    float GetScanImageDistanceMultiplier() const { return m_scanImageDistanceMultiplier; }
-    const Ogre::Vector3& GetScanImageOffset() const { return m_scanImageOffset; }
+    float GetScanImageRotation() const { return m_look->scanImageRotation; }
+    float GetScanImageDistanceMultiplier() const { return m_look->scanImageDistanceMultiplier; }
+    const Ogre::Vector3& GetScanImageOffset() const { return m_look->scanImageOffset; }
     void SetName(const std::string& name) { m_name = name; }
     const std::string& GetTemplateName() const { return m_templateName; }
     void SetTemplateName(const std::string& name) { m_templateName = name; }
@@ -281,7 +279,7 @@ public:
     bool IsDestroyed() const { return m_destroyed; }
     bool IsDeleteQueued() const { return m_deleteQueued; }
     // The name of the explosion the object dies in.
-    const std::string& GetExplosion() const { return m_explosion; }
+    const std::string& GetExplosion() const { return m_look->explosion; }
     // Beyond this distance from the camera the object is not drawn; below 0
     // it always is.
     float GetMaxRenderDistance() const { return m_maxRenderDistance; }
@@ -302,8 +300,8 @@ public:
     physics::Actor* GetSecondActor() const { return m_secondActor; }
     void SetSecondActor(physics::Actor* actor) { m_secondActor = actor; }
     // What the physics actors are built from.
-    const std::string& GetScythe() const { return m_scythe; }
-    const std::string& GetPhysicsMesh() const { return m_physicsMesh; }
+    const std::string& GetScythe() const { return m_look->scythe; }
+    const std::string& GetPhysicsMesh() const { return m_look->physicsMesh; }
     float GetPhysicsScale() const { return m_physicsScale; }
     int GetCollisionGroupOverride() const { return m_collisionGroupOverride; }
     float GetTriggerRadius() const { return m_triggerRadius; }
@@ -326,18 +324,19 @@ public:
     float GetStrafeHorz() const { return m_strafeHorz; }
     void SetStrafe(float horizontal, float vertical);
     HealthData* GetHealthData() const { return m_healthData; }
-    UsageData* GetUsageData() const { return m_usageData; }
-    const std::vector<ChildEntityDesc>& GetChildEntities() const { return m_childEntities; }
-    const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_boneMeshes; }
+    // Made at the first look: most objects are never offered a use.
+    UsageData* GetUsageData() const;
+    const std::vector<ChildEntityDesc>& GetChildEntities() const { return m_look->childEntities; }
+    const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_look->boneMeshes; }
     // What preloading loads of an object beside its mesh.
-    const std::vector<std::string>& GetAlternateMeshes() const { return m_alternateMesh; }
+    const std::vector<std::string>& GetAlternateMeshes() const { return m_look->alternateMesh; }
     const std::string& GetDockStation() const { return m_dockStation; }
     // How the HUD treats the object: whether the player may select it and
     // the radar shows it, and where its selection bracket sits.
     bool CanBeSelected() const { return m_canBeSelected; }
     bool ShowsOnRadar() const { return m_showOnRadar; }
-    const Ogre::Vector3& GetSelectionBracketOffset() const { return m_selectionBracketOffset; }
-    float GetSelectionBracketSizeMultiplier() const { return m_selectionBracketSizeMultiplier; }
+    const Ogre::Vector3& GetSelectionBracketOffset() const { return m_look->selectionBracketOffset; }
+    float GetSelectionBracketSizeMultiplier() const { return m_look->selectionBracketSizeMultiplier; }
 
 protected:
     // The trigger volume ("trigger_radius" or "trigger_box_size") as the
@@ -349,100 +348,131 @@ protected:
     // The outermost object and whether its scene is the current one.
     Mobile* FindRoot(bool& inCurrentScene) const;
 
+    // What a template gives its copies to describe, draw and hang on them.
+    // Copies share their template's record until one of them changes it (a
+    // weapon hung on a bone, a shield's physics) or a file gives it values of
+    // its own: most objects of a kind look alike.
+    struct Look
+    {
+        bool operator==(const Look& other) const;
+        bool operator!=(const Look& other) const { return !(*this == other); }
+
+        Ogre::Vector3 selectionBracketOffset = Ogre::Vector3::ZERO;
+        float selectionBracketSizeMultiplier = 1.0f;
+        float scanImageDistanceMultiplier = 1.0f;
+        float scanImageRotation = 0.0f;
+        Ogre::Vector3 scanImageOffset = Ogre::Vector3::ZERO;
+        std::string shortDescription;
+        std::string longDescription;
+        std::vector<std::string> alternateMesh;
+        std::string materialOverride;
+        std::vector<std::string> pssmMaterial;
+        std::string customScriptName;
+        std::vector<ChildEntityDesc> childEntities;
+        std::vector<std::pair<std::string, std::string>> boneMeshes;  // (bone, mesh)
+        float attachedEntityMaxRenderDist = -1.0f;
+        int attachedEntityRenderQueue = 50;
+        bool attachedEntityInheritBoneOrient = true;
+        std::vector<LightDesc> attachedLights;
+        std::vector<std::pair<std::string, std::string>> boneParticles;  // (bone, particle template)
+        float attachedParticleMaxRenderDist = -1.0f;
+        int attachedParticleRenderQueue = 80;
+        std::string scythe;
+        std::string physicsMesh;
+        std::string explosion;
+    };
+
+    // The Ogre objects hung on the object besides its entity and the triggers
+    // it is inside: they exist while it is in the current scene.
+    struct SceneParts
+    {
+        bool IsEmpty() const;
+
+        std::map<std::string, Ogre::Entity*> childEntityMap;
+        // Every child entity made, also those whose child name was used again.
+        std::vector<Ogre::Entity*> childEntityList;
+        std::vector<std::pair<std::string, Ogre::MovableObject*>> boneEntities;
+        std::vector<Ogre::Light*> lights;
+        Ogre::BillboardSet* lightFlare = nullptr;
+        // (bone, effect name): effects are looked up by name, because a faded
+        // effect is destroyed by the particle manager on its own.
+        std::vector<std::pair<std::string, std::string>> boneParticleSystems;
+        std::vector<Ogre::MaterialPtr> sourceMaterials;
+        std::vector<Ogre::MaterialPtr> materialClones;
+        // Ids of the triggers the object is inside.
+        std::multiset<int> occupiedTriggers;
+    };
+
+    const Look& GetLook() const { return *m_look; }
+    // The object's own look to change: a copy of the shared one first.
+    Look& EditLook();
+    // The scene parts, made when first needed; none are empty ones.
+    SceneParts& EditSceneParts();
+    const SceneParts& GetSceneParts() const;
+    // Lets the scene parts go once nothing is left in them.
+    void ReleaseEmptySceneParts();
+
     std::string m_name = "unknown";
-    bool m_canBeSelected = true;
-    Ogre::Vector3 m_selectionBracketOffset = Ogre::Vector3::ZERO;
-    float m_selectionBracketSizeMultiplier = 1.0f;
-    bool m_showOnRadar = true;
-    float m_scanImageDistanceMultiplier = 1.0f;
-    float m_scanImageRotation = 0.0f;
-    Ogre::Vector3 m_scanImageOffset = Ogre::Vector3::ZERO;
     std::string m_templateName = "unknown";
-    bool m_isTemplate = false;
-    MobileType m_mobileType;
-    std::string m_shortDescription;
-    std::string m_longDescription;
-    int m_faction = 0;
-    MID m_MID = 0;
-    bool m_autogeneratedName = false;
-    MID m_homeBaseMID = 0;
     std::string m_homeBasePlanetName;
-    Ogre::Entity* m_entity = nullptr;
-    bool m_entityOnSlopeNode = false;  // the entity hangs on a tilt node below the object's node
     std::string m_mesh;
-    std::vector<std::string> m_alternateMesh;
-    int m_renderQueue = 50;
-    float m_boundingRadius = -1.0f;      // -1: not computed yet
-    Ogre::AxisAlignedBox m_boundingBox;  // null: not computed yet
-    float m_maxRenderDistance = -1.0f;
-    std::string m_materialOverride;
-    std::vector<std::string> m_pssmMaterial;
-    std::string m_customScriptName;
+    std::string m_dockSpot;
+    std::string m_dockStation;
+    std::shared_ptr<Look> m_look;
+    std::unique_ptr<SceneParts> m_sceneParts;
+    Ogre::Entity* m_entity = nullptr;
     CustomScript* m_customScript = nullptr;
-    std::vector<ChildEntityDesc> m_childEntities;
-    std::map<std::string, Ogre::Entity*> m_childEntityMap;
-    // Every child entity made, also those whose child name was used again.
-    std::vector<Ogre::Entity*> m_childEntityList;
-    std::vector<std::pair<std::string, std::string>> m_boneMeshes;  // (bone, mesh)
-    std::vector<std::pair<std::string, Ogre::MovableObject*>> m_boneEntities;
-    float m_attachedEntityMaxRenderDist = -1.0f;
-    int m_attachedEntityRenderQueue = 50;
-    bool m_attachedEntityInheritBoneOrient = true;
-    std::vector<LightDesc> m_attachedLights;
-    std::vector<Ogre::Light*> m_lights;
-    Ogre::BillboardSet* m_lightFlare = nullptr;
-    std::vector<std::pair<std::string, std::string>> m_boneParticles;  // (bone, particle template)
-    // (bone, effect name): effects are looked up by name, because a faded
-    // effect is destroyed by the particle manager on its own.
-    std::vector<std::pair<std::string, std::string>> m_boneParticleSystems;
-    float m_attachedParticleMaxRenderDist = -1.0f;
-    int m_attachedParticleRenderQueue = 80;
-    bool m_castShadows = true;
-    int m_collisionGroupOverride = 0;
     physics::Actor* m_actor = nullptr;
     physics::Actor* m_secondActor = nullptr;
-    std::string m_scythe;
-    std::string m_physicsMesh;
-    float m_physicsScale = 1.0f;
     Scene* m_scene = nullptr;
-    float m_timeEnteredScene = -1.0f;
+    HealthData* m_healthData = nullptr;
+    mutable UsageData* m_usageData = nullptr;
+    Mobile* m_parent = nullptr;
+    std::set<Mobile*> m_passengers;
+    Ogre::AxisAlignedBox m_boundingBox;  // null: not computed yet
+    Ogre::Quaternion m_rotation = Ogre::Quaternion::IDENTITY;
+    Ogre::Quaternion m_rotParentMobileAttach = Ogre::Quaternion::IDENTITY;
     Ogre::Vector3 m_positionOffset = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_aimOffset = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
-    Ogre::Quaternion m_rotation = Ogre::Quaternion::IDENTITY;
-    std::string m_dockSpot;
-    std::string m_dockStation;
+    Ogre::Vector3 m_triggerBoxSize = Ogre::Vector3::ZERO;
+    Ogre::Vector3 m_posSpawn = Ogre::Vector3::ZERO;
+    Ogre::Vector3 m_posParentMobileAttach = Ogre::Vector3::ZERO;
+    MobileType m_mobileType;
+    int m_faction = 0;
+    MID m_MID = 0;
+    MID m_homeBaseMID = 0;
+    MID m_constructedBy = 0;
+    MID m_midParentMobile = 0;
+    int m_renderQueue = 50;
+    float m_boundingRadius = -1.0f;  // -1: not computed yet
+    float m_maxRenderDistance = -1.0f;
+    int m_collisionGroupOverride = 0;
+    float m_physicsScale = 1.0f;
+    float m_timeEnteredScene = -1.0f;
     float m_velocity = 0.0f;
     float m_heading = 0.0f;
     float m_pitch = 0.0f;
     float m_roll = 0.0f;
     float m_strafeVert = 0.0f;
     float m_strafeHorz = 0.0f;
+    float m_timeLastCollision = -1.0f;
+    float m_triggerRadius = 0.0f;
+    float m_timeLastDisembark = -1.0f;
+    int m_deathStoryFlag = 0;
+    float m_nextRenderDistanceCheck = -1.0f;
+    bool m_canBeSelected = true;
+    bool m_showOnRadar = true;
+    bool m_isTemplate = false;
+    bool m_autogeneratedName = false;
+    bool m_entityOnSlopeNode = false;  // the entity hangs on a tilt node below the object's node
+    bool m_castShadows = true;
     bool m_canTakeDamage;
-    HealthData* m_healthData = nullptr;
-    UsageData* m_usageData = nullptr;
     bool m_destroyed = false;
-    std::string m_explosion;
     bool m_deleteQueued = false;
     bool m_pathObstacle = false;
     bool m_allowOutsideLandscapeBounds = false;
-    float m_timeLastCollision = -1.0f;
-    float m_triggerRadius = 0.0f;
-    Ogre::Vector3 m_triggerBoxSize = Ogre::Vector3::ZERO;
-    std::multiset<int> m_occupiedTriggers;
-    std::set<Mobile*> m_passengers;
-    Mobile* m_parent = nullptr;
-    float m_timeLastDisembark = -1.0f;
     bool m_spawned = false;
-    Ogre::Vector3 m_posSpawn = Ogre::Vector3::ZERO;
-    MID m_constructedBy = 0;
-    MID m_midParentMobile = 0;
-    Ogre::Vector3 m_posParentMobileAttach = Ogre::Vector3::ZERO;
-    Ogre::Quaternion m_rotParentMobileAttach = Ogre::Quaternion::IDENTITY;
-    std::vector<Ogre::MaterialPtr> m_sourceMaterials;
-    std::vector<Ogre::MaterialPtr> m_materialClones;
-    int m_deathStoryFlag = 0;
-    float m_nextRenderDistanceCheck = -1.0f;
 
 private:
     bool HasBone(const std::string& bone) const;

@@ -796,7 +796,9 @@ bool Ship::AddToScene(Scene* scene)
     // The shield's shape is the ship's collision shape.
     if (const ShipComponent* shield = GetComponent(ShipComponent_Shield))
     {
-        m_scythe = static_cast<const Shield*>(shield)->GetPhysics();
+        const std::string& shape = static_cast<const Shield*>(shield)->GetPhysics();
+        if (shape != GetScythe())
+            EditLook().scythe = shape;
         m_physicsScale = static_cast<const Shield*>(shield)->GetPhysicsScale();
     }
     PhysicsFactory* factory = PhysicsFactory::Get();

@@ -193,8 +193,9 @@ Ogre::SceneNode* Turret::CreatePart(Scene* scene, Ogre::SceneNode* parent, const
     Ogre::Entity* entity = scene->CreateEntity(node, name, mesh);
     if (!entity)
         return nullptr;
-    m_childEntityMap[key] = entity;
-    m_childEntityList.push_back(entity);
+    SceneParts& parts = EditSceneParts();
+    parts.childEntityMap[key] = entity;
+    parts.childEntityList.push_back(entity);
     return node;
 }
 

@@ -48,10 +48,10 @@ public:
     void SetMesh(const std::string& mesh) { this->m_mesh = mesh; }
     void SetPhysicsFile(const std::string& file, float scale)
     {
-        this->m_scythe = file;
+        this->EditLook().scythe = file;
         this->m_physicsScale = scale;
     }
-    void SetPhysicsMesh(const std::string& mesh) { this->m_physicsMesh = mesh; }
+    void SetPhysicsMesh(const std::string& mesh) { this->EditLook().physicsMesh = mesh; }
     void SetCollisionGroupOverride(int group) { this->m_collisionGroupOverride = group; }
     void MarkDestroyed() { this->m_destroyed = true; }
 };

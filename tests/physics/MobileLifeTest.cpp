@@ -12,7 +12,7 @@ namespace
 // An asteroid that dies in the explosion "Blast".
 struct BlastingRock : WithEntity<Asteroid>
 {
-    BlastingRock() { m_explosion = "Blast"; }
+    BlastingRock() { EditLook().explosion = "Blast"; }
 };
 
 TEST(MobileUpdate, AShipGivenMotionMovesItsActor)
