@@ -127,6 +127,42 @@ TEST_F(MobileTest, ReadingFollowsTheKeyRules)
     EXPECT_EQ(copy.GetChildEntities().size(), 1u);
 }
 
+TEST_F(MobileTest, ACopyChangingItsLookLeavesItsTemplateAndSiblingsAlone)
+{
+    Ship* tmpl = MakeTemplate("<ship><short_description>Fast.</short_description><scythe>scout.scythe</scythe>"
+                              "<attach_mesh>gun.mesh</attach_mesh><attach_to_bone>arm</attach_to_bone></ship>");
+    TemplatedShip changed(tmpl);
+    TemplatedShip sibling(tmpl);
+    const auto gunOnArm = std::make_pair(std::string("arm"), std::string("gun.mesh"));
+
+    // Read from a file with texts and bone meshes of its own.
+    changed.LoadXML(ParseElement("<ship><MID>1500</MID><short_description>Mine.</short_description>"
+                                 "<attach_mesh>axe.mesh</attach_mesh><attach_to_bone>hand</attach_to_bone></ship>"));
+    EXPECT_EQ(changed.GetShortDescription(), "Mine.");
+    ASSERT_EQ(changed.GetBoneMeshes().size(), 1u);
+    EXPECT_EQ(changed.GetBoneMeshes()[0].first, "hand");
+    // Taken off a bone during play.
+    sibling.DetachFromBone("arm", true);
+    EXPECT_TRUE(sibling.GetBoneMeshes().empty());
+
+    for (const Ship* untouched : {static_cast<const Ship*>(tmpl), static_cast<const Ship*>(&sibling)})
+    {
+        EXPECT_EQ(untouched->GetShortDescription(), "Fast.");
+        EXPECT_EQ(untouched->GetScythe(), "scout.scythe");
+    }
+    ASSERT_EQ(tmpl->GetBoneMeshes().size(), 1u);
+    EXPECT_EQ(tmpl->GetBoneMeshes()[0], gunOnArm);
+
+    // A copy made after all that still looks like the template, and one read
+    // from a file that gives nothing of its own keeps it too.
+    TemplatedShip later(tmpl);
+    later.LoadXML(ParseElement("<ship><MID>1600</MID><attach_mesh>gun.mesh</attach_mesh>"
+                               "<attach_to_bone>arm</attach_to_bone></ship>"));
+    EXPECT_EQ(later.GetShortDescription(), "Fast.");
+    ASSERT_EQ(later.GetBoneMeshes().size(), 1u);
+    EXPECT_EQ(later.GetBoneMeshes()[0], gunOnArm);
+}
+
 TEST_F(MobileTest, ATakenMIDGetsAFreshOneAndPersonsGoInside)
 {
     Ship holder;
