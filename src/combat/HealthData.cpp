@@ -279,9 +279,9 @@ particles::ParticleEffect* HealthData::GetDamageParticlesIn(Scene* scene, int da
         }
     if (!desc)
         return nullptr;
-    auto found = m_activeDamageParticles.find(desc->m_particles);
-    if (found != m_activeDamageParticles.end())
-        return found->second;
+    for (const auto& active : m_activeDamageParticles)
+        if (active.first == desc->m_particles)
+            return active.second;
 
     Ogre::Entity* entity = m_owner->GetEntity();
     bool onBone = false;
@@ -310,7 +310,7 @@ particles::ParticleEffect* HealthData::GetDamageParticlesIn(Scene* scene, int da
         effect->AttachToBone(entity, desc->m_boneName);
     else if (m_owner->GetSceneNode())
         effect->AttachToNode(m_owner->GetSceneNode());
-    m_activeDamageParticles[desc->m_particles] = effect;
+    m_activeDamageParticles.emplace_back(desc->m_particles, effect);
     return effect;
 }
 

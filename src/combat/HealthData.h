@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,7 +140,9 @@ private:
     Ogre::ColourValue m_damageShaderOverride = Ogre::ColourValue::Black;
     mutable std::unique_ptr<DamageRecord> m_damageRecord;
     std::vector<DamageParticleDesc> m_damageParticleDescs;
-    std::map<std::string, particles::ParticleEffect*> m_activeDamageParticles;
+    // (particle template, effect): one effect per template, at most one per
+    // damage type.
+    std::vector<std::pair<std::string, particles::ParticleEffect*>> m_activeDamageParticles;
     // The recent hit points, (position in the owner's frame, game time);
     // made at the first mark, as few objects are ever marked.
     struct HitMarks

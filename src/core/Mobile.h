@@ -225,8 +225,8 @@ public:
 
     void AddPassenger(Mobile* mobile);
     void RemovePassenger(Mobile* mobile);
-    bool HasPassenger(Mobile* mobile) const { return m_passengers.count(mobile) != 0; }
-    const std::set<Mobile*>& GetPassengers() const { return m_passengers; }
+    bool HasPassenger(Mobile* mobile) const { return GetPassengers().count(mobile) != 0; }
+    const std::set<Mobile*>& GetPassengers() const;
     void SetParent(Mobile* parent);
     Mobile* GetParent() const { return m_parent; }
 
@@ -238,8 +238,8 @@ public:
 
     void SetDockSpot(const std::string& spot, const std::string& station);
     void ClearDockSpot();
-    bool HasDockSpot() const { return !m_dockSpot.empty(); }
-    const std::string& GetDockSpotName() const { return m_dockSpot; }
+    bool HasDockSpot() const { return !GetBerth().dockSpot.empty(); }
+    const std::string& GetDockSpotName() const { return GetBerth().dockSpot; }
     void SetSpawnPosition(const Ogre::Vector3& position);
     void SetParentAttachment(MID parentMID, const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
 
@@ -330,7 +330,7 @@ public:
     const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_look->boneMeshes; }
     // What preloading loads of an object beside its mesh.
     const std::vector<std::string>& GetAlternateMeshes() const { return m_look->alternateMesh; }
-    const std::string& GetDockStation() const { return m_dockStation; }
+    const std::string& GetDockStation() const { return GetBerth().dockStation; }
     // How the HUD treats the object: whether the player may select it and
     // the radar shows it, and where its selection bracket sits.
     bool CanBeSelected() const { return m_canBeSelected; }
@@ -403,6 +403,17 @@ protected:
         std::multiset<int> occupiedTriggers;
     };
 
+    // Where the object belongs: the planet of its home base and the station
+    // spot it is docked at. Most objects have neither.
+    struct Berth
+    {
+        bool IsEmpty() const { return homeBasePlanetName.empty() && dockSpot.empty() && dockStation.empty(); }
+
+        std::string homeBasePlanetName;
+        std::string dockSpot;
+        std::string dockStation;
+    };
+
     const Look& GetLook() const { return *m_look; }
     // The object's own look to change: a copy of the shared one first.
     Look& EditLook();
@@ -411,13 +422,14 @@ protected:
     const SceneParts& GetSceneParts() const;
     // Lets the scene parts go once nothing is left in them.
     void ReleaseEmptySceneParts();
+    // The berth, made when first needed; none is an empty one.
+    Berth& EditBerth();
+    const Berth& GetBerth() const;
+    void ReleaseEmptyBerth();
 
     std::string m_name = "unknown";
     std::string m_templateName = "unknown";
-    std::string m_homeBasePlanetName;
     std::string m_mesh;
-    std::string m_dockSpot;
-    std::string m_dockStation;
     std::shared_ptr<Look> m_look;
     std::unique_ptr<SceneParts> m_sceneParts;
     Ogre::Entity* m_entity = nullptr;
@@ -428,7 +440,9 @@ protected:
     HealthData* m_healthData = nullptr;
     mutable UsageData* m_usageData = nullptr;
     Mobile* m_parent = nullptr;
-    std::set<Mobile*> m_passengers;
+    // Made when the first passenger boards.
+    std::unique_ptr<std::set<Mobile*>> m_passengers;
+    std::unique_ptr<Berth> m_berth;
     Ogre::AxisAlignedBox m_boundingBox;  // null: not computed yet
     Ogre::Quaternion m_rotation = Ogre::Quaternion::IDENTITY;
     Ogre::Quaternion m_rotParentMobileAttach = Ogre::Quaternion::IDENTITY;

@@ -163,6 +163,33 @@ TEST_F(MobileTest, ACopyChangingItsLookLeavesItsTemplateAndSiblingsAlone)
     EXPECT_EQ(later.GetBoneMeshes()[0], gunOnArm);
 }
 
+TEST_F(MobileTest, TheDockSpotAndHomePlanetAreSavedAndReadBack)
+{
+    Ship* tmpl = MakeTemplate("<ship><name>Hauler</name><home_base_planet_name>Velmora Prime</home_base_planet_name>"
+                              "</ship>");
+    TemplatedShip docked(tmpl);
+    EXPECT_FALSE(docked.HasDockSpot());
+    docked.SetDockSpot("pad 2", "Ashkar Station");
+    const XmlElement saved = docked.SaveXML("ship");
+
+    TemplatedShip read(tmpl);
+    read.LoadXML(saved);
+    EXPECT_TRUE(read.HasDockSpot());
+    EXPECT_EQ(read.GetDockSpotName(), "pad 2");
+    EXPECT_EQ(read.GetDockStation(), "Ashkar Station");
+    const std::string text = xmlp::FormatDocument(read.SaveXML("ship"));
+    EXPECT_NE(text.find("<home_base_planet_name>Velmora Prime</home_base_planet_name>"), std::string::npos);
+
+    // Undocked, the ship is saved without a spot.
+    docked.ClearDockSpot();
+    EXPECT_FALSE(docked.HasDockSpot());
+    EXPECT_EQ(docked.GetDockStation(), "");
+    TemplatedShip undocked(tmpl);
+    undocked.LoadXML(docked.SaveXML("ship"));
+    EXPECT_FALSE(undocked.HasDockSpot());
+    EXPECT_EQ(xmlp::FormatDocument(undocked.SaveXML("ship")).find("<dock_spot>"), std::string::npos);
+}
+
 TEST_F(MobileTest, ATakenMIDGetsAFreshOneAndPersonsGoInside)
 {
     Ship holder;
