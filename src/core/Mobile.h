@@ -414,7 +414,6 @@ protected:
         std::string dockStation;
     };
 
-    const Look& GetLook() const { return *m_look; }
     // The object's own look to change: a copy of the shared one first.
     Look& EditLook();
     // The scene parts, made when first needed; none are empty ones.

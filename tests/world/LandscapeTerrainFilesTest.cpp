@@ -66,6 +66,8 @@ public:
     }
     ~TerrainFilesWorld()
     {
+        // The terrain goes as in the game, when the landscape is left.
+        landscape->ReleaseSceneObjects();
         CameraSystem::Get()->DestroyCamera();
         SceneCameraWorld::OnSceneDeactivated();
         Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
