@@ -11,6 +11,7 @@
 #include <OgreSphere.h>
 
 #include "core/ChildEntityDesc.h"
+#include "core/LazyPart.h"
 #include "core/XML.h"
 #include "world/LightDesc.h"
 
@@ -179,7 +180,7 @@ public:
     // (bone, particle effect name) of the bone particle systems made.
     const std::vector<std::pair<std::string, std::string>>& GetBoneParticleSystems() const;
     const std::vector<Ogre::Light*>& GetLights() const;
-    Ogre::BillboardSet* GetLightFlare() const { return m_sceneParts ? m_sceneParts->lightFlare : nullptr; }
+    Ogre::BillboardSet* GetLightFlare() const { return m_sceneParts.Get().lightFlare; }
 
     MobileType GetMobileType() const { return m_mobileType; }
     bool IsMobileType(MobileType type) const { return m_mobileType == type; }
@@ -234,12 +235,12 @@ public:
     void RemoveTriggerOccupant(int triggerId);
     bool HasTriggerVolume() const;
     // Ids of the triggers this object is inside.
-    const std::multiset<int>& GetOccupiedTriggers() const { return GetSceneParts().occupiedTriggers; }
+    const std::multiset<int>& GetOccupiedTriggers() const { return m_sceneParts.Get().occupiedTriggers; }
 
     void SetDockSpot(const std::string& spot, const std::string& station);
     void ClearDockSpot();
-    bool HasDockSpot() const { return !GetBerth().dockSpot.empty(); }
-    const std::string& GetDockSpotName() const { return GetBerth().dockSpot; }
+    bool HasDockSpot() const { return !m_berth.Get().dockSpot.empty(); }
+    const std::string& GetDockSpotName() const { return m_berth.Get().dockSpot; }
     void SetSpawnPosition(const Ogre::Vector3& position);
     void SetParentAttachment(MID parentMID, const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
 
@@ -330,7 +331,7 @@ public:
     const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_look->boneMeshes; }
     // What preloading loads of an object beside its mesh.
     const std::vector<std::string>& GetAlternateMeshes() const { return m_look->alternateMesh; }
-    const std::string& GetDockStation() const { return GetBerth().dockStation; }
+    const std::string& GetDockStation() const { return m_berth.Get().dockStation; }
     // How the HUD treats the object: whether the player may select it and
     // the radar shows it, and where its selection bracket sits.
     bool CanBeSelected() const { return m_canBeSelected; }
@@ -416,21 +417,12 @@ protected:
 
     // The object's own look to change: a copy of the shared one first.
     Look& EditLook();
-    // The scene parts, made when first needed; none are empty ones.
-    SceneParts& EditSceneParts();
-    const SceneParts& GetSceneParts() const;
-    // Lets the scene parts go once nothing is left in them.
-    void ReleaseEmptySceneParts();
-    // The berth, made when first needed; none is an empty one.
-    Berth& EditBerth();
-    const Berth& GetBerth() const;
-    void ReleaseEmptyBerth();
 
     std::string m_name = "unknown";
     std::string m_templateName = "unknown";
     std::string m_mesh;
     std::shared_ptr<Look> m_look;
-    std::unique_ptr<SceneParts> m_sceneParts;
+    LazyPart<SceneParts> m_sceneParts;
     Ogre::Entity* m_entity = nullptr;
     CustomScript* m_customScript = nullptr;
     physics::Actor* m_actor = nullptr;
@@ -441,7 +433,7 @@ protected:
     Mobile* m_parent = nullptr;
     // Made when the first passenger boards.
     std::unique_ptr<std::set<Mobile*>> m_passengers;
-    std::unique_ptr<Berth> m_berth;
+    LazyPart<Berth> m_berth;
     Ogre::AxisAlignedBox m_boundingBox;  // null: not computed yet
     Ogre::Quaternion m_rotation = Ogre::Quaternion::IDENTITY;
     Ogre::Quaternion m_rotParentMobileAttach = Ogre::Quaternion::IDENTITY;
