@@ -2,13 +2,14 @@
 #include <memory>
 
 // A part of an object that most objects never need: made at the first
-// change, read as an empty one until then, and let go once it is empty
-// again. T answers IsEmpty().
+// change, read as an empty one until then, and (for a T that answers
+// IsEmpty()) let go once it is empty again.
 template <class T>
 class LazyPart
 {
 public:
-    bool Exists() const { return m_part != nullptr; }
+    // The part to change while there is one; null otherwise.
+    T* Find() { return m_part.get(); }
     // The part to change, made when there is none.
     T& Edit()
     {

@@ -227,7 +227,7 @@ public:
     void AddPassenger(Mobile* mobile);
     void RemovePassenger(Mobile* mobile);
     bool HasPassenger(Mobile* mobile) const { return GetPassengers().count(mobile) != 0; }
-    const std::set<Mobile*>& GetPassengers() const;
+    const std::set<Mobile*>& GetPassengers() const { return m_passengers.Get(); }
     void SetParent(Mobile* parent);
     Mobile* GetParent() const { return m_parent; }
 
@@ -417,6 +417,8 @@ protected:
 
     // The object's own look to change: a copy of the shared one first.
     Look& EditLook();
+    // Keeps a child entity made for the object under its child name.
+    void AddChildEntity(const std::string& childName, Ogre::Entity* entity);
 
     std::string m_name = "unknown";
     std::string m_templateName = "unknown";
@@ -431,8 +433,7 @@ protected:
     HealthData* m_healthData = nullptr;
     mutable UsageData* m_usageData = nullptr;
     Mobile* m_parent = nullptr;
-    // Made when the first passenger boards.
-    std::unique_ptr<std::set<Mobile*>> m_passengers;
+    LazyPart<std::set<Mobile*>> m_passengers;
     LazyPart<Berth> m_berth;
     Ogre::AxisAlignedBox m_boundingBox;  // null: not computed yet
     Ogre::Quaternion m_rotation = Ogre::Quaternion::IDENTITY;

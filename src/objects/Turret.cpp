@@ -193,9 +193,7 @@ Ogre::SceneNode* Turret::CreatePart(Scene* scene, Ogre::SceneNode* parent, const
     Ogre::Entity* entity = scene->CreateEntity(node, name, mesh);
     if (!entity)
         return nullptr;
-    SceneParts& parts = m_sceneParts.Edit();
-    parts.childEntityMap[key] = entity;
-    parts.childEntityList.push_back(entity);
+    AddChildEntity(key, entity);
     return node;
 }
 
