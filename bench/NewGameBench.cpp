@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "BenchTiming.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/OptionSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Person.h"
 #include "story/IntroSystem.h"
 #include "support/ObjectWorld.h"

@@ -25,7 +25,7 @@ import sys
 BASICS = {
     "core/ChildEntityDesc", "core/ConfigFile", "core/EnumMap", "core/FieldReader", "core/FieldRule",
     "core/FieldSnapshot", "core/FieldWriter", "core/FileUtil", "core/GameTitle", "core/LogFile", "core/LogSystem",
-    "core/MathUtil", "core/MediaPaths", "core/MobileData", "core/OptionSystem", "core/SavedSystem",
+    "core/MathUtil", "core/MediaPaths", "core/OptionSystem", "core/SavedSystem",
     "core/Singleton", "core/StringUtil", "core/TimeSystem", "core/XML",
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 // A person's activity: what it does when it does not fight (wander, work,
 // follow a leader...), one task at a time. The tasks themselves come with

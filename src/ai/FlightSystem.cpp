@@ -1,7 +1,7 @@
 #include "ai/FlightSystem.h"
 
 #include "core/LogSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "world/SceneSystem.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 // What a person knows about others and the world. Facts come with the AI;
 // until then a person knows nothing.

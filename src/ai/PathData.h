@@ -1,7 +1,7 @@
 #pragma once
 #include <OgreVector.h>
 
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 namespace physics
 {

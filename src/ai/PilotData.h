@@ -1,5 +1,5 @@
 #pragma once
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 // How a person flies a ship. Flying comes with the AI; until then a person
 // keeps no piloting state.

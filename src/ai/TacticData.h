@@ -1,7 +1,7 @@
 #pragma once
 #include <OgreVector.h>
 
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 // A person's combat tactic. Tactics come with the AI; until then the part
 // only keeps the path position a tactic reserved (zero for none).

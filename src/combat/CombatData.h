@@ -5,7 +5,7 @@
 #include <OgreColourValue.h>
 #include <OgreVector.h>
 
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 namespace Ogre
 {

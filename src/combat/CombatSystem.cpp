@@ -5,7 +5,7 @@
 #include "objects/PersonFactory.h"
 #include "items/EquipmentData.h"
 #include "items/Gun.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 #include <OgreBillboard.h>
 #include <OgreBillboardChain.h>
@@ -59,7 +59,7 @@
 #include <OgreMesh.h>
 #include <OgreParticleEmitter.h>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "input/InputSystem.h"
 #include "combat/DetectSystem.h"

@@ -15,7 +15,7 @@
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"

@@ -3,7 +3,7 @@
 
 // A system that keeps state in the save game. The save document holds one
 // element per saving system, named after it, in the order of the system
-// table (core/SystemTable.cpp); a load resets every saving system and then
+// table (app/SystemTable.cpp); a load resets every saving system and then
 // reads the elements back in the table's load order.
 class SavedSystem
 {

@@ -4,12 +4,12 @@
 #include <OgreStringConverter.h>
 
 #include "core/FieldReader.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
 #include "world/Scene.h"

@@ -1,7 +1,7 @@
 #include "fleets/Fleet.h"
 
-#include "core/Mobile.h"
-#include "core/UniverseSystem.h"
+#include "objects/Mobile.h"
+#include "world/UniverseSystem.h"
 #include "objects/Ship.h"
 
 int Fleet::GetTotalShips() const

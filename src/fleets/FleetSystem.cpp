@@ -8,7 +8,7 @@
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/StellarCombatBounds.h"
 #include "travel/DockSystem.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 bool InputController::IsFirstFrameInScene(const Mobile& mobile) const
 {

@@ -1,10 +1,10 @@
 #include "input/PanelControls.h"
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputControl.h"
 #include "objects/Ship.h"
 #include "screens/UIGalaxyView.h"

@@ -1,7 +1,7 @@
 #include "items/BerserkEffect.h"
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "items/EffectSystem.h"
 #include "objects/Person.h"
 

@@ -1,7 +1,7 @@
 #include "items/CelestialOblivionEffect.h"
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "story/StorySystem.h"
 
 bool CelestialOblivionEffect::Start(Mobile* target)

@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 #include "items/Effect.h"
 
 // The timed effects running on a person, at most one of each kind, which it

@@ -11,10 +11,10 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "items/Effect.h"
 #include "items/EffectData.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 #include "items/Item.h"
 
 class Kit;

@@ -6,7 +6,7 @@
 #include "combat/DetectSystem.h"
 #include "combat/WeaponStats.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "items/EffectSystem.h"
 #include "strategy/FactionSystem.h"

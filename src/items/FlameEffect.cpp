@@ -7,7 +7,7 @@
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 
 bool FlameEffect::Start(Mobile* target)

@@ -2,7 +2,7 @@
 
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "missions/SkillSystem.h"
 #include "objects/Action.h"

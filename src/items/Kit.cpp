@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/EnumMap.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "objects/Action.h"
 
 void Kit::LoadXML(const XmlElement& e)

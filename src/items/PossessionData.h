@@ -1,5 +1,5 @@
 #pragma once
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 // What a person owns besides what it carries: its ship, its vehicle and its
 // money.

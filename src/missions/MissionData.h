@@ -1,7 +1,7 @@
 #pragma once
 #include <set>
 
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 // The missions a person holds and the story flags the person has earned.
 // Missions come with the mission system; until then a person holds none.

@@ -1,7 +1,7 @@
 #include "missions/MissionSystem.h"
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "missions/Mission.h"
 #include "objects/CustomScript.h"
 

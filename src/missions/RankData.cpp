@@ -2,7 +2,7 @@
 
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "objects/Person.h"
 
 RankData::RankData(Mobile* owner) : MobileData(MobileData_Rank)

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 // A person's military rank in its faction, 1 upwards, and the rank points
 // earned towards it. A new person starts with its template's.

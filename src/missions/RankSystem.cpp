@@ -1,8 +1,8 @@
 #include "missions/RankSystem.h"
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
-#include "core/UniverseSystem.h"
+#include "objects/Mobile.h"
+#include "world/UniverseSystem.h"
 #include "missions/RankData.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"

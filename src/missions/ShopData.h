@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 // What a vendor sells: the template names of its items.
 class ShopData : public MobileData

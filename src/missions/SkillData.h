@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 class Skill;
 

@@ -2,7 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/ActionMap.h"

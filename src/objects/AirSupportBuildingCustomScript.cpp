@@ -1,7 +1,7 @@
 #include "objects/AirSupportBuildingCustomScript.h"
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "objects/Building.h"
 #include "strategy/ColonySystem.h"

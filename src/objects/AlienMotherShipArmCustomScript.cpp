@@ -5,7 +5,7 @@
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "story/AlienStellarSceneScript.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"

@@ -4,7 +4,7 @@
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/Trigger.h"
 #include "story/AlienStellarSceneScript.h"

@@ -1,6 +1,6 @@
 #include "objects/AltarOfSunAndVoidCustomScript.h"
 
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "objects/MonolithRoomCustomScript.h"
 #include "objects/Person.h"
 #include "world/Scene.h"

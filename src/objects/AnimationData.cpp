@@ -3,7 +3,7 @@
 #include <OgreAnimationState.h>
 #include <OgreEntity.h>
 
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 AnimationData::AnimationData(Mobile* owner) : MobileData(MobileData_Animation)
 {

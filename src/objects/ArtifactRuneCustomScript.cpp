@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "items/EquipmentSystem.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 // A rock drifting in a star system. It keeps its drift and spin across
 // saves and hands its material the time it appeared, so the rock can fade

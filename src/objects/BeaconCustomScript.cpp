@@ -4,7 +4,7 @@
 #include <OgreSceneNode.h>
 
 #include "core/ChildEntityDesc.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 void BeaconCustomScript::Update(float dt)
 {

@@ -1,8 +1,8 @@
 #include "objects/Building.h"
 
 #include "core/EnumMap.h"
-#include "core/GameSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/GameSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/BuildingFactory.h"

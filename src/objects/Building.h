@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "objects/BuildingDefenseBeam.h"
 
 // A building of a faction's colony standing on a landscape; others path

@@ -13,7 +13,7 @@
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Building.h"
 #include "physics/PhysicsSystem.h"
 #include "sound/SoundSystem.h"

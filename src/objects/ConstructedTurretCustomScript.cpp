@@ -18,7 +18,7 @@
 #include "combat/WeaponStats.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "items/Gun.h"
 #include "items/ItemFactory.h"

@@ -1,9 +1,9 @@
 #include "objects/CustomScript.h"
 
-#include "core/GameSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/GameSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "world/SceneSystem.h"
 
 std::string CustomScript::GetSelectionText()

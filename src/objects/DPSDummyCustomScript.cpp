@@ -5,7 +5,7 @@
 #include "combat/DamageRecord.h"
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "screens/UIDialog.h"
 #include "ui/UINameTag.h"
 #include "ui/UISystem.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/StringUtil.h"
 #include "objects/DropShip.h"
 #include "sound/SoundSystem.h"

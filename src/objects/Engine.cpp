@@ -16,7 +16,7 @@
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "input/ShipController.h"
 #include "objects/Dock.h"

@@ -2,7 +2,7 @@
 #include <OgreVector.h>
 
 #include "combat/WeaponStats.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 class Landscape;
 

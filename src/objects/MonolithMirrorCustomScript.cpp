@@ -8,7 +8,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "missions/MissionData.h"
 #include "objects/Person.h"

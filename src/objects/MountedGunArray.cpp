@@ -1,10 +1,10 @@
 #include "objects/MountedGunArray.h"
 
-#include "core/GameSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/GameSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "fleets/FleetSystem.h"
 #include "objects/Ship.h"
 #include "objects/SpaceTurret.h"

@@ -2,7 +2,7 @@
 
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 void ScaleObjectHealth(Mobile* object, float factor)
 {

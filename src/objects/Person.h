@@ -1,7 +1,7 @@
 #pragma once
 #include <OgreVector.h>
 
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "objects/ActionData.h"
 
 class ActionData;

@@ -13,7 +13,7 @@
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Ship.h"
 #include "physics/PhysicsFactory.h"
 #include "render/CameraSystem.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 namespace Ogre
 {

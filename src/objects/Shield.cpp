@@ -9,7 +9,7 @@
 #include <OgreTechnique.h>
 
 #include "combat/HealthData.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Ship.h"

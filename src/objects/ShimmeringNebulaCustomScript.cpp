@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TextDirectory.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Ship.h"
 #include "platform/particles/ParticleEffect.h"

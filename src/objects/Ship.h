@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 namespace Ogre
 {

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "combat/WeaponStats.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 class SpaceTurretAutoControl;
 

@@ -1,7 +1,7 @@
 #include "objects/SwampLizardCustomScript.h"
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "objects/Device.h"
 #include "objects/DeviceFactory.h"
 #include "story/StorySystem.h"

@@ -3,7 +3,7 @@
 #include <OgreSceneNode.h>
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
 #include "objects/Person.h"

@@ -5,7 +5,7 @@
 #include "core/EnumMap.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
 #include "objects/Ship.h"

@@ -1,7 +1,7 @@
 #include "objects/ThreeRedStarsCustomScript.h"
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "objects/ShimmeringNebulaCustomScript.h"
 #include "world/Scene.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "combat/WeaponStats.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 class TurretAutoControl;
 

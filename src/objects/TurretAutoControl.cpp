@@ -7,7 +7,7 @@
 #include "combat/DetectSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "objects/Engine.h"
 #include "objects/Turret.h"

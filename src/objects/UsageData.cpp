@@ -1,9 +1,9 @@
 #include "objects/UsageData.h"
 
-#include "core/GameSystem.h"
-#include "core/Mobile.h"
+#include "app/GameSystem.h"
+#include "objects/Mobile.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/UsageDirectory.h"
 #include "objects/UsageSequence.h"
 #include "story/IntroSystem.h"

@@ -2,7 +2,7 @@
 #include <list>
 #include <string>
 
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 #include "objects/ContextSensitiveUsageEntry.h"
 
 // The kinds of "use"; the value is the index in UsageTypeName.

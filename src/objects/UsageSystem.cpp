@@ -2,9 +2,9 @@
 
 #include "combat/CombatData.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TextDirectory.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "fleets/NewsSystem.h"
 #include "items/EffectSystem.h"
 #include "items/PossessionData.h"

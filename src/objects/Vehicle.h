@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 // A machine of a scene that persons board; it hums with a looping engine
 // sound while it is in the active scene. The base of the drop ship.

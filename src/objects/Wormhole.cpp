@@ -6,7 +6,7 @@
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "missions/MissionData.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 namespace particles
 {

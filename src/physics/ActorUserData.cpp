@@ -3,7 +3,7 @@
 #include <OgreEntity.h>
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "physics/Debris.h"
 #include "physics/Trigger.h"
 #include "world/Landscape.h"

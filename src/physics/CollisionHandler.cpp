@@ -7,7 +7,7 @@
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "objects/Flier.h"
 #include "objects/Shield.h"

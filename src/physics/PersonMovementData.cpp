@@ -10,7 +10,7 @@
 #include <OgreEntity.h>
 
 #include "core/MathUtil.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "objects/Person.h"

@@ -4,7 +4,7 @@
 
 #include <OgreVector.h>
 
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 namespace Ogre
 {

@@ -13,9 +13,9 @@
 
 #include "ai/PathData.h"
 #include "combat/DetectSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
 #include "objects/Person.h"

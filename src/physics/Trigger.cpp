@@ -2,10 +2,10 @@
 
 #include <OgreVector.h>
 
-#include "core/GameSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/GameSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "objects/UsageSystem.h"
 #include "physics/PhysicsFactory.h"
 #include "world/Scene.h"

@@ -18,12 +18,12 @@
 #include <OgreTechnique.h>
 #include <OgreViewport.h>
 
-#include "core/GameSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/GameSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
-#include "core/Mobile.h"
-#include "core/UniverseSystem.h"
+#include "objects/Mobile.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "items/EquipmentData.h"
 #include "objects/Person.h"

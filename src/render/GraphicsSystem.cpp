@@ -27,8 +27,8 @@
 
 #include "console/DiagnosticsSystem.h"
 #include "core/ConfigFile.h"
-#include "core/GameSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/GameSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/OptionSystem.h"

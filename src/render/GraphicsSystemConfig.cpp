@@ -12,7 +12,7 @@
 #include <fstream>
 #include <limits>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"

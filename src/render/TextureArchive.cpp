@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "render/DdsMipDrop.h"
 
 TextureArchive::TextureArchive(const Ogre::String& name, const Ogre::String& type) : Ogre::Archive(name, type) {}

@@ -7,10 +7,10 @@
 #include <iterator>
 
 #include "core/EnumMap.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "items/Item.h"
 #include "items/ItemFactory.h"
 #include "missions/Skill.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenType.h"
 

@@ -3,12 +3,12 @@
 #include <CEGUI/CEGUI.h>
 
 #include "core/EnumMap.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"

@@ -11,7 +11,7 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreViewport.h>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"

@@ -4,9 +4,9 @@
 
 #include "core/EnumMap.h"
 #include "core/MediaPaths.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 
 void SoundTypeToFile::LoadXML(const XmlElement& element)

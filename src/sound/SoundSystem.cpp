@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "core/EnumMap.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"

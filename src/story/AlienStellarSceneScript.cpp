@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
-#include "core/UniverseSystem.h"
+#include "objects/Mobile.h"
+#include "world/UniverseSystem.h"
 #include "objects/AlienMotherShipCustomScript.h"
 
 MID AlienStellarSceneScript::GetMotherShipArm(int index) const

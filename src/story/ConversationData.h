@@ -4,7 +4,7 @@
 
 #include <OgreVector.h>
 
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 // How a person talks: the sphere around it in which others may start a talk,
 // whether it talks at all and on planets, its personality and the

@@ -3,7 +3,7 @@
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "missions/MissionData.h"
 #include "missions/MissionSystem.h"
 #include "missions/RankData.h"

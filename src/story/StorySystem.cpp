@@ -10,7 +10,7 @@
 #include "core/MathUtil.h"
 #include "core/MediaPaths.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Person.h"
 #include "objects/Wormhole.h"
 #include "render/CameraSystem.h"

@@ -4,7 +4,7 @@
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "render/CameraSystem.h"
 

@@ -6,7 +6,7 @@
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Building.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"

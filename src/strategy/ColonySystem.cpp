@@ -2,7 +2,7 @@
 
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "objects/Building.h"
 #include "objects/Flier.h"

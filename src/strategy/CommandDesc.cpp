@@ -1,7 +1,7 @@
 #include "strategy/CommandDesc.h"
 
 #include "core/FieldReader.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 const char* const CommandDesc::TypeNames[] = {"none",
                                               "ColonizePlanet",

@@ -2,7 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
 #include "items/EquipmentSystem.h"

@@ -1,7 +1,7 @@
 #include "strategy/ReserveData.h"
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "combat/CombatData.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"

@@ -1,6 +1,6 @@
 #include "strategy/StrategySystem.h"
 
-#include "core/DemoSystem.h"
+#include "app/DemoSystem.h"
 #include "core/LogSystem.h"
 
 StrategySystem::StrategySystem() = default;

@@ -1,6 +1,6 @@
 #include "travel/DockSpot.h"
 
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 void DockSpot::LoadXML(const XmlElement& e)
 {

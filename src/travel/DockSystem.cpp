@@ -1,7 +1,7 @@
 #include "travel/DockSystem.h"
 
 #include "core/LogSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Dock.h"
 #include "objects/Ship.h"
 #include "world/Station.h"

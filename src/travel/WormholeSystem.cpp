@@ -9,7 +9,7 @@
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Engine.h"
 #include "objects/Ship.h"

@@ -6,10 +6,10 @@
 #include <CEGUI/CEGUI.h>
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "fleets/FleetSystem.h"
 #include "input/InputSystem.h"
 #include "missions/MissionData.h"

@@ -7,10 +7,10 @@
 
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "missions/RankSystem.h"
 #include "objects/Building.h"
 #include "objects/CustomScript.h"

@@ -6,7 +6,7 @@
 
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/EMP.h"
 #include "objects/MissileBay.h"
 #include "objects/ShieldGen.h"

@@ -15,7 +15,7 @@
 #include "core/StringUtil.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "gorilla/Silverback.h"
 #include "input/InputSystem.h"
 #include "objects/ActionSystem.h"

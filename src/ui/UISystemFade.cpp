@@ -2,7 +2,7 @@
 // slide lists of the slide show screen.
 #include <CEGUI/CEGUI.h>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/TextDirectory.h"

@@ -12,7 +12,7 @@
 #include <OgrePixelFormat.h>
 #include <OgreRenderTarget.h>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"

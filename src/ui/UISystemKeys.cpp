@@ -2,10 +2,10 @@
 // operations move the CEGUI cursor onto windows and list rows.
 #include <CEGUI/CEGUI.h>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "render/CameraSystem.h"
 #include "screens/UICommandStation.h"
 #include "screens/UICommunicate.h"

@@ -3,11 +3,11 @@
 #include <CEGUI/CEGUI.h>
 
 #include "core/EnumMap.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "fleets/NewColonyNewsItem.h"
 #include "fleets/NewsSystem.h"
 #include "input/InputSystem.h"

@@ -16,7 +16,7 @@
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "physics/PersonMovementData.h"

@@ -14,7 +14,7 @@
 #include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "objects/Dock.h"
 #include "objects/Ship.h"

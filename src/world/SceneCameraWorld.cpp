@@ -8,8 +8,8 @@
 
 #include "combat/DetectSystem.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
-#include "core/UniverseSystem.h"
+#include "objects/Mobile.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Engine.h"
 #include "objects/Person.h"

@@ -7,14 +7,14 @@
 #include <OgreStringConverter.h>
 
 #include "core/EnumMap.h"
-#include "core/GameSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/GameSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
 #include "render/SplitShadows.h"

@@ -2,7 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "story/ConversationData.h"

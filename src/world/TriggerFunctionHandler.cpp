@@ -1,7 +1,7 @@
 #include "world/TriggerFunctionHandler.h"
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "input/InputSystem.h"
 #include "objects/UsageSystem.h"

@@ -10,7 +10,7 @@
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/TextDirectory.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "screens/UITextMessage.h"
 #include "support/LandscapeTestFile.h"
 #include "support/PersonHudWorld.h"

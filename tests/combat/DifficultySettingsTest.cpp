@@ -12,7 +12,7 @@
 #include <string>
 
 #include "combat/CombatSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "support/TestSupport.h"
 
 namespace

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "platform/os/Os.h"

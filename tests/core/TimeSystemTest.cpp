@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/GameSystem.h"
+#include "app/GameSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "fuzz/FuzzSupport.h"

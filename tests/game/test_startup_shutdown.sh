@@ -43,7 +43,7 @@ for caption in "Initializing sound system" "loading graphics" "Initializing acti
 done
 [ "$(grep -c 'Loading screen: Initializing action system$' "$LOG")" -eq 2 ] || fail "the action caption is not shown twice"
 # Every caption of the start-up, in the order of the recorded initialisation.
-expected="$(sed -n 's/^[0-9]* caption //p' "$TESTS_DIR/../core/data/initialisation_steps.txt")"
+expected="$(sed -n 's/^[0-9]* caption //p' "$TESTS_DIR/../app/data/initialisation_steps.txt")"
 actual="$(sed -n 's/.*Loading screen: //p' "$LOG")"
 [ "$actual" = "$expected" ] || fail "the loading-screen captions differ from the recorded start-up"
 grep -q "GameSystem::RequestShutdown" "$LOG" || fail "closing the window did not request shutdown"

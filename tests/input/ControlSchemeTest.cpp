@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/EnumMap.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "input/ControlScheme.h"
 #include "input/InputSystem.h"
 #include "support/TestSupport.h"

@@ -12,7 +12,7 @@
 #include "combat/HealthData.h"
 #include "console/ConsoleSystem.h"
 #include "console/DiagnosticsSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/TextDirectory.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/ControlScheme.h"
 #include "input/InputControl.h"
 #include "input/InputSystem.h"

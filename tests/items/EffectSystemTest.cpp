@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "combat/HealthData.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "items/Effect.h"
 #include "items/EffectData.h"
 #include "items/EffectSystem.h"

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/OptionSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "items/ItemFactory.h"
 #include "missions/Skill.h"
 #include "missions/SkillData.h"

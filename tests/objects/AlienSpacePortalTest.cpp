@@ -13,7 +13,7 @@
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/XML.h"
 #include "fleets/AlienInvasionSystem.h"
 #include "items/ItemFactory.h"

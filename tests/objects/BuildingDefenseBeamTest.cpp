@@ -17,7 +17,7 @@
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "objects/Building.h"
 #include "objects/BuildingFactory.h"
 #include "strategy/ColonySystem.h"

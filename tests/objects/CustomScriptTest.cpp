@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/EnumMap.h"
-#include "core/GameSystem.h"
+#include "app/GameSystem.h"
 #include "objects/Asteroid.h"
 #include "objects/CustomScript.h"
 #include "objects/CustomScriptDirectory.h"

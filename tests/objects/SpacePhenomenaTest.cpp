@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Device.h"
 #include "objects/DeviceFactory.h"
 #include "objects/ShimmeringNebulaCustomScript.h"

@@ -14,7 +14,7 @@
 
 #include "combat/Bullet.h"
 #include "combat/BulletSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/MathUtil.h"
 #include "objects/DropShip.h"
 #include "objects/Engine.h"

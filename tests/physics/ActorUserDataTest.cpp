@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "physics/ActorUserData.h"
 #include "physics/Debris.h"
 #include "physics/GameObjectWorld.h"

@@ -3,7 +3,7 @@
 #include <OgreSubEntity.h>
 
 #include "combat/ExplosionSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "physics/GameObjectWorld.h"
 #include "platform/physics/Actor.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "physics/GameObjectWorld.h"
 #include "physics/PhysicsTestWorld.h"
 

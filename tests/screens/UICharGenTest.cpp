@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/MediaPaths.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"

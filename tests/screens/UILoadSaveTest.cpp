@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/LoadSaveSystem.h"
-#include "core/Mobile.h"
+#include "app/LoadSaveSystem.h"
+#include "objects/Mobile.h"
 #include "core/TextDirectory.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "screens/UIDialog.h"
 #include "screens/UILoad.h"

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "core/GameSystem.h"
+#include "app/GameSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "screens/UIDialog.h"

@@ -2,7 +2,7 @@
 // event cache rules, categories, release, and neutral answers without sound.
 #include <gtest/gtest.h>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "sound/SoundTestWorld.h"
 
 using soundtest::SoundWorld;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/EnumMap.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "sound/SoundTestWorld.h"
 
 using soundtest::SoundWorld;

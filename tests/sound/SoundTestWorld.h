@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Ship.h"
 #include "platform/audio/AudioTestSupport.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/EnumMap.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/OptionSystem.h"
 #include "story/IntroSystem.h"
 #include "support/ObjectWorld.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "combat/HealthData.h"
-#include "core/GameSystem.h"
+#include "app/GameSystem.h"
 #include "core/OptionSystem.h"
 #include "input/InputSystem.h"
 #include "items/EquipmentData.h"

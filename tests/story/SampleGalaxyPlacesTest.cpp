@@ -17,10 +17,10 @@
 
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/AlienMotherShipArmCustomScript.h"
 #include "objects/AlienMotherShipCustomScript.h"

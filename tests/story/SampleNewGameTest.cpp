@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/OptionSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"

@@ -4,14 +4,14 @@
 // and helpers to build scenes and objects. Benchmarks use it too.
 #include <string>
 
-#include "core/DemoSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/DemoSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "render/CameraSystem.h"
 #include "story/IntroSystem.h"

@@ -13,7 +13,7 @@
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "items/EffectSystem.h"
 #include "items/EquipmentSystem.h"
 #include "missions/ShopSystem.h"

@@ -6,7 +6,7 @@
 // universe with its places.
 #include <string>
 
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "core/XML.h"
 #include "items/ItemFactory.h"
 #include "objects/ActionDirectory.h"

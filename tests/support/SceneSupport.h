@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "world/Scene.h"
 
 // Puts an object into a scene the way entering it does: the object names the

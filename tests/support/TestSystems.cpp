@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/GameSystem.h"
+#include "app/GameSystem.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SystemTable.h"
+#include "app/SystemTable.h"
 
 class TestSystems
 {

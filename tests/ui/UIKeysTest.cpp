@@ -1,7 +1,7 @@
 // Escape, back and confirm on the Null renderer: which screen each key means.
 #include <gtest/gtest.h>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/TimeSystem.h"
 #include "screens/UIDialog.h"
 #include "screens/UIMainMenu.h"

@@ -9,7 +9,7 @@
 
 #include "core/EnumMap.h"
 #include "core/TextDirectory.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/Planet.h"

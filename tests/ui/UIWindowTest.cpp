@@ -21,7 +21,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "gorilla/Atlas.h"
 #include "gorilla/Caption.h"

@@ -13,13 +13,13 @@
 #include <OgreRoot.h>
 
 #include "combat/DetectSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "core/XML.h"
 #include "input/InputSystem.h"
 #include "items/EffectSystem.h"

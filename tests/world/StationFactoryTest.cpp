@@ -6,8 +6,8 @@
 // their rooms when entered and saves them as it found them.
 #include <gtest/gtest.h>
 
-#include "core/LoadSaveSystem.h"
-#include "core/UniverseSystem.h"
+#include "app/LoadSaveSystem.h"
+#include "world/UniverseSystem.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "story/ConversationData.h"

@@ -7,7 +7,7 @@
 #include <OgreStringConverter.h>
 
 #include "combat/CombatSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"

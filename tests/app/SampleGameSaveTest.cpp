@@ -1,6 +1,6 @@
 // The save document of the sample game, byte for byte: every system of the
 // game exists, the sample universe and its initial game are loaded, and the
-// save must equal the document kept in tests/core/data.
+// save must equal the document kept in tests/app/data.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "core/GameSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/GameSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "items/ItemFactory.h"
 #include "objects/ComponentFactory.h"
 #include "objects/ActionDirectory.h"
@@ -26,7 +26,7 @@
 namespace
 {
 const std::string kSpreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
-const std::string kExpected = std::string(TALMIREK_SOURCE_DIR) + "/tests/core/data/sample_game_save.xml";
+const std::string kExpected = std::string(TALMIREK_SOURCE_DIR) + "/tests/app/data/sample_game_save.xml";
 
 TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
 {

@@ -1,12 +1,12 @@
-#include "core/DemoSystem.h"
+#include "app/DemoSystem.h"
 
 #include "core/FieldReader.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "render/CameraSystem.h"
 

@@ -1,4 +1,4 @@
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
@@ -23,14 +23,14 @@
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
-#include "core/GameSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/GameSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Asteroid.h"
 #include "objects/Building.h"

@@ -1,4 +1,4 @@
-#include "core/GameSystem.h"
+#include "app/GameSystem.h"
 
 #include <exception>
 #include <memory>
@@ -6,7 +6,7 @@
 
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"

@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "support/TestSupport.h"
 
@@ -254,7 +254,7 @@ TEST_F(LoadSaveFolders, EachHelperReportsFromItsOwnSite)
     EXPECT_NE(text.find("[GAME_ERROR]: LoadSaveSystem::CreateDirectory - "), std::string::npos);
     EXPECT_NE(text.find("[GAME_ERROR]: LoadSaveSystem::RenameFile - "), std::string::npos);
     EXPECT_NE(text.find("[GAME_ERROR]: LoadSaveSystem::FileCopy - "), std::string::npos);
-    EXPECT_EQ(CountOccurrences(text, "[GAME_ASSERT]: src/core/LoadSaveSystem.cpp"), 3);
+    EXPECT_EQ(CountOccurrences(text, "[GAME_ASSERT]: src/app/LoadSaveSystem.cpp"), 3);
     EXPECT_EQ(Asserts(), 3);
 }
 

@@ -1,4 +1,4 @@
-#include "core/MobileData.h"
+#include "objects/MobileData.h"
 
 const char* const MobileDataTypeName[] = {
     "None",       "Effect",       "Health",    "Shadow",    "Usage",   "Action", "Activity",       "Animation",

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "console/DiagnosticsSystem.h"
-#include "core/GameSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/GameSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "missions/SteamworksSystem.h"
 #include "render/CameraSystem.h"
@@ -439,7 +439,7 @@ TEST_F(GameSystemTest, InitialisationRunsTheKnownCallsAndCaptionsInOrder)
     for (const std::string& line : lines)
         text += line + "\n";
     const std::string expected =
-        ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/tests/core/data/initialisation_steps.txt");
+        ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/tests/app/data/initialisation_steps.txt");
     if (text != expected)
         std::ofstream("initialisation_steps.actual.txt") << text;
     EXPECT_EQ(text, expected) << "kept as initialisation_steps.actual.txt in the test folder";

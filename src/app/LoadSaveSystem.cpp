@@ -1,4 +1,4 @@
-#include "core/LoadSaveSystem.h"
+#include "app/LoadSaveSystem.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -316,15 +316,15 @@ bool LoadSaveSystem::FileCopy(const std::string& from, const std::string& to, bo
 #include <vector>
 
 #include "ai/ActivitySystem.h"
-#include "core/DemoSystem.h"
+#include "app/DemoSystem.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
-#include "core/SystemTable.h"
+#include "app/SystemTable.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Person.h"
 #include "screens/UICharGen.h"

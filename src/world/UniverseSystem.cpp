@@ -1,4 +1,4 @@
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 
 #include <OgreStringConverter.h>
 #include <OgreStringVector.h>
@@ -10,7 +10,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
-#include "core/Mobile.h"
+#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Person.h"

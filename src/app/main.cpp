@@ -1,5 +1,5 @@
-#include "core/GameSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/GameSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "platform/os/Os.h"
 
 int main(int, char**)

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/Singleton.h"
-#include "core/SystemTable.h"
+#include "app/SystemTable.h"
 
 // The application: creates every system of the system table
-// (core/SystemTable.h), runs the staged initialisation one step per frame
+// (app/SystemTable.h), runs the staged initialisation one step per frame
 // behind the loading screen, then calls the systems each frame in the
 // table's order, and shuts everything down in order.
 class GameSystem : public Singleton<GameSystem>

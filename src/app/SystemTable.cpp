@@ -1,4 +1,4 @@
-#include "core/SystemTable.h"
+#include "app/SystemTable.h"
 
 #include <algorithm>
 #include <map>
@@ -20,14 +20,14 @@
 #include "combat/ExplosionSystem.h"
 #include "console/ConsoleSystem.h"
 #include "console/DiagnosticsSystem.h"
-#include "core/DemoSystem.h"
-#include "core/LoadSaveSystem.h"
+#include "app/DemoSystem.h"
+#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/SavedSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UniverseSystem.h"
+#include "world/UniverseSystem.h"
 #include "fleets/AlienInvasionSystem.h"
 #include "fleets/BattleSimSystem.h"
 #include "fleets/FleetSystem.h"
