@@ -404,6 +404,8 @@ void InputSystem::Tick(float dt)
             CheckDevices();
             if (m_keyboard)
                 m_keyboard->capture();
+            m_cursorTakenX = 0;
+            m_cursorTakenY = 0;
             if (m_mouse)
                 m_mouse->capture();
             if (m_joyStick)
@@ -597,20 +599,42 @@ bool InputSystem::keyReleased(const OIS::KeyEvent& event)
 bool InputSystem::mouseMoved(const OIS::MouseEvent& event)
 {
     if (IsInputBlocked() || IsPausedByPlayer() || !UISystem::Get()->IsMouseCaptured())
+    {
+        m_cursorTakenX = 0;
+        m_cursorTakenY = 0;
         return true;
+    }
     CEGUI::GUIContext* context = GuiContext();
     if (!context)
         return true;
-    // Dragging the galaxy map turns the map, not the cursor.
-    const bool dragging = GetActiveControllerKind() == ControllerGalaxyView && GalaxyViewController::IsDraggingView();
-    const float speed = OptionSystem::Get()->m_cursorMovementSpeed;
-    if (!dragging)
-        context->injectMouseMove(event.state.X.rel * speed, event.state.Y.rel * speed);
+    MoveCursorBy(event.state);
+    // The frame's motion is told once, at its end: the next frame starts
+    // from nothing taken.
+    m_cursorTakenX = 0;
+    m_cursorTakenY = 0;
     if (event.state.Z.rel > 0)
         context->injectMouseWheelChange(1.0f);
     else if (event.state.Z.rel < 0)
         context->injectMouseWheelChange(-1.0f);
     return true;
+}
+
+void InputSystem::MoveCursorBy(const OIS::MouseState& state)
+{
+    CEGUI::GUIContext* context = GuiContext();
+    if (!context || IsPausedByPlayer() || !UISystem::Get()->IsMouseCaptured())
+        return;
+    // Dragging the galaxy map turns the map, not the cursor.
+    if (GetActiveControllerKind() == ControllerGalaxyView && GalaxyViewController::IsDraggingView())
+        return;
+    const int dx = state.X.rel - m_cursorTakenX;
+    const int dy = state.Y.rel - m_cursorTakenY;
+    m_cursorTakenX = state.X.rel;
+    m_cursorTakenY = state.Y.rel;
+    if (dx == 0 && dy == 0)
+        return;
+    const float speed = OptionSystem::Get()->m_cursorMovementSpeed;
+    context->injectMouseMove(static_cast<float>(dx) * speed, static_cast<float>(dy) * speed);
 }
 
 void InputSystem::InjectMouseButton(int button, bool down) const
@@ -643,6 +667,10 @@ bool InputSystem::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID 
         return true;
     SkipSlideShow();
     RouteControl(control);
+    // A frame's pointer motion is told after its buttons, though the
+    // pointer may have moved before the press: a quick move and click, or
+    // both within one slow frame, must press where the pointer went.
+    MoveCursorBy(event.state);
     if (UISystem::Get()->IsMouseCaptured())
         InjectMouseButton(button, true);
     if (m_activeController)
@@ -650,10 +678,11 @@ bool InputSystem::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID 
     return true;
 }
 
-bool InputSystem::mouseReleased(const OIS::MouseEvent&, OIS::MouseButtonID button)
+bool InputSystem::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID button)
 {
     if (IsInputBlocked() || IsPausedByPlayer() || !UISystem::Get()->IsMouseCaptured())
         return true;
+    MoveCursorBy(event.state);
     InjectMouseButton(button, false);
     return true;
 }

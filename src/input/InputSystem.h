@@ -220,6 +220,9 @@ private:
     void ShowJoyStickAxes() const;
     void TogglePause();
     void InjectMouseButton(int button, bool down) const;
+    // Moves the cursor by the part of the frame's pointer motion (state's
+    // relative move so far) that it has not taken yet.
+    void MoveCursorBy(const OIS::MouseState& state);
     void ClearDeviceStates();
     void RetireController();
     void ShowMessage(const std::string& textId) const;
@@ -251,4 +254,8 @@ private:
     float m_timeLastDPad = -1.0f;
     float m_timeLastStickMove = -1.0f;
     float m_timeLastMainMenuButton = -1.0f;
+    // The part of this frame's pointer motion the cursor has taken already
+    // (before a button of the same frame).
+    int m_cursorTakenX = 0;
+    int m_cursorTakenY = 0;
 };

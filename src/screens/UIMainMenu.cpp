@@ -130,8 +130,12 @@ void UIMainMenu::SubscribeEvents()
 {
     for (CEGUI::Window* button : m_buttons)
         if (button)
+        {
             button->subscribeEvent(CEGUI::PushButton::EventClicked,
                                    CEGUI::Event::Subscriber(&UIMainMenu::OnMenuButtonClicked, this));
+            button->subscribeEvent(CEGUI::Window::EventMouseEntersArea,
+                                   CEGUI::Event::Subscriber(&UIMainMenu::OnSlotButtonHover, this));
+        }
     const std::pair<CEGUI::Window*, bool (UIMainMenu::*)(const CEGUI::EventArgs&)> extras[] = {
         {m_backButton, &UIMainMenu::OnBackButtonClicked},
         {m_returnButton, &UIMainMenu::OnReturnToGameClicked},
@@ -523,6 +527,15 @@ void UIMainMenu::OpenWebAddress(const std::string& settingName, const std::strin
         return;
     }
     PlayUISound(UISound_Accept);
+}
+
+bool UIMainMenu::OnSlotButtonHover(const CEGUI::EventArgs& args)
+{
+    const CEGUI::Window* entered = static_cast<const CEGUI::WindowEventArgs&>(args).window;
+    const auto slot = std::find(std::begin(m_buttons), std::end(m_buttons), entered);
+    if (slot != std::end(m_buttons))
+        LogMsg("UIMainMenu: pointer on button " + std::to_string(slot - std::begin(m_buttons) + 1), 2);
+    return true;
 }
 
 bool UIMainMenu::OnExtraButtonHover(const CEGUI::EventArgs&)

@@ -97,6 +97,15 @@ public:
     // called after rendering.
     void CloseBackdrop();
     bool IsBackdropUp() const { return m_backdropUp; }
+    // Escape asked for the menu in the frame that closed it: the UI asks
+    // again once that frame is drawn and the backdrop is gone.
+    void AskAgainAfterBackdrop() { m_askedWhileClosing = true; }
+    bool TakeAskAfterBackdrop()
+    {
+        const bool asked = m_askedWhileClosing;
+        m_askedWhileClosing = false;
+        return asked;
+    }
 
     // The aspect ratio of the menu area: the largest centred box of it in the
     // window holds the menu, its screens and the menu scene.
@@ -140,6 +149,8 @@ private:
     bool OnGreenlightClicked(const CEGUI::EventArgs& args);
     bool OnKelvarothGamesClicked(const CEGUI::EventArgs& args);
     bool OnExtraButtonHover(const CEGUI::EventArgs& args);
+    // The pointer came onto a slot's button (it lights up): logged.
+    bool OnSlotButtonHover(const CEGUI::EventArgs& args);
     void OpenWebAddress(const std::string& settingName, const std::string& address);
 
     void RunAction(int action);
@@ -203,6 +214,7 @@ private:
     CEGUI::UDim m_buttonHeight{1.0f, 0.0f};
     float m_slideInStart = -1.0f;
     CEGUI::Window* m_hoveredButton = nullptr;
+    bool m_askedWhileClosing = false;
     float m_historyShownAt = -1.0f;
     int m_historyIndex = 0;
     bool m_newGamePending = false;

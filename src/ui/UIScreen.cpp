@@ -419,6 +419,7 @@ void UIScreen::UpdateSlideIn()
     {
         m_slideInStart = -1.0f;
         m_window->setPosition(m_slideTarget);
+        LogMsg("UIScreen: " + std::string(m_window->getName().c_str()) + " slid in", 2);
         if (m_focusWindow && GamepadDrivesPointer())
             UISystem::Get()->MoveMouseToWindow(m_focusWindow);
         return;

@@ -48,6 +48,26 @@ TEST(UIScreen, SlidesInFromTheEdgeAndHomeOnTime)
     EXPECT_EQ(meter->GetWindow()->getPosition(), meter->GetHomePosition());
 }
 
+// The log tells when a screen stands in place (and its buttons can be
+// clicked): once, at the end of the slide, not on its way.
+TEST(UIScreen, TheLogTellsWhenASlideHasBroughtTheScreenHome)
+{
+    UITestWorld world;
+    UIScreen* meter = world.Screen(UIScreen_EnergyMeter);
+    const std::string line = "UIScreen: " + std::string(meter->GetWindow()->getName().c_str()) + " slid in";
+    meter->SlideIn(Slide_Left, 1.0f);
+    world.Advance(0.5f);
+    meter->UpdateSlideIn();
+    EXPECT_EQ(world.LogText().find(line), std::string::npos) << "halfway";
+    world.Advance(0.5f);
+    meter->UpdateSlideIn();
+    meter->UpdateSlideIn();
+    const std::string log = world.LogText();
+    const size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "once";
+}
+
 TEST(UIScreen, ASlideOutHalfwayThroughASlideInReversesInHalfTheTime)
 {
     UITestWorld world;
