@@ -494,7 +494,11 @@ void UISystem::PostRender()
     if (auto* galaxy = static_cast<UIGalaxyView*>(FindScreen(UIScreen_GalaxyView)))
         galaxy->GetView3D().DestroyScene();
     if (auto* menu = static_cast<UIMainMenu*>(FindScreen(UIScreen_MainMenu)))
+    {
         menu->CloseBackdrop();
+        if (menu->TakeAskAfterBackdrop())
+            HandleEscape();
+    }
     if (auto* slideShow = static_cast<UISlideShow*>(FindScreen(UIScreen_SlideShow)))
         slideShow->Close();
 }

@@ -140,8 +140,21 @@ void UISystem::HandleEscape()
         return;
     }
     SetScreenActive(UIScreen_MainMenu, true, true, false);
-    if (UIMainMenu* menu = GetScreen<UIMainMenu>())
-        menu->ShowMenuPage(UIMainMenu::Page_InGame);
+    UIMainMenu* menu = GetScreen<UIMainMenu>();
+    if (!menu)
+        return;
+    if (!menu->IsActive())
+    {
+        // The menu was closed in this very frame (on a slow machine a key
+        // pressed right after Return or Escape lands there): it opens once
+        // the frame is drawn. Anything else that keeps it shut refuses.
+        if (menu->IsBackdropUp())
+            menu->AskAgainAfterBackdrop();
+        else
+            PlayUISound(UISound_Error);
+        return;
+    }
+    menu->ShowMenuPage(UIMainMenu::Page_InGame);
 }
 
 bool UISystem::HandleBackKey()

@@ -131,6 +131,36 @@ TEST(UIKeys, EscapeWhileTheScreenIsDarkChangesNothing)
     EXPECT_EQ(world.UI().GetInteractiveScreenCount(), 0);
 }
 
+// On a slow machine Escape can come in the same frame as the key that closed
+// the menu: the menu opens once that frame is drawn, and not before (its
+// page is not shown, nor logged, while it stays shut).
+TEST(UIKeys, EscapeInTheFrameThatClosedTheMenuOpensItAfterThatFrame)
+{
+    UITestWorld world;
+    SavesFolder saves(false);
+    const auto pagesShown = [&world] {
+        const std::string log = world.LogText();
+        int count = 0;
+        for (size_t at = log.find("UIMainMenu::ShowMenuPage 1"); at != std::string::npos;
+             at = log.find("UIMainMenu::ShowMenuPage 1", at + 1))
+            ++count;
+        return count;
+    };
+    world.UI().HandleEscape();
+    ASSERT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu));
+    world.UI().HandleEscape();
+    ASSERT_FALSE(world.UI().IsScreenActive(UIScreen_MainMenu));
+    world.UI().HandleEscape();
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_MainMenu)) << "its backdrop still stands in this frame";
+    EXPECT_EQ(pagesShown(), 1);
+    world.UI().PostRender();
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu));
+    EXPECT_EQ(world.UI().GetScreen<UIMainMenu>()->GetCurrentPage(), UIMainMenu::Page_InGame);
+    EXPECT_EQ(pagesShown(), 2);
+    world.UI().PostRender();
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu)) << "one Escape opens it once";
+}
+
 TEST(UIKeys, TheBackKeyGoesToTheDialogBeforeTheMenu)
 {
     UITestWorld world;
