@@ -2,6 +2,46 @@
 # temporary home, and the game started under its own Xvfb display.
 # Source this file; call game_setup STAGE_DIR first.
 
+# How many times slower than a quick eight-core desktop the game may run
+# here: every timeout below is multiplied by it (a timeout only costs time
+# when a test fails). TALMIREK_TEST_SLOWNESS sets it; otherwise it follows
+# the cores the tests may use (nproc honours taskset): 1 on eight or more,
+# 4 on two.
+if [ -z "${TALMIREK_TEST_SLOWNESS:-}" ]; then
+  TALMIREK_TEST_SLOWNESS=$(((8 + $(nproc) - 1) / $(nproc)))
+  [ "$TALMIREK_TEST_SLOWNESS" -gt 4 ] && TALMIREK_TEST_SLOWNESS=4
+fi
+export TALMIREK_TEST_SLOWNESS
+
+# The time $1 seconds (of a quick machine) from now, scaled to this one, as
+# a deadline for in_time.
+deadline() {
+  echo $((EPOCHSECONDS + $1 * TALMIREK_TEST_SLOWNESS))
+}
+
+# Whether deadline $1 is still ahead.
+in_time() {
+  [ "$EPOCHSECONDS" -lt "$1" ]
+}
+
+# Tells on stderr what a failed wait awaited ($1), for how long when $2
+# gives when it started, and the log's last lines.
+show_awaited() {
+  if [ -n "${2:-}" ]; then
+    echo "timed out after $((EPOCHSECONDS - $2)) s waiting for $1" >&2
+  else
+    echo "gave up waiting for $1" >&2
+  fi
+  show_log_tail
+}
+
+# The log's last lines, on stderr.
+show_log_tail() {
+  [ -s "${LOG:-}" ] || return 0
+  echo "--- the log's last lines:" >&2
+  tail -20 "$LOG" >&2
+}
+
 game_setup() {
   STAGE="$1"
   WORK="$(mktemp -d /tmp/talmirek-game-XXXXXX)"
@@ -21,48 +61,66 @@ game_cleanup() {
   [ -n "${KEEP_GAME_WORK:-}" ] || rm -rf "$WORK"
 }
 
-# Starts a private X server and exports DISPLAY.
+# Starts a private X server and exports DISPLAY. Tests start at once: a
+# display number is taken by locking /tmp/talmirek-display-N.lock (held as
+# long as the test runs), and only a server that is still this test's own
+# once it answers counts (another one, started in between by something that
+# does not lock, makes ours give up the number).
 start_display() {
-  local number
-  for number in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] && continue
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local number tries
+  for number in $(seq 90 190); do
+    exec {DISPLAY_LOCK}>"/tmp/talmirek-display-$number.lock" || continue
+    if ! flock -n "$DISPLAY_LOCK" || [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; then
+      exec {DISPLAY_LOCK}>&-
+      continue
+    fi
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 {DISPLAY_LOCK}>&- &
     XVFB_PID=$!
     export DISPLAY=":$number"
-    for _ in $(seq 1 50); do
-      xdpyinfo >/dev/null 2>&1 && python3 "$TESTS_DIR/close_window.py" --prepare && return 0
+    for tries in $(seq 1 100); do
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      if xdpyinfo >/dev/null 2>&1; then
+        kill -0 "$XVFB_PID" 2>/dev/null && python3 "$TESTS_DIR/close_window.py" --prepare && return 0
+        break
+      fi
       sleep 0.1
     done
     kill "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+    exec {DISPLAY_LOCK}>&-
   done
   echo "could not start Xvfb" >&2
   return 1
 }
 
-# Waits up to $2 seconds for a line in the log; fails with the log's tail.
+# Waits up to $2 seconds (scaled, see deadline) for a line in the log; fails
+# with what was awaited and the log's tail.
 wait_for_log() {
-  local pattern="$1" seconds="${2:-60}"
-  for _ in $(seq 1 $((seconds * 10))); do
+  local pattern="$1" started="$EPOCHSECONDS" end
+  end="$(deadline "${2:-60}")"
+  while in_time "$end"; do
     grep -qF -- "$pattern" "$LOG" 2>/dev/null && return 0
     sleep 0.1
   done
-  echo "timed out waiting for '$pattern' in the log" >&2
-  tail -20 "$LOG" >&2 2>/dev/null
+  grep -qF -- "$pattern" "$LOG" 2>/dev/null && return 0
+  show_awaited "'$pattern' in the log" "$started"
   return 1
 }
 
 fail() {
   echo "FAIL: $*" >&2
+  show_log_tail
   exit 1
 }
 
-# Closes the game's window as a player does and waits up to 30 s for the game
+# Closes the game's window as a player does and waits up to 30 s (scaled) for the game
 # (process $1) to end; fails unless it ends with exit code 0.
 close_game() {
-  local pid="$1" window code
+  local pid="$1" window code end
   window="$(xdotool search --sync --name "Ostravine Talmirek" | head -1)"
   python3 "$TESTS_DIR/close_window.py" "$window" || fail "could not ask the window to close"
-  for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  end="$(deadline 30)"
+  while in_time "$end" && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then kill "$pid"; fail "the game did not quit after its window was closed"; fi
   wait "$pid"
   code=$?
@@ -113,15 +171,16 @@ log_count() {
   grep -cF -- "$1" "$LOG" 2>/dev/null
 }
 
-# Waits up to $3 seconds until more than $2 lines of the log hold $1.
+# Waits up to $3 seconds (scaled) until more than $2 lines of the log hold $1.
 wait_for_log_count() {
-  local pattern="$1" count="$2" seconds="${3:-60}"
-  for _ in $(seq 1 $((seconds * 10))); do
+  local pattern="$1" count="$2" started="$EPOCHSECONDS" end
+  end="$(deadline "${3:-60}")"
+  while in_time "$end"; do
     [ "$(log_count "$pattern")" -gt "$count" ] && return 0
     sleep 0.1
   done
-  echo "timed out waiting for line $((count + 1)) with '$pattern' in the log" >&2
-  tail -20 "$LOG" >&2 2>/dev/null
+  [ "$(log_count "$pattern")" -gt "$count" ] && return 0
+  show_awaited "line $((count + 1)) with '$pattern' in the log" "$started"
   return 1
 }
 
@@ -131,17 +190,18 @@ press() {
 }
 
 # Moves the game's cursor onto point ($1, $2) of the window, in pixels. The
-# cursor follows the mouse by its relative moves: a move to the far corner
-# and one to the origin leave it at the origin with the mouse, after which
-# it stands where the mouse does. The game adds up the moves of one frame and
-# takes a button before them, so each move waits a few frames.
+# cursor follows the mouse by its relative moves, so it stands where the
+# mouse does only once it has been pushed against the window's edges: a move
+# to the far corner and one to the origin do that, each in frames of its own
+# (the game adds up the moves of one frame), so each waits $3 seconds
+# (default 0.3; see point_at_slot, which checks that it worked).
 point_at() {
+  local pause="${3:-0.3}"
   xdotool mousemove --sync $((WIN_X + WIN_WIDTH - 1)) $((WIN_Y + WIN_HEIGHT - 1))
-  sleep 0.3
+  sleep "$pause"
   xdotool mousemove --sync "$WIN_X" "$WIN_Y"
-  sleep 0.3
+  sleep "$pause"
   xdotool mousemove --sync $((WIN_X + $1)) $((WIN_Y + $2))
-  sleep 0.3
 }
 
 # The pixel of the window at fractions ($1, $2) of the menu area, the centred
@@ -155,10 +215,43 @@ menu_pixel() {
 }
 
 # Clicks the left button at fractions ($1, $2) of the menu area, $3 pixels
-# lower.
+# lower. The cursor must stand where the mouse does, as it does after
+# click_slot_until_log on the menu that is open: the mouse is moved there
+# straight.
 click_menu() {
-  point_at $(menu_pixel "$@")
+  local x y
+  read -r x y <<<"$(menu_pixel "$@")"
+  xdotool mousemove --sync $((WIN_X + x)) $((WIN_Y + y))
   xdotool click 1
+}
+
+# Puts the game's cursor on the button of the menu's slot $1 (see
+# menu_slot_y) and waits until the game tells that the pointer is on it (the
+# button lights up; one still sliding in may not be under it yet). Each try
+# gives the moves of point_at longer to be taken. Fails after five tries.
+point_at_slot() {
+  local slot="$1" line="UIMainMenu: pointer on button $1" before pause
+  for pause in 0.3 0.6 1 2 4; do
+    before="$(log_count "$line")"
+    point_at $(menu_pixel "$MENU_X" "$(menu_slot_y "$slot")") "$pause"
+    wait_for_log_count "$line" "$before" 5 2>/dev/null && return 0
+  done
+  show_awaited "'$line' in the log (the cursor onto the menu's button $slot)"
+  return 1
+}
+
+# Clicks the button of the menu's slot $2 until the log holds one more line
+# with $1 (at most three tries; a click while the screen fades is not taken).
+click_slot_until_log() {
+  local pattern="$1" slot="$2" before
+  before="$(log_count "$pattern")"
+  for _ in 1 2 3; do
+    point_at_slot "$slot" || return 1
+    xdotool click 1
+    wait_for_log_count "$pattern" "$before" 10 2>/dev/null && return 0
+  done
+  show_awaited "'$pattern' in the log after clicking the menu's button $slot three times"
+  return 1
 }
 
 # Runs the command $4 ... up to $2 times until the log holds one more line
@@ -171,8 +264,7 @@ repeat_until_log() {
     "$@"
     wait_for_log_count "$pattern" "$before" "$seconds" 2>/dev/null && return 0
   done
-  echo "'$*' did not lead to '$pattern'" >&2
-  tail -20 "$LOG" >&2
+  show_awaited "'$pattern' in the log after '$*' $tries times"
   return 1
 }
 
@@ -217,12 +309,14 @@ menu_slot_y() {
 # for it.
 start_save() {
   local name="$1"
+  local slid
   open_menu || return 1
-  click_until_log "UIMainMenu::ShowMenuPage 5" "$MENU_X" "$(menu_slot_y 2)" || return 1
+  slid="$(log_count "UIScreen: Save slid in")"
+  click_slot_until_log "UIMainMenu::ShowMenuPage 5" 2 || return 1
   # Once the screen has slid in, a click into the name box gives it the
   # keys (a late second click on the menu would otherwise keep them), and
   # End puts the caret after the proposed name.
-  sleep 1
+  wait_for_log_count "UIScreen: Save slid in" "$slid" 10 || return 1
   click_menu 0.68 0.26
   press End
   xdotool key --clearmodifiers --delay 15 --repeat 70 BackSpace
@@ -240,10 +334,11 @@ start_save() {
 # existing save is overwritten); once the file is written, Return closes the
 # notice. Fails when no new file is written.
 save_game() {
-  local name="$1" file="$SAVES/$1.xml" old=""
+  local name="$1" file="$SAVES/$1.xml" old="" end
   [ -e "$file" ] && old="$(stat -c %i "$file")"
   start_save "$name" || return 1
-  for _ in $(seq 1 300); do
+  end="$(deadline 30)"
+  while in_time "$end"; do
     [ -s "$file" ] && [ "$(stat -c %i "$file")" != "$old" ] && break
     sleep 0.1
   done
@@ -301,8 +396,10 @@ start_load() {
   local newest
   newest="$(stat -c %Y "$SAVES"/*.xml | sort -n | tail -1)"
   touch -d "@$((newest + 1))" "$SAVES/$1.xml"
-  click_until_log "UIMainMenu::ShowMenuPage 4" "$MENU_X" "$(menu_slot_y 3)" || return 1
-  sleep 0.5
+  local slid
+  slid="$(log_count "UIScreen: Load slid in")"
+  click_slot_until_log "UIMainMenu::ShowMenuPage 4" 3 || return 1
+  wait_for_log_count "UIScreen: Load slid in" "$slid" 10 || return 1
   click_menu 0.6 0.23 55
   press Return
 }
@@ -310,8 +407,17 @@ start_load() {
 # Starts a new game from the main menu's start page: New Game, then Start on
 # the character-creation screen with its first character.
 new_game() {
-  click_until_log "UIMainMenu::ShowMenuPage 3" "$MENU_X" "$(menu_slot_y 2)" || return 1
+  open_char_gen || return 1
   click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89
+}
+
+# Opens the character-creation screen from the main menu's start page (New
+# Game) and waits until it has slid in.
+open_char_gen() {
+  local slid
+  slid="$(log_count "UIScreen: CharGen slid in")"
+  click_slot_until_log "UIMainMenu::ShowMenuPage 3" 2 || return 1
+  wait_for_log_count "UIScreen: CharGen slid in" "$slid" 10
 }
 
 # Starts the game (GAME_PID) in its working folder, its output going to

@@ -62,7 +62,9 @@ awk -v h="$(ship_key turned heading)" 'BEGIN { exit !(h != 0) }' || fail "the sh
 
 # Escape shows the main menu with the cursor over it; Escape hides it again.
 import -window root "$WORK/flying.png"
+shown="$(log_count "UIMainMenu::ShowMenuPage 1")"
 xdotool key Escape
+wait_for_log_count "UIMainMenu::ShowMenuPage 1" "$shown" 10 2>/dev/null
 sleep 1.5
 import -window root "$WORK/menu.png"
 xdotool key Escape

@@ -47,8 +47,9 @@ press Return
 back="$(log_count "UIMainMenu::ShowMenuPage 1")"
 press Escape
 wait_for_log_count "UIMainMenu::ShowMenuPage 1" "$back" 30 || { kill "$GAME_PID"; exit 1; }
-click_until_log "UIMainMenu::ShowMenuPage 5" "$MENU_X" "$(menu_slot_y 2)" || { kill "$GAME_PID"; exit 1; }
-sleep 0.5
+slid="$(log_count "UIScreen: Save slid in")"
+click_slot_until_log "UIMainMenu::ShowMenuPage 5" 2 || { kill "$GAME_PID"; exit 1; }
+wait_for_log_count "UIScreen: Save slid in" "$slid" 10 || { kill "$GAME_PID"; exit 1; }
 xdotool key --clearmodifiers --delay 15 --repeat 70 BackSpace
 xdotool type --delay 40 "../escape"
 press Return

@@ -13,9 +13,8 @@ RECORD="python3 $TESTS_DIR/player_record.py"
 
 start_game
 skip_slides || { kill "$GAME_PID"; exit 1; }
-click_until_log "UIMainMenu::ShowMenuPage 3" "$MENU_X" "$(menu_slot_y 2)" || { kill "$GAME_PID"; fail "no character creation"; }
+open_char_gen || { kill "$GAME_PID"; fail "no character creation"; }
 # Once the screen has slid in, its arrow steps to the second character.
-sleep 1.5
 click_menu 0.86 0.59
 sleep 0.5
 click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89 || { kill "$GAME_PID"; fail "Start did not start the game"; }

@@ -21,9 +21,8 @@ stop() {
 
 start_game
 skip_slides || stop "the slides"
-click_until_log "UIMainMenu::ShowMenuPage 3" "$MENU_X" "$(menu_slot_y 2)" || stop "no character creation"
+open_char_gen || stop "no character creation"
 # Once the screen has slid in, its arrow steps to the fourth character.
-sleep 1.5
 for _ in 1 2 3; do
   click_menu 0.86 0.59
   sleep 0.5
