@@ -2,13 +2,15 @@
 # temporary home, and the game started under its own Xvfb display.
 # Source this file; call game_setup STAGE_DIR first.
 
-# How many times slower than a quick eight-core desktop the game may run
-# here: every timeout below is multiplied by it (a timeout only costs time
-# when a test fails). TALMIREK_TEST_SLOWNESS sets it; otherwise it follows
-# the cores the tests may use (nproc honours taskset): 1 on eight or more,
+# How many times longer than the game needs on a quick, idle machine a wait
+# may take here: every timeout below is multiplied by it (a timeout only
+# costs time when a test fails). TALMIREK_TEST_SLOWNESS sets it; otherwise
+# it follows the cores the tests may use (nproc honours taskset), with room
+# for the tests running side by side: 2 on eight cores or more, 3 on four,
 # 4 on two.
 if [ -z "${TALMIREK_TEST_SLOWNESS:-}" ]; then
-  TALMIREK_TEST_SLOWNESS=$(((8 + $(nproc) - 1) / $(nproc)))
+  TALMIREK_TEST_SLOWNESS=$(((12 + $(nproc) - 1) / $(nproc)))
+  [ "$TALMIREK_TEST_SLOWNESS" -lt 2 ] && TALMIREK_TEST_SLOWNESS=2
   [ "$TALMIREK_TEST_SLOWNESS" -gt 4 ] && TALMIREK_TEST_SLOWNESS=4
 fi
 export TALMIREK_TEST_SLOWNESS
