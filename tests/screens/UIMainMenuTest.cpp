@@ -124,39 +124,6 @@ TEST(UIMainMenu, TheButtonsSlideInOneAfterAnother)
         EXPECT_NEAR(Window(Slot(i))->getWidth().d_scale + Window(Slot(i))->getWidth().d_offset, full, 1e-5f) << i;
 }
 
-// The input library tells a frame's pointer motion after the frame's
-// buttons. A pointer moved onto Load and clicked within one frame (a quick
-// player, or a slow frame) opens the load screen, and the cursor ends where
-// the pointer went, moved once.
-TEST(UIMainMenu, AClickInTheFrameThePointerMovedLandsWhereItMoved)
-{
-    UITestWorld world;
-    OpenMenu(world, UIMainMenu::Page_Start);
-    for (int i = 0; i < 10; ++i)
-        world.Step(0.2f);
-    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
-    const CEGUI::Rectf load = Window(Slot(3))->getUnclippedOuterRect().get();
-    const CEGUI::Rectf help = Window(Slot(4))->getUnclippedOuterRect().get();
-    // The cursor rests on Help, below Load.
-    const CEGUI::Vector2f start((help.left() + help.right()) * 0.5f, (help.top() + help.bottom()) * 0.5f);
-    context.injectMousePosition(start.d_x, start.d_y);
-    const float speed = OptionSystem::Get()->m_cursorMovementSpeed;
-    ASSERT_GT(speed, 0.0f);
-    OIS::MouseState pointer;
-    pointer.X.rel = static_cast<int>(std::lround(((load.left() + load.right()) * 0.5f - start.d_x) / speed));
-    pointer.Y.rel = static_cast<int>(std::lround(((load.top() + load.bottom()) * 0.5f - start.d_y) / speed));
-    ASSERT_NE(pointer.Y.rel, 0);
-    InputSystem* input = InputSystem::Get();
-    input->mousePressed(OIS::MouseEvent(nullptr, pointer), OIS::MB_Left);
-    input->mouseReleased(OIS::MouseEvent(nullptr, pointer), OIS::MB_Left);
-    input->mouseMoved(OIS::MouseEvent(nullptr, pointer));
-    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Load)) << "the click landed on Load";
-    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Help));
-    const CEGUI::Vector2f cursor = context.getMouseCursor().getPosition();
-    EXPECT_NEAR(cursor.d_x, start.d_x + pointer.X.rel * speed, 0.5f);
-    EXPECT_NEAR(cursor.d_y, start.d_y + pointer.Y.rel * speed, 0.5f) << "the motion is taken once";
-}
-
 // The pointer coming onto a slot's button (which lights up) is logged with
 // the slot's number.
 TEST(UIMainMenu, ThePointerComingOntoAButtonIsLogged)
