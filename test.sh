@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Builds the game and runs every test. Without a display the tests run under Xvfb.
+# Builds the game and runs every test: first the unit and fuzz tests, then the
+# whole-game tests. Without a display the tests run under Xvfb.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 "$ROOT/scripts/setup.sh"
 cd "$ROOT/build"
+# As many tests at once as there are cores this process may use (nproc
+# follows taskset).
 JOBS="$(nproc)"
 # Tests never need a sound card: OpenAL Soft mixes into nothing.
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS"
-fi
-exec ctest --output-on-failure -j "$JOBS"
+run_ctest() {
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS" "$@"
+  else
+    ctest --output-on-failure -j "$JOBS" "$@"
+  fi
+}
+status=0
+run_ctest -E '^game\.' || status=$?
+run_ctest -R '^game\.' || status=$?
+exit "$status"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 class Beam;
 class Gun;

@@ -1,7 +1,7 @@
 #include "items/FlameEffect.h"
 
 #include <OgreColourValue.h>
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"

@@ -45,7 +45,7 @@
 namespace
 {
 constexpr float kDt = 1.0f / 60.0f;
-constexpr float kGround = 20.0f;
+constexpr float kBombAimGround = 20.0f;
 constexpr float kRange = 60.0f;
 
 // The throw plays a 2 s animation to its end, looping while Fire is held.
@@ -91,7 +91,7 @@ protected:
 
         m_person = new Person(*PersonFactory::Get()->FindTemplate("bomber"));
         m_person->SetTemplate(false);
-        const Ogre::Vector3 at(64.0f, kGround + 1.0f, 100.0f);
+        const Ogre::Vector3 at(64.0f, kBombAimGround + 1.0f, 100.0f);
         m_person->SetStoredPosition(at);
         PutInScene(*m_scene, m_person);
         m_person->AddToScene(m_scene.get());
@@ -222,7 +222,7 @@ TEST_F(BombAim, TheCircleRunsOutWhileFireIsHeldAndStaysWhereItWasLetGo)
     const Ogre::Vector3 start = m_person->GetPosition();
     const Ogre::Vector3 facing = m_person->GetDirection();
     ASSERT_NEAR(-1.0f, facing.z, 1e-3f);
-    EXPECT_TRUE(CirclePlace().positionEquals(Ogre::Vector3(start.x, kGround + 0.02f, start.z - 10.0f), 0.05f))
+    EXPECT_TRUE(CirclePlace().positionEquals(Ogre::Vector3(start.x, kBombAimGround + 0.02f, start.z - 10.0f), 0.05f))
         << CirclePlace();
 
     struct Case
@@ -237,7 +237,7 @@ TEST_F(BombAim, TheCircleRunsOutWhileFireIsHeldAndStaysWhereItWasLetGo)
         Run(c.after - (Now() - since));
         EXPECT_NEAR(c.distance, Expected(since), 50.0f * kDt + 1e-3f);
         const float d = Expected(since);
-        EXPECT_TRUE(CirclePlace().positionEquals(Ogre::Vector3(start.x, kGround + 0.02f, start.z - d), 0.05f))
+        EXPECT_TRUE(CirclePlace().positionEquals(Ogre::Vector3(start.x, kBombAimGround + 0.02f, start.z - d), 0.05f))
             << CirclePlace() << " at " << d;
         // The meter shows the throw against the range, with its distance.
         EXPECT_TRUE(MeterShown());
@@ -251,7 +251,7 @@ TEST_F(BombAim, TheCircleRunsOutWhileFireIsHeldAndStaysWhereItWasLetGo)
     SendKey(XK_Control_L, false);
     Frame();
     const Ogre::Vector3 landing = CirclePlace();
-    EXPECT_TRUE(landing.positionEquals(Ogre::Vector3(start.x, kGround + 0.02f, start.z - kRange), 0.05f)) << landing;
+    EXPECT_TRUE(landing.positionEquals(Ogre::Vector3(start.x, kBombAimGround + 0.02f, start.z - kRange), 0.05f)) << landing;
     m_person->SetPosition(start + Ogre::Vector3(6.0f, 0.0f, 0.0f));
     m_person->SetOrientation(Ogre::Quaternion(Ogre::Degree(40.0f), Ogre::Vector3::UNIT_Y));
     Run(0.2f);

@@ -39,7 +39,7 @@
 
 namespace
 {
-constexpr float kGround = 20.0f;
+constexpr float kBombsAndFlamesGround = 20.0f;
 
 const char* const kDescriptions = R"(<bullets>
   <bullet><name>lob</name><head_material>BaseWhiteNoLighting</head_material>
@@ -48,7 +48,7 @@ const char* const kDescriptions = R"(<bullets>
 
 // A bomb gun thrown from the right hand (20 units a second at most, 60 far,
 // a blast 6 wide of 50 at its centre) and a flame gun of four pulses in 2 s.
-const char* const kGuns = R"(<items>
+const char* const kBombsAndFlamesGuns = R"(<items>
   <gun><name>lobber</name><description>lobber</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bomb</fire_type><damage>0</damage><damage_type>Fire</damage_type>
       <attack_action>NonRepeatingWeapon</attack_action>
@@ -81,7 +81,7 @@ protected:
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
         BulletSystem::Get()->m_descriptionPath = m_files.Write("media/bullet.xml", kDescriptions);
         BulletSystem::Get()->Init();
-        LoadTestItems(kGuns);
+        LoadTestItems(kBombsAndFlamesGuns);
         EffectSystem::Get()->LoadXML(ParseElement(kEffects));
         Ogre::MaterialPtr scorch = Ogre::MaterialManager::getSingleton().create("Test/Scorch", Ogre::RGN_DEFAULT);
         scorch->getTechnique(0)->getPass(0)->createTextureUnitState();
@@ -106,7 +106,7 @@ protected:
     // A person of the faction standing on the ground at (x, z), facing -Z.
     Person* Add(int faction, float x, float z)
     {
-        const Ogre::Vector3 at(x, kGround + 1.0f, z);
+        const Ogre::Vector3 at(x, kBombsAndFlamesGround + 1.0f, z);
         Person* person = m_world.AddPerson(*m_template, at);
         person->SetPosition(at);
         person->SetFaction(faction);
@@ -214,7 +214,7 @@ TEST_F(BombsAndFlames, AnAIBombFliesItsArcToItsTargetBlastsItAndScorchesTheGroun
         const float spread = std::max(1.0f, c.distance * 0.125f) + 1.0f;
         EXPECT_NEAR(target->GetPosition().x, centre.x, spread);
         EXPECT_NEAR(target->GetPosition().z, centre.z, spread);
-        EXPECT_NEAR(kGround, centre.y, 0.5f);
+        EXPECT_NEAR(kBombsAndFlamesGround, centre.y, 0.5f);
         EXPECT_LT(target->GetHealthData()->m_health, 100.0f);
         EXPECT_FLOAT_EQ(100.0f, bystander->GetHealthData()->m_health);
         EXPECT_FLOAT_EQ(100.0f, thrower->GetHealthData()->m_health);
@@ -257,7 +257,7 @@ TEST_F(BombsAndFlames, TheFlameSetsAlightThePersonsInFrontAtEachPulse)
     combat.UpdateFlame();
     EXPECT_FALSE(combat.IsFlameOn());
     EXPECT_FALSE(combat.GetFlameParticles()->GetEmitter(0)->getEnabled());
-    behind->SetPosition(Ogre::Vector3(30.0f, kGround + 1.0f, 97.0f));
+    behind->SetPosition(Ogre::Vector3(30.0f, kBombsAndFlamesGround + 1.0f, 97.0f));
     PhysicsSystem::Get()->Tick(1.0f / 60.0f);
     TimeSystem::Get()->SetGameTime(start + 3.0f);
     combat.UpdateFlame();

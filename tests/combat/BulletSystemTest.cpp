@@ -24,7 +24,7 @@
 
 namespace
 {
-const char* const kDescriptions = R"(<bullets>
+const char* const kBulletSystemDescriptions = R"(<bullets>
   <bullet><name>bolt</name><head_material>BaseWhiteNoLighting</head_material>
     <trail_material>BaseWhiteNoLighting</trail_material><trail_length>10</trail_length>
     <trail_initial_length>1</trail_initial_length></bullet>
@@ -47,7 +47,7 @@ protected:
     BulletSystemTest()
     {
         m_scene = world.MakeFlightScene("Testing");
-        BulletSystem::Get()->m_descriptionPath = world.Write("media/bullet.xml", kDescriptions);
+        BulletSystem::Get()->m_descriptionPath = world.Write("media/bullet.xml", kBulletSystemDescriptions);
         BulletSystem::Get()->Init();
     }
     ~BulletSystemTest() override { BulletSystem::Get()->DestroyAllBullets(); }

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kBulletWindowDt = 1.0f / 60.0f;
 
 const char* const kBolts = R"(<bullets>
   <bullet><name>bolt</name><head_material>Test/BoltRed</head_material><head_width>12</head_width>
@@ -98,8 +98,8 @@ TEST(BulletWindow, ABoltShowsItsHeadAndAGrowingTrailBehindItUntilItEnds)
     const auto frames = [&](int n) {
         for (int i = 0; i < n; ++i)
         {
-            world.SetGameTime(world.GameTime() + kDt);
-            bullets->Update(kDt);
+            world.SetGameTime(world.GameTime() + kBulletWindowDt);
+            bullets->Update(kBulletWindowDt);
         }
         return world.Window()->Shoot(camera);
     };

@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr float kHealth = 100.0f;
+constexpr float kDamageOnFootHealth = 100.0f;
 
 // The player and the persons he fights in a scene of a kind.
 class Fight
@@ -45,7 +45,7 @@ public:
                                          attacker->GetMobileType(), attacker->GetFaction(), false,
                                          target->GetPosition(), Ogre::ColourValue::White, nullptr);
     }
-    static float Lost(const Mobile* mobile) { return kHealth - mobile->GetHealthData()->m_health; }
+    static float Lost(const Mobile* mobile) { return kDamageOnFootHealth - mobile->GetHealthData()->m_health; }
     // The text the message screen shows, empty while it is hidden.
     std::string Message() const
     {
@@ -59,8 +59,8 @@ public:
 private:
     static Person* Person_(Person* person)
     {
-        person->GetHealthData()->m_maxHealth = kHealth;
-        person->GetHealthData()->m_health = kHealth;
+        person->GetHealthData()->m_maxHealth = kDamageOnFootHealth;
+        person->GetHealthData()->m_health = kDamageOnFootHealth;
         return person;
     }
 };

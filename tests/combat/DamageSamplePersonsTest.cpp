@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr float kHealth = 1000.0f;
+constexpr float kDamageSamplePersonsHealth = 1000.0f;
 
 class SamplePersonsTest : public ::testing::Test
 {
@@ -46,12 +46,12 @@ protected:
         if (!tmpl)
             return nullptr;
         Person* person = world.AddPerson(*tmpl, at);
-        person->GetHealthData()->m_maxHealth = kHealth;
-        person->GetHealthData()->m_health = kHealth;
+        person->GetHealthData()->m_maxHealth = kDamageSamplePersonsHealth;
+        person->GetHealthData()->m_health = kDamageSamplePersonsHealth;
         return person;
     }
 
-    static float Lost(const Mobile* mobile) { return kHealth - mobile->GetHealthData()->m_health; }
+    static float Lost(const Mobile* mobile) { return kDamageSamplePersonsHealth - mobile->GetHealthData()->m_health; }
     void Settle() const { world.Run(1.0f / 60.0f); }
 
     // Without gravity nobody falls while the steps run.

@@ -21,7 +21,7 @@
 
 namespace
 {
-const char* const kExplosions = R"(<explosions>
+const char* const kExplosionWindowExplosions = R"(<explosions>
   <explosion_desc><name>flare</name>
     <animated_data><material>Test/FlareFrames</material><sec_per_frame>0.1</sec_per_frame><size>8</size>
       <oriented>false</oriented></animated_data>
@@ -71,7 +71,7 @@ TEST(ExplosionWindow, TheAnimatedPartStepsItsFramesFadesAndIsGoneOnTime)
     Stellar* stellar = world.MakeFlightScene("Velmora", true);
     MakeFrames();
     ExplosionSystem* explosions = ExplosionSystem::Get();
-    explosions->m_descriptionPath = world.Write("media/explosion.xml", kExplosions);
+    explosions->m_descriptionPath = world.Write("media/explosion.xml", kExplosionWindowExplosions);
     explosions->Init();
     // Looking at the explosion from 30 ahead: the flare fills the middle.
     Ogre::SceneManager* manager = stellar->GetSceneManager();

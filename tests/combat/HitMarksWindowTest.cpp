@@ -25,7 +25,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kHitMarksWindowDt = 1.0f / 60.0f;
 
 // Where a ray straight down -z from in front of the ship first meets its
 // hull: a point of the surface facing the eye.
@@ -92,7 +92,7 @@ TEST(HitMarksWindow, AStruckHullGlowsAtTheHitAndNowhereElseUntilTheMarkFades)
             return world.Window()->Shoot(camera);
         };
         // Drawn at all, the hulls go through the hit-mark programs.
-        world.RunFrames(1, kDt);
+        world.RunFrames(1, kHitMarksWindowDt);
         const Shot before = shoot();
         ASSERT_TRUE(hull->getBestTechnique());
         EXPECT_TRUE(hull->getBestTechnique()->getPass(0)->hasFragmentProgram()) << "GLSL runs";
@@ -107,7 +107,7 @@ TEST(HitMarksWindow, AStruckHullGlowsAtTheHitAndNowhereElseUntilTheMarkFades)
         const Ogre::Vector3 struck = HullPointFacing(target, Ogre::Vector3(0.0f, 0.0f, 50.0f));
         ASSERT_LT(struck.z, 50.0f) << "the hull is there";
         target->GetHealthData()->AddHitPoint(struck);
-        world.RunFrames(1, kDt);
+        world.RunFrames(1, kHitMarksWindowDt);
         const Shot hit = shoot();
         const Ogre::Vector2 at = OnPicture(camera, struck, hit.width, hit.height);
         const int near = hit.Count(hotLow, hotHigh, int(at.x) - 25, int(at.y) - 25, int(at.x) + 25, int(at.y) + 25);
@@ -116,10 +116,10 @@ TEST(HitMarksWindow, AStruckHullGlowsAtTheHitAndNowhereElseUntilTheMarkFades)
 
         // Half a second on the mark still glows, if less; a second after the hit
         // it has faded.
-        world.RunFrames(30, kDt);
+        world.RunFrames(30, kHitMarksWindowDt);
         const int half = shoot().Count(hotLow, hotHigh);
         EXPECT_LT(half, near) << "fading";
-        world.RunFrames(31, kDt);
+        world.RunFrames(31, kHitMarksWindowDt);
         EXPECT_EQ(shoot().Count(hotLow, hotHigh), 0) << "gone after a second";
     }
 }
@@ -141,15 +141,15 @@ TEST(HitMarksWindow, TheStationsHullTakesTheMarkOfAHitInItsOwnFrame)
     ASSERT_TRUE(hull->getMaterial()->getBestTechnique());
     EXPECT_TRUE(hull->getMaterial()->getBestTechnique()->getPass(0)->hasFragmentProgram()) << "GLSL runs";
 
-    world.RunFrames(1, kDt);
+    world.RunFrames(1, kHitMarksWindowDt);
     const Ogre::Vector3 struck = at + station->GetOrientation() * Ogre::Vector3(0.0f, 0.0f, 300.0f);
     station->GetHealthData()->AddHitPoint(struck);
-    world.RunFrames(1, kDt);
+    world.RunFrames(1, kHitMarksWindowDt);
     const Ogre::Vector4 mark = hull->getCustomParameter(HealthData::kFirstHitMarkParameter);
     EXPECT_NEAR(mark.x, 0.0f, 0.01f);
     EXPECT_NEAR(mark.y, 0.0f, 0.01f);
     EXPECT_NEAR(mark.z, 300.0f, 0.01f);
-    EXPECT_NEAR(mark.w, 1.0f - kDt, 0.001f) << "a second of glow from the hit";
-    world.RunFrames(61, kDt);
+    EXPECT_NEAR(mark.w, 1.0f - kHitMarksWindowDt, 0.001f) << "a second of glow from the hit";
+    world.RunFrames(61, kHitMarksWindowDt);
     EXPECT_EQ(hull->getCustomParameter(HealthData::kFirstHitMarkParameter).w, 0.0f) << "gone after a second";
 }

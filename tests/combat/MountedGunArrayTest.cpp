@@ -27,7 +27,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kMountedGunArrayDt = 1.0f / 60.0f;
 
 // Three mounts: (10, 0, 0) turned 90 degrees about y with the turn applied to
 // the place, the same without, and a cone turret above the deck.
@@ -70,7 +70,7 @@ protected:
     void UpdateAt(Ship* ship, float time) const
     {
         world.SetGameTime(time);
-        ship->Update(kDt);
+        ship->Update(kMountedGunArrayDt);
     }
 
     static SpaceTurret* TurretOn(const MountedGunArray* guns, size_t mount)
@@ -137,7 +137,7 @@ TEST_F(GunArrayWorld, TurretsStandOnTheMountsTurnedWithTheShipAndBattleshipTurre
     // The ship flies off and turns back: its own turrets go along.
     const Ogre::Vector3 before = TurretOn(guns, 2)->GetPosition();
     SceneSystem::PlaceMobile(m_ship, Ogre::Vector3(300.0f, 50.0f, 0.0f), Ogre::Quaternion::IDENTITY);
-    world.RunFrames(1, kDt);
+    world.RunFrames(1, kMountedGunArrayDt);
     // The frame's scene graph update, as drawing does.
     m_scene->GetSceneManager()->getRootSceneNode()->_update(true, false);
     ASSERT_LT(m_ship->GetPosition().distance(Ogre::Vector3(300.0f, 50.0f, 0.0f)), 1.0f);
@@ -410,7 +410,7 @@ TEST_F(GunArrayWorld, AShipThatChangesSceneTakesItsTurretsAlongAndIsArmedAgainWh
     }
     Stellar* far = world.MakeScene<Stellar>("Far", false);
     SceneSystem::Get()->EnterScene(m_ship, far, Ogre::Vector3::ZERO);
-    m_scene->ProcessDeleteQueue(kDt, false);
+    m_scene->ProcessDeleteQueue(kMountedGunArrayDt, false);
     for (MID mid : left)
         EXPECT_EQ(UniverseSystem::Get()->GetMobile(mid), nullptr) << "MID " << mid << " stayed behind";
     for (const auto& entry : m_scene->GetMobiles())
@@ -481,7 +481,7 @@ TEST_F(GunArrayWorld, AfterTheSceneIsClearedTheArrayAndItsTurretsGoWithoutTouchi
             ASSERT_TRUE(ship->RemoveComponent(guns));
             delete guns;
         }
-        shown->ProcessDeleteQueue(kDt, false);
+        shown->ProcessDeleteQueue(kMountedGunArrayDt, false);
         for (MID mid : turrets)
             EXPECT_EQ(UniverseSystem::Get()->GetMobile(mid), nullptr);
         EXPECT_EQ(world.Asserts(), 0);

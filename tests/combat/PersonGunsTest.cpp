@@ -42,14 +42,14 @@
 
 namespace
 {
-const char* const kDescriptions = R"(<bullets>
+const char* const kPersonGunsDescriptions = R"(<bullets>
   <bullet><name>slug</name><head_material>BaseWhiteNoLighting</head_material>
     <trail_material>BaseWhiteNoLighting</trail_material><trail_length>2</trail_length>
     <trail_initial_length>1</trail_initial_length></bullet>
 </bullets>)";
 
 // Accurate guns whose shots fly at 200 units a second.
-const char* const kGuns = R"(<items>
+const char* const kPersonGunsGuns = R"(<items>
   <gun><name>rifle</name><description>rifle</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
       <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
@@ -85,9 +85,9 @@ protected:
     {
         FactionSystem::Get()->LoadXML(
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
-        BulletSystem::Get()->m_descriptionPath = m_files.Write("media/bullet.xml", kDescriptions);
+        BulletSystem::Get()->m_descriptionPath = m_files.Write("media/bullet.xml", kPersonGunsDescriptions);
         BulletSystem::Get()->Init();
-        LoadTestItems(kGuns);
+        LoadTestItems(kPersonGunsGuns);
         m_template = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
     }
     ~PersonGuns() override

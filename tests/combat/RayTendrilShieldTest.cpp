@@ -38,14 +38,14 @@
 
 namespace
 {
-const char* const kDescriptions = R"(<bullets>
+const char* const kRayTendrilShieldDescriptions = R"(<bullets>
   <bullet><name>slug</name><head_material>BaseWhiteNoLighting</head_material>
     <trail_material>BaseWhiteNoLighting</trail_material></bullet>
 </bullets>)";
 
 // A tendril gun of two tendrils pulsing every half second, one of three, a
 // shield gun that sends shots back at half their harm, and a rifle.
-const char* const kGuns = R"(<items>
+const char* const kRayTendrilShieldGuns = R"(<items>
   <gun><name>leech</name><description>leech</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Tendril</fire_type><damage>5</damage><damage_type>Energy</damage_type>
       <max_tendrils>2</max_tendrils><sec_tendril_pulse>0.5</sec_tendril_pulse>
@@ -70,9 +70,9 @@ protected:
     {
         FactionSystem::Get()->LoadXML(
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
-        BulletSystem::Get()->m_descriptionPath = m_files.Write("media/bullet.xml", kDescriptions);
+        BulletSystem::Get()->m_descriptionPath = m_files.Write("media/bullet.xml", kRayTendrilShieldDescriptions);
         BulletSystem::Get()->Init();
-        LoadTestItems(kGuns);
+        LoadTestItems(kRayTendrilShieldGuns);
         // The game's own scripts of persons' weapons: the shield's sparks and
         // the burst of a deflected shot.
         std::string script =

@@ -25,7 +25,7 @@ using shiptest::ShipWorld;
 namespace
 {
 // The game's beam bolt, drawn with a stock material.
-const char* const kBolts = R"(<bullets>
+const char* const kShipWeaponsBolts = R"(<bullets>
   <bullet><name>beam bolt</name><head_material>BaseWhiteNoLighting</head_material>
     <trail_material>BaseWhiteNoLighting</trail_material><trail_length>10</trail_length>
     <trail_initial_length>1</trail_initial_length></bullet>
@@ -39,7 +39,7 @@ protected:
         m_scene = world.MakeFlightScene("Velmora");
         // Without a render system there are no textures: a plain flash.
         Ogre::MaterialManager::getSingleton().create(CombatSystem::kShipMuzzleFlash, Ogre::RGN_DEFAULT);
-        BulletSystem::Get()->m_descriptionPath = world.Write("media/bullet.xml", kBolts);
+        BulletSystem::Get()->m_descriptionPath = world.Write("media/bullet.xml", kShipWeaponsBolts);
         BulletSystem::Get()->Init();
     }
     ~ShipWeapons() override { BulletSystem::Get()->DestroyAllBullets(); }

@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+#include "combat/CombatSystem.h"
+#include "combat/DamageSystem.h"
 #include "core/TimeSystem.h"
 #include "input/ControlScheme.h"
 #include "input/InputSystem.h"
@@ -52,7 +54,7 @@ namespace
 {
 constexpr float kDt = 1.0f / 60.0f;
 
-std::string Act(const char* type, const std::string& more = "")
+std::string WalkerAct(const char* type, const std::string& more = "")
 {
     return std::string("<action><type>") + type +
            "</type><animation>Idle</animation>"
@@ -60,11 +62,11 @@ std::string Act(const char* type, const std::string& more = "")
            more + "</action>";
 }
 
-const std::string kMaps =
-    "<action_maps><action_map><template>walker</template>" + Act("Walk", "<steer>Forward</steer>") +
-    Act("Run", "<steer>Forward</steer>") + Act("WalkBackward", "<steer>Backward</steer>") +
-    Act("StrafeLeft", "<steer>StrafeLeft</steer>") + Act("StrafeRight", "<steer>StrafeRight</steer>") +
-    Act("TurnLeftManual") + Act("TurnRightManual") + Act("FastAttack") + Act("NonRepeatingWeapon") + Act("Reload") +
+const std::string kPersonControllerMaps =
+    "<action_maps><action_map><template>walker</template>" + WalkerAct("Walk", "<steer>Forward</steer>") +
+    WalkerAct("Run", "<steer>Forward</steer>") + WalkerAct("WalkBackward", "<steer>Backward</steer>") +
+    WalkerAct("StrafeLeft", "<steer>StrafeLeft</steer>") + WalkerAct("StrafeRight", "<steer>StrafeRight</steer>") +
+    WalkerAct("TurnLeftManual") + WalkerAct("TurnRightManual") + WalkerAct("FastAttack") + WalkerAct("NonRepeatingWeapon") + WalkerAct("Reload") +
     "</action_map></action_maps>";
 
 // The player's person standing in the current scene, under the person
@@ -77,7 +79,7 @@ protected:
         InputSystem* input = Input();
         input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
         input->Init();
-        ActionDirectory::Get()->LoadXML(ParseXml(kMaps));
+        ActionDirectory::Get()->LoadXML(ParseXml(kPersonControllerMaps));
         UsageDirectory::Get()->LoadXML(ParseXml(AllUsageKinds()));
         PersonFactory::Get()->LoadXML(ParseXml(PersonWorld::WithRequiredMovement(
             "<people><person><template>walker</template><faction>Wild</faction>"
@@ -451,7 +453,7 @@ class PersonLook : public ::testing::Test
 protected:
     PersonLook()
     {
-        m_world.LoadMaps(kMaps);
+        m_world.LoadMaps(kPersonControllerMaps);
         m_world.LoadTemplates("<people><person><template>walker</template><mesh>Person.mesh</mesh>"
                               "<action_data><action_map>walker</action_map></action_data></person></people>");
         m_person = m_world.Spawn("walker", Ogre::Vector3(0, 1, 0));

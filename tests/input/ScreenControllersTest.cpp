@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr float kDt = FlightWindow::kFrame;
+constexpr float kScreenControllersDt = FlightWindow::kFrame;
 
 class ScreenControllers : public ::testing::Test
 {
@@ -108,8 +108,8 @@ TEST_F(GalaxyMap, AStickTurnsTheMapOnlyPastItsDeadZoneWhileFireIsHeld)
     } rows[] = {
         {32767, false, 0.0f},
         {6553, true, 0.0f},
-        {32767, true, 60.0f * kDt * 26214.0f / 32768.0f},
-        {-32767, true, -60.0f * kDt * 26214.0f / 32768.0f},
+        {32767, true, 60.0f * kScreenControllersDt * 26214.0f / 32768.0f},
+        {-32767, true, -60.0f * kScreenControllersDt * 26214.0f / 32768.0f},
     };
     for (const auto& row : rows)
     {
@@ -131,10 +131,10 @@ TEST_F(GalaxyMap, TheWheelPushesTheZoomAndADragTurnsTheMap)
     ASSERT_NE(pad, nullptr);
     TestMouse mouse;
     mouse.Wheel(240);
-    Controller()->Update(nullptr, &mouse, pad, kDt);
+    Controller()->Update(nullptr, &mouse, pad, kScreenControllersDt);
     EXPECT_FLOAT_EQ(Panel()->GetZoomInImpulse(), 240.0f / 720.0f);
     mouse.Wheel(-360);
-    Controller()->Update(nullptr, &mouse, pad, kDt);
+    Controller()->Update(nullptr, &mouse, pad, kScreenControllersDt);
     EXPECT_FLOAT_EQ(Panel()->GetZoomOutImpulse(), 0.5f);
     EXPECT_FLOAT_EQ(Panel()->GetZoomInImpulse(), 0.0f) << "the other way clears it";
     mouse.Wheel(0);
@@ -144,14 +144,14 @@ TEST_F(GalaxyMap, TheWheelPushesTheZoomAndADragTurnsTheMap)
     Scheme()->SetMouseSensitivity(0.5f);
     const float yaw = View().GetYaw();
     mouse.Move(10, -3);
-    Controller()->Update(nullptr, &mouse, pad, kDt);
+    Controller()->Update(nullptr, &mouse, pad, kScreenControllersDt);
     EXPECT_FLOAT_EQ(View().GetYaw(), yaw);
     pad->Button(5, true);
     Frame();
     ASSERT_TRUE(GalaxyViewController::IsDraggingView());
     const float pitch = View().GetPitch();
     mouse.Move(10, -3);
-    Controller()->Update(nullptr, &mouse, pad, kDt);
+    Controller()->Update(nullptr, &mouse, pad, kScreenControllersDt);
     EXPECT_NEAR(View().GetYaw() - yaw, 1.5f, 1e-4f);
     EXPECT_NEAR(View().GetPitch() - pitch, -0.4f, 1e-4f) << "-4.5 truncates to -4";
     pad->Button(5, false);
@@ -165,7 +165,7 @@ TEST_F(GalaxyMap, HeldMovementKeysSpeedTheCameraUpAndThePanelKeyClosesTheMap)
     for (int i = 0; i < 20; ++i)
         Frame();
     // (The frame that reads the key down may count too.)
-    EXPECT_NEAR(Panel()->GetCameraInputSpeed(UIGalaxyViewControls::CameraInput_Up), 1.5f * 20.5f * kDt, 0.8f * kDt);
+    EXPECT_NEAR(Panel()->GetCameraInputSpeed(UIGalaxyViewControls::CameraInput_Up), 1.5f * 20.5f * kScreenControllersDt, 0.8f * kScreenControllersDt);
     EXPECT_FLOAT_EQ(Panel()->GetCameraInputSpeed(UIGalaxyViewControls::CameraInput_Down), 0.0f);
     SendKey(XK_w, false);
     Frame();

@@ -35,7 +35,7 @@ using shiptest::ShipWorld;
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kShipControllerDt = 1.0f / 60.0f;
 
 // The player's scout at full speed in the current star system, flown with
 // the keyboard and mouse under the ship camera.
@@ -73,8 +73,8 @@ protected:
         mouse.Move(x, y);
         for (int i = 0; i < frames; ++i)
         {
-            TimeSystem::Get()->AddGameTime(kDt);
-            Controller()->Update(nullptr, &mouse, nullptr, kDt);
+            TimeSystem::Get()->AddGameTime(kShipControllerDt);
+            Controller()->Update(nullptr, &mouse, nullptr, kShipControllerDt);
             mouse.Move(0, 0);
         }
     }
@@ -138,7 +138,7 @@ TEST_F(ShipControl, ARestingMouseKeepsTheShipTurningAndTheShipTurns)
     for (int i = 0; i < 60; ++i)
     {
         Fly(0, 0, 1);
-        world.RunFrames(1, kDt);
+        world.RunFrames(1, kShipControllerDt);
     }
     const Ogre::Vector3 after = ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
     EXPECT_GT(after.x, before.x + 0.1f) << "turned right";
@@ -158,7 +158,7 @@ TEST_F(ShipControl, TheShipTurnsFasterAndBanksIntoItsTurnsWhileTheJumpIsEngaged)
         ship->SetVelocity(engine->GetMaxSpeed());
         if (jumping)
             ship->SetTimeJumpEngage(TimeSystem::Get()->GetGameTime());
-        const float step = engine->GetTurnAcceleration() * kDt;
+        const float step = engine->GetTurnAcceleration() * kShipControllerDt;
         Controller()->CenterMouse();
         Fly(360, -360, 1);
         return std::make_pair(-engine->GetPitchRateFraction() / step, -engine->GetHeadingRateFraction() / step);
@@ -383,7 +383,7 @@ namespace
 class ShipFlight : public ::testing::Test
 {
 protected:
-    static void Frame(float seconds = kDt) { FlightWindow::Frame(seconds); }
+    static void Frame(float seconds = kShipControllerDt) { FlightWindow::Frame(seconds); }
     static void Frames(int count) { FlightWindow::Frames(count); }
     static int Raw(float value) { return FlightWindow::Raw(value); }
     static InputSystem* Input() { return InputSystem::Get(); }
@@ -509,7 +509,7 @@ TEST_F(ShipFlight, AHeldZoomKeyStepsTheCameraOnlyOnceItHasArrived)
     ASSERT_TRUE(cam && cam->GetType() == CameraOperator_Ship);
     // Let the camera reach its offset.
     for (int i = 0; i < 2000 && cam->IsOffsetMoving(); ++i)
-        cam->Tick(kDt);
+        cam->Tick(kShipControllerDt);
     ASSERT_FALSE(cam->IsOffsetMoving());
     const Ogre::Vector3 step = cam->GetDefaultOffset() * ShipController::kZoomStep;
     const Ogre::Vector3 start = cam->GetTargetOffset();
@@ -519,13 +519,13 @@ TEST_F(ShipFlight, AHeldZoomKeyStepsTheCameraOnlyOnceItHasArrived)
     Frames(30);
     EXPECT_TRUE(cam->GetTargetOffset().positionEquals(start + step, 1e-3f)) << "one step while it glides";
     for (int i = 0; i < 2000 && cam->IsOffsetMoving(); ++i)
-        cam->Tick(kDt);
+        cam->Tick(kShipControllerDt);
     Frame();
     EXPECT_TRUE(cam->GetTargetOffset().positionEquals(start + step * 2.0f, 1e-3f)) << "the next once it arrived";
     SendKey(XK_minus, false);
     // "=" (Zoom In) steps back in.
     for (int i = 0; i < 2000 && cam->IsOffsetMoving(); ++i)
-        cam->Tick(kDt);
+        cam->Tick(kShipControllerDt);
     SendKey(XK_equal, true);
     Frames(30);
     EXPECT_TRUE(cam->GetTargetOffset().positionEquals(start + step, 1e-3f)) << "one step inward";

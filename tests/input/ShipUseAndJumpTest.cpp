@@ -28,10 +28,10 @@
 
 namespace
 {
-constexpr double kErrorHz = 700.0;
+constexpr double kShipUseAndJumpErrorHz = 700.0;
 constexpr double kModifyHz = 1100.0;
 constexpr double kOpenHz = 440.0;
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kShipUseAndJumpDt = 1.0f / 60.0f;
 
 const char* const kPeople = "<people><person><template>pilot</template><name>Pilot</name><mesh>Person.mesh</mesh>"
                             "<faction>Zid</faction></person></people>";
@@ -56,7 +56,7 @@ protected:
         input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
         input->LoadControlSchemes();
         input->SetControlledMobile(m_ship, false);
-        m_world.StartSound({{"ui/ui_error.ogg", kErrorHz}, {"ui/ui_modify.ogg", kModifyHz},
+        m_world.StartSound({{"ui/ui_error.ogg", kShipUseAndJumpErrorHz}, {"ui/ui_modify.ogg", kModifyHz},
                            {"ui/ostravine/ui_open.ogg", kOpenHz}});
         m_world.Frames(2, 0.5f);
         m_asserts = m_world.Asserts();
@@ -96,7 +96,7 @@ protected:
         InputSystem::Get()->keyPressed(OIS::KeyEvent(nullptr, key, 0));
         Outcome outcome;
         outcome.text = Message();
-        outcome.error = m_world.ToneLevel(kErrorHz) > 0.01;
+        outcome.error = m_world.ToneLevel(kShipUseAndJumpErrorHz) > 0.01;
         return outcome;
     }
     std::string Message() const
@@ -110,8 +110,8 @@ protected:
     void Wheel(int z)
     {
         m_mouse.Wheel(z);
-        TimeSystem::Get()->AddGameTime(kDt);
-        Controller()->Update(nullptr, &m_mouse, nullptr, kDt);
+        TimeSystem::Get()->AddGameTime(kShipUseAndJumpDt);
+        Controller()->Update(nullptr, &m_mouse, nullptr, kShipUseAndJumpDt);
         m_mouse.Wheel(0);
     }
 

@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr double kErrorHz = 700.0;
+constexpr double kSystemControlsErrorHz = 700.0;
 constexpr double kAcceptHz = 500.0;
 constexpr double kCloseHz = 900.0;
 
@@ -33,7 +33,7 @@ protected:
         input->LoadControlSchemes();
         input->SetControlledMobile(ship, false);
         // The player's faction has its own accept and close sounds.
-        m_world.StartSound({{"ui/ui_error.ogg", kErrorHz},
+        m_world.StartSound({{"ui/ui_error.ogg", kSystemControlsErrorHz},
                             {"ui/ostravine/ui_accept.ogg", kAcceptHz},
                             {"ui/ostravine/ui_close.ogg", kCloseHz}});
         m_world.Frames(2, 0.5f);
@@ -57,7 +57,7 @@ protected:
         InputSystem::Get()->keyReleased(OIS::KeyEvent(nullptr, key, text));
         const std::vector<float> mix = audiotest::Render(*SoundSystem::Get()->GetDevice(), 4410);
         Heard heard;
-        heard.error = audiotest::ToneLevel(mix, kErrorHz) > 0.01;
+        heard.error = audiotest::ToneLevel(mix, kSystemControlsErrorHz) > 0.01;
         heard.accept = audiotest::ToneLevel(mix, kAcceptHz) > 0.01;
         heard.close = audiotest::ToneLevel(mix, kCloseHz) > 0.01;
         return heard;

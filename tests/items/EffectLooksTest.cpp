@@ -28,7 +28,7 @@
 
 namespace
 {
-const char* const kTemplates = R"(<effects>
+const char* const kEffectLooksTemplates = R"(<effects>
     <effect><ID>speed stim</ID><type>Speed</type><modifier>0.5</modifier><duration>10</duration>
         <is_stim_effect>true</is_stim_effect><stim_texture>stim_speed.dds</stim_texture></effect>
     <effect><ID>ghost</ID><type>Ghost</type><duration>10</duration>
@@ -49,7 +49,7 @@ protected:
                            {"generated_models.material", "effects.material", "EffectStim.vert", "EffectStim.frag"},
                            "Effects");
         xmlp::ParseError error;
-        EffectSystem::Get()->LoadXML(xmlp::ParseDocument(kTemplates, error));
+        EffectSystem::Get()->LoadXML(xmlp::ParseDocument(kEffectLooksTemplates, error));
         m_template = PersonTestWorld::CapsuleTemplate(0.4f, 1.8f);
 
         m_camera =

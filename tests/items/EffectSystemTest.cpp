@@ -69,7 +69,7 @@ public:
     ~Craft() override { UniverseSystem::Get()->RemoveMobile(this); }
 };
 
-const char* const kTemplates = R"(<effects>
+const char* const kEffectSystemTemplates = R"(<effects>
     <effect><ID>quick</ID><type>Speed</type><modifier>0.5</modifier><duration>10</duration></effect>
     <effect><ID>quick once</ID><type>Speed</type><modifier>0.5</modifier><duration>10</duration>
         <is_override_effect>false</is_override_effect></effect>
@@ -99,7 +99,7 @@ class EffectSystemTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Effects().LoadXML(ParseXml(kTemplates));
+        Effects().LoadXML(ParseXml(kEffectSystemTemplates));
         m_world.LoadUsages();
         m_player = m_world.AddPlayer();
     }

@@ -17,7 +17,7 @@
 
 namespace
 {
-const char* const kItems = R"(<items>
+const char* const kEquipmentDataItems = R"(<items>
   <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><max_ammo>20</max_ammo><ammo>20</ammo></weapon_stats></gun>
   <armor><name>vest</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
@@ -59,7 +59,7 @@ XmlElement Parse(const std::string& text)
 class EquipmentDataTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { LoadTestItems(kItems); }
+    void SetUp() override { LoadTestItems(kEquipmentDataItems); }
     ObjectWorld world;
     Person person;
 };

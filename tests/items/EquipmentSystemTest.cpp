@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* const kItems = R"(<items>
+const char* const kEquipmentSystemItems = R"(<items>
   <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
     <tech_level>2</tech_level><weapon_stats><fire_type>Bullet</fire_type></weapon_stats></gun>
   <gun><name>launcher</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
@@ -39,7 +39,7 @@ class EquipmentSystemTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LoadTestItems(kItems);
+        LoadTestItems(kEquipmentSystemItems);
         person.GetHealthData()->m_baseHealth = 100.0f;
         Equipment().UpdateMaxHealth(&person);
     }

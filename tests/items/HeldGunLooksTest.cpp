@@ -26,7 +26,7 @@
 
 namespace
 {
-const char* const kItems = R"(<items>
+const char* const kHeldGunLooksItems = R"(<items>
   <gun><name>hand cannon</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
     <primary_hand_mesh>Debris.mesh</primary_hand_mesh><weapon_stats><fire_type>Bullet</fire_type></weapon_stats></gun>
 </items>)";
@@ -39,7 +39,7 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display; run under xvfb-run";
         m_world = std::make_unique<PersonTestWorld>(Scene::KindNone, -9.81f, true);
-        LoadTestItems(kItems);
+        LoadTestItems(kHeldGunLooksItems);
         xmlp::ParseError error;
         ActionDirectory::Get()->LoadXML(xmlp::ParseDocument(
             "<action_maps><action_map><template>gunner</template><primary_hand_bone>RightHand</primary_hand_bone>"

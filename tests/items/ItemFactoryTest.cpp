@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* const kItems = R"(<items>
+const char* const kItemFactoryItems = R"(<items>
   <armor><name>vest</name><description>d</description><item_type>equipment</item_type><cost>10</cost>
     <tech_level>3</tech_level><base_health_multiplier>0.5</base_health_multiplier></armor>
   <equipment><name>scanner</name><description>d</description><item_type>equipment</item_type><cost>1</cost></equipment>
@@ -71,7 +71,7 @@ std::vector<int> Join(std::vector<int> a, const std::vector<int>& b)
 class ItemFactoryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { LoadTestItems(kItems); }
+    void SetUp() override { LoadTestItems(kItemFactoryItems); }
     ItemFactory& Factory() const { return *ItemFactory::Get(); }
     ObjectWorld world;
 };

@@ -23,7 +23,7 @@
 
 namespace
 {
-const char* const kItems = R"(<items>
+const char* const kItemUseSaveItems = R"(<items>
   <stim><name>beacon</name><description>d</description><item_type>stim</item_type><cost>1</cost>
     <usable_once_per_landscape>true</usable_once_per_landscape></stim>
   <stim><name>flare</name><description>d</description><item_type>stim</item_type><cost>1</cost>
@@ -50,7 +50,7 @@ class ItemUseSave : public ::testing::Test
 protected:
     ItemUseSave()
     {
-        LoadTestItems(kItems);
+        LoadTestItems(kItemUseSaveItems);
         SkillDirectory::Get()->LoadXML(scenetest::Parse(kSkills));
         world.LoadUniverse("<universe><stellar><name>Velmora</name></stellar></universe>");
         world.Write("media/initial_game.xml", kGame);

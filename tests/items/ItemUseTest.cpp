@@ -28,7 +28,7 @@
 
 namespace
 {
-const char* const kItems = R"(<items>
+const char* const kItemUseItems = R"(<items>
   <stim><name>guard stim</name><description>d</description><item_type>stim</item_type><cost>1</cost>
     <usage_effect>guard</usage_effect><destroyed_on_use>true</destroyed_on_use></stim>
   <stim><name>broken stim</name><description>d</description><item_type>stim</item_type><cost>1</cost>
@@ -51,7 +51,7 @@ const char* const kEffects = R"(<effects>
     <effect><ID>guard</ID><type>Armor</type><modifier>2</modifier><duration>10</duration></effect>
 </effects>)";
 
-const char* const kSkills = R"(<skills>
+const char* const kItemUseSkills = R"(<skills>
     <skill><name>Linking</name><description>d</description><icon>i</icon><icon_disabled>i</icon_disabled>
         <ui_slot>s</ui_slot><usage_reset_period>60</usage_reset_period></skill>
 </skills>)";
@@ -61,9 +61,9 @@ class ItemUse
 public:
     explicit ItemUse(int kind) : m_world(kind)
     {
-        LoadTestItems(kItems);
+        LoadTestItems(kItemUseItems);
         EffectSystem::Get()->LoadXML(ParseXml(kEffects));
-        SkillDirectory::Get()->LoadXML(ParseXml(kSkills));
+        SkillDirectory::Get()->LoadXML(ParseXml(kItemUseSkills));
         m_world.LoadUsages();
         m_player = AddItemPlayer(m_world, Faction_Ostravine);
     }

@@ -29,7 +29,7 @@
 
 namespace
 {
-const char* const kEffects = R"(<effects>
+const char* const kReplicateEffectEffects = R"(<effects>
     <effect><ID>replicate</ID><type>Replicate</type></effect>
 </effects>)";
 
@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         AddGeneratedModels(m_effects, {"power_effects.particle"}, "PowerEffects");
-        EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+        EffectSystem::Get()->LoadXML(ParseXml(kReplicateEffectEffects));
         ItemFactory::Get()->LoadXML(
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
         m_world.LoadTemplates(kPeople);
@@ -174,7 +174,7 @@ TEST(ReplicateIndoors, NoCopyIsMadeOutsideAPlanetSurface)
     {
         SCOPED_TRACE(kind);
         PersonHudWorld world(kind);
-        EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+        EffectSystem::Get()->LoadXML(ParseXml(kReplicateEffectEffects));
         world.LoadTemplates(kPeople);
         Person* player = world.AddPlayer();
         Person* troop = world.Spawn("trooper", Ogre::Vector3(3.0f, 0.0f, 0.0f));

@@ -26,7 +26,7 @@
 
 namespace
 {
-const char* const kEffects = R"(<effects>
+const char* const kRunePowersEffects = R"(<effects>
     <effect><ID>continuum</ID><type>Continuum</type><duration>12</duration></effect>
     <effect><ID>oblivion</ID><type>CelestialOblivion</type></effect>
 </effects>)";
@@ -37,7 +37,7 @@ const char* const kBullets = R"(<bullets>
     <trail_initial_length>1</trail_initial_length></bullet>
 </bullets>)";
 
-constexpr float kGround = landscapetest::kFlatHeight;
+constexpr float kRunePowersGround = landscapetest::kFlatHeight;
 
 // A flat planet surface with the player on it and an enemy 34 units ahead,
 // shots and the comets' particles at hand.
@@ -49,7 +49,7 @@ protected:
         AddGeneratedModels(m_files, {"story_effects.particle"}, "StoryEffects");
         BulletSystem::Get()->m_descriptionPath = m_files.Write("media/bullet.xml", kBullets);
         BulletSystem::Get()->Init();
-        EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+        EffectSystem::Get()->LoadXML(ParseXml(kRunePowersEffects));
         m_player = m_world.AddPlayer(Faction_Ostravine, kPlayerAt);
         m_enemy = m_world.Add(Faction_Zid, kEnemyAt);
         ASSERT_EQ(Relation_Hostile, FactionSystem::Get()->GetRelation(Faction_Ostravine, Faction_Zid));
@@ -86,8 +86,8 @@ protected:
             ->_getDerivedPosition();
     }
 
-    const Ogre::Vector3 kPlayerAt{40.0f, kGround + 1.0f, 64.0f};
-    const Ogre::Vector3 kEnemyAt{40.0f, kGround + 1.0f, 30.0f};
+    const Ogre::Vector3 kPlayerAt{40.0f, kRunePowersGround + 1.0f, 64.0f};
+    const Ogre::Vector3 kEnemyAt{40.0f, kRunePowersGround + 1.0f, 30.0f};
     TempDir m_files;
     PersonHudWorld m_world{Scene::KindLandscape};
     FlatTestTerrain m_terrain{m_world.GetSceneManager(), *m_world.GetScene().AsLandscape()};
@@ -138,7 +138,7 @@ TEST_F(RunePowers, CelestialOblivionStrikesTheEnemyItWasAimedAtAndSparesThePlaye
     EXPECT_TRUE(m_world.GetScene().HasParticleSystem("CelestialOblivion Comet #0"));
     EXPECT_NEAR(kEnemyAt.x, CometAt(0).x, 1e-3f);
     EXPECT_NEAR(kEnemyAt.z, CometAt(0).z, 1e-3f);
-    EXPECT_NEAR(kGround, CometAt(0).y, 0.1f);
+    EXPECT_NEAR(kRunePowersGround, CometAt(0).y, 0.1f);
     EXPECT_FALSE(HasComet(1)) << "one comet a second";
 
     // It explodes two seconds after its launch.

@@ -24,7 +24,7 @@
 namespace
 {
 // Skill rows with the keys the rules read.
-const char* const kSkills = R"(<skills>
+const char* const kSkillRulesSkills = R"(<skills>
   <skill><name>Stim Slow Injection</name><description>d</description><icon>i</icon><icon_disabled>i</icon_disabled>
     <ui_slot>s</ui_slot><modifier>1.5</modifier></skill>
   <skill><name>Enhanced Nano-Surgery Receptors</name><description>d</description><icon>i</icon>
@@ -52,7 +52,7 @@ const char* const kSkills = R"(<skills>
     <ui_slot>s</ui_slot><modifier>3</modifier></skill>
 </skills>)";
 
-const char* const kEffects = R"(<effects>
+const char* const kSkillRulesEffects = R"(<effects>
   <effect><ID>boost</ID><type>Speed</type><modifier>0.5</modifier><duration>10</duration>
     <is_stim_effect>true</is_stim_effect></effect>
   <effect><ID>quick</ID><type>Speed</type><modifier>0.5</modifier><duration>10</duration></effect>
@@ -64,8 +64,8 @@ class SkillRules : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SkillDirectory::Get()->LoadXML(ParseXml(kSkills));
-        EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+        SkillDirectory::Get()->LoadXML(ParseXml(kSkillRulesSkills));
+        EffectSystem::Get()->LoadXML(ParseXml(kSkillRulesEffects));
         m_person = m_world.AddPlayer();
     }
 

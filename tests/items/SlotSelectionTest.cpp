@@ -28,7 +28,7 @@
 
 namespace
 {
-const char* const kItems = R"(<items>
+const char* const kSlotSelectionItems = R"(<items>
   <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bullet</fire_type></weapon_stats></gun>
   <gun><name>grenades</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
@@ -41,7 +41,7 @@ const char* const kItems = R"(<items>
 class SlotSelectionTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { LoadTestItems(kItems); }
+    void SetUp() override { LoadTestItems(kSlotSelectionItems); }
     static EquipmentSystem& Equipment() { return *EquipmentSystem::Get(); }
     void Put(const std::string& name, int slot)
     {

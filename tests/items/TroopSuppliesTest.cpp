@@ -23,7 +23,7 @@
 
 namespace
 {
-const char* const kPeople = R"(<people>
+const char* const kTroopSuppliesPeople = R"(<people>
     <person><template>trooper</template><mesh>Person.mesh</mesh>
         <combat_data><is_troop>true</is_troop></combat_data></person>
     <person><template>settler</template><mesh>Person.mesh</mesh></person>
@@ -39,7 +39,7 @@ protected:
     {
         ItemFactory::Get()->LoadXML(
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
-        m_world.LoadTemplates(kPeople);
+        m_world.LoadTemplates(kTroopSuppliesPeople);
     }
 
     Person* Make(const char* templateName, int faction, int level)

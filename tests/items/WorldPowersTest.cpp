@@ -30,7 +30,7 @@
 
 namespace
 {
-const char* const kEffects = R"(<effects>
+const char* const kWorldPowersEffects = R"(<effects>
     <effect><ID>summon</ID><type>Summoning</type></effect>
     <effect><ID>drain</ID><type>EnergyDrain</type><modifier>20</modifier></effect>
 </effects>)";
@@ -40,7 +40,7 @@ const char* const kCreatures = R"(<people><person><template>cheyenosaur</templat
     <health_data><base_health>100</base_health><max_health>100</max_health></health_data>
 </person></people>)";
 
-constexpr float kGround = landscapetest::kFlatHeight;
+constexpr float kWorldPowersGround = landscapetest::kFlatHeight;
 
 // A flat planet surface with the player standing on it facing -Z.
 class WorldPowers : public ::testing::Test
@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         AddGeneratedModels(m_effects, {"power_effects.particle"}, "PowerEffects");
-        EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+        EffectSystem::Get()->LoadXML(ParseXml(kWorldPowersEffects));
         m_world.LoadTemplates(kCreatures);
         m_player = m_world.AddPlayer(Faction_Ostravine, kPlayerAt);
     }
@@ -77,9 +77,9 @@ protected:
         return message->IsActive() ? message->GetText() : "";
     }
 
-    const Ogre::Vector3 kPlayerAt{40.0f, kGround + 1.0f, 64.0f};
+    const Ogre::Vector3 kPlayerAt{40.0f, kWorldPowersGround + 1.0f, 64.0f};
     // Eight units ahead of the player, on the ground.
-    const Ogre::Vector3 kSpot{40.0f, kGround, 56.0f};
+    const Ogre::Vector3 kSpot{40.0f, kWorldPowersGround, 56.0f};
     TempDir m_effects;
     PersonHudWorld m_world{Scene::KindLandscape};
     FlatTestTerrain m_terrain{m_world.GetSceneManager(), *m_world.GetScene().AsLandscape()};
@@ -137,7 +137,7 @@ TEST_F(WorldPowers, TheSummonedCreatureStandsAheadFacingThePlayerStrongerAndFoll
     const Ogre::Vector3 at = creature->GetPosition();
     EXPECT_NEAR(kSpot.x, at.x, 1e-3f);
     EXPECT_NEAR(kSpot.z, at.z, 1e-3f);
-    EXPECT_GT(at.y, kGround);
+    EXPECT_GT(at.y, kWorldPowersGround);
     // It faces the player: its forward (-Z) points back to him.
     const Ogre::Vector3 forward = creature->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
     EXPECT_NEAR(1.0f, forward.dotProduct(Ogre::Vector3::UNIT_Z), 1e-4f);
@@ -163,7 +163,7 @@ TEST_F(WorldPowers, TheSummonedCreatureStandsAheadFacingThePlayerStrongerAndFoll
 TEST(WorldPowersIndoors, ASummonOutsideAPlanetSurfaceIsRefused)
 {
     PersonHudWorld world(Scene::KindStation);
-    EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+    EffectSystem::Get()->LoadXML(ParseXml(kWorldPowersEffects));
     world.LoadTemplates(kCreatures);
     Person* player = world.AddPlayer();
     const int asserts = world.Asserts();
@@ -193,7 +193,7 @@ TEST(EnergyDrain, TheOriginatorIsHealedAndOnlyAHostileTargetWithHealthLeftIsHurt
     {
         SCOPED_TRACE(c.what);
         PersonHudWorld world(Scene::KindNone);
-        EffectSystem::Get()->LoadXML(ParseXml(kEffects));
+        EffectSystem::Get()->LoadXML(ParseXml(kWorldPowersEffects));
         // An ally of the player drains (the player's own hits count by the difficulty).
         world.AddPlayer(Faction_Ostravine);
         Person* drainer = world.Add(Faction_Ostravine, Ogre::Vector3(-6.0f, 0.0f, 0.0f));

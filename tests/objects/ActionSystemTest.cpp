@@ -18,7 +18,7 @@ std::string Act(const char* type, const char* animation, bool full, bool loop, c
            "</action>";
 }
 
-const std::string kMaps =
+const std::string kActionSystemMaps =
     "<action_maps><action_map><template>m</template>" + Act("Walk", "Walk", false, true, "<steer>Forward</steer>") +
     Act("Run", "Run", false, true, "<steer>Forward</steer>") + Act("Jump", "Jump", true, false) +
     Act("FastAttack", "Punch", true, false) +
@@ -38,7 +38,7 @@ class ActionSystemTest : public ::testing::Test
 protected:
     ActionSystemTest()
     {
-        m_world.LoadMaps(kMaps);
+        m_world.LoadMaps(kActionSystemMaps);
         LoadTestItems();
         m_world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
                               "<action_data><action_map>m</action_map></action_data>"

@@ -33,8 +33,8 @@
 
 namespace
 {
-constexpr float kDt = 0.25f;
-const Ogre::Vector3 kPortalAt(0.0f, 5000.0f, 0.0f);
+constexpr float kAlienSpacePortalDt = 0.25f;
+const Ogre::Vector3 kSpacePortalAt(0.0f, 5000.0f, 0.0f);
 
 // Two star systems of the home galaxy, one of them the mother ship's, with
 // the game's ships, devices and people; the strategy runs.
@@ -68,7 +68,7 @@ protected:
         Ship* portal = ShipFactory::Get()->Instantiate("AlienSpacePortal");
         EXPECT_TRUE(portal);
         AlienInvasionSystem::Get()->CreateAlienFleet(portal->GetMID());
-        SceneSystem::Get()->EnterScene(portal, scene, kPortalAt);
+        SceneSystem::Get()->EnterScene(portal, scene, kSpacePortalAt);
         EXPECT_TRUE(dynamic_cast<AlienSpacePortalCustomScript*>(portal->GetCustomScript()));
         return portal;
     }
@@ -86,13 +86,13 @@ protected:
     // Game frames of the portal, wherever the player is.
     static void Run(Ship* portal, float seconds)
     {
-        for (float t = 0.0f; t < seconds - 1e-3f; t += kDt)
+        for (float t = 0.0f; t < seconds - 1e-3f; t += kAlienSpacePortalDt)
         {
-            TimeSystem::Get()->AddGameTime(kDt);
+            TimeSystem::Get()->AddGameTime(kAlienSpacePortalDt);
             if (SceneSystem::Get()->IsCurrentScene(portal->GetScene()))
-                portal->Update(kDt);
+                portal->Update(kAlienSpacePortalDt);
             else
-                portal->UpdateInactive(kDt);
+                portal->UpdateInactive(kAlienSpacePortalDt);
         }
     }
     static Person* PilotOf(MID ship)
@@ -143,16 +143,16 @@ TEST_F(AlienSpace, DefendersComeEveryThreeSecondsUpToTwentyFiveThenEveryThirtyFi
     // When each defender came.
     std::vector<float> arrivals;
     const float start = Now();
-    for (float t = 0.0f; t < 80.0f; t += kDt)
+    for (float t = 0.0f; t < 80.0f; t += kAlienSpacePortalDt)
     {
         const int before = fleet->GetNumShips(AlienFleet::Role_Defender);
-        Run(portal, kDt);
+        Run(portal, kAlienSpacePortalDt);
         if (fleet->GetNumShips(AlienFleet::Role_Defender) > before)
             arrivals.push_back(Now() - start);
     }
     ASSERT_EQ(arrivals.size(), 25u);
     for (size_t i = 1; i < arrivals.size(); ++i)
-        EXPECT_NEAR(arrivals[i] - arrivals[i - 1], 3.0f, kDt) << i;
+        EXPECT_NEAR(arrivals[i] - arrivals[i - 1], 3.0f, kAlienSpacePortalDt) << i;
 
     // Each came by a jump on the portal's upper side, flown by an alien
     // pilot who idles about it.
@@ -162,8 +162,8 @@ TEST_F(AlienSpace, DefendersComeEveryThreeSecondsUpToTwentyFiveThenEveryThirtyFi
         ASSERT_TRUE(ship);
         EXPECT_EQ(ship->GetTemplateName(), "AlienFighter");
         EXPECT_EQ(ship->GetScene(), System("Velmora"));
-        EXPECT_NEAR(ship->GetPosition().distance(kPortalAt), AlienSpacePortalCustomScript::kSpawnDistance, 1.0f);
-        EXPECT_GE(ship->GetPosition().y, kPortalAt.y - 1.0f);
+        EXPECT_NEAR(ship->GetPosition().distance(kSpacePortalAt), AlienSpacePortalCustomScript::kSpawnDistance, 1.0f);
+        EXPECT_GE(ship->GetPosition().y, kSpacePortalAt.y - 1.0f);
         Person* pilot = PilotOf(mid);
         ASSERT_TRUE(pilot);
         EXPECT_EQ(pilot->GetTemplateName(), "alien pilot");
@@ -176,12 +176,12 @@ TEST_F(AlienSpace, DefendersComeEveryThreeSecondsUpToTwentyFiveThenEveryThirtyFi
     EXPECT_EQ(fleet->GetNumShips(AlienFleet::Role_Defender), 25);
     Delete(UniverseSystem::Get()->GetMobile(*fleet->GetShips(AlienFleet::Role_Defender).begin()));
     EXPECT_EQ(fleet->GetNumShips(AlienFleet::Role_Defender), 24);
-    Run(portal, kDt);
+    Run(portal, kAlienSpacePortalDt);
     EXPECT_EQ(fleet->GetNumShips(AlienFleet::Role_Defender), 25);
     Delete(UniverseSystem::Get()->GetMobile(*fleet->GetShips(AlienFleet::Role_Defender).begin()));
-    Run(portal, AlienSpacePortalCustomScript::kDefenderLateInterval - 2.0f * kDt);
+    Run(portal, AlienSpacePortalCustomScript::kDefenderLateInterval - 2.0f * kAlienSpacePortalDt);
     EXPECT_EQ(fleet->GetNumShips(AlienFleet::Role_Defender), 24);
-    Run(portal, 2.0f * kDt);
+    Run(portal, 2.0f * kAlienSpacePortalDt);
     EXPECT_EQ(fleet->GetNumShips(AlienFleet::Role_Defender), 25);
     EXPECT_EQ(fleet->GetTotalDefendersSpawned(), 27);
 }

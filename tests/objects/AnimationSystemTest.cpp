@@ -22,7 +22,7 @@
 
 namespace
 {
-std::string Act(const char* type, const char* animation, bool full, bool loop, const std::string& more = "")
+std::string AnimationSystemAct(const char* type, const char* animation, bool full, bool loop, const std::string& more = "")
 {
     return std::string("<action><type>") + type + "</type><animation>" + animation + "</animation><play_full_anim>" +
            (full ? "true" : "false") + "</play_full_anim><loop>" + (loop ? "true" : "false") + "</loop>" + more +
@@ -44,25 +44,25 @@ const std::string kBones = "<lower_body_bone>Root</lower_body_bone><lower_body_b
                            "<upper_body_bone>RightArm</upper_body_bone><upper_body_bone>LeftHand</upper_body_bone>"
                            "<upper_body_bone>RightHand</upper_body_bone>";
 
-const std::string kMaps =
+const std::string kAnimationSystemMaps =
     "<action_maps><action_map><template>plain</template>" +
-    Act("Walk", "Walk", false, true, "<max_blend_factor>0.5</max_blend_factor>" + Mark("<time>0.5</time>")) +
-    Act("TurnLeft", "Walk", false, true, Mark("<time>0.5</time>")) +
-    Act("FastRepeatingWeapon", "Shoot", false, true, "<max_blend_factor>0.5</max_blend_factor>") +
-    Act("SlowChargedWeapon", "ChargedShot", true, false,
+    AnimationSystemAct("Walk", "Walk", false, true, "<max_blend_factor>0.5</max_blend_factor>" + Mark("<time>0.5</time>")) +
+    AnimationSystemAct("TurnLeft", "Walk", false, true, Mark("<time>0.5</time>")) +
+    AnimationSystemAct("FastRepeatingWeapon", "Shoot", false, true, "<max_blend_factor>0.5</max_blend_factor>") +
+    AnimationSystemAct("SlowChargedWeapon", "ChargedShot", true, false,
         "<charge_up_time>2</charge_up_time><anim_hold_charge_time>0.5</anim_hold_charge_time>") +
-    Act("FastAttack", "Punch", true, false, Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
-    Act("Roar", "Roar", true, false, "<anim_hold_while_requested>0.8</anim_hold_while_requested>") +
-    Act("Die", "Die", true, false,
+    AnimationSystemAct("FastAttack", "Punch", true, false, Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
+    AnimationSystemAct("Roar", "Roar", true, false, "<anim_hold_while_requested>0.8</anim_hold_while_requested>") +
+    AnimationSystemAct("Die", "Die", true, false,
         "<hold_at_end>true</hold_at_end>" + Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
-    Act("Construct", "Construct", true, true,
+    AnimationSystemAct("Construct", "Construct", true, true,
         "<animation_start_time>0.25</animation_start_time>" + Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
-    Act("SlowAttack", "Kick", false, false) + Act("Idle", "Idle", false, true) +
-    Act("Jump", "Jump", false, false, "<animation_start_time>0.25</animation_start_time>") +
-    Act("Sleep", "Sleep", false, true, "<suppress_animation>Idle</suppress_animation>") +
+    AnimationSystemAct("SlowAttack", "Kick", false, false) + AnimationSystemAct("Idle", "Idle", false, true) +
+    AnimationSystemAct("Jump", "Jump", false, false, "<animation_start_time>0.25</animation_start_time>") +
+    AnimationSystemAct("Sleep", "Sleep", false, true, "<suppress_animation>Idle</suppress_animation>") +
     "</action_map><action_map><template>bodies</template>" +
-    Act("Walk", "Walk", false, true, "<lower_body_anim>true</lower_body_anim>") +
-    Act("FastRepeatingWeapon", "Shoot", false, true, "<upper_body_anim>true</upper_body_anim>") + kBones +
+    AnimationSystemAct("Walk", "Walk", false, true, "<lower_body_anim>true</lower_body_anim>") +
+    AnimationSystemAct("FastRepeatingWeapon", "Shoot", false, true, "<upper_body_anim>true</upper_body_anim>") + kBones +
     "</action_map></action_maps>";
 
 class AnimationTest : public ::testing::Test
@@ -73,7 +73,7 @@ protected:
         Ogre::ParticleSystem* spark =
             Ogre::ParticleSystemManager::getSingleton().createTemplate("Test/Spark", Ogre::RGN_DEFAULT);
         spark->addEmitter("Point")->setEmissionRate(5);
-        m_world.LoadMaps(kMaps);
+        m_world.LoadMaps(kAnimationSystemMaps);
         m_world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
                               "<action_data><action_map>plain</action_map></action_data></person>"
                               "<person><template>b</template><mesh>Person.mesh</mesh>"
@@ -356,12 +356,12 @@ TEST(AnimHookRule, WhenAHookFires)
 {
     PersonWorld world;
     world.LoadMaps("<action_maps><action_map><template>m</template>" +
-                   Act("Walk", "Walk", false, true,
+                   AnimationSystemAct("Walk", "Walk", false, true,
                        "<hook><time>0.5</time></hook><hook><time>0</time></hook>"
                        "<hook><trigger_on_anim_end>true</trigger_on_anim_end></hook>"
                        "<hook><trigger_on_action_stop>true</trigger_on_action_stop></hook>"
                        "<hook><time>0.5</time><ignore_if>SlowAttack</ignore_if></hook>") +
-                   Act("SlowAttack", "Kick", false, false) + "</action_map></action_maps>");
+                   AnimationSystemAct("SlowAttack", "Kick", false, false) + "</action_map></action_maps>");
     world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
                         "<action_data><action_map>m</action_map></action_data></person></people>");
     Person* person = world.Spawn("p");
@@ -417,7 +417,7 @@ TEST(AnimHookSound, AHookSoundWaitsOutItsDelayPerPerson)
 {
     PersonWorld world;
     world.LoadMaps("<action_maps><action_map><template>m</template>" +
-                   Act("Walk", "Walk", false, true,
+                   AnimationSystemAct("Walk", "Walk", false, true,
                        "<hook><time>0.5</time><sound>a.wav</sound><sound>b.wav</sound>"
                        "<sec_sound_delay>2</sec_sound_delay></hook>") +
                    "</action_map></action_maps>");
@@ -447,7 +447,7 @@ TEST(AnimHookShake, OnlyPersonsWithinNinetyUnitsShakeTheCamera)
     PersonWorld world(Scene::KindNone, 0.0f);
     world.LoadMaps(
         "<action_maps><action_map><template>m</template>" +
-        Act("SlowAttack", "Kick", false, false, "<hook><time>0.1</time><function>CameraShake</function></hook>") +
+        AnimationSystemAct("SlowAttack", "Kick", false, false, "<hook><time>0.1</time><function>CameraShake</function></hook>") +
         "</action_map></action_maps>");
     world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
                         "<action_data><action_map>m</action_map></action_data></person></people>");
@@ -525,7 +525,7 @@ TEST_F(AnimationTest, HookParticlesStartOnTheirBoneAndAreFadedOrRemoved)
 {
     m_world.LoadMaps(
         "<action_maps><action_map><template>fx</template>" +
-        Act("Walk", "Walk", false, true,
+        AnimationSystemAct("Walk", "Walk", false, true,
             "<hook><time>0.1</time><particles>Test/Spark</particles><particles_attach_bone>RightHand</"
             "particles_attach_bone>"
             "<particles_max_render_dist>40</particles_max_render_dist></hook>"
@@ -587,8 +587,8 @@ TEST(AnimationOfNoLength, TwoActionsSharingItStepOnWithoutWrappingForEver)
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load("Person.mesh", Ogre::RGN_DEFAULT);
     ASSERT_TRUE(mesh->hasSkeleton());
     mesh->getSkeleton()->createAnimation("Still", 0.0f);
-    world.LoadMaps("<action_maps><action_map><template>still</template>" + Act("Walk", "Still", false, true) +
-                   Act("TurnLeft", "Still", false, true) + "</action_map></action_maps>");
+    world.LoadMaps("<action_maps><action_map><template>still</template>" + AnimationSystemAct("Walk", "Still", false, true) +
+                   AnimationSystemAct("TurnLeft", "Still", false, true) + "</action_map></action_maps>");
     world.LoadTemplates("<people><person><template>s</template><mesh>Person.mesh</mesh>"
                         "<action_data><action_map>still</action_map></action_data></person></people>");
     Person* person = world.Spawn("s", Ogre::Vector3(0, 1, 0));

@@ -29,7 +29,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kBuildingDefenseBeamDt = 1.0f / 60.0f;
 
 const char* const kTemplates =
     "<buildings><building><template>tower</template><name>Tower</name>"
@@ -71,14 +71,14 @@ protected:
         Person* person = world.AddPerson(*m_walker, at);
         person->SetFaction(faction);
         // A step places the person's controller where it stands.
-        PhysicsSystem::Get()->Tick(kDt);
+        PhysicsSystem::Get()->Tick(kBuildingDefenseBeamDt);
         if (damage > 0.0f)
             m_building->GetHealthData()->OnDamaged(person->GetMID(), faction, damage, 0, Ogre::ColourValue::Red);
         return person;
     }
 
     // Building frames: the clock, the building and the physics.
-    void Run(int frames, float dt = kDt) const
+    void Run(int frames, float dt = kBuildingDefenseBeamDt) const
     {
         for (int i = 0; i < frames; ++i)
         {
@@ -92,7 +92,7 @@ protected:
     // beam's number, -1 when none fired.
     int RunUntilFiring() const
     {
-        for (int i = 0; i < 6.1f / kDt; ++i)
+        for (int i = 0; i < 6.1f / kBuildingDefenseBeamDt; ++i)
         {
             Run(1);
             for (int beam = 0; beam < 2; ++beam)
@@ -151,7 +151,7 @@ TEST_F(DefenseBeamWorld, ResearchAndFiveHostileDamageMakeABeamAnswer)
             EXPECT_EQ(Beam(1 - beam).GetTarget(), 0) << "one attacker, one beam";
             Beam(beam).StopBeam();
         }
-        Run(static_cast<int>(16.0f / kDt));
+        Run(static_cast<int>(16.0f / kBuildingDefenseBeamDt));
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(DefenseBeamWorld, TwoBeamsBurnTheTwoWorstHostilesAndNeverFriends)
     EXPECT_TRUE(Beam(1).IsFiring());
     // After the shot both wait; with only friends hurting the building no
     // beam answers.
-    Run(static_cast<int>(20.0f / kDt));
+    Run(static_cast<int>(20.0f / kBuildingDefenseBeamDt));
     const Person* friendly = Attacker(Faction_Ostravine, Ogre::Vector3(10, 0.9f, 10), 80.0f);
     EXPECT_EQ(RunUntilFiring(), -1);
     EXPECT_NE(Beam(0).GetTarget(), friendly->GetMID());
@@ -189,9 +189,9 @@ TEST_F(DefenseBeamWorld, TheAimClosesTenUnitsIn100FramesAnd67OnHard)
         CombatSystem::Get()->SetPlanetDifficulty(c.difficulty);
         Resume(target, target->GetPosition() + Ogre::Vector3(0, 0, 10));
         for (int i = 0; i < c.frames - 1; ++i)
-            Beam(0).UpdateBeam(m_building.get(), kDt);
+            Beam(0).UpdateBeam(m_building.get(), kBuildingDefenseBeamDt);
         EXPECT_GT(Beam(0).GetAimPoint().distance(target->GetPosition()), 0.05f);
-        Beam(0).UpdateBeam(m_building.get(), kDt);
+        Beam(0).UpdateBeam(m_building.get(), kBuildingDefenseBeamDt);
         EXPECT_LT(Beam(0).GetAimPoint().distance(target->GetPosition()), 1e-3f);
         // The ray points at the aim point from its pivot.
         const Ogre::Vector3 pivot = Beam(0).GetBeamNode()->_getDerivedPosition();
@@ -220,7 +220,7 @@ TEST_F(DefenseBeamWorld, AShotHitsAtMostFourTimesAndAMissReaches1000UnitsHarmles
         Person* target = Attacker(Faction_Pirate, Ogre::Vector3(c.distance, 0.9f, 0), 0.0f);
         Resume(target, target->GetPosition());
         bool sawMissLength = false;
-        for (int i = 0; i < static_cast<int>(4.0f / kDt); ++i)
+        for (int i = 0; i < static_cast<int>(4.0f / kBuildingDefenseBeamDt); ++i)
         {
             Run(1);
             if (Beam(0).IsFiring() && c.rayLength > 0.0f)

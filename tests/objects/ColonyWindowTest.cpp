@@ -36,7 +36,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kColonyWindowDt = 1.0f / 60.0f;
 // The middle of the test terrain.
 const Ogre::Vector3 kCentre(64.0f, 0.0f, 64.0f);
 
@@ -115,12 +115,12 @@ public:
     // Frames of the clock, the colony and the physics.
     void Run(float seconds) const
     {
-        for (int i = 0; i < static_cast<int>(seconds / kDt); ++i)
+        for (int i = 0; i < static_cast<int>(seconds / kColonyWindowDt); ++i)
         {
-            TimeSystem::Get()->AddGameTime(kDt);
+            TimeSystem::Get()->AddGameTime(kColonyWindowDt);
             for (Mobile* mobile : m_placed)
-                mobile->Update(kDt);
-            PhysicsSystem::Get()->Tick(kDt);
+                mobile->Update(kColonyWindowDt);
+            PhysicsSystem::Get()->Tick(kColonyWindowDt);
         }
     }
 
@@ -221,16 +221,16 @@ TEST(ColonyWindow, TheSwivelledTurretTheLoweredLegsAndTheDefenceRayAreDrawnWhere
     CommandSystem::Get()->UnlockTech(TechType_BuildingDefenseBeam);
     barracks->GetHealthData()->OnDamaged(hostile->GetMID(), Faction_Pirate, 50.0f, 0, Ogre::ColourValue::Red);
     script->LowerLegs();
-    for (int i = 0; i < static_cast<int>(3.0f / kDt); ++i)
+    for (int i = 0; i < static_cast<int>(3.0f / kColonyWindowDt); ++i)
     {
-        turret->Steer(kDt, 1);
-        view.Run(kDt);
+        turret->Steer(kColonyWindowDt, 1);
+        view.Run(kColonyWindowDt);
     }
     view.Run(1.0f);
     ASSERT_FALSE(barracks->GetDefenseBeams().empty());
     const BuildingDefenseBeam& ray = barracks->GetDefenseBeams()[0];
-    for (int i = 0; i < static_cast<int>(3.0f / kDt) && !ray.IsFiring(); ++i)
-        view.Run(kDt);
+    for (int i = 0; i < static_cast<int>(3.0f / kColonyWindowDt) && !ray.IsFiring(); ++i)
+        view.Run(kColonyWindowDt);
     // Half a second of sweeping brings the ray onto the hostile.
     view.Run(0.5f);
     EXPECT_NEAR(turret->GetSwivelOrientation().getYaw().valueDegrees(), 90.0f, 2.0f);

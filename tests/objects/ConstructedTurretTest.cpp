@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kConstructedTurretDt = 1.0f / 30.0f;
 const char* const kTurret = "ZidConstructedTurret";
 // Plain stand-ins for the looks of the kit gun's shots and flash, which an
 // engine without a window cannot load.
@@ -128,10 +128,10 @@ protected:
     }
     void Run(Device* turret, float seconds)
     {
-        for (float t = 0.0f; t < seconds; t += kDt)
+        for (float t = 0.0f; t < seconds; t += kConstructedTurretDt)
         {
-            TimeSystem::Get()->AddGameTime(kDt);
-            turret->Update(kDt);
+            TimeSystem::Get()->AddGameTime(kConstructedTurretDt);
+            turret->Update(kConstructedTurretDt);
         }
     }
     // The shots the turret has fired.
@@ -187,7 +187,7 @@ TEST_F(KitTurret, WithTheAIOffItNeitherAimsNorShootsButStillGoesAfterThreeMinute
     EXPECT_FALSE(turret->IsDeleteQueued());
 
     TimeSystem::Get()->AddGameTime(ConstructedTurretCustomScript::kLifeSeconds);
-    turret->Update(kDt);
+    turret->Update(kConstructedTurretDt);
     EXPECT_TRUE(turret->IsDeleteQueued());
     EXPECT_TRUE(m_world.GetScene().HasParticleSystem("Deconstruct MID:" + std::to_string(turret->GetMID())));
 }
@@ -197,7 +197,7 @@ TEST_F(KitTurret, DamageJoltsTheAimByOneAndAHalfTimesItUpToFifteenDegrees)
     Device* turret = PlaceTurret();
     ConstructedTurretCustomScript* script = Script(turret);
     ASSERT_TRUE(script);
-    Run(turret, kDt);
+    Run(turret, kConstructedTurretDt);
     const struct
     {
         float damage;

@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCustomScriptHudDt = 1.0f / 60.0f;
 
 class TalkingScript : public CustomScript
 {
@@ -46,7 +46,7 @@ protected:
     {
         m_stellar = m_world.MakeFlightScene("Velmora");
         ASSERT_TRUE(m_world.FlyPlayersShip(m_stellar));
-        m_world.Frames(2, kDt);
+        m_world.Frames(2, kCustomScriptHudDt);
         CameraSystem* cameras = CameraSystem::Get();
         m_hauler = m_world.EnterShip("freighter", m_stellar,
                                      cameras->GetCameraPosition() + cameras->GetCameraDirection() * 800.0f);
@@ -69,13 +69,13 @@ TEST_F(CustomScriptHud, AScriptsOwnSelectionTextReplacesTheWholeStandardText)
 {
     // Without a say of the script: name, distance and health.
     m_hauler->SetCustomScript(new TalkingScript(m_hauler, false, false));
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kCustomScriptHudDt);
     EXPECT_NE(Shown().find("Health 100%"), std::string::npos) << Shown();
     EXPECT_NE(Shown().find('\n'), std::string::npos);
 
     delete m_hauler->GetCustomScript();
     m_hauler->SetCustomScript(new TalkingScript(m_hauler, false, true));
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kCustomScriptHudDt);
     EXPECT_EQ(Shown(), "Ancient Hauler");
     EXPECT_EQ(m_world.Asserts(), 0);
 }
@@ -83,14 +83,14 @@ TEST_F(CustomScriptHud, AScriptsOwnSelectionTextReplacesTheWholeStandardText)
 TEST_F(CustomScriptHud, AStoryTargetIsShownInTheStoryColour)
 {
     m_hauler->SetCustomScript(new TalkingScript(m_hauler, false, false));
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kCustomScriptHudDt);
     const std::string relationColours = Colours();
     EXPECT_FALSE(MissionSystem::Get()->IsStoryTarget(m_hauler));
 
     delete m_hauler->GetCustomScript();
     m_hauler->SetCustomScript(new TalkingScript(m_hauler, true, true));
     EXPECT_TRUE(MissionSystem::Get()->IsStoryTarget(m_hauler));
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kCustomScriptHudDt);
     EXPECT_NE(Colours(), relationColours);
     EXPECT_NE(Colours().find("ffc606ff"), std::string::npos) << Colours();
     EXPECT_EQ(m_world.Asserts(), 0);
@@ -99,7 +99,7 @@ TEST_F(CustomScriptHud, AStoryTargetIsShownInTheStoryColour)
 TEST_F(CustomScriptHud, AScriptThatClaimsATextWithoutOneShowsNothingAndAsserts)
 {
     m_hauler->SetCustomScript(new MuteScript(m_hauler));
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kCustomScriptHudDt);
     EXPECT_EQ(Shown(), "");
     EXPECT_GE(m_world.Asserts(), 1);
 }

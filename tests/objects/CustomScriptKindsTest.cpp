@@ -47,7 +47,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCustomScriptKindsDt = 1.0f / 60.0f;
 const char* const kEssence = "Swamp Lizard Essence";
 
 // The texts of the visible name tags.
@@ -225,16 +225,16 @@ TEST_F(ScriptKinds, ADummyShowsTheDamagePerSecondItTakesOverItsHead)
     record.AddEntry(m_player->GetMID(), m_player->GetFaction(), 20.0f, 0, white);
     TimeSystem::Get()->AddGameTime(2.0f);
     record.AddEntry(m_player->GetMID(), m_player->GetFaction(), 5.0f, 0, white);
-    other->GetCustomScript()->Update(kDt);
-    dummy->GetCustomScript()->Update(kDt);
-    m_world.Frames(1, kDt);
+    other->GetCustomScript()->Update(kCustomScriptKindsDt);
+    dummy->GetCustomScript()->Update(kCustomScriptKindsDt);
+    m_world.Frames(1, kCustomScriptKindsDt);
     EXPECT_EQ(m_world.GetScreen<UINameTag>()->GetTaggedMid(), dummy->GetMID()) << "the last one updated";
     const std::vector<std::string> tags = Tags();
     EXPECT_NE(std::find(tags.begin(), tags.end(), "DPS = 12.5"), tags.end()) << tags.size();
 
     // The other dummy, updated last, takes the tag with its own reading.
-    other->GetCustomScript()->Update(kDt);
-    m_world.Frames(1, kDt);
+    other->GetCustomScript()->Update(kCustomScriptKindsDt);
+    m_world.Frames(1, kCustomScriptKindsDt);
     EXPECT_EQ(m_world.GetScreen<UINameTag>()->GetTaggedMid(), other->GetMID());
     const std::vector<std::string> after = Tags();
     EXPECT_NE(std::find(after.begin(), after.end(), "DPS = 0.0"), after.end());
@@ -267,14 +267,14 @@ TEST_F(ScriptKinds, ARuneGlowsInItsColourAndRemindsThePlayerOnceAfterTwentyFiveS
     CEGUI::Window* hint = UISystem::FindWindow("Hint/Text");
     ASSERT_TRUE(hint);
     TimeSystem::Get()->AddGameTime(ArtifactRuneCustomScript::kHintDelay);
-    rune->Update(kDt);
+    rune->Update(kCustomScriptKindsDt);
     EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Hint)) << "not before 25 s have passed";
     TimeSystem::Get()->AddGameTime(0.1f);
-    rune->Update(kDt);
+    rune->Update(kCustomScriptKindsDt);
     EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Hint));
     EXPECT_EQ(std::string(hint->getText().c_str()).rfind("A rune lies here", 0), 0u);
     hint->setText("");
-    rune->Update(kDt);
+    rune->Update(kCustomScriptKindsDt);
     EXPECT_EQ(std::string(hint->getText().c_str()), "") << "once per rune";
     EXPECT_EQ(m_world.NewAsserts(), 0);
 }

@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDropShipDt = 1.0f / 60.0f;
 
 const char* const kVehicles = R"(<vehicles>
   <vehicle><template>crawler</template><name>Crawler</name><mesh>Beacon.mesh</mesh>
@@ -96,10 +96,10 @@ public:
     // Frames of the clock and the craft.
     static void Run(Mobile* craft, float seconds)
     {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i)
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kDropShipDt)); ++i)
         {
-            TimeSystem::Get()->AddGameTime(kDt);
-            craft->Update(kDt);
+            TimeSystem::Get()->AddGameTime(kDropShipDt);
+            craft->Update(kDropShipDt);
         }
     }
 
@@ -263,7 +263,7 @@ TEST(DropShipWobble, TheShipSwaysWithinTwoDegreesAboutItsBasePose)
         bool turnedUp = false;
         for (int frame = 0; frame < 60 * 40; ++frame)
         {
-            CraftWorld::Run(lander, kDt);
+            CraftWorld::Run(lander, kDropShipDt);
             const Ogre::Vector3 a = lander->GetWobbleAngles();
             for (int i = 0; i < 3; ++i)
             {
@@ -273,8 +273,8 @@ TEST(DropShipWobble, TheShipSwaysWithinTwoDegreesAboutItsBasePose)
             turnedUp = turnedUp || (a.x > start.x + 0.5f) || (a.x < start.x - 0.5f);
         }
         // At most 0.4 degrees a second: one frame's step past 2.
-        EXPECT_GE(lowest, -2.0f - 0.4f * kDt);
-        EXPECT_LE(highest, 2.0f + 0.4f * kDt);
+        EXPECT_GE(lowest, -2.0f - 0.4f * kDropShipDt);
+        EXPECT_LE(highest, 2.0f + 0.4f * kDropShipDt);
         EXPECT_TRUE(turnedUp);
         // The node shows the wobble on the base pose.
         const Ogre::Vector3 a = lander->GetWobbleAngles();

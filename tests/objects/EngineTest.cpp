@@ -23,7 +23,7 @@ using shiptest::ShipWorld;
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kEngineDt = 1.0f / 60.0f;
 
 // A scout (top speed 120, energy 1000) standing still at the origin of the
 // current star system, nose toward -z.
@@ -107,7 +107,7 @@ TEST_F(EngineTest, CommandsMoveTheShipOnItsActor)
         engine->StopShip();
         PhysicsSystem::Get()->SetMobilePositionAndOrientation(ship, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
         c.command(*engine);
-        world.RunFrames(c.frames, kDt);
+        world.RunFrames(c.frames, kEngineDt);
         c.check(*ship, Nose());
     }
     EXPECT_EQ(world.Asserts(), 0);
@@ -120,15 +120,15 @@ TEST_F(EngineTest, ARollLevelsItselfToExactlyZeroOnceLetGo)
     ASSERT_FLOAT_EQ(ship->GetRoll(), -30.0f);
     // Against the roll the step is four times as hard: 1.6 × 150 per second,
     // after a twentieth of a second without a roll command.
-    world.RunFrames(3, kDt);
+    world.RunFrames(3, kEngineDt);
     EXPECT_LT(ship->GetRoll(), -25.0f);
-    world.RunFrames(5, kDt);
+    world.RunFrames(5, kEngineDt);
     EXPECT_LT(ship->GetRoll(), 0.0f);
-    world.RunFrames(6, kDt);
+    world.RunFrames(6, kEngineDt);
     EXPECT_EQ(ship->GetRoll(), 0.0f);
     // Levelled: the ship keeps its attitude.
     const Ogre::Quaternion settled = ship->GetOrientation();
-    world.RunFrames(30, kDt);
+    world.RunFrames(30, kEngineDt);
     EXPECT_TRUE(ship->GetOrientation().equals(settled, Ogre::Degree(0.01f)));
 }
 
@@ -156,7 +156,7 @@ TEST_F(EngineTest, SteeringFloorBoostAndStrafeFollowTheirLimitsAndCosts)
     const auto drawnInASecond = [&](bool boost) {
         bank->SetEnergy(900.0f);
         engine->SetSpeedBoost(boost);
-        world.RunFrames(60, kDt);
+        world.RunFrames(60, kEngineDt);
         const float drawn = 900.0f - bank->GetEnergy();
         engine->SetSpeedBoost(false);
         return drawn;
@@ -182,7 +182,7 @@ TEST_F(EngineTest, SteeringFloorBoostAndStrafeFollowTheirLimitsAndCosts)
                               {7.0f, Flight_StrafeRight, 200.0f}};
     for (const Thrust& t : thrusts)
     {
-        world.RunFrames(static_cast<int>(t.after * 60.0f), kDt);
+        world.RunFrames(static_cast<int>(t.after * 60.0f), kEngineDt);
         bank->SetEnergy(1000.0f);
         engine->ApplyControl(t.command, 1.0f);
         EXPECT_NEAR(1000.0f - bank->GetEnergy(), t.cost, 0.01f) << t.after << " s later, command " << t.command;

@@ -30,7 +30,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kFlierDt = 1.0f / 60.0f;
 
 const char* const kBullets = R"(<bullets>
   <bullet><name>bolt</name><head_material>BaseWhiteNoLighting</head_material>
@@ -315,7 +315,7 @@ TEST_F(FlierWorld, TheRouteLeadsOverTheLargestSurplusOfHostilesAndNeverNearABuil
     for (int i = 0; i < 2; ++i)
         Walker(Faction_Pirate, second + Ogre::Vector3(3.0f * i, 0, 0));
     Walker(Faction_Ostravine, second + Ogre::Vector3(0, 0, 4));
-    PhysicsSystem::Get()->Tick(kDt);
+    PhysicsSystem::Get()->Tick(kFlierDt);
     // Planned from the flier's place at its first frame: the crowd, and 300
     // on past it, but never off the map (the follow-up stays 100 inside the
     // edges, where random routes run too).
@@ -356,7 +356,7 @@ TEST_F(FlierWorld, TheRouteLeadsOverTheLargestSurplusOfHostilesAndNeverNearABuil
 TEST_F(FlierWorld, WithoutHostilesTheRouteRunsBetweenRandomPointsAwayFromTheEdges)
 {
     Walker(Faction_Ostravine, Ogre::Vector3(200.0f, 1.0f, 200.0f));
-    PhysicsSystem::Get()->Tick(kDt);
+    PhysicsSystem::Get()->Tick(kFlierDt);
     Flier* flier = AfterFirstFrame(Ogre::Vector3(200.0f, 40.0f, 200.0f));
     Frame(flier);
     for (int i = 0; i < 20; ++i)
@@ -405,7 +405,7 @@ TEST_F(FlierWorld, FliersMakeRoomForEachOtherAhead)
     {
         SCOPED_TRACE(c.name);
         Flier* other = Launch(at + c.other * reach);
-        PhysicsSystem::Get()->Tick(kDt);
+        PhysicsSystem::Get()->Tick(kFlierDt);
         Frame(flier);
         EXPECT_EQ(c.slower, flier->GetVelocity() < 49.0f) << flier->GetVelocity();
         EXPECT_EQ(c.strafesLeft, flier->GetStrafeHorz() < -1.0f) << flier->GetStrafeHorz();
@@ -440,7 +440,7 @@ TEST_F(FlierWorld, AFlierStrafesHostilesBelowOnlyWhenTheyOutnumberItsSideTwiceAn
             AddBuilding(ground + Ogre::Vector3(-20, 0, 0));
         fliers.push_back(Launch(ground + Ogre::Vector3(0, 20, 0)));
     }
-    PhysicsSystem::Get()->Tick(kDt);
+    PhysicsSystem::Get()->Tick(kFlierDt);
     for (size_t n = 0; n < std::size(cases); ++n)
     {
         const auto& c = cases[n];
@@ -492,10 +492,10 @@ TEST_F(FlierSoundWorld, AFlierAboutToPassTheCameraRoarsAtMostEveryFiveSeconds)
             EXPECT_NEAR(0.0, roar.GetWorldPosition().distance(flier->GetPosition()), 1e-3);
             // Still ahead of the camera 4.9 s on: no second roar; at 5 s one.
             TimeSystem::Get()->AddGameTime(4.9f);
-            flier->Update(kDt);
+            flier->Update(kFlierDt);
             EXPECT_EQ(roar.soundId, flier->GetFlyBySoundId());
             TimeSystem::Get()->AddGameTime(0.2f);
-            flier->Update(kDt);
+            flier->Update(kFlierDt);
             EXPECT_NE(roar.soundId, flier->GetFlyBySoundId());
             EXPECT_NE(0, flier->GetFlyBySoundId());
         }
@@ -571,11 +571,11 @@ TEST_F(FlierWorld, AnAirBaseSendsItsColonysReserveFliersUpOneASecondOnceHostiles
     base->SetColonyId(7);
     ASSERT_TRUE(base->GetCustomScript());
 
-    base->Update(kDt);
+    base->Update(kFlierDt);
     EXPECT_TRUE(FliersIn(world.GetScene()).empty()) << "no hostile on the ground";
 
     Walker(Faction_Pirate, Ogre::Vector3(150.0f, 0.0f, 150.0f));
-    base->Update(kDt);
+    base->Update(kFlierDt);
     std::vector<Flier*> fliers = FliersIn(world.GetScene());
     ASSERT_EQ(fliers.size(), 1u);
     m_fliers = fliers;
@@ -588,10 +588,10 @@ TEST_F(FlierWorld, AnAirBaseSendsItsColonysReserveFliersUpOneASecondOnceHostiles
 
     // The next goes up only a second after the first.
     TimeSystem::Get()->AddGameTime(0.5f);
-    base->Update(kDt);
+    base->Update(kFlierDt);
     EXPECT_EQ(FliersIn(world.GetScene()).size(), 1u);
     TimeSystem::Get()->AddGameTime(0.5f);
-    base->Update(kDt);
+    base->Update(kFlierDt);
     m_fliers = FliersIn(world.GetScene());
     EXPECT_EQ(m_fliers.size(), 2u);
     EXPECT_EQ(colony->GetReserves().GetNumFliers(), 0);

@@ -55,7 +55,7 @@ void NamePlace(Stellar& scene, const std::string& name)
 }
 
 // A custom script that records the scene calls it gets.
-class RecordingScript : public CustomScript
+class MobileSceneRecordingScript : public CustomScript
 {
 public:
     using CustomScript::CustomScript;
@@ -238,7 +238,7 @@ TEST_F(MobileSceneTest, ObjectBuildEdgeCases)
     Ship* hung = new Ship();
     hung->LoadXML(ParseElement("<ship><MID>1100</MID><name>Hung</name><mesh>Ship.mesh</mesh>"
                                "<m_midParentMobile>4242</m_midParentMobile></ship>"));
-    auto* script = new RecordingScript(hung);
+    auto* script = new MobileSceneRecordingScript(hung);
     hung->SetCustomScript(script);
     PutInScene(m_scene, hung);
     EXPECT_FALSE(hung->AddToScene(&m_scene));

@@ -15,7 +15,7 @@
 
 namespace
 {
-class RecordingScript : public CustomScript
+class MobileRecordingScript : public CustomScript
 {
 public:
     using CustomScript::CustomScript;
@@ -283,7 +283,7 @@ TEST_F(MobileTest, DamageAppliesReductionsAndDeathExplodesOnce)
                               "<m_fPercentDamageReduction>0.25</m_fPercentDamageReduction>"
                               "<m_fPointsDamageReduction>5</m_fPointsDamageReduction></health_data></asteroid>"));
     SceneSystem::Get()->EnterScene(&rock, &stellar, Ogre::Vector3::ZERO);
-    auto* script = new RecordingScript(&rock);
+    auto* script = new MobileRecordingScript(&rock);
     rock.SetCustomScript(script);
 
     EXPECT_FLOAT_EQ(rock.TakeDamage(40, 0, 7, 0), 25.0f);

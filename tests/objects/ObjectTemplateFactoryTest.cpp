@@ -89,7 +89,7 @@ std::string GunKeys<DropShipFactory>()
 }
 
 template <class F>
-std::string Item(const std::string& templateName, const std::string& name, const std::string& body = "")
+std::string SheetEntry(const std::string& templateName, const std::string& name, const std::string& body = "")
 {
     const std::string item = Sheet<F>::kItem;
     return "<" + item + "><template>" + templateName + "</template><name>" + name + "</name>" + GunKeys<F>() + body +
@@ -98,7 +98,7 @@ std::string Item(const std::string& templateName, const std::string& name, const
 
 // The factory read afresh from a small spreadsheet.
 template <class F>
-F* Factory(const std::string& items)
+F* FreshFactory(const std::string& items)
 {
     F::Destroy();
     F::Create();
@@ -120,7 +120,7 @@ TYPED_TEST_SUITE(TemplateFactory, Factories);
 
 TYPED_TEST(TemplateFactory, AnEmptySheetHoldsNoTemplateAndEveryLookUpFails)
 {
-    auto factory = Factory<TypeParam>("");
+    auto factory = FreshFactory<TypeParam>("");
     EXPECT_EQ(this->world.Asserts(), 0);
     EXPECT_TRUE(factory->GetTemplates().empty());
     EXPECT_EQ(factory->FindTemplate("anything"), nullptr);
@@ -131,8 +131,8 @@ TYPED_TEST(TemplateFactory, TheFirstOfTwoEqualNamesWinsAndCaseMatters)
 {
     const std::string body = std::is_same<TypeParam, BuildingFactory>::value ? kBuildingKeys : "";
     auto factory =
-        Factory<TypeParam>(Item<TypeParam>("tower", "First", body) + Item<TypeParam>("tower", "Second", body) +
-                           Item<TypeParam>("Tower", "Capital", body));
+        FreshFactory<TypeParam>(SheetEntry<TypeParam>("tower", "First", body) + SheetEntry<TypeParam>("tower", "Second", body) +
+                           SheetEntry<TypeParam>("Tower", "Capital", body));
     ASSERT_EQ(factory->GetTemplates().size(), 3u);
     const int asserts = this->world.Asserts();
     for (const auto* tmpl : factory->GetTemplates())
@@ -150,15 +150,15 @@ TEST(TemplateFactoryCopies, CopiesCarryTheTemplateNameAndTheirOwnDisplayName)
 {
     ObjectWorld world;
     std::unique_ptr<Building> building(
-        Factory<BuildingFactory>(Item<BuildingFactory>("hq", "Headquarters", kBuildingKeys))->Instantiate("hq"));
+        FreshFactory<BuildingFactory>(SheetEntry<BuildingFactory>("hq", "Headquarters", kBuildingKeys))->Instantiate("hq"));
     std::unique_ptr<SpaceTurret> spaceTurret(
-        Factory<SpaceTurretFactory>(Item<SpaceTurretFactory>("cone", "Cone Gun"))->Instantiate("cone"));
-    std::unique_ptr<Flier> flier(Factory<FlierFactory>(Item<FlierFactory>("bat", "Bat"))->Instantiate("bat"));
+        FreshFactory<SpaceTurretFactory>(SheetEntry<SpaceTurretFactory>("cone", "Cone Gun"))->Instantiate("cone"));
+    std::unique_ptr<Flier> flier(FreshFactory<FlierFactory>(SheetEntry<FlierFactory>("bat", "Bat"))->Instantiate("bat"));
     std::unique_ptr<Turret> turret(
-        Factory<TurretFactory>(Item<TurretFactory>("gun", "Gun"))->InstantiateNamed("gun", "North Gun"));
+        FreshFactory<TurretFactory>(SheetEntry<TurretFactory>("gun", "Gun"))->InstantiateNamed("gun", "North Gun"));
     std::unique_ptr<DropShip> dropShip(
-        Factory<DropShipFactory>(Item<DropShipFactory>("lander", "Lander"))->InstantiateNamed("lander", "Lander 7"));
-    auto devices = Factory<DeviceFactory>(Item<DeviceFactory>("console", "Console"));
+        FreshFactory<DropShipFactory>(SheetEntry<DropShipFactory>("lander", "Lander"))->InstantiateNamed("lander", "Lander 7"));
+    auto devices = FreshFactory<DeviceFactory>(SheetEntry<DeviceFactory>("console", "Console"));
     std::unique_ptr<Device> device(devices->Instantiate("console"));
     std::unique_ptr<Device> namedDevice(devices->InstantiateNamed("console", "Bridge Console"));
     const struct
@@ -237,8 +237,8 @@ TEST(TemplateFactoryArmour, ResearchedArmourStrengthensNewBuildingsAndTurrets)
     ObjectWorld world;
     const std::string health =
         "<health_data><base_health>100</base_health><max_health>400</max_health><health>400</health></health_data>";
-    Factory<BuildingFactory>(Item<BuildingFactory>("hq", "HQ", kBuildingKeys + health));
-    Factory<TurretFactory>(Item<TurretFactory>("gun", "Gun", health));
+    FreshFactory<BuildingFactory>(SheetEntry<BuildingFactory>("hq", "HQ", kBuildingKeys + health));
+    FreshFactory<TurretFactory>(SheetEntry<TurretFactory>("gun", "Gun", health));
     const auto building = [] { return std::unique_ptr<Mobile>(BuildingFactory::Get()->Instantiate("hq")); };
     const auto turret = [] { return std::unique_ptr<Mobile>(TurretFactory::Get()->InstantiateNamed("gun", "G")); };
     const struct
@@ -290,7 +290,7 @@ TEST(TemplateFactoryArmour, TheTurretHealthMultiplierScalesTemplatesOnceAndZeroK
         const std::string health = "<health_data><base_health>100</base_health><max_health>400</max_health>"
                                    "<health>200</health></health_data>";
         auto factory =
-            Factory<TurretFactory>(Item<TurretFactory>("a", "A", health) + Item<TurretFactory>("b", "B", health));
+            FreshFactory<TurretFactory>(SheetEntry<TurretFactory>("a", "A", health) + SheetEntry<TurretFactory>("b", "B", health));
         EXPECT_EQ(world.Asserts(), c.asserts);
         for (const Turret* tmpl : factory->GetTemplates())
         {
@@ -306,8 +306,8 @@ TEST(TemplateFactoryArmour, TheTurretHealthMultiplierScalesTemplatesOnceAndZeroK
 TEST(TemplateFactorySaves, SavedObjectsNameTheirTemplateAndStartFromIt)
 {
     ObjectWorld world;
-    Factory<BuildingFactory>(Item<BuildingFactory>("hq", "HQ", kBuildingKeys));
-    Factory<DeviceFactory>(Item<DeviceFactory>("console", "Console"));
+    FreshFactory<BuildingFactory>(SheetEntry<BuildingFactory>("hq", "HQ", kBuildingKeys));
+    FreshFactory<DeviceFactory>(SheetEntry<DeviceFactory>("console", "Console"));
     std::unique_ptr<Building> building(BuildingFactory::Get()->Instantiate("hq"));
     building->SetColonyId(3);
     building->SetName("Ridge HQ");

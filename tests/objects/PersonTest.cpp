@@ -21,7 +21,7 @@
 
 namespace
 {
-const char* const kMaps =
+const char* const kPersonMaps =
     "<action_maps><action_map><template>m</template>"
     "<action><type>Idle</type><animation>Idle</animation><play_full_anim>false</play_full_anim><loop>true</loop></"
     "action>"
@@ -54,7 +54,7 @@ class PersonTest : public ::testing::Test
 protected:
     PersonTest()
     {
-        m_world.LoadMaps(kMaps);
+        m_world.LoadMaps(kPersonMaps);
         LoadTestItems();
         m_world.LoadTemplates(kPeople);
     }
@@ -345,7 +345,7 @@ TEST(PersonFactoryBadInput, BadTemplatesAreReportedAndTheGameGoesOn)
                              ? PersonWorld::WithRequiredMovement(people)
                              : people));
         }
-        world.LoadMaps(kMaps);
+        world.LoadMaps(kPersonMaps);
         PersonFactory::Get()->CheckActionMaps();
         const std::string log = world.LogText();
         EXPECT_GE(world.Asserts(), 1);

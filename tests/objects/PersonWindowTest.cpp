@@ -35,7 +35,7 @@ constexpr int kHeight = 240;
 
 using Picture = std::vector<uint8_t>;
 
-Picture Shoot(Ogre::Root& root, Ogre::RenderWindow* window)
+Picture PersonWindowShoot(Ogre::Root& root, Ogre::RenderWindow* window)
 {
     root.renderOneFrame();
     Picture rgb(size_t(kWidth) * kHeight * 3);
@@ -141,7 +141,7 @@ TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
     ASSERT_NE(nullptr, person->GetEntity());
 
     Frames(person, 0.5f);
-    const Picture standing = Shoot(root, window);
+    const Picture standing = PersonWindowShoot(root, window);
     const int height = kHeight - TopRow(standing);
     ASSERT_GT(height, 60) << "the person is drawn";
 
@@ -152,7 +152,7 @@ TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
         actions.RequestAction(ActionType_Walk);
         actions.RequestAction(ActionType_FastRepeatingWeapon);
         Frames(person, i == 0 ? 0.6f : 0.25f);
-        walking.push_back(Shoot(root, window));
+        walking.push_back(PersonWindowShoot(root, window));
     }
     EXPECT_TRUE(actions.IsActionCurrent(ActionType_Walk) && actions.IsActionCurrent(ActionType_FastRepeatingWeapon));
     const int waist = TopRow(standing) + height / 2;
@@ -173,9 +173,9 @@ TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
     BulletSystem::Get()->DestroyAllBullets();
     actions.RequestAction(ActionType_Die);
     Frames(person, 1.5f);
-    const Picture dead = Shoot(root, window);
+    const Picture dead = PersonWindowShoot(root, window);
     Frames(person, 0.5f);
-    const Picture stillDead = Shoot(root, window);
+    const Picture stillDead = PersonWindowShoot(root, window);
     EXPECT_TRUE(actions.IsActionCurrent(ActionType_Die)) << "held on its last frame";
     EXPECT_GT(TopRow(dead), TopRow(standing) + height / 4) << "the body has fallen";
     EXPECT_LT(Changed(dead, stillDead, 0, kHeight), 5) << "and lies still";

@@ -19,7 +19,7 @@ using shiptest::ShipWorld;
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kPlanetDt = 1.0f / 60.0f;
 
 const char* const kAtmosphere = "<atmosphere_material>Generated/Planet</atmosphere_material>";
 
@@ -150,7 +150,7 @@ TEST_F(PlanetInSpace, TheSphereGlowAndBodiesAreMadeInTheCurrentScene)
     Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
     world.MakePlayers(ship);
     CameraSystem::Get()->AttachCameraToWatched();
-    CameraSystem::Get()->Tick(kDt);
+    CameraSystem::Get()->Tick(kPlanetDt);
     // Twice the planet's size from the camera.
     const Ogre::Vector3 camera = CameraSystem::Get()->GetCameraPosition();
     Planet* planet = MakePlanet(camera + Ogre::Vector3(0, 0, -60000));
@@ -169,7 +169,7 @@ TEST_F(PlanetInSpace, TheSphereGlowAndBodiesAreMadeInTheCurrentScene)
     EXPECT_EQ(static_cast<int>(set->getRenderQueueGroup()), 60);
     EXPECT_EQ(set->getParentSceneNode(), planet->GetSceneNode());
 
-    planet->Update(kDt);
+    planet->Update(kPlanetDt);
     // On the surface towards the camera, 0.625 × 2.5 = 1.5625 sizes wide.
     EXPECT_TRUE(glow->getPosition().positionEquals(Ogre::Vector3(0, 0, 30000), 1.0f));
     EXPECT_NEAR(glow->getOwnWidth(), 1.5625f * 30000.0f, 5.0f);
@@ -178,7 +178,7 @@ TEST_F(PlanetInSpace, TheSphereGlowAndBodiesAreMadeInTheCurrentScene)
     // Without an atmosphere there is no glow, and updating does no harm.
     Planet* bare = MakePlanet(Ogre::Vector3(0, 0, 500000), PlanetXml("", "Bare Rock", 501));
     EXPECT_EQ(bare->GetAtmosphereBillboard(), nullptr);
-    bare->Update(kDt);
+    bare->Update(kPlanetDt);
     EXPECT_NE(bare->GetActor(), nullptr);
 }
 
@@ -219,8 +219,8 @@ TEST(PlanetLanding, OnlyThePlayersShipLandsThroughTheLandingSphere)
             ship->InitiateJump(c.jump == 2 ? planet->GetMID() : planet->GetMID() + 1000, Ogre::Vector3::ZERO);
             ship->SetTimeJumpEngage(world.GameTime());
         }
-        PhysicsSystem::Get()->Tick(kDt);
-        PhysicsSystem::Get()->Tick(kDt);
+        PhysicsSystem::Get()->Tick(kPlanetDt);
+        PhysicsSystem::Get()->Tick(kPlanetDt);
         if (c.lands)
         {
             EXPECT_EQ(ship->GetOwnScene(), surface);
@@ -242,8 +242,8 @@ TEST_F(PlanetInSpace, APlanetWithoutALandscapeKeepsTheShipInSpace)
     Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3(0, 0, -60000));
     world.MakePlayers(ship);
     const int before = world.Asserts();
-    PhysicsSystem::Get()->Tick(kDt);
-    PhysicsSystem::Get()->Tick(kDt);
+    PhysicsSystem::Get()->Tick(kPlanetDt);
+    PhysicsSystem::Get()->Tick(kPlanetDt);
     EXPECT_EQ(ship->GetOwnScene(), stellar);
     EXPECT_GT(world.Asserts(), before);
     EXPECT_NE(world.LogText().find("Planet Lost Moon (MID:" + std::to_string(planet->GetMID()) +

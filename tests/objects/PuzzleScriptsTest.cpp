@@ -39,7 +39,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kPuzzleScriptsDt = 1.0f / 60.0f;
 
 // Statues: a person with two hands, and a riddle statue 3 high.
 const char* const kStatues =
@@ -119,11 +119,11 @@ protected:
     // landscape has no terrain for persons to walk on).
     void Run(Mobile* mobile, float seconds)
     {
-        const int frames = static_cast<int>(seconds / kDt + 0.5f);
+        const int frames = static_cast<int>(seconds / kPuzzleScriptsDt + 0.5f);
         for (int i = 0; i < frames; ++i)
         {
-            m_world.Frames(1, kDt);
-            mobile->GetCustomScript()->Update(kDt);
+            m_world.Frames(1, kPuzzleScriptsDt);
+            mobile->GetCustomScript()->Update(kPuzzleScriptsDt);
         }
     }
 
@@ -245,7 +245,7 @@ TEST_F(PuzzleScripts, AMirrorTurnsTheShorterWayThroughNorthAndAStuckOneSaysSo)
     std::vector<float> seen;
     for (int i = 0; i < 90; ++i)
     {
-        mirror->Update(kDt);
+        mirror->Update(kPuzzleScriptsDt);
         seen.push_back(script->GetAngle());
     }
     EXPECT_NEAR(seen[29], 345.0f, 0.01f) << "half a second";
@@ -343,7 +343,7 @@ TEST_F(PuzzleScripts, ARiddleStatueRisesWithTheOthersAndItsFireGrowsWithEachEsse
     ASSERT_GT(height, 0.0f);
 
     // Below ground until the statues appear, then up in six seconds.
-    Run(statue, kDt);
+    Run(statue, kPuzzleScriptsDt);
     EXPECT_NEAR(statue->GetPosition().y, -height, 0.05f);
     LoadState(story, "<time_riddle_statues_appear>" + std::to_string(TimeSystem::Get()->GetGameTime()) +
                          "</time_riddle_statues_appear>");
@@ -361,7 +361,7 @@ TEST_F(PuzzleScripts, ARiddleStatueRisesWithTheOthersAndItsFireGrowsWithEachEsse
     for (float scale : widths)
     {
         script->OnUse(m_player);
-        Run(statue, kDt);
+        Run(statue, kPuzzleScriptsDt);
         particles::ParticleEffect* fire = particles::ParticleManager::Instance().Find(script->GetFireName());
         ASSERT_TRUE(fire);
         EXPECT_EQ(fire->GetTemplateName(), "RiddleStatueFire");
@@ -399,7 +399,7 @@ TEST_F(PuzzleScripts, ASolvedRiddleStatueBurnsAtFullSizeAndRefusesMoreEssence)
                                "<mid_master_statue>" + mid + "</mid_master_statue><mid_riddle_statue>" + mid +
                                    "</mid_riddle_statue><pos_riddle_statue>4 0 -6</pos_riddle_statue>",
                                "<statue_mid>" + mid + "</statue_mid><statue_num_sacrifice>2</statue_num_sacrifice>"));
-    Run(statue, kDt);
+    Run(statue, kPuzzleScriptsDt);
     particles::ParticleEffect* fire = particles::ParticleManager::Instance().Find(script->GetFireName());
     ASSERT_TRUE(fire);
     EXPECT_FLOAT_EQ(fire->GetScaleVelocity(), 0.12f);
@@ -408,7 +408,7 @@ TEST_F(PuzzleScripts, ASolvedRiddleStatueBurnsAtFullSizeAndRefusesMoreEssence)
     ASSERT_TRUE(statue->GetMissionData());
     statue->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "StatueRiddle_NPC_Flag_RiddleComplete"));
     m_world.GetScene().GetSceneScript()->Reset();
-    Run(statue, kDt);
+    Run(statue, kPuzzleScriptsDt);
     fire = particles::ParticleManager::Instance().Find(script->GetFireName());
     ASSERT_TRUE(fire);
     EXPECT_FLOAT_EQ(fire->GetScale(), 0.18f);

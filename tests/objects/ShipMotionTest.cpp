@@ -23,7 +23,7 @@ using shiptest::ShipWorld;
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kShipMotionDt = 1.0f / 60.0f;
 
 // The scout in Velmora with the player in it and the chase camera on it.
 struct ChaseCameraFlight
@@ -57,8 +57,8 @@ TEST(ShipChaseCamera, TheCameraSwingsOutOfATurnTurningLessThanTheShipAndCatchesU
     const auto fly = [&](int frames) {
         for (int i = 0; i < frames; ++i)
         {
-            world.RunFrames(1, kDt);
-            cam->Tick(kDt);
+            world.RunFrames(1, kShipMotionDt);
+            cam->Tick(kShipMotionDt);
         }
     };
     // The camera's place in the ship's frame, and the yaw (degrees, left
@@ -131,8 +131,8 @@ TEST(ShipChaseCamera, TheCameraOutlivesTheWatchedShipLeavingTheScene)
     Ship* ship = flight.ship;
     CameraSystem* cameras = flight.cameras;
     ShipCam* cam = flight.cam;
-    world.RunFrames(1, kDt);
-    cam->Tick(kDt);
+    world.RunFrames(1, kShipMotionDt);
+    cam->Tick(kShipMotionDt);
     ASSERT_NE(cameras->GetCameraNode(), nullptr);
     ASSERT_EQ(cameras->GetCameraParentNode(), ship->GetSceneNode()) << "the camera hangs on the ship";
 
@@ -152,17 +152,17 @@ TEST(ShipRebound, ABounceDriftsTheShipAndFadesAway)
     // carried the ship 100 × 40/60 / 2 plus half a frame's step.
     ship->SetReboundVelocity(Ogre::Vector3(100.0f, 0.0f, 0.0f));
     ship->SetReboundSpin(Ogre::Vector3(0.0f, 1.0f, 0.0f));
-    world.RunFrames(30, kDt);
+    world.RunFrames(30, kShipMotionDt);
     EXPECT_EQ(ship->GetReboundSpin(), Ogre::Vector3::ZERO) << "a spin of 1 loses 2 a second";
-    world.RunFrames(9, kDt);
+    world.RunFrames(9, kShipMotionDt);
     EXPECT_NEAR(ship->GetReboundVelocity().x, 2.5f, 1e-3f);
-    world.RunFrames(1, kDt);
+    world.RunFrames(1, kShipMotionDt);
     EXPECT_EQ(ship->GetReboundVelocity(), Ogre::Vector3::ZERO);
     EXPECT_NEAR(ship->GetPosition().x, (4000.0f - 2.5f * 780.0f) / 60.0f, 0.2f);
     const Ogre::Vector3 stopped = ship->GetPosition();
     const Ogre::Quaternion turned = ship->GetOrientation();
     EXPECT_FALSE(turned.equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(1.0f))) << "the spin turned the ship";
-    world.RunFrames(30, kDt);
+    world.RunFrames(30, kShipMotionDt);
     EXPECT_TRUE(ship->GetPosition().positionEquals(stopped, 1e-3f));
     EXPECT_TRUE(ship->GetOrientation().equals(turned, Ogre::Degree(0.01f)));
     EXPECT_EQ(world.Asserts(), 0);
@@ -195,7 +195,7 @@ TEST(ShipLanding, TheShipSinksFasterFromHighUpAndStopsAtTwiceItsRadius)
         bool landing;   // still landing after the frame
     };
     // The descent speed is 100 × (1 − √(threshold / height)), at least 1.
-    const Case cases[] = {{4.0f, 50.0f * kDt, true}, {1.0001f, 1.0f * kDt, true}, {1.0f, 0.0f, false}};
+    const Case cases[] = {{4.0f, 50.0f * kShipMotionDt, true}, {1.0001f, 1.0f * kShipMotionDt, true}, {1.0f, 0.0f, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.height);
@@ -204,8 +204,8 @@ TEST(ShipLanding, TheShipSinksFasterFromHighUpAndStopsAtTwiceItsRadius)
         ship->GetEngine()->SetDockSpot(start, Ogre::Quaternion::IDENTITY);
         ship->SetVelocity(40.0f);
         ship->SetLanding(true);
-        TimeSystem::Get()->AddGameTime(kDt);
-        ship->Update(kDt);
+        TimeSystem::Get()->AddGameTime(kShipMotionDt);
+        ship->Update(kShipMotionDt);
         EXPECT_NEAR(start.y - ship->GetPosition().y, c.descent, 1e-3f);
         EXPECT_EQ(ship->IsLanding(), c.landing);
         if (c.landing)
@@ -248,7 +248,7 @@ TEST(ShipDockBeam, AStationPullingTheShipInShowsItsBeamTowardTheStation)
         ship->SetDockingStation(station->GetMID());
         if (!c.stationInScene)
             SceneSystem::Get()->EnterScene(station, elsewhere, Ogre::Vector3::ZERO);
-        world.RunFrames(1, kDt);
+        world.RunFrames(1, kShipMotionDt);
 
         EXPECT_EQ(ship->GetDockBeam() && ship->GetDockBeam()->GetSystem()->isVisible(), c.beam);
         EXPECT_EQ(ship->GetDockSphere() && ship->GetDockSphere()->isVisible(), c.sphere);
@@ -261,7 +261,7 @@ TEST(ShipDockBeam, AStationPullingTheShipInShowsItsBeamTowardTheStation)
             EXPECT_TRUE(along.positionEquals(Ogre::Vector3(300.0f, 0.0f, -400.0f).normalisedCopy(), 1e-3f));
             // Let go: beam and sphere are hidden.
             ship->SetDockingStation(0);
-            world.RunFrames(1, kDt);
+            world.RunFrames(1, kShipMotionDt);
             EXPECT_FALSE(ship->GetDockBeam()->GetSystem()->isVisible());
             EXPECT_FALSE(ship->GetDockSphere() && ship->GetDockSphere()->isVisible());
         }
@@ -312,8 +312,8 @@ TEST(ShipTeleport, TheDriveCountsDownOnceAFrameOnlyNearHome)
         float seconds;
         int step;  // after the frame
     };
-    for (const Frame& f : {Frame{0.1f, 10}, Frame{0.5f, 10}, Frame{3.0f, 9}, Frame{kDt, 8}, Frame{kDt, 7},
-                           Frame{kDt, 7}, Frame{4.0f, 6}})
+    for (const Frame& f : {Frame{0.1f, 10}, Frame{0.5f, 10}, Frame{3.0f, 9}, Frame{kShipMotionDt, 8}, Frame{kShipMotionDt, 7},
+                           Frame{kShipMotionDt, 7}, Frame{4.0f, 6}})
     {
         world.RunFrames(1, f.seconds);
         EXPECT_EQ(drive->GetCountdownStep(), f.step) << "after a frame of " << f.seconds << " s";

@@ -27,7 +27,7 @@ using shiptest::ShipWorld;
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kShipWindowDt = 1.0f / 60.0f;
 
 // A camera of the scene at a place, turned from looking down -Z.
 Ogre::Camera* PlaceCamera(Ogre::SceneManager* manager, const Ogre::Vector3& at, const Ogre::Quaternion& turn)
@@ -40,12 +40,12 @@ Ogre::Camera* PlaceCamera(Ogre::SceneManager* manager, const Ogre::Vector3& at, 
 }
 
 // A rectangle of the picture.
-struct Area
+struct ShipWindowArea
 {
     int left, top, right, bottom;
 };
 
-int Count(const Shot& shot, const Ogre::ColourValue& low, const Ogre::ColourValue& high, const Area& area)
+int ShipWindowCount(const Shot& shot, const Ogre::ColourValue& low, const Ogre::ColourValue& high, const ShipWindowArea& area)
 {
     return shot.Count(low, high, area.left, area.top, area.right, area.bottom);
 }
@@ -73,20 +73,20 @@ TEST(ShipWindow, TheDockBeamIsDrawnFromTheShipTowardTheStation)
     {
         const int w = shot.width, h = shot.height;
         const int all = shot.Count(low, high);
-        const int aroundShip = Count(shot, low, high, {w / 2 - 30, h / 2 - 30, w / 2 + 30, h / 2 + 30});
-        const int towardStation = Count(shot, low, high, {w / 2 + 30, h / 2 - 20, w, h / 2 + 20});
+        const int aroundShip = ShipWindowCount(shot, low, high, {w / 2 - 30, h / 2 - 30, w / 2 + 30, h / 2 + 30});
+        const int towardStation = ShipWindowCount(shot, low, high, {w / 2 + 30, h / 2 - 20, w, h / 2 + 20});
         return std::make_pair(towardStation, all - aroundShip - towardStation);
     };
     EXPECT_EQ(beamPixels(world.Window()->Shoot(camera)), std::make_pair(0, 0)) << "no beam before docking";
 
     ship->SetDockingStation(station->GetMID());
-    world.RunFrames(1, kDt);
+    world.RunFrames(1, kShipWindowDt);
     const auto docking = beamPixels(world.Window()->Shoot(camera));
     EXPECT_GT(docking.first, 300) << "the beam runs from the ship to the right, toward the station";
     EXPECT_EQ(docking.second, 0) << "and nowhere else";
 
     ship->SetDockingStation(0);
-    world.RunFrames(1, kDt);
+    world.RunFrames(1, kShipWindowDt);
     EXPECT_EQ(beamPixels(world.Window()->Shoot(camera)), std::make_pair(0, 0)) << "let go: the beam is gone";
     EXPECT_EQ(world.Asserts(), 0);
 }
@@ -147,20 +147,20 @@ TEST(ShipWindow, TheBoardingMarkerGlowsUnderThePlayersShipOnlyForThePlayer)
     {
         SCOPED_TRACE(c.name);
         world.Watch(c.watched);
-        TimeSystem::Get()->AddGameTime(kDt);
-        ship->Update(kDt);
+        TimeSystem::Get()->AddGameTime(kShipWindowDt);
+        ship->Update(kShipWindowDt);
         if (c.marker && ship->GetEnterShipMarker())
             ship->GetEnterShipMarker()->FastForward(1.0f);
         const Shot shot = world.Window()->Shoot(camera);
         const int w = shot.width, h = shot.height;
         // The ship is drawn a fifth of the height above the middle, the
         // ground under it a sixth below.
-        const Area beam{w / 2 - 10, h / 3, w / 2 + 10, h / 2 + h / 10};
-        const Area ground{w / 2 - 25, h / 2 + h / 8, w / 2 + 25, h / 2 + h / 4};
-        const Area column{w / 2 - 40, 0, w / 2 + 40, h};
-        EXPECT_EQ(Count(shot, beamLow, beamHigh, beam) > 300, c.marker) << "the beam";
-        EXPECT_EQ(Count(shot, ringLow, Ogre::ColourValue::White, ground) > 100, c.marker) << "the ring";
-        EXPECT_EQ(shot.Count(glowLow, glowHigh) - Count(shot, glowLow, glowHigh, column), 0) << "nothing beside";
+        const ShipWindowArea beam{w / 2 - 10, h / 3, w / 2 + 10, h / 2 + h / 10};
+        const ShipWindowArea ground{w / 2 - 25, h / 2 + h / 8, w / 2 + 25, h / 2 + h / 4};
+        const ShipWindowArea column{w / 2 - 40, 0, w / 2 + 40, h};
+        EXPECT_EQ(ShipWindowCount(shot, beamLow, beamHigh, beam) > 300, c.marker) << "the beam";
+        EXPECT_EQ(ShipWindowCount(shot, ringLow, Ogre::ColourValue::White, ground) > 100, c.marker) << "the ring";
+        EXPECT_EQ(shot.Count(glowLow, glowHigh) - ShipWindowCount(shot, glowLow, glowHigh, column), 0) << "nothing beside";
         if (!c.marker)
         {
             EXPECT_EQ(shot.Count(glowLow, glowHigh), 0) << "no glow at all";

@@ -27,7 +27,7 @@ using shiptest::ShipWorld;
 
 namespace
 {
-constexpr float kDt = 0.05f;
+constexpr float kSpacePhenomenaDt = 0.05f;
 constexpr double kDroneHz = 330.0;
 
 // Velmora (current) with the player's scout at the origin facing -z, and
@@ -77,11 +77,11 @@ protected:
     // Seconds of game frames of one object.
     static void Run(Mobile* mobile, float seconds)
     {
-        const int frames = static_cast<int>(seconds / kDt + 0.5f);
+        const int frames = static_cast<int>(seconds / kSpacePhenomenaDt + 0.5f);
         for (int i = 0; i < frames; ++i)
         {
-            TimeSystem::Get()->AddGameTime(kDt);
-            mobile->Update(kDt);
+            TimeSystem::Get()->AddGameTime(kSpacePhenomenaDt);
+            mobile->Update(kSpacePhenomenaDt);
         }
     }
 
@@ -167,12 +167,12 @@ TEST_F(SpacePhenomena, TheRedStarsPullLikeTheNebula)
     Run(stars, 4.0f);
     EXPECT_NEAR(script->GetIntensity(), 0.2f, 1e-3f);
     for (int i = 0; i < 400 && ship->GetOwnScene() == velmora; ++i)
-        Run(stars, kDt);
+        Run(stars, kSpacePhenomenaDt);
     EXPECT_EQ(ship->GetOwnScene(), passage);
     EXPECT_NEAR(TimeSystem::Get()->GetGameTime() - start, 20.0f, 0.1f);
     // The stars are never to be updated while the switch is under way.
     const int before = NewAsserts();
-    Run(stars, kDt);
+    Run(stars, kSpacePhenomenaDt);
     EXPECT_EQ(NewAsserts(), before + 1);
 }
 

@@ -24,16 +24,16 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kSpaceTurretDt = 1.0f / 60.0f;
 
-const char* const kBullets = R"(<bullets>
+const char* const kSpaceTurretBullets = R"(<bullets>
   <bullet><name>bolt</name><head_material>BaseWhiteNoLighting</head_material>
     <trail_material>BaseWhiteNoLighting</trail_material><trail_length>10</trail_length>
     <trail_initial_length>1</trail_initial_length></bullet>
 </bullets>)";
 
 // Bullets at 500 units a second reaching 3000, ten shots a second, no spread.
-const char* const kTemplates = R"(<spaceturrets>
+const char* const kSpaceTurretTemplates = R"(<spaceturrets>
   <spaceturret><template>gun</template><name>Gun</name><mesh>SpaceTurret.mesh</mesh>
     <turn_rate>30</turn_rate><muzzle_flash_material></muzzle_flash_material>
     <weapon_stats><fire_type>Bullet</fire_type><damage>20</damage><damage_type>Energy</damage_type>
@@ -62,9 +62,9 @@ protected:
     SpaceTurretWorld()
     {
         m_scene = world.MakeFlightScene("Testing");
-        BulletSystem::Get()->m_descriptionPath = world.Write("media/bullet.xml", kBullets);
+        BulletSystem::Get()->m_descriptionPath = world.Write("media/bullet.xml", kSpaceTurretBullets);
         BulletSystem::Get()->Init();
-        SpaceTurretFactory::Get()->LoadXML(ParseElement(kTemplates));
+        SpaceTurretFactory::Get()->LoadXML(ParseElement(kSpaceTurretTemplates));
         // The mounting battleship lies far below the line of fire.
         m_battleship = world.EnterShip("battleship", m_scene, Ogre::Vector3(0.0f, -400.0f, 0.0f));
         MathUtil::SeedRandom(7);
@@ -89,11 +89,11 @@ protected:
     // they were fired.
     void Run(SpaceTurret* turret, float seconds) const
     {
-        for (int i = 0; i < static_cast<int>(seconds / kDt); ++i)
+        for (int i = 0; i < static_cast<int>(seconds / kSpaceTurretDt); ++i)
         {
-            world.SetGameTime(world.GameTime() + kDt);
-            turret->Update(kDt);
-            PhysicsSystem::Get()->Tick(kDt);
+            world.SetGameTime(world.GameTime() + kSpaceTurretDt);
+            turret->Update(kSpaceTurretDt);
+            PhysicsSystem::Get()->Tick(kSpaceTurretDt);
         }
     }
 
@@ -135,7 +135,7 @@ TEST_F(SpaceTurretWorld, AConeTurretIgnoresShipsOutsideItsConeAndAPlainOneNone)
         SpaceTurret* turret = Turret(c.turret);
         const float a = Ogre::Degree(c.degreesOffAxis).valueRadians();
         Ship* ship = Hostile(Ogre::Vector3(std::sin(a), 0.0f, -std::cos(a)) * 800.0f);
-        PhysicsSystem::Get()->Tick(kDt);
+        PhysicsSystem::Get()->Tick(kSpaceTurretDt);
         EXPECT_EQ(turret->GetAutoControl()->IsValidTarget(m_battleship, ship, 3000.0f * 3000.0f), c.valid);
         Run(turret, 1.2f);
         EXPECT_EQ(turret->GetAutoControl()->GetTarget(), c.valid ? ship->GetMID() : 0);
@@ -209,7 +209,7 @@ TEST_F(SpaceTurretWorld, TurretsWithAndWithoutTheirOwnActorFireAtAHostileWithout
         SpaceTurret* turret = Turret(c.turret);
         EXPECT_EQ(turret->GetActor() != nullptr, c.ownActor);
         Ship* ship = Hostile(Ogre::Vector3(0.0f, 0.0f, -1200.0f));
-        PhysicsSystem::Get()->Tick(kDt);
+        PhysicsSystem::Get()->Tick(kSpaceTurretDt);
         const int before = world.Asserts();
         Run(turret, 1.0f);
         EXPECT_EQ(turret->GetAutoControl()->GetTarget(), ship->GetMID());

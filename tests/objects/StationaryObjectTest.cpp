@@ -22,9 +22,9 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kStationaryObjectDt = 1.0f / 60.0f;
 
-std::string Sheet(const std::string& name)
+std::string StationaryObjectSheet(const std::string& name)
 {
     return std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/" + name;
 }
@@ -35,10 +35,10 @@ class StandingWorld
 public:
     StandingWorld()
     {
-        FactionSystem::Get()->LoadXML(XML::OpenDocument(Sheet("faction.xml"), "factions"));
-        TurretFactory::Get()->LoadXML(XML::OpenDocument(Sheet("turret.xml"), "turrets"));
-        BuildingFactory::Get()->LoadXML(XML::OpenDocument(Sheet("building.xml"), "buildings"));
-        DeviceFactory::Get()->LoadXML(XML::OpenDocument(Sheet("device.xml"), "devices"));
+        FactionSystem::Get()->LoadXML(XML::OpenDocument(StationaryObjectSheet("faction.xml"), "factions"));
+        TurretFactory::Get()->LoadXML(XML::OpenDocument(StationaryObjectSheet("turret.xml"), "turrets"));
+        BuildingFactory::Get()->LoadXML(XML::OpenDocument(StationaryObjectSheet("building.xml"), "buildings"));
+        DeviceFactory::Get()->LoadXML(XML::OpenDocument(StationaryObjectSheet("device.xml"), "devices"));
         TimeSystem::Get()->SetGameTime(100.0f);
         world.AddGround(0.0f, 400.0f);
     }
@@ -67,10 +67,10 @@ public:
     {
         for (int i = 0; i < frames; ++i)
         {
-            TimeSystem::Get()->AddGameTime(kDt);
+            TimeSystem::Get()->AddGameTime(kStationaryObjectDt);
             for (Mobile* mobile : Loaded())
-                mobile->Update(kDt);
-            PhysicsSystem::Get()->Tick(kDt);
+                mobile->Update(kStationaryObjectDt);
+            PhysicsSystem::Get()->Tick(kStationaryObjectDt);
         }
     }
 

@@ -33,9 +33,9 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kTurretDt = 1.0f / 60.0f;
 
-const char* const kBullets = R"(<bullets>
+const char* const kTurretBullets = R"(<bullets>
   <bullet><name>bolt</name><head_material>BaseWhiteNoLighting</head_material>
     <trail_material>BaseWhiteNoLighting</trail_material><trail_length>1</trail_length>
     <trail_initial_length>1</trail_initial_length></bullet>
@@ -90,7 +90,7 @@ protected:
     {
         FactionSystem::Get()->LoadXML(
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
-        BulletSystem::Get()->m_descriptionPath = m_files.Write("bullet.xml", kBullets);
+        BulletSystem::Get()->m_descriptionPath = m_files.Write("bullet.xml", kTurretBullets);
         BulletSystem::Get()->Init();
         TurretFactory::Get()->LoadXML(ParseElement(Templates()));
         TimeSystem::Get()->SetGameTime(100.0f);
@@ -131,12 +131,12 @@ protected:
     {
         Person* person = world.AddPerson(*m_walker, at);
         person->SetFaction(faction);
-        PhysicsSystem::Get()->Tick(kDt);
+        PhysicsSystem::Get()->Tick(kTurretDt);
         return person;
     }
 
     // Frames of the clock, the turret and the physics.
-    static void Run(Turret* turret, float seconds, float dt = kDt)
+    static void Run(Turret* turret, float seconds, float dt = kTurretDt)
     {
         for (int i = 0; i < static_cast<int>(std::lround(seconds / dt)); ++i)
         {
@@ -265,9 +265,9 @@ TEST_F(TurretWorld, TheSwivelSpeedsUpToHalfInHalfASecondThenBrakesToRest)
     Turret* turret = Place("twin", false);
     for (int i = 0; i < 30; ++i)
     {
-        TimeSystem::Get()->AddGameTime(kDt);
-        turret->Steer(kDt, Flight_Left);
-        turret->Update(kDt);
+        TimeSystem::Get()->AddGameTime(kTurretDt);
+        turret->Steer(kTurretDt, Flight_Left);
+        turret->Update(kTurretDt);
     }
     EXPECT_NEAR(turret->GetSwivelSpeed(), 15.0f, 1e-3f);
     const Ogre::Vector3 turned = turret->GetSwivelOrientation() * Ogre::Vector3::UNIT_Z;
@@ -281,22 +281,22 @@ TEST_F(TurretWorld, TheSwivelSpeedsUpToHalfInHalfASecondThenBrakesToRest)
     EXPECT_TRUE(turret->GetSwivelOrientation().equals(rest, Ogre::Degree(1e-3f)));
     // Full speed is the turn rate, either way.
     for (int i = 0; i < 180; ++i)
-        turret->Steer(kDt, Flight_Right);
+        turret->Steer(kTurretDt, Flight_Right);
     EXPECT_FLOAT_EQ(turret->GetSwivelSpeed(), -30.0f);
 }
 
 TEST_F(TurretWorld, TheLiftPassesItsLimitByOneStepAndTheLiftlessRefuseToTilt)
 {
     Turret* twin = Place("twin", false);
-    const float step = 30.0f * kDt;
+    const float step = 30.0f * kTurretDt;
     for (int i = 0; i < 1000; ++i)
-        twin->Steer(kDt, Flight_Up);
+        twin->Steer(kTurretDt, Flight_Up);
     EXPECT_LT(LiftPitch(twin), -60.0f);
     EXPECT_GT(LiftPitch(twin), -60.0f - step - 1e-3f);
     const Ogre::Vector3 raised = twin->GetLiftOrientation() * Ogre::Vector3::UNIT_Z;
     EXPECT_GT(raised.y, 0.8f) << "Up raises the guns";
     for (int i = 0; i < 1000; ++i)
-        twin->Steer(kDt, Flight_Down);
+        twin->Steer(kTurretDt, Flight_Down);
     EXPECT_GT(LiftPitch(twin), 35.0f);
     EXPECT_LT(LiftPitch(twin), 35.0f + step + 1e-3f);
 
@@ -305,10 +305,10 @@ TEST_F(TurretWorld, TheLiftPassesItsLimitByOneStepAndTheLiftlessRefuseToTilt)
     for (const int refused : {Flight_Up, Flight_Down, Flight_Forward})
     {
         const int asserts = world.Asserts();
-        single->Steer(kDt, refused);
+        single->Steer(kTurretDt, refused);
         EXPECT_EQ(world.Asserts(), asserts + 1);
     }
-    single->Update(kDt);
+    single->Update(kTurretDt);
     EXPECT_TRUE(single->GetSwivelOrientation() == before);
     EXPECT_FLOAT_EQ(single->GetSwivelSpeed(), 0.0f);
 }
@@ -383,7 +383,7 @@ TEST_F(TurretWorld, ATargetBehindTurnsTheSwivelRight)
     Person* behind = Walker(Faction_Pirate, Ogre::Vector3(0, 2.5f, -40));
     ASSERT_TRUE(turret->GetAutoControl()->UpdateTarget());
     ASSERT_EQ(turret->GetAutoControl()->GetTarget(), behind->GetMID());
-    EXPECT_FALSE(turret->GetAutoControl()->Aim(kDt));
+    EXPECT_FALSE(turret->GetAutoControl()->Aim(kTurretDt));
     EXPECT_LT(turret->GetSwivelSpeed(), 0.0f);
 }
 
@@ -396,7 +396,7 @@ TEST_F(TurretWorld, ATurretSwingsOntoAHostileAndFiresAtIt)
     float highest = 0.0f;
     for (int i = 0; i < 720; ++i)
     {
-        Run(turret, kDt);
+        Run(turret, kTurretDt);
         const Ogre::Vector3 toTarget = (hostile->GetPosition() - turret->GetBarrelPosition()).normalisedCopy();
         const Ogre::Vector3 guns = turret->GetLiftOrientation() * Ogre::Vector3::UNIT_Z;
         closest = std::min(closest, guns.angleBetween(toTarget).valueDegrees());
@@ -434,7 +434,7 @@ TEST_F(TurretWorld, ASavedTurretComesBackFromItsTemplateWithItsAimReset)
     Turret* turret = Place("twin", true);
     turret->SetColonyId(3);
     for (int i = 0; i < 30; ++i)
-        turret->Steer(kDt, Flight_Up);
+        turret->Steer(kTurretDt, Flight_Up);
     XmlElement saved = turret->SaveXML("turret");
     EXPECT_EQ(ChildText(saved, "turret_instance"), "twin");
     EXPECT_EQ(ChildText(saved, "colony_id"), "3");
@@ -531,16 +531,16 @@ TEST(TurretSound, TheServoIsHeardWhileTheTurretTurnsAndFadesWhenItRests)
     SceneSystem::Get()->EnterScene(turret, scene, Ogre::Vector3(0, 0, -20));
     for (int i = 0; i < 20; ++i)
     {
-        world.SetGameTime(world.GameTime() + kDt);
-        turret->Steer(kDt, Flight_Left);
-        turret->Update(kDt);
+        world.SetGameTime(world.GameTime() + kTurretDt);
+        turret->Steer(kTurretDt, Flight_Left);
+        turret->Update(kTurretDt);
     }
     EXPECT_GT(world.ToneLevel(kServo), 0.01) << "the servo runs while the swivel turns";
     for (int i = 0; i < 60; ++i)
     {
-        world.SetGameTime(world.GameTime() + kDt);
-        turret->Update(kDt);
-        SoundSystem::Get()->Tick(kDt);
+        world.SetGameTime(world.GameTime() + kTurretDt);
+        turret->Update(kTurretDt);
+        SoundSystem::Get()->Tick(kTurretDt);
     }
     world.ToneLevel(kServo);
     EXPECT_LT(world.ToneLevel(kServo), 0.001) << "and has faded once it rests";

@@ -36,7 +36,7 @@ const char* const kTexts =
     "<ID>USE_RUNE_NOT_YET_TIME</ID><english>Not yet.</english>"
     "<ID>MISSION_OFFICER_HAIL_HINT</ID><english>Press $CONTROL$.</english></text>";
 
-const char* const kPeople =
+const char* const kUsagePeople =
     "<people><person><template>p</template><name>Pat</name><mesh>Person.mesh</mesh></person>"
     "<person><template>vendor</template><name>Vera</name><mesh>Person.mesh</mesh>"
     "<shop_data><item>rifle</item></shop_data></person>"
@@ -82,7 +82,7 @@ protected:
     UsageTest()
     {
         m_world.LoadUsages();
-        m_world.LoadTemplates(kPeople);
+        m_world.LoadTemplates(kUsagePeople);
         OptionSystem::Get()->m_language = "english";
         TextDirectory::Get()->LoadXML(ParseXml(kTexts));
         m_user = Make("p");

@@ -32,9 +32,9 @@ using shiptest::ShipWorld;
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kWormholeDt = 1.0f / 60.0f;
 
-const char* const kTemplates =
+const char* const kWormholeTemplates =
     "<wormholes>"
     "<wormhole><template>stable wormhole</template><name>Gate</name><mesh>WormholeRing.mesh</mesh>"
     "<stability>Stable</stability><particle>Test/Swirl</particle></wormhole>"
@@ -75,7 +75,7 @@ protected:
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         groups.addResourceLocation(m_scripts.Path() + "/swirl", "FileSystem", "WormholeTest");
         groups.initialiseResourceGroup("WormholeTest");
-        WormholeFactory::Get()->LoadXML(ParseElement(kTemplates));
+        WormholeFactory::Get()->LoadXML(ParseElement(kWormholeTemplates));
     }
     ~WormholeWorld() override { Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("WormholeTest"); }
 
@@ -205,7 +205,7 @@ TEST_F(WormholeWorld, TheWatchedShipFlyingIntoTheGateComesOutExactlyInFrontOfThe
     for (int step = 0; step < 100 && ship->GetOwnScene() == velmora; ++step)
     {
         PhysicsSystem::Get()->SetMobilePosition(ship->GetPosition() + Ogre::Vector3(0, 0, -20), ship);
-        PhysicsSystem::Get()->Tick(kDt);
+        PhysicsSystem::Get()->Tick(kWormholeDt);
     }
     ASSERT_EQ(ship->GetOwnScene(), passage);
     EXPECT_TRUE(ship->GetStoredPosition().positionEquals(Ogre::Vector3::ZERO, 1e-3f));

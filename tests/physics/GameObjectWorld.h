@@ -12,7 +12,6 @@
 #include <OgreSceneNode.h>
 
 #include "support/SceneSupport.h"
-#include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/TimeSystem.h"
 #include "objects/Asteroid.h"

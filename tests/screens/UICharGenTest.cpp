@@ -26,12 +26,12 @@
 
 namespace
 {
-std::string Shown(const std::string& window)
+std::string CharGenShown(const std::string& window)
 {
     return UISystem::FindWindow(window)->getText().c_str();
 }
 
-void Click(const std::string& path)
+void CharGenClick(const std::string& path)
 {
     CEGUI::Window* window = UISystem::FindWindow(path);
     ASSERT_NE(window, nullptr) << path;
@@ -88,13 +88,13 @@ public:
         ReadIntroWithALockedCharacter();
         m_world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
         m_world.UI().GetScreen<UIMainMenu>()->ShowMenuPage(UIMainMenu::Page_Start);
-        Click("MainMenu/Button2");
+        CharGenClick("MainMenu/Button2");
     }
     UICharGen* Screen() const { return m_world.UI().GetScreen<UICharGen>(); }
     void GoTo(int option)
     {
         while (Screen()->GetOptionIndex() != option)
-            Click("CharGen/Character/Next");
+            CharGenClick("CharGen/Character/Next");
     }
 
     UITestWorld m_world;
@@ -106,12 +106,12 @@ TEST(UICharGen, OptionsWrapAroundAndAChangeGoesBackToTheFirstFace)
     CharGenWorld w;
     ASSERT_TRUE(w.Screen()->IsActive());
     ASSERT_EQ(IntroSystem::Get()->GetCharacterOptionCount(), 5);
-    EXPECT_EQ(Shown("CharGen/Title"), Text("Dade Ruvizuz"));
-    Click("CharGen/Character/Previous");
+    EXPECT_EQ(CharGenShown("CharGen/Title"), Text("Dade Ruvizuz"));
+    CharGenClick("CharGen/Character/Previous");
     EXPECT_EQ(w.Screen()->GetOptionIndex(), 4) << "from the first to the last";
-    EXPECT_EQ(Shown("CharGen/Title"), Text("Zozar Ovizo"));
-    EXPECT_NE(Shown("CharGen/CharNumText").find('5'), std::string::npos);
-    Click("CharGen/Character/Next");
+    EXPECT_EQ(CharGenShown("CharGen/Title"), Text("Zozar Ovizo"));
+    EXPECT_NE(CharGenShown("CharGen/CharNumText").find('5'), std::string::npos);
+    CharGenClick("CharGen/Character/Next");
     EXPECT_EQ(w.Screen()->GetOptionIndex(), 0) << "from the last to the first";
     EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Stats/ArmorMeter")->getProperty("Image").c_str()),
               "TaharezLook/GlowyMeterBarRank3");
@@ -130,14 +130,14 @@ TEST(UICharGen, FacesWrapAroundWithinTheOptionsPerson)
     w.m_world.UI().SetScreenActive(UIScreen_CharGen, false, true);
     w.m_world.UI().SetScreenActive(UIScreen_CharGen, true, true);
     EXPECT_TRUE(UISystem::FindWindow("CharGen/Character/Face")->isVisible());
-    Click("CharGen/Character/Face/Previous");
+    CharGenClick("CharGen/Character/Face/Previous");
     EXPECT_EQ(w.Screen()->GetFaceIndex(), 2) << "from the first face to the last";
-    EXPECT_NE(Shown("CharGen/Character/Face/Num").find("3 / 3"), std::string::npos)
-        << Shown("CharGen/Character/Face/Num");
-    Click("CharGen/Character/Face/Next");
+    EXPECT_NE(CharGenShown("CharGen/Character/Face/Num").find("3 / 3"), std::string::npos)
+        << CharGenShown("CharGen/Character/Face/Num");
+    CharGenClick("CharGen/Character/Face/Next");
     EXPECT_EQ(w.Screen()->GetFaceIndex(), 0) << "from the last face to the first";
-    Click("CharGen/Character/Face/Next");
-    Click("CharGen/Character/Next");
+    CharGenClick("CharGen/Character/Face/Next");
+    CharGenClick("CharGen/Character/Next");
     EXPECT_EQ(w.Screen()->GetFaceIndex(), 0) << "another character starts on its first face";
 }
 
@@ -148,7 +148,7 @@ TEST(UICharGen, ALockedOptionSaysSoAndDoesNotStart)
     // Its data is shown all the same.
     EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Stats/SpecialMeter")->getProperty("Image").c_str()),
               "TaharezLook/GlowyMeterBarRank4");
-    Click("CharGen/Start");
+    CharGenClick("CharGen/Start");
     auto* message = w.m_world.UI().GetScreen<UITextMessage>();
     EXPECT_TRUE(message->IsActive());
     EXPECT_EQ(message->GetText(), "This option is locked.\nPlease Try another.\n");
@@ -160,14 +160,14 @@ TEST(UICharGen, TheZidAskFirstAndCancelLeavesEverything)
 {
     CharGenWorld w;
     w.GoTo(2);
-    Click("CharGen/Start");
+    CharGenClick("CharGen/Start");
     ASSERT_TRUE(w.m_world.UI().IsScreenActive(UIScreen_Dialog));
-    EXPECT_EQ(Shown("Dialog/OKCancel"), Text("CHAR_GEN_CONFIRM_ZID"));
-    Click("Dialog/OKCancel/CancelButton");
+    EXPECT_EQ(CharGenShown("Dialog/OKCancel"), Text("CHAR_GEN_CONFIRM_ZID"));
+    CharGenClick("Dialog/OKCancel/CancelButton");
     EXPECT_FALSE(w.Screen()->IsStarting());
     EXPECT_EQ(w.Screen()->GetOptionIndex(), 2);
-    Click("CharGen/Start");
-    Click("Dialog/OKCancel/OKButton");
+    CharGenClick("CharGen/Start");
+    CharGenClick("Dialog/OKCancel/OKButton");
     EXPECT_TRUE(w.Screen()->IsStarting());
     EXPECT_TRUE(w.m_world.UI().IsFadingOut());
 }
@@ -175,10 +175,10 @@ TEST(UICharGen, TheZidAskFirstAndCancelLeavesEverything)
 TEST(UICharGen, StartFadesToBlackAndIgnoresTheButtonsMeanwhile)
 {
     CharGenWorld w;
-    Click("CharGen/Start");
+    CharGenClick("CharGen/Start");
     ASSERT_TRUE(w.Screen()->IsStarting());
     EXPECT_TRUE(w.m_world.UI().IsFadingOut());
-    Click("CharGen/Character/Next");
+    CharGenClick("CharGen/Character/Next");
     EXPECT_EQ(w.Screen()->GetOptionIndex(), 0) << "the buttons wait while starting";
     w.m_world.Step(1.0f);
     EXPECT_TRUE(w.Screen()->IsActive()) << "the new game starts only once the screen is black";

@@ -56,7 +56,7 @@ CEGUI::Window* Window(const std::string& path)
     return UISystem::FindWindow(path);
 }
 
-void Click(const std::string& button)
+void DialogClick(const std::string& button)
 {
     CEGUI::Window* window = Window(button);
     ASSERT_NE(window, nullptr) << button;
@@ -126,10 +126,10 @@ TEST(UIDialog, EachLayoutAnswersItsOpenerThroughItsOwnSlot)
         switch (c.input)
         {
         case ClickOK:
-            Click(c.ok);
+            DialogClick(c.ok);
             break;
         case ClickCancel:
-            Click(c.cancel);
+            DialogClick(c.cancel);
             break;
         case ConfirmKey:
             Dialog()->HandleConfirm();
@@ -160,14 +160,14 @@ TEST(UIDialog, AnOpenerMayAskAgainFromItsAnswer)
             Dialog()->ShowList(&opener, "Which?", {"a", "b"}, "Select", "Cancel");
     };
     Dialog()->ShowOKCancel(&opener, "Sure?", "OK", "Cancel", "");
-    Click("Dialog/OKCancel/OKButton");
+    DialogClick("Dialog/OKCancel/OKButton");
     ASSERT_TRUE(world.UI().IsScreenActive(UIScreen_Dialog)) << "the second question is up";
     EXPECT_EQ(Dialog()->GetLayout(), UIDialog::Layout_List);
     EXPECT_EQ(Dialog()->GetOpener(), &opener);
     EXPECT_TRUE(world.UI().IsPaused());
     auto* listbox = static_cast<CEGUI::Listbox*>(Window("Dialog/List/Listbox"));
     listbox->setItemSelectState(size_t(1), true);
-    Click("Dialog/List/SelectButton");
+    DialogClick("Dialog/List/SelectButton");
     EXPECT_EQ(opener.m_answers, (std::vector<std::string>{"yes", "list:b:yes"}));
     EXPECT_FALSE(world.UI().IsPaused());
 }

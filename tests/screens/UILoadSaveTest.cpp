@@ -73,7 +73,7 @@ void SelectRow(const std::string& screen, const std::string& name)
             list->setItemSelectState(CEGUI::MCLGridRef(row, 0), true);
 }
 
-void Click(const std::string& path)
+void LoadSaveClick(const std::string& path)
 {
     CEGUI::Window* window = UISystem::FindWindow(path);
     ASSERT_NE(window, nullptr) << path;
@@ -81,7 +81,7 @@ void Click(const std::string& path)
     window->fireEvent(CEGUI::PushButton::EventClicked, args);
 }
 
-std::string Shown()
+std::string LoadSaveShown()
 {
     auto* dialog = UISystem::Get()->GetScreen<UIDialog>();
     if (!dialog->IsActive())
@@ -90,7 +90,7 @@ std::string Shown()
     return UISystem::FindWindow(window)->getText().c_str();
 }
 
-std::string Text(const std::string& id)
+std::string LoadSaveText(const std::string& id)
 {
     return TextDirectory::Get()->LookupText(id);
 }
@@ -134,18 +134,18 @@ TEST(UILoad, DeletingAsksFirstAndRemovesOnlyTheChosenFile)
     saves.Add("gone.xml.bak", "backup", 30);
     world.UI().SetScreenActive(UIScreen_Load, true, true);
 
-    Click("Load/DeleteButton");
-    EXPECT_EQ(Shown(), Text("SELECT_FILE_TO_DELETE")) << "nothing chosen yet";
+    LoadSaveClick("Load/DeleteButton");
+    EXPECT_EQ(LoadSaveShown(), LoadSaveText("SELECT_FILE_TO_DELETE")) << "nothing chosen yet";
     world.UI().GetScreen<UIDialog>()->HandleConfirm();
 
     SelectRow("Load", "gone");
-    Click("Load/DeleteButton");
-    EXPECT_NE(Shown().find("\"gone\""), std::string::npos) << Shown();
-    Click("Dialog/OKCancel/CancelButton");
+    LoadSaveClick("Load/DeleteButton");
+    EXPECT_NE(LoadSaveShown().find("\"gone\""), std::string::npos) << LoadSaveShown();
+    LoadSaveClick("Dialog/OKCancel/CancelButton");
     EXPECT_TRUE(saves.Has("gone.xml")) << "cancelled";
 
-    Click("Load/DeleteButton");
-    Click("Dialog/OKCancel/OKButton");
+    LoadSaveClick("Load/DeleteButton");
+    LoadSaveClick("Dialog/OKCancel/OKButton");
     EXPECT_FALSE(saves.Has("gone.xml"));
     EXPECT_TRUE(saves.Has("keep.xml"));
     EXPECT_TRUE(saves.Has("gone.xml.bak"));
@@ -159,18 +159,18 @@ TEST(UILoad, AFileThatCannotBeLoadedIsReportedAndTheMenuStays)
     saves.Add("broken.xml", "<notasave/>", 10);
     world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
     world.UI().GetScreen<UIMainMenu>()->ShowMenuPage(UIMainMenu::Page_Start);
-    Click("MainMenu/Button3");  // load
+    LoadSaveClick("MainMenu/Button3");  // load
     ASSERT_TRUE(world.UI().IsScreenActive(UIScreen_Load));
 
     world.UI().HandleConfirmKey();
-    EXPECT_EQ(Shown(), Text("SELECT_FILE_TO_LOAD"));
+    EXPECT_EQ(LoadSaveShown(), LoadSaveText("SELECT_FILE_TO_LOAD"));
     world.UI().GetScreen<UIDialog>()->HandleConfirm();
 
     SelectRow("Load", "broken");
-    Click("Load/LoadButton");
-    const std::string cannot = Text("CANNOT_OPEN_FILE");
-    EXPECT_EQ(Shown().substr(0, cannot.find('$')), cannot.substr(0, cannot.find('$')));
-    EXPECT_EQ(Shown().find('$'), std::string::npos) << "the reason is filled in: " << Shown();
+    LoadSaveClick("Load/LoadButton");
+    const std::string cannot = LoadSaveText("CANNOT_OPEN_FILE");
+    EXPECT_EQ(LoadSaveShown().substr(0, cannot.find('$')), cannot.substr(0, cannot.find('$')));
+    EXPECT_EQ(LoadSaveShown().find('$'), std::string::npos) << "the reason is filled in: " << LoadSaveShown();
     EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Load));
     EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu));
     EXPECT_FALSE(LoadSaveSystem::Get()->IsLoadPending());
@@ -185,8 +185,8 @@ TEST(UISave, RefusalsKeepTheScreenOpenAndNothingIsWritten)
     CEGUI::Window* name = UISystem::FindWindow("Save/FileName/Editbox");
 
     name->setText("first");
-    Click("Save/SaveButton");
-    EXPECT_EQ(Shown(), Text("CANNOT_SAVE_DEAD")) << "no player to save";
+    LoadSaveClick("Save/SaveButton");
+    EXPECT_EQ(LoadSaveShown(), LoadSaveText("CANNOT_SAVE_DEAD")) << "no player to save";
     world.UI().GetScreen<UIDialog>()->HandleConfirm();
 
     Controlled player(4242);
@@ -203,7 +203,7 @@ TEST(UISave, RefusalsKeepTheScreenOpenAndNothingIsWritten)
     {
         name->setText(c.typed);
         save->HandleConfirm();
-        EXPECT_EQ(Shown(), Text(c.refusal)) << c.typed;
+        EXPECT_EQ(LoadSaveShown(), LoadSaveText(c.refusal)) << c.typed;
         world.UI().GetScreen<UIDialog>()->HandleConfirm();
         EXPECT_TRUE(save->IsActive()) << c.typed;
     }
@@ -224,8 +224,8 @@ TEST(UISave, PickingAnExistingSaveAsksBeforeOverwritingIt)
     EXPECT_EQ(std::string(UISystem::FindWindow("Save/FileName/Editbox")->getText().c_str()), "precious")
         << "a picked row gives its name";
     save->HandleConfirm();
-    EXPECT_EQ(Shown(), Text("SAVE_FILE_EXISTS_OVERWRITE"));
-    Click("Dialog/OKCancel/CancelButton");
+    EXPECT_EQ(LoadSaveShown(), LoadSaveText("SAVE_FILE_EXISTS_OVERWRITE"));
+    LoadSaveClick("Dialog/OKCancel/CancelButton");
     EXPECT_EQ(saves.Read("precious.xml"), "<savegame>the player's last save</savegame>");
     EXPECT_TRUE(save->IsActive());
     EXPECT_EQ(LoadSaveSystem::Get()->GetSaveGameNumber(), 1);

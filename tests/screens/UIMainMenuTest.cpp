@@ -28,14 +28,14 @@
 
 namespace
 {
-CEGUI::Window* Window(const std::string& path)
+CEGUI::Window* MainMenuWindow(const std::string& path)
 {
     return UISystem::FindWindow(path);
 }
 
-void Click(const std::string& path)
+void MainMenuClick(const std::string& path)
 {
-    CEGUI::Window* window = Window(path);
+    CEGUI::Window* window = MainMenuWindow(path);
     ASSERT_NE(window, nullptr) << path;
     CEGUI::WindowEventArgs args(window);
     window->fireEvent(CEGUI::PushButton::EventClicked, args);
@@ -58,7 +58,7 @@ UIMainMenu* OpenMenu(UITestWorld& world, int page)
 
 std::string DialogText()
 {
-    return Window("Dialog/OKCancel")->getText().c_str();
+    return MainMenuWindow("Dialog/OKCancel")->getText().c_str();
 }
 }
 
@@ -96,15 +96,15 @@ TEST(UIMainMenu, EachPageShowsItsButtonsAndFocusesTheSecondSlot)
         for (int i = 0; i < 7; ++i)
         {
             EXPECT_EQ(menu->GetSlotAction(i), c.actions[i]) << "page " << c.page << " slot " << i + 1;
-            EXPECT_EQ(Window(Slot(i + 1))->isVisible(), c.actions[i] != none) << "page " << c.page << " slot " << i + 1;
+            EXPECT_EQ(MainMenuWindow(Slot(i + 1))->isVisible(), c.actions[i] != none) << "page " << c.page << " slot " << i + 1;
         }
-        EXPECT_EQ(Window("MainMenu/BackButton")->isVisible(), c.back) << c.page;
-        EXPECT_EQ(Window("MainMenu/ReturnToGameButton")->isVisible(), c.returnToGame) << c.page;
-        EXPECT_EQ(Window("MainMenu/Slider")->isVisible(), c.page <= M::Page_Options) << c.page;
-        EXPECT_EQ(menu->GetFocusWindow(), Window(Slot(2))) << c.page;
+        EXPECT_EQ(MainMenuWindow("MainMenu/BackButton")->isVisible(), c.back) << c.page;
+        EXPECT_EQ(MainMenuWindow("MainMenu/ReturnToGameButton")->isVisible(), c.returnToGame) << c.page;
+        EXPECT_EQ(MainMenuWindow("MainMenu/Slider")->isVisible(), c.page <= M::Page_Options) << c.page;
+        EXPECT_EQ(menu->GetFocusWindow(), MainMenuWindow(Slot(2))) << c.page;
         if (c.actions[1] != none)
         {
-            EXPECT_EQ(std::string(Window(Slot(2) + "/Text2")->getProperty("Image").c_str()).rfind("main_menu/", 0), 0u);
+            EXPECT_EQ(std::string(MainMenuWindow(Slot(2) + "/Text2")->getProperty("Image").c_str()).rfind("main_menu/", 0), 0u);
         }
     }
 }
@@ -112,16 +112,16 @@ TEST(UIMainMenu, EachPageShowsItsButtonsAndFocusesTheSecondSlot)
 TEST(UIMainMenu, TheButtonsSlideInOneAfterAnother)
 {
     UITestWorld world;
-    const float full = Window(Slot(7))->getWidth().d_scale;
+    const float full = MainMenuWindow(Slot(7))->getWidth().d_scale;
     OpenMenu(world, UIMainMenu::Page_Start);
-    EXPECT_FLOAT_EQ(Window(Slot(2))->getWidth().d_scale, 0.0f) << "a page switch empties the slots";
+    EXPECT_FLOAT_EQ(MainMenuWindow(Slot(2))->getWidth().d_scale, 0.0f) << "a page switch empties the slots";
     world.Step(0.2f);
-    EXPECT_GT(Window(Slot(2))->getWidth().d_scale, 0.0f);
-    EXPECT_FLOAT_EQ(Window(Slot(3))->getWidth().d_scale, 0.0f) << "the next one starts 0.24 s later";
+    EXPECT_GT(MainMenuWindow(Slot(2))->getWidth().d_scale, 0.0f);
+    EXPECT_FLOAT_EQ(MainMenuWindow(Slot(3))->getWidth().d_scale, 0.0f) << "the next one starts 0.24 s later";
     for (int i = 0; i < 10; ++i)
         world.Step(0.2f);
     for (int i = 2; i <= 7; ++i)
-        EXPECT_NEAR(Window(Slot(i))->getWidth().d_scale + Window(Slot(i))->getWidth().d_offset, full, 1e-5f) << i;
+        EXPECT_NEAR(MainMenuWindow(Slot(i))->getWidth().d_scale + MainMenuWindow(Slot(i))->getWidth().d_offset, full, 1e-5f) << i;
 }
 
 // The pointer coming onto a slot's button (which lights up) is logged with
@@ -146,7 +146,7 @@ TEST(UIMainMenu, NewGameAsksOnlyWhileAGameRuns)
     {
         UITestWorld world;
         OpenMenu(world, UIMainMenu::Page_Start);
-        Click(Slot(2));
+        MainMenuClick(Slot(2));
         EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Dialog));
         EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_CharGen));
         EXPECT_EQ(world.UI().GetScreen<UIMainMenu>()->GetCurrentPage(), UIMainMenu::Page_NewGame);
@@ -158,10 +158,10 @@ TEST(UIMainMenu, NewGameAsksOnlyWhileAGameRuns)
         UITestWorld world;
         OptionSystem::Get()->m_skipCharGen = true;
         UIMainMenu* menu = OpenMenu(world, UIMainMenu::Page_InGame);
-        Click(Slot(1));
+        MainMenuClick(Slot(1));
         ASSERT_TRUE(world.UI().IsScreenActive(UIScreen_Dialog));
         EXPECT_EQ(DialogText(), TextDirectory::Get()->LookupText("START_NEW_GAME"));
-        Click(yes ? "Dialog/OKCancel/OKButton" : "Dialog/OKCancel/CancelButton");
+        MainMenuClick(yes ? "Dialog/OKCancel/OKButton" : "Dialog/OKCancel/CancelButton");
         EXPECT_EQ(world.UI().IsScreenActive(UIScreen_CharGen), yes);
         EXPECT_EQ(menu->GetCurrentPage(), yes ? UIMainMenu::Page_NewGame : UIMainMenu::Page_InGame);
         OptionSystem::Get()->m_skipCharGen = false;
@@ -172,16 +172,16 @@ TEST(UIMainMenu, BackStepsOutOfSubPagesAndScreens)
 {
     UITestWorld world;
     UIMainMenu* menu = OpenMenu(world, UIMainMenu::Page_InGame);
-    Click(Slot(5));  // options
+    MainMenuClick(Slot(5));  // options
     EXPECT_EQ(menu->GetCurrentPage(), UIMainMenu::Page_Options);
-    Click(Slot(3));  // graphics
+    MainMenuClick(Slot(3));  // graphics
     EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Graphics));
     menu->HandleBack();
     EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Graphics));
     EXPECT_EQ(menu->GetCurrentPage(), UIMainMenu::Page_Options) << "graphics goes back to the options";
-    Click("MainMenu/BackButton");
+    MainMenuClick("MainMenu/BackButton");
     EXPECT_EQ(menu->GetCurrentPage(), UIMainMenu::Page_InGame) << "the options go back to the root page";
-    Click(Slot(3));  // load
+    MainMenuClick(Slot(3));  // load
     EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Load));
     menu->HandleBack();
     EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Load));
@@ -203,10 +203,10 @@ TEST(UIMainMenu, BackOnARootPageWithoutAPlayerAsksToQuitAndYesEndsTheGame)
         ASSERT_TRUE(world.UI().IsScreenActive(UIScreen_Dialog)) << page;
         EXPECT_EQ(DialogText(), TextDirectory::Get()->LookupText("TERMINATE_PROGRAM"));
         EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu));
-        Click("Dialog/OKCancel/CancelButton");
+        MainMenuClick("Dialog/OKCancel/CancelButton");
         EXPECT_FALSE(GameSystem::Get()->ShouldQuit()) << page;
-        Click(Slot(7));  // quit
-        Click("Dialog/OKCancel/OKButton");
+        MainMenuClick(Slot(7));  // quit
+        MainMenuClick("Dialog/OKCancel/OKButton");
         EXPECT_TRUE(GameSystem::Get()->ShouldQuit()) << page;
         GameSystem::Destroy();
     }
@@ -230,7 +230,7 @@ TEST(UIMainMenu, ClicksWaitForTheFadeButTheWebLinksDoNot)
     UITestWorld world;
     UIMainMenu* menu = OpenMenu(world, UIMainMenu::Page_Start);
     world.UI().StartFadeOut(Ogre::ColourValue::Black, 1.0f);
-    Click(Slot(3));
+    MainMenuClick(Slot(3));
     EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Load));
     EXPECT_EQ(menu->GetCurrentPage(), UIMainMenu::Page_Start);
 }
@@ -242,8 +242,8 @@ TEST(UIMainMenu, OnlyOneWebLinkButtonShows)
         UITestWorld world;
         OptionSystem::Get()->m_greenlightButton = greenlight;
         OpenMenu(world, UIMainMenu::Page_Start);
-        EXPECT_EQ(Window("MainMenu/SteamGreenlightButton")->isVisible(), greenlight);
-        EXPECT_EQ(Window("MainMenu/KelvarothGamesButton")->isVisible(), !greenlight);
+        EXPECT_EQ(MainMenuWindow("MainMenu/SteamGreenlightButton")->isVisible(), greenlight);
+        EXPECT_EQ(MainMenuWindow("MainMenu/KelvarothGamesButton")->isVisible(), !greenlight);
         OptionSystem::Get()->m_greenlightButton = false;
     }
 }
@@ -286,7 +286,7 @@ TEST(UIMainMenu, AWebLinkOpensItsAddressWithoutAShellOrSaysWhyNot)
         OptionSystem::Get()->m_kelvarothGamesUrl = c.address;
         OpenMenu(world, UIMainMenu::Page_Start);
         world.UI().StartFadeOut(Ogre::ColourValue::Black, 1.0f);
-        Click("MainMenu/KelvarothGamesButton");
+        MainMenuClick("MainMenu/KelvarothGamesButton");
         if (*c.expected)
         {
             EXPECT_EQ(opened(), c.expected) << "one argument, as given";
@@ -330,7 +330,7 @@ TEST(UIMainMenu, TheBackStoryChangesEveryEightSecondsWithFades)
     IntroSystem::Get()->Init();
     ASSERT_GE(IntroSystem::Get()->GetHistoryEntryCount(), 2);
     UIMainMenu* menu = OpenMenu(world, UIMainMenu::Page_Start);
-    CEGUI::Window* title = Window("MainMenu/HistoryDateTitle/Text");
+    CEGUI::Window* title = MainMenuWindow("MainMenu/HistoryDateTitle/Text");
     const std::string first = title->getText().c_str();
     EXPECT_FALSE(first.empty());
     world.Step(0.5f);

@@ -15,7 +15,7 @@
 
 namespace
 {
-const std::string kSpreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+const std::string kTroopUpgradeDataSpreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
 }
 
 TEST(TroopUpgrades, ALevelReadsItsWeaponsInOrderItsArmourAndItsStims)
@@ -51,8 +51,8 @@ TEST(TroopUpgrades, ALevelReadsItsWeaponsInOrderItsArmourAndItsStims)
 TEST(TroopUpgrades, EveryFactionEquipsSevenLevelsWithItemsOfTheGame)
 {
     ObjectWorld world;
-    ItemFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "item.xml", "items"));
-    FactionSystem::Get()->LoadFactions(XML::OpenDocument(kSpreadsheets + "faction.xml", "factions"));
+    ItemFactory::Get()->LoadXML(XML::OpenDocument(kTroopUpgradeDataSpreadsheets + "item.xml", "items"));
+    FactionSystem::Get()->LoadFactions(XML::OpenDocument(kTroopUpgradeDataSpreadsheets + "faction.xml", "factions"));
     for (int faction = Faction_None; faction <= Faction_Neutral; ++faction)
     {
         if (faction == Faction_Alien)

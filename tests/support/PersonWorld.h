@@ -8,8 +8,6 @@
 #include <OgreAnimationState.h>
 #include <OgreEntity.h>
 
-#include "combat/CombatSystem.h"
-#include "combat/DamageSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"

@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCrosshairsDt = 1.0f / 60.0f;
 
 // Moves a ship and its actor.
 void MoveTo(Ship* ship, const Ogre::Vector3& at)
@@ -33,7 +33,7 @@ protected:
         m_crosshairs = UISystem::FindWindow("Crosshairs/Crosshairs");
         m_marker = UISystem::FindWindow("Crosshairs/SteeringMarker");
         ASSERT_TRUE(m_crosshairs && m_marker);
-        m_world.Frames(2, kDt);
+        m_world.Frames(2, kCrosshairsDt);
     }
 
     // A ship of a template straight ahead of the camera at a distance.
@@ -65,12 +65,12 @@ TEST_F(ShipCrosshairs, TheyFollowTheSteeringAndTheRollMarker)
     // they have.
     engine->ApplyControl(Flight_Left, 100.0f);
     engine->ApplyControl(Flight_Up, 100.0f);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kCrosshairsDt);
     const float w = m_crosshairs->getWidth().d_scale, h = m_crosshairs->getHeight().d_scale;
     EXPECT_NEAR(m_crosshairs->getXPosition().d_scale, -(1.0f - w) / 2.0f, 1e-5f);
     EXPECT_NEAR(m_crosshairs->getYPosition().d_scale, -(1.0f - h) / 2.0f, 1e-5f);
     engine->ApplyControl(Flight_Right, 100.0f);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kCrosshairsDt);
     EXPECT_NEAR(m_crosshairs->getXPosition().d_scale, (1.0f - w) / 2.0f, 1e-5f);
 
     const struct
@@ -85,8 +85,8 @@ TEST_F(ShipCrosshairs, TheyFollowTheSteeringAndTheRollMarker)
                  {Flight_Clockwise, 0.6f, "TaharezLook/SteeringMarker20cw"}};
     for (const auto& roll : rolls)
     {
-        engine->ApplyControlSmoothed(roll.amount, kDt, roll.command);
-        m_world.Frames(1, kDt);
+        engine->ApplyControlSmoothed(roll.amount, kCrosshairsDt, roll.command);
+        m_world.Frames(1, kCrosshairsDt);
         EXPECT_EQ(std::string(m_marker->getProperty("Image").c_str()), roll.image) << roll.amount;
     }
     EXPECT_EQ(m_world.Asserts(), 0);
@@ -101,7 +101,7 @@ TEST_F(ShipCrosshairs, AimModeNamesWhatTheCameraLooksAtAndColoursAnEnemyInReach)
 
     // Open space: the ray passes the player's own ship behind the camera's
     // aim and meets nothing.
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kCrosshairsDt);
     EXPECT_EQ(Text("Crosshairs/Brackets/DistanceText"), "");
     EXPECT_EQ(Text("Crosshairs/Brackets/HealthText"), "");
     EXPECT_FALSE(UISystem::FindWindow("Crosshairs/Brackets/AimBracketLeft/Meter/Percent")->isVisible());
@@ -113,7 +113,7 @@ TEST_F(ShipCrosshairs, AimModeNamesWhatTheCameraLooksAtAndColoursAnEnemyInReach)
     // A pirate beyond the beam's reach: named, but the colour stays.
     Ship* pirate = AddAhead("fighter", 5000.0f);
     ASSERT_TRUE(pirate);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kCrosshairsDt);
     EXPECT_EQ(Text("Crosshairs/Brackets/NameText"), TextDirectory::Get()->GetMobileName(pirate));
     EXPECT_NE(Text("Crosshairs/Brackets/DistanceText"), "");
     EXPECT_EQ(Text("Crosshairs/Brackets/HealthText"), "100%");
@@ -123,10 +123,10 @@ TEST_F(ShipCrosshairs, AimModeNamesWhatTheCameraLooksAtAndColoursAnEnemyInReach)
     // Close by, it turns the crosshairs to the enemy colour, until it dies.
     CameraSystem* cameras = CameraSystem::Get();
     MoveTo(pirate, cameras->GetCameraPosition() + cameras->GetCameraDirection() * 300.0f);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kCrosshairsDt);
     EXPECT_EQ(ToLower(m_crosshairs->getProperty("ImageColours").c_str()), hostile);
     pirate->GetHealthData()->m_health = 0.0f;
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kCrosshairsDt);
     EXPECT_EQ(ToLower(m_crosshairs->getProperty("ImageColours").c_str()), neutral);
 
     // The aim leaves it: the name stays half a second, then fades in one.

@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kIncomingMissileDt = 1.0f / 60.0f;
 const char* const kRed = "tl:ffdd1111 tr:ffdd1111 bl:ffdd1111 br:ffdd1111";
 const char* const kAmber = "tl:ffaaaa00 tr:ffaaaa00 bl:ffaaaa00 br:ffaaaa00";
 const char* const kGreen = "tl:ff33aa33 tr:ff33aa33 bl:ff33aa33 br:ff33aa33";
@@ -66,7 +66,7 @@ protected:
         m_missile.LoadXML(ParseElement("<weapon_stats><fire_type>Bullet</fire_type><damage>30</damage>"
                                        "<damage_type>Energy</damage_type><bullet_desc>missile</bullet_desc>"
                                        "<speed>1</speed><range>100000</range></weapon_stats>"));
-        m_world.Frames(30, kDt);
+        m_world.Frames(30, kIncomingMissileDt);
         ASSERT_TRUE(m_world.GetScreen<UIIncomingMissile>()->IsActive()) << "shown with the ship HUD";
     }
     void TearDown() override { BulletSystem::Get()->DestroyAllBullets(); }

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kNameTagDt = 1.0f / 60.0f;
 
 // The texts of the visible tags, in tag order.
 std::vector<std::string> Tags()
@@ -34,7 +34,7 @@ std::vector<std::string> Tags()
     }
     return shown;
 }
-std::string Text(const char* id)
+std::string NameTagText(const char* id)
 {
     return TextDirectory::Get()->LookupText(id);
 }
@@ -60,7 +60,7 @@ protected:
         person->SetOccupation(occupation);
         return person;
     }
-    void Tick() { m_world.Frames(1, kDt); }
+    void Tick() { m_world.Frames(1, kNameTagDt); }
 
     PersonHudWorld m_world;
     Person* m_player = nullptr;
@@ -78,8 +78,8 @@ TEST_F(NameTags, CrewsInSightShowTheirOccupation)
     Crew(Occupation_Medic, Ogre::Vector3(-2.0f, 0.0f, -10.0f));
     Crew(Occupation_Engineer, Ogre::Vector3(2.0f, 0.0f, -10.0f));
     Tick();
-    EXPECT_EQ(Tags(), (std::vector<std::string>{Text("Medic"), Text("Engineer")}));
-    EXPECT_NE(Text("Medic"), "INVALID");
+    EXPECT_EQ(Tags(), (std::vector<std::string>{NameTagText("Medic"), NameTagText("Engineer")}));
+    EXPECT_NE(NameTagText("Medic"), "INVALID");
     EXPECT_EQ(m_world.NewAsserts(), 0);
 }
 
@@ -115,7 +115,7 @@ TEST_F(NameTags, NoTagForTroopsTheJoblessHologramsTheWatchedOrWhatCannotBeSeen)
     EXPECT_TRUE(Tags().empty());
     CameraSystem::Get()->SetWatchedMID(m_player->GetMID());
     Tick();
-    EXPECT_EQ(Tags(), std::vector<std::string>{Text("Trainer")});
+    EXPECT_EQ(Tags(), std::vector<std::string>{NameTagText("Trainer")});
 
     // A wall between the camera and the head hides the tag.
     m_world.AddBox(Ogre::Vector3(0.0f, 1.0f, -5.0f), Ogre::Vector3(3.0f, 3.0f, 0.2f),
@@ -143,7 +143,7 @@ TEST_F(NameTagsOnAPlanet, OnlyTheChosenPersonIsTaggedWithItsText)
     tags->SetTaggedMid(dummy->GetMID());
     tags->SetTagText("DPS: 42");
     Tick();
-    EXPECT_EQ(Tags(), (std::vector<std::string>{Text("Medic"), "DPS: 42"}))
+    EXPECT_EQ(Tags(), (std::vector<std::string>{NameTagText("Medic"), "DPS: 42"}))
         << "once computing, people in view are tagged too";
     (void)medic;
 
@@ -178,7 +178,7 @@ TEST_F(NameTags, OnlyWallsGroundAndLevelMeshesHideAPersonShapesOfOtherGroupsDoNo
     {
         ASSERT_TRUE(body->Shapes()[0]->SetGroup(c.group)) << c.what;
         Tick();
-        EXPECT_EQ(Tags(), c.tagged ? std::vector<std::string>{Text("Medic")} : std::vector<std::string>{})
+        EXPECT_EQ(Tags(), c.tagged ? std::vector<std::string>{NameTagText("Medic")} : std::vector<std::string>{})
             << c.what;
     }
 }

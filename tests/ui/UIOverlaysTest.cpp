@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr float kDt = 0.05f;
+constexpr float kOverlaysDt = 0.05f;
 
 class Overlays : public ::testing::Test
 {
@@ -81,7 +81,7 @@ TEST_F(Overlays, TheFlarePicturesLieOnTheLineThroughTheSun)
 {
     // The sun at the middle of the right edge of the screen.
     Aim(Ogre::Vector3::ZERO, HalfWidthAngle());
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kOverlaysDt);
     ASSERT_TRUE(m_root->isVisible());
     const struct
     {
@@ -96,7 +96,7 @@ TEST_F(Overlays, TheFlarePicturesLieOnTheLineThroughTheSun)
     }
     // The sun at the centre puts every picture there.
     Aim(Ogre::Vector3::ZERO, 0.0f);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kOverlaysDt);
     for (const auto& row : rows)
         EXPECT_NEAR(Place(row.window).length(), 0.0f, 2e-3f) << row.window;
 }
@@ -106,29 +106,29 @@ TEST_F(Overlays, TheFlareFadesInAndOutOverAQuarterSecond)
     // Far from the sun and turned away from it: out of view.
     const Ogre::Vector3 away = m_sun + Ogre::Vector3(0, 0, 3.0e6f);
     Aim(away, Ogre::Math::PI);
-    m_world.Frames(10, kDt);
+    m_world.Frames(10, kOverlaysDt);
     ASSERT_FALSE(m_root->isVisible());
-    m_world.Frames(3, kDt);
+    m_world.Frames(3, kOverlaysDt);
     EXPECT_FALSE(m_root->isVisible()) << "a hidden flare stays hidden";
 
     // Turning to the sun fades the flare in from nothing.
     Aim(Ogre::Vector3::ZERO, 0.0f);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kOverlaysDt);
     ASSERT_TRUE(m_root->isVisible());
     EXPECT_FLOAT_EQ(m_root->getAlpha(), 0.0f) << "coming into view starts from nothing";
-    m_world.Frames(2, kDt);
+    m_world.Frames(2, kOverlaysDt);
     EXPECT_NEAR(m_root->getAlpha(), 0.4f, 1e-4f);
-    m_world.Frames(5, kDt);
+    m_world.Frames(5, kOverlaysDt);
     EXPECT_FLOAT_EQ(m_root->getAlpha(), 1.0f);
 
     // Turning away fades it out over a quarter second.
     Aim(away, Ogre::Math::PI);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kOverlaysDt);
     EXPECT_NEAR(m_root->getAlpha(), 0.8f, 1e-4f);
     EXPECT_TRUE(m_root->isVisible());
-    m_world.Frames(2, kDt);
+    m_world.Frames(2, kOverlaysDt);
     EXPECT_NEAR(m_root->getAlpha(), 0.4f, 1e-4f);
-    m_world.Frames(3, kDt);
+    m_world.Frames(3, kOverlaysDt);
     EXPECT_FALSE(m_root->isVisible()) << "gone after a quarter second (give or take a frame)";
 }
 
@@ -140,10 +140,10 @@ class CoveredOverlays : public Overlays, public ::testing::WithParamInterface<in
 TEST_P(CoveredOverlays, NoFlareUnderTheCoveringScreen)
 {
     Aim(Ogre::Vector3::ZERO, 0.0f);
-    m_world.Frames(2, kDt);
+    m_world.Frames(2, kOverlaysDt);
     ASSERT_TRUE(m_root->isVisible());
     UISystem::Get()->SetScreenActive(GetParam(), true, false);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kOverlaysDt);
     EXPECT_FALSE(m_root->isVisible());
 }
 

@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kRadarDt = 1.0f / 60.0f;
 
 struct Blip
 {
@@ -146,7 +146,7 @@ TEST_F(Radar, BlipsShowRelationAndPlaceAndTheirWindowsAreReused)
     Tick();
     EXPECT_EQ(Blips().size(), 7u);
     const size_t windows = BlipWindows();
-    m_world.Frames(30, kDt);
+    m_world.Frames(30, kRadarDt);
     EXPECT_EQ(BlipWindows(), windows);
     EXPECT_EQ(Blips().size(), 7u);
     EXPECT_EQ(m_world.NewAsserts(), 0);
@@ -238,18 +238,18 @@ TEST_F(Radar, ItSlidesAwayBehindACoveringScreenAndComesBack)
 {
     UISystem* ui = UISystem::Get();
     ui->SetScreenActive(UIScreen_BountyList, true, false);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kRadarDt);
     EXPECT_FALSE(m_radar->IsActive());
     EXPECT_TRUE(m_radar->IsSlidingOut());
-    m_world.Frames(30, kDt);
+    m_world.Frames(30, kRadarDt);
     ui->SetScreenActive(UIScreen_BountyList, false, false);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kRadarDt);
     EXPECT_TRUE(m_radar->IsActive());
     EXPECT_TRUE(m_radar->IsSlidingIn());
 
     // In a ship the radar stays away.
     CameraSystem::Get()->SetWatchedMID(0);
     ui->SetScreenActive(UIScreen_Radar, false, false);
-    m_world.Frames(5, kDt);
+    m_world.Frames(5, kRadarDt);
     EXPECT_FALSE(m_radar->IsActive());
 }

@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr float kDt = 0.05f;
+constexpr float kScanDetailsPlacesDt = 0.05f;
 
 const char* const kTexts = "<text><ID>Ashkar</ID><english>Ashkar</english>"
                            "<ID>Ashkar Prime</ID><english>Ashkar Prime</english>"
@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(m_ship);
         TextDirectory::Get()->LoadXML(ParseElement(kTexts));
         PersonFactory::Get()->LoadXML(ParseElement(kPeople));
-        m_world.Frames(1, kDt);
+        m_world.Frames(1, kScanDetailsPlacesDt);
     }
 
     UIScanDetails* Panel() const { return m_world.GetScreen<UIScanDetails>(); }

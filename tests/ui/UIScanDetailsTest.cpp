@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr float kDt = 0.05f;
+constexpr float kScanDetailsDt = 0.05f;
 
 class ScanDetails : public ::testing::Test
 {
@@ -27,7 +27,7 @@ protected:
         m_stellar = m_world.MakeFlightScene("Velmora");
         m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
-        m_world.Frames(1, kDt);
+        m_world.Frames(1, kScanDetailsDt);
         ASSERT_TRUE(Panel());
         m_meter = UISystem::FindWindow("ScanDetails/MilitaryUnit/Power/Meter");
         ASSERT_TRUE(m_meter);
@@ -137,13 +137,13 @@ TEST_F(ScanDetails, TheInformationIsRevealedBehindTheSweepingScanLine)
     float now = 0.0f;
     for (const auto& row : rows)
     {
-        m_world.Frames(static_cast<int>((row.at - now) / kDt + 0.5f), kDt);
+        m_world.Frames(static_cast<int>((row.at - now) / kScanDetailsDt + 0.5f), kScanDetailsDt);
         now = row.at;
         EXPECT_NEAR(lines->getPosition().d_y.d_scale, row.line, 0.03f) << row.at;
         EXPECT_NEAR(panel->getAlpha(), row.alpha, 0.03f) << row.at;
         EXPECT_TRUE(lines->isVisible()) << row.at;
     }
-    m_world.Frames(4, kDt);
+    m_world.Frames(4, kScanDetailsDt);
     EXPECT_FLOAT_EQ(panel->getAlpha(), 1.0f);
     EXPECT_FALSE(lines->isVisible()) << "the sweep ends after two seconds";
 }
@@ -152,12 +152,12 @@ TEST_F(ScanDetails, OpeningClosesTheListedScreensAndCloseHidesIt)
 {
     UISystem* ui = UISystem::Get();
     ui->SetScreenActive(UIScreen_CentralMenu, true, false);
-    m_world.Frames(20, kDt);  // fully open: toggles while it moves are dropped
+    m_world.Frames(20, kScanDetailsDt);  // fully open: toggles while it moves are dropped
     ASSERT_TRUE(ui->IsScreenActive(UIScreen_CentralMenu));
     Ship* unit = Unit(2, m_ship->GetFaction());
     ASSERT_TRUE(unit);
     Panel()->ShowFor(unit->GetMID(), false);
-    m_world.Frames(20, kDt);
+    m_world.Frames(20, kScanDetailsDt);
     EXPECT_FALSE(ui->IsScreenActive(UIScreen_CentralMenu));
     EXPECT_GE(Panel()->GetShownAt(), 0.0f);
 

@@ -23,7 +23,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kScannerDt = 1.0f / 60.0f;
 
 class Scanner : public ::testing::Test
 {
@@ -33,7 +33,7 @@ protected:
         m_stellar = m_world.MakeFlightScene("Velmora");
         m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
-        m_world.Frames(1, kDt);
+        m_world.Frames(1, kScannerDt);
         m_list = static_cast<CEGUI::MultiColumnList*>(UISystem::FindWindow("Scanner/ObjectList"));
         ASSERT_TRUE(m_list);
     }
@@ -150,7 +150,7 @@ TEST_F(Scanner, OneRowsBandIsLookedAtAgainPerFrame)
     // through the rows takes a few rounds to meet every one.
     for (int frame = 0; frame < 30 && before < 5; ++frame)
     {
-        m_world.Frames(1, kDt);
+        m_world.Frames(1, kScannerDt);
         const int now = changed();
         EXPECT_LE(now - before, 1) << "frame " << frame;
         before = now;
@@ -169,7 +169,7 @@ TEST_F(Scanner, RowsFollowObjectsThatComeAndGo)
     SceneSystem::Get()->QueueDelete(comer, 0.0f);
     EXPECT_FALSE(Listed(comer)) << "queued for deletion, the row goes";
     const int asserts = m_world.UI().Asserts();
-    m_world.Frames(3, kDt);
+    m_world.Frames(3, kScannerDt);
     EXPECT_EQ(m_world.UI().Asserts(), asserts);
 
     // Hidden, the panel lists nothing and entries change nothing.

@@ -27,7 +27,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kSelectionDt = 1.0f / 60.0f;
 
 class Selection : public ::testing::Test
 {
@@ -38,7 +38,7 @@ protected:
         m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
         m_selection = m_world.GetScreen<UISelection>();
-        m_world.Frames(2, kDt);
+        m_world.Frames(2, kSelectionDt);
         ASSERT_TRUE(m_selection->IsActive()) << "shown with the ship HUD";
     }
 
@@ -141,7 +141,7 @@ TEST_F(Selection, SelectNextPicksWhatTheCameraLooksAtThenWalksOnWithinASecond)
     Ship* ahead = Add("freighter", 3000.0f);
     Ship* aside = Add("freighter", 400.0f, 8.0f);
     ASSERT_TRUE(ahead && aside);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kSelectionDt);
 
     EXPECT_EQ(m_selection->SelectBestTarget(), ahead->GetMID()) << "the look beats the score";
     m_world.Frames(1, 0.5f);
@@ -152,7 +152,7 @@ TEST_F(Selection, SelectNextPicksWhatTheCameraLooksAtThenWalksOnWithinASecond)
     EXPECT_EQ(m_selection->SelectBestTarget(), aside->GetMID());
     m_world.Frames(1, 0.5f);
     EXPECT_EQ(m_selection->SelectBestTarget(), 0) << "nothing left in the cycle";
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kSelectionDt);
     EXPECT_EQ(std::string(UISystem::FindWindow("Selection/Text")->getText().c_str()), "");
     EXPECT_EQ(m_world.Asserts(), 0);
 }
@@ -181,7 +181,7 @@ TEST_F(Selection, SelectNextEnemyTakesAMuchNearerOneOffScreenSelectNextNever)
     Ship* behind = Add("fighter", 300.0f, 180.0f);
     Ship* friendOnAxis = Add("scout", 1000.0f);
     ASSERT_TRUE(onScreen && behind && friendOnAxis);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kSelectionDt);
     EXPECT_EQ(m_selection->SelectNextTarget(false), behind->GetMID()) << "under a tenth of the best's distance";
     m_world.Frames(1, 1.5f);
     m_selection->ClearTarget();
@@ -200,7 +200,7 @@ TEST_F(Selection, TheNextEnemyIsPickedASecondAfterAKill)
     Ship* first = Add("fighter", 5000.0f);
     Ship* second = Add("fighter", 5500.0f, 6.0f);
     ASSERT_TRUE(first && second);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kSelectionDt);
     ASSERT_EQ(m_selection->SelectNextTarget(false), first->GetMID());
 
     DamageSystem::Get()->ApplyDamage(first, 1.0e6f, 0, m_ship->GetMID(), MobileType_Ship, m_ship->GetFaction(), 0,
@@ -216,7 +216,7 @@ TEST_F(Selection, TwoHitsOnAnotherEnemyMakeItTheTargetOnceTheManualPickIsSixSeco
     Ship* picked = Add("fighter", 5000.0f);
     Ship* hitOne = Add("fighter", 5000.0f, 10.0f);
     ASSERT_TRUE(picked && hitOne);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kSelectionDt);
     ASSERT_EQ(m_selection->SelectBestTarget(), picked->GetMID());
     const auto hit = [&] {
         DamageSystem::Get()->ApplyDamage(hitOne, 1.0f, 0, m_ship->GetMID(), MobileType_Ship, m_ship->GetFaction(), 0,
@@ -239,7 +239,7 @@ TEST_F(Selection, TheBracketShrinksOntoANewTargetAndTheTextTakesItsColour)
 {
     Ship* hauler = Add("freighter", 800.0f, 3.0f);
     ASSERT_TRUE(hauler);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kSelectionDt);
     ASSERT_EQ(m_selection->SelectBestTarget(), hauler->GetMID());
     CEGUI::Window* bracket = UISystem::FindWindow("Selection/SelectionBracket");
     CEGUI::Window* text = UISystem::FindWindow("Selection/Text");
@@ -266,7 +266,7 @@ TEST_F(Selection, TheBracketShrinksOntoANewTargetAndTheTextTakesItsColour)
     // Far off, the bracket keeps a fiftieth of the screen.
     hauler->SetPosition(CameraSystem::Get()->GetCameraPosition() +
                         CameraSystem::Get()->GetCameraDirection() * 20000.0f);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kSelectionDt);
     EXPECT_NEAR(bracket->getWidth().d_scale, 0.02f, 1e-4f);
 }
 
@@ -275,7 +275,7 @@ TEST_F(Selection, ATargetOffScreenLosesItsBracketAndTextAndOneLeavingTheSceneIsD
     Ship* pirate = Add("fighter", 300.0f, 90.0f);
     ASSERT_TRUE(pirate);
     m_selection->SetTarget(pirate->GetMID(), false);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kSelectionDt);
     EXPECT_EQ(Target(), pirate->GetMID());
     EXPECT_FALSE(UISystem::FindWindow("Selection/SelectionBracket")->isVisible());
     EXPECT_EQ(std::string(UISystem::FindWindow("Selection/Text")->getText().c_str()), "");
@@ -284,7 +284,7 @@ TEST_F(Selection, ATargetOffScreenLosesItsBracketAndTextAndOneLeavingTheSceneIsD
     TakeFromScene(*m_stellar, pirate);
     EXPECT_EQ(Target(), 0) << "a target leaving the scene is dropped";
     delete pirate;
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kSelectionDt);
     EXPECT_EQ(m_world.Asserts(), 0);
 }
 

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kShipMetersDt = 1.0f / 60.0f;
 
 CEGUI::Window* Window(const char* path)
 {
@@ -32,14 +32,14 @@ protected:
         m_stellar = m_world.MakeFlightScene("Velmora");
         m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
-        m_world.Frames(30, kDt);
+        m_world.Frames(30, kShipMetersDt);
     }
 
     void SetHealth(float fraction)
     {
         HealthData* health = m_ship->GetHealthData();
         health->m_health = fraction * health->m_maxHealth;
-        m_world.Frames(1, kDt);
+        m_world.Frames(1, kShipMetersDt);
     }
 
     HudWorld m_world;
@@ -176,7 +176,7 @@ TEST_F(ShipMeters, TheSpeedGlowsFollowTheBoostAndACollision)
     CEGUI::Window* boost = Window("Speed/Glow");
     CEGUI::Window* warning = Window("Speed/LowSpeedWarningGlow");
     ASSERT_TRUE(boost && warning);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kShipMetersDt);
     EXPECT_EQ(boost->getAlpha(), 0.0f) << "no boost, no glow";
     EXPECT_EQ(warning->getAlpha(), 0.0f);
 
@@ -205,7 +205,7 @@ TEST_F(ShipMeters, TheSpeedGlowsFollowTheBoostAndACollision)
     // boost, a quarter.
     m_ship->GetEnergyBank()->SetEnergy(m_ship->GetEnergyBank()->GetMaxEnergy());
     m_ship->GetEngine()->SetSpeedBoost(true);
-    m_world.RunFrames(60, kDt);
+    m_world.RunFrames(60, kShipMetersDt);
     m_world.Frames(1, 0.0f);
     EXPECT_NEAR(boost->getAlpha(), 0.25f, 0.01f);
 }

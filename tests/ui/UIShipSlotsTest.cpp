@@ -23,9 +23,9 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kShipSlotsDt = 1.0f / 60.0f;
 
-CEGUI::Window* Window(const std::string& path)
+CEGUI::Window* ShipSlotsWindow(const std::string& path)
 {
     CEGUI::Window* window = UISystem::FindWindow(path);
     EXPECT_TRUE(window) << path;
@@ -46,7 +46,7 @@ protected:
         m_stellar = m_world.MakeFlightScene("Velmora");
         m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
-        m_world.Frames(30, kDt);
+        m_world.Frames(30, kShipSlotsDt);
         ASSERT_TRUE(m_world.GetScreen<UIShipSlots>()->IsActive()) << "shown with the ship HUD";
     }
 
@@ -55,7 +55,7 @@ protected:
     {
         std::vector<int> shown;
         for (int n = 1; n <= UIShipSlots::kSlots; ++n)
-            if (Window(Slot(n) + "/Indicator")->isVisible())
+            if (ShipSlotsWindow(Slot(n) + "/Indicator")->isVisible())
                 shown.push_back(n);
         return shown;
     }
@@ -71,7 +71,7 @@ TEST_F(ShipSlots, EachSlotShowsItsComponentAndWhatIsLeftOfIt)
     m_ship->GetShieldGen()->SetCharges(2);
     m_ship->GetMissileBay()->SetNumMissiles(7);
     m_ship->GetEMP()->SetCharges(1);
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kShipSlotsDt);
     const struct
     {
         int slot;
@@ -87,8 +87,8 @@ TEST_F(ShipSlots, EachSlotShowsItsComponentAndWhatIsLeftOfIt)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.slot);
-        CEGUI::Window* slot = Window(Slot(row.slot));
-        CEGUI::Window* text = Window(Slot(row.slot) + "/Text");
+        CEGUI::Window* slot = ShipSlotsWindow(Slot(row.slot));
+        CEGUI::Window* text = ShipSlotsWindow(Slot(row.slot) + "/Text");
         ASSERT_TRUE(slot && text);
         EXPECT_TRUE(slot->isVisible());
         EXPECT_EQ(slot->getProperty("Image"), row.image);
@@ -105,16 +105,16 @@ TEST_F(ShipSlots, EachSlotShowsItsComponentAndWhatIsLeftOfIt)
 
     // A missile fired: the number follows.
     m_ship->GetMissileBay()->SetNumMissiles(6);
-    m_world.Frames(1, kDt);
-    EXPECT_EQ(Window(Slot(2) + "/Text")->getText(), "6");
+    m_world.Frames(1, kShipSlotsDt);
+    EXPECT_EQ(ShipSlotsWindow(Slot(2) + "/Text")->getText(), "6");
 
     // Without its drive the fourth slot goes.
     std::unique_ptr<ShipComponent> drive(m_ship->GetComponent(ShipComponent_TeleportationDrive));
     ASSERT_TRUE(drive);
     ASSERT_TRUE(m_ship->RemoveComponent(drive.get()));
-    m_world.Frames(1, kDt);
-    EXPECT_FALSE(Window(Slot(4))->isVisible());
-    EXPECT_TRUE(Window(Slot(3))->isVisible());
+    m_world.Frames(1, kShipSlotsDt);
+    EXPECT_FALSE(ShipSlotsWindow(Slot(4))->isVisible());
+    EXPECT_TRUE(ShipSlotsWindow(Slot(3))->isVisible());
 }
 
 TEST_F(ShipSlots, TheHighlightFollowsTheSelectedSlotOfTheWatchedShip)
@@ -136,7 +136,7 @@ TEST_F(ShipSlots, TheHighlightFollowsTheSelectedSlotOfTheWatchedShip)
 
 TEST_F(ShipSlots, TheEMPGlowsOnlyWhenItWouldDisruptTheTargetsShieldGenerator)
 {
-    CEGUI::Window* glow = Window("ShipSlots/EMPGlow");
+    CEGUI::Window* glow = ShipSlotsWindow("ShipSlots/EMPGlow");
     ASSERT_TRUE(glow);
     Ship* target = m_world.EnterShip("scout", m_stellar, Ogre::Vector3(0, 0, -200));
     ASSERT_TRUE(target);
@@ -166,7 +166,7 @@ TEST_F(ShipSlots, TheEMPGlowsOnlyWhenItWouldDisruptTheTargetsShieldGenerator)
             selection->SetTarget(target->GetMID(), false);
         else
             selection->ClearTarget();
-        m_world.Frames(1, kDt);
+        m_world.Frames(1, kShipSlotsDt);
         EXPECT_EQ(glow->isVisible(), row.glows) << row.what;
     }
 }
@@ -175,8 +175,8 @@ TEST_F(ShipSlots, ANewEMPAndLaterANewDriveArePointedOutOncePerGameAlsoAfterALoad
 {
     UIShipSlots* slots = m_world.GetScreen<UIShipSlots>();
     TutorialSystem* tutorial = TutorialSystem::Get();
-    CEGUI::Window* emp = Window("ShipSlots/NewEMPIndicatorArrow");
-    CEGUI::Window* drive = Window("ShipSlots/NewTeleDriveIndicatorArrow");
+    CEGUI::Window* emp = ShipSlotsWindow("ShipSlots/NewEMPIndicatorArrow");
+    CEGUI::Window* drive = ShipSlotsWindow("ShipSlots/NewTeleDriveIndicatorArrow");
     ASSERT_TRUE(emp && drive);
     const auto reshow = [&] {
         slots->SetActive(false, false);
@@ -238,7 +238,7 @@ TEST_F(ShipSlots, ANewEMPAndLaterANewDriveArePointedOutOncePerGameAlsoAfterALoad
     Ship* other = m_world.EnterShip("scout", m_stellar, Ogre::Vector3(0, 0, -500));
     ASSERT_TRUE(other);
     CameraSystem::Get()->SetWatchedMID(other->GetMID());
-    m_world.Frames(1, kDt);
+    m_world.Frames(1, kShipSlotsDt);
     EXPECT_FALSE(emp->isVisible());
     EXPECT_EQ(m_world.Asserts(), 0);
 }

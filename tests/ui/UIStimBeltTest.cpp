@@ -20,27 +20,27 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kStimBeltDt = 1.0f / 60.0f;
 constexpr float kResetPeriod = 10.0f;
 
-CEGUI::Window* Window(const std::string& path)
+CEGUI::Window* StimBeltWindow(const std::string& path)
 {
     CEGUI::Window* window = UISystem::FindWindow(path);
     EXPECT_NE(window, nullptr) << path;
     return window;
 }
-std::string Slot(int k)
+std::string StimBeltSlot(int k)
 {
     return "StimBelt/Slot" + std::to_string(k);
 }
 bool Visible(const std::string& path)
 {
-    return Window(path)->isVisible();
+    return StimBeltWindow(path)->isVisible();
 }
 // The top edge of a slot's recharge overlay (relative to the slot).
 float OverlayTop(int k)
 {
-    return Window(Slot(k) + "/ResetOverlay")->getArea().d_min.d_y.d_scale;
+    return StimBeltWindow(StimBeltSlot(k) + "/ResetOverlay")->getArea().d_min.d_y.d_scale;
 }
 
 // The templates: a skill item whose skill resets in 10 s, a stim that may be
@@ -108,12 +108,12 @@ TEST_F(StimBelt, UnlockedSlotsShowTheirSizersAndMoveTheSlider)
         for (int i = 1; i < c.unlocked; ++i)
             Give("Belt Rune", EquipmentSlot_Inventory1 + i - 1);
         ShowBelt();
-        EXPECT_FLOAT_EQ(Window("StimBelt/Slider")->getPosition().d_x.d_scale, c.slider) << c.unlocked;
-        EXPECT_EQ(Window("StimBelt/Slider")->getPosition().d_y.d_scale, 0.0f);
+        EXPECT_FLOAT_EQ(StimBeltWindow("StimBelt/Slider")->getPosition().d_x.d_scale, c.slider) << c.unlocked;
+        EXPECT_EQ(StimBeltWindow("StimBelt/Slider")->getPosition().d_y.d_scale, 0.0f);
         for (int k = 1; k <= UIStimBelt::kSlotCount; ++k)
         {
-            EXPECT_EQ(Visible(Slot(k) + "/SizerWidget"), k <= c.unlocked) << c.unlocked << " slot " << k;
-            EXPECT_EQ(Visible(Slot(k) + "/Clamp"), k <= c.unlocked) << c.unlocked << " slot " << k;
+            EXPECT_EQ(Visible(StimBeltSlot(k) + "/SizerWidget"), k <= c.unlocked) << c.unlocked << " slot " << k;
+            EXPECT_EQ(Visible(StimBeltSlot(k) + "/Clamp"), k <= c.unlocked) << c.unlocked << " slot " << k;
         }
     }
 }
@@ -128,7 +128,7 @@ TEST_F(StimBelt, SlotsHoldTheBeltItemsAndMarkTheSelectedOne)
     // One item window per belt item, in its slot, naming the item.
     auto itemWindows = [](int k) {
         std::vector<CEGUI::Window*> found;
-        CEGUI::Window* slot = UISystem::FindWindow(Slot(k));
+        CEGUI::Window* slot = UISystem::FindWindow(StimBeltSlot(k));
         for (size_t i = 0; i < slot->getChildCount(); ++i)
             if (slot->getChildAtIdx(i)->getType() == "DragContainer")
                 found.push_back(slot->getChildAtIdx(i));
@@ -141,7 +141,7 @@ TEST_F(StimBelt, SlotsHoldTheBeltItemsAndMarkTheSelectedOne)
     for (int k : {2, 4, 5, 6, 7, 8})
         EXPECT_TRUE(itemWindows(k).empty()) << k;
     for (int k = 1; k <= UIStimBelt::kSlotCount; ++k)
-        EXPECT_EQ(Visible(Slot(k) + "/Indicator"), k == 3) << k;
+        EXPECT_EQ(Visible(StimBeltSlot(k) + "/Indicator"), k == 3) << k;
 
     // The stim is used up and the selection moves: a refresh rebuilds the
     // slots and keeps the slots' own windows.
@@ -150,9 +150,9 @@ TEST_F(StimBelt, SlotsHoldTheBeltItemsAndMarkTheSelectedOne)
     m_belt->Refresh();
     EXPECT_TRUE(itemWindows(1).empty());
     EXPECT_EQ(itemWindows(3).size(), 1u);
-    EXPECT_TRUE(Visible(Slot(1) + "/Indicator"));
-    EXPECT_FALSE(Visible(Slot(3) + "/Indicator"));
-    ASSERT_NE(UISystem::FindWindow(Slot(1) + "/ResetOverlay"), nullptr);
+    EXPECT_TRUE(Visible(StimBeltSlot(1) + "/Indicator"));
+    EXPECT_FALSE(Visible(StimBeltSlot(3) + "/Indicator"));
+    ASSERT_NE(UISystem::FindWindow(StimBeltSlot(1) + "/ResetOverlay"), nullptr);
 
     // Watching another person, the belt shows his items.
     Person* other = m_world.Add(Faction_Ostravine, Ogre::Vector3(3, 0, 0));
@@ -170,7 +170,7 @@ TEST_F(StimBelt, RechargeOverlayShrinksFromTheTopAsTheSkillResets)
     ShowBelt();
     const float top = OverlayTop(1), height = 0.9f;
     RedrawOverlays();
-    EXPECT_FALSE(Visible(Slot(1) + "/ResetOverlay")) << "never used";
+    EXPECT_FALSE(Visible(StimBeltSlot(1) + "/ResetOverlay")) << "never used";
 
     m_player->GetSkillData()->SetSkillUsageTime(&TacticalLink());
     const struct
@@ -184,7 +184,7 @@ TEST_F(StimBelt, RechargeOverlayShrinksFromTheTopAsTheSkillResets)
     {
         TimeSystem::Get()->AddGameTime(usedAt + c.after - TimeSystem::Get()->GetGameTime());
         m_world.UI().Step(0.2f);
-        EXPECT_EQ(Visible(Slot(1) + "/ResetOverlay"), c.shown) << c.after;
+        EXPECT_EQ(Visible(StimBeltSlot(1) + "/ResetOverlay"), c.shown) << c.after;
         if (c.shown)
         {
             EXPECT_NEAR(OverlayTop(1), top + c.cut * height, 1e-4) << c.after;
@@ -197,22 +197,22 @@ TEST_F(StimBelt, OverlaysAreRedrawnAtMostEvery163Milliseconds)
     Item* stim = Give("Planet Stim", EquipmentSlot_Belt1);
     ShowBelt();
     RedrawOverlays();
-    ASSERT_FALSE(Visible(Slot(1) + "/ResetOverlay"));
+    ASSERT_FALSE(Visible(StimBeltSlot(1) + "/ResetOverlay"));
     // Used on this planet: the overlay covers the whole slot, but not before
     // 0.163 s of play time have passed since the last redraw.
     SkillSystem::Get()->SetItemActivated(stim);
-    m_world.Frames(9, kDt);
-    EXPECT_FALSE(Visible(Slot(1) + "/ResetOverlay")) << "0.15 s after the last redraw";
-    m_world.Frames(1, kDt);
-    EXPECT_TRUE(Visible(Slot(1) + "/ResetOverlay")) << "0.167 s after it";
+    m_world.Frames(9, kStimBeltDt);
+    EXPECT_FALSE(Visible(StimBeltSlot(1) + "/ResetOverlay")) << "0.15 s after the last redraw";
+    m_world.Frames(1, kStimBeltDt);
+    EXPECT_TRUE(Visible(StimBeltSlot(1) + "/ResetOverlay")) << "0.167 s after it";
     EXPECT_FLOAT_EQ(OverlayTop(1), 0.05f) << "the whole slot";
     // The redraws follow play time: with the game paused they go on.
     TimeSystem::Get()->SetPaused(true, false);
     Equipment()->RemoveSlot(EquipmentSlot_Belt1);
     m_world.UI().Step(0.1f);
-    EXPECT_TRUE(Visible(Slot(1) + "/ResetOverlay"));
+    EXPECT_TRUE(Visible(StimBeltSlot(1) + "/ResetOverlay"));
     m_world.UI().Step(0.1f);
-    EXPECT_FALSE(Visible(Slot(1) + "/ResetOverlay")) << "an empty slot shows none";
+    EXPECT_FALSE(Visible(StimBeltSlot(1) + "/ResetOverlay")) << "an empty slot shows none";
     TimeSystem::Get()->SetPaused(false, false);
 }
 
@@ -224,20 +224,20 @@ TEST_F(StimBelt, LockedSlotsKeepTheirOverlayAndBadSkillsAreReported)
     SkillSystem::Get()->SetItemActivated(stim);
     ShowBelt();
     RedrawOverlays();
-    EXPECT_FALSE(Visible(Slot(2) + "/ResetOverlay"));
+    EXPECT_FALSE(Visible(StimBeltSlot(2) + "/ResetOverlay"));
 
     // A skill item whose skill does not exist is reported and skipped.
     Give("Lost Art", EquipmentSlot_Belt1);
     const int before = m_world.NewAsserts();
     RedrawOverlays();
     EXPECT_GT(m_world.NewAsserts(), before);
-    EXPECT_FALSE(Visible(Slot(1) + "/ResetOverlay"));
+    EXPECT_FALSE(Visible(StimBeltSlot(1) + "/ResetOverlay"));
 }
 
 TEST_F(StimBelt, InjectorMeterRisesFromTheBottomAndEmptiesWhenHidden)
 {
     ShowBelt();
-    CEGUI::Window* fill = Window("StimBelt/Injector/Meter/Fill");
+    CEGUI::Window* fill = StimBeltWindow("StimBelt/Injector/Meter/Fill");
     const struct
     {
         float fraction;
@@ -261,16 +261,16 @@ TEST_F(StimBelt, DecliningToBoardWithoutStimsShowsTheMedicTip)
     TextDirectory::Get()->LoadXML(ParseXml("<text><ID>ENTER_DROPSHIP_STIM_MEDIC_TIP</ID>"
                                            "<english>See the medic first.</english></text>"));
     auto click = [](const std::string& path) {
-        CEGUI::Window* button = Window(path);
+        CEGUI::Window* button = StimBeltWindow(path);
         CEGUI::WindowEventArgs args(button);
         button->fireEvent(CEGUI::PushButton::EventClicked, args);
     };
     m_belt->ConfirmEnterDropShip("Board without stims?", 4242);
     ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
-    EXPECT_EQ(std::string(Window("Dialog/OKCancel")->getText().c_str()), "Board without stims?");
+    EXPECT_EQ(std::string(StimBeltWindow("Dialog/OKCancel")->getText().c_str()), "Board without stims?");
     click("Dialog/OKCancel/CancelButton");
     ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
-    EXPECT_NE(std::string(Window("Dialog/OK")->getText().c_str()).find("See the medic first."), std::string::npos);
+    EXPECT_NE(std::string(StimBeltWindow("Dialog/OK")->getText().c_str()).find("See the medic first."), std::string::npos);
     click("Dialog/OK/OKButton");
 
     // Accepting for a drop ship that no longer exists boards nothing and

@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kUsageDt = 1.0f / 60.0f;
 constexpr double kAttention = 900.0;
 
 // The player on foot in a star system (standing in for any place), with a
@@ -63,7 +63,7 @@ protected:
 
     UIUsage* Prompt() const { return m_world.GetScreen<UIUsage>(); }
     UsageData* Usages() const { return m_player->GetUsageData(); }
-    void Tick() { m_world.Frames(1, kDt); }
+    void Tick() { m_world.Frames(1, kUsageDt); }
     // Whether the next frame shows the prompt with the notification sound.
     bool Notified()
     {

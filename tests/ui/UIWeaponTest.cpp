@@ -23,11 +23,11 @@
 
 namespace
 {
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kWeaponDt = 1.0f / 60.0f;
 const char* const kGrey = "tl:ff999999 tr:ff999999 bl:ff999999 br:ff999999";
 const char* const kBlue = "tl:ff5493ff tr:ff5493ff bl:ff5493ff br:ff5493ff";
 
-std::string Text(const std::string& path)
+std::string WeaponText(const std::string& path)
 {
     return UISystem::FindWindow(path)->getText().c_str();
 }
@@ -83,7 +83,7 @@ protected:
         HealthData* health = m_person->GetHealthData();
         health->m_maxHealth = 200.0f;
         health->m_health = 200.0f * fraction;
-        m_world.Frames(1, kDt);
+        m_world.Frames(1, kWeaponDt);
     }
     // Whether a tone sounds now; then plays the sounds out.
     bool Heard(double hz)
@@ -145,9 +145,9 @@ TEST_F(WeaponDisplay, FallingToAQuarterWarnsAtMostEveryFiveSeconds)
 
 TEST_F(WeaponDisplay, GunSlotsNameTheGunsAndHighlightTheSelectedOne)
 {
-    EXPECT_EQ(Text("Weapon/Display1/Text"), "Needle Rifle");
-    EXPECT_EQ(Text("Weapon/Display2/Text"), "") << "an empty slot";
-    EXPECT_EQ(Text("Weapon/Display3/Text"), "Scatter Gun");
+    EXPECT_EQ(WeaponText("Weapon/Display1/Text"), "Needle Rifle");
+    EXPECT_EQ(WeaponText("Weapon/Display2/Text"), "") << "an empty slot";
+    EXPECT_EQ(WeaponText("Weapon/Display3/Text"), "Scatter Gun");
     EXPECT_EQ(Property("Weapon/Display1/Text", "TextColours"), kBlue) << "slot 1 is selected";
     EXPECT_EQ(Property("Weapon/Display3/Text", "TextColours"), kGrey);
     EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_StimBelt)) << "the belt comes with the weapons";
@@ -187,8 +187,8 @@ TEST_F(WeaponDisplay, TheAmmunitionOfTheGunInHandOrAStarForOneWithoutLimit)
     EquipmentData* equipment = m_person->GetEquipmentData();
     const auto select = [&](int slot) {
         equipment->SetSelectedWeaponSlot(slot);
-        m_world.Frames(1, kDt);
-        return Text("Weapon/Hub/Ammo");
+        m_world.Frames(1, kWeaponDt);
+        return WeaponText("Weapon/Hub/Ammo");
     };
     EXPECT_EQ(select(1), "*") << "a gun without a limit";
     EXPECT_EQ(select(2), "") << "an empty slot";
@@ -201,8 +201,8 @@ TEST_F(WeaponDisplay, TheAmmunitionOfTheGunInHandOrAStarForOneWithoutLimit)
     EXPECT_EQ(select(2), "7");
     // A shot shows on the next frame.
     pistol->GetWeaponStats().SetAmmo(6);
-    m_world.Frames(1, kDt);
-    EXPECT_EQ(Text("Weapon/Hub/Ammo"), "6");
+    m_world.Frames(1, kWeaponDt);
+    EXPECT_EQ(WeaponText("Weapon/Hub/Ammo"), "6");
     EXPECT_EQ(m_world.UI().Asserts(), asserts);
 }
 
@@ -230,7 +230,7 @@ TEST(ChargeUp, TheMeterShowsWhileAnActionChargesAndTurnsRedWhenFull)
     CEGUI::Window* meter = UISystem::FindWindow("ChargeUp/Meter");
 
     actions.StartAction(ActionType_Walk, false, false);
-    world.Frames(1, kDt);
+    world.Frames(1, kWeaponDt);
     EXPECT_FALSE(root->isVisible()) << "nothing charges";
 
     actions.SetChargeAction(ActionType_SlowChargedWeapon);
@@ -247,9 +247,9 @@ TEST(ChargeUp, TheMeterShowsWhileAnActionChargesAndTurnsRedWhenFull)
     for (const auto& step : steps)
     {
         actions.AddChargeProgress(ActionType_SlowChargedWeapon, step.add);
-        world.Frames(1, kDt);
+        world.Frames(1, kWeaponDt);
         EXPECT_TRUE(root->isVisible()) << step.percent;
-        EXPECT_EQ(Text("ChargeUp/Meter/Percent"), step.percent);
+        EXPECT_EQ(WeaponText("ChargeUp/Meter/Percent"), step.percent);
         EXPECT_EQ(Property("ChargeUp/Meter", "ImageColours"), step.colour) << step.percent;
         EXPECT_FALSE(UISystem::FindWindow("ChargeUp/RangeText")->isVisible()) << "no distance for an action";
     }
@@ -257,19 +257,19 @@ TEST(ChargeUp, TheMeterShowsWhileAnActionChargesAndTurnsRedWhenFull)
 
     // Released: the meter goes on the next frame.
     actions.SetUnleashingChargeup(ActionType_SlowChargedWeapon);
-    world.Frames(1, kDt);
+    world.Frames(1, kWeaponDt);
     EXPECT_FALSE(root->isVisible());
     EXPECT_EQ(world.NewAsserts(), 0);
 
     // Values beyond full are full; a distance shows below the meter.
     UIChargeUp* charge = world.GetScreen<UIChargeUp>();
     charge->SetChargeValue(1.7f, 120.0f);
-    EXPECT_EQ(Text("ChargeUp/Meter/Percent"), "100");
+    EXPECT_EQ(WeaponText("ChargeUp/Meter/Percent"), "100");
     EXPECT_EQ(Property("ChargeUp/Meter", "ImageColours"), red);
     EXPECT_TRUE(UISystem::FindWindow("ChargeUp/RangeText")->isVisible());
-    EXPECT_EQ(Text("ChargeUp/RangeText"), UISystem::FormatDistance(120.0f, false).c_str());
+    EXPECT_EQ(WeaponText("ChargeUp/RangeText"), UISystem::FormatDistance(120.0f, false).c_str());
     charge->SetChargeValue(-0.5f, 0.0f);
-    EXPECT_EQ(Text("ChargeUp/Meter/Percent"), "0");
+    EXPECT_EQ(WeaponText("ChargeUp/Meter/Percent"), "0");
     EXPECT_FALSE(UISystem::FindWindow("ChargeUp/RangeText")->isVisible());
 }
 
@@ -323,15 +323,15 @@ TEST(ChargeUp, TheStoredEffectShowsItsChargeWhileTendrilsDrainOrAZozarOvizoAimsA
             person->GetActionData()->StartAction(row.playing, false, false);
         UISystem::Get()->SetScreenActive(UIScreen_Crosshairs, row.crosshairs, false);
         world.Watch(person);
-        world.Frames(1, kDt);
+        world.Frames(1, kWeaponDt);
         EXPECT_EQ(root->isVisible(), row.shows) << row.what;
         if (row.shows)
         {
-            EXPECT_EQ(Text("ChargeUp/Meter/Percent"), "40") << row.what;
+            EXPECT_EQ(WeaponText("ChargeUp/Meter/Percent"), "40") << row.what;
             EXPECT_FALSE(UISystem::FindWindow("ChargeUp/RangeText")->isVisible()) << row.what;
         }
         CameraSystem::Get()->SetWatchedMID(0);
-        world.Frames(1, kDt);
+        world.Frames(1, kWeaponDt);
         EXPECT_FALSE(root->isVisible()) << "nobody watched: " << row.what;
     }
 }

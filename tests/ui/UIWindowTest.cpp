@@ -42,11 +42,11 @@ namespace fs = boost::filesystem;
 
 namespace
 {
-const Ogre::ColourValue kRed(1, 0, 0);
-const Ogre::ColourValue kGreen(0, 1, 0);
-const Ogre::ColourValue kBlue(0, 0, 1);
+const Ogre::ColourValue kWindowRed(1, 0, 0);
+const Ogre::ColourValue kWindowGreen(0, 1, 0);
+const Ogre::ColourValue kWindowBlue(0, 0, 1);
 const Ogre::ColourValue kYellow(1, 1, 0);
-const Ogre::ColourValue kMagenta(1, 0, 1);
+const Ogre::ColourValue kWindowMagenta(1, 0, 1);
 const Ogre::ColourValue kWhite(1, 1, 1);
 
 // A CEGUI panel of one colour over part of the screen (the fade window's
@@ -72,12 +72,12 @@ TEST(UIWindow, TheUIIsDrawnInTheSceneAndLaterGroupsKeepTheCamera)
     const int h = game.Height();
     // A red ball in the normal group, a green one drawn after the UI's
     // group, and a blue CEGUI panel over the top-left quarter.
-    game.AddBall(Ogre::Vector3(-2.0f, -1.0f, -10.0f), 1.0f, kRed);
-    game.AddBall(Ogre::Vector3(2.0f, 1.0f, -10.0f), 1.0f, kGreen, 101);
-    Panel("TestPanel", kBlue, 0.0f, 0.0f, 0.25f, 0.25f);
+    game.AddBall(Ogre::Vector3(-2.0f, -1.0f, -10.0f), 1.0f, kWindowRed);
+    game.AddBall(Ogre::Vector3(2.0f, 1.0f, -10.0f), 1.0f, kWindowGreen, 101);
+    Panel("TestPanel", kWindowBlue, 0.0f, 0.0f, 0.25f, 0.25f);
     game.Render();
 
-    EXPECT_GT(game.CountNear(kBlue, 0, 0, w / 4, h / 4), w * h / 16 * 9 / 10) << "CEGUI drew its window";
+    EXPECT_GT(game.CountNear(kWindowBlue, 0, 0, w / 4, h / 4), w * h / 16 * 9 / 10) << "CEGUI drew its window";
     // Where the camera puts the balls.
     const Ogre::Vector2 red = UISystem::WorldToScreen(game.Camera(), Ogre::Vector3(-2.0f, -1.0f, -10.0f));
     const Ogre::Vector2 green = UISystem::WorldToScreen(game.Camera(), Ogre::Vector3(2.0f, 1.0f, -10.0f));
@@ -85,9 +85,9 @@ TEST(UIWindow, TheUIIsDrawnInTheSceneAndLaterGroupsKeepTheCamera)
     const int ry = int(red.y * h);
     const int gx = int(green.x * w);
     const int gy = int(green.y * h);
-    EXPECT_GT(game.CountNear(kRed, rx - 5, ry - 5, rx + 5, ry + 5), 90);
-    EXPECT_GT(game.CountNear(kGreen, gx - 5, gy - 5, gx + 5, gy + 5), 90) << "the later group kept its camera";
-    EXPECT_EQ(game.CountNear(kGreen, 0, 0, w / 2, h), 0) << "and nothing went elsewhere";
+    EXPECT_GT(game.CountNear(kWindowRed, rx - 5, ry - 5, rx + 5, ry + 5), 90);
+    EXPECT_GT(game.CountNear(kWindowGreen, gx - 5, gy - 5, gx + 5, gy + 5), 90) << "the later group kept its camera";
+    EXPECT_EQ(game.CountNear(kWindowGreen, 0, 0, w / 2, h), 0) << "and nothing went elsewhere";
     EXPECT_GT(UISystem::Get()->GetLastRenderTime(), -1.0f);
 }
 
@@ -99,12 +99,12 @@ TEST(UIWindow, TheUIDrawsAfterItsGroupWhenAsked)
     // A yellow ball in the UI's own group lies under the panel only when the
     // UI is drawn at the group's end.
     game.AddBall(Ogre::Vector3(0.0f, 0.0f, -5.0f), 1.0f, kYellow, 100);
-    Panel("Cover", kMagenta, 0.4f, 0.4f, 0.6f, 0.6f);
+    Panel("Cover", kWindowMagenta, 0.4f, 0.4f, 0.6f, 0.6f);
     game.Render();
     EXPECT_GT(game.CountNear(kYellow, w / 2 - 4, h / 2 - 4, w / 2 + 4, h / 2 + 4), 50) << "drawn at the start";
     UISystem::Get()->SetUIRenderQueue(true);
     game.Render();
-    EXPECT_GT(game.CountNear(kMagenta, w / 2 - 4, h / 2 - 4, w / 2 + 4, h / 2 + 4), 50) << "drawn at the end";
+    EXPECT_GT(game.CountNear(kWindowMagenta, w / 2 - 4, h / 2 - 4, w / 2 + 4, h / 2 + 4), 50) << "drawn at the end";
 }
 
 TEST(UIWindow, ASceneImageShowsItsModelInItsWindow)
@@ -122,7 +122,7 @@ TEST(UIWindow, ASceneImageShowsItsModelInItsWindow)
     image.CreateScene(Ogre::ColourValue::White, Ogre::ColourValue::White);
     ASSERT_NE(image.GetSceneManager(), nullptr);
     Ogre::MaterialPtr red = Ogre::MaterialManager::getSingleton().create("SceneImageRed", Ogre::RGN_DEFAULT);
-    red->getTechnique(0)->getPass(0)->setSelfIllumination(kRed);
+    red->getTechnique(0)->getPass(0)->setSelfIllumination(kWindowRed);
     red->getTechnique(0)->getPass(0)->setDiffuse(Ogre::ColourValue::Black);
     red->getTechnique(0)->getPass(0)->setAmbient(Ogre::ColourValue::Black);
     ASSERT_NE(image.AddEntity("PlanetSphere.mesh", "SceneImageRed", 7, Ogre::Vector3::ZERO, 0.0f, 1.0f, "", 1.0f,
@@ -131,8 +131,8 @@ TEST(UIWindow, ASceneImageShowsItsModelInItsWindow)
     image.Update(1.0f);
     EXPECT_FLOAT_EQ(image.GetTurnAngle(), 15.0f);
     game.Render(3);
-    EXPECT_GT(game.CountNear(kRed, w / 2, h / 2, w, h), w * h / 40) << "the model in the window";
-    EXPECT_EQ(game.CountNear(kRed, 0, 0, w / 2, h / 2), 0) << "and nowhere else";
+    EXPECT_GT(game.CountNear(kWindowRed, w / 2, h / 2, w, h), w * h / 40) << "the model in the window";
+    EXPECT_EQ(game.CountNear(kWindowRed, 0, 0, w / 2, h / 2), 0) << "and nowhere else";
 
     image.DestroyScene();
     EXPECT_FALSE(picture->isVisible());
@@ -146,10 +146,10 @@ TEST(UIWindow, TheOverlayLayerDrawsEachShapeAndTextInItsPlace)
     ASSERT_NE(silverback->GetAtlas("holo_screen_images"), nullptr);
     Gorilla::Screen* screen = silverback->CreateScreen(game.Viewport(), "holo_screen_images");
     Gorilla::Layer* layer = screen->CreateLayer();
-    layer->CreateRectangle(10, 10, 60, 40)->SetBackgroundColour(kRed);
-    layer->CreatePolygon(130, 30, 20, 6)->SetBackgroundColour(kGreen);
+    layer->CreateRectangle(10, 10, 60, 40)->SetBackgroundColour(kWindowRed);
+    layer->CreatePolygon(130, 30, 20, 6)->SetBackgroundColour(kWindowGreen);
     Gorilla::LineList* line = layer->CreateLineList();
-    line->Begin(8.0f, kBlue);
+    line->Begin(8.0f, kWindowBlue);
     line->Position(180, 30);
     line->Position(260, 30);
     line->End(false);
@@ -159,20 +159,20 @@ TEST(UIWindow, TheOverlayLayerDrawsEachShapeAndTextInItsPlace)
     quads->End();
     Gorilla::Caption* caption = layer->CreateCaption(24, 100, 80, L"MMMM");
     caption->SetColour(kWhite);
-    caption->SetBackgroundColour(kMagenta);
+    caption->SetBackgroundColour(kWindowMagenta);
     caption->SetSize(120, 40);
     layer->CreateMarkupText(240, 80, L"%5MMMMMMMM");
     game.Render();
 
-    EXPECT_GT(game.CountNear(kRed, 10, 10, 70, 50), 2000);
-    EXPECT_GT(game.CountNear(kGreen, 120, 20, 140, 40), 300);
-    EXPECT_GT(game.CountNear(kBlue, 185, 27, 255, 33), 300);
+    EXPECT_GT(game.CountNear(kWindowRed, 10, 10, 70, 50), 2000);
+    EXPECT_GT(game.CountNear(kWindowGreen, 120, 20, 140, 40), 300);
+    EXPECT_GT(game.CountNear(kWindowBlue, 185, 27, 255, 33), 300);
     EXPECT_GT(game.CountNear(kYellow, 10, 80, 70, 110), 1500);
-    EXPECT_GT(game.CountNear(kMagenta, 100, 80, 220, 120), 1000) << "the caption's box";
+    EXPECT_GT(game.CountNear(kWindowMagenta, 100, 80, 220, 120), 1000) << "the caption's box";
     EXPECT_GT(game.CountNear(kWhite, 100, 80, 220, 120), 50) << "the caption's glyphs";
     const Ogre::ColourValue markup = silverback->GetAtlas("holo_screen_images")->GetMarkupColour(5);
     EXPECT_GT(game.CountNear(markup, 240, 80, 320, 100), 20) << "the markup text in colour 5";
-    EXPECT_EQ(game.CountNear(kRed, 300, 200, game.Width(), game.Height()), 0);
+    EXPECT_EQ(game.CountNear(kWindowRed, 300, 200, game.Width(), game.Height()), 0);
     silverback->DestroyScreen(screen);
 }
 
@@ -181,21 +181,21 @@ TEST(UIWindow, ASignStandsInTheWorld)
     GameWindow game;
     Gorilla::Silverback* silverback = UISystem::Get()->GetSilverback();
     Gorilla::ScreenRenderable* sign = silverback->CreateScreenRenderable(Ogre::Vector2(4, 3), "holo_screen_signs");
-    sign->CreateLayer()->CreateRectangle(0, 0, 400, 300)->SetBackgroundColour(kRed);
+    sign->CreateLayer()->CreateRectangle(0, 0, 400, 300)->SetBackgroundColour(kWindowRed);
     game.Scene()->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 0, -10))->attachObject(sign);
     game.Render();
     const int w = game.Width();
     const int h = game.Height();
     const Ogre::Vector2 corner = UISystem::WorldToScreen(game.Camera(), Ogre::Vector3(2, 1.5f, -10));
-    EXPECT_GT(game.CountNear(kRed, w / 2 - 10, h / 2 - 10, w / 2 + 10, h / 2 + 10), 350);
-    EXPECT_EQ(game.CountNear(kRed, int(corner.x * w) + 5, 0, w, h), 0) << "nothing right of the sign";
+    EXPECT_GT(game.CountNear(kWindowRed, w / 2 - 10, h / 2 - 10, w / 2 + 10, h / 2 + 10), 350);
+    EXPECT_EQ(game.CountNear(kWindowRed, int(corner.x * w) + 5, 0, w, h), 0) << "nothing right of the sign";
     silverback->DestroyScreenRenderable(sign);
 }
 
 TEST(UIWindow, ATiledScreenshotIsThreeTimesTheWindowAndLeavesNoTiles)
 {
     GameWindow game;
-    game.AddBall(Ogre::Vector3(0, 0, -10), 1.0f, kRed);
+    game.AddBall(Ogre::Vector3(0, 0, -10), 1.0f, kWindowRed);
     game.Render();
     UISystem::Get()->TakeTiledScreenshot(game.Window(), game.Camera(), 3, "tiled", ".png");
     const std::string folder = UISystem::GetScreenshotFolder();
@@ -224,7 +224,7 @@ TEST(UIWindow, ScreenPixelsMapOntoClipSpaceAndAResizeRebuildsTheBatches)
     Gorilla::Screen* screen = silverback->CreateScreen(game.Viewport(), "holo_screen_images");
     const float w = float(game.Width());
     const float h = float(game.Height());
-    screen->CreateLayer()->CreateRectangle(0, 0, w, h)->SetBackgroundColour(kRed);
+    screen->CreateLayer()->CreateRectangle(0, 0, w, h)->SetBackgroundColour(kWindowRed);
     screen->RenderVertices(false);
     const Gorilla::VertexList& vertices = screen->GetBatches().begin()->second->vertices;
     EXPECT_EQ(vertices[2].position, Ogre::Vector3(-1.0f, 1.0f, 0.0f)) << "pixel (0, 0)";
@@ -236,7 +236,7 @@ TEST(UIWindow, ScreenPixelsMapOntoClipSpaceAndAResizeRebuildsTheBatches)
     EXPECT_TRUE(screen->UpdateDimensions()) << "a resized viewport forces a rebuild";
     EXPECT_FLOAT_EQ(screen->GetWidth(), w * 0.5f);
     game.Render();
-    EXPECT_GT(game.CountNear(kRed, 0, 0, game.Width() / 2, game.Height() / 2), game.Width() * game.Height() / 5);
+    EXPECT_GT(game.CountNear(kWindowRed, 0, 0, game.Width() / 2, game.Height() / 2), game.Width() * game.Height() / 5);
     silverback->DestroyScreen(screen);
 }
 

@@ -11,7 +11,7 @@ namespace
 {
 // One orange orb going from 6 left to 6 right of the set's place and back,
 // 2 s a leg, 20 in front of the camera.
-const char* const kSet = "<floaty_light_set><position>0 0 -20</position><length>30</length>"
+const char* const kFloatyLightWindowSet = "<floaty_light_set><position>0 0 -20</position><length>30</length>"
                          "<floaty_light><point>-6 0 0</point><point>6 0 0</point>"
                          "<sec_per_point>2</sec_per_point><colour>1 0.5 0 1</colour></floaty_light>"
                          "</floaty_light_set>";
@@ -36,7 +36,7 @@ TEST(FloatyLightWindowTest, TheOrbGlowsInItsColourAndMovesAlongItsPath)
     EXPECT_FALSE(Orange(view, kStart));
 
     FloatyLightSet set;
-    set.LoadXML(scenetest::Parse(kSet));
+    set.LoadXML(scenetest::Parse(kFloatyLightWindowSet));
     set.Activate(&view.station);
     view.window.Render(1);
     EXPECT_TRUE(Orange(view, kStart)) << "the orb at the start of its path";

@@ -25,14 +25,14 @@
 
 namespace
 {
-constexpr int kSize = 65;
-constexpr float kWorldSize = 128.0f;
-constexpr float kCell = kWorldSize / (kSize - 1);
+constexpr int kPathSize = 65;
+constexpr float kPathWorldSize = 128.0f;
+constexpr float kPathCell = kPathWorldSize / (kPathSize - 1);
 constexpr float kGround = 20.0f;
 // Flat ground at 20 west of x = 80; there a cliff climbs 80 within 8 units
 // (84 degrees) to a flat top.
 constexpr int kCliffColumn = 40;
-constexpr float kCliffX = kCliffColumn * kCell;
+constexpr float kCliffX = kCliffColumn * kPathCell;
 
 unsigned Sample(int column, int)
 {
@@ -105,7 +105,7 @@ protected:
 
     PersonTestWorld world{Scene::KindLandscape, -50.0f};
     Landscape* landscape = nullptr;
-    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), kSize, kWorldSize, 100.0f,
+    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), kPathSize, kPathWorldSize, 100.0f,
                                  Sample};
 };
 }
@@ -118,9 +118,9 @@ TEST_F(LandscapePathTest, OneCellPerTerrainQuadWalkableWhereTheGroundIsFlatEnoug
     Activate();
     ASSERT_NE(landscape->GetPathMap(), nullptr);
     EXPECT_EQ(PathSystem::Get()->GetLandscape(), landscape);
-    EXPECT_EQ(Map().GetRowCount(), kSize - 1);
-    EXPECT_EQ(Map().GetColumnCount(), kSize - 1);
-    EXPECT_FLOAT_EQ(Map().GetCellSize(), kCell);
+    EXPECT_EQ(Map().GetRowCount(), kPathSize - 1);
+    EXPECT_EQ(Map().GetColumnCount(), kPathSize - 1);
+    EXPECT_FLOAT_EQ(Map().GetCellSize(), kPathCell);
 
     struct Case
     {
@@ -135,15 +135,15 @@ TEST_F(LandscapePathTest, OneCellPerTerrainQuadWalkableWhereTheGroundIsFlatEnoug
         {kCliffX + 7.0f, 10.0f, false, "the cliff's top edge"},
         {120.0f, 60.0f, true, "the flat top"},
         // Truncation: just below 0 is still the first row.
-        {-0.5f * kCell, 60.0f, true, "half a cell before the first row"},
-        {kWorldSize, 60.0f, false, "the far edge, off the map"},
-        {-3.0f * kCell, 60.0f, false, "west of the map"},
+        {-0.5f * kPathCell, 60.0f, true, "half a cell before the first row"},
+        {kPathWorldSize, 60.0f, false, "the far edge, off the map"},
+        {-3.0f * kPathCell, 60.0f, false, "west of the map"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PathSystem::Get()->IsPositionWalkable(At(c.x, c.z), trooper), c.walkable) << c.what;
     // The cliff's cells hold its steepness: 80 up over 8 across.
     EXPECT_NEAR(Map().GetSlope(Map().GetCellIndex(At(kCliffX + 3.0f, 60.0f))),
-                Ogre::Math::ATan(80.0f / (4 * kCell)).valueDegrees(), 0.01f);
+                Ogre::Math::ATan(80.0f / (4 * kPathCell)).valueDegrees(), 0.01f);
     EXPECT_FLOAT_EQ(Map().GetSlope(Map().GetCellIndex(At(30.0f, 60.0f))), 0.0f);
     EXPECT_EQ(world.Asserts(), 0);
 }
@@ -242,7 +242,7 @@ TEST(LandscapePathDeactivationTest, LeavingTheLandscapeDropsItsPathMapAndCoverPo
     left.SetPhysicsScene(PhysicsFactory::Get()->CreatePhysicsScene(-50.0f));
     left.SetActive(true);
     {
-        LandscapeTestTerrain terrain{left.GetSceneManager(), left, kSize, kWorldSize, 100.0f, Sample};
+        LandscapeTestTerrain terrain{left.GetSceneManager(), left, kPathSize, kPathWorldSize, 100.0f, Sample};
         left.BuildPathMap();
         PathSystem::Get()->AttachLandscape(&left);
         ASSERT_NE(left.GetPathMap(), nullptr);

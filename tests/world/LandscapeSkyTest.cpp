@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr const char* kGroup = "LandscapeSkyTest";
+constexpr const char* kLandscapeSkyGroup = "LandscapeSkyTest";
 
 class LandscapeSky : public ::testing::Test
 {
@@ -37,11 +37,11 @@ protected:
         if (!Ogre::TextureManager::getSingletonPtr())
             textures = std::make_unique<Ogre::DefaultTextureManager>();
         // The game's own sky and mist materials.
-        Ogre::ResourceGroupManager::getSingleton().createResourceGroup(kGroup);
+        Ogre::ResourceGroupManager::getSingleton().createResourceGroup(kLandscapeSkyGroup);
         for (const char* file : {"/media/sky/landscape_dome.material", "/media/materials/LandscapeMist.material"})
         {
             Ogre::DataStreamPtr script = Ogre::Root::openFileStream(std::string(TALMIREK_SOURCE_DIR) + file);
-            Ogre::MaterialManager::getSingleton().parseScript(script, kGroup);
+            Ogre::MaterialManager::getSingleton().parseScript(script, kLandscapeSkyGroup);
         }
         // Active as the scene system leaves it, so that the camera can be made.
         landscape->SetActive(true);
@@ -52,7 +52,7 @@ protected:
     {
         CameraSystem::Get()->DestroyCamera();
         SceneCameraWorld::OnSceneDeactivated();
-        Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(kGroup);
+        Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(kLandscapeSkyGroup);
     }
 
     // Reads the landscape's file: its required keys and the given ones.
@@ -130,7 +130,7 @@ TEST_F(LandscapeSky, TheDomeFacesCloneTheBaseWithTheirOwnPicturesAndAreReusedOnT
     }
     // The base keeps no picture of its own.
     EXPECT_EQ(Ogre::MaterialManager::getSingleton()
-                  .getByName("SkyDome", kGroup)
+                  .getByName("SkyDome", kLandscapeSkyGroup)
                   ->getTechnique(0)
                   ->getPass(0)
                   ->getTextureUnitState(0)

@@ -33,7 +33,7 @@ using landscapetest::kSize;
 using landscapetest::kWorldSize;
 
 // Hills in both directions over a floor, by column and file row.
-unsigned Sample(int column, int row)
+unsigned LandscapeTerrainFilesSample(int column, int row)
 {
     return 8000u + unsigned(column * 300) + unsigned((row * 7) % 23) * 900u;
 }
@@ -82,7 +82,7 @@ public:
     void WriteRawTerrain() const
     {
         files.Write("test_terrain.cfg", "PageSize=65\nPageWorldX=128\nMaxHeight=100\nHeightmap.image=test.raw\n");
-        const std::vector<unsigned char> raw = LandscapeTestTerrain::RawMap(kSize, Sample);
+        const std::vector<unsigned char> raw = LandscapeTestTerrain::RawMap(kSize, LandscapeTerrainFilesSample);
         files.Write("test.raw", std::string(raw.begin(), raw.end()));
     }
 
@@ -112,7 +112,7 @@ private:
 
 float RawHeight(int column, int row)
 {
-    return kMaxHeight * float(Sample(column, row)) / 65535.0f;
+    return kMaxHeight * float(LandscapeTerrainFilesSample(column, row)) / 65535.0f;
 }
 }
 
@@ -124,7 +124,7 @@ TEST(LandscapeTerrainFilesTest, APageSavedByOgresTerrainLoadsWithItsHeights)
     w.landscape->SetUpTerrainGlobalOptions();
     {
         std::vector<float> heights =
-            HeightmapTerrainPageSource::ConvertRaw(LandscapeTestTerrain::RawMap(kSize, Sample), kSize);
+            HeightmapTerrainPageSource::ConvertRaw(LandscapeTestTerrain::RawMap(kSize, LandscapeTerrainFilesSample), kSize);
         Ogre::Terrain saved(w.world.GetSceneManager());
         Ogre::Terrain::ImportData import;
         import.terrainAlign = Ogre::Terrain::ALIGN_X_Z;

@@ -30,7 +30,7 @@ using landscapetest::kWorldSize;
 // The raw sample at a column and file row: the first eight rows at the top
 // value, then flat ground at a fifth of it west of column 32 and a ramp
 // rising east of it.
-unsigned Sample(int column, int row)
+unsigned LandscapeTerrainSample(int column, int row)
 {
     if (row < 8)
         return 65535;
@@ -41,7 +41,7 @@ unsigned Sample(int column, int row)
 
 std::vector<unsigned char> RawMap(int size)
 {
-    return LandscapeTestTerrain::RawMap(size, Sample);
+    return LandscapeTestTerrain::RawMap(size, LandscapeTerrainSample);
 }
 
 class LandscapeTerrainTest : public ::testing::Test
@@ -55,7 +55,7 @@ protected:
     PersonTestWorld world{Scene::KindLandscape, -50.0f};
     Landscape* landscape = nullptr;
     LandscapeTestTerrain terrain{
-        world.GetSceneManager(), *world.GetScene().AsLandscape(), kSize, kWorldSize, kMaxHeight, Sample};
+        world.GetSceneManager(), *world.GetScene().AsLandscape(), kSize, kWorldSize, kMaxHeight, LandscapeTerrainSample};
 };
 }
 
@@ -111,7 +111,7 @@ TEST_F(LandscapeTerrainTest, HeightsComeFromTheRawMapInsideStrictBounds)
     ASSERT_TRUE(landscape->InqTerrainHeight(10 * kCell, 2 * kCell, height));
     EXPECT_NEAR(height, kMaxHeight, 1e-3f);
     ASSERT_TRUE(landscape->InqTerrainHeight(40 * kCell, 30 * kCell, height));
-    EXPECT_NEAR(height, kMaxHeight * Sample(40, 30) / 65535.0f, 1e-3f);
+    EXPECT_NEAR(height, kMaxHeight * LandscapeTerrainSample(40, 30) / 65535.0f, 1e-3f);
     EXPECT_EQ(world.Asserts(), 0);
 
     // The edges and beyond answer nothing and leave the height alone.
@@ -199,7 +199,7 @@ TEST_F(LandscapeTerrainTest, APersonStandsOnTheTerrainAtTheRawMapsHeight)
     const Case cases[] = {{12, 40}, {50, 30}};
     for (const Case& c : cases)
     {
-        const float ground = kMaxHeight * Sample(c.column, c.row) / 65535.0f;
+        const float ground = kMaxHeight * LandscapeTerrainSample(c.column, c.row) / 65535.0f;
         Person* person = world.AddPerson(*tmpl, Ogre::Vector3(c.column * kCell, ground + 4.0f, c.row * kCell));
         world.Run(2.0f);
         // The capsule's centre stands half its height and its radius above

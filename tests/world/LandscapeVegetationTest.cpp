@@ -36,9 +36,9 @@
 
 namespace
 {
-constexpr int kSize = 65;
-constexpr float kWorldSize = 128.0f;
-constexpr float kGround = 20.0f;
+constexpr int kLandscapeVegetationSize = 65;
+constexpr float kLandscapeVegetationWorldSize = 128.0f;
+constexpr float kLandscapeVegetationGround = 20.0f;
 
 struct Tree
 {
@@ -82,7 +82,7 @@ protected:
         landscape->CreateVegetation();
     }
 
-    static void Look(float x, float z) { CameraSystem::Get()->GetCameraNode()->setPosition(x, kGround + 2, z); }
+    static void Look(float x, float z) { CameraSystem::Get()->GetCameraNode()->setPosition(x, kLandscapeVegetationGround + 2, z); }
 
     // The trees of a layer of random or relative placement.
     std::vector<Tree> Trees2D(size_t layer) const
@@ -111,7 +111,7 @@ protected:
     PersonTestWorld world{Scene::KindLandscape, -50.0f};
     Landscape* landscape = nullptr;
     LandscapeTestTerrain terrain{
-        world.GetSceneManager(),        *world.GetScene().AsLandscape(), kSize, kWorldSize, 100.0f,
+        world.GetSceneManager(),        *world.GetScene().AsLandscape(), kLandscapeVegetationSize, kLandscapeVegetationWorldSize, 100.0f,
         [](int, int) { return 13107u; }};
 };
 
@@ -186,10 +186,10 @@ TEST_F(LandscapeVegetationTest, RandomTreesAreLaidOutTheSameOnEveryVisitApartOnT
     {
         const Tree& t = first[i];
         EXPECT_GE(t.position.x, 10.0f);
-        EXPECT_LE(t.position.x, kWorldSize - 10.0f);
+        EXPECT_LE(t.position.x, kLandscapeVegetationWorldSize - 10.0f);
         EXPECT_GE(t.position.z, 10.0f);
-        EXPECT_LE(t.position.z, kWorldSize - 10.0f);
-        EXPECT_NEAR(t.position.y, kGround, 1e-3f);
+        EXPECT_LE(t.position.z, kLandscapeVegetationWorldSize - 10.0f);
+        EXPECT_NEAR(t.position.y, kLandscapeVegetationGround, 1e-3f);
         EXPECT_GE(t.scale, 1.0f - 1e-3f);
         EXPECT_LE(t.scale, 2.0f + 1e-3f);
         // Each keeps its clearance (the trunk's corner plus 2) from the others' trunks.
@@ -251,7 +251,7 @@ TEST_F(LandscapeVegetationTest, RelativeCopiesStandAroundTheirSourceTrees)
     ASSERT_EQ(shrubs.size(), 3u);
     for (const Tree& t : shrubs)
     {
-        EXPECT_TRUE(t.position.positionEquals(Ogre::Vector3(60, kGround, 55), 1e-2f)) << t.position;
+        EXPECT_TRUE(t.position.positionEquals(Ogre::Vector3(60, kLandscapeVegetationGround, 55), 1e-2f)) << t.position;
         EXPECT_NEAR(t.yaw, 90.0f, 1.0f);
         EXPECT_NEAR(t.scale, 1.5f, 0.01f);
     }
@@ -339,7 +339,7 @@ TEST_F(LandscapeVegetationTest, GrassComesFirstFromItsSettingsAndGrowsOnTheGroun
     vegetation::PagedGeometry* grass = landscape->GetPagedGeometries()[0].first;
     EXPECT_FLOAT_EQ(grass->GetPageSize(), 30.0f);
     EXPECT_FLOAT_EQ(grass->GetLeft(), 10.0f);
-    EXPECT_FLOAT_EQ(grass->GetBottom(), kWorldSize - 10.0f);
+    EXPECT_FLOAT_EQ(grass->GetBottom(), kLandscapeVegetationWorldSize - 10.0f);
     ASSERT_EQ(grass->GetDetailLevels().size(), 1u);
     EXPECT_EQ(grass->GetDetailLevels()[0].kind, vegetation::PageKind::Grass);
     EXPECT_FLOAT_EQ(grass->GetDetailLevels()[0].maxRange, 90.0f);
@@ -362,7 +362,7 @@ TEST_F(LandscapeVegetationTest, GrassComesFirstFromItsSettingsAndGrowsOnTheGroun
     Ogre::BillboardSet* blades = world.GetSceneManager()->getBillboardSet(page);
     ASSERT_GT(blades->getNumBillboards(), 0);
     for (int i = 0; i < blades->getNumBillboards(); ++i)
-        EXPECT_NEAR(blades->getBillboard(unsigned(i))->getPosition().y, kGround, 1e-3f);
+        EXPECT_NEAR(blades->getBillboard(unsigned(i))->getPosition().y, kLandscapeVegetationGround, 1e-3f);
 }
 
 TEST_F(LandscapeVegetationTest, AtLowTerrainQualityTheGrassGoesAndTheOtherLayersKeepTheirOrder)

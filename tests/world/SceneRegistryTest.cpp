@@ -34,7 +34,7 @@ using scenetest::SceneWorld;
 
 namespace
 {
-const char* const kUniverse = "<universe>"
+const char* const kSceneRegistryUniverse = "<universe>"
                               "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy>"
                               "<decor_file>stellar/velmora_decor.xml</decor_file>"
                               "<scene_trigger><position>0 0 0</position><size>4 4 4</size>"
@@ -98,7 +98,7 @@ protected:
     SceneRegistryTest()
     {
         world.Write("media/stellar/velmora_decor.xml", kDecorList);
-        world.LoadUniverse(kUniverse);
+        world.LoadUniverse(kSceneRegistryUniverse);
         // The test's initial games are worlds to load, not new games.
         OptionSystem::Get()->m_skipCharGen = true;
     }
@@ -225,7 +225,7 @@ protected:
     SceneGameLoadTest() : world(true, true)
     {
         world.Write("media/stellar/velmora_decor.xml", kDecorList);
-        world.LoadUniverse(kUniverse);
+        world.LoadUniverse(kSceneRegistryUniverse);
     }
     Stellar* Velmora() const { return UniverseSystem::Get()->GetStellar("Velmora", false); }
 

@@ -14,7 +14,7 @@ using scenetest::SceneWorld;
 
 namespace
 {
-const char* const kUniverse = "<universe>"
+const char* const kSceneSwitchUniverse = "<universe>"
                               "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>"
                               "<stellar><name>Ashkar</name><galaxy>Inner Reach</galaxy></stellar>"
                               "<stellar><name>Vevudav</name></stellar>"
@@ -32,7 +32,7 @@ class SceneSwitchTest : public ::testing::Test
 protected:
     SceneSwitchTest()
     {
-        world.LoadUniverse(kUniverse);
+        world.LoadUniverse(kSceneSwitchUniverse);
         world.LoadTexts(kTexts);
     }
     static Stellar* Named(const char* name) { return UniverseSystem::Get()->GetStellar(name, false); }

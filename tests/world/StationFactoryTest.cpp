@@ -24,7 +24,7 @@ using scenetest::StationRooms;
 
 namespace
 {
-const char* const kStationFile =
+const char* const kStationFactoryStationFile =
     "<station><name>From The File</name><character_scale>0.5</character_scale>"
     "<entrance_position>0 1 0</entrance_position><room_set>test</room_set>"
     "<troop_spawn_location>0 1 0</troop_spawn_location><troop_spawn_radius>5</troop_spawn_radius></station>";
@@ -68,7 +68,7 @@ public:
             "</built_stations><built_buildings>0</built_buildings><built_turrets>0</built_turrets>"
             "<built_fliers>0</built_fliers><built_mechs>0</built_mechs>"
             "<next_unique_name_index>1</next_unique_name_index></faction_resource></FactionSystem>"));
-        world.Write("media/station/outpost.xml", kStationFile);
+        world.Write("media/station/outpost.xml", kStationFactoryStationFile);
     }
     ~Factory()
     {

@@ -24,7 +24,7 @@ using scenetest::SceneWorld;
 namespace
 {
 // The keys every stellar file holds.
-const std::string kRequired =
+const std::string kStellarRequired =
     "<galaxy>Inner Reach</galaxy><skybox>Sky/Test</skybox><allow_pirates>true</allow_pirates>";
 
 Stellar* Find(const std::string& name)
@@ -43,8 +43,8 @@ class StellarSceneTest : public ::testing::Test
 protected:
     StellarSceneTest()
     {
-        world.LoadUniverse("<universe><stellar><name>Velmora</name>" + kRequired +
-                           "</stellar><stellar><name>Ashkar</name>" + kRequired + "</stellar></universe>");
+        world.LoadUniverse("<universe><stellar><name>Velmora</name>" + kStellarRequired +
+                           "</stellar><stellar><name>Ashkar</name>" + kStellarRequired + "</stellar></universe>");
     }
     SceneWorld world;
 };
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(StellarTest, AFilenameElementIsReadOnlyFromTheFile)
 {
-    world.Write("media/stellar/alpha.xml", "<stellar><name>Alpha</name>" + kRequired +
+    world.Write("media/stellar/alpha.xml", "<stellar><name>Alpha</name>" + kStellarRequired +
                                                "<sun_flare_scale>2.5</sun_flare_scale>"
                                                "<twinkly_stars>Stars/Twinkle</twinkly_stars></stellar>");
     world.LoadUniverse("<universe><stellar><filename>alpha.xml</filename><name>Beta</name>"
@@ -144,7 +144,7 @@ TEST_F(StellarTest, StablePointsScaleXAndYByTheStability)
     // A bad index is reported.
     Stellar reported;
     reported.LoadXML(
-        Parse("<stellar><name>Tunnel</name>" + kRequired + "<stable_point>1 2 3</stable_point></stellar>"));
+        Parse("<stellar><name>Tunnel</name>" + kStellarRequired + "<stable_point>1 2 3</stable_point></stellar>"));
     for (int bad : {-1, 1})
     {
         const int before = world.Asserts();
@@ -158,7 +158,7 @@ TEST_F(StellarTest, StablePointsScaleXAndYByTheStability)
                                                "</m_nNumEnergyFluctuation></wormholes>"));
         CombatSystem::Get()->SetSpaceDifficulty(c.difficulty);
         Stellar stellar;
-        stellar.LoadXML(Parse("<stellar><name>Tunnel</name>" + kRequired +
+        stellar.LoadXML(Parse("<stellar><name>Tunnel</name>" + kStellarRequired +
                               "<stable_point>0 0 0</stable_point><stable_point>100 -50 400</stable_point>"
                               "<wormhole_stability>" +
                               c.stability + "</wormhole_stability></stellar>"));
@@ -312,9 +312,9 @@ class StellarFightTest : public ::testing::Test
 protected:
     StellarFightTest()
     {
-        world.LoadUniverse("<universe><stellar><name>Velmora</name>" + kRequired +
-                           "</stellar><stellar><name>Ashkar</name>" + kRequired +
-                           "</stellar><stellar><name>Passage</name>" + kRequired +
+        world.LoadUniverse("<universe><stellar><name>Velmora</name>" + kStellarRequired +
+                           "</stellar><stellar><name>Ashkar</name>" + kStellarRequired +
+                           "</stellar><stellar><name>Passage</name>" + kStellarRequired +
                            "<stable_point>0 0 0</stable_point><stable_point>0 0 -5000</stable_point>"
                            "</stellar></universe>");
         SceneSystem::Get()->ActivateScene(Find("Velmora"));
@@ -417,10 +417,10 @@ TEST_F(StellarFightTest, OnlyHostileShipsWithinReachThatAreNotJumpingFight)
 
 TEST_F(StellarTest, PlanetsAreOrderedByDistanceFromTheFirstSunAndMoonsAreNeverNearest)
 {
-    world.LoadUniverse("<universe><stellar><name>Orrery</name>" + kRequired +
+    world.LoadUniverse("<universe><stellar><name>Orrery</name>" + kStellarRequired +
                        "<sun_position>0 0 0</sun_position></stellar>"
                        "<stellar><name>Dark</name>" +
-                       kRequired + "</stellar></universe>");
+                       kStellarRequired + "</stellar></universe>");
     struct Case
     {
         const char* stellar;
@@ -460,7 +460,7 @@ TEST_F(StellarTest, PlanetsAreOrderedByDistanceFromTheFirstSunAndMoonsAreNeverNe
 
 TEST_F(StellarTest, TheWormholesAreListedInMIDOrder)
 {
-    world.LoadUniverse("<universe><stellar><name>Gates</name>" + kRequired + "</stellar></universe>");
+    world.LoadUniverse("<universe><stellar><name>Gates</name>" + kStellarRequired + "</stellar></universe>");
     Stellar* gates = Find("Gates");
     for (const char* body : {"<MID>4002</MID><name>Second</name>", "<MID>4001</MID><name>First</name>"})
         SceneSystem::Get()->EnterScene(MakeObject<Wormhole>(body).release(), gates, Ogre::Vector3::ZERO);

@@ -22,9 +22,9 @@
 
 namespace
 {
-constexpr int kSize = 65;
-constexpr float kWorldSize = 128.0f;
-constexpr float kGround = 20.0f;
+constexpr int kTerrainDecalSize = 65;
+constexpr float kTerrainDecalWorldSize = 128.0f;
+constexpr float kTerrainDecalGround = 20.0f;
 
 struct Vertex
 {
@@ -86,7 +86,7 @@ protected:
     Landscape* landscape = nullptr;
     Ogre::SceneManager* manager = nullptr;
     // Flat ground at 20 with cells of 2.
-    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), kSize, kWorldSize, 100.0f,
+    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), kTerrainDecalSize, kTerrainDecalWorldSize, 100.0f,
                                  [](int, int) { return 13107u; }};
 };
 }
@@ -116,12 +116,12 @@ TEST_F(TerrainDecalTest, TheDecalCoversTheCellsAroundItsPlaceWithItsPictureCentr
     for (const Vertex& v : vertices)
     {
         box.merge(v.position);
-        EXPECT_NEAR(v.position.y, kGround + 0.02f, 1e-3f);
+        EXPECT_NEAR(v.position.y, kTerrainDecalGround + 0.02f, 1e-3f);
         EXPECT_NEAR(v.uv.x, (v.position.x - 6) / 10, 1e-5f);
         EXPECT_NEAR(v.uv.y, (v.position.z - 2) / 10, 1e-5f);
     }
-    EXPECT_TRUE(box.getMinimum().positionEquals(Ogre::Vector3(6, kGround + 0.02f, 2), 1e-3f));
-    EXPECT_TRUE(box.getMaximum().positionEquals(Ogre::Vector3(16, kGround + 0.02f, 12), 1e-3f));
+    EXPECT_TRUE(box.getMinimum().positionEquals(Ogre::Vector3(6, kTerrainDecalGround + 0.02f, 2), 1e-3f));
+    EXPECT_TRUE(box.getMaximum().positionEquals(Ogre::Vector3(16, kTerrainDecalGround + 0.02f, 12), 1e-3f));
     // The first cell (z 2 to 4, an odd row) is split as the terrain splits it.
     const Ogre::Vector2 firstCell[] = {{6, 2}, {6, 4}, {8, 2}, {6, 4}, {8, 4}, {8, 2}};
     for (size_t i = 0; i < 6; ++i)
@@ -224,8 +224,8 @@ TEST_F(TerrainDecalTest, AnAimingDecalMovesWithItsMeshAndAFixedOneRefusesToMove)
     for (const Vertex& v : Vertices(Mesh(&aim)))
         box.merge(v.position);
     // Cell 2, size 1: lines 38 ... 44 and 58 ... 64.
-    EXPECT_TRUE(box.getMinimum().positionEquals(Ogre::Vector3(38, kGround + 0.02f, 58), 1e-3f));
-    EXPECT_TRUE(box.getMaximum().positionEquals(Ogre::Vector3(44, kGround + 0.02f, 64), 1e-3f));
+    EXPECT_TRUE(box.getMinimum().positionEquals(Ogre::Vector3(38, kTerrainDecalGround + 0.02f, 58), 1e-3f));
+    EXPECT_TRUE(box.getMaximum().positionEquals(Ogre::Vector3(44, kTerrainDecalGround + 0.02f, 64), 1e-3f));
 
     TerrainDecal fixed(Ogre::Vector3(20, 0, 20), "Test/Scorch", 1, -1, false);
     fixed.SetPosition(Ogre::Vector3(30, 0, 30));

@@ -32,8 +32,8 @@
 
 namespace
 {
-constexpr int kSize = 65;
-constexpr float kWorldSize = 200.0f;
+constexpr int kTerrainMaterialGeneratorSize = 65;
+constexpr float kTerrainMaterialGeneratorWorldSize = 200.0f;
 
 class TerrainMaterialTest : public ::testing::Test
 {
@@ -60,14 +60,14 @@ protected:
             {"grass_green-01_diffusespecular.dds", "grass_green-01_normalheight.dds"},
             {"growth_weirdfungus-03_diffusespecular.dds", "growth_weirdfungus-03_normalheight.dds"},
         };
-        heights.resize(size_t(kSize) * kSize);
-        for (int z = 0; z < kSize; ++z)
-            for (int x = 0; x < kSize; ++x)
-                heights[size_t(z) * kSize + x] = 0.5f + 0.1f * std::sin(x * 0.3f) * std::cos(z * 0.2f);
+        heights.resize(size_t(kTerrainMaterialGeneratorSize) * kTerrainMaterialGeneratorSize);
+        for (int z = 0; z < kTerrainMaterialGeneratorSize; ++z)
+            for (int x = 0; x < kTerrainMaterialGeneratorSize; ++x)
+                heights[size_t(z) * kTerrainMaterialGeneratorSize + x] = 0.5f + 0.1f * std::sin(x * 0.3f) * std::cos(z * 0.2f);
         Ogre::Terrain::ImportData import;
         import.terrainAlign = Ogre::Terrain::ALIGN_X_Z;
-        import.terrainSize = kSize;
-        import.worldSize = kWorldSize;
+        import.terrainSize = kTerrainMaterialGeneratorSize;
+        import.worldSize = kTerrainMaterialGeneratorWorldSize;
         import.inputScale = 20.0f;
         import.pos = Ogre::Vector3(0.0f, -40.0f, -80.0f);
         import.inputFloat = heights.data();

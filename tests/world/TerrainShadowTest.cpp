@@ -30,9 +30,9 @@
 
 namespace
 {
-constexpr int kSize = 65;
-constexpr float kWorldSize = 400.0f;
-constexpr float kGround = -3.0f;
+constexpr int kTerrainShadowSize = 65;
+constexpr float kTerrainShadowWorldSize = 400.0f;
+constexpr float kTerrainShadowGround = -3.0f;
 // The sun shines down and towards +x, so shadows fall beside their casters.
 const Ogre::Vector3 kSunDirection = Ogre::Vector3(0.5f, -1.0f, 0.0f).normalisedCopy();
 
@@ -106,7 +106,7 @@ public:
     Ogre::Vector3 AddBall(const Ogre::Vector3& at, float radius, bool castsShadow)
     {
         m_window.AddBall(at, radius, Ogre::ColourValue(0.5f, 0.1f, 0.1f))->setCastShadows(castsShadow);
-        return at + kSunDirection * ((kGround - at.y) / kSunDirection.y);
+        return at + kSunDirection * ((kTerrainShadowGround - at.y) / kSunDirection.y);
     }
 
     // The mean brightness of the pixels around where a world point shows.
@@ -151,16 +151,16 @@ private:
     {
         MakePlainTexture("TerrainShadowTestGrey", 128, 128, 128, 0);
         MakePlainTexture("TerrainShadowTestFlat", 128, 128, 255, 0);
-        m_heights.assign(size_t(kSize) * kSize, 0.0f);
-        for (size_t row = 0; row < size_t(kSize); ++row)
-            for (size_t column = 0; column < size_t(kSize); ++column)
-                m_heights[row * kSize + column] = rise * float(row) / float(kSize - 1);
+        m_heights.assign(size_t(kTerrainShadowSize) * kTerrainShadowSize, 0.0f);
+        for (size_t row = 0; row < size_t(kTerrainShadowSize); ++row)
+            for (size_t column = 0; column < size_t(kTerrainShadowSize); ++column)
+                m_heights[row * kTerrainShadowSize + column] = rise * float(row) / float(kTerrainShadowSize - 1);
         Ogre::Terrain::ImportData import;
         import.terrainAlign = Ogre::Terrain::ALIGN_X_Z;
-        import.terrainSize = kSize;
-        import.worldSize = kWorldSize;
+        import.terrainSize = kTerrainShadowSize;
+        import.worldSize = kTerrainShadowWorldSize;
         import.inputScale = 1.0f;
-        import.pos = Ogre::Vector3(0.0f, kGround, -kWorldSize / 2.0f + 10.0f);
+        import.pos = Ogre::Vector3(0.0f, kTerrainShadowGround, -kTerrainShadowWorldSize / 2.0f + 10.0f);
         import.inputFloat = m_heights.data();
         import.deleteInputData = false;
         import.maxBatchSize = 65;
@@ -230,7 +230,7 @@ void CheckTheSunLightsTheOpenGround(GameWindow& window, ShadowedGround& ground)
 {
     Ogre::Light* sun = window.Scene()->getLight("TerrainShadowTestSun");
     // Near and farther than the medium scheme's distance for its plainer technique.
-    const Ogre::Vector3 places[] = {Ogre::Vector3(0.0f, kGround, -8.0f), Ogre::Vector3(0.0f, kGround, -30.0f)};
+    const Ogre::Vector3 places[] = {Ogre::Vector3(0.0f, kTerrainShadowGround, -8.0f), Ogre::Vector3(0.0f, kTerrainShadowGround, -30.0f)};
     for (const char* scheme : {"Default", "MediumQualityTerrain", "LowQualityTerrain", "Default"})
     {
         window.Viewport()->setMaterialScheme(scheme);
