@@ -10,14 +10,19 @@ cd "$ROOT/build"
 JOBS="$(nproc)"
 # Tests never need a sound card: OpenAL Soft mixes into nothing.
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+# Each whole-game test runs the real game, which keeps about one core busy with
+# its Xvfb: they run half as many at once as there are cores.
+GAME_JOBS=$(( JOBS > 1 ? JOBS / 2 : 1 ))
 run_ctest() {
+  local jobs="$1"
+  shift
   if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS" "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" "$@"
   else
-    ctest --output-on-failure -j "$JOBS" "$@"
+    ctest --output-on-failure -j "$jobs" "$@"
   fi
 }
 status=0
-run_ctest -E '^game\.' || status=$?
-run_ctest -R '^game\.' || status=$?
+run_ctest "$JOBS" -E '^game\.' || status=$?
+run_ctest "$GAME_JOBS" -R '^game\.' || status=$?
 exit "$status"
