@@ -102,6 +102,12 @@ wait_for_log() {
   end="$(deadline "${2:-60}")"
   while in_time "$end"; do
     grep -qF -- "$pattern" "$LOG" 2>/dev/null && return 0
+    # A game that has ended writes no more lines: no use waiting on.
+    if [ -n "${GAME_PID:-}" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+      grep -qF -- "$pattern" "$LOG" 2>/dev/null && return 0
+      show_awaited "'$pattern' in the log, but the game ended"
+      return 1
+    fi
     sleep 0.1
   done
   grep -qF -- "$pattern" "$LOG" 2>/dev/null && return 0

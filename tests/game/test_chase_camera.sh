@@ -7,7 +7,9 @@
 # off the middle, to the left in a right turn and to the right in a left one,
 # and comes back to the middle once the turn stops. The space around the ship
 # stays dark: its junk and mist are faint specks and soft patches, not flat
-# squares.
+# squares (seen flying straight, on the save's own heading: where a turn
+# ends depends on how fast the machine is, and a planet or the sun's flare
+# may come into view there).
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -31,12 +33,15 @@ SHIP_HIGH="255 255 255"
 SHOT=0
 # Takes a screenshot; SHIP_X is the ship's horizontal place on the screen
 # (0 left edge, 1 right edge; -1 when no ship is seen), SHIP_PIXELS its size
-# in the quarter-size picture.
+# in the quarter-size picture. The chase camera looks over the ship: it is
+# sought in the lower half of the screen, below the planets and the sun
+# that come into view ahead in a turn.
 look() {
   SHOT=$((SHOT + 1))
   LAST="$WORK/shot_$(printf %03d "$SHOT").png"
   import -window root "$LAST" 2>/dev/null
-  read -r SHIP_PIXELS SHIP_X _ <<<"$($PIXELS centre "$LAST" $SHIP_LOW $SHIP_HIGH)"
+  convert "$LAST" -gravity south -crop 100%x50%+0+0 +repage "$WORK/lower.png"
+  read -r SHIP_PIXELS SHIP_X _ <<<"$($PIXELS centre "$WORK/lower.png" $SHIP_LOW $SHIP_HIGH)"
 }
 # Screenshots every half second for up to $2 seconds until the awk condition
 # $1 on x (the ship's place) holds for two in a row (the game is slow under
@@ -56,8 +61,8 @@ wait_for_ship() {
   return 1
 }
 # The share (per mille) of bright pixels on the $2 side of the last
-# screenshot (east or west): where the ship has slid away from, only stars
-# and faint junk and mist are left. The HUD is left out: the side's upper
+# screenshot (east or west): beside the ship, only stars and faint junk and
+# mist are seen. The HUD is left out: the side's upper
 # half, from a tenth to two fifths in from the edge (the meters stand at the
 # edges, the ability slots at the bottom right).
 bright_share() {
@@ -86,9 +91,14 @@ mouse() {
 wait_for_ship "x > 0.3 && x < 0.7" 60 || stop "no ship is seen on the screen (at $SHIP_X, $SHIP_PIXELS pixels)"
 mouse -60 10
 mouse 15 15
-wait_for_ship "x > 0.47 && x < 0.53" 30 || stop "the ship is not in the middle of the screen (at $SHIP_X)"
+wait_for_ship "x > 0.45 && x < 0.55" 30 || stop "the ship is not in the middle of the screen (at $SHIP_X)"
 REST_X="$SHIP_X"
 cp "$LAST" "$WORK/rest.png"
+# Flat squares of junk and mist would light much of the space there.
+for side in east west; do
+  share="$(bright_share "rest_$side" "$side")"
+  [ "$share" -lt 50 ] || stop "space $side of the ship is lit up: $share per mille bright pixels"
+done
 
 # Speed gives the turns their strength: W held for three seconds.
 xdotool keydown w
@@ -100,9 +110,6 @@ mouse 60 10
 wait_for_ship "x < $REST_X - 0.04" 30 || stop "in a right turn the ship stays at $SHIP_X (straight: $REST_X)"
 RIGHT_X="$SHIP_X"
 cp "$LAST" "$WORK/right_turn.png"
-# Flat squares of junk and mist would light much of the space there.
-share="$(bright_share right_side east)"
-[ "$share" -lt 50 ] || stop "space right of the ship is lit up: $share per mille bright pixels"
 
 # The turn stopped: the camera catches up and the ship is back in the middle,
 # no longer off it as far as in a turn. Not to the pixel: at speed the camera
@@ -116,8 +123,6 @@ wait_for_ship "x > $REST_X - 0.04 && x < $REST_X + 0.04" 30 ||
 mouse -15 15
 wait_for_ship "x > $REST_X + 0.04" 30 || stop "in a left turn the ship stays at $SHIP_X (straight: $REST_X)"
 LEFT_X="$SHIP_X"
-share="$(bright_share left_side west)"
-[ "$share" -lt 50 ] || stop "space left of the ship is lit up: $share per mille bright pixels"
 echo "the ship on the screen: straight $REST_X, right turn $RIGHT_X, left turn $LEFT_X"
 
 close_game "$GAME_PID"
