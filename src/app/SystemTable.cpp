@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <type_traits>
 
 #include "ai/ActivityDirectory.h"
 #include "ai/ActivitySystem.h"
@@ -23,6 +22,7 @@
 #include "app/DemoSystem.h"
 #include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/DescribeSystem.h"
 #include "core/OptionSystem.h"
 #include "core/SavedSystem.h"
 #include "core/TextDirectory.h"
@@ -49,20 +49,10 @@
 #include "objects/ActionDirectory.h"
 #include "objects/ActionSystem.h"
 #include "objects/AnimationSystem.h"
-#include "objects/AsteroidFactory.h"
-#include "objects/BuildingFactory.h"
+#include "objects/MobileKind.h"
 #include "objects/ComponentFactory.h"
-#include "objects/DeviceFactory.h"
-#include "objects/DropShipFactory.h"
-#include "objects/FlierFactory.h"
-#include "objects/PersonFactory.h"
-#include "objects/ShipFactory.h"
-#include "objects/SpaceTurretFactory.h"
-#include "objects/TurretFactory.h"
 #include "objects/UsageDirectory.h"
 #include "objects/UsageSystem.h"
-#include "objects/VehicleFactory.h"
-#include "objects/WormholeFactory.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
@@ -98,80 +88,6 @@ using Entry = SystemTable::Entry;
 using Phase = SystemTable::Phase;
 using Arg = SystemTable::Arg;
 
-// Builds the entry of system T; the calls are named "T::Method" from the
-// system's name and the method's.
-template <class T>
-class Describe
-{
-public:
-    explicit Describe(const char* name)
-    {
-        m_entry.name = name;
-        m_entry.create = [] { T::Create(); };
-        m_entry.destroy = [] { T::Destroy(); };
-        m_entry.exists = [] { return T::Get() != nullptr; };
-    }
-
-    // Its place in the shutdown: lower positions are destroyed first.
-    Describe& Shutdown(int position)
-    {
-        m_entry.shutdownPosition = position;
-        return *this;
-    }
-    // A call of the staged initialisation at (step, slot).
-    Describe& Init(int step, int slot, const char* method, void (*run)(T&))
-    {
-        m_entry.init.push_back({step, slot, Name(method), {}, [run] { run(*T::Get()); }});
-        return *this;
-    }
-    // A loading-screen line at (step, slot), announcing this system's work.
-    Describe& Caption(int step, int slot, const char* caption)
-    {
-        m_entry.init.push_back({step, slot, {}, caption, {}});
-        return *this;
-    }
-    // A frame call without an argument.
-    Describe& Tick(Phase phase, int position, const char* method, void (*run)(T&))
-    {
-        m_entry.ticks.push_back({phase, position, Name(method), Arg::None, {}, [run](float) { run(*T::Get()); }});
-        return *this;
-    }
-    // A frame call given the frame time or the simulation step.
-    Describe& Tick(Phase phase, int position, Arg arg, const char* method, void (*run)(T&, float))
-    {
-        m_entry.ticks.push_back({phase, position, Name(method), arg, {}, [run](float dt) { run(*T::Get(), dt); }});
-        return *this;
-    }
-    // Makes the last frame call conditional.
-    Describe& When(bool (*condition)())
-    {
-        m_entry.ticks.back().when = condition;
-        return *this;
-    }
-    // Its element in the save game, at this position, and read back at the
-    // load position (0: never read).
-    Describe& Saves(int savePosition, int loadPosition)
-    {
-        m_entry.savePosition = savePosition;
-        m_entry.loadPosition = loadPosition;
-        if constexpr (std::is_base_of_v<SavedSystem, T>)
-            m_entry.saved = [] { return static_cast<SavedSystem*>(T::Get()); };
-        return *this;
-    }
-
-    operator Entry() const { return m_entry; }
-
-private:
-    std::string Name(const char* method) const { return m_entry.name + "::" + method; }
-
-    Entry m_entry;
-};
-
-#define SYSTEM(T) Describe<T>(#T)
-// A method by name, called on the system.
-#define CALL(method) #method, [](auto& system) { system.method(); }
-#define CALL_WITH(method) #method, [](auto& system, float value) { system.method(value); }
-
 bool IsStationActive()
 {
     return SceneSystem::Get()->IsStationActive();
@@ -188,29 +104,30 @@ std::vector<const Item*> Sorted(std::vector<const Item*> items, Less less)
     std::stable_sort(items.begin(), items.end(), less);
     return items;
 }
+
+// The listed systems with the factories of the object kinds (from the kind
+// table, in kind order) created right after the log, the first entry.
+std::vector<Entry> WithObjectFactories(const std::vector<Entry>& listed)
+{
+    std::vector<Entry> all(listed.begin(), listed.begin() + 1);
+    for (const MobileKind& kind : MobileKinds())
+        if (kind.factory)
+            all.push_back(kind.factory());
+    all.insert(all.end(), listed.begin() + 1, listed.end());
+    return all;
+}
 }
 
 // In creation order. Captions stand with the system whose work they
 // announce; a step's last caption is shown after the step's calls.
 const std::vector<SystemTable::Entry>& SystemTable::Entries()
 {
-    static const std::vector<Entry> entries = {
+    static const std::vector<Entry> listed = {
         SYSTEM(LogSystem).Init(0, 4, CALL(Init)).Shutdown(860),
-        // The object factories.
-        SYSTEM(AsteroidFactory).Caption(6, 9, "Initializing asteroid factory").Init(7, 1, CALL(Load)).Shutdown(10),
-        SYSTEM(BuildingFactory).Caption(5, 9, "Initializing building factory").Init(6, 1, CALL(Load)).Shutdown(20),
+        // The other factories.
         SYSTEM(ComponentFactory).Caption(7, 9, "Initializing component factory").Init(8, 1, CALL(Load)).Shutdown(30),
-        SYSTEM(DeviceFactory).Caption(13, 9, "Initializing device factory").Init(14, 1, CALL(Load)).Shutdown(40),
-        SYSTEM(DropShipFactory).Caption(12, 9, "Initializing drop ship factory").Init(13, 1, CALL(Load)).Shutdown(50),
-        SYSTEM(FlierFactory).Init(11, 4, CALL(Load)).Shutdown(60),
         SYSTEM(ItemFactory).Caption(4, 9, "Initializing item factory").Init(5, 1, CALL(Init)).Shutdown(70),
-        SYSTEM(PersonFactory).Caption(14, 9, "Initializing person factory").Init(15, 1, CALL(Load)).Shutdown(80),
-        SYSTEM(ShipFactory).Caption(8, 9, "Initializing ship factory").Init(9, 1, CALL(Load)).Shutdown(90),
-        SYSTEM(SpaceTurretFactory).Init(11, 2, CALL(Load)).Shutdown(100),
         SYSTEM(StationFactory).Caption(9, 9, "Initializing station factory").Init(10, 1, CALL(Init)).Shutdown(110),
-        SYSTEM(TurretFactory).Caption(10, 9, "Initializing turret factory").Init(11, 1, CALL(Load)).Shutdown(120),
-        SYSTEM(VehicleFactory).Caption(11, 9, "Initializing vehicle factory").Init(12, 1, CALL(Load)).Shutdown(130),
-        SYSTEM(WormholeFactory).Init(11, 3, CALL(Load)).Shutdown(140),
         SYSTEM(PhysicsFactory).Caption(3, 9, "Initializing physics factory").Init(4, 1, CALL(Init)).Shutdown(740),
         // The directories.
         SYSTEM(ActionDirectory).Caption(19, 9, "Initializing action system").Init(20, 1, CALL(Load)).Shutdown(150),
@@ -522,6 +439,7 @@ const std::vector<SystemTable::Entry>& SystemTable::Entries()
             .Saves(320, 260)
             .Shutdown(710),
     };
+    static const std::vector<Entry> entries = WithObjectFactories(listed);
     return entries;
 }
 

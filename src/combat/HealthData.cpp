@@ -336,19 +336,12 @@ float HealthData::GetHitMarkRadius() const
 {
     if (!m_owner)
         return 20.0f;
-    switch (m_owner->GetMobileType())
-    {
-    case MobileType_Asteroid:
-        return 200.0f;
-    case MobileType_Building:
-        return 20.0f;
-    case MobileType_Device:
-    case MobileType_Ship:
-        return 450.0f;
-    default:
-        GAME_ASSERT_FAIL();
-        return 20.0f;
-    }
+    const float radius = GetMobileKind(m_owner->GetMobileType()).hitMarkRadius;
+    if (radius > 0.0f)
+        return radius;
+    // A model of a kind that takes no hit marks uses the damage pass.
+    GAME_ASSERT_FAIL();
+    return 20.0f;
 }
 
 void HealthData::ResetHitMarks()

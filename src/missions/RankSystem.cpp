@@ -32,24 +32,14 @@ int RankSystem::GetMobileRank(const Mobile* mobile) const
         GAME_ASSERT_FAIL();
         return 1;
     }
-    switch (mobile->GetMobileType())
-    {
-    case MobileType_Building:
-    case MobileType_DropShip:
-    case MobileType_SpaceTurret:
-        return 3;
-    case MobileType_Flier:
-        return 6;
-    case MobileType_Turret:
-        return 5;
-    case MobileType_Person:
+    if (mobile->IsMobileType(MobileType_Person))
     {
         const UniverseSystem* universe = UniverseSystem::Get();
         if (universe && universe->GetPlayerPerson() == mobile)
             return GetPlayerRank();
         return mobile->AsPerson()->GetUpgradeLevel();
     }
-    case MobileType_Ship:
+    if (mobile->IsMobileType(MobileType_Ship))
     {
         const Ship* ship = mobile->AsShip();
         const UniverseSystem* universe = UniverseSystem::Get();
@@ -70,7 +60,5 @@ int RankSystem::GetMobileRank(const Mobile* mobile) const
         }
         return count == 0 ? 0 : static_cast<int>(static_cast<float>(sum) / static_cast<float>(count) + 0.5f);
     }
-    default:
-        return 1;
-    }
+    return GetMobileKind(mobile->GetMobileType()).rank;
 }

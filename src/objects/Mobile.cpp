@@ -63,9 +63,6 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
-const char* const MobileTypeName[] = {"None",   "Asteroid", "Building",    "Device", "DropShip", "Flier",    "Person",
-                                      "Planet", "Ship",     "SpaceTurret", "Turret", "Vehicle",  "Wormhole", ""};
-
 namespace
 {
 bool IsShuttingDown()
@@ -574,26 +571,7 @@ void Mobile::OnTriggerLeave(Mobile* mobile, const ActorUserData* triggerData)
 
 bool Mobile::IsStationary() const
 {
-    switch (m_mobileType)
-    {
-    case MobileType_Building:
-    case MobileType_Device:
-    case MobileType_Planet:
-    case MobileType_Turret:
-    case MobileType_Wormhole:
-        return true;
-    case MobileType_Asteroid:
-    case MobileType_DropShip:
-    case MobileType_Flier:
-    case MobileType_Person:
-    case MobileType_Ship:
-    case MobileType_SpaceTurret:
-    case MobileType_Vehicle:
-        return false;
-    default:
-        GAME_ASSERT_FAIL();
-        return true;
-    }
+    return GetMobileKind(m_mobileType).stationary;
 }
 
 // One cast per kind, with its const twin.

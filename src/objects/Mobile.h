@@ -13,6 +13,7 @@
 #include "core/ChildEntityDesc.h"
 #include "core/LazyPart.h"
 #include "core/XML.h"
+#include "objects/MobileKind.h"
 #include "world/LightDesc.h"
 
 namespace Ogre
@@ -44,26 +45,6 @@ class Turret;
 class UsageData;
 class Vehicle;
 class Wormhole;
-
-// Kinds of game object; the value is the index in MobileTypeName.
-enum MobileType
-{
-    MobileType_None = 0,
-    MobileType_Asteroid = 1,
-    MobileType_Building = 2,
-    MobileType_Device = 3,
-    MobileType_DropShip = 4,
-    MobileType_Flier = 5,
-    MobileType_Person = 6,
-    MobileType_Planet = 7,
-    MobileType_Ship = 8,
-    MobileType_SpaceTurret = 9,
-    MobileType_Turret = 10,
-    MobileType_Vehicle = 11,
-    MobileType_Wormhole = 12,
-};
-
-extern const char* const MobileTypeName[];
 
 // The base of every game object. A template is read from a kind's
 // spreadsheet, keeps MID -1 and never enters a scene; an instance is copied

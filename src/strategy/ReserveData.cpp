@@ -10,27 +10,11 @@ namespace
 {
 // A reserve is expected to stay below this many entries.
 constexpr size_t kMaxEntries = 100;
-
-bool IsReservable(int type)
-{
-    switch (type)
-    {
-    case MobileType_Building:
-    case MobileType_DropShip:
-    case MobileType_Flier:
-    case MobileType_Person:
-    case MobileType_Ship:
-    case MobileType_Turret:
-        return true;
-    default:
-        return false;
-    }
-}
 }
 
 void ReserveData::AddUnits(int type, const std::string& templateName, int number)
 {
-    if (!IsReservable(type))
+    if (!GetMobileKind(type).reservable)
     {
         GAME_ASSERT_FAIL();
         return;

@@ -29,25 +29,6 @@ namespace
 {
 int g_imageCounter = 0;
 
-// How far the camera stands back from a model of a kind, against its size.
-float DistanceScale(int kind)
-{
-    switch (kind)
-    {
-    case MobileType_Planet:
-    case MobileType_Asteroid:
-        return 2.0f;
-    case MobileType_Ship:
-    case MobileType_DropShip:
-    case MobileType_Building:
-    case MobileType_SpaceTurret:
-    case MobileType_Flier:
-        return 1.5f;
-    default:
-        return 1.0f;
-    }
-}
-
 void SetUpLight(Ogre::Light* light, const Ogre::ColourValue& colour)
 {
     light->setType(Ogre::Light::LT_POINT);
@@ -265,7 +246,8 @@ Ogre::Entity* SceneImage::AddEntity(const std::string& mesh, const std::string& 
 
     const Ogre::AxisAlignedBox& box = entity->getBoundingBox();
     const Ogre::Vector3 half = box.isFinite() ? box.getHalfSize() : Ogre::Vector3::ZERO;
-    const float distance = (half.y + std::max(half.x, half.z)) * 0.75f * DistanceScale(kind) * distanceFactor;
+    const float distance =
+        (half.y + std::max(half.x, half.z)) * 0.75f * GetMobileKind(kind).viewDistance * distanceFactor;
     Ogre::Vector3 cameraPosition = lookOffset + Ogre::Vector3(0.0f, 0.0f, -distance);
     Ogre::Vector3 target = position + lookOffset;
     m_portraitMode = portrait;

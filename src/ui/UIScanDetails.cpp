@@ -274,7 +274,8 @@ void UIScanDetails::ShowFor(MID mid, bool universeWide)
     case MobileType_Wormhole:
         ShowWormhole(mobile->AsWormhole());
         break;
-    default:
+    case MobileType_None:
+    case MobileType_Vehicle:
         // Vehicles have no panel.
         GAME_ASSERT_FAIL();
         return;

@@ -29,19 +29,9 @@
 #include "items/EffectSystem.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
-#include "objects/Asteroid.h"
-#include "objects/Building.h"
-#include "objects/Device.h"
-#include "objects/DropShip.h"
-#include "objects/Flier.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
-#include "objects/Planet.h"
 #include "objects/Ship.h"
-#include "objects/SpaceTurret.h"
-#include "objects/Turret.h"
-#include "objects/Vehicle.h"
-#include "objects/Wormhole.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
@@ -73,52 +63,6 @@
 
 namespace
 {
-// The saved objects, element name and maker per kind, in reading order.
-struct SavedKind
-{
-    MobileType type;
-    const char* tag;
-};
-const SavedKind kSavedKinds[] = {
-    {MobileType_Asteroid, "asteroid"}, {MobileType_Building, "building"}, {MobileType_Device, "device"},
-    {MobileType_DropShip, "dropship"}, {MobileType_Flier, "flier"},       {MobileType_Person, "person"},
-    {MobileType_Planet, "planet"},     {MobileType_Ship, "ship"},         {MobileType_SpaceTurret, "SpaceTurret"},
-    {MobileType_Turret, "turret"},     {MobileType_Vehicle, "vehicle"},   {MobileType_Wormhole, "wormhole"},
-};
-
-Mobile* MakeMobile(MobileType type)
-{
-    switch (type)
-    {
-    case MobileType_Asteroid:
-        return new Asteroid();
-    case MobileType_Building:
-        return new Building();
-    case MobileType_Device:
-        return new Device();
-    case MobileType_DropShip:
-        return new DropShip();
-    case MobileType_Flier:
-        return new Flier();
-    case MobileType_SpaceTurret:
-        return new SpaceTurret();
-    case MobileType_Turret:
-        return new Turret();
-    case MobileType_Vehicle:
-        return new Vehicle();
-    case MobileType_Person:
-        return new Person();
-    case MobileType_Planet:
-        return new Planet();
-    case MobileType_Ship:
-        return new Ship();
-    case MobileType_Wormhole:
-        return new Wormhole();
-    default:
-        return nullptr;
-    }
-}
-
 // Faction values the frame's combat test knows.
 constexpr int kFactionWild = 6;
 
@@ -332,7 +276,10 @@ void Scene::SaveState(XmlElement& parent, const std::string& name)
             if (entity && !entity->isVisible())
                 continue;
         }
-        XmlElement node = mobile->SaveXML(MobileTypeName[mobile->GetMobileType()]);
+        const MobileKind& kind = GetMobileKind(mobile->GetMobileType());
+        if (!kind.saved)
+            continue;
+        XmlElement node = mobile->SaveXML(kind.name);
         std::string text;
         if (node.CountAllChildren() > 0 || (node.GetText(text) && !text.empty()))
             e.AttachChild(node);
@@ -371,22 +318,17 @@ void Scene::LoadState(const XmlElement& e)
 
     // Every kind's objects are read first, then each enters the scene.
     std::vector<std::vector<Mobile*>> read;
-    for (const SavedKind& kind : kSavedKinds)
+    for (const MobileKind& kind : MobileKinds())
     {
+        if (!kind.saved)
+            continue;
         std::vector<Mobile*> objects;
-        for (const XmlElement child : e.Children(kind.tag))
+        for (const XmlElement child : e.Children(kind.name))
         {
-            Mobile* mobile = MakeMobile(kind.type);
-            if (!mobile)
-            {
-                GAME_ASSERT_FAIL();
-                LogErr("Scene " + m_name + ": objects of kind " + kind.tag + " cannot be read yet", 2);
-                break;
-            }
+            Mobile* mobile = kind.make();
             mobile->LoadXML(child);
-            // Turrets are driven by their automatic control from the start.
-            if (kind.type == MobileType_Turret)
-                mobile->AsTurret()->EnableAutoControl();
+            if (kind.loaded)
+                kind.loaded(*mobile);
             objects.push_back(mobile);
         }
         read.push_back(objects);

@@ -768,7 +768,7 @@ bool SceneSystem::CanEnterMobile(const Mobile* mobile) const
         return false;
     }
     const int type = mobile->GetMobileType();
-    if (type < MobileType_None || type > MobileType_Wormhole)
+    if (type < MobileType_None || type > MobileType_Last)
     {
         GAME_ASSERT_FAIL();
         return false;
