@@ -57,11 +57,6 @@ constexpr int kBulletRenderQueue = 93;
 constexpr int kMuzzleFlashRenderQueue = 92;
 constexpr float kMuzzleFlashLife = 0.25f;
 
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-
 Scene* CurrentScene()
 {
     return SceneSystem::Get()->GetCurrentScene();
@@ -184,7 +179,7 @@ Bullet* BulletSystem::FireBullet(Mobile* shooter, Ogre::Vector3 position, Ogre::
 
     const float range = GetBulletRange(scene, shooter, weapon, target, position);
     const Ogre::Vector3 velocity = GetBulletVelocity(shooter, direction, weapon, charge);
-    const float now = Now();
+    const float now = GameNow();
     bullet->m_shooterMID = shooter->GetMID();
     bullet->m_shooterKind = shooter->GetMobileType();
     bullet->m_shooterFaction = shooter->GetFaction();
@@ -233,7 +228,7 @@ Bullet* BulletSystem::ThrowBomb(Mobile* thrower, MID targetMID, Ogre::Vector3 st
     const float dist = targetPosition.distance(start);
     const float range = weapon.GetRange();
     const float speed = (range > 0.0f ? dist * 0.6f / range + 0.4f : 1.0f) * weapon.m_speed;
-    const float now = Now();
+    const float now = GameNow();
     bullet->m_shooterMID = thrower->GetMID();
     bullet->m_shooterKind = thrower->GetMobileType();
     bullet->m_shooterFaction = thrower->GetFaction();
@@ -433,7 +428,7 @@ void BulletSystem::SteerBullet(Bullet* bullet, float dt)
         const bool stellar = IsStellar(scene);
         const float curve = stellar ? options->m_degSpaceAutoAimCurve : options->m_degPlanetAutoAimCurve;
         const float duration = stellar ? options->m_secSpaceAutoAimDuration : options->m_secPlanetAutoAimDuration;
-        const float remaining = duration - (Now() - bullet->m_timeFired);
+        const float remaining = duration - (GameNow() - bullet->m_timeFired);
         if (remaining <= 0.0f)
             return;
         m = curve * dt * remaining * bullet->m_autoAimStrength;
@@ -470,7 +465,7 @@ void BulletSystem::UpdateBullets(float dt)
         return;
     }
     m_updating = true;
-    const float now = Now();
+    const float now = GameNow();
     size_t handled = 0;
     for (auto it = m_bullets.begin(); it != m_bullets.end();)
     {
@@ -630,7 +625,7 @@ bool BulletSystem::ShouldTestCollision(const Scene* scene, const Bullet* bullet,
         interval = kTestIntervalLandscape;
     else if (scene->GetKind() == Scene::KindStation)
         interval = kTestIntervalStation;
-    return Now() - bullet->m_timeLastTest >= interval;
+    return GameNow() - bullet->m_timeLastTest >= interval;
 }
 
 bool BulletSystem::TestBulletCollision(Bullet* bullet, Scene* scene, const Ogre::Vector3& newPosition, bool force)
@@ -644,7 +639,7 @@ bool BulletSystem::TestBulletCollision(Bullet* bullet, Scene* scene, const Ogre:
         return false;
     const Ogre::Vector3 start = bullet->m_lastTestedPosition;
     bullet->m_lastTestedPosition = newPosition;
-    bullet->m_timeLastTest = Now();
+    bullet->m_timeLastTest = GameNow();
     if (!scene->GetPhysicsScene())
     {
         GAME_ASSERT_FAIL();
@@ -1152,7 +1147,7 @@ void BulletSystem::DestroyShotObjects(Bullet& bullet, const BulletDesc* desc)
                     emitter->setEnabled(false);
                     life = std::max(life, emitter->getMaxTimeToLive());
                 }
-            m_detachedParticles.push_back({Now() + life * 1.5f, bullet.m_particles});
+            m_detachedParticles.push_back({GameNow() + life * 1.5f, bullet.m_particles});
             detached = true;
         }
         else
@@ -1183,7 +1178,7 @@ void BulletSystem::UpdateDetachedParticles()
             GAME_ASSERT_FAIL();
         return;
     }
-    const float now = Now();
+    const float now = GameNow();
     for (auto it = m_detachedParticles.begin(); it != m_detachedParticles.end();)
     {
         if (it->timeToDestroy > now)
@@ -1350,13 +1345,13 @@ void BulletSystem::CreateMuzzleFlash(const std::string& material, const Ogre::Ve
         return;
     }
     billboard->setDimensions(size, size);
-    m_muzzleFlashes.push_back({billboard, set, Now() + kMuzzleFlashLife, mobile ? mobile->GetMID() : 0, offset});
+    m_muzzleFlashes.push_back({billboard, set, GameNow() + kMuzzleFlashLife, mobile ? mobile->GetMID() : 0, offset});
 }
 
 void BulletSystem::UpdateMuzzleFlashes(float dt)
 {
     Scene* scene = CurrentScene();
-    const float now = Now();
+    const float now = GameNow();
     for (auto it = m_muzzleFlashes.begin(); it != m_muzzleFlashes.end();)
     {
         if (!it->billboard || !it->set)

@@ -15,11 +15,6 @@
 
 namespace
 {
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-
 // Six significant digits, as the console shows numbers.
 std::string Number(float value)
 {
@@ -110,7 +105,7 @@ XmlElement DamageRecord::SaveXML(const std::string& name)
 
 void DamageRecord::AddEntry(MID damager, int faction, float damage, int fireType, const Ogre::ColourValue& colour)
 {
-    const float now = Now();
+    const float now = GameNow();
     DamageRecordEntry& entry = m_entries[m_nextEntry];
     entry.m_damager = damager;
     entry.m_damagerFaction = faction;
@@ -124,7 +119,7 @@ void DamageRecord::AddEntry(MID damager, int faction, float damage, int fireType
 
 float DamageRecord::GetDamageBy(MID damager, float seconds) const
 {
-    const float now = Now();
+    const float now = GameNow();
     float sum = 0.0f;
     for (const DamageRecordEntry& entry : m_entries)
         if (entry.IsFilled() && entry.m_damager == damager && (seconds == -1.0f || entry.m_time + seconds >= now))
@@ -134,7 +129,7 @@ float DamageRecord::GetDamageBy(MID damager, float seconds) const
 
 float DamageRecord::GetHostileDamage(int faction, float seconds, int fireType) const
 {
-    const float now = Now();
+    const float now = GameNow();
     float sum = 0.0f;
     for (const DamageRecordEntry& entry : m_entries)
     {
@@ -185,7 +180,7 @@ const DamageRecordEntry* DamageRecord::GetMostRecentEntry() const
 
 float DamageRecord::GetRecentDamageRate() const
 {
-    const float now = Now();
+    const float now = GameNow();
     float sum = 0.0f;
     float earliest = now;
     for (const DamageRecordEntry& entry : m_entries)

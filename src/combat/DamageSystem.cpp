@@ -52,11 +52,6 @@ constexpr int kShipKillSound = 51;
 constexpr int kStationKillSound = 52;
 constexpr int kSoundGroup3D = 1;
 
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-
 // The mobile as a person or a ship; null for other kinds.
 template <class Mobiles>
 auto PersonOf(Mobiles* mobile) -> decltype(mobile->AsPerson())
@@ -100,7 +95,7 @@ void PlayDamageSound(const Mobile* target, MID attackerMID, const Ogre::Vector3&
     // An object without damage sounds takes its hits in silence.
     if (!health.HasDamageSounds())
         return;
-    const float now = Now();
+    const float now = GameNow();
     if (now < timer + health.GetDamageSoundMinDelay())
         return;
     timer = now;
@@ -145,7 +140,7 @@ bool DamageSystem::RefuseFriendlyFire(Mobile* target, MID attackerMID, int attac
     const int targetFaction = target->GetFaction();
     if (FactionSystem::Get()->AreFactionsHostile(attackerFaction, targetFaction) && targetFaction != 0)
         return false;
-    const float now = Now();
+    const float now = GameNow();
     if (now >= m_lastDamageSoundTime + kFriendlyFireVoiceInterval)
     {
         // One timer for every target: a line at most every two seconds.
@@ -538,7 +533,7 @@ void DamageSystem::UpdateDamageShader(Mobile* mobile)
     const DamageRecordEntry* latest = record.GetMostRecentEntry();
     const Ogre::ColourValue colour = latest ? latest->m_colour : Ogre::ColourValue::White;
     // Full right after the hit, gone half a second later.
-    const float alpha = latest ? std::max(0.0f, 1.0f - (Now() - record.GetMostRecentDamageTime()) * 2.0f) : 0.0f;
+    const float alpha = latest ? std::max(0.0f, 1.0f - (GameNow() - record.GetMostRecentDamageTime()) * 2.0f) : 0.0f;
     const Ogre::Vector4 tint(colour.r, colour.g, colour.b, alpha);
     for (size_t i = 0; i < entity->getNumSubEntities(); ++i)
         entity->getSubEntity(i)->setCustomParameter(0, tint);

@@ -53,11 +53,6 @@ constexpr int kSoundGroup3D = 1;
 // Lights are made with a range: an explosion's light starts with the least.
 constexpr float kDarkLightRange = 1e-3f;
 
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-
 Scene* CurrentScene()
 {
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
@@ -196,7 +191,7 @@ float ExplosionSystem::CreateMobileExplosion(Mobile* mobile)
         return 0.0f;
     }
     if (!desc->m_materialOverrides.empty())
-        m_pendingMaterialOverrides.push_back({mobile->GetMID(), Now() + desc->m_materialOverrideDelay});
+        m_pendingMaterialOverrides.push_back({mobile->GetMID(), GameNow() + desc->m_materialOverrideDelay});
     return CreateExplosion(mobile->GetExplosion(), mobile->GetPosition(), mobile->GetMID(),
                            entity->getSubEntity(0)->getMaterialName(), mobile->GetMeshName(), mobile->GetOrientation());
 }
@@ -224,7 +219,7 @@ float ExplosionSystem::CreateExplosion(const std::string& name, const Ogre::Vect
         DebrisExplosion debris;
         debris.desc = &part;
         debris.material = part.m_material.empty() ? material : part.m_material;
-        debris.startTime = Now() + part.m_initialDelay;
+        debris.startTime = GameNow() + part.m_initialDelay;
         debris.position = position;
         debris.orientation = orientation;
         m_debrisExplosions.push_back(std::move(debris));
@@ -258,7 +253,7 @@ bool ExplosionSystem::IsSoundThrottled(const Ogre::Vector3& position)
     const Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene || scene->GetKind() != Scene::KindLandscape)
         return false;
-    const float now = Now();
+    const float now = GameNow();
     m_recentSoundTimes.erase(std::remove_if(m_recentSoundTimes.begin(), m_recentSoundTimes.end(),
                                             [now](float t) { return t + kThrottleSeconds < now; }),
                              m_recentSoundTimes.end());
@@ -361,7 +356,7 @@ void ExplosionSystem::CreateParticlePart(const ParticleExplosionDesc& desc, cons
     ParticleExplosion part;
     part.desc = &desc;
     part.system = system;
-    part.startTime = Now() + desc.m_initialDelay;
+    part.startTime = GameNow() + desc.m_initialDelay;
     part.endTime = part.startTime + desc.m_duration;
     part.mid = mid;
     m_particleExplosions.push_back(part);
@@ -396,7 +391,7 @@ void ExplosionSystem::CreateParticleUniversePart(const ParticleUniverseExplosion
     ParticleUniverseExplosion part;
     part.desc = &desc;
     part.system = system;
-    part.startTime = Now() + desc.m_initialDelay;
+    part.startTime = GameNow() + desc.m_initialDelay;
     part.deleteTime = part.startTime + desc.m_delete;
     part.mid = mid;
     m_particleUniverseExplosions.push_back(part);
@@ -439,7 +434,7 @@ void ExplosionSystem::CreateAnimatedPart(const AnimatedExplosionDesc& desc, cons
     part.desc = &desc;
     part.set = set;
     part.material = copyName;
-    part.startTime = Now() + desc.m_initialDelay;
+    part.startTime = GameNow() + desc.m_initialDelay;
     part.secPerFrame = desc.m_secPerFrame;
     part.mid = mid;
     m_animatedExplosions.push_back(part);
@@ -460,7 +455,7 @@ void ExplosionSystem::CreateLightPart(const LightExplosionDesc& desc, const Ogre
         node ? scene->CreatePointLight(node, name, kDarkLightRange, false, Ogre::ColourValue::Black) : nullptr;
     if (!light)
         return;
-    m_lightExplosions.push_back({&desc, light, Now(), mid});
+    m_lightExplosions.push_back({&desc, light, GameNow(), mid});
 }
 
 void ExplosionSystem::StartDebris(DebrisExplosion& debris)
@@ -499,7 +494,7 @@ void ExplosionSystem::StartDebris(DebrisExplosion& debris)
 
 void ExplosionSystem::Update()
 {
-    const float now = Now();
+    const float now = GameNow();
     UpdateParticleParts(now);
     UpdateParticleUniverseParts(now);
     UpdateAnimatedParts(now);
@@ -531,7 +526,7 @@ void ExplosionSystem::CreateBombExplosion(const Bullet& bullet, const Ogre::Vect
             return;
         }
         system->SetRenderQueueGroup(80);
-        m_bombExplosions.push_back({system, Now() + weapon.m_explosionDuration});
+        m_bombExplosions.push_back({system, GameNow() + weapon.m_explosionDuration});
     }
     // A blast at most 5 above a planet's ground scorches it.
     if (!weapon.m_blastDecalMaterial.empty() && scene->IsLandscape())

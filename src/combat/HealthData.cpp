@@ -25,11 +25,6 @@
 
 namespace
 {
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-
 // A sound or particle name read from a file: it must stay below the media
 // folders it is looked up in.
 bool IsSafeName(const std::string& name)
@@ -235,7 +230,7 @@ void HealthData::OnDamaged(MID attacker, int attackerFaction, float damage, int 
 {
     if (m_damageShaderOverride != Ogre::ColourValue::Black)
         colour = m_damageShaderOverride;
-    m_lastDamageTime = Now();
+    m_lastDamageTime = GameNow();
     m_lastDamager = attacker;
     GetDamageRecord().AddEntry(attacker, attackerFaction, damage, fireType, colour);
 
@@ -353,7 +348,7 @@ void HealthData::AddHitPoint(const Ogre::Vector3& worldPosition)
 {
     if (!m_usesDamageTexturePass || !m_owner || !SceneSystem::Get()->GetCurrentScene())
         return;
-    const float now = Now();
+    const float now = GameNow();
     const Ogre::Vector3 p = m_owner->GetOrientation().Inverse() * (worldPosition - m_owner->GetPosition());
     const float near = GetHitMarkRadius() * 0.25f;
     if (!m_hitMarks)
@@ -376,7 +371,7 @@ void HealthData::UpdateHitMarks()
         GAME_ASSERT_FAIL();
         return;
     }
-    const float now = Now();
+    const float now = GameNow();
     const float radius = GetHitMarkRadius();
     for (size_t s = 0; s < entity->getNumSubEntities(); ++s)
     {

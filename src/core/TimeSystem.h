@@ -77,3 +77,15 @@ private:
     bool m_pauseNextUpdate = false;
     Hooks m_hooks;
 };
+
+// The clocks as most callers read them: the game's (stopped in a pause) and
+// the real one (runs on in a pause; the interface animates by it).
+inline float GameNow()
+{
+    return TimeSystem::Get()->GetGameTime();
+}
+inline float RealNow()
+{
+    return TimeSystem::Get()->GetRealTime();
+}
+

@@ -15,7 +15,7 @@ namespace Gorilla
 {
 namespace
 {
-constexpr wchar_t kSpace = 32;
+constexpr wchar_t kSpaceChar = 32;
 constexpr wchar_t kLineFeed = 10;
 constexpr wchar_t kCode = '%';
 
@@ -82,10 +82,10 @@ void MarkupText::CalculateCharacters()
     {
         const wchar_t c = m_text[i];
         const auto code = static_cast<uint32_t>(c);
-        if (c == kSpace)
+        if (c == kSpaceChar)
         {
             x += font->spaceLength * s;
-            previous = kSpace;
+            previous = kSpaceChar;
             continue;
         }
         if (c == kLineFeed)

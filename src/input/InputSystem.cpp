@@ -65,11 +65,6 @@ void SkipSlideShow()
         ui->GetScreen<UISlideShow>()->Skip();
 }
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 CEGUI::GUIContext* GuiContext()
 {
     CEGUI::System* system = UISystem::Get()->GetGUISystem();
@@ -253,7 +248,7 @@ void InputSystem::ShowMessage(const std::string& textId) const
 
 void InputSystem::CheckDevices()
 {
-    const float now = PlayTime();
+    const float now = RealNow();
     if (m_nextDeviceCheck > now || !m_inputManager)
         return;
     m_nextDeviceCheck = now + kDeviceCheckInterval;
@@ -501,7 +496,7 @@ void InputSystem::EmulateMouse(float dt)
             y = GetAxisValue(pitch) * kCursorSpeed * dt;
     }
     if (std::abs(x) > dt * kCursorSpeed * 0.5f || std::abs(y) > dt * kCursorSpeed * 0.5f)
-        m_timeLastStickMove = PlayTime();
+        m_timeLastStickMove = RealNow();
     // After a D-pad press the resting sticks leave the cursor alone until
     // they are pushed again.
     if (m_timeLastDPad <= m_timeLastStickMove)
@@ -531,7 +526,7 @@ void InputSystem::NavigateScreens()
         m_navigationRepeat = -1.0f;
         return;
     }
-    const float now = PlayTime();
+    const float now = RealNow();
     bool step = false;
     if (direction != m_navigationDirection)
     {
@@ -656,7 +651,7 @@ bool InputSystem::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID 
 {
     if (IsInputBlocked())
         return true;
-    m_timeLastMouseButton = PlayTime();
+    m_timeLastMouseButton = RealNow();
     if (!m_activeScheme)
     {
         GAME_ASSERT_FAIL();
@@ -699,7 +694,7 @@ bool InputSystem::buttonPressed(const OIS::JoyStickEvent& event, int button)
     const int control = m_activeScheme->GetControlForJoyStickButton(button);
     if (control == Control_MainMenu)
     {
-        const float now = PlayTime();
+        const float now = RealNow();
         const bool repeated = m_timeLastMainMenuButton >= 0.0f && now - m_timeLastMainMenuButton < kMainMenuRepeat;
         m_timeLastMainMenuButton = now;
         if (repeated)
@@ -714,7 +709,7 @@ bool InputSystem::buttonPressed(const OIS::JoyStickEvent& event, int button)
     if (!m_activeScheme->UsesMouse() && screen && control != Control_MainMenu && control != Control_CentralMenu)
     {
         if (IsXboxPadInUse() && IsDirectInputForced() && button >= 11 && button <= 14)
-            m_timeLastDPad = PlayTime();
+            m_timeLastDPad = RealNow();
         else if (!screen->OnSelectButtonDown())
             InjectMouseButton(OIS::MB_Left, true);
         if (!ui->IsScreenActive(UIScreen_ControlEdit) && !ui->IsScreenActive(UIScreen_GalaxyViewControls))
@@ -750,7 +745,7 @@ bool InputSystem::povMoved(const OIS::JoyStickEvent& event, int pov)
 {
     if (IsInputBlocked())
         return true;
-    m_timeLastDPad = PlayTime();
+    m_timeLastDPad = RealNow();
     UISystem* ui = UISystem::Get();
     if (ui->GetTopInteractiveScreen() && !ui->IsScreenActive(UIScreen_ControlEdit))
         return true;

@@ -37,7 +37,7 @@
 
 namespace
 {
-constexpr int kKeyReturn = 28;
+constexpr int kDeveloperKeyReturn = 28;
 constexpr int kKeyD = 32;
 constexpr int kKeyUp = 200;
 constexpr int kKeyLeft = 203;
@@ -70,7 +70,7 @@ bool InputSystem::HandleDeveloperKey(int key)
         return false;
     UISystem* ui = UISystem::Get();
     TimeSystem* time = TimeSystem::Get();
-    if (key == kKeyReturn && time->IsPaused() && !ui->IsMouseCaptured() && ui->GetPauseCount() <= 0)
+    if (key == kDeveloperKeyReturn && time->IsPaused() && !ui->IsMouseCaptured() && ui->GetPauseCount() <= 0)
     {
         // One frame of play, then paused again.
         time->SetPaused(false, true);

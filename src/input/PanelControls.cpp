@@ -24,11 +24,6 @@
 
 namespace
 {
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 void ErrorSound()
 {
     SoundSystem::Get()->PlayUISound(UISound_Error, false);
@@ -135,7 +130,7 @@ void PanelControls::Carry(int control, Mobile* controlled, Controlled kind)
         return;
     UISystem* ui = UISystem::Get();
     // The press that opened a screen neither talks nor opens the map.
-    const bool screenShownNow = ui->GetLastShowTime() == PlayTime();
+    const bool screenShownNow = ui->GetLastShowTime() == RealNow();
     if (control == Control_GalaxyMapPanel && screenShownNow)
         return;
     if (!PassesTutorialGate(control))

@@ -60,11 +60,6 @@ constexpr int kMaxSmoothingWindow = 1000;
 // At most this many old samples leave a queue in one frame.
 constexpr int kMaxDropsPerFrame = 3;
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 ActionData& Actions(Person* person)
 {
     return *person->GetActionData();
@@ -109,12 +104,12 @@ PersonCam* CurrentPersonCam()
     return op && op->GetType() == CameraOperator_Person ? static_cast<PersonCam*>(op) : nullptr;
 }
 
-void ShowText(const std::string& id, float seconds)
+void ShowTextById(const std::string& id, float seconds)
 {
     UITextMessage::Show(TextDirectory::Get()->LookupText(id), seconds);
 }
 
-void ErrorSound()
+void PlayErrorSound()
 {
     SoundSystem::Get()->PlayUISound(UISound_Error, false);
 }
@@ -287,7 +282,7 @@ void PersonController::Fire(Person* person)
         return;
     }
     // The click that closed a menu is no shot.
-    if (PlayTime() - UISystem::Get()->GetLastCursorTime() < kFireAfterCursor)
+    if (RealNow() - UISystem::Get()->GetLastCursorTime() < kFireAfterCursor)
         return;
     InputSystem* input = InputSystem::Get();
     const int faction = person->GetFaction();
@@ -300,7 +295,7 @@ void PersonController::Fire(Person* person)
     }
     if (faction != FactionSystem::kFactionWild && faction != FactionSystem::kFactionAlien)
     {
-        ShowText("NO_WEAPON_EQUIPPED", 2.0f);
+        ShowTextById("NO_WEAPON_EQUIPPED", 2.0f);
         return;
     }
     const ActionData& actions = Actions(person);
@@ -334,8 +329,8 @@ void PersonController::FireGun(Person* person)
     if (stats.GetFireType() == FireType_Bomb && scene && scene->GetKind() == Scene::KindStation)
     {
         if (!UISystem::Get()->IsScreenActive(UIScreen_TextMessage))
-            ErrorSound();
-        ShowText("NO_BOMBS_IN_STATIONS", 1.0f);
+            PlayErrorSound();
+        ShowTextById("NO_BOMBS_IN_STATIONS", 1.0f);
         return;
     }
     if (!gun->GetWeaponStats().HasAmmo())
@@ -764,7 +759,7 @@ void PersonController::OnJoyStickAxis(int axis)
 void PersonController::Reload(Person* person)
 {
     if (!EquipmentSystem::Get()->HasEquippedGun(person))
-        ShowText("EQUIP_TO_RELOAD", 2.0f);
+        ShowTextById("EQUIP_TO_RELOAD", 2.0f);
     else
         ActionSystem::Get()->RequestReload(person);
 }
@@ -780,7 +775,7 @@ void PersonController::DoControl(int control)
     Person* person = ActingPerson();
     if (!person)
         return;
-    const float now = PlayTime();
+    const float now = RealNow();
     const bool exempt = control == Control_SelectNext || control == Control_SelectNextEnemy ||
                         control == Control_NextWeapon || control == Control_PreviousWeapon ||
                         control == Control_NextSlot || control == Control_PreviousSlot;
@@ -803,7 +798,7 @@ void PersonController::DoControl(int control)
     {
     case Control_RunLock:
         m_runLock = !m_runLock;
-        ShowText(m_runLock ? "RUN_LOCK_ON" : "RUN_LOCK_OFF", 2.0f);
+        ShowTextById(m_runLock ? "RUN_LOCK_ON" : "RUN_LOCK_OFF", 2.0f);
         break;
     case Control_Use:
         // The press that opened a screen uses nothing.
@@ -813,8 +808,8 @@ void PersonController::DoControl(int control)
             Request(person, ActionType_Roar);
         else if (!UsageSystem::Get()->Use(person))
         {
-            ErrorSound();
-            ShowText("NOTHING_TO_USE", 4.0f);
+            PlayErrorSound();
+            ShowTextById("NOTHING_TO_USE", 4.0f);
         }
         break;
     case Control_Aim:
@@ -844,15 +839,15 @@ void PersonController::DoControl(int control)
     case Control_Construct:
         if (person->GetFaction() != FactionSystem::kFactionZid)
         {
-            ErrorSound();
-            ShowText("ONLY_ZID_CONSTRUCT_ITEMS", 4.0f);
+            PlayErrorSound();
+            ShowTextById("ONLY_ZID_CONSTRUCT_ITEMS", 4.0f);
         }
         else if (Item* kit = EquipmentSystem::Get()->FindItem(person, kTurretKit, false))
             EquipmentSystem::Get()->UseItem(person, kit);
         else
         {
-            ErrorSound();
-            ShowText("NO_TURRET_KITS_LEFT", 2.5f);
+            PlayErrorSound();
+            ShowTextById("NO_TURRET_KITS_LEFT", 2.5f);
         }
         break;
     default:
@@ -885,7 +880,7 @@ void PersonController::SwitchWeapon(Person* person, int control)
     }
     if (!selected && show)
     {
-        ErrorSound();
+        PlayErrorSound();
         UITextMessage::Show(message, 4.0f);
     }
 }
@@ -896,7 +891,7 @@ void PersonController::UseBeltItem(Person* person, int slot, bool select)
     Item* item = slot != EquipmentSlot_None ? equipment->GetItemInSlot(person, slot) : nullptr;
     if (!item)
     {
-        ErrorSound();
+        PlayErrorSound();
         return;
     }
     if (select)

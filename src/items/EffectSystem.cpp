@@ -54,11 +54,6 @@ EffectData* EffectsOf(const Mobile* mobile)
                                                              : nullptr;
 }
 
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-
 std::string LookUp(const std::string& id)
 {
     const TextDirectory* texts = TextDirectory::Get();
@@ -297,7 +292,7 @@ bool EffectSystem::StartEffect(Effect* effectIn, Mobile* target)
     float duration = effect->m_duration;
     if (effect->m_isStimEffect)
         duration *= SkillSystem::Get()->GetStimSlowInjectionMultiplier(person);
-    const float now = Now();
+    const float now = GameNow();
     effect->m_timeApplied = now;
     effect->m_timeLastUpdate = now;
     effect->m_timeExpiry = now + duration;
@@ -334,7 +329,7 @@ void EffectSystem::UpdateMobileEffects(Mobile* mobile)
         snapshot.push_back(entry.second);
     if (snapshot.empty())
         return;
-    const float now = Now();
+    const float now = GameNow();
     std::vector<Effect*> expired;
     m_updating = true;
     for (Effect* effect : snapshot)
@@ -375,7 +370,7 @@ void EffectSystem::EndEffect(Person* person, Effect* effect)
         // The walk of the effects still holds this one; it ends when the
         // walk is over at its expiry.
         GAME_ASSERT_FAIL();
-        effect->m_timeExpiry = Now();
+        effect->m_timeExpiry = GameNow();
         return;
     }
     effect->End(person);
@@ -435,7 +430,7 @@ void EffectSystem::RestartEffectTimers(Mobile* mobile)
         GAME_ASSERT_FAIL();
         return;
     }
-    const float now = Now();
+    const float now = GameNow();
     for (auto& entry : data->GetEffects())
         entry.second->m_timeExpiry = now;
 }
@@ -449,7 +444,7 @@ void EffectSystem::ExpireFocusEffect(Person* person)
         return;
     }
     if (Effect* focus = data->FindEffect(EffectType_Focus))
-        focus->m_timeExpiry = Now();
+        focus->m_timeExpiry = GameNow();
 }
 
 bool EffectSystem::HasEffect(const Mobile* mobile, int type) const

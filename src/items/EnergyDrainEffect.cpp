@@ -24,7 +24,7 @@ const char* const kHealParticles = "pu_UnleashEnergyDrainHeal";
 const char* const kDrainParticles = "pu_UnleashEnergyDrainDamage";
 const char* const kHealSound = "weapon/tendril/EnergyField MET01_99.ogg";
 const char* const kDrainSound = "weapon/tendril/WeatherLightnin SFSE02_02_2.ogg";
-constexpr float kParticleSeconds = 5.0f;
+constexpr float kDrainParticleSeconds = 5.0f;
 constexpr float kSoundPriority = 0.9f;
 
 // Every particle system of a drain gets a name of its own.
@@ -90,7 +90,7 @@ void EnergyDrainEffect::Heal(Mobile& originator) const
                                      ? Ogre::Vector3::ZERO
                                      : Ogre::Vector3(0.0f, -0.5f * originator.GetHeight(), 0.0f);
     Ogre::SceneNode* node = originator.GetSceneNode()->createChildSceneNode(name, offset);
-    scene->CreateParticleSystem(name, kHealParticles, node, true, kParticleSeconds);
+    scene->CreateParticleSystem(name, kHealParticles, node, true, kDrainParticleSeconds);
     PlayAt(node, kHealSound, Watched(originator), 6.0f, 0.4f, 12.0f, 0.55f);
 }
 
@@ -124,7 +124,7 @@ void EnergyDrainEffect::Drain(Mobile& target) const
         target.IsMobileType(MobileType_Person) ? -target.GetPositionOffset() : Ogre::Vector3::ZERO;
     Ogre::SceneNode* node = target.GetSceneNode()->createChildSceneNode(name, offset);
     if (particles::ParticleEffect* system =
-            scene->CreateParticleSystem(name, kDrainParticles, node, true, kParticleSeconds))
+            scene->CreateParticleSystem(name, kDrainParticles, node, true, kDrainParticleSeconds))
     {
         const float scale = DrainParticleScale(target);
         system->SetScale(scale);

@@ -22,7 +22,7 @@ namespace
 {
 const char* const kCreatureTemplate = "cheyenosaur";
 const char* const kArrivalSound = "artifact/CrescendoMetal DSL02_17_1.ogg";
-const char* const kArrivalParticles = "TeleportToHoloRoom";
+const char* const kSummonedArrivalParticles = "TeleportToHoloRoom";
 constexpr float kSpotDistance = 8.0f;
 constexpr float kRayHeight = 1000.0f;
 // In Ruva the cast stops half a unit short of the ground.
@@ -31,10 +31,10 @@ constexpr uint32_t kBlockingGroups = (1u << CollisionGroup_CollidableNonMovable)
                                      (1u << CollisionGroup_CollidableEnvironment) | (1u << CollisionGroup_TriangleMesh);
 constexpr float kHealthFactor = 1.5f;
 constexpr float kBlockedMessageSeconds = 3.0f;
-constexpr float kParticleSeconds = 10.0f;
+constexpr float kSummonedParticleSeconds = 10.0f;
 constexpr float kSpotRaise = 0.75f;
 // The activity in which a person keeps near its leader.
-constexpr int kActivityFollowLeader = 11;
+constexpr int kSummonedFollowLeader = 11;
 }
 
 bool SummoningEffect::IsSpotBlocked(const Scene& scene, const Ogre::Vector3& spot)
@@ -81,10 +81,10 @@ bool SummoningEffect::Start(Mobile*)
     }
     creature->SetFaction(summoner->GetFaction());
     if (ActivityData* activity = creature->GetActivityData())
-        activity->StartActivity(kActivityFollowLeader, summoner->GetMID());
+        activity->StartActivity(kSummonedFollowLeader, summoner->GetMID());
     spot.y += kSpotRaise * creature->GetHeight();
     SceneSystem::Get()->EnterScene(creature, scene, spot, facing);
     creature->SetSpawnPosition(spot);
-    scene->SpawnSceneParticles(spot, facing, kArrivalParticles, TimeSystem::Get()->GetGameTime() + kParticleSeconds);
+    scene->SpawnSceneParticles(spot, facing, kSummonedArrivalParticles, TimeSystem::Get()->GetGameTime() + kSummonedParticleSeconds);
     return true;
 }

@@ -9,14 +9,6 @@
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 
-namespace
-{
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-}
-
 Beam::Beam(const Beam& other) : ShipComponent(other), m_weaponStats(other.m_weaponStats), m_template(&other) {}
 
 void Beam::LoadXML(const XmlElement& e)
@@ -28,7 +20,7 @@ void Beam::LoadXML(const XmlElement& e)
 
 bool Beam::FiredWithin(float seconds) const
 {
-    return m_timeLastShot + seconds > Now();
+    return m_timeLastShot + seconds > GameNow();
 }
 
 float Beam::GetFireDelay() const
@@ -56,10 +48,10 @@ void Beam::SetCharging(bool charging)
     m_charging = charging;
     if (!charging)
     {
-        m_timeChargeStop = Now();
+        m_timeChargeStop = GameNow();
         return;
     }
-    m_timeChargeStart = Now();
+    m_timeChargeStart = GameNow();
     m_timeChargeStop = -1.0f;
     m_chargeSoundStopped = false;
     if (IsWatched())
@@ -78,7 +70,7 @@ void Beam::Update(float dt)
         return;
     if (!m_charging)
     {
-        if (!m_chargeSoundStopped && Now() > m_timeChargeStop + kChargeSoundGrace && IsWatched())
+        if (!m_chargeSoundStopped && GameNow() > m_timeChargeStop + kChargeSoundGrace && IsWatched())
             FadeChargeSound();
         return;
     }
@@ -90,7 +82,7 @@ void Beam::Update(float dt)
     const float cost = 2.0f * m_weaponStats.GetEnergyCost();
     if (!bank->HasEnergy(cost))
         return;
-    const float now = Now();
+    const float now = GameNow();
     if (now < m_timeLastShot + GetFireDelay())
         return;
     m_timeLastShot = now;
@@ -118,7 +110,7 @@ void Beam::OnExplode()
     if (!m_charging)
         return;
     m_charging = false;
-    m_timeChargeStop = Now();
+    m_timeChargeStop = GameNow();
 }
 
 void Beam::RemoveFromScene()

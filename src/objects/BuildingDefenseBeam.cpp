@@ -38,11 +38,6 @@ constexpr uint32_t kRayGroups = 22503;
 constexpr int kRenderQueue = 93;
 constexpr float kFadeSeconds = 0.25f;
 
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-
 bool IsActive(const Scene* scene)
 {
     return scene && SceneSystem::Get()->IsCurrentScene(scene);
@@ -120,7 +115,7 @@ void BuildingDefenseBeam::UpdateTarget(Building* building, int number)
     }
     if (building->IsDestroyed() || building->IsDeleteQueued() || m_target != 0)
         return;
-    const float now = Now();
+    const float now = GameNow();
     if (m_nextTargetUpdate > now)
         return;
     m_nextTargetUpdate = now + MathUtil::RangeRandom(5.0f, 6.0f);
@@ -185,7 +180,7 @@ void BuildingDefenseBeam::StartBeam(Building* building, Mobile* target, int numb
     }
     m_sound = SoundSystem::Get()->PlaySound3DOnNode(faction->GetBuildingDefenseBeamSound(), m_endNode, 5.0f, 0.7f, 0.9f,
                                                     false, 1, 0.0f, 0.0f);
-    m_startBeam = Now();
+    m_startBeam = GameNow();
 }
 
 void BuildingDefenseBeam::PointAtAim() const
@@ -205,7 +200,7 @@ void BuildingDefenseBeam::UpdateBeam(Building* building, float dt)
         GAME_ASSERT_FAIL();
         return;
     }
-    const float now = Now();
+    const float now = GameNow();
     if (building->IsDestroyed() || building->IsDeleteQueued() || now - m_startBeam > kShotSeconds)
     {
         StopBeam();

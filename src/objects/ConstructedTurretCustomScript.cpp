@@ -39,11 +39,6 @@ constexpr float kIdleYawSpeed = 45.0f;
 constexpr float kRecoil = 5.0f;
 constexpr float kDismantleEffectSeconds = 5.0f;
 
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-
 // Into [0, 360).
 float Wrap360(float degrees)
 {
@@ -140,7 +135,7 @@ void ConstructedTurretCustomScript::Update(float dt)
     const HealthData* health = m_owner->GetHealthData();
     if (m_dismantled || m_owner->IsDestroyed() || (health && health->IsDead()))
         return;
-    const float now = Now();
+    const float now = GameNow();
     if (now - m_owner->GetTimeEnteredScene() > kLifeSeconds)
     {
         Dismantle();
@@ -263,7 +258,7 @@ bool ConstructedTurretCustomScript::Aim(Mobile* target, float dt)
 
 void ConstructedTurretCustomScript::Fire(Mobile* target, const WeaponStats& weapon)
 {
-    const float now = Now();
+    const float now = GameNow();
     if (now < m_timeNextShot)
         return;
     Scene* scene = SceneSystem::Get()->GetCurrentScene();

@@ -53,11 +53,6 @@ constexpr float kThrusterPriority = (256.0f - 192.0f) / 256.0f;
 constexpr const char* kColourFader2 = "ColourFader2";
 constexpr const char* kFaderParameters[] = {"red1", "green1", "blue1", "alpha1", "red2", "green2", "blue2", "alpha2"};
 
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-
 float Sign(float value)
 {
     return value < 0.0f ? -1.0f : 1.0f;
@@ -192,7 +187,7 @@ float Engine::GetTurnRateMultiplier() const
 {
     if (m_turnRateMultiplierExpiry == -1.0f)
         return 1.0f;
-    if (Now() < m_turnRateMultiplierExpiry)
+    if (GameNow() < m_turnRateMultiplierExpiry)
         return m_turnRateMultiplier;
     m_turnRateMultiplier = 1.0f;
     m_turnRateMultiplierExpiry = -1.0f;
@@ -207,7 +202,7 @@ void Engine::SetTurnRateMultiplier(float multiplier, float seconds)
         return;
     }
     m_turnRateMultiplier = multiplier;
-    m_turnRateMultiplierExpiry = Now() + seconds;
+    m_turnRateMultiplierExpiry = GameNow() + seconds;
 }
 
 float Engine::GetTurnAcceleration() const
@@ -325,7 +320,7 @@ bool Engine::IsSteering(int command) const
 void Engine::StampRollCommand()
 {
     if (!m_inUpdate)
-        m_timeLastRollCommand = Now();
+        m_timeLastRollCommand = GameNow();
 }
 
 void Engine::StepHeading(int command, float amount)
@@ -476,12 +471,12 @@ void Engine::StrafeThrust(int command)
     const bool left = command == Flight_StrafeLeft;
     float& lastThrust = left ? m_timeLastLeftStrafe : m_timeLastRightStrafe;
     // A side never thrust before is ready at once.
-    if (m_ship->IsJumpEngaged() || (lastThrust != -1.0f && Now() < lastThrust + m_strafeThrustDelay))
+    if (m_ship->IsJumpEngaged() || (lastThrust != -1.0f && GameNow() < lastThrust + m_strafeThrustDelay))
         return;
     if (DrawStrafeEnergy())
     {
         SetStrafeRate(left ? -1.0f : 1.0f);
-        lastThrust = Now();
+        lastThrust = GameNow();
         if (IsPlayerShip())
             FireThruster(left ? Flight_Left : Flight_Right);
         return;
@@ -503,12 +498,12 @@ bool Engine::DrawStrafeEnergy()
     EnergyBank* bank = m_ship->GetEnergyBank();
     float cost = 0.2f * static_cast<float>(bank->GetMaxEnergy());
     // A second thrust soon after the last one costs a quarter more.
-    if (m_timeLastStrafeEnergyDraw != -1.0f && Now() - m_timeLastStrafeEnergyDraw < 2.0f * m_strafeThrustDelay)
+    if (m_timeLastStrafeEnergyDraw != -1.0f && GameNow() - m_timeLastStrafeEnergyDraw < 2.0f * m_strafeThrustDelay)
         cost *= 1.25f;
     if (!bank->HasEnergy(cost))
         return false;
     bank->UseEnergy(cost);
-    m_timeLastStrafeEnergyDraw = Now();
+    m_timeLastStrafeEnergyDraw = GameNow();
     return true;
 }
 
@@ -642,7 +637,7 @@ void Engine::UpdateSpeedBoost(float dt)
 void Engine::UpdateRollLevel(float dt)
 {
     const float before = m_ship->GetRoll();
-    if (before == 0.0f || Now() - m_timeLastRollCommand < 0.05f)
+    if (before == 0.0f || GameNow() - m_timeLastRollCommand < 0.05f)
         return;
     const Scene* scene = GetShipScene();
     if (InCurrentScene() && scene->GetKind() == Scene::KindStellar && !m_ship->IsLanding())
@@ -664,9 +659,9 @@ void Engine::UpdateStrafe(float dt)
     const float max = GetMaxStrafeSpeed();
     if (IsJumpEngaged())
         s = 0.0f;
-    else if (s > 0.0f && Now() >= m_timeLastRightStrafe + m_strafeThrustDuration)
+    else if (s > 0.0f && GameNow() >= m_timeLastRightStrafe + m_strafeThrustDuration)
         s = std::max(s - max * dt, 0.0f);
-    else if (s < 0.0f && Now() >= m_timeLastLeftStrafe + m_strafeThrustDuration)
+    else if (s < 0.0f && GameNow() >= m_timeLastLeftStrafe + m_strafeThrustDuration)
         s = std::min(s + max * dt, 0.0f);
     m_ship->SetStrafe(s, m_ship->GetStrafeVert());
 }
@@ -1209,10 +1204,10 @@ void Engine::StartSpeedBoostSound()
     if (!sound)
         return;
     sound->PlaySoundStream(kBoostLoopSound, SoundSystem::Group3D, true, 0.8f);
-    if (Now() - m_timeLastBoostStartSound >= 1.0f)
+    if (GameNow() - m_timeLastBoostStartSound >= 1.0f)
     {
         sound->PlaySound2D(kBoostStartSound, SoundSystem::Group3D, 0.7f, 0.7f, 0.0f, false);
-        m_timeLastBoostStartSound = Now();
+        m_timeLastBoostStartSound = GameNow();
     }
 }
 
@@ -1222,10 +1217,10 @@ void Engine::StopSpeedBoostSound(bool playEnd)
     if (!sound)
         return;
     sound->StopSound(kBoostLoopSound, 1.0f);
-    if (playEnd && Now() - m_timeLastBoostEndSound >= 1.0f)
+    if (playEnd && GameNow() - m_timeLastBoostEndSound >= 1.0f)
     {
         sound->PlaySound2D(kBoostEndSound, SoundSystem::Group3D, 0.7f, 0.7f, 0.0f, false);
-        m_timeLastBoostEndSound = Now();
+        m_timeLastBoostEndSound = GameNow();
     }
 }
 

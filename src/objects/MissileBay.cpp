@@ -13,14 +13,6 @@
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
 
-namespace
-{
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-}
-
 MissileBay::MissileBay(const MissileBay& other)
     : ShipComponent(other), m_launchPointIndex(other.m_launchPointIndex), m_weaponStats(other.m_weaponStats),
       m_template(&other)
@@ -36,7 +28,7 @@ void MissileBay::LoadXML(const XmlElement& e)
 
 bool MissileBay::IsReady() const
 {
-    return m_timeLastLaunch + m_weaponStats.GetFireDelay() <= Now();
+    return m_timeLastLaunch + m_weaponStats.GetFireDelay() <= GameNow();
 }
 
 void MissileBay::SetFiring(bool pressed)
@@ -60,7 +52,7 @@ void MissileBay::SetFiring(bool pressed)
     {
         if (m_ship && CameraSystem::Get()->IsWatching(m_ship))
             SoundSystem::Get()->PlaySound2D(kLoadSound, SoundSystem::Group3D, 0.5f, 0.5f, 0.0f, false);
-        m_timeFirePress = Now();
+        m_timeFirePress = GameNow();
     }
     m_firing = true;
 }
@@ -83,7 +75,7 @@ void MissileBay::Update(float dt)
 {
     if (!m_firing || !CombatSystem::ShipAbilityMayRun(m_ship))
         return;
-    const float now = Now();
+    const float now = GameNow();
     float ready = m_timeLastLaunch + m_weaponStats.GetFireDelay();
     CombatSystem* combat = CombatSystem::Get();
     const bool player = InputSystem::Get()->IsControlled(m_ship);

@@ -19,14 +19,6 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
-namespace
-{
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-}
-
 Shield::Shield(const Shield& other)
     : ShipComponent(other), m_mesh(other.m_mesh), m_physics(other.m_physics), m_physicsScale(other.m_physicsScale),
       m_alwaysVisible(other.m_alwaysVisible), m_maxHealth(other.m_maxHealth), m_regenPerSec(other.m_regenPerSec),
@@ -145,7 +137,7 @@ void Shield::Update(float dt)
 {
     if (!m_alwaysVisible)
     {
-        if (Now() - m_timeLastHit > kFadePeriod)
+        if (GameNow() - m_timeLastHit > kFadePeriod)
             SetVisible(false);
         else
             UpdateFade();
@@ -157,7 +149,7 @@ void Shield::UpdateFade()
 {
     if (!m_displayShield || !m_entity || !m_ship || m_ship->IsDestroyed())
         return;
-    const float t = Now() - m_timeLastHit;
+    const float t = GameNow() - m_timeLastHit;
     const float fade = t < 0.25f ? 4.0f * t : 2.0f - 4.0f * t;
     const Ogre::MaterialPtr& material = m_entity->getSubEntity(0)->getMaterial();
     // A render system that draws none of the material's techniques (the
@@ -178,7 +170,7 @@ void Shield::OnHit()
 {
     if (m_alwaysVisible || !m_ship || m_ship->IsDestroyed() || m_ship->IsDeleteQueued())
         return;
-    m_timeLastHit = Now();
+    m_timeLastHit = GameNow();
     SetVisible(true);
 }
 
@@ -189,7 +181,7 @@ void Shield::Regenerate()
     HealthData* health = m_ship->GetHealthData();
     if (std::fabs(health->m_health - health->m_maxHealth) <= 1.2e-7f)
         return;
-    const float now = Now();
+    const float now = GameNow();
     // A battleship of a faction other than the aliens mends only well after
     // its last damage; the time is stamped either way.
     const bool waits = m_ship->IsBattleship() && m_ship->GetFaction() != Faction_Alien &&

@@ -10,14 +10,6 @@
 #include "objects/Ship.h"
 #include "story/TutorialSystem.h"
 
-namespace
-{
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-}
-
 void ShieldGen::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
@@ -34,7 +26,7 @@ void ShieldGen::SetCharges(int charges)
 
 bool ShieldGen::IsReady() const
 {
-    const float now = Now();
+    const float now = GameNow();
     return now > m_disruptedUntil && now >= m_timeActivated + m_resetTime;
 }
 
@@ -59,7 +51,7 @@ void ShieldGen::Restore(float dt)
         GAME_ASSERT_FAIL();
         return;
     }
-    const float now = Now();
+    const float now = GameNow();
     if (now > m_timeActivated + m_resetTime)
         return;
     if (now <= m_disruptedUntil)
@@ -86,7 +78,7 @@ void ShieldGen::Update(float dt)
         return;
     if (m_charges > 0)
     {
-        m_timeActivated = Now();
+        m_timeActivated = GameNow();
         CombatSystem::Get()->ActivateShieldGen(this);
     }
     else

@@ -33,10 +33,6 @@ constexpr float kDamageWindow = 20.0f;
 constexpr float kDamagePerWeight = 10.0f;
 constexpr float kLeadJitter = 0.7f;
 
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
 }
 
 SpaceTurretAutoControl::SpaceTurretAutoControl(SpaceTurret* turret) : m_turret(turret)
@@ -78,7 +74,7 @@ Ship* SpaceTurretAutoControl::GetMountingShip() const
 
 bool SpaceTurretAutoControl::UpdateTarget()
 {
-    const float now = Now();
+    const float now = GameNow();
     if (m_nextTargetCheck + kTargetCheckSeconds > now)
         return m_target != 0;
     m_nextTargetCheck = now - MathUtil::RangeRandom(0.0f, 0.2f);
@@ -177,7 +173,7 @@ bool SpaceTurretAutoControl::IsBurstSpent()
 {
     const bool powered = CommandSystem::Get()->IsTechUnlocked(TechType_SpaceTurretPower);
     const int limit = GetBurstLimit(GetForceRatio(), powered);
-    const float now = Now();
+    const float now = GameNow();
     if (m_burstStart + m_burstLength < now)
     {
         m_burstStart = now;
@@ -189,7 +185,7 @@ bool SpaceTurretAutoControl::IsBurstSpent()
 
 int SpaceTurretAutoControl::UpdateLineOfFire()
 {
-    const float now = Now();
+    const float now = GameNow();
     if (m_nextLineCheck + kLineCheckSeconds > now)
         return m_lineOfFire;
     m_nextLineCheck = now;
@@ -215,7 +211,7 @@ int SpaceTurretAutoControl::UpdateLineOfFire()
 
 void SpaceTurretAutoControl::Fire()
 {
-    const float now = Now();
+    const float now = GameNow();
     if (now < m_turret->GetTimeLastFire() + m_turret->GetWeaponStats().GetFireDelay())
         return;
     Mobile* target = UniverseSystem::Get()->GetMobileInActiveScene(m_target);
@@ -241,7 +237,7 @@ void SpaceTurretAutoControl::Fire()
 
 float SpaceTurretAutoControl::GetForceRatio()
 {
-    const float now = Now();
+    const float now = GameNow();
     if (now < m_nextForceRatio)
         return m_forceRatio;
     m_nextForceRatio = now + 4.0f + MathUtil::RangeRandom(0.0f, 1.0f);

@@ -25,11 +25,6 @@ constexpr float kLiftTolerance = 5.0f;
 constexpr float kNoLiftTolerance = 30.0f;
 constexpr int kAttackerWeight = 8;
 
-float Now()
-{
-    return TimeSystem::Get()->GetGameTime();
-}
-
 float TanDegrees(float degrees)
 {
     return std::tan(Ogre::Degree(degrees).valueRadians());
@@ -72,7 +67,7 @@ Mobile* TurretAutoControl::FindTarget() const
 
 bool TurretAutoControl::UpdateTarget()
 {
-    const float now = Now();
+    const float now = GameNow();
     if (m_nextTargetCheck + kTargetCheckSeconds > now)
         return m_target != 0;
     m_nextTargetCheck = now - MathUtil::RangeRandom(0.0f, 0.2f);
@@ -164,7 +159,7 @@ void TurretAutoControl::Fire()
 
 void TurretAutoControl::IdleSweep(float dt)
 {
-    const float now = Now();
+    const float now = GameNow();
     if (m_nextSweepChange <= now)
     {
         if (m_sweep != Flight_None)

@@ -20,7 +20,7 @@
 
 namespace
 {
-const char* const kFirstRunMarker = "/first_run_complete.txt";
+const char* const kConfigFirstRunMarker = "/first_run_complete.txt";
 
 std::vector<std::string> Offered(const Ogre::ConfigOption* option)
 {
@@ -198,7 +198,7 @@ void GraphicsSystem::EnsureValidVideoMode()
         m_root->saveConfig();
     }
 
-    const std::string marker = LoadSaveSystem::Get()->GetLocalAppDataFolder() + kFirstRunMarker;
+    const std::string marker = LoadSaveSystem::Get()->GetLocalAppDataFolder() + kConfigFirstRunMarker;
     if (!LoadSaveSystem::FileExists(marker))
     {
         std::ofstream(marker) << "first run complete.";

@@ -24,7 +24,7 @@
 
 namespace
 {
-const char* const kFreeNode = "ShipCam::DetachMode";
+const char* const kShipCamFreeNode = "ShipCam::DetachMode";
 const char* const kTwinklyStars = "twinkly_stars";
 const char* const kMotionCylinder = "MotionCylinder";
 
@@ -67,7 +67,7 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     if (mid == 0)
     {
         UISystem::Get()->SetShipHUDVisible(false);
-        DetachInPlace(kFreeNode);
+        DetachInPlace(kShipCamFreeNode);
         return;
     }
     CameraTarget target;
@@ -223,7 +223,7 @@ void ShipCam::DetachMode(MID lookAtMID)
     m_lookAtMID = lookAtMID;
     m_lookAt = lookAtMID != 0;
     m_attachedMID = 0;
-    MoveCameraToFreeNode(kFreeNode);
+    MoveCameraToFreeNode(kShipCamFreeNode);
     FreeLookStep();
 }
 

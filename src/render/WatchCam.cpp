@@ -23,7 +23,7 @@
 
 namespace
 {
-const char* const kFreeNode = "WatchCam::DetachMode";
+const char* const kWatchCamFreeNode = "WatchCam::DetachMode";
 const float kFadeSeconds = 0.2f;
 
 Ogre::SceneNode* PivotNode(Ogre::SceneNode* cameraNode)
@@ -136,7 +136,7 @@ void WatchCam::DetachMode(MID lookAtMID)
     m_lookAtMID = lookAtMID;
     m_lookAt = lookAtMID != 0;
     m_attachedMID = 0;
-    MoveCameraToFreeNode(kFreeNode);
+    MoveCameraToFreeNode(kWatchCamFreeNode);
     if (!m_lookAt)
     {
         m_orientation = CameraOperator::GetCameraLocalOrientation();

@@ -17,11 +17,6 @@ void PlayUISound(int type)
     SoundSystem::Get()->PlayUISound(type, false);
 }
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 // The window shown or hidden for each layout.
 const char* const kLayoutRoots[UIDialog::Layout_Count] = {
     "Dialog/OK",   "Dialog/Image/Frame", "Dialog/OKCancel", "Dialog/OKCancelAttack", "Dialog/EnterText",
@@ -148,7 +143,7 @@ void UIDialog::Update(float dt)
 
 bool UIDialog::IsInputDelayed() const
 {
-    return IsActive() && m_delayInput && PlayTime() < m_openedTime + 1.0f;
+    return IsActive() && m_delayInput && RealNow() < m_openedTime + 1.0f;
 }
 
 int UIDialog::GetLayout() const
@@ -173,7 +168,7 @@ void UIDialog::SetActive(bool show, bool runHooks)
             m_window->moveToFront();
         }
         m_opener = nullptr;
-        m_openedTime = PlayTime();
+        m_openedTime = RealNow();
         UIScreen::SetActive(true, runHooks);
         return;
     }

@@ -69,17 +69,12 @@ const int kScreenOfPage[] = {-1,
                              UIScreen_Sound,
                              UIScreen_Difficulty};
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
-void PlayUISound(int type)
+void PlayMenuSound(int type)
 {
     SoundSystem::Get()->PlayUISound(type, false);
 }
 
-std::string Text(const std::string& id)
+std::string MenuText(const std::string& id)
 {
     return TextDirectory::Get()->LookupText(id);
 }
@@ -121,9 +116,9 @@ void UIMainMenu::Init()
 {
     SubscribeEvents();
     if (m_greenlightButton)
-        m_greenlightButton->setTooltipText(ToCEGUIString(Text("STEAM_GREENLIGHT_BUTTON_TOOLTIP")));
+        m_greenlightButton->setTooltipText(ToCEGUIString(MenuText("STEAM_GREENLIGHT_BUTTON_TOOLTIP")));
     if (m_kelvarothButton)
-        m_kelvarothButton->setTooltipText(ToCEGUIString(Text("KELVAROTH_GAMES_BUTTON_TOOLTIP")));
+        m_kelvarothButton->setTooltipText(ToCEGUIString(MenuText("KELVAROTH_GAMES_BUTTON_TOOLTIP")));
 }
 
 void UIMainMenu::SubscribeEvents()
@@ -163,7 +158,7 @@ void UIMainMenu::SetSlot(int slot, int action)
         return;
     // The slide-in grows the button again.
     button->setWidth(CEGUI::UDim(0.0f, 0.0f));
-    button->setText(ToCEGUIString(Text(kActions[action].label)));
+    button->setText(ToCEGUIString(MenuText(kActions[action].label)));
     if (m_pictures[slot])
         m_pictures[slot]->setProperty("Image", std::string("main_menu/") + kActions[action].image + "_normal");
 }
@@ -353,7 +348,7 @@ void UIMainMenu::StartNewGame()
     {
         m_newGamePending = true;
         m_quitPending = false;
-        UISystem::Get()->GetScreen<UIDialog>()->ShowOKCancel(this, Text("START_NEW_GAME"), Text("YES"), Text("CANCEL"),
+        UISystem::Get()->GetScreen<UIDialog>()->ShowOKCancel(this, MenuText("START_NEW_GAME"), MenuText("YES"), MenuText("CANCEL"),
                                                              "");
         return;
     }
@@ -373,7 +368,7 @@ void UIMainMenu::OpenSave()
     {
         // Only a running game can be saved.
         GAME_ASSERT_FAIL();
-        PlayUISound(UISound_Error);
+        PlayMenuSound(UISound_Error);
         return;
     }
     OpenScreenOfAction(Action_Save);
@@ -382,16 +377,16 @@ void UIMainMenu::OpenSave()
 void UIMainMenu::OpenOptions()
 {
     ShowMenuPage(Page_Options);
-    PlayUISound(UISound_Open);
+    PlayMenuSound(UISound_Open);
     m_hoveredButton = nullptr;
-    m_slideInStart = PlayTime();
+    m_slideInStart = RealNow();
 }
 
 void UIMainMenu::ConfirmQuit()
 {
     m_quitPending = true;
     m_newGamePending = false;
-    UISystem::Get()->GetScreen<UIDialog>()->ShowOKCancel(this, Text("TERMINATE_PROGRAM"), Text("YES"), Text("CANCEL"),
+    UISystem::Get()->GetScreen<UIDialog>()->ShowOKCancel(this, MenuText("TERMINATE_PROGRAM"), MenuText("YES"), MenuText("CANCEL"),
                                                          "");
 }
 
@@ -399,7 +394,7 @@ void UIMainMenu::OnDialogResult(bool accepted)
 {
     if (!accepted)
     {
-        PlayUISound(UISound_Cancel);
+        PlayMenuSound(UISound_Cancel);
         return;
     }
     if (m_newGamePending)
@@ -419,7 +414,7 @@ void UIMainMenu::GoBack()
     {
     case Page_Options:
         ShowMenuPage(m_rootPage);
-        PlayUISound(UISound_Close);
+        PlayMenuSound(UISound_Close);
         break;
     case Page_NewGame:
     case Page_Load:
@@ -449,7 +444,7 @@ void UIMainMenu::GoBack()
         return;
     }
     m_hoveredButton = nullptr;
-    m_slideInStart = PlayTime();
+    m_slideInStart = RealNow();
 }
 
 bool UIMainMenu::OnBackButtonClicked(const CEGUI::EventArgs&)
@@ -472,7 +467,7 @@ void UIMainMenu::HandleBack()
         return;
     if (m_backdropUp)
     {
-        PlayUISound(UISound_Error);
+        PlayMenuSound(UISound_Error);
         return;
     }
     if (m_currentPage != Page_Start && m_currentPage != Page_InGame)
@@ -515,7 +510,7 @@ void UIMainMenu::OpenWebAddress(const std::string& settingName, const std::strin
     if (address.empty())
     {
         LogMsg("UIMainMenu: no web address set (developer setting \"" + settingName + "\"); nothing opened", 2);
-        PlayUISound(UISound_Error);
+        PlayMenuSound(UISound_Error);
         return;
     }
     if (!os::OpenWebAddress(address))
@@ -523,10 +518,10 @@ void UIMainMenu::OpenWebAddress(const std::string& settingName, const std::strin
         LogErr("UIMainMenu: cannot open \"" + address + "\" (setting \"" + settingName +
                    "\"): only http and https addresses are opened, with xdg-open",
                2);
-        PlayUISound(UISound_Error);
+        PlayMenuSound(UISound_Error);
         return;
     }
-    PlayUISound(UISound_Accept);
+    PlayMenuSound(UISound_Accept);
 }
 
 bool UIMainMenu::OnSlotButtonHover(const CEGUI::EventArgs& args)
@@ -540,7 +535,7 @@ bool UIMainMenu::OnSlotButtonHover(const CEGUI::EventArgs& args)
 
 bool UIMainMenu::OnExtraButtonHover(const CEGUI::EventArgs&)
 {
-    PlayUISound(UISound_Hover);
+    PlayMenuSound(UISound_Hover);
     return true;
 }
 
@@ -558,7 +553,7 @@ void UIMainMenu::SetActive(bool show, bool runHooks)
         if (m_backdropUp || (scene && scene->IsPreloading()))
             return;
         UIScreen::SetActive(true, runHooks);
-        m_slideInStart = PlayTime();
+        m_slideInStart = RealNow();
         UISystem* ui = UISystem::Get();
         ui->SetRootVisible(true);
         HideOtherScreens();
@@ -566,7 +561,7 @@ void UIMainMenu::SetActive(bool show, bool runHooks)
             pointer->setVisible(false);
         SetWindowVisible(true);
         CreateBackdrop();
-        m_historyShownAt = PlayTime();
+        m_historyShownAt = RealNow();
         ShowHistoryEntry(m_historyIndex);
         m_hoveredButton = nullptr;
         StartMenuMusic();
@@ -659,7 +654,7 @@ void UIMainMenu::Update(float dt)
     UpdateHistory();
     RotateStation(dt);
     // The three title overlays pulse at their own rates.
-    const float a = 2.0f * PlayTime();
+    const float a = 2.0f * RealNow();
     const float pi = 3.14159265f;
     const std::pair<const char*, float> mists[] = {
         {"TitleMist1", (std::cos(a) + 1.0f) * 0.5f},
@@ -680,7 +675,7 @@ void UIMainMenu::UpdateSlideIn()
     for (CEGUI::Window* button : m_buttons)
         if (button)
             button->setEnabled(!dialogUp);
-    const float t = (PlayTime() - m_slideInStart) / kSlideSeconds;
+    const float t = (RealNow() - m_slideInStart) / kSlideSeconds;
     if (t >= 1.0f && m_buttons[kSlotCount - 1] && Sum(m_buttons[kSlotCount - 1]->getWidth()) >= Sum(m_buttonWidth))
     {
         // The entrance is complete: the showcase character teleports in.
@@ -691,7 +686,7 @@ void UIMainMenu::UpdateSlideIn()
             {
                 m_characterOptionIndex = option;
                 CreateMenuCharacter(IntroSystem::Get()->GetCharacterOptionAt(option), true, -1);
-                m_lastCharacterChange = PlayTime();
+                m_lastCharacterChange = RealNow();
             }
         }
         return;
@@ -720,9 +715,9 @@ void UIMainMenu::ShowHistoryEntry(int index)
         return;
     }
     if (CEGUI::Window* title = MenuWindow("HistoryDateTitle/Text"))
-        title->setText(ToCEGUIString(Text(entry->GetDate()) + ".  " + Text(entry->GetTitle())));
+        title->setText(ToCEGUIString(MenuText(entry->GetDate()) + ".  " + MenuText(entry->GetTitle())));
     if (CEGUI::Window* description = MenuWindow("HistoryDescription/Text"))
-        description->setText(ToCEGUIString(Text(entry->GetDescription())));
+        description->setText(ToCEGUIString(MenuText(entry->GetDescription())));
 }
 
 void UIMainMenu::UpdateHistory()
@@ -731,7 +726,7 @@ void UIMainMenu::UpdateHistory()
     if (charGen && charGen->IsActive())
         return;
     const int count = IntroSystem::Get()->GetHistoryEntryCount();
-    const float now = PlayTime();
+    const float now = RealNow();
     if (count > 0 && now >= m_historyShownAt + 8.0f)
     {
         m_historyShownAt = now;

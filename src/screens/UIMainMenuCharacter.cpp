@@ -45,11 +45,6 @@ const float kPreloadFadeSeconds = 0.7f;
 const Ogre::uint8 kInFrontOfUI = 101;
 const Ogre::uint8 kBehindUI = 99;
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 // Where a character of a faction stands, looking past the camera.
 void PlaceCharacter(Ogre::SceneNode* node, int faction)
 {
@@ -282,8 +277,8 @@ bool UIMainMenu::PreloadCharacters()
             GAME_ASSERT_FAIL();
         DestroyMenuCharacter();
         // The entrance of the menu starts now.
-        m_slideInStart = PlayTime();
-        m_historyShownAt = PlayTime();
+        m_slideInStart = RealNow();
+        m_historyShownAt = RealNow();
         return false;
     }
     const int index = m_preloadCounter++;
@@ -316,9 +311,9 @@ void UIMainMenu::UpdateCharacter(float dt)
     m_teleportEffect->GetSystem()->setVisible(true);
 
     UIScreen* charGen = ui->GetScreen(UIScreen_CharGen);
-    if (!(charGen && charGen->IsActive()) && PlayTime() >= m_lastCharacterChange + kShowcaseSeconds)
+    if (!(charGen && charGen->IsActive()) && RealNow() >= m_lastCharacterChange + kShowcaseSeconds)
     {
-        m_lastCharacterChange = PlayTime();
+        m_lastCharacterChange = RealNow();
         IntroSystem* intro = IntroSystem::Get();
         const int next = UnlockedOptionFrom((m_characterOptionIndex + 1) % intro->GetCharacterOptionCount());
         if (next >= 0)

@@ -32,11 +32,6 @@ namespace
 const char* const kSceneManagerName = "UISlideShow Scene Manager";
 const char* const kCameraName = "UISlideShow Camera";
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 void PlayUISound(int type)
 {
     SoundSystem::Get()->PlayUISound(type, false);
@@ -189,7 +184,7 @@ void UISlideShow::MoveImage(const SlideShowFrame& slide)
 {
     if (!m_image || slide.m_imageMoveTime <= 0.0f)
         return;
-    const float d = PlayTime() - m_slideStartTime;
+    const float d = RealNow() - m_slideStartTime;
     if (d < 0.0f)
     {
         GAME_ASSERT_FAIL();
@@ -339,7 +334,7 @@ void UISlideShow::StartSlide(int index)
         return;
     }
     m_currentSlide = index;
-    m_slideStartTime = PlayTime();
+    m_slideStartTime = RealNow();
     const SlideShowFrame& slide = (*m_slides)[index];
     StartSoundtrack(slide);
     PlaceImage(slide);
@@ -394,7 +389,7 @@ bool UISlideShow::IsSlideFinished(const SlideShowFrame& slide)
     // A voice line is heard to its end.
     if (!slide.m_voice.empty() && (m_voice.empty() || SoundSystem::Get()->IsSoundStreamActive(m_voice)))
         return false;
-    if (PlayTime() - m_slideStartTime < slide.m_secDisplay)
+    if (RealNow() - m_slideStartTime < slide.m_secDisplay)
         return false;
     if (slide.m_secFadeOut <= 0.0f)
         return true;

@@ -53,11 +53,6 @@ const float kCollapseOffsets[UICentralMenu::Dir_Count][2] = {{0.0f, 0.15f},   {-
 const int kButtonScreens[UICentralMenu::Dir_Count] = {UIScreen_Mission, UIScreen_Bio,    UIScreen_Equipment, 0,
                                                       UIScreen_Ship,    0,               UIScreen_Scanner,   UIScreen_SkillTree};
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 void PlaySound(int type)
 {
     if (SoundSystem* sound = SoundSystem::Get())
@@ -409,7 +404,7 @@ void UICentralMenu::SetActive(bool show, bool runHooks)
             PlaySound(UISound_Error);
             return;
         }
-        m_openStart = PlayTime();
+        m_openStart = RealNow();
         m_closeStart = -1.0f;
         SetWindowVisible(true);
         ui->SetScreensActive({UIScreen_Bio, UIScreen_BountyList, UIScreen_Equipment, UIScreen_Mission,
@@ -430,7 +425,7 @@ void UICentralMenu::SetActive(bool show, bool runHooks)
         m_openStart = -1.0f;
         m_closePending = false;
         m_closeRunHooks = false;
-        m_closeStart = PlayTime();
+        m_closeStart = RealNow();
         ReleaseButtons();
     }
     UIScreen::SetActive(show, runHooks);
@@ -465,7 +460,7 @@ void UICentralMenu::Update(float dt)
 {
     if (m_closePending)
         SetActive(false, m_closeRunHooks);
-    const float now = PlayTime();
+    const float now = RealNow();
     if (m_active)
     {
         if (m_openStart != -1.0f)

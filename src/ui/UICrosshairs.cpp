@@ -34,11 +34,6 @@ constexpr float kShipAimDistance = 10000000.0f;
 constexpr float kNameHold = 0.5f;
 const char* const kHostileNameColours = "tl:ffe53333 tr:ffe53333 bl:ffe53333 br:ffe53333";
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 Mobile* Watched()
 {
     const MID mid = CameraSystem::Get()->GetWatchedMID();
@@ -297,14 +292,14 @@ void UICrosshairs::SetName(const CEGUI::String& name, int relation)
     if (m_nameText)
         m_nameText->setProperty("TextColours", relation == Relation_Hostile ? kHostileNameColours
                                                                             : UISystem::GetRelationColours(relation));
-    m_nameTime = PlayTime() + kNameHold;
+    m_nameTime = RealNow() + kNameHold;
 }
 
 void UICrosshairs::FadeName()
 {
     if (!m_nameFrame || !m_nameFrame->isVisible())
         return;
-    const float now = PlayTime();
+    const float now = RealNow();
     if (now < m_nameTime)
         return;
     if (now <= m_nameTime + 1.0f)

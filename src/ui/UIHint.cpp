@@ -18,10 +18,6 @@ constexpr float kSlideTime = 0.2f;
 // A new hint fades in over two seconds.
 constexpr float kFadeRate = 0.5f;
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
 }
 
 UIHint::UIHint() : UIScreen(ScreenAlign_KeepCentre, kType, "Hint", false, false)
@@ -90,7 +86,7 @@ void UIHint::ShowText(const CEGUI::String& text, bool withDetails)
 void UIHint::ShowHint(int control, const std::string& text, float duration)
 {
     SetActive(true, false);
-    m_hintStart = PlayTime();
+    m_hintStart = RealNow();
     m_hintDuration = duration;
     ShowText(ToCEGUIString(control != 0 ? InsertControlNames(text, control) : text), false);
 }
@@ -98,7 +94,7 @@ void UIHint::ShowHint(int control, const std::string& text, float duration)
 void UIHint::SetText(const CEGUI::String& text, float duration)
 {
     SetActive(true, false);
-    m_hintStart = PlayTime();
+    m_hintStart = RealNow();
     m_hintDuration = duration;
     ShowText(text, false);
 }
@@ -106,7 +102,7 @@ void UIHint::SetText(const CEGUI::String& text, float duration)
 void UIHint::ShowHintWithDetails(const CEGUI::String& text, const CEGUI::String& details, float duration)
 {
     SetActive(true, false);
-    m_hintStart = PlayTime();
+    m_hintStart = RealNow();
     m_hintDuration = duration;
     const bool longDetails = details.length() >= kLongDetails;
     if (m_extensionFrame)
@@ -142,7 +138,7 @@ void UIHint::ClearTimer()
 
 void UIHint::Blink()
 {
-    m_blinkStart = PlayTime();
+    m_blinkStart = RealNow();
 }
 
 void UIHint::FadeIn(float dt)
@@ -162,7 +158,7 @@ void UIHint::BlinkStep()
 {
     if (!m_text)
         return;
-    const float d = PlayTime() - m_blinkStart;
+    const float d = RealNow() - m_blinkStart;
     if (d < 0.5f)
     {
         // Off, on, off, on, off, a tenth of a second each.
@@ -184,7 +180,7 @@ void UIHint::Update(float dt)
         // The tutorial step's own hint comes with the tutorial steps.
         return;
     }
-    if (m_hintStart != -1.0f && PlayTime() <= m_hintStart + m_hintDuration)
+    if (m_hintStart != -1.0f && RealNow() <= m_hintStart + m_hintDuration)
         FadeIn(dt);
     else if (tutorialStep)
     {

@@ -23,7 +23,7 @@
 
 namespace
 {
-constexpr float kSlideTime = 0.3f;
+constexpr float kMessageSlideTime = 0.3f;
 // A message without a voice stays this long, and longer for each character.
 constexpr float kReadBase = 6.0f;
 constexpr float kReadPerCharacter = 0.13f;
@@ -31,11 +31,6 @@ const char* const kCommunicatorSound = "ui/Communicator 8005_87_3.ogg";
 
 // Orders messages queued in the same frame; shared by the whole run.
 int s_sequence = 0;
-
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
 
 float GameTime()
 {
@@ -163,7 +158,7 @@ void UIMessage::AddMessage(Mobile* speaker, const CEGUI::String& text, const std
     sound->StopSound(m_currentVoice, 0.5f);
     if (!voice.empty())
         sound->PlaySoundStream(voice, SoundSystem::GroupVoice, false, 0.45f);
-    m_currentStart = PlayTime();
+    m_currentStart = RealNow();
     m_currentVoice = voice;
     m_currentSpeaker = speaker->GetMID();
     m_currentPriority = priority;
@@ -200,7 +195,7 @@ bool UIMessage::IsMessageFinished() const
     if (!m_currentVoice.empty())
         return !SoundSystem::Get()->IsSoundStreamActive(m_currentVoice);
     const size_t characters = m_text ? m_text->getText().length() : 0;
-    return PlayTime() > m_currentStart + kReadBase + kReadPerCharacter * characters;
+    return RealNow() > m_currentStart + kReadBase + kReadPerCharacter * characters;
 }
 
 void UIMessage::ShowNextMessage()
@@ -298,13 +293,13 @@ void UIMessage::SetActive(bool show, bool runHooks)
     {
         if (m_portrait)
             m_portrait->CreateScene(Ogre::ColourValue::White, Ogre::ColourValue(0.2f, 0.2f, 0.2f, 1.0f));
-        SlideIn(Slide_DownLeft, kSlideTime);
+        SlideIn(Slide_DownLeft, kMessageSlideTime);
     }
     else
     {
         if (m_portrait)
             m_portrait->DestroyScene();
-        SlideOut(Slide_UpRight, kSlideTime);
+        SlideOut(Slide_UpRight, kMessageSlideTime);
         // A message cut short comes back before the others of its priority.
         if (IsShowingMessage() && !IsMessageFinished())
         {

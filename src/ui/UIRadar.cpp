@@ -38,7 +38,7 @@
 
 namespace
 {
-constexpr float kSlideTime = 0.3f;
+constexpr float kRadarSlideTime = 0.3f;
 constexpr float kBlipInterval = 0.1f;
 constexpr float kTroopInterval = 0.5f;
 constexpr float kMarkInterval = 2.81f;
@@ -49,17 +49,12 @@ const char* const kBlipImages[3] = {"TaharezLook/EnemyBlip", "TaharezLook/Neutra
 const float kBlipSizes[3] = {0.045f, 0.07f, 0.1f};
 
 // Screens that cover the radar: it slides away while one is open.
-const int kCoveringScreens[] = {UIScreen_BountyList, UIScreen_Communicate, UIScreen_Message,  UIScreen_Mission,
+const int kRadarCoveringScreens[] = {UIScreen_BountyList, UIScreen_Communicate, UIScreen_Message,  UIScreen_Mission,
                                 UIScreen_Bio,        UIScreen_ScanDetails, UIScreen_SlideShow};
 // Screens that keep the radar from coming back.
 const int kBlockingScreens[] = {UIScreen_GalaxyView, UIScreen_MainMenu,    UIScreen_SlideShow,
                                 UIScreen_BountyList, UIScreen_Communicate, UIScreen_Message,
                                 UIScreen_Mission,    UIScreen_Bio,         UIScreen_ScanDetails};
-
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
 
 Mobile* FindMobile(MID mid)
 {
@@ -146,14 +141,14 @@ void UIRadar::SetActive(bool show, bool runHooks)
         return;
     if (show)
     {
-        SlideIn(Slide_Left, kSlideTime);
+        SlideIn(Slide_Left, kRadarSlideTime);
         // Troops fight beside the player only during his invasion of a
         // planet, which comes with the missions; the panel stays off until
         // an invasion switches it on.
         SetTroopDisplay(false);
     }
     else
-        SlideOut(Slide_Right, kSlideTime);
+        SlideOut(Slide_Right, kRadarSlideTime);
     UIScreen::SetActive(show, runHooks);
 }
 
@@ -283,7 +278,7 @@ void UIRadar::AddBlip(Mobile* viewer, Mobile* object)
 
 void UIRadar::UpdateBlips()
 {
-    const float now = PlayTime();
+    const float now = RealNow();
     if (now < m_timeNextBlips)
         return;
     m_timeNextBlips = now + kBlipInterval;
@@ -315,7 +310,7 @@ void UIRadar::UpdateBlips()
 
 void UIRadar::UpdateMarkedMobile()
 {
-    const float now = PlayTime();
+    const float now = RealNow();
     if (m_timeMarkCheck + kMarkInterval > now)
         return;
     m_timeMarkCheck = now;
@@ -359,7 +354,7 @@ void UIRadar::AnimatePing(float dt)
 
 void UIRadar::UpdateTroops()
 {
-    const float now = PlayTime();
+    const float now = RealNow();
     if (!m_showTroops || now < m_timeNextTroops)
         return;
     m_timeNextTroops = now + kTroopInterval;
@@ -408,7 +403,7 @@ void UIRadar::UpdateTroops()
 bool UIRadar::IsCovered()
 {
     const UIMessage* messages = UISystem::Get()->GetScreen<UIMessage>();
-    return AnyActive(kCoveringScreens, std::size(kCoveringScreens)) || (messages && messages->IsShowingMessage());
+    return AnyActive(kRadarCoveringScreens, std::size(kRadarCoveringScreens)) || (messages && messages->IsShowingMessage());
 }
 
 bool UIRadar::MayShow() const

@@ -58,11 +58,6 @@ const int kClosedScreens[] = {UIScreen_Bio,     UIScreen_BountyList, UIScreen_Ce
                               UIScreen_Equipment, UIScreen_Mission, UIScreen_MissionSummary, UIScreen_NewsHistory,
                               UIScreen_Ship,    UIScreen_TimeLine};
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 std::string Text(const std::string& id)
 {
     return TextDirectory::Get()->LookupTextOrSame(id);
@@ -189,7 +184,7 @@ void UIScanDetails::SetActive(bool show, bool runHooks)
             for (int type : {UIScreen_NewsHistory, UIScreen_Observatory})
                 if (ui->IsScreenActive(type))
                     ui->SetScreenActive(type, false, false);
-            m_shownAt = PlayTime();
+            m_shownAt = RealNow();
         }
         else
         {
@@ -220,7 +215,7 @@ void UIScanDetails::UpdateReveal()
 {
     if (m_panelStart == -1.0f || !m_activePanel)
         return;
-    const float t = PlayTime() - m_panelStart;
+    const float t = RealNow() - m_panelStart;
     if (m_scanLines)
         m_scanLines->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(kSweepPerSecond * t, 0)));
     if (t >= kRevealDelay)
@@ -281,7 +276,7 @@ void UIScanDetails::ShowFor(MID mid, bool universeWide)
         return;
     }
     SetScanImage(mobile);
-    m_shownAt = PlayTime();
+    m_shownAt = RealNow();
 }
 
 void UIScanDetails::ShowPanel(CEGUI::Window* panel)
@@ -295,7 +290,7 @@ void UIScanDetails::ShowPanel(CEGUI::Window* panel)
         panel->setVisible(true);
         panel->setAlpha(0.0f);
     }
-    m_panelStart = PlayTime();
+    m_panelStart = RealNow();
 }
 
 void UIScanDetails::ShowMilitaryUnit(const Mobile* mobile, int power)

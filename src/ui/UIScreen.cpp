@@ -14,11 +14,6 @@ namespace
 const CEGUI::String kListboxType = "TaharezLook/Listbox";
 const CEGUI::String kMultiColumnListType = "TaharezLook/MultiColumnList";
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 void PlayUISound(int type)
 {
     SoundSystem::Get()->PlayUISound(type, false);
@@ -334,7 +329,7 @@ void UIScreen::SlideIn(int direction, float duration)
         return;
     }
     m_window->setVisible(true);
-    const float now = PlayTime();
+    const float now = RealNow();
     if (!IsSlidingOut())
     {
         bool valid = false;
@@ -379,7 +374,7 @@ void UIScreen::SlideOut(int direction, float duration)
         GAME_ASSERT_FAIL();
         return;
     }
-    const float now = PlayTime();
+    const float now = RealNow();
     if (!IsSlidingIn())
     {
         m_slideStart = m_homePosition + m_slideOffset;
@@ -407,7 +402,7 @@ float UIScreen::SlideProgress(float start) const
 {
     if (m_slideDuration == 0.0f)
         GAME_ASSERT_FAIL();
-    return m_slideDuration > 0.0f ? (PlayTime() - start) / m_slideDuration : 1.0f;
+    return m_slideDuration > 0.0f ? (RealNow() - start) / m_slideDuration : 1.0f;
 }
 
 void UIScreen::UpdateSlideIn()

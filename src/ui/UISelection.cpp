@@ -47,29 +47,24 @@ constexpr int kFactionPirate = 5;
 constexpr int kFactionWild = 6;
 const char* const kStoryColours = "tl:ffc606ff tr:ffc606ff bl:ffc606ff br:ffc606ff";
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 float GameTime()
 {
     return TimeSystem::Get()->GetGameTime();
 }
 
-void PlaySound(int type)
+void PlaySelectionSound(int type)
 {
     SoundSystem::Get()->PlayUISound(type, false);
 }
 
-Scene* CurrentScene()
+Scene* SelectionScene()
 {
     return SceneSystem::Get()->GetCurrentScene();
 }
 
 Mobile* InCurrentScene(MID mid)
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = SelectionScene();
     return scene && mid != 0 ? scene->GetMobile(mid) : nullptr;
 }
 
@@ -159,7 +154,7 @@ void UISelection::SetTarget(MID mid, bool autoSelected)
     m_autoSelected = autoSelected;
     if (mid == 0)
         return;
-    if (!CurrentScene())
+    if (!SelectionScene())
     {
         GAME_ASSERT_FAIL();
         return;
@@ -197,7 +192,7 @@ bool UISelection::IsTargetable(Mobile* viewer, Mobile* candidate, bool skipCurre
         GAME_ASSERT_FAIL();
         return false;
     }
-    Scene* scene = CurrentScene();
+    Scene* scene = SelectionScene();
     if (!scene || candidate == viewer || !candidate->CanBeSelected())
         return false;
     // What the radar does not show is a target only in the line of fire.
@@ -257,7 +252,7 @@ bool UISelection::IsBetterCandidate(const Candidate& candidate, const Candidate&
 
 Mobile* UISelection::FindTarget(Mobile* viewer, bool onScreenOnly, bool hostileOnly, float range)
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = SelectionScene();
     if (!viewer || !scene)
     {
         GAME_ASSERT_FAIL();
@@ -315,7 +310,7 @@ Mobile* UISelection::FindTarget(Mobile* viewer, bool onScreenOnly, bool hostileO
 
 MID UISelection::Select(bool manual, bool onScreenOnly, bool hostileOnly, float range, bool autoSelected)
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = SelectionScene();
     if (!scene)
         return 0;
     if (!scene->IsActive())
@@ -326,7 +321,7 @@ MID UISelection::Select(bool manual, bool onScreenOnly, bool hostileOnly, float 
     Mobile* viewer = UniverseSystem::Get()->GetMobile(InputSystem::Get()->GetControlledMID());
     if (!viewer)
         return 0;
-    if (PlayTime() - kCycleSeconds > m_timeSelected)
+    if (RealNow() - kCycleSeconds > m_timeSelected)
         m_recentTargets.clear();
     if (manual)
     {
@@ -336,14 +331,14 @@ MID UISelection::Select(bool manual, bool onScreenOnly, bool hostileOnly, float 
     if (Mobile* found = FindTarget(viewer, onScreenOnly, hostileOnly, range))
     {
         SetTarget(found->GetMID(), autoSelected);
-        PlaySound(UISound_Select);
-        m_timeSelected = PlayTime();
+        PlaySelectionSound(UISound_Select);
+        m_timeSelected = RealNow();
         m_recentTargets.insert(found->GetMID());
     }
     else
     {
         ClearTarget();
-        PlaySound(UISound_Cancel);
+        PlaySelectionSound(UISound_Cancel);
         SetTargetText("", 0, false);
         m_recentTargets.clear();
     }
@@ -358,7 +353,7 @@ MID UISelection::SelectBestTarget()
 
 MID UISelection::SelectNextTarget(bool cycle)
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = SelectionScene();
     const float range = cycle && scene && scene->IsStellar() ? 100000.0f : -1.0f;
     return Select(!cycle, false, true, range, cycle);
 }
@@ -372,12 +367,12 @@ void UISelection::OnTargetKilled(Mobile* victim)
     }
     Mobile* controlled = UniverseSystem::Get()->GetMobile(InputSystem::Get()->GetControlledMID());
     if (victim->GetMID() == m_target && controlled && IsHostile(controlled, victim))
-        m_timeTargetKilled = PlayTime();
+        m_timeTargetKilled = RealNow();
 }
 
 void UISelection::RecordHit(MID victim)
 {
-    const float now = PlayTime();
+    const float now = RealNow();
     m_recentHits.erase(std::remove_if(m_recentHits.begin(), m_recentHits.end(),
                                       [now](const Hit& hit) { return now > hit.time + kHitMemory; }),
                        m_recentHits.end());
@@ -418,7 +413,7 @@ void UISelection::UpdateAutoTarget()
 {
     if (IsAutoTargetSuppressed())
         return;
-    const float now = PlayTime();
+    const float now = RealNow();
     if (m_timeTargetKilled != -1.0f)
     {
         if (now > m_timeTargetKilled + kNextEnemyDelay)
@@ -466,7 +461,7 @@ bool UISelection::SelectNearbyTarget()
     if (!found || (viewer->GetScene()->IsLandscape() && found->GetFaction() == kFactionWild))
         return false;
     SetTarget(found->GetMID(), true);
-    PlaySound(UISound_Select);
+    PlaySelectionSound(UISound_Select);
     return true;
 }
 
@@ -482,7 +477,7 @@ bool UISelection::SelectMostHitTarget()
         return false;
     const float range =
         viewer->IsMobileType(MobileType_Person) ? 0.5f * UISystem::Get()->GetScreen<UIRadar>()->GetRange() : -1.0f;
-    const float now = PlayTime();
+    const float now = RealNow();
     // Counts in the order each object first reached its count.
     std::vector<std::pair<MID, int>> counts;
     MID winner = 0;
@@ -508,7 +503,7 @@ bool UISelection::SelectMostHitTarget()
     if (counts.empty() || targetCounted || most < 2)
         return false;
     SetTarget(winner, true);
-    PlaySound(UISound_Select);
+    PlaySelectionSound(UISound_Select);
     return true;
 }
 
@@ -516,7 +511,7 @@ bool UISelection::SelectMostHitTarget()
 
 void UISelection::Update(float dt)
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = SelectionScene();
     if (!m_active || !scene)
         return;
     Mobile* viewer = Viewer();
@@ -547,7 +542,7 @@ void UISelection::Update(float dt)
 
 std::string UISelection::BuildTargetText(Mobile* target, Mobile* viewer) const
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = SelectionScene();
     if (!target || !viewer)
     {
         GAME_ASSERT_FAIL();
@@ -765,7 +760,7 @@ void UISelection::PlaceBracket(Mobile* viewer, Mobile* target)
     m_bracket->setPosition(CEGUI::UVector2(CEGUI::UDim(bounds.x - 0.5f, 0.0f), CEGUI::UDim(bounds.y - 0.5f, 0.0f)));
     const float start = std::min(std::max(2.25f * w, 0.05f), 0.5f);
     const float end = std::min(std::max(1.5f * w, 0.02f), 0.5f);
-    const float t = PlayTime() - m_timeSelected;
+    const float t = RealNow() - m_timeSelected;
     float s = end;
     if (t < kBracketShrink)
     {

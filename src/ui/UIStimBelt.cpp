@@ -25,7 +25,7 @@
 
 namespace
 {
-constexpr float kSlideTime = 0.3f;
+constexpr float kStimBeltSlideTime = 0.3f;
 // The recharge overlays are redrawn at most this often (play time).
 constexpr float kOverlayInterval = 0.163f;
 // Where the slider stands for 1 to 8 unlocked slots.
@@ -34,12 +34,7 @@ constexpr float kOverlayHidden = -1.0f;
 constexpr float kSlotSkipped = -2.0f;
 const char* const kMedicTipColour = "ff5493ff";
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
-std::string SlotPath(int k)
+std::string StimSlotPath(int k)
 {
     return "StimBelt/Slot" + std::to_string(k);
 }
@@ -63,7 +58,7 @@ UIStimBelt::UIStimBelt() : UIScreen(ScreenAlign_KeepRight, kType, "StimBelt", fa
 {
     for (int k = 1; k <= kSlotCount; ++k)
     {
-        const std::string slot = SlotPath(k);
+        const std::string slot = StimSlotPath(k);
         m_slots[k - 1] = LayoutWindow(slot);
         m_indicators[k - 1] = LayoutWindow(slot + "/Indicator");
         m_resetOverlays[k - 1] = LayoutWindow(slot + "/ResetOverlay");
@@ -101,11 +96,11 @@ void UIStimBelt::SetActive(bool show, bool runHooks)
         Refresh();
         UpdateIndicators();
         LayoutBeltSlots();
-        SlideIn(Slide_Up, kSlideTime);
+        SlideIn(Slide_Up, kStimBeltSlideTime);
     }
     else
     {
-        SlideOut(Slide_Down, kSlideTime);
+        SlideOut(Slide_Down, kStimBeltSlideTime);
         SetInjectorMeter(0.0f);
     }
 }
@@ -121,7 +116,7 @@ void UIStimBelt::Update(float dt)
     }
     UpdateResetOverlays();
     if (m_timeArrowShown != -1.0f && m_tutorialArrow)
-        m_tutorialArrow->setAlpha(std::fabs(std::sin(PlayTime() - m_timeArrowShown)));
+        m_tutorialArrow->setAlpha(std::fabs(std::sin(RealNow() - m_timeArrowShown)));
 }
 
 void UIStimBelt::Refresh()
@@ -215,9 +210,9 @@ float UIStimBelt::OverlayCut(const Person* person, int k) const
 
 void UIStimBelt::UpdateResetOverlays()
 {
-    if (PlayTime() < m_timeOverlays + kOverlayInterval)
+    if (RealNow() < m_timeOverlays + kOverlayInterval)
         return;
-    m_timeOverlays = PlayTime();
+    m_timeOverlays = RealNow();
     const Person* person = WatchedPerson();
     const int unlocked = person ? SkillSystem::Get()->GetBeltSlotCount(person) : 0;
     for (int k = 1; k <= kSlotCount; ++k)
@@ -288,7 +283,7 @@ void UIStimBelt::ShowTutorialArrow(bool show)
 {
     if (m_tutorialArrow)
         m_tutorialArrow->setVisible(show);
-    m_timeArrowShown = show ? PlayTime() : -1.0f;
+    m_timeArrowShown = show ? RealNow() : -1.0f;
 }
 
 CEGUI::Window* UIStimBelt::GetEquipmentSlotWindow(int index) const

@@ -114,11 +114,6 @@ const int kGalaxyMapScreens[] = {
     UIScreen_TextMessage,   UIScreen_CommandColony,      UIScreen_CommandPlanet, UIScreen_CommandStation,
     UIScreen_CommandHeader, UIScreen_CommandResources};
 
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 std::string Language()
 {
     return ToLower(OptionSystem::Get()->m_language);
@@ -484,7 +479,7 @@ void UISystem::Update(float dt)
     if (m_fadingIn)
         UpdateFadeIn();
     if (IsMouseCursorVisible())
-        m_lastCursorTime = PlayTime();
+        m_lastCursorTime = RealNow();
     if (diagnostics)
         diagnostics->StopTimer("UI");
 }
@@ -556,7 +551,7 @@ void UISystem::SetScreenActive(int type, bool show, bool runHooks, bool guardSam
     if (show && guardSameTime)
     {
         // One key press opens at most one screen per clock value.
-        const float now = PlayTime();
+        const float now = RealNow();
         if (now == m_lastShowTime)
             return;
         m_lastShowTime = now;
@@ -869,7 +864,7 @@ void UISystem::RenderUI()
 {
     if (!m_currentViewport || !m_guiSystem)
         return;
-    m_lastRenderTime = PlayTime();
+    m_lastRenderTime = RealNow();
     m_guiSystem->renderAllGUIContexts();
     // CEGUI replaced the camera's matrices and viewport; the later queue
     // groups of this frame still need them.

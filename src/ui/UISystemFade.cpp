@@ -19,11 +19,6 @@
 
 namespace
 {
-float PlayTime()
-{
-    return TimeSystem::Get()->GetRealTime();
-}
-
 void ShowWindowAt(CEGUI::Window* window, float alpha)
 {
     if (!window)
@@ -63,7 +58,7 @@ void UISystem::StartFadeOut(const Ogre::ColourValue& colour, float duration)
     m_fadingOut = true;
     m_fadeColour = colour;
     // A fade-out over a half-clear screen continues from there.
-    m_fadeStartTime = PlayTime() - GetFadeAlpha() * duration;
+    m_fadeStartTime = RealNow() - GetFadeAlpha() * duration;
     m_fadeDuration = duration;
     ShowPendingTimeLine(0.0f, true);
 
@@ -139,7 +134,7 @@ void UISystem::UpdateFadeOut()
 {
     if (!m_fadingOut || m_fadingIn)
         GAME_ASSERT_FAIL();
-    const float now = PlayTime();
+    const float now = RealNow();
     float alpha = 1.0f;
     if (now >= m_fadeStartTime + m_fadeDuration)
     {
@@ -185,7 +180,7 @@ void UISystem::UpdateFadeIn()
         ShowWindowAt(m_fadeWindow, 1.0f);
         return;
     }
-    const float now = PlayTime();
+    const float now = RealNow();
     if (m_fadeStartTime == -1.0f)
         m_fadeStartTime = now;
     if (now >= m_fadeStartTime + m_fadeDuration)

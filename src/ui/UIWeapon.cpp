@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr float kSlideTime = 0.3f;
+constexpr float kWeaponSlideTime = 0.3f;
 // The low-health warning sounds at most this often (game time).
 constexpr float kWarningInterval = 5.0f;
 constexpr float kLowHealth = 0.25f;
@@ -54,11 +54,11 @@ void UIWeapon::SetActive(bool show, bool runHooks)
     {
         Refresh();
         ApplySelectionColours();
-        SlideIn(Slide_Right, kSlideTime);
+        SlideIn(Slide_Right, kWeaponSlideTime);
         m_timeHealthWarning = -1.0f;
     }
     else
-        SlideOut(Slide_Left, kSlideTime);
+        SlideOut(Slide_Left, kWeaponSlideTime);
     // The stim belt comes and goes with the weapons.
     UISystem::Get()->SetScreenActive(UIScreen_StimBelt, show, false);
 }

@@ -55,9 +55,9 @@
 
 namespace
 {
-constexpr int kFactionWild = 6;
+constexpr int kWildFaction = 6;
 // The 3D channel group, muted between scenes.
-constexpr int kGroup3D = 1;
+constexpr int kSoundGroup3D = 1;
 // The scanner panel while it lists objects (hidden, it keeps no rows).
 UIScanner* ShownScanner()
 {
@@ -308,7 +308,7 @@ void SceneSystem::ShowCaptions(Scene* scene)
         {
             const DetectSystem* detect = DetectSystem::Get();
             const bool hostile = detect && detect->IsHostilePresent(scene, watched->GetFaction()) && faction != 0 &&
-                                 faction != kFactionWild;
+                                 faction != kWildFaction;
             UISceneIntro::ShowCaption("\n" + Text(hostile ? "HOSTILE_FORCES_DETECTED" : "ENTERING_UNKNOWN_TERRITORY"));
         }
         break;
@@ -317,7 +317,7 @@ void SceneSystem::ShowCaptions(Scene* scene)
     {
         if (watched && watched->IsMobileType(MobileType_Ship))
             if (SoundSystem* sound = SoundSystem::Get())
-                sound->PlayLibrarySound(GetEnum(EnumMap::SoundType, "EnterStellar"), kGroup3D, 1.0f, 0.5f, 0.0f, true);
+                sound->PlayLibrarySound(GetEnum(EnumMap::SoundType, "EnterStellar"), kSoundGroup3D, 1.0f, 0.5f, 0.0f, true);
         Stellar* stellar = scene->AsStellar();
         if (stellar->IsCharSelectScene() || stellar->HasStablePoints())
             break;
@@ -349,7 +349,7 @@ void SceneSystem::DeactivateCurrentScene()
     {
         sound->StopAll3DSounds();
         sound->ReleaseAllEvents();
-        sound->MuteChannelGroup(true, kGroup3D);
+        sound->MuteChannelGroup(true, kSoundGroup3D);
     }
     if (TutorialSystem* tutorial = TutorialSystem::Get())
         tutorial->OnSceneDeactivated();

@@ -8,16 +8,16 @@ namespace audio
 {
 namespace
 {
-struct Live
+struct LiveGroup
 {
     std::shared_ptr<detail::DeviceCore> core;
     detail::GroupSlot* group = nullptr;
     explicit operator bool() const { return group != nullptr; }
 };
 
-Live Resolve(const std::weak_ptr<detail::DeviceCore>& weak, uint32_t index, uint32_t generation)
+LiveGroup ResolveGroup(const std::weak_ptr<detail::DeviceCore>& weak, uint32_t index, uint32_t generation)
 {
-    Live live;
+    LiveGroup live;
     live.core = weak.lock();
     if (live.core)
         live.group = live.core->FindGroup(index, generation);
@@ -27,25 +27,25 @@ Live Resolve(const std::weak_ptr<detail::DeviceCore>& weak, uint32_t index, uint
 
 bool ChannelGroup::IsValid() const
 {
-    Live live = Resolve(m_core, m_index, m_generation);
+    LiveGroup live = ResolveGroup(m_core, m_index, m_generation);
     return bool(live);
 }
 
 std::string ChannelGroup::GetName() const
 {
-    Live live = Resolve(m_core, m_index, m_generation);
+    LiveGroup live = ResolveGroup(m_core, m_index, m_generation);
     return live ? live.group->name : std::string();
 }
 
 ChannelGroup ChannelGroup::GetParent() const
 {
-    Live live = Resolve(m_core, m_index, m_generation);
+    LiveGroup live = ResolveGroup(m_core, m_index, m_generation);
     return live && live.group->parent >= 0 ? live.core->MakeGroup(live.group->parent) : ChannelGroup();
 }
 
 void ChannelGroup::SetVolume(float volume)
 {
-    if (Live live = Resolve(m_core, m_index, m_generation); live)
+    if (LiveGroup live = ResolveGroup(m_core, m_index, m_generation); live)
     {
         live.group->volume = std::max(0.0f, volume);
         live.core->GroupChanged(int(m_index), detail::ApplyGain);
@@ -54,19 +54,19 @@ void ChannelGroup::SetVolume(float volume)
 
 float ChannelGroup::GetVolume() const
 {
-    Live live = Resolve(m_core, m_index, m_generation);
+    LiveGroup live = ResolveGroup(m_core, m_index, m_generation);
     return live ? live.group->volume : 1.0f;
 }
 
 float ChannelGroup::GetEffectiveVolume() const
 {
-    Live live = Resolve(m_core, m_index, m_generation);
+    LiveGroup live = ResolveGroup(m_core, m_index, m_generation);
     return live ? live.core->GroupGain(int(m_index)) : 1.0f;
 }
 
 void ChannelGroup::SetPaused(bool paused)
 {
-    if (Live live = Resolve(m_core, m_index, m_generation); live && live.group->paused != paused)
+    if (LiveGroup live = ResolveGroup(m_core, m_index, m_generation); live && live.group->paused != paused)
     {
         live.group->paused = paused;
         live.core->GroupChanged(int(m_index), detail::ApplyRun);
@@ -75,13 +75,13 @@ void ChannelGroup::SetPaused(bool paused)
 
 bool ChannelGroup::IsPaused() const
 {
-    Live live = Resolve(m_core, m_index, m_generation);
+    LiveGroup live = ResolveGroup(m_core, m_index, m_generation);
     return live && live.group->paused;
 }
 
 void ChannelGroup::SetMuted(bool muted)
 {
-    if (Live live = Resolve(m_core, m_index, m_generation); live && live.group->muted != muted)
+    if (LiveGroup live = ResolveGroup(m_core, m_index, m_generation); live && live.group->muted != muted)
     {
         live.group->muted = muted;
         live.core->GroupChanged(int(m_index), detail::ApplyGain);
@@ -90,31 +90,31 @@ void ChannelGroup::SetMuted(bool muted)
 
 bool ChannelGroup::IsMuted() const
 {
-    Live live = Resolve(m_core, m_index, m_generation);
+    LiveGroup live = ResolveGroup(m_core, m_index, m_generation);
     return live && live.group->muted;
 }
 
 bool ChannelGroup::EnableEcho(float delaySeconds, float decay)
 {
-    Live live = Resolve(m_core, m_index, m_generation);
+    LiveGroup live = ResolveGroup(m_core, m_index, m_generation);
     return live && live.core->EnableEcho(int(m_index), delaySeconds, decay);
 }
 
 void ChannelGroup::DisableEcho()
 {
-    if (Live live = Resolve(m_core, m_index, m_generation))
+    if (LiveGroup live = ResolveGroup(m_core, m_index, m_generation))
         live.core->DisableEcho(int(m_index));
 }
 
 bool ChannelGroup::IsEchoEnabled() const
 {
-    Live live = Resolve(m_core, m_index, m_generation);
+    LiveGroup live = ResolveGroup(m_core, m_index, m_generation);
     return live && live.group->echo;
 }
 
 void ChannelGroup::Stop()
 {
-    if (Live live = Resolve(m_core, m_index, m_generation))
+    if (LiveGroup live = ResolveGroup(m_core, m_index, m_generation))
         live.core->StopGroup(int(m_index));
 }
 }

@@ -118,7 +118,7 @@ void HashBytes(uint64_t& h, const void* data, size_t size)
     }
 }
 
-bool IsFinite(const Vec3& v)
+bool IsFiniteVector(const Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -663,7 +663,7 @@ bool ValidateShape(const ShapeDesc& d, ActorType type, std::string& why)
         why = "shape group above 31";
         return false;
     }
-    if (!IsFinite(d.localPose.position))
+    if (!IsFiniteVector(d.localPose.position))
     {
         why = "shape pose is not finite";
         return false;
@@ -678,7 +678,7 @@ bool ValidateShape(const ShapeDesc& d, ActorType type, std::string& why)
         }
         return true;
     case ShapeType::Box:
-        if (!(d.halfExtents.x > 0.0f && d.halfExtents.y > 0.0f && d.halfExtents.z > 0.0f) || !IsFinite(d.halfExtents))
+        if (!(d.halfExtents.x > 0.0f && d.halfExtents.y > 0.0f && d.halfExtents.z > 0.0f) || !IsFiniteVector(d.halfExtents))
         {
             why = "box half extents must be above 0";
             return false;
@@ -716,7 +716,7 @@ bool ValidateShape(const ShapeDesc& d, ActorType type, std::string& why)
         }
         for (const Vec3& p : d.hullPoints)
         {
-            if (!IsFinite(p))
+            if (!IsFiniteVector(p))
             {
                 why = "convex hull point is not finite";
                 return false;
@@ -765,7 +765,7 @@ Actor* World::CreateActor(const ActorDesc& desc, std::string* error)
         m.Fail(error, "CreateActor: an actor needs at least one shape");
         return nullptr;
     }
-    if (!IsFinite(desc.pose.position))
+    if (!IsFiniteVector(desc.pose.position))
     {
         m.Fail(error, "CreateActor: the pose is not finite");
         return nullptr;
