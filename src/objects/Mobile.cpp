@@ -135,7 +135,7 @@ Mobile::Mobile(MobileType type, bool canTakeDamage)
 Mobile::Mobile(const Mobile& tmpl) : XML(), m_mobileType(tmpl.m_mobileType), m_canTakeDamage(tmpl.m_canTakeDamage)
 {
     GAME_ASSERT(!tmpl.m_parent && tmpl.GetPassengers().empty());
-    CopyTemplateFields(tmpl);
+    CopyTemplate(tmpl);
     // Besides the fields: the template's scene, an id and a health of its own,
     // and its script.
     m_scene = tmpl.m_scene;
@@ -154,7 +154,7 @@ Mobile& Mobile::operator=(const Mobile& tmpl)
         return *this;
     }
     GAME_ASSERT(!tmpl.m_parent && tmpl.GetPassengers().empty());
-    CopyTemplateFields(tmpl);
+    CopyTemplate(tmpl);
     // The object keeps its id, scene and script; its health becomes the
     // template's and its uses start again.
     delete m_healthData;
@@ -164,7 +164,7 @@ Mobile& Mobile::operator=(const Mobile& tmpl)
     return *this;
 }
 
-void Mobile::CopyTemplateFields(const Mobile& tmpl)
+void Mobile::CopyTemplate(const Mobile& tmpl)
 {
     // The look is shared until the copy changes it; the field list's look
     // values are then the template's own and left alone.
@@ -286,7 +286,7 @@ void Mobile::Fields(Io& io)
     // had again when the file changed nothing of it.
     Look& look = Io::kReading ? EditLook() : *m_look;
     // Written and compared from the empty one when there is none (only read
-    // or copied into then); LoadXML and CopyTemplateFields let an empty one go.
+    // or copied into then); LoadXML and CopyTemplate let an empty one go.
     Berth& berth = Io::kReading || Io::kCopying || m_berth.Find() ? m_berth.Edit() : const_cast<Berth&>(m_berth.Get());
     io.Field("name", m_name, kDelta);
     io.Field("can_be_selected", m_canBeSelected, WrittenWhen(FieldWhen::Always, FieldWhen::NotDefault, true));

@@ -112,9 +112,7 @@ bool IsWatched(const Mobile* mobile)
 
 Ship::Ship(const Ship& t) : Mobile(t)
 {
-    FieldCopier::Copy(*this, t);
-    // Each component is an object of its own, copied from the template's.
-    CopyComponentsFrom(t);
+    CopyTemplate(t);
 }
 
 Ship& Ship::operator=(const Ship& t)
@@ -125,11 +123,17 @@ Ship& Ship::operator=(const Ship& t)
         return *this;
     }
     Mobile::operator=(t);
-    FieldCopier::Copy(*this, t);
-    // Not copied: the rebound (the ship keeps its motion) and what the ship
-    // has in its scene (triggers, markers, beams, sounds).
-    CopyComponentsFrom(t);
+    CopyTemplate(t);
     return *this;
+}
+
+void Ship::CopyTemplate(const Ship& t)
+{
+    FieldCopier::Copy(*this, t);
+    // Each component is an object of its own, copied from the template's.
+    // Not copied: the rebound (a copy starts at rest) and what the ship has
+    // in its scene (triggers, markers, beams, sounds).
+    CopyComponentsFrom(t);
 }
 
 void Ship::CopyComponentsFrom(const Ship& t)
