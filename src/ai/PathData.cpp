@@ -1,5 +1,9 @@
 #include "ai/PathData.h"
 
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+
 PathData::PathData(Mobile* owner) : MobileData(MobileData_Path)
 {
     m_owner = owner;
@@ -8,19 +12,23 @@ PathData::PathData(Mobile* owner) : MobileData(MobileData_Path)
 PathData::PathData(const PathData& tmpl, Mobile* owner) : MobileData(MobileData_Path)
 {
     m_owner = owner;
-    deg_max_walkable_slope = tmpl.deg_max_walkable_slope;
+    FieldCopier::Copy(*this, tmpl);
+}
+
+template <class Io>
+void PathData::Fields(Io& io)
+{
+    io.Field("deg_max_walkable_slope", deg_max_walkable_slope);
 }
 
 void PathData::LoadXML(const XmlElement& e)
 {
-    ReadFloat(e, "deg_max_walkable_slope", deg_max_walkable_slope, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement PathData::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    WriteFloat(e, "deg_max_walkable_slope", deg_max_walkable_slope);
-    return e;
+    return FieldWriter<PathData>::Save(*this, name);
 }
 
 void PathData::SetObstacleContact(physics::Actor* actor, const Ogre::Vector3& point, float time)

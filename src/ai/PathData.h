@@ -15,11 +15,13 @@ class PathData : public MobileData
 {
 public:
     explicit PathData(Mobile* owner);
-    // A new person's data: only the slope limit comes from the template.
+    // A new person's data: the field list's values come from the template.
     PathData(const PathData& tmpl, Mobile* owner);
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
     bool OnAddToScene(Scene* scene) override { return true; }
     void OnRemoveFromScene() override {}
     void OnSceneCleared() override {}

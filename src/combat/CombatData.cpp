@@ -22,6 +22,7 @@
 #include "combat/WeaponStats.h"
 #include "core/TimeSystem.h"
 #include "items/EffectSystem.h"
+#include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
@@ -71,17 +72,10 @@ CombatData::CombatData(Mobile* owner) : MobileData(MobileData_Combat)
     m_owner = owner;
 }
 
-CombatData::CombatData(const CombatData& tmpl, Mobile* owner)
-    : MobileData(MobileData_Combat), m_isTroop(tmpl.m_isTroop), m_isMech(tmpl.m_isMech),
-      m_detectRadius(tmpl.m_detectRadius), m_inCombat(tmpl.m_inCombat),
-      m_bulletOffsets(tmpl.m_bulletOffsets), m_fireBones(tmpl.m_fireBones), m_altBulletOffsets(tmpl.m_altBulletOffsets),
-      m_altFireBones(tmpl.m_altFireBones), m_chargedGunBulletOffset(tmpl.m_chargedGunBulletOffset),
-      m_meleeDamage(tmpl.m_meleeDamage), m_meleeRangeMultiplier(tmpl.m_meleeRangeMultiplier),
-      m_meleeDamageShaderColour(tmpl.m_meleeDamageShaderColour), m_flameTemplate(tmpl.m_flameTemplate),
-      m_flameOn(tmpl.m_flameOn), m_flameActivated(tmpl.m_flameActivated), m_flameDuration(tmpl.m_flameDuration),
-      m_flamePulses(tmpl.m_flamePulses), m_nextFlamePulse(tmpl.m_nextFlamePulse)
+CombatData::CombatData(const CombatData& tmpl, Mobile* owner) : MobileData(MobileData_Combat)
 {
     m_owner = owner;
+    FieldCopier::Copy(*this, tmpl);
 }
 
 // The scene objects went with the scene or were destroyed on leaving it;

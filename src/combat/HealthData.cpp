@@ -11,6 +11,7 @@
 #include "combat/ExplosionSystem.h"
 #include "combat/WeaponStats.h"
 #include "core/EnumMap.h"
+#include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
@@ -70,16 +71,10 @@ HealthData::HealthData(Mobile* owner) : MobileData(MobileData_Health)
     m_owner = owner;
 }
 
-HealthData::HealthData(const HealthData& s, Mobile* owner)
-    : MobileData(MobileData_Health), m_canBeDamaged(s.m_canBeDamaged), m_neverDie(s.m_neverDie),
-      m_maxHealth(s.m_maxHealth), m_health(s.m_health), m_baseHealth(s.m_baseHealth),
-      m_percentDamageReduction(s.m_percentDamageReduction), m_pointsDamageReduction(s.m_pointsDamageReduction),
-      m_usesDamageTexturePass(s.m_usesDamageTexturePass), m_secFullHealthRegen(s.m_secFullHealthRegen),
-      m_immuneToDamageFromFaction(s.m_immuneToDamageFromFaction), m_damageSounds(s.m_damageSounds),
-      m_damageSoundMinDelay(s.m_damageSoundMinDelay), m_damageShaderOverride(s.m_damageShaderOverride),
-      m_damageParticleDescs(s.m_damageParticleDescs)
+HealthData::HealthData(const HealthData& s, Mobile* owner) : MobileData(MobileData_Health)
 {
     m_owner = owner;
+    FieldCopier::Copy(*this, s);
 }
 
 HealthData::~HealthData() = default;
@@ -105,11 +100,13 @@ void HealthData::Fields(Io& io)
     io.Enum("m_eImmuneToDamageFromFaction", m_immuneToDamageFromFaction, EnumMap::Faction, DeltaOr(0));
     io.List("sound_damaged", m_damageSounds, kReadOnly);
     io.Field("sec_damage_sound_min_delay", m_damageSoundMinDelay, kReadOnly);
-    io.Field("m_tmLastDamage", m_lastDamageTime, DeltaOr(-1.0f));
-    io.Mid("m_midLastDamager", m_lastDamager, DeltaOr(MID(0)));
-    io.Field("m_fDamagerAimRating", m_damagerAimRating, DeltaOr(0.0f));
+    // The hits taken are the object's own: a copy starts without them.
+    io.Field("m_tmLastDamage", m_lastDamageTime, NotCopied(DeltaOr(-1.0f)));
+    io.Mid("m_midLastDamager", m_lastDamager, NotCopied(DeltaOr(MID(0))));
+    io.Field("m_fDamagerAimRating", m_damagerAimRating, NotCopied(DeltaOr(0.0f)));
     io.Field("m_rgbDamageShaderOverride", m_damageShaderOverride, DeltaOr(Ogre::ColourValue::Black));
-    io.Record("m_pDamageRecord", GetDamageRecord());
+    if constexpr (!Io::kCopying)
+        io.Record("m_pDamageRecord", GetDamageRecord());
     if constexpr (Io::kReading)
     {
         // Each description adds to the list.
@@ -120,6 +117,7 @@ void HealthData::Fields(Io& io)
                 m_damageParticleDescs.push_back(desc);
     }
     io.Field("uses_damage_texture_pass", m_usesDamageTexturePass, DeltaOr(false));
+    io.Copied("damage_particle_desc", m_damageParticleDescs);
 }
 
 void HealthData::LoadXML(const XmlElement& e)

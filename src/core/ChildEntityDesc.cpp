@@ -2,6 +2,7 @@
 
 #include <OgreMath.h>
 
+#include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 
@@ -31,6 +32,7 @@ void ChildEntityDesc::Fields(Io& io)
         }
     }
 }
+FIELDS_COPYABLE(ChildEntityDesc);
 
 void ChildEntityDesc::LoadXML(const XmlElement& e)
 {

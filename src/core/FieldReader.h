@@ -15,6 +15,7 @@ class FieldReader
 public:
     static constexpr bool kReading = true;
     static constexpr bool kWriting = false;
+    static constexpr bool kCopying = false;
 
     explicit FieldReader(const XmlElement& element) : m_element(element) {}
 
@@ -61,7 +62,8 @@ public:
         XML::ReadEnumVector(m_element, key, values, table, rule.flags.required);
     }
     // A nested record (any XML class) read from the child of that name.
-    void Record(std::string_view key, XML& record, const FieldFlags& rule = {})
+    template <class R>
+    void Record(std::string_view key, R& record, const FieldFlags& rule = {})
     {
         XML::ReadObject(m_element, key, record, rule.required);
     }
@@ -70,6 +72,11 @@ public:
     void Records(const std::string& key, std::vector<R>& records, const FieldRuleOf<std::vector<R>>& rule = {})
     {
         XML::ReadValueObjectVector(m_element, key, records);
+    }
+    // A member a copy takes from its template (core/FieldCopier.h); not read.
+    template <class T>
+    void Copied(std::string_view, T&)
+    {
     }
 
 private:

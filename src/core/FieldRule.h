@@ -9,12 +9,16 @@
 //     io.Field("mesh", m_mesh, kDelta);                              // written when it differs from the template
 //     io.Field("scythe", m_scythe, DeltaOr(std::string()));          // not empty, or differs from the template
 //     io.Field("render_queue", m_renderQueue, kReadOnly);            // read, never written
+//     io.Mid("MID", m_MID, kNotCopied);                              // a copy keeps its own
+//     io.Copied("bounding_radius", m_boundingRadius);                // not read nor written, but copied
 //
 // A field is optional unless required: a missing key leaves the member as it
 // is. Whether a key is written depends on whether the record is saved as the
 // differences from a template: each rule says when for both cases.
 #include <optional>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 // When a key is written.
 enum class FieldWhen
@@ -31,6 +35,7 @@ struct FieldFlags
     bool required = false;
     FieldWhen alone = FieldWhen::Always;         // saved without a template
     FieldWhen withTemplate = FieldWhen::Always;  // saved as differences from a template
+    bool copied = true;                          // taken by a copy from its template (core/FieldCopier.h)
 };
 
 inline constexpr FieldFlags kRequired{true, FieldWhen::Always, FieldWhen::Always};
@@ -38,6 +43,14 @@ inline constexpr FieldFlags kDelta{false, FieldWhen::Always, FieldWhen::Changed}
 inline constexpr FieldFlags kReadOnly{false, FieldWhen::Never, FieldWhen::Never};
 // Written only when saved without a template (lists a template always holds).
 inline constexpr FieldFlags kWithoutTemplate{false, FieldWhen::Always, FieldWhen::Never};
+// Always written, but a copy keeps its own value (an id, a part with an owner).
+inline constexpr FieldFlags kNotCopied{false, FieldWhen::Always, FieldWhen::Always, false};
+// Another rule, but a copy keeps its own value.
+constexpr FieldFlags NotCopied(FieldFlags flags)
+{
+    flags.copied = false;
+    return flags;
+}
 
 // A rule with the default value a field is compared with.
 template <class T>
@@ -69,10 +82,36 @@ FieldDefault<T> WrittenWhen(FieldWhen alone, FieldWhen withTemplate, T value)
     return {std::move(value), {false, alone, withTemplate}};
 }
 
-// The rule of one field of type T, made from flags or from a default.
+template <class T>
+FieldDefault<T> NotCopied(FieldDefault<T> rule)
+{
+    rule.flags.copied = false;
+    return rule;
+}
+
+// Whether two values of T compare with ==.
+template <class T, class = void>
+struct EqualityComparable : std::false_type
+{
+};
+template <class T>
+struct EqualityComparable<T, std::void_t<decltype(std::declval<const T&>() == std::declval<const T&>())>>
+    : std::true_type
+{
+};
+template <class T>
+inline constexpr bool kEqualityComparable = EqualityComparable<T>::value;
+// A vector's == compiles for any element; it works when the elements compare.
+template <class T>
+inline constexpr bool kEqualityComparable<std::vector<T>> = kEqualityComparable<T>;
+
+// The rule of one field of type T, made from flags or from a default. Values
+// that do not compare (lists of records without ==) are always written.
 template <class T>
 struct FieldRule
 {
+    static constexpr bool kComparable = kEqualityComparable<T>;
+
     FieldRule() = default;
     FieldRule(const FieldFlags& flags) : flags(flags) {}
     template <class U>
@@ -91,9 +130,13 @@ struct FieldRule
         case FieldWhen::Never:
             return false;
         case FieldWhen::NotDefault:
-            return !defaultValue || !(value == *defaultValue);
+            if constexpr (kComparable)
+                return !defaultValue || !(value == *defaultValue);
+            return true;
         case FieldWhen::Changed:
-            return !templateValue || !(value == *templateValue);
+            if constexpr (kComparable)
+                return !templateValue || !(value == *templateValue);
+            return true;
         }
         return true;
     }

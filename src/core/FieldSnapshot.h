@@ -16,6 +16,7 @@ class FieldSnapshot
 public:
     static constexpr bool kReading = false;
     static constexpr bool kWriting = false;
+    static constexpr bool kCopying = false;
 
     // The template's value of a key; null when the field list has no such key.
     template <class T>
@@ -55,11 +56,18 @@ public:
     {
         Keep(key, values);
     }
-    void Record(const std::string&, XML&, const FieldFlags& = {}) {}
+    template <class R>
+    void Record(const std::string&, R&, const FieldFlags& = {})
+    {
+    }
     template <class R>
     void Records(const std::string& key, std::vector<R>& records, const FieldRuleOf<std::vector<R>>& = {})
     {
         Keep(key, records);
+    }
+    template <class T>
+    void Copied(std::string_view, T&)
+    {
     }
 
 private:

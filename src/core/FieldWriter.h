@@ -16,6 +16,7 @@ class FieldWriter
 public:
     static constexpr bool kReading = false;
     static constexpr bool kWriting = true;
+    static constexpr bool kCopying = false;
 
     FieldWriter(XmlElement& element, const Owner* tmpl) : m_element(element), m_template(tmpl)
     {
@@ -76,7 +77,8 @@ public:
                 XML::WriteEnum(m_element, key, value, table);
     }
     // A nested record, attached when it wrote anything.
-    void Record(const std::string& key, XML& record, const FieldFlags& rule = {})
+    template <class R>
+    void Record(const std::string& key, R& record, const FieldFlags& rule = {})
     {
         if ((m_template ? rule.withTemplate : rule.alone) == FieldWhen::Never)
             return;
@@ -95,6 +97,11 @@ public:
             XmlElement child = record.SaveXML(key);
             m_element.AttachChild(child);
         }
+    }
+    // A member a copy takes from its template (core/FieldCopier.h); not written.
+    template <class T>
+    void Copied(std::string_view, T&)
+    {
     }
 
 private:

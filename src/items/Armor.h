@@ -11,6 +11,8 @@ public:
     ~Armor() override = default;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     bool CanGoInSlot(int slot) const override;
     bool IsEquippable() const override { return true; }
     std::vector<int> GetAllowedSlots() const override { return {EquipmentSlot_Body}; }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "items/EffectSystem.h"
 #include "objects/Person.h"
@@ -12,11 +15,10 @@ EffectData::EffectData(Mobile* owner) : MobileData(MobileData_Effect)
     m_owner = owner;
 }
 
-EffectData::EffectData(const EffectData& tmpl, Mobile* owner)
-    : MobileData(MobileData_Effect), m_storedEffect(tmpl.m_storedEffect),
-      m_storedEffectCharge(tmpl.m_storedEffectCharge)
+EffectData::EffectData(const EffectData& tmpl, Mobile* owner) : MobileData(MobileData_Effect)
 {
     m_owner = owner;
+    FieldCopier::Copy(*this, tmpl);
 }
 
 EffectData::~EffectData()
@@ -26,6 +28,15 @@ EffectData::~EffectData()
         GAME_ASSERT(entry.second);
         delete entry.second;
     }
+}
+
+// The stored effect; the running effects are elements of their own kinds,
+// read and written around it.
+template <class Io>
+void EffectData::Fields(Io& io)
+{
+    io.Field("stored_effect", m_storedEffect, Omit(std::string()));
+    io.Field("stored_effect_charge_up", m_storedEffectCharge, Omit(0.0f));
 }
 
 void EffectData::LoadXML(const XmlElement& e)
@@ -61,8 +72,7 @@ void EffectData::LoadXML(const XmlElement& e)
             AddEffect(effect.release());
         }
     }
-    ReadStdString(e, "stored_effect", m_storedEffect, false);
-    ReadFloat(e, "stored_effect_charge_up", m_storedEffectCharge, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement EffectData::SaveXML(const std::string& name)
@@ -79,10 +89,8 @@ XmlElement EffectData::SaveXML(const std::string& name)
         XmlElement child = entry.second->SaveXML(element);
         e.AttachChild(child);
     }
-    if (!m_storedEffect.empty())
-        WriteStdString(e, "stored_effect", m_storedEffect);
-    if (m_storedEffectCharge != 0.0f)
-        WriteFloat(e, "stored_effect_charge_up", m_storedEffectCharge);
+    FieldWriter<EffectData> io(e, nullptr);
+    Fields(io);
     return e;
 }
 

@@ -20,6 +20,8 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
     // Puts back the stim shader value and override materials of the
     // running effects, then lets each effect enter the scene.
     bool OnAddToScene(Scene* scene) override;

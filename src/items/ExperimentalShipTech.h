@@ -12,6 +12,8 @@ public:
     ~ExperimentalShipTech() override = default;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // The value of EnumMap::ExperimentalShipTech.
     int GetExperimentalShipTechType() const { return m_techType; }
 

@@ -1,29 +1,36 @@
 #include "items/Gun.h"
 
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+
 Gun::Gun() : Equipment(EquipmentType_Gun)
 {
     m_useOnDoubleClick = true;
 }
 
-Gun::Gun(const Gun& other)
-    : Equipment(other), m_primaryHandMesh(other.m_primaryHandMesh), m_secondaryHandMesh(other.m_secondaryHandMesh),
-      m_weaponStats(other.m_weaponStats), m_muzzleFlashMaterial(other.m_muzzleFlashMaterial),
-      m_muzzleFlashColour(other.m_muzzleFlashColour), m_muzzleFlashSize(other.m_muzzleFlashSize),
-      m_template(other.m_template ? other.m_template : &other)
+Gun::Gun(const Gun& other) : Equipment(other), m_template(other.m_template ? other.m_template : &other)
 {
+    FieldCopier::Copy(*this, other);
     m_useOnDoubleClick = true;
     m_stackable = false;
+}
+
+// The gun's keys after the item's.
+template <class Io>
+void Gun::Fields(Io& io)
+{
+    io.Field("primary_hand_mesh", m_primaryHandMesh);
+    io.Field("secondary_hand_mesh", m_secondaryHandMesh);
+    io.Record("weapon_stats", m_weaponStats, kRequired);
+    io.Field("muzzle_flash_material", m_muzzleFlashMaterial);
+    io.Field("muzzle_flash_colour", m_muzzleFlashColour);
+    io.Field("muzzle_flash_size", m_muzzleFlashSize);
 }
 
 void Gun::LoadXML(const XmlElement& e)
 {
     Equipment::LoadXML(e);
-    ReadStdString(e, "primary_hand_mesh", m_primaryHandMesh, false);
-    ReadStdString(e, "secondary_hand_mesh", m_secondaryHandMesh, false);
-    ReadObject(e, "weapon_stats", m_weaponStats, true);
-    ReadStdString(e, "muzzle_flash_material", m_muzzleFlashMaterial, false);
-    ReadColourValue(e, "muzzle_flash_colour", m_muzzleFlashColour, false);
-    ReadFloat(e, "muzzle_flash_size", m_muzzleFlashSize, false);
+    FieldReader::Load(*this, e);
     m_weaponStats.SetName(m_name);
 }
 

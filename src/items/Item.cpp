@@ -1,27 +1,35 @@
 #include "items/Item.h"
 
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
+
+// Read from the item spreadsheets; items are never saved on their own.
+template <class Io>
+void Item::Fields(Io& io)
+{
+    io.Field("name", m_name, kRequired);
+    io.Field("description", m_description, kRequired);
+    io.Field("icon", m_icon);
+    io.Enum("item_type", m_itemType, EnumMap::ItemType, kRequired);
+    io.Field("icon_sub_text", m_iconSubText);
+    io.Field("holo_screen_image", m_holoScreenImage);
+    io.Field("cost", m_cost, kRequired);
+    io.Field("tech_level", m_techLevel);
+    io.Field("usage_effect", m_usageEffect);
+    io.Field("use_on_double_click", m_useOnDoubleClick);
+    io.Field("destroyed_on_use", m_destroyedOnUse);
+    io.Field("uses_invoke_power_action", m_usesInvokePowerAction);
+    io.Field("usable_once_per_landscape", m_usableOncePerLandscape);
+    io.Field("num_stacked", m_numStacked);
+    io.Field("merge_sound_override", m_mergeSoundOverride);
+    io.Field("associated_mission", m_associatedMission);
+    io.Field("can_be_deleted", m_canBeDeleted);
+}
 
 void Item::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "name", m_name, true);
-    ReadStdString(e, "description", m_description, true);
-    ReadStdString(e, "icon", m_icon, false);
-    ReadEnum(e, "item_type", m_itemType, EnumMap::ItemType, true);
-    ReadStdString(e, "icon_sub_text", m_iconSubText, false);
-    ReadStdString(e, "holo_screen_image", m_holoScreenImage, false);
-    ReadInt(e, "cost", m_cost, true);
-    ReadInt(e, "tech_level", m_techLevel, false);
-    ReadStdString(e, "usage_effect", m_usageEffect, false);
-    ReadBool(e, "use_on_double_click", m_useOnDoubleClick, false);
-    ReadBool(e, "destroyed_on_use", m_destroyedOnUse, false);
-    ReadBool(e, "uses_invoke_power_action", m_usesInvokePowerAction, false);
-    ReadBool(e, "usable_once_per_landscape", m_usableOncePerLandscape, false);
-    ReadInt(e, "num_stacked", m_numStacked, false);
-    ReadStdString(e, "merge_sound_override", m_mergeSoundOverride, false);
-    ReadUInt(e, "associated_mission", m_associatedMission, false);
-    ReadBool(e, "can_be_deleted", m_canBeDeleted, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement Item::SaveXML(const std::string& name)

@@ -73,6 +73,8 @@ public:
     ~Item() override = default;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // Items are written by their holder (names and counts), never on their
     // own: this asserts and answers an empty element.
     XmlElement SaveXML(const std::string& name) override;

@@ -3,23 +3,35 @@
 #include <vector>
 
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
 #include "objects/Mobile.h"
 #include "objects/Action.h"
+
+// The kit's keys after the item's; read, the allowed scenes are those the
+// file names (none without the key).
+template <class Io>
+void Kit::Fields(Io& io)
+{
+    io.Enum("construction_action", m_constructionAction, ActionTypeName);
+    io.Field("constructed_object_template", m_constructedObjectTemplate, kRequired);
+    io.Enum("constructed_object_type", m_constructedObjectType, MobileTypeName, kRequired);
+    std::vector<int> scenes;
+    if constexpr (!Io::kReading)
+        scenes.assign(m_allowedScenes.begin(), m_allowedScenes.end());
+    io.EnumList("allowed_scene", scenes, EnumMap::SceneKind, kRequired);
+    if constexpr (Io::kReading || Io::kCopying)
+        m_allowedScenes = std::set<int>(scenes.begin(), scenes.end());
+    io.Field("creation_offset", m_creationOffset, kRequired);
+    io.Field("align_with_ground", m_alignWithGround, kRequired);
+    io.Field("construction_sound", m_constructionSound);
+    io.Field("construction_particles", m_constructionParticles);
+    io.Field("sec_delete_construction_particles", m_secDeleteConstructionParticles);
+    io.Field("min_separation", m_minSeparation);
+    io.Field("allowed_scene_name", m_allowedSceneName);
+}
 
 void Kit::LoadXML(const XmlElement& e)
 {
     Item::LoadXML(e);
-    ReadEnum(e, "construction_action", m_constructionAction, ActionTypeName, false);
-    ReadStdString(e, "constructed_object_template", m_constructedObjectTemplate, true);
-    ReadEnum(e, "constructed_object_type", m_constructedObjectType, MobileTypeName, true);
-    std::vector<int> scenes;
-    ReadEnumVector(e, "allowed_scene", scenes, EnumMap::SceneKind, true);
-    m_allowedScenes = std::set<int>(scenes.begin(), scenes.end());
-    ReadVector3(e, "creation_offset", m_creationOffset, true);
-    ReadBool(e, "align_with_ground", m_alignWithGround, true);
-    ReadStdString(e, "construction_sound", m_constructionSound, false);
-    ReadStdString(e, "construction_particles", m_constructionParticles, false);
-    ReadFloat(e, "sec_delete_construction_particles", m_secDeleteConstructionParticles, false);
-    ReadFloat(e, "min_separation", m_minSeparation, false);
-    ReadStdString(e, "allowed_scene_name", m_allowedSceneName, false);
+    FieldReader::Load(*this, e);
 }

@@ -17,6 +17,8 @@ public:
     ~Kit() override = default;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     // Whether the kit may be used in a scene of that kind (EnumMap::SceneKind).
     bool IsAllowedInScene(int sceneKind) const { return m_allowedScenes.count(sceneKind) != 0; }

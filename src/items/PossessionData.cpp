@@ -1,5 +1,6 @@
 #include "items/PossessionData.h"
 
+#include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 
@@ -8,10 +9,10 @@ PossessionData::PossessionData(Mobile* owner) : MobileData(MobileData_Possession
     m_owner = owner;
 }
 
-PossessionData::PossessionData(const PossessionData& tmpl, Mobile* owner)
-    : MobileData(MobileData_Possession), m_cred(tmpl.m_cred)
+PossessionData::PossessionData(const PossessionData& tmpl, Mobile* owner) : MobileData(MobileData_Possession)
 {
     m_owner = owner;
+    FieldCopier::Copy(*this, tmpl);
 }
 
 template <class Io>

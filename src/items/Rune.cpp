@@ -1,6 +1,8 @@
 #include "items/Rune.h"
 
 #include "core/EnumMap.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
 
 Rune::Rune()
 {
@@ -9,18 +11,25 @@ Rune::Rune()
     m_useOnDoubleClick = true;
 }
 
-Rune::Rune(const Rune& other)
-    : Item(other), m_acquireStoryFlags(other.m_acquireStoryFlags), m_autoEquipOnPickUp(other.m_autoEquipOnPickUp)
+Rune::Rune(const Rune& other) : Item(other)
 {
+    FieldCopier::Copy(*this, other);
     m_useOnDoubleClick = true;
     m_stackable = false;
+}
+
+// The rune's keys after the item's.
+template <class Io>
+void Rune::Fields(Io& io)
+{
+    io.EnumList("acquire_story_flag", m_acquireStoryFlags, EnumMap::StoryFlag);
+    io.Field("auto_equip_on_pick_up", m_autoEquipOnPickUp, kRequired);
 }
 
 void Rune::LoadXML(const XmlElement& e)
 {
     Item::LoadXML(e);
-    ReadEnumVector(e, "acquire_story_flag", m_acquireStoryFlags, EnumMap::StoryFlag, false);
-    ReadBool(e, "auto_equip_on_pick_up", m_autoEquipOnPickUp, true);
+    FieldReader::Load(*this, e);
 }
 
 bool Rune::CanGoInSlot(int slot) const

@@ -15,6 +15,8 @@ public:
     ~Rune() override = default;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     bool CanGoInSlot(int slot) const override;
     bool IsEquippable() const override { return m_autoEquipOnPickUp; }
     std::vector<int> GetAllowedSlots() const override;

@@ -13,6 +13,8 @@ public:
     ~SkillItem() override = default;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     bool CanGoInSlot(int slot) const override { return IsBeltSlot(slot); }
 
     const std::string& GetAssociatedSkill() const { return m_associatedSkill; }

@@ -14,6 +14,8 @@ public:
     ~Weapon() override = default;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     bool CanGoInSlot(int slot) const override;
     bool IsEquippable() const override { return true; }
     std::vector<int> GetAllowedSlots() const override

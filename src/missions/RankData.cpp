@@ -1,5 +1,6 @@
 #include "missions/RankData.h"
 
+#include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "objects/Mobile.h"
@@ -12,8 +13,7 @@ RankData::RankData(Mobile* owner) : MobileData(MobileData_Rank)
 
 RankData::RankData(const RankData& tmpl, Mobile* owner) : RankData(owner)
 {
-    m_rank = tmpl.m_rank;
-    m_rankPoints = tmpl.m_rankPoints;
+    FieldCopier::Copy(*this, tmpl);
 }
 
 template <class Io>

@@ -12,6 +12,8 @@ public:
     ShopData(const ShopData& tmpl, Mobile* owner);
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // The list is the template's: nothing of it is saved.
     XmlElement SaveXML(const std::string& name) override { return XmlElement::Create(name); }
     bool OnAddToScene(Scene* scene) override { return true; }

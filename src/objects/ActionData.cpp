@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/MathUtil.h"
@@ -47,14 +48,10 @@ ActionData::ActionData(Mobile* owner) : MobileData(MobileData_Action)
     m_owner = owner;
 }
 
-ActionData::ActionData(const ActionData& tmpl, Mobile* owner)
-    : MobileData(MobileData_Action), m_fMinDamageForDamagedAction(tmpl.m_fMinDamageForDamagedAction),
-      m_bIgnoreDamageActionForMelee(tmpl.m_bIgnoreDamageActionForMelee),
-      m_bIgnoreDamageActionForBullets(tmpl.m_bIgnoreDamageActionForBullets),
-      m_bCanRunWhileInvokePower(tmpl.m_bCanRunWhileInvokePower), m_attackSpeedMultiplier(tmpl.m_attackSpeedMultiplier),
-      m_actionMap(tmpl.m_actionMap), m_bPoweredDown(tmpl.m_bPoweredDown)
+ActionData::ActionData(const ActionData& tmpl, Mobile* owner) : MobileData(MobileData_Action)
 {
     m_owner = owner;
+    FieldCopier::Copy(*this, tmpl);
 }
 
 // The saved state: what runs, what is asked for, when actions last
@@ -84,6 +81,7 @@ void ActionData::Fields(Io& io)
     io.Field("m_bCanRunWhileInvokePower", m_bCanRunWhileInvokePower, kReadOnly);
     ActionPairs(io, "action_speedup", "action_speedup_mult", m_speedups);
     io.Field("m_bPoweredDown", m_bPoweredDown, Omit(false));
+    io.Copied("attack_speed_multiplier", m_attackSpeedMultiplier);
 }
 
 void ActionData::LoadXML(const XmlElement& e)

@@ -4,15 +4,18 @@
 #include <OgreEntity.h>
 #include <OgreSubEntity.h>
 
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "objects/AsteroidFactory.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "world/Stellar.h"
 
-Asteroid::Asteroid(const Asteroid& tmpl)
-    : Mobile(tmpl), m_positionalVelocity(tmpl.m_positionalVelocity), m_angularVelocity(tmpl.m_angularVelocity)
+Asteroid::Asteroid(const Asteroid& tmpl) : Mobile(tmpl)
 {
+    FieldCopier::Copy(*this, tmpl);
 }
 
 Asteroid& Asteroid::operator=(const Asteroid& tmpl)
@@ -23,10 +26,31 @@ Asteroid& Asteroid::operator=(const Asteroid& tmpl)
         return *this;
     }
     Mobile::operator=(tmpl);
-    m_positionalVelocity = tmpl.m_positionalVelocity;
-    m_angularVelocity = tmpl.m_angularVelocity;
+    FieldCopier::Copy(*this, tmpl);
+    // Not yet shown.
     m_shaderTime = 0.0f;
     return *this;
+}
+
+// The asteroid's keys after its Mobile keys.
+template <class Io>
+void Asteroid::Fields(Io& io)
+{
+    if constexpr (Io::kWriting)
+    {
+        io.Field("asteroid_instance", m_templateName);
+        // Away from the current scene the rock has no actor and keeps the
+        // velocities it was given.
+        Ogre::Vector3 linear = m_actor ? PhysicsSystem::GetActorLinearVelocity(m_actor) : m_positionalVelocity;
+        Ogre::Vector3 angular = m_actor ? PhysicsSystem::GetActorAngularVelocity(m_actor) : m_angularVelocity;
+        io.Field("positional_velocity", linear);
+        io.Field("angular_velocity", angular);
+    }
+    else
+    {
+        io.Field("positional_velocity", m_positionalVelocity);
+        io.Field("angular_velocity", m_angularVelocity);
+    }
 }
 
 Asteroid::~Asteroid()
@@ -48,20 +72,15 @@ void Asteroid::LoadXML(const XmlElement& e)
         else
             LogErr("Asteroid: no asteroid template \"" + templateName + "\"", 2);
     }
-    ReadVector3(e, "positional_velocity", m_positionalVelocity, false);
-    ReadVector3(e, "angular_velocity", m_angularVelocity, false);
+    FieldReader::Load(*this, e);
     Mobile::LoadXML(e);
 }
 
 XmlElement Asteroid::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
-    WriteStdString(e, "asteroid_instance", m_templateName);
-    // Away from the current scene the rock has no actor and keeps the
-    // velocities it was given.
-    WriteVector3(e, "positional_velocity",
-                 m_actor ? PhysicsSystem::GetActorLinearVelocity(m_actor) : m_positionalVelocity);
-    WriteVector3(e, "angular_velocity", m_actor ? PhysicsSystem::GetActorAngularVelocity(m_actor) : m_angularVelocity);
+    FieldWriter<Asteroid> io(e, nullptr);
+    Fields(io);
     return e;
 }
 

@@ -11,7 +11,7 @@ public:
     static constexpr size_t kShaderTimeParameter = 72;
 
     Asteroid() : Mobile(MobileType_Asteroid, true) {}
-    // A copy of a template: its Mobile part and velocities; not yet shown.
+    // A copy of a template: its field lists (the velocities); not yet shown.
     Asteroid(const Asteroid& tmpl);
     Asteroid& operator=(const Asteroid& tmpl);
     // Leaves the asteroid fields of its star system.
@@ -19,6 +19,9 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // The asteroid's own keys, after its Mobile keys.
+    template <class Io>
+    void Fields(Io& io);
     // Makes the asteroid's dynamic actor.
     bool AddToScene(Scene* scene) override;
     // Gives the actor the saved drift and spin.

@@ -1,6 +1,8 @@
 #include "objects/Beam.h"
 
 #include "combat/CombatSystem.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/EnergyBank.h"
@@ -9,12 +11,21 @@
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 
-Beam::Beam(const Beam& other) : ShipComponent(other), m_weaponStats(other.m_weaponStats), m_template(&other) {}
+Beam::Beam(const Beam& other) : ShipComponent(other), m_template(&other)
+{
+    FieldCopier::Copy(*this, other);
+}
+
+template <class Io>
+void Beam::Fields(Io& io)
+{
+    io.Record("weapon_stats", m_weaponStats, kRequired);
+}
 
 void Beam::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
-    ReadObject(e, "weapon_stats", m_weaponStats, true);
+    FieldReader::Load(*this, e);
     m_weaponStats.SetName(m_name);
 }
 

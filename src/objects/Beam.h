@@ -16,6 +16,8 @@ public:
     // The item keys and the required "weapon_stats" element, which takes the
     // component's name.
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // Fires while charging; after a release fades the charge-up sound.
     void Update(float dt) override;
     void OnExplode() override;

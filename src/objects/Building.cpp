@@ -1,6 +1,9 @@
 #include "objects/Building.h"
 
 #include "core/EnumMap.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
@@ -16,7 +19,7 @@
 Building::Building(const Building& tmpl) : Mobile(tmpl)
 {
     GAME_ASSERT(tmpl.m_colonyId == 0);
-    CopyBuildingFields(tmpl);
+    FieldCopier::Copy(*this, tmpl);
 }
 
 Building& Building::operator=(const Building& tmpl)
@@ -27,16 +30,25 @@ Building& Building::operator=(const Building& tmpl)
         return *this;
     }
     Mobile::operator=(tmpl);
-    CopyBuildingFields(tmpl);
+    FieldCopier::Copy(*this, tmpl);
     return *this;
 }
 
-void Building::CopyBuildingFields(const Building& tmpl)
+// The building's keys after its Mobile keys. A template must give its type
+// and offset, which are never saved; a saved building its colony.
+template <class Io>
+void Building::Fields(Io& io)
 {
-    m_buildingType = tmpl.m_buildingType;
-    m_colonyId = tmpl.m_colonyId;
-    m_offsetFromGround = tmpl.m_offsetFromGround;
-    m_defenseBeams = tmpl.m_defenseBeams;
+    bool instance = true;
+    if constexpr (Io::kReading)
+        instance = static_cast<bool>(io.Element().GetChild("building_instance"));
+    const FieldFlags fromTemplate{!instance, FieldWhen::Never, FieldWhen::Never};
+    io.Enum("building_type", m_buildingType, EnumMap::BuildingType, fromTemplate);
+    io.Field("offset_from_ground", m_offsetFromGround, fromTemplate);
+    if constexpr (Io::kWriting)
+        io.Field("building_instance", m_templateName);
+    io.Field("colony_id", m_colonyId, FieldFlags{instance, FieldWhen::Always, FieldWhen::Always});
+    io.Records("defense_beam", m_defenseBeams);
 }
 
 Building::~Building()
@@ -50,24 +62,16 @@ Building::~Building()
 
 void Building::LoadXML(const XmlElement& e)
 {
-    const bool saved = ReadTemplateAndInstance(*this, e, "building_instance", *BuildingFactory::Get());
-    ReadEnum(e, "building_type", m_buildingType, EnumMap::BuildingType, !saved);
-    ReadFloat(e, "offset_from_ground", m_offsetFromGround, !saved);
-    ReadUInt(e, "colony_id", m_colonyId, saved);
-    ReadValueObjectVector(e, "defense_beam", m_defenseBeams);
+    ReadTemplateAndInstance(*this, e, "building_instance", *BuildingFactory::Get());
+    FieldReader::Load(*this, e);
     Mobile::LoadXML(e);
 }
 
 XmlElement Building::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
-    WriteStdString(e, "building_instance", m_templateName);
-    WriteUInt(e, "colony_id", m_colonyId);
-    for (BuildingDefenseBeam& beam : m_defenseBeams)
-    {
-        XmlElement child = beam.SaveXML("defense_beam");
-        e.AttachChild(child);
-    }
+    FieldWriter<Building> io(e, nullptr);
+    Fields(io);
     return e;
 }
 

@@ -21,6 +21,9 @@ public:
     // template; its type and offset come from the template again.
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // The building's own keys, after its Mobile keys.
+    template <class Io>
+    void Fields(Io& io);
     Mobile* GetDescriptor() const override;
     // Aims and fires the defence beams once they are researched.
     void Update(float dt) override;
@@ -39,8 +42,6 @@ public:
     std::vector<BuildingDefenseBeam>& GetDefenseBeams() { return m_defenseBeams; }
 
 private:
-    void CopyBuildingFields(const Building& tmpl);
-
     int m_buildingType = 0;
     uint32_t m_colonyId = 0;
     float m_offsetFromGround = 0.0f;

@@ -10,6 +10,9 @@
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
@@ -51,7 +54,7 @@ const Faction* FactionOf(const Building* building)
 
 BuildingDefenseBeam::BuildingDefenseBeam(const BuildingDefenseBeam& source) : XML()
 {
-    CopySavedFields(source);
+    FieldCopier::Copy(*this, source);
 }
 
 BuildingDefenseBeam& BuildingDefenseBeam::operator=(const BuildingDefenseBeam& source)
@@ -61,49 +64,33 @@ BuildingDefenseBeam& BuildingDefenseBeam::operator=(const BuildingDefenseBeam& s
         GAME_ASSERT_FAIL();
         return *this;
     }
-    CopySavedFields(source);
+    FieldCopier::Copy(*this, source);
     ForgetVisuals();
     return *this;
 }
 
-void BuildingDefenseBeam::CopySavedFields(const BuildingDefenseBeam& source)
+// Times, target and aim are written only when set.
+template <class Io>
+void BuildingDefenseBeam::Fields(Io& io)
 {
-    m_beamOrigin = source.m_beamOrigin;
-    m_target = source.m_target;
-    m_aim = source.m_aim;
-    m_damagePerPulse = source.m_damagePerPulse;
-    m_nextTargetUpdate = source.m_nextTargetUpdate;
-    m_startBeam = source.m_startBeam;
-    m_lastTargetDamage = source.m_lastTargetDamage;
+    io.Field("beam_origin", m_beamOrigin, kRequired);
+    io.Field("damage_per_pulse", m_damagePerPulse, kRequired);
+    io.Field("m_tmNextTargetUpdate", m_nextTargetUpdate, Omit(-1.0f));
+    io.Field("m_tmStartBeam", m_startBeam, Omit(-1.0f));
+    io.Field("m_tmLastTargetDamage", m_lastTargetDamage, Omit(-1.0f));
+    io.Mid("m_midTarget", m_target, Omit(MID(0)));
+    io.Field("m_posAim", m_aim, Omit(Ogre::Vector3::ZERO));
 }
+FIELDS_COPYABLE(BuildingDefenseBeam);
 
 void BuildingDefenseBeam::LoadXML(const XmlElement& e)
 {
-    ReadVector3(e, "beam_origin", m_beamOrigin, true);
-    ReadFloat(e, "damage_per_pulse", m_damagePerPulse, true);
-    ReadFloat(e, "m_tmNextTargetUpdate", m_nextTargetUpdate, false);
-    ReadFloat(e, "m_tmStartBeam", m_startBeam, false);
-    ReadFloat(e, "m_tmLastTargetDamage", m_lastTargetDamage, false);
-    ReadMID(e, "m_midTarget", m_target, false);
-    ReadVector3(e, "m_posAim", m_aim, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement BuildingDefenseBeam::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    WriteVector3(e, "beam_origin", m_beamOrigin);
-    WriteFloat(e, "damage_per_pulse", m_damagePerPulse);
-    if (m_nextTargetUpdate != -1.0f)
-        WriteFloat(e, "m_tmNextTargetUpdate", m_nextTargetUpdate);
-    if (m_startBeam != -1.0f)
-        WriteFloat(e, "m_tmStartBeam", m_startBeam);
-    if (m_lastTargetDamage != -1.0f)
-        WriteFloat(e, "m_tmLastTargetDamage", m_lastTargetDamage);
-    if (m_target != 0)
-        WriteMID(e, "m_midTarget", m_target);
-    if (m_aim != Ogre::Vector3::ZERO)
-        WriteVector3(e, "m_posAim", m_aim);
-    return e;
+    return FieldWriter<BuildingDefenseBeam>::Save(*this, name);
 }
 
 void BuildingDefenseBeam::UpdateTarget(Building* building, int number)

@@ -20,8 +20,8 @@ class BuildingDefenseBeam : public XML
 {
 public:
     BuildingDefenseBeam() = default;
-    // Copies the saved values; the copy has no ray, nodes or sound of its own
-    // yet.
+    // Copies the field list's values; the copy has no ray, nodes or sound of
+    // its own yet.
     BuildingDefenseBeam(const BuildingDefenseBeam& source);
     BuildingDefenseBeam& operator=(const BuildingDefenseBeam& source);
     ~BuildingDefenseBeam() override = default;
@@ -30,6 +30,8 @@ public:
     // Writes into a "defense_beam" element; times, target and aim only when
     // set.
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
 
     // Picks the top hostile damager of the building when a choice is due
     // (number: the beam's place in the building's list).
@@ -52,7 +54,6 @@ public:
     Ogre::Entity* GetEntity() const { return m_entity; }
 
 private:
-    void CopySavedFields(const BuildingDefenseBeam& source);
     void PointAtAim() const;
 
     Ogre::Vector3 m_beamOrigin = Ogre::Vector3::ZERO;

@@ -1,5 +1,8 @@
 #include "objects/Device.h"
 
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "objects/CustomScript.h"
 #include "objects/DeviceFactory.h"
@@ -10,7 +13,7 @@
 
 Device::Device(const Device& tmpl) : Mobile(tmpl)
 {
-    CopyDeviceFields(tmpl);
+    FieldCopier::Copy(*this, tmpl);
 }
 
 Device& Device::operator=(const Device& tmpl)
@@ -21,23 +24,28 @@ Device& Device::operator=(const Device& tmpl)
         return *this;
     }
     Mobile::operator=(tmpl);
-    CopyDeviceFields(tmpl);
-    return *this;
-}
-
-void Device::CopyDeviceFields(const Device& tmpl)
-{
-    m_loopSound = tmpl.m_loopSound;
-    m_loopSoundVolume = tmpl.m_loopSoundVolume;
-    m_loopSoundDistFullVol = tmpl.m_loopSoundDistFullVol;
-    m_constructedFromKit = tmpl.m_constructedFromKit;
-    m_usageRadius = tmpl.m_usageRadius;
-    m_usageType = tmpl.m_usageType;
-    m_usageTextOverride = tmpl.m_usageTextOverride;
+    FieldCopier::Copy(*this, tmpl);
     // The trigger belongs to the scene presence of one device; a copy makes
     // its own when it enters a scene.
     m_usageTrigger = nullptr;
-    m_nonCollidable = tmpl.m_nonCollidable;
+    return *this;
+}
+
+// The device's keys after its Mobile keys; saved, those that differ from the
+// template and the template's name.
+template <class Io>
+void Device::Fields(Io& io)
+{
+    io.Field("loop_sound", m_loopSound, kDelta);
+    io.Field("loop_sound_dist_full_vol", m_loopSoundDistFullVol, kDelta);
+    io.Field("loop_sound_volume", m_loopSoundVolume, kDelta);
+    io.Field("constructed_from_kit", m_constructedFromKit, kDelta);
+    io.Field("usage_radius", m_usageRadius, kDelta);
+    io.Enum("usage_type", m_usageType, UsageTypeName, kDelta);
+    io.Field("usage_text_override", m_usageTextOverride, kDelta);
+    io.Field("non_collidable", m_nonCollidable, kDelta);
+    if constexpr (Io::kWriting)
+        io.Field("device_instance", m_templateName);
 }
 
 Device::~Device()
@@ -48,14 +56,7 @@ Device::~Device()
 void Device::LoadXML(const XmlElement& e)
 {
     ReadTemplateAndInstance(*this, e, "device_instance", *DeviceFactory::Get());
-    ReadStdString(e, "loop_sound", m_loopSound, false);
-    ReadFloat(e, "loop_sound_dist_full_vol", m_loopSoundDistFullVol, false);
-    ReadFloat(e, "loop_sound_volume", m_loopSoundVolume, false);
-    ReadStdString(e, "constructed_from_kit", m_constructedFromKit, false);
-    ReadFloat(e, "usage_radius", m_usageRadius, false);
-    ReadEnum(e, "usage_type", m_usageType, UsageTypeName, false);
-    ReadStdString(e, "usage_text_override", m_usageTextOverride, false);
-    ReadBool(e, "non_collidable", m_nonCollidable, false);
+    FieldReader::Load(*this, e);
     Mobile::LoadXML(e);
 }
 
@@ -65,23 +66,8 @@ XmlElement Device::SaveXML(const std::string& name)
     const Device* tmpl = DeviceFactory::Get()->FindTemplate(m_templateName);
     if (!tmpl)
         return e;
-    if (m_loopSound != tmpl->m_loopSound)
-        WriteStdString(e, "loop_sound", m_loopSound);
-    if (m_loopSoundDistFullVol != tmpl->m_loopSoundDistFullVol)
-        WriteFloat(e, "loop_sound_dist_full_vol", m_loopSoundDistFullVol);
-    if (m_loopSoundVolume != tmpl->m_loopSoundVolume)
-        WriteFloat(e, "loop_sound_volume", m_loopSoundVolume);
-    if (m_constructedFromKit != tmpl->m_constructedFromKit)
-        WriteStdString(e, "constructed_from_kit", m_constructedFromKit);
-    if (m_usageRadius != tmpl->m_usageRadius)
-        WriteFloat(e, "usage_radius", m_usageRadius);
-    if (m_usageType != tmpl->m_usageType)
-        WriteEnum(e, "usage_type", m_usageType, UsageTypeName);
-    if (m_usageTextOverride != tmpl->m_usageTextOverride)
-        WriteStdString(e, "usage_text_override", m_usageTextOverride);
-    if (m_nonCollidable != tmpl->m_nonCollidable)
-        WriteBool(e, "non_collidable", m_nonCollidable);
-    WriteStdString(e, "device_instance", m_templateName);
+    FieldWriter<Device> io(e, tmpl);
+    Fields(io);
     return e;
 }
 

@@ -24,6 +24,9 @@ public:
     // The common keys, the device's keys that differ from its template and
     // "device_instance".
     XmlElement SaveXML(const std::string& name) override;
+    // The device's own keys, after its Mobile keys.
+    template <class Io>
+    void Fields(Io& io);
     Mobile* GetDescriptor() const override;
     // Physics (in the non-colliding group when asked) and the hum.
     bool AddToScene(Scene* scene) override;
@@ -48,8 +51,6 @@ public:
     bool HasUsageTrigger() const { return m_usageTrigger != nullptr; }
 
 private:
-    void CopyDeviceFields(const Device& tmpl);
-
     std::string m_loopSound;
     float m_loopSoundVolume = 0.6f;
     float m_loopSoundDistFullVol = 3.0f;

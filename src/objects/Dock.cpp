@@ -1,23 +1,36 @@
 #include "objects/Dock.h"
 
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+
 #include "objects/Ship.h"
 #include "travel/DockSystem.h"
 
-Dock::Dock(const Dock& other)
-    : ShipComponent(other), m_dockBeamRange(other.m_dockBeamRange), m_dockBeamSpeed(other.m_dockBeamSpeed),
-      m_maxShipLength(other.m_maxShipLength), m_dockPoint(other.m_dockPoint), m_dockingShip(other.m_dockingShip),
-      m_launchingShip(other.m_launchingShip), m_launchStartTime(other.m_launchStartTime),
-      m_timeLastLaunchedShip(other.m_timeLastLaunchedShip)
+Dock::Dock(const Dock& other) : ShipComponent(other)
 {
     GAME_ASSERT(other.m_dockEnterQueue.empty() && other.m_dockExitQueue.empty());
+    FieldCopier::Copy(*this, other);
+}
+
+// The dock's keys after the component's; what it is doing is not read here
+// (the ship saves it), but a copy takes it.
+template <class Io>
+void Dock::Fields(Io& io)
+{
+    io.Field("dock_beam_range", m_dockBeamRange, kRequired);
+    io.Field("dock_beam_speed", m_dockBeamSpeed, kRequired);
+    io.Field("max_ship_length", m_maxShipLength, kRequired);
+    io.Copied("dock_point", m_dockPoint);
+    io.Copied("docking_ship", m_dockingShip);
+    io.Copied("launching_ship", m_launchingShip);
+    io.Copied("launch_start_time", m_launchStartTime);
+    io.Copied("time_last_launched_ship", m_timeLastLaunchedShip);
 }
 
 void Dock::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
-    ReadFloat(e, "dock_beam_range", m_dockBeamRange, true);
-    ReadFloat(e, "dock_beam_speed", m_dockBeamSpeed, true);
-    ReadFloat(e, "max_ship_length", m_maxShipLength, true);
+    FieldReader::Load(*this, e);
 }
 
 void Dock::Update(float dt)

@@ -16,6 +16,8 @@ public:
 
     // "dock_beam_range", "dock_beam_speed", "max_ship_length" (required).
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // In and out of the current scene: advances the docking and the launch
     // under way, or starts the next of each queue.
     void Update(float dt) override;

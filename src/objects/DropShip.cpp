@@ -2,6 +2,9 @@
 
 #include "combat/CombatData.h"
 #include "combat/HealthData.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "items/PossessionData.h"
@@ -16,7 +19,7 @@
 
 DropShip::DropShip(const DropShip& tmpl) : Vehicle(tmpl)
 {
-    CopyDropShipFields(tmpl);
+    FieldCopier::Copy(*this, tmpl);
 }
 
 DropShip& DropShip::operator=(const DropShip& tmpl)
@@ -27,28 +30,36 @@ DropShip& DropShip::operator=(const DropShip& tmpl)
         return *this;
     }
     Vehicle::operator=(tmpl);
-    CopyDropShipFields(tmpl);
+    FieldCopier::Copy(*this, tmpl);
     return *this;
 }
 
-void DropShip::CopyDropShipFields(const DropShip& tmpl)
+// The drop ship's keys after the common ones. A template must give the
+// speeds and the delay; saved, the keys that differ from the template, its
+// name and the invasion force when there is one. The base pose and the
+// wobble are not saved, but a copy takes them.
+template <class Io>
+void DropShip::Fields(Io& io)
 {
-    m_dropSpot = tmpl.m_dropSpot;
-    m_maxForwardSpeed = tmpl.m_maxForwardSpeed;
-    m_maxAscendSpeed = tmpl.m_maxAscendSpeed;
-    m_maxDescendSpeed = tmpl.m_maxDescendSpeed;
-    m_disembarkDelay = tmpl.m_disembarkDelay;
-    m_disembarkSound = tmpl.m_disembarkSound;
-    m_landingDirection = tmpl.m_landingDirection;
-    m_basePosition = tmpl.m_basePosition;
-    m_baseOrientation = tmpl.m_baseOrientation;
-    for (int i = 0; i < 3; ++i)
-    {
-        m_wobble[i] = tmpl.m_wobble[i];
-        m_wobbleRate[i] = tmpl.m_wobbleRate[i];
-    }
-    m_wobbleFactor = tmpl.m_wobbleFactor;
-    m_troopInvasionForceId = tmpl.m_troopInvasionForceId;
+    bool instance = true;
+    if constexpr (Io::kReading)
+        instance = static_cast<bool>(io.Element().GetChild("dropship_instance"));
+    const FieldFlags flight{!instance, FieldWhen::Always, FieldWhen::Changed};
+    io.Field("drop_spot", m_dropSpot, kDelta);
+    io.Field("max_forward_speed", m_maxForwardSpeed, flight);
+    io.Field("max_ascend_speed", m_maxAscendSpeed, flight);
+    io.Field("max_descend_speed", m_maxDescendSpeed, flight);
+    io.Field("disembark_delay", m_disembarkDelay, flight);
+    io.Field("disembark_sound", m_disembarkSound, kDelta);
+    io.Field("intended_direction", m_landingDirection, kDelta);
+    if constexpr (Io::kWriting)
+        io.Field("dropship_instance", m_templateName);
+    io.Field("troop_invasion_force_id", m_troopInvasionForceId, Omit<uint32_t>(0));
+    io.Copied("base_position", m_basePosition);
+    io.Copied("base_orientation", m_baseOrientation);
+    io.Copied("wobble", m_wobble);
+    io.Copied("wobble_rate", m_wobbleRate);
+    io.Copied("wobble_factor", m_wobbleFactor);
 }
 
 void DropShip::LoadXML(const XmlElement& e)
@@ -56,23 +67,14 @@ void DropShip::LoadXML(const XmlElement& e)
     std::string templateName = GetTemplateName();
     ReadStdString(e, "template", templateName, false);
     SetTemplateName(templateName);
-    bool instance = false;
     if (e.GetChild("dropship_instance"))
     {
-        instance = true;
         std::string instanceOf;
         ReadStdString(e, "dropship_instance", instanceOf, true);
         if (const DropShip* tmpl = DropShipFactory::Get()->FindTemplate(instanceOf))
             *this = *tmpl;
     }
-    ReadInt(e, "drop_spot", m_dropSpot, false);
-    ReadFloat(e, "max_forward_speed", m_maxForwardSpeed, !instance);
-    ReadFloat(e, "max_ascend_speed", m_maxAscendSpeed, !instance);
-    ReadFloat(e, "max_descend_speed", m_maxDescendSpeed, !instance);
-    ReadFloat(e, "disembark_delay", m_disembarkDelay, !instance);
-    ReadStdString(e, "disembark_sound", m_disembarkSound, false);
-    ReadVector3(e, "intended_direction", m_landingDirection, false);
-    ReadUInt(e, "troop_invasion_force_id", m_troopInvasionForceId, false);
+    FieldReader::Load(*this, e);
     // The vehicle's keys and the common ones; the instance is already
     // copied, so the vehicle reader finds no "vehicle_instance" to copy.
     Vehicle::LoadXML(e);
@@ -84,23 +86,8 @@ XmlElement DropShip::SaveXML(const std::string& name)
     const DropShip* tmpl = DropShipFactory::Get()->FindTemplate(m_templateName);
     if (!tmpl)
         return e;
-    if (m_dropSpot != tmpl->m_dropSpot)
-        WriteInt(e, "drop_spot", m_dropSpot);
-    if (m_maxForwardSpeed != tmpl->m_maxForwardSpeed)
-        WriteFloat(e, "max_forward_speed", m_maxForwardSpeed);
-    if (m_maxAscendSpeed != tmpl->m_maxAscendSpeed)
-        WriteFloat(e, "max_ascend_speed", m_maxAscendSpeed);
-    if (m_maxDescendSpeed != tmpl->m_maxDescendSpeed)
-        WriteFloat(e, "max_descend_speed", m_maxDescendSpeed);
-    if (m_disembarkDelay != tmpl->m_disembarkDelay)
-        WriteFloat(e, "disembark_delay", m_disembarkDelay);
-    if (m_disembarkSound != tmpl->m_disembarkSound)
-        WriteStdString(e, "disembark_sound", m_disembarkSound);
-    if (m_landingDirection != tmpl->m_landingDirection)
-        WriteVector3(e, "intended_direction", m_landingDirection);
-    WriteStdString(e, "dropship_instance", m_templateName);
-    if (m_troopInvasionForceId != 0)
-        WriteUInt(e, "troop_invasion_force_id", m_troopInvasionForceId);
+    FieldWriter<DropShip> io(e, tmpl);
+    Fields(io);
     return e;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
@@ -24,6 +26,9 @@ public:
     // The common keys, the ship's keys that differ from its template,
     // "dropship_instance" and the invasion force when it has one.
     XmlElement SaveXML(const std::string& name) override;
+    // The drop ship's own keys, after the common ones.
+    template <class Io>
+    void Fields(Io& io);
     Mobile* GetDescriptor() const override;
     // The common update, then the wobble outside landscapes.
     void Update(float dt) override;
@@ -68,7 +73,6 @@ public:
     Ogre::Vector3 GetWobbleAngles() const { return {m_wobble[0], m_wobble[1], m_wobble[2]}; }
 
 private:
-    void CopyDropShipFields(const DropShip& tmpl);
     void UpdateWobble(float dt);
 
     int m_dropSpot = -1;
@@ -81,8 +85,8 @@ private:
     Ogre::Vector3 m_basePosition = Ogre::Vector3::ZERO;
     Ogre::Quaternion m_baseOrientation = Ogre::Quaternion::IDENTITY;
     // Roll, pitch, yaw and their rates, in degrees and degrees per second.
-    float m_wobble[3] = {0.0f, 0.0f, 0.0f};
-    float m_wobbleRate[3] = {0.0f, 0.0f, 0.0f};
+    std::array<float, 3> m_wobble = {0.0f, 0.0f, 0.0f};
+    std::array<float, 3> m_wobbleRate = {0.0f, 0.0f, 0.0f};
     float m_wobbleFactor = 0.0f;
     uint32_t m_troopInvasionForceId = 0;
 };

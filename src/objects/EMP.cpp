@@ -3,22 +3,29 @@
 #include <algorithm>
 
 #include "combat/CombatSystem.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
 #include "core/TimeSystem.h"
 #include "objects/Ship.h"
 
-EMP::EMP(const EMP& other)
-    : ShipComponent(other), m_range(other.m_range), m_resetTime(other.m_resetTime), m_charges(other.m_charges),
-      m_maxCharges(other.m_maxCharges)
+EMP::EMP(const EMP& other) : ShipComponent(other)
 {
+    FieldCopier::Copy(*this, other);
+}
+
+template <class Io>
+void EMP::Fields(Io& io)
+{
+    io.Field("range", m_range, kRequired);
+    io.Field("reset_time", m_resetTime, kRequired);
+    io.Field("charges", m_charges, kRequired);
+    io.Field("max_charges", m_maxCharges, kRequired);
 }
 
 void EMP::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
-    ReadFloat(e, "range", m_range, true);
-    ReadFloat(e, "reset_time", m_resetTime, true);
-    ReadInt(e, "charges", m_charges, true);
-    ReadInt(e, "max_charges", m_maxCharges, true);
+    FieldReader::Load(*this, e);
 }
 
 void EMP::SetCharges(int charges)

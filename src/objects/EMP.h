@@ -13,6 +13,8 @@ public:
 
     // "range", "reset_time", "charges", "max_charges" (all required).
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // Fires a pending press once the EMP is ready.
     void Update(float dt) override;
     void OnExplode() override { m_firing = false; }

@@ -13,6 +13,8 @@
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
@@ -71,48 +73,62 @@ bool SoundOff()
 }
 }
 
-Engine::Engine(const Engine& o)
-    : ShipComponent(o), m_headingInput(o.m_headingInput), m_pitchInput(o.m_pitchInput), m_rollInput(o.m_rollInput),
-      m_maxSpeed(o.m_maxSpeed), m_velPosNeededToManeuver(o.m_velPosNeededToManeuver), m_speedBoostOn(o.m_speedBoostOn),
-      m_speedBonus(o.m_speedBonus), m_velHeadingMax(o.m_velHeadingMax), m_velPitchMax(o.m_velPitchMax),
-      m_velRollMax(o.m_velRollMax), m_timeLastRollCommand(o.m_timeLastRollCommand),
-      m_strafeThrustDelay(o.m_strafeThrustDelay), m_strafeThrustDuration(o.m_strafeThrustDuration),
-      m_timeLastLeftStrafe(o.m_timeLastLeftStrafe), m_timeLastRightStrafe(o.m_timeLastRightStrafe),
-      m_timeLastStrafeEnergyDraw(o.m_timeLastStrafeEnergyDraw), m_baseTurnAcceleration(o.m_baseTurnAcceleration),
-      m_turnRateMultiplier(o.m_turnRateMultiplier), m_turnRateMultiplierExpiry(o.m_turnRateMultiplierExpiry),
-      m_engineParticleScale(o.m_engineParticleScale), m_minIntensityScale(o.m_minIntensityScale),
-      m_soundEngineHum(o.m_soundEngineHum), m_soundSpeedBoost(o.m_soundSpeedBoost), m_soundLaunch(o.m_soundLaunch),
-      m_soundLanding(o.m_soundLanding), m_soundJumpEnter(o.m_soundJumpEnter), m_soundJumpExit(o.m_soundJumpExit),
-      m_timeLastBoostStartSound(o.m_timeLastBoostStartSound), m_timeLastBoostEndSound(o.m_timeLastBoostEndSound),
-      m_dockedPosition(o.m_dockedPosition), m_dockedOrientation(o.m_dockedOrientation), m_driftAngles(o.m_driftAngles),
-      m_driftRates(o.m_driftRates), m_driftScale(o.m_driftScale),
-      m_thrusterParticlesTemplate(o.m_thrusterParticlesTemplate)
+Engine::Engine(const Engine& o) : ShipComponent(o)
 {
+    // A template is never in a scene: no particles, light or thrusters.
     GAME_ASSERT(o.m_engineParticles.empty() && o.m_otherParticles.empty() && !o.m_engineLight &&
                 !o.m_thrusterParticles);
+    FieldCopier::Copy(*this, o);
 }
 
 Engine::~Engine() = default;
 
+// The engine's keys after the component's. How it is being flown is not
+// read, but a copy takes it; what it shows in a scene starts afresh.
+template <class Io>
+void Engine::Fields(Io& io)
+{
+    io.Field("sound_engine_hum", m_soundEngineHum, kRequired);
+    io.Field("sound_speed_boost", m_soundSpeedBoost, kRequired);
+    io.Field("sound_launch", m_soundLaunch, kRequired);
+    io.Field("sound_landing", m_soundLanding, kRequired);
+    io.Field("sound_jump_enter", m_soundJumpEnter, kRequired);
+    io.Field("sound_jump_exit", m_soundJumpExit, kRequired);
+    io.Field("thruster_particles", m_thrusterParticlesTemplate);
+    io.Field("max_speed", m_maxSpeed, kRequired);
+    io.Field("m_fVelPosNeededToManeuver", m_velPosNeededToManeuver);
+    io.Field("m_fVelHeadingMax", m_velHeadingMax);
+    io.Field("m_fVelPitchMax", m_velPitchMax);
+    io.Field("m_fVelRollMax", m_velRollMax);
+    io.Field("sec_strafe_thrust_delay", m_strafeThrustDelay);
+    io.Field("sec_strafe_thrust_duration", m_strafeThrustDuration);
+    io.Field("m_fEngineParticleScale", m_engineParticleScale);
+    io.Field("m_fMinIntensityScale", m_minIntensityScale);
+    io.Copied("heading_input", m_headingInput);
+    io.Copied("pitch_input", m_pitchInput);
+    io.Copied("roll_input", m_rollInput);
+    io.Copied("speed_boost_on", m_speedBoostOn);
+    io.Copied("speed_bonus", m_speedBonus);
+    io.Copied("time_last_roll_command", m_timeLastRollCommand);
+    io.Copied("time_last_left_strafe", m_timeLastLeftStrafe);
+    io.Copied("time_last_right_strafe", m_timeLastRightStrafe);
+    io.Copied("time_last_strafe_energy_draw", m_timeLastStrafeEnergyDraw);
+    io.Copied("base_turn_acceleration", m_baseTurnAcceleration);
+    io.Copied("turn_rate_multiplier", m_turnRateMultiplier);
+    io.Copied("turn_rate_multiplier_expiry", m_turnRateMultiplierExpiry);
+    io.Copied("time_last_boost_start_sound", m_timeLastBoostStartSound);
+    io.Copied("time_last_boost_end_sound", m_timeLastBoostEndSound);
+    io.Copied("docked_position", m_dockedPosition);
+    io.Copied("docked_orientation", m_dockedOrientation);
+    io.Copied("drift_angles", m_driftAngles);
+    io.Copied("drift_rates", m_driftRates);
+    io.Copied("drift_scale", m_driftScale);
+}
+
 void Engine::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
-    ReadStdString(e, "sound_engine_hum", m_soundEngineHum, true);
-    ReadStdString(e, "sound_speed_boost", m_soundSpeedBoost, true);
-    ReadStdString(e, "sound_launch", m_soundLaunch, true);
-    ReadStdString(e, "sound_landing", m_soundLanding, true);
-    ReadStdString(e, "sound_jump_enter", m_soundJumpEnter, true);
-    ReadStdString(e, "sound_jump_exit", m_soundJumpExit, true);
-    ReadStdString(e, "thruster_particles", m_thrusterParticlesTemplate, false);
-    ReadFloat(e, "max_speed", m_maxSpeed, true);
-    ReadFloat(e, "m_fVelPosNeededToManeuver", m_velPosNeededToManeuver, false);
-    ReadFloat(e, "m_fVelHeadingMax", m_velHeadingMax, false);
-    ReadFloat(e, "m_fVelPitchMax", m_velPitchMax, false);
-    ReadFloat(e, "m_fVelRollMax", m_velRollMax, false);
-    ReadFloat(e, "sec_strafe_thrust_delay", m_strafeThrustDelay, false);
-    ReadFloat(e, "sec_strafe_thrust_duration", m_strafeThrustDuration, false);
-    ReadFloat(e, "m_fEngineParticleScale", m_engineParticleScale, false);
-    ReadFloat(e, "m_fMinIntensityScale", m_minIntensityScale, false);
+    FieldReader::Load(*this, e);
 }
 
 // --- Who the ship is ------------------------------------------------------------

@@ -57,6 +57,8 @@ public:
     ~Engine() override;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     void Update(float dt) override;
     void OnExplode() override;
     void AddToScene(Scene* scene, Ogre::SceneNode* shipNode) override;

@@ -9,6 +9,9 @@
 #include "combat/DetectSystem.h"
 #include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
@@ -68,9 +71,9 @@ Ogre::Vector3 OnTerrain(const Landscape& landscape, Ogre::Vector3 point)
 }
 }
 
-Flier::Flier(const Flier& tmpl)
-    : Mobile(tmpl), m_colonyId(tmpl.m_colonyId), m_weaponStats(tmpl.m_weaponStats), m_template(&tmpl)
+Flier::Flier(const Flier& tmpl) : Mobile(tmpl), m_template(&tmpl)
 {
+    FieldCopier::Copy(*this, tmpl);
 }
 
 Flier& Flier::operator=(const Flier& tmpl)
@@ -81,10 +84,23 @@ Flier& Flier::operator=(const Flier& tmpl)
         return *this;
     }
     Mobile::operator=(tmpl);
-    m_colonyId = tmpl.m_colonyId;
-    m_weaponStats = tmpl.m_weaponStats;
+    FieldCopier::Copy(*this, tmpl);
     m_template = &tmpl;
     return *this;
+}
+
+// The flier's keys after its Mobile keys; a template must give its weapon,
+// which is never saved.
+template <class Io>
+void Flier::Fields(Io& io)
+{
+    bool instance = true;
+    if constexpr (Io::kReading)
+        instance = static_cast<bool>(io.Element().GetChild("flier_instance"));
+    if constexpr (Io::kWriting)
+        io.Field("flier_instance", m_templateName);
+    io.Field("colony_id", m_colonyId);
+    io.Record("weapon_stats", m_weaponStats, FieldFlags{!instance, FieldWhen::Never, FieldWhen::Never});
 }
 
 Flier::~Flier()
@@ -423,17 +439,16 @@ void Flier::OnObstacleContact()
 
 void Flier::LoadXML(const XmlElement& e)
 {
-    const bool saved = ReadTemplateAndInstance(*this, e, "flier_instance", *FlierFactory::Get());
+    ReadTemplateAndInstance(*this, e, "flier_instance", *FlierFactory::Get());
     Mobile::LoadXML(e);
-    ReadUInt(e, "colony_id", m_colonyId, false);
-    ReadObject(e, "weapon_stats", m_weaponStats, !saved);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement Flier::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
-    WriteStdString(e, "flier_instance", m_templateName);
-    WriteUInt(e, "colony_id", m_colonyId);
+    FieldWriter<Flier> io(e, nullptr);
+    Fields(io);
     return e;
 }
 

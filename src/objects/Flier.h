@@ -25,6 +25,9 @@ public:
     // A saved flier ("flier_instance") starts as a copy of its template.
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // The flier's own keys, after its Mobile keys.
+    template <class Io>
+    void Fields(Io& io);
     Mobile* GetDescriptor() const override;
     // Steers towards the shared waypoint, keeps clear of other fliers and
     // above the terrain, strafes and plays the fly-by sound; turns away for

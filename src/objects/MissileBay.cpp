@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "combat/CombatSystem.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
@@ -13,16 +15,22 @@
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
 
-MissileBay::MissileBay(const MissileBay& other)
-    : ShipComponent(other), m_launchPointIndex(other.m_launchPointIndex), m_weaponStats(other.m_weaponStats),
-      m_template(&other)
+MissileBay::MissileBay(const MissileBay& other) : ShipComponent(other), m_template(&other)
 {
+    FieldCopier::Copy(*this, other);
+}
+
+template <class Io>
+void MissileBay::Fields(Io& io)
+{
+    io.Record("weapon_stats", m_weaponStats, kRequired);
+    io.Copied("launch_point_index", m_launchPointIndex);
 }
 
 void MissileBay::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
-    ReadObject(e, "weapon_stats", m_weaponStats, true);
+    FieldReader::Load(*this, e);
     m_weaponStats.SetName(m_name);
 }
 

@@ -14,6 +14,8 @@ public:
 
     // The item keys and the required "weapon_stats" element.
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // Launches one missile once a press is due.
     void Update(float dt) override;
     void OnExplode() override { m_firing = false; }

@@ -54,7 +54,8 @@ class Mobile : public XML
 {
 public:
     Mobile(MobileType type, bool canTakeDamage);
-    // A new registered instance of a template.
+    // A new registered instance of a template: the template's fields (by its
+    // field list, see CopyTemplate) under an id of its own.
     Mobile(const Mobile& tmpl);
     // Turns this object into a copy of an unregistered template.
     Mobile& operator=(const Mobile& tmpl);
@@ -468,9 +469,9 @@ private:
     // Loads the mesh for the bounds of an object without entity.
     Ogre::MeshPtr LoadMeshForBounds() const;
 
-    // The fields a copy takes from its template (shared by the copy
-    // constructor and the assignment).
-    void CopyTemplateFields(const Mobile& tmpl);
+    // The fields a copy takes from its template, by walking the field list
+    // (shared by the copy constructor and the assignment).
+    void CopyTemplate(const Mobile& tmpl);
     // The parts of the field list that do more than read or write a value.
     void ReadMIDAndRegister(const XmlElement& e);
     void WriteDescriptions(XmlElement& e, const Mobile* tmpl) const;

@@ -2,39 +2,45 @@
 
 #include <OgreMath.h>
 
-void MountPoint::LoadXML(const XmlElement& e)
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+
+template <class Io>
+void MountPoint::Fields(Io& io)
 {
-    ReadVector3(e, "pos", m_position, true);
-    if (e.GetChild("rot"))
-        ReadQuaternion(e, "rot", m_orientation, false);
-    else if (e.GetChild("rot_angle") && e.GetChild("rot_axis"))
+    io.Field("pos", m_position, kRequired);
+    if constexpr (Io::kReading)
     {
-        float degrees = 0.0f;
-        Ogre::Vector3 axis = Ogre::Vector3::UNIT_Y;
-        ReadFloat(e, "rot_angle", degrees, true);
-        ReadVector3(e, "rot_axis", axis, true);
-        m_orientation.FromAngleAxis(Ogre::Degree(degrees), axis);
+        const XmlElement& e = io.Element();
+        if (e.GetChild("rot"))
+            io.Field("rot", m_orientation);
+        else if (e.GetChild("rot_angle") && e.GetChild("rot_axis"))
+        {
+            float degrees = 0.0f;
+            Ogre::Vector3 axis = Ogre::Vector3::UNIT_Y;
+            io.Field("rot_angle", degrees, kRequired);
+            io.Field("rot_axis", axis, kRequired);
+            m_orientation.FromAngleAxis(Ogre::Degree(degrees), axis);
+        }
+        else
+            GAME_ASSERT_FAIL();
     }
     else
-        GAME_ASSERT_FAIL();
-    ReadBool(e, "apply_rot_to_pos", m_applyRotToPos, false);
-    ReadStdString(e, "space_turret_override", m_spaceTurretOverride, false);
-    ReadMID(e, "mid_space_turret", m_midSpaceTurret, false);
-    ReadFloat(e, "time_destroyed", m_timeDestroyed, false);
+        io.Field("rot", m_orientation);
+    io.Field("apply_rot_to_pos", m_applyRotToPos, Omit(false));
+    io.Field("space_turret_override", m_spaceTurretOverride, Omit(std::string()));
+    io.Mid("mid_space_turret", m_midSpaceTurret, Omit(MID(0)));
+    io.Field("time_destroyed", m_timeDestroyed, Omit(-1.0f));
+}
+FIELDS_COPYABLE(MountPoint);
+
+void MountPoint::LoadXML(const XmlElement& e)
+{
+    FieldReader::Load(*this, e);
 }
 
 XmlElement MountPoint::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    WriteVector3(e, "pos", m_position);
-    WriteQuaternion(e, "rot", m_orientation);
-    if (m_applyRotToPos)
-        WriteBool(e, "apply_rot_to_pos", true);
-    if (!m_spaceTurretOverride.empty())
-        WriteStdString(e, "space_turret_override", m_spaceTurretOverride);
-    if (m_midSpaceTurret != 0)
-        WriteMID(e, "mid_space_turret", m_midSpaceTurret);
-    if (m_timeDestroyed != -1.0f)
-        WriteFloat(e, "time_destroyed", m_timeDestroyed);
-    return e;
+    return FieldWriter<MountPoint>::Save(*this, name);
 }

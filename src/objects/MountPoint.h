@@ -15,6 +15,8 @@ public:
     // "pos" and "rot" always, the others when they differ from their
     // defaults.
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
 
     const Ogre::Vector3& GetPosition() const { return m_position; }
     const Ogre::Quaternion& GetOrientation() const { return m_orientation; }

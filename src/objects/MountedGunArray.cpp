@@ -2,6 +2,8 @@
 
 #include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
@@ -22,13 +24,9 @@ bool Quitting()
 }
 }
 
-MountedGunArray::MountedGunArray(const MountedGunArray& other)
-    : ShipComponent(other),
-      m_mountPoints(other.m_mountPoints),
-      m_secSpaceTurretRegen(other.m_secSpaceTurretRegen),
-      m_spaceTurretTemplate(other.m_spaceTurretTemplate),
-      m_template(&other)
+MountedGunArray::MountedGunArray(const MountedGunArray& other) : ShipComponent(other), m_template(&other)
 {
+    FieldCopier::Copy(*this, other);
 }
 
 MountedGunArray::~MountedGunArray()
@@ -36,13 +34,22 @@ MountedGunArray::~MountedGunArray()
     RemoveTurrets();
 }
 
+// The array's keys after the component's; read, the mount points replace
+// those there were, also with none.
+template <class Io>
+void MountedGunArray::Fields(Io& io)
+{
+    if constexpr (Io::kReading)
+        m_mountPoints.clear();
+    io.Records("mount_point", m_mountPoints);
+    io.Field("sec_space_turret_regen", m_secSpaceTurretRegen);
+    io.Field("space_turret_template", m_spaceTurretTemplate, kRequired);
+}
+
 void MountedGunArray::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
-    m_mountPoints.clear();
-    ReadValueObjectVector(e, "mount_point", m_mountPoints);
-    ReadFloat(e, "sec_space_turret_regen", m_secSpaceTurretRegen, false);
-    ReadStdString(e, "space_turret_template", m_spaceTurretTemplate, true);
+    FieldReader::Load(*this, e);
 }
 
 Ogre::Vector3 MountedGunArray::LocalPosition(const MountPoint& mount)

@@ -28,6 +28,8 @@ public:
     // The item keys, "tech_level", the "mount_point" children (required),
     // "sec_space_turret_regen" and "space_turret_template" (required).
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // Builds the turrets that are due.
     void Update(float dt) override;
     void OnExplode() override { RemoveTurrets(); }

@@ -22,6 +22,7 @@
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/DamageSystem.h"
+#include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "app/GameSystem.h"
@@ -134,10 +135,9 @@ Person::Person(const Person& tmpl)
       m_pilotData(new PilotData(*tmpl.m_pilotData, this)),
       m_possessionData(new PossessionData(*tmpl.m_possessionData, this)),
       m_rankData(new RankData(*tmpl.m_rankData, this)), m_shopData(new ShopData(*tmpl.m_shopData, this)),
-      m_skillData(new SkillData(*tmpl.m_skillData, this)), m_tacticData(new TacticData(*tmpl.m_tacticData, this)),
-      m_cameraOffset(tmpl.m_cameraOffset), m_occupation(tmpl.m_occupation), m_upgradeLevel(tmpl.m_upgradeLevel),
-      m_colonyId(tmpl.m_colonyId), m_troopInvasionForceId(tmpl.m_troopInvasionForceId)
+      m_skillData(new SkillData(*tmpl.m_skillData, this)), m_tacticData(new TacticData(*tmpl.m_tacticData, this))
 {
+    FieldCopier::Copy(*this, tmpl);
 }
 
 Person& Person::operator=(const Person& tmpl)
@@ -149,11 +149,7 @@ Person& Person::operator=(const Person& tmpl)
     }
     Mobile::operator=(tmpl);
     CopyPartsFrom(tmpl, IsGameLoading());
-    m_colonyId = tmpl.m_colonyId;
-    m_cameraOffset = tmpl.m_cameraOffset;
-    m_occupation = tmpl.m_occupation;
-    m_upgradeLevel = tmpl.m_upgradeLevel;
-    m_troopInvasionForceId = tmpl.m_troopInvasionForceId;
+    FieldCopier::Copy(*this, tmpl);
     DeleteTalkTrigger();
 
     if (!IntroSystem::Get()->IsCreatingPlayer())
@@ -370,8 +366,10 @@ void Person::Fields(Io& io)
     io.Field("upgrade_level", m_upgradeLevel, kDelta);
     io.Field("colony_id", m_colonyId, Omit<uint32_t>(0));
     io.Field("troop_invasion_force_id", m_troopInvasionForceId, Omit<uint32_t>(0));
+    // A copy's parts are made from the template's with their owner (see
+    // CopyPartsFrom).
     for (int i = 0; i < kPartCount; ++i)
-        io.Record(kSectionNames[i], *GetPart(i));
+        io.Record(kSectionNames[i], *GetPart(i), kNotCopied);
     if constexpr (Io::kWriting)
         io.Field("person_instance", m_templateName);
 }

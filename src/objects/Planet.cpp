@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "core/EnumMap.h"
+#include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
@@ -48,13 +49,9 @@ constexpr int kSizeRows = static_cast<int>(std::size(kSizes));
 constexpr float kLaunchDistance = 2.0f;
 }
 
-Planet::Planet(const Planet& other)
-    : Mobile(other), m_planetType(other.m_planetType), m_planetSizeType(other.m_planetSizeType),
-      m_moonOf(other.m_moonOf), m_surfaceTraits(other.m_surfaceTraits), m_spaceMaterial(other.m_spaceMaterial),
-      m_galaxyViewMaterial(other.m_galaxyViewMaterial), m_resourceExtractionRate(other.m_resourceExtractionRate),
-      m_surfaceGravity(other.m_surfaceGravity), m_surfaceTemp(other.m_surfaceTemp),
-      m_atmosphereMaterial(other.m_atmosphereMaterial)
+Planet::Planet(const Planet& other) : Mobile(other)
 {
+    FieldCopier::Copy(*this, other);
 }
 
 template <class Io>

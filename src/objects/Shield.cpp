@@ -10,6 +10,8 @@
 
 #include "combat/HealthData.h"
 #include "app/LoadSaveSystem.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Ship.h"
@@ -19,13 +21,10 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
-Shield::Shield(const Shield& other)
-    : ShipComponent(other), m_mesh(other.m_mesh), m_physics(other.m_physics), m_physicsScale(other.m_physicsScale),
-      m_alwaysVisible(other.m_alwaysVisible), m_maxHealth(other.m_maxHealth), m_regenPerSec(other.m_regenPerSec),
-      m_timeLastRegen(other.m_timeLastRegen), m_timeLastHit(other.m_timeLastHit),
-      m_displayShield(other.m_displayShield), m_damageSounds(other.m_damageSounds)
+Shield::Shield(const Shield& other) : ShipComponent(other)
 {
     GAME_ASSERT(!other.m_entity);
+    FieldCopier::Copy(*this, other);
 }
 
 Shield::~Shield()
@@ -33,17 +32,27 @@ Shield::~Shield()
     GAME_ASSERT(!m_entity);
 }
 
+// The shield's keys after the component's; its regeneration and last hit
+// are not read, but a copy takes them.
+template <class Io>
+void Shield::Fields(Io& io)
+{
+    io.Field("mesh", m_mesh);
+    io.Field("physics", m_physics);
+    io.Field("physics_scale", m_physicsScale);
+    io.Field("always_visible", m_alwaysVisible);
+    io.Field("max_health", m_maxHealth, kRequired);
+    io.Field("regen_per_sec", m_regenPerSec);
+    io.Field("display_shield", m_displayShield);
+    io.List("sound_damage", m_damageSounds, kRequired);
+    io.Copied("time_last_regen", m_timeLastRegen);
+    io.Copied("time_last_hit", m_timeLastHit);
+}
+
 void Shield::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
-    ReadStdString(e, "mesh", m_mesh, false);
-    ReadStdString(e, "physics", m_physics, false);
-    ReadFloat(e, "physics_scale", m_physicsScale, false);
-    ReadBool(e, "always_visible", m_alwaysVisible, false);
-    ReadInt(e, "max_health", m_maxHealth, true);
-    ReadFloat(e, "regen_per_sec", m_regenPerSec, false);
-    ReadBool(e, "display_shield", m_displayShield, false);
-    ReadStringVector(e, "sound_damage", m_damageSounds, true);
+    FieldReader::Load(*this, e);
 }
 
 bool Shield::SetShip(Ship* ship)

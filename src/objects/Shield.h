@@ -23,6 +23,8 @@ public:
     ~Shield() override;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     void Update(float dt) override;
     // Hides the bubble.
     void OnExplode() override;

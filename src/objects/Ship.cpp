@@ -15,6 +15,7 @@
 #include "combat/HealthData.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
+#include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "app/GameSystem.h"
@@ -109,18 +110,9 @@ bool IsWatched(const Mobile* mobile)
 
 // --- Construction -------------------------------------------------------------
 
-Ship::Ship(const Ship& t)
-    : Mobile(t), m_isStation(t.m_isStation), m_useGraphicalMeshForPhysics(t.m_useGraphicalMeshForPhysics),
-      m_isBattleship(t.m_isBattleship), m_hostilesDetected(t.m_hostilesDetected),
-      m_timeLastHostileDetect(t.m_timeLastHostileDetect), m_pilotMID(t.m_pilotMID), m_landing(t.m_landing),
-      m_dockingStation(t.m_dockingStation), m_dockedCameraSequence(t.m_dockedCameraSequence),
-      m_experimentalShipTech(t.m_experimentalShipTech), m_upgradeLevel(t.m_upgradeLevel),
-      m_selectedShipSlot(t.m_selectedShipSlot), m_fleetId(t.m_fleetId), m_enteredWormholeMID(t.m_enteredWormholeMID),
-      m_wormholeExitScene(t.m_wormholeExitScene), m_wormholeExitPosition(t.m_wormholeExitPosition),
-      m_wormholeExitOrientation(t.m_wormholeExitOrientation), m_timeLastWormholeDamage(t.m_timeLastWormholeDamage)
+Ship::Ship(const Ship& t) : Mobile(t)
 {
-    // The jump starts reset and the rebound at rest (the members' defaults).
-    CopyComponentsFrom(t);
+    CopyTemplate(t);
 }
 
 Ship& Ship::operator=(const Ship& t)
@@ -131,34 +123,17 @@ Ship& Ship::operator=(const Ship& t)
         return *this;
     }
     Mobile::operator=(t);
-    m_isStation = t.m_isStation;
-    m_useGraphicalMeshForPhysics = t.m_useGraphicalMeshForPhysics;
-    m_isBattleship = t.m_isBattleship;
-    m_hostilesDetected = t.m_hostilesDetected;
-    m_timeLastHostileDetect = t.m_timeLastHostileDetect;
-    m_pilotMID = t.m_pilotMID;
-    m_landing = t.m_landing;
-    m_dockingStation = t.m_dockingStation;
-    m_dockedCameraSequence = t.m_dockedCameraSequence;
-    m_upgradeLevel = t.m_upgradeLevel;
-    m_selectedShipSlot = t.m_selectedShipSlot;
-    m_fleetId = t.m_fleetId;
-    m_jumpDestination = t.m_jumpDestination;
-    m_jumpDestinationMID = t.m_jumpDestinationMID;
-    m_timeJumpInit = t.m_timeJumpInit;
-    m_timeJumpEngage = t.m_timeJumpEngage;
-    m_timeJumpExit = t.m_timeJumpExit;
-    m_jumpSpeed = t.m_jumpSpeed;
-    m_enteredWormholeMID = t.m_enteredWormholeMID;
-    m_wormholeExitScene = t.m_wormholeExitScene;
-    m_wormholeExitPosition = t.m_wormholeExitPosition;
-    m_wormholeExitOrientation = t.m_wormholeExitOrientation;
-    m_timeLastWormholeDamage = t.m_timeLastWormholeDamage;
-    m_reboundLinear = t.m_reboundLinear;
-    m_reboundAngular = t.m_reboundAngular;
-    CopyComponentsFrom(t);
-    m_experimentalShipTech = t.m_experimentalShipTech;
+    CopyTemplate(t);
     return *this;
+}
+
+void Ship::CopyTemplate(const Ship& t)
+{
+    FieldCopier::Copy(*this, t);
+    // Each component is an object of its own, copied from the template's.
+    // Not copied: the rebound (a copy starts at rest) and what the ship has
+    // in its scene (triggers, markers, beams, sounds).
+    CopyComponentsFrom(t);
 }
 
 void Ship::CopyComponentsFrom(const Ship& t)
@@ -379,7 +354,7 @@ void Ship::Fields(Io& io)
     io.Field("selected_ship_slot", m_selectedShipSlot, kDelta);
     std::vector<int> techs(m_experimentalShipTech.begin(), m_experimentalShipTech.end());
     io.EnumList("experimental_ship_tech", techs, EnumMap::ExperimentalShipTech, kDelta);
-    if constexpr (Io::kReading)
+    if constexpr (Io::kReading || Io::kCopying)
         m_experimentalShipTech = std::set<int>(techs.begin(), techs.end());
     io.Field("upgrade_level", m_upgradeLevel, kDelta);
     io.Field("fleet_id", m_fleetId, kDelta);
@@ -394,6 +369,7 @@ void Ship::Fields(Io& io)
     io.Field("wormhole_exit_position", m_wormholeExitPosition, kDelta);
     io.Field("wormhole_exit_orientation", m_wormholeExitOrientation, kDelta);
     io.Field("time_last_wormhole_damage", m_timeLastWormholeDamage, kDelta);
+    io.Copied("docked_camera_sequence", m_dockedCameraSequence);
 }
 
 // --- Components ---------------------------------------------------------------

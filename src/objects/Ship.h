@@ -50,8 +50,8 @@ class Ship : public Mobile
 {
 public:
     Ship() : Mobile(MobileType_Ship, true) {}
-    // A new ship from a template: the template's settings, a reset jump and
-    // fresh copies of the component templates the template names.
+    // A new ship from a template: the fields of its field lists and fresh
+    // copies of the component templates the template names.
     Ship(const Ship& tmpl);
     // Turns this ship into a copy of a template (used when an instance is
     // read); assigning a ship to itself asserts.
@@ -207,6 +207,9 @@ private:
     // The component of a kind as its class; null with an assertion.
     template <class T>
     T* GetTyped(int kind) const;
+    // The ship's part of a copy of a template: its field list, then its
+    // components.
+    void CopyTemplate(const Ship& tmpl);
     // Fresh factory copies of the template's components, in kind order.
     void CopyComponentsFrom(const Ship& tmpl);
     void DeleteComponents();

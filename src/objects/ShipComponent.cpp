@@ -1,17 +1,27 @@
 #include "objects/ShipComponent.h"
 
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 
-ShipComponent::ShipComponent(const ShipComponent& other)
-    : Item(other), m_kind(other.m_kind), m_componentTechLevel(other.m_componentTechLevel), m_ship(other.m_ship)
+ShipComponent::ShipComponent(const ShipComponent& other) : Item(other), m_kind(other.m_kind)
 {
+    // A template belongs to no ship; neither does a fresh copy.
     GAME_ASSERT(!other.m_ship);
+    FieldCopier::Copy(*this, other);
+}
+
+// The component's keys after the item's: its own tech level.
+template <class Io>
+void ShipComponent::Fields(Io& io)
+{
+    io.Field("tech_level", m_componentTechLevel);
 }
 
 void ShipComponent::LoadXML(const XmlElement& e)
 {
     Item::LoadXML(e);
-    ReadInt(e, "tech_level", m_componentTechLevel, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement ShipComponent::SaveXML(const std::string& name)

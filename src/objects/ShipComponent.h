@@ -45,6 +45,8 @@ public:
     ~ShipComponent() override = default;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // Components save nothing of their own: the ship writes the state it
     // needs. Answers an empty element of that name.
     XmlElement SaveXML(const std::string& name) override;

@@ -7,6 +7,9 @@
 #include "combat/BulletSystem.h"
 #include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
@@ -47,7 +50,10 @@ float RankSpreadFactor(int rank)
 
 SpaceTurret::SpaceTurret() : Mobile(MobileType_SpaceTurret, true) {}
 
-SpaceTurret::SpaceTurret(const SpaceTurret& tmpl) : Mobile(tmpl), m_params(tmpl.m_params), m_template(&tmpl) {}
+SpaceTurret::SpaceTurret(const SpaceTurret& tmpl) : Mobile(tmpl), m_template(&tmpl)
+{
+    FieldCopier::Copy(*this, tmpl);
+}
 
 SpaceTurret& SpaceTurret::operator=(const SpaceTurret& tmpl)
 {
@@ -57,10 +63,36 @@ SpaceTurret& SpaceTurret::operator=(const SpaceTurret& tmpl)
         return *this;
     }
     Mobile::operator=(tmpl);
-    m_params = tmpl.m_params;
+    FieldCopier::Copy(*this, tmpl);
     m_template = &tmpl;
     m_autoControl.reset();
     return *this;
+}
+
+// The turret's keys after its Mobile keys: a template must give its turn
+// rate, muzzle flash, weapon and fire offset; saved, the template's name,
+// the ship it is mounted on and whether it is out of automatic control.
+template <class Io>
+void SpaceTurret::Fields(Io& io)
+{
+    bool instance = true;
+    if constexpr (Io::kReading)
+        instance = static_cast<bool>(io.Element().GetChild("spaceturret_instance"));
+    const FieldFlags given{!instance, FieldWhen::Never, FieldWhen::Never};
+    if constexpr (Io::kWriting)
+        io.Field("spaceturret_instance", m_templateName);
+    io.Mid("mid_mounted_to_ship", m_params.mountedToShip);
+    io.Field("m_bIsBattleShipTurret", m_params.battleshipTurret, kReadOnly);
+    io.Field("turn_rate", m_params.turnRate, given);
+    io.Field("auto_controlled", m_params.autoControlled, Omit(true));
+    io.Field("steering_sound", m_params.steeringSound, kReadOnly);
+    io.Field("muzzle_flash_material", m_params.muzzleFlashMaterial, given);
+    io.Record("weapon_stats", m_params.weaponStats, given);
+    io.Field("no_fire_sound", m_params.noFireSound, kReadOnly);
+    io.Field("fire_offset", m_params.fireOffset, given);
+    io.Field("fire_axis", m_params.fireAxis, kReadOnly);
+    io.Field("deg_max_fire_angle", m_params.maxFireAngle, kReadOnly);
+    io.Field("los_ignore_ship_physics", m_params.losIgnoreShipPhysics, kReadOnly);
 }
 
 SpaceTurret::~SpaceTurret()
@@ -81,30 +113,16 @@ SpaceTurret::~SpaceTurret()
 
 void SpaceTurret::LoadXML(const XmlElement& e)
 {
-    const bool saved = ReadTemplateAndInstance(*this, e, "spaceturret_instance", *SpaceTurretFactory::Get());
+    ReadTemplateAndInstance(*this, e, "spaceturret_instance", *SpaceTurretFactory::Get());
     Mobile::LoadXML(e);
-    const bool required = !saved;
-    ReadMID(e, "mid_mounted_to_ship", m_params.mountedToShip, false);
-    ReadBool(e, "m_bIsBattleShipTurret", m_params.battleshipTurret, false);
-    ReadFloat(e, "turn_rate", m_params.turnRate, required);
-    ReadBool(e, "auto_controlled", m_params.autoControlled, false);
-    ReadStdString(e, "steering_sound", m_params.steeringSound, false);
-    ReadStdString(e, "muzzle_flash_material", m_params.muzzleFlashMaterial, required);
-    ReadObject(e, "weapon_stats", m_params.weaponStats, required);
-    ReadBool(e, "no_fire_sound", m_params.noFireSound, false);
-    ReadVector3(e, "fire_offset", m_params.fireOffset, required);
-    ReadVector3(e, "fire_axis", m_params.fireAxis, false);
-    ReadFloat(e, "deg_max_fire_angle", m_params.maxFireAngle, false);
-    ReadBool(e, "los_ignore_ship_physics", m_params.losIgnoreShipPhysics, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement SpaceTurret::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
-    WriteStdString(e, "spaceturret_instance", m_templateName);
-    WriteMID(e, "mid_mounted_to_ship", m_params.mountedToShip);
-    if (!m_params.autoControlled)
-        WriteBool(e, "auto_controlled", false);
+    FieldWriter<SpaceTurret> io(e, nullptr);
+    Fields(io);
     return e;
 }
 

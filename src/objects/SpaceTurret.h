@@ -25,6 +25,9 @@ public:
     // template.
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // The turret's own keys, after its Mobile keys.
+    template <class Io>
+    void Fields(Io& io);
     Mobile* GetDescriptor() const override;
     void Update(float dt) override;
     // Physics (none for battleship turrets) and the automatic control.

@@ -8,6 +8,9 @@
 #include "combat/BulletSystem.h"
 #include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Engine.h"
@@ -65,9 +68,9 @@ Turret::Turret() : Mobile(MobileType_Turret, true), m_params(std::make_shared<Pa
     m_pathObstacle = true;
 }
 
-Turret::Turret(const Turret& tmpl)
-    : Mobile(tmpl), m_colonyId(tmpl.m_colonyId), m_params(tmpl.m_params), m_template(&tmpl)
+Turret::Turret(const Turret& tmpl) : Mobile(tmpl), m_params(tmpl.m_params), m_template(&tmpl)
 {
+    FieldCopier::Copy(*this, tmpl);
 }
 
 Turret& Turret::operator=(const Turret& tmpl)
@@ -78,10 +81,40 @@ Turret& Turret::operator=(const Turret& tmpl)
         return *this;
     }
     Mobile::operator=(tmpl);
-    m_colonyId = tmpl.m_colonyId;
+    FieldCopier::Copy(*this, tmpl);
     m_params = tmpl.m_params;
     m_template = &tmpl;
     return *this;
+}
+
+// The turret's keys after its Mobile keys. Saved, only its template and
+// colony: what the template gives (Params) is shared, not copied, and read
+// into a record of the turret's own; a template must give all of it.
+template <class Io>
+void Turret::Fields(Io& io)
+{
+    if constexpr (Io::kWriting)
+        io.Field("turret_instance", m_templateName);
+    io.Field("colony_id", m_colonyId);
+    if constexpr (Io::kReading)
+    {
+        const FieldFlags given{!io.Element().GetChild("turret_instance"), FieldWhen::Never, FieldWhen::Never};
+        auto params = std::make_shared<Params>(*m_params);
+        io.Field("turn_rate", params->turnRate, given);
+        io.Field("fire_kickback_position", params->fireKickback, given);
+        io.Field("fire_rotation", params->fireRotation, given);
+        io.Field("steering_sound", params->steeringSound, given);
+        io.Field("muzzle_flash_material", params->muzzleFlashMaterial, given);
+        io.Record("weapon_stats", params->weaponStats, given);
+        io.Field("alternate_fire", params->alternateFire, given);
+        io.Field("secondary_mesh_swivel", params->swivelMesh, given);
+        io.Field("secondary_mesh_swivel_offset", params->swivelOffset, given);
+        io.Field("secondary_mesh_lift", params->liftMesh, given);
+        io.Field("secondary_mesh_lift_offset", params->liftOffset, given);
+        io.Records("barrel_piece", params->barrelPieces);
+        io.Field("offset_from_ground", params->offsetFromGround, kReadOnly);
+        m_params = std::move(params);
+    }
 }
 
 Turret::~Turret()
@@ -96,33 +129,16 @@ Turret::~Turret()
 
 void Turret::LoadXML(const XmlElement& e)
 {
-    const bool saved = ReadTemplateAndInstance(*this, e, "turret_instance", *TurretFactory::Get());
+    ReadTemplateAndInstance(*this, e, "turret_instance", *TurretFactory::Get());
     Mobile::LoadXML(e);
-    ReadUInt(e, "colony_id", m_colonyId, false);
-    const bool required = !saved;
-    // Read into a record of its own: copies share their template's.
-    auto params = std::make_shared<Params>(*m_params);
-    ReadFloat(e, "turn_rate", params->turnRate, required);
-    ReadVector3(e, "fire_kickback_position", params->fireKickback, required);
-    ReadFloat(e, "fire_rotation", params->fireRotation, required);
-    ReadStdString(e, "steering_sound", params->steeringSound, required);
-    ReadStdString(e, "muzzle_flash_material", params->muzzleFlashMaterial, required);
-    ReadObject(e, "weapon_stats", params->weaponStats, required);
-    ReadBool(e, "alternate_fire", params->alternateFire, required);
-    ReadStdString(e, "secondary_mesh_swivel", params->swivelMesh, required);
-    ReadVector3(e, "secondary_mesh_swivel_offset", params->swivelOffset, required);
-    ReadStdString(e, "secondary_mesh_lift", params->liftMesh, required);
-    ReadVector3(e, "secondary_mesh_lift_offset", params->liftOffset, required);
-    ReadValueObjectVector(e, "barrel_piece", params->barrelPieces);
-    ReadFloat(e, "offset_from_ground", params->offsetFromGround, false);
-    m_params = std::move(params);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement Turret::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
-    WriteStdString(e, "turret_instance", m_templateName);
-    WriteUInt(e, "colony_id", m_colonyId);
+    FieldWriter<Turret> io(e, nullptr);
+    Fields(io);
     return e;
 }
 

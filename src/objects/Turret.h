@@ -40,6 +40,9 @@ public:
     // A saved turret ("turret_instance") starts as a copy of its template.
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // The turret's own keys, after its Mobile keys.
+    template <class Io>
+    void Fields(Io& io);
     Mobile* GetDescriptor() const override;
     // The automatic control, then the swivel, lift, refire, recoil and
     // barrel spin.

@@ -1,5 +1,8 @@
 #include "objects/Vehicle.h"
 
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "objects/VehicleFactory.h"
@@ -8,7 +11,7 @@
 
 Vehicle::Vehicle(const Vehicle& tmpl) : Mobile(tmpl)
 {
-    CopyVehicleFields(tmpl);
+    FieldCopier::Copy(*this, tmpl);
 }
 
 Vehicle& Vehicle::operator=(const Vehicle& tmpl)
@@ -19,31 +22,36 @@ Vehicle& Vehicle::operator=(const Vehicle& tmpl)
         return *this;
     }
     Mobile::operator=(tmpl);
-    CopyVehicleFields(tmpl);
+    FieldCopier::Copy(*this, tmpl);
+    // The copy plays no engine sound yet.
+    m_engineSoundId = 0;
     return *this;
 }
 
-void Vehicle::CopyVehicleFields(const Vehicle& tmpl)
+// The vehicle's keys after its Mobile keys: the engine sound comes from the
+// template; saved, only the template's name.
+template <class Io>
+void Vehicle::Fields(Io& io)
 {
-    m_soundEngine = tmpl.m_soundEngine;
-    m_soundEngineDistFullVol = tmpl.m_soundEngineDistFullVol;
-    m_soundEngineVol = tmpl.m_soundEngineVol;
-    m_engineSoundId = 0;
+    io.Field("sound_engine", m_soundEngine, kReadOnly);
+    io.Field("sound_engine_vol", m_soundEngineVol, kReadOnly);
+    io.Field("sound_engine_dist_full_vol", m_soundEngineDistFullVol, kReadOnly);
+    if constexpr (Io::kWriting)
+        io.Field("vehicle_instance", m_templateName);
 }
 
 void Vehicle::LoadXML(const XmlElement& e)
 {
     ReadTemplateAndInstance(*this, e, "vehicle_instance", *VehicleFactory::Get());
-    ReadStdString(e, "sound_engine", m_soundEngine, false);
-    ReadFloat(e, "sound_engine_vol", m_soundEngineVol, false);
-    ReadFloat(e, "sound_engine_dist_full_vol", m_soundEngineDistFullVol, false);
+    FieldReader::Load(*this, e);
     Mobile::LoadXML(e);
 }
 
 XmlElement Vehicle::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
-    WriteStdString(e, "vehicle_instance", m_templateName);
+    FieldWriter<Vehicle> io(e, nullptr);
+    Fields(io);
     return e;
 }
 

@@ -16,6 +16,9 @@ public:
     // A saved vehicle ("vehicle_instance") starts as a copy of its template.
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // The vehicle's own keys, after its Mobile keys.
+    template <class Io>
+    void Fields(Io& io);
     Mobile* GetDescriptor() const override;
     // Physics.
     bool AddToScene(Scene* scene) override;
@@ -42,8 +45,6 @@ protected:
     void PlayEngineSound(float minDistance, float volume);
 
 private:
-    void CopyVehicleFields(const Vehicle& tmpl);
-
     std::string m_soundEngine;
     float m_soundEngineDistFullVol = 30.0f;
     float m_soundEngineVol = 0.7f;

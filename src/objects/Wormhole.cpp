@@ -3,6 +3,7 @@
 #include <OgreEntity.h>
 
 #include "core/EnumMap.h"
+#include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
@@ -22,16 +23,12 @@
 
 const Ogre::Vector3 Wormhole::kEntranceBox(470.0f, 470.0f, 120.0f);
 
-Wormhole::Wormhole(const Wormhole& tmpl)
-    : Mobile(tmpl), m_stability(tmpl.m_stability), m_linkedWormholeMID(tmpl.m_linkedWormholeMID),
-      m_planet1(tmpl.m_planet1), m_planet2(tmpl.m_planet2), m_wormholeStellar(tmpl.m_wormholeStellar),
-      m_particle(tmpl.m_particle), m_dreamSequence(tmpl.m_dreamSequence),
-      m_unlockDreamSequenceFlag(tmpl.m_unlockDreamSequenceFlag), m_unlockWormholeFlag(tmpl.m_unlockWormholeFlag),
-      m_acquireRuneFlag(tmpl.m_acquireRuneFlag)
+Wormhole::Wormhole(const Wormhole& tmpl) : Mobile(tmpl)
 {
     // A template is never in a scene and never linked.
     GAME_ASSERT(!tmpl.m_particleSystem);
     GAME_ASSERT(tmpl.m_linkedWormholeMID == 0);
+    FieldCopier::Copy(*this, tmpl);
 }
 
 Wormhole& Wormhole::operator=(const Wormhole& tmpl)
@@ -42,17 +39,9 @@ Wormhole& Wormhole::operator=(const Wormhole& tmpl)
         return *this;
     }
     Mobile::operator=(tmpl);
-    m_stability = tmpl.m_stability;
-    m_linkedWormholeMID = tmpl.m_linkedWormholeMID;
-    m_planet1 = tmpl.m_planet1;
-    m_planet2 = tmpl.m_planet2;
-    m_wormholeStellar = tmpl.m_wormholeStellar;
-    m_particle = tmpl.m_particle;
+    FieldCopier::Copy(*this, tmpl);
+    // The particle system belongs to the scene presence of one wormhole.
     m_particleSystem = nullptr;
-    m_dreamSequence = tmpl.m_dreamSequence;
-    m_triggeredDreamSequence = false;
-    m_unlockDreamSequenceFlag = tmpl.m_unlockDreamSequenceFlag;
-    m_unlockWormholeFlag = tmpl.m_unlockWormholeFlag;
     return *this;
 }
 

@@ -3,13 +3,14 @@
 #include <OgreAnimationState.h>
 #include <OgreEntity.h>
 
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "render/WatchCamSequence.h"
 
-WatchCamCharacter::WatchCamCharacter(const WatchCamCharacter& other)
-    : name(other.name), movement(other.movement), idle_animation(other.idle_animation),
-      restore_animation_state(other.restore_animation_state)
+WatchCamCharacter::WatchCamCharacter(const WatchCamCharacter& other) : XML()
 {
+    FieldCopier::Copy(*this, other);
 }
 
 WatchCamCharacter& WatchCamCharacter::operator=(const WatchCamCharacter& other)
@@ -17,10 +18,7 @@ WatchCamCharacter& WatchCamCharacter::operator=(const WatchCamCharacter& other)
     if (this != &other)
     {
         ResetRunState();
-        name = other.name;
-        movement = other.movement;
-        idle_animation = other.idle_animation;
-        restore_animation_state = other.restore_animation_state;
+        FieldCopier::Copy(*this, other);
     }
     return *this;
 }
@@ -30,12 +28,18 @@ WatchCamCharacter::~WatchCamCharacter()
     delete m_keptStates;
 }
 
+template <class Io>
+void WatchCamCharacter::Fields(Io& io)
+{
+    io.Field("name", name, kRequired);
+    io.Records("movement", movement);
+    io.Field("idle_animation", idle_animation);
+    io.Field("restore_animation_state", restore_animation_state);
+}
+
 void WatchCamCharacter::LoadXML(const XmlElement& element)
 {
-    ReadStdString(element, "name", name, true);
-    WatchCamSequence::ReadRecords(element, "movement", movement);
-    ReadStdString(element, "idle_animation", idle_animation, false);
-    ReadBool(element, "restore_animation_state", restore_animation_state, false);
+    FieldReader::Load(*this, element);
 }
 
 WatchCamCharacterMovement* WatchCamCharacter::GetMovement(int index)

@@ -21,11 +21,14 @@ class WatchCamCharacter : public XML
 {
 public:
     WatchCamCharacter() = default;
+    // The field list's values; the run state starts afresh.
     WatchCamCharacter(const WatchCamCharacter& other);
     WatchCamCharacter& operator=(const WatchCamCharacter& other);
     ~WatchCamCharacter() override;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     int GetNumMovements() const { return static_cast<int>(movement.size()); }
     WatchCamCharacterMovement* GetMovement(int index);

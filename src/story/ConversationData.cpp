@@ -1,5 +1,6 @@
 #include "story/ConversationData.h"
 
+#include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
@@ -10,15 +11,10 @@ ConversationData::ConversationData(Mobile* owner) : MobileData(MobileData_Conver
     m_owner = owner;
 }
 
-ConversationData::ConversationData(const ConversationData& tmpl, Mobile* owner)
-    : MobileData(MobileData_Conversation), m_triggerRadius(tmpl.m_triggerRadius), m_triggerOffset(tmpl.m_triggerOffset),
-      m_talkDisabled(tmpl.m_talkDisabled), m_talksOnLandscape(tmpl.m_talksOnLandscape),
-      m_personality(tmpl.m_personality), m_voiceOverVolume(tmpl.m_voiceOverVolume),
-      m_voiceOverAltPersonality(tmpl.m_voiceOverAltPersonality), m_friendlyFireVoiceOver(tmpl.m_friendlyFireVoiceOver),
-      m_friendlyFireVoiceOverAlt(tmpl.m_friendlyFireVoiceOverAlt),
-      m_chosenFriendlyFireLine(tmpl.m_chosenFriendlyFireLine)
+ConversationData::ConversationData(const ConversationData& tmpl, Mobile* owner) : MobileData(MobileData_Conversation)
 {
     m_owner = owner;
+    FieldCopier::Copy(*this, tmpl);
 }
 
 // The trigger, the talk rules and the voice lines come from the template:
@@ -36,6 +32,7 @@ void ConversationData::Fields(Io& io)
     io.Field("voice_over_alt_personality", m_voiceOverAltPersonality, kReadOnly);
     io.List("friendly_fire_voice_over", m_friendlyFireVoiceOver, kReadOnly);
     io.List("friendly_fire_voice_over_alt", m_friendlyFireVoiceOverAlt, kReadOnly);
+    io.Copied("chosen_friendly_fire_line", m_chosenFriendlyFireLine);
 }
 
 void ConversationData::LoadXML(const XmlElement& e)

@@ -1,53 +1,43 @@
 #include "world/LightDesc.h"
 
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+
+template <class Io>
+void LightDesc::Fields(Io& io)
+{
+    io.Field("type", type, kRequired);
+    io.Field("position", position, kRequired);
+    io.Field("colour", colour, kRequired);
+    io.Field("cast_shadows", cast_shadows);
+    io.Field("range", range);
+    io.Field("atten_constant", atten_constant);
+    io.Field("atten_linear", atten_linear);
+    io.Field("atten_quadratic", atten_quadratic);
+    io.Field("spot_range_inner", spot_range_inner);
+    io.Field("spot_range_outer", spot_range_outer);
+    io.Field("rotation", rotation);
+    io.Field("flare_material", flare_material);
+    io.Field("flare_size", flare_size);
+    io.Field("flare_colour", flare_colour);
+    io.Field("use_colour_animation", use_colour_animation);
+    io.Field("colour_low_range", colour_low_range);
+    io.Field("colour_high_range", colour_high_range);
+    io.Field("red_period", red_period);
+    io.Field("green_period", green_period);
+    io.Field("blue_period", blue_period);
+}
+FIELDS_COPYABLE(LightDesc);
+
 void LightDesc::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "type", type, true);
-    ReadVector3(e, "position", position, true);
-    ReadColourValue(e, "colour", colour, true);
-    ReadBool(e, "cast_shadows", cast_shadows, false);
-    ReadFloat(e, "range", range, false);
-    ReadFloat(e, "atten_constant", atten_constant, false);
-    ReadFloat(e, "atten_linear", atten_linear, false);
-    ReadFloat(e, "atten_quadratic", atten_quadratic, false);
-    ReadFloat(e, "spot_range_inner", spot_range_inner, false);
-    ReadFloat(e, "spot_range_outer", spot_range_outer, false);
-    ReadQuaternion(e, "rotation", rotation, false);
-    ReadStdString(e, "flare_material", flare_material, false);
-    ReadFloat(e, "flare_size", flare_size, false);
-    ReadColourValue(e, "flare_colour", flare_colour, false);
-    ReadBool(e, "use_colour_animation", use_colour_animation, false);
-    ReadColourValue(e, "colour_low_range", colour_low_range, false);
-    ReadColourValue(e, "colour_high_range", colour_high_range, false);
-    ReadFloat(e, "red_period", red_period, false);
-    ReadFloat(e, "green_period", green_period, false);
-    ReadFloat(e, "blue_period", blue_period, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement LightDesc::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    WriteStdString(e, "type", type);
-    WriteVector3(e, "position", position);
-    WriteColourValue(e, "colour", colour);
-    WriteBool(e, "cast_shadows", cast_shadows);
-    WriteFloat(e, "range", range);
-    WriteFloat(e, "atten_constant", atten_constant);
-    WriteFloat(e, "atten_linear", atten_linear);
-    WriteFloat(e, "atten_quadratic", atten_quadratic);
-    WriteFloat(e, "spot_range_inner", spot_range_inner);
-    WriteFloat(e, "spot_range_outer", spot_range_outer);
-    WriteQuaternion(e, "rotation", rotation);
-    WriteStdString(e, "flare_material", flare_material);
-    WriteFloat(e, "flare_size", flare_size);
-    WriteColourValue(e, "flare_colour", flare_colour);
-    WriteBool(e, "use_colour_animation", use_colour_animation);
-    WriteColourValue(e, "colour_low_range", colour_low_range);
-    WriteColourValue(e, "colour_high_range", colour_high_range);
-    WriteFloat(e, "red_period", red_period);
-    WriteFloat(e, "green_period", green_period);
-    WriteFloat(e, "blue_period", blue_period);
-    return e;
+    return FieldWriter<LightDesc>::Save(*this, name);
 }
 
 bool LightDesc::operator==(const LightDesc& o) const

@@ -17,6 +17,8 @@ public:
     void LoadXML(const XmlElement& element) override;
     // Every key, in reading order.
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
     bool operator==(const LightDesc& other) const;
     bool operator!=(const LightDesc& other) const { return !(*this == other); }
 

@@ -1,26 +1,26 @@
 #include "world/SpawnPoint.h"
 
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+
+template <class Io>
+void SpawnPoint::Fields(Io& io)
+{
+    io.Field("template", m_template, kRequired);
+    io.Field("template_dream", m_templateDream);
+    io.Field("position", m_position, kRequired);
+    io.Field("rotation", m_rotation, kRequired);
+    io.Enum("m_eActivityOverride", m_activityOverride, EnumMap::ActivityType, Omit(0));
+    io.Mid("mid", m_mid);
+}
 
 void SpawnPoint::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "template", m_template, true);
-    ReadStdString(e, "template_dream", m_templateDream, false);
-    ReadVector3(e, "position", m_position, true);
-    ReadQuaternion(e, "rotation", m_rotation, true);
-    ReadEnum(e, "m_eActivityOverride", m_activityOverride, EnumMap::ActivityType, false);
-    ReadMID(e, "mid", m_mid, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement SpawnPoint::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    WriteStdString(e, "template", m_template);
-    WriteStdString(e, "template_dream", m_templateDream);
-    WriteVector3(e, "position", m_position);
-    WriteQuaternion(e, "rotation", m_rotation);
-    if (m_activityOverride != 0)
-        WriteEnum(e, "m_eActivityOverride", m_activityOverride, EnumMap::ActivityType);
-    WriteMID(e, "mid", m_mid);
-    return e;
+    return FieldWriter<SpawnPoint>::Save(*this, name);
 }

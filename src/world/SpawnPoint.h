@@ -16,6 +16,8 @@ public:
     void LoadXML(const XmlElement& element) override;
     // The same keys; the activity only when one is set.
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
 
     std::string m_template;
     // Used instead of the template while a dream sequence runs.

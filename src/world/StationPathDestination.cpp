@@ -1,27 +1,27 @@
 #include "world/StationPathDestination.h"
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+
 const char* const EnumMap::PathDestinationPurpose[] = {
     "None", "ComputerTerminal", "ArmoryShop", "MedicalShop", "ShipDockSpot", "DropShipDockSpot", "CombatTraining", ""};
 
+template <class Io>
+void StationPathDestination::Fields(Io& io)
+{
+    io.Field("position", m_position, Omit(Ogre::Vector3::ZERO));
+    io.Enum("purpose", m_purpose, EnumMap::PathDestinationPurpose, Omit<int>(PathDestinationPurpose_None));
+    io.Field("direction_face_purpose", m_directionFacePurpose, Omit(Ogre::Vector3::NEGATIVE_UNIT_Z));
+    io.Field("sec_pause_min", m_secPauseMin, kRequired);
+    io.Field("sec_pause_max", m_secPauseMax, kRequired);
+}
+
 void StationPathDestination::LoadXML(const XmlElement& e)
 {
-    ReadVector3(e, "position", m_position, false);
-    ReadEnum(e, "purpose", m_purpose, EnumMap::PathDestinationPurpose, false);
-    ReadVector3(e, "direction_face_purpose", m_directionFacePurpose, false);
-    ReadFloat(e, "sec_pause_min", m_secPauseMin, true);
-    ReadFloat(e, "sec_pause_max", m_secPauseMax, true);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement StationPathDestination::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    if (m_position != Ogre::Vector3::ZERO)
-        WriteVector3(e, "position", m_position);
-    if (m_purpose != PathDestinationPurpose_None)
-        WriteEnum(e, "purpose", m_purpose, EnumMap::PathDestinationPurpose);
-    if (m_directionFacePurpose != Ogre::Vector3::NEGATIVE_UNIT_Z)
-        WriteVector3(e, "direction_face_purpose", m_directionFacePurpose);
-    WriteFloat(e, "sec_pause_min", m_secPauseMin);
-    WriteFloat(e, "sec_pause_max", m_secPauseMax);
-    return e;
+    return FieldWriter<StationPathDestination>::Save(*this, name);
 }

@@ -28,6 +28,8 @@ public:
     void LoadXML(const XmlElement& element) override;
     // Writes the fields that differ from their defaults, and both pauses.
     XmlElement SaveXML(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
 
     Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
     int m_purpose = PathDestinationPurpose_None;
