@@ -23,7 +23,7 @@ import sys
 
 # The files of src/core that form the basics, by name without extension.
 BASICS = {
-    "core/ChildEntityDesc", "core/ConfigFile", "core/EnumMap", "core/FieldReader", "core/FieldRule",
+    "core/ChildEntityDesc", "core/ConfigFile", "core/EnumMap", "core/FieldCopier", "core/FieldReader", "core/FieldRule",
     "core/FieldSnapshot", "core/FieldWriter", "core/FileUtil", "core/GameTitle", "core/LogFile", "core/LogSystem",
     "core/MathUtil", "core/MediaPaths", "core/OptionSystem", "core/SavedSystem",
     "core/Singleton", "core/StringUtil", "core/TimeSystem", "core/XML",

@@ -18,8 +18,9 @@ PossessionData::PossessionData(const PossessionData& tmpl, Mobile* owner) : Mobi
 template <class Io>
 void PossessionData::Fields(Io& io)
 {
-    io.Mid("ship_mid", m_shipMid, Omit(MID(0)));
-    io.Mid("vehicle_mid", m_vehicleMid, Omit(MID(0)));
+    // A copy takes the template's credits, not its ship or vehicle.
+    io.Mid("ship_mid", m_shipMid, NotCopied(Omit(MID(0))));
+    io.Mid("vehicle_mid", m_vehicleMid, NotCopied(Omit(MID(0))));
     io.Field("cred", m_cred, Omit(0));
 }
 

@@ -152,6 +152,8 @@ Mobile& Mobile::operator=(const Mobile& tmpl)
     }
     GAME_ASSERT(!tmpl.m_parent && tmpl.GetPassengers().empty());
     CopyTemplate(tmpl);
+    // A new object stays unnamed; one given a template takes its name too.
+    m_name = tmpl.m_name;
     // The object keeps its id, scene and script; its health becomes the
     // template's and its uses start again.
     delete m_healthData;
@@ -285,7 +287,7 @@ void Mobile::Fields(Io& io)
     // Written and compared from the empty one when there is none (only read
     // or copied into then); LoadXML and CopyTemplate let an empty one go.
     Berth& berth = Io::kReading || Io::kCopying || m_berth.Find() ? m_berth.Edit() : const_cast<Berth&>(m_berth.Get());
-    io.Field("name", m_name, kDelta);
+    io.Field("name", m_name, NotCopied(kDelta));
     io.Field("can_be_selected", m_canBeSelected, WrittenWhen(FieldWhen::Always, FieldWhen::NotDefault, true));
     io.Field("selection_bracket_offset", look.selectionBracketOffset, kDelta);
     io.Field("selection_bracket_size_multiplier", look.selectionBracketSizeMultiplier, kDelta);

@@ -124,6 +124,14 @@ Ship& Ship::operator=(const Ship& t)
     }
     Mobile::operator=(t);
     CopyTemplate(t);
+    // A new ship starts with its jump reset; one given a template takes the
+    // template's jump too.
+    m_jumpDestination = t.m_jumpDestination;
+    m_jumpDestinationMID = t.m_jumpDestinationMID;
+    m_timeJumpInit = t.m_timeJumpInit;
+    m_timeJumpEngage = t.m_timeJumpEngage;
+    m_timeJumpExit = t.m_timeJumpExit;
+    m_jumpSpeed = t.m_jumpSpeed;
     return *this;
 }
 
@@ -358,12 +366,12 @@ void Ship::Fields(Io& io)
         m_experimentalShipTech = std::set<int>(techs.begin(), techs.end());
     io.Field("upgrade_level", m_upgradeLevel, kDelta);
     io.Field("fleet_id", m_fleetId, kDelta);
-    io.Field("jump_destination", m_jumpDestination, kDelta);
-    io.Mid("jump_destination_mid", m_jumpDestinationMID, kDelta);
-    io.Field("time_jump_init", m_timeJumpInit, kDelta);
-    io.Field("time_jump_engage", m_timeJumpEngage, kDelta);
-    io.Field("time_jump_exit", m_timeJumpExit, kDelta);
-    io.Field("jump_speed", m_jumpSpeed, kDelta);
+    io.Field("jump_destination", m_jumpDestination, NotCopied(kDelta));
+    io.Mid("jump_destination_mid", m_jumpDestinationMID, NotCopied(kDelta));
+    io.Field("time_jump_init", m_timeJumpInit, NotCopied(kDelta));
+    io.Field("time_jump_engage", m_timeJumpEngage, NotCopied(kDelta));
+    io.Field("time_jump_exit", m_timeJumpExit, NotCopied(kDelta));
+    io.Field("jump_speed", m_jumpSpeed, NotCopied(kDelta));
     io.Mid("entered_wormhole_mid", m_enteredWormholeMID, kDelta);
     io.Field("wormhole_exit_scene", m_wormholeExitScene, kDelta);
     io.Field("wormhole_exit_position", m_wormholeExitPosition, kDelta);

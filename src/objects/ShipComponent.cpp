@@ -4,9 +4,10 @@
 #include "core/FieldReader.h"
 #include "core/LogSystem.h"
 
-ShipComponent::ShipComponent(const ShipComponent& other) : Item(other), m_kind(other.m_kind)
+ShipComponent::ShipComponent(const ShipComponent& other) : Item(other), m_kind(other.m_kind), m_ship(other.m_ship)
 {
-    // A template belongs to no ship; neither does a fresh copy.
+    // A template belongs to no ship. A copy of a ship's component still names
+    // that ship, so that no second ship takes it.
     GAME_ASSERT(!other.m_ship);
     FieldCopier::Copy(*this, other);
 }
