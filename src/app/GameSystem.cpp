@@ -21,7 +21,7 @@
 #include "sound/SoundSystem.h"
 #include "story/StoryCamSystem.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"

@@ -13,7 +13,7 @@
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
 #include "platform/os/Os.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace fs = boost::filesystem;

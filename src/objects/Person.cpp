@@ -26,8 +26,9 @@
 #include "core/FieldWriter.h"
 #include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
+#include "core/Hud.h"
+#include "core/PlayerControl.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "items/EffectData.h"
 #include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
@@ -59,7 +60,6 @@
 #include "story/TutorialSystem.h"
 #include "strategy/ColonySystem.h"
 #include "travel/DropShipSystem.h"
-#include "ui/UISystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -485,7 +485,7 @@ void Person::Update(float dt)
         m_combatData->SetTacticRunning(running);
         if (!running)
         {
-            if (!InputSystem::Get()->IsControlled(this) && ranBefore)
+            if (!PlayerControl::Get()->IsControlled(this) && ranBefore)
             {
                 ActionSystem::Get()->CancelActionRequests(this);
                 FlightSystem::Get()->StopPilotFiring(this);
@@ -581,7 +581,7 @@ void Person::Explode()
     if (TutorialSystem::Get()->HandleDeath(this))
         return;
     if (CameraSystem::Get()->IsWatching(this))
-        UISystem::Get()->SetHUDVisible(false);
+        Hud::Get()->SetHUDVisible(false);
     Mobile::Explode();
     if (IsCurrent(GetScene()))
     {

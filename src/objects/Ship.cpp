@@ -19,6 +19,7 @@
 #include "core/FieldWriter.h"
 #include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
@@ -54,7 +55,6 @@
 #include "strategy/StrategySystem.h"
 #include "travel/DropShipSystem.h"
 #include "travel/JumpSystem.h"
-#include "ui/UISystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -759,7 +759,7 @@ void Ship::Explode()
     for (auto& entry : components)
         entry.second->OnExplode();
     if (IsWatched(this))
-        UISystem::Get()->SetShipHUDVisible(false);
+        Hud::Get()->SetShipHUDVisible(false);
     m_dockingStation = 0;
     PhysicsSystem* physics = PhysicsSystem::Get();
     if (m_isBattleship && physics && m_actor && !physics->IsSimulating())

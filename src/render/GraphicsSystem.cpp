@@ -1,7 +1,5 @@
 #include "render/GraphicsSystem.h"
 
-#include "input/InputSystem.h"
-
 #include <OgreArchiveManager.h>
 #include <OgreConfigOptionMap.h>
 #include <OgreGpuProgramManager.h>
@@ -32,6 +30,7 @@
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/OptionSystem.h"
+#include "core/PlayerControl.h"
 #include "core/StringUtil.h"
 #include "core/EnumMap.h"
 #include "core/TimeSystem.h"
@@ -545,7 +544,7 @@ void GraphicsSystem::windowResized(Ogre::RenderWindow* window)
         return;
     LogMsg("windowResized", 2);
     // The mouse reaches every pixel of the new size.
-    InputSystem::Get()->SetMouseArea(static_cast<int>(window->getWidth()), static_cast<int>(window->getHeight()));
+    PlayerControl::Get()->SetMouseArea(static_cast<int>(window->getWidth()), static_cast<int>(window->getHeight()));
 }
 
 bool GraphicsSystem::windowClosing(Ogre::RenderWindow* window)

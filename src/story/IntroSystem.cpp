@@ -8,8 +8,8 @@
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/OptionSystem.h"
+#include "core/PlayerControl.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/PossessionData.h"
 #include "objects/ComponentFactory.h"
@@ -324,7 +324,7 @@ void IntroSystem::PlacePlayer(const CharacterOption& option, Person* person, Shi
 
     SceneSystem* scenes = SceneSystem::Get();
     CameraSystem* camera = CameraSystem::Get();
-    InputSystem* input = InputSystem::Get();
+    PlayerControl* input = PlayerControl::Get();
     scenes->EnterSceneByName(sceneName, person, kind, position, orientation);
     if (kind == Scene::KindStellar)
     {

@@ -19,6 +19,7 @@
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
+#include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "objects/Mobile.h"
@@ -57,9 +58,7 @@
 #include "story/StorySystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/FactionSystem.h"
-#include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
-#include "ui/UISystem.h"
+#include "core/UIScreenType.h"
 #include "world/Decor.h"
 #include "world/DecorList.h"
 #include "world/EffectArea.h"
@@ -1901,9 +1900,9 @@ void Scene::UpdateEventSoundtrack(bool inCombat, bool suspense, float dt)
         }
         else if (m_soundtrackState == SoundtrackAmbient && !suspense)
         {
-            const UISystem* ui = UISystem::Get();
-            const UIScreen* communicate = ui && ui->HasScreens() ? ui->GetScreen(UIScreen_Communicate) : nullptr;
-            const float target = communicate && communicate->IsActive() ? 0.5f : 1.0f;
+            const GameScreens* screens = GameScreens::Get();
+            const bool talking = screens && screens->HasScreens() && screens->IsScreenActive(UIScreen_Communicate);
+            const float target = talking ? 0.5f : 1.0f;
             if (m_eventVolume < target)
                 SetEventVolume(std::min(target, m_eventVolume + dt));
             else if (m_eventVolume > target)
@@ -2174,10 +2173,9 @@ void Scene::Update(float dt)
         watchedMID != 0 && UniverseSystem::Get() ? UniverseSystem::Get()->GetMobile(watchedMID) : nullptr;
     const int playerFaction = watched ? watched->GetFaction() : 0;
     const Ogre::Vector3 camera = cameras && cameras->GetCamera() ? cameras->GetCameraPosition() : Ogre::Vector3::ZERO;
-    const UISystem* ui = UISystem::Get();
-    const UIScreen* timeLine = ui && ui->HasScreens() ? ui->GetScreen(UIScreen_TimeLine) : nullptr;
+    const GameScreens* screens = GameScreens::Get();
     // While the time line shows, only ships fly on.
-    const bool timeLineShown = timeLine && timeLine->IsActive();
+    const bool timeLineShown = screens && screens->HasScreens() && screens->IsScreenActive(UIScreen_TimeLine);
 
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
     if (diagnostics)
