@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/DemoSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
@@ -147,6 +148,12 @@ void GameSystem::RequestShutdown()
 {
     LogMsg("GameSystem::RequestShutdown", 2);
     m_shutdownRequested = true;
+}
+
+bool GameSystem::IsStrategyPaused() const
+{
+    const DemoSystem* demo = DemoSystem::Get();
+    return demo && demo->IsStrategyPaused();
 }
 
 bool GameSystem::ShouldQuit() const

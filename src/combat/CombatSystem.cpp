@@ -2,6 +2,7 @@
 
 #include "core/Hud.h"
 #include "core/PlayerControl.h"
+#include "core/SaveGames.h"
 #include "strategy/FactionSystem.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
@@ -59,7 +60,6 @@
 #include <OgreMesh.h>
 #include <OgreParticleEmitter.h>
 
-#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "combat/DetectSystem.h"
 #include "combat/ExplosionSystem.h"
@@ -128,13 +128,13 @@ void CombatSystem::OnSceneDeactivated()
 
 std::string CombatSystem::GetDifficultySettingsPath() const
 {
-    return LoadSaveSystem::Get()->GetSettingsFolder() + "/difficulty.xml";
+    return SaveGames::Get()->GetSettingsFolder() + "/difficulty.xml";
 }
 
 void CombatSystem::LoadDifficultySettings()
 {
     const std::string path = GetDifficultySettingsPath();
-    if (!LoadSaveSystem::FileExists(path))
+    if (!SaveGames::FileExists(path))
         return;
     std::string error;
     const XmlElement root = XML::TryOpenDocument(path, "difficulty", error);

@@ -3,41 +3,15 @@
 #include <CEGUI/CEGUI.h>
 #include <OgreStringConverter.h>
 
-#include <boost/filesystem.hpp>
-
 #include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
+#include "core/SaveGames.h"
 #include "core/StringUtil.h"
 #include "core/UIText.h"
 
 namespace
 {
-namespace fs = boost::filesystem;
-
-// The names of the files (not folders) of a folder, in the order the file system gives them.
-std::list<std::string> ListFiles(const std::string& folder)
-{
-    std::list<std::string> names;
-    boost::system::error_code error;
-    if (!fs::is_directory(folder, error))
-    {
-        GAME_ASSERT_FAIL();
-        return names;
-    }
-    try
-    {
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            if (!fs::is_directory(entry.status()))
-                names.push_back(entry.path().filename().string());
-    }
-    catch (const fs::filesystem_error& failure)
-    {
-        LogErr(std::string("TextDirectory: cannot list ") + folder + ": " + failure.what(), 2);
-    }
-    return names;
-}
-
 const std::string& Language()
 {
     static const std::string fallback = "english";
@@ -72,7 +46,7 @@ TextDirectory::~TextDirectory()
 void TextDirectory::Load(const std::string& folder)
 {
     m_folder = folder;
-    for (const std::string& name : ListFiles(folder))
+    for (const std::string& name : SaveGames::ListFiles(folder))
     {
         if (!EndsWith(name, "_loc.xml") || name.find("layout_loc.xml") != std::string::npos)
             continue;

@@ -13,7 +13,7 @@
 #include "combat/DamageSystem.h"
 #include "combat/DetectSystem.h"
 #include "combat/WeaponStats.h"
-#include "app/GameSystem.h"
+#include "core/GameRun.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
@@ -753,7 +753,7 @@ bool EquipmentSystem::IsWatched(const Person* person) const
 
 void EquipmentSystem::RefreshScreens(const Person* person) const
 {
-    if (!IsWatched(person) || !GameSystem::Get() || !GameSystem::Get()->IsInitialized())
+    if (!IsWatched(person) || !GameRun::Get() || !GameRun::Get()->IsInitialized())
         return;
     Hud* hud = Hud::Get();
     if (!hud || !hud->HasScreens())

@@ -23,14 +23,14 @@
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "core/PlayerControl.h"
+#include "core/SaveGames.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
@@ -69,7 +69,7 @@ namespace
 {
 bool IsShuttingDown()
 {
-    return GameSystem::Get() && GameSystem::Get()->ShouldQuit();
+    return GameRun::Get() && GameRun::Get()->ShouldQuit();
 }
 
 // Two string lists that pair up by index, kept as (second, first) pairs and
@@ -481,7 +481,7 @@ void Mobile::ReadMIDAndRegister(const XmlElement& e)
             m_MID = AllocateMID();
         }
     }
-    else if ((GameSystem::Get() && GameSystem::Get()->IsInitialized()) || LoadSaveSystem::Get()->IsLoadingSaveGame())
+    else if ((GameRun::Get() && GameRun::Get()->IsInitialized()) || SaveGames::Get()->IsLoadingSaveGame())
         m_MID = AllocateMID();
     else
         m_MID = -1;

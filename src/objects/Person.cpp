@@ -24,10 +24,10 @@
 #include "combat/DamageSystem.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/Hud.h"
 #include "core/PlayerControl.h"
+#include "core/SaveGames.h"
 #include "world/UniverseSystem.h"
 #include "items/EffectData.h"
 #include "items/EffectSystem.h"
@@ -82,7 +82,7 @@ constexpr int kIdleVariationSteps = 11;
 // systems shut down one by one, when either system may be gone already.
 bool IsGameLoading()
 {
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const SaveGames* saves = SaveGames::Get();
     const UniverseSystem* universe = UniverseSystem::Get();
     return (saves && saves->IsLoadingSaveGame()) || (universe && universe->IsUniverseLoading());
 }
@@ -92,7 +92,7 @@ bool IsGameLoading()
 // and a person that lists its own gets exactly that instead.
 bool IsNewGameLoading()
 {
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const SaveGames* saves = SaveGames::Get();
     const UniverseSystem* universe = UniverseSystem::Get();
     return (saves && saves->IsLoadingSaveGame() && saves->IsLoadingInitialGame()) ||
            (universe && universe->IsUniverseLoading());
@@ -100,7 +100,7 @@ bool IsNewGameLoading()
 
 bool IsLeavingGame()
 {
-    return GameSystem::Get() && GameSystem::Get()->ShouldQuit();
+    return GameRun::Get() && GameRun::Get()->ShouldQuit();
 }
 
 bool IsCurrent(const Scene* scene)

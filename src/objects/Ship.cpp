@@ -17,11 +17,11 @@
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
+#include "core/SaveGames.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
 #include "fleets/AlienInvasionSystem.h"
@@ -77,8 +77,8 @@ constexpr const char* kEnterShipBeamPhysics = "ship_beam_cylinder.phs";
 
 bool IsClosing()
 {
-    const GameSystem* game = GameSystem::Get();
-    return (game && game->ShouldQuit()) || LoadSaveSystem::Get()->IsLoadingSaveGame();
+    const GameRun* game = GameRun::Get();
+    return (game && game->ShouldQuit()) || SaveGames::Get()->IsLoadingSaveGame();
 }
 
 bool IsCurrentLoadedActive(const Scene* scene)

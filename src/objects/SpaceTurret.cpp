@@ -5,9 +5,9 @@
 #include "ai/ActivitySystem.h"
 #include "combat/Bullet.h"
 #include "combat/BulletSystem.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
+#include "core/SaveGames.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
 #include "fleets/FleetSystem.h"
@@ -27,7 +27,7 @@ namespace
 // The render window closed or a shutdown was asked for.
 bool Quitting()
 {
-    const GameSystem* game = GameSystem::Get();
+    const GameRun* game = GameRun::Get();
     return game && game->ShouldQuit();
 }
 
@@ -66,7 +66,7 @@ SpaceTurret& SpaceTurret::operator=(const SpaceTurret& tmpl)
 SpaceTurret::~SpaceTurret()
 {
     // The gun array regenerates its lost turrets.
-    if (!Quitting() && !LoadSaveSystem::Get()->IsLoadingSaveGame() && m_params.mountedToShip != 0)
+    if (!Quitting() && !SaveGames::Get()->IsLoadingSaveGame() && m_params.mountedToShip != 0)
     {
         const Ship* ship = UniverseSystem::Get()->GetShip(m_params.mountedToShip);
         if (ship && !ship->IsDestroyed())

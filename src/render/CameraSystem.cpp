@@ -18,13 +18,13 @@
 #include <OgreTechnique.h>
 #include <OgreViewport.h>
 
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/PlayerControl.h"
+#include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "world/UniverseSystem.h"
 #include "items/EquipmentData.h"
@@ -371,7 +371,7 @@ void CameraSystem::AttachCameraToWatched()
 
 bool CameraSystem::IsShuttingDown()
 {
-    const GameSystem* game = GameSystem::Get();
+    const GameRun* game = GameRun::Get();
     return GraphicsSystem::Get()->IsWindowClosed() || (game && game->ShouldQuit());
 }
 
@@ -379,7 +379,7 @@ bool CameraSystem::IsSceneSwitchOrShutdown() const
 {
     if (IsShuttingDown())
         return true;
-    return LoadSaveSystem::Get()->IsLoadingSaveGame() || SceneSystem::Get()->IsDeactivateCurrentSceneRequested();
+    return SaveGames::Get()->IsLoadingSaveGame() || SceneSystem::Get()->IsDeactivateCurrentSceneRequested();
 }
 
 void CameraSystem::StartDeathCam()

@@ -18,10 +18,10 @@
 #include "combat/ExplosionSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
-#include "app/LoadSaveSystem.h"
 #include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
@@ -391,7 +391,7 @@ void Scene::LoadState(const XmlElement& e)
         read.push_back(objects);
     }
     SceneSystem* scenes = SceneSystem::Get();
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const SaveGames* saves = SaveGames::Get();
     const bool initialGame = saves && saves->IsLoadingInitialGame();
     for (const std::vector<Mobile*>& objects : read)
         for (Mobile* mobile : objects)
@@ -719,7 +719,7 @@ void Scene::RemoveMobileFromTriggers(Mobile* mobile)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (LoadSaveSystem::Get()->IsLoadingSaveGame())
+    if (SaveGames::Get()->IsLoadingSaveGame())
         return;
     // Each leave takes one id out of the object's set.
     for (size_t count = mobile->GetOccupiedTriggers().size(); count > 0 && !mobile->GetOccupiedTriggers().empty();

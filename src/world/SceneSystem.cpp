@@ -13,12 +13,12 @@
 #include "combat/ExplosionSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/PlayerControl.h"
+#include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
@@ -255,7 +255,7 @@ void SceneSystem::ActivateScene(Scene* scene)
         tutorial->OnSceneActivated();
     if (Hud* scanner = ShownScanner())
         scanner->RefreshScanner();
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
+    if (SaveGames* saves = SaveGames::Get())
         saves->OnSceneChange();
 }
 
@@ -335,7 +335,7 @@ void SceneSystem::DeactivateCurrentScene()
 {
     if (!m_currentScene)
     {
-        const LoadSaveSystem* saves = LoadSaveSystem::Get();
+        const SaveGames* saves = SaveGames::Get();
         GAME_ASSERT(saves && saves->IsLoadPending());
         return;
     }
@@ -383,7 +383,7 @@ void SceneSystem::DeactivateCurrentScene()
                 groups->unloadResourceGroup(group, true);
     if (sound)
         sound->ReleaseSoundSamples();
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
+    if (SaveGames* saves = SaveGames::Get())
         saves->RunPendingLoad();
 }
 
@@ -517,7 +517,7 @@ void SceneSystem::DeletePendingScenes()
         }
         if (UniverseSystem* universe = UniverseSystem::Get())
             universe->RemoveDynamicStation(scene->AsStation());
-        const GameSystem* game = GameSystem::Get();
+        const GameRun* game = GameRun::Get();
         if (!game || !game->ShouldQuit())
             LogMsg("Deleting scene: " + scene->GetName(), 2);
         delete scene;
@@ -625,7 +625,7 @@ void LandShip(Ship* ship, Landscape* landscape, const Ogre::Vector3& position, c
 {
     ship->SetLanding(true);
     SetParkedPose(ship, position, orientation);
-    if (!LoadSaveSystem::Get()->IsLoadingSaveGame() && IsPilotedByPlayer(ship))
+    if (!SaveGames::Get()->IsLoadingSaveGame() && IsPilotedByPlayer(ship))
         if (AccomplishmentsSystem* accomplishments = AccomplishmentsSystem::Get())
             accomplishments->OnPlanetDescent(landscape->GetPlanet());
     // Landed ships are repaired, also those of a loaded game.
@@ -649,7 +649,7 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     LeaveParent(mobile);
     mobile->SetScene(scene);
     scene->AddMobile(mobile);
-    if (!LoadSaveSystem::Get()->IsLoadingSaveGame())
+    if (!SaveGames::Get()->IsLoadingSaveGame())
         mobile->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
     const bool current = IsCurrentScene(scene);
     // The stored pose first: the actors the object makes start from it. An
