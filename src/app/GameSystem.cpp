@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/DemoSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
@@ -21,7 +22,7 @@
 #include "sound/SoundSystem.h"
 #include "story/StoryCamSystem.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -147,6 +148,12 @@ void GameSystem::RequestShutdown()
 {
     LogMsg("GameSystem::RequestShutdown", 2);
     m_shutdownRequested = true;
+}
+
+bool GameSystem::IsStrategyPaused() const
+{
+    const DemoSystem* demo = DemoSystem::Get();
+    return demo && demo->IsStrategyPaused();
 }
 
 bool GameSystem::ShouldQuit() const

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameRun.h"
 #include "core/Singleton.h"
 #include "app/SystemTable.h"
 
@@ -10,9 +11,12 @@
 // (app/SystemTable.h), runs the staged initialisation one step per frame
 // behind the loading screen, then calls the systems each frame in the
 // table's order, and shuts everything down in order.
-class GameSystem : public Singleton<GameSystem>
+class GameSystem : public Singleton<GameSystem>, public GameRun
 {
 public:
+    // The system itself; GameRun::Get() gives its interface.
+    using Singleton<GameSystem>::Get;
+
     static constexpr int kLastInitStep = 78;
     static constexpr float kMaxSimulationStep = 0.1f;
 
@@ -47,9 +51,10 @@ public:
     void TickSystems(float dt);
     void Shutdown();
 
-    void RequestShutdown();
-    bool ShouldQuit() const;
-    bool IsInitialized() const { return m_initialized; }
+    void RequestShutdown() override;
+    bool ShouldQuit() const override;
+    bool IsInitialized() const override { return m_initialized; }
+    bool IsStrategyPaused() const override;
     int GetInitStep() const { return m_initStep; }
 
     static const std::vector<InitStep>& GetInitSteps();

@@ -13,7 +13,7 @@
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
 #include "platform/os/Os.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace fs = boost::filesystem;
@@ -133,27 +133,6 @@ std::list<LoadSaveSystem::SaveFileEntry> LoadSaveSystem::GetSaveFileList()
     return entries;
 }
 
-std::list<std::string> LoadSaveSystem::ListFiles(const std::string& folder)
-{
-    std::list<std::string> names;
-    if (!DirectoryExists(folder))
-    {
-        GAME_ASSERT_FAIL();
-        return names;
-    }
-    try
-    {
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            if (!fs::is_directory(entry.status()))
-                names.push_back(entry.path().filename().string());
-    }
-    catch (const fs::filesystem_error& error)
-    {
-        FILE_ERROR("ListFiles", error);
-    }
-    return names;
-}
-
 bool LoadSaveSystem::IsValidFileName(const std::string& name)
 {
     if (name.empty() || name[0] == ' ')
@@ -217,91 +196,6 @@ bool LoadSaveSystem::DeleteSaveFile(const std::string& name)
 void LoadSaveSystem::LoadGame(const std::string& path, bool flag)
 {
     RequestLoad(path, flag);
-}
-
-bool LoadSaveSystem::FileExists(const std::string& path)
-{
-    try
-    {
-        return fs::exists(path);
-    }
-    catch (const fs::filesystem_error& error)
-    {
-        return FILE_ERROR("FileExists", error);
-    }
-}
-
-bool LoadSaveSystem::DirectoryExists(const std::string& path)
-{
-    try
-    {
-        return fs::exists(path);
-    }
-    catch (const fs::filesystem_error& error)
-    {
-        return FILE_ERROR("DirectoryExists", error);
-    }
-}
-
-bool LoadSaveSystem::CreateDirectory(const std::string& path)
-{
-    try
-    {
-        return fs::create_directories(path);
-    }
-    catch (const fs::filesystem_error& error)
-    {
-        return FILE_ERROR("CreateDirectory", error);
-    }
-}
-
-bool LoadSaveSystem::RenameFile(const std::string& from, const std::string& to)
-{
-    try
-    {
-        // The new name must not exist yet: refuse atomically where the file
-        // system can, else test first.
-        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-            return true;
-        const int error = errno;
-        if (error != EINVAL && error != ENOSYS)
-            throw fs::filesystem_error("rename", from, to,
-                                       boost::system::error_code(error, boost::system::system_category()));
-        if (fs::exists(fs::symlink_status(to)))
-            throw fs::filesystem_error("rename", from, to,
-                                       boost::system::errc::make_error_code(boost::system::errc::file_exists));
-        fs::rename(from, to);
-        return true;
-    }
-    catch (const fs::filesystem_error& error)
-    {
-        return FILE_ERROR("RenameFile", error);
-    }
-}
-
-bool LoadSaveSystem::DeleteFile(const std::string& path)
-{
-    try
-    {
-        return fs::remove(path);
-    }
-    catch (const fs::filesystem_error& error)
-    {
-        return FILE_ERROR("DeleteFile", error);
-    }
-}
-
-bool LoadSaveSystem::FileCopy(const std::string& from, const std::string& to, bool overwrite)
-{
-    try
-    {
-        fs::copy_file(from, to, overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none);
-        return true;
-    }
-    catch (const fs::filesystem_error& error)
-    {
-        return FILE_ERROR("FileCopy", error);
-    }
 }
 
 // ---------------------------------------------------------------------------

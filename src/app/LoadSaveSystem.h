@@ -4,15 +4,20 @@
 #include <string>
 
 #include "core/GameTitle.h"
+#include "core/SaveGames.h"
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// The user's folders, the file helpers of the whole game and the save games.
-// Paths are UTF-8 strings with '/' separators and no trailing separator.
-class LoadSaveSystem : public XML, public SavedSystem, public Singleton<LoadSaveSystem>
+// The user's folders and the save games; the file helpers of the whole game
+// come from SaveGames. Paths are UTF-8 strings with '/' separators and no
+// trailing separator.
+class LoadSaveSystem : public XML, public SavedSystem, public Singleton<LoadSaveSystem>, public SaveGames
 {
 public:
+    // The system itself; SaveGames::Get() gives its interface.
+    using Singleton<LoadSaveSystem>::Get;
+
     struct SaveFileEntry
     {
         std::string fileName;
@@ -27,26 +32,17 @@ public:
     void InitFolders();
     void CopyDemoSaves();
 
-    const std::string& GetLocalAppDataFolder() const { return m_localAppDataFolder; }
-    const std::string& GetDocumentsFolder() const { return m_documentsFolder; }
-    const std::string& GetSettingsFolder() const { return m_settingsFolder; }
+    const std::string& GetLocalAppDataFolder() const override { return m_localAppDataFolder; }
+    const std::string& GetDocumentsFolder() const override { return m_documentsFolder; }
+    const std::string& GetSettingsFolder() const override { return m_settingsFolder; }
     std::string GetSavedGamesFolder() const;
 
     // Every file of the Saved Games folder but unfinished saves.
     std::list<SaveFileEntry> GetSaveFileList();
-    static std::list<std::string> ListFiles(const std::string& folder);
     static bool IsValidFileName(const std::string& name);
     bool DeleteSaveFile(const std::string& name);
     std::string MakeSavePath(const std::string& name) const;
     bool SaveFileExists(const std::string& name) const;
-
-    // File helpers: each reports a file-system error and answers false.
-    static bool FileExists(const std::string& path);
-    static bool DirectoryExists(const std::string& path);
-    static bool CreateDirectory(const std::string& path);
-    static bool RenameFile(const std::string& from, const std::string& to);
-    static bool DeleteFile(const std::string& path);
-    static bool FileCopy(const std::string& from, const std::string& to, bool overwrite);
 
     int GetSaveGameNumber() const { return m_saveGameNumber; }
     void IncrementSaveGameNumber() { ++m_saveGameNumber; }
@@ -83,7 +79,7 @@ public:
     // Saved Games folder. The initial game file is taken as it is.
     bool ResolveSavePath(const std::string& name, std::string& path) const;
     void AutoSave();
-    void OnSceneChange();
+    void OnSceneChange() override;
     void OnSpaceMissionComplete();
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;
@@ -93,7 +89,7 @@ public:
     void Fields(Io& io);
 
     void RequestLoad(const std::string& name, bool disableAI);
-    void RunPendingLoad();
+    void RunPendingLoad() override;
     // Replaces the running game by a save; false when the save cannot be read.
     bool LoadGameImpl(const std::string& name);
     void LoadInitialGame();
@@ -101,9 +97,9 @@ public:
     // player from the option chosen on the character-creation screen.
     void StartNewGame();
     bool LoadMostRecentGame();
-    bool IsLoadPending() const { return !m_pendingLoad.empty(); }
-    bool IsLoadingInitialGame() const;
-    bool IsLoadingSaveGame() const { return m_loadingSaveGame; }
+    bool IsLoadPending() const override { return !m_pendingLoad.empty(); }
+    bool IsLoadingInitialGame() const override;
+    bool IsLoadingSaveGame() const override { return m_loadingSaveGame; }
     bool IsNextAutoSaveSkipped() const { return m_skipNextAutoSave; }
     void DeleteAllMobiles();
     void ClearUniverseScenes();

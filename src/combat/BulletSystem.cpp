@@ -28,11 +28,11 @@
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/MediaPaths.h"
+#include "core/PlayerControl.h"
 #include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "missions/MissionSystem.h"
 #include "missions/SkillSystem.h"
 #include "objects/Person.h"
@@ -332,7 +332,7 @@ float BulletSystem::GetBulletRange(const Scene* scene, const Mobile* shooter, co
         return 1.0f;
     }
     const float range = weapon.GetRange();
-    if (!IsStellar(scene) || !target || InputSystem::Get()->IsControlled(target))
+    if (!IsStellar(scene) || !target || PlayerControl::Get()->IsControlled(target))
         return range;
     const float d = position.distance(target->GetPosition());
     const bool bigTarget = (target->IsMobileType(MobileType_SpaceTurret) && target->GetFaction() != 7) ||
@@ -363,7 +363,7 @@ void BulletSystem::ApplyPlayerAutoAim(const Mobile* shooter, const Mobile* targe
         GAME_ASSERT_FAIL();
         return;
     }
-    if (!InputSystem::Get()->IsControlled(shooter) || !target || weapon.m_autoAimed)
+    if (!PlayerControl::Get()->IsControlled(shooter) || !target || weapon.m_autoAimed)
         return;
     const CombatSystem* combat = CombatSystem::Get();
     if (shooter->IsMobileType(MobileType_Ship))
@@ -872,7 +872,7 @@ void BulletSystem::OnBulletHitMobile(Bullet* bullet, Mobile* mobile, const Ogre:
         damage *= weapon.m_flierDamageMultiplier;
     else if (weapon.IsExplosive() && mobile->IsMobileType(MobileType_Ship) && mobile->AsShip()->IsBattleship())
         damage *= 1.5f;
-    if (const Ship* player = InputSystem::Get()->GetControlledShip())
+    if (const Ship* player = PlayerControl::Get()->GetControlledShip())
         if (player->IsJumpEngaged())
             damage *= 0.25f;
     DamageSystem::Get()->ApplyDamage(mobile, damage, weapon.m_damageType, bullet->GetAttackerMID(),

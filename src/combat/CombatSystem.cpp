@@ -1,5 +1,8 @@
 #include "combat/CombatSystem.h"
 
+#include "core/Hud.h"
+#include "core/PlayerControl.h"
+#include "core/SaveGames.h"
 #include "strategy/FactionSystem.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
@@ -16,7 +19,6 @@
 #include "items/EffectSystem.h"
 #include "items/Effect.h"
 #include "items/EquipmentSystem.h"
-#include "input/PersonController.h"
 #include "objects/ActionData.h"
 #include "objects/ActionSystem.h"
 #include "objects/Action.h"
@@ -39,7 +41,6 @@
 #include "objects/ActionDirectory.h"
 #include "world/EffectArea.h"
 #include "world/TerrainDecal.h"
-#include "input/InputControl.h"
 #include <OgreManualObject.h>
 #include <OgreSceneManager.h>
 
@@ -59,9 +60,7 @@
 #include <OgreMesh.h>
 #include <OgreParticleEmitter.h>
 
-#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "input/InputSystem.h"
 #include "combat/DetectSystem.h"
 #include "combat/ExplosionSystem.h"
 #include "core/MathUtil.h"
@@ -80,12 +79,8 @@
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
-#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
-#include "ui/UIIncomingMissile.h"
-#include "ui/UISelection.h"
-#include "ui/UISoundType.h"
-#include "ui/UISystem.h"
+#include "sound/UISoundType.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
@@ -133,13 +128,13 @@ void CombatSystem::OnSceneDeactivated()
 
 std::string CombatSystem::GetDifficultySettingsPath() const
 {
-    return LoadSaveSystem::Get()->GetSettingsFolder() + "/difficulty.xml";
+    return SaveGames::Get()->GetSettingsFolder() + "/difficulty.xml";
 }
 
 void CombatSystem::LoadDifficultySettings()
 {
     const std::string path = GetDifficultySettingsPath();
-    if (!LoadSaveSystem::FileExists(path))
+    if (!SaveGames::FileExists(path))
         return;
     std::string error;
     const XmlElement root = XML::TryOpenDocument(path, "difficulty", error);
@@ -188,7 +183,7 @@ void CombatSystem::Update()
             effect->StopFade();
         it = m_bursts.erase(it);
     }
-    if (Person* person = InputSystem::Get()->GetControlledPerson(false))
+    if (Person* person = PlayerControl::Get()->GetControlledPerson(false))
         UpdateBombAim(person);
     UpdateFireLines();
 }
@@ -221,14 +216,14 @@ bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
 
 Mobile* CombatSystem::GetShipTarget(const Ship* ship) const
 {
-    if (!ship || !InputSystem::Get()->IsControlled(ship))
+    if (!ship || !PlayerControl::Get()->IsControlled(ship))
         return nullptr;  // Pilots keep no targets yet.
-    UISystem* ui = UISystem::Get();
-    const UISelection* selection = ui->HasScreens() ? ui->GetScreen<UISelection>() : nullptr;
+    const Hud* hud = Hud::Get();
+    const MID target = hud->HasScreens() ? hud->GetTarget() : 0;
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!selection || !scene || selection->GetTarget() == 0)
+    if (!scene || target == 0)
         return nullptr;
-    return scene->GetMobile(selection->GetTarget());
+    return scene->GetMobile(target);
 }
 
 void CombatSystem::FireBeam(Beam* beam, const Ogre::Vector3& leftOffset, const Ogre::Vector3& rightOffset)
@@ -263,11 +258,11 @@ void CombatSystem::FireBeam(Beam* beam, const Ogre::Vector3& leftOffset, const O
 
 void CombatSystem::RefuseShipAbility(const Ship* ship, const char* textId, float seconds)
 {
-    if (!ship || !InputSystem::Get()->IsControlled(ship))
+    if (!ship || !PlayerControl::Get()->IsControlled(ship))
         return;
     SoundSystem::Get()->PlayUISound(UISound_Error, false);
     const TextDirectory* texts = TextDirectory::Get();
-    UITextMessage::Show(texts ? texts->LookupText(textId) : std::string(textId), seconds);
+    Hud::Get()->ShowNotice(texts ? texts->LookupText(textId) : std::string(textId), seconds);
 }
 
 bool CombatSystem::ShipAbilityMayRun(const Ship* ship)
@@ -285,7 +280,7 @@ bool CombatSystem::ShipAbilityMayRun(const Ship* ship)
 
 float CombatSystem::GetMissileSteeringFactor(const Ship* ship) const
 {
-    if (!ship || !InputSystem::Get()->IsControlled(ship))
+    if (!ship || !PlayerControl::Get()->IsControlled(ship))
         return 1.0f;
     switch (m_spaceDifficulty)
     {
@@ -318,7 +313,7 @@ void CombatSystem::FireMissileBay(MissileBay* bay, const Ogre::Vector3& launchOf
     const Ogre::Vector3 origin = ship->GetPosition() + orientation * launchOffset;
     Ogre::Vector3 direction = orientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
     Mobile* target = targetMID != 0 ? scene->GetMobile(targetMID) : nullptr;
-    InputSystem* input = InputSystem::Get();
+    PlayerControl* input = PlayerControl::Get();
     const bool player = input->IsControlled(ship);
     // The player's missile leaves toward its target, except at a battleship,
     // which it meets ahead.
@@ -374,10 +369,9 @@ void CombatSystem::FireEMP(EMP* emp)
     {
         camera->StartCameraShake(0.5f, 20.0f, 4.0f);
         camera->StartEmpEffect(kEMPScreenSeconds);
-        UISystem* ui = UISystem::Get();
-        if (ui->HasScreens())
-            if (UIIncomingMissile* incoming = ui->GetScreen<UIIncomingMissile>())
-                incoming->AddDiffusedMissiles(destroyed);
+        Hud* hud = Hud::Get();
+        if (hud->HasScreens())
+            hud->AddDiffusedMissiles(destroyed);
         SoundSystem::Get()->PlaySound2D(kEMPSounds[MathUtil::Rand() % 3], SoundSystem::Group3D, 0.8f, 0.4f, 0.0f,
                                         false);
     }
@@ -522,12 +516,12 @@ Ogre::Vector3 Deviate(const Ogre::Vector3& direction, float degrees)
 // The mobile the player picked on the selection screen, in the active scene.
 Mobile* SelectedTarget()
 {
-    UISystem* ui = UISystem::Get();
-    const UISelection* selection = ui && ui->HasScreens() ? ui->GetScreen<UISelection>() : nullptr;
+    const Hud* hud = Hud::Get();
+    const MID target = hud && hud->HasScreens() ? hud->GetTarget() : 0;
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!selection || !scene || selection->GetTarget() == 0)
+    if (!scene || target == 0)
         return nullptr;
-    return scene->GetMobile(selection->GetTarget());
+    return scene->GetMobile(target);
 }
 }
 
@@ -591,7 +585,7 @@ bool CombatSystem::AimFromCamera(Person* person, float reach, Ogre::Vector3& hit
 Ogre::Vector3 CombatSystem::ApplyCameraPitch(const Person* person, const Ogre::Vector3& direction) const
 {
     CameraSystem* cameras = CameraSystem::Get();
-    if (!person || !InputSystem::Get()->IsControlled(person) || !cameras->GetCamera())
+    if (!person || !PlayerControl::Get()->IsControlled(person) || !cameras->GetCamera())
     {
         GAME_ASSERT_FAIL();
         return direction;
@@ -616,7 +610,7 @@ Ogre::Vector3 CombatSystem::ApplyInaccuracy(const Person* person, const Ogre::Ve
                                             const WeaponStats& stats) const
 {
     float degrees = MathUtil::RangeRandom(0.0f, stats.GetDegreesInaccuracy());
-    if (InputSystem::Get()->IsControlled(person))
+    if (PlayerControl::Get()->IsControlled(person))
         degrees *= 0.5f;
     degrees /= GetAccuracyDivisor(person);
     return Deviate(direction, degrees);
@@ -664,12 +658,10 @@ void CombatSystem::ApplyRecoil(Person* person, const WeaponStats& stats)
         pitch *= 2.0f;
         heading *= 2.0f;
     }
-    InputSystem* input = InputSystem::Get();
-    if ((handling.m_addedHeadingRecoilPerSec > 0.0f || handling.m_addedPitchRecoilPerSec > 0.0f) &&
-        input->GetActiveControllerKind() == InputSystem::ControllerPerson)
+    const std::optional<float> attackStart = PlayerControl::Get()->GetAttackStartTime();
+    if ((handling.m_addedHeadingRecoilPerSec > 0.0f || handling.m_addedPitchRecoilPerSec > 0.0f) && attackStart)
     {
-        const auto* controller = static_cast<const PersonController*>(input->GetActiveController());
-        const float held = TimeSystem::Get()->GetGameTime() - controller->GetAttackStartTime();
+        const float held = TimeSystem::Get()->GetGameTime() - *attackStart;
         pitch = MathUtil::Clamp(pitch + handling.m_addedPitchRecoilPerSec * held, 0.0f, handling.m_maxPitchRecoil);
         heading =
             MathUtil::Clamp(heading + handling.m_addedHeadingRecoilPerSec * held, 0.0f, handling.m_maxHeadingRecoil);
@@ -700,7 +692,7 @@ void CombatSystem::Fire(Person* person)
 
     Mobile* target = nullptr;
     Ogre::Vector3 direction = person->GetDirection();
-    if (InputSystem::Get()->IsControlled(person))
+    if (PlayerControl::Get()->IsControlled(person))
     {
         const float reach = CameraSystem::Get()->GetCameraLocalPosition().length() + stats.GetRange();
         const Ogre::Vector3 facing = ApplyCameraPitch(person, person->GetDirection());
@@ -801,7 +793,7 @@ void CombatSystem::FireChargedGun(Person* person)
         if (watched)
         {
             const TextDirectory* texts = TextDirectory::Get();
-            UITextMessage::Show(texts ? texts->LookupText("GUN_NOT_CHARGED") : std::string("GUN_NOT_CHARGED"), 3.0f);
+            Hud::Get()->ShowNotice(texts ? texts->LookupText("GUN_NOT_CHARGED") : std::string("GUN_NOT_CHARGED"), 3.0f);
             SoundSystem::Get()->PlayUISound(UISound_Error, false);
         }
         ActionSystem::Get()->StopAction(person, ActionType_SlowChargedWeapon);
@@ -820,7 +812,7 @@ void CombatSystem::FireChargedGun(Person* person)
     if (stats.m_affectedByGravity)
         direction.y += 0.334f;
     Mobile* target = nullptr;
-    if (InputSystem::Get()->IsControlled(person))
+    if (PlayerControl::Get()->IsControlled(person))
     {
         direction = ApplyCameraPitch(person, direction);
         const float reach = CameraSystem::Get()->GetCameraLocalPosition().length() + stats.GetRange();
@@ -966,7 +958,7 @@ Ogre::Vector3 CombatSystem::GetBombTarget(Person* person, Mobile* target)
     // the circle was fixed it lands under the circle, and without a circle
     // (off a planet) it goes as anyone's would rather than to the world's
     // origin.
-    if (InputSystem::Get()->IsControlled(person) && m_bombAimDecal)
+    if (PlayerControl::Get()->IsControlled(person) && m_bombAimDecal)
     {
         if (m_bombAimTarget != Ogre::Vector3::ZERO)
             return m_bombAimTarget;
@@ -1019,7 +1011,7 @@ void CombatSystem::UpdateBombAim(Person* person)
         m_bombAimDistance = MathUtil::Clamp((now - m_bombAimStart) * kBombAimGrowth + kBombAimStart, 0.0f,
                                             GetShotStats(*gun).GetRange());
         Ogre::Vector3 at = person->GetPosition() + person->GetDirection() * m_bombAimDistance;
-        if (!InputSystem::Get()->IsControlPressed(Control_Fire))
+        if (!PlayerControl::Get()->IsFirePressed())
         {
             scene->AsLandscape()->ProjectOntoTerrain(at, false);
             m_bombAimTarget = at;
@@ -1041,7 +1033,7 @@ void CombatSystem::ResetBombAim()
 
 float CombatSystem::GetBombAimDistance(const Mobile* mobile) const
 {
-    if (!mobile || !InputSystem::Get()->IsControlled(mobile))
+    if (!mobile || !PlayerControl::Get()->IsControlled(mobile))
     {
         GAME_ASSERT_FAIL();
         return -1.0f;
@@ -1069,7 +1061,7 @@ void CombatSystem::UnleashRage(Person* person)
     for (Mobile* mobile : DetectSystem::Get()->QueryNearbyMobiles(person->GetPosition(), kRageRadius))
         if (mobile != person && mobile->GetHealthData() && IsEnemyOf(person, mobile))
             victims.push_back(mobile);
-    const bool player = InputSystem::Get()->IsControlled(person);
+    const bool player = PlayerControl::Get()->IsControlled(person);
     float damage = stats.m_damage * (victims.size() == 1 && player ? 3.0f : 2.0f);
     if (!player)
         damage *= 0.8f;
@@ -1128,7 +1120,7 @@ void CombatSystem::FireLine(Person* person)
         return;
     Ogre::Vector3 direction = person->GetDirection();
     const Mobile* target = person->GetCombatData()->GetTarget();
-    if (target && !InputSystem::Get()->IsControlled(person))
+    if (target && !PlayerControl::Get()->IsControlled(person))
         direction = target->GetPosition() - person->GetPosition();
     direction.y = 0.0f;
     if (direction.isZeroLength())
@@ -1235,7 +1227,7 @@ void CombatSystem::ShootRayStart(Person* person)
     CombatData& combat = *person->GetCombatData();
     if (combat.IsRayActive())
         return;
-    Mobile* target = InputSystem::Get()->IsControlled(person) ? SelectedTarget() : combat.GetTarget();
+    Mobile* target = PlayerControl::Get()->IsControlled(person) ? SelectedTarget() : combat.GetTarget();
     if (!target)
     {
         GAME_ASSERT_FAIL();
@@ -1341,7 +1333,7 @@ void CombatSystem::RayHit(Person* shooter, Mobile* hit, const Mobile* target, co
     if (hit == target && hit->IsMobileType(MobileType_Person) && !hit->IsDestroyed() && !hit->IsDeleteQueued() &&
         angle < kRayPushDegrees)
         static_cast<Person*>(hit)->GetMovementData()->SetPush(direction * ((kRayPushDegrees - angle) * 0.5f));
-    if (InputSystem::Get()->IsControlled(hit))
+    if (PlayerControl::Get()->IsControlled(hit))
         CameraSystem::Get()->StartCameraShake(0.6f, 20.0f, 1.0f);
 }
 
@@ -1600,7 +1592,7 @@ void CombatSystem::DrainTendrils(Person* person, Gun& gun, const WeaponStats& st
     combat.SetLastTendrilPulse(now);
     gun.GetWeaponStats().UseAmmo();
     Scene* scene = person->GetScene();
-    const bool controlled = InputSystem::Get()->IsControlled(person);
+    const bool controlled = PlayerControl::Get()->IsControlled(person);
     int drained = 0;
     for (int i = 0; i < CombatData::kTendrils; ++i)
     {

@@ -12,12 +12,13 @@
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
+#include "core/PlayerControl.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "items/Armor.h"
 #include "items/EffectData.h"
 #include "items/EffectSystem.h"
@@ -32,15 +33,12 @@
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "render/CameraSystem.h"
-#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/ConversationData.h"
 #include "story/IntroSystem.h"
 #include "story/StorySystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/FactionSystem.h"
-#include "ui/UISelection.h"
-#include "ui/UISystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -188,7 +186,7 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
     if (RefuseFriendlyFire(target, attackerMID, attackerFaction, colour, fireType))
         return;
     const int immune = health.GetImmuneToDamageFromFaction();
-    if (immune != 0 && immune == attackerFaction && !InputSystem::Get()->IsControlledMID(attackerMID))
+    if (immune != 0 && immune == attackerFaction && !PlayerControl::Get()->IsControlledMID(attackerMID))
         return;
     float damage = amount;
     const Ship* targetShip = ShipOf(target);
@@ -204,7 +202,7 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
     // On the planets of the story the player's hits are scaled by the
     // landscape's factor for his side.
     if (scene->GetKind() == Scene::KindLandscape && StorySystem::Get()->IsPlayerOnNonResourcePlanet() &&
-        InputSystem::Get()->IsControlledMID(attackerMID))
+        PlayerControl::Get()->IsControlledMID(attackerMID))
         damage *= scene->AsLandscape()->GetDamageMultiplier(attackerFaction);
     if (scene->GetKind() == Scene::KindLandscape && attackerMID != IntroSystem::Get()->GetPlayerMID())
         damage *= GetGroundFactionMultiplier(attackerFaction);
@@ -226,16 +224,16 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
     {
         if (scene->GetMobile(attackerMID))
             AnnounceKill(target, attackerMID);
-        UISystem* ui = UISystem::Get();
-        if (ui->HasScreens())
-            ui->GetScreen<UISelection>()->OnTargetKilled(target);
+        Hud* hud = Hud::Get();
+        if (hud->HasScreens())
+            hud->OnTargetKilled(target);
     }
     if (MissionSystem* missions = MissionSystem::Get(); missions && weapon)
         missions->RecordDamage(*weapon, attackerMID, attackerFaction, damage, target);
     // The selection follows the player's fight: his hits.
-    UISystem* ui = UISystem::Get();
-    if (ui->HasScreens() && CameraSystem::Get()->IsWatchingMID(attackerMID))
-        ui->GetScreen<UISelection>()->RecordHit(target->GetMID());
+    Hud* hud = Hud::Get();
+    if (hud->HasScreens() && CameraSystem::Get()->IsWatchingMID(attackerMID))
+        hud->RecordHit(target->GetMID());
 }
 
 float DamageSystem::GetDifficultyMultiplier(const Mobile* target, MID attackerMID) const
@@ -281,7 +279,7 @@ float DamageSystem::GetShipDamageMultiplier(const Scene* scene, MID attackerMID,
         GAME_ASSERT_FAIL();
         return 1.0f;
     }
-    const InputSystem* input = InputSystem::Get();
+    const PlayerControl* input = PlayerControl::Get();
     if (scene->GetKind() == Scene::KindStellar && ShipOf(target) && target->GetFaction() != Faction_Alien &&
         attackerFaction != Faction_Alien && !input->IsControlledMID(attackerMID) && !input->IsControlled(target))
         return 0.75f;
@@ -308,8 +306,8 @@ void DamageSystem::AnnounceKill(const Mobile* target, MID attackerMID) const
         return;
     if (watched->GetFaction() == target->GetFaction() && target->GetFaction() != Faction_Wild)
     {
-        if (UISystem::Get()->HasScreens())
-            UITextMessage::Show(TextDirectory::Get()->LookupText("FRIENDLY_FIRE"), 3.0f);
+        if (Hud::Get()->HasScreens())
+            Hud::Get()->ShowNotice(TextDirectory::Get()->LookupText("FRIENDLY_FIRE"), 3.0f);
         return;
     }
     const Ship* ship = ShipOf(target);
@@ -372,7 +370,7 @@ void DamageSystem::UpdateRegeneration(Mobile* mobile, float dt)
     float rate = health.m_maxHealth / health.GetSecFullHealthRegen();
     if (const Person* person = mobile->AsPerson())
         rate *= SkillSystem::Get()->GetHeldSkillModifier(person, "Fast Regen");
-    if (!InputSystem::Get()->IsControlled(mobile))
+    if (!PlayerControl::Get()->IsControlled(mobile))
         rate *= 0.5f;
     if (mobile->GetMID() == IntroSystem::Get()->GetPlayerMID() && StorySystem::Get()->IsPlayerOnNonResourcePlanet())
         rate *= 2.0f;
@@ -446,7 +444,7 @@ float DamageSystem::GetMeleeRange(Mobile* mobile)
 
 bool DamageSystem::HasAlienAmongTargets(const Mobile* attacker, const std::set<Mobile*>& candidates)
 {
-    if (!attacker || attacker->GetFaction() != Faction_Wild || !InputSystem::Get()->IsControlled(attacker))
+    if (!attacker || attacker->GetFaction() != Faction_Wild || !PlayerControl::Get()->IsControlled(attacker))
         return false;
     return std::any_of(candidates.begin(), candidates.end(),
                        [](const Mobile* candidate) { return candidate->GetFaction() == Faction_Alien; });
@@ -477,7 +475,7 @@ void DamageSystem::ApplyMeleeAttack(Person* attacker)
         damage *= 1.5f;
 
     const std::set<Mobile*> candidates = DetectSystem::Get()->QueryNearbyMobiles(centre, radius, true, false);
-    const InputSystem* input = InputSystem::Get();
+    const PlayerControl* input = PlayerControl::Get();
     const bool controlled = input->IsControlled(attacker);
     const bool alienNear = HasAlienAmongTargets(attacker, candidates);
     const CombatSystem* combat = CombatSystem::Get();

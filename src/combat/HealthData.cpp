@@ -16,10 +16,10 @@
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/PlayerControl.h"
 #include "objects/Mobile.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
-#include "input/InputSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -287,7 +287,7 @@ particles::ParticleEffect* HealthData::GetDamageParticlesIn(Scene* scene, int da
         }
         onBone = true;
     }
-    const bool player = InputSystem::Get()->IsControlled(m_owner) && !desc->m_particlesPlayer.empty();
+    const bool player = PlayerControl::Get()->IsControlled(m_owner) && !desc->m_particlesPlayer.empty();
     const std::string name =
         m_owner->GetDebugName() + ": Damage Particles: " + DamageTypeName[std::max(0, std::min(damageType, 3))];
     particles::ParticleEffect* effect =

@@ -4,18 +4,11 @@
 #include <OgreStringConverter.h>
 
 #include "core/FieldReader.h"
-#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
+#include "core/SaveGames.h"
 #include "core/StringUtil.h"
-#include "world/UniverseSystem.h"
-#include "objects/Ship.h"
-#include "objects/Wormhole.h"
-#include "world/Scene.h"
-#include "world/Station.h"
-#include "ui/UIText.h"
-#include "world/Stellar.h"
+#include "core/UIText.h"
 
 namespace
 {
@@ -53,7 +46,7 @@ TextDirectory::~TextDirectory()
 void TextDirectory::Load(const std::string& folder)
 {
     m_folder = folder;
-    for (const std::string& name : LoadSaveSystem::ListFiles(folder))
+    for (const std::string& name : SaveGames::ListFiles(folder))
     {
         if (!EndsWith(name, "_loc.xml") || name.find("layout_loc.xml") != std::string::npos)
             continue;
@@ -181,66 +174,6 @@ void TextDirectory::InsertVar(std::string& text, const std::string& token, float
 void TextDirectory::InsertVarText(std::string& text, const std::string& token, const std::string& id) const
 {
     InsertVar(text, token, LookupText(id));
-}
-
-std::string TextDirectory::GetMobileName(const Mobile* mobile) const
-{
-    if (!mobile)
-    {
-        GAME_ASSERT_FAIL();
-        return m_invalid;
-    }
-    if (mobile->IsMobileType(MobileType_Wormhole))
-        return GetWormholeName(static_cast<const Wormhole*>(mobile));
-    auto found = m_texts.find(mobile->GetName());
-    return found != m_texts.end() ? found->second : mobile->GetName();
-}
-
-std::string TextDirectory::GetSceneName(Scene* scene) const
-{
-    if (!scene)
-    {
-        GAME_ASSERT_FAIL();
-        return m_invalid;
-    }
-    switch (scene->GetKind())
-    {
-    case Scene::KindStellar:
-        return LookupText(scene->AsStellar()->HasStablePoints() ? "Wormhole Space" : scene->GetName());
-    case Scene::KindLandscape:
-        return LookupText(scene->GetName());
-    case Scene::KindStation:
-        if (const Mobile* ship = scene->AsStation()->GetAssociatedShip())
-            return GetMobileName(ship);
-        GAME_ASSERT_FAIL();
-        return m_invalid;
-    default:
-        GAME_ASSERT_FAIL();
-        return m_invalid;
-    }
-}
-
-std::string TextDirectory::GetWormholeName(const Wormhole* wormhole) const
-{
-    if (!wormhole)
-    {
-        GAME_ASSERT_FAIL();
-        return m_invalid;
-    }
-    if (wormhole->GetStability() != Wormhole::Stable)
-        return LookupText("Unstable Wormhole");
-    std::string text = LookupText("STABLE_WORMHOLE_NAME");
-    const Mobile* planet = UniverseSystem::Get()->FindMobileByTypeAndName(MobileType_Planet, wormhole->GetPlanet2());
-    Scene* planetScene = planet ? planet->GetScene() : nullptr;
-    if (!planetScene)
-    {
-        GAME_ASSERT_FAIL();
-        return m_invalid;
-    }
-    const Mobile* linked = UniverseSystem::Get()->GetMobile(wormhole->GetLinkedWormholeMID());
-    const bool otherStellar = linked && linked->GetScene() != wormhole->GetScene();
-    InsertVar(text, "$DESTINATION$", otherStellar ? GetSceneName(planetScene) : GetMobileName(planet));
-    return text;
 }
 
 std::string TextDirectory::UnescapeNewlines(const std::string& text)

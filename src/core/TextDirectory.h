@@ -7,10 +7,6 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-class Mobile;
-class Scene;
-class Wormhole;
-
 // The texts and font of one UI window in the current language.
 class WidgetLocalizationData : public XML
 {
@@ -51,10 +47,6 @@ public:
     static void InsertVar(std::string& text, const std::string& token, int value);
     static void InsertVar(std::string& text, const std::string& token, float value);
     void InsertVarText(std::string& text, const std::string& token, const std::string& id) const;
-
-    std::string GetMobileName(const Mobile* mobile) const;
-    std::string GetSceneName(Scene* scene) const;
-    std::string GetWormholeName(const Wormhole* wormhole) const;
 
     // A backslash before n or N becomes a line break; a trailing one is dropped.
     static std::string UnescapeNewlines(const std::string& text);

@@ -14,7 +14,7 @@
 #include "core/LogSystem.h"
 #include "core/StringUtil.h"
 #include "gorilla/Vertex.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 namespace Gorilla
 {

@@ -9,7 +9,7 @@
 #include "gorilla/AtlasFont.h"
 #include "gorilla/Layer.h"
 #include "gorilla/Sprite.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 namespace Gorilla
 {

@@ -19,6 +19,7 @@
 #include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "input/InputControl.h"
 #include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
@@ -45,7 +46,7 @@
 #include "sound/SoundSystem.h"
 #include "story/StorySystem.h"
 #include "ui/UIScreen.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -1180,6 +1181,35 @@ Ship* InputSystem::GetControlledShip() const
 {
     Mobile* mobile = UniverseSystem::Get()->GetMobile(m_controlledMID);
     return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+}
+
+bool InputSystem::IsFirePressed() const
+{
+    return IsControlPressed(Control_Fire);
+}
+
+std::optional<float> InputSystem::GetAttackStartTime() const
+{
+    if (GetActiveControllerKind() != ControllerPerson)
+        return std::nullopt;
+    return static_cast<const PersonController*>(m_activeController.get())->GetAttackStartTime();
+}
+
+void InputSystem::StopPersonAttack()
+{
+    if (m_activeController && m_activeController->GetKind() == InputController::Kind_Person)
+        static_cast<PersonController*>(m_activeController.get())->StopAttack();
+}
+
+void InputSystem::CenterShipMouse()
+{
+    if (m_activeController && m_activeController->GetKind() == InputController::Kind_Ship)
+        static_cast<ShipController*>(m_activeController.get())->CenterMouse();
+}
+
+void InputSystem::SteerDeathCam()
+{
+    SetController(ControllerDeathCam);
 }
 
 // --- Save game ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <OISMouse.h>
 
 #include "core/MediaPaths.h"
+#include "core/PlayerControl.h"
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
@@ -32,9 +33,13 @@ class InputSystem : public XML,
                     public Singleton<InputSystem>,
                     public OIS::KeyListener,
                     public OIS::MouseListener,
-                    public OIS::JoyStickListener
+                    public OIS::JoyStickListener,
+                    public PlayerControl
 {
 public:
+    // The system itself; PlayerControl::Get() gives its interface.
+    using Singleton<InputSystem>::Get;
+
     // Controller kinds (InputController::Kind).
     enum ControllerKind
     {
@@ -79,26 +84,30 @@ public:
     // --- Controlled mobile and controller --------------------------------
     // Takes control of a person or ship (optionally turning the camera to it):
     // its controller and scheme become active and nothing held carries over.
-    void SetControlledMobile(Mobile* mobile, bool reaimCamera);
+    void SetControlledMobile(Mobile* mobile, bool reaimCamera) override;
     // A screen that took the input with a controller of that kind closes:
     // the controlled mobile's controller takes over again (none without
     // one). Nothing when another controller is active by then.
     void RestoreControlledMobileController(int kind);
-    void ClearControlledMobile();
+    void ClearControlledMobile() override;
     // Replaces the active controller by one of the kind; the old one lives
     // until the end of the tick, so a handler may hand control away.
     void SetController(int kind);
     void SetController(std::unique_ptr<InputController> controller);
     InputController* GetActiveController() const { return m_activeController.get(); }
     int GetActiveControllerKind() const;
-    bool IsControlled(const Mobile* mobile) const;
-    bool IsControlledMID(MID mid) const { return mid != 0 && mid == m_controlledMID; }
-    MID GetControlledMID() const { return m_controlledMID; }
+    bool IsControlled(const Mobile* mobile) const override;
+    MID GetControlledMID() const override { return m_controlledMID; }
     // The controlled mobile id alone, without controller (a demo watching
     // an object, the world's placement of the player).
     void SetControlledMID(MID mid) { m_controlledMID = mid; }
-    Person* GetControlledPerson(bool includeShips) const;
-    Ship* GetControlledShip() const;
+    Person* GetControlledPerson(bool includeShips) const override;
+    Ship* GetControlledShip() const override;
+    bool IsFirePressed() const override;
+    std::optional<float> GetAttackStartTime() const override;
+    void StopPersonAttack() override;
+    void CenterShipMouse() override;
+    void SteerDeathCam() override;
 
     // --- Devices ---------------------------------------------------------
     OIS::InputManager* GetInputManager() const { return m_inputManager; }
@@ -113,8 +122,8 @@ public:
     float GetRawAxisValue(const JoyStickSteerInput& input) const;
     // The analog strength of the control that drives an action or a steer
     // command of the controlled person; 1 without analog control.
-    float GetActionControlValue(const Person* person, int actionType) const;
-    float GetSteerControlValue(const Person* person, int steer) const;
+    float GetActionControlValue(const Person* person, int actionType) const override;
+    float GetSteerControlValue(const Person* person, int steer) const override;
     bool IsCtrlDown() const;
     bool IsShiftDown() const;
     bool IsAltDown() const;
@@ -140,7 +149,7 @@ public:
     // these pads that way (with the D-pad as a hat).
     bool UsesDirectInputPadNumbering() const { return true; }
     // The window's size, so that the mouse reaches every pixel.
-    void SetMouseArea(int width, int height);
+    void SetMouseArea(int width, int height) override;
 
     // --- Developer keys and test controls --------------------------------
     // The camera watches the next object of the scene (by MID, wrapping

@@ -29,7 +29,7 @@
 #include "render/PersonCam.h"
 #include "render/ShipCam.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"

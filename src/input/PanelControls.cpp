@@ -4,6 +4,7 @@
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
 #include "input/InputControl.h"
 #include "objects/Ship.h"
@@ -14,9 +15,9 @@
 #include "story/TutorialFunction.h"
 #include "story/TutorialSystem.h"
 #include "ui/UIHint.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISelection.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -202,7 +203,7 @@ void PanelControls::Communicate(Mobile* controlled, Controlled kind)
     if (!other)
         return;
     std::string text = texts->LookupText("DOES_NOT_RESPOND");
-    TextDirectory::InsertVar(text, "$TARGET$", texts->GetMobileName(other));
+    TextDirectory::InsertVar(text, "$TARGET$", GetMobileName(other));
     ShowText(text, 3.0f);
     ErrorSound();
 }

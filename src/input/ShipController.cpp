@@ -17,7 +17,7 @@
 #include "objects/Ship.h"
 #include "objects/TeleportationDrive.h"
 #include "sound/SoundSystem.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "render/CameraSystem.h"
 #include "render/ShipCam.h"
 #include "ui/UISystem.h"

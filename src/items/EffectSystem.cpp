@@ -9,13 +9,14 @@
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "core/PlayerControl.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "items/Effect.h"
 #include "items/EffectData.h"
 #include "items/EffectKinds.h"
@@ -26,14 +27,11 @@
 #include "objects/UsageSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "render/CameraSystem.h"
-#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
-#include "ui/UISelection.h"
-#include "ui/UISoundType.h"
-#include "ui/UISystem.h"
+#include "sound/UISoundType.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -417,7 +415,7 @@ void EffectSystem::EndStimEffects(Person* person)
     for (Effect* stim : stims)
     {
         if (IsPlayer(person))
-            UITextMessage::Show(LookUp("STIM_OVERRIDE"), kStimOverrideSeconds);
+            Hud::Get()->ShowNotice(LookUp("STIM_OVERRIDE"), kStimOverrideSeconds);
         EndEffect(person, stim);
     }
 }
@@ -568,7 +566,7 @@ void EffectSystem::RestoreMaterial(Person* person, const Effect* effect)
 void EffectSystem::Refuse(const Mobile* mobile, const std::string& text, float seconds)
 {
     if (!text.empty())
-        UITextMessage::Show(text, seconds);
+        Hud::Get()->ShowNotice(text, seconds);
     SoundSystem::Get()->PlayUISound(UISound_Error, false);
 }
 
@@ -581,7 +579,7 @@ void EffectSystem::SetStoredEffect(Person* person, const std::string& id)
         return;
     }
     data->SetStoredEffect(id);
-    if (InputSystem::Get()->IsControlled(person))
+    if (PlayerControl::Get()->IsControlled(person))
         UsageSystem::Get()->AddUsage(person, UsageType_StoredEffect, person->GetMID(), -1.0f, std::string());
 }
 
@@ -640,10 +638,9 @@ Mobile* EffectSystem::SelectEffectTarget(const Effect* tmpl, Person* person, MID
     }
     if (target == 0)
     {
-        if (InputSystem::Get()->IsControlled(person))
+        if (PlayerControl::Get()->IsControlled(person))
         {
-            const auto* selection = UISystem::Get()->GetScreen<UISelection>();
-            target = selection ? selection->GetTarget() : 0;
+            target = Hud::Get()->GetTarget();
         }
         // A fighter's combat target comes with its combat data; until then a
         // fighter unleashes only on a target it names.

@@ -13,14 +13,15 @@
 #include "combat/DamageSystem.h"
 #include "combat/DetectSystem.h"
 #include "combat/WeaponStats.h"
-#include "app/GameSystem.h"
+#include "core/GameRun.h"
+#include "core/GameScreens.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/PlayerControl.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "input/InputSystem.h"
-#include "input/PersonController.h"
 #include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
 #include "items/Gun.h"
@@ -57,14 +58,9 @@
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
-#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
-#include "ui/UISoundType.h"
-#include "ui/UIScreenType.h"
-#include "ui/UIShipSlots.h"
-#include "ui/UISystem.h"
-#include "ui/UIStimBelt.h"
-#include "ui/UIWeapon.h"
+#include "sound/UISoundType.h"
+#include "core/UIScreenType.h"
 
 namespace
 {
@@ -757,31 +753,30 @@ bool EquipmentSystem::IsWatched(const Person* person) const
 
 void EquipmentSystem::RefreshScreens(const Person* person) const
 {
-    if (!IsWatched(person) || !GameSystem::Get() || !GameSystem::Get()->IsInitialized())
+    if (!IsWatched(person) || !GameRun::Get() || !GameRun::Get()->IsInitialized())
         return;
-    UISystem* ui = UISystem::Get();
-    if (!ui || !ui->HasScreens())
+    Hud* hud = Hud::Get();
+    if (!hud || !hud->HasScreens())
         return;
-    if (UIWeapon* weapons = ui->GetScreen<UIWeapon>())
-        weapons->Refresh();
+    hud->RefreshWeapons();
     // The stim belt shows the belt's items, their counts and the selection.
-    if (UIStimBelt* belt = ui->GetScreen<UIStimBelt>())
-        belt->Refresh();
+    hud->RefreshStimBelt();
 }
 
 void EquipmentSystem::ShowText(const std::string& text, float seconds)
 {
-    if (UISystem::Get() && UISystem::Get()->HasScreens())
-        UITextMessage::Show(text, seconds);
+    if (Hud* hud = Hud::Get(); hud && hud->HasScreens())
+        hud->ShowNotice(text, seconds);
 }
 
 void EquipmentSystem::ShowMessage(const char* textId, float seconds)
 {
     // Without screens there is no one to tell.
-    if (!UISystem::Get() || !UISystem::Get()->HasScreens())
+    Hud* hud = Hud::Get();
+    if (!hud || !hud->HasScreens())
         return;
     const TextDirectory* texts = TextDirectory::Get();
-    UITextMessage::Show(texts ? texts->LookupText(textId) : std::string(textId), seconds);
+    hud->ShowNotice(texts ? texts->LookupText(textId) : std::string(textId), seconds);
 }
 
 void EquipmentSystem::PlayUISound(int sound)
@@ -802,8 +797,8 @@ void EquipmentSystem::OnRunePickedUp(Person* person, Rune* rune, int slot)
         if (belt != EquipmentSlot_None)
             MoveItem(person, rune, slot, belt);
     }
-    else if (UISystem* ui = UISystem::Get(); ui && ui->HasScreens())
-        ui->SetScreenActive(UIScreen_Equipment, true, true);
+    else if (GameScreens* screens = GameScreens::Get(); screens && screens->HasScreens())
+        screens->ShowScreen(UIScreen_Equipment, true, true);
     GAME_ASSERT(!rune->GetAcquireStoryFlags().empty());
     if (MissionData* missions = person->GetMissionData())
         for (int flag : rune->GetAcquireStoryFlags())
@@ -1014,23 +1009,20 @@ bool EquipmentSystem::SelectWeaponSlot(Person* person, int slot, std::string& me
         OnWeaponSelected(person, selected);
     UpdateHeldWeaponMeshes(person);
     if (IsWatched(person))
-        if (UISystem* ui = UISystem::Get(); ui && ui->HasScreens())
+        if (GameScreens* screens = GameScreens::Get(); screens && screens->HasScreens())
         {
-            if (!ui->IsScreenActive(UIScreen_Weapon))
-                ui->SetScreenActive(UIScreen_Weapon, true, true);
-            if (UIWeapon* weapons = ui->GetScreen<UIWeapon>())
-                weapons->SelectSlot(slot, false);
+            if (!screens->IsScreenActive(UIScreen_Weapon))
+                screens->ShowScreen(UIScreen_Weapon, true, true);
+            Hud::Get()->SelectWeaponSlot(slot);
         }
     // A charge built up for the old weapon is not carried to the new one.
     if (CombatData* combat = person->GetCombatData())
         if (particles::ParticleEffect* chargeUp = combat->GetChargeUpParticles())
             chargeUp->Stop();
     ActionSystem::Get()->CancelAttackRequests(person);
-    InputSystem* input = InputSystem::Get();
+    PlayerControl* input = PlayerControl::Get();
     if (input && input->IsControlled(person))
-        if (InputController* controller = input->GetActiveController();
-            controller && controller->GetKind() == InputController::Kind_Person)
-            static_cast<PersonController*>(controller)->StopAttack();
+        input->StopPersonAttack();
     return true;
 }
 
@@ -1307,8 +1299,9 @@ bool EquipmentSystem::SelectBeltSlot(Person* person, int slot)
     data->SetSelectedBeltSlot(slot);
     if (IsWatched(person))
     {
-        if (UISystem* ui = UISystem::Get(); ui && ui->HasScreens() && !ui->IsScreenActive(UIScreen_StimBelt))
-            ui->SetScreenActive(UIScreen_StimBelt, true, true);
+        if (GameScreens* screens = GameScreens::Get();
+            screens && screens->HasScreens() && !screens->IsScreenActive(UIScreen_StimBelt))
+            screens->ShowScreen(UIScreen_StimBelt, true, true);
         PlayUISound(UISound_Modify);
     }
     return true;
@@ -1388,12 +1381,11 @@ bool EquipmentSystem::SelectShipSlot(int slot, Ship* ship)
         ship->SetSelectedShipSlot(static_cast<unsigned>(slot));
     const CameraSystem* camera = CameraSystem::Get();
     if (camera && camera->IsWatching(ship))
-        if (UISystem* ui = UISystem::Get(); ui && ui->HasScreens())
+        if (GameScreens* screens = GameScreens::Get(); screens && screens->HasScreens())
         {
-            if (!ui->IsScreenActive(UIScreen_ShipSlots))
-                ui->SetScreenActive(UIScreen_ShipSlots, true, true);
-            if (UIShipSlots* slots = ui->GetScreen<UIShipSlots>())
-                slots->SetSelectedSlot();
+            if (!screens->IsScreenActive(UIScreen_ShipSlots))
+                screens->ShowScreen(UIScreen_ShipSlots, true, true);
+            Hud::Get()->ShowSelectedShipSlot();
         }
     return true;
 }
@@ -1475,8 +1467,8 @@ bool EquipmentSystem::UseKit(const Kit* kit, Person* person)
     person->GetEquipmentData()->SetConstructionKit(kit);
     ShowConstructionParticles(person, kit);
     if (IsWatched(person))
-        if (UISystem* ui = UISystem::Get(); ui && ui->HasScreens())
-            ui->SetScreenActive(UIScreen_Equipment, false, false);
+        if (GameScreens* screens = GameScreens::Get(); screens && screens->HasScreens())
+            screens->ShowScreen(UIScreen_Equipment, false, false);
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "items/RuneOfTheSunEffect.h"
 
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
-#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -23,7 +23,7 @@ bool RuneOfTheSunEffect::Start(Mobile*)
     }
     // The alien home's battle, which the runes end, is not in the game yet:
     // until its master can fall, it is never time.
-    UITextMessage::Show(TextDirectory::Get()->LookupText("USE_RUNE_NOT_YET_TIME"), kMessageSeconds);
+    Hud::Get()->ShowNotice(TextDirectory::Get()->LookupText("USE_RUNE_NOT_YET_TIME"), kMessageSeconds);
     SoundSystem::Get()->PlaySound2D(kNotYetSound, 1, 1.0f, 1.0f, 0.0f, true);
     return true;
 }

@@ -5,16 +5,16 @@
 #include "ai/ActivityData.h"
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
+#include "core/PlayerControl.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "input/InputSystem.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "physics/PhysicsFactory.h"
-#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 
@@ -48,7 +48,7 @@ bool SummoningEffect::IsSpotBlocked(const Scene& scene, const Ogre::Vector3& spo
 
 bool SummoningEffect::Start(Mobile*)
 {
-    Person* summoner = InputSystem::Get()->GetControlledPerson(false);
+    Person* summoner = PlayerControl::Get()->GetControlledPerson(false);
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
     Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
     if (!summoner || !landscape)
@@ -61,7 +61,7 @@ bool SummoningEffect::Start(Mobile*)
     spot.y = landscape->GetGroundHeight(spot.x, spot.z, true);
     if (IsSpotBlocked(*scene, spot))
     {
-        UITextMessage::Show(TextDirectory::Get()->LookupText("SUMMON_AREA_BLOCKED"), kBlockedMessageSeconds);
+        Hud::Get()->ShowNotice(TextDirectory::Get()->LookupText("SUMMON_AREA_BLOCKED"), kBlockedMessageSeconds);
         SoundSystem::Get()->PlayUISound(UISound_Error, false);
         return false;
     }

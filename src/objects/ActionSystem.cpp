@@ -5,9 +5,10 @@
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "core/EnumMap.h"
+#include "core/GameScreens.h"
 #include "core/LogSystem.h"
+#include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
-#include "input/InputSystem.h"
 #include "items/EffectData.h"
 #include "items/EffectSystem.h"
 #include "items/EquipmentSystem.h"
@@ -19,9 +20,7 @@
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
-#include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
-#include "ui/UISystem.h"
+#include "core/UIScreenType.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -223,7 +222,7 @@ void ActionSystem::UpdateCurrentActions(Person* person, float dt)
         if (action->GetSteer() != SteerCommand_None)
         {
             const bool run = type == ActionType_Run || type == ActionType_RunJump;
-            const float amount = InputSystem::Get()->GetSteerControlValue(person, action->GetSteer());
+            const float amount = PlayerControl::Get()->GetSteerControlValue(person, action->GetSteer());
             PhysicsSystem::Get()->ApplyPersonMovement(person, action->GetSteer(), dt, amount, run);
         }
         UpdateCharge(type, person, dt);
@@ -251,8 +250,7 @@ void ActionSystem::StopAction(Person* person, int type)
     {
         actions.ClearCharge();
         if (CameraSystem::Get()->IsWatching(person))
-            if (UIScreen* meter = UISystem::Get()->GetScreen(UIScreen_ChargeUp))
-                meter->SetActive(false, false);
+            GameScreens::Get()->CloseScreen(UIScreen_ChargeUp, false);
     }
     const std::string name = actions.GetCurrentAnimation(type);
     bool shared = false;
@@ -363,7 +361,7 @@ void ActionSystem::GetAnimationContext(const Person* person, bool& hasGun, bool&
         return;
     }
     hasGun = EquipmentSystem::Get()->HasEquippedGun(person);
-    if (InputSystem::Get()->IsControlled(person))
+    if (PlayerControl::Get()->IsControlled(person))
     {
         Scene* current = SceneSystem::Get()->GetCurrentScene();
         if (current && current == person->GetScene())

@@ -21,8 +21,8 @@
 #include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
-#include "input/InputSystem.h"
 #include "items/EffectSystem.h"
 #include "items/EquipmentSystem.h"
 #include "missions/SkillSystem.h"
@@ -414,7 +414,7 @@ void AnimationSystem::AdvanceAnimation(const Action* action, Person* person, std
     float step = action->GetAnimationSpeed() * dt * actions.GetActionSpeed(type, true);
     step *= SkillSystem::Get()->GetActionSpeedMultiplier(person, type);
     step *= PhysicsSystem::Get()->GetMovementAnimationFactor(person, type);
-    step *= InputSystem::Get()->GetActionControlValue(person, type);
+    step *= PlayerControl::Get()->GetActionControlValue(person, type);
 
     float t1 = 0.0f;
     bool ended = false;

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
@@ -14,9 +15,7 @@
 #include "objects/Person.h"
 #include "platform/particles/ParticleEffect.h"
 #include "sound/SoundSystem.h"
-#include "ui/UIHint.h"
-#include "ui/UISoundType.h"
-#include "ui/UISystem.h"
+#include "sound/UISoundType.h"
 #include "world/Scene.h"
 
 namespace
@@ -88,8 +87,8 @@ void ArtifactRuneCustomScript::Update(float dt)
     if (m_hintShown || TimeSystem::Get()->GetGameTime() - m_owner->GetTimeEnteredScene() <= kHintDelay)
         return;
     m_hintShown = true;
-    if (UISystem* ui = UISystem::Get(); ui && ui->HasScreens())
-        ui->GetScreen<UIHint>()->SetText(TextDirectory::Get()->LookupText(kHintText), kHintDelay);
+    if (Hud* hud = Hud::Get(); hud && hud->HasScreens())
+        hud->ShowHint(TextDirectory::Get()->LookupText(kHintText), kHintDelay);
 }
 
 void ArtifactRuneCustomScript::OnUse(Mobile* user)
@@ -129,5 +128,5 @@ void ArtifactRuneCustomScript::OnUse(Mobile* user)
         m_particles->StopFade();
         m_particles = nullptr;
     }
-    UIHint::CancelHint(TextDirectory::Get()->LookupText(kHintText));
+    Hud::Get()->CancelHint(TextDirectory::Get()->LookupText(kHintText));
 }

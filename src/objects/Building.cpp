@@ -4,9 +4,9 @@
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
+#include "core/SaveGames.h"
 #include "core/TimeSystem.h"
 #include "objects/BuildingFactory.h"
 #include "physics/PhysicsFactory.h"
@@ -55,8 +55,8 @@ Building::~Building()
 {
     // A load deletes the objects of the old game; their colonies are being
     // replaced and must not be touched.
-    const bool quitting = GameSystem::Get() && GameSystem::Get()->ShouldQuit();
-    if (!quitting && !LoadSaveSystem::Get()->IsLoadingSaveGame())
+    const bool quitting = GameRun::Get() && GameRun::Get()->ShouldQuit();
+    if (!quitting && !SaveGames::Get()->IsLoadingSaveGame())
         ColonySystem::Get()->OnBuildingDestroyed(m_MID, static_cast<int>(m_colonyId));
 }
 

@@ -1,8 +1,8 @@
 #include "objects/CustomScript.h"
 
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
+#include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "world/SceneSystem.h"
 
@@ -22,8 +22,8 @@ std::string CustomScript::GetPortrait()
 
 bool CustomScript::IsRemovalQuiet()
 {
-    const GameSystem* game = GameSystem::Get();
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const GameRun* game = GameRun::Get();
+    const SaveGames* saves = SaveGames::Get();
     return (game && game->ShouldQuit()) || (saves && saves->IsLoadingSaveGame());
 }
 

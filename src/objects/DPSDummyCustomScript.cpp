@@ -4,11 +4,10 @@
 
 #include "combat/DamageRecord.h"
 #include "combat/HealthData.h"
+#include "core/GameScreens.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
-#include "screens/UIDialog.h"
-#include "ui/UINameTag.h"
-#include "ui/UISystem.h"
 
 namespace
 {
@@ -26,27 +25,20 @@ std::string DPSDummyCustomScript::FormatRate(float damagePerSecond)
 
 void DPSDummyCustomScript::Update(float dt)
 {
-    UISystem* ui = UISystem::Get();
-    UINameTag* tag = ui ? ui->GetScreen<UINameTag>() : nullptr;
-    if (!tag)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
     // The last dummy updated in a frame holds the tag.
-    tag->SetTaggedMid(m_owner->GetMID());
-    if (tag->IsTaggedMid(m_owner->GetMID()))
-        tag->SetTagText(FormatRate(m_owner->GetHealthData()->GetDamageRecord().GetRecentDamageRate()));
+    Hud* hud = Hud::Get();
+    const std::string rate = FormatRate(m_owner->GetHealthData()->GetDamageRecord().GetRecentDamageRate());
+    if (!hud || !hud->TagObject(m_owner->GetMID(), rate))
+        GAME_ASSERT_FAIL();
 }
 
 void DPSDummyCustomScript::PostAddToScene(Scene* scene)
 {
-    UISystem* ui = UISystem::Get();
-    UIDialog* dialog = ui ? ui->GetScreen<UIDialog>() : nullptr;
-    if (!dialog)
+    GameScreens* screens = GameScreens::Get();
+    if (!screens)
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    dialog->ShowOK(kReminder, "ff5493ff", "OK");
+    screens->ShowOK(kReminder, "ff5493ff", "OK");
 }

@@ -15,12 +15,13 @@
 
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
+#include "core/GameScreens.h"
+#include "core/Hud.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
+#include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
-#include "input/ShipController.h"
 #include "objects/Dock.h"
 #include "objects/EnergyBank.h"
 #include "objects/Hull.h"
@@ -34,8 +35,6 @@
 #include "story/StoryCamSystem.h"
 #include "strategy/FactionSystem.h"
 #include "travel/WormholeSystem.h"
-#include "ui/UIEnergyMeter.h"
-#include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
@@ -141,7 +140,7 @@ bool Engine::IsWatched() const
 
 bool Engine::IsControlled() const
 {
-    const InputSystem* input = InputSystem::Get();
+    const PlayerControl* input = PlayerControl::Get();
     return m_ship && input && input->GetControlledMID() == m_ship->GetMID();
 }
 
@@ -501,7 +500,7 @@ void Engine::StrafeThrust(int command)
         return;
     if (SoundSystem* sound = SoundSystem::Get())
         sound->PlaySound2D(kNoEnergySound, SoundSystem::Group3D, 0.6f, 0.85f, 0.0f, true);
-    UIEnergyMeter::FlashLowEnergy(TimeSystem::Get()->GetRealTime());
+    Hud::Get()->FlashLowEnergy(TimeSystem::Get()->GetRealTime());
 }
 
 bool Engine::DrawStrafeEnergy()
@@ -694,11 +693,7 @@ void Engine::ResetControls(bool alsoSpeed)
     // The player's mouse steers from where it rests: the steering starts
     // again from the centre.
     if (IsControlled())
-    {
-        InputController* controller = InputSystem::Get()->GetActiveController();
-        if (controller && controller->GetKind() == InputController::Kind_Ship)
-            static_cast<ShipController*>(controller)->CenterMouse();
-    }
+        PlayerControl::Get()->CenterShipMouse();
     if (!alsoSpeed)
         return;
     m_speedBonus = 0.0f;
@@ -742,8 +737,8 @@ void Engine::UpdateRadialBlur()
 void Engine::UpdateWormholePassageSpeed(float dt)
 {
     m_speedBonus = 0.0f;
-    const UISystem* ui = UISystem::Get();
-    if (IsWatched() && ui && ui->IsFadingIn())
+    const GameScreens* screens = GameScreens::Get();
+    if (IsWatched() && screens && screens->IsFadingIn())
     {
         m_ship->SetVelocity(m_velPosNeededToManeuver);
         return;

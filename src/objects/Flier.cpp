@@ -7,13 +7,13 @@
 #include "combat/BulletSystem.h"
 #include "combat/DamageSystem.h"
 #include "combat/DetectSystem.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/SaveGames.h"
 #include "core/TimeSystem.h"
 #include "objects/FlierFactory.h"
 #include "objects/TurretTargeting.h"
@@ -107,8 +107,8 @@ Flier::~Flier()
 {
     // A load deletes the objects of the old game; their colonies are being
     // replaced and must not be touched.
-    const bool quitting = GameSystem::Get() && GameSystem::Get()->ShouldQuit();
-    if (!quitting && !LoadSaveSystem::Get()->IsLoadingSaveGame())
+    const bool quitting = GameRun::Get() && GameRun::Get()->ShouldQuit();
+    if (!quitting && !SaveGames::Get()->IsLoadingSaveGame())
         ColonySystem::Get()->OnFlierDestroyed(m_colonyId, m_MID);
 }
 

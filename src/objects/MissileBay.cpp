@@ -5,15 +5,14 @@
 #include "combat/CombatSystem.h"
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
+#include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
-#include "input/InputSystem.h"
 #include "objects/Hull.h"
 #include "objects/Ship.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
-#include "ui/UISelection.h"
-#include "ui/UISystem.h"
 
 MissileBay::MissileBay(const MissileBay& other) : ShipComponent(other), m_template(&other)
 {
@@ -48,12 +47,11 @@ void MissileBay::SetFiring(bool pressed)
     }
     if (m_weaponStats.GetMaxAmmo() != 0 && m_weaponStats.GetAmmo() < 1)
         return CombatSystem::RefuseShipAbility(m_ship, "OUT_OF_MISSILES", 2.0f);
-    const bool player = m_ship && InputSystem::Get()->IsControlled(m_ship);
-    UISystem* ui = UISystem::Get();
-    if (player && ui->HasScreens())
+    const bool player = m_ship && PlayerControl::Get()->IsControlled(m_ship);
+    const Hud* hud = Hud::Get();
+    if (player && hud->HasScreens())
     {
-        const UISelection* selection = ui->GetScreen<UISelection>();
-        if (selection && selection->GetTarget() != 0 && selection->IsPointerVisible())
+        if (hud->GetTarget() != 0 && hud->IsTargetPointerVisible())
             return CombatSystem::RefuseShipAbility(m_ship, "MISSILE_TARGET_MUST_BE_VISIBLE", 3.0f);
     }
     if (!m_firing)
@@ -86,7 +84,7 @@ void MissileBay::Update(float dt)
     const float now = GameNow();
     float ready = m_timeLastLaunch + m_weaponStats.GetFireDelay();
     CombatSystem* combat = CombatSystem::Get();
-    const bool player = InputSystem::Get()->IsControlled(m_ship);
+    const bool player = PlayerControl::Get()->IsControlled(m_ship);
     if (player)
         ready = std::max(ready, m_timeFirePress + kPlayerLaunchDelay);
     if (now < ready)

@@ -24,15 +24,17 @@
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
+#include "core/GameScreens.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
+#include "core/PlayerControl.h"
+#include "core/SaveGames.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "objects/Asteroid.h"
 #include "objects/Building.h"
 #include "objects/CustomScript.h"
@@ -56,10 +58,7 @@
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
-#include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
-#include "ui/UISelection.h"
-#include "ui/UISystem.h"
+#include "core/UIScreenType.h"
 #include "world/RoomSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -68,7 +67,7 @@ namespace
 {
 bool IsShuttingDown()
 {
-    return GameSystem::Get() && GameSystem::Get()->ShouldQuit();
+    return GameRun::Get() && GameRun::Get()->ShouldQuit();
 }
 
 // Two string lists that pair up by index, kept as (second, first) pairs and
@@ -189,15 +188,14 @@ Mobile::~Mobile()
 
     if (!IsShuttingDown() && m_MID > 0)
     {
-        InputSystem* input = InputSystem::Get();
+        PlayerControl* input = PlayerControl::Get();
         if (input->GetControlledMID() == m_MID)
             input->ClearControlledMobile();
         CameraSystem* camera = CameraSystem::Get();
         if (camera->IsWatchingMID(m_MID))
         {
             camera->ClearWatched();
-            if (UIScreen* landing = UISystem::Get()->GetScreen(UIScreen_Landing))
-                landing->SetActive(false, true);
+            GameScreens::Get()->CloseScreen(UIScreen_Landing, true);
             // The player's death: the camera stays where it was and looks on.
             const IntroSystem* intro = IntroSystem::Get();
             if (m_MID == intro->GetPlayerMID() || m_MID == intro->GetPlayerShipMID())
@@ -451,7 +449,7 @@ void Mobile::ReadMIDAndRegister(const XmlElement& e)
             m_MID = AllocateMID();
         }
     }
-    else if ((GameSystem::Get() && GameSystem::Get()->IsInitialized()) || LoadSaveSystem::Get()->IsLoadingSaveGame())
+    else if ((GameRun::Get() && GameRun::Get()->IsInitialized()) || SaveGames::Get()->IsLoadingSaveGame())
         m_MID = AllocateMID();
     else
         m_MID = -1;
@@ -881,10 +879,9 @@ void Mobile::RemoveFromScene()
         return;
     }
     // An object that leaves is no longer the player's target.
-    const auto& screens = UISystem::Get()->GetScreens();
-    const auto selection = screens.find(UIScreen_Selection);
-    if (selection != screens.end() && static_cast<UISelection*>(selection->second)->GetTarget() == m_MID)
-        static_cast<UISelection*>(selection->second)->ClearTarget();
+    Hud* hud = Hud::Get();
+    if (hud->GetTarget() == m_MID)
+        hud->ClearTarget();
     m_healthData->OnRemoveFromScene();
     if (m_usageData)
         m_usageData->OnRemoveFromScene();

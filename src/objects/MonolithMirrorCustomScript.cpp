@@ -6,15 +6,15 @@
 #include <cmath>
 #include <string>
 
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
-#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/GemaSceneScript.h"
 #include "story/MirrorPuzzle.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 
 namespace
 {
@@ -56,7 +56,7 @@ void MonolithMirrorCustomScript::OnUse(Mobile* user)
     if (direction == MirrorDirection_None)
     {
         sounds->PlayUISound(UISound_Error, false);
-        UITextMessage::Show(TextDirectory::Get()->LookupText(kStuckText), kStuckSeconds);
+        Hud::Get()->ShowNotice(TextDirectory::Get()->LookupText(kStuckText), kStuckSeconds);
         return;
     }
     m_direction = direction;

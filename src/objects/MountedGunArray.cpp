@@ -1,10 +1,10 @@
 #include "objects/MountedGunArray.h"
 
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
+#include "core/SaveGames.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
 #include "fleets/FleetSystem.h"
@@ -19,7 +19,7 @@ namespace
 // The render window closed or a shutdown was asked for.
 bool Quitting()
 {
-    const GameSystem* game = GameSystem::Get();
+    const GameRun* game = GameRun::Get();
     return game && game->ShouldQuit();
 }
 }
@@ -120,7 +120,7 @@ void MountedGunArray::OnTurretDestroyed(MID turret)
 
 void MountedGunArray::RemoveTurrets()
 {
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const SaveGames* saves = SaveGames::Get();
     if (Quitting() || (saves && (saves->IsLoadPending() || saves->IsLoadingSaveGame())))
         return;
     UniverseSystem* universe = UniverseSystem::Get();

@@ -25,10 +25,11 @@
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
+#include "core/Hud.h"
+#include "core/PlayerControl.h"
+#include "core/SaveGames.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "items/EffectData.h"
 #include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
@@ -60,7 +61,6 @@
 #include "story/TutorialSystem.h"
 #include "strategy/ColonySystem.h"
 #include "travel/DropShipSystem.h"
-#include "ui/UISystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -83,7 +83,7 @@ constexpr int kIdleVariationSteps = 11;
 // systems shut down one by one, when either system may be gone already.
 bool IsGameLoading()
 {
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const SaveGames* saves = SaveGames::Get();
     const UniverseSystem* universe = UniverseSystem::Get();
     return (saves && saves->IsLoadingSaveGame()) || (universe && universe->IsUniverseLoading());
 }
@@ -93,7 +93,7 @@ bool IsGameLoading()
 // and a person that lists its own gets exactly that instead.
 bool IsNewGameLoading()
 {
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const SaveGames* saves = SaveGames::Get();
     const UniverseSystem* universe = UniverseSystem::Get();
     return (saves && saves->IsLoadingSaveGame() && saves->IsLoadingInitialGame()) ||
            (universe && universe->IsUniverseLoading());
@@ -101,7 +101,7 @@ bool IsNewGameLoading()
 
 bool IsLeavingGame()
 {
-    return GameSystem::Get() && GameSystem::Get()->ShouldQuit();
+    return GameRun::Get() && GameRun::Get()->ShouldQuit();
 }
 
 bool IsCurrent(const Scene* scene)
@@ -483,7 +483,7 @@ void Person::Update(float dt)
         m_combatData->SetTacticRunning(running);
         if (!running)
         {
-            if (!InputSystem::Get()->IsControlled(this) && ranBefore)
+            if (!PlayerControl::Get()->IsControlled(this) && ranBefore)
             {
                 ActionSystem::Get()->CancelActionRequests(this);
                 FlightSystem::Get()->StopPilotFiring(this);
@@ -579,7 +579,7 @@ void Person::Explode()
     if (TutorialSystem::Get()->HandleDeath(this))
         return;
     if (CameraSystem::Get()->IsWatching(this))
-        UISystem::Get()->SetHUDVisible(false);
+        Hud::Get()->SetHUDVisible(false);
     Mobile::Explode();
     if (IsCurrent(GetScene()))
     {

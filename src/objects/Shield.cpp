@@ -9,10 +9,10 @@
 #include <OgreTechnique.h>
 
 #include "combat/HealthData.h"
-#include "app/LoadSaveSystem.h"
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/LogSystem.h"
+#include "core/SaveGames.h"
 #include "core/TimeSystem.h"
 #include "objects/Ship.h"
 #include "render/CameraSystem.h"
@@ -74,7 +74,7 @@ bool Shield::SetShip(Ship* ship)
     if (health->m_maxHealth > 0.0f)
         health->m_health = health->m_health * m / health->m_maxHealth;
     health->m_maxHealth = m;
-    if (!LoadSaveSystem::Get()->IsLoadingSaveGame())
+    if (!SaveGames::Get()->IsLoadingSaveGame())
         health->m_health = m;
     health->SetDamageSounds(m_damageSounds);
     return true;

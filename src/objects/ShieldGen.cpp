@@ -5,8 +5,8 @@
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
+#include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
-#include "input/InputSystem.h"
 #include "objects/Ship.h"
 #include "story/TutorialSystem.h"
 
@@ -33,7 +33,7 @@ bool ShieldGen::IsReady() const
 void ShieldGen::SetFiring(bool pressed)
 {
     // During the flight instruction (an instructor flies) every press counts.
-    if (pressed && m_ship && InputSystem::Get()->IsControlled(m_ship) &&
+    if (pressed && m_ship && PlayerControl::Get()->IsControlled(m_ship) &&
         TutorialSystem::Get()->GetInstructorShipMID() == 0)
     {
         const HealthData* health = m_ship->GetHealthData();
@@ -65,7 +65,7 @@ void ShieldGen::Restore(float dt)
         return;
     }
     float amount = m_healthRestore * dt / m_resetTime;
-    if (InputSystem::Get()->IsControlled(m_ship))
+    if (PlayerControl::Get()->IsControlled(m_ship))
         amount *= kPlayerRestoreFactor;
     if (HealthData* health = m_ship->GetHealthData())
         health->AddHealth(amount);

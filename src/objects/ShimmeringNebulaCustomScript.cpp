@@ -7,10 +7,11 @@
 #include <algorithm>
 
 #include "core/LogSystem.h"
+#include "core/PlayerControl.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "objects/Ship.h"
 #include "platform/particles/ParticleEffect.h"
 #include "render/CameraSystem.h"
@@ -54,7 +55,7 @@ particles::ParticleEffect* ShimmeringNebulaCustomScript::ShowParticles(Mobile* o
 
 float ShimmeringNebulaCustomScript::Pull(const Mobile* owner, float intensity, float dt)
 {
-    Mobile* controlled = UniverseSystem::Get()->GetMobile(InputSystem::Get()->GetControlledMID());
+    Mobile* controlled = UniverseSystem::Get()->GetMobile(PlayerControl::Get()->GetControlledMID());
     if (!controlled || !controlled->IsMobileType(MobileType_Ship))
     {
         GAME_ASSERT_FAIL();
@@ -99,7 +100,7 @@ void ShimmeringNebulaCustomScript::StopDrone(bool sceneCleared)
 
 std::string ShimmeringNebulaCustomScript::SelectionText(const Mobile* owner)
 {
-    return TextDirectory::Get()->GetMobileName(owner);
+    return GetMobileName(owner);
 }
 
 bool ShimmeringNebulaCustomScript::AddToScene(Scene* scene)

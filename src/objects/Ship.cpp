@@ -18,10 +18,11 @@
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
+#include "core/SaveGames.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
 #include "fleets/AlienInvasionSystem.h"
@@ -55,7 +56,6 @@
 #include "strategy/StrategySystem.h"
 #include "travel/DropShipSystem.h"
 #include "travel/JumpSystem.h"
-#include "ui/UISystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -78,8 +78,8 @@ constexpr const char* kEnterShipBeamPhysics = "ship_beam_cylinder.phs";
 
 bool IsClosing()
 {
-    const GameSystem* game = GameSystem::Get();
-    return (game && game->ShouldQuit()) || LoadSaveSystem::Get()->IsLoadingSaveGame();
+    const GameRun* game = GameRun::Get();
+    return (game && game->ShouldQuit()) || SaveGames::Get()->IsLoadingSaveGame();
 }
 
 bool IsCurrentLoadedActive(const Scene* scene)
@@ -743,7 +743,7 @@ void Ship::Explode()
     for (auto& entry : components)
         entry.second->OnExplode();
     if (IsWatched(this))
-        UISystem::Get()->SetShipHUDVisible(false);
+        Hud::Get()->SetShipHUDVisible(false);
     m_dockingStation = 0;
     PhysicsSystem* physics = PhysicsSystem::Get();
     if (m_isBattleship && physics && m_actor && !physics->IsSimulating())

@@ -5,12 +5,12 @@
 #include "ai/ActivitySystem.h"
 #include "combat/Bullet.h"
 #include "combat/BulletSystem.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
+#include "core/SaveGames.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
 #include "fleets/FleetSystem.h"
@@ -30,7 +30,7 @@ namespace
 // The render window closed or a shutdown was asked for.
 bool Quitting()
 {
-    const GameSystem* game = GameSystem::Get();
+    const GameRun* game = GameRun::Get();
     return game && game->ShouldQuit();
 }
 
@@ -98,7 +98,7 @@ void SpaceTurret::Fields(Io& io)
 SpaceTurret::~SpaceTurret()
 {
     // The gun array regenerates its lost turrets.
-    if (!Quitting() && !LoadSaveSystem::Get()->IsLoadingSaveGame() && m_params.mountedToShip != 0)
+    if (!Quitting() && !SaveGames::Get()->IsLoadingSaveGame() && m_params.mountedToShip != 0)
     {
         const Ship* ship = UniverseSystem::Get()->GetShip(m_params.mountedToShip);
         if (ship && !ship->IsDestroyed())

@@ -10,9 +10,9 @@
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "objects/Ship.h"
 #include "objects/SpaceTurret.h"
 #include "objects/TurretTargeting.h"
@@ -226,7 +226,7 @@ void SpaceTurretAutoControl::Fire()
     t = std::max(t, 0.0f);
 
     Ogre::Vector3 aim;
-    const Ship* player = InputSystem::Get()->GetControlledShip();
+    const Ship* player = PlayerControl::Get()->GetControlledShip();
     if (player == target && m_turret->GetMID() % 2 == 0)
         aim = FlightSystem::Get()->PredictPlayerShipPosition(t);
     else

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
@@ -17,15 +18,12 @@
 #include "objects/UsageSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/particles/ParticleEffect.h"
-#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/AlaydroSceneScript.h"
 #include "story/ConversationData.h"
 #include "story/ConversationSystem.h"
-#include "ui/UIMessage.h"
-#include "ui/UISoundType.h"
-#include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "sound/UISoundType.h"
+#include "core/UIText.h"
 #include "world/Scene.h"
 
 namespace
@@ -37,22 +35,19 @@ const Ogre::Vector3 kBowl(0.0f, -2.5f, -2.8f);
 constexpr unsigned char kFireRenderQueue = 80;
 constexpr int kMoreFirePriority = 10;
 
-// The speaker screen forgets every request for more fire.
-UIMessage* DropMoreFireMessages()
+// The speaker screen forgets every request for more fire; the HUD, or null before it has its screens.
+Hud* DropMoreFireMessages()
 {
-    UISystem* ui = UISystem::Get();
-    UIMessage* messages = ui && ui->HasScreens() ? ui->GetScreen<UIMessage>() : nullptr;
-    if (messages)
-    {
-        messages->ClearCurrentMessage();
-        messages->RemoveMessage(ToCEGUIString(TextDirectory::Get()->LookupText(StatueCustomScript2::kMoreFireText)));
-    }
-    return messages;
+    Hud* hud = Hud::Get();
+    if (!hud || !hud->HasScreens())
+        return nullptr;
+    hud->RemoveSpeakerMessage(TextDirectory::Get()->LookupText(StatueCustomScript2::kMoreFireText));
+    return hud;
 }
 
 void ShowRefusal(const char* text, float seconds)
 {
-    UITextMessage::Show(TextDirectory::Get()->LookupText(text), seconds);
+    Hud::Get()->ShowNotice(TextDirectory::Get()->LookupText(text), seconds);
     SoundSystem::Get()->PlayUISound(UISound_Error, false);
 }
 }
@@ -157,9 +152,8 @@ void StatueCustomScript2::AskForMoreFire()
     if (m_moreFireTold || (essences != 1 && essences != 2) || m_timeLastEssence == -1.0f ||
         TimeSystem::Get()->GetGameTime() - m_timeLastEssence < kMoreFireDelay)
         return;
-    if (UIMessage* messages = DropMoreFireMessages())
-        messages->AddMessage(m_owner, ToCEGUIString(TextDirectory::Get()->LookupText(kMoreFireText)), std::string(),
-                             kMoreFirePriority, false);
+    if (Hud* hud = DropMoreFireMessages())
+        hud->AddSpeakerMessage(m_owner, TextDirectory::Get()->LookupText(kMoreFireText), kMoreFirePriority);
     m_moreFireTold = true;
 }
 

@@ -9,7 +9,7 @@
 #include "objects/Person.h"
 #include "platform/particles/ParticleEffect.h"
 #include "sound/SoundSystem.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 

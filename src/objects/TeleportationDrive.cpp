@@ -3,13 +3,13 @@
 #include <OgreStringConverter.h>
 
 #include "core/EnumMap.h"
+#include "core/Hud.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
 #include "objects/Ship.h"
-#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
 #include "travel/JumpSystem.h"
@@ -23,7 +23,7 @@ constexpr int kUIError = 13;
 void ShowText(const std::string& id, float seconds)
 {
     const TextDirectory* texts = TextDirectory::Get();
-    UITextMessage::Show(texts ? texts->LookupText(id) : id, seconds);
+    Hud::Get()->ShowNotice(texts ? texts->LookupText(id) : id, seconds);
 }
 
 void Refuse(const std::string& id, float seconds)

@@ -6,12 +6,12 @@
 #include "ai/ActivitySystem.h"
 #include "combat/Bullet.h"
 #include "combat/BulletSystem.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
+#include "core/SaveGames.h"
 #include "core/TimeSystem.h"
 #include "objects/Engine.h"
 #include "objects/TurretAutoControl.h"
@@ -122,8 +122,8 @@ Turret::~Turret()
     m_autoControl.reset();
     // A load deletes the objects of the old game; their colonies are being
     // replaced and must not be touched.
-    const bool quitting = GameSystem::Get() && GameSystem::Get()->ShouldQuit();
-    if (!quitting && !LoadSaveSystem::Get()->IsLoadingSaveGame())
+    const bool quitting = GameRun::Get() && GameRun::Get()->ShouldQuit();
+    if (!quitting && !SaveGames::Get()->IsLoadingSaveGame())
         ColonySystem::Get()->OnTurretDestroyed(m_colonyId, m_MID);
 }
 

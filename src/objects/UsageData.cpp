@@ -1,6 +1,6 @@
 #include "objects/UsageData.h"
 
-#include "app/GameSystem.h"
+#include "core/GameRun.h"
 #include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
@@ -73,7 +73,7 @@ void UsageData::RemoveExpiredEntries()
 
 void UsageData::RemoveSceneBoundUsages()
 {
-    if (GameSystem::Get() && GameSystem::Get()->ShouldQuit())
+    if (GameRun::Get() && GameRun::Get()->ShouldQuit())
         return;
     UsageDirectory* directory = UsageDirectory::Get();
     m_entries.remove_if([directory](const ContextSensitiveUsageEntry& entry) {

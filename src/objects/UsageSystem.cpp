@@ -1,9 +1,12 @@
 #include "objects/UsageSystem.h"
 
 #include "combat/CombatData.h"
+#include "core/GameScreens.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
 #include "fleets/NewsSystem.h"
 #include "items/EffectSystem.h"
@@ -15,20 +18,12 @@
 #include "objects/UsageData.h"
 #include "objects/UsageDirectory.h"
 #include "objects/UsageSequence.h"
-#include "screens/UICommunicate.h"
-#include "screens/UIDialog.h"
-#include "screens/UIShop.h"
-#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "story/ConversationData.h"
 #include "story/ConversationSystem.h"
 #include "travel/DropShipSystem.h"
-#include "ui/UIHint.h"
-#include "ui/UIScanDetails.h"
-#include "ui/UIScreenType.h"
-#include "ui/UISelection.h"
-#include "ui/UISystem.h"
+#include "core/UIScreenType.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/StationFactory.h"
@@ -44,19 +39,12 @@ constexpr int kControlUse = 13;
 
 void ShowMessage(const std::string& textId)
 {
-    UITextMessage::Show(TextDirectory::Get()->LookupText(textId), kMessageSeconds);
+    Hud::Get()->ShowNotice(TextDirectory::Get()->LookupText(textId), kMessageSeconds);
 }
 
 void PlayErrorSound()
 {
     SoundSystem::Get()->PlayUISound(UISound_Error, true);
-}
-
-// A screen of the UI; none while the UI is not initialised.
-template <class Screen>
-Screen* GetScreen()
-{
-    return UISystem::Get()->GetScreen<Screen>();
 }
 
 // Whether a combat tactic ran for the mobile in its last update.
@@ -141,8 +129,8 @@ void UsageSystem::Refuse(Mobile* target)
 {
     TextDirectory* texts = TextDirectory::Get();
     std::string text = texts->LookupText("DOES_NOT_RESPOND");
-    TextDirectory::InsertVar(text, "$TARGET$", texts->GetMobileName(target));
-    UITextMessage::Show(text, kMessageSeconds);
+    TextDirectory::InsertVar(text, "$TARGET$", GetMobileName(target));
+    Hud::Get()->ShowNotice(text, kMessageSeconds);
     PlayErrorSound();
 }
 
@@ -156,13 +144,9 @@ void UsageSystem::TalkTo(Mobile* user, int type, Mobile* target)
     Person* vendor = target->AsPerson();
     if (ShopSystem::Get()->HasItemsForSale(vendor) && vendor->GetOccupation() != Occupation_Engineer)
     {
-        UIShop* shop = GetScreen<UIShop>();
-        if (shop)
-            shop->SetVendor(vendor);
-        if (shop && shop->GetItemCount() > 0)
-            shop->SetActive(true, true);
-        else if (UIDialog* dialog = GetScreen<UIDialog>())
-            dialog->ShowOK(TextDirectory::Get()->LookupText("NO_ITEMS_FOR_SALE"), "ff5493ff", "OK");
+        GameScreens* screens = GameScreens::Get();
+        if (!screens->OpenShop(vendor))
+            screens->ShowOK(TextDirectory::Get()->LookupText("NO_ITEMS_FOR_SALE"), "ff5493ff", "OK");
         return;
     }
     if (user->AsPerson()->GetConversationData()->IsInConversation())
@@ -172,8 +156,7 @@ void UsageSystem::TalkTo(Mobile* user, int type, Mobile* target)
     if (type == UsageType_HailRequest)
         UsageSystem::Get()->RemoveUsage(user, type, target->GetMID());
     else if (type == UsageType_Talk)
-        if (UISelection* selection = GetScreen<UISelection>())
-            selection->Reset();
+        Hud::Get()->ResetSelection();
 }
 
 void UsageSystem::Dispatch(Mobile* user, int type, MID target)
@@ -242,8 +225,8 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
         if (ConversationSystem::Get()->BeginConversation(target, user->GetMID()) == 0)
             Refuse(other);
         RemoveUsage(user, type, target);
-        UIHint::CancelHint(
-            UIHint::InsertControlNames(TextDirectory::Get()->LookupText("MISSION_OFFICER_HAIL_HINT"), kControlUse));
+        Hud::Get()->CancelHint(
+            Hud::Get()->InsertControlNames(TextDirectory::Get()->LookupText("MISSION_OFFICER_HAIL_HINT"), kControlUse));
         break;
     }
     case UsageType_GalacticNews:
@@ -290,12 +273,10 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
         break;
     }
     case UsageType_ComAccess:
-        if (UICommunicate* communicate = GetScreen<UICommunicate>())
-            communicate->OpenTargetList();
+        GameScreens::Get()->OpenCommunicationTargets();
         break;
     case UsageType_Scan:
-        if (UIScanDetails* details = GetScreen<UIScanDetails>())
-            details->ShowFor(target, false);
+        GameScreens::Get()->ShowScanDetails(target);
         RemoveUsage(user, type, target);
         break;
     default:

@@ -13,8 +13,9 @@
 
 #include "ai/PathData.h"
 #include "combat/DetectSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameTitle.h"
 #include "core/LogSystem.h"
+#include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
@@ -503,7 +504,7 @@ std::string CachePathFor(const std::string& name)
 
 std::string PhysicsFactory::GetCookedCacheFolder()
 {
-    std::string base = LoadSaveSystem::Get()->GetLocalAppDataFolder();
+    std::string base = SaveGames::Get()->GetLocalAppDataFolder();
     if (base.empty())
     {
         const std::string localData = os::GetLocalDataFolder();
@@ -571,8 +572,8 @@ PhysicsFactory::MeshPtr PhysicsFactory::CookTriangles(const std::string& name, c
         return nullptr;
     }
     const size_t slash = path.find_last_of('/');
-    if (!LoadSaveSystem::DirectoryExists(path.substr(0, slash)))
-        LoadSaveSystem::CreateDirectory(path.substr(0, slash));
+    if (!SaveGames::DirectoryExists(path.substr(0, slash)))
+        SaveGames::CreateDirectory(path.substr(0, slash));
     std::string error;
     if (!physics::WriteCookedMeshFile(path, data, &error))
     {

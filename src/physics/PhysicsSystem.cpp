@@ -13,13 +13,14 @@
 
 #include "ai/PathData.h"
 #include "console/DiagnosticsSystem.h"
+#include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/MediaPaths.h"
+#include "core/PlayerControl.h"
 #include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/ActorUserData.h"
@@ -30,9 +31,7 @@
 #include "platform/physics/World.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
-#include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
-#include "ui/UISystem.h"
+#include "core/UIScreenType.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 
@@ -58,16 +57,10 @@ bool IsLoadingScreenActive()
 {
     // Before the UI has made its screens no loading screen shows. The
     // loading screen is the time line; persons stand still while it shows.
-    const UISystem* ui = UISystem::Get();
-    if (!ui->HasScreens())
+    const GameScreens* screens = GameScreens::Get();
+    if (!screens->HasScreens())
         return false;
-    UIScreen* screen = ui->GetScreen(UIScreen_TimeLine);
-    if (!screen)
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    return screen->IsActive();
+    return screens->IsScreenActive(UIScreen_TimeLine);
 }
 
 // The mobile as a person, or null for other kinds.
@@ -147,7 +140,7 @@ void StopTimer(const char* name)
 
 bool PhysicsSystem::IsControlledMobile(const Mobile* mobile)
 {
-    const MID controlled = InputSystem::Get()->GetControlledMID();
+    const MID controlled = PlayerControl::Get()->GetControlledMID();
     return mobile && controlled != 0 && controlled == mobile->GetMID();
 }
 
@@ -879,7 +872,7 @@ void PhysicsSystem::TurnMobileTowards(const Ogre::Quaternion& target, Mobile* mo
 
 void PhysicsSystem::SyncControlledMobileActor()
 {
-    const MID controlled = InputSystem::Get()->GetControlledMID();
+    const MID controlled = PlayerControl::Get()->GetControlledMID();
     if (controlled == 0)
         return;
     Mobile* mobile = UniverseSystem::Get()->GetMobile(controlled);

@@ -2,9 +2,9 @@
 
 #include <OgreVector.h>
 
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
+#include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "objects/UsageSystem.h"
 #include "physics/PhysicsFactory.h"
@@ -78,7 +78,7 @@ void Trigger::Build(Scene* scene, const std::string* physicsFile, const Ogre::Ve
 
 Trigger::~Trigger()
 {
-    const GameSystem* game = GameSystem::Get();
+    const GameRun* game = GameRun::Get();
     if (game && game->ShouldQuit())
         return;
     PhysicsFactory::Get()->ReleaseTriggerActor(this);
@@ -88,7 +88,7 @@ Trigger::~Trigger()
         GAME_ASSERT_FAIL();
         return;
     }
-    if (!LoadSaveSystem::Get()->IsLoadingSaveGame())
+    if (!SaveGames::Get()->IsLoadingSaveGame())
     {
         for (size_t count = m_occupants.size(); count > 0 && !m_occupants.empty(); --count)
         {

@@ -18,13 +18,15 @@
 #include <OgreTechnique.h>
 #include <OgreViewport.h>
 
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
+#include "core/GameScreens.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/PlayerControl.h"
+#include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "items/EquipmentData.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
@@ -41,11 +43,6 @@
 #include "render/ShipCam.h"
 #include "render/WatchCam.h"
 #include "render/WatchCamSequence.h"
-#include "ui/UIScreen.h"
-#include "ui/UISelection.h"
-#include "ui/UISystem.h"
-#include "ui/UIStimBelt.h"
-#include "ui/UIWeapon.h"
 #include "world/Scene.h"
 #include "world/SceneCameraWorld.h"
 #include "world/SceneSystem.h"
@@ -225,9 +222,9 @@ void CameraSystem::Watch(MID mid)
         return;
     }
     // A new onlooker starts with no target of the last one's.
-    UISystem* ui = UISystem::Get();
-    if (ui->HasScreens())
-        ui->GetScreen<UISelection>()->Reset();
+    Hud* hud = Hud::Get();
+    if (hud->HasScreens())
+        hud->ResetSelection();
     CameraTarget target;
     if (m_world && m_world->FindObject(mid, target))
     {
@@ -246,16 +243,15 @@ void CameraSystem::Watch(MID mid)
         m_watchedMID = mid;
     }
     // The weapon display names the new onlooker's guns and his chosen one.
-    if (!ui->HasScreens())
+    if (!hud->HasScreens())
         return;
-    UIWeapon* weapon = ui->GetScreen<UIWeapon>();
-    weapon->Refresh();
+    hud->RefreshWeapons();
     const Person* person = GetWatchedPerson(false);
     const EquipmentData* equipment = person ? person->GetEquipmentData() : nullptr;
     if (equipment && equipment->GetSelectedWeaponSlot() != 0)
-        weapon->SelectSlot(equipment->GetSelectedWeaponSlot(), false);
+        hud->SelectWeaponSlot(equipment->GetSelectedWeaponSlot());
     // And the belt his items.
-    ui->GetScreen<UIStimBelt>()->Refresh();
+    hud->RefreshStimBelt();
 }
 
 void CameraSystem::ClearWatched()
@@ -291,7 +287,7 @@ Person* CameraSystem::GetWatchedPerson(bool throughVehicles) const
         return watched->AsPerson();
     if (throughVehicles && watched->IsMobileType(MobileType_DropShip))
     {
-        Mobile* controlled = universe->GetMobile(InputSystem::Get()->GetControlledMID());
+        Mobile* controlled = universe->GetMobile(PlayerControl::Get()->GetControlledMID());
         if (controlled && watched->HasPassenger(controlled) && controlled->IsMobileType(MobileType_Person))
             return controlled->AsPerson();
     }
@@ -375,7 +371,7 @@ void CameraSystem::AttachCameraToWatched()
 
 bool CameraSystem::IsShuttingDown()
 {
-    const GameSystem* game = GameSystem::Get();
+    const GameRun* game = GameRun::Get();
     return GraphicsSystem::Get()->IsWindowClosed() || (game && game->ShouldQuit());
 }
 
@@ -383,7 +379,7 @@ bool CameraSystem::IsSceneSwitchOrShutdown() const
 {
     if (IsShuttingDown())
         return true;
-    return LoadSaveSystem::Get()->IsLoadingSaveGame() || SceneSystem::Get()->IsDeactivateCurrentSceneRequested();
+    return SaveGames::Get()->IsLoadingSaveGame() || SceneSystem::Get()->IsDeactivateCurrentSceneRequested();
 }
 
 void CameraSystem::StartDeathCam()
@@ -419,7 +415,7 @@ void CameraSystem::StartDeathCam()
     m_cameraNode->setPosition(position);
     m_cameraNode->setOrientation(orientation);
     // The player now steers the frozen view.
-    InputSystem::Get()->SetController(InputSystem::ControllerDeathCam);
+    PlayerControl::Get()->SteerDeathCam();
 }
 
 // --- Camera and operators ---------------------------------------------------
@@ -604,7 +600,7 @@ void CameraSystem::CreateViewport(Ogre::RenderWindow* window)
     m_viewport->setBackgroundColour(Ogre::ColourValue::Black);
     const float aspect = GetCameraAspectRatio();
     m_camera->setAspectRatio(aspect);
-    UISystem::Get()->FitScreensToAspectRatio(aspect);
+    GameScreens::Get()->FitScreensToAspectRatio(aspect);
     GraphicsSystem::Get()->ApplyTerrainMaterialScheme(m_viewport);
 }
 

@@ -1,7 +1,5 @@
 #include "render/GraphicsSystem.h"
 
-#include "input/InputSystem.h"
-
 #include <OgreArchiveManager.h>
 #include <OgreConfigOptionMap.h>
 #include <OgreGpuProgramManager.h>
@@ -27,11 +25,13 @@
 
 #include "console/DiagnosticsSystem.h"
 #include "core/ConfigFile.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
+#include "core/GameTitle.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/OptionSystem.h"
+#include "core/PlayerControl.h"
+#include "core/SaveGames.h"
 #include "core/StringUtil.h"
 #include "core/EnumMap.h"
 #include "core/TimeSystem.h"
@@ -97,7 +97,7 @@ GraphicsSystem::~GraphicsSystem()
 
 std::string GraphicsSystem::GetUserOgreConfigPath() const
 {
-    return LoadSaveSystem::Get()->GetLocalAppDataFolder() + "/ogre.cfg";
+    return SaveGames::Get()->GetLocalAppDataFolder() + "/ogre.cfg";
 }
 
 void GraphicsSystem::Init()
@@ -107,7 +107,7 @@ void GraphicsSystem::Init()
     LoadXML(graphics);
 
     const std::string userConfig = GetUserOgreConfigPath();
-    if (!LoadSaveSystem::FileExists(userConfig) && !LoadSaveSystem::FileCopy("ogre.cfg", userConfig, true))
+    if (!SaveGames::FileExists(userConfig) && !SaveGames::FileCopy("ogre.cfg", userConfig, true))
         LogSystem::Get()->FatalError("Cannot find ogre.cfg file");
 
     m_root = new Ogre::Root("plugins.cfg", userConfig, "Ogre.log");
@@ -227,13 +227,13 @@ unsigned GraphicsSystem::GetMipmapsToSkip(const std::string& textureName, unsign
 
 std::string GraphicsSystem::GetSettingsPath() const
 {
-    return LoadSaveSystem::Get()->GetSettingsFolder() + "/graphics.xml";
+    return SaveGames::Get()->GetSettingsFolder() + "/graphics.xml";
 }
 
 void GraphicsSystem::LoadSettings()
 {
     const std::string path = GetSettingsPath();
-    if (!LoadSaveSystem::FileExists(path))
+    if (!SaveGames::FileExists(path))
         return;
     std::string error;
     XmlElement settings = XML::TryOpenDocument(path, "settings", error);
@@ -417,7 +417,7 @@ void GraphicsSystem::RenderFrame()
 {
     StartTimer("Graphics");
     StartTimer("frameRenderingQueued");
-    GameSystem* game = GameSystem::Get();
+    GameRun* game = GameRun::Get();
     const bool shutdown = game && game->ShouldQuit();
     if (m_root && m_renderWindow && !m_renderWindow->isClosed() && !shutdown)
     {
@@ -540,17 +540,17 @@ bool GraphicsSystem::frameRenderingQueued(const Ogre::FrameEvent& event)
 
 void GraphicsSystem::windowResized(Ogre::RenderWindow* window)
 {
-    GameSystem* game = GameSystem::Get();
+    GameRun* game = GameRun::Get();
     if (!game || !game->IsInitialized())
         return;
     LogMsg("windowResized", 2);
     // The mouse reaches every pixel of the new size.
-    InputSystem::Get()->SetMouseArea(static_cast<int>(window->getWidth()), static_cast<int>(window->getHeight()));
+    PlayerControl::Get()->SetMouseArea(static_cast<int>(window->getWidth()), static_cast<int>(window->getHeight()));
 }
 
 bool GraphicsSystem::windowClosing(Ogre::RenderWindow* window)
 {
-    GameSystem* game = GameSystem::Get();
+    GameRun* game = GameRun::Get();
     if (game && !(m_renderWindow && m_renderWindow->isClosed()) && !game->ShouldQuit())
         game->RequestShutdown();
     return false;

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <limits>
 
-#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
+#include "core/SaveGames.h"
 #include "core/StringUtil.h"
 #include "platform/os/Os.h"
 
@@ -44,7 +44,7 @@ void GraphicsSystem::ConfigureRenderSystem()
         LogMsg(useDialog ? "OptionSys specifies UseOgreConfigDialog"
                          : "No ogre.cfg file found.  Falling back on ogre configuration dialog.",
                3);
-        LoadSaveSystem::FileCopy("ogre.cfg", GetUserOgreConfigPath(), true);
+        SaveGames::FileCopy("ogre.cfg", GetUserOgreConfigPath(), true);
     }
 
     if (!m_root->restoreConfig())
@@ -198,8 +198,8 @@ void GraphicsSystem::EnsureValidVideoMode()
         m_root->saveConfig();
     }
 
-    const std::string marker = LoadSaveSystem::Get()->GetLocalAppDataFolder() + kConfigFirstRunMarker;
-    if (!LoadSaveSystem::FileExists(marker))
+    const std::string marker = SaveGames::Get()->GetLocalAppDataFolder() + kConfigFirstRunMarker;
+    if (!SaveGames::FileExists(marker))
     {
         std::ofstream(marker) << "first run complete.";
         std::string fullScreen = GetConfigOptionValue("Full Screen");

@@ -6,6 +6,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
@@ -14,7 +15,6 @@
 #include "render/CameraSystem.h"
 #include "render/PersonCamIntro.h"
 #include "world/Scene.h"
-#include "ui/UISystem.h"
 
 namespace
 {
@@ -84,8 +84,8 @@ void PersonCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     HangCameraOn(target.node);
     m_offset = offset;
     if (!world->IsPlayerInHoloRoom())
-        UISystem::Get()->SetShipHUDVisible(false);
-    UISystem::Get()->SetHUDVisible(true);
+        Hud::Get()->SetShipHUDVisible(false);
+    Hud::Get()->SetHUDVisible(true);
     Tick(0.01f);
     if (world->GetKind() == Scene::KindLandscape)
         StartWeather();
@@ -141,7 +141,7 @@ void PersonCam::DetachMode(MID lookAtMID)
     m_attachedMID = 0;
     MoveCameraToFreeNode(kFreeNode);
     FreeLookStep();
-    UISystem::Get()->SetHUDVisible(false);
+    Hud::Get()->SetHUDVisible(false);
 }
 
 void PersonCam::Move(int direction, float amount, float rate)

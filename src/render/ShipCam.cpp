@@ -13,6 +13,7 @@
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
@@ -20,7 +21,6 @@
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "world/Scene.h"
-#include "ui/UISystem.h"
 
 namespace
 {
@@ -66,7 +66,7 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     m_attachedMID = mid;
     if (mid == 0)
     {
-        UISystem::Get()->SetShipHUDVisible(false);
+        Hud::Get()->SetShipHUDVisible(false);
         DetachInPlace(kShipCamFreeNode);
         return;
     }
@@ -82,10 +82,10 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     m_targetOffset = offset;
     CameraWorld* world = GetWorld();
     const bool stellar = world->GetKind() == Scene::KindStellar;
-    UISystem::Get()->SetHUDVisible(false);
+    Hud::Get()->SetHUDVisible(false);
     if (stellar)
     {
-        UISystem::Get()->SetShipHUDVisible(true);
+        Hud::Get()->SetShipHUDVisible(true);
         PlaceTwinklyStars();
     }
     if (stellar && !world->HasStablePoints())

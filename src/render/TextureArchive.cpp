@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/LoadSaveSystem.h"
+#include "core/SaveGames.h"
 #include "render/DdsMipDrop.h"
 
 TextureArchive::TextureArchive(const Ogre::String& name, const Ogre::String& type) : Ogre::Archive(name, type) {}
@@ -108,7 +108,7 @@ Ogre::FileInfoListPtr TextureArchive::findFileInfo(const Ogre::String& pattern, 
 bool TextureArchive::exists(const Ogre::String& filename) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return LoadSaveSystem::FileExists(FullPath(filename));
+    return SaveGames::FileExists(FullPath(filename));
 }
 
 time_t TextureArchive::getModifiedTime(const Ogre::String& filename) const

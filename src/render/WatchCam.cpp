@@ -12,6 +12,7 @@
 #include <OgreSceneNode.h>
 
 #include "console/DiagnosticsSystem.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
@@ -19,7 +20,6 @@
 #include "render/DeathCam.h"
 #include "render/WatchCamSequence.h"
 #include "world/Scene.h"
-#include "ui/UISystem.h"
 
 namespace
 {
@@ -95,8 +95,8 @@ void WatchCam::SetTarget(MID mid)
     SetCameraPosition(Ogre::Vector3(0.0f, 0.0f, 4.0f * target.boundingRadius));
     m_attachedMID = mid;
     m_lookAtMID = 0;
-    UISystem::Get()->SetHUDVisible(false);
-    UISystem::Get()->SetShipHUDVisible(false);
+    Hud::Get()->SetHUDVisible(false);
+    Hud::Get()->SetShipHUDVisible(false);
 }
 
 void WatchCam::SetOrientation(const Ogre::Quaternion& orientation)

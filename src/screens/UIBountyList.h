@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 // The list of bounties.
 class UIBountyList : public UIScreen

@@ -28,10 +28,10 @@
 #include "story/IntroSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
-#include "ui/UIScreenType.h"
-#include "ui/UISoundType.h"
+#include "core/UIScreenType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 

@@ -1,8 +1,6 @@
 #pragma once
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
-
-class Colony;
+#include "core/UIScreenType.h"
 
 // The header over the command screens.
 class UICommandHeader : public UIScreen
@@ -14,8 +12,4 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
-
-    // The share of its planet's resources a colony earns: nothing without an
-    // extractor, half with one, all with a refinery as well.
-    static float GetColonyIncomeRate(const Colony* colony);
 };

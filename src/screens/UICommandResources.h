@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 // The faction's resources on the command screens.
 class UICommandResources : public UIScreen

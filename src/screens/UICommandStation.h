@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 // The commander's view of a station, its fleet and invasion targets.
 class UICommandStation : public UIScreen

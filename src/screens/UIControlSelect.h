@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 // Choosing the control scheme of each device.
 class UIControlSelect : public UIScreen

@@ -6,9 +6,9 @@
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "sound/SoundSystem.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 namespace
 {

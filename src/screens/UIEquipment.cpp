@@ -5,7 +5,7 @@
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "items/Item.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 UIEquipment::UIEquipment() : UIScreen(ScreenAlign_KeepRight, kType, "Equipment", true, false) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "screens/GalaxyView3D.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 // The 3D galaxy map.
 class UIGalaxyView : public UIScreen

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 // The controls of the galaxy map: its side panel, which takes the map's
 // camera input while it is shown.

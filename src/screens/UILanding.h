@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 // Landing on and launching from a planet.
 class UILanding : public UIScreen

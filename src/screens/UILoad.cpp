@@ -14,9 +14,9 @@
 #include "screens/UIMainMenu.h"
 #include "sound/SoundSystem.h"
 #include "ui/ListboxNumberItem.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/LoadSaveSystem.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 namespace CEGUI
 {

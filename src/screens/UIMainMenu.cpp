@@ -20,9 +20,9 @@
 #include "screens/UIDialog.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 

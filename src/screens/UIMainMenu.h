@@ -6,7 +6,7 @@
 #include <OgreRenderQueueListener.h>
 
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 namespace CEGUI
 {

@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 // The briefing of a mission. It pauses the game and keeps the mouse cursor
 // hidden while shown.

@@ -8,6 +8,7 @@
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Action.h"
@@ -16,9 +17,9 @@
 #include "screens/UIDialog.h"
 #include "screens/UILoad.h"
 #include "sound/SoundSystem.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -139,7 +140,7 @@ std::string UISave::MakeDefaultFileName() const
         return std::string();
     }
     TextDirectory* texts = TextDirectory::Get();
-    std::string place = texts->GetSceneName(scene);
+    std::string place = GetSceneName(scene);
     if (scene->IsLandscape())
     {
         std::string planet = Text("PLANET_NAME");

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 namespace CEGUI
 {

@@ -5,7 +5,7 @@
 #include "core/LogSystem.h"
 #include "story/StoryCamSystem.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 UISceneIntro::UISceneIntro() : UIScreen(ScreenAlign_KeepCentre, kType, "SceneIntro", false, false)
 {

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/XML.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 class Person;
 

@@ -9,7 +9,7 @@
 #include "items/ItemFactory.h"
 #include "items/Stim.h"
 #include "missions/Skill.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 UISkillTree::UISkillTree() : UIScreen(ScreenAlign_KeepLeft, kType, "SkillTree", true, false) {}
 

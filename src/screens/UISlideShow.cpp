@@ -21,9 +21,9 @@
 #include "screens/SlideShowFrame.h"
 #include "screens/UIMainMenu.h"
 #include "sound/SoundSystem.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 

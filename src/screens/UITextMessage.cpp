@@ -4,7 +4,7 @@
 
 #include "core/TimeSystem.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 UITextMessage::UITextMessage() : UIScreen(ScreenAlign_Stretch, kType, "TextMessage", false, false)
 {

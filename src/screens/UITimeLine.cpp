@@ -3,7 +3,7 @@
 #include <CEGUI/Window.h>
 
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 UITimeLine::UITimeLine() : UIScreen(ScreenAlign_Stretch, kType, "TimeLine", true, false) {}
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 // The story time line of the factions, also shown over the dark screen while
 // a scene loads.

@@ -4,10 +4,10 @@
 
 #include "core/EnumMap.h"
 #include "core/MediaPaths.h"
+#include "core/PlayerControl.h"
 #include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 
 void SoundTypeToFile::LoadXML(const XmlElement& element)
 {
@@ -100,7 +100,7 @@ std::string SoundLibrary::GetSoundFile(int type) const
 
 int SoundLibrary::GetControlledFaction()
 {
-    const MID controlled = InputSystem::Get()->GetControlledMID();
+    const MID controlled = PlayerControl::Get()->GetControlledMID();
     if (controlled == 0)
         return kFactionNone;
     const Mobile* mobile = UniverseSystem::Get()->GetMobile(controlled);

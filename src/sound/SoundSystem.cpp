@@ -12,10 +12,10 @@
 #include <sstream>
 
 #include "core/EnumMap.h"
-#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
+#include "core/SaveGames.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "render/CameraSystem.h"
@@ -306,7 +306,7 @@ std::string SoundSystem::GetSettingsPath() const
 {
     std::string folder = m_settingsFolder;
     if (folder.empty())
-        folder = LoadSaveSystem::Get()->GetSettingsFolder();
+        folder = SaveGames::Get()->GetSettingsFolder();
     return folder + "/sound.xml";
 }
 
@@ -316,7 +316,7 @@ void SoundSystem::LoadSettings()
         return;
     const std::string path = GetSettingsPath();
     LogMsg("SoundSystem::LoadSettings checking FileExists", 3);
-    if (!LoadSaveSystem::FileExists(path))
+    if (!SaveGames::FileExists(path))
         return;
 
     LogMsg("SoundSystem::LoadSettings calling openFileHelperW", 3);
@@ -346,8 +346,8 @@ void SoundSystem::SaveSettings()
     const std::string path = GetSettingsPath();
     const std::string folder = path.substr(0, path.rfind('/'));
     if (m_settingsFolder.empty())
-        LoadSaveSystem::CreateDirectory(LoadSaveSystem::Get()->GetDocumentsFolder());
-    LoadSaveSystem::CreateDirectory(folder);
+        SaveGames::CreateDirectory(SaveGames::Get()->GetDocumentsFolder());
+    SaveGames::CreateDirectory(folder);
 
     XmlElement root = XmlElement::Create("settings");
     WriteGroupVolumes(

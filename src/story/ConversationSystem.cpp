@@ -2,6 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
+#include "objects/ObjectNames.h"
 
 ConversationSystem::ConversationSystem() = default;
 
@@ -16,5 +17,5 @@ void ConversationSystem::Tick() {}
 
 std::string ConversationSystem::GetConversationName(const Mobile* speaker) const
 {
-    return speaker ? TextDirectory::Get()->GetMobileName(speaker) : std::string();
+    return speaker ? GetMobileName(speaker) : std::string();
 }

@@ -1,6 +1,7 @@
 #include "story/EventSystem.h"
 
 #include "core/EnumMap.h"
+#include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
@@ -10,8 +11,7 @@
 #include "missions/RankSystem.h"
 #include "objects/Person.h"
 #include "story/IntroSystem.h"
-#include "ui/UIScreenType.h"
-#include "ui/UISystem.h"
+#include "core/UIScreenType.h"
 
 namespace
 {
@@ -38,10 +38,11 @@ bool IsQuiet()
 {
     if (TimeSystem::Get()->IsPaused())
         return false;
-    const UISystem* ui = UISystem::Get();
-    if (!ui || !ui->HasScreens())
+    const GameScreens* screens = GameScreens::Get();
+    if (!screens || !screens->HasScreens())
         return true;
-    return !ui->IsScreenActive(UIScreen_Dialog) && !ui->IsFading() && !ui->IsScreenActive(UIScreen_Communicate);
+    return !screens->IsScreenActive(UIScreen_Dialog) && !screens->IsFading() &&
+           !screens->IsScreenActive(UIScreen_Communicate);
 }
 
 // The kinds that leave the list once fired; the others stay, marked fired.

@@ -3,13 +3,13 @@
 #include "combat/HealthData.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/OptionSystem.h"
+#include "core/PlayerControl.h"
+#include "core/SaveGames.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/PossessionData.h"
 #include "objects/ComponentFactory.h"
@@ -99,7 +99,7 @@ void IntroSystem::Fields(Io& io)
     // The initial game save has no player yet.
     FieldFlags rule;
     if constexpr (Io::kReading)
-        rule.required = !LoadSaveSystem::Get()->IsLoadingInitialGame();
+        rule.required = !SaveGames::Get()->IsLoadingInitialGame();
     io.Mid("player_mid", m_playerMID, rule);
     io.Mid("player_ship_mid", m_playerShipMID, rule);
     io.Mid("start_station", m_startStationMID, rule);
@@ -148,7 +148,7 @@ const char* const kVoidStellar = "Void";
 // start-up.
 bool DeveloperStartApplies()
 {
-    const bool firstGame = !GameSystem::Get() || !GameSystem::Get()->IsInitialized();
+    const bool firstGame = !GameRun::Get() || !GameRun::Get()->IsInitialized();
     return OptionSystem::Get()->m_startSceneType != Scene::KindNone && firstGame;
 }
 
@@ -324,7 +324,7 @@ void IntroSystem::PlacePlayer(const CharacterOption& option, Person* person, Shi
 
     SceneSystem* scenes = SceneSystem::Get();
     CameraSystem* camera = CameraSystem::Get();
-    InputSystem* input = InputSystem::Get();
+    PlayerControl* input = PlayerControl::Get();
     scenes->EnterSceneByName(sceneName, person, kind, position, orientation);
     if (kind == Scene::KindStellar)
     {

@@ -64,6 +64,13 @@ void Colony::RemoveTurret(MID turret)
     m_turrets.erase(std::remove(m_turrets.begin(), m_turrets.end(), turret), m_turrets.end());
 }
 
+float Colony::GetIncomeRate() const
+{
+    if (!HasBuilding(Building_Extractor))
+        return 0.0f;
+    return HasBuilding(Building_Refinery) ? 1.0f : 0.5f;
+}
+
 bool Colony::HasBuilding(int buildingType) const
 {
     const FactionSystem* factions = FactionSystem::Get();

@@ -42,6 +42,9 @@ public:
     // Whether the colony has a building of that BuildingType, in its reserve
     // or standing in its landscape.
     bool HasBuilding(int buildingType) const;
+    // The share of its planet's resources the colony earns: nothing without an
+    // extractor, half with one, all with a refinery as well.
+    float GetIncomeRate() const;
     void AddFlier(MID flier) { m_fliers.push_back(flier); }
     void RemoveFlier(MID flier);
     // When the colony last launched a flier from its reserve (-1: never).

@@ -1,6 +1,6 @@
 #include "strategy/StrategySystem.h"
 
-#include "app/DemoSystem.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
 
 StrategySystem::StrategySystem() = default;
@@ -19,6 +19,6 @@ void StrategySystem::RemoveUnitGoals(Ship* unit) {}
 
 bool StrategySystem::IsStrategyPaused() const
 {
-    const DemoSystem* demo = DemoSystem::Get();
-    return demo && demo->IsStrategyPaused();
+    const GameRun* run = GameRun::Get();
+    return run && run->IsStrategyPaused();
 }

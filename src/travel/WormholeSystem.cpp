@@ -7,16 +7,16 @@
 
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
+#include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/PlayerControl.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "objects/Engine.h"
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
-#include "ui/UISystem.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
 
@@ -155,7 +155,7 @@ void WormholeSystem::ForgetTunnel()
 
 void WormholeSystem::EnterFinalBattlePath(Ship* ship)
 {
-    if (!ship || ship->GetMID() != InputSystem::Get()->GetControlledMID())
+    if (!ship || ship->GetMID() != PlayerControl::Get()->GetControlledMID())
         return;
     Stellar* passage = UniverseSystem::Get()->GetStellar("WormholeAlienStellar", true);
     if (!passage)
@@ -166,7 +166,7 @@ void WormholeSystem::EnterFinalBattlePath(Ship* ship)
     }
     SoundSystem::Get()->PlaySound2D("jump/Whoosh 8010_81_1.ogg", 5, 1.0f, 0.5f, 0.0f, false);
     ship->SetWormholeExit(0, Ogre::Vector3(0.0f, 0.0f, 10000.0f), Ogre::Quaternion::IDENTITY, "Phoenix 6");
-    UISystem::Get()->SuppressNextLoadingHint();
+    GameScreens::Get()->SuppressNextLoadingHint();
     SceneSystem::Get()->EnterScene(ship, passage, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     if (Engine* engine = ship->GetEngine())
         engine->ResetControls(true);

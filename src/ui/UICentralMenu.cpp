@@ -29,7 +29,7 @@
 #include "story/TutorialSystem.h"
 #include "travel/DropShipSystem.h"
 #include "ui/UIHint.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"

@@ -5,7 +5,7 @@
 #include <CEGUI/Vector.h>
 
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 namespace CEGUI
 {

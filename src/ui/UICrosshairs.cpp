@@ -12,6 +12,7 @@
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
 #include "objects/Beam.h"
 #include "objects/Engine.h"
@@ -21,7 +22,7 @@
 #include "sound/SoundSystem.h"
 #include "strategy/FactionSystem.h"
 #include "story/StoryCamSystem.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -216,7 +217,7 @@ void UICrosshairs::UpdateAim()
             std::max(viewer->GetPosition().distance(object->GetPosition()) - object->GetBoundingRadius(), 0.0f);
         SetDistance(viewer, d, aim.frac);
         const int relation = RelationTo(viewer, object);
-        SetName(TextDirectory::Get()->GetMobileName(object), relation);
+        SetName(GetMobileName(object), relation);
         const HealthData* health = object->GetHealthData();
         const float h = health && health->m_maxHealth > 0.0f ? health->m_health / health->m_maxHealth : 1.0f;
         SetHealth(h);

@@ -4,7 +4,7 @@
 #include <OgreVector.h>
 
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 class Mobile;
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/UIMeterBar.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UIShipMeter.h"
 
 // The energy left in the watched ship's energy bank, with a short glow when

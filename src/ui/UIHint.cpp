@@ -10,7 +10,7 @@
 #include "input/InputSystem.h"
 #include "story/TutorialSystem.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <CEGUI/String.h>
 
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 // The hint box: a timed hint that any system can show, with the names of the
 // keys or buttons bound to a control filled in, a hint with a second panel

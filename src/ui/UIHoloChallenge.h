@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 // The counters of a holo-room challenge: the seconds left, the targets left
 // and a status icon (under way, failed, complete). It shows itself while a

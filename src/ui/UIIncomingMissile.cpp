@@ -15,7 +15,7 @@
 #include "objects/ShipComponent.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 namespace CEGUI
 {

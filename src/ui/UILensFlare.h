@@ -2,7 +2,7 @@
 #include <OgreVector.h>
 
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 namespace CEGUI
 {

@@ -10,6 +10,7 @@
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
 #include "objects/Action.h"
 #include "objects/ActionDirectory.h"
@@ -18,7 +19,7 @@
 #include "story/ConversationSystem.h"
 #include "ui/SceneImage.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 #include "world/StationFactory.h"
 
 namespace
@@ -147,9 +148,9 @@ void UIMessage::AddMessage(Mobile* speaker, const CEGUI::String& text, const std
         const bool leader = speaker->IsMobileType(MobileType_Person) &&
                             speaker->AsPerson()->GetOccupation() == Occupation_FactionLeader;
         TextDirectory* texts = TextDirectory::Get();
-        m_location->setText(ToCEGUIString(
-            leader ? texts->LookupText(EnumMap::GetEnumName(EnumMap::Faction, speaker->GetFaction()))
-                   : texts->GetSceneName(speaker->GetScene())));
+        m_location->setText(
+            ToCEGUIString(leader ? texts->LookupText(EnumMap::GetEnumName(EnumMap::Faction, speaker->GetFaction()))
+                                 : GetSceneName(speaker->GetScene())));
     }
     if (m_text)
         m_text->setText(text);

@@ -7,7 +7,7 @@
 
 #include "core/XML.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 class Mobile;
 class SceneImage;

@@ -12,7 +12,7 @@
 #include "render/CameraSystem.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/StationFactory.h"

@@ -10,6 +10,7 @@
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
 #include "missions/RankSystem.h"
 #include "objects/Building.h"
@@ -27,9 +28,9 @@
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "ui/SceneImage.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -248,7 +249,7 @@ void UIScanDetails::ShowFor(MID mid, bool universeWide)
     switch (mobile->GetMobileType())
     {
     case MobileType_Asteroid:
-        SetText(m_title, TextDirectory::Get()->GetMobileName(mobile));
+        SetText(m_title, GetMobileName(mobile));
         ShowPanel(m_asteroid);
         break;
     case MobileType_Building:
@@ -298,7 +299,7 @@ void UIScanDetails::ShowMilitaryUnit(const Mobile* mobile, int power)
     const Mobile* viewer = Viewer();
     if (!viewer)
         return;
-    SetText(m_title, TextDirectory::Get()->GetMobileName(mobile));
+    SetText(m_title, GetMobileName(mobile));
     ShowPanel(m_military);
     std::string label = Text(mobile->GetShortDescription());
     if (mobile->IsMobileType(MobileType_Person) && mobile->AsPerson()->GetOccupation() != Occupation_None)
@@ -328,7 +329,7 @@ void UIScanDetails::SetPower(int power)
 
 void UIScanDetails::ShowDevice(const Mobile* mobile)
 {
-    SetText(m_title, TextDirectory::Get()->GetMobileName(mobile));
+    SetText(m_title, GetMobileName(mobile));
     ShowPanel(m_device);
     SetText(UISystem::FindWindow("ScanDetails/Device/Type"), Text(mobile->GetShortDescription()));
     SetText(UISystem::FindWindow("ScanDetails/Device/Faction"), FactionText(mobile->GetFaction()));
@@ -401,7 +402,7 @@ void UIScanDetails::ShowForColony(int colonyId)
 void UIScanDetails::ShowPlanet(const Planet* planet)
 {
     std::string title = Text("PLANET_NAME");
-    TextDirectory::InsertVar(title, "$NAME$", TextDirectory::Get()->GetMobileName(planet));
+    TextDirectory::InsertVar(title, "$NAME$", GetMobileName(planet));
     SetText(m_title, title);
     ShowPanel(m_planet);
 
@@ -454,7 +455,7 @@ std::string UIScanDetails::LifeformsText(const Planet* planet) const
 
 void UIScanDetails::ShowWormhole(const Wormhole* wormhole)
 {
-    SetText(m_title, TextDirectory::Get()->GetWormholeName(wormhole));
+    SetText(m_title, GetWormholeName(wormhole));
     ShowPanel(m_wormhole);
     SetText(UISystem::FindWindow("ScanDetails/Wormhole/Type"), Text(wormhole->GetShortDescription()));
     Mobile* linked = UniverseSystem::Get()->GetMobile(wormhole->GetLinkedWormholeMID());
@@ -464,7 +465,7 @@ void UIScanDetails::ShowWormhole(const Wormhole* wormhole)
         GAME_ASSERT_FAIL();
         return;
     }
-    const std::string stellarName = TextDirectory::Get()->GetSceneName(linkedScene);
+    const std::string stellarName = GetSceneName(linkedScene);
     std::string destination;
     if (!wormhole->IsLinkedToOtherGalaxy())
         destination = stellarName + ", " + Text(wormhole->GetPlanet2());
@@ -482,7 +483,7 @@ void UIScanDetails::ShowColony(const Colony* colony, const Planet* planet)
     if (!viewer)
         return;
     std::string title = Text("COLONY_LOCATION");
-    TextDirectory::InsertVar(title, "$PLANET$", TextDirectory::Get()->GetMobileName(planet));
+    TextDirectory::InsertVar(title, "$PLANET$", GetMobileName(planet));
     SetText(m_title, title);
     ShowPanel(m_colony);
     const int faction = colony->GetFaction();

@@ -8,6 +8,7 @@
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
@@ -28,9 +29,9 @@
 #include "ui/UIHint.h"
 #include "ui/UIScanDetails.h"
 #include "ui/UISelection.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
@@ -197,7 +198,7 @@ void UIScanner::RefreshList()
     if (!scene)
         return;
     if (m_sceneName)
-        m_sceneName->setText(ToCEGUIString(TextDirectory::Get()->GetSceneName(scene)));
+        m_sceneName->setText(ToCEGUIString(GetSceneName(scene)));
     Mobile* viewer = GetViewer();
     if (!viewer)
         return;
@@ -263,7 +264,7 @@ void UIScanner::AddMobile(Mobile* mobile, Mobile* viewer)
                                          : UISystem::GetRelationColour(relation);
     TextDirectory* texts = TextDirectory::Get();
     auto* type = new CEGUI::ListboxTextItem(ToCEGUIString(texts->LookupTextOrSame(mobile->GetShortDescription())));
-    auto* name = new CEGUI::ListboxTextItem(ToCEGUIString(texts->GetMobileName(mobile)));
+    auto* name = new CEGUI::ListboxTextItem(ToCEGUIString(GetMobileName(mobile)));
     auto* band = new ListboxNumberItem(static_cast<int>(distance));
     band->setText(ToCEGUIString(BandText(distance)));
     CEGUI::ListboxTextItem* items[3] = {type, name, band};
@@ -411,8 +412,8 @@ bool UIScanner::RequestJumpTo(MID target)
         return true;
     TextDirectory* texts = TextDirectory::Get();
     std::string text = texts->LookupText("CONFIRM_FLEET_JUMP_TARGET");
-    TextDirectory::InsertVar(text, "$FLEET_TARGET$", texts->GetMobileName(fleetMobile));
-    TextDirectory::InsertVar(text, "$REQUESTED_TARGET$", texts->GetMobileName(scene->GetMobile(target)));
+    TextDirectory::InsertVar(text, "$FLEET_TARGET$", GetMobileName(fleetMobile));
+    TextDirectory::InsertVar(text, "$REQUESTED_TARGET$", GetMobileName(scene->GetMobile(target)));
     if (UIDialog* dialog = UISystem::Get()->GetScreen<UIDialog>())
         dialog->ShowOKCancel(this, text, "OK", "Cancel", "");
     m_pendingJumpTarget = target;
@@ -492,7 +493,7 @@ bool UIScanner::OnHail(const CEGUI::EventArgs&)
     }
     TextDirectory* texts = TextDirectory::Get();
     std::string text = texts->LookupText("DOES_NOT_RESPOND");
-    TextDirectory::InsertVar(text, "$TARGET$", texts->GetMobileName(selected));
+    TextDirectory::InsertVar(text, "$TARGET$", GetMobileName(selected));
     UITextMessage::Show(text, 3.0f);
     PlaySound(UISound_Error);
     return true;

@@ -6,7 +6,7 @@
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
 #include "sound/SoundSystem.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
 
 namespace

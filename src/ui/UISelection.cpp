@@ -16,6 +16,7 @@
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "missions/MissionSystem.h"
@@ -26,7 +27,7 @@
 #include "sound/SoundSystem.h"
 #include "strategy/FactionSystem.h"
 #include "ui/UIRadar.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -557,7 +558,7 @@ std::string UISelection::BuildTargetText(Mobile* target, Mobile* viewer) const
         return "";
     }
     TextDirectory* texts = TextDirectory::Get();
-    std::string text = texts->GetMobileName(target);
+    std::string text = GetMobileName(target);
     float d = target->GetPosition().distance(viewer->GetPosition());
     d -= 0.7f * target->GetBoundingRadius();
     text += "\n" + std::string(UISystem::FormatDistance(std::max(d, 0.0f), scene->IsStellar()).c_str());

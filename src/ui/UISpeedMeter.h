@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/UIMeterBar.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UIShipMeter.h"
 
 // The watched ship's forward speed against its top speed, a glow that grows

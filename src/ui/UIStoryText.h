@@ -2,7 +2,7 @@
 #include <CEGUI/String.h>
 
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 // A story caption over the game view during camera sequences and scripted
 // moments: it fades in over a second, stays, and fades out over a second.

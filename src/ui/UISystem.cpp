@@ -15,6 +15,7 @@
 #include "core/StringUtil.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "core/UIText.h"
 #include "world/UniverseSystem.h"
 #include "gorilla/Silverback.h"
 #include "input/InputSystem.h"
@@ -81,7 +82,7 @@
 #include "ui/UIScanDetails.h"
 #include "ui/UIScanner.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISelection.h"
 #include "ui/UIShieldMeter.h"
 #include "ui/UIShipSlots.h"
@@ -564,6 +565,210 @@ void UISystem::ToggleScreen(int type, bool guardSameTime)
 {
     if (UIScreen* screen = GetScreen(type))
         SetScreenActive(type, !screen->IsActive(), true, guardSameTime);
+}
+
+void UISystem::ShowScreen(int type, bool show, bool runHooks)
+{
+    SetScreenActive(type, show, runHooks);
+}
+
+void UISystem::CloseScreen(int type, bool runHooks)
+{
+    if (UIScreen* screen = GetScreen(type))
+        screen->SetActive(false, runHooks);
+}
+
+bool UISystem::OpenShop(const Person* vendor)
+{
+    UIShop* shop = GetScreen<UIShop>();
+    if (!shop)
+        return false;
+    shop->SetVendor(vendor);
+    if (shop->GetItemCount() <= 0)
+        return false;
+    shop->SetActive(true, true);
+    return true;
+}
+
+void UISystem::ShowOK(const std::string& text, const std::string& colour, const std::string& caption)
+{
+    if (UIDialog* dialog = GetScreen<UIDialog>())
+        dialog->ShowOK(text, colour, caption);
+}
+
+void UISystem::OpenCommunicationTargets()
+{
+    if (UICommunicate* communicate = GetScreen<UICommunicate>())
+        communicate->OpenTargetList();
+}
+
+void UISystem::ShowScanDetails(MID mid)
+{
+    if (UIScanDetails* details = GetScreen<UIScanDetails>())
+        details->ShowFor(mid, false);
+}
+
+// --- What the simulation shows on the HUD ------------------------------------
+
+void UISystem::ShowNotice(const std::string& text, float seconds)
+{
+    UITextMessage::Show(text, seconds);
+}
+
+void UISystem::ShowHint(const std::string& text, float seconds)
+{
+    if (UIHint* hint = GetScreen<UIHint>())
+        hint->SetText(text, seconds);
+}
+
+void UISystem::CancelHint(const std::string& text)
+{
+    UIHint::CancelHint(text);
+}
+
+std::string UISystem::InsertControlNames(const std::string& text, int control) const
+{
+    return UIHint::InsertControlNames(text, control);
+}
+
+void UISystem::AddSpeakerMessage(Mobile* speaker, const std::string& text, int priority)
+{
+    if (UIMessage* messages = GetScreen<UIMessage>())
+        messages->AddMessage(speaker, ToCEGUIString(text), std::string(), priority, false);
+}
+
+void UISystem::RemoveSpeakerMessage(const std::string& text)
+{
+    if (UIMessage* messages = GetScreen<UIMessage>())
+    {
+        messages->ClearCurrentMessage();
+        messages->RemoveMessage(ToCEGUIString(text));
+    }
+}
+
+void UISystem::FlashLowEnergy(float playTime)
+{
+    UIEnergyMeter::FlashLowEnergy(playTime);
+}
+
+void UISystem::AddDiffusedMissiles(int count)
+{
+    if (UIIncomingMissile* incoming = GetScreen<UIIncomingMissile>())
+        incoming->AddDiffusedMissiles(count);
+}
+
+bool UISystem::TagObject(MID mid, const std::string& text)
+{
+    UINameTag* tag = GetScreen<UINameTag>();
+    if (!tag)
+        return false;
+    // The last object tagged in a frame holds the tag.
+    tag->SetTaggedMid(mid);
+    if (tag->IsTaggedMid(mid))
+        tag->SetTagText(text);
+    return true;
+}
+
+void UISystem::RefreshWeapons()
+{
+    if (UIWeapon* weapons = GetScreen<UIWeapon>())
+        weapons->Refresh();
+}
+
+void UISystem::SelectWeaponSlot(int slot)
+{
+    if (UIWeapon* weapons = GetScreen<UIWeapon>())
+        weapons->SelectSlot(slot, false);
+}
+
+void UISystem::RefreshStimBelt()
+{
+    if (UIStimBelt* belt = GetScreen<UIStimBelt>())
+        belt->Refresh();
+}
+
+void UISystem::ShowSelectedShipSlot()
+{
+    if (UIShipSlots* slots = GetScreen<UIShipSlots>())
+        slots->SetSelectedSlot();
+}
+
+MID UISystem::GetTarget() const
+{
+    // Objects leave scenes before the screens are made: the selection is looked for without a report.
+    const auto* selection = static_cast<const UISelection*>(FindScreen(UIScreen_Selection));
+    return selection ? selection->GetTarget() : 0;
+}
+
+bool UISystem::IsTargetPointerVisible() const
+{
+    const UISelection* selection = GetScreen<UISelection>();
+    return selection && selection->IsPointerVisible();
+}
+
+void UISystem::ClearTarget()
+{
+    if (auto* selection = static_cast<UISelection*>(FindScreen(UIScreen_Selection)))
+        selection->ClearTarget();
+}
+
+void UISystem::ResetSelection()
+{
+    if (UISelection* selection = GetScreen<UISelection>())
+        selection->Reset();
+}
+
+void UISystem::OnTargetKilled(Mobile* victim)
+{
+    if (UISelection* selection = GetScreen<UISelection>())
+        selection->OnTargetKilled(victim);
+}
+
+void UISystem::RecordHit(MID victim)
+{
+    if (UISelection* selection = GetScreen<UISelection>())
+        selection->RecordHit(victim);
+}
+
+void UISystem::ClearSceneCaptions()
+{
+    UISceneIntro::Clear();
+}
+
+void UISystem::ShowSceneCaption(const std::string& text)
+{
+    UISceneIntro::ShowCaption(text);
+}
+
+void UISystem::RemoveSceneBoundMessages()
+{
+    if (UIMessage* messages = GetScreen<UIMessage>())
+        messages->RemoveSceneBoundMessages();
+}
+
+// The scanner keeps no rows while it is hidden.
+bool UISystem::IsScannerShown() const
+{
+    const UIScanner* scanner = HasScreens() ? GetScreen<UIScanner>() : nullptr;
+    return scanner && scanner->IsActive();
+}
+
+void UISystem::RefreshScanner()
+{
+    if (IsScannerShown())
+        GetScreen<UIScanner>()->RefreshList();
+}
+
+void UISystem::AddToScanner(Mobile* mobile, Mobile* viewer)
+{
+    if (IsScannerShown())
+        GetScreen<UIScanner>()->AddMobile(mobile, viewer);
+}
+
+void UISystem::RemoveFromScanner(Mobile* mobile)
+{
+    if (IsScannerShown())
+        GetScreen<UIScanner>()->RemoveMobile(mobile);
 }
 
 // --- Pause counting ----------------------------------------------------------

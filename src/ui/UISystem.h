@@ -9,6 +9,8 @@
 #include <OgreRenderSystem.h>
 #include <OgreRenderTargetListener.h>
 
+#include "core/GameScreens.h"
+#include "core/Hud.h"
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
@@ -38,6 +40,8 @@ namespace Gorilla
 {
 class Silverback;
 }
+class Mobile;
+class Person;
 class UIScreen;
 
 // Owns the whole user interface: CEGUI on the render window with the scheme,
@@ -52,10 +56,14 @@ class UISystem : public XML,
                  public Ogre::RenderTargetListener,
                  public Ogre::RenderSystem::Listener,
                  public SavedSystem,
-                 public Singleton<UISystem>
+                 public Singleton<UISystem>,
+                 public Hud,
+                 public GameScreens
 {
 public:
     class NonLogger;
+    // The system itself; Hud::Get() and GameScreens::Get() give its interfaces.
+    using Singleton<UISystem>::Get;
 
     // The aspect ratio the layouts are drawn for.
     static constexpr float kReferenceAspectRatio = 4.0f / 3.0f;
@@ -68,7 +76,7 @@ public:
     void Update(float dt);
     // After a frame rendered while the game is paused: the deferred closes of
     // the screens that own scenes.
-    void PostRender();
+    void PostRender() override;
 
     // --- Screen registry ---
     UIScreen* GetScreen(int type) const;
@@ -80,14 +88,48 @@ public:
     }
     void RegisterScreen(UIScreen* screen);
     const std::map<int, UIScreen*>& GetScreens() const { return m_screens; }
-    bool IsScreenActive(int type) const;
+    bool IsScreenActive(int type) const override;
     void SetScreenActive(int type, bool show, bool runHooks, bool guardSameTime = false);
     // Shows or hides each screen of a list, without hooks.
     void SetScreensActive(std::initializer_list<int> types, bool show);
     void ToggleScreen(int type, bool guardSameTime);
     float GetLastShowTime() const { return m_lastShowTime; }
     // Whether Init has made the screens; before that nothing is shown.
-    bool HasScreens() const { return !m_screens.empty(); }
+    bool HasScreens() const override { return !m_screens.empty(); }
+    void ShowScreen(int type, bool show, bool runHooks) override;
+    void CloseScreen(int type, bool runHooks) override;
+    bool OpenShop(const Person* vendor) override;
+    void ShowOK(const std::string& text, const std::string& colour, const std::string& caption) override;
+    void OpenCommunicationTargets() override;
+    void ShowScanDetails(MID mid) override;
+
+    // --- What the simulation shows on the HUD (Hud) ---
+    void ShowNotice(const std::string& text, float seconds) override;
+    void ShowHint(const std::string& text, float seconds) override;
+    void CancelHint(const std::string& text) override;
+    std::string InsertControlNames(const std::string& text, int control) const override;
+    void AddSpeakerMessage(Mobile* speaker, const std::string& text, int priority) override;
+    void RemoveSpeakerMessage(const std::string& text) override;
+    void FlashLowEnergy(float playTime) override;
+    void AddDiffusedMissiles(int count) override;
+    bool TagObject(MID mid, const std::string& text) override;
+    void RefreshWeapons() override;
+    void SelectWeaponSlot(int slot) override;
+    void RefreshStimBelt() override;
+    void ShowSelectedShipSlot() override;
+    MID GetTarget() const override;
+    bool IsTargetPointerVisible() const override;
+    void ClearTarget() override;
+    void ResetSelection() override;
+    void OnTargetKilled(Mobile* victim) override;
+    void RecordHit(MID victim) override;
+    void ClearSceneCaptions() override;
+    void ShowSceneCaption(const std::string& text) override;
+    void RemoveSceneBoundMessages() override;
+    bool IsScannerShown() const override;
+    void RefreshScanner() override;
+    void AddToScanner(Mobile* mobile, Mobile* viewer) override;
+    void RemoveFromScanner(Mobile* mobile) override;
 
     // --- Pause counting ---
     void PushPause(bool pauseSound);
@@ -111,8 +153,8 @@ public:
     void SetRootVisible(bool show);
     bool IsRootVisible() const;
     void ToggleRootVisible();
-    void SetShipHUDVisible(bool show);
-    void SetHUDVisible(bool show);
+    void SetShipHUDVisible(bool show) override;
+    void SetHUDVisible(bool show) override;
     void HideAllHUD();
     void ClearMessages();
 
@@ -125,15 +167,15 @@ public:
     void ResetState() override;
 
     // --- Rendering and display ---
-    void AttachToSceneManager(Ogre::SceneManager* sceneManager);
-    void DetachFromSceneManager(Ogre::SceneManager* sceneManager);
+    void AttachToSceneManager(Ogre::SceneManager* sceneManager) override;
+    void DetachFromSceneManager(Ogre::SceneManager* sceneManager) override;
     void SetUIRenderQueue(bool drawAfter);
     int GetUIRenderQueue() const { return m_uiRenderQueue; }
     bool IsDrawnAfterQueue() const { return m_drawAfterQueue; }
-    void FitScreensToAspectRatio(float aspect);
+    void FitScreensToAspectRatio(float aspect) override;
     float GetAspectRatio() const { return m_aspectRatio; }
     float GetReferenceAspectRatio() const { return kReferenceAspectRatio; }
-    void RefreshRenderingSurfaces();
+    void RefreshRenderingSurfaces() override;
     const std::list<CEGUI::Window*>& GetRenderingSurfaceWindows() const { return m_renderingSurfaceWindows; }
     CEGUI::OgreRenderer* GetRenderer() const { return m_renderer; }
     CEGUI::System* GetGUISystem() const { return m_guiSystem; }
@@ -148,16 +190,16 @@ public:
     static CEGUI::Window* FindWindow(const std::string& path);
 
     // --- Fades, captions and slide lists ---
-    void StartFadeOut(const Ogre::ColourValue& colour, float duration);
-    void StartFadeIn(float duration, const Ogre::ColourValue& colour);
+    void StartFadeOut(const Ogre::ColourValue& colour, float duration) override;
+    void StartFadeIn(float duration, const Ogre::ColourValue& colour) override;
     void ClearFade();
-    bool IsFadedOut() const;
-    bool IsFading() const;
-    bool IsFadingOut() const { return m_fadingOut; }
-    bool IsFadingIn() const { return m_fadingIn; }
+    bool IsFadedOut() const override;
+    bool IsFading() const override;
+    bool IsFadingOut() const override { return m_fadingOut; }
+    bool IsFadingIn() const override { return m_fadingIn; }
     float GetFadeAlpha() const;
     const Ogre::ColourValue& GetFadeColour() const { return m_fadeColour; }
-    void SuppressNextLoadingHint() { m_suppressNextLoadingHint = true; }
+    void SuppressNextLoadingHint() override { m_suppressNextLoadingHint = true; }
     bool IsNextLoadingHintSuppressed() const { return m_suppressNextLoadingHint; }
     void UpdateFadeOut();
     void UpdateFadeIn();

@@ -12,7 +12,7 @@
 #include "story/IntroSystem.h"
 #include "story/StorySystem.h"
 #include "story/TutorialSystem.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"

@@ -20,9 +20,9 @@
 #include "render/GraphicsSystem.h"
 #include "screens/UIDialog.h"
 #include "screens/UITextMessage.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 

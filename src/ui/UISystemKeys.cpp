@@ -24,8 +24,8 @@
 #include "story/TutorialSystem.h"
 #include "ui/UIHint.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
-#include "ui/UISoundType.h"
+#include "core/UIScreenType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
 #include "world/SceneSystem.h"
 

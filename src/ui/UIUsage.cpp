@@ -7,6 +7,7 @@
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
 #include "fleets/NewColonyNewsItem.h"
 #include "fleets/NewsSystem.h"
@@ -22,7 +23,7 @@
 #include "story/StoryCamSystem.h"
 #include "story/StorySystem.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 #include "world/SceneSystem.h"
 #include "world/StationFactory.h"
 #include "world/Stellar.h"
@@ -90,7 +91,7 @@ std::string DetailedNewsText(const NewsItem& item)
         }
         std::string text = Lookup("NEW_COLONY_ADVANCED");
         TextDirectory::InsertVar(text, "$FACTION$", faction);
-        TextDirectory::InsertVar(text, "$PLANET$", texts->GetMobileName(planet));
+        TextDirectory::InsertVar(text, "$PLANET$", GetMobileName(planet));
         return text;
     }
     case NewsType_EnergyFluctuation:
@@ -240,12 +241,12 @@ void UIUsage::Refresh()
         if (occupation > Occupation_None && occupation <= Occupation_FactionLeader)
             text += texts->LookupText(OccupationName[occupation]);
         else
-            text += texts->GetMobileName(mobile);
+            text += GetMobileName(mobile);
     }
     if (!textOverride.empty())
     {
         text = texts->LookupText(textOverride);
-        TextDirectory::InsertVar(text, "$NAME$", texts->GetMobileName(mobile));
+        TextDirectory::InsertVar(text, "$NAME$", GetMobileName(mobile));
     }
     if (m_text && ToUTF8(m_text->getText()) != text)
         m_text->setText(ToCEGUIString(text));

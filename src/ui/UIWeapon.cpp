@@ -15,9 +15,9 @@
 #include "objects/Person.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
-#include "ui/UISoundType.h"
+#include "sound/UISoundType.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 namespace
 {

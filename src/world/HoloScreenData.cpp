@@ -5,7 +5,7 @@
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 const char* const HoloScreenData::TransitionNames[] = {"None", "Expand", "Fade", ""};
 

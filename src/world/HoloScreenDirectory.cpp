@@ -9,6 +9,7 @@
 #include "core/MediaPaths.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
@@ -27,8 +28,7 @@
 #include "strategy/Faction.h"
 #include "travel/DropShipSystem.h"
 #include "travel/TroopInvasionForce.h"
-#include "screens/UICommandHeader.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 #include "world/HoloScreen.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -438,8 +438,7 @@ bool HoloScreenDirectory::BuildColony(HoloScreenDesc& desc, int faction) const
     TextDirectory::InsertVar(text, "$NUM_TURRET$", units(colony.GetTurrets(), MobileType_Turret));
     TextDirectory::InsertVar(text, "$NUM_FLIER$", units(colony.GetFliers(), MobileType_Flier));
     TextDirectory::InsertVar(text, "$NUM_MECH$", static_cast<int>(colony.GetMechs().size()) + reserves.GetNumMechs());
-    TextDirectory::InsertVar(text, "$RESOURCES$",
-                             static_cast<int>(UICommandHeader::GetColonyIncomeRate(&colony) * 100.0f + 0.001f));
+    TextDirectory::InsertVar(text, "$RESOURCES$", static_cast<int>(colony.GetIncomeRate() * 100.0f + 0.001f));
     AddReportText(desc, text, 0.3f, 0.05f, desc.sec_full_cycle);
     return true;
 }
@@ -595,7 +594,7 @@ bool HoloScreenDirectory::BuildUnstableWormhole(HoloScreenDesc& desc) const
     desc.atlas = kDynamicAtlas;
     desc.ID = wormhole->GetName();
     std::string text = TextDirectory::Get()->LookupText("HOLO_SCREEN_WORMHOLE");
-    TextDirectory::InsertVar(text, "$WORMHOLE$", TextDirectory::Get()->GetWormholeName(wormhole));
+    TextDirectory::InsertVar(text, "$WORMHOLE$", GetWormholeName(wormhole));
     TextDirectory::InsertVar(text, "$STELLAR$", stellar->GetName());
     AddReportText(desc, text, 0.3f, 0.2f, desc.sec_full_cycle);
     return true;

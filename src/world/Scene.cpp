@@ -18,9 +18,10 @@
 #include "combat/ExplosionSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
@@ -47,9 +48,7 @@
 #include "story/StorySystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/FactionSystem.h"
-#include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
-#include "ui/UISystem.h"
+#include "core/UIScreenType.h"
 #include "world/Decor.h"
 #include "world/DecorList.h"
 #include "world/EffectArea.h"
@@ -334,7 +333,7 @@ void Scene::LoadState(const XmlElement& e)
         read.push_back(objects);
     }
     SceneSystem* scenes = SceneSystem::Get();
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const SaveGames* saves = SaveGames::Get();
     const bool initialGame = saves && saves->IsLoadingInitialGame();
     for (const std::vector<Mobile*>& objects : read)
         for (Mobile* mobile : objects)
@@ -662,7 +661,7 @@ void Scene::RemoveMobileFromTriggers(Mobile* mobile)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (LoadSaveSystem::Get()->IsLoadingSaveGame())
+    if (SaveGames::Get()->IsLoadingSaveGame())
         return;
     // Each leave takes one id out of the object's set.
     for (size_t count = mobile->GetOccupiedTriggers().size(); count > 0 && !mobile->GetOccupiedTriggers().empty();
@@ -1843,9 +1842,9 @@ void Scene::UpdateEventSoundtrack(bool inCombat, bool suspense, float dt)
         }
         else if (m_soundtrackState == SoundtrackAmbient && !suspense)
         {
-            const UISystem* ui = UISystem::Get();
-            const UIScreen* communicate = ui && ui->HasScreens() ? ui->GetScreen(UIScreen_Communicate) : nullptr;
-            const float target = communicate && communicate->IsActive() ? 0.5f : 1.0f;
+            const GameScreens* screens = GameScreens::Get();
+            const bool talking = screens && screens->HasScreens() && screens->IsScreenActive(UIScreen_Communicate);
+            const float target = talking ? 0.5f : 1.0f;
             if (m_eventVolume < target)
                 SetEventVolume(std::min(target, m_eventVolume + dt));
             else if (m_eventVolume > target)
@@ -2116,10 +2115,9 @@ void Scene::Update(float dt)
         watchedMID != 0 && UniverseSystem::Get() ? UniverseSystem::Get()->GetMobile(watchedMID) : nullptr;
     const int playerFaction = watched ? watched->GetFaction() : 0;
     const Ogre::Vector3 camera = cameras && cameras->GetCamera() ? cameras->GetCameraPosition() : Ogre::Vector3::ZERO;
-    const UISystem* ui = UISystem::Get();
-    const UIScreen* timeLine = ui && ui->HasScreens() ? ui->GetScreen(UIScreen_TimeLine) : nullptr;
+    const GameScreens* screens = GameScreens::Get();
     // While the time line shows, only ships fly on.
-    const bool timeLineShown = timeLine && timeLine->IsActive();
+    const bool timeLineShown = screens && screens->HasScreens() && screens->IsScreenActive(UIScreen_TimeLine);
 
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
     if (diagnostics)

@@ -8,9 +8,9 @@
 
 #include "combat/DetectSystem.h"
 #include "core/LogSystem.h"
+#include "core/PlayerControl.h"
 #include "objects/Mobile.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "objects/Engine.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
@@ -136,7 +136,7 @@ bool SceneCameraWorld::FindObject(MID mid, CameraTarget& target) const
         target.boundingRadius = mobile->GetBoundingRadius();
         target.height = target.entity->getBoundingBox().getSize().y * target.node->_getDerivedScale().y;
     }
-    target.controlledByPlayer = InputSystem::Get()->GetControlledMID() == mid;
+    target.controlledByPlayer = PlayerControl::Get()->GetControlledMID() == mid;
     // The person camera hangs where the person's template puts it, troops
     // are lit as a selection, stations and battleships never are.
     if (mobile->IsMobileType(MobileType_Person))

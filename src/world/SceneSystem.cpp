@@ -13,15 +13,18 @@
 #include "combat/ExplosionSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
+#include "core/GameScreens.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
+#include "core/PlayerControl.h"
+#include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
-#include "input/InputSystem.h"
 #include "missions/AccomplishmentsSystem.h"
 #include "missions/SkillSystem.h"
 #include "objects/Action.h"
@@ -33,7 +36,6 @@
 #include "objects/Ship.h"
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
-#include "screens/UISceneIntro.h"
 #include "sound/SoundSystem.h"
 #include "story/StoryCamSystem.h"
 #include "story/StorySystem.h"
@@ -41,11 +43,7 @@
 #include "travel/DockSpot.h"
 #include "travel/DockSystem.h"
 #include "travel/WormholeSystem.h"
-#include "ui/UIMessage.h"
-#include "ui/UIScanner.h"
-#include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
-#include "ui/UISystem.h"
+#include "core/UIScreenType.h"
 #include "world/Landscape.h"
 #include "world/RoomSystem.h"
 #include "world/Scene.h"
@@ -58,20 +56,19 @@ namespace
 constexpr int kWildFaction = 6;
 // The 3D channel group, muted between scenes.
 constexpr int kSoundGroup3D = 1;
-// The scanner panel while it lists objects (hidden, it keeps no rows).
-UIScanner* ShownScanner()
+// The HUD while its scanner lists objects (hidden, it keeps no rows).
+Hud* ShownScanner()
 {
-    UISystem* ui = UISystem::Get();
-    UIScanner* scanner = ui && ui->HasScreens() ? ui->GetScreen<UIScanner>() : nullptr;
-    return scanner && scanner->IsActive() ? scanner : nullptr;
+    Hud* hud = Hud::Get();
+    return hud && hud->IsScannerShown() ? hud : nullptr;
 }
 
 // Takes a listed object of the current scene off the scanner.
 void RemoveFromScanner(Mobile* mobile, const Scene* current)
 {
-    UIScanner* scanner = ShownScanner();
+    Hud* scanner = ShownScanner();
     if (scanner && mobile->GetOwnScene() == current && mobile->ShowsOnRadar())
-        scanner->RemoveMobile(mobile);
+        scanner->RemoveFromScanner(mobile);
 }
 
 // Screens hidden when a switch starts, in this order.
@@ -134,7 +131,7 @@ bool IsPilotedByPlayer(const Ship* ship)
 
 bool IsControlledByPlayer(const Mobile* mobile)
 {
-    const InputSystem* input = InputSystem::Get();
+    const PlayerControl* input = PlayerControl::Get();
     return input && mobile && input->GetControlledMID() == mobile->GetMID();
 }
 }
@@ -158,12 +155,13 @@ void SceneSystem::Tick(float dt)
         diagnostics->StartTimer("SceneSys");
     // The screens with scenes of their own finish a teardown they have asked
     // for.
-    if (UISystem* ui = UISystem::Get())
-        ui->PostRender();
+    GameScreens* screens = GameScreens::Get();
+    if (screens)
+        screens->PostRender();
     const TimeSystem* time = TimeSystem::Get();
-    const UISystem* ui = UISystem::Get();
     const StoryCamSystem* story = StoryCamSystem::Get();
-    if ((!time || !time->IsPaused()) && (!ui || !ui->IsFadingOut()) && (!story || story->GetCurrentSequence() == 0))
+    if ((!time || !time->IsPaused()) && (!screens || !screens->IsFadingOut()) &&
+        (!story || story->GetCurrentSequence() == 0))
     {
         ProcessSceneRequests();
         DeletePendingScenes();
@@ -199,14 +197,14 @@ void SceneSystem::RequestDeactivateCurrentScene()
 {
     if (m_currentScene)
         m_deactivateRequested = true;
-    UISystem* ui = UISystem::Get();
-    if (ui && !ui->IsFadedOut())
+    GameScreens* screens = GameScreens::Get();
+    if (screens && !screens->IsFadedOut())
     {
-        ui->SetShipHUDVisible(false);
-        ui->SetHUDVisible(false);
+        Hud::Get()->SetShipHUDVisible(false);
+        Hud::Get()->SetHUDVisible(false);
         for (int screen : kScreensHiddenOnLeaving)
-            ui->SetScreenActive(screen, false, false);
-        ui->StartFadeOut(Ogre::ColourValue::Black, DreamRuns() ? kDreamFadeOutSeconds : kFadeOutSeconds);
+            screens->ShowScreen(screen, false, false);
+        screens->StartFadeOut(Ogre::ColourValue::Black, DreamRuns() ? kDreamFadeOutSeconds : kFadeOutSeconds);
     }
     LogMsg("SceneSystem::RequestDeactivateCurrentScene", 2);
 }
@@ -245,19 +243,19 @@ void SceneSystem::ActivateScene(Scene* scene)
     SceneCameraWorld::OnSceneActivating(scene);
     scene->OnActivate();
     // The UI is drawn from the new scene, which comes in from black.
-    if (UISystem* ui = UISystem::Get())
+    if (GameScreens* screens = GameScreens::Get())
     {
-        ui->AttachToSceneManager(scene->GetSceneManager());
-        ui->StartFadeIn(kFadeInSeconds, Ogre::ColourValue::Black);
-        ui->RefreshRenderingSurfaces();
+        screens->AttachToSceneManager(scene->GetSceneManager());
+        screens->StartFadeIn(kFadeInSeconds, Ogre::ColourValue::Black);
+        screens->RefreshRenderingSurfaces();
     }
     SceneCameraWorld::OnSceneActivated(scene);
     ShowCaptions(scene);
     if (TutorialSystem* tutorial = TutorialSystem::Get())
         tutorial->OnSceneActivated();
-    if (UIScanner* scanner = ShownScanner())
-        scanner->RefreshList();
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
+    if (Hud* scanner = ShownScanner())
+        scanner->RefreshScanner();
+    if (SaveGames* saves = SaveGames::Get())
         saves->OnSceneChange();
 }
 
@@ -271,45 +269,46 @@ void SceneSystem::ShowCaptions(Scene* scene)
     {
     case Scene::KindStation:
     {
-        UISceneIntro::Clear();
+        Hud::Get()->ClearSceneCaptions();
         Mobile* ship = AsMobile(scene->AsStation()->GetAssociatedShip());
         const TextDirectory* texts = TextDirectory::Get();
-        UISceneIntro::ShowCaption(Fill("STATION_NAME", "$NAME$", ship && texts ? texts->GetMobileName(ship) : ""));
+        Hud::Get()->ShowSceneCaption(Fill("STATION_NAME", "$NAME$", ship && texts ? GetMobileName(ship) : ""));
         Scene* outside = ship ? ship->GetScene() : nullptr;
         if (outside && outside->IsStellar())
         {
-            UISceneIntro::ShowCaption(Fill("FACTION_NAME", "$FACTION$", FactionText(ship->GetFaction())));
-            UISceneIntro::ShowCaption(Fill("GALAXY_NAME", "$NAME$", Text(outside->AsStellar()->GetGalaxy())));
-            UISceneIntro::ShowCaption(
-                Fill("SOLAR_SYSTEM_NAME", "$NAME$", texts ? texts->GetSceneName(outside) : outside->GetName()));
+            Hud::Get()->ShowSceneCaption(Fill("FACTION_NAME", "$FACTION$", FactionText(ship->GetFaction())));
+            Hud::Get()->ShowSceneCaption(Fill("GALAXY_NAME", "$NAME$", Text(outside->AsStellar()->GetGalaxy())));
+            Hud::Get()->ShowSceneCaption(
+                Fill("SOLAR_SYSTEM_NAME", "$NAME$", texts ? GetSceneName(outside) : outside->GetName()));
         }
         break;
     }
     case Scene::KindLandscape:
     {
-        UISceneIntro::Clear();
+        Hud::Get()->ClearSceneCaptions();
         if (DreamRuns())
         {
             const std::string unknown = Text("LOCATION_UNKNOWN");
             for (const char* id : {"PLANET_NAME", "GALAXY_NAME", "SOLAR_SYSTEM_NAME"})
-                UISceneIntro::ShowCaption(Fill(id, "$NAME$", unknown));
+                Hud::Get()->ShowSceneCaption(Fill(id, "$NAME$", unknown));
             break;
         }
-        UISceneIntro::ShowCaption(Fill("PLANET_NAME", "$NAME$", Text(scene->GetName())));
+        Hud::Get()->ShowSceneCaption(Fill("PLANET_NAME", "$NAME$", Text(scene->GetName())));
         Planet* planet = scene->AsLandscape()->GetPlanet();
         Scene* outside = planet ? planet->GetScene() : nullptr;
         if (!outside || !outside->IsStellar())
             break;
         const int faction = planet->GetFaction();
-        UISceneIntro::ShowCaption(Fill("FACTION_NAME", "$FACTION$", FactionText(faction)));
-        UISceneIntro::ShowCaption(Fill("GALAXY_NAME", "$NAME$", Text(outside->AsStellar()->GetGalaxy())));
-        UISceneIntro::ShowCaption(Fill("SOLAR_SYSTEM_NAME", "$NAME$", Text(outside->GetName())));
+        Hud::Get()->ShowSceneCaption(Fill("FACTION_NAME", "$FACTION$", FactionText(faction)));
+        Hud::Get()->ShowSceneCaption(Fill("GALAXY_NAME", "$NAME$", Text(outside->AsStellar()->GetGalaxy())));
+        Hud::Get()->ShowSceneCaption(Fill("SOLAR_SYSTEM_NAME", "$NAME$", Text(outside->GetName())));
         if (watched && watched->GetFaction() != faction)
         {
             const DetectSystem* detect = DetectSystem::Get();
             const bool hostile = detect && detect->IsHostilePresent(scene, watched->GetFaction()) && faction != 0 &&
                                  faction != kWildFaction;
-            UISceneIntro::ShowCaption("\n" + Text(hostile ? "HOSTILE_FORCES_DETECTED" : "ENTERING_UNKNOWN_TERRITORY"));
+            Hud::Get()->ShowSceneCaption("\n" +
+                                         Text(hostile ? "HOSTILE_FORCES_DETECTED" : "ENTERING_UNKNOWN_TERRITORY"));
         }
         break;
     }
@@ -321,9 +320,9 @@ void SceneSystem::ShowCaptions(Scene* scene)
         Stellar* stellar = scene->AsStellar();
         if (stellar->IsCharSelectScene() || stellar->HasStablePoints())
             break;
-        UISceneIntro::Clear();
-        UISceneIntro::ShowCaption(Fill("GALAXY_NAME", "$NAME$", Text(stellar->GetGalaxy())));
-        UISceneIntro::ShowCaption(Fill("SOLAR_SYSTEM_NAME", "$NAME$", Text(scene->GetName())));
+        Hud::Get()->ClearSceneCaptions();
+        Hud::Get()->ShowSceneCaption(Fill("GALAXY_NAME", "$NAME$", Text(stellar->GetGalaxy())));
+        Hud::Get()->ShowSceneCaption(Fill("SOLAR_SYSTEM_NAME", "$NAME$", Text(scene->GetName())));
         break;
     }
     default:
@@ -336,7 +335,7 @@ void SceneSystem::DeactivateCurrentScene()
 {
     if (!m_currentScene)
     {
-        const LoadSaveSystem* saves = LoadSaveSystem::Get();
+        const SaveGames* saves = SaveGames::Get();
         GAME_ASSERT(saves && saves->IsLoadPending());
         return;
     }
@@ -361,12 +360,12 @@ void SceneSystem::DeactivateCurrentScene()
     // The tunnel goes with the scene manager.
     if (WormholeSystem* wormholes = WormholeSystem::Get())
         wormholes->ForgetTunnel();
-    if (UISystem* ui = UISystem::Get())
+    if (GameScreens* screens = GameScreens::Get())
     {
-        ui->DetachFromSceneManager(scene->GetSceneManager());
+        screens->DetachFromSceneManager(scene->GetSceneManager());
         // Messages about the scene left behind are no longer news.
-        if (ui->HasScreens())
-            ui->GetScreen<UIMessage>()->RemoveSceneBoundMessages();
+        if (screens->HasScreens())
+            Hud::Get()->RemoveSceneBoundMessages();
     }
     if (CombatSystem* combat = CombatSystem::Get())
         combat->OnSceneDeactivated();
@@ -384,7 +383,7 @@ void SceneSystem::DeactivateCurrentScene()
                 groups->unloadResourceGroup(group, true);
     if (sound)
         sound->ReleaseSoundSamples();
-    if (LoadSaveSystem* saves = LoadSaveSystem::Get())
+    if (SaveGames* saves = SaveGames::Get())
         saves->RunPendingLoad();
 }
 
@@ -438,10 +437,9 @@ void SceneSystem::UpdateCurrentScene(float dt)
     if (!m_currentScene)
     {
         // The front end and the making of a new game have no scene.
-        const UISystem* ui = UISystem::Get();
-        const UIScreen* slideShow = ui && ui->HasScreens() ? ui->GetScreen(UIScreen_SlideShow) : nullptr;
-        GAME_ASSERT(!slideShow || slideShow->IsActive() || !UniverseSystem::Get() ||
-                    !UniverseSystem::Get()->GetPlayerPerson());
+        const GameScreens* screens = GameScreens::Get();
+        GAME_ASSERT(!screens || !screens->HasScreens() || screens->IsScreenActive(UIScreen_SlideShow) ||
+                    !UniverseSystem::Get() || !UniverseSystem::Get()->GetPlayerPerson());
         return;
     }
     if (!m_currentScene->IsNeverTick())
@@ -465,7 +463,7 @@ std::string SceneSystem::GetSceneDisplayName(Scene* scene) const
     {
         const Mobile* ship = AsMobile(scene->AsStation()->GetAssociatedShip());
         const TextDirectory* texts = TextDirectory::Get();
-        return Fill("STATION_NAME", "$NAME$", ship && texts ? texts->GetMobileName(ship) : "");
+        return Fill("STATION_NAME", "$NAME$", ship && texts ? GetMobileName(ship) : "");
     }
     default:
         GAME_ASSERT_FAIL();
@@ -519,7 +517,7 @@ void SceneSystem::DeletePendingScenes()
         }
         if (UniverseSystem* universe = UniverseSystem::Get())
             universe->RemoveDynamicStation(scene->AsStation());
-        const GameSystem* game = GameSystem::Get();
+        const GameRun* game = GameRun::Get();
         if (!game || !game->ShouldQuit())
             LogMsg("Deleting scene: " + scene->GetName(), 2);
         delete scene;
@@ -627,7 +625,7 @@ void LandShip(Ship* ship, Landscape* landscape, const Ogre::Vector3& position, c
 {
     ship->SetLanding(true);
     SetParkedPose(ship, position, orientation);
-    if (!LoadSaveSystem::Get()->IsLoadingSaveGame() && IsPilotedByPlayer(ship))
+    if (!SaveGames::Get()->IsLoadingSaveGame() && IsPilotedByPlayer(ship))
         if (AccomplishmentsSystem* accomplishments = AccomplishmentsSystem::Get())
             accomplishments->OnPlanetDescent(landscape->GetPlanet());
     // Landed ships are repaired, also those of a loaded game.
@@ -651,7 +649,7 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     LeaveParent(mobile);
     mobile->SetScene(scene);
     scene->AddMobile(mobile);
-    if (!LoadSaveSystem::Get()->IsLoadingSaveGame())
+    if (!SaveGames::Get()->IsLoadingSaveGame())
         mobile->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
     const bool current = IsCurrentScene(scene);
     // The stored pose first: the actors the object makes start from it. An
@@ -723,8 +721,8 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
         const CameraSystem* cameras = CameraSystem::Get();
         Mobile* viewer =
             cameras && cameras->GetWatchedMID() != 0 ? scene->GetMobile(cameras->GetWatchedMID()) : nullptr;
-        if (UIScanner* scanner = ShownScanner(); scanner && viewer)
-            scanner->AddMobile(mobile, viewer);
+        if (Hud* scanner = ShownScanner(); scanner && viewer)
+            scanner->AddToScanner(mobile, viewer);
     }
     else
         mobile->OnEnterOtherScene(scene);
@@ -907,7 +905,7 @@ void SceneSystem::EnterShip(Mobile* person, MID shipMID)
     {
         cameras->Watch(ship->GetMID());
         if (IsControlledByPlayer(person))
-            InputSystem::Get()->SetControlledMobile(ship, true);
+            PlayerControl::Get()->SetControlledMobile(ship, true);
         if (Engine* engine = EngineOf(ship->AsShip()))
             engine->StartEngineHum();
     }
@@ -947,7 +945,7 @@ void SceneSystem::ExitShip(Mobile* person)
     if (cameras && cameras->IsWatchingMID(ship->GetMID()))
     {
         cameras->Watch(person->GetMID());
-        InputSystem::Get()->SetControlledMobile(person, true);
+        PlayerControl::Get()->SetControlledMobile(person, true);
         if (Engine* engine = EngineOf(ship->AsShip()))
         {
             engine->StopEngineHum(0.0f);

@@ -7,10 +7,10 @@
 #include <OgreStringConverter.h>
 
 #include "core/EnumMap.h"
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
@@ -65,8 +65,8 @@ Station::~Station()
 {
     // A station that goes during play frees the berths of its ships; when
     // the game ends or a save replaces it, the ships go as well.
-    const GameSystem* game = GameSystem::Get();
-    const LoadSaveSystem* saves = LoadSaveSystem::Get();
+    const GameRun* game = GameRun::Get();
+    const SaveGames* saves = SaveGames::Get();
     const UniverseSystem* universe = UniverseSystem::Get();
     if (universe && !(game && game->ShouldQuit()) && !(saves && saves->IsLoadingSaveGame()))
         for (const auto& entry : m_dockSpotAssignments)
@@ -556,7 +556,7 @@ bool Station::AssignDockSpot(const std::string& name, const Mobile* mobile)
         GAME_ASSERT_FAIL();
         return false;
     }
-    const LoadSaveSystem* loading = LoadSaveSystem::Get();
+    const SaveGames* loading = SaveGames::Get();
     const IntroSystem* intro = IntroSystem::Get();
     if (spot->m_reservedForPlayer && !(loading && loading->IsLoadingSaveGame()) &&
         !(intro && intro->GetPlayerShipMID() == mobile->GetMID()))

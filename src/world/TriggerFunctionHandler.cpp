@@ -1,13 +1,13 @@
 #include "world/TriggerFunctionHandler.h"
 
+#include "core/Hud.h"
 #include "core/LogSystem.h"
+#include "core/PlayerControl.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
-#include "input/InputSystem.h"
 #include "objects/UsageSystem.h"
 #include "physics/Trigger.h"
 #include "render/CameraSystem.h"
-#include "screens/UITextMessage.h"
 #include "story/SceneScript.h"
 #include "story/TutorialSystem.h"
 #include "strategy/CommandSystem.h"
@@ -19,7 +19,7 @@ namespace
 {
 bool IsPlayerControlled(const Mobile* mobile)
 {
-    const InputSystem* input = InputSystem::Get();
+    const PlayerControl* input = PlayerControl::Get();
     return input && mobile->GetMID() != 0 && input->GetControlledMID() == mobile->GetMID();
 }
 
@@ -51,7 +51,7 @@ void TriggerFunctionHandler::OnEnter(Mobile* mobile, Trigger* trigger)
         if (cameras && cameras->IsWatching(mobile))
         {
             const TextDirectory* texts = TextDirectory::Get();
-            UITextMessage::Show(texts ? texts->LookupText(trigger->GetData()) : trigger->GetData(), kMessageSeconds);
+            Hud::Get()->ShowNotice(texts ? texts->LookupText(trigger->GetData()) : trigger->GetData(), kMessageSeconds);
         }
         break;
     }

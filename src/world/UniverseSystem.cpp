@@ -8,6 +8,7 @@
 #include <deque>
 #include <set>
 
+#include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "objects/Mobile.h"
@@ -21,9 +22,7 @@
 #include "story/StoryCamSystem.h"
 #include "story/StorySystem.h"
 #include "travel/WormholeSystem.h"
-#include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
-#include "ui/UISystem.h"
+#include "core/UIScreenType.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
@@ -471,10 +470,9 @@ void UniverseSystem::Tick(float dt)
     // or a switch is under way.
     const StorySystem* story = StorySystem::Get();
     const StoryCamSystem* storyCam = StoryCamSystem::Get();
-    const UISystem* ui = UISystem::Get();
-    const UIScreen* timeLine = ui ? ui->GetScreen(UIScreen_TimeLine) : nullptr;
+    const GameScreens* screens = GameScreens::Get();
     if (!GetPlayerPerson() || scenes->IsDeactivateRequested() || (story && story->IsDreamSequenceRunning()) ||
-        (storyCam && storyCam->GetCurrentSequence() != 0) || (timeLine && timeLine->IsActive()))
+        (storyCam && storyCam->GetCurrentSequence() != 0) || (screens && screens->IsScreenActive(UIScreen_TimeLine)))
         return;
     for (int i = 0; i < kMaxBackgroundScenesPerFrame; ++i)
     {
@@ -487,8 +485,8 @@ void UniverseSystem::Tick(float dt)
 
 void UniverseSystem::UpdateNextScene()
 {
-    UIScreen* charGen = UISystem::Get()->GetScreen(1);
-    if ((charGen && charGen->IsActive()) || SceneSystem::Get()->IsDeactivateCurrentSceneRequested() ||
+    if (GameScreens::Get()->IsScreenActive(UIScreen_CharGen) ||
+        SceneSystem::Get()->IsDeactivateCurrentSceneRequested() ||
         WormholeSystem::Get()->IsPlayerOnPathToFinalBattle() || m_allScenes.empty())
         return;
     m_rotationIndex = (m_rotationIndex + 1) % static_cast<int>(m_allScenes.size());

@@ -20,7 +20,7 @@
 #include "story/StoryCamSystem.h"
 #include "support/TestSupport.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "support/UITestWorld.h"
 #include "core/TimeSystem.h"

@@ -254,7 +254,7 @@ TEST_F(LoadSaveFolders, EachHelperReportsFromItsOwnSite)
     EXPECT_NE(text.find("[GAME_ERROR]: LoadSaveSystem::CreateDirectory - "), std::string::npos);
     EXPECT_NE(text.find("[GAME_ERROR]: LoadSaveSystem::RenameFile - "), std::string::npos);
     EXPECT_NE(text.find("[GAME_ERROR]: LoadSaveSystem::FileCopy - "), std::string::npos);
-    EXPECT_EQ(CountOccurrences(text, "[GAME_ASSERT]: src/app/LoadSaveSystem.cpp"), 3);
+    EXPECT_EQ(CountOccurrences(text, "[GAME_ASSERT]: src/core/SaveGames.cpp"), 3);
     EXPECT_EQ(Asserts(), 3);
 }
 

@@ -35,7 +35,7 @@
 #include "support/PersonWorld.h"
 #include "support/TestItems.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Landscape.h"
 

@@ -15,7 +15,7 @@
 #include "support/TestSupport.h"
 #include "support/TestSystems.h"
 #include "support/UITestWorld.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace

@@ -22,7 +22,7 @@
 #include "support/InputTestDevices.h"
 #include "support/TestSystems.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/SceneCameraWorld.h"
 #include "world/SceneSystem.h"

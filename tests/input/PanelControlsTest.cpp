@@ -11,12 +11,13 @@
 #include "input/InputSystem.h"
 #include "input/PanelControls.h"
 #include "input/ShipController.h"
+#include "objects/ObjectNames.h"
 #include "screens/UITextMessage.h"
 #include "story/TutorialFunction.h"
 #include "story/TutorialSystem.h"
 #include "support/HudWorld.h"
 #include "ui/UIHint.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISelection.h"
 
 namespace
@@ -189,7 +190,7 @@ TEST_F(PanelControl, CommunicateNeedsATargetAndATalkEndsInTheShipOnly)
     m_world.GetScreen<UISelection>()->SetTarget(other->GetMID(), false);
     EXPECT_TRUE(Press(Control_CommunicatePanel).error);
     std::string expected = TextDirectory::Get()->LookupText("DOES_NOT_RESPOND");
-    TextDirectory::InsertVar(expected, "$TARGET$", TextDirectory::Get()->GetMobileName(other));
+    TextDirectory::InsertVar(expected, "$TARGET$", GetMobileName(other));
     EXPECT_EQ(Message(), expected);
 
     // An open conversation: on foot the key leaves it open, in the ship it

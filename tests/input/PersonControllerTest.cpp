@@ -42,7 +42,7 @@
 #include "support/ShipWorld.h"
 #include "support/TestItems.h"
 #include "support/TestSystems.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"

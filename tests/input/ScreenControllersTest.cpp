@@ -16,7 +16,7 @@
 #include "screens/UIGalaxyViewControls.h"
 #include "support/FlightWindow.h"
 #include "support/InputTestDevices.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 // Last: X names.

@@ -25,7 +25,7 @@
 #include "support/InputTestDevices.h"
 #include "support/ShipWorld.h"
 #include "support/TestSystems.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 // Last: X names.

@@ -22,7 +22,7 @@
 #include "support/InputTestDevices.h"
 #include "support/TestSupport.h"
 #include "ui/UIScanner.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISelection.h"
 #include "world/SceneSystem.h"
 

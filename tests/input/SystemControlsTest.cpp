@@ -12,7 +12,7 @@
 #include "input/InputSystem.h"
 #include "screens/UIDialog.h"
 #include "support/HudWorld.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 namespace
 {

@@ -35,7 +35,7 @@
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
 #include "ui/UIMessage.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 namespace
 {

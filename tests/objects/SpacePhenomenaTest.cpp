@@ -13,6 +13,7 @@
 #include "world/UniverseSystem.h"
 #include "objects/Device.h"
 #include "objects/DeviceFactory.h"
+#include "objects/ObjectNames.h"
 #include "objects/ShimmeringNebulaCustomScript.h"
 #include "objects/Ship.h"
 #include "objects/ThreeRedStarsCustomScript.h"
@@ -198,7 +199,7 @@ TEST_F(SpacePhenomena, ThePhenomenaAndTheUnstableWormholeShowTheirOwnPicturesAnd
         EXPECT_EQ(c.script->HasSelectionText(), c.named);
         EXPECT_EQ(c.script->IsStoryTarget(), c.named);
     }
-    EXPECT_EQ(nebula->GetCustomScript()->GetSelectionText(), TextDirectory::Get()->GetMobileName(nebula));
+    EXPECT_EQ(nebula->GetCustomScript()->GetSelectionText(), GetMobileName(nebula));
     EXPECT_FALSE(nebula->GetCustomScript()->GetSelectionText().empty());
     EXPECT_EQ(NewAsserts(), 0);
 }

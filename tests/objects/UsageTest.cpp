@@ -18,7 +18,7 @@
 #include "story/ConversationData.h"
 #include "story/IntroSystem.h"
 #include "ui/UIScanDetails.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISelection.h"
 #include "world/Landscape.h"
 #include "world/Stellar.h"

@@ -10,7 +10,7 @@
 #include "objects/Ship.h"
 #include "sound/SoundTestWorld.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace

@@ -21,7 +21,7 @@
 #include "story/IntroSystem.h"
 #include "strategy/FactionSystem.h"
 #include "support/UITestWorld.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "screens/UIDialog.h"
 #include "screens/UITextMessage.h"
 #include "support/UITestWorld.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace

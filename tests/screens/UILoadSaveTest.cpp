@@ -21,7 +21,7 @@
 #include "screens/UISave.h"
 #include "support/TestSupport.h"
 #include "support/UITestWorld.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace fs = boost::filesystem;

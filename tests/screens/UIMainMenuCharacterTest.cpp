@@ -43,7 +43,7 @@
 #include "support/TestSystems.h"
 #include "support/UITestWorld.h"
 #include "screens/MenuTestWindow.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 using namespace menutest;

@@ -23,7 +23,7 @@
 #include "story/IntroSystem.h"
 #include "support/TestSupport.h"
 #include "support/UITestWorld.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "sound/SoundSystem.h"
 #include "support/TestSupport.h"
 #include "support/UITestWorld.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"

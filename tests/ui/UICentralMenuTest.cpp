@@ -17,7 +17,7 @@
 #include "support/HudWorld.h"
 #include "ui/UICentralMenu.h"
 #include "ui/UIHint.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "world/SceneSystem.h"
 
 namespace

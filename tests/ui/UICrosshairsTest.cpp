@@ -6,6 +6,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "combat/HealthData.h"
+#include "objects/ObjectNames.h"
 #include "strategy/FactionSystem.h"
 #include "core/StringUtil.h"
 #include "support/HudWorld.h"
@@ -114,7 +115,7 @@ TEST_F(ShipCrosshairs, AimModeNamesWhatTheCameraLooksAtAndColoursAnEnemyInReach)
     Ship* pirate = AddAhead("fighter", 5000.0f);
     ASSERT_TRUE(pirate);
     m_world.Frames(1, kCrosshairsDt);
-    EXPECT_EQ(Text("Crosshairs/Brackets/NameText"), TextDirectory::Get()->GetMobileName(pirate));
+    EXPECT_EQ(Text("Crosshairs/Brackets/NameText"), GetMobileName(pirate));
     EXPECT_NE(Text("Crosshairs/Brackets/DistanceText"), "");
     EXPECT_EQ(Text("Crosshairs/Brackets/HealthText"), "100%");
     EXPECT_FALSE(healthMeter->isVisible()) << "full health hides the health meter's cut";

@@ -10,7 +10,7 @@
 #include "story/StorySystem.h"
 #include "support/UITestWorld.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace

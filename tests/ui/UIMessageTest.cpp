@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/TextDirectory.h"
+#include "objects/ObjectNames.h"
 #include "support/PersonHudWorld.h"
 #include "ui/UIMessage.h"
 #include "world/StationFactory.h"
@@ -209,7 +210,7 @@ TEST_F(Messages, AFactionLeaderSpeaksForHisFactionOthersFromWhereTheyAre)
         std::string location;
     } rows[] = {
         {leader, TextDirectory::Get()->LookupText("Zid")},
-        {medic, TextDirectory::Get()->GetSceneName(medic->GetScene())},
+        {medic, GetSceneName(medic->GetScene())},
     };
     for (const auto& row : rows)
     {

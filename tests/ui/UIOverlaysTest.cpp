@@ -16,7 +16,7 @@
 #include "support/HudWorld.h"
 #include "ui/UIDistortion.h"
 #include "ui/UILensFlare.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "world/Stellar.h"
 
 namespace

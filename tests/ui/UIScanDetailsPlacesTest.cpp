@@ -9,6 +9,7 @@
 
 #include "core/EnumMap.h"
 #include "core/TextDirectory.h"
+#include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
@@ -105,9 +106,9 @@ TEST_F(ScanDetailsOfPlaces, APlanetWithoutOwnersShowsTheEmptyCircleAndNone)
     EXPECT_TRUE(UISystem::FindWindow("ScanDetails/Planet")->isVisible());
     EXPECT_FALSE(UISystem::FindWindow("ScanDetails/MilitaryUnit")->isVisible());
     std::string title = Text("PLANET_NAME");
-    TextDirectory::InsertVar(title, "$NAME$", TextDirectory::Get()->GetMobileName(planet));
+    TextDirectory::InsertVar(title, "$NAME$", GetMobileName(planet));
     EXPECT_EQ(Shown("ScanDetails/Title"), title);
-    EXPECT_NE(title.find(TextDirectory::Get()->GetMobileName(planet)), std::string::npos);
+    EXPECT_NE(title.find(GetMobileName(planet)), std::string::npos);
     for (const std::string row : {"ScanDetails/Planet/Colony", "ScanDetails/Planet/Station"})
     {
         EXPECT_EQ(Image(row + "/FactionIcon"), "icon/null_circle_small") << row;
@@ -204,7 +205,7 @@ TEST_F(ScanDetailsOfPlaces, AWormholeNamesWhereItLeadsUnlessThatIsUnknown)
                                        "</revealed></stellar>"));
         Panel()->ShowFor(near->GetMID(), false);
         EXPECT_TRUE(UISystem::FindWindow("ScanDetails/Wormhole")->isVisible());
-        EXPECT_EQ(Shown("ScanDetails/Title"), TextDirectory::Get()->GetWormholeName(near));
+        EXPECT_EQ(Shown("ScanDetails/Title"), GetWormholeName(near));
         EXPECT_EQ(Shown("ScanDetails/Wormhole/Destination"), row.destination) << row.galaxy << row.revealed;
         EXPECT_EQ(Shown("ScanDetails/Wormhole/Stability"), Text("Fluctuating"));
     }
@@ -229,7 +230,7 @@ TEST_F(ScanDetailsOfPlaces, AColonyShowsItsOwnerAndTheRelation)
         EXPECT_TRUE(UISystem::FindWindow("ScanDetails/Colony")->isVisible());
         EXPECT_FALSE(UISystem::FindWindow("ScanDetails/Planet")->isVisible());
         std::string title = Text("COLONY_LOCATION");
-        TextDirectory::InsertVar(title, "$PLANET$", TextDirectory::Get()->GetMobileName(planet));
+        TextDirectory::InsertVar(title, "$PLANET$", GetMobileName(planet));
         EXPECT_EQ(Shown("ScanDetails/Title"), title);
         EXPECT_EQ(Shown("ScanDetails/Colony/FactionText"),
                   Text(EnumMap::GetEnumName(EnumMap::Faction, row.faction)));

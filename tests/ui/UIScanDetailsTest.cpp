@@ -9,11 +9,12 @@
 #include <string>
 
 #include "core/TextDirectory.h"
+#include "objects/ObjectNames.h"
 #include "objects/Ship.h"
 #include "strategy/Faction.h"
 #include "support/HudWorld.h"
 #include "ui/UIScanDetails.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 
 namespace
 {
@@ -102,7 +103,7 @@ TEST_F(ScanDetails, AUnitShowsItsNameDescriptionFactionAndRelation)
     Ship* own = Unit(4, m_ship->GetFaction());
     ASSERT_TRUE(own && own->GetFaction() != Faction_None);
     Panel()->ShowFor(own->GetMID(), false);
-    EXPECT_EQ(WindowText("ScanDetails/Title"), TextDirectory::Get()->GetMobileName(own));
+    EXPECT_EQ(WindowText("ScanDetails/Title"), GetMobileName(own));
     EXPECT_EQ(WindowText("ScanDetails/MilitaryUnit/Label"), own->GetShortDescription());
     EXPECT_EQ(WindowText("ScanDetails/MilitaryUnit/Relation"), Text("Friendly"));
     EXPECT_TRUE(UISystem::FindWindow("ScanDetails/MilitaryUnit")->isVisible());

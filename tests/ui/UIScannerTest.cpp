@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "core/TextDirectory.h"
+#include "objects/ObjectNames.h"
 #include "objects/Ship.h"
 #include "story/TutorialSystem.h"
 #include "strategy/Faction.h"
 #include "support/HudWorld.h"
 #include "ui/UIScanner.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISelection.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -94,15 +95,13 @@ TEST_F(Scanner, ListsTheObjectsAroundWithTheirBandsSortedByDistance)
     ASSERT_TRUE(Listed(near) && Listed(medium));
     EXPECT_EQ(Band(near), Text("DISTANCE_NEAR"));
     EXPECT_EQ(Band(medium), Text("DISTANCE_MEDIUM"));
-    EXPECT_EQ(std::string(Cell(near, UIScanner::Column_Name)->getText().c_str()),
-              TextDirectory::Get()->GetMobileName(near));
+    EXPECT_EQ(std::string(Cell(near, UIScanner::Column_Name)->getText().c_str()), GetMobileName(near));
     // Sorted by distance, nearest first: the player's own ship, then the two.
     ASSERT_EQ(m_list->getRowCount(), 3u);
     EXPECT_EQ(m_list->getRowID(0), static_cast<CEGUI::uint>(m_ship->GetMID()));
     EXPECT_EQ(m_list->getRowID(1), static_cast<CEGUI::uint>(near->GetMID()));
     EXPECT_EQ(m_list->getRowID(2), static_cast<CEGUI::uint>(medium->GetMID()));
-    EXPECT_EQ(std::string(UISystem::FindWindow("Scanner/SceneName")->getText().c_str()),
-              TextDirectory::Get()->GetSceneName(m_stellar));
+    EXPECT_EQ(std::string(UISystem::FindWindow("Scanner/SceneName")->getText().c_str()), GetSceneName(m_stellar));
 
     // Picking a row makes its object the HUD target.
     m_list->setItemSelectState(CEGUI::MCLGridRef(2, 0), true);

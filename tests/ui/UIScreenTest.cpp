@@ -8,7 +8,7 @@
 #include "support/UITestWorld.h"
 #include "ui/UIScanner.h"
 #include "ui/UIScreen.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
 namespace

@@ -14,6 +14,7 @@
 #include "input/InputSystem.h"
 #include "input/ShipController.h"
 #include "objects/Asteroid.h"
+#include "objects/ObjectNames.h"
 #include "objects/SpaceTurret.h"
 #include "physics/ActorUserData.h"
 #include "physics/PhysicsFactory.h"
@@ -258,8 +259,7 @@ TEST_F(Selection, TheBracketShrinksOntoANewTargetAndTheTextTakesItsColour)
     EXPECT_NEAR(bracket->getWidth().d_scale, end, 1e-3f);
     EXPECT_NEAR(bracket->getXPosition().d_scale, bounds.x - 0.5f, 1e-3f);
     EXPECT_TRUE(text->isVisible());
-    EXPECT_NE(std::string(text->getText().c_str()).find(TextDirectory::Get()->GetMobileName(hauler)),
-              std::string::npos);
+    EXPECT_NE(std::string(text->getText().c_str()).find(GetMobileName(hauler)), std::string::npos);
     EXPECT_NE(std::string(text->getText().c_str()).find("Health 100%"), std::string::npos);
     EXPECT_EQ(ToLower(text->getProperty("TextColours").c_str()), UISystem::GetRelationColours(RelationOf(hauler)));
 

@@ -14,6 +14,7 @@
 #include "fleets/NewColonyNewsItem.h"
 #include "fleets/NewsSystem.h"
 #include "missions/RankData.h"
+#include "objects/ObjectNames.h"
 #include "objects/Planet.h"
 #include "story/IntroSystem.h"
 #include "strategy/Faction.h"
@@ -93,7 +94,7 @@ TEST_F(UsagePrompt, ShowsTheKindsNotificationAndTheTargetAndKeepsOutOfTheWayOfPa
     Tick();
     ASSERT_TRUE(Prompt()->IsActive());
     EXPECT_EQ(Prompt()->GetUsageType(), UsageType_Hail);
-    EXPECT_EQ(Shown(), Text("USAGE_HAIL") + "\n" + TextDirectory::Get()->GetMobileName(m_ship));
+    EXPECT_EQ(Shown(), Text("USAGE_HAIL") + "\n" + GetMobileName(m_ship));
 
     // A panel up: no prompt; gone again, the prompt is back the next frame.
     UIScreen* panel = UISystem::Get()->GetScreen(UIScreen_Landing);
@@ -112,7 +113,7 @@ TEST_F(UsagePrompt, ShowsTheKindsNotificationAndTheTargetAndKeepsOutOfTheWayOfPa
     TextDirectory::Get()->LoadXML(ParseElement("<text><ID>HAIL_OLD_FRIEND</ID><english>Greet $NAME$</english></text>"));
     Usages()->AddEntry(UsageType_Hail, m_ship->GetMID(), -1.0f, "HAIL_OLD_FRIEND");
     Tick();
-    EXPECT_EQ(Shown(), "Greet " + TextDirectory::Get()->GetMobileName(m_ship));
+    EXPECT_EQ(Shown(), "Greet " + GetMobileName(m_ship));
 }
 
 TEST_F(UsagePrompt, TheSoundPlaysAtMostOnceInFiveSecondsForOneUseAndTarget)
@@ -174,7 +175,7 @@ TEST_F(UsagePrompt, NewsIsNamedByItsKindBelowTheSeventhRankAndReadInFullFromIt)
     const std::string kind = Text("USAGE_GALACTIC_NEWS") + "\n" + Text("NEW_COLONY");
     std::string full = Text("NEW_COLONY_ADVANCED");
     TextDirectory::InsertVar(full, "$FACTION$", Text("Zid"));
-    TextDirectory::InsertVar(full, "$PLANET$", TextDirectory::Get()->GetMobileName(planet));
+    TextDirectory::InsertVar(full, "$PLANET$", GetMobileName(planet));
     const struct
     {
         int rank;

@@ -1,4 +1,4 @@
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 #include <cstdio>
 

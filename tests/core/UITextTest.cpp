@@ -8,7 +8,7 @@
 #include "support/UITestWorld.h"
 #include "ui/ListboxNumberItem.h"
 #include "ui/UISystem.h"
-#include "ui/UIText.h"
+#include "core/UIText.h"
 
 namespace
 {

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+class Mobile;
+class Scene;
+class Wormhole;
+
+// The names a player reads for an object, a place and a wormhole, in the current language. Each gives
+// "INVALID" with an assertion for a null argument.
+
+// The object's text, or its own name when it has none; a wormhole's name says where it leads.
+std::string GetMobileName(const Mobile* mobile);
+// A stellar's or landscape's text; a station is named after its ship; wormhole space has one name.
+std::string GetSceneName(Scene* scene);
+// "Unstable Wormhole", or the stable wormhole's destination: the planet, or its stellar when that is another.
+std::string GetWormholeName(const Wormhole* wormhole);
