@@ -22,7 +22,7 @@
 #include "support/HudWorld.h"
 #include "support/PersonHudWorld.h"
 #include "ui/UIRadar.h"
-#include "ui/UIScreenType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISelection.h"
 
 namespace
