@@ -83,8 +83,7 @@ bool RunPanels(HudWorld& world, int repeats)
     const double menu = MedianUpdateMs(world, repeats);
     ui->SetScreenActive(UIScreen_CentralMenu, false, true);
     std::printf("scanner rows: %u\n", rows);
-    std::printf("UISystem::Update with the scanner open: %.4f ms a frame (budget %.1f ms)\n", scanner,
-                kUpdateBudgetMs);
+    std::printf("UISystem::Update with the scanner open: %.4f ms a frame (budget %.1f ms)\n", scanner, kUpdateBudgetMs);
     std::printf("UISystem::Update with the central menu open: %.4f ms a frame (budget %.1f ms)\n", menu,
                 kUpdateBudgetMs);
     return scanner < kUpdateBudgetMs && menu < kUpdateBudgetMs;

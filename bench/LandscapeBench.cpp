@@ -144,8 +144,8 @@ int main()
                 activation, pathMap);
     std::printf("%d height queries: %.1f ms (target < 100 ms), %d on the terrain, mean height %.1f\n", kQueries,
                 queries * 1000.0, hits, hits ? sum / hits : 0.0);
-    std::printf("sample vegetation (grass, trees, rocks): %.3f s; with the terrain %.3f s (target < 3 s)\n",
-                vegetation, activation + vegetation);
+    std::printf("sample vegetation (grass, trees, rocks): %.3f s; with the terrain %.3f s (target < 3 s)\n", vegetation,
+                activation + vegetation);
     std::printf("10000 random trees with clearance tests: %zu placed in %.3f s (target < 1 s)\n", placed, placing);
     std::printf("vegetation update over %zu frames across the surface: mean %.3f ms, median %.3f ms, worst %.3f ms "
                 "(target < 1 ms a frame)\n",

@@ -8,7 +8,7 @@ PACKAGES=(
   libogre-1.12-dev libcegui-mk2-dev libcegui-mk2-data libois-dev libboost-filesystem-dev
   libzzip-dev zlib1g-dev libpugixml-dev libbullet-dev libopenal-dev libsndfile1-dev
   libx11-dev libfreetype-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick espeak-ng python3
+  xvfb xauth xdotool x11-utils imagemagick espeak-ng python3 clang-format
 )
 
 missing=()

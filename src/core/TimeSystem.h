@@ -88,4 +88,3 @@ inline float RealNow()
 {
     return TimeSystem::Get()->GetRealTime();
 }
-

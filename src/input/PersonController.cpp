@@ -874,7 +874,8 @@ void PersonController::SwitchWeapon(Person* person, int control)
         selected = equipment->SelectPreviousWeapon(show, person, message);
     else
     {
-        selected = equipment->SelectWeaponSlot(person, EquipmentSlot_Weapon1 + control - Control_Weapon1, message, show);
+        selected =
+            equipment->SelectWeaponSlot(person, EquipmentSlot_Weapon1 + control - Control_Weapon1, message, show);
         if (selected)
             StopAttack();
     }

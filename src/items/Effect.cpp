@@ -15,9 +15,9 @@ const char* const EffectTypeName[] = {"None",         "Speed",         "Health",
 
 const char* EffectElementName(int type)
 {
-    static const char* const kNames[] = {nullptr,        "speed",         "health",      "armor",   "focus",
-                                         "flame",        "ghost",         "berserk",     "laststand", "replicate",
-                                         "energydrain",  nullptr,         "summoning",   "continuum", "celestialoblivion",
+    static const char* const kNames[] = {nullptr,        "speed",         "health",    "armor",     "focus",
+                                         "flame",        "ghost",         "berserk",   "laststand", "replicate",
+                                         "energydrain",  nullptr,         "summoning", "continuum", "celestialoblivion",
                                          "RuneOfTheSun", "RuneOfTheVoid", "FireRing"};
     return type > EffectType_None && type < EffectType_Count ? kNames[type] : nullptr;
 }

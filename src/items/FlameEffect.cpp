@@ -32,8 +32,7 @@ void FlameEffect::Update(Mobile* target)
     const float elapsed = now - m_timeLastUpdate;
     if (!health || health->m_health <= 0.0f || elapsed < 1.0f)
         return;
-    DamageSystem::Get()->ApplyDamage(target, elapsed * m_modifier, DamageType_Energy, m_originator,
-                                     MobileType_Person, m_originatorFaction, false, Ogre::Vector3::ZERO,
-                                     Ogre::ColourValue::Red, nullptr);
+    DamageSystem::Get()->ApplyDamage(target, elapsed * m_modifier, DamageType_Energy, m_originator, MobileType_Person,
+                                     m_originatorFaction, false, Ogre::Vector3::ZERO, Ogre::ColourValue::Red, nullptr);
     m_timeLastUpdate = now;
 }

@@ -215,9 +215,11 @@ const Item* ItemFactory::FindTemplate(const std::string& name) const
     if (const Item* item = FindGun(name, true))
         return item;
     const Item* const found[] = {
-        FindArmor(name, true),     FindWeapon(name, true),      FindEquipment(name, true),
-        FindExperimentalShipTech(name, true), FindKit(name, true), FindMissionItem(name, true),
-        FindRune(name, true),      FindSkillItem(name, true),   FindStim(name, true),
+        FindArmor(name, true),     FindWeapon(name, true),
+        FindEquipment(name, true), FindExperimentalShipTech(name, true),
+        FindKit(name, true),       FindMissionItem(name, true),
+        FindRune(name, true),      FindSkillItem(name, true),
+        FindStim(name, true),
     };
     for (const Item* item : found)
         if (item)

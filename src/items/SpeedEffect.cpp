@@ -45,8 +45,7 @@ void SpeedEffect::End(Mobile* target)
     ActionData& actions = *person->GetActionData();
     for (int type : kSpedUp)
     {
-        GAME_ASSERT(std::fabs(actions.GetActionSpeed(type, false) - factor) <=
-                    std::numeric_limits<float>::epsilon());
+        GAME_ASSERT(std::fabs(actions.GetActionSpeed(type, false) - factor) <= std::numeric_limits<float>::epsilon());
         actions.RemoveActionSpeedup(type);
     }
 }

@@ -31,7 +31,8 @@ void RankData::LoadXML(const XmlElement& element)
 XmlElement RankData::SaveXML(const std::string& name)
 {
     const Mobile* tmpl = m_owner ? m_owner->GetDescriptor() : nullptr;
-    const Person* tmplPerson = tmpl && tmpl->IsMobileType(MobileType_Person) ? static_cast<const Person*>(tmpl) : nullptr;
+    const Person* tmplPerson =
+        tmpl && tmpl->IsMobileType(MobileType_Person) ? static_cast<const Person*>(tmpl) : nullptr;
     const RankData* tmplRank = tmplPerson ? tmplPerson->GetRankData() : nullptr;
     // A person whose template is gone still keeps its rank: both values are
     // written.

@@ -26,10 +26,11 @@ constexpr float kParticlesBelow = 1.4f;
 constexpr float kPickUpEffectSeconds = 4.0f;
 const char* const kPickUpSound = "device/CrescendoMetal DSL02_17_6.ogg";
 
-const std::pair<const char*, const char*> kRuneMaterials[] = {
-    {"Rune of the Continuum", "ArtifactRune3"}, {"Rune of Summoning", "ArtifactRune5"},
-    {"Rune of Celestial Oblivion", "ArtifactRune4"}, {"Rune of the Sun", "ArtifactRune7"},
-    {"Rune of the Void", "ArtifactRune2"}};
+const std::pair<const char*, const char*> kRuneMaterials[] = {{"Rune of the Continuum", "ArtifactRune3"},
+                                                              {"Rune of Summoning", "ArtifactRune5"},
+                                                              {"Rune of Celestial Oblivion", "ArtifactRune4"},
+                                                              {"Rune of the Sun", "ArtifactRune7"},
+                                                              {"Rune of the Void", "ArtifactRune2"}};
 
 std::string ParticleName(const Mobile* rune)
 {

@@ -224,9 +224,8 @@ Mobile::Look& Mobile::EditLook()
 
 bool Mobile::SceneParts::IsEmpty() const
 {
-    return childEntityMap.empty() && childEntityList.empty() && boneEntities.empty() && lights.empty() &&
-           !lightFlare && boneParticleSystems.empty() && sourceMaterials.empty() && materialClones.empty() &&
-           occupiedTriggers.empty();
+    return childEntityMap.empty() && childEntityList.empty() && boneEntities.empty() && lights.empty() && !lightFlare &&
+           boneParticleSystems.empty() && sourceMaterials.empty() && materialClones.empty() && occupiedTriggers.empty();
 }
 
 UsageData* Mobile::GetUsageData() const
@@ -1669,9 +1668,9 @@ bool Mobile::CreateAttachedLights(Scene* scene, Ogre::SceneNode* node)
     const LightDesc& first = m_look->attachedLights.front();
     if (!first.flare_material.empty())
     {
-        parts.lightFlare = scene->CreateBillboardSet(GetDebugName() + ": light flare",
-                                                     static_cast<unsigned>(m_look->attachedLights.size()),
-                                                     first.flare_material);
+        parts.lightFlare =
+            scene->CreateBillboardSet(GetDebugName() + ": light flare",
+                                      static_cast<unsigned>(m_look->attachedLights.size()), first.flare_material);
         if (!parts.lightFlare)
         {
             GAME_ASSERT_FAIL();

@@ -34,8 +34,8 @@ bool SwampLizardEssenceCustomScript::AddToScene(Scene* scene)
         m_particles = nullptr;
     }
     Ogre::SceneNode* glowNode = node->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    m_particles = own->CreateParticleSystem(m_owner->GetDebugName() + " particles", "SwampLizardEssence", glowNode,
-                                            true, 0.0f);
+    m_particles =
+        own->CreateParticleSystem(m_owner->GetDebugName() + " particles", "SwampLizardEssence", glowNode, true, 0.0f);
     if (!m_particles)
     {
         GAME_ASSERT_FAIL();

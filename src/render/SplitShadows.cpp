@@ -35,8 +35,8 @@ bool SplitShadows::SetUp(Ogre::SceneManager* sceneManager, const Settings& setti
         Ogre::MaterialManager::getSingleton().getByName("shadow_caster_no_shadow"));
 
     auto pssm = std::make_shared<Ogre::PSSMShadowCameraSetup>();
-    pssm->setSplitPoints(Ogre::PSSMShadowCameraSetup::SplitPointList(std::begin(settings.splitPoints),
-                                                                     std::end(settings.splitPoints)));
+    pssm->setSplitPoints(
+        Ogre::PSSMShadowCameraSetup::SplitPointList(std::begin(settings.splitPoints), std::end(settings.splitPoints)));
     pssm->setSplitPadding(settings.splitPadding);
     for (size_t i = 0; i < kSplits; ++i)
         pssm->setOptimalAdjustFactor(i, settings.optimalAdjustFactors[i]);
@@ -44,7 +44,8 @@ bool SplitShadows::SetUp(Ogre::SceneManager* sceneManager, const Settings& setti
     sceneManager->setShadowCameraSetup(pssm);
 
     Ogre::GpuProgramManager* programs = Ogre::GpuProgramManager::getSingletonPtr();
-    const auto& shared = programs ? programs->getAvailableSharedParameters() : Ogre::GpuProgramManager::SharedParametersMap();
+    const auto& shared =
+        programs ? programs->getAvailableSharedParameters() : Ogre::GpuProgramManager::SharedParametersMap();
     auto found = shared.find("PSSMSharedParams");
     if (found == shared.end())
     {

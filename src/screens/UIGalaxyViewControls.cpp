@@ -67,7 +67,8 @@ void UIGalaxyViewControls::OnCameraInput(int input, float amount, float dt)
     if (!map || !TakesInput())
         return;
     GalaxyView3D& view = map->GetView3D();
-    const float sign = input == CameraInput_Left || input == CameraInput_Up || input == CameraInput_Forward ? -1.0f : 1.0f;
+    const float sign =
+        input == CameraInput_Left || input == CameraInput_Up || input == CameraInput_Forward ? -1.0f : 1.0f;
     if (input == CameraInput_Left || input == CameraInput_Right)
         view.RotateYaw(sign * 60.0f * amount * dt);
     else if (input == CameraInput_Up || input == CameraInput_Down)

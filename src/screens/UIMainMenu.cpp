@@ -348,8 +348,8 @@ void UIMainMenu::StartNewGame()
     {
         m_newGamePending = true;
         m_quitPending = false;
-        UISystem::Get()->GetScreen<UIDialog>()->ShowOKCancel(this, MenuText("START_NEW_GAME"), MenuText("YES"), MenuText("CANCEL"),
-                                                             "");
+        UISystem::Get()->GetScreen<UIDialog>()->ShowOKCancel(this, MenuText("START_NEW_GAME"), MenuText("YES"),
+                                                             MenuText("CANCEL"), "");
         return;
     }
     OptionSystem* options = OptionSystem::Get();
@@ -386,8 +386,8 @@ void UIMainMenu::ConfirmQuit()
 {
     m_quitPending = true;
     m_newGamePending = false;
-    UISystem::Get()->GetScreen<UIDialog>()->ShowOKCancel(this, MenuText("TERMINATE_PROGRAM"), MenuText("YES"), MenuText("CANCEL"),
-                                                         "");
+    UISystem::Get()->GetScreen<UIDialog>()->ShowOKCancel(this, MenuText("TERMINATE_PROGRAM"), MenuText("YES"),
+                                                         MenuText("CANCEL"), "");
 }
 
 void UIMainMenu::OnDialogResult(bool accepted)

@@ -381,7 +381,6 @@ void IntroSystem::EnterStartLocation(const CharacterOption& option, Person* pers
         CameraSystem::Get()->SetPendingSequence(sequence);
 }
 
-
 void IntroSystem::SetUpColonies(int faction)
 {
     const StationColonySetup* setup = GetStationColonySetup(faction);

@@ -46,12 +46,12 @@ const char* const kRefusalColour = "ff5493ff";
 const char* const kDirectionNames[UICentralMenu::Dir_Count] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 // How far each direction's moving windows sit nearer the centre when the
 // menu is collapsed (relative x, y; y grows down).
-const float kCollapseOffsets[UICentralMenu::Dir_Count][2] = {{0.0f, 0.15f},   {-0.11f, 0.11f}, {-0.15f, 0.0f},
+const float kCollapseOffsets[UICentralMenu::Dir_Count][2] = {{0.0f, 0.15f},    {-0.11f, 0.11f}, {-0.15f, 0.0f},
                                                              {-0.11f, -0.11f}, {0.0f, -0.15f},  {0.11f, -0.11f},
-                                                             {0.15f, 0.0f},   {0.11f, 0.11f}};
+                                                             {0.15f, 0.0f},    {0.11f, 0.11f}};
 // The screen each button opens (0: the button does something else).
-const int kButtonScreens[UICentralMenu::Dir_Count] = {UIScreen_Mission, UIScreen_Bio,    UIScreen_Equipment, 0,
-                                                      UIScreen_Ship,    0,               UIScreen_Scanner,   UIScreen_SkillTree};
+const int kButtonScreens[UICentralMenu::Dir_Count] = {
+    UIScreen_Mission, UIScreen_Bio, UIScreen_Equipment, 0, UIScreen_Ship, 0, UIScreen_Scanner, UIScreen_SkillTree};
 
 void PlaySound(int type)
 {
@@ -305,7 +305,8 @@ void UICentralMenu::RequestRetreat()
         return;
     }
     Ship* ship = mobile->GetMobileType() == MobileType_Ship ? static_cast<Ship*>(mobile) : nullptr;
-    if (!ship || (ship->IsFleetShip() && ship->GetFleetId() != 0) || !ship->HasComponent(ShipComponent_TeleportationDrive))
+    if (!ship || (ship->IsFleetShip() && ship->GetFleetId() != 0) ||
+        !ship->HasComponent(ShipComponent_TeleportationDrive))
     {
         ShowRefusalBox(text);
         return;

@@ -114,8 +114,7 @@ void UIIncomingMissile::Rebuild()
     for (Bullet* bullet : BulletSystem::Get()->GetBullets())
         if (bullet->m_targetMID == ship->GetMID())
             incoming.emplace_back(position.distance(bullet->GetPosition()), bullet);
-    std::stable_sort(incoming.begin(), incoming.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(incoming.begin(), incoming.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     TextDirectory* texts = TextDirectory::Get();
     const CEGUI::String warning = ToCEGUIString(texts->LookupText("INCOMING_MISSILE"));

@@ -50,7 +50,7 @@ const float kBlipSizes[3] = {0.045f, 0.07f, 0.1f};
 
 // Screens that cover the radar: it slides away while one is open.
 const int kRadarCoveringScreens[] = {UIScreen_BountyList, UIScreen_Communicate, UIScreen_Message,  UIScreen_Mission,
-                                UIScreen_Bio,        UIScreen_ScanDetails, UIScreen_SlideShow};
+                                     UIScreen_Bio,        UIScreen_ScanDetails, UIScreen_SlideShow};
 // Screens that keep the radar from coming back.
 const int kBlockingScreens[] = {UIScreen_GalaxyView, UIScreen_MainMenu,    UIScreen_SlideShow,
                                 UIScreen_BountyList, UIScreen_Communicate, UIScreen_Message,
@@ -403,7 +403,8 @@ void UIRadar::UpdateTroops()
 bool UIRadar::IsCovered()
 {
     const UIMessage* messages = UISystem::Get()->GetScreen<UIMessage>();
-    return AnyActive(kRadarCoveringScreens, std::size(kRadarCoveringScreens)) || (messages && messages->IsShowingMessage());
+    return AnyActive(kRadarCoveringScreens, std::size(kRadarCoveringScreens)) ||
+           (messages && messages->IsShowingMessage());
 }
 
 bool UIRadar::MayShow() const

@@ -55,9 +55,9 @@ const char* const kNullIcon = "set:icon image:null_circle_small";
 const char* const kResourceLevels[] = {"none", "Minimal", "Average", "Abundant"};
 
 // Closed when the panel opens, unless the galaxy map is up.
-const int kClosedScreens[] = {UIScreen_Bio,     UIScreen_BountyList, UIScreen_CentralMenu, UIScreen_Communicate,
-                              UIScreen_Equipment, UIScreen_Mission, UIScreen_MissionSummary, UIScreen_NewsHistory,
-                              UIScreen_Ship,    UIScreen_TimeLine};
+const int kClosedScreens[] = {UIScreen_Bio,       UIScreen_BountyList, UIScreen_CentralMenu,    UIScreen_Communicate,
+                              UIScreen_Equipment, UIScreen_Mission,    UIScreen_MissionSummary, UIScreen_NewsHistory,
+                              UIScreen_Ship,      UIScreen_TimeLine};
 
 std::string Text(const std::string& id)
 {
@@ -109,7 +109,7 @@ Mobile* Viewer()
     const CameraSystem* cameras = CameraSystem::Get();
     const UniverseSystem* universe = UniverseSystem::Get();
     return cameras && universe && cameras->GetWatchedMID() != 0 ? universe->GetMobile(cameras->GetWatchedMID())
-                                                                 : nullptr;
+                                                                : nullptr;
 }
 }
 
@@ -169,9 +169,9 @@ void UIScanDetails::SetActive(bool show, bool runHooks)
         UISystem* ui = UISystem::Get();
         if (show)
         {
-            SetSlideOffset(ui->IsScreenActive(UIScreen_MissionBrief) ? CEGUI::UVector2(CEGUI::UDim(0, 0),
-                                                                                        CEGUI::UDim(0.09f, 0))
-                                                                      : CEGUI::UVector2());
+            SetSlideOffset(ui->IsScreenActive(UIScreen_MissionBrief)
+                               ? CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0.09f, 0))
+                               : CEGUI::UVector2());
             SlideIn(Slide_DownLeft, kSlideInTime);
             if (m_scanImage)
             {
@@ -243,8 +243,8 @@ void UIScanDetails::ShowFor(MID mid, bool universeWide)
     }
     SetActive(true, false);
     m_shownMID = mid;
-    SoundSystem::Get()->PlayLibrarySound(GetEnum(EnumMap::SoundType, "UI_Accept"), SoundSystem::GroupUI,
-                                         kSoundPriority, kSoundVolume, 0.0f, false);
+    SoundSystem::Get()->PlayLibrarySound(GetEnum(EnumMap::SoundType, "UI_Accept"), SoundSystem::GroupUI, kSoundPriority,
+                                         kSoundVolume, 0.0f, false);
     const int power = RankSystem::Get()->GetMobileRank(mobile);
     switch (mobile->GetMobileType())
     {
@@ -393,8 +393,8 @@ void UIScanDetails::ShowForColony(int colonyId)
     }
     m_shownMID = mobile->GetMID();
     SetActive(true, false);
-    SoundSystem::Get()->PlayLibrarySound(GetEnum(EnumMap::SoundType, "UI_Accept"), SoundSystem::GroupUI,
-                                         kSoundPriority, kSoundVolume, 0.0f, false);
+    SoundSystem::Get()->PlayLibrarySound(GetEnum(EnumMap::SoundType, "UI_Accept"), SoundSystem::GroupUI, kSoundPriority,
+                                         kSoundVolume, 0.0f, false);
     ShowColony(colony, mobile->AsPlanet());
     SetScanImage(mobile);
 }
@@ -409,7 +409,8 @@ void UIScanDetails::ShowPlanet(const Planet* planet)
     // Who holds the planet and its station; a row without an owner shows
     // the empty circle and "none".
     auto ownerRow = [](const std::string& row, bool owned, int faction) {
-        SetImage(UISystem::FindWindow(row + "/FactionIcon"), owned ? FactionSystem::GetFactionIcon(faction) : kNullIcon);
+        SetImage(UISystem::FindWindow(row + "/FactionIcon"),
+                 owned ? FactionSystem::GetFactionIcon(faction) : kNullIcon);
         SetText(UISystem::FindWindow(row + "/FactionText"), owned ? FactionText(faction) : Text("none"));
     };
     const Colony* colony = ColonySystem::Get()->GetColonyOnPlanet(planet->GetMID());

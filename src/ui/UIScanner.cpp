@@ -110,7 +110,7 @@ UIScanner::UIScanner() : UIScreen(ScreenAlign_KeepLeft, kType, "Scanner", true, 
     {
         CEGUI::Scrollbar* scroll = m_list->getVertScrollbar();
         const std::initializer_list<CEGUI::Window*> parts = {scroll, scroll->getIncreaseButton(),
-                                                              scroll->getDecreaseButton()};
+                                                             scroll->getDecreaseButton()};
         for (CEGUI::Window* window : parts)
             window->setWantsMultiClickEvents(false);
     }
@@ -124,10 +124,9 @@ void UIScanner::Init()
         CEGUI::Window* window;
         bool (UIScanner::*handler)(const CEGUI::EventArgs&);
     };
-    for (const Subscription& s : {Subscription{m_scanButton, &UIScanner::OnScan},
-                                  Subscription{m_hailButton, &UIScanner::OnHail},
-                                  Subscription{m_jumpButton, &UIScanner::OnJump},
-                                  Subscription{m_closeButton, &UIScanner::OnClose}})
+    for (const Subscription& s :
+         {Subscription{m_scanButton, &UIScanner::OnScan}, Subscription{m_hailButton, &UIScanner::OnHail},
+          Subscription{m_jumpButton, &UIScanner::OnJump}, Subscription{m_closeButton, &UIScanner::OnClose}})
     {
         if (!s.window)
             continue;
@@ -350,8 +349,7 @@ void UIScanner::Update(float dt)
         return;
     item->SetNumber(static_cast<int>(distance));
     item->setText(band);
-    if (m_list->getSortColumn() == Column_Distance &&
-        m_list->getSortDirection() != CEGUI::ListHeaderSegment::None)
+    if (m_list->getSortColumn() == Column_Distance && m_list->getSortDirection() != CEGUI::ListHeaderSegment::None)
     {
         const CEGUI::ListHeaderSegment::SortDirection direction = m_list->getSortDirection();
         m_list->setSortDirection(direction == CEGUI::ListHeaderSegment::Ascending

@@ -126,8 +126,7 @@ void UIShipSlots::ShowNewComponentArrows()
     else if (m_newEmpArrow)
         m_newEmpArrow->setVisible(false);
     // A drive gained with the EMP waits for a later showing.
-    if (!emp && !tutorial->m_bShowedTeleportationDriveIndicator &&
-        ship->HasComponent(ShipComponent_TeleportationDrive))
+    if (!emp && !tutorial->m_bShowedTeleportationDriveIndicator && ship->HasComponent(ShipComponent_TeleportationDrive))
     {
         StartArrow(m_newTeleDriveArrow);
         tutorial->m_bShowedTeleportationDriveIndicator = true;

@@ -33,9 +33,9 @@ namespace
 constexpr float kSlideTime = 0.3f;
 
 // Panels that take the player's attention: no prompt while one is up.
-const int kPanels[] = {UIScreen_Communicate, UIScreen_Equipment,    UIScreen_Ship,   UIScreen_Shop,
-                       UIScreen_BountyList,  UIScreen_Dialog,       UIScreen_Mission, UIScreen_MissionSummary,
-                       UIScreen_Landing};
+const int kPanels[] = {UIScreen_Communicate, UIScreen_Equipment,      UIScreen_Ship,
+                       UIScreen_Shop,        UIScreen_BountyList,     UIScreen_Dialog,
+                       UIScreen_Mission,     UIScreen_MissionSummary, UIScreen_Landing};
 
 // From this rank on the player reads the news in full in the prompt.
 constexpr int kDetailedNewsRank = 7;

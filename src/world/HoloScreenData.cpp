@@ -10,18 +10,9 @@
 const char* const HoloScreenData::TransitionNames[] = {"None", "Expand", "Fade", ""};
 
 HoloScreenData::HoloScreenData(const std::string& image, const std::wstring& text, float secLength, float x, float y,
-                               float width, float height, int transitionType, float transitionLength,
-                               int sceneFaction)
-    : image(image),
-      text(text),
-      sec_length(secLength),
-      x(x),
-      y(y),
-      width(width),
-      height(height),
-      transition_type(transitionType),
-      transition_length(transitionLength),
-      scene_faction(sceneFaction)
+                               float width, float height, int transitionType, float transitionLength, int sceneFaction)
+    : image(image), text(text), sec_length(secLength), x(x), y(y), width(width), height(height),
+      transition_type(transitionType), transition_length(transitionLength), scene_faction(sceneFaction)
 {
 }
 

@@ -316,7 +316,8 @@ void SceneSystem::ShowCaptions(Scene* scene)
     {
         if (watched && watched->IsMobileType(MobileType_Ship))
             if (SoundSystem* sound = SoundSystem::Get())
-                sound->PlayLibrarySound(GetEnum(EnumMap::SoundType, "EnterStellar"), kSoundGroup3D, 1.0f, 0.5f, 0.0f, true);
+                sound->PlayLibrarySound(GetEnum(EnumMap::SoundType, "EnterStellar"), kSoundGroup3D, 1.0f, 0.5f, 0.0f,
+                                        true);
         Stellar* stellar = scene->AsStellar();
         if (stellar->IsCharSelectScene() || stellar->HasStablePoints())
             break;
@@ -953,4 +954,3 @@ void SceneSystem::ExitShip(Mobile* person)
         }
     }
 }
-

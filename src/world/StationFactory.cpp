@@ -14,10 +14,11 @@ const char* const OccupationName[] = {
     "None",    "MissionOfficer", "CommunicationsOfficer", "Cartographer",  "Armory",     "Medic",         "Engineer",
     "Trainer", "BountyOfficer",  "FlightInstructor",      "HoloSimulator", "HoloTarget", "FactionLeader", ""};
 
-const char* const PersonalityName[] = {
-    "None",           "Standard",        "DroneUnity",     "FreeNations",    "Ostravine",
-    "Zid",            "DroneUnityAlt1",  "FreeNationsAlt1", "OstravineAlt1", "ZidAlt1",
-    "DroneUnityAlt2", "FreeNationsAlt2", "OstravineAlt2",  "ZidAlt2",        ""};
+const char* const PersonalityName[] = {"None",           "Standard",        "DroneUnity",
+                                       "FreeNations",    "Ostravine",       "Zid",
+                                       "DroneUnityAlt1", "FreeNationsAlt1", "OstravineAlt1",
+                                       "ZidAlt1",        "DroneUnityAlt2",  "FreeNationsAlt2",
+                                       "OstravineAlt2",  "ZidAlt2",         ""};
 
 namespace
 {
@@ -116,9 +117,9 @@ void StationFactory::SpawnCrew(Station* station, const StationDesc& desc, int se
     PersonFactory* persons = PersonFactory::Get();
     for (const CrewDesc& crew : desc.m_crew)
     {
-        Person* person =
-            persons ? persons->InstantiateNamed(crew.m_personTemplate, factions->NextUniqueStationName(desc.m_faction), -1)
-                    : nullptr;
+        Person* person = persons ? persons->InstantiateNamed(crew.m_personTemplate,
+                                                             factions->NextUniqueStationName(desc.m_faction), -1)
+                                 : nullptr;
         if (!person)
         {
             GAME_ASSERT_FAIL();

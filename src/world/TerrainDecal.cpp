@@ -37,13 +37,10 @@ Landscape* LandscapeOf(Scene* scene)
 }
 }
 
-TerrainDecal::TerrainDecal(const Ogre::Vector3& position, const std::string& materialName, float size,
-                           float seconds, bool dynamic)
-    : m_materialName(materialName),
-      m_position(position),
-      m_size(size),
-      m_endTime(seconds != -1.0f ? Now() + seconds : -1.0f),
-      m_dynamic(dynamic)
+TerrainDecal::TerrainDecal(const Ogre::Vector3& position, const std::string& materialName, float size, float seconds,
+                           bool dynamic)
+    : m_materialName(materialName), m_position(position), m_size(size),
+      m_endTime(seconds != -1.0f ? Now() + seconds : -1.0f), m_dynamic(dynamic)
 {
     SceneSystem* scenes = SceneSystem::Get();
     m_scene = scenes ? scenes->GetCurrentScene() : nullptr;
@@ -84,8 +81,7 @@ void TerrainDecal::CreateManualObject(bool dynamic)
     m_manual->setDynamic(dynamic);
     m_manual->setCastShadows(false);
     m_manual->setRenderQueueGroup(kDecalRenderQueue);
-    m_node = manager->getRootSceneNode()->createChildSceneNode(m_name, Ogre::Vector3::ZERO,
-                                                              Ogre::Quaternion::IDENTITY);
+    m_node = manager->getRootSceneNode()->createChildSceneNode(m_name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     m_node->attachObject(m_manual);
 }
 

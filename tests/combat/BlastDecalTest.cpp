@@ -51,8 +51,8 @@ protected:
     static WeaponStats Weapon(const std::string& keys)
     {
         WeaponStats weapon;
-        weapon.LoadXML(ParseElement("<weapon_stats><explosion_radius>10</explosion_radius>" + keys +
-                                    "</weapon_stats>"));
+        weapon.LoadXML(
+            ParseElement("<weapon_stats><explosion_radius>10</explosion_radius>" + keys + "</weapon_stats>"));
         return weapon;
     }
 
@@ -65,7 +65,7 @@ protected:
 
     PersonTestWorld world{Scene::KindLandscape, -50.0f, true};
     // Flat ground at 20, 128 a side.
-    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), 65, 128.0f, 100.0f,
+    LandscapeTestTerrain terrain{world.GetSceneManager(),        *world.GetScene().AsLandscape(), 65, 128.0f, 100.0f,
                                  [](int, int) { return 13107u; }};
 };
 }

@@ -251,7 +251,8 @@ TEST_F(BombAim, TheCircleRunsOutWhileFireIsHeldAndStaysWhereItWasLetGo)
     SendKey(XK_Control_L, false);
     Frame();
     const Ogre::Vector3 landing = CirclePlace();
-    EXPECT_TRUE(landing.positionEquals(Ogre::Vector3(start.x, kBombAimGround + 0.02f, start.z - kRange), 0.05f)) << landing;
+    EXPECT_TRUE(landing.positionEquals(Ogre::Vector3(start.x, kBombAimGround + 0.02f, start.z - kRange), 0.05f))
+        << landing;
     m_person->SetPosition(start + Ogre::Vector3(6.0f, 0.0f, 0.0f));
     m_person->SetOrientation(Ogre::Quaternion(Ogre::Degree(40.0f), Ogre::Vector3::UNIT_Y));
     Run(0.2f);

@@ -160,8 +160,8 @@ TEST_F(GunArrayWorld, ALostTurretComesBackAfterTheRegenerationTimeAndNeverWithou
     const struct
     {
         float regen;
-        float notYet;    // an update at this time leaves the mount empty
-        float backAt;    // the first update that rebuilds it; -1 never
+        float notYet;  // an update at this time leaves the mount empty
+        float backAt;  // the first update that rebuilds it; -1 never
     } cases[] = {{30.0f, 129.9f, 130.0f}, {-1.0f, 5000.0f, -1.0f}};
     for (const auto& c : cases)
     {
@@ -349,8 +349,7 @@ TEST_F(GunArrayWorld, TheArmedBattleshipStandsItsThreeTurretsOnThePadsOfItsHull)
         const MountPoint& mount = guns->GetMountPoints()[i];
         SpaceTurret* turret = TurretOn(guns, i);
         ASSERT_NE(turret, nullptr);
-        const Ogre::Vector3 local =
-            armed->GetOrientation().Inverse() * (turret->GetPosition() - armed->GetPosition());
+        const Ogre::Vector3 local = armed->GetOrientation().Inverse() * (turret->GetPosition() - armed->GetPosition());
         ExpectNear(local, expectedPlaces[i]);
         const Ogre::Vector3 across = mount.GetOrientation() * Ogre::Vector3::UNIT_X * 8.0f;
         const Ogre::Vector3 along = mount.GetOrientation() * Ogre::Vector3::UNIT_Z * 8.0f;

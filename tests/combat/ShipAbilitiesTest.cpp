@@ -66,10 +66,7 @@ protected:
     }
 
     // Runs the ship's frames (components, flight, physics).
-    void Run(float seconds, float dt = 0.01f) const
-    {
-        world.RunFrames(static_cast<int>(seconds / dt + 0.5f), dt);
-    }
+    void Run(float seconds, float dt = 0.01f) const { world.RunFrames(static_cast<int>(seconds / dt + 0.5f), dt); }
 
     // Runs the shield generator alone (the shield's own regeneration would
     // add to what it restores).
@@ -134,7 +131,7 @@ TEST_F(ShipAbilities, MissilesLeaveFromTheBeamHooksInTurnStartingWithTheSecond)
             EXPECT_NEAR(from.x, expected.x, 1e-3f);
             EXPECT_NEAR(from.y, expected.y, 1e-3f);
             EXPECT_LE(from.z, expected.z + 1e-3f);  // pushed ahead out of the ship
-            EXPECT_FALSE(bay->IsFiring());  // one press, one missile
+            EXPECT_FALSE(bay->IsFiring());          // one press, one missile
         }
         EXPECT_EQ(bay->GetNumMissiles(), bay->GetMaxMissiles() - 3);
         BulletSystem::Get()->DestroyAllBullets();
@@ -187,8 +184,8 @@ TEST_F(ShipAbilities, AnEmptyMagazineRefusesThePressAndNoLimitNeverRunsOut)
         WeaponStats& stats = ship->GetMissileBay()->GetWeaponStats();
         stats.SetAmmo(k.ammo);
         // The bay's own limit: the template's describes the missiles only.
-        XmlElement e = ParseElement("<weapon_stats><max_ammo>" + std::to_string(k.maxAmmo) +
-                                    "</max_ammo><ammo>" + std::to_string(k.ammo) + "</ammo></weapon_stats>");
+        XmlElement e = ParseElement("<weapon_stats><max_ammo>" + std::to_string(k.maxAmmo) + "</max_ammo><ammo>" +
+                                    std::to_string(k.ammo) + "</ammo></weapon_stats>");
         stats.LoadXML(e);
         ship->GetMissileBay()->SetFiring(true);
         EXPECT_EQ(ship->GetMissileBay()->IsFiring(), k.launches);

@@ -63,7 +63,8 @@ TEST_F(ShipDefenceEffects, AShieldBurstRisesFromTheHullAndStopsItsResetTimeLessA
         const char* templateName;
         float resetTime;  // 0: the game's generator (3 s)
         float burst;
-    } cases[] = {{true, "ShieldGen", 0.0f, 2.65f}, {false, "ShieldGenNonPlayer", 0.0f, 2.65f},
+    } cases[] = {{true, "ShieldGen", 0.0f, 2.65f},
+                 {false, "ShieldGenNonPlayer", 0.0f, 2.65f},
                  {false, "ShieldGenNonPlayer", 2.0f, 1.65f}};
     float now = 100.0f;
     for (const auto& c : cases)
@@ -78,11 +79,13 @@ TEST_F(ShipDefenceEffects, AShieldBurstRisesFromTheHullAndStopsItsResetTimeLessA
             ASSERT_TRUE(ship->RemoveComponent(fitted));
             delete fitted;
             auto* quicker = new ShieldGen();
-            quicker->LoadXML(ParseElement(
-                "<shield_gen><name>Quick Generator</name><description>QUICK</description>"
-                "<item_type>ship component</item_type><cost>1</cost><health_restore>50</health_restore>"
-                "<reset_time>" + std::to_string(c.resetTime) + "</reset_time><charges>2</charges>"
-                "<max_charges>2</max_charges></shield_gen>"));
+            quicker->LoadXML(
+                ParseElement("<shield_gen><name>Quick Generator</name><description>QUICK</description>"
+                             "<item_type>ship component</item_type><cost>1</cost><health_restore>50</health_restore>"
+                             "<reset_time>" +
+                             std::to_string(c.resetTime) +
+                             "</reset_time><charges>2</charges>"
+                             "<max_charges>2</max_charges></shield_gen>"));
             ASSERT_TRUE(ship->AddComponent(quicker));
         }
         ShieldGen* generator = ship->GetShieldGen();

@@ -66,8 +66,8 @@ const std::string kPersonControllerMaps =
     "<action_maps><action_map><template>walker</template>" + WalkerAct("Walk", "<steer>Forward</steer>") +
     WalkerAct("Run", "<steer>Forward</steer>") + WalkerAct("WalkBackward", "<steer>Backward</steer>") +
     WalkerAct("StrafeLeft", "<steer>StrafeLeft</steer>") + WalkerAct("StrafeRight", "<steer>StrafeRight</steer>") +
-    WalkerAct("TurnLeftManual") + WalkerAct("TurnRightManual") + WalkerAct("FastAttack") + WalkerAct("NonRepeatingWeapon") + WalkerAct("Reload") +
-    "</action_map></action_maps>";
+    WalkerAct("TurnLeftManual") + WalkerAct("TurnRightManual") + WalkerAct("FastAttack") +
+    WalkerAct("NonRepeatingWeapon") + WalkerAct("Reload") + "</action_map></action_maps>";
 
 // The player's person standing in the current scene, under the person
 // controller, with the real keyboard and mouse of the game's window.

@@ -165,7 +165,8 @@ TEST_F(GalaxyMap, HeldMovementKeysSpeedTheCameraUpAndThePanelKeyClosesTheMap)
     for (int i = 0; i < 20; ++i)
         Frame();
     // (The frame that reads the key down may count too.)
-    EXPECT_NEAR(Panel()->GetCameraInputSpeed(UIGalaxyViewControls::CameraInput_Up), 1.5f * 20.5f * kScreenControllersDt, 0.8f * kScreenControllersDt);
+    EXPECT_NEAR(Panel()->GetCameraInputSpeed(UIGalaxyViewControls::CameraInput_Up), 1.5f * 20.5f * kScreenControllersDt,
+                0.8f * kScreenControllersDt);
     EXPECT_FLOAT_EQ(Panel()->GetCameraInputSpeed(UIGalaxyViewControls::CameraInput_Down), 0.0f);
     SendKey(XK_w, false);
     Frame();

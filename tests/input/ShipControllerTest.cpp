@@ -322,8 +322,8 @@ TEST_F(ShipControl, NextAndPreviousSlotStepTheSelectionAndPressNothing)
     {
         OIS::KeyCode key;
         int slot;
-    } steps[] = {{OIS::KC_RBRACKET, 1}, {OIS::KC_RBRACKET, 2}, {OIS::KC_RBRACKET, 3}, {OIS::KC_RBRACKET, 0},
-                 {OIS::KC_LBRACKET, 3}, {OIS::KC_LBRACKET, 2}};
+    } steps[] = {{OIS::KC_RBRACKET, 1}, {OIS::KC_RBRACKET, 2}, {OIS::KC_RBRACKET, 3},
+                 {OIS::KC_RBRACKET, 0}, {OIS::KC_LBRACKET, 3}, {OIS::KC_LBRACKET, 2}};
     for (size_t i = 0; i < std::size(steps); ++i)
     {
         Controller()->OnKey(OIS::KeyEvent(nullptr, steps[i].key, 0));

@@ -56,8 +56,9 @@ protected:
         input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
         input->LoadControlSchemes();
         input->SetControlledMobile(m_ship, false);
-        m_world.StartSound({{"ui/ui_error.ogg", kShipUseAndJumpErrorHz}, {"ui/ui_modify.ogg", kModifyHz},
-                           {"ui/ostravine/ui_open.ogg", kOpenHz}});
+        m_world.StartSound({{"ui/ui_error.ogg", kShipUseAndJumpErrorHz},
+                            {"ui/ui_modify.ogg", kModifyHz},
+                            {"ui/ostravine/ui_open.ogg", kOpenHz}});
         m_world.Frames(2, 0.5f);
         m_asserts = m_world.Asserts();
     }

@@ -214,13 +214,13 @@ TEST_F(EffectSystemTest, AnElementWhoseTypeDisagreesWithItsNameIsRefused)
 
 TEST_F(EffectSystemTest, NamesFromASaveComeFromTheTemplateOrMustStayInTheMediaFolders)
 {
-    Data(m_player).LoadXML(ParseXml(
-        "<effect_data><speed><ID>speed stim</ID><type>Speed</type><is_stim_effect>true</is_stim_effect>"
-        "<stim_texture>/etc/passwd</stim_texture><sound_expired>../../x.ogg</sound_expired>"
-        "<time_expiry>500</time_expiry></speed>"
-        "<armor><ID>unknown</ID><type>Armor</type><sound_applied>../secret.ogg</sound_applied>"
-        "<sound_expired>stim/ok.ogg</sound_expired><material_override>../M</material_override>"
-        "<material_override>N</material_override></armor></effect_data>"));
+    Data(m_player).LoadXML(
+        ParseXml("<effect_data><speed><ID>speed stim</ID><type>Speed</type><is_stim_effect>true</is_stim_effect>"
+                 "<stim_texture>/etc/passwd</stim_texture><sound_expired>../../x.ogg</sound_expired>"
+                 "<time_expiry>500</time_expiry></speed>"
+                 "<armor><ID>unknown</ID><type>Armor</type><sound_applied>../secret.ogg</sound_applied>"
+                 "<sound_expired>stim/ok.ogg</sound_expired><material_override>../M</material_override>"
+                 "<material_override>N</material_override></armor></effect_data>"));
     const Effect* stim = Data(m_player).FindEffect(EffectType_Speed);
     ASSERT_TRUE(stim);
     EXPECT_EQ("stim_speed.png", stim->m_stimTexture) << "the template's";

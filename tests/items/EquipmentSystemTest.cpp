@@ -158,8 +158,8 @@ TEST_F(EquipmentSystemTest, ArmourOnAndOffTheBodyChangesMaximumHealth)
     EXPECT_TRUE(Equipment().SwapSlots(EquipmentSlot_Body, &person, 14));
     EXPECT_EQ(vest, Equipment().GetItemInSlot(&person, 14));
     EXPECT_FLOAT_EQ(150.0f, person.GetHealthData()->m_maxHealth);
-    EXPECT_TRUE(Equipment().MoveItem(&person, Equipment().GetItemInSlot(&person, EquipmentSlot_Body),
-                                     EquipmentSlot_Body, 13));
+    EXPECT_TRUE(
+        Equipment().MoveItem(&person, Equipment().GetItemInSlot(&person, EquipmentSlot_Body), EquipmentSlot_Body, 13));
     EXPECT_FLOAT_EQ(100.0f, person.GetHealthData()->m_maxHealth);
     EXPECT_EQ(0, world.Asserts());
 }

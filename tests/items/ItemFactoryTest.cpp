@@ -220,7 +220,7 @@ TEST(ItemFile, TheGamesItemFileLoadsEveryKindWithoutAReport)
     EXPECT_NE(nullptr, factory.FindMissionItem("Sealed Data Core", true));
     EXPECT_TRUE(factory.FindRune("Ghost Rune")->IsAutoEquipOnPickUp());
     EXPECT_FALSE(factory.FindRune("Rune Fragment")->IsAutoEquipOnPickUp());
-    EXPECT_EQ("Beam Accelerator Mk I",
-              factory.FindExperimentalShipTechByType(GetEnum(EnumMap::ExperimentalShipTech, "BeamAccelerator"))
-                  ->GetName());
+    EXPECT_EQ(
+        "Beam Accelerator Mk I",
+        factory.FindExperimentalShipTechByType(GetEnum(EnumMap::ExperimentalShipTech, "BeamAccelerator"))->GetName());
 }

@@ -217,8 +217,8 @@ TEST(SkillSheet, TheGamesSheetHoldsEverySkillTheRulesName)
     std::set<std::string> names;
     for (const XmlElement& row : root.Children("skill"))
         names.insert(row.GetChild("name").Text() ? row.GetChild("name").Text() : "");
-    for (const char* named : {"Critical Shot", "Berserk", "Stim Slow Injection", "Enhanced Nano-Surgery Receptors",
-                              "Stim Capacity +1", "Stim Capacity +2", "Stim Capacity +3", "Stim Capacity +4",
-                              "Accuracy", "Fast Regen"})
+    for (const char* named :
+         {"Critical Shot", "Berserk", "Stim Slow Injection", "Enhanced Nano-Surgery Receptors", "Stim Capacity +1",
+          "Stim Capacity +2", "Stim Capacity +3", "Stim Capacity +4", "Accuracy", "Fast Regen"})
         EXPECT_EQ(1u, names.count(named)) << named;
 }

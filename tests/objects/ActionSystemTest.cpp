@@ -147,7 +147,8 @@ TEST_F(ActionSystemTest, BerserkRunsWhateverElseHolds)
     EXPECT_FALSE(Current(ActionType_Run)) << "no running while shooting";
     EXPECT_TRUE(Current(ActionType_Walk)) << "the run became a walk";
 
-    m_person->GetEffectData()->LoadXML(ParseXml("<effect_data><berserk><ID>rage</ID><type>Berserk</type></berserk></effect_data>"));
+    m_person->GetEffectData()->LoadXML(
+        ParseXml("<effect_data><berserk><ID>rage</ID><type>Berserk</type></berserk></effect_data>"));
     Data().CancelRequest(ActionType_Walk);
     Data().RequestAction(ActionType_Run);
     Step();

@@ -22,7 +22,8 @@
 
 namespace
 {
-std::string AnimationSystemAct(const char* type, const char* animation, bool full, bool loop, const std::string& more = "")
+std::string AnimationSystemAct(const char* type, const char* animation, bool full, bool loop,
+                               const std::string& more = "")
 {
     return std::string("<action><type>") + type + "</type><animation>" + animation + "</animation><play_full_anim>" +
            (full ? "true" : "false") + "</play_full_anim><loop>" + (loop ? "true" : "false") + "</loop>" + more +
@@ -46,24 +47,26 @@ const std::string kBones = "<lower_body_bone>Root</lower_body_bone><lower_body_b
 
 const std::string kAnimationSystemMaps =
     "<action_maps><action_map><template>plain</template>" +
-    AnimationSystemAct("Walk", "Walk", false, true, "<max_blend_factor>0.5</max_blend_factor>" + Mark("<time>0.5</time>")) +
+    AnimationSystemAct("Walk", "Walk", false, true,
+                       "<max_blend_factor>0.5</max_blend_factor>" + Mark("<time>0.5</time>")) +
     AnimationSystemAct("TurnLeft", "Walk", false, true, Mark("<time>0.5</time>")) +
     AnimationSystemAct("FastRepeatingWeapon", "Shoot", false, true, "<max_blend_factor>0.5</max_blend_factor>") +
     AnimationSystemAct("SlowChargedWeapon", "ChargedShot", true, false,
-        "<charge_up_time>2</charge_up_time><anim_hold_charge_time>0.5</anim_hold_charge_time>") +
+                       "<charge_up_time>2</charge_up_time><anim_hold_charge_time>0.5</anim_hold_charge_time>") +
     AnimationSystemAct("FastAttack", "Punch", true, false, Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
     AnimationSystemAct("Roar", "Roar", true, false, "<anim_hold_while_requested>0.8</anim_hold_while_requested>") +
     AnimationSystemAct("Die", "Die", true, false,
-        "<hold_at_end>true</hold_at_end>" + Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
+                       "<hold_at_end>true</hold_at_end>" + Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
     AnimationSystemAct("Construct", "Construct", true, true,
-        "<animation_start_time>0.25</animation_start_time>" + Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
+                       "<animation_start_time>0.25</animation_start_time>" +
+                           Mark("<trigger_on_anim_end>true</trigger_on_anim_end>")) +
     AnimationSystemAct("SlowAttack", "Kick", false, false) + AnimationSystemAct("Idle", "Idle", false, true) +
     AnimationSystemAct("Jump", "Jump", false, false, "<animation_start_time>0.25</animation_start_time>") +
     AnimationSystemAct("Sleep", "Sleep", false, true, "<suppress_animation>Idle</suppress_animation>") +
     "</action_map><action_map><template>bodies</template>" +
     AnimationSystemAct("Walk", "Walk", false, true, "<lower_body_anim>true</lower_body_anim>") +
-    AnimationSystemAct("FastRepeatingWeapon", "Shoot", false, true, "<upper_body_anim>true</upper_body_anim>") + kBones +
-    "</action_map></action_maps>";
+    AnimationSystemAct("FastRepeatingWeapon", "Shoot", false, true, "<upper_body_anim>true</upper_body_anim>") +
+    kBones + "</action_map></action_maps>";
 
 class AnimationTest : public ::testing::Test
 {
@@ -357,10 +360,10 @@ TEST(AnimHookRule, WhenAHookFires)
     PersonWorld world;
     world.LoadMaps("<action_maps><action_map><template>m</template>" +
                    AnimationSystemAct("Walk", "Walk", false, true,
-                       "<hook><time>0.5</time></hook><hook><time>0</time></hook>"
-                       "<hook><trigger_on_anim_end>true</trigger_on_anim_end></hook>"
-                       "<hook><trigger_on_action_stop>true</trigger_on_action_stop></hook>"
-                       "<hook><time>0.5</time><ignore_if>SlowAttack</ignore_if></hook>") +
+                                      "<hook><time>0.5</time></hook><hook><time>0</time></hook>"
+                                      "<hook><trigger_on_anim_end>true</trigger_on_anim_end></hook>"
+                                      "<hook><trigger_on_action_stop>true</trigger_on_action_stop></hook>"
+                                      "<hook><time>0.5</time><ignore_if>SlowAttack</ignore_if></hook>") +
                    AnimationSystemAct("SlowAttack", "Kick", false, false) + "</action_map></action_maps>");
     world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
                         "<action_data><action_map>m</action_map></action_data></person></people>");
@@ -418,8 +421,8 @@ TEST(AnimHookSound, AHookSoundWaitsOutItsDelayPerPerson)
     PersonWorld world;
     world.LoadMaps("<action_maps><action_map><template>m</template>" +
                    AnimationSystemAct("Walk", "Walk", false, true,
-                       "<hook><time>0.5</time><sound>a.wav</sound><sound>b.wav</sound>"
-                       "<sec_sound_delay>2</sec_sound_delay></hook>") +
+                                      "<hook><time>0.5</time><sound>a.wav</sound><sound>b.wav</sound>"
+                                      "<sec_sound_delay>2</sec_sound_delay></hook>") +
                    "</action_map></action_maps>");
     world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
                         "<action_data><action_map>m</action_map></action_data></person></people>");
@@ -445,10 +448,10 @@ TEST(AnimHookSound, AHookSoundWaitsOutItsDelayPerPerson)
 TEST(AnimHookShake, OnlyPersonsWithinNinetyUnitsShakeTheCamera)
 {
     PersonWorld world(Scene::KindNone, 0.0f);
-    world.LoadMaps(
-        "<action_maps><action_map><template>m</template>" +
-        AnimationSystemAct("SlowAttack", "Kick", false, false, "<hook><time>0.1</time><function>CameraShake</function></hook>") +
-        "</action_map></action_maps>");
+    world.LoadMaps("<action_maps><action_map><template>m</template>" +
+                   AnimationSystemAct("SlowAttack", "Kick", false, false,
+                                      "<hook><time>0.1</time><function>CameraShake</function></hook>") +
+                   "</action_map></action_maps>");
     world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
                         "<action_data><action_map>m</action_map></action_data></person></people>");
     world.StartCamera();
@@ -525,7 +528,8 @@ TEST_F(AnimationTest, HookParticlesStartOnTheirBoneAndAreFadedOrRemoved)
 {
     m_world.LoadMaps(
         "<action_maps><action_map><template>fx</template>" +
-        AnimationSystemAct("Walk", "Walk", false, true,
+        AnimationSystemAct(
+            "Walk", "Walk", false, true,
             "<hook><time>0.1</time><particles>Test/Spark</particles><particles_attach_bone>RightHand</"
             "particles_attach_bone>"
             "<particles_max_render_dist>40</particles_max_render_dist></hook>"
@@ -587,7 +591,8 @@ TEST(AnimationOfNoLength, TwoActionsSharingItStepOnWithoutWrappingForEver)
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load("Person.mesh", Ogre::RGN_DEFAULT);
     ASSERT_TRUE(mesh->hasSkeleton());
     mesh->getSkeleton()->createAnimation("Still", 0.0f);
-    world.LoadMaps("<action_maps><action_map><template>still</template>" + AnimationSystemAct("Walk", "Still", false, true) +
+    world.LoadMaps("<action_maps><action_map><template>still</template>" +
+                   AnimationSystemAct("Walk", "Still", false, true) +
                    AnimationSystemAct("TurnLeft", "Still", false, true) + "</action_map></action_maps>");
     world.LoadTemplates("<people><person><template>s</template><mesh>Person.mesh</mesh>"
                         "<action_data><action_map>still</action_map></action_data></person></people>");

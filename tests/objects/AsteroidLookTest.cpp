@@ -44,7 +44,8 @@ TEST(AsteroidLook, ARockComesOutOfTheDarkAfterTheTimeItWasPlaced)
     sun->setDiffuseColour(Ogre::ColourValue::White);
     scene->getRootSceneNode()->createChildSceneNode()->attachObject(sun);
     Ogre::Entity* rock = scene->createEntity("AsteroidLookRock", "Asteroid2.mesh");
-    scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 0, -4.0f * rock->getBoundingRadius()))
+    scene->getRootSceneNode()
+        ->createChildSceneNode(Ogre::Vector3(0, 0, -4.0f * rock->getBoundingRadius()))
         ->attachObject(rock);
 
     // The renderer picks the technique with the programs, not the plain one.

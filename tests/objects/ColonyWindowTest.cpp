@@ -88,7 +88,9 @@ public:
         m_camera = world.GetSceneManager()->createCamera("Onlooker");
         m_camera->setNearClipDistance(0.5f);
         m_camera->setFarClipDistance(2000.0f);
-        world.GetSceneManager()->getRootSceneNode()->createChildSceneNode(kCentre + Ogre::Vector3(0.0f, 4.0f, 40.0f))
+        world.GetSceneManager()
+            ->getRootSceneNode()
+            ->createChildSceneNode(kCentre + Ogre::Vector3(0.0f, 4.0f, 40.0f))
             ->attachObject(m_camera);
     }
 

@@ -78,8 +78,8 @@ TEST_F(CustomScriptTest, NoneOrAnUnknownNameLeavesTheObjectWithoutScriptButWorki
     for (const char* name : {"None", "Lighthouse"})
     {
         const int assertsBefore = Asserts();
-        Vehicle* rock =
-            Rock("<MID>" + std::to_string(mid++) + "</MID><name>Rock</name><custom_script>" + name + "</custom_script>");
+        Vehicle* rock = Rock("<MID>" + std::to_string(mid++) + "</MID><name>Rock</name><custom_script>" + name +
+                             "</custom_script>");
         EXPECT_EQ(rock->GetCustomScript(), nullptr) << name;
         EXPECT_GE(Asserts(), assertsBefore + 1) << name;
 

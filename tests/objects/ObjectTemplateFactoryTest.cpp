@@ -130,9 +130,9 @@ TYPED_TEST(TemplateFactory, AnEmptySheetHoldsNoTemplateAndEveryLookUpFails)
 TYPED_TEST(TemplateFactory, TheFirstOfTwoEqualNamesWinsAndCaseMatters)
 {
     const std::string body = std::is_same<TypeParam, BuildingFactory>::value ? kBuildingKeys : "";
-    auto factory =
-        FreshFactory<TypeParam>(SheetEntry<TypeParam>("tower", "First", body) + SheetEntry<TypeParam>("tower", "Second", body) +
-                           SheetEntry<TypeParam>("Tower", "Capital", body));
+    auto factory = FreshFactory<TypeParam>(SheetEntry<TypeParam>("tower", "First", body) +
+                                           SheetEntry<TypeParam>("tower", "Second", body) +
+                                           SheetEntry<TypeParam>("Tower", "Capital", body));
     ASSERT_EQ(factory->GetTemplates().size(), 3u);
     const int asserts = this->world.Asserts();
     for (const auto* tmpl : factory->GetTemplates())
@@ -150,14 +150,16 @@ TEST(TemplateFactoryCopies, CopiesCarryTheTemplateNameAndTheirOwnDisplayName)
 {
     ObjectWorld world;
     std::unique_ptr<Building> building(
-        FreshFactory<BuildingFactory>(SheetEntry<BuildingFactory>("hq", "Headquarters", kBuildingKeys))->Instantiate("hq"));
+        FreshFactory<BuildingFactory>(SheetEntry<BuildingFactory>("hq", "Headquarters", kBuildingKeys))
+            ->Instantiate("hq"));
     std::unique_ptr<SpaceTurret> spaceTurret(
         FreshFactory<SpaceTurretFactory>(SheetEntry<SpaceTurretFactory>("cone", "Cone Gun"))->Instantiate("cone"));
-    std::unique_ptr<Flier> flier(FreshFactory<FlierFactory>(SheetEntry<FlierFactory>("bat", "Bat"))->Instantiate("bat"));
+    std::unique_ptr<Flier> flier(
+        FreshFactory<FlierFactory>(SheetEntry<FlierFactory>("bat", "Bat"))->Instantiate("bat"));
     std::unique_ptr<Turret> turret(
         FreshFactory<TurretFactory>(SheetEntry<TurretFactory>("gun", "Gun"))->InstantiateNamed("gun", "North Gun"));
-    std::unique_ptr<DropShip> dropShip(
-        FreshFactory<DropShipFactory>(SheetEntry<DropShipFactory>("lander", "Lander"))->InstantiateNamed("lander", "Lander 7"));
+    std::unique_ptr<DropShip> dropShip(FreshFactory<DropShipFactory>(SheetEntry<DropShipFactory>("lander", "Lander"))
+                                           ->InstantiateNamed("lander", "Lander 7"));
     auto devices = FreshFactory<DeviceFactory>(SheetEntry<DeviceFactory>("console", "Console"));
     std::unique_ptr<Device> device(devices->Instantiate("console"));
     std::unique_ptr<Device> namedDevice(devices->InstantiateNamed("console", "Bridge Console"));
@@ -289,8 +291,8 @@ TEST(TemplateFactoryArmour, TheTurretHealthMultiplierScalesTemplatesOnceAndZeroK
         OptionSystem::Get()->m_turretHealthMultiplier = c.multiplier;
         const std::string health = "<health_data><base_health>100</base_health><max_health>400</max_health>"
                                    "<health>200</health></health_data>";
-        auto factory =
-            FreshFactory<TurretFactory>(SheetEntry<TurretFactory>("a", "A", health) + SheetEntry<TurretFactory>("b", "B", health));
+        auto factory = FreshFactory<TurretFactory>(SheetEntry<TurretFactory>("a", "A", health) +
+                                                   SheetEntry<TurretFactory>("b", "B", health));
         EXPECT_EQ(world.Asserts(), c.asserts);
         for (const Turret* tmpl : factory->GetTemplates())
         {

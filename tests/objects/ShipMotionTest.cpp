@@ -195,7 +195,8 @@ TEST(ShipLanding, TheShipSinksFasterFromHighUpAndStopsAtTwiceItsRadius)
         bool landing;   // still landing after the frame
     };
     // The descent speed is 100 × (1 − √(threshold / height)), at least 1.
-    const Case cases[] = {{4.0f, 50.0f * kShipMotionDt, true}, {1.0001f, 1.0f * kShipMotionDt, true}, {1.0f, 0.0f, false}};
+    const Case cases[] = {
+        {4.0f, 50.0f * kShipMotionDt, true}, {1.0001f, 1.0f * kShipMotionDt, true}, {1.0f, 0.0f, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.height);
@@ -312,8 +313,8 @@ TEST(ShipTeleport, TheDriveCountsDownOnceAFrameOnlyNearHome)
         float seconds;
         int step;  // after the frame
     };
-    for (const Frame& f : {Frame{0.1f, 10}, Frame{0.5f, 10}, Frame{3.0f, 9}, Frame{kShipMotionDt, 8}, Frame{kShipMotionDt, 7},
-                           Frame{kShipMotionDt, 7}, Frame{4.0f, 6}})
+    for (const Frame& f : {Frame{0.1f, 10}, Frame{0.5f, 10}, Frame{3.0f, 9}, Frame{kShipMotionDt, 8},
+                           Frame{kShipMotionDt, 7}, Frame{kShipMotionDt, 7}, Frame{4.0f, 6}})
     {
         world.RunFrames(1, f.seconds);
         EXPECT_EQ(drive->GetCountdownStep(), f.step) << "after a frame of " << f.seconds << " s";

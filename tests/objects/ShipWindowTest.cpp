@@ -45,7 +45,8 @@ struct ShipWindowArea
     int left, top, right, bottom;
 };
 
-int ShipWindowCount(const Shot& shot, const Ogre::ColourValue& low, const Ogre::ColourValue& high, const ShipWindowArea& area)
+int ShipWindowCount(const Shot& shot, const Ogre::ColourValue& low, const Ogre::ColourValue& high,
+                    const ShipWindowArea& area)
 {
     return shot.Count(low, high, area.left, area.top, area.right, area.bottom);
 }
@@ -69,8 +70,7 @@ TEST(ShipWindow, TheDockBeamIsDrawnFromTheShipTowardTheStation)
     // The beam's blue glow (brighter where its particles overlap). Around
     // the ship its own exhaust and dock sphere glow too.
     const Ogre::ColourValue low(0.15f, 0.5f, 0.7f), high(0.8f, 1.0f, 1.0f);
-    const auto beamPixels = [&](const Shot& shot)
-    {
+    const auto beamPixels = [&](const Shot& shot) {
         const int w = shot.width, h = shot.height;
         const int all = shot.Count(low, high);
         const int aroundShip = ShipWindowCount(shot, low, high, {w / 2 - 30, h / 2 - 30, w / 2 + 30, h / 2 + 30});
@@ -104,8 +104,8 @@ TEST(ShipWindow, TheBoardingMarkerGlowsUnderThePlayersShipOnlyForThePlayer)
     for (const char* file : {"generated_models.material", "ship_effects.material", "ship_effects.particle"})
     {
         Ogre::DataStreamPtr stream(OGRE_NEW Ogre::MemoryDataStream(
-            file, Ogre::DataStreamPtr(OGRE_NEW Ogre::FileStreamDataStream(OGRE_NEW std::ifstream(
-                      std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + file)))));
+            file, Ogre::DataStreamPtr(OGRE_NEW Ogre::FileStreamDataStream(
+                      OGRE_NEW std::ifstream(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + file)))));
         Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, "Models");
     }
     StagedGameFolder gameFolder;
@@ -160,7 +160,8 @@ TEST(ShipWindow, TheBoardingMarkerGlowsUnderThePlayersShipOnlyForThePlayer)
         const ShipWindowArea column{w / 2 - 40, 0, w / 2 + 40, h};
         EXPECT_EQ(ShipWindowCount(shot, beamLow, beamHigh, beam) > 300, c.marker) << "the beam";
         EXPECT_EQ(ShipWindowCount(shot, ringLow, Ogre::ColourValue::White, ground) > 100, c.marker) << "the ring";
-        EXPECT_EQ(shot.Count(glowLow, glowHigh) - ShipWindowCount(shot, glowLow, glowHigh, column), 0) << "nothing beside";
+        EXPECT_EQ(shot.Count(glowLow, glowHigh) - ShipWindowCount(shot, glowLow, glowHigh, column), 0)
+            << "nothing beside";
         if (!c.marker)
         {
             EXPECT_EQ(shot.Count(glowLow, glowHigh), 0) << "no glow at all";

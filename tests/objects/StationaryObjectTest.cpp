@@ -81,8 +81,9 @@ public:
 std::string Saved(const std::string& tag, const std::string& templateName, int mid, const Ogre::Vector3& at)
 {
     return "<" + tag + "><" + tag + "_instance>" + templateName + "</" + tag + "_instance><colony_id>0</colony_id>" +
-           "<MID>" + std::to_string(mid) + "</MID><faction>Ostravine</faction><position>" + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
-           std::to_string(at.z) + "</position><rotate_degrees>40</rotate_degrees></" + tag + ">";
+           "<MID>" + std::to_string(mid) + "</MID><faction>Ostravine</faction><position>" + std::to_string(at.x) + " " +
+           std::to_string(at.y) + " " + std::to_string(at.z) + "</position><rotate_degrees>40</rotate_degrees></" +
+           tag + ">";
 }
 }
 
@@ -137,7 +138,8 @@ TEST(StationaryObjects, SavedObjectsStandStillOnTheirSpotThroughPlacementAndPhys
             EXPECT_EQ(standing->GetPosition(), c.at);
             EXPECT_EQ(PhysicsSystem::ToOgre(standing->GetActor()->GlobalPose().position), c.at);
             const Ogre::Vector3 facing = standing->GetOrientation() * Ogre::Vector3::UNIT_Z;
-            const Ogre::Vector3 turned = Ogre::Quaternion(Ogre::Degree(40.0f), Ogre::Vector3::UNIT_Y) * Ogre::Vector3::UNIT_Z;
+            const Ogre::Vector3 turned =
+                Ogre::Quaternion(Ogre::Degree(40.0f), Ogre::Vector3::UNIT_Y) * Ogre::Vector3::UNIT_Z;
             EXPECT_LT(facing.distance(turned), 1e-4f) << "and keeps its turn";
         }
         EXPECT_EQ(w.world.Asserts(), 0) << w.world.LogText();

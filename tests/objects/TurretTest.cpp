@@ -463,15 +463,15 @@ TEST_F(TurretWorld, ABarrelWithoutAHeadIsReportedAndTheRestOfTheSheetStands)
     const std::string headless = "<barrel_piece><mesh>TurretBarrel.mesh</mesh><offset>0 0 1</offset></barrel_piece>";
     // The missing head is reported once.
     const int asserts = world.Asserts() + 1;
-    TurretFactory::Get()->LoadXML(ParseElement(
-        "<turrets>" +
-        TurretTemplate("patched", kLift + headless + kOneHead +
-                                      "<fire_kickback_position>0 0 -1</fire_kickback_position>"
-                                      "<alternate_fire>false</alternate_fire>") +
-        TurretTemplate("single", kNoLift + kOneHead +
-                                     "<fire_kickback_position>0 0 0</fire_kickback_position>"
-                                     "<alternate_fire>true</alternate_fire>") +
-        "</turrets>"));
+    TurretFactory::Get()->LoadXML(
+        ParseElement("<turrets>" +
+                     TurretTemplate("patched", kLift + headless + kOneHead +
+                                                   "<fire_kickback_position>0 0 -1</fire_kickback_position>"
+                                                   "<alternate_fire>false</alternate_fire>") +
+                     TurretTemplate("single", kNoLift + kOneHead +
+                                                  "<fire_kickback_position>0 0 0</fire_kickback_position>"
+                                                  "<alternate_fire>true</alternate_fire>") +
+                     "</turrets>"));
     EXPECT_EQ(world.Asserts(), asserts);
     ASSERT_EQ(TurretFactory::Get()->GetTemplates().size(), 2u);
     const Turret* patched = TurretFactory::Get()->FindTemplate("patched");

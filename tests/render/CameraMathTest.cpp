@@ -764,8 +764,7 @@ TEST_F(CameraFixture, BadSequenceRequestsAreReportedAndChangeNothing)
     Cameras()->SetPendingSequence("Nowhere");
     Cameras()->Tick(0.1f);
     EXPECT_TRUE(Cameras()->GetPendingSequence().empty());
-    EXPECT_NE(ReadLogFile(m_log.Folder()).find("no camera sequence named \"Nowhere\""),
-              std::string::npos);
+    EXPECT_NE(ReadLogFile(m_log.Folder()).find("no camera sequence named \"Nowhere\""), std::string::npos);
 }
 
 TEST_F(CameraFixture, ShippedSequencesIncludeTheDropShipViews)

@@ -192,9 +192,9 @@ TEST_F(CameraSceneFixture, TheCamerasReadThePersonsOffsetAndTheKindsOfPersonAndS
         MID mid;
         bool troop, station, battleship;
     };
-    for (const Case& c : {Case{7001, false, false, false}, Case{7002, true, false, false},
-                          Case{7003, false, false, false}, Case{7004, false, true, false},
-                          Case{7005, false, false, true}})
+    for (const Case& c :
+         {Case{7001, false, false, false}, Case{7002, true, false, false}, Case{7003, false, false, false},
+          Case{7004, false, true, false}, Case{7005, false, false, true}})
     {
         SCOPED_TRACE(c.mid);
         CameraTarget target;

@@ -124,4 +124,3 @@ inline void LockOption(std::string& text, int n)
     text.insert(text.find("</character_option>", at), "<locked>true</locked>");
 }
 }
-

@@ -130,10 +130,11 @@ TEST(UICharGenScene, TheSlotsShowTheWeaponsThenTheSkillsWithTheirTooltips)
     // A pistol with a picture of the game's imagesets, and a fourth
     // character with more to show than the five slots hold, one name unknown.
     xmlp::ParseError error;
-    ItemFactory::Get()->LoadXML(xmlp::ParseDocument("<items><gun><name>marked pistol</name><item_type>equipment</item_type><description>marked "
-                                                    "pistol</description><icon>icon/troop</icon><cost>120</cost>"
-                                                    "<tech_level>3</tech_level></gun></items>",
-                                                    error));
+    ItemFactory::Get()->LoadXML(
+        xmlp::ParseDocument("<items><gun><name>marked pistol</name><item_type>equipment</item_type><description>marked "
+                            "pistol</description><icon>icon/troop</icon><cost>120</cost>"
+                            "<tech_level>3</tech_level></gun></items>",
+                            error));
     ReadIntro([](std::string& text) {
         size_t at = 0;
         for (int i = 0; i <= 3; ++i)

@@ -52,8 +52,9 @@ TEST(UIEquipmentTooltip, NamePictureDescriptionThenTechLevelStackAndCost)
               "[image='icon/troop']\n"
               "[top-padding='0'][bottom-padding='0'][font='FontSmall'][colour='FF000000']Folds out into a shelter.\n"
               "[top-padding='0'][bottom-padding='0'][top-padding='8']" +
-                  Value(EquipmentTooltipText("Tech Level"), "  ", 2) + "[top-padding='0']" + Value(EquipmentTooltipText("Stack Size"), " ", 3) +
-                  "[top-padding='0']" + Value(EquipmentTooltipText("Cost"), "  ", 250));
+                  Value(EquipmentTooltipText("Tech Level"), "  ", 2) + "[top-padding='0']" +
+                  Value(EquipmentTooltipText("Stack Size"), " ", 3) + "[top-padding='0']" +
+                  Value(EquipmentTooltipText("Cost"), "  ", 250));
 
     // The first line below the description takes the wider spacing.
     const struct
@@ -63,9 +64,11 @@ TEST(UIEquipmentTooltip, NamePictureDescriptionThenTechLevelStackAndCost)
         std::string tail;
     } cases[] = {
         {"plain kit", true,
-         "[top-padding='8']" + Value(EquipmentTooltipText("Stack Size"), " ", 1) + "[top-padding='0']" + Value(EquipmentTooltipText("Cost"), "  ", 5)},
+         "[top-padding='8']" + Value(EquipmentTooltipText("Stack Size"), " ", 1) + "[top-padding='0']" +
+             Value(EquipmentTooltipText("Cost"), "  ", 5)},
         {"old gun", false,
-         "[top-padding='8']" + Value(EquipmentTooltipText("Tech Level"), "  ", 4) + "[top-padding='0']" + Value(EquipmentTooltipText("Cost"), "  ", 7)},
+         "[top-padding='8']" + Value(EquipmentTooltipText("Tech Level"), "  ", 4) + "[top-padding='0']" +
+             Value(EquipmentTooltipText("Cost"), "  ", 7)},
         {"bare gun", false, "[top-padding='8']" + Value(EquipmentTooltipText("Cost"), "  ", 9)},
     };
     for (const auto& c : cases)
@@ -86,7 +89,8 @@ TEST(UIEquipmentTooltip, AnOptionalTextComesBeforeTheDescriptionAndNoItemGivesNo
     UITestWorld world;
     LoadItems();
     const std::string tooltip = UIEquipment::GetItemTooltip(ItemFactory::Get()->FindGun("bare gun"), "CANCEL");
-    EXPECT_NE(tooltip.find("']\n" + EquipmentTooltipText("CANCEL") + "[top-padding='0'][bottom-padding='0'][font='FontSmall']"),
+    EXPECT_NE(tooltip.find("']\n" + EquipmentTooltipText("CANCEL") +
+                           "[top-padding='0'][bottom-padding='0'][font='FontSmall']"),
               std::string::npos)
         << tooltip;
     const int before = world.Asserts();

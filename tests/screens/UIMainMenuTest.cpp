@@ -96,7 +96,8 @@ TEST(UIMainMenu, EachPageShowsItsButtonsAndFocusesTheSecondSlot)
         for (int i = 0; i < 7; ++i)
         {
             EXPECT_EQ(menu->GetSlotAction(i), c.actions[i]) << "page " << c.page << " slot " << i + 1;
-            EXPECT_EQ(MainMenuWindow(Slot(i + 1))->isVisible(), c.actions[i] != none) << "page " << c.page << " slot " << i + 1;
+            EXPECT_EQ(MainMenuWindow(Slot(i + 1))->isVisible(), c.actions[i] != none)
+                << "page " << c.page << " slot " << i + 1;
         }
         EXPECT_EQ(MainMenuWindow("MainMenu/BackButton")->isVisible(), c.back) << c.page;
         EXPECT_EQ(MainMenuWindow("MainMenu/ReturnToGameButton")->isVisible(), c.returnToGame) << c.page;
@@ -104,7 +105,9 @@ TEST(UIMainMenu, EachPageShowsItsButtonsAndFocusesTheSecondSlot)
         EXPECT_EQ(menu->GetFocusWindow(), MainMenuWindow(Slot(2))) << c.page;
         if (c.actions[1] != none)
         {
-            EXPECT_EQ(std::string(MainMenuWindow(Slot(2) + "/Text2")->getProperty("Image").c_str()).rfind("main_menu/", 0), 0u);
+            EXPECT_EQ(
+                std::string(MainMenuWindow(Slot(2) + "/Text2")->getProperty("Image").c_str()).rfind("main_menu/", 0),
+                0u);
         }
     }
 }
@@ -121,7 +124,9 @@ TEST(UIMainMenu, TheButtonsSlideInOneAfterAnother)
     for (int i = 0; i < 10; ++i)
         world.Step(0.2f);
     for (int i = 2; i <= 7; ++i)
-        EXPECT_NEAR(MainMenuWindow(Slot(i))->getWidth().d_scale + MainMenuWindow(Slot(i))->getWidth().d_offset, full, 1e-5f) << i;
+        EXPECT_NEAR(MainMenuWindow(Slot(i))->getWidth().d_scale + MainMenuWindow(Slot(i))->getWidth().d_offset, full,
+                    1e-5f)
+            << i;
 }
 
 // The pointer coming onto a slot's button (which lights up) is logged with

@@ -51,13 +51,14 @@ protected:
         for (int i = 0; i < count; ++i, ++m_nextColony)
             xml += "<colony><colony_id>" + std::to_string(m_nextColony) + "</colony_id><faction>" +
                    EnumMap::GetEnumName(EnumMap::Faction, faction) + "</faction><planet_mid>" +
-                   std::to_string(5000 + m_nextColony) + "</planet_mid><planet_name>P" +
-                   std::to_string(m_nextColony) + "</planet_name><time_colonized>0</time_colonized></colony>";
-        ColonySystem::Get()->LoadState(ParseElement(xml + "<colony_id_allocator>900</colony_id_allocator></ColonySystem>"));
+                   std::to_string(5000 + m_nextColony) + "</planet_mid><planet_name>P" + std::to_string(m_nextColony) +
+                   "</planet_name><time_colonized>0</time_colonized></colony>";
+        ColonySystem::Get()->LoadState(
+            ParseElement(xml + "<colony_id_allocator>900</colony_id_allocator></ColonySystem>"));
     }
 
     InitialisedLog m_log;
-    TestSystems m_systems{"TimeSystem",  "UniverseSystem", "IntroSystem",  "NewsSystem",
+    TestSystems m_systems{"TimeSystem",   "UniverseSystem", "IntroSystem",   "NewsSystem",
                           "ColonySystem", "FactionSystem",  "LoadSaveSystem"};
     int m_nextColony = 1;
 };
@@ -71,11 +72,11 @@ TEST_F(Factions, TheRelationTableFollowsNeutralNoneSameAlliesAndThePlayersFriend
     {
         int a, b, relation;
     } cases[] = {
-        {Neutral, None, Relation_Neutral},    {Neutral, Zid, Relation_Neutral},  {Neutral, Neutral, Relation_Neutral},
-        {None, Zid, Relation_None},           {None, None, Relation_None},       {Zid, None, Relation_None},
-        {Zid, Zid, Relation_Same},            {Zid, Dade, Relation_Friendly},    {Dade, Zozar, Relation_Friendly},
-        {Zid, Zozar, Relation_Friendly},      {Zozar, Zid, Relation_Friendly},   {Zid, Ostravine, Relation_Hostile},
-        {Zid, Neutral, Relation_Hostile},     {Pirate, Wild, Relation_Hostile},
+        {Neutral, None, Relation_Neutral}, {Neutral, Zid, Relation_Neutral}, {Neutral, Neutral, Relation_Neutral},
+        {None, Zid, Relation_None},        {None, None, Relation_None},      {Zid, None, Relation_None},
+        {Zid, Zid, Relation_Same},         {Zid, Dade, Relation_Friendly},   {Dade, Zozar, Relation_Friendly},
+        {Zid, Zozar, Relation_Friendly},   {Zozar, Zid, Relation_Friendly},  {Zid, Ostravine, Relation_Hostile},
+        {Zid, Neutral, Relation_Hostile},  {Pirate, Wild, Relation_Hostile},
     };
     for (const Case& c : cases)
         EXPECT_EQ(System()->GetRelation(c.a, c.b), c.relation) << c.a << " toward " << c.b;

@@ -56,7 +56,7 @@ private:
     std::unique_ptr<ScopedEnv> m_dataEnv;
     StagedGameFolder m_folder;
     TestSystems m_systems{"OptionSystem", "LoadSaveSystem", "LogSystem",     "DiagnosticsSystem", "GraphicsSystem",
-                          "TimeSystem",   "SceneSystem",    "TextDirectory", "CameraSystem", "UISystem"};
+                          "TimeSystem",   "SceneSystem",    "TextDirectory", "CameraSystem",      "UISystem"};
     Ogre::SceneManager* m_scene = nullptr;
     Ogre::Camera* m_camera = nullptr;
     Ogre::Viewport* m_viewport = nullptr;

@@ -123,10 +123,10 @@ public:
             m_textures = std::make_unique<Ogre::DefaultTextureManager>();
         Ogre::ResourceGroupManager::getSingleton().addResourceLocation(
             std::string(TALMIREK_STAGE_DIR) + "/media/textures", "FileSystem", Ogre::RGN_DEFAULT);
-        AddGeneratedModels(m_scripts,
-                           {"generated_models.material", "MotionCylinder.material", "ship_effects.material",
-                            "ship_effects.particle"},
-                           Ogre::RGN_DEFAULT);
+        AddGeneratedModels(
+            m_scripts,
+            {"generated_models.material", "MotionCylinder.material", "ship_effects.material", "ship_effects.particle"},
+            Ogre::RGN_DEFAULT);
         // In a window the game's ships wear the hull that shows hit marks:
         // its GLSL programs need the render system that comes with a window.
         if (inWindow)

@@ -96,11 +96,10 @@ const char* const kScreenWindows[] = {"CharGen",
 
 // The screens whose windows below their root are the game's own in the small
 // layout too, and the windows beside the screens that they reach.
-const char* const kGameScreenChildren[] = {"Energy",      "Shield",    "Speed",           "Selection", "Crosshairs",
-                                           "Radar",       "Weapon",    "ChargeUp",        "Message",   "StoryText",
-                                           "Hint",        "ShipSlots", "IncomingMissile", "NameTag",   "Usage",
-                                           "CentralMenu", "Scanner",   "ScanDetails",     "LensFlare", "Distortion",
-                                           "StimBelt",    "HoloChallenge"};
+const char* const kGameScreenChildren[] = {
+    "Energy",  "Shield",      "Speed",     "Selection",  "Crosshairs",      "Radar",        "Weapon", "ChargeUp",
+    "Message", "StoryText",   "Hint",      "ShipSlots",  "IncomingMissile", "NameTag",      "Usage",  "CentralMenu",
+    "Scanner", "ScanDetails", "LensFlare", "Distortion", "StimBelt",        "HoloChallenge"};
 const char* const kGameRootWindows[] = {"OffscreenTargetIndicator"};
 
 // The game's main layout.
@@ -248,10 +247,11 @@ StagedGameFolder::~StagedGameFolder()
 }
 
 UISystems::UISystems()
-    : TestSystems({"ActionSystem", "CameraSystem", "ConversationSystem", "EffectSystem", "FactionSystem",
-                   "GraphicsSystem", "InputSystem", "IntroSystem", "ItemFactory", "LoadSaveSystem", "PersonFactory",
-                   "SceneSystem", "SkillDirectory", "SoundSystem", "StoryCamSystem", "StorySystem", "TextDirectory",
-                   "TimeSystem", "TutorialSystem", "UniverseSystem", "UISystem"})
+    : TestSystems({"ActionSystem",   "CameraSystem",  "ConversationSystem", "EffectSystem",   "FactionSystem",
+                   "GraphicsSystem", "InputSystem",   "IntroSystem",        "ItemFactory",    "LoadSaveSystem",
+                   "PersonFactory",  "SceneSystem",   "SkillDirectory",     "SoundSystem",    "StoryCamSystem",
+                   "StorySystem",    "TextDirectory", "TimeSystem",         "TutorialSystem", "UniverseSystem",
+                   "UISystem"})
 {
 }
 

@@ -71,10 +71,7 @@ protected:
     }
     // How far the north connector sits from its rest place towards the
     // centre, as a share of its collapse offset (0.15).
-    float CollapsedShare() const
-    {
-        return (m_connectorN->getPosition().d_y.d_scale - m_restN.d_y.d_scale) / 0.15f;
-    }
+    float CollapsedShare() const { return (m_connectorN->getPosition().d_y.d_scale - m_restN.d_y.d_scale) / 0.15f; }
 
     struct Heard
     {
@@ -142,8 +139,8 @@ TEST_F(CentralMenu, OpensAndClosesInFourTenthsOfASecondAndDropsTogglesWhileMovin
         float alpha;
         float collapsed;
         bool visible;
-    } closing[] = {{0.05f, 1.0f, 0.0f, true}, {0.2f, 0.5f, 0.5f, true}, {0.1f, 0.25f, 0.75f, true},
-                   {0.1f, 0.25f, 0.75f, false}};
+    } closing[] = {
+        {0.05f, 1.0f, 0.0f, true}, {0.2f, 0.5f, 0.5f, true}, {0.1f, 0.25f, 0.75f, true}, {0.1f, 0.25f, 0.75f, false}};
     for (const auto& row : closing)
     {
         m_world.Frames(1, row.after);
@@ -169,9 +166,8 @@ TEST_F(CentralMenu, EachButtonOpensItsScreenAndTheMenuCloses)
     {
         const char* button;
         int screen;
-    } rows[] = {{"N", UIScreen_Mission}, {"NE", UIScreen_Bio},   {"E", UIScreen_Equipment},
-                {"S", UIScreen_Ship},    {"W", UIScreen_Scanner}, {"NW", UIScreen_SkillTree},
-                {"SW", UIScreen_GalaxyView}};
+    } rows[] = {{"N", UIScreen_Mission}, {"NE", UIScreen_Bio},       {"E", UIScreen_Equipment},  {"S", UIScreen_Ship},
+                {"W", UIScreen_Scanner}, {"NW", UIScreen_SkillTree}, {"SW", UIScreen_GalaxyView}};
     for (const auto& row : rows)
     {
         OpenFully();

@@ -141,8 +141,7 @@ TEST_F(HintControls, TheControlIsNamedByItsFirstBindingOrAsUnassigned)
     for (const auto& c : cases)
     {
         Bind(keys, Control_Use, c.inputs);
-        EXPECT_EQ(UIHint::InsertControlNames("Press $CONTROL$ to talk.", Control_Use),
-                  "Press " + c.name + " to talk.")
+        EXPECT_EQ(UIHint::InsertControlNames("Press $CONTROL$ to talk.", Control_Use), "Press " + c.name + " to talk.")
             << c.what;
     }
     // The slot placeholders take the first binding of the slot keys.

@@ -49,10 +49,7 @@ protected:
         TutorialSystem::Get()->SetHoloStage(stage);
     }
     // A frame of the game clock (the display counts game time).
-    void Frame(float seconds) const
-    {
-        m_world.Frames(1, seconds);
-    }
+    void Frame(float seconds) const { m_world.Frames(1, seconds); }
     static std::string Shown(const CEGUI::Window* window) { return window->getText().c_str(); }
 
     PersonHudWorld m_world;

@@ -74,8 +74,8 @@ protected:
     // A missile homing on the player's ship, this far in front of it.
     Bullet* FireAt(float distance)
     {
-        Bullet* bullet = BulletSystem::Get()->FireBullet(m_enemy, Ogre::Vector3(0, 0, -distance),
-                                                         Ogre::Vector3::UNIT_Z, m_ship, m_missile, 1.0f, false, true);
+        Bullet* bullet = BulletSystem::Get()->FireBullet(m_enemy, Ogre::Vector3(0, 0, -distance), Ogre::Vector3::UNIT_Z,
+                                                         m_ship, m_missile, 1.0f, false, true);
         EXPECT_TRUE(bullet);
         return bullet;
     }

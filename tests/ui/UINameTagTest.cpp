@@ -101,8 +101,8 @@ TEST_F(NameTags, NoTagForTroopsTheJoblessHologramsTheWatchedOrWhatCannotBeSeen)
     {
         SCOPED_TRACE(c.what);
         Person* person = Crew(c.occupation, c.at);
-        person->GetCombatData()->LoadXML(
-            ParseXml(std::string("<combat_data><is_troop>") + (c.troop ? "true" : "false") + "</is_troop></combat_data>"));
+        person->GetCombatData()->LoadXML(ParseXml(std::string("<combat_data><is_troop>") +
+                                                  (c.troop ? "true" : "false") + "</is_troop></combat_data>"));
         Tick();
         EXPECT_TRUE(Tags().empty());
         person->SetOccupation(Occupation_None);  // out of the way of the next case

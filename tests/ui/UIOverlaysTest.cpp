@@ -87,7 +87,9 @@ TEST_F(Overlays, TheFlarePicturesLieOnTheLineThroughTheSun)
     {
         const char* window;
         float x;
-    } rows[] = {{"LensFlare/Star", 0.49f}, {"LensFlare/Halo", 0.325f}, {"LensFlare/Colour", 0.25f},
+    } rows[] = {{"LensFlare/Star", 0.49f},
+                {"LensFlare/Halo", 0.325f},
+                {"LensFlare/Colour", 0.25f},
                 {"LensFlare/Burst", 0.125f}};
     for (const auto& row : rows)
     {
@@ -165,8 +167,7 @@ TEST_F(Overlays, TheDistortionCoverSlidesOffAndTheLabelTurnsRedAtFullPull)
     {
         float level;
         const std::string& colours;
-    } rows[] = {{0.0f, normal}, {0.5f, normal}, {0.99f, normal}, {1.0f, red},
-                {1.3f, red},    {0.7f, normal}, {1.0f, red}};
+    } rows[] = {{0.0f, normal}, {0.5f, normal}, {0.99f, normal}, {1.0f, red}, {1.3f, red}, {0.7f, normal}, {1.0f, red}};
     for (const auto& row : rows)
     {
         gauge->SetLevel(row.level);

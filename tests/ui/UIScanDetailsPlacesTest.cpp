@@ -133,7 +133,7 @@ TEST_F(ScanDetailsOfPlaces, RichesFollowTheExtractionRate)
     {
         float rate;
         const char* level;
-    } rows[] = {{0.0f, "none"}, {-1.0f, "none"}, {0.5f, "Minimal"}, {4.0f, "Minimal"},
+    } rows[] = {{0.0f, "none"},    {-1.0f, "none"},   {0.5f, "Minimal"}, {4.0f, "Minimal"},
                 {4.5f, "Average"}, {7.0f, "Average"}, {7.5f, "Abundant"}};
     int mid = 700;
     for (const auto& row : rows)
@@ -153,7 +153,7 @@ TEST_F(ScanDetailsOfPlaces, LifeFormsCountWildCreaturesAsAlienAndOthersAsHumanoi
     Settle(Surface("Frost Moon"), "lizard");
     Surface("Frost Moon")
         ->LoadState(ParseElement("<landscape><spawn_point><template>settler</template><position>0 0 0</position>"
-                             "<rotation>1 0 0 0</rotation></spawn_point></landscape>"));
+                                 "<rotation>1 0 0 0</rotation></spawn_point></landscape>"));
     // Dust Moon: only settlers.
     Settle(Surface("Dust Moon"), "settler");
     const struct
@@ -232,8 +232,7 @@ TEST_F(ScanDetailsOfPlaces, AColonyShowsItsOwnerAndTheRelation)
         std::string title = Text("COLONY_LOCATION");
         TextDirectory::InsertVar(title, "$PLANET$", GetMobileName(planet));
         EXPECT_EQ(Shown("ScanDetails/Title"), title);
-        EXPECT_EQ(Shown("ScanDetails/Colony/FactionText"),
-                  Text(EnumMap::GetEnumName(EnumMap::Faction, row.faction)));
+        EXPECT_EQ(Shown("ScanDetails/Colony/FactionText"), Text(EnumMap::GetEnumName(EnumMap::Faction, row.faction)));
         EXPECT_EQ(Shown("ScanDetails/Colony/Relation"), Text(row.relation));
         EXPECT_EQ(Shown("ScanDetails/Colony/Description"), Text("COLONY_DESCRIPTION"));
     }

@@ -69,11 +69,8 @@ TEST_F(ScanDetails, ThePowerMeterShowsTheUnitsPowerOutOfTen)
         float share;
         bool asserts;
     } rows[] = {
-        {5, 0.5f, false},
-        {10, 1.0f, false},
-        {11, 0.0f, true},  // out of range: reported and shown empty
-        {0, 0.0f, false},
-        {3, 0.3f, false},
+        {5, 0.5f, false}, {10, 1.0f, false}, {11, 0.0f, true},  // out of range: reported and shown empty
+        {0, 0.0f, false}, {3, 0.3f, false},
     };
     // This world has no image scene, which the scan image reports on its
     // own at every showing: a valid power gives the count to compare with.

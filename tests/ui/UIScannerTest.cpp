@@ -74,12 +74,12 @@ TEST(ScannerBands, TheBandsOfAStarSystemAndOfPlacesOnFoot)
         float distance;
         const char* band;
     } rows[] = {
-        {Scene::KindStellar, 5000.0f, "DISTANCE_NEAR"},      {Scene::KindStellar, 5001.0f, "DISTANCE_MEDIUM"},
-        {Scene::KindStellar, 20000.0f, "DISTANCE_MEDIUM"},   {Scene::KindStellar, 20001.0f, "DISTANCE_FAR"},
-        {Scene::KindStellar, 1000000.0f, "DISTANCE_FAR"},    {Scene::KindStellar, 1000001.0f, "DISTANCE_VERY_FAR"},
-        {Scene::KindStation, 250.0f, "DISTANCE_NEAR"},       {Scene::KindStation, 251.0f, "DISTANCE_MEDIUM"},
-        {Scene::KindLandscape, 500.0f, "DISTANCE_MEDIUM"},   {Scene::KindLandscape, 501.0f, "DISTANCE_FAR"},
-        {Scene::KindStation, 1000.0f, "DISTANCE_FAR"},       {Scene::KindStation, 1001.0f, "DISTANCE_VERY_FAR"},
+        {Scene::KindStellar, 5000.0f, "DISTANCE_NEAR"},    {Scene::KindStellar, 5001.0f, "DISTANCE_MEDIUM"},
+        {Scene::KindStellar, 20000.0f, "DISTANCE_MEDIUM"}, {Scene::KindStellar, 20001.0f, "DISTANCE_FAR"},
+        {Scene::KindStellar, 1000000.0f, "DISTANCE_FAR"},  {Scene::KindStellar, 1000001.0f, "DISTANCE_VERY_FAR"},
+        {Scene::KindStation, 250.0f, "DISTANCE_NEAR"},     {Scene::KindStation, 251.0f, "DISTANCE_MEDIUM"},
+        {Scene::KindLandscape, 500.0f, "DISTANCE_MEDIUM"}, {Scene::KindLandscape, 501.0f, "DISTANCE_FAR"},
+        {Scene::KindStation, 1000.0f, "DISTANCE_FAR"},     {Scene::KindStation, 1001.0f, "DISTANCE_VERY_FAR"},
     };
     for (const auto& row : rows)
         EXPECT_STREQ(UIScanner::DistanceBand(row.kind, row.distance), row.band) << row.kind << " " << row.distance;

@@ -298,9 +298,9 @@ TEST_F(Selection, TheLookSeesThroughShieldsShotsAndJumpSpaceButNotThroughBodies)
     CameraSystem* cameras = CameraSystem::Get();
     physics::ActorDesc desc;
     desc.type = physics::ActorType::Static;
-    desc.pose = physics::Pose(
-        PhysicsSystem::ToPhysics(cameras->GetCameraPosition() + cameras->GetCameraDirection() * 1500.0f),
-        PhysicsSystem::ToPhysics(Ogre::Quaternion::IDENTITY));
+    desc.pose =
+        physics::Pose(PhysicsSystem::ToPhysics(cameras->GetCameraPosition() + cameras->GetCameraDirection() * 1500.0f),
+                      PhysicsSystem::ToPhysics(Ogre::Quaternion::IDENTITY));
     physics::ShapeDesc shape;
     shape.type = physics::ShapeType::Box;
     shape.halfExtents = PhysicsSystem::ToPhysics(Ogre::Vector3(100.0f));

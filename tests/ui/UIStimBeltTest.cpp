@@ -175,9 +175,9 @@ TEST_F(StimBelt, RechargeOverlayShrinksFromTheTopAsTheSkillResets)
     m_player->GetSkillData()->SetSkillUsageTime(&TacticalLink());
     const struct
     {
-        float after;   // game seconds since the use
+        float after;  // game seconds since the use
         bool shown;
-        float cut;     // part of the overlay's height uncovered at the top
+        float cut;  // part of the overlay's height uncovered at the top
     } cases[] = {{0.0f, true, 0.0f}, {2.5f, true, 0.25f}, {5.0f, true, 0.5f}, {9.9f, true, 0.99f}, {10.0f, false, 0}};
     const float usedAt = TimeSystem::Get()->GetGameTime();
     for (const auto& c : cases)
@@ -270,7 +270,8 @@ TEST_F(StimBelt, DecliningToBoardWithoutStimsShowsTheMedicTip)
     EXPECT_EQ(std::string(StimBeltWindow("Dialog/OKCancel")->getText().c_str()), "Board without stims?");
     click("Dialog/OKCancel/CancelButton");
     ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
-    EXPECT_NE(std::string(StimBeltWindow("Dialog/OK")->getText().c_str()).find("See the medic first."), std::string::npos);
+    EXPECT_NE(std::string(StimBeltWindow("Dialog/OK")->getText().c_str()).find("See the medic first."),
+              std::string::npos);
     click("Dialog/OK/OKButton");
 
     // Accepting for a drop ship that no longer exists boards nothing and

@@ -12,9 +12,9 @@ namespace
 // One orange orb going from 6 left to 6 right of the set's place and back,
 // 2 s a leg, 20 in front of the camera.
 const char* const kFloatyLightWindowSet = "<floaty_light_set><position>0 0 -20</position><length>30</length>"
-                         "<floaty_light><point>-6 0 0</point><point>6 0 0</point>"
-                         "<sec_per_point>2</sec_per_point><colour>1 0.5 0 1</colour></floaty_light>"
-                         "</floaty_light_set>";
+                                          "<floaty_light><point>-6 0 0</point><point>6 0 0</point>"
+                                          "<sec_per_point>2</sec_per_point><colour>1 0.5 0 1</colour></floaty_light>"
+                                          "</floaty_light_set>";
 const Ogre::Vector3 kStart(-6.0f, 0.0f, -20.0f);
 const Ogre::Vector3 kTurn(6.0f, 0.0f, -20.0f);
 

@@ -44,9 +44,9 @@ public:
     TwoHangars()
     {
         rooms.StartSound();
-        station = rooms.Activate("<room_set><name>test</name>" + std::string(kHangarPiece) + "</room_set>",
-                                 HangarRoom(0) + HangarRoom(100),
-                                 HangarKeys("Slow", 0, 2) + HangarKeys("Sudden", 100, 0));
+        station =
+            rooms.Activate("<room_set><name>test</name>" + std::string(kHangarPiece) + "</room_set>",
+                           HangarRoom(0) + HangarRoom(100), HangarKeys("Slow", 0, 2) + HangarKeys("Sudden", 100, 0));
     }
     static Ogre::Vector3 At(const Decor* gate) { return gate->GetSceneNode()->_getDerivedPosition(); }
 
@@ -134,11 +134,10 @@ TEST(HangarTest, APointBelongsToTheHangarOfItsRoom)
 TEST(HangarTest, AGateMissingFromItsRoomIsReportedAndTheOtherStillMoves)
 {
     StationRooms rooms;
-    Station* station =
-        rooms.Activate("<room_set><name>test</name>" + std::string(kHangarPiece) + "</room_set>",
-                       Prop("StationHangar.mesh", Ogre::Vector3::ZERO) +
-                           Prop("StationHangarGateLower.mesh", Ogre::Vector3(29.7f, 0, 0), false),
-                       HangarKeys("Half", 0, 2));
+    Station* station = rooms.Activate("<room_set><name>test</name>" + std::string(kHangarPiece) + "</room_set>",
+                                      Prop("StationHangar.mesh", Ogre::Vector3::ZERO) +
+                                          Prop("StationHangarGateLower.mesh", Ogre::Vector3(29.7f, 0, 0), false),
+                                      HangarKeys("Half", 0, 2));
     ASSERT_NE(station, nullptr);
     EXPECT_NE(rooms.world.LogText().find("Hangar Half: the gate StationHangarGateUpper.mesh is not in its room"),
               std::string::npos);

@@ -53,7 +53,8 @@ public:
                               "<ID>HOLO_SCREEN_QUADRANT_SCAN</ID><english>Sector $X$ $Y$ $Z$</english>");
         if (!Ogre::TextureManager::getSingletonPtr())
             m_textures = std::make_unique<Ogre::DefaultTextureManager>();
-        Ogre::TexturePtr picture = Ogre::TextureManager::getSingleton().create("holo_screen_images.png", Ogre::RGN_DEFAULT);
+        Ogre::TexturePtr picture =
+            Ogre::TextureManager::getSingleton().create("holo_screen_images.png", Ogre::RGN_DEFAULT);
         picture->setWidth(512);
         picture->setHeight(256);
         Ogre::ResourceGroupManager::getSingleton().addResourceLocation(
@@ -118,14 +119,16 @@ private:
 
 TEST(HoloScreenTest, TheScreenHangsOnThePropWithTheDescriptionsSizeAndAtlas)
 {
-    HoloWorld world(Desc("Sign", 10, Slide("<image>planet_icy</image>", 0, 10)), "<holo_screen_desc>Sign</holo_screen_desc>");
+    HoloWorld world(Desc("Sign", 10, Slide("<image>planet_icy</image>", 0, 10)),
+                    "<holo_screen_desc>Sign</holo_screen_desc>");
     ASSERT_NE(world.screen, nullptr);
     Gorilla::ScreenRenderable* renderable = world.screen->GetScreenRenderable();
     ASSERT_NE(renderable, nullptr);
     EXPECT_EQ(renderable->GetMaxSize(), Ogre::Vector2(4, 2));
     ASSERT_NE(world.screen->GetHologramNode(), nullptr);
     EXPECT_EQ(renderable->getParentSceneNode(), world.screen->GetHologramNode());
-    EXPECT_TRUE(world.screen->GetHologramNode()->_getDerivedPosition().positionEquals(kScreenAt + Ogre::Vector3(0, 2, 0)));
+    EXPECT_TRUE(
+        world.screen->GetHologramNode()->_getDerivedPosition().positionEquals(kScreenAt + Ogre::Vector3(0, 2, 0)));
     EXPECT_EQ(world.screen->GetAtlasInUse(), "holo_screen_images");
     EXPECT_EQ(Gorilla::Silverback::GetInstance()->GetScreenRenderables().size(), 1u);
 
@@ -156,8 +159,8 @@ TEST(HoloScreenTest, ASlideShowsFromItsStartToItsEndInclusiveAndFadesAtBothEnds)
         bool shown;
         float alpha;
     };
-    const Case cases[] = {{1.75f, false, 0}, {2.0f, true, 0},   {2.15f, true, 0.5f}, {2.5f, true, 1},
-                          {4.0f, true, 1},   {4.85f, true, 0.5f}, {5.0f, true, 0},   {5.25f, false, 0},
+    const Case cases[] = {{1.75f, false, 0},  {2.0f, true, 0},     {2.15f, true, 0.5f}, {2.5f, true, 1},
+                          {4.0f, true, 1},    {4.85f, true, 0.5f}, {5.0f, true, 0},     {5.25f, false, 0},
                           {11.75f, false, 0}, {12.15f, true, 0.5f}};
     float clock = 0;
     for (const Case& c : cases)
@@ -176,9 +179,9 @@ TEST(HoloScreenTest, ASlideShowsFromItsStartToItsEndInclusiveAndFadesAtBothEnds)
 TEST(HoloScreenTest, ALongFrameWrapsTheClockIntoTheCycle)
 {
     // A 5 s cycle after one frame of 12 s stands at clock 2.
-    HoloWorld world(Desc("Sign", 5,
-                         Slide("<image>planet_hot</image>", 1.5f, 1) + Slide("<image>planet_icy</image>", 3, 1)),
-                    "<holo_screen_desc>Sign</holo_screen_desc>");
+    HoloWorld world(
+        Desc("Sign", 5, Slide("<image>planet_hot</image>", 1.5f, 1) + Slide("<image>planet_icy</image>", 3, 1)),
+        "<holo_screen_desc>Sign</holo_screen_desc>");
     ASSERT_NE(world.screen, nullptr);
     world.Frame(12);
     EXPECT_NEAR(world.screen->GetClock(), 2.0f, 1e-4f);

@@ -52,10 +52,7 @@ protected:
         Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(kGroup);
     }
 
-    void Load(const std::string& keys) const
-    {
-        landscape->LoadXML(ParseElement(LandscapeTestFile(keys)));
-    }
+    void Load(const std::string& keys) const { landscape->LoadXML(ParseElement(LandscapeTestFile(keys))); }
 
     Ogre::Vector3 OrbPosition(size_t set, size_t orb) const
     {

@@ -89,14 +89,14 @@ protected:
         for (const Ogre::Vector3& p : places)
             placements += "<placement><position>" + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
                           std::to_string(p.z) + "</position><orientation>1 0 0 0</orientation></placement>";
-        landscape->LoadXML(ParseElement(LandscapeTestFile(
-            "<decor_mesh_name_cover>PathTrunk.mesh</decor_mesh_name_cover>"
-            "<paged_geometry><name>cover</name><page_size>32</page_size>"
-            "<mesh_entry><mesh>PathTrunk.mesh</mesh><physics_mesh>PathTrunk.mesh</physics_mesh>" +
-                placements +
-                "</mesh_entry><detail_level><page_type>batch</page_type><max_range>40</max_range>"
-                "<transition_length>0</transition_length></detail_level></paged_geometry>",
-            "Verdant")));
+        landscape->LoadXML(ParseElement(
+            LandscapeTestFile("<decor_mesh_name_cover>PathTrunk.mesh</decor_mesh_name_cover>"
+                              "<paged_geometry><name>cover</name><page_size>32</page_size>"
+                              "<mesh_entry><mesh>PathTrunk.mesh</mesh><physics_mesh>PathTrunk.mesh</physics_mesh>" +
+                                  placements +
+                                  "</mesh_entry><detail_level><page_type>batch</page_type><max_range>40</max_range>"
+                                  "<transition_length>0</transition_length></detail_level></paged_geometry>",
+                              "Verdant")));
         landscape->CreateVegetation();
     }
 
@@ -105,8 +105,8 @@ protected:
 
     PersonTestWorld world{Scene::KindLandscape, -50.0f};
     Landscape* landscape = nullptr;
-    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), kPathSize, kPathWorldSize, 100.0f,
-                                 Sample};
+    LandscapeTestTerrain terrain{
+        world.GetSceneManager(), *world.GetScene().AsLandscape(), kPathSize, kPathWorldSize, 100.0f, Sample};
 };
 }
 
@@ -178,11 +178,12 @@ TEST_F(LandscapePathTest, TheCellsUnderObstacleDecorsAndTreesAreBlocked)
     for (float x : {59.0f, 61.0f})
         for (float z : {59.0f, 61.0f})
             EXPECT_TRUE(BlockedAt(x, z)) << x << ", " << z;
-    for (const Ogre::Vector2& free : {Ogre::Vector2(57, 59), Ogre::Vector2(63, 61), Ogre::Vector2(59, 57),
-                                      Ogre::Vector2(61, 63)})
+    for (const Ogre::Vector2& free :
+         {Ogre::Vector2(57, 59), Ogre::Vector2(63, 61), Ogre::Vector2(59, 57), Ogre::Vector2(61, 63)})
         EXPECT_FALSE(BlockedAt(free.x, free.y)) << free;
     // Blocked cells stay walkable: blocking only makes them dear to cross.
-    EXPECT_TRUE(PathSystem::Get()->IsPositionWalkable(At(59, 59), PersonFactory::Get()->FindTemplate("ostravine troop")));
+    EXPECT_TRUE(
+        PathSystem::Get()->IsPositionWalkable(At(59, 59), PersonFactory::Get()->FindTemplate("ostravine troop")));
     EXPECT_EQ(world.Asserts(), 0);
 }
 
@@ -226,7 +227,8 @@ TEST_F(LandscapePathTest, WithoutTerrainThereIsNoPathMapAndAskingReportsIt)
     EXPECT_GT(world.Asserts(), before);
     world.LoadGameTemplates();
     PathSystem::Get()->AttachLandscape(landscape);
-    EXPECT_FALSE(PathSystem::Get()->IsPositionWalkable(At(30, 60), PersonFactory::Get()->FindTemplate("ostravine troop")));
+    EXPECT_FALSE(
+        PathSystem::Get()->IsPositionWalkable(At(30, 60), PersonFactory::Get()->FindTemplate("ostravine troop")));
 }
 
 // Leaving a landscape: its scene goes, then the path map, the path system's

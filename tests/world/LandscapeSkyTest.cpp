@@ -56,10 +56,7 @@ protected:
     }
 
     // Reads the landscape's file: its required keys and the given ones.
-    void Load(const std::string& keys) const
-    {
-        landscape->LoadXML(ParseElement(LandscapeTestFile(keys)));
-    }
+    void Load(const std::string& keys) const { landscape->LoadXML(ParseElement(LandscapeTestFile(keys))); }
 
     // Puts the game camera at a place.
     static void CameraAt(const Ogre::Vector3& position)

@@ -123,8 +123,8 @@ TEST(LandscapeTerrainFilesTest, APageSavedByOgresTerrainLoadsWithItsHeights)
     // under the options the landscape keeps.
     w.landscape->SetUpTerrainGlobalOptions();
     {
-        std::vector<float> heights =
-            HeightmapTerrainPageSource::ConvertRaw(LandscapeTestTerrain::RawMap(kSize, LandscapeTerrainFilesSample), kSize);
+        std::vector<float> heights = HeightmapTerrainPageSource::ConvertRaw(
+            LandscapeTestTerrain::RawMap(kSize, LandscapeTerrainFilesSample), kSize);
         Ogre::Terrain saved(w.world.GetSceneManager());
         Ogre::Terrain::ImportData import;
         import.terrainAlign = Ogre::Terrain::ALIGN_X_Z;

@@ -55,7 +55,8 @@ protected:
     PersonTestWorld world{Scene::KindLandscape, -50.0f};
     Landscape* landscape = nullptr;
     LandscapeTestTerrain terrain{
-        world.GetSceneManager(), *world.GetScene().AsLandscape(), kSize, kWorldSize, kMaxHeight, LandscapeTerrainSample};
+        world.GetSceneManager(), *world.GetScene().AsLandscape(), kSize, kWorldSize, kMaxHeight,
+        LandscapeTerrainSample};
 };
 }
 

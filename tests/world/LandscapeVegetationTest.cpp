@@ -82,7 +82,10 @@ protected:
         landscape->CreateVegetation();
     }
 
-    static void Look(float x, float z) { CameraSystem::Get()->GetCameraNode()->setPosition(x, kLandscapeVegetationGround + 2, z); }
+    static void Look(float x, float z)
+    {
+        CameraSystem::Get()->GetCameraNode()->setPosition(x, kLandscapeVegetationGround + 2, z);
+    }
 
     // The trees of a layer of random or relative placement.
     std::vector<Tree> Trees2D(size_t layer) const
@@ -110,9 +113,12 @@ protected:
 
     PersonTestWorld world{Scene::KindLandscape, -50.0f};
     Landscape* landscape = nullptr;
-    LandscapeTestTerrain terrain{
-        world.GetSceneManager(),        *world.GetScene().AsLandscape(), kLandscapeVegetationSize, kLandscapeVegetationWorldSize, 100.0f,
-        [](int, int) { return 13107u; }};
+    LandscapeTestTerrain terrain{world.GetSceneManager(),
+                                 *world.GetScene().AsLandscape(),
+                                 kLandscapeVegetationSize,
+                                 kLandscapeVegetationWorldSize,
+                                 100.0f,
+                                 [](int, int) { return 13107u; }};
 };
 
 const char* const kRandomLayer =

@@ -39,8 +39,8 @@ public:
         // The beams' particle template, as the game reads it.
         if (!Ogre::ParticleSystemManager::getSingleton().getTemplate(MedicalEye::kBeamTemplate))
         {
-            m_scripts.Write("station_effects.particle",
-                            ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/station_effects.particle"));
+            m_scripts.Write("station_effects.particle", ReadTextFile(std::string(TALMIREK_SOURCE_DIR) +
+                                                                     "/media/materials/station_effects.particle"));
             Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
             groups.addResourceLocation(m_scripts.Path(), "FileSystem", "EyeTest");
             groups.initialiseResourceGroup("EyeTest");
@@ -66,10 +66,7 @@ public:
         }
         return spent;
     }
-    static std::string EyeAt(const Ogre::Vector3& at)
-    {
-        return Prop("MedicalEye.mesh", at, false, "medical_eye");
-    }
+    static std::string EyeAt(const Ogre::Vector3& at) { return Prop("MedicalEye.mesh", at, false, "medical_eye"); }
     static bool Emitting(const MedicalEye* eye, int beam)
     {
         return eye->GetBeam(beam) && eye->GetBeam(beam)->GetSystem()->getEmitting();
@@ -96,8 +93,8 @@ TEST(MedicalEyeTest, TheShortestTurnBetweenTwoAngles)
     const struct
     {
         float angle, target, turn;
-    } cases[] = {{0, 150, 150}, {350, 20, 30}, {20, 350, -30}, {10, 190, 180}, {190, 10, 180}, {90, 90, 0},
-                 {0, 359, -1},  {300, 100, 160}};
+    } cases[] = {{0, 150, 150},  {350, 20, 30}, {20, 350, -30}, {10, 190, 180},
+                 {190, 10, 180}, {90, 90, 0},   {0, 359, -1},   {300, 100, 160}};
     for (const auto& c : cases)
         EXPECT_NEAR(MedicalEye::AngleDifference(c.angle, c.target), c.turn, 1e-4f) << c.angle << " to " << c.target;
 }
@@ -115,7 +112,8 @@ TEST(MedicalEyeTest, TheHeadSwingsTheShortWayAtItsSpeedThenTiltsBackAndScans)
     for (int swing = 0; swing < 4; ++swing)
     {
         // The first frame of a swing: beams off, the motor loops.
-        room.RunUntil(eye, [&] { return !eye->IsScanning(); }, 4);
+        room.RunUntil(
+            eye, [&] { return !eye->IsScanning(); }, 4);
         ASSERT_FALSE(eye->IsScanning());
         EXPECT_FALSE(EyeRoom::Emitting(eye, 0));
         EXPECT_FALSE(EyeRoom::Emitting(eye, 1));
@@ -133,16 +131,17 @@ TEST(MedicalEyeTest, TheHeadSwingsTheShortWayAtItsSpeedThenTiltsBackAndScans)
 
         // Yaw at 45 degrees a second, every frame the same way round.
         float previous = eye->GetHorizontalAngle();
-        const float yawTime = room.RunUntil(eye,
-                                            [&] {
-                                                const float now = eye->GetHorizontalAngle();
-                                                const float step = MedicalEye::AngleDifference(previous, now);
-                                                EXPECT_LE(step * (turn > 0 ? 1 : -1), 45.0f * kFrame + 1e-3f);
-                                                EXPECT_GE(step * (turn > 0 ? 1 : -1), -1e-4f);
-                                                previous = now;
-                                                return now == target;
-                                            },
-                                            10);
+        const float yawTime = room.RunUntil(
+            eye,
+            [&] {
+                const float now = eye->GetHorizontalAngle();
+                const float step = MedicalEye::AngleDifference(previous, now);
+                EXPECT_LE(step * (turn > 0 ? 1 : -1), 45.0f * kFrame + 1e-3f);
+                EXPECT_GE(step * (turn > 0 ? 1 : -1), -1e-4f);
+                previous = now;
+                return now == target;
+            },
+            10);
         EXPECT_NEAR(yawTime, std::abs(turn) / 45.0f, kFrame + 1e-3f);
         EXPECT_FALSE(eye->GetHorizontalBone()->getOrientation().equals(yawBefore, Ogre::Degree(1)));
         // The bone stands turned by the angle about y.
@@ -152,7 +151,8 @@ TEST(MedicalEyeTest, TheHeadSwingsTheShortWayAtItsSpeedThenTiltsBackAndScans)
         // Then the tilt goes back to 5 degrees at 20 a second, and scanning
         // starts with the beams and the halt sound.
         const float tiltLeft = std::abs(MedicalEye::AngleDifference(eye->GetVerticalAngle(), 5.0f));
-        const float tiltTime = room.RunUntil(eye, [&] { return eye->IsScanning(); }, 10);
+        const float tiltTime = room.RunUntil(
+            eye, [&] { return eye->IsScanning(); }, 10);
         EXPECT_NEAR(tiltTime, tiltLeft / 20.0f, 2 * kFrame + 1e-3f);
         EXPECT_EQ(eye->GetVerticalAngle(), 5.0f);
         EXPECT_TRUE(EyeRoom::Emitting(eye, 0));
@@ -160,7 +160,8 @@ TEST(MedicalEyeTest, TheHeadSwingsTheShortWayAtItsSpeedThenTiltsBackAndScans)
         EXPECT_TRUE(EyeRoom::EyeSoundIs(eye, MedicalEye::kShutdownSound));
 
         // It scans between 2 and 3.2 s before the next swing.
-        const float scan = room.RunUntil(eye, [&] { return !eye->IsScanning(); }, 5);
+        const float scan = room.RunUntil(
+            eye, [&] { return !eye->IsScanning(); }, 5);
         EXPECT_GE(scan, 2.0f - kFrame);
         EXPECT_LE(scan, 3.2f + kFrame);
     }
@@ -172,9 +173,11 @@ TEST(MedicalEyeTest, TheBeamsFollowTheHead)
     ASSERT_EQ(room.eyes.size(), 1u);
     MedicalEye* eye = room.eyes[0];
     ASSERT_NE(eye->GetBeamNode(0), nullptr);
-    room.RunUntil(eye, [&] { return !eye->IsScanning(); }, 1);
+    room.RunUntil(
+        eye, [&] { return !eye->IsScanning(); }, 1);
     const Ogre::Vector3 before = eye->GetBeamNode(0)->getPosition();
-    room.RunUntil(eye, [&] { return eye->IsScanning(); }, 20);
+    room.RunUntil(
+        eye, [&] { return eye->IsScanning(); }, 20);
     const Ogre::Vector3 after = eye->GetBeamNode(0)->getPosition();
     // The head turned by 120 degrees or more about the vertical: the beam
     // moved round the axis at the same distance from it.
@@ -216,6 +219,7 @@ TEST(MedicalEyeTest, AnEyeWithoutItsBonesIsReportedAndStaysStill)
     EXPECT_NE(room.rooms.world.LogText().find("MedicalEye StationHangarGateLower.mesh: no skeleton to turn"),
               std::string::npos);
     MedicalEye* eye = room.eyes[0];
-    room.RunUntil(eye, [] { return false; }, 1);
+    room.RunUntil(
+        eye, [] { return false; }, 1);
     EXPECT_EQ(eye->GetHorizontalBone(), nullptr);
 }

@@ -84,7 +84,7 @@ TEST_F(SceneMoves, AShipTakesThePoseStateAndSteeringOfItsNewPlace)
         const char* what;
         Scene* scene;
         const char* spot;
-        Ogre::Vector3 position;       // where it stands afterwards
+        Ogre::Vector3 position;        // where it stands afterwards
         Ogre::Quaternion orientation;  // and how it faces
         bool landing;
         float health;  // fraction afterwards

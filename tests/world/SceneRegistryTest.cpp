@@ -34,16 +34,17 @@ using scenetest::SceneWorld;
 
 namespace
 {
-const char* const kSceneRegistryUniverse = "<universe>"
-                              "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy>"
-                              "<decor_file>stellar/velmora_decor.xml</decor_file>"
-                              "<scene_trigger><position>0 0 0</position><size>4 4 4</size>"
-                              "<function>DisplayMessage</function><data>HELLO</data></scene_trigger>"
-                              "<scene_trigger><size>2 2 2</size><function>TutorialArea</function></scene_trigger>"
-                              "</stellar>"
-                              "<stellar><name>Ashkar</name></stellar>"
-                              "<stellar><name>Void</name><never_tick>true</never_tick></stellar>"
-                              "</universe>";
+const char* const kSceneRegistryUniverse =
+    "<universe>"
+    "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy>"
+    "<decor_file>stellar/velmora_decor.xml</decor_file>"
+    "<scene_trigger><position>0 0 0</position><size>4 4 4</size>"
+    "<function>DisplayMessage</function><data>HELLO</data></scene_trigger>"
+    "<scene_trigger><size>2 2 2</size><function>TutorialArea</function></scene_trigger>"
+    "</stellar>"
+    "<stellar><name>Ashkar</name></stellar>"
+    "<stellar><name>Void</name><never_tick>true</never_tick></stellar>"
+    "</universe>";
 
 const char* const kDecorList = "<decor_list>"
                                "<decor><mesh>Beacon.mesh</mesh><position>1 2 3</position><rotation>1 0 0 0</rotation>"

@@ -15,11 +15,11 @@ using scenetest::SceneWorld;
 namespace
 {
 const char* const kSceneSwitchUniverse = "<universe>"
-                              "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>"
-                              "<stellar><name>Ashkar</name><galaxy>Inner Reach</galaxy></stellar>"
-                              "<stellar><name>Vevudav</name></stellar>"
-                              "<stellar><name>Void</name><never_tick>true</never_tick></stellar>"
-                              "</universe>";
+                                         "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>"
+                                         "<stellar><name>Ashkar</name><galaxy>Inner Reach</galaxy></stellar>"
+                                         "<stellar><name>Vevudav</name></stellar>"
+                                         "<stellar><name>Void</name><never_tick>true</never_tick></stellar>"
+                                         "</universe>";
 
 const char* const kTexts = "<ID>GALAXY_NAME</ID><english>$NAME$ galaxy</english>"
                            "<ID>SOLAR_SYSTEM_NAME</ID><english>$NAME$ system</english>"

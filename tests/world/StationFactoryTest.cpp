@@ -60,14 +60,14 @@ public:
     {
         StationFactory::Create();
         LoadFactions();
-        FactionSystem::Get()->LoadState(Parse(
-            "<FactionSystem><faction_resource><name>Ostravine</name><resources>100</resources>"
-            "<built_troops>0</built_troops><built_ships>0</built_ships><built_battleships>0</built_battleships>"
-            "<built_stations>" +
-            std::to_string(builtStations) +
-            "</built_stations><built_buildings>0</built_buildings><built_turrets>0</built_turrets>"
-            "<built_fliers>0</built_fliers><built_mechs>0</built_mechs>"
-            "<next_unique_name_index>1</next_unique_name_index></faction_resource></FactionSystem>"));
+        FactionSystem::Get()->LoadState(
+            Parse("<FactionSystem><faction_resource><name>Ostravine</name><resources>100</resources>"
+                  "<built_troops>0</built_troops><built_ships>0</built_ships><built_battleships>0</built_battleships>"
+                  "<built_stations>" +
+                  std::to_string(builtStations) +
+                  "</built_stations><built_buildings>0</built_buildings><built_turrets>0</built_turrets>"
+                  "<built_fliers>0</built_fliers><built_mechs>0</built_mechs>"
+                  "<next_unique_name_index>1</next_unique_name_index></faction_resource></FactionSystem>"));
         world.Write("media/station/outpost.xml", kStationFactoryStationFile);
     }
     ~Factory()

@@ -108,8 +108,8 @@ TEST(StellarMedia, TheStarSystemsNameLooksThatExistAndDrawGeneratedTextures)
         EXPECT_FALSE(suns.empty());
         for (const std::string& sun : suns)
             expectParticles(sun);
-        for (const char* key : {"skybox", "sun_flare_material", "space_junk_material", "space_junk_2_material",
-                                "space_mist_material"})
+        for (const char* key :
+             {"skybox", "sun_flare_material", "space_junk_material", "space_junk_2_material", "space_mist_material"})
             for (const std::string& name : Values(stellar, key))
                 expectMaterial(name);
         const std::vector<std::string> stars = Values(stellar, "twinkly_stars");

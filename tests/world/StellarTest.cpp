@@ -366,8 +366,7 @@ TEST_F(StellarFightTest, OnlyHostileShipsWithinReachThatAreNotJumpingFight)
 {
     // The station has just looked for hostiles: its alarm (a station's own
     // matter) stays out of this.
-    const std::string station =
-        "<is_station>true</is_station><time_last_hostile_detect>10</time_last_hostile_detect>";
+    const std::string station = "<is_station>true</is_station><time_last_hostile_detect>10</time_last_hostile_detect>";
     const std::string battleship = "<is_battleship>true</is_battleship>";
     const std::string jumping = "<time_jump_engage>40</time_jump_engage>";
     struct Case

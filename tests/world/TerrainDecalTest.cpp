@@ -86,7 +86,11 @@ protected:
     Landscape* landscape = nullptr;
     Ogre::SceneManager* manager = nullptr;
     // Flat ground at 20 with cells of 2.
-    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), kTerrainDecalSize, kTerrainDecalWorldSize, 100.0f,
+    LandscapeTestTerrain terrain{world.GetSceneManager(),
+                                 *world.GetScene().AsLandscape(),
+                                 kTerrainDecalSize,
+                                 kTerrainDecalWorldSize,
+                                 100.0f,
                                  [](int, int) { return 13107u; }};
 };
 }

@@ -63,7 +63,8 @@ protected:
         heights.resize(size_t(kTerrainMaterialGeneratorSize) * kTerrainMaterialGeneratorSize);
         for (int z = 0; z < kTerrainMaterialGeneratorSize; ++z)
             for (int x = 0; x < kTerrainMaterialGeneratorSize; ++x)
-                heights[size_t(z) * kTerrainMaterialGeneratorSize + x] = 0.5f + 0.1f * std::sin(x * 0.3f) * std::cos(z * 0.2f);
+                heights[size_t(z) * kTerrainMaterialGeneratorSize + x] =
+                    0.5f + 0.1f * std::sin(x * 0.3f) * std::cos(z * 0.2f);
         Ogre::Terrain::ImportData import;
         import.terrainAlign = Ogre::Terrain::ALIGN_X_Z;
         import.terrainSize = kTerrainMaterialGeneratorSize;

@@ -230,7 +230,8 @@ void CheckTheSunLightsTheOpenGround(GameWindow& window, ShadowedGround& ground)
 {
     Ogre::Light* sun = window.Scene()->getLight("TerrainShadowTestSun");
     // Near and farther than the medium scheme's distance for its plainer technique.
-    const Ogre::Vector3 places[] = {Ogre::Vector3(0.0f, kTerrainShadowGround, -8.0f), Ogre::Vector3(0.0f, kTerrainShadowGround, -30.0f)};
+    const Ogre::Vector3 places[] = {Ogre::Vector3(0.0f, kTerrainShadowGround, -8.0f),
+                                    Ogre::Vector3(0.0f, kTerrainShadowGround, -30.0f)};
     for (const char* scheme : {"Default", "MediumQualityTerrain", "LowQualityTerrain", "Default"})
     {
         window.Viewport()->setMaterialScheme(scheme);

@@ -27,8 +27,7 @@ constexpr int kFaceSteps = 8;
 // One face of a cube of half size 1 pushed out onto the unit sphere, seen
 // from inside: the centre of the face lies along `out`, `right` and `up`
 // span it.
-void SkyFace(Ogre::ManualObject& dome, const Ogre::Vector3& out, const Ogre::Vector3& right,
-             const Ogre::Vector3& up)
+void SkyFace(Ogre::ManualObject& dome, const Ogre::Vector3& out, const Ogre::Vector3& right, const Ogre::Vector3& up)
 {
     dome.begin("BaseWhite", Ogre::RenderOperation::OT_TRIANGLE_LIST);
     for (int j = 0; j <= kFaceSteps; ++j)
@@ -174,7 +173,8 @@ std::vector<Ogre::MeshPtr> Vegetation()
     Ogre::ManualObject tree("LandscapeTreeBuilder");
     AddBoxes(tree, "BaseWhite", Boxes{{{-0.3f, 0.0f, -0.3f}, {0.3f, 3.0f, 0.3f}}});
     AddBoxes(tree, "BaseWhite",
-             Boxes{{{-2.0f, 3.0f, -2.0f}, {2.0f, 5.0f, 2.0f}}, {{-1.4f, 5.0f, -1.4f}, {1.4f, 7.0f, 1.4f}},
+             Boxes{{{-2.0f, 3.0f, -2.0f}, {2.0f, 5.0f, 2.0f}},
+                   {{-1.4f, 5.0f, -1.4f}, {1.4f, 7.0f, 1.4f}},
                    {{-0.7f, 7.0f, -0.7f}, {0.7f, 9.0f, 0.7f}}});
     Ogre::MeshPtr treeMesh = tree.convertToMesh("LandscapeTree.mesh");
     Name(treeMesh->getSubMesh(0), "Landscape/TreeBark");

@@ -6,11 +6,8 @@
 const std::vector<std::string>& StationSoundNames()
 {
     static const std::vector<std::string> names = {
-        "station/DoorSciFi 8006_08_2.ogg",
-        "station/DoorSciFi 8006_08_3.ogg",
-        "station/HangarGate.ogg",
-        "station/OscillationMotor MET02_83_2.ogg",
-        "station/MachineShutdown MET02_75_3b.ogg",
+        "station/DoorSciFi 8006_08_2.ogg",         "station/DoorSciFi 8006_08_3.ogg",         "station/HangarGate.ogg",
+        "station/OscillationMotor MET02_83_2.ogg", "station/MachineShutdown MET02_75_3b.ogg",
     };
     return names;
 }

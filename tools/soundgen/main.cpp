@@ -407,9 +407,10 @@ int main(int argc, char** argv)
     // Shots: a missile's engine roar, fly-by whooshes in space and on the
     // ground, and a shield's deflection.
     emit("weapon/missile/MissileFlight.ogg", ShapedNoise(2.0, 0.4, 13, [](double x) { return 0.8; }));
-    for (const char* name : {"weapon/woosh/DopplerSciFi 8006_10_2.ogg", "weapon/woosh/DopplerSciFi 8006_10_2_pitchup.ogg",
-                             "weapon/woosh/DopplerSciFi 8006_10_3.ogg", "weapon/woosh/DopplerSciFi 8006_10_3_pitchup.ogg",
-                             "weapon/woosh/Zip 8004_94_1.ogg", "weapon/woosh/Zip 8004_94_2.ogg"})
+    for (const char* name :
+         {"weapon/woosh/DopplerSciFi 8006_10_2.ogg", "weapon/woosh/DopplerSciFi 8006_10_2_pitchup.ogg",
+          "weapon/woosh/DopplerSciFi 8006_10_3.ogg", "weapon/woosh/DopplerSciFi 8006_10_3_pitchup.ogg",
+          "weapon/woosh/Zip 8004_94_1.ogg", "weapon/woosh/Zip 8004_94_2.ogg"})
         emit(name, ShapedNoise(0.5, 0.5, 14, [](double x) { return std::sin(kPi * x); }));
     emit("weapon/deflection/Electricity 8003_02_1.ogg", Blip(1800.0, 0.3, 12.0));
     emit("person/jump.ogg", ShapedNoise(0.3, 0.3, 11, [](double x) { return std::sin(kPi * x); }));

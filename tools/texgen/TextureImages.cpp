@@ -129,8 +129,8 @@ struct SkyFace
     // direction with z negated, so that "fr" lies ahead (-z).
     static void Direction(int face, float u, float v, float* d)
     {
-        const float cube[6][3] = {{u, -v, 1.0f}, {-u, -v, -1.0f}, {-1.0f, -v, u},
-                                  {1.0f, -v, -u}, {u, 1.0f, v},   {u, -1.0f, -v}};
+        const float cube[6][3] = {{u, -v, 1.0f},  {-u, -v, -1.0f}, {-1.0f, -v, u},
+                                  {1.0f, -v, -u}, {u, 1.0f, v},    {u, -1.0f, -v}};
         const float* r = cube[face];
         const float length = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
         d[0] = r[0] / length;
@@ -147,8 +147,8 @@ struct SkyFace
         const float across = 0.28f * d[0] + 0.93f * d[1] + 0.24f * d[2];
         const float ripple = 0.25f * std::sin(3.0f * d[0] + 1.3f) * std::cos(2.0f * d[2] - 0.4f);
         const float band = std::exp(-std::pow((across + ripple) * 1.6f, 2.0f));
-        const float cloud = 0.55f + 0.45f * std::sin(5.0f * d[0] + 1.7f) * std::sin(4.0f * d[1] - 1.0f) *
-                                        std::cos(3.0f * d[2] + 0.5f);
+        const float cloud =
+            0.55f + 0.45f * std::sin(5.0f * d[0] + 1.7f) * std::sin(4.0f * d[1] - 1.0f) * std::cos(3.0f * d[2] + 0.5f);
         const float nebula = 0.10f * band * cloud;
         const int x = static_cast<int>((u + 1.0f) * 128.0f);
         const int y = static_cast<int>((v + 1.0f) * 128.0f);

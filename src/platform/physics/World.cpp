@@ -678,7 +678,8 @@ bool ValidateShape(const ShapeDesc& d, ActorType type, std::string& why)
         }
         return true;
     case ShapeType::Box:
-        if (!(d.halfExtents.x > 0.0f && d.halfExtents.y > 0.0f && d.halfExtents.z > 0.0f) || !IsFiniteVector(d.halfExtents))
+        if (!(d.halfExtents.x > 0.0f && d.halfExtents.y > 0.0f && d.halfExtents.z > 0.0f) ||
+            !IsFiniteVector(d.halfExtents))
         {
             why = "box half extents must be above 0";
             return false;

@@ -87,9 +87,8 @@ public:
                  void* userData = nullptr);
     // Every tree with its world position (height from the height function),
     // yaw in degrees, scale and user data.
-    void ForEachTree(
-        const std::function<void(Ogre::Entity*, const Ogre::Vector3&, float yaw, float scale, void* userData)>& visit)
-        const;
+    void ForEachTree(const std::function<void(Ogre::Entity*, const Ogre::Vector3&, float yaw, float scale,
+                                              void* userData)>& visit) const;
 
 protected:
     void Place(const Tree& tree, float left, float top, Ogre::Vector3& position,
@@ -108,10 +107,10 @@ class TreeLoader3D : public TreeLoader
 public:
     using TreeLoader::TreeLoader;
 
-    void AddTree(Ogre::Entity* entity, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
-                 float scale, void* userData = nullptr);
-    void ForEachTree(const std::function<void(Ogre::Entity*, const Ogre::Vector3&, const Ogre::Quaternion&,
-                                              float scale, void* userData)>& visit) const;
+    void AddTree(Ogre::Entity* entity, const Ogre::Vector3& position, const Ogre::Quaternion& orientation, float scale,
+                 void* userData = nullptr);
+    void ForEachTree(const std::function<void(Ogre::Entity*, const Ogre::Vector3&, const Ogre::Quaternion&, float scale,
+                                              void* userData)>& visit) const;
 
 protected:
     void Place(const Tree& tree, float left, float top, Ogre::Vector3& position,
