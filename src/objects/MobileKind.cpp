@@ -50,54 +50,22 @@ public:
         m_kind.name = name;
         m_kind.make = make;
     }
-    constexpr Row Stationary() const
+    // This row with one field of its kind set.
+    template <class T>
+    constexpr Row With(T MobileKind::*field, T value) const
     {
         Row row = *this;
-        row.m_kind.stationary = true;
+        row.m_kind.*field = value;
         return row;
     }
-    constexpr Row NotSaved() const
-    {
-        Row row = *this;
-        row.m_kind.saved = false;
-        return row;
-    }
-    constexpr Row Loaded(void (*loaded)(Mobile&)) const
-    {
-        Row row = *this;
-        row.m_kind.loaded = loaded;
-        return row;
-    }
-    constexpr Row Factory(SystemEntry (*factory)()) const
-    {
-        Row row = *this;
-        row.m_kind.factory = factory;
-        return row;
-    }
-    constexpr Row HitMarks(float radius) const
-    {
-        Row row = *this;
-        row.m_kind.hitMarkRadius = radius;
-        return row;
-    }
-    constexpr Row ViewDistance(float scale) const
-    {
-        Row row = *this;
-        row.m_kind.viewDistance = scale;
-        return row;
-    }
-    constexpr Row Rank(int rank) const
-    {
-        Row row = *this;
-        row.m_kind.rank = rank;
-        return row;
-    }
-    constexpr Row Reservable() const
-    {
-        Row row = *this;
-        row.m_kind.reservable = true;
-        return row;
-    }
+    constexpr Row Stationary() const { return With(&MobileKind::stationary, true); }
+    constexpr Row NotSaved() const { return With(&MobileKind::saved, false); }
+    constexpr Row Loaded(void (*loaded)(Mobile&)) const { return With(&MobileKind::loaded, loaded); }
+    constexpr Row Factory(SystemEntry (*factory)()) const { return With(&MobileKind::factory, factory); }
+    constexpr Row HitMarks(float radius) const { return With(&MobileKind::hitMarkRadius, radius); }
+    constexpr Row ViewDistance(float scale) const { return With(&MobileKind::viewDistance, scale); }
+    constexpr Row Rank(int rank) const { return With(&MobileKind::rank, rank); }
+    constexpr Row Reservable() const { return With(&MobileKind::reservable, true); }
     constexpr operator MobileKind() const { return m_kind; }
 
 private:
