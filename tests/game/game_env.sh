@@ -444,6 +444,7 @@ start_game() {
 # test when any step does not happen.
 start_in_sample() {
   local before
+  set_savefile_override ""
   cd "$GAME_DIR"
   ./talmirek >"$WORK/stdout.txt" 2>&1 &
   GAME_PID=$!
@@ -454,4 +455,30 @@ start_in_sample() {
   before="$(log_count "SceneSystem::ActivateScene:  $2")"
   load_game "$1" || { kill "$GAME_PID"; fail "the sample $1 did not load"; }
   wait_for_log_count "SceneSystem::ActivateScene:  $2" "$before" "${3:-60}" || { kill "$GAME_PID"; exit 1; }
+}
+
+# Sets the developer setting savefile_override (the save the game loads at
+# once when it starts) to $1; "" clears it.
+set_savefile_override() {
+  sed -i "s|<savefile_override>[^<]*</savefile_override>|<savefile_override>$1</savefile_override>|" \
+    "$WORK/media/spreadsheet/dev_settings.xml"
+}
+
+# Starts the game (GAME_PID) straight into the sample save $1 of
+# media/spreadsheet by the developer setting savefile_override: no slides, no
+# menu, no load screen. Waits up to $3 seconds (default 60) until the place $2
+# is entered, and gives the game's window the keyboard focus (see focus_game).
+# For tests that look at the place and not at the way into it
+# (start_in_sample goes the player's way, through the menu).
+start_in_sample_directly() {
+  SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
+  mkdir -p "$SAVES"
+  cp "$WORK/media/spreadsheet/$1.xml" "$SAVES/"
+  set_savefile_override "$1"
+  rm -f "$LOG"
+  cd "$GAME_DIR"
+  ./talmirek >"$WORK/stdout.txt" 2>&1 &
+  GAME_PID=$!
+  wait_for_log "SceneSystem::ActivateScene:  $2" "${3:-60}" || { kill "$GAME_PID"; exit 1; }
+  focus_game
 }

@@ -10,7 +10,7 @@ source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
 start_display || exit 1
 
-start_in_sample battleship_velmora Velmora
+start_in_sample_directly battleship_velmora Velmora
 wait_for_log_count "EnterScene: Battleship Turret" 2 60 || { kill "$GAME_PID"; fail "no three turrets entered Velmora"; }
 save_game guns || { kill "$GAME_PID"; fail "no save"; }
 # The battleship's mounts that link a turret in save $1.

@@ -16,7 +16,7 @@ game_setup "$1"
 start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 
-start_in_sample player_ship_velmora Velmora
+start_in_sample_directly player_ship_velmora Velmora
 # The keys go where the pointer is: into the game's window.
 xdotool mousemove --window "$WINDOW" 400 300
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null

@@ -14,7 +14,7 @@ PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 SHOTS="$WORK/shots"
 mkdir -p "$SHOTS"
 
-start_in_sample demo_velmora Velmora
+start_in_sample_directly demo_velmora Velmora
 # The place fades in and the meters slide in: wait until two shots a second
 # apart agree where the meters stand.
 for _ in $(seq 1 60); do
