@@ -33,7 +33,8 @@ public:
     const Effect* GetEffectTemplate(const std::string& name) const;
     const Effect* FindTemplate(const std::string& name) const;
     // A new effect of the kind's class with default fields (null for None,
-    // UnleashRage and values out of range).
+    // UnleashRage and values out of range). Defined in items/EffectKinds.cpp,
+    // beside the kinds' classes.
     static Effect* CreateEffectOfKind(int type);
     // A new effect of the template's kind, copied from it; the caller owns it.
     Effect* CreateEffect(const std::string& name, MID originator, int originatorFaction) const;

@@ -25,7 +25,7 @@ const char* const kDrainParticles = "pu_UnleashEnergyDrainDamage";
 const char* const kHealSound = "weapon/tendril/EnergyField MET01_99.ogg";
 const char* const kDrainSound = "weapon/tendril/WeatherLightnin SFSE02_02_2.ogg";
 constexpr float kDrainParticleSeconds = 5.0f;
-constexpr float kSoundPriority = 0.9f;
+constexpr float kDrainSoundPriority = 0.9f;
 
 // Every particle system of a drain gets a name of its own.
 std::string NextParticleName()
@@ -51,7 +51,7 @@ Scene* SceneOfBody(const Mobile& body)
 void PlayAt(Ogre::SceneNode* node, const char* sound, bool watched, float distance, float volume, float watchedDistance,
             float watchedVolume)
 {
-    SoundSystem::Get()->PlaySound3DOnNode(sound, node, watched ? watchedDistance : distance, kSoundPriority,
+    SoundSystem::Get()->PlaySound3DOnNode(sound, node, watched ? watchedDistance : distance, kDrainSoundPriority,
                                           watched ? watchedVolume : volume, false, 1, 0.0f, 0.0f);
 }
 }

@@ -31,7 +31,9 @@ enum CustomScriptType
     CustomScript_DPSDummy = 20,
 };
 
-// Makes the scripted behaviour of a custom script kind for an object.
+// Makes the scripted behaviour of a custom script kind for an object. Defined
+// in objects/CustomScriptKinds.cpp, beside every kind's class, so that the
+// objects that ask for a script include none of them.
 namespace CustomScriptDirectory
 {
 // A new script of the kind's class for the owner, owned by the caller; for

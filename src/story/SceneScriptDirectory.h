@@ -6,7 +6,9 @@ class Scene;
 class SceneScript;
 
 // Makes the scene script of a type (EnumMap::SceneScriptType): each type
-// has a maker that builds its class for a scene.
+// has a maker that builds its class for a scene. Defined in
+// story/SceneScriptKinds.cpp, beside every script's class, so that the scenes
+// that ask for a script include none of them.
 class SceneScriptDirectory
 {
 public:

@@ -1,0 +1,53 @@
+// The effect system makes an effect of a kind here, beside every kind's class,
+// so that the system itself needs none of them.
+#include "items/EffectKinds.h"
+
+#include <string>
+
+#include "core/LogSystem.h"
+#include "items/Effect.h"
+#include "items/EffectSystem.h"
+
+Effect* EffectSystem::CreateEffectOfKind(int type)
+{
+    switch (type)
+    {
+    case EffectType_Speed:
+        return new SpeedEffect;
+    case EffectType_Health:
+        return new HealthEffect;
+    case EffectType_Armor:
+        return new ArmorEffect;
+    case EffectType_Focus:
+        return new FocusEffect;
+    case EffectType_Flame:
+        return new FlameEffect;
+    case EffectType_Ghost:
+        return new GhostEffect;
+    case EffectType_Berserk:
+        return new BerserkEffect;
+    case EffectType_LastStand:
+        return new LastStandEffect;
+    case EffectType_FireRing:
+        return new FireRingEffect;
+    case EffectType_EnergyDrain:
+        return new EnergyDrainEffect;
+    case EffectType_RuneOfTheSun:
+        return new RuneOfTheSunEffect;
+    case EffectType_RuneOfTheVoid:
+        return new RuneOfTheVoidEffect;
+    case EffectType_Summoning:
+        return new SummoningEffect;
+    case EffectType_Replicate:
+        return new ReplicateEffect;
+    case EffectType_Continuum:
+        return new ContinuumEffect;
+    case EffectType_CelestialOblivion:
+        return new CelestialOblivionEffect;
+    default:
+        LogErr(std::string("No effect of the kind \"") +
+                   (type >= 0 && type < EffectType_Count ? EffectTypeName[type] : "?") + "\" can be made",
+               2);
+        return nullptr;
+    }
+}
