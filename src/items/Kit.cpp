@@ -4,7 +4,7 @@
 
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
-#include "objects/Mobile.h"
+#include "core/MobileType.h"
 #include "objects/Action.h"
 
 // The kit's keys after the item's; read, the allowed scenes are those the

@@ -3,7 +3,7 @@
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/TimeSystem.h"
-#include "objects/UsageData.h"
+#include "objects/UsageType.h"
 
 ContextSensitiveUsageEntry::ContextSensitiveUsageEntry(int type, MID target, float timeout,
                                                        const std::string& textOverride)

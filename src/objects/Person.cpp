@@ -64,7 +64,7 @@
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
-#include "world/StationFactory.h"
+#include "world/CrewRoles.h"
 #include "world/Station.h"
 
 const char* const Person::kSectionNames[kPartCount] = {

@@ -9,10 +9,6 @@
 #include "story/IntroSystem.h"
 #include "story/StorySystem.h"
 
-const char* const UsageTypeName[] = {"None",     "EnterShip",      "EnterDropShip", "Talk",         "HailRequest",
-                                     "Hail",     "MissionContact", "GalacticNews",  "StoredEffect", "Device",
-                                     "Interact", "ActivateRune",   "ComAccess",     "Scan",         ""};
-
 UsageData::UsageData(Mobile* owner) : MobileData(MobileData_Usage)
 {
     m_owner = owner;

@@ -5,7 +5,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
-#include "objects/UsageData.h"
+#include "objects/UsageType.h"
 #include "objects/UsageSequence.h"
 
 UsageDirectory::UsageDirectory() = default;

@@ -2,7 +2,7 @@
 
 #include "core/FieldReader.h"
 
-#include "objects/UsageData.h"
+#include "objects/UsageType.h"
 
 template <class Io>
 void UsageSequence::Fields(Io& io)

@@ -26,7 +26,7 @@
 #include "core/UIScreenType.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
-#include "world/StationFactory.h"
+#include "world/CrewRoles.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "strategy/CommandDesc.h"
 
 #include "core/FieldReader.h"
-#include "objects/Mobile.h"
+#include "core/MobileType.h"
 
 const char* const CommandDesc::TypeNames[] = {"none",
                                               "ColonizePlanet",

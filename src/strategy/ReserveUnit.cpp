@@ -2,7 +2,7 @@
 
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
-#include "objects/Mobile.h"
+#include "core/MobileType.h"
 
 template <class Io>
 void ReserveUnit::Fields(Io& io)

@@ -1,6 +1,6 @@
 #include "travel/DockSpot.h"
 
-#include "objects/Mobile.h"
+#include "core/MobileType.h"
 
 void DockSpot::LoadXML(const XmlElement& e)
 {

@@ -20,7 +20,7 @@
 #include "ui/SceneImage.h"
 #include "ui/UISystem.h"
 #include "core/UIText.h"
-#include "world/StationFactory.h"
+#include "world/CrewRoles.h"
 
 namespace
 {

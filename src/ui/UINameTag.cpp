@@ -15,7 +15,7 @@
 #include "core/UIText.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
-#include "world/StationFactory.h"
+#include "world/CrewRoles.h"
 
 UINameTag::UINameTag() : UIScreen(ScreenAlign_Stretch, kType, "NameTag", false, false)
 {

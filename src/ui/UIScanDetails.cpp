@@ -35,7 +35,7 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
-#include "world/StationFactory.h"
+#include "world/CrewRoles.h"
 #include "world/Stellar.h"
 
 namespace

@@ -25,7 +25,7 @@
 #include "ui/UISystem.h"
 #include "core/UIText.h"
 #include "world/SceneSystem.h"
-#include "world/StationFactory.h"
+#include "world/CrewRoles.h"
 #include "world/Stellar.h"
 
 namespace

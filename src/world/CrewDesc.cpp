@@ -1,7 +1,7 @@
 #include "world/CrewDesc.h"
 
 #include "core/FieldReader.h"
-#include "world/StationFactory.h"
+#include "world/CrewRoles.h"
 
 template <class Io>
 void CrewDesc::Fields(Io& io)

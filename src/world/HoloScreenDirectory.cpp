@@ -33,7 +33,7 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
-#include "world/StationFactory.h"
+#include "world/CrewRoles.h"
 #include "world/Stellar.h"
 
 const char* const HoloScreenDirectory::DynamicTypeNames[] = {

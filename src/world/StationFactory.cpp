@@ -2,6 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "world/CrewRoles.h"
 #include "world/UniverseSystem.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
@@ -10,19 +11,9 @@
 #include "world/SceneSystem.h"
 #include "world/Station.h"
 
-const char* const OccupationName[] = {
-    "None",    "MissionOfficer", "CommunicationsOfficer", "Cartographer",  "Armory",     "Medic",         "Engineer",
-    "Trainer", "BountyOfficer",  "FlightInstructor",      "HoloSimulator", "HoloTarget", "FactionLeader", ""};
-
-const char* const PersonalityName[] = {"None",           "Standard",        "DroneUnity",
-                                       "FreeNations",    "Ostravine",       "Zid",
-                                       "DroneUnityAlt1", "FreeNationsAlt1", "OstravineAlt1",
-                                       "ZidAlt1",        "DroneUnityAlt2",  "FreeNationsAlt2",
-                                       "OstravineAlt2",  "ZidAlt2",         ""};
-
 namespace
 {
-const std::string kStationFolder = kMediaFolder + "station/";
+const std::string kStationSceneFolder = kMediaFolder + "station/";
 }
 
 StationFactory::StationFactory() = default;
@@ -92,7 +83,7 @@ Station* StationFactory::CreateStation(const std::string& descriptor, const std:
     }
 
     std::string error;
-    const XmlElement root = XML::TryOpenDocument(kStationFolder + desc->m_sceneFile, "station", error);
+    const XmlElement root = XML::TryOpenDocument(kStationSceneFolder + desc->m_sceneFile, "station", error);
     if (!root)
     {
         GAME_ASSERT_FAIL();

@@ -15,7 +15,7 @@
 #include "objects/Ship.h"
 #include "physics/Trigger.h"
 #include "support/TestItems.h"
-#include "world/StationFactory.h"
+#include "world/CrewRoles.h"
 #include "world/Stellar.h"
 #include "objects/UsageData.h"
 

@@ -13,7 +13,7 @@
 #include "objects/ObjectNames.h"
 #include "support/PersonHudWorld.h"
 #include "ui/UIMessage.h"
-#include "world/StationFactory.h"
+#include "world/CrewRoles.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "core/TextDirectory.h"
 #include "support/PersonHudWorld.h"
 #include "ui/UINameTag.h"
-#include "world/StationFactory.h"
+#include "world/CrewRoles.h"
 
 namespace
 {

@@ -15,6 +15,7 @@
 #include "world/SceneWorld.h"
 #include "world/Station.h"
 #include "world/StationFactory.h"
+#include "world/CrewRoles.h"
 #include "world/StationRooms.h"
 
 using scenetest::Parse;
