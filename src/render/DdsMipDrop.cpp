@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/LogSystem.h"
-#include "render/GraphicsSystem.h"
 
 namespace
 {
@@ -28,9 +28,17 @@ void WriteU32(uint8_t* header, size_t offset, uint32_t value)
         header[offset + i] = uint8_t(value >> (8 * i));
 }
 
+DdsMipDrop::SkipRule& InstalledSkipRule()
+{
+    static DdsMipDrop::SkipRule rule;
+    return rule;
+}
+
 unsigned MipmapsToSkip(const std::string& name, uint32_t width, uint32_t height)
 {
-    return GraphicsSystem::Get()->GetMipmapsToSkip(name, width, height);
+    const DdsMipDrop::SkipRule& rule = InstalledSkipRule();
+    GAME_ASSERT(rule);
+    return rule ? rule(name, width, height) : 0;
 }
 
 constexpr size_t kReadPiece = 1 << 20;
@@ -49,6 +57,11 @@ public:
     {
     }
 };
+}
+
+void DdsMipDrop::SetSkipRule(SkipRule rule)
+{
+    InstalledSkipRule() = std::move(rule);
 }
 
 DdsMipDrop::Result DdsMipDrop::Apply(const std::string& textureName, Ogre::DataStream& stream, Ogre::DataStreamPtr& out)

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include <OgreDataStream.h>
@@ -8,6 +9,11 @@
 namespace DdsMipDrop
 {
 constexpr size_t kHeaderSize = 128;
+
+// How many of a texture's top mip levels to drop (name, width, height): the
+// graphics system installs its texture quality here while it exists.
+using SkipRule = std::function<unsigned(const std::string&, unsigned, unsigned)>;
+void SetSkipRule(SkipRule rule);
 
 enum class Result
 {

@@ -41,7 +41,7 @@
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "sound/ParticleSoundEmitterFactory.h"
-#include "render/CameraSystem.h"
+#include "render/DdsMipDrop.h"
 #include "render/OTZipArchiveFactory.h"
 #include "render/TextureArchiveFactory.h"
 #include "world/Landscape.h"
@@ -70,10 +70,16 @@ std::string AddressText(const void* address)
 }
 }
 
-GraphicsSystem::GraphicsSystem() = default;
+GraphicsSystem::GraphicsSystem()
+{
+    DdsMipDrop::SetSkipRule([this](const std::string& textureName, unsigned width, unsigned height) {
+        return GetMipmapsToSkip(textureName, width, height);
+    });
+}
 
 GraphicsSystem::~GraphicsSystem()
 {
+    DdsMipDrop::SetSkipRule(nullptr);
     m_gpuFlush.stop();
     if (m_renderWindow)
     {
