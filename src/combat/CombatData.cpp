@@ -29,7 +29,6 @@
 #include "core/MathUtil.h"
 #include "objects/Mobile.h"
 #include "world/UniverseSystem.h"
-#include "items/EquipmentSystem.h"
 #include "items/Gun.h"
 #include "objects/Person.h"
 #include "physics/PhysicsFactory.h"

@@ -10,7 +10,6 @@
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "gorilla/Layer.h"
-#include "gorilla/MarkupText.h"
 #include "gorilla/Rectangle.h"
 #include "gorilla/ScreenRenderable.h"
 #include "gorilla/Silverback.h"
