@@ -42,7 +42,7 @@ tree.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
 EOF
 [ -s "$WORK/media/spreadsheet/alien_home.xml" ] || fail "no save on Cinder Hollow"
 
-start_in_sample_directly alien_home "Cinder Hollow" 120
+start_in_sample alien_home "Cinder Hollow" 120
 
 stop() {
   kill "$GAME_PID" 2>/dev/null

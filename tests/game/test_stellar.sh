@@ -19,7 +19,7 @@ game_setup "$1"
 start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 
-start_in_sample_directly demo_velmora Velmora 120
+start_in_sample demo_velmora Velmora 120
 
 stop() {
   kill "$GAME_PID" 2>/dev/null
