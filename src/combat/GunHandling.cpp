@@ -1,51 +1,59 @@
 #include "combat/GunHandling.h"
 
 #include "combat/WeaponStats.h"
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
 #include "objects/Action.h"
 
-void GunHandling::LoadXML(const XmlElement& e, int fireType)
+template <class Io>
+void GunHandling::Fields(Io& io, int fireType)
 {
-    XML::ReadEnum(e, "attack_action", m_attackAction, ActionTypeName, false);
-    XML::ReadFloat(e, "degrees_recoil", m_degreesRecoil, false);
-    XML::ReadFloat(e, "added_pitch_recoil_per_sec", m_addedPitchRecoilPerSec, false);
-    XML::ReadFloat(e, "added_heading_recoil_per_sec", m_addedHeadingRecoilPerSec, false);
-    XML::ReadFloat(e, "max_pitch_recoil", m_maxPitchRecoil, false);
-    XML::ReadFloat(e, "max_heading_recoil", m_maxHeadingRecoil, false);
-    XML::ReadFloat(e, "reflect_damage_multiplier", m_reflectDamageMultiplier, false);
-    switch (fireType)
+    // Reading takes the keys of the weapon's kind of fire only; a copy takes
+    // them all.
+    constexpr bool kEveryKind = !Io::kReading && !Io::kWriting;
+    const auto fires = [fireType](int kind) { return kEveryKind || fireType == kind; };
+    io.Enum("attack_action", m_attackAction, ActionTypeName);
+    io.Field("degrees_recoil", m_degreesRecoil);
+    io.Field("added_pitch_recoil_per_sec", m_addedPitchRecoilPerSec);
+    io.Field("added_heading_recoil_per_sec", m_addedHeadingRecoilPerSec);
+    io.Field("max_pitch_recoil", m_maxPitchRecoil);
+    io.Field("max_heading_recoil", m_maxHeadingRecoil);
+    io.Field("reflect_damage_multiplier", m_reflectDamageMultiplier);
+    if (fires(FireType_Bullet) || fires(FireType_Rocket))
     {
-    case FireType_Bullet:
-    case FireType_Rocket:
-        XML::ReadBool(e, "use_alt_bullet_offset", m_useAltBulletOffset, false);
-        XML::ReadStdString(e, "charge_up_particles", m_chargeUpParticles, false);
-        XML::ReadBool(e, "need_full_charge_to_fire", m_needFullChargeToFire, false);
-        break;
-    case FireType_Bomb:
-        XML::ReadStdString(e, "bomb_particles", m_bombParticles, false);
-        XML::ReadStdString(e, "bomb_attach_bone", m_bombAttachBone, false);
-        XML::ReadFloat(e, "bomb_max_render_distance", m_bombMaxRenderDistance, false);
-        break;
-    case FireType_Flame:
-        XML::ReadStdString(e, "flame_particles", m_flameParticles, false);
-        XML::ReadFloat(e, "flame_spread_degrees", m_flameSpreadDegrees, false);
-        XML::ReadFloat(e, "flame_distance", m_flameDistance, false);
-        XML::ReadFloat(e, "flame_duration_sec", m_flameDurationSec, false);
-        XML::ReadInt(e, "flame_detect_pulses", m_flameDetectPulses, false);
-        break;
-    case FireType_Tendril:
-        XML::ReadStdString(e, "tendril_material", m_tendrilMaterial, false);
-        XML::ReadStdString(e, "tendril_particles", m_tendrilParticles, false);
-        XML::ReadFloat(e, "sec_tendril_pulse", m_secTendrilPulse, false);
-        XML::ReadInt(e, "max_tendrils", m_maxTendrils, false);
-        XML::ReadStdString(e, "sound_tendril_activate", m_soundTendrilActivate, false);
-        XML::ReadStdString(e, "sound_tendril_loop", m_soundTendrilLoop, false);
-        XML::ReadStdString(e, "sound_tendril_drain", m_soundTendrilDrain, false);
-        break;
-    default:
-        break;
+        io.Field("use_alt_bullet_offset", m_useAltBulletOffset);
+        io.Field("charge_up_particles", m_chargeUpParticles);
+        io.Field("need_full_charge_to_fire", m_needFullChargeToFire);
     }
-    XML::ReadStdString(e, "sound_charge_up", m_soundChargeUp, false);
-    XML::ReadFloat(e, "sound_charge_up_vol", m_soundChargeUpVol, false);
-    XML::ReadStdString(e, "sound_reload", m_soundReload, false);
-    XML::ReadFloat(e, "sound_reload_vol", m_soundReloadVol, false);
+    if (fires(FireType_Bomb))
+    {
+        io.Field("bomb_particles", m_bombParticles);
+        io.Field("bomb_attach_bone", m_bombAttachBone);
+        io.Field("bomb_max_render_distance", m_bombMaxRenderDistance);
+    }
+    if (fires(FireType_Flame))
+    {
+        io.Field("flame_particles", m_flameParticles);
+        io.Field("flame_spread_degrees", m_flameSpreadDegrees);
+        io.Field("flame_distance", m_flameDistance);
+        io.Field("flame_duration_sec", m_flameDurationSec);
+        io.Field("flame_detect_pulses", m_flameDetectPulses);
+    }
+    if (fires(FireType_Tendril))
+    {
+        io.Field("tendril_material", m_tendrilMaterial);
+        io.Field("tendril_particles", m_tendrilParticles);
+        io.Field("sec_tendril_pulse", m_secTendrilPulse);
+        io.Field("max_tendrils", m_maxTendrils);
+        io.Field("sound_tendril_activate", m_soundTendrilActivate);
+        io.Field("sound_tendril_loop", m_soundTendrilLoop);
+        io.Field("sound_tendril_drain", m_soundTendrilDrain);
+    }
+    io.Field("sound_charge_up", m_soundChargeUp);
+    io.Field("sound_charge_up_vol", m_soundChargeUpVol);
+    io.Field("sound_reload", m_soundReload);
+    io.Field("sound_reload_vol", m_soundReloadVol);
 }
+template void GunHandling::Fields<FieldReader>(FieldReader&, int);
+template void GunHandling::Fields<FieldSource>(FieldSource&, int);
+template void GunHandling::Fields<FieldCopier>(FieldCopier&, int);

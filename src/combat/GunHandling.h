@@ -13,7 +13,10 @@
 class GunHandling
 {
 public:
-    void LoadXML(const XmlElement& element, int fireType);
+    // The keys of the weapon's statistics that handling takes, for a weapon
+    // of that kind of fire (FireType), in the list of WeaponStats::Fields.
+    template <class Io>
+    void Fields(Io& io, int fireType);
 
     int m_attackAction = 0;
     float m_degreesRecoil = 0.5f;

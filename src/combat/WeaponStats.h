@@ -15,6 +15,8 @@ class WeaponStats : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
