@@ -9,6 +9,9 @@
 #include <OgreSceneNode.h>
 #include <OgreEntity.h>
 
+#include "core/FieldCopier.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/MathUtil.h"
 #include "objects/Mobile.h"
 #include "core/TimeSystem.h"
@@ -37,14 +40,6 @@ const FootstepKeys kFootstepKeys[] = {
     {"vege", SurfaceMaterial_Vegetation},
 };
 
-// Reads a repeated key; a template must have at least one entry.
-void ReadRequiredList(const XmlElement& e, const std::string& key, std::vector<std::string>& values, bool required)
-{
-    if (required && e.CountChildren(key) == 0)
-        GAME_ASSERT_FAIL();
-    XML::ReadStringVector(e, key, values, required);
-}
-
 }
 
 PersonMovementData::PersonMovementData(Mobile* owner) : MobileData(MobileData_PersonMovement)
@@ -56,126 +51,101 @@ PersonMovementData::PersonMovementData(const PersonMovementData& t, Mobile* owne
     : MobileData(MobileData_PersonMovement)
 {
     m_owner = owner;
-    extended_bullet_physics_box = t.extended_bullet_physics_box;
-    capsule_radius = t.capsule_radius;
-    capsule_height = t.capsule_height;
-    box_width = t.box_width;
-    box_height = t.box_height;
-    box_depth = t.box_depth;
-    non_moving = t.non_moving;
-    walk_speed = t.walk_speed;
-    walk_backwards_speed = t.walk_backwards_speed;
-    run_speed = t.run_speed;
-    walk_speed_mult = t.walk_speed_mult;
-    npc_turn_rate = t.npc_turn_rate;
-    seconds_jump = t.seconds_jump;
-    align_to_slope_check_point = t.align_to_slope_check_point;
-    m_slopeNormal = t.m_slopeNormal;
-    sec_stuck_timeout = t.sec_stuck_timeout;
-    stuck_distance = t.stuck_distance;
-    stuck_escape_distance = t.stuck_escape_distance;
-    jump_when_stuck = t.jump_when_stuck;
-    ground_offset_tweak = t.ground_offset_tweak;
-    for (int i = 0; i < 4; ++i)
-        m_footsteps[i] = t.m_footsteps[i];
-    disable_strafe_controls = t.disable_strafe_controls;
-    disable_walk_backwards = t.disable_walk_backwards;
+    FieldCopier::Copy(*this, t);
 }
 
 PersonMovementData::~PersonMovementData() = default;
 
-void PersonMovementData::LoadXML(const XmlElement& e)
+// A template's sizes, speeds and footsteps are required. An instance saves
+// what differs from its template: the speeds, the fall, jump and dust under
+// way and getting unstuck; the rest comes from the template. A person that
+// does not move reads no more than the first two keys. A copy takes the
+// settings but none of the movement under way.
+template <class Io>
+void PersonMovementData::Fields(Io& io)
 {
     const bool req = m_owner && m_owner->IsTemplate();
-    ReadFloat(e, "ground_offset_tweak", ground_offset_tweak, false);
-    ReadBool(e, "non_moving", non_moving, false);
-    if (non_moving)
-        return;
+    const FieldFlags readOnly{req, FieldWhen::Never, FieldWhen::Never};
+    const FieldFlags delta{req, FieldWhen::Always, FieldWhen::Changed};
+    io.Field("ground_offset_tweak", ground_offset_tweak, kReadOnly);
+    io.Field("non_moving", non_moving, kReadOnly);
+    if constexpr (Io::kReading)
+    {
+        if (non_moving)
+            return;
+    }
 
-    ReadVector3(e, "extended_bullet_physics_box", extended_bullet_physics_box, false);
-    ReadFloat(e, "capsule_radius", capsule_radius, req);
-    ReadFloat(e, "capsule_height", capsule_height, req);
-    ReadFloat(e, "box_width", box_width, req);
-    ReadFloat(e, "box_height", box_height, req);
-    ReadFloat(e, "box_depth", box_depth, req);
+    io.Field("extended_bullet_physics_box", extended_bullet_physics_box, kReadOnly);
+    io.Field("capsule_radius", capsule_radius, readOnly);
+    io.Field("capsule_height", capsule_height, readOnly);
+    io.Field("box_width", box_width, readOnly);
+    io.Field("box_height", box_height, readOnly);
+    io.Field("box_depth", box_depth, readOnly);
 
-    ReadFloat(e, "walk_speed", walk_speed, req);
-    ReadFloat(e, "walk_backwards_speed", walk_backwards_speed, req);
-    ReadFloat(e, "run_speed", run_speed, req);
-    ReadFloat(e, "walk_speed_mult", walk_speed_mult, false);
-    stuck_distance = walk_speed;
-    stuck_escape_distance = 2.0f * walk_speed;
+    io.Field("walk_speed", walk_speed, delta);
+    io.Field("walk_backwards_speed", walk_backwards_speed, delta);
+    io.Field("run_speed", run_speed, delta);
+    io.Field("walk_speed_mult", walk_speed_mult, kDelta);
+    if constexpr (Io::kReading)
+    {
+        stuck_distance = walk_speed;
+        stuck_escape_distance = 2.0f * walk_speed;
+    }
 
-    ReadFloat(e, "npc_turn_rate", npc_turn_rate, false);
-    ReadFloat(e, "vel_strafe", vel_strafe, false);
-    ReadFloat(e, "time_fall_start", time_fall_start, false);
-    ReadFloat(e, "seconds_jump", seconds_jump, req);
-    ReadFloat(e, "time_jump_start", time_jump_start, false);
+    io.Field("npc_turn_rate", npc_turn_rate, kDelta);
+    io.Field("vel_strafe", vel_strafe, NotCopied(kDelta));
+    io.Field("time_fall_start", time_fall_start, NotCopied(kDelta));
+    io.Field("seconds_jump", seconds_jump, delta);
+    io.Field("time_jump_start", time_jump_start, NotCopied(kDelta));
 
-    ReadVector3List(e, "align_to_slope_check_point", align_to_slope_check_point, false);
+    io.List("align_to_slope_check_point", align_to_slope_check_point, kDelta);
 
-    ReadFloat(e, "sec_stuck_timeout", sec_stuck_timeout, false);
-    ReadFloat(e, "stuck_distance", stuck_distance, false);
-    ReadFloat(e, "stuck_escape_distance", stuck_escape_distance, false);
-    ReadBool(e, "jump_when_stuck", jump_when_stuck, false);
+    io.Field("sec_stuck_timeout", sec_stuck_timeout, kDelta);
+    io.Field("stuck_distance", stuck_distance, kDelta);
+    io.Field("stuck_escape_distance", stuck_escape_distance, kDelta);
+    io.Field("jump_when_stuck", jump_when_stuck, kDelta);
 
+    // A template must have at least one sound a side.
+    const auto footstepList = [&io, req, readOnly](const std::string& key, std::vector<std::string>& sounds) {
+        if constexpr (Io::kReading)
+        {
+            if (req && io.Element().CountChildren(key) == 0)
+                GAME_ASSERT_FAIL();
+        }
+        io.List(key, sounds, readOnly);
+    };
     for (const FootstepKeys& keys : kFootstepKeys)
     {
         Footsteps& steps = m_footsteps[FootstepIndex(keys.material)];
         const std::string suffix = keys.suffix;
-        ReadRequiredList(e, "sound_footstep_left_" + suffix, steps.left, req);
-        ReadRequiredList(e, "sound_footstep_right_" + suffix, steps.right, req);
-        ReadFloat(e, "footstep_dist_full_vol_" + suffix, steps.distFullVolume, req);
-        ReadFloat(e, "footstep_vol_" + suffix, steps.volume, false);
+        footstepList("sound_footstep_left_" + suffix, steps.left);
+        footstepList("sound_footstep_right_" + suffix, steps.right);
+        io.Field("footstep_dist_full_vol_" + suffix, steps.distFullVolume, readOnly);
+        io.Field("footstep_vol_" + suffix, steps.volume, kReadOnly);
     }
 
-    ReadFloat(e, "time_stop_dust", time_stop_dust, false);
-    ReadBool(e, "disable_strafe_controls", disable_strafe_controls, false);
-    ReadBool(e, "disable_walk_backwards", disable_walk_backwards, false);
+    io.Field("time_stop_dust", time_stop_dust, NotCopied(kDelta));
+    io.Field("disable_strafe_controls", disable_strafe_controls, kDelta);
+    io.Field("disable_walk_backwards", disable_walk_backwards, kDelta);
+    io.Copied("slope_normal", m_slopeNormal);
+}
+
+void PersonMovementData::LoadXML(const XmlElement& e)
+{
+    FieldReader::Load(*this, e);
 }
 
 XmlElement PersonMovementData::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
     const Person* tmpl = nullptr;
     if (m_owner)
         tmpl = PersonFactory::Get()->FindTemplate(m_owner->GetTemplateName());
     if (!tmpl || !tmpl->GetMovementData())
     {
         GAME_ASSERT_FAIL();
-        return e;
+        return XmlElement::Create(name);
     }
-    const PersonMovementData& t = *tmpl->GetMovementData();
-    auto floatKey = [&e](const char* key, float value, float templateValue) {
-        if (value != templateValue)
-            WriteFloat(e, key, value);
-    };
-    auto boolKey = [&e](const char* key, bool value, bool templateValue) {
-        if (value != templateValue)
-            WriteBool(e, key, value);
-    };
-    floatKey("walk_speed", walk_speed, t.walk_speed);
-    floatKey("walk_backwards_speed", walk_backwards_speed, t.walk_backwards_speed);
-    floatKey("run_speed", run_speed, t.run_speed);
-    floatKey("walk_speed_mult", walk_speed_mult, t.walk_speed_mult);
-    floatKey("npc_turn_rate", npc_turn_rate, t.npc_turn_rate);
-    floatKey("vel_strafe", vel_strafe, t.vel_strafe);
-    floatKey("time_fall_start", time_fall_start, t.time_fall_start);
-    floatKey("seconds_jump", seconds_jump, t.seconds_jump);
-    floatKey("time_jump_start", time_jump_start, t.time_jump_start);
-    if (align_to_slope_check_point != t.align_to_slope_check_point)
-    {
-        for (const Ogre::Vector3& point : align_to_slope_check_point)
-            WriteVector3(e, "align_to_slope_check_point", point);
-    }
-    floatKey("sec_stuck_timeout", sec_stuck_timeout, t.sec_stuck_timeout);
-    floatKey("stuck_distance", stuck_distance, t.stuck_distance);
-    floatKey("stuck_escape_distance", stuck_escape_distance, t.stuck_escape_distance);
-    boolKey("jump_when_stuck", jump_when_stuck, t.jump_when_stuck);
-    floatKey("time_stop_dust", time_stop_dust, t.time_stop_dust);
-    boolKey("disable_strafe_controls", disable_strafe_controls, t.disable_strafe_controls);
-    boolKey("disable_walk_backwards", disable_walk_backwards, t.disable_walk_backwards);
-    return e;
+    return FieldWriter<PersonMovementData>::Save(*this, name, tmpl->GetMovementData());
 }
 
 float PersonMovementData::GetTurnRate() const

@@ -63,6 +63,8 @@ public:
     ~PersonMovementData() override;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // Writes what differs from the owner's template.
     XmlElement SaveXML(const std::string& name) override;
     bool OnAddToScene(Scene* scene) override;
