@@ -1,17 +1,24 @@
 #include "travel/DockSpot.h"
 
+#include "core/FieldReader.h"
 #include "core/MobileType.h"
+
+template <class Io>
+void DockSpot::Fields(Io& io)
+{
+    io.Field("name", m_name, kRequired);
+    io.Enum("type", m_type, MobileTypeName, kRequired);
+    io.Field("ship_position", m_shipPosition, kRequired);
+    io.Field("ship_orientation", m_shipOrientation, kRequired);
+    io.Field("person_exit_position", m_personExitPosition, kRequired);
+    io.Field("person_exit_orientation", m_personExitOrientation, kRequired);
+    io.Field("launch_position", m_launchPosition, kRequired);
+    io.Field("launch_orientation", m_launchOrientation, kRequired);
+    io.Field("reserved_for_player", m_reservedForPlayer);
+    io.Field("hidden", m_hidden);
+}
 
 void DockSpot::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "name", m_name, true);
-    ReadEnum(e, "type", m_type, MobileTypeName, true);
-    ReadVector3(e, "ship_position", m_shipPosition, true);
-    ReadQuaternion(e, "ship_orientation", m_shipOrientation, true);
-    ReadVector3(e, "person_exit_position", m_personExitPosition, true);
-    ReadQuaternion(e, "person_exit_orientation", m_personExitOrientation, true);
-    ReadVector3(e, "launch_position", m_launchPosition, true);
-    ReadQuaternion(e, "launch_orientation", m_launchOrientation, true);
-    ReadBool(e, "reserved_for_player", m_reservedForPlayer, false);
-    ReadBool(e, "hidden", m_hidden, false);
+    FieldReader::Load(*this, e);
 }

@@ -12,6 +12,8 @@ class DockSpot : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     std::string m_name;
     // The kind of object the spot takes (MobileType).

@@ -11,6 +11,7 @@
 #include <OgreSubEntity.h>
 #include <OgreTechnique.h>
 
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
@@ -44,30 +45,39 @@ void Decor::AssignNewId()
     m_id = ++s_decorIdCounter;
 }
 
+template <class Io>
+void Decor::Fields(Io& io)
+{
+    io.Field("mesh", m_mesh);
+    io.Field("physics_scythe", m_physicsScythe);
+    io.Field("physics_mesh", m_physicsMesh);
+    io.Field("kinematic", m_kinematic);
+    io.Field("position", m_position, kRequired);
+    io.Field("rotation", m_rotation, kRequired);
+    io.Field("scale", m_scale);
+    io.List("material", m_material);
+    io.Field("render_queue", m_renderQueue);
+    io.Field("decal_material", m_decalMaterial);
+    io.Field("decal_width", m_decalWidth);
+    io.Field("decal_height", m_decalHeight);
+    io.Field("particles", m_particles);
+    io.Field("sound_file", m_soundFile);
+    io.Field("sound_vol", m_soundVol);
+    io.Field("sound_dist_full_vol", m_soundDistFullVol);
+    if constexpr (Io::kReading)
+    {
+        GAME_ASSERT(m_soundDistFullVol > 0.0f);
+    }
+    io.Field("sound_repeat_delay_min", m_soundRepeatDelayMin);
+    io.Field("sound_repeat_delay_max", m_soundRepeatDelayMax);
+    io.Record("trigger_desc", m_triggerDesc);
+    io.Field("required_mission_id", m_requiredMissionId);
+    io.Field("is_obstacle", m_isObstacle);
+}
+
 void Decor::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "mesh", m_mesh, false);
-    ReadStdString(e, "physics_scythe", m_physicsScythe, false);
-    ReadStdString(e, "physics_mesh", m_physicsMesh, false);
-    ReadBool(e, "kinematic", m_kinematic, false);
-    ReadVector3(e, "position", m_position, true);
-    ReadQuaternion(e, "rotation", m_rotation, true);
-    ReadVector3(e, "scale", m_scale, false);
-    ReadStringVector(e, "material", m_material, false);
-    ReadUInt(e, "render_queue", m_renderQueue, false);
-    ReadStdString(e, "decal_material", m_decalMaterial, false);
-    ReadFloat(e, "decal_width", m_decalWidth, false);
-    ReadFloat(e, "decal_height", m_decalHeight, false);
-    ReadStdString(e, "particles", m_particles, false);
-    ReadStdString(e, "sound_file", m_soundFile, false);
-    ReadFloat(e, "sound_vol", m_soundVol, false);
-    ReadFloat(e, "sound_dist_full_vol", m_soundDistFullVol, false);
-    GAME_ASSERT(m_soundDistFullVol > 0.0f);
-    ReadFloat(e, "sound_repeat_delay_min", m_soundRepeatDelayMin, false);
-    ReadFloat(e, "sound_repeat_delay_max", m_soundRepeatDelayMax, false);
-    ReadObject(e, "trigger_desc", m_triggerDesc, false);
-    ReadUInt(e, "required_mission_id", m_requiredMissionId, false);
-    ReadBool(e, "is_obstacle", m_isObstacle, false);
+    FieldReader::Load(*this, e);
 }
 
 std::string Decor::GetEntityName() const

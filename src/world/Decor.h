@@ -47,6 +47,8 @@ public:
 
     // The decor keys; "position" and "rotation" are required.
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     // Places the decor in the current scene: graphics and physics, decal,
     // particles, sound, trigger and light flare. A decor whose required

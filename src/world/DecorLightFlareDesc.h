@@ -9,6 +9,8 @@ class DecorLightFlareDesc : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     std::string m_decorMesh;
     std::string m_material;

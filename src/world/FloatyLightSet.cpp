@@ -10,6 +10,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "sound/SoundSystem.h"
@@ -21,28 +22,40 @@ namespace
 unsigned s_nextSetId = 1;
 }
 
+template <class Io>
+void FloatyLightSet::FloatyLightDesc::Fields(Io& io)
+{
+    io.List("point", points, kRequired);
+    io.Field("sec_per_point", sec_per_point, kRequired);
+    io.Field("colour", colour);
+    io.Field("colour_change", colour_change);
+}
+
 void FloatyLightSet::FloatyLightDesc::LoadXML(const XmlElement& e)
 {
-    ReadVector3List(e, "point", points, true);
-    ReadFloat(e, "sec_per_point", sec_per_point, true);
-    ReadColourValue(e, "colour", colour, false);
-    ReadColourValue(e, "colour_change", colour_change, false);
+    FieldReader::Load(*this, e);
 }
 
 FloatyLightSet::FloatyLightSet() : m_id(s_nextSetId++) {}
 
 FloatyLightSet::~FloatyLightSet() = default;
 
+template <class Io>
+void FloatyLightSet::Fields(Io& io)
+{
+    io.Field("position", m_position, kRequired);
+    io.Field("orientation", m_orientation);
+    io.Field("length", m_length);
+    io.Records("floaty_light", m_floatyLights);
+    io.Field("attach_light", m_attachLight);
+    io.Field("sound_loop", m_soundLoop);
+    io.Field("sound_vol", m_soundVol);
+    io.Field("sound_dist_full_vol", m_soundDistFullVol);
+}
+
 void FloatyLightSet::LoadXML(const XmlElement& e)
 {
-    ReadVector3(e, "position", m_position, true);
-    ReadQuaternion(e, "orientation", m_orientation, false);
-    ReadFloat(e, "length", m_length, false);
-    ReadValueObjectVector(e, "floaty_light", m_floatyLights);
-    ReadBool(e, "attach_light", m_attachLight, false);
-    ReadStdString(e, "sound_loop", m_soundLoop, false);
-    ReadFloat(e, "sound_vol", m_soundVol, false);
-    ReadFloat(e, "sound_dist_full_vol", m_soundDistFullVol, false);
+    FieldReader::Load(*this, e);
 }
 
 std::string FloatyLightSet::GetTrailName() const

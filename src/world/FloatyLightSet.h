@@ -30,6 +30,8 @@ public:
     public:
         // "point" (at least one) and "sec_per_point" are required.
         void LoadXML(const XmlElement& element) override;
+        template <class Io>
+        void Fields(Io& io);
 
         Ogre::ColourValue colour = Ogre::ColourValue(1, 1, 1, 1);
         Ogre::ColourValue colour_change = Ogre::ColourValue(0.5f, 0.5f, 0.5f, 1);
@@ -50,6 +52,8 @@ public:
 
     // "position" is required.
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     // Builds the trail, the orbs, their paths, dust, lights and the sound
     // in the scene, which must be the current one.

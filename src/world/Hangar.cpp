@@ -4,6 +4,7 @@
 
 #include <OgreSceneNode.h>
 
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
@@ -14,16 +15,22 @@
 #include "world/SceneSystem.h"
 #include "world/Station.h"
 
+template <class Io>
+void Hangar::Fields(Io& io)
+{
+    io.Field("name", m_name, kRequired);
+    io.Field("room_position", m_roomPosition, kRequired);
+    io.Field("lower_gate", m_lowerGateMesh, kRequired);
+    io.Field("upper_gate", m_upperGateMesh, kRequired);
+    io.Field("lower_gate_open_offset", m_lowerGateOpenOffset, kRequired);
+    io.Field("upper_gate_open_offset", m_upperGateOpenOffset, kRequired);
+    io.Field("sec_animation", m_secAnimation, kRequired);
+    io.Field("sound", m_sound, kRequired);
+}
+
 void Hangar::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "name", m_name, true);
-    ReadVector3(e, "room_position", m_roomPosition, true);
-    ReadStdString(e, "lower_gate", m_lowerGateMesh, true);
-    ReadStdString(e, "upper_gate", m_upperGateMesh, true);
-    ReadVector3(e, "lower_gate_open_offset", m_lowerGateOpenOffset, true);
-    ReadVector3(e, "upper_gate_open_offset", m_upperGateOpenOffset, true);
-    ReadFloat(e, "sec_animation", m_secAnimation, true);
-    ReadStdString(e, "sound", m_sound, true);
+    FieldReader::Load(*this, e);
 }
 
 bool Hangar::IsDecorInRoom(const RoomPiece* room, const Decor* decor)

@@ -18,6 +18,8 @@ class Hangar : public XML
 public:
     // All keys are required.
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     const std::string& GetName() const { return m_name; }
     const Ogre::Vector3& GetRoomPosition() const { return m_roomPosition; }

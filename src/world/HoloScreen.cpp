@@ -7,6 +7,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "gorilla/Layer.h"
@@ -53,11 +54,18 @@ HoloScreen::~HoloScreen()
     DestroyScreen(false);
 }
 
+// The screen's keys after the prop's.
+template <class Io>
+void HoloScreen::Fields(Io& io)
+{
+    io.Field("holo_screen_desc", m_holoScreenDesc, kRequired);
+    io.EnumList("dynamic_holo_screen_type", m_dynamicTypes, HoloScreenDirectory::DynamicTypeNames);
+}
+
 void HoloScreen::LoadXML(const XmlElement& e)
 {
     Decor::LoadXML(e);
-    ReadStdString(e, "holo_screen_desc", m_holoScreenDesc, true);
-    ReadEnumVector(e, "dynamic_holo_screen_type", m_dynamicTypes, HoloScreenDirectory::DynamicTypeNames, false);
+    FieldReader::Load(*this, e);
 }
 
 void HoloScreen::CreateGraphics(Scene* scene, bool forceNode)

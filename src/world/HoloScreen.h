@@ -24,6 +24,8 @@ public:
     // The decor keys, then "holo_screen_desc" (required) and any number of
     // "dynamic_holo_screen_type".
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     void RemoveFromScene(Scene* scene, bool cleared, bool forceDestroy) override;
     void Update(float dt) override;
     void CreateGraphics(Scene* scene, bool forceNode) override;

@@ -3,6 +3,7 @@
 #include <CEGUI/String.h>
 
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "core/UIText.h"
@@ -16,35 +17,48 @@ HoloScreenData::HoloScreenData(const std::string& image, const std::wstring& tex
 {
 }
 
+// A slide shows an image or a text, named by its id; read, the text is
+// looked up and broken into lines.
+template <class Io>
+void HoloScreenData::Fields(Io& io)
+{
+    const bool hasImage = io.Field("image", image);
+    if constexpr (Io::kReading)
+    {
+        std::string textId;
+        const bool hasText = io.Field("text", textId);
+        if (hasImage == hasText)
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("HoloScreenData: a slide needs either \"image\" or \"text\", not " +
+                       std::string(hasImage ? "both" : "neither"),
+                   2);
+        }
+        if (hasText)
+        {
+            const TextDirectory* texts = TextDirectory::Get();
+            const std::string looked = texts ? texts->LookupText(textId) : textId;
+            text = UTF8ToWChar(InsertLineBreaks(ToCEGUIString(looked), kLineLength));
+        }
+    }
+    else
+        io.Copied("text", text);
+    io.Field("mirror_image_on_back_side", mirror_image_on_back_side);
+    io.Field("time_start", time_start, kRequired);
+    io.Field("sec_length", sec_length, kRequired);
+    io.Field("x", x, kRequired);
+    io.Field("y", y, kRequired);
+    io.Field("width", width);
+    io.Field("height", height);
+    io.Field("x_move", x_move);
+    io.Field("y_move", y_move);
+    io.Enum("transition_type", transition_type, TransitionNames);
+    io.Field("transition_length", transition_length);
+    io.Field("sound", sound);
+    io.Enum("scene_faction", scene_faction, EnumMap::Faction);
+}
+
 void HoloScreenData::LoadXML(const XmlElement& e)
 {
-    const bool hasImage = ReadStdString(e, "image", image, false);
-    std::string textId;
-    const bool hasText = ReadStdString(e, "text", textId, false);
-    if (hasImage == hasText)
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("HoloScreenData: a slide needs either \"image\" or \"text\", not " +
-                   std::string(hasImage ? "both" : "neither"),
-               2);
-    }
-    if (hasText)
-    {
-        const TextDirectory* texts = TextDirectory::Get();
-        const std::string looked = texts ? texts->LookupText(textId) : textId;
-        text = UTF8ToWChar(InsertLineBreaks(ToCEGUIString(looked), kLineLength));
-    }
-    ReadBool(e, "mirror_image_on_back_side", mirror_image_on_back_side, false);
-    ReadFloat(e, "time_start", time_start, true);
-    ReadFloat(e, "sec_length", sec_length, true);
-    ReadFloat(e, "x", x, true);
-    ReadFloat(e, "y", y, true);
-    ReadFloat(e, "width", width, false);
-    ReadFloat(e, "height", height, false);
-    ReadFloat(e, "x_move", x_move, false);
-    ReadFloat(e, "y_move", y_move, false);
-    ReadEnum(e, "transition_type", transition_type, TransitionNames, false);
-    ReadFloat(e, "transition_length", transition_length, false);
-    ReadStdString(e, "sound", sound, false);
-    ReadEnum(e, "scene_faction", scene_faction, EnumMap::Faction, false);
+    FieldReader::Load(*this, e);
 }

@@ -32,6 +32,8 @@ public:
     // "time_start", "sec_length", "x" and "y" are required, and exactly one
     // of "image" and "text" (a text id, replaced by its wrapped text).
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     bool HasImage() const { return !image.empty(); }
 

@@ -1,11 +1,19 @@
 #include "world/HoloScreenDesc.h"
 
+#include "core/FieldReader.h"
+
+template <class Io>
+void HoloScreenDesc::Fields(Io& io)
+{
+    io.Field("ID", ID, kRequired);
+    io.Field("atlas", atlas, kRequired);
+    io.Field("screen_position", screen_position, kRequired);
+    io.Field("screen_size", screen_size, kRequired);
+    io.Field("sec_full_cycle", sec_full_cycle, kRequired);
+    io.Records("data", data);
+}
+
 void HoloScreenDesc::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "ID", ID, true);
-    ReadStdString(e, "atlas", atlas, true);
-    ReadVector3(e, "screen_position", screen_position, true);
-    ReadVector2(e, "screen_size", screen_size, true);
-    ReadFloat(e, "sec_full_cycle", sec_full_cycle, true);
-    ReadValueObjectVector(e, "data", data);
+    FieldReader::Load(*this, e);
 }

@@ -14,6 +14,8 @@ class HoloScreenDesc : public XML
 public:
     // All keys but the slides ("data") are required.
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     std::string ID;
     std::string atlas;

@@ -13,6 +13,7 @@
 #include "ai/PathSystem.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
@@ -34,11 +35,17 @@ namespace
 const std::string kLandscapeFolder = kMediaFolder + "landscape/";
 }
 
+template <class Io>
+void DropSpot::Fields(Io& io)
+{
+    io.Field("enter_position", m_enterPosition);
+    io.Field("drop_position", m_dropPosition);
+    io.Field("depart_heading", m_departHeading);
+}
+
 void DropSpot::LoadXML(const XmlElement& e)
 {
-    ReadVector3(e, "enter_position", m_enterPosition, false);
-    ReadVector3(e, "drop_position", m_dropPosition, false);
-    ReadVector3(e, "depart_heading", m_departHeading, false);
+    FieldReader::Load(*this, e);
 }
 
 Landscape::Landscape() : Scene(KindLandscape)
@@ -183,63 +190,58 @@ void Landscape::CheckFile()
 
 // --- Saved state -------------------------------------------------------------------------------
 
-void Landscape::WriteSpotOwners(XmlElement& e, const std::string& index, const std::string& owner,
-                                const std::map<int, MID>& owners) const
+template <class Io>
+void Landscape::SpotOwnerFields(Io& io, const std::string& index, const std::string& owner, std::map<int, MID>& owners)
 {
-    for (const auto& [spot, mid] : owners)
+    if constexpr (Io::kWriting)
     {
-        WriteInt(e, index, spot);
-        WriteMID(e, owner, mid);
+        for (auto& [spot, mid] : owners)
+        {
+            int key = spot;
+            io.Field(index, key);
+            io.Mid(owner, mid);
+        }
+    }
+    else if constexpr (Io::kReading)
+    {
+        std::vector<int> spots;
+        std::vector<MID> mids;
+        io.List(index, spots);
+        io.MidList(owner, mids);
+        GAME_ASSERT(spots.size() == mids.size());
+        for (size_t i = 0; i < std::min(spots.size(), mids.size()); ++i)
+            owners[spots[i]] = mids[i];
     }
 }
 
-void Landscape::ReadSpotOwners(const XmlElement& e, const std::string& index, const std::string& owner,
-                               std::map<int, MID>& owners)
+template <class Io>
+void Landscape::StateFields(Io& io)
 {
-    std::vector<int> spots;
-    std::vector<MID> mids;
-    ReadIntVector(e, index, spots, false);
-    ReadMIDVector(e, owner, mids, false);
-    GAME_ASSERT(spots.size() == mids.size());
-    for (size_t i = 0; i < std::min(spots.size(), mids.size()); ++i)
-        owners[spots[i]] = mids[i];
+    SpotOwnerFields(io, "drop_spot", "drop_spot_owner", m_dropSpotOwners);
+    SpotOwnerFields(io, "building_spot", "building_spot_owner", m_buildingSpotOwners);
+    SpotOwnerFields(io, "turret_spot", "turret_spot_owner", m_turretSpotOwners);
+    SpotOwnerFields(io, "troop_spot", "troop_spot_owner", m_troopSpotOwners);
+    io.Field("m_tmColonyDestroyed", m_tmColonyDestroyed, Omit(-1.0f));
+    io.Enum("m_eColonyDestroyedBy", m_eColonyDestroyedBy, EnumMap::Faction, Omit(0));
+    io.Enum("m_eDestroyedColonyOwnedBy", m_eDestroyedColonyOwnedBy, EnumMap::Faction, Omit(0));
+    io.Field("m_tmStationDestroyed", m_tmStationDestroyed, Omit(-1.0f));
+    io.Enum("m_eStationDestroyedBy", m_eStationDestroyedBy, EnumMap::Faction, Omit(0));
+    io.Enum("m_eDestroyedStationOwnedBy", m_eDestroyedStationOwnedBy, EnumMap::Faction, Omit(0));
 }
 
 void Landscape::SaveState(XmlElement& parent, const std::string& name)
 {
     Scene::SaveState(parent, name);
     XmlElement e = parent.GetChild(name, parent.CountChildren(name) - 1);
-    WriteSpotOwners(e, "drop_spot", "drop_spot_owner", m_dropSpotOwners);
-    WriteSpotOwners(e, "building_spot", "building_spot_owner", m_buildingSpotOwners);
-    WriteSpotOwners(e, "turret_spot", "turret_spot_owner", m_turretSpotOwners);
-    WriteSpotOwners(e, "troop_spot", "troop_spot_owner", m_troopSpotOwners);
-    if (m_tmColonyDestroyed != -1.0f)
-        WriteFloat(e, "m_tmColonyDestroyed", m_tmColonyDestroyed);
-    if (m_eColonyDestroyedBy != 0)
-        WriteEnum(e, "m_eColonyDestroyedBy", m_eColonyDestroyedBy, EnumMap::Faction);
-    if (m_eDestroyedColonyOwnedBy != 0)
-        WriteEnum(e, "m_eDestroyedColonyOwnedBy", m_eDestroyedColonyOwnedBy, EnumMap::Faction);
-    if (m_tmStationDestroyed != -1.0f)
-        WriteFloat(e, "m_tmStationDestroyed", m_tmStationDestroyed);
-    if (m_eStationDestroyedBy != 0)
-        WriteEnum(e, "m_eStationDestroyedBy", m_eStationDestroyedBy, EnumMap::Faction);
-    if (m_eDestroyedStationOwnedBy != 0)
-        WriteEnum(e, "m_eDestroyedStationOwnedBy", m_eDestroyedStationOwnedBy, EnumMap::Faction);
+    FieldWriter<Landscape> io(e, nullptr);
+    StateFields(io);
 }
 
 void Landscape::LoadState(const XmlElement& e)
 {
     Scene::LoadState(e);
-    ReadSpotOwners(e, "drop_spot", "drop_spot_owner", m_dropSpotOwners);
-    ReadSpotOwners(e, "building_spot", "building_spot_owner", m_buildingSpotOwners);
-    ReadSpotOwners(e, "turret_spot", "turret_spot_owner", m_turretSpotOwners);
-    ReadSpotOwners(e, "troop_spot", "troop_spot_owner", m_troopSpotOwners);
-    ReadFloat(e, "m_tmColonyDestroyed", m_tmColonyDestroyed, false);
-    ReadEnum(e, "m_eColonyDestroyedBy", m_eColonyDestroyedBy, EnumMap::Faction, false);
-    ReadEnum(e, "m_eDestroyedColonyOwnedBy", m_eDestroyedColonyOwnedBy, EnumMap::Faction, false);
-    ReadFloat(e, "m_tmStationDestroyed", m_tmStationDestroyed, false);
-    ReadEnum(e, "m_eStationDestroyedBy", m_eStationDestroyedBy, EnumMap::Faction, false);
-    ReadEnum(e, "m_eDestroyedStationOwnedBy", m_eDestroyedStationOwnedBy, EnumMap::Faction, false);
+    FieldReader io(e);
+    StateFields(io);
 }
 
 void Landscape::Clear()

@@ -47,6 +47,8 @@ class TerrainDecal;
 struct DropSpot : public XML
 {
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     Ogre::Vector3 m_enterPosition = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_dropPosition = Ogre::Vector3::ZERO;
@@ -316,10 +318,13 @@ private:
     // A tree that gets one blocks its path-map cells and may give cover.
     physics::Actor* CreateVegetationPhysics(const PagedGeometryMeshEntry& entry, const std::string& mesh,
                                             const Ogre::Vector3& position, const Ogre::Quaternion& rotation);
-    void WriteSpotOwners(XmlElement& e, const std::string& index, const std::string& owner,
-                         const std::map<int, MID>& owners) const;
-    void ReadSpotOwners(const XmlElement& e, const std::string& index, const std::string& owner,
-                        std::map<int, MID>& owners);
+    // The saved state after the scene's: the owners of the spots, and the
+    // destruction of the colony and the station.
+    template <class Io>
+    void StateFields(Io& io);
+    // Spots and their owners, saved as pairs of keys.
+    template <class Io>
+    static void SpotOwnerFields(Io& io, const std::string& index, const std::string& owner, std::map<int, MID>& owners);
 
     // Arrival.
     Ogre::Vector3 m_entrancePosition = Ogre::Vector3(500.0f, 500.0f, 500.0f);

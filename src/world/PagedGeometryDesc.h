@@ -12,6 +12,8 @@ struct PagedGeometryPlacementDesc : public XML
 {
     virtual ~PagedGeometryPlacementDesc() = default;
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
     Ogre::Quaternion m_orientation = Ogre::Quaternion::IDENTITY;
@@ -24,6 +26,8 @@ struct PagedGeometryMeshEntry : public XML
 {
     virtual ~PagedGeometryMeshEntry() = default;
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     std::string m_mesh;
     std::string m_materialOverride;
@@ -41,6 +45,8 @@ struct DetailLevelDesc : public XML
 {
     virtual ~DetailLevelDesc() = default;
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     std::string m_pageType;
     float m_maxRange = 0.0f;
@@ -52,6 +58,8 @@ struct DetailLevelDesc : public XML
 struct PagedGeometryDesc : public XML
 {
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     std::vector<PagedGeometryMeshEntry> m_meshEntries;
     std::vector<DetailLevelDesc> m_detailLevels;

@@ -2,29 +2,48 @@
 
 #include <OgreMatrix4.h>
 
+#include "core/FieldReader.h"
+
 const char* const RoomTypeName[] = {"None",           "Helm",         "Armory",  "Medical",  "ShipHangar",
                                     "DropShipHangar", "TrainingDeck", "Hallway", "HoloRoom", ""};
 
+template <class Io>
+void RoomPiece::PathNode::Fields(Io& io)
+{
+    io.Field("position", m_position, kRequired);
+    io.List("connection", m_connection, kRequired);
+    io.Field("is_path_destination", m_isPathDestination);
+}
+
 void RoomPiece::PathNode::LoadXML(const XmlElement& e)
 {
-    ReadVector3(e, "position", m_position, true);
-    ReadVector3List(e, "connection", m_connection, true);
-    ReadBool(e, "is_path_destination", m_isPathDestination, false);
+    FieldReader::Load(*this, e);
+}
+
+template <class Io>
+void RoomPiece::Fields(Io& io)
+{
+    io.Field("mesh", m_mesh, kRequired);
+    io.Enum("room_type", m_roomType, RoomTypeName);
+    io.List("join_point", m_joinPoints);
+    io.Records("path_node", m_pathNodes);
+    // The corners are kept as read; the box is finite once the minimum is.
+    if constexpr (Io::kReading)
+    {
+        Ogre::Vector3 corner = m_boundingBox.getMinimum();
+        if (io.Field("bounding_box_min", corner, kRequired))
+            m_boundingBox.setMinimum(corner);
+        corner = m_boundingBox.getMaximum();
+        if (io.Field("bounding_box_max", corner, kRequired))
+            m_boundingBox.setMaximum(corner);
+    }
+    else
+        io.Copied("bounding_box", m_boundingBox);
 }
 
 void RoomPiece::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "mesh", m_mesh, true);
-    ReadEnum(e, "room_type", m_roomType, RoomTypeName, false);
-    ReadVector3List(e, "join_point", m_joinPoints, false);
-    ReadValueObjectVector(e, "path_node", m_pathNodes);
-    // The corners are kept as read; the box is finite once the minimum is.
-    Ogre::Vector3 corner = m_boundingBox.getMinimum();
-    if (ReadVector3(e, "bounding_box_min", corner, true))
-        m_boundingBox.setMinimum(corner);
-    corner = m_boundingBox.getMaximum();
-    if (ReadVector3(e, "bounding_box_max", corner, true))
-        m_boundingBox.setMaximum(corner);
+    FieldReader::Load(*this, e);
 }
 
 RoomPiece::RoomPiece(const RoomPiece& piece, Ogre::Entity* roomEntity, const Ogre::Vector3& position,

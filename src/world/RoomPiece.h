@@ -41,6 +41,8 @@ public:
     {
     public:
         void LoadXML(const XmlElement& element) override;
+        template <class Io>
+        void Fields(Io& io);
 
         Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
         std::vector<Ogre::Vector3> m_connection;
@@ -56,6 +58,8 @@ public:
     ~RoomPiece() override = default;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     // Inside the box, boundary included.
     bool Contains(const Ogre::Vector3& position) const { return m_boundingBox.contains(position); }

@@ -1,12 +1,24 @@
 #include "world/RoomSet.h"
 
+#include "core/FieldReader.h"
+
+template <class Io>
+void RoomSet::Fields(Io& io)
+{
+    io.Field("name", m_name, kRequired);
+    io.Records("room_piece", m_roomPieces);
+    io.List("visibility_check_offset", m_visibilityCheckOffsets, kRequired);
+    io.Records("light_flare", m_lightFlares);
+    // The occluders are a set, listed in its order.
+    std::vector<std::string> occluders(m_lightFlareOccluders.begin(), m_lightFlareOccluders.end());
+    io.List("light_flare_occluder", occluders);
+    if constexpr (Io::kReading || Io::kCopying)
+        m_lightFlareOccluders = std::set<std::string>(occluders.begin(), occluders.end());
+}
+
 void RoomSet::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "name", m_name, true);
-    ReadValueObjectVector(e, "room_piece", m_roomPieces);
-    ReadVector3List(e, "visibility_check_offset", m_visibilityCheckOffsets, true);
-    ReadValueObjectVector(e, "light_flare", m_lightFlares);
-    ReadStringSet(e, "light_flare_occluder", m_lightFlareOccluders);
+    FieldReader::Load(*this, e);
 }
 
 const RoomPiece* RoomSet::FindRoomPiece(const std::string& mesh) const

@@ -13,6 +13,8 @@ class RoomSet : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     // The first template of that mesh, or null.
     const RoomPiece* FindRoomPiece(const std::string& mesh) const;

@@ -18,6 +18,8 @@
 #include "combat/ExplosionSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
@@ -91,17 +93,25 @@ bool IsCurrent(const Scene* scene)
 
 // --- Scene particles ----------------------------------------------------------
 
+// A save holds the particles running in a scene: where, until when, and
+// their sound.
+template <class Io>
+void Scene::SceneParticles::Fields(Io& io)
+{
+    io.Field("particle_system_template", m_particleSystemTemplate, kRequired);
+    io.Field("pos", m_position, kRequired);
+    io.Field("rot", m_orientation, kRequired);
+    io.Field("time_expire", m_timeExpire, kRequired);
+    io.Field("id", m_id, kRequired);
+    io.Field("sound", m_sound, Omit(std::string()));
+    io.Field("sound_loop", m_soundLoop, Omit(true));
+    io.Field("sound_vol", m_soundVol, Omit(1.0f));
+    io.Field("sound_dist_full_vol", m_soundDistFullVol, Omit(10.0f));
+}
+
 void Scene::SceneParticles::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "particle_system_template", m_particleSystemTemplate, true);
-    ReadVector3(e, "pos", m_position, true);
-    ReadQuaternion(e, "rot", m_orientation, true);
-    ReadFloat(e, "time_expire", m_timeExpire, true);
-    ReadUInt(e, "id", m_id, true);
-    ReadStdString(e, "sound", m_sound, false);
-    ReadBool(e, "sound_loop", m_soundLoop, false);
-    ReadFloat(e, "sound_vol", m_soundVol, false);
-    ReadFloat(e, "sound_dist_full_vol", m_soundDistFullVol, false);
+    FieldReader::Load(*this, e);
     // A sound named by a save must stay inside the media folder.
     if (!m_sound.empty() && !IsSafeRelativePath(m_sound))
     {
@@ -114,21 +124,7 @@ void Scene::SceneParticles::LoadXML(const XmlElement& e)
 
 XmlElement Scene::SceneParticles::SaveXML(const std::string& name)
 {
-    XmlElement e = XmlElement::Create(name);
-    WriteStdString(e, "particle_system_template", m_particleSystemTemplate);
-    WriteVector3(e, "pos", m_position);
-    WriteQuaternion(e, "rot", m_orientation);
-    WriteFloat(e, "time_expire", m_timeExpire);
-    WriteUInt(e, "id", m_id);
-    if (!m_sound.empty())
-        WriteStdString(e, "sound", m_sound);
-    if (!m_soundLoop)
-        WriteBool(e, "sound_loop", m_soundLoop);
-    if (m_soundVol != 1.0f)
-        WriteFloat(e, "sound_vol", m_soundVol);
-    if (m_soundDistFullVol != 10.0f)
-        WriteFloat(e, "sound_dist_full_vol", m_soundDistFullVol);
-    return e;
+    return FieldWriter<SceneParticles>::Save(*this, name);
 }
 
 // --- Life --------------------------------------------------------------------
@@ -165,53 +161,64 @@ Scene::~Scene()
     DeleteSceneScript();
 }
 
+// The scene's own keys, as its file gives them; read, a decor file named
+// is loaded at its place among them.
+template <class Io>
+void Scene::Fields(Io& io)
+{
+    io.Field("name", m_name, kRequired);
+    io.Field("voice", m_voice);
+    io.Field("never_tick", m_neverTick);
+    io.Field("ambient_light", m_ambientLight);
+    io.Field("fog", m_fog);
+    io.Field("fog_dist_start", m_fogDistStart);
+    io.Field("fog_dist_end", m_fogDistEnd);
+    io.Field("gravity", m_gravity);
+    io.Enum("surface", m_surface, SurfaceMaterialName);
+    io.Field("dust_particles", m_dustParticles);
+    io.Field("bullet_impact_particles", m_bulletImpactParticles);
+    io.Field("char_select_scene", m_charSelectScene);
+    io.Field("soundtrack", m_soundtrack);
+    io.Field("soundtrack_volume", m_soundtrackVolume);
+    io.Field("soundtrack_combat", m_soundtrackCombat);
+    io.Field("soundtrack_combat_volume", m_soundtrackCombatVolume);
+    io.Field("soundtrack_fev_file", m_soundtrackFevFile);
+    io.Field("soundtrack_event_group", m_soundtrackEventGroup);
+    io.Field("soundtrack_event_ambient", m_soundtrackEventAmbient);
+    io.Field("soundtrack_event_combat", m_soundtrackEventCombat);
+    io.Field("soundtrack_event_param_suspense", m_soundtrackEventParamSuspense);
+    io.Field("soundtrack_event_end_combat", m_soundtrackEventEndCombat);
+    if constexpr (Io::kReading)
+    {
+        std::string decorFile;
+        io.Field("decor_file", decorFile);
+        if (!decorFile.empty())
+            LoadDecorFile(decorFile);
+    }
+    CameraSceneSettings& camera = m_cameraSettings;
+    io.Field("player_light_colour", camera.player_light_colour);
+    io.Field("player_light_colour_specular", camera.player_light_colour_specular);
+    io.Field("player_light_offset", camera.player_light_offset);
+    io.Field("player_light_range", camera.player_light_range);
+    io.Field("selection_light_colour", camera.selection_light_colour);
+    io.Field("person_brightness_mult", m_personBrightnessMult);
+    io.List("compositor", camera.compositor);
+    io.List("additive_footstep_sound", m_additiveFootstepSound);
+    io.Field("min_dist_respawn", m_minDistRespawn);
+    io.Field("allow_respawn", m_allowRespawn);
+    io.Field("character_scale", m_characterScale);
+    io.Records("scene_trigger", m_sceneTriggerDescs);
+    io.Field("use_static_geometry_for_decor", m_useStaticGeometryForDecor);
+    io.Field("static_geometry_region_size", m_staticGeometryRegionSize);
+    io.Field("decor_max_render_distance", m_decorMaxRenderDistance);
+    io.Field("scene_script", m_sceneScriptName);
+}
+
 void Scene::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "name", m_name, true);
-    ReadStdString(e, "voice", m_voice, false);
-    ReadBool(e, "never_tick", m_neverTick, false);
-    ReadColourValue(e, "ambient_light", m_ambientLight, false);
-    ReadColourValue(e, "fog", m_fog, false);
-    ReadFloat(e, "fog_dist_start", m_fogDistStart, false);
-    ReadFloat(e, "fog_dist_end", m_fogDistEnd, false);
-    ReadFloat(e, "gravity", m_gravity, false);
-    ReadEnum(e, "surface", m_surface, SurfaceMaterialName, false);
-    ReadStdString(e, "dust_particles", m_dustParticles, false);
-    ReadStdString(e, "bullet_impact_particles", m_bulletImpactParticles, false);
-    ReadBool(e, "char_select_scene", m_charSelectScene, false);
-    ReadStdString(e, "soundtrack", m_soundtrack, false);
-    ReadFloat(e, "soundtrack_volume", m_soundtrackVolume, false);
-    ReadStdString(e, "soundtrack_combat", m_soundtrackCombat, false);
-    ReadFloat(e, "soundtrack_combat_volume", m_soundtrackCombatVolume, false);
-    ReadStdString(e, "soundtrack_fev_file", m_soundtrackFevFile, false);
-    ReadStdString(e, "soundtrack_event_group", m_soundtrackEventGroup, false);
-    ReadStdString(e, "soundtrack_event_ambient", m_soundtrackEventAmbient, false);
-    ReadStdString(e, "soundtrack_event_combat", m_soundtrackEventCombat, false);
-    ReadStdString(e, "soundtrack_event_param_suspense", m_soundtrackEventParamSuspense, false);
-    ReadStdString(e, "soundtrack_event_end_combat", m_soundtrackEventEndCombat, false);
-    std::string decorFile;
-    ReadStdString(e, "decor_file", decorFile, false);
-    if (!decorFile.empty())
-        LoadDecorFile(decorFile);
-    CameraSceneSettings& camera = m_cameraSettings;
-    ReadColourValue(e, "player_light_colour", camera.player_light_colour, false);
-    ReadColourValue(e, "player_light_colour_specular", camera.player_light_colour_specular, false);
-    ReadVector3(e, "player_light_offset", camera.player_light_offset, false);
-    ReadFloat(e, "player_light_range", camera.player_light_range, false);
-    ReadColourValue(e, "selection_light_colour", camera.selection_light_colour, false);
-    ReadFloat(e, "person_brightness_mult", m_personBrightnessMult, false);
-    ReadStringVector(e, "compositor", camera.compositor, false);
-    ReadStringVector(e, "additive_footstep_sound", m_additiveFootstepSound, false);
-    ReadFloat(e, "min_dist_respawn", m_minDistRespawn, false);
-    ReadBool(e, "allow_respawn", m_allowRespawn, false);
-    ReadFloat(e, "character_scale", m_characterScale, false);
-    ReadValueObjectVector(e, "scene_trigger", m_sceneTriggerDescs);
-    ReadBool(e, "use_static_geometry_for_decor", m_useStaticGeometryForDecor, false);
-    ReadFloat(e, "static_geometry_region_size", m_staticGeometryRegionSize, false);
-    ReadFloat(e, "decor_max_render_distance", m_decorMaxRenderDistance, false);
-    ReadStdString(e, "scene_script", m_sceneScriptName, false);
+    FieldReader::Load(*this, e);
     // What the cameras read beside the common keys (weather, water, dressing).
-    camera.LoadXML(e);
+    m_cameraSettings.LoadXML(e);
     CreateSceneScript();
     if (m_sceneScript)
         m_sceneScript->LoadXML(e.GetChild("scene_script_data"));

@@ -79,6 +79,8 @@ public:
     public:
         void LoadXML(const XmlElement& element) override;
         XmlElement SaveXML(const std::string& name) override;
+        template <class Io>
+        void Fields(Io& io);
 
         std::string m_particleSystemTemplate;
         Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
@@ -111,6 +113,8 @@ public:
 
     // The common part of a scene file.
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // The saved state, as one child of the parent.
     virtual void SaveState(XmlElement& parent, const std::string& name);
     virtual void LoadState(const XmlElement& element);

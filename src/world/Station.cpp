@@ -7,6 +7,8 @@
 #include <OgreStringConverter.h>
 
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/GameRun.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
@@ -79,73 +81,87 @@ Station::~Station()
         delete hangar;
 }
 
+// The station's keys after the scene's; the hangars are objects of their
+// own, made as they are read.
+template <class Io>
+void Station::Fields(Io& io)
+{
+    io.Field("entrance_position", m_entrancePosition, kRequired);
+    io.Field("entrance_orientation", m_entranceOrientation);
+    io.Records("dock_spot", m_dockSpots);
+    io.List("teleporter_position", m_teleporterPositions);
+    io.Records("path_destination", m_pathDestinations);
+    io.Field("skybox", m_skybox);
+    io.Field("room_set", m_roomSet, kRequired);
+    if constexpr (Io::kReading)
+        ReadObjectVector(io.Element(), "hangar", m_hangars);
+    io.Field("troop_spawn_location", m_troopSpawnLocation, kRequired);
+    io.Field("troop_spawn_radius", m_troopSpawnRadius, kRequired);
+}
+
 void Station::LoadXML(const XmlElement& element)
 {
     const XmlElement e = FollowSceneFile(element, "Station", kStationFolder);
     if (!e)
         return;
     Scene::LoadXML(e);
-    ReadVector3(e, "entrance_position", m_entrancePosition, true);
-    ReadQuaternion(e, "entrance_orientation", m_entranceOrientation, false);
-    ReadValueObjectVector(e, "dock_spot", m_dockSpots);
-    ReadVector3List(e, "teleporter_position", m_teleporterPositions, false);
-    ReadValueObjectVector(e, "path_destination", m_pathDestinations);
-    ReadStdString(e, "skybox", m_skybox, false);
-    ReadStdString(e, "room_set", m_roomSet, true);
-    ReadObjectVector(e, "hangar", m_hangars);
-    ReadVector3(e, "troop_spawn_location", m_troopSpawnLocation, true);
-    ReadFloat(e, "troop_spawn_radius", m_troopSpawnRadius, true);
+    FieldReader::Load(*this, e);
 }
 
 // --- Saved state -------------------------------------------------------------------------------
+
+template <class Io, class K>
+void Station::PairFields(Io& io, const std::string& keyName, const std::string& holderName, std::map<K, MID>& pairs,
+                         const std::string& what)
+{
+    if constexpr (Io::kWriting)
+    {
+        for (auto& [key, holder] : pairs)
+        {
+            K written = key;
+            io.Field(keyName, written);
+            io.Mid(holderName, holder);
+        }
+    }
+    else if constexpr (Io::kReading)
+    {
+        std::vector<K> keys;
+        std::vector<MID> holders;
+        io.List(keyName, keys);
+        io.MidList(holderName, holders);
+        for (size_t i = 0; i < PairCount(keys.size(), holders.size(), what); ++i)
+            pairs[keys[i]] = holders[i];
+    }
+}
+
+template <class Io>
+void Station::StateFields(Io& io)
+{
+    io.Mid("mid_orbit_planet", m_orbitPlanetMID, kRequired);
+    io.Enum("faction", m_faction, EnumMap::Faction, kRequired);
+    io.Mid("mid_associated_ship", m_associatedShipMID, kRequired);
+    PairFields(io, "dock_spot_name", "dock_spot_assignment", m_dockSpotAssignments, "dock spot");
+    io.Mid("bounty_officer", m_bountyOfficer);
+    io.Mid("cartographer", m_cartographer);
+    io.Mid("combat_trainer", m_combatTrainer);
+    io.Mid("communications_officer", m_communicationsOfficer, kRequired);
+    io.Mid("mission_officer", m_missionOfficer, kRequired);
+    PairFields(io, "path_destination", "path_destination_owner", m_pathDestinationOwners, "path destination");
+}
 
 void Station::SaveState(XmlElement& parent, const std::string& name)
 {
     Scene::SaveState(parent, name);
     XmlElement e = parent.GetChild(name, parent.CountChildren(name) - 1);
-    WriteMID(e, "mid_orbit_planet", m_orbitPlanetMID);
-    WriteEnum(e, "faction", m_faction, EnumMap::Faction);
-    WriteMID(e, "mid_associated_ship", m_associatedShipMID);
-    for (const auto& entry : m_dockSpotAssignments)
-    {
-        WriteStdString(e, "dock_spot_name", entry.first);
-        WriteMID(e, "dock_spot_assignment", entry.second);
-    }
-    WriteMID(e, "bounty_officer", m_bountyOfficer);
-    WriteMID(e, "cartographer", m_cartographer);
-    WriteMID(e, "combat_trainer", m_combatTrainer);
-    WriteMID(e, "communications_officer", m_communicationsOfficer);
-    WriteMID(e, "mission_officer", m_missionOfficer);
-    for (const auto& entry : m_pathDestinationOwners)
-    {
-        WriteInt(e, "path_destination", entry.first);
-        WriteMID(e, "path_destination_owner", entry.second);
-    }
+    FieldWriter<Station> io(e, nullptr);
+    StateFields(io);
 }
 
 void Station::LoadState(const XmlElement& e)
 {
     Scene::LoadState(e);
-    ReadMID(e, "mid_orbit_planet", m_orbitPlanetMID, true);
-    ReadEnum(e, "faction", m_faction, EnumMap::Faction, true);
-    ReadMID(e, "mid_associated_ship", m_associatedShipMID, true);
-    std::vector<std::string> names;
-    std::vector<MID> holders;
-    ReadStringVector(e, "dock_spot_name", names, false);
-    ReadMIDVector(e, "dock_spot_assignment", holders, false);
-    for (size_t i = 0; i < PairCount(names.size(), holders.size(), "dock spot"); ++i)
-        m_dockSpotAssignments[names[i]] = holders[i];
-    ReadMID(e, "bounty_officer", m_bountyOfficer, false);
-    ReadMID(e, "cartographer", m_cartographer, false);
-    ReadMID(e, "combat_trainer", m_combatTrainer, false);
-    ReadMID(e, "communications_officer", m_communicationsOfficer, true);
-    ReadMID(e, "mission_officer", m_missionOfficer, true);
-    std::vector<int> destinations;
-    std::vector<MID> owners;
-    ReadIntVector(e, "path_destination", destinations, false);
-    ReadMIDVector(e, "path_destination_owner", owners, false);
-    for (size_t i = 0; i < PairCount(destinations.size(), owners.size(), "path destination"); ++i)
-        m_pathDestinationOwners[destinations[i]] = owners[i];
+    FieldReader io(e);
+    StateFields(io);
 }
 
 size_t Station::PairCount(size_t keys, size_t values, const std::string& what) const

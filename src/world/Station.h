@@ -27,6 +27,8 @@ public:
 
     // The station file; an element with "filename" only names the file.
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     void SaveState(XmlElement& parent, const std::string& name) override;
     void LoadState(const XmlElement& element) override;
     void Clear() override;
@@ -135,6 +137,13 @@ private:
     // How many saved pairs of two lists are read: the shorter count, with an
     // error when they differ.
     size_t PairCount(size_t keys, size_t values, const std::string& what) const;
+    // The saved state after the scene's.
+    template <class Io>
+    void StateFields(Io& io);
+    // Keys and their holders, saved as pairs of keys.
+    template <class Io, class K>
+    void PairFields(Io& io, const std::string& keyName, const std::string& holderName, std::map<K, MID>& pairs,
+                    const std::string& what);
 
     int m_faction = 0;
     MID m_orbitPlanetMID = 0;

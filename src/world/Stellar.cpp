@@ -13,6 +13,7 @@
 #include "combat/CombatSystem.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
@@ -125,43 +126,60 @@ void Stellar::LoadXML(const XmlElement& element)
 
 // --- Saved state -----------------------------------------------------------------------------
 
+// The combats under way, four keys each, and whether the system is still
+// unrevealed.
+template <class Io>
+void Stellar::StateFields(Io& io)
+{
+    if constexpr (Io::kWriting)
+    {
+        for (auto& [factions, record] : m_combatRecords)
+        {
+            int first = factions.first;
+            int second = factions.second;
+            io.Field("time_combat_began", record.m_timeCombatBegan);
+            io.Field("time_combat_detected", record.m_timeCombatDetected);
+            io.Enum("time_combat_began_faction_1", first, EnumMap::Faction);
+            io.Enum("time_combat_began_faction_2", second, EnumMap::Faction);
+        }
+    }
+    else if constexpr (Io::kReading)
+    {
+        std::vector<float> began;
+        std::vector<float> detected;
+        std::vector<int> factions1;
+        std::vector<int> factions2;
+        io.List("time_combat_began", began);
+        io.List("time_combat_detected", detected);
+        io.EnumList("time_combat_began_faction_1", factions1, EnumMap::Faction);
+        io.EnumList("time_combat_began_faction_2", factions2, EnumMap::Faction);
+        if (detected.size() != began.size() || factions1.size() != began.size() || factions2.size() != began.size())
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("Stellar " + m_name + ": the saved combats do not pair up; none is read", 2);
+        }
+        else
+        {
+            for (size_t i = 0; i < began.size(); ++i)
+                m_combatRecords[Ordered(factions1[i], factions2[i])] = {began[i], detected[i]};
+        }
+    }
+    io.Field("revealed", m_revealed, Omit(true));
+}
+
 void Stellar::SaveState(XmlElement& parent, const std::string& name)
 {
     Scene::SaveState(parent, name);
     XmlElement e = parent.GetChild(name, parent.CountChildren(name) - 1);
-    for (const auto& entry : m_combatRecords)
-    {
-        WriteFloat(e, "time_combat_began", entry.second.m_timeCombatBegan);
-        WriteFloat(e, "time_combat_detected", entry.second.m_timeCombatDetected);
-        WriteEnum(e, "time_combat_began_faction_1", entry.first.first, EnumMap::Faction);
-        WriteEnum(e, "time_combat_began_faction_2", entry.first.second, EnumMap::Faction);
-    }
-    if (!m_revealed)
-        WriteBool(e, "revealed", m_revealed);
+    FieldWriter<Stellar> io(e, nullptr);
+    StateFields(io);
 }
 
 void Stellar::LoadState(const XmlElement& e)
 {
     Scene::LoadState(e);
-    std::vector<float> began;
-    std::vector<float> detected;
-    std::vector<int> factions1;
-    std::vector<int> factions2;
-    ReadFloatVector(e, "time_combat_began", began, false);
-    ReadFloatVector(e, "time_combat_detected", detected, false);
-    ReadEnumVector(e, "time_combat_began_faction_1", factions1, EnumMap::Faction, false);
-    ReadEnumVector(e, "time_combat_began_faction_2", factions2, EnumMap::Faction, false);
-    if (detected.size() != began.size() || factions1.size() != began.size() || factions2.size() != began.size())
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("Stellar " + m_name + ": the saved combats do not pair up; none is read", 2);
-    }
-    else
-    {
-        for (size_t i = 0; i < began.size(); ++i)
-            m_combatRecords[Ordered(factions1[i], factions2[i])] = {began[i], detected[i]};
-    }
-    ReadBool(e, "revealed", m_revealed, false);
+    FieldReader io(e);
+    StateFields(io);
 }
 
 void Stellar::Clear()

@@ -122,6 +122,9 @@ public:
 
 private:
     static FactionPair Ordered(int factionA, int factionB);
+    // The saved state after the scene's.
+    template <class Io>
+    void StateFields(Io& io);
 
     void CreateSkybox();
     void CreateSun(int index);

@@ -34,6 +34,8 @@ public:
     // "position" (optional), "size", "function" (a function name) and
     // "data" (optional). An unknown function name is logged and reads as none.
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     Ogre::Vector3 m_size = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
