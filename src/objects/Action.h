@@ -80,6 +80,8 @@ class Action : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     // The animation to play: the combat override in combat, else the no-gun
     // override without a gun, else one of the list at random (empty, with an

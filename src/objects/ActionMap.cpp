@@ -4,26 +4,48 @@
 #include <OgreEntity.h>
 #include <OgreSkeletonInstance.h>
 
+#include "core/FieldReader.h"
 #include "objects/Action.h"
 
 ActionMap::ActionMap() = default;
 
 ActionMap::~ActionMap() = default;
 
+// The map's actions are added one by one (a later action of a kind wins);
+// the bone sets are listed in their order.
+template <class Io>
+void ActionMap::Fields(Io& io)
+{
+    if (!io.Field("template", m_name, kRequired))
+    {
+        if constexpr (Io::kReading)
+            GAME_BAD_DATA("an action map has no \"template\"");
+    }
+    if constexpr (Io::kReading)
+    {
+        for (const XmlElement child : io.Element().Children("action"))
+        {
+            auto action = std::make_unique<Action>();
+            action->LoadXML(child);
+            AddAction(std::move(action));
+        }
+    }
+    std::vector<std::string> lower(m_lowerBodyBone.begin(), m_lowerBodyBone.end());
+    std::vector<std::string> upper(m_upperBodyBone.begin(), m_upperBodyBone.end());
+    io.List("lower_body_bone", lower);
+    io.List("upper_body_bone", upper);
+    if constexpr (Io::kReading || Io::kCopying)
+    {
+        m_lowerBodyBone = std::set<std::string>(lower.begin(), lower.end());
+        m_upperBodyBone = std::set<std::string>(upper.begin(), upper.end());
+    }
+    io.Field("primary_hand_bone", m_primaryHandBone);
+    io.Field("secondary_hand_bone", m_secondaryHandBone);
+}
+
 void ActionMap::LoadXML(const XmlElement& e)
 {
-    if (!ReadStdString(e, "template", m_name, true))
-        GAME_BAD_DATA("an action map has no \"template\"");
-    for (const XmlElement child : e.Children("action"))
-    {
-        auto action = std::make_unique<Action>();
-        action->LoadXML(child);
-        AddAction(std::move(action));
-    }
-    ReadStringSet(e, "lower_body_bone", m_lowerBodyBone);
-    ReadStringSet(e, "upper_body_bone", m_upperBodyBone);
-    ReadStdString(e, "primary_hand_bone", m_primaryHandBone, false);
-    ReadStdString(e, "secondary_hand_bone", m_secondaryHandBone, false);
+    FieldReader::Load(*this, e);
 }
 
 void ActionMap::AddAction(std::unique_ptr<Action> action)

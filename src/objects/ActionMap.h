@@ -27,6 +27,8 @@ public:
     ~ActionMap() override;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // Keeps the action under its type; a second one of the same type is
     // reported and replaces the first.
     void AddAction(std::unique_ptr<Action> action);

@@ -1,5 +1,6 @@
 #include "objects/AnimHook.h"
 
+#include "core/FieldReader.h"
 #include "core/MathUtil.h"
 #include "objects/Action.h"
 
@@ -30,26 +31,36 @@ const char* const AnimHookFunctionName[] = {"none",
                                             "RandomizeAttackSpeedMultiplier",
                                             ""};
 
+template <class Io>
+void AnimHook::Fields(Io& io)
+{
+    io.Field("time", m_time);
+    io.Field("trigger_on_anim_end", m_triggerOnAnimEnd);
+    io.Field("trigger_on_action_stop", m_triggerOnActionStop);
+    if constexpr (Io::kReading)
+    {
+        if (m_time == -1.0f && !m_triggerOnAnimEnd && !m_triggerOnActionStop)
+            GAME_BAD_DATA(
+                "a hook has no \"time\", \"trigger_on_anim_end\" or \"trigger_on_action_stop\" and never fires");
+    }
+    io.List("sound", m_sound);
+    io.Field("sound_priority", m_soundPriority);
+    io.Field("sound_vol", m_soundVol);
+    io.Field("sound_dist_full_vol", m_soundDistFullVol);
+    io.Field("sec_sound_delay", m_secSoundDelay);
+    io.Field("stop_particles", m_stopParticles);
+    io.Field("delete_particles", m_deleteParticles);
+    io.Field("particles", m_particles);
+    io.Field("particles_attach_bone", m_particlesAttachBone);
+    io.Field("particles_max_render_dist", m_particlesMaxRenderDist);
+    io.Enum("function", m_function, AnimHookFunctionName);
+    io.Field("effect", m_effect);
+    io.EnumList("ignore_if", m_ignoreIf, ActionTypeName);
+}
+
 void AnimHook::LoadXML(const XmlElement& e)
 {
-    ReadFloat(e, "time", m_time, false);
-    ReadBool(e, "trigger_on_anim_end", m_triggerOnAnimEnd, false);
-    ReadBool(e, "trigger_on_action_stop", m_triggerOnActionStop, false);
-    if (m_time == -1.0f && !m_triggerOnAnimEnd && !m_triggerOnActionStop)
-        GAME_BAD_DATA("a hook has no \"time\", \"trigger_on_anim_end\" or \"trigger_on_action_stop\" and never fires");
-    ReadStringVector(e, "sound", m_sound, false);
-    ReadFloat(e, "sound_priority", m_soundPriority, false);
-    ReadFloat(e, "sound_vol", m_soundVol, false);
-    ReadFloat(e, "sound_dist_full_vol", m_soundDistFullVol, false);
-    ReadFloat(e, "sec_sound_delay", m_secSoundDelay, false);
-    ReadBool(e, "stop_particles", m_stopParticles, false);
-    ReadBool(e, "delete_particles", m_deleteParticles, false);
-    ReadStdString(e, "particles", m_particles, false);
-    ReadStdString(e, "particles_attach_bone", m_particlesAttachBone, false);
-    ReadFloat(e, "particles_max_render_dist", m_particlesMaxRenderDist, false);
-    ReadEnum(e, "function", m_function, AnimHookFunctionName, false);
-    ReadStdString(e, "effect", m_effect, false);
-    ReadEnumVector(e, "ignore_if", m_ignoreIf, ActionTypeName, false);
+    FieldReader::Load(*this, e);
 }
 
 const std::string& AnimHook::PickSound() const

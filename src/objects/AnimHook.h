@@ -46,6 +46,8 @@ class AnimHook : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     const std::vector<std::string>& GetSounds() const { return m_sound; }
     bool HasSounds() const { return !m_sound.empty(); }

@@ -2,6 +2,7 @@
 
 #include <OgreMath.h>
 
+#include "core/FieldReader.h"
 #include "objects/Beam.h"
 #include "objects/Reactor.h"
 #include "objects/Ship.h"
@@ -15,10 +16,16 @@ constexpr float kBeamRecentSeconds = 20.0f;
 constexpr float kLowFraction = 0.8f;
 }
 
+template <class Io>
+void EnergyBank::Fields(Io& io)
+{
+    io.Field("max_energy", m_maxEnergy, kRequired);
+}
+
 void EnergyBank::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
-    ReadInt(e, "max_energy", m_maxEnergy, true);
+    FieldReader::Load(*this, e);
     m_energy = static_cast<float>(m_maxEnergy);
 }
 

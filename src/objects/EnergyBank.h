@@ -11,6 +11,8 @@ public:
 
     // "max_energy" (required); a bank read from the spreadsheet starts full.
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // Refills from the ship's reactor; when the watched ship's bank is full
     // again after running low, a beep says the beam can fire again.
     void Update(float dt) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
 
 namespace
 {
@@ -17,29 +18,40 @@ void SetHook(std::vector<Ogre::Vector3>& hooks, size_t index, const Ogre::Vector
 }
 }
 
-void Hull::LoadXML(const XmlElement& e)
+// The hull's keys after the component's. The thrusters are three lists
+// that pair up by position; read, they become the thruster table.
+template <class Io>
+void Hull::Fields(Io& io)
 {
-    ShipComponent::LoadXML(e);
-    ReadStdString(e, "mesh", m_mesh, true);
-    ReadFloat(e, "station_scale", m_stationScale, false);
-    ReadVector3List(e, "primary_engine_hook", m_primaryEngineHooks, false);
-    ReadVector3List(e, "secondary_engine_hook", m_secondaryEngineHooks, false);
-    ReadVector3(e, "engine_light_position", m_engineLightPosition, false);
-    ReadColourValue(e, "engine_light_colour", m_engineLightColour, false);
-    ReadFloat(e, "engine_light_range", m_engineLightRange, false);
-    ReadVector3List(e, "beam_hook", m_beamHooks, false);
+    io.Field("mesh", m_mesh, kRequired);
+    io.Field("station_scale", m_stationScale);
+    io.List("primary_engine_hook", m_primaryEngineHooks);
+    io.List("secondary_engine_hook", m_secondaryEngineHooks);
+    io.Field("engine_light_position", m_engineLightPosition);
+    io.Field("engine_light_colour", m_engineLightColour);
+    io.Field("engine_light_range", m_engineLightRange);
+    io.List("beam_hook", m_beamHooks);
 
     std::vector<int> kinds;
     std::vector<Ogre::Vector3> offsets;
     std::vector<Ogre::Vector3> directions;
-    ReadEnumVector(e, "thruster", kinds, EnumMap::FlightControl, false);
-    ReadVector3List(e, "thruster_offset", offsets, true);
-    ReadVector3List(e, "thruster_direction", directions, true);
-    GAME_ASSERT(kinds.size() == offsets.size());
-    GAME_ASSERT(kinds.size() == directions.size());
-    const size_t count = std::min({kinds.size(), offsets.size(), directions.size()});
-    for (size_t i = 0; i < count; ++i)
-        m_thrusters[kinds[i]] = Thruster(offsets[i], directions[i].normalisedCopy());
+    io.EnumList("thruster", kinds, EnumMap::FlightControl);
+    io.List("thruster_offset", offsets, kRequired);
+    io.List("thruster_direction", directions, kRequired);
+    if constexpr (Io::kReading)
+    {
+        GAME_ASSERT(kinds.size() == offsets.size());
+        GAME_ASSERT(kinds.size() == directions.size());
+        const size_t count = std::min({kinds.size(), offsets.size(), directions.size()});
+        for (size_t i = 0; i < count; ++i)
+            m_thrusters[kinds[i]] = Thruster(offsets[i], directions[i].normalisedCopy());
+    }
+}
+
+void Hull::LoadXML(const XmlElement& e)
+{
+    ShipComponent::LoadXML(e);
+    FieldReader::Load(*this, e);
 }
 
 bool Hull::GetThruster(int kind, Ogre::Vector3& offset, Ogre::Vector3& direction) const

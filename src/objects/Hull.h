@@ -25,6 +25,8 @@ public:
     // index with "thruster_offset" and "thruster_direction" (both required,
     // the three lists of one length).
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     void AddToScene(Scene* scene, Ogre::SceneNode* shipNode) override {}
     void RemoveFromScene() override {}
     void OnSceneCleared() override {}

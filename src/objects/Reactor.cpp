@@ -1,7 +1,15 @@
 #include "objects/Reactor.h"
 
+#include "core/FieldReader.h"
+
+template <class Io>
+void Reactor::Fields(Io& io)
+{
+    io.Field("regen_per_sec", m_regenPerSec, kRequired);
+}
+
 void Reactor::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
-    ReadFloat(e, "regen_per_sec", m_regenPerSec, true);
+    FieldReader::Load(*this, e);
 }

@@ -9,6 +9,8 @@ public:
     Reactor(const Reactor& other) = default;
 
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     void AddToScene(Scene* scene, Ogre::SceneNode* shipNode) override {}
     void RemoveFromScene() override {}
     void OnSceneCleared() override {}

@@ -4,19 +4,26 @@
 
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 #include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
 #include "objects/Ship.h"
 #include "story/TutorialSystem.h"
 
+template <class Io>
+void ShieldGen::Fields(Io& io)
+{
+    io.Field("health_restore", m_healthRestore, kRequired);
+    io.Field("reset_time", m_resetTime, kRequired);
+    io.Field("charges", m_charges, kRequired);
+    io.Field("max_charges", m_maxCharges, kRequired);
+}
+
 void ShieldGen::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
-    ReadFloat(e, "health_restore", m_healthRestore, true);
-    ReadFloat(e, "reset_time", m_resetTime, true);
-    ReadInt(e, "charges", m_charges, true);
-    ReadInt(e, "max_charges", m_maxCharges, true);
+    FieldReader::Load(*this, e);
 }
 
 void ShieldGen::SetCharges(int charges)

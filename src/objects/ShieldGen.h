@@ -14,6 +14,8 @@ public:
 
     // "health_restore", "reset_time", "charges", "max_charges" (all required).
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // The running restoration, then a pending press once ready.
     void Update(float dt) override;
     void OnExplode() override { m_firing = false; }

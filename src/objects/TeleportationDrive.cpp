@@ -3,6 +3,7 @@
 #include <OgreStringConverter.h>
 
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
 #include "core/Hud.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
@@ -47,12 +48,18 @@ void PlayStream(const char* file)
 }
 }
 
+template <class Io>
+void TeleportationDrive::Fields(Io& io)
+{
+    io.Field("m_tmActivated", m_tmActivated);
+    io.Mid("m_midDestination", m_midDestination);
+    io.Field("m_nCountDownStep", m_nCountDownStep);
+}
+
 void TeleportationDrive::LoadXML(const XmlElement& e)
 {
     ShipComponent::LoadXML(e);
-    ReadFloat(e, "m_tmActivated", m_tmActivated, false);
-    ReadMID(e, "m_midDestination", m_midDestination, false);
-    ReadInt(e, "m_nCountDownStep", m_nCountDownStep, false);
+    FieldReader::Load(*this, e);
 }
 
 bool TeleportationDrive::IsPlayerShip() const

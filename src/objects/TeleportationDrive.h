@@ -13,6 +13,8 @@ public:
 
     // "m_tmActivated", "m_midDestination", "m_nCountDownStep" (optional).
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     // The countdown, one sound per frame at most, and the teleport.
     void Update(float dt) override;
     void OnExplode() override { Cancel(); }

@@ -56,11 +56,17 @@ Ogre::Vector3 WorldPoint(const Ogre::Node* node, const Ogre::Vector3& local)
 }
 }
 
+template <class Io>
+void Turret::BarrelPiece::Fields(Io& io)
+{
+    io.Field("mesh", m_mesh, kRequired);
+    io.Field("offset", m_offset, kRequired);
+    io.List("head", m_heads, kRequired);
+}
+
 void Turret::BarrelPiece::LoadXML(const XmlElement& e)
 {
-    ReadStdString(e, "mesh", m_mesh, true);
-    ReadVector3(e, "offset", m_offset, true);
-    ReadVector3List(e, "head", m_heads, true);
+    FieldReader::Load(*this, e);
 }
 
 Turret::Turret() : Mobile(MobileType_Turret, true), m_params(std::make_shared<Params>())

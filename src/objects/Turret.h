@@ -22,6 +22,8 @@ public:
     public:
         // "mesh", "offset" and the "head" list, all required.
         void LoadXML(const XmlElement& element) override;
+        template <class Io>
+        void Fields(Io& io);
 
         std::string m_mesh;
         Ogre::Vector3 m_offset = Ogre::Vector3::ZERO;
