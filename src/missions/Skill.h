@@ -9,6 +9,8 @@ class Skill : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     const std::string& GetName() const { return m_name; }
     float GetModifier() const { return m_modifier; }

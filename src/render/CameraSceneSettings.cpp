@@ -1,18 +1,26 @@
 #include "render/CameraSceneSettings.h"
 
+#include "core/FieldReader.h"
+
+template <class Io>
+void CameraSceneSettings::Fields(Io& io)
+{
+    io.Field("player_light_colour", player_light_colour);
+    io.Field("player_light_colour_specular", player_light_colour_specular);
+    io.Field("player_light_offset", player_light_offset);
+    io.Field("player_light_range", player_light_range);
+    io.Field("selection_light_colour", selection_light_colour);
+    io.List("compositor", compositor);
+    io.Field("weather_effect", weather_effect);
+    io.Field("weather_effect_compositor", weather_effect_compositor);
+    io.Field("water_plane_enabled", water_plane_enabled);
+    io.Field("water_plane_height", water_plane_height);
+    io.Field("drop_ship_landing_sequence", drop_ship_landing_sequence);
+    io.Field("twinkly_stars", twinkly_stars);
+    io.Field("motion_cylinder_material", motion_cylinder_material);
+}
+
 void CameraSceneSettings::LoadXML(const XmlElement& e)
 {
-    ReadColourValue(e, "player_light_colour", player_light_colour, false);
-    ReadColourValue(e, "player_light_colour_specular", player_light_colour_specular, false);
-    ReadVector3(e, "player_light_offset", player_light_offset, false);
-    ReadFloat(e, "player_light_range", player_light_range, false);
-    ReadColourValue(e, "selection_light_colour", selection_light_colour, false);
-    ReadStringVector(e, "compositor", compositor, false);
-    ReadStdString(e, "weather_effect", weather_effect, false);
-    ReadStdString(e, "weather_effect_compositor", weather_effect_compositor, false);
-    ReadBool(e, "water_plane_enabled", water_plane_enabled, false);
-    ReadFloat(e, "water_plane_height", water_plane_height, false);
-    ReadStdString(e, "drop_ship_landing_sequence", drop_ship_landing_sequence, false);
-    ReadStdString(e, "twinkly_stars", twinkly_stars, false);
-    ReadStdString(e, "motion_cylinder_material", motion_cylinder_material, false);
+    FieldReader::Load(*this, e);
 }

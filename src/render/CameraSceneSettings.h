@@ -14,6 +14,8 @@ class CameraSceneSettings : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     Ogre::ColourValue player_light_colour = Ogre::ColourValue::White;
     Ogre::ColourValue player_light_colour_specular = Ogre::ColourValue::Black;

@@ -9,6 +9,8 @@ class PersonCamIntro : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     float m_fDegHeading = 0.0f;
     float m_fDegPitch = 0.0f;

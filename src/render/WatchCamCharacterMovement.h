@@ -12,6 +12,8 @@ class WatchCamCharacterMovement : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     float time_begin = -1.0f;
     Ogre::Vector3 position_move_to_start = Ogre::Vector3::ZERO;

@@ -1,9 +1,17 @@
 #include "render/WatchCamSound.h"
 
+#include "core/FieldReader.h"
+
+template <class Io>
+void WatchCamSound::Fields(Io& io)
+{
+    io.Field("time_begin", time_begin, kRequired);
+    io.Field("sound", sound, kRequired);
+    io.Field("volume", volume);
+    io.Field("pan", pan);
+}
+
 void WatchCamSound::LoadXML(const XmlElement& element)
 {
-    ReadFloat(element, "time_begin", time_begin, true);
-    ReadStdString(element, "sound", sound, true);
-    ReadFloat(element, "volume", volume, false);
-    ReadFloat(element, "pan", pan, false);
+    FieldReader::Load(*this, element);
 }

@@ -8,6 +8,8 @@ class WatchCamSound : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     float time_begin = -1.0f;
     std::string sound;

@@ -1,14 +1,25 @@
 #include "render/WatchCamTransition.h"
 
+#include "core/FieldReader.h"
+
+// A pause reads no more than its length; a transition aimed at the colony
+// reads no aim. A copy takes every key.
+template <class Io>
+void WatchCamTransition::Fields(Io& io)
+{
+    constexpr bool kEveryKey = !Io::kReading && !Io::kWriting;
+    io.Field("pause_only", pause_only);
+    io.Field("seconds_transition", seconds_transition, kRequired);
+    if (pause_only && !kEveryKey)
+        return;
+    io.Field("distance", distance, kRequired);
+    io.Field("rotation", rotation, kRequired);
+    io.Field("aim_towards_colony_center", aim_towards_colony_center);
+    if (!aim_towards_colony_center || kEveryKey)
+        io.Field("aim", aim, kRequired);
+}
+
 void WatchCamTransition::LoadXML(const XmlElement& element)
 {
-    ReadBool(element, "pause_only", pause_only, false);
-    ReadFloat(element, "seconds_transition", seconds_transition, true);
-    if (pause_only)
-        return;
-    ReadFloat(element, "distance", distance, true);
-    ReadQuaternion(element, "rotation", rotation, true);
-    ReadBool(element, "aim_towards_colony_center", aim_towards_colony_center, false);
-    if (!aim_towards_colony_center)
-        ReadQuaternion(element, "aim", aim, true);
+    FieldReader::Load(*this, element);
 }

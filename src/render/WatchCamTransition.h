@@ -9,6 +9,8 @@ class WatchCamTransition : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     bool pause_only = false;
     float seconds_transition = 0.0f;

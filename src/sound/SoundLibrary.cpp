@@ -3,17 +3,24 @@
 #include <vector>
 
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
 #include "core/MediaPaths.h"
 #include "core/PlayerControl.h"
 #include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "world/UniverseSystem.h"
 
+template <class Io>
+void SoundTypeToFile::Fields(Io& io)
+{
+    io.Enum("type", type, EnumMap::SoundType, kRequired);
+    io.Field("file", file, kRequired);
+    io.Enum("faction", faction, EnumMap::Faction);
+}
+
 void SoundTypeToFile::LoadXML(const XmlElement& element)
 {
-    ReadEnum(element, "type", type, EnumMap::SoundType, true);
-    ReadStdString(element, "file", file, true);
-    ReadEnum(element, "faction", faction, EnumMap::Faction, false);
+    FieldReader::Load(*this, element);
 }
 
 void SoundLibrary::Init()

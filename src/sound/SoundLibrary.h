@@ -9,6 +9,8 @@ class SoundTypeToFile : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     int type = 0;
     std::string file;

@@ -1,5 +1,6 @@
 #include "sound/VoiceTextSync.h"
 
+#include "core/FieldReader.h"
 #include "core/LogSystem.h"
 
 namespace
@@ -7,15 +8,27 @@ namespace
 const std::string kNoText;
 }
 
+template <class Io>
+void VoiceTextLine::Fields(Io& io)
+{
+    io.Field("text", text, kRequired);
+    io.Field("voice_over", voice_over, kRequired);
+}
+
 void VoiceTextLine::LoadXML(const XmlElement& element)
 {
-    ReadStdString(element, "text", text, true);
-    ReadStdString(element, "voice_over", voice_over, true);
+    FieldReader::Load(*this, element);
+}
+
+template <class Io>
+void VoiceTextSync::Fields(Io& io)
+{
+    io.Records("line", m_lines);
 }
 
 void VoiceTextSync::LoadXML(const XmlElement& element)
 {
-    ReadValueObjectVector(element, "line", m_lines);
+    FieldReader::Load(*this, element);
 }
 
 const VoiceTextLine* VoiceTextSync::Line(int index) const

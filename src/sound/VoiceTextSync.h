@@ -10,6 +10,8 @@ class VoiceTextLine : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     std::string text;
     std::string voice_over;
@@ -23,6 +25,8 @@ class VoiceTextSync : public XML
 public:
     // Replaces the lines when the element has at least one "line".
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     int GetLineCount() const { return int(m_lines.size()); }
     // Past the last line: an assertion and the empty string.

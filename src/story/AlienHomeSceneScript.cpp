@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 
@@ -54,29 +56,43 @@ void AlienHomeSceneScript::SetAlienPortalSpawnTime(MID portal, float time)
     found->second = time;
 }
 
+// The saved state: each open portal and when it spawns, as pairs of keys.
+// Lists that do not pair up are not read.
+template <class Io>
+void AlienHomeSceneScript::Fields(Io& io)
+{
+    if constexpr (Io::kWriting)
+    {
+        for (auto& [portal, time] : m_alienPortals)
+        {
+            MID mid = portal;
+            io.Mid("active_portal_mid", mid);
+            io.Field("portal_spawn_time", time);
+        }
+    }
+    else if constexpr (Io::kReading)
+    {
+        std::vector<MID> portals;
+        std::vector<float> times;
+        io.MidList("active_portal_mid", portals);
+        io.List("portal_spawn_time", times);
+        if (portals.size() != times.size())
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        m_alienPortals.clear();
+        for (size_t i = 0; i < portals.size(); ++i)
+            m_alienPortals[portals[i]] = times[i];
+    }
+}
+
 XmlElement AlienHomeSceneScript::SaveState(const std::string& name)
 {
-    XmlElement element = XmlElement::Create(name);
-    for (const auto& portal : m_alienPortals)
-    {
-        WriteMID(element, "active_portal_mid", portal.first);
-        WriteFloat(element, "portal_spawn_time", portal.second);
-    }
-    return element;
+    return FieldWriter<AlienHomeSceneScript>::Save(*this, name);
 }
 
 void AlienHomeSceneScript::LoadState(const XmlElement& element)
 {
-    std::vector<MID> portals;
-    std::vector<float> times;
-    ReadMIDVector(element, "active_portal_mid", portals, false);
-    ReadFloatVector(element, "portal_spawn_time", times, false);
-    if (portals.size() != times.size())
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_alienPortals.clear();
-    for (size_t i = 0; i < portals.size(); ++i)
-        m_alienPortals[portals[i]] = times[i];
+    FieldReader::Load(*this, element);
 }

@@ -14,6 +14,8 @@ public:
     void OnSceneDeactivated() override;
     void LoadState(const XmlElement& element) override;
     XmlElement SaveState(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
     void Reset() override;
 
     // With add set, opens the portal with a time stamp 11 s in the past

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
 #include "world/UniverseSystem.h"
@@ -48,17 +50,20 @@ void AlienStellarSceneScript::Reset()
     m_arms.clear();
 }
 
+// The saved state: the mother ship and its arms.
+template <class Io>
+void AlienStellarSceneScript::Fields(Io& io)
+{
+    io.Mid("m_midAlienMotherShip", m_motherShip, Omit(MID(0)));
+    io.MidList("m_vecArmMID", m_arms);
+}
+
 XmlElement AlienStellarSceneScript::SaveState(const std::string& name)
 {
-    XmlElement element = XmlElement::Create(name);
-    if (m_motherShip != 0)
-        WriteMID(element, "m_midAlienMotherShip", m_motherShip);
-    WriteMIDVector(element, "m_vecArmMID", m_arms);
-    return element;
+    return FieldWriter<AlienStellarSceneScript>::Save(*this, name);
 }
 
 void AlienStellarSceneScript::LoadState(const XmlElement& element)
 {
-    ReadMID(element, "m_midAlienMotherShip", m_motherShip, false);
-    ReadMIDVector(element, "m_vecArmMID", m_arms, false);
+    FieldReader::Load(*this, element);
 }

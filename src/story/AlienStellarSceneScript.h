@@ -12,6 +12,8 @@ public:
 
     void LoadState(const XmlElement& element) override;
     XmlElement SaveState(const std::string& name) override;
+    template <class Io>
+    void Fields(Io& io);
     void Reset() override;
 
     MID GetMotherShip() const { return m_motherShip; }

@@ -1,13 +1,21 @@
 #include "story/HoloChallenge.h"
 
+#include "core/FieldReader.h"
+
 namespace
 {
 const char* const kTypeNames[] = {"None", "Race", "Shoot", "Melee", ""};
 }
 
+template <class Io>
+void HoloChallenge::Fields(Io& io)
+{
+    io.Enum("type", m_type, kTypeNames, kRequired);
+    io.Field("sec_time_limit", m_secTimeLimit, kRequired);
+    io.Field("num_targets_to_complete", m_numTargetsToComplete, kRequired);
+}
+
 void HoloChallenge::LoadXML(const XmlElement& element)
 {
-    ReadEnum(element, "type", m_type, kTypeNames, true);
-    ReadFloat(element, "sec_time_limit", m_secTimeLimit, true);
-    ReadInt(element, "num_targets_to_complete", m_numTargetsToComplete, true);
+    FieldReader::Load(*this, element);
 }

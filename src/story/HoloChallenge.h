@@ -39,6 +39,8 @@ class HoloChallenge : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
 
     int GetType() const { return m_type; }
     // Seconds the challenge may take; -1 for no limit.
