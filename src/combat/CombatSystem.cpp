@@ -1,5 +1,7 @@
 #include "combat/CombatSystem.h"
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/Hud.h"
 #include "core/PlayerControl.h"
 #include "core/SaveGames.h"
@@ -126,6 +128,16 @@ void CombatSystem::OnSceneDeactivated()
     m_lastRayDamageTime = -1.0f;
 }
 
+// The player's difficulty settings, in their file.
+template <class Io>
+void CombatSystem::Fields(Io& io)
+{
+    io.Enum("planet_difficulty", m_planetDifficulty, DifficultyName);
+    io.Enum("space_difficulty", m_spaceDifficulty, DifficultyName);
+    io.Field("planet_auto_aim", m_planetAutoAim);
+    io.Field("space_auto_aim", m_spaceAutoAim);
+}
+
 std::string CombatSystem::GetDifficultySettingsPath() const
 {
     return SaveGames::Get()->GetSettingsFolder() + "/difficulty.xml";
@@ -143,19 +155,15 @@ void CombatSystem::LoadDifficultySettings()
         LogErr(error, 3);
         return;
     }
-    ReadEnum(root, "planet_difficulty", m_planetDifficulty, DifficultyName, false);
-    ReadEnum(root, "space_difficulty", m_spaceDifficulty, DifficultyName, false);
-    ReadBool(root, "planet_auto_aim", m_planetAutoAim, false);
-    ReadBool(root, "space_auto_aim", m_spaceAutoAim, false);
+    FieldReader io(root);
+    Fields(io);
 }
 
 void CombatSystem::SaveDifficultySettings()
 {
     XmlElement root = XmlElement::Create("difficulty");
-    WriteEnum(root, "planet_difficulty", m_planetDifficulty, DifficultyName);
-    WriteEnum(root, "space_difficulty", m_spaceDifficulty, DifficultyName);
-    WriteBool(root, "planet_auto_aim", m_planetAutoAim);
-    WriteBool(root, "space_auto_aim", m_spaceAutoAim);
+    FieldWriter<CombatSystem> io(root, nullptr);
+    Fields(io);
     // Written beside the old file and renamed over it: a failed write
     // leaves the old file whole.
     const std::string path = GetDifficultySettingsPath();

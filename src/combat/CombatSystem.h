@@ -244,6 +244,10 @@ public:
     // is logged and keeps the values.
     void LoadDifficultySettings();
     void SaveDifficultySettings();
+    // The keys of that file, read and written by the same list (the system
+    // saves no other record of its own).
+    template <class Io>
+    void Fields(Io& io);
     std::string GetDifficultySettingsPath() const;
     int GetSpaceDifficulty() const { return m_spaceDifficulty; }
     void SetSpaceDifficulty(int difficulty) { m_spaceDifficulty = difficulty; }

@@ -1313,11 +1313,8 @@ void InputSystem::LoadControlSchemes()
         if (root)
         {
             XML::ReadingFile reading(controlsPath);
-            ReadEnum(root, "person_control_scheme", m_personSchemeType, EnumMap::ControlSchemeType, true);
-            ReadEnum(root, "ship_control_scheme", m_shipSchemeType, EnumMap::ControlSchemeType, true);
-            ReadBool(root, "m_bHasAutoDetectedBestPersonJoyStickSettings", m_personJoyStickDetected, false);
-            ReadBool(root, "m_bHasAutoDetectedBestShipJoyStickSettings", m_shipJoyStickDetected, false);
-            ReadStdString(root, "m_strSelectedJoyStick", m_selectedJoyStickName, false);
+            FieldReader io(root);
+            Fields(io);
         }
         else
             LogErr(error, 3);
@@ -1488,17 +1485,25 @@ void InputSystem::AutoDetectJoyStick(bool person, bool force)
     }
 }
 
+// The player's choice of schemes and joystick, in "controls.xml".
+template <class Io>
+void InputSystem::Fields(Io& io)
+{
+    io.Enum("person_control_scheme", m_personSchemeType, EnumMap::ControlSchemeType, kRequired);
+    io.Enum("ship_control_scheme", m_shipSchemeType, EnumMap::ControlSchemeType, kRequired);
+    io.Field("m_bHasAutoDetectedBestPersonJoyStickSettings", m_personJoyStickDetected);
+    io.Field("m_bHasAutoDetectedBestShipJoyStickSettings", m_shipJoyStickDetected);
+    io.Field("m_strSelectedJoyStick", m_selectedJoyStickName);
+}
+
 void InputSystem::SaveControlSchemes(bool withSchemes)
 {
     const std::string folder = GetControlsFolder();
     LoadSaveSystem::CreateDirectory(LoadSaveSystem::Get()->GetSettingsFolder());
     LoadSaveSystem::CreateDirectory(folder);
     XmlElement controls = XmlElement::Create("controls");
-    WriteEnum(controls, "person_control_scheme", m_personSchemeType, EnumMap::ControlSchemeType);
-    WriteEnum(controls, "ship_control_scheme", m_shipSchemeType, EnumMap::ControlSchemeType);
-    WriteBool(controls, "m_bHasAutoDetectedBestPersonJoyStickSettings", m_personJoyStickDetected);
-    WriteBool(controls, "m_bHasAutoDetectedBestShipJoyStickSettings", m_shipJoyStickDetected);
-    WriteStdString(controls, "m_strSelectedJoyStick", m_selectedJoyStickName);
+    FieldWriter<InputSystem> io(controls, nullptr);
+    Fields(io);
     const auto write = [](const XmlElement& root, const std::string& path) {
         const int result = XML::WriteDocument(root, path);
         if (result != 0)

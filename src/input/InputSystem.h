@@ -181,6 +181,10 @@ public:
     void AutoDetectPersonJoyStick(bool force);
     void AutoDetectShipJoyStick(bool force);
     void SaveControlSchemes(bool withSchemes);
+    // The keys of "controls.xml", read and written by the same list (the
+    // schemes are records of their own).
+    template <class Io>
+    void Fields(Io& io);
     std::string GetControlsFolder() const;
     std::string GetControlSchemeFilePath(int type) const;
     const std::string& GetSelectedJoyStickName() const { return m_selectedJoyStickName; }

@@ -25,6 +25,8 @@
 
 #include "console/DiagnosticsSystem.h"
 #include "core/ConfigFile.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/GameRun.h"
 #include "core/GameTitle.h"
 #include "core/LogSystem.h"
@@ -168,11 +170,17 @@ void GraphicsSystem::StartGpuFlushIfAsked()
     }
 }
 
+template <class Io>
+void GraphicsSystem::TextureQualitySetting::Fields(Io& io)
+{
+    io.Field("mipmap_skip_high", mipmap_skip_high, kRequired);
+    io.Field("mipmap_skip_medium", mipmap_skip_medium, kRequired);
+    io.Field("mipmap_skip_low", mipmap_skip_low, kRequired);
+}
+
 void GraphicsSystem::TextureQualitySetting::LoadXML(const XmlElement& element)
 {
-    ReadInt(element, "mipmap_skip_high", mipmap_skip_high, true);
-    ReadInt(element, "mipmap_skip_medium", mipmap_skip_medium, true);
-    ReadInt(element, "mipmap_skip_low", mipmap_skip_low, true);
+    FieldReader::Load(*this, element);
 }
 
 void GraphicsSystem::LoadXML(const XmlElement& element)
@@ -231,6 +239,17 @@ unsigned GraphicsSystem::GetMipmapsToSkip(const std::string& textureName, unsign
     }
 }
 
+// The player's graphics settings, in their file.
+template <class Io>
+void GraphicsSystem::Fields(Io& io)
+{
+    io.Field("brightness", m_brightness);
+    io.Enum("terrain_quality", m_terrainQuality, EnumMap::TerrainQuality);
+    io.Enum("texture_quality", m_textureQuality, EnumMap::TextureQuality);
+    io.Enum("shadow_quality", m_shadowQuality, EnumMap::ShadowQuality);
+    io.Field("simple_wormhole_graphics", m_simpleWormholeGraphics);
+}
+
 std::string GraphicsSystem::GetSettingsPath() const
 {
     return SaveGames::Get()->GetSettingsFolder() + "/graphics.xml";
@@ -248,21 +267,15 @@ void GraphicsSystem::LoadSettings()
         LogErr(error, 3);
         return;
     }
-    ReadFloat(settings, "brightness", m_brightness, false);
-    ReadEnum(settings, "terrain_quality", m_terrainQuality, EnumMap::TerrainQuality, false);
-    ReadEnum(settings, "texture_quality", m_textureQuality, EnumMap::TextureQuality, false);
-    ReadEnum(settings, "shadow_quality", m_shadowQuality, EnumMap::ShadowQuality, false);
-    ReadBool(settings, "simple_wormhole_graphics", m_simpleWormholeGraphics, false);
+    FieldReader io(settings);
+    Fields(io);
 }
 
 void GraphicsSystem::SaveSettings()
 {
     XmlElement settings = XmlElement::Create("settings");
-    WriteFloat(settings, "brightness", m_brightness);
-    WriteEnum(settings, "terrain_quality", m_terrainQuality, EnumMap::TerrainQuality);
-    WriteEnum(settings, "texture_quality", m_textureQuality, EnumMap::TextureQuality);
-    WriteEnum(settings, "shadow_quality", m_shadowQuality, EnumMap::ShadowQuality);
-    WriteBool(settings, "simple_wormhole_graphics", m_simpleWormholeGraphics);
+    FieldWriter<GraphicsSystem> io(settings, nullptr);
+    Fields(io);
     // Written beside the old file and renamed over it, so a failed write
     // never leaves a half-written settings file behind.
     const std::string path = GetSettingsPath();

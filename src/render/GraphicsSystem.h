@@ -62,6 +62,8 @@ public:
     {
     public:
         void LoadXML(const XmlElement& element) override;
+        template <class Io>
+        void Fields(Io& io);
         int mipmap_skip_high = 0;
         int mipmap_skip_medium = 0;
         int mipmap_skip_low = 0;
@@ -101,6 +103,10 @@ public:
     // The player's graphics choices, kept in Settings/graphics.xml.
     void LoadSettings();
     void SaveSettings();
+    // The keys of that file, read and written by the same list (the
+    // texture table of LoadXML is read on its own).
+    template <class Io>
+    void Fields(Io& io);
     std::string GetSettingsPath() const;
     float GetBrightness() const { return m_brightness; }
     void SetBrightness(float brightness) { m_brightness = brightness; }
