@@ -23,6 +23,8 @@ public:
     // The controlled person (with includeShips, also the pilot of a controlled ship), or the controlled ship.
     virtual Person* GetControlledPerson(bool includeShips) const = 0;
     virtual Ship* GetControlledShip() const = 0;
+    // The faction of the controlled object; 0 without one.
+    virtual int GetControlledFaction() const = 0;
     // Takes control of a person or ship (optionally turning the camera to it), or lets go of it.
     virtual void SetControlledMobile(Mobile* mobile, bool reaimCamera) = 0;
     virtual void ClearControlledMobile() = 0;

@@ -1183,6 +1183,14 @@ Ship* InputSystem::GetControlledShip() const
     return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
 }
 
+int InputSystem::GetControlledFaction() const
+{
+    if (m_controlledMID == 0)
+        return 0;
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(m_controlledMID);
+    return mobile ? mobile->GetFaction() : 0;
+}
+
 bool InputSystem::IsFirePressed() const
 {
     return IsControlPressed(Control_Fire);

@@ -103,6 +103,7 @@ public:
     void SetControlledMID(MID mid) { m_controlledMID = mid; }
     Person* GetControlledPerson(bool includeShips) const override;
     Ship* GetControlledShip() const override;
+    int GetControlledFaction() const override;
     bool IsFirePressed() const override;
     std::optional<float> GetAttackStartTime() const override;
     void StopPersonAttack() override;

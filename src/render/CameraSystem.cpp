@@ -559,6 +559,13 @@ Ogre::Vector3 CameraSystem::GetCameraPosition() const
     return m_cameraNode ? m_cameraNode->_getDerivedPosition() : Ogre::Vector3::ZERO;
 }
 
+std::optional<ListenerView::Pose> CameraSystem::GetListenerPose() const
+{
+    if (!m_camera || !m_camera->getParentSceneNode())
+        return std::nullopt;
+    return Pose{GetCameraPosition(), m_camera->getRealDirection(), m_camera->getRealUp()};
+}
+
 Ogre::Vector3 CameraSystem::GetCameraLocalPosition() const
 {
     GAME_ASSERT(m_cameraNode);

@@ -10,6 +10,7 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include "core/ListenerView.h"
 #include "core/MediaPaths.h"
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
@@ -41,9 +42,13 @@ class CameraSystem : public XML,
                      public SavedSystem,
                      public Ogre::CompositorInstance::Listener,
                      public Ogre::MovableObject::Listener,
+                     public ListenerView,
                      public Singleton<CameraSystem>
 {
 public:
+    // The system itself; ListenerView::Get() gives its interface.
+    using Singleton<CameraSystem>::Get;
+
     // What a camera request asks for; also names the Ogre camera. Not the
     // numbering of CameraOperator::GetType.
     enum CameraType
@@ -114,6 +119,8 @@ public:
     Ogre::Quaternion GetCameraLocalOrientation() const;
     Ogre::Vector3 GetCameraDirection() const;
     float GetCameraAspectRatio() const;
+    // ListenerView: the camera's place and facing, for the sound's listener.
+    std::optional<Pose> GetListenerPose() const override;
     void CreateViewport(Ogre::RenderWindow* window);
     void ResetCompositorState();
     bool IsPointInView(const Ogre::Vector3& point) const;

@@ -6,9 +6,7 @@
 #include "core/FieldReader.h"
 #include "core/MediaPaths.h"
 #include "core/PlayerControl.h"
-#include "objects/Mobile.h"
 #include "core/OptionSystem.h"
-#include "world/UniverseSystem.h"
 
 template <class Io>
 void SoundTypeToFile::Fields(Io& io)
@@ -107,9 +105,5 @@ std::string SoundLibrary::GetSoundFile(int type) const
 
 int SoundLibrary::GetControlledFaction()
 {
-    const MID controlled = PlayerControl::Get()->GetControlledMID();
-    if (controlled == 0)
-        return kFactionNone;
-    const Mobile* mobile = UniverseSystem::Get()->GetMobile(controlled);
-    return mobile ? mobile->GetFaction() : kFactionNone;
+    return PlayerControl::Get()->GetControlledFaction();
 }

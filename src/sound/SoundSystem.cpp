@@ -1,6 +1,5 @@
 #include "sound/SoundSystem.h"
 
-#include <OgreCamera.h>
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneNode.h>
@@ -9,16 +8,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 
 #include "core/EnumMap.h"
+#include "core/ListenerView.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "core/SaveGames.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
-#include "render/CameraSystem.h"
 
 namespace
 {
@@ -873,13 +873,11 @@ void SoundSystem::Update()
 {
     if (!IsActive())
         return;
-    const CameraSystem* cameras = CameraSystem::Get();
-    const Ogre::Camera* camera = cameras->GetCamera();
-    if (camera && camera->getParentSceneNode())
+    if (const std::optional<ListenerView::Pose> pose = ListenerView::Get()->GetListenerPose())
     {
-        const Ogre::Vector3 p = cameras->GetCameraPosition();
-        const Ogre::Vector3 forward = camera->getRealDirection();
-        const Ogre::Vector3 up = camera->getRealUp();
+        const Ogre::Vector3& p = pose->position;
+        const Ogre::Vector3& forward = pose->forward;
+        const Ogre::Vector3& up = pose->up;
         m_device->SetListener(audio::Vec3{p.x, p.y, p.z}, audio::Vec3{}, audio::Vec3{forward.x, forward.y, forward.z},
                               audio::Vec3{up.x, up.y, up.z});
     }
