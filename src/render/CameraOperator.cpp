@@ -6,7 +6,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
-#include "render/CameraSystem.h"
+#include "render/CameraRig.h"
 
 const char* CameraOperator::GetTypeName(int type)
 {
@@ -79,12 +79,12 @@ void CameraOperator::PushZoomVelocity(float velocity, float& zoomVelocity)
 
 Ogre::SceneNode* CameraOperator::GetCameraNode()
 {
-    return CameraSystem::Get()->GetCameraNode();
+    return CameraRig::Get()->GetCameraNode();
 }
 
 CameraWorld* CameraOperator::GetWorld()
 {
-    return CameraSystem::Get()->GetWorld();
+    return CameraRig::Get()->GetWorld();
 }
 
 bool CameraOperator::FindObject(MID mid, CameraTarget& target)
@@ -97,7 +97,7 @@ bool CameraOperator::FindObject(MID mid, CameraTarget& target)
 
 void CameraOperator::ApplyClipDistances(float nearDistance, float farDistance)
 {
-    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
+    Ogre::Camera* camera = CameraRig::Get()->GetCamera();
     if (!camera)
     {
         GAME_ASSERT_FAIL();

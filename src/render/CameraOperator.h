@@ -36,7 +36,7 @@ enum CameraMoveDirection
 
 // One behaviour of the single game camera: where it hangs in the scene graph,
 // how it moves each frame and which clip distances it wants. The camera is
-// reached through CameraSystem; operators name objects by MID and look them
+// reached through CameraRig; operators name objects by MID and look them
 // up every frame.
 class CameraOperator
 {

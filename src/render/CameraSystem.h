@@ -15,6 +15,7 @@
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "render/CameraRig.h"
 #include "render/CameraShake.h"
 
 namespace Ogre
@@ -43,10 +44,11 @@ class CameraSystem : public XML,
                      public Ogre::CompositorInstance::Listener,
                      public Ogre::MovableObject::Listener,
                      public ListenerView,
+                     public CameraRig,
                      public Singleton<CameraSystem>
 {
 public:
-    // The system itself; ListenerView::Get() gives its interface.
+    // The system itself; ListenerView::Get() and CameraRig::Get() give its interfaces.
     using Singleton<CameraSystem>::Get;
 
     // What a camera request asks for; also names the Ogre camera. Not the
@@ -78,7 +80,7 @@ public:
     // The scene the camera lives in; null when none. The scene system sets it
     // when a scene becomes active and clears it when the scene is left.
     void SetWorld(CameraWorld* world) { m_world = world; }
-    CameraWorld* GetWorld() const { return m_world; }
+    CameraWorld* GetWorld() const override { return m_world; }
 
     // Watching.
     void Watch(MID mid);
@@ -108,10 +110,10 @@ public:
     void SetResetShipView(bool reset) { m_resetShipViewOnAttach = reset; }
     bool GetResetShipView() const { return m_resetShipViewOnAttach; }
 
-    Ogre::Camera* GetCamera() const { return m_camera; }
+    Ogre::Camera* GetCamera() const override { return m_camera; }
     Ogre::Viewport* GetViewport() const { return m_viewport; }
     // The node that carries the camera; operators move it.
-    Ogre::SceneNode* GetCameraNode() const { return m_cameraNode; }
+    Ogre::SceneNode* GetCameraNode() const override { return m_cameraNode; }
     Ogre::SceneNode* GetCameraParentNode() const;
     Ogre::Vector3 GetCameraPosition() const;
     Ogre::Vector3 GetCameraLocalPosition() const;
