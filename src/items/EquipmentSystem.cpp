@@ -49,7 +49,8 @@
 #include "objects/Device.h"
 #include "objects/DeviceFactory.h"
 #include "objects/PersonFactory.h"
-#include "story/EventSystem.h"
+#include "story/EventDesc.h"
+#include "story/EventQueue.h"
 #include "story/IntroSystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/Faction.h"
@@ -809,7 +810,7 @@ void EquipmentSystem::OnRunePickedUp(Person* person, Rune* rune, int slot)
     dialog.m_trigger = EventTrigger_GameTime;
     dialog.m_gameTime = TimeSystem::Get()->GetGameTime() + kRuneDialogDelay;
     dialog.m_dialog = rune->GetName();
-    EventSystem::Get()->AddEvent(dialog);
+    EventQueue::Get()->AddEvent(dialog);
 }
 
 // --- Using items ---------------------------------------------------------

@@ -5,13 +5,17 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 #include "story/EventDesc.h"
+#include "story/EventQueue.h"
 
 // The game's timed events: any system queues an event to happen later (a
 // dialog, a voice line ...). Due events are tested every few seconds of game
 // time; dialogs wait while another dialog, a fade or a pause is on.
-class EventSystem : public XML, public SavedSystem, public Singleton<EventSystem>
+class EventSystem : public XML, public SavedSystem, public Singleton<EventSystem>, public EventQueue
 {
 public:
+    // The system itself; EventQueue::Get() gives its interface.
+    using Singleton<EventSystem>::Get;
+
     // Seconds of game time between two tests of the due events.
     static constexpr float kCheckPeriod = 3.06f;
 
@@ -20,7 +24,7 @@ public:
 
     void Init();
     // Queues a copy of the event at the end of the list.
-    void AddEvent(const EventDesc& event);
+    void AddEvent(const EventDesc& event) override;
     // Fires the events whose time has come (at most once per check period).
     void CheckEvents();
     // Forgets the fired events that are done with; the lasting ones stay,
