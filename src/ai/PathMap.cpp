@@ -4,11 +4,10 @@
 #include <cmath>
 
 #include "core/LogSystem.h"
-#include "world/Landscape.h"
 
-void PathMap::Build(const Landscape* landscape, int rows, int columns, float cellSize)
+void PathMap::Build(const SlopeSampler& slopeAt, int rows, int columns, float cellSize)
 {
-    if (!landscape || rows <= 0 || columns <= 0 || cellSize <= 0.0f)
+    if (!slopeAt || rows <= 0 || columns <= 0 || cellSize <= 0.0f)
     {
         GAME_ASSERT_FAIL();
         return;
@@ -27,8 +26,7 @@ void PathMap::Build(const Landscape* landscape, int rows, int columns, float cel
         for (int column = 0; column < columns; ++column)
         {
             const float z = (float(column) + 0.5f) * cellSize;
-            m_slopes.push_back(
-                std::max(landscape->GetTerrainSlope(x + offset, z), landscape->GetTerrainSlope(x - offset, z)));
+            m_slopes.push_back(std::max(slopeAt(x + offset, z), slopeAt(x - offset, z)));
         }
     }
 }

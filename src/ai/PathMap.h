@@ -1,12 +1,11 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <vector>
 
 #include <OgreVector.h>
 
 #include "core/XML.h"
-
-class Landscape;
 
 // The walkability grid of a planet surface: square cells from the terrain's
 // corner at the world origin, rows along x and columns along z, each with the
@@ -15,9 +14,12 @@ class Landscape;
 class PathMap
 {
 public:
+    // The ground's slope (degrees) at a point (x, z) of the terrain.
+    using SlopeSampler = std::function<float(float x, float z)>;
+
     // Stores the dimensions and samples the slope of every cell on the
-    // landscape's terrain, rows outer and columns inner.
-    void Build(const Landscape* landscape, int rows, int columns, float cellSize);
+    // terrain, rows outer and columns inner.
+    void Build(const SlopeSampler& slopeAt, int rows, int columns, float cellSize);
 
     // The cell under a position (y ignored); 0 with an assertion off the grid.
     int GetCellIndex(const Ogre::Vector3& position) const;

@@ -591,7 +591,8 @@ void Landscape::BuildPathMap()
     }
     const int cells = int(terrain->getSize()) - 1;
     m_pathMap = std::make_unique<PathMap>();
-    m_pathMap->Build(this, cells, cells, terrain->getWorldSize() / float(cells));
+    m_pathMap->Build([this](float x, float z) { return GetTerrainSlope(x, z); }, cells, cells,
+                     terrain->getWorldSize() / float(cells));
     PathSystem* paths = PathSystem::Get();
     if (!paths)
         return;
