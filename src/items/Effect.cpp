@@ -6,7 +6,6 @@
 #include "core/LogSystem.h"
 #include "core/StringUtil.h"
 #include "objects/Action.h"
-#include "objects/Person.h"
 
 const char* const EffectTypeName[] = {"None",         "Speed",         "Health",    "Armor",     "Focus",
                                       "Flame",        "Ghost",         "Berserk",   "LastStand", "Replicate",
@@ -98,14 +97,4 @@ void Effect::TakePresentation(const Effect& tmpl)
     m_materialOverride = tmpl.m_materialOverride;
     m_renderQueueOverride = tmpl.m_renderQueueOverride;
     m_unleashAction = tmpl.m_unleashAction;
-}
-
-Person* Effect::RequirePerson(Mobile* target)
-{
-    if (!target || !target->IsMobileType(MobileType_Person))
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return target->AsPerson();
 }

@@ -1,5 +1,6 @@
 // The effect system makes an effect of a kind here, beside every kind's class,
-// so that the system itself needs none of them.
+// so that the system itself needs none of them; the kinds' shared look at their
+// target is here too, so that the effect base needs no object classes.
 #include "items/EffectKinds.h"
 
 #include <string>
@@ -7,6 +8,17 @@
 #include "core/LogSystem.h"
 #include "items/Effect.h"
 #include "items/EffectSystem.h"
+#include "objects/Mobile.h"
+
+Person* Effect::RequirePerson(Mobile* target)
+{
+    if (!target || !target->IsMobileType(MobileType_Person))
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return target->AsPerson();
+}
 
 Effect* EffectSystem::CreateEffectOfKind(int type)
 {
