@@ -119,32 +119,29 @@ def read_baseline(path):
     return entries
 
 
-def largest_circle(edges, units):
-    """The largest strongly connected component of the unit graph (Tarjan's algorithm, without recursion)."""
-    graph = collections.defaultdict(set)
-    for source, target in edges:
-        if source != target:
-            graph[source].add(target)
-    index, low, on_stack, stack, best = {}, {}, set(), [], []
+def strong_components(nodes, children):
+    """The strongly connected components over nodes, children(node) giving a node's successors (Tarjan's algorithm,
+    without recursion)."""
+    index, low, on_stack, stack, found = {}, {}, set(), [], []
     counter = 0
-    for start in sorted(units):
+    for start in sorted(nodes):
         if start in index:
             continue
-        work = [(start, iter(sorted(graph[start])))]
         index[start] = low[start] = counter
         counter += 1
         stack.append(start)
         on_stack.add(start)
+        work = [(start, iter(sorted(children(start))))]
         while work:
-            node, children = work[-1]
+            node, pending = work[-1]
             advanced = False
-            for child in children:
+            for child in pending:
                 if child not in index:
                     index[child] = low[child] = counter
                     counter += 1
                     stack.append(child)
                     on_stack.add(child)
-                    work.append((child, iter(sorted(graph[child]))))
+                    work.append((child, iter(sorted(children(child)))))
                     advanced = True
                     break
                 if child in on_stack:
@@ -162,9 +159,17 @@ def largest_circle(edges, units):
                     component.append(member)
                     if member == node:
                         break
-                if len(component) > len(best):
-                    best = component
-    return best
+                found.append(component)
+    return found
+
+
+def largest_circle(edges, units):
+    """The largest strongly connected component of the unit graph."""
+    graph = collections.defaultdict(set)
+    for source, target in edges:
+        if source != target:
+            graph[source].add(target)
+    return max(strong_components(units, lambda node: graph[node]), key=len, default=[])
 
 
 def main(argv):

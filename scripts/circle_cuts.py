@@ -53,49 +53,8 @@ def unit_graph(root):
 
 def components(nodes, graph, removed):
     """The strongly connected components of graph restricted to nodes, without the removed edges."""
-    index, low, on_stack, stack, found = {}, {}, set(), [], []
-    counter = 0
-
-    def children(node):
-        return iter(sorted(t for t in graph[node] if t in nodes and (node, t) not in removed))
-
-    for start in sorted(nodes):
-        if start in index:
-            continue
-        index[start] = low[start] = counter
-        counter += 1
-        stack.append(start)
-        on_stack.add(start)
-        work = [(start, children(start))]
-        while work:
-            node, pending = work[-1]
-            advanced = False
-            for child in pending:
-                if child not in index:
-                    index[child] = low[child] = counter
-                    counter += 1
-                    stack.append(child)
-                    on_stack.add(child)
-                    work.append((child, children(child)))
-                    advanced = True
-                    break
-                if child in on_stack:
-                    low[node] = min(low[node], index[child])
-            if advanced:
-                continue
-            work.pop()
-            if work:
-                low[work[-1][0]] = min(low[work[-1][0]], low[node])
-            if low[node] == index[node]:
-                component = []
-                while True:
-                    member = stack.pop()
-                    on_stack.discard(member)
-                    component.append(member)
-                    if member == node:
-                        break
-                found.append(component)
-    return found
+    return check_layers.strong_components(
+        nodes, lambda node: (t for t in graph[node] if t in nodes and (node, t) not in removed))
 
 
 def largest(nodes, graph, removed):
