@@ -12,6 +12,7 @@
 #include "ai/PathMap.h"
 #include "ai/PathSystem.h"
 #include "core/EnumMap.h"
+#include "core/FieldPairs.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
@@ -190,37 +191,19 @@ void Landscape::CheckFile()
 
 // --- Saved state -------------------------------------------------------------------------------
 
-template <class Io>
-void Landscape::SpotOwnerFields(Io& io, const std::string& index, const std::string& owner, std::map<int, MID>& owners)
+namespace
 {
-    if constexpr (Io::kWriting)
-    {
-        for (auto& [spot, mid] : owners)
-        {
-            int key = spot;
-            io.Field(index, key);
-            io.Mid(owner, mid);
-        }
-    }
-    else if constexpr (Io::kReading)
-    {
-        std::vector<int> spots;
-        std::vector<MID> mids;
-        io.List(index, spots);
-        io.MidList(owner, mids);
-        GAME_ASSERT(spots.size() == mids.size());
-        for (size_t i = 0; i < std::min(spots.size(), mids.size()); ++i)
-            owners[spots[i]] = mids[i];
-    }
+// Spot and owner lists of different lengths: only the pairs are read.
+const auto kAssertOnUnpairedSpots = [](size_t, size_t) { GAME_ASSERT_FAIL(); };
 }
 
 template <class Io>
 void Landscape::StateFields(Io& io)
 {
-    SpotOwnerFields(io, "drop_spot", "drop_spot_owner", m_dropSpotOwners);
-    SpotOwnerFields(io, "building_spot", "building_spot_owner", m_buildingSpotOwners);
-    SpotOwnerFields(io, "turret_spot", "turret_spot_owner", m_turretSpotOwners);
-    SpotOwnerFields(io, "troop_spot", "troop_spot_owner", m_troopSpotOwners);
+    PairedHolderFields(io, "drop_spot", "drop_spot_owner", m_dropSpotOwners, kAssertOnUnpairedSpots);
+    PairedHolderFields(io, "building_spot", "building_spot_owner", m_buildingSpotOwners, kAssertOnUnpairedSpots);
+    PairedHolderFields(io, "turret_spot", "turret_spot_owner", m_turretSpotOwners, kAssertOnUnpairedSpots);
+    PairedHolderFields(io, "troop_spot", "troop_spot_owner", m_troopSpotOwners, kAssertOnUnpairedSpots);
     io.Field("m_tmColonyDestroyed", m_tmColonyDestroyed, Omit(-1.0f));
     io.Enum("m_eColonyDestroyedBy", m_eColonyDestroyedBy, EnumMap::Faction, Omit(0));
     io.Enum("m_eDestroyedColonyOwnedBy", m_eDestroyedColonyOwnedBy, EnumMap::Faction, Omit(0));

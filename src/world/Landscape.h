@@ -322,9 +322,6 @@ private:
     // destruction of the colony and the station.
     template <class Io>
     void StateFields(Io& io);
-    // Spots and their owners, saved as pairs of keys.
-    template <class Io>
-    static void SpotOwnerFields(Io& io, const std::string& index, const std::string& owner, std::map<int, MID>& owners);
 
     // Arrival.
     Ogre::Vector3 m_entrancePosition = Ogre::Vector3(500.0f, 500.0f, 500.0f);

@@ -7,6 +7,7 @@
 #include <OgreStringConverter.h>
 
 #include "core/EnumMap.h"
+#include "core/FieldPairs.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/GameRun.h"
@@ -110,43 +111,21 @@ void Station::LoadXML(const XmlElement& element)
 
 // --- Saved state -------------------------------------------------------------------------------
 
-template <class Io, class K>
-void Station::PairFields(Io& io, const std::string& keyName, const std::string& holderName, std::map<K, MID>& pairs,
-                         const std::string& what)
-{
-    if constexpr (Io::kWriting)
-    {
-        for (auto& [key, holder] : pairs)
-        {
-            K written = key;
-            io.Field(keyName, written);
-            io.Mid(holderName, holder);
-        }
-    }
-    else if constexpr (Io::kReading)
-    {
-        std::vector<K> keys;
-        std::vector<MID> holders;
-        io.List(keyName, keys);
-        io.MidList(holderName, holders);
-        for (size_t i = 0; i < PairCount(keys.size(), holders.size(), what); ++i)
-            pairs[keys[i]] = holders[i];
-    }
-}
-
 template <class Io>
 void Station::StateFields(Io& io)
 {
     io.Mid("mid_orbit_planet", m_orbitPlanetMID, kRequired);
     io.Enum("faction", m_faction, EnumMap::Faction, kRequired);
     io.Mid("mid_associated_ship", m_associatedShipMID, kRequired);
-    PairFields(io, "dock_spot_name", "dock_spot_assignment", m_dockSpotAssignments, "dock spot");
+    PairedHolderFields(io, "dock_spot_name", "dock_spot_assignment", m_dockSpotAssignments,
+                       [this](size_t keys, size_t holders) { ReportUnpaired(keys, holders, "dock spot"); });
     io.Mid("bounty_officer", m_bountyOfficer);
     io.Mid("cartographer", m_cartographer);
     io.Mid("combat_trainer", m_combatTrainer);
     io.Mid("communications_officer", m_communicationsOfficer, kRequired);
     io.Mid("mission_officer", m_missionOfficer, kRequired);
-    PairFields(io, "path_destination", "path_destination_owner", m_pathDestinationOwners, "path destination");
+    PairedHolderFields(io, "path_destination", "path_destination_owner", m_pathDestinationOwners,
+                       [this](size_t keys, size_t holders) { ReportUnpaired(keys, holders, "path destination"); });
 }
 
 void Station::SaveState(XmlElement& parent, const std::string& name)
@@ -164,17 +143,12 @@ void Station::LoadState(const XmlElement& e)
     StateFields(io);
 }
 
-size_t Station::PairCount(size_t keys, size_t values, const std::string& what) const
+void Station::ReportUnpaired(size_t keys, size_t holders, const std::string& what) const
 {
-    if (keys != values)
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("Station " + m_name + ": " + std::to_string(keys) + " saved " + what + " names but " +
-                   std::to_string(values) + " holders; only the pairs are read",
-               2);
-    }
-    // Only whole pairs: the longer list is never read past the shorter.
-    return std::min(keys, values);
+    GAME_ASSERT_FAIL();
+    LogErr("Station " + m_name + ": " + std::to_string(keys) + " saved " + what + " names but " +
+               std::to_string(holders) + " holders; only the pairs are read",
+           2);
 }
 
 void Station::Clear()

@@ -134,16 +134,11 @@ private:
     // Defends the station while its ship is near hostiles; false when the
     // ship is gone or going.
     bool UpdateDefence();
-    // How many saved pairs of two lists are read: the shorter count, with an
-    // error when they differ.
-    size_t PairCount(size_t keys, size_t values, const std::string& what) const;
+    // Tells of saved lists of names and holders that do not pair up.
+    void ReportUnpaired(size_t keys, size_t holders, const std::string& what) const;
     // The saved state after the scene's.
     template <class Io>
     void StateFields(Io& io);
-    // Keys and their holders, saved as pairs of keys.
-    template <class Io, class K>
-    void PairFields(Io& io, const std::string& keyName, const std::string& holderName, std::map<K, MID>& pairs,
-                    const std::string& what);
 
     int m_faction = 0;
     MID m_orbitPlanetMID = 0;
