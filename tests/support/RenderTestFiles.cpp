@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/particles/ParticleManager.h"
 #include "support/TestSupport.h"
@@ -154,13 +155,24 @@ int Shot::Count(const Ogre::ColourValue& low, const Ogre::ColourValue& high, int
 WindowRoot::WindowRoot(unsigned width, unsigned height)
 {
     m_root = std::make_unique<Ogre::Root>("", "", "");
-    m_root->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/RenderSystem_GL");
-    m_root->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Plugin_ParticleFX");
-    m_root->setRenderSystem(m_root->getAvailableRenderers().front());
-    m_root->initialise(false);
-    Ogre::NameValuePairList params;
-    params["hidden"] = "true";
-    m_window = m_root->createRenderWindow("Test window", width, height, false, &params);
+    // An exception thrown by the GL plugin points at its source file's name
+    // inside the plugin, which the root unloads as it goes: the text is taken
+    // while the plugin is still loaded, or the test crashes instead of saying
+    // why it had no window.
+    try
+    {
+        m_root->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/RenderSystem_GL");
+        m_root->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Plugin_ParticleFX");
+        m_root->setRenderSystem(m_root->getAvailableRenderers().front());
+        m_root->initialise(false);
+        Ogre::NameValuePairList params;
+        params["hidden"] = "true";
+        m_window = m_root->createRenderWindow("Test window", width, height, false, &params);
+    }
+    catch (const Ogre::Exception& error)
+    {
+        throw std::runtime_error("no test window: " + error.getFullDescription());
+    }
     m_window->setAutoUpdated(true);
 }
 
