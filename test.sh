@@ -17,7 +17,10 @@ run_ctest() {
   local jobs="$1"
   shift
   if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" "$@"
+    # -noreset: by default the X server resets whenever its last client
+    # leaves, and drops a connection that is still being set up meanwhile, so a
+    # test opening its window just as another closes its own got no display.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$jobs" "$@"
   else
     ctest --output-on-failure -j "$jobs" "$@"
   fi

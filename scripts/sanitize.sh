@@ -27,7 +27,7 @@ ninja -C "$BUILD" -j "$JOBS"
 cd "$BUILD"
 status=0
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS" --timeout 900 "$@" || status=$?
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$JOBS" --timeout 900 "$@" || status=$?
 else
   ctest --output-on-failure -j "$JOBS" --timeout 900 "$@" || status=$?
 fi

@@ -67,7 +67,9 @@ game_cleanup() {
 # display number is taken by locking /tmp/talmirek-display-N.lock (held as
 # long as the test runs), and only a server that is still this test's own
 # once it answers counts (another one, started in between by something that
-# does not lock, makes ours give up the number).
+# does not lock, makes ours give up the number). The server never resets when
+# its last client leaves (-noreset): a reset drops a connection still being set
+# up, such as the game's own while the readiness probe is leaving.
 start_display() {
   local number tries
   for number in $(seq 90 190); do
@@ -76,7 +78,7 @@ start_display() {
       exec {DISPLAY_LOCK}>&-
       continue
     fi
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 {DISPLAY_LOCK}>&- &
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 {DISPLAY_LOCK}>&- &
     XVFB_PID=$!
     export DISPLAY=":$number"
     for tries in $(seq 1 100); do
