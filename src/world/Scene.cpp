@@ -369,13 +369,8 @@ void Scene::LoadState(const XmlElement& e)
     {
         SceneParticles* record = new SceneParticles();
         record->LoadXML(child);
-        SceneParticles*& slot = m_sceneParticles[record->m_id];
-        if (slot)
-        {
-            GAME_ASSERT_FAIL();
-            delete slot;
-        }
-        slot = record;
+        if (!m_sceneParticles.Register(record->m_id, record))
+            delete record;
     }
     ReadUInt(e, "id_scene_particle_next", m_idSceneParticleNext, false);
     ReadStdString(e, "soundtrack_override", m_soundtrackOverride, false);
@@ -411,7 +406,7 @@ void Scene::Clear()
     ResetTriggers();
     for (auto& entry : m_sceneParticles)
         delete entry.second;
-    m_sceneParticles.clear();
+    m_sceneParticles.Clear();
     if (m_sceneScript)
         m_sceneScript->Reset();
 }
@@ -624,8 +619,7 @@ void Scene::RegisterTrigger(Trigger* trigger)
         GAME_ASSERT_FAIL();
         return;
     }
-    const bool added = m_triggers.emplace(trigger->GetId(), trigger).second;
-    GAME_ASSERT(added);
+    m_triggers.Register(trigger->GetId(), trigger);
 }
 
 void Scene::UnregisterTrigger(Trigger* trigger)
@@ -635,30 +629,18 @@ void Scene::UnregisterTrigger(Trigger* trigger)
         GAME_ASSERT_FAIL();
         return;
     }
-    auto it = m_triggers.find(trigger->GetId());
-    if (it == m_triggers.end() || it->second != trigger)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_triggers.erase(it);
+    m_triggers.Unregister(trigger->GetId(), trigger);
 }
 
 Trigger* Scene::GetTrigger(int id) const
 {
-    auto it = m_triggers.find(id);
-    if (it == m_triggers.end())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return it->second;
+    return m_triggers.Get(id);
 }
 
 void Scene::ResetTriggers()
 {
     m_nextTriggerId = 1;
-    m_triggers.clear();
+    m_triggers.Clear();
 }
 
 void Scene::RemoveMobileFromTriggers(Mobile* mobile)
@@ -675,9 +657,8 @@ void Scene::RemoveMobileFromTriggers(Mobile* mobile)
          --count)
     {
         const int id = *mobile->GetOccupiedTriggers().begin();
-        auto found = m_triggers.find(id);
-        if (found != m_triggers.end())
-            found->second->OnLeave(mobile);
+        if (Trigger* trigger = m_triggers.Find(id))
+            trigger->OnLeave(mobile);
         else
         {
             GAME_ASSERT_FAIL();
@@ -985,9 +966,12 @@ void Scene::AddDecorList(const std::vector<Decor*>& decors)
             GAME_ASSERT_FAIL();
             continue;
         }
-        Decor*& slot = m_decors[decor->GetId()];
-        GAME_ASSERT(!slot);
-        slot = decor;
+        if (!m_decors.Register(decor->GetId(), decor))
+        {
+            // The first decor under the id stays; the scene owns this one too.
+            delete decor;
+            continue;
+        }
         if (decor->IsUpdating())
             m_updatingDecors.push_back(decor);
     }
@@ -995,13 +979,7 @@ void Scene::AddDecorList(const std::vector<Decor*>& decors)
 
 Decor* Scene::GetDecor(int id) const
 {
-    auto found = m_decors.find(id);
-    if (found == m_decors.end())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return found->second;
+    return m_decors.Get(id);
 }
 
 void Scene::AddDecorsToScene()
@@ -1568,32 +1546,25 @@ unsigned Scene::AddSceneParticles(const SceneParticles& record)
     GAME_ASSERT(record.m_timeExpire == -1.0f || record.m_timeExpire > TimeSystem::Get()->GetGameTime());
     SceneParticles* copy = new SceneParticles(record);
     copy->m_id = ++m_idSceneParticleNext;
-    if (IsCurrent(this) && !StartSceneParticles(copy))
+    if (!m_sceneParticles.Register(copy->m_id, copy))
     {
-        GAME_ASSERT_FAIL();
         delete copy;
         return 0;
     }
-    SceneParticles*& slot = m_sceneParticles[copy->m_id];
-    if (slot)
+    if (IsCurrent(this) && !StartSceneParticles(copy))
     {
         GAME_ASSERT_FAIL();
-        delete slot;
+        delete m_sceneParticles.Take(copy->m_id);
+        return 0;
     }
-    slot = copy;
     return copy->m_id;
 }
 
 bool Scene::RemoveSceneParticles(unsigned id)
 {
-    auto found = m_sceneParticles.find(id);
-    if (found == m_sceneParticles.end())
-    {
-        GAME_ASSERT_FAIL();
+    SceneParticles* record = m_sceneParticles.Take(id);
+    if (!record)
         return false;
-    }
-    SceneParticles* record = found->second;
-    m_sceneParticles.erase(found);
     if (IsCurrent(this))
         StopSceneParticles(record);
     delete record;
@@ -1613,13 +1584,7 @@ bool Scene::RemoveSceneParticlesByTemplate(const std::string& templateName)
 
 Scene::SceneParticles* Scene::GetSceneParticles(unsigned id) const
 {
-    auto found = m_sceneParticles.find(id);
-    if (found == m_sceneParticles.end())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return found->second;
+    return m_sceneParticles.Get(id);
 }
 
 bool Scene::StartSceneParticles(SceneParticles* record)
@@ -1673,25 +1638,14 @@ void Scene::StopSceneParticles(SceneParticles* record)
 void Scene::UpdateSceneParticles()
 {
     const float now = TimeSystem::Get()->GetGameTime();
-    for (auto it = m_sceneParticles.begin(); it != m_sceneParticles.end();)
-    {
-        SceneParticles* record = it->second;
-        if (!record)
-        {
-            GAME_ASSERT_FAIL();
-            it = m_sceneParticles.erase(it);
-            continue;
-        }
+    m_sceneParticles.RemoveIf([this, now](SceneParticles* record) {
         if (record->m_timeExpire == -1.0f || record->m_timeExpire > now)
-        {
-            ++it;
-            continue;
-        }
+            return false;
         if (IsCurrent(this))
             StopSceneParticles(record);
         delete record;
-        it = m_sceneParticles.erase(it);
-    }
+        return true;
+    });
 }
 
 // --- Effect areas -------------------------------------------------------------------

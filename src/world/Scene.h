@@ -11,6 +11,7 @@
 
 #include "core/XML.h"
 #include "render/CameraSceneSettings.h"
+#include "world/IdRegistry.h"
 #include "world/TriggerDesc.h"
 
 namespace Ogre
@@ -177,7 +178,7 @@ public:
     void UnregisterTrigger(Trigger* trigger);
     Trigger* GetTrigger(int id) const;
     void ResetTriggers();
-    const std::map<int, Trigger*>& GetTriggers() const { return m_triggers; }
+    const std::map<int, Trigger*>& GetTriggers() const { return m_triggers.All(); }
     const std::vector<Trigger*>& GetSceneTriggers() const { return m_liveTriggers; }
     // A trigger made during play joins the scene's own: it goes with them
     // when the scene is deactivated or deleted.
@@ -205,7 +206,7 @@ public:
     Decor* GetDecor(int id) const;
     void AddDecorsToScene();
     void ClearDecors();
-    const std::map<int, Decor*>& GetDecors() const { return m_decors; }
+    const std::map<int, Decor*>& GetDecors() const { return m_decors.All(); }
     bool UsesStaticGeometry() const { return m_useStaticGeometryForDecor; }
     Ogre::StaticGeometry* GetStaticGeometry() const { return m_staticGeometry; }
     float GetDecorMaxRenderDistance() const { return m_decorMaxRenderDistance; }
@@ -282,7 +283,7 @@ public:
     SceneParticles* GetSceneParticles(unsigned id) const;
     bool StartSceneParticles(SceneParticles* record);
     void StopSceneParticles(SceneParticles* record);
-    const std::map<unsigned, SceneParticles*>& GetAllSceneParticles() const { return m_sceneParticles; }
+    const std::map<unsigned, SceneParticles*>& GetAllSceneParticles() const { return m_sceneParticles.All(); }
 
     // Effect areas.
     void AddEffectArea(EffectArea* area) { m_effectAreas.push_back(area); }
@@ -436,7 +437,7 @@ protected:
     std::list<std::pair<MID, float>> m_deleteQueue;
     std::list<MID> m_pendingAdds;
     std::list<MID> m_pendingRemoves;
-    std::map<int, Decor*> m_decors;
+    IdRegistry<int, Decor> m_decors;
     Ogre::StaticGeometry* m_staticGeometry = nullptr;
     bool m_useStaticGeometryForDecor = false;
     float m_staticGeometryRegionSize = 300.0f;
@@ -455,14 +456,14 @@ protected:
     float m_characterScale = 1.0f;
     std::vector<Trigger*> m_liveTriggers;
     std::vector<TriggerDesc> m_sceneTriggerDescs;
-    std::map<int, Trigger*> m_triggers;
+    IdRegistry<int, Trigger> m_triggers;
     int m_nextTriggerId = 1;
     std::list<EffectArea*> m_effectAreas;
     float m_gravity = 0.0f;
     int m_surface = 0;
     std::string m_dustParticles;
     std::string m_bulletImpactParticles;
-    std::map<unsigned, SceneParticles*> m_sceneParticles;
+    IdRegistry<unsigned, SceneParticles> m_sceneParticles;
     unsigned m_idSceneParticleNext = 0;
     bool m_charSelectScene = false;
 
