@@ -50,6 +50,7 @@ void GameSystem::Run()
     }
     catch (const std::exception& e)
     {
+        // The exception may come from creating the systems, the log among them.
         LogSystem* log = LogSystem::Get();
         if (log && log->IsInitialized())
             log->FatalError(std::string("GameSystem::Run exception:  ") + e.what());
@@ -108,20 +109,17 @@ void ShowPausedMessage()
 
 void GameSystem::InstallHooks()
 {
-    if (TimeSystem* time = TimeSystem::Get())
-    {
-        TimeSystem::Hooks hooks;
-        hooks.gameTimeRuns = [] {
-            const GameSystem* game = GameSystem::Get();
-            return game && game->IsInitialized() && StoryCamSystem::Get()->GetCurrentSequence() == 0;
-        };
-        hooks.pausedFrame = ShowPausedMessage;
-        auto pausedGroups = std::make_shared<std::vector<int>>();
-        hooks.pauseChanged = [pausedGroups](bool pause, bool withSound) {
-            PauseGameSound(pause, withSound, *pausedGroups);
-        };
-        time->SetHooks(hooks);
-    }
+    TimeSystem::Hooks hooks;
+    hooks.gameTimeRuns = [] {
+        const GameSystem* game = GameSystem::Get();
+        return game->IsInitialized() && StoryCamSystem::Get()->GetCurrentSequence() == 0;
+    };
+    hooks.pausedFrame = ShowPausedMessage;
+    auto pausedGroups = std::make_shared<std::vector<int>>();
+    hooks.pauseChanged = [pausedGroups](bool pause, bool withSound) {
+        PauseGameSound(pause, withSound, *pausedGroups);
+    };
+    TimeSystem::Get()->SetHooks(hooks);
     particles::ParticleManager::Instance().SetErrorHandler([](const std::string& text) { LogErr(text, 2); });
 }
 

@@ -37,6 +37,7 @@ int GetEnum(EnumTable table, const char* name)
             break;
     }
     GAME_ASSERT_FAIL();
+    // Enum tables are read by the tools and at start-up before the log exists.
     LogSystem* log = LogSystem::Get();
     if (log && log->IsInitialized() && std::string(table[1]).size() < 100)
         log->LogError(

@@ -126,6 +126,8 @@ const char* SourcePath(const char* file)
     return best;
 }
 
+// These run before the log is created, after it is destroyed and in the tools,
+// which have none.
 void LogMsg(const std::string& text, int level)
 {
     if (LogSystem* log = LogSystem::Get())

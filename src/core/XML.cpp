@@ -260,6 +260,7 @@ bool XML::ReadInt(const XmlElement& e, std::string_view child, int& value, bool 
     if (text[0] != '\0' && text[0] != '-' && !std::isdigit(static_cast<unsigned char>(text[0])))
     {
         GAME_ASSERT_FAIL();
+        // Records are read by the tools and at start-up before the log exists.
         LogSystem* log = LogSystem::Get();
         if (log && log->IsInitialized())
         {

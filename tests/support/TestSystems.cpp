@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/GameSystem.h"
+#include "core/TimeSystem.h"
 
 namespace
 {
@@ -37,6 +38,8 @@ TestSystems::~TestSystems()
     for (const SystemTable::Entry* entry : SystemTable::InShutdownOrder())
         if (std::find(m_created.begin(), m_created.end(), entry) != m_created.end())
             entry->destroy();
+    if (m_createdGame)
+        GameSystem::Destroy();
 }
 
 void TestSystems::Add(const std::string& name)
@@ -46,11 +49,17 @@ void TestSystems::Add(const std::string& name)
 
 void TestSystems::Create(const std::vector<const SystemTable::Entry*>& entries)
 {
+    if (!GameSystem::Get())
+    {
+        GameSystem::Create();
+        m_createdGame = true;
+    }
     for (const SystemTable::Entry& entry : SystemTable::Entries())
         if (std::find(entries.begin(), entries.end(), &entry) != entries.end() && !entry.exists())
         {
             entry.create();
             m_created.push_back(&entry);
         }
-    GameSystem::InstallHooks();
+    if (TimeSystem::Get())
+        GameSystem::InstallHooks();
 }

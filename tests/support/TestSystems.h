@@ -2,7 +2,9 @@
 // Creates the systems a test or a benchmark asks for, through the game's
 // system table, and destroys them at the end in the game's shutdown order.
 // The systems are created, not initialised; the hooks the game installs
-// between its basics and its systems are installed too.
+// between its basics and its systems are installed too (once the clock
+// exists). The game's top, GameSystem, exists around them as in the game
+// (made here unless the test made it).
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -34,4 +36,5 @@ private:
     void Create(const std::vector<const SystemTable::Entry*>& entries);
 
     std::vector<const SystemTable::Entry*> m_created;
+    bool m_createdGame = false;
 };
