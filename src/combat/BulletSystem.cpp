@@ -125,13 +125,11 @@ const BulletDesc* BulletSystem::LookupBulletDesc(const std::string& name) const
 void BulletSystem::Update(float dt)
 {
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
-    if (diagnostics)
-        diagnostics->StartTimer("BulletSys");
+    diagnostics->StartTimer("BulletSys");
     UpdateBullets(dt);
     UpdateMuzzleFlashes(dt);
     UpdateDetachedParticles();
-    if (diagnostics)
-        diagnostics->StopTimer("BulletSys");
+    diagnostics->StopTimer("BulletSys");
 }
 
 // --- Firing ---------------------------------------------------------------
@@ -201,8 +199,7 @@ Bullet* BulletSystem::FireBullet(Mobile* shooter, Ogre::Vector3 position, Ogre::
     if (!silent)
         PlayFireSound(weapon, shooter, position, IsStellar(CurrentScene()), -1.0f);
     ApplyPlayerAutoAim(shooter, target, made, weapon);
-    if (MissionSystem* missions = MissionSystem::Get())
-        missions->CountPlayerShotFired(shooter->GetMID());
+    MissionSystem::Get()->CountPlayerShotFired(shooter->GetMID());
     if (shooter->GetConstructedBy() != 0)
         made->m_ownerMID = shooter->GetConstructedBy();
     return made;
@@ -281,8 +278,7 @@ Bullet* BulletSystem::ThrowBomb(Mobile* thrower, MID targetMID, Ogre::Vector3 st
     made->m_spline = std::move(spline);
     made->m_timeExpiry = speed > 0.0f ? now + dist / speed : now;
     PlayFireSound(weapon, thrower, start, IsStellar(CurrentScene()), -1.0f);
-    if (MissionSystem* missions = MissionSystem::Get())
-        missions->CountPlayerShotFired(thrower->GetMID());
+    MissionSystem::Get()->CountPlayerShotFired(thrower->GetMID());
     return made;
 }
 
@@ -883,13 +879,11 @@ void BulletSystem::OnBulletHitMobile(Bullet* bullet, Mobile* mobile, const Ogre:
         CreateImpact(bullet, point);
     if (HealthData* health = mobile->GetHealthData())
         health->AddHitPoint(point);
-    if (MissionSystem* missions = MissionSystem::Get())
-    {
-        if (bullet->m_shooterFaction == mobile->GetFaction())
-            missions->CountPlayerFriendlyFire(bullet->m_shooterMID);
-        else
-            missions->CountPlayerShotHit(bullet->m_shooterMID);
-    }
+    MissionSystem* missions = MissionSystem::Get();
+    if (bullet->m_shooterFaction == mobile->GetFaction())
+        missions->CountPlayerFriendlyFire(bullet->m_shooterMID);
+    else
+        missions->CountPlayerShotHit(bullet->m_shooterMID);
     EndBullet(bullet);
 }
 

@@ -129,8 +129,7 @@ XmlElement CombatData::SaveXML(const std::string& name)
 bool CombatData::OnAddToScene(Scene*)
 {
     if (m_owner && m_owner->IsMobileType(MobileType_Person))
-        if (CombatSystem* combat = CombatSystem::Get())
-            combat->RestoreHeldBomb(static_cast<Person*>(m_owner));
+        CombatSystem::Get()->RestoreHeldBomb(static_cast<Person*>(m_owner));
     return true;
 }
 
@@ -162,8 +161,7 @@ void CombatData::OnSceneCleared()
     m_tendrilParticles = nullptr;
     ResetTendrils();
     if (!m_tendrilDrainStream.empty())
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->StopSound(m_tendrilDrainStream, 0.5f);
+        SoundSystem::Get()->StopSound(m_tendrilDrainStream, 0.5f);
     m_tendrilDrainStream.clear();
     m_tendrilLoopSound = 0;
     m_rayBeam = nullptr;
@@ -602,10 +600,10 @@ void CombatData::StartTendrils(const WeaponStats& weapon)
 void CombatData::StopTendrilSounds(float loopFade, float drainFade)
 {
     SoundSystem* sound = SoundSystem::Get();
-    if (m_tendrilLoopSound && sound)
+    if (m_tendrilLoopSound)
         sound->StopSound3D(m_tendrilLoopSound, loopFade);
     m_tendrilLoopSound = 0;
-    if (!m_tendrilDrainStream.empty() && sound)
+    if (!m_tendrilDrainStream.empty())
         sound->StopSound(m_tendrilDrainStream, drainFade);
     m_tendrilDrainStream.clear();
 }
@@ -639,8 +637,7 @@ void CombatData::DestroyTendrils()
     m_tendrilChain = nullptr;
     if (m_tendrilNode && manager)
     {
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->StopSoundsOnNode(m_tendrilNode);
+        SoundSystem::Get()->StopSoundsOnNode(m_tendrilNode);
         manager->destroySceneNode(m_tendrilNode);
     }
     m_tendrilNode = nullptr;

@@ -270,7 +270,7 @@ void CombatSystem::RefuseShipAbility(const Ship* ship, const char* textId, float
         return;
     SoundSystem::Get()->PlayUISound(UISound_Error, false);
     const TextDirectory* texts = TextDirectory::Get();
-    Hud::Get()->ShowNotice(texts ? texts->LookupText(textId) : std::string(textId), seconds);
+    Hud::Get()->ShowNotice(texts->LookupText(textId), seconds);
 }
 
 bool CombatSystem::ShipAbilityMayRun(const Ship* ship)
@@ -525,7 +525,7 @@ Ogre::Vector3 Deviate(const Ogre::Vector3& direction, float degrees)
 Mobile* SelectedTarget()
 {
     const Hud* hud = Hud::Get();
-    const MID target = hud && hud->HasScreens() ? hud->GetTarget() : 0;
+    const MID target = hud->HasScreens() ? hud->GetTarget() : 0;
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene || target == 0)
         return nullptr;
@@ -627,10 +627,10 @@ Ogre::Vector3 CombatSystem::ApplyInaccuracy(const Person* person, const Ogre::Ve
 float CombatSystem::GetAccuracyDivisor(const Person* person) const
 {
     SkillSystem* skills = SkillSystem::Get();
-    if (!person || !skills || !skills->HasSkill(person, kAccuracySkill))
+    if (!person || !skills->HasSkill(person, kAccuracySkill))
         return 1.0f;
     const SkillDirectory* directory = SkillDirectory::Get();
-    const Skill* skill = directory ? directory->FindSkill(kAccuracySkill) : nullptr;
+    const Skill* skill = directory->FindSkill(kAccuracySkill);
     if (!skill)
         return 1.0f;
     // A modifier of 0 or less would throw the shot anywhere: it is bad data.
@@ -801,7 +801,7 @@ void CombatSystem::FireChargedGun(Person* person)
         if (watched)
         {
             const TextDirectory* texts = TextDirectory::Get();
-            Hud::Get()->ShowNotice(texts ? texts->LookupText("GUN_NOT_CHARGED") : std::string("GUN_NOT_CHARGED"), 3.0f);
+            Hud::Get()->ShowNotice(texts->LookupText("GUN_NOT_CHARGED"), 3.0f);
             SoundSystem::Get()->PlayUISound(UISound_Error, false);
         }
         ActionSystem::Get()->StopAction(person, ActionType_SlowChargedWeapon);
@@ -1358,8 +1358,7 @@ void CombatSystem::ShootRayEnd(Person* person)
 
 void CombatSystem::StopRaySound()
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->StopSound(kRayLoopSound, 0.5f);
+    SoundSystem::Get()->StopSound(kRayLoopSound, 0.5f);
 }
 
 // --- Tendrils ---------------------------------------------------------------
@@ -1721,6 +1720,5 @@ void CombatSystem::ReflectBullet(Bullet* bullet, Person* owner, const Ogre::Vect
         hitPoint + velocity.normalisedCopy() * (kReflectStepFactor * TimeSystem::Get()->GetFrameTime());
     bullet->SetPosition(position);
     bullet->m_lastTestedPosition = position;
-    if (MissionSystem* missions = MissionSystem::Get())
-        missions->CountPlayerShieldReflection(owner->GetMID());
+    MissionSystem::Get()->CountPlayerShieldReflection(owner->GetMID());
 }

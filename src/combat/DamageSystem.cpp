@@ -228,7 +228,8 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
         if (hud->HasScreens())
             hud->OnTargetKilled(target);
     }
-    if (MissionSystem* missions = MissionSystem::Get(); missions && weapon)
+    MissionSystem* missions = MissionSystem::Get();
+    if (weapon)
         missions->RecordDamage(*weapon, attackerMID, attackerFaction, damage, target);
     // The selection follows the player's fight: his hits.
     Hud* hud = Hud::Get();

@@ -257,7 +257,7 @@ bool DetectSystem::IsHostilePresent(const Scene* scene, int faction) const
 {
     constexpr int kWild = 6;
     const FactionSystem* factions = FactionSystem::Get();
-    if (!scene || !factions)
+    if (!scene)
     {
         GAME_ASSERT_FAIL();
         return false;
@@ -342,7 +342,7 @@ void DetectSystem::GetMeshInformation(const Ogre::Mesh& mesh, const Ogre::Vector
 bool DetectSystem::IsEnemyNear(const Scene* scene, int faction, const Ogre::Vector3& position, float radius) const
 {
     const FactionSystem* factions = FactionSystem::Get();
-    if (!scene || !factions)
+    if (!scene)
     {
         GAME_ASSERT_FAIL();
         return false;

@@ -17,7 +17,7 @@ void DiagnosticsSystem::Tick()
     // The text collected during a frame lives for that frame; while the game
     // is paused it is kept and grows with whatever is appended.
     const TimeSystem* time = TimeSystem::Get();
-    if (!time || !time->IsPaused())
+    if (!time->IsPaused())
         m_diagnosis.clear();
 }
 

@@ -95,7 +95,7 @@ void FleetSystem::CancelFleetDocking(Fleet* fleet)
     DockSystem* docks = DockSystem::Get();
     UniverseSystem* universe = UniverseSystem::Get();
     Ship* carrier = universe->GetShip(fleet->GetHomeBase());
-    if (!docks || !carrier)
+    if (!carrier)
     {
         GAME_ASSERT_FAIL();
         return;

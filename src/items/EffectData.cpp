@@ -65,7 +65,7 @@ void EffectData::LoadXML(const XmlElement& e)
             }
             // Names of sounds, particles and materials come from the effect's
             // template; a save keeps only its times, originator and strength.
-            if (const Effect* tmpl = EffectSystem::Get() ? EffectSystem::Get()->FindTemplate(effect->m_id) : nullptr)
+            if (const Effect* tmpl = EffectSystem::Get()->FindTemplate(effect->m_id))
                 effect->TakePresentation(*tmpl);
             else
                 effect->DropUnsafeNames();

@@ -54,7 +54,7 @@ EffectData* EffectsOf(const Mobile* mobile)
 std::string LookUp(const std::string& id)
 {
     const TextDirectory* texts = TextDirectory::Get();
-    return texts ? texts->LookupText(id) : id;
+    return texts->LookupText(id);
 }
 
 void PlayEffectSound(const Mobile* mobile, const std::string& file)

@@ -34,7 +34,7 @@ EquipmentData::EquipmentData(const EquipmentData& tmpl, Mobile* owner)
     m_owner = owner;
     for (const auto& entry : tmpl.m_items)
     {
-        std::unique_ptr<Item> item = ItemFactory::Get() ? ItemFactory::Get()->CreateItemLike(*entry.second) : nullptr;
+        std::unique_ptr<Item> item = ItemFactory::Get()->CreateItemLike(*entry.second);
         if (!item)
         {
             GAME_BAD_DATA("item \"" + entry.second->GetName() + "\" cannot be copied; the new person goes without it");
@@ -70,7 +70,7 @@ void EquipmentData::Fields(Io& io)
         const size_t count = std::min({names.size(), slots.size(), stacks.size(), ammo.size()});
         for (size_t i = 0; i < count; ++i)
         {
-            std::unique_ptr<Item> item = ItemFactory::Get() ? ItemFactory::Get()->CreateItem(names[i]) : nullptr;
+            std::unique_ptr<Item> item = ItemFactory::Get()->CreateItem(names[i]);
             if (!item)
             {
                 GAME_BAD_DATA("saved item \"" + names[i] + "\" names no template");
@@ -113,7 +113,7 @@ void EquipmentData::Fields(Io& io)
     if (io.Field("construction_kit", kit, Omit(std::string())))
         if constexpr (Io::kReading)
             if (!kit.empty())
-                m_constructionKit = ItemFactory::Get() ? ItemFactory::Get()->FindKit(kit) : nullptr;
+                m_constructionKit = ItemFactory::Get()->FindKit(kit);
 }
 
 void EquipmentData::LoadXML(const XmlElement& e)
@@ -188,5 +188,5 @@ void EquipmentData::SetConstructionKit(const Item* kit)
         GAME_ASSERT_FAIL();
         return;
     }
-    m_constructionKit = ItemFactory::Get() ? ItemFactory::Get()->FindKit(kit->GetName()) : nullptr;
+    m_constructionKit = ItemFactory::Get()->FindKit(kit->GetName());
 }

@@ -98,9 +98,7 @@ const WeaponStats* StatsOf(const Item& item)
 
 const std::string& Text(const char* id)
 {
-    static const std::string none;
-    const TextDirectory* texts = TextDirectory::Get();
-    return texts ? texts->LookupText(id) : none;
+    return TextDirectory::Get()->LookupText(id);
 }
 
 bool IsFireType(const Item* item, int fireType)
@@ -655,7 +653,7 @@ void EquipmentSystem::ReplenishTroopSupplies(Person* person)
     }
     // The player keeps what he has; only troops are stocked.
     const IntroSystem* intro = IntroSystem::Get();
-    if ((intro && person->GetMID() == intro->GetPlayerMID()) || !person->IsTroop())
+    if (person->GetMID() == intro->GetPlayerMID() || !person->IsTroop())
         return;
     const Faction* faction = FactionSystem::Get()->GetFaction(person->GetFaction(), true);
     if (!faction)
@@ -697,8 +695,7 @@ void EquipmentSystem::ReplenishTroopSupplies(Person* person)
 
 void EquipmentSystem::UpdateMaxHealth(Person* person)
 {
-    if (DamageSystem* damage = DamageSystem::Get())
-        damage->UpdateMaxHealth(person);
+    DamageSystem::Get()->UpdateMaxHealth(person);
 }
 
 void EquipmentSystem::OnEquip(Item* item, Person* person)
@@ -724,7 +721,7 @@ void EquipmentSystem::OnUnequip(Person* person, Item* item)
         return;
     }
     if (item->GetEquipmentType() == EquipmentType_Gun &&
-        static_cast<const Gun*>(item)->GetWeaponStats().GetFireType() == FireType_Bomb && CombatSystem::Get())
+        static_cast<const Gun*>(item)->GetWeaponStats().GetFireType() == FireType_Bomb)
         CombatSystem::Get()->FadeOutHeldBomb(person);
 }
 
@@ -749,15 +746,15 @@ int EquipmentSystem::GetEquippedGunFireType(const Mobile* mobile) const
 bool EquipmentSystem::IsWatched(const Person* person) const
 {
     const CameraSystem* camera = CameraSystem::Get();
-    return camera && camera->IsWatching(person);
+    return camera->IsWatching(person);
 }
 
 void EquipmentSystem::RefreshScreens(const Person* person) const
 {
-    if (!IsWatched(person) || !GameRun::Get() || !GameRun::Get()->IsInitialized())
+    if (!IsWatched(person) || !GameRun::Get()->IsInitialized())
         return;
     Hud* hud = Hud::Get();
-    if (!hud || !hud->HasScreens())
+    if (!hud->HasScreens())
         return;
     hud->RefreshWeapons();
     // The stim belt shows the belt's items, their counts and the selection.
@@ -766,7 +763,7 @@ void EquipmentSystem::RefreshScreens(const Person* person) const
 
 void EquipmentSystem::ShowText(const std::string& text, float seconds)
 {
-    if (Hud* hud = Hud::Get(); hud && hud->HasScreens())
+    if (Hud* hud = Hud::Get(); hud->HasScreens())
         hud->ShowNotice(text, seconds);
 }
 
@@ -774,16 +771,15 @@ void EquipmentSystem::ShowMessage(const char* textId, float seconds)
 {
     // Without screens there is no one to tell.
     Hud* hud = Hud::Get();
-    if (!hud || !hud->HasScreens())
+    if (!hud->HasScreens())
         return;
     const TextDirectory* texts = TextDirectory::Get();
-    hud->ShowNotice(texts ? texts->LookupText(textId) : std::string(textId), seconds);
+    hud->ShowNotice(texts->LookupText(textId), seconds);
 }
 
 void EquipmentSystem::PlayUISound(int sound)
 {
-    if (SoundSystem* sounds = SoundSystem::Get())
-        sounds->PlayUISound(sound, false);
+    SoundSystem::Get()->PlayUISound(sound, false);
 }
 
 // --- Runes ---------------------------------------------------------------
@@ -798,7 +794,7 @@ void EquipmentSystem::OnRunePickedUp(Person* person, Rune* rune, int slot)
         if (belt != EquipmentSlot_None)
             MoveItem(person, rune, slot, belt);
     }
-    else if (GameScreens* screens = GameScreens::Get(); screens && screens->HasScreens())
+    else if (GameScreens* screens = GameScreens::Get(); screens->HasScreens())
         screens->ShowScreen(UIScreen_Equipment, true, true);
     GAME_ASSERT(!rune->GetAcquireStoryFlags().empty());
     if (MissionData* missions = person->GetMissionData())
@@ -1009,20 +1005,20 @@ bool EquipmentSystem::SelectWeaponSlot(Person* person, int slot, std::string& me
     if (const Item* selected = GetEquippedWeapon(person))
         OnWeaponSelected(person, selected);
     UpdateHeldWeaponMeshes(person);
-    if (IsWatched(person))
-        if (GameScreens* screens = GameScreens::Get(); screens && screens->HasScreens())
-        {
-            if (!screens->IsScreenActive(UIScreen_Weapon))
-                screens->ShowScreen(UIScreen_Weapon, true, true);
-            Hud::Get()->SelectWeaponSlot(slot);
-        }
+    GameScreens* screens = GameScreens::Get();
+    if (IsWatched(person) && screens->HasScreens())
+    {
+        if (!screens->IsScreenActive(UIScreen_Weapon))
+            screens->ShowScreen(UIScreen_Weapon, true, true);
+        Hud::Get()->SelectWeaponSlot(slot);
+    }
     // A charge built up for the old weapon is not carried to the new one.
     if (CombatData* combat = person->GetCombatData())
         if (particles::ParticleEffect* chargeUp = combat->GetChargeUpParticles())
             chargeUp->Stop();
     ActionSystem::Get()->CancelAttackRequests(person);
     PlayerControl* input = PlayerControl::Get();
-    if (input && input->IsControlled(person))
+    if (input->IsControlled(person))
         input->StopPersonAttack();
     return true;
 }
@@ -1301,7 +1297,7 @@ bool EquipmentSystem::SelectBeltSlot(Person* person, int slot)
     if (IsWatched(person))
     {
         if (GameScreens* screens = GameScreens::Get();
-            screens && screens->HasScreens() && !screens->IsScreenActive(UIScreen_StimBelt))
+            screens->HasScreens() && !screens->IsScreenActive(UIScreen_StimBelt))
             screens->ShowScreen(UIScreen_StimBelt, true, true);
         PlayUISound(UISound_Modify);
     }
@@ -1381,13 +1377,13 @@ bool EquipmentSystem::SelectShipSlot(int slot, Ship* ship)
     else
         ship->SetSelectedShipSlot(static_cast<unsigned>(slot));
     const CameraSystem* camera = CameraSystem::Get();
-    if (camera && camera->IsWatching(ship))
-        if (GameScreens* screens = GameScreens::Get(); screens && screens->HasScreens())
-        {
-            if (!screens->IsScreenActive(UIScreen_ShipSlots))
-                screens->ShowScreen(UIScreen_ShipSlots, true, true);
-            Hud::Get()->ShowSelectedShipSlot();
-        }
+    GameScreens* screens = GameScreens::Get();
+    if (camera->IsWatching(ship) && screens->HasScreens())
+    {
+        if (!screens->IsScreenActive(UIScreen_ShipSlots))
+            screens->ShowScreen(UIScreen_ShipSlots, true, true);
+        Hud::Get()->ShowSelectedShipSlot();
+    }
     return true;
 }
 
@@ -1467,9 +1463,8 @@ bool EquipmentSystem::UseKit(const Kit* kit, Person* person)
     person->GetActionData()->RequestAction(kit->GetConstructionAction());
     person->GetEquipmentData()->SetConstructionKit(kit);
     ShowConstructionParticles(person, kit);
-    if (IsWatched(person))
-        if (GameScreens* screens = GameScreens::Get(); screens && screens->HasScreens())
-            screens->ShowScreen(UIScreen_Equipment, false, false);
+    if (IsWatched(person) && GameScreens::Get()->HasScreens())
+        GameScreens::Get()->ShowScreen(UIScreen_Equipment, false, false);
     return true;
 }
 
@@ -1604,9 +1599,8 @@ bool EquipmentSystem::ConstructNow(Person* person, const Kit* kit)
     position.y += made->GetHeight() * 0.5f;
     SceneSystem::Get()->EnterScene(made, scene, position, person->GetOrientation());
     if (!kit->GetConstructionSound().empty())
-        if (SoundSystem* sounds = SoundSystem::Get())
-            sounds->PlaySound3DAt(kit->GetConstructionSound(), made->GetPosition(), 5.0f, 0.8f, 0.7f, false, -1.0f,
-                                  -1.0f);
+        SoundSystem::Get()->PlaySound3DAt(kit->GetConstructionSound(), made->GetPosition(), 5.0f, 0.8f, 0.7f, false,
+                                          -1.0f, -1.0f);
     return true;
 }
 

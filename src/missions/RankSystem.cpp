@@ -20,7 +20,7 @@ void RankSystem::Init()
 int RankSystem::GetPlayerRank() const
 {
     const UniverseSystem* universe = UniverseSystem::Get();
-    const Person* player = universe ? universe->GetPlayerPerson() : nullptr;
+    const Person* player = universe->GetPlayerPerson();
     const RankData* rank = player ? player->GetRankData() : nullptr;
     return rank ? rank->GetRank() : 1;
 }
@@ -35,7 +35,7 @@ int RankSystem::GetMobileRank(const Mobile* mobile) const
     if (mobile->IsMobileType(MobileType_Person))
     {
         const UniverseSystem* universe = UniverseSystem::Get();
-        if (universe && universe->GetPlayerPerson() == mobile)
+        if (universe->GetPlayerPerson() == mobile)
             return GetPlayerRank();
         return mobile->AsPerson()->GetUpgradeLevel();
     }
@@ -43,7 +43,7 @@ int RankSystem::GetMobileRank(const Mobile* mobile) const
     {
         const Ship* ship = mobile->AsShip();
         const UniverseSystem* universe = UniverseSystem::Get();
-        if (!universe || universe->GetPlayerShip() != ship)
+        if (universe->GetPlayerShip() != ship)
             return ship->GetUpgradeLevel();
         // The player's ship: the average tech level of its engine, beam,
         // missile bay, EMP, shield, shield generator, energy bank and reactor.

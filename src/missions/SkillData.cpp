@@ -37,7 +37,7 @@ void SkillData::Fields(Io& io)
         const size_t count = std::min(names.size(), times.size());
         for (size_t i = 0; i < count; ++i)
         {
-            if (!SkillDirectory::Get() || !SkillDirectory::Get()->FindSkill(names[i]))
+            if (!SkillDirectory::Get()->FindSkill(names[i]))
             {
                 GAME_BAD_DATA("saved skill use \"" + names[i] + "\" names no skill");
                 continue;

@@ -27,10 +27,7 @@ bool SkillSystem::HasSkill(const Person* person, const std::string& name) const
         return false;
     }
     // The directory reports a name it does not know.
-    if (const SkillDirectory* directory = SkillDirectory::Get())
-        directory->FindSkill(name);
-    else
-        GAME_ASSERT_FAIL();
+    SkillDirectory::Get()->FindSkill(name);
     const SkillData* skills = person->GetSkillData();
     return skills && skills->HasSkill(name);
 }
@@ -44,7 +41,7 @@ void ForEachHeldSkill(const Person* person, F f)
 {
     const SkillData* skills = person->GetSkillData();
     const SkillDirectory* directory = SkillDirectory::Get();
-    if (!skills || !directory)
+    if (!skills)
         return;
     for (const std::string& name : skills->GetSkills())
         if (const Skill* skill = directory->FindSkill(name))
@@ -60,7 +57,7 @@ float SkillSystem::GetHeldSkillModifier(const Person* person, const std::string&
     if (!skills || !skills->HasSkill(name))
         return 1.0f;
     const SkillDirectory* directory = SkillDirectory::Get();
-    const Skill* skill = directory ? directory->FindSkill(name) : nullptr;
+    const Skill* skill = directory->FindSkill(name);
     return skill ? skill->GetModifier() : 1.0f;
 }
 
@@ -78,7 +75,7 @@ float SkillSystem::GetActionSpeedMultiplier(const Person* person, int actionType
         if (!skill.GetUsageEffect().empty())
         {
             const EffectSystem* effects = EffectSystem::Get();
-            const Effect* effect = effects ? effects->GetEffectTemplate(skill.GetUsageEffect()) : nullptr;
+            const Effect* effect = effects->GetEffectTemplate(skill.GetUsageEffect());
             if (!effect || !effects->HasEffect(person, effect->m_type))
                 return;
         }
@@ -96,7 +93,7 @@ float SkillSystem::GetDamageMultiplier(const Person* person) const
     }
     float multiplier = 1.0f + (GetHeldSkillModifier(person, "Critical Shot") - 1.0f);
     const EffectSystem* effects = EffectSystem::Get();
-    if (effects && effects->HasEffect(person, EffectType_Berserk))
+    if (effects->HasEffect(person, EffectType_Berserk))
         multiplier += GetHeldSkillModifier(person, "Berserk") - 1.0f;
     return multiplier;
 }

@@ -39,7 +39,7 @@ bool IsQuiet()
     if (TimeSystem::Get()->IsPaused())
         return false;
     const GameScreens* screens = GameScreens::Get();
-    if (!screens || !screens->HasScreens())
+    if (!screens->HasScreens())
         return true;
     return !screens->IsScreenActive(UIScreen_Dialog) && !screens->IsFading() &&
            !screens->IsScreenActive(UIScreen_Communicate);

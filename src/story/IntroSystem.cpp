@@ -148,7 +148,7 @@ const char* const kVoidStellar = "Void";
 // start-up.
 bool DeveloperStartApplies()
 {
-    const bool firstGame = !GameRun::Get() || !GameRun::Get()->IsInitialized();
+    const bool firstGame = !GameRun::Get()->IsInitialized();
     return OptionSystem::Get()->m_startSceneType != Scene::KindNone && firstGame;
 }
 
@@ -199,10 +199,7 @@ void StandOnGround(Person* person)
         return;
     }
     position.y = ground + person->GetHeight();
-    if (PhysicsSystem* physics = PhysicsSystem::Get())
-        physics->SetMobilePosition(position, person);
-    else
-        person->SetPosition(position);
+    PhysicsSystem::Get()->SetMobilePosition(position, person);
 }
 }
 

@@ -71,21 +71,21 @@ void StorySystem::SetContinuum(bool on)
 
 void StorySystem::ApplyContinuumView(bool on)
 {
-    // Like the scene system, which calls in here when a scene is left, this
-    // goes on without the systems that are missing.
-    if (SoundSystem* sound = SoundSystem::Get(); sound && on)
+    SoundSystem* sound = SoundSystem::Get();
+    if (on)
     {
         sound->StopAll3DSounds();
         sound->MuteChannelGroup(true, SoundSystem::GroupSoundtrack);
         sound->EnableEcho();
     }
-    else if (sound)
+    else
     {
         sound->DisableEcho();
         sound->MuteChannelGroup(false, SoundSystem::GroupSoundtrack);
     }
     // Without a viewport (a game without a window) there is no view to blur.
-    if (CameraSystem* camera = CameraSystem::Get(); camera && camera->GetViewport())
+    CameraSystem* camera = CameraSystem::Get();
+    if (camera->GetViewport())
         camera->EnableGaussianBlur(on);
 }
 

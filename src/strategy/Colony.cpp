@@ -74,7 +74,7 @@ float Colony::GetIncomeRate() const
 bool Colony::HasBuilding(int buildingType) const
 {
     const FactionSystem* factions = FactionSystem::Get();
-    const Faction* faction = factions ? factions->GetFaction(m_faction, false) : nullptr;
+    const Faction* faction = factions->GetFaction(m_faction, false);
     if (!faction)
     {
         GAME_ASSERT_FAIL();

@@ -48,7 +48,7 @@ bool CommandSystem::Refuse(std::string& message, const char* reason, bool report
 {
     if (report)
         GAME_ASSERT_FAIL();
-    message = TextDirectory::Get() ? TextDirectory::Get()->LookupText(reason) : std::string(reason);
+    message = TextDirectory::Get()->LookupText(reason);
     return false;
 }
 
@@ -155,7 +155,7 @@ bool CommandSystem::ExecuteCommand(int faction, MID unit, int command, std::stri
     if (resources->GetResources() < cost)
         return Refuse(message, "NOT_ENOUGH_RESOURCES", false);
     const WormholeSystem* wormholes = WormholeSystem::Get();
-    if (wormholes && wormholes->IsPlayerOnPathToFinalBattle())
+    if (wormholes->IsPlayerOnPathToFinalBattle())
         return Refuse(message, "NO_COMMANDS_DISTANT_GALAXY", false);
     switch (command)
     {

@@ -36,7 +36,7 @@ void FactionResources::AdvanceUniqueNameIndex()
 {
     ++m_nextUniqueNameIndex;
     const FactionSystem* factions = FactionSystem::Get();
-    const Faction* faction = factions ? factions->GetFaction(m_faction) : nullptr;
+    const Faction* faction = factions->GetFaction(m_faction);
     if (!faction)
     {
         GAME_ASSERT_FAIL();

@@ -66,7 +66,7 @@ enum PersonKind
 PersonKind KindOfPerson(const std::string& templateName)
 {
     const PersonFactory* factory = PersonFactory::Get();
-    const Person* person = factory ? factory->FindTemplate(templateName) : nullptr;
+    const Person* person = factory->FindTemplate(templateName);
     if (!person)
     {
         GAME_ASSERT_FAIL();

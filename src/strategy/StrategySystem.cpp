@@ -19,6 +19,5 @@ void StrategySystem::RemoveUnitGoals(Ship* unit) {}
 
 bool StrategySystem::IsStrategyPaused() const
 {
-    const GameRun* run = GameRun::Get();
-    return run && run->IsStrategyPaused();
+    return GameRun::Get()->IsStrategyPaused();
 }

@@ -42,7 +42,7 @@ void DockSystem::ClearDockingShip(Ship* carrier)
     if (dock->GetDockingShip() == 0)
         return;
     UniverseSystem* universe = UniverseSystem::Get();
-    if (Mobile* ship = universe ? universe->GetMobile(dock->GetDockingShip()) : nullptr)
+    if (Mobile* ship = universe->GetMobile(dock->GetDockingShip()))
         ReleaseDockSpot(ship);
     dock->ClearDockingShip();
 }
