@@ -23,8 +23,7 @@ void ActionDirectory::Load()
     }
     // The person templates are read first; only now can their map names be
     // told from typing errors.
-    if (const PersonFactory* factory = PersonFactory::Get())
-        factory->CheckActionMaps();
+    PersonFactory::Get()->CheckActionMaps();
 }
 
 void ActionDirectory::LoadXML(const XmlElement& e)

@@ -37,8 +37,7 @@ AlienSpacePortalCustomScript::~AlienSpacePortalCustomScript()
     // being replaced must not take one of them along.
     if (IsRemovalQuiet())
         return;
-    if (AlienInvasionSystem* invasion = AlienInvasionSystem::Get())
-        invasion->OnPortalScriptDestroyed(m_owner->GetMID());
+    AlienInvasionSystem::Get()->OnPortalScriptDestroyed(m_owner->GetMID());
 }
 
 bool AlienSpacePortalCustomScript::AddToScene(Scene* scene)

@@ -88,7 +88,7 @@ void ArtifactRuneCustomScript::Update(float dt)
     if (m_hintShown || TimeSystem::Get()->GetGameTime() - m_owner->GetTimeEnteredScene() <= kHintDelay)
         return;
     m_hintShown = true;
-    if (Hud* hud = Hud::Get(); hud && hud->HasScreens())
+    if (Hud* hud = Hud::Get(); hud->HasScreens())
         hud->ShowHint(TextDirectory::Get()->LookupText(kHintText), kHintDelay);
 }
 
@@ -101,8 +101,7 @@ void ArtifactRuneCustomScript::OnUse(Mobile* user)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (SoundSystem* sounds = SoundSystem::Get())
-        sounds->PlayUISound(UISound_Accept, false);
+    SoundSystem::Get()->PlayUISound(UISound_Accept, false);
     Person* person = user->AsPerson();
     EquipmentSystem* equipment = EquipmentSystem::Get();
     equipment->MakeRoomInInventory(person);
@@ -121,8 +120,7 @@ void ArtifactRuneCustomScript::OnUse(Mobile* user)
     const std::string effect = "Rune Pick Up MID:" + std::to_string(m_owner->GetMID());
     if (Ogre::SceneNode* node = scene->CreateSceneNode(effect, at, Ogre::Quaternion::IDENTITY))
         scene->CreateParticleSystem(effect, "pu_RunePickUp", node, true, kPickUpEffectSeconds);
-    if (SoundSystem* sounds = SoundSystem::Get())
-        sounds->PlaySound3DAt(kPickUpSound, at, 5.0f, 0.8f, 0.75f, false, -1.0f, -1.0f);
+    SoundSystem::Get()->PlaySound3DAt(kPickUpSound, at, 5.0f, 0.8f, 0.75f, false, -1.0f, -1.0f);
     scene->QueueDelete(m_owner, 0.0f);
     if (m_particles)
     {

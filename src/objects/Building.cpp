@@ -55,7 +55,7 @@ Building::~Building()
 {
     // A load deletes the objects of the old game; their colonies are being
     // replaced and must not be touched.
-    const bool quitting = GameRun::Get() && GameRun::Get()->ShouldQuit();
+    const bool quitting = GameRun::Get()->ShouldQuit();
     if (!quitting && !SaveGames::Get()->IsLoadingSaveGame())
         ColonySystem::Get()->OnBuildingDestroyed(m_MID, static_cast<int>(m_colonyId));
 }

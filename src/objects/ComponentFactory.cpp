@@ -91,7 +91,7 @@ void ComponentFactory::LoadXML(const XmlElement& e)
     Read(e, "transceiver", m_transceivers);
 
     const OptionSystem* options = OptionSystem::Get();
-    const float multiplier = options ? options->m_shipHealthMultiplier : 1.0f;
+    const float multiplier = options->m_shipHealthMultiplier;
     for (Shield* shield : m_shields.templates)
         shield->SetMaxHealth(static_cast<int>(static_cast<float>(shield->GetMaxHealth()) * multiplier));
 }

@@ -22,9 +22,7 @@ std::string CustomScript::GetPortrait()
 
 bool CustomScript::IsRemovalQuiet()
 {
-    const GameRun* game = GameRun::Get();
-    const SaveGames* saves = SaveGames::Get();
-    return (game && game->ShouldQuit()) || (saves && saves->IsLoadingSaveGame());
+    return GameRun::Get()->ShouldQuit() || SaveGames::Get()->IsLoadingSaveGame();
 }
 
 Scene* CustomScript::GetCurrentOwnerScene() const

@@ -28,17 +28,11 @@ void DPSDummyCustomScript::Update(float dt)
     // The last dummy updated in a frame holds the tag.
     Hud* hud = Hud::Get();
     const std::string rate = FormatRate(m_owner->GetHealthData()->GetDamageRecord().GetRecentDamageRate());
-    if (!hud || !hud->TagObject(m_owner->GetMID(), rate))
+    if (!hud->TagObject(m_owner->GetMID(), rate))
         GAME_ASSERT_FAIL();
 }
 
 void DPSDummyCustomScript::PostAddToScene(Scene* scene)
 {
-    GameScreens* screens = GameScreens::Get();
-    if (!screens)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    screens->ShowOK(kReminder, "ff5493ff", "OK");
+    GameScreens::Get()->ShowOK(kReminder, "ff5493ff", "OK");
 }

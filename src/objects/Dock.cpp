@@ -36,7 +36,7 @@ void Dock::LoadXML(const XmlElement& e)
 void Dock::Update(float dt)
 {
     DockSystem* docks = DockSystem::Get();
-    if (!docks || !m_ship)
+    if (!m_ship)
         return;
     if (!docks->UpdateDocking(m_ship, dt))
         docks->StartNextDocking(m_ship);
@@ -48,9 +48,8 @@ void Dock::OnExplode()
 {
     m_dockEnterQueue.clear();
     m_dockExitQueue.clear();
-    if (DockSystem* docks = DockSystem::Get())
-        if (m_ship)
-            docks->ClearDockingShip(m_ship);
+    if (m_ship)
+        DockSystem::Get()->ClearDockingShip(m_ship);
 }
 
 void Dock::AddToScene(Scene* scene, Ogre::SceneNode* shipNode)

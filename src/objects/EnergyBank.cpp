@@ -70,11 +70,10 @@ void EnergyBank::Update(float dt)
     m_energy = Ogre::Math::Clamp(m_energy, 0.0f, static_cast<float>(m_maxEnergy));
 
     CameraSystem* cameras = CameraSystem::Get();
-    if (!cameras || !cameras->IsWatching(m_ship) || !IsFull() || !m_low)
+    if (!cameras->IsWatching(m_ship) || !IsFull() || !m_low)
         return;
     Beam* beam = m_ship->GetBeam();
     if (beam && beam->FiredWithin(kBeamRecentSeconds))
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->PlaySound2D(kRefillBeep, SoundSystem::Group3D, 0.8f, 0.25f, 0.0f, true);
+        SoundSystem::Get()->PlaySound2D(kRefillBeep, SoundSystem::Group3D, 0.8f, 0.25f, 0.0f, true);
     m_low = false;
 }

@@ -68,7 +68,7 @@ float RandomSigned(float lo, float hi)
 bool SoundOff()
 {
     const OptionSystem* options = OptionSystem::Get();
-    return !SoundSystem::Get() || (options && options->m_disableSound);
+    return options->m_disableSound;
 }
 }
 
@@ -135,19 +135,19 @@ void Engine::LoadXML(const XmlElement& e)
 bool Engine::IsWatched() const
 {
     const CameraSystem* cameras = CameraSystem::Get();
-    return m_ship && cameras && cameras->IsWatching(m_ship);
+    return m_ship && cameras->IsWatching(m_ship);
 }
 
 bool Engine::IsControlled() const
 {
     const PlayerControl* input = PlayerControl::Get();
-    return m_ship && input && input->GetControlledMID() == m_ship->GetMID();
+    return m_ship && input->GetControlledMID() == m_ship->GetMID();
 }
 
 bool Engine::IsPlayerShip() const
 {
     const IntroSystem* intro = IntroSystem::Get();
-    return m_ship && intro && intro->GetPlayerShipMID() == m_ship->GetMID();
+    return m_ship && intro->GetPlayerShipMID() == m_ship->GetMID();
 }
 
 Scene* Engine::GetShipScene() const
@@ -498,8 +498,7 @@ void Engine::StrafeThrust(int command)
     }
     if (!IsControlled())
         return;
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlaySound2D(kNoEnergySound, SoundSystem::Group3D, 0.6f, 0.85f, 0.0f, true);
+    SoundSystem::Get()->PlaySound2D(kNoEnergySound, SoundSystem::Group3D, 0.6f, 0.85f, 0.0f, true);
     Hud::Get()->FlashLowEnergy(TimeSystem::Get()->GetRealTime());
 }
 
@@ -722,13 +721,13 @@ void Engine::Shake(float damageFraction)
 void Engine::UpdateRadialBlur()
 {
     CameraSystem* cameras = CameraSystem::Get();
-    if (!cameras || !IsWatched())
+    if (!IsWatched())
         return;
     float strength = m_speedBonus * 0.25f;
     if (IsJumpEngaged())
         strength /= 3.0f;
     const StoryCamSystem* story = StoryCamSystem::Get();
-    if (story && story->GetCurrentSequence() != 0)
+    if (story->GetCurrentSequence() != 0)
         return;
     cameras->SetRadialBlur(strength);
     cameras->EnableRadialBlur(strength > 0.0f);
@@ -738,14 +737,12 @@ void Engine::UpdateWormholePassageSpeed(float dt)
 {
     m_speedBonus = 0.0f;
     const GameScreens* screens = GameScreens::Get();
-    if (IsWatched() && screens && screens->IsFadingIn())
+    if (IsWatched() && screens->IsFadingIn())
     {
         m_ship->SetVelocity(m_velPosNeededToManeuver);
         return;
     }
     const WormholeSystem* wormholes = WormholeSystem::Get();
-    if (!wormholes)
-        return;
     const int stability = GetShipScene()->AsStellar()->GetWormholeStability();
     const float speed = m_ship->GetVelocity() + dt * wormholes->GetPassageAcceleration(stability);
     m_ship->SetVelocity(Ogre::Math::Clamp(speed, 0.0f, wormholes->GetPassageTopSpeed(stability)));
@@ -859,8 +856,7 @@ void Engine::RemoveFromScene()
     if (IsWatched())
     {
         StopEngineHum(0.0f);
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->StopSound(kBoostLoopSound, 1.0f);
+        SoundSystem::Get()->StopSound(kBoostLoopSound, 1.0f);
     }
 }
 
@@ -874,8 +870,7 @@ void Engine::OnSceneCleared()
     if (IsWatched())
     {
         StopEngineHum(1.0f);
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->StopSound(kBoostLoopSound, 1.0f);
+        SoundSystem::Get()->StopSound(kBoostLoopSound, 1.0f);
     }
 }
 
@@ -906,7 +901,7 @@ void Engine::CreateEngineEffects(Scene* scene, Ogre::SceneNode* shipNode, bool h
     if (m_ship->IsBattleship())
         faction = kFactionDadeRuvizuz;
     const FactionSystem* factions = FactionSystem::Get();
-    const Faction* record = factions ? factions->GetFaction(faction) : nullptr;
+    const Faction* record = factions->GetFaction(faction);
     if (!record)
     {
         GAME_ASSERT_FAIL();
@@ -1012,9 +1007,9 @@ float Engine::GetAutomaticIntensity() const
     {
         const IntroSystem* intro = IntroSystem::Get();
         const UniverseSystem* universe = UniverseSystem::Get();
-        const Ship* player = intro && universe ? universe->GetShip(intro->GetPlayerShipMID()) : nullptr;
+        const Ship* player = universe->GetShip(intro->GetPlayerShipMID());
         const FactionSystem* factions = FactionSystem::Get();
-        if (player && factions && factions->AreMobilesHostile(player, m_ship))
+        if (player && factions->AreMobilesHostile(player, m_ship))
             floor = 0.4f;
     }
     return std::max(std::min(base, 1.0f), floor);
@@ -1076,7 +1071,7 @@ void Engine::UpdateEngineEffects(float intensity)
 void Engine::UpdateEngineHum()
 {
     SoundSystem* sound = SoundSystem::Get();
-    if (!sound || m_soundEngineHum.empty())
+    if (m_soundEngineHum.empty())
         return;
     float volume = 0.1f;
     float pitch = 1.0f;
@@ -1179,7 +1174,7 @@ void Engine::PlayThrusterSound(int kind)
     s_timeLastThrusterSound = now;
     SoundSystem* sound = SoundSystem::Get();
     Scene* scene = GetShipScene();
-    if (!sound || !scene || !m_ship)
+    if (!scene || !m_ship)
         return;
     if (IsWatched() && scene->GetKind() == Scene::KindStellar)
     {
@@ -1197,7 +1192,7 @@ void Engine::PlayThrusterSound(int kind)
 void Engine::StartEngineHum()
 {
     SoundSystem* sound = SoundSystem::Get();
-    if (!sound || m_soundEngineHum.empty())
+    if (m_soundEngineHum.empty())
         return;
     sound->PlaySoundStream(m_soundEngineHum, SoundSystem::Group3D, true, 0.1f);
     sound->SetSoundStreamPitch(m_soundEngineHum, 1.0f);
@@ -1205,15 +1200,12 @@ void Engine::StartEngineHum()
 
 void Engine::StopEngineHum(float fadeSeconds)
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->StopSound(m_soundEngineHum, fadeSeconds);
+    SoundSystem::Get()->StopSound(m_soundEngineHum, fadeSeconds);
 }
 
 void Engine::StartSpeedBoostSound()
 {
     SoundSystem* sound = SoundSystem::Get();
-    if (!sound)
-        return;
     sound->PlaySoundStream(kBoostLoopSound, SoundSystem::Group3D, true, 0.8f);
     if (GameNow() - m_timeLastBoostStartSound >= 1.0f)
     {
@@ -1225,8 +1217,6 @@ void Engine::StartSpeedBoostSound()
 void Engine::StopSpeedBoostSound(bool playEnd)
 {
     SoundSystem* sound = SoundSystem::Get();
-    if (!sound)
-        return;
     sound->StopSound(kBoostLoopSound, 1.0f);
     if (playEnd && GameNow() - m_timeLastBoostEndSound >= 1.0f)
     {
@@ -1238,7 +1228,7 @@ void Engine::StopSpeedBoostSound(bool playEnd)
 void Engine::PlayLaunchSound()
 {
     SoundSystem* sound = SoundSystem::Get();
-    if (m_launchSoundId != 0 || !sound || !m_ship)
+    if (m_launchSoundId != 0 || !m_ship)
         return;
     if (IsWatched())
     {
@@ -1254,8 +1244,7 @@ void Engine::PlayLaunchSound()
 
 void Engine::StopLaunchSound()
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->StopSound3D(m_launchSoundId, 3.0f);
+    SoundSystem::Get()->StopSound3D(m_launchSoundId, 3.0f);
     m_launchSoundId = 0;
 }
 
@@ -1270,8 +1259,7 @@ void Engine::PlayLandingSound()
 
 void Engine::StopLandingSound()
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->StopSound3D(m_landingSoundId, 3.0f);
+    SoundSystem::Get()->StopSound3D(m_landingSoundId, 3.0f);
     m_landingSoundId = 0;
 }
 
@@ -1328,7 +1316,7 @@ void Engine::UpdateDockedDrift(float dt)
 void Engine::ApplyDockedPose()
 {
     PhysicsSystem* physics = PhysicsSystem::Get();
-    if (!physics || !m_ship || !m_ship->GetActor())
+    if (!m_ship || !m_ship->GetActor())
         return;
     const Ogre::Quaternion roll(Ogre::Degree(m_driftAngles.x), Ogre::Vector3::NEGATIVE_UNIT_Z);
     const Ogre::Quaternion pitch(Ogre::Degree(m_driftAngles.y), Ogre::Vector3::UNIT_X);

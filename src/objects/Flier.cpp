@@ -107,7 +107,7 @@ Flier::~Flier()
 {
     // A load deletes the objects of the old game; their colonies are being
     // replaced and must not be touched.
-    const bool quitting = GameRun::Get() && GameRun::Get()->ShouldQuit();
+    const bool quitting = GameRun::Get()->ShouldQuit();
     if (!quitting && !SaveGames::Get()->IsLoadingSaveGame())
         ColonySystem::Get()->OnFlierDestroyed(m_colonyId, m_MID);
 }

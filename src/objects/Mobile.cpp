@@ -67,7 +67,7 @@ namespace
 {
 bool IsShuttingDown()
 {
-    return GameRun::Get() && GameRun::Get()->ShouldQuit();
+    return GameRun::Get()->ShouldQuit();
 }
 
 // Two string lists that pair up by index, kept as (second, first) pairs and
@@ -448,7 +448,7 @@ void Mobile::ReadMIDAndRegister(const XmlElement& e)
             m_MID = AllocateMID();
         }
     }
-    else if ((GameRun::Get() && GameRun::Get()->IsInitialized()) || SaveGames::Get()->IsLoadingSaveGame())
+    else if (GameRun::Get()->IsInitialized() || SaveGames::Get()->IsLoadingSaveGame())
         m_MID = AllocateMID();
     else
         m_MID = -1;
@@ -609,7 +609,7 @@ MID Mobile::AllocateMID()
     const UniverseSystem* universe = UniverseSystem::Get();
     const auto following = [](MID mid) { return mid >= std::numeric_limits<MID>::max() ? 1 : mid + 1; };
     MID mid = s_nextMID > 0 ? s_nextMID : 1;
-    while (universe && universe->GetMobile(mid))
+    while (universe->GetMobile(mid))
         mid = following(mid);
     s_nextMID = following(mid);
     return mid;
@@ -1070,7 +1070,7 @@ namespace
 void KeepCameraOffNodeTree(Ogre::SceneNode* node)
 {
     const CameraSystem* cameras = CameraSystem::Get();
-    Ogre::SceneNode* camera = cameras ? cameras->GetCameraNode() : nullptr;
+    Ogre::SceneNode* camera = cameras->GetCameraNode();
     if (!camera || camera->getCreator() != node->getCreator())
         return;
     for (const Ogre::Node* up = camera->getParent(); up; up = up->getParent())
@@ -1241,7 +1241,7 @@ void Mobile::SetPosition(const Ogre::Vector3& position)
     node->setPosition(target);
     if (moved && m_pathObstacle)
         GAME_ASSERT(!IsStationary());
-    if (moved && m_scene->IsStation() && RoomSystem::Get())
+    if (moved && m_scene->IsStation())
         RoomSystem::Get()->UpdateMobileVisibility(this);
 }
 

@@ -19,8 +19,7 @@ namespace
 // The render window closed or a shutdown was asked for.
 bool Quitting()
 {
-    const GameRun* game = GameRun::Get();
-    return game && game->ShouldQuit();
+    return GameRun::Get()->ShouldQuit();
 }
 }
 
@@ -121,14 +120,14 @@ void MountedGunArray::OnTurretDestroyed(MID turret)
 void MountedGunArray::RemoveTurrets()
 {
     const SaveGames* saves = SaveGames::Get();
-    if (Quitting() || (saves && (saves->IsLoadPending() || saves->IsLoadingSaveGame())))
+    if (Quitting() || saves->IsLoadPending() || saves->IsLoadingSaveGame())
         return;
     UniverseSystem* universe = UniverseSystem::Get();
     for (MountPoint& mount : m_mountPoints)
     {
         if (mount.GetSpaceTurret() == 0)
             continue;
-        Mobile* turret = universe ? universe->GetMobile(mount.GetSpaceTurret()) : nullptr;
+        Mobile* turret = universe->GetMobile(mount.GetSpaceTurret());
         if (!turret)
         {
             GAME_ASSERT_FAIL();

@@ -85,7 +85,7 @@ bool IsGameLoading()
 {
     const SaveGames* saves = SaveGames::Get();
     const UniverseSystem* universe = UniverseSystem::Get();
-    return (saves && saves->IsLoadingSaveGame()) || (universe && universe->IsUniverseLoading());
+    return saves->IsLoadingSaveGame() || universe->IsUniverseLoading();
 }
 
 // A new game is being read: the initial game file a new game starts from
@@ -95,13 +95,12 @@ bool IsNewGameLoading()
 {
     const SaveGames* saves = SaveGames::Get();
     const UniverseSystem* universe = UniverseSystem::Get();
-    return (saves && saves->IsLoadingSaveGame() && saves->IsLoadingInitialGame()) ||
-           (universe && universe->IsUniverseLoading());
+    return (saves->IsLoadingSaveGame() && saves->IsLoadingInitialGame()) || universe->IsUniverseLoading();
 }
 
 bool IsLeavingGame()
 {
-    return GameRun::Get() && GameRun::Get()->ShouldQuit();
+    return GameRun::Get()->ShouldQuit();
 }
 
 bool IsCurrent(const Scene* scene)
@@ -241,35 +240,28 @@ Person::~Person()
     // While the systems shut down one by one, any of them may be gone.
     if (!IsLeavingGame() && !IsGameLoading() && !IsTemplate() && GetMID() > 0)
     {
-        if (MissionSystem* missions = MissionSystem::Get())
-            missions->OnContactRemoved(this);
+        MissionSystem::Get()->OnContactRemoved(this);
         if (HasTroopInvasionForce())
-            if (DropShipSystem* dropShips = DropShipSystem::Get())
-                dropShips->RemoveFromTroopInvasionForce(this);
+            DropShipSystem::Get()->RemoveFromTroopInvasionForce(this);
         if (m_colonyId != 0)
-            if (ColonySystem* colonies = ColonySystem::Get())
-            {
-                if (m_combatData->IsMech())
-                    colonies->OnMechDestroyed(m_colonyId, GetMID());
-                else
-                    colonies->OnTroopDestroyed(m_colonyId, GetMID());
-            }
+        {
+            if (m_combatData->IsMech())
+                ColonySystem::Get()->OnMechDestroyed(m_colonyId, GetMID());
+            else
+                ColonySystem::Get()->OnTroopDestroyed(m_colonyId, GetMID());
+        }
         if (m_tacticData->GetReservedPosition() != Ogre::Vector3::ZERO)
         {
-            if (PathSystem* paths = PathSystem::Get())
-                paths->ReleaseReservedPosition(GetMID());
+            PathSystem::Get()->ReleaseReservedPosition(GetMID());
             m_tacticData->ClearReservedPosition();
         }
-        if (FlightSystem* flight = FlightSystem::Get())
-            flight->ClearPilot(this);
+        FlightSystem::Get()->ClearPilot(this);
     }
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-    {
-        if (m_movementData->non_moving && GetActor())
-            factory->ReleaseMobileActor(this);
-        else if (m_movementData->GetController())
-            factory->ReleasePersonController(this);
-    }
+    PhysicsFactory* factory = PhysicsFactory::Get();
+    if (m_movementData->non_moving && GetActor())
+        factory->ReleaseMobileActor(this);
+    else if (m_movementData->GetController())
+        factory->ReleasePersonController(this);
     DeleteParts();
     DeleteTalkTrigger();
 }

@@ -201,7 +201,7 @@ void Shield::Regenerate()
         GAME_ASSERT(seconds >= 0.0f);
         float amount = seconds * m_regenPerSec;
         IntroSystem* intro = IntroSystem::Get();
-        if (intro && intro->GetPlayerShipMID() == m_ship->GetMID())
+        if (intro->GetPlayerShipMID() == m_ship->GetMID())
             amount *= 2.0f;
         health->m_health = std::min(health->m_health + amount, health->m_maxHealth);
     }

@@ -78,14 +78,13 @@ constexpr const char* kEnterShipBeamPhysics = "ship_beam_cylinder.phs";
 
 bool IsClosing()
 {
-    const GameRun* game = GameRun::Get();
-    return (game && game->ShouldQuit()) || SaveGames::Get()->IsLoadingSaveGame();
+    return GameRun::Get()->ShouldQuit() || SaveGames::Get()->IsLoadingSaveGame();
 }
 
 bool IsCurrentLoadedActive(const Scene* scene)
 {
     const SceneSystem* scenes = SceneSystem::Get();
-    return scene && scenes && scenes->IsCurrentScene(scene) && scene->GetSceneManager() && scene->IsActive();
+    return scene && scenes->IsCurrentScene(scene) && scene->GetSceneManager() && scene->IsActive();
 }
 
 // Moves v toward zero by step; a vector shorter than the step becomes zero.
@@ -104,7 +103,7 @@ void Decay(Ogre::Vector3& v, float step)
 bool IsWatched(const Mobile* mobile)
 {
     const CameraSystem* cameras = CameraSystem::Get();
-    return cameras && cameras->IsWatching(mobile);
+    return cameras->IsWatching(mobile);
 }
 }
 
@@ -149,11 +148,6 @@ void Ship::CopyComponentsFrom(const Ship& t)
     const ComponentFactory* factory = ComponentFactory::Get();
     for (const auto& entry : t.m_components)
     {
-        if (!factory)
-        {
-            GAME_ASSERT_FAIL();
-            return;
-        }
         ShipComponent* copy = factory->CreateCopy(*entry.second);
         if (!AddComponent(copy))
             delete copy;
@@ -164,20 +158,16 @@ Ship::~Ship()
 {
     if (!IsClosing() && !m_isTemplate)
     {
-        if (FleetSystem* fleets = FleetSystem::Get())
-            fleets->OnShipRemoved(this);
-        if (AlienInvasionSystem* aliens = AlienInvasionSystem::Get())
-            aliens->OnShipRemoved(this);
-        if (DropShipSystem* dropShips = DropShipSystem::Get())
-            dropShips->OnStationRemoved(this);
+        FleetSystem::Get()->OnShipRemoved(this);
+        AlienInvasionSystem::Get()->OnShipRemoved(this);
+        DropShipSystem::Get()->OnStationRemoved(this);
         if (m_isStation)
         {
-            if (StrategySystem* strategy = StrategySystem::Get())
-                strategy->RemoveUnitGoals(this);
+            StrategySystem::Get()->RemoveUnitGoals(this);
             // The interior goes with its station ship.
             UniverseSystem* universe = UniverseSystem::Get();
-            Station* station = universe ? universe->GetStation(m_name, true) : nullptr;
-            if (station && SceneSystem::Get())
+            Station* station = universe->GetStation(m_name, true);
+            if (station)
                 SceneSystem::Get()->AddSceneToDeleteList(station);
         }
     }
@@ -452,7 +442,7 @@ Dock* Ship::GetDock() const
 bool Ship::InCurrentScene() const
 {
     const SceneSystem* scenes = SceneSystem::Get();
-    return m_scene && scenes && scenes->IsCurrentScene(m_scene);
+    return m_scene && scenes->IsCurrentScene(m_scene);
 }
 
 bool Ship::AddComponent(ShipComponent* component)
@@ -583,7 +573,7 @@ Mobile* Ship::GetDescriptor() const
     // Without templates loaded (tools) a ship has no descriptor, nor has a
     // ship that never named a template (it is saved in full).
     const ShipFactory* factory = ShipFactory::Get();
-    if (!factory || m_templateName == kNoTemplate)
+    if (m_templateName == kNoTemplate)
         return nullptr;
     return const_cast<Ship*>(factory->FindTemplate(m_templateName));
 }
@@ -622,8 +612,7 @@ void Ship::Update(float dt)
         CheckHostiles();
         UpdateEnterShipMarker();
         if (IsJumpPending() || IsJumpEngaged())
-            if (JumpSystem* jumps = JumpSystem::Get())
-                jumps->UpdateShipJump(this, dt);
+            JumpSystem::Get()->UpdateShipJump(this, dt);
         UpdateDockBeam();
     }
     const Scene* current = SceneSystem::Get()->GetCurrentScene();
@@ -650,8 +639,7 @@ void Ship::UpdateInactive(float dt)
     {
         CheckHostiles();
         if (IsJumpEngaged() || IsJumpPending())
-            if (JumpSystem* jumps = JumpSystem::Get())
-                jumps->UpdateShipJump(this, dt);
+            JumpSystem::Get()->UpdateShipJump(this, dt);
     }
     // Outside the current scene only the dock, the engine and the shield
     // act.
@@ -673,11 +661,11 @@ void Ship::CheckHostiles()
         return;
     m_timeLastHostileDetect = now;
     const DetectSystem* detect = DetectSystem::Get();
-    const bool detected = detect && detect->IsEnemyNear(GetScene(), m_faction, GetPosition(), kHostileCheckRadius);
+    const bool detected = detect->IsEnemyNear(GetScene(), m_faction, GetPosition(), kHostileCheckRadius);
     if (!m_hostilesDetected && detected)
     {
         UniverseSystem* universe = UniverseSystem::Get();
-        Station* station = universe ? universe->GetStation(m_name, true) : nullptr;
+        Station* station = universe->GetStation(m_name, true);
         if (!station)
         {
             GAME_ASSERT_FAIL();
@@ -694,7 +682,7 @@ void Ship::DecayRebound(float dt)
     Decay(m_reboundAngular, 2.0f * dt);
     const OptionSystem* options = OptionSystem::Get();
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
-    if (!options || !options->m_enableDiagnostics || !diagnostics || diagnostics->GetDiagnosedMID() != m_MID)
+    if (!options->m_enableDiagnostics || diagnostics->GetDiagnosedMID() != m_MID)
         return;
     std::ostringstream text;
     text.precision(0);
@@ -720,15 +708,11 @@ float Ship::TakeDamage(float amount, int sourceA, MID damagerMID, int sourceB)
 void Ship::OnKilled(int sourceA, MID killerMID, int sourceB)
 {
     Mobile::OnKilled(sourceA, killerMID, sourceB);
-    if (FleetSystem* fleets = FleetSystem::Get())
-        fleets->OnShipDestroyed(this);
-    if (DropShipSystem* dropShips = DropShipSystem::Get())
-        dropShips->OnStationDestroyed(this);
-    if (AlienInvasionSystem* aliens = AlienInvasionSystem::Get())
-        aliens->OnShipRemoved(this);
+    FleetSystem::Get()->OnShipDestroyed(this);
+    DropShipSystem::Get()->OnStationDestroyed(this);
+    AlienInvasionSystem::Get()->OnShipRemoved(this);
     if (m_isStation)
-        if (StrategySystem* strategy = StrategySystem::Get())
-            strategy->RemoveUnitGoals(this);
+        StrategySystem::Get()->RemoveUnitGoals(this);
 }
 
 void Ship::Explode()
@@ -746,7 +730,7 @@ void Ship::Explode()
         Hud::Get()->SetShipHUDVisible(false);
     m_dockingStation = 0;
     PhysicsSystem* physics = PhysicsSystem::Get();
-    if (m_isBattleship && physics && m_actor && !physics->IsSimulating())
+    if (m_isBattleship && m_actor && !physics->IsSimulating())
     {
         physics->SetMobileLinearVelocity(Ogre::Vector3::ZERO, this);
         physics->SetMobileAngularVelocity(Ogre::Vector3::ZERO, this);
@@ -754,7 +738,7 @@ void Ship::Explode()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    if (physics && m_actor && InCurrentScene())
+    if (m_actor && InCurrentScene())
         physics->DisableMobileCollision(this);
     // The remains stay as long as the explosion asks.
     const float delay = ExplosionSystem::Get()->CreateMobileExplosion(this);
@@ -787,14 +771,11 @@ bool Ship::AddToScene(Scene* scene)
     }
     PhysicsFactory* factory = PhysicsFactory::Get();
     PhysicsSystem* physics = PhysicsSystem::Get();
-    if (factory)
-    {
-        if (m_useGraphicalMeshForPhysics)
-            factory->CreateMobileMeshActor(this, scene, kinematic, GetMeshName());
-        else
-            factory->CreateMobilePhysics(this, scene, kinematic);
-    }
-    if (physics && m_actor)
+    if (m_useGraphicalMeshForPhysics)
+        factory->CreateMobileMeshActor(this, scene, kinematic, GetMeshName());
+    else
+        factory->CreateMobilePhysics(this, scene, kinematic);
+    if (m_actor)
     {
         if (kind == Scene::KindStellar && scene->AsStellar()->HasStablePoints())
             physics->EnableMobileCollision(this, false);
@@ -803,7 +784,7 @@ bool Ship::AddToScene(Scene* scene)
     }
     if (kind == Scene::KindStation)
     {
-        if (physics && m_actor)
+        if (m_actor)
             physics->EnableMobileCollision(this, false);
         else
             GAME_ASSERT_FAIL();
@@ -927,7 +908,7 @@ void Ship::UpdateLanding(float dt)
 void Ship::PlaceLandingCamera()
 {
     CameraSystem* cameras = CameraSystem::Get();
-    CameraOperator* camera = cameras ? cameras->GetCurrentOperator() : nullptr;
+    CameraOperator* camera = cameras->GetCurrentOperator();
     Scene* scene = GetScene();
     if (!camera || camera->GetType() != CameraOperator_Ship || !scene || scene->GetKind() != Scene::KindLandscape)
     {
@@ -956,7 +937,7 @@ Ogre::Quaternion Ship::GetLaunchOrientation() const
     const Ogre::Vector3 position = GetPosition();
     const Scene* scene = GetScene();
     const FactionSystem* factions = FactionSystem::Get();
-    if (scene && factions && m_faction != FactionSystem::kFactionNeutral)
+    if (scene && m_faction != FactionSystem::kFactionNeutral)
     {
         Ogre::Vector3 sum = Ogre::Vector3::ZERO;
         int count = 0;
@@ -1005,7 +986,7 @@ void Ship::UpdateEnterShipMarker()
     if (!scene || !InCurrentScene() || scene->GetKind() == Scene::KindStellar)
         return;
     const CameraSystem* cameras = CameraSystem::Get();
-    Person* person = cameras ? cameras->GetWatchedPerson(false) : nullptr;
+    Person* person = cameras->GetWatchedPerson(false);
     // The ship his possessions name is his to board.
     const PossessionData* possessions = person ? person->GetPossessionData() : nullptr;
     const bool owner = possessions && possessions->GetShipMID() == m_MID;
@@ -1112,8 +1093,7 @@ void Ship::UpdateDockBeam()
         if (m_dockBeam)
             m_dockBeam->GetSystem()->setVisible(false);
         if (m_dockBeamSound != 0)
-            if (SoundSystem* sound = SoundSystem::Get())
-                sound->StopSound3D(m_dockBeamSound, 1.0f);
+            SoundSystem::Get()->StopSound3D(m_dockBeamSound, 1.0f);
         m_dockBeamSound = 0;
         return;
     }
@@ -1195,8 +1175,7 @@ void Ship::CreateDockBeam()
         return;
     }
     m_dockBeam->GetSystem()->setRenderQueueGroup(80);
-    if (SoundSystem* sound = SoundSystem::Get())
-        m_dockBeamSound = sound->PlayDockBeamSound(shipNode, 400.0f, 0.5f, 0.45f, -1.0f, -1.0f);
+    m_dockBeamSound = SoundSystem::Get()->PlayDockBeamSound(shipNode, 400.0f, 0.5f, 0.45f, -1.0f, -1.0f);
 }
 
 void Ship::DestroyDockSphere()
@@ -1230,8 +1209,7 @@ void Ship::DestroyDockBeam()
         return;
     }
     if (m_dockBeamSound != 0)
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->StopSound3D(m_dockBeamSound, 1.0f);
+        SoundSystem::Get()->StopSound3D(m_dockBeamSound, 1.0f);
     m_dockBeamSound = 0;
     Ogre::SceneNode* node = m_dockBeam->GetSystem()->getParentSceneNode();
     particles::ParticleManager::Instance().Destroy(m_dockBeam);

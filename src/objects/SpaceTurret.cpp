@@ -30,8 +30,7 @@ namespace
 // The render window closed or a shutdown was asked for.
 bool Quitting()
 {
-    const GameRun* game = GameRun::Get();
-    return game && game->ShouldQuit();
+    return GameRun::Get()->ShouldQuit();
 }
 
 constexpr float kFlashSize = 300.0f;

@@ -39,7 +39,7 @@ constexpr int kMoreFirePriority = 10;
 Hud* DropMoreFireMessages()
 {
     Hud* hud = Hud::Get();
-    if (!hud || !hud->HasScreens())
+    if (!hud->HasScreens())
         return nullptr;
     hud->RemoveSpeakerMessage(TextDirectory::Get()->LookupText(StatueCustomScript2::kMoreFireText));
     return hud;

@@ -14,7 +14,8 @@ const char* const kEssence = "Swamp Lizard Essence";
 
 void SwampLizardCustomScript::OnKilled(int damageType, int killerMID, int killerFaction)
 {
-    if (StorySystem* story = StorySystem::Get(); story && story->IsDreamSequenceRunning())
+    StorySystem* story = StorySystem::Get();
+    if (story->IsDreamSequenceRunning())
         return;
     SceneSystem* scenes = SceneSystem::Get();
     Scene* scene = scenes->GetCurrentScene();

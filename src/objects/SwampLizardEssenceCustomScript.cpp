@@ -71,8 +71,7 @@ void SwampLizardEssenceCustomScript::OnUse(Mobile* user)
     }
     if (m_owner->IsDestroyed() || m_owner->IsDeleteQueued())
         return;
-    if (SoundSystem* sounds = SoundSystem::Get())
-        sounds->PlayUISound(UISound_Accept, false);
+    SoundSystem::Get()->PlayUISound(UISound_Accept, false);
     // With no room the essence stays where it lies.
     if (!EquipmentSystem::Get()->AddItem(1, user->AsPerson(), m_owner->GetTemplateName(), ItemType_MissionItem,
                                          EquipmentType_None, true))

@@ -24,27 +24,24 @@ constexpr int kUIError = 13;
 void ShowText(const std::string& id, float seconds)
 {
     const TextDirectory* texts = TextDirectory::Get();
-    Hud::Get()->ShowNotice(texts ? texts->LookupText(id) : id, seconds);
+    Hud::Get()->ShowNotice(texts->LookupText(id), seconds);
 }
 
 void Refuse(const std::string& id, float seconds)
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlayUISound(kUIError, false);
+    SoundSystem::Get()->PlayUISound(kUIError, false);
     ShowText(id, seconds);
 }
 
 void PlayCountdownSound(const char* type, bool skipWhileBusy)
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlayLibrarySound(GetEnum(EnumMap::SoundType, type), SoundSystem::Group3D, 1.0f, 0.7f, 0.0f,
-                                skipWhileBusy);
+    SoundSystem::Get()->PlayLibrarySound(GetEnum(EnumMap::SoundType, type), SoundSystem::Group3D, 1.0f, 0.7f, 0.0f,
+                                         skipWhileBusy);
 }
 
 void PlayStream(const char* file)
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlaySoundStream(file, SoundSystem::Group3D, false, 0.7f);
+    SoundSystem::Get()->PlaySoundStream(file, SoundSystem::Group3D, false, 0.7f);
 }
 }
 
@@ -65,7 +62,7 @@ void TeleportationDrive::LoadXML(const XmlElement& e)
 bool TeleportationDrive::IsPlayerShip() const
 {
     const IntroSystem* intro = IntroSystem::Get();
-    return m_ship && intro && intro->GetPlayerShipMID() == m_ship->GetMID();
+    return m_ship && intro->GetPlayerShipMID() == m_ship->GetMID();
 }
 
 void TeleportationDrive::Activate(MID destination)
@@ -73,8 +70,7 @@ void TeleportationDrive::Activate(MID destination)
     Scene* scene = m_ship ? m_ship->GetScene() : nullptr;
     if (!IsPlayerShip() || !scene || scene->GetKind() != Scene::KindStellar)
     {
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->PlayUISound(kUIError, false);
+        SoundSystem::Get()->PlayUISound(kUIError, false);
         GAME_ASSERT_FAIL();
         return;
     }
@@ -87,7 +83,7 @@ void TeleportationDrive::Activate(MID destination)
     if (m_ship->HasFleet())
     {
         FleetSystem* fleets = FleetSystem::Get();
-        const Fleet* fleet = fleets ? fleets->FindFleet(m_ship->GetFleetId()) : nullptr;
+        const Fleet* fleet = fleets->FindFleet(m_ship->GetFleetId());
         if (fleet && fleet->IsRecalling())
             return Refuse("FLEET_ALREADY_RECALLING", 4.0f);
     }
@@ -110,8 +106,7 @@ void TeleportationDrive::Update(float dt)
     const float remaining = kCountdownSeconds - (TimeSystem::Get()->GetGameTime() - m_tmActivated);
     if (remaining <= 0.0f)
     {
-        if (JumpSystem* jumps = JumpSystem::Get())
-            jumps->CreateJumpFlash(m_ship, true);
+        JumpSystem::Get()->CreateJumpFlash(m_ship, true);
         Teleport();
         return;
     }
@@ -146,11 +141,10 @@ void TeleportationDrive::Teleport()
         return;
     UniverseSystem* universe = UniverseSystem::Get();
     const MID destination = m_midDestination;
-    if (universe && universe->GetShip(destination))
+    if (universe->GetShip(destination))
     {
         Idle();
-        if (FleetSystem* fleets = FleetSystem::Get())
-            fleets->TeleportShipToHangar(m_ship, destination);
+        FleetSystem::Get()->TeleportShipToHangar(m_ship, destination);
         return;
     }
     ShowText("TELEPORTATION_DRIVE_DESTINATION_DESTROYED", 5.0f);
@@ -162,10 +156,8 @@ void TeleportationDrive::Cancel()
     if (m_midDestination == 0)
         return;
     Idle();
-    if (SoundSystem* sound = SoundSystem::Get())
-    {
-        sound->StopSound(kCountdownStream, 1.0f);
-        sound->StopSound(kLastSecondsStream, 0.5f);
-    }
+    SoundSystem* sound = SoundSystem::Get();
+    sound->StopSound(kCountdownStream, 1.0f);
+    sound->StopSound(kLastSecondsStream, 0.5f);
     PlayCountdownSound("JumpSequenceAbort", false);
 }

@@ -69,7 +69,7 @@ void UsageData::RemoveExpiredEntries()
 
 void UsageData::RemoveSceneBoundUsages()
 {
-    if (GameRun::Get() && GameRun::Get()->ShouldQuit())
+    if (GameRun::Get()->ShouldQuit())
         return;
     UsageDirectory* directory = UsageDirectory::Get();
     m_entries.remove_if([directory](const ContextSensitiveUsageEntry& entry) {
