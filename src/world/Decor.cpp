@@ -160,8 +160,7 @@ void Decor::CreateGraphics(Scene* scene, bool forceNode)
     }
     else
         scene->AddStaticGeometryEntity(m_entity, m_position, m_rotation, m_scale);
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-        factory->CreateDecorActor(this, scene);
+    PhysicsFactory::Get()->CreateDecorActor(this, scene);
 }
 
 void Decor::CreateDecal(Scene* scene)
@@ -232,10 +231,8 @@ void Decor::StartSound(Scene* scene)
         GAME_ASSERT_FAIL();
         return;
     }
-    SoundSystem* sound = SoundSystem::Get();
-    m_soundId = sound ? sound->PlaySound3DAt(m_soundFile, m_position, m_soundDistFullVol, 0.5f, m_soundVol, true,
-                                             m_soundRepeatDelayMin, m_soundRepeatDelayMax)
-                      : 0;
+    m_soundId = SoundSystem::Get()->PlaySound3DAt(m_soundFile, m_position, m_soundDistFullVol, 0.5f, m_soundVol, true,
+                                                  m_soundRepeatDelayMin, m_soundRepeatDelayMax);
 }
 
 void Decor::CreateTrigger(Scene* scene)
@@ -263,7 +260,7 @@ void Decor::CreateLightFlare(Scene* scene)
     if (!scene || !scene->IsStation() || !m_sceneNode)
         return;
     RoomSystem* rooms = RoomSystem::Get();
-    const RoomSet* roomSet = rooms ? rooms->GetRoomSet() : nullptr;
+    const RoomSet* roomSet = rooms->GetRoomSet();
     if (!roomSet)
     {
         GAME_ASSERT_FAIL();
@@ -303,8 +300,7 @@ void Decor::RemoveFromScene(Scene* scene, bool cleared, bool forceDestroy)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-        factory->ReleaseDecorActor(this);
+    PhysicsFactory::Get()->ReleaseDecorActor(this);
     DestroyTrigger();
     if (cleared)
     {
@@ -324,8 +320,7 @@ void Decor::RemoveFromScene(Scene* scene, bool cleared, bool forceDestroy)
         scene->DestroyBillboardSet(m_lightFlare);
     m_lightFlare = nullptr;
     if (m_soundId != 0)
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->StopSound3D(m_soundId, 0.0f);
+        SoundSystem::Get()->StopSound3D(m_soundId, 0.0f);
     m_soundId = 0;
 }
 

@@ -22,7 +22,7 @@ constexpr int kPassableMaterial = 1;
 // The current scene, which must be in play for a door to react.
 Scene* ActiveScene()
 {
-    Scene* scene = SceneSystem::Get() ? SceneSystem::Get()->GetCurrentScene() : nullptr;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene || !scene->IsActive())
     {
         GAME_ASSERT_FAIL();
@@ -144,11 +144,6 @@ void Door::OnTriggerLeave(Mobile*, const ActorUserData*)
 void Door::PlayDoorSound(const std::string& file)
 {
     SoundSystem* sound = SoundSystem::Get();
-    if (!sound)
-    {
-        m_doorSoundId = 0;
-        return;
-    }
     if (m_doorSoundId != 0)
         sound->StopSound3D(m_doorSoundId, 0.3f);
     // A sound system with sound switched off plays nothing and answers 0.

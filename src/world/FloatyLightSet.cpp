@@ -70,7 +70,7 @@ std::string FloatyLightSet::GetOrbName(size_t index) const
 
 void FloatyLightSet::Activate(Scene* scene)
 {
-    if (!scene || !SceneSystem::Get() || SceneSystem::Get()->GetCurrentScene() != scene || !scene->GetSceneManager())
+    if (!scene || SceneSystem::Get()->GetCurrentScene() != scene || !scene->GetSceneManager())
     {
         GAME_ASSERT_FAIL();
         return;
@@ -136,9 +136,8 @@ void FloatyLightSet::Activate(Scene* scene)
             scene->CreatePointLight(node, name, kLightRange, false, desc.colour);
 
         if (i == 0 && !m_soundLoop.empty())
-            if (SoundSystem* sound = SoundSystem::Get())
-                sound->PlaySound3DOnNode(m_soundLoop, node, m_soundDistFullVol, 0.6f, m_soundVol, true,
-                                         SoundSystem::Group3D, -1.0f, -1.0f);
+            SoundSystem::Get()->PlaySound3DOnNode(m_soundLoop, node, m_soundDistFullVol, 0.6f, m_soundVol, true,
+                                                  SoundSystem::Group3D, -1.0f, -1.0f);
     }
 }
 

@@ -56,7 +56,7 @@ void Hangar::Init(Station* station)
         return;
     }
     RoomSystem* rooms = RoomSystem::Get();
-    const RoomPiece* room = rooms ? rooms->FindRoomPiece(m_roomPosition) : nullptr;
+    const RoomPiece* room = rooms->FindRoomPiece(m_roomPosition);
     if (!room)
     {
         GAME_ASSERT_FAIL();
@@ -133,6 +133,5 @@ void Hangar::PlaySound() const
 {
     if (!m_lowerGate)
         return;
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlaySound3DAt(m_sound, m_lowerGate->GetPosition(), 100.0f, 1.0f, 1.0f, false, 0.0f, 0.0f);
+    SoundSystem::Get()->PlaySound3DAt(m_sound, m_lowerGate->GetPosition(), 100.0f, 1.0f, 1.0f, false, 0.0f, 0.0f);
 }

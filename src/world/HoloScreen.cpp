@@ -34,7 +34,7 @@ Ogre::ColourValue PanelColour(float alpha)
 const HoloScreenDesc* StaticDesc(const std::string& id)
 {
     const HoloScreenDirectory* directory = HoloScreenDirectory::Get();
-    const HoloScreenDesc* desc = directory ? directory->GetDesc(id) : nullptr;
+    const HoloScreenDesc* desc = directory->GetDesc(id);
     if (!desc)
     {
         GAME_ASSERT_FAIL();
@@ -80,7 +80,7 @@ void HoloScreen::CreateGraphics(Scene* scene, bool forceNode)
     if (IsDynamic())
     {
         HoloScreenDirectory* directory = HoloScreenDirectory::Get();
-        if (directory && directory->CreateDynamicHoloScreen(this))
+        if (directory->CreateDynamicHoloScreen(this))
         {
             Build(m_ownDesc);
             return;
@@ -127,7 +127,7 @@ void HoloScreen::Update(float dt)
 bool HoloScreen::IsInSight() const
 {
     const CameraSystem* cameras = CameraSystem::Get();
-    const Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    const Ogre::Camera* camera = cameras->GetCamera();
     return camera && m_entity && camera->isVisible(m_entity->getWorldBoundingBox(true));
 }
 
@@ -169,7 +169,7 @@ void HoloScreen::DrawSlides(float dt)
             m_clock -= desc->sec_full_cycle;
     }
 
-    const Scene* scene = SceneSystem::Get() ? SceneSystem::Get()->GetCurrentScene() : nullptr;
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
     const Station* station = scene && scene->IsStation() ? static_cast<const Station*>(scene) : nullptr;
     for (const HoloScreenData& slide : desc->data)
     {
@@ -258,7 +258,7 @@ void HoloScreen::DrawText(const HoloScreenData* slide, float progress)
 void HoloScreen::PlaySlideSound(const HoloScreenData& slide) const
 {
     SoundSystem* sound = SoundSystem::Get();
-    if (!sound || !m_sceneNode)
+    if (!m_sceneNode)
         return;
     const Ogre::Vector3 at =
         m_sceneNode->_getFullTransform() * Ogre::Vector3(slide.x + slide.width / 2, slide.y - slide.height / 2, 0);
@@ -268,7 +268,7 @@ void HoloScreen::PlaySlideSound(const HoloScreenData& slide) const
 void HoloScreen::RefreshDynamic()
 {
     HoloScreenDirectory* directory = HoloScreenDirectory::Get();
-    if (!directory || !directory->CreateDynamicHoloScreen(this))
+    if (!directory->CreateDynamicHoloScreen(this))
     {
         const HoloScreenDesc* desc = StaticDesc(m_holoScreenDesc);
         if (!desc)

@@ -37,7 +37,7 @@ void HoloScreenData::Fields(Io& io)
         if (hasText)
         {
             const TextDirectory* texts = TextDirectory::Get();
-            const std::string looked = texts ? texts->LookupText(textId) : textId;
+            const std::string looked = texts->LookupText(textId);
             text = UTF8ToWChar(InsertLineBreaks(ToCEGUIString(looked), kLineLength));
         }
     }

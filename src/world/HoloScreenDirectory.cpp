@@ -251,7 +251,7 @@ bool HoloScreenDirectory::CreateDynamicHoloScreen(HoloScreen* holoScreen)
 
     const std::vector<int>& types = holoScreen->GetDynamicTypes();
     const int type = types[MathUtil::RandomInt(0, static_cast<int>(types.size()) - 1)];
-    Scene* scene = SceneSystem::Get() ? SceneSystem::Get()->GetCurrentScene() : nullptr;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene || !scene->IsStation())
     {
         GAME_ASSERT_FAIL();
@@ -587,7 +587,7 @@ bool HoloScreenDirectory::BuildPlanetBattle(HoloScreenDesc& desc) const
 bool HoloScreenDirectory::BuildUnstableWormhole(HoloScreenDesc& desc) const
 {
     const StorySystem* story = StorySystem::Get();
-    const Wormhole* wormhole = story ? story->GetUnstableWormhole() : nullptr;
+    const Wormhole* wormhole = story->GetUnstableWormhole();
     const Stellar* stellar = wormhole ? StellarOf(wormhole) : nullptr;
     if (!stellar || !CopyTemplate("UnstableWormhole_DynamicHoloScreenType", desc))
         return false;

@@ -514,8 +514,7 @@ void Landscape::CreateEnvironment()
     for (const auto& set : m_floatyLightSets)
         set->Activate(this);
     BuildPathMap();
-    if (PathSystem* paths = PathSystem::Get())
-        paths->AttachLandscape(this);
+    PathSystem::Get()->AttachLandscape(this);
     CreateVegetation();
 }
 
@@ -552,11 +551,9 @@ void Landscape::Deactivate()
 {
     Scene::Deactivate();
     m_pathMap.reset();
-    if (PathSystem* paths = PathSystem::Get())
-    {
-        paths->OnLandscapeDeactivated();
-        paths->ClearCoverPositions();
-    }
+    PathSystem* paths = PathSystem::Get();
+    paths->OnLandscapeDeactivated();
+    paths->ClearCoverPositions();
 }
 
 void Landscape::BuildPathMap()
@@ -577,8 +574,6 @@ void Landscape::BuildPathMap()
     m_pathMap->Build([this](float x, float z) { return GetTerrainSlope(x, z); }, cells, cells,
                      terrain->getWorldSize() / float(cells));
     PathSystem* paths = PathSystem::Get();
-    if (!paths)
-        return;
     for (const auto& entry : GetDecors())
     {
         const Decor* decor = entry.second;
@@ -593,11 +588,6 @@ void Landscape::AddCoverPosition(const std::string& mesh, const Ogre::Vector3& p
         return;
     PersonFactory* persons = PersonFactory::Get();
     PathSystem* paths = PathSystem::Get();
-    if (!persons || !paths)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
     // The look-up reports a missing template.
     const Person* trooper = persons->FindTemplate("ostravine troop");
     if (!trooper)
@@ -612,7 +602,7 @@ void Landscape::AddCoverPosition(const std::string& mesh, const Ogre::Vector3& p
 void Landscape::CheckFallThroughTerrain(Mobile* mobile)
 {
     SceneSystem* scenes = SceneSystem::Get();
-    if (!mobile || !scenes || scenes->GetCurrentScene() != this || !m_terrainGroup || !GetTerrain())
+    if (!mobile || scenes->GetCurrentScene() != this || !m_terrainGroup || !GetTerrain())
     {
         GAME_ASSERT_FAIL();
         return;
@@ -632,8 +622,7 @@ void Landscape::CheckFallThroughTerrain(Mobile* mobile)
     }
     else
         position = m_entrancePosition;
-    if (PhysicsSystem* physics = PhysicsSystem::Get())
-        physics->SetMobilePosition(position, mobile);
+    PhysicsSystem::Get()->SetMobilePosition(position, mobile);
     if (mobile->IsMobileType(MobileType_Person))
         mobile->AsPerson()->GetMovementData()->time_fall_start = -1.0f;
 }

@@ -75,7 +75,7 @@ void Landscape::SetUpShadows()
 void Landscape::ApplyShadowQuality()
 {
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (!m_sceneManager || !graphics)
+    if (!m_sceneManager)
     {
         GAME_ASSERT_FAIL();
         return;
@@ -216,14 +216,14 @@ void Landscape::CreateMist()
 void Landscape::UpdateSkyDomePosition()
 {
     CameraSystem* cameras = CameraSystem::Get();
-    if (m_skyNode && cameras && cameras->GetCameraNode())
+    if (m_skyNode && cameras->GetCameraNode())
         m_skyNode->setPosition(cameras->GetCameraPosition());
 }
 
 void Landscape::UpdateMistPosition()
 {
     CameraSystem* cameras = CameraSystem::Get();
-    if (!m_mistNode || !cameras || !cameras->GetCameraNode())
+    if (!m_mistNode || !cameras->GetCameraNode())
         return;
     const Ogre::Vector3 eye = cameras->GetCameraPosition();
     m_mistNode->setPosition(eye.x, m_mistCylinderHeight, eye.z);

@@ -27,7 +27,7 @@ namespace
 float PixelErrorFactor()
 {
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    return graphics ? float(graphics->GetTerrainQualityFactor()) : 50.0f;
+    return float(graphics->GetTerrainQualityFactor());
 }
 
 // The ground's height at a world x and z over a terrain laid in x and z:
@@ -133,7 +133,7 @@ bool Landscape::DefineTerrainFromPage()
 void Landscape::CreateTerrain()
 {
     CameraSystem* cameras = CameraSystem::Get();
-    if (cameras && !cameras->GetCamera())
+    if (!cameras->GetCamera())
         cameras->CreateCamera(1);
     SetUpTerrainGlobalOptions();
     GetTerrainGlobalOptions()->setMaxPixelError(PixelErrorFactor() * m_maxPixelErrorMultiplier);
@@ -173,8 +173,7 @@ void Landscape::CreateTerrain()
         terrain->setRenderQueueGroup(Ogre::uint8(m_terrainRenderQueue & 0xff));
     }
     m_terrainGroup->freeTemporaryResources();
-    if (PhysicsFactory* physics = PhysicsFactory::Get())
-        physics->CreateLandscapeActor(this);
+    PhysicsFactory::Get()->CreateLandscapeActor(this);
 }
 
 void Landscape::ApplyShadowSplitsToTerrain()
@@ -318,7 +317,7 @@ bool Landscape::InqTerrainHeight(float x, float z, float& height) const
         return true;
     }
     static bool reported = false;
-    if (!reported && OptionSystem::Get() && OptionSystem::Get()->m_displayAssertAlert)
+    if (!reported && OptionSystem::Get()->m_displayAssertAlert)
     {
         reported = true;
         LogErr("Landscape::InqTerrainHeight i_x=" + std::to_string(x) + ", i_z=" + std::to_string(z), 2);

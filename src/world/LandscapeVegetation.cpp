@@ -45,7 +45,7 @@ constexpr int kAttemptsPerCopy = 50;
 float VegetationHeight(float x, float z, void*)
 {
     SceneSystem* scenes = SceneSystem::Get();
-    Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+    Scene* scene = scenes->GetCurrentScene();
     if (!scene || !scene->IsLandscape())
     {
         GAME_ASSERT_FAIL();
@@ -85,7 +85,7 @@ namespace
 bool IsTerrainQualityLow()
 {
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    return graphics && graphics->GetTerrainQuality() == GraphicsSystem::TerrainLow;
+    return graphics->GetTerrainQuality() == GraphicsSystem::TerrainLow;
 }
 }
 
@@ -111,24 +111,21 @@ void Landscape::DestroyVegetation()
     }
     m_pagedGeometries.clear();
     m_grassLoader = nullptr;
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-        for (physics::Actor*& actor : m_vegetationActors)
-            factory->ReleaseActor(actor);
+    for (physics::Actor*& actor : m_vegetationActors)
+        PhysicsFactory::Get()->ReleaseActor(actor);
     m_vegetationActors.clear();
 }
 
 void Landscape::UpdateVegetation(float dt)
 {
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
-    if (diagnostics)
-        diagnostics->StartTimer("(paged geom)");
+    diagnostics->StartTimer("(paged geom)");
     // The camera system may have made a new camera since the last frame.
     CameraSystem* cameras = CameraSystem::Get();
-    SetPagedGeometryCamera(cameras ? cameras->GetCamera() : nullptr);
+    SetPagedGeometryCamera(cameras->GetCamera());
     for (auto& [geometry, name] : m_pagedGeometries)
         geometry->Update(dt);
-    if (diagnostics)
-        diagnostics->StopTimer("(paged geom)");
+    diagnostics->StopTimer("(paged geom)");
 }
 
 void Landscape::CreateGrass()
@@ -142,8 +139,7 @@ void Landscape::CreateGrass()
         return;
     }
     CameraSystem* cameras = CameraSystem::Get();
-    auto* geometry = new vegetation::PagedGeometry(m_sceneManager, cameras ? cameras->GetCamera() : nullptr,
-                                                   m_grassDrawDistance / 3.0f);
+    auto* geometry = new vegetation::PagedGeometry(m_sceneManager, cameras->GetCamera(), m_grassDrawDistance / 3.0f);
     m_pagedGeometries.emplace_back(geometry, "grass");
     const float world = GetTerrainWorldSize();
     geometry->SetBounds(10.0f, 10.0f, world - 10.0f, world - 10.0f);
@@ -205,7 +201,7 @@ void Landscape::ApplyGraphicsSettings()
 {
     GraphicsSystem* graphics = GraphicsSystem::Get();
     Ogre::TerrainGlobalOptions* options = GetTerrainGlobalOptions();
-    if (graphics && options)
+    if (options)
         options->setMaxPixelError(float(graphics->GetTerrainQualityFactor()));
     if (m_grassMaterial.empty())
         return;
@@ -231,8 +227,7 @@ void Landscape::CreatePagedGeometryLayer(const PagedGeometryDesc& desc)
     // Every visit lays the layer out the same way.
     MathUtil::SeedRandom(1);
     CameraSystem* cameras = CameraSystem::Get();
-    auto* geometry =
-        new vegetation::PagedGeometry(m_sceneManager, cameras ? cameras->GetCamera() : nullptr, desc.m_pageSize);
+    auto* geometry = new vegetation::PagedGeometry(m_sceneManager, cameras->GetCamera(), desc.m_pageSize);
     m_pagedGeometries.emplace_back(geometry, desc.m_name);
     const float world = GetTerrainWorldSize();
     geometry->SetBounds(0.0f, 0.0f, world, world);
@@ -325,8 +320,6 @@ physics::Actor* Landscape::CreateVegetationPhysics(const PagedGeometryMeshEntry&
                                                    const Ogre::Vector3& position, const Ogre::Quaternion& rotation)
 {
     PhysicsFactory* factory = PhysicsFactory::Get();
-    if (!factory)
-        return nullptr;
     physics::Actor* actor = nullptr;
     if (!entry.m_physicsScythe.empty())
     {
@@ -342,8 +335,7 @@ physics::Actor* Landscape::CreateVegetationPhysics(const PagedGeometryMeshEntry&
     if (!actor)
         return nullptr;
     m_vegetationActors.push_back(actor);
-    if (PathSystem* paths = PathSystem::Get())
-        paths->BuildPathMap(this, actor, 0);
+    PathSystem::Get()->BuildPathMap(this, actor, 0);
     AddCoverPosition(mesh, position);
     return actor;
 }
@@ -388,8 +380,7 @@ void Landscape::PlaceRandomTrees(TreeLoader2DWithPhysics& loader, const PagedGeo
         const Ogre::MeshPtr mesh = LoadMesh(templates[size_t(i)]->getMesh()->getName());
         const float clearance = (mesh ? mesh->getBounds().getMinimum().length() : 0.0f) + desc.m_minDistSeparation;
         std::set<physics::Actor*> obstacles;
-        if (detect)
-            detect->QueryCameraObstacles(position, clearance, obstacles);
+        detect->QueryCameraObstacles(position, clearance, obstacles);
         // The ground itself is no obstacle.
         obstacles.erase(m_actor);
         if (!obstacles.empty())

@@ -32,7 +32,7 @@ float Wrap(float degrees)
 // The current scene, which must be in play for the eye to react.
 bool SceneInPlay()
 {
-    const Scene* scene = SceneSystem::Get() ? SceneSystem::Get()->GetCurrentScene() : nullptr;
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene || !scene->IsActive())
     {
         GAME_ASSERT_FAIL();
@@ -114,8 +114,7 @@ void MedicalEye::CreateBeams(Scene* scene)
 void MedicalEye::RemoveFromScene(Scene* scene, bool cleared, bool forceDestroy)
 {
     if (m_soundId != 0)
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->StopSound3D(m_soundId, 0.0f);
+        SoundSystem::Get()->StopSound3D(m_soundId, 0.0f);
     m_soundId = 0;
     if (scene && !cleared)
     {
@@ -279,11 +278,6 @@ void MedicalEye::PlayShutdownSound()
 void MedicalEye::PlayEyeSound(const std::string& file)
 {
     SoundSystem* sound = SoundSystem::Get();
-    if (!sound)
-    {
-        m_soundId = 0;
-        return;
-    }
     if (m_soundId != 0)
         sound->StopSound3D(m_soundId, 0.25f);
     // A sound system with sound switched off plays nothing and answers 0.

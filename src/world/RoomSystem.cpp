@@ -189,7 +189,7 @@ bool RoomSystem::RoomPiecesJoin(int a, int b) const
 
 void RoomSystem::SetDecorPhysicsEnabled(bool enable)
 {
-    Scene* scene = SceneSystem::Get() ? SceneSystem::Get()->GetCurrentScene() : nullptr;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene || !scene->GetSceneManager() || !scene->IsActive())
     {
         GAME_ASSERT_FAIL();
@@ -234,8 +234,6 @@ bool RoomSystem::CanSeeRoom(int a, int b) const
         {
             if (p.squaredDistance(q) < kJoinDistanceSquared)
                 return true;
-            if (!detect)
-                continue;
             for (const Ogre::Vector3& s : offsets)
                 for (const Ogre::Vector3& t : offsets)
                 {
@@ -327,7 +325,7 @@ bool RoomSystem::IsLightFlareOccluder(const Ogre::Entity* entity) const
 void RoomSystem::Tick()
 {
     const CameraSystem* camera = CameraSystem::Get();
-    const Ogre::Vector3 eye = camera ? camera->GetCameraPosition() : Ogre::Vector3::ZERO;
+    const Ogre::Vector3 eye = camera->GetCameraPosition();
     if (!m_currentPiece || !m_currentPiece->Contains(eye))
     {
         const RoomPiece* previous = m_currentPiece;
@@ -349,7 +347,7 @@ void RoomSystem::Tick()
         text << "Current Room: " << m_currentPiece->GetMesh() << "\n";
     m_diagnosticsText = text.str();
     const OptionSystem* options = OptionSystem::Get();
-    if (options && options->m_enableDiagnostics && DiagnosticsSystem::Get())
+    if (options->m_enableDiagnostics)
         DiagnosticsSystem::Get()->AppendDiagnosis(m_diagnosticsText);
 }
 

@@ -81,13 +81,13 @@ const char* const kPreloadCube = "Cube100x100x100.mesh";
 bool IsHostileTo(int faction, int playerFaction)
 {
     const FactionSystem* factions = FactionSystem::Get();
-    return factions && factions->GetRelation(faction, playerFaction) == Relation_Hostile;
+    return factions->GetRelation(faction, playerFaction) == Relation_Hostile;
 }
 
 bool IsCurrent(const Scene* scene)
 {
     const SceneSystem* scenes = SceneSystem::Get();
-    return scenes && scenes->IsCurrentScene(scene);
+    return scenes->IsCurrentScene(scene);
 }
 }
 
@@ -340,8 +340,7 @@ void Scene::LoadState(const XmlElement& e)
         read.push_back(objects);
     }
     SceneSystem* scenes = SceneSystem::Get();
-    const SaveGames* saves = SaveGames::Get();
-    const bool initialGame = saves && saves->IsLoadingInitialGame();
+    const bool initialGame = SaveGames::Get()->IsLoadingInitialGame();
     for (const std::vector<Mobile*>& objects : read)
         for (Mobile* mobile : objects)
         {
@@ -485,7 +484,7 @@ void Scene::ApplyPendingChanges()
     {
         const MID mid = m_pendingAdds.front();
         GAME_ASSERT(m_mobiles.count(mid) == 0);
-        Mobile* mobile = universe ? universe->GetMobile(mid) : nullptr;
+        Mobile* mobile = universe->GetMobile(mid);
         m_pendingAdds.pop_front();
         if (!mobile)
         {
@@ -519,8 +518,7 @@ Mobile* Scene::GetMobile(MID mid) const
     if (found != m_mobiles.end())
         return found->second;
     if (std::find(m_pendingAdds.begin(), m_pendingAdds.end(), mid) != m_pendingAdds.end())
-        if (UniverseSystem* universe = UniverseSystem::Get())
-            return universe->GetMobile(mid);
+        return UniverseSystem::Get()->GetMobile(mid);
     return nullptr;
 }
 
@@ -591,7 +589,7 @@ void Scene::ProcessDeleteQueue(float dt, bool force)
         const MID mid = it->first;
         it = m_deleteQueue.erase(it);
         Mobile* mobile = GetMobile(mid);
-        if (!mobile && universe)
+        if (!mobile)
             mobile = universe->GetMobile(mid);
         if (!mobile)
         {
@@ -704,7 +702,7 @@ void Scene::UpdateSpawnPoints(bool force)
             continue;
         }
         const CameraSystem* cameras = CameraSystem::Get();
-        Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+        Ogre::Camera* camera = cameras->GetCamera();
         if (!camera)
         {
             GAME_ASSERT_FAIL();
@@ -728,9 +726,9 @@ void Scene::SpawnFromSpawnPoint(SpawnPoint* spawnPoint)
     GAME_ASSERT(spawnPoint->m_mid == 0);
     PersonFactory* factory = PersonFactory::Get();
     const StorySystem* story = StorySystem::Get();
-    const bool dream = story && story->IsDreamSequenceRunning() && !spawnPoint->m_templateDream.empty();
+    const bool dream = story->IsDreamSequenceRunning() && !spawnPoint->m_templateDream.empty();
     const std::string& templateName = dream ? spawnPoint->m_templateDream : spawnPoint->m_template;
-    const Person* tmpl = factory ? factory->FindTemplate(templateName) : nullptr;
+    const Person* tmpl = factory->FindTemplate(templateName);
     Person* person = tmpl ? factory->InstantiateNamed(templateName, tmpl->GetName(), -1) : nullptr;
     if (!person)
     {
@@ -814,7 +812,7 @@ void Scene::AddMobilesToScene()
         if (mobile->GetParentMobileMID() == 0)
             SceneSystem::PlaceMobile(mobile, mobile->GetStoredPosition(), mobile->GetRotation());
         else
-            GAME_ASSERT(!physics || !physics->IsSimulating());
+            GAME_ASSERT(!physics->IsSimulating());
         mobile->OnEnterCurrentScene(this);
     }
     m_updating = false;
@@ -869,7 +867,7 @@ void Scene::CreateSceneManager()
         return;
     }
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (graphics && graphics->GetRoot())
+    if (graphics->GetRoot())
         m_sceneManager = graphics->CreateSceneManager(m_name);
     else if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
         // The engine without the game's window (tools and tests): no
@@ -887,14 +885,14 @@ void Scene::DestroySceneManager()
     }
     // The camera lives in the scene manager: it goes first.
     CameraSystem* cameras = CameraSystem::Get();
-    if (cameras && cameras->GetCamera() && cameras->GetCamera()->getSceneManager() == m_sceneManager)
+    if (cameras->GetCamera() && cameras->GetCamera()->getSceneManager() == m_sceneManager)
         cameras->DestroyCamera();
     particles::ParticleManager::Instance().DestroyAll(m_sceneManager);
     if (m_staticGeometry)
         m_sceneManager->destroyStaticGeometry(m_staticGeometry);
     m_staticGeometry = nullptr;
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (graphics && graphics->GetRoot())
+    if (graphics->GetRoot())
         graphics->DestroySceneManager(m_sceneManager);
     else if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
         root->destroySceneManager(m_sceneManager);
@@ -908,11 +906,6 @@ void Scene::DestroySceneManager()
 void Scene::CreatePhysicsScene()
 {
     PhysicsFactory* factory = PhysicsFactory::Get();
-    if (!factory)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
     m_physicsScene = factory->CreatePhysicsScene(m_gravity);
 }
 
@@ -923,11 +916,10 @@ void Scene::DestroyPhysicsScene()
         GAME_ASSERT_FAIL();
         return;
     }
-    if (PhysicsSystem* physics = PhysicsSystem::Get())
-        if (physics->IsSimulating())
-            physics->FetchResults();
-    if (PhysicsFactory* factory = PhysicsFactory::Get())
-        factory->DestroyPhysicsScene(m_physicsScene);
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    if (physics->IsSimulating())
+        physics->FetchResults();
+    PhysicsFactory::Get()->DestroyPhysicsScene(m_physicsScene);
     m_physicsScene = nullptr;
 }
 
@@ -1088,8 +1080,7 @@ void Scene::DestroySceneNode(Ogre::SceneNode* node)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->StopSoundsOnNode(node);
+    SoundSystem::Get()->StopSoundsOnNode(node);
     m_sceneManager->destroySceneNode(node);
 }
 
@@ -1611,9 +1602,9 @@ bool Scene::StartSceneParticles(SceneParticles* record)
         return false;
     }
     if (!record->m_sound.empty())
-        if (SoundSystem* sound = SoundSystem::Get())
-            record->m_soundId = sound->PlaySound3DAt(record->m_sound, record->m_position, record->m_soundDistFullVol,
-                                                     0.5f, record->m_soundVol, record->m_soundLoop, 0.0f, 0.0f);
+        record->m_soundId =
+            SoundSystem::Get()->PlaySound3DAt(record->m_sound, record->m_position, record->m_soundDistFullVol, 0.5f,
+                                              record->m_soundVol, record->m_soundLoop, 0.0f, 0.0f);
     return true;
 }
 
@@ -1630,8 +1621,7 @@ void Scene::StopSceneParticles(SceneParticles* record)
         DestroySceneNode(record->m_sceneNode);
     record->m_sceneNode = nullptr;
     if (record->m_soundId != 0)
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->StopSound3D(record->m_soundId, 1.0f);
+        SoundSystem::Get()->StopSound3D(record->m_soundId, 1.0f);
     record->m_soundId = 0;
 }
 
@@ -1668,12 +1658,10 @@ void Scene::UpdateEffectAreas()
         if (area->HasEffect() && area->GetApplyInterval() > 0.0f &&
             area->GetLastApplicationTime() + area->GetApplyInterval() <= now)
         {
-            if (DetectSystem* detect = DetectSystem::Get())
-                for (Mobile* mobile : detect->QueryNearbyMobiles(area->GetPosition(), area->GetRadius()))
-                    if (mobile->GetFaction() != area->GetFaction())
-                        if (EffectSystem* effects = EffectSystem::Get())
-                            effects->ApplyEffect(mobile, area->GetEffectName(), area->GetSourceMID(),
-                                                 area->GetFaction());
+            for (Mobile* mobile : DetectSystem::Get()->QueryNearbyMobiles(area->GetPosition(), area->GetRadius()))
+                if (mobile->GetFaction() != area->GetFaction())
+                    EffectSystem::Get()->ApplyEffect(mobile, area->GetEffectName(), area->GetSourceMID(),
+                                                     area->GetFaction());
             area->SetLastApplicationTime(now);
         }
         ++it;
@@ -1704,7 +1692,7 @@ namespace
 bool StoryCameraRuns()
 {
     const StoryCamSystem* story = StoryCamSystem::Get();
-    return story && story->GetCurrentSequence() != 0;
+    return story->GetCurrentSequence() != 0;
 }
 }
 
@@ -1713,8 +1701,6 @@ void Scene::UpdateSoundtrack(bool inCombat)
     if (StoryCameraRuns())
         return;
     SoundSystem* sound = SoundSystem::Get();
-    if (!sound)
-        return;
     auto play = [sound](const std::string& name, float volume) {
         if (!name.empty())
             sound->PlaySoundStream(name, kGroupSoundtrack, true, volume);
@@ -1744,8 +1730,7 @@ void Scene::UpdateSoundtrack(bool inCombat)
 void Scene::SetEventVolume(float volume)
 {
     m_eventVolume = std::min(1.0f, std::max(0.0f, volume));
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->SetEventVolume(m_soundtrackEventAmbient, m_eventVolume);
+    SoundSystem::Get()->SetEventVolume(m_soundtrackEventAmbient, m_eventVolume);
 }
 
 void Scene::StartAmbientEvent(bool suspense)
@@ -1770,7 +1755,7 @@ void Scene::StartCombatEvent()
 void Scene::UpdateEventSoundtrack(bool inCombat, bool suspense, float dt)
 {
     SoundSystem* sound = SoundSystem::Get();
-    if (!sound || StoryCameraRuns() || m_soundtrackFevFile.empty() || !m_soundtrackOverride.empty())
+    if (StoryCameraRuns() || m_soundtrackFevFile.empty() || !m_soundtrackOverride.empty())
         return;
     switch (m_soundtrackState)
     {
@@ -1804,7 +1789,7 @@ void Scene::UpdateEventSoundtrack(bool inCombat, bool suspense, float dt)
         else if (m_soundtrackState == SoundtrackAmbient && !suspense)
         {
             const GameScreens* screens = GameScreens::Get();
-            const bool talking = screens && screens->HasScreens() && screens->IsScreenActive(UIScreen_Communicate);
+            const bool talking = screens->HasScreens() && screens->IsScreenActive(UIScreen_Communicate);
             const float target = talking ? 0.5f : 1.0f;
             if (m_eventVolume < target)
                 SetEventVolume(std::min(target, m_eventVolume + dt));
@@ -1862,8 +1847,6 @@ void Scene::UpdateEventSoundtrack(bool inCombat, bool suspense, float dt)
 void Scene::StopSoundtracks(float fadeSeconds)
 {
     SoundSystem* sound = SoundSystem::Get();
-    if (!sound)
-        return;
     for (const std::string* name : {&m_soundtrack, &m_soundtrackCombat, &m_soundtrackOverride})
         if (!name->empty())
             sound->StopSound(*name, fadeSeconds);
@@ -1875,21 +1858,18 @@ void Scene::SetSoundtrackOverride(const std::string& name, float volume)
     m_soundtrackOverrideVolume = volume;
     if (m_soundtrackState == SoundtrackNotStarted)
         return;
-    if (SoundSystem* sound = SoundSystem::Get())
-    {
-        if (sound->GetEventState(m_soundtrackEventAmbient))
-            sound->PauseEvent(m_soundtrackEventAmbient);
-        if (sound->GetEventState(m_soundtrackEventCombat))
-            sound->StopEvent(m_soundtrackEventCombat);
-    }
+    SoundSystem* sound = SoundSystem::Get();
+    if (sound->GetEventState(m_soundtrackEventAmbient))
+        sound->PauseEvent(m_soundtrackEventAmbient);
+    if (sound->GetEventState(m_soundtrackEventCombat))
+        sound->StopEvent(m_soundtrackEventCombat);
     m_soundtrackState = SoundtrackOverridden;
 }
 
 void Scene::StopSoundtrackOverride()
 {
     if (!m_soundtrackOverride.empty())
-        if (SoundSystem* sound = SoundSystem::Get())
-            sound->StopSound(m_soundtrackOverride, kSoundtrackFade);
+        SoundSystem::Get()->StopSound(m_soundtrackOverride, kSoundtrackFade);
     m_soundtrackOverride.clear();
     m_soundtrackOverrideVolume = 0.0f;
     if (m_soundtrackState == SoundtrackOverridden)
@@ -1942,14 +1922,13 @@ void Scene::CollectMobileAssets(Mobile* mobile)
         m_preloadMaterials.push_back(mobile->GetMaterialOverride());
     // An explosion's meshes are meshes and its materials materials.
     if (!mobile->GetExplosion().empty())
-        if (const ExplosionSystem* explosions = ExplosionSystem::Get())
-        {
-            std::vector<std::string> meshes;
-            std::vector<std::string> materials;
-            explosions->GetExplosionAssets(mobile->GetExplosion(), meshes, materials);
-            m_preloadMeshes.insert(m_preloadMeshes.end(), meshes.begin(), meshes.end());
-            m_preloadMaterials.insert(m_preloadMaterials.end(), materials.begin(), materials.end());
-        }
+    {
+        std::vector<std::string> meshes;
+        std::vector<std::string> materials;
+        ExplosionSystem::Get()->GetExplosionAssets(mobile->GetExplosion(), meshes, materials);
+        m_preloadMeshes.insert(m_preloadMeshes.end(), meshes.begin(), meshes.end());
+        m_preloadMaterials.insert(m_preloadMaterials.end(), materials.begin(), materials.end());
+    }
     for (Mobile* passenger : mobile->GetPassengers())
         CollectMobileAssets(passenger);
 }
@@ -1966,7 +1945,7 @@ bool Scene::PreloadSceneAssets()
     if (!m_preloading)
         return false;
     CameraSystem* cameras = CameraSystem::Get();
-    Ogre::Camera* camera = cameras ? cameras->GetCamera() : nullptr;
+    Ogre::Camera* camera = cameras->GetCamera();
     if (!camera)
     {
         GAME_ASSERT_FAIL();
@@ -2018,8 +1997,7 @@ bool Scene::PreloadSceneAssets()
         cameraNode->setOrientation(Ogre::Quaternion::IDENTITY);
     m_preloading = false;
     m_timePreloadDone = TimeSystem::Get()->GetRealTime();
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->MuteChannelGroup(false, kGroup3D);
+    SoundSystem::Get()->MuteChannelGroup(false, kGroup3D);
     return false;
 }
 
@@ -2071,18 +2049,16 @@ void Scene::Update(float dt)
     m_inCombat = false;
     m_suspense = false;
     CameraSystem* cameras = CameraSystem::Get();
-    const MID watchedMID = cameras ? cameras->GetWatchedMID() : 0;
-    const Mobile* watched =
-        watchedMID != 0 && UniverseSystem::Get() ? UniverseSystem::Get()->GetMobile(watchedMID) : nullptr;
+    const MID watchedMID = cameras->GetWatchedMID();
+    const Mobile* watched = watchedMID != 0 ? UniverseSystem::Get()->GetMobile(watchedMID) : nullptr;
     const int playerFaction = watched ? watched->GetFaction() : 0;
-    const Ogre::Vector3 camera = cameras && cameras->GetCamera() ? cameras->GetCameraPosition() : Ogre::Vector3::ZERO;
+    const Ogre::Vector3 camera = cameras->GetCamera() ? cameras->GetCameraPosition() : Ogre::Vector3::ZERO;
     const GameScreens* screens = GameScreens::Get();
     // While the time line shows, only ships fly on.
-    const bool timeLineShown = screens && screens->HasScreens() && screens->IsScreenActive(UIScreen_TimeLine);
+    const bool timeLineShown = screens->HasScreens() && screens->IsScreenActive(UIScreen_TimeLine);
 
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
-    if (diagnostics)
-        diagnostics->StartTimer("(mobiles)");
+    diagnostics->StartTimer("(mobiles)");
     for (auto& entry : m_mobiles)
     {
         Mobile* mobile = entry.second;
@@ -2097,11 +2073,10 @@ void Scene::Update(float dt)
         if (!m_suspense && CountsForSuspense(mobile, playerFaction, camera))
             m_suspense = true;
     }
-    if (diagnostics)
-        diagnostics->StopTimer("(mobiles)");
+    diagnostics->StopTimer("(mobiles)");
 
     const TutorialSystem* tutorial = TutorialSystem::Get();
-    if (!tutorial || tutorial->GetActiveHoloChallenge() == 0)
+    if (tutorial->GetActiveHoloChallenge() == 0)
     {
         UpdateSoundtrack(m_inCombat);
         UpdateEventSoundtrack(m_inCombat, m_suspense, dt);

@@ -60,7 +60,7 @@ constexpr int kSoundGroup3D = 1;
 Hud* ShownScanner()
 {
     Hud* hud = Hud::Get();
-    return hud && hud->IsScannerShown() ? hud : nullptr;
+    return hud->IsScannerShown() ? hud : nullptr;
 }
 
 // Takes a listed object of the current scene off the scanner.
@@ -86,7 +86,7 @@ const char* const kExitAtShipScene = "Vevudav";
 std::string Text(const std::string& id)
 {
     const TextDirectory* texts = TextDirectory::Get();
-    return texts ? texts->LookupText(id) : id;
+    return texts->LookupText(id);
 }
 
 // The text of id with the token replaced.
@@ -105,7 +105,7 @@ std::string FactionText(int faction)
 bool DreamRuns()
 {
     const StorySystem* story = StorySystem::Get();
-    return story && story->IsDreamSequenceRunning();
+    return story->IsDreamSequenceRunning();
 }
 
 Mobile* AsMobile(Ship* ship)
@@ -125,14 +125,14 @@ bool IsPilotedByPlayer(const Ship* ship)
 {
     const FlightSystem* flight = FlightSystem::Get();
     const UniverseSystem* universe = UniverseSystem::Get();
-    const Person* pilot = flight ? flight->GetPilotOfShip(ship, true) : nullptr;
-    return pilot && universe && pilot == universe->GetPlayerPerson();
+    const Person* pilot = flight->GetPilotOfShip(ship, true);
+    return pilot && pilot == universe->GetPlayerPerson();
 }
 
 bool IsControlledByPlayer(const Mobile* mobile)
 {
     const PlayerControl* input = PlayerControl::Get();
-    return input && mobile && input->GetControlledMID() == mobile->GetMID();
+    return mobile && input->GetControlledMID() == mobile->GetMID();
 }
 }
 
@@ -151,24 +151,20 @@ void SceneSystem::Init()
 void SceneSystem::Tick(float dt)
 {
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
-    if (diagnostics)
-        diagnostics->StartTimer("SceneSys");
+    diagnostics->StartTimer("SceneSys");
     // The screens with scenes of their own finish a teardown they have asked
     // for.
     GameScreens* screens = GameScreens::Get();
-    if (screens)
-        screens->PostRender();
+    screens->PostRender();
     const TimeSystem* time = TimeSystem::Get();
     const StoryCamSystem* story = StoryCamSystem::Get();
-    if ((!time || !time->IsPaused()) && (!screens || !screens->IsFadingOut()) &&
-        (!story || story->GetCurrentSequence() == 0))
+    if (!time->IsPaused() && !screens->IsFadingOut() && story->GetCurrentSequence() == 0)
     {
         ProcessSceneRequests();
         DeletePendingScenes();
         UpdateCurrentScene(dt);
     }
-    if (diagnostics)
-        diagnostics->StopTimer("SceneSys");
+    diagnostics->StopTimer("SceneSys");
 }
 
 // --- Requests ------------------------------------------------------------------
@@ -176,7 +172,7 @@ void SceneSystem::Tick(float dt)
 Scene* SceneSystem::RequestActivateScene(const std::string& name, int kind)
 {
     UniverseSystem* universe = UniverseSystem::Get();
-    if (kind < Scene::KindStellar || kind > Scene::KindStation || !universe)
+    if (kind < Scene::KindStellar || kind > Scene::KindStation)
     {
         GAME_ASSERT_FAIL();
         return nullptr;
@@ -187,8 +183,7 @@ Scene* SceneSystem::RequestActivateScene(const std::string& name, int kind)
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    if (TimeSystem* time = TimeSystem::Get())
-        time->SetPaused(false, true);
+    TimeSystem::Get()->SetPaused(false, true);
     LogMsg("SceneSystem::RequestActivateScene: " + name, 2);
     return m_requestedScene;
 }
@@ -198,7 +193,7 @@ void SceneSystem::RequestDeactivateCurrentScene()
     if (m_currentScene)
         m_deactivateRequested = true;
     GameScreens* screens = GameScreens::Get();
-    if (screens && !screens->IsFadedOut())
+    if (!screens->IsFadedOut())
     {
         Hud::Get()->SetShipHUDVisible(false);
         Hud::Get()->SetHUDVisible(false);
@@ -243,43 +238,37 @@ void SceneSystem::ActivateScene(Scene* scene)
     SceneCameraWorld::OnSceneActivating(scene);
     scene->OnActivate();
     // The UI is drawn from the new scene, which comes in from black.
-    if (GameScreens* screens = GameScreens::Get())
-    {
-        screens->AttachToSceneManager(scene->GetSceneManager());
-        screens->StartFadeIn(kFadeInSeconds, Ogre::ColourValue::Black);
-        screens->RefreshRenderingSurfaces();
-    }
+    GameScreens* screens = GameScreens::Get();
+    screens->AttachToSceneManager(scene->GetSceneManager());
+    screens->StartFadeIn(kFadeInSeconds, Ogre::ColourValue::Black);
+    screens->RefreshRenderingSurfaces();
     SceneCameraWorld::OnSceneActivated(scene);
     ShowCaptions(scene);
-    if (TutorialSystem* tutorial = TutorialSystem::Get())
-        tutorial->OnSceneActivated();
+    TutorialSystem::Get()->OnSceneActivated();
     if (Hud* scanner = ShownScanner())
         scanner->RefreshScanner();
-    if (SaveGames* saves = SaveGames::Get())
-        saves->OnSceneChange();
+    SaveGames::Get()->OnSceneChange();
 }
 
 void SceneSystem::ShowCaptions(Scene* scene)
 {
     const CameraSystem* cameras = CameraSystem::Get();
     UniverseSystem* universe = UniverseSystem::Get();
-    const MID watchedMID = cameras ? cameras->GetWatchedMID() : 0;
-    Mobile* watched = universe && watchedMID != 0 ? universe->GetMobile(watchedMID) : nullptr;
+    const MID watchedMID = cameras->GetWatchedMID();
+    Mobile* watched = watchedMID != 0 ? universe->GetMobile(watchedMID) : nullptr;
     switch (scene->GetKind())
     {
     case Scene::KindStation:
     {
         Hud::Get()->ClearSceneCaptions();
         Mobile* ship = AsMobile(scene->AsStation()->GetAssociatedShip());
-        const TextDirectory* texts = TextDirectory::Get();
-        Hud::Get()->ShowSceneCaption(Fill("STATION_NAME", "$NAME$", ship && texts ? GetMobileName(ship) : ""));
+        Hud::Get()->ShowSceneCaption(Fill("STATION_NAME", "$NAME$", ship ? GetMobileName(ship) : ""));
         Scene* outside = ship ? ship->GetScene() : nullptr;
         if (outside && outside->IsStellar())
         {
             Hud::Get()->ShowSceneCaption(Fill("FACTION_NAME", "$FACTION$", FactionText(ship->GetFaction())));
             Hud::Get()->ShowSceneCaption(Fill("GALAXY_NAME", "$NAME$", Text(outside->AsStellar()->GetGalaxy())));
-            Hud::Get()->ShowSceneCaption(
-                Fill("SOLAR_SYSTEM_NAME", "$NAME$", texts ? GetSceneName(outside) : outside->GetName()));
+            Hud::Get()->ShowSceneCaption(Fill("SOLAR_SYSTEM_NAME", "$NAME$", GetSceneName(outside)));
         }
         break;
     }
@@ -305,8 +294,8 @@ void SceneSystem::ShowCaptions(Scene* scene)
         if (watched && watched->GetFaction() != faction)
         {
             const DetectSystem* detect = DetectSystem::Get();
-            const bool hostile = detect && detect->IsHostilePresent(scene, watched->GetFaction()) && faction != 0 &&
-                                 faction != kWildFaction;
+            const bool hostile =
+                detect->IsHostilePresent(scene, watched->GetFaction()) && faction != 0 && faction != kWildFaction;
             Hud::Get()->ShowSceneCaption("\n" +
                                          Text(hostile ? "HOSTILE_FORCES_DETECTED" : "ENTERING_UNKNOWN_TERRITORY"));
         }
@@ -315,9 +304,8 @@ void SceneSystem::ShowCaptions(Scene* scene)
     case Scene::KindStellar:
     {
         if (watched && watched->IsMobileType(MobileType_Ship))
-            if (SoundSystem* sound = SoundSystem::Get())
-                sound->PlayLibrarySound(GetEnum(EnumMap::SoundType, "EnterStellar"), kSoundGroup3D, 1.0f, 0.5f, 0.0f,
-                                        true);
+            SoundSystem::Get()->PlayLibrarySound(GetEnum(EnumMap::SoundType, "EnterStellar"), kSoundGroup3D, 1.0f, 0.5f,
+                                                 0.0f, true);
         Stellar* stellar = scene->AsStellar();
         if (stellar->IsCharSelectScene() || stellar->HasStablePoints())
             break;
@@ -336,8 +324,7 @@ void SceneSystem::DeactivateCurrentScene()
 {
     if (!m_currentScene)
     {
-        const SaveGames* saves = SaveGames::Get();
-        GAME_ASSERT(saves && saves->IsLoadPending());
+        GAME_ASSERT(SaveGames::Get()->IsLoadPending());
         return;
     }
     Scene* scene = m_currentScene;
@@ -345,47 +332,36 @@ void SceneSystem::DeactivateCurrentScene()
     SceneCameraWorld::OnSceneDeactivated();
     const OptionSystem* options = OptionSystem::Get();
     SoundSystem* sound = SoundSystem::Get();
-    if (sound && !(options && options->m_disableSound))
+    if (!(options->m_disableSound))
     {
         sound->StopAll3DSounds();
         sound->ReleaseAllEvents();
         sound->MuteChannelGroup(true, kSoundGroup3D);
     }
-    if (TutorialSystem* tutorial = TutorialSystem::Get())
-        tutorial->OnSceneDeactivated();
-    if (StorySystem* story = StorySystem::Get())
-        story->OnSceneDeactivated();
+    TutorialSystem::Get()->OnSceneDeactivated();
+    StorySystem::Get()->OnSceneDeactivated();
     // Items usable once in a place may be used again in the next.
-    if (SkillSystem* skills = SkillSystem::Get())
-        skills->ClearActivatedItems();
+    SkillSystem::Get()->ClearActivatedItems();
     // The tunnel goes with the scene manager.
-    if (WormholeSystem* wormholes = WormholeSystem::Get())
-        wormholes->ForgetTunnel();
-    if (GameScreens* screens = GameScreens::Get())
-    {
-        screens->DetachFromSceneManager(scene->GetSceneManager());
-        // Messages about the scene left behind are no longer news.
-        if (screens->HasScreens())
-            Hud::Get()->RemoveSceneBoundMessages();
-    }
-    if (CombatSystem* combat = CombatSystem::Get())
-        combat->OnSceneDeactivated();
+    WormholeSystem::Get()->ForgetTunnel();
+    GameScreens* screens = GameScreens::Get();
+    screens->DetachFromSceneManager(scene->GetSceneManager());
+    // Messages about the scene left behind are no longer news.
+    if (screens->HasScreens())
+        Hud::Get()->RemoveSceneBoundMessages();
+    CombatSystem::Get()->OnSceneDeactivated();
     // Live explosions go before the scene's objects.
-    if (ExplosionSystem* explosions = ExplosionSystem::Get())
-        explosions->OnSceneDeactivated();
+    ExplosionSystem::Get()->OnSceneDeactivated();
     // The shots and their scene objects go with the scene.
-    if (BulletSystem* bullets = BulletSystem::Get())
-        bullets->ClearAll();
+    BulletSystem::Get()->ClearAll();
     scene->Deactivate();
     m_currentScene = nullptr;
     if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
         for (const char* group : kSceneResourceGroups)
             if (groups->resourceGroupExists(group))
                 groups->unloadResourceGroup(group, true);
-    if (sound)
-        sound->ReleaseSoundSamples();
-    if (SaveGames* saves = SaveGames::Get())
-        saves->RunPendingLoad();
+    sound->ReleaseSoundSamples();
+    SaveGames::Get()->RunPendingLoad();
 }
 
 // --- The current scene ------------------------------------------------------------
@@ -439,8 +415,8 @@ void SceneSystem::UpdateCurrentScene(float dt)
     {
         // The front end and the making of a new game have no scene.
         const GameScreens* screens = GameScreens::Get();
-        GAME_ASSERT(!screens || !screens->HasScreens() || screens->IsScreenActive(UIScreen_SlideShow) ||
-                    !UniverseSystem::Get() || !UniverseSystem::Get()->GetPlayerPerson());
+        GAME_ASSERT(!screens->HasScreens() || screens->IsScreenActive(UIScreen_SlideShow) ||
+                    !UniverseSystem::Get()->GetPlayerPerson());
         return;
     }
     if (!m_currentScene->IsNeverTick())
@@ -463,8 +439,7 @@ std::string SceneSystem::GetSceneDisplayName(Scene* scene) const
     case Scene::KindStation:
     {
         const Mobile* ship = AsMobile(scene->AsStation()->GetAssociatedShip());
-        const TextDirectory* texts = TextDirectory::Get();
-        return Fill("STATION_NAME", "$NAME$", ship && texts ? GetMobileName(ship) : "");
+        return Fill("STATION_NAME", "$NAME$", ship ? GetMobileName(ship) : "");
     }
     default:
         GAME_ASSERT_FAIL();
@@ -516,10 +491,8 @@ void SceneSystem::DeletePendingScenes()
             m_requestedScene = nullptr;
             m_deactivateRequested = false;
         }
-        if (UniverseSystem* universe = UniverseSystem::Get())
-            universe->RemoveDynamicStation(scene->AsStation());
-        const GameRun* game = GameRun::Get();
-        if (!game || !game->ShouldQuit())
+        UniverseSystem::Get()->RemoveDynamicStation(scene->AsStation());
+        if (!GameRun::Get()->ShouldQuit())
             LogMsg("Deleting scene: " + scene->GetName(), 2);
         delete scene;
         it = m_scenesToDelete.erase(it);
@@ -528,9 +501,8 @@ void SceneSystem::DeletePendingScenes()
 
 void SceneSystem::FlushDeleteQueues()
 {
-    if (UniverseSystem* universe = UniverseSystem::Get())
-        for (Scene* scene : universe->GetAllScenes())
-            scene->ProcessDeleteQueue(0.0f, false);
+    for (Scene* scene : UniverseSystem::Get()->GetAllScenes())
+        scene->ProcessDeleteQueue(0.0f, false);
 }
 
 // --- Moving objects -----------------------------------------------------------------------
@@ -540,7 +512,7 @@ void SceneSystem::PlaceMobile(Mobile* mobile, const Ogre::Vector3& position, con
     PhysicsSystem* physics = PhysicsSystem::Get();
     const SceneSystem* scenes = Get();
     const bool current = scenes && scenes->IsCurrentScene(mobile->GetOwnScene());
-    if (physics && (!current || mobile->GetActor()))
+    if ((!current || mobile->GetActor()))
     {
         physics->SetMobilePositionAndOrientation(mobile, position, orientation);
         return;
@@ -572,8 +544,7 @@ void SceneSystem::LeaveScene(Mobile* mobile, bool releaseDockSpot)
     {
         mobile->SetTimeEnteredScene(-1.0f);
         if (old->IsStation())
-            if (DockSystem* docks = DockSystem::Get())
-                docks->ReleaseDockSpot(mobile);
+            DockSystem::Get()->ReleaseDockSpot(mobile);
     }
 }
 
@@ -627,8 +598,7 @@ void LandShip(Ship* ship, Landscape* landscape, const Ogre::Vector3& position, c
     ship->SetLanding(true);
     SetParkedPose(ship, position, orientation);
     if (!SaveGames::Get()->IsLoadingSaveGame() && IsPilotedByPlayer(ship))
-        if (AccomplishmentsSystem* accomplishments = AccomplishmentsSystem::Get())
-            accomplishments->OnPlanetDescent(landscape->GetPlanet());
+        AccomplishmentsSystem::Get()->OnPlanetDescent(landscape->GetPlanet());
     // Landed ships are repaired, also those of a loaded game.
     if (HealthData* health = ship->GetHealthData())
         health->SetHealthFraction(1.0f);
@@ -717,11 +687,9 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     {
         mobile->OnEnterCurrentScene(scene);
         if (scene->IsStation())
-            if (RoomSystem* rooms = RoomSystem::Get())
-                rooms->UpdateMobileVisibility(mobile);
+            RoomSystem::Get()->UpdateMobileVisibility(mobile);
         const CameraSystem* cameras = CameraSystem::Get();
-        Mobile* viewer =
-            cameras && cameras->GetWatchedMID() != 0 ? scene->GetMobile(cameras->GetWatchedMID()) : nullptr;
+        Mobile* viewer = cameras->GetWatchedMID() != 0 ? scene->GetMobile(cameras->GetWatchedMID()) : nullptr;
         if (Hud* scanner = ShownScanner(); scanner && viewer)
             scanner->AddToScanner(mobile, viewer);
     }
@@ -731,19 +699,18 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     if (ship && scene->IsLandscape())
         LandShip(ship, scene->AsLandscape(), position, orientation);
     if (ship && scene->IsStellar() && IsPilotedByPlayer(ship))
-        if (AccomplishmentsSystem* accomplishments = AccomplishmentsSystem::Get())
-            accomplishments->OnStellarVisited(scene);
-    if (CameraSystem* cameras = CameraSystem::Get())
-        if (cameras->IsWatchingMID(mobile->GetMID()))
+        AccomplishmentsSystem::Get()->OnStellarVisited(scene);
+    CameraSystem* cameras = CameraSystem::Get();
+    if (cameras->IsWatchingMID(mobile->GetMID()))
+    {
+        if (current)
+            cameras->AttachCameraToWatched();
+        else
         {
-            if (current)
-                cameras->AttachCameraToWatched();
-            else
-            {
-                RequestDeactivateCurrentScene();
-                RequestActivateScene(scene->GetName(), scene->GetKind());
-            }
+            RequestDeactivateCurrentScene();
+            RequestActivateScene(scene->GetName(), scene->GetKind());
         }
+    }
     if (ship)
         if (Engine* engine = EngineOf(ship))
             engine->ResetControls(true);
@@ -753,9 +720,8 @@ void SceneSystem::EnterSceneByName(const std::string& sceneName, Mobile* mobile,
                                    const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
 {
     UniverseSystem* universe = UniverseSystem::Get();
-    Scene* scene = universe && kind >= Scene::KindStellar && kind <= Scene::KindStation
-                       ? universe->GetScene(kind, sceneName, false)
-                       : nullptr;
+    Scene* scene =
+        kind >= Scene::KindStellar && kind <= Scene::KindStation ? universe->GetScene(kind, sceneName, false) : nullptr;
     EnterScene(mobile, scene, position, orientation, std::string());
 }
 
@@ -795,8 +761,7 @@ void SceneSystem::EnterMobile(Mobile* parent, Mobile* child)
     LeaveScene(child, false);
     LeaveParent(child);
     if (child->IsMobileType(MobileType_Person))
-        if (ActionSystem* actions = ActionSystem::Get())
-            actions->CancelActionRequests(static_cast<Person*>(child));
+        ActionSystem::Get()->CancelActionRequests(static_cast<Person*>(child));
     child->SetParent(parent);
     parent->AddPassenger(child);
     child->SetTimeEnteredScene(-1.0f);
@@ -819,7 +784,7 @@ void SceneSystem::QueueDelete(Mobile* mobile, float seconds)
     {
         LeaveParent(mobile);
         UniverseSystem* universe = UniverseSystem::Get();
-        Scene* voidScene = universe ? universe->GetStellar(kVoidStellar, false) : nullptr;
+        Scene* voidScene = universe->GetStellar(kVoidStellar, false);
         if (!voidScene)
         {
             GAME_ASSERT_FAIL();
@@ -902,7 +867,7 @@ void SceneSystem::EnterShip(Mobile* person, MID shipMID)
     LogMsg("EnterShip: " + person->GetName() + " to " + ship->GetName() + " in " + scene->GetName(), 2);
     EnterMobile(ship, person);
     CameraSystem* cameras = CameraSystem::Get();
-    if (cameras && cameras->IsWatchingMID(person->GetMID()))
+    if (cameras->IsWatchingMID(person->GetMID()))
     {
         cameras->Watch(ship->GetMID());
         if (IsControlledByPlayer(person))
@@ -943,7 +908,7 @@ void SceneSystem::ExitShip(Mobile* person)
     }
     EnterScene(person, scene, position, orientation, std::string());
     CameraSystem* cameras = CameraSystem::Get();
-    if (cameras && cameras->IsWatchingMID(ship->GetMID()))
+    if (cameras->IsWatchingMID(ship->GetMID()))
     {
         cameras->Watch(person->GetMID());
         PlayerControl::Get()->SetControlledMobile(person, true);

@@ -71,7 +71,7 @@ Station::~Station()
     const GameRun* game = GameRun::Get();
     const SaveGames* saves = SaveGames::Get();
     const UniverseSystem* universe = UniverseSystem::Get();
-    if (universe && !(game && game->ShouldQuit()) && !(saves && saves->IsLoadingSaveGame()))
+    if (!game->ShouldQuit() && !saves->IsLoadingSaveGame())
         for (const auto& entry : m_dockSpotAssignments)
         {
             Mobile* holder = universe->GetMobile(entry.second);
@@ -170,11 +170,9 @@ void Station::OnActivate()
 {
     RoomSystem* rooms = RoomSystem::Get();
     GAME_ASSERT(rooms);
-    if (rooms)
-        rooms->BeginStation(this);
+    rooms->BeginStation(this);
     Scene::OnActivate();
-    if (rooms)
-        rooms->UpdateAllMobileVisibility();
+    rooms->UpdateAllMobileVisibility();
     for (Hangar* hangar : m_hangars)
         hangar->Init(this);
 }
@@ -287,7 +285,7 @@ Hangar* Station::FindHangar(const std::string& name) const
 Hangar* Station::FindHangarAt(const Ogre::Vector3& position) const
 {
     const RoomSystem* rooms = RoomSystem::Get();
-    const int room = rooms ? rooms->FindRoomPieceIndex(position) : -1;
+    const int room = rooms->FindRoomPieceIndex(position);
     if (room < 0)
     {
         GAME_ASSERT_FAIL();
@@ -332,9 +330,9 @@ void Station::UpdateHangars()
     }
     const CameraSystem* camera = CameraSystem::Get();
     GAME_ASSERT(camera);
-    const Ogre::Vector3 at = camera ? camera->GetCameraPosition() : Ogre::Vector3::ZERO;
+    const Ogre::Vector3 at = camera->GetCameraPosition();
     const RoomSystem* rooms = RoomSystem::Get();
-    const int index = rooms ? rooms->FindRoomPieceIndex(at) : -1;
+    const int index = rooms->FindRoomPieceIndex(at);
     if (index >= 0 && rooms->GetRoomPieces()[index].GetRoomType() != RoomType_HoloRoom)
         HideSkybox();
 }
@@ -410,11 +408,6 @@ void Station::SetupShadows()
 void Station::ApplyShadowQuality()
 {
     const GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (!graphics)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
     SplitShadows::ApplyQuality(m_sceneManager, graphics->GetShadowQuality());
 }
 
@@ -429,32 +422,29 @@ void Station::CreateShadowCasterLight()
 
 void Station::Deactivate()
 {
-    if (RoomSystem* rooms = RoomSystem::Get())
-        rooms->EndStation();
+    RoomSystem::Get()->EndStation();
     Scene::Deactivate();
 }
 
 void Station::CreateEnvironment()
 {
     Scene::CreateEnvironment();
-    if (RoomSystem* rooms = RoomSystem::Get())
+    RoomSystem* rooms = RoomSystem::Get();
+    for (const auto& entry : m_decors)
     {
-        for (const auto& entry : m_decors)
-        {
-            const Decor* decor = entry.second;
-            rooms->AddRoomPiece(decor->GetMesh(), decor->GetEntity(), decor->GetPosition(), decor->GetRotation());
-        }
-        // Only the rooms' own materials receive the shadows; props are lit
-        // by their rooms' lights alone.
-        for (const auto& entry : m_decors)
-        {
-            rooms->AddDecor(entry.second);
-            entry.second->SetMaterialFlag(rooms->HasRoomPiece(entry.second->GetMesh()));
-        }
-        rooms->FinishStation();
-        for (Ogre::Light* light : m_createdLights)
-            rooms->AddLight(light);
+        const Decor* decor = entry.second;
+        rooms->AddRoomPiece(decor->GetMesh(), decor->GetEntity(), decor->GetPosition(), decor->GetRotation());
     }
+    // Only the rooms' own materials receive the shadows; props are lit
+    // by their rooms' lights alone.
+    for (const auto& entry : m_decors)
+    {
+        rooms->AddDecor(entry.second);
+        entry.second->SetMaterialFlag(rooms->HasRoomPiece(entry.second->GetMesh()));
+    }
+    rooms->FinishStation();
+    for (Ogre::Light* light : m_createdLights)
+        rooms->AddLight(light);
     if (!m_skybox.empty() && m_sceneManager)
         m_sceneManager->setSkyBox(true, m_skybox, 435.0f, true, Ogre::Quaternion::IDENTITY, "Sky");
     CreateShadowCasterLight();
@@ -468,7 +458,7 @@ void Station::CheckFallThroughFloor(Person* person)
         return;
     }
     const TutorialSystem* tutorial = TutorialSystem::Get();
-    if (tutorial && tutorial->GetActiveHoloChallenge() != 0)
+    if (tutorial->GetActiveHoloChallenge() != 0)
         return;
     const Ogre::Vector3 position = person->GetPosition();
     if (position.y >= kFallThroughHeight)
@@ -548,8 +538,7 @@ bool Station::AssignDockSpot(const std::string& name, const Mobile* mobile)
     }
     const SaveGames* loading = SaveGames::Get();
     const IntroSystem* intro = IntroSystem::Get();
-    if (spot->m_reservedForPlayer && !(loading && loading->IsLoadingSaveGame()) &&
-        !(intro && intro->GetPlayerShipMID() == mobile->GetMID()))
+    if (spot->m_reservedForPlayer && !loading->IsLoadingSaveGame() && !(intro->GetPlayerShipMID() == mobile->GetMID()))
     {
         GAME_ASSERT_FAIL();
         return false;

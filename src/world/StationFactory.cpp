@@ -72,7 +72,7 @@ Station* StationFactory::CreateStation(const std::string& descriptor, const std:
     if (spawnCrew)
     {
         FactionSystem* factions = FactionSystem::Get();
-        const FactionResources* resources = factions ? factions->GetFactionResources(desc->m_faction) : nullptr;
+        const FactionResources* resources = factions->GetFactionResources(desc->m_faction);
         if (!resources)
         {
             GAME_ASSERT_FAIL();
@@ -108,9 +108,8 @@ void StationFactory::SpawnCrew(Station* station, const StationDesc& desc, int se
     PersonFactory* persons = PersonFactory::Get();
     for (const CrewDesc& crew : desc.m_crew)
     {
-        Person* person = persons ? persons->InstantiateNamed(crew.m_personTemplate,
-                                                             factions->NextUniqueStationName(desc.m_faction), -1)
-                                 : nullptr;
+        Person* person =
+            persons->InstantiateNamed(crew.m_personTemplate, factions->NextUniqueStationName(desc.m_faction), -1);
         if (!person)
         {
             GAME_ASSERT_FAIL();

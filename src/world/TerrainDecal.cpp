@@ -28,7 +28,7 @@ int g_decalCounter = 0;
 float Now()
 {
     TimeSystem* time = TimeSystem::Get();
-    return time ? time->GetGameTime() : 0.0f;
+    return time->GetGameTime();
 }
 
 Landscape* LandscapeOf(Scene* scene)
@@ -43,7 +43,7 @@ TerrainDecal::TerrainDecal(const Ogre::Vector3& position, const std::string& mat
       m_endTime(seconds != -1.0f ? Now() + seconds : -1.0f), m_dynamic(dynamic)
 {
     SceneSystem* scenes = SceneSystem::Get();
-    m_scene = scenes ? scenes->GetCurrentScene() : nullptr;
+    m_scene = scenes->GetCurrentScene();
     if (!m_scene || !m_scene->GetSceneManager())
     {
         GAME_ASSERT_FAIL();

@@ -96,7 +96,7 @@ std::string Numbered(const char* name, unsigned i)
 const Landscape* CurrentLandscape()
 {
     SceneSystem* scenes = SceneSystem::Get();
-    Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+    Scene* scene = scenes->GetCurrentScene();
     if (!scene)
         return nullptr;
     if (!scene->GetSceneManager() || !scene->IsActive())

@@ -20,7 +20,7 @@ namespace
 bool IsPlayerControlled(const Mobile* mobile)
 {
     const PlayerControl* input = PlayerControl::Get();
-    return input && mobile->GetMID() != 0 && input->GetControlledMID() == mobile->GetMID();
+    return mobile->GetMID() != 0 && input->GetControlledMID() == mobile->GetMID();
 }
 
 SceneScript* CurrentSceneScript()
@@ -48,31 +48,27 @@ void TriggerFunctionHandler::OnEnter(Mobile* mobile, Trigger* trigger)
     case TriggerFunction_DisplayMessage:
     {
         const CameraSystem* cameras = CameraSystem::Get();
-        if (cameras && cameras->IsWatching(mobile))
+        if (cameras->IsWatching(mobile))
         {
             const TextDirectory* texts = TextDirectory::Get();
-            Hud::Get()->ShowNotice(texts ? texts->LookupText(trigger->GetData()) : trigger->GetData(), kMessageSeconds);
+            Hud::Get()->ShowNotice(texts->LookupText(trigger->GetData()), kMessageSeconds);
         }
         break;
     }
     case TriggerFunction_NearTutorialExit:
-        if (tutorial)
-            tutorial->WarnTutorialExit(mobile);
+        tutorial->WarnTutorialExit(mobile);
         break;
     case TriggerFunction_Teleporter:
-        if (tutorial)
-            tutorial->OnEnterTeleporter(trigger->GetData(), mobile);
+        tutorial->OnEnterTeleporter(trigger->GetData(), mobile);
         break;
     case TriggerFunction_HoloChallengeTarget:
-        if (tutorial)
-            tutorial->OnHoloTargetDestroyed();
+        tutorial->OnHoloTargetDestroyed();
         break;
     case TriggerFunction_ComAccess:
     {
         const CommandSystem* commands = CommandSystem::Get();
         UsageSystem* usage = UsageSystem::Get();
-        if (mobile->IsMobileType(MobileType_Person) && IsPlayerControlled(mobile) && commands &&
-            commands->HasComAccess() && usage)
+        if (mobile->IsMobileType(MobileType_Person) && IsPlayerControlled(mobile) && commands->HasComAccess())
             usage->AddUsage(mobile, kComAccessUsage, mobile->GetMID(), -1.0f, kComAccessText);
         break;
     }
@@ -94,12 +90,10 @@ void TriggerFunctionHandler::OnLeave(Mobile* mobile, Trigger* trigger)
     switch (trigger->GetFunction())
     {
     case TriggerFunction_TutorialArea:
-        if (TutorialSystem* tutorial = TutorialSystem::Get())
-            tutorial->OnLeaveTutorialArea();
+        TutorialSystem::Get()->OnLeaveTutorialArea();
         break;
     case TriggerFunction_ComAccess:
-        if (UsageSystem* usage = UsageSystem::Get())
-            usage->RemoveUsage(mobile, kComAccessUsage, mobile->GetMID());
+        UsageSystem::Get()->RemoveUsage(mobile, kComAccessUsage, mobile->GetMID());
         break;
     default:
         break;

@@ -421,10 +421,9 @@ void UniverseSystem::LoadDynamicStations(const XmlElement& root)
     // registers every station it builds.
     const size_t pairs = std::min(names.size(), descriptors.size());
     StationFactory* factory = StationFactory::Get();
-    GAME_ASSERT(pairs == 0 || factory);
     for (size_t i = 0; i < pairs; ++i)
     {
-        if (!factory || !factory->CreateStation(descriptors[i], names[i], false))
+        if (!factory->CreateStation(descriptors[i], names[i], false))
             LogErr("UniverseSystem::LoadDynamicStations: the station " + names[i] + " of the description \"" +
                        descriptors[i] + "\" could not be built; its saved state is not read",
                    2);
@@ -471,8 +470,8 @@ void UniverseSystem::Tick(float dt)
     const StorySystem* story = StorySystem::Get();
     const StoryCamSystem* storyCam = StoryCamSystem::Get();
     const GameScreens* screens = GameScreens::Get();
-    if (!GetPlayerPerson() || scenes->IsDeactivateRequested() || (story && story->IsDreamSequenceRunning()) ||
-        (storyCam && storyCam->GetCurrentSequence() != 0) || (screens && screens->IsScreenActive(UIScreen_TimeLine)))
+    if (!GetPlayerPerson() || scenes->IsDeactivateRequested() || story->IsDreamSequenceRunning() ||
+        storyCam->GetCurrentSequence() != 0 || screens->IsScreenActive(UIScreen_TimeLine))
         return;
     for (int i = 0; i < kMaxBackgroundScenesPerFrame; ++i)
     {
