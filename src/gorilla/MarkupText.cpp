@@ -54,7 +54,7 @@ void MarkupText::SetText(const std::wstring& text)
 float MarkupText::TextScale()
 {
     const OptionSystem* options = OptionSystem::Get();
-    return options && EqualsNoCase(options->m_language, "russian") ? 0.42f : 0.5f;
+    return EqualsNoCase(options->m_language, "russian") ? 0.42f : 0.5f;
 }
 
 void MarkupText::CalculateCharacters()

@@ -21,7 +21,7 @@ constexpr Ogre::ushort kFirstPriority = 255;
 Ogre::Vector3 CameraPosition()
 {
     CameraSystem* cameras = CameraSystem::Get();
-    return cameras ? cameras->GetCameraPosition() : Ogre::Vector3::ZERO;
+    return cameras->GetCameraPosition();
 }
 }
 

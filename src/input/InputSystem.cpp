@@ -367,11 +367,9 @@ void InputSystem::SelectJoyStick(const std::string& vendor)
 bool InputSystem::IsInputBlocked() const
 {
     // The game object exists only in the running game.
-    if (const GameSystem* game = GameSystem::Get())
-    {
-        if (!game->IsInitialized() || game->ShouldQuit())
-            return true;
-    }
+    const GameSystem* game = GameSystem::Get();
+    if (!game->IsInitialized() || game->ShouldQuit())
+        return true;
     const Ogre::RenderWindow* window = GraphicsSystem::Get()->GetRenderWindow();
     if (window && window->isClosed())
         return true;

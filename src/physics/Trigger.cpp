@@ -78,8 +78,7 @@ void Trigger::Build(Scene* scene, const std::string* physicsFile, const Ogre::Ve
 
 Trigger::~Trigger()
 {
-    const GameRun* game = GameRun::Get();
-    if (game && game->ShouldQuit())
+    if (GameRun::Get()->ShouldQuit())
         return;
     PhysicsFactory::Get()->ReleaseTriggerActor(this);
     Scene* scene = SceneSystem::Get()->GetCurrentScene();

@@ -371,8 +371,7 @@ void CameraSystem::AttachCameraToWatched()
 
 bool CameraSystem::IsShuttingDown()
 {
-    const GameRun* game = GameRun::Get();
-    return GraphicsSystem::Get()->IsWindowClosed() || (game && game->ShouldQuit());
+    return GraphicsSystem::Get()->IsWindowClosed() || GameRun::Get()->ShouldQuit();
 }
 
 bool CameraSystem::IsSceneSwitchOrShutdown() const

@@ -298,7 +298,7 @@ void GraphicsSystem::ApplyLandscapeSettings(int level)
 {
     m_terrainQuality = level;
     SceneSystem* scenes = SceneSystem::Get();
-    Scene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
+    Scene* scene = scenes->GetCurrentScene();
     if (scene && scene->IsLandscape())
         scene->AsLandscape()->ApplyGraphicsSettings();
 }
@@ -436,8 +436,7 @@ void GraphicsSystem::RenderFrame()
 {
     StartTimer("Graphics");
     StartTimer("frameRenderingQueued");
-    GameRun* game = GameRun::Get();
-    const bool shutdown = game && game->ShouldQuit();
+    const bool shutdown = GameRun::Get()->ShouldQuit();
     if (m_root && m_renderWindow && !m_renderWindow->isClosed() && !shutdown)
     {
         ClearRenderQueues();
@@ -536,9 +535,9 @@ void GraphicsSystem::DestroySceneManager(Ogre::SceneManager* manager)
 void GraphicsSystem::RemoveAllViewports()
 {
     // The camera forgets its viewport (and the compositors on it) first.
-    if (CameraSystem* cameras = CameraSystem::Get())
-        if (cameras->GetViewport())
-            cameras->ResetCompositorState();
+    CameraSystem* cameras = CameraSystem::Get();
+    if (cameras->GetViewport())
+        cameras->ResetCompositorState();
     if (m_renderWindow)
         m_renderWindow->removeAllViewports();
 }
@@ -559,8 +558,7 @@ bool GraphicsSystem::frameRenderingQueued(const Ogre::FrameEvent& event)
 
 void GraphicsSystem::windowResized(Ogre::RenderWindow* window)
 {
-    GameRun* game = GameRun::Get();
-    if (!game || !game->IsInitialized())
+    if (!GameRun::Get()->IsInitialized())
         return;
     LogMsg("windowResized", 2);
     // The mouse reaches every pixel of the new size.
@@ -570,7 +568,7 @@ void GraphicsSystem::windowResized(Ogre::RenderWindow* window)
 bool GraphicsSystem::windowClosing(Ogre::RenderWindow* window)
 {
     GameRun* game = GameRun::Get();
-    if (game && !(m_renderWindow && m_renderWindow->isClosed()) && !game->ShouldQuit())
+    if (!(m_renderWindow && m_renderWindow->isClosed()) && !game->ShouldQuit())
         game->RequestShutdown();
     return false;
 }

@@ -287,7 +287,7 @@ void WatchCam::TransitionStep(float dt)
     // ready to be copied into a transition record.
     const OptionSystem* options = OptionSystem::Get();
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
-    if (options && options->m_enableDiagnostics && diagnostics)
+    if (options->m_enableDiagnostics)
         diagnostics->AppendDiagnosis(DescribeTransition());
     if (m_transitionRemaining == -1.0f)
     {

@@ -20,8 +20,7 @@ void UICommunicate::HandleEscape()
 {
     ConversationSystem* conversations = ConversationSystem::Get();
     UISystem* ui = UISystem::Get();
-    if (!ui || !conversations ||
-        !(conversations->IsTalkingToHoloSimulator() || conversations->IsTalkingToFlightInstructor()))
+    if (!(conversations->IsTalkingToHoloSimulator() || conversations->IsTalkingToFlightInstructor()))
         return;
     ui->SetScreenActive(UIScreen_MainMenu, true, true);
     if (UIMainMenu* menu = ui->GetScreen<UIMainMenu>())

@@ -35,7 +35,7 @@ void UISceneIntro::ShowLines()
 void UISceneIntro::Clear()
 {
     UISystem* ui = UISystem::Get();
-    if (UISceneIntro* screen = ui && ui->HasScreens() ? ui->GetScreen<UISceneIntro>() : nullptr)
+    if (UISceneIntro* screen = ui->HasScreens() ? ui->GetScreen<UISceneIntro>() : nullptr)
     {
         screen->m_lines.clear();
         screen->ShowLines();
@@ -47,12 +47,12 @@ void UISceneIntro::ShowCaption(const std::string& text)
     LogMsg("UISceneIntro::ShowCaption: " + text, 2);
     // Nothing is shown before the UI has made its screens.
     UISystem* ui = UISystem::Get();
-    UISceneIntro* screen = ui && ui->HasScreens() ? ui->GetScreen<UISceneIntro>() : nullptr;
+    UISceneIntro* screen = ui->HasScreens() ? ui->GetScreen<UISceneIntro>() : nullptr;
     if (!screen)
         return;
     screen->m_lines.push_back(text);
     screen->ShowLines();
     const StoryCamSystem* story = StoryCamSystem::Get();
-    if (!story || story->GetCurrentSequence() == 0)
+    if (story->GetCurrentSequence() == 0)
         screen->SetActive(true, true);
 }

@@ -394,7 +394,7 @@ bool UISlideShow::IsSlideFinished(const SlideShowFrame& slide)
     if (slide.m_secFadeOut <= 0.0f)
         return true;
     UISystem* ui = UISystem::Get();
-    if (!ui || ui->IsFadedOut())
+    if (ui->IsFadedOut())
         return true;
     if (!ui->IsFadingOut())
     {

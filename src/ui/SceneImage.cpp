@@ -58,7 +58,7 @@ void SceneImage::CreateScene(const Ogre::ColourValue& lightColour, const Ogre::C
         DestroyScene();
     }
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    m_sceneManager = graphics && graphics->GetRoot() ? graphics->CreateSceneManager(m_name) : nullptr;
+    m_sceneManager = graphics->GetRoot() ? graphics->CreateSceneManager(m_name) : nullptr;
     if (!m_sceneManager)
     {
         GAME_ASSERT_FAIL();

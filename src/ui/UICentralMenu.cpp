@@ -55,8 +55,7 @@ const int kButtonScreens[UICentralMenu::Dir_Count] = {
 
 void PlaySound(int type)
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlayUISound(type, false);
+    SoundSystem::Get()->PlayUISound(type, false);
 }
 
 bool Active(int screen)
@@ -75,7 +74,7 @@ void Refuse()
 bool TutorialRuns()
 {
     const TutorialSystem* tutorial = TutorialSystem::Get();
-    return tutorial && (tutorial->GetActiveHoloChallenge() != 0 || tutorial->GetInstructorShipMID() != 0);
+    return (tutorial->GetActiveHoloChallenge() != 0 || tutorial->GetInstructorShipMID() != 0);
 }
 
 int SolvedFunction()
@@ -86,7 +85,7 @@ int SolvedFunction()
 bool TalkingToTrainer()
 {
     const ConversationSystem* talk = ConversationSystem::Get();
-    return talk && (talk->IsTalkingToHoloSimulator() || talk->IsTalkingToFlightInstructor());
+    return (talk->IsTalkingToHoloSimulator() || talk->IsTalkingToFlightInstructor());
 }
 
 void ShowRefusalBox(const std::string& text)
@@ -433,7 +432,7 @@ void UICentralMenu::SetActive(bool show, bool runHooks)
     if (show)
     {
         const InputSystem* input = InputSystem::Get();
-        if (!input || !input->IsMouseSchemeActive())
+        if (!input->IsMouseSchemeActive())
             TutorialSystem::Get()->ShowDPadNavHint();
     }
 }
@@ -491,7 +490,7 @@ void UICentralMenu::UpdateGlow(float dt)
     if (!m_glow)
         return;
     const CameraSystem* camera = CameraSystem::Get();
-    Person* person = camera ? camera->GetWatchedPerson(true) : nullptr;
+    Person* person = camera->GetWatchedPerson(true);
     const MissionData* missions = person ? person->GetMissionData() : nullptr;
     bool pulses = false;
     if (missions &&
@@ -501,8 +500,8 @@ void UICentralMenu::UpdateGlow(float dt)
         const bool inFleet = watchedShip && watchedShip->IsFleetShip() && watchedShip->GetFleetId() != 0;
         const ConversationSystem* talk = ConversationSystem::Get();
         const SkillSystem* skills = SkillSystem::Get();
-        pulses = SolvedFunction() == TutorialFunction_None && !(talk && talk->IsTalkingToFlightInstructor()) &&
-                 !inFleet && skills && skills->HasSkillPoint(person) && skills->HasLearnableSkill(person);
+        pulses = SolvedFunction() == TutorialFunction_None && !talk->IsTalkingToFlightInstructor() && !inFleet &&
+                 skills->HasSkillPoint(person) && skills->HasLearnableSkill(person);
     }
     if (!pulses)
     {

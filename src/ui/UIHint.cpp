@@ -174,7 +174,7 @@ void UIHint::Update(float dt)
     UpdateSlideIn();
     UpdateSlideOut();
     const TutorialSystem* tutorial = TutorialSystem::Get();
-    const bool tutorialStep = tutorial && tutorial->IsStepWaitingForSolution();
+    const bool tutorialStep = tutorial->IsStepWaitingForSolution();
     if (!m_active)
     {
         // The tutorial step's own hint comes with the tutorial steps.

@@ -42,7 +42,7 @@ void UIHoloChallenge::SetActive(bool show, bool runHooks)
         if (show)
         {
             const TutorialSystem* tutorial = TutorialSystem::Get();
-            if (!tutorial || tutorial->GetActiveHoloChallenge() == HoloChallenge_None)
+            if (tutorial->GetActiveHoloChallenge() == HoloChallenge_None)
             {
                 GAME_ASSERT_FAIL();
                 return;
@@ -67,7 +67,7 @@ void UIHoloChallenge::Update(float dt)
     UpdateSlideOut();
     // Without the tutorial (worlds of the UI alone) no challenge runs.
     const TutorialSystem* tutorial = TutorialSystem::Get();
-    if (tutorial && tutorial->GetActiveHoloChallenge() != HoloChallenge_None && IsShownStage(tutorial->GetHoloStage()))
+    if (tutorial->GetActiveHoloChallenge() != HoloChallenge_None && IsShownStage(tutorial->GetHoloStage()))
     {
         SetActive(true, false);
         UpdateCounters();

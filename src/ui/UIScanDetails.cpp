@@ -108,8 +108,7 @@ Mobile* Viewer()
 {
     const CameraSystem* cameras = CameraSystem::Get();
     const UniverseSystem* universe = UniverseSystem::Get();
-    return cameras && universe && cameras->GetWatchedMID() != 0 ? universe->GetMobile(cameras->GetWatchedMID())
-                                                                : nullptr;
+    return cameras->GetWatchedMID() != 0 ? universe->GetMobile(cameras->GetWatchedMID()) : nullptr;
 }
 }
 

@@ -43,8 +43,7 @@ const CEGUI::Colour kSelectionColour(0.1f, 0.1f, 0.1f, 1.0f);
 
 void PlaySound(int type)
 {
-    if (SoundSystem* sound = SoundSystem::Get())
-        sound->PlayUISound(type, false);
+    SoundSystem::Get()->PlayUISound(type, false);
 }
 
 void ShowText(const char* id, float seconds)
@@ -67,13 +66,13 @@ bool Active(int screen)
 bool TutorialRuns()
 {
     const TutorialSystem* tutorial = TutorialSystem::Get();
-    return tutorial && (tutorial->GetActiveHoloChallenge() != 0 || tutorial->GetInstructorShipMID() != 0);
+    return (tutorial->GetActiveHoloChallenge() != 0 || tutorial->GetInstructorShipMID() != 0);
 }
 
 bool TalkingToInstructor()
 {
     const ConversationSystem* talk = ConversationSystem::Get();
-    return Active(UIScreen_Communicate) && talk && talk->IsTalkingToFlightInstructor();
+    return Active(UIScreen_Communicate) && talk->IsTalkingToFlightInstructor();
 }
 
 bool PlayerJumpPending()
@@ -94,7 +93,7 @@ void Style(CEGUI::ListboxTextItem* item, const CEGUI::ColourRect& colour)
 Scene* CurrentScene()
 {
     SceneSystem* scenes = SceneSystem::Get();
-    return scenes ? scenes->GetCurrentScene() : nullptr;
+    return scenes->GetCurrentScene();
 }
 }
 
@@ -176,7 +175,7 @@ Mobile* UIScanner::GetViewer() const
 {
     const Scene* scene = CurrentScene();
     const CameraSystem* camera = CameraSystem::Get();
-    if (!scene || !camera || camera->GetWatchedMID() == 0)
+    if (!scene || camera->GetWatchedMID() == 0)
         return nullptr;
     return scene->GetMobile(camera->GetWatchedMID());
 }
@@ -206,7 +205,7 @@ void UIScanner::RefreshList()
         m_list->setSortColumn(Column_Distance);
         m_list->setSortDirection(CEGUI::ListHeaderSegment::Ascending);
     }
-    const bool instruction = TutorialSystem::Get() && TutorialSystem::Get()->GetInstructorShipMID() != 0;
+    const bool instruction = TutorialSystem::Get()->GetInstructorShipMID() != 0;
     for (const auto& [mid, mobile] : scene->GetMobiles())
     {
         if (!mobile->ShowsOnRadar() || mobile->IsDestroyed() || mobile->IsDeleteQueued())
@@ -258,9 +257,8 @@ void UIScanner::AddMobile(Mobile* mobile, Mobile* viewer)
                              ? Relation_Neutral
                              : FactionSystem::Get()->GetRelation(mobile->GetFaction(), viewerFaction);
     const MissionSystem* missions = MissionSystem::Get();
-    const CEGUI::ColourRect colour = missions && missions->IsStoryTarget(mobile)
-                                         ? CEGUI::ColourRect(kStoryTargetColour)
-                                         : UISystem::GetRelationColour(relation);
+    const CEGUI::ColourRect colour =
+        missions->IsStoryTarget(mobile) ? CEGUI::ColourRect(kStoryTargetColour) : UISystem::GetRelationColour(relation);
     TextDirectory* texts = TextDirectory::Get();
     auto* type = new CEGUI::ListboxTextItem(ToCEGUIString(texts->LookupTextOrSame(mobile->GetShortDescription())));
     auto* name = new CEGUI::ListboxTextItem(ToCEGUIString(GetMobileName(mobile)));
@@ -364,14 +362,14 @@ void UIScanner::Update(float dt)
 MID UIScanner::GetFleetJumpTarget() const
 {
     const CameraSystem* camera = CameraSystem::Get();
-    const Ship* ship = camera ? camera->GetWatchedShip() : nullptr;
+    const Ship* ship = camera->GetWatchedShip();
     Scene* scene = ship ? ship->GetScene() : nullptr;
     if (!scene || scene->GetKind() != Scene::KindStellar)
         return 0;
     Stellar* stellar = scene->AsStellar();
     if (stellar->HasStablePoints())
         return 0;
-    const Fleet* fleet = FleetSystem::Get() ? FleetSystem::Get()->GetShipFleet(ship) : nullptr;
+    const Fleet* fleet = FleetSystem::Get()->GetShipFleet(ship);
     if (!fleet)
         return 0;
     MID target = 0;

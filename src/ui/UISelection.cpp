@@ -535,7 +535,7 @@ void UISelection::Update(float dt)
         return;
     }
     const MissionSystem* missions = MissionSystem::Get();
-    const bool story = missions && missions->IsStoryTarget(target);
+    const bool story = missions->IsStoryTarget(target);
     SetTargetText(BuildTargetText(target, viewer), RelationTo(viewer, target), story);
     PlaceTargetText(viewer, target);
     PlaceBracket(viewer, target);

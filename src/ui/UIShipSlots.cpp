@@ -115,7 +115,7 @@ void UIShipSlots::ShowNewComponentArrows()
 {
     Ship* ship = CameraSystem::Get()->GetWatchedShip();
     TutorialSystem* tutorial = TutorialSystem::Get();
-    if (!ship || !tutorial)
+    if (!ship)
         return;
     const bool emp = !tutorial->m_bShowedEMPIndicator && ship->HasComponent(ShipComponent_EMP);
     if (emp)

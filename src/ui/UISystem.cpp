@@ -457,8 +457,7 @@ void UISystem::DestroySilverback()
 void UISystem::Update(float dt)
 {
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
-    if (diagnostics)
-        diagnostics->StartTimer("UI");
+    diagnostics->StartTimer("UI");
     if (m_guiSystem)
     {
         m_guiSystem->injectTimePulse(dt);
@@ -481,8 +480,7 @@ void UISystem::Update(float dt)
         UpdateFadeIn();
     if (IsMouseCursorVisible())
         m_lastCursorTime = RealNow();
-    if (diagnostics)
-        diagnostics->StopTimer("UI");
+    diagnostics->StopTimer("UI");
 }
 
 void UISystem::PostRender()

@@ -109,7 +109,7 @@ void UISystem::ShowLoadingHint()
 void UISystem::ShowPendingTimeLine(float alpha, bool clearHint)
 {
     StorySystem* story = StorySystem::Get();
-    if (!story || story->GetPendingTimeLineKey() == 0)
+    if (story->GetPendingTimeLineKey() == 0)
         return;
     UITimeLine* timeLine = GetScreen<UITimeLine>();
     if (!timeLine)

@@ -39,7 +39,7 @@ void PlayUISound(int type)
 bool TalkingToTutor()
 {
     ConversationSystem* conversations = ConversationSystem::Get();
-    return conversations && (conversations->IsTalkingToHoloSimulator() || conversations->IsTalkingToFlightInstructor());
+    return (conversations->IsTalkingToHoloSimulator() || conversations->IsTalkingToFlightInstructor());
 }
 
 void CommunicateEscape(UISystem& ui)

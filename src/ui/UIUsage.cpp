@@ -132,7 +132,7 @@ void UIUsage::Update(float)
     {
         UISystem* ui = UISystem::Get();
         const LoadSaveSystem* saves = LoadSaveSystem::Get();
-        if (!ui->IsFading() && !(saves && saves->IsLoadPending()))
+        if (!ui->IsFading() && !saves->IsLoadPending())
             Refresh();
         UpdateSlideIn();
     }
@@ -149,7 +149,7 @@ bool UIUsage::IsInTheWay() const
         return true;
     const StoryCamSystem* storyCams = StoryCamSystem::Get();
     const StorySystem* story = StorySystem::Get();
-    if ((storyCams && storyCams->GetCurrentSequence() != 0) || (story && story->IsDreamSequenceRunning()))
+    if ((storyCams->GetCurrentSequence() != 0) || story->IsDreamSequenceRunning())
         return true;
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (scene && scene->IsStellar() && static_cast<Stellar*>(scene)->HasStablePoints())
@@ -162,7 +162,7 @@ bool UIUsage::IsInTheWay() const
     }
     UniverseSystem* universe = UniverseSystem::Get();
     const InputSystem* input = InputSystem::Get();
-    Mobile* controlled = universe && input ? universe->GetMobile(input->GetControlledMID()) : nullptr;
+    Mobile* controlled = universe->GetMobile(input->GetControlledMID());
     return !controlled || SceneSystem::Get()->IsInsideMobile(controlled);
 }
 
