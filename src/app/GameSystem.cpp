@@ -150,8 +150,7 @@ void GameSystem::RequestShutdown()
 
 bool GameSystem::IsStrategyPaused() const
 {
-    const DemoSystem* demo = DemoSystem::Get();
-    return demo && demo->IsStrategyPaused();
+    return DemoSystem::Get()->IsStrategyPaused();
 }
 
 bool GameSystem::ShouldQuit() const

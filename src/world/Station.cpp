@@ -169,7 +169,6 @@ void Station::Clear()
 void Station::OnActivate()
 {
     RoomSystem* rooms = RoomSystem::Get();
-    GAME_ASSERT(rooms);
     rooms->BeginStation(this);
     Scene::OnActivate();
     rooms->UpdateAllMobileVisibility();
@@ -328,9 +327,7 @@ void Station::UpdateHangars()
         ShowStellarSkybox();
         return;
     }
-    const CameraSystem* camera = CameraSystem::Get();
-    GAME_ASSERT(camera);
-    const Ogre::Vector3 at = camera->GetCameraPosition();
+    const Ogre::Vector3 at = CameraSystem::Get()->GetCameraPosition();
     const RoomSystem* rooms = RoomSystem::Get();
     const int index = rooms->FindRoomPieceIndex(at);
     if (index >= 0 && rooms->GetRoomPieces()[index].GetRoomType() != RoomType_HoloRoom)
