@@ -366,7 +366,7 @@ void InputSystem::SelectJoyStick(const std::string& vendor)
 
 bool InputSystem::IsInputBlocked() const
 {
-    // The game object exists only in the running game.
+    // No input while the game starts up or once it quits.
     const GameSystem* game = GameSystem::Get();
     if (!game->IsInitialized() || game->ShouldQuit())
         return true;
