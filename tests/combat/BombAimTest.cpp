@@ -101,6 +101,8 @@ protected:
         equipment->SetSelectedWeaponSlot(1);
         input->SetControlledMobile(m_person, false);
         CameraSystem::Get()->SetWatchedMID(m_person->GetMID());
+        // Play has begun: the input system takes input.
+        TestSystems::FinishStartUp();
         // A second of play with nothing held: the first capture sends the
         // devices' requests, and Fire waits for the cursor to be gone.
         Run(1.0f);

@@ -52,7 +52,7 @@ protected:
                                          target->GetPosition(), Ogre::ColourValue::White, nullptr);
     }
 
-    SceneWorld world{true, true};
+    SceneWorld world;
     Scene* stellar = nullptr;
 };
 }

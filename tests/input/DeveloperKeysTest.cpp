@@ -64,6 +64,8 @@ protected:
         TimeSystem::Hooks hooks;
         hooks.gameTimeRuns = [] { return true; };
         TimeSystem::Get()->SetHooks(hooks);
+        // Play has begun: the input system takes input.
+        TestSystems::FinishStartUp();
         // The first capture sends the keyboard's requests to the X server.
         FlightWindow::Frame();
     }

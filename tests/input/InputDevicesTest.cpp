@@ -82,6 +82,8 @@ protected:
         Input()->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
         Input()->Init();
         ASSERT_NE(Input()->GetInputManager(), nullptr);
+        // Play has begun: the input system takes input.
+        TestSystems::FinishStartUp();
         // The first capture sends the devices' requests to the X server:
         // from then on the window's events reach them.
         Step(0.0f);

@@ -91,6 +91,8 @@ protected:
         m_person->SetTemplate(false);
         PutInScene(m_scene, m_person);
         input->SetControlledMobile(m_person, false);
+        // Play has begun: the input system takes input.
+        TestSystems::FinishStartUp();
         // The first frame in a scene moves nothing; the first capture sends
         // the devices' requests to the X server.
         Frame();

@@ -70,7 +70,7 @@ protected:
         return text.str();
     }
 
-    scenetest::SceneWorld world{true, true};
+    scenetest::SceneWorld world;
 };
 }
 

@@ -43,6 +43,7 @@
 #include "support/DeviceSupport.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
+#include "support/TestSystems.h"
 #include "ui/UINameTag.h"
 
 namespace
@@ -330,6 +331,8 @@ TEST_F(ScriptKinds, UseOnTheGamesKeyboardTakesARuneForAHumanWhileABeastRoars)
     InputSystem* input = InputSystem::Get();
     input->m_defaultSchemeFolder = spreadsheets;
     input->LoadControlSchemes();
+    // Play has begun: the input system takes input.
+    TestSystems::FinishStartUp();
     m_world.GetScene().SetActive(true);
     const struct
     {

@@ -66,7 +66,7 @@ protected:
         return static_cast<int>(std::count(calls.begin(), calls.end(), name));
     }
 
-    scenetest::SceneWorld world{true, true};
+    scenetest::SceneWorld world;
     int m_startAsserts = 0;
 };
 }
@@ -181,10 +181,8 @@ TEST_F(CustomScriptTest, OnDestroyRunsOnlyWhenTheOwnerLeavesDuringPlay)
     // Quitting: the same.
     rock = Rock("<MID>1400</MID>");
     rock->SetCustomScript(new RecordingScript(rock, calls));
-    GameSystem::Create();
     GameSystem::Get()->RequestShutdown();
     delete rock;
-    GameSystem::Destroy();
     EXPECT_EQ(Count(*calls, "OnDestroy"), 0);
 }
 

@@ -586,7 +586,7 @@ TEST_F(MobileSceneTest, BoneAttachmentsDuringPlay)
 TEST(MobileAttachments, AttachedEntityRenderDistanceRules)
 {
     ScopedLog log;
-    TestSystems systems({"LoadSaveSystem", "UniverseSystem"});
+    TestSystems systems{TestSystems::kAll};
     struct Case
     {
         const char* xml;

@@ -9,12 +9,15 @@
 #include "physics/GameObjectWorld.h"
 #include "physics/Trigger.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 
 namespace
 {
 TEST(ActorUserData, TextNamesTheKind)
 {
     ScopedLog log;
+    // An object asks the game whether it is quitting as it goes.
+    TestSystems systems{"GraphicsSystem"};
     Mobile ship(MobileType_Ship, false);
     ship.SetName("Kestrel");
     ActorUserData mobile(&ship);

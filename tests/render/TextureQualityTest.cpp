@@ -7,6 +7,7 @@
 #include "core/LogSystem.h"
 #include "render/GraphicsSystem.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 
 namespace
 {
@@ -18,6 +19,8 @@ protected:
     GraphicsSystem* Graphics() { return GraphicsSystem::Get(); }
 
     ScopedLog m_log;
+    // Terrain settings reach the current scene's landscape, if any.
+    TestSystems m_systems{"SceneSystem"};
 };
 
 // A user folder of our own for the settings file.

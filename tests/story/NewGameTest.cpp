@@ -114,7 +114,7 @@ protected:
     static Ship* PlayerShip() { return UniverseSystem::Get()->GetShip(Intro()->GetPlayerShipMID()); }
 
     // Every system, on an engine without a window.
-    scenetest::SceneWorld world{true, true};
+    scenetest::SceneWorld world;
     int m_assertsBeforeLoad = 0;
 };
 
@@ -294,11 +294,6 @@ TEST_F(NewGame, ADeveloperStartActsOnlyOnTheFirstGameAfterStartUp)
 
     // The whole staged start-up, every system call skipped, marks the game
     // initialised as the frame loop does.
-    GameSystem::Create();
-    struct Guard
-    {
-        ~Guard() { GameSystem::Destroy(); }
-    } guard;
     GameSystem::Get()->SetCallObserver([](const std::string&, float) { return true; });
     for (int step = 0; step <= GameSystem::kLastInitStep; ++step)
         GameSystem::Get()->InitializeSystems();

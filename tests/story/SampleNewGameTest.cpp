@@ -41,7 +41,7 @@ protected:
         OptionSystem::Get()->m_skipCharGen = false;
     }
 
-    scenetest::SceneWorld world{true, true};
+    scenetest::SceneWorld world;
 };
 
 TEST_F(SampleNewGame, EveryCharacterStartsInItsPlace)

@@ -57,6 +57,8 @@ public:
         CameraSystem::Get()->AttachCameraToWatched();
         input->SetControlledMobile(m_ship, false);
         m_ship->SetVelocity(m_ship->GetEngine()->GetMaxSpeed());
+        // Play has begun: the input system takes input.
+        TestSystems::FinishStartUp();
         // The first frame in the scene steers nothing; the first capture
         // sends the devices' requests to the X server.
         Frame();

@@ -55,8 +55,8 @@ private:
     std::unique_ptr<ScopedEnv> m_homeEnv;
     std::unique_ptr<ScopedEnv> m_dataEnv;
     StagedGameFolder m_folder;
-    TestSystems m_systems{"OptionSystem", "LoadSaveSystem", "LogSystem",     "DiagnosticsSystem", "GraphicsSystem",
-                          "TimeSystem",   "SceneSystem",    "TextDirectory", "CameraSystem",      "UISystem"};
+    // Every system, as the game has them while it draws.
+    TestSystems m_systems{TestSystems::kAll};
     Ogre::SceneManager* m_scene = nullptr;
     Ogre::Camera* m_camera = nullptr;
     Ogre::Viewport* m_viewport = nullptr;

@@ -10,6 +10,7 @@
 
 #include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 
 namespace Gorilla
 {
@@ -44,6 +45,9 @@ public:
 
 private:
     InitialisedLog m_log;
+    // The signs are ordered by their distance from the camera, which the
+    // camera system gives (made, not initialised: at the origin).
+    TestSystems m_systems{"CameraSystem"};
     TempDir m_dir;
     HeadlessRoot m_root;
     std::unique_ptr<Ogre::DefaultTextureManager> m_textures;

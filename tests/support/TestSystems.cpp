@@ -47,6 +47,15 @@ void TestSystems::Add(const std::string& name)
     Create({&EntryNamed(name)});
 }
 
+void TestSystems::FinishStartUp()
+{
+    GameSystem* game = GameSystem::Get();
+    game->SetCallObserver([](const std::string&, float) { return true; });
+    while (!game->IsInitialized())
+        game->InitializeSystems();
+    game->SetCallObserver(nullptr);
+}
+
 void TestSystems::Create(const std::vector<const SystemTable::Entry*>& entries)
 {
     if (!GameSystem::Get())

@@ -32,6 +32,11 @@ public:
     // Creates one more system (one not created yet).
     void Add(const std::string& name);
 
+    // Takes the game through its staged start-up with every system call
+    // skipped, as far as the frame loop goes before play: the game counts as
+    // initialised (the input system takes input from then on).
+    static void FinishStartUp();
+
 private:
     void Create(const std::vector<const SystemTable::Entry*>& entries);
 

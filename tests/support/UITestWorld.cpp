@@ -246,14 +246,7 @@ StagedGameFolder::~StagedGameFolder()
         std::fprintf(stderr, "cannot return to %s\n", m_oldCwd.c_str());
 }
 
-UISystems::UISystems()
-    : TestSystems({"ActionSystem",   "CameraSystem",  "ConversationSystem", "EffectSystem",   "FactionSystem",
-                   "GraphicsSystem", "InputSystem",   "IntroSystem",        "ItemFactory",    "LoadSaveSystem",
-                   "PersonFactory",  "SceneSystem",   "SkillDirectory",     "SoundSystem",    "StoryCamSystem",
-                   "StorySystem",    "TextDirectory", "TimeSystem",         "TutorialSystem", "UniverseSystem",
-                   "UISystem"})
-{
-}
+UISystems::UISystems() : TestSystems(kAll) {}
 
 UITestWorld::UITestWorld(const std::vector<Extra>& extras)
 {

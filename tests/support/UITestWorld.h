@@ -46,7 +46,7 @@ private:
 };
 
 // The systems the UI asks of the game, created (not initialised) through
-// the system table.
+// the system table: every system, as the UI's frame calls them all.
 class UISystems : public TestSystems
 {
 public:
