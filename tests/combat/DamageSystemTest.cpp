@@ -52,7 +52,7 @@ protected:
                                          target->GetPosition(), Ogre::ColourValue::White, nullptr);
     }
 
-    SceneWorld world;
+    SceneWorld world{true, true};
     Scene* stellar = nullptr;
 };
 }

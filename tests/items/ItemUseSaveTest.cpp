@@ -70,7 +70,7 @@ protected:
         return text.str();
     }
 
-    scenetest::SceneWorld world;
+    scenetest::SceneWorld world{true, true};
 };
 }
 

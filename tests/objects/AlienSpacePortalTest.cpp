@@ -108,7 +108,7 @@ protected:
         SceneSystem::Get()->FlushDeleteQueues();
     }
 
-    scenetest::SceneWorld world;
+    scenetest::SceneWorld world{true, true};
 };
 }
 

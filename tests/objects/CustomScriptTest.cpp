@@ -66,7 +66,7 @@ protected:
         return static_cast<int>(std::count(calls.begin(), calls.end(), name));
     }
 
-    scenetest::SceneWorld world;
+    scenetest::SceneWorld world{true, true};
     int m_startAsserts = 0;
 };
 }

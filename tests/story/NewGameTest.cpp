@@ -114,7 +114,7 @@ protected:
     static Ship* PlayerShip() { return UniverseSystem::Get()->GetShip(Intro()->GetPlayerShipMID()); }
 
     // Every system, on an engine without a window.
-    scenetest::SceneWorld world;
+    scenetest::SceneWorld world{true, true};
     int m_assertsBeforeLoad = 0;
 };
 

@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(scenes->IsCurrentScene(place));
     }
 
-    scenetest::SceneWorld world;
+    scenetest::SceneWorld world{true, true};
 };
 
 // Each name's object in the place, exactly once, of its kind and with its

@@ -41,7 +41,7 @@ protected:
         OptionSystem::Get()->m_skipCharGen = false;
     }
 
-    scenetest::SceneWorld world;
+    scenetest::SceneWorld world{true, true};
 };
 
 TEST_F(SampleNewGame, EveryCharacterStartsInItsPlace)

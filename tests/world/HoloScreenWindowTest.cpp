@@ -46,6 +46,7 @@ TEST(HoloScreenWindowTest, TheFirstFrameDrawsTheSlideOnTheScreen)
 {
     scenetest::StationWindow view;
     TempDir files;
+    HoloScreenDirectory::Destroy();
     HoloScreenDirectory::Create()->LoadHoloScreens(files.Write(
         "holo_screen.xml",
         "<holo_screens><holo_screen><ID>Sign</ID><atlas>holo_screen_images</atlas>"

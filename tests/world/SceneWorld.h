@@ -65,9 +65,9 @@ class SceneWorld
 public:
     // withRoot: an engine without a window with the generated meshes and
     // the particle scripts (tests of the registry alone need none).
-    // Every system of the game exists, as in the game (loading a whole game
-    // resets and reads each saved system's part).
-    explicit SceneWorld(bool withRoot = true)
+    // everySystem: every system of the game, as loading a whole game needs
+    // them (each saved system resets and reads its part).
+    explicit SceneWorld(bool withRoot = true, bool everySystem = false)
     {
         m_dir.Write("bin/game/.keep", "");
         char old[4096];
@@ -87,9 +87,27 @@ public:
                 m_programs = std::make_unique<Ogre::GpuProgramManager>();
             DeclareLightSharedParams();
         }
-        // The systems are made but not initialised: the UI shows no screens,
-        // and its fades only keep their state.
-        m_systems = std::make_unique<TestSystems>(TestSystems::kAll);
+        // The UI is made but not initialised: it shows no screens, and its
+        // fades only keep their state.
+        if (everySystem)
+            m_systems = std::make_unique<TestSystems>(TestSystems::kAll);
+        else
+            m_systems = std::make_unique<TestSystems>(std::initializer_list<const char*>{
+                "OptionSystem", "TimeSystem", "InputSystem", "GraphicsSystem", "CameraSystem", "IntroSystem",
+                "WormholeSystem", "PhysicsSystem", "PhysicsFactory", "SceneSystem", "LoadSaveSystem", "TextDirectory",
+                "UniverseSystem", "UISystem", "PersonFactory", "ActionSystem", "FactionSystem", "DetectSystem",
+                "DockSystem", "StorySystem", "StoryCamSystem", "TutorialSystem", "CommandSystem", "UsageSystem",
+                "EffectSystem",
+                // What persons call as they come, act and go.
+                "ActionDirectory", "AnimationSystem", "DamageSystem", "CombatSystem", "TacticSystem", "ActivitySystem",
+                "ConversationSystem", "FlightSystem", "EquipmentSystem", "MissionSystem", "DropShipSystem",
+                "ColonySystem", "PathSystem", "UsageDirectory", "SkillSystem", "ShopSystem",
+                // Star systems nobody is in keep their combats.
+                "FleetSystem",
+                // Vehicles and drop ships read their templates' factories.
+                "VehicleFactory", "DropShipFactory",
+                // What a scene calls as it goes, and its ships as they go.
+                "SoundSystem", "BulletSystem", "ExplosionSystem", "DiagnosticsSystem", "AlienInvasionSystem"});
         OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";
         OptionSystem::Get()->m_initialGameSavefilePath = "../../media/initial_game.xml";
         OptionSystem::Get()->m_language = "english";

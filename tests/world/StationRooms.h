@@ -48,7 +48,6 @@ public:
         if (SceneSystem::Get()->HasCurrentScene())
             SceneSystem::Get()->DeactivateCurrentScene();
         RoomSystem::Destroy();
-        SoundSystem::Destroy();
     }
     StationRooms(const StationRooms&) = delete;
     StationRooms& operator=(const StationRooms&) = delete;
@@ -73,10 +72,11 @@ public:
     }
 
     // A sound system on the loopback device that plays the game's generated
-    // sounds.
+    // sounds, in place of the world's.
     void StartSound() const
     {
         world.Write("media/spreadsheet/sound.xml", "<sounds></sounds>");
+        SoundSystem::Destroy();
         SoundSystem::Create();
         SoundSystem::Get()->SetSoundFolder(std::string(TALMIREK_STAGE_DIR) + "/media/sound/");
         SoundSystem::Get()->Init(audiotest::LoopbackConfig());
