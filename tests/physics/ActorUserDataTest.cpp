@@ -16,8 +16,9 @@ namespace
 TEST(ActorUserData, TextNamesTheKind)
 {
     ScopedLog log;
-    // An object asks the game whether it is quitting as it goes.
-    TestSystems systems{"GraphicsSystem"};
+    // An object asks the game whether it is quitting, and the player's
+    // controls and camera whether they hold it, as it goes.
+    TestSystems systems{TestSystems::kAll};
     Mobile ship(MobileType_Ship, false);
     ship.SetName("Kestrel");
     ActorUserData mobile(&ship);
