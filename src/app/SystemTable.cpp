@@ -426,13 +426,14 @@ const std::vector<SystemTable::Entry>& SystemTable::Entries()
             // HUD is hidden for those.
             .Saves(310, 255)
             .Shutdown(830),
-        // The universe goes first: its scenes and their objects call the
-        // other systems as they go, so every system still exists then.
+        // The universe goes right after the object templates (whose
+        // destructors ask it whether it is loading) and before the rest:
+        // its scenes and their objects call the other systems as they go.
         SYSTEM(UniverseSystem)
             .Caption(35, 9, "Initializing universe system")
             .Init(36, 1, CALL(Init))
             .Tick(Phase::Simulation, 90, Arg::SimulationStep, CALL_WITH(Tick))
-            .Shutdown(5),
+            .Shutdown(145),
         // The usage system is created but has no initialisation of its own.
         SYSTEM(UsageSystem).Caption(52, 9, "Initializing usage system").Shutdown(700),
         SYSTEM(WormholeSystem)
