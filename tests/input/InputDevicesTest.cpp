@@ -116,14 +116,13 @@ protected:
         Input()->Tick(seconds);
     }
 
-    // The input system (in m_systems) closes the pad before its factory goes.
-    GameWindow m_window;
     // Set by a test's controller when the input system deletes it, which
-    // may be after the test's body.
+    // may be after the test's body: as late as the window's systems go.
     bool m_controllerGone = false;
+    // The pad's factory outlives the window's systems: the input system
+    // closes the pad through it when it goes.
     std::unique_ptr<TestJoyStickFactory> m_factory;
-    TestSystems m_systems{"ActionSystem", "CameraSystem",   "ConversationSystem", "InputSystem",    "IntroSystem",
-                          "SoundSystem",  "StoryCamSystem", "StorySystem",        "TutorialSystem", "UniverseSystem"};
+    GameWindow m_window;
 };
 }
 

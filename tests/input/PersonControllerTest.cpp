@@ -159,16 +159,10 @@ protected:
 
     std::set<int> Requested() const { return m_person->GetActionData()->GetRequested(); }
 
-    GameWindow m_window;
-    // The input system (in m_systems) closes the pad before its factory goes.
+    // The pad's factory outlives the window's systems: the input system
+    // closes the pad through it when it goes.
     std::unique_ptr<TestJoyStickFactory> m_factory;
-    TestSystems m_systems{"ActionDirectory",  "ActionSystem",       "AnimationSystem", "CameraSystem",
-                          "CombatSystem",     "DamageSystem",       "EffectSystem",    "EquipmentSystem",
-                          "FactionSystem",    "InputSystem",        "IntroSystem",     "PersonFactory",
-                          "PhysicsFactory",   "PhysicsSystem",      "SoundSystem",     "StoryCamSystem",
-                          "StorySystem",      "ConversationSystem", "TutorialSystem",  "UniverseSystem",
-                          "UsageDirectory",   "UsageSystem",        "SkillSystem",     "ShopSystem",
-                          "ComponentFactory", "ShipFactory",        "ItemFactory",     "NewsSystem"};
+    GameWindow m_window;
     Scene m_scene;
     Stellar m_stellar;
     Person* m_person = nullptr;

@@ -129,10 +129,10 @@ public:
     }
 
 private:
-    GameWindow m_window;
-    // The input system (in m_systems) closes the pad before its factory goes.
+    // The pad's factory outlives the window's systems: the input system
+    // closes the pad through it when it goes.
     std::unique_ptr<TestJoyStickFactory> m_factory;
-    TestSystems m_systems{TestSystems::kAll};
+    GameWindow m_window;
     Stellar m_stellar;
     Ship* m_ship = nullptr;
     int m_asserts = 0;
