@@ -130,10 +130,9 @@ protected:
     // and the charge-up meter.
     void Frame() const
     {
-        // The play clock runs by the frame; the game clock as the game's
-        // loop runs it.
+        // The clock runs by the frame; play has begun, so the game clock
+        // runs with it, as in the game's loop.
         TimeSystem::Get()->Advance(static_cast<uint32_t>(kDt * 1000.0f + 0.5f));
-        TimeSystem::Get()->AddGameTime(kDt);
         InputSystem::Get()->Tick(kDt);
         CombatSystem::Get()->Update();
         ActionSystem::Get()->Update(m_person, kDt);

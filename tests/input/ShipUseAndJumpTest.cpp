@@ -21,6 +21,7 @@
 #include "support/HudWorld.h"
 #include "support/InputTestDevices.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 #include "ui/UIScanner.h"
 #include "core/UIScreenType.h"
 #include "ui/UISelection.h"
@@ -56,6 +57,8 @@ protected:
         input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
         input->LoadControlSchemes();
         input->SetControlledMobile(m_ship, false);
+        // Play has begun: the input system takes input.
+        TestSystems::FinishStartUp();
         m_world.StartSound({{"ui/ui_error.ogg", kShipUseAndJumpErrorHz},
                             {"ui/ui_modify.ogg", kModifyHz},
                             {"ui/ostravine/ui_open.ogg", kOpenHz}});

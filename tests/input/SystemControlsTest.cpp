@@ -12,6 +12,7 @@
 #include "input/InputSystem.h"
 #include "screens/UIDialog.h"
 #include "support/HudWorld.h"
+#include "support/TestSystems.h"
 #include "core/UIScreenType.h"
 
 namespace
@@ -32,6 +33,8 @@ protected:
         input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
         input->LoadControlSchemes();
         input->SetControlledMobile(ship, false);
+        // Play has begun: the input system takes input.
+        TestSystems::FinishStartUp();
         // The player's faction has its own accept and close sounds.
         m_world.StartSound({{"ui/ui_error.ogg", kSystemControlsErrorHz},
                             {"ui/ostravine/ui_accept.ogg", kAcceptHz},

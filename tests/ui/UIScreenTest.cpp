@@ -5,6 +5,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "input/InputSystem.h"
+#include "support/TestSystems.h"
 #include "support/UITestWorld.h"
 #include "ui/UIScanner.h"
 #include "ui/UIScreen.h"
@@ -183,6 +184,8 @@ TEST(UIScreen, AGamepadFocusMovesTheCursorOntoTheWindow)
     UIScreen* scanner = world.Screen(UIScreen_Scanner);
     scanner->SetActive(true, false);
     world.Step(UIScanner::kSlideTime);  // the panel has slid in
+    // Play has begun: the input system takes input.
+    TestSystems::FinishStartUp();
     // A mouse click, then a D-pad press: the gamepad is the newer.
     OIS::MouseState mouse;
     InputSystem::Get()->mousePressed(OIS::MouseEvent(nullptr, mouse), OIS::MB_Left);
