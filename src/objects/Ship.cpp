@@ -731,6 +731,15 @@ void Ship::OnKilled(int sourceA, MID killerMID, int sourceB)
             strategy->RemoveUnitGoals(this);
 }
 
+void Ship::Park(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    if (Engine* engine = static_cast<Engine*>(GetComponent(ShipComponent_Engine)))
+    {
+        engine->SetDockSpot(position, orientation);
+        engine->RandomizeDockedDrift();
+    }
+}
+
 void Ship::Explode()
 {
     // A template is never part of the game world.
