@@ -167,7 +167,7 @@ Ship::~Ship()
         if (FleetSystem* fleets = FleetSystem::Get())
             fleets->OnShipRemoved(this);
         if (AlienInvasionSystem* aliens = AlienInvasionSystem::Get())
-            aliens->OnShipRemoved(this);
+            aliens->OnShipRemoved(m_MID);
         if (DropShipSystem* dropShips = DropShipSystem::Get())
             dropShips->OnStationRemoved(this);
         if (m_isStation)
@@ -725,7 +725,7 @@ void Ship::OnKilled(int sourceA, MID killerMID, int sourceB)
     if (DropShipSystem* dropShips = DropShipSystem::Get())
         dropShips->OnStationDestroyed(this);
     if (AlienInvasionSystem* aliens = AlienInvasionSystem::Get())
-        aliens->OnShipRemoved(this);
+        aliens->OnShipRemoved(m_MID);
     if (m_isStation)
         if (StrategySystem* strategy = StrategySystem::Get())
             strategy->RemoveUnitGoals(this);
