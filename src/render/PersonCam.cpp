@@ -13,7 +13,7 @@
 #include "core/TimeSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
-#include "render/CameraSystem.h"
+#include "render/CameraRig.h"
 #include "render/PersonCamIntro.h"
 
 namespace
@@ -114,9 +114,9 @@ void PersonCam::StartWeather()
     }
     if (!settings.weather_effect_compositor.empty())
     {
-        CameraSystem* cameras = CameraSystem::Get();
-        if (cameras->GetViewport())
-            cameras->AddViewportCompositor(settings.weather_effect_compositor);
+        CameraRig* rig = CameraRig::Get();
+        if (rig->HasViewport())
+            rig->AddViewportCompositor(settings.weather_effect_compositor);
         else
             GAME_ASSERT_FAIL();
     }
@@ -189,7 +189,7 @@ void PersonCam::Zoom(float amount)
 
 float PersonCam::ScreenHeightOf(const Ogre::Vector3& worldPoint)
 {
-    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
+    Ogre::Camera* camera = CameraRig::Get()->GetCamera();
     if (!camera)
     {
         GAME_ASSERT_FAIL();
@@ -257,7 +257,7 @@ void PersonCam::PlaceLights()
     if (world->GetKind() == SceneType_Landscape && world->GetGroundHeight(position.x, position.z, false, ground))
         position.y = ground;
     position += world->GetSettings().player_light_offset;
-    for (const char* name : {CameraSystem::kPlayerLight, CameraSystem::kSelectionLight})
+    for (const char* name : {CameraRig::kPlayerLight, CameraRig::kSelectionLight})
         if (manager->hasSceneNode(name))
             manager->getSceneNode(name)->_setDerivedPosition(position);
 }
@@ -266,7 +266,7 @@ void PersonCam::KeepClear(const CameraTarget& target)
 {
     CameraWorld* world = GetWorld();
     Ogre::SceneNode* node = GetCameraNode();
-    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
+    Ogre::Camera* camera = CameraRig::Get()->GetCamera();
     if (!world || !node || !camera)
         return;
     const bool landscape = world->GetKind() == SceneType_Landscape;

@@ -20,7 +20,7 @@
 #include "core/TimeSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
-#include "render/CameraSystem.h"
+#include "render/CameraRig.h"
 
 namespace
 {
@@ -91,11 +91,11 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     if (stellar && !world->HasStablePoints())
     {
         CreateMotionCylinder();
-        CameraSystem* cameras = CameraSystem::Get();
-        if (cameras->GetResetShipView())
+        CameraRig* rig = CameraRig::Get();
+        if (rig->GetResetShipView())
         {
             ResetView();
-            cameras->SetResetShipView(false);
+            rig->SetResetShipView(false);
         }
     }
     Tick(0.01f);
