@@ -17,7 +17,6 @@
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "core/SceneType.h"
-#include "render/CameraSystem.h"
 #include "render/DeathCam.h"
 #include "render/WatchCamSequence.h"
 
