@@ -10,7 +10,7 @@
 // for a system that keeps state in the save game, its element. GameSystem
 // and LoadSaveSystem walk this table; a new system is one entry in
 // SystemTable.cpp (see docs/HACKING.md). The factories of the object kinds
-// are described in the kind table (objects/MobileKind.cpp) and joined here.
+// are described in the kind table (objects/MobileKinds.cpp) and joined here.
 //
 // Existence: in the running game every system of the table exists from
 // GameSystem::CreateSystems to GameSystem::Shutdown, so code may call

@@ -2,7 +2,7 @@
 
 // Kinds of game object. Saves and spreadsheets keep these values: a new
 // kind takes the next one and becomes MobileType_Last. Every kind has its
-// row in the kind table (objects/MobileKind.cpp), which the build checks.
+// row in the kind table (objects/MobileKinds.cpp), which the build checks.
 enum MobileType
 {
     MobileType_None = 0,
@@ -23,5 +23,5 @@ enum MobileType
 
 // The kinds' names by value ("None" first, an empty string last), for keys
 // that store a kind by name (core/EnumMap.h); taken from the kind table
-// (objects/MobileKind.cpp).
+// (objects/MobileKinds.cpp).
 extern const char* const* const MobileTypeName;

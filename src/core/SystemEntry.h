@@ -10,7 +10,7 @@ class SavedSystem;
 // initialisation, its calls in each frame, its place in the shutdown and,
 // for a system that keeps state in the save game, its element. The table of
 // app/SystemTable.cpp holds one per system; an object kind describes its
-// factory's in the kind table (objects/MobileKind.cpp). Entries are written
+// factory's in the kind table (objects/MobileKinds.cpp). Entries are written
 // with the builder of core/DescribeSystem.h.
 
 // The parts of a frame in which systems are called (GameSystem::TickSystems).

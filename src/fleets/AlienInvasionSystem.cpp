@@ -1,7 +1,6 @@
 #include "fleets/AlienInvasionSystem.h"
 
 #include "core/LogSystem.h"
-#include "objects/Ship.h"
 
 AlienInvasionSystem::AlienInvasionSystem() = default;
 
@@ -14,17 +13,12 @@ void AlienInvasionSystem::Init()
 
 void AlienInvasionSystem::Update() {}
 
-void AlienInvasionSystem::OnShipRemoved(Ship* ship)
+void AlienInvasionSystem::OnShipRemoved(MID ship)
 {
-    if (!ship)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
     for (auto& entry : m_fleets)
         for (int role : {AlienFleet::Role_Defender, AlienFleet::Role_Attacker})
-            if (entry.second.HasShip(ship->GetMID(), role))
-                entry.second.RemoveShip(ship->GetMID(), role);
+            if (entry.second.HasShip(ship, role))
+                entry.second.RemoveShip(ship, role);
 }
 
 AlienFleet* AlienInvasionSystem::CreateAlienFleet(MID portal)

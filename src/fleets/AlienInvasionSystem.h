@@ -5,8 +5,6 @@
 #include "core/XML.h"
 #include "fleets/AlienFleet.h"
 
-class Ship;
-
 // The alien invasion: the fleets of the alien space portals, by portal.
 class AlienInvasionSystem : public XML, public Singleton<AlienInvasionSystem>
 {
@@ -17,7 +15,7 @@ public:
     void Init();
     void Update();
     // A ship left the game: the alien fleets forget it.
-    void OnShipRemoved(Ship* ship);
+    void OnShipRemoved(MID ship);
 
     // The fleet of a portal just made, with nothing spawned yet.
     AlienFleet* CreateAlienFleet(MID portal);

@@ -121,6 +121,26 @@ void FleetSystem::OnShipDestroyed(Ship* ship) {}
 
 void FleetSystem::OnShipRemoved(Ship* ship) {}
 
+namespace
+{
+constexpr float kStationCombatRadius = 20000.0f;
+constexpr float kBattleshipCombatRadius = 10000.0f;
+constexpr float kShipCombatRadius = 5000.0f;
+
+// The ship's position grown by how far it fights on every axis: stations
+// furthest, battleships further than other ships.
+Ogre::AxisAlignedBox CombatBoxOf(const Ship& ship)
+{
+    float radius = kShipCombatRadius;
+    if (ship.IsStation())
+        radius = kStationCombatRadius;
+    else if (ship.IsBattleship())
+        radius = kBattleshipCombatRadius;
+    const Ogre::Vector3 reach(radius);
+    return Ogre::AxisAlignedBox(ship.GetPosition() - reach, ship.GetPosition() + reach);
+}
+}
+
 std::vector<std::unique_ptr<StellarCombatBounds>> FleetSystem::BuildCombatGroups(Stellar* stellar) const
 {
     std::vector<std::unique_ptr<StellarCombatBounds>> groups;
@@ -136,14 +156,16 @@ std::vector<std::unique_ptr<StellarCombatBounds>> FleetSystem::BuildCombatGroups
         Ship* ship = entry.second->AsShip();
         if (ship->IsJumpEngaged())
             continue;
-        auto group = std::find_if(groups.begin(), groups.end(),
-                                  [ship](const auto& g) { return g->IsSameFaction(ship) && g->Touches(ship); });
+        const Ogre::AxisAlignedBox box = CombatBoxOf(*ship);
+        auto group = std::find_if(groups.begin(), groups.end(), [ship, &box](const auto& g) {
+            return g->GetFaction() == ship->GetFaction() && g->Touches(box);
+        });
         if (group == groups.end())
         {
             groups.push_back(std::make_unique<StellarCombatBounds>(ship->GetFaction()));
             group = std::prev(groups.end());
         }
-        (*group)->AddShip(ship);
+        (*group)->AddShip(ship, box);
     }
     return groups;
 }

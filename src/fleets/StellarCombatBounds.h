@@ -18,18 +18,12 @@ public:
     const Ogre::AxisAlignedBox& GetBounds() const { return m_bounds; }
     const std::list<Ship*>& GetShips() const { return m_ships; }
 
-    // Takes the ship in and grows the box by its combat box.
-    void AddShip(Ship* ship);
-    bool IsSameFaction(const Ship* ship) const;
-    // The ship's combat box meets the group's box.
-    bool Touches(const Ship* ship) const;
+    // Takes the ship in and grows the box by the ship's combat box (the box
+    // the fleet system works out for it).
+    void AddShip(Ship* ship, const Ogre::AxisAlignedBox& combatBox);
+    // A ship's combat box meets the group's box.
+    bool Touches(const Ogre::AxisAlignedBox& combatBox) const;
     bool Intersects(const StellarCombatBounds* other) const;
-
-    // How far a ship fights: stations furthest, battleships further than
-    // other ships.
-    static float GetCombatRadius(const Ship* ship);
-    // The ship's position grown by its combat radius on every axis.
-    static Ogre::AxisAlignedBox GetCombatBox(const Ship* ship);
 
 private:
     int m_faction;

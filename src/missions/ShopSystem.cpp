@@ -1,5 +1,4 @@
 #include "missions/ShopSystem.h"
-#include "objects/Person.h"
 #include "missions/ShopData.h"
 
 #include "core/LogSystem.h"
@@ -13,12 +12,12 @@ void ShopSystem::Init()
     LogMsg("ShopSystem::Init", 3);
 }
 
-bool ShopSystem::HasItemsForSale(const Person* person) const
+bool ShopSystem::HasItemsForSale(const ShopData* shop) const
 {
-    if (!person)
+    if (!shop)
     {
         GAME_ASSERT_FAIL();
         return false;
     }
-    return !person->GetShopData()->GetItems().empty();
+    return !shop->GetItems().empty();
 }

@@ -2,7 +2,7 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-class Person;
+class ShopData;
 
 // Shops.
 class ShopSystem : public XML, public Singleton<ShopSystem>
@@ -12,6 +12,6 @@ public:
     ~ShopSystem() override;
 
     void Init();
-    // Whether the person's shop lists at least one item.
-    bool HasItemsForSale(const Person* person) const;
+    // Whether a person's shop lists at least one item.
+    bool HasItemsForSale(const ShopData* shop) const;
 };

@@ -11,7 +11,6 @@
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
 #include "objects/Action.h"
-#include "objects/ActionDirectory.h"
 
 namespace
 {
@@ -92,11 +91,6 @@ void ActionData::LoadXML(const XmlElement& e)
 XmlElement ActionData::SaveXML(const std::string& name)
 {
     return FieldWriter<ActionData>::Save(*this, name);
-}
-
-const Action* ActionData::FindAction(int type) const
-{
-    return ActionDirectory::Get()->GetAction(m_owner, type);
 }
 
 bool ActionData::RequestAction(int type)

@@ -70,3 +70,10 @@ const Action* ActionDirectory::GetAction(const Mobile* mobile, int type) const
     }
     return FindAction(type, static_cast<const Person*>(mobile)->GetActionData()->GetActionMapName());
 }
+
+// An object's actions come from the directory: its data asks here, so that
+// the data itself needs no directory.
+const Action* ActionData::FindAction(int type) const
+{
+    return ActionDirectory::Get()->GetAction(m_owner, type);
+}

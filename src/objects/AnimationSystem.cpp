@@ -752,3 +752,29 @@ void AnimationSystem::CallHookFunction(Person* person, const AnimHook& hook)
         break;
     }
 }
+
+// --- A person's animation states ---------------------------------------------
+// Looked up on the owner's entity here, where the animations are played, so
+// that the animation data needs no object.
+
+Ogre::AnimationState* AnimationData::GetAnimationState(const std::string& name) const
+{
+    Ogre::Entity* entity = m_owner ? m_owner->GetEntity() : nullptr;
+    if (!entity || !entity->getAllAnimationStates() || !entity->getAllAnimationStates()->hasAnimationState(name))
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return entity->getAnimationState(name);
+}
+
+bool AnimationData::HasAnimation(const std::string& name) const
+{
+    Ogre::Entity* entity = m_owner ? m_owner->GetEntity() : nullptr;
+    if (!entity)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return entity->getAllAnimationStates() && entity->getAllAnimationStates()->hasAnimationState(name);
+}

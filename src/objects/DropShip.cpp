@@ -134,6 +134,12 @@ void DropShip::RandomiseWobble()
     m_wobbleFactor = 1.0f;
 }
 
+void DropShip::Park(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    SetBasePose(position, orientation);
+    RandomiseWobble();
+}
+
 void DropShip::SetBasePose(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
 {
     m_basePosition = position;

@@ -68,6 +68,8 @@ public:
     // Random angles within 2 degrees and rates of 0.2 to 0.4 degrees per
     // second, either way, at full strength.
     void RandomiseWobble();
+    // Swings about the pose with a fresh wobble.
+    void Park(const Ogre::Vector3& position, const Ogre::Quaternion& orientation) override;
     void SetWobbleFactor(float factor) { m_wobbleFactor = factor; }
     // Roll, pitch and yaw of the wobble, in degrees.
     Ogre::Vector3 GetWobbleAngles() const { return {m_wobble[0], m_wobble[1], m_wobble[2]}; }

@@ -35,21 +35,10 @@
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
-#include "objects/Asteroid.h"
-#include "objects/Building.h"
 #include "objects/CustomScript.h"
 #include "objects/CustomScriptDirectory.h"
-#include "objects/Device.h"
-#include "objects/DropShip.h"
-#include "objects/Flier.h"
 #include "objects/Person.h"
-#include "objects/Planet.h"
-#include "objects/Ship.h"
-#include "objects/SpaceTurret.h"
-#include "objects/Turret.h"
 #include "objects/UsageData.h"
-#include "objects/Vehicle.h"
-#include "objects/Wormhole.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
@@ -110,15 +99,6 @@ bool IsUnitScale(const Ogre::Vector3& scale)
 {
     return std::fabs(scale.x - 1.0f) <= 0.001f && std::fabs(scale.y - 1.0f) <= 0.001f &&
            std::fabs(scale.z - 1.0f) <= 0.001f;
-}
-
-template <class T>
-T* CastTo(Mobile* mobile, MobileType type)
-{
-    if (mobile->IsMobileType(type))
-        return static_cast<T*>(mobile);
-    GAME_ASSERT_FAIL();
-    return nullptr;
 }
 }
 
@@ -541,30 +521,6 @@ bool Mobile::IsStationary() const
 {
     return GetMobileKind(m_mobileType).stationary;
 }
-
-// One cast per kind, with its const twin.
-#define MOBILE_CAST(Kind)                                                                                              \
-    Kind* Mobile::As##Kind()                                                                                           \
-    {                                                                                                                  \
-        return CastTo<Kind>(this, MobileType_##Kind);                                                                  \
-    }                                                                                                                  \
-    const Kind* Mobile::As##Kind() const                                                                               \
-    {                                                                                                                  \
-        return const_cast<Mobile*>(this)->As##Kind();                                                                  \
-    }
-MOBILE_CAST(Asteroid)
-MOBILE_CAST(Building)
-MOBILE_CAST(Device)
-MOBILE_CAST(DropShip)
-MOBILE_CAST(Flier)
-MOBILE_CAST(Person)
-MOBILE_CAST(Planet)
-MOBILE_CAST(Ship)
-MOBILE_CAST(SpaceTurret)
-MOBILE_CAST(Turret)
-MOBILE_CAST(Vehicle)
-MOBILE_CAST(Wormhole)
-#undef MOBILE_CAST
 
 std::string Mobile::GetDebugName() const
 {

@@ -106,6 +106,9 @@ public:
     // objects anywhere, SetStoredPosition/SetStoredRotation keep a pose.
     virtual void SetPosition(const Ogre::Vector3& position);
     virtual void SetOrientation(const Ogre::Quaternion& orientation);
+    // Parked at a berth (or landed) at this pose: a ship drifts about it and a
+    // drop ship wobbles about it, each with a fresh drift; other kinds do not.
+    virtual void Park(const Ogre::Vector3& position, const Ogre::Quaternion& orientation) {}
     virtual void Explode();
     virtual bool IgnoresCollisionWith(const Mobile* other) const { return false; }
     // Another object entered or left this object's trigger volume (the

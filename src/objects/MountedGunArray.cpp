@@ -2,26 +2,11 @@
 
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
-#include "core/GameRun.h"
 #include "core/LogSystem.h"
-#include "core/SaveGames.h"
 #include "core/TimeSystem.h"
-#include "world/UniverseSystem.h"
 #include "fleets/FleetSystem.h"
 #include "objects/Ship.h"
-#include "objects/SpaceTurret.h"
-#include "objects/SpaceTurretFactory.h"
 #include "world/Scene.h"
-#include "world/SceneSystem.h"
-
-namespace
-{
-// The render window closed or a shutdown was asked for.
-bool Quitting()
-{
-    return GameRun::Get()->ShouldQuit();
-}
-}
 
 MountedGunArray::MountedGunArray(const MountedGunArray& other) : ShipComponent(other), m_template(&other)
 {
@@ -85,26 +70,6 @@ void MountedGunArray::Update(float dt)
             BuildTurret(mount);
 }
 
-void MountedGunArray::BuildTurret(MountPoint& mount)
-{
-    const std::string& name =
-        mount.GetSpaceTurretOverride().empty() ? m_spaceTurretTemplate : mount.GetSpaceTurretOverride();
-    SpaceTurret* turret = SpaceTurretFactory::Get()->Instantiate(name);
-    if (!turret)
-        return;  // the factory asserted; the mount tries again next frame
-    turret->SetMountedToShip(m_ship->GetMID());
-    mount.SetSpaceTurret(turret->GetMID());
-    mount.SetTimeDestroyed(-1.0f);
-    turret->SetFaction(m_ship->GetFaction());
-
-    const Ogre::Vector3 local = LocalPosition(mount);
-    if (turret->IsBattleshipTurret())
-        turret->SetParentAttachment(m_ship->GetMID(), local, mount.GetOrientation());
-    const Ogre::Quaternion shipOrientation = m_ship->GetOrientation();
-    SceneSystem::Get()->EnterScene(turret, m_ship->GetScene(), m_ship->GetPosition() + shipOrientation * local,
-                                   shipOrientation * mount.GetOrientation());
-}
-
 void MountedGunArray::OnTurretDestroyed(MID turret)
 {
     if (!m_ship || m_ship->IsDestroyed())
@@ -115,33 +80,4 @@ void MountedGunArray::OnTurretDestroyed(MID turret)
             mount.SetSpaceTurret(0);
             mount.SetTimeDestroyed(TimeSystem::Get()->GetGameTime());
         }
-}
-
-void MountedGunArray::RemoveTurrets()
-{
-    const SaveGames* saves = SaveGames::Get();
-    if (Quitting() || saves->IsLoadPending() || saves->IsLoadingSaveGame())
-        return;
-    UniverseSystem* universe = UniverseSystem::Get();
-    for (MountPoint& mount : m_mountPoints)
-    {
-        if (mount.GetSpaceTurret() == 0)
-            continue;
-        Mobile* turret = universe->GetMobile(mount.GetSpaceTurret());
-        if (!turret)
-        {
-            GAME_ASSERT_FAIL();
-            continue;
-        }
-        if (!turret->IsDestroyed())
-        {
-            // Taken away, not lost: the turret need not report its end back
-            // here, where the array may be gone by the time it is deleted.
-            if (turret->IsMobileType(MobileType_SpaceTurret))
-                static_cast<SpaceTurret*>(turret)->SetMountedToShip(0);
-            if (!turret->IsDeleteQueued())
-                SceneSystem::Get()->QueueDelete(turret, 0.0f);
-            mount.SetSpaceTurret(0);
-        }
-    }
 }

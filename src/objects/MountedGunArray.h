@@ -61,7 +61,8 @@ private:
     // Whether the mount is due for a turret now; false while a regeneration
     // waits for the star system's fleet attack to end.
     bool IsDue(const MountPoint& mount, float now) const;
-    // Makes the mount's turret and enters it into the ship's scene.
+    // Makes the mount's turret and enters it into the ship's scene. This and
+    // RemoveTurrets are defined beside the turret (objects/SpaceTurret.cpp).
     void BuildTurret(MountPoint& mount);
 
     std::vector<MountPoint> m_mountPoints;

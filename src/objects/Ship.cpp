@@ -159,7 +159,7 @@ Ship::~Ship()
     if (!IsClosing() && !m_isTemplate)
     {
         FleetSystem::Get()->OnShipRemoved(this);
-        AlienInvasionSystem::Get()->OnShipRemoved(this);
+        AlienInvasionSystem::Get()->OnShipRemoved(m_MID);
         DropShipSystem::Get()->OnStationRemoved(this);
         if (m_isStation)
         {
@@ -710,9 +710,18 @@ void Ship::OnKilled(int sourceA, MID killerMID, int sourceB)
     Mobile::OnKilled(sourceA, killerMID, sourceB);
     FleetSystem::Get()->OnShipDestroyed(this);
     DropShipSystem::Get()->OnStationDestroyed(this);
-    AlienInvasionSystem::Get()->OnShipRemoved(this);
+    AlienInvasionSystem::Get()->OnShipRemoved(m_MID);
     if (m_isStation)
         StrategySystem::Get()->RemoveUnitGoals(this);
+}
+
+void Ship::Park(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    if (Engine* engine = static_cast<Engine*>(GetComponent(ShipComponent_Engine)))
+    {
+        engine->SetDockSpot(position, orientation);
+        engine->RandomizeDockedDrift();
+    }
 }
 
 void Ship::Explode()

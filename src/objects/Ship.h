@@ -79,6 +79,9 @@ public:
     // with an assertion.
     std::string GetMeshName() const override;
     void Explode() override;
+    // The engine drifts about the pose, with a fresh drift; a ship without an
+    // engine (a station ship placed by a scene file) stays put.
+    void Park(const Ogre::Vector3& position, const Ogre::Quaternion& orientation) override;
 
     // --- Components ---------------------------------------------------------
     bool HasComponent(int kind) const { return m_components.count(kind) != 0; }

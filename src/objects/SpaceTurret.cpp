@@ -24,6 +24,7 @@
 #include "physics/PhysicsFactory.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
+#include "world/SceneSystem.h"
 
 namespace
 {
@@ -210,4 +211,57 @@ int SpaceTurret::Fire(Mobile* target, const Ogre::Vector3& aimPoint)
     if (!m_params.muzzleFlashMaterial.empty())
         bullets->CreateMuzzleFlash(m_params.muzzleFlashMaterial, start, nullptr, Ogre::ColourValue::White, kFlashSize);
     return 1;
+}
+
+// --- On a ship's gun array ---------------------------------------------------
+// The gun array builds its turrets and takes them away here, beside the
+// turret, so that the array itself needs no turret.
+
+void MountedGunArray::BuildTurret(MountPoint& mount)
+{
+    const std::string& name =
+        mount.GetSpaceTurretOverride().empty() ? m_spaceTurretTemplate : mount.GetSpaceTurretOverride();
+    SpaceTurret* turret = SpaceTurretFactory::Get()->Instantiate(name);
+    if (!turret)
+        return;  // the factory asserted; the mount tries again next frame
+    turret->SetMountedToShip(m_ship->GetMID());
+    mount.SetSpaceTurret(turret->GetMID());
+    mount.SetTimeDestroyed(-1.0f);
+    turret->SetFaction(m_ship->GetFaction());
+
+    const Ogre::Vector3 local = LocalPosition(mount);
+    if (turret->IsBattleshipTurret())
+        turret->SetParentAttachment(m_ship->GetMID(), local, mount.GetOrientation());
+    const Ogre::Quaternion shipOrientation = m_ship->GetOrientation();
+    SceneSystem::Get()->EnterScene(turret, m_ship->GetScene(), m_ship->GetPosition() + shipOrientation * local,
+                                   shipOrientation * mount.GetOrientation());
+}
+
+void MountedGunArray::RemoveTurrets()
+{
+    const SaveGames* saves = SaveGames::Get();
+    if (Quitting() || saves->IsLoadPending() || saves->IsLoadingSaveGame())
+        return;
+    UniverseSystem* universe = UniverseSystem::Get();
+    for (MountPoint& mount : m_mountPoints)
+    {
+        if (mount.GetSpaceTurret() == 0)
+            continue;
+        Mobile* turret = universe->GetMobile(mount.GetSpaceTurret());
+        if (!turret)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (!turret->IsDestroyed())
+        {
+            // Taken away, not lost: the turret need not report its end back
+            // here, where the array may be gone by the time it is deleted.
+            if (turret->IsMobileType(MobileType_SpaceTurret))
+                static_cast<SpaceTurret*>(turret)->SetMountedToShip(0);
+            if (!turret->IsDeleteQueued())
+                SceneSystem::Get()->QueueDelete(turret, 0.0f);
+            mount.SetSpaceTurret(0);
+        }
+    }
 }

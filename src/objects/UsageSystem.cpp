@@ -142,7 +142,7 @@ void UsageSystem::TalkTo(Mobile* user, int type, Mobile* target)
         return;
     }
     Person* vendor = target->AsPerson();
-    if (ShopSystem::Get()->HasItemsForSale(vendor) && vendor->GetOccupation() != Occupation_Engineer)
+    if (ShopSystem::Get()->HasItemsForSale(vendor->GetShopData()) && vendor->GetOccupation() != Occupation_Engineer)
     {
         GameScreens* screens = GameScreens::Get();
         if (!screens->OpenShop(vendor))

@@ -10,11 +10,11 @@
 
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
+#include "core/SceneType.h"
 #include "core/TimeSystem.h"
 #include "core/XML.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
-#include "world/Scene.h"
 
 namespace
 {
@@ -97,7 +97,7 @@ std::unique_ptr<CameraEffectTest> CameraEffectTest::CreateFromDevSettings()
 
 int CameraEffectTest::GetKind() const
 {
-    return Scene::KindStellar;
+    return SceneType_Stellar;
 }
 
 void CameraEffectTest::Start()

@@ -65,9 +65,6 @@ public:
     static const char* const kCameraTypeNames[];
 
     static constexpr size_t kLoadScreenLines = 4;
-    // Names of the lights (and of their nodes) that follow the watched object.
-    static constexpr const char* kPlayerLight = "Player Light";
-    static constexpr const char* kSelectionLight = "Selection Light";
     // Proportions of the loading picture.
     static constexpr float kLoadScreenImageAspect = 1.4222223f;
 
@@ -107,11 +104,12 @@ public:
     // The object of the current scene the current operator follows; 0 when none.
     MID GetOperatorTarget() const;
     bool IsPersonCamIntroPlaying() const;
-    void SetResetShipView(bool reset) { m_resetShipViewOnAttach = reset; }
-    bool GetResetShipView() const { return m_resetShipViewOnAttach; }
+    void SetResetShipView(bool reset) override { m_resetShipViewOnAttach = reset; }
+    bool GetResetShipView() const override { return m_resetShipViewOnAttach; }
 
     Ogre::Camera* GetCamera() const override { return m_camera; }
     Ogre::Viewport* GetViewport() const { return m_viewport; }
+    bool HasViewport() const override { return m_viewport != nullptr; }
     // The node that carries the camera; operators move it.
     Ogre::SceneNode* GetCameraNode() const override { return m_cameraNode; }
     Ogre::SceneNode* GetCameraParentNode() const;
@@ -158,7 +156,7 @@ public:
     void SetBlackHoleEffect(float intensity);
     // Adds and enables a compositor on the camera's viewport (a scene's
     // weather compositor, for one).
-    void AddViewportCompositor(const std::string& name) { AddCompositor(name, true, nullptr); }
+    void AddViewportCompositor(const std::string& name) override { AddCompositor(name, true, nullptr); }
     // Radial blur amounts are ignored while a story camera sequence runs.
     void SetStorySequenceRunning(bool running) { m_storySequenceRunning = running; }
     bool IsRadialBlurEnabled() const { return m_radialBlurEnabled; }

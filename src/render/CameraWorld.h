@@ -73,7 +73,7 @@ public:
     virtual ~CameraWorld() = default;
 
     virtual Ogre::SceneManager* GetSceneManager() const = 0;
-    // Scene::Kind of the scene.
+    // The SceneType of the scene.
     virtual int GetKind() const = 0;
     virtual bool IsActive() const { return true; }
     virtual bool IsPreloading() const { return false; }

@@ -3,18 +3,18 @@
 #include <OgreSceneNode.h>
 
 #include "core/LogSystem.h"
-#include "world/Scene.h"
+#include "core/SceneType.h"
 
 float DeathCam::NearClipForScene(const CameraWorld* scene)
 {
-    const int kind = scene && scene->IsActive() ? scene->GetKind() : Scene::KindNone;
+    const int kind = scene && scene->IsActive() ? scene->GetKind() : SceneType_None;
     switch (kind)
     {
-    case Scene::KindStellar:
+    case SceneType_Stellar:
         return 10.0f;
-    case Scene::KindLandscape:
+    case SceneType_Landscape:
         return 1.3f;
-    case Scene::KindStation:
+    case SceneType_Station:
         return 0.75f;
     default:
         GAME_ASSERT_FAIL();
@@ -24,14 +24,14 @@ float DeathCam::NearClipForScene(const CameraWorld* scene)
 
 float DeathCam::FarClipForScene(const CameraWorld* scene)
 {
-    const int kind = scene && scene->IsActive() ? scene->GetKind() : Scene::KindNone;
+    const int kind = scene && scene->IsActive() ? scene->GetKind() : SceneType_None;
     switch (kind)
     {
-    case Scene::KindStellar:
+    case SceneType_Stellar:
         return 100000000.0f;
-    case Scene::KindLandscape:
+    case SceneType_Landscape:
         return 2300.0f;
-    case Scene::KindStation:
+    case SceneType_Station:
         return 750.0f;
     default:
         GAME_ASSERT_FAIL();
@@ -56,7 +56,7 @@ void DeathCam::CreateSceneNode(CameraWorld* scene)
         return;
     HangCameraOn(node);
     ApplyClipDistances(GetNearClipDistance(), GetFarClipDistance());
-    const int kind = scene ? scene->GetKind() : Scene::KindNone;
+    const int kind = scene ? scene->GetKind() : SceneType_None;
     if (Ogre::SceneNode* cameraNode = GetCameraNode())
-        cameraNode->setFixedYawAxis(kind == Scene::KindLandscape || kind == Scene::KindStation);
+        cameraNode->setFixedYawAxis(kind == SceneType_Landscape || kind == SceneType_Station);
 }

@@ -9,12 +9,12 @@
 #include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/SceneType.h"
 #include "core/TimeSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
-#include "render/CameraSystem.h"
+#include "render/CameraRig.h"
 #include "render/PersonCamIntro.h"
-#include "world/Scene.h"
 
 namespace
 {
@@ -34,10 +34,10 @@ void PersonCam::CreateSceneNode(CameraWorld* scene)
 float PersonCam::GetNearClipDistance() const
 {
     CameraWorld* world = GetWorld();
-    const int kind = world && world->IsActive() ? world->GetKind() : Scene::KindNone;
-    if (kind == Scene::KindLandscape)
+    const int kind = world && world->IsActive() ? world->GetKind() : SceneType_None;
+    if (kind == SceneType_Landscape)
         return 1.3f;
-    if (kind != Scene::KindStation)
+    if (kind != SceneType_Station)
         GAME_ASSERT_FAIL();
     return 0.75f;
 }
@@ -45,10 +45,10 @@ float PersonCam::GetNearClipDistance() const
 float PersonCam::GetFarClipDistance() const
 {
     CameraWorld* world = GetWorld();
-    const int kind = world && world->IsActive() ? world->GetKind() : Scene::KindNone;
-    if (kind == Scene::KindLandscape)
+    const int kind = world && world->IsActive() ? world->GetKind() : SceneType_None;
+    if (kind == SceneType_Landscape)
         return 2300.0f;
-    if (kind != Scene::KindStation)
+    if (kind != SceneType_Station)
         GAME_ASSERT_FAIL();
     return 750.0f;
 }
@@ -87,7 +87,7 @@ void PersonCam::AttachTo(MID mid, const Ogre::Vector3& offset)
         Hud::Get()->SetShipHUDVisible(false);
     Hud::Get()->SetHUDVisible(true);
     Tick(0.01f);
-    if (world->GetKind() == Scene::KindLandscape)
+    if (world->GetKind() == SceneType_Landscape)
         StartWeather();
 }
 
@@ -114,9 +114,9 @@ void PersonCam::StartWeather()
     }
     if (!settings.weather_effect_compositor.empty())
     {
-        CameraSystem* cameras = CameraSystem::Get();
-        if (cameras->GetViewport())
-            cameras->AddViewportCompositor(settings.weather_effect_compositor);
+        CameraRig* rig = CameraRig::Get();
+        if (rig->HasViewport())
+            rig->AddViewportCompositor(settings.weather_effect_compositor);
         else
             GAME_ASSERT_FAIL();
     }
@@ -189,7 +189,7 @@ void PersonCam::Zoom(float amount)
 
 float PersonCam::ScreenHeightOf(const Ogre::Vector3& worldPoint)
 {
-    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
+    Ogre::Camera* camera = CameraRig::Get()->GetCamera();
     if (!camera)
     {
         GAME_ASSERT_FAIL();
@@ -254,10 +254,10 @@ void PersonCam::PlaceLights()
         return;
     Ogre::Vector3 position = node->_getDerivedPosition();
     float ground = 0.0f;
-    if (world->GetKind() == Scene::KindLandscape && world->GetGroundHeight(position.x, position.z, false, ground))
+    if (world->GetKind() == SceneType_Landscape && world->GetGroundHeight(position.x, position.z, false, ground))
         position.y = ground;
     position += world->GetSettings().player_light_offset;
-    for (const char* name : {CameraSystem::kPlayerLight, CameraSystem::kSelectionLight})
+    for (const char* name : {CameraRig::kPlayerLight, CameraRig::kSelectionLight})
         if (manager->hasSceneNode(name))
             manager->getSceneNode(name)->_setDerivedPosition(position);
 }
@@ -266,10 +266,10 @@ void PersonCam::KeepClear(const CameraTarget& target)
 {
     CameraWorld* world = GetWorld();
     Ogre::SceneNode* node = GetCameraNode();
-    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
+    Ogre::Camera* camera = CameraRig::Get()->GetCamera();
     if (!world || !node || !camera)
         return;
-    const bool landscape = world->GetKind() == Scene::KindLandscape;
+    const bool landscape = world->GetKind() == SceneType_Landscape;
 
     // Ground: at least the camera's bounding radius and a half above it.
     Ogre::Vector3 position = node->_getDerivedPosition();

@@ -16,11 +16,11 @@
 #include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/SceneType.h"
 #include "core/TimeSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
-#include "render/CameraSystem.h"
-#include "world/Scene.h"
+#include "render/CameraRig.h"
 
 namespace
 {
@@ -81,7 +81,7 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     m_offset = offset;
     m_targetOffset = offset;
     CameraWorld* world = GetWorld();
-    const bool stellar = world->GetKind() == Scene::KindStellar;
+    const bool stellar = world->GetKind() == SceneType_Stellar;
     Hud::Get()->SetHUDVisible(false);
     if (stellar)
     {
@@ -91,11 +91,11 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     if (stellar && !world->HasStablePoints())
     {
         CreateMotionCylinder();
-        CameraSystem* cameras = CameraSystem::Get();
-        if (cameras->GetResetShipView())
+        CameraRig* rig = CameraRig::Get();
+        if (rig->GetResetShipView())
         {
             ResetView();
-            cameras->SetResetShipView(false);
+            rig->SetResetShipView(false);
         }
     }
     Tick(0.01f);

@@ -16,10 +16,9 @@
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
-#include "render/CameraSystem.h"
+#include "core/SceneType.h"
 #include "render/DeathCam.h"
 #include "render/WatchCamSequence.h"
-#include "world/Scene.h"
 
 namespace
 {
@@ -408,7 +407,7 @@ Ogre::Vector3 WatchCam::GroundPoint(const WatchCamCharacterMovement& move, const
                                     const Ogre::Vector3& point, float dt) const
 {
     CameraWorld* world = GetWorld();
-    if (!move.align_with_terrain || world->GetKind() != Scene::KindLandscape)
+    if (!move.align_with_terrain || world->GetKind() != SceneType_Landscape)
         return point;
     Ogre::Vector3 grounded = point;
     float ground = 0.0f;

@@ -1,10 +1,8 @@
 #include "travel/DropShipSystem.h"
 
 #include "core/LogSystem.h"
-#include "objects/Building.h"
 #include "objects/Flier.h"
 #include "objects/Planet.h"
-#include "objects/Turret.h"
 #include "travel/TroopInvasionForce.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
@@ -87,13 +85,13 @@ TroopInvasionForce* DropShipSystem::FindForceAgainst(const Mobile* mobile) const
     return force && mobile->GetFaction() == force->GetTargetFaction() ? force : nullptr;
 }
 
-void DropShipSystem::OnBuildingKilled(Building* building)
+void DropShipSystem::OnBuildingKilled(const Mobile* building)
 {
     if (TroopInvasionForce* force = FindForceAgainst(building))
         force->CountEnemyBuildingDestroyed();
 }
 
-void DropShipSystem::CountEnemyTurretDestroyed(Turret* turret)
+void DropShipSystem::CountEnemyTurretDestroyed(const Mobile* turret)
 {
     if (TroopInvasionForce* force = FindForceAgainst(turret))
         force->CountEnemyTurretDestroyed();

@@ -6,14 +6,12 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-class Building;
 class Flier;
 class Landscape;
 class Mobile;
 class Person;
 class Ship;
 class TroopInvasionForce;
-class Turret;
 
 // Drop ships carrying troops to planets.
 class DropShipSystem : public XML, public Singleton<DropShipSystem>
@@ -52,8 +50,8 @@ public:
     TroopInvasionForce* FindTroopInvasionForceOnPlanet(const Landscape* landscape) const;
     // The tally of the ground battle: a building, turret or flier of the
     // target faction of the force landed where it stood was destroyed.
-    void OnBuildingKilled(Building* building);
-    void CountEnemyTurretDestroyed(Turret* turret);
+    void OnBuildingKilled(const Mobile* building);
+    void CountEnemyTurretDestroyed(const Mobile* turret);
     void CountEnemyFlierDestroyed(Flier* flier);
 
 private:

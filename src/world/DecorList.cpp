@@ -8,6 +8,7 @@
 #include "world/Door.h"
 #include "world/HoloScreen.h"
 #include "world/MedicalEye.h"
+#include "world/Scene.h"
 #include "world/LightDesc.h"
 #include "world/SpawnPoint.h"
 
@@ -85,4 +86,18 @@ std::vector<SpawnPoint*> DecorList::TakeSpawnPoints()
     std::vector<SpawnPoint*> taken;
     taken.swap(m_spawnPoints);
     return taken;
+}
+
+// The scene reads its props file here, beside the kinds of props, so that the
+// scene itself needs none of them.
+void Scene::LoadDecorFile(const std::string& decorFile)
+{
+    DecorList list;
+    if (!list.Load(decorFile, m_name))
+        return;
+    AddDecorList(list.TakeDecors());
+    for (LightDesc* light : list.TakeLights())
+        m_lightDescs.push_back(light);
+    for (SpawnPoint* spawnPoint : list.TakeSpawnPoints())
+        m_spawnPoints.push_back(spawnPoint);
 }

@@ -52,7 +52,6 @@
 #include "strategy/FactionSystem.h"
 #include "core/UIScreenType.h"
 #include "world/Decor.h"
-#include "world/DecorList.h"
 #include "world/EffectArea.h"
 #include "world/Landscape.h"
 #include "world/LightColourAnimation.h"
@@ -222,18 +221,6 @@ void Scene::LoadXML(const XmlElement& e)
     CreateSceneScript();
     if (m_sceneScript)
         m_sceneScript->LoadXML(e.GetChild("scene_script_data"));
-}
-
-void Scene::LoadDecorFile(const std::string& decorFile)
-{
-    DecorList list;
-    if (!list.Load(decorFile, m_name))
-        return;
-    AddDecorList(list.TakeDecors());
-    for (LightDesc* light : list.TakeLights())
-        m_lightDescs.push_back(light);
-    for (SpawnPoint* spawnPoint : list.TakeSpawnPoints())
-        m_spawnPoints.push_back(spawnPoint);
 }
 
 bool Scene::CreateSceneScript()

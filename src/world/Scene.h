@@ -9,6 +9,7 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include "core/SceneType.h"
 #include "core/XML.h"
 #include "render/CameraSceneSettings.h"
 #include "world/IdRegistry.h"
@@ -55,10 +56,10 @@ class Scene : public XML
 public:
     enum Kind
     {
-        KindNone = 0,
-        KindStellar = 1,
-        KindLandscape = 2,
-        KindStation = 3
+        KindNone = SceneType_None,
+        KindStellar = SceneType_Stellar,
+        KindLandscape = SceneType_Landscape,
+        KindStation = SceneType_Station
     };
 
     // Event soundtrack states.

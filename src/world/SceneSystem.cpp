@@ -29,7 +29,6 @@
 #include "missions/SkillSystem.h"
 #include "objects/Action.h"
 #include "objects/ActionSystem.h"
-#include "objects/DropShip.h"
 #include "objects/Engine.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
@@ -571,32 +570,12 @@ std::string PositionText(const Ogre::Vector3& position)
 
 namespace
 {
-// The pose a parked ship drifts about, or a drop ship wobbles about, with a
-// fresh drift.
-void SetParkedPose(Mobile* mobile, const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
-{
-    if (mobile->IsMobileType(MobileType_Ship))
-    {
-        if (Engine* engine = EngineOf(mobile->AsShip()))
-        {
-            engine->SetDockSpot(position, orientation);
-            engine->RandomizeDockedDrift();
-        }
-    }
-    else if (mobile->IsMobileType(MobileType_DropShip))
-    {
-        DropShip* dropShip = static_cast<DropShip*>(mobile);
-        dropShip->SetBasePose(position, orientation);
-        dropShip->RandomiseWobble();
-    }
-}
-
 // A ship that entered a landscape comes down at the given pose and is
 // repaired; the player's descent is recorded.
 void LandShip(Ship* ship, Landscape* landscape, const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
 {
     ship->SetLanding(true);
-    SetParkedPose(ship, position, orientation);
+    ship->Park(position, orientation);
     if (!SaveGames::Get()->IsLoadingSaveGame() && IsPilotedByPlayer(ship))
         AccomplishmentsSystem::Get()->OnPlanetDescent(landscape->GetPlanet());
     // Landed ships are repaired, also those of a loaded game.
@@ -678,7 +657,7 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
             }
             PlaceMobile(mobile, spot->m_shipPosition, spot->m_shipOrientation);
             // A parked ship or drop ship drifts about its berth.
-            SetParkedPose(mobile, spot->m_shipPosition, spot->m_shipOrientation);
+            mobile->Park(spot->m_shipPosition, spot->m_shipOrientation);
         }
         else
             PlaceMobile(mobile, position, orientation);

@@ -18,14 +18,12 @@
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "fleets/FleetSystem.h"
-#include "objects/Asteroid.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
 #include "travel/WormholeSystem.h"
-#include "world/AsteroidField.h"
 #include "world/SceneFile.h"
 #include "world/SceneSystem.h"
 
@@ -328,57 +326,6 @@ void Stellar::CreateOptionalDirectionalLight()
     CreateDirectionalLight("optional directional light", m_directionalLight, false, m_directionalLightColour);
 }
 
-AsteroidField::Settings Stellar::FieldSettings(const std::vector<std::string>& templates, int count, float radius,
-                                               float maxSpeed, const Junk& junk)
-{
-    AsteroidField::Settings settings;
-    settings.m_radius = radius;
-    settings.m_asteroidCount = count;
-    settings.m_maxSpeed = maxSpeed;
-    settings.m_junkRadius = junk.m_radius;
-    settings.m_junkCount = junk.m_density;
-    settings.m_junkSpeedFactor = junk.m_speedFactor;
-    settings.m_junkStretchFactor = junk.m_stretchFactor;
-    settings.m_junkRadialOnly = junk.m_radialOnly;
-    settings.m_junkMaterial = junk.m_material;
-    settings.m_templates = templates;
-    settings.m_junkColour = junk.m_colour;
-    return settings;
-}
-
-void Stellar::CreateAsteroidFields()
-{
-    if (m_asteroidField)
-    {
-        GAME_ASSERT_FAIL();
-        DeleteAsteroidFields();
-    }
-    if (!m_asteroidTemplates.empty() || m_spaceJunk.m_density > 0)
-    {
-        AsteroidField::Settings main =
-            FieldSettings(m_asteroidTemplates, m_asteroidDensity, m_asteroidRadius, m_asteroidMaxSpeed, m_spaceJunk);
-        main.m_mistMaterial = m_spaceMistMaterial;
-        main.m_mistDimensions = m_spaceMistDimensions;
-        main.m_mistCount = m_spaceMistDensity;
-        main.m_mistBounds = m_spaceMistBounds;
-        main.m_mistColour = m_spaceMistColour;
-        m_asteroidField = new AsteroidField(this, main);
-    }
-    // The small field never has mist.
-    if (!m_smallAsteroidTemplates.empty() || m_spaceJunk2.m_density > 0)
-        m_smallAsteroidField =
-            new AsteroidField(this, FieldSettings(m_smallAsteroidTemplates, m_smallAsteroidDensity,
-                                                  m_smallAsteroidRadius, m_smallAsteroidMaxSpeed, m_spaceJunk2));
-}
-
-void Stellar::DeleteAsteroidFields()
-{
-    delete m_asteroidField;
-    m_asteroidField = nullptr;
-    delete m_smallAsteroidField;
-    m_smallAsteroidField = nullptr;
-}
-
 void Stellar::ReleaseSceneObjects()
 {
     if (HasStablePoints())
@@ -388,62 +335,12 @@ void Stellar::ReleaseSceneObjects()
     DeleteAsteroidFields();
 }
 
-void Stellar::AddMobilesToScene()
-{
-    Scene::AddMobilesToScene();
-    for (const auto& entry : m_mobiles)
-    {
-        if (!entry.second->IsMobileType(MobileType_Asteroid))
-            continue;
-        Asteroid* asteroid = static_cast<Asteroid*>(entry.second);
-        if ((m_asteroidField && m_asteroidField->AdoptAsteroid(asteroid)) ||
-            (m_smallAsteroidField && m_smallAsteroidField->AdoptAsteroid(asteroid)))
-            continue;
-        GAME_ASSERT_FAIL();
-        LogErr("Stellar " + m_name + ": no asteroid field takes the asteroid of template \"" +
-                   asteroid->GetTemplateName() + "\"",
-               2);
-    }
-}
-
-void Stellar::RemoveMobile(Mobile* mobile)
-{
-    Scene::RemoveMobile(mobile);
-    if (mobile && mobile->IsMobileType(MobileType_Asteroid))
-        ForgetAsteroid(static_cast<Asteroid*>(mobile));
-}
-
-void Stellar::ForgetAsteroid(Asteroid* asteroid)
-{
-    if (m_asteroidField)
-        m_asteroidField->ForgetAsteroid(asteroid);
-    if (m_smallAsteroidField)
-        m_smallAsteroidField->ForgetAsteroid(asteroid);
-}
-
 void Stellar::Update(float dt)
 {
     Scene::Update(dt);
     UpdateAsteroidFields(dt);
     if (CameraSystem::Get()->GetCamera())
         UpdateSunFlares();
-}
-
-void Stellar::UpdateAsteroidFields(float dt)
-{
-    Ship* viewer = CameraSystem::Get()->GetWatchedShip();
-    if (!viewer)
-    {
-        for (AsteroidField* field : {m_asteroidField, m_smallAsteroidField})
-            if (field)
-                field->HideSpaceJunk();
-        return;
-    }
-    if (viewer->IsJumpEngaged())
-        return;
-    for (AsteroidField* field : {m_asteroidField, m_smallAsteroidField})
-        if (field)
-            field->Update(viewer, dt);
 }
 
 // --- Away from the player --------------------------------------------------------------------

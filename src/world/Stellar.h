@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "world/AsteroidField.h"
 #include "world/Scene.h"
 
 namespace Ogre
@@ -13,6 +12,7 @@ namespace Ogre
 class BillboardSet;
 }
 class Asteroid;
+class AsteroidField;
 class Planet;
 class Wormhole;
 
@@ -171,9 +171,6 @@ private:
     };
     template <class Io>
     static void JunkFields(Io& io, const std::string& prefix, Junk& junk);
-    // What a field of these templates and junk is made of (without mist).
-    static AsteroidField::Settings FieldSettings(const std::vector<std::string>& templates, int count, float radius,
-                                                 float maxSpeed, const Junk& junk);
     Junk m_spaceJunk;
     Junk m_spaceJunk2;
 

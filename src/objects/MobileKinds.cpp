@@ -1,3 +1,5 @@
+// The table of object kinds and the casts to each kind live here, beside every
+// kind's class, so that Mobile and the users of the table need none of them.
 #include "objects/MobileKind.h"
 
 #include <array>
@@ -33,6 +35,15 @@
 
 namespace
 {
+template <class T>
+T* CastTo(Mobile* mobile, MobileType type)
+{
+    if (mobile->IsMobileType(type))
+        return static_cast<T*>(mobile);
+    GAME_ASSERT_FAIL();
+    return nullptr;
+}
+
 template <class T>
 Mobile* Make()
 {
@@ -195,3 +206,27 @@ MobileKindRange MobileKinds()
 {
     return {std::begin(kKinds), std::end(kKinds)};
 }
+
+// One cast per kind, with its const twin.
+#define MOBILE_CAST(Kind)                                                                                              \
+    Kind* Mobile::As##Kind()                                                                                           \
+    {                                                                                                                  \
+        return CastTo<Kind>(this, MobileType_##Kind);                                                                  \
+    }                                                                                                                  \
+    const Kind* Mobile::As##Kind() const                                                                               \
+    {                                                                                                                  \
+        return const_cast<Mobile*>(this)->As##Kind();                                                                  \
+    }
+MOBILE_CAST(Asteroid)
+MOBILE_CAST(Building)
+MOBILE_CAST(Device)
+MOBILE_CAST(DropShip)
+MOBILE_CAST(Flier)
+MOBILE_CAST(Person)
+MOBILE_CAST(Planet)
+MOBILE_CAST(Ship)
+MOBILE_CAST(SpaceTurret)
+MOBILE_CAST(Turret)
+MOBILE_CAST(Vehicle)
+MOBILE_CAST(Wormhole)
+#undef MOBILE_CAST
