@@ -51,6 +51,20 @@ unsigned UInt(const std::string& text)
     return Ogre::StringConverter::parseUnsignedInt(text, 0);
 }
 
+// One end of a font's range: a number that does not parse reads 0, as
+// everywhere in the file; false for one that is no character code (below 0,
+// past the largest, not finite).
+bool RangeCode(const std::string& text, uint32_t& code)
+{
+    double value = 0.0;
+    if (!Ogre::StringConverter::parse(text, value))
+        value = 0.0;
+    if (!(value >= 0.0 && value <= double(UINT32_MAX)))
+        return false;
+    code = static_cast<uint32_t>(value);
+    return true;
+}
+
 // The number after a prefix of a lower-cased key ("kerning_65" gives 65).
 bool KeyCode(const std::string& key, const std::string& prefix, uint32_t& code)
 {
@@ -124,7 +138,8 @@ Atlas::~Atlas() = default;
 
 void Atlas::Load(const std::string& name, const std::string& group)
 {
-    Ogre::DataStreamPtr stream = Ogre::ResourceGroupManager::getSingleton().openResource(name + ".gorilla", group);
+    m_fileName = name + ".gorilla";
+    Ogre::DataStreamPtr stream = Ogre::ResourceGroupManager::getSingleton().openResource(m_fileName, group);
     Ogre::ConfigFile file;
     file.load(stream, " ", true);
     for (const auto& section : file.getSettingsBySection())
@@ -172,6 +187,7 @@ void Atlas::ReadFont(unsigned index, const Settings& settings)
 {
     auto font = std::make_unique<AtlasFont>();
     Ogre::Vector2 offset = Ogre::Vector2::ZERO;
+    bool emptyRange = false;
     for (const auto& [key, value] : settings)
     {
         const std::string lower = ToLower(key);
@@ -194,12 +210,20 @@ void Atlas::ReadFont(unsigned index, const Settings& settings)
         else if (lower == "range")
         {
             const std::vector<std::string> range = Fields(value, 2);
-            if (range.size() == 2)
+            if (range.size() == 2 && !(RangeCode(range[0], font->rangeBegin) && RangeCode(range[1], font->rangeEnd)))
             {
-                font->rangeBegin = static_cast<uint32_t>(static_cast<int64_t>(Real(range[0])));
-                font->rangeEnd = static_cast<uint32_t>(static_cast<int64_t>(Real(range[1])));
+                GAME_ASSERT_FAIL();
+                LogErr("Atlas " + m_fileName + ": font " + std::to_string(index) + " has the range \"" +
+                           Uncommented(value) + "\", whose ends are not character codes; the font has no glyphs",
+                       2);
+                emptyRange = true;
             }
         }
+    }
+    if (emptyRange)
+    {
+        font->rangeBegin = 1;
+        font->rangeEnd = 0;
     }
     // Every code of the range gets a glyph, with or without its line. A range
     // wider than the 16-bit characters the atlases are made for is refused
@@ -207,7 +231,8 @@ void Atlas::ReadFont(unsigned index, const Settings& settings)
     if (font->rangeEnd >= font->rangeBegin && font->rangeEnd - font->rangeBegin >= kMaxGlyphsPerFont)
     {
         GAME_ASSERT_FAIL();
-        LogErr("Atlas: font " + std::to_string(index) + " has a range of more than 65536 characters", 2);
+        LogErr("Atlas " + m_fileName + ": font " + std::to_string(index) + " has a range of more than 65536 characters",
+               2);
         font->rangeEnd = font->rangeBegin;
         font->rangeBegin = font->rangeEnd + 1;
     }

@@ -58,6 +58,7 @@ private:
     void ToTextureCoordinates();
     void MakeMaterials();
 
+    std::string m_fileName;
     Ogre::TexturePtr m_texture;
     Ogre::MaterialPtr m_material2D;
     Ogre::MaterialPtr m_material3D;

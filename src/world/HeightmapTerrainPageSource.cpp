@@ -1,5 +1,6 @@
 #include "world/HeightmapTerrainPageSource.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <OgreConfigFile.h>
@@ -27,6 +28,38 @@ const DefaultLayer kDefaultLayers[] = {
     {200.0f, "growth_weirdfungus-03_diffusespecular.dds", "growth_weirdfungus-03_normalheight.dds"},
 };
 
+// The terrain's batches of samples a side, and the sides it takes: 2^n + 1
+// samples, at least its largest batch and at most what its 16-bit size
+// holds.
+constexpr Ogre::uint16 kMaxBatchSize = 65;
+constexpr Ogre::uint16 kMinBatchSize = 33;
+constexpr int kSmallestTerrainSize = kMaxBatchSize;
+constexpr int kLargestTerrainSize = 32769;
+
+bool IsTerrainSize(long long size)
+{
+    if (size < kSmallestTerrainSize || size > kLargestTerrainSize)
+        return false;
+    const long long cells = size - 1;
+    return (cells & (cells - 1)) == 0;
+}
+
+[[noreturn]] void RefuseConfiguration(const std::string& config, const std::string& what)
+{
+    OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Terrain configuration \"" + config + "\": " + what,
+                "HeightmapTerrainPageSource::loadHeightmap");
+}
+
+// A number of the configuration, or the refusal naming the file and key.
+template <class Number>
+Number ConfigNumber(const std::string& config, const std::string& key, const Ogre::String& text)
+{
+    Number value{};
+    if (!Ogre::StringConverter::parse(text, value))
+        RefuseConfiguration(config, key + " \"" + text + "\" is not a number");
+    return value;
+}
+
 Ogre::Terrain::LayerInstance MakeLayer(float worldSize, const std::string& diffuse, const std::string& normal)
 {
     Ogre::Terrain::LayerInstance layer;
@@ -38,8 +71,9 @@ Ogre::Terrain::LayerInstance MakeLayer(float worldSize, const std::string& diffu
 
 void HeightmapTerrainPageSource::CheckRawSize(size_t byteCount, int mapSize)
 {
+    // A side of no samples is refused whatever the byte count.
     const size_t side = mapSize > 0 ? size_t(mapSize) : 0;
-    if (byteCount != side * side * 2)
+    if (side == 0 || byteCount != side * side * 2)
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
                     "RAW size (" + Ogre::StringConverter::toString(byteCount) +
                         ") does not agree with configuration settings.",
@@ -73,23 +107,37 @@ bool HeightmapTerrainPageSource::loadHeightmap(Landscape& landscape)
 
     Ogre::ConfigFile file;
     file.load(resources.openResource(config, Ogre::RGN_DEFAULT), "\t:=", true);
+    // Either size comes from the landscape's own file when the configuration
+    // leaves it out; nothing is kept from a configuration that is refused.
     const Ogre::String pageSize = file.getSetting("PageSize");
-    if (!pageSize.empty())
-        landscape.SetTerrainSize(Ogre::StringConverter::parseInt(pageSize));
     const Ogre::String worldX = file.getSetting("PageWorldX");
-    if (!worldX.empty())
-        landscape.SetTerrainWorldSize(Ogre::StringConverter::parseReal(worldX));
-    const float maxHeight = Ogre::StringConverter::parseReal(file.getSetting("MaxHeight", Ogre::BLANKSTRING, "100"));
+    const Ogre::String height = file.getSetting("MaxHeight");
+    const int mapSize =
+        pageSize.empty() ? landscape.GetTerrainSize() : ConfigNumber<Ogre::int32>(config, "PageSize", pageSize);
+    const float worldSize =
+        worldX.empty() ? landscape.GetWorldSizeSetting() : ConfigNumber<float>(config, "PageWorldX", worldX);
+    const float maxHeight = height.empty() ? 100.0f : ConfigNumber<float>(config, "MaxHeight", height);
+    if (!IsTerrainSize(mapSize))
+        RefuseConfiguration(config,
+                            (pageSize.empty() ? "the landscape's mapSize " : "PageSize ") + std::to_string(mapSize) +
+                                " is not a terrain size: 2^n + 1 samples a side from " +
+                                std::to_string(kSmallestTerrainSize) + " to " + std::to_string(kLargestTerrainSize));
+    if (!std::isfinite(worldSize) || worldSize <= 0.0f)
+        RefuseConfiguration(config, (worldX.empty() ? "the landscape's worldSize " : "PageWorldX ") +
+                                        Ogre::StringConverter::toString(worldSize) + " is not a size");
+    if (!std::isfinite(maxHeight))
+        RefuseConfiguration(config, "MaxHeight " + Ogre::StringConverter::toString(maxHeight) + " is not a height");
+    landscape.SetTerrainSize(mapSize);
+    landscape.SetTerrainWorldSize(worldSize);
     const std::string image = file.getSetting("Heightmap.image");
-    const int mapSize = landscape.GetTerrainSize();
 
     Ogre::Terrain::ImportData import;
     import.terrainAlign = Ogre::Terrain::ALIGN_X_Z;
     import.terrainSize = Ogre::uint16(mapSize);
-    import.worldSize = landscape.GetWorldSizeSetting();
+    import.worldSize = worldSize;
     import.inputScale = maxHeight;
-    import.maxBatchSize = 65;
-    import.minBatchSize = 33;
+    import.maxBatchSize = kMaxBatchSize;
+    import.minBatchSize = kMinBatchSize;
     const std::vector<std::string>& diffuse = landscape.GetTerrainDiffuseSpecular();
     if (diffuse.empty())
     {

@@ -128,6 +128,33 @@ TEST(GorillaAtlas, AFontRangeTooWideForItsCharactersIsRefused)
     EXPECT_EQ(world.Silverback().GetAtlas("huge")->GetFont(1)->GetGlyphCount(), 0u);
 }
 
+// Ends that are no character codes (too large for any, below 0, not finite)
+// leave the font without glyphs, and the log names the file and the font.
+TEST(GorillaAtlas, AFontRangeOfNoCharacterCodesIsRefusedNamingTheFile)
+{
+    const char* const ranges[] = {"0 1e30", "1e30 1e30", "32 4294967296", "-1 126", "nan 126", "32 inf"};
+    GorillaTestWorld world;
+    int atlas = 0;
+    for (const char* range : ranges)
+    {
+        SCOPED_TRACE(range);
+        const std::string name = "coded" + std::to_string(atlas++);
+        world.WriteAtlas(name, "[Texture]\nfile atlas.png\n[Font.3]\nrange " + std::string(range) +
+                                   "\nglyph_65 10 20 8 12\nkerning_65 66 -2\nverticaloffset_65 2\n");
+        const int before = world.Asserts();
+        world.Silverback().LoadAtlas(name, GorillaTestWorld::kGroup);
+        EXPECT_EQ(world.Asserts(), before + 1);
+        const Gorilla::Atlas* loaded = world.Silverback().GetAtlas(name);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(loaded->GetFont(3), nullptr);
+        EXPECT_EQ(loaded->GetFont(3)->GetGlyphCount(), 0u);
+        EXPECT_EQ(loaded->GetFont(3)->GetGlyph(65), nullptr);
+        EXPECT_NE(world.LogText().find("Atlas " + name + ".gorilla: font 3 has the range \"" + range + "\""),
+                  std::string::npos)
+            << world.LogText();
+    }
+}
+
 TEST(GorillaAtlas, AMissingFileRaisesTheEngineError)
 {
     GorillaTestWorld world;

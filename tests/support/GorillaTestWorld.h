@@ -41,6 +41,7 @@ public:
     void WriteAtlas(const std::string& name, const std::string& text);
     Ogre::SceneManager* Scene() const { return m_sceneManager; }
     int Asserts() const { return m_log.Asserts(); }
+    std::string LogText() const { return m_log.Text(); }
     static const std::string kGroup;
 
 private:

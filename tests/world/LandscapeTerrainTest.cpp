@@ -1,7 +1,8 @@
 // A landscape's terrain from a raw 16-bit height map: the conversion with its
 // size check and row order, the queries (strict bounds, water, projection,
-// normal, parity), a height map of the wrong size that leaves the landscape
-// without terrain, and a person standing on the terrain's collision.
+// normal, parity), a height map of the wrong size and a configuration of
+// sizes the terrain cannot take that leave the landscape without terrain,
+// and a person standing on the terrain's collision.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -78,6 +79,18 @@ TEST(HeightmapTerrainPageSourceTest, TheRawMapMustHoldPageSizeSquaredSamplesAndI
     // The file's first row is the terrain's last; 65535 is the top.
     EXPECT_FLOAT_EQ(heights[size_t(kSize - 1) * kSize], 1.0f);
     EXPECT_FLOAT_EQ(heights[0], 13107.0f / 65535.0f);
+}
+
+// A side of no samples, or fewer than none, holds no height map: an empty
+// file is refused as any other of the wrong size.
+TEST(HeightmapTerrainPageSourceTest, ASideOfNoSamplesIsRefused)
+{
+    for (int size : {0, -1, -65471})
+    {
+        SCOPED_TRACE(size);
+        EXPECT_THROW(HeightmapTerrainPageSource::ConvertRaw({}, size), Ogre::InvalidParametersException);
+        EXPECT_THROW(HeightmapTerrainPageSource::CheckRawSize(0, size), Ogre::InvalidParametersException);
+    }
 }
 
 // Where the ground steps up in z and ramps up in x, every cell's two
@@ -250,5 +263,104 @@ TEST(LandscapeTerrainBuildTest, AHeightMapOfTheWrongSizeLeavesTheLandscapeWithou
         // The configuration's page size took the place of the file's map size.
         EXPECT_EQ(landscape->GetTerrainSize(), 65);
         resources.removeResourceLocation(dir.Path(), Ogre::RGN_DEFAULT);
+    }
+}
+
+// Configurations whose sizes the terrain cannot take: each is refused with
+// the file and key named before a height map is read or a terrain defined,
+// and the landscape keeps the sizes of its own file. The height map of each
+// holds exactly the samples its size asks for, so that only the size can
+// be at fault.
+TEST(LandscapeTerrainBuildTest, AConfigurationOfSizesNoTerrainTakesIsRefusedNamingItsFileAndKey)
+{
+    struct Case
+    {
+        const char* keys;
+        int samples;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"PageSize=0", 0, "Terrain configuration \"sized_terrain.cfg\": PageSize 0 is not a terrain size"},
+        {"PageSize=-65471", 0, "PageSize -65471 is not a terrain size"},
+        // Too few samples for the terrain's batches.
+        {"PageSize=3", 3, "PageSize 3 is not a terrain size"},
+        {"PageSize=9", 9, "PageSize 9 is not a terrain size"},
+        {"PageSize=33", 33, "PageSize 33 is not a terrain size"},
+        // Not 2^n + 1, and more than the terrain's 16-bit size holds.
+        {"PageSize=100", 100, "PageSize 100 is not a terrain size"},
+        {"PageSize=65537", 0, "PageSize 65537 is not a terrain size"},
+        {"PageSize=many", 0, "Terrain configuration \"sized_terrain.cfg\": PageSize \"many\" is not a number"},
+        // The landscape's own size stands when the configuration has none.
+        {"PageWorldX=128", 0, "the landscape's mapSize 17 is not a terrain size"},
+        {"PageSize=65\nPageWorldX=0", 65, "PageWorldX 0 is not a size"},
+        {"PageSize=65\nPageWorldX=nan", 65, "PageWorldX nan is not a size"},
+        {"PageSize=65\nPageWorldX=-128", 65, "PageWorldX -128 is not a size"},
+        {"PageSize=65\nMaxHeight=inf", 65, "MaxHeight inf is not a height"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.keys);
+        PersonTestWorld world{Scene::KindLandscape, -50.0f};
+        TempDir dir;
+        dir.Write("sized_terrain.cfg", std::string(c.keys) + "\nHeightmap.image=sized.raw\n");
+        const std::vector<unsigned char> bytes = RawMap(c.samples);
+        dir.Write("sized.raw", std::string(bytes.begin(), bytes.end()));
+        Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
+        resources.addResourceLocation(dir.Path(), "FileSystem", Ogre::RGN_DEFAULT);
+        resources.initialiseResourceGroup(Ogre::RGN_DEFAULT);
+
+        Landscape* landscape = world.GetScene().AsLandscape();
+        landscape->LoadXML(scenetest::Parse(
+            "<landscape><name>Sized</name><entrance_position>1 1 1</entrance_position>"
+            "<landing_position>1 1 1</landing_position><resource_planet>false</resource_planet>"
+            "<sun_light_direction>1 -1 0</sun_light_direction><mapSize>17</mapSize><worldSize>64</worldSize>"
+            "<terrain>sized_terrain.cfg</terrain></landscape>"));
+        landscape->CreateTerrain();
+        EXPECT_EQ(landscape->GetTerrainGroup(), nullptr);
+        EXPECT_EQ(landscape->GetActor(), nullptr);
+        EXPECT_NE(world.LogText().find(c.message), std::string::npos) << world.LogText();
+        EXPECT_EQ(landscape->GetTerrainSize(), 17);
+        EXPECT_FLOAT_EQ(landscape->GetWorldSizeSetting(), 64.0f);
+        resources.removeResourceLocation(dir.Path(), Ogre::RGN_DEFAULT);
+    }
+}
+
+// The game's own configurations keep defining their terrains, of the size
+// they name, from their height maps.
+TEST(LandscapeTerrainBuildTest, TheGamesTerrainConfigurationsDefineTheirTerrains)
+{
+    struct Case
+    {
+        const char* config;
+        int size;
+        float worldSize;
+    };
+    const Case cases[] = {{"velmora_prime_terrain.cfg", 513, 2048.0f}, {"alien_home_terrain.cfg", 129, 512.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.config);
+        PersonTestWorld world{Scene::KindLandscape, -50.0f};
+        const std::string place = std::string(TALMIREK_STAGE_DIR) + "/media/landscape";
+        Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
+        resources.addResourceLocation(place, "FileSystem", Ogre::RGN_DEFAULT);
+        resources.initialiseResourceGroup(Ogre::RGN_DEFAULT);
+        Landscape* landscape = world.GetScene().AsLandscape();
+        landscape->LoadXML(scenetest::Parse("<landscape><name>Staged</name><entrance_position>1 1 1</entrance_position>"
+                                            "<landing_position>1 1 1</landing_position><resource_planet>false"
+                                            "</resource_planet><sun_light_direction>1 -1 0</sun_light_direction>"
+                                            "<terrain>" +
+                                            std::string(c.config) + "</terrain></landscape>"));
+        ASSERT_TRUE(HeightmapTerrainPageSource::loadHeightmap(*landscape));
+        Ogre::TerrainGroup* group = landscape->GetTerrainGroup();
+        ASSERT_NE(group, nullptr);
+        const Ogre::TerrainGroup::TerrainSlotDefinition* slot = group->getTerrainDefinition(0, 0);
+        ASSERT_NE(slot, nullptr);
+        ASSERT_NE(slot->importData, nullptr);
+        EXPECT_EQ(slot->importData->terrainSize, c.size);
+        EXPECT_FLOAT_EQ(slot->importData->worldSize, c.worldSize);
+        EXPECT_EQ(landscape->GetTerrainSize(), c.size);
+        delete group;
+        landscape->SetTerrainGroup(nullptr);
+        resources.removeResourceLocation(place, Ogre::RGN_DEFAULT);
     }
 }
