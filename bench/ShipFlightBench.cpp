@@ -94,7 +94,7 @@ int main(int argc, char** argv)
 
     int flying = 0;
     for (const Ship* ship : ships)
-        flying += ship->GetVelocity() > 0.0f ? 1 : 0;
+        flying += ship->Body().GetVelocity() > 0.0f ? 1 : 0;
     const double ms = Median(frameMs);
     std::printf("ships: %d on Bullet actors with engine effects, flying at the end: %d, first ship travelled %.0f\n",
                 kShips, flying, travelled);
