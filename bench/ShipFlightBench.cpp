@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         const Ogre::Vector3 at(static_cast<float>(i % 20) * 400.0f, static_cast<float>(i / 20 % 2) * 400.0f,
                                static_cast<float>(i / 40) * -400.0f);
         Ship* ship = world.EnterShip(kTemplates[i % 4], field, at);
-        if (!ship || !ship->GetActor() || !ship->GetEngine()->HasEngineParticles())
+        if (!ship || !ship->Body().GetActor() || !ship->GetEngine()->HasEngineParticles())
         {
             std::printf("ship %d did not enter the scene with its actor and engine effects\n", i);
             return 1;

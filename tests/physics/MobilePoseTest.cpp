@@ -35,7 +35,7 @@ void PutInScene(PersonTestWorld& world, Ship& ship)
     xmlp::ParseError error;
     ship.LoadXML(xmlp::ParseDocument("<ship><mesh>Ship.mesh</mesh></ship>", error));
     PutInScene(world.GetScene(), &ship);
-    ASSERT_TRUE(ship.Graph().CreateEntity(&world.GetScene()));
+    ASSERT_TRUE(ship.CreateEntity(&world.GetScene()));
 }
 
 TEST(MobilePose, OutsideTheCurrentSceneOnlyTheStoredPoseChanges)
