@@ -16,8 +16,6 @@
 #include <OgreSubEntity.h>
 #include <OgreTagPoint.h>
 
-#include <limits>
-
 #include "combat/ExplosionSystem.h"
 #include "combat/HealthData.h"
 #include "core/EnumMap.h"
@@ -42,6 +40,7 @@
 #include "objects/Device.h"
 #include "objects/DropShip.h"
 #include "objects/Flier.h"
+#include "objects/MobileIds.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
@@ -135,7 +134,7 @@ Mobile::Mobile(const Mobile& tmpl)
     // Besides the fields: the template's scene, an id and a health of its own,
     // and its script.
     m_scene = tmpl.m_scene;
-    m_MID = AllocateMID();
+    m_MID = MobileIds::AllocateMID();
     UniverseSystem::Get()->AddMobile(this);
     m_healthData = new HealthData(*tmpl.m_healthData, this);
     CreateCustomScript();
@@ -396,22 +395,22 @@ void Mobile::ReadMIDAndRegister(const XmlElement& e)
         // templates (-1): it is refused and the object gets a fresh one.
         std::string text;
         ReadStdString(e, "MID", text, true);
-        if (!ParseMID(text, m_MID))
+        if (!MobileIds::ParseMID(text, m_MID))
         {
             GAME_ASSERT_FAIL();
             LogErr("Mobile::LoadXML: " + m_name + " has the MID \"" + text.substr(0, 40) +
                        "\", which is not a positive number; it gets a new one",
                    2);
-            m_MID = AllocateMID();
+            m_MID = MobileIds::AllocateMID();
         }
         else if (universe->GetMobile(m_MID))
         {
             GAME_ASSERT_FAIL();
-            m_MID = AllocateMID();
+            m_MID = MobileIds::AllocateMID();
         }
     }
     else if (GameRun::Get()->IsInitialized() || SaveGames::Get()->IsLoadingSaveGame())
-        m_MID = AllocateMID();
+        m_MID = MobileIds::AllocateMID();
     else
         m_MID = -1;
     if (m_MID != -1)
@@ -545,29 +544,6 @@ void Mobile::RemovePassenger(Mobile* mobile)
         return;
     }
     m_timeLastDisembark = TimeSystem::Get()->GetGameTime();
-}
-
-MID Mobile::AllocateMID()
-{
-    const UniverseSystem* universe = UniverseSystem::Get();
-    const auto following = [](MID mid) { return mid >= std::numeric_limits<MID>::max() ? 1 : mid + 1; };
-    MID mid = s_nextMID > 0 ? s_nextMID : 1;
-    while (universe->GetMobile(mid))
-        mid = following(mid);
-    s_nextMID = following(mid);
-    return mid;
-}
-
-bool Mobile::ParseMID(const std::string& text, MID& value)
-{
-    const std::string digits = Trim(text);
-    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const uint64_t number = std::stoull(digits);
-    if (number == 0 || number > uint64_t(std::numeric_limits<MID>::max()))
-        return false;
-    value = static_cast<MID>(number);
-    return true;
 }
 
 void Mobile::SetParent(Mobile* parent)

@@ -182,16 +182,6 @@ public:
     const std::string& GetShortDescription() const;
     const std::string& GetLongDescription() const;
 
-    static MID GetNextMID() { return s_nextMID; }
-    static void SetNextMID(MID value) { s_nextMID = value; }
-    // The next free id: the counter's value, or the first one after it that
-    // no registered object holds; past the largest id the count goes on at 1.
-    static MID AllocateMID();
-    // An id as a file gives it: true, with the value, for a positive decimal
-    // number that fits the id (blanks around it allowed); false for anything
-    // else, 0 and the -1 of templates included.
-    static bool ParseMID(const std::string& text, MID& value);
-
     void AddPassenger(Mobile* mobile);
     void RemovePassenger(Mobile* mobile);
     bool HasPassenger(Mobile* mobile) const { return GetPassengers().count(mobile) != 0; }
@@ -341,6 +331,4 @@ private:
     void WriteDescriptions(XmlElement& e, const Mobile* tmpl) const;
     void ReadPassengers(const XmlElement& e);
     void WritePassengers(XmlElement& e) const;
-
-    static inline MID s_nextMID = 1000;
 };

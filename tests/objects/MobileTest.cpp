@@ -8,6 +8,7 @@
 #include "support/ObjectWorld.h"
 #include "objects/Asteroid.h"
 #include "objects/CustomScript.h"
+#include "objects/MobileIds.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
@@ -215,15 +216,15 @@ TEST_F(MobileTest, FreshIdsPassOverTakenOnesAndGoOnAtOneAfterTheLargest)
 {
     Ship holder;
     holder.LoadXML(ParseElement("<ship><MID>1001</MID></ship>"));
-    Mobile::SetNextMID(1000);
-    EXPECT_EQ(Mobile::AllocateMID(), 1000);
-    EXPECT_EQ(Mobile::AllocateMID(), 1002) << "1001 is taken";
+    MobileIds::SetNextMID(1000);
+    EXPECT_EQ(MobileIds::AllocateMID(), 1000);
+    EXPECT_EQ(MobileIds::AllocateMID(), 1002) << "1001 is taken";
 
-    Mobile::SetNextMID(2147483646);
-    EXPECT_EQ(Mobile::AllocateMID(), 2147483646);
-    EXPECT_EQ(Mobile::AllocateMID(), 2147483647);
-    EXPECT_EQ(Mobile::AllocateMID(), 1);
-    EXPECT_EQ(Mobile::GetNextMID(), 2);
+    MobileIds::SetNextMID(2147483646);
+    EXPECT_EQ(MobileIds::AllocateMID(), 2147483646);
+    EXPECT_EQ(MobileIds::AllocateMID(), 2147483647);
+    EXPECT_EQ(MobileIds::AllocateMID(), 1);
+    EXPECT_EQ(MobileIds::GetNextMID(), 2);
 }
 
 TEST_F(MobileTest, OnlyPositiveDecimalIdsParse)
@@ -232,13 +233,13 @@ TEST_F(MobileTest, OnlyPositiveDecimalIdsParse)
     for (const auto& c : good)
     {
         MID value = 0;
-        EXPECT_TRUE(Mobile::ParseMID(c.first, value)) << c.first;
+        EXPECT_TRUE(MobileIds::ParseMID(c.first, value)) << c.first;
         EXPECT_EQ(value, c.second) << c.first;
     }
     for (const char* bad : {"", "0", "-1", "4294967295", "2147483648", "12x", "x12", "+5", "1 2", "99999999999"})
     {
         MID value = 7;
-        EXPECT_FALSE(Mobile::ParseMID(bad, value)) << bad;
+        EXPECT_FALSE(MobileIds::ParseMID(bad, value)) << bad;
         EXPECT_EQ(value, 7) << bad;
     }
 }
