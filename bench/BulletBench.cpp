@@ -60,7 +60,7 @@ int main(int argc, char** argv)
         const Ogre::Vector3 at(static_cast<float>(i % 20) * 200.0f - 2000.0f, static_cast<float>(i / 20 % 2) * 200.0f,
                                static_cast<float>(i / 40) * 200.0f);
         Ship* ship = world.EnterShip(kTemplates[i % 4], stellar, at);
-        if (!ship || !ship->GetActor())
+        if (!ship || !ship->Body().GetActor())
         {
             std::printf("ship %d did not enter the star system with its actor\n", i);
             return 1;

@@ -90,7 +90,7 @@ int main(int argc, char** argv)
         const float radius = i % 2 ? 700.0f : 500.0f;
         const Ogre::Vector3 at(radius * std::cos(angle), static_cast<float>(i % 5) * 40.0f, radius * std::sin(angle));
         Ship* ship = world.EnterShip(kTemplates[i % 2], stellar, at);
-        if (!ship || !ship->GetActor() || !ship->HasComponent(ShipComponent_Beam))
+        if (!ship || !ship->Body().GetActor() || !ship->HasComponent(ShipComponent_Beam))
         {
             std::printf("ship %d did not enter the star system with its actor and beam\n", i);
             return 1;

@@ -81,9 +81,9 @@ int main(int argc, char** argv)
 
     // Preloading runs first, one asset a frame and then the camera's turn.
     int preloadFrames = 0;
-    for (; scenes[0]->IsPreloading() && preloadFrames < 10000; ++preloadFrames)
+    for (; scenes[0]->Preload().IsPreloading() && preloadFrames < 10000; ++preloadFrames)
         scenes[0]->Update(kFrame);
-    if (scenes[0]->IsPreloading())
+    if (scenes[0]->Preload().IsPreloading())
     {
         std::fprintf(stderr, "preloading did not end\n");
         return 1;

@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         const Ogre::Vector3 at(static_cast<float>(i % 20) * 400.0f, static_cast<float>(i / 20 % 2) * 400.0f,
                                static_cast<float>(i / 40) * -400.0f);
         Ship* ship = world.EnterShip(kTemplates[i % 4], field, at);
-        if (!ship || !ship->GetActor() || !ship->GetEngine()->HasEngineParticles())
+        if (!ship || !ship->Body().GetActor() || !ship->GetEngine()->HasEngineParticles())
         {
             std::printf("ship %d did not enter the scene with its actor and engine effects\n", i);
             return 1;
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
 
     int flying = 0;
     for (const Ship* ship : ships)
-        flying += ship->GetVelocity() > 0.0f ? 1 : 0;
+        flying += ship->Body().GetVelocity() > 0.0f ? 1 : 0;
     const double ms = Median(frameMs);
     std::printf("ships: %d on Bullet actors with engine effects, flying at the end: %d, first ship travelled %.0f\n",
                 kShips, flying, travelled);

@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         const Ogre::Vector3 at(static_cast<float>(i % 20) * 400.0f - 4000.0f, static_cast<float>(i / 20 % 2) * 400.0f,
                                static_cast<float>(i / 40) * 400.0f + 2000.0f);
         Ship* ship = world.EnterShip(kTemplates[i % 4], stellar, at);
-        if (!ship || !ship->GetActor())
+        if (!ship || !ship->Body().GetActor())
         {
             std::printf("ship %d did not enter the star system with its actor\n", i);
             return 1;
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     world.MakePlayers(viewer);
     CameraSystem::Get()->AttachCameraToWatched();
     const float topSpeed = viewer->GetEngine()->GetMaxSpeed();
-    viewer->SetVelocity(topSpeed);
+    viewer->Body().SetVelocity(topSpeed);
 
     // The viewer flies at top speed along its facing; the fields follow.
     auto fly = [&]() {
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
         Ship* ship = world.MakeShip(kTemplates[i % 4], elsewhere, Ogre::Vector3(static_cast<float>(i) * 100.0f, 0, 0));
         if (!ship)
             return 1;
-        ship->SetVelocity(100.0f);
+        ship->Body().SetVelocity(100.0f);
         coasting.push_back(ship);
     }
     const Ogre::Vector3 coastStart = coasting.back()->GetPosition();

@@ -23,7 +23,7 @@ Ogre::Vector3 FlightSystem::PredictPlayerShipPosition(float seconds) const
     if (!ship)
         return Ogre::Vector3::ZERO;
     const Ogre::Vector3 facing = ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
-    return ship->GetPosition() + facing * ship->GetVelocity() * seconds;
+    return ship->GetPosition() + facing * ship->Body().GetVelocity() * seconds;
 }
 
 Person* FlightSystem::GetPilotOfShip(const Ship* ship, bool aboardOnly) const

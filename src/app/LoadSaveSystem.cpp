@@ -214,6 +214,7 @@ void LoadSaveSystem::LoadGame(const std::string& path, bool flag)
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "objects/Mobile.h"
+#include "objects/MobileIds.h"
 #include "core/OptionSystem.h"
 #include "app/SystemTable.h"
 #include "core/TextDirectory.h"
@@ -316,7 +317,7 @@ int LoadSaveSystem::SaveGame(const std::string& name, const std::string& previou
 
 void LoadSaveSystem::SaveScenes(XmlElement& root)
 {
-    WriteMID(root, "next_MID", Mobile::GetNextMID());
+    WriteMID(root, "next_MID", MobileIds::GetNextMID());
     UniverseSystem* universe = UniverseSystem::Get();
     XmlElement stations = universe->SaveDynamicStations();
     root.AttachChild(stations);
@@ -699,11 +700,12 @@ void LoadSaveSystem::LoadScenes(const XmlElement& root)
         std::string text;
         ReadStdString(root, "next_MID", text, true);
         MID next = 0;
-        if (Mobile::ParseMID(text, next))
-            Mobile::SetNextMID(next);
+        if (MobileIds::ParseMID(text, next))
+            MobileIds::SetNextMID(next);
         else
             LogErr("LoadSaveSystem::LoadScenes: next_MID \"" + Narrow(text.substr(0, 40)) +
-                       "\" is not a positive number; the id counter stays at " + std::to_string(Mobile::GetNextMID()),
+                       "\" is not a positive number; the id counter stays at " +
+                       std::to_string(MobileIds::GetNextMID()),
                    2);
     }
     UniverseSystem* universe = UniverseSystem::Get();

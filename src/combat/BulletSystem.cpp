@@ -306,7 +306,7 @@ void BulletSystem::PushOutOfShooter(Mobile* shooter, Ogre::Vector3& position) co
         GAME_ASSERT_FAIL();
         return;
     }
-    const physics::Actor* actor = shooter->GetActor();
+    const physics::Actor* actor = shooter->Body().GetActor();
     if (!actor)
         return;
     const Ogre::Vector3 step = Facing(shooter) * (IsStellar(shooter->GetScene()) ? 3.0f : 0.3f);
@@ -347,7 +347,7 @@ Ogre::Vector3 BulletSystem::GetBulletVelocity(const Mobile* shooter, const Ogre:
         GAME_ASSERT_FAIL();
         return Ogre::Vector3::ZERO;
     }
-    const Ogre::Vector3 velocity = direction * weapon.m_speed + Facing(shooter) * shooter->GetVelocity();
+    const Ogre::Vector3 velocity = direction * weapon.m_speed + Facing(shooter) * shooter->Body().GetVelocity();
     return velocity * (weapon.m_chargeVelocityFactor * charge + weapon.m_baseVelocityFactor);
 }
 
@@ -399,8 +399,8 @@ void BulletSystem::SteerBullet(Bullet* bullet, float dt)
     }
     const Ogre::Vector3 p = bullet->GetPosition();
     Ogre::Vector3 t = target->GetPosition();
-    if (target->GetSelectionBracketOffset() != Ogre::Vector3::ZERO)
-        t += target->GetOrientation() * target->GetSelectionBracketOffset();
+    if (target->Look().GetSelectionBracketOffset() != Ogre::Vector3::ZERO)
+        t += target->GetOrientation() * target->Look().GetSelectionBracketOffset();
     const float s = bullet->m_velocity.length();
     if (s <= 0.0f)
     {
@@ -409,7 +409,7 @@ void BulletSystem::SteerBullet(Bullet* bullet, float dt)
     }
     const Ogre::Vector3 u = bullet->m_velocity / s;
     if (bullet->m_autoAimStrength > 0.0f && IsStellar(scene))
-        t += Facing(target) * target->GetVelocity() * ((t - p).length() / s);
+        t += Facing(target) * target->Body().GetVelocity() * ((t - p).length() / s);
     Ogre::Vector3 w = t - p;
     if (w.squaredLength() < 0.000001f)
         return;
@@ -649,7 +649,7 @@ bool BulletSystem::TestBulletCollision(Bullet* bullet, Scene* scene, const Ogre:
     // A shot never meets its own shooter, nor its own actor.
     Mobile* shooter = UniverseSystem::Get()->GetMobileInActiveScene(bullet->m_shooterMID);
     PhysicsSystem* physics = PhysicsSystem::Get();
-    const bool leaveShooterOut = shooter && shooter->GetActor();
+    const bool leaveShooterOut = shooter && shooter->Body().GetActor();
     if (leaveShooterOut)
         physics->SetMobileGroupsMask(shooter, false);
     Ogre::Vector3 point;
@@ -931,8 +931,10 @@ void BulletSystem::CreateImpact(const Bullet* bullet, const Ogre::Vector3& point
     const bool stellar = IsStellar(scene);
     if (!m_impactParticles)
     {
-        Ogre::SceneNode* node = scene->CreateSceneNode("BulletImpact", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-        m_impactParticles = scene->CreateOgreParticleSystem(node, "BulletImpact", scene->GetBulletImpactParticles());
+        Ogre::SceneNode* node =
+            scene->Graph().CreateSceneNode("BulletImpact", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+        m_impactParticles =
+            scene->Graph().CreateOgreParticleSystem(node, "BulletImpact", scene->GetBulletImpactParticles());
         if (!m_impactParticles)
             return;
         m_impactParticles->setRenderQueueGroup(stellar ? 90 : 60);
@@ -968,13 +970,13 @@ Ogre::BillboardSet* BulletSystem::GetSet(const std::string& name, const std::str
     Scene* scene = CurrentScene();
     if (!scene)
         return nullptr;
-    Ogre::SceneNode* node = scene->CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    Ogre::BillboardSet* set = node ? scene->CreateBillboardSet(name, 100, material) : nullptr;
+    Ogre::SceneNode* node = scene->Graph().CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    Ogre::BillboardSet* set = node ? scene->Graph().CreateBillboardSet(name, 100, material) : nullptr;
     if (!set)
     {
         GAME_ASSERT_FAIL();
         if (node)
-            scene->DestroySceneNodeByName(name);
+            scene->Graph().DestroySceneNodeByName(name);
         return nullptr;
     }
     node->attachObject(set);
@@ -1045,7 +1047,7 @@ void BulletSystem::CreateShotObjects(Bullet& bullet, const BulletDesc& desc, con
     if ((!alwaysNode && !desc.NeedsNode()) || !scene)
         return;
     const std::string n = std::to_string(bullet.m_serial);
-    bullet.m_node = scene->CreateSceneNode("Bullet " + n, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    bullet.m_node = scene->Graph().CreateSceneNode("Bullet " + n, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     if (!bullet.m_node)
     {
         GAME_ASSERT_FAIL();
@@ -1070,7 +1072,8 @@ void BulletSystem::CreateShotObjects(Bullet& bullet, const BulletDesc& desc, con
             ribbon->setWidthChange(0, desc.m_ribbonTrailWidthDelta);
             ribbon->addNode(bullet.m_node);
             ribbon->setRenderQueueGroup(kBulletRenderQueue);
-            if (Ogre::SceneNode* node = scene->CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY))
+            if (Ogre::SceneNode* node =
+                    scene->Graph().CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY))
                 node->attachObject(ribbon);
             bullet.m_ribbonTrail = ribbon;
         }
@@ -1081,11 +1084,11 @@ void BulletSystem::CreateShotObjects(Bullet& bullet, const BulletDesc& desc, con
         }
     }
     if (!desc.m_mesh.empty())
-        bullet.m_entity = scene->CreateEntity(bullet.m_node, "Bullet Entity " + n, desc.m_mesh);
+        bullet.m_entity = scene->Graph().CreateEntity(bullet.m_node, "Bullet Entity " + n, desc.m_mesh);
     if (!desc.m_particles.empty())
     {
         bullet.m_particles =
-            scene->CreateParticleSystem("Bullet Particles " + n, desc.m_particles, bullet.m_node, true, 0.0f);
+            scene->Graph().CreateParticleSystem("Bullet Particles " + n, desc.m_particles, bullet.m_node, true, 0.0f);
         if (bullet.m_particles)
         {
             bullet.m_particles->SetRenderQueueGroup(kBulletRenderQueue);
@@ -1120,12 +1123,12 @@ void BulletSystem::DestroyShotObjects(Bullet& bullet, const BulletDesc* desc)
     {
         const std::string name = bullet.m_ribbonTrail->getName();
         manager->destroyMovableObject(bullet.m_ribbonTrail);
-        scene->DestroySceneNodeByName(name);
+        scene->Graph().DestroySceneNodeByName(name);
         bullet.m_ribbonTrail = nullptr;
     }
     if (bullet.m_entity)
     {
-        scene->DestroyEntity(bullet.m_entity);
+        scene->Graph().DestroyEntity(bullet.m_entity);
         bullet.m_entity = nullptr;
     }
     bool detached = false;
@@ -1146,7 +1149,7 @@ void BulletSystem::DestroyShotObjects(Bullet& bullet, const BulletDesc* desc)
         }
         else
         {
-            scene->DestroyParticleSystem(bullet.m_particles);
+            scene->Graph().DestroyParticleSystem(bullet.m_particles);
         }
         bullet.m_particles = nullptr;
     }
@@ -1158,7 +1161,7 @@ void BulletSystem::DestroyShotObjects(Bullet& bullet, const BulletDesc* desc)
     if (bullet.m_node && !detached)
     {
         SoundSystem::Get()->StopSoundsOnNode(bullet.m_node);
-        scene->DestroySceneNodeByName(bullet.m_node->getName());
+        scene->Graph().DestroySceneNodeByName(bullet.m_node->getName());
     }
     bullet.m_node = nullptr;
 }
@@ -1182,12 +1185,12 @@ void BulletSystem::UpdateDetachedParticles()
         }
         Ogre::SceneNode* node = it->system->GetSystem() ? it->system->GetSystem()->getParentSceneNode() : nullptr;
         const std::string nodeName = node ? node->getName() : std::string();
-        scene->DestroyParticleSystem(it->system);
+        scene->Graph().DestroyParticleSystem(it->system);
         if (node)
         {
             SoundSystem::Get()->StopSoundsOnNode(node);
-            if (scene->HasSceneNode(nodeName))
-                scene->DestroySceneNodeByName(nodeName);
+            if (scene->Graph().HasSceneNode(nodeName))
+                scene->Graph().DestroySceneNodeByName(nodeName);
         }
         it = m_detachedParticles.erase(it);
     }

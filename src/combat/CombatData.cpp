@@ -279,7 +279,7 @@ particles::ParticleEffect* CombatData::StartChargeUpParticles(const std::string&
             at += bone->_getDerivedPosition();
         node = m_owner->GetSceneNode()->createChildSceneNode(name, at);
     }
-    m_chargeUpParticles = scene->CreateParticleSystem(name, templateName, node, true, 0.0f);
+    m_chargeUpParticles = scene->Graph().CreateParticleSystem(name, templateName, node, true, 0.0f);
     if (!m_chargeUpParticles)
         return nullptr;
     m_chargeUpParticles->SetRenderQueueGroup(kEffectRenderQueue);
@@ -292,7 +292,7 @@ void CombatData::DestroyChargeUpParticles()
     if (!m_chargeUpParticles)
         return;
     if (Scene* scene = m_owner ? m_owner->GetScene() : nullptr)
-        scene->DestroyParticleSystem(m_chargeUpParticles);
+        scene->Graph().DestroyParticleSystem(m_chargeUpParticles);
     m_chargeUpParticles = nullptr;
     m_chargeUpTemplate.clear();
 }
@@ -304,8 +304,8 @@ void CombatData::PlayDeflect()
         return;
     if (!m_deflectParticles)
     {
-        m_deflectParticles = scene->CreateParticleSystem(m_owner->GetDebugName() + ": DeflectParticles",
-                                                         kDeflectParticles, m_owner->GetSceneNode(), false, 0.0f);
+        m_deflectParticles = scene->Graph().CreateParticleSystem(
+            m_owner->GetDebugName() + ": DeflectParticles", kDeflectParticles, m_owner->GetSceneNode(), false, 0.0f);
         if (!m_deflectParticles)
             return;
         m_deflectParticles->SetRenderQueueGroup(kEffectRenderQueue);
@@ -324,7 +324,7 @@ void CombatData::DestroyDeflectParticles()
     if (!m_deflectParticles)
         return;
     if (Scene* scene = m_owner ? m_owner->GetScene() : nullptr)
-        scene->DestroyParticleSystem(m_deflectParticles);
+        scene->Graph().DestroyParticleSystem(m_deflectParticles);
     m_deflectParticles = nullptr;
 }
 
@@ -339,7 +339,7 @@ void CombatData::DestroyHeldBomb()
     if (!m_heldBomb)
         return;
     if (Scene* scene = m_owner ? m_owner->GetScene() : nullptr)
-        scene->DestroyParticleSystem(m_heldBomb);
+        scene->Graph().DestroyParticleSystem(m_heldBomb);
     m_heldBomb = nullptr;
 }
 
@@ -360,7 +360,7 @@ void CombatData::StartFlame(const WeaponStats& weapon)
     m_flameOn = true;
     if (m_flameParticles && m_flameTemplate != handling.m_flameParticles)
     {
-        scene->DestroyParticleSystem(m_flameParticles);
+        scene->Graph().DestroyParticleSystem(m_flameParticles);
         m_flameParticles = nullptr;
     }
     if (!m_flameParticles)
@@ -376,7 +376,7 @@ void CombatData::StartFlame(const WeaponStats& weapon)
             const float r = m_owner->GetBoundingRadius();
             node = m_owner->GetSceneNode()->createChildSceneNode(name, Ogre::Vector3(0.0f, 2.0f * r / 3.0f, -r));
         }
-        m_flameParticles = scene->CreateParticleSystem(name, handling.m_flameParticles, node, true, 0.0f);
+        m_flameParticles = scene->Graph().CreateParticleSystem(name, handling.m_flameParticles, node, true, 0.0f);
         if (!m_flameParticles)
             return;
         m_flameParticles->SetRenderQueueGroup(kEffectRenderQueue);
@@ -457,7 +457,7 @@ void CombatData::DestroyFlame()
 {
     if (m_flameParticles)
         if (Scene* scene = m_owner ? m_owner->GetScene() : nullptr)
-            scene->DestroyParticleSystem(m_flameParticles);
+            scene->Graph().DestroyParticleSystem(m_flameParticles);
     m_flameParticles = nullptr;
     delete m_flameCone;
     m_flameCone = nullptr;
@@ -551,8 +551,8 @@ void CombatData::CreateTendrils(const WeaponStats& weapon)
     m_tendrilNode->attachObject(m_tendrilChain);
     if (!handling.m_tendrilParticles.empty())
     {
-        m_tendrilParticles = scene->CreateParticleSystem(m_owner->GetDebugName() + ": TendrilParticles",
-                                                         handling.m_tendrilParticles, m_tendrilNode, false, 0.0f);
+        m_tendrilParticles = scene->Graph().CreateParticleSystem(
+            m_owner->GetDebugName() + ": TendrilParticles", handling.m_tendrilParticles, m_tendrilNode, false, 0.0f);
         if (m_tendrilParticles)
             m_tendrilParticles->SetRenderQueueGroup(kEffectRenderQueue);
     }
@@ -626,7 +626,7 @@ void CombatData::DestroyTendrils()
     Scene* scene = m_owner ? m_owner->GetScene() : nullptr;
     Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
     if (m_tendrilParticles && scene)
-        scene->DestroyParticleSystem(m_tendrilParticles);
+        scene->Graph().DestroyParticleSystem(m_tendrilParticles);
     m_tendrilParticles = nullptr;
     if (m_tendrilCone && m_tendrilCone->isAttached())
         m_tendrilCone->detachFromParent();
@@ -770,8 +770,8 @@ void CombatData::RaiseShield()
         m_shieldNode =
             manager->hasSceneNode(name) ? manager->getSceneNode(name) : ownerNode->createChildSceneNode(name, at);
         m_shieldNode->attachObject(m_shieldEntity);
-        m_shieldParticles = scene->CreateParticleSystem(m_owner->GetDebugName() + ": ShieldParticles",
-                                                        "pu_CombatShield", m_shieldNode, false, 0.0f);
+        m_shieldParticles = scene->Graph().CreateParticleSystem(m_owner->GetDebugName() + ": ShieldParticles",
+                                                                "pu_CombatShield", m_shieldNode, false, 0.0f);
     }
     m_shieldEntity->setVisible(true);
     if (m_shieldParticles)
@@ -835,7 +835,7 @@ void CombatData::DestroyShield()
     Scene* scene = m_owner ? m_owner->GetScene() : nullptr;
     Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
     if (m_shieldParticles && scene)
-        scene->DestroyParticleSystem(m_shieldParticles);
+        scene->Graph().DestroyParticleSystem(m_shieldParticles);
     m_shieldParticles = nullptr;
     if (m_shieldEntity && manager)
         manager->destroyEntity(m_shieldEntity);

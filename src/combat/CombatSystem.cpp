@@ -434,7 +434,7 @@ bool CombatSystem::StartSurfaceBurst(Ship* ship, const std::string& name, const 
     Scene* scene = ship->GetScene();
     particles::ParticleEffect* effect = particles::ParticleManager::Instance().Find(name);
     if (!effect && scene)
-        effect = scene->CreateParticleSystem(name, templateName, ship->GetSceneNode(), false, 0.0f);
+        effect = scene->Graph().CreateParticleSystem(name, templateName, ship->GetSceneNode(), false, 0.0f);
     if (!effect)
         return false;  // reported by the scene
     if (effect->GetNumEmitters() == 0 || effect->GetEmitter(0)->getType() != particles::kMeshSurfaceEmitterType)
@@ -587,7 +587,7 @@ bool CombatSystem::AimFromCamera(Person* person, float reach, Ogre::Vector3& hit
         return false;
     return DetectSystem::Get()->RayCast(cameras->GetCameraPosition(), cameras->GetCameraDirection().normalisedCopy(),
                                         reach, BulletSystem::kHitRayGroups, false, hitPoint, hitMobile, nullptr,
-                                        person->GetActor());
+                                        person->Body().GetActor());
 }
 
 Ogre::Vector3 CombatSystem::ApplyCameraPitch(const Person* person, const Ogre::Vector3& direction) const
@@ -650,7 +650,7 @@ Ogre::Vector3 CombatSystem::GetLeadAimPoint(const Person* person, const Mobile& 
         return aimPoint;
     const float spread = person->GetFaction() == FactionSystem::kFactionAlien ? kAlienLeadSpread : kLeadSpread;
     const float seconds = person->GetPosition().distance(aimPoint) / speed + MathUtil::RangeRandom(-spread, spread);
-    return aimPoint + target.GetDirection() * target.GetVelocity() * seconds;
+    return aimPoint + target.GetDirection() * target.Body().GetVelocity() * seconds;
 }
 
 void CombatSystem::ApplyRecoil(Person* person, const WeaponStats& stats)
@@ -913,7 +913,8 @@ void CombatSystem::CreateHeldBomb(Person* person)
     if (!entity->hasSkeleton() || !entity->getSkeleton()->hasBone(handling.m_bombAttachBone))
         return;
     const std::string name = "Bomb" + std::to_string(++m_heldBombCounter);
-    particles::ParticleEffect* bomb = scene->CreateParticleSystem(name, handling.m_bombParticles, nullptr, true, 0.0f);
+    particles::ParticleEffect* bomb =
+        scene->Graph().CreateParticleSystem(name, handling.m_bombParticles, nullptr, true, 0.0f);
     if (!bomb)
         return;
     bomb->AttachToBone(entity, handling.m_bombAttachBone);
@@ -1146,7 +1147,7 @@ void CombatSystem::AddFireLine(const Ogre::Vector3& start, const Ogre::Vector3& 
         GAME_ASSERT_FAIL();
         return;
     }
-    Ogre::SceneNode* node = scene->CreateUnnamedSceneNode(start, Ogre::Quaternion::IDENTITY);
+    Ogre::SceneNode* node = scene->Graph().CreateUnnamedSceneNode(start, Ogre::Quaternion::IDENTITY);
     m_fireLines.push_back({start, direction, TimeSystem::Get()->GetGameTime(), 0, attacker, faction, node});
     SoundSystem::Get()->PlaySound3DOnNode(kFireLineSound, node, 5.0f, 0.8f, 0.7f, false, SoundSystem::Group3D, 0.0f,
                                           0.0f);
@@ -1180,7 +1181,7 @@ void CombatSystem::UpdateFireLines()
         if (line.pointsDone > kFireLinePoints)
         {
             if (line.soundNode)
-                scene->DestroySceneNode(line.soundNode);
+                scene->Graph().DestroySceneNode(line.soundNode);
             it = m_fireLines.erase(it);
         }
         else
@@ -1221,8 +1222,8 @@ void CombatSystem::Summon(Person* person)
     summoned->SetSpawnPosition(position);
     SceneSystem::Get()->EnterScene(summoned, scene, position, person->GetOrientation());
     if (Ogre::SceneNode* node = summoned->GetSceneNode())
-        scene->CreateParticleSystem("SummonParticles MID:" + std::to_string(summoned->GetMID()), kSummonParticles, node,
-                                    true, kSummonParticleSeconds);
+        scene->Graph().CreateParticleSystem("SummonParticles MID:" + std::to_string(summoned->GetMID()),
+                                            kSummonParticles, node, true, kSummonParticleSeconds);
     tactic.CountSummon();
 }
 
@@ -1576,7 +1577,7 @@ bool CombatSystem::BuildTendrilChain(Person* person, const Mobile* target, Ogre:
             Ogre::Vector3 hitPoint;
             Mobile* hit = nullptr;
             if (DetectSystem::Get()->RayCast(from, along / length, length, kTendrilGroups, false, hitPoint, hit,
-                                             nullptr, person->GetActor()) &&
+                                             nullptr, person->Body().GetActor()) &&
                 hit != person && (!target || hit != target))
                 return true;
         }

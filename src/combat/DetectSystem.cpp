@@ -163,14 +163,14 @@ int DetectSystem::TestLineOfFireFrom(Mobile* shooter, Mobile* target, Ogre::Vect
 {
     if (hitPoint)
         *hitPoint = Ogre::Vector3::ZERO;
-    if (!shooter || !target || !PhysicsSystem::GetPhysicsScene() || !shooter->GetActor())
+    if (!shooter || !target || !PhysicsSystem::GetPhysicsScene() || !shooter->Body().GetActor())
     {
         GAME_ASSERT_FAIL();
         return LineOfFire_Error;
     }
-    if (!target->GetActor())
+    if (!target->Body().GetActor())
         return LineOfFire_Error;
-    const Ogre::Vector3 from = PhysicsSystem::GetActorPosition(shooter->GetActor());
+    const Ogre::Vector3 from = PhysicsSystem::GetActorPosition(shooter->Body().GetActor());
     Ogre::Vector3 direction = target->GetPosition() + target->GetAimOffset() - from;
     const float length = direction.normalise();
     const CombatSystem* combat = CombatSystem::Get();
@@ -188,7 +188,7 @@ int DetectSystem::TestLineOfFire(const Ogre::Vector3& start, Mobile* target, int
         GAME_ASSERT_FAIL();
         return LineOfFire_Error;
     }
-    if (!target->GetActor())
+    if (!target->Body().GetActor())
         return LineOfFire_Error;
     Ogre::Vector3 direction = target->GetPosition() + target->GetAimOffset() - start;
     direction.normalise();
@@ -205,12 +205,12 @@ int DetectSystem::TestLineOfFire(const Ogre::Vector3& start, Mobile* target, int
 
 int DetectSystem::TestLineOfFireToPoint(Mobile* shooter, const Ogre::Vector3& point) const
 {
-    if (!shooter || !PhysicsSystem::GetPhysicsScene() || !shooter->GetActor())
+    if (!shooter || !PhysicsSystem::GetPhysicsScene() || !shooter->Body().GetActor())
     {
         GAME_ASSERT_FAIL();
         return LineOfFire_Error;
     }
-    const Ogre::Vector3 centre = PhysicsSystem::GetActorPosition(shooter->GetActor());
+    const Ogre::Vector3 centre = PhysicsSystem::GetActorPosition(shooter->Body().GetActor());
     const Ogre::Vector3 direction = (point - centre).normalisedCopy();
     const Ogre::Vector3 from = centre + direction * (shooter->GetBoundingRadius() * 1.05f);
     const CombatSystem* combat = CombatSystem::Get();
@@ -455,7 +455,7 @@ int DetectSystem::TestPathClear(Mobile* mobile, Ogre::Vector3 direction, float d
         direction.normalise();
     }
     physics::World* world = PhysicsSystem::GetPhysicsScene();
-    if (!world || !mobile->GetActor())
+    if (!world || !mobile->Body().GetActor())
     {
         GAME_ASSERT_FAIL();
         return LineOfFire_Error;
@@ -463,7 +463,7 @@ int DetectSystem::TestPathClear(Mobile* mobile, Ogre::Vector3 direction, float d
     physics::QueryFilter filter;
     filter.groups = kPathGroups;
     std::vector<physics::RaycastHit> hits;
-    world->RaycastAll(PhysicsSystem::ToPhysics(PhysicsSystem::GetActorPosition(mobile->GetActor())),
+    world->RaycastAll(PhysicsSystem::ToPhysics(PhysicsSystem::GetActorPosition(mobile->Body().GetActor())),
                       PhysicsSystem::ToPhysics(direction), distance, filter, hits);
     for (const physics::RaycastHit& hit : hits)
     {

@@ -176,7 +176,7 @@ float ExplosionSystem::CreateMobileExplosion(Mobile* mobile)
     }
     if (!SceneSystem::Get()->GetCurrentScene() || !SceneSystem::Get()->IsCurrentScene(mobile->GetScene()))
         return 0.0f;
-    const ExplosionDesc* desc = FindExplosionDesc(mobile->GetExplosion());
+    const ExplosionDesc* desc = FindExplosionDesc(mobile->Look().GetExplosion());
     if (!desc)
         return 0.0f;
     // Too far away to be seen: nothing is shown, the remains stay as long.
@@ -192,7 +192,7 @@ float ExplosionSystem::CreateMobileExplosion(Mobile* mobile)
     }
     if (!desc->m_materialOverrides.empty())
         m_pendingMaterialOverrides.push_back({mobile->GetMID(), GameNow() + desc->m_materialOverrideDelay});
-    return CreateExplosion(mobile->GetExplosion(), mobile->GetPosition(), mobile->GetMID(),
+    return CreateExplosion(mobile->Look().GetExplosion(), mobile->GetPosition(), mobile->GetMID(),
                            entity->getSubEntity(0)->getMaterialName(), mobile->GetMeshName(), mobile->GetOrientation());
 }
 
@@ -329,8 +329,8 @@ Ogre::SceneNode* ExplosionSystem::MakeParticlePartNode(const ExplosionSoundPart&
         return nullptr;
     }
     const std::string name = prefix + std::to_string(++number);
-    Ogre::SceneNode* node = scene->HasSceneNode(name) ? scene->GetSceneNode(name) : nullptr;
-    return node ? node : scene->CreateSceneNode(name, position + orientation * offset, orientation);
+    Ogre::SceneNode* node = scene->Graph().HasSceneNode(name) ? scene->Graph().GetSceneNode(name) : nullptr;
+    return node ? node : scene->Graph().CreateSceneNode(name, position + orientation * offset, orientation);
 }
 
 void ExplosionSystem::CreateParticlePart(const ParticleExplosionDesc& desc, const Ogre::Vector3& position, MID mid,
@@ -340,7 +340,7 @@ void ExplosionSystem::CreateParticlePart(const ParticleExplosionDesc& desc, cons
     Ogre::SceneNode* node = MakeParticlePartNode(desc, desc.m_playOffCamera, desc.m_offset, "Particle Explosion ",
                                                  m_particleNumber, position, mid, orientation, scene);
     Ogre::ParticleSystem* system =
-        node ? scene->CreateOgreParticleSystem(node, node->getName(), desc.m_particles) : nullptr;
+        node ? scene->Graph().CreateOgreParticleSystem(node, node->getName(), desc.m_particles) : nullptr;
     if (!system)
         return;
     system->setRenderQueueGroup(static_cast<unsigned char>(desc.m_renderQueue));
@@ -371,7 +371,7 @@ void ExplosionSystem::CreateParticleUniversePart(const ParticleUniverseExplosion
         MakeParticlePartNode(desc, desc.m_playOffCamera, desc.m_offset, "ParticleUniverse Explosion ",
                              m_particleUniverseNumber, position, mid, orientation, scene);
     particles::ParticleEffect* system =
-        node ? scene->CreateParticleSystem(node->getName(), desc.m_particles, node, false, -1.0f) : nullptr;
+        node ? scene->Graph().CreateParticleSystem(node->getName(), desc.m_particles, node, false, -1.0f) : nullptr;
     if (!system)
         return;
     if (!mesh.empty())
@@ -409,16 +409,16 @@ void ExplosionSystem::CreateAnimatedPart(const AnimatedExplosionDesc& desc, cons
     if (!material)
         return;
     const std::string name = "Animated Explosion " + std::to_string(++m_animatedNumber);
-    Ogre::SceneNode* node = scene->HasSceneNode(name) ? scene->GetSceneNode(name) : nullptr;
+    Ogre::SceneNode* node = scene->Graph().HasSceneNode(name) ? scene->Graph().GetSceneNode(name) : nullptr;
     if (!node)
-        node = scene->CreateSceneNode(name, position + desc.m_offset, Ogre::Quaternion::IDENTITY);
+        node = scene->Graph().CreateSceneNode(name, position + desc.m_offset, Ogre::Quaternion::IDENTITY);
     if (!node)
         return;
     // Each part steps its own frames: it draws with a copy of the material.
     const std::string copyName = name + " Material";
     RemoveMaterialCopy(copyName);
     material->clone(copyName);
-    Ogre::BillboardSet* set = scene->CreateBillboardSet(name, 1, copyName);
+    Ogre::BillboardSet* set = scene->Graph().CreateBillboardSet(name, 1, copyName);
     if (!set)
     {
         RemoveMaterialCopy(copyName);
@@ -450,9 +450,9 @@ void ExplosionSystem::CreateLightPart(const LightExplosionDesc& desc, const Ogre
         return;
     }
     const std::string name = "Light Explosion " + std::to_string(++m_lightNumber);
-    Ogre::SceneNode* node = scene->CreateSceneNode(name, position + orientation * desc.m_offset, orientation);
+    Ogre::SceneNode* node = scene->Graph().CreateSceneNode(name, position + orientation * desc.m_offset, orientation);
     Ogre::Light* light =
-        node ? scene->CreatePointLight(node, name, kDarkLightRange, false, Ogre::ColourValue::Black) : nullptr;
+        node ? scene->Graph().CreatePointLight(node, name, kDarkLightRange, false, Ogre::ColourValue::Black) : nullptr;
     if (!light)
         return;
     m_lightExplosions.push_back({&desc, light, GameNow(), mid});
@@ -516,13 +516,13 @@ void ExplosionSystem::CreateBombExplosion(const Bullet& bullet, const Ogre::Vect
     if (!weapon.m_explosionParticles.empty() && CameraSystem::Get()->IsPointInView(position))
     {
         const std::string name = "BombExplosion #" + std::to_string(++m_bombNumber);
-        Ogre::SceneNode* node = scene->CreateSceneNode(name, position, Ogre::Quaternion::IDENTITY);
+        Ogre::SceneNode* node = scene->Graph().CreateSceneNode(name, position, Ogre::Quaternion::IDENTITY);
         particles::ParticleEffect* system =
-            node ? scene->CreateParticleSystem(name, weapon.m_explosionParticles, node, true, 0.0f) : nullptr;
+            node ? scene->Graph().CreateParticleSystem(name, weapon.m_explosionParticles, node, true, 0.0f) : nullptr;
         if (!system)
         {
             if (node)
-                scene->DestroySceneNode(node);
+                scene->Graph().DestroySceneNode(node);
             return;
         }
         system->SetRenderQueueGroup(80);
@@ -558,9 +558,9 @@ void ExplosionSystem::UpdateBombExplosions(float now)
             continue;
         }
         Ogre::SceneNode* node = it->system->GetSystem() ? it->system->GetSystem()->getParentSceneNode() : nullptr;
-        scene->DestroyParticleSystem(it->system);
+        scene->Graph().DestroyParticleSystem(it->system);
         if (node)
-            scene->DestroySceneNode(node);
+            scene->Graph().DestroySceneNode(node);
         it = m_bombExplosions.erase(it);
     }
 }
@@ -597,9 +597,9 @@ void ExplosionSystem::UpdateParticleParts(float now)
         if (emitter->getEmissionRate() == 0.0f && part.system->getNumParticles() == 0)
         {
             Ogre::SceneNode* node = part.system->getParentSceneNode();
-            scene->DestroyOgreParticleSystem(part.system);
+            scene->Graph().DestroyOgreParticleSystem(part.system);
             if (node)
-                scene->DestroySceneNode(node);
+                scene->Graph().DestroySceneNode(node);
             it = m_particleExplosions.erase(it);
             continue;
         }
@@ -636,9 +636,9 @@ void ExplosionSystem::UpdateParticleUniverseParts(float now)
         if (part.started && now >= part.deleteTime)
         {
             Ogre::SceneNode* node = part.system->GetSystem()->getParentSceneNode();
-            scene->DestroyParticleSystem(part.system);
+            scene->Graph().DestroyParticleSystem(part.system);
             if (node && node->numAttachedObjects() == 0)
-                scene->DestroySceneNode(node);
+                scene->Graph().DestroySceneNode(node);
             it = m_particleUniverseExplosions.erase(it);
             continue;
         }
@@ -699,9 +699,9 @@ void ExplosionSystem::UpdateAnimatedParts(float now)
             if (f <= kTimeTolerance)
             {
                 Ogre::SceneNode* node = part.set->getParentSceneNode();
-                scene->DestroyBillboardSet(part.set);
+                scene->Graph().DestroyBillboardSet(part.set);
                 if (node)
-                    scene->DestroySceneNode(node);
+                    scene->Graph().DestroySceneNode(node);
                 const bool removed = RemoveMaterialCopy(part.material);
                 GAME_ASSERT(removed);
                 it = m_animatedExplosions.erase(it);
@@ -786,8 +786,8 @@ void ExplosionSystem::UpdateLightParts(float now)
             {
                 const float f = (t - s) / step.m_seconds;
                 const Ogre::ColourValue colour = previousColour * (1.0f - f) + step.m_colour * f;
-                scene->SetPointLightRange(part.light,
-                                          std::max(kDarkLightRange, previousRange * (1.0f - f) + step.m_range * f));
+                scene->Graph().SetPointLightRange(
+                    part.light, std::max(kDarkLightRange, previousRange * (1.0f - f) + step.m_range * f));
                 part.light->setDiffuseColour(colour);
                 part.light->setSpecularColour(colour);
                 active = true;
@@ -800,9 +800,9 @@ void ExplosionSystem::UpdateLightParts(float now)
         if (!active)
         {
             Ogre::SceneNode* node = part.light->getParentSceneNode();
-            scene->DestroyLight(part.light);
+            scene->Graph().DestroyLight(part.light);
             if (node)
-                scene->DestroySceneNode(node);
+                scene->Graph().DestroySceneNode(node);
             it = m_lightExplosions.erase(it);
             continue;
         }
@@ -833,7 +833,7 @@ void ExplosionSystem::UpdateMaterialOverrides(float now)
         Mobile* mobile = scene->GetMobile(mid);
         if (!mobile)
             continue;
-        const ExplosionDesc* desc = FindExplosionDesc(mobile->GetExplosion());
+        const ExplosionDesc* desc = FindExplosionDesc(mobile->Look().GetExplosion());
         Ogre::Entity* entity = mobile->GetEntity();
         if (!desc || !entity)
         {

@@ -290,8 +290,8 @@ particles::ParticleEffect* HealthData::GetDamageParticlesIn(Scene* scene, int da
     const bool player = PlayerControl::Get()->IsControlled(m_owner) && !desc->m_particlesPlayer.empty();
     const std::string name =
         m_owner->GetDebugName() + ": Damage Particles: " + DamageTypeName[std::max(0, std::min(damageType, 3))];
-    particles::ParticleEffect* effect =
-        scene->CreateParticleSystem(name, player ? desc->m_particlesPlayer : desc->m_particles, nullptr, false, -1.0f);
+    particles::ParticleEffect* effect = scene->Graph().CreateParticleSystem(
+        name, player ? desc->m_particlesPlayer : desc->m_particles, nullptr, false, -1.0f);
     if (!effect)
     {
         GAME_ASSERT_FAIL();
@@ -319,7 +319,7 @@ void HealthData::DestroyDamageParticles()
     GAME_ASSERT(scene || m_activeDamageParticles.empty());
     if (scene)
         for (auto& active : m_activeDamageParticles)
-            scene->DestroyParticleSystem(active.second);
+            scene->Graph().DestroyParticleSystem(active.second);
     m_activeDamageParticles.clear();
 }
 
@@ -394,7 +394,7 @@ void HealthData::ClearEntityShaderTimes()
         ClearShaderTime(entity);
     if (!m_owner)
         return;
-    for (const auto& bone : m_owner->GetBoneEntities())
+    for (const auto& bone : m_owner->SceneParts().GetBoneEntities())
         if (bone.second->getMovableType() == Ogre::EntityFactory::FACTORY_TYPE_NAME)
             ClearShaderTime(static_cast<Ogre::Entity*>(bone.second));
 }

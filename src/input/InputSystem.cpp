@@ -357,7 +357,7 @@ bool InputSystem::IsInputBlocked() const
     if (scenes->IsDeactivateCurrentSceneRequested())
         return true;
     const Scene* scene = scenes->GetCurrentScene();
-    return scene && scene->IsPreloading();
+    return scene && scene->Preload().IsPreloading();
 }
 
 bool InputSystem::IsPausedByPlayer() const

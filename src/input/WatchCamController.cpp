@@ -80,5 +80,5 @@ void WatchCamController::OnKey(const OIS::KeyEvent& event)
         GAME_ASSERT_FAIL();
         return;
     }
-    scene->CreatePointLight(node, "WatchCam light", 100.0f, false, Ogre::ColourValue::White);
+    scene->Graph().CreatePointLight(node, "WatchCam light", 100.0f, false, Ogre::ColourValue::White);
 }

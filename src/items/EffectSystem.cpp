@@ -256,10 +256,10 @@ bool EffectSystem::StartEffect(Effect* effectIn, Mobile* target)
     Scene* scene = person->GetScene();
     Ogre::SceneNode* node = person->GetSceneNode();
     const std::string particles = ParticleName(person, running);
-    if (!running->m_particles.empty() && scene && node && !scene->HasParticleSystem(particles))
+    if (!running->m_particles.empty() && scene && node && !scene->Graph().HasParticleSystem(particles))
     {
         particles::ParticleEffect* system =
-            scene->CreateParticleSystem(particles, running->m_particles, node, true, 0.0f);
+            scene->Graph().CreateParticleSystem(particles, running->m_particles, node, true, 0.0f);
         if (system && running->m_particlesHeightScale > 0.0f)
             system->SetScale(person->GetHeight() * running->m_particlesHeightScale);
     }
@@ -331,7 +331,7 @@ void EffectSystem::EndEffect(Person* person, Effect* effect)
     PlayEffectSound(person, effect->m_soundExpired);
     if (!effect->m_particles.empty())
         if (Scene* scene = person->GetScene())
-            scene->DestroyParticleSystemByName(ParticleName(person, effect));
+            scene->Graph().DestroyParticleSystemByName(ParticleName(person, effect));
     ClearStimShader(person, effect);
     RestoreMaterial(person, effect);
     delete effect;
@@ -499,7 +499,7 @@ void EffectSystem::ApplyMaterialOverride(Person* person, const Effect* effect)
     }
     entity->setRenderQueueGroup(static_cast<Ogre::uint8>(effect->m_renderQueueOverride & 0xff));
     // No sub-entity shows the person's private copies any more.
-    person->RestoreMaterials();
+    person->SceneParts().RestoreMaterials();
 }
 
 void EffectSystem::RestoreMaterial(Person* person, const Effect* effect)
@@ -512,7 +512,7 @@ void EffectSystem::RestoreMaterial(Person* person, const Effect* effect)
     for (size_t i = 0; i < entity->getNumSubEntities() && i < mesh->getNumSubMeshes(); ++i)
         entity->getSubEntity(i)->setMaterialName(mesh->getSubMesh(i)->getMaterialName(), mesh->getGroup());
     person->ApplyMaterials(person->GetScene());
-    person->CloneMaterials();
+    person->SceneParts().CloneMaterials();
     entity->setRenderQueueGroup(kBaseRenderQueue);
 }
 

@@ -90,7 +90,7 @@ void EnergyDrainEffect::Heal(Mobile& originator) const
                                      ? Ogre::Vector3::ZERO
                                      : Ogre::Vector3(0.0f, -0.5f * originator.GetHeight(), 0.0f);
     Ogre::SceneNode* node = originator.GetSceneNode()->createChildSceneNode(name, offset);
-    scene->CreateParticleSystem(name, kHealParticles, node, true, kDrainParticleSeconds);
+    scene->Graph().CreateParticleSystem(name, kHealParticles, node, true, kDrainParticleSeconds);
     PlayAt(node, kHealSound, Watched(originator), 6.0f, 0.4f, 12.0f, 0.55f);
 }
 
@@ -124,7 +124,7 @@ void EnergyDrainEffect::Drain(Mobile& target) const
         target.IsMobileType(MobileType_Person) ? -target.GetPositionOffset() : Ogre::Vector3::ZERO;
     Ogre::SceneNode* node = target.GetSceneNode()->createChildSceneNode(name, offset);
     if (particles::ParticleEffect* system =
-            scene->CreateParticleSystem(name, kDrainParticles, node, true, kDrainParticleSeconds))
+            scene->Graph().CreateParticleSystem(name, kDrainParticles, node, true, kDrainParticleSeconds))
     {
         const float scale = DrainParticleScale(target);
         system->SetScale(scale);

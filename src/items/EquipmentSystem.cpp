@@ -1222,10 +1222,10 @@ void EquipmentSystem::AttachHandMesh(Person* person, const std::string& mesh, bo
         if (held->getMesh()->getName() == mesh)
             return;
         body->detachObjectFromBone(held);
-        person->GetScene()->DestroyEntity(held);
+        person->GetScene()->Graph().DestroyEntity(held);
     }
     const std::string name = person->GetDebugName() + (primary ? " primary gun" : " secondary gun");
-    Ogre::Entity* entity = person->GetScene()->CreateEntity(nullptr, name, mesh);
+    Ogre::Entity* entity = person->GetScene()->Graph().CreateEntity(nullptr, name, mesh);
     if (!entity)
     {
         GAME_ASSERT_FAIL();
@@ -1257,7 +1257,7 @@ void EquipmentSystem::DetachHandMesh(Person* person, bool primary)
     if (Ogre::Entity* held = FindHandMeshEntity(person, primary))
     {
         person->GetEntity()->detachObjectFromBone(held);
-        person->GetScene()->DestroyEntity(held);
+        person->GetScene()->Graph().DestroyEntity(held);
     }
 }
 
@@ -1672,9 +1672,9 @@ void EquipmentSystem::ShowConstructionParticles(const Person* person, const Kit*
         return;
     }
     position.y += loaded->getBounds().getSize().y * 0.5f;
-    Ogre::SceneNode* node = scene->CreateSceneNode(name, position, person->GetOrientation());
-    scene->CreateParticleSystem(name, kit->GetConstructionParticles(), node, true,
-                                kit->GetSecDeleteConstructionParticles());
+    Ogre::SceneNode* node = scene->Graph().CreateSceneNode(name, position, person->GetOrientation());
+    scene->Graph().CreateParticleSystem(name, kit->GetConstructionParticles(), node, true,
+                                        kit->GetSecDeleteConstructionParticles());
 }
 
 int EquipmentSystem::CountConstructedTurrets(MID owner, int& own) const

@@ -25,13 +25,13 @@ constexpr float kDamage = 10.0f;
 bool FireRingEffect::Start(Mobile* target)
 {
     Scene* scene = target ? target->GetScene() : nullptr;
-    if (!scene || scene->HasLight(kLightName))
+    if (!scene || scene->Graph().HasLight(kLightName))
     {
         GAME_ASSERT_FAIL();
         return false;
     }
-    scene->CreatePointLight(target->GetSceneNode(), kLightName, kLightRange, false,
-                            Ogre::ColourValue(0.7f, 0.6f, 0.5f, 1.0f));
+    scene->Graph().CreatePointLight(target->GetSceneNode(), kLightName, kLightRange, false,
+                                    Ogre::ColourValue(0.7f, 0.6f, 0.5f, 1.0f));
     return true;
 }
 
@@ -68,5 +68,5 @@ void FireRingEffect::End(Mobile* target)
         GAME_ASSERT_FAIL();
         return;
     }
-    scene->DestroyLightByName(kLightName);
+    scene->Graph().DestroyLightByName(kLightName);
 }

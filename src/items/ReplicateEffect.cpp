@@ -61,7 +61,7 @@ bool ReplicateEffect::Start(Mobile* target)
         to->run_speed = from->run_speed;
     }
     SceneSystem::Get()->EnterScene(copy, scene, at, original->GetOrientation());
-    scene->SpawnSceneParticles(at, Ogre::Quaternion::IDENTITY, kArrivalParticles,
-                               TimeSystem::Get()->GetGameTime() + kParticleSeconds);
+    scene->Particles().SpawnSceneParticles(at, Ogre::Quaternion::IDENTITY, kArrivalParticles,
+                                           TimeSystem::Get()->GetGameTime() + kParticleSeconds);
     return true;
 }

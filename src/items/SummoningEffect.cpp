@@ -85,7 +85,7 @@ bool SummoningEffect::Start(Mobile*)
     spot.y += kSpotRaise * creature->GetHeight();
     SceneSystem::Get()->EnterScene(creature, scene, spot, facing);
     creature->SetSpawnPosition(spot);
-    scene->SpawnSceneParticles(spot, facing, kSummonedArrivalParticles,
-                               TimeSystem::Get()->GetGameTime() + kSummonedParticleSeconds);
+    scene->Particles().SpawnSceneParticles(spot, facing, kSummonedArrivalParticles,
+                                           TimeSystem::Get()->GetGameTime() + kSummonedParticleSeconds);
     return true;
 }

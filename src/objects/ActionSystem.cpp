@@ -75,8 +75,8 @@ void ActionSystem::Update(Person* person, float dt)
     }
     // The steering of current actions sets the motion again below; an
     // action that ended leaves the person standing.
-    person->SetVelocity(0.0f);
-    person->SetTurnRates(0.0f, person->GetPitch(), person->GetRoll());
+    person->Body().SetVelocity(0.0f);
+    person->Body().SetTurnRates(0.0f, person->Body().GetPitch(), person->Body().GetRoll());
     person->GetMovementData()->vel_strafe = 0.0f;
     StartRequestedActions(person);
     UpdateCurrentActions(person, dt);
@@ -365,7 +365,7 @@ void ActionSystem::GetAnimationContext(const Person* person, bool& hasGun, bool&
     {
         Scene* current = SceneSystem::Get()->GetCurrentScene();
         if (current && current == person->GetScene())
-            inCombat = current->IsInCombat();
+            inCombat = current->Soundtrack().IsInCombat();
         else
             GAME_ASSERT_FAIL();
     }

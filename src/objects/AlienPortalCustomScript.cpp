@@ -91,15 +91,15 @@ void AlienPortalCustomScript::UpdateEffects(AlienHomeSceneScript* script)
     if (!m_particles && ownerNode)
     {
         Ogre::SceneNode* node = ownerNode->createChildSceneNode(Ogre::Vector3(0.0f, 5.0f, 0.0f));
-        m_particles =
-            scene->CreateParticleSystem(m_owner->GetDebugName() + " particles", "AlienPortal", node, true, 0.0f);
+        m_particles = scene->Graph().CreateParticleSystem(m_owner->GetDebugName() + " particles", "AlienPortal", node,
+                                                          true, 0.0f);
         if (!m_particles)
             ownerNode->removeAndDestroyChild(node);
     }
     if (!m_light && m_particles && m_particles->GetSystem())
-        m_light =
-            scene->CreatePointLight(m_particles->GetSystem()->getParentSceneNode(), m_owner->GetDebugName() + " light",
-                                    150.0f, false, Ogre::ColourValue(1.0f, 0.6f, 0.6f));
+        m_light = scene->Graph().CreatePointLight(m_particles->GetSystem()->getParentSceneNode(),
+                                                  m_owner->GetDebugName() + " light", 150.0f, false,
+                                                  Ogre::ColourValue(1.0f, 0.6f, 0.6f));
 }
 
 void AlienPortalCustomScript::DestroyEffects()
@@ -108,15 +108,15 @@ void AlienPortalCustomScript::DestroyEffects()
     if (!scene)
         return;
     if (m_light)
-        scene->DestroyLight(m_light);
+        scene->Graph().DestroyLight(m_light);
     m_light = nullptr;
     if (!m_particles)
         return;
     Ogre::SceneNode* node = m_particles->GetSystem() ? m_particles->GetSystem()->getParentSceneNode() : nullptr;
-    scene->DestroyParticleSystem(m_particles);
+    scene->Graph().DestroyParticleSystem(m_particles);
     m_particles = nullptr;
     if (node)
-        scene->DestroySceneNode(node);
+        scene->Graph().DestroySceneNode(node);
 }
 
 void AlienPortalCustomScript::UpdateSummon(AlienHomeSceneScript* script)
@@ -152,8 +152,8 @@ void AlienPortalCustomScript::UpdateSummon(AlienHomeSceneScript* script)
     GetSpawnPlace(position, orientation);
     SceneSystem::Get()->EnterScene(legionary, scene, position, orientation);
     if (Ogre::SceneNode* node = legionary->GetSceneNode())
-        scene->CreateParticleSystem("SummonParticles MID:" + std::to_string(legionary->GetMID()), "SummonParticles",
-                                    node, true, kSummonEffectSeconds);
+        scene->Graph().CreateParticleSystem("SummonParticles MID:" + std::to_string(legionary->GetMID()),
+                                            "SummonParticles", node, true, kSummonEffectSeconds);
 }
 
 void AlienPortalCustomScript::GetSpawnPlace(Ogre::Vector3& position, Ogre::Quaternion& orientation) const
@@ -204,7 +204,7 @@ void AlienPortalCustomScript::OnKilled(int damageType, int killerMID, int killer
         SceneSystem::Get()->EnterScene(remains, scene, position, orientation);
     else
         GAME_ASSERT_FAIL();
-    scene->SpawnSceneParticles(position, orientation, "AlienPortalBloodSpray", kBloodSpraySeconds);
+    scene->Particles().SpawnSceneParticles(position, orientation, "AlienPortalBloodSpray", kBloodSpraySeconds);
     if (!OptionSystem::Get()->m_disableSound)
         SoundSystem::Get()->PlaySound3DAt("device/AlienPortalGurgle.ogg", position + Ogre::Vector3(0.0f, 5.0f, 3.0f),
                                           6.0f, 0.5f, 1.0f, true, 0.0f, 0.0f);

@@ -46,10 +46,11 @@ bool AlienSpacePortalCustomScript::AddToScene(Scene* scene)
     if (!scene || !node)
         return true;
     const std::string name = m_owner->GetDebugName();
-    m_particles = scene->CreateParticleSystem(name + " particles", "AlienPortal", node, true, 0.0f);
+    m_particles = scene->Graph().CreateParticleSystem(name + " particles", "AlienPortal", node, true, 0.0f);
     if (m_particles)
         m_particles->SetScale(kParticleScale);
-    m_light = scene->CreatePointLight(node, name + " light", kLightRange, false, Ogre::ColourValue(1.0f, 0.6f, 0.6f));
+    m_light =
+        scene->Graph().CreatePointLight(node, name + " light", kLightRange, false, Ogre::ColourValue(1.0f, 0.6f, 0.6f));
     return true;
 }
 
@@ -57,9 +58,9 @@ void AlienSpacePortalCustomScript::RemoveFromScene()
 {
     if (Scene* scene = m_owner->GetScene())
     {
-        scene->DestroyParticleSystem(m_particles);
+        scene->Graph().DestroyParticleSystem(m_particles);
         if (m_light)
-            scene->DestroyLight(m_light);
+            scene->Graph().DestroyLight(m_light);
     }
     m_particles = nullptr;
     m_light = nullptr;

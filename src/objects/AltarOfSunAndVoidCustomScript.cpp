@@ -17,7 +17,8 @@ void AltarOfSunAndVoidCustomScript::OnTriggerEnter(Mobile* mobile, const ActorUs
     if (!player || MonolithRoomCustomScript::HasStoryFlag(player, kChoiceCompleteFlag))
         return;
     if (Scene* scene = m_owner->GetScene())
-        scene->SetSoundtrackOverride(MonolithRoomCustomScript::kDrone, MonolithRoomCustomScript::kDroneVolume);
+        scene->Soundtrack().SetSoundtrackOverride(MonolithRoomCustomScript::kDrone,
+                                                  MonolithRoomCustomScript::kDroneVolume);
 }
 
 void AltarOfSunAndVoidCustomScript::OnTriggerLeave(Mobile* mobile, const ActorUserData* triggerData)

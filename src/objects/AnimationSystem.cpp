@@ -605,7 +605,7 @@ void AnimationSystem::FireParticles(Person* person, const AnimHook& hook, bool& 
     {
         const std::string name = hook.GetParticles() + " TriggeredParticles" + std::to_string(++m_hookParticleCount);
         particles::ParticleEffect* effect =
-            person->GetScene()->CreateParticleSystem(name, hook.GetParticles(), nullptr, true, -1.0f);
+            person->GetScene()->Graph().CreateParticleSystem(name, hook.GetParticles(), nullptr, true, -1.0f);
         // An effect the scene cannot make is reported there.
         if (!effect)
         {
@@ -624,7 +624,7 @@ void AnimationSystem::FireParticles(Person* person, const AnimHook& hook, bool& 
     if (hook.GetStopParticles())
         effect->StopFade();
     else
-        person->GetScene()->DestroyParticleSystem(effect);
+        person->GetScene()->Graph().DestroyParticleSystem(effect);
 }
 
 void AnimationSystem::FireFootstep(Person* person, bool right)

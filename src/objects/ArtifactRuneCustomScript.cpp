@@ -54,8 +54,8 @@ bool ArtifactRuneCustomScript::AddToScene(Scene* scene)
         GAME_ASSERT_FAIL();
         return false;
     }
-    for (const ChildEntityDesc& child : m_owner->GetChildEntities())
-        if (Ogre::Entity* entity = m_owner->GetChildEntity(child.m_childName))
+    for (const ChildEntityDesc& child : m_owner->Look().GetChildEntities())
+        if (Ogre::Entity* entity = m_owner->SceneParts().GetChildEntity(child.m_childName))
             entity->setMaterialName(material);
     return true;
 }
@@ -68,10 +68,10 @@ void ArtifactRuneCustomScript::PostAddToScene(Scene* scene)
         return;
     }
     const std::string name = ParticleName(m_owner);
-    Ogre::SceneNode* node = scene->CreateSceneNode(
+    Ogre::SceneNode* node = scene->Graph().CreateSceneNode(
         name, m_owner->GetPosition() - Ogre::Vector3(0.0f, kParticlesBelow, 0.0f), Ogre::Quaternion::IDENTITY);
     if (node)
-        m_particles = scene->CreateParticleSystem(name, "pu_Rune", node, true, 0.0f);
+        m_particles = scene->Graph().CreateParticleSystem(name, "pu_Rune", node, true, 0.0f);
 }
 
 void ArtifactRuneCustomScript::OnSceneCleared()
@@ -81,8 +81,8 @@ void ArtifactRuneCustomScript::OnSceneCleared()
 
 void ArtifactRuneCustomScript::Update(float dt)
 {
-    for (const ChildEntityDesc& child : m_owner->GetChildEntities())
-        if (Ogre::Entity* entity = m_owner->GetChildEntity(child.m_childName))
+    for (const ChildEntityDesc& child : m_owner->Look().GetChildEntities())
+        if (Ogre::Entity* entity = m_owner->SceneParts().GetChildEntity(child.m_childName))
             if (Ogre::SceneNode* node = entity->getParentSceneNode())
                 node->yaw(Ogre::Degree(kSpinDegreesPerSecond * dt));
     if (m_hintShown || TimeSystem::Get()->GetGameTime() - m_owner->GetTimeEnteredScene() <= kHintDelay)
@@ -118,8 +118,8 @@ void ArtifactRuneCustomScript::OnUse(Mobile* user)
     }
     const Ogre::Vector3 at = m_owner->GetPosition();
     const std::string effect = "Rune Pick Up MID:" + std::to_string(m_owner->GetMID());
-    if (Ogre::SceneNode* node = scene->CreateSceneNode(effect, at, Ogre::Quaternion::IDENTITY))
-        scene->CreateParticleSystem(effect, "pu_RunePickUp", node, true, kPickUpEffectSeconds);
+    if (Ogre::SceneNode* node = scene->Graph().CreateSceneNode(effect, at, Ogre::Quaternion::IDENTITY))
+        scene->Graph().CreateParticleSystem(effect, "pu_RunePickUp", node, true, kPickUpEffectSeconds);
     SoundSystem::Get()->PlaySound3DAt(kPickUpSound, at, 5.0f, 0.8f, 0.75f, false, -1.0f, -1.0f);
     scene->QueueDelete(m_owner, 0.0f);
     if (m_particles)

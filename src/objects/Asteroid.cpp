@@ -41,8 +41,10 @@ void Asteroid::Fields(Io& io)
         io.Field("asteroid_instance", m_templateName);
         // Away from the current scene the rock has no actor and keeps the
         // velocities it was given.
-        Ogre::Vector3 linear = m_actor ? PhysicsSystem::GetActorLinearVelocity(m_actor) : m_positionalVelocity;
-        Ogre::Vector3 angular = m_actor ? PhysicsSystem::GetActorAngularVelocity(m_actor) : m_angularVelocity;
+        Ogre::Vector3 linear =
+            Body().GetActor() ? PhysicsSystem::GetActorLinearVelocity(Body().GetActor()) : m_positionalVelocity;
+        Ogre::Vector3 angular =
+            Body().GetActor() ? PhysicsSystem::GetActorAngularVelocity(Body().GetActor()) : m_angularVelocity;
         io.Field("positional_velocity", linear);
         io.Field("angular_velocity", angular);
     }
@@ -99,15 +101,15 @@ void Asteroid::OnEnterCurrentScene(Scene* scene)
     Mobile::OnEnterCurrentScene(scene);
     if (m_positionalVelocity == Ogre::Vector3::ZERO && m_angularVelocity == Ogre::Vector3::ZERO)
         return;
-    if (!m_actor)
+    if (!Body().GetActor())
     {
         GAME_ASSERT_FAIL();
         return;
     }
     if (m_positionalVelocity != Ogre::Vector3::ZERO)
-        PhysicsSystem::SetActorLinearVelocity(m_actor, m_positionalVelocity);
+        PhysicsSystem::SetActorLinearVelocity(Body().GetActor(), m_positionalVelocity);
     if (m_angularVelocity != Ogre::Vector3::ZERO)
-        PhysicsSystem::SetActorAngularVelocity(m_actor, m_angularVelocity);
+        PhysicsSystem::SetActorAngularVelocity(Body().GetActor(), m_angularVelocity);
 }
 
 void Asteroid::Update(float dt)

@@ -9,7 +9,7 @@
 void BeaconCustomScript::Update(float dt)
 {
     std::set<Ogre::Node*> turned;
-    Spin(m_owner->GetChildEntities(), m_spinSpeed * dt, turned);
+    Spin(m_owner->Look().GetChildEntities(), m_spinSpeed * dt, turned);
 }
 
 void BeaconCustomScript::Spin(const std::vector<ChildEntityDesc>& descs, float degrees,
@@ -17,7 +17,7 @@ void BeaconCustomScript::Spin(const std::vector<ChildEntityDesc>& descs, float d
 {
     for (const ChildEntityDesc& desc : descs)
     {
-        Ogre::Entity* child = m_owner->GetChildEntity(desc.m_childName);
+        Ogre::Entity* child = m_owner->SceneParts().GetChildEntity(desc.m_childName);
         Ogre::SceneNode* node = child ? child->getParentSceneNode() : nullptr;
         // A name used twice finds the same entity: it turns once a frame.
         if (node && turned.insert(node).second)

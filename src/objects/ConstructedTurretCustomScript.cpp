@@ -172,9 +172,9 @@ void ConstructedTurretCustomScript::Dismantle()
     }
     m_dismantled = true;
     const std::string name = "Deconstruct MID:" + std::to_string(m_owner->GetMID());
-    Ogre::SceneNode* node = scene->CreateSceneNode(name, m_owner->GetPosition(), m_owner->GetOrientation());
+    Ogre::SceneNode* node = scene->Graph().CreateSceneNode(name, m_owner->GetPosition(), m_owner->GetOrientation());
     if (node)
-        scene->CreateParticleSystem(name, "pu_ConstructZidTurret", node, true, kDismantleEffectSeconds);
+        scene->Graph().CreateParticleSystem(name, "pu_ConstructZidTurret", node, true, kDismantleEffectSeconds);
     scene->QueueDelete(m_owner, 0.0f);
 }
 

@@ -28,7 +28,7 @@ Ogre::Entity* DropShipCustomScript::FindChild(const std::vector<ChildEntityDesc>
     for (const ChildEntityDesc& desc : descs)
     {
         if (desc.m_childName == name)
-            return m_owner->GetChildEntity(name);
+            return m_owner->SceneParts().GetChildEntity(name);
         if (Ogre::Entity* found = FindChild(desc.m_children, name))
             return found;
     }
@@ -41,7 +41,7 @@ void DropShipCustomScript::SpinRotors(const std::vector<ChildEntityDesc>& descs,
     {
         if (ToLower(desc.m_childName).rfind("rotor", 0) == 0)
         {
-            Ogre::Entity* rotor = m_owner->GetChildEntity(desc.m_childName);
+            Ogre::Entity* rotor = m_owner->SceneParts().GetChildEntity(desc.m_childName);
             if (rotor && rotor->getParentSceneNode())
                 rotor->getParentSceneNode()->yaw(Ogre::Degree(degrees));
         }
@@ -51,14 +51,14 @@ void DropShipCustomScript::SpinRotors(const std::vector<ChildEntityDesc>& descs,
 
 void DropShipCustomScript::TurnChild(const std::string& name, float degrees, const Ogre::Vector3& axis) const
 {
-    Ogre::Entity* child = FindChild(m_owner->GetChildEntities(), name);
+    Ogre::Entity* child = FindChild(m_owner->Look().GetChildEntities(), name);
     if (child && child->getParentSceneNode())
         child->getParentSceneNode()->setOrientation(Ogre::Quaternion(Ogre::Degree(degrees), axis));
 }
 
 void DropShipCustomScript::Update(float dt)
 {
-    SpinRotors(m_owner->GetChildEntities(), m_rotorSpeed * dt);
+    SpinRotors(m_owner->Look().GetChildEntities(), m_rotorSpeed * dt);
 
     const float before = m_legAngle;
     if (m_legsLowered && m_legAngle < m_legAngleMax)

@@ -184,12 +184,12 @@ float Engine::GetMaxSpeed() const
 void Engine::ClampSpeed()
 {
     if (m_ship)
-        m_ship->SetVelocity(Ogre::Math::Clamp(m_ship->GetVelocity(), 0.0f, GetMaxSpeed()));
+        m_ship->Body().SetVelocity(Ogre::Math::Clamp(m_ship->Body().GetVelocity(), 0.0f, GetMaxSpeed()));
 }
 
 float Engine::GetSpeedFraction() const
 {
-    return m_maxSpeed != 0.0f && m_ship ? m_ship->GetVelocity() / m_maxSpeed : 0.0f;
+    return m_maxSpeed != 0.0f && m_ship ? m_ship->Body().GetVelocity() / m_maxSpeed : 0.0f;
 }
 
 float Engine::GetThrustIntensity() const
@@ -252,36 +252,39 @@ float Engine::GetMaxRollRate() const
 float Engine::GetHeadingRateFraction() const
 {
     const float max = GetMaxHeadingRate();
-    return max != 0.0f && m_ship ? m_ship->GetHeading() / max : 0.0f;
+    return max != 0.0f && m_ship ? m_ship->Body().GetHeading() / max : 0.0f;
 }
 
 float Engine::GetPitchRateFraction() const
 {
     const float max = GetMaxPitchRate();
-    return max != 0.0f && m_ship ? m_ship->GetPitch() / max : 0.0f;
+    return max != 0.0f && m_ship ? m_ship->Body().GetPitch() / max : 0.0f;
 }
 
 float Engine::GetRollRateFraction() const
 {
-    return m_velRollMax != 0.0f && m_ship ? m_ship->GetRoll() / m_velRollMax : 0.0f;
+    return m_velRollMax != 0.0f && m_ship ? m_ship->Body().GetRoll() / m_velRollMax : 0.0f;
 }
 
 void Engine::ClampHeadingRate()
 {
     const float limit = GetMaxHeadingRate() * GetThrustIntensity();
-    m_ship->SetTurnRates(Ogre::Math::Clamp(m_ship->GetHeading(), -limit, limit), m_ship->GetPitch(), m_ship->GetRoll());
+    m_ship->Body().SetTurnRates(Ogre::Math::Clamp(m_ship->Body().GetHeading(), -limit, limit),
+                                m_ship->Body().GetPitch(), m_ship->Body().GetRoll());
 }
 
 void Engine::ClampPitchRate()
 {
     const float limit = GetMaxPitchRate() * GetThrustIntensity();
-    m_ship->SetTurnRates(m_ship->GetHeading(), Ogre::Math::Clamp(m_ship->GetPitch(), -limit, limit), m_ship->GetRoll());
+    m_ship->Body().SetTurnRates(m_ship->Body().GetHeading(),
+                                Ogre::Math::Clamp(m_ship->Body().GetPitch(), -limit, limit), m_ship->Body().GetRoll());
 }
 
 void Engine::ClampRollRate()
 {
     const float limit = GetMaxRollRate();
-    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), Ogre::Math::Clamp(m_ship->GetRoll(), -limit, limit));
+    m_ship->Body().SetTurnRates(m_ship->Body().GetHeading(), m_ship->Body().GetPitch(),
+                                Ogre::Math::Clamp(m_ship->Body().GetRoll(), -limit, limit));
 }
 
 float Engine::GetMaxStrafeSpeed() const
@@ -293,19 +296,20 @@ float Engine::GetMaxStrafeSpeed() const
 float Engine::GetStrafeSpeedFraction() const
 {
     const float max = GetMaxStrafeSpeed();
-    return max != 0.0f && m_ship ? m_ship->GetStrafeHorz() / max : 0.0f;
+    return max != 0.0f && m_ship ? m_ship->Body().GetStrafeHorz() / max : 0.0f;
 }
 
 void Engine::SetStrafeRate(float fraction)
 {
     GAME_ASSERT(fraction >= -1.0f && fraction <= 1.0f);
     const float max = GetMaxStrafeSpeed();
-    m_ship->SetStrafe(Ogre::Math::Clamp(fraction * max, -max, max), m_ship->GetStrafeVert());
+    m_ship->Body().SetStrafe(Ogre::Math::Clamp(fraction * max, -max, max), m_ship->Body().GetStrafeVert());
 }
 
 bool Engine::IsTurning() const
 {
-    return m_ship && (m_ship->GetHeading() != 0.0f || m_ship->GetPitch() != 0.0f || m_ship->GetRoll() != 0.0f);
+    return m_ship && (m_ship->Body().GetHeading() != 0.0f || m_ship->Body().GetPitch() != 0.0f ||
+                      m_ship->Body().GetRoll() != 0.0f);
 }
 
 bool Engine::IsSteering(int command) const
@@ -313,17 +317,17 @@ bool Engine::IsSteering(int command) const
     switch (command)
     {
     case Flight_Left:
-        return m_ship->GetHeading() > 0.0f;
+        return m_ship->Body().GetHeading() > 0.0f;
     case Flight_Right:
-        return m_ship->GetHeading() < 0.0f;
+        return m_ship->Body().GetHeading() < 0.0f;
     case Flight_Up:
-        return m_ship->GetPitch() > 0.0f;
+        return m_ship->Body().GetPitch() > 0.0f;
     case Flight_Down:
-        return m_ship->GetPitch() < 0.0f;
+        return m_ship->Body().GetPitch() < 0.0f;
     case Flight_Clockwise:
-        return m_ship->GetRoll() < 0.0f;
+        return m_ship->Body().GetRoll() < 0.0f;
     case Flight_CounterClockwise:
-        return m_ship->GetRoll() > 0.0f;
+        return m_ship->Body().GetRoll() > 0.0f;
     default:
         GAME_ASSERT_FAIL();
         return false;
@@ -341,34 +345,34 @@ void Engine::StampRollCommand()
 void Engine::StepHeading(int command, float amount)
 {
     const float step = GetTurnAcceleration() * GetMaxHeadingRate() * amount;
-    float heading = m_ship->GetHeading();
+    float heading = m_ship->Body().GetHeading();
     if (command == Flight_Left)
         heading += step;
     else if (command == Flight_Right)
         heading -= step;
     else
         GAME_ASSERT_FAIL();
-    m_ship->SetTurnRates(heading, m_ship->GetPitch(), m_ship->GetRoll());
+    m_ship->Body().SetTurnRates(heading, m_ship->Body().GetPitch(), m_ship->Body().GetRoll());
     ClampHeadingRate();
 }
 
 void Engine::StepPitch(int command, float amount)
 {
     const float step = GetTurnAcceleration() * GetMaxPitchRate() * amount;
-    float pitch = m_ship->GetPitch();
+    float pitch = m_ship->Body().GetPitch();
     if (command == Flight_Up)
         pitch += step;
     else if (command == Flight_Down)
         pitch -= step;
     else
         GAME_ASSERT_FAIL();
-    m_ship->SetTurnRates(m_ship->GetHeading(), pitch, m_ship->GetRoll());
+    m_ship->Body().SetTurnRates(m_ship->Body().GetHeading(), pitch, m_ship->Body().GetRoll());
     ClampPitchRate();
 }
 
 void Engine::StepRoll(int command, float amount)
 {
-    float roll = m_ship->GetRoll();
+    float roll = m_ship->Body().GetRoll();
     const float ratio = m_velRollMax != 0.0f ? roll / m_velRollMax : 0.0f;
     // Rolling against the current roll turns four times as hard.
     if (command == Flight_Clockwise)
@@ -377,7 +381,7 @@ void Engine::StepRoll(int command, float amount)
         roll += m_velRollMax * (ratio < 0.0f ? 4.0f : 1.0f) * amount * 2.0f;
     else
         GAME_ASSERT_FAIL();
-    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), roll);
+    m_ship->Body().SetTurnRates(m_ship->Body().GetHeading(), m_ship->Body().GetPitch(), roll);
     ClampRollRate();
     StampRollCommand();
 }
@@ -385,21 +389,21 @@ void Engine::StepRoll(int command, float amount)
 void Engine::SetHeadingRate(float fraction)
 {
     GAME_ASSERT(fraction >= -1.0f && fraction <= 1.0f);
-    m_ship->SetTurnRates(fraction * GetMaxHeadingRate(), m_ship->GetPitch(), m_ship->GetRoll());
+    m_ship->Body().SetTurnRates(fraction * GetMaxHeadingRate(), m_ship->Body().GetPitch(), m_ship->Body().GetRoll());
     ClampHeadingRate();
 }
 
 void Engine::SetPitchRate(float fraction)
 {
     GAME_ASSERT(fraction >= -1.0f && fraction <= 1.0f);
-    m_ship->SetTurnRates(m_ship->GetHeading(), fraction * GetMaxPitchRate(), m_ship->GetRoll());
+    m_ship->Body().SetTurnRates(m_ship->Body().GetHeading(), fraction * GetMaxPitchRate(), m_ship->Body().GetRoll());
     ClampPitchRate();
 }
 
 void Engine::SetRollRate(float fraction)
 {
     GAME_ASSERT(fraction >= -1.0f && fraction <= 1.0f);
-    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), fraction * m_velRollMax);
+    m_ship->Body().SetTurnRates(m_ship->Body().GetHeading(), m_ship->Body().GetPitch(), fraction * m_velRollMax);
     ClampRollRate();
     StampRollCommand();
 }
@@ -427,8 +431,9 @@ void Engine::ApplyControl(int command, float amount)
     if (m_ship->IsLanding())
         return;
     // A ship gathers a little speed before it steers.
-    if (command != Flight_Backward && command != Flight_Center && m_ship->GetVelocity() < m_velPosNeededToManeuver)
-        m_ship->SetVelocity(m_velPosNeededToManeuver);
+    if (command != Flight_Backward && command != Flight_Center &&
+        m_ship->Body().GetVelocity() < m_velPosNeededToManeuver)
+        m_ship->Body().SetVelocity(m_velPosNeededToManeuver);
 
     switch (command)
     {
@@ -459,20 +464,20 @@ void Engine::ApplyControl(int command, float amount)
     case Flight_Center:
     {
         // Steer each axis back toward level, stopping at zero.
-        const auto level = [this, amount](float (Ship::*get)() const, int toward, int away,
+        const auto level = [this, amount](float (MobileBody::*get)() const, int toward, int away,
                                           void (Engine::*step)(int, float)) {
-            const float before = (m_ship->*get)();
+            const float before = (m_ship->Body().*get)();
             if (before == 0.0f)
                 return false;
             (this->*step)(before < 0.0f ? toward : away, amount);
-            return (m_ship->*get)() * before < 0.0f;
+            return (m_ship->Body().*get)() * before < 0.0f;
         };
-        if (level(&Ship::GetHeading, Flight_Left, Flight_Right, &Engine::StepHeading))
-            m_ship->SetTurnRates(0.0f, m_ship->GetPitch(), m_ship->GetRoll());
-        if (level(&Ship::GetPitch, Flight_Up, Flight_Down, &Engine::StepPitch))
-            m_ship->SetTurnRates(m_ship->GetHeading(), 0.0f, m_ship->GetRoll());
-        if (level(&Ship::GetRoll, Flight_CounterClockwise, Flight_Clockwise, &Engine::StepRoll))
-            m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), 0.0f);
+        if (level(&MobileBody::GetHeading, Flight_Left, Flight_Right, &Engine::StepHeading))
+            m_ship->Body().SetTurnRates(0.0f, m_ship->Body().GetPitch(), m_ship->Body().GetRoll());
+        if (level(&MobileBody::GetPitch, Flight_Up, Flight_Down, &Engine::StepPitch))
+            m_ship->Body().SetTurnRates(m_ship->Body().GetHeading(), 0.0f, m_ship->Body().GetRoll());
+        if (level(&MobileBody::GetRoll, Flight_CounterClockwise, Flight_Clockwise, &Engine::StepRoll))
+            m_ship->Body().SetTurnRates(m_ship->Body().GetHeading(), m_ship->Body().GetPitch(), 0.0f);
         break;
     }
     default:
@@ -532,12 +537,12 @@ void Engine::ApplyThrottle(int command, float amount)
         if (m_speedBonus > 0.0f)
             m_speedBonus = std::max(m_speedBonus - 2.0f * amount, 0.0f);
         // Braking from above the unboosted top speed.
-        if (m_maxSpeed < m_ship->GetVelocity())
+        if (m_maxSpeed < m_ship->Body().GetVelocity())
             delta *= 4.0f;
     }
     else
         GAME_ASSERT_FAIL();
-    m_ship->SetVelocity(m_ship->GetVelocity() + delta);
+    m_ship->Body().SetVelocity(m_ship->Body().GetVelocity() + delta);
     ClampSpeed();
     ClampHeadingRate();
     ClampPitchRate();
@@ -553,8 +558,9 @@ void Engine::ApplyControlSmoothed(float amount, float dt, int command)
     }
     if (m_ship->IsLanding())
         return;
-    if (command != Flight_Backward && command != Flight_Center && m_ship->GetVelocity() < m_velPosNeededToManeuver)
-        m_ship->SetVelocity(m_velPosNeededToManeuver);
+    if (command != Flight_Backward && command != Flight_Center &&
+        m_ship->Body().GetVelocity() < m_velPosNeededToManeuver)
+        m_ship->Body().SetVelocity(m_velPosNeededToManeuver);
     float a = amount;
     if (command != Flight_StrafeLeft && command != Flight_StrafeRight && command != Flight_Clockwise &&
         command != Flight_CounterClockwise)
@@ -650,24 +656,24 @@ void Engine::UpdateSpeedBoost(float dt)
 
 void Engine::UpdateRollLevel(float dt)
 {
-    const float before = m_ship->GetRoll();
+    const float before = m_ship->Body().GetRoll();
     if (before == 0.0f || GameNow() - m_timeLastRollCommand < 0.05f)
         return;
     const Scene* scene = GetShipScene();
     if (InCurrentScene() && scene->GetKind() == Scene::KindStellar && !m_ship->IsLanding())
     {
-        if (m_ship->GetVelocity() < m_velPosNeededToManeuver)
-            m_ship->SetVelocity(m_velPosNeededToManeuver);
+        if (m_ship->Body().GetVelocity() < m_velPosNeededToManeuver)
+            m_ship->Body().SetVelocity(m_velPosNeededToManeuver);
         StepRoll(before > 0.0f ? Flight_Clockwise : Flight_CounterClockwise, dt / 5.0f);
         m_rollInput = GetRollRateFraction();
     }
-    if (m_ship->GetRoll() * before < 0.0f)
-        m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), 0.0f);
+    if (m_ship->Body().GetRoll() * before < 0.0f)
+        m_ship->Body().SetTurnRates(m_ship->Body().GetHeading(), m_ship->Body().GetPitch(), 0.0f);
 }
 
 void Engine::UpdateStrafe(float dt)
 {
-    float s = m_ship->GetStrafeHorz();
+    float s = m_ship->Body().GetStrafeHorz();
     if (s == 0.0f)
         return;
     const float max = GetMaxStrafeSpeed();
@@ -677,15 +683,15 @@ void Engine::UpdateStrafe(float dt)
         s = std::max(s - max * dt, 0.0f);
     else if (s < 0.0f && GameNow() >= m_timeLastLeftStrafe + m_strafeThrustDuration)
         s = std::min(s + max * dt, 0.0f);
-    m_ship->SetStrafe(s, m_ship->GetStrafeVert());
+    m_ship->Body().SetStrafe(s, m_ship->Body().GetStrafeVert());
 }
 
 void Engine::ResetControls(bool alsoSpeed)
 {
     if (!m_ship)
         return;
-    m_ship->SetTurnRates(0.0f, 0.0f, 0.0f);
-    m_ship->SetStrafe(0.0f, m_ship->GetStrafeVert());
+    m_ship->Body().SetTurnRates(0.0f, 0.0f, 0.0f);
+    m_ship->Body().SetStrafe(0.0f, m_ship->Body().GetStrafeVert());
     m_headingInput = 0.0f;
     m_pitchInput = 0.0f;
     m_rollInput = 0.0f;
@@ -697,7 +703,7 @@ void Engine::ResetControls(bool alsoSpeed)
         return;
     m_speedBonus = 0.0f;
     m_speedBoostOn = false;
-    m_ship->SetVelocity(0.0f);
+    m_ship->Body().SetVelocity(0.0f);
 }
 
 void Engine::Shake(float damageFraction)
@@ -710,11 +716,14 @@ void Engine::Shake(float damageFraction)
             value += 200.0f * Sign(value);
         return value;
     };
-    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch() + jolt(), m_ship->GetRoll());
+    m_ship->Body().SetTurnRates(m_ship->Body().GetHeading(), m_ship->Body().GetPitch() + jolt(),
+                                m_ship->Body().GetRoll());
     ClampPitchRate();
-    m_ship->SetTurnRates(m_ship->GetHeading() + jolt(), m_ship->GetPitch(), m_ship->GetRoll());
+    m_ship->Body().SetTurnRates(m_ship->Body().GetHeading() + jolt(), m_ship->Body().GetPitch(),
+                                m_ship->Body().GetRoll());
     ClampHeadingRate();
-    m_ship->SetTurnRates(m_ship->GetHeading(), m_ship->GetPitch(), m_ship->GetRoll() + jolt());
+    m_ship->Body().SetTurnRates(m_ship->Body().GetHeading(), m_ship->Body().GetPitch(),
+                                m_ship->Body().GetRoll() + jolt());
     ClampRollRate();
 }
 
@@ -739,13 +748,13 @@ void Engine::UpdateWormholePassageSpeed(float dt)
     const GameScreens* screens = GameScreens::Get();
     if (IsWatched() && screens->IsFadingIn())
     {
-        m_ship->SetVelocity(m_velPosNeededToManeuver);
+        m_ship->Body().SetVelocity(m_velPosNeededToManeuver);
         return;
     }
     const WormholeSystem* wormholes = WormholeSystem::Get();
     const int stability = GetShipScene()->AsStellar()->GetWormholeStability();
-    const float speed = m_ship->GetVelocity() + dt * wormholes->GetPassageAcceleration(stability);
-    m_ship->SetVelocity(Ogre::Math::Clamp(speed, 0.0f, wormholes->GetPassageTopSpeed(stability)));
+    const float speed = m_ship->Body().GetVelocity() + dt * wormholes->GetPassageAcceleration(stability);
+    m_ship->Body().SetVelocity(Ogre::Math::Clamp(speed, 0.0f, wormholes->GetPassageTopSpeed(stability)));
 }
 
 // --- The component's frame ---------------------------------------------------------
@@ -911,8 +920,8 @@ void Engine::CreateEngineEffects(Scene* scene, Ogre::SceneNode* shipNode, bool h
     if (watched && hull->HasEngineLight() && scene->GetKind() == Scene::KindStellar && !m_engineLight)
     {
         m_engineLightNode = shipNode->createChildSceneNode(hull->GetEngineLightPosition());
-        m_engineLight = scene->CreatePointLight(m_engineLightNode, "Player Engine Light", hull->GetEngineLightRange(),
-                                                false, hull->GetEngineLightColour());
+        m_engineLight = scene->Graph().CreatePointLight(
+            m_engineLightNode, "Player Engine Light", hull->GetEngineLightRange(), false, hull->GetEngineLightColour());
     }
 
     Ogre::SceneManager* manager = scene->GetSceneManager();
@@ -999,7 +1008,7 @@ float Engine::GetAutomaticIntensity() const
     if (m_speedBoostOn && watched)
         return 2.0f;
     const float top = GetMaxSpeed();
-    const float base = top != 0.0f ? m_ship->GetVelocity() * 0.75f / top + 0.25f : 0.05f;
+    const float base = top != 0.0f ? m_ship->Body().GetVelocity() * 0.75f / top + 0.25f : 0.05f;
     float floor = 0.25f;
     if (watched)
         floor = 0.05f;
@@ -1075,7 +1084,7 @@ void Engine::UpdateEngineHum()
         return;
     float volume = 0.1f;
     float pitch = 1.0f;
-    if (m_ship->GetVelocity() != 0.0f)
+    if (m_ship->Body().GetVelocity() != 0.0f)
     {
         const float steering = std::fabs(GetHeadingRateFraction()) + std::fabs(GetPitchRateFraction()) +
                                std::fabs(GetRollRateFraction()) + std::fabs(GetStrafeSpeedFraction());
@@ -1105,9 +1114,9 @@ void Engine::CreateThrusterParticles(Scene* scene, Ogre::SceneNode* shipNode)
         return;
     const std::string name = m_ship->GetDebugName() + ": Thrusters ";
     Ogre::SceneNode* node = nullptr;
-    if (scene->HasSceneNode(name))
+    if (scene->Graph().HasSceneNode(name))
     {
-        node = scene->GetSceneNode(name);
+        node = scene->Graph().GetSceneNode(name);
         if (node->getParentSceneNode() != shipNode)
         {
             GAME_ASSERT_FAIL();
@@ -1116,7 +1125,7 @@ void Engine::CreateThrusterParticles(Scene* scene, Ogre::SceneNode* shipNode)
     }
     else
         node = shipNode->createChildSceneNode(name);
-    m_thrusterParticles = scene->CreateParticleSystem(name, m_thrusterParticlesTemplate, node, 0, -1.0f);
+    m_thrusterParticles = scene->Graph().CreateParticleSystem(name, m_thrusterParticlesTemplate, node, 0, -1.0f);
     if (!m_thrusterParticles)
     {
         GAME_ASSERT_FAIL();
@@ -1316,7 +1325,7 @@ void Engine::UpdateDockedDrift(float dt)
 void Engine::ApplyDockedPose()
 {
     PhysicsSystem* physics = PhysicsSystem::Get();
-    if (!m_ship || !m_ship->GetActor())
+    if (!m_ship || !m_ship->Body().GetActor())
         return;
     const Ogre::Quaternion roll(Ogre::Degree(m_driftAngles.x), Ogre::Vector3::NEGATIVE_UNIT_Z);
     const Ogre::Quaternion pitch(Ogre::Degree(m_driftAngles.y), Ogre::Vector3::UNIT_X);

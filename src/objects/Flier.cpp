@@ -274,7 +274,7 @@ void Flier::ChooseWaypoint()
 
 void Flier::AvoidFliers(float& strafe, float& speed)
 {
-    if (std::fabs(GetHeading()) > 45.0f)
+    if (std::fabs(Body().GetHeading()) > 45.0f)
         return;
     const float radius = 4.0f * GetBoundingRadius();
     const Ogre::Vector3 position = GetPosition();
@@ -363,7 +363,7 @@ void Flier::PlayFlyBySound()
     const Ogre::Vector3 camera = cameras->GetCameraPosition();
     const Ogre::Vector3 position = GetPosition();
     const float cameraDistanceSq = position.squaredDistance(camera);
-    if (cameraDistanceSq > kFlyByRange * kFlyByRange || GetVelocity() < kFlyByMinSpeed)
+    if (cameraDistanceSq > kFlyByRange * kFlyByRange || Body().GetVelocity() < kFlyByMinSpeed)
         return;
     if (m_timeLastFlyBy >= 0.0f && now - m_timeLastFlyBy < kFlyByInterval)
         return;
@@ -395,8 +395,8 @@ void Flier::Update(float dt)
     if (m_timeLastContact >= 0.0f && now <= m_timeLastContact + 0.3f)
     {
         // Evading: turn away from the contact, slowly.
-        SetVelocity(12.5f);
-        SetTurnRates(m_contactDirection.x > 0.0f ? 90.0f : -90.0f, FollowTerrain(), GetRoll());
+        Body().SetVelocity(12.5f);
+        Body().SetTurnRates(m_contactDirection.x > 0.0f ? 90.0f : -90.0f, FollowTerrain(), Body().GetRoll());
         return;
     }
     ChooseWaypoint();
@@ -413,9 +413,9 @@ void Flier::Update(float dt)
     const Ogre::Vector3 left = GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_X;
     const float roll = 25.0f * left.y;
     FireAtGround();
-    SetVelocity(speed);
-    SetTurnRates(turn, pitch, roll);
-    SetStrafe(strafe, GetStrafeVert());
+    Body().SetVelocity(speed);
+    Body().SetTurnRates(turn, pitch, roll);
+    Body().SetStrafe(strafe, Body().GetStrafeVert());
     PlayFlyBySound();
 }
 

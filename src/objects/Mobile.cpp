@@ -16,8 +16,6 @@
 #include <OgreSubEntity.h>
 #include <OgreTagPoint.h>
 
-#include <limits>
-
 #include "combat/ExplosionSystem.h"
 #include "combat/HealthData.h"
 #include "core/EnumMap.h"
@@ -37,6 +35,7 @@
 #include "world/UniverseSystem.h"
 #include "objects/CustomScript.h"
 #include "objects/CustomScriptDirectory.h"
+#include "objects/MobileIds.h"
 #include "objects/Person.h"
 #include "objects/UsageData.h"
 #include "physics/PersonMovementData.h"
@@ -92,9 +91,6 @@ bool IsCurrent(const Scene* scene)
     return SceneSystem::Get()->IsCurrentScene(scene);
 }
 
-// Rendering distance that means "always drawn".
-constexpr float kUnlimitedRenderDistance = 10000000000.0f;
-
 bool IsUnitScale(const Ogre::Vector3& scale)
 {
     return std::fabs(scale.x - 1.0f) <= 0.001f && std::fabs(scale.y - 1.0f) <= 0.001f &&
@@ -103,19 +99,22 @@ bool IsUnitScale(const Ogre::Vector3& scale)
 }
 
 Mobile::Mobile(MobileType type, bool canTakeDamage)
-    : m_look(std::make_shared<Look>()), m_healthData(new HealthData(this)), m_mobileType(type),
+    : m_look(std::make_shared<MobileLook>()), m_sceneParts(std::make_unique<MobileSceneParts>(*this)),
+      m_body(std::make_unique<MobileBody>(*this)), m_healthData(new HealthData(this)), m_mobileType(type),
       m_canTakeDamage(canTakeDamage)
 {
 }
 
-Mobile::Mobile(const Mobile& tmpl) : XML(), m_mobileType(tmpl.m_mobileType), m_canTakeDamage(tmpl.m_canTakeDamage)
+Mobile::Mobile(const Mobile& tmpl)
+    : XML(), m_sceneParts(std::make_unique<MobileSceneParts>(*this)), m_body(std::make_unique<MobileBody>(*this)),
+      m_mobileType(tmpl.m_mobileType), m_canTakeDamage(tmpl.m_canTakeDamage)
 {
     GAME_ASSERT(!tmpl.m_parent && tmpl.GetPassengers().empty());
     CopyTemplate(tmpl);
     // Besides the fields: the template's scene, an id and a health of its own,
     // and its script.
     m_scene = tmpl.m_scene;
-    m_MID = AllocateMID();
+    m_MID = MobileIds::AllocateMID();
     UniverseSystem::Get()->AddMobile(this);
     m_healthData = new HealthData(*tmpl.m_healthData, this);
     CreateCustomScript();
@@ -162,7 +161,7 @@ Mobile::~Mobile()
             delete passenger;
         passengers->clear();
     }
-    RestoreMaterials();
+    m_sceneParts->RestoreMaterials();
     if (m_scene)
         m_scene->ForgetMobile(this);
 
@@ -188,24 +187,18 @@ Mobile::~Mobile()
 
 void Mobile::LoadXML(const XmlElement& e)
 {
-    const std::shared_ptr<Look> before = m_look;
+    const std::shared_ptr<MobileLook> before = m_look;
     FieldReader::Load(*this, e);
     if (m_look != before && *m_look == *before)
         m_look = before;
     m_berth.ReleaseIfEmpty();
 }
 
-Mobile::Look& Mobile::EditLook()
+MobileLook& Mobile::EditLook()
 {
     if (m_look.use_count() > 1)
-        m_look = std::make_shared<Look>(*m_look);
+        m_look = std::make_shared<MobileLook>(*m_look);
     return *m_look;
-}
-
-bool Mobile::SceneParts::IsEmpty() const
-{
-    return childEntityMap.empty() && childEntityList.empty() && boneEntities.empty() && lights.empty() && !lightFlare &&
-           boneParticleSystems.empty() && sourceMaterials.empty() && materialClones.empty() && occupiedTriggers.empty();
 }
 
 UsageData* Mobile::GetUsageData() const
@@ -213,38 +206,6 @@ UsageData* Mobile::GetUsageData() const
     if (!m_usageData)
         m_usageData = new UsageData(const_cast<Mobile*>(this));
     return m_usageData;
-}
-
-const std::vector<std::pair<std::string, Ogre::MovableObject*>>& Mobile::GetBoneEntities() const
-{
-    return m_sceneParts.Get().boneEntities;
-}
-
-const std::vector<std::pair<std::string, std::string>>& Mobile::GetBoneParticleSystems() const
-{
-    return m_sceneParts.Get().boneParticleSystems;
-}
-
-const std::vector<Ogre::Light*>& Mobile::GetLights() const
-{
-    return m_sceneParts.Get().lights;
-}
-
-bool Mobile::Look::operator==(const Look& o) const
-{
-    return selectionBracketOffset == o.selectionBracketOffset &&
-           selectionBracketSizeMultiplier == o.selectionBracketSizeMultiplier &&
-           scanImageDistanceMultiplier == o.scanImageDistanceMultiplier && scanImageRotation == o.scanImageRotation &&
-           scanImageOffset == o.scanImageOffset && shortDescription == o.shortDescription &&
-           longDescription == o.longDescription && alternateMesh == o.alternateMesh &&
-           materialOverride == o.materialOverride && pssmMaterial == o.pssmMaterial &&
-           customScriptName == o.customScriptName && childEntities == o.childEntities && boneMeshes == o.boneMeshes &&
-           attachedEntityMaxRenderDist == o.attachedEntityMaxRenderDist &&
-           attachedEntityRenderQueue == o.attachedEntityRenderQueue &&
-           attachedEntityInheritBoneOrient == o.attachedEntityInheritBoneOrient && attachedLights == o.attachedLights &&
-           boneParticles == o.boneParticles && attachedParticleMaxRenderDist == o.attachedParticleMaxRenderDist &&
-           attachedParticleRenderQueue == o.attachedParticleRenderQueue && scythe == o.scythe &&
-           physicsMesh == o.physicsMesh && explosion == o.explosion;
 }
 
 XmlElement Mobile::SaveXML(const std::string& name)
@@ -260,24 +221,24 @@ void Mobile::Fields(Io& io)
 {
     // Reading gives the object a look of its own; LoadXML shares the one it
     // had again when the file changed nothing of it.
-    Look& look = Io::kReading ? EditLook() : *m_look;
+    MobileLook& look = Io::kReading ? EditLook() : *m_look;
     // Written and compared from the empty one when there is none (only read
     // or copied into then); LoadXML and CopyTemplate let an empty one go.
     Berth& berth = Io::kReading || Io::kCopying || m_berth.Find() ? m_berth.Edit() : const_cast<Berth&>(m_berth.Get());
     io.Field("name", m_name, NotCopied(kDelta));
     io.Field("can_be_selected", m_canBeSelected, WrittenWhen(FieldWhen::Always, FieldWhen::NotDefault, true));
-    io.Field("selection_bracket_offset", look.selectionBracketOffset, kDelta);
-    io.Field("selection_bracket_size_multiplier", look.selectionBracketSizeMultiplier, kDelta);
+    io.Field("selection_bracket_offset", look.m_selectionBracketOffset, kDelta);
+    io.Field("selection_bracket_size_multiplier", look.m_selectionBracketSizeMultiplier, kDelta);
     io.Field("show_on_radar", m_showOnRadar, kDelta);
-    io.Field("scan_image_distance_multiplier", look.scanImageDistanceMultiplier, kDelta);
-    io.Field("scan_image_rotation", look.scanImageRotation, kDelta);
-    io.Field("scan_image_offset", look.scanImageOffset, kDelta);
+    io.Field("scan_image_distance_multiplier", look.m_scanImageDistanceMultiplier, kDelta);
+    io.Field("scan_image_rotation", look.m_scanImageRotation, kDelta);
+    io.Field("scan_image_offset", look.m_scanImageOffset, kDelta);
     if constexpr (Io::kWriting)
         WriteDescriptions(io.Element(), io.Template());
     else
     {
-        io.Field("short_description", look.shortDescription);
-        io.Field("long_description", look.longDescription);
+        io.Field("short_description", look.m_shortDescription);
+        io.Field("long_description", look.m_longDescription);
     }
     io.Enum("faction", m_faction, EnumMap::Faction, kDelta);
     if constexpr (Io::kReading)
@@ -288,12 +249,12 @@ void Mobile::Fields(Io& io)
     io.Mid("home_base_MID", m_homeBaseMID, Omit(MID(0)));
     io.Field("home_base_planet_name", berth.homeBasePlanetName, Omit(std::string()));
     io.Field("mesh", m_mesh, kDelta);
-    io.List("alternate_mesh", look.alternateMesh, kReadOnly);
+    io.List("alternate_mesh", look.m_alternateMesh, kReadOnly);
     io.Field("render_queue", m_renderQueue, kReadOnly);
     io.Field("max_render_distance", m_maxRenderDistance, kReadOnly);
-    io.Field("material_override", look.materialOverride, DeltaOr(std::string()));
-    io.List("pssm_material", look.pssmMaterial, kDelta);
-    io.Field("custom_script", look.customScriptName, kDelta);
+    io.Field("material_override", look.m_materialOverride, DeltaOr(std::string()));
+    io.List("pssm_material", look.m_pssmMaterial, kDelta);
+    io.Field("custom_script", look.m_customScriptName, kDelta);
     if constexpr (Io::kReading)
     {
         // Instances get their script; templates (MID -1) do not.
@@ -303,20 +264,20 @@ void Mobile::Fields(Io& io)
             CreateCustomScript();
         }
     }
-    io.Records("child_entity", look.childEntities, kWithoutTemplate);
-    PairFields(io, "attach_mesh", "attach_to_bone", look.boneMeshes);
-    io.Field("attached_entity_max_render_dist", look.attachedEntityMaxRenderDist, kDelta);
-    io.Field("attached_entity_render_queue", look.attachedEntityRenderQueue, kDelta);
-    io.Field("attached_entity_inherit_bone_orient", look.attachedEntityInheritBoneOrient, kDelta);
-    io.Records("attached_light", look.attachedLights, kDelta);
-    PairFields(io, "attach_particle", "attach_particle_to_bone", look.boneParticles);
-    io.Field("attached_particle_max_render_dist", look.attachedParticleMaxRenderDist, kDelta);
-    io.Field("attached_particle_render_queue", look.attachedParticleRenderQueue, kDelta);
+    io.Records("child_entity", look.m_childEntities, kWithoutTemplate);
+    PairFields(io, "attach_mesh", "attach_to_bone", look.m_boneMeshes);
+    io.Field("attached_entity_max_render_dist", look.m_attachedEntityMaxRenderDist, kDelta);
+    io.Field("attached_entity_render_queue", look.m_attachedEntityRenderQueue, kDelta);
+    io.Field("attached_entity_inherit_bone_orient", look.m_attachedEntityInheritBoneOrient, kDelta);
+    io.Records("attached_light", look.m_attachedLights, kDelta);
+    PairFields(io, "attach_particle", "attach_particle_to_bone", look.m_boneParticles);
+    io.Field("attached_particle_max_render_dist", look.m_attachedParticleMaxRenderDist, kDelta);
+    io.Field("attached_particle_render_queue", look.m_attachedParticleRenderQueue, kDelta);
     io.Field("cast_shadows", m_castShadows, DeltaOr(true));
-    io.Enum("m_eCollisionGroupOverride", m_collisionGroupOverride, EnumMap::CollisionGroup, kReadOnly);
-    io.Field("scythe", look.scythe, DeltaOr(std::string()));
-    io.Field("physics_mesh", look.physicsMesh, DeltaOr(std::string()));
-    io.Field("physics_scale", m_physicsScale, DeltaOr(1.0f));
+    io.Enum("m_eCollisionGroupOverride", m_body->m_collisionGroupOverride, EnumMap::CollisionGroup, kReadOnly);
+    io.Field("scythe", look.m_scythe, DeltaOr(std::string()));
+    io.Field("physics_mesh", look.m_physicsMesh, DeltaOr(std::string()));
+    io.Field("physics_scale", m_body->m_physicsScale, DeltaOr(1.0f));
     io.Field("time_entered_scene", m_timeEnteredScene, DeltaOr(-1.0f));
     if constexpr (Io::kWriting)
     {
@@ -347,12 +308,12 @@ void Mobile::Fields(Io& io)
     }
     io.Field("dock_spot", berth.dockSpot, DeltaOr(std::string()));
     io.Field("dock_station", berth.dockStation, DeltaOr(std::string()));
-    io.Field("velocity", m_velocity, Omit(0.0f));
-    io.Field("heading", m_heading, Omit(0.0f));
-    io.Field("pitch", m_pitch, Omit(0.0f));
-    io.Field("roll", m_roll, Omit(0.0f));
-    io.Field("strafe_vert", m_strafeVert, Omit(0.0f));
-    io.Field("strafe_horz", m_strafeHorz, Omit(0.0f));
+    io.Field("velocity", m_body->m_velocity, Omit(0.0f));
+    io.Field("heading", m_body->m_heading, Omit(0.0f));
+    io.Field("pitch", m_body->m_pitch, Omit(0.0f));
+    io.Field("roll", m_body->m_roll, Omit(0.0f));
+    io.Field("strafe_vert", m_body->m_strafeVert, Omit(0.0f));
+    io.Field("strafe_horz", m_body->m_strafeHorz, Omit(0.0f));
     if constexpr (Io::kWriting)
     {
         // Over a template: the health when it differs from the template's.
@@ -370,11 +331,11 @@ void Mobile::Fields(Io& io)
             io.Record("usage_data", *GetUsageData());
     }
     // A copy makes its health from its template's: the health has an owner.
-    io.Field("explosion", look.explosion, kReadOnly);
+    io.Field("explosion", look.m_explosion, kReadOnly);
     io.Field("allow_outside_landscape_bounds", m_allowOutsideLandscapeBounds, kReadOnly);
-    io.Field("time_last_collision", m_timeLastCollision, kDelta);
-    io.Field("trigger_radius", m_triggerRadius, kDelta);
-    io.Field("trigger_box_size", m_triggerBoxSize, kDelta);
+    io.Field("time_last_collision", m_body->m_timeLastCollision, kDelta);
+    io.Field("trigger_radius", m_body->m_triggerRadius, kDelta);
+    io.Field("trigger_box_size", m_body->m_triggerBoxSize, kDelta);
     if constexpr (Io::kReading)
         ReadPassengers(io.Element());
     else if constexpr (Io::kWriting)
@@ -414,22 +375,22 @@ void Mobile::ReadMIDAndRegister(const XmlElement& e)
         // templates (-1): it is refused and the object gets a fresh one.
         std::string text;
         ReadStdString(e, "MID", text, true);
-        if (!ParseMID(text, m_MID))
+        if (!MobileIds::ParseMID(text, m_MID))
         {
             GAME_ASSERT_FAIL();
             LogErr("Mobile::LoadXML: " + m_name + " has the MID \"" + text.substr(0, 40) +
                        "\", which is not a positive number; it gets a new one",
                    2);
-            m_MID = AllocateMID();
+            m_MID = MobileIds::AllocateMID();
         }
         else if (universe->GetMobile(m_MID))
         {
             GAME_ASSERT_FAIL();
-            m_MID = AllocateMID();
+            m_MID = MobileIds::AllocateMID();
         }
     }
     else if (GameRun::Get()->IsInitialized() || SaveGames::Get()->IsLoadingSaveGame())
-        m_MID = AllocateMID();
+        m_MID = MobileIds::AllocateMID();
     else
         m_MID = -1;
     if (m_MID != -1)
@@ -442,8 +403,8 @@ void Mobile::WriteDescriptions(XmlElement& e, const Mobile* t) const
     // has none of its own) are compared with the template's.
     if (!t)
     {
-        WriteStdString(e, "short_description", m_look->shortDescription);
-        WriteStdString(e, "long_description", m_look->longDescription);
+        WriteStdString(e, "short_description", m_look->m_shortDescription);
+        WriteStdString(e, "long_description", m_look->m_longDescription);
         return;
     }
     if (GetShortDescription() != t->GetShortDescription())
@@ -486,25 +447,6 @@ void Mobile::OnEnterCurrentScene(Scene* scene)
         m_customScript->PostAddToScene(scene);
 }
 
-void Mobile::CreateTriggerVolume(Scene* scene)
-{
-    // The volume is the second actor; a sphere wins over a box.
-    PhysicsFactory* factory = PhysicsFactory::Get();
-    if (m_triggerRadius > 0.0f)
-        factory->CreateMobileSphereActor(this, scene, m_triggerRadius);
-    else if (m_triggerBoxSize != Ogre::Vector3::ZERO)
-        factory->CreateMobileTriggerBox(m_triggerBoxSize, this, scene);
-}
-
-void Mobile::ReleaseActors()
-{
-    PhysicsFactory* factory = PhysicsFactory::Get();
-    if (m_actor)
-        factory->ReleaseMobileActor(this);
-    if (m_secondActor)
-        factory->ReleaseMobileSecondActor(this);
-}
-
 void Mobile::OnTriggerEnter(Mobile* mobile, const ActorUserData* triggerData)
 {
     if (m_customScript)
@@ -529,18 +471,18 @@ std::string Mobile::GetDebugName() const
 
 const std::string& Mobile::GetShortDescription() const
 {
-    if (m_look->shortDescription.empty() && !m_isTemplate)
+    if (m_look->m_shortDescription.empty() && !m_isTemplate)
         if (const Mobile* tmpl = GetDescriptor())
             return tmpl->GetShortDescription();
-    return m_look->shortDescription;
+    return m_look->m_shortDescription;
 }
 
 const std::string& Mobile::GetLongDescription() const
 {
-    if (m_look->longDescription.empty() && !m_isTemplate)
+    if (m_look->m_longDescription.empty() && !m_isTemplate)
         if (const Mobile* tmpl = GetDescriptor())
             return tmpl->GetLongDescription();
-    return m_look->longDescription;
+    return m_look->m_longDescription;
 }
 
 void Mobile::AddPassenger(Mobile* mobile)
@@ -560,57 +502,11 @@ void Mobile::RemovePassenger(Mobile* mobile)
     m_timeLastDisembark = TimeSystem::Get()->GetGameTime();
 }
 
-MID Mobile::AllocateMID()
-{
-    const UniverseSystem* universe = UniverseSystem::Get();
-    const auto following = [](MID mid) { return mid >= std::numeric_limits<MID>::max() ? 1 : mid + 1; };
-    MID mid = s_nextMID > 0 ? s_nextMID : 1;
-    while (universe->GetMobile(mid))
-        mid = following(mid);
-    s_nextMID = following(mid);
-    return mid;
-}
-
-bool Mobile::ParseMID(const std::string& text, MID& value)
-{
-    const std::string digits = Trim(text);
-    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const uint64_t number = std::stoull(digits);
-    if (number == 0 || number > uint64_t(std::numeric_limits<MID>::max()))
-        return false;
-    value = static_cast<MID>(number);
-    return true;
-}
-
 void Mobile::SetParent(Mobile* parent)
 {
     m_parent = parent;
     if (parent)
         m_scene = nullptr;
-}
-
-void Mobile::AddTriggerOccupant(int triggerId)
-{
-    std::multiset<int>& occupied = m_sceneParts.Edit().occupiedTriggers;
-    if (occupied.count(triggerId))
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    occupied.insert(triggerId);
-}
-
-void Mobile::RemoveTriggerOccupant(int triggerId)
-{
-    GAME_ASSERT(GetOccupiedTriggers().count(triggerId) == 1);
-    if (SceneParts* parts = m_sceneParts.Find())
-        parts->occupiedTriggers.erase(triggerId);
-}
-
-bool Mobile::HasTriggerVolume() const
-{
-    return m_triggerRadius > 0.0f || m_triggerBoxSize != Ogre::Vector3::ZERO;
 }
 
 void Mobile::SetDockSpot(const std::string& spot, const std::string& station)
@@ -659,11 +555,11 @@ void Mobile::QueueDelete(float delay)
 
 bool Mobile::CreateCustomScript()
 {
-    if (m_customScript || m_look->customScriptName.empty())
+    if (m_customScript || m_look->m_customScriptName.empty())
         return true;
     // A name that is no kind, "None" included, asserts and leaves the
     // object without a script; it works on without one.
-    m_customScript = CustomScriptDirectory::CreateCustomScriptByName(this, m_look->customScriptName);
+    m_customScript = CustomScriptDirectory::CreateCustomScriptByName(this, m_look->m_customScriptName);
     if (!m_customScript)
     {
         GAME_ASSERT_FAIL();
@@ -763,14 +659,14 @@ void Mobile::OnKilled(int sourceA, MID killerMID, int sourceB)
         // The materials start their death effect.
         if (m_entity)
             HealthData::StampShaderTime(m_entity);
-        for (const auto& bone : m_sceneParts.Get().boneEntities)
+        for (const auto& bone : m_sceneParts->m_contents.Get().boneEntities)
             if (bone.second->getMovableType() == Ogre::EntityFactory::FACTORY_TYPE_NAME)
                 HealthData::StampShaderTime(static_cast<Ogre::Entity*>(bone.second));
     }
     // Persons play their own death.
     if (!IsMobileType(MobileType_Person))
         Explode();
-    FadeOutBoneParticles();
+    SceneParts().FadeOutBoneParticles();
 }
 
 void Mobile::Explode()
@@ -800,10 +696,10 @@ bool Mobile::AddToScene(Scene* scene)
     }
     // Every step runs, whatever the ones before answered.
     bool ok = CreateEntity(scene);
-    ok = CreateChildEntities(scene, GetSceneNode(), m_look->childEntities) && ok;
-    ok = AttachBoneEntities(scene) && ok;
-    ok = CreateAttachedLights(scene, GetSceneNode()) && ok;
-    ok = AttachBoneParticles(scene) && ok;
+    ok = CreateChildEntities(scene, GetSceneNode(), m_look->m_childEntities) && ok;
+    ok = m_sceneParts->AttachBoneEntities(scene) && ok;
+    ok = m_sceneParts->CreateAttachedLights(scene, GetSceneNode()) && ok;
+    ok = m_sceneParts->AttachBoneParticles(scene) && ok;
     ok = m_healthData->OnAddToScene(scene) && ok;
     if (m_usageData)
         ok = m_usageData->OnAddToScene(scene) && ok;
@@ -822,7 +718,7 @@ bool Mobile::AddToScene(Scene* scene)
         node->setOrientation(m_rotation);
     }
     // The trigger volume does not count towards the answer.
-    CreateTriggerVolume(scene);
+    m_body->CreateTriggerVolume(scene);
     return ok;
 }
 
@@ -840,13 +736,13 @@ void Mobile::RemoveFromScene()
     m_healthData->OnRemoveFromScene();
     if (m_usageData)
         m_usageData->OnRemoveFromScene();
-    DestroyBoneParticles();
-    ReleaseActors();
+    m_sceneParts->DestroyBoneParticles();
+    m_body->ReleaseActors();
     DestroyChildEntities();
     if (m_customScript)
         m_customScript->RemoveFromScene();
-    DestroyBoneEntities();
-    DestroyAttachedLights();
+    m_sceneParts->DestroyBoneEntities();
+    m_sceneParts->DestroyAttachedLights();
     // A node hung under another object's node has no name to be found by
     // once the entity is gone: take it down here, or each visit would leave
     // one more empty node under that object.
@@ -859,8 +755,8 @@ void Mobile::RemoveFromScene()
         hungNode->removeAndDestroyAllChildren();
         m_scene->GetSceneManager()->destroySceneNode(hungNode);
     }
-    RestoreMaterials();
-    m_sceneParts.ReleaseIfEmpty();
+    m_sceneParts->RestoreMaterials();
+    m_sceneParts->m_contents.ReleaseIfEmpty();
 }
 
 void Mobile::OnSceneCleared()
@@ -868,7 +764,7 @@ void Mobile::OnSceneCleared()
     // The scene manager destroys every Ogre object as a whole: only forget them.
     m_entity = nullptr;
     m_entityOnSlopeNode = false;
-    if (SceneParts* parts = m_sceneParts.Find())
+    if (MobileSceneParts::Contents* parts = m_sceneParts->m_contents.Find())
     {
         parts->childEntityMap.clear();
         parts->childEntityList.clear();
@@ -877,14 +773,14 @@ void Mobile::OnSceneCleared()
         parts->boneParticleSystems.clear();
         parts->lightFlare = nullptr;
     }
-    ReleaseActors();
-    RestoreMaterials();
+    m_body->ReleaseActors();
+    m_sceneParts->RestoreMaterials();
     m_healthData->OnSceneCleared();
     if (m_usageData)
         m_usageData->OnSceneCleared();
     if (m_customScript)
         m_customScript->OnSceneCleared();
-    m_sceneParts.ReleaseIfEmpty();
+    m_sceneParts->m_contents.ReleaseIfEmpty();
 }
 
 Ogre::SceneNode* Mobile::GetSceneNode() const
@@ -914,7 +810,7 @@ bool Mobile::CreateEntity(Scene* scene)
         node = parentNode->createChildSceneNode(m_posParentMobileAttach, m_rotParentMobileAttach);
     }
     else
-        node = scene->CreateSceneNode(GetDebugName(), Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+        node = scene->Graph().CreateSceneNode(GetDebugName(), Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     if (!node)
         return false;
     if (IsMobileType(MobileType_Person))
@@ -931,7 +827,7 @@ bool Mobile::CreateEntity(Scene* scene)
             m_entityOnSlopeNode = true;
         }
     }
-    m_entity = scene->CreateEntity(node, GetDebugName(), GetMeshName());
+    m_entity = scene->Graph().CreateEntity(node, GetDebugName(), GetMeshName());
     if (!m_entity)
     {
         if (m_entityOnSlopeNode)
@@ -961,19 +857,19 @@ void Mobile::ApplyMaterials(Scene* scene)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (scene->UsesSplitShadowMaps() && !m_look->pssmMaterial.empty())
+    if (scene->UsesSplitShadowMaps() && !m_look->m_pssmMaterial.empty())
     {
-        if (m_entity->getNumSubEntities() != m_look->pssmMaterial.size())
+        if (m_entity->getNumSubEntities() != m_look->m_pssmMaterial.size())
         {
             GAME_ASSERT_FAIL();
             return;
         }
-        for (size_t i = 0; i < m_look->pssmMaterial.size(); ++i)
-            m_entity->getSubEntity(i)->setMaterialName(m_look->pssmMaterial[i],
+        for (size_t i = 0; i < m_look->m_pssmMaterial.size(); ++i)
+            m_entity->getSubEntity(i)->setMaterialName(m_look->m_pssmMaterial[i],
                                                        Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
     }
-    else if (!m_look->materialOverride.empty())
-        m_entity->setMaterialName(m_look->materialOverride);
+    else if (!m_look->m_materialOverride.empty())
+        m_entity->setMaterialName(m_look->m_materialOverride);
 }
 
 void Mobile::DestroyEntity()
@@ -1046,13 +942,13 @@ void Mobile::DestroySceneNode()
         GAME_ASSERT_FAIL();
         return;
     }
-    if (!m_scene->GetSceneManager() || !m_scene->HasSceneNode(GetDebugName()))
+    if (!m_scene->GetSceneManager() || !m_scene->Graph().HasSceneNode(GetDebugName()))
         return;
-    Ogre::SceneNode* node = m_scene->GetSceneNode(GetDebugName());
+    Ogre::SceneNode* node = m_scene->Graph().GetSceneNode(GetDebugName());
     StopSoundsOnNodeTree(node);
     KeepCameraOffNodeTree(node);
     node->removeAndDestroyAllChildren();
-    m_scene->DestroySceneNodeByName(GetDebugName());
+    m_scene->Graph().DestroySceneNodeByName(GetDebugName());
 }
 
 void Mobile::StopSoundsOnNodeTree(Ogre::SceneNode* node)
@@ -1080,7 +976,7 @@ void Mobile::SetVisible(bool visible)
         return;
     }
     m_entity->setVisible(visible);
-    const SceneParts& parts = m_sceneParts.Get();
+    const MobileSceneParts::Contents& parts = m_sceneParts->m_contents.Get();
     for (Ogre::Entity* child : parts.childEntityList)
         child->setVisible(visible);
     for (const auto& bone : parts.boneEntities)
@@ -1112,49 +1008,8 @@ void Mobile::EnableCastShadows()
     m_castShadows = true;
     if (m_entity)
         m_entity->setCastShadows(true);
-    for (Ogre::Entity* child : m_sceneParts.Get().childEntityList)
+    for (Ogre::Entity* child : m_sceneParts->m_contents.Get().childEntityList)
         child->setCastShadows(true);
-}
-
-void Mobile::CloneMaterials()
-{
-    if (!m_entity || !m_sceneParts.Get().materialClones.empty())
-        return;
-    SceneParts& parts = m_sceneParts.Edit();
-    GAME_ASSERT(parts.sourceMaterials.empty());
-    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
-    for (size_t i = 0; i < m_entity->getNumSubEntities(); ++i)
-    {
-        Ogre::SubEntity* sub = m_entity->getSubEntity(i);
-        const Ogre::MaterialPtr& source = sub->getMaterial();
-        if (!source)
-            continue;
-        const std::string cloneName = source->getName() + ": " + GetDebugName();
-        if (materials.resourceExists(cloneName, source->getGroup()))
-            continue;
-        Ogre::MaterialPtr clone = source->clone(cloneName);
-        if (!clone)
-        {
-            GAME_ASSERT_FAIL();
-            break;
-        }
-        sub->setMaterialName(cloneName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
-        parts.sourceMaterials.push_back(source);
-        parts.materialClones.push_back(clone);
-    }
-}
-
-void Mobile::RestoreMaterials()
-{
-    if (m_sceneParts.Get().materialClones.empty())
-        return;
-    SceneParts& parts = m_sceneParts.Edit();
-    if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr())
-        for (const Ogre::MaterialPtr& clone : parts.materialClones)
-            materials->remove(clone);
-    parts.materialClones.clear();
-    parts.sourceMaterials.clear();
-    m_castShadows = true;
 }
 
 // --- Pose, bounds and render distance --------------------------------------------
@@ -1353,7 +1208,7 @@ bool Mobile::CreateChildEntities(Scene* scene, Ogre::SceneNode* parentNode,
         std::string name = GetDebugName() + ": " + d.m_childName;
         // A child name used twice would clash in the scene manager; the later
         // one gets a numbered name (and wins the lookup by child name).
-        for (int n = 2; scene->HasSceneNode(name); ++n)
+        for (int n = 2; scene->Graph().HasSceneNode(name); ++n)
             name = GetDebugName() + ": " + d.m_childName + " #" + std::to_string(n);
         // Offsets are from the object's origin: the object's node stands at
         // the origin while its children are made.
@@ -1369,10 +1224,10 @@ bool Mobile::CreateChildEntities(Scene* scene, Ogre::SceneNode* parentNode,
         }
         if (!childNode)
             return false;
-        Ogre::Entity* entity = scene->CreateEntity(childNode, name, d.m_mesh);
+        Ogre::Entity* entity = scene->Graph().CreateEntity(childNode, name, d.m_mesh);
         if (!entity)
             return false;
-        AddChildEntity(d.m_childName, entity);
+        m_sceneParts->AddChildEntity(d.m_childName, entity);
         entity->setCastShadows(m_castShadows);
         entity->setRenderQueueGroup(static_cast<uint8_t>(d.m_renderQueue));
         if (m_maxRenderDistance > 0.0f)
@@ -1391,310 +1246,12 @@ bool Mobile::DestroyChildEntities()
     Ogre::SceneManager* manager = m_scene->GetSceneManager();
     GAME_ASSERT(manager);
     if (manager)
-        for (Ogre::Entity* entity : m_sceneParts.Get().childEntityList)
+        for (Ogre::Entity* entity : m_sceneParts->m_contents.Get().childEntityList)
             manager->destroyEntity(entity);
-    if (SceneParts* parts = m_sceneParts.Find())
+    if (MobileSceneParts::Contents* parts = m_sceneParts->m_contents.Find())
     {
         parts->childEntityMap.clear();
         parts->childEntityList.clear();
     }
     return true;
-}
-
-void Mobile::AddChildEntity(const std::string& childName, Ogre::Entity* entity)
-{
-    SceneParts& parts = m_sceneParts.Edit();
-    parts.childEntityMap[childName] = entity;
-    parts.childEntityList.push_back(entity);
-}
-
-Ogre::Entity* Mobile::GetChildEntity(const std::string& childName) const
-{
-    const auto& children = m_sceneParts.Get().childEntityMap;
-    auto found = children.find(childName);
-    if (found == children.end())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return found->second;
-}
-
-float Mobile::GetAttachedEntityRenderDistance() const
-{
-    if (m_look->attachedEntityMaxRenderDist > 0.0f)
-        return m_look->attachedEntityMaxRenderDist;
-    if (m_look->attachedEntityMaxRenderDist == -1.0f)
-        return kUnlimitedRenderDistance;
-    return m_maxRenderDistance == -1.0f ? kUnlimitedRenderDistance : m_maxRenderDistance;
-}
-
-bool Mobile::HasBone(const std::string& bone) const
-{
-    return m_entity && m_entity->hasSkeleton() && m_entity->getSkeleton()->hasBone(bone);
-}
-
-void Mobile::AttachEntityToBone(Ogre::Entity* entity, const std::string& bone)
-{
-    Ogre::TagPoint* tag = m_entity->attachObjectToBone(bone, entity);
-    tag->setInheritOrientation(m_look->attachedEntityInheritBoneOrient);
-    tag->setInheritParentEntityOrientation(true);
-    m_sceneParts.Edit().boneEntities.emplace_back(bone, entity);
-    entity->setCastShadows(m_castShadows);
-}
-
-bool Mobile::AttachBoneEntities(Scene* scene)
-{
-    if (!m_entity)
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    GAME_ASSERT(m_sceneParts.Get().boneEntities.empty());
-    int i = 1;
-    for (const auto& boneMesh : m_look->boneMeshes)
-    {
-        const std::string& bone = boneMesh.first;
-        const std::string& mesh = boneMesh.second;
-        const std::string name = GetDebugName() + ":" + mesh + ":" + bone + ":" + std::to_string(i++);
-        if (!HasBone(bone))
-        {
-            GAME_ASSERT_FAIL();
-            return false;
-        }
-        Ogre::Entity* entity = scene->CreateEntity(nullptr, name, mesh);
-        if (!entity)
-            return false;
-        AttachEntityToBone(entity, bone);
-        entity->setRenderingDistance(GetAttachedEntityRenderDistance());
-        entity->setRenderQueueGroup(static_cast<uint8_t>(m_look->attachedEntityRenderQueue));
-    }
-    return true;
-}
-
-void Mobile::DestroyBoneEntities()
-{
-    if (IsCurrent(m_scene))
-        if (Ogre::SceneManager* manager = m_scene->GetSceneManager())
-            for (const auto& bone : m_sceneParts.Get().boneEntities)
-            {
-                if (m_entity && bone.second->isAttached())
-                    m_entity->detachObjectFromBone(bone.second);
-                manager->destroyMovableObject(bone.second);
-            }
-    if (SceneParts* parts = m_sceneParts.Find())
-        parts->boneEntities.clear();
-}
-
-void Mobile::AttachMeshToBone(const std::string& mesh, const std::string& bone)
-{
-    if (!m_entity)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    if (!HasBone(bone))
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    EditLook().boneMeshes.emplace_back(bone, mesh);
-    if (!IsCurrent(m_scene))
-        return;
-    Ogre::Entity* entity = m_scene->CreateEntity(nullptr, GetDebugName() + ":" + mesh + ":" + bone, mesh);
-    if (!entity)
-        return;
-    AttachEntityToBone(entity, bone);
-    if (m_maxRenderDistance > 0.0f)
-        entity->setRenderingDistance(m_maxRenderDistance);
-}
-
-void Mobile::DetachFromBone(const std::string& bone, bool destroy)
-{
-    const auto onBone = [&bone](const std::pair<std::string, std::string>& p) { return p.first == bone; };
-    if (std::any_of(m_look->boneMeshes.begin(), m_look->boneMeshes.end(), onBone))
-    {
-        auto& boneMeshes = EditLook().boneMeshes;
-        boneMeshes.erase(std::remove_if(boneMeshes.begin(), boneMeshes.end(), onBone), boneMeshes.end());
-    }
-    if (!IsCurrent(m_scene))
-        return;
-    if (!m_entity)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    SceneParts* parts = m_sceneParts.Find();
-    if (!parts)
-        return;
-    auto& boneEntities = parts->boneEntities;
-    Ogre::SceneManager* manager = m_scene->GetSceneManager();
-    for (auto it = boneEntities.begin(); it != boneEntities.end();)
-    {
-        if (it->first != bone)
-        {
-            ++it;
-            continue;
-        }
-        m_entity->detachObjectFromBone(it->second);
-        if (destroy && manager)
-            manager->destroyMovableObject(it->second);
-        it = boneEntities.erase(it);
-    }
-}
-
-bool Mobile::HasBoneAttachment(const std::string& bone) const
-{
-    for (const auto& boneMesh : m_look->boneMeshes)
-        if (boneMesh.first == bone)
-            return true;
-    return false;
-}
-
-bool Mobile::AttachBoneParticles(Scene* scene)
-{
-    if (!m_entity)
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    GAME_ASSERT(m_sceneParts.Get().boneParticleSystems.empty());
-    int i = 1;
-    for (const auto& boneParticle : m_look->boneParticles)
-    {
-        const std::string& bone = boneParticle.first;
-        const std::string& templateName = boneParticle.second;
-        const std::string name = GetDebugName() + ":" + templateName + ":" + bone + ":" + std::to_string(i++);
-        particles::ParticleEffect* effect = scene->CreateParticleSystem(name, templateName, nullptr, 1, -1.0f);
-        if (!effect)
-            return false;
-        if (!effect->AttachToBone(m_entity, bone, false))
-        {
-            GAME_ASSERT_FAIL();
-            particles::ParticleManager::Instance().Destroy(effect);
-            return false;
-        }
-        m_sceneParts.Edit().boneParticleSystems.emplace_back(bone, name);
-        Ogre::ParticleSystem* system = effect->GetSystem();
-        if (m_look->attachedParticleMaxRenderDist > 0.0f)
-            system->setRenderingDistance(m_look->attachedParticleMaxRenderDist);
-        else if (m_maxRenderDistance > 0.0f)
-            system->setRenderingDistance(m_maxRenderDistance);
-        system->setRenderQueueGroup(static_cast<uint8_t>(m_look->attachedParticleRenderQueue));
-    }
-    return true;
-}
-
-void Mobile::DestroyBoneParticles()
-{
-    SceneParts* parts = m_sceneParts.Find();
-    if (!parts)
-        return;
-    auto& systems = parts->boneParticleSystems;
-    GAME_ASSERT(!m_scene || m_scene->GetSceneManager() || systems.empty());
-    particles::ParticleManager& effects = particles::ParticleManager::Instance();
-    for (const auto& bone : systems)
-        if (particles::ParticleEffect* effect = effects.Find(bone.second))
-            effects.Destroy(effect);
-    systems.clear();
-}
-
-void Mobile::FadeOutBoneParticles()
-{
-    for (const auto& bone : m_sceneParts.Get().boneParticleSystems)
-        if (particles::ParticleEffect* effect = particles::ParticleManager::Instance().Find(bone.second))
-            effect->StopFade();
-}
-
-bool Mobile::CreateAttachedLights(Scene* scene, Ogre::SceneNode* node)
-{
-    if (!IsCurrent(scene))
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    if (m_look->attachedLights.empty())
-        return true;
-    if (!node)
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    SceneParts& parts = m_sceneParts.Edit();
-    const LightDesc& first = m_look->attachedLights.front();
-    if (!first.flare_material.empty())
-    {
-        parts.lightFlare =
-            scene->CreateBillboardSet(GetDebugName() + ": light flare",
-                                      static_cast<unsigned>(m_look->attachedLights.size()), first.flare_material);
-        if (!parts.lightFlare)
-        {
-            GAME_ASSERT_FAIL();
-            return false;
-        }
-        parts.lightFlare->setDefaultDimensions(first.flare_size, first.flare_size);
-        node->attachObject(parts.lightFlare);
-    }
-    int i = 1;
-    for (const LightDesc& desc : m_look->attachedLights)
-    {
-        const std::string name = GetDebugName() + ": attached light " + std::to_string(i++);
-        Ogre::SceneNode* lightNode = nullptr;
-        try
-        {
-            lightNode = node->createChildSceneNode(name, desc.position);
-        }
-        catch (const Ogre::Exception& e)
-        {
-            LogErr("Cannot create the light node " + name + ": " + e.getDescription(), 2);
-        }
-        if (!lightNode)
-            return false;
-        Ogre::Light* light = Scene::CreateLightFromDesc(desc, scene, name, lightNode);
-        if (!light)
-            return false;
-        if (parts.lightFlare)
-            parts.lightFlare->createBillboard(desc.position, first.flare_colour);
-        parts.lights.push_back(light);
-    }
-    return true;
-}
-
-void Mobile::DestroyAttachedLights()
-{
-    if (!IsCurrent(m_scene))
-    {
-        GAME_ASSERT_FAIL();
-        if (SceneParts* parts = m_sceneParts.Find())
-        {
-            parts->lightFlare = nullptr;
-            parts->lights.clear();
-        }
-        return;
-    }
-    SceneParts* parts = m_sceneParts.Find();
-    if (!parts)
-        return;
-    if (parts->lightFlare)
-        m_scene->DestroyBillboardSet(parts->lightFlare);
-    parts->lightFlare = nullptr;
-    Ogre::SceneManager* manager = m_scene->GetSceneManager();
-    GAME_ASSERT(manager || parts->lights.empty());
-    if (manager)
-        for (Ogre::Light* light : parts->lights)
-            manager->destroyLight(light);
-    parts->lights.clear();
-}
-
-void Mobile::SetTurnRates(float heading, float pitch, float roll)
-{
-    m_heading = heading;
-    m_pitch = pitch;
-    m_roll = roll;
-}
-
-void Mobile::SetStrafe(float horizontal, float vertical)
-{
-    m_strafeHorz = horizontal;
-    m_strafeVert = vertical;
 }

@@ -13,8 +13,10 @@
 #include "core/ChildEntityDesc.h"
 #include "core/LazyPart.h"
 #include "core/XML.h"
+#include "objects/MobileBody.h"
 #include "objects/MobileKind.h"
-#include "world/LightDesc.h"
+#include "objects/MobileLook.h"
+#include "objects/MobileSceneParts.h"
 
 namespace Ogre
 {
@@ -127,10 +129,6 @@ public:
     bool IsVisible() const;
     bool IsEntityInScene() const;
     void EnableCastShadows();
-    // Gives every sub-entity its own copy of its material, so that the
-    // object can change its look without changing others'.
-    void CloneMaterials();
-    void RestoreMaterials();
 
     // Pose read from the node while there is one, else from the stored fields.
     Ogre::Quaternion GetOrientation() const;
@@ -148,24 +146,12 @@ public:
     void UpdateRenderDistance();
     bool IsSceneNodeDetached() const;
 
-    // Attachments.
-    Ogre::Entity* GetChildEntity(const std::string& childName) const;
-    bool AttachBoneEntities(Scene* scene);
-    void DestroyBoneEntities();
-    void AttachMeshToBone(const std::string& mesh, const std::string& bone);
-    void DetachFromBone(const std::string& bone, bool destroy);
-    bool HasBoneAttachment(const std::string& bone) const;
-    float GetAttachedEntityRenderDistance() const;
-    bool AttachBoneParticles(Scene* scene);
-    void DestroyBoneParticles();
-    void FadeOutBoneParticles();
-    bool CreateAttachedLights(Scene* scene, Ogre::SceneNode* node);
-    void DestroyAttachedLights();
-    const std::vector<std::pair<std::string, Ogre::MovableObject*>>& GetBoneEntities() const;
-    // (bone, particle effect name) of the bone particle systems made.
-    const std::vector<std::pair<std::string, std::string>>& GetBoneParticleSystems() const;
-    const std::vector<Ogre::Light*>& GetLights() const;
-    Ogre::BillboardSet* GetLightFlare() const { return m_sceneParts.Get().lightFlare; }
+    // The object's parts: what it hangs on itself in the current scene and
+    // the triggers it is inside; its physics actors and speeds; the look it
+    // shares with its template.
+    MobileSceneParts& SceneParts() const { return *m_sceneParts; }
+    MobileBody& Body() const { return *m_body; }
+    const MobileLook& Look() const { return *m_look; }
 
     MobileType GetMobileType() const { return m_mobileType; }
     bool IsMobileType(MobileType type) const { return m_mobileType == type; }
@@ -199,28 +185,12 @@ public:
     const std::string& GetShortDescription() const;
     const std::string& GetLongDescription() const;
 
-    static MID GetNextMID() { return s_nextMID; }
-    static void SetNextMID(MID value) { s_nextMID = value; }
-    // The next free id: the counter's value, or the first one after it that
-    // no registered object holds; past the largest id the count goes on at 1.
-    static MID AllocateMID();
-    // An id as a file gives it: true, with the value, for a positive decimal
-    // number that fits the id (blanks around it allowed); false for anything
-    // else, 0 and the -1 of templates included.
-    static bool ParseMID(const std::string& text, MID& value);
-
     void AddPassenger(Mobile* mobile);
     void RemovePassenger(Mobile* mobile);
     bool HasPassenger(Mobile* mobile) const { return GetPassengers().count(mobile) != 0; }
     const std::set<Mobile*>& GetPassengers() const { return m_passengers.Get(); }
     void SetParent(Mobile* parent);
     Mobile* GetParent() const { return m_parent; }
-
-    void AddTriggerOccupant(int triggerId);
-    void RemoveTriggerOccupant(int triggerId);
-    bool HasTriggerVolume() const;
-    // Ids of the triggers this object is inside.
-    const std::multiset<int>& GetOccupiedTriggers() const { return m_sceneParts.Get().occupiedTriggers; }
 
     void SetDockSpot(const std::string& spot, const std::string& station);
     void ClearDockSpot();
@@ -242,13 +212,6 @@ public:
 
     MID GetMID() const { return m_MID; }
     const std::string& GetName() const { return m_name; }
-    const std::string& GetMaterialOverride() const { return m_look->materialOverride; }
-    // One material per sub-entity, for scenes drawn with split shadow maps.
-    const std::vector<std::string>& GetPssmMaterials() const { return m_look->pssmMaterial; }
-    // How a scanned picture of the object is framed.
-    float GetScanImageRotation() const { return m_look->scanImageRotation; }
-    float GetScanImageDistanceMultiplier() const { return m_look->scanImageDistanceMultiplier; }
-    const Ogre::Vector3& GetScanImageOffset() const { return m_look->scanImageOffset; }
     void SetName(const std::string& name) { m_name = name; }
     const std::string& GetTemplateName() const { return m_templateName; }
     void SetTemplateName(const std::string& name) { m_templateName = name; }
@@ -264,8 +227,6 @@ public:
     bool CanTakeDamage() const { return m_canTakeDamage; }
     bool IsDestroyed() const { return m_destroyed; }
     bool IsDeleteQueued() const { return m_deleteQueued; }
-    // The name of the explosion the object dies in.
-    const std::string& GetExplosion() const { return m_look->explosion; }
     // Beyond this distance from the camera the object is not drawn; below 0
     // it always is.
     float GetMaxRenderDistance() const { return m_maxRenderDistance; }
@@ -279,115 +240,22 @@ public:
     float GetTimeLastDisembark() const { return m_timeLastDisembark; }
     // The main entity while the object is in the current scene, else null.
     Ogre::Entity* GetEntity() const { return m_entity; }
-    // The main physics actor and the trigger volume's actor; they exist only
-    // while the object is in the current scene.
-    physics::Actor* GetActor() const { return m_actor; }
-    void SetActor(physics::Actor* actor) { m_actor = actor; }
-    physics::Actor* GetSecondActor() const { return m_secondActor; }
-    void SetSecondActor(physics::Actor* actor) { m_secondActor = actor; }
-    // What the physics actors are built from.
-    const std::string& GetScythe() const { return m_look->scythe; }
-    const std::string& GetPhysicsMesh() const { return m_look->physicsMesh; }
-    float GetPhysicsScale() const { return m_physicsScale; }
-    int GetCollisionGroupOverride() const { return m_collisionGroupOverride; }
-    float GetTriggerRadius() const { return m_triggerRadius; }
-    const Ogre::Vector3& GetTriggerBoxSize() const { return m_triggerBoxSize; }
-    // Game time of the last ramming damage.
-    float GetTimeLastCollision() const { return m_timeLastCollision; }
-    void SetTimeLastCollision(float time) { m_timeLastCollision = time; }
     // The pose kept while the object has no scene node.
     void SetStoredPosition(const Ogre::Vector3& position) { m_position = position; }
     void SetStoredRotation(const Ogre::Quaternion& rotation) { m_rotation = rotation; }
-    // Flight and walking speeds (units per second) and turn rates (degrees
-    // per second).
-    float GetVelocity() const { return m_velocity; }
-    void SetVelocity(float velocity) { m_velocity = velocity; }
-    float GetHeading() const { return m_heading; }
-    float GetPitch() const { return m_pitch; }
-    float GetRoll() const { return m_roll; }
-    void SetTurnRates(float heading, float pitch, float roll);
-    float GetStrafeVert() const { return m_strafeVert; }
-    float GetStrafeHorz() const { return m_strafeHorz; }
-    void SetStrafe(float horizontal, float vertical);
     HealthData* GetHealthData() const { return m_healthData; }
     // Made at the first look: most objects are never offered a use.
     UsageData* GetUsageData() const;
-    const std::vector<ChildEntityDesc>& GetChildEntities() const { return m_look->childEntities; }
-    const std::vector<std::pair<std::string, std::string>>& GetBoneMeshes() const { return m_look->boneMeshes; }
-    // What preloading loads of an object beside its mesh.
-    const std::vector<std::string>& GetAlternateMeshes() const { return m_look->alternateMesh; }
     const std::string& GetDockStation() const { return m_berth.Get().dockStation; }
     // How the HUD treats the object: whether the player may select it and
-    // the radar shows it, and where its selection bracket sits.
+    // the radar shows it.
     bool CanBeSelected() const { return m_canBeSelected; }
     bool ShowsOnRadar() const { return m_showOnRadar; }
-    const Ogre::Vector3& GetSelectionBracketOffset() const { return m_look->selectionBracketOffset; }
-    float GetSelectionBracketSizeMultiplier() const { return m_look->selectionBracketSizeMultiplier; }
 
 protected:
-    // The trigger volume ("trigger_radius" or "trigger_box_size") as the
-    // second actor.
-    void CreateTriggerVolume(Scene* scene);
-    // Releases the main and the second actor when they exist.
-    void ReleaseActors();
     void UpdatePassengers(float dt, bool inCurrentScene);
     // The outermost object and whether its scene is the current one.
     Mobile* FindRoot(bool& inCurrentScene) const;
-
-    // What a template gives its copies to describe, draw and hang on them.
-    // Copies share their template's record until one of them changes it (a
-    // weapon hung on a bone, a shield's physics) or a file gives it values of
-    // its own: most objects of a kind look alike.
-    struct Look
-    {
-        bool operator==(const Look& other) const;
-        bool operator!=(const Look& other) const { return !(*this == other); }
-
-        Ogre::Vector3 selectionBracketOffset = Ogre::Vector3::ZERO;
-        float selectionBracketSizeMultiplier = 1.0f;
-        float scanImageDistanceMultiplier = 1.0f;
-        float scanImageRotation = 0.0f;
-        Ogre::Vector3 scanImageOffset = Ogre::Vector3::ZERO;
-        std::string shortDescription;
-        std::string longDescription;
-        std::vector<std::string> alternateMesh;
-        std::string materialOverride;
-        std::vector<std::string> pssmMaterial;
-        std::string customScriptName;
-        std::vector<ChildEntityDesc> childEntities;
-        std::vector<std::pair<std::string, std::string>> boneMeshes;  // (bone, mesh)
-        float attachedEntityMaxRenderDist = -1.0f;
-        int attachedEntityRenderQueue = 50;
-        bool attachedEntityInheritBoneOrient = true;
-        std::vector<LightDesc> attachedLights;
-        std::vector<std::pair<std::string, std::string>> boneParticles;  // (bone, particle template)
-        float attachedParticleMaxRenderDist = -1.0f;
-        int attachedParticleRenderQueue = 80;
-        std::string scythe;
-        std::string physicsMesh;
-        std::string explosion;
-    };
-
-    // The Ogre objects hung on the object besides its entity and the triggers
-    // it is inside: they exist while it is in the current scene.
-    struct SceneParts
-    {
-        bool IsEmpty() const;
-
-        std::map<std::string, Ogre::Entity*> childEntityMap;
-        // Every child entity made, also those whose child name was used again.
-        std::vector<Ogre::Entity*> childEntityList;
-        std::vector<std::pair<std::string, Ogre::MovableObject*>> boneEntities;
-        std::vector<Ogre::Light*> lights;
-        Ogre::BillboardSet* lightFlare = nullptr;
-        // (bone, effect name): effects are looked up by name, because a faded
-        // effect is destroyed by the particle manager on its own.
-        std::vector<std::pair<std::string, std::string>> boneParticleSystems;
-        std::vector<Ogre::MaterialPtr> sourceMaterials;
-        std::vector<Ogre::MaterialPtr> materialClones;
-        // Ids of the triggers the object is inside.
-        std::multiset<int> occupiedTriggers;
-    };
 
     // Where the object belongs: the planet of its home base and the station
     // spot it is docked at. Most objects have neither.
@@ -401,19 +269,16 @@ protected:
     };
 
     // The object's own look to change: a copy of the shared one first.
-    Look& EditLook();
-    // Keeps a child entity made for the object under its child name.
-    void AddChildEntity(const std::string& childName, Ogre::Entity* entity);
+    MobileLook& EditLook();
 
     std::string m_name = "unknown";
     std::string m_templateName = "unknown";
     std::string m_mesh;
-    std::shared_ptr<Look> m_look;
-    LazyPart<SceneParts> m_sceneParts;
+    std::shared_ptr<MobileLook> m_look;
+    std::unique_ptr<MobileSceneParts> m_sceneParts;
+    std::unique_ptr<MobileBody> m_body;
     Ogre::Entity* m_entity = nullptr;
     CustomScript* m_customScript = nullptr;
-    physics::Actor* m_actor = nullptr;
-    physics::Actor* m_secondActor = nullptr;
     Scene* m_scene = nullptr;
     HealthData* m_healthData = nullptr;
     mutable UsageData* m_usageData = nullptr;
@@ -426,7 +291,6 @@ protected:
     Ogre::Vector3 m_positionOffset = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_aimOffset = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
-    Ogre::Vector3 m_triggerBoxSize = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_posSpawn = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_posParentMobileAttach = Ogre::Vector3::ZERO;
     MobileType m_mobileType;
@@ -438,17 +302,7 @@ protected:
     int m_renderQueue = 50;
     float m_boundingRadius = -1.0f;  // -1: not computed yet
     float m_maxRenderDistance = -1.0f;
-    int m_collisionGroupOverride = 0;
-    float m_physicsScale = 1.0f;
     float m_timeEnteredScene = -1.0f;
-    float m_velocity = 0.0f;
-    float m_heading = 0.0f;
-    float m_pitch = 0.0f;
-    float m_roll = 0.0f;
-    float m_strafeVert = 0.0f;
-    float m_strafeHorz = 0.0f;
-    float m_timeLastCollision = -1.0f;
-    float m_triggerRadius = 0.0f;
     float m_timeLastDisembark = -1.0f;
     int m_deathStoryFlag = 0;
     float m_nextRenderDistanceCheck = -1.0f;
@@ -466,9 +320,9 @@ protected:
     bool m_spawned = false;
 
 private:
-    bool HasBone(const std::string& bone) const;
-    // Hangs a bone entity on the main entity's bone and lists it.
-    void AttachEntityToBone(Ogre::Entity* entity, const std::string& bone);
+    friend class MobileBody;
+    friend class MobileSceneParts;
+
     // Loads the mesh for the bounds of an object without entity.
     Ogre::MeshPtr LoadMeshForBounds() const;
 
@@ -480,6 +334,4 @@ private:
     void WriteDescriptions(XmlElement& e, const Mobile* tmpl) const;
     void ReadPassengers(const XmlElement& e);
     void WritePassengers(XmlElement& e) const;
-
-    static inline MID s_nextMID = 1000;
 };

@@ -100,7 +100,7 @@ void MonolithMirrorCustomScript::SetDirectionNow(int direction)
 
 void MonolithMirrorCustomScript::ShowAngle()
 {
-    Ogre::Entity* mirror = m_owner->GetChildEntity(kTurningPart);
+    Ogre::Entity* mirror = m_owner->SceneParts().GetChildEntity(kTurningPart);
     Ogre::SceneNode* node = mirror ? mirror->getParentSceneNode() : nullptr;
     if (!node)
     {

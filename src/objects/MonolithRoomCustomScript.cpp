@@ -32,7 +32,7 @@ constexpr int kScrapeGroup = 1;
 
 Ogre::SceneNode* CoverNode(const Mobile* room, const char* cover)
 {
-    Ogre::Entity* entity = room->GetChildEntity(cover);
+    Ogre::Entity* entity = room->SceneParts().GetChildEntity(cover);
     return entity ? entity->getParentSceneNode() : nullptr;
 }
 }
@@ -69,7 +69,7 @@ void MonolithRoomCustomScript::StopDrone()
         GAME_ASSERT_FAIL();
         return;
     }
-    current->StopSoundtrackOverride();
+    current->Soundtrack().StopSoundtrackOverride();
 }
 
 void MonolithRoomCustomScript::PostAddToScene(Scene* scene)
@@ -140,7 +140,7 @@ void MonolithRoomCustomScript::OnTriggerEnter(Mobile* mobile, const ActorUserDat
     puzzle->Begin();
     if (!puzzle->IsSolved())
         if (Scene* scene = m_owner->GetScene())
-            scene->SetSoundtrackOverride(kDrone, kDroneVolume);
+            scene->Soundtrack().SetSoundtrackOverride(kDrone, kDroneVolume);
 }
 
 void MonolithRoomCustomScript::OnTriggerLeave(Mobile* mobile, const ActorUserData* triggerData)

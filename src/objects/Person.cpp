@@ -258,7 +258,7 @@ Person::~Person()
         FlightSystem::Get()->ClearPilot(this);
     }
     PhysicsFactory* factory = PhysicsFactory::Get();
-    if (m_movementData->non_moving && GetActor())
+    if (m_movementData->non_moving && Body().GetActor())
         factory->ReleaseMobileActor(this);
     else if (m_movementData->GetController())
         factory->ReleasePersonController(this);
@@ -378,7 +378,7 @@ bool Person::AddToScene(Scene* scene)
     else
         PhysicsFactory::Get()->CreatePersonController(this, scene);
     if (IntroSystem::Get()->GetPlayerMID() == GetMID() && GetMID() != 0)
-        CloneMaterials();
+        SceneParts().CloneMaterials();
     for (int i = 0; i < kPartCount; ++i)
         ok = GetPart(i)->OnAddToScene(scene) && ok;
     return ok;
@@ -439,7 +439,7 @@ bool Person::CreateTalkTrigger()
     }
     // A person with a trigger of its own talks through that one; without a
     // physics world nothing can sense who comes near.
-    if (HasTriggerVolume() || !GetScene() || !GetScene()->GetPhysicsScene())
+    if (Body().HasTriggerVolume() || !GetScene() || !GetScene()->GetPhysicsScene())
         return true;
     m_talkTrigger = new Trigger(this, m_conversationData->GetTriggerRadius(), GetTalkTriggerPosition());
     m_talkTrigger->SetUsage(UsageType_Talk, std::string());
@@ -548,7 +548,7 @@ void Person::OnKilled(int sourceA, MID killerMID, int sourceB)
                 m_actionData->RequestAction(ActionType_Die);
             // The body fades out: its own materials, blended, casting no
             // shadow.
-            CloneMaterials();
+            SceneParts().CloneMaterials();
             if (Ogre::Entity* entity = GetEntity())
                 for (unsigned i = 0; i < entity->getNumSubEntities(); ++i)
                 {

@@ -105,8 +105,6 @@ public:
     void DeleteTalkTrigger();
     Trigger* GetTalkTrigger() const { return m_talkTrigger; }
 
-    int GetCollisionGroupOverride() const { return m_collisionGroupOverride; }
-    void SetCollisionGroupOverride(int group) { m_collisionGroupOverride = group; }
     // Where the scene node sits relative to the controller's centre (the
     // object's position offset).
     const Ogre::Vector3& GetPhysicsOffset() const { return GetPositionOffset(); }

@@ -95,7 +95,7 @@ Person* PersonFactory::InstantiateNamed(const std::string& templateName, const s
         return nullptr;
     Person* person = new Person(*tmpl);
     person->SetName(displayName);
-    const std::vector<std::string>& variants = tmpl->GetAlternateMeshes();
+    const std::vector<std::string>& variants = tmpl->Look().GetAlternateMeshes();
     if (!variants.empty())
     {
         const int count = static_cast<int>(variants.size());

@@ -134,7 +134,7 @@ bool Planet::AddToScene(Scene* scene)
         m_entity->getSubEntity(0)->setMaterialName(m_spaceMaterial);
     if (!m_atmosphereMaterial.empty())
     {
-        m_atmosphereSet = scene->CreateBillboardSet(m_name + " atmosphere", 1, m_atmosphereMaterial);
+        m_atmosphereSet = scene->Graph().CreateBillboardSet(m_name + " atmosphere", 1, m_atmosphereMaterial);
         if (!m_atmosphereSet)
         {
             GAME_ASSERT_FAIL();
@@ -166,7 +166,7 @@ bool Planet::AddToScene(Scene* scene)
 void Planet::DestroyAtmosphere()
 {
     if (m_atmosphereSet && m_scene && m_scene->GetSceneManager())
-        m_scene->DestroyBillboardSet(m_atmosphereSet);
+        m_scene->Graph().DestroyBillboardSet(m_atmosphereSet);
     m_atmosphereSet = nullptr;
     m_atmosphereBillboard = nullptr;
 }

@@ -96,10 +96,10 @@ void Shield::CreateShieldEntity(Ogre::SceneNode* shipNode)
         return;
     }
     const std::string name = m_ship->GetDebugName() + ": Shield";
-    Ogre::SceneNode* node = scene->HasSceneNode(name) ? scene->GetSceneNode(name) : nullptr;
+    Ogre::SceneNode* node = scene->Graph().HasSceneNode(name) ? scene->Graph().GetSceneNode(name) : nullptr;
     if (!node)
         node = shipNode->createChildSceneNode(name);
-    m_entity = scene->CreateEntity(node, name, m_mesh.empty() ? kDefaultMesh : m_mesh);
+    m_entity = scene->Graph().CreateEntity(node, name, m_mesh.empty() ? kDefaultMesh : m_mesh);
     if (!m_entity)
         return;
     if (m_ship->GetMaxRenderDistance() > 0.0f)
@@ -127,7 +127,7 @@ void Shield::RemoveFromScene()
     if (!m_entity)
         return;
     if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
-        scene->DestroyEntity(m_entity);
+        scene->Graph().DestroyEntity(m_entity);
     m_entity = nullptr;
 }
 

@@ -42,8 +42,8 @@ particles::ParticleEffect* ShimmeringNebulaCustomScript::ShowParticles(Mobile* o
     if (!entity || !scene)
         return nullptr;
     entity->setVisible(false);
-    particles::ParticleEffect* effect = scene->CreateParticleSystem(owner->GetDebugName() + ": Particles", templateName,
-                                                                    owner->GetSceneNode(), true, 0.0f);
+    particles::ParticleEffect* effect = scene->Graph().CreateParticleSystem(
+        owner->GetDebugName() + ": Particles", templateName, owner->GetSceneNode(), true, 0.0f);
     if (!effect)
     {
         GAME_ASSERT_FAIL();
@@ -113,7 +113,7 @@ void ShimmeringNebulaCustomScript::RemoveFromScene()
 {
     StopDrone(false);
     if (Scene* scene = m_owner->GetScene())
-        scene->DestroyParticleSystem(m_particles);
+        scene->Graph().DestroyParticleSystem(m_particles);
     m_particles = nullptr;
 }
 

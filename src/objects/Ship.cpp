@@ -739,7 +739,7 @@ void Ship::Explode()
         Hud::Get()->SetShipHUDVisible(false);
     m_dockingStation = 0;
     PhysicsSystem* physics = PhysicsSystem::Get();
-    if (m_isBattleship && m_actor && !physics->IsSimulating())
+    if (m_isBattleship && Body().GetActor() && !physics->IsSimulating())
     {
         physics->SetMobileLinearVelocity(Ogre::Vector3::ZERO, this);
         physics->SetMobileAngularVelocity(Ogre::Vector3::ZERO, this);
@@ -747,7 +747,7 @@ void Ship::Explode()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    if (m_actor && InCurrentScene())
+    if (Body().GetActor() && InCurrentScene())
         physics->DisableMobileCollision(this);
     // The remains stay as long as the explosion asks.
     const float delay = ExplosionSystem::Get()->CreateMobileExplosion(this);
@@ -774,9 +774,9 @@ bool Ship::AddToScene(Scene* scene)
     if (const ShipComponent* shield = GetComponent(ShipComponent_Shield))
     {
         const std::string& shape = static_cast<const Shield*>(shield)->GetPhysics();
-        if (shape != GetScythe())
-            EditLook().scythe = shape;
-        m_physicsScale = static_cast<const Shield*>(shield)->GetPhysicsScale();
+        if (shape != Look().GetScythe())
+            EditLook().SetScythe(shape);
+        Body().SetPhysicsScale(static_cast<const Shield*>(shield)->GetPhysicsScale());
     }
     PhysicsFactory* factory = PhysicsFactory::Get();
     PhysicsSystem* physics = PhysicsSystem::Get();
@@ -784,7 +784,7 @@ bool Ship::AddToScene(Scene* scene)
         factory->CreateMobileMeshActor(this, scene, kinematic, GetMeshName());
     else
         factory->CreateMobilePhysics(this, scene, kinematic);
-    if (m_actor)
+    if (Body().GetActor())
     {
         if (kind == Scene::KindStellar && scene->AsStellar()->HasStablePoints())
             physics->EnableMobileCollision(this, false);
@@ -793,7 +793,7 @@ bool Ship::AddToScene(Scene* scene)
     }
     if (kind == Scene::KindStation)
     {
-        if (m_actor)
+        if (Body().GetActor())
             physics->EnableMobileCollision(this, false);
         else
             GAME_ASSERT_FAIL();
@@ -902,10 +902,8 @@ void Ship::UpdateLanding(float dt)
         engine->StopLandingSound();
         return;
     }
-    m_velocity = 0.0f;
-    m_heading = 0.0f;
-    m_pitch = 0.0f;
-    m_roll = 0.0f;
+    Body().SetVelocity(0.0f);
+    Body().SetTurnRates(0.0f, 0.0f, 0.0f);
     const float speed = std::max(100.0f * (1.0f - std::sqrt(threshold / h)), 1.0f);
     engine->SetLandingTarget(position - Ogre::Vector3(0.0f, speed * dt, 0.0f));
     if (!engine->IsLandingSoundPlaying())
@@ -1039,8 +1037,8 @@ void Ship::CreateEnterShipMarker()
         GAME_ASSERT_FAIL();
         return;
     }
-    Ogre::SceneNode* groundNode = scene->CreateSceneNode(name, ground, Ogre::Quaternion::IDENTITY);
-    m_enterShipMarker = scene->CreateParticleSystem(name, "EnterShipMarker", groundNode, 0, -1.0f);
+    Ogre::SceneNode* groundNode = scene->Graph().CreateSceneNode(name, ground, Ogre::Quaternion::IDENTITY);
+    m_enterShipMarker = scene->Graph().CreateParticleSystem(name, "EnterShipMarker", groundNode, 0, -1.0f);
     if (m_enterShipMarker)
     {
         m_enterShipMarker->GetSystem()->setRenderQueueGroup(60);
@@ -1050,7 +1048,7 @@ void Ship::CreateEnterShipMarker()
         GAME_ASSERT_FAIL();
 
     Ogre::SceneNode* beamNode = shipNode->createChildSceneNode();
-    m_enterShipBeam = scene->CreateEntity(beamNode, name + " beam", "EnterShipBeam.mesh");
+    m_enterShipBeam = scene->Graph().CreateEntity(beamNode, name + " beam", "EnterShipBeam.mesh");
     if (m_enterShipBeam)
     {
         m_enterShipBeam->setRenderQueueGroup(60);
@@ -1084,7 +1082,7 @@ void Ship::RemoveEnterShipMarker()
     if (m_enterShipBeam)
     {
         Ogre::SceneNode* beamNode = m_enterShipBeam->getParentSceneNode();
-        scene->DestroyEntity(m_enterShipBeam);
+        scene->Graph().DestroyEntity(m_enterShipBeam);
         if (beamNode && beamNode->getParentSceneNode())
             beamNode->getParentSceneNode()->removeAndDestroyChild(beamNode);
     }
@@ -1154,7 +1152,7 @@ void Ship::CreateDockSphere()
     Ogre::SceneNode* node = shipNode->createChildSceneNode(name);
     const float scale = 1.05f * GetBoundingRadius();
     node->setScale(scale, scale, scale);
-    m_dockSphere = scene->CreateEntity(node, name, "dock_sphere.mesh");
+    m_dockSphere = scene->Graph().CreateEntity(node, name, "dock_sphere.mesh");
     if (!m_dockSphere)
     {
         GAME_ASSERT_FAIL();
@@ -1176,7 +1174,7 @@ void Ship::CreateDockBeam()
     }
     const std::string name = GetDebugName() + ": Dock Beam";
     Ogre::SceneNode* node = shipNode->createChildSceneNode(name);
-    m_dockBeam = scene->CreateParticleSystem(name, "DockBeamParticle", node, 0, -1.0f);
+    m_dockBeam = scene->Graph().CreateParticleSystem(name, "DockBeamParticle", node, 0, -1.0f);
     if (!m_dockBeam)
     {
         GAME_ASSERT_FAIL();
@@ -1199,7 +1197,7 @@ void Ship::DestroyDockSphere()
         return;
     }
     Ogre::SceneNode* node = m_dockSphere->getParentSceneNode();
-    scene->DestroyEntity(m_dockSphere);
+    scene->Graph().DestroyEntity(m_dockSphere);
     if (node && node->getParentSceneNode())
         node->getParentSceneNode()->removeAndDestroyChild(node);
     m_dockSphere = nullptr;

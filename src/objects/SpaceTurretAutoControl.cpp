@@ -110,7 +110,7 @@ int SpaceTurretAutoControl::TestLineOfFire(Ship* mountingShip, Mobile* target) c
         PhysicsSystem::Get()->SetMobileGroupsMask(mountingShip, false);
     // A battleship's turret has no actor of its own, so nothing of it can
     // stand in its line of fire.
-    Mobile* leaveOut = m_turret->GetActor() ? m_turret : nullptr;
+    Mobile* leaveOut = m_turret->Body().GetActor() ? m_turret : nullptr;
     const int answer =
         DetectSystem::Get()->TestLineOfFire(m_turret->GetFirePosition(), target, m_turret->GetFaction(), leaveOut);
     if (leaveOutShip)
@@ -231,7 +231,7 @@ void SpaceTurretAutoControl::Fire()
         aim = FlightSystem::Get()->PredictPlayerShipPosition(t);
     else
         aim = target->GetPosition() +
-              target->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * target->GetVelocity() * t;
+              target->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * target->Body().GetVelocity() * t;
     m_burstShots += m_turret->Fire(target, aim);
 }
 

@@ -42,7 +42,7 @@ void StatueCustomScript::UpdateHands(float dt)
         *angle = std::clamp(target > before ? std::min(before + step, target) : std::max(before - step, target), 0.0f,
                             kHandsUp);
         moved = moved || *angle != before;
-        Ogre::Entity* hand = m_owner->GetChildEntity(part);
+        Ogre::Entity* hand = m_owner->SceneParts().GetChildEntity(part);
         if (Ogre::SceneNode* node = hand ? hand->getParentSceneNode() : nullptr)
             node->setOrientation(Ogre::Quaternion(Ogre::Degree(*angle), Ogre::Vector3::UNIT_Z));
         else
@@ -68,10 +68,10 @@ void StatueCustomScript::UpdateParticles()
     if (!scene)
         return;
     const std::string name = GetParticleName();
-    const bool shown = scene->HasParticleSystem(name);
+    const bool shown = scene->Graph().HasParticleSystem(name);
     const bool up = m_rightHandAngle == kHandsUp;
     if (up && !shown)
-        scene->CreateParticleSystem(name, "EntombedSoulHandMagic", m_owner->GetSceneNode(), true, 0.0f);
+        scene->Graph().CreateParticleSystem(name, "EntombedSoulHandMagic", m_owner->GetSceneNode(), true, 0.0f);
     else if (!up && shown)
-        scene->DestroyParticleSystemByName(name);
+        scene->Graph().DestroyParticleSystemByName(name);
 }

@@ -128,7 +128,7 @@ void StatueCustomScript2::UpdateFire()
         Ogre::SceneNode* bowl = manager->hasSceneNode(name)
                                     ? manager->getSceneNode(name)
                                     : m_owner->GetSceneNode()->createChildSceneNode(name, kBowl);
-        m_fire = scene->CreateParticleSystem(name, "RiddleStatueFire", bowl, true, 0.0f);
+        m_fire = scene->Graph().CreateParticleSystem(name, "RiddleStatueFire", bowl, true, 0.0f);
         if (!m_fire)
         {
             GAME_ASSERT_FAIL();
@@ -163,7 +163,7 @@ void StatueCustomScript2::RemoveFromScene()
     if (!scene)
         GAME_ASSERT_FAIL();
     else if (m_fire)
-        scene->DestroyParticleSystem(m_fire);
+        scene->Graph().DestroyParticleSystem(m_fire);
     OnSceneCleared();
 }
 

@@ -30,12 +30,12 @@ bool SwampLizardEssenceCustomScript::AddToScene(Scene* scene)
     if (m_particles)
     {
         GAME_ASSERT_FAIL();
-        own->DestroyParticleSystem(m_particles);
+        own->Graph().DestroyParticleSystem(m_particles);
         m_particles = nullptr;
     }
     Ogre::SceneNode* glowNode = node->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    m_particles =
-        own->CreateParticleSystem(m_owner->GetDebugName() + " particles", "SwampLizardEssence", glowNode, true, 0.0f);
+    m_particles = own->Graph().CreateParticleSystem(m_owner->GetDebugName() + " particles", "SwampLizardEssence",
+                                                    glowNode, true, 0.0f);
     if (!m_particles)
     {
         GAME_ASSERT_FAIL();
@@ -53,7 +53,7 @@ void SwampLizardEssenceCustomScript::RemoveFromScene()
         GAME_ASSERT_FAIL();
         return;
     }
-    scene->DestroyParticleSystem(m_particles);
+    scene->Graph().DestroyParticleSystem(m_particles);
     m_particles = nullptr;
 }
 

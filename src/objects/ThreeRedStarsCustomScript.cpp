@@ -17,7 +17,7 @@ void ThreeRedStarsCustomScript::RemoveFromScene()
 {
     Nebula::StopDrone(false);
     if (Scene* scene = m_owner->GetScene())
-        scene->DestroyParticleSystem(m_particles);
+        scene->Graph().DestroyParticleSystem(m_particles);
     m_particles = nullptr;
 }
 

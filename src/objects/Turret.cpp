@@ -212,10 +212,10 @@ Ogre::SceneNode* Turret::CreatePart(Scene* scene, Ogre::SceneNode* parent, const
         LogErr("Cannot create the turret part " + name + ": " + e.getDescription(), 2);
         return nullptr;
     }
-    Ogre::Entity* entity = scene->CreateEntity(node, name, mesh);
+    Ogre::Entity* entity = scene->Graph().CreateEntity(node, name, mesh);
     if (!entity)
         return nullptr;
-    AddChildEntity(key, entity);
+    SceneParts().AddChildEntity(key, entity);
     return node;
 }
 

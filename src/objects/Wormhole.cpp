@@ -177,8 +177,8 @@ bool Wormhole::AddToScene(Scene* scene)
     GAME_ASSERT(!m_particleSystem);
     if (!m_particle.empty() && !m_particleSystem)
     {
-        m_particleSystem = scene->CreateParticleSystem(GetDebugName() + ": Wormhole Particles", m_particle,
-                                                       GetSceneNode(), true, 0.0f);
+        m_particleSystem = scene->Graph().CreateParticleSystem(GetDebugName() + ": Wormhole Particles", m_particle,
+                                                               GetSceneNode(), true, 0.0f);
         if (m_particleSystem)
         {
             m_particleSystem->SetRenderQueueGroup(kParticleRenderQueue);
@@ -197,7 +197,7 @@ void Wormhole::DestroyParticles()
     if (!scene || !m_particleSystem)
         GAME_ASSERT_FAIL();
     else
-        scene->DestroyParticleSystem(m_particleSystem);
+        scene->Graph().DestroyParticleSystem(m_particleSystem);
     m_particleSystem = nullptr;
 }
 

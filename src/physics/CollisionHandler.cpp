@@ -206,7 +206,7 @@ void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3&
     if (events & physics::ContactEvent::StartTouch)
     {
         const float now = TimeSystem::Get()->GetGameTime();
-        if (now - ship->GetTimeLastCollision() > kRamInterval)
+        if (now - ship->Body().GetTimeLastCollision() > kRamInterval)
         {
             float damage = kRamDamageFraction * ship->GetHealthData()->m_maxHealth;
             if (other->IsMobileType(MobileType_Asteroid))
@@ -219,7 +219,7 @@ void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3&
             {
                 DamageSystem::Get()->ApplyDamage(ship, damage, 2, other->GetMID(), other->GetMobileType(),
                                                  other->GetFaction(), 0, point, Ogre::ColourValue::White, 0);
-                ship->SetTimeLastCollision(now);
+                ship->Body().SetTimeLastCollision(now);
             }
         }
         TutorialSystem::Get()->OnInstructorShipHit(ship, other);

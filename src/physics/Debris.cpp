@@ -31,11 +31,11 @@ Debris::Debris(const std::string& mesh, const Ogre::Vector3& position, const Ogr
     if (!scene || !scene->GetSceneManager())
         return;
     const std::string name = mesh + " #" + std::to_string(s_debrisCounter++);
-    Ogre::SceneNode* node = scene->CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    Ogre::SceneNode* node = scene->Graph().CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     if (!node)
         return;
     node->setScale(scale, scale, scale);
-    m_entity = scene->CreateEntity(node, name, mesh);
+    m_entity = scene->Graph().CreateEntity(node, name, mesh);
     if (!m_entity)
         return;
     if (OptionSystem::Get()->m_showBoundingBox)
@@ -55,8 +55,8 @@ Debris::~Debris()
     }
     if (m_entity && manager)
     {
-        scene->DestroySceneNodeByName(m_entity->getName());
-        scene->DestroyEntity(m_entity);
+        scene->Graph().DestroySceneNodeByName(m_entity->getName());
+        scene->Graph().DestroyEntity(m_entity);
         m_entity = nullptr;
     }
     else

@@ -95,8 +95,8 @@ physics::Vec3 EntityHalfExtents(const Ogre::Entity* entity)
 // The group an object's override replaces, when it has one.
 uint32_t GroupFor(const Mobile* mobile, uint32_t group)
 {
-    return mobile->GetCollisionGroupOverride() != CollisionGroup_None
-               ? static_cast<uint32_t>(mobile->GetCollisionGroupOverride())
+    return mobile->Body().GetCollisionGroupOverride() != CollisionGroup_None
+               ? static_cast<uint32_t>(mobile->Body().GetCollisionGroupOverride())
                : group;
 }
 
@@ -385,7 +385,7 @@ void PhysicsFactory::CreatePersonController(Person* person, Scene* scene)
     float groundOffset = 0.0f;
     if (!DescribePersonController(*person, *scene, desc, groundOffset))
         return;
-    const int override = person->GetCollisionGroupOverride();
+    const int override = person->Body().GetCollisionGroupOverride();
     desc.group = static_cast<uint32_t>(override != 0 ? override : static_cast<int>(CollisionGroup_CollidablePerson));
     desc.groupsMask = m_normalGroupsMask;
     // Only capsules report what they touch.
@@ -407,12 +407,12 @@ void PhysicsFactory::CreatePersonController(Person* person, Scene* scene)
     physics::Actor* actor = &controller->GetActor();
     RegisterActor(actor);
 
-    if (physics::Actor* old = person->GetActor())
+    if (physics::Actor* old = person->Body().GetActor())
     {
         GAME_ASSERT_FAIL();
         ReleaseActor(old);
     }
-    person->SetActor(actor);
+    person->Body().SetActor(actor);
 
     if (data.GetController())
         GAME_ASSERT_FAIL();
@@ -450,10 +450,10 @@ void PhysicsFactory::ReleasePersonController(Person* person)
     }
     PersonMovementData& data = *person->GetMovementData();
     // A destroyed physics world took the controller and the box with it.
-    if (data.GetController() && !IsRegisteredActor(person->GetActor()))
+    if (data.GetController() && !IsRegisteredActor(person->Body().GetActor()))
     {
         data.SetController(nullptr);
-        person->SetActor(nullptr);
+        person->Body().SetActor(nullptr);
     }
     if (data.GetExtendedBulletBox() && !IsRegisteredActor(data.GetExtendedBulletBox()))
         data.SetExtendedBulletBox(nullptr);
@@ -465,7 +465,7 @@ void PhysicsFactory::ReleasePersonController(Person* person)
         actor->SetUserData(nullptr);
         controller->GetWorld().ReleaseController(controller);
         data.SetController(nullptr);
-        person->SetActor(nullptr);
+        person->Body().SetActor(nullptr);
     }
     if (physics::Actor* box = data.GetExtendedBulletBox())
     {
@@ -820,7 +820,7 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
     }
     if (mobile->IsDestroyed() || mobile->IsDeleteQueued())
         return nullptr;
-    if (mobile->GetActor())
+    if (mobile->Body().GetActor())
     {
         GAME_ASSERT_FAIL();
         return nullptr;
@@ -828,10 +828,10 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
     physics::World* world = SceneWorld(scene);
     if (!world)
         return nullptr;
-    if (!mobile->GetScythe().empty())
+    if (!mobile->Look().GetScythe().empty())
         return CreateMobileScytheActor(mobile, scene, kinematic);
-    if (!mobile->GetPhysicsMesh().empty())
-        return CreateMobileMeshActor(mobile, scene, kinematic, mobile->GetPhysicsMesh());
+    if (!mobile->Look().GetPhysicsMesh().empty())
+        return CreateMobileMeshActor(mobile, scene, kinematic, mobile->Look().GetPhysicsMesh());
 
     // A ship with a shield collides at its shield bubble; anything else at
     // the x of its entity's bounding-box corner.
@@ -865,7 +865,7 @@ physics::Actor* PhysicsFactory::CreateMobilePhysics(Mobile* mobile, Scene* scene
     const uint32_t flags = ship ? physics::ActorFlag::DisableGravity : 0u;
     physics::Actor* actor = CreateShapeActor(world, kinematic ? ActorType::Kinematic : ActorType::Dynamic,
                                              MobilePose(mobile), shape, new ActorUserData(mobile), flags);
-    mobile->SetActor(actor);
+    mobile->Body().SetActor(actor);
     return actor;
 }
 
@@ -928,13 +928,13 @@ physics::Actor* PhysicsFactory::CreateMobileScytheActor(Mobile* mobile, Scene* s
     physics::World* world = SceneWorld(scene);
     if (!world)
         return nullptr;
-    const float scale = mobile->GetPhysicsScale();
+    const float scale = mobile->Body().GetPhysicsScale();
     if (scale <= 0.0f)
     {
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    const ScytheScene* file = LoadPhysicsFolderFile(mobile->GetScythe());
+    const ScytheScene* file = LoadPhysicsFolderFile(mobile->Look().GetScythe());
     if (!file || file->actors.empty())
         return nullptr;
     GAME_ASSERT(file->actors.size() == 1);
@@ -958,12 +958,12 @@ physics::Actor* PhysicsFactory::CreateMobileScytheActor(Mobile* mobile, Scene* s
         return nullptr;
     if (kinematic)
         result->SetKinematic(true);
-    if (mobile->GetCollisionGroupOverride() != CollisionGroup_None)
+    if (mobile->Body().GetCollisionGroupOverride() != CollisionGroup_None)
         for (physics::Shape* shape : result->Shapes())
-            shape->SetGroup(static_cast<uint32_t>(mobile->GetCollisionGroupOverride()));
+            shape->SetGroup(static_cast<uint32_t>(mobile->Body().GetCollisionGroupOverride()));
     AdoptBuiltActor(result, new ActorUserData(mobile));
     result->SetGlobalPose(MobilePose(mobile));
-    mobile->SetActor(result);
+    mobile->Body().SetActor(result);
     return result;
 }
 
@@ -991,7 +991,7 @@ physics::Actor* PhysicsFactory::CreateMobileMeshActor(Mobile* mobile, Scene* sce
     physics::Actor* actor = CreateShapeActor(world, moving ? ActorType::Kinematic : ActorType::Static,
                                              MobilePose(mobile), shape, new ActorUserData(mobile), flags);
     if (actor)
-        mobile->SetActor(actor);
+        mobile->Body().SetActor(actor);
     return actor;
 }
 
@@ -1162,7 +1162,7 @@ physics::Actor* PhysicsFactory::CreateMobileStaticSphere(Mobile* mobile, float r
     physics::Actor* actor =
         CreateAtMobile(mobile, scene, ActorType::Static, MakeSphere(radius, CollisionGroup_NonCollidable));
     if (actor)
-        mobile->SetActor(actor);
+        mobile->Body().SetActor(actor);
     return actor;
 }
 
@@ -1171,7 +1171,7 @@ physics::Actor* PhysicsFactory::CreateMobileSphereActor(Mobile* mobile, Scene* s
     physics::Actor* actor =
         CreateAtMobile(mobile, scene, ActorType::Static, MakeSphere(radius, CollisionGroup_Trigger, kTriggerFlags));
     if (actor)
-        mobile->SetSecondActor(actor);
+        mobile->Body().SetSecondActor(actor);
     return actor;
 }
 
@@ -1181,7 +1181,7 @@ physics::Actor* PhysicsFactory::CreateMobileTriggerBox(const Ogre::Vector3& size
         CreateAtMobile(mobile, scene, ActorType::Static,
                        MakeBox(PhysicsSystem::ToPhysics(size * 0.5f), CollisionGroup_Trigger, kTriggerFlags));
     if (actor)
-        mobile->SetSecondActor(actor);
+        mobile->Body().SetSecondActor(actor);
     return actor;
 }
 
@@ -1225,7 +1225,7 @@ physics::Actor* PhysicsFactory::CreateEntityBoxActor(Mobile* mobile, Scene* scen
     physics::Actor* actor =
         CreateShapeActor(world, ActorType::Dynamic, MobilePose(mobile),
                          MakeBox(EntityHalfExtents(mobile->GetEntity()), group), new ActorUserData(mobile), flags);
-    mobile->SetActor(actor);
+    mobile->Body().SetActor(actor);
     return actor;
 }
 
@@ -1353,12 +1353,12 @@ physics::Joint* PhysicsFactory::CreateFixedJoint(physics::Actor* first, physics:
 
 void PhysicsFactory::ReleaseMobileActor(Mobile* mobile)
 {
-    ReleaseKept(mobile, &Mobile::GetActor, &Mobile::SetActor, false);
+    ReleaseKept(mobile ? &mobile->Body() : nullptr, &MobileBody::GetActor, &MobileBody::SetActor, false);
 }
 
 void PhysicsFactory::ReleaseMobileSecondActor(Mobile* mobile)
 {
-    ReleaseKept(mobile, &Mobile::GetSecondActor, &Mobile::SetSecondActor, false);
+    ReleaseKept(mobile ? &mobile->Body() : nullptr, &MobileBody::GetSecondActor, &MobileBody::SetSecondActor, false);
 }
 
 void PhysicsFactory::ReleaseTriggerActor(Trigger* trigger)
@@ -1373,7 +1373,7 @@ void PhysicsFactory::ReleaseDebrisActor(Debris* debris)
 
 void PhysicsFactory::ReleaseFlierActor(Mobile* flier)
 {
-    ReleaseKept(flier, &Mobile::GetActor, &Mobile::SetActor, true);
+    ReleaseKept(flier ? &flier->Body() : nullptr, &MobileBody::GetActor, &MobileBody::SetActor, true);
 }
 
 void PhysicsFactory::ReleaseShieldActor(physics::Actor*& actor)

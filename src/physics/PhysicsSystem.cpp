@@ -90,7 +90,7 @@ float SlopeDegrees(const Ogre::Vector3& normal)
 // The actor of an object, asserting when there is none.
 physics::Actor* RequireActor(const Mobile* mobile)
 {
-    physics::Actor* actor = mobile ? mobile->GetActor() : nullptr;
+    physics::Actor* actor = mobile ? mobile->Body().GetActor() : nullptr;
     if (!actor)
         GAME_ASSERT_FAIL();
     return actor;
@@ -288,7 +288,7 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
             Mobile* mobile = data->m_pMobile;
             // A trigger volume is placed by its object's main actor; an object
             // with only a volume keeps the pose it is given.
-            if (actor == mobile->GetSecondActor())
+            if (actor == mobile->Body().GetSecondActor())
                 continue;
             Person* person = PersonOf(mobile);
             mobile->SetPosition(PhysicsSystem::ToOgre(pose.position));
@@ -299,7 +299,7 @@ void PhysicsSystem::CopyPosesBack(physics::World& world)
                 facing.orientation = PhysicsSystem::ToPhysics(mobile->GetOrientation());
             else
                 mobile->SetOrientation(PhysicsSystem::ToOgre(pose.orientation));
-            if (physics::Actor* second = mobile->GetSecondActor())
+            if (physics::Actor* second = mobile->Body().GetSecondActor())
                 second->SetGlobalPose(facing);
             if (person)
             {
@@ -440,13 +440,13 @@ void PhysicsSystem::ApplyPersonMovement(Person* person, int direction, float amo
         data.vel_strafe = data.walk_speed * mult * scale;
         break;
     case Movement_Forward:
-        person->SetVelocity(mult * (run ? data.run_speed : data.walk_speed) * scale);
+        person->Body().SetVelocity(mult * (run ? data.run_speed : data.walk_speed) * scale);
         break;
     case Movement_ForwardUp:
-        person->SetVelocity(mult * data.run_speed * scale);
+        person->Body().SetVelocity(mult * data.run_speed * scale);
         break;
     case Movement_Backward:
-        person->SetVelocity(-data.walk_backwards_speed * mult * scale);
+        person->Body().SetVelocity(-data.walk_backwards_speed * mult * scale);
         break;
     case Movement_Up:
         break;
@@ -539,7 +539,7 @@ void PhysicsSystem::MovePersonController(Person* person, float t)
     physics::World* world = &controller->GetWorld();
 
     const Ogre::Vector3 facing = person->GetDirection();
-    Ogre::Vector3 d = facing * person->GetVelocity();
+    Ogre::Vector3 d = facing * person->Body().GetVelocity();
     if (data.vel_strafe != 0.0f)
         d += facing.crossProduct(Ogre::Vector3::UNIT_Y) * data.vel_strafe;
 
@@ -797,7 +797,7 @@ void PhysicsSystem::SetMobilePosition(const Ogre::Vector3& position, Mobile* mob
     if (!actor)
         return;
     actor->SetPosition(PhysicsSystem::ToPhysics(position));
-    if (physics::Actor* second = mobile->GetSecondActor())
+    if (physics::Actor* second = mobile->Body().GetSecondActor())
         second->SetPosition(PhysicsSystem::ToPhysics(position));
     mobile->SetPosition(position);
     if (Person* person = PersonOf(mobile))
@@ -827,7 +827,7 @@ void PhysicsSystem::SetMobileOrientation(Mobile* mobile, const Ogre::Quaternion&
     const Person* person = PersonOf(mobile);
     if (!person || !person->GetMovementData()->GetController())
         actor->SetOrientation(PhysicsSystem::ToPhysics(orientation));
-    if (physics::Actor* second = mobile->GetSecondActor())
+    if (physics::Actor* second = mobile->Body().GetSecondActor())
         second->SetOrientation(PhysicsSystem::ToPhysics(orientation));
     mobile->SetOrientation(orientation);
 }
@@ -876,7 +876,7 @@ void PhysicsSystem::SyncControlledMobileActor()
     if (controlled == 0)
         return;
     Mobile* mobile = UniverseSystem::Get()->GetMobile(controlled);
-    physics::Actor* actor = mobile ? mobile->GetActor() : nullptr;
+    physics::Actor* actor = mobile ? mobile->Body().GetActor() : nullptr;
     if (!actor)
         return;
     actor->SetGlobalPose(physics::Pose(PhysicsSystem::ToPhysics(mobile->GetPosition()),
@@ -907,22 +907,22 @@ void PhysicsSystem::UpdateMobileMotion(Mobile* mobile)
     if (mobile->GetParent())
         return;
     const Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
-    if (mobile->GetVelocity() == 0.0f && !ship)
+    if (mobile->Body().GetVelocity() == 0.0f && !ship)
         return;
     physics::Actor* actor = RequireActor(mobile);
     if (!actor)
         return;
     const Ogre::Quaternion q = mobile->GetOrientation();
-    Ogre::Vector3 linear = mobile->GetDirection() * mobile->GetVelocity();
-    if (mobile->GetStrafeHorz() != 0.0f)
-        linear += (q * Ogre::Vector3::UNIT_X) * mobile->GetStrafeHorz();
-    if (mobile->GetStrafeVert() != 0.0f)
-        linear += (q * Ogre::Vector3::UNIT_Y) * mobile->GetStrafeVert();
+    Ogre::Vector3 linear = mobile->GetDirection() * mobile->Body().GetVelocity();
+    if (mobile->Body().GetStrafeHorz() != 0.0f)
+        linear += (q * Ogre::Vector3::UNIT_X) * mobile->Body().GetStrafeHorz();
+    if (mobile->Body().GetStrafeVert() != 0.0f)
+        linear += (q * Ogre::Vector3::UNIT_Y) * mobile->Body().GetStrafeVert();
     // The wormhole tunnel's extra roll is not given to objects yet.
     const float extraRoll = 0.0f;
-    Ogre::Vector3 angular = q * Ogre::Vector3(Ogre::Degree(mobile->GetPitch()).valueRadians(),
-                                              Ogre::Degree(mobile->GetHeading()).valueRadians(),
-                                              Ogre::Degree(mobile->GetRoll() + extraRoll).valueRadians());
+    Ogre::Vector3 angular = q * Ogre::Vector3(Ogre::Degree(mobile->Body().GetPitch()).valueRadians(),
+                                              Ogre::Degree(mobile->Body().GetHeading()).valueRadians(),
+                                              Ogre::Degree(mobile->Body().GetRoll() + extraRoll).valueRadians());
     if (ship)
     {
         linear += ship->GetReboundVelocity();
@@ -941,10 +941,10 @@ void PhysicsSystem::StartRebound(Ship* ship, Mobile* other, const Ogre::Vector3&
     }
     if (ship->IsStation() || ship->IsBattleship())
         return;
-    Ogre::Vector3 v = ship->GetDirection() * ship->GetVelocity();
+    Ogre::Vector3 v = ship->GetDirection() * ship->Body().GetVelocity();
     if (other)
     {
-        v -= other->GetDirection() * other->GetVelocity();
+        v -= other->GetDirection() * other->Body().GetVelocity();
         const Ship* otherShip = other->IsMobileType(MobileType_Ship) ? other->AsShip() : nullptr;
         if (otherShip && (otherShip->IsBattleship() || otherShip->IsStation()))
             v += ship->GetDirection() * 250.0f;
@@ -954,8 +954,8 @@ void PhysicsSystem::StartRebound(Ship* ship, Mobile* other, const Ogre::Vector3&
         return;
     speed = std::min(speed, 200.0f);
     const float cap = IsControlledMobile(ship) ? 50.0f : 100.0f;
-    if (ship->GetVelocity() > cap)
-        ship->SetVelocity(cap);
+    if (ship->Body().GetVelocity() > cap)
+        ship->Body().SetVelocity(cap);
     Ogre::Vector3 away = ship->GetPosition() - contactPoint;
     away.normalise();
     ship->SetReboundVelocity(away * speed * m_reboundSpeedFactor);
@@ -1005,7 +1005,7 @@ bool PhysicsSystem::IsActorCollisionEnabled(const physics::Actor* actor)
 
 void PhysicsSystem::SetMobileCollisionGroup(Mobile* mobile, uint32_t group)
 {
-    physics::Actor* actor = mobile ? mobile->GetActor() : nullptr;
+    physics::Actor* actor = mobile ? mobile->Body().GetActor() : nullptr;
     if (!actor)
         return;
     for (physics::Shape* shape : actor->Shapes())
@@ -1152,7 +1152,7 @@ bool MobilePhysicsSize(const Mobile* mobile, float& width, float& height)
         height = 2.0f * controller->Radius() + controller->Height();
         return true;
     }
-    const physics::Actor* actor = mobile->GetActor();
+    const physics::Actor* actor = mobile->Body().GetActor();
     if (!actor)
     {
         LogErr(mobile->GetName() + " has no physics actor.", 2);

@@ -119,7 +119,7 @@ void Trigger::OnEnter(Mobile* mobile)
         return;
     GAME_ASSERT(!HasOccupant(mobile->GetMID()));
     m_occupants.insert(mobile->GetMID());
-    mobile->AddTriggerOccupant(m_id);
+    mobile->SceneParts().AddTriggerOccupant(m_id);
     if (m_usageType != 0)
         UsageSystem::Get()->AddUsage(mobile, m_usageType, m_associatedMID, -1.0f, m_usageText);
     // A decor's trigger runs its function through the decor, once a crossing.
@@ -138,7 +138,7 @@ void Trigger::OnLeave(Mobile* mobile)
         return;
     GAME_ASSERT(HasOccupant(mobile->GetMID()));
     m_occupants.erase(mobile->GetMID());
-    mobile->RemoveTriggerOccupant(m_id);
+    mobile->SceneParts().RemoveTriggerOccupant(m_id);
     if (m_usageType != 0)
         UsageSystem::Get()->RemoveUsage(mobile, m_usageType, m_associatedMID);
     if (m_function != TriggerFunction_None && m_decorId == 0)

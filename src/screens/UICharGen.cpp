@@ -133,7 +133,7 @@ int UICharGen::GetFaceCount() const
 {
     const CharacterOption* option = GetOption();
     const Person* tmpl = option ? PersonFactory::Get()->FindTemplate(option->GetPersonTemplate()) : nullptr;
-    return tmpl ? static_cast<int>(tmpl->GetAlternateMeshes().size()) : 0;
+    return tmpl ? static_cast<int>(tmpl->Look().GetAlternateMeshes().size()) : 0;
 }
 
 void UICharGen::SetRankMeter(const char* meter, int ranking, const char* tooltipWindow, const std::string& tooltip)
@@ -491,7 +491,7 @@ void UICharGen::Update(float dt)
         if (!ui->IsFadedOut())
             return;
         if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
-            scene->StopSoundtracks(0.0f);
+            scene->Soundtrack().StopSoundtracks(0.0f);
         SoundSystem::Get()->StopAll3DSounds();
         SetActive(false, false);
         if (UIScreen* menu = ui->GetScreen(UIScreen_MainMenu))

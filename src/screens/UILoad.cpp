@@ -220,7 +220,7 @@ void UILoad::LoadSelectedFile()
         return;
     }
     if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
-        scene->StopSoundtracks(0.0f);
+        scene->Soundtrack().StopSoundtracks(0.0f);
     SoundSystem::Get()->StopAll3DSounds();
     SetActive(false, false);
     if (UIScreen* menu = UISystem::Get()->GetScreen(UIScreen_MainMenu))

@@ -550,7 +550,7 @@ void UIMainMenu::SetActive(bool show, bool runHooks)
         // The menu opens again only once its last backdrop is closed, and
         // never over a scene that is still loading its assets.
         Scene* scene = SceneSystem::Get()->GetCurrentScene();
-        if (m_backdropUp || (scene && scene->IsPreloading()))
+        if (m_backdropUp || (scene && scene->Preload().IsPreloading()))
             return;
         UIScreen::SetActive(true, runHooks);
         m_slideInStart = RealNow();

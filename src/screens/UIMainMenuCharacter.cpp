@@ -93,7 +93,7 @@ void UIMainMenu::CreateMenuCharacter(const CharacterOption* option, bool telepor
     DestroyMenuCharacter();
 
     std::string mesh = tmpl->GetMeshName();
-    const std::vector<std::string>& looks = tmpl->GetAlternateMeshes();
+    const std::vector<std::string>& looks = tmpl->Look().GetAlternateMeshes();
     if (variant >= 0 && variant < static_cast<int>(looks.size()))
         mesh = looks[variant];
     try
@@ -123,7 +123,7 @@ void UIMainMenu::CreateMenuCharacter(const CharacterOption* option, bool telepor
 
     // The template's split-shadow materials fit only a mesh with as many
     // parts; any other mesh keeps its own.
-    const std::vector<std::string>& materials = tmpl->GetPssmMaterials();
+    const std::vector<std::string>& materials = tmpl->Look().GetPssmMaterials();
     if (!materials.empty() && materials.size() == m_characterEntity->getNumSubEntities())
         for (size_t i = 0; i < materials.size(); ++i)
             m_characterEntity->getSubEntity(i)->setMaterialName(materials[i]);

@@ -164,7 +164,7 @@ bool StorySystem::GetCometImpactPosition(Ogre::Vector3& position, Scene* scene)
     {
         // Led along its way, so that a moving target meets the comet.
         const Ogre::Vector3 forward = mobile->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
-        position = mobile->GetPosition() + forward * kCometLead * mobile->GetVelocity();
+        position = mobile->GetPosition() + forward * kCometLead * mobile->Body().GetVelocity();
     }
     else
     {
@@ -196,7 +196,7 @@ void StorySystem::UpdateCometLaunches()
     if (!GetCometImpactPosition(point, scene))
         return;
     const std::string name = "CelestialOblivion Comet #" + std::to_string(m_numCometsCreated);
-    Ogre::SceneNode* node = scene->CreateSceneNode(name, point, Ogre::Quaternion::IDENTITY);
+    Ogre::SceneNode* node = scene->Graph().CreateSceneNode(name, point, Ogre::Quaternion::IDENTITY);
     if (!node)
     {
         GAME_ASSERT_FAIL();
@@ -204,7 +204,7 @@ void StorySystem::UpdateCometLaunches()
         m_cometExplosions.clear();
         return;
     }
-    if (!scene->CreateParticleSystem(name, "CelestialOblivion", node, true, kCometParticleSeconds))
+    if (!scene->Graph().CreateParticleSystem(name, "CelestialOblivion", node, true, kCometParticleSeconds))
     {
         GAME_ASSERT_FAIL();
         EndCelestialOblivion();

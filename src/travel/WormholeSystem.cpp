@@ -120,7 +120,7 @@ void WormholeSystem::BuildTunnel(Stellar* stellar)
     }
     GAME_ASSERT(!m_tunnelRings);
     const int points = stellar->GetNumStablePoints();
-    m_tunnelRings = stellar->CreateBillboardSet("WormholeRings", static_cast<unsigned>(points), "WormholeRing");
+    m_tunnelRings = stellar->Graph().CreateBillboardSet("WormholeRings", static_cast<unsigned>(points), "WormholeRing");
     if (!m_tunnelRings)
     {
         GAME_ASSERT_FAIL();
@@ -141,7 +141,7 @@ void WormholeSystem::DestroyTunnel(Stellar* stellar)
     if (m_tunnelRings && stellar && stellar->GetSceneManager())
     {
         Ogre::SceneNode* node = m_tunnelRings->getParentSceneNode();
-        stellar->DestroyBillboardSet(m_tunnelRings);
+        stellar->Graph().DestroyBillboardSet(m_tunnelRings);
         if (node)
             stellar->GetSceneManager()->destroySceneNode(node);
     }

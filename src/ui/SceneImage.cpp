@@ -277,16 +277,17 @@ Ogre::Entity* SceneImage::AddMobile(const Mobile* mobile, const Ogre::Vector3& p
         return nullptr;
     }
     std::string mesh = mobile->GetMeshName();
-    std::string material = mobile->GetMaterialOverride();
+    std::string material = mobile->Look().GetMaterialOverride();
     if (mobile->IsMobileType(MobileType_Planet))
     {
         // A planet is always the galaxy map's sphere in its own material.
         mesh = "GalaxyViewPlanet.mesh";
         material = static_cast<const Planet*>(mobile)->GetGalaxyViewMaterial();
     }
-    Ogre::Entity* added = AddEntity(mesh, material, mobile->GetMobileType(), position, mobile->GetScanImageRotation(),
-                                    mobile->GetScanImageDistanceMultiplier(), animation, speed,
-                                    mobile->GetScanImageOffset(), portrait, false);
+    Ogre::Entity* added =
+        AddEntity(mesh, material, mobile->GetMobileType(), position, mobile->Look().GetScanImageRotation(),
+                  mobile->Look().GetScanImageDistanceMultiplier(), animation, speed,
+                  mobile->Look().GetScanImageOffset(), portrait, false);
     if (added && mobile->GetName() == "AlienSpacePortal" && added->getParentSceneNode())
     {
         particles::ParticleEffect* portal =

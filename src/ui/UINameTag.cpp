@@ -115,7 +115,7 @@ void UINameTag::PlaceTag(int index, Person* person)
         tag->setVisible(false);
         return;
     }
-    const float y = bounds.y - 0.5f - person->GetSelectionBracketSizeMultiplier() * bounds.height * 1.15f;
+    const float y = bounds.y - 0.5f - person->Look().GetSelectionBracketSizeMultiplier() * bounds.height * 1.15f;
     tag->setPosition(CEGUI::UVector2(CEGUI::UDim(bounds.x - 0.5f, 0.0f), CEGUI::UDim(y, 0.0f)));
     tag->setVisible(true);
     if (IsTaggedMid(person->GetMID()))

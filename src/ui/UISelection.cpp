@@ -627,8 +627,9 @@ bool UISelection::ProjectTargetBounds(Mobile* mobile, bool capByDistance, Bounds
     }
     if (!camera)
         return false;
-    const Ogre::Vector3 centre = mobile->GetPosition() + mobile->GetOrientation() * mobile->GetSelectionBracketOffset();
-    float radius = entity->getBoundingRadius() * mobile->GetSelectionBracketSizeMultiplier();
+    const Ogre::Vector3 centre =
+        mobile->GetPosition() + mobile->GetOrientation() * mobile->Look().GetSelectionBracketOffset();
+    float radius = entity->getBoundingRadius() * mobile->Look().GetSelectionBracketSizeMultiplier();
     if (capByDistance)
         radius = std::min(radius, camera->getDerivedPosition().distance(centre) / 10.0f);
     const Ogre::Sphere sphere(centre, radius);

@@ -45,7 +45,7 @@ void UISpeedMeter::UpdateMeter(Ship* ship, float dt)
     SetValue(std::clamp(engine->GetSpeedFraction(), 0.0f, 1.0f));
     SetAlphaIfChanged(m_boostGlow, engine->GetSpeedBonus() * kBoostGlowPerBonus, m_boostGlowAlpha);
 
-    const float collision = ship->GetTimeLastCollision();
+    const float collision = ship->Body().GetTimeLastCollision();
     const float sinceCollision = TimeSystem::Get()->GetGameTime() - collision;
     // A ship that never collided keeps -1, which is no collision at all (not
     // one at the start of the game).

@@ -172,7 +172,7 @@ void UISystem::UpdateFadeIn()
         GAME_ASSERT_FAIL();
     // The screen stays dark until the scene has its assets.
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!IsScreenActiveQuietly(UIScreen_MainMenu) && scene && scene->IsPreloading())
+    if (!IsScreenActiveQuietly(UIScreen_MainMenu) && scene && scene->Preload().IsPreloading())
         return;
     if (m_holdFadeFrame)
     {

@@ -68,8 +68,8 @@ AsteroidField::~AsteroidField()
 {
     if (!m_stellar || !m_stellar->GetSceneManager())
         return;
-    m_stellar->DestroyBillboardSet(m_junkSet);
-    m_stellar->DestroyBillboardSet(m_outerJunkSet);
+    m_stellar->Graph().DestroyBillboardSet(m_junkSet);
+    m_stellar->Graph().DestroyBillboardSet(m_outerJunkSet);
     DestroySpaceMist();
 }
 
@@ -107,7 +107,7 @@ void AsteroidField::ForgetAsteroid(Asteroid* asteroid)
 void AsteroidField::SetAsteroidPresent(Asteroid* asteroid, bool present)
 {
     asteroid->SetVisible(present);
-    if (!asteroid->GetActor())
+    if (!asteroid->Body().GetActor())
     {
         GAME_ASSERT_FAIL();
         return;
@@ -257,11 +257,11 @@ void AsteroidField::CreateSpaceJunk()
         return;
     }
     const std::string name = "SpaceJunk: " + m_settings.m_junkMaterial;
-    m_junkNode = m_stellar->HasSceneNode(name)
-                     ? m_stellar->GetSceneNode(name)
-                     : m_stellar->CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    m_junkSet =
-        m_stellar->CreateBillboardSet(name, static_cast<unsigned>(m_settings.m_junkCount), m_settings.m_junkMaterial);
+    m_junkNode = m_stellar->Graph().HasSceneNode(name)
+                     ? m_stellar->Graph().GetSceneNode(name)
+                     : m_stellar->Graph().CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    m_junkSet = m_stellar->Graph().CreateBillboardSet(name, static_cast<unsigned>(m_settings.m_junkCount),
+                                                      m_settings.m_junkMaterial);
     if (!m_junkNode || !m_junkSet)
     {
         GAME_ASSERT_FAIL();
@@ -285,8 +285,8 @@ void AsteroidField::CreateOuterSpaceJunk()
         return;
     }
     m_outerJunkSet =
-        m_stellar->CreateBillboardSet("OuterSpaceJunk: " + m_settings.m_junkMaterial,
-                                      static_cast<unsigned>(m_settings.m_junkCount), m_settings.m_junkMaterial);
+        m_stellar->Graph().CreateBillboardSet("OuterSpaceJunk: " + m_settings.m_junkMaterial,
+                                              static_cast<unsigned>(m_settings.m_junkCount), m_settings.m_junkMaterial);
     if (!m_outerJunkSet)
     {
         GAME_ASSERT_FAIL();
@@ -363,23 +363,23 @@ void AsteroidField::DriftJunk(Ogre::BillboardSet* set, std::list<Ogre::Billboard
     if (!set || !m_junkNode)
         return;
     // A ship flying backwards leaves the junk where it is.
-    const float v = std::max(0.0f, viewer->GetVelocity());
+    const float v = std::max(0.0f, viewer->Body().GetVelocity());
     const float c = std::pow(v, 0.7f) * m_settings.m_junkSpeedFactor * driftScale * dt;
     Ogre::Vector3 drift(0.0f, 0.0f, c);
     if (!m_settings.m_junkRadialOnly)
     {
         if (const Engine* engine = viewer->GetEngine())
         {
-            drift.x += Ratio(viewer->GetHeading(), engine->GetMaxHeadingRate()) * dt * kTurnDrift;
-            drift.x -= Ratio(viewer->GetStrafeHorz(), engine->GetMaxStrafeSpeed()) * dt * kTurnDrift;
-            drift.y -= Ratio(viewer->GetPitch(), engine->GetMaxPitchRate()) * dt * kTurnDrift;
+            drift.x += Ratio(viewer->Body().GetHeading(), engine->GetMaxHeadingRate()) * dt * kTurnDrift;
+            drift.x -= Ratio(viewer->Body().GetStrafeHorz(), engine->GetMaxStrafeSpeed()) * dt * kTurnDrift;
+            drift.y -= Ratio(viewer->Body().GetPitch(), engine->GetMaxPitchRate()) * dt * kTurnDrift;
         }
         drift = m_junkRoll.Inverse() * drift;
         const float now = TimeSystem::Get()->GetGameTime();
         if (now > m_lastRollTime)
         {
-            m_junkRoll =
-                m_junkRoll * Ogre::Quaternion(Ogre::Degree(viewer->GetRoll() * dt), Ogre::Vector3::NEGATIVE_UNIT_Z);
+            m_junkRoll = m_junkRoll *
+                         Ogre::Quaternion(Ogre::Degree(viewer->Body().GetRoll() * dt), Ogre::Vector3::NEGATIVE_UNIT_Z);
             m_lastRollTime = now;
         }
     }
@@ -444,9 +444,9 @@ void AsteroidField::CreateSpaceMist()
         DestroySpaceMist();
     }
     const std::string name = "SpaceMist: " + m_settings.m_mistMaterial;
-    m_mistNode = m_stellar->CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    m_mistSet =
-        m_stellar->CreateBillboardSet(name, static_cast<unsigned>(m_settings.m_mistCount), m_settings.m_mistMaterial);
+    m_mistNode = m_stellar->Graph().CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    m_mistSet = m_stellar->Graph().CreateBillboardSet(name, static_cast<unsigned>(m_settings.m_mistCount),
+                                                      m_settings.m_mistMaterial);
     if (!m_mistNode || !m_mistSet)
     {
         GAME_ASSERT_FAIL();
@@ -467,9 +467,9 @@ void AsteroidField::CreateSpaceMist()
 void AsteroidField::DestroySpaceMist()
 {
     if (m_mistSet)
-        m_stellar->DestroyBillboardSet(m_mistSet);
+        m_stellar->Graph().DestroyBillboardSet(m_mistSet);
     if (m_mistNode)
-        m_stellar->DestroySceneNode(m_mistNode);
+        m_stellar->Graph().DestroySceneNode(m_mistNode);
     m_mistSet = nullptr;
     m_mistNode = nullptr;
 }
@@ -517,7 +517,7 @@ void AsteroidField::UpdateSpaceMist(const Ship* viewer, float dt)
             colour.b = Ogre::Math::Clamp(colour.b, 0.0f, mist.b);
         }
         billboard->setColour(colour);
-        billboard->setRotation(billboard->getRotation() - Ogre::Degree(viewer->GetRoll() * dt));
+        billboard->setRotation(billboard->getRotation() - Ogre::Degree(viewer->Body().GetRoll() * dt));
     }
     for (Ogre::Billboard* billboard : gone)
         m_mistSet->removeBillboard(billboard);

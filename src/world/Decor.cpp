@@ -132,7 +132,7 @@ void Decor::CreateGraphics(Scene* scene, bool forceNode)
         return;
     }
     const std::string name = GetEntityName();
-    m_entity = scene->CreateEntity(nullptr, name, m_mesh);
+    m_entity = scene->Graph().CreateEntity(nullptr, name, m_mesh);
     if (!m_entity)
         return;
     if (scene->IsStation() && m_mesh != kShadowCastingStationMesh)
@@ -151,7 +151,7 @@ void Decor::CreateGraphics(Scene* scene, bool forceNode)
         m_entity->setRenderQueueGroup(kDecalRenderQueue);
     if (decalMesh || forceNode || !scene->UsesStaticGeometry())
     {
-        m_sceneNode = scene->CreateSceneNode(name, m_position, m_rotation);
+        m_sceneNode = scene->Graph().CreateSceneNode(name, m_position, m_rotation);
         if (m_sceneNode)
         {
             m_sceneNode->attachObject(m_entity);
@@ -180,13 +180,13 @@ void Decor::CreateDecal(Scene* scene)
                            m_decalHeight, 1, 1, true, 1, 1.0f, 1.0f, Ogre::Vector3::NEGATIVE_UNIT_Z,
                            Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
                            true, true);
-    Ogre::Entity* decal = scene->CreateEntity(nullptr, name, planeName);
+    Ogre::Entity* decal = scene->Graph().CreateEntity(nullptr, name, planeName);
     if (!decal)
         return;
     decal->setRenderQueueGroup(kDecalRenderQueue);
     decal->setCastShadows(false);
     m_entity = decal;
-    m_sceneNode = scene->CreateSceneNode(name, m_position, m_rotation);
+    m_sceneNode = scene->Graph().CreateSceneNode(name, m_position, m_rotation);
     if (m_sceneNode)
         m_sceneNode->attachObject(decal);
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(m_decalMaterial, Ogre::RGN_AUTODETECT);
@@ -215,8 +215,8 @@ void Decor::CreateParticles(Scene* scene)
         return;
     }
     const std::string name = GetParticleNodeName();
-    Ogre::SceneNode* node = scene->CreateSceneNode(name, m_position, m_rotation);
-    m_particleSystem = scene->CreateOgreParticleSystem(node, name, m_particles);
+    Ogre::SceneNode* node = scene->Graph().CreateSceneNode(name, m_position, m_rotation);
+    m_particleSystem = scene->Graph().CreateOgreParticleSystem(node, name, m_particles);
     if (m_particleSystem)
         m_particleSystem->setRenderQueueGroup(
             static_cast<Ogre::uint8>(IsRenderQueueSet() ? m_renderQueue : kParticleRenderQueue));
@@ -269,7 +269,8 @@ void Decor::CreateLightFlare(Scene* scene)
     const DecorLightFlareDesc* flare = roomSet->FindLightFlareDesc(m_mesh);
     if (!flare)
         return;
-    Ogre::BillboardSet* set = scene->CreateBillboardSet(m_mesh + ": id " + std::to_string(m_id), 1, flare->m_material);
+    Ogre::BillboardSet* set =
+        scene->Graph().CreateBillboardSet(m_mesh + ": id " + std::to_string(m_id), 1, flare->m_material);
     if (!set)
     {
         GAME_ASSERT_FAIL();
@@ -311,13 +312,13 @@ void Decor::RemoveFromScene(Scene* scene, bool cleared, bool forceDestroy)
         return;
     }
     if (m_entity && (!scene->UsesStaticGeometry() || forceDestroy || m_sceneNode))
-        scene->DestroyEntity(m_entity);
+        scene->Graph().DestroyEntity(m_entity);
     m_entity = nullptr;
     if (m_particleSystem)
-        scene->DestroyOgreParticleSystem(m_particleSystem);
+        scene->Graph().DestroyOgreParticleSystem(m_particleSystem);
     m_particleSystem = nullptr;
     if (m_lightFlare)
-        scene->DestroyBillboardSet(m_lightFlare);
+        scene->Graph().DestroyBillboardSet(m_lightFlare);
     m_lightFlare = nullptr;
     if (m_soundId != 0)
         SoundSystem::Get()->StopSound3D(m_soundId, 0.0f);

@@ -30,10 +30,10 @@ EffectArea* EffectArea::Create(const Ogre::Vector3& position, Scene* scene, floa
     if (!particleTemplate.empty())
     {
         const std::string name = particleTemplate + " #" + std::to_string(++s_particleCounter);
-        Ogre::SceneNode* node = scene->CreateSceneNode(name, position, Ogre::Quaternion::IDENTITY);
+        Ogre::SceneNode* node = scene->Graph().CreateSceneNode(name, position, Ogre::Quaternion::IDENTITY);
         const float seconds = endTime - TimeSystem::Get()->GetGameTime() + 1.0f;
         if (particles::ParticleEffect* system =
-                scene->CreateParticleSystem(name, particleTemplate, node, true, seconds))
+                scene->Graph().CreateParticleSystem(name, particleTemplate, node, true, seconds))
             area->SetParticleSystem(system);
         area->m_fadeTime = fadeTime;
     }

@@ -84,7 +84,7 @@ void FloatyLightSet::Activate(Scene* scene)
     m_ribbonTrail->setMaterialName(kTrailMaterial, Ogre::RGN_AUTODETECT);
     m_ribbonTrail->setTrailLength(m_length);
     m_ribbonTrail->setRenderQueueGroup(kRenderQueue);
-    if (Ogre::SceneNode* trailNode = scene->CreateSceneNode(trailName, m_position, m_orientation))
+    if (Ogre::SceneNode* trailNode = scene->Graph().CreateSceneNode(trailName, m_position, m_orientation))
         trailNode->attachObject(m_ribbonTrail);
 
     for (size_t i = 0; i < m_floatyLights.size(); ++i)
@@ -105,7 +105,7 @@ void FloatyLightSet::Activate(Scene* scene)
         const std::string name = GetOrbName(i);
 
         const std::string orbName = "Floaty Light " + std::to_string(m_id) + " Orb " + std::to_string(i);
-        if (Ogre::BillboardSet* orb = scene->CreateBillboardSet(orbName, 1, kOrbMaterial))
+        if (Ogre::BillboardSet* orb = scene->Graph().CreateBillboardSet(orbName, 1, kOrbMaterial))
         {
             orb->createBillboard(Ogre::Vector3::ZERO, desc.colour);
             orb->setDefaultDimensions(m_length / 6.0f, m_length / 6.0f);
@@ -119,7 +119,7 @@ void FloatyLightSet::Activate(Scene* scene)
         }
 
         if (particles::ParticleEffect* dust =
-                scene->CreateParticleSystem(name + " particles", kDustTemplate, node, true, -1.0f))
+                scene->Graph().CreateParticleSystem(name + " particles", kDustTemplate, node, true, -1.0f))
         {
             dust->SetRenderQueueGroup(kRenderQueue);
             dust->SetRenderingDistance(kRenderingDistance);
@@ -133,7 +133,7 @@ void FloatyLightSet::Activate(Scene* scene)
         }
 
         if (m_attachLight)
-            scene->CreatePointLight(node, name, kLightRange, false, desc.colour);
+            scene->Graph().CreatePointLight(node, name, kLightRange, false, desc.colour);
 
         if (i == 0 && !m_soundLoop.empty())
             SoundSystem::Get()->PlaySound3DOnNode(m_soundLoop, node, m_soundDistFullVol, 0.6f, m_soundVol, true,
@@ -152,7 +152,7 @@ Ogre::SceneNode* FloatyLightSet::CreateOrbNode(Scene* scene, size_t index, const
         return nullptr;
     }
     const std::string name = GetOrbName(index);
-    Ogre::SceneNode* node = scene->CreateSceneNode(name, ToWorld(desc.points[0]), Ogre::Quaternion::IDENTITY);
+    Ogre::SceneNode* node = scene->Graph().CreateSceneNode(name, ToWorld(desc.points[0]), Ogre::Quaternion::IDENTITY);
     if (!node)
         return nullptr;
     Ogre::SceneManager* manager = scene->GetSceneManager();

@@ -40,7 +40,7 @@ constexpr int kWaterPlaneSegments = 100;
 Ogre::Entity* MakeSky(Scene& scene, Ogre::SceneNode*& node, const std::string& nodeName, const std::string& entityName,
                       const std::string& mesh, float distance, float degrees)
 {
-    node = scene.CreateSceneNode(nodeName, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    node = scene.Graph().CreateSceneNode(nodeName, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     if (!node)
     {
         GAME_ASSERT_FAIL();
@@ -48,7 +48,7 @@ Ogre::Entity* MakeSky(Scene& scene, Ogre::SceneNode*& node, const std::string& n
     }
     node->setScale(Ogre::Vector3(distance));
     node->setOrientation(Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y));
-    Ogre::Entity* entity = scene.CreateEntity(node, entityName, mesh);
+    Ogre::Entity* entity = scene.Graph().CreateEntity(node, entityName, mesh);
     if (entity)
     {
         entity->setRenderQueueGroup(kSkyRenderQueue);
@@ -88,7 +88,7 @@ void Landscape::CreateSunLight()
     if (m_sunLightColour == Ogre::ColourValue::Black)
         return;
     Ogre::Light* sun =
-        CreateDirectionalLight(m_name + " (sun light)", m_sunLightDirection, !m_noShadows, m_sunLightColour);
+        Graph().CreateDirectionalLight(m_name + " (sun light)", m_sunLightDirection, !m_noShadows, m_sunLightColour);
     if (!sun)
         return;
     sun->setSpecularColour(m_sunLightSpecular);
@@ -127,10 +127,10 @@ void Landscape::CreateWaterPlane()
                            Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
     const float half = GetTerrainWorldSize() / 2.0f;
     Ogre::SceneNode* node =
-        CreateSceneNode(name, Ogre::Vector3(half, m_waterPlaneHeight, half), Ogre::Quaternion::IDENTITY);
+        Graph().CreateSceneNode(name, Ogre::Vector3(half, m_waterPlaneHeight, half), Ogre::Quaternion::IDENTITY);
     if (!node)
         return;
-    Ogre::Entity* entity = CreateEntity(node, name, mesh);
+    Ogre::Entity* entity = Graph().CreateEntity(node, name, mesh);
     if (!entity)
         return;
     entity->setMaterialName(m_waterPlaneMaterial, Ogre::RGN_AUTODETECT);
@@ -199,14 +199,14 @@ void Landscape::CreateMist()
 {
     if (m_mistCylinderMaterial.empty())
         return;
-    m_mistNode = CreateSceneNode("MistCylinder", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    m_mistNode = Graph().CreateSceneNode("MistCylinder", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     if (!m_mistNode)
     {
         GAME_ASSERT_FAIL();
         return;
     }
     m_mistNode->setScale(m_mistCylinderScale);
-    Ogre::Entity* mist = CreateEntity(m_mistNode, "MistCylinder", "MistCylinder.mesh");
+    Ogre::Entity* mist = Graph().CreateEntity(m_mistNode, "MistCylinder", "MistCylinder.mesh");
     if (!mist)
         return;
     mist->setMaterialName(m_mistCylinderMaterial, Ogre::RGN_AUTODETECT);

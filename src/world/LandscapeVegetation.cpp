@@ -284,7 +284,7 @@ void Landscape::CreatePagedGeometryLayer(const PagedGeometryDesc& desc)
     for (const PagedGeometryMeshEntry& entry : desc.m_meshEntries)
     {
         const std::string name = "PG#" + std::to_string(++m_vegetationEntityCounter);
-        Ogre::Entity* entity = CreateEntity(nullptr, name, entry.m_mesh);
+        Ogre::Entity* entity = Graph().CreateEntity(nullptr, name, entry.m_mesh);
         if (!entity)
         {
             GAME_ASSERT_FAIL();

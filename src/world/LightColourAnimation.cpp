@@ -40,7 +40,7 @@ void LightColourAnimation::Update()
         GAME_ASSERT_FAIL();
         return;
     }
-    Ogre::Light* light = scene->GetLight(m_lightName);
+    Ogre::Light* light = scene->Graph().GetLight(m_lightName);
     if (!light)
     {
         GAME_ASSERT_FAIL();

@@ -9,7 +9,7 @@
 
 // One light of a scene's decor list or carried by a game object, with an
 // optional slow colour pulse. The scene makes the Ogre light from it
-// (Scene::CreateLightFromDesc).
+// (SceneGraph::CreateLightFromDesc).
 class LightDesc : public XML
 {
 public:

@@ -106,8 +106,8 @@ void MedicalEye::CreateBeams(Scene* scene)
     }
     m_beam1Node = m_sceneNode->createChildSceneNode();
     m_beam2Node = m_sceneNode->createChildSceneNode();
-    m_beam1 = scene->CreateParticleSystem(GetBeamName(0), kBeamTemplate, m_beam1Node, true, 0.0f);
-    m_beam2 = scene->CreateParticleSystem(GetBeamName(1), kBeamTemplate, m_beam2Node, true, 0.0f);
+    m_beam1 = scene->Graph().CreateParticleSystem(GetBeamName(0), kBeamTemplate, m_beam1Node, true, 0.0f);
+    m_beam2 = scene->Graph().CreateParticleSystem(GetBeamName(1), kBeamTemplate, m_beam2Node, true, 0.0f);
     GAME_ASSERT(m_beam1 && m_beam2);
 }
 
@@ -120,7 +120,7 @@ void MedicalEye::RemoveFromScene(Scene* scene, bool cleared, bool forceDestroy)
     {
         for (particles::ParticleEffect* beam : {m_beam1, m_beam2})
             if (beam)
-                scene->DestroyParticleSystem(beam);
+                scene->Graph().DestroyParticleSystem(beam);
         for (Ogre::SceneNode* node : {m_beam1Node, m_beam2Node})
             if (node)
                 node->getCreator()->destroySceneNode(node);

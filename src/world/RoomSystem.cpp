@@ -114,7 +114,7 @@ void RoomSystem::AddDecor(Decor* decor)
     room->AddEntity(decor->GetEntity());
     Ogre::SceneNode* node = decor->GetSceneNode();
     Ogre::SceneNode* roomNode = room->GetRoomEntity() ? room->GetRoomEntity()->getParentSceneNode() : nullptr;
-    Ogre::SceneNode* root = m_station ? m_station->GetRootSceneNode() : nullptr;
+    Ogre::SceneNode* root = m_station ? m_station->Graph().GetRootSceneNode() : nullptr;
     if (!node || !roomNode || !root)
     {
         GAME_ASSERT_FAIL();
@@ -384,7 +384,7 @@ void RoomSystem::UpdateVisibility()
             visible && distance <= currentDiagonal * currentDiagonal + diagonal * diagonal + fog * fog;
         const Ogre::uint8 queue = static_cast<Ogre::uint8>(48 - 2 * depth);
         Ogre::SceneManager* manager = m_station->GetSceneManager();
-        Ogre::SceneNode* root = m_station->GetRootSceneNode();
+        Ogre::SceneNode* root = m_station->Graph().GetRootSceneNode();
         if (!manager || !root)
         {
             GAME_ASSERT_FAIL();
@@ -444,7 +444,7 @@ void RoomSystem::UpdateMobileVisibility(Mobile* mobile)
     // Only the objects of the assembled station have rooms.
     if (!m_station || !m_currentPiece || !mobile || mobile->GetOwnScene() != m_station)
         return;
-    Ogre::SceneNode* root = m_station->GetRootSceneNode();
+    Ogre::SceneNode* root = m_station->Graph().GetRootSceneNode();
     Ogre::SceneNode* node = mobile->GetSceneNode();
     if (mobile->IsMobileType(MobileType_Ship))
     {

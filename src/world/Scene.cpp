@@ -19,7 +19,6 @@
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
-#include "core/FieldWriter.h"
 #include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
@@ -66,17 +65,6 @@ namespace
 // Faction values the frame's combat test knows.
 constexpr int kFactionWild = 6;
 
-// The 3D group that deactivation mutes and preloading unmutes.
-constexpr int kGroup3D = 1;
-constexpr int kGroupSoundtrack = 6;
-constexpr float kSoundtrackFade = 3.0f;
-
-// Preloading sweeps the camera around in steps of this many degrees.
-constexpr float kPreloadStep = 20.0f;
-constexpr float kPreloadSweepEnd = 359.0f;
-const char* const kPreloadNode = "PreloadSceneAssets";
-const char* const kPreloadCube = "Cube100x100x100.mesh";
-
 bool IsHostileTo(int faction, int playerFaction)
 {
     const FactionSystem* factions = FactionSystem::Get();
@@ -90,45 +78,12 @@ bool IsCurrent(const Scene* scene)
 }
 }
 
-// --- Scene particles ----------------------------------------------------------
-
-// A save holds the particles running in a scene: where, until when, and
-// their sound.
-template <class Io>
-void Scene::SceneParticles::Fields(Io& io)
-{
-    io.Field("particle_system_template", m_particleSystemTemplate, kRequired);
-    io.Field("pos", m_position, kRequired);
-    io.Field("rot", m_orientation, kRequired);
-    io.Field("time_expire", m_timeExpire, kRequired);
-    io.Field("id", m_id, kRequired);
-    io.Field("sound", m_sound, Omit(std::string()));
-    io.Field("sound_loop", m_soundLoop, Omit(true));
-    io.Field("sound_vol", m_soundVol, Omit(1.0f));
-    io.Field("sound_dist_full_vol", m_soundDistFullVol, Omit(10.0f));
-}
-
-void Scene::SceneParticles::LoadXML(const XmlElement& e)
-{
-    FieldReader::Load(*this, e);
-    // A sound named by a save must stay inside the media folder.
-    if (!m_sound.empty() && !IsSafeRelativePath(m_sound))
-    {
-        LogErr("Scene particles " + std::to_string(m_id) + ": refused the sound \"" + m_sound +
-                   "\" outside the media folder",
-               2);
-        m_sound.clear();
-    }
-}
-
-XmlElement Scene::SceneParticles::SaveXML(const std::string& name)
-{
-    return FieldWriter<SceneParticles>::Save(*this, name);
-}
-
 // --- Life --------------------------------------------------------------------
 
-Scene::Scene(int kind) : m_kind(kind)
+Scene::Scene(int kind)
+    : m_kind(kind), m_graph(std::make_unique<SceneGraph>(*this)),
+      m_sceneSoundtrack(std::make_unique<SceneSoundtrack>(*this)), m_preload(std::make_unique<ScenePreload>(*this)),
+      m_particles(std::make_unique<SceneParticleRecords>(*this))
 {
     m_cameraSettings.player_light_colour = Ogre::ColourValue::Black;
     m_cameraSettings.selection_light_colour = Ogre::ColourValue(0.4f, 0.4f, 0.4f, 1.0f);
@@ -151,8 +106,6 @@ Scene::~Scene()
         delete animation;
     for (SpawnPoint* spawnPoint : m_spawnPoints)
         delete spawnPoint;
-    for (auto& entry : m_sceneParticles)
-        delete entry.second;
     for (EffectArea* area : m_effectAreas)
         delete area;
     for (Trigger* trigger : m_liveTriggers)
@@ -177,16 +130,7 @@ void Scene::Fields(Io& io)
     io.Field("dust_particles", m_dustParticles);
     io.Field("bullet_impact_particles", m_bulletImpactParticles);
     io.Field("char_select_scene", m_charSelectScene);
-    io.Field("soundtrack", m_soundtrack);
-    io.Field("soundtrack_volume", m_soundtrackVolume);
-    io.Field("soundtrack_combat", m_soundtrackCombat);
-    io.Field("soundtrack_combat_volume", m_soundtrackCombatVolume);
-    io.Field("soundtrack_fev_file", m_soundtrackFevFile);
-    io.Field("soundtrack_event_group", m_soundtrackEventGroup);
-    io.Field("soundtrack_event_ambient", m_soundtrackEventAmbient);
-    io.Field("soundtrack_event_combat", m_soundtrackEventCombat);
-    io.Field("soundtrack_event_param_suspense", m_soundtrackEventParamSuspense);
-    io.Field("soundtrack_event_end_combat", m_soundtrackEventEndCombat);
+    m_sceneSoundtrack->Fields(io);
     if constexpr (Io::kReading)
     {
         std::string decorFile;
@@ -283,17 +227,8 @@ void Scene::SaveState(XmlElement& parent, const std::string& name)
         e.AttachChild(node);
     }
     WriteFloat(e, "time_last_spawn_update", m_timeLastSpawnUpdate);
-    for (auto& entry : m_sceneParticles)
-    {
-        XmlElement node = entry.second->SaveXML("scene_particles");
-        if (node.CountAllChildren() > 0)
-            e.AttachChild(node);
-    }
-    WriteUInt(e, "id_scene_particle_next", m_idSceneParticleNext);
-    if (!m_soundtrackOverride.empty())
-        WriteStdString(e, "soundtrack_override", m_soundtrackOverride);
-    if (m_soundtrackOverrideVolume != 0.0f)
-        WriteFloat(e, "soundtrack_override_volume", m_soundtrackOverrideVolume);
+    m_particles->SaveState(e);
+    m_sceneSoundtrack->SaveState(e);
     if (m_sceneScript)
     {
         XmlElement script = m_sceneScript->SaveState("scene_script");
@@ -351,23 +286,8 @@ void Scene::LoadState(const XmlElement& e)
         m_spawnPoints.push_back(spawnPoint);
     }
     ReadFloat(e, "time_last_spawn_update", m_timeLastSpawnUpdate, false);
-    for (const XmlElement child : e.Children("scene_particles"))
-    {
-        SceneParticles* record = new SceneParticles();
-        record->LoadXML(child);
-        if (!m_sceneParticles.Register(record->m_id, record))
-            delete record;
-    }
-    ReadUInt(e, "id_scene_particle_next", m_idSceneParticleNext, false);
-    ReadStdString(e, "soundtrack_override", m_soundtrackOverride, false);
-    ReadFloat(e, "soundtrack_override_volume", m_soundtrackOverrideVolume, false);
-    if (!m_soundtrackOverride.empty() && !IsSafeRelativePath(m_soundtrackOverride))
-    {
-        LogErr("Scene " + m_name + ": refused the soundtrack \"" + m_soundtrackOverride + "\" outside the media folder",
-               2);
-        m_soundtrackOverride.clear();
-        m_soundtrackOverrideVolume = 0.0f;
-    }
+    m_particles->LoadState(e);
+    m_sceneSoundtrack->LoadState(e);
     if (m_sceneScript)
     {
         const XmlElement script = e.GetChild("scene_script");
@@ -390,9 +310,7 @@ void Scene::Clear()
     ResetSpawnPoints();
     m_timeLastSpawnUpdate = -1.0f;
     ResetTriggers();
-    for (auto& entry : m_sceneParticles)
-        delete entry.second;
-    m_sceneParticles.Clear();
+    m_particles->Clear();
     if (m_sceneScript)
         m_sceneScript->Reset();
 }
@@ -452,7 +370,7 @@ void Scene::ForgetMobile(Mobile* mobile)
 {
     // An object that goes while inside triggers of the current scene leaves
     // them on its way out, so no trigger keeps a dead occupant.
-    if (!mobile->GetOccupiedTriggers().empty() && IsCurrent(this))
+    if (!mobile->SceneParts().GetOccupiedTriggers().empty() && IsCurrent(this))
         RemoveMobileFromTriggers(mobile);
     auto found = m_mobiles.find(mobile->GetMID());
     if (found != m_mobiles.end() && found->second == mobile)
@@ -638,19 +556,19 @@ void Scene::RemoveMobileFromTriggers(Mobile* mobile)
     if (SaveGames::Get()->IsLoadingSaveGame())
         return;
     // Each leave takes one id out of the object's set.
-    for (size_t count = mobile->GetOccupiedTriggers().size(); count > 0 && !mobile->GetOccupiedTriggers().empty();
-         --count)
+    for (size_t count = mobile->SceneParts().GetOccupiedTriggers().size();
+         count > 0 && !mobile->SceneParts().GetOccupiedTriggers().empty(); --count)
     {
-        const int id = *mobile->GetOccupiedTriggers().begin();
+        const int id = *mobile->SceneParts().GetOccupiedTriggers().begin();
         if (Trigger* trigger = m_triggers.Find(id))
             trigger->OnLeave(mobile);
         else
         {
             GAME_ASSERT_FAIL();
-            mobile->RemoveTriggerOccupant(id);
+            mobile->SceneParts().RemoveTriggerOccupant(id);
         }
     }
-    GAME_ASSERT(mobile->GetOccupiedTriggers().empty());
+    GAME_ASSERT(mobile->SceneParts().GetOccupiedTriggers().empty());
 }
 
 void Scene::CreateSceneTriggers()
@@ -764,12 +682,10 @@ void Scene::OnActivate()
     UpdateSpawnPoints(fresh);
     if (m_sceneScript)
         m_sceneScript->OnSceneActivated();
-    StartPreloadSceneAssets();
-    for (auto& entry : m_sceneParticles)
-        if (!StartSceneParticles(entry.second))
-            GAME_ASSERT_FAIL();
+    m_preload->StartPreloadSceneAssets();
+    m_particles->StartAll();
     if (m_neverTick)
-        UpdateSoundtrack(false);
+        m_sceneSoundtrack->UpdateSoundtrack(false);
 }
 
 void Scene::AddMobilesToScene()
@@ -811,7 +727,7 @@ void Scene::Deactivate()
     m_deactivating = true;
     if (m_sceneManager)
         particles::ParticleManager::Instance().DestroyAll(m_sceneManager);
-    m_timedParticleSystems.clear();
+    m_graph->ForgetTimedParticleSystems();
     DeleteSceneTriggers();
     const std::map<MID, Mobile*> mobiles = m_mobiles;
     for (auto& entry : mobiles)
@@ -824,25 +740,17 @@ void Scene::Deactivate()
     }
     ReleaseSceneObjects();
     DestroyPhysicsScene();
-    for (auto& entry : m_sceneParticles)
-    {
-        entry.second->m_particleSystem = nullptr;
-        entry.second->m_sceneNode = nullptr;
-        entry.second->m_soundId = 0;
-    }
+    m_particles->ForgetEffects();
     DestroySceneManager();
     m_active = false;
-    StopSoundtracks(kSoundtrackFade);
-    StopSoundtrackOverride();
+    m_sceneSoundtrack->Stop();
     ResetTriggers();
     ResetSpawnPoints();
     DeleteEffectAreas();
     if (m_sceneScript)
         m_sceneScript->OnSceneDeactivated();
-    m_soundtrackState = SoundtrackNotStarted;
-    m_timePreloadDone = -1.0f;
-    m_inCombat = false;
-    m_suspense = false;
+    m_sceneSoundtrack->Reset();
+    m_preload->Reset();
     m_deactivating = false;
 }
 
@@ -1003,287 +911,7 @@ void Scene::AddStaticGeometryEntity(Ogre::Entity* entity, const Ogre::Vector3& p
     m_staticGeometry->addEntity(entity, position, orientation, scale);
 }
 
-// --- Scene graph ---------------------------------------------------------------
-
-Ogre::SceneNode* Scene::CreateSceneNode(const std::string& name, const Ogre::Vector3& position,
-                                        const Ogre::Quaternion& orientation)
-{
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    if (m_sceneManager->hasSceneNode(name))
-        return m_sceneManager->getSceneNode(name);
-    return m_sceneManager->getRootSceneNode()->createChildSceneNode(name, position, orientation);
-}
-
-Ogre::SceneNode* Scene::CreateUnnamedSceneNode(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
-{
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return m_sceneManager->getRootSceneNode()->createChildSceneNode(position, orientation);
-}
-
-Ogre::SceneNode* Scene::GetSceneNode(const std::string& name) const
-{
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return m_sceneManager->hasSceneNode(name) ? m_sceneManager->getSceneNode(name) : nullptr;
-}
-
-Ogre::SceneNode* Scene::GetRootSceneNode() const
-{
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return m_sceneManager->getRootSceneNode();
-}
-
-bool Scene::HasSceneNode(const std::string& name) const
-{
-    GAME_ASSERT(m_sceneManager);
-    return m_sceneManager && m_sceneManager->hasSceneNode(name);
-}
-
-void Scene::DestroySceneNodeByName(const std::string& name)
-{
-    if (HasSceneNode(name))
-        DestroySceneNode(m_sceneManager->getSceneNode(name));
-}
-
-void Scene::DestroySceneNode(Ogre::SceneNode* node)
-{
-    if (!m_sceneManager || !node)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    SoundSystem::Get()->StopSoundsOnNode(node);
-    m_sceneManager->destroySceneNode(node);
-}
-
-void Scene::DestroyAllAttachedObjects(Ogre::SceneNode* node)
-{
-    if (!m_sceneManager || !node)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    while (node->numAttachedObjects() > 0)
-    {
-        Ogre::MovableObject* object = node->detachObject(static_cast<unsigned short>(0));
-        m_sceneManager->destroyMovableObject(object);
-    }
-    for (Ogre::Node* child : node->getChildren())
-        DestroyAllAttachedObjects(static_cast<Ogre::SceneNode*>(child));
-}
-
-namespace
-{
-// Makes one object on the scene's manager. Without a manager, or when Ogre
-// refuses the name or a resource, it asserts, logs what was asked for and
-// gives null.
-template <typename Make>
-auto MakeOgreObject(Ogre::SceneManager* manager, const std::string& what, Make make) -> decltype(make(*manager))
-{
-    if (!manager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    try
-    {
-        return make(*manager);
-    }
-    catch (const Ogre::Exception& e)
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("Scene::" + what + ": " + e.getDescription(), 2);
-        return nullptr;
-    }
-}
-
-// Destroys one object of the scene's manager: null is nothing to do; without
-// a manager it asserts.
-template <typename Object, typename Destroy>
-void DestroyOgreObject(Ogre::SceneManager* manager, Object* object, Destroy destroy)
-{
-    if (!object)
-        return;
-    if (!manager)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    destroy(*manager, object);
-}
-}
-
-Ogre::Entity* Scene::CreateEntity(Ogre::SceneNode* node, const std::string& name, const std::string& mesh)
-{
-    return MakeOgreObject(m_sceneManager, "CreateEntity " + name + " (" + mesh + ")", [&](Ogre::SceneManager& manager) {
-        Ogre::Entity* entity = manager.createEntity(name, mesh, Ogre::RGN_AUTODETECT);
-        if (node)
-            node->attachObject(entity);
-        return entity;
-    });
-}
-
-void Scene::DestroyEntity(Ogre::Entity* entity)
-{
-    DestroyOgreObject(m_sceneManager, entity,
-                      [](Ogre::SceneManager& manager, Ogre::Entity* object) { manager.destroyEntity(object); });
-}
-
-void Scene::DestroyEntityByName(const std::string& name)
-{
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    if (m_sceneManager->hasEntity(name))
-        m_sceneManager->destroyEntity(name);
-}
-
 // --- Lights --------------------------------------------------------------------
-
-Ogre::Vector4 Scene::GetPointLightAttenuation(float range) const
-{
-    const float reach = range + (IsStation() ? 50.0f : 1000.0f);
-    return Ogre::Vector4(reach, 0.25f, 0.0f, 10.0f / (range * range));
-}
-
-namespace
-{
-void ApplyAttenuation(Ogre::Light* light, const Ogre::Vector4& attenuation)
-{
-    light->setAttenuation(attenuation.x, attenuation.y, attenuation.z, attenuation.w);
-}
-}
-
-Ogre::Light* Scene::CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
-                                     const Ogre::ColourValue& colour)
-{
-    if (range <= 0.0f)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return MakeOgreObject(m_sceneManager, "CreatePointLight " + name, [&](Ogre::SceneManager& manager) {
-        Ogre::Light* light = manager.createLight(name);
-        light->setType(Ogre::Light::LT_POINT);
-        light->setDiffuseColour(colour);
-        light->setSpecularColour(colour);
-        light->setCastShadows(castShadows);
-        ApplyAttenuation(light, GetPointLightAttenuation(range));
-        if (node)
-            node->attachObject(light);
-        return light;
-    });
-}
-
-Ogre::Light* Scene::CreateDirectionalLight(const std::string& name, const Ogre::Vector3& direction, bool castShadows,
-                                           const Ogre::ColourValue& colour)
-{
-    return MakeOgreObject(m_sceneManager, "CreateDirectionalLight " + name, [&](Ogre::SceneManager& manager) {
-        Ogre::Light* light = manager.createLight(name);
-        light->setType(Ogre::Light::LT_DIRECTIONAL);
-        light->setDirection(direction.normalisedCopy());
-        light->setDiffuseColour(colour);
-        light->setSpecularColour(colour);
-        light->setCastShadows(castShadows);
-        light->setAttenuation(10000000.0f, 0.0f, 0.0f, 0.0f);
-        return light;
-    });
-}
-
-Ogre::Light* Scene::CreateLightFromDesc(const LightDesc& desc, Scene* scene, const std::string& name,
-                                        Ogre::SceneNode* node)
-{
-    if (!scene)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    Ogre::Light* light = MakeOgreObject(scene->m_sceneManager, "CreateLightFromDesc " + name,
-                                        [&](Ogre::SceneManager& manager) { return manager.createLight(name); });
-    if (!light)
-        return nullptr;
-    if (desc.type == "point")
-        light->setType(Ogre::Light::LT_POINT);
-    else if (desc.type == "spot")
-    {
-        light->setType(Ogre::Light::LT_SPOTLIGHT);
-        // The cone angles are written in degrees.
-        light->setSpotlightRange(Ogre::Degree(desc.spot_range_inner), Ogre::Degree(desc.spot_range_outer), 1.0f);
-        light->setDirection(desc.rotation * Ogre::Vector3::UNIT_Z);
-    }
-    else
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("Scene::CreateLightFromDesc " + name + ": unknown light type \"" + desc.type + "\"", 2);
-    }
-    light->setDiffuseColour(desc.colour);
-    light->setSpecularColour(desc.colour);
-    light->setCastShadows(desc.cast_shadows);
-    ApplyAttenuation(light, scene->GetPointLightAttenuation(desc.range));
-    if (node)
-        node->attachObject(light);
-    if (desc.use_colour_animation)
-        scene->m_colourAnimatedLights.push_back(new LightColourAnimation(name, desc));
-    return light;
-}
-
-void Scene::SetPointLightRange(Ogre::Light* light, float range)
-{
-    if (!light)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    ApplyAttenuation(light, GetPointLightAttenuation(range));
-}
-
-Ogre::Light* Scene::GetLight(const std::string& name) const
-{
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return m_sceneManager->hasLight(name) ? m_sceneManager->getLight(name) : nullptr;
-}
-
-bool Scene::HasLight(const std::string& name) const
-{
-    GAME_ASSERT(m_sceneManager);
-    return m_sceneManager && m_sceneManager->hasLight(name);
-}
-
-void Scene::DestroyLight(Ogre::Light* light)
-{
-    DestroyOgreObject(m_sceneManager, light, [this](Ogre::SceneManager& manager, Ogre::Light* object) {
-        m_createdLights.erase(std::remove(m_createdLights.begin(), m_createdLights.end(), object),
-                              m_createdLights.end());
-        manager.destroyLight(object);
-    });
-}
-
-void Scene::DestroyLightByName(const std::string& name)
-{
-    if (HasLight(name))
-        DestroyLight(m_sceneManager->getLight(name));
-}
 
 void Scene::CreateLights()
 {
@@ -1291,13 +919,13 @@ void Scene::CreateLights()
     for (const LightDesc* desc : m_lightDescs)
     {
         const std::string name = m_name + ": light #" + std::to_string(++number);
-        Ogre::SceneNode* node = CreateSceneNode(name, desc->position, Ogre::Quaternion::IDENTITY);
+        Ogre::SceneNode* node = Graph().CreateSceneNode(name, desc->position, Ogre::Quaternion::IDENTITY);
         if (!node)
         {
             GAME_ASSERT_FAIL();
             continue;
         }
-        Ogre::Light* light = CreateLightFromDesc(*desc, this, name, node);
+        Ogre::Light* light = m_graph->CreateLightFromDesc(*desc, name, node);
         if (!light)
         {
             GAME_ASSERT_FAIL();
@@ -1350,280 +978,7 @@ void Scene::UpdateColourAnimatedLights()
         animation->Update();
 }
 
-// --- Particles and billboards ----------------------------------------------------
-
-Ogre::ParticleSystem* Scene::CreateOgreParticleSystem(Ogre::SceneNode* node, const std::string& name,
-                                                      const std::string& templateName)
-{
-    return MakeOgreObject(m_sceneManager, "CreateOgreParticleSystem " + name + " (" + templateName + ")",
-                          [&](Ogre::SceneManager& manager) {
-                              Ogre::ParticleSystem* system = manager.createParticleSystem(name, templateName);
-                              if (node)
-                                  node->attachObject(system);
-                              return system;
-                          });
-}
-
-void Scene::DestroyOgreParticleSystem(Ogre::ParticleSystem* system)
-{
-    DestroyOgreObject(m_sceneManager, system, [](Ogre::SceneManager& manager, Ogre::ParticleSystem* object) {
-        manager.destroyParticleSystem(object);
-    });
-}
-
-void Scene::DestroyOgreParticleSystemByName(const std::string& name)
-{
-    if (HasOgreParticleSystem(name))
-        m_sceneManager->destroyParticleSystem(name);
-}
-
-bool Scene::HasOgreParticleSystem(const std::string& name) const
-{
-    GAME_ASSERT(m_sceneManager);
-    return m_sceneManager && m_sceneManager->hasParticleSystem(name) &&
-           !particles::ParticleManager::Instance().Find(name);
-}
-
-Ogre::ParticleSystem* Scene::GetOgreParticleSystem(const std::string& name) const
-{
-    return HasOgreParticleSystem(name) ? m_sceneManager->getParticleSystem(name) : nullptr;
-}
-
-particles::ParticleEffect* Scene::CreateParticleSystem(const std::string& name, const std::string& templateName,
-                                                       Ogre::SceneNode* node, bool start, float seconds)
-{
-    if (!m_sceneManager)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    particles::ParticleEffect* effect =
-        particles::ParticleManager::Instance().Create(m_sceneManager, name, templateName);
-    if (!effect)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    if (node)
-        effect->AttachToNode(node);
-    if (start)
-    {
-        effect->FastForward(0.0f);
-        effect->Start();
-    }
-    if (seconds > 0.0f)
-        m_timedParticleSystems.push_back(
-            {TimeSystem::Get()->GetGameTime() + seconds, name, node ? node->getName() : std::string()});
-    return effect;
-}
-
-void Scene::DestroyParticleSystem(particles::ParticleEffect* system)
-{
-    if (system)
-        particles::ParticleManager::Instance().Destroy(system);
-}
-
-void Scene::DestroyParticleSystemByName(const std::string& name)
-{
-    DestroyParticleSystem(particles::ParticleManager::Instance().Find(name));
-}
-
-bool Scene::HasParticleSystem(const std::string& name) const
-{
-    GAME_ASSERT(m_sceneManager);
-    return m_sceneManager && particles::ParticleManager::Instance().Find(name) != nullptr;
-}
-
-void Scene::UpdateTimedParticleSystems()
-{
-    const float now = TimeSystem::Get()->GetGameTime();
-    for (auto it = m_timedParticleSystems.begin(); it != m_timedParticleSystems.end();)
-    {
-        if (it->expiryTime > now)
-        {
-            ++it;
-            continue;
-        }
-        DestroyParticleSystemByName(it->systemName);
-        if (!it->nodeName.empty() && m_sceneManager->hasSceneNode(it->nodeName))
-        {
-            Ogre::SceneNode* node = m_sceneManager->getSceneNode(it->nodeName);
-            if (node->numAttachedObjects() == 0 && node->numChildren() == 0)
-                DestroySceneNode(node);
-        }
-        it = m_timedParticleSystems.erase(it);
-    }
-}
-
-Ogre::BillboardSet* Scene::CreateBillboardSet(const std::string& name, unsigned poolSize, const std::string& material)
-{
-    return MakeOgreObject(m_sceneManager, "CreateBillboardSet " + name + " (" + material + ")",
-                          [&](Ogre::SceneManager& manager) {
-                              Ogre::BillboardSet* set = manager.createBillboardSet(name, poolSize);
-                              try
-                              {
-                                  set->setMaterialName(material, Ogre::RGN_AUTODETECT);
-                              }
-                              catch (const Ogre::Exception&)
-                              {
-                                  // Not left half made under its name.
-                                  manager.destroyBillboardSet(set);
-                                  throw;
-                              }
-                              return set;
-                          });
-}
-
-void Scene::DestroyBillboardSet(Ogre::BillboardSet* set)
-{
-    DestroyOgreObject(m_sceneManager, set, [](Ogre::SceneManager& manager, Ogre::BillboardSet* object) {
-        manager.destroyBillboardSet(object);
-    });
-}
-
-Ogre::BillboardSet* Scene::GetBillboardSet(const std::string& name) const
-{
-    return HasBillboardSet(name) ? m_sceneManager->getBillboardSet(name) : nullptr;
-}
-
-bool Scene::HasBillboardSet(const std::string& name) const
-{
-    GAME_ASSERT(m_sceneManager);
-    return m_sceneManager && m_sceneManager->hasBillboardSet(name);
-}
-
 // --- Scene particles -------------------------------------------------------------
-
-unsigned Scene::SpawnSceneParticles(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
-                                    const std::string& templateName, float expiryTime)
-{
-    SceneParticles record;
-    record.m_particleSystemTemplate = templateName;
-    record.m_position = position;
-    record.m_orientation = orientation;
-    record.m_timeExpire = expiryTime;
-    return AddSceneParticles(record);
-}
-
-void Scene::SetSceneParticlesSound(SceneParticles* record, const std::string& sound, float volume, float distFullVol)
-{
-    if (!record || record->m_sceneNode)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    record->m_sound = sound;
-    record->m_soundLoop = true;
-    record->m_soundVol = volume;
-    record->m_soundDistFullVol = distFullVol;
-}
-
-unsigned Scene::AddSceneParticles(const SceneParticles& record)
-{
-    GAME_ASSERT(record.m_soundId == 0 && !record.m_particleSystem && record.m_id == 0);
-    GAME_ASSERT(record.m_timeExpire == -1.0f || record.m_timeExpire > TimeSystem::Get()->GetGameTime());
-    SceneParticles* copy = new SceneParticles(record);
-    copy->m_id = ++m_idSceneParticleNext;
-    if (!m_sceneParticles.Register(copy->m_id, copy))
-    {
-        delete copy;
-        return 0;
-    }
-    if (IsCurrent(this) && !StartSceneParticles(copy))
-    {
-        GAME_ASSERT_FAIL();
-        delete m_sceneParticles.Take(copy->m_id);
-        return 0;
-    }
-    return copy->m_id;
-}
-
-bool Scene::RemoveSceneParticles(unsigned id)
-{
-    SceneParticles* record = m_sceneParticles.Take(id);
-    if (!record)
-        return false;
-    if (IsCurrent(this))
-        StopSceneParticles(record);
-    delete record;
-    return true;
-}
-
-bool Scene::RemoveSceneParticlesByTemplate(const std::string& templateName)
-{
-    std::vector<unsigned> ids;
-    for (const auto& entry : m_sceneParticles)
-        if (entry.second && entry.second->m_particleSystemTemplate == templateName)
-            ids.push_back(entry.first);
-    for (unsigned id : ids)
-        RemoveSceneParticles(id);
-    return !ids.empty();
-}
-
-Scene::SceneParticles* Scene::GetSceneParticles(unsigned id) const
-{
-    return m_sceneParticles.Get(id);
-}
-
-bool Scene::StartSceneParticles(SceneParticles* record)
-{
-    if (!record || !IsCurrent(this))
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    GAME_ASSERT(!record->m_sceneNode && !record->m_particleSystem);
-    const std::string name =
-        "Scene Particles " + std::to_string(record->m_id) + ": " + record->m_particleSystemTemplate;
-    record->m_sceneNode = CreateSceneNode(name, record->m_position, record->m_orientation);
-    if (!record->m_sceneNode)
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    record->m_particleSystem =
-        CreateParticleSystem(name, record->m_particleSystemTemplate, record->m_sceneNode, true, 0.0f);
-    if (!record->m_particleSystem)
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    if (!record->m_sound.empty())
-        record->m_soundId =
-            SoundSystem::Get()->PlaySound3DAt(record->m_sound, record->m_position, record->m_soundDistFullVol, 0.5f,
-                                              record->m_soundVol, record->m_soundLoop, 0.0f, 0.0f);
-    return true;
-}
-
-void Scene::StopSceneParticles(SceneParticles* record)
-{
-    if (!record || !IsCurrent(this))
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    DestroyParticleSystem(record->m_particleSystem);
-    record->m_particleSystem = nullptr;
-    if (record->m_sceneNode)
-        DestroySceneNode(record->m_sceneNode);
-    record->m_sceneNode = nullptr;
-    if (record->m_soundId != 0)
-        SoundSystem::Get()->StopSound3D(record->m_soundId, 1.0f);
-    record->m_soundId = 0;
-}
-
-void Scene::UpdateSceneParticles()
-{
-    const float now = TimeSystem::Get()->GetGameTime();
-    m_sceneParticles.RemoveIf([this, now](SceneParticles* record) {
-        if (record->m_timeExpire == -1.0f || record->m_timeExpire > now)
-            return false;
-        if (IsCurrent(this))
-            StopSceneParticles(record);
-        delete record;
-        return true;
-    });
-}
 
 // --- Effect areas -------------------------------------------------------------------
 
@@ -1635,7 +990,7 @@ void Scene::UpdateEffectAreas()
         EffectArea* area = *it;
         if (area->GetEndTime() <= now)
         {
-            DestroyParticleSystem(area->GetParticleSystem());
+            Graph().DestroyParticleSystem(area->GetParticleSystem());
             delete area;
             it = m_effectAreas.erase(it);
             continue;
@@ -1659,7 +1014,7 @@ void Scene::DestroyEffectAreaParticles()
 {
     for (EffectArea* area : m_effectAreas)
     {
-        DestroyParticleSystem(area->GetParticleSystem());
+        Graph().DestroyParticleSystem(area->GetParticleSystem());
         delete area;
     }
     m_effectAreas.clear();
@@ -1672,226 +1027,6 @@ void Scene::DeleteEffectAreas()
     m_effectAreas.clear();
 }
 
-// --- Soundtracks ----------------------------------------------------------------------
-
-namespace
-{
-bool StoryCameraRuns()
-{
-    const StoryCamSystem* story = StoryCamSystem::Get();
-    return story->GetCurrentSequence() != 0;
-}
-}
-
-void Scene::UpdateSoundtrack(bool inCombat)
-{
-    if (StoryCameraRuns())
-        return;
-    SoundSystem* sound = SoundSystem::Get();
-    auto play = [sound](const std::string& name, float volume) {
-        if (!name.empty())
-            sound->PlaySoundStream(name, kGroupSoundtrack, true, volume);
-    };
-    auto stopUnless = [sound](const std::string& name, const std::string& keep) {
-        if (!name.empty() && name != keep)
-            sound->StopSound(name, kSoundtrackFade);
-    };
-    if (!m_soundtrackOverride.empty())
-    {
-        play(m_soundtrackOverride, m_soundtrackOverrideVolume);
-        stopUnless(m_soundtrack, m_soundtrackOverride);
-        stopUnless(m_soundtrackCombat, m_soundtrackOverride);
-    }
-    else if (inCombat)
-    {
-        play(m_soundtrackCombat, m_soundtrackCombatVolume);
-        stopUnless(m_soundtrack, m_soundtrackCombat);
-    }
-    else
-    {
-        play(m_soundtrack, m_soundtrackVolume);
-        stopUnless(m_soundtrackCombat, m_soundtrack);
-    }
-}
-
-void Scene::SetEventVolume(float volume)
-{
-    m_eventVolume = std::min(1.0f, std::max(0.0f, volume));
-    SoundSystem::Get()->SetEventVolume(m_soundtrackEventAmbient, m_eventVolume);
-}
-
-void Scene::StartAmbientEvent(bool suspense)
-{
-    SoundSystem* sound = SoundSystem::Get();
-    sound->PlayEvent(m_soundtrackEventAmbient);
-    m_soundtrackState = SoundtrackAmbient;
-    if (!m_soundtrackEventParamSuspense.empty())
-    {
-        sound->SetEventParameter(m_soundtrackEventParamSuspense, m_soundtrackEventAmbient, suspense ? 1.0f : 0.0f);
-        if (suspense)
-            m_soundtrackState = SoundtrackSuspense;
-    }
-}
-
-void Scene::StartCombatEvent()
-{
-    SoundSystem::Get()->PlayEvent(m_soundtrackEventCombat);
-    m_soundtrackState = SoundtrackCombat;
-}
-
-void Scene::UpdateEventSoundtrack(bool inCombat, bool suspense, float dt)
-{
-    SoundSystem* sound = SoundSystem::Get();
-    if (StoryCameraRuns() || m_soundtrackFevFile.empty() || !m_soundtrackOverride.empty())
-        return;
-    switch (m_soundtrackState)
-    {
-    case SoundtrackNotStarted:
-        sound->LoadEventGroup(m_soundtrackFevFile, m_soundtrackEventGroup);
-        if (inCombat)
-            StartCombatEvent();
-        else
-        {
-            SetEventVolume(0.0f);
-            StartAmbientEvent(suspense);
-        }
-        break;
-    case SoundtrackAmbient:
-    case SoundtrackSuspense:
-        if (inCombat)
-        {
-            if (m_eventVolume > 0.0f)
-                SetEventVolume(m_eventVolume - 3.0f * dt);
-            else
-            {
-                sound->PauseEvent(m_soundtrackEventAmbient);
-                StartCombatEvent();
-            }
-        }
-        else if (m_soundtrackState == SoundtrackAmbient && suspense && !m_soundtrackEventParamSuspense.empty())
-        {
-            sound->SetEventParameter(m_soundtrackEventParamSuspense, m_soundtrackEventAmbient, 1.0f);
-            m_soundtrackState = SoundtrackSuspense;
-        }
-        else if (m_soundtrackState == SoundtrackAmbient && !suspense)
-        {
-            const GameScreens* screens = GameScreens::Get();
-            const bool talking = screens->HasScreens() && screens->IsScreenActive(UIScreen_Communicate);
-            const float target = talking ? 0.5f : 1.0f;
-            if (m_eventVolume < target)
-                SetEventVolume(std::min(target, m_eventVolume + dt));
-            else if (m_eventVolume > target)
-                SetEventVolume(std::max(target, m_eventVolume - dt));
-        }
-        else if (m_soundtrackState == SoundtrackSuspense && !suspense)
-        {
-            if (m_soundtrackEventParamSuspense.empty())
-            {
-                GAME_ASSERT_FAIL();
-                break;
-            }
-            sound->SetEventParameter(m_soundtrackEventParamSuspense, m_soundtrackEventAmbient, 0.0f);
-            m_soundtrackState = SoundtrackAmbient;
-        }
-        else if (m_soundtrackState == SoundtrackSuspense && m_eventVolume < 1.0f)
-            SetEventVolume(m_eventVolume + dt);
-        break;
-    case SoundtrackCombat:
-        if (!inCombat)
-        {
-            sound->StopEvent(m_soundtrackEventCombat);
-            sound->PlayEvent(m_soundtrackEventEndCombat);
-            m_soundtrackState = SoundtrackEndOfCombat;
-            if (!m_soundtrackEventParamSuspense.empty())
-                sound->SetEventParameter(m_soundtrackEventParamSuspense, m_soundtrackEventAmbient, 0.0f);
-        }
-        break;
-    case SoundtrackEndOfCombat:
-        if (sound->GetEventState(m_soundtrackEventEndCombat))
-            break;
-        if (inCombat)
-            StartCombatEvent();
-        else
-        {
-            SetEventVolume(0.0f);
-            StartAmbientEvent(suspense);
-        }
-        break;
-    case SoundtrackOverridden:
-        break;
-    case SoundtrackOverrideEnded:
-        if (inCombat)
-            StartCombatEvent();
-        else
-            StartAmbientEvent(suspense);
-        break;
-    default:
-        GAME_ASSERT_FAIL();
-        break;
-    }
-}
-
-void Scene::StopSoundtracks(float fadeSeconds)
-{
-    SoundSystem* sound = SoundSystem::Get();
-    for (const std::string* name : {&m_soundtrack, &m_soundtrackCombat, &m_soundtrackOverride})
-        if (!name->empty())
-            sound->StopSound(*name, fadeSeconds);
-}
-
-void Scene::SetSoundtrackOverride(const std::string& name, float volume)
-{
-    m_soundtrackOverride = name;
-    m_soundtrackOverrideVolume = volume;
-    if (m_soundtrackState == SoundtrackNotStarted)
-        return;
-    SoundSystem* sound = SoundSystem::Get();
-    if (sound->GetEventState(m_soundtrackEventAmbient))
-        sound->PauseEvent(m_soundtrackEventAmbient);
-    if (sound->GetEventState(m_soundtrackEventCombat))
-        sound->StopEvent(m_soundtrackEventCombat);
-    m_soundtrackState = SoundtrackOverridden;
-}
-
-void Scene::StopSoundtrackOverride()
-{
-    if (!m_soundtrackOverride.empty())
-        SoundSystem::Get()->StopSound(m_soundtrackOverride, kSoundtrackFade);
-    m_soundtrackOverride.clear();
-    m_soundtrackOverrideVolume = 0.0f;
-    if (m_soundtrackState == SoundtrackOverridden)
-        m_soundtrackState = SoundtrackOverrideEnded;
-}
-
-bool Scene::IsInCombat() const
-{
-    if (!IsCurrent(this))
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    return m_inCombat;
-}
-
-// --- Preloading -----------------------------------------------------------------------
-
-void Scene::StartPreloadSceneAssets()
-{
-    if (m_neverTick)
-    {
-        m_preloading = false;
-        return;
-    }
-    m_preloading = true;
-    m_preloadHeading = 0.0f;
-    m_preloadPitch = 0.0f;
-    m_timePreloadDone = -1.0f;
-    m_preloadMeshes.clear();
-    m_preloadMaterials.clear();
-    for (auto& entry : m_mobiles)
-        CollectMobileAssets(entry.second);
-}
-
 void Scene::CollectMobileAssets(Mobile* mobile)
 {
     if (!mobile)
@@ -1900,92 +1035,26 @@ void Scene::CollectMobileAssets(Mobile* mobile)
         return;
     }
     if (!mobile->GetMeshName().empty())
-        m_preloadMeshes.push_back(mobile->GetMeshName());
-    for (const std::string& mesh : mobile->GetAlternateMeshes())
-        m_preloadMeshes.push_back(mesh);
-    for (const auto& boneMesh : mobile->GetBoneMeshes())
-        m_preloadMeshes.push_back(boneMesh.second);
-    if (!mobile->GetMaterialOverride().empty())
-        m_preloadMaterials.push_back(mobile->GetMaterialOverride());
+        m_preload->AddMesh(mobile->GetMeshName());
+    for (const std::string& mesh : mobile->Look().GetAlternateMeshes())
+        m_preload->AddMesh(mesh);
+    for (const auto& boneMesh : mobile->Look().GetBoneMeshes())
+        m_preload->AddMesh(boneMesh.second);
+    if (!mobile->Look().GetMaterialOverride().empty())
+        m_preload->AddMaterial(mobile->Look().GetMaterialOverride());
     // An explosion's meshes are meshes and its materials materials.
-    if (!mobile->GetExplosion().empty())
+    if (!mobile->Look().GetExplosion().empty())
     {
         std::vector<std::string> meshes;
         std::vector<std::string> materials;
-        ExplosionSystem::Get()->GetExplosionAssets(mobile->GetExplosion(), meshes, materials);
-        m_preloadMeshes.insert(m_preloadMeshes.end(), meshes.begin(), meshes.end());
-        m_preloadMaterials.insert(m_preloadMaterials.end(), materials.begin(), materials.end());
+        ExplosionSystem::Get()->GetExplosionAssets(mobile->Look().GetExplosion(), meshes, materials);
+        for (const std::string& mesh : meshes)
+            m_preload->AddMesh(mesh);
+        for (const std::string& material : materials)
+            m_preload->AddMaterial(material);
     }
     for (Mobile* passenger : mobile->GetPassengers())
         CollectMobileAssets(passenger);
-}
-
-void Scene::PlacePreloadEntity(Ogre::Entity* entity, Ogre::SceneNode* node)
-{
-    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
-    const float distance = 3.0f * entity->getBoundingRadius() + camera->getNearClipDistance();
-    node->setPosition(camera->getDerivedPosition() + camera->getDerivedDirection() * distance);
-}
-
-bool Scene::PreloadSceneAssets()
-{
-    if (!m_preloading)
-        return false;
-    CameraSystem* cameras = CameraSystem::Get();
-    Ogre::Camera* camera = cameras->GetCamera();
-    if (!camera)
-    {
-        GAME_ASSERT_FAIL();
-        return true;
-    }
-    Ogre::SceneNode* node = CreateSceneNode(kPreloadNode, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    if (!node)
-    {
-        GAME_ASSERT_FAIL();
-        return true;
-    }
-    DestroyAllAttachedObjects(node);
-    Ogre::SceneNode* cameraNode = camera->getParentSceneNode();
-    if (!m_preloadMeshes.empty())
-    {
-        const std::string mesh = m_preloadMeshes.front();
-        m_preloadMeshes.pop_front();
-        if (Ogre::Entity* entity = CreateEntity(node, std::string(kPreloadNode) + " Mesh: " + mesh, mesh))
-            PlacePreloadEntity(entity, node);
-        return true;
-    }
-    if (!m_preloadMaterials.empty())
-    {
-        const std::string material = m_preloadMaterials.front();
-        m_preloadMaterials.pop_front();
-        if (Ogre::Entity* entity =
-                CreateEntity(node, std::string(kPreloadNode) + " Material: " + material, kPreloadCube))
-        {
-            entity->setMaterialName(material, Ogre::RGN_AUTODETECT);
-            PlacePreloadEntity(entity, node);
-        }
-        return true;
-    }
-    if (m_preloadHeading < kPreloadSweepEnd)
-    {
-        m_preloadHeading += kPreloadStep;
-        if (cameraNode)
-            cameraNode->yaw(Ogre::Degree(m_preloadHeading));
-        return true;
-    }
-    if (m_preloadPitch < kPreloadSweepEnd)
-    {
-        m_preloadPitch += kPreloadStep;
-        if (cameraNode)
-            cameraNode->pitch(Ogre::Degree(m_preloadPitch));
-        return true;
-    }
-    if (cameraNode)
-        cameraNode->setOrientation(Ogre::Quaternion::IDENTITY);
-    m_preloading = false;
-    m_timePreloadDone = TimeSystem::Get()->GetRealTime();
-    SoundSystem::Get()->MuteChannelGroup(false, kGroup3D);
-    return false;
 }
 
 // --- Frames -------------------------------------------------------------------------------
@@ -2026,15 +1095,14 @@ bool Scene::CountsForSuspense(Mobile* mobile, int playerFaction, const Ogre::Vec
 
 void Scene::Update(float dt)
 {
-    if (PreloadSceneAssets())
+    if (m_preload->PreloadSceneAssets())
         return;
     m_updating = true;
     m_timeLastTick = TimeSystem::Get()->GetGameTime();
     UpdateSpawnPoints(false);
     if (m_sceneScript)
         m_sceneScript->Update(dt);
-    m_inCombat = false;
-    m_suspense = false;
+    m_sceneSoundtrack->ClearThreats();
     CameraSystem* cameras = CameraSystem::Get();
     const MID watchedMID = cameras->GetWatchedMID();
     const Mobile* watched = watchedMID != 0 ? UniverseSystem::Get()->GetMobile(watchedMID) : nullptr;
@@ -2055,18 +1123,15 @@ void Scene::Update(float dt)
             mobile->Update(dt);
         // The player's squad fighting would count too, once persons pick
         // combat targets.
-        if (!m_inCombat && CountsForCombat(mobile, playerFaction, camera))
-            m_inCombat = true;
-        if (!m_suspense && CountsForSuspense(mobile, playerFaction, camera))
-            m_suspense = true;
+        m_sceneSoundtrack->NoteThreat([&] { return CountsForCombat(mobile, playerFaction, camera); },
+                                      [&] { return CountsForSuspense(mobile, playerFaction, camera); });
     }
     diagnostics->StopTimer("(mobiles)");
 
     const TutorialSystem* tutorial = TutorialSystem::Get();
     if (tutorial->GetActiveHoloChallenge() == 0)
     {
-        UpdateSoundtrack(m_inCombat);
-        UpdateEventSoundtrack(m_inCombat, m_suspense, dt);
+        m_sceneSoundtrack->Update(dt);
     }
     for (Decor* decor : m_updatingDecors)
         decor->Update(dt);
@@ -2074,8 +1139,8 @@ void Scene::Update(float dt)
     ApplyPendingChanges();
     ProcessDeleteQueue(dt, false);
     UpdateColourAnimatedLights();
-    UpdateTimedParticleSystems();
-    UpdateSceneParticles();
+    Graph().UpdateTimedParticleSystems();
+    m_particles->Update();
     UpdateEffectAreas();
 }
 

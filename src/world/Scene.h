@@ -1,6 +1,7 @@
 #pragma once
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "core/XML.h"
 #include "render/CameraSceneSettings.h"
 #include "world/IdRegistry.h"
+#include "world/SceneGraph.h"
+#include "world/SceneParticleRecords.h"
+#include "world/ScenePreload.h"
+#include "world/SceneSoundtrack.h"
 #include "world/TriggerDesc.h"
 
 namespace Ogre
@@ -62,43 +67,9 @@ public:
         KindStation = SceneType_Station
     };
 
-    // Event soundtrack states.
-    enum SoundtrackState
-    {
-        SoundtrackNotStarted = 0,
-        SoundtrackAmbient = 1,
-        SoundtrackSuspense = 2,
-        SoundtrackCombat = 3,
-        SoundtrackEndOfCombat = 4,
-        SoundtrackOverridden = 5,
-        SoundtrackOverrideEnded = 6,
-    };
-
-    // A particle effect with an optional sound that is kept in the saved
-    // state and restarted at every activation.
-    class SceneParticles : public XML
-    {
-    public:
-        void LoadXML(const XmlElement& element) override;
-        XmlElement SaveXML(const std::string& name) override;
-        template <class Io>
-        void Fields(Io& io);
-
-        std::string m_particleSystemTemplate;
-        Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
-        Ogre::Quaternion m_orientation = Ogre::Quaternion::IDENTITY;
-        // Game time at which the effect goes; -1 for never.
-        float m_timeExpire = -1.0f;
-        unsigned m_id = 0;
-        std::string m_sound;
-        bool m_soundLoop = true;
-        float m_soundVol = 1.0f;
-        float m_soundDistFullVol = 10.0f;
-        // While the scene is current.
-        particles::ParticleEffect* m_particleSystem = nullptr;
-        Ogre::SceneNode* m_sceneNode = nullptr;
-        int m_soundId = 0;
-    };
+    // The record of a particle effect kept in the saved state
+    // (world/SceneParticleRecords.h).
+    using SceneParticles = ::SceneParticles;
 
     // Combat and suspense ranges of the soundtracks (150 units), squared.
     static constexpr float kCombatRangeSquared = 22500.0f;
@@ -215,76 +186,11 @@ public:
     const std::vector<Ogre::Light*>& GetCreatedLights() const { return m_createdLights; }
     const std::vector<LightColourAnimation*>& GetColourAnimatedLights() const { return m_colourAnimatedLights; }
 
-    // Scene graph of the current scene. Without a scene manager every
-    // operation asserts and answers null, false or nothing.
-    Ogre::SceneNode* CreateSceneNode(const std::string& name, const Ogre::Vector3& position,
-                                     const Ogre::Quaternion& orientation);
-    Ogre::SceneNode* CreateUnnamedSceneNode(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
-    Ogre::SceneNode* GetSceneNode(const std::string& name) const;
-    Ogre::SceneNode* GetRootSceneNode() const;
-    bool HasSceneNode(const std::string& name) const;
-    void DestroySceneNodeByName(const std::string& name);
-    // Fades out the positional sounds on the node, then destroys it.
-    void DestroySceneNode(Ogre::SceneNode* node);
-    // Destroys every object attached to the node and its children; the
-    // nodes stay.
-    void DestroyAllAttachedObjects(Ogre::SceneNode* node);
-    // An entity of the mesh, attached to the node when one is given; an
-    // engine error asserts and answers null.
-    Ogre::Entity* CreateEntity(Ogre::SceneNode* node, const std::string& name, const std::string& mesh);
-    void DestroyEntity(Ogre::Entity* entity);
-    void DestroyEntityByName(const std::string& name);
+    // The Ogre objects of the scene while it is current.
+    SceneGraph& Graph() const { return *m_graph; }
 
-    // Lights: diffuse and specular alike; point lights reach their range
-    // with the game's attenuation (GetPointLightAttenuation).
-    Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
-                                  const Ogre::ColourValue& colour);
-    Ogre::Light* CreateDirectionalLight(const std::string& name, const Ogre::Vector3& direction, bool castShadows,
-                                        const Ogre::ColourValue& colour);
-    static Ogre::Light* CreateLightFromDesc(const LightDesc& desc, Scene* scene, const std::string& name,
-                                            Ogre::SceneNode* node);
-    void SetPointLightRange(Ogre::Light* light, float range);
-    // Range, constant, linear and quadratic terms of a point light of range r:
-    // r + 1000 (r + 50 in a station), 0.25, 0, 10 / r^2.
-    Ogre::Vector4 GetPointLightAttenuation(float range) const;
-    Ogre::Light* GetLight(const std::string& name) const;
-    bool HasLight(const std::string& name) const;
-    void DestroyLight(Ogre::Light* light);
-    void DestroyLightByName(const std::string& name);
-    void SetPersonBrightnessMult(float value);
-
-    // Ogre particle systems (decor particles).
-    Ogre::ParticleSystem* CreateOgreParticleSystem(Ogre::SceneNode* node, const std::string& name,
-                                                   const std::string& templateName);
-    void DestroyOgreParticleSystem(Ogre::ParticleSystem* system);
-    void DestroyOgreParticleSystemByName(const std::string& name);
-    bool HasOgreParticleSystem(const std::string& name) const;
-    Ogre::ParticleSystem* GetOgreParticleSystem(const std::string& name) const;
-    // Particle effects of the game's particle layer. With start the effect
-    // is prepared and started; with seconds above 0 it is destroyed that
-    // many game seconds later (its node too, once empty).
-    particles::ParticleEffect* CreateParticleSystem(const std::string& name, const std::string& templateName,
-                                                    Ogre::SceneNode* node, bool start, float seconds);
-    void DestroyParticleSystem(particles::ParticleEffect* system);
-    void DestroyParticleSystemByName(const std::string& name);
-    bool HasParticleSystem(const std::string& name) const;
-    // Billboard sets.
-    Ogre::BillboardSet* CreateBillboardSet(const std::string& name, unsigned poolSize, const std::string& material);
-    void DestroyBillboardSet(Ogre::BillboardSet* set);
-    Ogre::BillboardSet* GetBillboardSet(const std::string& name) const;
-    bool HasBillboardSet(const std::string& name) const;
-
-    // Scene particles.
-    unsigned SpawnSceneParticles(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
-                                 const std::string& templateName, float expiryTime);
-    void SetSceneParticlesSound(SceneParticles* record, const std::string& sound, float volume, float distFullVol);
-    unsigned AddSceneParticles(const SceneParticles& record);
-    bool RemoveSceneParticles(unsigned id);
-    bool RemoveSceneParticlesByTemplate(const std::string& templateName);
-    SceneParticles* GetSceneParticles(unsigned id) const;
-    bool StartSceneParticles(SceneParticles* record);
-    void StopSceneParticles(SceneParticles* record);
-    const std::map<unsigned, SceneParticles*>& GetAllSceneParticles() const { return m_sceneParticles.All(); }
+    // The particle effects kept in the saved state.
+    SceneParticleRecords& Particles() const { return *m_particles; }
 
     // Effect areas.
     void AddEffectArea(EffectArea* area) { m_effectAreas.push_back(area); }
@@ -293,30 +199,13 @@ public:
     void DeleteEffectAreas();
     const std::list<EffectArea*>& GetEffectAreas() const { return m_effectAreas; }
 
-    // Soundtracks: streamed ambient and combat music, and the event
-    // soundtrack with its states.
-    void UpdateSoundtrack(bool inCombat);
-    void UpdateEventSoundtrack(bool inCombat, bool suspense, float dt);
-    void StopSoundtracks(float fadeSeconds);
-    void SetSoundtrackOverride(const std::string& name, float volume);
-    void StopSoundtrackOverride();
-    bool IsInCombat() const;
-    bool IsSuspense() const { return m_suspense; }
-    int GetSoundtrackState() const { return m_soundtrackState; }
-    const std::string& GetSoundtrackOverride() const { return m_soundtrackOverride; }
-    float GetEventVolume() const { return m_eventVolume; }
+    // The music of the scene.
+    SceneSoundtrack& Soundtrack() const { return *m_sceneSoundtrack; }
 
-    // Preloading: one asset a frame after activation, then a camera sweep.
-    void StartPreloadSceneAssets();
-    bool PreloadSceneAssets();
+    // Loading the scene's assets after it became current.
+    ScenePreload& Preload() const { return *m_preload; }
+    // Lists what the object and its passengers need loaded.
     void CollectMobileAssets(Mobile* mobile);
-    // Whether the scene still loads its assets after becoming current (fades
-    // keep the screen dark until it is done).
-    bool IsPreloading() const { return m_preloading; }
-    void SetPreloading(bool preloading) { m_preloading = preloading; }
-    float GetTimePreloadDone() const { return m_timePreloadDone; }
-    const std::list<std::string>& GetPreloadMeshes() const { return m_preloadMeshes; }
-    const std::list<std::string>& GetPreloadMaterials() const { return m_preloadMaterials; }
 
     Stellar* AsStellar();
     Landscape* AsLandscape();
@@ -372,6 +261,7 @@ public:
     const std::string& GetBulletImpactParticles() const { return m_bulletImpactParticles; }
     bool HasBulletImpactParticles() const { return !m_bulletImpactParticles.empty(); }
     float GetPersonBrightnessMult() const { return m_personBrightnessMult; }
+    void SetPersonBrightnessMult(float value);
     // Scale of every person's scene node.
     float GetCharacterScale() const { return m_characterScale; }
     void SetCharacterScale(float scale) { m_characterScale = scale; }
@@ -384,37 +274,20 @@ public:
     // use in this scene.
     const CameraSceneSettings& GetCameraSettings() const { return m_cameraSettings; }
     CameraSceneSettings& GetCameraSettings() { return m_cameraSettings; }
-    bool HasPlayerLight() const { return m_cameraSettings.player_light_range > 0.0f; }
-    bool HasPlayerLightSpecular() const
-    {
-        return m_cameraSettings.player_light_colour_specular != Ogre::ColourValue::Black;
-    }
-    const std::vector<std::string>& GetCompositors() const { return m_cameraSettings.compositor; }
 
 protected:
-    struct TimedParticleSystem
-    {
-        float expiryTime;
-        std::string systemName;
-        std::string nodeName;
-    };
+    friend class SceneGraph;
 
     // Reads the decor list file the scene file names.
     void LoadDecorFile(const std::string& decorFile);
-    void ClearTriggerOccupancy(Mobile* mobile) { RemoveMobileFromTriggers(mobile); }
-    void CreateSceneTriggers();
-    void DeleteSceneTriggers();
-    void UpdateTimedParticleSystems();
-    void UpdateSceneParticles();
-    void UpdateColourAnimatedLights();
     // The combat and suspense tests of one object (in the frame's update).
     bool CountsForCombat(Mobile* mobile, int playerFaction, const Ogre::Vector3& camera) const;
     bool CountsForSuspense(Mobile* mobile, int playerFaction, const Ogre::Vector3& camera) const;
-    void StartAmbientEvent(bool suspense);
-    void StartCombatEvent();
-    void SetEventVolume(float volume);
-    // Places the preloading node on the camera's line of sight.
-    void PlacePreloadEntity(Ogre::Entity* entity, Ogre::SceneNode* node);
+    void ClearTriggerOccupancy(Mobile* mobile) { RemoveMobileFromTriggers(mobile); }
+    void CreateSceneTriggers();
+    void DeleteSceneTriggers();
+    void UpdateSceneParticles();
+    void UpdateColourAnimatedLights();
 
     std::string m_stationDescriptor;
     bool m_deactivating = false;
@@ -426,7 +299,10 @@ protected:
     float m_timeLastTick = 0.0f;
     bool m_neverTick = false;
     Ogre::SceneManager* m_sceneManager = nullptr;
-    std::list<TimedParticleSystem> m_timedParticleSystems;
+    std::unique_ptr<SceneGraph> m_graph;
+    std::unique_ptr<SceneSoundtrack> m_sceneSoundtrack;
+    std::unique_ptr<ScenePreload> m_preload;
+    std::unique_ptr<SceneParticleRecords> m_particles;
     bool m_usesSplitShadowMaps = false;
     physics::World* m_physicsScene = nullptr;
     bool m_active = false;
@@ -464,37 +340,11 @@ protected:
     int m_surface = 0;
     std::string m_dustParticles;
     std::string m_bulletImpactParticles;
-    IdRegistry<unsigned, SceneParticles> m_sceneParticles;
-    unsigned m_idSceneParticleNext = 0;
     bool m_charSelectScene = false;
 
-    // Preloading.
-    bool m_preloading = false;
-    float m_preloadHeading = 0.0f;
-    float m_preloadPitch = 0.0f;
-    float m_timePreloadDone = -1.0f;
-    std::list<std::string> m_preloadMeshes;
-    std::list<std::string> m_preloadMaterials;
-
-    // Soundtracks.
-    std::string m_soundtrack;
-    float m_soundtrackVolume = 0.4f;
-    std::string m_soundtrackCombat;
-    float m_soundtrackCombatVolume = 0.5f;
+    // Ranges in which objects count for the soundtracks' combat and suspense.
     float m_combatRangeSquared = kCombatRangeSquared;
     float m_suspenseRangeSquared = kSuspenseRangeSquared;
-    std::string m_soundtrackOverride;
-    float m_soundtrackOverrideVolume = 0.0f;
-    std::string m_soundtrackFevFile;
-    std::string m_soundtrackEventGroup;
-    std::string m_soundtrackEventAmbient;
-    std::string m_soundtrackEventCombat;
-    std::string m_soundtrackEventParamSuspense;
-    std::string m_soundtrackEventEndCombat;
-    int m_soundtrackState = SoundtrackNotStarted;
-    float m_eventVolume = 0.0f;
-    bool m_inCombat = false;
-    bool m_suspense = false;
 
     std::string m_sceneScriptName;
     SceneScript* m_sceneScript = nullptr;

@@ -106,7 +106,7 @@ bool SceneCameraWorld::HasStablePoints() const
 Ogre::Light* SceneCameraWorld::CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range,
                                                 bool castShadows, const Ogre::ColourValue& diffuse)
 {
-    return m_scene->CreatePointLight(node, name, range, castShadows, diffuse);
+    return m_scene->Graph().CreatePointLight(node, name, range, castShadows, diffuse);
 }
 
 Mobile* SceneCameraWorld::FindMobile(MID mid) const
@@ -166,12 +166,12 @@ bool SceneCameraWorld::GetShipMotion(MID mid, CameraShipMotion& motion) const
     if (!engine)
         return false;
     motion = CameraShipMotion();
-    motion.velocity = ship->GetVelocity();
+    motion.velocity = ship->Body().GetVelocity();
     motion.maxSpeed = engine->GetTopSpeed();
     motion.speedBonus = engine->GetSpeedBonus();
-    motion.rollRate = ship->GetRoll();
-    motion.headingRate = ship->GetHeading();
-    motion.pitchRate = ship->GetPitch();
+    motion.rollRate = ship->Body().GetRoll();
+    motion.headingRate = ship->Body().GetHeading();
+    motion.pitchRate = ship->Body().GetPitch();
     motion.maxRollRate = engine->GetVelRollMax();
     motion.strafeFraction = engine->GetStrafeSpeedFraction();
     motion.headingRateFraction = engine->GetHeadingRateFraction();
@@ -194,7 +194,7 @@ void SceneCameraWorld::PlaceObject(MID mid, const Ogre::Vector3& position)
     Mobile* mobile = FindMobileToMove(mid);
     if (!mobile)
         return;
-    if (mobile->GetActor())
+    if (mobile->Body().GetActor())
         PhysicsSystem::Get()->SetMobilePosition(position, mobile);
     else
         mobile->SetPosition(position);
@@ -205,7 +205,7 @@ void SceneCameraWorld::OrientObject(MID mid, const Ogre::Quaternion& orientation
     Mobile* mobile = FindMobileToMove(mid);
     if (!mobile)
         return;
-    if (mobile->GetActor())
+    if (mobile->Body().GetActor())
         PhysicsSystem::Get()->SetMobileOrientation(mobile, orientation);
     else
         mobile->SetOrientation(orientation);

@@ -511,7 +511,7 @@ void SceneSystem::PlaceMobile(Mobile* mobile, const Ogre::Vector3& position, con
     PhysicsSystem* physics = PhysicsSystem::Get();
     const SceneSystem* scenes = Get();
     const bool current = scenes && scenes->IsCurrentScene(mobile->GetOwnScene());
-    if ((!current || mobile->GetActor()))
+    if ((!current || mobile->Body().GetActor()))
     {
         physics->SetMobilePositionAndOrientation(mobile, position, orientation);
         return;

@@ -412,8 +412,8 @@ void Station::CreateShadowCasterLight()
 {
     for (Ogre::Light* light : m_createdLights)
         light->setCastShadows(false);
-    Ogre::Light* caster =
-        CreateDirectionalLight("StationShadowCasterLight", kShadowCasterDirection, true, Ogre::ColourValue::Black);
+    Ogre::Light* caster = Graph().CreateDirectionalLight("StationShadowCasterLight", kShadowCasterDirection, true,
+                                                         Ogre::ColourValue::Black);
     GAME_ASSERT(caster);
 }
 
@@ -465,8 +465,8 @@ void Station::CheckFallThroughFloor(Person* person)
     PhysicsSystem::Get()->SetMobilePosition(m_troopSpawnLocation, person);
     if (PersonMovementData* movement = person->GetMovementData())
         movement->time_fall_start = -1.0f;
-    SpawnSceneParticles(m_troopSpawnLocation, Ogre::Quaternion::IDENTITY, "TeleportToHoloRoom",
-                        TimeSystem::Get()->GetGameTime() + 10.0f);
+    Particles().SpawnSceneParticles(m_troopSpawnLocation, Ogre::Quaternion::IDENTITY, "TeleportToHoloRoom",
+                                    TimeSystem::Get()->GetGameTime() + 10.0f);
 }
 
 Ship* Station::GetAssociatedShip() const

@@ -255,10 +255,10 @@ void Stellar::CreateSun(int index)
         return;
     const std::string name = GetSunName(index);
     const Ogre::Vector3& position = m_sunPositions[index];
-    Ogre::SceneNode* node = CreateSceneNode(name, position, Ogre::Quaternion::IDENTITY);
+    Ogre::SceneNode* node = Graph().CreateSceneNode(name, position, Ogre::Quaternion::IDENTITY);
     if (!node)
         return;
-    Ogre::ParticleSystem* sun = CreateOgreParticleSystem(node, name, m_sunTemplates[index]);
+    Ogre::ParticleSystem* sun = Graph().CreateOgreParticleSystem(node, name, m_sunTemplates[index]);
     if (!sun)
         return;
     // Lit already when first seen.
@@ -272,7 +272,7 @@ void Stellar::CreateSun(int index)
     // Towards the middle of the system.
     const Ogre::Vector3 inwards = -position.normalisedCopy();
     sun->getEmitter(0)->setDirection(inwards);
-    Ogre::Light* light = CreateDirectionalLight(name + " (light)", inwards, false, m_sunColours[index]);
+    Ogre::Light* light = Graph().CreateDirectionalLight(name + " (light)", inwards, false, m_sunColours[index]);
     if (!light)
         return;
     if (index < static_cast<int>(m_sunSpecularColours.size()))
@@ -287,7 +287,7 @@ void Stellar::CreateSunFlare(int index)
         GAME_ASSERT_FAIL();
         return;
     }
-    Ogre::ParticleSystem* sun = GetOgreParticleSystem(GetSunName(index));
+    Ogre::ParticleSystem* sun = Graph().GetOgreParticleSystem(GetSunName(index));
     if (!sun)
     {
         GAME_ASSERT_FAIL();
@@ -295,7 +295,7 @@ void Stellar::CreateSunFlare(int index)
     }
     const float width = sun->getDefaultWidth();
     const std::string name = "Sun Flare " + std::to_string(index);
-    Ogre::BillboardSet* flare = CreateBillboardSet(name, 1, m_sunFlareMaterials[index]);
+    Ogre::BillboardSet* flare = Graph().CreateBillboardSet(name, 1, m_sunFlareMaterials[index]);
     if (!flare)
         return;
     flare->setRenderQueueGroup(kSunFlareQueue);
@@ -304,7 +304,8 @@ void Stellar::CreateSunFlare(int index)
     flare->setDefaultDimensions(4.0f * m_sunFlareScale * width, m_sunFlareScale * width);
     flare->createBillboard(Ogre::Vector3::ZERO, Ogre::ColourValue::White);
     // Just in front of the sun, seen from the middle of the system.
-    if (Ogre::SceneNode* node = CreateSceneNode(name, m_sunPositions[index] * 0.99f, Ogre::Quaternion::IDENTITY))
+    if (Ogre::SceneNode* node =
+            Graph().CreateSceneNode(name, m_sunPositions[index] * 0.99f, Ogre::Quaternion::IDENTITY))
         node->attachObject(flare);
     m_sunFlares.push_back(flare);
 }
@@ -323,7 +324,7 @@ void Stellar::CreateOptionalDirectionalLight()
 {
     if (m_directionalLight == Ogre::Vector3::ZERO || m_directionalLightColour == Ogre::ColourValue::ZERO)
         return;
-    CreateDirectionalLight("optional directional light", m_directionalLight, false, m_directionalLightColour);
+    Graph().CreateDirectionalLight("optional directional light", m_directionalLight, false, m_directionalLightColour);
 }
 
 void Stellar::ReleaseSceneObjects()
@@ -367,7 +368,7 @@ void Stellar::MoveShipsOffScene(float dt)
         if (!mobile->IsMobileType(MobileType_Ship))
             continue;
         const Ogre::Vector3 step =
-            mobile->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * mobile->GetVelocity() * dt;
+            mobile->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * mobile->Body().GetVelocity() * dt;
         physics->SetMobilePosition(mobile->GetPosition() + step, mobile);
     }
 }

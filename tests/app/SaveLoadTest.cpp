@@ -9,6 +9,7 @@
 #include "core/StringUtil.h"
 #include "sound/SoundTestWorld.h"
 #include "support/RenderTestFiles.h"
+#include "objects/MobileIds.h"
 #include "objects/Ship.h"
 #include "world/Stellar.h"
 
@@ -353,7 +354,7 @@ TEST_F(SaveLoadTest, AnIdCounterThatIsNotPositiveIsKept)
 {
     for (const char* next : {"0", "4294967295", "x1"})
     {
-        Mobile::SetNextMID(1500);
+        MobileIds::SetNextMID(1500);
         world.Write("Documents/Ostravine Talmirek/Saved Games/counter.xml",
                     std::string("<savegame><file_version>102</file_version><next_MID>") + next +
                         "</next_MID><stellar><name>Velmora</name><asteroid><name>R</name></asteroid></stellar>"
@@ -362,7 +363,7 @@ TEST_F(SaveLoadTest, AnIdCounterThatIsNotPositiveIsKept)
         // The rock without an id takes the next one of the kept counter.
         ASSERT_NE(UniverseSystem::Get()->GetMobile(1500), nullptr) << next;
         EXPECT_EQ(UniverseSystem::Get()->GetMobile(1500)->GetName(), "R");
-        EXPECT_EQ(Mobile::GetNextMID(), 1501) << next;
+        EXPECT_EQ(MobileIds::GetNextMID(), 1501) << next;
     }
     EXPECT_NE(world.LogText().find("next_MID \"x1\" is not a positive number; the id counter stays at 1500"),
               std::string::npos);

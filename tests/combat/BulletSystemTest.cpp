@@ -80,7 +80,7 @@ protected:
         sphere.radius = radius;
         sphere.group = CollisionGroup_CollidableNonMovable;
         desc.shapes.push_back(sphere);
-        object->SetActor(
+        object->Body().SetActor(
             PhysicsFactory::Get()->CreateActor(m_scene->GetPhysicsScene(), desc, new ActorUserData(object)));
         object->GetHealthData()->SetHealthToMax();
         return object;
@@ -97,7 +97,7 @@ TEST_F(BulletSystemTest, AShotHitsTheShipInItsPathAndTakesTheDamageOff)
 {
     Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
     Ship* target = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, -200));
-    ASSERT_TRUE(shooter && target && shooter->GetActor() && target->GetActor());
+    ASSERT_TRUE(shooter && target && shooter->Body().GetActor() && target->Body().GetActor());
     target->SetFaction(FactionSystem::kFactionAlien);
     const float before = Health(target);
     const WeaponStats weapon = MakeWeapon();

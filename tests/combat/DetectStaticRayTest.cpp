@@ -14,7 +14,7 @@ TEST(DetectStaticRay, AStaticOnlyRayPassesThroughAPersonToTheWallBehind)
     physics::Actor* wall = world.AddBox(Ogre::Vector3(0.0f, 0.0f, -5.0f), Ogre::Vector3(3.0f, 3.0f, 0.5f),
                                         CollisionGroup_CollidableEnvironment);
     world.Run(1.0f / 60.0f);
-    ASSERT_NE(person->GetActor(), nullptr);
+    ASSERT_NE(person->Body().GetActor(), nullptr);
 
     struct Case
     {
@@ -24,7 +24,7 @@ TEST(DetectStaticRay, AStaticOnlyRayPassesThroughAPersonToTheWallBehind)
         float z;
     };
     const Case cases[] = {
-        {"every actor", false, person->GetActor(), 0.4f},
+        {"every actor", false, person->Body().GetActor(), 0.4f},
         {"the static world only", true, wall, -4.5f},
     };
     for (const Case& c : cases)

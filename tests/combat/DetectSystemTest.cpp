@@ -42,7 +42,7 @@ protected:
         Device* device = new Device(tmpl);
         device->SetStoredPosition(at);
         PutInScene(*m_scene, device);
-        device->SetActor(MakeActor(new ActorUserData(device), at, group));
+        device->Body().SetActor(MakeActor(new ActorUserData(device), at, group));
         m_devices.push_back(device);
         return device;
     }
@@ -76,7 +76,7 @@ TEST_F(DetectSystemTest, LineOfFireNamesWhatStandsInTheWay)
     ASSERT_TRUE(FactionSystem::Get()->AreFactionsHostile(side, enemy));
     Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
     Ship* target = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, -300));
-    ASSERT_TRUE(shooter && target && shooter->GetActor() && target->GetActor());
+    ASSERT_TRUE(shooter && target && shooter->Body().GetActor() && target->Body().GetActor());
     shooter->SetFaction(side);
     target->SetFaction(enemy);
 
@@ -214,7 +214,7 @@ TEST_F(DetectSystemTest, AJumpSweepMeetsOnlyWhatIsInJumpSpaceAlongItsWay)
 TEST_F(DetectSystemTest, APathIsClearUnlessSomethingButTheMoverStandsInIt)
 {
     Ship* mover = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
-    ASSERT_TRUE(mover && mover->GetActor());
+    ASSERT_TRUE(mover && mover->Body().GetActor());
     DetectSystem* detect = DetectSystem::Get();
     const Ogre::Vector3 ahead = Ogre::Vector3::NEGATIVE_UNIT_Z;
     EXPECT_EQ(detect->TestPathClear(mover, ahead, 300.0f), DetectSystem::LineOfFire_NothingHit)

@@ -508,7 +508,7 @@ TEST_F(PersonGuns, AShotAtAFlierLeadsItByTheFlightTimeGiveOrTakeARandomAmount)
     PutInScene(m_world.GetScene(), flier);
     ASSERT_TRUE(flier->AddToScene(&m_world.GetScene()));
     SceneSystem::PlaceMobile(flier, at, Ogre::Quaternion(Ogre::Degree(-90.0f), Ogre::Vector3::UNIT_Y));
-    flier->SetVelocity(20.0f);
+    flier->Body().SetVelocity(20.0f);
     ASSERT_NEAR(1.0f, flier->GetDirection().x, 1e-4f);
 
     struct Case

@@ -97,7 +97,8 @@ TEST_F(Summons, ALegionaryAppearsWhereTheTacticChoseOnTheSummonersSideInABurstOf
         EXPECT_LT(legionary->GetPosition().distance(row.at), 1.5f) << "at the chosen place";
         EXPECT_TRUE(legionary->GetOrientation().equals(turned, Ogre::Degree(1.0f)));
         EXPECT_NE(legionary->GetSceneNode(), nullptr) << "in the scene, drawn";
-        EXPECT_TRUE(m_world.GetScene().HasParticleSystem("SummonParticles MID:" + std::to_string(legionary->GetMID())));
+        EXPECT_TRUE(
+            m_world.GetScene().Graph().HasParticleSystem("SummonParticles MID:" + std::to_string(legionary->GetMID())));
         EXPECT_EQ(tactic.GetSummonCount(), ++count);
         EXPECT_EQ(tactic.GetSummonPosition(), Ogre::Vector3::ZERO) << "the place is used up";
     }

@@ -5,6 +5,7 @@
 
 #include "support/ObjectWorld.h"
 #include "fuzz/FuzzSupport.h"
+#include "objects/MobileIds.h"
 
 namespace
 {
@@ -38,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     saves.DeleteAllMobiles();
     saves.ClearUniverseScenes();
     saves.ResetSystems();
-    Mobile::SetNextMID(1000);
+    MobileIds::SetNextMID(1000);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "core/EnumMap.h"
 #include "support/ObjectWorld.h"
 #include "fuzz/FuzzSupport.h"
+#include "objects/MobileIds.h"
 #include "objects/PersonFactory.h"
 #include "render/GraphicsSystem.h"
 #include "strategy/CommandDirectory.h"
@@ -58,7 +59,7 @@ void ReadValues(const XmlElement& e, int& budget)
     XML::ReadQuaternion(e, "", rotation, false);
     XML::ReadColourValue(e, "", colour, false);
     MID parsed = 0;
-    Mobile::ParseMID(text, parsed);
+    MobileIds::ParseMID(text, parsed);
 
     const int count = e.CountAllChildren();
     if (count == 0)

@@ -13,6 +13,7 @@
 #include "console/ConsoleSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "objects/Mobile.h"
+#include "objects/MobileIds.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
@@ -87,7 +88,7 @@ protected:
 
     void Add(const char* templateName, MID mid, int faction)
     {
-        Mobile::SetNextMID(mid);
+        MobileIds::SetNextMID(mid);
         Ship* ship = ShipFactory::Get()->Instantiate(templateName);
         ASSERT_NE(ship, nullptr);
         ASSERT_EQ(ship->GetMID(), mid);

@@ -55,7 +55,7 @@ protected:
         input->SetControlledMobile(ship, false);
         scheme = input->GetActiveControlScheme();
         // At full speed the turn rates reach the whole deflection.
-        ship->SetVelocity(engine->GetMaxSpeed());
+        ship->Body().SetVelocity(engine->GetMaxSpeed());
         asserts = world.Asserts();
     }
 
@@ -155,7 +155,7 @@ TEST_F(ShipControl, TheShipTurnsFasterAndBanksIntoItsTurnsWhileTheJumpIsEngaged)
     const auto stepAfterOneFrame = [this](bool jumping) {
         engine->SetHeadingRate(0.0f);
         engine->SetPitchRate(0.0f);
-        ship->SetVelocity(engine->GetMaxSpeed());
+        ship->Body().SetVelocity(engine->GetMaxSpeed());
         if (jumping)
             ship->SetTimeJumpEngage(TimeSystem::Get()->GetGameTime());
         const float step = engine->GetTurnAcceleration() * kShipControllerDt;
@@ -419,7 +419,7 @@ TEST_F(ShipFlight, AnOpenMenuLevelsTheShipAndBrakesItToAQuarterOfItsTopSpeed)
     Frames(60);
     EXPECT_FLOAT_EQ(engine->GetSpeedFraction(), settled) << "held at a quarter";
     // A ship below a quarter of its speed is not braked.
-    m_ship->SetVelocity(engine->GetMaxSpeed() * 0.1f);
+    m_ship->Body().SetVelocity(engine->GetMaxSpeed() * 0.1f);
     Frames(60);
     EXPECT_NEAR(engine->GetSpeedFraction(), 0.1f, 1e-5f);
     ui->SetScreenActive(UIScreen_CentralMenu, false, true);
@@ -456,7 +456,7 @@ TEST_F(ShipFlight, AThrottleLeverHoldsTheSpeedItPointsToWithinAtwentiethAndAStic
     for (const auto& row : rows)
     {
         scheme->SetSpeedIsThrottle(row.throttle);
-        m_ship->SetVelocity(engine->GetMaxSpeed() * row.start);
+        m_ship->Body().SetVelocity(engine->GetMaxSpeed() * row.start);
         pad->Axis(1, Raw(row.lever));
         Frames(600);
         EXPECT_GE(engine->GetSpeedFraction(), row.low - 1e-4f) << row.what;

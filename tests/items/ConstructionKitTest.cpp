@@ -193,13 +193,13 @@ TEST(ConstructionKit, UsesInARowNameTheirParticlesWithTheNextNumbers)
     ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, kit));
     // The numbers run on over the whole run of the game.
     int first = 1;
-    while (first < 10000 && !scene.HasParticleSystem("Construction" + std::to_string(first)))
+    while (first < 10000 && !scene.Graph().HasParticleSystem("Construction" + std::to_string(first)))
         ++first;
     ASSERT_LT(first, 10000);
     ASSERT_TRUE(Construction::Equipment().BuildConstructedObject(c.m_player));
     c.MoveOn();
     ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, kit));
-    EXPECT_TRUE(scene.HasParticleSystem("Construction" + std::to_string(first + 1)));
-    EXPECT_FALSE(scene.HasParticleSystem("Construction" + std::to_string(first + 2)));
+    EXPECT_TRUE(scene.Graph().HasParticleSystem("Construction" + std::to_string(first + 1)));
+    EXPECT_FALSE(scene.Graph().HasParticleSystem("Construction" + std::to_string(first + 2)));
     Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
 }

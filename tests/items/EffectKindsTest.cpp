@@ -128,7 +128,7 @@ TEST_F(EffectKindsTest, AFireRingBurnsHostilePersonsNearbyFromOneAndAHalfSeconds
     m_world.Run(0.1f);
     const float start = Now();
     ASSERT_TRUE(Apply("ring", bearer, bearer->GetMID(), Faction_Ostravine));
-    EXPECT_TRUE(m_world.GetScene().HasLight("FireRingLight"));
+    EXPECT_TRUE(m_world.GetScene().Graph().HasLight("FireRingLight"));
     EXPECT_FALSE(Apply("ring", friendly)) << "one ring burns at a time";
 
     std::vector<float> hits;
@@ -152,7 +152,7 @@ TEST_F(EffectKindsTest, AFireRingBurnsHostilePersonsNearbyFromOneAndAHalfSeconds
     EXPECT_FALSE(Effects().HasEffect(friendly, EffectType_Flame));
     EXPECT_EQ(friendly->GetHealthData()->m_maxHealth, friendly->GetHealthData()->m_health);
     EXPECT_FALSE(Effects().HasEffect(bearer, EffectType_FireRing)) << "ended at 3.2 s";
-    EXPECT_FALSE(m_world.GetScene().HasLight("FireRingLight"));
+    EXPECT_FALSE(m_world.GetScene().Graph().HasLight("FireRingLight"));
 }
 
 TEST_F(EffectKindsTest, AGhostMovesThePersonsShapesToTheGhostGroupAndBack)
@@ -160,11 +160,11 @@ TEST_F(EffectKindsTest, AGhostMovesThePersonsShapesToTheGhostGroupAndBack)
     PhysicsSystem& physics = *PhysicsSystem::Get();
     ASSERT_EQ(uint32_t(CollisionGroup_CollidablePerson), physics.GetMobileCollisionGroup(m_player));
     ASSERT_TRUE(Apply("ghost", m_player));
-    for (physics::Shape* shape : m_player->GetActor()->Shapes())
+    for (physics::Shape* shape : m_player->Body().GetActor()->Shapes())
         EXPECT_EQ(uint32_t(CollisionGroup_CollidableGhost), shape->Group());
     Effects().RestartEffectTimers(m_player);
     Frames({m_player}, 1, 0.1f);
-    for (physics::Shape* shape : m_player->GetActor()->Shapes())
+    for (physics::Shape* shape : m_player->Body().GetActor()->Shapes())
         EXPECT_EQ(uint32_t(CollisionGroup_CollidablePerson), shape->Group());
 }
 

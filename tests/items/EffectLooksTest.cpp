@@ -64,9 +64,9 @@ protected:
         Person* person = m_world->AddPerson(*m_template, Ogre::Vector3(0, 1.0f, 0));
         person->SetFaction(faction);
         // Each person wears its own copy, as persons do.
-        person->RestoreMaterials();
+        person->SceneParts().RestoreMaterials();
         person->GetEntity()->setMaterialName("Effect/StimPerson", "Effects");
-        person->CloneMaterials();
+        person->SceneParts().CloneMaterials();
         return person;
     }
 

@@ -144,7 +144,7 @@ TEST_F(Replicate, TheCopyAppearsWhereTheTargetStandsAndFollowsItAtItsPace)
     EXPECT_FLOAT_EQ(8.0f, copy->GetMovementData()->run_speed);
 
     // It arrives in a flash where the target stands.
-    const auto& flashes = m_world.GetScene().GetAllSceneParticles();
+    const auto& flashes = m_world.GetScene().Particles().GetAllSceneParticles();
     ASSERT_EQ(1u, flashes.size());
     const Scene::SceneParticles& flash = *flashes.begin()->second;
     EXPECT_EQ("TeleportToHoloRoom", flash.m_particleSystemTemplate);

@@ -135,7 +135,7 @@ TEST_F(RunePowers, CelestialOblivionStrikesTheEnemyItWasAimedAtAndSparesThePlaye
     // The first comet falls on the enemy, on the ground under it.
     StoryFrames(0.05f);
     ASSERT_TRUE(HasComet(0));
-    EXPECT_TRUE(m_world.GetScene().HasParticleSystem("CelestialOblivion Comet #0"));
+    EXPECT_TRUE(m_world.GetScene().Graph().HasParticleSystem("CelestialOblivion Comet #0"));
     EXPECT_NEAR(kEnemyAt.x, CometAt(0).x, 1e-3f);
     EXPECT_NEAR(kEnemyAt.z, CometAt(0).z, 1e-3f);
     EXPECT_NEAR(kRunePowersGround, CometAt(0).y, 0.1f);

@@ -151,7 +151,7 @@ TEST_F(WorldPowers, TheSummonedCreatureStandsAheadFacingThePlayerStrongerAndFoll
     EXPECT_FLOAT_EQ(150.0f, health.m_health);
 
     // It arrives in a flash where it stands.
-    const auto& flashes = m_world.GetScene().GetAllSceneParticles();
+    const auto& flashes = m_world.GetScene().Particles().GetAllSceneParticles();
     ASSERT_EQ(1u, flashes.size());
     const Scene::SceneParticles& flash = *flashes.begin()->second;
     EXPECT_EQ("TeleportToHoloRoom", flash.m_particleSystemTemplate);

@@ -216,10 +216,10 @@ TEST_F(ActionSystemTest, WalkingMovesThePersonAndStandingStill)
 {
     Data().RequestAction(ActionType_Walk);
     Step();
-    EXPECT_GT(m_person->GetVelocity(), 0.0f);
+    EXPECT_GT(m_person->Body().GetVelocity(), 0.0f);
     Data().CancelRequest(ActionType_Walk);
     Step();
-    EXPECT_EQ(0.0f, m_person->GetVelocity()) << "no steering action: the person stands";
+    EXPECT_EQ(0.0f, m_person->Body().GetVelocity()) << "no steering action: the person stands";
 }
 
 TEST_F(ActionSystemTest, PoweringDownAMech)

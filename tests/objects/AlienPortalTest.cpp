@@ -122,8 +122,8 @@ protected:
     }
     bool Glows(const Device* portal) const
     {
-        return m_world.GetScene().HasParticleSystem(portal->GetDebugName() + " particles") &&
-               m_world.GetScene().HasLight(portal->GetDebugName() + " light");
+        return m_world.GetScene().Graph().HasParticleSystem(portal->GetDebugName() + " particles") &&
+               m_world.GetScene().Graph().HasLight(portal->GetDebugName() + " light");
     }
     std::vector<Mobile*> Legionaries() const
     {
@@ -232,8 +232,8 @@ TEST_F(AlienPortal, ItSummonsBesideItTowardTheWatchedPersonUnlessThreeLegionarie
             // Eight out toward the player, on the ground and raised.
             const Ogre::Vector3 expected = kPortalAt + Ogre::Vector3(0.0f, 4.5f, 8.0f);
             EXPECT_LT(summoned->GetPosition().distance(expected), 0.6f) << summoned->GetPosition();
-            EXPECT_TRUE(
-                m_world.GetScene().HasParticleSystem("SummonParticles MID:" + std::to_string(summoned->GetMID())));
+            EXPECT_TRUE(m_world.GetScene().Graph().HasParticleSystem("SummonParticles MID:" +
+                                                                     std::to_string(summoned->GetMID())));
         }
         // The next one waits a whole interval.
         Run(portal, AlienPortalCustomScript::kSummonInterval - 0.5f);

@@ -345,7 +345,7 @@ TEST_F(DefenseBeamWorld, ASceneMakesSavedBuildingsFromTheirTemplates)
     EXPECT_EQ(loaded->GetTemplateName(), "tower");
     EXPECT_EQ(loaded->GetBuildingType(), Building_Barracks);
     EXPECT_EQ(loaded->GetColonyId(), 2u);
-    EXPECT_TRUE(loaded->GetActor()) << "the building stands in the physics world";
+    EXPECT_TRUE(loaded->Body().GetActor()) << "the building stands in the physics world";
     // One saved beam replaces the template's two and goes on firing.
     ASSERT_EQ(loaded->GetDefenseBeams().size(), 1u);
     const BuildingDefenseBeam& beam = loaded->GetDefenseBeams()[0];

@@ -184,8 +184,8 @@ TEST(ColonyWindow, TheSwivelledTurretTheLoweredLegsAndTheDefenceRayAreDrawnWhere
         static_cast<Ogre::Entity*>(turret->GetBarrelNode(i)->getAttachedObject(0))->setMaterialName("Test/Barrel");
     for (const char* leg : {"right front leg 1", "right back leg 1", "left front leg 1", "left back leg 1"})
     {
-        ASSERT_TRUE(lander->GetChildEntity(leg)) << leg;
-        lander->GetChildEntity(leg)->setMaterialName("Test/Leg");
+        ASSERT_TRUE(lander->SceneParts().GetChildEntity(leg)) << leg;
+        lander->SceneParts().GetChildEntity(leg)->setMaterialName("Test/Leg");
     }
     auto* script = dynamic_cast<DropShipCustomScript*>(lander->GetCustomScript());
     ASSERT_TRUE(script);

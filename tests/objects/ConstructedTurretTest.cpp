@@ -189,7 +189,7 @@ TEST_F(KitTurret, WithTheAIOffItNeitherAimsNorShootsButStillGoesAfterThreeMinute
     TimeSystem::Get()->AddGameTime(ConstructedTurretCustomScript::kLifeSeconds);
     turret->Update(kConstructedTurretDt);
     EXPECT_TRUE(turret->IsDeleteQueued());
-    EXPECT_TRUE(m_world.GetScene().HasParticleSystem("Deconstruct MID:" + std::to_string(turret->GetMID())));
+    EXPECT_TRUE(m_world.GetScene().Graph().HasParticleSystem("Deconstruct MID:" + std::to_string(turret->GetMID())));
 }
 
 TEST_F(KitTurret, DamageJoltsTheAimByOneAndAHalfTimesItUpToFifteenDegrees)

@@ -125,7 +125,7 @@ TEST_F(ScriptKinds, ABeaconSpinsItsChildMeshesAndLeavesItsOwnNode)
     Device* beacon = PlaceDevice("signal beacon", Ogre::Vector3(0.0f, 0.0f, -20.0f));
     auto* script = dynamic_cast<BeaconCustomScript*>(beacon->GetCustomScript());
     ASSERT_TRUE(script);
-    Ogre::Entity* lamp = beacon->GetChildEntity("lamp");
+    Ogre::Entity* lamp = beacon->SceneParts().GetChildEntity("lamp");
     ASSERT_TRUE(lamp);
     Ogre::SceneNode* lampNode = lamp->getParentSceneNode();
 
@@ -257,11 +257,11 @@ TEST_F(ScriptKinds, ARuneGlowsInItsColourAndRemindsThePlayerOnceAfterTwentyFiveS
     Device* rune = PlaceDevice("Rune of the Sun", Ogre::Vector3(0.0f, 0.0f, -4.0f));
     ASSERT_TRUE(dynamic_cast<ArtifactRuneCustomScript*>(rune->GetCustomScript()));
     rune->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
-    Ogre::Entity* stone = rune->GetChildEntity("rune");
+    Ogre::Entity* stone = rune->SceneParts().GetChildEntity("rune");
     ASSERT_TRUE(stone);
     EXPECT_EQ(stone->getSubEntity(0)->getMaterialName(), "ArtifactRune7");
     const std::string glow = "Rune of the Sun MID:" + std::to_string(rune->GetMID()) + ": Rune Particles";
-    EXPECT_TRUE(m_world.GetScene().HasParticleSystem(glow));
+    EXPECT_TRUE(m_world.GetScene().Graph().HasParticleSystem(glow));
 
     rune->Update(0.5f);
     EXPECT_NEAR(Yaw(stone->getParentSceneNode()), 30.0f, 1e-3f);
@@ -316,7 +316,7 @@ TEST_F(ScriptKinds, AUsedRuneGoesIntoAFullPackInPlaceOfItsCheapestItem)
     EXPECT_FALSE(equipment->FindItem(m_player, "combat blade", false)) << "the cheapest item made room";
     EXPECT_TRUE(equipment->FindItem(m_player, "pulse rifle", false));
     EXPECT_TRUE(rune->IsDeleteQueued());
-    EXPECT_TRUE(m_world.GetScene().HasParticleSystem("Rune Pick Up MID:" + std::to_string(rune->GetMID())));
+    EXPECT_TRUE(m_world.GetScene().Graph().HasParticleSystem("Rune Pick Up MID:" + std::to_string(rune->GetMID())));
 }
 
 // The player walks into a rune's reach and presses E on the game's own

@@ -108,7 +108,7 @@ public:
     {
         Ogre::Radian angle;
         Ogre::Vector3 turnAxis;
-        craft->GetChildEntity(child)->getParentSceneNode()->getOrientation().ToAngleAxis(angle, turnAxis);
+        craft->SceneParts().GetChildEntity(child)->getParentSceneNode()->getOrientation().ToAngleAxis(angle, turnAxis);
         return angle.valueDegrees() * turnAxis.dotProduct(axis);
     }
 

@@ -60,7 +60,7 @@ TEST_F(EngineTest, CommandsMoveTheShipOnItsActor)
         {"full throttle covers the top speed each second, straight ahead",
          [](Engine& e) { e.ApplyControl(Flight_Forward, 2.0f); }, 60,
          [](const Ship& s, const Ogre::Vector3&) {
-             EXPECT_FLOAT_EQ(s.GetVelocity(), 120.0f);
+             EXPECT_FLOAT_EQ(s.Body().GetVelocity(), 120.0f);
              EXPECT_NEAR(s.GetPosition().z, -120.0f, 1.5f);
              EXPECT_NEAR(s.GetPosition().x, 0.0f, 0.01f);
              EXPECT_NEAR(s.GetPosition().y, 0.0f, 0.01f);
@@ -72,7 +72,7 @@ TEST_F(EngineTest, CommandsMoveTheShipOnItsActor)
          },
          30,
          [](const Ship& s, const Ogre::Vector3& nose) {
-             EXPECT_FLOAT_EQ(s.GetHeading(), 100.0f);
+             EXPECT_FLOAT_EQ(s.Body().GetHeading(), 100.0f);
              EXPECT_LT(nose.x, -0.5f);
              EXPECT_NEAR(Ogre::Math::ATan2(-nose.x, -nose.z).valueDegrees(), 50.0f, 2.0f);
          }},
@@ -87,7 +87,7 @@ TEST_F(EngineTest, CommandsMoveTheShipOnItsActor)
          [](const Ship& s, const Ogre::Vector3&) {
              // 90 a second for a fifth of a second, then slowing to a stop.
              EXPECT_NEAR(s.GetPosition().x, 18.0f + 45.0f, 3.0f);
-             EXPECT_EQ(s.GetStrafeHorz(), 0.0f) << "the thrust ends";
+             EXPECT_EQ(s.Body().GetStrafeHorz(), 0.0f) << "the thrust ends";
              EXPECT_NEAR(s.GetPosition().z, -15.0f, 0.5f);
          }},
         {"braking from full speed stops the ship where it is",
@@ -97,7 +97,7 @@ TEST_F(EngineTest, CommandsMoveTheShipOnItsActor)
          },
          30,
          [](const Ship& s, const Ogre::Vector3&) {
-             EXPECT_EQ(s.GetVelocity(), 0.0f);
+             EXPECT_EQ(s.Body().GetVelocity(), 0.0f);
              EXPECT_NEAR(s.GetPosition().length(), 0.0f, 0.01f);
          }},
     };
@@ -117,15 +117,15 @@ TEST_F(EngineTest, ARollLevelsItselfToExactlyZeroOnceLetGo)
 {
     engine->ApplyControl(Flight_Forward, 2.0f);
     engine->ApplyControl(Flight_Clockwise, 0.1f);
-    ASSERT_FLOAT_EQ(ship->GetRoll(), -30.0f);
+    ASSERT_FLOAT_EQ(ship->Body().GetRoll(), -30.0f);
     // Against the roll the step is four times as hard: 1.6 × 150 per second,
     // after a twentieth of a second without a roll command.
     world.RunFrames(3, kEngineDt);
-    EXPECT_LT(ship->GetRoll(), -25.0f);
+    EXPECT_LT(ship->Body().GetRoll(), -25.0f);
     world.RunFrames(5, kEngineDt);
-    EXPECT_LT(ship->GetRoll(), 0.0f);
+    EXPECT_LT(ship->Body().GetRoll(), 0.0f);
     world.RunFrames(6, kEngineDt);
-    EXPECT_EQ(ship->GetRoll(), 0.0f);
+    EXPECT_EQ(ship->Body().GetRoll(), 0.0f);
     // Levelled: the ship keeps its attitude.
     const Ogre::Quaternion settled = ship->GetOrientation();
     world.RunFrames(30, kEngineDt);
@@ -146,7 +146,7 @@ TEST_F(EngineTest, SteeringFloorBoostAndStrafeFollowTheirLimitsAndCosts)
     {
         engine->StopShip();
         engine->ApplyControl(f.command, 0.01f);
-        EXPECT_NEAR(ship->GetVelocity(), f.speed, 1e-4f) << f.command;
+        EXPECT_NEAR(ship->Body().GetVelocity(), f.speed, 1e-4f) << f.command;
     }
     engine->StopShip();
     EXPECT_FLOAT_EQ(engine->GetThrustIntensity(), 0.1f) << "at rest";
@@ -230,19 +230,19 @@ TEST(EngineLimits, AJumpCutsTheTurnsAndStrafeToAHundredthAndAPassageThePlayersTu
             ship->SetTimeJumpEngage(world.GameTime());
         }
         engine->SetTurnRateMultiplier(2.0f, 10.0f);
-        ship->SetVelocity(120.0f);
+        ship->Body().SetVelocity(120.0f);
 
         engine->SetHeadingRate(1.0f);
         engine->SetPitchRate(-1.0f);
         engine->SetRollRate(1.0f);
         engine->SetStrafeRate(1.0f);
-        EXPECT_FLOAT_EQ(ship->GetHeading(), c.turn);
-        EXPECT_FLOAT_EQ(ship->GetPitch(), -c.turn);
-        EXPECT_FLOAT_EQ(ship->GetRoll(), 150.0f) << "the roll has no rule of its own for jumps and passages";
-        EXPECT_FLOAT_EQ(ship->GetStrafeHorz(), c.strafe);
-        ship->SetVelocity(10000.0f);
+        EXPECT_FLOAT_EQ(ship->Body().GetHeading(), c.turn);
+        EXPECT_FLOAT_EQ(ship->Body().GetPitch(), -c.turn);
+        EXPECT_FLOAT_EQ(ship->Body().GetRoll(), 150.0f) << "the roll has no rule of its own for jumps and passages";
+        EXPECT_FLOAT_EQ(ship->Body().GetStrafeHorz(), c.strafe);
+        ship->Body().SetVelocity(10000.0f);
         engine->ClampSpeed();
-        EXPECT_FLOAT_EQ(ship->GetVelocity(), c.top);
+        EXPECT_FLOAT_EQ(ship->Body().GetVelocity(), c.top);
         world.MakePlayers(world.MakeShip("scout", nullptr));
     }
     EXPECT_EQ(world.Asserts(), 0);
@@ -379,7 +379,7 @@ TEST_F(EngineTest, ExhaustParticlesSizeAndFadeWithTheFlight)
         ship->GetEnergyBank()->Refill();
         engine->StopShip();
         engine->SetSpeedBoost(c.boost);
-        ship->SetVelocity(c.speed);
+        ship->Body().SetVelocity(c.speed);
         engine->UpdateEngineEffects(-1.0f);
         for (const auto& entry : systems)
         {
@@ -424,9 +424,9 @@ TEST(EngineSound, TheWatchedShipHumsWithItsFlightAndThrustersPuffOneAtATime)
     {
         SCOPED_TRACE(c.name);
         engine->StopShip();
-        ship->SetVelocity(c.speed);
-        ship->SetTurnRates(c.steer * engine->GetMaxHeadingRate(), c.steer * engine->GetMaxPitchRate(),
-                           c.steer * engine->GetVelRollMax());
+        ship->Body().SetVelocity(c.speed);
+        ship->Body().SetTurnRates(c.steer * engine->GetMaxHeadingRate(), c.steer * engine->GetMaxPitchRate(),
+                                  c.steer * engine->GetVelRollMax());
         engine->UpdateEngineEffects(-1.0f);
         const audio::Channel hum = SoundSystem::Get()->GetStreamChannel("ship/engine_hum.ogg");
         EXPECT_NEAR(hum.GetVolume(), c.volume, 1e-4f);

@@ -233,8 +233,8 @@ TEST_F(FlierWorld, TheTurnRateGrowsWithTheAngleToTheWaypointUpToNinety)
         Flier* flier = Launch(Ogre::Vector3(waypoint.x, 30.0f, waypoint.z) +
                               80.0f * Ogre::Vector3(std::sin(a), 0.0f, std::cos(a)));
         Frame(flier);
-        EXPECT_NEAR(c.heading, flier->GetHeading(), 0.05f);
-        EXPECT_FLOAT_EQ(50.0f, flier->GetVelocity());
+        EXPECT_NEAR(c.heading, flier->Body().GetHeading(), 0.05f);
+        EXPECT_FLOAT_EQ(50.0f, flier->Body().GetVelocity());
         EXPECT_EQ(waypoint, Flier::GetSharedWaypoint());
         m_fliers.pop_back();
         Remove(flier);
@@ -282,11 +282,11 @@ TEST_F(FlierWorld, ABumpedFlierTurnsAwaySlowlyForAThirdOfASecond)
         flier->OnMobileContact(&other, at + Ogre::Vector3(c.side, 0.0f, 0.0f));
         TimeSystem::Get()->AddGameTime(0.2f);
         flier->Update(1.0f / 60.0f);
-        EXPECT_FLOAT_EQ(c.heading, flier->GetHeading());
-        EXPECT_FLOAT_EQ(12.5f, flier->GetVelocity());
+        EXPECT_FLOAT_EQ(c.heading, flier->Body().GetHeading());
+        EXPECT_FLOAT_EQ(12.5f, flier->Body().GetVelocity());
         TimeSystem::Get()->AddGameTime(0.2f);
         flier->Update(1.0f / 60.0f);
-        EXPECT_FLOAT_EQ(50.0f, flier->GetVelocity()) << "flying on after 0.4 s";
+        EXPECT_FLOAT_EQ(50.0f, flier->Body().GetVelocity()) << "flying on after 0.4 s";
     }
 }
 
@@ -407,8 +407,8 @@ TEST_F(FlierWorld, FliersMakeRoomForEachOtherAhead)
         Flier* other = Launch(at + c.other * reach);
         PhysicsSystem::Get()->Tick(kFlierDt);
         Frame(flier);
-        EXPECT_EQ(c.slower, flier->GetVelocity() < 49.0f) << flier->GetVelocity();
-        EXPECT_EQ(c.strafesLeft, flier->GetStrafeHorz() < -1.0f) << flier->GetStrafeHorz();
+        EXPECT_EQ(c.slower, flier->Body().GetVelocity() < 49.0f) << flier->Body().GetVelocity();
+        EXPECT_EQ(c.strafesLeft, flier->Body().GetStrafeHorz() < -1.0f) << flier->Body().GetStrafeHorz();
         m_fliers.pop_back();
         Remove(other);
     }

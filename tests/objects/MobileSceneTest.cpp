@@ -153,9 +153,9 @@ TEST_F(MobileSceneTest, AnObjectBuildsAndTakesDownEveryNamedOgreObject)
         EXPECT_TRUE(manager->hasSceneNode(node)) << node;
     EXPECT_TRUE(manager->hasEntity(debug + ": top"));
     EXPECT_TRUE(manager->hasEntity(debug + ":Debris.mesh:RightHand:1"));
-    EXPECT_TRUE(m_scene.HasParticleSystem(debug + ":Objects/BeaconGlow:Head:1"));
+    EXPECT_TRUE(m_scene.Graph().HasParticleSystem(debug + ":Objects/BeaconGlow:Head:1"));
     for (int i = 1; i <= 3; ++i)
-        EXPECT_TRUE(m_scene.HasLight(debug + ": attached light " + std::to_string(i))) << i;
+        EXPECT_TRUE(m_scene.Graph().HasLight(debug + ": attached light " + std::to_string(i))) << i;
 
     // One flare set for all three lights, every billboard in the first
     // light's colour at its light's position.
@@ -168,9 +168,9 @@ TEST_F(MobileSceneTest, AnObjectBuildsAndTakesDownEveryNamedOgreObject)
     EXPECT_EQ(flare->getBillboard(1)->getPosition(), Ogre::Vector3(-1, 0, 0));
 
     // Bone attachments sit on the skeleton's bones.
-    ASSERT_EQ(probe->GetBoneEntities().size(), 1u);
-    EXPECT_TRUE(probe->GetBoneEntities()[0].second->isAttached());
-    EXPECT_TRUE(probe->HasBoneAttachment("RightHand"));
+    ASSERT_EQ(probe->SceneParts().GetBoneEntities().size(), 1u);
+    EXPECT_TRUE(probe->SceneParts().GetBoneEntities()[0].second->isAttached());
+    EXPECT_TRUE(probe->SceneParts().HasBoneAttachment("RightHand"));
     EXPECT_EQ(Asserts(), 0);
 
     // Leaving the current scene takes every one of them down again.
@@ -185,13 +185,13 @@ TEST_F(MobileSceneTest, AnObjectBuildsAndTakesDownEveryNamedOgreObject)
     EXPECT_FALSE(manager->hasBillboardSet(debug + ": light flare"));
     EXPECT_FALSE(manager->hasLight(debug + ": attached light 2"));
     EXPECT_EQ(particles::ParticleManager::Instance().GetCount(), 0u);
-    EXPECT_TRUE(probe->GetLights().empty());
+    EXPECT_TRUE(probe->SceneParts().GetLights().empty());
     EXPECT_EQ(Asserts(), 0);
 
     // And coming back builds them once more under the same names.
     SceneSystem::Get()->EnterScene(probe, &m_scene, Ogre::Vector3::ZERO);
     EXPECT_TRUE(manager->hasEntity(debug + ": top"));
-    EXPECT_TRUE(m_scene.HasLight(debug + ": attached light 3"));
+    EXPECT_TRUE(m_scene.Graph().HasLight(debug + ": attached light 3"));
     EXPECT_EQ(Asserts(), 0);
 }
 
@@ -218,12 +218,12 @@ TEST_F(MobileSceneTest, ChildNodesTakeTheirOffsetsFromTheObjectsOrigin)
     Ogre::SceneNode* top = manager->getSceneNode("Tug (MID:1100): top");
     EXPECT_EQ(top->getParentSceneNode(), manager->getSceneNode("Tug (MID:1100): mast"));
     EXPECT_TRUE(top->_getDerivedPosition().positionEquals(Ogre::Vector3(0, 7, 0)));
-    EXPECT_EQ(ship->GetChildEntity("mast")->getRenderQueueGroup(), 60);
+    EXPECT_EQ(ship->SceneParts().GetChildEntity("mast")->getRenderQueueGroup(), 60);
 
     // A child name used twice: the later entity answers for it, both are shown.
-    EXPECT_EQ(ship->GetChildEntity("turret")->getMesh()->getName(), "Debris.mesh");
+    EXPECT_EQ(ship->SceneParts().GetChildEntity("turret")->getMesh()->getName(), "Debris.mesh");
     EXPECT_EQ(Asserts(), 0);
-    EXPECT_EQ(ship->GetChildEntity("nothing"), nullptr);
+    EXPECT_EQ(ship->SceneParts().GetChildEntity("nothing"), nullptr);
     EXPECT_EQ(Asserts(), 1);
 
     ship->RemoveFromScene();
@@ -317,20 +317,20 @@ TEST_F(MobileSceneTest, HidingAnObjectHidesItsParticlesButNotItsLights)
     Person* probe = Make<Person>("person", kLoadedProbe);
     probe->SetVisible(false);
     EXPECT_FALSE(probe->IsVisible());
-    EXPECT_FALSE(probe->GetChildEntity("top")->getVisible());
-    EXPECT_FALSE(probe->GetBoneEntities()[0].second->getVisible());
+    EXPECT_FALSE(probe->SceneParts().GetChildEntity("top")->getVisible());
+    EXPECT_FALSE(probe->SceneParts().GetBoneEntities()[0].second->getVisible());
     Ogre::ParticleSystem* glow = Manager()->getParticleSystem("Probe (MID:1100):Objects/BeaconGlow:Head:1");
     EXPECT_FALSE(glow->getVisible());
-    for (Ogre::Light* light : probe->GetLights())
+    for (Ogre::Light* light : probe->SceneParts().GetLights())
         EXPECT_TRUE(light->getVisible());
-    EXPECT_TRUE(probe->GetLightFlare()->getVisible());
+    EXPECT_TRUE(probe->SceneParts().GetLightFlare()->getVisible());
     probe->SetVisible(true);
     EXPECT_TRUE(glow->getVisible());
     EXPECT_TRUE(probe->IsVisible());
 
     // A faded-out glow is destroyed by the particle manager once its
     // particles are gone; the object then has nothing left to destroy.
-    probe->FadeOutBoneParticles();
+    probe->SceneParts().FadeOutBoneParticles();
     particles::ParticleEffect* effect =
         particles::ParticleManager::Instance().Find("Probe (MID:1100):Objects/BeaconGlow:Head:1");
     ASSERT_TRUE(effect);
@@ -347,7 +347,7 @@ TEST_F(MobileSceneTest, MaterialClonesAreTheObjectsOwnAndGoAgain)
 {
     Ship* beacon = Make<Ship>("ship", "<MID>1100</MID><name>Lamp</name><mesh>Beacon.mesh</mesh>"
                                       "<cast_shadows>false</cast_shadows>");
-    beacon->CloneMaterials();
+    beacon->SceneParts().CloneMaterials();
     EXPECT_EQ(beacon->GetEntity()->getSubEntity(2)->getMaterialName(), "Generated/BeaconLamp: Lamp (MID:1100)");
     EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists("Generated/BeaconLamp: Lamp (MID:1100)",
                                                                      Ogre::RGN_DEFAULT));
@@ -562,25 +562,25 @@ TEST_F(MobileSceneTest, BoneAttachmentsDuringPlay)
                                "<attached_entity_max_render_dist>0</attached_entity_max_render_dist>"
                                "<attach_mesh>Debris.mesh</attach_mesh><attach_to_bone>LeftHand</attach_to_bone>");
     Ogre::SceneManager* manager = Manager();
-    EXPECT_EQ(walker->GetBoneEntities()[0].second->getRenderingDistance(), 500.0f);
+    EXPECT_EQ(walker->SceneParts().GetBoneEntities()[0].second->getRenderingDistance(), 500.0f);
 
-    walker->AttachMeshToBone("Beacon.mesh", "Head");
+    walker->SceneParts().AttachMeshToBone("Beacon.mesh", "Head");
     EXPECT_TRUE(manager->hasEntity("W (MID:1100):Beacon.mesh:Head"));
-    EXPECT_TRUE(walker->HasBoneAttachment("Head"));
+    EXPECT_TRUE(walker->SceneParts().HasBoneAttachment("Head"));
     const int before = Asserts();
-    walker->AttachMeshToBone("Beacon.mesh", "Tail");
+    walker->SceneParts().AttachMeshToBone("Beacon.mesh", "Tail");
     EXPECT_EQ(Asserts() - before, 1);
-    EXPECT_FALSE(walker->HasBoneAttachment("Tail"));
+    EXPECT_FALSE(walker->SceneParts().HasBoneAttachment("Tail"));
 
     // Detached without destroying: off the bone, still in the scene manager.
     Ogre::MovableObject* head = manager->getEntity("W (MID:1100):Beacon.mesh:Head");
-    walker->DetachFromBone("Head", false);
-    EXPECT_FALSE(walker->HasBoneAttachment("Head"));
+    walker->SceneParts().DetachFromBone("Head", false);
+    EXPECT_FALSE(walker->SceneParts().HasBoneAttachment("Head"));
     EXPECT_FALSE(head->isAttached());
     EXPECT_TRUE(manager->hasEntity("W (MID:1100):Beacon.mesh:Head"));
-    walker->DetachFromBone("LeftHand", true);
+    walker->SceneParts().DetachFromBone("LeftHand", true);
     EXPECT_FALSE(manager->hasEntity("W (MID:1100):Debris.mesh:LeftHand:1"));
-    EXPECT_TRUE(walker->GetBoneEntities().empty());
+    EXPECT_TRUE(walker->SceneParts().GetBoneEntities().empty());
 }
 
 TEST(MobileAttachments, AttachedEntityRenderDistanceRules)
@@ -607,7 +607,7 @@ TEST(MobileAttachments, AttachedEntityRenderDistanceRules)
         SCOPED_TRACE(c.xml);
         Ship ship;
         ship.LoadXML(ParseElement(c.xml));
-        EXPECT_EQ(ship.GetAttachedEntityRenderDistance(), c.expected);
+        EXPECT_EQ(ship.SceneParts().GetAttachedEntityRenderDistance(), c.expected);
     }
 }
 

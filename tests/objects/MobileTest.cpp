@@ -8,6 +8,7 @@
 #include "support/ObjectWorld.h"
 #include "objects/Asteroid.h"
 #include "objects/CustomScript.h"
+#include "objects/MobileIds.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
@@ -117,14 +118,14 @@ TEST_F(MobileTest, ReadingFollowsTheKeyRules)
     Ship* tmpl = MakeTemplate("<ship><child_entity><child_name>a</child_name><mesh>a.mesh</mesh></child_entity>"
                               "<attach_mesh>gun.mesh</attach_mesh><attach_to_bone>arm</attach_to_bone></ship>");
     TemplatedShip copy(tmpl);
-    ASSERT_EQ(copy.GetBoneMeshes().size(), 1u);
+    ASSERT_EQ(copy.Look().GetBoneMeshes().size(), 1u);
     const int before = world.Asserts();
     copy.LoadXML(ParseElement("<ship><MID>1500</MID><attach_mesh>a.mesh</attach_mesh><attach_mesh>b.mesh</attach_mesh>"
                               "<attach_to_bone>hand</attach_to_bone></ship>"));
     EXPECT_EQ(world.Asserts(), before + 1);
-    ASSERT_EQ(copy.GetBoneMeshes().size(), 1u);
-    EXPECT_EQ(copy.GetBoneMeshes()[0], std::make_pair(std::string("hand"), std::string("a.mesh")));
-    EXPECT_EQ(copy.GetChildEntities().size(), 1u);
+    ASSERT_EQ(copy.Look().GetBoneMeshes().size(), 1u);
+    EXPECT_EQ(copy.Look().GetBoneMeshes()[0], std::make_pair(std::string("hand"), std::string("a.mesh")));
+    EXPECT_EQ(copy.Look().GetChildEntities().size(), 1u);
 }
 
 TEST_F(MobileTest, ACopyChangingItsLookLeavesItsTemplateAndSiblingsAlone)
@@ -139,19 +140,19 @@ TEST_F(MobileTest, ACopyChangingItsLookLeavesItsTemplateAndSiblingsAlone)
     changed.LoadXML(ParseElement("<ship><MID>1500</MID><short_description>Mine.</short_description>"
                                  "<attach_mesh>axe.mesh</attach_mesh><attach_to_bone>hand</attach_to_bone></ship>"));
     EXPECT_EQ(changed.GetShortDescription(), "Mine.");
-    ASSERT_EQ(changed.GetBoneMeshes().size(), 1u);
-    EXPECT_EQ(changed.GetBoneMeshes()[0].first, "hand");
+    ASSERT_EQ(changed.Look().GetBoneMeshes().size(), 1u);
+    EXPECT_EQ(changed.Look().GetBoneMeshes()[0].first, "hand");
     // Taken off a bone during play.
-    sibling.DetachFromBone("arm", true);
-    EXPECT_TRUE(sibling.GetBoneMeshes().empty());
+    sibling.SceneParts().DetachFromBone("arm", true);
+    EXPECT_TRUE(sibling.Look().GetBoneMeshes().empty());
 
     for (const Ship* untouched : {static_cast<const Ship*>(tmpl), static_cast<const Ship*>(&sibling)})
     {
         EXPECT_EQ(untouched->GetShortDescription(), "Fast.");
-        EXPECT_EQ(untouched->GetScythe(), "scout.scythe");
+        EXPECT_EQ(untouched->Look().GetScythe(), "scout.scythe");
     }
-    ASSERT_EQ(tmpl->GetBoneMeshes().size(), 1u);
-    EXPECT_EQ(tmpl->GetBoneMeshes()[0], gunOnArm);
+    ASSERT_EQ(tmpl->Look().GetBoneMeshes().size(), 1u);
+    EXPECT_EQ(tmpl->Look().GetBoneMeshes()[0], gunOnArm);
 
     // A copy made after all that still looks like the template, and one read
     // from a file that gives nothing of its own keeps it too.
@@ -159,8 +160,8 @@ TEST_F(MobileTest, ACopyChangingItsLookLeavesItsTemplateAndSiblingsAlone)
     later.LoadXML(ParseElement("<ship><MID>1600</MID><attach_mesh>gun.mesh</attach_mesh>"
                                "<attach_to_bone>arm</attach_to_bone></ship>"));
     EXPECT_EQ(later.GetShortDescription(), "Fast.");
-    ASSERT_EQ(later.GetBoneMeshes().size(), 1u);
-    EXPECT_EQ(later.GetBoneMeshes()[0], gunOnArm);
+    ASSERT_EQ(later.Look().GetBoneMeshes().size(), 1u);
+    EXPECT_EQ(later.Look().GetBoneMeshes()[0], gunOnArm);
 }
 
 TEST_F(MobileTest, TheDockSpotAndHomePlanetAreSavedAndReadBack)
@@ -215,15 +216,15 @@ TEST_F(MobileTest, FreshIdsPassOverTakenOnesAndGoOnAtOneAfterTheLargest)
 {
     Ship holder;
     holder.LoadXML(ParseElement("<ship><MID>1001</MID></ship>"));
-    Mobile::SetNextMID(1000);
-    EXPECT_EQ(Mobile::AllocateMID(), 1000);
-    EXPECT_EQ(Mobile::AllocateMID(), 1002) << "1001 is taken";
+    MobileIds::SetNextMID(1000);
+    EXPECT_EQ(MobileIds::AllocateMID(), 1000);
+    EXPECT_EQ(MobileIds::AllocateMID(), 1002) << "1001 is taken";
 
-    Mobile::SetNextMID(2147483646);
-    EXPECT_EQ(Mobile::AllocateMID(), 2147483646);
-    EXPECT_EQ(Mobile::AllocateMID(), 2147483647);
-    EXPECT_EQ(Mobile::AllocateMID(), 1);
-    EXPECT_EQ(Mobile::GetNextMID(), 2);
+    MobileIds::SetNextMID(2147483646);
+    EXPECT_EQ(MobileIds::AllocateMID(), 2147483646);
+    EXPECT_EQ(MobileIds::AllocateMID(), 2147483647);
+    EXPECT_EQ(MobileIds::AllocateMID(), 1);
+    EXPECT_EQ(MobileIds::GetNextMID(), 2);
 }
 
 TEST_F(MobileTest, OnlyPositiveDecimalIdsParse)
@@ -232,13 +233,13 @@ TEST_F(MobileTest, OnlyPositiveDecimalIdsParse)
     for (const auto& c : good)
     {
         MID value = 0;
-        EXPECT_TRUE(Mobile::ParseMID(c.first, value)) << c.first;
+        EXPECT_TRUE(MobileIds::ParseMID(c.first, value)) << c.first;
         EXPECT_EQ(value, c.second) << c.first;
     }
     for (const char* bad : {"", "0", "-1", "4294967295", "2147483648", "12x", "x12", "+5", "1 2", "99999999999"})
     {
         MID value = 7;
-        EXPECT_FALSE(Mobile::ParseMID(bad, value)) << bad;
+        EXPECT_FALSE(MobileIds::ParseMID(bad, value)) << bad;
         EXPECT_EQ(value, 7) << bad;
     }
 }

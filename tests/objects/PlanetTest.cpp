@@ -159,12 +159,12 @@ TEST_F(PlanetInSpace, TheSphereGlowAndBodiesAreMadeInTheCurrentScene)
     EXPECT_EQ(planet->GetEntity()->getMesh()->getName(), "Sphere30km.mesh");
     EXPECT_NEAR(planet->GetEntity()->getBoundingRadius(), 30000.0f, 30.0f);
     EXPECT_EQ(planet->GetEntity()->getSubEntity(0)->getMaterialName(), "Generated/Debris");
-    EXPECT_NE(planet->GetActor(), nullptr);
-    EXPECT_NE(planet->GetSecondActor(), nullptr);
+    EXPECT_NE(planet->Body().GetActor(), nullptr);
+    EXPECT_NE(planet->Body().GetSecondActor(), nullptr);
 
     Ogre::Billboard* glow = planet->GetAtmosphereBillboard();
     ASSERT_NE(glow, nullptr);
-    Ogre::BillboardSet* set = stellar->GetBillboardSet("Velmora Prime atmosphere");
+    Ogre::BillboardSet* set = stellar->Graph().GetBillboardSet("Velmora Prime atmosphere");
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(static_cast<int>(set->getRenderQueueGroup()), 60);
     EXPECT_EQ(set->getParentSceneNode(), planet->GetSceneNode());
@@ -179,7 +179,7 @@ TEST_F(PlanetInSpace, TheSphereGlowAndBodiesAreMadeInTheCurrentScene)
     Planet* bare = MakePlanet(Ogre::Vector3(0, 0, 500000), PlanetXml("", "Bare Rock", 501));
     EXPECT_EQ(bare->GetAtmosphereBillboard(), nullptr);
     bare->Update(kPlanetDt);
-    EXPECT_NE(bare->GetActor(), nullptr);
+    EXPECT_NE(bare->Body().GetActor(), nullptr);
 }
 
 TEST(PlanetLanding, OnlyThePlayersShipLandsThroughTheLandingSphere)

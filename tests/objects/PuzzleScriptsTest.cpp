@@ -129,7 +129,7 @@ protected:
 
     static Ogre::SceneNode* Part(const Mobile* mobile, const std::string& name)
     {
-        Ogre::Entity* entity = mobile->GetChildEntity(name);
+        Ogre::Entity* entity = mobile->SceneParts().GetChildEntity(name);
         return entity ? entity->getParentSceneNode() : nullptr;
     }
     static std::string Text(const std::string& id) { return TextDirectory::Get()->LookupText(id); }
@@ -189,11 +189,11 @@ TEST_F(PuzzleScripts, TheRoomStartsThePuzzleForThePlayerOnlyAndItsRoofOpensInSix
     Person* stranger = m_world.Add(Faction_Ostravine, Ogre::Vector3(0.0f, 0.0f, 2.0f));
     room->OnTriggerEnter(stranger, nullptr);
     EXPECT_FALSE(puzzle->IsBegun());
-    EXPECT_TRUE(m_world.GetScene().GetSoundtrackOverride().empty());
+    EXPECT_TRUE(m_world.GetScene().Soundtrack().GetSoundtrackOverride().empty());
 
     room->OnTriggerEnter(m_player, nullptr);
     EXPECT_TRUE(puzzle->IsBegun());
-    EXPECT_EQ(m_world.GetScene().GetSoundtrackOverride(), MonolithRoomCustomScript::kDrone);
+    EXPECT_EQ(m_world.GetScene().Soundtrack().GetSoundtrackOverride(), MonolithRoomCustomScript::kDrone);
     EXPECT_TRUE(mirror->GetEntity()->isVisible());
     EXPECT_NEAR(static_cast<MonolithMirrorCustomScript*>(mirror->GetCustomScript())->GetAngle(), 315.0f, 1e-3f);
 
@@ -222,7 +222,7 @@ TEST_F(PuzzleScripts, TheRoomStartsThePuzzleForThePlayerOnlyAndItsRoofOpensInSix
 
     // Leaving gives the scene its music back.
     room->OnTriggerLeave(m_player, nullptr);
-    EXPECT_TRUE(m_world.GetScene().GetSoundtrackOverride().empty());
+    EXPECT_TRUE(m_world.GetScene().Soundtrack().GetSoundtrackOverride().empty());
     EXPECT_EQ(NewAsserts(), 0);
 }
 
@@ -298,13 +298,13 @@ TEST_F(PuzzleScripts, ASoulsStatueRaisesItsHandsInItsNightmareAndGlowsOnlyWhenTh
     // 30 degrees a second: up in six seconds, the magic only at 180.
     Run(statue, 3.0f);
     EXPECT_NEAR(script->GetLeftHandAngle(), 90.0f, 0.6f);
-    EXPECT_FALSE(m_world.GetScene().HasParticleSystem(glow));
+    EXPECT_FALSE(m_world.GetScene().Graph().HasParticleSystem(glow));
     Run(statue, 2.95f);
     EXPECT_LT(script->GetRightHandAngle(), 180.0f);
-    EXPECT_FALSE(m_world.GetScene().HasParticleSystem(glow));
+    EXPECT_FALSE(m_world.GetScene().Graph().HasParticleSystem(glow));
     Run(statue, 1.0f);
     EXPECT_EQ(script->GetRightHandAngle(), 180.0f);
-    EXPECT_TRUE(m_world.GetScene().HasParticleSystem(glow));
+    EXPECT_TRUE(m_world.GetScene().Graph().HasParticleSystem(glow));
     EXPECT_EQ(particles::ParticleManager::Instance().Find(glow)->GetTemplateName(), "EntombedSoulHandMagic");
     const Ogre::Quaternion up(Ogre::Degree(180.0f), Ogre::Vector3::UNIT_Z);
     EXPECT_TRUE(Part(statue, "right hand")->getOrientation().equals(up, Ogre::Degree(0.01f)));
@@ -313,7 +313,7 @@ TEST_F(PuzzleScripts, ASoulsStatueRaisesItsHandsInItsNightmareAndGlowsOnlyWhenTh
     m_world.GetScene().GetSceneScript()->Reset();
     Run(statue, 1.0f);
     EXPECT_NEAR(script->GetLeftHandAngle(), 150.0f, 0.6f);
-    EXPECT_FALSE(m_world.GetScene().HasParticleSystem(glow));
+    EXPECT_FALSE(m_world.GetScene().Graph().HasParticleSystem(glow));
     EXPECT_EQ(NewAsserts(), 0);
 }
 

@@ -214,7 +214,7 @@ TEST(ShipBehaviour, AHitJoltsTheSteeringByTheDamageOverTheMaximumHealth)
         Ship* shaken = world.MakeShip(c.templateName, far);
         for (Ship* ship : {hit, shaken})
         {
-            ship->SetVelocity(ship->GetEngine()->GetMaxSpeed());
+            ship->Body().SetVelocity(ship->GetEngine()->GetMaxSpeed());
             ship->GetHealthData()->m_maxHealth = c.maxHealth;
             ship->GetHealthData()->m_health = 10000.0f;
         }
@@ -224,8 +224,9 @@ TEST(ShipBehaviour, AHitJoltsTheSteeringByTheDamageOverTheMaximumHealth)
         if (c.fraction > 0.0f)
             shaken->GetEngine()->Shake(c.fraction);
 
-        const Ogre::Vector3 rates(hit->GetHeading(), hit->GetPitch(), hit->GetRoll());
-        EXPECT_EQ(rates, Ogre::Vector3(shaken->GetHeading(), shaken->GetPitch(), shaken->GetRoll()));
+        const Ogre::Vector3 rates(hit->Body().GetHeading(), hit->Body().GetPitch(), hit->Body().GetRoll());
+        EXPECT_EQ(rates,
+                  Ogre::Vector3(shaken->Body().GetHeading(), shaken->Body().GetPitch(), shaken->Body().GetRoll()));
         // Each rate moves by at most 600 × the fraction, capped at 0.06.
         const float most = 600.0f * std::min(c.fraction, 0.06f);
         for (int axis = 0; axis < 3; ++axis)

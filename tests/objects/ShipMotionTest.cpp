@@ -203,7 +203,7 @@ TEST(ShipLanding, TheShipSinksFasterFromHighUpAndStopsAtTwiceItsRadius)
         const Ogre::Vector3 start(64.0f, c.height * threshold, 64.0f);
         PhysicsSystem::Get()->SetMobilePositionAndOrientation(ship.get(), start, Ogre::Quaternion::IDENTITY);
         ship->GetEngine()->SetDockSpot(start, Ogre::Quaternion::IDENTITY);
-        ship->SetVelocity(40.0f);
+        ship->Body().SetVelocity(40.0f);
         ship->SetLanding(true);
         TimeSystem::Get()->AddGameTime(kShipMotionDt);
         ship->Update(kShipMotionDt);
@@ -211,7 +211,7 @@ TEST(ShipLanding, TheShipSinksFasterFromHighUpAndStopsAtTwiceItsRadius)
         EXPECT_EQ(ship->IsLanding(), c.landing);
         if (c.landing)
         {
-            EXPECT_EQ(ship->GetVelocity(), 0.0f) << "a landing ship does not fly on";
+            EXPECT_EQ(ship->Body().GetVelocity(), 0.0f) << "a landing ship does not fly on";
         }
         ship->SetLanding(false);
     }
@@ -340,7 +340,7 @@ TEST(ShipSceneEntry, TunnelSpaceAndJumpSpaceSetTheBodysCollision)
     PhysicsSystem* physics = PhysicsSystem::Get();
 
     Ship* cruising = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
-    ASSERT_TRUE(cruising && cruising->GetActor());
+    ASSERT_TRUE(cruising && cruising->Body().GetActor());
     EXPECT_TRUE(physics->IsMobileCollisionEnabled(cruising));
     EXPECT_NE(physics->GetMobileCollisionGroup(cruising), static_cast<uint32_t>(CollisionGroup_JumpSpace));
 
@@ -348,7 +348,7 @@ TEST(ShipSceneEntry, TunnelSpaceAndJumpSpaceSetTheBodysCollision)
     ASSERT_NE(jumping, nullptr);
     jumping->SetTimeJumpEngage(TimeSystem::Get()->GetGameTime());
     SceneSystem::Get()->EnterScene(jumping, stellar, Ogre::Vector3(0.0f, 0.0f, 500.0f));
-    ASSERT_NE(jumping->GetActor(), nullptr);
+    ASSERT_NE(jumping->Body().GetActor(), nullptr);
     EXPECT_EQ(physics->GetMobileCollisionGroup(jumping), static_cast<uint32_t>(CollisionGroup_JumpSpace));
 
     stellar->LoadXML(ParseElement("<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy><skybox></skybox>"
@@ -356,7 +356,7 @@ TEST(ShipSceneEntry, TunnelSpaceAndJumpSpaceSetTheBodysCollision)
                                   "<allow_pirates>false</allow_pirates></stellar>"));
     ASSERT_TRUE(stellar->HasStablePoints());
     Ship* passing = world.EnterShip("scout", stellar, Ogre::Vector3(0.0f, 0.0f, -1000.0f));
-    ASSERT_TRUE(passing && passing->GetActor());
+    ASSERT_TRUE(passing && passing->Body().GetActor());
     EXPECT_FALSE(physics->IsMobileCollisionEnabled(passing));
     EXPECT_TRUE(physics->IsMobileCollisionEnabled(cruising)) << "ships already there keep theirs";
     EXPECT_EQ(world.Asserts(), 0);

@@ -195,7 +195,7 @@ TEST(ShipWindow, TheExhaustBurnsLargerAtFullSpeedThanAtRest)
     // The glow of the flame and the gas cloud over the black sky.
     const Ogre::ColourValue low(0.2f, 0.2f, 0.2f), high(1.0f, 1.0f, 1.0f);
     const auto glowAt = [&](float speed) {
-        ship->SetVelocity(speed);
+        ship->Body().SetVelocity(speed);
         engine->UpdateEngineEffects(-1.0f);
         // The particles of the last speed die out, then those of this one
         // fill the trail; the last pictures are counted.

@@ -150,7 +150,7 @@ TEST_F(SpaceTurretWorld, AMovingShipIsLedByTheBulletsFlightTime)
     // 1000 units out, flying along -z at 50 units a second: at 500 units a
     // second the bullet needs 2 s, give or take 0.7 s.
     Ship* ship = Hostile(Ogre::Vector3(1000.0f, 0.0f, 0.0f));
-    ship->SetVelocity(50.0f);
+    ship->Body().SetVelocity(50.0f);
     Run(turret, 3.0f);
     const std::vector<Bullet*> shots = ShotsOf(turret);
     ASSERT_GE(shots.size(), 3u);
@@ -207,7 +207,7 @@ TEST_F(SpaceTurretWorld, TurretsWithAndWithoutTheirOwnActorFireAtAHostileWithout
     {
         SCOPED_TRACE(c.turret);
         SpaceTurret* turret = Turret(c.turret);
-        EXPECT_EQ(turret->GetActor() != nullptr, c.ownActor);
+        EXPECT_EQ(turret->Body().GetActor() != nullptr, c.ownActor);
         Ship* ship = Hostile(Ogre::Vector3(0.0f, 0.0f, -1200.0f));
         PhysicsSystem::Get()->Tick(kSpaceTurretDt);
         const int before = world.Asserts();

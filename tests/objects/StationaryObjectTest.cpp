@@ -134,9 +134,9 @@ TEST(StationaryObjects, SavedObjectsStandStillOnTheirSpotThroughPlacementAndPhys
                     standing = mobile;
             ASSERT_TRUE(standing);
             ASSERT_TRUE(standing->GetSceneNode());
-            ASSERT_TRUE(standing->GetActor()) << "it stands in the physics world";
+            ASSERT_TRUE(standing->Body().GetActor()) << "it stands in the physics world";
             EXPECT_EQ(standing->GetPosition(), c.at);
-            EXPECT_EQ(PhysicsSystem::ToOgre(standing->GetActor()->GlobalPose().position), c.at);
+            EXPECT_EQ(PhysicsSystem::ToOgre(standing->Body().GetActor()->GlobalPose().position), c.at);
             const Ogre::Vector3 facing = standing->GetOrientation() * Ogre::Vector3::UNIT_Z;
             const Ogre::Vector3 turned =
                 Ogre::Quaternion(Ogre::Degree(40.0f), Ogre::Vector3::UNIT_Y) * Ogre::Vector3::UNIT_Z;

@@ -175,7 +175,7 @@ TEST_F(TurretWorld, ATurretBuildsItsSwivelLiftAndBarrelParts)
     EXPECT_EQ(twin->GetSwivelNode()->getParent(), twin->GetSceneNode());
     EXPECT_EQ(twin->GetLiftNode()->getParent(), twin->GetSwivelNode());
     EXPECT_EQ(twin->GetBarrelNode(0)->getParent(), twin->GetLiftNode());
-    EXPECT_EQ(twin->GetChildEntity("barrel0")->getName(), twin->GetDebugName() + ": Barrel 0");
+    EXPECT_EQ(twin->SceneParts().GetChildEntity("barrel0")->getName(), twin->GetDebugName() + ": Barrel 0");
     EXPECT_EQ(twin->GetSwivelNode()->getName(), twin->GetDebugName() + ": Swivel");
     // Swivel 1 up, lift 1.5 up, barrel 1 forward, first head at (-0.5, 0, 3).
     EXPECT_TRUE(twin->GetMuzzlePosition().positionEquals(Ogre::Vector3(-0.5f, 2.5f, 4.0f), 1e-4f));

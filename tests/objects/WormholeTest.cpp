@@ -121,8 +121,8 @@ TEST_F(WormholeWorld, TheStableGateIsSolidWithABoxEntranceAndParticles)
     Wormhole* gate = MakePair("stable wormhole", Ogre::Vector3(0, 0, -3000));
     ASSERT_NE(gate->GetEntity(), nullptr);
     EXPECT_TRUE(gate->GetEntity()->isVisible());
-    EXPECT_NE(gate->GetActor(), nullptr);
-    EXPECT_NE(gate->GetSecondActor(), nullptr);
+    EXPECT_NE(gate->Body().GetActor(), nullptr);
+    EXPECT_NE(gate->Body().GetSecondActor(), nullptr);
     ASSERT_NE(gate->GetParticleSystem(), nullptr);
     EXPECT_EQ(static_cast<int>(gate->GetParticleSystem()->GetSystem()->getRenderQueueGroup()), 81);
     EXPECT_EQ(gate->GetParticleSystem()->GetName(), gate->GetDebugName() + ": Wormhole Particles");
@@ -138,7 +138,7 @@ TEST_F(WormholeWorld, TheStableGateIsSolidWithABoxEntranceAndParticles)
     const std::string name = gate->GetParticleSystem()->GetName();
     gate->RemoveFromScene();
     EXPECT_EQ(gate->GetParticleSystem(), nullptr);
-    EXPECT_FALSE(velmora->HasParticleSystem(name));
+    EXPECT_FALSE(velmora->Graph().HasParticleSystem(name));
 }
 
 TEST_F(WormholeWorld, AShipPassesTheStableGateWithinItsWidthAndShieldUnlessJumping)
@@ -220,8 +220,8 @@ TEST_F(WormholeWorld, TheUnstableRiftIsHiddenAndTakesOnlyThePlayersShip)
     Wormhole* rift = MakePair("unstable wormhole", Ogre::Vector3(0, 0, -3000));
     ASSERT_NE(rift->GetEntity(), nullptr);
     EXPECT_FALSE(rift->GetEntity()->isVisible());
-    EXPECT_NE(rift->GetActor(), nullptr);
-    EXPECT_NE(rift->GetSecondActor(), nullptr);
+    EXPECT_NE(rift->Body().GetActor(), nullptr);
+    EXPECT_NE(rift->Body().GetSecondActor(), nullptr);
     EXPECT_EQ(rift->GetParticleSystem(), nullptr);
 
     Ship* other = world.EnterShip("scout", velmora, rift->GetPosition());
@@ -320,7 +320,7 @@ TEST(WormholeTunnel, ARingGlowsAtEveryStablePointButTheFirstWhileTheTunnelSpaceI
 
     tunnel->ReleaseSceneObjects();
     EXPECT_EQ(WormholeSystem::Get()->GetTunnelRings(), nullptr);
-    EXPECT_FALSE(tunnel->HasBillboardSet("WormholeRings"));
+    EXPECT_FALSE(tunnel->Graph().HasBillboardSet("WormholeRings"));
     groups.destroyResourceGroup("TunnelTest");
 }
 

@@ -36,8 +36,8 @@ struct Ram
     {
         PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), &world.GetScene(), false);
         PhysicsFactory::Get()->CreateMobilePhysics(rock.get(), &world.GetScene(), true);
-        if (ship->GetActor())
-            ship->GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
+        if (ship->Body().GetActor())
+            ship->Body().GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
     }
     ~Ram()
     {
@@ -207,14 +207,14 @@ TEST(CollisionHandlerRamming, DamageFollowsTheKindsAndTheGates)
         else
             other = world.Make<Ship>(Ogre::Vector3(100.0f, 0.0f, 0.0f), 1000.0f);
         const float stamp = c.sinceLastCollision < 0.0f ? -1.0f : now - c.sinceLastCollision;
-        ship->SetTimeLastCollision(stamp);
+        ship->Body().SetTimeLastCollision(stamp);
 
         Handler().OnMobileContact(ship.get(), other.get(), Ogre::Vector3(50.0f, 0.0f, 0.0f), c.events);
 
         EXPECT_FLOAT_EQ(c.expected, Damage(*ship));
         // Fleet ships bounce away from the contact; stations and battleships do not.
         EXPECT_EQ(ship->IsFleetShip(), ship->GetReboundVelocity().x < 0.0f);
-        EXPECT_FLOAT_EQ(c.stamps ? now : stamp, ship->GetTimeLastCollision());
+        EXPECT_FLOAT_EQ(c.stamps ? now : stamp, ship->Body().GetTimeLastCollision());
         // The other ship takes its own share of its own health; asteroids take none.
         if (!c.otherIsAsteroid && c.expected > 0.0f)
         {
@@ -283,27 +283,27 @@ TEST(CollisionHandlerRamming, ShipFlownIntoAnAsteroidTakesTheDamageOncePerGate)
     GameObjectWorld world;
     Ram ram(world, -60.0f, 100.0f);  // 60 apart
     Ship* ship = ram.ship.get();
-    ASSERT_NE(nullptr, ship->GetActor());
-    ASSERT_NE(nullptr, ram.rock->GetActor());
+    ASSERT_NE(nullptr, ship->Body().GetActor());
+    ASSERT_NE(nullptr, ram.rock->Body().GetActor());
 
     world.Run(20);  // one second: they meet once and the ship bounces off
     EXPECT_FLOAT_EQ(20.0f, Damage(*ship));
     EXPECT_FLOAT_EQ(0.0f, Damage(*ram.rock));
-    EXPECT_LT(ship->GetActor()->LinearVelocity().x, 0.0f);
+    EXPECT_LT(ship->Body().GetActor()->LinearVelocity().x, 0.0f);
 
     // Pushed back at once: the second start of touch lies within the gate.
-    ship->GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
+    ship->Body().GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
     world.Run(4);
     EXPECT_FLOAT_EQ(20.0f, Damage(*ship));
 
     // After the gate the next ram counts again.
     world.Run(30);
-    ship->GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
+    ship->Body().GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
     world.Run(40);
     EXPECT_FLOAT_EQ(40.0f, Damage(*ship));
     // The object's pose followed its actor.
-    EXPECT_FLOAT_EQ(ship->GetActor()->Position().x, ship->GetPosition().x);
-    EXPECT_FLOAT_EQ(ship->GetActor()->Position().x, ship->GetEntity()->getParentSceneNode()->getPosition().x);
+    EXPECT_FLOAT_EQ(ship->Body().GetActor()->Position().x, ship->GetPosition().x);
+    EXPECT_FLOAT_EQ(ship->Body().GetActor()->Position().x, ship->GetEntity()->getParentSceneNode()->getPosition().x);
     EXPECT_EQ(0, world.Asserts());
 }
 
@@ -328,7 +328,7 @@ TEST(CollisionHandlerContacts, StrangeActorsAreReportedUnlessTheSceneIsBeingLeft
         GameObjectWorld world;
         Ram ram(world, -60.0f, 60.0f);
         // The factory no longer knows the rock, but nobody queued it.
-        PhysicsFactory::Get()->UnregisterActor(ram.rock->GetActor());
+        PhysicsFactory::Get()->UnregisterActor(ram.rock->Body().GetActor());
         if (leaving)
             SceneSystem::Get()->RequestDeactivateCurrentScene();
         for (int i = 0; i < 8; ++i)
@@ -341,7 +341,7 @@ TEST(CollisionHandlerContacts, StrangeActorsAreReportedUnlessTheSceneIsBeingLeft
         }
         else
             EXPECT_GT(world.Asserts(), 0);
-        PhysicsFactory::Get()->RegisterActor(ram.rock->GetActor());
+        PhysicsFactory::Get()->RegisterActor(ram.rock->Body().GetActor());
     }
 }
 

@@ -77,12 +77,12 @@ TEST(FileActors, ObjectsPhysicsFileIsBuiltAtItsScaleAndLeavesTheCachedFileAlone)
         SCOPED_TRACE(c.name);
         auto ship = world.Make<Ship>(Ogre::Vector3(10.0f, 0.0f, 0.0f));
         ship->SetPhysicsFile("hull.phs", c.scale);
-        ship->SetCollisionGroupOverride(c.groupOverride);
+        ship->Body().SetCollisionGroupOverride(c.groupOverride);
 
         physics::Actor* actor = PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), &world.GetScene(), c.kinematic);
 
         ASSERT_NE(nullptr, actor);
-        EXPECT_EQ(actor, ship->GetActor());
+        EXPECT_EQ(actor, ship->Body().GetActor());
         EXPECT_TRUE(PhysicsFactory::Get()->IsRegisteredActor(actor));
         EXPECT_EQ(ship.get(), PhysicsSystem::GetActorUserData(actor)->m_pMobile);
         EXPECT_EQ(c.kinematic, actor->IsKinematic());
@@ -124,7 +124,7 @@ TEST(FileActors, BadScalesAndNamesGiveNoActor)
         const int before = world.Asserts();
         ship->SetPhysicsFile(c.file, c.scale);
         EXPECT_EQ(nullptr, PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), &world.GetScene(), false));
-        EXPECT_EQ(nullptr, ship->GetActor());
+        EXPECT_EQ(nullptr, ship->Body().GetActor());
         EXPECT_EQ(c.asserts, world.Asserts() - before);
     }
     world.Forget(ship.get());
@@ -237,7 +237,7 @@ TEST(FileActors, ObjectsPhysicsMeshTakesItsGroupAndBodyFromTheScene)
         c.scene->SetPhysicsScene(&world.World());
         auto ship = world.Make<Ship>(Ogre::Vector3(0.0f, 3.0f, 0.0f));
         ship->SetPhysicsMesh("Hull.mesh");
-        ship->SetCollisionGroupOverride(c.groupOverride);
+        ship->Body().SetCollisionGroupOverride(c.groupOverride);
         physics::Actor* actor = PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), c.scene, c.kinematic);
         ASSERT_NE(nullptr, actor);
         EXPECT_EQ(physics::ShapeType::TriangleMesh, actor->Shapes()[0]->Type());

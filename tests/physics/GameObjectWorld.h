@@ -38,20 +38,16 @@ public:
         node->attachObject(this->m_entity);
         this->SetStoredPosition(at);
     }
-    void SetTriggerVolume(float radius, const Ogre::Vector3& box)
-    {
-        this->m_triggerRadius = radius;
-        this->m_triggerBoxSize = box;
-    }
+    void SetTriggerVolume(float radius, const Ogre::Vector3& box) { this->Body().SetTriggerVolume(radius, box); }
     void SetEntity(Ogre::Entity* entity) { this->m_entity = entity; }
     void SetMesh(const std::string& mesh) { this->m_mesh = mesh; }
     void SetPhysicsFile(const std::string& file, float scale)
     {
-        this->EditLook().scythe = file;
-        this->m_physicsScale = scale;
+        this->EditLook().SetScythe(file);
+        this->Body().SetPhysicsScale(scale);
     }
-    void SetPhysicsMesh(const std::string& mesh) { this->EditLook().physicsMesh = mesh; }
-    void SetCollisionGroupOverride(int group) { this->m_collisionGroupOverride = group; }
+    void SetPhysicsMesh(const std::string& mesh) { this->EditLook().SetPhysicsMesh(mesh); }
+    void SetCollisionGroupOverride(int group) { this->Body().SetCollisionGroupOverride(group); }
     void MarkDestroyed() { this->m_destroyed = true; }
 };
 
@@ -141,7 +137,7 @@ public:
         shape.group = CollisionGroup_CollidablePerson;
         desc.shapes.push_back(shape);
         physics::Actor* actor = PhysicsFactory::Get()->CreateActor(&World(), desc, new ActorUserData(mobile));
-        mobile->SetActor(actor);
+        mobile->Body().SetActor(actor);
         return actor;
     }
 

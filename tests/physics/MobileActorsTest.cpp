@@ -66,13 +66,13 @@ TEST(MobileActors, ShapeGroupAndBodyFollowTheObject)
         {
             auto ship = world.Make<Ship>(Ogre::Vector3(5.0f, 6.0f, 7.0f));
             ship->SetBattleship(c.battleship);
-            ship->SetCollisionGroupOverride(c.groupOverride);
+            ship->Body().SetCollisionGroupOverride(c.groupOverride);
             made = std::move(ship);
         }
         else
         {
             auto rock = world.Make<Asteroid>(Ogre::Vector3(5.0f, 6.0f, 7.0f));
-            rock->SetCollisionGroupOverride(c.groupOverride);
+            rock->Body().SetCollisionGroupOverride(c.groupOverride);
             made = std::move(rock);
         }
         Ogre::Entity* entity = made->GetEntity();
@@ -89,7 +89,7 @@ TEST(MobileActors, ShapeGroupAndBodyFollowTheObject)
         physics::Actor* actor = PhysicsFactory::Get()->CreateMobilePhysics(made.get(), &world.GetScene(), c.kinematic);
 
         ASSERT_NE(nullptr, actor);
-        EXPECT_EQ(actor, made->GetActor());
+        EXPECT_EQ(actor, made->Body().GetActor());
         EXPECT_EQ(made.get(), PhysicsSystem::GetActorUserData(actor)->m_pMobile);
         EXPECT_EQ(c.kinematic ? ActorType::Kinematic : ActorType::Dynamic, actor->Type());
         EXPECT_EQ(c.kind == MobileType_Ship, actor->HasFlag(physics::ActorFlag::DisableGravity));
@@ -174,7 +174,7 @@ TEST(MobileActors, StaticSphereShieldExtendedSphereAndBoxKeepTheirRules)
     ASSERT_NE(nullptr, sphere);
     EXPECT_TRUE(sphere->IsStatic());
     EXPECT_EQ(CollisionGroup_NonCollidable, sphere->Shapes()[0]->Group());
-    EXPECT_EQ(sphere, ship->GetActor());
+    EXPECT_EQ(sphere, ship->Body().GetActor());
     factory->ReleaseMobileActor(ship.get());
 
     physics::Actor* shield = factory->CreateShieldActor(ship.get(), &world.GetScene());
@@ -209,7 +209,7 @@ TEST(MobileActors, FlierDriftsWithoutGravityOrDampingUnderGravity)
     PhysicsFactory* factory = PhysicsFactory::Get();
     physics::Actor* actor = factory->CreateFlierActor(&world.GetScene(), flier.get());
     ASSERT_NE(nullptr, actor);
-    EXPECT_EQ(actor, flier->GetActor());
+    EXPECT_EQ(actor, flier->Body().GetActor());
     EXPECT_EQ(CollisionGroup_Flier, actor->Shapes()[0]->Group());
     EXPECT_EQ(0.0f, actor->LinearDamping());
     EXPECT_EQ(0.0f, actor->AngularDamping());
@@ -219,7 +219,7 @@ TEST(MobileActors, FlierDriftsWithoutGravityOrDampingUnderGravity)
     EXPECT_NEAR(10.0f, flier->GetPosition().x, 1e-3f);
 
     factory->ReleaseFlierActor(flier.get());
-    EXPECT_EQ(nullptr, flier->GetActor());
+    EXPECT_EQ(nullptr, flier->Body().GetActor());
     factory->ReleaseFlierActor(flier.get());
     EXPECT_EQ(1, world.Asserts());
     world.Forget(flier.get());
@@ -236,8 +236,8 @@ TEST(MobileActors, FixedJointNeedsTwoDynamicActors)
     factory->CreateMobilePhysics(b.get(), &world.GetScene(), false);
     factory->CreateMobilePhysics(c.get(), &world.GetScene(), true);
 
-    EXPECT_NE(nullptr, factory->CreateFixedJoint(a->GetActor(), b->GetActor(), &world.GetScene()));
-    EXPECT_EQ(nullptr, factory->CreateFixedJoint(a->GetActor(), c->GetActor(), &world.GetScene()));
+    EXPECT_NE(nullptr, factory->CreateFixedJoint(a->Body().GetActor(), b->Body().GetActor(), &world.GetScene()));
+    EXPECT_EQ(nullptr, factory->CreateFixedJoint(a->Body().GetActor(), c->Body().GetActor(), &world.GetScene()));
     EXPECT_EQ(1, world.Asserts());
     // Joined, the two fall together and keep their distance.
     world.Run(10);
@@ -253,20 +253,20 @@ TEST(MobileActors, SecondActorFollowsTheObjectsActorInTheSameFrame)
     auto ship = world.MakeBare<WithEntity<Ship>>(Ogre::Vector3::ZERO);
     ship->SetTriggerVolume(0.0f, Ogre::Vector3(300.0f, 300.0f, 300.0f));
     ASSERT_TRUE(ship->AddToScene(&world.GetScene()));
-    ASSERT_NE(nullptr, ship->GetActor());
-    ASSERT_NE(nullptr, ship->GetSecondActor());
-    EXPECT_EQ(ShapeType::Box, ship->GetSecondActor()->Shapes()[0]->Type());
-    EXPECT_EQ(Vec3(150.0f, 150.0f, 150.0f), ship->GetSecondActor()->Shapes()[0]->HalfExtents());
-    ship->GetActor()->SetLinearVelocity(Vec3(0.0f, 0.0f, 40.0f));
+    ASSERT_NE(nullptr, ship->Body().GetActor());
+    ASSERT_NE(nullptr, ship->Body().GetSecondActor());
+    EXPECT_EQ(ShapeType::Box, ship->Body().GetSecondActor()->Shapes()[0]->Type());
+    EXPECT_EQ(Vec3(150.0f, 150.0f, 150.0f), ship->Body().GetSecondActor()->Shapes()[0]->HalfExtents());
+    ship->Body().GetActor()->SetLinearVelocity(Vec3(0.0f, 0.0f, 40.0f));
 
     world.Run(1);
 
-    EXPECT_FLOAT_EQ(2.0f, ship->GetActor()->Position().z);
-    EXPECT_FLOAT_EQ(2.0f, ship->GetSecondActor()->Position().z);
+    EXPECT_FLOAT_EQ(2.0f, ship->Body().GetActor()->Position().z);
+    EXPECT_FLOAT_EQ(2.0f, ship->Body().GetSecondActor()->Position().z);
     EXPECT_FLOAT_EQ(2.0f, ship->GetPosition().z);
     ship->OnSceneCleared();
-    EXPECT_EQ(nullptr, ship->GetActor());
-    EXPECT_EQ(nullptr, ship->GetSecondActor());
+    EXPECT_EQ(nullptr, ship->Body().GetActor());
+    EXPECT_EQ(nullptr, ship->Body().GetSecondActor());
     EXPECT_EQ(2u, PhysicsSystem::Get()->GetDeletionListSize());
     world.Forget(ship.get());
 }
@@ -292,14 +292,14 @@ TEST(MobileActors, SceneGetsItsPhysicsWorldWhileCurrent)
     EXPECT_EQ(stellar.GetPhysicsScene(), PhysicsSystem::Get()->GetPhysicsScene());
     EXPECT_EQ(Vec3(0.0f, -2.5f, 0.0f), stellar.GetPhysicsScene()->Gravity());
     EXPECT_FLOAT_EQ(300.0f, stellar.GetTimeActivated());
-    ASSERT_NE(nullptr, rock->GetActor());
+    ASSERT_NE(nullptr, rock->Body().GetActor());
     world.Run(10);
     EXPECT_LT(rock->GetPosition().y, 10.0f);
 
     SceneSystem::Get()->DeactivateCurrentScene();
 
     EXPECT_EQ(nullptr, stellar.GetPhysicsScene());
-    EXPECT_EQ(nullptr, rock->GetActor());
+    EXPECT_EQ(nullptr, rock->Body().GetActor());
     EXPECT_EQ(0u, PhysicsFactory::Get()->GetRegisteredActorCount());
     EXPECT_EQ(0u, PhysicsSystem::Get()->GetDeletionListSize());
     EXPECT_EQ(0, world.Asserts());
@@ -342,9 +342,9 @@ TEST(MobileActors, KindsMakeTheirActorsWhenTheyEnterTheScene)
         ship->SetStation(c.station);
         ship->SetTemplateName(c.templateName);
         ASSERT_TRUE(ship->AddToScene(scene));
-        ASSERT_NE(nullptr, ship->GetActor());
-        EXPECT_EQ(c.kinematic, ship->GetActor()->IsKinematic());
-        EXPECT_TRUE(ship->GetActor()->HasFlag(physics::ActorFlag::DisableGravity));
+        ASSERT_NE(nullptr, ship->Body().GetActor());
+        EXPECT_EQ(c.kinematic, ship->Body().GetActor()->IsKinematic());
+        EXPECT_TRUE(ship->Body().GetActor()->HasFlag(physics::ActorFlag::DisableGravity));
         ship->RemoveFromScene();
         world.Forget(ship.get());
     }
@@ -353,21 +353,21 @@ TEST(MobileActors, KindsMakeTheirActorsWhenTheyEnterTheScene)
 
     auto rock = world.MakeBare<WithEntity<Asteroid>>(Ogre::Vector3::ZERO);
     ASSERT_TRUE(rock->AddToScene(&world.GetScene()));
-    EXPECT_TRUE(rock->GetActor()->IsDynamic());
+    EXPECT_TRUE(rock->Body().GetActor()->IsDynamic());
     EXPECT_EQ(75, rock->GetEntity()->getRenderQueueGroup());
 
     auto planet = world.MakeBare<WithEntity<Planet>>(Ogre::Vector3(1000.0f, 0.0f, 0.0f));
     ASSERT_TRUE(planet->AddToScene(&world.GetScene()));
-    EXPECT_TRUE(planet->GetActor()->IsDynamic());
+    EXPECT_TRUE(planet->Body().GetActor()->IsDynamic());
 
     // An unstable wormhole: a hidden body that touches nothing and a large entrance.
     auto wormhole = world.MakeBare<WithEntity<Wormhole>>(Ogre::Vector3(-1000.0f, 0.0f, 0.0f));
     ASSERT_TRUE(wormhole->AddToScene(&world.GetScene()));
     EXPECT_FALSE(wormhole->GetEntity()->getVisible());
-    EXPECT_EQ(CollisionGroup_NonCollidable, wormhole->GetActor()->Shapes()[0]->Group());
-    EXPECT_FLOAT_EQ(100.0f, wormhole->GetActor()->Shapes()[0]->Radius());
-    EXPECT_FLOAT_EQ(500.0f, wormhole->GetSecondActor()->Shapes()[0]->Radius());
-    EXPECT_TRUE(wormhole->GetSecondActor()->Shapes()[0]->IsTrigger());
+    EXPECT_EQ(CollisionGroup_NonCollidable, wormhole->Body().GetActor()->Shapes()[0]->Group());
+    EXPECT_FLOAT_EQ(100.0f, wormhole->Body().GetActor()->Shapes()[0]->Radius());
+    EXPECT_FLOAT_EQ(500.0f, wormhole->Body().GetSecondActor()->Shapes()[0]->Radius());
+    EXPECT_TRUE(wormhole->Body().GetSecondActor()->Shapes()[0]->IsTrigger());
     EXPECT_EQ(0, world.Asserts());
     for (Mobile* m :
          {static_cast<Mobile*>(rock.get()), static_cast<Mobile*>(planet.get()), static_cast<Mobile*>(wormhole.get())})

@@ -12,7 +12,7 @@ namespace
 // An asteroid that dies in the explosion "Blast".
 struct BlastingRock : WithEntity<Asteroid>
 {
-    BlastingRock() { EditLook().explosion = "Blast"; }
+    BlastingRock() { EditLook().SetExplosion("Blast"); }
 };
 
 TEST(MobileUpdate, AShipGivenMotionMovesItsActor)
@@ -20,14 +20,14 @@ TEST(MobileUpdate, AShipGivenMotionMovesItsActor)
     GameObjectWorld world;
     auto ship = world.Make<Ship>(Ogre::Vector3::ZERO);
     PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), &world.GetScene(), false);
-    ASSERT_NE(ship->GetActor(), nullptr);
-    ship->SetVelocity(20.0f);
-    ship->SetStrafe(5.0f, 0.0f);
+    ASSERT_NE(ship->Body().GetActor(), nullptr);
+    ship->Body().SetVelocity(20.0f);
+    ship->Body().SetStrafe(5.0f, 0.0f);
 
     ship->Update(0.05f);
     world.Run(20);
     // A second forward (-z) at 20 and to the right (+x) at 5.
-    const physics::Vec3 at = ship->GetActor()->Position();
+    const physics::Vec3 at = ship->Body().GetActor()->Position();
     EXPECT_NEAR(at.z, -20.0f, 0.5f);
     EXPECT_NEAR(at.x, 5.0f, 0.5f);
     PhysicsFactory::Get()->ReleaseMobileActor(ship.get());
@@ -51,7 +51,7 @@ TEST(MobileDeath, AKilledObjectStopsCollidingAndGoesAfterItsExplosionsDelay)
         auto rock = world.MakeAs<BlastingRock>(Ogre::Vector3::ZERO);
         PhysicsFactory::Get()->CreateMobilePhysics(ship.get(), &world.GetScene(), false);
         PhysicsFactory::Get()->CreateMobilePhysics(rock.get(), &world.GetScene(), true);
-        ship->GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
+        ship->Body().GetActor()->SetLinearVelocity(physics::Vec3(100.0f, 0.0f, 0.0f));
         const MID rockMID = rock->GetMID();
         if (killed)
         {
@@ -61,7 +61,7 @@ TEST(MobileDeath, AKilledObjectStopsCollidingAndGoesAfterItsExplosionsDelay)
         }
         world.Run(40);
         // Through the dead rock, stopped by the live one.
-        EXPECT_EQ(killed, ship->GetActor()->Position().x > 50.0f) << ship->GetActor()->Position().x;
+        EXPECT_EQ(killed, ship->Body().GetActor()->Position().x > 50.0f) << ship->Body().GetActor()->Position().x;
         PhysicsFactory::Get()->ReleaseMobileActor(ship.get());
         world.Forget(ship.get());
         if (!killed)

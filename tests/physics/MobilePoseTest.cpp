@@ -24,7 +24,7 @@ physics::Actor* GiveActor(PersonTestWorld& world, Mobile* mobile, const Ogre::Ve
     shape.group = CollisionGroup_CollidableMovable;
     desc.shapes.push_back(shape);
     physics::Actor* actor = PhysicsFactory::Get()->CreateActor(&world.World(), desc, new ActorUserData(mobile));
-    mobile->SetActor(actor);
+    mobile->Body().SetActor(actor);
     return actor;
 }
 
@@ -69,7 +69,7 @@ TEST(MobilePose, InTheCurrentSceneTheActorSecondActorAndControllerFollow)
     PutInScene(world, ship);
     physics::Actor* actor = GiveActor(world, &ship, Ogre::Vector3(0, 0, 0));
     physics::Actor* trigger = world.AddBox(Ogre::Vector3(0, 0, 0), Ogre::Vector3(3, 3, 3), CollisionGroup_Trigger);
-    ship.SetSecondActor(trigger);
+    ship.Body().SetSecondActor(trigger);
     const Ogre::Quaternion turned(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
     world.Physics().SetMobilePositionAndOrientation(&ship, Ogre::Vector3(1, 2, 3), turned);
     EXPECT_EQ(Ogre::Vector3(1, 2, 3), PhysicsSystem::ToOgre(actor->Position()));
@@ -90,7 +90,7 @@ TEST(MobilePose, InTheCurrentSceneTheActorSecondActorAndControllerFollow)
     Person* person = world.AddPerson(*tmpl, Ogre::Vector3(10, 2, 0));
     world.Physics().SetMobilePosition(Ogre::Vector3(20, 3, 4), person);
     EXPECT_EQ(Ogre::Vector3(20, 3, 4), PersonTestWorld::ControllerPosition(person));
-    EXPECT_EQ(Ogre::Vector3(20, 3, 4), PhysicsSystem::ToOgre(person->GetActor()->Position()));
+    EXPECT_EQ(Ogre::Vector3(20, 3, 4), PhysicsSystem::ToOgre(person->Body().GetActor()->Position()));
     world.Run(0.02f);
     EXPECT_NEAR(person->GetPosition().x, person->GetMovementData()->GetExtendedBulletBox()->Position().x, 1e-4f);
 
@@ -103,7 +103,7 @@ TEST(MobilePose, InTheCurrentSceneTheActorSecondActorAndControllerFollow)
     EXPECT_EQ(Ogre::Vector3::ZERO, bare.GetPosition());
     TakeFromScene(world.GetScene(), &bare);
     PhysicsFactory::Get()->ReleaseActor(actor);
-    ship.SetActor(nullptr);
+    ship.Body().SetActor(nullptr);
     TakeFromScene(world.GetScene(), &ship);
 }
 
@@ -134,9 +134,9 @@ TEST(MobilePose, TurningTowardsATarget)
         ship.GetOrientation().ToAngleAxis(angle, axis);
         EXPECT_NEAR(c.degrees, angle.valueDegrees(), 0.01f) << c.fraction;
     }
-    physics::Actor* actor = ship.GetActor();
+    physics::Actor* actor = ship.Body().GetActor();
     PhysicsFactory::Get()->ReleaseActor(actor);
-    ship.SetActor(nullptr);
+    ship.Body().SetActor(nullptr);
     TakeFromScene(world.GetScene(), &ship);
 }
 
@@ -147,9 +147,9 @@ TEST(MobileMotion, FlightBecomesActorVelocities)
     PutInScene(world, ship);
     physics::Actor* actor = GiveActor(world, &ship, Ogre::Vector3::ZERO);
     world.Physics().SetMobileOrientation(&ship, Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y));
-    ship.SetVelocity(10.0f);
-    ship.SetStrafe(2.0f, 3.0f);
-    ship.SetTurnRates(90.0f, 0.0f, 0.0f);
+    ship.Body().SetVelocity(10.0f);
+    ship.Body().SetStrafe(2.0f, 3.0f);
+    ship.Body().SetTurnRates(90.0f, 0.0f, 0.0f);
     ship.SetReboundVelocity(Ogre::Vector3(0, 0, 5));
     world.Physics().UpdateMobileMotion(&ship);
     // Facing -x after a quarter turn left; its right is -z.
@@ -159,7 +159,7 @@ TEST(MobileMotion, FlightBecomesActorVelocities)
     EXPECT_NEAR(-2.0f + 5.0f, linear.z, 1e-4f);
     EXPECT_NEAR(Ogre::Math::HALF_PI, actor->AngularVelocity().y, 1e-4f);
     PhysicsFactory::Get()->ReleaseActor(actor);
-    ship.SetActor(nullptr);
+    ship.Body().SetActor(nullptr);
     TakeFromScene(world.GetScene(), &ship);
 }
 
@@ -188,12 +188,12 @@ TEST(MobileRebound, BounceNumbers)
         PersonTestWorld world(Scene::KindNone, 0.0f);
         Ship model;
         Ship ship(model);
-        ship.SetVelocity(c.velocity);
+        ship.Body().SetVelocity(c.velocity);
         ship.SetStoredPosition(Ogre::Vector3(0, 0, 0));
         Ship other;
         other.SetBattleship(c.otherIsBattleship);
         other.SetStoredRotation(Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Y));
-        other.SetVelocity(c.otherVelocity);
+        other.Body().SetVelocity(c.otherVelocity);
         if (c.player)
             InputSystem::Get()->SetControlledMID(ship.GetMID());
         world.Physics().StartRebound(&ship, &other, Ogre::Vector3(0, 0, -5));
@@ -202,7 +202,7 @@ TEST(MobileRebound, BounceNumbers)
         EXPECT_GT(rebound.z, 0.0f) << "away from the contact";
         if (!c.player)
         {
-            EXPECT_FLOAT_EQ(c.velocityAfter, ship.GetVelocity());
+            EXPECT_FLOAT_EQ(c.velocityAfter, ship.Body().GetVelocity());
         }
     }
 }
@@ -213,13 +213,13 @@ TEST(MobileRebound, StationsBattleshipsAndJumpingShipsDoNotBounce)
     for (int which = 0; which < 3; ++which)
     {
         Ship ship;
-        ship.SetVelocity(50.0f);
+        ship.Body().SetVelocity(50.0f);
         ship.SetStation(which == 0);
         ship.SetBattleship(which == 1);
         ship.SetTimeJumpEngage(which == 2 ? 3.0f : -1.0f);
         world.Physics().StartRebound(&ship, nullptr, Ogre::Vector3(0, 0, -5));
         EXPECT_EQ(Ogre::Vector3::ZERO, ship.GetReboundVelocity()) << which;
-        EXPECT_FLOAT_EQ(50.0f, ship.GetVelocity());
+        EXPECT_FLOAT_EQ(50.0f, ship.Body().GetVelocity());
     }
     const int asserts = world.Asserts();
     world.Physics().StartRebound(nullptr, nullptr, Ogre::Vector3::ZERO);
@@ -258,7 +258,7 @@ TEST(MobileCollision, SwitchesGroupsAndMasks)
     physics.SetMobileCollisionGroup(person, CollisionGroup_CollidableGhost);
     EXPECT_EQ(uint32_t(CollisionGroup_CollidableGhost), physics.GetMobileCollisionGroup(person));
 
-    physics::Actor* capsule = person->GetActor();
+    physics::Actor* capsule = person->Body().GetActor();
     PhysicsSystem::EnableActorSceneQueries(capsule, false);
     PhysicsSystem::EnableActorSceneQueries(person->GetMovementData()->GetExtendedBulletBox(), false);
     EXPECT_FALSE(rayHits());
@@ -292,7 +292,7 @@ TEST(MobileSize, WidthAndHeightOfPersonsAndOtherObjects)
     EXPECT_EQ(asserts + 1, world.Asserts());
     TakeFromScene(world.GetScene(), &bare);
     PhysicsFactory::Get()->ReleaseActor(actor);
-    ship.SetActor(nullptr);
+    ship.Body().SetActor(nullptr);
     TakeFromScene(world.GetScene(), &ship);
 }
 }

@@ -172,7 +172,7 @@ TEST(PersonControllerLife, EnteringTheSceneMakesTheControllerAndLeavingReleasesI
     Person* person = world.AddPerson(*tmpl, Ogre::Vector3(3, 4, 5));
     PersonMovementData& data = *person->GetMovementData();
     ASSERT_NE(nullptr, data.GetController());
-    physics::Actor* actor = person->GetActor();
+    physics::Actor* actor = person->Body().GetActor();
     ASSERT_EQ(&data.GetController()->GetActor(), actor);
     EXPECT_TRUE(PhysicsFactory::Get()->IsRegisteredActor(actor));
     const ActorUserData* record = PhysicsSystem::GetActorUserData(actor);
@@ -194,7 +194,7 @@ TEST(PersonControllerLife, EnteringTheSceneMakesTheControllerAndLeavingReleasesI
     person->RemoveFromScene();
     EXPECT_EQ(nullptr, data.GetController());
     EXPECT_EQ(nullptr, data.GetExtendedBulletBox());
-    EXPECT_EQ(nullptr, person->GetActor());
+    EXPECT_EQ(nullptr, person->Body().GetActor());
     EXPECT_EQ(before, PhysicsFactory::Get()->GetRegisteredActorCount());
     EXPECT_EQ(1u, PhysicsSystem::Get()->GetDeletionListSize()) << "the box waits for the next step";
     EXPECT_EQ(asserts, world.Asserts());
@@ -207,10 +207,10 @@ TEST(PersonControllerLife, AGroupOverrideAndANonMovingPerson)
 {
     PersonTestWorld world;
     auto tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
-    tmpl->SetCollisionGroupOverride(CollisionGroup_CollidableGhost);
+    tmpl->Body().SetCollisionGroupOverride(CollisionGroup_CollidableGhost);
     Person* ghost = world.AddPerson(*tmpl, Ogre::Vector3(0, 2, 0));
-    ASSERT_NE(nullptr, ghost->GetActor());
-    EXPECT_EQ(uint32_t(CollisionGroup_CollidableGhost), ghost->GetActor()->Shapes()[0]->Group());
+    ASSERT_NE(nullptr, ghost->Body().GetActor());
+    EXPECT_EQ(uint32_t(CollisionGroup_CollidableGhost), ghost->Body().GetActor()->Shapes()[0]->Group());
 
     auto still = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
     still->GetMovementData()->non_moving = true;
@@ -235,7 +235,7 @@ TEST(PersonControllerLife, AControllerWhoseWorldIsGoneIsForgotten)
     PhysicsFactory::Get()->ReleasePersonController(person);
     EXPECT_EQ(nullptr, person->GetMovementData()->GetController());
     EXPECT_EQ(nullptr, person->GetMovementData()->GetExtendedBulletBox());
-    EXPECT_EQ(nullptr, person->GetActor());
+    EXPECT_EQ(nullptr, person->Body().GetActor());
 }
 
 TEST(PersonControllerLife, APersonWithoutASceneNodeGetsNoController)
@@ -246,7 +246,7 @@ TEST(PersonControllerLife, APersonWithoutASceneNodeGetsNoController)
     const int asserts = world.Asserts();
     PhysicsFactory::Get()->CreatePersonController(&person, &world.GetScene());
     EXPECT_EQ(nullptr, person.GetMovementData()->GetController());
-    EXPECT_EQ(nullptr, person.GetActor());
+    EXPECT_EQ(nullptr, person.Body().GetActor());
     EXPECT_EQ(asserts + 1, world.Asserts());
 }
 
@@ -326,7 +326,7 @@ TEST(PersonControllerHits, ObstacleContactsAreRecordedForCapsulesOnly)
             tmpl->GetMovementData()->box_depth = 1.0f;
         }
         Person* person = world.AddPerson(*tmpl, Ogre::Vector3(0, 1.1f, 0));
-        person->SetVelocity(4.0f);
+        person->Body().SetVelocity(4.0f);
         world.Run(1.0f);
         const PathData& path = *person->GetPathData();
         EXPECT_EQ(c.recorded ? prop : nullptr, path.GetObstacleActor());

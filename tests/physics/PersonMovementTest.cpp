@@ -323,7 +323,7 @@ TEST(PersonSteering, SlideDirectionTurnsAwayFromTheOtherPerson)
     {
         Person* other = world.AddPerson(*tmpl, c.other);
         physics::SweepHit hit;
-        hit.shape = other->GetActor()->Shapes()[0];
+        hit.shape = other->Body().GetActor()->Shapes()[0];
         const Ogre::Vector3 direction = world.Physics().GetSlideDirection(c.motion, capsule, hit);
         EXPECT_NEAR(0.0f, (direction - c.expected).length(), 1e-4f) << c.other;
         PhysicsFactory::Get()->ReleasePersonController(other);
@@ -503,10 +503,10 @@ TEST(PersonCommands, CommandsSetSpeedsAndTurnTheFacing)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.direction);
-        person->SetVelocity(0.0f);
+        person->Body().SetVelocity(0.0f);
         person->GetMovementData()->vel_strafe = 0.0f;
         physics.ApplyPersonMovement(person, c.direction, 1.0f, 1.0f, c.run);
-        EXPECT_FLOAT_EQ(c.velocity, person->GetVelocity());
+        EXPECT_FLOAT_EQ(c.velocity, person->Body().GetVelocity());
         EXPECT_FLOAT_EQ(c.strafe, person->GetMovementData()->vel_strafe);
     }
 
@@ -551,7 +551,7 @@ TEST(PersonSubSteps, OnlyPersonsThatAreNeitherDestroyedNorQueuedMove)
     Ship ship;
     inside->SetParent(&ship);
     for (Person* person : {walker, queued, inside})
-        person->SetVelocity(4.0f);
+        person->Body().SetVelocity(4.0f);
     world.Run(0.5f);
     EXPECT_NEAR(-2.0f, PersonTestWorld::ControllerPosition(walker).z, 0.1f);
     EXPECT_NEAR(0.0f, PersonTestWorld::ControllerPosition(queued).z, 1e-4f);
@@ -567,7 +567,7 @@ TEST(PersonSubSteps, AMissingLoadingScreenIsReportedAndCountsAsHidden)
     auto tmpl = Walker();
     Person* person = world.AddPerson(*tmpl, Ogre::Vector3(0, kCentreAboveGround, 0));
     world.Run(0.1f);
-    person->SetVelocity(4.0f);
+    person->Body().SetVelocity(4.0f);
     // The UI has made its screens, but not the loading time line.
     struct OtherScreen : UIScreen
     {

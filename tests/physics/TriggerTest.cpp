@@ -56,7 +56,7 @@ TEST(TriggerReports, WalkerIsOfferedTheUsageWhileInsideAndTheOwnerHearsFirst)
     auto walker = world.Make<Ship>(Ogre::Vector3(-30.0f, 0.0f, 3.0f));
     // The owner's own small actor stands inside its trigger.
     world.GiveBall(owner.get(), Vec3(), Vec3());
-    owner->GetActor()->SetKinematic(true);
+    owner->Body().GetActor()->SetKinematic(true);
     Trigger trigger(owner.get(), 10.0f, Ogre::Vector3::ZERO);
     trigger.SetUsage(kEnterShip, "BOARD_SHIP");
     owner->trigger = &trigger;
@@ -69,16 +69,16 @@ TEST(TriggerReports, WalkerIsOfferedTheUsageWhileInsideAndTheOwnerHearsFirst)
     world.Run(15);
     EXPECT_TRUE(trigger.HasOccupant(walker->GetMID()));
     EXPECT_TRUE(walker->GetUsageData()->HasEntry(kEnterShip, owner->GetMID()));
-    EXPECT_EQ(1u, walker->GetOccupiedTriggers().count(trigger.GetId()));
+    EXPECT_EQ(1u, walker->SceneParts().GetOccupiedTriggers().count(trigger.GetId()));
     // The owner never becomes an occupant of its own trigger.
     EXPECT_FALSE(trigger.HasOccupant(owner->GetMID()));
-    EXPECT_TRUE(owner->GetOccupiedTriggers().empty());
+    EXPECT_TRUE(owner->SceneParts().GetOccupiedTriggers().empty());
     EXPECT_EQ(0u, owner->GetUsageData()->GetNumEntries());
 
     world.Run(30);
     EXPECT_FALSE(trigger.HasOccupant(walker->GetMID()));
     EXPECT_FALSE(walker->GetUsageData()->HasEntry(kEnterShip, owner->GetMID()));
-    EXPECT_TRUE(walker->GetOccupiedTriggers().empty());
+    EXPECT_TRUE(walker->SceneParts().GetOccupiedTriggers().empty());
 
     // The owner heard of the entry before the trigger counted the walker,
     // and of the exit while it still counted it.
@@ -99,13 +99,13 @@ TEST(TriggerReports, AnObjectsOwnVolumeTellsOnlyTheObject)
     GameObjectWorld world;
     auto owner = world.MakeBare<Watcher>(Ogre::Vector3::ZERO);
     // The ship's own sphere stays out of the way.
-    owner->SetCollisionGroupOverride(CollisionGroup_NonCollidable);
+    owner->Body().SetCollisionGroupOverride(CollisionGroup_NonCollidable);
     // A radius and a box: only the sphere is made.
     owner->SetTriggerVolume(10.0f, Ogre::Vector3(100.0f, 100.0f, 100.0f));
     ASSERT_TRUE(owner->AddToScene(&world.GetScene()));
-    ASSERT_NE(nullptr, owner->GetSecondActor());
-    EXPECT_EQ(physics::ShapeType::Sphere, owner->GetSecondActor()->Shapes()[0]->Type());
-    EXPECT_EQ(CollisionGroup_Trigger, owner->GetSecondActor()->Shapes()[0]->Group());
+    ASSERT_NE(nullptr, owner->Body().GetSecondActor());
+    EXPECT_EQ(physics::ShapeType::Sphere, owner->Body().GetSecondActor()->Shapes()[0]->Type());
+    EXPECT_EQ(CollisionGroup_Trigger, owner->Body().GetSecondActor()->Shapes()[0]->Group());
     auto walker = world.Make<Ship>(Ogre::Vector3(-30.0f, 0.0f, 0.0f));
     world.GiveBall(walker.get(), Vec3(-30.0f, 0.0f, 0.0f), Vec3(20.0f, 0.0f, 0.0f));
 
@@ -115,14 +115,14 @@ TEST(TriggerReports, AnObjectsOwnVolumeTellsOnlyTheObject)
     ASSERT_EQ(2u, heard.size());
     EXPECT_EQ("enter", heard[0].what);
     EXPECT_EQ("leave", heard[1].what);
-    EXPECT_TRUE(walker->GetOccupiedTriggers().empty());
+    EXPECT_TRUE(walker->SceneParts().GetOccupiedTriggers().empty());
 
     // Leaving the scene queues both actors; the next step releases them.
-    physics::Actor* volume = owner->GetSecondActor();
-    ASSERT_NE(nullptr, owner->GetActor());
+    physics::Actor* volume = owner->Body().GetSecondActor();
+    ASSERT_NE(nullptr, owner->Body().GetActor());
     owner->RemoveFromScene();
-    EXPECT_EQ(nullptr, owner->GetActor());
-    EXPECT_EQ(nullptr, owner->GetSecondActor());
+    EXPECT_EQ(nullptr, owner->Body().GetActor());
+    EXPECT_EQ(nullptr, owner->Body().GetSecondActor());
     EXPECT_FALSE(PhysicsFactory::Get()->IsRegisteredActor(volume));
     EXPECT_EQ(2u, PhysicsSystem::Get()->GetDeletionListSize());
     world.Run(1);
@@ -177,8 +177,8 @@ TEST(TriggerLifetime, DeletingATriggerSendsTheMissingLeaves)
 
     EXPECT_FALSE(a->GetUsageData()->HasEntry(kScan, person->GetMID()));
     EXPECT_FALSE(b->GetUsageData()->HasEntry(kScan, person->GetMID()));
-    EXPECT_TRUE(a->GetOccupiedTriggers().empty());
-    EXPECT_TRUE(b->GetOccupiedTriggers().empty());
+    EXPECT_TRUE(a->SceneParts().GetOccupiedTriggers().empty());
+    EXPECT_TRUE(b->SceneParts().GetOccupiedTriggers().empty());
     EXPECT_FALSE(PhysicsFactory::Get()->IsRegisteredActor(actor));
     EXPECT_EQ(0, world.Asserts());
     // The scene no longer knows the id: looking it up is reported.
@@ -205,7 +205,7 @@ TEST(TriggerLifetime, ScenesNumberTheirTriggersAndSendLeavesForObjectsThatGo)
 
     EXPECT_EQ(0u, first.GetOccupantCount());
     EXPECT_EQ(0u, second.GetOccupantCount());
-    EXPECT_TRUE(mover->GetOccupiedTriggers().empty());
+    EXPECT_TRUE(mover->SceneParts().GetOccupiedTriggers().empty());
     EXPECT_EQ(0, world.Asserts());
 
     // A second enter of the same object is reported and counted once.
@@ -245,7 +245,7 @@ TEST(TriggerLifetime, ReleasingAnActorInsideAReportWaitsForTheNextRelease)
         void OnTriggerEnter(Mobile* mobile, const ActorUserData* data) override
         {
             Watcher::OnTriggerEnter(mobile, data);
-            physics::Actor* actor = mobile->GetActor();
+            physics::Actor* actor = mobile->Body().GetActor();
             if (!actor || mobile == this)
                 return;
             const auto& actors = actor->GetWorld().Actors();
@@ -258,7 +258,7 @@ TEST(TriggerLifetime, ReleasingAnActorInsideAReportWaitsForTheNextRelease)
     };
     GameObjectWorld world;
     auto owner = world.MakeBare<Dropper>(Ogre::Vector3::ZERO);
-    owner->SetCollisionGroupOverride(CollisionGroup_NonCollidable);
+    owner->Body().SetCollisionGroupOverride(CollisionGroup_NonCollidable);
     owner->SetTriggerVolume(10.0f, Ogre::Vector3::ZERO);
     owner->AddToScene(&world.GetScene());
     auto walker = world.Make<Ship>(Ogre::Vector3(-30.0f, 0.0f, 0.0f));
@@ -268,7 +268,7 @@ TEST(TriggerLifetime, ReleasingAnActorInsideAReportWaitsForTheNextRelease)
 
     EXPECT_TRUE(owner->stillThere);
     EXPECT_TRUE(owner->stillThereAfterRelease);
-    EXPECT_EQ(nullptr, walker->GetActor());
+    EXPECT_EQ(nullptr, walker->Body().GetActor());
     // Only the owner's sphere and volume are left in the world.
     EXPECT_EQ(2u, world.World().Actors().size());
     EXPECT_EQ(1, CountOccurrences(world.LogText(), "PhysicsSystem::HandleDeletionList: 0x"));

@@ -73,7 +73,7 @@ public:
     Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
                                   const Ogre::ColourValue& diffuse) override
     {
-        return m_scene.CreatePointLight(node, name, range, castShadows, diffuse);
+        return m_scene.Graph().CreatePointLight(node, name, range, castShadows, diffuse);
     }
 
     CameraTarget& Add(MID mid, int objectKind, float radius)

@@ -507,7 +507,7 @@ TEST_F(CameraSceneFixture, SequencePathMovesTheObjectInTheCurrentScene)
             desc.shapes.push_back(shape);
             actor = m_physics->CreateActor(desc);
             ASSERT_NE(actor, nullptr);
-            person->SetActor(actor);
+            person->Body().SetActor(actor);
         }
         WatchCamSequence sequence;
         sequence.LoadXML(XML::OpenDocument(path, "camera_sequence"));
@@ -531,7 +531,7 @@ TEST_F(CameraSceneFixture, SequencePathMovesTheObjectInTheCurrentScene)
         }
         // A new camera lets go of the sequence.
         Cameras()->CreateCamera(CameraSystem::CameraType_Watch);
-        person->SetActor(nullptr);
+        person->Body().SetActor(nullptr);
         if (actor)
             m_physics->ReleaseActor(actor);
     }

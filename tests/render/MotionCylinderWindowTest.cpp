@@ -99,7 +99,7 @@ TEST(MotionCylinderWindow, TheStreaksRushPastWhileTheShipFliesAndStandStillAtRes
         ->attachObject(onlooker);
 
     const auto fly = [&](float speed) {
-        ship->SetVelocity(speed);
+        ship->Body().SetVelocity(speed);
         for (int i = 0; i < 10; ++i)
             cameras->Tick(kDt);
         return StreakMask(world.Window()->Shoot(onlooker));

@@ -222,7 +222,7 @@ TEST(UIMainMenuCharacter, TheTemplatesSplitShadowMaterialsDressThePartsOnlyWhenT
         }
         xmlp::ParseError error;
         tmpl->LoadXML(xmlp::ParseDocument(xml + "</person>", error));
-        ASSERT_EQ(tmpl->GetPssmMaterials().size(), c.count);
+        ASSERT_EQ(tmpl->Look().GetPssmMaterials().size(), c.count);
 
         menu->CreateMenuCharacter(option, false, -1);
         ASSERT_NE(Character(), nullptr) << c.count;

@@ -56,7 +56,7 @@ public:
         CameraSystem::Get()->SetWatchedMID(m_ship->GetMID());
         CameraSystem::Get()->AttachCameraToWatched();
         input->SetControlledMobile(m_ship, false);
-        m_ship->SetVelocity(m_ship->GetEngine()->GetMaxSpeed());
+        m_ship->Body().SetVelocity(m_ship->GetEngine()->GetMaxSpeed());
         // Play has begun: the input system takes input.
         TestSystems::FinishStartUp();
         // The first frame in the scene steers nothing; the first capture

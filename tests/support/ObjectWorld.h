@@ -8,6 +8,7 @@
 #include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
+#include "objects/MobileIds.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
@@ -29,7 +30,7 @@ public:
         OptionSystem::Get()->m_initialGameSavefilePath = m_home.Path() + "/media/initial_game.xml";
         OptionSystem::Get()->m_language = "english";
         LoadSaveSystem::Get()->InitFolders();
-        Mobile::SetNextMID(1000);
+        MobileIds::SetNextMID(1000);
     }
 
     ~ObjectWorld()

@@ -20,7 +20,7 @@ constexpr float kCrosshairsDt = 1.0f / 60.0f;
 void MoveTo(Ship* ship, const Ogre::Vector3& at)
 {
     ship->SetPosition(at);
-    PhysicsSystem::SetActorPosition(ship->GetActor(), at);
+    PhysicsSystem::SetActorPosition(ship->Body().GetActor(), at);
 }
 
 class ShipCrosshairs : public ::testing::Test
@@ -58,7 +58,7 @@ protected:
 TEST_F(ShipCrosshairs, TheyFollowTheSteeringAndTheRollMarker)
 {
     Engine* engine = m_ship->GetEngine();
-    m_ship->SetVelocity(engine->GetMaxSpeed());
+    m_ship->Body().SetVelocity(engine->GetMaxSpeed());
     EXPECT_TRUE(UISystem::FindWindow("Crosshairs")->isVisible()) << "shown in a ship in space";
     EXPECT_FALSE(UISystem::FindWindow("Crosshairs/Brackets")->isVisible()) << "no aim mode";
 

@@ -63,13 +63,13 @@ TEST(UIFade, APreloadingSceneKeepsTheScreenDark)
 {
     UITestWorld world;
     Scene scene;
-    scene.SetPreloading(true);
+    scene.Preload().SetPreloading(true);
     SceneSystem::Get()->SetCurrentScene(&scene);
     world.UI().StartFadeIn(0.5f, Ogre::ColourValue::Black);
     for (int i = 0; i < 8; ++i)
         world.Step(0.25f);
     EXPECT_TRUE(world.UI().IsFadedOut());
-    scene.SetPreloading(false);
+    scene.Preload().SetPreloading(false);
     world.Step(0.25f);  // the held frame
     world.Step(0.25f);
     world.Step(0.25f);

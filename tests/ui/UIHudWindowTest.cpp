@@ -533,7 +533,7 @@ TEST(HudWindow, TheShipsCrosshairsLeaveTheMiddleTowardATurnBesideItsMeters)
     hud.LookIntoScene();
     UISystem::Get()->SetShipHUDVisible(true);
     Engine* engine = player->GetEngine();
-    player->SetVelocity(engine->GetMaxSpeed());
+    player->Body().SetVelocity(engine->GetMaxSpeed());
     hud.Render(30);
     const int asserts = HudWindow::Asserts();
 

@@ -54,7 +54,7 @@ TEST_F(ShipMeters, TheBarsAreCutToTheWatchedShipsValues)
     {
         SCOPED_TRACE(value);
         m_ship->GetEnergyBank()->SetEnergy(value * m_ship->GetEnergyBank()->GetMaxEnergy());
-        m_ship->SetVelocity(value * m_ship->GetEngine()->GetMaxSpeed());
+        m_ship->Body().SetVelocity(value * m_ship->GetEngine()->GetMaxSpeed());
         SetHealth(value);
         struct Meter
         {
@@ -181,21 +181,21 @@ TEST_F(ShipMeters, TheSpeedGlowsFollowTheBoostAndACollision)
     EXPECT_EQ(warning->getAlpha(), 0.0f);
 
     // A collision lights the warning at 4 a second.
-    m_ship->SetVelocity(0.1f * m_ship->GetEngine()->GetMaxSpeed());
-    m_ship->SetTimeLastCollision(TimeSystem::Get()->GetGameTime());
+    m_ship->Body().SetVelocity(0.1f * m_ship->GetEngine()->GetMaxSpeed());
+    m_ship->Body().SetTimeLastCollision(TimeSystem::Get()->GetGameTime());
     m_world.Frames(1, 0.125f);
     EXPECT_NEAR(warning->getAlpha(), 0.5f, 1e-4f);
     m_world.Frames(2, 0.125f);
     EXPECT_EQ(warning->getAlpha(), 1.0f);
     // Speeding up past 0.35 of top speed ends it.
-    m_ship->SetVelocity(0.5f * m_ship->GetEngine()->GetMaxSpeed());
+    m_ship->Body().SetVelocity(0.5f * m_ship->GetEngine()->GetMaxSpeed());
     m_world.Frames(1, 0.125f);
     EXPECT_NEAR(warning->getAlpha(), 0.5f, 1e-4f);
     m_world.Frames(2, 0.125f);
     EXPECT_EQ(warning->getAlpha(), 0.0f);
     // So does time: 10 s after another collision.
-    m_ship->SetVelocity(0.1f * m_ship->GetEngine()->GetMaxSpeed());
-    m_ship->SetTimeLastCollision(TimeSystem::Get()->GetGameTime());
+    m_ship->Body().SetVelocity(0.1f * m_ship->GetEngine()->GetMaxSpeed());
+    m_ship->Body().SetTimeLastCollision(TimeSystem::Get()->GetGameTime());
     m_world.Frames(39, 0.25f);
     EXPECT_EQ(warning->getAlpha(), 1.0f);
     m_world.Frames(5, 0.25f);

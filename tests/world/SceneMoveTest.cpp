@@ -49,8 +49,8 @@ protected:
     {
         Ship* ship = world.EnterShip("scout", velmora, Ogre::Vector3(1, 2, 3));
         ship->GetHealthData()->SetHealthFraction(0.3f);
-        ship->SetTurnRates(0.5f, -0.25f, 0.75f);
-        ship->SetVelocity(60.0f);
+        ship->Body().SetTurnRates(0.5f, -0.25f, 0.75f);
+        ship->Body().SetVelocity(60.0f);
         ship->GetEngine()->SetDriftRates(Ogre::Vector3::ZERO);
         return ship;
     }
@@ -123,10 +123,10 @@ TEST_F(SceneMoves, AShipTakesThePoseStateAndSteeringOfItsNewPlace)
             EXPECT_EQ(engine->GetDriftRates(), Ogre::Vector3::ZERO);
         }
         // Whatever it did before, it arrives without steering or speed.
-        EXPECT_EQ(ship->GetHeading(), 0.0f);
-        EXPECT_EQ(ship->GetPitch(), 0.0f);
-        EXPECT_EQ(ship->GetRoll(), 0.0f);
-        EXPECT_EQ(ship->GetVelocity(), 0.0f);
+        EXPECT_EQ(ship->Body().GetHeading(), 0.0f);
+        EXPECT_EQ(ship->Body().GetPitch(), 0.0f);
+        EXPECT_EQ(ship->Body().GetRoll(), 0.0f);
+        EXPECT_EQ(ship->Body().GetVelocity(), 0.0f);
         // On to a star system, ready for the next case's berth.
         SceneSystem::Get()->EnterScene(ship, velmora, Ogre::Vector3::ZERO);
     }

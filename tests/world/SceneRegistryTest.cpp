@@ -346,9 +346,9 @@ TEST_F(SceneRegistryTest, ASavedSoundOutsideTheMediaFolderIsRefused)
                                "<scene_particles><particle_system_template>FireLine</particle_system_template>"
                                "<pos>0 0 0</pos><rot>1 0 0 0</rot><time_expire>-1</time_expire><id>3</id>"
                                "<sound>/etc/alarm.ogg</sound></scene_particles></stellar>"));
-    EXPECT_TRUE(Velmora()->GetSoundtrackOverride().empty());
-    ASSERT_EQ(Velmora()->GetAllSceneParticles().count(3u), 1u);
-    EXPECT_TRUE(Velmora()->GetAllSceneParticles().at(3u)->m_sound.empty());
+    EXPECT_TRUE(Velmora()->Soundtrack().GetSoundtrackOverride().empty());
+    ASSERT_EQ(Velmora()->Particles().GetAllSceneParticles().count(3u), 1u);
+    EXPECT_TRUE(Velmora()->Particles().GetAllSceneParticles().at(3u)->m_sound.empty());
     EXPECT_NE(world.LogText().find("refused the soundtrack \"../../../home/music.ogg\""), std::string::npos);
     EXPECT_NE(world.LogText().find("refused the sound \"/etc/alarm.ogg\""), std::string::npos);
 }
@@ -494,7 +494,7 @@ TEST_F(SceneRegistryTest, ComingIntoTheSceneTheScriptShowsThePuzzleAsItWasLeft)
     // directions at once.
     SceneSystem::Get()->ActivateScene(scene);
     EXPECT_FLOAT_EQ(turning->GetAngle(), 45.0f);
-    Ogre::Entity* glass = mirror->GetChildEntity("RotatingMirror");
+    Ogre::Entity* glass = mirror->SceneParts().GetChildEntity("RotatingMirror");
     ASSERT_TRUE(glass);
     EXPECT_TRUE(glass->getParentSceneNode()->getOrientation().equals(
         Ogre::Quaternion(Ogre::Degree(45.0f), Ogre::Vector3::NEGATIVE_UNIT_Y), Ogre::Degree(0.1f)));

@@ -142,7 +142,7 @@ TEST_F(SceneSwitchTest, APointLightReachesFurtherOutsideAStation)
     } cases[] = {{&station, 10.0f, 60.0f}, {Named("Velmora"), 10.0f, 1010.0f}, {&station, 200.0f, 250.0f}};
     for (const auto& c : cases)
     {
-        const Ogre::Vector4 attenuation = c.scene->GetPointLightAttenuation(c.range);
+        const Ogre::Vector4 attenuation = c.scene->Graph().GetPointLightAttenuation(c.range);
         EXPECT_FLOAT_EQ(attenuation.x, c.reach);
         EXPECT_FLOAT_EQ(attenuation.y, 0.25f);
         EXPECT_FLOAT_EQ(attenuation.z, 0.0f);

@@ -16,6 +16,7 @@
 #include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
+#include "objects/MobileIds.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
@@ -113,7 +114,7 @@ public:
         OptionSystem::Get()->m_language = "english";
         LoadSaveSystem::Get()->InitFolders();
         PersonFactory::Get()->LoadXML(Parse(kPeople));
-        Mobile::SetNextMID(1000);
+        MobileIds::SetNextMID(1000);
     }
 
     ~SceneWorld()

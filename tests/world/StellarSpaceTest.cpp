@@ -413,13 +413,13 @@ TEST_F(StellarSpace, JunkDriftsWithSpeedAndStretchesIntoStreaks)
         ASSERT_EQ(junk->getNumBillboards(), 12u);
         EXPECT_EQ(static_cast<int>(junk->getRenderQueueGroup()), 90);
         // At rest nothing moves and nothing brightens.
-        viewer->SetVelocity(0.0f);
+        viewer->Body().SetVelocity(0.0f);
         const std::vector<Ogre::Vector3> resting = Positions(junk);
         field.Update(viewer, kDt);
         EXPECT_EQ(Positions(junk), resting);
         EXPECT_FLOAT_EQ(junk->getBillboard(0)->getColour().a, 0.0f);
         // Flying, the junk drifts back (+z) and fades in.
-        viewer->SetVelocity(c.velocity);
+        viewer->Body().SetVelocity(c.velocity);
         field.Update(viewer, kDt);
         const float drift = std::pow(c.velocity, 0.7f) * 20.0f * kDt;
         int moved = 0;
@@ -511,7 +511,7 @@ TEST_F(StellarSpace, ASavedSpinningAsteroidComesBackSpinning)
     Asteroid* rock = AsteroidFactory::Get()->Instantiate("A");
     ASSERT_NE(rock, nullptr);
     SceneSystem::Get()->EnterScene(rock, stellar, Ogre::Vector3(100, 0, 0));
-    ASSERT_NE(rock->GetActor(), nullptr);
+    ASSERT_NE(rock->Body().GetActor(), nullptr);
     PhysicsSystem::Get()->SetMobileLinearVelocity(Ogre::Vector3(3, 0, 0), rock);
     PhysicsSystem::Get()->SetMobileAngularVelocity(Ogre::Vector3(0, 2, 0), rock);
     const XmlElement saved = rock->SaveXML("asteroid");
@@ -524,11 +524,11 @@ TEST_F(StellarSpace, ASavedSpinningAsteroidComesBackSpinning)
     EXPECT_EQ(restored->GetMeshName(), "Asteroid1.mesh");
     EXPECT_TRUE(restored->GetAngularVelocity().positionEquals(Ogre::Vector3(0, 2, 0), 1e-3f));
     SceneSystem::Get()->EnterScene(restored, stellar, Ogre::Vector3(-100, 0, 0));
-    ASSERT_NE(restored->GetActor(), nullptr);
-    EXPECT_TRUE(
-        PhysicsSystem::GetActorAngularVelocity(restored->GetActor()).positionEquals(Ogre::Vector3(0, 2, 0), 1e-3f));
-    EXPECT_TRUE(
-        PhysicsSystem::GetActorLinearVelocity(restored->GetActor()).positionEquals(Ogre::Vector3(3, 0, 0), 1e-3f));
+    ASSERT_NE(restored->Body().GetActor(), nullptr);
+    EXPECT_TRUE(PhysicsSystem::GetActorAngularVelocity(restored->Body().GetActor())
+                    .positionEquals(Ogre::Vector3(0, 2, 0), 1e-3f));
+    EXPECT_TRUE(PhysicsSystem::GetActorLinearVelocity(restored->Body().GetActor())
+                    .positionEquals(Ogre::Vector3(3, 0, 0), 1e-3f));
     // A frame later it still turns.
     const Ogre::Quaternion before = restored->GetOrientation();
     world.RunFrames(10, kDt);

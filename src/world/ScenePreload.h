@@ -1,0 +1,49 @@
+#pragma once
+#include <list>
+#include <string>
+
+namespace Ogre
+{
+class Entity;
+class SceneNode;
+}
+class Scene;
+
+// Loading a scene's assets after it became current: one mesh or material a
+// frame, shown in front of the camera, then a sweep of the camera around,
+// so that the first frames of play do not stall. Fades keep the screen dark
+// while it runs.
+class ScenePreload
+{
+public:
+    explicit ScenePreload(Scene& scene);
+    ScenePreload(const ScenePreload&) = delete;
+    ScenePreload& operator=(const ScenePreload&) = delete;
+
+    // Lists the assets of the scene's objects (none for a scene that never
+    // ticks; Scene::CollectMobileAssets adds them).
+    void StartPreloadSceneAssets();
+    void AddMesh(const std::string& mesh);
+    void AddMaterial(const std::string& material);
+    // One step; true while preloading goes on (the frame does nothing else).
+    bool PreloadSceneAssets();
+    // On deactivation: no preloading done for the next visit yet.
+    void Reset();
+    bool IsPreloading() const { return m_preloading; }
+    void SetPreloading(bool preloading) { m_preloading = preloading; }
+    float GetTimePreloadDone() const { return m_timePreloadDone; }
+    const std::list<std::string>& GetPreloadMeshes() const { return m_preloadMeshes; }
+    const std::list<std::string>& GetPreloadMaterials() const { return m_preloadMaterials; }
+
+private:
+    // Places the preloading node on the camera's line of sight.
+    void PlacePreloadEntity(Ogre::Entity* entity, Ogre::SceneNode* node);
+
+    Scene& m_scene;
+    bool m_preloading = false;
+    float m_preloadHeading = 0.0f;
+    float m_preloadPitch = 0.0f;
+    float m_timePreloadDone = -1.0f;
+    std::list<std::string> m_preloadMeshes;
+    std::list<std::string> m_preloadMaterials;
+};
