@@ -46,8 +46,7 @@
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "render/CameraSystem.h"
-#include "objects/Device.h"
-#include "objects/DeviceFactory.h"
+#include "objects/KitDevices.h"
 #include "objects/PersonFactory.h"
 #include "story/EventDesc.h"
 #include "story/EventQueue.h"
@@ -1576,13 +1575,7 @@ bool EquipmentSystem::ConstructNow(Person* person, const Kit* kit)
     switch (kit->GetConstructedObjectType())
     {
     case MobileType_Device:
-        if (const Device* tmpl = DeviceFactory::Get()->FindTemplate(kit->GetConstructedObjectTemplate()))
-            if (Device* device = DeviceFactory::Get()->InstantiateNamed(tmpl->GetTemplateName(), tmpl->GetName()))
-            {
-                device->SetConstructedFromKit(kit->GetName());
-                device->SetConstructedBy(person->GetMID());
-                made = device;
-            }
+        made = MakeKitDevice(kit->GetConstructedObjectTemplate(), kit->GetName(), person->GetMID());
         break;
     case MobileType_Person:
         made = PersonFactory::Get()->Instantiate(kit->GetConstructedObjectTemplate());
@@ -1644,10 +1637,7 @@ void EquipmentSystem::ShowConstructionParticles(const Person* person, const Kit*
     Ogre::Vector3 position = GetConstructionPosition(kit, person);
     std::string mesh;
     if (kit->GetConstructedObjectType() == MobileType_Device)
-    {
-        if (const Device* tmpl = DeviceFactory::Get()->FindTemplate(kit->GetConstructedObjectTemplate()))
-            mesh = tmpl->GetMeshName();
-    }
+        mesh = KitDeviceMesh(kit->GetConstructedObjectTemplate());
     else if (kit->GetConstructedObjectType() == MobileType_Person)
     {
         if (const Person* tmpl = PersonFactory::Get()->FindTemplate(kit->GetConstructedObjectTemplate()))

@@ -6,6 +6,7 @@
 #include "core/LogSystem.h"
 #include "objects/CustomScript.h"
 #include "objects/DeviceFactory.h"
+#include "objects/KitDevices.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Trigger.h"
@@ -125,4 +126,22 @@ void Device::OnSceneCleared()
 {
     Mobile::OnSceneCleared();
     ReleaseUsageTrigger();
+}
+
+Mobile* MakeKitDevice(const std::string& templateName, const std::string& kitName, MID builder)
+{
+    const Device* tmpl = DeviceFactory::Get()->FindTemplate(templateName);
+    Device* device = tmpl ? DeviceFactory::Get()->InstantiateNamed(tmpl->GetTemplateName(), tmpl->GetName()) : nullptr;
+    if (device)
+    {
+        device->SetConstructedFromKit(kitName);
+        device->SetConstructedBy(builder);
+    }
+    return device;
+}
+
+std::string KitDeviceMesh(const std::string& templateName)
+{
+    const Device* tmpl = DeviceFactory::Get()->FindTemplate(templateName);
+    return tmpl ? tmpl->GetMeshName() : std::string();
 }
