@@ -20,10 +20,6 @@ namespace OIS
 {
 class InputManager;
 }
-namespace x11
-{
-class WindowDevices;
-}
 class Mobile;
 class Person;
 class Ship;
@@ -219,8 +215,6 @@ private:
     bool IsPausedByPlayer() const;
     void CreateInputManager();
     void DestroyDevices();
-    // The window's keyboard and mouse (none when the X server refuses them).
-    void OpenWindowDevices();
     void CreateJoyStick(const std::string& vendor);
     void CheckDevices();
     void Update(float dt);
@@ -250,8 +244,6 @@ private:
     static std::unique_ptr<InputController> CreateController(int kind);
 
     OIS::InputManager* m_inputManager = nullptr;
-    // The window's keyboard and mouse, and the two devices it holds.
-    std::unique_ptr<x11::WindowDevices> m_windowDevices;
     OIS::Mouse* m_mouse = nullptr;
     OIS::Keyboard* m_keyboard = nullptr;
     OIS::JoyStick* m_joyStick = nullptr;
