@@ -107,7 +107,8 @@ void Layer::DestroyAll(std::vector<Kind*>& shapes)
     for (Kind* shape : shapes)
         delete shape;
     shapes.clear();
-    // The batch must forget the deleted shapes' vertices.
+    // The batch must forget the deleted shapes' vertices: left unmarked, it
+    // would go on drawing them until some other change marked it.
     MarkStructureChanged();
     MarkDirty();
 }

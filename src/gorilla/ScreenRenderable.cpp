@@ -61,6 +61,9 @@ Ogre::Real ScreenRenderable::getBoundingRadius() const
 {
     if (mBox.isInfinite())
         return Ogre::Math::POS_INFINITY;
+    // A radius is a length: its square would make a sign under one unit
+    // across smaller than itself to the engine's sphere tests, and a large
+    // one many times larger.
     return mBox.getMaximum().length();
 }
 

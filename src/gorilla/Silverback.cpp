@@ -125,7 +125,8 @@ bool Silverback::frameStarted(const Ogre::FrameEvent& event)
         return keyA.first == 1 && std::less<ScreenRenderable*>()(a, b);
     });
     // The nearest draws with the highest priority; past 255 renderables the
-    // priority stays at 0.
+    // priority stays at 0. Counting on below 0 would wrap to 65535 and draw
+    // the farthest sign last, over every nearer one.
     Ogre::ushort priority = kFirstPriority;
     for (ScreenRenderable* renderable : m_renderables)
     {

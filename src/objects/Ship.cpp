@@ -10,6 +10,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "ai/FlightSystem.h"
 #include "combat/DetectSystem.h"
 #include "combat/ExplosionSystem.h"
 #include "combat/HealthData.h"
@@ -162,8 +163,14 @@ Ship::~Ship()
         AlienInvasionSystem::Get()->OnShipRemoved(m_MID);
         DropShipSystem::Get()->OnStationRemoved(this);
         if (m_isStation)
-        {
             StrategySystem::Get()->RemoveUnitGoals(this);
+        // The pilot no longer owns a ship that is gone; one who has since
+        // moved to another ship keeps that one.
+        if (Person* pilot = FlightSystem::Get()->GetPilotOfShip(this, false))
+            if (pilot->GetPossessionData()->GetShipMID() == m_MID)
+                pilot->GetPossessionData()->SetShipMID(0);
+        if (m_isStation)
+        {
             // The interior goes with its station ship.
             UniverseSystem* universe = UniverseSystem::Get();
             Station* station = universe->GetStation(m_name, true);

@@ -20,6 +20,7 @@
 #include "objects/UsageSequence.h"
 #include "sound/SoundSystem.h"
 #include "sound/UISoundType.h"
+#include "story/AlienHomeSceneScript.h"
 #include "story/ConversationData.h"
 #include "story/ConversationSystem.h"
 #include "travel/DropShipSystem.h"
@@ -114,14 +115,14 @@ bool UsageSystem::Use(Mobile* user)
     std::string text;
     if (!user->GetUsageData()->GetBestUsage(type, target, text))
         return false;
-    // A target that has left the game takes its entry along; kept, it would
-    // stand in the way of every later use until it expired.
-    if (!UniverseSystem::Get()->GetMobile(target))
-    {
-        user->GetUsageData()->RemoveEntries(type, target);
-        return false;
-    }
+    // Dispatch reports a target that has left the game and does nothing.
+    // Its entry goes as well: kept, it would come first again at every later
+    // press and stand in the way of the other uses until it expired, which
+    // most entries never do.
+    const bool gone = !UniverseSystem::Get()->GetMobile(target);
     Dispatch(user, type, target);
+    if (gone)
+        user->GetUsageData()->RemoveEntries(type, target);
     return true;
 }
 
@@ -263,10 +264,15 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
             GAME_ASSERT_FAIL();
             return;
         }
-        // The rune takes effect through the alien home's scene script once
-        // its battle master is beaten; scene scripts come with the scenes,
-        // so until then every use comes before its time and the rune stays
-        // for a later try.
+        // The rune takes effect in the alien home once its battle master is
+        // beaten; before that, or anywhere else, the rune stays for a later
+        // try.
+        auto* home = dynamic_cast<AlienHomeSceneScript*>(SceneScript::Of(scene));
+        if (home && home->OnBattleMasterDefeated())
+        {
+            RemoveUsage(user, type, target);
+            break;
+        }
         GAME_ASSERT_FAIL();
         ShowMessage("USE_RUNE_NOT_YET_TIME");
         SoundSystem::Get()->PlaySound2D("artifact/HitMetal 8006_83_1.ogg", kSoundGroupGame, 1.0f, 0.7f, 0.0f, true);

@@ -26,6 +26,11 @@ public:
     // The time stamp of an open portal; -1 (reported) for a closed one.
     float GetAlienPortalSpawnTime(MID portal) const;
     void SetAlienPortalSpawnTime(MID portal, float time);
+    // Asked when the player invokes the rune of his path here: true once the
+    // battle master is beaten and his death has begun, which lets the rune
+    // act; false means the rune's time has not come. The arena and its
+    // battle master are not staged yet, so no rune acts here yet.
+    bool OnBattleMasterDefeated() { return false; }
 
 private:
     // Open portals by MID, each with its time stamp.

@@ -2,11 +2,13 @@
 // where the ship is, a station's watch for enemies, the jolt of a hit, the
 // one explosion of a dying ship, and the energy bank refilling from the
 // reactor with its beep for the watched ship, heard on the loopback device;
-// and where a station ship sends the ships it launches.
+// where a station ship sends the ships it launches; and the pilot who loses
+// a ship that is gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,10 @@
 #include "combat/ExplosionSystem.h"
 #include "combat/HealthData.h"
 #include "core/MathUtil.h"
+#include "items/PossessionData.h"
 #include "objects/Beam.h"
 #include "objects/EnergyBank.h"
+#include "objects/Person.h"
 #include "objects/Reactor.h"
 #include "objects/Shield.h"
 #include "support/ShipWorld.h"
@@ -374,5 +378,32 @@ TEST(ShipBehaviour, TheWatchedShipBeepsWhenItsBankIsFullAgainAfterRunningLowAndT
     while (!other->GetEnergyBank()->IsFull())
         other->GetEnergyBank()->Update(2.0f);
     EXPECT_EQ(SoundSystem::Get()->GetDevice()->GetPlayingCount(), before);
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(ShipBehaviour, AShipThatIsGoneIsTakenFromItsPilotUnlessHeHasMovedToAnother)
+{
+    ShipWorld world;
+    Person tmpl;
+    tmpl.SetTemplate(true);
+    struct Case
+    {
+        const char* name;
+        bool ownsTheShip;  // else he owns another one by now
+    };
+    for (const Case& c : {Case{"his own ship", true}, Case{"a ship he has left for another", false}})
+    {
+        SCOPED_TRACE(c.name);
+        auto pilot = std::make_unique<Person>(tmpl);
+        pilot->SetTemplate(false);
+        Ship* ship = ShipFactory::Get()->Instantiate("scout");
+        ASSERT_TRUE(ship);
+        ship->SetPilotMID(pilot->GetMID());
+        const MID owned = c.ownsTheShip ? ship->GetMID() : ship->GetMID() + 500;
+        pilot->GetPossessionData()->SetShipMID(owned);
+
+        delete ship;
+        EXPECT_EQ(pilot->GetPossessionData()->GetShipMID(), c.ownsTheShip ? 0 : owned);
+    }
     EXPECT_EQ(world.Asserts(), 0);
 }

@@ -198,7 +198,7 @@ TEST_F(UsageTest, LeavingASceneDropsOnlyTheSceneBoundEntriesAndSavesKeepTheOther
     EXPECT_EQ(0, NewAsserts());
 }
 
-TEST_F(UsageTest, ABestEntryWhoseTargetIsGoneIsDroppedAndTheNextUseFindsTheRest)
+TEST_F(UsageTest, ABestEntryWhoseTargetIsGoneIsReportedAndDroppedAndTheNextUseFindsTheRest)
 {
     Thing lever(MobileType_Building, 2005);
     auto* script = new UsedScript(&lever);
@@ -208,12 +208,14 @@ TEST_F(UsageTest, ABestEntryWhoseTargetIsGoneIsDroppedAndTheNextUseFindsTheRest)
                        "<notify_message>b</notify_message><priority>1</priority></usage_sequence></usage>");
     Usage().AddEntry(UsageType_Interact, 2005, -1.0f, "");
     Usage().AddEntry(UsageType_Scan, 4242, -1.0f, "");
-    EXPECT_FALSE(UsageSystem::Get()->Use(m_user)) << "the scanned object has gone";
+    EXPECT_TRUE(UsageSystem::Get()->Use(m_user)) << "the press went to the scan, whose object has gone";
+    EXPECT_EQ(1, NewAsserts());
     EXPECT_FALSE(Usage().HasEntry(UsageType_Scan, 4242));
     EXPECT_FALSE(script->used);
+    EXPECT_FALSE(UI().GetScreen(UIScreen_ScanDetails)->IsActive());
     EXPECT_TRUE(UsageSystem::Get()->Use(m_user)) << "the lever is still there";
     EXPECT_TRUE(script->used);
-    EXPECT_EQ(0, NewAsserts());
+    EXPECT_EQ(1, NewAsserts());
 }
 
 TEST_F(UsageTest, TalkIsNotOfferedToTroopsMutesOrOnPlanetsToThoseWhoDoNotTalkThere)
