@@ -44,3 +44,10 @@ void PathData::ClearObstacleContact()
     m_obstaclePoint = Ogre::Vector3::ZERO;
     m_obstacleTime = -1.0f;
 }
+
+void PathData::ClearStationDestination()
+{
+    m_hasStationDestination = false;
+    m_stationDestinationPosition = Ogre::Vector3::ZERO;
+    m_timeDepartStationDestination = -1.0f;
+}

@@ -29,6 +29,9 @@ public:
     // The obstacle contact of the last controller move.
     void SetObstacleContact(physics::Actor* actor, const Ogre::Vector3& point, float time);
     void ClearObstacleContact();
+    // Forgets where in a station the person was walking to: it left the
+    // station or is going.
+    void ClearStationDestination();
     physics::Actor* GetObstacleActor() const { return m_obstacleActor; }
     const Ogre::Vector3& GetObstaclePoint() const { return m_obstaclePoint; }
     float GetObstacleTime() const { return m_obstacleTime; }
@@ -42,4 +45,8 @@ private:
     physics::Actor* m_obstacleActor = nullptr;
     Ogre::Vector3 m_obstaclePoint = Ogre::Vector3::ZERO;
     float m_obstacleTime = -1.0f;
+    // The station walking tasks fill these in.
+    bool m_hasStationDestination = false;
+    Ogre::Vector3 m_stationDestinationPosition = Ogre::Vector3::ZERO;
+    float m_timeDepartStationDestination = -1.0f;
 };

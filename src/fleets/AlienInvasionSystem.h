@@ -5,6 +5,8 @@
 #include "core/XML.h"
 #include "fleets/AlienFleet.h"
 
+class Landscape;
+
 // The alien invasion: the fleets of the alien space portals, by portal.
 class AlienInvasionSystem : public XML, public Singleton<AlienInvasionSystem>
 {
@@ -16,6 +18,10 @@ public:
     void Update();
     // A ship left the game: the alien fleets forget it.
     void OnShipRemoved(MID ship);
+    // The player left a planet surface: when it is the invasion's target and
+    // its time has come, the planet is invaded. Planet invasions come with
+    // the alien invasion's course.
+    void OnLandscapeDeactivated(Landscape* landscape) {}
 
     // The fleet of a portal just made, with nothing spawned yet.
     AlienFleet* CreateAlienFleet(MID portal);

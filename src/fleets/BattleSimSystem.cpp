@@ -12,3 +12,6 @@ void BattleSimSystem::Init()
 }
 
 void BattleSimSystem::UpdateStationAlarm() {}
+
+// The alarm sounds with the battles fought away from the player.
+void BattleSimSystem::StopStationAlarm() {}

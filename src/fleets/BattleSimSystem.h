@@ -11,4 +11,6 @@ public:
 
     void Init();
     void UpdateStationAlarm();
+    // Silences the alarm of a station under attack when its scene is left.
+    void StopStationAlarm();
 };

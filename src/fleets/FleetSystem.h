@@ -9,6 +9,7 @@
 
 class Fleet;
 class Ship;
+class Station;
 class Stellar;
 class StellarCombatBounds;
 
@@ -32,6 +33,15 @@ public:
     // The battleship kept for a station ship; 0 when none.
     MID GetHomeBaseBattleship(MID homeBase) const;
     void SetHomeBaseBattleship(MID homeBase, MID battleship);
+    // The station's fleet comes into the world while its interior is active
+    // and goes back into the reserves after; the station ship under attack
+    // calls its fleet home and sends it out against the attackers. Fleets
+    // are put into the world with the station fleets' own rules: until then
+    // they stay in their reserves.
+    void InstantiateEntireFleet(Station* station) {}
+    void UninstantiateIdleFleetShips(Station* station) {}
+    void RecallFleetToDefendStation(Ship* ship) {}
+    void LaunchFleetToDefendStation(Ship* ship) {}
     // Adds a new ship of the home base faction's ship template to the
     // fleet's reserve.
     void BuildFleetShip(unsigned fleetId);

@@ -30,6 +30,14 @@ public:
     // placement.
     void OnTroopDestroyed(uint32_t colonyId, MID mid) {}
     void OnMechDestroyed(uint32_t colonyId, MID mid) {}
+    // The colony of the landscape's planet comes into the scene when it is
+    // entered, its builders work while it is current, and its objects go
+    // back into its reserves when it is left. Colonies are put into their
+    // landscapes with the colony placement: until then they stay in their
+    // reserves.
+    void InstantiateEntireColony(Landscape* landscape) {}
+    void UpdateColonyOnLandscape(Colony* colony, Landscape* landscape) {}
+    void OnLandscapeDeactivated(Landscape* landscape) {}
 
     // The colony of that id; null when none.
     Colony* GetColony(int colonyId) const;

@@ -65,7 +65,7 @@ bool CommandSystem::StationBuildShip(MID stationShip, std::string& message, bool
     Fleet* fleet = fleets->FindFleetByHomeBase(stationShip, true);
     if (!fleet)
         return Refuse(message, "COMMAND_SYS_ERROR", true);
-    if (!universe->GetPlanet(station->GetOrbitPlanetMID()))
+    if (!universe->GetPlanet(station->GetOrbitPlanet()))
         return Refuse(message, "STATION_NO_LONGER_EXISTS", true);
     if (fleet->GetNumAIShips() >= kMaxShips)
         return Refuse(message, "STATION_NO_MORE_SHIPS", false);

@@ -11,6 +11,7 @@ class Landscape;
 class Mobile;
 class Person;
 class Ship;
+class Station;
 class TroopInvasionForce;
 
 // Drop ships carrying troops to planets.
@@ -36,6 +37,12 @@ public:
     // force based at it goes with it.
     void OnStationDestroyed(Ship* ship);
     void OnStationRemoved(Ship* ship);
+
+    // The station's troops come into its interior while it is active and go
+    // back into the force's reserves after. Troops are put into the world
+    // with the invasions: until then they stay in their reserves.
+    void InstantiateEntireTroopInvasionForce(Station* station) {}
+    void UninstantiateTroopInvasionForce(Station* station) {}
 
     // A new force of the station with the next id; returns the id.
     int CreateTroopInvasionForce(MID homeBase, int faction);

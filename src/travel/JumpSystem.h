@@ -24,4 +24,8 @@ public:
     bool RequestJump(Mobile* target, Ship* ship);
     // Engages the ship's pending jump.
     void EngageJump(Ship* ship);
+    // Ends the jumps under way when their scene is left. A jump is kept by
+    // the jumping ship's engine, which goes with the scene: the system has
+    // no records of its own to drop.
+    void Reset() {}
 };

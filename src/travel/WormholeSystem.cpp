@@ -148,7 +148,7 @@ void WormholeSystem::DestroyTunnel(Stellar* stellar)
     m_tunnelRings = nullptr;
 }
 
-void WormholeSystem::ForgetTunnel()
+void WormholeSystem::ForgetSceneObjects()
 {
     m_tunnelRings = nullptr;
 }

@@ -51,7 +51,7 @@ public:
     // destroyed with its scene objects, forgotten when the scene goes.
     void BuildTunnel(Stellar* stellar);
     void DestroyTunnel(Stellar* stellar);
-    void ForgetTunnel();
+    void ForgetSceneObjects();
     Ogre::BillboardSet* GetTunnelRings() const { return m_tunnelRings; }
 
     bool IsPlayerOnPathToFinalBattle() const { return m_isPlayerOnPathToFinalBattle; }

@@ -5,6 +5,7 @@
 #include "core/StringUtil.h"
 #include "core/XML.h"
 #include "world/Decor.h"
+#include "world/DecorMovable.h"
 #include "world/Door.h"
 #include "world/HoloScreen.h"
 #include "world/MedicalEye.h"
@@ -14,8 +15,9 @@
 
 namespace
 {
-// Props of kinds the game cannot place yet (projectors, ...).
-const char* const kOtherPropKinds[] = {"movable_decor", "projector"};
+// Props of kinds the game cannot place yet: the projectors' galaxy comes
+// with the galaxy map.
+const char* const kOtherPropKinds[] = {"projector"};
 
 // Reads the props of one kind and adds them to the list's decors.
 template <class Kind>
@@ -57,6 +59,7 @@ bool DecorList::Load(const std::string& fileName, const std::string& sceneName)
     ReadProps<Door>(root, "door", m_decors);
     ReadProps<HoloScreen>(root, "holo_screen", m_decors);
     ReadProps<MedicalEye>(root, "medical_eye", m_decors);
+    ReadProps<DecorMovable>(root, "movable_decor", m_decors);
     for (const char* kind : kOtherPropKinds)
         if (const int count = root.CountChildren(kind))
             LogErr("Scene " + sceneName + ": " + std::to_string(count) + " \"" + kind + "\" props of \"" + fileName +

@@ -12,6 +12,7 @@
 #include "ai/PathMap.h"
 #include "ai/PathSystem.h"
 #include "core/EnumMap.h"
+#include "core/GameRun.h"
 #include "core/FieldPairs.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
@@ -19,10 +20,12 @@
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
 #include "world/UniverseSystem.h"
+#include "fleets/AlienInvasionSystem.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
+#include "strategy/ColonySystem.h"
 #include "objects/PersonFactory.h"
 #include "world/Decor.h"
 #include "world/FloatyLightSet.h"
@@ -518,6 +521,12 @@ void Landscape::CreateEnvironment()
     CreateVegetation();
 }
 
+void Landscape::OnActivate()
+{
+    Scene::OnActivate();
+    ColonySystem::Get()->InstantiateEntireColony(this);
+}
+
 void Landscape::Update(float dt)
 {
     Scene::Update(dt);
@@ -528,6 +537,12 @@ void Landscape::Update(float dt)
         set->Update(dt);
     UpdateSkyDomePosition();
     UpdateTerrain();
+    // The colony's builders work while the player is here. A surface of no
+    // planet (a dream, a test ground) has no colony.
+    ColonySystem* colonies = ColonySystem::Get();
+    if (const Planet* planet = UniverseSystem::Get()->GetPlanetByName(m_name))
+        if (Colony* colony = colonies->GetColonyOnPlanet(planet->GetMID()))
+            colonies->UpdateColonyOnLandscape(colony, this);
 }
 
 void Landscape::ReleaseSceneObjects()
@@ -549,6 +564,11 @@ void Landscape::ReleaseSceneObjects()
 
 void Landscape::Deactivate()
 {
+    if (!GameRun::Get()->ShouldQuit())
+    {
+        ColonySystem::Get()->OnLandscapeDeactivated(this);
+        AlienInvasionSystem::Get()->OnLandscapeDeactivated(this);
+    }
     Scene::Deactivate();
     m_pathMap.reset();
     PathSystem* paths = PathSystem::Get();

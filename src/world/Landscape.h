@@ -81,6 +81,9 @@ public:
     void SaveState(XmlElement& parent, const std::string& name) override;
     void LoadState(const XmlElement& element) override;
     void Clear() override;
+    // The planet's colony comes into the scene with it and goes back into
+    // its reserves when the scene is left.
+    void OnActivate() override;
     void Update(float dt) override;
     void CreateSceneManager() override;
     void ApplyShadowQuality() override;

@@ -10,6 +10,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "ai/IndoorPathMap.h"
 #include "combat/DetectSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
@@ -98,6 +99,26 @@ void RoomSystem::AddRoomPiece(const std::string& mesh, Ogre::Entity* roomEntity,
     if (!piece)
         return;
     m_placedPieces.emplace_back(*piece, roomEntity, position, orientation);
+    AddPathNodes(static_cast<int>(m_placedPieces.size()) - 1, piece->GetPathNodes(), position, orientation);
+}
+
+void RoomSystem::AddPathNodes(int index, const std::vector<RoomPiece::PathNode>& nodes, const Ogre::Vector3& position,
+                              const Ogre::Quaternion& orientation)
+{
+    IndoorPathMap* map = m_station ? m_station->GetPathMap() : nullptr;
+    if (!map)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    for (const RoomPiece::PathNode& node : nodes)
+    {
+        std::vector<Ogre::Vector3> connections;
+        connections.reserve(node.m_connection.size());
+        for (const Ogre::Vector3& to : node.m_connection)
+            connections.push_back(orientation * to + position);
+        map->AddNode(index, orientation * node.m_position + position, connections);
+    }
 }
 
 void RoomSystem::AddDecor(Decor* decor)

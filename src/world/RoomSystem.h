@@ -36,6 +36,10 @@ public:
     // Assembly, in this order: pieces, decors, then FinishStation.
     void AddRoomPiece(const std::string& mesh, Ogre::Entity* roomEntity, const Ogre::Vector3& position,
                       const Ogre::Quaternion& orientation);
+    // Enters the walking waypoints of a placed piece, turned and moved into
+    // the station, into the station's walking graph.
+    void AddPathNodes(int index, const std::vector<RoomPiece::PathNode>& nodes, const Ogre::Vector3& position,
+                      const Ogre::Quaternion& orientation);
     void AddDecor(Decor* decor);
     void AddLight(Ogre::Light* light);
     void FinishStation();

@@ -501,6 +501,11 @@ void Scene::ProcessDeleteQueue(float dt, bool force)
             GAME_ASSERT_FAIL();
             continue;
         }
+        // A station ship takes its station's visitors with it (a station
+        // missing is reported by the lookup).
+        if (mobile->IsMobileType(MobileType_Ship) && mobile->AsShip()->IsStation())
+            if (Station* station = universe->GetStation(mobile->GetName(), false))
+                station->OnAssociatedShipDestroyed();
         ClearTriggerOccupancy(mobile);
         if (current && mobile->GetOwnScene() == this)
             mobile->RemoveFromScene();

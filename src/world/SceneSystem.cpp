@@ -25,6 +25,7 @@
 #include "core/TimeSystem.h"
 #include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
+#include "fleets/BattleSimSystem.h"
 #include "missions/AccomplishmentsSystem.h"
 #include "missions/SkillSystem.h"
 #include "objects/Action.h"
@@ -41,6 +42,7 @@
 #include "story/TutorialSystem.h"
 #include "travel/DockSpot.h"
 #include "travel/DockSystem.h"
+#include "travel/JumpSystem.h"
 #include "travel/WormholeSystem.h"
 #include "core/UIScreenType.h"
 #include "world/Landscape.h"
@@ -341,8 +343,11 @@ void SceneSystem::DeactivateCurrentScene()
     StorySystem::Get()->OnSceneDeactivated();
     // Items usable once in a place may be used again in the next.
     SkillSystem::Get()->ClearActivatedItems();
-    // The tunnel goes with the scene manager.
-    WormholeSystem::Get()->ForgetTunnel();
+    // The tunnel goes with the scene manager; no jump or alarm outlives the
+    // scene.
+    WormholeSystem::Get()->ForgetSceneObjects();
+    JumpSystem::Get()->Reset();
+    BattleSimSystem::Get()->StopStationAlarm();
     GameScreens* screens = GameScreens::Get();
     screens->DetachFromSceneManager(scene->GetSceneManager());
     // Messages about the scene left behind are no longer news.

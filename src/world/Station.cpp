@@ -6,6 +6,9 @@
 #include <OgreSceneManager.h>
 #include <OgreStringConverter.h>
 
+#include "ai/IndoorPathMap.h"
+#include "ai/IndoorPathSystem.h"
+#include "ai/PathData.h"
 #include "core/EnumMap.h"
 #include "core/FieldPairs.h"
 #include "core/FieldReader.h"
@@ -13,6 +16,7 @@
 #include "core/GameRun.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "core/PlayerControl.h"
 #include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "core/StringUtil.h"
@@ -33,6 +37,7 @@
 #include "strategy/CommandSystem.h"
 #include "strategy/FactionSystem.h"
 #include "story/TutorialSystem.h"
+#include "travel/DropShipSystem.h"
 #include "world/Decor.h"
 #include "world/Hangar.h"
 #include "world/RoomPiece.h"
@@ -80,6 +85,10 @@ Station::~Station()
         }
     for (Hangar* hangar : m_hangars)
         delete hangar;
+    // A station that goes while it is entered takes its walking graph along.
+    if (IndoorPathSystem* paths = IndoorPathSystem::Get())
+        if (paths->GetStation() == this)
+            paths->ClearStation();
 }
 
 // The station's keys after the scene's; the hangars are objects of their
@@ -174,6 +183,9 @@ void Station::OnActivate()
     rooms->UpdateAllMobileVisibility();
     for (Hangar* hangar : m_hangars)
         hangar->Init(this);
+    // The crew's troops and the fleet's ships come out of their reserves.
+    DropShipSystem::Get()->InstantiateEntireTroopInvasionForce(this);
+    FleetSystem::Get()->InstantiateEntireFleet(this);
 }
 
 void Station::Update(float dt)
@@ -181,8 +193,15 @@ void Station::Update(float dt)
     if (SceneSystem::Get()->IsScenePendingDelete(this))
         return;
     Scene::Update(dt);
-    if (!UpdateDefence())
-        return;
+    // A station never tied to a ship only runs its hangars.
+    if (m_associatedShipMID != 0)
+    {
+        Ship* ship = LivingShip();
+        if (!ship)
+            return;
+        if (ship->AreHostilesDetected())
+            DefendStation(false);
+    }
     UpdateHangars();
 }
 
@@ -191,24 +210,28 @@ void Station::UpdateInactive(float dt)
     if (SceneSystem::Get()->IsScenePendingDelete(this))
         return;
     Scene::UpdateInactive(dt);
-    UpdateDefence();
+    if (m_associatedShipMID == 0)
+        return;
+    Ship* ship = LivingShip();
+    if (!ship)
+        return;
+    if (ship->AreHostilesDetected())
+        DefendStation(false);
+    else
+        FleetSystem::Get()->UninstantiateIdleFleetShips(this);
 }
 
-bool Station::UpdateDefence()
+Ship* Station::LivingShip() const
 {
-    if (m_associatedShipMID == 0)
-        return true;
     Ship* ship = GetAssociatedShip();
     if (!ship)
     {
         GAME_ASSERT_FAIL();
-        return false;
+        return nullptr;
     }
     if (ship->IsDestroyed() || ship->IsDeleteQueued())
-        return false;
-    if (ship->AreHostilesDetected())
-        DefendStation(false);
-    return true;
+        return nullptr;
+    return ship;
 }
 
 // --- Defence -----------------------------------------------------------------------------------
@@ -224,18 +247,19 @@ void Station::DefendStation(bool buildDefenders)
     // A station never tied to its ship has nothing to defend.
     if (m_associatedShipMID == 0)
         return;
-    Ship* ship = GetAssociatedShip();
+    Ship* ship = LivingShip();
     if (!ship)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    if (ship->IsDestroyed() || ship->IsDeleteQueued() || !buildDefenders)
         return;
     FleetSystem* fleets = FleetSystem::Get();
-    if (Fleet* fleet = fleets->FindFleetByHomeBase(ship->GetMID(), true))
-        fleets->CancelFleetDocking(fleet);
-    BuildDefenders(ship);
+    if (buildDefenders)
+    {
+        // Ships waiting to dock are needed outside.
+        if (Fleet* fleet = fleets->FindFleetByHomeBase(ship->GetMID(), true))
+            fleets->CancelFleetDocking(fleet);
+        BuildDefenders(ship);
+    }
+    fleets->RecallFleetToDefendStation(ship);
+    fleets->LaunchFleetToDefendStation(ship);
 }
 
 void Station::BuildDefenders(Ship* ship)
@@ -334,14 +358,18 @@ void Station::UpdateHangars()
         HideSkybox();
 }
 
-namespace
+Stellar* Station::GetOrbitStellar() const
 {
-// The star system the station ship flies in.
-const Stellar* StellarOf(const Ship* ship)
-{
-    Scene* scene = ship ? ship->GetScene() : nullptr;
-    return scene && scene->IsStellar() ? scene->AsStellar() : nullptr;
-}
+    const Mobile* ship = UniverseSystem::Get()->GetMobile(m_associatedShipMID);
+    if (!ship || !ship->IsMobileType(MobileType_Ship))
+        return nullptr;
+    Scene* scene = ship->GetScene();
+    if (!scene || !scene->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return scene->AsStellar();
 }
 
 void Station::ShowStellarSkybox()
@@ -353,7 +381,7 @@ void Station::ShowStellarSkybox()
     }
     if (m_sceneManager->isSkyBoxEnabled())
         return;
-    const Stellar* stellar = StellarOf(GetAssociatedShip());
+    const Stellar* stellar = GetOrbitStellar();
     if (!stellar)
     {
         GAME_ASSERT_FAIL();
@@ -372,7 +400,7 @@ void Station::HideSkybox()
     }
     if (!m_sceneManager->isSkyBoxEnabled())
         return;
-    const Stellar* stellar = StellarOf(GetAssociatedShip());
+    const Stellar* stellar = GetOrbitStellar();
     if (!stellar)
     {
         GAME_ASSERT_FAIL();
@@ -420,12 +448,31 @@ void Station::CreateShadowCasterLight()
 void Station::Deactivate()
 {
     RoomSystem::Get()->EndStation();
+    DestroyPathMap();
+    IndoorPathSystem::Get()->ClearStation();
     Scene::Deactivate();
+    // Idle fleet ships and the troops go back into their reserves.
+    FleetSystem::Get()->UninstantiateIdleFleetShips(this);
+    DropShipSystem::Get()->UninstantiateTroopInvasionForce(this);
+}
+
+void Station::CreatePathMap()
+{
+    GAME_ASSERT(!m_pathMap);
+    m_pathMap = std::make_unique<IndoorPathMap>();
+}
+
+void Station::DestroyPathMap()
+{
+    m_pathMap.reset();
 }
 
 void Station::CreateEnvironment()
 {
     Scene::CreateEnvironment();
+    // The rooms fill the walking graph as they are placed.
+    CreatePathMap();
+    IndoorPathSystem::Get()->SetStation(this, m_pathMap.get());
     RoomSystem* rooms = RoomSystem::Get();
     for (const auto& entry : m_decors)
     {
@@ -478,6 +525,42 @@ Ship* Station::GetAssociatedShip() const
         return nullptr;
     }
     return mobile->AsShip();
+}
+
+Ogre::Vector3 Station::GetTeleporterPosition(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_teleporterPositions.size()))
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    return m_teleporterPositions[index];
+}
+
+void Station::OnAssociatedShipDestroyed()
+{
+    SceneSystem* scenes = SceneSystem::Get();
+    if (scenes->GetCurrentScene() != this)
+        return;
+    // The player runs for his own ship and leaves.
+    const IntroSystem* intro = IntroSystem::Get();
+    UniverseSystem* universe = UniverseSystem::Get();
+    Mobile* person = universe->GetMobile(intro->GetPlayerMID());
+    if (person && !person->IsMobileType(MobileType_Person))
+        person = nullptr;
+    Mobile* ship = universe->GetMobile(intro->GetPlayerShipMID());
+    if (ship && !ship->IsMobileType(MobileType_Ship))
+        ship = nullptr;
+    if (!person || !ship)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Station::OnAssociatedShipDestroyed: " + m_name + " has no player or player ship to launch", 2);
+        return;
+    }
+    LogMsg("Station::OnAssociatedShipDestroyed: " + m_name + " is lost, the player boards " + ship->GetName(), 2);
+    scenes->EnterMobile(ship, person);
+    CameraSystem::Get()->Watch(ship->GetMID());
+    PlayerControl::Get()->SetControlledMobile(ship, true);
 }
 
 const DockSpot* Station::GetDockSpot(const std::string& name) const
@@ -593,17 +676,24 @@ MID Station::GetPathDestinationOwner(int index) const
     return found != m_pathDestinationOwners.end() ? found->second : 0;
 }
 
+void Station::ForgetDestinations(Mobile* mobile)
+{
+    if (!mobile || !mobile->IsMobileType(MobileType_Person))
+        return;
+    ReleasePathDestinations(mobile->GetMID());
+    if (PathData* path = static_cast<Person*>(mobile)->GetPathData())
+        path->ClearStationDestination();
+}
+
 void Station::RemoveMobile(Mobile* mobile)
 {
-    if (mobile && mobile->IsMobileType(MobileType_Person))
-        ReleasePathDestinations(mobile->GetMID());
+    ForgetDestinations(mobile);
     Scene::RemoveMobile(mobile);
 }
 
 void Station::QueueDelete(Mobile* mobile, float seconds)
 {
-    if (mobile && mobile->IsMobileType(MobileType_Person))
-        ReleasePathDestinations(mobile->GetMID());
+    ForgetDestinations(mobile);
     Scene::QueueDelete(mobile, seconds);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "travel/DockSpot.h"
@@ -7,7 +8,9 @@
 #include "world/StationPathDestination.h"
 
 class Hangar;
+class IndoorPathMap;
 class Ship;
+class Stellar;
 
 class Person;
 
@@ -64,7 +67,9 @@ public:
     const Ogre::Quaternion& GetEntranceOrientation() const { return m_entranceOrientation; }
     const std::string& GetRoomSetName() const { return m_roomSet; }
     const std::string& GetSkybox() const { return m_skybox; }
-    const std::vector<Ogre::Vector3>& GetTeleporterPositions() const { return m_teleporterPositions; }
+    // The holo room's teleporter of that place in the list; ZERO, with an
+    // assertion, for one the station does not have.
+    Ogre::Vector3 GetTeleporterPosition(int index) const;
     const Ogre::Vector3& GetTroopSpawnLocation() const { return m_troopSpawnLocation; }
     float GetTroopSpawnRadius() const { return m_troopSpawnRadius; }
     MID GetAssociatedShipMID() const { return m_associatedShipMID; }
@@ -81,10 +86,22 @@ public:
     void SetMissionOfficer(MID mid) { m_missionOfficer = mid; }
 
     int GetFaction() const { return m_faction; }
-    MID GetOrbitPlanetMID() const { return m_orbitPlanetMID; }
+    MID GetOrbitPlanet() const { return m_orbitPlanetMID; }
     void SetOrbitPlanet(MID planet) { m_orbitPlanetMID = planet; }
     // The station ship, registered under the associated ship's MID.
     Ship* GetAssociatedShip() const;
+    // The star system the station ship flies in; null without a ship (and,
+    // with an assertion, for a ship outside every star system).
+    Stellar* GetOrbitStellar() const;
+    // The station ship was destroyed: a player inside boards his own ship
+    // and is launched.
+    void OnAssociatedShipDestroyed();
+
+    // The walking graph of the interior, made each time the station is
+    // entered and dropped when it is left.
+    IndoorPathMap* GetPathMap() const { return m_pathMap.get(); }
+    void CreatePathMap();
+    void DestroyPathMap();
 
     // Dock spots by name and who holds them (0 when free). A name that no
     // spot bears asserts.
@@ -119,8 +136,9 @@ public:
     // Hostile ships came near the station ship: the station defends itself
     // and orders new ships.
     void RaiseHostileAlert();
-    // Takes the fleet off the docking queues and orders defenders (when
-    // asked to) for the living station ship.
+    // Calls the fleet of the living station ship home and sends it out
+    // against the attackers; when asked to, first takes the fleet off the
+    // docking queues and orders defenders.
     void DefendStation(bool buildDefenders);
     // Orders ships for the station ship's fleet until it holds 20 or the
     // faction runs out of resources; a faction the player commands orders
@@ -131,9 +149,11 @@ public:
     bool IsHostileAlertRaised() const { return m_hostileAlert; }
 
 private:
-    // Defends the station while its ship is near hostiles; false when the
-    // ship is gone or going.
-    bool UpdateDefence();
+    // The station ship while it lives; null when it is gone or going (with
+    // an assertion when it cannot be found at all).
+    Ship* LivingShip() const;
+    // A person leaving gives up its claims and forgets where it walked to.
+    void ForgetDestinations(Mobile* mobile);
     // Tells of saved lists of names and holders that do not pair up.
     void ReportUnpaired(size_t keys, size_t holders, const std::string& what) const;
     // The saved state after the scene's.
@@ -157,6 +177,7 @@ private:
     std::vector<Ogre::Vector3> m_teleporterPositions;
     Ogre::Vector3 m_troopSpawnLocation = Ogre::Vector3::ZERO;
     float m_troopSpawnRadius = 10.0f;
+    std::unique_ptr<IndoorPathMap> m_pathMap;
     MID m_bountyOfficer = 0;
     MID m_cartographer = 0;
     MID m_combatTrainer = 0;

@@ -258,7 +258,7 @@ Landscape* UniverseSystem::GetPlanetLandscape(MID planetMID) const
 Station* UniverseSystem::GetStationByOrbitPlanet(MID planetMID) const
 {
     for (Station* station : m_stations)
-        if (station->GetOrbitPlanetMID() == planetMID)
+        if (station->GetOrbitPlanet() == planetMID)
             return station;
     return nullptr;
 }

@@ -15,6 +15,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Shape.h"
 #include "sound/SoundSystem.h"
+#include "world/DecorMovable.h"
 #include "world/Door.h"
 #include "world/StationRooms.h"
 
@@ -208,4 +209,34 @@ TEST(DoorTest, ADoorWithoutItsAnimationOrBodyIsReportedAndLeftAlone)
     EXPECT_GT(world.rooms.world.Asserts(), asserts);
     EXPECT_NE(world.rooms.world.LogText().find("has no \"open\" animation"), std::string::npos);
     EXPECT_EQ(world.door->GetState(), DoorState_NotSet);
+}
+
+// A movable prop keeps a scene node and a kinematic body of its own where
+// the station batches its other props into static geometry, so that it can
+// be moved.
+TEST(DecorMovableTest, AMovablePropHasItsOwnNodeAndAKinematicBodyAmongBatchedProps)
+{
+    StationRooms rooms;
+    Station* station = rooms.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
+                                      Prop("StationHallway.mesh", Ogre::Vector3::ZERO) +
+                                          Prop("StationHoloProjector.mesh", Ogre::Vector3(-5, 0, 0)) +
+                                          Prop("StationHoloProjector.mesh", Ogre::Vector3(5, 0, 0), true, "movable_decor"),
+                                      "<use_static_geometry_for_decor>true</use_static_geometry_for_decor>");
+    ASSERT_NE(station, nullptr);
+    ASSERT_TRUE(station->UsesStaticGeometry());
+    const Decor* batched = nullptr;
+    const Decor* movable = nullptr;
+    for (const auto& entry : station->GetDecors())
+        if (entry.second->GetMesh() == "StationHoloProjector.mesh")
+            (dynamic_cast<const DecorMovable*>(entry.second) ? movable : batched) = entry.second;
+    ASSERT_NE(batched, nullptr);
+    ASSERT_NE(movable, nullptr);
+    EXPECT_EQ(batched->GetSceneNode(), nullptr);
+    ASSERT_NE(movable->GetSceneNode(), nullptr);
+    EXPECT_TRUE(movable->GetSceneNode()->_getDerivedPosition().positionEquals(Ogre::Vector3(5, 0, 0), 1e-3f));
+    ASSERT_NE(movable->GetActor(), nullptr);
+    EXPECT_TRUE(movable->GetActor()->IsKinematic());
+    ASSERT_NE(batched->GetActor(), nullptr);
+    EXPECT_FALSE(batched->GetActor()->IsKinematic());
+    EXPECT_EQ(rooms.world.LogText().find("\"movable_decor\" props"), std::string::npos);
 }

@@ -224,6 +224,9 @@ TEST_F(LandscapeTerrainTest, APersonStandsOnTheTerrainAtTheRawMapsHeight)
     }
 }
 
+// The refusal is the landscape's: let out of the scene's activation, the
+// error would end the game half-way through the switch to the planet, on a
+// bad media file, with the old scene gone and the new one half built.
 TEST(LandscapeTerrainBuildTest, AHeightMapOfTheWrongSizeLeavesTheLandscapeWithoutTerrain)
 {
     // A map one row short, and a sparse file of a terabyte that must be

@@ -10,6 +10,8 @@
 #include <OgreSceneNode.h>
 #include <OgreSubEntity.h>
 
+#include "ai/IndoorPathMap.h"
+#include "ai/IndoorPathSystem.h"
 #include "objects/Person.h"
 #include "world/RoomSystem.h"
 #include "world/SceneWorld.h"
@@ -408,7 +410,7 @@ TEST(StationTest, TheSavedStateComesBackAndUnequalListsReadOnlyThePairs)
     copy.LoadState(saved.GetChild("station"));
     for (const Station* s : {&station, &copy})
     {
-        EXPECT_EQ(s->GetOrbitPlanetMID(), 1000);
+        EXPECT_EQ(s->GetOrbitPlanet(), 1000);
         EXPECT_EQ(s->GetAssociatedShipMID(), 1010);
         EXPECT_EQ(s->GetFaction(), station.GetFaction());
         EXPECT_NE(s->GetFaction(), 0);
@@ -463,4 +465,87 @@ TEST(StationTest, APersonBelowTheFloorIsPutBackAtTheTroopSpawn)
         EXPECT_TRUE(person->GetPosition().positionEquals(expected, 1e-3f)) << person->GetPosition();
     }
     EXPECT_NE(station.world.LogText().find("Fall thru floor: " + person->GetName()), std::string::npos);
+}
+
+// Two hallways, the second turned half round: the waypoints of each piece
+// enter the walking graph in station coordinates, and the door they share
+// is one node.
+TEST(StationTest, TheRoomsWaypointsMakeTheWalkingGraphOfTheStationWhileItIsActive)
+{
+    StationRooms station;
+    // Joined at the door end only, so that the two pieces pair up.
+    const std::string hallway = "<room_piece><mesh>StationHallway.mesh</mesh><room_type>Hallway</room_type>"
+                                "<join_point>10 3 0</join_point>"
+                                "<path_node><position>10 1 0</position><connection>5 1 2</connection></path_node>"
+                                "<path_node><position>5 1 2</position><connection>10 1 0</connection>"
+                                "<connection>-10 1 0</connection></path_node>"
+                                "<bounding_box_min>-10 0 -4</bounding_box_min>"
+                                "<bounding_box_max>10 6 4</bounding_box_max></room_piece>";
+    const std::string turned = "<decor><mesh>StationHallway.mesh</mesh><physics_mesh>StationHallway.mesh"
+                               "</physics_mesh><position>20 0 0</position><rotation>0 0 1 0</rotation></decor>";
+    const int before = station.world.Asserts();
+    Station* scene = station.Activate("<room_set><name>test</name>" + hallway + "</room_set>",
+                                      Prop("StationHallway.mesh", Ogre::Vector3::ZERO) + turned);
+    ASSERT_NE(scene, nullptr);
+    // What a station without ship or captions reports on its way in.
+    const int entering = station.world.Asserts() - before;
+    IndoorPathMap* map = scene->GetPathMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(IndoorPathSystem::Get()->GetPathMap(), map);
+    EXPECT_EQ(IndoorPathSystem::Get()->GetStation(), scene);
+
+    // The first piece as placed; the second turned: (5, 1, 2) lies at
+    // (15, 1, -2) and (-10, 1, 0) at (30, 1, 0); the door (10, 1, 0) is shared.
+    const int door = map->FindNode(Ogre::Vector3(10, 1, 0));
+    const int near = map->FindNode(Ogre::Vector3(5, 1, 2));
+    const int farSide = map->FindNode(Ogre::Vector3(15, 1, -2));
+    const int west = map->FindNode(Ogre::Vector3(-10, 1, 0));
+    const int east = map->FindNode(Ogre::Vector3(30, 1, 0));
+    for (int node : {door, near, farSide, west, east})
+        EXPECT_GE(node, 0);
+    EXPECT_EQ(map->GetNodeCount(), 5);
+    EXPECT_EQ(*map->GetConnections(door), (std::set<int>{near, farSide}));
+    EXPECT_EQ(*map->GetConnections(farSide), (std::set<int>{door, east}));
+    EXPECT_EQ(*map->GetNodesOfRoomPiece(0), (std::set<int>{door, near}));
+    EXPECT_EQ(*map->GetNodesOfRoomPiece(1), (std::set<int>{door, farSide}));
+
+    // Leaving the station drops the graph; coming back builds it anew.
+    SceneSystem::Get()->DeactivateCurrentScene();
+    EXPECT_EQ(scene->GetPathMap(), nullptr);
+    EXPECT_EQ(IndoorPathSystem::Get()->GetPathMap(), nullptr);
+    EXPECT_EQ(IndoorPathSystem::Get()->GetStation(), nullptr);
+    // Nothing more is reported on the way in again: no graph was left over.
+    const int again = station.world.Asserts();
+    SceneSystem::Get()->ActivateScene(scene);
+    EXPECT_EQ(station.world.Asserts() - again, entering);
+    ASSERT_NE(scene->GetPathMap(), nullptr);
+    EXPECT_EQ(scene->GetPathMap()->GetNodeCount(), 5);
+    EXPECT_EQ(IndoorPathSystem::Get()->GetPathMap(), scene->GetPathMap());
+}
+
+TEST(StationTest, TeleportersAreFoundByTheirPlaceInTheList)
+{
+    StationRooms station;
+    Station* scene = station.Activate(
+        "<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
+        Prop("StationHallway.mesh", Ogre::Vector3::ZERO),
+        "<teleporter_position>1 0 2</teleporter_position><teleporter_position>3 0 4</teleporter_position>");
+    ASSERT_NE(scene, nullptr);
+    struct Case
+    {
+        int index;
+        Ogre::Vector3 position;
+        int asserts;
+    };
+    const Case cases[] = {{0, Ogre::Vector3(1, 0, 2), 0},
+                          {1, Ogre::Vector3(3, 0, 4), 0},
+                          {2, Ogre::Vector3::ZERO, 1},
+                          {-1, Ogre::Vector3::ZERO, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        const int asserts = station.world.Asserts();
+        EXPECT_EQ(scene->GetTeleporterPosition(c.index), c.position);
+        EXPECT_EQ(station.world.Asserts(), asserts + c.asserts);
+    }
 }

@@ -108,7 +108,10 @@ public:
                 // Vehicles and drop ships read their templates' factories.
                 "VehicleFactory", "DropShipFactory",
                 // What a scene calls as it goes, and its ships as they go.
-                "SoundSystem", "BulletSystem", "ExplosionSystem", "DiagnosticsSystem", "AlienInvasionSystem"});
+                "SoundSystem", "BulletSystem", "ExplosionSystem", "DiagnosticsSystem", "AlienInvasionSystem",
+                "JumpSystem", "BattleSimSystem",
+                // Station interiors hand their walking graph to the path finder.
+                "IndoorPathSystem"});
         OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";
         OptionSystem::Get()->m_initialGameSavefilePath = "../../media/initial_game.xml";
         OptionSystem::Get()->m_language = "english";

@@ -12,6 +12,7 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 
+#include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
@@ -30,6 +31,7 @@
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
+#include "story/IntroSystem.h"
 #include "support/LandscapeTestFile.h"
 #include "support/TestItems.h"
 #include "travel/DropShipSystem.h"
@@ -129,6 +131,53 @@ TEST(StationShipTest, TheLaunchingShipStaysInSightFromEveryRoom)
     leaving->SetPosition(Ogre::Vector3(45, 1, 0));
     EXPECT_FALSE(leaving->GetSceneNode()->isInSceneGraph());
     EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+}
+
+// The station ship is destroyed while the player walks inside: he boards
+// his own ship, which is parked in the station, and flies it from there.
+TEST(StationShipTest, WhenTheStationShipGoesThePlayerInsideBoardsHisOwnShip)
+{
+    struct Case
+    {
+        const char* what;
+        bool ownShip;
+        bool boards;
+    };
+    const Case cases[] = {{"his ship is parked inside", true, true}, {"he has no ship", false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StationWithShip world;
+        ASSERT_NE(world.station, nullptr);
+        world.stationShip->SetName(world.station->GetName());
+        world.stationShip->SetStation(true);
+        Person* player = PersonFactory::Get()->Instantiate("marine");
+        ASSERT_NE(player, nullptr);
+        SceneSystem::Get()->EnterScene(player, world.station, Ogre::Vector3(5, 1, 0));
+        Ship* own = new Ship();
+        own->LoadXML(Parse("<ship><MID>903</MID><name>Own</name><mesh>ShipStation.mesh</mesh></ship>"));
+        SceneSystem::Get()->EnterScene(own, world.station, Ogre::Vector3(25, 1, 0));
+        IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), c.ownShip ? 903 : 0);
+        PlayerControl::Get()->SetControlledMobile(player, false);
+        const int asserts = world.rooms.world.Asserts();
+
+        Scene* space = world.stationShip->GetScene();
+        world.stationShip->QueueDelete(0.0f);
+        space->ProcessDeleteQueue(0.0f, true);
+        EXPECT_EQ(UniverseSystem::Get()->GetMobile(kStationShip), nullptr);
+        EXPECT_EQ(player->GetParent(), c.boards ? own : nullptr);
+        EXPECT_EQ(PlayerControl::Get()->GetControlledMID(), c.boards ? MID(903) : player->GetMID());
+        if (c.boards)
+        {
+            EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), MID(903));
+        }
+        else
+        {
+            EXPECT_GT(world.rooms.world.Asserts(), asserts);
+            EXPECT_NE(world.rooms.world.LogText().find("has no player or player ship to launch"), std::string::npos);
+        }
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    }
 }
 
 namespace
@@ -913,10 +962,27 @@ TEST(StationShipTest, AStationUnderAttackOrdersShipsUntilItsFleetHoldsTwentyOrIt
     defended.world.station->RaiseHostileAlert();
     EXPECT_EQ(defended.Ordered(), 2);
     EXPECT_EQ(defended.resources->GetResources(), 0);
-    // Checked defence only: nothing is ordered.
-    defended.Reset(0, 0, 2 * kShipCost);
+    // Checked defence only (hostiles still near, every frame): nothing is
+    // ordered and a fleet ship waiting to dock keeps its place in the queue.
+    // Ordering defenders takes it out of the queue: it is needed outside.
+    MakeShip(1500, "Velmora", "");
+    defended.Reset(1, 0, 2 * kShipCost);
+    std::list<MID>& waiting = defended.world.dock->GetDockEnterQueue();
+    waiting.push_back(1500);
     defended.world.station->DefendStation(false);
     EXPECT_EQ(defended.Ordered(), 0);
+    EXPECT_EQ(defended.resources->GetResources(), 2 * kShipCost);
+    EXPECT_EQ(waiting, std::list<MID>{1500});
+    defended.world.station->DefendStation(true);
+    EXPECT_EQ(defended.Ordered(), 2);
+    EXPECT_TRUE(waiting.empty());
+    // A station ship that is going defends nothing, whatever it is asked.
+    defended.Reset(1, 0, 2 * kShipCost);
+    waiting.push_back(1500);
+    defended.world.stationShip->QueueDelete(5.0f);
+    defended.world.station->DefendStation(true);
+    EXPECT_EQ(defended.Ordered(), 0);
+    EXPECT_EQ(waiting, std::list<MID>{1500});
 }
 
 TEST(StationShipTest, CommandsAreRefusedForWantOfMoneyOrAGoodUnitAndCostNothingThen)
