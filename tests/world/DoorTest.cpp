@@ -217,11 +217,11 @@ TEST(DoorTest, ADoorWithoutItsAnimationOrBodyIsReportedAndLeftAlone)
 TEST(DecorMovableTest, AMovablePropHasItsOwnNodeAndAKinematicBodyAmongBatchedProps)
 {
     StationRooms rooms;
-    Station* station = rooms.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
-                                      Prop("StationHallway.mesh", Ogre::Vector3::ZERO) +
-                                          Prop("StationHoloProjector.mesh", Ogre::Vector3(-5, 0, 0)) +
-                                          Prop("StationHoloProjector.mesh", Ogre::Vector3(5, 0, 0), true, "movable_decor"),
-                                      "<use_static_geometry_for_decor>true</use_static_geometry_for_decor>");
+    Station* station = rooms.Activate(
+        "<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
+        Prop("StationHallway.mesh", Ogre::Vector3::ZERO) + Prop("StationHoloProjector.mesh", Ogre::Vector3(-5, 0, 0)) +
+            Prop("StationHoloProjector.mesh", Ogre::Vector3(5, 0, 0), true, "movable_decor"),
+        "<use_static_geometry_for_decor>true</use_static_geometry_for_decor>");
     ASSERT_NE(station, nullptr);
     ASSERT_TRUE(station->UsesStaticGeometry());
     const Decor* batched = nullptr;
