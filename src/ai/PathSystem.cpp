@@ -117,6 +117,21 @@ bool PathSystem::IsPositionWalkable(const Ogre::Vector3& position, const Mobile*
     return map->IsInGrid(position) && IsCellWalkable(map->GetCellIndex(position), mobile);
 }
 
+Ogre::Vector3 PathSystem::FindNearbyWalkablePosition(const Ogre::Vector3& position, const Mobile* mobile) const
+{
+    if (!m_landscape || !m_landscape->GetPathMap() || !mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return position;
+    }
+    for (float distance = 10.0f; distance <= 50.0f; distance += 10.0f)
+        for (const Ogre::Vector3& offset : {Ogre::Vector3(0.0f, 0.0f, -distance), Ogre::Vector3(0.0f, 0.0f, distance),
+                                            Ogre::Vector3(-distance, 0.0f, 0.0f), Ogre::Vector3(distance, 0.0f, 0.0f)})
+            if (IsPositionWalkable(position + offset, mobile))
+                return position + offset;
+    return position;
+}
+
 void PathSystem::AddCoverPoint(const Ogre::Vector3& position)
 {
     m_coverPoints.push_back(position);

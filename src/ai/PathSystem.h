@@ -43,6 +43,10 @@ public:
     bool IsCellWalkable(int index, const Mobile* mobile) const;
     // A position on the current path map whose cell is walkable for the person.
     bool IsPositionWalkable(const Ogre::Vector3& position, const Mobile* mobile) const;
+    // The first walkable point 10, 20, ... 50 units from the position, towards
+    // -Z, +Z, -X and +X at each distance; the position itself when there is
+    // none.
+    Ogre::Vector3 FindNearbyWalkablePosition(const Ogre::Vector3& position, const Mobile* mobile) const;
 
     // The cover positions of the current landscape, in the order they came.
     void AddCoverPoint(const Ogre::Vector3& position);

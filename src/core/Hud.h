@@ -55,6 +55,11 @@ public:
     virtual void RefreshWeapons() = 0;
     virtual void SelectWeaponSlot(int slot) = 0;
     virtual void RefreshStimBelt() = 0;
+    // The stim belt's injector meter filled to the fraction (0 to 1).
+    virtual void SetInjectorMeter(float fraction) = 0;
+    // The stim belt marks the watched person's selected slot, and shows as many slots as his belt has open.
+    virtual void ShowSelectedBeltSlot() = 0;
+    virtual void UpdateBeltSlotCount() = 0;
     // The ship slots display marks the ship's selected slot.
     virtual void ShowSelectedShipSlot() = 0;
 

@@ -15,6 +15,11 @@ bool ArmorEffect::Start(Mobile* target)
     return true;
 }
 
+void ArmorEffect::Update(Mobile* target)
+{
+    UpdateStimMeter(target);
+}
+
 void ArmorEffect::End(Mobile* target)
 {
     Person* person = RequirePerson(target);

@@ -9,5 +9,6 @@ class ArmorEffect : public Effect
 public:
     ArmorEffect() : Effect(EffectType_Armor) {}
     bool Start(Mobile* target) override;
+    void Update(Mobile* target) override;
     void End(Mobile* target) override;
 };

@@ -77,6 +77,12 @@ public:
     // another kind of object.
     static Person* RequirePerson(Mobile* target);
 
+protected:
+    // While the camera watches the target, the stim belt's injector meter shows
+    // the part of the effect's time still to run.
+    void UpdateStimMeter(const Mobile* target) const;
+
+public:
     std::string m_id;
     int m_type = EffectType_None;
     float m_modifier = 1.0f;

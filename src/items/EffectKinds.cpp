@@ -5,10 +5,14 @@
 
 #include <string>
 
+#include "core/Hud.h"
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
 #include "items/Effect.h"
 #include "items/EffectSystem.h"
+#include "missions/SkillSystem.h"
 #include "objects/Mobile.h"
+#include "render/CameraSystem.h"
 
 Person* Effect::RequirePerson(Mobile* target)
 {
@@ -18,6 +22,27 @@ Person* Effect::RequirePerson(Mobile* target)
         return nullptr;
     }
     return target->AsPerson();
+}
+
+void Effect::UpdateStimMeter(const Mobile* target) const
+{
+    if (!target)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!CameraSystem::Get()->IsWatching(target))
+        return;
+    // A slow injection stretches the stim's time; the meter spans all of it.
+    const float span = m_duration * (target->IsMobileType(MobileType_Person)
+                                         ? SkillSystem::Get()->GetStimSlowInjectionMultiplier(target->AsPerson())
+                                         : 1.0f);
+    if (span <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Hud::Get()->SetInjectorMeter((m_timeExpiry - TimeSystem::Get()->GetGameTime()) / span);
 }
 
 Effect* EffectSystem::CreateEffectOfKind(int type)

@@ -788,6 +788,8 @@ void EquipmentSystem::OnRunePickedUp(Person* person, Rune* rune, int slot)
     if (rune->IsAutoEquipOnPickUp())
     {
         // The rune itself opens the belt slot it goes to.
+        if (Hud* hud = Hud::Get(); hud->HasScreens())
+            hud->UpdateBeltSlotCount();
         const int belt = FindFreeBeltSlotFromEnd(person);
         GAME_ASSERT(belt != EquipmentSlot_None);
         if (belt != EquipmentSlot_None)
@@ -1295,9 +1297,12 @@ bool EquipmentSystem::SelectBeltSlot(Person* person, int slot)
     data->SetSelectedBeltSlot(slot);
     if (IsWatched(person))
     {
-        if (GameScreens* screens = GameScreens::Get();
-            screens->HasScreens() && !screens->IsScreenActive(UIScreen_StimBelt))
-            screens->ShowScreen(UIScreen_StimBelt, true, true);
+        if (GameScreens* screens = GameScreens::Get(); screens->HasScreens())
+        {
+            if (!screens->IsScreenActive(UIScreen_StimBelt))
+                screens->ShowScreen(UIScreen_StimBelt, true, true);
+            Hud::Get()->ShowSelectedBeltSlot();
+        }
         PlayUISound(UISound_Modify);
     }
     return true;

@@ -87,8 +87,10 @@ public:
     void RemoveAllItems(Mobile* mobile);
     void RemoveAllStims(Person* person);
     // Frees an inventory slot, deleting the least valuable inventory item
-    // when all are taken. Items worn or on the belt are never deleted for
-    // it: that would free no inventory slot.
+    // when all are taken. Items worn, held as weapons or on the belt are
+    // never deleted for it, however cheap: that frees no inventory slot, so
+    // the item the room was made for (a rune picked up) still would not fit,
+    // and the person would have lost his armour or gun for nothing.
     bool MakeRoomInInventory(Person* person);
     bool MoveItem(Person* person, Item* item, int from, int to);
     // Joins the source stack onto the target stack of the same item.

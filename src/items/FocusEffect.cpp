@@ -45,6 +45,11 @@ bool FocusEffect::Start(Mobile* target)
     return true;
 }
 
+void FocusEffect::Update(Mobile* target)
+{
+    UpdateStimMeter(target);
+}
+
 void FocusEffect::End(Mobile* target)
 {
     Person* person = RequirePerson(target);

@@ -10,5 +10,6 @@ public:
     FocusEffect() : Effect(EffectType_Focus) {}
     bool CanStart(Mobile* target, std::string& message) override;
     bool Start(Mobile* target) override;
+    void Update(Mobile* target) override;
     void End(Mobile* target) override;
 };

@@ -1,5 +1,6 @@
 #include "items/HealthEffect.h"
 
+#include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
@@ -26,5 +27,6 @@ void HealthEffect::Update(Mobile* target)
     const float dt = now - m_timeLastUpdate;
     m_timeLastUpdate = now;
     const float skill = person ? SkillSystem::Get()->GetHealingMultiplier(person) : 1.0f;
-    health->AddHealth(skill * m_modifier * dt);
+    health->AddHealth(skill * m_modifier * dt * DamageSystem::Get()->GetFactionHealthRatio(target));
+    UpdateStimMeter(target);
 }

@@ -4,6 +4,7 @@
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "sound/SoundSystem.h"
+#include "story/AlienHomeSceneScript.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -21,8 +22,10 @@ bool RuneOfTheSunEffect::Start(Mobile*)
         GAME_ASSERT_FAIL();
         return false;
     }
-    // The alien home's battle, which the runes end, is not in the game yet:
-    // until its master can fall, it is never time.
+    // In the alien home the rune ends the battle once its master is down.
+    if (auto* home = dynamic_cast<AlienHomeSceneScript*>(SceneScript::Of(scene));
+        home && home->OnBattleMasterDefeated())
+        return true;
     Hud::Get()->ShowNotice(TextDirectory::Get()->LookupText("USE_RUNE_NOT_YET_TIME"), kMessageSeconds);
     SoundSystem::Get()->PlaySound2D(kNotYetSound, 1, 1.0f, 1.0f, 0.0f, true);
     return true;

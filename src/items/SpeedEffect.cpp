@@ -33,6 +33,11 @@ bool SpeedEffect::Start(Mobile* target)
     return true;
 }
 
+void SpeedEffect::Update(Mobile* target)
+{
+    UpdateStimMeter(target);
+}
+
 void SpeedEffect::End(Mobile* target)
 {
     Person* person = RequirePerson(target);

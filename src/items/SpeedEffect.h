@@ -9,5 +9,6 @@ class SpeedEffect : public Effect
 public:
     SpeedEffect() : Effect(EffectType_Speed) {}
     bool Start(Mobile* target) override;
+    void Update(Mobile* target) override;
     void End(Mobile* target) override;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ai/ActivityData.h"
+#include "ai/PathSystem.h"
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
 #include "core/Hud.h"
@@ -58,6 +59,9 @@ bool SummoningEffect::Start(Mobile*)
     }
     Ogre::Vector3 spot =
         summoner->GetPosition() + summoner->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * kSpotDistance;
+    PathSystem* paths = PathSystem::Get();
+    if (!paths->IsPositionWalkable(spot, summoner))
+        spot = paths->FindNearbyWalkablePosition(spot, summoner);
     spot.y = landscape->GetGroundHeight(spot.x, spot.z, true);
     if (IsSpotBlocked(*scene, spot))
     {

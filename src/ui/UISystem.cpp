@@ -685,6 +685,24 @@ void UISystem::RefreshStimBelt()
         belt->Refresh();
 }
 
+void UISystem::SetInjectorMeter(float fraction)
+{
+    if (UIStimBelt* belt = GetScreen<UIStimBelt>())
+        belt->SetInjectorMeter(fraction);
+}
+
+void UISystem::ShowSelectedBeltSlot()
+{
+    if (UIStimBelt* belt = GetScreen<UIStimBelt>())
+        belt->UpdateIndicators();
+}
+
+void UISystem::UpdateBeltSlotCount()
+{
+    if (UIStimBelt* belt = GetScreen<UIStimBelt>())
+        belt->LayoutBeltSlots();
+}
+
 void UISystem::ShowSelectedShipSlot()
 {
     if (UIShipSlots* slots = GetScreen<UIShipSlots>())

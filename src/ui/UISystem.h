@@ -116,6 +116,9 @@ public:
     void RefreshWeapons() override;
     void SelectWeaponSlot(int slot) override;
     void RefreshStimBelt() override;
+    void SetInjectorMeter(float fraction) override;
+    void ShowSelectedBeltSlot() override;
+    void UpdateBeltSlotCount() override;
     void ShowSelectedShipSlot() override;
     MID GetTarget() const override;
     bool IsTargetPointerVisible() const override;

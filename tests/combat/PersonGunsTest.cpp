@@ -434,6 +434,11 @@ TEST_F(PersonGuns, CriticalShotMakesEveryShotHitHarderAndBerserkOnlyWhileItsEffe
             shooter->GetSkillData()->LoadXML(ParseXml("<skill_data>" + skills + "</skill_data>"));
         if (berserk)
         {
+            // Only a person with a cannon (a rapid-fire gun) goes berserk.
+            std::unique_ptr<Item> cannon = ItemFactory::Get()->CreateItem("endless");
+            static_cast<Gun*>(cannon.get())->GetWeaponStats().m_handling.m_attackAction =
+                ActionType_FastRepeatingWeapon;
+            shooter->GetEquipmentData()->AddItemToSlot(2, std::move(cannon));
             EXPECT_TRUE(EffectSystem::Get()->ApplyEffect(shooter, "rage", 0, 0));
         }
         CombatSystem::Get()->Fire(shooter);

@@ -1,5 +1,6 @@
-// What the kinds of effects do to their persons: speed, armour, focus under
-// berserk, burning, the fire ring, ghosts and the last stand with its
+// What the kinds of effects do to their persons: speed, healing, armour,
+// focus under berserk, the berserker's cannon, the stim belt's injector
+// meter, burning, the fire ring, ghosts and the last stand with its
 // heartbeat over a silenced soundtrack (OpenAL on the loopback device).
 #include <gtest/gtest.h>
 
@@ -7,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "items/Effect.h"
 #include "items/EffectData.h"
 #include "items/EffectSystem.h"
+#include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "physics/PhysicsFactory.h"
@@ -23,6 +27,8 @@
 #include "sound/SoundSystem.h"
 #include "sound/SoundTestWorld.h"
 #include "support/PersonHudWorld.h"
+#include "support/TestItems.h"
+#include "ui/UISystem.h"
 
 namespace
 {
@@ -34,7 +40,22 @@ const char* const kTemplates = R"(<effects>
     <effect><ID>ring</ID><type>FireRing</type><duration>3.2</duration></effect>
     <effect><ID>ghost</ID><type>Ghost</type><duration>10</duration></effect>
     <effect><ID>stand</ID><type>LastStand</type><duration>10</duration></effect>
+    <effect><ID>heal</ID><type>Health</type><modifier>10</modifier><duration>10</duration></effect>
+    <effect><ID>plate</ID><type>Armor</type><modifier>3</modifier><duration>10</duration></effect>
 </effects>)";
+
+// Two cannons (rapid-fire guns) and a gun of a higher level that fires shot by shot.
+const char* const kGuns = R"(<items>
+  <gun><name>cannon</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
+    <tech_level>2</tech_level><weapon_stats><fire_type>Bullet</fire_type>
+    <attack_action>FastRepeatingWeapon</attack_action><max_ammo>50</max_ammo><ammo>50</ammo></weapon_stats></gun>
+  <gun><name>heavy cannon</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
+    <tech_level>3</tech_level><weapon_stats><fire_type>Bullet</fire_type>
+    <attack_action>FastRepeatingWeapon</attack_action><max_ammo>50</max_ammo><ammo>50</ammo></weapon_stats></gun>
+  <gun><name>pistol</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
+    <tech_level>5</tech_level><weapon_stats><fire_type>Bullet</fire_type>
+    <attack_action>NonRepeatingWeapon</attack_action><max_ammo>12</max_ammo><ammo>12</ammo></weapon_stats></gun>
+</items>)";
 
 class EffectKindsTest : public ::testing::Test
 {
@@ -42,6 +63,7 @@ protected:
     void SetUp() override
     {
         Effects().LoadXML(ParseXml(kTemplates));
+        LoadTestItems(kGuns);
         m_player = m_world.AddPlayer();
     }
 
@@ -61,6 +83,22 @@ protected:
                 Effects().UpdateMobileEffects(person);
         }
     }
+
+    // The person holds exactly these guns, by slot.
+    static void Arm(Person* person, const std::vector<std::pair<int, std::string>>& guns)
+    {
+        person->GetEquipmentData()->RemoveAllItems();
+        for (const auto& gun : guns)
+            ASSERT_NE(nullptr, EquipmentSystem::Get()->CreateItemInSlotByName(person, gun.second, gun.first));
+    }
+    static void Select(Person* person, int slot)
+    {
+        std::string message;
+        bool show = false;
+        ASSERT_TRUE(EquipmentSystem::Get()->SelectWeaponSlot(person, slot, message, show)) << message;
+    }
+    static int Selected(const Person* person) { return EquipmentSystem::Get()->GetSelectedWeaponSlot(person); }
+    std::string Message() const { return m_world.GetScreen<UITextMessage>()->GetText(); }
 
     PersonHudWorld m_world{Scene::KindNone};
     Person* m_player = nullptr;
@@ -84,6 +122,7 @@ TEST_F(EffectKindsTest, SpeedMakesWalkingAndRunningFasterUntilItEnds)
 
 TEST_F(EffectKindsTest, FocusIsRefusedUnderBerserkAndBerserkEndsFocus)
 {
+    Arm(m_player, {{EquipmentSlot_Weapon1, "cannon"}});
     const ActionData& actions = *m_player->GetActionData();
     ASSERT_TRUE(Apply("focus", m_player));
     for (int type : {ActionType_FastRepeatingWeapon, ActionType_NonRepeatingWeapon, ActionType_SlowChargedWeapon,
@@ -98,6 +137,113 @@ TEST_F(EffectKindsTest, FocusIsRefusedUnderBerserkAndBerserkEndsFocus)
     EXPECT_FALSE(Effects().HasEffect(m_player, EffectType_Focus));
     EXPECT_EQ(TextDirectory::Get()->LookupText("CANT_FOCUS_AND_BERSERK_AT_SAME_TIME"),
               m_world.GetScreen<UITextMessage>()->GetText());
+}
+
+TEST_F(EffectKindsTest, BerserkNeedsACannonAndHoldsTheWatchedPlayerToHisBestOne)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, std::string>> guns;
+        int cannon;  // the slot the berserker is held to; 0: refused
+    };
+    const Case cases[] = {
+        {"no gun", {}, 0},
+        {"a gun that fires shot by shot", {{EquipmentSlot_Weapon2, "pistol"}}, 0},
+        {"a cannon in the inventory",
+         {{EquipmentSlot_Inventory1, "heavy cannon"}, {EquipmentSlot_Weapon2, "pistol"}},
+         0},
+        {"cannons of one level: the earlier slot",
+         {{EquipmentSlot_Weapon1, "cannon"}, {EquipmentSlot_Weapon2, "pistol"}, {EquipmentSlot_Weapon3, "cannon"}},
+         EquipmentSlot_Weapon1},
+        {"the higher level",
+         {{EquipmentSlot_Weapon1, "cannon"},
+          {EquipmentSlot_Weapon2, "pistol"},
+          {EquipmentSlot_Weapon3, "heavy cannon"}},
+         EquipmentSlot_Weapon3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Arm(m_player, c.guns);
+        if (EquipmentSystem::Get()->HasItemInSlot(m_player, EquipmentSlot_Weapon2))
+            Select(m_player, EquipmentSlot_Weapon2);
+        UITextMessage::Show("", 0.0f);
+
+        EXPECT_EQ(c.cannon != 0, Apply("rage", m_player));
+        if (c.cannon == 0)
+        {
+            EXPECT_FALSE(Effects().HasEffect(m_player, EffectType_Berserk));
+            EXPECT_EQ(TextDirectory::Get()->LookupText("BERSERK_NEED_CANNON"), Message());
+            continue;
+        }
+        Frames({m_player}, 1, 0.1f);
+        EXPECT_EQ(c.cannon, Selected(m_player));
+        Select(m_player, EquipmentSlot_Weapon2);
+        Frames({m_player}, 1, 0.1f);
+        EXPECT_EQ(c.cannon, Selected(m_player)) << "back to the cannon";
+        Effects().RestartEffectTimers(m_player);
+        Frames({m_player}, 1, 0.1f);
+        Select(m_player, EquipmentSlot_Weapon2);
+        Frames({m_player}, 1, 0.1f);
+        EXPECT_EQ(EquipmentSlot_Weapon2, Selected(m_player)) << "free again once it ends";
+    }
+
+    // Someone the camera does not watch picks his weapons himself.
+    Person* other = m_world.Add(Faction_Ostravine, Ogre::Vector3(4, 0, 0));
+    Arm(other, {{EquipmentSlot_Weapon1, "cannon"}, {EquipmentSlot_Weapon2, "pistol"}});
+    Select(other, EquipmentSlot_Weapon2);
+    ASSERT_TRUE(Apply("rage", other));
+    Frames({other}, 2, 0.1f);
+    EXPECT_EQ(EquipmentSlot_Weapon2, Selected(other));
+}
+
+TEST_F(EffectKindsTest, HealthHealsItsModifierASecondOnlyWhileThePersonLives)
+{
+    struct Case
+    {
+        int faction;
+        float health;  // at the start, of 100
+        float gain;    // per second before the faction's factor; the maximum caps it
+    };
+    const Case cases[] = {
+        {Faction_Ostravine, 10.0f, 10.0f},   {Faction_Zid, 10.0f, 10.0f},       {Faction_ZozarOvizo, 10.0f, 10.0f},
+        {Faction_DadeRuvizuz, 10.0f, 10.0f}, {Faction_Ostravine, 95.0f, 10.0f}, {Faction_Zid, 0.0f, 0.0f},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.faction) + " at " + std::to_string(c.health));
+        Person* patient = m_world.Add(c.faction, Ogre::Vector3(x += 3.0f, 0, 0));
+        HealthData& health = *patient->GetHealthData();
+        health.m_maxHealth = 100.0f;
+        health.m_health = c.health;
+        ASSERT_TRUE(Apply("heal", patient));
+        Frames({patient}, 2, 1.5f);
+        const float ratio = DamageSystem::Get()->GetFactionHealthRatio(patient);
+        EXPECT_NEAR(std::min(100.0f, c.health + c.gain * 3.0f * ratio), health.m_health, 1e-3f);
+    }
+}
+
+TEST_F(EffectKindsTest, TheInjectorMeterEmptiesAsTheWatchedPersonsEffectRunsOut)
+{
+    CEGUI::Window* fill = UISystem::FindWindow("StimBelt/Injector/Meter/Fill");
+    ASSERT_NE(nullptr, fill);
+    // The meter fills from the bottom: its top edge is 1 - the fraction.
+    auto meter = [fill] { return 1.0f - fill->getArea().d_min.d_y.d_scale; };
+    Person* other = m_world.Add(Faction_Ostravine, Ogre::Vector3(4, 0, 0));
+    for (const char* name : {"quick", "heal", "plate", "focus"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Apply(name, m_player));
+        Frames({m_player}, 1, 2.5f);
+        EXPECT_NEAR(0.75f, meter(), 1e-4f);
+        ASSERT_TRUE(Apply(name, other));
+        Frames({m_player, other}, 1, 5.0f);
+        EXPECT_NEAR(0.25f, meter(), 1e-4f) << "another person's effect leaves it alone";
+        Frames({m_player, other}, 1, 5.0f);
+        EXPECT_FALSE(Effects().HasEffect(m_player, Effects().FindTemplate(name)->m_type));
+    }
 }
 
 TEST_F(EffectKindsTest, FlameBurnsItsModifierForEverySecondPassed)

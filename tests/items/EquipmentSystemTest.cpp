@@ -127,6 +127,9 @@ TEST_F(EquipmentSystemTest, AFullInventoryTakesNothingMore)
     EXPECT_EQ(0, world.Asserts());
 }
 
+// The cheapest item held may be worn (armour worth 1, a gun worth 2): deleting
+// it would free no inventory slot, and the rune the room is made for would
+// still find none.
 TEST_F(EquipmentSystemTest, MakingRoomDeletesTheCheapestInventoryItemNeverAWornOne)
 {
     Put("vest", EquipmentSlot_Body);
@@ -144,6 +147,7 @@ TEST_F(EquipmentSystemTest, MakingRoomDeletesTheCheapestInventoryItemNeverAWornO
     EXPECT_FLOAT_EQ(worn, person.GetHealthData()->m_maxHealth);
     EXPECT_TRUE(Equipment().MakeRoomInInventory(&person));
     EXPECT_EQ(16, Equipment().FindFreeInventorySlot(&person)) << "a free slot is room already";
+    EXPECT_NE(nullptr, Add("carbine")) << "the room takes the new item";
     EXPECT_EQ(0, world.Asserts());
 }
 

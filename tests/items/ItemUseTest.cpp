@@ -1,6 +1,7 @@
 // Using items: stims from a stack, items that work once on a planet, skill
-// items with their cooldown, refusals that consume nothing, and what a
-// picked-up rune does for the watched player only.
+// items with their cooldown, refusals that consume nothing, what a
+// picked-up rune does for the watched player only, and the stim belt on the
+// HUD following the selection and the slots a rune opens.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,6 +26,7 @@
 #include "support/ItemPlayer.h"
 #include "support/PersonHudWorld.h"
 #include "support/TestItems.h"
+#include "ui/UISystem.h"
 
 namespace
 {
@@ -85,6 +87,19 @@ public:
     {
         auto* message = m_world.GetScreen<UITextMessage>();
         return message->IsActive() ? message->GetText() : "";
+    }
+    // The stim belt comes with the weapon display.
+    static void ShowBelt()
+    {
+        UISystem::Get()->SetScreenActive(UIScreen_Weapon, true, false);
+        ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_StimBelt));
+    }
+    // Whether a window of belt slot k (1-8) shows.
+    static bool BeltShows(int k, const std::string& part)
+    {
+        CEGUI::Window* window = UISystem::FindWindow("StimBelt/Slot" + std::to_string(k) + "/" + part);
+        EXPECT_NE(nullptr, window) << k << part;
+        return window && window->isVisible();
     }
     static std::string Text(const std::string& id, const std::string& token, const std::string& nameId)
     {
@@ -174,10 +189,14 @@ TEST_F(ItemUseTest, AnItemOfPowerMakesItsUserInvokeIt)
 
 TEST_F(ItemUseTest, ARunePickedUpByTheWatchedPlayerGoesOnTheBeltAndGivesItsFlags)
 {
+    ItemUse::ShowBelt();
+    ASSERT_FALSE(ItemUse::BeltShows(2, "SizerWidget"));
     Item* rune = use.Put("sun rune", EquipmentSlot_Inventory1);
     ASSERT_NE(nullptr, rune);
     // The rune opens a second belt slot and takes the highest one open.
     EXPECT_EQ(EquipmentSlot_Belt1 + 1, use.m_player->GetEquipmentData()->GetSlotOfItem(rune));
+    EXPECT_TRUE(ItemUse::BeltShows(2, "SizerWidget")) << "the shown belt opens the slot at once";
+    EXPECT_FALSE(ItemUse::BeltShows(3, "SizerWidget"));
     const MissionData& flags = *use.m_player->GetMissionData();
     EXPECT_TRUE(flags.HasStoryFlag(1));
     EXPECT_TRUE(flags.HasStoryFlag(2));
@@ -192,4 +211,17 @@ TEST_F(ItemUseTest, ARunePickedUpByTheWatchedPlayerGoesOnTheBeltAndGivesItsFlags
     EXPECT_FALSE(other->GetMissionData()->HasStoryFlag(1));
     EXPECT_FALSE(other->GetMissionData()->HasStoryFlag(2));
     EXPECT_EQ(0, use.m_world.NewAsserts());
+}
+
+TEST_F(ItemUseTest, TheShownBeltMarksTheSlotJustSelected)
+{
+    use.Put("guard stim", EquipmentSlot_Belt1);
+    use.Put("link", EquipmentSlot_Belt1 + 2);
+    ItemUse::ShowBelt();
+    for (int slot : {EquipmentSlot_Belt1 + 2, int(EquipmentSlot_Belt1)})
+    {
+        ASSERT_TRUE(ItemUse::Equipment().SelectBeltSlot(use.m_player, slot));
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(k == slot - EquipmentSlot_Belt1 + 1, ItemUse::BeltShows(k, "Indicator")) << slot << " " << k;
+    }
 }

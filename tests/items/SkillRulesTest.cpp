@@ -20,6 +20,7 @@
 #include "objects/Action.h"
 #include "strategy/Faction.h"
 #include "support/PersonHudWorld.h"
+#include "support/TestItems.h"
 
 namespace
 {
@@ -189,6 +190,11 @@ TEST_F(SkillRules, ActionSkillsSpeedTheirActionAndAnEffectBoundOneOnlyWhileItsEf
     Learn(Rows({"Quick Hands", "Steady Hands", "Frenzied Reload"}));
     EXPECT_FLOAT_EQ(3.0f, skills.GetActionSpeedMultiplier(m_person, ActionType_Reload));
     EXPECT_FLOAT_EQ(1.0f, skills.GetActionSpeedMultiplier(m_person, ActionType_Walk));
+    // Only a person with a cannon (a rapid-fire gun) goes berserk.
+    LoadTestItems(R"(<items><gun><name>cannon</name><description>d</description><item_type>equipment</item_type>
+        <cost>1</cost><weapon_stats><fire_type>Bullet</fire_type><attack_action>FastRepeatingWeapon</attack_action>
+        </weapon_stats></gun></items>)");
+    ASSERT_NE(nullptr, EquipmentSystem::Get()->CreateItemInSlotByName(m_person, "cannon", EquipmentSlot_Weapon1));
     ASSERT_TRUE(EffectSystem::Get()->ApplyEffect(m_person, "rage", 0, 0));
     EXPECT_FLOAT_EQ(9.0f, skills.GetActionSpeedMultiplier(m_person, ActionType_Reload));
 }

@@ -1,14 +1,17 @@
 // The powers that reach into the world, on the real libraries (Bullet
 // physics, an Ogre terrain without a window): a creature summoned in front
-// of the player unless a static object stands over the spot, and the
-// energy drain that heals its originator and hurts only his enemies, and
-// the runes of the final battle used before their time.
+// of the player, or on walkable ground near there, unless a static object
+// stands over the spot, and the energy drain that heals its originator and
+// hurts only his enemies, and the runes of the final battle used before
+// their time.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ai/ActivityData.h"
+#include "ai/PathSystem.h"
 #include "combat/HealthData.h"
 #include "core/TextDirectory.h"
 #include "items/EffectSystem.h"
@@ -42,16 +45,28 @@ const char* const kCreatures = R"(<people><person><template>cheyenosaur</templat
 
 constexpr float kWorldPowersGround = landscapetest::kFlatHeight;
 
-// A flat planet surface with the player standing on it facing -Z.
+using GroundSample = std::function<unsigned(int column, int row)>;
+
+// A planet surface, flat unless told otherwise, with its path map and the
+// player standing on it facing -Z.
 class WorldPowers : public ::testing::Test
 {
 protected:
+    explicit WorldPowers(const GroundSample& ground = [](int, int) { return landscapetest::kFlatSample; })
+        : m_terrain(m_world.GetSceneManager(), *m_world.GetScene().AsLandscape(), landscapetest::kSize,
+                    landscapetest::kWorldSize, landscapetest::kMaxHeight, ground)
+    {
+    }
+    ~WorldPowers() override { PathSystem::Get()->OnLandscapeDeactivated(); }
     void SetUp() override
     {
         AddGeneratedModels(m_effects, {"power_effects.particle"}, "PowerEffects");
         EffectSystem::Get()->LoadXML(ParseXml(kWorldPowersEffects));
         m_world.LoadTemplates(kCreatures);
         m_player = m_world.AddPlayer(Faction_Ostravine, kPlayerAt);
+        Landscape* landscape = m_world.GetScene().AsLandscape();
+        landscape->BuildPathMap();
+        PathSystem::Get()->AttachLandscape(landscape);
     }
     void TearDown() override
     {
@@ -82,8 +97,19 @@ protected:
     const Ogre::Vector3 kSpot{40.0f, kWorldPowersGround, 56.0f};
     TempDir m_effects;
     PersonHudWorld m_world{Scene::KindLandscape};
-    FlatTestTerrain m_terrain{m_world.GetSceneManager(), *m_world.GetScene().AsLandscape()};
+    LandscapeTestTerrain m_terrain;
     Person* m_player = nullptr;
+};
+
+// A wall of rock one sample wide runs north to south through the spot ahead
+// of the player (x = 40); the ground either side of it is flat.
+class WorldPowersByARidge : public WorldPowers
+{
+protected:
+    WorldPowersByARidge()
+        : WorldPowers([](int column, int) { return column == 20 ? 65535u : landscapetest::kFlatSample; })
+    {
+    }
 };
 }
 
@@ -158,6 +184,20 @@ TEST_F(WorldPowers, TheSummonedCreatureStandsAheadFacingThePlayerStrongerAndFoll
     EXPECT_TRUE(flash.m_position.positionEquals(at, 1e-3f));
     ASSERT_NE(nullptr, flash.m_particleSystem);
     EXPECT_TRUE(flash.m_particleSystem->IsEmitting());
+}
+
+TEST_F(WorldPowersByARidge, ACreatureThatCannotStandAheadIsSummonedToTheNearestWalkableGround)
+{
+    ASSERT_FALSE(PathSystem::Get()->IsPositionWalkable(kSpot, m_player));
+    ASSERT_TRUE(EffectSystem::Get()->ApplyEffect(m_player, "summon", m_player->GetMID(), 0));
+    const std::vector<Person*> creatures = Creatures();
+    ASSERT_EQ(1u, creatures.size());
+    // Ahead and behind along the ridge is rock too: ten units to the west.
+    const Ogre::Vector3 at = creatures.front()->GetPosition();
+    EXPECT_NEAR(kSpot.x - 10.0f, at.x, 1e-3f);
+    EXPECT_NEAR(kSpot.z, at.z, 1e-3f);
+    EXPECT_GT(at.y, kWorldPowersGround);
+    EXPECT_LT(at.y, kWorldPowersGround + 5.0f) << "on the flat ground, not the rock";
 }
 
 TEST(WorldPowersIndoors, ASummonOutsideAPlanetSurfaceIsRefused)
