@@ -28,6 +28,7 @@
 #include "support/LoopbackSound.h"
 #include "support/PersonWorld.h"
 #include "support/TestSupport.h"
+#include "world/SceneCameraWorld.h"
 
 namespace
 {
@@ -213,8 +214,8 @@ TEST_F(KillTest, AKillersTauntIsHeardThreeSecondsAfterHeKillsTheWatchedPerson)
 
 TEST_F(KillTest, AHitOnTheWatchedPersonPitchesHisViewAndTurnsHimByItsShareOfHisHealth)
 {
-    m_world.StartCamera();
-    m_world.Watch(player);
+    SceneCameraWorld::OnSceneActivated(&m_world.GetScene());
+    CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic);
     CameraSystem::Get()->Watch(player->GetMID());
     ASSERT_NE(nullptr, CameraSystem::Get()->GetCurrentOperator());
     ASSERT_EQ(CameraOperator_Person, CameraSystem::Get()->GetCurrentOperator()->GetType());
@@ -245,6 +246,8 @@ TEST_F(KillTest, AHitOnTheWatchedPersonPitchesHisViewAndTurnsHimByItsShareOfHisH
     EXPECT_FLOAT_EQ(cam->GetPitch(), pitch);
     EXPECT_TRUE(player->GetDirection().positionEquals(facing, 1e-5f));
     EXPECT_TRUE(other->GetDirection().positionEquals(otherFacing, 1e-5f));
+    CameraSystem::Get()->DestroyCamera();
+    SceneCameraWorld::OnSceneDeactivated();
 }
 
 TEST_F(KillTest, OtherSidesTroopsAreMeasuredAgainstOstravinesTroopHealth)
