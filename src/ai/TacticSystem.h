@@ -17,4 +17,7 @@ public:
     // come with the AI: none runs yet.
     bool UpdateMobile(Mobile* mobile, float dt) { return false; }
     void EndCurrentTactic(Person* person) {}
+    // A hit on the mobile by the attacker: a person that is not fighting the
+    // attacker reconsiders its tactic soon. Comes with the tactics.
+    void OnMobileDamaged(MID attackerMID, Mobile* damaged) {}
 };

@@ -44,6 +44,9 @@ public:
     void SetDirection(const Ogre::Vector3& velocity);
     // The owner when the shooter was built by someone, else the shooter.
     MID GetAttackerMID() const { return m_ownerMID != 0 ? m_ownerMID : m_shooterMID; }
+    // A second object the shot passes through, as through its shooter: the
+    // ship a gun turret is mounted on.
+    void SetIgnoredMID(MID mid) { m_ignoredMID = mid; }
     // The blast damage at a distance from the centre of the shot's explosion:
     // full at the centre, falling linearly to nothing at the radius.
     float GetBlastDamage(float distance) const;
@@ -70,8 +73,6 @@ public:
     // The description the shot was made from (its set names).
     std::string m_descName;
     float m_damageMultiplier = 1.0f;
-    // The ship whose gun turret fired the shot; 0 for none.
-    MID m_mountedShipMID = 0;
     Ogre::Vector3 m_startPosition = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_lastTestedPosition = Ogre::Vector3::ZERO;
     float m_timeLastTest = -1.0f;
@@ -83,6 +84,7 @@ public:
     float m_autoAimStrength = 0.0f;
     std::unique_ptr<Ogre::SimpleSpline> m_spline;
     bool m_dead = false;
+    // The object besides the shooter that the shot passes through; 0 none.
     MID m_ignoredMID = 0;
     bool m_missile = false;
     bool m_whooshPlayed = false;

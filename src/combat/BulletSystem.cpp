@@ -48,6 +48,7 @@
 #include "platform/physics/Shape.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "travel/WormholeSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -61,6 +62,9 @@ Scene* CurrentScene()
 {
     return SceneSystem::Get()->GetCurrentScene();
 }
+
+// The script of the mother ship's star system.
+constexpr const char* kAlienStellarScript = "AlienStellar";
 
 bool IsStellar(const Scene* scene)
 {
@@ -199,6 +203,10 @@ Bullet* BulletSystem::FireBullet(Mobile* shooter, Ogre::Vector3 position, Ogre::
     if (!silent)
         PlayFireSound(weapon, shooter, position, IsStellar(CurrentScene()), -1.0f);
     ApplyPlayerAutoAim(shooter, target, made, weapon);
+    // A raised shield may meet the shot anywhere along its way.
+    if (const Person* person = target && target->IsMobileType(MobileType_Person) ? target->AsPerson() : nullptr;
+        person && person->GetCombatData()->IsShieldRaised())
+        made->m_alwaysTest = true;
     MissionSystem::Get()->CountPlayerShotFired(shooter->GetMID());
     if (shooter->GetConstructedBy() != 0)
         made->m_ownerMID = shooter->GetConstructedBy();
@@ -328,7 +336,10 @@ float BulletSystem::GetBulletRange(const Scene* scene, const Mobile* shooter, co
         return 1.0f;
     }
     const float range = weapon.GetRange();
-    if (!IsStellar(scene) || !target || PlayerControl::Get()->IsControlled(target))
+    // The mother ship's turrets reach as far as their weapons do.
+    const bool alienTurret =
+        shooter->IsMobileType(MobileType_SpaceTurret) && scene->GetSceneScriptName() == kAlienStellarScript;
+    if (!IsStellar(scene) || alienTurret || !target || PlayerControl::Get()->IsControlled(target))
         return range;
     const float d = position.distance(target->GetPosition());
     const bool bigTarget = (target->IsMobileType(MobileType_SpaceTurret) && target->GetFaction() != 7) ||
@@ -585,6 +596,29 @@ void BulletSystem::DestroyAllBullets()
         if (bullet)
             DestroyBullet(bullet, false);
     }
+}
+
+bool BulletSystem::IsMissileTargetOnCooldown(MID mid)
+{
+    const float now = GameNow();
+    // The table keeps only what may still matter once it grows.
+    if (m_missileTargetCooldowns.size() > 100)
+        for (auto it = m_missileTargetCooldowns.begin(); it != m_missileTargetCooldowns.end();)
+            it = it->second <= now ? m_missileTargetCooldowns.erase(it) : std::next(it);
+    const auto found = m_missileTargetCooldowns.find(mid);
+    return found != m_missileTargetCooldowns.end() && found->second > now;
+}
+
+void BulletSystem::StartMissileTargetCooldown(MID mid)
+{
+    const int difficulty = CombatSystem::Get()->GetSpaceDifficulty();
+    const float least = difficulty == CombatSystem::DifficultyEasy   ? 7.5f
+                        : difficulty == CombatSystem::DifficultyHard ? 4.125f
+                                                                     : 5.0f;
+    float wait = MathUtil::RandomFloat(least, 15.0f);
+    if (WormholeSystem::Get()->IsPlayerOnPathToFinalBattle())
+        wait *= 1.7f;
+    m_missileTargetCooldowns[mid] = GameNow() + wait;
 }
 
 void BulletSystem::ClearAll()

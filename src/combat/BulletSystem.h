@@ -9,6 +9,7 @@
 #include <OgreVector.h>
 
 #include "combat/BulletDesc.h"
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -35,7 +36,7 @@ class WeaponStats;
 // description, moves and steers it each frame, ray-tests its path for hits
 // and ends it on a hit or when its time runs out. Live shots are kept in
 // firing order.
-class BulletSystem : public XML, public Singleton<BulletSystem>
+class BulletSystem : public XML, public SavedSystem, public Singleton<BulletSystem>
 {
 public:
     // Least game time between two hit tests of one shot, by scene kind.
@@ -96,6 +97,20 @@ public:
     std::vector<Bullet*> GetBullets() const;
     // Live shots flying at the object, and the mean of where they came from.
     int CountIncomingBullets(MID mid, Ogre::Vector3* meanPosition) const;
+
+    // Computer-run ships take turns with their missiles at one target: a
+    // launch at it starts a wait of a random 5 to 15 seconds (7.5 on easy,
+    // 4.125 on hard, at the least; 1.7 times as long on the way to the final
+    // battle) during which no other computer-run ship launches at it.
+    bool IsMissileTargetOnCooldown(MID mid);
+    void StartMissileTargetCooldown(MID mid);
+    void ClearMissileTargetCooldowns() { m_missileTargetCooldowns.clear(); }
+
+    // Nothing of the shots is saved: an empty element. The missile waits
+    // belong to the game left behind and go before a load.
+    XmlElement SaveState() override { return XmlElement::Create("BulletSystem"); }
+    void LoadState(const XmlElement& element) override {}
+    void ResetState() override { ClearMissileTargetCooldowns(); }
 
     // Hits.
     bool ShouldTestCollision(const Scene* scene, const Bullet* bullet, bool force) const;

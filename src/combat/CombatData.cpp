@@ -107,6 +107,7 @@ void CombatData::Fields(Io& io)
     io.Field("detect_pulses", m_flamePulses, kDelta);
     io.Field("next_detect_pulse", m_nextFlamePulse, kDelta);
     io.Field("in_combat", m_inCombat, Omit(false));
+    io.Field("ship_kills", m_shipKills, Omit(0));
     io.Field("melee_damage", m_meleeDamage, kDelta);
     io.Field("melee_range_multiplier", m_meleeRangeMultiplier, kDelta);
     io.Field("melee_damage_shader_colour", m_meleeDamageShaderColour, kReadOnly);

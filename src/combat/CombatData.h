@@ -65,6 +65,9 @@ public:
     bool IsMech() const { return m_isMech; }
     bool IsInCombat() const { return m_inCombat; }
     void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
+    // The ships the person destroyed from a ship it flew.
+    int GetShipKills() const { return m_shipKills; }
+    void AddShipKill() { ++m_shipKills; }
     // Written by the person each frame.
     // Whether the person holds its shield up; blasts it faces do not reach
     // it. Raised and lowered by the shield gun.
@@ -191,6 +194,7 @@ private:
     bool m_isMech = false;
     float m_detectRadius = 300.0f;
     bool m_inCombat = false;
+    int m_shipKills = 0;
     bool m_tacticRunning = false;
     bool m_shieldRaised = false;
     MID m_target = 0;

@@ -1,16 +1,20 @@
 #include "combat/DamageSystem.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <OgreEntity.h>
 #include <OgreSubEntity.h>
 
+#include "ai/FlightSystem.h"
+#include "ai/TacticSystem.h"
 #include "combat/Bullet.h"
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/DamageRecord.h"
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
+#include "combat/PersonTemplateHealth.h"
 #include "combat/WeaponStats.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
@@ -28,13 +32,18 @@
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/ActionSystem.h"
+#include "missions/AccomplishmentsSystem.h"
+#include "missions/MissionData.h"
 #include "missions/MissionSystem.h"
 #include "missions/SkillSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
+#include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
+#include "render/PersonCam.h"
 #include "sound/SoundSystem.h"
 #include "story/ConversationData.h"
+#include "story/EventQueue.h"
 #include "story/IntroSystem.h"
 #include "story/StorySystem.h"
 #include "story/TutorialSystem.h"
@@ -121,6 +130,126 @@ DamageSystem::~DamageSystem() = default;
 void DamageSystem::Init()
 {
     LogMsg("DamageSystem::Init", 3);
+    // A killer's taunt comes due as a timed event whose mission id carries
+    // the killer.
+    EventQueue::Get()->SetEventHandler(EventType_DeathTaunt, [](const EventDesc& taunt) {
+        if (DamageSystem* damage = DamageSystem::Get())
+            damage->PlayKillVoiceOver(MID(taunt.m_missionId));
+    });
+    for (int faction : {Faction_ZozarOvizo, Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid})
+        m_troopBaseHealth[faction] = GetFactionTroopBaseHealth(faction);
+}
+
+float DamageSystem::GetFactionTroopBaseHealth(int faction) const
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction, true);
+    if (!record)
+        return 1.0f;
+    float baseHealth = 1.0f;
+    if (!PersonTemplateHealth::Get()->FindTemplateBaseHealth(record->GetNewTroopTemplate(), baseHealth))
+        return 1.0f;
+    return baseHealth;
+}
+
+float DamageSystem::GetFactionHealthRatio(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return 1.0f;
+    }
+    const int faction = mobile->GetFaction();
+    if (faction != Faction_DadeRuvizuz && faction != Faction_Zid && faction != Faction_ZozarOvizo)
+        return 1.0f;
+    const auto own = m_troopBaseHealth.find(faction);
+    const auto ostravine = m_troopBaseHealth.find(Faction_Ostravine);
+    // Before the records are read every side counts the same.
+    if (own == m_troopBaseHealth.end() || ostravine == m_troopBaseHealth.end() || ostravine->second == 0.0f)
+        return 1.0f;
+    return own->second / ostravine->second;
+}
+
+void DamageSystem::PlayKillVoiceOver(MID killerMID)
+{
+    Mobile* killer = UniverseSystem::Get()->GetMobile(killerMID);
+    if (!killer)
+        return;
+    Person* person = PersonOf(killer);
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (killer->GetScene() != SceneSystem::Get()->GetCurrentScene())
+        return;
+    const ConversationData* talk = person->GetConversationData();
+    if (!talk || !ConversationData::HasVoiceOver(talk->GetDeathTauntVoiceOver()))
+        return;
+    const std::string line = ConversationData::PickRandomVoiceOver(talk->GetDeathTauntVoiceOver());
+    if (line.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SoundSystem::Get()->PlaySound3DOnNode(line, killer->GetSceneNode(), 15.0f, 1.0f, 1.0f, false,
+                                          SoundSystem::GroupVoice, -1.0f, -1.0f);
+}
+
+void DamageSystem::ApplyHitKick(Mobile* target, float actual)
+{
+    if (!target)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    CameraSystem* camera = CameraSystem::Get();
+    CameraOperator* view = camera->GetCurrentOperator();
+    if (!camera->IsWatching(target) || !view || view->GetType() != CameraOperator_Person)
+        return;
+    const float maxHealth = target->GetHealthData()->m_maxHealth;
+    const float share = maxHealth > 0.0f ? actual / maxHealth : 1.0f;
+    const float kick = std::min(std::max(share, 0.1f), 1.0f) * 7.0f;
+    const float pitchSign = std::rand() % 2 != 0 ? 1.0f : -1.0f;
+    const float turnSign = std::rand() % 2 != 0 ? 1.0f : -1.0f;
+    static_cast<PersonCam*>(view)->AddRotation(0.0f, pitchSign * kick);
+    PhysicsSystem::Get()->RotateMobile(target, Ogre::Quaternion(Ogre::Degree(turnSign * kick), Ogre::Vector3::UNIT_Y));
+}
+
+void DamageSystem::OnKilled(Mobile* target, Mobile* killer, MID attackerMID)
+{
+    if (killer)
+    {
+        AnnounceKill(target, attackerMID);
+        SkillSystem::Get()->OnPlayerKill(target, killer);
+        FactionSystem::Get()->OnAttackOnAlly(killer, target,
+                                             target->GetHealthData()->GetDamageRecord().GetTopDamagerFaction());
+        // A ship's deeds are its pilot's, when he is aboard.
+        Person* killerPerson = PersonOf(killer);
+        Ship* killerShip = ShipOf(killer);
+        Person* pilot = killerShip ? FlightSystem::Get()->GetPilotOfShip(killerShip, true) : nullptr;
+        Person* credited = killerPerson ? killerPerson : pilot;
+        if (target->GetDeathStoryFlag() != 0 && credited)
+            credited->GetMissionData()->AddStoryFlag(target->GetDeathStoryFlag());
+        if (ShipOf(target) && pilot)
+            pilot->GetCombatData()->AddShipKill();
+        if (IsPlayer(killer->GetMID()))
+            AccomplishmentsSystem::Get()->OnPlayerKill(target);
+    }
+    Hud* hud = Hud::Get();
+    if (hud->HasScreens())
+        hud->OnTargetKilled(target);
+    // The killer taunts the player it killed, a few seconds later.
+    const Person* taunter = PersonOf(killer);
+    if (taunter && CameraSystem::Get()->IsWatching(target) &&
+        ConversationData::HasVoiceOver(taunter->GetConversationData()->GetDeathTauntVoiceOver()))
+    {
+        EventDesc taunt;
+        taunt.m_type = EventType_DeathTaunt;
+        taunt.m_trigger = EventTrigger_GameTime;
+        taunt.m_gameTime = GameNow() + 3.0f;
+        taunt.m_missionId = static_cast<int>(killer->GetMID());
+        EventQueue::Get()->AddEvent(taunt);
+    }
 }
 
 bool DamageSystem::IsPlayer(MID mid) const
@@ -221,13 +350,9 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
                         IsPlayer(target->GetMID()) ? m_lastPlayerDamageSoundTime : m_lastDamageSoundTime);
 
     if (!health.m_neverDie && health.m_health <= 0.0f)
-    {
-        if (scene->GetMobile(attackerMID))
-            AnnounceKill(target, attackerMID);
-        Hud* hud = Hud::Get();
-        if (hud->HasScreens())
-            hud->OnTargetKilled(target);
-    }
+        OnKilled(target, scene->GetMobile(attackerMID), attackerMID);
+    ApplyHitKick(target, actual);
+    TacticSystem::Get()->OnMobileDamaged(attackerMID, target);
     MissionSystem* missions = MissionSystem::Get();
     if (weapon)
         missions->RecordDamage(*weapon, attackerMID, attackerFaction, damage, target);

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <set>
 
 #include "core/Singleton.h"
@@ -63,6 +64,21 @@ public:
     // out over half a second after it (white without a hit).
     void UpdateDamageShader(Mobile* mobile);
 
+    // The "base_health" of the faction's new-troop template; 1 (with an
+    // assertion) without the faction's record or its template.
+    float GetFactionTroopBaseHealth(int faction) const;
+    // How strong the mobile's side's troops are next to Ostravine's: the
+    // troop base health of its faction over Ostravine's, for Dade Ruvizuz,
+    // Zid and Zozar Ovizo; 1 for every other side.
+    float GetFactionHealthRatio(const Mobile* mobile) const;
+    // The killer's death taunt, said when its taunt event comes due: one of
+    // its taunt lines on its scene node while it is in the current scene.
+    void PlayKillVoiceOver(MID killerMID);
+    // The jolt of a hit on the watched person: its camera pitches and its
+    // body turns by up to 7 degrees (a tenth of that at least), each way
+    // chosen at random, by the hit's part of its maximum health.
+    void ApplyHitKick(Mobile* target, float actual);
+
     // The factor of a hit by the attacker on the target at the current
     // difficulty (the player takes less, and deals more, on easier levels).
     float GetDifficultyMultiplier(const Mobile* target, MID attackerMID) const;
@@ -90,7 +106,14 @@ private:
     // The station friendly-fire refusal; true when the hit was refused.
     bool RefuseFriendlyFire(Mobile* target, MID attackerMID, int attackerFaction, const Ogre::ColourValue& colour,
                             int fireType);
+    // What a kill sets off: the kill notice, skill points, broken
+    // alliances, the victim's story flag, ship kills, accomplishments and
+    // the killer's taunt. Also run without a killer in the scene.
+    void OnKilled(Mobile* target, Mobile* killer, MID attackerMID);
 
     float m_lastDamageSoundTime = -1.0f;
     float m_lastPlayerDamageSoundTime = -1.0f;
+    // The troop base health of Zozar Ovizo, Dade Ruvizuz, Ostravine and Zid
+    // (read once the faction and person records are loaded).
+    std::map<int, float> m_troopBaseHealth;
 };

@@ -2,6 +2,7 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Mobile;
 class Planet;
 class Scene;
 
@@ -20,4 +21,7 @@ public:
     // The sets of places visited come with the accomplishments.
     void OnPlanetDescent(Planet* planet) {}
     void OnStellarVisited(Scene* stellar) {}
+    // A kill by the player, on foot or in his ship. The statistics and
+    // awards of kills come with the accomplishments.
+    void OnPlayerKill(const Mobile* victim) {}
 };

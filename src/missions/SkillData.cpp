@@ -23,6 +23,7 @@ void SkillData::Fields(Io& io)
 {
     if constexpr (Io::kReading)
     {
+        io.Field("combat_skill_points", m_combatSkillPoints);
         std::vector<std::string> learned;
         io.List("skill", learned);
         if (!learned.empty())
@@ -51,6 +52,8 @@ void SkillData::Fields(Io& io)
         const SkillData* tmplSkills = tmpl && tmpl != m_owner && tmpl->IsMobileType(MobileType_Person)
                                           ? static_cast<const Person*>(tmpl)->GetSkillData()
                                           : nullptr;
+        if (!tmplSkills || tmplSkills->m_combatSkillPoints != m_combatSkillPoints)
+            io.Field("combat_skill_points", m_combatSkillPoints);
         if (!tmplSkills || tmplSkills->m_skills != m_skills)
             for (const std::string& skill : m_skills)
             {
@@ -110,4 +113,11 @@ bool SkillData::IsSkillReady(const Skill* skill) const
     const float elapsed = TimeSystem::Get()->GetGameTime() - used;
     GAME_ASSERT(elapsed >= 0.0f);
     return elapsed > skill->GetUsageResetPeriod();
+}
+
+void SkillData::AddCombatSkillPoints(float points)
+{
+    if (points <= 0.0f)
+        GAME_ASSERT_FAIL();
+    m_combatSkillPoints += points;
 }

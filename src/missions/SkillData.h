@@ -18,6 +18,7 @@ public:
     {
         m_skills = tmpl.m_skills;
         m_usageTimes = tmpl.m_usageTimes;
+        m_combatSkillPoints = tmpl.m_combatSkillPoints;
     }
 
     void LoadXML(const XmlElement& element) override;
@@ -38,7 +39,14 @@ public:
     // passed since its last use.
     bool IsSkillReady(const Skill* skill) const;
 
+    // The unspent combat skill points: kills add fractions of a point, whole
+    // points buy skills.
+    float GetCombatSkillPoints() const { return m_combatSkillPoints; }
+    // Adds the points; a value not above 0 asserts and is added all the same.
+    void AddCombatSkillPoints(float points);
+
 private:
     std::set<std::string> m_skills;
     std::map<std::string, float> m_usageTimes;
+    float m_combatSkillPoints = 0.0f;
 };

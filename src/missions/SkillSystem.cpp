@@ -1,6 +1,8 @@
 #include "missions/SkillSystem.h"
 
+#include "ai/FlightSystem.h"
 #include "core/LogSystem.h"
+#include "core/PlayerControl.h"
 #include "items/Effect.h"
 #include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
@@ -201,4 +203,23 @@ XmlElement SkillSystem::SaveState()
 void SkillSystem::LoadState(const XmlElement& e)
 {
     ReadStringSet(e, "activated_item", m_activatedItems);
+}
+
+void SkillSystem::OnPlayerKill(const Mobile* victim, const Mobile* killer)
+{
+    if (!victim || !killer)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // The killer counts through its person: itself, or the pilot aboard it.
+    const Person* person = nullptr;
+    if (killer->IsMobileType(MobileType_Person))
+        person = killer->AsPerson();
+    else if (killer->IsMobileType(MobileType_Ship))
+        person = FlightSystem::Get()->GetPilotOfShip(killer->AsShip(), true);
+    if (!person || person != PlayerControl::Get()->GetControlledPerson(true))
+        return;
+    constexpr float kPointsPerKill = 0.05f;
+    person->GetSkillData()->AddCombatSkillPoints(kPointsPerKill);
 }

@@ -7,6 +7,7 @@
 #include "core/XML.h"
 
 class Item;
+class Mobile;
 class Person;
 
 // Skills of the player.
@@ -53,6 +54,11 @@ public:
     // on; skill points come with the career system, until then none.
     bool HasSkillPoint(const Person* person) const { return false; }
     bool HasLearnableSkill(const Person* person) const { return false; }
+    // A kill: the player, on foot or flying the killer ship, earns a
+    // twentieth of a skill point. The holo room's kills, the wearing-off
+    // for repeated creatures, the cap and the hint come with the career
+    // system.
+    void OnPlayerKill(const Mobile* victim, const Mobile* killer);
 
     // Items that may be activated only once (per planet surface): whether
     // one of that name was, and marking it so. Leaving a place forgets them.

@@ -88,6 +88,15 @@ Person* PersonFactory::FindTemplate(const std::string& name) const
     return nullptr;
 }
 
+bool PersonFactory::FindTemplateBaseHealth(const std::string& name, float& baseHealth) const
+{
+    const Person* tmpl = FindTemplate(name);
+    if (!tmpl)
+        return false;
+    baseHealth = tmpl->GetHealthData()->m_baseHealth;
+    return true;
+}
+
 Person* PersonFactory::InstantiateNamed(const std::string& templateName, const std::string& displayName, int variant)
 {
     const Person* tmpl = FindTemplate(templateName);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/PersonTemplateHealth.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -10,9 +11,12 @@ class Person;
 
 // The person templates, read once from person.xml; every person of the game
 // is a copy of one of them.
-class PersonFactory : public XML, public Singleton<PersonFactory>
+class PersonFactory : public XML, public Singleton<PersonFactory>, public PersonTemplateHealth
 {
 public:
+    // The factory itself; PersonTemplateHealth::Get() gives its interface.
+    using Singleton<PersonFactory>::Get;
+
     PersonFactory();
     ~PersonFactory() override;
 
@@ -26,6 +30,7 @@ public:
     // The first template, in file order, named so by its "template"; null
     // with an assertion when none is.
     Person* FindTemplate(const std::string& name) const;
+    bool FindTemplateBaseHealth(const std::string& name, float& baseHealth) const override;
     // A new person copied from the template, with that display name and
     // mesh variant (-1 for a random one); null when no template has the name.
     Person* InstantiateNamed(const std::string& templateName, const std::string& displayName, int variant);

@@ -204,7 +204,7 @@ int SpaceTurret::Fire(Mobile* target, const Ogre::Vector3& aimPoint)
                                          m_params.noFireSound);
     if (bullet)
     {
-        bullet->m_mountedShipMID = m_params.mountedToShip;
+        bullet->SetIgnoredMID(m_params.mountedToShip);
         if (CommandSystem::Get()->IsTechUnlocked(TechType_SpaceTurretPower) && GetFaction() != Faction_Alien)
             bullet->m_damageMultiplier = kPoweredDamage;
     }

@@ -33,6 +33,7 @@ void ConversationData::Fields(Io& io)
     io.List("friendly_fire_voice_over", m_friendlyFireVoiceOver, kReadOnly);
     io.List("friendly_fire_voice_over_alt", m_friendlyFireVoiceOverAlt, kReadOnly);
     io.Copied("chosen_friendly_fire_line", m_chosenFriendlyFireLine);
+    io.List("death_taunt_voice_over", m_deathTauntVoiceOver, kReadOnly);
 }
 
 void ConversationData::LoadXML(const XmlElement& e)
@@ -61,4 +62,14 @@ std::string ConversationData::GetFriendlyFireVoiceOver()
     if (m_chosenFriendlyFireLine < 0 || m_chosenFriendlyFireLine >= static_cast<int>(lines.size()))
         m_chosenFriendlyFireLine = MathUtil::RandomInt(0, static_cast<int>(lines.size()) - 1);
     return lines[m_chosenFriendlyFireLine];
+}
+
+std::string ConversationData::PickRandomVoiceOver(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    return lines[MathUtil::RandomInt(0, static_cast<int>(lines.size()) - 1)];
 }

@@ -42,6 +42,12 @@ public:
     // keeps saying that one. Without lines, an assertion and no line.
     bool HasFriendlyFireVoiceOver() const { return !FriendlyFireLines().empty(); }
     std::string GetFriendlyFireVoiceOver();
+    // What the person says over a foe it killed.
+    const std::vector<std::string>& GetDeathTauntVoiceOver() const { return m_deathTauntVoiceOver; }
+    // Whether a list of voice lines holds any, and one of them at random
+    // (an empty list asserts and gives no line).
+    static bool HasVoiceOver(const std::vector<std::string>& lines) { return !lines.empty(); }
+    static std::string PickRandomVoiceOver(const std::vector<std::string>& lines);
 
 private:
     const std::vector<std::string>& FriendlyFireLines() const;
@@ -57,4 +63,5 @@ private:
     std::vector<std::string> m_friendlyFireVoiceOver;
     std::vector<std::string> m_friendlyFireVoiceOverAlt;
     int m_chosenFriendlyFireLine = -1;
+    std::vector<std::string> m_deathTauntVoiceOver;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 #include "story/EventDesc.h"
 
@@ -14,6 +15,9 @@ public:
 
     // Queues a copy of the event at the end of the list.
     virtual void AddEvent(const EventDesc& event) = 0;
+    // Who carries out the events of a kind that a system above the story owns (the damage system says the death
+    // taunts); it replaces the kind's handler before.
+    virtual void SetEventHandler(int type, std::function<void(const EventDesc&)> handler) = 0;
 
 protected:
     EventQueue() { s_current = this; }

@@ -160,6 +160,12 @@ void EventSystem::FireEvent(EventDesc& event)
 {
     const bool known = event.m_type > EventType_None && event.m_type <= EventType_DisplayFactionPeaceDialog;
     LogMsg(std::string("EventSystem::FireEvent: ") + (known ? EventTypeName[event.m_type] : "?"), 2);
+    if (const auto handler = m_handlers.find(event.m_type); handler != m_handlers.end() && handler->second)
+    {
+        handler->second(event);
+        event.m_fired = true;
+        return;
+    }
     switch (event.m_type)
     {
     case EventType_RuneDialog:

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "core/SavedSystem.h"
@@ -32,6 +34,10 @@ public:
     void RemoveFiredEvents();
     // Carries one event out and marks it fired.
     void FireEvent(EventDesc& event);
+    void SetEventHandler(int type, std::function<void(const EventDesc&)> handler) override
+    {
+        m_handlers[type] = std::move(handler);
+    }
 
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;
@@ -42,4 +48,5 @@ private:
 
     std::vector<EventDesc> m_events;
     float m_nextCheckTime = -1.0f;
+    std::map<int, std::function<void(const EventDesc&)>> m_handlers;
 };

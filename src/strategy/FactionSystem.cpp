@@ -122,6 +122,28 @@ void FactionSystem::RemoveAlliance(int a, int b)
                       m_alliances.end());
 }
 
+void FactionSystem::OnAttackOnAlly(const Mobile* attacker, const Mobile* victim, int topDamagerFaction)
+{
+    if (!attacker || !victim)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const int v = victim->GetFaction();
+    if (v == Faction_Neutral)
+        return;
+    const int a = attacker->GetFaction();
+    // One side hitting its own breaks nothing (Same, not Friendly), and
+    // neither does an ally's finishing shot when another side did most.
+    if (GetRelation(a, v) != Relation_Friendly || topDamagerFaction != a)
+        return;
+    RemoveAlliance(v, a);
+    if (a != GetPlayerFaction())
+        return;
+    SetPlayerBetrayedFaction(v, true);
+    ClearFactionTarget(v);
+}
+
 int FactionSystem::CountHoldings(int f)
 {
     return UniverseSystem::Get()->CountStationsOfFaction(f) + ColonySystem::Get()->CountFactionColonies(f);

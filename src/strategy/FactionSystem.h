@@ -55,6 +55,13 @@ public:
     void AddAlliance(int a, int b);
     void RemoveAlliance(int a, int b);
     const std::vector<std::pair<int, int>>& GetAlliances() const { return m_alliances; }
+    // The attacker killed the victim: when their sides were friends and the
+    // attacker's side did most of the damage to the victim (its damage
+    // record's top faction, which the damage system reads for us), their
+    // alliance breaks; the player's side then stands as the victim's
+    // betrayer and the victim's side drops its target. The betrayal message
+    // comes with the factions' diplomacy.
+    void OnAttackOnAlly(const Mobile* attacker, const Mobile* victim, int topDamagerFaction);
     // How hostile a is toward b, sized by b's stations and colonies, more
     // after the player betrayed b or a recent battle between them.
     int GetHostility(int a, int b) const;

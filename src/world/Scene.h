@@ -171,6 +171,8 @@ public:
     bool CreateSceneScript();
     void DeleteSceneScript();
     SceneScript* GetSceneScript() const { return m_sceneScript; }
+    // The kind of script the scene runs ("scene_script"; empty for none).
+    const std::string& GetSceneScriptName() const { return m_sceneScriptName; }
     bool HasSceneScript() const { return m_sceneScript != nullptr; }
 
     // Decors.

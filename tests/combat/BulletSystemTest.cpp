@@ -11,14 +11,19 @@
 #include "combat/BulletSystem.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
+#include "combat/CombatData.h"
+#include "combat/CombatSystem.h"
 #include "combat/WeaponStats.h"
 #include "core/TimeSystem.h"
 #include "objects/Device.h"
+#include "objects/Person.h"
 #include "objects/SpaceTurret.h"
 #include "physics/ActorUserData.h"
 #include "platform/physics/TriangleMesh.h"
 #include "platform/physics/World.h"
+#include "story/AlienStellarSceneScript.h"
 #include "support/ShipWorld.h"
+#include "travel/WormholeSystem.h"
 #include "world/Landscape.h"
 #include "world/Station.h"
 
@@ -480,4 +485,125 @@ TEST_F(BulletSystemTest, ShotsFlyingPastTheWatchedShipWhooshAtMostEveryThirdOfAS
     EXPECT_FALSE(pass(200)) << "0.3 s after the first";
     EXPECT_TRUE(pass(100)) << "0.4 s after the first";
     EXPECT_FALSE(pass(100)) << "0.1 s after that";
+}
+
+TEST_F(BulletSystemTest, TheMotherShipsTurretsShootAsFarAsTheirWeaponsReach)
+{
+    Stellar* hive = world.MakeScene<Stellar>("Hive", false);
+    hive->LoadXML(ParseElement("<stellar><name>Hive</name><scene_script>AlienStellar</scene_script></stellar>"));
+    ASSERT_NE(dynamic_cast<AlienStellarSceneScript*>(hive->GetSceneScript()), nullptr);
+    SpaceTurret* turret = MakeObject<SpaceTurret>(FactionSystem::kFactionAlien, Ogre::Vector3(0, 0, 200));
+    Ship* ship = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, 300));
+    Ship* fleet = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
+    const WeaponStats weapon = MakeWeapon();
+    struct Case
+    {
+        const char* what;
+        const Scene* scene;
+        const Mobile* shooter;
+        float range;
+    };
+    // 100 away: elsewhere such a shot lives 1.5 x 100.
+    const Case cases[] = {
+        {"a turret by the mother ship", hive, turret, 1000.0f},
+        {"a ship by the mother ship", hive, ship, 250.0f},
+        {"a turret elsewhere", m_scene, turret, 250.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FLOAT_EQ(
+            BulletSystem::Get()->GetBulletRange(c.scene, c.shooter, weapon, fleet, Ogre::Vector3(0, 0, 100)), c.range);
+    }
+}
+
+TEST_F(BulletSystemTest, AShotAtARaisedShieldIsTestedOnEveryStep)
+{
+    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, 100));
+    Person* guard = MakeObject<Person>(Faction_Zid, Ogre::Vector3::ZERO, 1.0f);
+    const WeaponStats weapon = MakeWeapon();
+    for (bool raised : {false, true})
+    {
+        SCOPED_TRACE(raised);
+        guard->GetCombatData()->SetShieldRaised(raised);
+        world.SetGameTime(20.0f);
+        Bullet* shot = BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3(0, 0, 90), Ogre::Vector3::NEGATIVE_UNIT_Z,
+                                                       guard, weapon, 1.0f, false, true);
+        ASSERT_NE(shot, nullptr);
+        shot->m_timeLastTest = 20.0f;
+        // Well inside the star system's interval between two tests.
+        world.SetGameTime(20.01f);
+        EXPECT_EQ(BulletSystem::Get()->ShouldTestCollision(m_scene, shot, false), raised);
+        BulletSystem::Get()->DestroyAllBullets();
+    }
+}
+
+TEST_F(BulletSystemTest, ComputerShipsTakeTurnsWithTheirMissilesAtOneTarget)
+{
+    BulletSystem* bullets = BulletSystem::Get();
+    struct Case
+    {
+        const char* what;
+        int difficulty;
+        bool finalBattle;
+        float surelyWaiting;  // the least wait less a little
+        float surelyOver;     // the longest wait and a little
+    };
+    const Case cases[] = {
+        {"easy", CombatSystem::DifficultyEasy, false, 7.49f, 15.01f},
+        {"medium", CombatSystem::DifficultyMedium, false, 4.99f, 15.01f},
+        {"hard", CombatSystem::DifficultyHard, false, 4.12f, 15.01f},
+        {"medium on the way to the final battle", CombatSystem::DifficultyMedium, true, 8.49f, 25.51f},
+    };
+    MID target = 500;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CombatSystem::Get()->SetSpaceDifficulty(c.difficulty);
+        WormholeSystem::Get()->SetPlayerOnPathToFinalBattle(c.finalBattle);
+        ++target;
+        world.SetGameTime(100.0f);
+        // The first ship finds the target free and launches; the next waits.
+        EXPECT_FALSE(bullets->IsMissileTargetOnCooldown(target));
+        bullets->StartMissileTargetCooldown(target);
+        EXPECT_TRUE(bullets->IsMissileTargetOnCooldown(target));
+        EXPECT_FALSE(bullets->IsMissileTargetOnCooldown(target + 1000)) << "other targets are free";
+        world.SetGameTime(100.0f + c.surelyWaiting);
+        EXPECT_TRUE(bullets->IsMissileTargetOnCooldown(target));
+        world.SetGameTime(100.0f + c.surelyOver);
+        EXPECT_FALSE(bullets->IsMissileTargetOnCooldown(target));
+    }
+    WormholeSystem::Get()->SetPlayerOnPathToFinalBattle(false);
+
+    // A new game (a load) forgets the waits of the one before.
+    world.SetGameTime(0.0f);
+    bullets->StartMissileTargetCooldown(target);
+    bullets->ResetState();
+    EXPECT_FALSE(bullets->IsMissileTargetOnCooldown(target));
+}
+
+TEST_F(BulletSystemTest, AMountedTurretsShotPassesThroughItsShip)
+{
+    // The turret fires along -z through the ship it is mounted on at a
+    // hostile ship beyond.
+    SpaceTurret* turret = MakeObject<SpaceTurret>(FactionSystem::kFactionZid, Ogre::Vector3(0, 0, 20), 1.0f);
+    Ship* mount = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, -50));
+    mount->SetFaction(FactionSystem::kFactionAlien);
+    Ship* hostile = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, -150));
+    hostile->SetFaction(FactionSystem::kFactionAlien);
+    const WeaponStats weapon = MakeWeapon();
+    for (bool mounted : {false, true})
+    {
+        SCOPED_TRACE(mounted);
+        const float mountBefore = Health(mount);
+        const float hostileBefore = Health(hostile);
+        Bullet* shot = BulletSystem::Get()->FireBullet(turret, Ogre::Vector3(0, 0, 10), Ogre::Vector3::NEGATIVE_UNIT_Z,
+                                                       nullptr, weapon, 1.0f, false, true);
+        ASSERT_NE(shot, nullptr);
+        if (mounted)
+            shot->SetIgnoredMID(mount->GetMID());
+        RunFrames(60);
+        EXPECT_EQ(Health(mount) < mountBefore, !mounted);
+        EXPECT_EQ(Health(hostile) < hostileBefore, mounted);
+    }
 }

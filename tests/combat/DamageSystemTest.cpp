@@ -1,6 +1,6 @@
 // The single damage entry in a current star system: what is refused, how the
 // difficulty and the rules of balance scale a hit, and melee and blast
-// geometry.
+// geometry, and the ship kills of pilots.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +10,8 @@
 #include "combat/DamageRecord.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
+#include "core/EnumMap.h"
+#include "missions/MissionData.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/Person.h"
@@ -182,4 +184,49 @@ TEST_F(DamageTest, MeleeNeverReachesBehindAndARaisedShieldBlocksABlastItFaces)
     EXPECT_TRUE(DamageSystem::IsBlastBlockedByShield(&shielded, Ogre::Vector3(4, 0, -1)));
     EXPECT_FALSE(DamageSystem::IsBlastBlockedByShield(&shielded, Ogre::Vector3(4, 0, 1)));
     EXPECT_FALSE(DamageSystem::IsBlastBlockedByShield(&shielded, Ogre::Vector3(0, 0, 5)));
+}
+
+TEST_F(DamageTest, ThePilotAboardTheKillerShipEarnsTheShipKillAndTheVictimsStoryFlag)
+{
+    const int flag = GetEnum(EnumMap::StoryFlag, "LittleJackKilled");
+    // A ship whose destruction the story marks.
+    auto marked = [this](MID mid) {
+        Ship* ship = MakeObject<Ship>("<MID>" + std::to_string(mid) +
+                                      "</MID><faction>Pirate</faction><m_eDeathStoryFlag>LittleJackKilled"
+                                      "</m_eDeathStoryFlag><health_data><health>100</health><max_health>100"
+                                      "</max_health></health_data>")
+                         .release();
+        SceneSystem::Get()->EnterScene(ship, stellar, Ogre::Vector3(static_cast<float>(mid), 0, 0));
+        return ship;
+    };
+    Ship* fighter = AddShip(3001, "Zid");
+    Person* pilot = MakeObject<Person>("<MID>3010</MID><faction>Zid</faction>").release();
+    SceneSystem::Get()->EnterScene(pilot, stellar, Ogre::Vector3(0, 0, 50));
+    SceneSystem::Get()->EnterMobile(fighter, pilot);
+    fighter->SetPilotMID(pilot->GetMID());
+
+    Hit(marked(3002), 500.0f, fighter->GetMID(), Faction_Zid);
+    EXPECT_EQ(pilot->GetCombatData()->GetShipKills(), 1);
+    EXPECT_TRUE(pilot->GetMissionData()->HasStoryFlag(flag));
+    Hit(marked(3003), 500.0f, fighter->GetMID(), Faction_Zid);
+    EXPECT_EQ(pilot->GetCombatData()->GetShipKills(), 2) << "one more for each ship";
+
+    // A wound is no kill; a ship whose pilot is not aboard earns nobody
+    // anything.
+    Ship* wounded = AddShip(3004, "Pirate");
+    Hit(wounded, 10.0f, fighter->GetMID(), Faction_Zid);
+    EXPECT_EQ(pilot->GetCombatData()->GetShipKills(), 2);
+    Ship* drone = AddShip(3005, "Zid");
+    Person* ashore = MakeObject<Person>("<MID>3011</MID><faction>Zid</faction>").release();
+    SceneSystem::Get()->EnterScene(ashore, stellar, Ogre::Vector3(0, 0, 80));
+    drone->SetPilotMID(ashore->GetMID());
+    Hit(marked(3006), 500.0f, drone->GetMID(), Faction_Zid);
+    EXPECT_EQ(ashore->GetCombatData()->GetShipKills(), 0);
+    EXPECT_FALSE(ashore->GetMissionData()->HasStoryFlag(flag));
+
+    // The kill count goes with the pilot into the save.
+    const XmlElement saved = pilot->GetCombatData()->SaveXML("combat_data");
+    std::unique_ptr<Person> copy = MakeObject<Person>("<MID>3012</MID>");
+    copy->GetCombatData()->LoadXML(saved);
+    EXPECT_EQ(copy->GetCombatData()->GetShipKills(), 2);
 }

@@ -184,7 +184,7 @@ TEST_F(SpaceTurretWorld, ABurstWindowAllowsFourShotsOrEightOnceResearched)
         ASSERT_EQ(shots.size(), researched ? 8u : 4u);
         for (const Bullet* shot : shots)
         {
-            EXPECT_EQ(shot->m_mountedShipMID, m_battleship->GetMID());
+            EXPECT_EQ(shot->m_ignoredMID, m_battleship->GetMID());
             EXPECT_FLOAT_EQ(shot->m_damageMultiplier, researched ? 1.5f : 1.0f);
         }
         BulletSystem::Get()->DestroyAllBullets();
