@@ -417,13 +417,6 @@ float DamageSystem::GetGroundFactionMultiplier(int attackerFaction)
     return attackerFaction == Faction_ZozarOvizo ? 0.93f : 1.0f;
 }
 
-float DamageSystem::GetFactionHealthRatio(const Mobile*) const
-{
-    // The troop base healths of the factions are not read yet: every faction's
-    // troops count as strong as the Ostravine's.
-    return 1.0f;
-}
-
 void DamageSystem::AnnounceKill(const Mobile* target, MID attackerMID) const
 {
     if (!target)

@@ -86,9 +86,6 @@ public:
     float GetShipDamageMultiplier(const Scene* scene, MID attackerMID, const Mobile* target, int attackerFaction) const;
     // 0.93 for Zozar Ovizo on the ground, else 1.
     static float GetGroundFactionMultiplier(int attackerFaction);
-    // How strong the mobile's faction's troops are against the Ostravine's
-    // (their base health over the Ostravine troop's).
-    float GetFactionHealthRatio(const Mobile* mobile) const;
     // A killing blow by the watched object: "FRIENDLY_FIRE" on its own side,
     // a kill sound for ships.
     void AnnounceKill(const Mobile* target, MID attackerMID) const;
