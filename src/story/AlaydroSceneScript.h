@@ -29,6 +29,11 @@ public:
     int AddStatueEssence(MID statue);
 
 private:
+    template <class Io>
+    void SceneFields(Io& io);
+    template <class Io>
+    void StateFields(Io& io);
+
     MID m_masterStatue = 0;
     std::map<MID, Ogre::Vector3> m_riddleStatues;
     std::map<MID, int> m_essenceCounts;
