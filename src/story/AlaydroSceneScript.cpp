@@ -32,7 +32,7 @@ void AlaydroSceneScript::LoadXML(const XmlElement& element)
 // file gives it), when the riddle statues rose, whether the rune was made,
 // and the essences placed at each statue as pairs of keys.
 template <class Io>
-void AlaydroSceneScript::StateFields(Io& io)
+void AlaydroSceneScript::Fields(Io& io)
 {
     if constexpr (Io::kWriting)
         io.Mid("mid_master_statue", m_masterStatue);
@@ -62,16 +62,12 @@ void AlaydroSceneScript::StateFields(Io& io)
 
 void AlaydroSceneScript::LoadState(const XmlElement& element)
 {
-    FieldReader io(element);
-    StateFields(io);
+    FieldReader::Load(*this, element);
 }
 
 XmlElement AlaydroSceneScript::SaveState(const std::string& name)
 {
-    XmlElement element = XmlElement::Create(name);
-    FieldWriter<AlaydroSceneScript> io(element, nullptr);
-    StateFields(io);
-    return element;
+    return FieldWriter<AlaydroSceneScript>::Save(*this, name);
 }
 
 void AlaydroSceneScript::Reset()

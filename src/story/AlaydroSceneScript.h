@@ -28,11 +28,13 @@ public:
     // One more essence at the statue; the new count.
     int AddStatueEssence(MID statue);
 
+    // The saved state.
+    template <class Io>
+    void Fields(Io& io);
+
 private:
     template <class Io>
     void SceneFields(Io& io);
-    template <class Io>
-    void StateFields(Io& io);
 
     MID m_masterStatue = 0;
     std::map<MID, Ogre::Vector3> m_riddleStatues;
