@@ -26,17 +26,21 @@ DemoSystem::DemoSystem() = default;
 
 DemoSystem::~DemoSystem() = default;
 
+// The demonstration file: the saves in turn, and whether the strategy
+// system is held while they play.
+template <class Io>
+void DemoSystem::Fields(Io& io)
+{
+    io.Records("demo", m_demos);
+    io.Field("pause_strategy_system", m_pauseStrategySystem);
+}
+
 void DemoSystem::Init(const std::string& path)
 {
     LogMsg("DemoSystem::Init", 3);
     const XmlElement root = XML::OpenDocument(path, "demos");
     m_demos.clear();
-    for (const XmlElement& node : root.Children("demo"))
-    {
-        m_demos.emplace_back();
-        m_demos.back().LoadXML(node);
-    }
-    ReadBool(root, "pause_strategy_system", m_pauseStrategySystem, false);
+    FieldReader::Load(*this, root);
 }
 
 void DemoSystem::SetDemoMode(bool on)

@@ -27,6 +27,9 @@ public:
     ~DemoSystem() override;
 
     void Init(const std::string& path = kSpreadsheetFolder + "demo.xml");
+    // The keys of that file.
+    template <class Io>
+    void Fields(Io& io);
     void Tick();
 
     void SetDemoMode(bool on);

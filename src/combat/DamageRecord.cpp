@@ -62,45 +62,51 @@ std::string DamageRecordEntry::ToString() const
     return text;
 }
 
+// The filled entries, the next slot of the ring and the time of the last
+// hit; a record that never took a hit writes nothing. A record read with
+// more entries than the ring holds, or a next slot outside it, is refused
+// whole.
+template <class Io>
+void DamageRecord::Fields(Io& io)
+{
+    // Neither copied nor compared: the hits are the object's own.
+    if constexpr (!Io::kReading && !Io::kWriting)
+        return;
+    if constexpr (Io::kWriting)
+        if (m_mostRecentDamage == -1.0f)
+            return;
+    std::vector<DamageRecordEntry> entries;
+    if constexpr (Io::kWriting)
+        entries.assign(m_entries.begin(), m_entries.end());
+    io.Records("damage_record_entry", entries, kNonEmpty);
+    int next = m_nextEntry;
+    io.Field("m_iNextEntry", next);
+    float mostRecent = m_mostRecentDamage;
+    io.Field("m_tmMostRecentDamage", mostRecent);
+    if constexpr (Io::kReading)
+    {
+        // The next entry indexes the ring: a value outside it would make the
+        // next hit write outside the record.
+        if (entries.size() > static_cast<size_t>(kNumEntries) || next < 0 || next >= kNumEntries)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        for (size_t i = 0; i < entries.size(); ++i)
+            m_entries[i] = entries[i];
+        m_nextEntry = next;
+        m_mostRecentDamage = mostRecent;
+    }
+}
+
 void DamageRecord::LoadXML(const XmlElement& e)
 {
-    std::vector<DamageRecordEntry> entries;
-    XML::ReadValueObjectVector(e, "damage_record_entry", entries);
-    // More hits than the ring holds: the record is refused whole.
-    if (entries.size() > static_cast<size_t>(kNumEntries))
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    int next = m_nextEntry;
-    ReadInt(e, "m_iNextEntry", next, false);
-    // The next entry indexes the ring: a value outside it would make the next
-    // hit write outside the record.
-    if (next < 0 || next >= kNumEntries)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    for (size_t i = 0; i < entries.size(); ++i)
-        m_entries[i] = entries[i];
-    m_nextEntry = next;
-    ReadFloat(e, "m_tmMostRecentDamage", m_mostRecentDamage, false);
+    FieldReader::Load(*this, e);
 }
 
 XmlElement DamageRecord::SaveXML(const std::string& name)
 {
-    XmlElement element = XmlElement::Create(name);
-    if (m_mostRecentDamage == -1.0f)
-        return element;
-    for (DamageRecordEntry& entry : m_entries)
-    {
-        XmlElement child = entry.SaveXML("damage_record_entry");
-        if (child.CountAllChildren() > 0)
-            element.AttachChild(child);
-    }
-    WriteInt(element, "m_iNextEntry", m_nextEntry);
-    WriteFloat(element, "m_tmMostRecentDamage", m_mostRecentDamage);
-    return element;
+    return FieldWriter<DamageRecord>::Save(*this, name);
 }
 
 void DamageRecord::AddEntry(MID damager, int faction, float damage, int fireType, const Ogre::ColourValue& colour)

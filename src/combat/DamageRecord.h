@@ -37,6 +37,9 @@ public:
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;
+    // Read and written only: a copy of an object starts without its hits.
+    template <class Io>
+    void Fields(Io& io);
 
     void AddEntry(MID damager, int faction, float damage, int fireType, const Ogre::ColourValue& colour);
     // The damage that damager dealt in the last seconds (-1: ever).

@@ -78,6 +78,11 @@ public:
     {
         Keep(key, values);
     }
+    void ColourList(std::string_view key, std::vector<Ogre::ColourValue>& values, const Ogre::ColourValue&,
+                    const FieldRuleOf<std::vector<Ogre::ColourValue>>& = {})
+    {
+        Keep(key, values);
+    }
     // Nested records are members or parts the record owns: taken by address.
     template <class R>
     void Record(std::string_view key, R& record, const FieldFlags& = {})
@@ -184,6 +189,11 @@ public:
     }
     void EnumList(std::string_view key, std::vector<int>& values, EnumTable,
                   const FieldRuleOf<std::vector<int>>& rule = {})
+    {
+        Take(key, values, rule.flags);
+    }
+    void ColourList(std::string_view key, std::vector<Ogre::ColourValue>& values, const Ogre::ColourValue&,
+                    const FieldRuleOf<std::vector<Ogre::ColourValue>>& rule = {})
     {
         Take(key, values, rule.flags);
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,13 @@ public:
     {
         XML::ReadEnumVector(m_element, key, values, table, rule.flags.required);
     }
+    // A list of colours in which an item without text, or with text that is
+    // not a colour, reads as `unreadable`.
+    void ColourList(const std::string& key, std::vector<Ogre::ColourValue>& values, const Ogre::ColourValue& unreadable,
+                    const FieldRuleOf<std::vector<Ogre::ColourValue>>& rule = {})
+    {
+        XML::ReadColourValueVector(m_element, key, values, rule.flags.required, unreadable);
+    }
     // A nested record (any XML class) read from the child of that name.
     template <class R>
     void Record(std::string_view key, R& record, const FieldFlags& rule = {})
@@ -72,6 +80,23 @@ public:
     void Records(const std::string& key, std::vector<R>& records, const FieldRuleOf<std::vector<R>>& rule = {})
     {
         XML::ReadValueObjectVector(m_element, key, records);
+    }
+    // A list of records each held by its own pointer (records that own
+    // engine objects and are never copied): at least one child replaces the
+    // list. They are read once; a second list is reported and replaces it.
+    template <class R>
+    void OwnedRecords(const std::string& key, std::vector<std::unique_ptr<R>>& records)
+    {
+        const xmlp::ChildRange children = m_element.Children(key);
+        if (children.Empty())
+            return;
+        GAME_ASSERT(records.empty());
+        records.clear();
+        for (const XmlElement& node : children)
+        {
+            records.push_back(std::make_unique<R>());
+            records.back()->LoadXML(node);
+        }
     }
     // A member a copy takes from its template (core/FieldCopier.h); not read.
     template <class T>

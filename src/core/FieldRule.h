@@ -11,6 +11,7 @@
 //     io.Field("render_queue", m_renderQueue, kReadOnly);            // read, never written
 //     io.Mid("MID", m_MID, kNotCopied);                              // a copy keeps its own
 //     io.Copied("bounding_radius", m_boundingRadius);                // not read nor written, but copied
+//     io.Records("entry", m_entries, kNonEmpty);                     // records that write nothing are left out
 //
 // A field is optional unless required: a missing key leaves the member as it
 // is. Whether a key is written depends on whether the record is saved as the
@@ -36,6 +37,7 @@ struct FieldFlags
     FieldWhen alone = FieldWhen::Always;         // saved without a template
     FieldWhen withTemplate = FieldWhen::Always;  // saved as differences from a template
     bool copied = true;                          // taken by a copy from its template (core/FieldCopier.h)
+    bool dropEmpty = false;                      // a list of records leaves out the records that write nothing
 };
 
 inline constexpr FieldFlags kRequired{true, FieldWhen::Always, FieldWhen::Always};
@@ -45,6 +47,9 @@ inline constexpr FieldFlags kReadOnly{false, FieldWhen::Never, FieldWhen::Never}
 inline constexpr FieldFlags kWithoutTemplate{false, FieldWhen::Always, FieldWhen::Never};
 // Always written, but a copy keeps its own value (an id, a part with an owner).
 inline constexpr FieldFlags kNotCopied{false, FieldWhen::Always, FieldWhen::Always, false};
+// A list of records written without the records that write nothing (slots
+// of a ring never filled); read as any list.
+inline constexpr FieldFlags kNonEmpty{false, FieldWhen::Always, FieldWhen::Always, true, true};
 // Another rule, but a copy keeps its own value.
 constexpr FieldFlags NotCopied(FieldFlags flags)
 {

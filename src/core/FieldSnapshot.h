@@ -56,6 +56,11 @@ public:
     {
         Keep(key, values);
     }
+    void ColourList(const std::string& key, std::vector<Ogre::ColourValue>& values, const Ogre::ColourValue&,
+                    const FieldRuleOf<std::vector<Ogre::ColourValue>>& = {})
+    {
+        Keep(key, values);
+    }
     template <class R>
     void Record(const std::string&, R&, const FieldFlags& = {})
     {

@@ -76,6 +76,12 @@ public:
             for (int value : values)
                 XML::WriteEnum(m_element, key, value, table);
     }
+    // Colours written as any list of colours.
+    void ColourList(const std::string& key, const std::vector<Ogre::ColourValue>& values, const Ogre::ColourValue&,
+                    const FieldRuleOf<std::vector<Ogre::ColourValue>>& rule = {})
+    {
+        List(key, values, rule);
+    }
     // A nested record, attached when it wrote anything.
     template <class R>
     void Record(const std::string& key, R& record, const FieldFlags& rule = {})
@@ -86,7 +92,7 @@ public:
         if (child.CountAllChildren() > 0)
             m_element.AttachChild(child);
     }
-    // A list of records, one element each.
+    // A list of records, one element each (kNonEmpty: each that wrote anything).
     template <class R>
     void Records(const std::string& key, std::vector<R>& records, const FieldRuleOf<std::vector<R>>& rule = {})
     {
@@ -95,7 +101,8 @@ public:
         for (R& record : records)
         {
             XmlElement child = record.SaveXML(key);
-            m_element.AttachChild(child);
+            if (!rule.flags.dropEmpty || child.CountAllChildren() > 0)
+                m_element.AttachChild(child);
         }
     }
     // A member a copy takes from its template (core/FieldCopier.h); not written.

@@ -571,6 +571,17 @@ void XML::ReadColourValueVector(const XmlElement& e, const std::string& child, s
     });
 }
 
+void XML::ReadColourValueVector(const XmlElement& e, const std::string& child, std::vector<Ogre::ColourValue>& values,
+                                bool required, const Ogre::ColourValue& unreadable)
+{
+    ReadEach(e, child, values, [required, &unreadable](const XmlElement& node, std::vector<Ogre::ColourValue>& out) {
+        const char* text = node.Text();
+        if (!text)
+            Missing(node, "", required);
+        out.push_back(text ? Ogre::StringConverter::parseColourValue(text, unreadable) : unreadable);
+    });
+}
+
 void XML::ReadObject(const XmlElement& e, std::string_view child, XML& object, bool required)
 {
     if (child.empty())

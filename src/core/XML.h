@@ -91,6 +91,11 @@ public:
                                 bool required);
     static void ReadColourValueVector(const XmlElement& e, const std::string& child,
                                       std::vector<Ogre::ColourValue>& values, bool required);
+    // The same, but an item without text or with text that is not a colour
+    // (three or four numbers) adds `unreadable`.
+    static void ReadColourValueVector(const XmlElement& e, const std::string& child,
+                                      std::vector<Ogre::ColourValue>& values, bool required,
+                                      const Ogre::ColourValue& unreadable);
 
     // Object readers.
     static void ReadObject(const XmlElement& e, std::string_view child, XML& object, bool required);

@@ -1,6 +1,12 @@
 #include "missions/SkillSystem.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "ai/FlightSystem.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/PlayerControl.h"
 #include "items/Effect.h"
@@ -192,17 +198,24 @@ void SkillSystem::SetItemActivated(const Item* item)
     m_activatedItems.insert(item->GetName());
 }
 
+// The saved state: the names of the items activated, in name order.
+template <class Io>
+void SkillSystem::Fields(Io& io)
+{
+    std::vector<std::string> items(m_activatedItems.begin(), m_activatedItems.end());
+    io.List("activated_item", items);
+    if constexpr (Io::kReading)
+        m_activatedItems = std::set<std::string>(items.begin(), items.end());
+}
+
 XmlElement SkillSystem::SaveState()
 {
-    XmlElement e = XmlElement::Create("SkillSystem");
-    for (const std::string& name : m_activatedItems)
-        WriteStdString(e, "activated_item", name);
-    return e;
+    return FieldWriter<SkillSystem>::Save(*this, "SkillSystem");
 }
 
 void SkillSystem::LoadState(const XmlElement& e)
 {
-    ReadStringSet(e, "activated_item", m_activatedItems);
+    FieldReader::Load(*this, e);
 }
 
 void SkillSystem::OnPlayerKill(const Mobile* victim, const Mobile* killer)

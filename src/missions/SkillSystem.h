@@ -70,6 +70,8 @@ public:
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;
     void ResetState() override { ClearActivatedItems(); }
+    template <class Io>
+    void Fields(Io& io);
 
 private:
     std::set<std::string> m_activatedItems;

@@ -24,12 +24,6 @@ void MobileBody::ReleaseActors()
         factory->ReleaseMobileSecondActor(&m_owner);
 }
 
-void MobileBody::SetTriggerVolume(float radius, const Ogre::Vector3& boxSize)
-{
-    m_triggerRadius = radius;
-    m_triggerBoxSize = boxSize;
-}
-
 bool MobileBody::HasTriggerVolume() const
 {
     return m_triggerRadius > 0.0f || m_triggerBoxSize != Ogre::Vector3::ZERO;

@@ -38,7 +38,6 @@ public:
     // the second actor.
     float GetTriggerRadius() const { return m_triggerRadius; }
     const Ogre::Vector3& GetTriggerBoxSize() const { return m_triggerBoxSize; }
-    void SetTriggerVolume(float radius, const Ogre::Vector3& boxSize);
     bool HasTriggerVolume() const;
     void CreateTriggerVolume(Scene* scene);
 

@@ -183,22 +183,32 @@ void GraphicsSystem::TextureQualitySetting::LoadXML(const XmlElement& element)
     FieldReader::Load(*this, element);
 }
 
-void GraphicsSystem::LoadXML(const XmlElement& element)
+namespace
+{
+// The rows of the texture quality table: the texture names and the quality
+// elements, which pair up by position.
+struct TextureQualityRows
 {
     std::vector<std::string> names;
-    ReadStringVector(element, "texture", names, false);
-    const int qualities = element.CountChildren("quality");
-    GAME_ASSERT(static_cast<int>(names.size()) == qualities);
-    // Names and quality elements pair up by position; unpaired ones are left out.
-    size_t i = 0;
-    for (const XmlElement& quality : element.Children("quality"))
+    std::vector<GraphicsSystem::TextureQualitySetting> qualities;
+
+    template <class Io>
+    void Fields(Io& io)
     {
-        if (i == names.size())
-            break;
-        TextureQualitySetting setting;
-        setting.LoadXML(quality);
-        m_textureQualityTable[names[i++]] = setting;
+        io.List("texture", names);
+        io.Records("quality", qualities);
     }
+};
+}
+
+void GraphicsSystem::LoadXML(const XmlElement& element)
+{
+    TextureQualityRows rows;
+    FieldReader::Load(rows, element);
+    GAME_ASSERT(rows.names.size() == rows.qualities.size());
+    // Unpaired names and qualities are left out.
+    for (size_t i = 0; i < rows.names.size() && i < rows.qualities.size(); ++i)
+        m_textureQualityTable[rows.names[i]] = rows.qualities[i];
 }
 
 unsigned GraphicsSystem::GetMipmapsToSkip(const std::string& textureName, unsigned width, unsigned height) const

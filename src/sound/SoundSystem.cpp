@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <iomanip>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/ListenerView.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
@@ -52,30 +55,45 @@ bool SoundIsDisabled()
     return OptionSystem::Get()->m_disableSound;
 }
 
-// Reads the four group keys of a settings file or save element (each 1 when
-// missing) and hands each value to `apply`; the voice value goes to both
-// voice groups.
-template <class Apply>
-void ReadGroupVolumes(const XmlElement& element, Apply apply)
+// The volumes of a settings file or save element: the four groups' keys
+// (each 1 when missing), then the master's.
+struct VolumeFile
 {
-    for (const auto& key : kVolumeKeys)
-    {
-        float value = 1.0f;
-        XML::ReadFloat(element, key.first, value, false);
-        apply(key.second, value);
-        if (key.second == SoundSystem::GroupVoice)
-            apply(SoundSystem::GroupVoiceNoPause, value);
-    }
-}
+    float groups[std::size(kVolumeKeys)] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float master = 1.0f;
 
-// Writes the four group keys with the values `get` gives, then the master.
-template <class Get>
-void WriteGroupVolumes(XmlElement& element, Get get, float master)
-{
-    for (const auto& key : kVolumeKeys)
-        XML::WriteFloat(element, key.first, get(key.second));
-    XML::WriteFloat(element, kMasterKey, master);
-}
+    template <class Io>
+    void Fields(Io& io)
+    {
+        for (size_t i = 0; i < std::size(kVolumeKeys); ++i)
+            io.Field(kVolumeKeys[i].first, groups[i]);
+        io.Field(kMasterKey, master);
+    }
+
+    // Hands each group's value to `apply`; the voice value goes to both
+    // voice groups.
+    template <class Apply>
+    void ApplyGroups(Apply apply) const
+    {
+        for (size_t i = 0; i < std::size(kVolumeKeys); ++i)
+        {
+            apply(kVolumeKeys[i].second, groups[i]);
+            if (kVolumeKeys[i].second == SoundSystem::GroupVoice)
+                apply(SoundSystem::GroupVoiceNoPause, groups[i]);
+        }
+    }
+
+    // The groups' values that `get` gives, and the master.
+    template <class Get>
+    static VolumeFile Of(Get get, float master)
+    {
+        VolumeFile file;
+        for (size_t i = 0; i < std::size(kVolumeKeys); ++i)
+            file.groups[i] = get(kVolumeKeys[i].second);
+        file.master = master;
+        return file;
+    }
+};
 }
 
 SoundSystem::SoundSystem()
@@ -330,13 +348,13 @@ void SoundSystem::LoadSettings()
     }
 
     LogMsg("SoundSystem::LoadSettings calling LoadDataMember", 3);
+    VolumeFile volumes;
+    FieldReader::Load(volumes, root);
     LogMsg("SoundSystem::LoadSettings calling SetUserVolume", 3);
-    ReadGroupVolumes(root, [this](int group, float value) { SetGroupVolume(group, value); });
+    volumes.ApplyGroups([this](int group, float value) { SetGroupVolume(group, value); });
 
     LogMsg("SoundSystem::LoadSettings calling SetMasterVolume", 3);
-    float master = 1.0f;
-    ReadFloat(root, kMasterKey, master, false);
-    SetMasterVolume(master);
+    SetMasterVolume(volumes.master);
 }
 
 void SoundSystem::SaveSettings()
@@ -349,9 +367,8 @@ void SoundSystem::SaveSettings()
         SaveGames::CreateDirectory(SaveGames::Get()->GetDocumentsFolder());
     SaveGames::CreateDirectory(folder);
 
-    XmlElement root = XmlElement::Create("settings");
-    WriteGroupVolumes(
-        root, [this](int group) { return GetGroupVolume(group); }, GetMasterVolume());
+    VolumeFile volumes = VolumeFile::Of([this](int group) { return GetGroupVolume(group); }, GetMasterVolume());
+    XmlElement root = FieldWriter<VolumeFile>::Save(volumes, "settings");
 
     // Written beside the old file and renamed over it, so that a failed write
     // never leaves the user without settings.
@@ -371,16 +388,16 @@ void SoundSystem::SaveSettings()
 
 XmlElement SoundSystem::SaveState()
 {
-    XmlElement element = XmlElement::Create("SoundSystem");
-    WriteGroupVolumes(
-        element, [this](int group) { return GetGroupVolumeScale(group); }, GetMasterVolume());
-    return element;
+    VolumeFile volumes = VolumeFile::Of([this](int group) { return GetGroupVolumeScale(group); }, GetMasterVolume());
+    return FieldWriter<VolumeFile>::Save(volumes, "SoundSystem");
 }
 
 void SoundSystem::LoadState(const XmlElement& element)
 {
     // The master volume is the user's own and survives loading a game.
-    ReadGroupVolumes(element, [this](int group, float value) { SetGroupVolumeScale(group, value); });
+    VolumeFile volumes;
+    FieldReader::Load(volumes, element);
+    volumes.ApplyGroups([this](int group, float value) { SetGroupVolumeScale(group, value); });
 }
 
 // Channel groups.

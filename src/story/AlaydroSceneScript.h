@@ -28,7 +28,14 @@ public:
     // One more essence at the statue; the new count.
     int AddStatueEssence(MID statue);
 
+    // The saved state.
+    template <class Io>
+    void Fields(Io& io);
+
 private:
+    template <class Io>
+    void SceneFields(Io& io);
+
     MID m_masterStatue = 0;
     std::map<MID, Ogre::Vector3> m_riddleStatues;
     std::map<MID, int> m_essenceCounts;

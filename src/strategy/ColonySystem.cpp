@@ -1,6 +1,11 @@
 #include "strategy/ColonySystem.h"
 
+#include <memory>
+#include <vector>
+
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
 #include "core/TimeSystem.h"
@@ -200,33 +205,40 @@ Flier* ColonySystem::CreateFlier(Colony* colony, Landscape* landscape, const Fac
     return flier;
 }
 
+// The saved state: the colonies by id, the next colony id and when the
+// resources were last updated.
+template <class Io>
+void ColonySystem::Fields(Io& io)
+{
+    if constexpr (Io::kReading)
+    {
+        std::vector<std::unique_ptr<Colony>> colonies;
+        io.OwnedRecords("colony", colonies);
+        for (std::unique_ptr<Colony>& colony : colonies)
+        {
+            const int id = colony->GetId();
+            m_colonies[id] = std::move(colony);
+        }
+    }
+    else if constexpr (Io::kWriting)
+        for (auto& entry : m_colonies)
+            io.Record("colony", *entry.second);
+    // The initial game save may carry no colonies yet.
+    int allocator = Colony::GetIdAllocator();
+    io.Field("colony_id_allocator", allocator);
+    if constexpr (Io::kReading)
+        Colony::SetIdAllocator(allocator);
+    io.Field("m_tmLastUpdateResources", m_timeLastUpdateResources);
+}
+
 XmlElement ColonySystem::SaveState()
 {
-    XmlElement e = XmlElement::Create("ColonySystem");
-    for (auto& entry : m_colonies)
-    {
-        XmlElement colony = entry.second->SaveXML("colony");
-        e.AttachChild(colony);
-    }
-    WriteInt(e, "colony_id_allocator", Colony::GetIdAllocator());
-    WriteFloat(e, "m_tmLastUpdateResources", m_timeLastUpdateResources);
-    return e;
+    return FieldWriter<ColonySystem>::Save(*this, "ColonySystem");
 }
 
 void ColonySystem::LoadState(const XmlElement& e)
 {
-    for (const XmlElement& node : e.Children("colony"))
-    {
-        auto colony = std::make_unique<Colony>();
-        colony->LoadXML(node);
-        const int id = colony->GetId();
-        m_colonies[id] = std::move(colony);
-    }
-    // The initial game save may carry no colonies yet.
-    int allocator = Colony::GetIdAllocator();
-    if (ReadInt(e, "colony_id_allocator", allocator, false))
-        Colony::SetIdAllocator(allocator);
-    ReadFloat(e, "m_tmLastUpdateResources", m_timeLastUpdateResources, false);
+    FieldReader::Load(*this, e);
 }
 
 int ColonySystem::GetPlanetResourceLevel(const Planet* planet)

@@ -78,6 +78,8 @@ public:
 
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;
+    template <class Io>
+    void Fields(Io& io);
     void ResetState() override { DeleteAllColonies(); }
 
 private:

@@ -1,8 +1,15 @@
 #include "strategy/FactionSystem.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "objects/Mobile.h"
@@ -29,6 +36,88 @@ void ForEachPair(const std::vector<A>& first, const std::vector<B>& second, F f)
     GAME_ASSERT(first.size() == second.size());
     for (size_t i = 0; i < first.size() && i < second.size(); ++i)
         f(first[i], second[i]);
+}
+
+// The keys of a saved pair, by the kind of value each holds: a time, a
+// faction (by its name) or an object.
+struct PairTime
+{
+    const char* key;
+};
+struct PairFaction
+{
+    const char* key;
+};
+struct PairMid
+{
+    const char* key;
+};
+
+template <class Io>
+void WritePairValue(Io& io, PairTime key, float value)
+{
+    io.Field(key.key, value);
+}
+template <class Io>
+void WritePairValue(Io& io, PairFaction key, int value)
+{
+    io.Enum(key.key, value, EnumMap::Faction);
+}
+template <class Io>
+void WritePairValue(Io& io, PairMid key, MID value)
+{
+    io.Mid(key.key, value);
+}
+// Each value of a pair list is required: an empty one is reported.
+template <class Io>
+void ReadPairValues(Io& io, PairTime key, std::vector<float>& values)
+{
+    io.List(key.key, values, kRequired);
+}
+template <class Io>
+void ReadPairValues(Io& io, PairFaction key, std::vector<int>& values)
+{
+    io.EnumList(key.key, values, EnumMap::Faction, kRequired);
+}
+template <class Io>
+void ReadPairValues(Io& io, PairMid key, std::vector<MID>& values)
+{
+    io.MidList(key.key, values, kRequired);
+}
+
+template <class V>
+void AddFactionPair(std::map<int, V>& pairs, int f, const V& value)
+{
+    pairs[f] = value;
+}
+void AddFactionPair(std::vector<std::pair<int, int>>& pairs, int f, int value)
+{
+    pairs.emplace_back(f, value);
+}
+
+// A faction and a value per entry of `pairs` (a map by faction or a list of
+// pairs), saved under their two keys in turn; read, the two lists pair up by
+// position (ForEachPair) and the pairs are added.
+template <class Io, class Pairs, class ValueKey>
+void FactionPairs(Io& io, const char* factionKey, ValueKey valueKey, Pairs& pairs)
+{
+    using Value = std::remove_const_t<typename Pairs::value_type::second_type>;
+    if constexpr (Io::kWriting)
+    {
+        for (const auto& [f, value] : pairs)
+        {
+            WritePairValue(io, PairFaction{factionKey}, f);
+            WritePairValue(io, valueKey, value);
+        }
+    }
+    else if constexpr (Io::kReading)
+    {
+        std::vector<int> factions;
+        std::vector<Value> values;
+        ReadPairValues(io, PairFaction{factionKey}, factions);
+        ReadPairValues(io, valueKey, values);
+        ForEachPair(factions, values, [&pairs](int f, const Value& value) { AddFactionPair(pairs, f, value); });
+    }
 }
 }
 
@@ -286,82 +375,34 @@ std::string FactionSystem::GetFactionCode(int f)
     return kLooks[f].code;
 }
 
+// The saved state: invasion and fleet launch times, resources, troops made
+// for the player's faction, peace treaties, targets, the factions the player
+// betrayed, the leaders and the player's faction as last found.
+template <class Io>
+void FactionSystem::Fields(Io& io)
+{
+    FactionPairs(io, "planet_invasion_faction", PairTime{"planet_invasion_time"}, m_planetInvasionTimes);
+    FactionPairs(io, "fleet_launch_faction", PairTime{"fleet_launch_time"}, m_fleetLaunchTimes);
+    io.Records("faction_resource", m_resources);
+    io.Field("m_nNumPlayerFactionTroopsCreated", m_numPlayerFactionTroopsCreated);
+    FactionPairs(io, "faction_peace_1", PairFaction{"faction_peace_2"}, m_alliances);
+    FactionPairs(io, "faction_targeting", PairFaction{"next_faction_target"}, m_targets);
+    std::vector<int> betrayed(m_playerBetrayedFactions.begin(), m_playerBetrayedFactions.end());
+    io.EnumList("m_setPlayerBetrayedFaction", betrayed, EnumMap::Faction, kRequired);
+    if constexpr (Io::kReading)
+        m_playerBetrayedFactions = std::set<int>(betrayed.begin(), betrayed.end());
+    FactionPairs(io, "npc_faction_leader", PairMid{"npc_faction_leader_mid"}, m_factionLeaders);
+    io.Enum("m_ePlayerFactionCached", m_playerFactionCached, EnumMap::Faction);
+}
+
 XmlElement FactionSystem::SaveState()
 {
-    XmlElement e = XmlElement::Create("FactionSystem");
-    for (const auto& entry : m_planetInvasionTimes)
-    {
-        WriteEnum(e, "planet_invasion_faction", entry.first, EnumMap::Faction);
-        WriteFloat(e, "planet_invasion_time", entry.second);
-    }
-    for (const auto& entry : m_fleetLaunchTimes)
-    {
-        WriteEnum(e, "fleet_launch_faction", entry.first, EnumMap::Faction);
-        WriteFloat(e, "fleet_launch_time", entry.second);
-    }
-    for (FactionResources& record : m_resources)
-    {
-        XmlElement child = record.SaveXML("faction_resource");
-        e.AttachChild(child);
-    }
-    WriteInt(e, "m_nNumPlayerFactionTroopsCreated", m_numPlayerFactionTroopsCreated);
-    for (const auto& pair : m_alliances)
-    {
-        WriteEnum(e, "faction_peace_1", pair.first, EnumMap::Faction);
-        WriteEnum(e, "faction_peace_2", pair.second, EnumMap::Faction);
-    }
-    for (const auto& entry : m_targets)
-    {
-        WriteEnum(e, "faction_targeting", entry.first, EnumMap::Faction);
-        WriteEnum(e, "next_faction_target", entry.second, EnumMap::Faction);
-    }
-    for (int f : m_playerBetrayedFactions)
-        WriteEnum(e, "m_setPlayerBetrayedFaction", f, EnumMap::Faction);
-    for (const auto& entry : m_factionLeaders)
-    {
-        WriteEnum(e, "npc_faction_leader", entry.first, EnumMap::Faction);
-        WriteMID(e, "npc_faction_leader_mid", entry.second);
-    }
-    WriteEnum(e, "m_ePlayerFactionCached", m_playerFactionCached, EnumMap::Faction);
-    return e;
+    return FieldWriter<FactionSystem>::Save(*this, "FactionSystem");
 }
 
 void FactionSystem::LoadState(const XmlElement& e)
 {
-    std::vector<int> factions;
-    std::vector<int> others;
-    std::vector<float> times;
-    std::vector<MID> mids;
-    auto readFactions = [&e](const char* key, std::vector<int>& values) {
-        values.clear();
-        ReadEnumVector(e, key, values, EnumMap::Faction, true);
-    };
-    auto readTimes = [&e, &times](const char* key) {
-        times.clear();
-        ReadFloatVector(e, key, times, true);
-    };
-
-    readFactions("planet_invasion_faction", factions);
-    readTimes("planet_invasion_time");
-    ForEachPair(factions, times, [this](int f, float time) { m_planetInvasionTimes[f] = time; });
-    readFactions("fleet_launch_faction", factions);
-    readTimes("fleet_launch_time");
-    ForEachPair(factions, times, [this](int f, float time) { m_fleetLaunchTimes[f] = time; });
-    ReadValueObjectVector(e, "faction_resource", m_resources);
-    readFactions("faction_peace_1", factions);
-    readFactions("faction_peace_2", others);
-    ForEachPair(factions, others, [this](int a, int b) { m_alliances.emplace_back(a, b); });
-    readFactions("faction_targeting", factions);
-    readFactions("next_faction_target", others);
-    ForEachPair(factions, others, [this](int f, int target) { m_targets[f] = target; });
-    readFactions("m_setPlayerBetrayedFaction", factions);
-    if (!factions.empty())
-        m_playerBetrayedFactions = std::set<int>(factions.begin(), factions.end());
-    readFactions("npc_faction_leader", factions);
-    ReadMIDVector(e, "npc_faction_leader_mid", mids, true);
-    ForEachPair(factions, mids, [this](int f, MID leader) { m_factionLeaders[f] = leader; });
-    ReadEnum(e, "m_ePlayerFactionCached", m_playerFactionCached, EnumMap::Faction, false);
-    ReadInt(e, "m_nNumPlayerFactionTroopsCreated", m_numPlayerFactionTroopsCreated, false);
+    FieldReader::Load(*this, e);
 }
 
 void FactionSystem::ResetState()

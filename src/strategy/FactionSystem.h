@@ -103,6 +103,8 @@ public:
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;
     void ResetState() override;
+    template <class Io>
+    void Fields(Io& io);
 
     static constexpr int kFactionZid = Faction_Zid;
     static constexpr int kFactionWild = Faction_Wild;

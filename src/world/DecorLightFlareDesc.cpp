@@ -1,7 +1,6 @@
 #include "world/DecorLightFlareDesc.h"
 
 #include "core/FieldReader.h"
-#include "platform/xml/XmlColourList.h"
 
 template <class Io>
 void DecorLightFlareDesc::Fields(Io& io)
@@ -10,11 +9,8 @@ void DecorLightFlareDesc::Fields(Io& io)
     io.Field("material", m_material, kRequired);
     io.Field("size", m_size, kRequired);
     io.List("position", m_positions, kRequired);
-    // The colours are read as a colour list (see platform/xml/XmlColourList.h).
-    if constexpr (Io::kReading)
-        xmlp::ReadColourValueList(io.Element(), "colour", m_colours);
-    else
-        io.Copied("colour", m_colours);
+    // A colour that cannot be read leaves its billboard white.
+    io.ColourList("colour", m_colours, Ogre::ColourValue::White, kReadOnly);
     io.Field("render_queue_override", m_renderQueueOverride);
 }
 

@@ -138,7 +138,7 @@ void Landscape::Fields(Io& io)
     io.Field("grass_sway_distribution", m_grassSwayDistribution);
     io.Field("grass_use_crossquads", m_grassUseCrossquads);
     if constexpr (Io::kReading)
-        ReadFloatyLightSets(io.Element());
+        io.OwnedRecords("floaty_light_set", m_floatyLightSets);
     std::vector<std::string> cover;
     io.List("decor_mesh_name_cover", cover);
     m_coverMeshes.insert(cover.begin(), cover.end());
@@ -156,19 +156,6 @@ void Landscape::LoadXML(const XmlElement& element)
     Scene::LoadXML(e);
     FieldReader::Load(*this, e);
     CheckFile();
-}
-
-void Landscape::ReadFloatyLightSets(const XmlElement& e)
-{
-    if (e.CountChildren("floaty_light_set") == 0)
-        return;
-    GAME_ASSERT(m_floatyLightSets.empty());
-    m_floatyLightSets.clear();
-    for (const XmlElement& child : e.Children("floaty_light_set"))
-    {
-        m_floatyLightSets.push_back(std::make_unique<FloatyLightSet>());
-        m_floatyLightSets.back()->LoadXML(child);
-    }
 }
 
 void Landscape::CheckFile()

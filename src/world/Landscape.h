@@ -315,8 +315,6 @@ public:
 
 private:
     void CheckFile();
-    // At least one "floaty_light_set" child replaces the sets.
-    void ReadFloatyLightSets(const XmlElement& element);
     // The static actor of one tree, or null when its mesh entry has no physics.
     // A tree that gets one blocks its path-map cells and may give cover.
     physics::Actor* CreateVegetationPhysics(const PagedGeometryMeshEntry& entry, const std::string& mesh,

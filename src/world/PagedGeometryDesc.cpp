@@ -63,18 +63,8 @@ void PagedGeometryDesc::Fields(Io& io)
     io.Field("position_relative_to", m_positionRelativeTo);
     io.Field("pos_offset_min", m_posOffsetMin);
     io.Field("pos_offset_max", m_posOffsetMax);
-    // The turn offsets are read as the engine reads a number (a malformed
-    // one reads as 0).
-    if constexpr (Io::kReading)
-    {
-        XML::ReadReal(io.Element(), "rot_offset_min", m_rotOffsetMin);
-        XML::ReadReal(io.Element(), "rot_offset_max", m_rotOffsetMax);
-    }
-    else
-    {
-        io.Copied("rot_offset_min", m_rotOffsetMin);
-        io.Copied("rot_offset_max", m_rotOffsetMax);
-    }
+    io.Field("rot_offset_min", m_rotOffsetMin);
+    io.Field("rot_offset_max", m_rotOffsetMax);
     io.Field("align_with_ground", m_alignWithGround);
     io.Field("match_scale", m_matchScale);
     io.Field("percent_chance", m_percentChance);

@@ -19,6 +19,7 @@
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
@@ -189,110 +190,135 @@ void Scene::DeleteSceneScript()
 
 // --- Saved state ---------------------------------------------------------------
 
+// The saved state: the times, the objects of every saved kind, the spawn
+// points, the scene particles, the soundtrack override and the scene
+// script's state. The name tells the reader of a save which scene the
+// element is: the caller reads it.
+template <class Io>
+void Scene::StateFields(Io& io)
+{
+    io.Field("time_activated", m_timeActivated, Omit(-1.0f));
+    if constexpr (Io::kWriting)
+        io.Field("name", m_name);
+    io.Field("time_last_tick", m_timeLastTick);
+    if constexpr (Io::kWriting)
+    {
+        XmlElement& e = io.Element();
+        for (auto& entry : m_mobiles)
+        {
+            Mobile* mobile = entry.second;
+            if (mobile->IsDeleteQueued())
+            {
+                GAME_ASSERT_FAIL();
+                continue;
+            }
+            // A hidden asteroid (mined away) is not written. One without an
+            // entity stands in a scene that is not current and is kept: leaving
+            // it out would lose every asteroid of every other place.
+            if (mobile->IsMobileType(MobileType_Asteroid))
+            {
+                const Ogre::Entity* entity = mobile->GetEntity();
+                if (entity && !entity->isVisible())
+                    continue;
+            }
+            const MobileKind& kind = GetMobileKind(mobile->GetMobileType());
+            if (!kind.saved)
+                continue;
+            XmlElement node = mobile->SaveXML(kind.name);
+            std::string text;
+            if (node.CountAllChildren() > 0 || (node.GetText(text) && !text.empty()))
+                e.AttachChild(node);
+        }
+        for (SpawnPoint* spawnPoint : m_spawnPoints)
+        {
+            XmlElement node = spawnPoint->SaveXML("spawn_point");
+            e.AttachChild(node);
+        }
+    }
+    else
+    {
+        const XmlElement& e = io.Element();
+        // Every kind's objects are read first, then each enters the scene.
+        std::vector<std::vector<Mobile*>> read;
+        for (const MobileKind& kind : MobileKinds())
+        {
+            if (!kind.saved)
+                continue;
+            std::vector<Mobile*> objects;
+            for (const XmlElement child : e.Children(kind.name))
+            {
+                Mobile* mobile = kind.make();
+                mobile->LoadXML(child);
+                if (kind.loaded)
+                    kind.loaded(*mobile);
+                objects.push_back(mobile);
+            }
+            read.push_back(objects);
+        }
+        SceneSystem* scenes = SceneSystem::Get();
+        const bool initialGame = SaveGames::Get()->IsLoadingInitialGame();
+        for (const std::vector<Mobile*>& objects : read)
+            for (Mobile* mobile : objects)
+            {
+                const bool docks = mobile->IsMobileType(MobileType_Ship) || mobile->IsMobileType(MobileType_DropShip);
+                scenes->EnterScene(mobile, this, mobile->GetStoredPosition(), mobile->GetRotation(),
+                                   docks ? mobile->GetDockSpotName() : std::string());
+            }
+
+        if (initialGame)
+            ResetSpawnPoints();
+        else
+        {
+            for (SpawnPoint* spawnPoint : m_spawnPoints)
+                delete spawnPoint;
+            m_spawnPoints.clear();
+        }
+        for (const XmlElement child : e.Children("spawn_point"))
+        {
+            SpawnPoint* spawnPoint = new SpawnPoint();
+            spawnPoint->LoadXML(child);
+            m_spawnPoints.push_back(spawnPoint);
+        }
+    }
+    io.Field("time_last_spawn_update", m_timeLastSpawnUpdate);
+    if constexpr (Io::kWriting)
+    {
+        XmlElement& e = io.Element();
+        m_particles->SaveState(e);
+        m_sceneSoundtrack->SaveState(e);
+        if (m_sceneScript)
+        {
+            XmlElement script = m_sceneScript->SaveState("scene_script");
+            std::string text;
+            if (script.CountAllChildren() > 0 || (script.GetText(text) && !text.empty()))
+                e.AttachChild(script);
+        }
+    }
+    else
+    {
+        const XmlElement& e = io.Element();
+        m_particles->LoadState(e);
+        m_sceneSoundtrack->LoadState(e);
+        if (m_sceneScript)
+        {
+            const XmlElement script = e.GetChild("scene_script");
+            m_sceneScript->LoadState(script ? script : XmlElement::Create("scene_script"));
+        }
+    }
+}
+
 void Scene::SaveState(XmlElement& parent, const std::string& name)
 {
     XmlElement e = XmlElement::Create(name);
-    if (m_timeActivated != -1.0f)
-        WriteFloat(e, "time_activated", m_timeActivated);
-    WriteStdString(e, "name", m_name);
-    WriteFloat(e, "time_last_tick", m_timeLastTick);
-    for (auto& entry : m_mobiles)
-    {
-        Mobile* mobile = entry.second;
-        if (mobile->IsDeleteQueued())
-        {
-            GAME_ASSERT_FAIL();
-            continue;
-        }
-        // A hidden asteroid (mined away) is not written. One without an
-        // entity stands in a scene that is not current and is kept: leaving
-        // it out would lose every asteroid of every other place.
-        if (mobile->IsMobileType(MobileType_Asteroid))
-        {
-            const Ogre::Entity* entity = mobile->GetEntity();
-            if (entity && !entity->isVisible())
-                continue;
-        }
-        const MobileKind& kind = GetMobileKind(mobile->GetMobileType());
-        if (!kind.saved)
-            continue;
-        XmlElement node = mobile->SaveXML(kind.name);
-        std::string text;
-        if (node.CountAllChildren() > 0 || (node.GetText(text) && !text.empty()))
-            e.AttachChild(node);
-    }
-    for (SpawnPoint* spawnPoint : m_spawnPoints)
-    {
-        XmlElement node = spawnPoint->SaveXML("spawn_point");
-        e.AttachChild(node);
-    }
-    WriteFloat(e, "time_last_spawn_update", m_timeLastSpawnUpdate);
-    m_particles->SaveState(e);
-    m_sceneSoundtrack->SaveState(e);
-    if (m_sceneScript)
-    {
-        XmlElement script = m_sceneScript->SaveState("scene_script");
-        std::string text;
-        if (script.CountAllChildren() > 0 || (script.GetText(text) && !text.empty()))
-            e.AttachChild(script);
-    }
+    FieldWriter<Scene> io(e, nullptr);
+    StateFields(io);
     parent.AttachChild(e);
 }
 
 void Scene::LoadState(const XmlElement& e)
 {
-    ReadFloat(e, "time_activated", m_timeActivated, false);
-    ReadFloat(e, "time_last_tick", m_timeLastTick, false);
-
-    // Every kind's objects are read first, then each enters the scene.
-    std::vector<std::vector<Mobile*>> read;
-    for (const MobileKind& kind : MobileKinds())
-    {
-        if (!kind.saved)
-            continue;
-        std::vector<Mobile*> objects;
-        for (const XmlElement child : e.Children(kind.name))
-        {
-            Mobile* mobile = kind.make();
-            mobile->LoadXML(child);
-            if (kind.loaded)
-                kind.loaded(*mobile);
-            objects.push_back(mobile);
-        }
-        read.push_back(objects);
-    }
-    SceneSystem* scenes = SceneSystem::Get();
-    const bool initialGame = SaveGames::Get()->IsLoadingInitialGame();
-    for (const std::vector<Mobile*>& objects : read)
-        for (Mobile* mobile : objects)
-        {
-            const bool docks = mobile->IsMobileType(MobileType_Ship) || mobile->IsMobileType(MobileType_DropShip);
-            scenes->EnterScene(mobile, this, mobile->GetStoredPosition(), mobile->GetRotation(),
-                               docks ? mobile->GetDockSpotName() : std::string());
-        }
-
-    if (initialGame)
-        ResetSpawnPoints();
-    else
-    {
-        for (SpawnPoint* spawnPoint : m_spawnPoints)
-            delete spawnPoint;
-        m_spawnPoints.clear();
-    }
-    for (const XmlElement child : e.Children("spawn_point"))
-    {
-        SpawnPoint* spawnPoint = new SpawnPoint();
-        spawnPoint->LoadXML(child);
-        m_spawnPoints.push_back(spawnPoint);
-    }
-    ReadFloat(e, "time_last_spawn_update", m_timeLastSpawnUpdate, false);
-    m_particles->LoadState(e);
-    m_sceneSoundtrack->LoadState(e);
-    if (m_sceneScript)
-    {
-        const XmlElement script = e.GetChild("scene_script");
-        m_sceneScript->LoadState(script ? script : XmlElement::Create("scene_script"));
-    }
+    FieldReader io(e);
+    StateFields(io);
 }
 
 void Scene::Clear()

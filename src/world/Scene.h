@@ -280,6 +280,10 @@ public:
 protected:
     friend class SceneGraph;
 
+    // The saved state, read and written by one list (SaveState, LoadState).
+    template <class Io>
+    void StateFields(Io& io);
+
     // Reads the decor list file the scene file names.
     void LoadDecorFile(const std::string& decorFile);
     // The combat and suspense tests of one object (in the frame's update).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/StringUtil.h"
@@ -25,18 +27,23 @@ bool StoryCameraRuns()
 
 SceneSoundtrack::SceneSoundtrack(Scene& scene) : m_scene(scene) {}
 
-void SceneSoundtrack::SaveState(XmlElement& e) const
+template <class Io>
+void SceneSoundtrack::StateFields(Io& io)
 {
-    if (!m_soundtrackOverride.empty())
-        XML::WriteStdString(e, "soundtrack_override", m_soundtrackOverride);
-    if (m_soundtrackOverrideVolume != 0.0f)
-        XML::WriteFloat(e, "soundtrack_override_volume", m_soundtrackOverrideVolume);
+    io.Field("soundtrack_override", m_soundtrackOverride, Omit(std::string()));
+    io.Field("soundtrack_override_volume", m_soundtrackOverrideVolume, Omit(0.0f));
+}
+
+void SceneSoundtrack::SaveState(XmlElement& e)
+{
+    FieldWriter<SceneSoundtrack> io(e, nullptr);
+    StateFields(io);
 }
 
 void SceneSoundtrack::LoadState(const XmlElement& e)
 {
-    XML::ReadStdString(e, "soundtrack_override", m_soundtrackOverride, false);
-    XML::ReadFloat(e, "soundtrack_override_volume", m_soundtrackOverrideVolume, false);
+    FieldReader io(e);
+    StateFields(io);
     if (!m_soundtrackOverride.empty() && !IsSafeRelativePath(m_soundtrackOverride))
     {
         LogErr("Scene " + m_scene.GetName() + ": refused the soundtrack \"" + m_soundtrackOverride +

@@ -43,8 +43,9 @@ public:
         io.Field("soundtrack_event_param_suspense", m_soundtrackEventParamSuspense);
         io.Field("soundtrack_event_end_combat", m_soundtrackEventEndCombat);
     }
-    // The override, in the scene's saved state.
-    void SaveState(XmlElement& element) const;
+    // The override, in the scene's saved state; one read from outside the
+    // media folder is refused.
+    void SaveState(XmlElement& element);
     void LoadState(const XmlElement& element);
     // The frame: the threats are cleared, every object is looked at, then
     // the soundtracks follow what was found.
@@ -77,6 +78,8 @@ public:
     float GetEventVolume() const { return m_eventVolume; }
 
 private:
+    template <class Io>
+    void StateFields(Io& io);
     void StartAmbientEvent(bool suspense);
     void StartCombatEvent();
     void SetEventVolume(float volume);

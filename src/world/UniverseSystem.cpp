@@ -8,6 +8,8 @@
 #include <deque>
 #include <set>
 
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
@@ -386,17 +388,46 @@ bool UniverseSystem::FindWormholeRoute(Stellar* from, Stellar* to, std::vector<M
     return false;
 }
 
+namespace
+{
+// The stations founded during the game: their names and descriptions, saved
+// as pairs of keys in turn.
+struct DynamicStationList
+{
+    std::vector<std::string> names;
+    std::vector<std::string> descriptors;
+
+    template <class Io>
+    void Fields(Io& io)
+    {
+        if constexpr (Io::kWriting)
+        {
+            for (size_t i = 0; i < names.size(); ++i)
+            {
+                io.Field("station_name", names[i]);
+                io.Field("station_descriptor", descriptors[i]);
+            }
+        }
+        else if constexpr (Io::kReading)
+        {
+            io.List("station_name", names);
+            io.List("station_descriptor", descriptors);
+        }
+    }
+};
+}
+
 XmlElement UniverseSystem::SaveDynamicStations() const
 {
-    XmlElement e = XmlElement::Create("dynamic_stations");
+    DynamicStationList stations;
     for (Scene* scene : m_allScenes)
     {
         if (!scene->IsDynamic())
             continue;
-        WriteStdString(e, "station_name", scene->GetName());
-        WriteStdString(e, "station_descriptor", scene->GetStationDescriptor());
+        stations.names.push_back(scene->GetName());
+        stations.descriptors.push_back(scene->GetStationDescriptor());
     }
-    return e;
+    return FieldWriter<DynamicStationList>::Save(stations, "dynamic_stations");
 }
 
 void UniverseSystem::LoadDynamicStations(const XmlElement& root)
@@ -404,10 +435,10 @@ void UniverseSystem::LoadDynamicStations(const XmlElement& root)
     const XmlElement e = root.GetChild("dynamic_stations");
     if (!e)
         return;
-    std::vector<std::string> names;
-    std::vector<std::string> descriptors;
-    ReadStringVector(e, "station_name", names, false);
-    ReadStringVector(e, "station_descriptor", descriptors, false);
+    DynamicStationList stations;
+    FieldReader::Load(stations, e);
+    const std::vector<std::string>& names = stations.names;
+    const std::vector<std::string>& descriptors = stations.descriptors;
     if (names.size() != descriptors.size())
     {
         GAME_ASSERT_FAIL();

@@ -38,7 +38,6 @@ public:
         node->attachObject(this->m_entity);
         this->SetStoredPosition(at);
     }
-    void SetTriggerVolume(float radius, const Ogre::Vector3& box) { this->Body().SetTriggerVolume(radius, box); }
     void SetEntity(Ogre::Entity* entity) { this->m_entity = entity; }
     void SetMesh(const std::string& mesh) { this->m_mesh = mesh; }
     void SetPhysicsFile(const std::string& file, float scale)
@@ -107,11 +106,17 @@ public:
     }
 
     // An object of the kind that makes its own sphere entity when it enters
-    // the scene.
+    // the scene, made from a template that read `data` (keys of the kind's
+    // file, as a factory reads its templates).
     template <class T>
-    std::unique_ptr<T> MakeBare(const Ogre::Vector3& at)
+    std::unique_ptr<T> MakeBare(const Ogre::Vector3& at, const std::string& data = std::string())
     {
         T tmpl;
+        if (!data.empty())
+        {
+            xmlp::ParseError error;
+            tmpl.LoadXML(xmlp::ParseDocument("<template>" + data + "</template>", error));
+        }
         tmpl.SetTemplate(true);
         auto made = std::make_unique<T>(tmpl);
         made->SetMesh("Prefab_Sphere");

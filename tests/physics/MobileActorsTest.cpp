@@ -250,8 +250,8 @@ TEST(MobileActors, FixedJointNeedsTwoDynamicActors)
 TEST(MobileActors, SecondActorFollowsTheObjectsActorInTheSameFrame)
 {
     GameObjectWorld world;
-    auto ship = world.MakeBare<WithEntity<Ship>>(Ogre::Vector3::ZERO);
-    ship->SetTriggerVolume(0.0f, Ogre::Vector3(300.0f, 300.0f, 300.0f));
+    auto ship =
+        world.MakeBare<WithEntity<Ship>>(Ogre::Vector3::ZERO, "<trigger_box_size>300 300 300</trigger_box_size>");
     ASSERT_TRUE(ship->AddToScene(&world.GetScene()));
     ASSERT_NE(nullptr, ship->Body().GetActor());
     ASSERT_NE(nullptr, ship->Body().GetSecondActor());

@@ -97,11 +97,11 @@ TEST(TriggerReports, WalkerIsOfferedTheUsageWhileInsideAndTheOwnerHearsFirst)
 TEST(TriggerReports, AnObjectsOwnVolumeTellsOnlyTheObject)
 {
     GameObjectWorld world;
-    auto owner = world.MakeBare<Watcher>(Ogre::Vector3::ZERO);
+    // A radius and a box: only the sphere is made.
+    auto owner = world.MakeBare<Watcher>(
+        Ogre::Vector3::ZERO, "<trigger_radius>10</trigger_radius><trigger_box_size>100 100 100</trigger_box_size>");
     // The ship's own sphere stays out of the way.
     owner->Body().SetCollisionGroupOverride(CollisionGroup_NonCollidable);
-    // A radius and a box: only the sphere is made.
-    owner->SetTriggerVolume(10.0f, Ogre::Vector3(100.0f, 100.0f, 100.0f));
     ASSERT_TRUE(owner->AddToScene(&world.GetScene()));
     ASSERT_NE(nullptr, owner->Body().GetSecondActor());
     EXPECT_EQ(physics::ShapeType::Sphere, owner->Body().GetSecondActor()->Shapes()[0]->Type());
@@ -257,9 +257,8 @@ TEST(TriggerLifetime, ReleasingAnActorInsideAReportWaitsForTheNextRelease)
         bool stillThereAfterRelease = false;
     };
     GameObjectWorld world;
-    auto owner = world.MakeBare<Dropper>(Ogre::Vector3::ZERO);
+    auto owner = world.MakeBare<Dropper>(Ogre::Vector3::ZERO, "<trigger_radius>10</trigger_radius>");
     owner->Body().SetCollisionGroupOverride(CollisionGroup_NonCollidable);
-    owner->SetTriggerVolume(10.0f, Ogre::Vector3::ZERO);
     owner->AddToScene(&world.GetScene());
     auto walker = world.Make<Ship>(Ogre::Vector3(-30.0f, 0.0f, 0.0f));
     world.GiveBall(walker.get(), Vec3(-30.0f, 0.0f, 0.0f), Vec3(20.0f, 0.0f, 0.0f));

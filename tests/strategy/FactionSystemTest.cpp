@@ -2,7 +2,10 @@
 // diplomatic state in the save game.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/EnumMap.h"
 #include "core/OptionSystem.h"
@@ -162,6 +165,62 @@ TEST_F(Factions, UnequalSavedPairsAssertAndKeepTheCommonPart)
                                      "<faction_peace_2>Dade Ruvizuz</faction_peace_2></FactionSystem>"));
     EXPECT_EQ(m_log.Asserts(), 1);
     EXPECT_EQ(System()->GetAlliances(), (std::vector<std::pair<int, int>>{{Zid, Dade}}));
+}
+
+// Each key of the saved state by its own name: read from a save that holds
+// only it, written back under that name and read back from there; a save
+// without it leaves the value alone.
+TEST_F(Factions, EachSavedKeyIsReadAndWrittenUnderItsNameAndASaveWithoutItChangesNothing)
+{
+    const auto name = [](int faction) { return std::string(EnumMap::GetEnumName(EnumMap::Faction, faction)); };
+    const struct
+    {
+        const char* key;
+        std::string xml;
+        std::function<bool()> holds;
+    } cases[] = {
+        {"planet_invasion_time",
+         "<planet_invasion_faction>" + name(Zid) +
+             "</planet_invasion_faction><planet_invasion_time>12.5</planet_invasion_time>",
+         [] { return System()->GetLastPlanetInvasionTime(Zid) == 12.5f; }},
+        {"fleet_launch_time",
+         "<fleet_launch_faction>" + name(Pirate) + "</fleet_launch_faction><fleet_launch_time>7</fleet_launch_time>",
+         [] { return System()->GetLastFleetLaunchTime(Pirate) == 7.0f; }},
+        {"m_nNumPlayerFactionTroopsCreated", "<m_nNumPlayerFactionTroopsCreated>3</m_nNumPlayerFactionTroopsCreated>",
+         [] { return System()->GetNumPlayerFactionTroopsCreated() == 3; }},
+        {"faction_peace_2",
+         "<faction_peace_1>" + name(Zid) + "</faction_peace_1><faction_peace_2>" + name(Pirate) + "</faction_peace_2>",
+         [] {
+             return System()->GetAlliances() == std::vector<std::pair<int, int>>{{Zid, Pirate}};
+         }},
+        {"next_faction_target",
+         "<faction_targeting>" + name(Zid) + "</faction_targeting><next_faction_target>" + name(Ostravine) +
+             "</next_faction_target>",
+         [] { return System()->GetFactionTarget(Zid) == Ostravine; }},
+        {"m_setPlayerBetrayedFaction", "<m_setPlayerBetrayedFaction>" + name(Zozar) + "</m_setPlayerBetrayedFaction>",
+         [] { return System()->IsPlayerBetrayedFaction(Zozar); }},
+        {"npc_faction_leader_mid",
+         "<npc_faction_leader>" + name(Zid) +
+             "</npc_faction_leader><npc_faction_leader_mid>4711</npc_faction_leader_mid>",
+         [] { return System()->GetFactionLeader(Zid) == 4711; }},
+        {"m_ePlayerFactionCached", "<m_ePlayerFactionCached>" + name(Ostravine) + "</m_ePlayerFactionCached>",
+         [] { return System()->GetPlayerFaction() == Ostravine; }},
+    };
+    for (const auto& c : cases)
+    {
+        System()->ResetState();
+        ASSERT_FALSE(c.holds()) << c.key;
+        System()->LoadState(ParseElement("<FactionSystem>" + c.xml + "</FactionSystem>"));
+        EXPECT_TRUE(c.holds()) << c.key << " is read";
+        System()->LoadState(ParseElement("<FactionSystem/>"));
+        EXPECT_TRUE(c.holds()) << c.key << " stays when a save lacks it";
+        const XmlElement saved = System()->SaveState();
+        EXPECT_TRUE(saved.GetChild(c.key)) << c.key << " is written";
+        System()->ResetState();
+        System()->LoadState(saved);
+        EXPECT_TRUE(c.holds()) << c.key << " is read back";
+    }
+    EXPECT_EQ(m_log.Asserts(), 0);
 }
 
 TEST_F(Factions, ARecordPairsBuildingKindsWithTemplatesAndGuardsItsLookups)
