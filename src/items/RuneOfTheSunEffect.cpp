@@ -4,7 +4,7 @@
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "sound/SoundSystem.h"
-#include "story/AlienHomeSceneScript.h"
+#include "story/SceneScript.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -23,8 +23,7 @@ bool RuneOfTheSunEffect::Start(Mobile*)
         return false;
     }
     // In the alien home the rune ends the battle once its master is down.
-    if (auto* home = dynamic_cast<AlienHomeSceneScript*>(SceneScript::Of(scene));
-        home && home->OnBattleMasterDefeated())
+    if (SceneScript* script = SceneScript::Of(scene); script && script->OnBattleMasterDefeated())
         return true;
     Hud::Get()->ShowNotice(TextDirectory::Get()->LookupText("USE_RUNE_NOT_YET_TIME"), kMessageSeconds);
     SoundSystem::Get()->PlaySound2D(kNotYetSound, 1, 1.0f, 1.0f, 0.0f, true);

@@ -20,7 +20,7 @@
 #include "objects/UsageSequence.h"
 #include "sound/SoundSystem.h"
 #include "sound/UISoundType.h"
-#include "story/AlienHomeSceneScript.h"
+#include "story/SceneScript.h"
 #include "story/ConversationData.h"
 #include "story/ConversationSystem.h"
 #include "travel/DropShipSystem.h"
@@ -267,8 +267,8 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
         // The rune takes effect in the alien home once its battle master is
         // beaten; before that, or anywhere else, the rune stays for a later
         // try.
-        auto* home = dynamic_cast<AlienHomeSceneScript*>(SceneScript::Of(scene));
-        if (home && home->OnBattleMasterDefeated())
+        SceneScript* script = SceneScript::Of(scene);
+        if (script && script->OnBattleMasterDefeated())
         {
             RemoveUsage(user, type, target);
             break;

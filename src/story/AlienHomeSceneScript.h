@@ -30,7 +30,7 @@ public:
     // battle master is beaten and his death has begun, which lets the rune
     // act; false means the rune's time has not come. The arena and its
     // battle master are not staged yet, so no rune acts here yet.
-    bool OnBattleMasterDefeated() { return false; }
+    bool OnBattleMasterDefeated() override { return false; }
 
 private:
     // Open portals by MID, each with its time stamp.

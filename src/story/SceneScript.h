@@ -29,6 +29,9 @@ public:
     virtual void Reset() {}
     virtual void OnTriggerEnter(Mobile* mobile, Trigger* trigger) {}
     virtual void OnTriggerExit(Mobile* mobile, Trigger* trigger) {}
+    // Whether the place's battle master is beaten, which lets a rune act;
+    // only the alien home has one.
+    virtual bool OnBattleMasterDefeated() { return false; }
 
     Scene* GetScene() const { return m_scene; }
 
