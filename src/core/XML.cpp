@@ -370,15 +370,6 @@ bool XML::ReadColourValue(const XmlElement& e, std::string_view child, Ogre::Col
     return true;
 }
 
-bool XML::ReadReal(const XmlElement& e, std::string_view child, float& value)
-{
-    const char* text = FindText(e, child);
-    if (!text)
-        return false;
-    value = Ogre::StringConverter::parseReal(std::string(text));
-    return true;
-}
-
 void XML::WriteBool(XmlElement& parent, const std::string& child, bool value)
 {
     AddValue(parent, child, value ? "true" : "false");
@@ -514,15 +505,6 @@ void XML::ReadStringList(const XmlElement& e, const std::string& child, std::lis
         std::string value;
         ReadStdString(node, "", value, false);
         out.push_back(value);
-    });
-}
-
-void XML::ReadStringSet(const XmlElement& e, const std::string& child, std::set<std::string>& values)
-{
-    ReadEach(e, child, values, [](const XmlElement& node, std::set<std::string>& out) {
-        std::string value;
-        ReadStdString(node, "", value, false);
-        out.insert(value);
     });
 }
 

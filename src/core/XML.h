@@ -54,7 +54,6 @@ public:
     static bool ReadVector3(const XmlElement& e, std::string_view child, Ogre::Vector3& value, bool required);
     static bool ReadQuaternion(const XmlElement& e, std::string_view child, Ogre::Quaternion& value, bool required);
     static bool ReadColourValue(const XmlElement& e, std::string_view child, Ogre::ColourValue& value, bool required);
-    static bool ReadReal(const XmlElement& e, std::string_view child, float& value);
 
     static void WriteBool(XmlElement& parent, const std::string& child, bool value);
     static void WriteInt(XmlElement& parent, const std::string& child, int value);
@@ -82,7 +81,6 @@ public:
     static void ReadStringVector(const XmlElement& e, const std::string& child, std::vector<std::string>& values,
                                  bool required);
     static void ReadStringList(const XmlElement& e, const std::string& child, std::list<std::string>& values);
-    static void ReadStringSet(const XmlElement& e, const std::string& child, std::set<std::string>& values);
     static void ReadIntSet(const XmlElement& e, const std::string& child, std::set<MID>& values);
     static void WriteIntSet(XmlElement& parent, const std::string& child, const std::set<MID>& values);
     static void ReadEnumVector(const XmlElement& e, const std::string& child, std::vector<int>& values, EnumTable table,

@@ -237,22 +237,16 @@ TEST(XmlReaders, UnsignedAndMidReadUnsignedDecimal)
     EXPECT_EQ(n, 1000);
 }
 
-TEST(XmlReaders, FloatIsAtofAndRealNeverAsserts)
+TEST(XmlReaders, FloatIsAtof)
 {
     ScopedLog log;
-    XmlElement e = Parse("<r><f>2.5x</f><bad>abc</bad><real>12abc</real></r>");
+    XmlElement e = Parse("<r><f>2.5x</f><bad>abc</bad></r>");
     float f = 0;
     float bad = 1;
-    float real = 0;
-    float untouched = 3;
     XML::ReadFloat(e, "f", f, true);
     XML::ReadFloat(e, "bad", bad, true);
-    XML::ReadReal(e, "real", real);
-    XML::ReadReal(e, "absent", untouched);
     EXPECT_EQ(f, 2.5f);
     EXPECT_EQ(bad, 0.0f);
-    EXPECT_EQ(real, 12.0f);
-    EXPECT_EQ(untouched, 3.0f);
     EXPECT_EQ(Asserts(), 0);
 }
 
@@ -398,17 +392,17 @@ TEST(XmlReaders, OtherCollections)
     ScopedLog log;
     XmlElement e = Parse("<r><s>b</s><s>a</s><s>b</s><f>1.5</f><f>2</f><m>4294967295</m><m>7</m>"
                          "<k>station</k><k>NONE</k><p>1 2 3</p><p>4 5 6</p></r>");
-    std::set<std::string> strings;
+    std::vector<std::string> strings;
     std::vector<float> floats = {9};
     std::vector<MID> mids;
     std::vector<int> kinds;
     std::vector<Ogre::Vector3> points;
-    XML::ReadStringSet(e, "s", strings);
+    XML::ReadStringVector(e, "s", strings, true);
     XML::ReadFloatVector(e, "f", floats, true);
     XML::ReadMIDVector(e, "m", mids, true);
     XML::ReadEnumVector(e, "k", kinds, EnumMap::SceneKind, true);
     XML::ReadVector3List(e, "p", points, true);
-    EXPECT_EQ(strings, (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(strings, (std::vector<std::string>{"b", "a", "b"}));
     EXPECT_EQ(floats, (std::vector<float>{1.5f, 2.0f}));
     EXPECT_EQ(mids, (std::vector<MID>{-1, 7}));
     EXPECT_EQ(kinds, (std::vector<int>{3, 0}));

@@ -49,7 +49,6 @@ void ReadValues(const XmlElement& e, int& budget)
     XML::ReadUInt(e, "", unsignedNumber, false);
     XML::ReadMID(e, "", mid, false);
     XML::ReadFloat(e, "", real, false);
-    XML::ReadReal(e, "", real);
     XML::ReadStdString(e, "", text, false);
     XML::ReadString(e, "", interfaceText, false);
     for (EnumTable table : {EnumMap::Faction, EnumMap::SceneKind, EnumMap::CollisionGroup, EnumMap::SoundType})
@@ -71,7 +70,6 @@ void ReadValues(const XmlElement& e, int& budget)
     std::vector<float> reals;
     std::vector<std::string> texts;
     std::list<std::string> textList;
-    std::set<std::string> textSet;
     std::set<MID> midSet;
     std::vector<int> enums;
     std::vector<Ogre::Vector3> vectors;
@@ -81,7 +79,6 @@ void ReadValues(const XmlElement& e, int& budget)
     XML::ReadFloatVector(e, child, reals, false);
     XML::ReadStringVector(e, child, texts, false);
     XML::ReadStringList(e, child, textList);
-    XML::ReadStringSet(e, child, textSet);
     XML::ReadIntSet(e, child, midSet);
     XML::ReadEnumVector(e, child, enums, EnumMap::Faction, false);
     XML::ReadVector3List(e, child, vectors, false);
