@@ -1,0 +1,118 @@
+#include "platform/pathfind/Solver.h"
+
+#include <algorithm>
+
+namespace pathfind
+{
+namespace
+{
+// The open list is a heap with the lowest estimate on top; equal estimates
+// take the node that has come further (the higher cost so far), which keeps
+// searches on even ground from widening.
+bool Later(float fa, float ga, float fb, float gb)
+{
+    if (fa != fb)
+        return fa > fb;
+    return ga < gb;
+}
+}
+
+Solver::Solver(Graph& graph, size_t blockSize) : m_graph(graph), m_blockSize(blockSize > 0 ? blockSize : 1) {}
+
+void Solver::Reset()
+{
+    m_adjacent.clear();
+    m_adjacentStore.clear();
+}
+
+const Solver::Span& Solver::Adjacent(int state)
+{
+    auto found = m_adjacent.find(state);
+    if (found != m_adjacent.end())
+        return found->second;
+    m_scratch.clear();
+    m_graph.AdjacentCost(state, m_scratch);
+    const Span span{m_adjacentStore.size(), m_scratch.size()};
+    m_adjacentStore.insert(m_adjacentStore.end(), m_scratch.begin(), m_scratch.end());
+    return m_adjacent.emplace(state, span).first->second;
+}
+
+int Solver::NodeOf(int state, bool& created)
+{
+    auto inserted = m_nodeOfState.emplace(state, int(m_nodes.size()));
+    created = inserted.second;
+    if (created)
+    {
+        if (m_nodes.size() == m_nodes.capacity())
+            m_nodes.reserve(m_nodes.size() + m_blockSize);
+        Node node;
+        node.state = state;
+        m_nodes.push_back(node);
+    }
+    return inserted.first->second;
+}
+
+Solver::Result Solver::Solve(int start, int end, std::vector<int>& path, float& cost, int maxExpanded)
+{
+    path.clear();
+    cost = 0.0f;
+    if (start == end)
+        return StartEndSame;
+
+    m_nodes.clear();
+    m_nodeOfState.clear();
+    m_open.clear();
+    const auto later = [](const Open& a, const Open& b) { return Later(a.f, a.g, b.f, b.g); };
+
+    bool created = false;
+    const int first = NodeOf(start, created);
+    m_nodes[first].f = m_graph.LeastCostEstimate(start, end);
+    m_open.push_back({m_nodes[first].f, 0.0f, first});
+
+    int expanded = 0;
+    while (!m_open.empty())
+    {
+        std::pop_heap(m_open.begin(), m_open.end(), later);
+        const Open top = m_open.back();
+        m_open.pop_back();
+        Node& current = m_nodes[size_t(top.node)];
+        // A node pushed again with a better cost leaves its older entries
+        // behind in the heap.
+        if (current.closed || top.g != current.g)
+            continue;
+        if (current.state == end)
+        {
+            cost = current.g;
+            for (int n = top.node; n >= 0; n = m_nodes[size_t(n)].parent)
+                path.push_back(m_nodes[size_t(n)].state);
+            std::reverse(path.begin(), path.end());
+            return Solved;
+        }
+        if (expanded >= maxExpanded)
+            return NoSolution;
+        ++expanded;
+        current.closed = true;
+        const int currentIndex = top.node;
+        const float currentG = current.g;
+        const Span span = Adjacent(current.state);
+        for (size_t i = 0; i < span.count; ++i)
+        {
+            const StateCost step = m_adjacentStore[span.first + i];
+            const float g = currentG + step.cost;
+            const int next = NodeOf(step.state, created);
+            Node& node = m_nodes[size_t(next)];
+            // A guess that overshoots can close a state too early: a cheaper
+            // way found later opens it again.
+            if (!created && g >= node.g)
+                continue;
+            node.closed = false;
+            node.g = g;
+            node.parent = currentIndex;
+            node.f = g + m_graph.LeastCostEstimate(step.state, end);
+            m_open.push_back({node.f, g, next});
+            std::push_heap(m_open.begin(), m_open.end(), later);
+        }
+    }
+    return NoSolution;
+}
+}

@@ -1,0 +1,90 @@
+#pragma once
+// A* over a graph the caller describes: states are whole numbers (cells of a
+// grid, nodes of a walking graph), the graph gives each state's neighbours
+// with the cost of the step and a guess of the cost between two states. The
+// solver remembers the neighbours it has asked for until it is reset, so a
+// graph whose costs change (an obstacle placed, a different walker) must be
+// followed by Reset.
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+namespace pathfind
+{
+struct StateCost
+{
+    int state = 0;
+    float cost = 0.0f;
+};
+
+class Graph
+{
+public:
+    virtual ~Graph() = default;
+    // A guess of the cost from start to end; the path found is the cheapest
+    // when the guess never exceeds the real cost.
+    virtual float LeastCostEstimate(int start, int end) = 0;
+    // The states one step from the state, with the cost of each step,
+    // appended to the list.
+    virtual void AdjacentCost(int state, std::vector<StateCost>& adjacent) = 0;
+    // A state's description, for a person reading a trace.
+    virtual void PrintStateInfo(int state) = 0;
+};
+
+class Solver
+{
+public:
+    enum Result
+    {
+        Solved = 0,
+        NoSolution = 1,
+        StartEndSame = 2,
+    };
+
+    // blockSize: how many search nodes are set aside at a time.
+    explicit Solver(Graph& graph, size_t blockSize = 250);
+
+    // Forgets every neighbour list asked of the graph.
+    void Reset();
+    // Fills path with the states from start to end, both included, and cost
+    // with their total cost. A search that expands more than maxExpanded
+    // states without reaching the end gives up with NoSolution. The path is
+    // empty unless the result is Solved.
+    Result Solve(int start, int end, std::vector<int>& path, float& cost, int maxExpanded);
+
+private:
+    struct Node
+    {
+        int state = 0;
+        int parent = -1;  // index into m_nodes
+        float g = 0.0f;
+        float f = 0.0f;
+        bool closed = false;
+    };
+    struct Open
+    {
+        float f;
+        float g;
+        int node;
+    };
+    struct Span
+    {
+        size_t first;
+        size_t count;
+    };
+
+    // The neighbours of a state, asked of the graph once until Reset.
+    const Span& Adjacent(int state);
+    int NodeOf(int state, bool& created);
+
+    Graph& m_graph;
+    size_t m_blockSize;
+    std::vector<StateCost> m_adjacentStore;
+    std::unordered_map<int, Span> m_adjacent;
+    std::vector<StateCost> m_scratch;
+    // Per search.
+    std::vector<Node> m_nodes;
+    std::unordered_map<int, int> m_nodeOfState;
+    std::vector<Open> m_open;
+};
+}
