@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/LogSystem.h"
 
@@ -90,4 +91,33 @@ void PathMap::SetBlocked(int index, MID owner)
         return;
     }
     m_blockedCells[index] = owner;
+}
+
+int PathMap::GetNeighbour(int index, int direction) const
+{
+    // Row and column steps of North, NorthEast, East ... NorthWest.
+    static const int kRowStep[] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    static const int kColumnStep[] = {0, 1, 1, 1, 0, -1, -1, -1};
+    if (direction < CompassDirection_North || direction > CompassDirection_Last || m_columns <= 0)
+    {
+        GAME_ASSERT_FAIL();
+        return -1;
+    }
+    const int row = index / m_columns + kRowStep[direction - 1];
+    const int column = index % m_columns + kColumnStep[direction - 1];
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return -1;
+    const int neighbour = row * m_columns + column;
+    if (!IsValidIndex(neighbour))
+    {
+        GAME_ASSERT_FAIL();
+        return -1;
+    }
+    return neighbour;
+}
+
+void PathMap::UnblockOwner(MID owner)
+{
+    for (auto cell = m_blockedCells.begin(); cell != m_blockedCells.end();)
+        cell = cell->second == owner ? m_blockedCells.erase(cell) : std::next(cell);
 }

@@ -14,6 +14,22 @@
 class PathMap
 {
 public:
+    // A step to one of the eight cells around a cell: North is the row
+    // before, South the row after, East the next column, West the one before.
+    enum CompassDirection
+    {
+        CompassDirection_None,
+        CompassDirection_North,
+        CompassDirection_NorthEast,
+        CompassDirection_East,
+        CompassDirection_SouthEast,
+        CompassDirection_South,
+        CompassDirection_SouthWest,
+        CompassDirection_West,
+        CompassDirection_NorthWest,
+        CompassDirection_Last = CompassDirection_NorthWest,
+    };
+
     // The ground's slope (degrees) at a point (x, z) of the terrain.
     using SlopeSampler = std::function<float(float x, float z)>;
 
@@ -28,11 +44,16 @@ public:
     bool IsInGrid(const Ogre::Vector3& position) const;
     // The cell's centre as (x, z).
     Ogre::Vector2 GetCellCentre(int index) const;
+    // The cell one step away in a direction, -1 off the grid. A direction
+    // that is none of the eight asserts and gives -1.
+    int GetNeighbour(int index, int direction) const;
     // Degrees between the ground's normal and straight up.
     float GetSlope(int index) const;
     bool IsBlocked(int index) const;
     // Records (or replaces) the object covering the cell.
     void SetBlocked(int index, MID owner);
+    // Frees every cell the owner covers.
+    void UnblockOwner(MID owner);
 
     int GetRowCount() const { return m_rows; }
     int GetColumnCount() const { return m_columns; }
