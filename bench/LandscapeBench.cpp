@@ -62,7 +62,7 @@ int main()
     // Then the walkability grid over the terrain.
     const auto pathStart = std::chrono::steady_clock::now();
     landscape->BuildPathMap();
-    PathSystem::Get()->AttachLandscape(landscape);
+    PathSystem::Get()->OnLandscapeActivated(landscape);
     const double pathMap = Seconds(pathStart);
     const double activation = Seconds(start);
     if (!terrain || !landscape->GetActor() || !material || material->getNumTechniques() != 4 ||

@@ -1,5 +1,6 @@
 #include "ai/IndoorPathMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/LogSystem.h"
@@ -34,6 +35,7 @@ void IndoorPathMap::AddNode(int roomPiece, const Ogre::Vector3& position, const 
     {
         const int next = FindOrAddNode(to);
         m_connections[node].insert(next);
+        m_longestConnection = std::max(m_longestConnection, m_nodes[size_t(node)].distance(to));
     }
 }
 

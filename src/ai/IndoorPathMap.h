@@ -23,6 +23,8 @@ public:
     void AddNode(int roomPiece, const Ogre::Vector3& position, const std::vector<Ogre::Vector3>& connections);
 
     int GetNodeCount() const { return static_cast<int>(m_nodes.size()); }
+    // The length of the longest connection.
+    float GetLongestConnection() const { return m_longestConnection; }
     // ZERO, with an assertion, for a node that does not exist.
     Ogre::Vector3 GetNodePosition(int id) const;
     // The nodes reachable from the node; null, with an assertion, for a node
@@ -36,4 +38,5 @@ private:
     std::vector<Ogre::Vector3> m_nodes;
     std::map<int, std::set<int>> m_connections;
     std::map<int, std::set<int>> m_roomPieceNodes;
+    float m_longestConnection = 0.0f;
 };

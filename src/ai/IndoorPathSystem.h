@@ -1,30 +1,68 @@
 #pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <OgreVector.h>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "platform/pathfind/Solver.h"
 
 class IndoorPathMap;
+class Mobile;
+class PathData;
 class Station;
+class StationPathDestination;
 
-// Path finding in station interiors: searches the walking graph of the
-// active station.
-class IndoorPathSystem : public XML, public Singleton<IndoorPathSystem>
+// Path finding in station interiors: A* over the walking graph of the
+// active station, the routes persons walk written into their path data.
+class IndoorPathSystem : public XML, public Singleton<IndoorPathSystem>, private pathfind::Graph
 {
 public:
+    // How far a search may look before it gives up.
+    static constexpr int kMaxExpandedNodes = 2000;
+    // The placed room piece whose bounds hold a position, or -1.
+    using RoomPieceAt = std::function<int(const Ogre::Vector3& position)>;
+
     IndoorPathSystem();
     ~IndoorPathSystem() override;
 
     void Init();
 
-    // The station just built its interior: its walking graph is the one
-    // searched until it is left. A station or graph still set asserts and
-    // is dropped.
-    void SetStation(Station* station, IndoorPathMap* map);
+    // The station just made its empty walking graph, which its rooms fill:
+    // it is the one searched until the station is left. A station or
+    // solver still set asserts and is dropped.
+    void OnStationActivated(Station* station, IndoorPathMap* map, RoomPieceAt roomPieceAt);
     // The station is left: its graph goes with it.
-    void ClearStation();
+    void OnStationDeactivated();
     Station* GetStation() const { return m_station; }
     IndoorPathMap* GetPathMap() const { return m_pathMap; }
 
+    // The node of the room piece holding the position that lies nearest to
+    // it; -1, with an assertion, when there is none.
+    int FindNearestNode(const Ogre::Vector3& position) const;
+    // The nodes from the one nearest from to the one nearest to, both
+    // included; a SolveResult.
+    int Solve(std::vector<int>& path, const Mobile* mobile, const Ogre::Vector3& from, const Ogre::Vector3& to,
+              float& cost);
+    Ogre::Vector3 GetNodePosition(int id) const;
+    // The graph changed: searches start afresh.
+    void ResetSolver();
+
+    // Puts a person standing at from on the way to a destination (or a
+    // position): its path data holds the nodes to walk and the direction of
+    // the first. False when there is no way.
+    bool PathToStationDestination(PathData& path, const Ogre::Vector3& from, const StationPathDestination& destination);
+    bool PathToPosition(PathData& path, const Ogre::Vector3& from, const Ogre::Vector3& position);
+
 private:
+    float LeastCostEstimate(int start, int end) override;
+    void AdjacentCost(int state, std::vector<pathfind::StateCost>& adjacent) override;
+    void PrintStateInfo(int state) override;
+
     Station* m_station = nullptr;
     IndoorPathMap* m_pathMap = nullptr;
+    RoomPieceAt m_roomPieceAt;
+    std::unique_ptr<pathfind::Solver> m_solver;
 };

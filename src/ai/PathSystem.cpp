@@ -5,17 +5,43 @@
 
 #include "ai/PathData.h"
 #include "ai/PathMap.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/TimeSystem.h"
 #include "objects/Person.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/Actor.h"
 #include "platform/physics/ActorBoxTest.h"
+#include "platform/physics/World.h"
 #include "world/Landscape.h"
 
 namespace
 {
 // Half the height of the box tested around each cell centre.
 constexpr float kCellBoxHalfHeight = 4.0f;
+// Stepping into a cell an obstacle covers costs this instead of 1, and each
+// blocked or unwalkable cell around the cell entered adds to it: the ways
+// found keep clear of obstacles and slopes where they can.
+constexpr float kBlockedStepCost = 26.0f;
+constexpr float kBlockedNeighbourCost = 4.0f;
+constexpr float kUnwalkableNeighbourCost = 2.0f;
+// The spacing of the points a straight way is tested at.
+constexpr float kStraightSampleStep = 5.0f;
+
+float WalkableSlope(const Mobile* mobile)
+{
+    const Person* person = mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+    const PathData* path = person ? person->GetPathData() : nullptr;
+    return path ? path->deg_max_walkable_slope : -1.0f;
+}
+}
+
+const char* SolveResultName(int result)
+{
+    static const char* const kNames[] = {
+        "None", "Solved", "NoSolution", "StartEndSame", "StartNodeNotWalkable", "EndNodeNotWalkable"};
+    return result >= 0 && result <= SolveResult_EndNodeNotWalkable ? kNames[result] : "None";
 }
 
 PathSystem::PathSystem() = default;
@@ -27,18 +53,319 @@ void PathSystem::Init()
     LogMsg("PathSystem::Init", 3);
 }
 
-void PathSystem::AttachLandscape(Landscape* landscape)
+XmlElement PathSystem::SaveState()
+{
+    XmlElement e = XmlElement::Create("PathSystem");
+    // Each claim as a pair, position then owner, so that a claim is never
+    // read back without its owner.
+    for (const auto& [owner, position] : m_coverClaims)
+    {
+        WriteVector3(e, "cover_position", position);
+        WriteMID(e, "cover_position_owner", owner);
+    }
+    return e;
+}
+
+void PathSystem::LoadState(const XmlElement& e)
+{
+    std::vector<Ogre::Vector3> positions;
+    std::vector<MID> owners;
+    ReadVector3List(e, "cover_position", positions, false);
+    ReadMIDVector(e, "cover_position_owner", owners, false);
+    GAME_ASSERT(positions.size() == owners.size());
+    const size_t pairs = std::min(positions.size(), owners.size());
+    for (size_t i = 0; i < pairs; ++i)
+        m_coverClaims[owners[i]] = positions[i];
+}
+
+void PathSystem::Reset()
+{
+    ClearCover();
+    m_solvingMobile = nullptr;
+    m_landscape = nullptr;
+    if (m_solver)
+    {
+        GAME_ASSERT_FAIL();
+        m_solver.reset();
+    }
+}
+
+void PathSystem::OnLandscapeActivated(Landscape* landscape)
 {
     GAME_ASSERT(!m_landscape);
+    if (m_solver)
+    {
+        GAME_ASSERT_FAIL();
+        m_solver.reset();
+    }
     m_landscape = landscape;
+    m_solver = std::make_unique<pathfind::Solver>(static_cast<pathfind::Graph&>(*this), 250);
+    m_solverSlopeLimit = -1.0f;
 }
 
 void PathSystem::OnLandscapeDeactivated()
 {
+    m_solver.reset();
     m_landscape = nullptr;
+    ClearCover();
 }
 
-void PathSystem::BuildPathMap(Landscape* landscape, physics::Actor* actor, MID owner)
+void PathSystem::ClearCover()
+{
+    m_coverPoints.clear();
+    m_coverClaims.clear();
+}
+
+PathMap* PathSystem::GetPathMap() const
+{
+    return m_landscape ? m_landscape->GetPathMap() : nullptr;
+}
+
+int PathSystem::Solve(const Mobile* mobile, const Ogre::Vector3& from, const Ogre::Vector3& to, std::vector<int>& path,
+                      float& cost)
+{
+    PathMap* map = GetPathMap();
+    const float limit = WalkableSlope(mobile);
+    if (!map || !m_solver || limit < 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return SolveResult_None;
+    }
+    const int start = map->GetCellIndex(from);
+    const int end = map->GetCellIndex(to);
+    // A cell exactly at the limit may be crossed (IsCellWalkable takes it)
+    // but a search neither starts nor ends on it. The movement routines
+    // count on this: a person standing on such a cell is treated as stuck
+    // and steps off it before it searches again.
+    if (map->GetSlope(start) >= limit)
+        return SolveResult_StartNodeNotWalkable;
+    if (map->GetSlope(end) >= limit)
+        return SolveResult_EndNodeNotWalkable;
+
+    path.clear();
+    m_solvingMobile = mobile;
+    m_solvingSlopeLimit = limit;
+    // The steps the solver remembers were costed for one walking limit; a
+    // person with another limit starts afresh.
+    if (limit != m_solverSlopeLimit || m_solverStale)
+    {
+        m_solver->Reset();
+        m_solverSlopeLimit = limit;
+        m_solverStale = false;
+    }
+    const pathfind::Solver::Result result = m_solver->Solve(start, end, path, cost, kMaxExpandedCells);
+    m_solvingMobile = nullptr;
+    switch (result)
+    {
+    case pathfind::Solver::Solved:
+        return SolveResult_Solved;
+    case pathfind::Solver::NoSolution:
+        return SolveResult_NoSolution;
+    case pathfind::Solver::StartEndSame:
+        return SolveResult_StartEndSame;
+    }
+    GAME_ASSERT_FAIL();
+    return SolveResult_None;
+}
+
+float PathSystem::LeastCostEstimate(int start, int end)
+{
+    const PathMap* map = GetPathMap();
+    return map ? map->GetCellCentre(start).distance(map->GetCellCentre(end)) : 0.0f;
+}
+
+bool PathSystem::IsWalkableForSearch(const PathMap& map, int index) const
+{
+    // Cell 0 is never walkable: throughout the path code 0 stands for "no
+    // cell" (GetCellIndex answers 0 for a position off the grid), and a
+    // walkable cell 0 would let such positions pass for walkable ground.
+    return index > 0 && map.GetSlope(index) <= m_solvingSlopeLimit;
+}
+
+void PathSystem::AdjacentCost(int state, std::vector<pathfind::StateCost>& adjacent)
+{
+    const PathMap* map = GetPathMap();
+    if (!map || !m_solvingMobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    for (int direction = PathMap::CompassDirection_North; direction <= PathMap::CompassDirection_Last; ++direction)
+    {
+        const int next = map->GetNeighbour(state, direction);
+        if (next < 0 || !IsWalkableForSearch(*map, next))
+            continue;
+        float cost = map->IsBlocked(next) ? kBlockedStepCost : 1.0f;
+        cost += kBlockedNeighbourCost * float(CountBlockedNeighbours(next));
+        cost += kUnwalkableNeighbourCost * float(CountUnwalkableNeighbours(next));
+        adjacent.push_back({next, cost});
+    }
+}
+
+void PathSystem::PrintStateInfo(int)
+{
+    GAME_ASSERT_FAIL();
+}
+
+int PathSystem::GetCellIndex(const Ogre::Vector3& position) const
+{
+    const PathMap* map = GetPathMap();
+    if (!map)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    return map->GetCellIndex(position);
+}
+
+Ogre::Vector2 PathSystem::GetCellCentre(int index) const
+{
+    const PathMap* map = GetPathMap();
+    if (!map)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector2::ZERO;
+    }
+    return map->GetCellCentre(index);
+}
+
+Ogre::Vector3 PathSystem::GetCellCentreOnGround(int index) const
+{
+    const Ogre::Vector2 centre = GetCellCentre(index);
+    float height = 0.0f;
+    if (m_landscape)
+        m_landscape->InqTerrainHeight(centre.x, centre.y, height);
+    return Ogre::Vector3(centre.x, height, centre.y);
+}
+
+bool PathSystem::IsCellWalkable(int index, const Mobile* mobile) const
+{
+    const float limit = WalkableSlope(mobile);
+    PathMap* map = GetPathMap();
+    if (limit < 0.0f || index == 0 || !map)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return map->GetSlope(index) <= limit;
+}
+
+bool PathSystem::IsPositionWalkable(const Ogre::Vector3& position, const Mobile* mobile) const
+{
+    PathMap* map = GetPathMap();
+    if (!map || !mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return map->IsInGrid(position) && IsCellWalkable(map->GetCellIndex(position), mobile);
+}
+
+bool PathSystem::IsStraightPathWalkable(const Ogre::Vector3& to, const Ogre::Vector3& from, const Mobile* mobile,
+                                        bool avoidBlocked) const
+{
+    PathMap* map = GetPathMap();
+    if (!map || !mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!IsPositionWalkable(from, mobile) || !IsPositionWalkable(to, mobile))
+        return false;
+    const Ogre::Vector3 way = to - from;
+    const float length = way.length();
+    const Ogre::Vector3 direction = length > 0.0f ? way / length : Ogre::Vector3::ZERO;
+    for (float along = 0.0f; along <= length; along += kStraightSampleStep)
+    {
+        const Ogre::Vector3 point = from + direction * along;
+        if (!IsPositionWalkable(point, mobile))
+            return false;
+        if (avoidBlocked && HasBlockedNeighbour(map->GetCellIndex(point)))
+            return false;
+    }
+    return true;
+}
+
+bool PathSystem::SnapToAdjacentWalkable(const Mobile* mobile, Ogre::Vector3& position) const
+{
+    PathMap* map = GetPathMap();
+    if (!map || !mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!map->IsInGrid(position))
+        return false;
+    const int cell = map->GetCellIndex(position);
+    for (int direction = PathMap::CompassDirection_North; direction <= PathMap::CompassDirection_Last; ++direction)
+    {
+        const int next = map->GetNeighbour(cell, direction);
+        if (next > 0 && IsCellWalkable(next, mobile))
+        {
+            position = GetCellCentreOnGround(next);
+            return true;
+        }
+    }
+    return false;
+}
+
+Ogre::Vector3 PathSystem::FindNearbyWalkablePosition(const Ogre::Vector3& position, const Mobile* mobile) const
+{
+    if (!GetPathMap() || !mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return position;
+    }
+    for (float distance = 10.0f; distance <= 50.0f; distance += 10.0f)
+        for (const Ogre::Vector3& offset : {Ogre::Vector3(0.0f, 0.0f, -distance), Ogre::Vector3(0.0f, 0.0f, distance),
+                                            Ogre::Vector3(-distance, 0.0f, 0.0f), Ogre::Vector3(distance, 0.0f, 0.0f)})
+            if (IsPositionWalkable(position + offset, mobile))
+                return position + offset;
+    return position;
+}
+
+bool PathSystem::HasBlockedNeighbour(int index) const
+{
+    return CountBlockedNeighbours(index) > 0;
+}
+
+int PathSystem::CountBlockedNeighbours(int index) const
+{
+    const PathMap* map = GetPathMap();
+    if (!map)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    int count = 0;
+    for (int direction = PathMap::CompassDirection_North; direction <= PathMap::CompassDirection_Last; ++direction)
+    {
+        const int next = map->GetNeighbour(index, direction);
+        if (next >= 0 && map->IsBlocked(next))
+            ++count;
+    }
+    return count;
+}
+
+int PathSystem::CountUnwalkableNeighbours(int index) const
+{
+    const PathMap* map = GetPathMap();
+    if (!map)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    int count = 0;
+    for (int direction = PathMap::CompassDirection_North; direction <= PathMap::CompassDirection_Last; ++direction)
+    {
+        const int next = map->GetNeighbour(index, direction);
+        if (next < 0 || !IsWalkableForSearch(*map, next))
+            ++count;
+    }
+    return count;
+}
+
+void PathSystem::BlockActorCells(Landscape* landscape, physics::Actor* actor, MID owner)
 {
     PathMap* map = landscape ? landscape->GetPathMap() : nullptr;
     if (!map || !actor)
@@ -92,44 +419,62 @@ void PathSystem::BuildPathMap(Landscape* landscape, physics::Actor* actor, MID o
             if (obstacle.Overlaps(PhysicsSystem::ToPhysics(Ogre::Vector3(cell.x, height, cell.y)), half))
                 map->SetBlocked(index, owner);
         }
+
+    // The solver's remembered step costs are stale now. It is reset before
+    // the next search, so many obstacles put down at once (a landscape and
+    // its scenery loading) reset it once, and none is missed.
+    m_solverStale = true;
 }
 
-bool PathSystem::IsCellWalkable(int index, const Mobile* mobile) const
+void PathSystem::BlockMobileCells(Mobile* mobile)
 {
-    const Person* person = mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
-    PathMap* map = m_landscape ? m_landscape->GetPathMap() : nullptr;
-    if (!person || !person->GetPathData() || index == 0 || !map)
+    if (!mobile)
     {
         GAME_ASSERT_FAIL();
-        return false;
+        return;
     }
-    return map->GetSlope(index) <= person->GetPathData()->deg_max_walkable_slope;
+    Scene* scene = mobile->GetScene();
+    physics::Actor* actor = mobile->Body().GetActor();
+    if (!actor || !scene || !scene->IsLandscape())
+        return;
+    Landscape* landscape = scene->AsLandscape();
+    // An obstacle set down somewhere else leaves the cells it covered.
+    if (PathMap* map = landscape->GetPathMap())
+        map->UnblockOwner(mobile->GetMID());
+    BlockActorCells(landscape, actor, mobile->GetMID());
 }
 
-bool PathSystem::IsPositionWalkable(const Ogre::Vector3& position, const Mobile* mobile) const
+void PathSystem::UnblockMobileCells(Mobile* mobile)
 {
-    PathMap* map = m_landscape ? m_landscape->GetPathMap() : nullptr;
-    if (!map || !mobile)
+    if (!mobile)
     {
         GAME_ASSERT_FAIL();
-        return false;
+        return;
     }
-    return map->IsInGrid(position) && IsCellWalkable(map->GetCellIndex(position), mobile);
+    if (GameRun::Get() && GameRun::Get()->ShouldQuit())
+        return;
+    Scene* scene = mobile->GetScene();
+    if (!scene || !scene->IsLandscape())
+        return;
+    PathMap* map = scene->AsLandscape()->GetPathMap();
+    if (!map)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    map->UnblockOwner(mobile->GetMID());
+    m_solverStale = true;
 }
 
-Ogre::Vector3 PathSystem::FindNearbyWalkablePosition(const Ogre::Vector3& position, const Mobile* mobile) const
+void PathSystem::BlockSceneryCells(physics::Actor* decorActor, Landscape* landscape)
 {
-    if (!m_landscape || !m_landscape->GetPathMap() || !mobile)
+    if (!landscape)
     {
         GAME_ASSERT_FAIL();
-        return position;
+        return;
     }
-    for (float distance = 10.0f; distance <= 50.0f; distance += 10.0f)
-        for (const Ogre::Vector3& offset : {Ogre::Vector3(0.0f, 0.0f, -distance), Ogre::Vector3(0.0f, 0.0f, distance),
-                                            Ogre::Vector3(-distance, 0.0f, 0.0f), Ogre::Vector3(distance, 0.0f, 0.0f)})
-            if (IsPositionWalkable(position + offset, mobile))
-                return position + offset;
-    return position;
+    if (decorActor)
+        BlockActorCells(landscape, decorActor, 0);
 }
 
 void PathSystem::AddCoverPoint(const Ogre::Vector3& position)
@@ -137,7 +482,727 @@ void PathSystem::AddCoverPoint(const Ogre::Vector3& position)
     m_coverPoints.push_back(position);
 }
 
-void PathSystem::ClearCoverPositions()
+std::vector<Ogre::Vector3> PathSystem::GetCoverCandidates(const Ogre::Vector3& position, float radius) const
 {
-    m_coverPoints.clear();
+    std::vector<Ogre::Vector3> candidates;
+    for (const Ogre::Vector3& point : m_coverPoints)
+        if (point.squaredDistance(position) <= radius * radius && !IsCoverClaimed(point))
+            candidates.push_back(point);
+    return candidates;
+}
+
+void PathSystem::ClaimCover(MID owner, const Ogre::Vector3& position)
+{
+    GAME_ASSERT(owner != 0);
+    GAME_ASSERT(m_coverClaims.count(owner) == 0);
+    m_coverClaims[owner] = position;
+}
+
+void PathSystem::ReleaseCover(MID owner, const Ogre::Vector3& position)
+{
+    auto claim = m_coverClaims.find(owner);
+    if (claim == m_coverClaims.end())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    GAME_ASSERT(claim->second == position);
+    m_coverClaims.erase(claim);
+}
+
+bool PathSystem::IsCoverClaimed(const Ogre::Vector3& position) const
+{
+    for (const auto& [owner, claimed] : m_coverClaims)
+        if (owner != 0 && claimed == position)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Ground movement
+
+namespace
+{
+// The actions the movement asks for, by their numbers.
+constexpr int kActionWalk = 1;
+constexpr int kActionRun = 2;
+constexpr int kActionTurnLeft = 4;
+constexpr int kActionTurnRight = 5;
+constexpr int kActionStrafeLeft = 8;
+constexpr int kActionStrafeRight = 9;
+constexpr int kActionRunJump = 11;
+constexpr int kActionIdle = 26;
+// Steering states.
+constexpr int kSteerNone = 0;
+constexpr int kSteerLeft = 1;
+constexpr int kSteerRight = 2;
+constexpr int kSteerWalk = 11;
+constexpr int kSteerFacing = 13;
+// The creatures' faction: they walk straight at a close target they have
+// no way to.
+constexpr int kFactionWild = 6;
+// The groups an obstacle ray meets: collidable movable, nonmovable,
+// environment, person, ghost and triangle meshes.
+constexpr uint32_t kObstacleRayGroups = 1446;
+// A stand point next to a building or turret is looked for this many
+// times, each 10 units further out.
+constexpr int kStandPointTries = 12;
+
+Person* Walker(Mobile* mobile)
+{
+    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+}
+
+const Person* Walker(const Mobile* mobile)
+{
+    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+}
+
+float HorizontalSquaredDistance(const Ogre::Vector3& a, const Ogre::Vector3& b)
+{
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+void Request(Person& person, int action)
+{
+    person.GetActionData()->RequestAction(action);
+}
+
+void Cancel(Person& person, int action)
+{
+    person.GetActionData()->CancelRequest(action);
+}
+}
+
+const char* PathResultName(int result)
+{
+    static const char* const kNames[] = {"None",  "Found",  "StraightPath", "ComplexPath",
+                                         "Stuck", "TooFar", "Unreachable"};
+    return result >= 0 && result <= PathResult_Unreachable ? kNames[result] : "None";
+}
+
+int PathSystem::MoveToTarget(Mobile* target, Mobile* mover, float arrivalDistance, float dt, int moveAction,
+                             int avoidAction, float maxTurnDegrees)
+{
+    Person* person = Walker(mover);
+    if (!target || !person || !m_landscape)
+    {
+        GAME_ASSERT_FAIL();
+        return PathResult_None;
+    }
+    PathData& data = *person->GetPathData();
+    if (IsStuck(mover))
+    {
+        HandleStuck(mover);
+        return PathResult_Stuck;
+    }
+    const float distance = mover->GetPosition().distance(target->GetPosition());
+    if (distance < arrivalDistance)
+    {
+        TurnTowards(mover, target->GetPosition(), dt, true);
+        data.ClearPath();
+        data.m_progressTime = GameNow();
+        return PathResult_Found;
+    }
+    if (!IsWithinPathRange(distance))
+        return PathResult_TooFar;
+    const Ogre::Vector3 goal = GetReachableTargetPosition(target, mover);
+    if (StraightChaseToTarget(goal, dt, moveAction, avoidAction, maxTurnDegrees, false, mover, target))
+        return PathResult_StraightPath;
+    const int result = FollowPathToTarget(mover, goal, dt, moveAction);
+    if (result == 1)
+        return PathResult_ComplexPath;
+    if (result == SolveResult_StartNodeNotWalkable)
+    {
+        HandleStuck(mover);
+        return PathResult_Stuck;
+    }
+    if (result == SolveResult_NoSolution)
+    {
+        data.m_reachableTargetPosition = Ogre::Vector3::ZERO;
+        Ogre::Vector3 toward = goal - mover->GetPosition();
+        toward.y = 0.0f;
+        toward.normalise();
+        const Ogre::Vector3 backup = mover->GetPosition() + 10.0f * toward;
+        if (!StraightChaseToTarget(backup, dt, moveAction, avoidAction, maxTurnDegrees, true, mover, target))
+        {
+            // A creature close by walks straight at its prey.
+            if (mover->GetFaction() == kFactionWild && distance < 40.0f)
+                MoveTowards(mover, target->GetPosition(), dt, moveAction);
+            data.MarkTargetUnreachable(target->GetMID());
+            return PathResult_Unreachable;
+        }
+        return PathResult_StraightPath;
+    }
+    if (result != SolveResult_StartEndSame && result != SolveResult_EndNodeNotWalkable)
+        GAME_ASSERT_FAIL();
+    data.MarkTargetUnreachable(target->GetMID());
+    return PathResult_Unreachable;
+}
+
+int PathSystem::MoveToPosition(const Ogre::Vector3& position, Mobile* mover, float arrivalDistance, float dt,
+                               int moveAction, int avoidAction, float maxTurnDegrees)
+{
+    Person* person = Walker(mover);
+    if (!person || !m_landscape)
+    {
+        GAME_ASSERT_FAIL();
+        return PathResult_None;
+    }
+    PathData& data = *person->GetPathData();
+    if (IsStuck(mover))
+    {
+        HandleStuck(mover);
+        return PathResult_Stuck;
+    }
+    const float distance = mover->GetPosition().distance(position);
+    if (distance < arrivalDistance)
+    {
+        TurnTowards(mover, position, dt, true);
+        data.ClearPath();
+        data.m_progressTime = GameNow();
+        return PathResult_Found;
+    }
+    if (!IsWithinPathRange(distance))
+        return PathResult_TooFar;
+    if (StraightChaseToTarget(position, dt, moveAction, avoidAction, maxTurnDegrees, false, mover, nullptr))
+        return PathResult_StraightPath;
+    const int result = FollowPathToTarget(mover, position, dt, moveAction);
+    if (result == 1)
+        return PathResult_ComplexPath;
+    if (result == SolveResult_StartNodeNotWalkable)
+    {
+        HandleStuck(mover);
+        return PathResult_Stuck;
+    }
+    if (result == SolveResult_NoSolution)
+        data.m_reachableTargetPosition = Ogre::Vector3::ZERO;
+    else if (result != SolveResult_StartEndSame && result != SolveResult_EndNodeNotWalkable)
+        GAME_ASSERT_FAIL();
+    return PathResult_Unreachable;
+}
+
+Ogre::Vector3 PathSystem::GetReachableTargetPosition(Mobile* target, Mobile* mover)
+{
+    Person* person = Walker(mover);
+    if (!target || !person)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    PathData& data = *person->GetPathData();
+    Ogre::Vector3 position = GetTargetStandPosition(mover, target);
+    if (IsPositionWalkable(position, mover))
+    {
+        data.m_reachableTargetPosition = position;
+        data.SetTargetPositionWalkable(true);
+        return position;
+    }
+    data.SetTargetPositionWalkable(false);
+    if (SnapToAdjacentWalkable(mover, position))
+        return position;
+    if (data.m_reachableTargetPosition != Ogre::Vector3::ZERO)
+        return data.m_reachableTargetPosition;
+    return FindNearbyWalkablePosition(position, mover);
+}
+
+Ogre::Vector3 PathSystem::GetTargetStandPosition(Mobile* mover, Mobile* target)
+{
+    Person* person = Walker(mover);
+    if (!target || !person)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    if (!target->IsMobileType(MobileType_Building) && !target->IsMobileType(MobileType_Turret))
+        return target->GetPosition();
+    PathData& data = *person->GetPathData();
+    Ogre::Vector3 cached;
+    if (data.GetStandPoint(target->GetMID(), cached))
+        return cached;
+    const Ogre::Vector3 centre = target->GetPosition();
+    const Ogre::Vector3 from = mover->GetPosition();
+    float radius = target->GetBoundingRadius();
+    for (int attempt = 0; attempt < kStandPointTries; ++attempt, radius += 10.0f)
+    {
+        bool found = false;
+        Ogre::Vector3 best = Ogre::Vector3::ZERO;
+        float bestDistance = 0.0f;
+        for (int i = 0; i < 8; ++i)
+        {
+            const Ogre::Radian angle = Ogre::Degree(45.0f * float(i));
+            const Ogre::Vector3 point =
+                centre + radius * (Ogre::Quaternion(angle, Ogre::Vector3::UNIT_Y) * Ogre::Vector3::UNIT_Z);
+            const float distance = point.squaredDistance(from);
+            if ((found && distance >= bestDistance) || !IsPositionWalkable(point, mover))
+                continue;
+            std::vector<int> path;
+            float cost = 0.0f;
+            const int result = Solve(mover, from, point, path, cost);
+            if (result == SolveResult_Solved || result == SolveResult_StartEndSame ||
+                result == SolveResult_StartNodeNotWalkable)
+            {
+                found = true;
+                best = point;
+                bestDistance = distance;
+            }
+        }
+        if (found)
+        {
+            data.SetStandPoint(target->GetMID(), best);
+            return best;
+        }
+    }
+    // No way to the building's edge: head for the building itself, whose
+    // neighbourhood the reachable-position search then tries, rather than
+    // for the corner of the map.
+    GAME_ASSERT_FAIL();
+    return centre;
+}
+
+bool PathSystem::StraightChaseToTarget(const Ogre::Vector3& point, float dt, int moveAction, int avoidAction,
+                                       float maxTurnDegrees, bool force, Mobile* mover, Mobile* target)
+{
+    Person* person = Walker(mover);
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    PathData& data = *person->GetPathData();
+    const float now = GameNow();
+    const Ogre::Vector3 here = mover->GetPosition();
+    bool check = force || data.m_lastStraightCheck < 0.0f || now - data.m_lastStraightCheck >= 0.5f;
+    if (!check)
+    {
+        if (target && target->GetPosition().squaredDistance(here) <= 625.0f)
+            check = true;
+        else if (target && target->IsStationary())
+            check = false;
+        else if (!data.m_straight)
+            return false;
+        else
+        {
+            const float moved = target ? target->GetPosition().squaredDistance(data.m_straightTarget) : 0.0f;
+            if (here.squaredDistance(point) > 3.0f + moved)
+            {
+                data.m_straight = false;
+                check = true;
+            }
+        }
+    }
+    if (check)
+    {
+        data.m_lastStraightCheck = now;
+        if (IsStraightPathWalkable(point, here, mover, false))
+        {
+            data.m_straightTarget = point;
+            data.m_straight = true;
+            data.m_straightStart = now;
+            data.ClearPath();
+        }
+        else
+            data.m_straight = false;
+    }
+    if (!data.m_straight)
+        return false;
+    if (!AvoidObstacles(avoidAction, mover, target, point, dt))
+    {
+        Ogre::Vector3 goal = point;
+        if (target)
+        {
+            if (!data.m_targetPositionWalkable && !data.m_reachedFallbackPoint &&
+                HorizontalSquaredDistance(here, point) < 9.0f)
+                data.m_reachedFallbackPoint = true;
+            if (data.m_targetPositionWalkable || data.m_reachedFallbackPoint)
+                goal = target->GetPosition();
+        }
+        Ogre::Vector3 facing = mover->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        Ogre::Vector3 toward = goal - here;
+        facing.y = toward.y = 0.0f;
+        const float angle =
+            toward.isZeroLength() || facing.isZeroLength() ? 0.0f : facing.angleBetween(toward).valueDegrees();
+        if (angle <= maxTurnDegrees)
+            MoveTowards(mover, goal, dt, moveAction);
+        else
+            TurnTowards(mover, goal, dt, true);
+    }
+    return true;
+}
+
+int PathSystem::FollowPathToTarget(Mobile* mover, const Ogre::Vector3& point, float dt, int moveAction)
+{
+    Person* person = Walker(mover);
+    PathMap* map = GetPathMap();
+    if (!person || !map)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    PathData& data = *person->GetPathData();
+    const float now = GameNow();
+    if (!data.HasPath())
+    {
+        // A search that found nothing is not tried again for a while.
+        if (data.m_lastNoSolution >= 0.0f &&
+            now - data.m_lastNoSolution < 5.0f + float(MathUtil::RandomInt(0, 32767)) / 32767.0f)
+            return SolveResult_NoSolution;
+        float cost = 0.0f;
+        data.ClearPath();
+        const int result = Solve(mover, mover->GetPosition(), point, data.m_path, cost);
+        data.m_lastSolveResult = result;
+        if (result == SolveResult_NoSolution)
+            data.m_lastNoSolution = now;
+        if (!data.HasPath())
+            return result;
+    }
+    const Ogre::Vector3 here = mover->GetPosition();
+    Ogre::Vector3 goal = GetCellCentreOnGround(data.GetPathNode(0));
+    if (HorizontalSquaredDistance(here, goal) < 25.0f)
+    {
+        data.AdvancePath();
+        if (!data.HasPath())
+            return 1;
+        goal = GetCellCentreOnGround(data.GetPathNode(0));
+        if (data.GetPathStepsLeft() > 2)
+        {
+            const Ogre::Vector3 further = GetCellCentreOnGround(data.GetPathNode(2));
+            if (IsStraightPathWalkable(further, here, mover, true))
+            {
+                goal = further;
+                data.AdvancePath();
+                data.AdvancePath();
+            }
+        }
+    }
+    Steer(mover->GetOrientation().Inverse() * (goal - here), dt, false, mover);
+    Request(*person, moveAction != 0 ? moveAction : kActionWalk);
+    // Only the sidestep away from a bump; the obstacle ray is the straight
+    // chase's.
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    if (data.HasBump(physics ? physics->GetPhysicsScene() : nullptr) && !data.IsStrafeOscillating())
+    {
+        const Ogre::Vector3 local = mover->GetOrientation().Inverse() * (data.GetBumpPoint() - here);
+        const int strafe = local.x >= 0.0f ? kActionStrafeLeft : kActionStrafeRight;
+        data.SetStrafe(strafe);
+        Request(*person, strafe);
+    }
+    return 1;
+}
+
+bool PathSystem::AvoidObstacles(int avoidAction, Mobile* mover, Mobile* target, const Ogre::Vector3& point, float dt)
+{
+    Person* person = Walker(mover);
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    PathData& data = *person->GetPathData();
+    const float now = GameNow();
+    const Ogre::Vector3 here = mover->GetPosition();
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
+
+    // Sidestep away from what the controller last ran into.
+    if (!data.IsStrafeOscillating())
+    {
+        if (data.HasBump(world))
+        {
+            const Ogre::Vector3 local = mover->GetOrientation().Inverse() * (data.GetBumpPoint() - here);
+            const int strafe = local.x >= 0.0f ? kActionStrafeLeft : kActionStrafeRight;
+            data.SetStrafe(strafe);
+            Request(*person, strafe);
+            return true;
+        }
+        if (data.m_strafeAction != 0 && data.GetBumpTime() >= 0.0f && now - data.GetBumpTime() <= 0.4f)
+        {
+            Request(*person, data.m_strafeAction);
+            return true;
+        }
+    }
+
+    if (data.m_lastObstacleCheck < 0.0f || now - data.m_lastObstacleCheck >= 0.5f)
+    {
+        data.m_lastObstacleCheck = now;
+        data.m_avoidPoint = Ogre::Vector3::ZERO;
+        Ogre::Vector3 direction = point - here;
+        direction.y = 0.0f;
+        float ground = here.y;
+        if (m_landscape)
+            m_landscape->InqTerrainHeight(here.x, here.z, ground);
+        physics::RaycastHit hit;
+        physics::QueryFilter filter;
+        filter.groups = kObstacleRayGroups;
+        filter.ignoreActor = mover->Body().GetActor();
+        if (world && !direction.isZeroLength())
+        {
+            direction.normalise();
+            const Ogre::Vector3 origin(here.x, ground + 0.25f * mover->GetHeight(), here.z);
+            if (world->RaycastClosest(PhysicsSystem::ToPhysics(origin), PhysicsSystem::ToPhysics(direction), 10.0f,
+                                      filter, hit) &&
+                hit.actor && !(target && hit.actor == target->Body().GetActor()))
+            {
+                const Ogre::Vector3 obstacle = PhysicsSystem::GetActorPosition(hit.actor);
+                if (!obstacle.positionEquals(point, 0.001f))
+                {
+                    const Ogre::Vector3 local = mover->GetOrientation().Inverse() * (obstacle - here);
+                    // Turn away from the side the obstacle's centre lies on.
+                    const Ogre::Radian turn = Ogre::Degree(local.x > 0.0f ? 90.0f : -90.0f);
+                    const Ogre::Vector3 aside = Ogre::Quaternion(turn, Ogre::Vector3::UNIT_Y) * direction;
+                    const physics::Bounds bounds = hit.actor->WorldBounds();
+                    const float halfSize =
+                        (PhysicsSystem::ToOgre(bounds.max) - PhysicsSystem::ToOgre(bounds.min)).length() * 0.5f;
+                    data.m_avoidPoint = obstacle + aside * (mover->GetLengthPlusHalfWidth() + halfSize);
+                }
+            }
+        }
+    }
+    if (data.m_avoidPoint == Ogre::Vector3::ZERO)
+        return false;
+    TurnTowards(mover, data.m_avoidPoint, dt, false);
+    data.m_steeringState = kSteerNone;
+    data.m_steeringStateTime = -1.0f;
+    Request(*person, avoidAction != 0 ? avoidAction : kActionRun);
+    return true;
+}
+
+void PathSystem::TurnTowards(Mobile* mobile, const Ogre::Vector3& position, float dt, bool hysteresis)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Steer(mobile->GetOrientation().Inverse() * (position - mobile->GetPosition()), dt, hysteresis, mobile);
+}
+
+void PathSystem::MoveTowards(Mobile* mobile, const Ogre::Vector3& position, float dt, int action)
+{
+    Person* person = Walker(mobile);
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Ogre::Vector3 local = mobile->GetOrientation().Inverse() * (position - mobile->GetPosition());
+    Steer(local, dt, false, mobile);
+    if (local.z < 0.0f)
+        Request(*person, action != 0 ? action : kActionWalk);
+}
+
+void PathSystem::Steer(const Ogre::Vector3& localDirection, float dt, bool hysteresis, Mobile* mobile)
+{
+    Person* person = Walker(mobile);
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    constexpr float kEpsilon = 1.1920929e-7f;
+    if (std::fabs(localDirection.x) <= kEpsilon && std::fabs(localDirection.z) <= kEpsilon)
+        return;
+    if (FaceDirection(dt, localDirection, mobile))
+        return;
+    PathData& data = *person->GetPathData();
+    const float now = GameNow();
+    const bool right = localDirection.x > 0.0f;
+    const int state = right ? kSteerRight : kSteerLeft;
+    const bool settled =
+        data.m_steeringStateTime < 0.0f || now - data.m_steeringStateTime >= data.m_steeringStateDuration;
+    if (!hysteresis || data.m_steeringState == state || settled)
+    {
+        Request(*person, right ? kActionTurnRight : kActionTurnLeft);
+        Cancel(*person, right ? kActionTurnLeft : kActionTurnRight);
+        if (data.m_steeringState != state)
+        {
+            data.m_steeringState = state;
+            data.m_steeringStateTime = now;
+        }
+    }
+    else
+    {
+        Cancel(*person, kActionTurnLeft);
+        Cancel(*person, kActionTurnRight);
+    }
+}
+
+bool PathSystem::FaceDirection(float dt, const Ogre::Vector3& localDirection, Mobile* mobile)
+{
+    Person* person = Walker(mobile);
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Ogre::Vector3 flat(localDirection.x, 0.0f, localDirection.z);
+    if (flat.normalise() <= 0.0f)
+        return false;
+    const float degrees = flat.angleBetween(Ogre::Vector3::NEGATIVE_UNIT_Z).valueDegrees();
+    if (degrees > 10.0f)
+        return false;
+    Cancel(*person, kActionTurnLeft);
+    Cancel(*person, kActionTurnRight);
+    // Turning right is turning clockwise seen from above: a negative angle
+    // about the up axis.
+    const float turn = degrees * dt * 5.0f * (flat.x > 0.0f ? -1.0f : 1.0f);
+    if (PhysicsSystem* physics = PhysicsSystem::Get())
+        physics->RotateMobile(mobile, Ogre::Quaternion(Ogre::Degree(turn), Ogre::Vector3::UNIT_Y));
+    PathData& data = *person->GetPathData();
+    if (data.m_steeringState != kSteerFacing)
+    {
+        data.m_steeringState = kSteerFacing;
+        data.m_steeringStateTime = GameNow();
+    }
+    return true;
+}
+
+bool PathSystem::IsMoving(bool includeStrafe, const Mobile* mobile) const
+{
+    const Person* person = Walker(mobile);
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const ActionData& actions = *person->GetActionData();
+    return actions.IsActionRequested(kActionWalk) || actions.IsActionRequested(kActionRun) ||
+           (includeStrafe &&
+            (actions.IsActionRequested(kActionStrafeLeft) || actions.IsActionRequested(kActionStrafeRight)));
+}
+
+bool PathSystem::IsStuck(Mobile* mover)
+{
+    Person* person = Walker(mover);
+    if (!person || mover->GetParent())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    PathData& data = *person->GetPathData();
+    const WalkerLimits limits = person->GetWalkerLimits();
+    const float now = GameNow();
+    const Ogre::Vector3 here = mover->GetPosition();
+    const auto refresh = [&] {
+        data.m_progressTime = now;
+        data.m_progressPosition = here;
+    };
+    if (!IsMoving(true, mover) || (limits.lastDamageTime >= 0.0f && now - limits.lastDamageTime < 3.0f))
+    {
+        refresh();
+        return false;
+    }
+    if (data.m_progressTime < 0.0f ||
+        here.squaredDistance(data.m_progressPosition) >= limits.stuckDistance * limits.stuckDistance)
+        refresh();
+    if (now - data.m_progressTime > limits.secStuckTimeout)
+    {
+        data.m_stuckPosition = here;
+        refresh();
+    }
+    if (data.m_stuckPosition == Ogre::Vector3::ZERO)
+        return false;
+    if (here.squaredDistance(data.m_stuckPosition) < limits.stuckEscapeDistance * limits.stuckEscapeDistance)
+        return true;
+    data.m_stuckPosition = Ogre::Vector3::ZERO;
+    return false;
+}
+
+void PathSystem::HandleStuck(Mobile* mover)
+{
+    Person* person = Walker(mover);
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    PathData& data = *person->GetPathData();
+    const float now = GameNow();
+    data.ResetMovement();
+    Request(*person, kActionWalk);
+    if (data.m_steeringStateTime < 0.0f || now - data.m_steeringStateTime >= data.m_stuckTurnDuration)
+    {
+        Cancel(*person, kActionTurnLeft);
+        Cancel(*person, kActionTurnRight);
+        static const int kTurns[] = {kActionTurnLeft, kActionTurnRight, 0};
+        static const int kStates[] = {kSteerLeft, kSteerRight, kSteerNone};
+        const int draw = MathUtil::RandomInt(0, 2);
+        data.m_stuckTurnAction = kTurns[draw];
+        data.m_steeringState = kStates[draw];
+        data.m_steeringStateTime = now;
+    }
+    if (data.m_stuckTurnAction != 0)
+        Request(*person, data.m_stuckTurnAction);
+    const WalkerLimits limits = person->GetWalkerLimits();
+    PathMap* map = GetPathMap();
+    if (limits.jumpWhenStuck && map &&
+        (data.m_lastStuckJump < 0.0f || now - data.m_lastStuckJump >= data.m_stuckJumpInterval))
+    {
+        const Ogre::Vector3 ahead = mover->GetPosition() + mover->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z *
+                                                               (2.0f * map->GetCellSize());
+        if (IsPositionWalkable(ahead, mover))
+        {
+            Request(*person, kActionRunJump);
+            data.m_lastStuckJump = now;
+        }
+    }
+}
+
+void PathSystem::Wander(Mobile* mobile, float dt)
+{
+    Person* person = Walker(mobile);
+    Scene* scene = person ? mobile->GetScene() : nullptr;
+    if (!scene || !scene->IsLandscape())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (mobile->GetParent())
+        return;
+    PathData& data = *person->GetPathData();
+    const float now = GameNow();
+    person->GetActionData()->GetRequested().clear();
+    data.m_progressTime = now;
+    data.m_progressPosition = mobile->GetPosition();
+
+    const Ogre::Vector3& spawn = mobile->GetSpawnPosition();
+    if (spawn != Ogre::Vector3::ZERO)
+    {
+        const float away = spawn.squaredDistance(mobile->GetPosition());
+        if (away > 400.0f)
+            data.m_returningHome = true;
+        else if (away < 100.0f)
+            data.m_returningHome = false;
+        if (data.m_returningHome)
+        {
+            MoveToPosition(spawn, mobile, 10.0f, dt, kActionWalk, kActionWalk, 20.0f);
+            return;
+        }
+    }
+    if (data.m_wanderTime < 0.0f || now - data.m_wanderTime >= 1.0f)
+    {
+        data.m_wanderTime = now;
+        const int draw = MathUtil::RandomInt(0, 8);
+        if (draw == 0)
+            data.m_wanderAction = kActionTurnLeft;
+        else if (draw == 1)
+            data.m_wanderAction = kActionTurnRight;
+        else if (draw <= 4)
+        {
+            const Ogre::Vector3 ahead = mobile->GetPosition() + mobile->GetOrientation() *
+                                                                    Ogre::Vector3::NEGATIVE_UNIT_Z *
+                                                                    (1.5f * person->GetWalkerLimits().walkSpeed);
+            if (IsStraightPathWalkable(ahead, mobile->GetPosition(), mobile, false))
+            {
+                data.m_wanderAction = kActionWalk;
+                data.m_steeringState = kSteerWalk;
+                data.m_steeringStateTime = now;
+            }
+            else
+                data.m_wanderAction = MathUtil::RandomInt(0, 1) ? kActionTurnLeft : kActionTurnRight;
+        }
+        else
+            data.m_wanderAction = kActionIdle;
+    }
+    Request(*person, data.m_wanderAction);
 }

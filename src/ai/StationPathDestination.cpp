@@ -1,4 +1,4 @@
-#include "world/StationPathDestination.h"
+#include "ai/StationPathDestination.h"
 
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"

@@ -16,6 +16,7 @@
 #include <OgreSubEntity.h>
 #include <OgreTagPoint.h>
 
+#include "ai/PathSystem.h"
 #include "combat/ExplosionSystem.h"
 #include "combat/HealthData.h"
 #include "core/EnumMap.h"
@@ -729,6 +730,9 @@ void Mobile::RemoveFromScene()
         GAME_ASSERT_FAIL();
         return;
     }
+    // The cells an obstacle covered are free again.
+    if (m_pathObstacle)
+        PathSystem::Get()->UnblockMobileCells(this);
     // An object that leaves is no longer the player's target.
     Hud* hud = Hud::Get();
     if (hud->GetTarget() == m_MID)
@@ -1050,8 +1054,12 @@ void Mobile::SetPosition(const Ogre::Vector3& position)
     const Ogre::Vector3 target = position + m_positionOffset;
     const bool moved = target != node->getPosition();
     node->setPosition(target);
+    // Only objects that stay where they are put block the ground's cells.
     if (moved && m_pathObstacle)
-        GAME_ASSERT(!IsStationary());
+    {
+        GAME_ASSERT(IsStationary());
+        PathSystem::Get()->BlockMobileCells(this);
+    }
     if (moved && m_scene->IsStation())
         RoomSystem::Get()->UpdateMobileVisibility(this);
 }

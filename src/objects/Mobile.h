@@ -197,6 +197,7 @@ public:
     bool HasDockSpot() const { return !m_berth.Get().dockSpot.empty(); }
     const std::string& GetDockSpotName() const { return m_berth.Get().dockSpot; }
     void SetSpawnPosition(const Ogre::Vector3& position);
+    const Ogre::Vector3& GetSpawnPosition() const { return m_posSpawn; }
     void SetParentAttachment(MID parentMID, const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
 
     // The scene of the outermost object of the parent chain.

@@ -22,6 +22,7 @@
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
@@ -252,7 +253,7 @@ Person::~Person()
         }
         if (m_tacticData->GetReservedPosition() != Ogre::Vector3::ZERO)
         {
-            PathSystem::Get()->ReleaseReservedPosition(GetMID());
+            PathSystem::Get()->ReleaseCover(GetMID(), m_tacticData->GetReservedPosition());
             m_tacticData->ClearReservedPosition();
         }
         FlightSystem::Get()->ClearPilot(this);
@@ -360,6 +361,9 @@ void Person::Fields(Io& io)
     io.Field("troop_invasion_force_id", m_troopInvasionForceId, Omit<uint32_t>(0));
     // A copy's parts are made from the template's with their owner (see
     // CopyPartsFrom).
+    // A person walking through a station saves where it is heading.
+    if constexpr (Io::kWriting)
+        m_pathData->SetInStation(GetScene() && GetScene()->IsStation());
     for (int i = 0; i < kPartCount; ++i)
         io.Record(kSectionNames[i], *GetPart(i), kNotCopied);
     if constexpr (Io::kWriting)
@@ -611,4 +615,16 @@ Ogre::AxisAlignedBox Person::GetBoundingBox()
     else
         return Mobile::GetBoundingBox();
     return Ogre::AxisAlignedBox(-half, half);
+}
+
+WalkerLimits Person::GetWalkerLimits() const
+{
+    WalkerLimits limits;
+    limits.secStuckTimeout = m_movementData->sec_stuck_timeout;
+    limits.stuckDistance = m_movementData->stuck_distance;
+    limits.stuckEscapeDistance = m_movementData->stuck_escape_distance;
+    limits.jumpWhenStuck = m_movementData->jump_when_stuck;
+    limits.walkSpeed = m_movementData->walk_speed;
+    limits.lastDamageTime = GetHealthData() ? GetHealthData()->GetLastDamageTime() : -1.0f;
+    return limits;
 }

@@ -23,6 +23,7 @@ class ShopData;
 class SkillData;
 class TacticData;
 class Trigger;
+struct WalkerLimits;
 
 // A walking character: the player's body, crews, officers, troops, mechs,
 // creatures. The person is thin: it owns one data part per aspect of a
@@ -76,6 +77,8 @@ public:
     MissionData* GetMissionData() const { return m_missionData; }
     PathData* GetPathData() const { return m_pathData; }
     PersonMovementData* GetMovementData() const { return m_movementData; }
+    // What the ground movement steers this person by.
+    WalkerLimits GetWalkerLimits() const;
     PilotData* GetPilotData() const { return m_pilotData; }
     PossessionData* GetPossessionData() const { return m_possessionData; }
     RankData* GetRankData() const { return m_rankData; }

@@ -411,8 +411,7 @@ void PhysicsSystem::OnShapeHit(const physics::ControllerShapeHit& hit)
     const ActorUserData* other = GetActorUserData(actor);
     if (!other || !(other->m_pEntity || other->m_bPagedGeometry) || !other->m_bIsObstacle)
         return;
-    person->GetPathData()->SetObstacleContact(actor, PhysicsSystem::ToOgre(hit.worldPosition),
-                                              TimeSystem::Get()->GetGameTime());
+    person->GetPathData()->SetBump(actor, PhysicsSystem::ToOgre(hit.worldPosition));
 }
 
 void PhysicsSystem::ApplyPersonMovement(Person* person, int direction, float amount, float scale, bool run)
@@ -593,7 +592,7 @@ void PhysicsSystem::MovePersonController(Person* person, float t)
         }
     }
 
-    person->GetPathData()->ClearObstacleContact();
+    person->GetPathData()->ClearBump();
     const uint32_t flags = MoveController(controller, world, d, t);
     if (flags & physics::ControllerFlag::CollisionDown)
         Land(person);

@@ -504,7 +504,7 @@ void Landscape::CreateEnvironment()
     for (const auto& set : m_floatyLightSets)
         set->Activate(this);
     BuildPathMap();
-    PathSystem::Get()->AttachLandscape(this);
+    PathSystem::Get()->OnLandscapeActivated(this);
     CreateVegetation();
 }
 
@@ -558,9 +558,7 @@ void Landscape::Deactivate()
     }
     Scene::Deactivate();
     m_pathMap.reset();
-    PathSystem* paths = PathSystem::Get();
-    paths->OnLandscapeDeactivated();
-    paths->ClearCoverPositions();
+    PathSystem::Get()->OnLandscapeDeactivated();
 }
 
 void Landscape::BuildPathMap()
@@ -584,8 +582,8 @@ void Landscape::BuildPathMap()
     for (const auto& entry : GetDecors())
     {
         const Decor* decor = entry.second;
-        if (decor->IsObstacle() && decor->GetActor())
-            paths->BuildPathMap(this, decor->GetActor(), 0);
+        if (decor->IsObstacle())
+            paths->BlockSceneryCells(decor->GetActor(), this);
     }
 }
 

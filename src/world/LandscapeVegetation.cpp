@@ -335,7 +335,7 @@ physics::Actor* Landscape::CreateVegetationPhysics(const PagedGeometryMeshEntry&
     if (!actor)
         return nullptr;
     m_vegetationActors.push_back(actor);
-    PathSystem::Get()->BuildPathMap(this, actor, 0);
+    PathSystem::Get()->BlockActorCells(this, actor, 0);
     AddCoverPosition(mesh, position);
     return actor;
 }

@@ -88,7 +88,7 @@ Station::~Station()
     // A station that goes while it is entered takes its walking graph along.
     if (IndoorPathSystem* paths = IndoorPathSystem::Get())
         if (paths->GetStation() == this)
-            paths->ClearStation();
+            paths->OnStationDeactivated();
 }
 
 // The station's keys after the scene's; the hangars are objects of their
@@ -449,7 +449,7 @@ void Station::Deactivate()
 {
     RoomSystem::Get()->EndStation();
     DestroyPathMap();
-    IndoorPathSystem::Get()->ClearStation();
+    IndoorPathSystem::Get()->OnStationDeactivated();
     Scene::Deactivate();
     // Idle fleet ships and the troops go back into their reserves.
     FleetSystem::Get()->UninstantiateIdleFleetShips(this);
@@ -472,7 +472,9 @@ void Station::CreateEnvironment()
     Scene::CreateEnvironment();
     // The rooms fill the walking graph as they are placed.
     CreatePathMap();
-    IndoorPathSystem::Get()->SetStation(this, m_pathMap.get());
+    IndoorPathSystem::Get()->OnStationActivated(this, m_pathMap.get(), [](const Ogre::Vector3& position) {
+        return RoomSystem::Get()->FindRoomPieceIndex(position);
+    });
     RoomSystem* rooms = RoomSystem::Get();
     for (const auto& entry : m_decors)
     {

@@ -5,7 +5,7 @@
 
 #include "travel/DockSpot.h"
 #include "world/Scene.h"
-#include "world/StationPathDestination.h"
+#include "ai/StationPathDestination.h"
 
 class Hangar;
 class IndoorPathMap;

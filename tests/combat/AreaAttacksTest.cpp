@@ -41,7 +41,7 @@ protected:
     {
         landscape = world.GetScene().AsLandscape();
         landscape->BuildPathMap();
-        PathSystem::Get()->AttachLandscape(landscape);
+        PathSystem::Get()->OnLandscapeActivated(landscape);
         world.LoadGameTemplates();
         const Person* trooper = PersonFactory::Get()->FindTemplate("ostravine troop");
         EXPECT_NE(nullptr, trooper);

@@ -66,7 +66,7 @@ protected:
         m_player = m_world.AddPlayer(Faction_Ostravine, kPlayerAt);
         Landscape* landscape = m_world.GetScene().AsLandscape();
         landscape->BuildPathMap();
-        PathSystem::Get()->AttachLandscape(landscape);
+        PathSystem::Get()->OnLandscapeActivated(landscape);
     }
     void TearDown() override
     {

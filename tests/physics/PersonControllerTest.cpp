@@ -329,12 +329,12 @@ TEST(PersonControllerHits, ObstacleContactsAreRecordedForCapsulesOnly)
         person->Body().SetVelocity(4.0f);
         world.Run(1.0f);
         const PathData& path = *person->GetPathData();
-        EXPECT_EQ(c.recorded ? prop : nullptr, path.GetObstacleActor());
+        EXPECT_EQ(c.recorded ? prop : nullptr, path.GetBumpedActor());
         if (c.recorded)
         {
             // Recorded where the person met the prop, this second.
-            EXPECT_NEAR(-1.0f, path.GetObstaclePoint().z, 0.5f);
-            EXPECT_GT(path.GetObstacleTime(), 0.0f);
+            EXPECT_NEAR(-1.0f, path.GetBumpPoint().z, 0.5f);
+            EXPECT_GT(path.GetBumpTime(), 0.0f);
         }
     }
 }

@@ -79,7 +79,7 @@ protected:
     void Activate() const
     {
         landscape->BuildPathMap();
-        PathSystem::Get()->AttachLandscape(landscape);
+        PathSystem::Get()->OnLandscapeActivated(landscape);
     }
 
     // Trunks listed at the given places in a layer whose mesh is a cover mesh.
@@ -226,7 +226,7 @@ TEST_F(LandscapePathTest, WithoutTerrainThereIsNoPathMapAndAskingReportsIt)
     EXPECT_EQ(landscape->GetPathMap(), nullptr);
     EXPECT_GT(world.Asserts(), before);
     world.LoadGameTemplates();
-    PathSystem::Get()->AttachLandscape(landscape);
+    PathSystem::Get()->OnLandscapeActivated(landscape);
     EXPECT_FALSE(
         PathSystem::Get()->IsPositionWalkable(At(30, 60), PersonFactory::Get()->FindTemplate("ostravine troop")));
 }
@@ -246,7 +246,7 @@ TEST(LandscapePathDeactivationTest, LeavingTheLandscapeDropsItsPathMapAndCoverPo
     {
         LandscapeTestTerrain terrain{left.GetSceneManager(), left, kPathSize, kPathWorldSize, 100.0f, Sample};
         left.BuildPathMap();
-        PathSystem::Get()->AttachLandscape(&left);
+        PathSystem::Get()->OnLandscapeActivated(&left);
         ASSERT_NE(left.GetPathMap(), nullptr);
         ASSERT_TRUE(
             PathSystem::Get()->IsPositionWalkable(At(30, 60), PersonFactory::Get()->FindTemplate("ostravine troop")));
@@ -261,6 +261,6 @@ TEST(LandscapePathDeactivationTest, LeavingTheLandscapeDropsItsPathMapAndCoverPo
 
     // The next landscape is taken without complaint.
     const int before = world.Asserts();
-    PathSystem::Get()->AttachLandscape(world.GetScene().AsLandscape());
+    PathSystem::Get()->OnLandscapeActivated(world.GetScene().AsLandscape());
     EXPECT_EQ(world.Asserts(), before);
 }

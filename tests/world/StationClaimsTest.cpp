@@ -9,7 +9,7 @@
 #include "objects/Ship.h"
 #include "world/SceneWorld.h"
 #include "world/Station.h"
-#include "world/StationPathDestination.h"
+#include "ai/StationPathDestination.h"
 
 using scenetest::MakeObject;
 using scenetest::Parse;
