@@ -18,6 +18,7 @@ void PathMap::Build(const SlopeSampler& slopeAt, int rows, int columns, float ce
     m_cellSize = cellSize;
     m_slopes.clear();
     m_blockedCells.clear();
+    m_blocked.assign(size_t(rows) * size_t(columns), 0);
     m_slopes.reserve(size_t(rows) * size_t(columns));
     // Two samples either side of the centre along x; the steeper one counts.
     const float offset = 0.1f * cellSize;
@@ -80,7 +81,7 @@ bool PathMap::IsBlocked(int index) const
         GAME_ASSERT_FAIL();
         return true;
     }
-    return m_blockedCells.count(index) != 0;
+    return m_blocked[size_t(index)] != 0;
 }
 
 void PathMap::SetBlocked(int index, MID owner)
@@ -91,6 +92,7 @@ void PathMap::SetBlocked(int index, MID owner)
         return;
     }
     m_blockedCells[index] = owner;
+    m_blocked[size_t(index)] = 1;
 }
 
 int PathMap::GetNeighbour(int index, int direction) const
@@ -119,5 +121,13 @@ int PathMap::GetNeighbour(int index, int direction) const
 void PathMap::UnblockOwner(MID owner)
 {
     for (auto cell = m_blockedCells.begin(); cell != m_blockedCells.end();)
-        cell = cell->second == owner ? m_blockedCells.erase(cell) : std::next(cell);
+    {
+        if (cell->second != owner)
+        {
+            ++cell;
+            continue;
+        }
+        m_blocked[size_t(cell->first)] = 0;
+        cell = m_blockedCells.erase(cell);
+    }
 }

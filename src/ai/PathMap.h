@@ -64,6 +64,8 @@ private:
 
     std::vector<float> m_slopes;
     std::map<int, MID> m_blockedCells;
+    // The same cells as a flag per cell, for the searches' many questions.
+    std::vector<unsigned char> m_blocked;
     int m_rows = 0;
     int m_columns = 0;
     float m_cellSize = 1.0f;

@@ -150,6 +150,7 @@ int PathSystem::Solve(const Mobile* mobile, const Ogre::Vector3& from, const Ogr
     if (limit != m_solverSlopeLimit || m_solverStale)
     {
         m_solver->Reset();
+        m_stepCosts.assign(size_t(map->GetRowCount()) * size_t(map->GetColumnCount()), -1.0f);
         m_solverSlopeLimit = limit;
         m_solverStale = false;
     }
@@ -195,9 +196,15 @@ void PathSystem::AdjacentCost(int state, std::vector<pathfind::StateCost>& adjac
         const int next = map->GetNeighbour(state, direction);
         if (next < 0 || !IsWalkableForSearch(*map, next))
             continue;
-        float cost = map->IsBlocked(next) ? kBlockedStepCost : 1.0f;
-        cost += kBlockedNeighbourCost * float(CountBlockedNeighbours(next));
-        cost += kUnwalkableNeighbourCost * float(CountUnwalkableNeighbours(next));
+        // What stepping into a cell costs depends on the cell alone: worked
+        // out once for all the cells around it.
+        float& cost = m_stepCosts[size_t(next)];
+        if (cost < 0.0f)
+        {
+            cost = map->IsBlocked(next) ? kBlockedStepCost : 1.0f;
+            cost += kBlockedNeighbourCost * float(CountBlockedNeighbours(next));
+            cost += kUnwalkableNeighbourCost * float(CountUnwalkableNeighbours(next));
+        }
         adjacent.push_back({next, cost});
     }
 }

@@ -187,6 +187,9 @@ private:
     float m_solverSlopeLimit = -1.0f;
     // Obstacle cells changed since the solver last worked out its steps.
     bool m_solverStale = false;
+    // The cost of stepping into each cell for the solver's walking limit;
+    // below 0 until worked out.
+    std::vector<float> m_stepCosts;
     std::vector<Ogre::Vector3> m_coverPoints;
     std::map<MID, Ogre::Vector3> m_coverClaims;
 };

@@ -17,39 +17,80 @@ bool Later(float fa, float ga, float fb, float gb)
 }
 }
 
-Solver::Solver(Graph& graph, size_t blockSize) : m_graph(graph), m_blockSize(blockSize > 0 ? blockSize : 1) {}
+Solver::Solver(Graph& graph, size_t blockSize) : m_graph(graph), m_blockSize(blockSize > 0 ? blockSize : 1)
+{
+    m_nodes.reserve(m_blockSize);
+    m_nodeOfState.reserve(m_blockSize);
+    m_open.reserve(m_blockSize);
+}
+
+namespace
+{
+constexpr size_t kUnknownSpan = size_t(-1);
+}
 
 void Solver::Reset()
 {
     m_adjacent.clear();
+    m_adjacentDense.clear();
     m_adjacentStore.clear();
 }
 
 const Solver::Span& Solver::Adjacent(int state)
 {
-    auto found = m_adjacent.find(state);
-    if (found != m_adjacent.end())
-        return found->second;
+    const bool dense = state >= 0 && state < kDenseStates;
+    if (dense)
+    {
+        if (size_t(state) >= m_adjacentDense.size())
+            m_adjacentDense.resize(size_t(state) + 1, Span{kUnknownSpan, 0});
+        if (m_adjacentDense[size_t(state)].first != kUnknownSpan)
+            return m_adjacentDense[size_t(state)];
+    }
+    else
+    {
+        auto found = m_adjacent.find(state);
+        if (found != m_adjacent.end())
+            return found->second;
+    }
     m_scratch.clear();
     m_graph.AdjacentCost(state, m_scratch);
     const Span span{m_adjacentStore.size(), m_scratch.size()};
     m_adjacentStore.insert(m_adjacentStore.end(), m_scratch.begin(), m_scratch.end());
+    if (dense)
+        return m_adjacentDense[size_t(state)] = span;
     return m_adjacent.emplace(state, span).first->second;
 }
 
 int Solver::NodeOf(int state, bool& created)
 {
-    auto inserted = m_nodeOfState.emplace(state, int(m_nodes.size()));
-    created = inserted.second;
+    int* slot = nullptr;
+    if (state >= 0 && state < kDenseStates)
+    {
+        if (size_t(state) >= m_nodeDense.size())
+        {
+            m_nodeDense.resize(size_t(state) + 1, -1);
+            m_nodeStamp.resize(size_t(state) + 1, 0);
+        }
+        created = m_nodeStamp[size_t(state)] != m_search;
+        slot = &m_nodeDense[size_t(state)];
+        m_nodeStamp[size_t(state)] = m_search;
+    }
+    else
+    {
+        auto inserted = m_nodeOfState.emplace(state, int(m_nodes.size()));
+        created = inserted.second;
+        slot = &inserted.first->second;
+    }
     if (created)
     {
         if (m_nodes.size() == m_nodes.capacity())
             m_nodes.reserve(m_nodes.size() + m_blockSize);
         Node node;
         node.state = state;
+        *slot = int(m_nodes.size());
         m_nodes.push_back(node);
     }
-    return inserted.first->second;
+    return *slot;
 }
 
 Solver::Result Solver::Solve(int start, int end, std::vector<int>& path, float& cost, int maxExpanded)
@@ -62,6 +103,13 @@ Solver::Result Solver::Solve(int start, int end, std::vector<int>& path, float& 
     m_nodes.clear();
     m_nodeOfState.clear();
     m_open.clear();
+    // A new stamp marks every dense entry as not yet seen; after the stamp
+    // wraps round the old ones are cleared once.
+    if (++m_search == 0)
+    {
+        std::fill(m_nodeStamp.begin(), m_nodeStamp.end(), 0u);
+        m_search = 1;
+    }
     const auto later = [](const Open& a, const Open& b) { return Later(a.f, a.g, b.f, b.g); };
 
     bool created = false;

@@ -77,13 +77,22 @@ private:
     const Span& Adjacent(int state);
     int NodeOf(int state, bool& created);
 
+    // States from 0 up to this are looked up in arrays indexed by the state
+    // (grids and graphs number their states so); others in hash maps.
+    static constexpr int kDenseStates = 1 << 22;
+
     Graph& m_graph;
     size_t m_blockSize;
     std::vector<StateCost> m_adjacentStore;
+    std::vector<Span> m_adjacentDense;
     std::unordered_map<int, Span> m_adjacent;
     std::vector<StateCost> m_scratch;
-    // Per search.
+    // Per search. A dense entry belongs to this search when its stamp is
+    // the search's.
     std::vector<Node> m_nodes;
+    std::vector<int> m_nodeDense;
+    std::vector<unsigned> m_nodeStamp;
+    unsigned m_search = 0;
     std::unordered_map<int, int> m_nodeOfState;
     std::vector<Open> m_open;
 };
