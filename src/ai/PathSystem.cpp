@@ -200,13 +200,37 @@ void PathSystem::AdjacentCost(int state, std::vector<pathfind::StateCost>& adjac
         // out once for all the cells around it.
         float& cost = m_stepCosts[size_t(next)];
         if (cost < 0.0f)
-        {
-            cost = map->IsBlocked(next) ? kBlockedStepCost : 1.0f;
-            cost += kBlockedNeighbourCost * float(CountBlockedNeighbours(next));
-            cost += kUnwalkableNeighbourCost * float(CountUnwalkableNeighbours(next));
-        }
+            cost = StepCost(*map, next);
         adjacent.push_back({next, cost});
     }
+}
+
+float PathSystem::StepCost(const PathMap& map, int cell) const
+{
+    // CountBlockedNeighbours and CountUnwalkableNeighbours in one pass over
+    // the eight cells around, without a division per neighbour.
+    const int columns = map.GetColumnCount();
+    const int row = cell / columns, column = cell % columns;
+    int blocked = 0, unwalkable = 0;
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc)
+        {
+            if (dr == 0 && dc == 0)
+                continue;
+            const int r = row + dr, c = column + dc;
+            if (r < 0 || r >= map.GetRowCount() || c < 0 || c >= columns)
+            {
+                ++unwalkable;
+                continue;
+            }
+            const int index = r * columns + c;
+            if (map.IsBlocked(index))
+                ++blocked;
+            if (!IsWalkableForSearch(map, index))
+                ++unwalkable;
+        }
+    return (map.IsBlocked(cell) ? kBlockedStepCost : 1.0f) + kBlockedNeighbourCost * float(blocked) +
+           kUnwalkableNeighbourCost * float(unwalkable);
 }
 
 void PathSystem::PrintStateInfo(int)

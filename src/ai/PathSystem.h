@@ -175,6 +175,8 @@ private:
     void PrintStateInfo(int state) override;
 
     PathMap* GetPathMap() const;
+    // What stepping into the cell costs the searching person.
+    float StepCost(const PathMap& map, int cell) const;
     // The searching person's limit, without the reports of IsCellWalkable.
     bool IsWalkableForSearch(const PathMap& map, int index) const;
     void ClearCover();
