@@ -101,7 +101,7 @@ FlightBody GameFlightWorld::GetBody(Mobile* mobile) const
     body.speed = mobile->Body().GetVelocity();
     body.radius = mobile->GetBoundingRadius();
     if (mobile->IsMobileType(MobileType_Ship))
-        if (const Shield* shield = mobile->AsShip()->GetShield())
+        if (const auto* shield = static_cast<const Shield*>(mobile->AsShip()->GetComponent(ShipComponent_Shield)))
             body.shieldRadius = shield->GetRadius();
     body.destroyed = mobile->IsDestroyed();
     body.deleteQueued = mobile->IsDeleteQueued();
@@ -110,7 +110,9 @@ FlightBody GameFlightWorld::GetBody(Mobile* mobile) const
 
 bool GameFlightWorld::GetBeamRange(const Mobile* ship, float& range) const
 {
-    const Beam* beam = ship && ship->IsMobileType(MobileType_Ship) ? ship->AsShip()->GetBeam() : nullptr;
+    const auto* beam = ship && ship->IsMobileType(MobileType_Ship)
+                           ? static_cast<const Beam*>(ship->AsShip()->GetComponent(ShipComponent_Beam))
+                           : nullptr;
     if (!beam)
         return false;
     range = beam->GetWeaponStats().GetRange();
@@ -251,7 +253,7 @@ void GameFlightWorld::SetSpeed(Mobile* ship, float speed) const
 float GameFlightWorld::GetEnergyFraction(const Mobile* ship) const
 {
     const Ship* s = FlownShipOf(ship);
-    const EnergyBank* bank = s ? s->GetEnergyBank() : nullptr;
+    const auto* bank = s ? static_cast<const EnergyBank*>(s->GetComponent(ShipComponent_EnergyBank)) : nullptr;
     return bank ? bank->GetEnergyFraction() : -1.0f;
 }
 
@@ -297,7 +299,9 @@ void GameFlightWorld::TurnTo(Mobile* mobile, const Ogre::Quaternion& orientation
 
 void GameFlightWorld::SetBeamCharging(Mobile* ship, bool charging) const
 {
-    if (Beam* beam = ship && ship->IsMobileType(MobileType_Ship) ? ship->AsShip()->GetBeam() : nullptr)
+    if (auto* beam = ship && ship->IsMobileType(MobileType_Ship)
+                         ? static_cast<Beam*>(ship->AsShip()->GetComponent(ShipComponent_Beam))
+                         : nullptr)
         beam->SetCharging(charging);
 }
 

@@ -6,6 +6,7 @@
 #include "ai/FlightSystem.h"
 #include "core/MathUtil.h"
 #include "objects/Beam.h"
+#include "objects/ShipComponent.h"
 #include "strategy/Faction.h"
 #include "support/PilotWorld.h"
 
@@ -27,7 +28,7 @@ TEST(FlightCombatTest, TargetsAheadInBeamRangeWithABeamWeighMost)
     // behind, too close, without a beam: 1.
     Ship* armed = world.FlownShip("fighter", Ogre::Vector3(0, 0, -range / 2.0f));
     Ship* hauler = world.FlownShip("freighter", Ogre::Vector3(0, 0, 40.0f));
-    ASSERT_TRUE(armed && hauler && !hauler->GetBeam());
+    ASSERT_TRUE(armed && hauler && !hauler->GetComponent(ShipComponent_Beam));
     hauler->SetFaction(Faction_Pirate);
     ASSERT_LT(armed->GetMID(), hauler->GetMID()) << "candidates are walked by MID";
     // The draw r in 0..151 picks the hauler only when r is 151.
@@ -77,24 +78,26 @@ TEST(FlightCombatTest, TheBattleOddsScaleBurstsCoolingReactionAndMissiles)
     struct Row
     {
         const char* name;
-        int foes;  // how many of the two are hostile
+        int factions[2];  // of the two other battleships
         float odds;
         float burst;
         float cooldown;
         float missile;
     };
     // At full health: a burst lasts (1 - o + 1) x 1, the cooling o x 1 (at
-    // least 0.25) and the missile interval o within 0.5 .. 1.5.
+    // least 0.25) and the missile interval o within 0.5 .. 1.5. The ship
+    // counts on its own side; neutral ships on neither.
     const Row rows[] = {
-        {"outnumbered", 2, 0.5f, 1.5f, 0.5f, 0.5f},
-        {"even", 1, 1.0f, 1.0f, 1.0f, 1.0f},
-        {"alone", 0, 100.0f, 1.0f, 1.0f, 1.5f},
+        {"outnumbered", {Faction_Pirate, Faction_Pirate}, 0.5f, 1.5f, 0.5f, 0.5f},
+        {"even", {Faction_Pirate, Faction_Neutral}, 1.0f, 1.0f, 1.0f, 1.0f},
+        {"winning", {Faction_Pirate, Faction_Zid}, 2.0f, 1.0f, 1.0f, 1.5f},
+        {"alone", {Faction_Neutral, Faction_Neutral}, 100.0f, 1.0f, 1.0f, 1.5f},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         for (int i = 0; i < 2; ++i)
-            foes[i]->SetFaction(i < row.foes ? Faction_Pirate : Faction_Zid);
+            foes[i]->SetFaction(row.factions[i]);
         // Past the arrival's grace and the last judgement.
         world.SetGameTime(world.GameTime() + 6.0f);
         EXPECT_FLOAT_EQ(flight->GetBattleOdds(ship, pilot), row.odds);

@@ -34,19 +34,19 @@ TEST(TargetQueryTest, AnglesToTargetsAheadBehindAndAside)
         Ogre::Vector3 targetAt;
         float heading;
         float pitch;
-        bool inFront;
+        int inFront;  // 1 yes, 0 no, -1 level with the ship (either)
     };
     const Case cases[] = {
         {"ahead", Ogre::Quaternion::IDENTITY, {0, 0, -1000}, 0.0f, 0.0f, true},
         {"behind", Ogre::Quaternion::IDENTITY, {0, 0, 1000}, 180.0f, 180.0f, false},
-        {"left", Ogre::Quaternion::IDENTITY, {-1000, 0, 0}, -90.0f, NAN, false},
+        {"left", Ogre::Quaternion::IDENTITY, {-1000, 0, 0}, -90.0f, NAN, -1},
         {"ahead and above", Ogre::Quaternion::IDENTITY, {0, 1000, -1000}, 0.0f, 45.0f, true},
         {"right and ahead", Ogre::Quaternion::IDENTITY, {1000, 0, -1000}, 45.0f, 0.0f, true},
         // Pitch is measured against the forward axis, not the horizontal.
         {"right, above and ahead", Ogre::Quaternion::IDENTITY, {1000, 1000, -1000}, 45.0f, 45.0f, true},
         // The ship's own frame counts: turned left, what lies at -X is ahead.
         {"ahead of a turned ship", kFacingLeft, {-1000, 0, 0}, 0.0f, 0.0f, true},
-        {"right of a turned ship", kFacingLeft, {0, 0, -1000}, 90.0f, NAN, false},
+        {"right of a turned ship", kFacingLeft, {0, 0, -1000}, 90.0f, NAN, -1},
     };
     Ship* ship = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
     Ship* target = world.FlownShip("fighter", Ogre::Vector3(0, 0, -1000));
@@ -68,7 +68,10 @@ TEST(TargetQueryTest, AnglesToTargetsAheadBehindAndAside)
         {
             EXPECT_NEAR(std::fabs(query.GetPitchAngle()), c.pitch, 0.01f);
         }
-        EXPECT_EQ(query.IsTargetInFront(), c.inFront);
+        if (c.inFront >= 0)
+        {
+            EXPECT_EQ(query.IsTargetInFront(), c.inFront == 1);
+        }
     }
     EXPECT_EQ(world.Asserts(), 0);
 }

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "ai/PilotData.h"
+#include "items/ItemFactory.h"
 #include "items/PossessionData.h"
+#include "objects/ActionDirectory.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "support/ShipWorld.h"
@@ -17,6 +19,8 @@ class PilotWorld : public shiptest::ShipWorld
 public:
     PilotWorld()
     {
+        ActionDirectory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("action.xml"), "action_maps"));
+        ItemFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("item.xml"), "items"));
         PersonFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("person.xml"), "people"));
         m_stellar = MakeFlightScene("Velmora");
     }
