@@ -1,10 +1,14 @@
 #include "ai/FlightSystem.h"
 
+#include "ai/FlightWorld.h"
+#include "ai/PilotData.h"
 #include "core/LogSystem.h"
-#include "world/UniverseSystem.h"
-#include "objects/Person.h"
-#include "objects/Ship.h"
-#include "world/SceneSystem.h"
+#include "core/MathUtil.h"
+#include "core/PlayerControl.h"
+#include "core/TimeSystem.h"
+
+#include <algorithm>
+#include <cmath>
 
 FlightSystem::FlightSystem() = default;
 
@@ -15,25 +19,583 @@ void FlightSystem::Init()
     LogMsg("FlightSystem::Init", 3);
 }
 
-void FlightSystem::Update() {}
+namespace
+{
+constexpr float kSampleSpacing = 0.5f;
+constexpr float kPredictionWindow = 5.0f;
+constexpr size_t kMaxSamples = 6;
+constexpr float kSpeedTolerance = 0.05f;
+constexpr float kLargeObstacleRay = 5000000.0f;
+constexpr float kLargeObstacleRetest = 1.0f;
+}
+
+void FlightSystem::Update()
+{
+    const FlightWorld* world = FlightWorld::Get();
+    Mobile* ship = world->GetPlayerShip();
+    if (!ship || !world->IsInCurrentScene(ship) || !world->IsInStellar(ship))
+        return;
+    const float now = GameNow();
+    if (!m_samples.empty() && now - m_samples.front().time <= kSampleSpacing)
+    {
+        if (m_samples.size() > kMaxSamples)
+            m_samples.pop_back();
+        return;
+    }
+    m_samples.push_front({now, world->GetBody(ship).position});
+    if (m_samples.size() > kMaxSamples)
+        m_samples.pop_back();
+}
+
+XmlElement FlightSystem::SaveState()
+{
+    return XmlElement::Create("FlightSystem");
+}
 
 Ogre::Vector3 FlightSystem::PredictPlayerShipPosition(float seconds) const
 {
-    const Ship* ship = UniverseSystem::Get()->GetPlayerShip();
+    Mobile* ship = FlightWorld::Get()->GetPlayerShip();
     if (!ship)
         return Ogre::Vector3::ZERO;
-    const Ogre::Vector3 facing = ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
-    return ship->GetPosition() + facing * ship->Body().GetVelocity() * seconds;
+    const Ogre::Vector3 position = FlightWorld::Get()->GetBody(ship).position;
+    if (m_samples.empty())
+        return position;
+    // From the oldest sample: the ship's mean velocity over the last seconds.
+    const Sample& oldest = m_samples.back();
+    const float elapsed = GameNow() - oldest.time;
+    if (elapsed < 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return position;
+    }
+    if (elapsed == 0.0f || elapsed > kPredictionWindow)
+        return position;
+    return position + (position - oldest.position) / elapsed * seconds;
 }
 
 Person* FlightSystem::GetPilotOfShip(const Ship* ship, bool aboardOnly) const
 {
-    if (!ship || ship->GetPilotMID() == 0)
+    return FlightWorld::Get()->GetPilotOfShip(ship, aboardOnly);
+}
+
+Mobile* FlightSystem::GetShipOfPilot(Mobile* pilot, bool aboardOnly) const
+{
+    if (!pilot)
+    {
+        GAME_ASSERT_FAIL();
         return nullptr;
-    Mobile* pilot = UniverseSystem::Get()->GetMobile(ship->GetPilotMID());
-    if (!pilot || !pilot->IsMobileType(MobileType_Person))
-        return nullptr;
-    if (aboardOnly && !SceneSystem::Get()->IsInsideParent(pilot, ship))
-        return nullptr;
-    return pilot->AsPerson();
+    }
+    return FlightWorld::Get()->GetShipOfPerson(pilot, aboardOnly);
+}
+
+void FlightSystem::AssignRandomPilotTraits(Mobile* person) const
+{
+    const FlightWorld* world = FlightWorld::Get();
+    PilotData* pilot = person ? world->GetPilotData(person) : nullptr;
+    if (!pilot)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    constexpr int kEasy = 1;
+    constexpr int kAlienFaction = 7;
+    const bool easy = world->GetSpaceDifficulty() == kEasy;
+    const int faction = world->GetFaction(person);
+    const auto roll = [] { return MathUtil::Rand() % 100 + 1; };
+    pilot->ClearTraits();
+
+    // Speed: only the player's own pilots of high rank fly fast.
+    int r = roll();
+    if (r <= 33 && !easy)
+    {
+        if (faction == world->GetPlayerFaction() && world->GetPlayerRank() >= 6)
+            pilot->AddTrait(PilotTrait_SpeedyGonzales);
+    }
+    else if (r <= 66)
+        pilot->AddTrait(PilotTrait_SlowPokeRodriguez);
+
+    r = roll();
+    if (r <= 33)
+        pilot->AddTrait(PilotTrait_SharpShooter);
+    else if (r <= 66)
+        pilot->AddTrait(PilotTrait_TriggerHappy);
+
+    r = roll();
+    if (r <= 33)
+        pilot->AddTrait(PilotTrait_LightningHands);
+    else if (r <= 66)
+        pilot->AddTrait(PilotTrait_FatFingered);
+
+    r = roll();
+    if (r <= 33)
+        pilot->AddTrait(PilotTrait_TightSwooper);
+    else if (r <= 66)
+        pilot->AddTrait(PilotTrait_FarSwooper);
+
+    r = roll();
+    if (r <= 33 && !easy && !pilot->HasTrait(PilotTrait_SpeedyGonzales) && faction != kAlienFaction)
+        pilot->AddTrait(PilotTrait_Coward);
+    else if (r <= 66)
+        pilot->AddTrait(PilotTrait_DeathWish);
+
+    r = roll();
+    if (r <= 33 && !easy)
+        pilot->AddTrait(PilotTrait_HealthConscious);
+    else if (r <= 66)
+        pilot->AddTrait(PilotTrait_LivinOnTheEdge);
+}
+
+Mobile* FlightSystem::GetShip(Mobile* pilot) const
+{
+    Mobile* ship = pilot ? GetShipOfPilot(pilot, true) : nullptr;
+    if (!ship)
+        GAME_ASSERT_FAIL();
+    return ship;
+}
+
+void FlightSystem::Steer(Mobile* ship, float dt, float heading, float pitch, float gain)
+{
+    const FlightWorld* world = FlightWorld::Get();
+    const FlightEngine engine = world->GetEngine(ship);
+    if (!engine.present)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const float maxRate = engine.maxPitchRate;
+    const float intensity = engine.thrustIntensity;
+    if (maxRate == 0.0f || intensity == 0.0f)
+        return;
+    const float pitchCommand = MathUtil::Clamp(pitch / maxRate / intensity * gain, -1.0f, 1.0f);
+    world->ApplyControlSmoothed(ship, FlightCommand_Down, pitchCommand, dt);
+    // The heading is scaled by the pitch rate too: both axes answer alike.
+    const float headingCommand = MathUtil::Clamp(heading / maxRate / intensity * gain, -1.0f, 1.0f);
+    if (!world->IsInCurrentScene(ship))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (world->IsLanding(ship))
+        return;
+    if (world->GetBody(ship).speed < engine.velPosNeededToManeuver)
+        world->SetSpeed(ship, engine.velPosNeededToManeuver);
+    const float target = -(intensity * headingCommand);
+    const PlayerControl* control = PlayerControl::Get();
+    const bool playerJumping = control && control->IsControlled(ship) && world->IsJumpEngaged(ship);
+    const float step = engine.turnAcceleration * (playerJumping ? 1.35f : 1.0f) * dt;
+    float current = engine.headingRateFraction;
+    if (current < target)
+        current = std::min(current + step, target);
+    else
+        current = std::max(current - step, target);
+    world->SetHeadingRate(ship, MathUtil::Clamp(current, -1.0f, 1.0f));
+}
+
+void FlightSystem::SteerTowardsLocalDirection(Mobile* pilot, float dt, const Ogre::Vector3& direction)
+{
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return;
+    const FlightWorld* world = FlightWorld::Get();
+    if (!world->IsInCurrentScene(ship))
+    {
+        // Nobody sees it: the ship faces the way at once.
+        const Ogre::Quaternion orientation = world->GetBody(ship).orientation;
+        const Ogre::Vector3 worldDirection = orientation * direction;
+        world->TurnTo(ship, Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(worldDirection, Ogre::Vector3::UNIT_Y));
+        return;
+    }
+    Steer(ship, dt, AngleDegrees(direction.x, -direction.z), AngleDegrees(direction.y, -direction.z), kSteeringGain);
+}
+
+void FlightSystem::SteerTowardsPosition(Mobile* pilot, float dt, const Ogre::Vector3& position)
+{
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return;
+    const FlightBody body = FlightWorld::Get()->GetBody(ship);
+    SteerTowardsLocalDirection(pilot, dt, (body.orientation.Inverse() * (position - body.position)).normalisedCopy());
+}
+
+void FlightSystem::MatchSpeed(Mobile* pilot, float dt, float speed, float tolerance)
+{
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return;
+    const FlightWorld* world = FlightWorld::Get();
+    const float velocity = world->GetBody(ship).speed;
+    if (tolerance > std::fabs(velocity - speed))
+        return;
+    world->ApplyControl(ship, velocity < speed ? FlightCommand_Forward : FlightCommand_Backward, dt);
+}
+
+void FlightSystem::MatchSpeedFraction(Mobile* pilot, float dt, float fraction, float toleranceFraction)
+{
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return;
+    const float maxSpeed = FlightWorld::Get()->GetEngine(ship).maxSpeed;
+    MatchSpeed(pilot, dt, maxSpeed * fraction, maxSpeed * toleranceFraction);
+}
+
+void FlightSystem::FlyFraction(Mobile* pilot, float dt, float normal, float speedy, float slow)
+{
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return;
+    const FlightWorld* world = FlightWorld::Get();
+    world->SetSpeedBoost(ship, false);
+    float fraction = normal;
+    const PilotData* data = world->GetPilotData(pilot);
+    if (data && world->IsInCombat(pilot))
+    {
+        if (data->HasTrait(PilotTrait_SpeedyGonzales))
+            fraction = speedy;
+        else if (data->HasTrait(PilotTrait_SlowPokeRodriguez))
+            fraction = slow;
+    }
+    MatchSpeedFraction(pilot, dt, fraction, kSpeedTolerance);
+}
+
+void FlightSystem::FlyHalfSpeed(Mobile* pilot, float dt)
+{
+    FlyFraction(pilot, dt, 0.5f, 0.75f, 0.35f);
+}
+
+void FlightSystem::FlyQuarterSpeed(Mobile* pilot, float dt)
+{
+    FlyFraction(pilot, dt, 0.25f, 0.375f, 0.175f);
+}
+
+void FlightSystem::FlyFullSpeed(Mobile* pilot, float dt, bool boost)
+{
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return;
+    const FlightWorld* world = FlightWorld::Get();
+    const FlightEngine engine = world->GetEngine(ship);
+    if (engine.topSpeed == 0.0f || world->GetBody(ship).speed / engine.topSpeed < 1.0f)
+        world->ApplyControl(ship, FlightCommand_Forward, dt);
+    if (boost && world->GetEnergyFraction(ship) > 0.2f)
+        world->SetSpeedBoost(ship, true);
+}
+
+void FlightSystem::Brake(Mobile* pilot, float dt)
+{
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return;
+    const FlightWorld* world = FlightWorld::Get();
+    if (world->GetBody(ship).speed == 0.0f)
+        return;
+    if (!world->IsInStellar(ship))
+        GAME_ASSERT_FAIL();
+    else if (!world->IsLanding(ship) && !world->IsInWormholeTunnel(ship) && !world->IsJumpEngaged(ship) &&
+             !world->IsJumpPending(ship))
+        world->ApplyThrottle(ship, FlightCommand_Backward, dt);
+    world->SetSpeedBoost(ship, false);
+}
+
+void FlightSystem::StopBeam(Mobile* pilot)
+{
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return;
+    FlightWorld::Get()->SetBeamCharging(ship, false);
+    if (PilotData* data = FlightWorld::Get()->GetPilotData(pilot))
+        data->SetTimeNextFire(-1.0f);
+}
+
+bool FlightSystem::DetectObstacles(Mobile* pilot)
+{
+    Mobile* ship = GetShip(pilot);
+    const FlightWorld* world = FlightWorld::Get();
+    PilotData* data = world->GetPilotData(pilot);
+    if (!ship || !data || !world->IsInCurrentScene(ship))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const FlightBody own = world->GetBody(ship);
+    const float separation = data->GetSeparationRadius();
+    const std::vector<Mobile*> near = world->QueryNearbyMobiles(own.position, own.radius + 2.0f * separation);
+    GAME_ASSERT(std::find(near.begin(), near.end(), ship) != near.end());
+    Mobile* nearest = nullptr;
+    FlightBody nearestBody;
+    float nearestGap = 0.0f;
+    for (Mobile* mobile : near)
+    {
+        if (mobile == ship)
+            continue;
+        const FlightBody body = world->GetBody(mobile);
+        const float gap = body.position.distance(own.position) - body.Reach();
+        if (!nearest || gap < nearestGap)
+        {
+            nearest = mobile;
+            nearestBody = body;
+            nearestGap = gap;
+        }
+    }
+    if (!nearest)
+    {
+        // Nothing near: a recorded obstacle is kept until a little farther.
+        if (data->HasObstacle())
+            if (Mobile* obstacle = world->GetMobileInCurrentScene(data->GetObstacle()))
+            {
+                const FlightBody body = world->GetBody(obstacle);
+                if (separation * 1.5f + 1.1f * body.Reach() > body.position.distance(own.position))
+                    return true;
+            }
+        data->ClearObstacle();
+        return false;
+    }
+    if (nearestBody.position.distance(own.position) < 1.1f * nearestBody.Reach() + separation)
+        data->SetObstacle(nearestBody.mid);
+    return true;
+}
+
+bool FlightSystem::AvoidObstacle(Mobile* pilot, float dt, float speedFraction)
+{
+    const FlightWorld* world = FlightWorld::Get();
+    PilotData* data = world->GetPilotData(pilot);
+    if (!data || !data->HasObstacle())
+        return false;
+    if (!world->GetMobileInCurrentScene(data->GetObstacle()))
+    {
+        data->ClearObstacle();
+        return false;
+    }
+    data->GetTargetQuery().SetTarget(data->GetObstacle());
+    TurnAwayFromTarget(pilot, dt);
+    if (speedFraction != 1.0f)
+        MatchSpeedFraction(pilot, dt, speedFraction, kSpeedTolerance);
+    else
+        FlyFullSpeed(pilot, dt, true);
+    StopBeam(pilot);
+    return true;
+}
+
+bool FlightSystem::AvoidLargeObstacle(Mobile* pilot, float dt, const Ogre::Vector3& goal, Mobile* destination)
+{
+    Mobile* ship = GetShip(pilot);
+    const FlightWorld* world = FlightWorld::Get();
+    PilotData* data = world->GetPilotData(pilot);
+    if (!ship || !data)
+        return false;
+    const FlightBody own = world->GetBody(ship);
+    if (own.position.squaredDistance(goal) < 0.001f * 0.001f)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const float now = GameNow();
+    if (!world->IsInCurrentScene(ship) || now < data->GetTimeLargeObstacleRaycastClear() + kLargeObstacleRetest)
+        return false;
+    const Ogre::Vector3 direction = (goal - own.position).normalisedCopy();
+    Mobile* hit = world->RayCast(own.position + direction * own.radius * 1.5f, direction, kLargeObstacleRay);
+    if (!hit)
+    {
+        data->SetTimeLargeObstacleRaycastClear(now);
+        return false;
+    }
+    GAME_ASSERT(hit != ship);
+    const FlightBody body = world->GetBody(hit);
+    const float hitDistance = body.position.squaredDistance(own.position);
+    if (destination)
+    {
+        if (world->GetBody(destination).position.squaredDistance(own.position) < hitDistance)
+            return false;
+        if (hit == destination)
+        {
+            data->SetTimeLargeObstacleRaycastClear(now);
+            return false;
+        }
+    }
+    float radius = 0.0f;
+    if (!world->GetLargeObstacleRadius(hit, radius))
+    {
+        data->SetTimeLargeObstacleRaycastClear(now);
+        return false;
+    }
+    const float reach = radius + 3.0f * own.speed;
+    if (reach * reach < hitDistance)
+    {
+        data->SetTimeLargeObstacleRaycastClear(now);
+        return false;
+    }
+    Ogre::Vector3 away = direction - (body.position - own.position).normalisedCopy();
+    if (away.length() < 0.001f)
+        away = direction.randomDeviant(Ogre::Degree(90));
+    else
+        away.normalise();
+    SteerTowardsLocalDirection(pilot, dt, own.orientation.Inverse() * away);
+    return true;
+}
+
+void FlightSystem::Separate(Mobile* pilot, float dt)
+{
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return;
+    const FlightWorld* world = FlightWorld::Get();
+    if (!world->IsInStellar(ship))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!world->IsInCurrentScene(ship))
+        return;
+    const FlightBody own = world->GetBody(ship);
+    const float reach = 5.0f * own.radius;
+    Ogre::Vector3 push = Ogre::Vector3::ZERO;
+    for (Mobile* mobile : world->QueryNearbyMobiles(own.position, reach))
+    {
+        if (mobile == ship)
+            continue;
+        const FlightBody body = world->GetBody(mobile);
+        if (!body.isShip)
+            continue;
+        const Ogre::Vector3 offset = body.position - own.position;
+        const float distance = offset.length();
+        if (distance == 0.0f)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (reach > distance)
+            push -= offset * (reach - distance) / reach;
+    }
+    if (push == Ogre::Vector3::ZERO)
+        return;
+    const float maxSpeed = world->GetEngine(ship).maxSpeed;
+    const float pace = MathUtil::Clamp(maxSpeed > 0.0f ? own.speed / maxSpeed : 0.0f, 0.2f, 1.0f);
+    world->MoveTo(ship, own.position + push * dt * pace);
+}
+
+void FlightSystem::Roll(Mobile* pilot, float dt)
+{
+    if (Mobile* ship = GetShip(pilot))
+        FlightWorld::Get()->ApplyControlSmoothed(ship, FlightCommand_Clockwise, 1.0f, dt);
+}
+
+void FlightSystem::RollSlow(Mobile* pilot, float dt, int command)
+{
+    if (command != FlightCommand_Clockwise && command != FlightCommand_CounterClockwise)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (Mobile* ship = GetShip(pilot))
+        FlightWorld::Get()->ApplyControlSmoothed(ship, command, 0.3f, dt);
+}
+
+void FlightSystem::StopRolling(Mobile* pilot, float dt)
+{
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return;
+    const FlightWorld* world = FlightWorld::Get();
+    const FlightEngine engine = world->GetEngine(ship);
+    if (world->GetBody(ship).speed < engine.velPosNeededToManeuver)
+        world->SetSpeed(ship, engine.velPosNeededToManeuver);
+    const float step = 2.0f * dt;
+    float roll = engine.rollRateFraction;
+    roll = roll > 0.0f ? std::max(roll - step, 0.0f) : std::min(roll + step, 0.0f);
+    world->SetRollRate(ship, roll);
+}
+
+void FlightSystem::PitchUp(Mobile* pilot, float dt)
+{
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return;
+    const FlightWorld* world = FlightWorld::Get();
+    const FlightEngine engine = world->GetEngine(ship);
+    if (engine.pitchRateFraction > 0.0f)
+        world->SetPitchRate(ship,
+                            MathUtil::Clamp(engine.pitchRateFraction - engine.turnAcceleration * dt, -1.0f, 1.0f));
+    else
+        world->ApplyControl(ship, FlightCommand_Up, dt);
+}
+
+void FlightSystem::TurnLeft(Mobile* pilot, float dt)
+{
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return;
+    const FlightWorld* world = FlightWorld::Get();
+    const FlightEngine engine = world->GetEngine(ship);
+    if (engine.headingRateFraction > 0.0f)
+        world->SetHeadingRate(ship,
+                              MathUtil::Clamp(engine.headingRateFraction - engine.turnAcceleration * dt, -1.0f, 1.0f));
+    else
+        world->ApplyControl(ship, FlightCommand_Left, dt);
+}
+
+bool FlightSystem::IsPitchRateEnough(Mobile* pilot)
+{
+    Mobile* ship = GetShip(pilot);
+    PilotData* data = FlightWorld::Get()->GetPilotData(pilot);
+    if (!ship || !data)
+        return false;
+    TargetQuery& query = data->GetTargetQuery();
+    const float rate = FlightWorld::Get()->GetEngine(ship).pitchRateFraction;
+    return query.IsTargetInFront() &&
+           std::fabs(query.GetPitchAngle()) + data->GetPercentSlowestManeuver() < std::fabs(rate * 100.0f);
+}
+
+bool FlightSystem::IsHeadingRateEnough(Mobile* pilot)
+{
+    Mobile* ship = GetShip(pilot);
+    PilotData* data = FlightWorld::Get()->GetPilotData(pilot);
+    if (!ship || !data)
+        return false;
+    TargetQuery& query = data->GetTargetQuery();
+    const float rate = FlightWorld::Get()->GetEngine(ship).headingRateFraction;
+    return query.IsTargetInFront() &&
+           std::fabs(query.GetHeadingAngle()) + data->GetPercentSlowestManeuver() < std::fabs(rate * 100.0f);
+}
+
+bool FlightSystem::AvoidLargeObstacleToward(Mobile* pilot, float dt, Mobile* destination)
+{
+    if (!destination)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return AvoidLargeObstacle(pilot, dt, FlightWorld::Get()->GetBody(destination).position, destination);
+}
+
+bool FlightSystem::StrafeAwayFromNearest(Mobile* pilot, float amount)
+{
+    Mobile* ship = GetShip(pilot);
+    const FlightWorld* world = FlightWorld::Get();
+    if (!ship || !world->IsInCurrentScene(ship) || world->IsLanding(ship))
+        return false;
+    const FlightBody own = world->GetBody(ship);
+    const float reach = 4.0f * own.radius;
+    const FlightBody* nearest = nullptr;
+    FlightBody candidate;
+    FlightBody best;
+    float bestDistance = reach * reach;
+    for (Mobile* mobile : world->QueryNearbyMobiles(own.position, reach))
+    {
+        if (mobile == ship)
+            continue;
+        candidate = world->GetBody(mobile);
+        const float distance = candidate.position.squaredDistance(own.position);
+        if (candidate.isWormhole || distance > bestDistance)
+            continue;
+        best = candidate;
+        bestDistance = distance;
+        nearest = &best;
+    }
+    if (!nearest)
+        return false;
+    const Ogre::Vector3 local = own.orientation.Inverse() * (nearest->position - own.position);
+    if (std::fabs(local.y) > std::fabs(local.x))
+        world->ApplyControl(ship, local.y * local.x > 0.0f ? FlightCommand_CounterClockwise : FlightCommand_Clockwise,
+                            amount);
+    world->ApplyControl(ship, local.x > 0.0f ? FlightCommand_StrafeLeft : FlightCommand_StrafeRight, amount);
+    return true;
 }

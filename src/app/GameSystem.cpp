@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/DemoSystem.h"
+#include "app/GameFlightWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
@@ -109,6 +110,7 @@ void ShowPausedMessage()
 
 void GameSystem::InstallHooks()
 {
+    GameFlightWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

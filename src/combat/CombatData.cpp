@@ -66,12 +66,12 @@ float RenderClock()
 }
 }
 
-CombatData::CombatData(Mobile* owner) : MobileData(MobileData_Combat)
+CombatData::CombatData(Mobile* owner) : MobileData(MobileData_Combat), m_targetQuery(owner)
 {
     m_owner = owner;
 }
 
-CombatData::CombatData(const CombatData& tmpl, Mobile* owner) : MobileData(MobileData_Combat)
+CombatData::CombatData(const CombatData& tmpl, Mobile* owner) : MobileData(MobileData_Combat), m_targetQuery(owner)
 {
     m_owner = owner;
     FieldCopier::Copy(*this, tmpl);
@@ -90,6 +90,10 @@ CombatData::~CombatData()
 template <class Io>
 void CombatData::Fields(Io& io)
 {
+    // The target is saved, never read back: a loaded person looks for its
+    // fight afresh.
+    if constexpr (Io::kWriting)
+        io.Record("target_query", m_targetQuery, kNotCopied);
     io.Field("is_troop", m_isTroop, kReadOnly);
     io.Field("is_mech", m_isMech, kReadOnly);
     io.Field("detect_radius", m_detectRadius, kDelta);
@@ -180,11 +184,6 @@ void CombatData::OnSceneCleared()
     if (m_owner && Ogre::MaterialManager::getSingletonPtr() &&
         Ogre::MaterialManager::getSingleton().resourceExists(ShieldMaterialName(), Ogre::RGN_DEFAULT))
         Ogre::MaterialManager::getSingleton().remove(ShieldMaterialName(), Ogre::RGN_DEFAULT);
-}
-
-Mobile* CombatData::GetTarget() const
-{
-    return m_target ? UniverseSystem::Get()->GetMobile(m_target) : nullptr;
 }
 
 Scene* CombatData::CurrentSceneOfOwner() const

@@ -5,6 +5,7 @@
 #include <OgreColourValue.h>
 #include <OgreVector.h>
 
+#include "ai/TargetQuery.h"
 #include "objects/MobileData.h"
 
 namespace Ogre
@@ -76,10 +77,12 @@ public:
     bool IsTacticRunning() const { return m_tacticRunning; }
     void SetTacticRunning(bool running) { m_tacticRunning = running; }
 
-    // What the person fights: an object of the current scene, or none.
-    void SetTarget(MID target) { m_target = target; }
-    MID GetTargetMID() const { return m_target; }
-    Mobile* GetTarget() const;
+    // What the person fights: an object of the current scene, or none. A
+    // new target starts its tracking now.
+    void SetTarget(MID target) { m_targetQuery.SetTarget(target); }
+    MID GetTargetMID() const { return m_targetQuery.GetTargetMID(); }
+    Mobile* GetTarget() const { return m_targetQuery.GetTarget(); }
+    TargetQuery& GetTargetQuery() { return m_targetQuery; }
 
     // Where the next shot leaves the body, in model space, and the bone it
     // hangs on (null without one). Shots leave from the offsets in turn
@@ -197,7 +200,7 @@ private:
     int m_shipKills = 0;
     bool m_tacticRunning = false;
     bool m_shieldRaised = false;
-    MID m_target = 0;
+    TargetQuery m_targetQuery;
     std::vector<Ogre::Vector3> m_bulletOffsets;
     std::vector<std::string> m_fireBones;
     int m_nextBulletOffset = 0;

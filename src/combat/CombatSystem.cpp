@@ -39,6 +39,8 @@
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "ai/PathSystem.h"
+#include "ai/FlightSystem.h"
+#include "ai/PilotData.h"
 #include "items/Weapon.h"
 #include "objects/ActionDirectory.h"
 #include "world/EffectArea.h"
@@ -224,8 +226,15 @@ bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
 
 Mobile* CombatSystem::GetShipTarget(const Ship* ship) const
 {
-    if (!ship || !PlayerControl::Get()->IsControlled(ship))
-        return nullptr;  // Pilots keep no targets yet.
+    if (!ship)
+        return nullptr;
+    if (!PlayerControl::Get()->IsControlled(ship))
+    {
+        // An AI ship shoots at what its pilot aboard aims at.
+        Person* pilot = FlightSystem::Get()->GetPilotOfShip(ship, true);
+        TargetQuery* query = pilot ? &pilot->GetPilotData()->GetTargetQuery() : nullptr;
+        return query && query->HasValidTarget() ? query->GetTarget() : nullptr;
+    }
     const Hud* hud = Hud::Get();
     const MID target = hud->HasScreens() ? hud->GetTarget() : 0;
     Scene* scene = SceneSystem::Get()->GetCurrentScene();

@@ -482,7 +482,8 @@ void Person::Update(float dt)
             if (!PlayerControl::Get()->IsControlled(this) && ranBefore)
             {
                 ActionSystem::Get()->CancelActionRequests(this);
-                FlightSystem::Get()->StopPilotFiring(this);
+                if (FlightSystem::Get()->GetShipOfPilot(this, true))
+                    FlightSystem::Get()->StopBeam(this);
             }
             if (!ConversationSystem::Get()->FaceConversationPartner(this))
                 ActivitySystem::Get()->UpdateMobile(this, dt);

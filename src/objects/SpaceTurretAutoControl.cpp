@@ -13,6 +13,7 @@
 #include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
+#include "objects/Person.h"
 #include "objects/Ship.h"
 #include "objects/SpaceTurret.h"
 #include "objects/TurretTargeting.h"
@@ -255,11 +256,11 @@ float SpaceTurretAutoControl::GetForceRatio()
         GAME_ASSERT_FAIL();
         return 1.0f;
     }
-    const Person* pilot = ship->IsBattleship() ? FlightSystem::Get()->GetPilotOfShip(ship, true) : nullptr;
+    Person* pilot = ship->IsBattleship() ? FlightSystem::Get()->GetPilotOfShip(ship, true) : nullptr;
     if (!pilot)
         // No one aboard to judge the fight (yet): the sides count as even.
         return m_forceRatio = 1.0f;
-    m_forceRatio = FlightSystem::Get()->GetForceRatio(ship, pilot);
+    m_forceRatio = FlightSystem::Get()->GetBattleOdds(ship, pilot);
     return m_forceRatio;
 }
 

@@ -1,0 +1,163 @@
+#pragma once
+#include <vector>
+
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
+#include "core/XML.h"
+
+class Mobile;
+class Person;
+class PilotData;
+class Ship;
+
+// Where an object stands and how it moves, as a pilot sees it.
+struct FlightBody
+{
+    MID mid = 0;
+    bool isShip = false;
+    bool isWormhole = false;
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+    // The speed along the object's facing.
+    float speed = 0.0f;
+    float radius = 0.0f;
+    // The radius of the object's shield; 0 without one.
+    float shieldRadius = 0.0f;
+    bool destroyed = false;
+    bool deleteQueued = false;
+
+    // How far the object reaches: its shield when it has one.
+    float Reach() const { return shieldRadius > 0.0f ? shieldRadius : radius; }
+};
+
+// A ship's engine as the steering reads it.
+struct FlightEngine
+{
+    bool present = false;
+    float maxPitchRate = 0.0f;
+    float thrustIntensity = 0.0f;
+    float speedFraction = 0.0f;
+    float headingRateFraction = 0.0f;
+    float pitchRateFraction = 0.0f;
+    float rollRateFraction = 0.0f;
+    float turnAcceleration = 0.0f;
+    // The maximum speed now (boost and jumps included) and "max_speed".
+    float maxSpeed = 0.0f;
+    float topSpeed = 0.0f;
+    // The least speed at which the ship can turn.
+    float velPosNeededToManeuver = 0.0f;
+};
+
+// What counts of a ship in a battle.
+struct FlightShipInfo
+{
+    bool isStation = false;
+    bool isBattleship = false;
+    int upgradeLevel = 0;
+    // Health over maximum health; 0 without a maximum.
+    float healthFraction = 0.0f;
+    float timeJumpExit = -1.0f;
+    float timeEnteredScene = -1.0f;
+};
+
+// What the AI pilots read of the objects they fly and meet, and what they ask
+// of them. The pilots sit below the objects, so they reach them through this
+// interface, which the game implements (app/GameFlightWorld.h); Get() is that
+// implementation while it exists, null before and after.
+class FlightWorld
+{
+public:
+    static FlightWorld* Get() { return s_current; }
+
+    FlightWorld(const FlightWorld&) = delete;
+    FlightWorld& operator=(const FlightWorld&) = delete;
+
+    // The ship the person's possessions name: its container when that is
+    // that ship; otherwise null when aboardOnly, else the universe's ship of
+    // that MID. Null when the person names no ship.
+    virtual Mobile* GetShipOfPerson(Mobile* person, bool aboardOnly) const = 0;
+    // The person the ship names as its pilot: among those aboard; otherwise
+    // null when aboardOnly, else wherever he is.
+    virtual Person* GetPilotOfShip(const Ship* ship, bool aboardOnly) const = 0;
+    // The ship the player steers; null when he steers none.
+    virtual Mobile* GetPlayerShip() const = 0;
+    // The object of that MID in the current scene; null without one or
+    // without a current scene.
+    virtual Mobile* GetMobileInCurrentScene(MID mid) const = 0;
+    virtual bool HasCurrentScene() const = 0;
+    // The object of that MID in the active scene.
+    virtual Mobile* GetMobileInActiveScene(MID mid) const = 0;
+    // The universe's object of that MID; null when it knows none.
+    virtual Mobile* GetMobile(MID mid) const = 0;
+    virtual FlightBody GetBody(Mobile* mobile) const = 0;
+    // The range of the ship's beam; false without a beam.
+    virtual bool GetBeamRange(const Mobile* ship, float& range) const = 0;
+    // What a shot from the shooter toward the target meets first (a
+    // LineOfFireResult).
+    virtual int TestLineOfFire(Mobile* shooter, Mobile* target) const = 0;
+    // The pilot data of a person, and that of the person's template.
+    virtual PilotData* GetPilotData(const Mobile* person) const = 0;
+    virtual const PilotData* GetTemplatePilotData(const Mobile* person) const = 0;
+    // Whether an enemy of the person's faction is within the radius of the
+    // ship, in the ship's scene.
+    virtual bool IsEnemyNear(const Mobile* person, const Mobile* ship, float radius) const = 0;
+    virtual int GetFaction(const Mobile* mobile) const = 0;
+    virtual int GetPlayerFaction() const = 0;
+    virtual int GetPlayerRank() const = 0;
+    // The difficulty of fights in space (1 easy, 2 medium, 3 hard).
+    virtual int GetSpaceDifficulty() const = 0;
+    // Whether the person's combat data says he is in a fight.
+    virtual bool IsInCombat(const Mobile* person) const = 0;
+
+    // --- A ship's flight ---------------------------------------------------
+    virtual FlightEngine GetEngine(Mobile* ship) const = 0;
+    // Engine commands (FlightCommand values) with their amounts.
+    virtual void ApplyControl(Mobile* ship, int command, float amount) const = 0;
+    virtual void ApplyControlSmoothed(Mobile* ship, int command, float amount, float dt) const = 0;
+    virtual void ApplyThrottle(Mobile* ship, int command, float amount) const = 0;
+    virtual void SetHeadingRate(Mobile* ship, float fraction) const = 0;
+    virtual void SetPitchRate(Mobile* ship, float fraction) const = 0;
+    virtual void SetRollRate(Mobile* ship, float fraction) const = 0;
+    virtual void SetSpeedBoost(Mobile* ship, bool on) const = 0;
+    virtual void SetSpeed(Mobile* ship, float speed) const = 0;
+    // The energy bank's fill, 0 to 1; below 0 without a bank.
+    virtual float GetEnergyFraction(const Mobile* ship) const = 0;
+    virtual bool IsInCurrentScene(const Mobile* mobile) const = 0;
+    virtual bool IsLanding(Mobile* ship) const = 0;
+    // A jump of the ship engaged, or asked for and not yet engaged.
+    virtual bool IsJumpEngaged(const Mobile* ship) const = 0;
+    virtual bool IsJumpPending(const Mobile* ship) const = 0;
+    // Whether the ship's scene is a star system, and a wormhole tunnel.
+    virtual bool IsInStellar(const Mobile* ship) const = 0;
+    virtual bool IsInWormholeTunnel(const Mobile* ship) const = 0;
+    // Turns the object at once (through its physics while it has any).
+    virtual void TurnTo(Mobile* mobile, const Ogre::Quaternion& orientation) const = 0;
+    // The ship's beam charges, or stops.
+    virtual void SetBeamCharging(Mobile* ship, bool charging) const = 0;
+    // Moves the object at once (through its physics while it has any).
+    virtual void MoveTo(Mobile* mobile, const Ogre::Vector3& position) const = 0;
+
+    virtual FlightShipInfo GetShipInfo(const Mobile* ship) const = 0;
+    // The ships of the ship's scene within the radius of it (itself too).
+    virtual std::vector<Mobile*> GetShipsNear(const Mobile* ship, float radius) const = 0;
+    // How faction a stands towards faction b (a FactionRelation).
+    virtual int GetRelation(int a, int b) const = 0;
+
+    // --- What is around ------------------------------------------------------
+    // The objects whose physics shapes overlap the sphere.
+    virtual std::vector<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const = 0;
+    // The first object a ray meets (against what shots meet); null when it
+    // meets none.
+    virtual Mobile* RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const = 0;
+    // An object too big to fly through (an asteroid, a wormhole, a planet, a
+    // station or a battleship): its radius; false for anything else.
+    virtual bool GetLargeObstacleRadius(Mobile* mobile, float& radius) const = 0;
+
+protected:
+    FlightWorld();
+    virtual ~FlightWorld();
+
+private:
+    static FlightWorld* s_current;
+};

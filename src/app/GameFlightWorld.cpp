@@ -1,0 +1,380 @@
+#include "app/GameFlightWorld.h"
+
+#include "combat/CombatData.h"
+#include "combat/CombatSystem.h"
+#include "combat/DetectSystem.h"
+#include "combat/HealthData.h"
+#include "combat/WeaponStats.h"
+#include "core/PlayerControl.h"
+#include "items/PossessionData.h"
+#include "missions/RankSystem.h"
+#include "objects/Beam.h"
+#include "objects/EnergyBank.h"
+#include "objects/Engine.h"
+#include "objects/Person.h"
+#include "objects/Planet.h"
+#include "objects/PersonFactory.h"
+#include "objects/Shield.h"
+#include "objects/Ship.h"
+#include "physics/PhysicsSystem.h"
+#include "strategy/FactionSystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
+#include "world/UniverseSystem.h"
+
+void GameFlightWorld::Install()
+{
+    static GameFlightWorld world;
+}
+
+Mobile* GameFlightWorld::GetShipOfPerson(Mobile* person, bool aboardOnly) const
+{
+    if (!person || !person->IsMobileType(MobileType_Person))
+        return nullptr;
+    const PossessionData* possessions = person->AsPerson()->GetPossessionData();
+    const MID shipMID = possessions ? possessions->GetShipMID() : 0;
+    if (shipMID == 0)
+        return nullptr;
+    Mobile* ship = SceneSystem::Get()->GetParentMobile(person);
+    if (!ship || !ship->IsMobileType(MobileType_Ship) || ship->GetMID() != shipMID)
+    {
+        if (aboardOnly)
+            return nullptr;
+        ship = UniverseSystem::Get()->GetMobile(shipMID);
+        if (!ship || !ship->IsMobileType(MobileType_Ship))
+            return nullptr;
+    }
+    GAME_ASSERT(ship->AsShip()->GetPilotMID() == person->GetMID());
+    return ship;
+}
+
+Person* GameFlightWorld::GetPilotOfShip(const Ship* ship, bool aboardOnly) const
+{
+    if (!ship || ship->GetPilotMID() == 0)
+        return nullptr;
+    Mobile* pilot = UniverseSystem::Get()->GetMobile(ship->GetPilotMID());
+    if (!pilot || !pilot->IsMobileType(MobileType_Person))
+        return nullptr;
+    if (aboardOnly && !SceneSystem::Get()->IsInsideParent(pilot, ship))
+        return nullptr;
+    return pilot->AsPerson();
+}
+
+Mobile* GameFlightWorld::GetPlayerShip() const
+{
+    const PlayerControl* control = PlayerControl::Get();
+    return control ? control->GetControlledShip() : nullptr;
+}
+
+Mobile* GameFlightWorld::GetMobileInCurrentScene(MID mid) const
+{
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    return scene ? scene->GetMobile(mid) : nullptr;
+}
+
+bool GameFlightWorld::HasCurrentScene() const
+{
+    return SceneSystem::Get()->GetCurrentScene() != nullptr;
+}
+
+Mobile* GameFlightWorld::GetMobileInActiveScene(MID mid) const
+{
+    return UniverseSystem::Get()->GetMobileInActiveScene(mid);
+}
+
+Mobile* GameFlightWorld::GetMobile(MID mid) const
+{
+    return UniverseSystem::Get()->GetMobile(mid);
+}
+
+FlightBody GameFlightWorld::GetBody(Mobile* mobile) const
+{
+    FlightBody body;
+    if (!mobile)
+        return body;
+    body.mid = mobile->GetMID();
+    body.isShip = mobile->IsMobileType(MobileType_Ship);
+    body.isWormhole = mobile->IsMobileType(MobileType_Wormhole);
+    body.position = mobile->GetPosition();
+    body.orientation = mobile->GetOrientation();
+    body.speed = mobile->Body().GetVelocity();
+    body.radius = mobile->GetBoundingRadius();
+    if (mobile->IsMobileType(MobileType_Ship))
+        if (const auto* shield = static_cast<const Shield*>(mobile->AsShip()->GetComponent(ShipComponent_Shield)))
+            body.shieldRadius = shield->GetRadius();
+    body.destroyed = mobile->IsDestroyed();
+    body.deleteQueued = mobile->IsDeleteQueued();
+    return body;
+}
+
+bool GameFlightWorld::GetBeamRange(const Mobile* ship, float& range) const
+{
+    const auto* beam = ship && ship->IsMobileType(MobileType_Ship)
+                           ? static_cast<const Beam*>(ship->AsShip()->GetComponent(ShipComponent_Beam))
+                           : nullptr;
+    if (!beam)
+        return false;
+    range = beam->GetWeaponStats().GetRange();
+    return true;
+}
+
+int GameFlightWorld::TestLineOfFire(Mobile* shooter, Mobile* target) const
+{
+    return DetectSystem::Get()->TestLineOfFireFrom(shooter, target);
+}
+
+PilotData* GameFlightWorld::GetPilotData(const Mobile* person) const
+{
+    return person && person->IsMobileType(MobileType_Person) ? person->AsPerson()->GetPilotData() : nullptr;
+}
+
+const PilotData* GameFlightWorld::GetTemplatePilotData(const Mobile* person) const
+{
+    if (!person || !person->IsMobileType(MobileType_Person))
+        return nullptr;
+    const Person* tmpl = PersonFactory::Get()->FindTemplate(person->GetTemplateName());
+    return tmpl ? tmpl->GetPilotData() : nullptr;
+}
+
+bool GameFlightWorld::IsEnemyNear(const Mobile* person, const Mobile* ship, float radius) const
+{
+    if (!person || !ship)
+        return false;
+    return DetectSystem::Get()->IsEnemyNear(ship->GetScene(), person->GetFaction(), ship->GetPosition(), radius);
+}
+
+int GameFlightWorld::GetFaction(const Mobile* mobile) const
+{
+    return mobile ? mobile->GetFaction() : 0;
+}
+
+int GameFlightWorld::GetPlayerFaction() const
+{
+    return FactionSystem::Get()->GetPlayerFaction();
+}
+
+int GameFlightWorld::GetPlayerRank() const
+{
+    return RankSystem::Get()->GetPlayerRank();
+}
+
+int GameFlightWorld::GetSpaceDifficulty() const
+{
+    return CombatSystem::Get()->GetSpaceDifficulty();
+}
+
+bool GameFlightWorld::IsInCombat(const Mobile* person) const
+{
+    return person && person->IsMobileType(MobileType_Person) && person->AsPerson()->GetCombatData()->IsInCombat();
+}
+
+namespace
+{
+Engine* FlownEngineOf(Mobile* ship)
+{
+    return ship && ship->IsMobileType(MobileType_Ship) ? ship->AsShip()->GetEngine() : nullptr;
+}
+
+const Ship* FlownShipOf(const Mobile* mobile)
+{
+    return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+}
+}
+
+FlightEngine GameFlightWorld::GetEngine(Mobile* ship) const
+{
+    FlightEngine state;
+    const Engine* engine = FlownEngineOf(ship);
+    if (!engine)
+        return state;
+    state.present = true;
+    state.maxPitchRate = engine->GetMaxPitchRate();
+    state.thrustIntensity = engine->GetThrustIntensity();
+    state.speedFraction = engine->GetSpeedFraction();
+    state.headingRateFraction = engine->GetHeadingRateFraction();
+    state.pitchRateFraction = engine->GetPitchRateFraction();
+    state.rollRateFraction = engine->GetRollRateFraction();
+    state.turnAcceleration = engine->GetTurnAcceleration();
+    state.maxSpeed = engine->GetMaxSpeed();
+    state.topSpeed = engine->GetTopSpeed();
+    state.velPosNeededToManeuver = engine->GetVelPosNeededToManeuver();
+    return state;
+}
+
+void GameFlightWorld::ApplyControl(Mobile* ship, int command, float amount) const
+{
+    if (Engine* engine = FlownEngineOf(ship))
+        engine->ApplyControl(command, amount);
+}
+
+void GameFlightWorld::ApplyControlSmoothed(Mobile* ship, int command, float amount, float dt) const
+{
+    if (Engine* engine = FlownEngineOf(ship))
+        engine->ApplyControlSmoothed(amount, dt, command);
+}
+
+void GameFlightWorld::ApplyThrottle(Mobile* ship, int command, float amount) const
+{
+    if (Engine* engine = FlownEngineOf(ship))
+        engine->ApplyThrottle(command, amount);
+}
+
+void GameFlightWorld::SetHeadingRate(Mobile* ship, float fraction) const
+{
+    if (Engine* engine = FlownEngineOf(ship))
+        engine->SetHeadingRate(fraction);
+}
+
+void GameFlightWorld::SetPitchRate(Mobile* ship, float fraction) const
+{
+    if (Engine* engine = FlownEngineOf(ship))
+        engine->SetPitchRate(fraction);
+}
+
+void GameFlightWorld::SetRollRate(Mobile* ship, float fraction) const
+{
+    if (Engine* engine = FlownEngineOf(ship))
+        engine->SetRollRate(fraction);
+}
+
+void GameFlightWorld::SetSpeedBoost(Mobile* ship, bool on) const
+{
+    if (Engine* engine = FlownEngineOf(ship))
+        engine->SetSpeedBoost(on);
+}
+
+void GameFlightWorld::SetSpeed(Mobile* ship, float speed) const
+{
+    if (ship)
+        ship->Body().SetVelocity(speed);
+}
+
+float GameFlightWorld::GetEnergyFraction(const Mobile* ship) const
+{
+    const Ship* s = FlownShipOf(ship);
+    const auto* bank = s ? static_cast<const EnergyBank*>(s->GetComponent(ShipComponent_EnergyBank)) : nullptr;
+    return bank ? bank->GetEnergyFraction() : -1.0f;
+}
+
+bool GameFlightWorld::IsInCurrentScene(const Mobile* mobile) const
+{
+    return mobile && SceneSystem::Get()->IsCurrentScene(mobile->GetScene());
+}
+
+bool GameFlightWorld::IsLanding(Mobile* ship) const
+{
+    return ship && ship->IsMobileType(MobileType_Ship) && ship->AsShip()->IsLanding();
+}
+
+bool GameFlightWorld::IsJumpEngaged(const Mobile* ship) const
+{
+    const Ship* s = FlownShipOf(ship);
+    return s && s->IsJumpEngaged();
+}
+
+bool GameFlightWorld::IsJumpPending(const Mobile* ship) const
+{
+    const Ship* s = FlownShipOf(ship);
+    return s && s->IsJumpPending();
+}
+
+bool GameFlightWorld::IsInStellar(const Mobile* ship) const
+{
+    const Scene* scene = ship ? ship->GetScene() : nullptr;
+    return scene && scene->IsStellar();
+}
+
+bool GameFlightWorld::IsInWormholeTunnel(const Mobile* ship) const
+{
+    const Scene* scene = ship ? ship->GetScene() : nullptr;
+    return scene && scene->IsStellar() && static_cast<const Stellar*>(scene)->HasStablePoints();
+}
+
+void GameFlightWorld::TurnTo(Mobile* mobile, const Ogre::Quaternion& orientation) const
+{
+    if (mobile)
+        PhysicsSystem::Get()->SetMobileOrientation(mobile, orientation);
+}
+
+void GameFlightWorld::SetBeamCharging(Mobile* ship, bool charging) const
+{
+    if (auto* beam = ship && ship->IsMobileType(MobileType_Ship)
+                         ? static_cast<Beam*>(ship->AsShip()->GetComponent(ShipComponent_Beam))
+                         : nullptr)
+        beam->SetCharging(charging);
+}
+
+void GameFlightWorld::MoveTo(Mobile* mobile, const Ogre::Vector3& position) const
+{
+    if (mobile)
+        PhysicsSystem::Get()->SetMobilePosition(position, mobile);
+}
+
+std::vector<Mobile*> GameFlightWorld::QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const
+{
+    const std::set<Mobile*> found = DetectSystem::Get()->QueryNearbyMobiles(centre, radius);
+    return std::vector<Mobile*>(found.begin(), found.end());
+}
+
+Mobile* GameFlightWorld::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const
+{
+    Ogre::Vector3 point;
+    Mobile* hit = nullptr;
+    if (!DetectSystem::Get()->RayCastDefault(start, direction, length, point, hit))
+        return nullptr;
+    return hit;
+}
+
+bool GameFlightWorld::GetLargeObstacleRadius(Mobile* mobile, float& radius) const
+{
+    if (!mobile)
+        return false;
+    if (mobile->IsMobileType(MobileType_Planet))
+    {
+        radius = static_cast<Planet*>(mobile)->GetSize();
+        return true;
+    }
+    const Ship* ship = FlownShipOf(mobile);
+    if (mobile->IsMobileType(MobileType_Asteroid) || mobile->IsMobileType(MobileType_Wormhole) ||
+        (ship && (ship->IsStation() || ship->IsBattleship())))
+    {
+        radius = mobile->GetBoundingRadius();
+        return true;
+    }
+    return false;
+}
+
+FlightShipInfo GameFlightWorld::GetShipInfo(const Mobile* mobile) const
+{
+    FlightShipInfo info;
+    const Ship* ship = FlownShipOf(mobile);
+    if (!ship)
+        return info;
+    info.isStation = ship->IsStation();
+    info.isBattleship = ship->IsBattleship();
+    info.upgradeLevel = ship->GetUpgradeLevel();
+    info.healthFraction = ship->GetHealthData() ? ship->GetHealthData()->GetHealthFraction() : 0.0f;
+    info.timeJumpExit = ship->GetTimeJumpExit();
+    info.timeEnteredScene = ship->GetTimeEnteredScene();
+    return info;
+}
+
+std::vector<Mobile*> GameFlightWorld::GetShipsNear(const Mobile* ship, float radius) const
+{
+    std::vector<Mobile*> ships;
+    const Scene* scene = ship ? ship->GetScene() : nullptr;
+    if (!scene)
+        return ships;
+    const Ogre::Vector3 centre = ship->GetPosition();
+    for (const auto& entry : scene->GetMobiles())
+        if (entry.second->IsMobileType(MobileType_Ship) &&
+            entry.second->GetPosition().squaredDistance(centre) <= radius * radius)
+            ships.push_back(entry.second);
+    return ships;
+}
+
+int GameFlightWorld::GetRelation(int a, int b) const
+{
+    return FactionSystem::Get()->GetRelation(a, b);
+}

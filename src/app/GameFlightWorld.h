@@ -1,0 +1,56 @@
+#pragma once
+#include "ai/FlightWorld.h"
+
+// The objects as the AI pilots see them: ships, their beams and shields,
+// persons' possessions and pilot data, the scenes and the fights' settings.
+class GameFlightWorld : public FlightWorld
+{
+public:
+    // Makes the game's flight world the current one, once.
+    static void Install();
+
+    Mobile* GetShipOfPerson(Mobile* person, bool aboardOnly) const override;
+    Person* GetPilotOfShip(const Ship* ship, bool aboardOnly) const override;
+    Mobile* GetPlayerShip() const override;
+    Mobile* GetMobileInCurrentScene(MID mid) const override;
+    bool HasCurrentScene() const override;
+    Mobile* GetMobileInActiveScene(MID mid) const override;
+    Mobile* GetMobile(MID mid) const override;
+    FlightBody GetBody(Mobile* mobile) const override;
+    bool GetBeamRange(const Mobile* ship, float& range) const override;
+    int TestLineOfFire(Mobile* shooter, Mobile* target) const override;
+    PilotData* GetPilotData(const Mobile* person) const override;
+    const PilotData* GetTemplatePilotData(const Mobile* person) const override;
+    bool IsEnemyNear(const Mobile* person, const Mobile* ship, float radius) const override;
+    int GetFaction(const Mobile* mobile) const override;
+    int GetPlayerFaction() const override;
+    int GetPlayerRank() const override;
+    int GetSpaceDifficulty() const override;
+    bool IsInCombat(const Mobile* person) const override;
+
+    FlightEngine GetEngine(Mobile* ship) const override;
+    void ApplyControl(Mobile* ship, int command, float amount) const override;
+    void ApplyControlSmoothed(Mobile* ship, int command, float amount, float dt) const override;
+    void ApplyThrottle(Mobile* ship, int command, float amount) const override;
+    void SetHeadingRate(Mobile* ship, float fraction) const override;
+    void SetPitchRate(Mobile* ship, float fraction) const override;
+    void SetRollRate(Mobile* ship, float fraction) const override;
+    void SetSpeedBoost(Mobile* ship, bool on) const override;
+    void SetSpeed(Mobile* ship, float speed) const override;
+    float GetEnergyFraction(const Mobile* ship) const override;
+    bool IsInCurrentScene(const Mobile* mobile) const override;
+    bool IsLanding(Mobile* ship) const override;
+    bool IsJumpEngaged(const Mobile* ship) const override;
+    bool IsJumpPending(const Mobile* ship) const override;
+    bool IsInStellar(const Mobile* ship) const override;
+    bool IsInWormholeTunnel(const Mobile* ship) const override;
+    void TurnTo(Mobile* mobile, const Ogre::Quaternion& orientation) const override;
+    void SetBeamCharging(Mobile* ship, bool charging) const override;
+    void MoveTo(Mobile* mobile, const Ogre::Vector3& position) const override;
+    FlightShipInfo GetShipInfo(const Mobile* ship) const override;
+    std::vector<Mobile*> GetShipsNear(const Mobile* ship, float radius) const override;
+    int GetRelation(int a, int b) const override;
+    std::vector<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const override;
+    Mobile* RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const override;
+    bool GetLargeObstacleRadius(Mobile* mobile, float& radius) const override;
+};

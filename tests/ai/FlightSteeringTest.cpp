@@ -1,0 +1,177 @@
+// AI pilots at the controls: the turn command from a heading, holding a
+// speed within its tolerance, ships nobody watches turning at once, and
+// where the player's ship is expected from its last seconds of flight.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ai/FlightSystem.h"
+#include "objects/Asteroid.h"
+#include "objects/AsteroidFactory.h"
+#include "objects/Engine.h"
+#include "support/PilotWorld.h"
+
+using pilottest::PilotWorld;
+
+TEST(FlightSteeringTest, TheHeadingCommandIsTheHeadingOverTheMaximumPitchRateTimesTheGain)
+{
+    PilotWorld world;
+    Ship* ship = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(ship);
+    Engine* engine = ship->GetEngine();
+    const float maxPitchRate = engine->GetMaxPitchRate();
+    ASSERT_GT(maxPitchRate, 0.0f);
+    struct Case
+    {
+        float heading;  // in maximum pitch rates
+        float rateFraction;
+    };
+    // Half the pitch rate, times 1.5: 0.75 of the turn rate, to the right
+    // (a negative heading rate); the command stops at a full turn.
+    const Case cases[] = {{0.5f, -0.75f}, {-0.25f, 0.375f}, {2.0f, -1.0f}, {0.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.heading);
+        // At full speed the thrust is at its full intensity.
+        ship->Body().SetVelocity(engine->GetMaxSpeed());
+        engine->SetHeadingRate(0.0f);
+        ASSERT_FLOAT_EQ(engine->GetThrustIntensity(), 1.0f);
+        const float pitchBefore = engine->GetPitchRateFraction();
+        // A frame long enough for the turn to reach its aim.
+        const float dt = 2.0f / engine->GetTurnAcceleration();
+        FlightSystem::Get()->Steer(ship, dt, c.heading * maxPitchRate, 0.0f, 1.5f);
+        EXPECT_NEAR(engine->GetHeadingRateFraction(), c.rateFraction, 1e-4f);
+        EXPECT_FLOAT_EQ(engine->GetPitchRateFraction(), pitchBefore) << "no pitch asked";
+    }
+    // A short frame moves the turn only by the turn acceleration.
+    ship->Body().SetVelocity(engine->GetMaxSpeed());
+    engine->SetHeadingRate(0.0f);
+    const float dt = 0.1f / engine->GetTurnAcceleration();
+    FlightSystem::Get()->Steer(ship, dt, 0.5f * maxPitchRate, 0.0f, 1.5f);
+    EXPECT_NEAR(engine->GetHeadingRateFraction(), -0.1f, 1e-4f);
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(FlightSteeringTest, MatchSpeedHoldsWithinTheToleranceAndCorrectsBeyondIt)
+{
+    PilotWorld world;
+    Ship* ship = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(ship);
+    Person* pilot = PilotWorld::PilotOf(ship);
+    struct Case
+    {
+        float velocity;
+        int change;  // -1 slower, 0 kept, +1 faster
+    };
+    const Case cases[] = {{102.0f, 0}, {98.0f, 0}, {106.0f, -1}, {94.0f, +1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.velocity);
+        ship->Body().SetVelocity(c.velocity);
+        FlightSystem::Get()->MatchSpeed(pilot, 0.1f, 100.0f, 5.0f);
+        const float after = ship->Body().GetVelocity();
+        if (c.change == 0)
+        {
+            EXPECT_EQ(after, c.velocity);
+        }
+        else
+        {
+            EXPECT_GT((after - c.velocity) * c.change, 0.0f);
+        }
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(FlightSteeringTest, AShipNobodyWatchesFacesItsWayAtOnce)
+{
+    PilotWorld world;
+    Stellar* far = world.MakeScene<Stellar>("Far", false);
+    Ship* ship = world.MakeShip("zid scout", far, Ogre::Vector3(0, 0, 0));
+    ASSERT_TRUE(ship);
+    Person* pilot = PilotWorld::Seat(ship, "zid pilot");
+    ASSERT_TRUE(pilot);
+    // To the ship's right and a little up.
+    const Ogre::Vector3 way = Ogre::Vector3(1, 0.2f, 0).normalisedCopy();
+    FlightSystem::Get()->SteerTowardsLocalDirection(pilot, 0.016f, way);
+    const Ogre::Vector3 facing = ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_NEAR(facing.x, way.x, 1e-4f);
+    EXPECT_NEAR(facing.y, way.y, 1e-4f);
+    EXPECT_NEAR(facing.z, way.z, 1e-4f);
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(FlightSteeringTest, ThePlayersShipIsLedByItsFlightOverTheLastFiveSeconds)
+{
+    PilotWorld world;
+    Ship* player = world.FlownShip("scout", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(player);
+    world.MakePlayers(player);
+    struct Case
+    {
+        const char* name;
+        float spacing;  // between frames that record the ship
+        bool led;
+    };
+    // Six samples are kept: 0.8 s apart the oldest is 4 s old; 1.2 s apart
+    // it is 6 s old, too old to tell the ship's flight.
+    const Case cases[] = {{"recent flight", 0.8f, true}, {"old flight", 1.2f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FlightSystem::Get()->ClearSamples();
+        const float start = world.GameTime();
+        for (int i = 0; i <= 10; ++i)
+        {
+            world.SetGameTime(start + i * c.spacing);
+            // 50 units a second along +X.
+            SceneSystem::PlaceMobile(player, Ogre::Vector3(50.0f * i * c.spacing, 0, 0), Ogre::Quaternion::IDENTITY);
+            FlightSystem::Get()->Update();
+        }
+        const Ogre::Vector3 now = player->GetPosition();
+        const Ogre::Vector3 predicted = FlightSystem::Get()->PredictPlayerShipPosition(2.0f);
+        if (c.led)
+        {
+            EXPECT_NEAR(predicted.x, now.x + 100.0f, 0.1f);
+        }
+        else
+        {
+            EXPECT_NEAR(predicted.x, now.x, 0.1f);
+        }
+        EXPECT_NEAR(predicted.z, 0.0f, 0.1f);
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(FlightSteeringTest, AnAIShipSteersRoundAnAsteroidInItsWay)
+{
+    PilotWorld world;
+    AsteroidFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("asteroid.xml"), "asteroids"));
+    Asteroid* rock = AsteroidFactory::Get()->Instantiate("rock_large");
+    ASSERT_TRUE(rock);
+    SceneSystem::Get()->EnterScene(rock, world.GetStellar(), Ogre::Vector3(0, 0, -1500));
+    const float rockRadius = rock->GetBoundingRadius();
+    ASSERT_GT(rockRadius, 10.0f);
+    Ship* ship = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(ship && ship->Body().GetActor());
+    Person* pilot = PilotWorld::PilotOf(ship);
+    FlightSystem* flight = FlightSystem::Get();
+    // The goal lies straight behind the rock.
+    const Ogre::Vector3 goal(0, 0, -3000);
+
+    float nearest = ship->GetPosition().distance(rock->GetPosition());
+    bool swerved = false;
+    for (int frame = 0; frame < 60 * 40 && ship->GetPosition().z > goal.z + 200.0f; ++frame)
+    {
+        if (flight->AvoidLargeObstacle(pilot, 1.0f / 60.0f, goal, nullptr))
+            swerved = true;
+        else
+            flight->SteerTowardsPosition(pilot, 1.0f / 60.0f, goal);
+        flight->FlyHalfSpeed(pilot, 1.0f / 60.0f);
+        world.RunFrames(1, 1.0f / 60.0f);
+        nearest = std::min(nearest, ship->GetPosition().distance(rock->GetPosition()));
+    }
+    EXPECT_TRUE(swerved);
+    EXPECT_GT(nearest, rockRadius + ship->GetBoundingRadius()) << "never touched the rock";
+    EXPECT_LT(ship->GetPosition().z, -1500.0f) << "past the rock";
+    EXPECT_EQ(world.Asserts(), 0);
+}
