@@ -152,10 +152,12 @@ int SkillSystem::GetStimCapacity(const Person* person) const
         GAME_ASSERT_FAIL();
         return 0;
     }
+    static const std::string kSteps[] = {"Stim Capacity +1", "Stim Capacity +2", "Stim Capacity +3",
+                                         "Stim Capacity +4"};
     int capacity = 3;
     const SkillData* skills = person->GetSkillData();
     for (int step = 1; skills && step <= 4; ++step)
-        if (skills->HasSkill("Stim Capacity +" + std::to_string(step)))
+        if (skills->HasSkill(kSteps[step - 1]))
             capacity += step;
     return capacity;
 }
