@@ -372,9 +372,7 @@ void GameSystem::Shutdown()
     // The current scene's render, physics and sound objects go before their systems.
     if (SceneSystem::Get()->HasCurrentScene())
         SceneSystem::Get()->DeactivateCurrentScene();
-    SteamworksSystem* steam = SteamworksSystem::Get();
-    if (steam->HaveStatsBeenReceived() && steam->HaveStatsChanged())
-        steam->Store();
+    SteamworksSystem::Get()->StoreIfChanged();
     for (const SystemTable::Entry* system : SystemTable::InShutdownOrder())
         system->destroy();
 }

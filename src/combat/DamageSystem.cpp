@@ -215,6 +215,30 @@ void DamageSystem::ApplyHitKick(Mobile* target, float actual)
     PhysicsSystem::Get()->RotateMobile(target, Ogre::Quaternion(Ogre::Degree(turnSign * kick), Ogre::Vector3::UNIT_Y));
 }
 
+namespace
+{
+// What the player's accomplishments need to know of his victim.
+KilledVictim DescribeVictim(const Mobile* target, const Person* player)
+{
+    KilledVictim victim;
+    victim.mobileType = target->GetMobileType();
+    victim.faction = target->GetFaction();
+    const Person* person = PersonOf(target);
+    if (person && person->GetCombatData())
+    {
+        victim.troop = person->GetCombatData()->IsTroop();
+        victim.mech = person->GetCombatData()->IsMech();
+    }
+    if (const Ship* ship = ShipOf(target))
+    {
+        victim.station = ship->IsStation();
+        victim.battleship = ship->IsBattleship();
+    }
+    victim.playerShipKills = player && player->GetCombatData() ? player->GetCombatData()->GetShipKills() : 0;
+    return victim;
+}
+}  // namespace
+
 void DamageSystem::OnKilled(Mobile* target, Mobile* killer, MID attackerMID)
 {
     if (killer)
@@ -233,7 +257,7 @@ void DamageSystem::OnKilled(Mobile* target, Mobile* killer, MID attackerMID)
         if (ShipOf(target) && pilot)
             pilot->GetCombatData()->AddShipKill();
         if (IsPlayer(killer->GetMID()))
-            AccomplishmentsSystem::Get()->OnPlayerKill(target);
+            AccomplishmentsSystem::Get()->OnPlayerKill(DescribeVictim(target, credited));
     }
     Hud* hud = Hud::Get();
     if (hud->HasScreens())

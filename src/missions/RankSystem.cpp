@@ -62,3 +62,14 @@ int RankSystem::GetMobileRank(const Mobile* mobile) const
     }
     return GetMobileKind(mobile->GetMobileType()).rank;
 }
+
+int RankSystem::GetRepLevel(int shipKills)
+{
+    // The first ship kills that reach levels 1 to 10.
+    static const int kLevelKills[] = {5, 10, 20, 35, 55, 80, 110, 135, 175, 220};
+    int level = 0;
+    for (int kills : kLevelKills)
+        if (shipKills >= kills)
+            ++level;
+    return level;
+}

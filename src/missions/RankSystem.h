@@ -16,4 +16,6 @@ public:
     int GetPlayerRank() const;
     // The rank shown for any object (its power on the scan details), 0..10.
     int GetMobileRank(const Mobile* mobile) const;
+    // The reputation level, 0 to 10, earned by that many ship kills.
+    static int GetRepLevel(int shipKills);
 };

@@ -14,6 +14,9 @@ public:
 
     const std::string& GetName() const { return m_name; }
     float GetModifier() const { return m_modifier; }
+    // The faction whose persons alone may learn the skill; 0 for every
+    // faction.
+    int GetFaction() const { return m_faction; }
     const std::string& GetUsageEffect() const { return m_usageEffect; }
     // Seconds before the skill, once used through its skill item, may be
     // used again.

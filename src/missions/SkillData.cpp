@@ -18,6 +18,13 @@
 // The usage times are saved as pairs, a skill's name and then the game time
 // of its last use, in the order of the names. Read, the two lists pair up by
 // position; a skill the directory does not know is left out.
+namespace
+{
+// The saved counter of each wormhole kind.
+const std::map<int, std::string> kWormholeKeys = {
+    {1, "wormholes_traversed_stable"}, {2, "wormholes_traversed_Fluctuating"}, {3, "wormholes_traversed_chaotic"}};
+}  // namespace
+
 template <class Io>
 void SkillData::Fields(Io& io)
 {
@@ -45,6 +52,26 @@ void SkillData::Fields(Io& io)
             }
             m_usageTimes[names[i]] = times[i];
         }
+        std::vector<std::string> creatures;
+        std::vector<int> kills;
+        io.List("creature_template", creatures);
+        io.List("creature_num_killed", kills);
+        if (creatures.size() != kills.size())
+            GAME_BAD_DATA("the \"creature_template\" and \"creature_num_killed\" lists differ in length; only the "
+                          "pairs both hold are loaded");
+        m_creatureKills.clear();
+        for (size_t i = 0; i < std::min(creatures.size(), kills.size()); ++i)
+            m_creatureKills[creatures[i]] = kills[i];
+        std::vector<int> planets;
+        io.List("visited_planet", planets);
+        m_visitedPlanets = std::set<int>(planets.begin(), planets.end());
+        m_wormholesTraversed.clear();
+        for (const auto& [kind, key] : kWormholeKeys)
+        {
+            int count = 0;
+            io.Field(key, count);
+            m_wormholesTraversed[kind] = count;
+        }
     }
     else if constexpr (Io::kWriting)
     {
@@ -65,6 +92,25 @@ void SkillData::Fields(Io& io)
             std::string name = entry.first;
             io.Field("used_skill", name);
             io.Field("skill_usage_time", entry.second);
+        }
+        for (auto& entry : m_creatureKills)
+        {
+            std::string name = entry.first;
+            io.Field("creature_template", name);
+            io.Field("creature_num_killed", entry.second);
+        }
+        std::vector<int> planets(m_visitedPlanets.begin(), m_visitedPlanets.end());
+        if (!planets.empty())
+            io.List("visited_planet", planets);
+        for (auto& entry : m_wormholesTraversed)
+        {
+            const auto key = kWormholeKeys.find(entry.first);
+            if (key == kWormholeKeys.end())
+            {
+                GAME_ASSERT_FAIL();
+                continue;
+            }
+            io.Field(key->second, entry.second);
         }
     }
 }
@@ -120,4 +166,10 @@ void SkillData::AddCombatSkillPoints(float points)
     if (points <= 0.0f)
         GAME_ASSERT_FAIL();
     m_combatSkillPoints += points;
+}
+
+int SkillData::GetCreatureKills(const std::string& templateName) const
+{
+    auto it = m_creatureKills.find(templateName);
+    return it == m_creatureKills.end() ? 0 : it->second;
 }

@@ -19,6 +19,9 @@ public:
         m_skills = tmpl.m_skills;
         m_usageTimes = tmpl.m_usageTimes;
         m_combatSkillPoints = tmpl.m_combatSkillPoints;
+        m_creatureKills = tmpl.m_creatureKills;
+        m_visitedPlanets = tmpl.m_visitedPlanets;
+        m_wormholesTraversed = tmpl.m_wormholesTraversed;
     }
 
     void LoadXML(const XmlElement& element) override;
@@ -45,8 +48,19 @@ public:
     // Adds the points; a value not above 0 asserts and is added all the same.
     void AddCombatSkillPoints(float points);
 
+    // The person's kills of creatures of that template.
+    int GetCreatureKills(const std::string& templateName) const;
+
 private:
     std::set<std::string> m_skills;
     std::map<std::string, float> m_usageTimes;
     float m_combatSkillPoints = 0.0f;
+    // Kills per creature template, the planets recorded as visited and the
+    // wormholes gone through per kind (1 stable, 2 fluctuating, 3 chaotic),
+    // carried through saves.
+    std::map<std::string, int> m_creatureKills;
+    std::set<int> m_visitedPlanets;
+    std::map<int, int> m_wormholesTraversed;
+
+    friend class SkillSystem;
 };

@@ -20,6 +20,8 @@ public:
     void LoadXML(const XmlElement& root) override;
     // The skill of that name; none asserts and answers null.
     const Skill* FindSkill(const std::string& name) const;
+    // Every skill, by name.
+    const std::map<std::string, std::unique_ptr<Skill>>& GetSkills() const { return m_skills; }
 
 private:
     std::map<std::string, std::unique_ptr<Skill>> m_skills;

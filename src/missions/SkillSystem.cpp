@@ -1,5 +1,6 @@
 #include "missions/SkillSystem.h"
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
+#include "core/Hud.h"
 #include "core/PlayerControl.h"
+#include "core/TextDirectory.h"
 #include "items/Effect.h"
 #include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
@@ -17,6 +20,7 @@
 #include "missions/SkillData.h"
 #include "missions/SkillDirectory.h"
 #include "objects/Person.h"
+#include "render/CameraSystem.h"
 
 SkillSystem::SkillSystem() = default;
 
@@ -148,10 +152,12 @@ int SkillSystem::GetStimCapacity(const Person* person) const
         GAME_ASSERT_FAIL();
         return 0;
     }
+    static const std::string kSteps[] = {"Stim Capacity +1", "Stim Capacity +2", "Stim Capacity +3",
+                                         "Stim Capacity +4"};
     int capacity = 3;
     const SkillData* skills = person->GetSkillData();
     for (int step = 1; skills && step <= 4; ++step)
-        if (skills->HasSkill("Stim Capacity +" + std::to_string(step)))
+        if (skills->HasSkill(kSteps[step - 1]))
             capacity += step;
     return capacity;
 }
@@ -218,6 +224,53 @@ void SkillSystem::LoadState(const XmlElement& e)
     FieldReader::Load(*this, e);
 }
 
+namespace
+{
+// The skills the person lacks that its faction may learn.
+int CountLearnableSkills(const Person* person)
+{
+    const SkillData* skills = person->GetSkillData();
+    int count = 0;
+    for (const auto& [name, skill] : SkillDirectory::Get()->GetSkills())
+        if ((!skills || !skills->HasSkill(name)) &&
+            (skill->GetFaction() == 0 || skill->GetFaction() == person->GetFaction()))
+            ++count;
+    return count;
+}
+}  // namespace
+
+bool SkillSystem::HasSkillPoint(const Person* person) const
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const SkillData* skills = person->GetSkillData();
+    return skills && skills->GetCombatSkillPoints() >= 1.0f;
+}
+
+bool SkillSystem::HasLearnableSkill(const Person* person) const
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return CountLearnableSkills(person) > 0;
+}
+
+bool SkillSystem::IsSkillPointCapReached(const Person* person) const
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return true;
+    }
+    const SkillData* skills = person->GetSkillData();
+    return skills && static_cast<float>(CountLearnableSkills(person)) < skills->GetCombatSkillPoints();
+}
+
 void SkillSystem::OnPlayerKill(const Mobile* victim, const Mobile* killer)
 {
     if (!victim || !killer)
@@ -225,14 +278,35 @@ void SkillSystem::OnPlayerKill(const Mobile* victim, const Mobile* killer)
         GAME_ASSERT_FAIL();
         return;
     }
+    if (victim->IsMobileType(MobileType_Asteroid))
+        return;
     // The killer counts through its person: itself, or the pilot aboard it.
-    const Person* person = nullptr;
+    const Person* killerPerson = nullptr;
     if (killer->IsMobileType(MobileType_Person))
-        person = killer->AsPerson();
+        killerPerson = killer->AsPerson();
     else if (killer->IsMobileType(MobileType_Ship))
-        person = FlightSystem::Get()->GetPilotOfShip(killer->AsShip(), true);
-    if (!person || person != PlayerControl::Get()->GetControlledPerson(true))
+        killerPerson = FlightSystem::Get()->GetPilotOfShip(killer->AsShip(), true);
+    Person* person = PlayerControl::Get()->GetControlledPerson(true);
+    if (!killerPerson || killerPerson != person)
+        return;
+    SkillData* skills = person->GetSkillData();
+    if (!skills || IsSkillPointCapReached(person))
         return;
     constexpr float kPointsPerKill = 0.05f;
-    person->GetSkillData()->AddCombatSkillPoints(kPointsPerKill);
+    constexpr float kRepeatedCreatureFactor = 0.95f;
+    constexpr int kFactionWild = 6;
+    float award = kPointsPerKill;
+    if (victim->GetFaction() == kFactionWild)
+        award *=
+            std::pow(kRepeatedCreatureFactor, static_cast<float>(skills->GetCreatureKills(victim->GetTemplateName())));
+    const float before = skills->GetCombatSkillPoints();
+    skills->AddCombatSkillPoints(award);
+    constexpr float kHintSeconds = 4.0f;
+    Hud* hud = Hud::Get();
+    if (hud && CameraSystem::Get()->IsWatching(killer) &&
+        std::floor(skills->GetCombatSkillPoints()) > std::floor(before))
+    {
+        LogMsg("SkillSystem::OnPlayerKill: a whole skill point, hint AWARD_SKILL_POINT", 2);
+        hud->ShowHint(TextDirectory::Get()->LookupText("AWARD_SKILL_POINT"), kHintSeconds);
+    }
 }

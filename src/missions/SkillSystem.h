@@ -50,14 +50,17 @@ public:
     // The modifier of the named skill when the person holds it, else 1.
     // Only a held skill is looked up in the sheet.
     float GetHeldSkillModifier(const Person* person, const std::string& name) const;
-    // Whether the person has a skill point to spend, and a skill to spend it
-    // on; skill points come with the career system, until then none.
-    bool HasSkillPoint(const Person* person) const { return false; }
-    bool HasLearnableSkill(const Person* person) const { return false; }
+    // Whether the person has a whole skill point to spend, and a skill it
+    // lacks that its faction may learn (prerequisites aside).
+    bool HasSkillPoint(const Person* person) const;
+    bool HasLearnableSkill(const Person* person) const;
+    // Whether the person's points outnumber the skills left for it to learn:
+    // kills then earn no more.
+    bool IsSkillPointCapReached(const Person* person) const;
     // A kill: the player, on foot or flying the killer ship, earns a
-    // twentieth of a skill point. The holo room's kills, the wearing-off
-    // for repeated creatures, the cap and the hint come with the career
-    // system.
+    // twentieth of a skill point; each earlier kill of a Wild creature's
+    // template makes it 5 % less. None for an asteroid, nor once the cap is
+    // reached. A new whole point shows a hint to the player watching.
     void OnPlayerKill(const Mobile* victim, const Mobile* killer);
 
     // Items that may be activated only once (per planet surface): whether

@@ -1,6 +1,25 @@
 #include "missions/SteamworksSystem.h"
 
+#include <vector>
+
+#include "core/GameTitle.h"
 #include "core/LogSystem.h"
+#include "missions/AccomplishmentsSystem.h"
+#include "platform/os/Os.h"
+#include "platform/stats/UserStats.h"
+
+namespace
+{
+const char* const kStatNames[SteamworksSystem::Stat_Count] = {
+    "Troops Defeated",  "Mechs Destroyed",    "Turrets Destroyed",     "Fliers Destroyed", "Buildings Destroyed",
+    "Ships Destroyed",  "Stations Destroyed", "Battleships Destroyed", "Beasts Defeated",  "Aliens Defeated",
+    "Runes Discovered", "Stims Consumed",     "Stellars Visited"};
+}  // namespace
+
+const char* SteamworksSystem::GetStatName(int stat)
+{
+    return stat >= 0 && stat < Stat_Count ? kStatNames[stat] : "";
+}
 
 SteamworksSystem::SteamworksSystem() = default;
 
@@ -9,28 +28,131 @@ SteamworksSystem::~SteamworksSystem() = default;
 void SteamworksSystem::Init()
 {
     LogMsg("SteamworksSystem::Init", 3);
-    m_initialized = true;
+    const std::string localData = os::GetLocalDataFolder();
+    OpenStore(localData.empty() ? std::string() : localData + "/" + kGameTitle + "/stats.txt");
+}
+
+void SteamworksSystem::OpenStore(const std::string& path)
+{
+    m_store.reset();
+    if (path.empty())
+        return;
+    std::vector<std::string> statNames;
+    for (int stat = 0; stat < Stat_Count; ++stat)
+        statNames.push_back(GetStatName(stat));
+    std::vector<std::string> achievementNames;
+    for (int type = Accomplishment_None + 1; type < Accomplishment_Count; ++type)
+        achievementNames.push_back(AccomplishmentsSystem::GetAccomplishmentName(type));
+    m_store = std::make_unique<stats::UserStats>(path, kAppId, statNames, achievementNames);
+    m_store->SetWarningHandler([](const std::string& text) { LogErr("SteamworksSystem: " + text); });
+    m_store->SetStatsReceivedCallback([this](const stats::UserStatsReceived& result) { OnUserStatsReceived(result); });
 }
 
 void SteamworksSystem::RunCallbacks()
 {
-    // Stats kept on this machine answer at once.
-    if (m_statsRequested && !m_statsReceived)
-        m_statsReceived = true;
+    if (m_store)
+        m_store->RunCallbacks();
 }
 
 void SteamworksSystem::RequestStats()
 {
-    if (!m_initialized)
+    if (!m_store)
     {
-        LogMsg("SteamworksSystem::RequestStats: not loaded", 2);
+        LogMsg("Failed to call RequestCurrentStats - steamworks is not loaded", 2);
+        // Without a store there is nothing to ask again.
+        m_statsRequested = true;
         return;
     }
-    LogMsg("SteamworksSystem::RequestStats: calling RequestCurrentStats", 2);
-    m_statsRequested = true;
+    LogMsg("calling RequestCurrentStats", 2);
+    m_statsRequested = m_store->RequestCurrentStats();
 }
 
-void SteamworksSystem::Store()
+void SteamworksSystem::OnUserStatsReceived(const stats::UserStatsReceived& result)
 {
+    LogMsg("SteamworksSystem::OnUserStatsReceived", 2);
+    if (!m_store)
+        return;
+    const uint32_t low = static_cast<uint32_t>(result.gameId & 0xFFFFFFFFu);
+    const uint32_t high = static_cast<uint32_t>(result.gameId >> 32);
+    if (low != (m_store->GetAppID() & 0xFFFFFFu) || high != 0)
+    {
+        LogMsg("SteamworksSystem::OnUserStatsReceived - wrong game", 2);
+        return;
+    }
+    if (result.result != stats::Result_OK)
+    {
+        LogMsg("SteamworksSystem::OnUserStatsReceived - failure, error code " + std::to_string(result.result), 2);
+        return;
+    }
+    m_statsReceived = true;
+    bool all = true;
+    for (int stat = 0; stat < Stat_Count; ++stat)
+        all = m_store->GetStat(GetStatName(stat), &m_stats[stat]) && all;
+    if (!all)
+        GAME_ASSERT_FAIL();
+}
+
+bool SteamworksSystem::SetAchievement(const std::string& name)
+{
+    if (!m_statsReceived)
+        return false;
+    std::string line = "SteamworksSystem::SetAchievement: " + name;
+    bool success = false;
+    if (!m_store)
+        line += " - FAILURE: !SteamUserStats";
+    else if ((success = m_store->SetAchievement(name)))
+        line += " - SUCCESS";
+    else
+        line += " - FAILURE: !SetAchievement";
+    LogMsg(line, 2);
+    return success;
+}
+
+bool SteamworksSystem::IsAchievementSet(const std::string& name) const
+{
+    bool achieved = false;
+    return m_store && m_store->GetAchievement(name, &achieved) && achieved;
+}
+
+void SteamworksSystem::Add(int stat)
+{
+    if (!m_statsReceived)
+        return;
+    ++m_stats[stat];
+    m_statsChanged = true;
+}
+
+void SteamworksSystem::RaiseStellarsVisited(int n)
+{
+    if (!m_statsReceived || n <= m_stats[Stat_StellarsVisited])
+        return;
+    m_stats[Stat_StellarsVisited] = n;
+    m_statsChanged = true;
+}
+
+bool SteamworksSystem::Store()
+{
+    if (!m_statsReceived)
+        return false;
+    if (!m_store)
+    {
+        LogMsg("SteamworksSystem::Store: failure - !SteamUserStats()", 2);
+        return false;
+    }
+    for (int stat = 0; stat < Stat_Count; ++stat)
+        m_store->SetStat(GetStatName(stat), m_stats[stat]);
+    if (!m_store->StoreStats())
+    {
+        LogMsg("SteamworksSystem::Store: failure - !StoreStats()", 2);
+        return false;
+    }
+    LogMsg("SteamworksSystem::Store: success", 2);
     m_statsChanged = false;
+    return true;
+}
+
+void SteamworksSystem::StoreIfChanged()
+{
+    if (m_statsReceived && m_statsChanged)
+        Store();
 }

@@ -582,7 +582,7 @@ void LandShip(Ship* ship, Landscape* landscape, const Ogre::Vector3& position, c
     ship->SetLanding(true);
     ship->Park(position, orientation);
     if (!SaveGames::Get()->IsLoadingSaveGame() && IsPilotedByPlayer(ship))
-        AccomplishmentsSystem::Get()->OnPlanetDescent(landscape->GetPlanet());
+        AccomplishmentsSystem::Get()->OnPlanetDescent(landscape->GetPlanet() ? landscape->GetPlanet()->GetName() : "");
     // Landed ships are repaired, also those of a loaded game.
     if (HealthData* health = ship->GetHealthData())
         health->SetHealthFraction(1.0f);
@@ -683,7 +683,7 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     if (ship && scene->IsLandscape())
         LandShip(ship, scene->AsLandscape(), position, orientation);
     if (ship && scene->IsStellar() && IsPilotedByPlayer(ship))
-        AccomplishmentsSystem::Get()->OnStellarVisited(scene);
+        AccomplishmentsSystem::Get()->OnStellarVisited(scene->GetName());
     CameraSystem* cameras = CameraSystem::Get();
     if (cameras->IsWatchingMID(mobile->GetMID()))
     {

@@ -6,8 +6,10 @@
 # beam hooks at the bow: the pictures taken while it is held show the bolts
 # and their muzzle flashes lighting the space ahead of the ship, which was
 # dark in the picture before. The bolts wear the Raider's shield down until
-# the log tells of the kill, and a save made afterwards no longer holds a
-# living Raider.
+# the log tells of the kill, which brings the player's skill points to a
+# whole point and shows its hint; a save made afterwards no longer holds a
+# living Raider, and once the game is closed the statistics store in the
+# player's data folder counts one ship destroyed.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -67,6 +69,8 @@ echo "space ahead: $most per mille changed while firing, $calm between two calm 
 [ "$most" -gt $((calm + 150)) ] || stop "no bolts on the screen while Fire is held ($most per mille changed)"
 
 wait_for_log_count "Raider was killed by MID:1003" "$before" 40 || stop "the Raider was not killed"
+# The player started 0.03 short of a whole skill point: the kill shows the hint.
+wait_for_log_count "hint AWARD_SKILL_POINT" 0 5 || stop "the kill showed no skill point hint"
 xdotool mouseup 1
 sleep 1
 save_game after || stop "no save after the fight"
@@ -74,5 +78,8 @@ health="$(raider_health after)"
 [ -z "$health" ] || stop "the Raider is still in the save after its kill (health $health)"
 
 close_game "$GAME_PID"
+# The statistics store in the player's data folder counts the ship destroyed.
+grep -qx "stat:Ships Destroyed=1" "$HOME/.local/share/Ostravine Talmirek/stats.txt" ||
+  fail "the statistics store does not count one ship destroyed"
 grep "GAME_ASSERT.*src/\(combat\|objects/Beam\|objects/Shield\)" "$LOG" && fail "the fight reported an assertion"
 echo "1 passed, 0 failed"
