@@ -15,6 +15,7 @@
 #include <OgreRoot.h>
 #include <Terrain/OgreTerrain.h>
 
+#include "SurfaceMedia.h"
 #include "ai/PathSystem.h"
 #include "core/MathUtil.h"
 #include "platform/particles/ExplosionEmitters.h"
@@ -39,18 +40,7 @@ int main()
     TempDir local;
     ScopedEnv env{"XDG_DATA_HOME", local.Path()};
     PersonTestWorld world{Scene::KindLandscape, -9.81f, true};
-    // The blend and density maps are PNG files; the materials folder holds
-    // particle scripts with our own emitters too.
-    Ogre::Root::getSingleton().loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Codec_STBI");
-    ParticleSoundEmitterFactory::Register();
-    particles::RegisterExplosionEmitters();
-    Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
-    const std::string media = std::string(TALMIREK_STAGE_DIR) + "/media/";
-    resources.addResourceLocation(media + "materials", "FileSystem", Ogre::RGN_DEFAULT);
-    resources.addResourceLocation(media + "landscape", "FileSystem", Ogre::RGN_DEFAULT);
-    resources.addResourceLocation(media + "textures", "FileSystem", Ogre::RGN_DEFAULT);
-    resources.addResourceLocation(media + "terrain", "FileSystem", "CG");
-    resources.initialiseAllResourceGroups();
+    const std::string media = bench::LoadSurfaceMedia();
 
     Landscape* landscape = world.GetScene().AsLandscape();
     landscape->LoadXML(XML::OpenDocument(media + "landscape/velmora_prime.xml", "landscape"));

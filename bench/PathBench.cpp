@@ -14,6 +14,7 @@
 #include <OgreRoot.h>
 
 #include "BenchTiming.h"
+#include "SurfaceMedia.h"
 #include "ai/IndoorPathMap.h"
 #include "ai/IndoorPathSystem.h"
 #include "ai/PathData.h"
@@ -141,16 +142,7 @@ int main()
     TempDir local;
     ScopedEnv env{"XDG_DATA_HOME", local.Path()};
     PersonTestWorld world{Scene::KindLandscape, -9.81f, true};
-    Ogre::Root::getSingleton().loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Codec_STBI");
-    ParticleSoundEmitterFactory::Register();
-    particles::RegisterExplosionEmitters();
-    Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
-    const std::string media = std::string(TALMIREK_STAGE_DIR) + "/media/";
-    resources.addResourceLocation(media + "materials", "FileSystem", Ogre::RGN_DEFAULT);
-    resources.addResourceLocation(media + "landscape", "FileSystem", Ogre::RGN_DEFAULT);
-    resources.addResourceLocation(media + "textures", "FileSystem", Ogre::RGN_DEFAULT);
-    resources.addResourceLocation(media + "terrain", "FileSystem", "CG");
-    resources.initialiseAllResourceGroups();
+    const std::string media = bench::LoadSurfaceMedia();
 
     // The surface as its activation builds it: terrain, path map, then the
     // sample's vegetation, whose rocks and trees block their cells.
