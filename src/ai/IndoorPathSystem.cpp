@@ -65,17 +65,7 @@ int IndoorPathSystem::Solve(std::vector<int>& path, const Mobile* mobile, const 
     path.clear();
     const int start = FindNearestNode(from);
     const int goal = FindNearestNode(to);
-    switch (m_solver->Solve(start, goal, path, cost, kMaxExpandedNodes))
-    {
-    case pathfind::Solver::Solved:
-        return SolveResult_Solved;
-    case pathfind::Solver::NoSolution:
-        return SolveResult_NoSolution;
-    case pathfind::Solver::StartEndSame:
-        return SolveResult_StartEndSame;
-    }
-    GAME_ASSERT_FAIL();
-    return SolveResult_None;
+    return ToSolveResult(m_solver->Solve(start, goal, path, cost, kMaxExpandedNodes));
 }
 
 Ogre::Vector3 IndoorPathSystem::GetNodePosition(int id) const

@@ -156,17 +156,7 @@ int PathSystem::Solve(const Mobile* mobile, const Ogre::Vector3& from, const Ogr
     }
     const pathfind::Solver::Result result = m_solver->Solve(start, end, path, cost, kMaxExpandedCells);
     m_solvingMobile = nullptr;
-    switch (result)
-    {
-    case pathfind::Solver::Solved:
-        return SolveResult_Solved;
-    case pathfind::Solver::NoSolution:
-        return SolveResult_NoSolution;
-    case pathfind::Solver::StartEndSame:
-        return SolveResult_StartEndSame;
-    }
-    GAME_ASSERT_FAIL();
-    return SolveResult_None;
+    return ToSolveResult(result);
 }
 
 float PathSystem::LeastCostEstimate(int start, int end)
@@ -604,6 +594,21 @@ void Cancel(Person& person, int action)
 {
     person.GetActionData()->CancelRequest(action);
 }
+}
+
+SolveResult ToSolveResult(pathfind::Solver::Result result)
+{
+    switch (result)
+    {
+    case pathfind::Solver::Solved:
+        return SolveResult_Solved;
+    case pathfind::Solver::NoSolution:
+        return SolveResult_NoSolution;
+    case pathfind::Solver::StartEndSame:
+        return SolveResult_StartEndSame;
+    }
+    GAME_ASSERT_FAIL();
+    return SolveResult_None;
 }
 
 const char* PathResultName(int result)

@@ -29,6 +29,8 @@ enum SolveResult
     SolveResult_EndNodeNotWalkable,
 };
 const char* SolveResultName(int result);
+// The search's answer for the solver's.
+SolveResult ToSolveResult(pathfind::Solver::Result result);
 
 // What moving a person one frame toward a goal came to.
 enum PathResult
