@@ -37,6 +37,7 @@
 #include "objects/ActionSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
+#include "platform/input/WindowDevices.h"
 #include "platform/os/JoystickDevices.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
@@ -134,12 +135,6 @@ void InputSystem::CreateInputManager()
     }
     OIS::ParamList params;
     params.insert({"WINDOW", Ogre::StringConverter::toString(window)});
-    // The game draws its own cursor and must not hold the pointer or the
-    // keyboard for itself: other windows keep working when it loses focus.
-    params.insert({"x11_mouse_grab", "false"});
-    params.insert({"x11_mouse_hide", "true"});
-    params.insert({"x11_keyboard_grab", "false"});
-    params.insert({"XAutoRepeatOn", "true"});
     const OptionSystem* options = OptionSystem::Get();
     if (options->m_forceDirectInputForJoystick)
     {
@@ -171,27 +166,7 @@ void InputSystem::CreateInputManager()
         list << "\n- device type=" << DeviceTypeName(device.first) << ", vendor=" << device.second;
     LogMsg(list.str(), 2);
 
-    try
-    {
-        if (m_inputManager->getNumberOfDevices(OIS::OISMouse) > 0)
-        {
-            m_mouse = static_cast<OIS::Mouse*>(m_inputManager->createInputObject(OIS::OISMouse, true));
-            m_mouse->setEventCallback(this);
-            if (const Ogre::Viewport* viewport = CameraSystem::Get()->GetViewport())
-                SetMouseArea(viewport->getActualWidth(), viewport->getActualHeight());
-            else if (const Ogre::RenderWindow* window = GraphicsSystem::Get()->GetRenderWindow())
-                SetMouseArea(static_cast<int>(window->getWidth()), static_cast<int>(window->getHeight()));
-        }
-        if (m_inputManager->getNumberOfDevices(OIS::OISKeyboard) > 0)
-        {
-            m_keyboard = static_cast<OIS::Keyboard*>(m_inputManager->createInputObject(OIS::OISKeyboard, true));
-            m_keyboard->setEventCallback(this);
-        }
-    }
-    catch (const OIS::Exception& e)
-    {
-        LogErr(std::string("InputSystem: ") + e.eText, 3);
-    }
+    OpenWindowDevices();
     if (m_inputManager->getNumberOfDevices(OIS::OISJoyStick) > 0)
     {
         if (!m_selectedJoyStickName.empty())
@@ -207,6 +182,32 @@ void InputSystem::CreateInputManager()
         if (m_joyStick)
             LogMsg("Created joystick device: " + m_joyStick->vendor(), 2);
     }
+}
+
+void InputSystem::OpenWindowDevices()
+{
+    // The input library reads the keyboard and the mouse on two connections
+    // of their own, so that a frame's keys came before its clicks whatever
+    // the player did first; these two share one. The game draws its own
+    // cursor and holds neither the pointer nor the keyboard for itself:
+    // other windows keep working when it loses focus.
+    try
+    {
+        m_windowDevices = std::make_unique<x11::WindowDevices>(GraphicsSystem::Get()->GetWindowHandle(), true);
+    }
+    catch (const std::runtime_error& e)
+    {
+        LogErr(std::string("InputSystem: ") + e.what(), 3);
+        return;
+    }
+    m_keyboard = m_windowDevices->GetKeyboard();
+    m_keyboard->setEventCallback(this);
+    m_mouse = m_windowDevices->GetMouse();
+    m_mouse->setEventCallback(this);
+    if (const Ogre::Viewport* viewport = CameraSystem::Get()->GetViewport())
+        SetMouseArea(viewport->getActualWidth(), viewport->getActualHeight());
+    else if (const Ogre::RenderWindow* window = GraphicsSystem::Get()->GetRenderWindow())
+        SetMouseArea(static_cast<int>(window->getWidth()), static_cast<int>(window->getHeight()));
 }
 
 void InputSystem::CreateJoyStick(const std::string& vendor)
@@ -228,16 +229,13 @@ void InputSystem::CreateJoyStick(const std::string& vendor)
 
 void InputSystem::DestroyDevices()
 {
-    if (!m_inputManager)
-        return;
-    for (OIS::Object* device : {static_cast<OIS::Object*>(m_mouse), static_cast<OIS::Object*>(m_keyboard),
-                                static_cast<OIS::Object*>(m_joyStick)})
-    {
-        if (device)
-            m_inputManager->destroyInputObject(device);
-    }
     m_mouse = nullptr;
     m_keyboard = nullptr;
+    m_windowDevices.reset();
+    if (!m_inputManager)
+        return;
+    if (m_joyStick)
+        m_inputManager->destroyInputObject(m_joyStick);
     m_joyStick = nullptr;
     m_previousAxisValues.clear();
 }
@@ -281,32 +279,14 @@ void InputSystem::CheckDevices()
             }
         }
     }
-    try
+    if (m_activeScheme && (!m_keyboard || (m_activeScheme->UsesMouse() && !m_mouse)))
     {
-        if (m_activeScheme && m_activeScheme->UsesMouse() && !m_mouse)
-        {
-            if (m_inputManager->getNumberOfDevices(OIS::OISMouse) > 0)
-            {
-                m_mouse = static_cast<OIS::Mouse*>(m_inputManager->createInputObject(OIS::OISMouse, true));
-                m_mouse->setEventCallback(this);
-            }
-            if (!m_mouse)
-                ShowMessage("NO_MOUSE_DETECTED");
-        }
-        if (m_activeScheme && !m_keyboard)
-        {
-            if (m_inputManager->getNumberOfDevices(OIS::OISKeyboard) > 0)
-            {
-                m_keyboard = static_cast<OIS::Keyboard*>(m_inputManager->createInputObject(OIS::OISKeyboard, true));
-                m_keyboard->setEventCallback(this);
-            }
-            if (!m_keyboard)
-                ShowMessage("NO_KEYBOARD_DETECTED");
-        }
-    }
-    catch (const OIS::Exception& e)
-    {
-        LogErr(std::string("InputSystem: ") + e.eText, 3);
+        if (!m_windowDevices)
+            OpenWindowDevices();
+        if (m_activeScheme->UsesMouse() && !m_mouse)
+            ShowMessage("NO_MOUSE_DETECTED");
+        if (!m_keyboard)
+            ShowMessage("NO_KEYBOARD_DETECTED");
     }
 }
 
@@ -396,12 +376,11 @@ void InputSystem::Tick(float dt)
         if (!dreaming)
         {
             CheckDevices();
-            if (m_keyboard)
-                m_keyboard->capture();
             m_cursorTakenX = 0;
             m_cursorTakenY = 0;
-            if (m_mouse)
-                m_mouse->capture();
+            // The keyboard's and the mouse's events in the order they came.
+            if (m_windowDevices)
+                m_windowDevices->Capture();
             if (m_joyStick)
                 m_joyStick->capture();
             Update(dt);

@@ -20,6 +20,10 @@ namespace OIS
 {
 class InputManager;
 }
+namespace x11
+{
+class WindowDevices;
+}
 class Mobile;
 class Person;
 class Ship;
@@ -215,6 +219,8 @@ private:
     bool IsPausedByPlayer() const;
     void CreateInputManager();
     void DestroyDevices();
+    // The window's keyboard and mouse (none when the X server refuses them).
+    void OpenWindowDevices();
     void CreateJoyStick(const std::string& vendor);
     void CheckDevices();
     void Update(float dt);
@@ -244,6 +250,8 @@ private:
     static std::unique_ptr<InputController> CreateController(int kind);
 
     OIS::InputManager* m_inputManager = nullptr;
+    // The window's keyboard and mouse, and the two devices it holds.
+    std::unique_ptr<x11::WindowDevices> m_windowDevices;
     OIS::Mouse* m_mouse = nullptr;
     OIS::Keyboard* m_keyboard = nullptr;
     OIS::JoyStick* m_joyStick = nullptr;

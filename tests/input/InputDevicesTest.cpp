@@ -40,8 +40,16 @@ struct NotingController : InputController
     explicit NotingController(bool* destroyed) : InputController(Kind_Person), m_destroyed(destroyed) {}
     ~NotingController() override { *m_destroyed = true; }
     void Update(OIS::Keyboard*, OIS::Mouse*, OIS::JoyStick*, float) override {}
-    void OnKey(const OIS::KeyEvent& event) override { keys.push_back(event.key); }
-    void OnMouseButton(const OIS::MouseEvent&, OIS::MouseButtonID) override {}
+    void OnKey(const OIS::KeyEvent& event) override
+    {
+        keys.push_back(event.key);
+        texts.push_back(event.text);
+        order.push_back("key " + std::to_string(event.key));
+    }
+    void OnMouseButton(const OIS::MouseEvent&, OIS::MouseButtonID button) override
+    {
+        order.push_back("button " + std::to_string(button));
+    }
     void OnJoyStickButton(const OIS::JoyStickEvent&, int button) override
     {
         buttons.push_back(button);
@@ -61,6 +69,10 @@ struct NotingController : InputController
     std::vector<int> buttons;
     std::vector<int> axes;
     std::vector<int> keys;
+    // The character each key typed.
+    std::vector<unsigned int> texts;
+    // Keys and mouse buttons as they arrived.
+    std::vector<std::string> order;
 };
 
 // A screen that notes when the D-pad steps it.
@@ -138,6 +150,71 @@ TEST_F(InputDevices, TheWindowsKeyboardAndMouseAreOpenedAndTheMouseCoversTheWind
     // A keyboard scheme does not ask for a pad.
     Step(0.0f);
     EXPECT_EQ(Input()->GetJoyStick(), nullptr);
+}
+
+// On a slow machine one frame holds several of the player's events: a name
+// typed right after the click into its box must arrive after that click,
+// whichever device each event came from.
+TEST_F(InputDevices, KeysAndClicksOfOneFrameReachTheGameInTheOrderTheyWereMade)
+{
+    bool& destroyed = m_controllerGone;
+    auto owned = std::make_unique<NotingController>(&destroyed);
+    NotingController* controller = owned.get();
+    Input()->SetController(std::move(owned));
+
+    TapKey(XK_w);
+    SendClick(100, 100);
+    TapKey(XK_a);
+    TapKey(XK_b);
+    Step(0.05f);
+    const auto key = [](int code) { return "key " + std::to_string(code); };
+    EXPECT_EQ(controller->order,
+              (std::vector<std::string>{key(OIS::KC_W), "button 0", key(OIS::KC_A), key(OIS::KC_B)}));
+    EXPECT_FALSE(Input()->IsMouseButtonDown(OIS::MB_Left)) << "the click ended";
+}
+
+// A key press tells which key it was and the character it types, Shift
+// included; keys that type nothing tell 0.
+TEST_F(InputDevices, AKeyPressTellsItsKeyAndTheCharacterItTypes)
+{
+    bool& destroyed = m_controllerGone;
+    auto owned = std::make_unique<NotingController>(&destroyed);
+    NotingController* controller = owned.get();
+    Input()->SetController(std::move(owned));
+
+    const struct
+    {
+        KeySymbol symbol;
+        bool shifted;
+        int key;
+        unsigned int text;
+    } cases[] = {
+        {XK_a, false, OIS::KC_A, 'a'},          {XK_a, true, OIS::KC_A, 'A'},
+        {XK_1, false, OIS::KC_1, '1'},          {XK_1, true, OIS::KC_1, '!'},
+        {XK_space, false, OIS::KC_SPACE, ' '},  {XK_minus, false, OIS::KC_MINUS, '-'},
+        {XK_BackSpace, false, OIS::KC_BACK, 8}, {XK_Delete, false, OIS::KC_DELETE, 127},
+        {XK_Home, false, OIS::KC_HOME, 0},      {XK_Shift_L, false, OIS::KC_LSHIFT, 0},
+    };
+    for (const auto& c : cases)
+    {
+        controller->keys.clear();
+        controller->texts.clear();
+        TapKey(c.symbol, c.shifted);
+        Step(0.01f);
+        EXPECT_EQ(controller->keys, std::vector<int>{c.key}) << "symbol " << c.symbol << " shifted " << c.shifted;
+        EXPECT_EQ(controller->texts, std::vector<unsigned int>{c.text})
+            << "symbol " << c.symbol << " shifted " << c.shifted;
+        EXPECT_FALSE(Input()->GetKeyboard()->isKeyDown(static_cast<OIS::KeyCode>(c.key))) << "released";
+    }
+    // A held key is down until it is let go; Shift is a modifier meanwhile.
+    SendKey(XK_Shift_R, true);
+    Step(0.01f);
+    EXPECT_TRUE(Input()->IsShiftDown());
+    EXPECT_TRUE(Input()->GetKeyboard()->isModifierDown(OIS::Keyboard::Shift));
+    SendKey(XK_Shift_R, false);
+    Step(0.01f);
+    EXPECT_FALSE(Input()->IsShiftDown());
+    EXPECT_FALSE(Input()->GetKeyboard()->isModifierDown(OIS::Keyboard::Shift));
 }
 
 TEST_F(InputDevices, AGamepadIsFoundWhenTheSchemeAsksForItAndItsSticksPassTheDeadZone)

@@ -24,7 +24,7 @@ void SendToWindow(Fill fill)
     XCloseDisplay(display);
 }
 
-void SendKeyEvent(Display* display, Window window, KeySymbol symbol, bool down)
+void SendKeyEvent(Display* display, Window window, KeySymbol symbol, bool down, bool shifted = false)
 {
     XEvent event{};
     event.xkey.type = down ? KeyPress : KeyRelease;
@@ -33,6 +33,7 @@ void SendKeyEvent(Display* display, Window window, KeySymbol symbol, bool down)
     event.xkey.root = DefaultRootWindow(display);
     event.xkey.same_screen = True;
     event.xkey.keycode = XKeysymToKeycode(display, symbol);
+    event.xkey.state = shifted ? ShiftMask : 0;
     XSendEvent(display, window, True, down ? KeyPressMask : KeyReleaseMask, &event);
 }
 }
@@ -42,11 +43,30 @@ void SendKey(KeySymbol symbol, bool down)
     SendToWindow([&](Display* display, Window window) { SendKeyEvent(display, window, symbol, down); });
 }
 
-void TapKey(KeySymbol symbol)
+void TapKey(KeySymbol symbol, bool shifted)
 {
     SendToWindow([&](Display* display, Window window) {
-        SendKeyEvent(display, window, symbol, true);
-        SendKeyEvent(display, window, symbol, false);
+        SendKeyEvent(display, window, symbol, true, shifted);
+        SendKeyEvent(display, window, symbol, false, shifted);
+    });
+}
+
+void SendClick(int x, int y)
+{
+    SendToWindow([&](Display* display, Window window) {
+        for (const bool down : {true, false})
+        {
+            XEvent event{};
+            event.xbutton.type = down ? ButtonPress : ButtonRelease;
+            event.xbutton.display = display;
+            event.xbutton.window = window;
+            event.xbutton.root = DefaultRootWindow(display);
+            event.xbutton.same_screen = True;
+            event.xbutton.button = 1;
+            event.xbutton.x = x;
+            event.xbutton.y = y;
+            XSendEvent(display, window, True, down ? ButtonPressMask : ButtonReleaseMask, &event);
+        }
     });
 }
 

@@ -145,11 +145,14 @@ private:
 // X key symbols (XK_w ...) name the keys.
 using KeySymbol = unsigned long;
 
-// Presses and releases a key on the game's window.
-void TapKey(KeySymbol symbol);
+// Presses and releases a key on the game's window (with Shift held when
+// shifted: the state the server reports with the key).
+void TapKey(KeySymbol symbol, bool shifted = false);
 // Presses or releases a key and leaves it so: the keyboard holds it down.
 void SendKey(KeySymbol symbol, bool down);
 // Moves the pointer across the game's window by (dx, dy) from (x, y).
 void SendMouseMove(int x, int y, int dx, int dy);
+// Presses and releases the left button at (x, y) of the game's window.
+void SendClick(int x, int y);
 // Turns the mouse wheel by notches on the game's window (up when positive).
 void SendWheel(int notches);
