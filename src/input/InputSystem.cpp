@@ -379,8 +379,14 @@ void InputSystem::Tick(float dt)
             m_cursorTakenX = 0;
             m_cursorTakenY = 0;
             // The keyboard's and the mouse's events in the order they came.
+            // Steering by the mouse reads its motion only: the pointer is
+            // kept off the window's edges then, where its motion would stop.
             if (m_windowDevices)
+            {
+                m_windowDevices->KeepPointerInside(m_activeScheme && m_activeScheme->UsesMouse() &&
+                                                   !ui->IsMouseCursorVisible() && !IsPausedByPlayer());
                 m_windowDevices->Capture();
+            }
             if (m_joyStick)
                 m_joyStick->capture();
             Update(dt);

@@ -11,7 +11,12 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/TimeSystem.h"
 #include "render/GraphicsSystem.h"
@@ -215,6 +220,159 @@ TEST_F(InputDevices, AKeyPressTellsItsKeyAndTheCharacterItTypes)
     Step(0.01f);
     EXPECT_FALSE(Input()->IsShiftDown());
     EXPECT_FALSE(Input()->GetKeyboard()->isModifierDown(OIS::Keyboard::Shift));
+}
+
+// An X server of the test's own, as DISPLAY while it lives. The pointer is
+// one for the whole server: on the display the tests share, a window another
+// test opens meanwhile would come between it and the game's window. The
+// server ends by itself once the last connection to it closes.
+class OwnXServer
+{
+public:
+    OwnXServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("no pipe for Xvfb");
+        const std::string fd = std::to_string(fds[1]);
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            close(fds[0]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                   "-terminate", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes its display's number once it takes connections.
+        std::string number;
+        char c = 0;
+        while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty())
+            throw std::runtime_error("Xvfb did not start");
+        m_display = std::make_unique<ScopedEnv>("DISPLAY", ":" + number);
+    }
+
+private:
+    std::unique_ptr<ScopedEnv> m_display;
+};
+
+// The pointer moved over the game's window, a small square in the corner of
+// a screen of the test's own: the pointer stops at the window's right and
+// bottom edges (the screen's) and leaves it over the left and top ones.
+class InputDevicesPointer : private OwnXServer, public InputDevices
+{
+protected:
+    static constexpr int kSide = 120;
+
+    void SetUp() override
+    {
+        InputDevices::SetUp();
+        ASSERT_TRUE(Input()->GetActiveControlScheme() && Input()->GetActiveControlScheme()->UsesMouse());
+        PutGameWindowInCorner(kSide);
+        PutPointerAt(kSide / 2, kSide / 2);
+        Step(0.01f);
+    }
+
+    // Moves the pointer by (dx, dy) count times in a frame and returns the
+    // frame's motion as the game sees it.
+    static std::pair<int, int> Frame(int dx, int dy, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            MovePointerBy(dx, dy);
+        Step(0.01f);
+        const OIS::MouseState& state = Input()->GetMouse()->getMouseState();
+        return {state.X.rel, state.Y.rel};
+    }
+};
+
+// Steering by the mouse reads the pointer's motion only, and the server
+// stops the pointer at the screen's edge and tells a window nothing once the
+// pointer has left it. While the game's cursor is hidden every move reaches
+// the game however far the mouse goes: the pointer is put back in the
+// window's middle in time, that jump is no move, and moves the server made
+// before it (several in one frame) still count from where they started.
+TEST_F(InputDevicesPointer, WhileTheMouseSteersEveryMoveReachesTheGamePastTheWindowsEdge)
+{
+    UISystem::Get()->SetMouseCursorVisible(false);
+    ASSERT_FALSE(UISystem::Get()->IsMouseCursorVisible());
+    FocusGameWindow(true);
+    // A move, how many of them each frame has, and the frames: every way
+    // three windows far.
+    const struct
+    {
+        int dx;
+        int dy;
+        int perFrame;
+        int frames;
+    } rows[] = {
+        {15, 0, 1, 24}, {-15, 0, 1, 24}, {0, 15, 1, 24}, {0, -15, 1, 24}, {7, 5, 3, 18}, {-7, -5, 3, 18},
+    };
+    for (const auto& row : rows)
+    {
+        PutPointerAt(kSide / 2, kSide / 2);
+        Step(0.01f);
+        int seenX = 0;
+        int seenY = 0;
+        for (int i = 0; i < row.frames; ++i)
+        {
+            const std::pair<int, int> seen = Frame(row.dx, row.dy, row.perFrame);
+            seenX += seen.first;
+            seenY += seen.second;
+        }
+        const int moves = row.perFrame * row.frames;
+        EXPECT_EQ(seenX, row.dx * moves) << "moves of (" << row.dx << ", " << row.dy << "), " << row.perFrame
+                                         << " a frame";
+        EXPECT_EQ(seenY, row.dy * moves) << "moves of (" << row.dx << ", " << row.dy << "), " << row.perFrame
+                                         << " a frame";
+        int x = -1;
+        int y = -1;
+        PointerInWindow(x, y);
+        EXPECT_TRUE(x >= 0 && x < kSide && y >= 0 && y < kSide) << "the pointer at " << x << ", " << y;
+    }
+}
+
+// The pointer is the player's while the game shows its cursor (a menu) or
+// another window has the keyboard: it stays where the mouse took it, close
+// to the edge, and its moves reach the game all the same.
+TEST_F(InputDevicesPointer, ThePointerIsLeftWhereTheMouseTookItWhileTheCursorShowsOrTheKeysGoElsewhere)
+{
+    NavigatedScreen menu;
+    const struct
+    {
+        const char* when;
+        bool menuOpen;
+        bool focused;
+    } rows[] = {
+        {"a menu is open", true, true},
+        {"the cursor is hidden but no window has the keys", false, false},
+    };
+    for (const auto& row : rows)
+    {
+        if (row.menuOpen)
+            UISystem::Get()->AddInteractiveScreen(&menu);
+        UISystem::Get()->SetMouseCursorVisible(row.menuOpen);
+        ASSERT_EQ(UISystem::Get()->IsMouseCursorVisible(), row.menuOpen) << row.when;
+        FocusGameWindow(row.focused);
+        PutPointerAt(kSide / 2, kSide / 2);
+        Step(0.01f);
+        int seenX = 0;
+        for (int i = 0; i < 3; ++i)
+            seenX += Frame(15, 0, 1).first;
+        EXPECT_EQ(seenX, 45) << row.when;
+        int x = -1;
+        int y = -1;
+        PointerInWindow(x, y);
+        EXPECT_EQ(x, kSide / 2 + 45) << row.when;
+        EXPECT_EQ(y, kSide / 2) << row.when;
+        if (row.menuOpen)
+            UISystem::Get()->RemoveInteractiveScreen(&menu);
+    }
 }
 
 TEST_F(InputDevices, AGamepadIsFoundWhenTheSchemeAsksForItAndItsSticksPassTheDeadZone)

@@ -110,3 +110,41 @@ void SendWheel(int notches)
             }
     });
 }
+
+void PutGameWindowInCorner(int side)
+{
+    SendToWindow([&](Display* display, Window window) {
+        const int screen = DefaultScreen(display);
+        XMoveResizeWindow(display, window, DisplayWidth(display, screen) - side, DisplayHeight(display, screen) - side,
+                          static_cast<unsigned>(side), static_cast<unsigned>(side));
+    });
+}
+
+void FocusGameWindow(bool focused)
+{
+    SendToWindow([&](Display* display, Window window) {
+        XSetInputFocus(display, focused ? window : None, RevertToPointerRoot, CurrentTime);
+    });
+}
+
+void PutPointerAt(int x, int y)
+{
+    SendToWindow([&](Display* display, Window window) { XWarpPointer(display, None, window, 0, 0, 0, 0, x, y); });
+}
+
+void MovePointerBy(int dx, int dy)
+{
+    SendToWindow([&](Display* display, Window) { XWarpPointer(display, None, None, 0, 0, 0, 0, dx, dy); });
+}
+
+void PointerInWindow(int& x, int& y)
+{
+    SendToWindow([&](Display* display, Window window) {
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask);
+    });
+}

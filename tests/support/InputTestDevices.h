@@ -156,3 +156,19 @@ void SendMouseMove(int x, int y, int dx, int dy);
 void SendClick(int x, int y);
 // Turns the mouse wheel by notches on the game's window (up when positive).
 void SendWheel(int notches);
+
+// The X server's own pointer, shared by every window of the display (the
+// events above are made up; these move the pointer itself).
+
+// Makes the game's window a square of side pixels in the screen's bottom
+// right corner.
+void PutGameWindowInCorner(int side);
+// Gives the keyboard to the game's window, or to no window at all.
+void FocusGameWindow(bool focused);
+// Jumps the pointer to (x, y) of the game's window.
+void PutPointerAt(int x, int y);
+// Moves the pointer by (dx, dy) as a mouse does: the server stops it at the
+// screen's edge and tells its motion to the window it is in.
+void MovePointerBy(int dx, int dy);
+// Where the pointer is, in the game's window's pixels.
+void PointerInWindow(int& x, int& y);

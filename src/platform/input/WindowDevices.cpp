@@ -1,6 +1,7 @@
 #include "platform/input/WindowDevices.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -386,7 +387,8 @@ WindowDevices::WindowDevices(unsigned long window, bool hideCursor)
     g_requestError = 0;
     XErrorHandler previous = XSetErrorHandler(NoteError);
     XSelectInput(display, window,
-                 KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask);
+                 KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                     StructureNotifyMask);
     XSync(display, False);
     XSetErrorHandler(previous);
     if (g_requestError != 0)
@@ -396,18 +398,35 @@ WindowDevices::WindowDevices(unsigned long window, bool hideCursor)
                                  std::to_string(g_requestError) + ")");
     }
     m_display = display;
+    m_window = window;
     m_keyboard = std::make_unique<WindowKeyboard>(*this);
     m_mouse = std::make_unique<WindowMouse>(*this);
 
-    // The frame's motion counts from where the pointer is now.
+    // The window's size, for the pointer's keeping; it follows the window.
     Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth))
+    {
+        m_width = static_cast<int>(width);
+        m_height = static_cast<int>(height);
+    }
+    // The frame's motion counts from where the pointer is now. Only a
+    // pointer in the window tells the game its motion: a window that has
+    // the keys at the start gets the pointer too, in its middle.
     Window child = 0;
     int rootX = 0;
     int rootY = 0;
-    int x = 0;
-    int y = 0;
     unsigned int mask = 0;
-    if (XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+    const bool onScreen = XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask);
+    const bool inside = onScreen && x >= 0 && y >= 0 && x < m_width && y < m_height;
+    if (!inside && HasFocus(false))
+        WarpToMiddle();
+    else if (onScreen)
         m_mouse->Place(x, y);
 
     if (hideCursor)
@@ -467,7 +486,14 @@ void WindowDevices::Handle(void* raw)
         m_keyboard->Release(KeyOf(XLookupKeysym(&event.xkey, 0)));
         break;
     case MotionNotify:
-        m_mouse->MoveTo(event.xmotion.x, event.xmotion.y);
+        Motion(event.xmotion.x, event.xmotion.y, event.xmotion.serial);
+        break;
+    case ConfigureNotify:
+        if (event.xconfigure.window == static_cast<Window>(m_window))
+        {
+            m_width = event.xconfigure.width;
+            m_height = event.xconfigure.height;
+        }
         break;
     case ButtonPress:
     case ButtonRelease:
@@ -485,5 +511,75 @@ void WindowDevices::Handle(void* raw)
     default:
         break;
     }
+}
+
+void WindowDevices::Motion(int x, int y, unsigned long serial)
+{
+    if (m_warping)
+    {
+        // An event's serial is the last request of this connection the
+        // server had taken when it made the event: the player's moves made
+        // before the jump count from where the pointer was, and the first
+        // event from the jump on is the jump's own, the place the next move
+        // counts from.
+        if (serial < m_warpSerial)
+            m_mouse->MoveTo(x, y);
+        else
+        {
+            m_warping = false;
+            m_mouse->Place(x, y);
+        }
+        return;
+    }
+    m_mouse->MoveTo(x, y);
+    if (!m_keepPointer || m_width <= 0 || m_height <= 0)
+        return;
+    if (std::abs(x - m_width / 2) <= m_width / 4 && std::abs(y - m_height / 2) <= m_height / 4)
+        return;
+    if (HasFocus(true))
+        WarpToMiddle();
+}
+
+void WindowDevices::WarpToMiddle()
+{
+    Display* display = static_cast<Display*>(m_display);
+    const int x = m_width / 2;
+    const int y = m_height / 2;
+    m_warpSerial = NextRequest(display);
+    XWarpPointer(display, None, static_cast<Window>(m_window), 0, 0, 0, 0, x, y);
+    XFlush(display);
+    m_warping = true;
+}
+
+bool WindowDevices::HasFocus(bool pointerInside) const
+{
+    Display* display = static_cast<Display*>(m_display);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window window = static_cast<Window>(m_window);
+    if (focus == window)
+        return true;
+    if (focus == None || !pointerInside)
+        return false;
+    // Keys focused on the pointer's place, or on a window that holds this
+    // one (a frame, the root), reach the window the pointer is in.
+    if (focus == PointerRoot)
+        return true;
+    for (Window ancestor = window; ancestor != 0;)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, ancestor, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (parent == focus)
+            return true;
+        ancestor = parent;
+    }
+    return false;
 }
 }

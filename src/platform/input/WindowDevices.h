@@ -53,8 +53,11 @@ public:
     void Button(OIS::MouseButtonID button, bool down);
     // Tells the listener the frame's motion, once, if there was any.
     void EndFrame();
-    // Where the pointer was last seen, in window pixels.
+    // Where the pointer was last seen, in window pixels: the next move
+    // counts from there.
     void Place(int x, int y);
+    int LastX() const { return m_lastX; }
+    int LastY() const { return m_lastY; }
 
 private:
     WindowDevices& m_devices;
@@ -88,11 +91,34 @@ public:
     // event: the key stays held.
     void Capture();
 
+    // Mouse flight and looking around read only the pointer's motion, which
+    // would stop at the window's or the screen's edge. While kept, the
+    // pointer goes back to the window's middle whenever it strays more than
+    // a quarter of the window from there; the jump is no motion. The pointer
+    // is left alone while the game shows its cursor, and while another
+    // window holds the keyboard: the player can always leave for it. The
+    // pointer is never grabbed or confined.
+    void KeepPointerInside(bool keep) { m_keepPointer = keep; }
+
 private:
     void Handle(void* event);
+    void Motion(int x, int y, unsigned long serial);
+    void WarpToMiddle();
+    // Whether the window's keys reach this window: the pointer being in it
+    // or not (the keys may follow the pointer).
+    bool HasFocus(bool pointerInside) const;
 
     void* m_display = nullptr;
+    unsigned long m_window = 0;
+    int m_width = 0;
+    int m_height = 0;
     unsigned long m_cursor = 0;
+    bool m_keepPointer = false;
+    // A jump to the middle the server may not have made yet: the pointer's
+    // events with a serial before it still count from where it was, the
+    // first from it on is the jump itself.
+    bool m_warping = false;
+    unsigned long m_warpSerial = 0;
     std::unique_ptr<WindowKeyboard> m_keyboard;
     std::unique_ptr<WindowMouse> m_mouse;
 };
