@@ -76,21 +76,22 @@ bright_share() {
   awk -v n="$($PIXELS count "$WORK/$1.png" $SHIP_LOW $SHIP_HIGH)" -v size="$size" \
     'BEGIN { split(size, s, " "); printf "%d\n", n * 1000 / (s[1] * s[2]) }'
 }
-# The mouse as the player's stick: $2 moves of $1 pixels. The stick stops at
-# 450 of its units either way, and a pixel moves it by 2.
+# The mouse as the player's stick: $3 moves of $1 pixels across and $2 down.
+# The stick stops at 450 of its units either way, and a pixel moves it by 2.
 mouse() {
-  for _ in $(seq 1 "$2"); do
-    xdotool mousemove_relative -- "$1" 0
+  for _ in $(seq 1 "$3"); do
+    xdotool mousemove_relative -- "$1" "$2"
     sleep 0.05
   done
 }
 
-# Once the place has faded in, the stick is brought to its middle: far to
-# the left (where it stops), then half the way back. Flying straight, the
-# ship stands in the middle.
+# Once the place has faded in, the stick is brought to its middle both ways:
+# far to the upper left (where it stops), then half the way back. Whatever
+# the pointer did before the game had it (the window taking it at the start)
+# is undone so. Flying straight, the ship stands in the middle.
 wait_for_ship "x > 0.3 && x < 0.7" 60 || stop "no ship is seen on the screen (at $SHIP_X, $SHIP_PIXELS pixels)"
-mouse -60 10
-mouse 15 15
+mouse -60 -60 10
+mouse 15 15 15
 wait_for_ship "x > 0.45 && x < 0.55" 30 || stop "the ship is not in the middle of the screen (at $SHIP_X)"
 REST_X="$SHIP_X"
 cp "$LAST" "$WORK/rest.png"
@@ -106,7 +107,7 @@ sleep 3
 xdotool keyup w
 
 # A right turn: the ship slides to the left of the middle.
-mouse 60 10
+mouse 60 0 10
 wait_for_ship "x < $REST_X - 0.04" 30 || stop "in a right turn the ship stays at $SHIP_X (straight: $REST_X)"
 RIGHT_X="$SHIP_X"
 cp "$LAST" "$WORK/right_turn.png"
@@ -115,12 +116,12 @@ cp "$LAST" "$WORK/right_turn.png"
 # no longer off it as far as in a turn. Not to the pixel: at speed the camera
 # trails a little otherwise than at rest, and the HUD's lens flare rings and
 # the gates in view, lit like the hull, come and go with the new heading.
-mouse -15 15
+mouse -15 0 15
 wait_for_ship "x > $REST_X - 0.04 && x < $REST_X + 0.04" 30 ||
   stop "after the turn the ship stays at $SHIP_X (straight: $REST_X)"
 
 # A left turn: the ship slides to the right.
-mouse -15 15
+mouse -15 0 15
 wait_for_ship "x > $REST_X + 0.04" 30 || stop "in a left turn the ship stays at $SHIP_X (straight: $REST_X)"
 LEFT_X="$SHIP_X"
 echo "the ship on the screen: straight $REST_X, right turn $RIGHT_X, left turn $LEFT_X"
