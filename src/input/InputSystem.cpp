@@ -369,7 +369,20 @@ bool InputSystem::IsPausedByPlayer() const
 
 void InputSystem::Tick(float dt)
 {
-    if (!IsInputBlocked())
+    if (IsInputBlocked())
+    {
+        // Keys and clicks made while a place loads (or the game starts or
+        // ends) are refused, not kept for later: left waiting on the
+        // connection they would all arrive in the first frame of play, where
+        // two presses of Escape open the menu and shut it at once. The
+        // devices still note what is held, for the frames after.
+        if (m_windowDevices)
+        {
+            m_windowDevices->KeepPointerInside(false);
+            m_windowDevices->Capture();
+        }
+    }
+    else
     {
         const UISystem* ui = UISystem::Get();
         const bool dreaming = (ui->IsFadingOut() || ui->IsFadedOut()) && StorySystem::Get()->IsDreamSequenceRunning();
