@@ -396,8 +396,7 @@ void InputSystem::Tick(float dt)
             // kept off the window's edges then, where its motion would stop.
             if (m_windowDevices)
             {
-                m_windowDevices->KeepPointerInside(m_activeScheme && m_activeScheme->UsesMouse() &&
-                                                   !ui->IsMouseCursorVisible() && !IsPausedByPlayer());
+                UpdatePointerKeeping();
                 m_windowDevices->Capture();
             }
             if (m_joyStick)
@@ -406,6 +405,13 @@ void InputSystem::Tick(float dt)
         }
     }
     m_retiredControllers.clear();
+}
+
+void InputSystem::UpdatePointerKeeping() const
+{
+    if (m_windowDevices)
+        m_windowDevices->KeepPointerInside(m_activeScheme && m_activeScheme->UsesMouse() &&
+                                           !UISystem::Get()->IsMouseCursorVisible() && !IsPausedByPlayer());
 }
 
 void InputSystem::Update(float dt)
@@ -569,13 +575,17 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
     }
     UISystem* ui = UISystem::Get();
     if (event.key == kKeyReturn && (ui->HandleConfirmKey() || HandleDemoReturnKey()))
+    {
+        UpdatePointerKeeping();
         return true;
+    }
     // Ctrl+F8 on the load screen copies the demo saves in.
     if (event.key == kKeyF8 && IsCtrlDown() && ui->HasScreens() && ui->IsScreenActive(UIScreen_Load))
         ui->GetScreen<UILoad>()->AddDemoSaves();
     RouteControl(control);
     if (m_activeController)
         m_activeController->OnKey(event);
+    UpdatePointerKeeping();
     return true;
 }
 
@@ -667,6 +677,7 @@ bool InputSystem::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID 
         InjectMouseButton(button, true);
     if (m_activeController)
         m_activeController->OnMouseButton(event, button);
+    UpdatePointerKeeping();
     return true;
 }
 
@@ -676,6 +687,7 @@ bool InputSystem::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID
         return true;
     MoveCursorBy(event.state);
     InjectMouseButton(button, false);
+    UpdatePointerKeeping();
     return true;
 }
 

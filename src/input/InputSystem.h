@@ -217,6 +217,12 @@ public:
 private:
     bool IsInputBlocked() const;
     bool IsPausedByPlayer() const;
+    // Mouse steering reads the pointer's motion only: the pointer is kept
+    // off the window's edges while the mouse steers with the game's cursor
+    // hidden, and is the player's while a screen shows the cursor. Looked at
+    // before a frame's events and again after each key and button, which may
+    // open or close a screen before the frame's next moves.
+    void UpdatePointerKeeping() const;
     void CreateInputManager();
     void DestroyDevices();
     // The window's keyboard and mouse (none when the X server refuses them).

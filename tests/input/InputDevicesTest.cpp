@@ -375,6 +375,31 @@ TEST_F(InputDevicesPointer, ThePointerIsLeftWhereTheMouseTookItWhileTheCursorSho
     }
 }
 
+// Escape opens the menu in the middle of a frame: the moves after it in the
+// same frame are the menu cursor's, and the pointer is left where the mouse
+// took them (the player aims at the menu's buttons by it).
+TEST_F(InputDevicesPointer, AfterEscapeOpensTheMenuThePointerIsLeftWhereTheMouseTookItInTheSameFrame)
+{
+    UISystem* ui = UISystem::Get();
+    ui->SetMouseCursorVisible(false);
+    FocusGameWindow(true);
+    PutPointerAt(kSide / 2, kSide / 2);
+    Step(0.01f);
+    TapKey(XK_Escape);
+    MovePointerBy(kSide / 2 - 5, 0);
+    Step(0.01f);
+    ASSERT_TRUE(ui->IsScreenActive(UIScreen_MainMenu));
+    ASSERT_TRUE(ui->IsMouseCursorVisible());
+    int x = -1;
+    int y = -1;
+    PointerInWindow(x, y);
+    EXPECT_EQ(x, kSide - 5);
+    EXPECT_EQ(y, kSide / 2);
+    EXPECT_EQ(Input()->GetMouse()->getMouseState().X.rel, kSide / 2 - 5);
+    ui->SetScreenActive(UIScreen_MainMenu, false, true);
+    ui->GetScreen<UIMainMenu>()->CloseBackdrop();
+}
+
 TEST_F(InputDevices, AGamepadIsFoundWhenTheSchemeAsksForItAndItsSticksPassTheDeadZone)
 {
     TestJoyStick* pad = PlugPad("X-Box 360 pad", 6, 0, 11);
