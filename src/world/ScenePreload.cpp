@@ -108,6 +108,7 @@ bool ScenePreload::PreloadSceneAssets()
     m_preloading = false;
     m_timePreloadDone = TimeSystem::Get()->GetRealTime();
     SoundSystem::Get()->MuteChannelGroup(false, kPreloadGroup3D);
+    LogMsg("ScenePreload::PreloadSceneAssets: done " + m_scene.GetName(), 2);
     return false;
 }
 

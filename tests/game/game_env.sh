@@ -457,6 +457,23 @@ start_in_sample() {
   before="$(log_count "SceneSystem::ActivateScene:  $2")"
   load_game "$1" || { kill "$GAME_PID"; fail "the sample $1 did not load"; }
   wait_for_log_count "SceneSystem::ActivateScene:  $2" "$before" "${3:-60}" || { kill "$GAME_PID"; exit 1; }
+  wait_for_assets "${3:-60}" || { kill "$GAME_PID"; exit 1; }
+}
+
+# Waits up to $1 seconds (scaled, default 60) until the place entered last
+# has loaded its assets (a line in the log after the one of its entry): until
+# then the screen stays dark and the game refuses keys and clicks, which a
+# slow machine makes last long.
+wait_for_assets() {
+  local started="$EPOCHSECONDS" end
+  end="$(deadline "${1:-60}")"
+  while in_time "$end"; do
+    awk '/SceneSystem::ActivateScene:/ { a = NR } /ScenePreload::PreloadSceneAssets: done/ { d = NR }
+      END { exit !(d > a) }' "$LOG" && return 0
+    sleep 0.2
+  done
+  show_awaited "the assets of the place entered last" "$started"
+  return 1
 }
 
 # Sets the developer setting savefile_override (the save the game loads at

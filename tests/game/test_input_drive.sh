@@ -102,6 +102,7 @@ open_menu || { kill "$GAME_PID"; fail "no menu to load the surface"; }
 start_load demo_landscape || { kill "$GAME_PID"; fail "demo_landscape was not picked on the load screen"; }
 wait_for_log_count "SceneSystem::ActivateScene:  Velmora Prime" "$before" 120 ||
   { kill "$GAME_PID"; fail "the surface was not entered"; }
+wait_for_assets 120 || { kill "$GAME_PID"; fail "the surface did not load its assets"; }
 # The sample starts its clock at 0: wait until the place has faded in and the
 # player has settled on the ground (he drops onto it, and walks only once he
 # stands): two saves in a row find him at the same place. Each save must name
