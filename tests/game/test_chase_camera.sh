@@ -17,9 +17,9 @@ start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 
 start_in_sample_directly player_ship_velmora Velmora
-# The keys go where the pointer is: into the game's window.
-xdotool mousemove --window "$WINDOW" 400 300
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+# The keys go to the game's window. The pointer stays where it is: once the
+# place is entered, moving it steers the ship or turns the view.
+focus_game
 
 stop() {
   kill "$GAME_PID" 2>/dev/null

@@ -17,8 +17,9 @@ start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 
 start_in_sample player_ship_velmora Velmora
-# The keys go where the pointer is: into the game's window.
-xdotool mousemove --window "$WINDOW" 400 300
+# The keys go to the game's window. The pointer stays where it is: once the
+# place is entered, moving it steers the ship or turns the view.
+focus_game
 
 # Saves the game as $1 on the save screen and waits until the save is written.
 save() {

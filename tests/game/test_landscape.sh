@@ -190,8 +190,9 @@ grep -a "Cannot locate resource.*\(Beacon\|DropShip\|ShipFighter\|Turret\)" "$LO
 # inventory and no longer on the ground.
 echo "the rune ahead"
 start_in_sample demo_landscape "Velmora Prime" 120
+# The keys go to the game's window. The pointer stays where it is: once the
+# place is entered, moving it steers the ship or turns the view.
 focus_game
-xdotool mousemove --window "$WINDOW" 400 300
 TAKEN="Deleting Rune of the Sun MID:1018"
 for _ in $(seq 1 30); do
   xdotool keydown w

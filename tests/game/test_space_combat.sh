@@ -17,7 +17,9 @@ start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 
 start_in_sample combat_velmora Velmora
-xdotool mousemove --window "$WINDOW" 400 300
+# The keys go to the game's window. The pointer stays where it is: once the
+# place is entered, moving it steers the ship or turns the view.
+focus_game
 
 stop() {
   xdotool mouseup 1 2>/dev/null
