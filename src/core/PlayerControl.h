@@ -3,6 +3,7 @@
 
 #include "core/XML.h"
 
+class MissionData;
 class Mobile;
 class Person;
 class Ship;
@@ -43,6 +44,13 @@ public:
     virtual void SteerDeathCam() = 0;
     // The window's size, which the mouse moves in.
     virtual void SetMouseArea(int width, int height) = 0;
+
+    // Where the player is, for the missions' look-ups: the missions the watched person holds (a watched ship's
+    // pilot counts; null without one), whether an object (by the object it rides in) is in the scene on screen,
+    // and whether that scene is the surface of a planet.
+    virtual const MissionData* GetPlayerMissionData() const = 0;
+    virtual bool IsInPlayersScene(MID mid) const = 0;
+    virtual bool IsPlayerOnPlanet(MID planet) const = 0;
 
 protected:
     PlayerControl() { s_current = this; }

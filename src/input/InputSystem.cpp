@@ -35,7 +35,9 @@
 #include "objects/Action.h"
 #include "objects/ActionDirectory.h"
 #include "objects/ActionSystem.h"
+#include "missions/MissionData.h"
 #include "objects/Person.h"
+#include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "platform/input/WindowDevices.h"
 #include "platform/os/JoystickDevices.h"
@@ -49,6 +51,7 @@
 #include "ui/UIScreen.h"
 #include "sound/UISoundType.h"
 #include "ui/UISystem.h"
+#include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -1189,6 +1192,33 @@ Ship* InputSystem::GetControlledShip() const
 {
     Mobile* mobile = UniverseSystem::Get()->GetMobile(m_controlledMID);
     return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+}
+
+const MissionData* InputSystem::GetPlayerMissionData() const
+{
+    CameraSystem* cameras = CameraSystem::Get();
+    const Mobile* person = cameras->GetWatchedPerson(true);
+    if (const Ship* ship = person ? nullptr : cameras->GetWatchedShip())
+        person = UniverseSystem::Get()->GetMobile(ship->GetPilotMID());
+    return person && person->IsMobileType(MobileType_Person) ? person->AsPerson()->GetMissionData() : nullptr;
+}
+
+bool InputSystem::IsInPlayersScene(MID mid) const
+{
+    const Mobile* mobile = mid != 0 ? UniverseSystem::Get()->GetMobile(mid) : nullptr;
+    // A passenger is where what carries it is.
+    while (mobile && mobile->GetParent())
+        mobile = mobile->GetParent();
+    const Scene* current = SceneSystem::Get()->GetCurrentScene();
+    return mobile && current && mobile->GetScene() == current;
+}
+
+bool InputSystem::IsPlayerOnPlanet(MID planet) const
+{
+    Scene* current = SceneSystem::Get()->GetCurrentScene();
+    const Landscape* landscape = current && current->IsLandscape() ? current->AsLandscape() : nullptr;
+    const Mobile* surface = landscape ? landscape->GetPlanet() : nullptr;
+    return planet != 0 && surface && surface->GetMID() == planet;
 }
 
 int InputSystem::GetControlledFaction() const

@@ -113,6 +113,9 @@ public:
     void StopPersonAttack() override;
     void CenterShipMouse() override;
     void SteerDeathCam() override;
+    const MissionData* GetPlayerMissionData() const override;
+    bool IsInPlayersScene(MID mid) const override;
+    bool IsPlayerOnPlanet(MID planet) const override;
 
     // --- Devices ---------------------------------------------------------
     OIS::InputManager* GetInputManager() const { return m_inputManager; }
@@ -169,6 +172,10 @@ public:
     std::string GetJoyStickButtonText(int button) const;
     // An axis or slider, with the way it is pushed (above 0, 0, below 0).
     std::string GetSteerInputText(const JoyStickSteerInput& input, int direction) const;
+    // The name of a steering axis of the joystick in use, in a direction
+    // (+1 or -1, flipped for an inverted axis); empty for an axis the
+    // joystick does not have.
+    std::string GetAxisText(const JoyStickSteerInput& input, int direction) const;
     std::string GetDPadText(int direction) const;
 
     // --- Control schemes -------------------------------------------------

@@ -309,6 +309,15 @@ std::string InputSystem::GetJoyStickButtonText(int button) const
     return Numbered("BUTTON_NUMBER", button + 1);
 }
 
+std::string InputSystem::GetAxisText(const JoyStickSteerInput& input, int direction) const
+{
+    const OIS::JoyStick* joystick = GetJoyStick();
+    if (!joystick || !input.IsValid())
+        return "";
+    const int count = joystick->getNumberOfComponents(input.m_slider ? OIS::OIS_Slider : OIS::OIS_Axis);
+    return input.m_index < count ? GetSteerInputText(input, direction) : "";
+}
+
 std::string InputSystem::GetSteerInputText(const JoyStickSteerInput& input, int direction) const
 {
     if (input.m_invert)

@@ -20,6 +20,11 @@
 #include "sound/UISoundType.h"
 #include "render/CameraSystem.h"
 #include "render/ShipCam.h"
+#include "screens/UIShip.h"
+#include "story/StoryCamSystem.h"
+#include "story/TutorialSystem.h"
+#include "travel/WormholeSystem.h"
+#include "world/Stellar.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -80,6 +85,22 @@ ShipCam* CurrentShipCam()
     return op && op->GetType() == CameraOperator_Ship ? static_cast<ShipCam*>(op) : nullptr;
 }
 
+// Whether the game is taking its pictures without the player: a story
+// camera sequence runs.
+bool StoryCameraRuns()
+{
+    return StoryCamSystem::Get()->GetCurrentSequence() != 0;
+}
+
+// The wormhole passage the ship is in, if any: a star system with stable
+// points.
+Stellar* PassageOf(const Ship* ship)
+{
+    Scene* scene = ship->GetScene();
+    Stellar* stellar = scene && scene->GetKind() == Scene::KindStellar ? scene->AsStellar() : nullptr;
+    return stellar && stellar->HasStablePoints() ? stellar : nullptr;
+}
+
 // A refusal: the error sound and a text for some seconds.
 void Refuse(const char* textId, float seconds)
 {
@@ -101,7 +122,7 @@ bool ShipController::IsAiming(const ControlScheme* scheme) const
 void ShipController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick*, float dt)
 {
     const Scene* current = SceneSystem::Get()->GetCurrentScene();
-    if (TimeSystem::Get()->IsPaused() || !current || current->IsCharSelectScene())
+    if (TimeSystem::Get()->IsPaused() || StoryCameraRuns() || !current || current->IsCharSelectScene())
         return;
     InputSystem* input = InputSystem::Get();
     if (UISystem::Get()->IsMouseCaptured())
@@ -152,18 +173,7 @@ void ShipController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick*, f
     else if (input->IsControlPressed(Control_Backward))
         engine->ApplyControl(Flight_Backward, dt);
     if (input->IsControlPressed(Control_RotateCamera))
-    {
-        if (scheme->UsesMouse() && mouse)
-        {
-            const OIS::MouseState& state = mouse->getMouseState();
-            cam->AddRotation(-state.X.rel * 0.038f, -state.Y.rel * 0.038f);
-        }
-        else
-        {
-            const float frame = TimeSystem::Get()->GetFrameTime();
-            cam->AddRotation(-steering.heading * 120.0f * frame, -steering.pitch * 60.0f * frame);
-        }
-    }
+        FreeLook(cam, mouse, steering.heading, steering.pitch);
     else
     {
         cam->Move(Flight_Center, dt, 90.0f);
@@ -171,6 +181,36 @@ void ShipController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick*, f
     }
     StrafeWithStick(engine, scheme, dt);
     ZoomCamera(cam, mouse, scheme, ship);
+    // The crosshairs show exactly while the player aims.
+    UISystem* ui = UISystem::Get();
+    const bool aiming = IsAiming(scheme);
+    if (ui->HasScreens() && aiming != ui->IsScreenActive(UIScreen_Crosshairs))
+        ui->SetScreenActive(UIScreen_Crosshairs, aiming, true);
+}
+
+void ShipController::FreeLook(ShipCam* cam, OIS::Mouse* mouse, float heading, float pitch)
+{
+    InputSystem* input = InputSystem::Get();
+    ControlScheme* scheme = input->GetActiveControlScheme();
+    if (!scheme || !cam)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (scheme->UsesMouse() && mouse)
+    {
+        const OIS::MouseState& state = mouse->getMouseState();
+        cam->AddRotation(-state.X.rel * 0.038f, -state.Y.rel * 0.038f);
+        return;
+    }
+    // An Xbox pad looks round with the sticks it steers the ship with.
+    if (input->IsXboxPadInUse())
+    {
+        heading += Square(input->GetAxisValue(scheme->GetRollAxis()));
+        pitch += Square(input->GetAxisValue(scheme->GetForwardAxis()));
+    }
+    const float frame = TimeSystem::Get()->GetFrameTime();
+    cam->AddRotation(-heading * 120.0f * frame, -pitch * 60.0f * frame);
 }
 
 void ShipController::ZoomCamera(ShipCam* cam, OIS::Mouse* mouse, ControlScheme* scheme, Ship* ship)
@@ -301,12 +341,30 @@ ShipController::Steering ShipController::ReadSteering(OIS::Mouse* mouse)
     return steering;
 }
 
-void ShipController::SteerShip(Ship* ship, Engine* engine, float dt, const Steering& steering)
+void ShipController::SteerShip(Ship* ship, Engine* engine, float dt, Steering steering)
 {
     if (!ship->GetScene() || ship->GetScene() != SceneSystem::Get()->GetCurrentScene())
     {
         GAME_ASSERT_FAIL();
         return;
+    }
+    // A ship the tunnel's wall has just hit is set back on the path, and
+    // the player's steering comes back to it over the next second.
+    if (Stellar* passage = PassageOf(ship))
+    {
+        const float sinceHit = GameNow() - ship->GetTimeLastWormholeDamage();
+        if (sinceHit < kRealignTime)
+        {
+            WormholeSystem::Get()->RealignShip(passage, ship);
+            return;
+        }
+        if (sinceHit < kSteeringBackTime)
+        {
+            const float share = (sinceHit - kRealignTime) / kSteeringBackTime;
+            steering.heading *= share;
+            steering.pitch *= share;
+            steering.roll *= share;
+        }
     }
     if (ship->IsLanding())
         return;
@@ -344,7 +402,7 @@ void ShipController::SteerShip(Ship* ship, Engine* engine, float dt, const Steer
 
 bool ShipController::CanHandleEvents()
 {
-    if (TimeSystem::Get()->IsPaused())
+    if (TimeSystem::Get()->IsPaused() || StoryCameraRuns())
         return false;
     if (!InputSystem::Get()->GetActiveControlScheme())
     {
@@ -407,7 +465,8 @@ void ShipController::DoControl(int control)
     Ship* ship = FlyableShip();
     if (!ship)
         return;
-    const float now = TimeSystem::Get()->GetGameTime();
+    // Play time: the guard works the same while game time stands still.
+    const float now = RealNow();
     const bool exempt = control == Control_SelectNext || control == Control_SelectNextEnemy ||
                         control == Control_NextSlot || control == Control_PreviousSlot;
     if (!exempt)
@@ -521,6 +580,10 @@ void ShipController::UseShipComponent(int kind, Ship* ship)
         GAME_ASSERT_FAIL();
         return;
     }
+    // During the flight instruction the step may forbid the component; the
+    // tutorial tells the player why.
+    if (!TutorialSystem::Get()->CanSelectShipComponent(kind, ship))
+        return;
     SoundSystem* sound = SoundSystem::Get();
     // Missiles and pulses wait for the ship to be out of a jump and of a
     // wormhole passage.
@@ -544,10 +607,14 @@ void ShipController::UseShipComponent(int kind, Ship* ship)
             ship->GetShieldGen()->SetFiring(true);
         break;
     case ShipComponent_TeleportationDrive:
-        // Choosing a destination belongs to the ship screen; here a running
-        // countdown is called off.
-        if (auto* drive = static_cast<TeleportationDrive*>(ship->GetComponent(kind)); drive && drive->IsActive())
+        // A running countdown is called off; otherwise the ship screen lists
+        // the destinations to choose from.
+        if (TeleportationDrive* drive = ship->GetTeleportationDrive(); !drive)
+            GAME_ASSERT_FAIL();
+        else if (drive->IsActive())
             drive->Cancel();
+        else if (UIShip* screen = UISystem::Get()->GetScreen<UIShip>())
+            screen->OpenTeleportationDriveMenu();
         break;
     default:
         GAME_ASSERT_FAIL();

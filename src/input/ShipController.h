@@ -28,7 +28,11 @@ public:
     static constexpr float kJumpHeadingFactor = 1.35f;
     // How far one zoom step moves the camera, in default offsets.
     static constexpr float kZoomStep = 0.1f;
-    // A control repeated sooner than this is dropped.
+    // A ship the tunnel's wall hit is held on the path this long, then the
+    // player's steering comes back to it until this long after the hit.
+    static constexpr float kRealignTime = 0.5f;
+    static constexpr float kSteeringBackTime = 1.5f;
+    // A control repeated sooner than this (play time) is dropped.
     static constexpr float kRepeatInterval = 0.33f;
 
     ShipController() : InputController(Kind_Ship) {}
@@ -59,7 +63,10 @@ private:
     };
 
     Steering ReadSteering(OIS::Mouse* mouse);
-    void SteerShip(Ship* ship, Engine* engine, float dt, const Steering& steering);
+    void SteerShip(Ship* ship, Engine* engine, float dt, Steering steering);
+    // While "Rotate Camera" is held the camera looks round the ship instead
+    // of the ship turning.
+    void FreeLook(ShipCam* cam, OIS::Mouse* mouse, float heading, float pitch);
     // The beam charges exactly while "Fire" is held.
     void ChargeBeam(Ship* ship);
     // The zoom keys and the mouse wheel.

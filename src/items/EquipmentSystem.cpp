@@ -845,7 +845,7 @@ bool EquipmentSystem::CheckMissionItem(const Item* item, Person* person)
     if (item->GetAssociatedMission() == 0)
         return true;
     MissionSystem* missions = MissionSystem::Get();
-    const Mission* mission = missions->GetMission(item->GetAssociatedMission());
+    const Mission* mission = missions->GetMission(static_cast<int>(item->GetAssociatedMission()));
     if (!mission)
     {
         GAME_ASSERT_FAIL();

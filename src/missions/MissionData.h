@@ -1,10 +1,12 @@
 #pragma once
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "objects/MobileData.h"
 
-// The missions a person holds and the story flags the person has earned.
-// Missions come with the mission system; until then a person holds none.
+// The missions a person holds (by mission id, in the order taken) and the
+// story flags the person has earned.
 class MissionData : public EmptyMobileData
 {
 public:
@@ -15,6 +17,20 @@ public:
     bool HasStoryFlag(int flag) const { return m_storyFlags.count(flag) > 0; }
     void AddStoryFlag(int flag) { m_storyFlags.insert(flag); }
 
+    const std::vector<int>& GetMissions() const { return m_missions; }
+    bool HasMission(int id) const { return std::find(m_missions.begin(), m_missions.end(), id) != m_missions.end(); }
+    // A mission is held once.
+    void AddMission(int id)
+    {
+        if (!HasMission(id))
+            m_missions.push_back(id);
+    }
+    void RemoveMission(int id)
+    {
+        m_missions.erase(std::remove(m_missions.begin(), m_missions.end(), id), m_missions.end());
+    }
+
 private:
+    std::vector<int> m_missions;
     std::set<int> m_storyFlags;
 };

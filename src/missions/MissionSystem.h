@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "core/Singleton.h"
@@ -27,12 +29,20 @@ public:
     bool IsStoryTarget(const Mobile* mobile) const;
     // Missions whose contact the person was get another; none has one yet.
     void OnContactRemoved(Person* person) {}
-    // The mission of that id; the player holds none until missions come.
-    Mission* GetMission(uint32_t id) const { return nullptr; }
+    // Takes a new mission into the system under its id (a mission already
+    // kept under that id is replaced, with an assertion).
+    Mission* RegisterMission(std::unique_ptr<Mission> mission);
+    void DeleteAllMissions();
+    // The mission of that id; a missing one asserts unless quiet.
+    Mission* GetMission(int id, bool quiet = false) const;
+    // The mission the player is on now: of the missions the watched person
+    // holds (a watched ship's pilot counts), the first whose target place
+    // the player is at; else his last bounty; else none.
+    Mission* GetPlayerActiveMission() const;
     const std::string& GetMissionTitle(const Mission* mission) const;
-    // Whether the player's scene is the mission's target place; missions
-    // come with the mission system, until then never.
-    bool IsPlayerAtMissionTarget(const Mission* mission) const { return false; }
+    // Whether the player is where the mission is carried out: beside the
+    // contact he must report to, or at the mission's target.
+    bool IsPlayerAtMissionTarget(const Mission* mission) const;
     // The running mission counts the watched person's use of the item; no
     // mission runs yet.
     void RecordPlayerItemUse(MID user, const std::string& itemName) {}
@@ -46,4 +56,8 @@ public:
     void RecordDamage(const WeaponStats& weapon, MID attacker, int attackerFaction, float damage, const Mobile* target)
     {
     }
+
+private:
+    // Every mission, by id; walked in id order.
+    std::map<int, std::unique_ptr<Mission>> m_missions;
 };

@@ -34,6 +34,13 @@ void UIControlEdit::SetActive(bool show, bool runHooks)
     {
         EndEdit();
         input->RestoreControlledMobileController(InputSystem::ControllerUIControl);
+        // The player's bindings outlast the game: leaving the screen keeps
+        // what he changed in his control files.
+        if (m_bindingsChanged)
+        {
+            m_bindingsChanged = false;
+            input->SaveControlSchemes(true);
+        }
     }
 }
 
@@ -76,6 +83,7 @@ void UIControlEdit::ClearEditedBinding()
     ControlMapEntry entry = scheme->GetControlMapEntry(m_editedControl);
     entry.m_inputs[m_editedSlot].Clear();
     scheme->SetControlMapEntry(entry);
+    m_bindingsChanged = true;
     EndEdit();
 }
 
@@ -94,6 +102,7 @@ void UIControlEdit::Capture(const DeviceInput& input)
         other.Clear();
     // The scheme takes the input away from whichever control held it.
     scheme->SetControlMapEntry(entry);
+    m_bindingsChanged = true;
     EndEdit();
 }
 

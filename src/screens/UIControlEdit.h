@@ -47,4 +47,6 @@ private:
 
     int m_editedControl = 0;
     int m_editedSlot = 0;
+    // A binding changed since the screen was opened: leaving saves them.
+    bool m_bindingsChanged = false;
 };

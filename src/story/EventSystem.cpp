@@ -103,7 +103,7 @@ bool EventSystem::IsTriggerMet(const EventDesc& event) const
     case EventTrigger_FinishedSpaceTutorial:
         return HasFlag(player, "Tutorial_SpaceTutorialComplete", "Tutorial_SpaceTutorialAbandoned");
     case EventTrigger_FinishedMission:
-        return !MissionSystem::Get()->GetMission(uint32_t(event.m_triggerData));
+        return !MissionSystem::Get()->GetMission(static_cast<int>(event.m_triggerData), true);
     case EventTrigger_AchievedRank:
         return RankSystem::Get()->GetPlayerRank() >= event.m_triggerData;
     case EventTrigger_RankPoints:

@@ -5,6 +5,9 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include <cmath>
+
+#include "ai/FlightWorld.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/GameScreens.h"
@@ -57,6 +60,8 @@ namespace
 // The difficulty factor (0.75 easy, 1 normal, 1.3 hard) joins once the
 // difficulty settings exist; the game plays at normal difficulty.
 constexpr float kDifficultyFactor = 1.0f;
+// How far along the tunnel a realigned ship is turned to look.
+constexpr float kRealignDistance = 500.0f;
 }
 
 float WormholeSystem::GetPassageTopSpeed(int stability) const
@@ -109,6 +114,80 @@ void WormholeSystem::EnterWormhole(Wormhole* wormhole, Ship* ship)
     SceneSystem::Get()->EnterScene(ship, tunnel, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     if (Engine* engine = ship->GetEngine())
         engine->ResetControls(true);
+}
+
+float WormholeSystem::DistanceToPath(const Stellar* stellar, const Ogre::Vector3& position, int& from, int& to)
+{
+    from = to = 0;
+    if (!stellar || !stellar->HasStablePoints())
+    {
+        GAME_ASSERT_FAIL();
+        return 0.0f;
+    }
+    float nearest = -1.0f;
+    for (int i = 1; i < stellar->GetNumStablePoints(); ++i)
+    {
+        const float squared =
+            MathUtil::SquaredDistanceToSegment(stellar->GetStablePoint(i - 1), stellar->GetStablePoint(i), position);
+        if (nearest < 0.0f || squared < nearest)
+        {
+            nearest = squared;
+            from = i - 1;
+            to = i;
+        }
+    }
+    return nearest < 0.0f ? 0.0f : std::sqrt(nearest);
+}
+
+Ogre::Vector3 WormholeSystem::FindPointAlongPath(const Stellar* stellar, const Ogre::Vector3& position, float distance,
+                                                 Ogre::Vector3& direction)
+{
+    direction = Ogre::Vector3::NEGATIVE_UNIT_Z;
+    int from = 0;
+    int to = 0;
+    DistanceToPath(stellar, position, from, to);
+    if (!stellar || stellar->GetNumStablePoints() < 2)
+        return stellar && stellar->HasStablePoints() ? stellar->GetStablePoint(0) : Ogre::Vector3::ZERO;
+    const int count = stellar->GetNumStablePoints();
+    const Ogre::Vector3 a = stellar->GetStablePoint(from);
+    const Ogre::Vector3 b = stellar->GetStablePoint(to);
+    const Ogre::Vector3 c = MathUtil::ClosestPointOnSegment(a, b, position);
+    direction = (b - a).normalisedCopy();
+    if (b.distance(c) >= distance)
+        return c + direction * distance;
+    float rest = distance - b.distance(c);
+    for (int i = to + 1; i < count; ++i)
+    {
+        const Ogre::Vector3 p = stellar->GetStablePoint(i - 1);
+        const Ogre::Vector3 q = stellar->GetStablePoint(i);
+        const float length = p.distance(q);
+        direction = (q - p).normalisedCopy();
+        if (length >= rest)
+            return p + direction * rest;
+        rest -= length;
+    }
+    GAME_ASSERT(rest > 0.0f);
+    return stellar->GetStablePoint(count - 1) + direction * rest;
+}
+
+void WormholeSystem::RealignShip(Stellar* stellar, Ship* ship)
+{
+    if (!stellar || !ship || !stellar->HasStablePoints())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::Vector3 direction;
+    const Ogre::Vector3 target = FindPointAlongPath(stellar, ship->GetPosition(), kRealignDistance, direction);
+    const Ogre::Vector3 heading = target - ship->GetPosition();
+    if (heading.isZeroLength())
+        return;
+    const Ogre::Quaternion facing = Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(heading.normalisedCopy());
+    // The ship's shapes turn with it, or the next physics step would turn it
+    // back.
+    FlightWorld::Get()->TurnTo(ship, facing);
+    if (Engine* engine = ship->GetEngine())
+        engine->ResetControls(false);
 }
 
 void WormholeSystem::BuildTunnel(Stellar* stellar)

@@ -1,4 +1,6 @@
 #pragma once
+#include <OgreVector.h>
+
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
@@ -43,6 +45,20 @@ public:
     // comes out far in front of the alien home world's star. Other ships
     // stay where they are.
     void EnterFinalBattlePath(Ship* ship);
+    // Turns a ship in the tunnel at once towards the point of the tunnel's
+    // path 500 units on from the point nearest to it, and stops its turning:
+    // a ship knocked off course is set back on its way.
+    void RealignShip(Stellar* stellar, Ship* ship);
+    // The distance from a position to the tunnel's path (the line through
+    // its stable points) and the segment (its two point indices) nearest to
+    // it, the first on ties.
+    static float DistanceToPath(const Stellar* stellar, const Ogre::Vector3& position, int& from, int& to);
+    // The point of the path that lies that far on from the position's
+    // nearest point (past its end, along the last segment), and the path's
+    // direction there.
+    static Ogre::Vector3 FindPointAlongPath(const Stellar* stellar, const Ogre::Vector3& position, float distance,
+                                            Ogre::Vector3& direction);
+
     // Distance in front of the linked wormhole where ships come out.
     static float ExitDistance(int stability) { return stability == 3 ? 5000.0f : 2000.0f; }
 

@@ -276,7 +276,10 @@ void UICentralMenu::OpenGalaxyMap()
     if (UIGalaxyView* map = ui->GetScreen<UIGalaxyView>())
         map->SelectCurrentGalaxy();
     // While the map is up only its own screens are ticked: the menu closes
-    // at once rather than on a next frame that would never come.
+    // at once rather than on a next frame that would never come, even when
+    // it is still opening (a close dropped then would leave it open behind
+    // the map, its window hidden and the mouse held).
+    m_openStart = -1.0f;
     SetActive(false, false);
     if (m_closePending)
         SetActive(false, false);

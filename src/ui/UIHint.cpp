@@ -58,8 +58,39 @@ std::string UIHint::InsertControlNames(const std::string& text, int control)
     std::string name = input->GetBindingText(scheme, control, 0);
     if (name.empty())
         name = input->GetBindingText(scheme, control, 1);
-    // Steering on a joystick's axes is named by the axes once the schemes
-    // say which axis steers which way.
+    // A stick steers by its axes: the steering controls are named by the
+    // axis of their pair, in their direction.
+    if (name.empty() && !mouse && control >= Control_Forward && control <= Control_TurnRight)
+    {
+        const bool first = (control - Control_Forward) % 2 == 0;
+        const JoyStickSteerInput* axis = nullptr;
+        int direction = first ? 1 : -1;
+        switch (control)
+        {
+        case Control_Forward:
+        case Control_Backward:
+            axis = &scheme->GetForwardAxis();
+            break;
+        case Control_StrafeLeft:
+        case Control_StrafeRight:
+            axis = &scheme->GetStrafeAxis();
+            direction = -direction;
+            break;
+        case Control_Clockwise:
+        case Control_CounterClockwise:
+            axis = &scheme->GetRollAxis();
+            break;
+        case Control_TurnUp:
+        case Control_TurnDown:
+            axis = &scheme->GetPitchAxis();
+            break;
+        default:
+            axis = &scheme->GetTurnAxis();
+            direction = -direction;
+            break;
+        }
+        name = input->GetAxisText(*axis, direction);
+    }
     if (name.empty())
         name = TextDirectory::Get()->LookupText("UNMAPPED_KEY");
     std::string result = text;

@@ -17,7 +17,9 @@
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
 #include "items/PossessionData.h"
+#include "missions/Mission.h"
 #include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/Person.h"
@@ -142,10 +144,20 @@ void UIRadar::SetActive(bool show, bool runHooks)
     if (show)
     {
         SlideIn(Slide_Left, kRadarSlideTime);
-        // Troops fight beside the player only during his invasion of a
-        // planet, which comes with the missions; the panel stays off until
-        // an invasion switches it on.
-        SetTroopDisplay(false);
+        // Troops fight beside the player during his invasion of a planet,
+        // once he is down on it.
+        MissionSystem* missions = MissionSystem::Get();
+        const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+        const Mission* mission = scene && scene->IsLandscape() ? missions->GetPlayerActiveMission() : nullptr;
+        const bool invasion = mission && (mission->GetMissionType() == MissionType_Invasion ||
+                                          mission->GetMissionType() == MissionType_AlienPlanetInvasion);
+        if (invasion && missions->IsPlayerAtMissionTarget(mission))
+        {
+            SetTroopDisplay(true);
+            SetTroopIcon(FactionSystem::Get()->GetPlayerFaction());
+        }
+        else
+            SetTroopDisplay(false);
     }
     else
         SlideOut(Slide_Right, kRadarSlideTime);
@@ -325,10 +337,11 @@ void UIRadar::UpdateMarkedMobile()
     if (marked && marked->GetScene() == scene)
         return;
     ClearMarkedMobile();
-    // Missions name contacts and targets to mark once the mission system
-    // hands them out; before the space tutorial is over the player's own
-    // ship is marked for him to find.
     const MissionData* missions = person->GetMissionData();
+    if (MarkFromMissions(person, scene))
+        return;
+    // Before the space tutorial is over the player's own ship is marked for
+    // him to find.
     if (missions && (missions->HasStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_SpaceTutorialComplete")) ||
                      missions->HasStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_SpaceTutorialAbandoned"))))
         return;
@@ -336,6 +349,69 @@ void UIRadar::UpdateMarkedMobile()
     Mobile* ship = possessions ? FindMobile(possessions->GetShipMID()) : nullptr;
     if (ship && ship->IsMobileType(MobileType_Ship) && ship->GetScene() == scene)
         SetMarkedMobile(ship->GetMID());
+}
+
+bool UIRadar::MarkFromMissions(Person* person, Scene* scene)
+{
+    const MissionData* held = person->GetMissionData();
+    if (!held)
+        return false;
+    const auto inScene = [scene](MID mid, MobileType kind) {
+        Mobile* mobile = FindMobile(mid);
+        return mobile && mobile->IsMobileType(kind) && mobile->GetScene() == scene ? mobile : nullptr;
+    };
+    for (int id : held->GetMissions())
+    {
+        const Mission* mission = MissionSystem::Get()->GetMission(id);
+        if (!mission)
+            continue;
+        // Whom to report to.
+        if (mission->GetStage() == MissionStage_AssignedReportToContact)
+        {
+            if (Mobile* contact = inScene(mission->GetContact(), MobileType_Person))
+            {
+                SetMarkedMobile(contact->GetMID());
+                return true;
+            }
+            continue;
+        }
+        if (mission->GetStage() != MissionStage_AssignedUnderway || !scene->IsStation())
+            continue;
+        // From a station the way to a space battle is the player's ship, to
+        // an invasion the nearest drop ship.
+        if (mission->GetMissionType() == MissionType_SpaceBattle)
+        {
+            const PossessionData* possessions = person->GetPossessionData();
+            if (Mobile* ship = possessions ? inScene(possessions->GetShipMID(), MobileType_Ship) : nullptr)
+            {
+                SetMarkedMobile(ship->GetMID());
+                return true;
+            }
+        }
+        else if (mission->GetMissionType() == MissionType_Invasion)
+        {
+            Mobile* nearest = nullptr;
+            float nearestDistance = 0.0f;
+            for (const auto& entry : scene->GetMobiles())
+            {
+                Mobile* object = entry.second;
+                if (!object->IsMobileType(MobileType_DropShip))
+                    continue;
+                const float distance = object->GetPosition().squaredDistance(person->GetPosition());
+                if (!nearest || distance < nearestDistance)
+                {
+                    nearest = object;
+                    nearestDistance = distance;
+                }
+            }
+            if (nearest)
+            {
+                SetMarkedMobile(nearest->GetMID());
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void UIRadar::AnimatePing(float dt)

@@ -67,6 +67,10 @@ private:
     void AddBlip(Mobile* viewer, Mobile* object);
     void UpdateBlips();
     void UpdateMarkedMobile();
+    // Marks what the person's missions lead to in the scene: the contact to
+    // report to, from a station the ship for a space battle or the nearest
+    // drop ship of an invasion. False when none gave a mark.
+    bool MarkFromMissions(Person* person, Scene* scene);
     void AnimatePing(float dt);
     void UpdateTroops();
     // Whether a screen covers the radar (it slides away then).

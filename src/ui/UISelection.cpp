@@ -12,6 +12,7 @@
 #include "combat/CombatSystem.h"
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
@@ -21,7 +22,10 @@
 #include "input/InputSystem.h"
 #include "missions/MissionSystem.h"
 #include "objects/CustomScript.h"
+#include "objects/Person.h"
+#include "objects/Shield.h"
 #include "objects/Ship.h"
+#include "objects/Wormhole.h"
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
@@ -31,6 +35,7 @@
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "world/CrewRoles.h"
 #include "world/Stellar.h"
 
 namespace
@@ -559,8 +564,21 @@ std::string UISelection::BuildTargetText(Mobile* target, Mobile* viewer) const
     }
     TextDirectory* texts = TextDirectory::Get();
     std::string text = GetMobileName(target);
+    // A station's crew say what they do there; pirates keep it to
+    // themselves.
+    if (scene->IsStation() && target->IsMobileType(MobileType_Person) && target->GetFaction() != Faction_Pirate)
+    {
+        const int occupation = target->AsPerson()->GetOccupation();
+        if (occupation != 0)
+            text += "\n" + texts->LookupText(OccupationName[occupation]);
+    }
+    // The distance to a ship counts from its shield's bubble.
     float d = target->GetPosition().distance(viewer->GetPosition());
-    d -= 0.7f * target->GetBoundingRadius();
+    const Ship* ship = target->IsMobileType(MobileType_Ship) ? target->AsShip() : nullptr;
+    if (ship && ship->HasComponent(ShipComponent_Shield) && ship->GetShield())
+        d -= ship->GetShield()->GetRadius();
+    else
+        d -= 0.7f * target->GetBoundingRadius();
     text += "\n" + std::string(UISystem::FormatDistance(std::max(d, 0.0f), scene->IsStellar()).c_str());
     const HealthData* health = target->GetHealthData();
     const bool ownCrew =
@@ -571,7 +589,31 @@ std::string UISelection::BuildTargetText(Mobile* target, Mobile* viewer) const
         TextDirectory::InsertVar(line, "$PERCENT$", static_cast<int>(health->m_health * 100.0f / health->m_maxHealth));
         text += "\n" + line;
     }
+    if (target->IsMobileType(MobileType_Wormhole))
+    {
+        const auto* wormhole = static_cast<const Wormhole*>(target);
+        std::string line = texts->LookupText("SELECTION_STABILITY");
+        TextDirectory::InsertVar(
+            line, "$STABILITY$",
+            texts->LookupText(EnumMap::GetEnumName(EnumMap::WormholeStability, wormhole->GetStability())));
+        text += GetWormholeDestinationLine(wormhole) + "\n" + line;
+    }
     return text;
+}
+
+std::string UISelection::GetWormholeDestinationLine(const Wormhole* wormhole)
+{
+    Mobile* linked = UniverseSystem::Get()->GetMobile(wormhole->GetLinkedWormholeMID());
+    if (!linked || !linked->IsMobileType(MobileType_Wormhole))
+    {
+        GAME_ASSERT_FAIL();
+        return "";
+    }
+    // Where it leads shows once that star system has been seen.
+    Scene* scene = linked->GetScene();
+    if (!scene || !scene->IsStellar() || !scene->AsStellar()->IsRevealed())
+        return "";
+    return "\n" + GetSceneName(scene);
 }
 
 void UISelection::SetTargetText(const std::string& text, int relation, bool story)

@@ -10,6 +10,7 @@
 #include "core/UIScreenType.h"
 
 class Mobile;
+class Wormhole;
 
 // The player's selected target: a bracket round it on screen, a text beside
 // it coloured by how its faction stands to the viewer, and an arrow at the
@@ -91,6 +92,9 @@ private:
     bool SelectMostHitTarget();
     bool ViewerMayAutoTarget(Mobile* viewer) const;
     std::string BuildTargetText(Mobile* target, Mobile* viewer) const;
+    // A line break and the star system a wormhole leads to, once that
+    // system is revealed; empty before.
+    static std::string GetWormholeDestinationLine(const Wormhole* wormhole);
     void SetTargetText(const std::string& text, int relation, bool story);
     void FadeTargetText(float dt);
     void PlaceTargetText(Mobile* viewer, Mobile* target);

@@ -8,9 +8,12 @@
 
 #include "input/ControlScheme.h"
 #include "input/GalaxyViewController.h"
+#include "core/SaveGames.h"
 #include "input/InputControl.h"
 #include "input/InputSystem.h"
 #include "input/UIControlController.h"
+#include "core/TextDirectory.h"
+#include "ui/UIHint.h"
 #include "screens/UIControlEdit.h"
 #include "screens/UIGalaxyView.h"
 #include "screens/UIGalaxyViewControls.h"
@@ -209,6 +212,75 @@ TEST_F(ScreenControllers, TheControlEditingScreenBindsTheNextKeyOrButtonToTheWai
 
     UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
     EXPECT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerShip) << "the ship is flown again";
+}
+
+// Leaving the editing screen keeps the player's changed bindings in his
+// control file, which the next start reads; a visit without a change
+// writes nothing.
+TEST_F(ScreenControllers, LeavingTheEditingScreenKeepsTheChangedBindingsForTheNextStart)
+{
+    // The scheme the screen edits, and its file.
+    UI()->SetScreenActive(UIScreen_ControlEdit, true, true);
+    ControlScheme* edited = Scheme();
+    ASSERT_TRUE(edited);
+    const int type = edited->GetType();
+    const std::string file = Input()->GetControlSchemeFilePath(type);
+    UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
+    EXPECT_FALSE(SaveGames::FileExists(file)) << "nothing changed";
+
+    UI()->SetScreenActive(UIScreen_ControlEdit, true, true);
+    ASSERT_EQ(Scheme(), edited);
+    UI()->GetScreen<UIControlEdit>()->EditBinding(Control_Jump, 0);
+    Press(OIS::KC_E);
+    ASSERT_EQ(edited->GetControlForKey(OIS::KC_E), Control_Jump);
+    EXPECT_FALSE(SaveGames::FileExists(file)) << "kept only on leaving";
+    UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
+    ASSERT_TRUE(SaveGames::FileExists(file));
+
+    // The next start reads the files back.
+    Input()->LoadControlSchemes();
+    EXPECT_EQ(Input()->GetControlScheme(type)->GetControlForKey(OIS::KC_E), Control_Jump);
+}
+
+// A hint names a steering control a stick drives by its axis, in the
+// control's direction; an axis the stick does not have gives no name.
+TEST_F(ScreenControllers, AHintNamesTheStickAxisThatSteers)
+{
+    ASSERT_NE(Plug("X-Box 360 pad", Scheme_ShipJoystick), nullptr);
+    const std::string unmapped = TextDirectory::Get()->LookupText("UNMAPPED_KEY");
+    const struct
+    {
+        int control;
+        int axis;  // the axis its pair steers on (the stick has six)
+        bool invert;
+        int direction;  // the direction named; 0: no name
+    } rows[] = {
+        {Control_Forward, 1, false, 1},     {Control_Backward, 1, false, -1}, {Control_Backward, 1, true, 1},
+        {Control_StrafeLeft, 0, false, -1}, {Control_TurnRight, 3, false, 1}, {Control_Forward, 7, false, 0},
+    };
+    for (const auto& row : rows)
+    {
+        const int first = row.control - (row.control - Control_Forward) % 2;
+        Scheme()->ClearControl(first);
+        Scheme()->ClearControl(first + 1);
+        const JoyStickSteerInput axis(false, row.axis, row.invert);
+        switch (first)
+        {
+        case Control_Forward:
+            Scheme()->SetForwardAxis(axis);
+            break;
+        case Control_StrafeLeft:
+            Scheme()->SetStrafeAxis(axis);
+            break;
+        default:
+            Scheme()->SetTurnAxis(axis);
+            break;
+        }
+        const std::string expected =
+            row.direction == 0 ? unmapped
+                               : Input()->GetSteerInputText(JoyStickSteerInput(false, row.axis, false), row.direction);
+        EXPECT_EQ(UIHint::InsertControlNames("$CONTROL$", row.control), expected) << row.control << " " << row.axis;
+    }
 }
 
 TEST_F(ScreenControllers, OnlyAnXboxPadsTriggersBindAsAxes)

@@ -21,6 +21,9 @@
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
 #include "render/ShipCam.h"
+#include "physics/PhysicsSystem.h"
+#include "story/StoryCamSystem.h"
+#include "world/Stellar.h"
 #include "support/FlightWindow.h"
 #include "support/InputTestDevices.h"
 #include "support/ShipWorld.h"
@@ -66,6 +69,16 @@ protected:
         return static_cast<ShipController*>(InputSystem::Get()->GetActiveController());
     }
 
+    // Time passes: play time always, game time too unless it stands still.
+    static void Pass(float seconds, bool gameTimeRuns = true)
+    {
+        TimeSystem* time = TimeSystem::Get();
+        const float game = time->GetGameTime();
+        for (int left = static_cast<int>(seconds * 1000.0f + 0.5f); left > 0; left -= 200)
+            time->Advance(static_cast<uint32_t>(std::min(left, 200)));
+        time->SetGameTime(gameTimeRuns ? game + seconds : game);
+    }
+
     // Frames of the controller with the mouse moved (x, y) in the first one
     // and resting after it.
     void Fly(int x, int y, int frames = 120)
@@ -73,7 +86,7 @@ protected:
         mouse.Move(x, y);
         for (int i = 0; i < frames; ++i)
         {
-            TimeSystem::Get()->AddGameTime(kShipControllerDt);
+            Pass(kShipControllerDt);
             Controller()->Update(nullptr, &mouse, nullptr, kShipControllerDt);
             mouse.Move(0, 0);
         }
@@ -203,11 +216,118 @@ TEST_F(ShipControl, AToggledAimHalvesTheMouseTurnAndARepeatWithinAThirdOfASecond
         press();
         if (p.secondPressAfter >= 0.0f)
         {
-            TimeSystem::Get()->AddGameTime(p.secondPressAfter);
+            Pass(p.secondPressAfter);
             press();
         }
         Fly(0, 0);
         EXPECT_NEAR(engine->GetHeadingRateFraction(), -p.heading, 1e-3f) << p.what;
+    }
+}
+
+// The repeat guard counts play time, the clock that runs while game time
+// stands still (a story scene, the start-up): a toggled Aim pressed twice
+// is let go again only when the second press counts.
+TEST_F(ShipControl, TheRepeatGuardCountsPlayTimeNotGameTime)
+{
+    scheme->SetAimIsToggle(true);
+    Fly(0, 0, 1);
+    const auto press = [this] {
+        Controller()->OnMouseButton(OIS::MouseEvent(&mouse, mouse.getMouseState()), OIS::MB_Right);
+    };
+    const struct
+    {
+        float play;  // seconds between the presses
+        float game;
+        bool counts;
+        const char* what;
+    } gaps[] = {
+        {1.0f, 1.0f, true, "a second of play and game"},
+        {0.2f, 0.2f, false, "a fifth of a second"},
+        {0.4f, 0.0f, true, "0.4 s of play while game time stands still"},
+        {0.0f, 1.0f, false, "game time jumped on, play time did not"},
+    };
+    for (const auto& gap : gaps)
+    {
+        ASSERT_FALSE(Controller()->IsAiming(scheme)) << gap.what;
+        press();
+        ASSERT_TRUE(Controller()->IsAiming(scheme)) << gap.what;
+        Pass(gap.play, false);
+        TimeSystem::Get()->AddGameTime(gap.game);
+        press();
+        EXPECT_EQ(Controller()->IsAiming(scheme), !gap.counts) << gap.what;
+        Pass(1.0f);
+        if (Controller()->IsAiming(scheme))
+            press();
+        Pass(1.0f);
+    }
+}
+
+// While a story camera sequence runs the ship is not the player's: neither
+// the mouse nor the keys move it.
+TEST_F(ShipControl, AStoryCameraSequenceTakesTheShipFromThePlayer)
+{
+    scheme->SetMouseSensitivity(0.25f);
+    Fly(0, 0, 1);
+    StoryCamSystem::Get()->SetCurrentSequence(3);
+    Fly(360, 0);
+    EXPECT_EQ(engine->GetHeadingRateFraction(), 0.0f) << "the mouse";
+    engine->SetStrafeRate(0.0f);
+    Controller()->OnKey(OIS::KeyEvent(nullptr, OIS::KC_A, 0));
+    EXPECT_EQ(engine->GetStrafeSpeedFraction(), 0.0f) << "a strafe key";
+    StoryCamSystem::Get()->SetCurrentSequence(0);
+    Controller()->CenterMouse();
+    Fly(360, 0);
+    EXPECT_NEAR(engine->GetHeadingRateFraction(), -1.0f, 1e-3f) << "the sequence over, the mouse steers";
+}
+
+// In a wormhole's tunnel, a ship the wall has just hit is turned back onto
+// the tunnel's path with its turning stopped; for a second after that the
+// player's steering comes back to it gradually.
+TEST_F(ShipControl, AShipTheTunnelWallHitIsTurnedBackOntoThePathAndSteersAgainGradually)
+{
+    stellar->LoadXML(ParseElement("<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy><skybox>Sky</skybox>"
+                                  "<allow_pirates>false</allow_pirates><stable_point>0 0 0</stable_point>"
+                                  "<stable_point>0 0 -5000</stable_point>"
+                                  "<wormhole_stability>Stable</wormhole_stability></stellar>"));
+    ASSERT_TRUE(stellar->HasStablePoints());
+    const Ogre::Vector3 at(300.0f, 0.0f, -1000.0f);
+    PhysicsSystem::Get()->SetMobilePosition(at, ship);
+    scheme->SetMouseSensitivity(0.25f);
+    Fly(0, 0, 1);
+    Fly(360, 0);
+    ASSERT_NEAR(engine->GetHeadingRateFraction(), -1.0f, 1e-3f);
+
+    ship->SetTimeLastWormholeDamage(world.GameTime() - 0.1f);
+    Fly(0, 0, 1);
+    // Facing the path 500 units on from its nearest point (0, 0, -1000).
+    const Ogre::Vector3 facing = ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    const Ogre::Vector3 toPath = (Ogre::Vector3(0.0f, 0.0f, -1500.0f) - at).normalisedCopy();
+    EXPECT_GT(facing.dotProduct(toPath), 0.9999f) << facing;
+    EXPECT_EQ(engine->GetHeadingRateFraction(), 0.0f) << "the turning stopped";
+    world.RunFrames(1, kShipControllerDt);
+    const Ogre::Vector3 stepped = ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_GT(stepped.dotProduct(toPath), 0.999f) << "the ship's shapes turned with it";
+
+    // A second after the hit the full deflection steers a third as hard.
+    const struct
+    {
+        float sinceHit;
+        float heading;
+    } rows[] = {{1.0f, 1.0f / 3.0f}, {2.0f, 1.0f}};
+    for (const auto& row : rows)
+    {
+        Controller()->CenterMouse();
+        mouse.Move(360, 0);
+        for (int i = 0; i < 120; ++i)
+        {
+            ship->SetTimeLastWormholeDamage(world.GameTime() - row.sinceHit);
+            Controller()->Update(nullptr, &mouse, nullptr, kShipControllerDt);
+            mouse.Move(0, 0);
+            Pass(kShipControllerDt);
+        }
+        // The turn rate settles at the deflection times the engine's thrust.
+        EXPECT_NEAR(engine->GetHeadingRateFraction(), -row.heading * engine->GetThrustIntensity(), 1e-3f)
+            << row.sinceHit << " s after the hit";
     }
 }
 

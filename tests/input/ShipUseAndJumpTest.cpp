@@ -32,6 +32,7 @@ namespace
 constexpr double kShipUseAndJumpErrorHz = 700.0;
 constexpr double kModifyHz = 1100.0;
 constexpr double kOpenHz = 440.0;
+constexpr double kAimHz = 523.0;
 constexpr float kShipUseAndJumpDt = 1.0f / 60.0f;
 
 const char* const kPeople = "<people><person><template>pilot</template><name>Pilot</name><mesh>Person.mesh</mesh>"
@@ -61,7 +62,9 @@ protected:
         TestSystems::FinishStartUp();
         m_world.StartSound({{"ui/ui_error.ogg", kShipUseAndJumpErrorHz},
                             {"ui/ui_modify.ogg", kModifyHz},
-                            {"ui/ostravine/ui_open.ogg", kOpenHz}});
+                            {"ui/ostravine/ui_open.ogg", kOpenHz},
+                            {"ui/ui_aim_on.ogg", kAimHz},
+                            {"ui/ui_aim_off.ogg", kAimHz}});
         m_world.Frames(2, 0.5f);
         m_asserts = m_world.Asserts();
     }
@@ -183,4 +186,21 @@ TEST_F(ShipUse, WithoutWheelZoomTheWheelStepsTheAbilitySlots)
     Wheel(120);
     EXPECT_EQ(m_ship->GetSelectedShipSlot(), first) << "up steps back";
     EXPECT_FLOAT_EQ(cam->GetZoomVelocity(), velocity) << "the wheel zooms nothing then";
+}
+
+// The crosshairs show while the player aims (here Aim toggles) and go when
+// he stops.
+TEST_F(ShipUse, TheCrosshairsShowWhileThePlayerAims)
+{
+    Wheel(0);  // the first frame in the scene notes the entry only
+    Scheme()->SetAimIsToggle(true);
+    const auto aimAndFly = [this] {
+        m_world.Frames(1, 0.5f);
+        Controller()->OnMouseButton(OIS::MouseEvent(&m_mouse, m_mouse.getMouseState()), OIS::MB_Right);
+        Wheel(0);
+        return UISystem::Get()->IsScreenActive(UIScreen_Crosshairs);
+    };
+    EXPECT_TRUE(aimAndFly()) << "aiming";
+    EXPECT_FALSE(aimAndFly()) << "aim toggled off";
+    EXPECT_TRUE(aimAndFly()) << "aiming again";
 }

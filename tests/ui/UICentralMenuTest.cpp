@@ -8,6 +8,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <string>
+#include <vector>
 
 #include "core/TextDirectory.h"
 #include "input/InputSystem.h"
@@ -189,6 +190,39 @@ TEST_F(CentralMenu, EachButtonOpensItsScreenAndTheMenuCloses)
     Frames(0.5f);
     Click("N");
     EXPECT_FALSE(Active(UIScreen_Mission));
+}
+
+TEST_F(CentralMenu, AButtonPressedWhileItOpensNeverLeavesItOpenButUnseen)
+{
+    // A press during the opening opens its screen; the menu either stays
+    // open in view or closes, and once everything is shut the mouse is
+    // the flight's again.
+    const struct
+    {
+        const char* button;
+        std::vector<int> screens;
+    } rows[] = {{"N", {UIScreen_Mission}},
+                {"E", {UIScreen_Equipment}},
+                {"W", {UIScreen_Scanner}},
+                {"SW", {UIScreen_GalaxyView, UIScreen_GalaxyViewControls}}};
+    for (const auto& row : rows)
+    {
+        Toggle();
+        Frames(0.1f);
+        ASSERT_GT(CollapsedShare(), 0.1f) << row.button << ": still opening";
+        Click(row.button);
+        EXPECT_TRUE(Active(row.screens.front())) << row.button;
+        Frames(0.5f);
+        EXPECT_EQ(Menu()->IsActive(), m_root->isVisible()) << row.button;
+        for (int screen : row.screens)
+            UISystem::Get()->SetScreenActive(screen, false, false);
+        if (Menu()->IsActive())
+            Toggle();
+        Frames(0.5f);
+        EXPECT_FALSE(Menu()->IsActive()) << row.button;
+        EXPECT_FALSE(m_root->isVisible()) << row.button;
+        EXPECT_FALSE(UISystem::Get()->IsMouseCaptured()) << row.button;
+    }
 }
 
 TEST_F(CentralMenu, DuringTheFlightInstructionOnlyTheButtonsTheStepAsksForWork)

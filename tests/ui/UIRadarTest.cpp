@@ -7,10 +7,18 @@
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "combat/CombatData.h"
 #include "combat/HealthData.h"
+#include "missions/Mission.h"
+#include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
+#include "objects/Planet.h"
+#include "support/SceneSupport.h"
+#include "world/Stellar.h"
 #include "support/PersonHudWorld.h"
 #include "ui/UIRadar.h"
 #include "ui/UISelection.h"
@@ -232,6 +240,100 @@ TEST_F(Radar, TheTroopPanelShowsTwentyBarsByHealthAndCountsAll)
     EXPECT_EQ(m_world.NewAsserts(), 1);
     EXPECT_EQ(std::string(UISystem::FindWindow("Radar/Units/Display/TroopIcon")->getProperty("Image").c_str()),
               "TaharezLook/TroopOstravine");
+}
+
+// The troop panel comes up with the radar while the player's mission is
+// an invasion of the planet he stands on, and not otherwise.
+TEST_F(Radar, ThePlayersInvasionOfThisPlanetBringsUpTheTroopPanel)
+{
+    // The landscape is the surface of the planet of its name; another
+    // planet beside it.
+    Stellar space;
+    space.SetName("Velmora");
+    std::vector<std::unique_ptr<::Planet>> planets;
+    int mid = 9001;
+    for (const char* name : {"test scene", "Ashkar Prime"})
+    {
+        planets.push_back(std::make_unique<::Planet>());
+        planets.back()->LoadXML(ParseXml(std::string("<planet><name>") + name + "</name><MID>" + std::to_string(mid++) +
+                                         "</MID><planet_type>rocky</planet_type>"
+                                         "<planet_size_type>tiny moon</planet_size_type>"
+                                         "<space_material>Rock</space_material>"
+                                         "<galaxy_view_material>Rock</galaxy_view_material>"
+                                         "<resource_extraction_rate>1</resource_extraction_rate>"
+                                         "<surface_gravity>1</surface_gravity><surface_temp>20</surface_temp>"
+                                         "</planet>"));
+        PutInScene(space, planets.back().get());
+    }
+    const MID here = planets[0]->GetMID();
+    const MID elsewhere = planets[1]->GetMID();
+    CEGUI::Window* units = UISystem::FindWindow("Radar/Units");
+    const struct
+    {
+        int type;
+        int stage;
+        MID planet;
+        bool shown;
+        const char* what;
+    } rows[] = {
+        {MissionType_Invasion, MissionStage_AssignedUnderway, here, true, "invading this planet"},
+        {MissionType_AlienPlanetInvasion, MissionStage_AssignedUnderway, here, true, "freeing it from the aliens"},
+        {MissionType_Invasion, MissionStage_AssignedUnderway, elsewhere, false, "invading another planet"},
+        {MissionType_Invasion, MissionStage_AssignedReportToContact, here, false, "still to report"},
+        {MissionType_SurveyPlanet, MissionStage_AssignedUnderway, here, false, "a survey"},
+    };
+    for (const auto& row : rows)
+    {
+        auto made = std::make_unique<Mission>(row.type, Faction_Ostravine);
+        made->SetStage(row.stage);
+        made->SetTargetPlanetMID(row.planet);
+        made->SetAssignedTo(m_player->GetMID());
+        const Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
+        m_player->GetMissionData()->AddMission(mission->GetMissionId());
+        // The radar comes back by itself and looks at the mission then.
+        UISystem::Get()->SetScreenActive(UIScreen_Radar, false, false);
+        m_world.Frames(2, kRadarDt);
+        ASSERT_TRUE(m_radar->IsActive()) << row.what;
+        EXPECT_EQ(units->isVisible(), row.shown) << row.what;
+        if (row.shown)
+        {
+            EXPECT_EQ(std::string(UISystem::FindWindow("Radar/Units/Display/TroopIcon")->getProperty("Image").c_str()),
+                      "TaharezLook/TroopOstravine")
+                << row.what;
+        }
+        m_player->GetMissionData()->RemoveMission(mission->GetMissionId());
+        MissionSystem::Get()->DeleteAllMissions();
+    }
+    EXPECT_EQ(m_world.NewAsserts(), 0);
+    for (auto& planet : planets)
+        TakeFromScene(space, planet.get());
+}
+
+// The contact the player must report to is marked with the ping; once he
+// has reported, the mission marks nothing on a planet.
+TEST_F(Radar, TheContactToReportToIsMarked)
+{
+    Person* contact = m_world.Add(Faction_Ostravine, Ogre::Vector3(50, 0, 0));
+    auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    made->SetStage(MissionStage_AssignedReportToContact);
+    made->SetContact(contact->GetMID());
+    made->SetAssignedTo(m_player->GetMID());
+    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
+    m_player->GetMissionData()->AddMission(mission->GetMissionId());
+    m_world.Frames(1, 3.0f);
+    EXPECT_EQ(m_radar->GetMarkedMobile(), contact->GetMID());
+    Tick();
+    CEGUI::Window* ping = UISystem::FindWindow("Radar/Ping");
+    ASSERT_TRUE(ping->isVisible());
+    EXPECT_NEAR(ping->getXPosition().d_scale, 0.048f, 1e-3f);
+
+    // Reported: underway on a planet, nothing of the mission is marked.
+    mission->SetStage(MissionStage_AssignedUnderway);
+    m_radar->ClearMarkedMobile();
+    m_world.Frames(1, 3.0f);
+    EXPECT_EQ(m_radar->GetMarkedMobile(), 0);
+    m_player->GetMissionData()->RemoveMission(mission->GetMissionId());
+    MissionSystem::Get()->DeleteAllMissions();
 }
 
 TEST_F(Radar, ItSlidesAwayBehindACoveringScreenAndComesBack)

@@ -23,6 +23,7 @@
 #include "strategy/FactionSystem.h"
 #include "support/HudWorld.h"
 #include "ui/UIScanDetails.h"
+#include "ui/UISelection.h"
 #include "world/Landscape.h"
 
 namespace
@@ -242,4 +243,33 @@ TEST_F(ScanDetailsOfPlaces, AColonyShowsItsOwnerAndTheRelation)
     Panel()->ShowForColony(424242);
     EXPECT_EQ(m_world.UI().Asserts(), before + 1);
     EXPECT_FALSE(Panel()->IsActive());
+}
+
+// The selection's text of a wormhole: its name, distance and health lines,
+// where it leads once that star system is revealed, and its stability.
+TEST_F(ScanDetailsOfPlaces, TheSelectionTextOfAWormholeSaysWhereItLeadsOnceRevealedAndHowStableItIs)
+{
+    Stellar* ashkar = m_world.MakeScene<Stellar>("Ashkar", false);
+    WormholeFactory::Get()->LoadXML(ParseElement(kWormholes));
+    Wormhole* far = WormholeFactory::Get()->Instantiate("gate");
+    SceneSystem::Get()->EnterScene(far, ashkar, Ogre::Vector3(100, 0, 0));
+    Wormhole* near = WormholeFactory::Get()->Instantiate("gate");
+    WormholeFactory::SetWormholeLink(near, far->GetMID(), "Velmora Prime", "Ashkar Prime", "");
+    SceneSystem::Get()->EnterScene(near, m_stellar, Ogre::Vector3(0, 0, -3000));
+    std::string stability = Text("SELECTION_STABILITY");
+    TextDirectory::InsertVar(stability, "$STABILITY$", Text("Fluctuating"));
+    ASSERT_NE(stability.find("Fluctuating"), std::string::npos);
+    for (const bool revealed : {false, true})
+    {
+        ashkar->LoadState(
+            ParseElement(std::string("<stellar><revealed>") + (revealed ? "true" : "false") + "</revealed></stellar>"));
+        UISystem::Get()->SetScreenActive(UIScreen_Selection, true, false);
+        m_world.GetScreen<UISelection>()->SetTarget(near->GetMID(), false);
+        m_world.Frames(1, kScanDetailsPlacesDt);
+        const std::string text = UISystem::FindWindow("Selection/Text")->getText().c_str();
+        const std::string ending = (revealed ? "\nAshkar\n" : "\n") + stability;
+        ASSERT_GE(text.size(), ending.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - ending.size()), ending) << revealed;
+        EXPECT_EQ(text.rfind("Ashkar") != std::string::npos, revealed) << text;
+    }
 }

@@ -14,6 +14,7 @@
 #include "input/InputSystem.h"
 #include "input/ShipController.h"
 #include "objects/Asteroid.h"
+#include "objects/Shield.h"
 #include "objects/ObjectNames.h"
 #include "objects/SpaceTurret.h"
 #include "physics/ActorUserData.h"
@@ -268,6 +269,24 @@ TEST_F(Selection, TheBracketShrinksOntoANewTargetAndTheTextTakesItsColour)
                         CameraSystem::Get()->GetCameraDirection() * 20000.0f);
     m_world.Frames(1, kSelectionDt);
     EXPECT_NEAR(bracket->getWidth().d_scale, 0.02f, 1e-4f);
+}
+
+// The distance the text gives to a shielded ship counts from its shield's
+// bubble, not from its hull.
+TEST_F(Selection, TheDistanceToAShieldedShipCountsFromItsShield)
+{
+    Ship* hauler = Add("freighter", 800.0f, 3.0f);
+    ASSERT_TRUE(hauler && hauler->GetShield());
+    m_world.Frames(1, kSelectionDt);
+    ASSERT_EQ(m_selection->SelectBestTarget(), hauler->GetMID());
+    m_world.Frames(1, kSelectionDt);
+    const float centre = hauler->GetPosition().distance(m_ship->GetPosition());
+    const std::string byShield = UISystem::FormatDistance(centre - hauler->GetShield()->GetRadius(), true).c_str();
+    const std::string byHull = UISystem::FormatDistance(centre - 0.7f * hauler->GetBoundingRadius(), true).c_str();
+    ASSERT_NE(byShield, byHull);
+    const std::string shown = UISystem::FindWindow("Selection/Text")->getText().c_str();
+    EXPECT_NE(shown.find("\n" + byShield + "\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\n" + byHull + "\n"), std::string::npos) << shown;
 }
 
 TEST_F(Selection, ATargetOffScreenLosesItsBracketAndTextAndOneLeavingTheSceneIsDropped)
