@@ -703,6 +703,12 @@ void UISystem::UpdateBeltSlotCount()
         belt->LayoutBeltSlots();
 }
 
+void UISystem::UpdateItemCount(const Item* item)
+{
+    if (UIEquipment* equipment = GetScreen<UIEquipment>())
+        equipment->UpdateItemCount(item);
+}
+
 void UISystem::ShowSelectedShipSlot()
 {
     if (UIShipSlots* slots = GetScreen<UIShipSlots>())
