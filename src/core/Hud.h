@@ -3,7 +3,6 @@
 
 #include "core/XML.h"
 
-class Item;
 class Mobile;
 
 // What the simulation shows the player on the HUD: notices and hints, the HUD's parts, the target he picked and the
@@ -61,8 +60,8 @@ public:
     // The stim belt marks the watched person's selected slot, and shows as many slots as his belt has open.
     virtual void ShowSelectedBeltSlot() = 0;
     virtual void UpdateBeltSlotCount() = 0;
-    // The item's window shows its new stack count.
-    virtual void UpdateItemCount(const Item* item) = 0;
+    // The watched person's item window in the equipment slot shows the item's stack count again.
+    virtual void UpdateItemCount(int slot) = 0;
     // The ship slots display marks the ship's selected slot.
     virtual void ShowSelectedShipSlot() = 0;
 

@@ -757,7 +757,7 @@ void EquipmentSystem::ShowItemCount(const Person* person, const Item* item) cons
     if (!IsWatched(person) || !GameRun::Get()->IsInitialized())
         return;
     if (Hud* hud = Hud::Get(); hud->HasScreens())
-        hud->UpdateItemCount(item);
+        hud->UpdateItemCount(GetSlotOfItem(person, item));
 }
 
 void EquipmentSystem::ShowText(const std::string& text, float seconds)

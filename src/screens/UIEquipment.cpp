@@ -104,6 +104,12 @@ void UIEquipment::UpdateItemCount(const Item* item)
         window->getChild("Count")->setText(ToCEGUIString(std::to_string(item->GetNumStacked())));
 }
 
+void UIEquipment::UpdateItemCountInSlot(int slot)
+{
+    const Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    UpdateItemCount(person ? EquipmentSystem::Get()->GetItemInSlot(person, slot) : nullptr);
+}
+
 bool UIEquipment::OnItemDropped(const CEGUI::EventArgs& args)
 {
     return false;

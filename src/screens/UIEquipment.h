@@ -33,6 +33,7 @@ public:
     // holds: always on the stim belt, on the screen's own slots while it
     // is shown. An item the watched person does not hold asserts.
     void UpdateItemCount(const Item* item);
+    void UpdateItemCountInSlot(int slot);
     // An item window dropped on a slot. The moving rules come with the
     // screen's item handling; until then nothing moves and the drop is left
     // unhandled (false).

@@ -703,10 +703,10 @@ void UISystem::UpdateBeltSlotCount()
         belt->LayoutBeltSlots();
 }
 
-void UISystem::UpdateItemCount(const Item* item)
+void UISystem::UpdateItemCount(int slot)
 {
     if (UIEquipment* equipment = GetScreen<UIEquipment>())
-        equipment->UpdateItemCount(item);
+        equipment->UpdateItemCountInSlot(slot);
 }
 
 void UISystem::ShowSelectedShipSlot()
