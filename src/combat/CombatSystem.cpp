@@ -550,6 +550,38 @@ Gun* CombatSystem::GetSelectedGunItem(const Person* person) const
     return static_cast<Gun*>(item);
 }
 
+Weapon* CombatSystem::GetSelectedWeaponItem(const Person* person) const
+{
+    Item* item = person ? EquipmentSystem::Get()->GetEquippedWeapon(person) : nullptr;
+    if (!item || item->GetItemType() != ItemType_Equipment || item->GetEquipmentType() != EquipmentType_Weapon)
+        return nullptr;
+    return static_cast<Weapon*>(item);
+}
+
+const WeaponStats* CombatSystem::GetWeaponStats(const Item* item, bool quiet)
+{
+    if (item && item->GetItemType() == ItemType_Equipment)
+    {
+        if (item->GetEquipmentType() == EquipmentType_Gun)
+            return &static_cast<const Gun*>(item)->GetWeaponStats();
+        if (item->GetEquipmentType() == EquipmentType_Weapon)
+            return &static_cast<const Weapon*>(item)->GetWeaponStats();
+    }
+    GAME_ASSERT(quiet);
+    return nullptr;
+}
+
+const WeaponStats* CombatSystem::GetSelectedWeaponStats(const Person* person) const
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const Item* item = EquipmentSystem::Get()->GetEquippedWeapon(person);
+    return item ? GetWeaponStats(item, false) : nullptr;
+}
+
 const WeaponStats& CombatSystem::GetShotStats(const Gun& gun)
 {
     return gun.GetTemplate() ? gun.GetTemplate()->GetWeaponStats() : gun.GetWeaponStats();

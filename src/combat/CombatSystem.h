@@ -28,7 +28,9 @@ class MissileBay;
 class TerrainDecal;
 class Mobile;
 class ShieldGen;
+class Item;
 class Person;
+class Weapon;
 class Ship;
 
 // Weapons use, difficulty and auto-aim.
@@ -138,6 +140,17 @@ public:
 
     // The person's selected gun, or null when the selected slot holds no gun.
     Gun* GetSelectedGunItem(const Person* person) const;
+    // The person's selected melee weapon, or null when the selected slot
+    // holds none.
+    Weapon* GetSelectedWeaponItem(const Person* person) const;
+    // The statistics of a gun or a melee weapon; null for anything else.
+    // GetWeaponStats asserts for a missing item or one that is no weapon
+    // unless told to be quiet; FindWeaponStats never asserts.
+    static const WeaponStats* GetWeaponStats(const Item* item, bool quiet);
+    static const WeaponStats* FindWeaponStats(const Item* item) { return GetWeaponStats(item, true); }
+    // The statistics of whatever the person holds in its selected weapon
+    // slot (asserting when it is no weapon); null with the slot empty.
+    const WeaponStats* GetSelectedWeaponStats(const Person* person) const;
     // The statistics a gun's shots fly with: its template's.
     static const WeaponStats& GetShotStats(const Gun& gun);
     // Where a shot of the weapon leaves the person, in the world; zero

@@ -27,7 +27,6 @@
 #include "items/EffectData.h"
 #include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
-#include "items/EquipmentSystem.h"
 #include "items/Weapon.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
@@ -607,11 +606,8 @@ void DamageSystem::ApplyMeleeAttack(Person* attacker)
         GAME_ASSERT_FAIL();
         return;
     }
-    const Item* item = EquipmentSystem::Get()->GetEquippedWeapon(attacker);
-    const WeaponStats* weapon =
-        item && item->GetItemType() == ItemType_Equipment && item->GetEquipmentType() == EquipmentType_Weapon
-            ? &static_cast<const Weapon*>(item)->GetWeaponStats()
-            : nullptr;
+    const Weapon* item = CombatSystem::Get()->GetSelectedWeaponItem(attacker);
+    const WeaponStats* weapon = item ? &item->GetWeaponStats() : nullptr;
     // Without a melee weapon the person strikes with its own blow.
     const CombatData& own = *attacker->GetCombatData();
     const float reach = weapon ? weapon->m_meleeRangeMultiplier : own.GetMeleeRangeMultiplier();

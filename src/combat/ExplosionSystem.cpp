@@ -23,6 +23,7 @@
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
+#include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "objects/Mobile.h"
@@ -494,14 +495,17 @@ void ExplosionSystem::StartDebris(DebrisExplosion& debris)
 
 void ExplosionSystem::Update()
 {
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    diagnostics->StartTimer("ExplosionSys");
     const float now = GameNow();
+    UpdateBombExplosions(now);
     UpdateParticleParts(now);
     UpdateParticleUniverseParts(now);
     UpdateAnimatedParts(now);
     UpdateDebrisParts(now);
     UpdateLightParts(now);
     UpdateMaterialOverrides(now);
-    UpdateBombExplosions(now);
+    diagnostics->StopTimer("ExplosionSys");
 }
 
 void ExplosionSystem::CreateBombExplosion(const Bullet& bullet, const Ogre::Vector3& position)
@@ -873,4 +877,5 @@ void ExplosionSystem::OnSceneDeactivated()
     m_particleNumber = 0;
     m_particleUniverseNumber = 0;
     m_animatedNumber = 0;
+    m_bombNumber = 0;
 }

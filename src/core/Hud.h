@@ -60,6 +60,8 @@ public:
     // The stim belt marks the watched person's selected slot, and shows as many slots as his belt has open.
     virtual void ShowSelectedBeltSlot() = 0;
     virtual void UpdateBeltSlotCount() = 0;
+    // The watched person's item window in the equipment slot shows the item's stack count again.
+    virtual void UpdateItemCount(int slot) = 0;
     // The ship slots display marks the ship's selected slot.
     virtual void ShowSelectedShipSlot() = 0;
 

@@ -84,17 +84,6 @@ bool IsEquipmentSlot(int slot)
     return IsWeaponSlot(slot) || slot == EquipmentSlot_Body;
 }
 
-const WeaponStats* StatsOf(const Item& item)
-{
-    if (item.GetItemType() != ItemType_Equipment)
-        return nullptr;
-    if (item.GetEquipmentType() == EquipmentType_Gun)
-        return &static_cast<const Gun&>(item).GetWeaponStats();
-    if (item.GetEquipmentType() == EquipmentType_Weapon)
-        return &static_cast<const Weapon&>(item).GetWeaponStats();
-    return nullptr;
-}
-
 const std::string& Text(const char* id)
 {
     return TextDirectory::Get()->LookupText(id);
@@ -102,7 +91,7 @@ const std::string& Text(const char* id)
 
 bool IsFireType(const Item* item, int fireType)
 {
-    const WeaponStats* stats = item ? StatsOf(*item) : nullptr;
+    const WeaponStats* stats = CombatSystem::FindWeaponStats(item);
     return stats && stats->GetFireType() == fireType;
 }
 
@@ -283,7 +272,7 @@ Item* EquipmentSystem::FindBestWeaponByFireType(const Person* person, int fireTy
     if (data)
         for (const auto& entry : data->GetItems())
         {
-            const WeaponStats* stats = StatsOf(*entry.second);
+            const WeaponStats* stats = CombatSystem::FindWeaponStats(entry.second.get());
             if (stats && stats->GetFireType() == fireType &&
                 (!best || entry.second->GetItemTechLevel() > best->GetItemTechLevel()))
                 best = entry.second.get();
@@ -332,6 +321,7 @@ Item* EquipmentSystem::AddItem(int count, Person* person, const std::string& nam
         if (Item* held = FindItem(person, name, false); held && held->GetNumStacked() + count <= kMaxStack)
         {
             held->AddToStack(count);
+            ShowItemCount(person, held);
             return held;
         }
     int slot = EquipmentSlot_None;
@@ -567,7 +557,9 @@ bool EquipmentSystem::MergeStacks(int target, Person* person, int source)
         return false;
     }
     into->AddToStack(from->GetNumStacked());
-    return DeleteItem(person, from, source);
+    const bool deleted = DeleteItem(person, from, source);
+    ShowItemCount(person, into);
+    return deleted;
 }
 
 bool EquipmentSystem::SwapSlots(int a, Person* person, int b)
@@ -758,6 +750,14 @@ void EquipmentSystem::RefreshScreens(const Person* person) const
     hud->RefreshWeapons();
     // The stim belt shows the belt's items, their counts and the selection.
     hud->RefreshStimBelt();
+}
+
+void EquipmentSystem::ShowItemCount(const Person* person, const Item* item) const
+{
+    if (!IsWatched(person) || !GameRun::Get()->IsInitialized())
+        return;
+    if (Hud* hud = Hud::Get(); hud->HasScreens())
+        hud->UpdateItemCount(GetSlotOfItem(person, item));
 }
 
 void EquipmentSystem::ShowText(const std::string& text, float seconds)
@@ -958,7 +958,7 @@ void EquipmentSystem::ConsumeItem(Person* person, Item*& item)
         return;
     }
     item->RemoveOneFromStack();
-    RefreshScreens(person);
+    ShowItemCount(person, item);
 }
 
 // --- Weapon selection ------------------------------------------------------

@@ -212,6 +212,8 @@ private:
     void OnUnequip(Person* person, Item* item);
     // The screens follow the watched person's slots.
     void RefreshScreens(const Person* person) const;
+    // The watched person's item window shows the item's stack count again.
+    void ShowItemCount(const Person* person, const Item* item) const;
     bool IsWatched(const Person* person) const;
     static void ShowMessage(const char* textId, float seconds);
     static void ShowText(const std::string& text, float seconds);

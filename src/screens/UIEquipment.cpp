@@ -4,6 +4,8 @@
 
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
+#include "items/EquipmentSystem.h"
+#include "render/CameraSystem.h"
 #include "items/Item.h"
 #include "core/UIText.h"
 
@@ -54,8 +56,58 @@ CEGUI::Window* UIEquipment::CreateItemWindow(const Item* item, int slot)
     name->setMousePassThroughEnabled(true);
     name->setText(ToCEGUIString(TextDirectory::Get()->LookupTextOrSame(item->GetName())));
     drag->addChild(name);
+    const auto addCorner = [&windows, drag](const char* child, float left, const char* formatting,
+                                            const std::string& text) {
+        CEGUI::Window* label = windows.createWindow("TaharezLook/StaticText", child);
+        label->setArea(
+            CEGUI::URect(CEGUI::UDim(left, 0), CEGUI::UDim(0, 0), CEGUI::UDim(left + 0.5f, 0), CEGUI::UDim(0.4f, 0)));
+        label->setProperty("FrameEnabled", "false");
+        label->setProperty("BackgroundEnabled", "false");
+        label->setProperty("Font", "FontSmall");
+        label->setProperty("HorzFormatting", formatting);
+        label->setMousePassThroughEnabled(true);
+        label->setText(ToCEGUIString(text));
+        drag->addChild(label);
+    };
+    if (!item->GetIconSubText().empty())
+        addCorner("SubText", 0.0f, "LeftAligned", TextDirectory::Get()->LookupTextOrSame(item->GetIconSubText()));
+    if (item->IsStackable())
+        addCorner("Count", 0.5f, "RightAligned", std::to_string(item->GetNumStacked()));
     slotWindow->addChild(drag);
     return drag;
+}
+
+CEGUI::Window* UIEquipment::FindItemWindow(int slot) const
+{
+    CEGUI::Window* slotWindow = GetSlotWindow(slot);
+    if (!slotWindow)
+        return nullptr;
+    for (size_t i = 0; i < slotWindow->getChildCount(); ++i)
+        if (slotWindow->getChildAtIdx(i)->getType() == "DragContainer")
+            return slotWindow->getChildAtIdx(i);
+    return nullptr;
+}
+
+void UIEquipment::UpdateItemCount(const Item* item)
+{
+    const Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    const int slot = person && item ? EquipmentSystem::Get()->GetSlotOfItem(person, item) : EquipmentSlot_None;
+    if (slot == EquipmentSlot_None)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!IsBeltSlot(slot) && !IsActive())
+        return;
+    CEGUI::Window* window = FindItemWindow(slot);
+    if (window && window->isChild("Count"))
+        window->getChild("Count")->setText(ToCEGUIString(std::to_string(item->GetNumStacked())));
+}
+
+void UIEquipment::UpdateItemCountInSlot(int slot)
+{
+    const Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    UpdateItemCount(person ? EquipmentSystem::Get()->GetItemInSlot(person, slot) : nullptr);
 }
 
 bool UIEquipment::OnItemDropped(const CEGUI::EventArgs& args)

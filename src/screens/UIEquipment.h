@@ -25,9 +25,15 @@ public:
     // screen's windows; the screen's own slots come with its layout, until
     // then null.
     CEGUI::Window* GetSlotWindow(int slot) const;
-    // Puts a drag-and-drop window showing the item (its icon and name) into
-    // the slot's window and answers it; null when the slot has no window.
+    // Puts a drag-and-drop window showing the item (its icon, name, sub-text
+    // and, for a stackable item, its stack count) into the slot's window and
+    // answers it; null when the slot has no window.
     CEGUI::Window* CreateItemWindow(const Item* item, int slot);
+    // The stack count shown on the window of an item the watched person
+    // holds: always on the stim belt, on the screen's own slots while it
+    // is shown. An item the watched person does not hold asserts.
+    void UpdateItemCount(const Item* item);
+    void UpdateItemCountInSlot(int slot);
     // An item window dropped on a slot. The moving rules come with the
     // screen's item handling; until then nothing moves and the drop is left
     // unhandled (false).
@@ -37,4 +43,8 @@ public:
     // icon, the text of optionalTextId (none when empty), description, tech
     // level, stack size and cost. A null item asserts and gives "".
     static std::string GetItemTooltip(const Item* item, const std::string& optionalTextId);
+
+private:
+    // The item's window in a slot's window; null without one.
+    CEGUI::Window* FindItemWindow(int slot) const;
 };

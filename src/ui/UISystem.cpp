@@ -703,6 +703,12 @@ void UISystem::UpdateBeltSlotCount()
         belt->LayoutBeltSlots();
 }
 
+void UISystem::UpdateItemCount(int slot)
+{
+    if (UIEquipment* equipment = GetScreen<UIEquipment>())
+        equipment->UpdateItemCountInSlot(slot);
+}
+
 void UISystem::ShowSelectedShipSlot()
 {
     if (UIShipSlots* slots = GetScreen<UIShipSlots>())

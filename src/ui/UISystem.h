@@ -119,6 +119,7 @@ public:
     void SetInjectorMeter(float fraction) override;
     void ShowSelectedBeltSlot() override;
     void UpdateBeltSlotCount() override;
+    void UpdateItemCount(int slot) override;
     void ShowSelectedShipSlot() override;
     MID GetTarget() const override;
     bool IsTargetPointerVisible() const override;

@@ -11,10 +11,14 @@
 #include <OgreParticleSystemManager.h>
 
 #include "combat/CombatData.h"
+#include "combat/CombatSystem.h"
+#include "combat/WeaponStats.h"
 #include "core/TextDirectory.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
+#include "items/Gun.h"
 #include "items/ItemFactory.h"
+#include "items/Weapon.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/EMP.h"
@@ -133,6 +137,47 @@ TEST_F(SlotSelectionTest, WeaponsAreFoundAndSelectedByFireType)
     EXPECT_FALSE(Equipment().SelectWeaponByFireType(show, &person, FireType_Melee, message));
     EXPECT_EQ(1, Selected());
     EXPECT_EQ(0, world.Asserts());
+}
+
+TEST_F(SlotSelectionTest, TheSelectedSlotGivesItsGunOrMeleeWeaponAndItsStatistics)
+{
+    Put("carbine", 1);
+    Put("blade", 2);
+    Put("med", 13);
+    const CombatSystem& combat = *CombatSystem::Get();
+    struct Case
+    {
+        int slot;
+        const char* gun;
+        const char* weapon;
+        int fireType;  // -1: no statistics
+    };
+    const Case cases[] = {
+        {1, "carbine", nullptr, FireType_Bullet},
+        {2, nullptr, "blade", FireType_Melee},
+        {3, nullptr, nullptr, -1},
+    };
+    for (const Case& c : cases)
+    {
+        person.GetEquipmentData()->SetSelectedWeaponSlot(c.slot);
+        const Gun* gun = combat.GetSelectedGunItem(&person);
+        const Weapon* weapon = combat.GetSelectedWeaponItem(&person);
+        const WeaponStats* stats = combat.GetSelectedWeaponStats(&person);
+        EXPECT_EQ(c.gun ? std::string(c.gun) : std::string(), gun ? gun->GetName() : std::string()) << c.slot;
+        EXPECT_EQ(c.weapon ? std::string(c.weapon) : std::string(), weapon ? weapon->GetName() : std::string())
+            << c.slot;
+        EXPECT_EQ(c.fireType, stats ? stats->GetFireType() : -1) << c.slot;
+    }
+    EXPECT_EQ(0, world.Asserts());
+
+    // A stim has no statistics: found quietly, or with an assertion.
+    const Item* stim = person.GetEquipmentData()->GetItem(13);
+    ASSERT_NE(nullptr, stim);
+    EXPECT_EQ(nullptr, CombatSystem::FindWeaponStats(stim));
+    EXPECT_EQ(nullptr, CombatSystem::FindWeaponStats(nullptr));
+    EXPECT_EQ(0, world.Asserts());
+    EXPECT_EQ(nullptr, CombatSystem::GetWeaponStats(stim, false));
+    EXPECT_EQ(1, world.Asserts());
 }
 
 TEST_F(SlotSelectionTest, BeltCyclingVisitsOccupiedSlotsOnly)
