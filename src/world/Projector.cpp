@@ -3,22 +3,10 @@
 #include <OgreSceneNode.h>
 
 #include "core/LogSystem.h"
-#include "physics/Trigger.h"
 #include "render/CameraSystem.h"
 #include "world/GalaxyHologram.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
-
-namespace
-{
-// The projector reacts to nothing; its trigger only checks that its scene is
-// the one in play.
-void CheckProjectorScene()
-{
-    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    GAME_ASSERT(scene && scene->IsActive());
-}
-}
 
 Projector::Projector()
 {
@@ -91,22 +79,19 @@ void Projector::RemoveFromScene(Scene* scene, bool cleared, bool forceDestroy)
     m_hologramNode = nullptr;
 }
 
+// The projector reacts to nobody; its trigger only checks that its scene is
+// the one in play.
 void Projector::OnTriggerEnter(Mobile*, const ActorUserData*)
 {
-    CheckProjectorScene();
+    SceneInPlay();
 }
 
 void Projector::OnTriggerLeave(Mobile*, const ActorUserData*)
 {
-    CheckProjectorScene();
+    SceneInPlay();
 }
 
 void Projector::CreateTrigger(Scene* scene)
 {
-    if (m_trigger || !scene)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_trigger = std::make_unique<Trigger>(m_id, kTriggerRadius, m_position);
+    CreateNearbyTrigger(scene, kTriggerRadius);
 }
