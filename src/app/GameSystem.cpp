@@ -19,12 +19,14 @@
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
+#include "screens/GalaxyModel.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/StoryCamSystem.h"
 #include "ui/UIScreen.h"
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
+#include "world/GalaxyHologram.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
@@ -123,6 +125,7 @@ void GameSystem::InstallHooks()
     };
     TimeSystem::Get()->SetHooks(hooks);
     particles::ParticleManager::Instance().SetErrorHandler([](const std::string& text) { LogErr(text, 2); });
+    GalaxyHologram::SetMaker(GalaxyModel::MakeHologram);
 }
 
 bool GameSystem::Call(const std::string& name, float arg)

@@ -22,6 +22,7 @@
 #include "world/RoomSet.h"
 #include "world/RoomSystem.h"
 #include "world/Scene.h"
+#include "world/SceneSystem.h"
 #include "world/TriggerFunctionHandler.h"
 
 namespace
@@ -247,6 +248,27 @@ void Decor::CreateTrigger(Scene* scene)
     // The offset is not turned with the decor.
     m_trigger = std::make_unique<Trigger>(m_id, m_triggerDesc.m_size, m_position + m_triggerDesc.m_position);
     m_trigger->SetFunction(m_triggerDesc.m_function, m_triggerDesc.m_data);
+}
+
+void Decor::CreateNearbyTrigger(Scene* scene, float radius)
+{
+    if (m_trigger || !scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_trigger = std::make_unique<Trigger>(m_id, radius, m_position);
+}
+
+Scene* Decor::SceneInPlay()
+{
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || !scene->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return scene;
 }
 
 void Decor::DestroyTrigger()

@@ -107,6 +107,14 @@ public:
     std::string GetDecalName() const;
 
 protected:
+    // A sphere trigger of the radius at the decor's place, without a
+    // function: props that react to whoever comes near make their own. Asserts
+    // when the decor has a trigger already or without a scene.
+    void CreateNearbyTrigger(Scene* scene, float radius);
+    // The current scene when it is in play; null, with an assertion, when
+    // none is.
+    static Scene* SceneInPlay();
+
     bool m_update = false;
     int m_id = 0;
     std::string m_mesh;

@@ -9,16 +9,13 @@
 #include "world/Door.h"
 #include "world/HoloScreen.h"
 #include "world/MedicalEye.h"
+#include "world/Projector.h"
 #include "world/Scene.h"
 #include "world/LightDesc.h"
 #include "world/SpawnPoint.h"
 
 namespace
 {
-// Props of kinds the game cannot place yet: the projectors' galaxy comes
-// with the galaxy map.
-const char* const kOtherPropKinds[] = {"projector"};
-
 // Reads the props of one kind and adds them to the list's decors.
 template <class Kind>
 void ReadProps(const XmlElement& root, const std::string& element, std::vector<Decor*>& decors)
@@ -60,11 +57,7 @@ bool DecorList::Load(const std::string& fileName, const std::string& sceneName)
     ReadProps<HoloScreen>(root, "holo_screen", m_decors);
     ReadProps<MedicalEye>(root, "medical_eye", m_decors);
     ReadProps<DecorMovable>(root, "movable_decor", m_decors);
-    for (const char* kind : kOtherPropKinds)
-        if (const int count = root.CountChildren(kind))
-            LogErr("Scene " + sceneName + ": " + std::to_string(count) + " \"" + kind + "\" props of \"" + fileName +
-                       "\" are not placed: the game has no such props yet",
-                   2);
+    ReadProps<Projector>(root, "projector", m_decors);
     XML::ReadObjectVector(root, "light", m_lights);
     XML::ReadObjectVector(root, "spawn_point", m_spawnPoints);
     return true;

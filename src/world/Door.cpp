@@ -12,24 +12,11 @@
 #include "platform/physics/Shape.h"
 #include "sound/SoundSystem.h"
 #include "world/Scene.h"
-#include "world/SceneSystem.h"
 
 namespace
 {
 // The physics material of a door that lets things through.
 constexpr int kPassableMaterial = 1;
-
-// The current scene, which must be in play for a door to react.
-Scene* ActiveScene()
-{
-    Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene || !scene->IsActive())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return scene;
-}
 }
 
 Door::Door()
@@ -48,12 +35,7 @@ void Door::CreateGraphics(Scene* scene, bool forceNode)
 
 void Door::CreateTrigger(Scene* scene)
 {
-    if (m_trigger || !scene)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_trigger = std::make_unique<Trigger>(m_id, kTriggerRadius, m_position);
+    CreateNearbyTrigger(scene, kTriggerRadius);
 }
 
 void Door::Update(float dt)
@@ -126,7 +108,7 @@ void Door::SetState(int state)
 
 void Door::OnTriggerEnter(Mobile*, const ActorUserData*)
 {
-    if (!ActiveScene())
+    if (!SceneInPlay())
         return;
     // The trigger counts the newcomer only after this call.
     if (m_trigger && m_trigger->GetOccupantCount() == 0)
@@ -135,7 +117,7 @@ void Door::OnTriggerEnter(Mobile*, const ActorUserData*)
 
 void Door::OnTriggerLeave(Mobile*, const ActorUserData*)
 {
-    if (!ActiveScene())
+    if (!SceneInPlay())
         return;
     if (m_trigger && m_trigger->GetOccupantCount() == 1)
         PlayDoorSound(kCloseSound);

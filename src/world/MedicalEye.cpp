@@ -12,11 +12,9 @@
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
-#include "physics/Trigger.h"
 #include "platform/particles/ParticleEffect.h"
 #include "sound/SoundSystem.h"
 #include "world/Scene.h"
-#include "world/SceneSystem.h"
 
 namespace
 {
@@ -27,18 +25,6 @@ float Wrap(float degrees)
     if (wrapped < 0.0f)
         wrapped += 360.0f;
     return wrapped >= 360.0f ? 0.0f : wrapped;
-}
-
-// The current scene, which must be in play for the eye to react.
-bool SceneInPlay()
-{
-    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene || !scene->IsActive())
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    return true;
 }
 
 // Odd or even, as the game's random generator gives.
@@ -146,12 +132,7 @@ void MedicalEye::OnTriggerLeave(Mobile*, const ActorUserData*)
 
 void MedicalEye::CreateTrigger(Scene* scene)
 {
-    if (m_trigger || !scene)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_trigger = std::make_unique<Trigger>(m_id, kTriggerRadius, m_position);
+    CreateNearbyTrigger(scene, kTriggerRadius);
 }
 
 void MedicalEye::Update(float dt)

@@ -41,7 +41,7 @@ done
 
 close_game "$GAME_PID"
 
-grep -q "UISceneIntro::ShowCaption: Inner Reach galaxy" "$LOG" || fail "no galaxy caption"
+grep -q "UISceneIntro::ShowCaption: Virgo galaxy" "$LOG" || fail "no galaxy caption"
 grep -q "UISceneIntro::ShowCaption: Velmora System" "$LOG" || fail "no solar system caption"
 late=$($PIXELS mean "$SHOTS/late.png")
 [ "$faded" -lt 5 ] || fail "the screen is not black 0.8 s after the second load (mean $faded)"

@@ -3,6 +3,7 @@
 // text, made current, with helpers for props, lights and the camera.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -53,9 +54,10 @@ public:
     StationRooms& operator=(const StationRooms&) = delete;
 
     // stationKeys: more keys of the station element (hangars, dock spots);
-    // places: more elements of the universe (star systems).
+    // places: more elements of the universe (star systems); beforeEntering
+    // runs once the universe is read, before the station is entered.
     Station* Activate(const std::string& roomSet, const std::string& decors, const std::string& stationKeys = "",
-                      const std::string& places = "")
+                      const std::string& places = "", const std::function<void()>& beforeEntering = nullptr)
     {
         world.Write("media/station/room_set.xml", "<room_sets>" + roomSet + "</room_sets>");
         m_rooms->LoadRoomSets();
@@ -66,6 +68,8 @@ public:
                            "<troop_spawn_radius>5</troop_spawn_radius>" +
                            stationKeys + "</station>" + places + "</universe>");
         Station* station = UniverseSystem::Get()->GetStation("Test Station", false);
+        if (beforeEntering)
+            beforeEntering();
         if (station)
             SceneSystem::Get()->ActivateScene(station);
         return station;
