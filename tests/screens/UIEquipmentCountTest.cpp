@@ -37,7 +37,11 @@ protected:
         m_player = m_world.AddPlayer();
         UISystem::Get()->SetScreenActive(UIScreen_Weapon, true, false);
         ASSERT_TRUE(m_world.GetScreen<UIStimBelt>()->IsActive());
+        // Finishing start-up without a window reports what it cannot load.
+        m_assertsAfterSetUp = m_world.NewAsserts();
     }
+
+    int NewAsserts() const { return m_world.NewAsserts() - m_assertsAfterSetUp; }
 
     EquipmentData* Equipment() const { return m_player->GetEquipmentData(); }
     // The item window in a belt slot (1 to 8); null without one.
@@ -57,6 +61,7 @@ protected:
 
     PersonHudWorld m_world;
     Person* m_player = nullptr;
+    int m_assertsAfterSetUp = 0;
 };
 }
 
@@ -82,7 +87,7 @@ TEST_F(ItemCount, AStackShowsItsCountAsUnitsComeAndGo)
     Item* stim = Equipment()->GetItem(EquipmentSlot_Belt1);
     equipment.ConsumeItem(m_player, stim);
     EXPECT_EQ("6", Count(1));
-    EXPECT_EQ(0, m_world.NewAsserts());
+    EXPECT_EQ(0, NewAsserts());
 }
 
 TEST_F(ItemCount, TheWindowShowsTheSubTextAndOnlyStacksShowACount)
@@ -96,10 +101,10 @@ TEST_F(ItemCount, TheWindowShowsTheSubTextAndOnlyStacksShowACount)
     ASSERT_NE(nullptr, ItemWindow(2));
     EXPECT_EQ("none", Count(2)) << "a skill item does not stack";
     EXPECT_FALSE(ItemWindow(2)->isChild("SubText"));
-    EXPECT_EQ(0, m_world.NewAsserts());
+    EXPECT_EQ(0, NewAsserts());
 
     // An item the watched person does not hold has no window to update.
     std::unique_ptr<Item> loose = ItemFactory::Get()->CreateItem("med stim");
     m_world.GetScreen<UIEquipment>()->UpdateItemCount(loose.get());
-    EXPECT_EQ(1, m_world.NewAsserts());
+    EXPECT_EQ(1, NewAsserts());
 }
