@@ -67,6 +67,24 @@ protected:
         m_world.Frames(1, kScanDetailsPlacesDt);
     }
 
+    // A gate here in Velmora that leads to one in the star system Ashkar.
+    struct GateToAshkar
+    {
+        Stellar* ashkar;
+        Wormhole* near;
+    };
+    GateToAshkar MakeGateToAshkar()
+    {
+        Stellar* ashkar = m_world.MakeScene<Stellar>("Ashkar", false);
+        WormholeFactory::Get()->LoadXML(ParseElement(kWormholes));
+        Wormhole* far = WormholeFactory::Get()->Instantiate("gate");
+        SceneSystem::Get()->EnterScene(far, ashkar, Ogre::Vector3(100, 0, 0));
+        Wormhole* near = WormholeFactory::Get()->Instantiate("gate");
+        WormholeFactory::SetWormholeLink(near, far->GetMID(), "Velmora Prime", "Ashkar Prime", "");
+        SceneSystem::Get()->EnterScene(near, m_stellar, Ogre::Vector3(0, 0, -3000));
+        return {ashkar, near};
+    }
+
     UIScanDetails* Panel() const { return m_world.GetScreen<UIScanDetails>(); }
     static std::string Shown(const std::string& name)
     {
@@ -181,13 +199,9 @@ TEST_F(ScanDetailsOfPlaces, LifeFormsCountWildCreaturesAsAlienAndOthersAsHumanoi
 
 TEST_F(ScanDetailsOfPlaces, AWormholeNamesWhereItLeadsUnlessThatIsUnknown)
 {
-    Stellar* ashkar = m_world.MakeScene<Stellar>("Ashkar", false);
-    WormholeFactory::Get()->LoadXML(ParseElement(kWormholes));
-    Wormhole* far = WormholeFactory::Get()->Instantiate("gate");
-    SceneSystem::Get()->EnterScene(far, ashkar, Ogre::Vector3(100, 0, 0));
-    Wormhole* near = WormholeFactory::Get()->Instantiate("gate");
-    WormholeFactory::SetWormholeLink(near, far->GetMID(), "Velmora Prime", "Ashkar Prime", "");
-    SceneSystem::Get()->EnterScene(near, m_stellar, Ogre::Vector3(0, 0, -3000));
+    const GateToAshkar gate = MakeGateToAshkar();
+    Stellar* ashkar = gate.ashkar;
+    Wormhole* near = gate.near;
 
     const struct
     {
@@ -249,13 +263,9 @@ TEST_F(ScanDetailsOfPlaces, AColonyShowsItsOwnerAndTheRelation)
 // where it leads once that star system is revealed, and its stability.
 TEST_F(ScanDetailsOfPlaces, TheSelectionTextOfAWormholeSaysWhereItLeadsOnceRevealedAndHowStableItIs)
 {
-    Stellar* ashkar = m_world.MakeScene<Stellar>("Ashkar", false);
-    WormholeFactory::Get()->LoadXML(ParseElement(kWormholes));
-    Wormhole* far = WormholeFactory::Get()->Instantiate("gate");
-    SceneSystem::Get()->EnterScene(far, ashkar, Ogre::Vector3(100, 0, 0));
-    Wormhole* near = WormholeFactory::Get()->Instantiate("gate");
-    WormholeFactory::SetWormholeLink(near, far->GetMID(), "Velmora Prime", "Ashkar Prime", "");
-    SceneSystem::Get()->EnterScene(near, m_stellar, Ogre::Vector3(0, 0, -3000));
+    const GateToAshkar gate = MakeGateToAshkar();
+    Stellar* ashkar = gate.ashkar;
+    Wormhole* near = gate.near;
     std::string stability = Text("SELECTION_STABILITY");
     TextDirectory::InsertVar(stability, "$STABILITY$", Text("Fluctuating"));
     ASSERT_NE(stability.find("Fluctuating"), std::string::npos);
