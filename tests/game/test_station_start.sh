@@ -4,7 +4,8 @@
 # the second character and Start is clicked. The player then stands on foot
 # in Velmora Station's hangar a few steps from his ship at its berth, the
 # station is his start station. On foot, as the ship flies in test_input_drive,
-# the mouse turns him (and back), and W walks him forward, towards his ship:
+# the mouse turns him; the save made on arrival, loaded, puts him back, and W
+# walks him forward, towards his ship:
 # short steps, each followed by the use key, until the game logs that he
 # boarded it. Escape launches it: the hangar's gate opens and the ship leaves
 # through it into Velmora, with him aboard.
@@ -41,8 +42,7 @@ awk -v a="$stood" -v b="$berth" 'BEGIN { split(a, p); split(b, q)
   exit !(sqrt((p[1] - q[1]) ^ 2 + (p[3] - q[3]) ^ 2) < 20) }' ||
   { kill "$GAME_PID"; fail "the ship ($berth) is not next to the player ($stood)"; }
 
-# The mouse moved to the right turns him; moved back as far, he faces his
-# ship again.
+# The mouse moved to the right turns him.
 focus_game
 for _ in $(seq 1 10); do xdotool mousemove_relative -- 30 0; sleep 0.05; done
 sleep 0.5
@@ -50,8 +50,14 @@ save_game turned || { kill "$GAME_PID"; fail "the save after turning"; }
 facing="$($RECORD person "$SAVES/hangar.xml" rotation)"
 [ "$($RECORD person "$SAVES/turned.xml" rotation)" != "$facing" ] ||
   { kill "$GAME_PID"; fail "the mouse did not turn the player"; }
-for _ in $(seq 1 10); do xdotool mousemove_relative -- -30 0; sleep 0.05; done
-sleep 0.5
+# The save made on arrival puts him back where he stood, facing his ship.
+before="$(log_count "SceneSystem::ActivateScene:  Velmora Station")"
+focus_game
+open_menu || { kill "$GAME_PID"; exit 1; }
+load_game hangar || { kill "$GAME_PID"; fail "the save in the hangar did not load"; }
+wait_for_log_count "SceneSystem::ActivateScene:  Velmora Station" "$before" 120 || { kill "$GAME_PID"; exit 1; }
+wait_for_assets || { kill "$GAME_PID"; exit 1; }
+sleep 2
 
 # W held for two seconds walks him a few steps forward, along the way he
 # faces (the direction his rotation turns the model's forward, -Z, to).
