@@ -61,18 +61,22 @@ sleep 2
 
 # W held for two seconds walks him a few steps forward, along the way he
 # faces (the direction his rotation turns the model's forward, -Z, to).
+prompts="$(log_count "UIScreen: Usage slid in")"
 walked="$(walk_forward "$stood" "$facing" 1)" || { kill "$GAME_PID"; fail "the walk on foot failed"; }
 
-# Short steps on to the boarding beam under his ship, each followed by the use
-# key, until he has boarded it.
+# The use key, and short steps on to the boarding beam under his ship, until
+# he has boarded it: forward while the beam has not offered the boarding yet,
+# back when the walk has taken him into the beam and maybe past it.
+step=w
+[ "$(log_count "UIScreen: Usage slid in")" -gt "$prompts" ] && step=s
 boarded=""
 until_time=$((SECONDS + 120))
 while [ $SECONDS -lt $until_time ]; do
   focus_game
-  xdotool keydown w; sleep 0.2; xdotool keyup w
-  sleep 0.3
   press e
   if wait_for_log "EnterShip: " 2 2>/dev/null; then boarded=1; break; fi
+  xdotool keydown "$step"; sleep 0.15; xdotool keyup "$step"
+  sleep 0.3
 done
 [ -n "$boarded" ] || { kill "$GAME_PID"; fail "the player did not board his ship (last save: $walked)"; }
 grep -q "EnterShip: .* to Lantern Moth in Velmora Station" "$LOG" ||
