@@ -95,9 +95,17 @@ grep -q "DockSystem: Velmora Station launches Lantern Moth" "$LOG" ||
 wait_for_log "EnterScene: Lantern Moth MID:$ship_mid -> Velmora:" 180 || { kill "$GAME_PID"; fail "no launch into Velmora"; }
 wait_for_log "SceneSystem::ActivateScene:  Velmora" 120 || { kill "$GAME_PID"; fail "Velmora did not come up"; }
 wait_for_assets || { kill "$GAME_PID"; exit 1; }
-sleep 2
-import -window root "$WORK/launched.png" 2>/dev/null
-[ -s "$WORK/launched.png" ] || { kill "$GAME_PID"; fail "no screenshot after the launch"; }
+# Once the fade from black is over, the star system shows (the sky's stars,
+# the HUD).
+shown=0
+until_time=$((SECONDS + 60))
+while [ $SECONDS -lt $until_time ]; do
+  import -window root "$WORK/launched.png" 2>/dev/null
+  shown="$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/launched.png" 40 40 40 255 255 255 2>/dev/null || echo 0)"
+  [ "${shown:-0}" -gt 500 ] && break
+  sleep 2
+done
+[ "${shown:-0}" -gt 500 ] || { kill "$GAME_PID"; fail "the screen stayed dark after the launch"; }
 save_game launched || { kill "$GAME_PID"; fail "the save in Velmora"; }
 $RECORD ship "$SAVES/launched.xml" >/dev/null || { kill "$GAME_PID"; fail "the player is not flying his ship"; }
 [ "$($RECORD place "$SAVES/launched.xml" "$ship_mid")" = "stellar Velmora" ] ||
