@@ -18,6 +18,7 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
@@ -71,8 +72,27 @@ void UILanding::SetActive(bool show, bool runHooks)
     UIScreen::SetActive(show, runHooks);
 }
 
+namespace
+{
+// The drop ship the camera watches while the player sits in it in a
+// station; null otherwise.
+Mobile* WatchedDropShipInStation(Person*& person)
+{
+    Scene* current = SceneSystem::Get()->GetCurrentScene();
+    Mobile* watched = current ? current->GetMobile(CameraSystem::Get()->GetWatchedMID()) : nullptr;
+    person = UniverseSystem::Get()->GetPlayerPerson();
+    if (!watched || !watched->IsMobileType(MobileType_DropShip) || !current->IsStation() || !person ||
+        !SceneSystem::Get()->IsInsideMobileByMID(person, watched->GetMID()))
+        return nullptr;
+    return watched;
+}
+}
+
 bool UILanding::ShipIsParked() const
 {
+    Person* person = nullptr;
+    if (WatchedDropShipInStation(person))
+        return !UISystem::Get()->IsFadingIn();
     Mobile* pilot = nullptr;
     const Ship* ship = ControlledShip(pilot);
     const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
@@ -107,6 +127,13 @@ void UILanding::UpdateAutoShow()
 
 void UILanding::TriggerLaunch()
 {
+    // A drop ship is not launched from here: its panel only lets him out.
+    Person* person = nullptr;
+    if (WatchedDropShipInStation(person))
+    {
+        TriggerExitShip();
+        return;
+    }
     Mobile* pilot = nullptr;
     Ship* ship = ControlledShip(pilot);
     Scene* scene = ship ? ship->GetOwnScene() : nullptr;
@@ -137,6 +164,16 @@ void UILanding::TriggerLaunch()
 
 void UILanding::TriggerExitShip()
 {
+    Person* person = nullptr;
+    if (WatchedDropShipInStation(person))
+    {
+        SceneSystem::Get()->ExitDropShip(person);
+        CameraSystem::Get()->Watch(person->GetMID());
+        PlayerControl::Get()->SetControlledMobile(person, true);
+        SoundSystem::Get()->PlayUISound(UISound_Accept, true);
+        SetActive(false, false);
+        return;
+    }
     Mobile* pilot = nullptr;
     Ship* ship = ControlledShip(pilot);
     if (!ship)

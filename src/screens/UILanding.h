@@ -9,7 +9,8 @@ class EventArgs;
 class Ship;
 
 // The panel shown while the player sits in his ship parked in a station's
-// hangar or landed on a planet: he launches it or gets out.
+// hangar or landed on a planet (he launches it or gets out), or in a drop
+// ship parked in a station (he gets out).
 class UILanding : public UIScreen
 {
 public:

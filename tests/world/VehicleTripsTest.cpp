@@ -46,10 +46,9 @@ class HangarWithShip
 public:
     HangarWithShip()
     {
-        const std::string hangarPiece =
-            "<room_piece><mesh>StationHangar.mesh</mesh><room_type>ShipHangar</room_type>"
-            "<join_point>0 3 0</join_point><bounding_box_min>0 0 -15</bounding_box_min>"
-            "<bounding_box_max>30 12 15</bounding_box_max></room_piece>";
+        const std::string hangarPiece = "<room_piece><mesh>StationHangar.mesh</mesh><room_type>ShipHangar</room_type>"
+                                        "<join_point>0 3 0</join_point><bounding_box_min>0 0 -15</bounding_box_min>"
+                                        "<bounding_box_max>30 12 15</bounding_box_max></room_piece>";
         const std::string decors = Prop("StationHangar.mesh", Ogre::Vector3::ZERO) +
                                    Prop("StationHangarGateLower.mesh", Ogre::Vector3(29.7f, 0, 0), false) +
                                    Prop("StationHangarGateUpper.mesh", Ogre::Vector3(29.7f, 5, 0), false);
