@@ -84,13 +84,15 @@ bool DockSystem::QueueForLaunch(Ship* carrier, Ship* ship)
 
 void DockSystem::StartNextLaunch(Ship* carrier)
 {
+    // An idle dock has nothing to look up: a carrier whose station is
+    // missing only asserts when a ship would leave it.
+    Dock* dock = carrier ? carrier->GetDock() : nullptr;
+    if (dock && dock->GetDockExitQueue().empty())
+        return;
     Station* station = CarrierStation(carrier);
     if (!station)
         return;
-    Dock* dock = carrier->GetDock();
     std::list<MID>& queue = dock->GetDockExitQueue();
-    if (queue.empty())
-        return;
     const MID mid = queue.front();
     queue.pop_front();
     Ship* ship = LaunchableShip(station, mid);
@@ -108,9 +110,11 @@ void DockSystem::StartNextLaunch(Ship* carrier)
 
 bool DockSystem::UpdateLaunching(Ship* carrier)
 {
+    Dock* dock = carrier ? carrier->GetDock() : nullptr;
+    if (dock && dock->GetLaunchingShip() == 0)
+        return false;
     Station* station = CarrierStation(carrier);
-    Dock* dock = station ? carrier->GetDock() : nullptr;
-    if (!dock || dock->GetLaunchingShip() == 0)
+    if (!station)
         return false;
     Ship* ship = LaunchableShip(station, dock->GetLaunchingShip());
     const DockSpot* spot = ship && ship->HasDockSpot() ? station->GetDockSpot(ship->GetDockSpotName()) : nullptr;
