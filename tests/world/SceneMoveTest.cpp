@@ -192,9 +192,12 @@ TEST_F(SceneMoves, AShipTakingOffFromAPlanetComesOutAtItsLaunchPointAtAQuarterOf
         Planet* planet = nullptr;
         if (c.planetInVelmora)
         {
+            // With its MID, as the universe file gives it: the landscape
+            // finds its planet by name among the universe's objects.
             planet = new Planet();
             planet->LoadXML(ParseElement(
-                "<planet><name>Ground</name><planet_type>rocky</planet_type><planet_size_type>small planet"
+                "<planet><MID>950</MID><name>Ground</name><planet_type>rocky</planet_type><planet_size_type>small "
+                "planet"
                 "</planet_size_type><space_material>none</space_material><galaxy_view_material>none"
                 "</galaxy_view_material><resource_extraction_rate>1</resource_extraction_rate><surface_gravity>1"
                 "</surface_gravity><surface_temp>20</surface_temp></planet>"));

@@ -4,8 +4,16 @@
 // drop ship and leave it; a ship the dock pulls in takes its berth inside.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <OgreDataStream.h>
+#include <OgreMaterialManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreScriptCompiler.h>
+
 #include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
+#include "input/InputSystem.h"
 #include "items/PossessionData.h"
 #include "objects/Dock.h"
 #include "objects/DropShip.h"
@@ -46,6 +54,26 @@ class HangarWithShip
 public:
     HangarWithShip()
     {
+        // What the running game has loaded by then: the control schemes the
+        // player's controls switch between, the boarding beam's effect and
+        // trigger, and the star systems' sky boxes.
+        const std::string media(TALMIREK_SOURCE_DIR "/media/");
+        InputSystem::Get()->m_defaultSchemeFolder = media + "spreadsheet/";
+        InputSystem::Get()->LoadControlSchemes();
+        for (const char* file : {"ship_effects.material", "ship_effects.particle"})
+        {
+            Ogre::DataStreamPtr stream(
+                OGRE_NEW Ogre::MemoryDataStream(file, Ogre::DataStreamPtr(OGRE_NEW Ogre::FileStreamDataStream(
+                                                          OGRE_NEW std::ifstream(media + "materials/" + file)))));
+            Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
+        }
+        rooms.world.Write("media/physics/ship_beam_cylinder.phs",
+                          ReadTextFile(TALMIREK_STAGE_DIR "/media/physics/ship_beam_cylinder.phs"));
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.createResourceGroup("Sky");
+        groups.initialiseResourceGroup("Sky");
+        Ogre::MaterialManager::getSingleton().create("Generated/Debris", "Sky");
+
         const std::string hangarPiece = "<room_piece><mesh>StationHangar.mesh</mesh><room_type>ShipHangar</room_type>"
                                         "<join_point>0 3 0</join_point><bounding_box_min>0 0 -15</bounding_box_min>"
                                         "<bounding_box_max>30 12 15</bounding_box_max></room_piece>";
@@ -87,7 +115,13 @@ public:
         CameraSystem::Get()->Watch(player->GetMID());
         PlayerControl::Get()->SetControlledMobile(player, false);
     }
-    ~HangarWithShip() { IntroSystem::Get()->SetPlayerMIDs(0, 0); }
+    ~HangarWithShip()
+    {
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
+        if (SceneSystem::Get()->HasCurrentScene())
+            SceneSystem::Get()->DeactivateCurrentScene();
+        Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("Sky");
+    }
 
     static Ship* MakeShip(MID mid, const std::string& name)
     {
