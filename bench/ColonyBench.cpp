@@ -93,7 +93,7 @@ void Place(Scene& scene, Mobile* mobile, const Ogre::Vector3& at)
     PutInScene(scene, mobile);
     mobile->AddToScene(&scene);
     SceneSystem::PlaceMobile(mobile, at, Ogre::Quaternion::IDENTITY);
-    mobile->OnEnterCurrentScene(&scene);
+    mobile->OnSceneActivated(&scene);
 }
 
 // Puts a building or turret, which never moves, at its place.
@@ -212,7 +212,7 @@ int main()
         Device* device = DeviceFactory::Get()->Instantiate(i % 3 ? "console" : "hologram");
         PlaceBuilt(scene, device,
                    kCentre + Ogre::Vector3(-185.0f + 19.0f * (i % 20), 0.0f, -110.0f + 100.0f * (i / 20)));
-        device->OnEnterCurrentScene(&scene);
+        device->OnSceneActivated(&scene);
         devices.push_back(device);
     }
     std::unique_ptr<Person> walker = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);

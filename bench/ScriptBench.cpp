@@ -66,7 +66,7 @@ Device* Place(Scene& scene, const std::string& templateName, const Ogre::Vector3
     device->AddToScene(&scene);
     SceneSystem::PlaceMobile(device, at, Ogre::Quaternion::IDENTITY);
     device->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
-    device->OnEnterCurrentScene(&scene);
+    device->OnSceneActivated(&scene);
     return device;
 }
 }

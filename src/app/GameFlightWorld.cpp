@@ -45,14 +45,28 @@ Mobile* GameFlightWorld::GetShipOfPerson(Mobile* person, bool aboardOnly) const
         if (!ship || !ship->IsMobileType(MobileType_Ship))
             return nullptr;
     }
-    GAME_ASSERT(ship->AsShip()->GetPilotMID() == person->GetMID());
+    // The player's own ship names no pilot: he flies it as its owner.
+    const MID pilot = ship->AsShip()->GetPilotMID();
+    GAME_ASSERT(pilot == 0 || pilot == person->GetMID());
     return ship;
 }
 
 Person* GameFlightWorld::GetPilotOfShip(const Ship* ship, bool aboardOnly) const
 {
-    if (!ship || ship->GetPilotMID() == 0)
+    if (!ship)
         return nullptr;
+    if (ship->GetPilotMID() == 0)
+    {
+        // A ship without a pilot of its own is flown by the player when it
+        // is his.
+        Person* player = UniverseSystem::Get()->GetPlayerPerson();
+        const PossessionData* possessions = player ? player->GetPossessionData() : nullptr;
+        if (!possessions || possessions->GetShipMID() != ship->GetMID())
+            return nullptr;
+        if (aboardOnly && !SceneSystem::Get()->IsInsideParent(player, ship))
+            return nullptr;
+        return player;
+    }
     Mobile* pilot = UniverseSystem::Get()->GetMobile(ship->GetPilotMID());
     if (!pilot || !pilot->IsMobileType(MobileType_Person))
         return nullptr;

@@ -59,6 +59,9 @@ public:
     // A ship of a fleet was destroyed, or left the game.
     void OnShipDestroyed(Ship* ship);
     void OnShipRemoved(Ship* ship);
+    // A ship moved from space into its station's interior. The fleet's
+    // return home comes with the fleet battles: until then nothing follows.
+    void OnPlayerShipEntersStation(Ship* ship, Ship* stationShip) {}
     // Whether the player's ship is in a space fight; fights are judged with
     // the fleets' battles, so never yet.
     bool IsPlayerShipInCombat() const { return false; }

@@ -96,9 +96,9 @@ bool Asteroid::AddToScene(Scene* scene)
     return true;
 }
 
-void Asteroid::OnEnterCurrentScene(Scene* scene)
+void Asteroid::OnSceneActivated(Scene* scene)
 {
-    Mobile::OnEnterCurrentScene(scene);
+    Mobile::OnSceneActivated(scene);
     if (m_positionalVelocity == Ogre::Vector3::ZERO && m_angularVelocity == Ogre::Vector3::ZERO)
         return;
     if (!Body().GetActor())

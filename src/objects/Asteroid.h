@@ -25,7 +25,7 @@ public:
     // Makes the asteroid's dynamic actor.
     bool AddToScene(Scene* scene) override;
     // Gives the actor the saved drift and spin.
-    void OnEnterCurrentScene(Scene* scene) override;
+    void OnSceneActivated(Scene* scene) override;
     // Hands the shader time to every part of the rock's entity.
     void Update(float dt) override;
     Mobile* GetDescriptor() const override;

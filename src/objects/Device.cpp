@@ -91,9 +91,9 @@ bool Device::AddToScene(Scene* scene)
     return true;
 }
 
-void Device::OnEnterCurrentScene(Scene* scene)
+void Device::OnSceneActivated(Scene* scene)
 {
-    Mobile::OnEnterCurrentScene(scene);
+    Mobile::OnSceneActivated(scene);
     CreateUsageTrigger();
 }
 

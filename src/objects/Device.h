@@ -31,7 +31,7 @@ public:
     // Physics (in the non-colliding group when asked) and the hum.
     bool AddToScene(Scene* scene) override;
     // The custom script's step, then the usage trigger.
-    void OnEnterCurrentScene(Scene* scene) override;
+    void OnSceneActivated(Scene* scene) override;
     void RemoveFromScene() override;
     void OnSceneCleared() override;
 

@@ -442,7 +442,7 @@ void Mobile::WritePassengers(XmlElement& e) const
     }
 }
 
-void Mobile::OnEnterCurrentScene(Scene* scene)
+void Mobile::OnSceneActivated(Scene* scene)
 {
     if (m_customScript)
         m_customScript->PostAddToScene(scene);

@@ -70,8 +70,8 @@ public:
     void Fields(Io& io);
 
     virtual void Reset(int value) {}
-    virtual void OnEnterCurrentScene(Scene* scene);
-    virtual void OnEnterOtherScene(Scene* scene) {}
+    virtual void OnSceneActivated(Scene* scene);
+    virtual void OnSceneEntered(Scene* scene) {}
     virtual void ExtraHook(int value) {}
     virtual void Update(float dt);
     virtual void UpdateInactive(float dt);

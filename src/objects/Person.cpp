@@ -388,9 +388,9 @@ bool Person::AddToScene(Scene* scene)
     return ok;
 }
 
-void Person::OnEnterCurrentScene(Scene* scene)
+void Person::OnSceneActivated(Scene* scene)
 {
-    Mobile::OnEnterCurrentScene(scene);
+    Mobile::OnSceneActivated(scene);
     // A person aboard a ship or vehicle is not talked to.
     if (!GetParent())
         CreateTalkTrigger();
@@ -399,9 +399,9 @@ void Person::OnEnterCurrentScene(Scene* scene)
     EquipmentSystem::Get()->UpdateWeaponAttachments(this);
 }
 
-void Person::OnEnterOtherScene(Scene* scene)
+void Person::OnSceneEntered(Scene* scene)
 {
-    Mobile::OnEnterOtherScene(scene);
+    Mobile::OnSceneEntered(scene);
     if (!IsGameLoading())
         EffectSystem::Get()->ClearStoredEffect(this);
 }

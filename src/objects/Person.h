@@ -50,8 +50,8 @@ public:
     XmlElement SaveXML(const std::string& name) override;
     template <class Io>
     void Fields(Io& io);
-    void OnEnterCurrentScene(Scene* scene) override;
-    void OnEnterOtherScene(Scene* scene) override;
+    void OnSceneActivated(Scene* scene) override;
+    void OnSceneEntered(Scene* scene) override;
     void Update(float dt) override;
     void UpdateInactive(float dt) override;
     void OnKilled(int sourceA, MID killerMID, int sourceB) override;

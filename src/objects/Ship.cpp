@@ -59,6 +59,8 @@
 #include "travel/JumpSystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
+#include "world/RoomPiece.h"
+#include "world/RoomSystem.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
@@ -444,6 +446,15 @@ TeleportationDrive* Ship::GetTeleportationDrive() const
 Dock* Ship::GetDock() const
 {
     return GetTyped<Dock>(ShipComponent_Dock);
+}
+
+void Ship::StopPullingIn(Ship* ship)
+{
+    Dock* dock = GetDock();
+    if (!dock || !ship || dock->GetDockingShip() != ship->GetMID())
+        return;
+    dock->ClearDockingShip();
+    ship->SetDockingStation(0);
 }
 
 bool Ship::InCurrentScene() const
@@ -1040,9 +1051,15 @@ void Ship::CreateEnterShipMarker()
     }
     else
     {
-        // The floors of the station's rooms come with the station interiors.
-        GAME_ASSERT_FAIL();
-        return;
+        // In a station the beam reaches down to the floor of the room the
+        // ship is parked in.
+        const RoomPiece* room = RoomSystem::Get()->FindRoomPiece(position);
+        if (!room)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        ground.y = room->GetBoundingBox().getMinimum().y + 1.0f;
     }
     Ogre::SceneNode* groundNode = scene->Graph().CreateSceneNode(name, ground, Ogre::Quaternion::IDENTITY);
     m_enterShipMarker = scene->Graph().CreateParticleSystem(name, "EnterShipMarker", groundNode, 0, -1.0f);

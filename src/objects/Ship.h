@@ -102,6 +102,9 @@ public:
     MountedGunArray* GetMountedGunArray() const;
     TeleportationDrive* GetTeleportationDrive() const;
     Dock* GetDock() const;
+    // A station ship's dock lets go of the ship it is pulling in, when it is
+    // that one: neither names the other any more.
+    void StopPullingIn(Ship* ship);
     // Fits a component (replacing and deleting one of the same kind); a null
     // component or one fitted to a ship already asserts and answers false.
     bool AddComponent(ShipComponent* component);

@@ -68,9 +68,9 @@ bool Vehicle::AddToScene(Scene* scene)
     return true;
 }
 
-void Vehicle::OnEnterCurrentScene(Scene* scene)
+void Vehicle::OnSceneActivated(Scene* scene)
 {
-    Mobile::OnEnterCurrentScene(scene);
+    Mobile::OnSceneActivated(scene);
     StartLoopSound();
 }
 

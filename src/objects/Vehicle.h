@@ -23,7 +23,7 @@ public:
     // Physics.
     bool AddToScene(Scene* scene) override;
     // The custom script's step, then the engine sound.
-    void OnEnterCurrentScene(Scene* scene) override;
+    void OnSceneActivated(Scene* scene) override;
     // Leaving, a cleared scene and an explosion fade the engine out.
     void RemoveFromScene() override;
     void OnSceneCleared() override;

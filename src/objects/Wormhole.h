@@ -52,7 +52,7 @@ public:
     bool AddToScene(Scene* scene) override;
     // A wormhole keeps its entering the current scene to itself: its script
     // is not told.
-    void OnEnterCurrentScene(Scene* scene) override {}
+    void OnSceneActivated(Scene* scene) override {}
     void RemoveFromScene() override;
     void OnSceneCleared() override;
     Mobile* GetDescriptor() const override;

@@ -9,6 +9,8 @@
 #include "core/XML.h"
 
 // The story.
+class Landscape;
+class Mobile;
 class Scene;
 class Wormhole;
 
@@ -42,6 +44,10 @@ public:
     // Leaving a scene ends the Continuum and the comet strike, comets in
     // flight included.
     void OnSceneDeactivated();
+    // A ship came down on a planet. The story's landings (the planets of the
+    // story, their first visits) come with the story's events: until then a
+    // landing starts nothing.
+    void OnEnterLandscape(Mobile* ship, Landscape* landscape) {}
     // Whether the player's person stands in a landscape that is no resource
     // planet: the planets of the story.
     bool IsPlayerOnNonResourcePlanet() const;

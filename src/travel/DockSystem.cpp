@@ -1,6 +1,13 @@
 #include "travel/DockSystem.h"
 
+#include <algorithm>
+
+#include "ai/FlightSystem.h"
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "render/CameraSystem.h"
+#include "travel/DockSpot.h"
+#include "travel/VehicleMoves.h"
 #include "world/UniverseSystem.h"
 #include "objects/Dock.h"
 #include "objects/Ship.h"
@@ -15,8 +22,8 @@ void DockSystem::Init()
     LogMsg("DockSystem::Init", 3);
 }
 
-// Pulling ships in and launching them come with the docking rules; until
-// then no docking or launch is ever under way and the queues wait.
+// Pulling ships in comes with the docking rules; until then no docking is
+// ever under way and the enter queue waits.
 bool DockSystem::UpdateDocking(Ship* carrier, float dt)
 {
     return false;
@@ -24,12 +31,143 @@ bool DockSystem::UpdateDocking(Ship* carrier, float dt)
 
 void DockSystem::StartNextDocking(Ship* carrier) {}
 
-bool DockSystem::UpdateLaunching(Ship* carrier)
+namespace
 {
-    return false;
+// The stages of a launch seen on screen, in seconds from its start: the
+// slide off the berth, the engines' warm-up, the way out of the hangar.
+constexpr float kLaunchSlideSeconds = 5.0f;
+constexpr float kLaunchWarmUpEndSeconds = 11.5f;
+constexpr float kLaunchLeaveEndSeconds = 13.5f;
+// How far the way out leads, and the least time between two launches.
+constexpr float kLaunchLeaveDistance = 1000.0f;
+constexpr float kLaunchSpacingSeconds = 1.0f;
+
+// The station of the carrier; null, with an assertion, for a carrier
+// without a dock or without a station.
+Station* CarrierStation(Ship* carrier)
+{
+    Station* station =
+        carrier && carrier->GetDock() ? UniverseSystem::Get()->GetStation(carrier->GetName(), true) : nullptr;
+    GAME_ASSERT(station);
+    return station;
 }
 
-void DockSystem::StartNextLaunch(Ship* carrier) {}
+// The ship of that MID in the station, when it can still leave.
+Ship* LaunchableShip(const Station* station, MID mid)
+{
+    Mobile* mobile = station->GetMobile(mid);
+    if (!mobile || !mobile->IsMobileType(MobileType_Ship) || mobile->IsDestroyed() || mobile->IsDeleteQueued())
+        return nullptr;
+    return mobile->AsShip();
+}
+}
+
+bool DockSystem::QueueForLaunch(Ship* carrier, Ship* ship)
+{
+    Dock* dock = carrier ? carrier->GetDock() : nullptr;
+    if (!dock || !ship)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    std::list<MID>& queue = dock->GetDockExitQueue();
+    const MID mid = ship->GetMID();
+    if (dock->GetLaunchingShip() == mid || std::find(queue.begin(), queue.end(), mid) != queue.end())
+        return true;
+    // The player does not wait behind the station's traffic.
+    if (CameraSystem::Get()->IsWatchingMID(mid))
+        queue.push_front(mid);
+    else
+        queue.push_back(mid);
+    return true;
+}
+
+void DockSystem::StartNextLaunch(Ship* carrier)
+{
+    // An idle dock has nothing to look up: a carrier whose station is
+    // missing only asserts when a ship would leave it.
+    Dock* dock = carrier ? carrier->GetDock() : nullptr;
+    if (dock && dock->GetDockExitQueue().empty())
+        return;
+    Station* station = CarrierStation(carrier);
+    if (!station)
+        return;
+    std::list<MID>& queue = dock->GetDockExitQueue();
+    const MID mid = queue.front();
+    queue.pop_front();
+    Ship* ship = LaunchableShip(station, mid);
+    if (!ship)
+        return;
+    if (!FlightSystem::Get()->GetPilotOfShip(ship, true))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    LogMsg("DockSystem: " + carrier->GetName() + " launches " + ship->GetName(), 2);
+    dock->SetLaunchingShip(mid);
+    dock->SetLaunchStartTime(TimeSystem::Get()->GetGameTime());
+}
+
+bool DockSystem::UpdateLaunching(Ship* carrier)
+{
+    Dock* dock = carrier ? carrier->GetDock() : nullptr;
+    if (dock && dock->GetLaunchingShip() == 0)
+        return false;
+    Station* station = CarrierStation(carrier);
+    if (!station)
+        return false;
+    Ship* ship = LaunchableShip(station, dock->GetLaunchingShip());
+    const DockSpot* spot = ship && ship->HasDockSpot() ? station->GetDockSpot(ship->GetDockSpotName()) : nullptr;
+    if (!spot)
+    {
+        GAME_ASSERT(!ship);
+        dock->ClearLaunchingShip();
+        return false;
+    }
+    const float now = TimeSystem::Get()->GetGameTime();
+    if (!VehicleMoves::Get()->IsCurrentScene(station) || spot->m_hidden)
+    {
+        // Nobody sees it: it is out once the one before has had its second.
+        if (now >= dock->GetTimeOfLastLaunch() + kLaunchSpacingSeconds)
+            FinishLaunch(ship, carrier);
+        return true;
+    }
+    const float elapsed = now - dock->GetLaunchStartTime();
+    if (elapsed <= kLaunchSlideSeconds)
+    {
+        const float t = elapsed / kLaunchSlideSeconds;
+        ship->Park(spot->m_shipPosition * (1.0f - t) + spot->m_launchPosition * t,
+                   Ogre::Quaternion::Slerp(t, spot->m_shipOrientation, spot->m_launchOrientation, true));
+    }
+    else if (elapsed <= kLaunchWarmUpEndSeconds)
+        ship->Park(spot->m_launchPosition, spot->m_launchOrientation);
+    else if (elapsed <= kLaunchLeaveEndSeconds)
+    {
+        const float t = (elapsed - kLaunchWarmUpEndSeconds) * 0.5f;
+        const Ogre::Vector3 out = spot->m_launchOrientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        ship->Park(spot->m_launchPosition + out * kLaunchLeaveDistance * t, spot->m_launchOrientation);
+    }
+    else
+        FinishLaunch(ship, carrier);
+    return true;
+}
+
+void DockSystem::FinishLaunch(Ship* ship, Ship* carrier)
+{
+    Person* pilot = ship ? FlightSystem::Get()->GetPilotOfShip(ship, true) : nullptr;
+    if (!pilot || !carrier || !carrier->GetDock())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    LogMsg("DockSystem::FinishLaunch: " + ship->GetName() + " leaves " + carrier->GetName(), 2);
+    ReleaseDockSpot(ship);
+    VehicleMoves::Get()->LaunchPilotShip(pilot);
+    Dock* dock = carrier->GetDock();
+    if (dock->GetLaunchingShip() == ship->GetMID())
+        dock->ClearLaunchingShip();
+    dock->SetTimeOfLastLaunch(TimeSystem::Get()->GetGameTime());
+}
 
 void DockSystem::ClearDockingShip(Ship* carrier)
 {
@@ -56,6 +194,10 @@ void DockSystem::CancelDocking(Ship* ship, Ship* carrier)
     }
     Dock* dock = carrier->GetDock();
     dock->GetDockEnterQueue().remove(ship->GetMID());
+    // A ship already inside the station (or nowhere) keeps its berth.
+    const Scene* scene = ship->GetOwnScene();
+    if (!scene || scene->IsStation())
+        return;
     if (dock->GetDockingShip() == ship->GetMID())
         dock->ClearDockingShip();
     ReleaseDockSpot(ship);

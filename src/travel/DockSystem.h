@@ -21,10 +21,18 @@ public:
     bool UpdateDocking(Ship* carrier, float dt);
     // Starts docking the next ship of the carrier's enter queue.
     void StartNextDocking(Ship* carrier);
-    // Advances the launch under way at the carrier; false when none is.
+    // Puts a ship parked in the carrier's station on its launch queue, the
+    // watched one first; a ship already there keeps its place.
+    bool QueueForLaunch(Ship* carrier, Ship* ship);
+    // Advances the launch under way at the carrier; false when none is. On
+    // screen the ship slides from its berth to the hangar's mouth, waits
+    // for its engines and leaves through the hangar; out of sight it leaves
+    // a second after the one before.
     bool UpdateLaunching(Ship* carrier);
     // Starts launching the next ship of the carrier's exit queue.
     void StartNextLaunch(Ship* carrier);
+    // The ship leaves its berth and, with its pilot, the station for space.
+    void FinishLaunch(Ship* ship, Ship* carrier);
     // Lets go of the ship being pulled in: it loses its station dock spot,
     // and the carrier's docking ship is cleared.
     void ClearDockingShip(Ship* carrier);

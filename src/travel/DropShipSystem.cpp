@@ -4,12 +4,26 @@
 #include "objects/Flier.h"
 #include "objects/Planet.h"
 #include "travel/TroopInvasionForce.h"
+#include "travel/VehicleMoves.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 
 DropShipSystem::DropShipSystem() = default;
 
 DropShipSystem::~DropShipSystem() = default;
+
+void DropShipSystem::PlayerEnterDropShip(Mobile* person, Mobile* dropShip, bool checkStims)
+{
+    const Scene* scene = person ? person->GetOwnScene() : nullptr;
+    if (!scene || !scene->IsStation() || !dropShip || !dropShip->IsMobileType(MobileType_DropShip))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // A station is named after its station ship, the drop ship's home.
+    LogMsg("DropShipSystem::PlayerEnterDropShip " + dropShip->GetName() + " in " + scene->GetName(), 2);
+    VehicleMoves::Get()->EnterDropShip(person, dropShip->GetMID());
+}
 
 void DropShipSystem::Init()
 {

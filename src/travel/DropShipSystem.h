@@ -28,7 +28,10 @@ public:
     // casualty, a force member leaving and boarding change nothing yet.
     void CountInvasionCasualty(Person* person) {}
     void RemoveFromTroopInvasionForce(Person* person) {}
-    void PlayerEnterDropShip(Person* person, Mobile* dropShip, bool checkStims) {}
+    // The player boards a drop ship parked in his station. The invasion it
+    // would carry him to, and the checks of his weapons and stims before,
+    // come with the invasions: until then he only boards.
+    void PlayerEnterDropShip(Mobile* person, Mobile* dropShip, bool checkStims);
     // Asks (query) for or orders the player's troops' retreat; false, with
     // the reason in text, when there is none to order. Retreats come with
     // the invasions: until then none is possible.

@@ -86,6 +86,26 @@ float WormholeSystem::GetPassageAcceleration(int stability) const
     return acceleration * kDifficultyFactor * (1.0f + 0.15f * static_cast<float>(m_numEnergyFluctuation));
 }
 
+void WormholeSystem::LinkWormhole(Wormhole* wormhole)
+{
+    if (!wormhole)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const MID partnerMID = wormhole->GetLinkedWormholeMID();
+    Wormhole* partner = partnerMID != 0 ? UniverseSystem::Get()->GetWormhole(partnerMID) : nullptr;
+    if (!partner || partner == wormhole)
+        return;
+    const MID back = partner->GetLinkedWormholeMID();
+    if (back != 0 && back != wormhole->GetMID())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    partner->SetLinkedWormholeMID(wormhole->GetMID());
+}
+
 void WormholeSystem::EnterWormhole(Wormhole* wormhole, Ship* ship)
 {
     const Wormhole* linked = wormhole ? UniverseSystem::Get()->GetWormhole(wormhole->GetLinkedWormholeMID()) : nullptr;

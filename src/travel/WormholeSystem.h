@@ -41,6 +41,10 @@ public:
     // linked wormhole (further in front of a chaotic one; ships nobody
     // watches a little scattered).
     void EnterWormhole(Wormhole* wormhole, Ship* ship);
+    // A wormhole put into a star system is joined to the wormhole its link
+    // names: the partner names it back. A partner already joined to another
+    // wormhole keeps that one (an assertion).
+    void LinkWormhole(Wormhole* wormhole);
     // The player's ship is pulled into the alien star system's passage; it
     // comes out far in front of the alien home world's star. Other ships
     // stay where they are.

@@ -268,6 +268,16 @@ Stellar* Landscape::GetPlanetStellar() const
     return scene && scene->IsStellar() ? scene->AsStellar() : nullptr;
 }
 
+void Landscape::GetLaunchPoint(Stellar*& stellar, Ogre::Vector3& position, Ogre::Quaternion& orientation) const
+{
+    const Planet* planet = GetPlanet();
+    if (!planet)
+        return;
+    stellar = GetPlanetStellar();
+    position = planet->GetLaunchPosition();
+    orientation = planet->GetLaunchOrientation();
+}
+
 // --- Drop spots --------------------------------------------------------------------------------
 
 const DropSpot* Landscape::GetDropSpot(int index) const

@@ -120,6 +120,9 @@ public:
     // The planet whose name this landscape bears.
     Planet* GetPlanet() const;
     Stellar* GetPlanetStellar() const;
+    // Where a ship taking off comes out: the planet's star system and its
+    // launch pose there. Unchanged without a planet.
+    void GetLaunchPoint(Stellar*& stellar, Ogre::Vector3& position, Ogre::Quaternion& orientation) const;
 
     // --- Drop spots ---
     DropSpot* GetDropSpot(int index);

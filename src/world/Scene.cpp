@@ -747,7 +747,7 @@ void Scene::AddMobilesToScene()
             SceneSystem::PlaceMobile(mobile, mobile->GetStoredPosition(), mobile->GetRotation());
         else
             GAME_ASSERT(!physics->IsSimulating());
-        mobile->OnEnterCurrentScene(this);
+        mobile->OnSceneActivated(this);
     }
     m_updating = false;
 }

@@ -34,6 +34,9 @@
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
+#include "render/CameraOperator.h"
+#include "render/WatchCam.h"
+#include "fleets/FleetSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
@@ -581,8 +584,13 @@ void LandShip(Ship* ship, Landscape* landscape, const Ogre::Vector3& position, c
 {
     ship->SetLanding(true);
     ship->Park(position, orientation);
-    if (!SaveGames::Get()->IsLoadingSaveGame() && IsPilotedByPlayer(ship))
-        AccomplishmentsSystem::Get()->OnPlanetDescent(landscape->GetPlanet() ? landscape->GetPlanet()->GetName() : "");
+    if (!SaveGames::Get()->IsLoadingSaveGame())
+    {
+        if (IsPilotedByPlayer(ship))
+            AccomplishmentsSystem::Get()->OnPlanetDescent(landscape->GetPlanet() ? landscape->GetPlanet()->GetName()
+                                                                                 : "");
+        StorySystem::Get()->OnEnterLandscape(ship, landscape);
+    }
     // Landed ships are repaired, also those of a loaded game.
     if (HealthData* health = ship->GetHealthData())
         health->SetHealthFraction(1.0f);
@@ -669,7 +677,7 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     }
     if (current)
     {
-        mobile->OnEnterCurrentScene(scene);
+        mobile->OnSceneActivated(scene);
         if (scene->IsStation())
             RoomSystem::Get()->UpdateMobileVisibility(mobile);
         const CameraSystem* cameras = CameraSystem::Get();
@@ -678,7 +686,7 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
             scanner->AddToScanner(mobile, viewer);
     }
     else
-        mobile->OnEnterOtherScene(scene);
+        mobile->OnSceneEntered(scene);
     Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
     if (ship && scene->IsLandscape())
         LandShip(ship, scene->AsLandscape(), position, orientation);
@@ -698,6 +706,8 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     if (ship)
         if (Engine* engine = EngineOf(ship))
             engine->ResetControls(true);
+    if (mobile->IsMobileType(MobileType_Wormhole))
+        WormholeSystem::Get()->LinkWormhole(mobile->AsWormhole());
 }
 
 void SceneSystem::EnterSceneByName(const std::string& sceneName, Mobile* mobile, int kind,
@@ -902,4 +912,142 @@ void SceneSystem::ExitShip(Mobile* person)
             engine->StopSpeedBoostSound(false);
         }
     }
+}
+
+void SceneSystem::LaunchShip(Mobile* person)
+{
+    Mobile* flown = person ? FlightSystem::Get()->GetShipOfPilot(person, true) : nullptr;
+    Ship* ship = flown ? flown->AsShip() : nullptr;
+    Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    if (!scene || scene->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Stellar* stellar = nullptr;
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+    if (scene->IsStation())
+    {
+        scene->AsStation()->GetShipPlacement(orientation, position, stellar);
+        EnterScene(ship, stellar, position, orientation, std::string());
+    }
+    else if (scene->IsLandscape())
+    {
+        scene->AsLandscape()->GetLaunchPoint(stellar, position, orientation);
+        if (stellar)
+            EnterScene(ship, stellar, position, orientation, std::string());
+        else
+            GAME_ASSERT_FAIL();  // a planet outside every star system: the ship stays
+    }
+    else
+        GAME_ASSERT_FAIL();
+    // Out in space the ship flies straight on at a quarter of its top speed.
+    ship->Body().SetTurnRates(0.0f, 0.0f, 0.0f);
+    if (const Engine* engine = EngineOf(ship))
+        ship->Body().SetVelocity(engine->GetMaxSpeed() * 0.25f);
+    CameraSystem* cameras = CameraSystem::Get();
+    if (cameras->IsWatchingMID(ship->GetMID()))
+        cameras->SetResetShipView(true);
+}
+
+void SceneSystem::LaunchPilotShip(Person* pilot)
+{
+    LaunchShip(pilot);
+}
+
+void SceneSystem::EnterDropShip(Mobile* person, MID dropShipMID)
+{
+    Mobile* dropShip = UniverseSystem::Get()->GetMobile(dropShipMID);
+    if (!person || !dropShip || !dropShip->IsMobileType(MobileType_DropShip))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    CameraSystem* cameras = CameraSystem::Get();
+    if (cameras->IsWatchingMID(person->GetMID()) && IsMobileInCurrentScene(dropShip))
+    {
+        LogMsg("EnterDropShip: player -> " + dropShip->GetName(), 2);
+        // The view stays where it was: the watch camera looks at the drop
+        // ship from the player's last view.
+        const bool hasCamera = cameras->GetCameraNode() != nullptr;
+        const Ogre::Vector3 cameraPosition = hasCamera ? cameras->GetCameraPosition() : Ogre::Vector3::ZERO;
+        cameras->Watch(dropShipMID);
+        CameraOperator* camera = cameras->GetCurrentOperator();
+        if (!camera || camera->GetType() != CameraOperator_Watch)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        static_cast<WatchCam*>(camera)->DetachMode(dropShipMID);
+        if (hasCamera)
+            cameras->GetCameraNode()->_setDerivedPosition(cameraPosition);
+    }
+    EnterMobile(dropShip, person);
+}
+
+void SceneSystem::ExitDropShip(Mobile* person)
+{
+    Mobile* dropShip = person ? person->GetParent() : nullptr;
+    Scene* scene = dropShip ? dropShip->GetOwnScene() : nullptr;
+    if (!dropShip || !dropShip->IsMobileType(MobileType_DropShip) || !scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+    const DockSpot* spot = scene->IsStation() ? scene->AsStation()->GetDockSpot(dropShip->GetDockSpotName()) : nullptr;
+    if (spot)
+    {
+        position = spot->m_personExitPosition;
+        orientation = spot->m_personExitOrientation;
+    }
+    else
+    {
+        GAME_ASSERT(!scene->IsStation());
+        position = dropShip->GetPosition() + Ogre::Vector3(dropShip->GetBoundingRadius() * 1.5f, 0.0f, 0.0f);
+        orientation = dropShip->GetOrientation();
+    }
+    EnterScene(person, scene, position, orientation, std::string());
+    if (IsControlledByPlayer(person))
+    {
+        LogMsg("ExitDropShip: player from " + dropShip->GetName() + " to " + scene->GetName(), 2);
+        CameraSystem::Get()->Watch(person->GetMID());
+    }
+}
+
+Station* SceneSystem::StationToEnter(Ship* stationShip, Mobile* vehicle) const
+{
+    Station* station = stationShip && stationShip->GetDock()
+                           ? UniverseSystem::Get()->GetStation(stationShip->GetName(), false)
+                           : nullptr;
+    if (!station || !vehicle || vehicle->GetDockSpotName().empty())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return station;
+}
+
+void SceneSystem::EnterStation(Ship* stationShip, Ship* ship)
+{
+    Station* station = StationToEnter(stationShip, ship);
+    if (!station)
+        return;
+    stationShip->StopPullingIn(ship);
+    ship->Body().SetVelocity(0.0f);
+    // The spot gives the pose; no rotation at all stands for "none given".
+    EnterScene(ship, station, Ogre::Vector3::ZERO, Ogre::Quaternion::ZERO, ship->GetDockSpotName());
+    FleetSystem::Get()->OnPlayerShipEntersStation(ship, stationShip);
+    DockSystem::Get()->CancelDocking(ship, stationShip);
+}
+
+void SceneSystem::DropShipEnterStation(Ship* stationShip, Mobile* dropShip)
+{
+    Station* station = StationToEnter(stationShip, dropShip);
+    if (!station)
+        return;
+    dropShip->Body().SetVelocity(0.0f);
+    EnterScene(dropShip, station, Ogre::Vector3::ZERO, Ogre::Quaternion::ZERO, dropShip->GetDockSpotName());
 }

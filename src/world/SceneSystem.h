@@ -7,21 +7,28 @@
 
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "travel/VehicleMoves.h"
 
 namespace Ogre
 {
 class SceneManager;
 }
 class Mobile;
+class Person;
 class Scene;
+class Ship;
+class Station;
 
 // Decides which scene is current, switches scenes behind a fade, moves
 // objects between scenes and vehicles, and deletes station scenes whose
 // station is gone. Scenes belong to the universe; the scene system borrows
 // them.
-class SceneSystem : public XML, public Singleton<SceneSystem>
+class SceneSystem : public XML, public Singleton<SceneSystem>, public VehicleMoves
 {
 public:
+    // The system itself; VehicleMoves::Get() gives its interface.
+    using Singleton<SceneSystem>::Get;
+
     // Seconds of the fade to black before a switch (longer in a dream), and
     // of the fade back in.
     static constexpr float kFadeOutSeconds = 0.6f;
@@ -47,7 +54,7 @@ public:
     // The current scene, null between scenes.
     Scene* GetCurrentScene() const { return m_currentScene; }
     bool HasCurrentScene() const { return m_currentScene != nullptr; }
-    bool IsCurrentScene(const Scene* scene) const;
+    bool IsCurrentScene(const Scene* scene) const override;
     bool IsMobileInCurrentScene(const Mobile* mobile) const;
     bool IsMobileInCurrentSceneByMID(MID mid) const;
     bool IsStationActive() const;
@@ -88,6 +95,16 @@ public:
     // Vehicles.
     void EnterShip(Mobile* person, MID ship);
     void ExitShip(Mobile* person);
+    // The ship the person flies leaves its station or planet for the star
+    // system outside, at a quarter of its top speed.
+    void LaunchShip(Mobile* person);
+    void LaunchPilotShip(Person* pilot) override;
+    void EnterDropShip(Mobile* person, MID dropShip) override;
+    void ExitDropShip(Mobile* person);
+    // A ship (or drop ship) holding a dock spot of the station ship's station
+    // moves from space into the station's interior, onto its spot.
+    void EnterStation(Ship* stationShip, Ship* ship);
+    void DropShipEnterStation(Ship* stationShip, Mobile* dropShip);
 
     // Puts an object at a pose: through its physics actors while it is in
     // the current scene, else into its stored pose.
@@ -99,6 +116,9 @@ private:
     void LeaveScene(Mobile* mobile, bool releaseDockSpot);
     void LeaveParent(Mobile* mobile);
     void ShowCaptions(Scene* scene);
+    // The station of the station ship, for a ship or drop ship that holds a
+    // dock spot there; null (with an assertion) otherwise.
+    Station* StationToEnter(Ship* stationShip, Mobile* vehicle) const;
 
     std::list<Scene*> m_scenesToDelete;
     Scene* m_currentScene = nullptr;

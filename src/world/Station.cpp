@@ -529,6 +529,30 @@ Ship* Station::GetAssociatedShip() const
     return mobile->AsShip();
 }
 
+void Station::SetAssociatedShip(Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    GAME_ASSERT(ship->IsStation());
+    GAME_ASSERT(ship->GetName() == m_name);
+    m_associatedShipMID = ship->GetMID();
+}
+
+void Station::GetShipPlacement(Ogre::Quaternion& orientation, Ogre::Vector3& position, Stellar*& stellar) const
+{
+    const Ship* ship = GetAssociatedShip();
+    if (!ship)
+        return;
+    // Out of the hangar in front of the station ship, not inside its hull.
+    orientation = ship->GetLaunchOrientation();
+    position = ship->GetLaunchPosition();
+    Scene* scene = ship->GetOwnScene();
+    stellar = scene && scene->IsStellar() ? scene->AsStellar() : nullptr;
+}
+
 Ogre::Vector3 Station::GetTeleporterPosition(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_teleporterPositions.size()))
@@ -561,6 +585,7 @@ void Station::OnAssociatedShipDestroyed()
     }
     LogMsg("Station::OnAssociatedShipDestroyed: " + m_name + " is lost, the player boards " + ship->GetName(), 2);
     scenes->EnterMobile(ship, person);
+    scenes->LaunchShip(person);
     CameraSystem::Get()->Watch(ship->GetMID());
     PlayerControl::Get()->SetControlledMobile(ship, true);
 }

@@ -90,6 +90,14 @@ public:
     void SetOrbitPlanet(MID planet) { m_orbitPlanetMID = planet; }
     // The station ship, registered under the associated ship's MID.
     Ship* GetAssociatedShip() const;
+    // Ties the station to its ship, a station ship of the station's name
+    // (another is tied all the same, with an assertion).
+    void SetAssociatedShip(Ship* ship);
+    // Where ships leaving the station come out: the station ship's launch
+    // point (in front of it, facing the hostiles near it or else the star
+    // system's middle) and its star system (null outside one). Unchanged
+    // without a station ship.
+    void GetShipPlacement(Ogre::Quaternion& orientation, Ogre::Vector3& position, Stellar*& stellar) const;
     // The star system the station ship flies in; null without a ship (and,
     // with an assertion, for a ship outside every star system).
     Stellar* GetOrbitStellar() const;

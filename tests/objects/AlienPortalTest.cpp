@@ -83,7 +83,7 @@ protected:
         PutInScene(m_world.GetScene(), portal);
         EXPECT_TRUE(portal->AddToScene(&m_world.GetScene()));
         SceneSystem::PlaceMobile(portal, at, Ogre::Quaternion::IDENTITY);
-        portal->OnEnterCurrentScene(&m_world.GetScene());
+        portal->OnSceneActivated(&m_world.GetScene());
         EXPECT_TRUE(dynamic_cast<AlienPortalCustomScript*>(portal->GetCustomScript()));
         return portal;
     }

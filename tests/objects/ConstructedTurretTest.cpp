@@ -91,7 +91,7 @@ protected:
         EXPECT_TRUE(turret->AddToScene(&m_world.GetScene()));
         SceneSystem::PlaceMobile(turret, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
         turret->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
-        turret->OnEnterCurrentScene(&m_world.GetScene());
+        turret->OnSceneActivated(&m_world.GetScene());
         return turret;
     }
     static ConstructedTurretCustomScript* Script(Device* turret)

@@ -215,7 +215,7 @@ TEST_F(ScriptKinds, ADummyShowsTheDamagePerSecondItTakesOverItsHead)
     ASSERT_TRUE(dummy->GetCustomScript() && other->GetCustomScript());
 
     // Entering the scene reminds the player of the damage bonus.
-    dummy->OnEnterCurrentScene(&m_world.GetScene());
+    dummy->OnSceneActivated(&m_world.GetScene());
     EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
     EXPECT_EQ(std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str()).rfind("Remember!  The player", 0), 0u);
     UISystem::Get()->GetScreen(UIScreen_Dialog)->SetActive(false, false);

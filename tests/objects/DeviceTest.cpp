@@ -79,7 +79,7 @@ protected:
         EXPECT_TRUE(device->AddToScene(&world.GetScene()));
         // As the scene places what it adds.
         SceneSystem::PlaceMobile(device, device->GetStoredPosition(), device->GetRotation());
-        device->OnEnterCurrentScene(&world.GetScene());
+        device->OnSceneActivated(&world.GetScene());
     }
 
     // A person 6 in front of a device at x (+z), walking towards and past it.

@@ -83,7 +83,7 @@ public:
         PutInScene(world.GetScene(), craft);
         EXPECT_TRUE(craft->AddToScene(&world.GetScene()));
         SceneSystem::PlaceMobile(craft, at, Ogre::Quaternion::IDENTITY);
-        craft->OnEnterCurrentScene(&world.GetScene());
+        craft->OnSceneActivated(&world.GetScene());
         m_craft.push_back(craft);
         return craft;
     }

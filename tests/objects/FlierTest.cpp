@@ -161,7 +161,7 @@ protected:
         PutInScene(world.GetScene(), flier);
         EXPECT_TRUE(flier->AddToScene(&world.GetScene()));
         SceneSystem::PlaceMobile(flier, at, Ogre::Quaternion::IDENTITY);
-        flier->OnEnterCurrentScene(&world.GetScene());
+        flier->OnSceneActivated(&world.GetScene());
         m_fliers.push_back(flier);
         return flier;
     }

@@ -259,7 +259,7 @@ TEST_F(PersonTest, ATalkTriggerOffersTalkToThoseWhoComeNear)
 {
     m_world.LoadUsages();
     Person* officer = m_world.Spawn("crew", Ogre::Vector3(0, 1, 0));
-    officer->OnEnterCurrentScene(&m_world.GetScene());
+    officer->OnSceneActivated(&m_world.GetScene());
     Trigger* trigger = officer->GetTalkTrigger();
     ASSERT_NE(nullptr, trigger);
     EXPECT_EQ(UsageType_Talk, trigger->GetUsageType());

@@ -302,7 +302,8 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
     };
     const std::vector<Case> cases = {
         {UsageType_EnterShip, 2002, false, "Not your ship.", [&] { return m_user->GetParent() == nullptr; }},
-        {UsageType_EnterDropShip, 2003, false, "", [] { return true; }},
+        // Drop ships are boarded in their station; out in space he stays where he is.
+        {UsageType_EnterDropShip, 2003, false, "", [&] { return m_user->GetParent() == nullptr; }},
         {UsageType_Talk, stranger->GetMID(), true, "Quinn does not respond.",
          [&] { return selection->GetTarget() == 0; }},
         {UsageType_Talk, vendor->GetMID(), true, "",
@@ -336,8 +337,9 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
         EXPECT_TRUE(c.effect());
         UsageSystem::Get()->RemoveUsage(m_user, c.type, 0);
     }
-    EXPECT_EQ(5, NewAsserts()) << "the rune used before its time, unleashing with no stored effect, and the "
-                                  "scan's picture of the object, which an engine without a window cannot draw (3)";
+    EXPECT_EQ(6, NewAsserts()) << "a drop ship boarded outside a station, the rune used before its time, "
+                                  "unleashing with no stored effect, and the scan's picture of the object, which an "
+                                  "engine without a window cannot draw (3)";
     ownShip.RemovePassenger(m_user);
     m_user->SetParent(nullptr);
     TakeFromScene(system, m_user);

@@ -347,7 +347,7 @@ TEST_F(WormholeWorld, ItsScriptHearsOfShipsEnteringButNotOfTheWormholeEnteringTh
     SceneSystem::Get()->EnterScene(gate, velmora, Ogre::Vector3(0, 0, -3000));
     ASSERT_EQ(gate->GetScene(), velmora);
     EXPECT_TRUE(heard.empty());
-    gate->OnEnterCurrentScene(velmora);
+    gate->OnSceneActivated(velmora);
     EXPECT_TRUE(heard.empty()) << "nor when the scene becomes active";
 
     Ship* ship = world.EnterShip("scout", velmora, Ogre::Vector3(0, 0, 3000));

@@ -26,7 +26,7 @@ inline Device* PlaceDevice(Scene& scene, const std::string& templateName, const 
     PutInScene(scene, device);
     EXPECT_TRUE(device->AddToScene(&scene));
     SceneSystem::PlaceMobile(device, at, Ogre::Quaternion::IDENTITY);
-    device->OnEnterCurrentScene(&scene);
+    device->OnSceneActivated(&scene);
     return device;
 }
 

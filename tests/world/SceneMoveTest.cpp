@@ -8,7 +8,10 @@
 #include <cmath>
 
 #include "combat/HealthData.h"
+#include "items/PossessionData.h"
 #include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "objects/Planet.h"
 #include "support/ShipWorld.h"
 #include "travel/DockSpot.h"
 #include "world/StationRooms.h"
@@ -169,6 +172,66 @@ TEST_F(SceneMoves, LeavingAStationFreesTheBerthAndLeavingSpaceKeepsAPromisedOne)
     EXPECT_EQ(world.Asserts(), asserts);
     EXPECT_TRUE(second->GetPosition().positionEquals(kPadPosition, 1e-3f));
     EXPECT_TRUE(second->GetEngine()->GetDockedPosition().positionEquals(kPadPosition, 1e-3f));
+}
+
+TEST_F(SceneMoves, AShipTakingOffFromAPlanetComesOutAtItsLaunchPointAtAQuarterOfItsTopSpeed)
+{
+    PersonFactory::Get()->LoadXML(ParseElement("<people><person><template>marine</template><name>marine</name>"
+                                               "<mesh>Person.mesh</mesh></person></people>"));
+    struct Case
+    {
+        const char* what;
+        bool planetInVelmora;
+        bool leaves;
+    };
+    const Case cases[] = {{"from a planet outside every star system", false, false},
+                          {"from a planet of a star system", true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Planet* planet = nullptr;
+        if (c.planetInVelmora)
+        {
+            // With its MID, as the universe file gives it: the landscape
+            // finds its planet by name among the universe's objects.
+            planet = new Planet();
+            planet->LoadXML(ParseElement(
+                "<planet><MID>950</MID><name>Ground</name><planet_type>rocky</planet_type><planet_size_type>small "
+                "planet"
+                "</planet_size_type><space_material>none</space_material><galaxy_view_material>none"
+                "</galaxy_view_material><resource_extraction_rate>1</resource_extraction_rate><surface_gravity>1"
+                "</surface_gravity><surface_temp>20</surface_temp></planet>"));
+            SceneSystem::Get()->EnterScene(planet, velmora, Ogre::Vector3(40000, 0, 30000));
+        }
+        Ship* ship = FlyingScout();
+        Person* pilot = PersonFactory::Get()->Instantiate("marine");
+        ASSERT_NE(pilot, nullptr);
+        pilot->GetPossessionData()->SetShipMID(ship->GetMID());
+        SceneSystem::Get()->EnterScene(ship, ground, Ogre::Vector3(5, 50, 5));
+        SceneSystem::Get()->EnterMobile(ship, pilot);
+        ship->Body().SetTurnRates(0.5f, -0.25f, 0.75f);
+        const Ogre::Vector3 landedAt = ship->GetPosition();
+
+        SceneSystem::Get()->LaunchShip(pilot);
+
+        if (c.leaves)
+        {
+            EXPECT_EQ(ship->GetOwnScene(), velmora);
+            EXPECT_TRUE(ship->GetPosition().positionEquals(planet->GetLaunchPosition(), 0.01f)) << ship->GetPosition();
+            EXPECT_EQ(ship->GetEngine()->GetDockedPosition(), landedAt) << "no berth out in space";
+        }
+        else
+        {
+            EXPECT_EQ(ship->GetOwnScene(), ground);
+            EXPECT_TRUE(ship->GetPosition().positionEquals(landedAt, 0.01f)) << ship->GetPosition();
+        }
+        EXPECT_EQ(pilot->GetParent(), ship);
+        EXPECT_EQ(ship->Body().GetHeading(), 0.0f);
+        EXPECT_EQ(ship->Body().GetPitch(), 0.0f);
+        EXPECT_EQ(ship->Body().GetRoll(), 0.0f);
+        EXPECT_GT(ship->GetEngine()->GetMaxSpeed(), 0.0f);
+        EXPECT_FLOAT_EQ(ship->Body().GetVelocity(), 0.25f * ship->GetEngine()->GetMaxSpeed());
+    }
 }
 
 TEST(SceneMovesIndoors, AnObjectEnteringTheCurrentStationTakesItsRoomsVisibilityAtOnce)

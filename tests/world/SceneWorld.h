@@ -110,6 +110,8 @@ public:
                 // What a scene calls as it goes, and its ships as they go.
                 "SoundSystem", "BulletSystem", "ExplosionSystem", "DiagnosticsSystem", "AlienInvasionSystem",
                 "JumpSystem", "BattleSimSystem",
+                // The player's flights count towards his accomplishments.
+                "AccomplishmentsSystem", "SteamworksSystem",
                 // Station interiors hand their walking graph to the path finder.
                 "IndoorPathSystem"});
         OptionSystem::Get()->m_initialGameSavefile = "initial_game.xml";

@@ -20,6 +20,7 @@
 #include "fleets/PlanetBattleNewsItem.h"
 #include "fleets/SpaceBattleNewsItem.h"
 #include "items/ItemFactory.h"
+#include "items/PossessionData.h"
 #include "objects/Dock.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
@@ -134,7 +135,8 @@ TEST(StationShipTest, TheLaunchingShipStaysInSightFromEveryRoom)
 }
 
 // The station ship is destroyed while the player walks inside: he boards
-// his own ship, which is parked in the station, and flies it from there.
+// his own ship, which is parked in the station, and it is launched into
+// the star system outside.
 TEST(StationShipTest, WhenTheStationShipGoesThePlayerInsideBoardsHisOwnShip)
 {
     struct Case
@@ -158,6 +160,8 @@ TEST(StationShipTest, WhenTheStationShipGoesThePlayerInsideBoardsHisOwnShip)
         own->LoadXML(Parse("<ship><MID>903</MID><name>Own</name><mesh>ShipStation.mesh</mesh></ship>"));
         SceneSystem::Get()->EnterScene(own, world.station, Ogre::Vector3(25, 1, 0));
         IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), c.ownShip ? 903 : 0);
+        if (c.ownShip)
+            player->GetPossessionData()->SetShipMID(903);
         PlayerControl::Get()->SetControlledMobile(player, false);
         const int asserts = world.rooms.world.Asserts();
 
@@ -170,6 +174,8 @@ TEST(StationShipTest, WhenTheStationShipGoesThePlayerInsideBoardsHisOwnShip)
         if (c.boards)
         {
             EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), MID(903));
+            // And flies out into the star system the station ship was in.
+            EXPECT_EQ(own->GetOwnScene(), space);
         }
         else
         {

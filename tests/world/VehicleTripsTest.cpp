@@ -1,0 +1,310 @@
+// The player's road through a station: on foot he finds his parked ship
+// marked for boarding, boards it, and its launch takes it through the
+// hangar into the star system; he can get out again at the berth, board a
+// drop ship and leave it; a ship the dock pulls in takes its berth inside.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <OgreDataStream.h>
+#include <OgreMaterialManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreScriptCompiler.h>
+
+#include "core/PlayerControl.h"
+#include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "items/PossessionData.h"
+#include "objects/Dock.h"
+#include "objects/DropShip.h"
+#include "objects/DropShipFactory.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
+#include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
+#include "objects/UsageSystem.h"
+#include "objects/UsageType.h"
+#include "physics/Trigger.h"
+#include "render/CameraSystem.h"
+#include "story/IntroSystem.h"
+#include "travel/DockSpot.h"
+#include "travel/DockSystem.h"
+#include "world/Hangar.h"
+#include "world/SceneWorld.h"
+#include "world/StationRooms.h"
+#include "world/Stellar.h"
+
+using scenetest::Parse;
+using scenetest::Prop;
+using scenetest::StationRooms;
+
+namespace
+{
+constexpr MID kTripStationShip = 900;
+constexpr MID kTripOwnShip = 903;
+
+const Ogre::Vector3 kTripBerth(15, 1, 0);
+const Ogre::Vector3 kTripBerthExit(15, 0, 5);
+const Ogre::Vector3 kTripPadExit(8, 0, 6);
+
+// A hangar room whose gates open at once, a berth for ships and a pad for
+// drop ships launching into it, and the station ship out in Velmora.
+class HangarWithShip
+{
+public:
+    HangarWithShip()
+    {
+        // What the running game has loaded by then: the control schemes the
+        // player's controls switch between, the boarding beam's effect and
+        // trigger, and the star systems' sky boxes.
+        const std::string media(TALMIREK_SOURCE_DIR "/media/");
+        InputSystem::Get()->m_defaultSchemeFolder = media + "spreadsheet/";
+        InputSystem::Get()->LoadControlSchemes();
+        for (const char* file : {"ship_effects.material", "ship_effects.particle"})
+        {
+            Ogre::DataStreamPtr stream(
+                OGRE_NEW Ogre::MemoryDataStream(file, Ogre::DataStreamPtr(OGRE_NEW Ogre::FileStreamDataStream(
+                                                          OGRE_NEW std::ifstream(media + "materials/" + file)))));
+            Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
+        }
+        rooms.world.Write("media/physics/ship_beam_cylinder.phs",
+                          ReadTextFile(TALMIREK_STAGE_DIR "/media/physics/ship_beam_cylinder.phs"));
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.createResourceGroup("Sky");
+        groups.initialiseResourceGroup("Sky");
+        Ogre::MaterialManager::getSingleton().create("Generated/Debris", "Sky");
+
+        const std::string hangarPiece = "<room_piece><mesh>StationHangar.mesh</mesh><room_type>ShipHangar</room_type>"
+                                        "<join_point>0 3 0</join_point><bounding_box_min>0 0 -15</bounding_box_min>"
+                                        "<bounding_box_max>30 12 15</bounding_box_max></room_piece>";
+        const std::string decors = Prop("StationHangar.mesh", Ogre::Vector3::ZERO) +
+                                   Prop("StationHangarGateLower.mesh", Ogre::Vector3(29.7f, 0, 0), false) +
+                                   Prop("StationHangarGateUpper.mesh", Ogre::Vector3(29.7f, 5, 0), false);
+        const std::string keys =
+            "<hangar><name>Bay</name><room_position>15 3 0</room_position>"
+            "<lower_gate>StationHangarGateLower.mesh</lower_gate><upper_gate>StationHangarGateUpper.mesh"
+            "</upper_gate><lower_gate_open_offset>0 -5 0</lower_gate_open_offset><upper_gate_open_offset>0 5 0"
+            "</upper_gate_open_offset><sec_animation>0</sec_animation></hangar>"
+            "<dock_spot><name>berth</name><type>Ship</type><ship_position>15 1 0</ship_position>"
+            "<ship_orientation>1 0 0 0</ship_orientation><person_exit_position>15 0 5</person_exit_position>"
+            "<person_exit_orientation>1 0 0 0</person_exit_orientation><launch_position>20 3 0</launch_position>"
+            "<launch_orientation>1 0 0 0</launch_orientation></dock_spot>"
+            "<dock_spot><name>pad</name><type>DropShip</type><ship_position>8 1 10</ship_position>"
+            "<ship_orientation>1 0 0 0</ship_orientation><person_exit_position>8 0 6</person_exit_position>"
+            "<person_exit_orientation>1 0 0 0</person_exit_orientation><launch_position>20 3 0"
+            "</launch_position><launch_orientation>1 0 0 0</launch_orientation></dock_spot>";
+        station = rooms.Activate("<room_set><name>test</name>" + hangarPiece + "</room_set>", decors, keys,
+                                 "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy>"
+                                 "<skybox>Generated/Debris</skybox></stellar>");
+        if (!station)
+            return;
+        velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
+        stationShip = MakeShip(kTripStationShip, station->GetName());
+        stationShip->SetStation(true);
+        dock = new Dock();
+        if (!stationShip->AddComponent(dock))
+            delete dock;
+        SceneSystem::Get()->EnterScene(stationShip, velmora, Ogre::Vector3(1000, 0, 0));
+        station->SetAssociatedShip(stationShip);
+
+        UsageDirectory::Get()->LoadXML(Parse("<usage><usage_sequence><type>EnterShip</type></usage_sequence>"
+                                             "<usage_sequence><type>EnterDropShip</type></usage_sequence></usage>"));
+        player = PersonFactory::Get()->Instantiate("marine");
+        SceneSystem::Get()->EnterScene(player, station, Ogre::Vector3(5, 1, 0));
+        IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), kTripOwnShip);
+        CameraSystem::Get()->Watch(player->GetMID());
+        PlayerControl::Get()->SetControlledMobile(player, false);
+    }
+    ~HangarWithShip()
+    {
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
+        if (SceneSystem::Get()->HasCurrentScene())
+            SceneSystem::Get()->DeactivateCurrentScene();
+        Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("Sky");
+    }
+
+    static Ship* MakeShip(MID mid, const std::string& name)
+    {
+        Ship* ship = new Ship();
+        ship->LoadXML(Parse("<ship><MID>" + std::to_string(mid) + "</MID><name>" + name +
+                            "</name><mesh>ShipStation.mesh</mesh></ship>"));
+        return ship;
+    }
+
+    // The player's own ship, parked at the berth; it names no pilot.
+    Ship* ParkOwnShip()
+    {
+        Ship* ship = MakeShip(kTripOwnShip, "Own");
+        player->GetPossessionData()->SetShipMID(kTripOwnShip);
+        SceneSystem::Get()->EnterScene(ship, station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "berth");
+        return ship;
+    }
+
+    // A frame of the station ship's dock and of the hangars, at that time.
+    void Frame(float time) const
+    {
+        rooms.world.SetGameTime(time);
+        dock->Update(0.1f);
+        station->UpdateHangars();
+    }
+
+    StationRooms rooms;
+    Station* station = nullptr;
+    Stellar* velmora = nullptr;
+    Ship* stationShip = nullptr;
+    Dock* dock = nullptr;
+    Person* player = nullptr;
+};
+}
+
+TEST(VehicleTrips, ThePlayerBoardsHisParkedShipAndItLeavesThroughTheHangar)
+{
+    HangarWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    Ship* own = world.ParkOwnShip();
+    const int asserts = world.rooms.world.Asserts();
+
+    // On foot in the hangar his ship shows him where to board it.
+    own->Update(0.0f);
+    ASSERT_TRUE(own->HasEnterShipMarker());
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+
+    // Stepping into the beam offers the boarding; using it boards the ship,
+    // which he then steers.
+    world.player->GetUsageData()->AddEntry(UsageType_EnterShip, kTripOwnShip, -1.0f, "");
+    EXPECT_TRUE(UsageSystem::Get()->Use(world.player));
+    EXPECT_EQ(world.player->GetParent(), own);
+    EXPECT_EQ(PlayerControl::Get()->GetControlledMID(), kTripOwnShip);
+    EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), kTripOwnShip);
+    own->Update(0.0f);
+    EXPECT_FALSE(own->HasEnterShipMarker());
+
+    // Queued for launch, he waits for the hangar, which opens for him, and
+    // leaves through it into Velmora, giving up his berth.
+    ASSERT_TRUE(DockSystem::Get()->QueueForLaunch(world.stationShip, own));
+    Hangar* bay = world.station->FindHangar("Bay");
+    ASSERT_NE(bay, nullptr);
+    world.Frame(20.0f);
+    world.Frame(20.0f);
+    EXPECT_TRUE(bay->IsOpen());
+    EXPECT_EQ(own->GetOwnScene(), world.station);
+    world.Frame(22.5f);
+    world.Frame(30.0f);
+    EXPECT_EQ(own->GetOwnScene(), world.station) << "still warming its engines";
+    world.Frame(34.0f);
+    EXPECT_EQ(own->GetOwnScene(), world.velmora);
+    EXPECT_EQ(world.player->GetParent(), own);
+    EXPECT_EQ(world.station->GetDockSpotOccupant("berth"), 0);
+    EXPECT_FALSE(own->HasDockSpot());
+    EXPECT_EQ(world.dock->GetLaunchingShip(), 0);
+    // He comes out at the station ship's launch point, clear of its hull.
+    const Ogre::Vector3 out = world.stationShip->GetLaunchPosition();
+    EXPECT_GT(out.distance(world.stationShip->GetPosition()), 1.0f);
+    EXPECT_TRUE(own->GetPosition().positionEquals(out, 0.01f)) << own->GetPosition() << " " << out;
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+}
+
+TEST(VehicleTrips, ThePlayerGetsOutOfHisShipAtTheBerthsExit)
+{
+    HangarWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    Ship* own = world.ParkOwnShip();
+    SceneSystem* scenes = SceneSystem::Get();
+    scenes->EnterShip(world.player, kTripOwnShip);
+    ASSERT_EQ(world.player->GetParent(), own);
+    const int asserts = world.rooms.world.Asserts();
+
+    scenes->ExitShip(world.player);
+
+    EXPECT_EQ(world.player->GetParent(), nullptr);
+    EXPECT_EQ(world.player->GetOwnScene(), world.station);
+    EXPECT_TRUE(world.player->GetPosition().positionEquals(kTripBerthExit, 0.01f)) << world.player->GetPosition();
+    EXPECT_EQ(PlayerControl::Get()->GetControlledMID(), world.player->GetMID());
+    EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), world.player->GetMID());
+    // The ship stays at its berth, marked for boarding again.
+    EXPECT_EQ(world.station->GetDockSpotOccupant("berth"), kTripOwnShip);
+    own->Update(0.0f);
+    EXPECT_TRUE(own->HasEnterShipMarker());
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+}
+
+TEST(VehicleTrips, ThePlayerBoardsADropShipOnItsPadAndLeavesItAtThePadsExit)
+{
+    HangarWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    DropShipFactory::Get()->LoadXML(
+        Parse("<drop_ships><drop_ship><template>lander</template><name>Lander</name><mesh>Beacon.mesh</mesh>"
+              "</drop_ship></drop_ships>"));
+    DropShip* lander = DropShipFactory::Get()->InstantiateNamed("lander", "Lander");
+    ASSERT_NE(lander, nullptr);
+    SceneSystem* scenes = SceneSystem::Get();
+    scenes->EnterScene(lander, world.station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "pad");
+    const int asserts = world.rooms.world.Asserts();
+
+    world.player->GetUsageData()->AddEntry(UsageType_EnterDropShip, lander->GetMID(), -1.0f, "");
+    EXPECT_TRUE(UsageSystem::Get()->Use(world.player));
+    EXPECT_EQ(world.player->GetParent(), lander);
+    EXPECT_EQ(world.player->GetOwnScene(), nullptr);
+    EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), lander->GetMID());
+    EXPECT_FALSE(world.player->GetUsageData()->HasEntry(UsageType_EnterDropShip, lander->GetMID()));
+
+    scenes->ExitDropShip(world.player);
+    EXPECT_EQ(world.player->GetParent(), nullptr);
+    EXPECT_EQ(world.player->GetOwnScene(), world.station);
+    EXPECT_TRUE(world.player->GetPosition().positionEquals(kTripPadExit, 0.01f)) << world.player->GetPosition();
+    EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), world.player->GetMID());
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+}
+
+TEST(VehicleTrips, AShipAndADropShipPulledInTakeTheirBerthsInside)
+{
+    HangarWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    SceneSystem* scenes = SceneSystem::Get();
+    Ship* guest = HangarWithShip::MakeShip(904, "Guest");
+    scenes->EnterScene(guest, world.velmora, Ogre::Vector3(900, 0, 0));
+    ASSERT_TRUE(world.station->AssignDockSpot("berth", guest));
+    guest->SetDockSpot("berth", world.station->GetName());
+    world.dock->SetDockingShip(904);
+    guest->SetDockingStation(kTripStationShip);
+    guest->Body().SetVelocity(80.0f);
+    DropShipFactory::Get()->LoadXML(
+        Parse("<drop_ships><drop_ship><template>lander</template><name>Lander</name><mesh>Beacon.mesh</mesh>"
+              "</drop_ship></drop_ships>"));
+    DropShip* lander = DropShipFactory::Get()->InstantiateNamed("lander", "Lander");
+    ASSERT_NE(lander, nullptr);
+    scenes->EnterScene(lander, world.velmora, Ogre::Vector3(950, 0, 0));
+    ASSERT_TRUE(world.station->AssignDockSpot("pad", lander));
+    lander->SetDockSpot("pad", world.station->GetName());
+    const int asserts = world.rooms.world.Asserts();
+
+    scenes->EnterStation(world.stationShip, guest);
+    scenes->DropShipEnterStation(world.stationShip, lander);
+
+    EXPECT_EQ(guest->GetOwnScene(), world.station);
+    EXPECT_TRUE(guest->GetPosition().positionEquals(kTripBerth, 0.01f)) << guest->GetPosition();
+    EXPECT_EQ(guest->Body().GetVelocity(), 0.0f);
+    EXPECT_EQ(world.dock->GetDockingShip(), 0);
+    EXPECT_EQ(guest->GetDockingStation(), 0);
+    // Inside, both keep the berths they came for.
+    EXPECT_EQ(world.station->GetDockSpotOccupant("berth"), 904);
+    EXPECT_EQ(guest->GetDockSpotName(), "berth");
+    EXPECT_EQ(lander->GetOwnScene(), world.station);
+    EXPECT_TRUE(lander->GetPosition().positionEquals(Ogre::Vector3(8, 1, 10), 0.01f)) << lander->GetPosition();
+    EXPECT_EQ(world.station->GetDockSpotOccupant("pad"), lander->GetMID());
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+}
+
+TEST(VehicleTrips, TheOwnerOfAShipThatIsGoneOwnsNoShip)
+{
+    HangarWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    Ship* own = world.ParkOwnShip();
+    ASSERT_EQ(own->GetPilotMID(), 0);
+
+    own->QueueDelete(0.0f);
+    world.station->ProcessDeleteQueue(0.0f, true);
+
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(kTripOwnShip), nullptr);
+    EXPECT_EQ(world.player->GetPossessionData()->GetShipMID(), 0);
+}
