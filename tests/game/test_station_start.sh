@@ -4,7 +4,11 @@
 # the second character and Start is clicked. The player then stands on foot
 # in Velmora Station's hangar a few steps from his ship at its berth, the
 # station is his start station. On foot, as the ship flies in test_input_drive,
-# W held for two seconds walks him forward and the mouse turns him.
+# W held for two seconds walks him forward and the mouse turns him; the save
+# made on arrival, loaded, puts him back facing his ship, and short steps
+# towards it, each followed by the use key, take him aboard. Escape launches
+# the ship: the hangar's gate opens and it leaves through it into Velmora,
+# with him aboard.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -50,6 +54,59 @@ sleep 0.5
 save_game turned || { kill "$GAME_PID"; fail "the save after turning"; }
 [ "$($RECORD person "$SAVES/turned.xml" rotation)" != "$($RECORD person "$SAVES/walked.xml" rotation)" ] ||
   { kill "$GAME_PID"; fail "the mouse did not turn the player"; }
+# The save made on arrival puts him back where he stood, facing his ship.
+before="$(log_count "SceneSystem::ActivateScene:  Velmora Station")"
+focus_game
+open_menu || { kill "$GAME_PID"; exit 1; }
+load_game hangar || { kill "$GAME_PID"; fail "the save in the hangar did not load"; }
+wait_for_log_count "SceneSystem::ActivateScene:  Velmora Station" "$before" 120 || { kill "$GAME_PID"; exit 1; }
+wait_for_assets || { kill "$GAME_PID"; exit 1; }
+sleep 2
+
+# The use key, and short steps towards the boarding beam under his ship, until
+# he has boarded it (a longer walk would carry him past the beam).
+step=w
+boarded=""
+until_time=$((SECONDS + 120))
+while [ $SECONDS -lt $until_time ]; do
+  focus_game
+  press e
+  if wait_for_log "EnterShip: " 2 2>/dev/null; then boarded=1; break; fi
+  xdotool keydown "$step"; sleep 0.15; xdotool keyup "$step"
+  sleep 0.3
+done
+[ -n "$boarded" ] || { kill "$GAME_PID"; fail "the player did not board his ship (last save: $walked)"; }
+grep -q "EnterShip: .* to Lantern Moth in Velmora Station" "$LOG" ||
+  { kill "$GAME_PID"; fail "boarded another ship: $(grep -o 'EnterShip: .*' "$LOG")"; }
+
+# Escape over the landing panel launches him: the gate opens, the ship slides
+# out and the star system comes up.
+until_time=$((SECONDS + 60))
+while [ $SECONDS -lt $until_time ] && ! grep -q "launches Lantern Moth" "$LOG"; do
+  focus_game
+  press Escape
+  sleep 2
+done
+grep -q "DockSystem: Velmora Station launches Lantern Moth" "$LOG" ||
+  { kill "$GAME_PID"; fail "the ship was not launched"; }
+wait_for_log "EnterScene: Lantern Moth MID:$ship_mid -> Velmora:" 180 || { kill "$GAME_PID"; fail "no launch into Velmora"; }
+wait_for_log "SceneSystem::ActivateScene:  Velmora" 120 || { kill "$GAME_PID"; fail "Velmora did not come up"; }
+wait_for_assets || { kill "$GAME_PID"; exit 1; }
+# Once the fade from black is over, the star system shows (the sky's stars,
+# the HUD).
+shown=0
+until_time=$((SECONDS + 60))
+while [ $SECONDS -lt $until_time ]; do
+  import -window root "$WORK/launched.png" 2>/dev/null
+  shown="$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/launched.png" 40 40 40 255 255 255 2>/dev/null || echo 0)"
+  [ "${shown:-0}" -gt 500 ] && break
+  sleep 2
+done
+[ "${shown:-0}" -gt 500 ] || { kill "$GAME_PID"; fail "the screen stayed dark after the launch"; }
+save_game launched || { kill "$GAME_PID"; fail "the save in Velmora"; }
+$RECORD ship "$SAVES/launched.xml" >/dev/null || { kill "$GAME_PID"; fail "the player is not flying his ship"; }
+[ "$($RECORD place "$SAVES/launched.xml" "$ship_mid")" = "stellar Velmora" ] ||
+  { kill "$GAME_PID"; fail "the ship is in $($RECORD place "$SAVES/launched.xml" "$ship_mid"), not Velmora"; }
 
 close_game "$GAME_PID"
 echo "1 passed, 0 failed"
