@@ -33,6 +33,21 @@ inline std::string Prop(const std::string& mesh, const Ogre::Vector3& at, bool p
            ">";
 }
 
+// A ship hangar 30 long along x, joined at its inner end; its gates stand at
+// the outer end.
+inline const char* const kHangarPiece = "<room_piece><mesh>StationHangar.mesh</mesh><room_type>ShipHangar</room_type>"
+                                        "<join_point>0 3 0</join_point><bounding_box_min>0 0 -15</bounding_box_min>"
+                                        "<bounding_box_max>30 12 15</bounding_box_max></room_piece>";
+
+// The hangar's walls and its two gates (the gates move, so they have no
+// physics of their own).
+inline std::string HangarProps()
+{
+    return Prop("StationHangar.mesh", Ogre::Vector3::ZERO) +
+           Prop("StationHangarGateLower.mesh", Ogre::Vector3(29.7f, 0, 0), false) +
+           Prop("StationHangarGateUpper.mesh", Ogre::Vector3(29.7f, 5, 0), false);
+}
+
 inline std::string Light(const Ogre::Vector3& at)
 {
     return "<light><type>point</type><position>" + Ogre::StringConverter::toString(at) +

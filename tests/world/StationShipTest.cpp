@@ -567,12 +567,8 @@ TEST(StationShipTest, TheStarsShowWhileAHangarGateIsOpenAndHideInsideTheRooms)
 {
     // A hangar room with gates that move at once, and a berth launching
     // into it.
-    const std::string hangarPiece = "<room_piece><mesh>StationHangar.mesh</mesh><room_type>ShipHangar</room_type>"
-                                    "<join_point>0 3 0</join_point><bounding_box_min>0 0 -15</bounding_box_min>"
-                                    "<bounding_box_max>30 12 15</bounding_box_max></room_piece>";
-    const std::string decors = Prop("StationHangar.mesh", Ogre::Vector3::ZERO) +
-                               Prop("StationHangarGateLower.mesh", Ogre::Vector3(29.7f, 0, 0), false) +
-                               Prop("StationHangarGateUpper.mesh", Ogre::Vector3(29.7f, 5, 0), false);
+    const std::string hangarPiece = scenetest::kHangarPiece;
+    const std::string decors = scenetest::HangarProps();
     const std::string keys =
         "<hangar><name>Bay</name><room_position>15 3 0</room_position>"
         "<lower_gate>StationHangarGateLower.mesh</lower_gate><upper_gate>StationHangarGateUpper.mesh</upper_gate>"

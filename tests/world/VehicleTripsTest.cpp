@@ -74,12 +74,8 @@ public:
         groups.initialiseResourceGroup("Sky");
         Ogre::MaterialManager::getSingleton().create("Generated/Debris", "Sky");
 
-        const std::string hangarPiece = "<room_piece><mesh>StationHangar.mesh</mesh><room_type>ShipHangar</room_type>"
-                                        "<join_point>0 3 0</join_point><bounding_box_min>0 0 -15</bounding_box_min>"
-                                        "<bounding_box_max>30 12 15</bounding_box_max></room_piece>";
-        const std::string decors = Prop("StationHangar.mesh", Ogre::Vector3::ZERO) +
-                                   Prop("StationHangarGateLower.mesh", Ogre::Vector3(29.7f, 0, 0), false) +
-                                   Prop("StationHangarGateUpper.mesh", Ogre::Vector3(29.7f, 5, 0), false);
+        const std::string hangarPiece = scenetest::kHangarPiece;
+        const std::string decors = scenetest::HangarProps();
         const std::string keys =
             "<hangar><name>Bay</name><room_position>15 3 0</room_position>"
             "<lower_gate>StationHangarGateLower.mesh</lower_gate><upper_gate>StationHangarGateUpper.mesh"
