@@ -394,6 +394,7 @@ void InputSystem::Tick(float dt)
             CheckDevices();
             m_cursorTakenX = 0;
             m_cursorTakenY = 0;
+            m_menuKeyTaken = false;
             // The keyboard's and the mouse's events in the order they came.
             // Steering by the mouse reads its motion only: the pointer is
             // kept off the window's edges then, where its motion would stop.
@@ -567,6 +568,15 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
         event.key == kKeyEscape ? Control_MainMenu : m_activeScheme->GetControlForKey(static_cast<int>(event.key));
     if (IsPausedByPlayer() && control != Control_Pause && control != Control_MainMenu && control != Control_Console)
         return true;
+    // One press of the menu key a frame: on a slow machine two presses can
+    // reach one frame, and the second would shut the menu the first opened
+    // before it was ever drawn.
+    if (control == Control_MainMenu)
+    {
+        if (m_menuKeyTaken)
+            return true;
+        m_menuKeyTaken = true;
+    }
     if (CEGUI::GUIContext* context = GuiContext())
     {
         context->injectKeyDown(static_cast<CEGUI::Key::Scan>(event.key));

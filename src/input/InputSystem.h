@@ -291,6 +291,8 @@ private:
     float m_timeLastMainMenuButton = -1.0f;
     // The part of this frame's pointer motion the cursor has taken already
     // (before a button of the same frame).
+    // Whether this frame's events already held a press of the menu key.
+    bool m_menuKeyTaken = false;
     int m_cursorTakenX = 0;
     int m_cursorTakenY = 0;
 };

@@ -129,6 +129,8 @@ void UISystem::HandleEscape()
     if (SceneSystem::Get()->IsDeactivateCurrentSceneRequested() || IsFadedOut() ||
         CameraSystem::Get()->IsPersonCamIntroPlaying())
     {
+        // Logged, so that whoever waits on the menu knows to ask again.
+        LogMsg("UISystem::HandleEscape: no menu while the place fades or its intro plays", 2);
         PlayUISound(UISound_Error);
         return;
     }
@@ -151,7 +153,10 @@ void UISystem::HandleEscape()
         if (menu->IsBackdropUp())
             menu->AskAgainAfterBackdrop();
         else
+        {
+            LogMsg("UISystem::HandleEscape: the menu stays shut", 2);
             PlayUISound(UISound_Error);
+        }
         return;
     }
     menu->ShowMenuPage(UIMainMenu::Page_InGame);

@@ -287,11 +287,47 @@ click_until_log() {
   repeat_until_log "$pattern" 5 3 click_menu "$@"
 }
 
-# Opens the main menu from the running game with Escape (its in-game page).
-# A place that is still loading or fading in refuses the menu: then Escape
-# is pressed again a little later.
+# Whether the place entered last has its assets: while a place loads, the
+# game drops the keys pressed.
+place_ready() {
+  [ "$(log_count "ScenePreload::PreloadSceneAssets: done")" -ge "$(log_count "SceneSystem::ActivateScene:")" ]
+}
+
+# Waits up to $1 seconds (scaled) until the place entered last has its assets.
+wait_for_place_ready() {
+  local started="$EPOCHSECONDS" end
+  end="$(deadline "${1:-60}")"
+  while in_time "$end"; do
+    place_ready && return 0
+    sleep 0.1
+  done
+  place_ready && return 0
+  show_awaited "the place's assets (a 'PreloadSceneAssets: done' line for each 'ActivateScene')" "$started"
+  return 1
+}
+
+# Opens the main menu from the running game with Escape (its in-game page),
+# once the place has its assets. While the place still fades in the game
+# refuses the menu and says so in the log: then Escape is pressed again at
+# once. A press that shows nothing at all is pressed again after a while.
 open_menu() {
-  repeat_until_log "UIMainMenu::ShowMenuPage 1" 3 10 press Escape
+  local page="UIMainMenu::ShowMenuPage 1" refusal="UISystem::HandleEscape: " before refused end
+  wait_for_place_ready 60 || return 1
+  before="$(log_count "$page")"
+  for _ in $(seq 1 10); do
+    refused="$(log_count "$refusal")"
+    press Escape
+    end="$(deadline 10)"
+    while in_time "$end"; do
+      [ "$(log_count "$page")" -gt "$before" ] && return 0
+      [ "$(log_count "$refusal")" -gt "$refused" ] && break
+      sleep 0.1
+    done
+    [ "$(log_count "$page")" -gt "$before" ] && return 0
+    sleep 0.3
+  done
+  show_awaited "'$page' in the log after pressing Escape 10 times"
+  return 1
 }
 
 # Skips the intro slides with Escape; the main menu comes up on its start

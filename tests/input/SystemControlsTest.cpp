@@ -1,7 +1,8 @@
 // The pause key in the player's ship on the game's layout, as the keyboard
 // hands it to the input system: alone it stops and restarts the game clock;
 // under a screen that pauses the game it only sounds the error. Escape while
-// the player has paused resumes the game before the main menu opens.
+// the player has paused resumes the game before the main menu opens; two
+// presses of Escape in one frame open it once.
 #include <gtest/gtest.h>
 
 #include <OISKeyboard.h>
@@ -125,4 +126,30 @@ TEST_F(PauseKey, EscapeWhilePausedByThePlayerResumesBeforeTheMenuOpens)
     // Closing the menu lets the game run: the player's pause is over.
     ui->SetScreenActive(UIScreen_MainMenu, false, true);
     EXPECT_FALSE(time->IsPaused());
+}
+
+TEST_F(PauseKey, TwoEscapesInOneFrameOpenTheMenuOnceAndTheNextFramesEscapeReachesIt)
+{
+    UISystem* ui = UISystem::Get();
+    InputSystem* input = InputSystem::Get();
+    const OIS::KeyEvent escape(nullptr, OIS::KC_ESCAPE, 27);
+    // On a slow machine both presses reach the same frame: the second must not
+    // answer the menu the first opened before it was ever drawn.
+    input->Tick(0.1f);
+    for (int press = 0; press < 2; ++press)
+    {
+        input->keyPressed(escape);
+        input->keyReleased(escape);
+    }
+    m_world.Frames(1, 0.1f);
+    ui->PostRender();  // the frame is drawn
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu));
+    EXPECT_FALSE(ui->IsScreenActive(UIScreen_Dialog));
+
+    // In a later frame Escape is the player's next press, and the menu takes
+    // it: with no pilot on foot in this world, it asks whether to quit.
+    input->Tick(0.1f);
+    input->keyPressed(escape);
+    input->keyReleased(escape);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_Dialog));
 }
