@@ -28,5 +28,7 @@ BUILD="$ROOT/build"
 # Warnings fail the build in CI (.ci/run sets TALMIREK_WARNINGS_AS_ERRORS=ON,
 # as does a CI environment variable); local builds only show them.
 WERROR="${TALMIREK_WARNINGS_AS_ERRORS:-$([ -n "${CI:-}" ] && echo ON || echo OFF)}"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALMIREK_WARNINGS_AS_ERRORS="$WERROR" >/dev/null
+# CI builds with line tables only (TALMIREK_DEBUG_INFO=lines, see CMakeLists.txt).
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALMIREK_WARNINGS_AS_ERRORS="$WERROR" \
+  -DTALMIREK_DEBUG_INFO="${TALMIREK_DEBUG_INFO:-full}" >/dev/null
 ninja -C "$BUILD"
