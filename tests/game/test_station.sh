@@ -67,7 +67,8 @@ CREW_BOX="0.25 0.7 0.42 0.88"
 # Prints the per mille of the crew's part of the picture that changed from
 # one screenshot to the next, the most over eight screenshots half a second
 # apart: their breath is slight, but every few seconds each of them turns
-# the head to look around.
+# the head to look around. Stops looking once 3 per mille have changed (the
+# least that counts as moving).
 crew_motion() {
   local most=0 changed before=""
   for _ in $(seq 1 8); do
@@ -75,6 +76,7 @@ crew_motion() {
     if [ -n "$before" ]; then
       changed="$($PIXELS boxdiff "$before" "$LAST" $CREW_BOX)"
       [ "$changed" -gt "$most" ] && most="$changed"
+      [ "$most" -ge 3 ] && break
     fi
     before="$LAST"
     sleep 0.5

@@ -64,14 +64,19 @@ wait_for_assets || { kill "$GAME_PID"; exit 1; }
 sleep 2
 
 # The use key, and short steps towards the boarding beam under his ship, until
-# he has boarded it (a longer walk would carry him past the beam).
+# he has boarded it (a longer walk would carry him past the beam). The use key
+# is taken within a frame or two: a second and a half tells whether it boarded.
 step=w
 boarded=""
 until_time=$((SECONDS + 120))
 while [ $SECONDS -lt $until_time ]; do
   focus_game
   press e
-  if wait_for_log "EnterShip: " 2 2>/dev/null; then boarded=1; break; fi
+  for _ in $(seq 1 15); do
+    grep -q "EnterShip: " "$LOG" && { boarded=1; break; }
+    sleep 0.1
+  done
+  [ -n "$boarded" ] && break
   xdotool keydown "$step"; sleep 0.15; xdotool keyup "$step"
   sleep 0.3
 done
