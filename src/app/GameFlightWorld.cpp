@@ -606,7 +606,8 @@ int GameFlightWorld::GetPlanetFaction(const Scene* landscape) const
 {
     if (!landscape || !landscape->IsLandscape())
         return 0;
-    const Planet* planet = static_cast<const Landscape*>(landscape)->GetPlanet();
+    // A landscape of no planet (a test ground) belongs to nobody.
+    const Planet* planet = UniverseSystem::Get()->GetPlanetByName(landscape->GetName());
     return planet ? planet->GetFaction() : 0;
 }
 

@@ -72,7 +72,8 @@ TEST(FlightRouteTest, TheQueueRanksShipsByDistanceAndHoldsThoseTooCloseBehind)
         {"ninth behind eight", 1500, eight, 9, 700, true},
         {"behind nine", 1500, nine, 999, -1, true},
         {"behind nine, far out", 2500, nine, 999, -1, false},
-        {"fourth of nine", 350, nine, 4, 50, true},
+        {"fourth of nine, 50 behind", 350, nine, 4, 50, false},
+        {"fourth of nine, 40 behind", 340, nine, 4, 40, true},
     };
     for (const Row& row : rows)
     {

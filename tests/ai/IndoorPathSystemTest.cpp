@@ -9,6 +9,7 @@
 
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
+#include <OgreMaterialManager.h>
 #include <OgreSceneManager.h>
 
 #include "ai/IndoorPathMap.h"
@@ -185,6 +186,9 @@ TEST_F(IndoorPathSystemTest, TheWayIsClearOnlyWithNothingAheadNorBesideThePerson
 TEST_F(IndoorPathSystemTest, TheDebugGraphDrawsAStripAlongEveryConnection)
 {
     IndoorPathSystem* paths = IndoorPathSystem::Get();
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    if (!materials.resourceExists("GalaxyViewWormhole", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
+        materials.create("GalaxyViewWormhole", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     paths->DrawPathMap();
     paths->DrawPathMap();
     Ogre::SceneManager* manager = world.GetSceneManager();
