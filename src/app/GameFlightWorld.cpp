@@ -338,8 +338,9 @@ void GameFlightWorld::MoveTo(Mobile* mobile, const Ogre::Vector3& position) cons
 
 std::vector<Mobile*> GameFlightWorld::QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const
 {
-    const std::set<Mobile*> found = DetectSystem::Get()->QueryNearbyMobiles(centre, radius);
-    return std::vector<Mobile*>(found.begin(), found.end());
+    std::vector<Mobile*> found;
+    DetectSystem::Get()->CollectNearbyMobiles(centre, radius, found);
+    return found;
 }
 
 Mobile* GameFlightWorld::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const
