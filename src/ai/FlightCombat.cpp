@@ -27,13 +27,20 @@ float Reversed(float degrees)
 }
 }
 
+bool FlightSystem::GetShipAndData(Mobile* pilot, Mobile*& ship, PilotData*& data) const
+{
+    ship = GetShip(pilot);
+    data = FlightWorld::Get()->GetPilotData(pilot);
+    return ship && data;
+}
+
 void FlightSystem::ChooseTarget(Mobile* pilot)
 {
-    Mobile* ship = GetShip(pilot);
-    const FlightWorld* world = FlightWorld::Get();
-    PilotData* data = world->GetPilotData(pilot);
-    if (!ship || !data)
+    Mobile* ship = nullptr;
+    PilotData* data = nullptr;
+    if (!GetShipAndData(pilot, ship, data))
         return;
+    const FlightWorld* world = FlightWorld::Get();
     const int faction = world->GetFaction(ship);
     struct Candidate
     {
@@ -235,11 +242,11 @@ void FlightSystem::SetEngagedInSwoop(Mobile* pilot, bool engaged)
 
 void FlightSystem::AimAtTarget(Mobile* pilot, float dt)
 {
-    Mobile* ship = GetShip(pilot);
-    const FlightWorld* world = FlightWorld::Get();
-    PilotData* data = world->GetPilotData(pilot);
-    if (!ship || !data)
+    Mobile* ship = nullptr;
+    PilotData* data = nullptr;
+    if (!GetShipAndData(pilot, ship, data))
         return;
+    const FlightWorld* world = FlightWorld::Get();
     TargetQuery& query = data->GetTargetQuery();
     Mobile* target = world->GetMobileInCurrentScene(query.GetTargetMID());
     if (!target)
@@ -288,11 +295,11 @@ void FlightSystem::AimAtTarget(Mobile* pilot, float dt)
 
 void FlightSystem::FireBeamWhenAimed(Mobile* pilot)
 {
-    Mobile* ship = GetShip(pilot);
-    const FlightWorld* world = FlightWorld::Get();
-    PilotData* data = world->GetPilotData(pilot);
-    if (!ship || !data)
+    Mobile* ship = nullptr;
+    PilotData* data = nullptr;
+    if (!GetShipAndData(pilot, ship, data))
         return;
+    const FlightWorld* world = FlightWorld::Get();
     const FlightWeapons weapons = world->GetWeapons(ship);
     if (!weapons.hasBeam || weapons.energy < 0.0f)
     {
@@ -370,11 +377,11 @@ bool FlightSystem::IsFireBlocked(Mobile* pilot)
 
 void FlightSystem::FireMissileWhenReady(Mobile* pilot)
 {
-    Mobile* ship = GetShip(pilot);
-    const FlightWorld* world = FlightWorld::Get();
-    PilotData* data = world->GetPilotData(pilot);
-    if (!ship || !data)
+    Mobile* ship = nullptr;
+    PilotData* data = nullptr;
+    if (!GetShipAndData(pilot, ship, data))
         return;
+    const FlightWorld* world = FlightWorld::Get();
     const FlightWeapons weapons = world->GetWeapons(ship);
     if (!weapons.hasMissileBay || (weapons.missileMaxAmmo != 0 && weapons.missileAmmo <= 0))
         return;

@@ -11,6 +11,7 @@
 struct FlightEngine;
 class Mobile;
 class Person;
+class PilotData;
 class Scene;
 class Ship;
 
@@ -218,6 +219,8 @@ public:
 
 private:
     Mobile* GetShip(Mobile* pilot) const;
+    // The ship the pilot sits in and his pilot data; false without either.
+    bool GetShipAndData(Mobile* pilot, Mobile*& ship, PilotData*& data) const;
     // The steering with the commands divided by the divisor.
     void SteerScaled(Mobile* ship, float dt, float heading, float pitch, float gain, const FlightEngine& engine,
                      float divisor);
