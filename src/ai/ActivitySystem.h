@@ -24,6 +24,10 @@ public:
     void SetAIDisabled(bool disabled) { m_aiDisabled = disabled; }
     bool IsAIDisabled() const { return m_aiDisabled; }
 
+    // The object the mobile's activity is aimed at; null (and an assertion)
+    // without a target or outside every scene.
+    Mobile* GetTarget(Mobile* mobile) const;
+
 private:
     bool m_aiDisabled = false;
 };

@@ -27,13 +27,20 @@ float Reversed(float degrees)
 }
 }
 
+bool FlightSystem::GetShipAndData(Mobile* pilot, Mobile*& ship, PilotData*& data) const
+{
+    ship = GetShip(pilot);
+    data = FlightWorld::Get()->GetPilotData(pilot);
+    return ship && data;
+}
+
 void FlightSystem::ChooseTarget(Mobile* pilot)
 {
-    Mobile* ship = GetShip(pilot);
-    const FlightWorld* world = FlightWorld::Get();
-    PilotData* data = world->GetPilotData(pilot);
-    if (!ship || !data)
+    Mobile* ship = nullptr;
+    PilotData* data = nullptr;
+    if (!GetShipAndData(pilot, ship, data))
         return;
+    const FlightWorld* world = FlightWorld::Get();
     const int faction = world->GetFaction(ship);
     struct Candidate
     {
@@ -231,4 +238,196 @@ void FlightSystem::SetEngagedInSwoop(Mobile* pilot, bool engaged)
     }
     else
         GAME_ASSERT_FAIL();
+}
+
+void FlightSystem::AimAtTarget(Mobile* pilot, float dt)
+{
+    Mobile* ship = nullptr;
+    PilotData* data = nullptr;
+    if (!GetShipAndData(pilot, ship, data))
+        return;
+    const FlightWorld* world = FlightWorld::Get();
+    TargetQuery& query = data->GetTargetQuery();
+    Mobile* target = world->GetMobileInCurrentScene(query.GetTargetMID());
+    if (!target)
+        return;
+    const FlightWeapons weapons = world->GetWeapons(ship);
+    if (weapons.beamSpeed <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const float distance = query.GetDistanceToSurface();
+    const float lead = distance / weapons.beamSpeed;
+    float heading = query.GetPredictedHeadingAngle(lead);
+    float pitch = query.GetPredictedPitchAngle(lead);
+
+    const FlightBody own = world->GetBody(ship);
+    if (own.shieldRadius <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // Something big between the ship and its target: aim past its side.
+    const Ogre::Vector3 direction = (world->GetBody(target).position - own.position).normalisedCopy();
+    Mobile* hit = world->RayCast(own.position + direction * 1.1f * own.shieldRadius, direction, distance);
+    if (hit && hit != target)
+    {
+        GAME_ASSERT(hit != ship);
+        if (hit != ship && world->GetBody(hit).radius > 200.0f)
+        {
+            TargetQuery around(pilot);
+            around.SetTarget(world->GetBody(hit).mid);
+            heading += heading < around.GetHeadingAngle() ? -20.0f : 20.0f;
+            pitch += pitch < around.GetPitchAngle() ? -20.0f : 20.0f;
+            world->Diagnose(ship, "Avoiding Something Big");
+        }
+    }
+    const FlightEngine engine = world->GetEngine(ship);
+    if (!engine.present)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // The faster the ship flies the harder it turns: gentler commands.
+    SteerScaled(ship, dt, heading, pitch, 1.0f, engine, engine.speedFraction);
+}
+
+void FlightSystem::FireBeamWhenAimed(Mobile* pilot)
+{
+    Mobile* ship = nullptr;
+    PilotData* data = nullptr;
+    if (!GetShipAndData(pilot, ship, data))
+        return;
+    const FlightWorld* world = FlightWorld::Get();
+    const FlightWeapons weapons = world->GetWeapons(ship);
+    if (!weapons.hasBeam || weapons.energy < 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (weapons.energy < 2.0f * weapons.beamEnergyCost)
+    {
+        world->SetBeamCharging(ship, false);
+        return;
+    }
+    const float now = GameNow();
+    if (weapons.beamCharging)
+    {
+        const float burst = static_cast<float>(weapons.beamTechLevel) * 0.5f + 3.0f;
+        if (now - weapons.beamChargeStart > GetBurstDurationMultiplier(pilot, ship) * burst)
+        {
+            world->SetBeamCharging(ship, false);
+            return;
+        }
+    }
+    else if (now - weapons.beamChargeStop < GetBeamCooldownMultiplier(pilot, ship) * 3.0f)
+        return;
+    if (IsFireBlocked(pilot))
+    {
+        world->SetBeamCharging(ship, false);
+        return;
+    }
+    if (weapons.beamSpeed <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    TargetQuery& query = data->GetTargetQuery();
+    const float lead = query.GetDistanceToSurface() / weapons.beamSpeed;
+    const float heading = query.GetPredictedHeadingAngle(lead);
+    const float pitch = query.GetPredictedPitchAngle(lead);
+    // The nearer the target, the wider the angle it is shot at.
+    float angle = data->GetFireAngle();
+    switch (query.GetRangeCategory())
+    {
+    case Range_Medium:
+        angle *= 1.5f;
+        break;
+    case Range_Close:
+        angle *= 2.0f;
+        break;
+    case Range_TooClose:
+        angle *= 3.0f;
+        break;
+    default:
+        break;
+    }
+    if (!weapons.beamCharging && data->GetTimeNextFire() == -1.0f && world->GetEnergyFraction(ship) == 1.0f &&
+        query.IsTargetInFront() && std::fabs(heading) < angle && std::fabs(pitch) < angle)
+        data->SetTimeNextFire(now + data->GetReactionTime() * GetReactionMultiplier(pilot, ship));
+    if (data->GetTimeNextFire() != -1.0f && now > data->GetTimeNextFire())
+    {
+        world->SetBeamCharging(ship, true);
+        data->SetTimeNextFire(-1.0f);
+    }
+}
+
+bool FlightSystem::IsBeamCharging(Mobile* pilot)
+{
+    Mobile* ship = GetShip(pilot);
+    return ship && FlightWorld::Get()->GetWeapons(ship).beamCharging;
+}
+
+bool FlightSystem::IsFireBlocked(Mobile* pilot)
+{
+    GetShip(pilot);
+    return false;
+}
+
+void FlightSystem::FireMissileWhenReady(Mobile* pilot)
+{
+    Mobile* ship = nullptr;
+    PilotData* data = nullptr;
+    if (!GetShipAndData(pilot, ship, data))
+        return;
+    const FlightWorld* world = FlightWorld::Get();
+    const FlightWeapons weapons = world->GetWeapons(ship);
+    if (!weapons.hasMissileBay || (weapons.missileMaxAmmo != 0 && weapons.missileAmmo <= 0))
+        return;
+    const float now = GameNow();
+    if (data->GetTimeNextMissile() == -1.0f)
+    {
+        data->SetTimeNextMissile(now + GetMissileInterval(ship, pilot));
+        return;
+    }
+    TargetQuery& query = data->GetTargetQuery();
+    const MID target = query.GetTargetMID();
+    if (now < data->GetTimeNextMissile() || world->IsMissileTargetReserved(target))
+        return;
+    // No missile into the player's jump: it could never reach him.
+    Mobile* player = world->GetPlayerShip();
+    if (player && world->IsJumpEngaged(player))
+    {
+        data->SetTimeNextMissile(now + GetMissileInterval(ship, pilot));
+        return;
+    }
+    const float distance = query.GetDistanceToSurface();
+    const float nearest = player && target == world->GetBody(player).mid ? 750.0f : 500.0f;
+    if (distance < nearest || distance > 0.75f * weapons.missileRange)
+        return;
+    if (weapons.missileSpeed <= 0.0f)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const float lead = distance / weapons.missileSpeed;
+    if (!query.IsTargetInFront() || std::fabs(query.GetPredictedHeadingAngle(lead)) > 5.0f ||
+        std::fabs(query.GetPredictedPitchAngle(lead)) > 5.0f)
+        return;
+    world->LaunchMissile(ship);
+    data->SetTimeNextMissile(now + GetMissileInterval(ship, pilot));
+    world->ReserveMissileTarget(target);
+}
+
+float FlightSystem::GetMissileInterval(Mobile* ship, Mobile* pilot)
+{
+    const int level = FlightWorld::Get()->GetShipInfo(ship).upgradeLevel;
+    if (level <= 0)
+    {
+        GAME_ASSERT_FAIL();
+        return 0.0f;
+    }
+    const float shortest = static_cast<float>(22 - 2 * level);
+    return MathUtil::RangeRandom(shortest, 2.0f * shortest) * GetMissileIntervalMultiplier(pilot, ship);
 }

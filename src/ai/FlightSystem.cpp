@@ -155,21 +155,27 @@ Mobile* FlightSystem::GetShip(Mobile* pilot) const
 
 void FlightSystem::Steer(Mobile* ship, float dt, float heading, float pitch, float gain)
 {
-    const FlightWorld* world = FlightWorld::Get();
-    const FlightEngine engine = world->GetEngine(ship);
+    const FlightEngine engine = FlightWorld::Get()->GetEngine(ship);
     if (!engine.present)
     {
         GAME_ASSERT_FAIL();
         return;
     }
+    SteerScaled(ship, dt, heading, pitch, gain, engine, engine.thrustIntensity);
+}
+
+void FlightSystem::SteerScaled(Mobile* ship, float dt, float heading, float pitch, float gain,
+                               const FlightEngine& engine, float divisor)
+{
+    const FlightWorld* world = FlightWorld::Get();
     const float maxRate = engine.maxPitchRate;
     const float intensity = engine.thrustIntensity;
-    if (maxRate == 0.0f || intensity == 0.0f)
+    if (maxRate == 0.0f || divisor == 0.0f)
         return;
-    const float pitchCommand = MathUtil::Clamp(pitch / maxRate / intensity * gain, -1.0f, 1.0f);
+    const float pitchCommand = MathUtil::Clamp(pitch / maxRate / divisor * gain, -1.0f, 1.0f);
     world->ApplyControlSmoothed(ship, FlightCommand_Down, pitchCommand, dt);
     // The heading is scaled by the pitch rate too: both axes answer alike.
-    const float headingCommand = MathUtil::Clamp(heading / maxRate / intensity * gain, -1.0f, 1.0f);
+    const float headingCommand = MathUtil::Clamp(heading / maxRate / divisor * gain, -1.0f, 1.0f);
     if (!world->IsInCurrentScene(ship))
     {
         GAME_ASSERT_FAIL();

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <vector>
 
 #include <OgreVector.h>
 
@@ -7,8 +8,11 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+struct FlightEngine;
 class Mobile;
 class Person;
+class PilotData;
+class Scene;
 class Ship;
 
 // How AI pilots fly ships. It keeps no state of its own per ship: each
@@ -120,6 +124,94 @@ public:
     float GetSwoopDistance(Mobile* pilot);
     void SetEngagedInSwoop(Mobile* pilot, bool engaged);
 
+    // Turns onto where the target will be when a beam shot reaches it,
+    // swerving past anything big in the line of fire.
+    void AimAtTarget(Mobile* pilot, float dt);
+    // Charges the beam once the target has stayed within the pilot's fire
+    // angle for his reaction time, and stops after a burst or without
+    // energy for two shots; after a burst the beam cools.
+    void FireBeamWhenAimed(Mobile* pilot);
+    bool IsBeamCharging(Mobile* pilot);
+    // Whether something keeps the pilot from firing: nothing does.
+    bool IsFireBlocked(Mobile* pilot);
+    // Launches a missile when one is due, the target lies ahead within the
+    // missile's reach and no other missile is on its way to it.
+    void FireMissileWhenReady(Mobile* pilot);
+    // Seconds until the pilot's next missile: fewer on better ships and
+    // when losing.
+    float GetMissileInterval(Mobile* ship, Mobile* pilot);
+
+    // --- Routes and wormholes (FlightRoute.cpp) ------------------------------
+    // What a flight step reports to the task that runs it.
+    enum Status
+    {
+        Status_Running = 1,
+        Status_Done = 2,
+        Status_Failed = 3,
+    };
+    // The navigation stages a route can start with (the navigation tasks'
+    // numbering).
+    enum Stage
+    {
+        Stage_None = 0,
+        Stage_InitJumpToWormhole = 1,
+        Stage_FlyingToWormhole = 3,
+        Stage_InitJumpToTarget = 5,
+        Stage_FlyingToTarget = 7,
+    };
+    // The tasks that fly ships along routes; only their ships queue at
+    // wormholes.
+    static constexpr int kTaskPathToHomeStation = 6;
+    static constexpr int kTaskPathToTarget = 7;
+    // Where a ship lines up before a wormhole.
+    struct EntryOrder
+    {
+        bool inFront = false;
+        bool close = false;
+        int order = 999;
+        // How much farther than the ship ahead in the queue it is; -1 at the
+        // head of the queue.
+        float gap = -1.0f;
+    };
+
+    // Plans the wormholes from the pilot's star system to his activity's
+    // target's; true when there is such a route (or one is planned already).
+    bool PlanWormholeRoute(Mobile* pilot);
+    // The next wormhole of the pilot's route in his star system. Peeking
+    // leaves the route alone; otherwise wormholes of other systems are
+    // dropped from its front. Null when there is none.
+    Mobile* GetNextRouteWormhole(Mobile* pilot, bool peek);
+    // Jump or fly, to the destination when it is in the scene, else to the
+    // next wormhole of the route.
+    int ChooseNavigationStage(Scene* scene, Mobile* destination, Mobile* pilot, Mobile* ship);
+    // The ship brakes a moment before asking for a jump: true while it waits.
+    bool PauseBeforeJump(Mobile* pilot, float dt);
+    // Gets the ship to jump to the next wormhole of its route.
+    int FlyToRouteWormhole(Mobile* pilot, Mobile* ship, Scene* scene, float dt);
+    // Gets the ship to jump to the destination; a jump under way is done.
+    int FlyToTargetOrJump(Mobile* destination, Scene* scene, Mobile* ship, Mobile* pilot, float dt);
+    // Flies straight on while the jump lasts; done without one.
+    int HoldCourseDuringJump(Mobile* ship, Scene* scene, Mobile* pilot, float dt);
+    // Lines up behind the ships ahead and flies into the route's wormhole.
+    int FlyIntoWormhole(Scene* scene, Mobile* ship, Mobile* pilot, float dt);
+    // The ship's place in the queue of its faction's ships entering the
+    // wormhole, and whether it is lined up in front of it and close.
+    EntryOrder ComputeWormholeEntryOrder(Mobile* wormhole, Mobile* ship);
+    // The place in the queue of a ship at that squared distance from the
+    // wormhole, behind the others' squared distances (only the eight nearest
+    // count); inFront and close are left false.
+    static EntryOrder RankInEntryQueue(float squaredDistance, std::vector<float> othersSquared);
+    // Whether a ship that far from the wormhole holds back for the ship
+    // ahead: near the wormhole, out of the queue's first eight or too close
+    // behind the ship ahead.
+    static bool MustWaitForEntry(const EntryOrder& entry, float distance);
+    // In a wormhole tunnel: follows the tunnel's path. Elsewhere done.
+    int HoldAtStablePoint(Mobile* pilot, Scene* scene, Mobile* ship, float dt);
+    // Waits in the tunnel for the ships of the fleet still to launch.
+    int WaitForFleetAtStablePoint(Mobile* ship, Mobile* pilot, float dt);
+    // Flies toward the destination until within the radius of it.
+    int FlyToMobile(Mobile* destination, Scene* scene, Mobile* pilot, Mobile* ship, float radius, float dt);
+
     // The gain of the steering toward a heading and pitch.
     static constexpr float kSteeringGain = 1.5f;
     // Heading and pitch in degrees, scaled by the gain, into engine commands.
@@ -127,6 +219,11 @@ public:
 
 private:
     Mobile* GetShip(Mobile* pilot) const;
+    // The ship the pilot sits in and his pilot data; false without either.
+    bool GetShipAndData(Mobile* pilot, Mobile*& ship, PilotData*& data) const;
+    // The steering with the commands divided by the divisor.
+    void SteerScaled(Mobile* ship, float dt, float heading, float pitch, float gain, const FlightEngine& engine,
+                     float divisor);
     void FlyFraction(Mobile* pilot, float dt, float normal, float speedy, float slow);
 
     struct Sample

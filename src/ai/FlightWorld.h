@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include <OgreQuaternion.h>
@@ -8,7 +10,13 @@
 
 class Mobile;
 class Person;
+namespace Ogre
+{
+class SceneManager;
+}
+class PathData;
 class PilotData;
+class Scene;
 class Ship;
 
 // Where an object stands and how it moves, as a pilot sees it.
@@ -59,6 +67,27 @@ struct FlightShipInfo
     float healthFraction = 0.0f;
     float timeJumpExit = -1.0f;
     float timeEnteredScene = -1.0f;
+};
+
+// A ship's weapons as the pilot times them.
+struct FlightWeapons
+{
+    bool hasBeam = false;
+    bool beamCharging = false;
+    float beamChargeStart = -1.0f;
+    float beamChargeStop = -1.0f;
+    float beamEnergyCost = 0.0f;
+    int beamTechLevel = 0;
+    // How fast the beam's shots fly.
+    float beamSpeed = 0.0f;
+    // The energy bank's energy; below 0 without a bank.
+    float energy = -1.0f;
+    bool hasMissileBay = false;
+    // 0: unlimited.
+    int missileMaxAmmo = 0;
+    int missileAmmo = 0;
+    float missileSpeed = 0.0f;
+    float missileRange = 0.0f;
 };
 
 // What the AI pilots read of the objects they fly and meet, and what they ask
@@ -135,6 +164,14 @@ public:
     virtual void TurnTo(Mobile* mobile, const Ogre::Quaternion& orientation) const = 0;
     // The ship's beam charges, or stops.
     virtual void SetBeamCharging(Mobile* ship, bool charging) const = 0;
+    virtual FlightWeapons GetWeapons(const Mobile* ship) const = 0;
+    // The missile bay's fire control pressed.
+    virtual void LaunchMissile(Mobile* ship) const = 0;
+    // While a missile is on its way to the target no other is launched at it.
+    virtual bool IsMissileTargetReserved(MID target) const = 0;
+    virtual void ReserveMissileTarget(MID target) const = 0;
+    // A line for the diagnosis text when the object is the one diagnosed.
+    virtual void Diagnose(const Mobile* mobile, const std::string& text) const = 0;
     // Moves the object at once (through its physics while it has any).
     virtual void MoveTo(Mobile* mobile, const Ogre::Vector3& position) const = 0;
 
@@ -153,6 +190,53 @@ public:
     // An object too big to fly through (an asteroid, a wormhole, a planet, a
     // station or a battleship): its radius; false for anything else.
     virtual bool GetLargeObstacleRadius(Mobile* mobile, float& radius) const = 0;
+
+    // --- Routes through the galaxy ---------------------------------------------
+    // The star system the object, or the object it is inside, stands in;
+    // null outside one.
+    virtual Scene* GetStellarOf(const Mobile* mobile) const = 0;
+    // A star system whose path runs between wormholes (a wormhole tunnel).
+    virtual bool IsWormholeTunnel(const Scene* scene) const = 0;
+    virtual bool IsCurrentScene(const Scene* scene) const = 0;
+    virtual bool IsInScene(const Mobile* mobile, const Scene* scene) const = 0;
+    // The wormholes to pass from one star system to the other, in order;
+    // false when none lead there.
+    virtual bool FindWormholeRoute(Scene* from, Scene* to, std::vector<MID>& route) const = 0;
+    // The object the person's activity is aimed at, and the task it runs.
+    virtual Mobile* GetActivityTarget(Mobile* person) const = 0;
+    virtual int GetActivityTask(const Mobile* person) const = 0;
+    // The pilot of a ship (aboard it, when asked).
+    virtual Mobile* GetPilotOfMobile(const Mobile* ship, bool aboardOnly) const = 0;
+    // A jump to the target is worth it: the ship is well beyond where a
+    // jump to it would stop.
+    virtual bool IsBeyondJumpThreshold(Mobile* ship, Mobile* target) const = 0;
+    virtual bool RequestJump(Mobile* target, Mobile* ship) const = 0;
+    virtual void EnterWormhole(Mobile* wormhole, Mobile* ship) const = 0;
+    // The point of the tunnel's path the distance on from the object's
+    // nearest point of it.
+    virtual Ogre::Vector3 FindPointAlongTunnel(const Mobile* mobile, float distance) const = 0;
+    // The ship's fleet: whether it has one, whether the ship leads it, and
+    // whether the ship the camera watches is in a tunnel with it.
+    virtual bool HasFleet(const Mobile* ship) const = 0;
+    virtual bool IsFleetLeadShip(const Mobile* ship) const = 0;
+    virtual bool IsWatchedShipInTunnelWithFleet(const Mobile* ship) const = 0;
+    virtual bool IsWaitingForFleetLaunch(Mobile* pilot) const = 0;
+    virtual void SendEngageJumpMessage(Mobile* target, Mobile* pilot) const = 0;
+
+    // --- On foot (the path finders read the same world) ------------------------
+    virtual PathData* GetPathData(const Mobile* person) const = 0;
+    // Half of the person's length plus half its width: how far out beside
+    // it a way must be clear.
+    virtual float GetSideReach(Mobile* person) const = 0;
+    // A ray between two points against the collision groups of the mask: a
+    // line-of-fire result, 6 when it meets nothing.
+    virtual int TestRayBetweenPoints(const Ogre::Vector3& from, const Ogre::Vector3& to, uint32_t mask) const = 0;
+    // The damage the attacker did the victim within the last seconds.
+    virtual float GetDamageBy(Mobile* victim, MID attacker, float seconds) const = 0;
+    // The scene manager of the active scene; null without one.
+    virtual Ogre::SceneManager* GetActiveSceneManager() const = 0;
+    // The faction of the planet under a landscape; 0 without one.
+    virtual int GetPlanetFaction(const Scene* landscape) const = 0;
 
 protected:
     FlightWorld();

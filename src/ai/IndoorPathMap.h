@@ -30,6 +30,7 @@ public:
     // The nodes reachable from the node; null, with an assertion, for a node
     // that does not exist or leads nowhere.
     const std::set<int>* GetConnections(int id) const;
+    bool HasConnections(int id) const { return m_connections.count(id) != 0; }
     // The nodes of a room piece; null, with an assertion, for a piece
     // without nodes.
     const std::set<int>* GetNodesOfRoomPiece(int roomPiece) const;

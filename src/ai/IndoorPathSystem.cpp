@@ -1,9 +1,15 @@
 #include "ai/IndoorPathSystem.h"
 
+#include "ai/FlightWorld.h"
 #include "ai/IndoorPathMap.h"
 #include "ai/PathData.h"
 #include "ai/PathSystem.h"
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
+#include <OgreSceneManager.h>
 
 IndoorPathSystem::IndoorPathSystem() = default;
 
@@ -134,4 +140,93 @@ bool IndoorPathSystem::PathToPosition(PathData& path, const Ogre::Vector3& from,
             path.dir_path_node = toward.normalisedCopy();
     }
     return true;
+}
+
+namespace
+{
+// What a ray that meets nothing answers.
+constexpr int kRayNothingHit = 6;
+// The ray ahead meets anything solid; the rays beside the person only the
+// walls and floors (groups 0, 5 and 6).
+constexpr uint32_t kWayAheadGroups = 1;
+constexpr uint32_t kWayBesideGroups = 97;
+constexpr float kClearWayKeepSeconds = 1.0f;
+constexpr const char* kGraphName = "IndoorPathSystem::DrawPathMap";
+}
+
+bool IndoorPathSystem::IsWayClear(Mobile* mobile, const Ogre::Vector3& position)
+{
+    const FlightWorld* world = FlightWorld::Get();
+    PathData* path = mobile && world ? world->GetPathData(mobile) : nullptr;
+    if (!path)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const float now = GameNow();
+    if (path->m_clearWayTime != -1.0f && path->m_clearWayPosition == position &&
+        now - path->m_clearWayTime < kClearWayKeepSeconds)
+        return path->m_clearWayResult == kRayNothingHit;
+    const FlightBody body = world->GetBody(mobile);
+    const Ogre::Vector3 facing = body.orientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    const Ogre::Vector3 side = (Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y) * facing).normalisedCopy() *
+                               world->GetSideReach(mobile);
+    const int results[] = {
+        world->TestRayBetweenPoints(body.position, position, kWayAheadGroups),
+        world->TestRayBetweenPoints(body.position + side, position + side, kWayBesideGroups),
+        world->TestRayBetweenPoints(body.position - side, position - side, kWayBesideGroups),
+    };
+    int result = kRayNothingHit;
+    for (int ray : results)
+        if (ray != kRayNothingHit)
+            result = ray;
+    path->m_clearWayResult = result;
+    path->m_clearWayPosition = position;
+    path->m_clearWayTime = now;
+    return result == kRayNothingHit;
+}
+
+void IndoorPathSystem::DrawPathMap()
+{
+    const FlightWorld* world = FlightWorld::Get();
+    Ogre::SceneManager* manager = world ? world->GetActiveSceneManager() : nullptr;
+    if (!m_station || !m_pathMap || !manager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::BillboardSet* set = nullptr;
+    if (manager->hasBillboardSet(kGraphName))
+        set = manager->getBillboardSet(kGraphName);
+    else
+    {
+        set = manager->createBillboardSet(kGraphName, 100);
+        set->setMaterialName("GalaxyViewWormhole");
+        set->setBillboardType(Ogre::BBT_ORIENTED_SELF);
+        // Each strip starts at its node and runs along its connection.
+        set->setBillboardOrigin(Ogre::BBO_BOTTOM_CENTER);
+        Ogre::SceneNode* node = manager->hasSceneNode(kGraphName)
+                                    ? manager->getSceneNode(kGraphName)
+                                    : manager->getRootSceneNode()->createChildSceneNode(kGraphName);
+        node->attachObject(set);
+    }
+    set->clear();
+    set->setVisible(true);
+    const Ogre::Vector3 raise(0.0f, 0.3f, 0.0f);
+    for (int id = 0; id < m_pathMap->GetNodeCount(); ++id)
+    {
+        const std::set<int>* connections = m_pathMap->HasConnections(id) ? m_pathMap->GetConnections(id) : nullptr;
+        if (!connections)
+            continue;
+        const Ogre::Vector3 from = m_pathMap->GetNodePosition(id) + raise;
+        for (int next : *connections)
+        {
+            const Ogre::Vector3 way = m_pathMap->GetNodePosition(next) + raise - from;
+            Ogre::Billboard* strip = set->createBillboard(from, Ogre::ColourValue::White);
+            if (!strip)
+                continue;
+            strip->mDirection = way.normalisedCopy();
+            strip->setDimensions(0.1f, way.length());
+        }
+    }
 }

@@ -56,6 +56,14 @@ public:
     bool PathToStationDestination(PathData& path, const Ogre::Vector3& from, const StationPathDestination& destination);
     bool PathToPosition(PathData& path, const Ogre::Vector3& from, const Ogre::Vector3& position);
 
+    // Whether the person can walk straight to the position: nothing in the
+    // way ahead of it nor beside it on either side. The answer for the same
+    // position is kept for a second.
+    bool IsWayClear(Mobile* mobile, const Ogre::Vector3& position);
+    // Debug view of the walking graph: a thin white strip along every
+    // connection, a little above the floor.
+    void DrawPathMap();
+
 private:
     float LeastCostEstimate(int start, int end) override;
     void AdjacentCost(int state, std::vector<pathfind::StateCost>& adjacent) override;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <OgreBillboardSet.h>
+#include <OgreSceneManager.h>
+
+#include "ai/FlightWorld.h"
 #include "ai/PathData.h"
 #include "ai/PathMap.h"
 #include "core/GameRun.h"
@@ -1241,4 +1245,161 @@ void PathSystem::Wander(Mobile* mobile, float dt)
             data.m_wanderAction = kActionIdle;
     }
     Request(*person, data.m_wanderAction);
+}
+
+namespace
+{
+constexpr float kCoverThreatRadius = 100.0f;
+constexpr float kCoverTooCloseDistance = 10.0f;
+constexpr int kNeutralFaction = 8;
+constexpr int kRelationHostile = 4;
+constexpr float kRecentDamageSeconds = 10.0f;
+constexpr float kRecentDamageWeight = 15.0f;
+
+bool IsHostileTo(const FlightWorld* world, Mobile* other, int faction)
+{
+    return faction != kNeutralFaction && world->GetRelation(world->GetFaction(other), faction) == kRelationHostile;
+}
+
+// The debug marker set of that name in the landscape, emptied.
+Ogre::BillboardSet* DebugMarkers(Landscape* landscape, const char* name, unsigned pool)
+{
+    Ogre::SceneManager* manager = landscape ? landscape->GetSceneManager() : nullptr;
+    if (!manager)
+        return nullptr;
+    Ogre::BillboardSet* set = nullptr;
+    if (manager->hasBillboardSet(name))
+        set = manager->getBillboardSet(name);
+    else
+    {
+        set = manager->createBillboardSet(name, pool);
+        set->setMaterialName("pathnode");
+        set->setDefaultDimensions(5.0f, 5.0f);
+        set->setBounds(Ogre::AxisAlignedBox(Ogre::AxisAlignedBox::EXTENT_INFINITE), 0.0f);
+        set->setRenderQueueGroup(93);
+        set->setCastShadows(false);
+        Ogre::SceneNode* node = manager->hasSceneNode(name) ? manager->getSceneNode(name)
+                                                            : manager->getRootSceneNode()->createChildSceneNode(name);
+        node->attachObject(set);
+    }
+    set->clear();
+    return set;
+}
+}
+
+bool PathSystem::PickBestCover(Mobile* mobile, const std::vector<Ogre::Vector3>& candidates, Ogre::Vector3& best) const
+{
+    const FlightWorld* world = FlightWorld::Get();
+    if (!mobile || !m_landscape || !world || !world->IsCurrentScene(m_landscape))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const int faction = world->GetFaction(mobile);
+    const bool home = faction != 0 && world->GetPlanetFaction(m_landscape) == faction;
+    float bestScore = 0.0f;
+    for (const Ogre::Vector3& point : candidates)
+    {
+        Ogre::Vector3 sum = Ogre::Vector3::ZERO;
+        int count = 0;
+        int close = 0;
+        for (Mobile* other : world->QueryNearbyMobiles(point, kCoverThreatRadius))
+        {
+            if (!IsHostileTo(world, other, faction))
+                continue;
+            const Ogre::Vector3 toward = world->GetBody(other).position - point;
+            sum += toward.normalisedCopy();
+            ++count;
+            if (toward.length() < kCoverTooCloseDistance)
+                ++close;
+        }
+        if (count == 0)
+            continue;
+        // Hostiles all on one side score 1, spread round it less.
+        float score = sum.length() / static_cast<float>(count) +
+                      std::min(std::max(static_cast<float>(count) * 0.02f, 0.0f), 0.2f) -
+                      0.1f * static_cast<float>(close);
+        if (home)
+        {
+            // At home the colony lies behind: cover facing it is worth less.
+            Ogre::Vector3 toColony = m_landscape->GetColonyCenter() - point;
+            toColony.y = 0.0f;
+            if (toColony != Ogre::Vector3::ZERO && sum != Ogre::Vector3::ZERO)
+                score -= MathUtil::Clamp(toColony.normalisedCopy().dotProduct(sum), -0.3f, 0.3f);
+        }
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = point;
+        }
+    }
+    return bestScore != 0.0f;
+}
+
+Ogre::Vector3 PathSystem::GetThreatDirection(int faction, const Ogre::Vector3& position, float radius,
+                                             Mobile* mobile) const
+{
+    const FlightWorld* world = FlightWorld::Get();
+    Ogre::Vector3 sum = Ogre::Vector3::ZERO;
+    if (!world || faction == kNeutralFaction)
+        return sum;
+    for (Mobile* other : world->QueryNearbyMobiles(position, radius))
+    {
+        if (other == mobile || !IsHostileTo(world, other, faction))
+            continue;
+        const Ogre::Vector3 toward = world->GetBody(other).position - position;
+        if (toward == Ogre::Vector3::ZERO)
+            continue;
+        const bool hurtUs =
+            mobile && world->GetDamageBy(mobile, world->GetBody(other).mid, kRecentDamageSeconds) > 0.0f;
+        sum += toward.normalisedCopy() * (hurtUs ? kRecentDamageWeight : 1.0f);
+    }
+    if (sum != Ogre::Vector3::ZERO)
+        sum.normalise();
+    return sum;
+}
+
+void PathSystem::DisplayPathNodes(const std::vector<int>& path)
+{
+    Ogre::BillboardSet* set = DebugMarkers(m_landscape, "PathSystem::DisplayPathNodes", 100);
+    if (!set)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    for (int cell : path)
+        set->createBillboard(GetCellCentreOnGround(cell), Ogre::ColourValue::White);
+}
+
+void PathSystem::DisplayPathMap(const Mobile* mobile, const Ogre::Vector3& position)
+{
+    PathMap* map = GetPathMap();
+    Ogre::BillboardSet* set = DebugMarkers(m_landscape, "PathSystem::DisplayPathMap", 625);
+    if (!set || !map || !mobile || !map->IsInGrid(position))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    constexpr int kReach = 12;
+    const float limit = WalkableSlope(mobile);
+    const int columns = map->GetColumnCount();
+    const int centre = map->GetCellIndex(position);
+    const int row = centre / columns;
+    const int column = centre % columns;
+    for (int r = std::max(row - kReach, 0); r <= std::min(row + kReach, map->GetRowCount() - 1); ++r)
+        for (int c = std::max(column - kReach, 0); c <= std::min(column + kReach, columns - 1); ++c)
+        {
+            const int cell = r * columns + c;
+            const float slope = map->GetSlope(cell);
+            Ogre::ColourValue colour = Ogre::ColourValue::Green;
+            if (map->IsBlocked(cell))
+                colour = Ogre::ColourValue(0.45f, 0.11f, 1.0f, 1.0f);
+            else if (slope > limit)
+                colour = Ogre::ColourValue::Red;
+            else if (slope > 0.7f * limit)
+                colour = Ogre::ColourValue(1.0f, 1.0f, 0.0f, 1.0f);
+            else if (slope > 0.4f * limit)
+                colour = Ogre::ColourValue::Blue;
+            set->createBillboard(GetCellCentreOnGround(cell), colour);
+        }
 }

@@ -129,6 +129,22 @@ public:
     void ReleaseCover(MID owner, const Ogre::Vector3& position);
     bool IsCoverClaimed(const Ogre::Vector3& position) const;
     const std::map<MID, Ogre::Vector3>& GetCoverClaims() const { return m_coverClaims; }
+    // The candidate with the best cover from the hostiles within 100 of it:
+    // all on one side, a few rather than one, none at arm's length, and, on
+    // the mobile's own planet, not facing its colony. False when no
+    // candidate has a hostile near it.
+    bool PickBestCover(Mobile* mobile, const std::vector<Ogre::Vector3>& candidates, Ogre::Vector3& best) const;
+    // The unit vector from the position toward the faction's enemies within
+    // the radius, each of those that hurt the mobile in the last 10 seconds
+    // counting 15 times; zero without enemies.
+    Ogre::Vector3 GetThreatDirection(int faction, const Ogre::Vector3& position, float radius, Mobile* mobile) const;
+
+    // Debug views in the landscape: a white marker on each cell of a path,
+    // and the cells around a position coloured by how walkable they are for
+    // the mobile (blocked violet, too steep red, steep yellow, sloping blue,
+    // flat green).
+    void DisplayPathNodes(const std::vector<int>& path);
+    void DisplayPathMap(const Mobile* mobile, const Ogre::Vector3& position);
 
     // Ground movement: one frame of a person's way toward a target or a
     // position, by the actions it requests (a PathResult). moveAction is

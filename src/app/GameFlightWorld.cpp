@@ -1,26 +1,37 @@
 #include "app/GameFlightWorld.h"
 
+#include "ai/ActivityData.h"
+#include "combat/BulletSystem.h"
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/DetectSystem.h"
+#include "combat/DamageRecord.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
 #include "core/PlayerControl.h"
+#include "console/DiagnosticsSystem.h"
+#include "fleets/FleetSystem.h"
 #include "items/PossessionData.h"
 #include "missions/RankSystem.h"
 #include "objects/Beam.h"
 #include "objects/EnergyBank.h"
 #include "objects/Engine.h"
+#include "objects/MissileBay.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/PersonFactory.h"
 #include "objects/Shield.h"
 #include "objects/Ship.h"
+#include "objects/Wormhole.h"
 #include "physics/PhysicsSystem.h"
+#include "render/CameraSystem.h"
 #include "strategy/FactionSystem.h"
+#include "travel/JumpSystem.h"
+#include "travel/WormholeSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
+#include "world/Landscape.h"
 #include "world/UniverseSystem.h"
 
 void GameFlightWorld::Install()
@@ -327,8 +338,9 @@ void GameFlightWorld::MoveTo(Mobile* mobile, const Ogre::Vector3& position) cons
 
 std::vector<Mobile*> GameFlightWorld::QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const
 {
-    const std::set<Mobile*> found = DetectSystem::Get()->QueryNearbyMobiles(centre, radius);
-    return std::vector<Mobile*>(found.begin(), found.end());
+    std::vector<Mobile*> found;
+    DetectSystem::Get()->CollectNearbyMobiles(centre, radius, found);
+    return found;
 }
 
 Mobile* GameFlightWorld::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const
@@ -391,4 +403,217 @@ std::vector<Mobile*> GameFlightWorld::GetShipsNear(const Mobile* ship, float rad
 int GameFlightWorld::GetRelation(int a, int b) const
 {
     return FactionSystem::Get()->GetRelation(a, b);
+}
+
+FlightWeapons GameFlightWorld::GetWeapons(const Mobile* mobile) const
+{
+    FlightWeapons weapons;
+    const Ship* ship = FlownShipOf(mobile);
+    if (!ship)
+        return weapons;
+    if (const auto* beam = static_cast<const Beam*>(ship->GetComponent(ShipComponent_Beam)))
+    {
+        weapons.hasBeam = true;
+        weapons.beamCharging = beam->IsCharging();
+        weapons.beamChargeStart = beam->GetChargeStartTime();
+        weapons.beamChargeStop = beam->GetChargeStopTime();
+        weapons.beamEnergyCost = beam->GetWeaponStats().GetEnergyCost();
+        weapons.beamTechLevel = beam->GetTechLevel();
+        weapons.beamSpeed = beam->GetWeaponStats().m_speed;
+    }
+    if (const auto* bank = static_cast<const EnergyBank*>(ship->GetComponent(ShipComponent_EnergyBank)))
+        weapons.energy = bank->GetEnergy();
+    if (const auto* bay = static_cast<const MissileBay*>(ship->GetComponent(ShipComponent_MissileBay)))
+    {
+        weapons.hasMissileBay = true;
+        weapons.missileMaxAmmo = bay->GetWeaponStats().GetMaxAmmo();
+        weapons.missileAmmo = bay->GetWeaponStats().GetAmmo();
+        weapons.missileSpeed = bay->GetWeaponStats().m_speed;
+        weapons.missileRange = bay->GetWeaponStats().GetRange();
+    }
+    return weapons;
+}
+
+void GameFlightWorld::LaunchMissile(Mobile* ship) const
+{
+    if (auto* bay = ship && ship->IsMobileType(MobileType_Ship)
+                        ? static_cast<MissileBay*>(ship->AsShip()->GetComponent(ShipComponent_MissileBay))
+                        : nullptr)
+        bay->SetFiring(true);
+}
+
+bool GameFlightWorld::IsMissileTargetReserved(MID target) const
+{
+    return BulletSystem::Get()->IsMissileTargetOnCooldown(target);
+}
+
+void GameFlightWorld::ReserveMissileTarget(MID target) const
+{
+    BulletSystem::Get()->StartMissileTargetCooldown(target);
+}
+
+void GameFlightWorld::Diagnose(const Mobile* mobile, const std::string& text) const
+{
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    if (mobile && diagnostics && diagnostics->GetDiagnosedMID() == mobile->GetMID())
+        diagnostics->AppendDiagnosis(text + "\n");
+}
+
+Scene* GameFlightWorld::GetStellarOf(const Mobile* mobile) const
+{
+    if (!mobile)
+        return nullptr;
+    Scene* scene = mobile->GetScene();
+    if (!scene || !scene->IsStellar())
+        if (const Mobile* parent = SceneSystem::Get()->GetParentMobile(mobile))
+            scene = parent->GetScene();
+    return scene && scene->IsStellar() ? scene : nullptr;
+}
+
+bool GameFlightWorld::IsWormholeTunnel(const Scene* scene) const
+{
+    return scene && scene->IsStellar() && static_cast<const Stellar*>(scene)->HasStablePoints();
+}
+
+bool GameFlightWorld::IsCurrentScene(const Scene* scene) const
+{
+    return scene && SceneSystem::Get()->IsCurrentScene(scene);
+}
+
+bool GameFlightWorld::IsInScene(const Mobile* mobile, const Scene* scene) const
+{
+    return mobile && scene && mobile->GetScene() == scene;
+}
+
+bool GameFlightWorld::FindWormholeRoute(Scene* from, Scene* to, std::vector<MID>& route) const
+{
+    if (!from || !to || !from->IsStellar() || !to->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return UniverseSystem::Get()->FindWormholeRoute(static_cast<Stellar*>(from), static_cast<Stellar*>(to), route);
+}
+
+Mobile* GameFlightWorld::GetActivityTarget(Mobile* person) const
+{
+    const Mobile* outermost = person;
+    while (outermost && !outermost->GetScene())
+        outermost = SceneSystem::Get()->GetParentMobile(outermost);
+    const ActivityData* activity =
+        person && person->IsMobileType(MobileType_Person) ? person->AsPerson()->GetActivityData() : nullptr;
+    if (!outermost || !activity || activity->GetActivityTarget() == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return UniverseSystem::Get()->GetMobile(activity->GetActivityTarget());
+}
+
+int GameFlightWorld::GetActivityTask(const Mobile* person) const
+{
+    const ActivityData* activity =
+        person && person->IsMobileType(MobileType_Person) ? person->AsPerson()->GetActivityData() : nullptr;
+    return activity ? activity->GetTask() : 0;
+}
+
+Mobile* GameFlightWorld::GetPilotOfMobile(const Mobile* ship, bool aboardOnly) const
+{
+    return GetPilotOfShip(FlownShipOf(ship), aboardOnly);
+}
+
+bool GameFlightWorld::IsBeyondJumpThreshold(Mobile* ship, Mobile* target) const
+{
+    return JumpSystem::Get()->IsBeyondJumpThreshold(ship, target);
+}
+
+bool GameFlightWorld::RequestJump(Mobile* target, Mobile* ship) const
+{
+    return ship && ship->IsMobileType(MobileType_Ship) && JumpSystem::Get()->RequestJump(target, ship->AsShip());
+}
+
+void GameFlightWorld::EnterWormhole(Mobile* wormhole, Mobile* ship) const
+{
+    if (!wormhole || !wormhole->IsMobileType(MobileType_Wormhole) || !ship || !ship->IsMobileType(MobileType_Ship))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    WormholeSystem::Get()->EnterWormhole(static_cast<Wormhole*>(wormhole), ship->AsShip());
+}
+
+Ogre::Vector3 GameFlightWorld::FindPointAlongTunnel(const Mobile* mobile, float distance) const
+{
+    const Scene* scene = GetStellarOf(mobile);
+    Ogre::Vector3 direction;
+    if (!IsWormholeTunnel(scene))
+        return mobile ? mobile->GetPosition() : Ogre::Vector3::ZERO;
+    return WormholeSystem::FindPointAlongPath(static_cast<const Stellar*>(scene), mobile->GetPosition(), distance,
+                                              direction);
+}
+
+bool GameFlightWorld::HasFleet(const Mobile* ship) const
+{
+    const Ship* s = FlownShipOf(ship);
+    return s && s->GetFleetId() != 0 && FleetSystem::Get()->FindFleet(s->GetFleetId());
+}
+
+bool GameFlightWorld::IsFleetLeadShip(const Mobile* ship) const
+{
+    const Ship* s = FlownShipOf(ship);
+    return HasFleet(ship) && FleetSystem::Get()->IsFleetLeadShip(s->GetFleetId(), s);
+}
+
+bool GameFlightWorld::IsWatchedShipInTunnelWithFleet(const Mobile* ship) const
+{
+    const Ship* s = FlownShipOf(ship);
+    const CameraSystem* cameras = CameraSystem::Get();
+    const Ship* watched = cameras ? cameras->GetWatchedShip() : nullptr;
+    return s && watched && watched->GetFleetId() == s->GetFleetId() && IsWormholeTunnel(watched->GetScene());
+}
+
+bool GameFlightWorld::IsWaitingForFleetLaunch(Mobile* pilot) const
+{
+    return FleetSystem::Get()->IsWaitingForFleetLaunch(pilot);
+}
+
+void GameFlightWorld::SendEngageJumpMessage(Mobile* target, Mobile* pilot) const
+{
+    FleetSystem::Get()->SendEngageJumpMessage(target, pilot);
+}
+
+PathData* GameFlightWorld::GetPathData(const Mobile* person) const
+{
+    return person && person->IsMobileType(MobileType_Person) ? person->AsPerson()->GetPathData() : nullptr;
+}
+
+float GameFlightWorld::GetSideReach(Mobile* person) const
+{
+    return person ? 0.5f * person->GetLengthPlusHalfWidth() : 0.0f;
+}
+
+int GameFlightWorld::TestRayBetweenPoints(const Ogre::Vector3& from, const Ogre::Vector3& to, uint32_t mask) const
+{
+    return DetectSystem::Get()->TestRayBetweenPoints(from, to, mask);
+}
+
+float GameFlightWorld::GetDamageBy(Mobile* victim, MID attacker, float seconds) const
+{
+    HealthData* health = victim ? victim->GetHealthData() : nullptr;
+    return health ? health->GetDamageRecord().GetDamageBy(attacker, seconds) : 0.0f;
+}
+
+int GameFlightWorld::GetPlanetFaction(const Scene* landscape) const
+{
+    if (!landscape || !landscape->IsLandscape())
+        return 0;
+    // A landscape of no planet (a test ground) belongs to nobody.
+    const Planet* planet = UniverseSystem::Get()->GetPlanetByName(landscape->GetName());
+    return planet ? planet->GetFaction() : 0;
+}
+
+Ogre::SceneManager* GameFlightWorld::GetActiveSceneManager() const
+{
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    return scene ? scene->GetSceneManager() : nullptr;
 }

@@ -1,5 +1,7 @@
 #include "combat/DetectSystem.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <OgreFrustum.h>
@@ -229,6 +231,31 @@ std::set<Mobile*> DetectSystem::QueryNearbyMobiles(const Ogre::Vector3& centre, 
     std::vector<physics::Shape*> shapes;
     world->OverlapSphere(PhysicsSystem::ToPhysics(centre), radius, physics::QueryFilter(), shapes);
     return MobilesOf(shapes);
+}
+
+void DetectSystem::CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& mobiles) const
+{
+    mobiles.clear();
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
+    if (!world)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // Kept from call to call: the pilots ask hundreds of times a frame.
+    static thread_local std::vector<physics::Shape*> shapes;
+    world->OverlapSphere(PhysicsSystem::ToPhysics(centre), radius, physics::QueryFilter(), shapes);
+    for (physics::Shape* shape : shapes)
+        if (const ActorUserData* data = PhysicsSystem::GetActorUserData(&shape->GetActor()))
+        {
+            if (data->m_pMobile)
+                mobiles.push_back(data->m_pMobile);
+            else if (data->m_pExtendedBulletPhysicsOwner)
+                mobiles.push_back(data->m_pExtendedBulletPhysicsOwner);
+        }
+    // The set's order (by address), each object once.
+    std::sort(mobiles.begin(), mobiles.end(), std::less<Mobile*>());
+    mobiles.erase(std::unique(mobiles.begin(), mobiles.end()), mobiles.end());
 }
 
 std::set<physics::Actor*> DetectSystem::QueryNearbyStaticObjects(const Ogre::Vector3& centre, float radius,

@@ -84,6 +84,9 @@ public:
 
     // The game objects whose physics shapes overlap the sphere.
     std::set<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const;
+    // The same objects in the same order, into a list: for callers that ask
+    // many times a frame (the pilots), without a set made each time.
+    void CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& mobiles) const;
     // The static actors of the collidable environment (group 5) that the
     // sphere overlaps and that belong to an entity or paged geometry.
     std::set<physics::Actor*> QueryNearbyStaticObjects(const Ogre::Vector3& centre, float radius, bool accurate) const;

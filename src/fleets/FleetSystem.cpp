@@ -214,3 +214,34 @@ void FleetSystem::UpdateSpaceCombat(Stellar* stellar)
     // Fights whose groups no longer meet end here.
     stellar->ExpireCombats(now);
 }
+
+bool FleetSystem::IsFleetLeadShip(unsigned fleetId, const Ship* ship) const
+{
+    const Fleet* fleet = FindFleet(fleetId);
+    if (!ship || ship->IsStation() || ship->IsBattleship() || !fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const UniverseSystem* universe = UniverseSystem::Get();
+    for (MID member : fleet->GetShips())
+    {
+        Mobile* mobile = universe->GetMobile(member);
+        if (mobile && mobile->IsMobileType(MobileType_Ship) && mobile != universe->GetPlayerShip())
+            return mobile == ship;
+    }
+    return false;
+}
+
+bool FleetSystem::IsWaitingForFleetLaunch(Mobile* pilot) const
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+    return false;
+}
+
+void FleetSystem::SendEngageJumpMessage(Mobile* target, Mobile* pilot)
+{
+    if (!target || !pilot)
+        GAME_ASSERT_FAIL();
+}

@@ -8,6 +8,7 @@
 #include "core/XML.h"
 
 class Fleet;
+class Mobile;
 class Ship;
 class Station;
 class Stellar;
@@ -78,6 +79,17 @@ public:
     // ship joins the first group of its faction that it touches, or starts a
     // new one.
     std::vector<std::unique_ptr<StellarCombatBounds>> BuildCombatGroups(Stellar* stellar) const;
+
+    // Whether the ship leads the fleet: its first member that exists as a
+    // ship and is not the player's.
+    bool IsFleetLeadShip(unsigned fleetId, const Ship* ship) const;
+    // Whether the pilot's ship still waits for the rest of its fleet to
+    // launch. Fleets set out together only with their travel orders: until
+    // then no ship waits.
+    bool IsWaitingForFleetLaunch(Mobile* pilot) const;
+    // The lead pilot asks the player to jump after him. The fleet's messages
+    // come with its travel orders: until then only the arguments are checked.
+    void SendEngageJumpMessage(Mobile* target, Mobile* pilot);
 
 private:
     std::vector<std::unique_ptr<Fleet>> m_fleets;

@@ -51,3 +51,22 @@ void JumpSystem::CreateJumpFlash(Ship* ship, bool entering)
     else
         ship->GetEngine()->PlayJumpExitSound();
 }
+
+// A jump stops 2000 short of the target's hull, half as far again before a
+// wormhole.
+bool JumpSystem::IsBeyondJumpThreshold(Mobile* ship, Mobile* target) const
+{
+    if (!ship || !target)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    float stop = 2000.0f;
+    if (target->GetMID() != 0 && target->GetScene() && target->GetScene() == ship->GetScene())
+    {
+        stop = target->GetBoundingRadius() + 2000.0f;
+        if (target->IsMobileType(MobileType_Wormhole))
+            stop *= 1.5f;
+    }
+    return ship->GetPosition().distance(target->GetPosition()) > stop + 10000.0f;
+}

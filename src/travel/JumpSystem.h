@@ -28,4 +28,7 @@ public:
     // the jumping ship's engine, which goes with the scene: the system has
     // no records of its own to drop.
     void Reset() {}
+    // Whether the ship is farther from the target than 10000 beyond where a
+    // jump to it would stop: only then is a jump worth it.
+    bool IsBeyondJumpThreshold(Mobile* ship, Mobile* target) const;
 };

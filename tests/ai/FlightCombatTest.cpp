@@ -3,9 +3,14 @@
 // past a target they swoop.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ai/FlightSystem.h"
+#include "combat/BulletSystem.h"
 #include "core/MathUtil.h"
 #include "objects/Beam.h"
+#include "objects/EnergyBank.h"
+#include "objects/MissileBay.h"
 #include "objects/ShipComponent.h"
 #include "strategy/Faction.h"
 #include "support/PilotWorld.h"
@@ -150,4 +155,217 @@ TEST(FlightCombatTest, TheSwoopGoesFartherFromInFrontAndByTheSwoopersTrait)
         EXPECT_FLOAT_EQ(FlightSystem::Get()->GetSwoopDistance(pilot), c.distance);
     }
     EXPECT_EQ(world.Asserts(), 0);
+}
+
+namespace
+{
+// A pirate scout straight ahead of the pilot's zid scout, turned so that
+// the pilot's target query sees it; every ship of upgrade level 1.
+struct Duel
+{
+    explicit Duel(PilotWorld& world, float distance)
+    {
+        ship = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
+        target = world.FlownShip("dade scout", Ogre::Vector3(0, 0, -distance));
+        if (!ship || !target)
+            return;
+        ship->SetFaction(Faction_Zid);
+        target->SetFaction(Faction_Pirate);
+        ship->SetUpgradeLevel(1);
+        target->SetUpgradeLevel(1);
+        pilot = PilotWorld::PilotOf(ship);
+        data = &PilotWorld::DataOf(ship);
+        data->ClearTraits();
+        data->GetTargetQuery().SetTarget(target->GetMID());
+    }
+    Ship* ship = nullptr;
+    Ship* target = nullptr;
+    Person* pilot = nullptr;
+    PilotData* data = nullptr;
+};
+}
+
+TEST(FlightCombatTest, APilotOutnumberedTwoToOneHoldsTheBeamLongerAndCoolsSooner)
+{
+    PilotWorld world;
+    Ship* probe = world.FlownShip("zid scout", Ogre::Vector3(0, 5000, 0));
+    ASSERT_TRUE(probe && probe->GetBeam());
+    const float beamRange = probe->GetBeam()->GetWeaponStats().GetRange();
+    Duel duel(world, beamRange / 2.0f);
+    ASSERT_TRUE(duel.pilot);
+    // A second pirate of the same level: odds 1 against 2.
+    probe->SetFaction(Faction_Pirate);
+    probe->SetUpgradeLevel(1);
+    FlightSystem* flight = FlightSystem::Get();
+    world.SetGameTime(world.GameTime() + 6.0f);
+    ASSERT_FLOAT_EQ(flight->GetBattleOdds(duel.ship, duel.pilot), 0.5f);
+    const Beam* beam = duel.ship->GetBeam();
+    const float burst = 1.5f * (static_cast<float>(beam->GetTechLevel()) * 0.5f + 3.0f);
+    const float reaction = duel.data->GetReactionTime() * 0.5f;
+    const auto* bank = static_cast<const EnergyBank*>(duel.ship->GetComponent(ShipComponent_EnergyBank));
+    ASSERT_TRUE(bank);
+    ASSERT_FLOAT_EQ(bank->GetEnergyFraction(), 1.0f) << "a shot is only planned on a full bank";
+
+    // Aimed: the shot is due after the pilot's (halved) reaction time.
+    float now = world.GameTime();
+    flight->FireBeamWhenAimed(duel.pilot);
+    EXPECT_FALSE(beam->IsCharging());
+    EXPECT_FLOAT_EQ(duel.data->GetTimeNextFire(), now + reaction);
+    world.SetGameTime(now + reaction + 0.01f);
+    flight->FireBeamWhenAimed(duel.pilot);
+    ASSERT_TRUE(beam->IsCharging());
+    EXPECT_TRUE(flight->IsBeamCharging(duel.pilot));
+    const float chargeStart = beam->GetChargeStartTime();
+
+    // The burst lasts 1.5 x (tech level / 2 + 3) seconds.
+    world.SetGameTime(chargeStart + burst - 0.05f);
+    flight->FireBeamWhenAimed(duel.pilot);
+    EXPECT_TRUE(beam->IsCharging());
+    world.SetGameTime(chargeStart + burst + 0.05f);
+    flight->FireBeamWhenAimed(duel.pilot);
+    EXPECT_FALSE(beam->IsCharging());
+    const float stop = beam->GetChargeStopTime();
+
+    // The beam cools 0.5 x 3 seconds before the next aim counts.
+    world.SetGameTime(stop + 1.45f);
+    flight->FireBeamWhenAimed(duel.pilot);
+    EXPECT_FLOAT_EQ(duel.data->GetTimeNextFire(), -1.0f);
+    world.SetGameTime(stop + 1.55f);
+    flight->FireBeamWhenAimed(duel.pilot);
+    EXPECT_NEAR(duel.data->GetTimeNextFire(), stop + 1.55f + reaction, 1e-3f);
+
+    // A target off the fire angle is never shot at.
+    flight->StopBeam(duel.pilot);
+    SceneSystem::PlaceMobile(duel.target, Ogre::Vector3(beamRange / 2.0f, 0, -beamRange / 2.0f),
+                             Ogre::Quaternion::IDENTITY);
+    world.SetGameTime(world.GameTime() + 1.0f);
+    flight->FireBeamWhenAimed(duel.pilot);
+    EXPECT_FLOAT_EQ(duel.data->GetTimeNextFire(), -1.0f);
+    EXPECT_FALSE(flight->IsFireBlocked(duel.pilot));
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(FlightCombatTest, MissilesLeaveOnlyBeyond500Or750ForThePlayerAndOnePerTarget)
+{
+    struct Row
+    {
+        const char* name;
+        bool targetIsPlayers;
+        float surfaceDistance;
+        bool launched;
+    };
+    const Row rows[] = {
+        {"AI target at 499", false, 499.0f, false},
+        {"AI target at 501", false, 501.0f, true},
+        {"player at 749", true, 749.0f, false},
+        {"player at 751", true, 751.0f, true},
+        {"beyond three quarters of the range", false, 2300.0f, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PilotWorld world;
+        Duel duel(world, 600.0f);
+        ASSERT_TRUE(duel.pilot);
+        if (row.targetIsPlayers)
+            world.MakePlayers(duel.target);
+        BulletSystem::Get()->ClearMissileTargetCooldowns();
+        TargetQuery& query = duel.data->GetTargetQuery();
+        // Move the target until its surface lies at the distance.
+        world.SetGameTime(world.GameTime() + 1.0f);
+        const float surface = query.GetDistanceToSurface();
+        SceneSystem::PlaceMobile(duel.target, Ogre::Vector3(0, 0, -600.0f - (row.surfaceDistance - surface)),
+                                 Ogre::Quaternion::IDENTITY);
+        world.SetGameTime(world.GameTime() + 1.0f);
+        ASSERT_NEAR(query.GetDistanceToSurface(), row.surfaceDistance, 0.01f);
+
+        FlightSystem* flight = FlightSystem::Get();
+        auto* bay = static_cast<MissileBay*>(duel.ship->GetComponent(ShipComponent_MissileBay));
+        ASSERT_TRUE(bay);
+        // The first call only schedules the first missile.
+        flight->FireMissileWhenReady(duel.pilot);
+        EXPECT_FALSE(bay->IsFiring());
+        ASSERT_GT(duel.data->GetTimeNextMissile(), world.GameTime());
+        duel.data->SetTimeNextMissile(world.GameTime() - 0.1f);
+        flight->FireMissileWhenReady(duel.pilot);
+        EXPECT_EQ(bay->IsFiring(), row.launched);
+        EXPECT_EQ(BulletSystem::Get()->IsMissileTargetOnCooldown(duel.target->GetMID()), row.launched);
+        if (row.launched)
+        {
+            // The reservation keeps a second missile back.
+            bay->SetFiring(false);
+            duel.data->SetTimeNextMissile(world.GameTime() - 0.1f);
+            flight->FireMissileWhenReady(duel.pilot);
+            EXPECT_FALSE(bay->IsFiring());
+        }
+        EXPECT_EQ(world.Asserts(), 0);
+    }
+}
+
+TEST(FlightCombatTest, TheMissileIntervalShortensWithTheShipsLevel)
+{
+    PilotWorld world;
+    Duel duel(world, 1000.0f);
+    ASSERT_TRUE(duel.pilot);
+    world.SetGameTime(world.GameTime() + 6.0f);
+    // Alone with one foe of the same level: odds 1, the interval within
+    // [22 - 2 x level, twice that].
+    for (int level : {1, 5})
+    {
+        duel.ship->SetUpgradeLevel(level);
+        const float shortest = static_cast<float>(22 - 2 * level);
+        for (int i = 0; i < 50; ++i)
+        {
+            const float interval = FlightSystem::Get()->GetMissileInterval(duel.ship, duel.pilot);
+            EXPECT_GE(interval, shortest);
+            EXPECT_LE(interval, 2.0f * shortest);
+        }
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+    duel.ship->SetUpgradeLevel(0);
+    EXPECT_FLOAT_EQ(FlightSystem::Get()->GetMissileInterval(duel.ship, duel.pilot), 0.0f);
+    EXPECT_EQ(world.Asserts(), 1);
+}
+
+TEST(FlightCombatTest, AnAimingShipTurnsOntoItsTargetAndSwervesPastSomethingBig)
+{
+    for (bool stationInTheWay : {false, true})
+    {
+        SCOPED_TRACE(stationInTheWay ? "station in the way" : "clear");
+        PilotWorld world;
+        // The target lies 30 degrees to the right, 3000 away.
+        const Ogre::Vector3 at(1500.0f, 0.0f, -2598.0f);
+        Duel duel(world, 1000.0f);
+        ASSERT_TRUE(duel.pilot);
+        SceneSystem::PlaceMobile(duel.target, at, Ogre::Quaternion::IDENTITY);
+        if (stationInTheWay)
+        {
+            Ship* station = world.EnterShip("station", world.GetStellar(), at * 0.5f);
+            ASSERT_TRUE(station);
+            station->SetFaction(Faction_Neutral);
+            ASSERT_GT(station->GetBoundingRadius(), 200.0f);
+        }
+        world.SetGameTime(world.GameTime() + 0.1f);
+        TargetQuery& query = duel.data->GetTargetQuery();
+        const float before = std::fabs(query.GetHeadingAngle());
+        const int asserts = world.Asserts();
+        for (int frame = 0; frame < 240; ++frame)
+        {
+            FlightSystem::Get()->AimAtTarget(duel.pilot, 1.0f / 60.0f);
+            FlightSystem::Get()->FlyHalfSpeed(duel.pilot, 1.0f / 60.0f);
+            world.RunFrames(1, 1.0f / 60.0f);
+        }
+        const float after = std::fabs(query.GetHeadingAngle());
+        EXPECT_GT(before, 25.0f);
+        if (stationInTheWay)
+        {
+            // Aimed 20 degrees past the station's side.
+            EXPECT_GT(after, 10.0f);
+        }
+        else
+        {
+            EXPECT_LT(after, 5.0f);
+        }
+        EXPECT_EQ(world.Asserts(), asserts);
+    }
 }

@@ -5,12 +5,23 @@
 // data with the direction of its first node.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
+#include <OgreMaterialManager.h>
+#include <OgreSceneManager.h>
+
 #include "ai/IndoorPathMap.h"
 #include "ai/IndoorPathSystem.h"
 #include "ai/PathData.h"
 #include "ai/PathSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Person.h"
+#include "physics/ActorUserData.h"
+#include "physics/PhysicsFactory.h"
+#include "physics/PhysicsSystem.h"
+#include "world/SceneSystem.h"
 #include "support/PersonTestWorld.h"
 #include "world/Station.h"
 
@@ -118,5 +129,89 @@ TEST_F(IndoorPathSystemTest, ARouteIsWrittenIntoThePersonsPathData)
     // Already there: true with nothing to walk.
     EXPECT_TRUE(paths->PathToPosition(data, from, IndoorAt(1, 1)));
     EXPECT_FALSE(data.HasPath());
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+namespace
+{
+// A static box of the half size at the centre, in the collision group.
+void AddBlock(PersonTestWorld& world, const Ogre::Vector3& centre, const Ogre::Vector3& half, uint32_t group)
+{
+    physics::ShapeDesc box;
+    box.type = physics::ShapeType::Box;
+    box.halfExtents = PhysicsSystem::ToPhysics(half);
+    box.group = group;
+    physics::ActorDesc desc;
+    desc.type = physics::ActorType::Static;
+    desc.pose = physics::Pose(PhysicsSystem::ToPhysics(centre), PhysicsSystem::ToPhysics(Ogre::Quaternion::IDENTITY));
+    desc.shapes.push_back(box);
+    PhysicsFactory::Get()->CreateActor(&world.World(), desc, ActorUserData::ForPagedGeometry());
+}
+}
+
+TEST_F(IndoorPathSystemTest, TheWayIsClearOnlyWithNothingAheadNorBesideThePerson)
+{
+    const std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.8f);
+    // Standing at the first door facing +Z (turned half round from -Z).
+    Person* person = world.AddPerson(*tmpl, IndoorAt(0, 0) + Ogre::Vector3(0, 1, 0));
+    ASSERT_TRUE(person);
+    SceneSystem::PlaceMobile(person, person->GetPosition(), Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Y));
+    const float side = 0.5f * person->GetLengthPlusHalfWidth();
+    ASSERT_GT(side, 0.2f);
+    IndoorPathSystem* paths = IndoorPathSystem::Get();
+    const Ogre::Vector3 goal = person->GetPosition() + Ogre::Vector3(0, 0, 20);
+    EXPECT_TRUE(paths->IsWayClear(person, goal));
+
+    // A post beside the way, level with one side of the person, walls the
+    // way; the answer for the same goal is kept for a second.
+    AddBlock(world, person->GetPosition() + Ogre::Vector3(side, 0, 10), Ogre::Vector3(0.05f, 2, 0.5f),
+             CollisionGroup_CollidableEnvironment);
+    TimeSystem::Get()->SetGameTime(GameNow() + 0.5f);
+    EXPECT_TRUE(paths->IsWayClear(person, goal)) << "kept";
+    TimeSystem::Get()->SetGameTime(GameNow() + 0.6f);
+    EXPECT_FALSE(paths->IsWayClear(person, goal));
+    // Another goal is looked at afresh: one to the side of the post is clear.
+    const Ogre::Vector3 aside = person->GetPosition() + Ogre::Vector3(-10, 0, 0);
+    EXPECT_TRUE(paths->IsWayClear(person, aside));
+    // Something of no group straight ahead blocks the middle ray.
+    AddBlock(world, person->GetPosition() + Ogre::Vector3(-5, 0, 0), Ogre::Vector3(0.5f, 0.05f, 0.05f),
+             CollisionGroup_None);
+    TimeSystem::Get()->SetGameTime(GameNow() + 1.1f);
+    EXPECT_FALSE(paths->IsWayClear(person, aside));
+    EXPECT_EQ(world.Asserts(), 0);
+    EXPECT_FALSE(paths->IsWayClear(nullptr, aside));
+    EXPECT_EQ(world.Asserts(), 1);
+}
+
+TEST_F(IndoorPathSystemTest, TheDebugGraphDrawsAStripAlongEveryConnection)
+{
+    IndoorPathSystem* paths = IndoorPathSystem::Get();
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    if (!materials.resourceExists("GalaxyViewWormhole", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
+        materials.create("GalaxyViewWormhole", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    paths->DrawPathMap();
+    paths->DrawPathMap();
+    Ogre::SceneManager* manager = world.GetSceneManager();
+    ASSERT_TRUE(manager->hasBillboardSet("IndoorPathSystem::DrawPathMap"));
+    Ogre::BillboardSet* strips = manager->getBillboardSet("IndoorPathSystem::DrawPathMap");
+    // Four short and three long connections both ways, and one onward.
+    ASSERT_EQ(strips->getNumBillboards(), 15);
+    EXPECT_EQ(strips->getMaterialName(), "GalaxyViewWormhole");
+    EXPECT_EQ(strips->getBillboardType(), Ogre::BBT_ORIENTED_SELF);
+    bool sawLong = false;
+    for (int i = 0; i < strips->getNumBillboards(); ++i)
+    {
+        Ogre::Billboard* strip = strips->getBillboard(i);
+        EXPECT_FLOAT_EQ(strip->getPosition().y, 0.3f);
+        EXPECT_FLOAT_EQ(strip->getOwnWidth(), 0.1f);
+        // From (0, 0, 0) to (0, 0, 20): 20 long, pointing along +Z.
+        if (strip->getPosition().positionEquals(IndoorAt(0, 0) + Ogre::Vector3(0, 0.3f, 0)) &&
+            strip->mDirection.positionEquals(Ogre::Vector3::UNIT_Z))
+        {
+            sawLong = true;
+            EXPECT_FLOAT_EQ(strip->getOwnHeight(), 20.0f);
+        }
+    }
+    EXPECT_TRUE(sawLong);
     EXPECT_EQ(world.Asserts(), 0);
 }

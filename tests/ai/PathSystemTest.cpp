@@ -9,9 +9,17 @@
 #include <algorithm>
 #include <set>
 
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
+#include <OgreMaterialManager.h>
+#include <OgreSceneManager.h>
+#include <OgreStringConverter.h>
+
 #include "ai/PathData.h"
 #include "ai/PathMap.h"
 #include "ai/PathSystem.h"
+#include "combat/DamageRecord.h"
+#include "combat/HealthData.h"
 #include "core/TimeSystem.h"
 #include "objects/ActionDirectory.h"
 #include "objects/Building.h"
@@ -20,6 +28,7 @@
 #include "physics/ActorUserData.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
+#include "strategy/Faction.h"
 #include "support/LandscapeTestTerrain.h"
 #include "support/PersonTestWorld.h"
 #include "world/Landscape.h"
@@ -33,6 +42,14 @@ constexpr float kGroundHeight = 20.0f;
 // Flat ground at 20 west of x = 80; there a cliff climbs 80 within 8 units
 // to a flat top.
 constexpr int kCliffSample = 40;
+
+// The debug markers' material, which the game's media define.
+void DebugMaterial(const char* name)
+{
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    if (!materials.resourceExists(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
+        materials.create(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+}
 
 unsigned CliffSample(int column, int)
 {
@@ -82,6 +99,13 @@ protected:
                          "<action_data><action_map>walking</action_map></action_data><person_movement_data>"
                          "<capsule_radius>0.5</capsule_radius><capsule_height>1</capsule_height></person_movement_data>"
                          "</person></people>"));
+        const Person* tmpl = PersonFactory::Get()->FindTemplate("walker");
+        return tmpl ? world.AddPerson(*tmpl, position) : nullptr;
+    }
+
+    // Another person of the template AddWalker made.
+    Person* AddPeer(const Ogre::Vector3& position)
+    {
         const Person* tmpl = PersonFactory::Get()->FindTemplate("walker");
         return tmpl ? world.AddPerson(*tmpl, position) : nullptr;
     }
@@ -435,4 +459,100 @@ TEST_F(PathSystemTest, AGoalJustOffTheFacingIsFacedDirectlyAndHysteresisHoldsATu
     paths->TurnTowards(mover, right, 0.1f, true);
     EXPECT_EQ(requested, (std::set<int>{5}));
     EXPECT_EQ(world.Asserts(), before);
+}
+
+TEST_F(PathSystemTest, CoverIsBestWithTheHostilesOnOneSideAtADistance)
+{
+    // A pirate near the far corner; the walker is a zid.
+    Person* pirate = AddWalker(Ogre::Vector3(120, kGroundHeight, 120));
+    Person* mover = AddPeer(Ogre::Vector3(60, kGroundHeight, 60));
+    ASSERT_TRUE(pirate && mover);
+    pirate->SetFaction(Faction_Pirate);
+    mover->SetFaction(Faction_Zid);
+    const int asserts = world.Asserts();
+    const Ogre::Vector3 clear(10, kGroundHeight, 10);      // 155 from the pirate
+    const Ogre::Vector3 tooNear(115, kGroundHeight, 120);  // 5 from the pirate
+    const Ogre::Vector3 good(90, kGroundHeight, 120);      // 30 from the pirate
+    PathSystem* paths = PathSystem::Get();
+    Ogre::Vector3 best = Ogre::Vector3::ZERO;
+    ASSERT_TRUE(paths->PickBestCover(mover, {clear, tooNear, good}, best));
+    EXPECT_EQ(best, good);
+    // Without hostiles near any candidate, or for a neutral, none is picked.
+    best = Ogre::Vector3::ZERO;
+    EXPECT_FALSE(paths->PickBestCover(mover, {clear}, best));
+    mover->SetFaction(Faction_Neutral);
+    EXPECT_FALSE(paths->PickBestCover(mover, {clear, tooNear, good}, best));
+    EXPECT_EQ(best, Ogre::Vector3::ZERO);
+    EXPECT_EQ(world.Asserts(), asserts);
+}
+
+TEST_F(PathSystemTest, TheThreatLiesTowardTheHostilesAndMostTowardThoseThatHurtUs)
+{
+    Person* east = AddWalker(Ogre::Vector3(90, kGroundHeight, 60));
+    Person* north = AddPeer(Ogre::Vector3(60, kGroundHeight, 90));
+    Person* friendly = AddPeer(Ogre::Vector3(30, kGroundHeight, 60));
+    Person* mover = AddPeer(Ogre::Vector3(60, kGroundHeight, 60));
+    ASSERT_TRUE(east && north && friendly && mover);
+    east->SetFaction(Faction_Pirate);
+    north->SetFaction(Faction_Pirate);
+    friendly->SetFaction(Faction_Zid);
+    mover->SetFaction(Faction_Zid);
+    const int asserts = world.Asserts();
+    PathSystem* paths = PathSystem::Get();
+    // Level with the hostiles: the threat lies in the ground's plane.
+    const Ogre::Vector3 at(60, east->GetPosition().y, 60);
+    // Two hostiles alike: between them.
+    const Ogre::Vector3 even = paths->GetThreatDirection(Faction_Zid, at, 50.0f, mover);
+    EXPECT_TRUE(even.positionEquals(Ogre::Vector3(1, 0, 1).normalisedCopy(), 1e-3f)) << even;
+    // The one that hurt the mover lately counts fifteen times.
+    ASSERT_TRUE(mover->GetHealthData());
+    mover->GetHealthData()->GetDamageRecord().AddEntry(north->GetMID(), Faction_Pirate, 10.0f, 0,
+                                                       Ogre::ColourValue::White);
+    const Ogre::Vector3 hurt = paths->GetThreatDirection(Faction_Zid, at, 50.0f, mover);
+    EXPECT_TRUE(hurt.positionEquals(Ogre::Vector3(1, 0, 15).normalisedCopy(), 1e-3f)) << hurt;
+    EXPECT_EQ(paths->GetThreatDirection(Faction_Neutral, at, 50.0f, mover), Ogre::Vector3::ZERO);
+    EXPECT_EQ(paths->GetThreatDirection(Faction_Zid, at, 10.0f, mover), Ogre::Vector3::ZERO);
+    EXPECT_EQ(world.Asserts(), asserts);
+}
+
+TEST_F(PathSystemTest, TheDebugMarkersShowAPathAndTheCellsAroundAPointByTheirSlope)
+{
+    PathSystem* paths = PathSystem::Get();
+    Ogre::SceneManager* manager = world.GetSceneManager();
+    DebugMaterial("pathnode");
+    ASSERT_EQ(Solve(2, 2, 2, 10), SolveResult_Solved);
+    paths->DisplayPathNodes(path);
+    ASSERT_TRUE(manager->hasBillboardSet("PathSystem::DisplayPathNodes"));
+    Ogre::BillboardSet* nodes = manager->getBillboardSet("PathSystem::DisplayPathNodes");
+    ASSERT_EQ(nodes->getNumBillboards(), static_cast<int>(path.size()));
+    EXPECT_EQ(nodes->getMaterialName(), "pathnode");
+    EXPECT_TRUE(nodes->getBillboard(0)->getPosition().positionEquals(Centre(2, 2), 0.01f));
+    EXPECT_EQ(nodes->getBillboard(0)->getColour(), Ogre::ColourValue::White);
+
+    // Around a cell by the cliff: 25 x 25 cells, blocked violet, the cliff
+    // red, the ground green. A second call replaces the first.
+    PathSystem::Get()->BlockActorCells(
+        landscape, AddShape(Centre(30, 34) + Ogre::Vector3(0, 1, 0), physics::ShapeDesc(), {}), MID(5));
+    for (int call = 0; call < 2; ++call)
+        paths->DisplayPathMap(&walker, Centre(30, kCliffSample));
+    Ogre::BillboardSet* cells = manager->getBillboardSet("PathSystem::DisplayPathMap");
+    ASSERT_EQ(cells->getNumBillboards(), 625);
+    std::set<std::string> colours;
+    for (int i = 0; i < cells->getNumBillboards(); ++i)
+    {
+        const Ogre::Billboard* marker = cells->getBillboard(i);
+        const int cell = Map().GetCellIndex(marker->getPosition());
+        const Ogre::ColourValue colour = marker->getColour();
+        Ogre::ColourValue expected = colour;
+        if (Map().IsBlocked(cell))
+            expected = Ogre::ColourValue(0.45f, 0.11f, 1.0f, 1.0f);
+        else if (Map().GetSlope(cell) > 35.0f)
+            expected = Ogre::ColourValue::Red;
+        else if (Map().GetSlope(cell) == 0.0f)
+            expected = Ogre::ColourValue::Green;
+        EXPECT_EQ(colour, expected) << "slope " << Map().GetSlope(cell);
+        colours.insert(Ogre::StringConverter::toString(colour));
+    }
+    EXPECT_GE(colours.size(), 3u);
+    EXPECT_EQ(world.Asserts(), 0);
 }

@@ -1599,6 +1599,11 @@ void World::Impl::OverlapQuery(btCollisionObject& queryObject, const ShapePredic
     queryShape->setUserIndex(kQueryTag);
     queryShape->setUserPointer(&context);
     const Bounds queryBounds{FromBt(lo), FromBt(hi)};
+    // A sphere against a sphere needs no contact algorithm: the distance of
+    // the centres tells the overlap, as the algorithm would report it.
+    const bool querySphere = queryShape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    const btScalar queryRadius = querySphere ? static_cast<const btSphereShape*>(queryShape)->getRadius() : 0;
+    const btVector3 queryCentre = queryObject.getWorldTransform().getOrigin();
     for (btCollisionObject* object : candidates.objects)
     {
         if (object == &queryObject)
@@ -1613,6 +1618,17 @@ void World::Impl::OverlapQuery(btCollisionObject& queryObject, const ShapePredic
                 engineShape->getAabb(transform, slo, shi);
                 if (queryBounds.Overlaps(Bounds{FromBt(slo), FromBt(shi)}))
                     contacts.push_back({&shape, btVector3(0, 0, 0), 0});
+                return;
+            }
+            if (querySphere && engineShape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+            {
+                const btVector3 between = queryCentre - transform.getOrigin();
+                const btScalar length = between.length();
+                const btScalar distance =
+                    length - queryRadius - static_cast<const btSphereShape*>(engineShape)->getRadius();
+                if (distance <= 0)
+                    contacts.push_back(
+                        {&shape, length > SIMD_EPSILON ? between / length : btVector3(1, 0, 0), distance});
                 return;
             }
             any = true;
