@@ -82,9 +82,9 @@ protected:
 
 TEST_F(Ranks, ThePlayersReputationLevelFollowsHisShipKills)
 {
-    const std::pair<int, int> levels[] = {{0, 0},   {4, 0},   {5, 1},   {9, 1},   {10, 2},   {34, 3},  {35, 4},
-                                          {54, 4},  {55, 5},  {80, 6},  {110, 7}, {135, 8},  {174, 8}, {175, 9},
-                                          {219, 9}, {220, 10}, {5000, 10}};
+    const std::pair<int, int> levels[] = {{0, 0},   {4, 0},   {5, 1},   {9, 1},    {10, 2},   {34, 3},
+                                          {35, 4},  {54, 4},  {55, 5},  {80, 6},   {110, 7},  {135, 8},
+                                          {174, 8}, {175, 9}, {219, 9}, {220, 10}, {5000, 10}};
     for (const auto& [kills, level] : levels)
         EXPECT_EQ(RankSystem::GetRepLevel(kills), level) << kills << " kills";
 
@@ -125,16 +125,10 @@ TEST_F(Ranks, ACounterPicksTheSameSequenceForTheSameRequests)
 
 TEST_F(Ranks, NewUnitsAndFleetShipsAreRankedByTheirCounters)
 {
-    // Another faction's unit of base 4: 2 + a pick of 0 to 2.
+    // The player's faction: the first two units ranked are veterans (3)
+    // when low, then every sixth, thirteenth and twentieth unit above base is
+    // higher.
     int counter = 0;
-    std::vector<int> zid;
-    for (int i = 0; i < 4; ++i)
-        zid.push_back(Rank()->GetUnitRank(counter, Faction_Zid, 4));
-    EXPECT_EQ(zid, (std::vector<int>{3, 4, 2, 3}));
-
-    // The player's faction: the first two low units are veterans (3), then
-    // every sixth, thirteenth and twentieth unit above base is higher.
-    counter = 0;
     EXPECT_EQ(Rank()->GetUnitRank(counter, Faction_Ostravine, 1), 3);
     EXPECT_EQ(Rank()->GetUnitRank(counter, Faction_Ostravine, 2), 3);
     EXPECT_EQ(Rank()->GetUnitRank(counter, Faction_Ostravine, 2), 1 + 1) << "1 + a pick of 0 to 2, counter at 1";
@@ -147,6 +141,13 @@ TEST_F(Ranks, NewUnitsAndFleetShipsAreRankedByTheirCounters)
             high.push_back(request * 10 + rank);
     }
     EXPECT_EQ(high, (std::vector<int>{67, 137, 207})) << "request and rank, clamped to 7";
+
+    // Another faction's unit of base 4: 2 + a pick of 0 to 2.
+    counter = 0;
+    std::vector<int> zid;
+    for (int i = 0; i < 4; ++i)
+        zid.push_back(Rank()->GetUnitRank(counter, Faction_Zid, 4));
+    EXPECT_EQ(zid, (std::vector<int>{3, 4, 2, 3}));
 
     struct Ship
     {
@@ -266,6 +267,12 @@ TEST_F(Ranks, TheFactionCommanderTakesOverHisFaction)
     auto taken = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
     taken->SetAssignedTo(m_player->GetMID());
     Mission* takenInvasion = MissionSystem::Get()->RegisterMission(std::move(taken));
+    FactionSystem::Get()->LoadState(ParseXml(
+        "<FactionSystem><faction_resource><name>Ostravine</name><resources>40</resources><built_troops>0</built_troops>"
+        "<built_ships>0</built_ships><built_battleships>0</built_battleships><built_stations>0</built_stations>"
+        "<built_buildings>0</built_buildings><built_turrets>0</built_turrets><built_fliers>0</built_fliers>"
+        "<built_mechs>0</built_mechs><next_unique_name_index>0</next_unique_name_index></faction_resource>"
+        "</FactionSystem>"));
     FactionResources* stock = FactionSystem::Get()->GetFactionResources(Faction_Ostravine);
     ASSERT_NE(stock, nullptr);
 

@@ -23,7 +23,8 @@ namespace
 {
 std::string LearnRow(const std::string& name, const std::string& extra)
 {
-    return "<skill><name>" + name + "</name><description>d</description><icon>Set/I</icon>"
+    return "<skill><name>" + name +
+           "</name><description>d</description><icon>Set/I</icon>"
            "<icon_disabled>Set/J</icon_disabled><ui_slot>s</ui_slot>" +
            extra + "</skill>";
 }
@@ -43,8 +44,8 @@ protected:
             LearnRow("Battle Trance", "<action>Run</action><action_speed_multiplier>1.3</action_speed_multiplier>"
                                       "<usage_effect>rage</usage_effect>") +
             LearnRow("Pack Howl", "<faction>Wild</faction>") + "</skills>"));
-        EffectSystem::Get()->LoadXML(ParseXml(
-            "<effects><effect><ID>rage</ID><type>Berserk</type><modifier>2.5</modifier></effect></effects>"));
+        EffectSystem::Get()->LoadXML(
+            ParseXml("<effects><effect><ID>rage</ID><type>Berserk</type><modifier>2.5</modifier></effect></effects>"));
         m_player = m_world.AddPlayer(Faction_Ostravine);
     }
     static SkillSystem* Skills() { return SkillSystem::Get(); }
