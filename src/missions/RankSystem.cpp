@@ -197,8 +197,10 @@ float RankSystem::GetRankProgress(const Person* person, int extraPoints) const
         return 1.0f;
     }
     const std::vector<RankEntry>* table = RankTableOf(person);
+    if (!table)
+        return 0.0f;
     const int rank = person->GetRankData()->GetRank();
-    if (table && rank >= static_cast<int>(table->size()))
+    if (rank >= static_cast<int>(table->size()))
         return 1.0f;
     const RankEntry* row = RowOf(table, rank);
     const RankEntry* next = RowOf(table, rank + 1);

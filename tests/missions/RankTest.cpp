@@ -209,6 +209,9 @@ TEST_F(Ranks, TheRankTableGivesTitlesProgressAndPrivileges)
     EXPECT_EQ(Rank()->GetRequiredRankPoints(pirate, 2), 99999);
     EXPECT_FALSE(Rank()->WouldReachNextRank(pirate, 1000));
     EXPECT_EQ(m_world.NewAsserts(), asserts + 1);
+    Person* alien = m_world.Add(Faction_Alien, Ogre::Vector3(7, 0, 0));
+    EXPECT_FLOAT_EQ(Rank()->GetRankProgress(alien, 0), 0.0f) << "a faction without a record";
+    EXPECT_EQ(m_world.NewAsserts(), asserts + 2);
 }
 
 TEST_F(Ranks, TheObjectsOfThePlayersFactionAreOpenToHimFromRankThree)
