@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/DemoSystem.h"
+#include "app/GameCareerWorld.h"
 #include "app/GameFlightWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
@@ -113,6 +114,7 @@ void ShowPausedMessage()
 void GameSystem::InstallHooks()
 {
     GameFlightWorld::Install();
+    GameCareerWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

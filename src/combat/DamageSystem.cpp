@@ -16,6 +16,7 @@
 #include "combat/HealthData.h"
 #include "combat/PersonTemplateHealth.h"
 #include "combat/WeaponStats.h"
+#include "core/EnumMap.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/PlayerControl.h"
@@ -252,7 +253,13 @@ void DamageSystem::OnKilled(Mobile* target, Mobile* killer, MID attackerMID)
         Person* pilot = killerShip ? FlightSystem::Get()->GetPilotOfShip(killerShip, true) : nullptr;
         Person* credited = killerPerson ? killerPerson : pilot;
         if (target->GetDeathStoryFlag() != 0 && credited)
+        {
             credited->GetMissionData()->AddStoryFlag(target->GetDeathStoryFlag());
+            // A slain pirate captain is the player's accomplishment.
+            if (IsPlayer(credited->GetMID()))
+                AccomplishmentsSystem::Get()->OnStoryFlagAdded(
+                    EnumMap::GetEnumName(EnumMap::StoryFlag, target->GetDeathStoryFlag()));
+        }
         if (ShipOf(target) && pilot)
             pilot->GetCombatData()->AddShipKill();
         if (IsPlayer(killer->GetMID()))

@@ -13,6 +13,7 @@
 #include "combat/DamageSystem.h"
 #include "combat/DetectSystem.h"
 #include "combat/WeaponStats.h"
+#include "core/EnumMap.h"
 #include "core/GameRun.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
@@ -30,6 +31,7 @@
 #include "items/SkillItem.h"
 #include "items/Weapon.h"
 #include "missions/AccomplishmentsSystem.h"
+#include "world/UniverseSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
 #include "missions/MissionSystem.h"
@@ -222,7 +224,7 @@ int EquipmentSystem::FindFreeInventorySlot(const Person* person) const
 
 bool EquipmentSystem::IsBeltSlotEnabled(const Person* person, int slot) const
 {
-    return IsBeltSlot(slot) && SkillSystem::Get()->GetBeltSlotCount(person) > slot - EquipmentSlot_Belt1;
+    return IsBeltSlot(slot) && SkillSystem::Get()->IsBeltSlotEnabled(person, slot);
 }
 
 int EquipmentSystem::FindFreeBeltSlot(const Person* person) const
@@ -798,9 +800,15 @@ void EquipmentSystem::OnRunePickedUp(Person* person, Rune* rune, int slot)
     else if (GameScreens* screens = GameScreens::Get(); screens->HasScreens())
         screens->ShowScreen(UIScreen_Equipment, true, true);
     GAME_ASSERT(!rune->GetAcquireStoryFlags().empty());
+    const bool player = person == UniverseSystem::Get()->GetPlayerPerson();
     if (MissionData* missions = person->GetMissionData())
         for (int flag : rune->GetAcquireStoryFlags())
+        {
             missions->AddStoryFlag(flag);
+            // Each rune the player finds is his accomplishment.
+            if (player)
+                AccomplishmentsSystem::Get()->OnStoryFlagAdded(EnumMap::GetEnumName(EnumMap::StoryFlag, flag));
+        }
     // The rune's dialog a few seconds after the pick-up.
     EventDesc dialog;
     dialog.m_type = EventType_RuneDialog;

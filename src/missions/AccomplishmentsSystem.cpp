@@ -6,6 +6,7 @@
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
 #include "core/MobileType.h"
+#include "missions/CareerWorld.h"
 #include "missions/RankSystem.h"
 #include "missions/SteamworksSystem.h"
 
@@ -69,6 +70,38 @@ const char* const kAccomplishmentNames[Accomplishment_Count] = {
 // From the hundredth stim on, the player is an addict; from the tenth
 // distinct planet a tourist.
 constexpr int kStimAddictAfter = 99;
+// From the fifth colony, station or battleship built, the player is a builder.
+constexpr int kBuilderAfter = 4;
+// Wormhole stabilities.
+constexpr int kWormholeStable = 1;
+constexpr int kWormholeChaotic = 3;
+
+// The story flags of the runes with their accomplishments, and those of the
+// slain pirate captains.
+struct FlagAccomplishment
+{
+    const char* flag;
+    int type;
+};
+const FlagAccomplishment kRuneFlags[] = {
+    {"RuneOfTheContinuum", Accomplishment_RuneContinuum},
+    {"RuneOfSummoning", Accomplishment_RuneSummoning},
+    {"RuneOfCelestialOblivion", Accomplishment_RuneCelestial},
+    {"RuneOfTheSun", Accomplishment_RuneSun},
+    {"RuneOfTheVoid", Accomplishment_RuneVoid},
+};
+const FlagAccomplishment kPirateFlags[] = {
+    {"LittleJackKilled", Accomplishment_PirateLittleJack},
+    {"ShibbyWagKilled", Accomplishment_PirateShibbyWag},
+    {"NarcisusHumungousKilled", Accomplishment_PirateNarcisusHumungous},
+    {"MaliceBlackhandKilled", Accomplishment_PirateMaliceBlackhand},
+    {"TheReaverKilled", Accomplishment_PirateTheReaver},
+    {"DeadmanFallenKilled", Accomplishment_PirateDeadmanFallen},
+    {"KelmartheTwitchKilled", Accomplishment_PirateKelmarTheTwitch},
+    {"ShredNecrotitisKilled", Accomplishment_PirateShredNecrotitis},
+    {"CraniumEterneonKilled", Accomplishment_PirateCraniumEterneon},
+    {"FishEyeGrimKilled", Accomplishment_PirateFisheyeGrim},
+};
 constexpr size_t kPlanetTouristAt = 10;
 // The factions whose persons count as beasts and as aliens.
 constexpr int kFactionWild = 6;
@@ -232,4 +265,75 @@ void AccomplishmentsSystem::OnPlayerKill(const KilledVictim& victim)
     default:
         break;
     }
+}
+
+void AccomplishmentsSystem::AwardRankAccomplishment(int rank)
+{
+    if (rank >= 2 && rank <= 7)
+        AwardAccomplishment(Accomplishment_Rank2 + rank - 2);
+    else if (rank == RankSystem::kFactionCommanderRank)
+        AwardAccomplishment(Accomplishment_FactionCommander);
+}
+
+void AccomplishmentsSystem::OnStoryFlagAdded(const std::string& flag)
+{
+    for (const FlagAccomplishment& rune : kRuneFlags)
+        if (flag == rune.flag)
+        {
+            // The statistic counts each rune once.
+            if (!IsAccomplishmentSet(rune.type))
+            {
+                AwardAccomplishment(rune.type);
+                SteamworksSystem::Get()->AddRuneDiscovered();
+            }
+            return;
+        }
+    for (const FlagAccomplishment& pirate : kPirateFlags)
+        if (flag == pirate.flag)
+        {
+            AwardAccomplishment(pirate.type);
+            return;
+        }
+}
+
+void AccomplishmentsSystem::OnColonyBuilt()
+{
+    if (++m_colonyBuilt > kBuilderAfter)
+        AwardAccomplishment(Accomplishment_ColonyBuilder);
+}
+
+void AccomplishmentsSystem::OnStationBuilt()
+{
+    if (++m_stationBuilt > kBuilderAfter)
+        AwardAccomplishment(Accomplishment_StationBuilder);
+}
+
+void AccomplishmentsSystem::OnBattleshipBuilt()
+{
+    if (++m_battleshipBuilt > kBuilderAfter)
+        AwardAccomplishment(Accomplishment_BattleshipBuilder);
+}
+
+void AccomplishmentsSystem::OnFactionDefeated(int faction)
+{
+    if (faction == CareerWorld::Get()->GetPlayerFaction())
+        return;
+    static const int kDefeats[] = {Accomplishment_None, Accomplishment_DefeatFreeNations,
+                                   Accomplishment_DefeatOstravine, Accomplishment_DefeatZid,
+                                   Accomplishment_DefeatDroneUnity};
+    if (faction >= 1 && faction <= 4)
+        AwardAccomplishment(kDefeats[faction]);
+}
+
+void AccomplishmentsSystem::OnWormholeTravel(int stability)
+{
+    if (stability == kWormholeStable)
+        AwardAccomplishment(Accomplishment_GalacticTraveller);
+    else if (stability == kWormholeChaotic)
+        AwardAccomplishment(Accomplishment_IntoTheChaos);
+}
+
+void AccomplishmentsSystem::AwardPathAccomplishment(bool playerChoseSun)
+{
+    AwardAccomplishment(playerChoseSun ? Accomplishment_PathOfTheSun : Accomplishment_PathOfTheVoid);
 }

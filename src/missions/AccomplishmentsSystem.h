@@ -113,6 +113,24 @@ public:
     void OnStellarVisited(const std::string& stellar);
     // A kill by the player, on foot or in his ship.
     void OnPlayerKill(const KilledVictim& victim);
+    // The player's promotion to a rank: ranks 2 to 7 and faction commander
+    // (8) are accomplishments.
+    void AwardRankAccomplishment(int rank);
+    // A story flag the player earned, by its name: a rune found (counted
+    // once each) or a pirate captain slain.
+    void OnStoryFlagAdded(const std::string& flag);
+    // Colonies, stations and battleships built for the player's faction
+    // through his commands: the fifth of each is an accomplishment.
+    void OnColonyBuilt();
+    void OnStationBuilt();
+    void OnBattleshipBuilt();
+    // A faction other than the player's was defeated.
+    void OnFactionDefeated(int faction);
+    // The player passed a wormhole of that stability (1 stable, 3 chaotic).
+    void OnWormholeTravel(int stability);
+    // The battle master of the alien home fell: the path the player chose
+    // (the sun's when he holds its rune) is his accomplishment.
+    void AwardPathAccomplishment(bool playerChoseSun);
 
     int GetStimsUsed() const { return m_stimsUsed; }
     const std::set<std::string>& GetPlanetsDescended() const { return m_planetsDescended; }

@@ -2,6 +2,7 @@
 
 #include "ai/FlightWorld.h"
 #include "core/LogSystem.h"
+#include "missions/CareerWorld.h"
 #include "core/PlayerControl.h"
 #include "objects/Mobile.h"
 #include "missions/Mission.h"
@@ -156,4 +157,13 @@ bool MissionSystem::IsStoryTarget(const Mobile* mobile) const
     }
     CustomScript* script = mobile->GetCustomScript();
     return script && script->IsStoryTarget();
+}
+
+Mission* MissionSystem::FindPlayerMissionOfType(int type) const
+{
+    const int faction = CareerWorld::Get()->GetPlayerFaction();
+    for (const auto& [id, mission] : m_missions)
+        if (mission->GetMissionType() == type && mission->GetFaction() == faction)
+            return mission.get();
+    return nullptr;
 }

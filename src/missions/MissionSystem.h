@@ -43,6 +43,9 @@ public:
     // Whether the player is where the mission is carried out: beside the
     // contact he must report to, or at the mission's target.
     bool IsPlayerAtMissionTarget(const Mission* mission) const;
+    // The first mission, in id order, of that type offered by the player's
+    // faction; null without one.
+    Mission* FindPlayerMissionOfType(int type) const;
     // The running mission counts the watched person's use of the item; no
     // mission runs yet.
     void RecordPlayerItemUse(MID user, const std::string& itemName) {}

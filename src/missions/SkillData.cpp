@@ -168,6 +168,20 @@ void SkillData::AddCombatSkillPoints(float points)
     m_combatSkillPoints += points;
 }
 
+void SkillData::SpendCombatSkillPoints(float points)
+{
+    if (points <= 0.0f || points > m_combatSkillPoints)
+        GAME_ASSERT_FAIL();
+    m_combatSkillPoints -= points;
+}
+
+void SkillData::SetCombatSkillPoints(float points)
+{
+    if (points < 0.0f)
+        GAME_ASSERT_FAIL();
+    m_combatSkillPoints = points;
+}
+
 int SkillData::GetCreatureKills(const std::string& templateName) const
 {
     auto it = m_creatureKills.find(templateName);

@@ -47,6 +47,13 @@ public:
     float GetCombatSkillPoints() const { return m_combatSkillPoints; }
     // Adds the points; a value not above 0 asserts and is added all the same.
     void AddCombatSkillPoints(float points);
+    // Takes the points (a skill learned); a value not above 0 or above the
+    // points held asserts and is taken all the same.
+    void SpendCombatSkillPoints(float points);
+    // Sets the points; a negative value asserts.
+    void SetCombatSkillPoints(float points);
+    // Adds a skill by name (the directory is not asked).
+    void AddSkill(const std::string& name) { m_skills.insert(name); }
 
     // The person's kills of creatures of that template.
     int GetCreatureKills(const std::string& templateName) const;

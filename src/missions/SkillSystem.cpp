@@ -12,6 +12,7 @@
 #include "core/Hud.h"
 #include "core/PlayerControl.h"
 #include "core/TextDirectory.h"
+#include "missions/CareerWorld.h"
 #include "items/Effect.h"
 #include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
@@ -309,4 +310,91 @@ void SkillSystem::OnPlayerKill(const Mobile* victim, const Mobile* killer)
         LogMsg("SkillSystem::OnPlayerKill: a whole skill point, hint AWARD_SKILL_POINT", 2);
         hud->ShowHint(TextDirectory::Get()->LookupText("AWARD_SKILL_POINT"), kHintSeconds);
     }
+}
+
+void SkillSystem::GiveSkill(const std::string& name, Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Skill* skill = SkillDirectory::Get()->FindSkill(name);
+    SkillData* skills = person->GetSkillData();
+    if (!skill || !skills)
+        return;
+    if (skill->GetFaction() != 0 && skill->GetFaction() != person->GetFaction())
+        GAME_ASSERT_FAIL();
+    skills->AddSkill(name);
+    if (skill->m_isHealthBonus)
+        CareerWorld::Get()->UpdateMaxHealth(person);
+}
+
+void SkillSystem::ClearSkills(Person* person)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (SkillData* skills = person->GetSkillData())
+        skills->m_skills.clear();
+    CareerWorld::Get()->UpdateMaxHealth(person);
+}
+
+std::vector<const Skill*> SkillSystem::GetLearnableSkills(const Person* person) const
+{
+    std::vector<const Skill*> learnable;
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return learnable;
+    }
+    const SkillData* skills = person->GetSkillData();
+    const auto holds = [skills](const std::string& name) { return skills && skills->HasSkill(name); };
+    for (const auto& [name, skill] : SkillDirectory::Get()->GetSkills())
+        if (!holds(name) && (skill->GetFaction() == 0 || skill->GetFaction() == person->GetFaction()) &&
+            (skill->m_prereq.empty() || holds(skill->m_prereq)))
+            learnable.push_back(skill.get());
+    return learnable;
+}
+
+bool SkillSystem::CheckCanLearnSkill(const Skill* skill, std::string& message) const
+{
+    const Person* person = CameraSystem::Get()->GetWatchedPerson(true);
+    if (!person || !skill)
+        return false;
+    const SkillData* skills = person->GetSkillData();
+    const char* reason = nullptr;
+    if (skills && skills->HasSkill(skill->GetName()))
+        reason = "ALREADY_HAVE_SKILL";
+    else if (!skills || skills->GetCombatSkillPoints() < 1.0f)
+        reason = "NO_SKILL_POINTS";
+    else if (!skill->m_prereq.empty() && !skills->HasSkill(skill->m_prereq))
+        reason = "SKILL_MISSING_PREREQ";
+    if (!reason)
+        return true;
+    message = TextDirectory::Get()->LookupText(reason);
+    return false;
+}
+
+float SkillSystem::GetUsageEffectValue(const std::string& name) const
+{
+    const Skill* skill = SkillDirectory::Get()->FindSkill(name);
+    if (!skill || skill->GetUsageEffect().empty())
+        return 0.0f;
+    const Effect* effect = EffectSystem::Get()->GetEffectTemplate(skill->GetUsageEffect());
+    return effect ? effect->m_modifier : 0.0f;
+}
+
+bool SkillSystem::IsBeltSlotEnabled(const Person* person, int slot) const
+{
+    constexpr int kFirstBeltSlot = 5;
+    constexpr int kLastBeltSlot = 12;
+    if (!person || slot < kFirstBeltSlot || slot > kLastBeltSlot)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return GetBeltSlotCount(person) > slot - kFirstBeltSlot;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
@@ -9,6 +10,7 @@
 class Item;
 class Mobile;
 class Person;
+class Skill;
 
 // Skills of the player.
 class SkillSystem : public XML, public SavedSystem, public Singleton<SkillSystem>
@@ -62,6 +64,25 @@ public:
     // template makes it 5 % less. None for an asteroid, nor once the cap is
     // reached. A new whole point shows a hint to the player watching.
     void OnPlayerKill(const Mobile* victim, const Mobile* killer);
+
+    // Gives the person the skill (one of another faction asserts and is
+    // given all the same); a health bonus changes its maximum health. A
+    // skill the directory lacks asserts and nothing is given.
+    void GiveSkill(const std::string& name, Person* person);
+    // Takes every skill from the person; its maximum health follows.
+    void ClearSkills(Person* person);
+    // The skills, in name order, the person lacks, that its faction may
+    // learn and whose prerequisite it holds.
+    std::vector<const Skill*> GetLearnableSkills(const Person* person) const;
+    // Whether the watched person can learn the skill now; when not, message
+    // is the reason's text (already held, no skill point, prerequisite
+    // missing). False and message unchanged without a watched person.
+    bool CheckCanLearnSkill(const Skill* skill, std::string& message) const;
+    // The strength of the effect a skill is bound to; 0 for a skill without
+    // one.
+    float GetUsageEffectValue(const std::string& name) const;
+    // Whether a belt slot (equipment slots 5 to 12) is open to the person.
+    bool IsBeltSlotEnabled(const Person* person, int slot) const;
 
     // Items that may be activated only once (per planet surface): whether
     // one of that name was, and marking it so. Leaving a place forgets them.

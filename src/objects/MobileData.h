@@ -51,6 +51,9 @@ public:
 
     MobileDataType GetType() const { return m_type; }
     Mobile* GetOwner() const { return m_owner; }
+    // The part of the same kind of the owner's template person, which a save
+    // compares with; null without one.
+    const MobileData* GetTemplatePart() const;
 
 protected:
     MobileDataType m_type;

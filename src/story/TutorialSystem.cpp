@@ -51,6 +51,7 @@ void TutorialSystem::Fields(Io& io)
 {
     io.Field("m_bShowedEMPIndicator", m_bShowedEMPIndicator, Omit(false));
     io.Field("m_bShowedTeleportationDriveIndicator", m_bShowedTeleportationDriveIndicator, Omit(false));
+    io.Field("m_bQueueFlightInstruction", m_bQueueFlightInstruction, Omit(false));
 }
 
 XmlElement TutorialSystem::SaveState()
@@ -67,6 +68,7 @@ void TutorialSystem::ResetState()
 {
     m_bShowedEMPIndicator = false;
     m_bShowedTeleportationDriveIndicator = false;
+    m_bQueueFlightInstruction = false;
 }
 
 void TutorialSystem::OnInstructorShipHit(Mobile* ship, Mobile* other)

@@ -37,6 +37,9 @@ public:
     // or teleportation drive: each is pointed out once per game.
     bool m_bShowedEMPIndicator = false;
     bool m_bShowedTeleportationDriveIndicator = false;
+    // Set by the player's promotion to his own ship: the flight instruction
+    // is to be given.
+    bool m_bQueueFlightInstruction = false;
     // Whether the tutorial takes care of a death (the holo room); the holo
     // room comes with the tutorials, so no death is taken care of yet.
     bool HandleDeath(Mobile* mobile) { return false; }

@@ -63,6 +63,12 @@ public:
     bool ExecuteCommand(int faction, MID unit, int command, std::string& message, bool checkOnly);
     // Whether the player has risen far enough to command his faction.
     bool PlayerCanCommandFaction() const;
+    // After a promotion of the player: the troops and the fleet ships of the
+    // main factions other than his are re-equipped for his new rank. The
+    // units are kept by the strategy rules; until they come, nothing is
+    // re-equipped.
+    void UpgradeAllTroops() {}
+    void UpgradeAllShips() {}
 
     // The set of unlocked technologies (TechType values).
     bool IsTechUnlocked(int tech) const { return m_unlockedTechs.count(tech) != 0; }

@@ -31,6 +31,7 @@ void Faction::Fields(Io& io)
     io.Records("troop_upgrade", m_troopUpgrades);
     io.List("unique_name", m_uniqueNames, kRequired);
     io.Record("chargen_voice_over", m_charGenVoiceOver);
+    io.Records("rank_entry", m_rankEntries);
 }
 
 void Faction::LoadXML(const XmlElement& e)

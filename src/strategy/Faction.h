@@ -5,6 +5,7 @@
 
 #include "core/XML.h"
 #include "fleets/TroopConfig.h"
+#include "missions/RankEntry.h"
 #include "sound/VoiceTextSync.h"
 
 // The factions of the galaxy; the names are EnumMap::Faction.
@@ -86,6 +87,8 @@ public:
     // The lines spoken for the faction while its characters are chosen for a
     // new game; empty when the faction has none.
     const VoiceTextSync& GetCharGenVoiceOver() const { return m_charGenVoiceOver; }
+    // The faction's ranks, lowest first: entry i is rank i + 1.
+    const std::vector<RankEntry>& GetRankEntries() const { return m_rankEntries; }
 
 private:
     int m_id = 0;
@@ -114,4 +117,5 @@ private:
     std::vector<TroopConfig> m_troopUpgrades;
     std::vector<std::string> m_uniqueNames;
     VoiceTextSync m_charGenVoiceOver;
+    std::vector<RankEntry> m_rankEntries;
 };

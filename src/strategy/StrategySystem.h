@@ -21,7 +21,12 @@ public:
     void SetStrategyEnabled(bool enabled) { m_strategyEnabled = enabled; }
     // The strategy holds still (a demo may ask for that).
     bool IsStrategyPaused() const;
+    // Whether the strategy of the player's faction runs by itself; no longer
+    // once the player commands his faction.
+    bool IsPlayerFactionStrategyAutomated() const { return m_automatePlayerFactionStrategy; }
+    void SetPlayerFactionStrategyAutomated(bool automated) { m_automatePlayerFactionStrategy = automated; }
 
 private:
     bool m_strategyEnabled = false;
+    bool m_automatePlayerFactionStrategy = true;
 };

@@ -462,8 +462,8 @@ bool HoloScreenDirectory::BuildArmory(HoloScreenDesc& desc, const Scene& station
         LogErr("HoloScreenDirectory: no armory with wares in " + station.GetName() + " to report on", 2);
         return false;
     }
-    const std::vector<std::string>& wares = shop->GetItems();
-    const std::string& name = wares[MathUtil::RandomInt(0, static_cast<int>(wares.size()) - 1)];
+    const std::vector<ShopItemDesc>& wares = shop->GetItems();
+    const std::string& name = wares[MathUtil::RandomInt(0, static_cast<int>(wares.size()) - 1)].m_item;
     // The factory asserts on a name it does not know.
     const Item* item = ItemFactory::Get()->FindTemplate(name);
     if (!item)

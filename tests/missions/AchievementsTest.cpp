@@ -261,3 +261,60 @@ TEST_F(Achievements, TheCountersAndSetsAreSavedWhenSetAndResetBeforeALoad)
     EXPECT_EQ(0, deeds->GetStimsUsed());
     EXPECT_TRUE(deeds->GetPlanetsDescended().empty());
 }
+
+TEST_F(Achievements, DeedsAwardTheirAccomplishmentsOnce)
+{
+    SteamworksSystem* steam = Start(Path());
+    AccomplishmentsSystem* deeds = AccomplishmentsSystem::Get();
+    const auto set = [deeds](int type) { return deeds->IsAccomplishmentSet(type); };
+
+    // Promotions: ranks 2 to 7 and the faction commander.
+    deeds->AwardRankAccomplishment(1);
+    deeds->AwardRankAccomplishment(9);
+    EXPECT_EQ(0, Count("Awarding accomplishment"));
+    deeds->AwardRankAccomplishment(2);
+    deeds->AwardRankAccomplishment(8);
+    EXPECT_TRUE(set(Accomplishment_Rank2));
+    EXPECT_TRUE(set(Accomplishment_FactionCommander));
+    EXPECT_FALSE(set(Accomplishment_Rank3));
+
+    // The fifth colony built; the sixth asks again but it is already set.
+    for (int built = 1; built <= 4; ++built)
+        deeds->OnColonyBuilt();
+    EXPECT_FALSE(set(Accomplishment_ColonyBuilder));
+    deeds->OnColonyBuilt();
+    deeds->OnColonyBuilt();
+    EXPECT_TRUE(set(Accomplishment_ColonyBuilder));
+    EXPECT_EQ(1, Count("Awarding accomplishment ColonyBuilder"));
+    for (int built = 1; built <= 5; ++built)
+        deeds->OnBattleshipBuilt();
+    EXPECT_TRUE(set(Accomplishment_BattleshipBuilder));
+    EXPECT_FALSE(set(Accomplishment_StationBuilder));
+
+    // A rune found twice counts once; a slain captain; an unknown flag.
+    const int runes = steam->GetStat(SteamworksSystem::Stat_RunesDiscovered);
+    deeds->OnStoryFlagAdded("RuneOfTheSun");
+    deeds->OnStoryFlagAdded("RuneOfTheSun");
+    EXPECT_TRUE(set(Accomplishment_RuneSun));
+    EXPECT_EQ(runes + 1, steam->GetStat(SteamworksSystem::Stat_RunesDiscovered));
+    deeds->OnStoryFlagAdded("KelmartheTwitchKilled");
+    EXPECT_TRUE(set(Accomplishment_PirateKelmarTheTwitch));
+    const int awards = Count("Awarding accomplishment");
+    deeds->OnStoryFlagAdded("MetTheCartographer");
+    EXPECT_EQ(awards, Count("Awarding accomplishment"));
+
+    // Wormholes by stability, and the path of the alien home.
+    deeds->OnWormholeTravel(2);
+    EXPECT_FALSE(set(Accomplishment_GalacticTraveller));
+    EXPECT_FALSE(set(Accomplishment_IntoTheChaos));
+    deeds->OnWormholeTravel(3);
+    EXPECT_TRUE(set(Accomplishment_IntoTheChaos));
+    deeds->AwardPathAccomplishment(false);
+    EXPECT_TRUE(set(Accomplishment_PathOfTheVoid));
+    EXPECT_FALSE(set(Accomplishment_PathOfTheSun));
+
+    // What was awarded is in the store after a restart.
+    Restart();
+    EXPECT_TRUE(AccomplishmentsSystem::Get()->IsAccomplishmentSet(Accomplishment_RuneSun));
+    EXPECT_TRUE(AccomplishmentsSystem::Get()->IsAccomplishmentSet(Accomplishment_ColonyBuilder));
+}

@@ -80,3 +80,20 @@ TEST_F(SkillSheetRows, ARowWithoutARequiredKeyIsReportedAndStillEntered)
     EXPECT_GT(m_log.Asserts(), before);
     EXPECT_TRUE(SkillDirectory::Get()->GetSkills().count(""));
 }
+
+TEST_F(SkillSheetRows, EverySkillIconNamesAnImageOfTheGamesImagesets)
+{
+    SkillDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/skill.xml", "skills"));
+    for (const auto& [name, skill] : SkillDirectory::Get()->GetSkills())
+        for (const std::string& icon : {skill->m_icon, skill->m_iconDisabled})
+        {
+            SCOPED_TRACE(name + ": " + icon);
+            const size_t slash = icon.find('/');
+            ASSERT_NE(slash, std::string::npos) << "an image is named by its set";
+            const std::string set =
+                ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/cegui/" + icon.substr(0, slash) + ".imageset");
+            EXPECT_NE(set.find("name=\"" + icon.substr(0, slash) + "\""), std::string::npos);
+            EXPECT_NE(set.find("<Image name=\"" + icon.substr(slash + 1) + "\""), std::string::npos);
+        }
+}

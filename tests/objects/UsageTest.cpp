@@ -39,9 +39,9 @@ const char* const kTexts =
 const char* const kUsagePeople =
     "<people><person><template>p</template><name>Pat</name><mesh>Person.mesh</mesh></person>"
     "<person><template>vendor</template><name>Vera</name><mesh>Person.mesh</mesh>"
-    "<shop_data><item>rifle</item></shop_data></person>"
+    "<shop_data><shop_item><item>rifle</item><type>equipment</type></shop_item></shop_data></person>"
     "<person><template>engineer</template><name>Enzo</name><mesh>Person.mesh</mesh><occupation>Engineer</occupation>"
-    "<shop_data><item>rifle</item></shop_data></person>"
+    "<shop_data><shop_item><item>rifle</item><type>equipment</type></shop_item></shop_data></person>"
     "<person><template>troop</template><mesh>Person.mesh</mesh><combat_data><is_troop>true</is_troop></combat_data>"
     "</person>"
     "<person><template>mute</template><mesh>Person.mesh</mesh><conversation_data><talk_disabled>true"

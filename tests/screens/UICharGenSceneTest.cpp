@@ -159,6 +159,8 @@ TEST(UICharGenScene, TheSlotsShowTheWeaponsThenTheSkillsWithTheirTooltips)
     EXPECT_TRUE(UISystem::FindWindow("CharGen/Slots/Slot2")->isVisible());
     EXPECT_EQ(Tooltip("CharGen/Slots/Slot2"), UISkillTree::GetSkillTooltip(skill, ""));
     EXPECT_NE(Tooltip("CharGen/Slots/Slot2").find("Tactical Link"), std::string::npos);
+    // The skill's icon is an image of the icon set.
+    EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Slots/Slot2")->getProperty("Image").c_str()), skill->m_icon);
     for (int slot = 3; slot <= 5; ++slot)
     {
         const std::string name = "CharGen/Slots/Slot" + std::to_string(slot);
@@ -181,7 +183,7 @@ TEST(UICharGenScene, TheSlotsShowTheWeaponsThenTheSkillsWithTheirTooltips)
                  {2, UIEquipment::GetItemTooltip(items->FindWeapon("combat blade"), ""), ""},
                  {3, UIEquipment::GetItemTooltip(items->FindKit("Turret Kit"), ""), ""},
                  {4, UIEquipment::GetItemTooltip(items->FindKit("Sentry Kit"), ""), ""},
-                 {5, UISkillTree::GetSkillTooltip(skill, ""), ""}};
+                 {5, UISkillTree::GetSkillTooltip(skill, ""), "icon/SkillTacticalLink"}};
     for (const auto& s : shown)
     {
         const std::string name = "CharGen/Slots/Slot" + std::to_string(s.slot);

@@ -385,7 +385,7 @@ void AddCrew(Station* station, MID mid, const std::string& occupation, const std
 {
     std::string shop;
     for (const std::string& ware : wares)
-        shop += "<item>" + ware + "</item>";
+        shop += "<shop_item><item>" + ware + "</item><type>equipment</type></shop_item>";
     Person* person = new Person();
     person->LoadXML(Parse("<person><template>marine</template><MID>" + std::to_string(mid) + "</MID><name>Crew " +
                           std::to_string(mid) + "</name><mesh>Person.mesh</mesh><occupation>" + occupation +

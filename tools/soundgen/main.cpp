@@ -431,6 +431,15 @@ int main(int argc, char** argv)
     emit("voice/chargen_ostravine.ogg", Speak("Ostravine trade lanes span the stars.", scratch));
     emit("voice/chargen_zid.ogg", Speak("The Zid answer to no one.", scratch));
     emit("voice/chargen_zozar_ovizo.ogg", Speak("The Zozar Ovizo remember every debt.", scratch));
+    // The promotions' voice lines, one for each rank.
+    emit("voice/rank/rank_1.ogg", Speak("You have joined the ranks.", scratch));
+    emit("voice/rank/rank_2.ogg", Speak("Promoted to rank two. The ship is yours.", scratch));
+    emit("voice/rank/rank_3.ogg", Speak("Promoted to rank three.", scratch));
+    emit("voice/rank/rank_4.ogg", Speak("Promoted to rank four.", scratch));
+    emit("voice/rank/rank_5.ogg", Speak("Promoted to rank five.", scratch));
+    emit("voice/rank/rank_6.ogg", Speak("Promoted to rank six.", scratch));
+    emit("voice/rank/rank_7.ogg", Speak("Promoted to rank seven.", scratch));
+    emit("voice/rank/rank_8.ogg", Speak("You now command the faction.", scratch));
     // The intro slides' narration.
     emit("voice/intro_1.ogg", Speak("Four powers hold the stellars between them.", scratch));
     emit("voice/intro_2.ogg", Speak("Beyond the wormholes, something stirs.", scratch));

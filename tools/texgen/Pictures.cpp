@@ -138,6 +138,21 @@ void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h)
         DrawPadButton(c, name, cx, cy, r);
         return;
     }
+    if (name.rfind("Skill", 0) == 0)
+    {
+        // A skill: a disc in a colour of its own with a star, dimmed and
+        // grey while not learned.
+        const bool learned = !Has(name, "Disabled");
+        const Colour rim = learned ? Rgb(0xffe080) : Rgb(0x606060);
+        c.FillCircle(cx, cy, r * 0.95f, learned ? HashedColour(name) : Rgb(0x303438));
+        c.Ring(cx, cy, r * 0.9f, r * 0.12f, rim);
+        for (int spoke = 0; spoke < 5; ++spoke)
+        {
+            const float angle = kPi * 2.0f * spoke / 5.0f - kPi * 0.5f;
+            c.Line(cx, cy, cx + std::cos(angle) * r * 0.6f, cy + std::sin(angle) * r * 0.6f, 2.0f, rim);
+        }
+        return;
+    }
     if (Has(name, "MeterGlow"))
     {
         c.Glow(cx, cy, r, Rgb(0xff4020));

@@ -1,0 +1,24 @@
+#pragma once
+#include "missions/CareerWorld.h"
+
+// The factions, the player and the systems a promotion reaches, as the
+// career rules see them.
+class GameCareerWorld : public CareerWorld
+{
+public:
+    // Makes the game's career world the current one, once.
+    static void Install();
+
+    const std::vector<RankEntry>* GetRankTable(int faction) const override;
+    int GetPlayerFaction() const override;
+    int GetPlayerShipKills() const override;
+    MID GetStartStationMID() const override;
+    void UpdateMaxHealth(Mobile* person) override;
+    bool GetHealth(const Mobile* mobile, float& health, float& maxHealth) const override;
+    int GetUnitsRanked() const override;
+    void AddUnitRanked() override;
+    void AddGameTimeEvent(int type, float delay) override;
+    void UpgradeFactionUnits() override;
+    bool GivePlayerHisShip() override;
+    void HandFactionToPlayer(int resources) override;
+};

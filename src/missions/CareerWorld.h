@@ -1,0 +1,60 @@
+#pragma once
+#include <vector>
+
+#include "core/XML.h"
+
+class Mobile;
+class RankEntry;
+
+// What the career rules (ranks, promotions) read of the factions and ask of
+// the systems that carry out a promotion: the faction system, the command,
+// strategy, event and tutorial systems and the screens all sit above the
+// missions, so they are reached through this interface, which the game
+// implements (app/GameCareerWorld.h). Get() is that implementation while it
+// exists, null before and after.
+class CareerWorld
+{
+public:
+    static CareerWorld* Get() { return s_current; }
+
+    CareerWorld(const CareerWorld&) = delete;
+    CareerWorld& operator=(const CareerWorld&) = delete;
+
+    // The rank table of a faction; null when the faction has no record.
+    virtual const std::vector<RankEntry>* GetRankTable(int faction) const = 0;
+    // The player's faction; 0 without one.
+    virtual int GetPlayerFaction() const = 0;
+    // The player's ship kills ("ship_kills" of his combat data); 0 without a
+    // player.
+    virtual int GetPlayerShipKills() const = 0;
+    // The station the player started in.
+    virtual MID GetStartStationMID() const = 0;
+    // The damage rules work out the person's maximum health again (its
+    // skills changed).
+    virtual void UpdateMaxHealth(Mobile* person) = 0;
+    // The object's health and maximum health; false when it has none.
+    virtual bool GetHealth(const Mobile* mobile, float& health, float& maxHealth) const = 0;
+    // How many new units of the player's faction were given a rank.
+    virtual int GetUnitsRanked() const = 0;
+    virtual void AddUnitRanked() = 0;
+
+    // Queues an event of the type for the game time that far ahead.
+    virtual void AddGameTimeEvent(int type, float delay) = 0;
+    // The command system re-equips the troops and refits the fleet ships of
+    // the main factions for the player's new rank.
+    virtual void UpgradeFactionUnits() = 0;
+    // The player's own ship: his possessions name it, its pilot is he, and
+    // the flight instruction is queued. False when he has no ship.
+    virtual bool GivePlayerHisShip() = 0;
+    // The player commands his faction: its strategy is no longer automated
+    // and its resources are set to the commander's stock; nothing when the
+    // faction keeps no resources (asserting).
+    virtual void HandFactionToPlayer(int resources) = 0;
+
+protected:
+    CareerWorld() { s_current = this; }
+    virtual ~CareerWorld() { s_current = nullptr; }
+
+private:
+    static inline CareerWorld* s_current = nullptr;
+};
