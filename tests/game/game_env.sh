@@ -170,7 +170,9 @@ find_loading_picture() {
 # Finds the game's window (WINDOW; its place and size WIN_X, WIN_Y, WIN_WIDTH,
 # WIN_HEIGHT) and gives it the keyboard focus.
 focus_game() {
-  WINDOW="$(xdotool search --sync --name "Ostravine Talmirek" | head -1)"
+  # The visible window only: a window of that name that is not shown (yet)
+  # has no place on the screen to point at.
+  WINDOW="$(xdotool search --sync --onlyvisible --name "Ostravine Talmirek" | head -1)"
   [ -n "$WINDOW" ] || fail "no game window"
   eval "$(xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/WIN_&/p')"
   xdotool windowfocus --sync "$WINDOW" 2>/dev/null
@@ -287,32 +289,14 @@ click_until_log() {
   repeat_until_log "$pattern" 5 3 click_menu "$@"
 }
 
-# Whether the place entered last has its assets: while a place loads, the
-# game drops the keys pressed.
-place_ready() {
-  [ "$(log_count "ScenePreload::PreloadSceneAssets: done")" -ge "$(log_count "SceneSystem::ActivateScene:")" ]
-}
-
-# Waits up to $1 seconds (scaled) until the place entered last has its assets.
-wait_for_place_ready() {
-  local started="$EPOCHSECONDS" end
-  end="$(deadline "${1:-60}")"
-  while in_time "$end"; do
-    place_ready && return 0
-    sleep 0.1
-  done
-  place_ready && return 0
-  show_awaited "the place's assets (a 'PreloadSceneAssets: done' line for each 'ActivateScene')" "$started"
-  return 1
-}
-
 # Opens the main menu from the running game with Escape (its in-game page),
-# once the place has its assets. While the place still fades in the game
-# refuses the menu and says so in the log: then Escape is pressed again at
-# once. A press that shows nothing at all is pressed again after a while.
+# once the place has its assets (wait_for_assets). While the place still
+# fades in the game refuses the menu and says so in the log: then Escape is
+# pressed again at once. A press that shows nothing at all is pressed again
+# after a while.
 open_menu() {
   local page="UIMainMenu::ShowMenuPage 1" refusal="UISystem::HandleEscape: " before refused end
-  wait_for_place_ready 60 || return 1
+  wait_for_assets 60 || return 1
   before="$(log_count "$page")"
   for _ in $(seq 1 10); do
     refused="$(log_count "$refusal")"
