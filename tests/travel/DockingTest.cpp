@@ -42,8 +42,7 @@ class Harbour
 public:
     explicit Harbour(const std::string& spots)
     {
-        station = rooms.Activate("<room_set><name>test</name>" + std::string(scenetest::kHangarPiece) +
-                                     "</room_set>",
+        station = rooms.Activate("<room_set><name>test</name>" + std::string(scenetest::kHangarPiece) + "</room_set>",
                                  scenetest::HangarProps(), spots,
                                  "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>"
                                  "<stellar><name>Ashkar</name><galaxy>Inner Reach</galaxy></stellar>");
@@ -259,8 +258,7 @@ TEST(Docking, AShipThatLeavesWhileBeingPulledInFreesTheCarrierAndItsBerth)
     harbour.Frame(1.0f);
     ASSERT_EQ(harbour.dock->GetDockingShip(), 901);
 
-    SceneSystem::Get()->EnterScene(visitor, UniverseSystem::Get()->GetStellar("Ashkar", false),
-                                   Ogre::Vector3::ZERO);
+    SceneSystem::Get()->EnterScene(visitor, UniverseSystem::Get()->GetStellar("Ashkar", false), Ogre::Vector3::ZERO);
     harbour.Frame(1.1f);
     EXPECT_EQ(harbour.dock->GetDockingShip(), 0);
     EXPECT_EQ(harbour.station->GetDockSpotOccupant("berth"), 0);
@@ -355,8 +353,8 @@ TEST(Docking, AShipThatIsDestroyedGivesItsBerthBack)
 TEST(Docking, ADockSpotWritesItsTenKeysAndReadsThemBack)
 {
     DockSpot spot;
-    spot.LoadXML(Parse(Spot("berth", "15 1 0", "<reserved_for_player>true</reserved_for_player><hidden>true</hidden>",
-                            "DropShip")));
+    spot.LoadXML(Parse(
+        Spot("berth", "15 1 0", "<reserved_for_player>true</reserved_for_player><hidden>true</hidden>", "DropShip")));
     DockSpot again;
     again.LoadXML(spot.SaveXML("dock_spot"));
     EXPECT_EQ(again.m_name, "berth");
