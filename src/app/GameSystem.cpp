@@ -6,6 +6,7 @@
 
 #include "app/DemoSystem.h"
 #include "app/GameFlightWorld.h"
+#include "app/GameJumpWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
@@ -113,6 +114,7 @@ void ShowPausedMessage()
 void GameSystem::InstallHooks()
 {
     GameFlightWorld::Install();
+    GameJumpWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

@@ -351,7 +351,7 @@ void SceneSystem::DeactivateCurrentScene()
     // The tunnel goes with the scene manager; no jump or alarm outlives the
     // scene.
     WormholeSystem::Get()->ForgetSceneObjects();
-    JumpSystem::Get()->Reset();
+    JumpSystem::Get()->OnSceneChange();
     BattleSimSystem::Get()->StopStationAlarm();
     GameScreens* screens = GameScreens::Get();
     screens->DetachFromSceneManager(scene->GetSceneManager());
