@@ -49,13 +49,7 @@ public:
         if (!station)
             return;
         velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
-        carrier = MakeShip(kCarrierMID, station->GetName());
-        carrier->SetStation(true);
-        dock = new Dock();
-        if (!carrier->AddComponent(dock))
-            delete dock;
-        SceneSystem::Get()->EnterScene(carrier, velmora, kCarrierAt);
-        station->SetAssociatedShip(carrier);
+        carrier = scenetest::MakeCarrier(station, velmora, kCarrierMID, kCarrierAt, dock);
         player = PersonFactory::Get()->Instantiate("marine");
         SceneSystem::Get()->EnterScene(player, station, Ogre::Vector3(5, 1, 0));
         CameraSystem::Get()->Watch(player->GetMID());
@@ -70,10 +64,7 @@ public:
 
     static Ship* MakeShip(MID mid, const std::string& name, const std::string& mesh = "ShipStation.mesh")
     {
-        Ship* ship = new Ship();
-        ship->LoadXML(Parse("<ship><MID>" + std::to_string(mid) + "</MID><name>" + name + "</name><mesh>" + mesh +
-                            "</mesh></ship>"));
-        return ship;
+        return scenetest::MakeNamedShip(mid, name, mesh);
     }
 
     // A ship out in Velmora at that distance from the carrier.
