@@ -7,6 +7,7 @@
 #include "app/DemoSystem.h"
 #include "app/GameCareerWorld.h"
 #include "app/GameFlightWorld.h"
+#include "app/GameJumpWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
@@ -115,6 +116,7 @@ void GameSystem::InstallHooks()
 {
     GameFlightWorld::Install();
     GameCareerWorld::Install();
+    GameJumpWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

@@ -62,6 +62,7 @@ public:
     void OnSceneCleared() override;
 
     float GetHealthFraction() const { return m_maxHealth > 0.0f ? m_health / m_maxHealth : 0.0f; }
+    float GetHealth() const { return m_health; }
     // f in (0, 1]: the health becomes that part of the maximum.
     void SetHealthFraction(float fraction);
     // Adds, never above the maximum; answers the new health.

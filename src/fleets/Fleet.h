@@ -45,6 +45,10 @@ public:
     MID GetHomeBase() const { return m_homeBase; }
     void SetHomeBase(MID mid) { m_homeBase = mid; }
 
+    // The fleet's ships still to come out of their home station.
+    const std::set<MID>& GetShipsToRecall() const { return m_shipsToRecall; }
+    void RemoveShipToRecall(MID ship) { m_shipsToRecall.erase(ship); }
+
 private:
     unsigned m_id = 0;
     std::set<MID> m_ships;
@@ -53,4 +57,5 @@ private:
     int m_activity = 0;
     MID m_targetMID = 0;
     MID m_homeBase = 0;
+    std::set<MID> m_shipsToRecall;
 };

@@ -104,7 +104,7 @@ void FleetSystem::CancelFleetDocking(Fleet* fleet)
     {
         Ship* ship = universe->GetShip(mid);
         if (ship && ship != universe->GetPlayerShip())
-            docks->CancelDocking(ship, carrier);
+            docks->CancelDocking(carrier, ship);
     }
 }
 

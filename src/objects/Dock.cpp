@@ -39,9 +39,9 @@ void Dock::Update(float dt)
     if (!m_ship)
         return;
     if (!docks->UpdateDocking(m_ship, dt))
-        docks->StartNextDocking(m_ship);
+        docks->ProcessDockEnterQueue(m_ship);
     if (!docks->UpdateLaunching(m_ship))
-        docks->StartNextLaunch(m_ship);
+        docks->ProcessDockExitQueue(m_ship);
 }
 
 void Dock::OnExplode()

@@ -47,6 +47,7 @@
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
+#include "travel/DockSystem.h"
 #include "core/UIScreenType.h"
 #include "world/RoomSystem.h"
 #include "world/Scene.h"
@@ -168,6 +169,9 @@ Mobile::~Mobile()
 
     if (!IsShuttingDown() && m_MID > 0)
     {
+        // Its berth in a station's hangar is free for the next ship.
+        if (DockSystem* docks = DockSystem::Get())
+            docks->ReleaseDockSpot(this);
         PlayerControl* input = PlayerControl::Get();
         if (input->GetControlledMID() == m_MID)
             input->ClearControlledMobile();

@@ -84,4 +84,12 @@ private:
     int m_numCometsCreated = 0;
     // Where and when the comets in flight explode, oldest first.
     std::deque<std::pair<Ogre::Vector3, float>> m_cometExplosions;
+
+public:
+    // The object beyond the reach of any jump drive; 0 while the story has
+    // none.
+    MID GetPathOfTheSunOrVoidMID() const { return m_midPathOfTheSunOrVoid; }
+
+private:
+    MID m_midPathOfTheSunOrVoid = 0;
 };

@@ -118,4 +118,10 @@ private:
     MID m_instructorShipMID = 0;
     int m_instructorShipHits = 0;
     float m_timeLastInstructorShipHit = -1.0f;
+
+public:
+    // Whether the flight instruction lets the ship jump to the target; the
+    // instruction shows its own message when it does not. Every jump is
+    // allowed until the instruction's steps ask for one target.
+    bool CanJumpToTarget(const Mobile* target, const Mobile* ship) const { return true; }
 };

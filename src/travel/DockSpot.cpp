@@ -1,6 +1,7 @@
 #include "travel/DockSpot.h"
 
 #include "core/FieldReader.h"
+#include "core/FieldWriter.h"
 #include "core/MobileType.h"
 
 template <class Io>
@@ -21,4 +22,9 @@ void DockSpot::Fields(Io& io)
 void DockSpot::LoadXML(const XmlElement& e)
 {
     FieldReader::Load(*this, e);
+}
+
+XmlElement DockSpot::SaveXML(const std::string& name)
+{
+    return FieldWriter<DockSpot>::Save(*this, name);
 }

@@ -12,6 +12,8 @@ class DockSpot : public XML
 {
 public:
     void LoadXML(const XmlElement& element) override;
+    // Writes all ten keys, in the order they are read.
+    XmlElement SaveXML(const std::string& name) override;
     template <class Io>
     void Fields(Io& io);
 

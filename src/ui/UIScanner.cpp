@@ -14,6 +14,7 @@
 #include "fleets/FleetSystem.h"
 #include "missions/MissionSystem.h"
 #include "objects/Ship.h"
+#include "objects/ShipComponent.h"
 #include "render/CameraSystem.h"
 #include "screens/UIDialog.h"
 #include "screens/UITextMessage.h"
@@ -24,6 +25,7 @@
 #include "story/TutorialSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
+#include "travel/DockSystem.h"
 #include "travel/JumpSystem.h"
 #include "ui/ListboxNumberItem.h"
 #include "ui/UIHint.h"
@@ -479,6 +481,18 @@ bool UIScanner::OnHail(const CEGUI::EventArgs&)
     {
         GAME_ASSERT_FAIL();
         RefuseWithText("DOES_NOT_RESPOND", 4.0f);
+        PlaySound(UISound_Error);
+        return true;
+    }
+    // A friendly station talks only to ships its docking beam can reach.
+    const Ship* station = selected->IsMobileType(MobileType_Ship) ? selected->AsShip() : nullptr;
+    if (station && station->IsStation() && station->HasComponent(ShipComponent_Dock) &&
+        viewer->IsMobileType(MobileType_Ship) && !FactionSystem::Get()->AreMobilesHostile(viewer, selected) &&
+        !DockSystem::Get()->IsInDockingRange(station, viewer->AsShip(), 1.0f))
+    {
+        std::string text = TextDirectory::Get()->LookupText("NOT_WITHIN_DOCKING_RANGE");
+        TextDirectory::InsertVar(text, "$STATION$", GetMobileName(selected));
+        UITextMessage::Show(text, 4.0f);
         PlaySound(UISound_Error);
         return true;
     }

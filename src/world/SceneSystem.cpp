@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "ai/ActivityData.h"
 #include "ai/FlightSystem.h"
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
@@ -36,6 +37,7 @@
 #include "objects/Ship.h"
 #include "render/CameraOperator.h"
 #include "render/WatchCam.h"
+#include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
@@ -349,7 +351,7 @@ void SceneSystem::DeactivateCurrentScene()
     // The tunnel goes with the scene manager; no jump or alarm outlives the
     // scene.
     WormholeSystem::Get()->ForgetSceneObjects();
-    JumpSystem::Get()->Reset();
+    JumpSystem::Get()->OnSceneChange();
     BattleSimSystem::Get()->StopStationAlarm();
     GameScreens* screens = GameScreens::Get();
     screens->DetachFromSceneManager(scene->GetSceneManager());
@@ -1040,7 +1042,59 @@ void SceneSystem::EnterStation(Ship* stationShip, Ship* ship)
     // The spot gives the pose; no rotation at all stands for "none given".
     EnterScene(ship, station, Ogre::Vector3::ZERO, Ogre::Quaternion::ZERO, ship->GetDockSpotName());
     FleetSystem::Get()->OnPlayerShipEntersStation(ship, stationShip);
-    DockSystem::Get()->CancelDocking(ship, stationShip);
+    DockSystem::Get()->CancelDocking(stationShip, ship);
+}
+
+void SceneSystem::DockShip(Ship* carrier, Ship* ship)
+{
+    EnterStation(carrier, ship);
+}
+
+void SceneSystem::PullShip(Ship* ship, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                           float turnFraction)
+{
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    physics->SetMobilePosition(position, ship);
+    if (turnFraction > 0.0f)
+        physics->TurnMobileTowards(orientation, ship, turnFraction);
+}
+
+std::vector<Ship*> SceneSystem::GetFleetShipsComingHome(Ship* carrier, Ship* ship)
+{
+    std::vector<Ship*> members;
+    FleetSystem* fleets = FleetSystem::Get();
+    const Fleet* fleet = fleets->GetShipFleet(ship);
+    if (!fleet || fleets->FindFleetByHomeBase(carrier->GetMID(), false) != fleet)
+        return members;
+    const Scene* stellar = carrier->GetOwnScene();
+    if (!stellar || !stellar->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return members;
+    }
+    const int comingHome = GetEnum(EnumMap::ActivityType, "ReturnToHomeBase");
+    for (MID mid : fleet->GetShips())
+    {
+        Mobile* member = mid != ship->GetMID() ? stellar->GetMobile(mid) : nullptr;
+        if (!member || !member->IsMobileType(MobileType_Ship))
+            continue;
+        Mobile* pilot = UniverseSystem::Get()->GetMobile(member->AsShip()->GetPilotMID());
+        if (!pilot || !pilot->IsMobileType(MobileType_Person))
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        const ActivityData* activity = pilot->AsPerson()->GetActivityData();
+        if (activity && activity->GetActivityType() == comingHome)
+            members.push_back(member->AsShip());
+    }
+    return members;
+}
+
+void SceneSystem::OnShipLaunched(Ship* ship)
+{
+    if (Fleet* fleet = FleetSystem::Get()->GetShipFleet(ship))
+        fleet->RemoveShipToRecall(ship->GetMID());
 }
 
 void SceneSystem::DropShipEnterStation(Ship* stationShip, Mobile* dropShip)

@@ -105,6 +105,12 @@ public:
     // moves from space into the station's interior, onto its spot.
     void EnterStation(Ship* stationShip, Ship* ship);
     void DropShipEnterStation(Ship* stationShip, Mobile* dropShip);
+    // What the docks ask of ships coming in and going out.
+    void DockShip(Ship* carrier, Ship* ship) override;
+    void PullShip(Ship* ship, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                  float turnFraction) override;
+    std::vector<Ship*> GetFleetShipsComingHome(Ship* carrier, Ship* ship) override;
+    void OnShipLaunched(Ship* ship) override;
 
     // Puts an object at a pose: through its physics actors while it is in
     // the current scene, else into its stored pose.

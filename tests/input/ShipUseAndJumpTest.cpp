@@ -15,6 +15,7 @@
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/Ship.h"
+#include "travel/JumpSystem.h"
 #include "render/CameraSystem.h"
 #include "render/ShipCam.h"
 #include "screens/UITextMessage.h"
@@ -64,7 +65,9 @@ protected:
                             {"ui/ui_modify.ogg", kModifyHz},
                             {"ui/ostravine/ui_open.ogg", kOpenHz},
                             {"ui/ui_aim_on.ogg", kAimHz},
-                            {"ui/ui_aim_off.ogg", kAimHz}});
+                            {"ui/ui_aim_off.ogg", kAimHz},
+                            // The hum of jump space once a jump engages.
+                            {"jump/jump_space_loop.ogg", kAimHz}});
         m_world.Frames(2, 0.5f);
         m_asserts = m_world.Asserts();
     }
@@ -167,7 +170,8 @@ TEST_F(ShipUse, JumpNeedsATargetStartsTowardItAndEngagesOnTheNextPress)
     EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Scanner)) << "the scanner closes";
 
     Press(Control_Jump);
-    EXPECT_TRUE(m_ship->IsJumpEngaged()) << "pressed again while pending, the jump engages";
+    JumpSystem::Get()->UpdateShipJump(m_ship, 0.05f);
+    EXPECT_TRUE(m_ship->IsJumpEngaged()) << "pressed again while pending, the countdown ends and the jump engages";
 }
 
 TEST_F(ShipUse, WithoutWheelZoomTheWheelStepsTheAbilitySlots)

@@ -193,7 +193,8 @@ TEST_F(Scanner, PiratesAreLeftOutDuringTheFlightInstruction)
 
 TEST_F(Scanner, JumpInitiatesAJumpToThePickedObjectAndEngagesAPendingOne)
 {
-    Ship* target = ShipAt(Ogre::Vector3(0, 0, -8000));
+    // Far enough for the drive: twelve thousand beyond the target's size.
+    Ship* target = ShipAt(Ogre::Vector3(0, 0, -80000));
     ASSERT_TRUE(target);
     Open();
     CEGUI::Window* jump = UISystem::FindWindow("Scanner/JumpButton");
@@ -214,5 +215,6 @@ TEST_F(Scanner, JumpInitiatesAJumpToThePickedObjectAndEngagesAPendingOne)
 
     Open();
     jump->fireEvent(CEGUI::PushButton::EventClicked, args);
-    EXPECT_TRUE(m_ship->IsJumpEngaged()) << "a pending jump is engaged";
+    m_world.RunFrames(1, 0.05f);
+    EXPECT_TRUE(m_ship->IsJumpEngaged()) << "a pending jump's countdown ends and it engages";
 }

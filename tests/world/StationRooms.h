@@ -11,6 +11,8 @@
 #include <OgreStringConverter.h>
 
 #include "platform/audio/AudioTestSupport.h"
+#include "objects/Dock.h"
+#include "objects/Ship.h"
 #include "sound/SoundSystem.h"
 #include "world/RoomSystem.h"
 #include "world/SceneWorld.h"
@@ -18,6 +20,32 @@
 
 namespace scenetest
 {
+// A ship of that MID and name wearing the mesh, in no scene yet.
+inline Ship* MakeNamedShip(MID mid, const std::string& name, const std::string& mesh = "ShipStation.mesh")
+{
+    Ship* ship = new Ship();
+    ship->LoadXML(
+        Parse("<ship><MID>" + std::to_string(mid) + "</MID><name>" + name + "</name><mesh>" + mesh + "</mesh></ship>"));
+    return ship;
+}
+
+// The station's ship in the star system at that point: named after the
+// station, with a dock; null dock when it took none.
+inline Ship* MakeCarrier(Station* station, Scene* stellar, MID mid, const Ogre::Vector3& at, Dock*& dock)
+{
+    Ship* carrier = MakeNamedShip(mid, station->GetName());
+    carrier->SetStation(true);
+    dock = new Dock();
+    if (!carrier->AddComponent(dock))
+    {
+        delete dock;
+        dock = nullptr;
+    }
+    SceneSystem::Get()->EnterScene(carrier, stellar, at);
+    station->SetAssociatedShip(carrier);
+    return carrier;
+}
+
 // A hallway 20 long along x, joined at both ends.
 inline const char* const kHallwayPiece = "<room_piece><mesh>StationHallway.mesh</mesh><room_type>Hallway</room_type>"
                                          "<join_point>-10 3 0</join_point><join_point>10 3 0</join_point>"

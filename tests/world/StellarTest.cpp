@@ -368,7 +368,8 @@ TEST_F(StellarFightTest, OnlyHostileShipsWithinReachThatAreNotJumpingFight)
     // matter) stays out of this.
     const std::string station = "<is_station>true</is_station><time_last_hostile_detect>10</time_last_hostile_detect>";
     const std::string battleship = "<is_battleship>true</is_battleship>";
-    const std::string jumping = "<time_jump_engage>40</time_jump_engage>";
+    const std::string jumping =
+        "<time_jump_engage>40</time_jump_engage><jump_destination>0 0 -900000</jump_destination>";
     struct Case
     {
         const char* what;

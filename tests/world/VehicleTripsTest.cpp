@@ -95,13 +95,7 @@ public:
         if (!station)
             return;
         velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
-        stationShip = MakeShip(kTripStationShip, station->GetName());
-        stationShip->SetStation(true);
-        dock = new Dock();
-        if (!stationShip->AddComponent(dock))
-            delete dock;
-        SceneSystem::Get()->EnterScene(stationShip, velmora, Ogre::Vector3(1000, 0, 0));
-        station->SetAssociatedShip(stationShip);
+        stationShip = scenetest::MakeCarrier(station, velmora, kTripStationShip, Ogre::Vector3(1000, 0, 0), dock);
 
         UsageDirectory::Get()->LoadXML(Parse("<usage><usage_sequence><type>EnterShip</type></usage_sequence>"
                                              "<usage_sequence><type>EnterDropShip</type></usage_sequence></usage>"));
@@ -119,13 +113,7 @@ public:
         Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("Sky");
     }
 
-    static Ship* MakeShip(MID mid, const std::string& name)
-    {
-        Ship* ship = new Ship();
-        ship->LoadXML(Parse("<ship><MID>" + std::to_string(mid) + "</MID><name>" + name +
-                            "</name><mesh>ShipStation.mesh</mesh></ship>"));
-        return ship;
-    }
+    static Ship* MakeShip(MID mid, const std::string& name) { return scenetest::MakeNamedShip(mid, name); }
 
     // The player's own ship, parked at the berth; it names no pilot.
     Ship* ParkOwnShip()

@@ -1,0 +1,99 @@
+#include "app/GameJumpWorld.h"
+
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
+#include "combat/WeaponStats.h"
+#include "core/PlayerControl.h"
+#include "missions/AccomplishmentsSystem.h"
+#include "objects/Dock.h"
+#include "objects/Ship.h"
+#include "objects/TeleportationDrive.h"
+#include "physics/PhysicsSystem.h"
+#include "story/StorySystem.h"
+#include "story/TutorialSystem.h"
+#include "strategy/FactionSystem.h"
+#include "world/Scene.h"
+
+namespace
+{
+// The collision groups of a ship in jump space and of one in normal space.
+constexpr uint32_t kJumpSpaceGroup = 11;
+constexpr uint32_t kNormalSpaceGroup = 1;
+}
+
+void GameJumpWorld::Install()
+{
+    static GameJumpWorld world;
+}
+
+bool GameJumpWorld::AreHostile(const Mobile* a, const Mobile* b) const
+{
+    return FactionSystem::Get()->AreMobilesHostile(a, b);
+}
+
+float GameJumpWorld::GetDockBeamRange(const Ship* ship) const
+{
+    return ship && ship->HasComponent(ShipComponent_Dock) ? ship->GetDock()->GetDockBeamRange() : 0.0f;
+}
+
+bool GameJumpWorld::IsTeleportDriveActive(const Ship* ship) const
+{
+    const auto* drive =
+        ship ? static_cast<const TeleportationDrive*>(ship->GetComponent(ShipComponent_TeleportationDrive)) : nullptr;
+    return drive && drive->IsActive();
+}
+
+bool GameJumpWorld::IsBeyondEveryJump(const Mobile* target) const
+{
+    const MID beyond = StorySystem::Get()->GetPathOfTheSunOrVoidMID();
+    return target && beyond != 0 && target->GetMID() == beyond;
+}
+
+bool GameJumpWorld::TutorialAllowsJump(const Mobile* target, const Ship* ship) const
+{
+    return TutorialSystem::Get()->CanJumpToTarget(target, ship);
+}
+
+float GameJumpWorld::GetHealth(const Ship* ship) const
+{
+    const HealthData* health = ship ? ship->GetHealthData() : nullptr;
+    return health ? health->GetHealth() : 0.0f;
+}
+
+void GameJumpWorld::DamageShip(Ship* ship, float damage) const
+{
+    DamageSystem::Get()->ApplyDamage(ship, damage, DamageType_Energy, 0, 0, 0, false, ship->GetPosition(),
+                                     Ogre::ColourValue::Black, nullptr);
+}
+
+void GameJumpWorld::SetInJumpSpace(Ship* ship, bool inJumpSpace) const
+{
+    if (ship->Body().GetActor())
+        PhysicsSystem::Get()->SetMobileCollisionGroup(ship, inJumpSpace ? kJumpSpaceGroup : kNormalSpaceGroup);
+}
+
+void GameJumpWorld::TurnShipTowards(Ship* ship, const Ogre::Quaternion& orientation, float fraction) const
+{
+    PhysicsSystem::Get()->TurnMobileTowards(orientation, ship, fraction);
+}
+
+void GameJumpWorld::SetShipOrientation(Ship* ship, const Ogre::Quaternion& orientation) const
+{
+    PhysicsSystem::Get()->SetMobileOrientation(ship, orientation);
+}
+
+void GameJumpWorld::OnPlayerJumpExit() const
+{
+    AccomplishmentsSystem::Get()->AwardAccomplishment(Accomplishment_JumpSpeed);
+}
+
+bool GameJumpWorld::IsPlayerShip(const Ship* ship) const
+{
+    return ship && PlayerControl::Get()->GetControlledMID() == ship->GetMID();
+}
+
+bool GameJumpWorld::IsInStellar(const Ship* ship) const
+{
+    const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    return scene && scene->IsStellar();
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "travel/JumpWorld.h"
+
+// The game as the jump drive sees it.
+class GameJumpWorld : public JumpWorld
+{
+public:
+    // Makes the game's jump world the current one, once.
+    static void Install();
+
+    bool AreHostile(const Mobile* a, const Mobile* b) const override;
+    float GetDockBeamRange(const Ship* ship) const override;
+    bool IsTeleportDriveActive(const Ship* ship) const override;
+    bool IsBeyondEveryJump(const Mobile* target) const override;
+    bool TutorialAllowsJump(const Mobile* target, const Ship* ship) const override;
+    float GetHealth(const Ship* ship) const override;
+    void DamageShip(Ship* ship, float damage) const override;
+    void SetInJumpSpace(Ship* ship, bool inJumpSpace) const override;
+    void TurnShipTowards(Ship* ship, const Ogre::Quaternion& orientation, float fraction) const override;
+    void SetShipOrientation(Ship* ship, const Ogre::Quaternion& orientation) const override;
+    void OnPlayerJumpExit() const override;
+    bool IsPlayerShip(const Ship* ship) const override;
+    bool IsInStellar(const Ship* ship) const override;
+};

@@ -1,0 +1,52 @@
+#pragma once
+#include <OgreQuaternion.h>
+
+#include "core/XML.h"
+
+class Mobile;
+class Ship;
+
+// What the jump drive asks of the rest of the game: the factions, the story
+// and the flight instruction, damage, physics and accomplishments, which all
+// sit above travel. The game implements it (app/GameJumpWorld.h); Get() is
+// that implementation while it exists, null before and after.
+class JumpWorld
+{
+public:
+    static JumpWorld* Get() { return s_current; }
+
+    JumpWorld(const JumpWorld&) = delete;
+    JumpWorld& operator=(const JumpWorld&) = delete;
+
+    virtual bool AreHostile(const Mobile* a, const Mobile* b) const = 0;
+    // The reach of the ship's docking beam; 0 without a dock.
+    virtual float GetDockBeamRange(const Ship* ship) const = 0;
+    virtual bool IsTeleportDriveActive(const Ship* ship) const = 0;
+    // Whether the story keeps the target beyond every jump's reach.
+    virtual bool IsBeyondEveryJump(const Mobile* target) const = 0;
+    // Whether the flight instruction lets the ship jump there (it says why
+    // not itself).
+    virtual bool TutorialAllowsJump(const Mobile* target, const Ship* ship) const = 0;
+    // What the ship has left of its health; 0 without a record of it.
+    virtual float GetHealth(const Ship* ship) const = 0;
+    // Energy damage at the ship's position, from nobody.
+    virtual void DamageShip(Ship* ship, float damage) const = 0;
+    // Out of jump space the ship collides again; in it, it meets nothing.
+    virtual void SetInJumpSpace(Ship* ship, bool inJumpSpace) const = 0;
+    // Turns the ship that fraction of the way towards the orientation.
+    virtual void TurnShipTowards(Ship* ship, const Ogre::Quaternion& orientation, float fraction) const = 0;
+    virtual void SetShipOrientation(Ship* ship, const Ogre::Quaternion& orientation) const = 0;
+    // The player's ship has come out of a jump.
+    virtual void OnPlayerJumpExit() const = 0;
+    // The ship is the player's: the one he steers.
+    virtual bool IsPlayerShip(const Ship* ship) const = 0;
+    // Whether the ship's scene is a star system.
+    virtual bool IsInStellar(const Ship* ship) const = 0;
+
+protected:
+    JumpWorld() { s_current = this; }
+    virtual ~JumpWorld() { s_current = nullptr; }
+
+private:
+    static inline JumpWorld* s_current = nullptr;
+};

@@ -1,0 +1,357 @@
+// Ships coming into a station's hangar and going out of it: the carrier's
+// queues, its docking beam, berths that only the player may take, arrivals
+// and launches that nobody sees, and berths given back.
+#include <gtest/gtest.h>
+
+#include "core/OptionSystem.h"
+#include "core/PlayerControl.h"
+#include "items/PossessionData.h"
+#include "objects/Dock.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
+#include "render/CameraSystem.h"
+#include "story/IntroSystem.h"
+#include "travel/DockSpot.h"
+#include "travel/DockSystem.h"
+#include "world/SceneWorld.h"
+#include "world/StationRooms.h"
+#include "world/Stellar.h"
+
+using scenetest::Parse;
+using scenetest::StationRooms;
+
+namespace
+{
+constexpr MID kCarrierMID = 900;
+const Ogre::Vector3 kCarrierAt(1000, 0, 0);
+
+std::string Spot(const std::string& name, const std::string& at, const std::string& extra = "",
+                 const std::string& type = "Ship")
+{
+    return "<dock_spot><name>" + name + "</name><type>" + type + "</type><ship_position>" + at +
+           "</ship_position><ship_orientation>1 0 0 0</ship_orientation><person_exit_position>" + at +
+           "</person_exit_position><person_exit_orientation>1 0 0 0</person_exit_orientation>"
+           "<launch_position>20 3 0</launch_position><launch_orientation>1 0 0 0</launch_orientation>" +
+           extra + "</dock_spot>";
+}
+
+// A station with the given dock spots, its carrier out in Velmora, and the
+// player on foot in the station (the scene on screen).
+class Harbour
+{
+public:
+    explicit Harbour(const std::string& spots)
+    {
+        station = rooms.Activate("<room_set><name>test</name>" + std::string(scenetest::kHangarPiece) + "</room_set>",
+                                 scenetest::HangarProps(), spots,
+                                 "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>"
+                                 "<stellar><name>Ashkar</name><galaxy>Inner Reach</galaxy></stellar>");
+        if (!station)
+            return;
+        velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
+        carrier = scenetest::MakeCarrier(station, velmora, kCarrierMID, kCarrierAt, dock);
+        player = PersonFactory::Get()->Instantiate("marine");
+        SceneSystem::Get()->EnterScene(player, station, Ogre::Vector3(5, 1, 0));
+        CameraSystem::Get()->Watch(player->GetMID());
+        PlayerControl::Get()->SetControlledMobile(player, false);
+    }
+    ~Harbour()
+    {
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
+        if (SceneSystem::Get()->HasCurrentScene())
+            SceneSystem::Get()->DeactivateCurrentScene();
+    }
+
+    static Ship* MakeShip(MID mid, const std::string& name, const std::string& mesh = "ShipStation.mesh")
+    {
+        return scenetest::MakeNamedShip(mid, name, mesh);
+    }
+
+    // A ship out in Velmora at that distance from the carrier.
+    Ship* Arrive(MID mid, float distance) const
+    {
+        Ship* ship = MakeShip(mid, "Visitor " + std::to_string(mid));
+        SceneSystem::Get()->EnterScene(ship, velmora, kCarrierAt + Ogre::Vector3(0, 0, distance));
+        return ship;
+    }
+
+    // A ship parked at the berth with a pilot aboard.
+    Ship* Parked(MID mid, const std::string& berth) const
+    {
+        Ship* ship = MakeShip(mid, "Parked " + std::to_string(mid), "Beacon.mesh");
+        SceneSystem* scenes = SceneSystem::Get();
+        scenes->EnterScene(ship, station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, berth);
+        Person* pilot = PersonFactory::Get()->Instantiate("marine");
+        scenes->EnterScene(pilot, station, Ogre::Vector3(6, 1, 0));
+        ship->SetPilotMID(pilot->GetMID());
+        pilot->GetPossessionData()->SetShipMID(mid);
+        scenes->EnterShip(pilot, mid);
+        return ship;
+    }
+
+    // The player sits in his ship out in Velmora, which is on screen.
+    Ship* PlayerFlying(MID mid, float distance)
+    {
+        Ship* ship = Arrive(mid, distance);
+        PlayerControl::Get()->SetControlledMobile(ship, false);
+        CameraSystem::Get()->Watch(mid);
+        IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), mid);
+        return ship;
+    }
+
+    // Velmora comes on screen (without the save a change of scene makes).
+    void ShowVelmora() const
+    {
+        OptionSystem::Get()->m_autoSaveOnSceneChange = false;
+        SceneSystem::Get()->ActivateScene(velmora);
+    }
+
+    void Frame(float time, float dt = 0.1f) const
+    {
+        rooms.world.SetGameTime(time);
+        dock->Update(dt);
+    }
+
+    StationRooms rooms;
+    Station* station = nullptr;
+    Stellar* velmora = nullptr;
+    Ship* carrier = nullptr;
+    Dock* dock = nullptr;
+    Person* player = nullptr;
+};
+
+std::vector<MID> Queue(const std::list<MID>& queue)
+{
+    return std::vector<MID>(queue.begin(), queue.end());
+}
+}
+
+TEST(Docking, ThePlayersShipGoesAheadOfTheQueueOnceAndOthersQueueBehind)
+{
+    Harbour harbour(Spot("berth", "15 1 0"));
+    ASSERT_NE(harbour.station, nullptr);
+    DockSystem* docks = DockSystem::Get();
+    Ship* first = harbour.Arrive(901, 500.0f);
+    Ship* second = harbour.Arrive(902, 600.0f);
+    Ship* own = harbour.PlayerFlying(903, 700.0f);
+
+    EXPECT_TRUE(docks->QueueForDocking(harbour.carrier, first));
+    EXPECT_TRUE(docks->QueueForDocking(harbour.carrier, second));
+    EXPECT_TRUE(docks->QueueForDocking(harbour.carrier, own));
+    EXPECT_TRUE(docks->QueueForDocking(harbour.carrier, own));
+    EXPECT_TRUE(docks->QueueForDocking(harbour.carrier, first));
+
+    EXPECT_EQ(Queue(harbour.dock->GetDockEnterQueue()), (std::vector<MID>{903, 901, 902}));
+    EXPECT_TRUE(docks->IsQueuedToDock(harbour.carrier, second));
+    docks->CancelDocking(harbour.carrier, second);
+    EXPECT_FALSE(docks->IsQueuedToDock(harbour.carrier, second));
+    EXPECT_EQ(Queue(harbour.dock->GetDockEnterQueue()), (std::vector<MID>{903, 901}));
+}
+
+TEST(Docking, TheBeamPullsAShipInUntilItEntersTheStationAtItsBerth)
+{
+    Harbour harbour(Spot("berth", "15 1 0"));
+    ASSERT_NE(harbour.station, nullptr);
+    harbour.ShowVelmora();
+    const float radius = harbour.carrier->GetBoundingRadius();
+    Ship* visitor = harbour.Arrive(901, radius + 2000.0f);
+    const int asserts = harbour.rooms.world.Asserts();
+    ASSERT_TRUE(DockSystem::Get()->QueueForDocking(harbour.carrier, visitor));
+
+    // Its turn: it gets the berth and the carrier's beam.
+    harbour.Frame(1.0f);
+    EXPECT_EQ(harbour.dock->GetDockingShip(), 901);
+    EXPECT_EQ(visitor->GetDockingStation(), kCarrierMID);
+    EXPECT_EQ(harbour.station->GetDockSpotOccupant("berth"), 901);
+    EXPECT_EQ(visitor->GetOwnScene(), harbour.velmora);
+
+    // The beam draws it towards the carrier at the beam's speed.
+    const float before = visitor->GetPosition().distance(kCarrierAt);
+    harbour.Frame(1.1f, 0.5f);
+    EXPECT_NEAR(before - visitor->GetPosition().distance(kCarrierAt), 0.5f * 1000.0f, 1.0f);
+    EXPECT_EQ(visitor->GetOwnScene(), harbour.velmora);
+
+    for (int frame = 0; frame < 10 && visitor->GetOwnScene() == harbour.velmora; ++frame)
+        harbour.Frame(1.2f + frame * 0.5f, 0.5f);
+    EXPECT_EQ(visitor->GetOwnScene(), harbour.station);
+    EXPECT_TRUE(visitor->GetPosition().positionEquals(Ogre::Vector3(15, 1, 0), 0.01f)) << visitor->GetPosition();
+    EXPECT_EQ(harbour.dock->GetDockingShip(), 0);
+    EXPECT_EQ(visitor->GetDockingStation(), 0);
+    EXPECT_EQ(harbour.station->GetDockSpotOccupant("berth"), 901);
+    EXPECT_EQ(harbour.rooms.world.Asserts(), asserts);
+}
+
+TEST(Docking, AShipNobodyCanSeeComingInIsInsideAtOnce)
+{
+    // The station is on screen: a ship heading for a hidden berth is not
+    // seen arriving, one heading for a berth in view is pulled in.
+    struct Case
+    {
+        const char* extra;
+        bool inside;
+    };
+    for (const Case& c : {Case{"<hidden>true</hidden>", true}, Case{"", false}})
+    {
+        Harbour harbour(Spot("berth", "15 1 0", c.extra));
+        ASSERT_NE(harbour.station, nullptr);
+        Ship* visitor = harbour.Arrive(901, harbour.carrier->GetBoundingRadius() + 2000.0f);
+        DockSystem::Get()->QueueForDocking(harbour.carrier, visitor);
+        harbour.Frame(1.0f);
+        EXPECT_EQ(visitor->GetOwnScene() == harbour.station, c.inside) << c.extra;
+        EXPECT_EQ(harbour.station->GetDockSpotOccupant("berth"), 901) << c.extra;
+        if (!c.inside)
+        {
+            // Watched from inside, the beam pulls three times as fast.
+            const float before = visitor->GetPosition().distance(kCarrierAt);
+            harbour.Frame(1.1f, 0.1f);
+            EXPECT_NEAR(before - visitor->GetPosition().distance(kCarrierAt), 300.0f, 1.0f);
+        }
+    }
+}
+
+TEST(Docking, BerthsKeptForThePlayerTurnOtherShipsAwayAndShipsOutOfRangeWait)
+{
+    Harbour harbour(Spot("own", "15 1 0", "<reserved_for_player>true</reserved_for_player>"));
+    ASSERT_NE(harbour.station, nullptr);
+    harbour.ShowVelmora();
+    DockSystem* docks = DockSystem::Get();
+    Ship* visitor = harbour.Arrive(901, 500.0f);
+    Ship* far = harbour.Arrive(902, 500000.0f);
+    docks->QueueForDocking(harbour.carrier, far);
+    docks->QueueForDocking(harbour.carrier, visitor);
+
+    // The far ship goes to the back; the other is turned away.
+    harbour.Frame(1.0f);
+    EXPECT_EQ(Queue(harbour.dock->GetDockEnterQueue()), (std::vector<MID>{901, 902}));
+    harbour.Frame(1.1f);
+    EXPECT_EQ(Queue(harbour.dock->GetDockEnterQueue()), (std::vector<MID>{902}));
+    EXPECT_EQ(harbour.dock->GetDockingShip(), 0);
+    EXPECT_EQ(harbour.station->GetDockSpotOccupant("own"), 0);
+    EXPECT_FALSE(visitor->HasDockSpot());
+
+    // The player's ship gets the berth kept for it.
+    Ship* own = harbour.PlayerFlying(903, 800.0f);
+    docks->QueueForDocking(harbour.carrier, own);
+    harbour.Frame(1.2f);
+    EXPECT_EQ(harbour.dock->GetDockingShip(), 903);
+    EXPECT_EQ(harbour.station->GetDockSpotOccupant("own"), 903);
+    EXPECT_TRUE(docks->IsInDockingRange(harbour.carrier, own, 1.0f));
+    EXPECT_FALSE(docks->IsInDockingRange(harbour.carrier, far, 1.0f));
+}
+
+TEST(Docking, AShipThatLeavesWhileBeingPulledInFreesTheCarrierAndItsBerth)
+{
+    Harbour harbour(Spot("berth", "15 1 0"));
+    ASSERT_NE(harbour.station, nullptr);
+    harbour.ShowVelmora();
+    Ship* visitor = harbour.Arrive(901, harbour.carrier->GetBoundingRadius() + 5000.0f);
+    DockSystem::Get()->QueueForDocking(harbour.carrier, visitor);
+    harbour.Frame(1.0f);
+    ASSERT_EQ(harbour.dock->GetDockingShip(), 901);
+
+    SceneSystem::Get()->EnterScene(visitor, UniverseSystem::Get()->GetStellar("Ashkar", false), Ogre::Vector3::ZERO);
+    harbour.Frame(1.1f);
+    EXPECT_EQ(harbour.dock->GetDockingShip(), 0);
+    EXPECT_EQ(harbour.station->GetDockSpotOccupant("berth"), 0);
+    EXPECT_FALSE(visitor->HasDockSpot());
+}
+
+TEST(Docking, LaunchesNobodySeesFollowEachOtherASecondApartAheadOfTheHangar)
+{
+    Harbour harbour(Spot("a", "15 1 0") + Spot("b", "15 1 8"));
+    ASSERT_NE(harbour.station, nullptr);
+    harbour.ShowVelmora();
+    DockSystem* docks = DockSystem::Get();
+    Ship* first = harbour.Parked(901, "a");
+    Ship* second = harbour.Parked(902, "b");
+    const int asserts = harbour.rooms.world.Asserts();
+    docks->QueueForLaunch(harbour.carrier, first);
+    docks->QueueForLaunch(harbour.carrier, second);
+    EXPECT_TRUE(docks->IsQueuedToLaunch(harbour.carrier, second, false));
+
+    harbour.Frame(10.0f);
+    EXPECT_TRUE(docks->IsLaunching(harbour.carrier, 901));
+    EXPECT_TRUE(docks->IsLaunchingFromStation(first));
+    EXPECT_TRUE(docks->IsQueuedToLaunch(harbour.carrier, first, true));
+    EXPECT_FALSE(docks->IsQueuedToLaunch(harbour.carrier, first, false));
+    harbour.Frame(10.0f);
+    EXPECT_EQ(first->GetOwnScene(), harbour.velmora);
+    EXPECT_EQ(harbour.station->GetDockSpotOccupant("a"), 0);
+
+    harbour.Frame(10.4f);
+    EXPECT_TRUE(docks->IsLaunching(harbour.carrier, 902));
+    harbour.Frame(10.9f);
+    EXPECT_EQ(second->GetOwnScene(), harbour.station) << "a second after the first";
+    harbour.Frame(11.0f);
+    EXPECT_EQ(second->GetOwnScene(), harbour.velmora);
+
+    // Neither is the player's: both fly out ahead of the carrier's hangar,
+    // clear of each other.
+    const Ogre::Vector3 mouth = harbour.carrier->GetLaunchPosition();
+    for (const Ship* ship : {first, second})
+    {
+        const float out = ship->GetPosition().distance(mouth);
+        EXPECT_GE(out, 300.0f);
+        EXPECT_LE(out, 1100.0f);
+    }
+    EXPECT_GE(first->GetPosition().distance(second->GetPosition()), 4.0f * first->GetBoundingRadius());
+    EXPECT_EQ(harbour.rooms.world.Asserts(), asserts);
+}
+
+TEST(Docking, ALaunchUnderWayWhenTheGameWasSavedEndsOnTheFirstFrame)
+{
+    Harbour harbour(Spot("a", "15 1 0"));
+    ASSERT_NE(harbour.station, nullptr);
+    Ship* ship = harbour.Parked(901, "a");
+    // As a load leaves it: the launching ship without its start time.
+    harbour.dock->SetLaunchingShip(901);
+    harbour.dock->SetLaunchStartTime(-1.0f);
+    harbour.Frame(500.0f);
+    EXPECT_EQ(ship->GetOwnScene(), harbour.velmora);
+    EXPECT_EQ(harbour.dock->GetLaunchingShip(), 0);
+}
+
+TEST(Docking, ACancelledLaunchPutsTheShipBackOnItsBerth)
+{
+    Harbour harbour(Spot("a", "15 1 0"));
+    ASSERT_NE(harbour.station, nullptr);
+    DockSystem* docks = DockSystem::Get();
+    Ship* ship = harbour.Parked(901, "a");
+    docks->QueueForLaunch(harbour.carrier, ship);
+    harbour.Frame(10.0f);
+    harbour.Frame(13.0f);
+    ASSERT_TRUE(docks->IsLaunching(harbour.carrier, 901));
+
+    docks->CancelLaunchAtStation(harbour.station, ship);
+    EXPECT_FALSE(docks->IsQueuedToLaunch(harbour.carrier, ship, true));
+    EXPECT_TRUE(ship->GetPosition().positionEquals(Ogre::Vector3(15, 1, 0), 0.01f)) << ship->GetPosition();
+    harbour.Frame(30.0f);
+    EXPECT_EQ(ship->GetOwnScene(), harbour.station);
+    EXPECT_EQ(harbour.station->GetDockSpotOccupant("a"), 901);
+}
+
+TEST(Docking, AShipThatIsDestroyedGivesItsBerthBack)
+{
+    Harbour harbour(Spot("a", "15 1 0"));
+    ASSERT_NE(harbour.station, nullptr);
+    Ship* ship = harbour.Parked(901, "a");
+    ASSERT_EQ(harbour.station->GetDockSpotOccupant("a"), 901);
+    delete ship;
+    EXPECT_EQ(harbour.station->GetDockSpotOccupant("a"), 0);
+    EXPECT_NE(DockSystem::Get()->FindFreeDockSpot(harbour.station, MobileType_Ship, false), nullptr);
+}
+
+TEST(Docking, ADockSpotWritesItsTenKeysAndReadsThemBack)
+{
+    DockSpot spot;
+    spot.LoadXML(Parse(
+        Spot("berth", "15 1 0", "<reserved_for_player>true</reserved_for_player><hidden>true</hidden>", "DropShip")));
+    DockSpot again;
+    again.LoadXML(spot.SaveXML("dock_spot"));
+    EXPECT_EQ(again.m_name, "berth");
+    EXPECT_EQ(again.m_type, MobileType_DropShip);
+    EXPECT_EQ(again.m_shipPosition, Ogre::Vector3(15, 1, 0));
+    EXPECT_EQ(again.m_launchPosition, Ogre::Vector3(20, 3, 0));
+    EXPECT_TRUE(again.m_reservedForPlayer);
+    EXPECT_TRUE(again.m_hidden);
+}

@@ -1,0 +1,203 @@
+// The jump drive: how far a ship must be from its target to jump, the
+// countdown and who hears it, the speed of a jump, where it ends, what the
+// galaxy's restless energy costs on the way out, cancelling, and what the
+// drive keeps in a save.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "app/GameJumpWorld.h"
+#include "combat/HealthData.h"
+#include "core/TextDirectory.h"
+#include "objects/Ship.h"
+#include "screens/UITextMessage.h"
+#include "support/HudWorld.h"
+#include "travel/JumpSystem.h"
+#include "world/SceneWorld.h"
+
+namespace
+{
+class Jumps : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameJumpWorld::Install();
+        m_stellar = m_world.MakeFlightScene("Velmora");
+        m_own = m_world.FlyPlayersShip(m_stellar);
+        ASSERT_TRUE(m_own);
+        m_jumps = JumpSystem::Get();
+        m_jumps->Reset();
+    }
+    void TearDown() override { JumpSystem::Get()->Reset(); }
+
+    Ship* ShipAt(const Ogre::Vector3& at) { return m_world.EnterShip("scout", m_stellar, at); }
+    std::string Notice() const
+    {
+        const auto* message = m_world.GetScreen<UITextMessage>();
+        return message->IsActive() ? message->GetText() : "";
+    }
+    // Frames of the ships until the jump of the ship is over (or the frames
+    // run out).
+    void FlyUntilOut(Ship* ship, int frames = 2000) const
+    {
+        for (int i = 0; i < frames && (ship->IsJumpPending() || ship->IsJumpEngaged()); ++i)
+            m_world.RunFrames(1, 0.05f);
+    }
+
+    HudWorld m_world;
+    Stellar* m_stellar = nullptr;
+    Ship* m_own = nullptr;
+    JumpSystem* m_jumps = nullptr;
+};
+}
+
+TEST_F(Jumps, AShipMustBeTwelveThousandBeyondASmallTargetsSizeToJump)
+{
+    Ship* target = ShipAt(Ogre::Vector3(0, 0, -500000));
+    ASSERT_TRUE(target);
+    struct Case
+    {
+        float beyondSize;
+        bool jumps;
+    };
+    for (const Case& c : {Case{11999.0f, false}, Case{12001.0f, true}})
+    {
+        const float at = target->GetBoundingRadius() + c.beyondSize;
+        Ship* ship = ShipAt(target->GetPosition() + Ogre::Vector3(at, 0, 0));
+        EXPECT_EQ(m_jumps->RequestJump(target, ship), c.jumps) << c.beyondSize;
+        EXPECT_EQ(ship->IsJumpPending(), c.jumps) << c.beyondSize;
+        EXPECT_EQ(Notice(), "") << "a ship nobody follows is refused quietly";
+    }
+}
+
+TEST_F(Jumps, ThePlayerIsToldWhyAJumpIsRefused)
+{
+    Ship* near = ShipAt(Ogre::Vector3(0, 0, -3000));
+    Ship* far = ShipAt(Ogre::Vector3(0, 0, -80000));
+    ASSERT_TRUE(near && far);
+
+    EXPECT_FALSE(m_jumps->RequestJump(near, m_own));
+    EXPECT_EQ(Notice(), TextDirectory::Get()->LookupText("JUMP_TOO_CLOSE"));
+    EXPECT_FALSE(m_own->IsJumpPending());
+
+    ASSERT_TRUE(m_jumps->RequestJump(far, m_own));
+    EXPECT_EQ(m_own->GetJumpDestination(), far->GetPosition()) << "the player goes straight to his target";
+    EXPECT_FALSE(m_jumps->RequestJump(far, m_own));
+    EXPECT_EQ(Notice(), TextDirectory::Get()->LookupText("ALREADY_JUMPING"));
+}
+
+TEST_F(Jumps, AJumpRacesAtATwentiethOfItsLengthButNeverBelowTenThousand)
+{
+    struct Case
+    {
+        float length;
+        float speed;
+    };
+    for (const Case& c : {Case{30000.0f, 10000.0f}, Case{1000000.0f, 50000.0f}})
+    {
+        Ship* ship = ShipAt(Ogre::Vector3(0, 500, 0));
+        // A target off to the side: the scatter of an unwatched arrival is
+        // small beside these lengths.
+        Ship* target = ShipAt(Ogre::Vector3(0, 500, -c.length));
+        ASSERT_TRUE(m_jumps->RequestJump(target, ship));
+        m_jumps->EngageJump(ship);
+        m_world.RunFrames(1, 0.05f);
+        ASSERT_TRUE(ship->IsJumpEngaged());
+        EXPECT_NEAR(ship->GetJumpSpeed(), c.speed, c.speed * 0.02f) << c.length;
+    }
+}
+
+TEST_F(Jumps, AJumpEndsNearItsTargetWithoutOvershootingIt)
+{
+    Ship* ship = ShipAt(Ogre::Vector3(0, 500, 0));
+    Ship* target = ShipAt(Ogre::Vector3(0, 500, -60000));
+    ASSERT_TRUE(m_jumps->RequestJump(target, ship));
+    // Nobody follows it: it engages silently once eight seconds have passed.
+    m_world.RunFrames(150, 0.05f);
+    EXPECT_TRUE(ship->IsJumpPending());
+    m_world.RunFrames(20, 0.05f);
+    EXPECT_TRUE(ship->IsJumpEngaged());
+
+    FlyUntilOut(ship);
+    EXPECT_FALSE(ship->IsJumpEngaged());
+    EXPECT_GT(ship->GetTimeJumpExit(), 0.0f);
+    const float stop = m_jumps->GetMinJumpDistance(ship, target->GetMID());
+    const float left = ship->GetPosition().distance(target->GetPosition());
+    EXPECT_LT(left, stop + 1000.0f);
+    EXPECT_GT(left, 0.25f * stop) << "it never overshoots";
+    EXPECT_LT((ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z).angleBetween(Ogre::Vector3::NEGATIVE_UNIT_Z),
+              Ogre::Degree(5.0f))
+        << "it turned to face its target";
+}
+
+TEST_F(Jumps, ACancelDropsAPendingJumpButNotAnEngagedOne)
+{
+    Ship* target = ShipAt(Ogre::Vector3(0, 0, -80000));
+    ASSERT_TRUE(m_jumps->RequestJump(target, m_own));
+    EXPECT_TRUE(m_jumps->CancelJump(m_own));
+    EXPECT_FALSE(m_own->IsJumpPending());
+
+    ASSERT_TRUE(m_jumps->RequestJump(target, m_own));
+    m_jumps->EngageJump(m_own);
+    m_world.RunFrames(1, 0.05f);
+    ASSERT_TRUE(m_own->IsJumpEngaged());
+    EXPECT_FALSE(m_jumps->CancelJump(m_own));
+    EXPECT_TRUE(m_own->IsJumpEngaged());
+}
+
+TEST_F(Jumps, TheGalaxysRestlessEnergyCostsAJumpingShipButNeverItsLife)
+{
+    m_jumps->AddEnergyFluctuation();
+    m_jumps->AddEnergyFluctuation();
+    EXPECT_FLOAT_EQ(m_jumps->GetBoltDamage(), 15.0f);
+    Ship* ship = ShipAt(Ogre::Vector3(0, 500, 0));
+    HealthData* health = ship->GetHealthData();
+    ASSERT_TRUE(health);
+    // The damage system scales what reaches the hull by the difficulty: the
+    // steps stay 0, 15, 30 and 45 apart by that one factor.
+    std::set<float> taken;
+    for (int exit = 0; exit < 60; ++exit)
+    {
+        health->SetHealthToMax();
+        const float before = health->GetHealth();
+        m_jumps->ExitJump(ship);
+        taken.insert(std::round((before - health->GetHealth()) * 100.0f) / 100.0f);
+    }
+    ASSERT_EQ(taken.size(), 4u);
+    const std::vector<float> steps(taken.begin(), taken.end());
+    const float scale = steps[1] / 15.0f;
+    EXPECT_GT(scale, 0.0f);
+    for (int step = 0; step < 4; ++step)
+        EXPECT_NEAR(steps[step], 15.0f * step * scale, 0.02f) << step;
+
+    // A ship that would die of it loses half of what it has instead.
+    std::set<float> left;
+    for (int exit = 0; exit < 40; ++exit)
+    {
+        health->SetHealthToMax();
+        health->SubtractHealth(health->GetHealth() - 10.0f);
+        m_jumps->ExitJump(ship);
+        EXPECT_FALSE(health->IsDead());
+        left.insert(std::round(health->GetHealth() * 100.0f) / 100.0f);
+    }
+    EXPECT_EQ(left, (std::set<float>{std::round((10.0f - 5.0f * scale) * 100.0f) / 100.0f, 10.0f}));
+}
+
+TEST_F(Jumps, TheDriveKeepsTheGalaxysEnergyAndItsBoltsInTheSave)
+{
+    m_jumps->AddEnergyFluctuation();
+    m_jumps->SetLightningBoltSpeed(4500.0f);
+    m_jumps->SetBoltIntervalRange(0.2f, 0.5f);
+    const XmlElement saved = m_jumps->SaveState();
+    m_jumps->Reset();
+    m_jumps->SetLightningBoltSpeed(3000.0f);
+    EXPECT_EQ(m_jumps->GetNumEnergyFluctuations(), 0);
+
+    m_jumps->LoadState(saved);
+    EXPECT_EQ(m_jumps->GetNumEnergyFluctuations(), 1);
+    EXPECT_FLOAT_EQ(m_jumps->GetLightningBoltSpeed(), 4500.0f);
+    EXPECT_FLOAT_EQ(m_jumps->GetBoltDamage(), 10.0f);
+}
