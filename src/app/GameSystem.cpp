@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/DemoSystem.h"
+#include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
@@ -112,6 +113,7 @@ void ShowPausedMessage()
 
 void GameSystem::InstallHooks()
 {
+    GameActivityWorld::Install();
     GameFlightWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
