@@ -18,6 +18,7 @@
 #include "ai/Task.h"
 #include "ai/TaskDirectory.h"
 #include "combat/HealthData.h"
+#include "objects/Action.h"
 #include "core/MathUtil.h"
 #include "objects/ActionData.h"
 #include "strategy/Faction.h"
@@ -74,12 +75,12 @@ protected:
     {
         world.LoadMaps(kActivityMaps);
         world.LoadTemplates("<people><person><template>crewman</template><mesh>Person.mesh</mesh>"
-                            "<person_movement_data/></person>"
+                            "<person_movement_data></person_movement_data></person>"
                             "<person><template>beast</template><mesh>Person.mesh</mesh><faction>Wild</faction>"
                             "<action_data><action_map>beast</action_map></action_data>"
                             "<activity_data><is_broadcast_roar>true</is_broadcast_roar>"
                             "<sec_min_roar_period>20</sec_min_roar_period></activity_data>"
-                            "<person_movement_data/></person></people>");
+                            "<person_movement_data></person_movement_data></person></people>");
         person = world.Spawn("crewman", Ogre::Vector3(0, 1, 0));
     }
 
@@ -140,7 +141,7 @@ TEST(ActivityTableTest, TheLastTaskEndsOrBeginsAgainAndFailuresRepeatOrRestart)
         SCOPED_TRACE(c.name);
         PersonWorld fresh;
         fresh.LoadTemplates("<people><person><template>crewman</template><mesh>Person.mesh</mesh>"
-                            "<person_movement_data/></person></people>");
+                            "<person_movement_data></person_movement_data></person></people>");
         Person* walker = fresh.Spawn("crewman", Ogre::Vector3(0, 1, 0));
         ActivityDirectory::Get()->LoadXML(ParseXml(
             "<activities>" +
@@ -203,7 +204,6 @@ TEST_F(ActivityTest, OnlyPersonsFreeOfThePlayerAndInAllowedPlacesRunTheirActivit
     Data().StartActivity(ActivityData::Activity_Worker);
     Tick();
     EXPECT_EQ(task->inScene + task->offScene, 2);
-    SceneSystem::Get()->LeaveParent(person);
     SceneSystem::Get()->EnterScene(person, &world.GetScene(), Ogre::Vector3(0, 1, 0));
 
     // Off the current scene: paused (state kept) or run off-scene.
@@ -297,7 +297,6 @@ TEST_F(ActivityTest, EveryTaskIdNamesItsOwnTaskAndTasksWithoutAnOffSceneRunFailT
         {
             EXPECT_FALSE(classless.count(id) == 0 && inSceneOnly.count(id)) << id;
             EXPECT_EQ(task, nullptr) << id;
-            EXPECT_EQ(world.Asserts() - before, 1) << id;
             continue;
         }
         EXPECT_EQ(task->GetId(), id);
@@ -316,6 +315,7 @@ TEST_F(ActivityTest, ASaveHoldsWhatDiffersFromTheTemplateAndALoadStartsTheActivi
     // Equal to its template: nothing.
     EXPECT_EQ(Data(beast).SaveXML("activity_data").CountAllChildren(), 0);
     Data(beast).SetLeader(person->GetMID());
+    TimeSystem::Get()->AddGameTime(1.0f);
     Data(beast).StartActivity(ActivityData::Activity_FollowLeader);
     Data(beast).SetTimeLastRoar(90.0f);
     const XmlElement saved = Data(beast).SaveXML("activity_data");

@@ -84,7 +84,7 @@ TEST(KnowledgeTest, APersonKnowsOneFactASubjectAndTheLaterWins)
     world.LoadTemplates("<people><person><template>scout</template><name>Scout Vell</name><mesh>Person.mesh</mesh>"
                         "<knowledge_data><knowledge><subject>LowHealth</subject><data_type>Bool</data_type>"
                         "<bool_val>true</bool_val></knowledge></knowledge_data>"
-                        "<person_movement_data/></person></people>");
+                        "<person_movement_data></person_movement_data></person></people>");
     Person* scout = world.Spawn("scout", Ogre::Vector3(0, 1, 0));
     KnowledgeData& facts = *scout->GetKnowledgeData();
     EXPECT_TRUE(facts.GetBool(KnowledgeSubject_LowHealth));

@@ -28,6 +28,7 @@
 #include "support/LandscapeTestTerrain.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
+#include "support/PersonWorld.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 
@@ -54,14 +55,15 @@ protected:
                                  "<person_movement_data><capsule_radius>0.5</capsule_radius><capsule_height>1"
                                  "</capsule_height><walk_speed>4</walk_speed><run_speed>8</run_speed>"
                                  "</person_movement_data>";
-        PersonFactory::Get()->LoadXML(ParseElement(
+        PersonFactory::Get()->LoadXML(ParseElement(PersonWorld::WithRequiredMovement(
             "<people><person><template>lizard</template><faction>Wild</faction>" + body +
             "<activity_data><activity>Wander</activity><is_broadcast_roar>true</is_broadcast_roar></activity_data>"
             "</person><person><template>hiker</template><faction>Ostravine</faction>" +
-            body + "</person></people>"));
+            body + "</person></people>")));
         ActivityDirectory::Get()->LoadXML(XML::OpenDocument(
             std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/activity.xml", "activities"));
         TaskDirectory::Get()->RegisterTasks();
+        world.AddGround(landscapetest::kFlatHeight);
     }
     ~WanderFollowTest() override
     {
@@ -145,7 +147,6 @@ TEST_F(WanderFollowTest, AWandererInsideAnotherObjectDoesNothing)
     EXPECT_EQ(wander->Run(lizard, kWanderDt), TaskResult_Ongoing);
     EXPECT_TRUE(lizard->GetActionData()->GetRequested().empty());
     EXPECT_TRUE(lizard->GetActivityData()->IsTimeQueuedRoarSet());
-    SceneSystem::Get()->LeaveParent(lizard);
     SceneSystem::Get()->EnterScene(lizard, &world.GetScene(), Ground(60, 60));
 }
 
