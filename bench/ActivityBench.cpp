@@ -32,8 +32,10 @@ int main()
 {
     PersonTestWorld world{Scene::KindLandscape, -50.0f};
     // A flat ground of 512 x 512 units.
-    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), 129, 512.0f, 100.0f,
-                                [](int, int) { return landscapetest::kFlatSample; }};
+    LandscapeTestTerrain terrain{
+        world.GetSceneManager(), *world.GetScene().AsLandscape(), 129, 512.0f, 100.0f, [](int, int) {
+            return landscapetest::kFlatSample;
+        }};
     Landscape* landscape = world.GetScene().AsLandscape();
     landscape->SetActive(true);
     landscape->BuildPathMap();

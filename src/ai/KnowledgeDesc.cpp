@@ -9,9 +9,21 @@
 #include "core/LogSystem.h"
 
 const char* const KnowledgeSubjectName[] = {
-    "none",     "InCombat",         "Target",           "LowHealth",       "TakingDamage",
-    "BadOdds",  "RetreatOrder",     "NoTarget",         "TooFarFromTarget", "NoPathToTarget",
-    "HaveLOSToTarget", "DestinationScene", "DestinationPosition", "HomeBase", "",
+    "none",
+    "InCombat",
+    "Target",
+    "LowHealth",
+    "TakingDamage",
+    "BadOdds",
+    "RetreatOrder",
+    "NoTarget",
+    "TooFarFromTarget",
+    "NoPathToTarget",
+    "HaveLOSToTarget",
+    "DestinationScene",
+    "DestinationPosition",
+    "HomeBase",
+    "",
 };
 
 const char* const KnowledgeDataTypeName[] = {
@@ -20,8 +32,7 @@ const char* const KnowledgeDataTypeName[] = {
 
 const char* const KnowledgeTraitName[] = {"none", "MilitarySecret", "Casual", ""};
 
-KnowledgeDesc::KnowledgeDesc(int subject)
-    : m_subject(subject), m_dataType(KnowledgeSystem::Get()->GetDataType(subject))
+KnowledgeDesc::KnowledgeDesc(int subject) : m_subject(subject), m_dataType(KnowledgeSystem::Get()->GetDataType(subject))
 {
 }
 

@@ -35,8 +35,7 @@ int TaskLobeFlayerGhostFollow::Run(Mobile* mobile, float dt)
     const Ogre::Vector3 playerPosition = world.ProjectOntoTerrain(mobile, world.GetPosition(player));
     PathSystem& paths = *PathSystem::Get();
     if (haunt.squaredDistance(playerPosition) > kGhostLeash * kGhostLeash)
-        paths.MoveToPosition(haunt, mobile, kGhostHomeArrival, dt, TaskAction::kWalk, TaskAction::kWalk,
-                             kGhostMaxTurn);
+        paths.MoveToPosition(haunt, mobile, kGhostHomeArrival, dt, TaskAction::kWalk, TaskAction::kWalk, kGhostMaxTurn);
     else
         paths.MoveToTarget(player, mobile, wasMoving ? kGhostFollowArrivalMoving : kGhostFollowArrival, dt,
                            TaskAction::kWalk, TaskAction::kWalk, kGhostMaxTurn);

@@ -29,8 +29,8 @@ int TaskLobeFlayerGhostStare::Run(Mobile* mobile, float dt)
     {
         const Ogre::Vector3 playerPosition = world.GetPosition(player);
         PathSystem::Get()->TurnTowards(mobile, playerPosition, dt, true);
-        const float since = std::max(world.GetTimeEnteredScene(mobile),
-                                     world.GetFinishedActionTime(mobile, TaskAction::kRoar));
+        const float since =
+            std::max(world.GetTimeEnteredScene(mobile), world.GetFinishedActionTime(mobile, TaskAction::kRoar));
         if (GameNow() - since > kStareRoarPeriod &&
             world.GetPosition(mobile).squaredDistance(playerPosition) <= kStareRoarRange * kStareRoarRange)
             world.RequestAction(mobile, TaskAction::kRoar);

@@ -126,15 +126,32 @@ TEST(ActivityTableTest, TheLastTaskEndsOrBeginsAgainAndFailuresRepeatOrRestart)
     };
     const int done = TaskResult_Complete, going = TaskResult_Ongoing, failed = TaskResult_Failed;
     const Case cases[] = {
-        {"ends after its last task", "", {{done}, {done}, {done}}, 3, ActivityData::Activity_None, 0, false,
-         {1, 1, 1}},
-        {"looped, wraps to its first task", "<looped>true</looped>", {{done}, {done}, {done}}, 4,
-         ActivityData::Activity_Wander, 1, false, {2, 1, 1}},
+        {"ends after its last task", "", {{done}, {done}, {done}}, 3, ActivityData::Activity_None, 0, false, {1, 1, 1}},
+        {"looped, wraps to its first task",
+         "<looped>true</looped>",
+         {{done}, {done}, {done}},
+         4,
+         ActivityData::Activity_Wander,
+         1,
+         false,
+         {2, 1, 1}},
         {"running, stays", "", {{done}, {going}, {done}}, 5, ActivityData::Activity_Wander, 1, true, {1, 4, 0}},
-        {"a failure repeats the task", "", {{done}, {failed}, {done}}, 4, ActivityData::Activity_Wander, 1, true,
+        {"a failure repeats the task",
+         "",
+         {{done}, {failed}, {done}},
+         4,
+         ActivityData::Activity_Wander,
+         1,
+         true,
          {1, 3, 0}},
-        {"a failure restarts the list", "<restart_on_failure>true</restart_on_failure>",
-         {{done}, {failed, done}, {done}}, 2, ActivityData::Activity_Wander, 0, true, {1, 1, 0}},
+        {"a failure restarts the list",
+         "<restart_on_failure>true</restart_on_failure>",
+         {{done}, {failed, done}, {done}},
+         2,
+         ActivityData::Activity_Wander,
+         0,
+         true,
+         {1, 1, 0}},
     };
     for (const Case& c : cases)
     {
@@ -143,10 +160,10 @@ TEST(ActivityTableTest, TheLastTaskEndsOrBeginsAgainAndFailuresRepeatOrRestart)
         fresh.LoadTemplates("<people><person><template>crewman</template><mesh>Person.mesh</mesh>"
                             "<person_movement_data></person_movement_data></person></people>");
         Person* walker = fresh.Spawn("crewman", Ogre::Vector3(0, 1, 0));
-        ActivityDirectory::Get()->LoadXML(ParseXml(
-            "<activities>" +
-            ActivityRow("Wander", kThreeTasks, "<active_scene_only>true</active_scene_only>" + c.flags) +
-            "</activities>"));
+        ActivityDirectory::Get()->LoadXML(
+            ParseXml("<activities>" +
+                     ActivityRow("Wander", kThreeTasks, "<active_scene_only>true</active_scene_only>" + c.flags) +
+                     "</activities>"));
         std::vector<ScriptedTask*> tasks;
         for (size_t i = 0; i < c.scripts.size(); ++i)
         {
@@ -373,8 +390,8 @@ TEST_F(ActivityTest, OnlyHealthyRestedWildPersonsWithARoarAnswerOneAndOnlyOnce)
         {"rested long enough", [](Person* p) { p->GetActivityData()->SetTimeLastRoar(GameNow() - 20.0f); }, true},
         {"an answer queued", [](Person* p) { p->GetActivityData()->SetTimeQueuedRoar(GameNow() + 30.0f); }, false},
         {"about to roar", [](Person* p) { p->GetActionData()->RequestAction(ActionType_Roar); }, false},
-        {"without a roar", [](Person* p) { p->GetActionData()->LoadXML(ParseXml("<a><action_map>x</action_map></a>")); },
-         false},
+        {"without a roar",
+         [](Person* p) { p->GetActionData()->LoadXML(ParseXml("<a><action_map>x</action_map></a>")); }, false},
     };
     float x = 4.0f;
     for (const Case& c : cases)

@@ -34,9 +34,8 @@ TEST(KnowledgeTest, NumberKeysShareOneValueAndNeverTouchANameOrAVector)
                                         "<bool_val>true</bool_val><int_val>0</int_val></knowledge>");
     EXPECT_FALSE(flag.GetBool());
     // A name fact given a number keeps its name; the number goes nowhere near it.
-    const KnowledgeDesc name =
-        ReadFact("<knowledge><subject>DestinationScene</subject><data_type>String</data_type>"
-                 "<int_val>1234567</int_val><string_val>Velmora Prime</string_val></knowledge>");
+    const KnowledgeDesc name = ReadFact("<knowledge><subject>DestinationScene</subject><data_type>String</data_type>"
+                                        "<int_val>1234567</int_val><string_val>Velmora Prime</string_val></knowledge>");
     EXPECT_EQ(name.GetString(), "Velmora Prime");
     KnowledgeDesc copy = name;
     copy.SetString("Cinder Hollow");
@@ -70,7 +69,8 @@ TEST(KnowledgeTest, AGetterOrSetterOfAnotherTypeAssertsAndChangesNothing)
     EXPECT_FALSE(saved.GetChild("bool_val"));
     EXPECT_TRUE(saved.GetChild("int_val"));
 
-    KnowledgeDesc turn = ReadFact("<knowledge><subject>HomeBase</subject><data_type>Quaternion</data_type></knowledge>");
+    KnowledgeDesc turn =
+        ReadFact("<knowledge><subject>HomeBase</subject><data_type>Quaternion</data_type></knowledge>");
     EXPECT_EQ(turn.GetQuaternion(), Ogre::Quaternion::IDENTITY);
     KnowledgeDesc none;
     before = AssertTotal();
@@ -121,8 +121,8 @@ TEST(KnowledgeTest, TheTemplatesFixEachSubjectsTypeAndTheGameGivesDestinationsNa
 {
     TestSystems systems({"LogSystem", "OptionSystem", "TimeSystem", "KnowledgeSystem"});
     KnowledgeSystem& system = *KnowledgeSystem::Get();
-    system.LoadXML(XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/knowledge.xml",
-                                     "knowledge_list"));
+    system.LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/knowledge.xml", "knowledge_list"));
     EXPECT_EQ(system.GetDataType(KnowledgeSubject_DestinationScene), KnowledgeDataType_String);
     KnowledgeDesc destination(KnowledgeSubject_DestinationScene);
     destination.SetString("Velmora Prime");

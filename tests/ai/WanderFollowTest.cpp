@@ -45,23 +45,23 @@ protected:
         landscape->SetActive(true);
         landscape->BuildPathMap();
         PathSystem::Get()->OnLandscapeActivated(landscape);
-        std::string actions;
-        for (const char* type :
-             {"Walk", "Run", "TurnLeft", "TurnRight", "StrafeLeft", "StrafeRight", "RunJump", "Idle", "Roar"})
-            actions += std::string("<action><type>") + type + "</type><animation>A</animation></action>";
-        ActionDirectory::Get()->LoadXML(ParseElement("<action_maps><action_map><template>walking</template>" +
-                                                     actions + "</action_map></action_maps>"));
-        const std::string body = "<mesh>Person.mesh</mesh><action_data><action_map>walking</action_map></action_data>"
-                                 "<person_movement_data><capsule_radius>0.5</capsule_radius><capsule_height>1"
-                                 "</capsule_height><walk_speed>4</walk_speed><run_speed>8</run_speed>"
-                                 "</person_movement_data>";
+        // The game's action maps: the creature's and the human's walking,
+        // turning and roaring.
+        ActionDirectory::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/action.xml", "action_maps"));
+        const std::string movement = "<person_movement_data><capsule_radius>0.5</capsule_radius><capsule_height>1"
+                                     "</capsule_height><walk_speed>4</walk_speed><run_speed>8</run_speed>"
+                                     "</person_movement_data>";
         PersonFactory::Get()->LoadXML(ParseElement(PersonWorld::WithRequiredMovement(
-            "<people><person><template>lizard</template><faction>Wild</faction>" + body +
+            "<people><person><template>lizard</template><faction>Wild</faction><mesh>Creature.mesh</mesh>"
+            "<action_data><action_map>creature</action_map></action_data>" +
+            movement +
             "<activity_data><activity>Wander</activity><is_broadcast_roar>true</is_broadcast_roar></activity_data>"
-            "</person><person><template>hiker</template><faction>Ostravine</faction>" +
-            body + "</person></people>")));
-        ActivityDirectory::Get()->LoadXML(XML::OpenDocument(
-            std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/activity.xml", "activities"));
+            "</person><person><template>hiker</template><faction>Ostravine</faction><mesh>Person.mesh</mesh>"
+            "<action_data><action_map>human</action_map></action_data>" +
+            movement + "</person></people>")));
+        ActivityDirectory::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/activity.xml", "activities"));
         TaskDirectory::Get()->RegisterTasks();
         world.AddGround(landscapetest::kFlatHeight);
     }
@@ -99,9 +99,9 @@ protected:
     }
 
     PersonTestWorld world{Scene::KindLandscape, -50.0f};
-    LandscapeTestTerrain terrain{world.GetSceneManager(),   *world.GetScene().AsLandscape(), landscapetest::kSize,
-                                 landscapetest::kWorldSize, landscapetest::kMaxHeight,
-                                 [](int, int) { return landscapetest::kFlatSample; }};
+    LandscapeTestTerrain terrain{world.GetSceneManager(),   *world.GetScene().AsLandscape(),
+                                 landscapetest::kSize,      landscapetest::kWorldSize,
+                                 landscapetest::kMaxHeight, [](int, int) { return landscapetest::kFlatSample; }};
 };
 }
 
@@ -141,6 +141,7 @@ TEST_F(WanderFollowTest, AWandererInsideAnotherObjectDoesNothing)
     Person* carrier = Add("hiker", Ground(70, 60));
     ASSERT_TRUE(lizard && carrier);
     SceneSystem::Get()->EnterMobile(carrier, lizard);
+    TimeSystem::Get()->AddGameTime(10.0f);
     lizard->GetActivityData()->SetTimeQueuedRoar(GameNow() - 1.0f);
     Task* wander = TaskDirectory::Get()->GetTask(TaskType_Wander);
     ASSERT_TRUE(wander);
@@ -183,11 +184,12 @@ TEST_F(WanderFollowTest, FollowersRunToTheLeadersSideFromAfarAndTheWildKeepToHis
         ActivitySystem::Get()->UpdateMobile(follower, kWanderDt);
         EXPECT_TRUE(Requested(follower, c.firstMove));
         Run({follower}, 20.0f);
-        const Ogre::Vector3 local = leader->GetOrientation().Inverse() * (follower->GetPosition() - leader->GetPosition());
+        const Ogre::Vector3 local =
+            leader->GetOrientation().Inverse() * (follower->GetPosition() - leader->GetPosition());
         EXPECT_LT(follower->GetPosition().distance(leader->GetPosition()), 16.0f);
         EXPECT_GT(local.x * c.side, 0.0f) << "on the wrong side: " << local;
         // Out of the way of the next follower.
-        follower->SetPosition(Ground(120, 120));
+        SceneSystem::PlaceMobile(follower, Ground(120, 120), Ogre::Quaternion::IDENTITY);
     }
 }
 
@@ -204,7 +206,7 @@ TEST_F(WanderFollowTest, AGhostFollowsThePlayerNearItsHauntAndRoarsAtHimFromClos
     Run({ghost}, 12.0f);
     EXPECT_LT(ghost->GetPosition().distance(player->GetPosition()), 20.0f);
     // He leaves: the ghost walks home.
-    player->SetPosition(Ground(120, 120));
+    SceneSystem::PlaceMobile(player, Ground(120, 120), Ogre::Quaternion::IDENTITY);
     Run({ghost}, 15.0f);
     EXPECT_LT(ghost->GetPosition().distance(haunt), 12.0f);
 
@@ -212,7 +214,7 @@ TEST_F(WanderFollowTest, AGhostFollowsThePlayerNearItsHauntAndRoarsAtHimFromClos
     // place, then at most every 10 s.
     ghost->GetActivityData()->StartActivity(ActivityData::Activity_LobeFlayerGhostStare);
     ghost->SetTimeEnteredScene(GameNow());
-    player->SetPosition(ghost->GetPosition() + Ogre::Vector3(3, 0, 0));
+    SceneSystem::PlaceMobile(player, ghost->GetPosition() + Ogre::Vector3(3, 0, 0), Ogre::Quaternion::IDENTITY);
     std::vector<float> roars;
     bool roaring = false;
     Run({ghost}, 26.0f, [&] {
