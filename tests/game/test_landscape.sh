@@ -179,8 +179,8 @@ lizards_at() {
   python3 - "$SAVES/$1.xml" <<'EOF_LIZARDS'
 import sys
 import xml.etree.ElementTree as ET
-for person in ET.parse(sys.argv[1]).getroot().iter("person"):
-    if person.findtext("MID") in ("1020", "1021"):
+for person in ET.parse(sys.argv[1]).getroot().iter():
+    if person.tag.lower() == "person" and person.findtext("MID") in ("1020", "1021"):
         print(person.findtext("MID"), person.findtext("position") or "-", person.findtext("m_posSpawn") or "-")
 EOF_LIZARDS
 }
