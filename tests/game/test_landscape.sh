@@ -173,8 +173,9 @@ echo "fliers first: $(fliers_at colony_first | tr '\n' ';')"
 [ -n "$moved" ] || { kill "$GAME_PID"; fail "the fliers did not move between saves"; }
 echo "fliers later: $(fliers_at "$moved" | tr '\n' ';')"
 colony_kept "$moved" || { colony_objects "$moved"; kill "$GAME_PID"; fail "the colony was not saved whole later"; }
-# The two swamp lizards south-east of the player wander: between two saves
-# at least one has walked, and both keep near where they were put.
+# The two swamp lizards south of the player wander: between two saves at
+# least one has walked, and both keep near where they were put (measured
+# across the ground).
 lizards_at() {
   python3 - "$SAVES/$1.xml" <<'EOF_LIZARDS'
 import sys
@@ -196,7 +197,7 @@ def read(text):
 first, later = read(sys.argv[1]), read(sys.argv[2])
 if sorted(first) != ["1020", "1021"] or sorted(later) != ["1020", "1021"]:
     sys.exit("lizards saved: %s / %s" % (sorted(first), sorted(later)))
-dist = lambda a, b: sum((x - y) ** 2 for x, y in zip(a, b)) ** 0.5
+dist = lambda a, b: ((a[0] - b[0]) ** 2 + (a[2] - b[2]) ** 2) ** 0.5
 for mid, row in later.items():
     if dist(row[:3], row[3:6]) > 30:
         sys.exit("lizard %s strayed %.1f from its spawn" % (mid, dist(row[:3], row[3:6])))
