@@ -4,10 +4,13 @@
 // call of a frame together (the actions and the physics of the frame run
 // outside the measure) over 600 frames. Target: median and 95th percentile
 // under 1.5 ms a frame.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "BenchTiming.h"
 #include "ai/ActivityData.h"
@@ -25,6 +28,7 @@
 #include "support/LandscapeTestTerrain.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
+#include "support/PersonWorld.h"
 #include "support/SceneSupport.h"
 #include "world/Landscape.h"
 
@@ -40,20 +44,20 @@ int main()
     landscape->SetActive(true);
     landscape->BuildPathMap();
     PathSystem::Get()->OnLandscapeActivated(landscape);
+    world.AddGround(landscapetest::kFlatHeight, 600.0f);
 
-    std::string actions;
-    for (const char* type : {"Walk", "Run", "TurnLeft", "TurnRight", "StrafeLeft", "StrafeRight", "RunJump", "Roar"})
-        actions += std::string("<action><type>") + type + "</type><animation>A</animation></action>";
+    // The game's action maps: the creatures walk, turn and roar as in the game.
     ActionDirectory::Get()->LoadXML(
-        ParseElement("<action_maps><action_map><template>beast</template>" + actions + "</action_map></action_maps>"));
-    PersonFactory::Get()->LoadXML(
-        ParseElement("<people><person><template>beast</template><faction>Wild</faction><mesh>Person.mesh</mesh>"
-                     "<action_data><action_map>beast</action_map></action_data>"
-                     "<activity_data><activity>Wander</activity><is_broadcast_roar>true</is_broadcast_roar>"
-                     "</activity_data><person_movement_data><capsule_radius>0.5</capsule_radius>"
-                     "<capsule_height>1</capsule_height><walk_speed>4</walk_speed><run_speed>8</run_speed>"
-                     "</person_movement_data></person></people>"));
-    ActivityDirectory::Get()->Load();
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/action.xml", "action_maps"));
+    PersonFactory::Get()->LoadXML(ParseElement(PersonWorld::WithRequiredMovement(
+        "<people><person><template>beast</template><faction>Wild</faction><mesh>Creature.mesh</mesh>"
+        "<action_data><action_map>creature</action_map></action_data>"
+        "<activity_data><activity>Wander</activity><is_broadcast_roar>true</is_broadcast_roar>"
+        "</activity_data><person_movement_data><capsule_radius>0.5</capsule_radius>"
+        "<capsule_height>1</capsule_height><walk_speed>4</walk_speed><run_speed>8</run_speed>"
+        "</person_movement_data></person></people>")));
+    ActivityDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/activity.xml", "activities"));
     TaskDirectory::Get()->RegisterTasks();
     const Person* tmpl = PersonFactory::Get()->FindTemplate("beast");
     if (!tmpl)
