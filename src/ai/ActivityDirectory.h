@@ -1,8 +1,11 @@
 #pragma once
+#include <map>
+
+#include "ai/Activity.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// Activities, loaded from activity.xml.
+// Every activity of activity.xml, by its type.
 class ActivityDirectory : public XML, public Singleton<ActivityDirectory>
 {
 public:
@@ -10,4 +13,12 @@ public:
     ~ActivityDirectory() override;
 
     void Load();
+    // Reads every "activity" child; a type read twice reports an assertion
+    // and the later one wins.
+    void LoadXML(const XmlElement& element) override;
+    // The activity of a type; null after an assertion when there is none.
+    const Activity* FindActivity(int type) const;
+
+private:
+    std::map<int, Activity> m_activities;
 };

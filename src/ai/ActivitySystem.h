@@ -1,32 +1,30 @@
 #pragma once
 #include "core/Singleton.h"
-#include "core/XML.h"
 
 class Mobile;
-class Person;
 
-// Activities made of task lists per object.
-class ActivitySystem : public XML, public Singleton<ActivitySystem>
+// Runs the persons' activities: once per tick and person, the current task
+// of its activity, then on to the next task, over again, or the end.
+class ActivitySystem : public Singleton<ActivitySystem>
 {
 public:
     ActivitySystem();
-    ~ActivitySystem() override;
+    ~ActivitySystem();
 
     void Init();
-    // One step of the mobile's activity; activities come with the AI, so
-    // there is none to run yet.
-    void UpdateMobile(Mobile* mobile, float dt) {}
-    // Nearby creatures of the wild roar along; they come with the AI.
-    void BroadcastRoar(Person* person) {}
+    // One tick of the person's activity.
+    void UpdateMobile(Mobile* mobile, float dt);
+    // The object the mobile's activity is directed at; null (after an
+    // assertion when the mobile has no target or no scene) otherwise.
+    Mobile* GetTarget(Mobile* mobile) const;
+    // The roarer's roar reaches the wild persons around, who may answer it
+    // a little later.
+    void BroadcastRoar(Mobile* roarer);
 
     // While set, no AI activity runs. A load sets it from the flag it was
     // given; every other load clears it.
     void SetAIDisabled(bool disabled) { m_aiDisabled = disabled; }
     bool IsAIDisabled() const { return m_aiDisabled; }
-
-    // The object the mobile's activity is aimed at; null (and an assertion)
-    // without a target or outside every scene.
-    Mobile* GetTarget(Mobile* mobile) const;
 
 private:
     bool m_aiDisabled = false;

@@ -202,8 +202,7 @@ public:
     // The wormholes to pass from one star system to the other, in order;
     // false when none lead there.
     virtual bool FindWormholeRoute(Scene* from, Scene* to, std::vector<MID>& route) const = 0;
-    // The object the person's activity is aimed at, and the task it runs.
-    virtual Mobile* GetActivityTarget(Mobile* person) const = 0;
+    // The task the person's activity runs.
     virtual int GetActivityTask(const Mobile* person) const = 0;
     // The pilot of a ship (aboard it, when asked).
     virtual Mobile* GetPilotOfMobile(const Mobile* ship, bool aboardOnly) const = 0;

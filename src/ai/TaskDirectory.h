@@ -1,13 +1,27 @@
 #pragma once
-#include "core/Singleton.h"
-#include "core/XML.h"
+#include <map>
+#include <memory>
 
-// One instance of every task kind.
-class TaskDirectory : public XML, public Singleton<TaskDirectory>
+#include "core/Singleton.h"
+
+class Task;
+
+// The one instance of every task class, by task id.
+class TaskDirectory : public Singleton<TaskDirectory>
 {
 public:
     TaskDirectory();
-    ~TaskDirectory() override;
+    ~TaskDirectory();
 
-    void Init();
+    // Makes one instance of every task class (in TaskKinds.cpp, beside the
+    // classes, so that callers include none of them).
+    void RegisterTasks();
+    // Stores the instance under its id; an id registered before reports an
+    // assertion and the new instance replaces the old one.
+    void Register(std::unique_ptr<Task> task);
+    // The instance of an id; null after an assertion for an id without one.
+    Task* GetTask(int id) const;
+
+private:
+    std::map<int, std::unique_ptr<Task>> m_tasks;
 };

@@ -495,21 +495,6 @@ bool GameFlightWorld::FindWormholeRoute(Scene* from, Scene* to, std::vector<MID>
     return UniverseSystem::Get()->FindWormholeRoute(static_cast<Stellar*>(from), static_cast<Stellar*>(to), route);
 }
 
-Mobile* GameFlightWorld::GetActivityTarget(Mobile* person) const
-{
-    const Mobile* outermost = person;
-    while (outermost && !outermost->GetScene())
-        outermost = SceneSystem::Get()->GetParentMobile(outermost);
-    const ActivityData* activity =
-        person && person->IsMobileType(MobileType_Person) ? person->AsPerson()->GetActivityData() : nullptr;
-    if (!outermost || !activity || activity->GetActivityTarget() == 0)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return UniverseSystem::Get()->GetMobile(activity->GetActivityTarget());
-}
-
 int GameFlightWorld::GetActivityTask(const Mobile* person) const
 {
     const ActivityData* activity =

@@ -56,7 +56,6 @@ public:
     bool IsCurrentScene(const Scene* scene) const override;
     bool IsInScene(const Mobile* mobile, const Scene* scene) const override;
     bool FindWormholeRoute(Scene* from, Scene* to, std::vector<MID>& route) const override;
-    Mobile* GetActivityTarget(Mobile* person) const override;
     int GetActivityTask(const Mobile* person) const override;
     Mobile* GetPilotOfMobile(const Mobile* ship, bool aboardOnly) const override;
     bool IsBeyondJumpThreshold(Mobile* ship, Mobile* target) const override;

@@ -6,6 +6,7 @@
 
 #include "app/DemoSystem.h"
 #include "app/GameCareerWorld.h"
+#include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
 #include "app/GameJumpWorld.h"
 #include "console/DiagnosticsSystem.h"
@@ -114,6 +115,7 @@ void ShowPausedMessage()
 
 void GameSystem::InstallHooks()
 {
+    GameActivityWorld::Install();
     GameFlightWorld::Install();
     GameCareerWorld::Install();
     GameJumpWorld::Install();

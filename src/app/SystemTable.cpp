@@ -156,7 +156,10 @@ const std::vector<SystemTable::Entry>& SystemTable::Entries()
         SYSTEM(MissionBadgeDirectory).Init(60, 2, CALL(Load)).Shutdown(230),
         SYSTEM(SkillDirectory).Caption(69, 9, "Initializing skill directory").Init(70, 1, CALL(Load)).Shutdown(250),
         SYSTEM(TacticDirectory).Caption(17, 9, "Initializing tactic directory").Init(18, 1, CALL(Load)).Shutdown(260),
-        SYSTEM(TaskDirectory).Caption(16, 9, "Initializing task directory").Init(17, 1, CALL(Init)).Shutdown(270),
+        SYSTEM(TaskDirectory)
+            .Caption(16, 9, "Initializing task directory")
+            .Init(17, 1, CALL(RegisterTasks))
+            .Shutdown(270),
         // The texts come before the UI, which localises its layouts from them.
         SYSTEM(TextDirectory).Init(74, 1, CALL(Load)).Shutdown(280),
         SYSTEM(UsageDirectory).Caption(51, 9, "Initializing usage directory").Init(52, 1, CALL(Load)).Shutdown(290),

@@ -49,7 +49,10 @@ bool ReplicateEffect::Start(Mobile* target)
     const Ogre::Vector3 at = original->GetPosition();
     copy->SetSpawnPosition(at);
     if (ActivityData* activity = copy->GetActivityData())
-        activity->StartActivity(kActivityFollowLeader, original->GetMID());
+    {
+        activity->StartActivity(kActivityFollowLeader);
+        activity->SetLeader(original->GetMID());
+    }
     if (CombatData* combat = copy->GetCombatData())
         combat->SetDetectRadius(kCopyDetectRadius);
     const PersonMovementData* from = original->GetMovementData();

@@ -85,7 +85,10 @@ bool SummoningEffect::Start(Mobile*)
     }
     creature->SetFaction(summoner->GetFaction());
     if (ActivityData* activity = creature->GetActivityData())
-        activity->StartActivity(kSummonedFollowLeader, summoner->GetMID());
+    {
+        activity->StartActivity(kSummonedFollowLeader);
+        activity->SetLeader(summoner->GetMID());
+    }
     spot.y += kSpotRaise * creature->GetHeight();
     SceneSystem::Get()->EnterScene(creature, scene, spot, facing);
     creature->SetSpawnPosition(spot);

@@ -163,7 +163,9 @@ Ship* AlienSpacePortalCustomScript::SpawnFighter(AlienFleet& fleet, int role, in
     scenes->EnterScene(ship, GetStellar(), m_owner->GetPosition() + kSpawnDistance * direction);
     JumpSystem::Get()->CreateJumpFlash(ship, true);
 
-    pilot->GetActivityData()->StartActivity(activity, target);
+    ActivityData* activityData = pilot->GetActivityData();
+    activityData->StartActivity(activity);
+    activityData->SetTarget(target);
     fleet.AddShip(ship->GetMID(), role);
     return ship;
 }
@@ -189,7 +191,7 @@ void AlienSpacePortalCustomScript::OnDestroy()
                 GAME_ASSERT_FAIL();
                 continue;
             }
-            pilot->GetActivityData()->StartActivity(ActivityData::Activity_HomeBaseDestroyed, 0);
+            pilot->GetActivityData()->StartActivity(ActivityData::Activity_HomeBaseDestroyed);
         }
     invasion->OnPortalScriptDestroyed(m_owner->GetMID());
 }

@@ -30,6 +30,7 @@
 #include "physics/PhysicsSystem.h"
 #include "strategy/Faction.h"
 #include "support/LandscapeTestTerrain.h"
+#include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
 #include "world/Landscape.h"
 

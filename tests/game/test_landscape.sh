@@ -173,6 +173,47 @@ echo "fliers first: $(fliers_at colony_first | tr '\n' ';')"
 [ -n "$moved" ] || { kill "$GAME_PID"; fail "the fliers did not move between saves"; }
 echo "fliers later: $(fliers_at "$moved" | tr '\n' ';')"
 colony_kept "$moved" || { colony_objects "$moved"; kill "$GAME_PID"; fail "the colony was not saved whole later"; }
+# The two swamp lizards south of the player wander: between two saves at
+# least one has walked, and both keep near where they were put (measured
+# across the ground).
+lizards_at() {
+  python3 - "$SAVES/$1.xml" <<'EOF_LIZARDS'
+import sys
+import xml.etree.ElementTree as ET
+for person in ET.parse(sys.argv[1]).getroot().iter():
+    if person.tag.lower() == "person" and person.findtext("MID") in ("1020", "1021"):
+        print(person.findtext("MID"), person.findtext("position") or "-", person.findtext("m_posSpawn") or "-")
+EOF_LIZARDS
+}
+lizards_wandered() {
+  python3 - "$(lizards_at "$1")" "$(lizards_at "$2")" <<'EOF_WANDER'
+import sys
+def read(text):
+    rows = {}
+    for line in text.splitlines():
+        mid, *numbers = line.split()
+        rows[mid] = [float(n) for n in numbers]
+    return rows
+first, later = read(sys.argv[1]), read(sys.argv[2])
+if sorted(first) != ["1020", "1021"] or sorted(later) != ["1020", "1021"]:
+    sys.exit("lizards saved: %s / %s" % (sorted(first), sorted(later)))
+dist = lambda a, b: ((a[0] - b[0]) ** 2 + (a[2] - b[2]) ** 2) ** 0.5
+for mid, row in later.items():
+    if dist(row[:3], row[3:6]) > 30:
+        sys.exit("lizard %s strayed %.1f from its spawn" % (mid, dist(row[:3], row[3:6])))
+if max(dist(first[m][:3], later[m][:3]) for m in first) < 0.5:
+    sys.exit("no lizard moved")
+EOF_WANDER
+}
+wandered=""
+for n in 1 2 3 4; do
+  lizards_wandered colony_first "$moved" && { wandered=1; break; }
+  [ "$n" -lt 4 ] || break
+  moved="colony_lizards_$n"
+  colony_save "$moved"
+done
+echo "lizards first: $(lizards_at colony_first | tr '\n' ';') later: $(lizards_at "$moved" | tr '\n' ';')"
+[ -n "$wandered" ] || { kill "$GAME_PID"; fail "the lizards did not wander near their spawn"; }
 
 # Loaded again and saved, the colony keeps every object and its template.
 open_menu || { kill "$GAME_PID"; fail "no menu to load the colony"; }

@@ -136,7 +136,7 @@ TEST_F(Replicate, TheCopyAppearsWhereTheTargetStandsAndFollowsItAtItsPace)
     EXPECT_NEAR(at.y, copy->GetPosition().y, 0.5f);
     EXPECT_TRUE(copy->GetOrientation().equals(m_troop->GetOrientation(), Ogre::Degree(0.01f)));
     EXPECT_EQ(11, copy->GetActivityData()->GetActivityType());
-    EXPECT_EQ(m_troop->GetMID(), copy->GetActivityData()->GetActivityTarget());
+    EXPECT_EQ(m_troop->GetMID(), copy->GetActivityData()->GetLeader());
     EXPECT_FLOAT_EQ(100.0f, copy->GetCombatData()->GetDetectRadius());
     EXPECT_NE(100.0f, m_troop->GetCombatData()->GetDetectRadius());
     EXPECT_FLOAT_EQ(3.5f, copy->GetMovementData()->walk_speed);

@@ -169,7 +169,7 @@ TEST_F(WorldPowers, TheSummonedCreatureStandsAheadFacingThePlayerStrongerAndFoll
     EXPECT_NEAR(1.0f, forward.dotProduct(Ogre::Vector3::UNIT_Z), 1e-4f);
     EXPECT_EQ(m_player->GetFaction(), creature->GetFaction());
     EXPECT_EQ(11, creature->GetActivityData()->GetActivityType());
-    EXPECT_EQ(m_player->GetMID(), creature->GetActivityData()->GetActivityTarget());
+    EXPECT_EQ(m_player->GetMID(), creature->GetActivityData()->GetLeader());
     const HealthData& health = *creature->GetHealthData();
     // Half as strong again.
     EXPECT_FLOAT_EQ(150.0f, health.m_baseHealth);

@@ -221,7 +221,7 @@ TEST_F(AlienSpace, AWaveOfTwentySixGoesForAStationOnlyOnceThePlayerHasBeenAwayFo
             Person* pilot = PilotOf(mid);
             ASSERT_TRUE(pilot);
             EXPECT_EQ(pilot->GetActivityData()->GetActivityType(), ActivityData::Activity_AlienFighterInvadeStation);
-            EXPECT_EQ(pilot->GetActivityData()->GetActivityTarget(), station->GetMID());
+            EXPECT_EQ(pilot->GetActivityData()->GetTarget(), station->GetMID());
         }
         // While the wave lives no other goes.
         if (c.wave)

@@ -1,0 +1,96 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
+#include "core/XML.h"
+
+class ActivityData;
+class Mobile;
+class PathData;
+
+// What the activities and their tasks read of the persons and scenes they
+// drive, and what they ask of them. The AI sits below the objects, so it
+// reaches them through this interface, which the game implements
+// (app/GameActivityWorld.h); Get() is that implementation while it exists.
+class ActivityWorld
+{
+public:
+    static ActivityWorld* Get() { return s_current; }
+
+    ActivityWorld(const ActivityWorld&) = delete;
+    ActivityWorld& operator=(const ActivityWorld&) = delete;
+
+    // --- Persons and their parts ---------------------------------------------
+    // Null for anything but a person.
+    virtual ActivityData* GetActivityData(const Mobile* mobile) const = 0;
+    virtual PathData* GetPathData(const Mobile* mobile) const = 0;
+    // The activity data of the person's template; null when it has none.
+    virtual const ActivityData* GetTemplateActivityData(const Mobile* mobile) const = 0;
+    virtual std::string GetName(const Mobile* mobile) const = 0;
+    virtual int GetFaction(const Mobile* mobile) const = 0;
+    // The person the player plays; null before there is one.
+    virtual Mobile* GetPlayerPerson() const = 0;
+    // The universe's object of that MID; null when it knows none.
+    virtual Mobile* GetMobile(MID mid) const = 0;
+
+    // --- Where things are ------------------------------------------------------
+    // The object it is inside (a pilot's ship); null when it stands free.
+    virtual Mobile* GetParent(const Mobile* mobile) const = 0;
+    // The outermost object it is inside, or itself.
+    virtual Mobile* GetOutermost(Mobile* mobile) const = 0;
+    // The object's own scene is the current one.
+    virtual bool IsInCurrentScene(const Mobile* mobile) const = 0;
+    // The kind of the object's own scene (a SceneType); -1 without a scene.
+    virtual int GetSceneKind(const Mobile* mobile) const = 0;
+    // Both stand in one scene (of their outermost objects).
+    virtual bool IsInSameScene(const Mobile* a, const Mobile* b) const = 0;
+    // The object of that MID in the scene of the object; null without one.
+    virtual Mobile* GetMobileInSceneOf(const Mobile* mobile, MID mid) const = 0;
+    virtual Ogre::Vector3 GetPosition(const Mobile* mobile) const = 0;
+    virtual Ogre::Quaternion GetOrientation(const Mobile* mobile) const = 0;
+    virtual float GetBoundingRadius(Mobile* mobile) const = 0;
+    // Placed by a scene's spawn point, and where.
+    virtual bool IsSpawned(const Mobile* mobile) const = 0;
+    virtual Ogre::Vector3 GetSpawnPosition(const Mobile* mobile) const = 0;
+    virtual float GetTimeEnteredScene(const Mobile* mobile) const = 0;
+    // The position on the ground of the object's landscape; unchanged
+    // elsewhere.
+    virtual Ogre::Vector3 ProjectOntoTerrain(const Mobile* mobile, const Ogre::Vector3& position) const = 0;
+    // The objects whose shapes lie within the radius of the point, in the
+    // current scene.
+    virtual std::vector<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const = 0;
+
+    // --- What the game does around them -------------------------------------
+    // The object the player steers, or any object inside it.
+    virtual bool IsPlayerControlled(const Mobile* mobile) const = 0;
+    // Time stands still for everyone but the player.
+    virtual bool IsTimeStopped() const = 0;
+    // The developer diagnostics follow this object; lines for it are added
+    // with AddDiagnosis.
+    virtual bool IsDiagnosed(const Mobile* mobile) const = 0;
+    virtual bool AreDiagnosticsEnabled() const = 0;
+    virtual void AddDiagnosis(const std::string& line) const = 0;
+
+    // --- Actions (ActionType values) -----------------------------------------
+    virtual bool HasAction(const Mobile* mobile, int action) const = 0;
+    virtual void RequestAction(Mobile* mobile, int action) const = 0;
+    virtual void WithdrawAction(Mobile* mobile, int action) const = 0;
+    virtual bool IsActionRequested(const Mobile* mobile, int action) const = 0;
+    // Withdraws every request of the person.
+    virtual void CancelActionRequests(Mobile* mobile) const = 0;
+    // When the action last finished; -1 when never.
+    virtual float GetFinishedActionTime(const Mobile* mobile, int action) const = 0;
+    // A wild person with a roar, not roaring nor about to, with at least half
+    // its health: one that may answer another's roar.
+    virtual bool CanAnswerRoar(const Mobile* mobile) const = 0;
+
+protected:
+    ActivityWorld();
+    virtual ~ActivityWorld();
+
+private:
+    static ActivityWorld* s_current;
+};
