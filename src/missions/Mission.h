@@ -8,6 +8,7 @@
 #include <OgreVector.h>
 
 #include "core/XML.h"
+#include "fleets/SpaceBattleNewsItem.h"
 
 class Item;
 class Person;
@@ -40,21 +41,6 @@ enum MissionStage
     MissionStage_SolvedReturnToBase = 6,
     MissionStage_CannotBeCompleted = 7,
     MissionStage_Failed = 8,
-};
-
-// What a destroyed object counts as in a mission's statistics.
-enum UnitKind
-{
-    UnitKind_None = 0,
-    UnitKind_Building = 1,
-    UnitKind_Flier = 2,
-    UnitKind_Mech = 3,
-    UnitKind_Troop = 4,
-    UnitKind_Turret = 5,
-    UnitKind_BattleShip = 6,
-    UnitKind_FighterShip = 7,
-    UnitKind_Station = 8,
-    UnitKind_AlienSpacePortal = 9,
 };
 
 enum BadgeMetal
