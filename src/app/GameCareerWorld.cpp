@@ -5,10 +5,12 @@
 #include "combat/HealthData.h"
 #include "core/TimeSystem.h"
 #include "items/PossessionData.h"
+#include "missions/Mission.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "story/EventQueue.h"
 #include "story/IntroSystem.h"
+#include "story/SceneScript.h"
 #include "story/TutorialSystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
@@ -104,4 +106,61 @@ void GameCareerWorld::HandFactionToPlayer(int resources)
     FactionResources* stock = FactionSystem::Get()->GetFactionResources(GetPlayerFaction());
     if (stock)
         stock->AddResources(resources - stock->GetResources());
+}
+
+std::string GameCareerWorld::GetMobileName(const Mobile* mobile) const
+{
+    return mobile ? mobile->GetName() : std::string();
+}
+
+bool GameCareerWorld::IsPlayer(const Mobile* mobile) const
+{
+    return mobile && mobile->GetMID() == IntroSystem::Get()->GetPlayerMID();
+}
+
+void GameCareerWorld::TellSceneScriptOfStoryFlag(Mobile* person, int flag)
+{
+    if (SceneScript* script = person ? SceneScript::Of(person->GetScene()) : nullptr)
+        script->OnStoryFlagAdded(person, flag);
+}
+
+MissionData* GameCareerWorld::GetMissionData(Mobile* mobile) const
+{
+    return mobile && mobile->IsMobileType(MobileType_Person) ? static_cast<Person*>(mobile)->GetMissionData() : nullptr;
+}
+
+int GameCareerWorld::GetUnitKind(const Mobile* mobile) const
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return UnitKind_None;
+    }
+    switch (mobile->GetMobileType())
+    {
+    case MobileType_Building:
+        return UnitKind_Building;
+    case MobileType_Flier:
+        return UnitKind_Flier;
+    case MobileType_Turret:
+        return UnitKind_Turret;
+    case MobileType_Person:
+    {
+        const CombatData* combat = static_cast<const Person*>(mobile)->GetCombatData();
+        if (combat && combat->IsMech())
+            return UnitKind_Mech;
+        return combat && combat->IsTroop() ? UnitKind_Troop : UnitKind_None;
+    }
+    case MobileType_Ship:
+    {
+        const Ship* ship = static_cast<const Ship*>(mobile);
+        if (ship->IsStation())
+            return UnitKind_Station;
+        if (ship->IsBattleship())
+            return ship->GetTemplateName() == "AlienSpacePortal" ? UnitKind_AlienSpacePortal : UnitKind_BattleShip;
+        return UnitKind_FighterShip;
+    }
+    default:
+        return UnitKind_None;
+    }
 }

@@ -21,4 +21,9 @@ public:
     void UpgradeFactionUnits() override;
     bool GivePlayerHisShip() override;
     void HandFactionToPlayer(int resources) override;
+    std::string GetMobileName(const Mobile* mobile) const override;
+    bool IsPlayer(const Mobile* mobile) const override;
+    MissionData* GetMissionData(Mobile* mobile) const override;
+    int GetUnitKind(const Mobile* mobile) const override;
+    void TellSceneScriptOfStoryFlag(Mobile* person, int flag) override;
 };

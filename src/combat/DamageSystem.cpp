@@ -252,14 +252,9 @@ void DamageSystem::OnKilled(Mobile* target, Mobile* killer, MID attackerMID)
         Ship* killerShip = ShipOf(killer);
         Person* pilot = killerShip ? FlightSystem::Get()->GetPilotOfShip(killerShip, true) : nullptr;
         Person* credited = killerPerson ? killerPerson : pilot;
+        // A slain pirate captain's flag is the player's accomplishment too.
         if (target->GetDeathStoryFlag() != 0 && credited)
-        {
             credited->GetMissionData()->AddStoryFlag(target->GetDeathStoryFlag());
-            // A slain pirate captain is the player's accomplishment.
-            if (IsPlayer(credited->GetMID()))
-                AccomplishmentsSystem::Get()->OnStoryFlagAdded(
-                    EnumMap::GetEnumName(EnumMap::StoryFlag, target->GetDeathStoryFlag()));
-        }
         if (ShipOf(target) && pilot)
             pilot->GetCombatData()->AddShipKill();
         if (IsPlayer(killer->GetMID()))

@@ -800,15 +800,10 @@ void EquipmentSystem::OnRunePickedUp(Person* person, Rune* rune, int slot)
     else if (GameScreens* screens = GameScreens::Get(); screens->HasScreens())
         screens->ShowScreen(UIScreen_Equipment, true, true);
     GAME_ASSERT(!rune->GetAcquireStoryFlags().empty());
-    const bool player = person == UniverseSystem::Get()->GetPlayerPerson();
+    // Each rune the player finds is also his accomplishment.
     if (MissionData* missions = person->GetMissionData())
         for (int flag : rune->GetAcquireStoryFlags())
-        {
             missions->AddStoryFlag(flag);
-            // Each rune the player finds is his accomplishment.
-            if (player)
-                AccomplishmentsSystem::Get()->OnStoryFlagAdded(EnumMap::GetEnumName(EnumMap::StoryFlag, flag));
-        }
     // The rune's dialog a few seconds after the pick-up.
     EventDesc dialog;
     dialog.m_type = EventType_RuneDialog;

@@ -1,8 +1,10 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "core/XML.h"
 
+class MissionData;
 class Mobile;
 class RankEntry;
 
@@ -50,6 +52,18 @@ public:
     // and its resources are set to the commander's stock; nothing when the
     // faction keeps no resources (asserting).
     virtual void HandFactionToPlayer(int resources) = 0;
+
+    // The object's name as logs show it; empty for none.
+    virtual std::string GetMobileName(const Mobile* mobile) const = 0;
+    // Whether the object is the player's person.
+    virtual bool IsPlayer(const Mobile* mobile) const = 0;
+    // The person's missions and story flags; null for other objects.
+    virtual MissionData* GetMissionData(Mobile* mobile) const = 0;
+    // What the object counts as among a mission's kills (UnitKind); 0 for
+    // what is not counted.
+    virtual int GetUnitKind(const Mobile* mobile) const = 0;
+    // The script of the scene the person is in reacts to its new story flag.
+    virtual void TellSceneScriptOfStoryFlag(Mobile* person, int flag) = 0;
 
 protected:
     CareerWorld() { s_current = this; }

@@ -1,7 +1,14 @@
 #pragma once
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <OgreVector.h>
 
 #include "core/XML.h"
+#include "fleets/SpaceBattleNewsItem.h"
 
 class Item;
 class Person;
@@ -36,33 +43,130 @@ enum MissionStage
     MissionStage_Failed = 8,
 };
 
-// A job a faction offers: who offers it (faction and contact), who took it,
-// what it aims at and where it stands. The mission system owns every
-// mission, by its id. Generating, offering, advancing and rewarding missions
-// come with the mission rules; what is here is what the HUD and the items
-// ask of a mission.
-class Mission
+enum BadgeMetal
+{
+    BadgeMetal_None = 0,
+    BadgeMetal_Bronze = 1,
+    BadgeMetal_Silver = 2,
+    BadgeMetal_Gold = 3,
+};
+
+// Name tables of the mission enumerations, as saves and data files hold them.
+namespace MissionNames
+{
+extern const char* const Type[];
+extern const char* const Stage[];
+extern const char* const Unit[];
+extern const char* const Metal[];
+extern const char* const Badge[];
+}
+
+// One text the player has (or has not yet) learned about a mission.
+class MissionInfo : public XML
 {
 public:
+    MissionInfo() = default;
+    explicit MissionInfo(std::string description) : m_description(std::move(description)) {}
+
+    void LoadXML(const XmlElement& element) override;
+    XmlElement SaveXML(const std::string& name) override;
+    std::string GetDescription() const { return m_description; }
+
+private:
+    std::string m_description;
+};
+
+// A job a faction offers: who offers it (faction and contact), who took it,
+// what it aims at, what it pays, where it stands, what the player knows of
+// it and how the player fought while it ran. The mission system owns every
+// mission, by its id; the creator hands a new mission to it.
+class Mission : public XML
+{
+public:
+    using Badge = std::pair<int, int>;  // (badge type, metal)
+
     // A new mission takes the next mission id.
+    Mission();
     Mission(int type, int faction);
+    ~Mission() override;
+
+    // The id the next new mission takes, saved with the missions.
+    static int GetNextMissionId();
+    static void SetNextMissionId(int id);
+
+    void LoadXML(const XmlElement& element) override;
+    XmlElement SaveXML(const std::string& name) override;
 
     int GetMissionId() const { return m_missionId; }
     int GetMissionType() const { return m_missionType; }
+    void SetMissionType(int type) { m_missionType = type; }
     int GetFaction() const { return m_faction; }
+    void SetFaction(int faction) { m_faction = faction; }
     const std::string& GetTitle() const { return m_title; }
     void SetTitle(const std::string& title) { m_title = title; }
 
     int GetStage() const { return m_stage; }
-    // Moves the mission to a stage.
-    void SetStage(int stage) { m_stage = stage; }
+    // Moves the mission to a stage; a move the mission rules do not know
+    // asserts and is made all the same.
+    void SetStage(int stage);
+    float GetTimeStageBegan() const { return m_timeStageBegan; }
+    bool IsSolved() const;
+    bool IsSpaceMission() const;
+    bool IsAssigned() const { return m_assignedTo != 0; }
+    bool HasBriefOverride() const { return !m_briefOverride.empty(); }
+    const std::string& GetBriefOverride() const { return m_briefOverride; }
+    void SetBriefOverride(const std::string& name) { m_briefOverride = name; }
+
     // The person who gives and receives the mission, and the one who took it.
     MID GetContact() const { return m_contact; }
     void SetContact(MID contact) { m_contact = contact; }
+    const std::string& GetContactName() const { return m_contactName; }
+    void SetContactName(const std::string& name) { m_contactName = name; }
     MID GetAssignedTo() const { return m_assignedTo; }
     void SetAssignedTo(MID person) { m_assignedTo = person; }
 
-    // What the mission aims at (0: nothing of that kind).
+    int GetRankPoints() const { return m_rankPoints; }
+    void SetRankPoints(int points) { m_rankPoints = points; }
+    int GetCredits() const { return m_credits; }
+    void SetCredits(int credits) { m_credits = credits; }
+    int GetPriority() const { return m_priority; }
+    void SetPriority(int priority) { m_priority = priority; }
+    bool IsLocked() const { return m_locked; }
+    void SetLocked(bool locked) { m_locked = locked; }
+    bool IsViewedByPlayer() const { return m_viewedByPlayer; }
+    void SetViewedByPlayer(bool viewed) { m_viewedByPlayer = viewed; }
+    float GetExpiry() const { return m_expiry; }
+    void SetExpiry(float time) { m_expiry = time; }
+    float GetLastAssignAttempt() const { return m_lastAssignAttempt; }
+    bool HasSentReminder() const { return m_sentReminder; }
+    void SetSentReminder(bool sent) { m_sentReminder = sent; }
+    bool IsDisplayMissionSummary() const { return m_displaySummary; }
+    void SetDisplayMissionSummary(bool display) { m_displaySummary = display; }
+    int GetAssignedStoryFlag() const { return m_assignedStoryFlag; }
+    void SetAssignedStoryFlag(int flag) { m_assignedStoryFlag = flag; }
+    int GetCompletionStoryFlag() const { return m_completionStoryFlag; }
+    void SetCompletionStoryFlag(int flag) { m_completionStoryFlag = flag; }
+
+    // The item handed to the assignee while the mission runs.
+    const std::string& GetMissionItemName() const { return m_missionItemName; }
+    int GetMissionItemNumber() const { return m_missionItemNumber; }
+    void SetMissionItem(const std::string& name, int number)
+    {
+        m_missionItemName = name;
+        m_missionItemNumber = number;
+    }
+    bool HasMissionItem() const;
+    // Whether the mission's item may be used here; on false the message says
+    // why. A mission without a goal object allows it always.
+    bool UseMissionItem(const Item* item, Person* person, std::string& message) const { return true; }
+
+    // What the mission aims at (0: nothing of that kind) and where it is run
+    // from; the names are those shown.
+    MID GetHomePlanetMID() const { return m_homePlanetMID; }
+    MID GetHomeStationMID() const { return m_homeStationMID; }
+    void SetHome(MID planet, const std::string& planetName, MID station, const std::string& stationName);
+    int GetTargetFaction() const { return m_targetFaction; }
+    void SetTargetFaction(int faction) { m_targetFaction = faction; }
     MID GetTargetPersonMID() const { return m_targetPersonMID; }
     void SetTargetPersonMID(MID mid) { m_targetPersonMID = mid; }
     MID GetTargetShipMID() const { return m_targetShipMID; }
@@ -71,10 +175,66 @@ public:
     void SetTargetPlanetMID(MID mid) { m_targetPlanetMID = mid; }
     MID GetTargetMobileMID() const { return m_targetMobileMID; }
     void SetTargetMobileMID(MID mid) { m_targetMobileMID = mid; }
+    const std::string& GetTargetStellar() const { return m_targetStellar; }
+    void SetTargetStellar(const std::string& name) { m_targetStellar = name; }
+    const std::string& GetTargetPirateBand() const { return m_targetPirateBand; }
+    void SetTargetPirateBand(const std::string& name) { m_targetPirateBand = name; }
+    // Display names by what they name: "contact", "home_planet",
+    // "home_station", "target_person", "target_ship", "target_planet",
+    // "target_mobile". Each is filled on load from its object when empty.
+    struct NamedObject
+    {
+        const char* key;
+        MID mid;
+        std::string* name;
+    };
+    std::vector<NamedObject> GetNamedObjects();
 
-    // Whether the mission's item may be used here; on false the message says
-    // why. Without a progress object, as now, always.
-    bool UseMissionItem(const Item* item, Person* person, std::string& message) const { return true; }
+    // The mesh and framing of the mission's scene image.
+    void SetScanImage(const std::string& mesh, const std::string& materialOverride, int mobileType,
+                      const Ogre::Vector3& cameraOffset, const std::string& animation, float animationSpeed);
+    const std::string& GetScanImageMesh() const { return m_scanMesh; }
+
+    void AddKnownInfo(std::unique_ptr<MissionInfo> info) { m_knownInfo.push_back(std::move(info)); }
+    void AddHiddenInfo(std::unique_ptr<MissionInfo> info) { m_hiddenInfo.push_back(std::move(info)); }
+    const std::vector<std::unique_ptr<MissionInfo>>& GetKnownInfo() const { return m_knownInfo; }
+    const std::vector<std::unique_ptr<MissionInfo>>& GetHiddenInfo() const { return m_hiddenInfo; }
+
+    // The player's fighting while the mission runs.
+    void AddWeaponDamage(const std::string& item, float amount) { m_weaponDamage[item] += amount; }
+    void AddStimUse(const std::string& item) { ++m_stimUse[item]; }
+    void AddDestroyed(int unitKind, bool friendly, bool byPlayer);
+    // Kills of that kind (all kinds for UnitKind_None), by anyone or by the
+    // player.
+    int SumStatistics(bool byPlayer, int unitKind) const;
+    int SumFriendlies(bool byPlayer, int unitKind) const;
+    void AddDamageTaken(float amount) { m_damageTaken += amount; }
+    float GetDamageTaken() const { return m_damageTaken; }
+    void AddDamageInflicted(float amount, bool byPlayer);
+    float GetDamageInflicted(bool byPlayer) const { return byPlayer ? m_damageByPlayer : m_damageByFaction; }
+    const std::map<std::string, float>& GetWeaponDamage() const { return m_weaponDamage; }
+    const std::map<std::string, int>& GetStimUse() const { return m_stimUse; }
+    void UpdateLowestHealth(float fraction);
+    float GetLowestHealthPercent() const { return m_lowestHealth; }
+    int GetNumFriendlyUnits() const { return m_numFriendlyUnits; }
+    void SetNumFriendlyUnits(int count) { m_numFriendlyUnits = count; }
+    int GetNumShieldReflection() const { return m_numShieldReflection; }
+    void SetNumShieldReflection(int count) { m_numShieldReflection = count; }
+    int GetShotsFired() const { return m_shotsFired; }
+    void SetShotsFired(int count) { m_shotsFired = count; }
+    int GetShotsHit() const { return m_shotsHit; }
+    void SetShotsHit(int count) { m_shotsHit = count; }
+    int GetShotsFriendlyFire() const { return m_shotsFriendlyFire; }
+    void SetShotsFriendlyFire(int count) { m_shotsFriendlyFire = count; }
+
+    // At most three badges, best first; graded once.
+    std::vector<Badge> GetBadges() const { return m_badges; }
+    void SetBadges(const std::vector<Badge>& badges);
+    bool AreBadgesSet() const { return m_badgesSet; }
+
+    // Whether the mission's goal element was in its save; the goal rules
+    // read it from there.
+    const XmlElement& GetProgressElement() const { return m_progress; }
 
 private:
     int m_missionId = 0;
@@ -82,10 +242,64 @@ private:
     int m_missionType = MissionType_None;
     int m_faction = 0;
     MID m_contact = 0;
+    std::string m_contactName;
     MID m_assignedTo = 0;
-    int m_stage = MissionStage_Unassigned;
+    int m_rankPoints = 0;
+    int m_credits = 0;
+    std::string m_rewardItem;
+    std::string m_missionItemName;
+    int m_missionItemNumber = 0;
+    int m_priority = 1;
+    bool m_locked = false;
+    bool m_viewedByPlayer = false;
+    float m_expiry = -1.0f;
+    float m_lastAssignAttempt = -1.0f;
+    bool m_sentReminder = false;
+    std::string m_homePlanet;
+    MID m_homePlanetMID = 0;
+    std::string m_homeStation;
+    MID m_homeStationMID = 0;
+    std::string m_briefOverride;
+    int m_targetFaction = 0;
+    std::string m_targetPerson;
     MID m_targetPersonMID = 0;
+    std::string m_targetShip;
     MID m_targetShipMID = 0;
+    std::string m_targetPlanet;
     MID m_targetPlanetMID = 0;
+    std::string m_targetMobile;
     MID m_targetMobileMID = 0;
+    std::string m_targetStellar;
+    std::string m_targetPirateBand;
+    std::string m_scanMesh;
+    std::string m_scanMaterialOverride;
+    int m_scanMobileType = 0;
+    Ogre::Vector3 m_scanCameraOffset = Ogre::Vector3::ZERO;
+    std::string m_scanAnimation;
+    float m_scanAnimationSpeed = 0.0f;
+    XmlElement m_progress;
+    int m_stage = MissionStage_Unassigned;
+    float m_timeStageBegan = -1.0f;
+    bool m_displaySummary = true;
+    int m_assignedStoryFlag = 0;
+    int m_completionStoryFlag = 0;
+    std::vector<std::unique_ptr<MissionInfo>> m_knownInfo;
+    std::vector<std::unique_ptr<MissionInfo>> m_hiddenInfo;
+    std::map<std::string, float> m_weaponDamage;
+    std::map<std::string, int> m_stimUse;
+    std::map<int, int> m_enemiesDestroyed;
+    std::map<int, int> m_enemiesDestroyedByPlayer;
+    std::map<int, int> m_friendliesDestroyed;
+    std::map<int, int> m_friendliesDestroyedByPlayer;
+    float m_damageTaken = 0.0f;
+    float m_damageByPlayer = 0.0f;
+    float m_damageByFaction = 0.0f;
+    int m_numFriendlyUnits = -1;
+    int m_numShieldReflection = 0;
+    float m_lowestHealth = 1.0f;
+    int m_shotsFired = 0;
+    int m_shotsHit = 0;
+    int m_shotsFriendlyFire = 0;
+    std::vector<Badge> m_badges;
+    bool m_badgesSet = false;
 };

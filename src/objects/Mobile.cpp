@@ -33,6 +33,7 @@
 #include "core/SaveGames.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
+#include "missions/MissionSystem.h"
 #include "world/UniverseSystem.h"
 #include "objects/CustomScript.h"
 #include "objects/CustomScriptDirectory.h"
@@ -659,6 +660,7 @@ void Mobile::OnKilled(int sourceA, MID killerMID, int sourceB)
     LogMsg(m_name + " was killed by MID:" + std::to_string(static_cast<uint32_t>(killerMID)), 2);
     if (m_customScript)
         m_customScript->OnKilled(sourceA, killerMID, sourceB);
+    MissionSystem::Get()->RecordDestroyed(this, killerMID);
     if (GetScene() && GetScene() == SceneSystem::Get()->GetCurrentScene())
     {
         // The materials start their death effect.

@@ -32,6 +32,8 @@ public:
     // Whether the place's battle master is beaten, which lets a rune act;
     // only the alien home has one.
     virtual bool OnBattleMasterDefeated() { return false; }
+    // A person in the scene was given a story flag.
+    virtual void OnStoryFlagAdded(Mobile* person, int flag) {}
 
     Scene* GetScene() const { return m_scene; }
 

@@ -289,7 +289,7 @@ TEST_F(Radar, ThePlayersInvasionOfThisPlanetBringsUpTheTroopPanel)
         made->SetTargetPlanetMID(row.planet);
         made->SetAssignedTo(m_player->GetMID());
         const Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
-        m_player->GetMissionData()->AddMission(mission->GetMissionId());
+        m_player->GetMissionData()->AddMission(mission);
         // The radar comes back by itself and looks at the mission then.
         UISystem::Get()->SetScreenActive(UIScreen_Radar, false, false);
         m_world.Frames(2, kRadarDt);
@@ -319,7 +319,7 @@ TEST_F(Radar, TheContactToReportToIsMarked)
     made->SetContact(contact->GetMID());
     made->SetAssignedTo(m_player->GetMID());
     Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
-    m_player->GetMissionData()->AddMission(mission->GetMissionId());
+    m_player->GetMissionData()->AddMission(mission);
     m_world.Frames(1, 3.0f);
     EXPECT_EQ(m_radar->GetMarkedMobile(), contact->GetMID());
     Tick();
