@@ -75,13 +75,13 @@ std::string MissionElement(int id, const std::string& type, const std::string& p
 
 TEST_F(Missions, TheSystemsSaveReadsBackItsMissionsCountersAndTimers)
 {
-    Sys()->LoadState(Parse("<MissionSystem>" +
-                           MissionElement(3, "Bounty", "<bounty_progress><a>1</a></bounty_progress>") +
-                           MissionElement(8, "Invasion", "<invasion_progress><b>2</b></invasion_progress>") +
-                           "<mission_id_allocator>9</mission_id_allocator>"
-                           "<time_check_mission_throttle>40</time_check_mission_throttle>"
-                           "<time_last_faction_mission_finished>12.5</time_last_faction_mission_finished>"
-                           "</MissionSystem>"));
+    Sys()->LoadState(Parse(
+        "<MissionSystem>" + MissionElement(3, "Bounty", "<bounty_progress><solved>false</solved></bounty_progress>") +
+        MissionElement(8, "Invasion", "<invasion_progress><solved>false</solved></invasion_progress>") +
+        "<mission_id_allocator>9</mission_id_allocator>"
+        "<time_check_mission_throttle>40</time_check_mission_throttle>"
+        "<time_last_faction_mission_finished>12.5</time_last_faction_mission_finished>"
+        "</MissionSystem>"));
     EXPECT_EQ(9, Mission::GetNextMissionId());
     EXPECT_EQ(12.5f, Sys()->GetTimeLastFactionMissionFinished());
     Sys()->GetMission(3)->SetCredits(1500);
@@ -103,10 +103,11 @@ TEST_F(Missions, TheSystemsSaveReadsBackItsMissionsCountersAndTimers)
 
 TEST_F(Missions, ACounterNotAboveTheSavedIdsMovesPastThemSoNoMissionIsReplaced)
 {
-    const std::string save = "<MissionSystem>" + MissionElement(12, "Bounty", "<bounty_progress/>") +
-                             MissionElement(30, "Invasion", "<invasion_progress/>") +
-                             "<mission_id_allocator>12</mission_id_allocator>"
-                             "<time_check_mission_throttle>-1</time_check_mission_throttle></MissionSystem>";
+    const std::string save =
+        "<MissionSystem>" + MissionElement(12, "Bounty", "<bounty_progress><solved>false</solved></bounty_progress>") +
+        MissionElement(30, "Invasion", "<invasion_progress><solved>false</solved></invasion_progress>") +
+        "<mission_id_allocator>12</mission_id_allocator>"
+        "<time_check_mission_throttle>-1</time_check_mission_throttle></MissionSystem>";
     Sys()->LoadState(Parse(save));
     EXPECT_EQ(31, Mission::GetNextMissionId());
     EXPECT_NE(std::string::npos, LogText().find("mission_id_allocator 12 is not above"));
@@ -136,7 +137,7 @@ TEST_F(Missions, ASavedMissionWithoutGoalRulesIsKeptAndNamed)
 TEST_F(Missions, AMissingNameIsTakenFromItsObjectOnLoad)
 {
     const std::string contact = std::to_string(static_cast<uint32_t>(m_player->GetMID()));
-    std::string mission = MissionElement(6, "Bounty", "<bounty_progress/>");
+    std::string mission = MissionElement(6, "Bounty", "<bounty_progress><solved>false</solved></bounty_progress>");
     mission.replace(mission.find("<contact_mid>0"), 14, "<contact_mid>" + contact);
     Sys()->LoadState(Parse("<MissionSystem>" + mission +
                            "<mission_id_allocator>7</mission_id_allocator>"
