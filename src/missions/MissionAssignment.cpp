@@ -118,8 +118,8 @@ void MissionSystem::GiveMissionItem(Mobile* assignee, const Mission* mission) co
     if (!mission->HasMissionItem())
         return;
     MissionWorld* world = MissionWorld::Get();
-    if (world->GiveMissionItems(world->GetMID(assignee), mission->GetMissionItemName(),
-                                mission->GetMissionItemNumber(), mission->GetMissionId()) <= 0)
+    if (world->GiveMissionItems(world->GetMID(assignee), mission->GetMissionItemName(), mission->GetMissionItemNumber(),
+                                mission->GetMissionId()) <= 0)
         GAME_ASSERT_FAIL();
 }
 
@@ -237,7 +237,8 @@ void MissionSystem::ShowContactDied(const Mission* mission) const
     }
     const int type = mission->GetMissionType();
     const bool story = type == MissionType_SurveyPlanet || type == MissionType_UnstableWormhole;
-    std::string text = TextDirectory::Get()->LookupText(story ? "TALMIREK_MISSION_CONTACT_DIED" : "MISSION_CONTACT_DIED");
+    std::string text =
+        TextDirectory::Get()->LookupText(story ? "TALMIREK_MISSION_CONTACT_DIED" : "MISSION_CONTACT_DIED");
     TextDirectory::InsertVar(text, "$MISSION$", GetMissionTitle(mission));
     MissionWorld::Get()->ShowDialog(text);
 }

@@ -98,9 +98,9 @@ Mission* MissionSystem::CreateAlienPlanetInvasionMission(MID planet)
     const MID contact = FindFactionOfficer(faction, Role_Cartographer, 0);
     if (!IsKind(contact, MobileType_Person))
         return nullptr;
-    Mission* mission = MakeMission(MissionType_AlienPlanetInvasion, faction,
-                                   "Alien Planet Invasion: " + world->GetName(planet), 11, 3000, 0, GameNow() + 600.0f,
-                                   false);
+    Mission* mission =
+        MakeMission(MissionType_AlienPlanetInvasion, faction, "Alien Planet Invasion: " + world->GetName(planet), 11,
+                    3000, 0, GameNow() + 600.0f, false);
     SetContactOf(mission, contact);
     mission->SetTargetFaction(kFactionAlien);
     mission->SetTargetPlanet(planet, world->GetDisplayName(planet));
@@ -373,8 +373,8 @@ void MissionSystem::LogMissionGenerated(const Mission* mission) const
         GAME_ASSERT_FAIL();
         return;
     }
-    LogMsg("MissionSystem::LogMissionGenerated: " + mission->GetTitle() + " (ID:" +
-               std::to_string(mission->GetMissionId()) + "), Contact:" + mission->GetContactName() +
+    LogMsg("MissionSystem::LogMissionGenerated: " + mission->GetTitle() +
+               " (ID:" + std::to_string(mission->GetMissionId()) + "), Contact:" + mission->GetContactName() +
                ", MID:" + std::to_string(mission->GetContact()),
            2);
 }
@@ -396,8 +396,8 @@ std::string MissionSystem::ReplaceTextTokens(const Mission* mission, const std::
             return;
         if (!IsSafeMediaName(value))
         {
-            LogErr("MissionSystem::ReplaceTextTokens: " + mission->GetTitle() + ": the name \"" + value +
-                       "\" for " + token + " would lead out of the media folder; it is not filled in",
+            LogErr("MissionSystem::ReplaceTextTokens: " + mission->GetTitle() + ": the name \"" + value + "\" for " +
+                       token + " would lead out of the media folder; it is not filled in",
                    2);
             return;
         }

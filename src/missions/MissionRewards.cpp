@@ -92,8 +92,7 @@ float Accuracy(const Mission* mission)
 {
     if (mission->GetShotsFired() < mission->GetShotsHit())
         GAME_ASSERT_FAIL();
-    return mission->GetShotsFired() > 0 ? static_cast<float>(mission->GetShotsHit()) / mission->GetShotsFired()
-                                        : 0.0f;
+    return mission->GetShotsFired() > 0 ? static_cast<float>(mission->GetShotsHit()) / mission->GetShotsFired() : 0.0f;
 }
 
 int MeleeBadgeOf(int faction)
@@ -196,7 +195,8 @@ void MissionSystem::CountPlayerShotFired(MID shooter)
 {
     Mission* mission = GetScoringMission();
     // Shots count once the fight has begun.
-    if (mission && IsWatched(shooter) && (mission->GetDamageInflicted(false) != 0.0f || mission->GetDamageTaken() != 0.0f))
+    if (mission && IsWatched(shooter) &&
+        (mission->GetDamageInflicted(false) != 0.0f || mission->GetDamageTaken() != 0.0f))
         mission->SetShotsFired(mission->GetShotsFired() + 1);
 }
 
@@ -385,8 +385,8 @@ void MissionSystem::GiveReward(Mobile* person, Mission* mission)
         const std::string reward =
             RewardText(RankSystem::Get()->GetMobileRank(person), mission->GetRankPoints(), credits);
         world->ShowHint(title, reward, kRewardHintSeconds);
-        SoundSystem::Get()->PlayLibrarySound(GetEnum(EnumMap::SoundType, "UI_RankUp"), SoundSystem::GroupUI, 0.9f,
-                                             0.5f, 0.0f, false);
+        SoundSystem::Get()->PlayLibrarySound(GetEnum(EnumMap::SoundType, "UI_RankUp"), SoundSystem::GroupUI, 0.9f, 0.5f,
+                                             0.0f, false);
         LogMsg("MissionSystem::GiveReward: hint MISSION_COMPLETED", 2);
     }
     LogMsg("MissionSystem::GiveReward: " + world->GetName(mid) + " for " + mission->GetTitle() +

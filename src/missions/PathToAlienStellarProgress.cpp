@@ -8,7 +8,6 @@
 #include "missions/MissionSystem.h"
 #include "missions/MissionWorld.h"
 
-
 std::string PathToAlienStellarProgress::GetProgressText() const
 {
     const MID player = MissionWorld::Get()->GetPlayerMID();

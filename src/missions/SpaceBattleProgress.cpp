@@ -72,7 +72,8 @@ bool SpaceBattleProgress::CheckSolved()
                                   ? world->GetMobile(mission->GetContact())
                                   : nullptr)
             if (Hud* hud = Hud::Get())
-                hud->AddSpeakerMessage(contact, TextDirectory::Get()->LookupText("MISSION_CANCELLED_FLEET_TARGET_DESTROYED"),
+                hud->AddSpeakerMessage(contact,
+                                       TextDirectory::Get()->LookupText("MISSION_CANCELLED_FLEET_TARGET_DESTROYED"),
                                        kFleetMessagePriority);
         return false;
     }
