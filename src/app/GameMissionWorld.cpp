@@ -170,6 +170,12 @@ int GameMissionWorld::GetSceneKind(MID mid) const
     return scene ? scene->GetKind() : 0;
 }
 
+bool GameMissionWorld::IsInScene(MID mid) const
+{
+    const Mobile* mobile = Find(mid);
+    return mobile && mobile->GetScene();
+}
+
 std::string GameMissionWorld::GetSceneDisplayName(MID mid) const
 {
     const Mobile* mobile = Find(mid);

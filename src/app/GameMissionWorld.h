@@ -19,6 +19,7 @@ public:
     int GetFaction(MID mid) const override;
     std::string GetSceneName(MID mid) const override;
     int GetSceneKind(MID mid) const override;
+    bool IsInScene(MID mid) const override;
     std::string GetSceneDisplayName(MID mid) const override;
     bool AreInSameScene(MID a, MID b) const override;
     std::string GetStellarName(MID mid) const override;

@@ -116,7 +116,7 @@ Mission* MissionSystem::CreateBountyMission(const std::string& pirateBand, Mobil
     if (!IsKind(leader, MobileType_Person))
         return Refuse();
     const MID ship = world->GetShipOfPilot(leader);
-    if (ship == 0 || world->GetSceneKind(ship) == 0)
+    if (ship == 0 || !world->IsInScene(ship))
         return Refuse();
     const MID planet = world->GetNearestPlanet(ship);
     if (planet == 0)
@@ -214,7 +214,7 @@ Mission* MissionSystem::CreateUnstableWormholeMission(MID wormhole, MID stationS
     const MissionWorld* world = MissionWorld::Get();
     MissionWorld::StationInfo station;
     MID orbitPlanet = 0;
-    if (wormhole == 0 || stationShip == 0 || world->GetSceneKind(wormhole) == 0 ||
+    if (wormhole == 0 || stationShip == 0 || !world->IsInScene(wormhole) ||
         !world->GetStation(stationShip, station, orbitPlanet))
         return Refuse();
     const MID cartographer = station.officers[Role_Cartographer];

@@ -274,8 +274,7 @@ bool MissionSystem::UpdateMission(Mission* mission)
             return contactDied();
         if (HasExpired(mission) && !IsPlayerAtMissionTarget(mission))
             return expired();
-        if (type == MissionType_Invasion && !mission->HasSentReminder() &&
-            world->GetSceneKind(mission->GetAssignedTo()) != 0 &&
+        if (type == MissionType_Invasion && !mission->HasSentReminder() && world->IsInScene(mission->GetAssignedTo()) &&
             world->GetSceneKind(mission->GetAssignedTo()) != SceneType_Landscape &&
             GameNow() - mission->GetTimeStageBegan() > kDropShipReminderSeconds)
         {

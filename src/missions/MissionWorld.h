@@ -43,6 +43,7 @@ public:
     // the object it rides in); empty and 0 when in none.
     virtual std::string GetSceneName(MID mid) const = 0;
     virtual int GetSceneKind(MID mid) const = 0;
+    virtual bool IsInScene(MID mid) const = 0;
     // The display name of the object's scene.
     virtual std::string GetSceneDisplayName(MID mid) const = 0;
     virtual bool AreInSameScene(MID a, MID b) const = 0;

@@ -39,7 +39,7 @@ bool PathToAlienStellarProgress::CheckSolved()
     const MID player = world->GetPlayerMID();
     if (player == 0 || GetMission()->GetAssignedTo() != player || !world->Exists(player))
         return false;
-    if (world->GetSceneKind(player) == 0)
+    if (!world->IsInScene(player))
     {
         GAME_ASSERT_FAIL();
         return false;

@@ -57,7 +57,7 @@ bool SpaceBattleProgress::CheckSolved()
     const MID target = mission->GetTargetShipMID();
     if (!world->Exists(target))
     {
-        if (world->GetSceneKind(playerShip) != 0 && world->GetStellarName(playerShip) == mission->GetTargetStellar())
+        if (world->IsInScene(playerShip) && world->GetStellarName(playerShip) == mission->GetTargetStellar())
         {
             m_solved = true;
             if (mission->GetTargetPlanetMID() != 0 &&

@@ -157,7 +157,7 @@ void SurveyPlanetProgress::WatchBeacons()
 bool SurveyPlanetProgress::CanUseMissionItem(MID user, const Item* item, std::string& message)
 {
     const MissionWorld* world = MissionWorld::Get();
-    if (!item || !world->IsKit(item) || world->GetSceneKind(user) == 0)
+    if (!item || !world->IsKit(item) || !world->IsInScene(user))
     {
         GAME_ASSERT_FAIL();
         return false;

@@ -146,8 +146,8 @@ TEST_F(MissionFlow, ASolvedBountyIsPaidOnTheNextUpdateAndRemovedOnTheOneAfter)
     EXPECT_EQ(nullptr, Sys()->GetMission(id, true));
     EXPECT_TRUE(m_player->GetMissionData()->GetMissions().empty());
     const std::string log = LogText();
-    EXPECT_NE(std::string::npos, log.find("Bounty Hunt Vask (ID:" + std::to_string(id) +
-                                          ") Assigned_Underway => Solved_AwaitingReward"));
+    EXPECT_NE(std::string::npos,
+              log.find("Bounty Hunt Vask (ID:" + std::to_string(id) + ") Assigned_Underway => Solved_AwaitingReward"));
     EXPECT_NE(std::string::npos, log.find("MissionSystem::GiveReward: " + m_player->GetName() +
                                           " for Bounty Hunt Vask, cred=1500+0 bonus,  rank points=3"));
     EXPECT_NE(std::string::npos, log.find("MissionSystem::RemoveMission: Bounty Hunt Vask (ID:" + std::to_string(id)));
@@ -354,6 +354,7 @@ TEST_F(MissionFlow, AStoryMissionGetsAnotherCartographerButAnUnassignedInvasionK
     EXPECT_EQ(cartographer->GetName(), survey->GetContactName());
     // Nobody else to take it over.
     EXPECT_FALSE(Sys()->ReassignMissionContact(survey));
-    EXPECT_NE(std::string::npos, LogText().find("MissionSystem::ReassignMissionContact failed for " + survey->GetTitle()));
+    EXPECT_NE(std::string::npos,
+              LogText().find("MissionSystem::ReassignMissionContact failed for " + survey->GetTitle()));
     UniverseSystem::Get()->RemoveDynamicStation(&station);
 }
