@@ -44,7 +44,8 @@ protected:
                                        "<is_station>true</is_station></ship>"));
         m_portal.LoadXML(ParseXml("<ship><MID>1803</MID><name>Alien Portal</name></ship>"));
         m_wormhole.LoadXML(ParseXml("<wormhole><MID>1804</MID><name>Ashkar Gate</name></wormhole>"));
-        for (Mobile* mobile : std::initializer_list<Mobile*>{&m_home, &m_target, &m_stationShip, &m_portal, &m_wormhole})
+        for (Mobile* mobile :
+             std::initializer_list<Mobile*>{&m_home, &m_target, &m_stationShip, &m_portal, &m_wormhole})
             UniverseSystem::Get()->AddMobile(mobile);
         m_ashkar.SetName("Ashkar");
         PutInScene(m_ashkar, &m_wormhole);
@@ -62,7 +63,8 @@ protected:
         UniverseSystem::Get()->RemoveDynamicStation(&m_station);
         TakeFromScene(m_ashkar, &m_wormhole);
         TakeFromScene(m_ashkar, &m_portal);
-        for (Mobile* mobile : std::initializer_list<Mobile*>{&m_home, &m_target, &m_stationShip, &m_portal, &m_wormhole})
+        for (Mobile* mobile :
+             std::initializer_list<Mobile*>{&m_home, &m_target, &m_stationShip, &m_portal, &m_wormhole})
             UniverseSystem::Get()->RemoveMobile(mobile);
     }
 
@@ -100,10 +102,10 @@ TEST_F(MissionGeneration, CreditsGrowWithTheRankUpToRankSix)
         m_player->GetRankData()->SetRank(rank);
         const Mission* invasion =
             Sys()->CreateInvasionMission(m_stationShip.GetMID(), m_target.GetMID(), Faction_Ostravine, Faction_Zid);
-        const Mission* battle =
-            Sys()->CreateSpaceBattleMission(m_portal.GetMID(), m_stationShip.GetMID(), Faction_Ostravine, Faction_Alien);
-        const Mission* survey =
-            Sys()->CreateSurveyPlanetMission(m_stationShip.GetMID(), m_wormhole.GetMID(), m_target.GetMID(), Faction_Ostravine);
+        const Mission* battle = Sys()->CreateSpaceBattleMission(m_portal.GetMID(), m_stationShip.GetMID(),
+                                                                Faction_Ostravine, Faction_Alien);
+        const Mission* survey = Sys()->CreateSurveyPlanetMission(m_stationShip.GetMID(), m_wormhole.GetMID(),
+                                                                 m_target.GetMID(), Faction_Ostravine);
         const Mission* wormhole =
             Sys()->CreateUnstableWormholeMission(m_wormhole.GetMID(), m_stationShip.GetMID(), Faction_Ostravine);
         ASSERT_TRUE(invasion && battle && survey && wormhole) << "rank " << rank;
@@ -175,8 +177,8 @@ TEST_F(MissionGeneration, AFailedConditionLeavesNoMissionBehind)
     const int before = Asserts();
     EXPECT_EQ(nullptr,
               Sys()->CreateInvasionMission(m_stationShip.GetMID(), m_target.GetMID(), Faction_Ostravine, Faction_Zid));
-    EXPECT_EQ(nullptr,
-              Sys()->CreateSpaceBattleMission(m_portal.GetMID(), m_stationShip.GetMID(), Faction_Ostravine, Faction_Zid));
+    EXPECT_EQ(nullptr, Sys()->CreateSpaceBattleMission(m_portal.GetMID(), m_stationShip.GetMID(), Faction_Ostravine,
+                                                       Faction_Zid));
     EXPECT_GT(Asserts(), before);
     EXPECT_TRUE(Sys()->GetMissions().empty());
     EXPECT_EQ(next, Mission::GetNextMissionId()) << "no record was made";
@@ -219,8 +221,8 @@ TEST_F(MissionGeneration, BriefTokensTakeObjectNamesThatStayInsideTheMediaFolder
     invasion.SetTargetPlanetMID(m_target.GetMID());
     invasion.SetHome(m_home.GetMID(), "Velmora Prime", 0, "");
     invasion.SetTargetFaction(Faction_Zid);
-    EXPECT_EQ("voice/brief/Kesh.ogg Velmora Prime Zid", Sys()->ReplaceTextTokens(&invasion,
-                                                        "voice/brief/$TARGET_PLANET$.ogg $HOME_PLANET$ $TARGET_FACTION$"));
+    EXPECT_EQ("voice/brief/Kesh.ogg Velmora Prime Zid",
+              Sys()->ReplaceTextTokens(&invasion, "voice/brief/$TARGET_PLANET$.ogg $HOME_PLANET$ $TARGET_FACTION$"));
     // The next rank's voice line from the faction's rank table.
     m_player->GetRankData()->SetRank(1);
     EXPECT_EQ("voice/rank/rank_2.ogg", Sys()->ReplaceTextTokens(&invasion, "$NEXT_RANK_VO_FILE$"));
@@ -230,9 +232,11 @@ TEST_F(MissionGeneration, BriefTokensTakeObjectNamesThatStayInsideTheMediaFolder
         m_target.SetName(name);
         const std::string text = Sys()->ReplaceTextTokens(&invasion, "voice/brief/$TARGET_PLANET$.ogg $HOME_PLANET$");
         EXPECT_EQ("voice/brief/$TARGET_PLANET$.ogg Velmora Prime", text) << name;
-        EXPECT_NE(std::string::npos, LogText().find("MissionSystem::ReplaceTextTokens: Invade Planet Kesh: the name \"" +
-                                                    std::string(name) + "\" for $TARGET_PLANET$ would lead out of "
-                                                                        "the media folder"))
+        EXPECT_NE(std::string::npos,
+                  LogText().find("MissionSystem::ReplaceTextTokens: Invade Planet Kesh: the name \"" +
+                                 std::string(name) +
+                                 "\" for $TARGET_PLANET$ would lead out of "
+                                 "the media folder"))
             << name;
     }
     m_target.SetName("Kesh");

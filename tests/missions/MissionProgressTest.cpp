@@ -59,8 +59,8 @@ protected:
     {
         m_ships.push_back(std::make_unique<Ship>());
         Ship* ship = m_ships.back().get();
-        ship->LoadXML(ParseXml("<ship><MID>" + std::to_string(mid) + "</MID><name>" + name + "</name>" + extra +
-                               "</ship>"));
+        ship->LoadXML(
+            ParseXml("<ship><MID>" + std::to_string(mid) + "</MID><name>" + name + "</name>" + extra + "</ship>"));
         UniverseSystem::Get()->AddMobile(ship);
         if (scene)
             PutInScene(*scene, ship);
