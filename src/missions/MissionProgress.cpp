@@ -51,6 +51,17 @@ void MissionProgress::WatchHomeStation() const
         m_mission->SetExpiry(GameNow() + kHomeStationAlarmSeconds);
 }
 
+bool MissionProgress::IsPlayersTurn() const
+{
+    const MissionWorld* world = MissionWorld::Get();
+    const MID player = world->GetPlayerMID();
+    if (player == 0 || m_mission->GetAssignedTo() != player || !world->Exists(player))
+        return false;
+    const GameScreens* screens = GameScreens::Get();
+    return !(screens && screens->HasScreens() &&
+             (screens->IsFading() || screens->IsScreenActive(UIScreen_Communicate)));
+}
+
 void MissionProgress::OfferHail(int triggerFlag, bool isUnstableWormhole) const
 {
     MissionWorld* world = MissionWorld::Get();

@@ -47,6 +47,9 @@ protected:
     // While the player is still to report for an invasion or a space
     // battle, hostiles at its home station shorten the time left to 300 s.
     void WatchHomeStation() const;
+    // The player took the mission, exists, and is free to be told of it: no
+    // fade runs and he is not at the communicate screen.
+    bool IsPlayersTurn() const;
     // The contact calls the player once the player holds the trigger flag:
     // a hail request from the contact, never two at once. Nothing while a
     // dream sequence runs (duringDream false) or while an unstable wormhole

@@ -1,13 +1,11 @@
 #include "missions/SurveyPlanetProgress.h"
 
 #include "core/EnumMap.h"
-#include "core/GameScreens.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MobileType.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "core/UIScreenType.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
 #include "missions/MissionWorld.h"
@@ -100,13 +98,10 @@ bool SurveyPlanetProgress::CheckSolved()
 {
     if (m_solved)
         return true;
+    if (!IsPlayersTurn())
+        return false;
     const MissionWorld* world = MissionWorld::Get();
     const MID player = world->GetPlayerMID();
-    const GameScreens* screens = GameScreens::Get();
-    if (player == 0 || GetMission()->GetAssignedTo() != player || !world->Exists(player))
-        return false;
-    if (screens && screens->HasScreens() && (screens->IsFading() || screens->IsScreenActive(UIScreen_Communicate)))
-        return false;
     // The story flag answers for the mission; it is not latched.
     if (MissionSystem::HoldsStoryFlag(player, m_solveMissionFlag))
         return true;

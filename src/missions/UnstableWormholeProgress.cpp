@@ -1,10 +1,8 @@
 #include "missions/UnstableWormholeProgress.h"
 
-#include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/MobileType.h"
 #include "core/TextDirectory.h"
-#include "core/UIScreenType.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
 #include "missions/MissionWorld.h"
@@ -50,13 +48,10 @@ bool UnstableWormholeProgress::CheckSolved()
 {
     if (m_solved)
         return true;
+    if (!IsPlayersTurn())
+        return false;
     const MissionWorld* world = MissionWorld::Get();
     const MID player = world->GetPlayerMID();
-    const GameScreens* screens = GameScreens::Get();
-    if (player == 0 || GetMission()->GetAssignedTo() != player || !world->Exists(player))
-        return false;
-    if (screens && screens->HasScreens() && (screens->IsFading() || screens->IsScreenActive(UIScreen_Communicate)))
-        return false;
     MissionWorld::UnstableWormholeFlags flags;
     if (!world->GetUnstableWormholeFlags(flags))
     {

@@ -13,6 +13,7 @@
 #include "core/TimeSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
+#include "missions/MissionProgress.h"
 #include "missions/MissionSystem.h"
 #include "objects/Ship.h"
 #include "platform/xml/XmlDocument.h"
@@ -300,4 +301,46 @@ TEST_F(Missions, StoryFlagsAreLoggedEachTimeAndHeldOnce)
     const size_t firstLine = log.find(line);
     ASSERT_NE(std::string::npos, firstLine);
     EXPECT_NE(std::string::npos, log.find(line, firstLine + 1));
+}
+
+TEST_F(Missions, AMissionMissingRequiredKeysOrItsGoalIsReportedAndTheOthersLoad)
+{
+    // No title, no priority and no goal element: each reported.
+    const std::string broken = "<mission><mission_id>5</mission_id><mission_type>Bounty</mission_type>"
+                               "<faction>Ostravine</faction><contact_mid>0</contact_mid><assigned_to>0</assigned_to>"
+                               "<expiry>-1</expiry></mission>";
+    const int before = Asserts();
+    Sys()->LoadState(
+        Parse("<MissionSystem>" + broken +
+              MissionElement(6, "Invasion", "<invasion_progress><solved>true</solved></invasion_progress>") +
+              "<mission_id_allocator>7</mission_id_allocator>"
+              "<time_check_mission_throttle>-1</time_check_mission_throttle></MissionSystem>"));
+    EXPECT_GE(Asserts(), before + 3);
+    EXPECT_NE(std::string::npos, LogText().find("mission 5 lacks its \"bounty_progress\""));
+    // Both are kept: the broken one with a fresh goal, the other whole.
+    ASSERT_NE(nullptr, Sys()->GetMission(5, true));
+    EXPECT_NE(nullptr, Sys()->GetMission(5)->GetBountyProgress());
+    EXPECT_FALSE(Sys()->GetMission(5)->GetProgress()->IsSolved());
+    ASSERT_NE(nullptr, Sys()->GetMission(6, true));
+    EXPECT_TRUE(Sys()->GetMission(6)->GetProgress()->IsSolved());
+}
+
+TEST_F(Missions, ASavedScoutMissionIsLeftAsItIsByTheUpdate)
+{
+    // Of another faction, so that no contact offers it to the player.
+    std::string scout = MissionElement(4, "Scout", "");
+    scout.replace(scout.find("Ostravine"), 9, "Zid");
+    Sys()->LoadState(Parse("<MissionSystem>" + scout +
+                           "<mission_id_allocator>5</mission_id_allocator>"
+                           "<time_check_mission_throttle>-1</time_check_mission_throttle></MissionSystem>"));
+    ASSERT_NE(nullptr, Sys()->GetMission(4, true));
+    EXPECT_EQ(nullptr, Sys()->GetMission(4)->GetProgress());
+    // Its contact is gone, which would remove any other unassigned mission.
+    for (int i = 0; i < 3; ++i)
+    {
+        TimeSystem::Get()->AddGameTime(3.0f);
+        Sys()->Tick();
+    }
+    ASSERT_NE(nullptr, Sys()->GetMission(4, true));
+    EXPECT_EQ(MissionStage_Unassigned, Sys()->GetMission(4)->GetStage());
 }
