@@ -21,6 +21,7 @@
 #include "missions/MissionSystem.h"
 #include "missions/SurveyPlanetProgress.h"
 #include "objects/Device.h"
+#include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
 #include "objects/UsageDirectory.h"
@@ -28,7 +29,11 @@
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
 #include "support/TestSupport.h"
+#include "ui/UIHint.h"
 #include "ui/UIMessage.h"
+#include "ui/UISystem.h"
+#include "world/Landscape.h"
+#include "world/SceneSystem.h"
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
 
@@ -251,4 +256,112 @@ TEST_F(MissionProgressKinds, ABeaconIsSetAHundredFromTheNextAndTheContactHailsOn
     EXPECT_FALSE(progress->CheckSolved());
     EXPECT_TRUE(hailed());
     EXPECT_EQ(TextDirectory::Get()->LookupText("SURVEY_PLANET_PROGRESS_RUNE_FOUND"), progress->GetProgressText());
+}
+
+TEST_F(MissionProgressKinds, FiveBeaconsRevealTheTargetsOnceAndAMinuteWithoutOneBringsTheReminderOnce)
+{
+    // The surface of the survey's planet, where the player stands.
+    TempDir files;
+    UniverseSystem::Get()->LoadUniverse(
+        files.Write("media/universe.xml", "<universe><landscape><name>Kesh</name></landscape></universe>"));
+    Landscape* surface = UniverseSystem::Get()->GetLandscape("Kesh", false);
+    ASSERT_TRUE(surface);
+    ::Planet planet;
+    planet.LoadXML(ParseXml("<planet><MID>1940</MID><name>Kesh</name><planet_type>rocky</planet_type>"
+                            "<planet_size_type>tiny moon</planet_size_type><space_material>Rock</space_material>"
+                            "<galaxy_view_material>Rock</galaxy_view_material>"
+                            "<resource_extraction_rate>1</resource_extraction_rate><surface_gravity>1</surface_gravity>"
+                            "<surface_temp>20</surface_temp></planet>"));
+    UniverseSystem::Get()->AddMobile(&planet);
+    Ship* hidden = AddShip(1941, "Rune Vault", nullptr, "<show_on_radar>false</show_on_radar>");
+    // Drawn and simulated as the world's own scene is.
+    surface->SetSceneManager(m_world.GetSceneManager());
+    surface->SetPhysicsScene(&m_world.World());
+    SceneSystem::Get()->SetCurrentScene(surface);
+    m_player->SetTimeEnteredScene(GameNow());
+
+    Mission* survey = Make(MissionType_SurveyPlanet);
+    survey->SetTargetPlanet(planet.GetMID(), "Kesh");
+    Assign(survey);
+    auto* progress = static_cast<SurveyPlanetProgress*>(survey->GetProgress());
+    progress->SetStoryFlags({hidden->GetMID()}, 0, 0);
+    std::vector<std::unique_ptr<Device>> beacons;
+    const auto setBeacon = [&] {
+        beacons.push_back(std::make_unique<Device>());
+        beacons.back()->LoadXML(
+            ParseXml("<device><MID>" + std::to_string(1950 + beacons.size()) + "</MID><name>beacon</name></device>"));
+        PutInScene(*surface, beacons.back().get());
+    };
+    UIHint* hint = m_world.GetScreen<UIHint>();
+
+    // A minute without a beacon: the reminder, once.
+    TimeSystem::Get()->AddGameTime(59.0f);
+    progress->CheckSolved();
+    EXPECT_FALSE(progress->HasDisplayedBeaconHint()) << "59 s";
+    TimeSystem::Get()->AddGameTime(2.0f);
+    progress->CheckSolved();
+    ASSERT_TRUE(progress->HasDisplayedBeaconHint());
+    EXPECT_TRUE(hint->IsActive());
+    EXPECT_EQ(TextDirectory::Get()->LookupText("USE_BEACONS_REMINDER"),
+              UISystem::FindWindow("Hint/Text")->getText().c_str());
+    hint->SetActive(false, false);
+    progress->CheckSolved();
+    EXPECT_FALSE(hint->IsActive()) << "never twice";
+
+    for (int i = 0; i < 4; ++i)
+        setBeacon();
+    progress->CheckSolved();
+    EXPECT_FALSE(progress->AreAllBeaconsSet());
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog)) << "four beacons";
+    EXPECT_FALSE(hidden->ShowsOnRadar());
+    setBeacon();
+    progress->CheckSolved();
+    EXPECT_TRUE(progress->AreAllBeaconsSet());
+    EXPECT_TRUE(hidden->ShowsOnRadar());
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    std::string revealed = TextDirectory::Get()->LookupText("BEACONS_REVEALED_TARGET");
+    TextDirectory::InsertVar(revealed, "$TARGET$", std::string("Rune Vault"));
+    EXPECT_EQ(revealed, UISystem::FindWindow("Dialog/OK")->getText().c_str());
+    UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
+    setBeacon();
+    progress->CheckSolved();
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog)) << "the targets are revealed once";
+    EXPECT_FALSE(progress->CheckSolved()) << "the survey goes on until the story solves it";
+
+    for (auto& beacon : beacons)
+        TakeFromScene(*surface, beacon.get());
+    SceneSystem::Get()->SetCurrentScene(&m_world.GetScene());
+    surface->SetPhysicsScene(nullptr);
+    surface->SetSceneManager(nullptr);
+    UniverseSystem::Get()->RemoveMobile(&planet);
+}
+
+TEST_F(MissionProgressKinds, AnInvasionHoldsWhileOneDefenderStandsOnThePlanetAndThenMarksItsSurface)
+{
+    TempDir files;
+    UniverseSystem::Get()->LoadUniverse(
+        files.Write("media/universe.xml", "<universe><landscape><name>Kesh</name></landscape></universe>"));
+    Landscape* surface = UniverseSystem::Get()->GetLandscape("Kesh", false);
+    ASSERT_TRUE(surface);
+    ::Planet planet;
+    planet.LoadXML(ParseXml("<planet><MID>1960</MID><name>Kesh</name><planet_type>rocky</planet_type>"
+                            "<planet_size_type>tiny moon</planet_size_type><space_material>Rock</space_material>"
+                            "<galaxy_view_material>Rock</galaxy_view_material>"
+                            "<resource_extraction_rate>1</resource_extraction_rate><surface_gravity>1</surface_gravity>"
+                            "<surface_temp>20</surface_temp></planet>"));
+    UniverseSystem::Get()->AddMobile(&planet);
+    Ship* defender = AddShip(1961, "Zid Turret", surface);
+    defender->SetFaction(Faction_Zid);
+    Mission* invasion = Make(MissionType_Invasion);
+    invasion->SetTargetPlanet(planet.GetMID(), "Kesh");
+    invasion->SetTargetFaction(Faction_Zid);
+    Assign(invasion);
+    EXPECT_FALSE(invasion->GetProgress()->CheckSolved()) << "a defender stands";
+    EXPECT_EQ(-1.0f, surface->GetTimeColonyDestroyed());
+    Remove(defender);
+    EXPECT_TRUE(invasion->GetProgress()->CheckSolved());
+    EXPECT_EQ(GameNow(), surface->GetTimeColonyDestroyed());
+    EXPECT_EQ(Faction_Ostravine, surface->GetColonyDestroyedBy());
+    EXPECT_EQ(Faction_Zid, surface->GetDestroyedColonyOwnedBy());
+    UniverseSystem::Get()->RemoveMobile(&planet);
 }
