@@ -5,6 +5,7 @@
 // and new contacts.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,9 @@
 #include "screens/UIDialog.h"
 #include "screens/UIMissionBrief.h"
 #include "strategy/Faction.h"
+#include "strategy/FactionGoalList.h"
+#include "strategy/FactionSystem.h"
+#include "strategy/StrategySystem.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
 #include "support/TestSupport.h"
@@ -357,4 +361,26 @@ TEST_F(MissionFlow, AStoryMissionGetsAnotherCartographerButAnUnassignedInvasionK
     EXPECT_NE(std::string::npos,
               LogText().find("MissionSystem::ReassignMissionContact failed for " + survey->GetTitle()));
     UniverseSystem::Get()->RemoveDynamicStation(&station);
+}
+
+TEST_F(MissionFlow, ANewGameKeepsItsFactionsMissionsAndPeaceEndsTheMissionsAgainstTheOtherSide)
+{
+    Mission* invasion = Make(MissionType_Invasion, Faction_Ostravine);
+    invasion->SetTargetPlanetMID(900);
+    invasion->SetTargetFaction(Faction_Zid);
+    Mission* battle = Make(MissionType_SpaceBattle, Faction_Ostravine);
+    battle->SetTargetShipMID(901);
+    battle->SetTargetFaction(Faction_Pirate);
+    const int foreign = Make(MissionType_Invasion, Faction_Zid)->GetMissionId();
+    Sys()->KeepOnlyFactionMissions(Faction_Ostravine);
+    EXPECT_EQ(nullptr, Sys()->GetMission(foreign, true));
+    EXPECT_EQ(2u, Sys()->GetMissions().size());
+    const FactionGoalList* goals = StrategySystem::Get()->GetFactionGoalList(Faction_Ostravine);
+    ASSERT_TRUE(goals);
+    EXPECT_EQ(std::deque<MID>{900}, goals->GetPlanetBattleTargets());
+    EXPECT_EQ(std::deque<MID>{901}, goals->GetSpaceBattleTargets());
+
+    FactionSystem::Get()->AddAlliance(Faction_Zid, Faction_Ostravine);
+    EXPECT_EQ(nullptr, Sys()->GetMission(invasion->GetMissionId(), true)) << "peace with the Zid";
+    EXPECT_EQ(battle, Sys()->GetMission(battle->GetMissionId(), true)) << "the pirates are still at war";
 }
