@@ -24,6 +24,7 @@
 #include "support/LoopbackSound.h"
 #include "support/PersonHudWorld.h"
 #include "support/TestSupport.h"
+#include "ui/UIHint.h"
 #include "world/UniverseSystem.h"
 
 namespace
@@ -240,4 +241,21 @@ TEST_F(MissionScore, ARewardWithoutSummaryPlaysTheRankUpSound)
     bounty->SetStage(MissionStage_SolvedAwaitingReward);
     Sys()->GiveReward(m_player, bounty);
     EXPECT_GT(level(), 0.01) << "the rank-up sound";
+}
+
+TEST_F(MissionScore, DefendingAStationPaysByTheUncappedRankAndTwoRankPoints)
+{
+    Ship station;
+    station.LoadXML(ParseXml("<ship><MID>1701</MID><name>Velmora Station</name></ship>"));
+    UniverseSystem::Get()->AddMobile(&station);
+    SetRank(7);
+    const int credits = m_player->GetPossessionData()->GetCredits();
+    const int points = m_player->GetRankData()->GetRankPoints();
+    Sys()->OnPlayerStationDefense(station.GetMID());
+    EXPECT_EQ(credits + 7 * 250 + 500, m_player->GetPossessionData()->GetCredits());
+    EXPECT_EQ(points + 2, m_player->GetRankData()->GetRankPoints());
+    EXPECT_TRUE(m_world.GetScreen<UIHint>()->IsActive());
+    EXPECT_NE(std::string::npos,
+              ReadLogFile(m_logDir.Path()).find("MissionSystem::OnPlayerStationDefense:  cred=2250, rank points=2"));
+    UniverseSystem::Get()->RemoveMobile(&station);
 }
