@@ -14,6 +14,11 @@ source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
 start_display || exit 1
 STORE="$HOME/.local/share/Ostravine Talmirek/stats.txt"
+PIXELS="python3 $TESTS_DIR/screen_pixels.py"
+# Per mille of the hint box (the top right of the screen; still space
+# before the fight) that changed
+# between pictures $1 and $2.
+hint_box() { $PIXELS boxdiff "$1" "$2" 0.55 0.02 0.85 0.1; }
 
 stop() {
   xdotool mouseup 1 2>/dev/null
@@ -25,6 +30,7 @@ stop() {
 fight() {
   start_in_sample_directly demo_bounty Velmora
   wait_for_assets || stop "$1: the place did not load"
+  import -window root "$WORK/calm.png"
   xdotool windowfocus --sync "$WINDOW" 2>/dev/null
   xdotool mousedown 1
   wait_for_log_count "Raider was killed by MID:1003" 0 40 || stop "$1: the Raider was not killed"
@@ -49,6 +55,12 @@ wait_for_log_count "MissionSystem::GiveReward: Ilsa Marrow for Bounty Hunt Vask 
 wait_for_log_count "MissionSystem::RemoveMission: Bounty Hunt Vask Morrow (ID:1)" 0 10 ||
   stop "the paid bounty was not removed"
 grep -qF "MissionSystem::GiveReward: hint MISSION_COMPLETED" "$LOG" || stop "the reward showed no hint"
+# The hint fades in over two seconds.
+sleep 2
+import -window root "$WORK/reward.png"
+shown="$(hint_box "$WORK/calm.png" "$WORK/reward.png")"
+echo "hint box: $shown per mille changed"
+[ "$shown" -gt 50 ] || stop "no hint box on the screen after the reward ($shown per mille changed)"
 grep -qF "award rank 2" "$LOG" || stop "the bounty's rank points did not promote the player to rank 2"
 grep -qF "Awarding accomplishment Rank2" "$LOG" || stop "the promotion awarded no Rank2 accomplishment"
 
