@@ -16,8 +16,7 @@ start_display || exit 1
 STORE="$HOME/.local/share/Ostravine Talmirek/stats.txt"
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 # Per mille of the hint box (the top right of the screen; still space
-# before the fight) that changed
-# between pictures $1 and $2.
+# before the fight) that changed between pictures $1 and $2.
 hint_box() { $PIXELS boxdiff "$1" "$2" 0.55 0.02 0.85 0.1; }
 
 stop() {
