@@ -560,13 +560,6 @@ void GameMissionWorld::AddCredits(MID person, int credits)
         possessions->AddCredits(credits);
 }
 
-int GameMissionWorld::GetCredits(MID person) const
-{
-    const Person* holder = FindPerson(person);
-    const PossessionData* possessions = holder ? holder->GetPossessionData() : nullptr;
-    return possessions ? possessions->GetCredits() : 0;
-}
-
 // --- Usage entries ----------------------------------------------------------------
 
 void GameMissionWorld::AddUsage(MID user, int type, MID target, float timeout)

@@ -73,7 +73,6 @@ public:
     int GetWeaponBulletKind(const std::string& item) const override;
     std::string GetWeaponName(const WeaponStats& weapon) const override;
     void AddCredits(MID person, int credits) override;
-    int GetCredits(MID person) const override;
 
     void AddUsage(MID user, int type, MID target, float timeout) override;
     void RemoveUsage(MID user, int type, MID target) override;

@@ -142,7 +142,6 @@ public:
     // The name of the item whose weapon dealt a blow.
     virtual std::string GetWeaponName(const WeaponStats& weapon) const = 0;
     virtual void AddCredits(MID person, int credits) = 0;
-    virtual int GetCredits(MID person) const = 0;
 
     // --- Usage entries ------------------------------------------------------
     virtual void AddUsage(MID user, int type, MID target, float timeout) = 0;
