@@ -952,6 +952,24 @@ bool BulletSystem::OnBulletHitShield(MID shieldUser, Bullet* bullet, const Ogre:
     return true;
 }
 
+void BulletSystem::CreateImpactParticleSystem(Scene* scene)
+{
+    if (m_impactParticles)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::SceneNode* node =
+        scene->Graph().CreateSceneNode("BulletImpact", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    m_impactParticles =
+        scene->Graph().CreateOgreParticleSystem(node, "BulletImpact", scene->GetBulletImpactParticles());
+    if (!m_impactParticles)
+        return;
+    m_impactParticles->setRenderQueueGroup(IsStellar(scene) ? 90 : 60);
+    // The scene's first hit shows its spark too.
+    particles::PrimeParticlePool(m_impactParticles);
+}
+
 void BulletSystem::CreateImpact(const Bullet* bullet, const Ogre::Vector3& point)
 {
     if (!bullet)
@@ -964,17 +982,9 @@ void BulletSystem::CreateImpact(const Bullet* bullet, const Ogre::Vector3& point
         return;
     const bool stellar = IsStellar(scene);
     if (!m_impactParticles)
-    {
-        Ogre::SceneNode* node =
-            scene->Graph().CreateSceneNode("BulletImpact", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-        m_impactParticles =
-            scene->Graph().CreateOgreParticleSystem(node, "BulletImpact", scene->GetBulletImpactParticles());
-        if (!m_impactParticles)
-            return;
-        m_impactParticles->setRenderQueueGroup(stellar ? 90 : 60);
-        // The scene's first hit shows its spark too.
-        particles::PrimeParticlePool(m_impactParticles);
-    }
+        CreateImpactParticleSystem(scene);
+    if (!m_impactParticles)
+        return;
     Ogre::Particle* particle = m_impactParticles->createParticle();
     if (particle)
     {

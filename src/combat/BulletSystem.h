@@ -127,6 +127,8 @@ public:
     bool OnBulletHitShield(MID shieldUser, Bullet* bullet, const Ogre::Vector3& point);
     // Marks the shot dead; outside the update walk it goes at once.
     void EndBullet(Bullet* bullet);
+    // The one particle system that shows every hit's spark in the scene.
+    void CreateImpactParticleSystem(Scene* scene);
     void CreateImpact(const Bullet* bullet, const Ogre::Vector3& point);
 
     // Looks and sounds.
