@@ -578,7 +578,7 @@ bool GameMissionWorld::HasUsage(MID user, int type, MID target) const
 {
     const Mobile* mobile = Find(user);
     const UsageData* usage = mobile ? mobile->GetUsageData() : nullptr;
-    return usage && usage->HasEntry(type, target);
+    return usage && usage->HasUsage(type, target);
 }
 
 // --- Conversations, commands, fleets, story -----------------------------------------

@@ -81,7 +81,7 @@ protected:
     bool Called(const Person* by) const
     {
         const UsageData* usage = m_player->GetUsageData();
-        return usage && usage->HasEntry(MissionSystem::kUsageMissionContact, by->GetMID());
+        return usage && usage->HasUsage(MissionSystem::kUsageMissionContact, by->GetMID());
     }
     std::string LogText() const { return ReadLogFile(m_logDir.Path()); }
     static std::string Text(const std::string& id) { return TextDirectory::Get()->LookupText(id); }
@@ -187,8 +187,8 @@ TEST_F(MissionFlow, TheContactOfTheFactionsBestOfferCallsThePlayer)
         Sys()->Tick();
         EXPECT_EQ(row.called == 1, Called(firstContact)) << row.what;
         EXPECT_EQ(row.called == 2, Called(secondContact)) << row.what;
-        m_player->GetUsageData()->RemoveEntries(MissionSystem::kUsageMissionContact, firstContact->GetMID());
-        m_player->GetUsageData()->RemoveEntries(MissionSystem::kUsageMissionContact, secondContact->GetMID());
+        m_player->GetUsageData()->RemoveUsage(MissionSystem::kUsageMissionContact, firstContact->GetMID());
+        m_player->GetUsageData()->RemoveUsage(MissionSystem::kUsageMissionContact, secondContact->GetMID());
     }
 }
 
@@ -199,14 +199,14 @@ TEST_F(MissionFlow, ContactsCallAtMostEveryThirtySecondsAndNotWhileThePlayerHold
     offer->SetContact(contact->GetMID());
     Sys()->Tick();
     ASSERT_TRUE(Called(contact));
-    m_player->GetUsageData()->RemoveEntries(MissionSystem::kUsageMissionContact, contact->GetMID());
+    m_player->GetUsageData()->RemoveUsage(MissionSystem::kUsageMissionContact, contact->GetMID());
     Later(29.0f);
     Sys()->Tick();
     EXPECT_FALSE(Called(contact)) << "29 s after the last call";
     Later(1.5f);
     Sys()->Tick();
     EXPECT_TRUE(Called(contact)) << "30 s after";
-    m_player->GetUsageData()->RemoveEntries(MissionSystem::kUsageMissionContact, contact->GetMID());
+    m_player->GetUsageData()->RemoveUsage(MissionSystem::kUsageMissionContact, contact->GetMID());
     // A mission of his own faction in hand: nobody calls.
     Assign(Make(MissionType_Invasion, Faction_Ostravine));
     Later(31.0f);

@@ -263,7 +263,7 @@ TEST_F(MissionProgressKinds, ABeaconIsSetAHundredFromTheNextAndTheContactHailsOn
     static_cast<SurveyPlanetProgress*>(progress)->SetStoryFlags({}, rune, 0);
     const auto hailed = [&] {
         const UsageData* usage = m_player->GetUsageData();
-        return usage && usage->HasEntry(MissionSystem::kUsageHailRequest, cartographer->GetMID());
+        return usage && usage->HasUsage(MissionSystem::kUsageHailRequest, cartographer->GetMID());
     };
     EXPECT_FALSE(progress->CheckSolved());
     EXPECT_FALSE(hailed()) << "not before the rune";
