@@ -203,7 +203,7 @@ float GameMissionWorld::GetTimeEnteredScene(MID mid) const
 
 std::string GameMissionWorld::GetLocationText(MID mid) const
 {
-    return GetSceneDisplayName(mid);
+    return ::GetLocationText(Find(mid));
 }
 
 MID GameMissionWorld::GetShipOfPilot(MID person) const
