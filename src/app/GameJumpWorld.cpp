@@ -45,7 +45,7 @@ bool GameJumpWorld::IsTeleportDriveActive(const Ship* ship) const
 
 bool GameJumpWorld::IsBeyondEveryJump(const Mobile* target) const
 {
-    const MID beyond = StorySystem::Get()->GetPathOfTheSunOrVoidMID();
+    const MID beyond = StorySystem::Get()->GetPathOfTheSunOrVoid();
     return target && beyond != 0 && target->GetMID() == beyond;
 }
 

@@ -7,6 +7,7 @@
 #include "app/DemoSystem.h"
 #include "app/GameCareerWorld.h"
 #include "app/GameMissionWorld.h"
+#include "app/GameStoryWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
 #include "app/GameJumpWorld.h"
@@ -120,6 +121,7 @@ void GameSystem::InstallHooks()
     GameFlightWorld::Install();
     GameCareerWorld::Install();
     GameMissionWorld::Install();
+    GameStoryWorld::Install();
     GameJumpWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {

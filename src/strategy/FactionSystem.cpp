@@ -7,7 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include <OgreRenderWindow.h>
+
 #include "core/EnumMap.h"
+#include "core/GameScreens.h"
+#include "core/TextDirectory.h"
+#include "render/GraphicsSystem.h"
+#include "sound/SoundSystem.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
@@ -448,4 +454,28 @@ std::string FactionSystem::NextUniqueStationName(int f)
     const int index = record->GetNextUniqueNameIndex();
     record->AdvanceUniqueNameIndex();
     return faction->GetUniqueName(index);
+}
+
+void FactionSystem::ShowPeaceDialog(int playerFaction, int otherFaction)
+{
+    const Ogre::RenderWindow* window = GraphicsSystem::Get()->GetRenderWindow();
+    if (!window)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const std::string size = std::to_string(window->getHeight() * 60 / 600);
+    std::string text = "[image-width='" + size + "'][image-height='" + size + "'][colour='FFFFFFFF'][image='" +
+                       GetFactionIcon(playerFaction) + "']     [image='" + GetFactionIcon(otherFaction) +
+                       "']\n[font='FontNormal'][colour='ff5493ff']";
+    const TextDirectory* texts = TextDirectory::Get();
+    text += texts->LookupText("PEACE_DIALOG_MESSAGE");
+    TextDirectory::InsertVar(text, "$FACTION1$",
+                             texts->LookupTextOrSame(EnumMap::GetEnumName(EnumMap::Faction, playerFaction)));
+    TextDirectory::InsertVar(text, "$FACTION2$",
+                             texts->LookupTextOrSame(EnumMap::GetEnumName(EnumMap::Faction, otherFaction)));
+    GameScreens* screens = GameScreens::Get();
+    screens->ShowOK(text, "ffffffff", "OK");
+    screens->DelayDialogInput();
+    SoundSystem::Get()->PlaySound2D("ui/MusicOrchestra DSL03_64.ogg", SoundSystem::GroupUI, 1.0f, 0.5f, 0.0f, false);
 }

@@ -95,6 +95,10 @@ public:
     // in turn. Empty (with an assertion) without the faction or its record.
     std::string NextUniqueStationName(int f);
 
+    // The dialog that tells the player of a peace between his faction and
+    // another: both emblems over the message, its buttons waiting a second.
+    void ShowPeaceDialog(int playerFaction, int otherFaction);
+
     // Pictures and labels of a faction.
     static std::string GetFactionIcon(int f);
     static std::string GetFactionLogoMesh(int f);

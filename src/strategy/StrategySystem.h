@@ -22,6 +22,9 @@ public:
     // it on).
     bool IsStrategyEnabled() const { return m_strategyEnabled; }
     void SetStrategyEnabled(bool enabled) { m_strategyEnabled = enabled; }
+    // Whether the factions' fleet launches wait for the story's word.
+    bool IsFleetLaunchGated() const { return m_bGateFleetLaunch; }
+    void SetGateFleetLaunch(bool gate) { m_bGateFleetLaunch = gate; }
     // The strategy holds still (a demo may ask for that).
     bool IsStrategyPaused() const;
     // Whether the strategy of the player's faction runs by itself; no longer
@@ -33,6 +36,7 @@ public:
 
 private:
     bool m_strategyEnabled = false;
+    bool m_bGateFleetLaunch = false;
     std::map<int, FactionGoalList> m_goalLists;
     bool m_automatePlayerFactionStrategy = true;
 };

@@ -64,6 +64,12 @@ constexpr float kDifficultyFactor = 1.0f;
 constexpr float kRealignDistance = 500.0f;
 }
 
+void WormholeSystem::AddEnergyFluctuation()
+{
+    ++m_numEnergyFluctuation;
+    GAME_ASSERT(m_numEnergyFluctuation <= 3);
+}
+
 float WormholeSystem::GetPassageTopSpeed(int stability) const
 {
     static const float speeds[] = {0.0f, 1500.0f, 1750.0f, 2250.0f, 2000.0f};
@@ -104,6 +110,34 @@ void WormholeSystem::LinkWormhole(Wormhole* wormhole)
         return;
     }
     partner->SetLinkedWormholeMID(wormhole->GetMID());
+}
+
+Wormhole* WormholeSystem::FindWormholeBetween(const Stellar* a, const Stellar* b) const
+{
+    if (!a || !b || a == b)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    UniverseSystem* universe = UniverseSystem::Get();
+    for (const auto& [mid, mobile] : a->GetMobiles())
+    {
+        if (!mobile || !mobile->IsMobileType(MobileType_Wormhole))
+            continue;
+        Wormhole* wormhole = mobile->AsWormhole();
+        const Wormhole* partner = universe->GetWormhole(wormhole->GetLinkedWormholeMID());
+        if (partner && partner->GetScene() == b)
+            return wormhole;
+    }
+    return nullptr;
+}
+
+void WormholeSystem::UnregisterWormholeLink(Wormhole* wormhole)
+{
+    // The passages are found from the wormholes in their star systems: one
+    // that leaves its scene leaves them.
+    if (!wormhole || !wormhole->GetScene())
+        GAME_ASSERT_FAIL();
 }
 
 void WormholeSystem::EnterWormhole(Wormhole* wormhole, Ship* ship)

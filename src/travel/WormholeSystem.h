@@ -36,6 +36,8 @@ public:
     void Fields(Io& io);
     // Energy fluctuations so far; each widens a stable passage.
     int GetNumEnergyFluctuations() const { return m_numEnergyFluctuation; }
+    // One more energy fluctuation; more than three is reported.
+    void AddEnergyFluctuation();
     // Takes a ship that flew into the wormhole into the passage's tunnel
     // space, at its start, and notes where it comes out: in front of the
     // linked wormhole (further in front of a chaotic one; ships nobody
@@ -45,6 +47,13 @@ public:
     // names: the partner names it back. A partner already joined to another
     // wormhole keeps that one (an assertion).
     void LinkWormhole(Wormhole* wormhole);
+    // The wormhole that stands in star system a and whose partner stands in
+    // b; null when none joins them (missing or equal star systems are
+    // reported).
+    Wormhole* FindWormholeBetween(const Stellar* a, const Stellar* b) const;
+    // The wormhole goes out of the passages, ahead of its deletion; one in no
+    // scene is reported.
+    void UnregisterWormholeLink(Wormhole* wormhole);
     // The player's ship is pulled into the alien star system's passage; it
     // comes out far in front of the alien home world's star. Other ships
     // stay where they are.
