@@ -32,8 +32,8 @@ constexpr double kFrameLimitUs = 10.0;
 EventDesc MakeEvent(int i)
 {
     EventDesc event;
-    const int kinds[] = {EventType_Dialog, EventType_UnlockComAccess, EventType_NewTech, EventType_Promotion,
-                         EventType_EnergyFluctuation, EventType_SoundEffect};
+    const int kinds[] = {EventType_Dialog,    EventType_UnlockComAccess,   EventType_NewTech,
+                         EventType_Promotion, EventType_EnergyFluctuation, EventType_SoundEffect};
     event.m_type = kinds[i % 6];
     event.m_delay = float(i % 3);
     switch (i % 6)

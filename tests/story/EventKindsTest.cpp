@@ -131,8 +131,7 @@ TEST_F(EventKinds, EachKindDoesItsWorkAndOnlyTheLastingKindsStayOnceFired)
     const int jumpFluctuations = JumpSystem::Get()->GetNumEnergyFluctuations();
     const Case cases[] = {
         {EventType_EnableStrategySystem, nullptr, [] { return StrategySystem::Get()->IsStrategyEnabled(); }, true},
-        {EventType_Dialog, [](EventDesc& e) { e.m_dialog = "GAME_PAUSED"; }, dialogShowing(UIDialog::Layout_OK),
-         false},
+        {EventType_Dialog, [](EventDesc& e) { e.m_dialog = "GAME_PAUSED"; }, dialogShowing(UIDialog::Layout_OK), false},
         {EventType_RuneDialog, [](EventDesc& e) { e.m_dialog = "moon rune"; }, dialogShowing(UIDialog::Layout_Rune),
          false},
         {EventType_Promotion, nullptr, dialogShowing(UIDialog::Layout_Promotion), false},
@@ -152,9 +151,7 @@ TEST_F(EventKinds, EachKindDoesItsWorkAndOnlyTheLastingKindsStayOnceFired)
         {EventType_UngateFleetLaunch, [](EventDesc&) { StrategySystem::Get()->SetGateFleetLaunch(true); },
          [] { return !StrategySystem::Get()->IsFleetLaunchGated(); }, true},
         {EventType_RevealPyroclast, nullptr,
-         [this] {
-             return m_player->GetMissionData()->HasStoryFlag(GetEnum(EnumMap::StoryFlag, "RevealPyroclast"));
-         },
+         [this] { return m_player->GetMissionData()->HasStoryFlag(GetEnum(EnumMap::StoryFlag, "RevealPyroclast")); },
          true},
         {EventType_AlienInvasion, nullptr, [] { return AlienInvasionSystem::Get()->HasInvasionBegun(); }, true},
         {EventType_EngageJumpHint, nullptr, [] { return TutorialSystem::Get()->m_bShowedEngageJumpHint; }, false},
@@ -278,12 +275,12 @@ TEST(EventDesc, EachKindSavesItsOwnKeysAndReadsThemBack)
         {"<new_tech>GiantMech</new_tech>", {"new_tech"}},
     };
     const char* const types[] = {"UnlockMission", "Dialog", "StoryCamSequence", "DisplayFactionPeaceDialog",
-                                 "SoundEffect", "NewTech"};
+                                 "SoundEffect",   "NewTech"};
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         SCOPED_TRACE(types[i]);
-        const std::string xml = std::string("<event><type>") + types[i] + "</type><delay>0</delay>" + cases[i].xml +
-                                "</event>";
+        const std::string xml =
+            std::string("<event><type>") + types[i] + "</type><delay>0</delay>" + cases[i].xml + "</event>";
         const int asserts = world.Asserts();
         EventDesc event;
         event.LoadXML(ParseElement(xml));

@@ -73,11 +73,11 @@ protected:
             ParseElement("<wormholes><wormhole><template>unstable wormhole</template><name>Rift</name>"
                          "<stability>Chaotic</stability><wormhole_stellar>Chaotic Wormhole</wormhole_stellar>"
                          "</wormhole></wormholes>"));
-        PersonFactory::Get()->LoadXML(ParseElement(
-            "<people><person><template>wolf</template><name>Wolf</name>"
-            "<health_data><base_health>101</base_health><max_health>101</max_health></health_data>"
-            "<combat_data><melee_damage>10</melee_damage></combat_data></person>"
-            "<person><template>pilot</template><name>Ilsa</name></person></people>"));
+        PersonFactory::Get()->LoadXML(
+            ParseElement("<people><person><template>wolf</template><name>Wolf</name>"
+                         "<health_data><base_health>101</base_health><max_health>101</max_health></health_data>"
+                         "<combat_data><melee_damage>10</melee_damage></combat_data></person>"
+                         "<person><template>pilot</template><name>Ilsa</name></person></people>"));
         StorySystem::Get()->LoadXML(ParseElement(StoryXml()));
         player = PersonFactory::Get()->Instantiate("pilot");
         SceneSystem::Get()->EnterScene(player, velmora, Ogre::Vector3::ZERO);
