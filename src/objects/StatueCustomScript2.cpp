@@ -226,7 +226,7 @@ void StatueCustomScript2::OnUse(Mobile* user)
     SoundSystem::Get()->PlayUISound(UISound_Accept, false);
     if (AlaydroSceneScript* story = SceneScript::Find<AlaydroSceneScript>(m_owner->GetScene()))
         story->AddStatueEssence(m_owner->GetMID());
-    ConversationSystem::Get()->BeginConversation(m_owner->GetMID(), user->GetMID());
+    ConversationSystem::Get()->BeginConversation(user->GetMID(), m_owner->GetMID());
     DropMoreFireMessages();
     m_moreFireTold = false;
     m_timeLastEssence = TimeSystem::Get()->GetGameTime();
