@@ -271,7 +271,8 @@ bool GameConversationWorld::IsPlayerFreeForMessages() const
     const Mobile* controlled = TalkFind(InputSystem::Get()->GetControlledMID());
     if (!scene || !controlled || controlled->GetScene() != scene)
         return false;
-    Stellar* stellar = scene->GetKind() == Scene::KindStellar ? UniverseSystem::Get()->GetStellarOfScene(scene) : nullptr;
+    Stellar* stellar =
+        scene->GetKind() == Scene::KindStellar ? UniverseSystem::Get()->GetStellarOfScene(scene) : nullptr;
     if (stellar && stellar->HasStablePoints())
         return false;
     UISystem* ui = UISystem::Get();

@@ -83,12 +83,16 @@ void UICommunicateResponse::AddResponse(const ConversationResponse& response)
         data && data->GetPersonality() != 0 ? data->GetPersonality() : Personality_Standard, response.dialog);
     if (conversation)
         conversations->SubstituteText(text, player, conversation);
-    LogMsg("UICommunicateResponse: " + std::to_string(index + 1) + " \"" + text + "\"", 2);
+    std::string where;
     if (CEGUI::Window* button = m_buttons[index])
     {
         button->setText(ToCEGUIString(text));
         button->setVisible(true);
+        const CEGUI::Rectf area = button->getUnclippedOuterRect().get();
+        where = " at " + std::to_string(static_cast<int>(area.getPosition().d_x + area.getWidth() / 2)) + " " +
+                std::to_string(static_cast<int>(area.getPosition().d_y + area.getHeight() / 2));
     }
+    LogMsg("UICommunicateResponse: " + std::to_string(index + 1) + " \"" + text + "\"" + where, 2);
 }
 
 bool UICommunicateResponse::OnResponseClicked(const CEGUI::EventArgs& args)

@@ -81,8 +81,8 @@ bool ConversationSystem::AssignFirstMission(MID speaker, MID other, int type, bo
     Mission* mission = FirstMissionOfType(type);
     if (!mission)
         return Fail();
-    MissionSystem::Get()->AssignMission(mission, ActionMissions()->GetMobile(other), ActionMissions()->GetMobile(speaker),
-                                        reportFirst);
+    MissionSystem::Get()->AssignMission(mission, ActionMissions()->GetMobile(other),
+                                        ActionMissions()->GetMobile(speaker), reportFirst);
     return true;
 }
 
@@ -176,8 +176,9 @@ bool ConversationSystem::GiveSurveyBeacons(MID other)
         return Fail();
     missions->OnReportToContact(mission, playerMobile, ActionMissions()->GetMobile(other));
     const MID planet = mission->GetTargetPlanetMID();
-    const std::string planetName =
-        ActionMissions()->GetMobileType(planet) == MobileType_Planet ? ActionMissions()->GetName(planet) : std::string();
+    const std::string planetName = ActionMissions()->GetMobileType(planet) == MobileType_Planet
+                                       ? ActionMissions()->GetName(planet)
+                                       : std::string();
     ConversationWorld* world = ConversationWorld::Get();
     const int slot = world->ReplaceKits(player, kBeaconKit, kSurveyBeacons, planetName);
     if (slot < 0 || planetName.empty())
@@ -330,8 +331,8 @@ bool ConversationSystem::DoDialogAction(MID speaker, Conversation* conversation,
     case DialogType_Leader_PeaceDetailsAccept:
     case DialogType_Leader_AlienInvasionAccept:
         if (ActionIsPerson(npc))
-            FactionSystem::Get()->SetRelation(ActionMissions()->GetFaction(npc), FactionSystem::Get()->GetPlayerFaction(),
-                                              Relation_Friendly);
+            FactionSystem::Get()->SetRelation(ActionMissions()->GetFaction(npc),
+                                              FactionSystem::Get()->GetPlayerFaction(), Relation_Friendly);
         else
             ok = Fail();
         break;

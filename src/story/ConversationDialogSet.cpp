@@ -21,8 +21,8 @@ void ConversationDialogSet::Enter(const ConversationDialog& dialog)
     if (found != m_dialogs.end())
     {
         GAME_BAD_DATA(std::string("the dialog \"") + EnumMap::GetEnumName(EnumMap::DialogType, dialog.GetType()) +
-                      "\" appears twice in the set \"" +
-                      EnumMap::GetEnumName(EnumMap::Personality, m_personality) + "\"");
+                      "\" appears twice in the set \"" + EnumMap::GetEnumName(EnumMap::Personality, m_personality) +
+                      "\"");
         found->second = dialog;
         return;
     }

@@ -125,8 +125,8 @@ bool ConversationSystem::IsConditionMet(const Conversation* conversation, const 
     p.conversation = conversation;
     p.player = p.missions->GetControlledPersonMID();
     const MID introPlayer = p.missions->GetPlayerMID();
-    p.npc = conversation->Involves(introPlayer) ? conversation->GetOtherParticipant(introPlayer)
-                                                : conversation->GetTurn();
+    p.npc =
+        conversation->Involves(introPlayer) ? conversation->GetOtherParticipant(introPlayer) : conversation->GetTurn();
     p.playerTakesPart = IsPlayerInConversation(conversation);
     const MID first = conversation->GetFirstParticipant();
     const MID second = conversation->GetSecondParticipant();
@@ -189,9 +189,11 @@ bool ConversationSystem::IsConditionMet(const Conversation* conversation, const 
             return false;
     }
     if (c.inDifferentRoom && p.missions->IsInScene(first) && p.missions->IsInScene(second) &&
-        p.missions->IsInCurrentScene(first) && p.world->FindRoomPieceIndex(first) == p.world->FindRoomPieceIndex(second))
+        p.missions->IsInCurrentScene(first) &&
+        p.world->FindRoomPieceIndex(first) == p.world->FindRoomPieceIndex(second))
         return false;
-    if (c.inSameScene && !(p.missions->GetMobileType(first) == MobileType_Person && p.missions->AreInSameScene(first, second)))
+    if (c.inSameScene &&
+        !(p.missions->GetMobileType(first) == MobileType_Person && p.missions->AreInSameScene(first, second)))
         return false;
     if (c.inDifferentScene && p.missions->AreInSameScene(first, second))
         return false;
@@ -220,8 +222,9 @@ bool ConversationSystem::IsConditionMet(const Conversation* conversation, const 
         return false;
     if (c.factionRelation != 0)
     {
-        const int relation = p.NpcFaction() == Faction_Neutral ? Relation_Neutral
-                                                                : factions->GetRelation(p.PlayerFaction(), p.NpcFaction());
+        const int relation = p.NpcFaction() == Faction_Neutral
+                                 ? Relation_Neutral
+                                 : factions->GetRelation(p.PlayerFaction(), p.NpcFaction());
         if (relation != c.factionRelation)
             return false;
     }

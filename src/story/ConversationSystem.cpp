@@ -133,30 +133,37 @@ int ConversationSystem::BeginConversation(MID first, MID second)
         return 0;
     }
     const MID secondSpeaker = missions->Exists(second) ? GetSpeakingPerson(second) : 0;
+    auto refuse = [&](const char* why) {
+        LogMsg("ConversationSystem: " + missions->GetName(first) + " cannot talk to " + missions->GetName(second) +
+                   ": " + why,
+               2);
+        return 0;
+    };
     if (secondSpeaker == 0 || secondSpeaker == firstSpeaker)
-        return 0;
+        return refuse("nobody speaks for it");
     if (world->IsAboardInStationInterior(secondSpeaker))
-        return 0;
+        return refuse("aboard in a station");
     const MID player = missions->GetControlledPersonMID();
     ConversationData* firstData = DataOf(firstSpeaker);
     ConversationData* secondData = DataOf(secondSpeaker);
     if (!firstData || !secondData)
-        return 0;
-    for (const auto& [speaker, data] :
-         {std::make_pair(firstSpeaker, firstData), std::make_pair(secondSpeaker, secondData)})
-        if (speaker != player && data->GetConversationScript().empty())
-            return 0;
-    if (secondData->IsTalkDisabled() || StorySystem::Get()->IsContinuumTimeEffectOn())
-        return 0;
+        return refuse("no conversation part");
+    if ((firstSpeaker != player && firstData->GetConversationScript().empty()) ||
+        (secondSpeaker != player && secondData->GetConversationScript().empty()))
+        return refuse("no conversation script");
+    if (secondData->IsTalkDisabled())
+        return refuse("talk disabled");
+    if (StorySystem::Get()->IsContinuumTimeEffectOn())
+        return refuse("the continuum holds time");
     if (FactionSystem::Get()->AreMobilesHostile(missions->GetMobile(firstSpeaker),
                                                 missions->GetMobile(secondSpeaker)) &&
         world->GetOccupation(secondSpeaker) != Occupation_FactionLeader)
-        return 0;
+        return refuse("hostile");
     if (secondData->IsRemoteHailDisabled())
     {
         const float reach = world->GetBoundingRadius(secondSpeaker) + kRemoteHailMargin;
         if (world->GetPosition(firstSpeaker).squaredDistance(world->GetPosition(secondSpeaker)) > reach * reach)
-            return 0;
+            return refuse("out of reach");
     }
     for (MID speaker : {firstSpeaker, secondSpeaker})
         while (Conversation* old = FindConversation(speaker))

@@ -58,7 +58,8 @@ void ConversationSystem::SubstituteText(std::string& text, MID speaker, const Co
     MissionSystem* missionSystem = MissionSystem::Get();
     const MID player = missions->GetPlayerMID();
     const bool hasPlayer = TextIsPerson(player);
-    const MID npcCandidate = hasPlayer && conversation->Involves(player) ? conversation->GetOtherParticipant(player) : 0;
+    const MID npcCandidate =
+        hasPlayer && conversation->Involves(player) ? conversation->GetOtherParticipant(player) : 0;
     const MID npc = TextIsPerson(npcCandidate) ? npcCandidate : 0;
     const MID partner = conversation->Involves(speaker) ? conversation->GetOtherParticipant(speaker) : 0;
     auto has = [&](const char* token) { return text.find(token) != std::string::npos; };
@@ -78,8 +79,9 @@ void ConversationSystem::SubstituteText(std::string& text, MID speaker, const Co
     {
         if (!hasPlayer)
             return stop(true);
-        ReplaceFirst(text, "$PLAYER_RANK$",
-                     TextDirectory::Get()->LookupTextOrSame(RankSystem::Get()->GetRankTitle(missions->GetPerson(player))));
+        ReplaceFirst(
+            text, "$PLAYER_RANK$",
+            TextDirectory::Get()->LookupTextOrSame(RankSystem::Get()->GetRankTitle(missions->GetPerson(player))));
     }
     if (has("$NPC_NAME$"))
     {
@@ -127,8 +129,8 @@ void ConversationSystem::SubstituteText(std::string& text, MID speaker, const Co
     MID contact = 0;
     if (contactTokens)
     {
-        const Mission* waiting = TextIsPerson(partner) ? missionSystem->FindMissionAwaitingReport(missions->GetMobile(partner))
-                                                      : nullptr;
+        const Mission* waiting =
+            TextIsPerson(partner) ? missionSystem->FindMissionAwaitingReport(missions->GetMobile(partner)) : nullptr;
         contact = waiting && TextIsPerson(waiting->GetContact()) ? waiting->GetContact() : 0;
     }
     if (has("$OUTSTANDING_MISSION_CONTACT$"))
