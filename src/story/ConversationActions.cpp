@@ -118,17 +118,17 @@ bool ConversationSystem::DeclineMission(MID other, int type)
     return true;
 }
 
-bool ConversationSystem::ReportMission(MID other, int type)
+bool ConversationSystem::ReportMission(MID partner, int type)
 {
     const MID player = ActionMissions()->GetControlledPersonMID();
-    if (player == 0 || !ActionIsPerson(other))
+    if (player == 0 || !ActionIsPerson(partner))
         return Fail();
     MissionSystem* missions = MissionSystem::Get();
     Mobile* playerMobile = ActionMissions()->GetMobile(player);
-    Mission* mission = missions->FindMissionWithContact(playerMobile, other);
+    Mission* mission = missions->FindMissionWithContact(playerMobile, partner);
     if (!mission || mission->GetMissionType() != type || mission->GetStage() != MissionStage_AssignedReportToContact)
         return Fail();
-    missions->OnReportToContact(mission, playerMobile, ActionMissions()->GetMobile(other));
+    missions->OnReportToContact(mission, playerMobile, ActionMissions()->GetMobile(partner));
     return true;
 }
 
@@ -163,18 +163,18 @@ bool ConversationSystem::CreateSurveyMission(MID speaker)
     return true;
 }
 
-bool ConversationSystem::GiveSurveyBeacons(MID other)
+bool ConversationSystem::GiveSurveyBeacons(MID partner)
 {
     const MID player = ActionMissions()->GetPlayerMID();
-    if (!ActionIsPerson(player) || !ActionIsPerson(other))
+    if (!ActionIsPerson(player) || !ActionIsPerson(partner))
         return Fail();
     MissionSystem* missions = MissionSystem::Get();
     Mobile* playerMobile = ActionMissions()->GetMobile(player);
-    Mission* mission = missions->FindMissionWithContact(playerMobile, other);
+    Mission* mission = missions->FindMissionWithContact(playerMobile, partner);
     if (!mission || mission->GetMissionType() != MissionType_SurveyPlanet ||
         mission->GetStage() != MissionStage_AssignedReportToContact)
         return Fail();
-    missions->OnReportToContact(mission, playerMobile, ActionMissions()->GetMobile(other));
+    missions->OnReportToContact(mission, playerMobile, ActionMissions()->GetMobile(partner));
     const MID planet = mission->GetTargetPlanetMID();
     const std::string planetName = ActionMissions()->GetMobileType(planet) == MobileType_Planet
                                        ? ActionMissions()->GetName(planet)
@@ -258,10 +258,10 @@ bool ConversationSystem::DoDialogAction(MID speaker, Conversation* conversation,
         ok = DeclineMission(other, MissionType_SpaceBattle);
         break;
     case DialogType_Mission_Troop_View:
-        ok = ReportMission(other, MissionType_Invasion);
+        ok = ReportMission(npc, MissionType_Invasion);
         break;
     case DialogType_Mission_Fleet_View:
-        ok = ReportMission(other, MissionType_SpaceBattle);
+        ok = ReportMission(npc, MissionType_SpaceBattle);
         break;
     case DialogType_Mission_AlienInvasion_Accept:
         ok = AssignFirstMission(speaker, other, MissionType_AlienPlanetInvasion, false);
@@ -286,7 +286,7 @@ bool ConversationSystem::DoDialogAction(MID speaker, Conversation* conversation,
         ok = AssignFirstMission(speaker, other, MissionType_SurveyPlanet, true);
         break;
     case DialogType_Cartographer_GiveBeacons:
-        ok = GiveSurveyBeacons(other);
+        ok = GiveSurveyBeacons(npc);
         break;
     case DialogType_Engineer_ShipComponents_Affirmative:
         GameScreens::Get()->ShowScreen(UIScreen_Ship, true, true);

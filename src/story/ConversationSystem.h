@@ -124,9 +124,9 @@ private:
     bool AssignFirstMission(MID speaker, MID other, int type, bool reportFirst);
     bool AssignBestMission(MID speaker, MID other, int type);
     bool DeclineMission(MID other, int type);
-    bool ReportMission(MID other, int type);
+    bool ReportMission(MID partner, int type);
     bool CreateSurveyMission(MID speaker);
-    bool GiveSurveyBeacons(MID other);
+    bool GiveSurveyBeacons(MID partner);
     bool SetHoloStageFor(const std::vector<int>& allowed, int stage);
 
     unsigned m_conversationIdAllocator = 1;
