@@ -200,14 +200,13 @@ class TalkData : public ::testing::Test
 protected:
     TalkData()
     {
-        m_world.LoadTemplates(
-            "<people><person><template>talker</template><name>Talker</name><mesh>Person.mesh</mesh>"
-            "<conversation_data><personality>Ostravine</personality><conversation_script>Officer"
-            "</conversation_script><greeting_voice_over>one.ogg</greeting_voice_over>"
-            "<greeting_voice_over>two.ogg</greeting_voice_over><greeting_voice_over>three.ogg"
-            "</greeting_voice_over><voice_over_volume>0.7</voice_over_volume><current_conversation>9"
-            "</current_conversation><hail_request_mid>1200</hail_request_mid><hail_request_time>900"
-            "</hail_request_time></conversation_data></person></people>");
+        m_world.LoadTemplates("<people><person><template>talker</template><name>Talker</name><mesh>Person.mesh</mesh>"
+                              "<conversation_data><personality>Ostravine</personality><conversation_script>Officer"
+                              "</conversation_script><greeting_voice_over>one.ogg</greeting_voice_over>"
+                              "<greeting_voice_over>two.ogg</greeting_voice_over><greeting_voice_over>three.ogg"
+                              "</greeting_voice_over><voice_over_volume>0.7</voice_over_volume><current_conversation>9"
+                              "</current_conversation><hail_request_mid>1200</hail_request_mid><hail_request_time>900"
+                              "</hail_request_time></conversation_data></person></people>");
     }
     Person* Talker() { return m_world.Spawn("talker"); }
 

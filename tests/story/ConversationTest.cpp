@@ -93,7 +93,8 @@ protected:
         ConversationScriptDirectory::Get()->LoadXML(ParseElement(kTalkScripts));
         std::string resources = "<FactionSystem>";
         for (const char* faction : {"Ostravine", "Zid"})
-            resources += std::string("<faction_resource><name>") + faction + "</name><resources>0</resources>"
+            resources += std::string("<faction_resource><name>") + faction +
+                         "</name><resources>0</resources>"
                          "</faction_resource>";
         FactionSystem::Get()->LoadState(ParseElement(resources + "</FactionSystem>"));
     }
@@ -380,7 +381,8 @@ TEST_F(Talk, ConditionsHoldByTheirKeysAndAListWhenAnyOfItsConditionsDoes)
         {"<condition><min_rank>-999</min_rank></condition>", true},
         {"<condition><min_rank>1</min_rank></condition>", true},
         {"<condition><min_rank>2</min_rank></condition>", false},
-        {"<condition><min_rank>2</min_rank></condition><condition><npc_faction>Ostravine</npc_faction></condition>", true},
+        {"<condition><min_rank>2</min_rank></condition><condition><npc_faction>Ostravine</npc_faction></condition>",
+         true},
         {"<condition><min_rank>2</min_rank></condition><condition><npc_faction>Zid</npc_faction></condition>", false},
         {"<condition><min_rank>1</min_rank><npc_faction>Zid</npc_faction></condition>", false},
         {"<condition><player_faction>Ostravine</player_faction><not_npc_faction>Zid</not_npc_faction></condition>",
@@ -424,7 +426,8 @@ TEST_F(Talk, ConditionsHoldByTheirKeysAndAListWhenAnyOfItsConditionsDoes)
 TEST_F(Talk, AtopicWhoseAnswersAllFailOffersGoodbyeUnlessItWaitsForATutorialStep)
 {
     Person* npc = Npc("Officer");
-    const Conversation* conversation = Sys()->GetConversation(Sys()->BeginConversation(m_player->GetMID(), npc->GetMID()));
+    const Conversation* conversation =
+        Sys()->GetConversation(Sys()->BeginConversation(m_player->GetMID(), npc->GetMID()));
     ConversationTopic topic;
     topic.LoadXML(ParseElement("<topic><dialog>ComAdvice</dialog><response><dialog>ComAdvicePeace</dialog>"
                                "<condition><min_rank>5</min_rank></condition></response></topic>"));
@@ -502,9 +505,9 @@ TEST_F(Talk, TheCommonEnemyBribeMovesAHundredResourcesAndSetsTheTarget)
 TEST_F(Talk, TheBeaconLineReplacesTheKitsWithFiveForTheSurveyPlanet)
 {
     Person* cartographer = Npc("Officer");
-    const std::unique_ptr<Planet> planet = Registered<Planet>(
-        "<planet><name>Far Shore</name><MID>1702</MID><planet_type>rocky</planet_type>"
-        "<planet_size_type>tiny moon</planet_size_type></planet>");
+    const std::unique_ptr<Planet> planet =
+        Registered<Planet>("<planet><name>Far Shore</name><MID>1702</MID><planet_type>rocky</planet_type>"
+                           "<planet_size_type>tiny moon</planet_size_type></planet>");
     for (int round = 0; round < 2; ++round)
     {
         auto made = std::make_unique<Mission>(MissionType_SurveyPlanet, Faction_Ostravine);
@@ -586,7 +589,8 @@ TEST_F(Talk, TheRoleLineIsTheJobOrElseTheShortDescription)
 {
     Person* officer = Npc("Officer");
     officer->SetOccupation(Occupation_CommunicationsOfficer);
-    EXPECT_EQ(TextDirectory::Get()->LookupText("CommunicationsOfficer"), Sys()->GetConversationTitle(officer->GetMID()));
+    EXPECT_EQ(TextDirectory::Get()->LookupText("CommunicationsOfficer"),
+              Sys()->GetConversationTitle(officer->GetMID()));
     Person* nobody = Npc("Officer", Ogre::Vector3(-2.0f, 0.0f, 0.0f));
     EXPECT_EQ(TextDirectory::Get()->LookupTextOrSame(nobody->GetShortDescription()),
               Sys()->GetConversationTitle(nobody->GetMID()));
@@ -597,8 +601,7 @@ TEST_F(Talk, TheRoleLineIsTheJobOrElseTheShortDescription)
 
 TEST_F(Talk, TheGreetingAndTheLinesVoiceAreHeardOnTheVoiceGroup)
 {
-    for (const auto& tone :
-         {std::make_pair("voice/hello.wav", kGreetingHz), std::make_pair("voice/line.wav", kLineHz)})
+    for (const auto& tone : {std::make_pair("voice/hello.wav", kGreetingHz), std::make_pair("voice/line.wav", kLineHz)})
     {
         const std::vector<char> bytes = audiotest::MakeToneFile(tone.second, 1.0, 0.5f);
         m_files.Write(std::string("media/sound/") + tone.first, std::string(bytes.begin(), bytes.end()));
@@ -617,9 +620,7 @@ TEST_F(Talk, TheGreetingAndTheLinesVoiceAreHeardOnTheVoiceGroup)
                      "</conversation_data>"));
     Person* officer = m_world.AddPerson(*tmpl, Ogre::Vector3(2.0f, 0.0f, 0.0f));
     officer->SetFaction(Faction_Ostravine);
-    auto level = [sound](double hz) {
-        return audiotest::ToneLevel(audiotest::Render(*sound->GetDevice(), 4410), hz);
-    };
+    auto level = [sound](double hz) { return audiotest::ToneLevel(audiotest::Render(*sound->GetDevice(), 4410), hz); };
 
     Sys()->BeginConversation(m_player->GetMID(), officer->GetMID());
     EXPECT_GT(level(kGreetingHz), 0.01) << "the greeting";
