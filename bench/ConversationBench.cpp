@@ -44,7 +44,8 @@ std::string Script()
         xml += "<topic><dialog>" + line + "</dialog>";
         xml += "<condition><last_response>" + line + "</last_response><min_rank>2</min_rank></condition>";
         xml += "<condition><previous_response>Mission_Troop_Intro</previous_response>"
-               "<previous_response>" + line + "</previous_response></condition>";
+               "<previous_response>" +
+               line + "</previous_response></condition>";
         xml += "<condition><npc_story_flag>RevealPyroclast</npc_story_flag><in_same_scene>true</in_same_scene>"
                "</condition>";
         xml += "<condition><npc_faction>Zid</npc_faction><no_previous_response>Goodbye</no_previous_response>"
@@ -72,8 +73,7 @@ int main()
     for (int i = 0; i < kConversations; ++i)
     {
         Person* first = world.AddPerson(*tmpl, Ogre::Vector3(float(i % 10) * 6.0f, 1.0f, float(i / 10) * 6.0f));
-        Person* second =
-            world.AddPerson(*tmpl, Ogre::Vector3(float(i % 10) * 6.0f + 2.0f, 1.0f, float(i / 10) * 6.0f));
+        Person* second = world.AddPerson(*tmpl, Ogre::Vector3(float(i % 10) * 6.0f + 2.0f, 1.0f, float(i / 10) * 6.0f));
         first->SetFaction(2);
         second->SetFaction(2);
         const int id = talk->BeginConversation(first->GetMID(), second->GetMID());

@@ -236,7 +236,7 @@ MID GameConversationWorld::GetOwnedShip(MID person) const
 MID GameConversationWorld::GetShipOfPilot(MID person) const
 {
     Person* found = TalkPerson(person);
-    const Mobile* ship = found ? FlightSystem::Get()->GetShipOfPilot(found, true) : nullptr;
+    const Mobile* ship = found ? FlightSystem::Get()->GetShipOfPilot(found, false) : nullptr;
     return ship ? ship->GetMID() : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/LogSystem.h"
+#include "core/TextDirectory.h"
 
 namespace
 {
@@ -47,6 +48,11 @@ int GetEnum(EnumTable table, const char* name)
 
 namespace EnumMap
 {
+std::string GetEnumText(EnumTable table, int value)
+{
+    return TextDirectory::Get()->LookupText(GetEnumName(table, value));
+}
+
 const char* GetEnumName(EnumTable table, int value)
 {
     return table[value];

@@ -236,6 +236,7 @@ bool ConversationSystem::DoDialogAction(MID speaker, Conversation* conversation,
     const MID player = ActionMissions()->GetPlayerMID();
     const MID npc = conversation->Involves(player) ? conversation->GetOtherParticipant(player) : other;
     bool ok = true;
+    bool takenOver = false;
     switch (dialog)
     {
     case DialogType_Docking_RequestAccepted:
@@ -299,7 +300,8 @@ bool ConversationSystem::DoDialogAction(MID speaker, Conversation* conversation,
         break;
     case DialogType_Bounty_RequestList:
         world->ShowBountyList(other);
-        return true;
+        takenOver = true;
+        break;
     case DialogType_Trainer_SkipTraining_OutOfHere:
         TutorialSystem::Get()->OnCombatTutorialFinished(true);
         break;
@@ -365,11 +367,13 @@ bool ConversationSystem::DoDialogAction(MID speaker, Conversation* conversation,
             // Without the player nothing would close the talk: the same
             // topic would be said again every frame.
             EndFor(conversation->GetId(), speaker);
-        return true;
+        takenOver = true;
+        break;
     default:
         break;
     }
+    // The conversation may be gone by now: only the ids are passed on.
     if (ok)
         world->OnDialogSaid(speaker, other, dialog);
-    return false;
+    return takenOver;
 }

@@ -107,17 +107,6 @@ bool ConversationSystem::IsPlayerInConversation(const Conversation* conversation
     return speaker != 0 && conversation->Involves(speaker);
 }
 
-MID ConversationSystem::GetNpc(const Conversation* conversation) const
-{
-    const MID player = Missions() ? Missions()->GetPlayerMID() : 0;
-    if (conversation->GetFirstParticipant() == player)
-        return conversation->GetSecondParticipant();
-    if (conversation->GetSecondParticipant() == player)
-        return conversation->GetFirstParticipant();
-    // Without the player either could be meant; the one addressed speaks.
-    return conversation->GetSecondParticipant();
-}
-
 // --- Beginning ------------------------------------------------------------------
 
 int ConversationSystem::BeginConversation(MID first, MID second)
@@ -486,11 +475,13 @@ bool ConversationSystem::FaceConversationPartner(MID person, float dt)
         }
         return false;
     }
-    if (!missions->IsInCurrentScene(person))
+    if (!missions->IsInScene(person))
     {
         GAME_ASSERT_FAIL();
         return false;
     }
+    if (!missions->IsInCurrentScene(person))
+        return false;
     if (!IsPerson(partner) || !missions->IsInCurrentScene(partner))
         return false;
     const Ogre::Vector3 own = world->GetPosition(person);

@@ -113,8 +113,6 @@ public:
     void ResetState() override;
 
 private:
-    // The NPC of a conversation: the participant who is not the player.
-    MID GetNpc(const Conversation* conversation) const;
     // The turn of the conversation's non-player side; false when the tick
     // must stop for this frame.
     bool TakeNpcTurn(int id);

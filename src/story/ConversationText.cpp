@@ -43,7 +43,7 @@ std::string FactionText(int faction)
 {
     if (!FactionSystem::Get()->GetFaction(faction))
         return std::string();
-    return Lookup(EnumMap::GetEnumName(EnumMap::Faction, faction));
+    return EnumMap::GetEnumText(EnumMap::Faction, faction);
 }
 }
 
@@ -139,8 +139,7 @@ void ConversationSystem::SubstituteText(std::string& text, MID speaker, const Co
             return stop(true);
         const int occupation = ConversationWorld::Get()->GetOccupation(contact);
         ReplaceFirst(text, "$OUTSTANDING_MISSION_CONTACT$",
-                     Lookup(EnumMap::GetEnumName(EnumMap::Occupation, occupation)) + " " +
-                         missions->GetDisplayName(contact));
+                     EnumMap::GetEnumText(EnumMap::Occupation, occupation) + " " + missions->GetDisplayName(contact));
     }
     if (has("$OUTSTANDING_MISSION_SCENE$"))
     {
@@ -240,7 +239,7 @@ std::string ConversationSystem::GetConversationTitle(MID mid) const
             return Lookup("LEAD_PILOT");
         const int occupation = world->GetOccupation(mid);
         if (occupation != Occupation_None)
-            return Lookup(EnumMap::GetEnumName(EnumMap::Occupation, occupation));
+            return EnumMap::GetEnumText(EnumMap::Occupation, occupation);
     }
     return TextDirectory::Get()->LookupTextOrSame(world->GetShortDescription(mid));
 }

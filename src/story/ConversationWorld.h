@@ -67,7 +67,7 @@ public:
     virtual bool IsAboardInStationInterior(MID mid) const = 0;
     // The ship the person owns (his possessions' ship); 0 for none.
     virtual MID GetOwnedShip(MID person) const = 0;
-    // The ship the person pilots, stations included; 0 for none.
+    // The ship the person flies, aboard or not; 0 for none.
     virtual MID GetShipOfPilot(MID person) const = 0;
     // The person leads a fleet from a ship that is neither a station nor a
     // battleship.
