@@ -30,6 +30,7 @@
 #include "strategy/FactionGoalList.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/StrategySystem.h"
+#include "screens/UIMissionSummary.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
 #include "support/TestSupport.h"
@@ -81,7 +82,7 @@ protected:
     bool Called(const Person* by) const
     {
         const UsageData* usage = m_player->GetUsageData();
-        return usage && usage->HasEntry(MissionSystem::kUsageMissionContact, by->GetMID());
+        return usage && usage->HasUsage(MissionSystem::kUsageMissionContact, by->GetMID());
     }
     std::string LogText() const { return ReadLogFile(m_logDir.Path()); }
     static std::string Text(const std::string& id) { return TextDirectory::Get()->LookupText(id); }
@@ -157,6 +158,32 @@ TEST_F(MissionFlow, ASolvedBountyIsPaidOnTheNextUpdateAndRemovedOnTheOneAfter)
     EXPECT_NE(std::string::npos, log.find("MissionSystem::RemoveMission: Bounty Hunt Vask (ID:" + std::to_string(id)));
 }
 
+// A mission solved with its summary is graded and shown once: while the
+// summary screen is open the update leaves it alone, and closing the screen
+// moves the mission on to its reward.
+TEST_F(MissionFlow, TheSummaryOfASolvedMissionIsGradedAndShownOnceUntilItIsClosed)
+{
+    Mission* bounty = Make(MissionType_Bounty, 0);
+    bounty->SetTargetPersonMID(kGoneMID);
+    bounty->SetTargetPerson(kGoneMID, "Vask");
+    bounty->SetDisplayMissionSummary(true);
+    Assign(bounty);
+    UIMissionSummary* summary = m_world.GetScreen<UIMissionSummary>();
+    Sys()->Tick();
+    ASSERT_EQ(MissionStage_SolvedAwaitingSummary, bounty->GetStage());
+    for (int tick = 0; tick < 4; ++tick)
+    {
+        Later(3.0f);
+        Sys()->Tick();
+        EXPECT_EQ(MissionStage_SolvedAwaitingSummary, bounty->GetStage()) << "tick " << tick;
+        EXPECT_TRUE(summary->IsActive()) << "tick " << tick;
+    }
+    EXPECT_EQ(summary->GetMissionId(), bounty->GetMissionId());
+    EXPECT_EQ(1, CountOccurrences(LogText(), "MissionSystem::CalculateMissionBadges: "));
+    summary->SetActive(false, true);
+    EXPECT_EQ(MissionStage_SolvedAwaitingReward, bounty->GetStage());
+}
+
 TEST_F(MissionFlow, TheContactOfTheFactionsBestOfferCallsThePlayer)
 {
     const struct
@@ -187,8 +214,8 @@ TEST_F(MissionFlow, TheContactOfTheFactionsBestOfferCallsThePlayer)
         Sys()->Tick();
         EXPECT_EQ(row.called == 1, Called(firstContact)) << row.what;
         EXPECT_EQ(row.called == 2, Called(secondContact)) << row.what;
-        m_player->GetUsageData()->RemoveEntries(MissionSystem::kUsageMissionContact, firstContact->GetMID());
-        m_player->GetUsageData()->RemoveEntries(MissionSystem::kUsageMissionContact, secondContact->GetMID());
+        m_player->GetUsageData()->RemoveUsage(MissionSystem::kUsageMissionContact, firstContact->GetMID());
+        m_player->GetUsageData()->RemoveUsage(MissionSystem::kUsageMissionContact, secondContact->GetMID());
     }
 }
 
@@ -199,14 +226,14 @@ TEST_F(MissionFlow, ContactsCallAtMostEveryThirtySecondsAndNotWhileThePlayerHold
     offer->SetContact(contact->GetMID());
     Sys()->Tick();
     ASSERT_TRUE(Called(contact));
-    m_player->GetUsageData()->RemoveEntries(MissionSystem::kUsageMissionContact, contact->GetMID());
+    m_player->GetUsageData()->RemoveUsage(MissionSystem::kUsageMissionContact, contact->GetMID());
     Later(29.0f);
     Sys()->Tick();
     EXPECT_FALSE(Called(contact)) << "29 s after the last call";
     Later(1.5f);
     Sys()->Tick();
     EXPECT_TRUE(Called(contact)) << "30 s after";
-    m_player->GetUsageData()->RemoveEntries(MissionSystem::kUsageMissionContact, contact->GetMID());
+    m_player->GetUsageData()->RemoveUsage(MissionSystem::kUsageMissionContact, contact->GetMID());
     // A mission of his own faction in hand: nobody calls.
     Assign(Make(MissionType_Invasion, Faction_Ostravine));
     Later(31.0f);

@@ -89,6 +89,21 @@ protected:
         mission->SetTitle("Mission " + std::to_string(mission->GetMissionId()));
         return MissionSystem::Get()->RegisterMission(std::move(mission));
     }
+    // The small planet Kesh under that MID, registered, and its surface from a
+    // universe file in the folder; null when the surface is not there.
+    static Landscape* LoadPlanetKesh(TempDir& files, ::Planet& planet, MID mid)
+    {
+        UniverseSystem::Get()->LoadUniverse(
+            files.Write("media/universe.xml", "<universe><landscape><name>Kesh</name></landscape></universe>"));
+        planet.LoadXML(ParseXml("<planet><MID>" + std::to_string(mid) +
+                                "</MID><name>Kesh</name><planet_type>rocky</planet_type>"
+                                "<planet_size_type>tiny moon</planet_size_type><space_material>Rock</space_material>"
+                                "<galaxy_view_material>Rock</galaxy_view_material>"
+                                "<resource_extraction_rate>1</resource_extraction_rate><surface_gravity>1"
+                                "</surface_gravity><surface_temp>20</surface_temp></planet>"));
+        UniverseSystem::Get()->AddMobile(&planet);
+        return UniverseSystem::Get()->GetLandscape("Kesh", false);
+    }
     void Assign(Mission* mission, int stage = MissionStage_AssignedUnderway) const
     {
         mission->SetAssignedTo(m_player->GetMID());
@@ -248,7 +263,7 @@ TEST_F(MissionProgressKinds, ABeaconIsSetAHundredFromTheNextAndTheContactHailsOn
     static_cast<SurveyPlanetProgress*>(progress)->SetStoryFlags({}, rune, 0);
     const auto hailed = [&] {
         const UsageData* usage = m_player->GetUsageData();
-        return usage && usage->HasEntry(MissionSystem::kUsageHailRequest, cartographer->GetMID());
+        return usage && usage->HasUsage(MissionSystem::kUsageHailRequest, cartographer->GetMID());
     };
     EXPECT_FALSE(progress->CheckSolved());
     EXPECT_FALSE(hailed()) << "not before the rune";
@@ -262,17 +277,9 @@ TEST_F(MissionProgressKinds, FiveBeaconsRevealTheTargetsOnceAndAMinuteWithoutOne
 {
     // The surface of the survey's planet, where the player stands.
     TempDir files;
-    UniverseSystem::Get()->LoadUniverse(
-        files.Write("media/universe.xml", "<universe><landscape><name>Kesh</name></landscape></universe>"));
-    Landscape* surface = UniverseSystem::Get()->GetLandscape("Kesh", false);
-    ASSERT_TRUE(surface);
     ::Planet planet;
-    planet.LoadXML(ParseXml("<planet><MID>1940</MID><name>Kesh</name><planet_type>rocky</planet_type>"
-                            "<planet_size_type>tiny moon</planet_size_type><space_material>Rock</space_material>"
-                            "<galaxy_view_material>Rock</galaxy_view_material>"
-                            "<resource_extraction_rate>1</resource_extraction_rate><surface_gravity>1</surface_gravity>"
-                            "<surface_temp>20</surface_temp></planet>"));
-    UniverseSystem::Get()->AddMobile(&planet);
+    Landscape* surface = LoadPlanetKesh(files, planet, 1940);
+    ASSERT_TRUE(surface);
     Ship* hidden = AddShip(1941, "Rune Vault", nullptr, "<show_on_radar>false</show_on_radar>");
     // Drawn and simulated as the world's own scene is.
     surface->SetSceneManager(m_world.GetSceneManager());
@@ -339,17 +346,9 @@ TEST_F(MissionProgressKinds, FiveBeaconsRevealTheTargetsOnceAndAMinuteWithoutOne
 TEST_F(MissionProgressKinds, AnInvasionHoldsWhileOneDefenderStandsOnThePlanetAndThenMarksItsSurface)
 {
     TempDir files;
-    UniverseSystem::Get()->LoadUniverse(
-        files.Write("media/universe.xml", "<universe><landscape><name>Kesh</name></landscape></universe>"));
-    Landscape* surface = UniverseSystem::Get()->GetLandscape("Kesh", false);
-    ASSERT_TRUE(surface);
     ::Planet planet;
-    planet.LoadXML(ParseXml("<planet><MID>1960</MID><name>Kesh</name><planet_type>rocky</planet_type>"
-                            "<planet_size_type>tiny moon</planet_size_type><space_material>Rock</space_material>"
-                            "<galaxy_view_material>Rock</galaxy_view_material>"
-                            "<resource_extraction_rate>1</resource_extraction_rate><surface_gravity>1</surface_gravity>"
-                            "<surface_temp>20</surface_temp></planet>"));
-    UniverseSystem::Get()->AddMobile(&planet);
+    Landscape* surface = LoadPlanetKesh(files, planet, 1960);
+    ASSERT_TRUE(surface);
     Ship* defender = AddShip(1961, "Zid Turret", surface);
     defender->SetFaction(Faction_Zid);
     Mission* invasion = Make(MissionType_Invasion);
