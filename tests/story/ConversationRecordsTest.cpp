@@ -285,10 +285,10 @@ TEST_F(TalkData, DisablingTalkTakesThePlayersOfferToTalkAwayAtOnce)
     Person* player = m_world.Spawn("talker", Ogre::Vector3(1.0f, 0.0f, 0.0f));
     IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
     player->GetUsageData()->AddEntry(UsageType_Talk, talker->GetMID(), -1.0f, "");
-    ASSERT_TRUE(player->GetUsageData()->HasEntry(UsageType_Talk, talker->GetMID()));
+    ASSERT_TRUE(player->GetUsageData()->HasUsage(UsageType_Talk, talker->GetMID()));
     talker->GetConversationData()->SetTalkDisabled(true);
     EXPECT_TRUE(talker->GetConversationData()->IsTalkDisabled());
-    EXPECT_FALSE(player->GetUsageData()->HasEntry(UsageType_Talk, talker->GetMID()));
+    EXPECT_FALSE(player->GetUsageData()->HasUsage(UsageType_Talk, talker->GetMID()));
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }
 }
