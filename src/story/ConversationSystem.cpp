@@ -539,7 +539,7 @@ bool ConversationSystem::IsTalkingToFlightInstructor() const
 
 bool ConversationSystem::IsPlayerIdleInSpace() const
 {
-    if (StorySystem::Get()->IsDreamSequenceRunning() || StoryCamSystem::Get()->GetCurrentSequence() != 0)
+    if (StorySystem::Get()->IsDreamSequenceRunning() || StoryCamSystem::Get()->IsSequenceRunning())
         return false;
     ConversationWorld* world = World();
     return !world || world->IsPlayerFreeForMessages();

@@ -26,15 +26,14 @@
 TEST(DockingLine, TheOfficersClearanceQueuesThePlayersShipAtHisStation)
 {
     scenetest::StationRooms rooms;
-    Station* station = rooms.Activate("<room_set><name>test</name>" + std::string(scenetest::kHangarPiece) +
-                                          "</room_set>",
-                                      scenetest::HangarProps(),
-                                      "<dock_spot><name>berth</name><type>Ship</type><ship_position>15 1 0"
-                                      "</ship_position><ship_orientation>1 0 0 0</ship_orientation>"
-                                      "<person_exit_position>15 1 0</person_exit_position><person_exit_orientation>"
-                                      "1 0 0 0</person_exit_orientation><launch_position>20 3 0</launch_position>"
-                                      "<launch_orientation>1 0 0 0</launch_orientation></dock_spot>",
-                                      "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>");
+    Station* station = rooms.Activate(
+        "<room_set><name>test</name>" + std::string(scenetest::kHangarPiece) + "</room_set>", scenetest::HangarProps(),
+        "<dock_spot><name>berth</name><type>Ship</type><ship_position>15 1 0"
+        "</ship_position><ship_orientation>1 0 0 0</ship_orientation>"
+        "<person_exit_position>15 1 0</person_exit_position><person_exit_orientation>"
+        "1 0 0 0</person_exit_orientation><launch_position>20 3 0</launch_position>"
+        "<launch_orientation>1 0 0 0</launch_orientation></dock_spot>",
+        "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>");
     ASSERT_NE(station, nullptr);
     Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
     Dock* dock = nullptr;
