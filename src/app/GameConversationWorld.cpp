@@ -2,6 +2,7 @@
 
 #include "ai/FlightSystem.h"
 #include "ai/PathSystem.h"
+#include "app/MobileLookup.h"
 #include "core/EnumMap.h"
 #include "core/TextDirectory.h"
 #include "core/UIText.h"
@@ -38,23 +39,6 @@
 
 namespace
 {
-Mobile* TalkFind(MID mid)
-{
-    return mid != 0 ? UniverseSystem::Get()->GetMobile(mid) : nullptr;
-}
-
-Person* TalkPerson(MID mid)
-{
-    Mobile* mobile = TalkFind(mid);
-    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
-}
-
-Ship* TalkShip(MID mid)
-{
-    Mobile* mobile = TalkFind(mid);
-    return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
-}
-
 template <class Screen>
 Screen* TalkScreen()
 {
@@ -65,7 +49,7 @@ Screen* TalkScreen()
 // The station whose interior the object (or what it rides in) is in.
 Station* InteriorOf(MID mid)
 {
-    Mobile* mobile = TalkFind(mid);
+    Mobile* mobile = lookup::Find(mid);
     Scene* scene = mobile ? mobile->GetScene() : nullptr;
     return scene && scene->GetKind() == Scene::KindStation ? scene->AsStation() : nullptr;
 }
@@ -80,7 +64,7 @@ void GameConversationWorld::Install()
 
 ConversationData* GameConversationWorld::GetConversationData(MID person) const
 {
-    const Person* found = TalkPerson(person);
+    const Person* found = lookup::FindPerson(person);
     return found ? found->GetConversationData() : nullptr;
 }
 
@@ -96,31 +80,31 @@ std::vector<ConversationData*> GameConversationWorld::GetAllConversationData() c
 
 int GameConversationWorld::GetOccupation(MID person) const
 {
-    const Person* found = TalkPerson(person);
+    const Person* found = lookup::FindPerson(person);
     return found ? found->GetOccupation() : Occupation_None;
 }
 
 Ogre::Vector3 GameConversationWorld::GetPosition(MID mid) const
 {
-    const Mobile* mobile = TalkFind(mid);
+    const Mobile* mobile = lookup::Find(mid);
     return mobile ? mobile->GetPosition() : Ogre::Vector3::ZERO;
 }
 
 float GameConversationWorld::GetBoundingRadius(MID mid) const
 {
-    Mobile* mobile = TalkFind(mid);
+    Mobile* mobile = lookup::Find(mid);
     return mobile ? mobile->GetBoundingRadius() : 0.0f;
 }
 
 float GameConversationWorld::GetHeight(MID mid) const
 {
-    Mobile* mobile = TalkFind(mid);
+    Mobile* mobile = lookup::Find(mid);
     return mobile ? mobile->GetHeight() : 0.0f;
 }
 
 std::string GameConversationWorld::GetShortDescription(MID mid) const
 {
-    const Mobile* mobile = TalkFind(mid);
+    const Mobile* mobile = lookup::Find(mid);
     return mobile ? mobile->GetShortDescription() : std::string();
 }
 
@@ -131,7 +115,7 @@ MID GameConversationWorld::GetWatchedMID() const
 
 bool GameConversationWorld::IsAboard(MID mid, MID vehicle) const
 {
-    const Mobile* mobile = TalkFind(mid);
+    const Mobile* mobile = lookup::Find(mid);
     for (const Mobile* parent = mobile ? mobile->GetParent() : nullptr; parent; parent = parent->GetParent())
         if (parent->GetMID() == vehicle)
             return true;
@@ -140,13 +124,13 @@ bool GameConversationWorld::IsAboard(MID mid, MID vehicle) const
 
 void GameConversationWorld::TurnTowardPoint(MID person, const Ogre::Vector3& point, float dt)
 {
-    if (Mobile* mobile = TalkPerson(person))
+    if (Mobile* mobile = lookup::FindPerson(person))
         PathSystem::Get()->TurnTowards(mobile, point, dt, false);
 }
 
 void GameConversationWorld::CancelActionRequest(MID person, int action)
 {
-    if (const Person* found = TalkPerson(person))
+    if (const Person* found = lookup::FindPerson(person))
         found->GetActionData()->CancelRequest(action);
 }
 
@@ -160,13 +144,13 @@ void GameConversationWorld::TrackPointWithPersonCamera(MID person, const Ogre::V
 
 bool GameConversationWorld::CarriesItem(MID person, const std::string& item) const
 {
-    const Person* found = TalkPerson(person);
+    const Person* found = lookup::FindPerson(person);
     return found && EquipmentSystem::Get()->FindItem(found, item, false) != nullptr;
 }
 
 int GameConversationWorld::ReplaceKits(MID person, const std::string& item, int count, const std::string& allowedScene)
 {
-    Person* found = TalkPerson(person);
+    Person* found = lookup::FindPerson(person);
     if (!found)
         return -1;
     EquipmentSystem* equipment = EquipmentSystem::Get();
@@ -186,7 +170,7 @@ int GameConversationWorld::ReplaceKits(MID person, const std::string& item, int 
 
 MID GameConversationWorld::GetPilotAboard(MID ship) const
 {
-    Mobile* mobile = TalkFind(ship);
+    Mobile* mobile = lookup::Find(ship);
     if (!mobile)
         return 0;
     if (mobile->IsMobileType(MobileType_Ship))
@@ -204,7 +188,7 @@ MID GameConversationWorld::GetPilotAboard(MID ship) const
 
 MID GameConversationWorld::GetStationCommunicationsOfficer(MID stationShip) const
 {
-    const Ship* ship = TalkShip(stationShip);
+    const Ship* ship = lookup::FindShip(stationShip);
     const Station* station = ship ? UniverseSystem::Get()->GetStation(ship->GetName(), true) : nullptr;
     return station ? station->GetCommunicationsOfficer() : 0;
 }
@@ -223,26 +207,26 @@ MID GameConversationWorld::GetInteriorStationShip(MID mid) const
 
 bool GameConversationWorld::IsAboardInStationInterior(MID mid) const
 {
-    const Mobile* mobile = TalkFind(mid);
+    const Mobile* mobile = lookup::Find(mid);
     return mobile && mobile->GetParent() && InteriorOf(mid);
 }
 
 MID GameConversationWorld::GetOwnedShip(MID person) const
 {
-    const Person* found = TalkPerson(person);
+    const Person* found = lookup::FindPerson(person);
     return found && found->GetPossessionData() ? found->GetPossessionData()->GetShipMID() : 0;
 }
 
 MID GameConversationWorld::GetShipOfPilot(MID person) const
 {
-    Person* found = TalkPerson(person);
+    Person* found = lookup::FindPerson(person);
     const Mobile* ship = found ? FlightSystem::Get()->GetShipOfPilot(found, false) : nullptr;
     return ship ? ship->GetMID() : 0;
 }
 
 bool GameConversationWorld::IsFleetLeadPilot(MID person) const
 {
-    Person* found = TalkPerson(person);
+    Person* found = lookup::FindPerson(person);
     Mobile* mobile = found ? FlightSystem::Get()->GetShipOfPilot(found, true) : nullptr;
     const Ship* ship = mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
     if (!ship || ship->IsStation() || ship->IsBattleship() || ship->GetFleetId() == 0)
@@ -254,7 +238,7 @@ bool GameConversationWorld::IsFleetLeadPilot(MID person) const
 
 int GameConversationWorld::FindRoomPieceIndex(MID mid) const
 {
-    const Mobile* mobile = TalkFind(mid);
+    const Mobile* mobile = lookup::Find(mid);
     return mobile ? RoomSystem::Get()->FindRoomPieceIndex(mobile->GetPosition()) : -1;
 }
 
@@ -262,13 +246,13 @@ void GameConversationWorld::OnDialogSaid(MID speaker, MID other, int dialog)
 {
     const Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (SceneScript* script = scene ? scene->GetSceneScript() : nullptr)
-        script->OnDialogSaid(TalkFind(speaker), other, dialog);
+        script->OnDialogSaid(lookup::Find(speaker), other, dialog);
 }
 
 bool GameConversationWorld::IsPlayerFreeForMessages() const
 {
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    const Mobile* controlled = TalkFind(InputSystem::Get()->GetControlledMID());
+    const Mobile* controlled = lookup::Find(InputSystem::Get()->GetControlledMID());
     if (!scene || !controlled || controlled->GetScene() != scene)
         return false;
     Stellar* stellar =
@@ -289,14 +273,14 @@ bool GameConversationWorld::IsPlayerFreeForMessages() const
 
 bool GameConversationWorld::QueueForDocking(MID stationShip, MID ship)
 {
-    Ship* carrier = TalkShip(stationShip);
-    Ship* docking = TalkShip(ship);
+    Ship* carrier = lookup::FindShip(stationShip);
+    Ship* docking = lookup::FindShip(ship);
     return carrier && docking && DockSystem::Get()->QueueForDocking(carrier, docking);
 }
 
 void GameConversationWorld::LaunchFleetToAttackTarget(MID stationShip, MID target)
 {
-    if (Ship* station = TalkShip(stationShip))
+    if (Ship* station = lookup::FindShip(stationShip))
         FleetSystem::Get()->LaunchFleetToAttackTarget(station, target);
 }
 
@@ -315,7 +299,7 @@ MID GameConversationWorld::GetUnstableWormhole() const
 
 MID GameConversationWorld::GetWormholeFarPlanet(MID wormhole) const
 {
-    Mobile* mobile = TalkFind(wormhole);
+    Mobile* mobile = lookup::Find(wormhole);
     if (!mobile || !mobile->IsMobileType(MobileType_Wormhole))
         return 0;
     const Planet* planet = UniverseSystem::Get()->GetPlanetByName(mobile->AsWormhole()->GetPlanet2());
@@ -399,7 +383,7 @@ void GameConversationWorld::OpenExperimentalShop(MID vendor)
 {
     UISystem* ui = UISystem::Get();
     UIShop* shop = TalkScreen<UIShop>();
-    const Person* person = TalkPerson(vendor);
+    const Person* person = lookup::FindPerson(vendor);
     if (!shop || !person)
     {
         GAME_ASSERT_FAIL();
