@@ -39,6 +39,7 @@
 #include "story/ConversationSystem.h"
 #include "story/IntroSystem.h"
 #include "story/TutorialFunction.h"
+#include "story/StoryCamSystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/FactionResources.h"
 #include "strategy/FactionSystem.h"
@@ -340,6 +341,15 @@ TEST_F(Talk, TheSaveHoldsTheCounterAndALoadForgetsEveryRunningConversation)
     Sys()->LoadState(saved);
     EXPECT_FALSE(other->GetConversationData()->HasCurrentConversation()) << "no conversation runs after a load";
     EXPECT_EQ(3, Sys()->BeginConversation(m_player->GetMID(), officer->GetMID()));
+}
+
+TEST_F(Talk, MessagesWaitWhileAStoryCameraSequenceRuns)
+{
+    ASSERT_TRUE(Sys()->IsPlayerIdleInSpace()) << "on foot in the station with nothing running";
+    StoryCamSystem::Get()->SetCurrentSequence(3);
+    EXPECT_FALSE(Sys()->IsPlayerIdleInSpace());
+    StoryCamSystem::Get()->SetCurrentSequence(0);
+    EXPECT_TRUE(Sys()->IsPlayerIdleInSpace());
 }
 
 TEST_F(Talk, TheFacingPersonTurnsToItsPartnerWithin22Units)
