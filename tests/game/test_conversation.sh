@@ -57,8 +57,18 @@ pick() {
 
 start_in_sample_directly demo_station "Velmora Station" 120
 wait_for_assets || stop "the station did not load"
-sleep 2
-import -window root "$WORK/before.png"
+# The station fades in from black: the picture before the talk is the first
+# lit one of two, half a second apart, that agree where the window will show.
+empty=""
+for _ in $(seq 1 40); do
+  import -window root "$WORK/before.png"
+  now="$(talk_window "$WORK/before.png")"
+  [ -n "$empty" ] && [ $((now - empty)) -le 50 ] && [ $((empty - now)) -le 50 ] &&
+    [ "$($PIXELS mean "$WORK/before.png")" -gt 20 ] && break
+  empty="$now"
+  sleep 0.5
+done
+empty="$now"
 quiet="$($LEVELS "$MIX" rms -2 -0.1)"
 
 # A few steps ahead, past the crew member on his left, then the use key
@@ -87,7 +97,6 @@ heard="$($LEVELS "$MIX" rms -1.5 -0.1)"
 echo "voice: $heard (before the talk: $quiet)"
 awk -v h="$heard" -v q="$quiet" 'BEGIN { exit !(h > 0.003 && h > 5 * q) }' ||
   stop "the voice is not in the mix ($heard, before: $quiet)"
-empty="$(talk_window "$WORK/before.png")"
 shown="$(talk_window "$WORK/talking.png")"
 echo "Communicate window: $shown dark pixels (before the talk: $empty)"
 [ "$shown" -ge 3000 ] && [ "$shown" -gt $((empty * 4)) ] ||
