@@ -13,3 +13,7 @@ enum TutorialFunction
     TutorialFunction_StationJumpEngaged = 64,
     TutorialFunction_StationHailed = 65
 };
+
+// The names of the steps (entry v names value v), as conversation scripts
+// and saves name them.
+extern const char* const TutorialFunctionName[];

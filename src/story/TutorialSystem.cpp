@@ -7,6 +7,7 @@
 #include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "render/CameraSystem.h"
+#include "story/ConversationTopic.h"
 
 TutorialSystem::TutorialSystem() = default;
 
@@ -36,6 +37,19 @@ const HoloChallenge* TutorialSystem::GetHoloChallenge(int type) const
             return challenge.get();
     GAME_ASSERT_FAIL();
     return nullptr;
+}
+
+void TutorialSystem::SetTutorialStep(const ConversationTopic& topic, int conversationId)
+{
+    m_solvedFunction = topic.tutorialSolved;
+    m_stepConversation = conversationId;
+}
+
+bool TutorialSystem::IsTutorialStepActive(bool grace) const
+{
+    if (m_solvedFunction != 0)
+        return true;
+    return grace && m_timeLastStepSolved >= 0.0f && GameNow() < m_timeLastStepSolved + 1.0f;
 }
 
 void TutorialSystem::SetHoloStage(int stage)

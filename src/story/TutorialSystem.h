@@ -8,6 +8,7 @@
 #include "core/XML.h"
 #include "story/HoloChallenge.h"
 
+class ConversationTopic;
 class Mobile;
 class Ship;
 
@@ -106,10 +107,30 @@ public:
     void SetSolvedFunction(int function) { m_solvedFunction = function; }
     // Whether the current step waits for the player to solve it.
     bool IsStepWaitingForSolution() const { return m_solvedFunction != 0; }
+    // A conversation's topic sets its step: what the player must do next,
+    // for that conversation.
+    void SetTutorialStep(const ConversationTopic& topic, int conversationId);
+    // A step waits for the player; with grace also the second after the
+    // last step was solved.
+    bool IsTutorialStepActive(bool grace) const;
+    // Whether a holo-room teleporter (1 to 4) is active.
+    bool IsTeleporterActive() const { return m_activeTeleporter >= 1 && m_activeTeleporter <= 4; }
+    // The combat tutorial ends (abandoned or completed). Its lessons come
+    // with the tutorial; until then there is nothing to end.
+    void OnCombatTutorialFinished(bool abandoned) {}
+    // A holo challenge begins for the person: the challenge becomes the
+    // active one (its run comes with the holo room).
+    void BeginHoloChallenge(MID person, int type) { m_activeHoloChallenge = type; }
+    // The flight instructor of the tutorial; 0 while none instructs.
+    MID GetFlightInstructorMID() const { return m_flightInstructorMID; }
 
 private:
     int m_step = 0;
     int m_solvedFunction = 0;
+    int m_stepConversation = 0;
+    float m_timeLastStepSolved = -1.0f;
+    int m_activeTeleporter = 0;
+    MID m_flightInstructorMID = 0;
     int m_activeHoloChallenge = 0;
     int m_holoStage = HoloStage_None;
     float m_timeHoloStageBegan = -1.0f;

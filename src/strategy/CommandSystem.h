@@ -35,6 +35,9 @@ public:
     // Whether the player may command the faction (set once granted).
     bool HasComAccess() const { return m_comAccess; }
     void GrantComAccess() { m_comAccess = true; }
+    // Whether the player was told of his command access.
+    bool HasReceivedComAccessMessage() const { return m_receivedComAccessMessage; }
+    void SetReceivedComAccessMessage(bool received) { m_receivedComAccessMessage = received; }
 
     // Founds a station of a faction in orbit of a planet and answers its
     // station ship. Stations are founded by the strategy layer's station
@@ -83,5 +86,6 @@ private:
     static bool Refuse(std::string& message, const char* reason, bool report);
 
     bool m_comAccess = false;
+    bool m_receivedComAccessMessage = false;
     std::set<int> m_unlockedTechs;
 };

@@ -116,6 +116,7 @@ check_crew_saved crew
 open_menu || stop "no menu to load from"
 load_game crew || stop "the crew's save did not load"
 wait_for_log_count "SceneSystem::ActivateScene:  Velmora Station" 1 60 || stop "the station was not entered again"
+wait_for_assets || stop "the station's assets did not load again"
 sleep 2
 moved="$(crew_motion)"
 echo "crew after the load: $moved per mille of their part of the picture changed"
