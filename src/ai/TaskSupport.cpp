@@ -1,7 +1,11 @@
 #include "ai/TaskSupport.h"
 
+#include "ai/ActivityData.h"
 #include "ai/ActivityWorld.h"
+#include "ai/FlightSystem.h"
+#include "ai/FlightWorld.h"
 #include "ai/PathSystem.h"
+#include "ai/TaskType.h"
 #include "core/LogSystem.h"
 
 bool StopMovingForTask(Mobile* person)
@@ -17,4 +21,108 @@ bool IsTaskPerson(const Mobile* mobile)
         return true;
     GAME_ASSERT_FAIL();
     return false;
+}
+
+Mobile* ShipOfTaskPilot(Mobile* pilot)
+{
+    Mobile* ship = pilot ? FlightSystem::Get()->GetShipOfPilot(pilot, true) : nullptr;
+    if (!ship)
+        GAME_ASSERT_FAIL();
+    return ship;
+}
+
+void DiagnoseNavigationStage(Mobile* pilot, Mobile* ship, int stage)
+{
+    const ActivityWorld& world = *ActivityWorld::Get();
+    if (!world.IsDiagnosed(pilot) && !world.IsDiagnosed(ship))
+        return;
+    const bool known = stage >= NavigationStage_None && stage <= NavigationStage_WaitingForFleet;
+    world.AddDiagnosis(std::string("Navigation: ") + (known ? NavigationStageName[stage] : "?") + "\n");
+}
+
+bool ChooseRouteStage(ActivityData& data, Mobile* pilot, Mobile* ship, Scene* scene, Mobile* goal)
+{
+    const int stage = FlightSystem::Get()->ChooseNavigationStage(scene, goal, pilot, ship);
+    if (stage == NavigationStage_None)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    data.SetNavigationStage(stage);
+    return true;
+}
+
+namespace
+{
+// No jump under way and the goal too near for one: the stage of flying
+// there instead.
+bool IsTooNearToJump(Mobile* ship, Mobile* goal)
+{
+    const FlightWorld& world = *FlightWorld::Get();
+    return !world.IsJumpEngaged(ship) && !world.IsJumpPending(ship) && !world.IsBeyondJumpThreshold(ship, goal);
+}
+}
+
+int RunRouteStage(ActivityData& data, Mobile* pilot, Mobile* ship, Scene* scene, Mobile* goal, float dt)
+{
+    FlightSystem& flight = *FlightSystem::Get();
+    int step = TaskResult_Failed;
+    int next = NavigationStage_None;
+    switch (data.GetNavigationStage())
+    {
+    case NavigationStage_InitJumpToWormhole:
+    {
+        Mobile* wormhole = flight.GetNextRouteWormhole(pilot, false);
+        if (!wormhole)
+        {
+            GAME_ASSERT_FAIL();
+            return TaskResult_Failed;
+        }
+        if (IsTooNearToJump(ship, wormhole))
+        {
+            data.SetNavigationStage(NavigationStage_FlyingToWormhole);
+            return TaskResult_Ongoing;
+        }
+        step = flight.FlyToRouteWormhole(pilot, ship, scene, dt);
+        next = NavigationStage_JumpingToWormhole;
+        break;
+    }
+    case NavigationStage_JumpingToWormhole:
+        step = flight.HoldCourseDuringJump(ship, scene, pilot, dt);
+        next = NavigationStage_FlyingToWormhole;
+        break;
+    case NavigationStage_FlyingToWormhole:
+        step = flight.FlyIntoWormhole(scene, ship, pilot, dt);
+        next = NavigationStage_NavigatingWormhole;
+        break;
+    case NavigationStage_NavigatingWormhole:
+        step = flight.HoldAtStablePoint(pilot, scene, ship, dt);
+        next = NavigationStage_WaitingForFleet;
+        break;
+    case NavigationStage_InitJumpToTarget:
+        if (!goal)
+        {
+            GAME_ASSERT_FAIL();
+            return TaskResult_Failed;
+        }
+        if (IsTooNearToJump(ship, goal))
+        {
+            data.SetNavigationStage(NavigationStage_FlyingToTarget);
+            return TaskResult_Ongoing;
+        }
+        step = flight.FlyToTargetOrJump(goal, scene, ship, pilot, dt);
+        next = NavigationStage_JumpingToTarget;
+        break;
+    case NavigationStage_JumpingToTarget:
+        step = flight.HoldCourseDuringJump(ship, scene, pilot, dt);
+        next = NavigationStage_FlyingToTarget;
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        return TaskResult_Failed;
+    }
+    if (step != TaskResult_Complete)
+        return step;
+    data.SetNavigationStage(next);
+    return TaskResult_Ongoing;
 }

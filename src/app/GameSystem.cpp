@@ -9,6 +9,7 @@
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
 #include "app/GameJumpWorld.h"
+#include "app/GameShipTaskWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
@@ -119,6 +120,7 @@ void GameSystem::InstallHooks()
     GameFlightWorld::Install();
     GameCareerWorld::Install();
     GameJumpWorld::Install();
+    GameShipTaskWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

@@ -245,3 +245,27 @@ void FleetSystem::SendEngageJumpMessage(Mobile* target, Mobile* pilot)
     if (!target || !pilot)
         GAME_ASSERT_FAIL();
 }
+
+void FleetSystem::SendWaitForLaunchMessage(Mobile* pilot)
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+}
+
+void FleetSystem::SendHurryToLaunchMessage(Mobile* pilot)
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+}
+
+void FleetSystem::SendTargetDestroyedMessage(Mobile* pilot)
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+}
+
+void FleetSystem::SendGoingHomeMessage(Mobile* pilot, bool)
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+}

@@ -1,0 +1,135 @@
+// The crew of the sample station walks through its real rooms on Bullet: the
+// demo save's Velmora Station with its walking graph, its crew and the game's
+// activity.xml. Two colonists sent to the two ends of the station meet in
+// the hallway, pass each other and the quartermaster at his place, and each
+// stops on its destination, where it pauses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ai/ActivityData.h"
+#include "ai/ActivityDirectory.h"
+#include "ai/IndoorPathSystem.h"
+#include "ai/PathData.h"
+#include "ai/TaskDirectory.h"
+#include "app/LoadSaveSystem.h"
+#include "core/TimeSystem.h"
+#include "objects/Person.h"
+#include "physics/PhysicsSystem.h"
+#include "support/ObjectWorld.h"
+#include "support/SampleStartUp.h"
+#include "world/RoomSystem.h"
+#include "world/SceneSystem.h"
+#include "world/SceneWorld.h"
+#include "world/Station.h"
+#include "world/UniverseSystem.h"
+
+namespace
+{
+constexpr float kStationDt = 1.0f / 30.0f;
+
+class SampleStationWalk : public ::testing::Test
+{
+protected:
+    SampleStationWalk()
+    {
+        EXPECT_EQ(symlink((std::string(TALMIREK_STAGE_DIR) + "/media").c_str(), (world.Folder() + "/media").c_str()),
+                  0);
+        const std::string sheets = "../../media/spreadsheet/";
+        LoadSampleStartUp(sheets);
+        RoomSystem::Get()->LoadRoomSets();
+        ActivityDirectory::Get()->Load();
+        TaskDirectory::Get()->RegisterTasks();
+        // The demo save among the player's saves, as the game tests put it.
+        LoadSaveSystem* saves = LoadSaveSystem::Get();
+        std::filesystem::create_directories(saves->GetSavedGamesFolder());
+        std::ifstream from(sheets + "demo_station.xml", std::ios::binary);
+        std::ofstream(saves->MakeSavePath("demo_station"), std::ios::binary) << from.rdbuf();
+        saves->LoadGame(saves->MakeSavePath("demo_station"), false);
+        SceneSystem::Get()->ProcessSceneRequests();
+        station = UniverseSystem::Get()->GetStation("Velmora Station", false);
+    }
+
+    Person* Crew(MID mid) const { return UniverseSystem::Get()->GetPerson(mid); }
+
+    // The walker heads for the station's destination of that purpose: it is
+    // his, and his way there is planned, as if he had just chosen it.
+    void SendTo(Person* walker, int purpose) const
+    {
+        const std::vector<StationPathDestination>& destinations = station->GetPathDestinations();
+        for (size_t i = 0; i < destinations.size(); ++i)
+        {
+            if (destinations[i].m_purpose != purpose)
+                continue;
+            station->ReleasePathDestinations(walker->GetMID());
+            station->SetPathDestinationOwner(int(i), walker->GetMID());
+            PathData& path = *walker->GetPathData();
+            ASSERT_TRUE(IndoorPathSystem::Get()->PathToPosition(path, walker->GetPosition(), destinations[i].m_position));
+            path.SetStationDestination(destinations[i]);
+            walker->GetActivityData()->LoadXML(
+                ParseElement("<activity_data><activity>WanderStation</activity><task>1</task></activity_data>"));
+            return;
+        }
+        FAIL() << "no destination of purpose " << purpose;
+    }
+
+    // Frames of the station: the physics, then the scene's update (its
+    // persons and its doors).
+    void Frame() const
+    {
+        TimeSystem::Get()->AddGameTime(kStationDt);
+        PhysicsSystem::Get()->Tick(kStationDt);
+        SceneSystem::Get()->UpdateCurrentScene(kStationDt);
+    }
+
+    scenetest::SceneWorld world{true, true};
+    Station* station = nullptr;
+};
+}
+
+TEST_F(SampleStationWalk, TwoColonistsPassEachOtherInTheHallwayAndEachStopsOnItsDestination)
+{
+    ASSERT_TRUE(station);
+    ASSERT_EQ(SceneSystem::Get()->GetCurrentScene(), station);
+    ASSERT_TRUE(IndoorPathSystem::Get()->GetPathMap());
+    Person* tamsin = Crew(1012);
+    Person* jory = Crew(1013);
+    Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    ASSERT_TRUE(tamsin && jory && player);
+    EXPECT_GE(station->GetPathDestinations().size(), 4u);
+    // The player stands aside in the medical room's corner, out of the way.
+    SceneSystem::PlaceMobile(player, Ogre::Vector3(56, 1, -6), Ogre::Quaternion::IDENTITY);
+    // Tamsin by the armory end goes to the medical counter, Jory from the
+    // junction to the armory: they meet in the hallway.
+    SendTo(tamsin, PathDestinationPurpose_MedicalShop);
+    SendTo(jory, PathDestinationPurpose_ArmoryShop);
+    const Ogre::Vector3 medical = tamsin->GetPathData()->GetStationDestination().m_position;
+    const Ogre::Vector3 armory = jory->GetPathData()->GetStationDestination().m_position;
+    const size_t logBefore = world.LogText().size();
+
+    float closest = 1e9f;
+    bool tamsinArrived = false, joryArrived = false, passed = false;
+    const float startX = jory->GetPosition().x - tamsin->GetPosition().x;
+    for (int frame = 0; frame < int(40.0f / kStationDt) && !(tamsinArrived && joryArrived); ++frame)
+    {
+        Frame();
+        closest = std::min(closest, tamsin->GetPosition().distance(jory->GetPosition()));
+        if ((jory->GetPosition().x - tamsin->GetPosition().x) * startX < 0.0f)
+            passed = true;
+        // At the spot the walk is over: the pause there is next.
+        tamsinArrived = tamsinArrived || tamsin->GetActivityData()->GetTask() == 2;
+        joryArrived = joryArrived || jory->GetActivityData()->GetTask() == 2;
+    }
+    EXPECT_TRUE(passed) << "closest " << closest;
+    EXPECT_LT(closest, 8.0f);
+    ASSERT_TRUE(tamsinArrived) << "Tamsin at " << tamsin->GetPosition();
+    ASSERT_TRUE(joryArrived) << "Jory at " << jory->GetPosition();
+    const auto flat = [](Ogre::Vector3 v) { return Ogre::Vector2(v.x, v.z); };
+    EXPECT_LT(flat(tamsin->GetPosition()).distance(flat(medical)), 1.0f);
+    EXPECT_LT(flat(jory->GetPosition()).distance(flat(armory)), 1.0f);
+    // The walk itself reported nothing wrong.
+    EXPECT_EQ(world.LogText().find("GAME_ASSERT]: src/ai/", logBefore), std::string::npos);
+}
