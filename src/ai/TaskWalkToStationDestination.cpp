@@ -101,8 +101,8 @@ bool AvoidPeople(Mobile* person, PathData& path)
         {
             std::ostringstream line;
             const Ogre::Vector3 local = world.GetOrientation(person).Inverse() * way;
-            line << "Pathing obstacle " << world.GetName(other) << ": " << local.x << " " << local.y << " "
-                 << local.z << " (" << degrees << " degrees)\n";
+            line << "Pathing obstacle " << world.GetName(other) << ": " << local.x << " " << local.y << " " << local.z
+                 << " (" << degrees << " degrees)\n";
             world.AddDiagnosis(line.str());
         }
         if (squared < nearest)

@@ -17,7 +17,13 @@
 #include "ai/TaskDirectory.h"
 #include "app/LoadSaveSystem.h"
 #include "core/TimeSystem.h"
+#include "items/PossessionData.h"
 #include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "objects/Ship.h"
+#include "objects/ShipFactory.h"
+#include "ai/Task.h"
+#include "travel/DockSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/SampleStartUp.h"
@@ -67,7 +73,8 @@ protected:
             station->ReleasePathDestinations(walker->GetMID());
             station->SetPathDestinationOwner(int(i), walker->GetMID());
             PathData& path = *walker->GetPathData();
-            ASSERT_TRUE(IndoorPathSystem::Get()->PathToPosition(path, walker->GetPosition(), destinations[i].m_position));
+            ASSERT_TRUE(
+                IndoorPathSystem::Get()->PathToPosition(path, walker->GetPosition(), destinations[i].m_position));
             path.SetStationDestination(destinations[i]);
             walker->GetActivityData()->LoadXML(
                 ParseElement("<activity_data><activity>WanderStation</activity><task>1</task></activity_data>"));
@@ -132,4 +139,37 @@ TEST_F(SampleStationWalk, TwoColonistsPassEachOtherInTheHallwayAndEachStopsOnIts
     EXPECT_LT(flat(jory->GetPosition()).distance(flat(armory)), 1.0f);
     // The walk itself reported nothing wrong.
     EXPECT_EQ(world.LogText().find("GAME_ASSERT]: src/ai/", logBefore), std::string::npos);
+}
+
+TEST_F(SampleStationWalk, AShipBeyondTheStationsRoomsLaunchesAtOnceAndOneInsideThemQueues)
+{
+    ASSERT_TRUE(station);
+    Ship* inside = ShipFactory::Get()->Instantiate("zid scout");
+    Ship* beyond = ShipFactory::Get()->Instantiate("zid scout");
+    ASSERT_TRUE(inside && beyond);
+    // In the hangar, and out past its mouth.
+    SceneSystem::Get()->EnterScene(inside, station, Ogre::Vector3(16, 2, 30));
+    SceneSystem::Get()->EnterScene(beyond, station, Ogre::Vector3(16, 2, 90));
+    Person* pilots[2] = {};
+    int i = 0;
+    for (Ship* ship : {inside, beyond})
+    {
+        pilots[i] = new Person(*PersonFactory::Get()->FindTemplate("zid pilot"));
+        pilots[i]->SetTemplate(false);
+        SceneSystem::Get()->EnterMobile(ship, pilots[i]);
+        ship->SetPilotMID(pilots[i]->GetMID());
+        pilots[i]->GetPossessionData()->SetShipMID(ship->GetMID());
+        ++i;
+    }
+    Task* exit = TaskDirectory::Get()->GetTask(TaskType_ExitStation);
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->Run(pilots[0], kStationDt), TaskResult_Ongoing);
+    EXPECT_EQ(exit->Run(pilots[1], kStationDt), TaskResult_Ongoing);
+    Ship* carrier = station->GetAssociatedShip();
+    ASSERT_TRUE(carrier);
+    EXPECT_TRUE(DockSystem::Get()->IsQueuedToLaunch(carrier, inside, true));
+    EXPECT_NE(world.LogText().find("DockSystem::FinishLaunch: " + beyond->GetName()), std::string::npos);
+    ASSERT_TRUE(beyond->GetOwnScene());
+    EXPECT_TRUE(beyond->GetOwnScene()->IsStellar());
+    EXPECT_EQ(exit->Run(pilots[1], kStationDt), TaskResult_Complete);
 }
