@@ -160,11 +160,11 @@ TEST_F(ShipTaskTest, ARouteTwoStarSystemsAwayPassesBothGatesStageByStageAndEndsF
     SceneSystem::Get()->EnterScene(ship, far, Ogre::Vector3::ZERO);
     tick("out into the target's star system");
     tick("the fleet is out: on to the target");
-    const std::vector<int> expected = {
-        NavigationStage_InitJumpToWormhole, NavigationStage_JumpingToWormhole, NavigationStage_FlyingToWormhole,
-        NavigationStage_NavigatingWormhole, NavigationStage_WaitingForFleet,   NavigationStage_InitJumpToWormhole,
-        NavigationStage_FlyingToWormhole,   NavigationStage_NavigatingWormhole, NavigationStage_WaitingForFleet,
-        NavigationStage_FlyingToTarget};
+    const std::vector<int> expected = {NavigationStage_InitJumpToWormhole, NavigationStage_JumpingToWormhole,
+                                       NavigationStage_FlyingToWormhole,   NavigationStage_NavigatingWormhole,
+                                       NavigationStage_WaitingForFleet,    NavigationStage_InitJumpToWormhole,
+                                       NavigationStage_FlyingToWormhole,   NavigationStage_NavigatingWormhole,
+                                       NavigationStage_WaitingForFleet,    NavigationStage_FlyingToTarget};
     EXPECT_EQ(stages, expected);
     // At the target the ship stays, braking: the task never ends by itself.
     for (int i = 0; i < 20; ++i)

@@ -24,6 +24,11 @@
 #include "objects/ShipFactory.h"
 #include "ai/Task.h"
 #include "travel/DockSystem.h"
+#include "travel/DropShipSystem.h"
+#include "ai/TaskSupport.h"
+#include "combat/HealthData.h"
+#include "objects/ActionData.h"
+#include "render/CameraSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/SampleStartUp.h"
@@ -172,4 +177,100 @@ TEST_F(SampleStationWalk, AShipBeyondTheStationsRoomsLaunchesAtOnceAndOneInsideT
     ASSERT_TRUE(beyond->GetOwnScene());
     EXPECT_TRUE(beyond->GetOwnScene()->IsStellar());
     EXPECT_EQ(exit->Run(pilots[1], kStationDt), TaskResult_Complete);
+}
+
+TEST_F(SampleStationWalk, MoreThanFifteenTroopsStandingFreeCrowdTheStation)
+{
+    ASSERT_TRUE(station);
+    const Person* tmpl = PersonFactory::Get()->FindTemplate("ostravine troop");
+    ASSERT_TRUE(tmpl && tmpl->IsTroop());
+    std::vector<Person*> troops;
+    const auto addTroop = [&](const Ogre::Vector3& at) {
+        Person* troop = new Person(*tmpl);
+        troop->SetTemplate(false);
+        SceneSystem::Get()->EnterScene(troop, station, at);
+        troops.push_back(troop);
+        return troop;
+    };
+    for (int i = 0; i < 15; ++i)
+        addTroop(Ogre::Vector3(-24.0f + float(i % 5) * 1.5f, 1.0f, -4.0f + float(i / 5) * 2.0f));
+    // The crew are no troops: fifteen troops are not too many.
+    EXPECT_FALSE(DropShipSystem::Get()->IsStationCrowded(station));
+    Person* sixteenth = addTroop(Ogre::Vector3(30, 1, 2));
+    EXPECT_TRUE(DropShipSystem::Get()->IsStationCrowded(station));
+    // A troop found inside something is reported and does not count.
+    sixteenth->SetParent(station->GetAssociatedShip());
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_FALSE(DropShipSystem::Get()->IsStationCrowded(station));
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+    sixteenth->SetParent(nullptr);
+}
+
+TEST_F(SampleStationWalk, AColonistTakesOnlyAFreeDestinationHeDoesNotPassOverAndADeadOwnersIsFree)
+{
+    ASSERT_TRUE(station);
+    Person* tamsin = Crew(1012);
+    Person* jory = Crew(1013);
+    Person* odo = Crew(1011);
+    ASSERT_TRUE(tamsin && jory && odo);
+    Task* choose = TaskDirectory::Get()->GetTask(TaskType_ChooseStationDestination);
+    ASSERT_TRUE(choose);
+    // The colonist passes over the terminal and the training mark; the
+    // others are held by the crew.
+    const std::vector<StationPathDestination>& destinations = station->GetPathDestinations();
+    int medical = -1;
+    for (int i = 0; i < int(destinations.size()); ++i)
+    {
+        const int purpose = destinations[size_t(i)].m_purpose;
+        if (purpose == PathDestinationPurpose_MedicalShop)
+            medical = i;
+        if (purpose == PathDestinationPurpose_ArmoryShop || purpose == PathDestinationPurpose_ShipDockSpot)
+            station->SetPathDestinationOwner(i, jory->GetMID());
+        else if (purpose == PathDestinationPurpose_MedicalShop)
+            station->SetPathDestinationOwner(i, odo->GetMID());
+    }
+    ASSERT_GE(medical, 0);
+    int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_EQ(choose->Run(tamsin, kStationDt), TaskResult_Failed);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+    EXPECT_FALSE(tamsin->GetPathData()->HasStationDestination());
+    // The quartermaster dies: the medical counter he held is free for her.
+    odo->GetHealthData()->Kill();
+    EXPECT_EQ(choose->Run(tamsin, kStationDt), TaskResult_Complete);
+    EXPECT_EQ(station->GetPathDestinationOwner(medical), tamsin->GetMID());
+    EXPECT_EQ(tamsin->GetPathData()->GetStationDestination().m_purpose, PathDestinationPurpose_MedicalShop);
+    EXPECT_TRUE(tamsin->GetPathData()->HasPath());
+}
+
+TEST_F(SampleStationWalk, AWalkerStopsForThePlayerInHisWayAndWalksOnOnceHeIsGone)
+{
+    ASSERT_TRUE(station);
+    Person* tamsin = Crew(1012);
+    Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    ASSERT_TRUE(tamsin && player);
+    ASSERT_EQ(CameraSystem::Get()->GetWatchedMID(), player->GetMID());
+    // The player stands in the hallway between her and the armory.
+    SceneSystem::PlaceMobile(Crew(1013), Ogre::Vector3(56, 1, 6), Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(tamsin, Ogre::Vector3(12, 1, 2), Ogre::Quaternion::IDENTITY);
+    SendTo(tamsin, PathDestinationPurpose_ArmoryShop);
+    for (int frame = 0; frame < int(6.0f / kStationDt); ++frame)
+        Frame();
+    const Ogre::Vector3 stopped = tamsin->GetPosition();
+    EXPECT_GT(stopped.x, player->GetPosition().x) << "she never got past him";
+    EXPECT_LT(stopped.distance(player->GetPosition()), 6.0f);
+    for (int frame = 0; frame < int(2.0f / kStationDt); ++frame)
+    {
+        Frame();
+        ASSERT_FALSE(tamsin->GetActionData()->IsActionRequested(TaskAction::kWalk));
+    }
+    EXPECT_LT(tamsin->GetPosition().distance(stopped), 0.3f);
+    // He steps aside into the medical room: she walks on to the armory.
+    SceneSystem::PlaceMobile(player, Ogre::Vector3(56, 1, -6), Ogre::Quaternion::IDENTITY);
+    bool arrived = false;
+    for (int frame = 0; frame < int(20.0f / kStationDt) && !arrived; ++frame)
+    {
+        Frame();
+        arrived = tamsin->GetActivityData()->GetTask() == 2;
+    }
+    EXPECT_TRUE(arrived) << tamsin->GetPosition();
 }
