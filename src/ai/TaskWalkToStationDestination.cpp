@@ -31,7 +31,8 @@ constexpr float kFinalWalkAngle = 10.0f;
 // Somebody within 5 and 30 degrees of straight ahead is in the way; people
 // are looked for within 16.
 constexpr float kLookAroundRadius = 16.0f;
-constexpr float kBlockerSquared = 5.0f * 5.0f;
+constexpr float kBlockerRadius = 5.0f;
+constexpr float kBlockerSquared = kBlockerRadius * kBlockerRadius;
 constexpr float kBlockerAngle = 30.0f;
 // A side step is kept this long; an escape from a jam too.
 constexpr float kSideStepSeconds = 2.0f;
@@ -81,15 +82,17 @@ bool AvoidPeople(Mobile* person, PathData& path)
     const ActivityWorld& world = *ActivityWorld::Get();
     const Ogre::Vector3 position = world.GetPosition(person);
     const Ogre::Vector3 facing = world.GetOrientation(person) * Ogre::Vector3::NEGATIVE_UNIT_Z;
-    const std::vector<Mobile*> near = world.QueryNearbyMobiles(position, kLookAroundRadius);
+    // Only those within 5 can be in the way, so only they are looked for;
+    // the watched object counts as near when its reach comes within 16.
+    const std::vector<Mobile*> near = world.QueryObjectsAround(position, kBlockerRadius);
     Mobile* watched = world.GetWatchedMobile();
-    bool watchedNear = false;
+    const float watchedReach = watched ? kLookAroundRadius + world.GetBoundingRadius(watched) : 0.0f;
+    const bool watchedNear =
+        watched && world.GetPosition(watched).squaredDistance(position) <= watchedReach * watchedReach;
     Mobile* blocker = nullptr;
     float nearest = std::numeric_limits<float>::max();
     for (Mobile* other : near)
     {
-        if (other == watched)
-            watchedNear = true;
         if (other == person || !world.GetActivityData(other))
             continue;
         const Ogre::Vector3 way = world.GetPosition(other) - position;

@@ -46,6 +46,7 @@ public:
     float GetFinishedActionTime(const Mobile* mobile, int action) const override;
     bool CanAnswerRoar(const Mobile* mobile) const override;
     bool IsActionCurrent(const Mobile* mobile, int action) const override;
+    std::vector<Mobile*> QueryObjectsAround(const Ogre::Vector3& centre, float radius) const override;
 
     const std::vector<StationPathDestination>* GetPathDestinations(const Mobile* mobile) const override;
     bool IsPathDestinationOwned(const Mobile* mobile, int index) const override;
