@@ -252,6 +252,7 @@ TEST_F(SampleStationWalk, AWalkerStopsForThePlayerInHisWayAndWalksOnOnceHeIsGone
     // The player stands in the hallway between her and the armory.
     SceneSystem::PlaceMobile(Crew(1013), Ogre::Vector3(56, 1, 6), Ogre::Quaternion::IDENTITY);
     SceneSystem::PlaceMobile(tamsin, Ogre::Vector3(12, 1, 2), Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(Crew(1011), Ogre::Vector3(56, 1, 0), Ogre::Quaternion::IDENTITY);
     SendTo(tamsin, PathDestinationPurpose_ArmoryShop);
     for (int frame = 0; frame < int(6.0f / kStationDt); ++frame)
         Frame();
