@@ -8,12 +8,6 @@
 #include "ai/TaskSupport.h"
 #include "core/SceneType.h"
 
-namespace
-{
-constexpr float kInvadeArrivalFactor = 1.5f;
-constexpr float kInvadeArrivalMargin = 5000.0f;
-}
-
 int TaskAlienFighterInvadeStation::Run(Mobile* mobile, float dt)
 {
     const ActivityWorld& world = *ActivityWorld::Get();
@@ -54,7 +48,7 @@ int TaskAlienFighterInvadeStation::Run(Mobile* mobile, float dt)
     }
     if (flightWorld.RequestJump(goal, ship))
         return TaskResult_Ongoing;
-    const float radius = kInvadeArrivalFactor * world.GetBoundingRadius(goal) + kInvadeArrivalMargin;
+    const float radius = TargetArrivalRadius(goal);
     const int step = flight.FlyToMobile(goal, scene, mobile, ship, radius, dt);
     if (step == TaskResult_Complete)
     {

@@ -31,14 +31,9 @@ int TaskEnterStation::Run(Mobile* mobile, float dt)
         GAME_ASSERT_FAIL();
         return TaskResult_Failed;
     }
+    // Inside: home when it is the home station's interior.
     if (kind == SceneType_Station)
-    {
-        // Inside: home when it is the home station's interior.
-        if (ships.GetStationCarrier(ship) == home)
-            return TaskResult_Complete;
-        GAME_ASSERT_FAIL();
-        return TaskResult_Failed;
-    }
+        return ArrivalInStation(ship, home);
     if (kind != SceneType_Stellar || !world.IsInSameScene(ship, home))
     {
         GAME_ASSERT_FAIL();

@@ -71,12 +71,7 @@ int TaskPathToHomeStation::Run(Mobile* mobile, float dt)
         return TaskResult_Failed;
     }
     if (kind == SceneType_Station)
-    {
-        if (ships.GetStationCarrier(ship) == home)
-            return TaskResult_Complete;
-        GAME_ASSERT_FAIL();
-        return TaskResult_Failed;
-    }
+        return ArrivalInStation(ship, home);
     if (kind != SceneType_Stellar)
         return TaskResult_Failed;
     Scene* scene = flightWorld.GetStellarOf(ship);

@@ -10,13 +10,6 @@
 #include "core/LogSystem.h"
 #include "core/SceneType.h"
 
-namespace
-{
-// The ship stops this far beyond the target's own size.
-constexpr float kTargetArrivalFactor = 1.5f;
-constexpr float kTargetArrivalMargin = 5000.0f;
-}
-
 int TaskPathToTarget::Run(Mobile* mobile, float dt)
 {
     const ActivityWorld& world = *ActivityWorld::Get();
@@ -55,7 +48,7 @@ int TaskPathToTarget::Run(Mobile* mobile, float dt)
     {
     case NavigationStage_FlyingToTarget:
     {
-        const float radius = kTargetArrivalFactor * world.GetBoundingRadius(goal) + kTargetArrivalMargin;
+        const float radius = TargetArrivalRadius(goal);
         const int step = flight.FlyToMobile(goal, scene, mobile, ship, radius, dt);
         // Arrived, it stays there braking: only another order or a fight
         // moves the pilot on.

@@ -5,6 +5,7 @@
 #include "ai/FlightSystem.h"
 #include "ai/FlightWorld.h"
 #include "ai/PathSystem.h"
+#include "ai/ShipTaskWorld.h"
 #include "ai/TaskType.h"
 #include "core/LogSystem.h"
 
@@ -29,6 +30,21 @@ Mobile* ShipOfTaskPilot(Mobile* pilot)
     if (!ship)
         GAME_ASSERT_FAIL();
     return ship;
+}
+
+int ArrivalInStation(Mobile* ship, Mobile* home)
+{
+    if (ShipTaskWorld::Get()->GetStationCarrier(ship) == home)
+        return TaskResult_Complete;
+    GAME_ASSERT_FAIL();
+    return TaskResult_Failed;
+}
+
+float TargetArrivalRadius(Mobile* target)
+{
+    constexpr float kTargetArrivalFactor = 1.5f;
+    constexpr float kTargetArrivalMargin = 5000.0f;
+    return kTargetArrivalFactor * ActivityWorld::Get()->GetBoundingRadius(target) + kTargetArrivalMargin;
 }
 
 void DiagnoseNavigationStage(Mobile* pilot, Mobile* ship, int stage)

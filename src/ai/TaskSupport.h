@@ -24,6 +24,11 @@ bool IsTaskPerson(const Mobile* mobile);
 
 // The ship the pilot sits in; null, with an assertion, when he sits in none.
 Mobile* ShipOfTaskPilot(Mobile* pilot);
+// For a ship parked in a station: done when it is its home station, failed
+// (with an assertion) in any other.
+int ArrivalInStation(Mobile* ship, Mobile* home);
+// How near to its target a ship stops: well clear of the target's size.
+float TargetArrivalRadius(Mobile* target);
 // The diagnostics line of the route's stage, when the pilot or his ship is
 // the one followed.
 void DiagnoseNavigationStage(Mobile* pilot, Mobile* ship, int stage);

@@ -302,8 +302,16 @@ TEST_F(ActivityTest, EveryTaskIdNamesItsOwnTaskAndTasksWithoutAnOffSceneRunFailT
     TaskDirectory::Get()->RegisterTasks();
     const std::set<int> classless = {0, 8, 28, 29, 30, 40, 42};
     // The tasks the game has now; every other id of a class comes with its
-    // own system.
-    const std::set<int> inSceneOnly = {26, 27, 73, 74};
+    // own system. The ship tasks (1 to 16) run wherever their pilots are; the
+    // walks through stations and over the ground only on screen.
+    const std::set<int> inSceneOnly = {26, 27, 31, 32, 33, 34, 73, 74};
+    for (int id = 1; id <= 16; ++id)
+    {
+        if (id != TaskType_ReturnHome)
+        {
+            EXPECT_NE(TaskDirectory::Get()->GetTask(id), nullptr) << id;
+        }
+    }
     EXPECT_STREQ(TaskTypeName[TaskType_LobeFlayerGhostStare], "LobeFlayerGhostStare");
     EXPECT_STREQ(TaskTypeName[TaskType_Count], "");
     for (int id = 0; id < TaskType_Count; ++id)

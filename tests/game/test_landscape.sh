@@ -175,7 +175,7 @@ echo "fliers later: $(fliers_at "$moved" | tr '\n' ';')"
 colony_kept "$moved" || { colony_objects "$moved"; kill "$GAME_PID"; fail "the colony was not saved whole later"; }
 # The two swamp lizards south of the player wander: between two saves at
 # least one has walked, and both keep near where they were put (measured
-# across the ground).
+# across the ground); one roars and the other answers.
 lizards_at() {
   python3 - "$SAVES/$1.xml" <<'EOF_LIZARDS'
 import sys
@@ -214,6 +214,30 @@ for n in 1 2 3 4; do
 done
 echo "lizards first: $(lizards_at colony_first | tr '\n' ';') later: $(lizards_at "$moved" | tr '\n' ';')"
 [ -n "$wandered" ] || { kill "$GAME_PID"; fail "the lizards did not wander near their spawn"; }
+# One lizard roared soon after the start and the other, within earshot,
+# answered it a moment later: both saved when they last roared, the answer
+# the later.
+roars_of() {
+  python3 - "$SAVES/$1.xml" <<'EOF_ROARS'
+import sys
+import xml.etree.ElementTree as ET
+times = {}
+for person in ET.parse(sys.argv[1]).getroot().iter():
+    if person.tag.lower() == "person" and person.findtext("MID") in ("1020", "1021"):
+        times[person.findtext("MID")] = float(person.findtext("activity_data/time_last_roar") or -1)
+print(times.get("1020", -1), times.get("1021", -1))
+EOF_ROARS
+}
+answered=""
+for n in 1 2 3; do
+  roars="$(roars_of "$moved")"
+  awk -v r="$roars" 'BEGIN { split(r, t); exit !(t[1] >= 0 && t[2] > t[1]) }' && { answered=1; break; }
+  [ "$n" -lt 3 ] || break
+  moved="colony_roars_$n"
+  colony_save "$moved"
+done
+echo "lizards last roared at: $roars"
+[ -n "$answered" ] || { kill "$GAME_PID"; fail "the lizards did not answer each other's roars ($roars)"; }
 
 # Loaded again and saved, the colony keeps every object and its template.
 open_menu || { kill "$GAME_PID"; fail "no menu to load the colony"; }
