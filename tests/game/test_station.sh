@@ -8,8 +8,10 @@
 # keeps still; two colonists walk between the armory, the medical counter and
 # the berths. A save holds the
 # walkers with where they are going; the game loaded from it saves them again
-# further along the same walk (or on to the next place after a pause), and a
-# later save finds them elsewhere. Walking down the hallway (xdotool), he
+# further along the same walk (or on to the next place after a pause). One
+# colonist comes down the hallway toward the armory and stops in front of
+# the player, who stands in her way, and waits there, also after the load.
+# Walking down the hallway (xdotool), he passes her, and she walks on; he
 # opens the medical room's door, and walking on he goes through it: the
 # camera follows him into the medical room, which the log names and the
 # picture shows lit.
@@ -142,14 +144,21 @@ for mid in $WALKERS; do
   fi
 done
 
-# The crew walked on since the first save: a later save holds them elsewhere.
-sleep 3
-save_game crew_later || stop "no later save of the crew"
-differ=""
-for mid in $WALKERS; do
-  [ "$(crewman crew "$mid" | cut -d'|' -f1)" != "$(crewman crew_later "$mid" | cut -d'|' -f1)" ] && differ=1
-done
-[ -n "$differ" ] || stop "the walkers stood still between the saves"
+# One colonist came down the hallway toward the armory: the player stands in
+# her way, so she waits in front of him, not walking, in both saves.
+WAITER=1012
+PLAYER=1004
+in_the_way() {
+  local line at
+  line="$(crewman "$1" "$WAITER")"
+  at="$(python3 "$TESTS_DIR/player_record.py" position "$SAVES/$1.xml" "$PLAYER")"
+  echo "$1: $WAITER waits for the player at $at: $line"
+  awk -v a="$at" -v l="$line" 'BEGIN {
+    split(l, f, "|"); split(a, p); split(f[1], w); split(f[2], d)
+    exit !(sqrt((w[1] - p[1]) ^ 2 + (w[3] - p[3]) ^ 2) < 6 && w[1] > p[1] && d[1] == -20 && f[4] !~ /Walk/) }'
+}
+in_the_way crew || stop "the colonist did not stop for the player in her way"
+in_the_way crew_again || stop "the colonist did not wait for the player after the load"
 
 # --- The medical room's door ---------------------------------------------------
 # The player faces along the hallway, past the junction, to the medical room,
@@ -173,6 +182,13 @@ at="$(python3 "$TESTS_DIR/player_record.py" person "$SAVES/door.xml" position)" 
 echo "door: open, the player at $at"
 awk -v a="$at" 'BEGIN { split(a, p); exit !(sqrt((p[1] - 41.7) ^ 2 + p[3] ^ 2) < 16) }' ||
   stop "the player ($at) is not by the medical room's door"
+# He has walked past the colonist, who went on to the armory: the crew are
+# not where they were in the first save.
+waited="$(crewman crew "$WAITER" | cut -d'|' -f1)"
+went="$(crewman door "$WAITER" | cut -d'|' -f1)"
+echo "door: the colonist went on from $waited to $went"
+awk -v a="$waited" -v b="$went" 'BEGIN { split(a, p); split(b, q); exit !(q[1] < p[1] - 1) }' ||
+  stop "the colonist did not walk on once the player had passed ($waited, then $went)"
 
 # --- Into the medical room ------------------------------------------------------
 # W held again walks him on through the open door into the medical room. The
