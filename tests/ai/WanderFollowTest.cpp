@@ -25,7 +25,10 @@
 #include "objects/PersonFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "story/IntroSystem.h"
+#include "platform/audio/AudioTestSupport.h"
+#include "sound/SoundSystem.h"
 #include "support/LandscapeTestTerrain.h"
+#include "support/LoopbackSound.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
 #include "support/PersonWorld.h"
@@ -227,4 +230,57 @@ TEST_F(WanderFollowTest, AGhostFollowsThePlayerNearItsHauntAndRoarsAtHimFromClos
     EXPECT_GT(roars[0] - ghost->GetTimeEnteredScene(), 10.0f);
     for (size_t i = 1; i < roars.size(); ++i)
         EXPECT_GT(roars[i] - roars[i - 1], 10.0f);
+}
+
+TEST_F(WanderFollowTest, AQueuedAnswerToARoarIsHeardFromTheCreatureThatAnswers)
+{
+    // The roar is a tone here, played by the sound system on the loopback
+    // device; the creatures stand by the listener at the origin.
+    constexpr double kRoarHz = 650.0;
+    TempDir files;
+    const std::vector<char> tone = audiotest::MakeToneFile(kRoarHz, 0.6, 0.5f);
+    files.Write("media/sound/person/roar.ogg", std::string(tone.begin(), tone.end()));
+    const std::string oldCwd = StartLoopbackSound(files);
+    Person* caller = Add("lizard", Ground(4, 4));
+    Person* answerer = Add("lizard", Ground(12, 4));
+    ASSERT_TRUE(caller && answerer);
+    caller->SetSpawnPosition(Ground(4, 4));
+    answerer->SetSpawnPosition(Ground(12, 4));
+    answerer->GetActivityData()->LoadXML(
+        ParseElement("<activity_data><time_last_roar>-100</time_last_roar><chance_repeat_roar>1</chance_repeat_roar></"
+                     "activity_data>"));
+    caller->GetActivityData()->SetTimeQueuedRoar(GameNow());
+
+    SoundSystem* sound = SoundSystem::Get();
+    const auto roarsPlaying = [sound] {
+        std::vector<const Sound3DInstance*> found;
+        for (int id = 1; id < 2000; ++id)
+            if (const Sound3DInstance* record = sound->Get3DSound(id))
+                if (record->sound == sound->GetSoundSample3D("person/roar.ogg"))
+                    found.push_back(record);
+        return found;
+    };
+    bool heardAnswer = false;
+    float answerLevel = 0.0f;
+    Run({caller, answerer}, 8.0f, [&] {
+        sound->Tick(kWanderDt);
+        const float answeredAt = answerer->GetActivityData()->GetTimeLastRoar();
+        if (heardAnswer || answeredAt < 0.0f || GameNow() < answeredAt + 0.4f)
+            return;
+        // Just after the answer's hook: its roar sounds where the answerer is.
+        for (const Sound3DInstance* playing : roarsPlaying())
+            if (playing->GetWorldPosition().distance(answerer->GetPosition()) < 3.0f)
+                heardAnswer = true;
+        answerLevel = float(audiotest::ToneLevel(audiotest::Render(*sound->GetDevice(), 4410), kRoarHz));
+    });
+    const float calledAt = caller->GetActivityData()->GetTimeLastRoar();
+    const float answeredAt = answerer->GetActivityData()->GetTimeLastRoar();
+    EXPECT_GE(calledAt, 0.0f);
+    EXPECT_GE(answeredAt - calledAt, 2.0f) << "the answer comes 2 to 4 s after the call";
+    EXPECT_LE(answeredAt - calledAt, 4.5f);
+    EXPECT_TRUE(heardAnswer);
+    EXPECT_GT(answerLevel, 0.005f);
+    SoundSystem::Destroy();
+    SoundSystem::Create();
+    EXPECT_EQ(0, chdir(oldCwd.c_str()));
 }
