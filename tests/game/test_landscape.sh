@@ -175,7 +175,8 @@ echo "fliers later: $(fliers_at "$moved" | tr '\n' ';')"
 colony_kept "$moved" || { colony_objects "$moved"; kill "$GAME_PID"; fail "the colony was not saved whole later"; }
 # The two swamp lizards south of the player wander: between two saves at
 # least one has walked, and both keep near where they were put (measured
-# across the ground); one roars and the other answers.
+# across the ground); one roars and the other answers; a third, put beyond a
+# wall of rock, walks home round it.
 lizards_at() {
   python3 - "$SAVES/$1.xml" <<'EOF_LIZARDS'
 import sys
@@ -214,6 +215,31 @@ for n in 1 2 3 4; do
 done
 echo "lizards first: $(lizards_at colony_first | tr '\n' ';') later: $(lizards_at "$moved" | tr '\n' ';')"
 [ -n "$wandered" ] || { kill "$GAME_PID"; fail "the lizards did not wander near their spawn"; }
+# The third lizard was put beyond the wall of rock (z 956.5 to 959.5, x 760
+# to 790) from where it lives: it walks home round the wall, and a later
+# save finds it back on its side, near home.
+homeward() {
+  python3 - "$SAVES/$1.xml" <<'EOF_HOME'
+import sys
+import xml.etree.ElementTree as ET
+for person in ET.parse(sys.argv[1]).getroot().iter():
+    if person.tag.lower() == "person" and person.findtext("MID") == "1022":
+        x, _, z = (float(v) for v in person.findtext("position").split())
+        sx, _, sz = (float(v) for v in person.findtext("m_posSpawn").split())
+        print("%.1f %.1f" % (x, z))
+        sys.exit(0 if z < 956 and ((x - sx) ** 2 + (z - sz) ** 2) ** 0.5 < 15 else 1)
+sys.exit("no third lizard")
+EOF_HOME
+}
+home=""
+for n in 1 2 3 4 5 6; do
+  at="$(homeward "$moved")" && { home=1; break; }
+  [ "$n" -lt 6 ] || break
+  moved="colony_home_$n"
+  colony_save "$moved"
+done
+echo "the lizard beyond the wall: at $at"
+[ -n "$home" ] || { kill "$GAME_PID"; fail "the lizard beyond the wall did not walk home round it (at $at)"; }
 # One lizard roared soon after the start and the other, within earshot,
 # answered it a moment later: both saved when they last roared, the answer
 # the later.
