@@ -22,6 +22,8 @@
 #include "objects/PersonFactory.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "objects/DropShip.h"
+#include "objects/DropShipFactory.h"
 #include "ai/Task.h"
 #include "travel/DockSystem.h"
 #include "travel/DropShipSystem.h"
@@ -29,7 +31,10 @@
 #include "combat/HealthData.h"
 #include "objects/ActionData.h"
 #include "render/CameraSystem.h"
+#include "physics/ActorUserData.h"
+#include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
+#include "platform/physics/World.h"
 #include "support/ObjectWorld.h"
 #include "support/SampleStartUp.h"
 #include "world/RoomSystem.h"
@@ -274,4 +279,111 @@ TEST_F(SampleStationWalk, AWalkerStopsForThePlayerInHisWayAndWalksOnOnceHeIsGone
         arrived = tamsin->GetActivityData()->GetTask() == 2;
     }
     EXPECT_TRUE(arrived) << tamsin->GetPosition();
+}
+
+TEST_F(SampleStationWalk, TroopsStepOutOfTheirDropShipWhenItsExitIsClearAndTheStationIsNotCrowded)
+{
+    ASSERT_TRUE(station);
+    DropShipFactory::Get()->LoadXML(XML::OpenDocument("../../media/spreadsheet/drop_ship.xml", "drop_ships"));
+    DropShip* lander = DropShipFactory::Get()->InstantiateNamed("troop lander", "Lander");
+    ASSERT_TRUE(lander);
+    // Parked on the station's drop-ship pad, whose exit is at (16, 0, 31).
+    lander->SetDockSpot("Velmora Drop Pad", station->GetName());
+    ASSERT_TRUE(station->AssignDockSpot("Velmora Drop Pad", lander));
+    SceneSystem::Get()->EnterScene(lander, station, Ogre::Vector3(16, 1, 34), Ogre::Quaternion::IDENTITY,
+                                   "Velmora Drop Pad");
+    const Person* tmpl = PersonFactory::Get()->FindTemplate("ostravine troop");
+    ASSERT_TRUE(tmpl);
+    Person* troop = new Person(*tmpl);
+    troop->SetTemplate(false);
+    SceneSystem::Get()->EnterMobile(lander, troop);
+    troop->GetActivityData()->StartActivity(ActivityData::Activity_WanderStation);
+    Task* choose = TaskDirectory::Get()->GetTask(TaskType_ChooseStationDestination);
+    ASSERT_TRUE(choose);
+    const size_t logBefore = world.LogText().size();
+
+    // Somebody stands at the exit: the troop waits aboard. The lander itself
+    // by its own exit is no one in the way.
+    Person* jory = Crew(1013);
+    SceneSystem::PlaceMobile(jory, Ogre::Vector3(17, 1, 30), Ogre::Quaternion::IDENTITY);
+    EXPECT_EQ(choose->Run(troop, kStationDt), TaskResult_Ongoing);
+    EXPECT_EQ(troop->GetParent(), lander);
+    // Sixteen troops walking the station: too many for one more.
+    const Person* walkerTemplate = tmpl;
+    std::vector<Person*> others;
+    for (int i = 0; i < 16; ++i)
+    {
+        Person* other = new Person(*walkerTemplate);
+        other->SetTemplate(false);
+        SceneSystem::Get()->EnterScene(other, station,
+                                       Ogre::Vector3(-24.0f + float(i % 4) * 2.0f, 1.0f, -4.0f + float(i / 4) * 2.0f));
+        others.push_back(other);
+    }
+    SceneSystem::PlaceMobile(jory, Ogre::Vector3(50, 1, 4), Ogre::Quaternion::IDENTITY);
+    EXPECT_EQ(choose->Run(troop, kStationDt), TaskResult_Ongoing);
+    EXPECT_EQ(troop->GetParent(), lander);
+    // Fifteen: the exit clear, it steps out and sets off.
+    SceneSystem::Get()->QueueDelete(others.back(), 0.0f);
+    station->ProcessDeleteQueue(0.0f, false);
+    EXPECT_EQ(choose->Run(troop, kStationDt), TaskResult_Complete);
+    EXPECT_EQ(troop->GetParent(), nullptr);
+    EXPECT_EQ(troop->GetOwnScene(), station);
+    EXPECT_TRUE(troop->GetPathData()->HasStationDestination());
+    // A troop passes over the terminal, the counter and the berths.
+    const int purpose = troop->GetPathData()->GetStationDestination().m_purpose;
+    EXPECT_TRUE(purpose == PathDestinationPurpose_ArmoryShop || purpose == PathDestinationPurpose_CombatTraining)
+        << purpose;
+    EXPECT_EQ(world.LogText().find("GAME_ASSERT]: src/ai/", logBefore), std::string::npos);
+}
+
+TEST_F(SampleStationWalk, AWalkerThatGetsNowhereForThreeSecondsStepsAside)
+{
+    ASSERT_TRUE(station);
+    Person* tamsin = Crew(1013);
+    ASSERT_TRUE(tamsin);
+    // Everyone else out of the hallway; a block across it, no person, stops
+    // her on her way to the armory.
+    SceneSystem::PlaceMobile(UniverseSystem::Get()->GetPlayerPerson(), Ogre::Vector3(56, 1, -6),
+                             Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(Crew(1011), Ogre::Vector3(56, 1, 0), Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(Crew(1012), Ogre::Vector3(56, 1, 6), Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(tamsin, Ogre::Vector3(8, 1, 0), Ogre::Quaternion::IDENTITY);
+    physics::ActorDesc desc;
+    desc.type = physics::ActorType::Static;
+    desc.pose = physics::Pose(PhysicsSystem::ToPhysics(Ogre::Vector3(3, 2, 0)), physics::Quat());
+    physics::ShapeDesc shape;
+    shape.type = physics::ShapeType::Box;
+    shape.halfExtents = PhysicsSystem::ToPhysics(Ogre::Vector3(0.5f, 2.0f, 3.6f));
+    shape.group = CollisionGroup_CollidableNonMovable;
+    desc.shapes.push_back(shape);
+    ASSERT_TRUE(
+        PhysicsFactory::Get()->CreateActor(station->GetPhysicsScene(), desc, ActorUserData::ForPagedGeometry()));
+    SendTo(tamsin, PathDestinationPurpose_ArmoryShop);
+
+    const auto escape = [tamsin] {
+        for (int action : {TaskAction::kStrafeLeft, TaskAction::kStrafeRight, TaskAction::kWalkBackward})
+            if (tamsin->GetActionData()->IsActionRequested(action))
+                return action;
+        return 0;
+    };
+    // She walks into the block, gets nowhere and, 3 s on, steps aside: the
+    // step takes her away from where she was stuck.
+    const float start = GameNow();
+    float firstEscape = -1.0f;
+    Ogre::Vector3 stuckAt;
+    for (int frame = 0; frame < int(12.0f / kStationDt) && firstEscape < 0.0f; ++frame)
+    {
+        Frame();
+        if (escape() != 0)
+        {
+            firstEscape = GameNow();
+            stuckAt = tamsin->GetPosition();
+        }
+    }
+    ASSERT_GE(firstEscape, 0.0f) << "she never tried to get out of the jam; at " << tamsin->GetPosition();
+    EXPECT_GE(firstEscape - start, 3.0f) << "only after 3 s without getting anywhere";
+    EXPECT_LT(tamsin->GetPosition().x, 5.0f) << "she had walked up to the block";
+    for (int frame = 0; frame < int(1.0f / kStationDt); ++frame)
+        Frame();
+    EXPECT_GT(tamsin->GetPosition().distance(stuckAt), 1.0f);
 }
