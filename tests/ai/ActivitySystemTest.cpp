@@ -364,6 +364,17 @@ TEST_F(ActivityTest, ASaveHoldsWhatDiffersFromTheTemplateAndALoadStartsTheActivi
     EXPECT_EQ(Data(copy).GetTaskStartTime(), Data(beast).GetTaskStartTime());
     EXPECT_EQ(Data(copy).GetMinRoarPeriod(), 20.0f);
 
+    // Where a ship's route stands is kept too: its stage, the gate it lines
+    // up for and its pause before a jump.
+    Data(beast).SetNavigationStage(NavigationStage_FlyingToWormhole);
+    Data(beast).SetEnteringWormhole(4321);
+    Data(beast).SetTimeDelayTaskUntil(GameNow() + 7.0f);
+    Person* pilot = world.Spawn("beast", Ogre::Vector3(6, 1, 4));
+    Data(pilot).LoadXML(Data(beast).SaveXML("activity_data"));
+    EXPECT_EQ(Data(pilot).GetNavigationStage(), NavigationStage_FlyingToWormhole);
+    EXPECT_EQ(Data(pilot).GetEnteringWormhole(), MID(4321));
+    EXPECT_EQ(Data(pilot).GetTimeDelayTaskUntil(), GameNow() + 7.0f);
+
     // A save of a running task without its index: task 0, begun at the load.
     Data(copy).NextTask();
     Data(copy).SetTarget(55);
