@@ -70,12 +70,25 @@ bool ChooseRouteStage(ActivityData& data, Mobile* pilot, Mobile* ship, Scene* sc
 
 namespace
 {
-// No jump under way and the goal too near for one: the stage of flying
-// there instead.
-bool IsTooNearToJump(Mobile* ship, Mobile* goal)
+// The stage that begins a jump toward the destination: answers false, with
+// an assertion, without a destination; with no jump under way and the
+// destination too near for one, the stage becomes flying there instead and
+// `switched` is set.
+bool CheckJumpStage(ActivityData& data, Mobile* ship, Mobile* destination, int flyingStage, bool& switched)
 {
     const FlightWorld& world = *FlightWorld::Get();
-    return !world.IsJumpEngaged(ship) && !world.IsJumpPending(ship) && !world.IsBeyondJumpThreshold(ship, goal);
+    switched = false;
+    if (!destination)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!world.IsJumpEngaged(ship) && !world.IsJumpPending(ship) && !world.IsBeyondJumpThreshold(ship, destination))
+    {
+        data.SetNavigationStage(flyingStage);
+        switched = true;
+    }
+    return true;
 }
 }
 
@@ -84,25 +97,18 @@ int RunRouteStage(ActivityData& data, Mobile* pilot, Mobile* ship, Scene* scene,
     FlightSystem& flight = *FlightSystem::Get();
     int step = TaskResult_Failed;
     int next = NavigationStage_None;
+    bool switched = false;
     switch (data.GetNavigationStage())
     {
     case NavigationStage_InitJumpToWormhole:
-    {
-        Mobile* wormhole = flight.GetNextRouteWormhole(pilot, false);
-        if (!wormhole)
-        {
-            GAME_ASSERT_FAIL();
+        if (!CheckJumpStage(data, ship, flight.GetNextRouteWormhole(pilot, false), NavigationStage_FlyingToWormhole,
+                            switched))
             return TaskResult_Failed;
-        }
-        if (IsTooNearToJump(ship, wormhole))
-        {
-            data.SetNavigationStage(NavigationStage_FlyingToWormhole);
+        if (switched)
             return TaskResult_Ongoing;
-        }
         step = flight.FlyToRouteWormhole(pilot, ship, scene, dt);
         next = NavigationStage_JumpingToWormhole;
         break;
-    }
     case NavigationStage_JumpingToWormhole:
         step = flight.HoldCourseDuringJump(ship, scene, pilot, dt);
         next = NavigationStage_FlyingToWormhole;
@@ -116,16 +122,10 @@ int RunRouteStage(ActivityData& data, Mobile* pilot, Mobile* ship, Scene* scene,
         next = NavigationStage_WaitingForFleet;
         break;
     case NavigationStage_InitJumpToTarget:
-        if (!goal)
-        {
-            GAME_ASSERT_FAIL();
+        if (!CheckJumpStage(data, ship, goal, NavigationStage_FlyingToTarget, switched))
             return TaskResult_Failed;
-        }
-        if (IsTooNearToJump(ship, goal))
-        {
-            data.SetNavigationStage(NavigationStage_FlyingToTarget);
+        if (switched)
             return TaskResult_Ongoing;
-        }
         step = flight.FlyToTargetOrJump(goal, scene, ship, pilot, dt);
         next = NavigationStage_JumpingToTarget;
         break;

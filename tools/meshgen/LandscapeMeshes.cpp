@@ -167,8 +167,7 @@ void AddBoxes(Ogre::ManualObject& object, const std::string& material, const Box
 }
 
 // A tree of the planet surfaces: a trunk under three stacked crowns, about 9
-// units tall, in two materials; a low rock; and a rock wall. All stand on
-// their origin.
+// units tall, in two materials; and a low rock. Both stand on their origin.
 std::vector<Ogre::MeshPtr> Vegetation()
 {
     Ogre::ManualObject tree("LandscapeTreeBuilder");
@@ -185,16 +184,7 @@ std::vector<Ogre::MeshPtr> Vegetation()
              Boxes{{{-1.2f, -0.3f, -0.9f}, {1.2f, 0.8f, 0.9f}}, {{-0.6f, 0.8f, -0.5f}, {0.7f, 1.3f, 0.6f}}});
     Ogre::MeshPtr rockMesh = rock.convertToMesh("LandscapeRock.mesh");
     Name(rockMesh->getSubMesh(0), "Landscape/Rock");
-    // A wall of rock 30 long along x, 3 thick, standing 5 to 6 high above
-    // its origin and reaching 3 below it into uneven ground.
-    Ogre::ManualObject wall("LandscapeRockWallBuilder");
-    AddBoxes(wall, "BaseWhite",
-             Boxes{{{-15.0f, -3.0f, -1.5f}, {-5.0f, 5.0f, 1.5f}},
-                   {{-5.0f, -3.0f, -1.4f}, {5.0f, 6.0f, 1.4f}},
-                   {{5.0f, -3.0f, -1.5f}, {15.0f, 5.5f, 1.5f}}});
-    Ogre::MeshPtr wallMesh = wall.convertToMesh("LandscapeRockWall.mesh");
-    Name(wallMesh->getSubMesh(0), "Landscape/Rock");
-    return {treeMesh, rockMesh, wallMesh};
+    return {treeMesh, rockMesh};
 }
 }
 
