@@ -235,6 +235,7 @@ TEST_F(SampleStationWalk, AColonistTakesOnlyAFreeDestinationHeDoesNotPassOverAnd
             station->SetPathDestinationOwner(i, odo->GetMID());
     }
     ASSERT_GE(medical, 0);
+    tamsin->GetPathData()->ClearStationDestination();
     int asserts = LogSystem::Get()->GetCountedAssertTotal();
     EXPECT_EQ(choose->Run(tamsin, kStationDt), TaskResult_Failed);
     EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
