@@ -203,7 +203,7 @@ float GameMissionWorld::GetTimeEnteredScene(MID mid) const
 
 std::string GameMissionWorld::GetLocationText(MID mid) const
 {
-    return GetSceneDisplayName(mid);
+    return ::GetLocationText(Find(mid));
 }
 
 MID GameMissionWorld::GetShipOfPilot(MID person) const
@@ -621,6 +621,9 @@ int GameMissionWorld::SendStationFleet(MID stationShip, MID target)
     Fleet* fleet = station ? fleets->FindFleetByHomeBase(stationShip, true) : nullptr;
     if (!fleet)
         return -1;
+    // The station tops up its fleet before it sends it.
+    if (Station* home = UniverseSystem::Get()->GetStation(station->GetName(), true))
+        home->BuildDefenders(station);
     if (Ship* player = UniverseSystem::Get()->GetPlayerShip())
         fleets->BindToFleet(fleet, player);
     fleets->LaunchFleetToAttackTarget(station, target);

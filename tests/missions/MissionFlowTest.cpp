@@ -30,6 +30,7 @@
 #include "strategy/FactionGoalList.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/StrategySystem.h"
+#include "screens/UIMissionSummary.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
 #include "support/TestSupport.h"
@@ -155,6 +156,32 @@ TEST_F(MissionFlow, ASolvedBountyIsPaidOnTheNextUpdateAndRemovedOnTheOneAfter)
     EXPECT_NE(std::string::npos, log.find("MissionSystem::GiveReward: " + m_player->GetName() +
                                           " for Bounty Hunt Vask, cred=1500+0 bonus,  rank points=3"));
     EXPECT_NE(std::string::npos, log.find("MissionSystem::RemoveMission: Bounty Hunt Vask (ID:" + std::to_string(id)));
+}
+
+// A mission solved with its summary is graded and shown once: while the
+// summary screen is open the update leaves it alone, and closing the screen
+// moves the mission on to its reward.
+TEST_F(MissionFlow, TheSummaryOfASolvedMissionIsGradedAndShownOnceUntilItIsClosed)
+{
+    Mission* bounty = Make(MissionType_Bounty, 0);
+    bounty->SetTargetPersonMID(kGoneMID);
+    bounty->SetTargetPerson(kGoneMID, "Vask");
+    bounty->SetDisplayMissionSummary(true);
+    Assign(bounty);
+    UIMissionSummary* summary = m_world.GetScreen<UIMissionSummary>();
+    Sys()->Tick();
+    ASSERT_EQ(MissionStage_SolvedAwaitingSummary, bounty->GetStage());
+    for (int tick = 0; tick < 4; ++tick)
+    {
+        Later(3.0f);
+        Sys()->Tick();
+        EXPECT_EQ(MissionStage_SolvedAwaitingSummary, bounty->GetStage()) << "tick " << tick;
+        EXPECT_TRUE(summary->IsActive()) << "tick " << tick;
+    }
+    EXPECT_EQ(summary->GetMissionId(), bounty->GetMissionId());
+    EXPECT_EQ(1, CountOccurrences(LogText(), "MissionSystem::CalculateMissionBadges: "));
+    summary->SetActive(false, true);
+    EXPECT_EQ(MissionStage_SolvedAwaitingReward, bounty->GetStage());
 }
 
 TEST_F(MissionFlow, TheContactOfTheFactionsBestOfferCallsThePlayer)
