@@ -1,12 +1,14 @@
 // Persons on foot with nothing to fight, on flat ground with real Bullet
 // controllers and the game's activity.xml: wanderers roam near where they
-// were put and play a queued roar answer once, a passenger does nothing,
+// were put and play a queued roar answer once, a swamp lizard beyond a wall
+// of rock walks home round it, a passenger does nothing,
 // followers walk or run to their leader's side (the wild to his left), and
 // a ghost follows the player near its haunt, goes home when he leaves it and
 // roars at him from close by at most every 10 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -136,6 +138,45 @@ TEST_F(WanderFollowTest, AWandererRoamsNearItsSpawnAndPlaysAQueuedRoarOnceWhenIt
     EXPECT_FALSE(data.IsTimeQueuedRoarSet());
     EXPECT_GE(data.GetTimeLastRoar(), due);
     EXPECT_LE(data.GetTimeLastRoar(), roaredAt);
+}
+
+TEST_F(WanderFollowTest, ASwampLizardPutBeyondAWallOfRockWalksHomeRoundIt)
+{
+    // The game's swamp lizard on its box controller (which reports no
+    // bumps); a wall of rock 20 long and 3 thick stands between it and home.
+    world.LoadGameTemplates();
+    const Person* tmpl = PersonFactory::Get()->FindTemplate("swamp lizard");
+    ASSERT_TRUE(tmpl);
+    const Ogre::Vector3 home = Ground(64, 40);
+    constexpr float kWallZ = 53.0f, kWallHalfLength = 10.0f, kWallHalfThickness = 1.5f;
+    physics::Actor* wall =
+        world.AddBox(Ogre::Vector3(64, landscapetest::kFlatHeight + 2.0f, kWallZ),
+                     Ogre::Vector3(kWallHalfLength, 4.0f, kWallHalfThickness), CollisionGroup_CollidableNonMovable);
+    PathSystem::Get()->BlockActorCells(world.GetScene().AsLandscape(), wall, MID(0));
+    // Straight behind the middle of the wall, behind one end, and off to one
+    // side behind the other.
+    for (const float x : {64.0f, 70.0f, 57.0f})
+    {
+        SCOPED_TRACE(x);
+        Person* lizard = world.AddPerson(*tmpl, Ground(x, 66));
+        ASSERT_TRUE(lizard);
+        lizard->SetSpawnPosition(home);
+        float homeAt = -1.0f;
+        bool through = false;
+        const float start = GameNow();
+        Run({lizard}, 12.0f, [&] {
+            const Ogre::Vector3 at = lizard->GetPosition();
+            if (homeAt < 0.0f && at.distance(home) < 10.5f)
+                homeAt = GameNow() - start;
+            through =
+                through || (std::fabs(at.x - 64.0f) < kWallHalfLength && std::fabs(at.z - kWallZ) < kWallHalfThickness);
+        });
+        EXPECT_GE(homeAt, 0.0f) << "the lizard did not get home; it stands at " << lizard->GetPosition();
+        EXPECT_FALSE(through) << "the lizard went through the wall";
+        // Out of the way of the next one.
+        SceneSystem::PlaceMobile(lizard, Ground(120, 120), Ogre::Quaternion::IDENTITY);
+        lizard->SetSpawnPosition(Ground(120, 120));
+    }
 }
 
 TEST_F(WanderFollowTest, AWandererInsideAnotherObjectDoesNothing)

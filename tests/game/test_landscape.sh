@@ -175,7 +175,8 @@ echo "fliers later: $(fliers_at "$moved" | tr '\n' ';')"
 colony_kept "$moved" || { colony_objects "$moved"; kill "$GAME_PID"; fail "the colony was not saved whole later"; }
 # The two swamp lizards south of the player wander: between two saves at
 # least one has walked, and both keep near where they were put (measured
-# across the ground); one roars and the other answers.
+# across the ground); one roars and the other answers; a third, put beyond a
+# wall of rock, walks home round it.
 lizards_at() {
   python3 - "$SAVES/$1.xml" <<'EOF_LIZARDS'
 import sys
@@ -225,6 +226,23 @@ wandered=""
 retry_saves wandered_since_first colony_lizards 4 && wandered=1
 echo "lizards first: $(lizards_at colony_first | tr '\n' ';') later: $(lizards_at "$moved" | tr '\n' ';')"
 [ -n "$wandered" ] || { kill "$GAME_PID"; fail "the lizards did not wander near their spawn"; }
+# The third lizard was put beyond the wall of rock (z 956.5 to 959.5, x 765
+# to 785) from where it lives: it walks home round the wall, and a later
+# save finds it on the home side, within its wandering range of home.
+homeward() {
+  python3 - "$SAVES/$1.xml" <<'EOF_HOME'
+import sys
+import xml.etree.ElementTree as ET
+for person in ET.parse(sys.argv[1]).getroot().iter():
+    if person.tag.lower() == "person" and person.findtext("MID") == "1022":
+        x, y, z = (float(v) for v in person.findtext("position").split())
+        sx, _, sz = (float(v) for v in person.findtext("m_posSpawn").split())
+        print("the lizard beyond the wall: at %.1f %.1f %.1f" % (x, y, z))
+        sys.exit(0 if z < 956.5 and ((x - sx) ** 2 + (z - sz) ** 2) ** 0.5 < 21 else 1)
+sys.exit("no third lizard")
+EOF_HOME
+}
+retry_saves homeward colony_home 10 || { kill "$GAME_PID"; fail "the lizard beyond the wall did not walk home round it"; }
 # One lizard roared soon after the start and the other, within earshot,
 # answered it a moment later: both saved when they last roared, the answer
 # the later.
