@@ -150,29 +150,36 @@ struct Figures
 {
     double median = 0.0;
     double p95 = 0.0;
+    double onScreenMedian = 0.0;
+    double awayMedian = 0.0;
 };
 
 // Frames of the persons on screen and the pilots away: the activities
 // measured together, then the actions and the physics.
 Figures Measure(const std::vector<Person*>& onScreen, const AwayPilots& away)
 {
-    std::vector<double> frames;
+    std::vector<double> frames, onScreenParts, awayParts;
     for (int frame = 0; frame < kFrames; ++frame)
     {
         TimeSystem::Get()->AddGameTime(kBenchDt);
         const auto begin = bench::Clock::now();
         for (Person* person : onScreen)
             ActivitySystem::Get()->UpdateMobile(person, kBenchDt);
+        const auto between = bench::Clock::now();
         for (Person* pilot : away.Pilots())
             ActivitySystem::Get()->UpdateMobile(pilot, kBenchDt);
-        frames.push_back(bench::Seconds(begin));
+        const auto end = bench::Clock::now();
+        frames.push_back(std::chrono::duration<double>(end - begin).count());
+        onScreenParts.push_back(std::chrono::duration<double>(between - begin).count());
+        awayParts.push_back(std::chrono::duration<double>(end - between).count());
         for (Person* person : onScreen)
             ActionSystem::Get()->Update(person, kBenchDt);
         PhysicsSystem::Get()->Tick(kBenchDt);
     }
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
-    return {bench::Median(frames) * 1000.0, sorted[sorted.size() * 95 / 100] * 1000.0};
+    return {bench::Median(frames) * 1000.0, sorted[sorted.size() * 95 / 100] * 1000.0,
+            bench::Median(onScreenParts) * 1000.0, bench::Median(awayParts) * 1000.0};
 }
 
 // A hallway 20 long along x with walking nodes at its ends and its middle.
@@ -267,12 +274,12 @@ int main()
         ShipFactory::Destroy();
         ComponentFactory::Destroy();
     }
-    std::printf("300 wanderers and %zu pilots away: median %.3f ms, 95th percentile %.3f ms a frame (target 1.5 ms); "
-                "the first wanderer moved %.1f\n",
-                pilots, wild.median, wild.p95, wanderedFirst);
-    std::printf("300 station walkers and %zu pilots away: median %.3f ms, 95th percentile %.3f ms a frame (target "
-                "1.5 ms); the first walker moved %.1f\n",
-                pilots, crew.median, crew.p95, walkedFirst);
+    std::printf("300 wanderers and %zu pilots away: median %.3f ms (wanderers %.3f, pilots %.3f), 95th percentile "
+                "%.3f ms a frame (target 1.5 ms); the first wanderer moved %.1f\n",
+                pilots, wild.median, wild.onScreenMedian, wild.awayMedian, wild.p95, wanderedFirst);
+    std::printf("300 station walkers and %zu pilots away: median %.3f ms (walkers %.3f, pilots %.3f), 95th "
+                "percentile %.3f ms a frame (target 1.5 ms); the first walker moved %.1f\n",
+                pilots, crew.median, crew.onScreenMedian, crew.awayMedian, crew.p95, walkedFirst);
     ok = pilots == 400 && wanderedFirst > 0.5f && walkedFirst > 0.5f && wild.p95 < 1.5 && crew.p95 < 1.5;
     return ok ? 0 : 1;
 }
