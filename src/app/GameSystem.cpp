@@ -11,6 +11,7 @@
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
 #include "app/GameJumpWorld.h"
+#include "app/GameShipTaskWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
@@ -123,6 +124,7 @@ void GameSystem::InstallHooks()
     GameMissionWorld::Install();
     GameConversationWorld::Install();
     GameJumpWorld::Install();
+    GameShipTaskWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

@@ -1,5 +1,7 @@
 #include "story/TutorialSystem.h"
 
+#include "ai/ActivityData.h"
+#include "ai/ActivityWorld.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
@@ -83,6 +85,22 @@ void TutorialSystem::ResetState()
     m_bShowedEMPIndicator = false;
     m_bShowedTeleportationDriveIndicator = false;
     m_bQueueFlightInstruction = false;
+}
+
+void TutorialSystem::AbandonFlightInstruction()
+{
+    if (m_flightInstructorMID == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    LogMsg("TutorialSystem::AbandonFlightInstruction", 3);
+    const ActivityWorld* world = ActivityWorld::Get();
+    if (ActivityData* activity = world ? world->GetActivityData(world->GetMobile(m_flightInstructorMID)) : nullptr)
+        activity->StartActivity(ActivityData::Activity_ReturnToHomeBase);
+    m_flightInstructorMID = 0;
+    m_instructorShipMID = 0;
+    m_solvedFunction = 0;
 }
 
 void TutorialSystem::OnInstructorShipHit(Mobile* ship, Mobile* other)

@@ -56,6 +56,16 @@ public:
     // most one per 3 s of game time.
     void OnInstructorShipHit(Mobile* ship, Mobile* other);
     int GetInstructorShipHits() const { return m_instructorShipHits; }
+    // When the last hit counted; -1 never.
+    float GetTimeLastTag() const { return m_timeLastInstructorShipHit; }
+    // The person who gives the flight instruction (0 while none runs), and
+    // the asteroid of its jump exercise (0 none).
+    MID GetFlightInstructorMID() const { return m_flightInstructorMID; }
+    void SetFlightInstructorMID(MID mid) { m_flightInstructorMID = mid; }
+    MID GetTargetAsteroidMID() const { return m_targetAsteroidMID; }
+    void SetTargetAsteroidMID(MID mid) { m_targetAsteroidMID = mid; }
+    // The flight instruction ends unfinished: the instructor flies home.
+    void AbandonFlightInstruction();
 
     // Scene triggers and scene switches. The tutorial's lessons, holo
     // challenges and teleporters are not built yet: these hooks change nothing.
@@ -121,8 +131,6 @@ public:
     // A holo challenge begins for the person: the challenge becomes the
     // active one (its run comes with the holo room).
     void BeginHoloChallenge(MID person, int type) { m_activeHoloChallenge = type; }
-    // The flight instructor of the tutorial; 0 while none instructs.
-    MID GetFlightInstructorMID() const { return m_flightInstructorMID; }
 
 private:
     int m_step = 0;
@@ -130,13 +138,14 @@ private:
     int m_stepConversation = 0;
     float m_timeLastStepSolved = -1.0f;
     int m_activeTeleporter = 0;
-    MID m_flightInstructorMID = 0;
     int m_activeHoloChallenge = 0;
     int m_holoStage = HoloStage_None;
     float m_timeHoloStageBegan = -1.0f;
     int m_numTargetsLeft = 0;
     std::vector<std::unique_ptr<HoloChallenge>> m_holoChallenges;
     MID m_instructorShipMID = 0;
+    MID m_flightInstructorMID = 0;
+    MID m_targetAsteroidMID = 0;
     int m_instructorShipHits = 0;
     float m_timeLastInstructorShipHit = -1.0f;
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <set>
 
+#include <OgreVector.h>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -66,6 +68,10 @@ public:
     bool ExecuteCommand(int faction, MID unit, int command, std::string& message, bool checkOnly);
     // Whether the player has risen far enough to command his faction.
     bool PlayerCanCommandFaction() const;
+    // Where the station's battleship keeps guard: 6000 from the station,
+    // square to the way from it to the star system's centre. Zero, with an
+    // assertion, without a station.
+    Ogre::Vector3 GetBattleshipGuardPosition(const Ship* station) const;
     // After a promotion of the player: the troops and the fleet ships of the
     // main factions other than his are re-equipped for his new rank. The
     // units are kept by the strategy rules; until they come, nothing is
