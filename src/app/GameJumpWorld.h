@@ -21,4 +21,11 @@ public:
     void OnPlayerJumpExit() const override;
     bool IsPlayerShip(const Ship* ship) const override;
     bool IsInStellar(const Ship* ship) const override;
+    void DamageShipInTunnel(Ship* ship, float damage) const override;
+    void PlayShipDamageSound(const Ship* ship, float volume) const override;
+    void ShowTunnelDistortion(float level) const override;
+    bool IsPilotedByPlayer(const Ship* ship) const override;
+    void OnPlayerWormholeTravel(int stability) const override;
+    void OnExitWormhole(Stellar* tunnel, Ship* ship) const override;
+    void ClearPilotWormhole(Ship* ship) const override;
 };

@@ -5,6 +5,7 @@
 
 class Mobile;
 class Ship;
+class Stellar;
 
 // What the jump drive asks of the rest of the game: the factions, the story
 // and the flight instruction, damage, physics and accomplishments, which all
@@ -42,6 +43,23 @@ public:
     virtual bool IsPlayerShip(const Ship* ship) const = 0;
     // Whether the ship's scene is a star system.
     virtual bool IsInStellar(const Ship* ship) const = 0;
+
+    // --- Wormhole tunnels ------------------------------------------------------
+    // Energy damage from a tunnel's wall, from nobody and at no place.
+    virtual void DamageShipInTunnel(Ship* ship, float damage) const = 0;
+    // One of the ship's damage sounds, heard by the player.
+    virtual void PlayShipDamageSound(const Ship* ship, float volume) const = 0;
+    // How strongly the watched ship's view shakes, 0 to 1.
+    virtual void ShowTunnelDistortion(float level) const = 0;
+    // The player's own character flies the ship, aboard it.
+    virtual bool IsPilotedByPlayer(const Ship* ship) const = 0;
+    // The player came through a passage of that stability.
+    virtual void OnPlayerWormholeTravel(int stability) const = 0;
+    // The ship left the tunnel space: the story collapses a passage that
+    // was not to last.
+    virtual void OnExitWormhole(Stellar* tunnel, Ship* ship) const = 0;
+    // The pilot of the ship no longer makes for a wormhole.
+    virtual void ClearPilotWormhole(Ship* ship) const = 0;
 
 protected:
     JumpWorld() { s_current = this; }
