@@ -317,8 +317,7 @@ void JumpSystem::UpdateShipJump(Ship* ship, float dt)
         if (world)
             world->SetInJumpSpace(ship, true);
     }
-    const float stop = GetMinJumpDistance(ship, ship->GetJumpDestinationMID());
-    if (distance < stop)
+    if (toDestination.squaredLength() < GetMinJumpDistanceSquared(ship, ship->GetJumpDestinationMID()))
     {
         ExitJump(ship);
         return;
@@ -333,6 +332,7 @@ void JumpSystem::UpdateShipJump(Ship* ship, float dt)
     }
     else if (world)
         world->SetShipOrientation(ship, facing);
+    const float stop = GetMinJumpDistance(ship, ship->GetJumpDestinationMID());
     const float speed = ship->GetJumpSpeed();
     ship->Body().SetVelocity(std::min({ship->Body().GetVelocity() + speed * dt, speed, distance - 0.5f * stop}));
 }
