@@ -8,6 +8,7 @@
 #include "app/GameCareerWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
+#include "app/GameInvasionWorld.h"
 #include "app/GameJumpWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
@@ -119,6 +120,7 @@ void GameSystem::InstallHooks()
     GameFlightWorld::Install();
     GameCareerWorld::Install();
     GameJumpWorld::Install();
+    GameInvasionWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

@@ -245,3 +245,10 @@ void FleetSystem::SendEngageJumpMessage(Mobile* target, Mobile* pilot)
     if (!target || !pilot)
         GAME_ASSERT_FAIL();
 }
+
+void FleetSystem::RestoreShip(Ship* ship)
+{
+    if (!ship || ship == UniverseSystem::Get()->GetPlayerShip())
+        return;
+    ship->RestoreChargesAndHealth();
+}

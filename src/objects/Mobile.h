@@ -192,6 +192,11 @@ public:
     void SetParent(Mobile* parent);
     Mobile* GetParent() const { return m_parent; }
 
+    // The station ship the object belongs to, and the planet that station
+    // orbits; 0 and empty for none.
+    MID GetHomeBaseMID() const { return m_homeBaseMID; }
+    const std::string& GetHomeBasePlanetName() const { return m_berth.Get().homeBasePlanetName; }
+    void SetHomeBase(MID homeBase, const std::string& planetName);
     void SetDockSpot(const std::string& spot, const std::string& station);
     void ClearDockSpot();
     bool HasDockSpot() const { return !m_berth.Get().dockSpot.empty(); }

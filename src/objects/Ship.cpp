@@ -1248,3 +1248,11 @@ void Ship::DestroyDockBeam()
         node->getParentSceneNode()->removeAndDestroyChild(node);
     m_dockBeam = nullptr;
 }
+
+void Ship::RestoreChargesAndHealth()
+{
+    if (HasComponent(ShipComponent_EnergyBank))
+        GetEnergyBank()->Refill();
+    if (HealthData* health = GetHealthData())
+        health->SetHealthToMax();
+}

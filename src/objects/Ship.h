@@ -97,6 +97,8 @@ public:
     Shield* GetShield() const;
     ShieldGen* GetShieldGen() const;
     EnergyBank* GetEnergyBank() const;
+    // A full energy bank and full health.
+    void RestoreChargesAndHealth();
     Reactor* GetReactor() const;
     Transceiver* GetTransceiver() const;
     MountedGunArray* GetMountedGunArray() const;

@@ -16,6 +16,8 @@
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "travel/DockSystem.h"
+#include "travel/DropShipSystem.h"
+#include "travel/TroopInvasionForce.h"
 #include "travel/WormholeSystem.h"
 #include "world/Station.h"
 
@@ -163,6 +165,15 @@ bool CommandSystem::ExecuteCommand(int faction, MID unit, int command, std::stri
         if (!StationBuildShip(unit, message, checkOnly))
             return false;
         break;
+    case Command_Station_BuildTroop:
+        if (const TroopInvasionForce* force = DropShipSystem::Get()->FindTroopInvasionForceByHomeBase(unit, true))
+        {
+            if (!checkOnly)
+                DropShipSystem::Get()->StationBuildTroop(force->GetId());
+        }
+        else
+            return Refuse(message, "STATION_NO_LONGER_EXISTS", true);
+        break;
     default:
         // The other commands are carried out by the strategy layer's own
         // handlers; here they are refused.
@@ -180,4 +191,61 @@ bool CommandSystem::PlayerCanCommandFaction() const
     const Person* player = UniverseSystem::Get()->GetPlayerPerson();
     const RankData* rank = player ? player->GetRankData() : nullptr;
     return rank && rank->GetRank() > kCommandRank;
+}
+
+namespace
+{
+// The template with the first occurrence of its variable filled in; one
+// without it is reported and kept as it is.
+std::string FillNameTemplate(std::string text, const std::string& variable, const std::string& value)
+{
+    const size_t at = text.find(variable);
+    if (at == std::string::npos)
+    {
+        GAME_ASSERT_FAIL();
+        return text;
+    }
+    return text.replace(at, variable.size(), value);
+}
+}
+
+std::string CommandSystem::FormatRankTitle(int faction, int rank) const
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction, false);
+    if (!record)
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    // Rank N is the N-th row of the faction's rank table.
+    const std::vector<RankEntry>& entries = record->GetRankEntries();
+    if (rank < 1 || rank > static_cast<int>(entries.size()))
+    {
+        GAME_ASSERT_FAIL();
+        return record->GetNewTroopName();
+    }
+    return FillNameTemplate(record->GetNewTroopName(), "$RANK$",
+                            TextDirectory::Get()->LookupText(entries[static_cast<size_t>(rank - 1)].m_title));
+}
+
+std::string CommandSystem::FormatShipName(int faction, const std::string& shipName) const
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction, false);
+    if (!record)
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    return FillNameTemplate(record->GetNewPilotName(), "$SHIPNAME$", shipName);
+}
+
+std::string CommandSystem::FormatBaseName(int faction, const std::string& baseName) const
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction, false);
+    if (!record)
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    return FillNameTemplate(record->GetNewDropshipName(), "$BASE$", baseName);
 }

@@ -52,6 +52,12 @@ public:
     // stored on it and its stims are restocked for the level.
     void ApplyTroopUpgrade(Person* person, int level);
 
+    // The faction's names of new units: a troop of a rank (the rank's
+    // title), a pilot of a ship and a drop ship of a base.
+    std::string FormatRankTitle(int faction, int rank) const;
+    std::string FormatShipName(int faction, const std::string& shipName) const;
+    std::string FormatBaseName(int faction, const std::string& baseName) const;
+
     // The resources a CommandType costs; 0 for one without description.
     int GetCommandCost(int command) const;
     // Whether the faction's resources cover the command's cost.

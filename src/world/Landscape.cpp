@@ -39,19 +39,6 @@ namespace
 const std::string kLandscapeFolder = kMediaFolder + "landscape/";
 }
 
-template <class Io>
-void DropSpot::Fields(Io& io)
-{
-    io.Field("enter_position", m_enterPosition);
-    io.Field("drop_position", m_dropPosition);
-    io.Field("depart_heading", m_departHeading);
-}
-
-void DropSpot::LoadXML(const XmlElement& e)
-{
-    FieldReader::Load(*this, e);
-}
-
 Landscape::Landscape() : Scene(KindLandscape)
 {
     m_gravity = -50.0f;
