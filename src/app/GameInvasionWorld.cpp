@@ -349,6 +349,12 @@ void GameInvasionWorld::DropShipEnterStation(Mobile* stationShip, Mobile* dropSh
 
 void GameInvasionWorld::RemoveMobile(Mobile* mobile) const
 {
+    // One made but never placed is simply deleted.
+    if (!mobile->GetOwnScene() && !mobile->GetParent())
+    {
+        delete mobile;
+        return;
+    }
     SceneSystem::Get()->QueueDelete(mobile, 0.0f);
 }
 

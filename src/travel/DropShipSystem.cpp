@@ -658,7 +658,7 @@ Mobile* DropShipSystem::CreateTroop(int faction, Scene* station, TroopInvasionFo
     }
     const Ogre::Quaternion facing(Ogre::Degree(MathUtil::RangeRandom(0.0f, 360.0f)), Ogre::Vector3::UNIT_Y);
     world.EnterScene(person, station, at, facing, "");
-    world.PlayParticlesAt(station, person->GetName() + " arrival", "TeleportToHoloRoom", at, 10.0f);
+    world.PlayParticlesAt(station, person->GetDebugName() + " arrival", "TeleportToHoloRoom", at, 10.0f);
     AddTroopToForce(person, force);
     return person;
 }
@@ -681,14 +681,6 @@ Mobile* DropShipSystem::CreateDropShipAtStation(int faction, TroopInvasionForce*
         LogErr("DropShipSystem::CreateDropShipAtStation: no drop ship template \"" + templateName + "\"", 2);
         return nullptr;
     }
-    std::string spot;
-    if (!world.AssignDropShipSpot(station, dropShip, spot))
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("DropShipSystem::CreateDropShipAtStation: no free drop ship spot in " + station->GetName(), 2);
-        world.RemoveMobile(dropShip);
-        return nullptr;
-    }
     const Mobile* stationShip = world.GetStationShip(station);
     const MID homeBase = stationShip ? stationShip->GetMID() : 0;
     dropShip->SetName(world.FormatBaseName(faction, planetName));
@@ -698,6 +690,15 @@ Mobile* DropShipSystem::CreateDropShipAtStation(int faction, TroopInvasionForce*
     if (!pilot)
     {
         GAME_ASSERT_FAIL();
+        world.RemoveMobile(dropShip);
+        return nullptr;
+    }
+    std::string spot;
+    if (!world.AssignDropShipSpot(station, dropShip, spot))
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("DropShipSystem::CreateDropShipAtStation: no free drop ship spot in " + station->GetName(), 2);
+        world.RemoveMobile(pilot);
         world.RemoveMobile(dropShip);
         return nullptr;
     }
@@ -1433,7 +1434,7 @@ void DropShipSystem::DisembarkPassenger(Mobile* dropShip, Mobile* passenger)
         else
             GAME_ASSERT_FAIL();
     }
-    world.PlayParticlesAt(landscape, passenger->GetName() + " disembark", "TeleportToHoloRoom", at, 5.0f);
+    world.PlayParticlesAt(landscape, passenger->GetDebugName() + " disembark", "TeleportToHoloRoom", at, 5.0f);
     SoundSystem::Get()->PlaySound3DAt("tutorial/Transporter 8007_86_2.ogg", at, 10.0f, 0.4f, 0.5f, false, -1.0f, -1.0f);
 }
 

@@ -1,0 +1,355 @@
+// A station's troop invasion force: what it keeps in the save, membership
+// held by the force and the unit alike, the losses a ground battle counts,
+// reserves that stand in the station while it is visited and become counts
+// again after, the drop ships loaded six troops each, the help the player's
+// outnumbered side gets, and the retreat from a planet with its countdown.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameInvasionWorld.h"
+#include "core/TextDirectory.h"
+#include "items/EquipmentSystem.h"
+#include "items/ItemFactory.h"
+#include "support/TestSystems.h"
+#include "missions/MissionSystem.h"
+#include "missions/RankData.h"
+#include "objects/Building.h"
+#include "objects/BuildingFactory.h"
+#include "objects/DropShip.h"
+#include "objects/DropShipFactory.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "objects/Planet.h"
+#include "screens/UITextMessage.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
+#include "story/IntroSystem.h"
+#include "support/PersonTestWorld.h"
+#include "travel/DropShipSystem.h"
+#include "travel/TroopInvasionForce.h"
+#include "world/Landscape.h"
+#include "world/StationRooms.h"
+
+using scenetest::Parse;
+
+namespace
+{
+constexpr MID kHomeBase = 900;
+
+const char* const kInvasionPeople = "<people>"
+                                    "<person><template>trooper</template><name>Trooper</name><mesh>Person.mesh</mesh>"
+                                    "<combat_data><is_troop>true</is_troop></combat_data></person>"
+                                    "<person><template>ostravine troop</template><name>Trooper</name>"
+                                    "<mesh>Person.mesh</mesh><combat_data><is_troop>true</is_troop></combat_data>"
+                                    "</person>"
+                                    "<person><template>ostravine pilot</template><name>Pilot</name>"
+                                    "<mesh>Person.mesh</mesh></person>"
+                                    "<person><template>walker</template><name>Walker</name><mesh>Person.mesh</mesh>"
+                                    "</person>"
+                                    "<person><template>clanker</template><name>Clanker</name><mesh>Person.mesh</mesh>"
+                                    "<combat_data><is_mech>true</is_mech></combat_data></person>"
+                                    "</people>";
+
+const char* const kInvasionDropShips =
+    "<drop_ships><drop_ship><template>drop ship</template><name>Drop Ship</name><mesh>Beacon.mesh</mesh>"
+    "</drop_ship></drop_ships>";
+
+// Registry, save and tallies need no scene.
+class Forces : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_drops = DropShipSystem::Get();
+        m_drops->ResetState();
+        PersonFactory::Get()->LoadXML(Parse(kInvasionPeople));
+    }
+    void TearDown() override { m_drops->ResetState(); }
+
+    Person* MakePerson(const std::string& templateName, int faction)
+    {
+        m_people.push_back(std::unique_ptr<Person>(PersonFactory::Get()->Instantiate(templateName)));
+        m_people.back()->SetFaction(faction);
+        return m_people.back().get();
+    }
+
+    scenetest::SceneWorld world{false};
+    DropShipSystem* m_drops = nullptr;
+    std::vector<std::unique_ptr<Person>> m_people;
+};
+}
+
+TEST_F(Forces, AForceIsSavedWithOnlyItsCountedLossesAndReadBackWhole)
+{
+    TroopInvasionForce* force = m_drops->GetTroopInvasionForce(m_drops->CreateTroopInvasionForce(kHomeBase, 2));
+    force->AddTroop(1201);
+    force->AddTroop(1202);
+    force->AddDropShip(1301);
+    force->GetReserves().AddUnits(MobileType_Person, "trooper", 4);
+    force->SetTarget(600, 4);
+    force->SetDisembarkTime(12.5f);
+    force->CountEnemyTroopDestroyed();
+    force->CountEnemyTroopDestroyed();
+    force->CountFriendlyTroopDestroyed();
+    m_drops->CreateTroopInvasionForce(kHomeBase + 1, 3);
+
+    const XmlElement saved = m_drops->SaveState();
+    EXPECT_EQ(saved.GetName(), "DropShipSystem");
+    EXPECT_EQ(saved.CountChildren("troop_invasion_force"), 2);
+    const XmlElement first = saved.GetChild("troop_invasion_force");
+    EXPECT_EQ(first.CountChildren("troop"), 2);
+    EXPECT_TRUE(first.GetChild("enemy_troop_destroyed"));
+    EXPECT_FALSE(first.GetChild("enemy_building_destroyed")) << "a loss of 0 is not written";
+    EXPECT_FALSE(saved.GetChild("troop_invasion_force", 1).GetChild("disembark_time"));
+    EXPECT_TRUE(saved.GetChild("troop_invasion_force_id_allocator"));
+
+    m_drops->ResetState();
+    m_drops->LoadState(saved);
+    TroopInvasionForce* back = m_drops->FindTroopInvasionForceByHomeBase(kHomeBase, false);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->HasTroop(1202));
+    EXPECT_TRUE(back->HasDropShip(1301));
+    EXPECT_EQ(back->GetNumTroops(), 6) << "two in the world, four in reserve";
+    EXPECT_EQ(back->GetTargetPlanetMID(), 600u);
+    EXPECT_EQ(back->GetTargetFaction(), 4);
+    EXPECT_FLOAT_EQ(back->GetDisembarkTime(), 12.5f);
+    EXPECT_EQ(back->GetEnemyTroopDestroyed(), 2);
+    EXPECT_EQ(back->GetFriendlyTroopDestroyed(), 1);
+    EXPECT_EQ(back->GetEnemyBuildingDestroyed(), 0);
+    // Ids go on after the loaded ones.
+    EXPECT_EQ(m_drops->CreateTroopInvasionForce(kHomeBase + 2, 2), back->GetId() + 2);
+}
+
+TEST_F(Forces, AForceWithoutItsIdIsLeftOutWithAClearLineAndTheOthersLoad)
+{
+    const char* text = "<DropShipSystem>"
+                       "<troop_invasion_force><home_base>900</home_base><faction>Ostravine</faction>"
+                       "</troop_invasion_force>"
+                       "<troop_invasion_force><tid>4</tid><home_base>901</home_base><faction>Zid</faction>"
+                       "</troop_invasion_force>"
+                       "<troop_invasion_force_id_allocator>5</troop_invasion_force_id_allocator></DropShipSystem>";
+    m_drops->LoadState(Parse(text));
+    EXPECT_EQ(m_drops->GetForces().size(), 1u);
+    EXPECT_NE(m_drops->FindTroopInvasionForceByHomeBase(901, true), nullptr);
+    EXPECT_EQ(m_drops->FindTroopInvasionForceByHomeBase(900, true), nullptr);
+    EXPECT_NE(world.LogText().find("without a \"tid\""), std::string::npos);
+    EXPECT_EQ(m_drops->CreateTroopInvasionForce(902, 2), 5);
+}
+
+TEST_F(Forces, MembershipIsHeldByBothSidesAndDeletingAForceFreesItsUnits)
+{
+    TroopInvasionForce* first = m_drops->GetTroopInvasionForce(m_drops->CreateTroopInvasionForce(kHomeBase, 2));
+    TroopInvasionForce* second = m_drops->GetTroopInvasionForce(m_drops->CreateTroopInvasionForce(kHomeBase + 1, 2));
+    Person* troop = MakePerson("trooper", 2);
+    m_drops->AddTroopToForce(troop, first);
+    EXPECT_TRUE(m_drops->IsTroopOfForce(first->GetId(), troop));
+    EXPECT_EQ(troop->GetTroopInvasionForceId(), static_cast<uint32_t>(first->GetId()));
+
+    // Joining another force leaves the first.
+    m_drops->AddTroopToForce(troop, second);
+    EXPECT_FALSE(first->HasTroop(troop->GetMID()));
+    EXPECT_TRUE(second->HasTroop(troop->GetMID()));
+    EXPECT_EQ(troop->GetTroopInvasionForceId(), static_cast<uint32_t>(second->GetId()));
+    EXPECT_FALSE(m_drops->IsTroopOfForce(0, troop));
+
+    EXPECT_TRUE(m_drops->DeleteTroopInvasionForce(second->GetId()));
+    EXPECT_EQ(troop->GetTroopInvasionForceId(), 0u);
+    EXPECT_FALSE(m_drops->DeleteTroopInvasionForce(second->GetId())) << "gone already";
+
+    // A troop leaving the world leaves its force.
+    Person* other = MakePerson("trooper", 2);
+    m_drops->AddTroopToForce(other, first);
+    m_drops->RemoveFromTroopInvasionForce(other);
+    EXPECT_FALSE(first->HasTroop(other->GetMID()));
+}
+
+TEST(ForceLosses, ALandedForceCountsTheTroopsAndMechsThatFallWhereItFightsButNeverTheWild)
+{
+    PersonTestWorld ground{Scene::KindLandscape};
+    PersonFactory::Get()->LoadXML(Parse(kInvasionPeople));
+    DropShipSystem* drops = DropShipSystem::Get();
+    drops->ResetState();
+    std::vector<std::unique_ptr<Person>> people;
+    auto planet = std::make_unique<Planet>();
+    planet->LoadXML(Parse("<planet><name>test scene</name><MID>600</MID><planet_type>rocky</planet_type></planet>"));
+    TroopInvasionForce* force = drops->GetTroopInvasionForce(drops->CreateTroopInvasionForce(kHomeBase, 2));
+    force->SetTarget(600, 4);
+    force->SetDisembarkTime(5.0f);
+    struct Case
+    {
+        const char* what;
+        const char* templateName;
+        int faction;
+        int friendly, enemyTroops, enemyMechs;
+    };
+    const Case cases[] = {
+        {"a troop of the force's own side", "trooper", 2, 1, 0, 0},
+        {"a troop of the defenders", "trooper", 4, 0, 1, 0},
+        {"a mech of the defenders", "clanker", 4, 0, 0, 1},
+        {"a wild troop", "trooper", Faction_Wild, 0, 0, 0},
+        {"a troop of a third faction", "trooper", 3, 0, 0, 0},
+        {"a defender that is no troop", "walker", 4, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        force->ClearTarget();
+        force->SetTarget(600, 4);
+        people.push_back(std::unique_ptr<Person>(PersonFactory::Get()->Instantiate(c.templateName)));
+        Person* fallen = people.back().get();
+        fallen->SetFaction(c.faction);
+        SceneSystem::Get()->EnterScene(fallen, &ground.GetScene(), Ogre::Vector3(0, 1, 0));
+        drops->CountInvasionCasualty(fallen);
+        EXPECT_EQ(force->GetFriendlyTroopDestroyed(), c.friendly);
+        EXPECT_EQ(force->GetEnemyTroopDestroyed(), c.enemyTroops);
+        EXPECT_EQ(force->GetEnemyMechDestroyed(), c.enemyMechs);
+        fallen->RemoveFromScene();
+        TakeFromScene(ground.GetScene(), fallen);
+    }
+    drops->ResetState();
+}
+
+namespace
+{
+const std::string kDropShipBerths =
+    "<dock_spot><name>pad 1</name><type>DropShip</type><ship_position>10 1 5</ship_position>"
+    "<ship_orientation>1 0 0 0</ship_orientation><person_exit_position>10 1 8</person_exit_position>"
+    "<person_exit_orientation>1 0 0 0</person_exit_orientation><launch_position>20 3 0</launch_position>"
+    "<launch_orientation>1 0 0 0</launch_orientation></dock_spot>"
+    "<dock_spot><name>pad 2</name><type>DropShip</type><ship_position>10 1 -5</ship_position>"
+    "<ship_orientation>1 0 0 0</ship_orientation><person_exit_position>10 1 -8</person_exit_position>"
+    "<person_exit_orientation>1 0 0 0</person_exit_orientation><launch_position>20 3 0</launch_position>"
+    "<launch_orientation>1 0 0 0</launch_orientation></dock_spot>";
+
+std::string Destination(const std::string& at)
+{
+    return "<path_destination><position>" + at +
+           "</position><sec_pause_min>1</sec_pause_min><sec_pause_max>2</sec_pause_max></path_destination>";
+}
+
+// A visited station of the Ostravine with two drop ship pads and four
+// walking destinations, its ship out in Velmora, orbiting planet 600.
+class Barracks
+{
+public:
+    Barracks()
+    {
+        station = rooms.Activate(
+            "<room_set><name>test</name>" + std::string(scenetest::kHangarPiece) + "</room_set>",
+            scenetest::HangarProps(),
+            kDropShipBerths + Destination("2 1 2") + Destination("4 1 2") + Destination("6 1 2") +
+                Destination("8 1 2"),
+            "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>", [this] {
+                FactionSystem::Get()->LoadXML(XML::OpenDocument(
+                    std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+                PersonFactory::Get()->LoadXML(Parse(kInvasionPeople));
+                ItemFactory::Get()->LoadXML(XML::OpenDocument(
+                    std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
+                DropShipFactory::Get()->LoadXML(Parse(kInvasionDropShips));
+                planet->LoadXML(
+                    Parse("<planet><name>Velmora Prime</name><MID>600</MID><planet_type>rocky</planet_type></planet>"));
+            });
+        if (!station)
+            return;
+        // What a save gives a station: the planet it orbits.
+        station->SetOrbitPlanet(600);
+        Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
+        Dock* dock = nullptr;
+        carrier = scenetest::MakeCarrier(station, velmora, kHomeBase, Ogre::Vector3(1000, 0, 0), dock);
+        carrier->SetFaction(Faction_Ostravine);
+        drops = DropShipSystem::Get();
+        drops->ResetState();
+        force = drops->GetTroopInvasionForce(drops->CreateTroopInvasionForce(kHomeBase, Faction_Ostravine));
+    }
+    ~Barracks() { DropShipSystem::Get()->ResetState(); }
+
+    std::vector<Mobile*> Of(int kind) const
+    {
+        std::vector<Mobile*> found;
+        for (const auto& entry : station->GetMobiles())
+            if (entry.second->GetMobileType() == kind)
+                found.push_back(entry.second);
+        return found;
+    }
+
+    scenetest::StationRooms rooms;
+    // The troops' supplies come from the item templates.
+    TestSystems items{{"ItemFactory"}};
+    std::unique_ptr<Planet> planet = std::make_unique<Planet>();
+    Station* station = nullptr;
+    Ship* carrier = nullptr;
+    DropShipSystem* drops = nullptr;
+    TroopInvasionForce* force = nullptr;
+};
+}
+
+TEST(Reserves, TheFirstTroopsStandOnTheDestinationsTheRestOnTheSpawnCircleAndAllGoBackAfterTheVisit)
+{
+    Barracks barracks;
+    ASSERT_NE(barracks.station, nullptr);
+    TroopInvasionForce* force = barracks.force;
+    force->GetReserves().AddUnits(MobileType_Person, "ostravine troop", 6);
+    force->GetReserves().AddUnits(MobileType_DropShip, "drop ship", 1);
+    barracks.drops->InstantiateEntireTroopInvasionForce(barracks.station);
+
+    EXPECT_TRUE(force->GetReserves().IsEmpty());
+    std::vector<Mobile*> troops;
+    for (Mobile* person : barracks.Of(MobileType_Person))
+        if (force->HasTroop(person->GetMID()))
+            troops.push_back(person);
+    ASSERT_EQ(troops.size(), 6u);
+    int onDestinations = 0;
+    int onCircle = 0;
+    for (Mobile* troop : troops)
+    {
+        const Ogre::Vector3 at = troop->GetPosition();
+        for (float x : {2.0f, 4.0f, 6.0f, 8.0f})
+            onDestinations += at.positionEquals(Ogre::Vector3(x, 3, 2), 0.01f);
+        const float fromSpawn = Ogre::Vector3(at.x, 1, at.z).distance(Ogre::Vector3(0, 1, 0));
+        onCircle += std::fabs(fromSpawn - 5.0f) < 0.01f;
+        EXPECT_EQ(troop->GetFaction(), Faction_Ostravine);
+    }
+    EXPECT_EQ(onDestinations, 4);
+    EXPECT_EQ(onCircle, 2);
+
+    const std::vector<Mobile*> dropShips = barracks.Of(MobileType_DropShip);
+    ASSERT_EQ(dropShips.size(), 1u);
+    EXPECT_TRUE(force->HasDropShip(dropShips[0]->GetMID()));
+    EXPECT_EQ(dropShips[0]->GetPassengers().size(), 1u) << "its pilot is aboard";
+    EXPECT_TRUE(barracks.station->IsDockSpotAssigned("pad 1") || barracks.station->IsDockSpotAssigned("pad 2"));
+
+    // The visit ends: every unit is a count again.
+    barracks.drops->ReturnUnitsToReserves(barracks.station);
+    EXPECT_TRUE(barracks.Of(MobileType_DropShip).empty());
+    EXPECT_EQ(force->GetTroopSet().size(), 0u);
+    EXPECT_EQ(force->GetReserves().CountOfType(MobileType_Person), 6);
+    EXPECT_EQ(force->GetReserves().CountOfType(MobileType_DropShip), 1);
+
+    // A troop built while nobody visits is one more count.
+    SceneSystem::Get()->DeactivateCurrentScene();
+    barracks.drops->StationBuildTroop(force->GetId());
+    EXPECT_EQ(force->GetReserves().CountOfType(MobileType_Person), 7);
+}
+
+TEST(Reserves, SevenTroopsAndOneDropShipSeatSixAndTheLaunchGoesOn)
+{
+    Barracks barracks;
+    ASSERT_NE(barracks.station, nullptr);
+    TroopInvasionForce* force = barracks.force;
+    force->GetReserves().AddUnits(MobileType_Person, "ostravine troop", 7);
+    force->GetReserves().AddUnits(MobileType_DropShip, "drop ship", 1);
+    barracks.drops->InstantiateEntireTroopInvasionForce(barracks.station);
+    const int asserts = barracks.rooms.world.Asserts();
+    EXPECT_TRUE(barracks.drops->LoadTroopsIntoDropShips(barracks.carrier));
+    EXPECT_EQ(barracks.rooms.world.Asserts(), asserts + 1) << "the seventh has no seat";
+    const std::vector<Mobile*> dropShips = barracks.Of(MobileType_DropShip);
+    ASSERT_EQ(dropShips.size(), 1u);
+    EXPECT_EQ(static_cast<DropShip*>(dropShips[0])->CountTroops(), 6);
+    int standing = 0;
+    for (Mobile* person : barracks.Of(MobileType_Person))
+        standing += force->HasTroop(person->GetMID());
+    EXPECT_EQ(standing, 1);
+}
