@@ -203,7 +203,7 @@ bool GameInvasionWorld::GiveNanoSurgeryStim(Mobile* person) const
 {
     Person* p = InvasionPersonOf(person);
     return p && EquipmentSystem::Get()->AddItem(1, p, EquipmentSystem::kNanoSurgeryStim, ItemType_Stim,
-                                                 EquipmentType_None, false);
+                                                EquipmentType_None, false);
 }
 
 int GameInvasionWorld::GetPersonRank(const Mobile* person) const

@@ -49,12 +49,12 @@ protected:
         DropShipFactory::Get()->LoadXML(ParseElement(kLanders));
         world.AddGround(0.0f, 3000.0f);
         m_landscape = world.GetScene().AsLandscape();
-        m_landscape->LoadXML(ParseElement(
-            "<landscape><name>test scene</name><entrance_position>0 0 0</entrance_position>"
-            "<landing_position>0 0 0</landing_position><resource_planet>false</resource_planet>" +
-            LandingSpot("0 200 0", "0 0 0", "1 0 0") + LandingSpot("100 200 0", "100 0 0", "1 0 0") +
-            LandingSpot("200 200 0", "200 0 0", "1 0 0") + LandingSpot("300 200 0", "300 0 0", "0 0 1") +
-            "<colony_center>0 0 -500</colony_center></landscape>"));
+        m_landscape->LoadXML(
+            ParseElement("<landscape><name>test scene</name><entrance_position>0 0 0</entrance_position>"
+                         "<landing_position>0 0 0</landing_position><resource_planet>false</resource_planet>" +
+                         LandingSpot("0 200 0", "0 0 0", "1 0 0") + LandingSpot("100 200 0", "100 0 0", "1 0 0") +
+                         LandingSpot("200 200 0", "200 0 0", "1 0 0") + LandingSpot("300 200 0", "300 0 0", "0 0 1") +
+                         "<colony_center>0 0 -500</colony_center></landscape>"));
         m_planet->LoadXML(ParseElement("<planet><name>test scene</name><MID>600</MID><planet_type>rocky</planet_type>"
                                        "</planet>"));
         TimeSystem::Get()->SetGameTime(10.0f);

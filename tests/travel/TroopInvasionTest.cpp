@@ -27,7 +27,9 @@
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "story/IntroSystem.h"
+#include "support/HudWorld.h"
 #include "support/PersonTestWorld.h"
+#include "support/SceneSupport.h"
 #include "travel/DropShipSystem.h"
 #include "travel/TroopInvasionForce.h"
 #include "world/Landscape.h"
@@ -240,14 +242,13 @@ public:
         station = rooms.Activate(
             "<room_set><name>test</name>" + std::string(scenetest::kHangarPiece) + "</room_set>",
             scenetest::HangarProps(),
-            kDropShipBerths + Destination("2 1 2") + Destination("4 1 2") + Destination("6 1 2") +
-                Destination("8 1 2"),
+            kDropShipBerths + Destination("2 1 2") + Destination("4 1 2") + Destination("6 1 2") + Destination("8 1 2"),
             "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>", [this] {
-                FactionSystem::Get()->LoadXML(XML::OpenDocument(
-                    std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+                FactionSystem::Get()->LoadXML(
+                    XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
                 PersonFactory::Get()->LoadXML(Parse(kInvasionPeople));
-                ItemFactory::Get()->LoadXML(XML::OpenDocument(
-                    std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
+                ItemFactory::Get()->LoadXML(
+                    XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
                 DropShipFactory::Get()->LoadXML(Parse(kInvasionDropShips));
                 planet->LoadXML(
                     Parse("<planet><name>Velmora Prime</name><MID>600</MID><planet_type>rocky</planet_type></planet>"));
@@ -352,4 +353,149 @@ TEST(Reserves, SevenTroopsAndOneDropShipSeatSixAndTheLaunchGoesOn)
     for (Mobile* person : barracks.Of(MobileType_Person))
         standing += force->HasTroop(person->GetMID());
     EXPECT_EQ(standing, 1);
+}
+
+namespace
+{
+// The player on foot on Velmora Prime (the current scene), with the HUD.
+class Retreat : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PersonFactory::Get()->LoadXML(Parse(kInvasionPeople));
+        m_drops = DropShipSystem::Get();
+        m_drops->ResetState();
+        MissionSystem::Get()->ResetState();
+        m_landscape = m_world.MakeScene<Landscape>("Velmora Prime", true);
+        m_elsewhere = m_world.MakeScene<Landscape>("Ashkar Prime", false);
+        m_planet->LoadXML(
+            Parse("<planet><name>Velmora Prime</name><MID>600</MID><planet_type>rocky</planet_type></planet>"));
+        m_player = PersonFactory::Get()->Instantiate("walker");
+        m_player->SetFaction(Faction_Ostravine);
+        m_player->SetStoredPosition(Ogre::Vector3(0, 1, 0));
+        PutInScene(*m_landscape, m_player);
+        m_ship = m_world.MakeShip("scout", m_elsewhere);
+        IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), m_ship->GetMID());
+    }
+    void TearDown() override
+    {
+        m_drops->ResetState();
+        MissionSystem::Get()->ResetState();
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    }
+
+    std::string Answer(bool checkOnly, bool* granted = nullptr)
+    {
+        std::string text;
+        const bool result = m_drops->RequestRetreat(checkOnly, text);
+        if (granted)
+            *granted = result;
+        return text;
+    }
+    static std::string Text(const char* id) { return TextDirectory::Get()->LookupText(id); }
+    std::string Notice() const
+    {
+        const auto* message = m_world.GetScreen<UITextMessage>();
+        return message->IsActive() ? message->GetText() : "";
+    }
+    // The player's invasion of Velmora Prime, under way.
+    void InvadeWithPlayer()
+    {
+        TroopInvasionForce* force =
+            m_drops->GetTroopInvasionForce(m_drops->CreateTroopInvasionForce(kHomeBase, Faction_Ostravine));
+        m_drops->AddTroopToForce(m_player, force);
+        FactionSystem::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+        MissionSystem::Get()->LoadState(
+            Parse("<MissionSystem><mission><mission_id>7</mission_id><title>Take Velmora Prime</title>"
+                  "<mission_type>Invasion</mission_type><faction>Ostravine</faction><contact_mid>0</contact_mid>"
+                  "<assigned_to>" +
+                  std::to_string(m_player->GetMID()) +
+                  "</assigned_to><priority>1</priority><expiry>-1</expiry>"
+                  "<target_planet_mid>600</target_planet_mid><stage>Assigned_Underway</stage></mission>"
+                  "<mission_id_allocator>8</mission_id_allocator></MissionSystem>"));
+    }
+
+    HudWorld m_world;
+    DropShipSystem* m_drops = nullptr;
+    Landscape* m_landscape = nullptr;
+    Landscape* m_elsewhere = nullptr;
+    std::unique_ptr<Planet> m_planet = std::make_unique<Planet>();
+    Person* m_player = nullptr;
+    Ship* m_ship = nullptr;
+};
+}
+
+TEST_F(Retreat, AVisitorGoesBackToHisShipOnlyWhenItStandsHereAfterCountingDownFromTen)
+{
+    bool granted = true;
+    EXPECT_EQ(Answer(true, &granted), Text("RETREAT_SHIP_NOT_HERE"));
+    EXPECT_FALSE(granted);
+
+    SceneSystem::Get()->EnterScene(m_ship, m_landscape, Ogre::Vector3(30, 5, 0));
+    EXPECT_EQ(Answer(true, &granted), Text("CONFIRM_SHIP_RETREAT"));
+    EXPECT_TRUE(granted);
+    EXPECT_EQ(m_drops->GetRetreatRequestTime(), -1.0f) << "asking only starts nothing";
+
+    EXPECT_EQ(Answer(false, &granted), Text("CONFIRM_SHIP_RETREAT"));
+    const float start = m_world.GameTime();
+    m_drops->UpdateRetreatCountdown();
+    std::string ten = Text("RETREAT_COUNTDOWN_NON_MISSION");
+    TextDirectory::InsertVar(ten, "$SECONDS$", "10");
+    EXPECT_EQ(Notice(), ten);
+    m_world.SetGameTime(start + 9.5f);
+    m_drops->UpdateRetreatCountdown();
+    std::string one = Text("RETREAT_COUNTDOWN_NON_MISSION");
+    TextDirectory::InsertVar(one, "$SECONDS$", "1");
+    EXPECT_EQ(Notice(), one);
+    EXPECT_EQ(m_player->GetParent(), nullptr);
+
+    m_world.SetGameTime(start + 10.0f);
+    m_drops->UpdateRetreatCountdown();
+    EXPECT_EQ(m_player->GetParent(), m_ship) << "aboard his ship";
+    EXPECT_EQ(m_drops->GetRetreatRequestTime(), -1.0f);
+}
+
+TEST_F(Retreat, APlayerKilledDuringTheCountdownIsRefusedAtItsEnd)
+{
+    SceneSystem::Get()->EnterScene(m_ship, m_landscape, Ogre::Vector3(30, 5, 0));
+    Answer(false);
+    m_player->SetDeleteQueued(true);
+    m_world.SetGameTime(m_world.GameTime() + 10.0f);
+    m_drops->UpdateRetreatCountdown();
+    EXPECT_EQ(Notice(), Text("RETREAT_FAILED_DEAD"));
+    EXPECT_EQ(m_player->GetParent(), nullptr);
+    m_player->SetDeleteQueued(false);
+}
+
+TEST_F(Retreat, AnInvasionsRetreatWantsAnOfficerAndNoDropShipsOnTheGround)
+{
+    InvadeWithPlayer();
+    ASSERT_NE(m_player->GetRankData(), nullptr);
+    m_player->GetRankData()->SetRank(4);
+    bool granted = true;
+    EXPECT_EQ(Answer(true, &granted), Text("RETREAT_TOO_LOW_RANK"));
+    EXPECT_FALSE(granted);
+
+    m_player->GetRankData()->SetRank(5);
+    EXPECT_EQ(Answer(true, &granted), Text("CONFIRM_MISSION_RETREAT"));
+    EXPECT_TRUE(granted);
+
+    DropShip* lander = DropShipFactory::Get()->InstantiateNamed("drop ship", "Lander");
+    if (!lander)
+    {
+        DropShipFactory::Get()->LoadXML(Parse(kInvasionDropShips));
+        lander = DropShipFactory::Get()->InstantiateNamed("drop ship", "Lander");
+    }
+    ASSERT_NE(lander, nullptr);
+    PutInScene(*m_landscape, lander);
+    EXPECT_EQ(Answer(true, &granted), Text("RETREAT_NOT_WHILE_DROPSHIPS"));
+    EXPECT_FALSE(granted);
+    TakeFromScene(*m_landscape, lander);
+    delete lander;
+
+    // The mission no longer under way: no retreat from it.
+    MissionSystem::Get()->ResetState();
+    EXPECT_EQ(Answer(true, &granted), Text("RETREAT_MISSION_NOT_UNDERWAY"));
 }

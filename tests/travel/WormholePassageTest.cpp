@@ -32,12 +32,13 @@ using shiptest::ShipWorld;
 
 namespace
 {
-const char* const kPassageTemplates = "<wormholes>"
-                                      "<wormhole><template>gate</template><name>Gate</name><mesh>WormholeRing.mesh</mesh>"
-                                      "<stability>Stable</stability></wormhole>"
-                                      "<wormhole><template>rift</template><name>Rift</name><mesh>WormholeRing.mesh</mesh>"
-                                      "<stability>Chaotic</stability></wormhole>"
-                                      "</wormholes>";
+const char* const kPassageTemplates =
+    "<wormholes>"
+    "<wormhole><template>gate</template><name>Gate</name><mesh>WormholeRing.mesh</mesh>"
+    "<stability>Stable</stability></wormhole>"
+    "<wormhole><template>rift</template><name>Rift</name><mesh>WormholeRing.mesh</mesh>"
+    "<stability>Chaotic</stability></wormhole>"
+    "</wormholes>";
 
 // The tunnel space's own keys: a path from the origin down -z, bending.
 std::string TunnelSpace(const std::string& name, const std::string& stability)
@@ -171,8 +172,8 @@ TEST_F(Passage, TheTunnelRollsAShipByItsSpeedAndLeavesShipsElsewhereAlone)
     }
     const Ogre::Vector3 up = ship->GetOrientation() * Ogre::Vector3::UNIT_Y;
     EXPECT_GT(Ogre::Vector3::UNIT_Y.angleBetween(up).valueDegrees(), 2.0f) << "the ship rolled";
-    EXPECT_TRUE((before * Ogre::Vector3::NEGATIVE_UNIT_Z).positionEquals(
-        ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z, 0.05f))
+    EXPECT_TRUE((before * Ogre::Vector3::NEGATIVE_UNIT_Z)
+                    .positionEquals(ship->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z, 0.05f))
         << "it keeps its heading";
 
     Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
@@ -281,10 +282,7 @@ namespace
 class TunnelLook
 {
 public:
-    TunnelLook()
-    {
-        AddGeneratedModels(m_scripts, {"travel.material", "stellar.material"}, "TunnelLook");
-    }
+    TunnelLook() { AddGeneratedModels(m_scripts, {"travel.material", "stellar.material"}, "TunnelLook"); }
     ~TunnelLook() { Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("TunnelLook"); }
 
 private:
@@ -349,8 +347,7 @@ TEST_F(Passage, TheAlienTunnelCrossFadesThroughFourStagesOfTwoSeconds)
     m_wormholes->UpdateWormholeStellar(tunnel);
     for (Ogre::Entity* segment : m_wormholes->GetTunnelCylinders())
         EXPECT_EQ(segment->getSubEntity(0)->getMaterialName(), "WormholeCylinderPhoenixUnknownStage1");
-    Ogre::MaterialPtr stage =
-        Ogre::MaterialManager::getSingleton().getByName("WormholeCylinderPhoenixUnknownStage1");
+    Ogre::MaterialPtr stage = Ogre::MaterialManager::getSingleton().getByName("WormholeCylinderPhoenixUnknownStage1");
     Ogre::Technique* technique = stage->getBestTechnique();
     EXPECT_FLOAT_EQ(technique->getPass(0)->getSelfIllumination().r, 0.5f);
     EXPECT_FLOAT_EQ(technique->getPass(1)->getSelfIllumination().r, 1.5f);
