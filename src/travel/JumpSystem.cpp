@@ -345,6 +345,7 @@ void JumpSystem::ExitJump(Ship* ship)
         return;
     }
     const JumpWorld* world = JumpWorld::Get();
+    LogMsg("JumpSystem::ExitJump " + ship->GetName() + " comes out of jump space", 2);
     ship->ResetJump();
     ship->SetTimeJumpExit(TimeSystem::Get()->GetGameTime());
     if (Engine* engine = EngineOf(ship))
