@@ -11,6 +11,7 @@
 #include <OgreTextureUnitState.h>
 
 #include <cmath>
+#include <vector>
 
 #include "ai/FlightWorld.h"
 #include "core/FieldReader.h"
@@ -468,6 +469,52 @@ void WormholeSystem::ExitWormhole(Stellar* stellar, Ship* ship)
 
 // --- The path --------------------------------------------------------------------------------
 
+namespace
+{
+// The path of a tunnel space as GetStablePoint gives it (scaled by the
+// fluctuations and the difficulty), read once a frame, with the middle and
+// half the length of each stretch: every ship of a tunnel measures itself
+// against the whole path.
+struct TunnelPath
+{
+    std::vector<Ogre::Vector3> points;
+    std::vector<Ogre::Vector3> middles;
+    std::vector<float> halfLengths;
+};
+
+const TunnelPath& PathOf(const Stellar* stellar)
+{
+    static const Stellar* s_stellar = nullptr;
+    static float s_time = -1.0f;
+    static int s_fluctuations = -1;
+    static int s_difficulty = -1;
+    static TunnelPath s_path;
+    const float now = GameNow();
+    const int fluctuations = WormholeSystem::Get()->GetNumEnergyFluctuations();
+    const int difficulty = FlightWorld::Get() ? FlightWorld::Get()->GetSpaceDifficulty() : 0;
+    const size_t count = static_cast<size_t>(stellar->GetNumStablePoints());
+    if (stellar != s_stellar || now != s_time || fluctuations != s_fluctuations || difficulty != s_difficulty ||
+        s_path.points.size() != count)
+    {
+        s_stellar = stellar;
+        s_time = now;
+        s_fluctuations = fluctuations;
+        s_difficulty = difficulty;
+        s_path.points.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            s_path.points[i] = stellar->GetStablePoint(static_cast<int>(i));
+        s_path.middles.assign(count, Ogre::Vector3::ZERO);
+        s_path.halfLengths.assign(count, 0.0f);
+        for (size_t i = 1; i < count; ++i)
+        {
+            s_path.middles[i] = (s_path.points[i - 1] + s_path.points[i]) * 0.5f;
+            s_path.halfLengths[i] = s_path.points[i - 1].distance(s_path.points[i]) * 0.5f;
+        }
+    }
+    return s_path;
+}
+}
+
 float WormholeSystem::DistanceToPath(const Stellar* stellar, const Ogre::Vector3& position, int& from, int& to)
 {
     from = to = 0;
@@ -476,19 +523,36 @@ float WormholeSystem::DistanceToPath(const Stellar* stellar, const Ogre::Vector3
         GAME_ASSERT_FAIL();
         return 0.0f;
     }
-    float nearest = -1.0f;
-    for (int i = 1; i < stellar->GetNumStablePoints(); ++i)
+    const TunnelPath& path = PathOf(stellar);
+    const size_t count = path.points.size();
+    if (count < 2)
+        return 0.0f;
+    // A first guess from the stretch whose middle is nearest; then only the
+    // stretches that can come nearer than the best so far are measured, in
+    // order, the first winning on ties.
+    size_t guess = 1;
+    for (size_t i = 2; i < count; ++i)
+        if (position.squaredDistance(path.middles[i]) < position.squaredDistance(path.middles[guess]))
+            guess = i;
+    size_t best = guess;
+    float nearest = MathUtil::SquaredDistanceToSegment(path.points[guess - 1], path.points[guess], position);
+    float reach = std::sqrt(nearest);
+    for (size_t i = 1; i < count; ++i)
     {
-        const float squared =
-            MathUtil::SquaredDistanceToSegment(stellar->GetStablePoint(i - 1), stellar->GetStablePoint(i), position);
-        if (nearest < 0.0f || squared < nearest)
+        const float bound = path.halfLengths[i] + reach;
+        if (i == guess || position.squaredDistance(path.middles[i]) > bound * bound)
+            continue;
+        const float squared = MathUtil::SquaredDistanceToSegment(path.points[i - 1], path.points[i], position);
+        if (squared < nearest || (squared == nearest && i < best))
         {
             nearest = squared;
-            from = i - 1;
-            to = i;
+            best = i;
+            reach = std::sqrt(nearest);
         }
     }
-    return nearest < 0.0f ? 0.0f : std::sqrt(nearest);
+    from = static_cast<int>(best) - 1;
+    to = static_cast<int>(best);
+    return reach;
 }
 
 Ogre::Vector3 WormholeSystem::FindPointAlongPath(const Stellar* stellar, const Ogre::Vector3& position, float distance,
