@@ -13,6 +13,12 @@
 #include "story/TutorialSystem.h"
 #include "strategy/FactionSystem.h"
 #include "world/Scene.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
+#include "objects/Shield.h"
+#include "platform/physics/Actor.h"
+#include "platform/physics/Shape.h"
+#include "platform/physics/World.h"
 #include "ai/ActivityData.h"
 #include "ai/FlightWorld.h"
 #include "objects/Person.h"
@@ -155,4 +161,44 @@ void GameJumpWorld::ClearPilotWormhole(Ship* ship) const
     Person* pilot = FlightWorld::Get()->GetPilotOfShip(ship, false);
     if (ActivityData* data = pilot ? pilot->GetActivityData() : nullptr)
         data->SetEnteringWormhole(0);
+}
+
+bool GameJumpWorld::IsInCurrentScene(const Ship* ship) const
+{
+    return ship && ship->GetOwnScene() && SceneSystem::Get()->IsCurrentScene(ship->GetOwnScene());
+}
+
+bool GameJumpWorld::IsInTunnelSpace(const Ship* ship) const
+{
+    const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    return scene && scene->IsStellar() && static_cast<const Stellar*>(scene)->HasStablePoints();
+}
+
+float GameJumpWorld::GetShieldRadius(const Ship* ship) const
+{
+    const Shield* shield = ship && ship->HasComponent(ShipComponent_Shield) ? ship->GetShield() : nullptr;
+    return shield ? shield->GetRadius() : 0.0f;
+}
+
+bool GameJumpWorld::CapsuleTouchesShip(const Ship* ship, const Ogre::Vector3& a, const Ogre::Vector3& b,
+                                       float radius) const
+{
+    const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    physics::World* world = scene ? scene->GetPhysicsScene() : nullptr;
+    const physics::Actor* actor = ship ? ship->Body().GetActor() : nullptr;
+    if (!world || !actor)
+        return false;
+    std::vector<physics::Shape*> shapes;
+    world->Overlap(physics::QueryVolume::MakeCapsule(PhysicsSystem::ToPhysics(a), PhysicsSystem::ToPhysics(b), radius),
+                   physics::QueryFilter(), shapes, true);
+    for (const physics::Shape* shape : shapes)
+        if (&shape->GetActor() == actor || &shape->GetActor() == ship->Body().GetSecondActor())
+            return true;
+    return false;
+}
+
+void GameJumpWorld::DamageShipByBolt(Ship* ship, float damage) const
+{
+    DamageSystem::Get()->ApplyDamage(ship, damage, DamageType_Energy, 0, 0, 0, false, ship->GetPosition(),
+                                     Ogre::ColourValue::Blue, nullptr);
 }

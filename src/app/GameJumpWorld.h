@@ -28,4 +28,10 @@ public:
     void OnPlayerWormholeTravel(int stability) const override;
     void OnExitWormhole(Stellar* tunnel, Ship* ship) const override;
     void ClearPilotWormhole(Ship* ship) const override;
+    bool IsInCurrentScene(const Ship* ship) const override;
+    bool IsInTunnelSpace(const Ship* ship) const override;
+    float GetShieldRadius(const Ship* ship) const override;
+    bool CapsuleTouchesShip(const Ship* ship, const Ogre::Vector3& a, const Ogre::Vector3& b,
+                            float radius) const override;
+    void DamageShipByBolt(Ship* ship, float damage) const override;
 };

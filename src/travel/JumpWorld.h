@@ -61,6 +61,20 @@ public:
     // The pilot of the ship no longer makes for a wormhole.
     virtual void ClearPilotWormhole(Ship* ship) const = 0;
 
+    // --- Jump space --------------------------------------------------------------
+    // Whether the ship's scene is the one on screen, and whether it is a
+    // wormhole's tunnel space.
+    virtual bool IsInCurrentScene(const Ship* ship) const = 0;
+    virtual bool IsInTunnelSpace(const Ship* ship) const = 0;
+    // The radius of the ship's shield; 0 without one.
+    virtual float GetShieldRadius(const Ship* ship) const = 0;
+    // Whether the capsule from a to b of that radius touches the ship's
+    // shapes.
+    virtual bool CapsuleTouchesShip(const Ship* ship, const Ogre::Vector3& a, const Ogre::Vector3& b,
+                                    float radius) const = 0;
+    // A lightning bolt's energy damage at the ship's position, from nobody.
+    virtual void DamageShipByBolt(Ship* ship, float damage) const = 0;
+
 protected:
     JumpWorld() { s_current = this; }
     virtual ~JumpWorld() { s_current = nullptr; }

@@ -210,7 +210,7 @@ Shape Cylinder(float radius, float length, int segments)
 // A tube about the z axis from 0 to -length, its faces turned inward (for
 // the inside of a wormhole's tunnel); the texture runs once around and once
 // along it.
-Shape InsideTube(float radius, float length, int segments)
+Shape InsideTube(float radius, float length, int segments, float start = 0.0f)
 {
     Shape shape;
     for (int s = 0; s <= segments; ++s)
@@ -218,7 +218,7 @@ Shape InsideTube(float radius, float length, int segments)
         const float theta = Ogre::Math::TWO_PI * s / segments;
         const Ogre::Vector3 out(std::cos(theta), std::sin(theta), 0);
         for (int end = 0; end < 2; ++end)
-            shape.vertices.push_back({out * radius + Ogre::Vector3(0, 0, -end * length), -out,
+            shape.vertices.push_back({out * radius + Ogre::Vector3(0, 0, start - end * length), -out,
                                       Ogre::Vector2(float(s) / segments, float(end))});
     }
     for (int s = 0; s < segments; ++s)
@@ -711,6 +711,11 @@ std::vector<Ogre::MeshPtr> MakeAll()
     // and the short joint piece where two segments meet.
     meshes.push_back(Build("WormholeCylinder.mesh", "WormholeCylinder", InsideTube(160.0f, 1000.0f, 32)));
     meshes.push_back(Build("WormholeJoint.mesh", "WormholeCylinder", InsideTube(165.0f, 50.0f, 32)));
+    // Jump space around a jumping ship: a tube of radius 160 from behind the
+    // ship to well past where its lightning forms, and the small glow at
+    // the ends of a bolt.
+    meshes.push_back(Build("JumpCylinder.mesh", "JumpCylinderInner", InsideTube(160.0f, 12000.0f, 32, 2000.0f)));
+    meshes.push_back(Build("JumpSpaceLightningFlare.mesh", "JumpSpaceLightningFlare", WithRadius(Sphere(6, 8), 12.0f)));
     meshes.push_back(Build("PlanetSphereLow.mesh", "Generated/Planet", Sphere(12, 16)));
     // The planet of the galaxy map and of scene images, drawn with the
     // planet's own galaxy-view material.
