@@ -563,13 +563,6 @@ void JumpSystem::CreateJumpFlash(Ship* ship, bool entering)
     }
 }
 
-Ogre::BillboardSet* JumpSystem::GetJumpFlash(size_t index) const
-{
-    auto it = m_flashes.begin();
-    std::advance(it, static_cast<long>(std::min(index, m_flashes.size())));
-    return it == m_flashes.end() ? nullptr : it->set;
-}
-
 void JumpSystem::UpdateJumpFlashes(float dt)
 {
     if (m_flashes.empty())

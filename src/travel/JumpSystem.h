@@ -65,7 +65,6 @@ public:
     Ogre::SceneNode* GetOuterCylinderNode() const { return m_outerNode; }
     size_t GetNumLightningBolts() const { return m_bolts.size(); }
     size_t GetNumJumpFlashes() const { return m_flashes.size(); }
-    Ogre::BillboardSet* GetJumpFlash(size_t index) const;
     // The ship asks to jump to a target of its scene: true when the jump is
     // initiated toward it; a refusal is told only to the ship the camera
     // follows.

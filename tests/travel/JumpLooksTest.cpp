@@ -55,7 +55,7 @@ protected:
         AddTravelLooks(m_scripts, "JumpLooks");
         m_jumps = JumpSystem::Get();
         m_jumps->Reset();
-        m_own = m_world.EnterShip("scout", m_stellar, Ogre::Vector3::ZERO);
+        m_own = m_world.EnterShip(ShipTemplate(), m_stellar, Ogre::Vector3::ZERO);
         m_world.MakePlayers(m_own);
         CameraSystem::Get()->AttachCameraToWatched();
     }
@@ -70,6 +70,7 @@ protected:
         Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("JumpLooks");
     }
 
+    virtual const char* ShipTemplate() const { return "scout"; }
     // A frame of the ships, the physics and the jump system.
     void Frame() const
     {
@@ -126,7 +127,15 @@ TEST_F(JumpLooks, TheCylindersEncloseTheJumpGlowUpAndFadeAfterTheExit)
         << "faded out a second after the exit";
 }
 
-TEST_F(JumpLooks, BoltsFormAheadAfterASecondPassTheShipAndStrikeItsShield)
+// A battleship's shield fills the middle of the cylinders: every bolt's path
+// across them passes through it.
+class JumpLooksWide : public JumpLooks
+{
+protected:
+    const char* ShipTemplate() const override { return "battleship"; }
+};
+
+TEST_F(JumpLooksWide, BoltsFormAheadAfterASecondPassTheShipAndStrikeItsShield)
 {
     JumpFar();
     const float health = m_own->GetHealthData()->GetHealth();
@@ -170,7 +179,9 @@ TEST_F(JumpLooks, AFlashSwellsForAThirdOfItsLifeAndIsGoneAfterSixTenthsOfASecond
 {
     m_jumps->CreateJumpFlash(m_own, true);
     ASSERT_EQ(m_jumps->GetNumJumpFlashes(), 1u);
-    Ogre::BillboardSet* flash = m_jumps->GetJumpFlash(0);
+    Ogre::SceneManager* manager = m_stellar->GetSceneManager();
+    ASSERT_TRUE(manager->hasBillboardSet("Jump Flash 1"));
+    Ogre::BillboardSet* flash = manager->getBillboardSet("Jump Flash 1");
     EXPECT_EQ(flash->getName(), "Jump Flash 1");
     EXPECT_EQ(flash->getMaterialName(), "JumpFlash");
     EXPECT_EQ(static_cast<int>(flash->getRenderQueueGroup()), 80);
@@ -189,6 +200,7 @@ TEST_F(JumpLooks, AFlashSwellsForAThirdOfItsLifeAndIsGoneAfterSixTenthsOfASecond
     }
     EXPECT_NEAR(widestAt, 0.3f, 0.051f);
     EXPECT_EQ(m_jumps->GetNumJumpFlashes(), 0u);
+    EXPECT_FALSE(manager->hasBillboardSet("Jump Flash 1"));
     EXPECT_LT(m_world.GameTime() - start, 0.71f);
 }
 
