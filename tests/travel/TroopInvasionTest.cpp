@@ -11,6 +11,9 @@
 
 #include "app/GameInvasionWorld.h"
 #include "core/TextDirectory.h"
+#include "fleets/BattleSimSystem.h"
+#include "fleets/NewsSystem.h"
+#include "fleets/PlanetBattleNewsItem.h"
 #include "items/EquipmentSystem.h"
 #include "items/ItemFactory.h"
 #include "support/TestSystems.h"
@@ -278,7 +281,7 @@ public:
 
     scenetest::StationRooms rooms;
     // The troops' supplies come from the item templates.
-    TestSystems items{{"ItemFactory"}};
+    TestSystems items{{"ItemFactory", "NewsSystem", "BattleSimSystem"}};
     std::unique_ptr<Planet> planet = std::make_unique<Planet>();
     Station* station = nullptr;
     Ship* carrier = nullptr;
@@ -498,4 +501,42 @@ TEST_F(Retreat, AnInvasionsRetreatWantsAnOfficerAndNoDropShipsOnTheGround)
     // The mission no longer under way: no retreat from it.
     MissionSystem::Get()->ResetState();
     EXPECT_EQ(Answer(true, &granted), Text("RETREAT_MISSION_NOT_UNDERWAY"));
+}
+
+TEST(Invasions, AForceWithNoTroopsLeftIsReportedLostAndRecalledAtTheNextUpdate)
+{
+    Barracks barracks;
+    ASSERT_NE(barracks.station, nullptr);
+    TroopInvasionForce* force = barracks.force;
+    force->SetTarget(600, Faction_Zid);
+    TimeSystem::Get()->SetGameTime(50.0f);
+    force->SetDisembarkTime(40.0f);
+    force->CountEnemyBuildingDestroyed();
+    barracks.drops->UpdateInvasionForces();
+
+    const NewsItem* news = NewsSystem::Get()->FindNewsOfType(NewsType_PlanetBattle);
+    ASSERT_NE(news, nullptr) << "the battle is in the news";
+    const auto* battle = static_cast<const PlanetBattleNewsItem*>(news);
+    EXPECT_EQ(battle->GetWinner(), Faction_Zid) << "the defenders held";
+    EXPECT_EQ(battle->GetAttacker(), Faction_Ostravine);
+    EXPECT_EQ(battle->GetColonyPlanetMID(), 600u);
+    EXPECT_FALSE(force->IsLanded()) << "recalled";
+    EXPECT_EQ(force->GetTargetPlanetMID(), 0u);
+    EXPECT_EQ(force->GetEnemyBuildingDestroyed(), 0);
+    EXPECT_EQ(BattleSimSystem::Get()->GetPlanetBattlesFought(), 1);
+}
+
+TEST(Invasions, NoForceLaunchesAgainstAPlanetWhereAnotherHasLanded)
+{
+    Barracks barracks;
+    ASSERT_NE(barracks.station, nullptr);
+    TroopInvasionForce* other =
+        barracks.drops->GetTroopInvasionForce(barracks.drops->CreateTroopInvasionForce(kHomeBase + 5, Faction_Zid));
+    other->SetTarget(600, Faction_Ostravine);
+    other->SetDisembarkTime(1.0f);
+    const int asserts = barracks.rooms.world.Asserts();
+    EXPECT_FALSE(barracks.drops->LaunchInvasionForce(barracks.carrier, 600, false));
+    EXPECT_GT(barracks.rooms.world.Asserts(), asserts);
+    EXPECT_EQ(barracks.force->GetTargetPlanetMID(), 0u) << "the force has no target";
+    EXPECT_FALSE(barracks.force->IsLanded());
 }
