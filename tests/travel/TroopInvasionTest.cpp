@@ -14,12 +14,17 @@
 #include "fleets/BattleSimSystem.h"
 #include "fleets/NewsSystem.h"
 #include "fleets/PlanetBattleNewsItem.h"
+#include "input/InputSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/ItemFactory.h"
 #include "support/TestSystems.h"
 #include "missions/MissionSystem.h"
 #include "missions/RankData.h"
 #include "objects/Building.h"
+#include "objects/Ship.h"
+#include "physics/PhysicsFactory.h"
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
 #include "objects/BuildingFactory.h"
 #include "objects/DropShip.h"
 #include "objects/DropShipFactory.h"
@@ -33,6 +38,7 @@
 #include "support/HudWorld.h"
 #include "support/PersonTestWorld.h"
 #include "support/SceneSupport.h"
+#include "support/ShipWorld.h"
 #include "travel/DropShipSystem.h"
 #include "travel/TroopInvasionForce.h"
 #include "world/Landscape.h"
@@ -539,4 +545,114 @@ TEST(Invasions, NoForceLaunchesAgainstAPlanetWhereAnotherHasLanded)
     EXPECT_GT(barracks.rooms.world.Asserts(), asserts);
     EXPECT_EQ(barracks.force->GetTargetPlanetMID(), 0u) << "the force has no target";
     EXPECT_FALSE(barracks.force->IsLanded());
+}
+
+namespace
+{
+// The player's own invasion of Velmora Prime, the surface on screen, with
+// his side's troops and the defenders' buildings standing there.
+class Outnumbered : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_world.LoadUniverse("<universe><landscape><name>Velmora Prime</name><entrance_position>0 0 0"
+                             "</entrance_position><landing_position>0 0 0</landing_position>"
+                             "<resource_planet>false</resource_planet></landscape></universe>");
+        m_landscape = UniverseSystem::Get()->GetLandscape("Velmora Prime", false);
+        ASSERT_NE(m_landscape, nullptr);
+        // On screen: Ogre and a physics world of its own, as an activation
+        // gives it.
+        m_world.MakeFlightScene("Space");
+        m_landscape->SetSceneManager(Ogre::Root::getSingleton().createSceneManager());
+        m_physics = PhysicsFactory::Get()->CreatePhysicsScene(-9.81f);
+        m_landscape->SetPhysicsScene(m_physics);
+        SceneSystem::Get()->SetCurrentScene(m_landscape);
+        FactionSystem::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+        ItemFactory::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
+        PersonFactory::Get()->LoadXML(Parse(kInvasionPeople));
+        BuildingFactory::Get()->LoadXML(Parse("<buildings><building><template>hut</template><name>Hut</name>"
+                                              "<mesh>Beacon.mesh</mesh><building_type>Barracks</building_type>"
+                                              "</building></buildings>"));
+        m_planet->LoadXML(
+            Parse("<planet><name>Velmora Prime</name><MID>600</MID><planet_type>rocky</planet_type></planet>"));
+        m_player = Add(PersonFactory::Get()->Instantiate("walker"), Faction_Ostravine);
+        IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+        InputSystem::Get()->SetControlledMID(m_player->GetMID());
+        m_drops = DropShipSystem::Get();
+        m_drops->ResetState();
+        m_force = m_drops->GetTroopInvasionForce(m_drops->CreateTroopInvasionForce(kHomeBase, Faction_Ostravine));
+        m_force->SetTarget(600, Faction_Zid);
+        m_force->SetDisembarkTime(m_world.GameTime());
+    }
+    void TearDown() override
+    {
+        m_drops->ResetState();
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
+        InputSystem::Get()->SetControlledMID(0);
+        for (Mobile* mobile : m_placed)
+            TakeFromScene(*m_landscape, mobile);
+        SceneSystem::Get()->SetCurrentScene(nullptr);
+        if (m_landscape)
+        {
+            Ogre::SceneManager* manager = m_landscape->GetSceneManager();
+            m_landscape->SetSceneManager(nullptr);
+            m_landscape->SetPhysicsScene(nullptr);
+            if (manager)
+                Ogre::Root::getSingleton().destroySceneManager(manager);
+            PhysicsFactory::Get()->DestroyPhysicsScene(m_physics);
+        }
+    }
+
+    template <class T>
+    T* Add(T* mobile, int faction)
+    {
+        mobile->SetFaction(faction);
+        PutInScene(*m_landscape, mobile);
+        m_placed.push_back(mobile);
+        m_owned.emplace_back(mobile);
+        return mobile;
+    }
+    // Rounds of help, 16 s apart; the troops given a stim.
+    int HelpedAfterRounds(const std::vector<Person*>& troops, int rounds)
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            m_world.SetGameTime(m_world.GameTime() + 16.0f);
+            m_drops->BalancePlayerInvasion(m_force);
+        }
+        int helped = 0;
+        for (Person* troop : troops)
+            helped += EquipmentSystem::Get()->CountNanoSurgeryStims(troop) > 0;
+        return helped;
+    }
+
+    shiptest::ShipWorld m_world;
+    Landscape* m_landscape = nullptr;
+    std::unique_ptr<Planet> m_planet = std::make_unique<Planet>();
+    Person* m_player = nullptr;
+    DropShipSystem* m_drops = nullptr;
+    TroopInvasionForce* m_force = nullptr;
+    physics::World* m_physics = nullptr;
+    std::vector<Mobile*> m_placed;
+    std::vector<std::unique_ptr<Mobile>> m_owned;
+};
+}
+
+TEST_F(Outnumbered, ThreeTroopsFacingThreeBuildingsGetStimsButFourDoNot)
+{
+    for (int i = 0; i < 3; ++i)
+        Add(BuildingFactory::Get()->Instantiate("hut"), Faction_Zid);
+    std::vector<Person*> troops;
+    for (int i = 0; i < 3; ++i)
+        troops.push_back(Add(PersonFactory::Get()->Instantiate("trooper"), Faction_Ostravine));
+    EXPECT_GT(HelpedAfterRounds(troops, 10), 0) << "three against three are helped";
+    EXPECT_EQ(EquipmentSystem::Get()->CountNanoSurgeryStims(m_player), 0) << "never the player";
+
+    for (Person* troop : troops)
+        EquipmentSystem::Get()->RemoveAllStims(troop);
+    troops.push_back(Add(PersonFactory::Get()->Instantiate("trooper"), Faction_Ostravine));
+    EXPECT_EQ(HelpedAfterRounds(troops, 10), 0) << "four against three are not";
 }
