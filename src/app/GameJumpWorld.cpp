@@ -202,3 +202,8 @@ void GameJumpWorld::DamageShipByBolt(Ship* ship, float damage) const
     DamageSystem::Get()->ApplyDamage(ship, damage, DamageType_Energy, 0, 0, 0, false, ship->GetPosition(),
                                      Ogre::ColourValue::Blue, nullptr);
 }
+
+bool GameJumpWorld::IsFlightInstructionRunning() const
+{
+    return TutorialSystem::Get()->IsFlightInstructionRunning();
+}

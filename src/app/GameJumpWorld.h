@@ -13,6 +13,7 @@ public:
     bool IsTeleportDriveActive(const Ship* ship) const override;
     bool IsBeyondEveryJump(const Mobile* target) const override;
     bool TutorialAllowsJump(const Mobile* target, const Ship* ship) const override;
+    bool IsFlightInstructionRunning() const override;
     float GetHealth(const Ship* ship) const override;
     void DamageShip(Ship* ship, float damage) const override;
     void SetInJumpSpace(Ship* ship, bool inJumpSpace) const override;

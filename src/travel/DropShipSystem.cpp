@@ -560,8 +560,8 @@ void DropShipSystem::ReturnUnitsToReserves(Scene* station)
     const GameRun* run = GameRun::Get();
     const SaveGames* saves = SaveGames::Get();
     const InvasionWorld* world = InvasionWorld::Get();
-    if (!world || !station || (run && run->ShouldQuit()) || (saves && saves->IsLoadPending()) ||
-        world->IsScenePendingDelete(station))
+    if (!world || !station || (run && run->ShouldQuit()) ||
+        (saves && (saves->IsLoadPending() || saves->IsLoadingSaveGame())) || world->IsScenePendingDelete(station))
         return;
     const Mobile* stationShip = world->GetStationShip(station);
     TroopInvasionForce* force = stationShip ? FindTroopInvasionForceByHomeBase(stationShip->GetMID(), false) : nullptr;
@@ -570,6 +570,7 @@ void DropShipSystem::ReturnUnitsToReserves(Scene* station)
     GAME_ASSERT(force->GetReserves().IsEmpty());
     const Mobile* player = world->GetPlayerPerson();
     const std::map<MID, Mobile*> mobiles = station->GetMobiles();
+    bool removed = false;
     for (const auto& entry : mobiles)
     {
         Mobile* mobile = entry.second;
@@ -593,15 +594,18 @@ void DropShipSystem::ReturnUnitsToReserves(Scene* station)
             force->GetReserves().AddUnits(MobileType_DropShip, mobile->GetTemplateName(), 1);
             RemoveDropShipFromItsForce(mobile);
             world->RemoveMobile(mobile);
+            removed = true;
         }
         else if (IsPerson(mobile) && world->IsTroop(mobile) && !mobile->GetParent())
         {
             force->GetReserves().AddUnits(MobileType_Person, mobile->GetTemplateName(), 1);
             RemoveFromTroopInvasionForce(mobile);
             world->RemoveMobile(mobile);
+            removed = true;
         }
     }
-    world->FlushRemovals();
+    if (removed)
+        world->FlushRemovals();
 }
 
 void DropShipSystem::StationBuildTroop(int forceId)

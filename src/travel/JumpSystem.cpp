@@ -279,6 +279,9 @@ bool JumpSystem::CancelJump(Ship* ship)
 {
     if (!ship || ship->IsJumpEngaged() || !ship->IsJumpPending())
         return false;
+    const JumpWorld* world = JumpWorld::Get();
+    if (world && world->IsPlayerShip(ship) && world->IsFlightInstructionRunning())
+        return Refuse(ship, "TUTORIAL_FOLLOW_INSTRUCTIONS", 3.0f);
     ship->ResetJump();
     if (Watched(ship))
     {

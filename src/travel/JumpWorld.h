@@ -28,6 +28,8 @@ public:
     // Whether the flight instruction lets the ship jump there (it says why
     // not itself).
     virtual bool TutorialAllowsJump(const Mobile* target, const Ship* ship) const = 0;
+    // While the flight instructor's lesson runs, the player keeps his jump.
+    virtual bool IsFlightInstructionRunning() const = 0;
     // What the ship has left of its health; 0 without a record of it.
     virtual float GetHealth(const Ship* ship) const = 0;
     // Energy damage at the ship's position, from nobody.
