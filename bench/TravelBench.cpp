@@ -46,8 +46,8 @@ std::string Passage(const std::string& name, int points)
     std::string text = "<stellar><name>" + name +
                        "</name><galaxy>Inner Reach</galaxy><skybox>Sky</skybox><allow_pirates>false</allow_pirates>";
     for (int i = 0; i < points; ++i)
-        text += "<stable_point>" + std::to_string((i % 7) * 40 - 120) + " " + std::to_string((i % 5) * 30 - 60) +
-                " " + std::to_string(-1000 * i) + "</stable_point>";
+        text += "<stable_point>" + std::to_string((i % 7) * 40 - 120) + " " + std::to_string((i % 5) * 30 - 60) + " " +
+                std::to_string(-1000 * i) + "</stable_point>";
     text += "<wormhole_exit>0 0 " + std::to_string(-1000 * (points - 1)) +
             "</wormhole_exit><wormhole_stability>Stable</wormhole_stability></stellar>";
     return text;
@@ -154,8 +154,8 @@ int main(int argc, char** argv)
         // segments and joints.
         wormholes->DestroyTunnel(tunnel);
         for (int i = 1; i < kTunnelPoints; ++i)
-            for (const std::string& name :
-                 {"Wormhole tunnel segment #" + std::to_string(i), "Wormhole tunnel segment joint #" + std::to_string(i)})
+            for (const std::string& name : {"Wormhole tunnel segment #" + std::to_string(i),
+                                            "Wormhole tunnel segment joint #" + std::to_string(i)})
             {
                 if (tunnel->Graph().HasSceneNode(name))
                 {
