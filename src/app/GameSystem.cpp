@@ -6,6 +6,7 @@
 
 #include "app/DemoSystem.h"
 #include "app/GameCareerWorld.h"
+#include "app/GameMissionWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
 #include "app/GameInvasionWorld.h"
@@ -119,6 +120,7 @@ void GameSystem::InstallHooks()
     GameActivityWorld::Install();
     GameFlightWorld::Install();
     GameCareerWorld::Install();
+    GameMissionWorld::Install();
     GameJumpWorld::Install();
     GameInvasionWorld::Install();
     TimeSystem::Hooks hooks;

@@ -249,3 +249,8 @@ std::string CommandSystem::FormatBaseName(int faction, const std::string& baseNa
     }
     return FillNameTemplate(record->GetNewDropshipName(), "$BASE$", baseName);
 }
+
+void CommandSystem::LaunchMissionFleet(int missionId)
+{
+    LogMsg("CommandSystem::LaunchMissionFleet: mission " + std::to_string(missionId), 2);
+}
