@@ -34,6 +34,8 @@ namespace
 // The object kinds and factions the invasions tell apart.
 constexpr int kFactionWild = 6;
 constexpr int kMaxReserveEntries = 100;
+// More troops than this standing about make a station crowded.
+constexpr int kMaxFreeTroopsInStation = 15;
 constexpr float kInvasionUpdatePeriod = 2.27f;
 constexpr float kBalancePeriod = 15.31f;
 constexpr float kLongestGroundBattle = 3600.0f;
@@ -280,6 +282,30 @@ bool DropShipSystem::IsAnyForceLanded(MID planet) const
         if (entry.second->IsLanded() && (planet == 0 || entry.second->GetTargetPlanetMID() == planet))
             return true;
     return false;
+}
+
+bool DropShipSystem::IsStationCrowded(const Scene* station) const
+{
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    int standing = 0;
+    for (const auto& entry : station->GetMobiles())
+    {
+        const Mobile* mobile = entry.second;
+        if (!IsPerson(mobile) || !World().IsTroop(mobile))
+            continue;
+        // A passenger has left the scene for the object it is in.
+        if (mobile->GetParent())
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        ++standing;
+    }
+    return standing > kMaxFreeTroopsInStation;
 }
 
 Mobile* DropShipSystem::FindDropShipWithRoom(const Scene* scene) const
@@ -653,6 +679,14 @@ Mobile* DropShipSystem::CreateTroop(int faction, Scene* station, TroopInvasionFo
     const int rank = world.GetUnitRank(force->PseudoRandomCounter(), faction);
     if (rank >= 2)
         world.ApplyTroopUpgrade(person, rank);
+    // A crowded station sends its new troop straight into a drop ship.
+    if (IsStationCrowded(station))
+        if (Mobile* dropShip = FindDropShipWithRoom(station))
+        {
+            world.EnterMobile(dropShip, person);
+            AddTroopToForce(person, force);
+            return person;
+        }
     Ogre::Vector3 at = position;
     if (at == Ogre::Vector3::ZERO)
     {
@@ -1241,22 +1275,20 @@ void DropShipSystem::ReleaseDropSpot(Landscape* landscape, Mobile* dropShip)
 Ogre::Vector3 DropShipSystem::GetDropPosition(const Mobile* dropShip) const
 {
     const Landscape* landscape = GetLandscapeOf(dropShip);
-    const int index = GetDropSpotIndex(dropShip);
-    if (!landscape || index < 0 || index >= landscape->GetNumDropSpots())
+    const DropSpot* spot = landscape ? landscape->GetDropSpotOfDropShip(dropShip) : nullptr;
+    if (!spot)
     {
         GAME_ASSERT_FAIL();
         return Ogre::Vector3::ZERO;
     }
-    return landscape->GetDropSpot(index)->m_dropPosition;
+    return spot->m_dropPosition;
 }
 
 Ogre::Vector3 DropShipSystem::GetDepartHeading(const Mobile* dropShip) const
 {
     const Landscape* landscape = GetLandscapeOf(dropShip);
-    const int index = GetDropSpotIndex(dropShip);
-    if (!landscape || index < 0 || index >= landscape->GetNumDropSpots())
-        return Ogre::Vector3::UNIT_X;
-    return landscape->GetDropSpot(index)->m_departHeading;
+    const DropSpot* spot = landscape ? landscape->GetDropSpotOfDropShip(dropShip) : nullptr;
+    return spot ? spot->m_departHeading : Ogre::Vector3::UNIT_X;
 }
 
 float DropShipSystem::GetLandingHeight(const Mobile* dropShip) const

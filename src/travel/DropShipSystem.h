@@ -58,6 +58,8 @@ public:
     TroopInvasionForce* FindTroopInvasionForceOnPlanet(const Landscape* landscape) const;
     // Whether a landed force targets the planet (any planet for 0).
     bool IsAnyForceLanded(MID planet) const;
+    // More than 15 troops stand about in the station.
+    bool IsStationCrowded(const Scene* station) const;
     // The first drop ship of the scene with room for another troop.
     Mobile* FindDropShipWithRoom(const Scene* scene) const;
     const std::map<int, std::unique_ptr<TroopInvasionForce>>& GetForces() const { return m_forces; }

@@ -20,6 +20,7 @@
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
 #include "world/UniverseSystem.h"
+#include "travel/InvasionWorld.h"
 #include "fleets/AlienInvasionSystem.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
@@ -280,6 +281,18 @@ const DropSpot* Landscape::GetDropSpot(int index) const
 DropSpot* Landscape::GetDropSpot(int index)
 {
     return const_cast<DropSpot*>(static_cast<const Landscape*>(this)->GetDropSpot(index));
+}
+
+const DropSpot* Landscape::GetDropSpotOfDropShip(const Mobile* dropShip) const
+{
+    const InvasionWorld* world = InvasionWorld::Get();
+    const int index = dropShip && world ? world->GetDropSpot(dropShip) : -1;
+    return index == -1 ? nullptr : GetDropSpot(index);
+}
+
+DropSpot* Landscape::GetDropSpotOfDropShip(const Mobile* dropShip)
+{
+    return const_cast<DropSpot*>(static_cast<const Landscape*>(this)->GetDropSpotOfDropShip(dropShip));
 }
 
 bool Landscape::IsDropSpotTaken(int index) const

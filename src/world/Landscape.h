@@ -117,6 +117,9 @@ public:
     int GetNumDropSpots() const { return static_cast<int>(m_dropSpots.size()); }
     DropSpot* GetDropSpot(int index);
     const DropSpot* GetDropSpot(int index) const;
+    // The drop spot the drop ship holds; null when it holds none.
+    DropSpot* GetDropSpotOfDropShip(const Mobile* dropShip);
+    const DropSpot* GetDropSpotOfDropShip(const Mobile* dropShip) const;
     bool IsDropSpotTaken(int index) const;
     MID GetDropSpotOwner(int index) const;
     bool ClaimDropSpot(Mobile* mobile, int index);

@@ -136,6 +136,7 @@ TEST_F(Landing, ThePlayersDropShipTakesTheFourthSpotAndOthersTheLowestFree)
     EXPECT_TRUE(m_drops->SelectDropSpot(m_landscape, theirs));
     EXPECT_EQ(theirs->GetDropSpot(), DropShipSystem::kPlayerDropSpot);
     EXPECT_EQ(m_landscape->GetDropSpotOwner(3), theirs->GetMID());
+    EXPECT_EQ(m_landscape->GetDropSpotOfDropShip(theirs), m_landscape->GetDropSpot(3));
 
     // Once every spot is held, a drop ship waits for one.
     DropShip* late = Lander(Ogre::Vector3(0, 1000, 100));
@@ -146,6 +147,7 @@ TEST_F(Landing, ThePlayersDropShipTakesTheFourthSpotAndOthersTheLowestFree)
     EXPECT_EQ(late->GetDropSpot(), -1);
     m_drops->ReleaseDropSpot(m_landscape, first);
     EXPECT_EQ(first->GetDropSpot(), -1);
+    EXPECT_EQ(m_landscape->GetDropSpotOfDropShip(first), nullptr);
     EXPECT_EQ(select.Run(latePilot, kLandingDt), TaskResult_Complete);
     EXPECT_EQ(late->GetDropSpot(), 0);
 }

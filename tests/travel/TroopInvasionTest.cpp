@@ -344,6 +344,29 @@ TEST(Reserves, TheFirstTroopsStandOnTheDestinationsTheRestOnTheSpawnCircleAndAll
     EXPECT_EQ(force->GetReserves().CountOfType(MobileType_Person), 7);
 }
 
+TEST(Reserves, OnceSixteenTroopsStandInTheStationTheNextBoardADropShipUntilItIsFull)
+{
+    Barracks barracks;
+    ASSERT_NE(barracks.station, nullptr);
+    TroopInvasionForce* force = barracks.force;
+    force->GetReserves().AddUnits(MobileType_Person, "ostravine troop", 23);
+    force->GetReserves().AddUnits(MobileType_DropShip, "drop ship", 1);
+    barracks.drops->InstantiateEntireTroopInvasionForce(barracks.station);
+
+    const std::vector<Mobile*> dropShips = barracks.Of(MobileType_DropShip);
+    ASSERT_EQ(dropShips.size(), 1u);
+    DropShip* dropShip = static_cast<DropShip*>(dropShips[0]);
+    // Sixteen standing crowd the station: the next six board, and with the
+    // drop ship full the last one stands too.
+    EXPECT_EQ(dropShip->CountTroops(), 6);
+    int standing = 0;
+    for (Mobile* person : barracks.Of(MobileType_Person))
+        standing += force->HasTroop(person->GetMID());
+    EXPECT_EQ(standing, 17);
+    EXPECT_EQ(force->GetTroopSet().size(), 23u) << "the troops aboard belong to the force too";
+    EXPECT_TRUE(barracks.drops->IsStationCrowded(barracks.station));
+}
+
 TEST(Reserves, SevenTroopsAndOneDropShipSeatSixAndTheLaunchGoesOn)
 {
     Barracks barracks;
