@@ -248,7 +248,12 @@ void FleetSystem::SendEngageJumpMessage(Mobile* target, Mobile* pilot)
 
 void FleetSystem::RestoreShip(Ship* ship)
 {
-    if (!ship || ship == UniverseSystem::Get()->GetPlayerShip())
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (ship == UniverseSystem::Get()->GetPlayerShip())
         return;
     ship->RestoreChargesAndHealth();
 }

@@ -1252,8 +1252,12 @@ void Ship::DestroyDockBeam()
 
 void Ship::RestoreChargesAndHealth()
 {
-    if (HasComponent(ShipComponent_EnergyBank))
-        GetEnergyBank()->Refill();
+    if (HasComponent(ShipComponent_ShieldGen))
+        GetShieldGen()->Refill();
+    if (HasComponent(ShipComponent_MissileBay))
+        GetMissileBay()->SetNumMissiles(GetMissileBay()->GetMaxMissiles());
+    if (HasComponent(ShipComponent_EMP))
+        GetEMP()->Refill();
     if (HealthData* health = GetHealthData())
         health->SetHealthToMax();
 }

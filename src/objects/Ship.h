@@ -97,7 +97,7 @@ public:
     Shield* GetShield() const;
     ShieldGen* GetShieldGen() const;
     EnergyBank* GetEnergyBank() const;
-    // A full energy bank and full health.
+    // Full shield generator, missile bay and EMP charges, and full health.
     void RestoreChargesAndHealth();
     Reactor* GetReactor() const;
     Transceiver* GetTransceiver() const;
