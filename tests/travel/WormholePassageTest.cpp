@@ -21,12 +21,14 @@
 #include "app/GameFlightWorld.h"
 #include "app/GameJumpWorld.h"
 #include "combat/CombatSystem.h"
+#include "core/PlayerControl.h"
 #include "combat/HealthData.h"
 #include "objects/Wormhole.h"
 #include "objects/WormholeFactory.h"
 #include "render/GraphicsSystem.h"
 #include "support/ShipWorld.h"
 #include "travel/WormholeSystem.h"
+#include "world/UniverseSystem.h"
 
 using shiptest::ShipWorld;
 
@@ -366,4 +368,29 @@ TEST_F(Passage, TheAlienTunnelCrossFadesThroughFourStagesOfTwoSeconds)
     EXPECT_EQ(m_wormholes->GetTunnelCylinders().front()->getSubEntity(0)->getMaterialName(),
               "WormholeCylinderNoReflection");
     GraphicsSystem::Get()->SetSimpleWormholeGraphics(false);
+}
+
+TEST_F(Passage, OnlyTheControlledShipIsTakenIntoTheAlienPassageBoundForPhoenixSix)
+{
+    m_world.LoadUniverse("<universe><stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>"
+                         "<stellar><name>WormholeAlienStellar</name><galaxy>Inner Reach</galaxy></stellar></universe>");
+    Stellar* velmora = m_world.MakeFlightScene("Velmora");
+    Stellar* passage = UniverseSystem::Get()->GetStellar("WormholeAlienStellar", false);
+    ASSERT_NE(passage, nullptr);
+    Ship* other = m_world.EnterShip("scout", velmora, Ogre::Vector3(0, 0, -500));
+    Ship* own = m_world.EnterShip("scout", velmora, Ogre::Vector3(0, 0, 500));
+    ASSERT_TRUE(other && own);
+    PlayerControl::Get()->SetControlledMobile(own, false);
+
+    m_wormholes->EnterFinalBattlePath(other);
+    EXPECT_EQ(other->GetOwnScene(), velmora);
+    EXPECT_FALSE(m_wormholes->IsPlayerOnPathToFinalBattle());
+
+    m_wormholes->EnterFinalBattlePath(own);
+    EXPECT_EQ(own->GetOwnScene(), passage);
+    EXPECT_EQ(own->GetEnteredWormholeMID(), 0);
+    EXPECT_EQ(own->GetWormholeExitScene(), "Phoenix 6");
+    EXPECT_TRUE(own->GetWormholeExitPosition().positionEquals(Ogre::Vector3(0, 0, 10000), 0.01f));
+    EXPECT_TRUE(m_wormholes->IsPlayerOnPathToFinalBattle());
+    PlayerControl::Get()->ClearControlledMobile();
 }
