@@ -276,6 +276,24 @@ public:
     }
     ~Barracks() { DropShipSystem::Get()->ResetState(); }
 
+    // The force holds so many troops and drop ships in reserve, and the
+    // player's visit makes them stand in the station.
+    void Visit(int troops, int dropShips) const
+    {
+        force->GetReserves().AddUnits(MobileType_Person, "ostravine troop", troops);
+        force->GetReserves().AddUnits(MobileType_DropShip, "drop ship", dropShips);
+        drops->InstantiateEntireTroopInvasionForce(station);
+    }
+
+    // The force's troops standing in the station.
+    int Standing() const
+    {
+        int standing = 0;
+        for (Mobile* person : Of(MobileType_Person))
+            standing += force->HasTroop(person->GetMID());
+        return standing;
+    }
+
     std::vector<Mobile*> Of(int kind) const
     {
         std::vector<Mobile*> found;
@@ -301,9 +319,7 @@ TEST(Reserves, TheFirstTroopsStandOnTheDestinationsTheRestOnTheSpawnCircleAndAll
     Barracks barracks;
     ASSERT_NE(barracks.station, nullptr);
     TroopInvasionForce* force = barracks.force;
-    force->GetReserves().AddUnits(MobileType_Person, "ostravine troop", 6);
-    force->GetReserves().AddUnits(MobileType_DropShip, "drop ship", 1);
-    barracks.drops->InstantiateEntireTroopInvasionForce(barracks.station);
+    barracks.Visit(6, 1);
 
     EXPECT_TRUE(force->GetReserves().IsEmpty());
     std::vector<Mobile*> troops;
@@ -348,10 +364,7 @@ TEST(Reserves, OnceSixteenTroopsStandInTheStationTheNextBoardADropShipUntilItIsF
 {
     Barracks barracks;
     ASSERT_NE(barracks.station, nullptr);
-    TroopInvasionForce* force = barracks.force;
-    force->GetReserves().AddUnits(MobileType_Person, "ostravine troop", 23);
-    force->GetReserves().AddUnits(MobileType_DropShip, "drop ship", 1);
-    barracks.drops->InstantiateEntireTroopInvasionForce(barracks.station);
+    barracks.Visit(23, 1);
 
     const std::vector<Mobile*> dropShips = barracks.Of(MobileType_DropShip);
     ASSERT_EQ(dropShips.size(), 1u);
@@ -359,11 +372,8 @@ TEST(Reserves, OnceSixteenTroopsStandInTheStationTheNextBoardADropShipUntilItIsF
     // Sixteen standing crowd the station: the next six board, and with the
     // drop ship full the last one stands too.
     EXPECT_EQ(dropShip->CountTroops(), 6);
-    int standing = 0;
-    for (Mobile* person : barracks.Of(MobileType_Person))
-        standing += force->HasTroop(person->GetMID());
-    EXPECT_EQ(standing, 17);
-    EXPECT_EQ(force->GetTroopSet().size(), 23u) << "the troops aboard belong to the force too";
+    EXPECT_EQ(barracks.Standing(), 17);
+    EXPECT_EQ(barracks.force->GetTroopSet().size(), 23u) << "the troops aboard belong to the force too";
     EXPECT_TRUE(barracks.drops->IsStationCrowded(barracks.station));
 }
 
@@ -371,20 +381,14 @@ TEST(Reserves, SevenTroopsAndOneDropShipSeatSixAndTheLaunchGoesOn)
 {
     Barracks barracks;
     ASSERT_NE(barracks.station, nullptr);
-    TroopInvasionForce* force = barracks.force;
-    force->GetReserves().AddUnits(MobileType_Person, "ostravine troop", 7);
-    force->GetReserves().AddUnits(MobileType_DropShip, "drop ship", 1);
-    barracks.drops->InstantiateEntireTroopInvasionForce(barracks.station);
+    barracks.Visit(7, 1);
     const int asserts = barracks.rooms.world.Asserts();
     EXPECT_TRUE(barracks.drops->LoadTroopsIntoDropShips(barracks.carrier));
     EXPECT_EQ(barracks.rooms.world.Asserts(), asserts + 1) << "the seventh has no seat";
     const std::vector<Mobile*> dropShips = barracks.Of(MobileType_DropShip);
     ASSERT_EQ(dropShips.size(), 1u);
     EXPECT_EQ(static_cast<DropShip*>(dropShips[0])->CountTroops(), 6);
-    int standing = 0;
-    for (Mobile* person : barracks.Of(MobileType_Person))
-        standing += force->HasTroop(person->GetMID());
-    EXPECT_EQ(standing, 1);
+    EXPECT_EQ(barracks.Standing(), 1);
 }
 
 namespace
