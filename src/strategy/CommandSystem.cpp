@@ -7,11 +7,14 @@
 #include "fleets/FleetSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
+#include "missions/Mission.h"
+#include "missions/MissionSystem.h"
 #include "missions/RankData.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "strategy/ColonySystem.h"
 #include "strategy/CommandDirectory.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -253,4 +256,42 @@ std::string CommandSystem::FormatBaseName(int faction, const std::string& baseNa
 void CommandSystem::LaunchMissionFleet(int missionId)
 {
     LogMsg("CommandSystem::LaunchMissionFleet: mission " + std::to_string(missionId), 2);
+    const Mission* mission = MissionSystem::Get()->GetMission(missionId);
+    if (!mission)
+        return;
+    // What the command answers is nobody's to read here.
+    std::string message;
+    if (mission->GetMissionType() == MissionType_Invasion)
+        StationInvadePlanet(mission->GetHomeStationMID(), mission->GetTargetPlanetMID(), message, false);
+}
+
+bool CommandSystem::StationInvadePlanet(MID stationShip, MID targetPlanet, std::string& message, bool checkOnly)
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    Ship* ship = universe->GetShip(stationShip);
+    if (!ship || !ship->IsStation() || !universe->GetStation(ship->GetName(), true))
+        return Refuse(message, "STATION_NO_LONGER_EXISTS", true);
+    DropShipSystem* drops = DropShipSystem::Get();
+    const TroopInvasionForce* force = drops->FindTroopInvasionForceByHomeBase(stationShip, true);
+    if (!force)
+        return Refuse(message, "STATION_NO_TROOPS", true);
+    if (force->GetNumTroops() <= 0)
+        return Refuse(message, "STATION_NO_TROOPS", false);
+    const Mobile* planet = universe->GetMobile(targetPlanet);
+    if (!planet || !planet->IsMobileType(MobileType_Planet) || planet->IsDeleteQueued())
+        return Refuse(message, "TARGET_NO_EXISTS", true);
+    if (!universe->GetLandscape(planet->GetName(), true))
+        return Refuse(message, "TARGET_NO_EXISTS", true);
+    if (!ColonySystem::Get()->GetColonyOnPlanet(targetPlanet))
+        return Refuse(message, "TARGET_NO_EXISTS", false);
+    if (planet->GetFaction() == ship->GetFaction())
+        return Refuse(message, "CANT_ATTACK_OWN_COLONY", false);
+    if (!FactionSystem::Get()->AreMobilesHostile(planet, ship))
+        return Refuse(message, "CANT_ATTACK_FRIENDLY_FACTION", false);
+    if (drops->IsPlanetInvasionUnderWay(targetPlanet))
+        return Refuse(message, "PLANET_INVASION_ALREADY_UNDERWAY", false);
+    if (checkOnly)
+        return true;
+    LogMsg("CommandSystem::StationInvadePlanet: " + ship->GetName() + " invades " + planet->GetName(), 2);
+    return drops->LaunchInvasionForce(ship, targetPlanet, false);
 }

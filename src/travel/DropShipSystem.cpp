@@ -308,6 +308,14 @@ bool DropShipSystem::IsStationCrowded(const Scene* station) const
     return standing > kMaxFreeTroopsInStation;
 }
 
+bool DropShipSystem::IsPlanetInvasionUnderWay(MID planet) const
+{
+    if (IsAnyForceLanded(planet))
+        return true;
+    const Landscape* surface = World().GetPlanetLandscape(ActivityWorld::Get()->GetMobile(planet));
+    return surface && World().IsCurrentScene(surface);
+}
+
 Mobile* DropShipSystem::FindDropShipWithRoom(const Scene* scene) const
 {
     if (!scene)

@@ -58,6 +58,8 @@ public:
     TroopInvasionForce* FindTroopInvasionForceOnPlanet(const Landscape* landscape) const;
     // Whether a landed force targets the planet (any planet for 0).
     bool IsAnyForceLanded(MID planet) const;
+    // A force has landed on the planet, or the game is on its surface.
+    bool IsPlanetInvasionUnderWay(MID planet) const;
     // More than 15 troops stand about in the station.
     bool IsStationCrowded(const Scene* station) const;
     // The first drop ship of the scene with room for another troop.

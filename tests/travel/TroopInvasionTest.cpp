@@ -32,6 +32,10 @@
 #include "objects/PersonFactory.h"
 #include "objects/Planet.h"
 #include "screens/UITextMessage.h"
+#include "strategy/ColonySystem.h"
+#include "strategy/CommandSystem.h"
+#include "missions/Mission.h"
+#include "core/TimeSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "story/IntroSystem.h"
@@ -241,6 +245,11 @@ std::string Destination(const std::string& at)
            "</position><sec_pause_min>1</sec_pause_min><sec_pause_max>2</sec_pause_max></path_destination>";
 }
 
+// The surface of Kesh, a planet of Velmora some tests give a colony.
+const char* const kKeshSurface = "<landscape><name>Kesh</name><entrance_position>0 0 0</entrance_position>"
+                                 "<landing_position>0 0 0</landing_position>"
+                                 "<resource_planet>false</resource_planet></landscape>";
+
 // A visited station of the Ostravine with two drop ship pads and four
 // walking destinations, its ship out in Velmora, orbiting planet 600.
 class Barracks
@@ -252,7 +261,7 @@ public:
             "<room_set><name>test</name>" + std::string(scenetest::kHangarPiece) + "</room_set>",
             scenetest::HangarProps(),
             kDropShipBerths + Destination("2 1 2") + Destination("4 1 2") + Destination("6 1 2") + Destination("8 1 2"),
-            "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>", [this] {
+            "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>" + std::string(kKeshSurface), [this] {
                 FactionSystem::Get()->LoadXML(
                     XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
                 PersonFactory::Get()->LoadXML(Parse(kInvasionPeople));
@@ -572,6 +581,49 @@ TEST(Invasions, NoForceLaunchesAgainstAPlanetWhereAnotherHasLanded)
     EXPECT_GT(barracks.rooms.world.Asserts(), asserts);
     EXPECT_EQ(barracks.force->GetTargetPlanetMID(), 0u) << "the force has no target";
     EXPECT_FALSE(barracks.force->IsLanded());
+}
+
+TEST(Invasions, AnInvasionMissionNobodyTookSendsTheStationsTroopsAgainstTheHostileColonyWithoutThePlayer)
+{
+    Barracks barracks;
+    ASSERT_NE(barracks.station, nullptr);
+    Planet* kesh = new Planet();
+    kesh->LoadXML(Parse("<planet><name>Kesh</name><MID>610</MID><planet_type>rocky</planet_type></planet>"));
+    SceneSystem::Get()->EnterScene(kesh, UniverseSystem::Get()->GetStellar("Velmora", false),
+                                   Ogre::Vector3(0, 0, 5000));
+    ColonySystem::Get()->CreateColony(kesh, Faction_Zid);
+    CommandSystem* commands = CommandSystem::Get();
+    std::string message;
+
+    // Without troops, against no planet, or while another force holds
+    // the planet, nothing is launched.
+    EXPECT_FALSE(commands->StationInvadePlanet(kHomeBase, 610, message, false));
+    barracks.force->GetReserves().AddUnits(MobileType_Person, "ostravine troop", 6);
+    EXPECT_FALSE(commands->StationInvadePlanet(kHomeBase, 611, message, false));
+    TroopInvasionForce* other =
+        barracks.drops->GetTroopInvasionForce(barracks.drops->CreateTroopInvasionForce(kHomeBase + 5, Faction_Zid));
+    other->SetTarget(610, Faction_Ostravine);
+    other->SetDisembarkTime(1.0f);
+    EXPECT_FALSE(commands->StationInvadePlanet(kHomeBase, 610, message, false));
+    EXPECT_EQ(barracks.force->GetTargetPlanetMID(), 0u);
+    EXPECT_EQ(other->GetTargetFaction(), Faction_Ostravine) << "the force on the ground keeps fighting";
+    barracks.drops->DeleteTroopInvasionForce(other->GetId());
+    EXPECT_TRUE(commands->StationInvadePlanet(kHomeBase, 610, message, true));
+    EXPECT_EQ(barracks.force->GetTargetPlanetMID(), 0u) << "a check launches nothing";
+
+    // The station's invasion mission expires: its troops go by themselves.
+    auto mission = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    mission->SetHome(600, "Velmora Prime", kHomeBase, "Test Station");
+    mission->SetTargetPlanet(610, "Kesh");
+    const int id = MissionSystem::Get()->RegisterMission(std::move(mission))->GetMissionId();
+    TimeSystem::Get()->SetGameTime(30.0f);
+    commands->LaunchMissionFleet(id);
+    EXPECT_EQ(barracks.force->GetTargetPlanetMID(), 610u);
+    EXPECT_EQ(barracks.force->GetTargetFaction(), Faction_Zid);
+    EXPECT_TRUE(barracks.force->IsLanded());
+    EXPECT_FLOAT_EQ(barracks.force->GetDisembarkTime(), 30.0f);
+    MissionSystem::Get()->ResetState();
+    ColonySystem::Get()->ResetState();
 }
 
 namespace
