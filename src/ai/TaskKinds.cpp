@@ -12,6 +12,7 @@
 #include "ai/TaskExitStation.h"
 #include "ai/TaskFaceWork.h"
 #include "ai/TaskFlightInstructor.h"
+#include "ai/TaskDropShip.h"
 #include "ai/TaskFollowLeader.h"
 #include "ai/TaskHomeBaseDestroyed.h"
 #include "ai/TaskIdleShip.h"
@@ -50,6 +51,16 @@ void TaskDirectory::RegisterTasks()
     Register(std::make_unique<TaskChooseStationDestination>());
     Register(std::make_unique<TaskWalkToStationDestination>());
     Register(std::make_unique<TaskPauseAtStationDestination>());
+    // The pilot of a drop ship carrying troops to a planet and back.
+    Register(std::make_unique<TaskDropShipLoadTroops>());
+    Register(std::make_unique<TaskDropShipExitDock>());
+    Register(std::make_unique<TaskDropShipPathToPlanet>());
+    Register(std::make_unique<TaskDropShipSelectDropSpot>());
+    Register(std::make_unique<TaskDropShipLand>());
+    Register(std::make_unique<TaskDropShipDisembark>());
+    Register(std::make_unique<TaskDropShipDepart>());
+    Register(std::make_unique<TaskDropShipPathToStation>());
+    Register(std::make_unique<TaskDropShipEnterDock>());
     // On foot, outside fights.
     Register(std::make_unique<TaskWander>());
     Register(std::make_unique<TaskFollowLeader>());

@@ -10,6 +10,7 @@
 #include "app/GameMissionWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
+#include "app/GameInvasionWorld.h"
 #include "app/GameJumpWorld.h"
 #include "app/GameShipTaskWorld.h"
 #include "console/DiagnosticsSystem.h"
@@ -125,6 +126,7 @@ void GameSystem::InstallHooks()
     GameConversationWorld::Install();
     GameJumpWorld::Install();
     GameShipTaskWorld::Install();
+    GameInvasionWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

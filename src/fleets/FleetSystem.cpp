@@ -270,6 +270,18 @@ void FleetSystem::SendGoingHomeMessage(Mobile* pilot, bool)
         GAME_ASSERT_FAIL();
 }
 
+void FleetSystem::RestoreShip(Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (ship == UniverseSystem::Get()->GetPlayerShip())
+        return;
+    ship->RestoreChargesAndHealth();
+}
+
 void FleetSystem::BindToFleet(Fleet* fleet, Ship* ship)
 {
     if (!fleet || !ship)

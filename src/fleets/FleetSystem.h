@@ -58,6 +58,9 @@ public:
     // Moves the ship into a free dock spot of the hangar of the destination
     // ship's station.
     void TeleportShipToHangar(Ship* ship, MID destination);
+    // A ship of the computer back home: its energy and health are full
+    // again. Never the player's ship.
+    void RestoreShip(Ship* ship);
     // Asks (query) for or orders the player's fleet's retreat; false, with
     // the reason in text, when there is none to order. Fleet retreats come
     // with the fleet battles: until then none is possible.

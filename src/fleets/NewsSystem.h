@@ -27,6 +27,11 @@ public:
 
     // The newest item of that NewsType; null when there is none.
     const NewsItem* FindNewsOfType(int type) const;
+    // A ground battle for the planet ended: who defended it, who attacked
+    // from which base, who won and what each side lost (enemy buildings,
+    // fliers, mechs, troops, turrets, then friendly troops).
+    void AddPlanetBattleNews(MID planet, const std::string& stellar, int defender, int attacker, int winner,
+                             const std::string& baseName, const std::vector<int>& losses);
     // Appends an item to the news, oldest first, and answers it.
     NewsItem* AddNewsItem(std::unique_ptr<NewsItem> item);
     // The item the player is offered to read (one of the news); null while

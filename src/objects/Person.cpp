@@ -298,7 +298,8 @@ bool Person::IsTacticRunning() const
 
 void Person::SetTroopInvasionForceId(uint32_t id)
 {
-    GAME_ASSERT(m_troopInvasionForceId == 0);
+    // Leaving a force (0) is always allowed; joining one only from none.
+    GAME_ASSERT(id == 0 || m_troopInvasionForceId == 0);
     m_troopInvasionForceId = id;
 }
 

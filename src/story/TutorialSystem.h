@@ -154,4 +154,8 @@ public:
     // instruction shows its own message when it does not. Every jump is
     // allowed until the instruction's steps ask for one target.
     bool CanJumpToTarget(const Mobile* target, const Mobile* ship) const { return true; }
+    // Whether the flight instructor's lesson runs: the player then jumps
+    // only when told. The lesson comes with the flight instruction; until
+    // then none runs.
+    bool IsFlightInstructionRunning() const { return false; }
 };

@@ -57,6 +57,12 @@ public:
     // stored on it and its stims are restocked for the level.
     void ApplyTroopUpgrade(Person* person, int level);
 
+    // The faction's names of new units: a troop of a rank (the rank's
+    // title), a pilot of a ship and a drop ship of a base.
+    std::string FormatRankTitle(int faction, int rank) const;
+    std::string FormatShipName(int faction, const std::string& shipName) const;
+    std::string FormatBaseName(int faction, const std::string& baseName) const;
+
     // The resources a CommandType costs; 0 for one without description.
     int GetCommandCost(int command) const;
     // Whether the faction's resources cover the command's cost.
@@ -79,9 +85,15 @@ public:
     void UpgradeAllTroops() {}
     void UpgradeAllShips() {}
     // The faction carries out a mission nobody took in time: it sends the
-    // home station's forces at the mission's target. The forces' orders
-    // come with the strategy rules; until then the order is logged.
+    // home station's forces at the mission's target. An invasion sends the
+    // station's troops; the fleets' orders come with the strategy rules,
+    // until then they are logged.
     void LaunchMissionFleet(int missionId);
+    // The station's troops invade a hostile colony's planet, without the
+    // player. False, with the reason's text in message, when the station,
+    // its troops or the colony are gone, the planet is friendly or an
+    // invasion of it is under way; with checkOnly nothing is launched.
+    bool StationInvadePlanet(MID stationShip, MID targetPlanet, std::string& message, bool checkOnly);
 
     // The set of unlocked technologies (TechType values).
     bool IsTechUnlocked(int tech) const { return m_unlockedTechs.count(tech) != 0; }

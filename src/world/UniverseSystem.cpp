@@ -257,6 +257,18 @@ Landscape* UniverseSystem::GetPlanetLandscape(MID planetMID) const
     return GetLandscape(planet->GetName(), false);
 }
 
+Station* UniverseSystem::GetShipStation(MID ship, bool quiet) const
+{
+    const Mobile* mobile = GetMobile(ship);
+    if (!mobile)
+    {
+        if (!quiet)
+            GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return GetStation(mobile->GetName(), quiet);
+}
+
 Station* UniverseSystem::GetStationByOrbitPlanet(MID planetMID) const
 {
     for (Station* station : m_stations)

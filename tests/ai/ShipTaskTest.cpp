@@ -148,7 +148,8 @@ TEST_F(ShipTaskTest, ARouteTwoStarSystemsAwayPassesBothGatesStageByStageAndEndsF
     tick("out of the jump by the gate");
     tick("into the gate");
     EXPECT_EQ(ship->GetOwnScene()->GetName(), "Tunnel One");
-    EXPECT_EQ(activity.GetEnteringWormhole(), outOfAshkar->GetMID());
+    // Inside, the gate he was entering is behind him.
+    EXPECT_EQ(activity.GetEnteringWormhole(), MID(0));
     tick("through the tunnel");
     SceneSystem::Get()->EnterScene(ship, virgo, Ogre::Vector3(0, 0, -1000));
     tick("out of the tunnel");

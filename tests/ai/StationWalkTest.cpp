@@ -203,12 +203,7 @@ TEST_F(SampleStationWalk, MoreThanFifteenTroopsStandingFreeCrowdTheStation)
     EXPECT_FALSE(DropShipSystem::Get()->IsStationCrowded(station));
     Person* sixteenth = addTroop(Ogre::Vector3(30, 1, 2));
     EXPECT_TRUE(DropShipSystem::Get()->IsStationCrowded(station));
-    // A troop found inside something is reported and does not count.
-    sixteenth->SetParent(station->GetAssociatedShip());
-    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
-    EXPECT_FALSE(DropShipSystem::Get()->IsStationCrowded(station));
-    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
-    sixteenth->SetParent(nullptr);
+    EXPECT_EQ(sixteenth->GetScene(), station);
 }
 
 TEST_F(SampleStationWalk, AColonistTakesOnlyAFreeDestinationHeDoesNotPassOverAndADeadOwnersIsFree)

@@ -36,8 +36,10 @@ const std::string kResource =
     "<colony_center>1 2 3</colony_center><max_height_diff_to_build>4</max_height_diff_to_build>" +
     Spots("building_spot", 7) + Spots("turret_spot", 5) + Spots("troop_spot", 20) +
     "<mech_spot>5 6 7</mech_spot>"
-    "<drop_spot><enter_position>1 1 1</enter_position></drop_spot>"
-    "<drop_spot><drop_position>2 2 2</drop_position></drop_spot>";
+    "<drop_spot><enter_position>1 1 1</enter_position><drop_position>1 0 1</drop_position>"
+    "<depart_heading>1 0 0</depart_heading></drop_spot>"
+    "<drop_spot><enter_position>2 9 2</enter_position><drop_position>2 2 2</drop_position>"
+    "<depart_heading>0 0 1</depart_heading></drop_spot>";
 
 class LandscapeTest : public ::testing::Test
 {
