@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/LogSystem.h"
+#include "core/TextDirectory.h"
 
 namespace
 {
@@ -50,6 +51,11 @@ namespace EnumMap
 const char* GetEnumName(EnumTable table, int value)
 {
     return table[value];
+}
+
+const std::string& GetEnumText(EnumTable table, int value)
+{
+    return TextDirectory::Get()->LookupText(table[value]);
 }
 
 int Count(EnumTable table)

@@ -100,7 +100,7 @@ const char* const kGameScreenChildren[] = {
     "Energy",  "Shield",      "Speed",     "Selection",  "Crosshairs",      "Radar",        "Weapon", "ChargeUp",
     "Message", "StoryText",   "Hint",      "ShipSlots",  "IncomingMissile", "NameTag",      "Usage",  "CentralMenu",
     "Scanner", "ScanDetails", "LensFlare", "Distortion", "StimBelt",        "HoloChallenge"};
-const char* const kGameRootWindows[] = {"OffscreenTargetIndicator"};
+const char* const kGameRootWindows[] = {"OffscreenTargetIndicator", "ControlEditDialog"};
 
 // The game's main layout.
 const pugi::xml_document& GameLayout()
