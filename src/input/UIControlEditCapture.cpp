@@ -5,6 +5,7 @@
 #include <OISJoyStick.h>
 #include <OISKeyboard.h>
 
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "core/UIText.h"
@@ -89,6 +90,10 @@ bool UIControlEdit::OnBindingButtonClicked(const CEGUI::EventArgs& args)
         m_promptCancel->setVisible(false);
     if (m_prompt)
         m_prompt->setVisible(true);
+    LogMsg(std::string("UIControlEdit: waiting for the new input of ") +
+               EnumMap::GetEnumName(EnumMap::InputControl, control) + " (button " +
+               (IsFirstBindingButton(m_pEditedButton) ? "1" : "2") + ")",
+           2);
     SoundSystem::Get()->PlayUISound(UISound_Modify, false);
     return true;
 }
@@ -197,6 +202,7 @@ void UIControlEdit::ApplyBinding(const ControlMapEntry& entry)
     }
     // The scheme takes each input away from any other control first.
     m_pScheme->SetControlMapEntry(entry);
+    LogMsg(std::string("UIControlEdit: bound ") + EnumMap::GetEnumName(EnumMap::InputControl, entry.m_control), 2);
     m_pEditedButton = nullptr;
     HidePrompt();
     ShowControlScheme();
@@ -216,6 +222,9 @@ void UIControlEdit::AskOverwrite(const ControlMapEntry& entry, int holder)
     if (m_promptCancel)
         m_promptCancel->setVisible(true);
     UISystem::Get()->MoveMouseToWindow(m_promptOK);
+    LogMsg(std::string("UIControlEdit: asking to take the input from ") +
+               EnumMap::GetEnumName(EnumMap::InputControl, holder),
+           2);
     SoundSystem::Get()->PlayUISound(UISound_Attention, false);
 }
 

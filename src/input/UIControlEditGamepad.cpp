@@ -23,7 +23,6 @@ namespace
 const char* const kGamepadPanel = "ControlEdit/GamepadSettings/";
 const char* const kControlItemPrefix = "Gamepad Control: ";
 const char* const kSteerItemPrefix = "Gamepad Steering: ";
-constexpr float kItemDragThreshold = 10.0f;
 
 // A button slot's input for both pad numberings: a button (>= 0), a trigger
 // axis (axis >= 0) or a D-pad direction (dpad > 0).
@@ -38,20 +37,16 @@ struct PadSlot
 // hat on Linux, where the forced numbering is the one the pads report: its
 // slots hold D-pad directions in both.
 const PadSlot kPadSlotsOff[] = {
-    {"ButtonA", 8, -1, 0},         {"ButtonB", 9, -1, 0},          {"ButtonX", 10, -1, 0},
-    {"ButtonY", 11, -1, 0},        {"LeftBumper", 4, -1, 0},       {"RightBumper", 5, -1, 0},
-    {"LeftTrigger", -1, 4, 0},     {"RightTrigger", -1, 5, 0},     {"LeftStickClick", 2, -1, 0},
-    {"RightStickClick", 3, -1, 0}, {"DPadUp", -1, -1, 1},          {"DPadDown", -1, -1, 16},
-    {"DPadLeft", -1, -1, 4096},    {"DPadRight", -1, -1, 256},     {"Start", 0, -1, 0},
-    {"Back", 1, -1, 0},
+    {"ButtonA", 8, -1, 0},        {"ButtonB", 9, -1, 0},         {"ButtonX", 10, -1, 0},    {"ButtonY", 11, -1, 0},
+    {"LeftBumper", 4, -1, 0},     {"RightBumper", 5, -1, 0},     {"LeftTrigger", -1, 4, 0}, {"RightTrigger", -1, 5, 0},
+    {"LeftStickClick", 2, -1, 0}, {"RightStickClick", 3, -1, 0}, {"DPadUp", -1, -1, 1},     {"DPadDown", -1, -1, 16},
+    {"DPadLeft", -1, -1, 4096},   {"DPadRight", -1, -1, 256},    {"Start", 0, -1, 0},       {"Back", 1, -1, 0},
 };
 const PadSlot kPadSlotsOn[] = {
-    {"ButtonA", 0, -1, 0},          {"ButtonB", 1, -1, 0},       {"ButtonX", 2, -1, 0},
-    {"ButtonY", 3, -1, 0},          {"LeftBumper", 4, -1, 0},    {"RightBumper", 5, -1, 0},
-    {"LeftTrigger", -1, 2, 0},      {"RightTrigger", -1, 5, 0},  {"LeftStickClick", 9, -1, 0},
-    {"RightStickClick", 10, -1, 0}, {"DPadUp", -1, -1, 1},       {"DPadDown", -1, -1, 16},
-    {"DPadLeft", -1, -1, 4096},     {"DPadRight", -1, -1, 256},  {"Start", 7, -1, 0},
-    {"Back", 6, -1, 0},
+    {"ButtonA", 0, -1, 0},        {"ButtonB", 1, -1, 0},          {"ButtonX", 2, -1, 0},     {"ButtonY", 3, -1, 0},
+    {"LeftBumper", 4, -1, 0},     {"RightBumper", 5, -1, 0},      {"LeftTrigger", -1, 2, 0}, {"RightTrigger", -1, 5, 0},
+    {"LeftStickClick", 9, -1, 0}, {"RightStickClick", 10, -1, 0}, {"DPadUp", -1, -1, 1},     {"DPadDown", -1, -1, 16},
+    {"DPadLeft", -1, -1, 4096},   {"DPadRight", -1, -1, 256},     {"Start", 7, -1, 0},       {"Back", 6, -1, 0},
 };
 
 DeviceInput PadSlotInput(const PadSlot& slot)
@@ -59,28 +54,6 @@ DeviceInput PadSlotInput(const PadSlot& slot)
     if (slot.dpad > 0)
         return DeviceInput::DPad(slot.dpad);
     return slot.axis >= 0 ? DeviceInput::JoyStickAxis(slot.axis) : DeviceInput::JoyStickButton(slot.button);
-}
-
-CEGUI::Window* CreatePadItem(const std::string& name, const std::string& label, const char* formatting,
-                             const char* colours)
-{
-    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
-    CEGUI::Window* item = windows.createWindow("DragContainer", name.c_str());
-    static_cast<CEGUI::DragContainer*>(item)->setPixelDragThreshold(kItemDragThreshold);
-    item->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
-    item->setProperty("DragDropTarget", "False");
-    CEGUI::Window* text = windows.createWindow("TaharezLook/StaticText", (name + ": Text").c_str());
-    text->setText(ToCEGUIString(label));
-    text->setProperty("HorzFormatting", formatting);
-    text->setProperty("FrameEnabled", "False");
-    text->setProperty("BackgroundEnabled", "True");
-    text->setProperty("AlwaysOnTop", "True");
-    text->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
-    text->setProperty("MousePassThroughEnabled", "True");
-    text->setProperty("Font", "FontSmall");
-    text->setProperty("TextColours", colours);
-    item->addChild(text);
-    return item;
 }
 
 // The first item in a slot (none when it is empty).
@@ -171,7 +144,7 @@ CEGUI::Window* UIControlEdit::CreateGamepadControlItem(int control, const std::s
                                    [&](const auto& item) { return item.first->getName() == name.c_str(); });
          ++copy)
         name = kControlItemPrefix + text + " (" + std::to_string(copy) + ")";
-    CEGUI::Window* item = CreatePadItem(name, text, "WordWrapCentred", kTextColours);
+    CEGUI::Window* item = TakePadItem(name, text, "WordWrapCentred", kTextColours);
     m_controlItems[item] = control;
     return item;
 }
@@ -199,7 +172,7 @@ CEGUI::Window* UIControlEdit::CreateGamepadSteerItem(const std::string& label)
     if (std::any_of(m_steerItems.begin(), m_steerItems.end(),
                     [&](const CEGUI::Window* item) { return item->getName() == name.c_str(); }))
         name += " (2)";
-    CEGUI::Window* item = CreatePadItem(name, label, "HorzCentred", "tl:ff54ff93 tr:ff54ff93 bl:ff54ff93 br:ff54ff93");
+    CEGUI::Window* item = TakePadItem(name, label, "HorzCentred", "tl:ff54ff93 tr:ff54ff93 bl:ff54ff93 br:ff54ff93");
     m_steerItems.insert(item);
     return item;
 }
@@ -224,14 +197,14 @@ CEGUI::Window* UIControlEdit::PlaceGamepadSteerItem(CEGUI::Window* slot, const s
 void UIControlEdit::ClearGamepadControlItems()
 {
     for (const auto& [item, control] : m_controlItems)
-        CEGUI::WindowManager::getSingleton().destroyWindow(item);
+        ReturnWindow(item);
     m_controlItems.clear();
 }
 
 void UIControlEdit::ClearGamepadSteerItems()
 {
     for (CEGUI::Window* item : m_steerItems)
-        CEGUI::WindowManager::getSingleton().destroyWindow(item);
+        ReturnWindow(item);
     m_steerItems.clear();
     m_turnItem = nullptr;
     m_moveItem = nullptr;

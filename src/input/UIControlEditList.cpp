@@ -137,6 +137,17 @@ void UIControlEdit::BuildControlList()
         return;
     }
     m_labelOverrides.clear();
+    // The pane sizes its content once, after the last row.
+    const bool autoSized = m_pane && m_pane->isContentPaneAutoSized();
+    if (autoSized)
+        m_pane->setContentPaneAutoSized(false);
+    BuildListRows();
+    if (autoSized)
+        m_pane->setContentPaneAutoSized(true);
+}
+
+void UIControlEdit::BuildListRows()
+{
     const int type = m_pScheme->GetType();
     auto add = [this](const ControlListRow* begin, const ControlListRow* end) {
         for (const ControlListRow* row = begin; row != end; ++row)
@@ -163,13 +174,12 @@ void UIControlEdit::BuildControlList()
 
 void UIControlEdit::ClearControlList()
 {
-    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
     for (CEGUI::Window* window : m_rowWindows)
-        windows.destroyWindow(window);
+        ReturnWindow(window);
     for (const auto& [button, control] : m_firstButtons)
-        windows.destroyWindow(button);
+        ReturnWindow(button);
     for (const auto& [button, control] : m_secondButtons)
-        windows.destroyWindow(button);
+        ReturnWindow(button);
     m_rowWindows.clear();
     m_firstButtons.clear();
     m_secondButtons.clear();
@@ -186,8 +196,8 @@ void UIControlEdit::AddCategoryHeader(const std::string& textId)
         return;
     m_fListY += kHeaderGap;
     // Named after its text id: the name stays unique when a text is missing.
-    CEGUI::Window* header =
-        CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticText", ("Control Label: " + textId).c_str());
+    bool made = false;
+    CEGUI::Window* header = TakeWindow("TaharezLook/StaticText", "Control Label: " + textId, made);
     header->setProperty("HorzFormatting", "HorzCentred");
     header->setProperty("VertFormatting", "VertCentred");
     header->setProperty("BackgroundEnabled", "true");
@@ -211,9 +221,8 @@ void UIControlEdit::AddControlRow(int control, const std::string& overrideTextId
     // The windows are named after the control's value name, which is unique
     // in a list; the looked-up label is not when a text is missing.
     const std::string base = std::string("Control: ") + EnumMap::GetEnumName(EnumMap::InputControl, control);
-    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
-
-    CEGUI::Window* label = windows.createWindow("TaharezLook/StaticText", base.c_str());
+    bool made = false;
+    CEGUI::Window* label = TakeWindow("TaharezLook/StaticText", base, made);
     label->setProperty("HorzFormatting", "HorzLeft");
     label->setProperty("VertFormatting", "VertCentred");
     label->setProperty("BackgroundEnabled", "true");
@@ -238,14 +247,9 @@ void UIControlEdit::AddControlRow(int control, const std::string& overrideTextId
     const float columns[2] = {0.35f, 0.65f};
     for (int slot = 0; slot < 2; ++slot)
     {
-        CEGUI::Window* button =
-            windows.createWindow("TaharezLook/Button", (base + ", Button " + std::to_string(slot + 1)).c_str());
-        button->setProperty("Font", "FontNormal");
+        CEGUI::Window* button = TakeBindingButton(base + ", Button " + std::to_string(slot + 1));
         button->setSize(CEGUI::USize(Rel(0.3f), Rel(0.12f)));
         button->setPosition(CEGUI::UVector2(Rel(columns[slot]), Rel(m_fListY)));
-        button->subscribeEvent(CEGUI::PushButton::EventClicked,
-                               CEGUI::Event::Subscriber(&UIControlEdit::OnBindingButtonClicked, this));
-        SubscribeHover(button);
         m_pane->addChild(button);
         (slot == 0 ? m_firstButtons : m_secondButtons)[button] = control;
     }
@@ -333,6 +337,5 @@ std::string UIControlEdit::ControlName(int control) const
 
 bool UIControlEdit::IsGamepadScheme() const
 {
-    return m_pScheme &&
-           (m_pScheme->GetType() == Scheme_PersonGamepad || m_pScheme->GetType() == Scheme_ShipGamepad);
+    return m_pScheme && (m_pScheme->GetType() == Scheme_PersonGamepad || m_pScheme->GetType() == Scheme_ShipGamepad);
 }

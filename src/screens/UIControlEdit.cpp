@@ -91,6 +91,8 @@ UIControlEdit::UIControlEdit()
     // Fast clicks on the pane's scrollbar scroll step by step.
     if (m_pane)
     {
+        // The wheel scrolls the pane wherever the pointer stands in it.
+        PassMouseToParents(const_cast<CEGUI::ScrolledContainer*>(m_pane->getContentPane()));
         CEGUI::Scrollbar* bar = m_pane->getVertScrollbar();
         bar->setWantsMultiClickEvents(false);
         bar->getIncreaseButton()->setWantsMultiClickEvents(false);
@@ -161,6 +163,107 @@ CEGUI::Window* UIControlEdit::FindEditWindow(const std::string& name)
     if (!window)
         LogErr("UIControlEdit: the layout has no window \"" + name + "\"", 2);
     return window;
+}
+
+void UIControlEdit::PassMouseToParents(CEGUI::Window* window)
+{
+    if (!window)
+        return;
+    window->setMouseInputPropagationEnabled(true);
+    for (size_t i = 0; i < window->getChildCount(); ++i)
+        PassMouseToParents(window->getChildAtIdx(i));
+}
+
+CEGUI::Window* UIControlEdit::TakeWindow(const char* type, const std::string& name, bool& made)
+{
+    std::vector<CEGUI::Window*>& kept = m_windowPool[type];
+    made = kept.empty();
+    if (made)
+    {
+        CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow(type, name.c_str());
+        // The pane's wheel scrolls also over the windows it holds.
+        window->setMouseInputPropagationEnabled(true);
+        return window;
+    }
+    CEGUI::Window* window = kept.back();
+    kept.pop_back();
+    window->setName(name.c_str());
+    window->setVisible(true);
+    return window;
+}
+
+void UIControlEdit::ReturnWindow(CEGUI::Window* window)
+{
+    if (CEGUI::Window* parent = window->getParent())
+        parent->removeChild(window);
+    window->setName(("Control Edit Kept " + std::to_string(++m_pooledWindows)).c_str());
+    m_windowPool[window->getType().c_str()].push_back(window);
+}
+
+CEGUI::Window* UIControlEdit::TakeBindingButton(const std::string& name)
+{
+    bool made = false;
+    CEGUI::Window* button = TakeWindow("TaharezLook/Button", name, made);
+    if (made)
+    {
+        button->setProperty("Font", "FontNormal");
+        button->subscribeEvent(CEGUI::PushButton::EventClicked,
+                               CEGUI::Event::Subscriber(&UIControlEdit::OnBindingButtonClicked, this));
+        SubscribeHover(button);
+    }
+    return button;
+}
+
+CEGUI::Window* UIControlEdit::TakePadItem(const std::string& name, const std::string& label, const char* formatting,
+                                          const char* colours)
+{
+    bool made = false;
+    CEGUI::Window* item = TakeWindow("DragContainer", name, made);
+    CEGUI::Window* text = nullptr;
+    const CEGUI::URect whole(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0));
+    if (made)
+    {
+        static_cast<CEGUI::DragContainer*>(item)->setPixelDragThreshold(10.0f);
+        item->setArea(whole);
+        item->setProperty("DragDropTarget", "False");
+        text = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticText", (name + ": Text").c_str());
+        text->setProperty("FrameEnabled", "False");
+        text->setProperty("BackgroundEnabled", "True");
+        text->setProperty("AlwaysOnTop", "True");
+        text->setArea(whole);
+        text->setProperty("MousePassThroughEnabled", "True");
+        text->setProperty("Font", "FontSmall");
+        text->setMouseInputPropagationEnabled(true);
+        item->addChild(text);
+    }
+    else
+    {
+        text = item->getChildAtIdx(0);
+        text->setName((name + ": Text").c_str());
+        item->setArea(whole);
+    }
+    text->setText(ToCEGUIString(label));
+    text->setProperty("HorzFormatting", formatting);
+    text->setProperty("TextColours", colours);
+    return item;
+}
+
+void UIControlEdit::FillWindowPool()
+{
+    // The person's list: 44 rows under 7 headers; a pad: 20 items at most.
+    constexpr int kTexts = 51;
+    constexpr int kButtons = 88;
+    constexpr int kItems = 20;
+    std::vector<CEGUI::Window*> made;
+    bool isNew = false;
+    for (int i = 0; i < kTexts; ++i)
+        made.push_back(TakeWindow("TaharezLook/StaticText", "Control Edit New " + std::to_string(i), isNew));
+    for (int i = 0; i < kButtons; ++i)
+        made.push_back(TakeBindingButton("Control Edit New Button " + std::to_string(i)));
+    for (int i = 0; i < kItems; ++i)
+        made.push_back(TakePadItem("Control Edit New Item " + std::to_string(i), "", "HorzCentred", kTextColours));
+    for (CEGUI::Window* window : made)
+        ReturnWindow(window);
 }
 
 void UIControlEdit::SubscribeClick(CEGUI::Window* window, bool (UIControlEdit::*handler)(const CEGUI::EventArgs&))
@@ -290,6 +393,7 @@ void UIControlEdit::Init()
                                       Event::Subscriber(&UIControlEdit::OnInvertPitchChanged, this));
         SubscribeClick(m_invertPitch, &UIControlEdit::OnWidgetClicked);
     }
+    FillWindowPool();
     BuildGamepadSlotInputs();
     for (const auto& [slot, input] : m_buttonSlots)
         slot->subscribeEvent(CEGUI::Window::EventDragDropItemDropped,
@@ -394,6 +498,7 @@ void UIControlEdit::SetActive(bool show, bool runHooks)
             return;
         // The player's bindings outlast the game.
         input->SaveControlSchemes(true);
+        LogMsg("UIControlEdit: the control files are written", 2);
         m_bAwaitingOverwrite = false;
         m_pEditedButton = nullptr;
         m_pScheme = nullptr;

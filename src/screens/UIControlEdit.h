@@ -119,6 +119,22 @@ private:
     // Binds the input to the waiting slot, or asks first when another
     // control holds it; pad inputs are refused on gamepad schemes.
     void CaptureInput(const DeviceInput& input, bool padInput);
+    // Windows of the list and the gamepad layout are kept for the next
+    // rebuild instead of being destroyed: making and destroying CEGUI
+    // windows costs far more than renaming and moving them. Take gives a
+    // kept window of the type under the name (made tells a new one).
+    CEGUI::Window* TakeWindow(const char* type, const std::string& name, bool& made);
+    void ReturnWindow(CEGUI::Window* window);
+    CEGUI::Window* TakeBindingButton(const std::string& name);
+    CEGUI::Window* TakePadItem(const std::string& name, const std::string& label, const char* formatting,
+                               const char* colours);
+    // Mouse input the window and those below it leave unhandled goes on to
+    // their parents (the pane's wheel).
+    static void PassMouseToParents(CEGUI::Window* window);
+    // Makes the windows of the longest list and of a full gamepad ahead.
+    void FillWindowPool();
+    // The family's headers and rows, in order.
+    void BuildListRows();
     // The label of a control's row: its override text when the row has one.
     std::string ControlName(int control) const;
     bool IsGamepadScheme() const;
@@ -189,6 +205,8 @@ private:
     float m_lastMouseSliderSound = -1.0f;
     float m_lastDeadSpaceSound = -1.0f;
 
+    std::map<std::string, std::vector<CEGUI::Window*>> m_windowPool;
+    int m_pooledWindows = 0;
     // The radio buttons that exclude each other.
     std::vector<std::vector<CEGUI::RadioButton*>> m_radioGroups;
     // Windows, looked up once.

@@ -89,7 +89,7 @@ void ControlEditFire(CEGUI::Window* window, const CEGUI::String& event)
 void ClickBindingButton(int control, int slot)
 {
     ControlEditFire(UISystem::Get()->GetScreen<UIControlEdit>()->GetBindingButton(control, slot),
-           CEGUI::PushButton::EventClicked);
+                    CEGUI::PushButton::EventClicked);
 }
 
 void PressCapturedKey(OIS::KeyCode key)
@@ -207,8 +207,7 @@ TEST(UIControlEdit, LongLabelsWrapOutsideEnglishAndMissingTextsStillBuildTheList
     // A label longer than 21 characters takes two lines, starting higher.
     TempDir texts;
     texts.Write("klingon_loc.xml", "<text><ID>CONTROL_SLOT_1_SHIELD_GEN</ID><klingon>" + std::string(30, 'q') +
-                                       "</klingon><ID>Use</ID><klingon>" + std::string(21, 'u') +
-                                       "</klingon></text>");
+                                       "</klingon><ID>Use</ID><klingon>" + std::string(21, 'u') + "</klingon></text>");
     texts.Write("layout_loc.xml", "<widget_localization_data />");
     TextDirectory::Get()->Load(texts.Path() + "/");
     world.Open(Scheme_ShipKeyboard);
@@ -243,11 +242,11 @@ TEST(UIControlEdit, ABindingButtonTakesTheNextInputWithItsQuestionsAndRefusals)
     const auto key = [](int code) { return DeviceInput::Key(code); };
     const auto confirm = [] {
         ControlEditFire(UIControlEdit::FindEditWindow("ControlEditDialog/ChangeControl/Dialog/OK"),
-               CEGUI::PushButton::EventClicked);
+                        CEGUI::PushButton::EventClicked);
     };
     const auto cancel = [] {
         ControlEditFire(UIControlEdit::FindEditWindow("ControlEditDialog/ChangeControl/Dialog/Cancel"),
-               CEGUI::PushButton::EventClicked);
+                        CEGUI::PushButton::EventClicked);
     };
     const struct
     {
@@ -268,7 +267,8 @@ TEST(UIControlEdit, ABindingButtonTakesTheNextInputWithItsQuestionsAndRefusals)
         {"a held key asks by the holder's label and OK moves it", Scheme_ShipKeyboard, Control_Jump, 0,
          [&](UIControlEdit*) {
              PressCapturedKey(OIS::KC_W);
-             EXPECT_NE(ControlPromptText().find(EditText("CONTROL_SPEED_UP")), std::string::npos) << ControlPromptText();
+             EXPECT_NE(ControlPromptText().find(EditText("CONTROL_SPEED_UP")), std::string::npos)
+                 << ControlPromptText();
              // Clicks on binding buttons wait for the answer.
              ClickBindingButton(Control_Fire, 1);
              confirm();
@@ -293,8 +293,7 @@ TEST(UIControlEdit, ABindingButtonTakesTheNextInputWithItsQuestionsAndRefusals)
              EXPECT_TRUE(BindingSlot(s, Control_Jump, 0).IsEmpty());
              EXPECT_EQ(s->GetControlForKey(OIS::KC_ESCAPE), Control_MainMenu);
          }},
-        {"Escape in the question empties the slot and the holder keeps its key", Scheme_ShipKeyboard, Control_Jump,
-         0,
+        {"Escape in the question empties the slot and the holder keeps its key", Scheme_ShipKeyboard, Control_Jump, 0,
          [](UIControlEdit*) {
              PressCapturedKey(OIS::KC_W);
              PressCapturedKey(OIS::KC_ESCAPE);
@@ -317,9 +316,8 @@ TEST(UIControlEdit, ABindingButtonTakesTheNextInputWithItsQuestionsAndRefusals)
              EXPECT_FALSE(UISystem::Get()->GetScreen<UIControlEdit>()->IsChangeDialogVisible());
          }},
         {"a key on a gamepad scheme binds", Scheme_ShipGamepad, Control_Pause, 0,
-         [](UIControlEdit*) { PressCapturedKey(OIS::KC_P); }, [&](ControlScheme* s) {
-             EXPECT_EQ(BindingSlot(s, Control_Pause, 0), key(OIS::KC_P));
-         }},
+         [](UIControlEdit*) { PressCapturedKey(OIS::KC_P); },
+         [&](ControlScheme* s) { EXPECT_EQ(BindingSlot(s, Control_Pause, 0), key(OIS::KC_P)); }},
         {"a diagonal D-pad waits and a straight one binds", Scheme_ShipJoystick, Control_CounterClockwise, 1,
          [](UIControlEdit* screen) {
              OIS::JoyStickState state;
@@ -519,7 +517,8 @@ TEST(UIControlEdit, JoystickRowsWriteTheSteeringInputsAndTheHiddenRowKeepsItsVal
     {
         const char* radio;
         JoyStickSteerInput forward;
-    } rows[] = {{"Row3Slider2", {true, 1, false}}, {"Row3AxisNone", {false, -1, false}}, {"Row3Axis5", {false, 4, false}}};
+    } rows[] = {
+        {"Row3Slider2", {true, 1, false}}, {"Row3AxisNone", {false, -1, false}}, {"Row3Axis5", {false, 4, false}}};
     for (const auto& row : rows)
     {
         radio(row.radio)->setSelected(true);
@@ -558,7 +557,8 @@ void DragItemOnto(CEGUI::Window* item, CEGUI::Window* slot)
     // Past the drag threshold first, also for a drop back where it started.
     context.injectMousePosition(from.d_x + 30.0f, from.d_y + 20.0f);
     for (int step = 1; step <= 8; ++step)
-        context.injectMousePosition(from.d_x + (to.d_x - from.d_x) * step / 8, from.d_y + (to.d_y - from.d_y) * step / 8);
+        context.injectMousePosition(from.d_x + (to.d_x - from.d_x) * step / 8,
+                                    from.d_y + (to.d_y - from.d_y) * step / 8);
     context.injectMouseButtonUp(CEGUI::LeftButton);
 }
 
@@ -683,8 +683,8 @@ TEST(UIControlSelect, ShowsTheTroopOfTheFallbackFactionAndOpensTheChosenScheme)
     EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_ControlSelect));
     ASSERT_TRUE(world.Screen()->IsActive());
     EXPECT_EQ(world.Screen()->GetEditedScheme(), world.Scheme(Scheme_ShipJoystick));
-    EXPECT_TRUE(static_cast<CEGUI::RadioButton*>(
-                    UIControlEdit::FindEditWindow("ControlEdit/Device/JoyStick/RadioButton"))
-                    ->isSelected());
+    EXPECT_TRUE(
+        static_cast<CEGUI::RadioButton*>(UIControlEdit::FindEditWindow("ControlEdit/Device/JoyStick/RadioButton"))
+            ->isSelected());
     world.Leave();
 }
