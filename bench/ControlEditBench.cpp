@@ -75,7 +75,8 @@ int main(int argc, char** argv)
             order[d]->setSelected(true);
             switches[d].push_back(Seconds(start) * 1000.0);
         }
-        if (input->GetPersonSchemeType() != Scheme_PersonKeyboard || !screen->GetBindingButton(Control_Reload, 0))
+        if (input->GetPersonSchemeType() != Scheme_PersonKeyboard ||
+            !UIControlEdit::FindEditWindow("ControlEdit/Scrollable/Control: Reload, Button 1"))
         {
             std::printf("the switches did not end on the person's keyboard list\n");
             return 2;

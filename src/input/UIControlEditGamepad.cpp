@@ -210,12 +210,6 @@ void UIControlEdit::ClearGamepadSteerItems()
     m_moveItem = nullptr;
 }
 
-int UIControlEdit::GetControlOfItem(const CEGUI::Window* item) const
-{
-    const auto found = m_controlItems.find(const_cast<CEGUI::Window*>(item));
-    return found != m_controlItems.end() ? found->second : Control_None;
-}
-
 void UIControlEdit::MoveControlItem(CEGUI::Window* item, CEGUI::Window* slot)
 {
     slot->addChild(item);

@@ -321,14 +321,6 @@ bool UIControlEdit::IsFirstBindingButton(const CEGUI::Window* button) const
     return m_firstButtons.count(const_cast<CEGUI::Window*>(button)) > 0;
 }
 
-CEGUI::Window* UIControlEdit::GetBindingButton(int control, int slot) const
-{
-    for (const auto& [button, rowControl] : slot == 0 ? m_firstButtons : m_secondButtons)
-        if (rowControl == control)
-            return button;
-    return nullptr;
-}
-
 std::string UIControlEdit::ControlName(int control) const
 {
     const auto found = m_labelOverrides.find(control);

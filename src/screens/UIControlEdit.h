@@ -81,9 +81,6 @@ public:
     void ShowControlScheme();
     int GetControlForButton(const CEGUI::Window* button) const;
     bool IsFirstBindingButton(const CEGUI::Window* button) const;
-    // A row's binding button (slot 0 or 1) of the shown list; null when the
-    // control has no row.
-    CEGUI::Window* GetBindingButton(int control, int slot) const;
 
     // --- Capture of a new binding ----------------------------------------
     void OnKeyCaptured(const OIS::KeyEvent& event);
@@ -112,8 +109,6 @@ public:
     CEGUI::Window* PlaceGamepadSteerItem(CEGUI::Window* slot, const std::string& label);
     void ClearGamepadControlItems();
     void ClearGamepadSteerItems();
-    // The control of an item in a button slot; 0 for none.
-    int GetControlOfItem(const CEGUI::Window* item) const;
 
 private:
     // Binds the input to the waiting slot, or asks first when another

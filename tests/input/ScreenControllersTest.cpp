@@ -14,6 +14,7 @@
 #include "input/InputControl.h"
 #include "input/InputSystem.h"
 #include "input/UIControlController.h"
+#include "core/EnumMap.h"
 #include "core/TextDirectory.h"
 #include "ui/UIHint.h"
 #include "screens/UIControlEdit.h"
@@ -62,7 +63,9 @@ protected:
     // A click on a control's binding button: its slot waits for an input.
     static void EditBinding(int control, int slot)
     {
-        CEGUI::Window* button = UI()->GetScreen<UIControlEdit>()->GetBindingButton(control, slot);
+        CEGUI::Window* button = UIControlEdit::FindEditWindow(std::string("ControlEdit/Scrollable/Control: ") +
+                                                              EnumMap::GetEnumName(EnumMap::InputControl, control) +
+                                                              ", Button " + std::to_string(slot + 1));
         ASSERT_NE(button, nullptr);
         CEGUI::WindowEventArgs args(button);
         button->fireEvent(CEGUI::PushButton::EventClicked, args);
@@ -274,6 +277,24 @@ TEST_F(ScreenControllers, TheInterfaceControlsWaitWhileASlotWaitsForItsInput)
         EXPECT_FALSE(Waits()) << row.holder;
         EXPECT_FALSE(UI()->IsScreenActive(UIScreen_MainMenu));
     }
+    UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
+}
+
+// A joystick plugged in while the editing screen shows a joystick scheme is
+// found by the input system's search and shown in the panel at once.
+TEST_F(ScreenControllers, AJoystickFoundWhileEditingShowsInThePanel)
+{
+    Input()->SetShipSchemeType(Scheme_ShipJoystick);
+    OpenEditing();
+    CEGUI::Window* choice = UIControlEdit::FindEditWindow("ControlEdit/JoyStickSettings/SelectJoyStick");
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(choice->isDisabled()) << "no joystick yet";
+    m_factory = std::make_unique<TestJoyStickFactory>("Test stick", 6, 0, 11);
+    Input()->GetInputManager()->addFactoryCreator(m_factory.get());
+    FlightWindow::Frame(InputSystem::kDeviceCheckInterval + 0.1f);
+    ASSERT_NE(Input()->GetJoyStick(), nullptr);
+    EXPECT_FALSE(choice->isDisabled());
+    EXPECT_EQ(std::string(choice->getText().c_str()), "Test stick");
     UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
 }
 

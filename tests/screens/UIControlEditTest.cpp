@@ -86,10 +86,17 @@ void ControlEditFire(CEGUI::Window* window, const CEGUI::String& event)
     window->fireEvent(event, args);
 }
 
+// A row's binding button (slot 0 or 1), by its window's name.
+CEGUI::Window* BindingButton(int control, int slot)
+{
+    return UIControlEdit::FindEditWindow(std::string("ControlEdit/Scrollable/Control: ") +
+                                         EnumMap::GetEnumName(EnumMap::InputControl, control) + ", Button " +
+                                         std::to_string(slot + 1));
+}
+
 void ClickBindingButton(int control, int slot)
 {
-    ControlEditFire(UISystem::Get()->GetScreen<UIControlEdit>()->GetBindingButton(control, slot),
-                    CEGUI::PushButton::EventClicked);
+    ControlEditFire(BindingButton(control, slot), CEGUI::PushButton::EventClicked);
 }
 
 void PressCapturedKey(OIS::KeyCode key)
@@ -186,9 +193,8 @@ TEST(UIControlEdit, EachFamilyListsItsControlsByCategoryBelowItsPanel)
 
     // A control's captions name its inputs; an empty slot shows nothing.
     world.Open(Scheme_ShipKeyboard);
-    UIControlEdit* screen = world.Screen();
-    EXPECT_EQ(ToUTF8(screen->GetBindingButton(Control_Forward, 0)->getText()), InputSystem::Get()->GetKeyName(17));
-    EXPECT_EQ(ToUTF8(screen->GetBindingButton(Control_Forward, 1)->getText()), "");
+    EXPECT_EQ(ToUTF8(BindingButton(Control_Forward, 0)->getText()), InputSystem::Get()->GetKeyName(17));
+    EXPECT_EQ(ToUTF8(BindingButton(Control_Forward, 1)->getText()), "");
     EXPECT_EQ(ControlRowLabel(Control_Jump), EditText("Jump"));
     world.Leave();
     EXPECT_EQ(world.Asserts(), 0);
@@ -214,7 +220,7 @@ TEST(UIControlEdit, LongLabelsWrapOutsideEnglishAndMissingTextsStillBuildTheList
     CEGUI::Window* wrapped = UIControlEdit::FindEditWindow("ControlEdit/Scrollable/Control: Slot 1");
     CEGUI::Window* single = UIControlEdit::FindEditWindow("ControlEdit/Scrollable/Control: Use");
     ASSERT_TRUE(wrapped && single);
-    CEGUI::Window* button = world.Screen()->GetBindingButton(Control_Slot1, 0);
+    CEGUI::Window* button = BindingButton(Control_Slot1, 0);
     EXPECT_NEAR(wrapped->getHeight().d_scale, 0.12f, 1e-5f);
     EXPECT_NEAR(wrapped->getPosition().d_y.d_scale, button->getPosition().d_y.d_scale + 0.025f - 0.03f, 1e-5f);
     EXPECT_EQ(std::string(wrapped->getProperty("HorzFormatting").c_str()), "WordWrapLeftAligned");
@@ -461,8 +467,7 @@ TEST(UIControlEdit, LeavingWritesTheControlFilesAndResetShowsTheDefaultsFirst)
     world.Open(Scheme_ShipKeyboard);
     ControlEditFire(UIControlEdit::FindEditWindow("ControlEdit/Reset/Button"), CEGUI::PushButton::EventClicked);
     EXPECT_EQ(ControlEditDialogText(), EditText("CONTROLS_RESET_DIALOG"));
-    EXPECT_EQ(ToUTF8(world.Screen()->GetBindingButton(Control_Jump, 1)->getText()), "")
-        << "the buttons show the defaults";
+    EXPECT_EQ(ToUTF8(BindingButton(Control_Jump, 1)->getText()), "") << "the buttons show the defaults";
     UISystem::Get()->GetScreen<UIDialog>()->HandleConfirm();
     world.Step(0.1f);
     world.Leave();
@@ -568,11 +573,13 @@ CEGUI::Window* GamepadSlot(const char* name)
 }
 
 // The item of a control in a slot (null when the slot holds another).
-CEGUI::Window* GamepadItemOf(const UIControlEdit* screen, const char* slot, int control)
+// The item of a control in a slot, by its label (null when the slot holds
+// another).
+CEGUI::Window* GamepadItemOf(const char* slot, const std::string& label)
 {
     CEGUI::Window* window = GamepadSlot(slot);
     for (size_t i = 0; window && i < window->getChildCount(); ++i)
-        if (screen->GetControlOfItem(window->getChildAtIdx(i)) == control)
+        if (std::string(window->getChildAtIdx(i)->getName().c_str()) == "Gamepad Control: " + label)
             return window->getChildAtIdx(i);
     return nullptr;
 }
@@ -595,17 +602,17 @@ TEST(UIControlEdit, GamepadLabelsAreDraggedBetweenSlotsAndSticks)
     ControlScheme* pad = world.Scheme(Scheme_ShipGamepad);
     // The pad as Linux numbers it: Fire on the right bumper (5), Jump on B
     // (1); the D-pad slots hold D-pad directions.
-    CEGUI::Window* fire = GamepadItemOf(screen, "RightBumper", Control_Fire);
+    CEGUI::Window* fire = GamepadItemOf("RightBumper", EditText("Fire"));
     ASSERT_NE(fire, nullptr);
-    ASSERT_NE(GamepadItemOf(screen, "ButtonB", Control_Jump), nullptr);
-    EXPECT_EQ(ToUTF8(GamepadItemOf(screen, "ButtonA", Control_Fast)->getChildAtIdx(0)->getText()),
+    ASSERT_NE(GamepadItemOf("ButtonB", EditText("Jump")), nullptr);
+    EXPECT_EQ(ToUTF8(GamepadItemOf("ButtonA", EditText("CONTROL_SPEED_THRUST"))->getChildAtIdx(0)->getText()),
               EditText("CONTROL_SPEED_THRUST"));
     EXPECT_EQ(screen->GetSlotForDeviceInput(DeviceInput::DPad(4096)), GamepadSlot("DPadLeft"));
 
     // Fire onto Jump's slot: the two swap, each with one pad input.
     DragItemOnto(fire, GamepadSlot("ButtonB"));
     EXPECT_EQ(fire->getParent(), GamepadSlot("ButtonB"));
-    EXPECT_NE(GamepadItemOf(screen, "RightBumper", Control_Jump), nullptr);
+    EXPECT_NE(GamepadItemOf("RightBumper", EditText("Jump")), nullptr);
     EXPECT_EQ(BindingSlot(pad, Control_Fire, 0), DeviceInput::JoyStickButton(1));
     EXPECT_TRUE(BindingSlot(pad, Control_Fire, 1).IsEmpty());
     EXPECT_EQ(BindingSlot(pad, Control_Jump, 0), DeviceInput::JoyStickButton(5));
