@@ -658,6 +658,20 @@ TEST(UIControlEdit, GamepadLabelsAreDraggedBetweenSlotsAndSticks)
     EXPECT_EQ(pad->GetTurnAxis().m_index, expected[1]);
     EXPECT_EQ(pad->GetForwardAxis().m_index, expected[2]);
     EXPECT_EQ(pad->GetRollAxis().m_index, expected[3]);
+
+    // A control on two pad inputs shows two labels of distinct names, which
+    // swap like any other two.
+    ControlMapEntry twice(Control_Use);
+    twice.m_inputs = {DeviceInput::JoyStickButton(3), DeviceInput::JoyStickButton(4)};
+    pad->SetControlMapEntry(twice);
+    screen->ShowControlScheme();
+    CEGUI::Window* first = GamepadItemOf("ButtonY", EditText("Use"));
+    CEGUI::Window* second = GamepadItemOf("LeftBumper", EditText("Use") + " (2)");
+    ASSERT_TRUE(first && second);
+    DragItemOnto(first, GamepadSlot("LeftBumper"));
+    EXPECT_EQ(first->getParent(), GamepadSlot("LeftBumper"));
+    EXPECT_EQ(second->getParent(), GamepadSlot("ButtonY"));
+    EXPECT_EQ(BindingSlot(pad, Control_Use, 0), DeviceInput::JoyStickButton(3)) << "the last drop's slot";
     world.Leave();
     EXPECT_EQ(world.Asserts(), 0);
 }
