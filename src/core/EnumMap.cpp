@@ -48,14 +48,14 @@ int GetEnum(EnumTable table, const char* name)
 
 namespace EnumMap
 {
-std::string GetEnumText(EnumTable table, int value)
-{
-    return TextDirectory::Get()->LookupText(GetEnumName(table, value));
-}
-
 const char* GetEnumName(EnumTable table, int value)
 {
     return table[value];
+}
+
+const std::string& GetEnumText(EnumTable table, int value)
+{
+    return TextDirectory::Get()->LookupText(table[value]);
 }
 
 int Count(EnumTable table)

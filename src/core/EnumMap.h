@@ -18,10 +18,10 @@ namespace EnumMap
 {
 // The name of a value (the table entry at its index).
 const char* GetEnumName(EnumTable table, int value);
+// The text whose id is the value's name, in the player's language.
+const std::string& GetEnumText(EnumTable table, int value);
 // The number of names in a table (the index of its terminator).
 int Count(EnumTable table);
-// The player's words for a value: its name looked up as a text id.
-std::string GetEnumText(EnumTable table, int value);
 
 extern const char* const Faction[];
 extern const char* const FactionRace[];

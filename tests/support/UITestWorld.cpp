@@ -101,7 +101,7 @@ const char* const kGameScreenChildren[] = {
     "Weapon",          "ChargeUp",   "Message",  "StoryText",     "Hint",        "ShipSlots",
     "IncomingMissile", "NameTag",    "Usage",    "CentralMenu",   "Scanner",     "ScanDetails",
     "LensFlare",       "Distortion", "StimBelt", "HoloChallenge", "Communicate", "CommunicateResponse"};
-const char* const kGameRootWindows[] = {"OffscreenTargetIndicator"};
+const char* const kGameRootWindows[] = {"OffscreenTargetIndicator", "ControlEditDialog"};
 
 // The game's main layout.
 const pugi::xml_document& GameLayout()
