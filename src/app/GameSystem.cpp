@@ -8,6 +8,7 @@
 #include "app/GameCareerWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
+#include "app/GameTacticWorld.h"
 #include "app/GameJumpWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
@@ -117,6 +118,7 @@ void GameSystem::InstallHooks()
 {
     GameActivityWorld::Install();
     GameFlightWorld::Install();
+    GameTacticWorld::Install();
     GameCareerWorld::Install();
     GameJumpWorld::Install();
     TimeSystem::Hooks hooks;

@@ -138,6 +138,12 @@ public:
     void UpdateShield(Person* person);
     void UpdateRay(Person* person, float dt);
 
+    // The AI's melee blow at its target: within reach and facing it (the
+    // band of its tactic's distances, within about 26 degrees), it requests a
+    // slow or a fast attack (and a jump at a target well above). Weighed at
+    // most once a second; in between the answer is whether an attack runs.
+    bool TryMeleeAttack(Person* attacker, Mobile* target);
+
     // The person's selected gun, or null when the selected slot holds no gun.
     Gun* GetSelectedGunItem(const Person* person) const;
     // The person's selected melee weapon, or null when the selected slot
