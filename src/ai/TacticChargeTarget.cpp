@@ -54,7 +54,8 @@ float TacticChargeTarget::Score(Mobile* person, Scene*)
     int troops = 0;
     const TacticWorld& world = *TacticWorld::Get();
     for (Mobile* other : world.GetSceneMobiles(person))
-        if (other != person && world.IsPerson(other) && world.GetCombat(other).isTroop && world.IsHostile(person, other))
+        if (other != person && world.IsPerson(other) && world.GetCombat(other).isTroop &&
+            world.IsHostile(person, other))
             ++troops;
     const float crowd = float(troops + g) / 40.0f;
     if (crowd > 0.7f)

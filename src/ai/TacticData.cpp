@@ -14,12 +14,29 @@
 #include "core/TimeSystem.h"
 
 const char* const TacticTypeName[] = {
-    "none",         "MeleeMonster",     "ChargeTarget",  "TakeCoverAndAttack",
-    "PursueAndAttack", "StandAndFire",  "StandAndMelee", "StrafeAndFire",
-    "Flee",         "ShootRocket",      "ThrowBomb",     "UseStim",
-    "UseShieldGun", "ConstructTurret",  "MechLaunchRocket", "FireRing",
-    "FireLine",     "RayBeam",          "Summon",        "WatchSummonFight",
-    "FighterPilot", "BattleShipPilot",  "",
+    "none",
+    "MeleeMonster",
+    "ChargeTarget",
+    "TakeCoverAndAttack",
+    "PursueAndAttack",
+    "StandAndFire",
+    "StandAndMelee",
+    "StrafeAndFire",
+    "Flee",
+    "ShootRocket",
+    "ThrowBomb",
+    "UseStim",
+    "UseShieldGun",
+    "ConstructTurret",
+    "MechLaunchRocket",
+    "FireRing",
+    "FireLine",
+    "RayBeam",
+    "Summon",
+    "WatchSummonFight",
+    "FighterPilot",
+    "BattleShipPilot",
+    "",
 };
 
 const char* const TacticConditionName[] = {

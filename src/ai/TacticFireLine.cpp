@@ -12,7 +12,6 @@
 
 using namespace tactic;
 
-
 float TacticFireLine::Score(Mobile* person, Scene*)
 {
     return IsFireRingActive(person) ? 1000.0f : 0.0f;

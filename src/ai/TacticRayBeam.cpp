@@ -12,7 +12,6 @@
 
 using namespace tactic;
 
-
 float TacticRayBeam::Score(Mobile* person, Scene*)
 {
     return IsFireRingActive(person) ? 0.0f : 0.5f;

@@ -13,15 +13,15 @@
 
 using namespace tactic;
 
-
 float TacticShootRocket::Score(Mobile* person, Scene*)
 {
     const TacticData* data = DataOf(person);
     if (!data || !MayLaunch(person, *data, 6.0f - 0.5f * float(FlightWorld::Get()->GetPlayerRank())))
         return 0.0f;
     const int near = data->CountEnemiesInRange(0.0f, 35.0f);
-    const float e = std::clamp((GameNow() - LastDamageTime(person)) / 10.0f, 0.0f, 1.0f) +
-                    (near == 0 ? 1.0f : near == 1 ? 0.5f : 0.0f);
+    const float e = std::clamp((GameNow() - LastDamageTime(person)) / 10.0f, 0.0f, 1.0f) + (near == 0   ? 1.0f
+                                                                                            : near == 1 ? 0.5f
+                                                                                                        : 0.0f);
     const int f = data->CountEnemiesInRange(35.0f, 150.0f);
     if (data->CountEnemiesInRange(0.0f, 10.0f) == 0 && f > 0)
         return (std::clamp(float(f) / 5.0f, 0.0f, 1.0f) + e) / 3.0f;

@@ -23,9 +23,9 @@ bool HasStoodIdle(Mobile* person, const TacticWeapon& weapon, const TacticData& 
         return false;
     const ActivityWorld& people = *ActivityWorld::Get();
     const float now = GameNow();
-    const float last = std::max(people.GetFinishedActionTime(person, weapon.attackAction),
-                                weapon.altAttackAction ? people.GetFinishedActionTime(person, weapon.altAttackAction)
-                                                       : -1.0f);
+    const float last =
+        std::max(people.GetFinishedActionTime(person, weapon.attackAction),
+                 weapon.altAttackAction ? people.GetFinishedActionTime(person, weapon.altAttackAction) : -1.0f);
     const bool attackLongAgo = last == -1.0f || now - last > 4.0f;
     return attackLongAgo && now - data.GetTimeCurrentTacticStarted() > 4.0f;
 }

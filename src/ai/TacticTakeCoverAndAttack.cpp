@@ -50,7 +50,10 @@ bool TacticTakeCoverAndAttack::ShouldStop(Mobile* person, Scene*, bool& longBan)
             if (other && world.IsHostile(person, other) && FlightWorld::Get()->GetDamageBy(person, near, 2.0f) > 0.0f)
                 hitFromClose = true;
         }
-        if (hitFromClose || data->m_enemies.empty() || data->GetNearestEnemyDistance() < data->m_distTooFar)
+        // Cover is left when the fight comes to it (a hit from close by),
+        // or when there is nothing left to fight from it: no enemy, or the
+        // nearest beyond the kind's reach.
+        if (hitFromClose || data->m_enemies.empty() || data->GetNearestEnemyDistance() > data->m_distTooFar)
         {
             longBan = true;
             return true;

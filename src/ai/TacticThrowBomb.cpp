@@ -12,7 +12,6 @@
 
 using namespace tactic;
 
-
 float TacticThrowBomb::Score(Mobile* person, Scene*)
 {
     const TacticData* data = DataOf(person);

@@ -48,8 +48,8 @@ int TaskFindClearConstructionSpot::Run(Mobile* person, float dt)
         if (data->m_posConstructedTurret == Ogre::Vector3::ZERO)
             return TaskResult_Failed;
     }
-    const int result = PathSystem::Get()->MoveToPosition(data->m_posConstructedTurret, person, 2.0f, dt, kRun, kWalk,
-                                                         45.0f);
+    const int result =
+        PathSystem::Get()->MoveToPosition(data->m_posConstructedTurret, person, 2.0f, dt, kRun, kWalk, 45.0f);
     if (result == PathResult_Found)
     {
         data->m_arrivedAtConstructionSpot = true;

@@ -32,8 +32,8 @@ int TaskPilotStrafeDamage::Run(Mobile* pilot, float)
     if (!damager)
         return TaskResult_Complete;
     Mobile* target = world.GetMobileInCurrentScene(data->GetTargetQuery().GetTargetMID());
-    const bool turretAtStation = tactics.GetMobileType(damager) == kSpaceTurretType && target &&
-                                 world.GetShipInfo(target).isStation;
+    const bool turretAtStation =
+        tactics.GetMobileType(damager) == kSpaceTurretType && target && world.GetShipInfo(target).isStation;
     if (!turretAtStation)
     {
         if (tactics.GetRecentDamage(ship, 4.0f) < health.maxHealth / 2.0f)

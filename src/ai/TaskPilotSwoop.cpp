@@ -25,8 +25,7 @@ int TaskPilotSwoop::Run(Mobile* pilot, float dt)
         return TaskResult_Complete;
     FlightSystem& flight = *FlightSystem::Get();
     flight.StopBeam(pilot);
-    if (GameNow() - data->GetTimeEngageSwoop() < 20.0f &&
-        query.GetDistanceToSurface() < flight.GetSwoopDistance(pilot))
+    if (GameNow() - data->GetTimeEngageSwoop() < 20.0f && query.GetDistanceToSurface() < flight.GetSwoopDistance(pilot))
     {
         flight.TurnAwayFromTarget(pilot, dt);
         flight.FlyFullSpeed(pilot, dt, true);

@@ -60,7 +60,8 @@ int TaskSummon::Run(Mobile* person, float dt)
     const Ogre::Quaternion quarter(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y);
     Ogre::Vector3 side = quarter * (data->m_posSummon - people.GetPosition(person));
     side.y = 0.0f;
-    if (side.isZeroLength() || FacingCosine(person, people.GetPosition(person) + side) >= std::cos(5.0f * float(M_PI) / 180.0f))
+    if (side.isZeroLength() ||
+        FacingCosine(person, people.GetPosition(person) + side) >= std::cos(5.0f * float(M_PI) / 180.0f))
     {
         people.RequestAction(person, kSpecialAttack4);
         return TaskResult_Complete;

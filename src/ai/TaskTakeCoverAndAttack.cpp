@@ -172,7 +172,8 @@ int TaskTakeCoverAndAttack::Run(Mobile* person, float dt)
         data->m_timeAchievedTargetLos = now;
     const Ogre::Vector3 at = people.GetPosition(target);
     TurnTowards(person, at, dt, false);
-    const bool clearLongEnough = data->m_timeAchievedTargetLos != -1.0f && now - data->m_timeAchievedTargetLos >= kPeekSeconds;
+    const bool clearLongEnough =
+        data->m_timeAchievedTargetLos != -1.0f && now - data->m_timeAchievedTargetLos >= kPeekSeconds;
     if (clearLongEnough || people.GetPosition(person).distance(data->m_coverPosition) >= kPeekReach)
     {
         if (Task* fire = TaskDirectory::Get()->GetTask(TaskType_Fire))

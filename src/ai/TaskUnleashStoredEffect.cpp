@@ -27,8 +27,8 @@ int TaskUnleashStoredEffect::Run(Mobile* person, float)
     if (faction == kOstravine)
     {
         Mobile* target = TargetOf(person);
-        if (target && ActivityWorld::Get()->GetPosition(target).distance(ActivityWorld::Get()->GetPosition(person)) <=
-                          75.0f)
+        if (target &&
+            ActivityWorld::Get()->GetPosition(target).distance(ActivityWorld::Get()->GetPosition(person)) <= 75.0f)
             world.UnleashStoredEffect(person, target);
     }
     else if (faction == kZozarOvizo)

@@ -94,12 +94,21 @@ TEST(TacticDataTest, MapsAreSavedAsPairsInKeyOrderAndARunningKindComesBack)
     data.m_chanceMods[10] = 2.0f;
     data.m_distClose = 15.0f;
     const XmlElement saved = data.SaveXML("tactic_data");
-    const std::vector<std::string> expected = {
-        "current_tactic_sequence", "time_current_tactic_started", "time_current_tactic_timeout",
-        "tactic_finished",         "time_tactic_finished",        "tactic_finished",
-        "time_tactic_finished",    "tactic_ban",                  "time_tactic_ban",
-        "tactic_throttle",         "tactic_throttle_time",        "mobile_type",
-        "chance_mod",              "dist_close",                  "use_fire_burst"};
+    const std::vector<std::string> expected = {"current_tactic_sequence",
+                                               "time_current_tactic_started",
+                                               "time_current_tactic_timeout",
+                                               "tactic_finished",
+                                               "time_tactic_finished",
+                                               "tactic_finished",
+                                               "time_tactic_finished",
+                                               "tactic_ban",
+                                               "time_tactic_ban",
+                                               "tactic_throttle",
+                                               "tactic_throttle_time",
+                                               "mobile_type",
+                                               "chance_mod",
+                                               "dist_close",
+                                               "use_fire_burst"};
     EXPECT_EQ(ChildNames(saved), expected);
     EXPECT_EQ(TextOf(saved, "current_tactic_sequence"), "PursueAndAttack");
     EXPECT_EQ(TextOf(saved, "tactic_finished", 0), "ChargeTarget");

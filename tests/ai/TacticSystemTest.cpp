@@ -241,8 +241,11 @@ TEST(TacticSystemTest, DistanceBandsAreMeasuredBetweenTheBodiesAndWidenForTwoTal
     {
         float gap;
         DistanceBand band;
-    } cases[] = {{1.0f, DistanceBand_TooClose}, {10.0f, DistanceBand_Close}, {30.0f, DistanceBand_Medium},
-                 {80.0f, DistanceBand_Far},     {110.0f, DistanceBand_TooFar}};
+    } cases[] = {{1.0f, DistanceBand_TooClose},
+                 {10.0f, DistanceBand_Close},
+                 {30.0f, DistanceBand_Medium},
+                 {80.0f, DistanceBand_Far},
+                 {110.0f, DistanceBand_TooFar}};
     for (const auto& c : cases)
     {
         PhysicsSystem::Get()->SetMobilePosition(loner->GetPosition() + Ogre::Vector3(c.gap + 1.0f, 0, 0), target);

@@ -67,7 +67,8 @@ public:
         ActionDirectory::Get()->LoadXML(XML::OpenDocument(Spreadsheet("action.xml"), "action_maps"));
         FactionSystem::Get()->LoadXML(XML::OpenDocument(Spreadsheet("faction.xml"), "factions"));
         ItemFactory::Get()->LoadXML(XML::OpenDocument(Spreadsheet("item.xml"), "items"));
-        PersonFactory::Get()->LoadXML(ParseElement(PersonWorld::WithRequiredMovement("<people>" + templates + "</people>")));
+        PersonFactory::Get()->LoadXML(
+            ParseElement(PersonWorld::WithRequiredMovement("<people>" + templates + "</people>")));
         TacticDirectory::Get()->LoadXML(tactics.empty() ? XML::OpenDocument(Spreadsheet("tactic.xml"), "tactic")
                                                         : ParseElement(tactics));
         TaskDirectory::Get()->RegisterTasks();
