@@ -24,11 +24,27 @@ struct DirectoryWorld
 // Every kind's element but the ones left out, each declaring its own type.
 std::string AllKinds(const std::string& leftOut = "", const std::string& extra = "")
 {
-    static const char* const kKinds[] = {
-        "BattleShipPilot", "ChargeTarget",  "ConstructTurret",  "FighterPilot",  "FireLine",         "FireRing",
-        "Flee",            "MeleeMonster",  "PursueAndAttack",  "RayBeam",       "ShootRocket",      "StandAndFire",
-        "StandAndMelee",   "StrafeAndFire", "Summon",           "WatchSummonFight", "TakeCoverAndAttack", "ThrowBomb",
-        "UseShieldGun",    "UseStim",       "MechLaunchRocket"};
+    static const char* const kKinds[] = {"BattleShipPilot",
+                                         "ChargeTarget",
+                                         "ConstructTurret",
+                                         "FighterPilot",
+                                         "FireLine",
+                                         "FireRing",
+                                         "Flee",
+                                         "MeleeMonster",
+                                         "PursueAndAttack",
+                                         "RayBeam",
+                                         "ShootRocket",
+                                         "StandAndFire",
+                                         "StandAndMelee",
+                                         "StrafeAndFire",
+                                         "Summon",
+                                         "WatchSummonFight",
+                                         "TakeCoverAndAttack",
+                                         "ThrowBomb",
+                                         "UseShieldGun",
+                                         "UseStim",
+                                         "MechLaunchRocket"};
     std::string xml = "<tactic>";
     for (const char* kind : kKinds)
         if (leftOut != kind)
@@ -41,13 +57,13 @@ TEST(TacticDirectoryTest, StepsKeepTheirOrderAndConditionsAndAKindItsDefaults)
 {
     DirectoryWorld world;
     TacticDirectory& directory = *TacticDirectory::Get();
-    directory.LoadXML(ParseElement(AllKinds(
-        "FighterPilot",
-        "<FighterPilot><type>FighterPilot</type>"
-        "<tactic><task>PilotChooseTarget</task><exclusive>false</exclusive><throttle>0.5</throttle></tactic>"
-        "<tactic><task>PilotAvoidDamage</task><exclusive>true</exclusive><throttle>2</throttle>"
-        "<condition>TakingDamage</condition><condition>HasObstacle</condition></tactic>"
-        "<sec_interrupt_check>0</sec_interrupt_check></FighterPilot>")));
+    directory.LoadXML(ParseElement(
+        AllKinds("FighterPilot",
+                 "<FighterPilot><type>FighterPilot</type>"
+                 "<tactic><task>PilotChooseTarget</task><exclusive>false</exclusive><throttle>0.5</throttle></tactic>"
+                 "<tactic><task>PilotAvoidDamage</task><exclusive>true</exclusive><throttle>2</throttle>"
+                 "<condition>TakingDamage</condition><condition>HasObstacle</condition></tactic>"
+                 "<sec_interrupt_check>0</sec_interrupt_check></FighterPilot>")));
     EXPECT_EQ(world.Asserts(), 0);
     const TacticSequence* pilot = directory.GetTacticSequence(TacticType_FighterPilot);
     ASSERT_TRUE(pilot);
@@ -123,7 +139,8 @@ TEST(TacticDirectoryTest, BadFilesAreReportedAndTheKindsThatCanBeReadServe)
     // stands for has no kind.
     DirectoryWorld world;
     TacticDirectory& directory = *TacticDirectory::Get();
-    directory.LoadXML(ParseElement(AllKinds("Summon", "<Summon><type>FireRing</type><sec_timeout>7</sec_timeout></Summon>")));
+    directory.LoadXML(
+        ParseElement(AllKinds("Summon", "<Summon><type>FireRing</type><sec_timeout>7</sec_timeout></Summon>")));
     const int before = world.Asserts();
     EXPECT_FALSE(directory.GetTacticSequence(TacticType_Summon));
     EXPECT_EQ(world.Asserts(), before + 1);
@@ -131,9 +148,9 @@ TEST(TacticDirectoryTest, BadFilesAreReportedAndTheKindsThatCanBeReadServe)
     EXPECT_FLOAT_EQ(directory.GetTacticSequence(TacticType_FireRing)->GetTimeout(), 7.0f);
     // A step without a task keeps None; an unknown condition reads as None.
     DirectoryWorld bad;
-    TacticDirectory::Get()->LoadXML(ParseElement(
-        AllKinds("Flee", "<Flee><type>Flee</type><tactic><task>Retreat</task><exclusive>true</exclusive>"
-                         "<throttle>1</throttle><condition>Sleepy</condition></tactic></Flee>")));
+    TacticDirectory::Get()->LoadXML(
+        ParseElement(AllKinds("Flee", "<Flee><type>Flee</type><tactic><task>Retreat</task><exclusive>true</exclusive>"
+                                      "<throttle>1</throttle><condition>Sleepy</condition></tactic></Flee>")));
     const TacticSequence* flee = TacticDirectory::Get()->GetTacticSequence(TacticType_Flee);
     ASSERT_TRUE(flee);
     EXPECT_EQ(flee->GetTactics().at(0).GetConditions(), std::vector<int>{TacticCondition_None});

@@ -1,0 +1,153 @@
+// Tasks of fighters on foot with real Bullet shapes: a gun held for a
+// friend or a ridge of the ground in the line of fire and for a target 10.3
+// degrees or more off the facing, and a trooper who goes to stand behind a
+// real rock away from the enemy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ai/PathSystem.h"
+#include "ai/TacticData.h"
+#include "ai/Task.h"
+#include "ai/TaskDirectory.h"
+#include "combat/CombatData.h"
+#include "core/TimeSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/Person.h"
+#include "physics/ActorUserData.h"
+#include "physics/PhysicsFactory.h"
+#include "support/TacticGround.h"
+
+using tactictest::FighterTemplate;
+using tactictest::TacticGround;
+
+namespace
+{
+const std::string kTaskFighters = FighterTemplate("own", "Ostravine", {"TakeCoverAndAttack", "StandAndFire"}) +
+                                  FighterTemplate("foe", "Zid", {"StandAndFire"});
+
+int RunTask(int task, Person* person)
+{
+    return TaskDirectory::Get()->GetTask(task)->Run(person, TacticGround::kDt);
+}
+
+// Ready to fire at the target: the rifle equipped, the gun's limits of
+// StandAndFire, no bursts. Both stand still: the test runs the task itself.
+void ReadyToFire(Person* shooter, Person* target)
+{
+    TacticData& data = *shooter->GetTacticData();
+    data.m_tacticsDisabled = true;
+    target->GetTacticData()->m_tacticsDisabled = true;
+    data.m_correctWeaponEquipped = true;
+    data.m_useFireBurst = false;
+    data.m_distClose = 15.0f;
+    data.m_distFar = 50.0f;
+    data.m_distTooFar = 125.0f;
+    shooter->GetCombatData()->SetTarget(target->GetMID());
+}
+
+void Face(Person* person, const Ogre::Vector3& point)
+{
+    Ogre::Vector3 way = point - person->GetPosition();
+    way.y = 0.0f;
+    PhysicsSystem::Get()->SetMobileOrientation(person,
+                                               Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(way.normalisedCopy()));
+}
+
+bool RequestsFire(Person* person)
+{
+    return person->GetActionData()->IsActionRequested(ActionType_FastRepeatingWeapon);
+}
+}
+
+TEST(TacticTasksTest, TheGunHoldsForAFriendOrARidgeOfTheGroundInTheLineOfFire)
+{
+    TacticGround ground(kTaskFighters);
+    Person* shooter = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    ReadyToFire(shooter, foe);
+    Face(shooter, foe->GetPosition());
+    TacticData& data = *shooter->GetTacticData();
+
+    EXPECT_EQ(RunTask(TaskType_Fire, shooter), TaskResult_Ongoing);
+    EXPECT_TRUE(RequestsFire(shooter)) << "a clear line: it fires";
+    EXPECT_TRUE(shooter->GetCombatData()->IsFireBurstStarted());
+    shooter->GetActionData()->GetRequested().clear();
+
+    // A friend halfway: no shot, and the reason is kept for the kinds.
+    Person* friendly = ground.Add("own", 35, 64);
+    friendly->GetTacticData()->m_tacticsDisabled = true;
+    ground.Run(0.1f);
+    Face(shooter, foe->GetPosition());
+    RunTask(TaskType_Fire, shooter);
+    EXPECT_EQ(data.m_lastLineOfFire, 4);
+    EXPECT_FALSE(RequestsFire(shooter));
+    EXPECT_FALSE(shooter->GetCombatData()->IsFireBurstStarted()) << "a hold ends the burst";
+
+    // A ridge of the ground between them, the friend gone out of the way.
+    PhysicsSystem::Get()->SetMobilePosition(TacticGround::Ground(35, 110), friendly);
+    physics::Actor* ridge = ground.world.AddBox(TacticGround::Ground(35, 64) + Ogre::Vector3(0, 1, 0),
+                                                Ogre::Vector3(0.5f, 4, 4), CollisionGroup_CollidableTerrain);
+    PhysicsSystem::GetActorUserData(ridge)->m_pLandscape = ground.world.GetScene().AsLandscape();
+    ground.Run(0.1f);
+    Face(shooter, foe->GetPosition());
+    data.m_lastLineOfFire = 0;
+    RunTask(TaskType_Fire, shooter);
+    EXPECT_EQ(data.m_lastLineOfFire, 2);
+    EXPECT_FALSE(RequestsFire(shooter));
+}
+
+TEST(TacticTasksTest, AGunIsNotFiredAtATargetTenPointThreeDegreesOffItsFacing)
+{
+    TacticGround ground(kTaskFighters);
+    Person* shooter = ground.Add("own", 20, 40);
+    Person* foe = ground.Add("foe", 50, 40);
+    ground.Run(0.2f);
+    ReadyToFire(shooter, foe);
+    const Ogre::Vector3 at = foe->GetPosition();
+    for (const float degrees : {10.4f, 10.1f})
+    {
+        shooter->GetActionData()->GetRequested().clear();
+        Ogre::Vector3 way = at - shooter->GetPosition();
+        way.y = 0.0f;
+        const Ogre::Quaternion off(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y);
+        PhysicsSystem::Get()->SetMobileOrientation(
+            shooter, Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo((off * way).normalisedCopy()));
+        RunTask(TaskType_Fire, shooter);
+        EXPECT_EQ(RequestsFire(shooter), degrees < 10.3f) << degrees;
+    }
+}
+
+TEST(TacticTasksTest, AFighterInCoverStandsBehindARealRockAwayFromTheEnemy)
+{
+    TacticGround ground(kTaskFighters);
+    // A rock at (64, 64), the enemy 40 to its east, the trooper 20 to its
+    // north-east.
+    const Ogre::Vector3 rock = TacticGround::Ground(64, 64);
+    ground.world.AddBox(rock + Ogre::Vector3(0, 0.5f, 0), Ogre::Vector3(1.5f, 2.5f, 1.5f),
+                        CollisionGroup_CollidableEnvironment);
+    PathSystem::Get()->AddCoverPoint(rock);
+    Person* trooper = ground.Add("own", 78, 50);
+    Person* foe = ground.Add("foe", 104, 64);
+    ground.Run(0.2f);
+    TacticData& data = *trooper->GetTacticData();
+    data.m_correctWeaponEquipped = true;
+    data.m_secStayInCover = 30.0f;
+    for (int frame = 0; frame < int(12.0f / TacticGround::kDt) && data.m_timeTookCover == -1.0f; ++frame)
+    {
+        trooper->GetActionData()->GetRequested().clear();
+        ASSERT_NE(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Failed);
+        ground.Run(TacticGround::kDt);
+    }
+    EXPECT_EQ(data.m_coverPosition, rock);
+    EXPECT_TRUE(PathSystem::Get()->IsCoverClaimed(rock));
+    EXPECT_NE(data.m_timeTookCover, -1.0f) << "it never reached the sheltered side";
+    // West of the rock, the rock between it and the enemy.
+    EXPECT_LT(trooper->GetPosition().x, rock.x - 1.0f);
+    EXPECT_LT(std::fabs(trooper->GetPosition().z - rock.z), 3.0f);
+    EXPECT_LT(trooper->GetPosition().distance(rock), 9.0f);
+    (void)foe;
+}
