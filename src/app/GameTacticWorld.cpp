@@ -69,8 +69,7 @@ ShieldGen* ShieldGenOf(const Mobile* mobile)
 const WeaponStats* SelectedStats(const Mobile* mobile)
 {
     const Person* person = TacticPersonOf(mobile);
-    Item* item = person ? EquipmentSystem::Get()->GetEquippedWeapon(person) : nullptr;
-    return item ? CombatSystem::FindWeaponStats(item) : nullptr;
+    return person ? CombatSystem::Get()->GetSelectedWeaponStats(person) : nullptr;
 }
 }
 
