@@ -72,15 +72,14 @@ Figures GroundFight(int& dead)
     landscape->BuildPathMap();
     PathSystem::Get()->OnLandscapeActivated(landscape);
     world.AddGround(landscapetest::kFlatHeight, 600.0f);
-    const std::string troops[] = {"TakeCoverAndAttack", "PursueAndAttack", "StandAndFire", "StrafeAndFire",
-                                  "UseStim"};
+    const std::string troops[] = {"TakeCoverAndAttack", "PursueAndAttack", "StandAndFire", "StrafeAndFire", "UseStim"};
     const std::vector<std::string> kinds(std::begin(troops), std::end(troops));
     ActionDirectory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("action.xml"), "action_maps"));
     FactionSystem::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("faction.xml"), "factions"));
     ItemFactory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("item.xml"), "items"));
-    PersonFactory::Get()->LoadXML(ParseElement(PersonWorld::WithRequiredMovement(
-        "<people>" + tactictest::FighterTemplate("trooper", "Ostravine", kinds) +
-        tactictest::FighterTemplate("marine", "Zid", kinds) + "</people>")));
+    PersonFactory::Get()->LoadXML(ParseElement(
+        PersonWorld::WithRequiredMovement("<people>" + tactictest::FighterTemplate("trooper", "Ostravine", kinds) +
+                                          tactictest::FighterTemplate("marine", "Zid", kinds) + "</people>")));
     TacticDirectory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("tactic.xml"), "tactic"));
     TaskDirectory::Get()->RegisterTasks();
     TimeSystem::Get()->SetGameTime(100.0f);
@@ -132,8 +131,9 @@ Figures SpaceFight(int& targeting)
         for (int i = 0; i < 20; ++i)
         {
             const Ogre::Vector3 at(float(i % 5) * 300.0f, float(i / 5) * 200.0f, side == 0 ? 0.0f : -2500.0f);
-            Ship* ship = world.FlownShip("fighter", at, Ogre::Quaternion(Ogre::Degree(side * 180.0f), Ogre::Vector3::UNIT_Y),
-                                         side == 0 ? "ostravine pilot" : "pirate pilot");
+            Ship* ship =
+                world.FlownShip("fighter", at, Ogre::Quaternion(Ogre::Degree(side * 180.0f), Ogre::Vector3::UNIT_Y),
+                                side == 0 ? "ostravine pilot" : "pirate pilot");
             if (!ship)
                 return {};
             ship->SetFaction(side == 0 ? Faction_Ostravine : Faction_Pirate);

@@ -8,6 +8,8 @@
 #include "ai/TacticWorld.h"
 #include "ai/TargetQuery.h"
 #include "ai/TacticSystem.h"
+#include "ai/Task.h"
+#include "ai/TaskDirectory.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 
@@ -110,6 +112,43 @@ bool IsStaticNear(Mobile* person, float margin)
 bool IsLiveTarget(const Mobile* target)
 {
     return target && !TacticWorld::Get()->IsGone(target);
+}
+
+Mobile* PrepareWindUp(Mobile* person, TacticData& data, float dt, TacticWeapon& weapon, int& result)
+{
+    result = TaskResult_Ongoing;
+    if (!data.m_correctWeaponEquipped)
+        return nullptr;
+    if (TargetMIDOf(person) == 0)
+    {
+        data.ClearChooseTargetThrottle();
+        return nullptr;
+    }
+    Mobile* target = TargetOf(person);
+    if (!IsLiveTarget(target))
+        return nullptr;
+    TurnTowards(person, ActivityWorld::Get()->GetPosition(target), dt, false);
+    weapon = TacticWorld::Get()->GetSelectedWeapon(person);
+    if (!weapon.present)
+    {
+        GAME_ASSERT_FAIL();
+        result = TaskResult_Failed;
+        return nullptr;
+    }
+    return target;
+}
+
+bool LookForAnotherTarget(Mobile* person, TacticData& data)
+{
+    data.m_clearFirePosition = Ogre::Vector3::ZERO;
+    data.m_clearFireMID = 0;
+    const MID before = TargetMIDOf(person);
+    Task* choose = TaskDirectory::Get()->GetTask(TaskType_ChooseTarget);
+    if (!choose || choose->Run(person, 0.0f) == TaskResult_Failed)
+        return false;
+    Mobile* after = TargetOf(person);
+    return after && TargetMIDOf(person) != before &&
+           TacticWorld::Get()->TestLineOfFireFrom(person, after, nullptr) == 1;
 }
 
 void BeginTargeting(Mobile* person, const Targeting& row)

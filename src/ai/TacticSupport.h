@@ -8,6 +8,7 @@
 
 class Mobile;
 class TacticData;
+struct TacticWeapon;
 
 // Helpers the tactic kinds and the tactic tasks share.
 namespace tactic
@@ -86,6 +87,14 @@ void TurnTowards(Mobile* person, const Ogre::Vector3& point, float dt, bool keep
 bool IsStaticNear(Mobile* person, float margin);
 // The target is there and neither exploded nor on its way out.
 bool IsLiveTarget(const Mobile* target);
+// The first steps of the charged gun and the bomb: the target they go for,
+// turned toward, with the weapon's statistics; null with the task's answer
+// in result when they do not go on (no weapon chosen yet, no target or a
+// dead one: running; no weapon at all: failed).
+Mobile* PrepareWindUp(Mobile* person, TacticData& data, float dt, TacticWeapon& weapon, int& result);
+// The way is not clear: another target with a clear line of fire, chosen at
+// once; false when there is none.
+bool LookForAnotherTarget(Mobile* person, TacticData& data);
 
 // What a fighting kind sets up for the target choice when it begins. A
 // negative weapon type, reaction or obstacle threshold leaves the value as

@@ -20,20 +20,6 @@ using namespace tactic;
 
 namespace
 {
-// The way is not clear: another target with a clear line of fire, chosen
-// at once; false when there is none.
-bool LookForAnotherTarget(Mobile* person, TacticData& data)
-{
-    data.m_clearFirePosition = Ogre::Vector3::ZERO;
-    data.m_clearFireMID = 0;
-    const MID before = TargetMIDOf(person);
-    Task* choose = TaskDirectory::Get()->GetTask(TaskType_ChooseTarget);
-    if (!choose || choose->Run(person, 0.0f) == TaskResult_Failed)
-        return false;
-    Mobile* after = TargetOf(person);
-    return after && TargetMIDOf(person) != before &&
-           TacticWorld::Get()->TestLineOfFireFrom(person, after, nullptr) == 1;
-}
 
 // Single steps toward the clear-fire position in the person's own frame.
 void StepTowardClearFire(Mobile* person, TacticData& data)
@@ -64,26 +50,14 @@ int TaskFireChargedWeapon::Run(Mobile* person, float dt)
     TacticData* data = DataOf(person);
     if (!data)
         return TaskResult_Failed;
-    if (!data->m_correctWeaponEquipped)
-        return TaskResult_Ongoing;
-    if (TargetMIDOf(person) == 0)
-    {
-        data->ClearChooseTargetThrottle();
-        return TaskResult_Ongoing;
-    }
-    Mobile* target = TargetOf(person);
-    if (!IsLiveTarget(target))
-        return TaskResult_Ongoing;
+    TacticWeapon weapon;
+    int result = TaskResult_Ongoing;
+    Mobile* target = PrepareWindUp(person, *data, dt, weapon, result);
+    if (!target)
+        return result;
     const TacticWorld& world = *TacticWorld::Get();
     const ActivityWorld& people = *ActivityWorld::Get();
     const Ogre::Vector3 at = people.GetPosition(target);
-    TurnTowards(person, at, dt, false);
-    const TacticWeapon weapon = world.GetSelectedWeapon(person);
-    if (!weapon.present)
-    {
-        GAME_ASSERT_FAIL();
-        return TaskResult_Failed;
-    }
     if (world.GetActionCharge(person, weapon.attackAction) >= 1.0f && FacingCosine(person, at) >= 0.9f)
     {
         const DistanceBand band = TacticSystem::Get()->GetDistanceBand(person, target, nullptr);
