@@ -11,6 +11,7 @@
 #include "story/EventQueue.h"
 #include "story/IntroSystem.h"
 #include "story/SceneScript.h"
+#include "story/StoryCamSystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
@@ -122,6 +123,17 @@ void GameCareerWorld::TellSceneScriptOfStoryFlag(Mobile* person, int flag)
 {
     if (SceneScript* script = person ? SceneScript::Of(person->GetScene()) : nullptr)
         script->OnStoryFlagAdded(person, flag);
+}
+
+const MissionData* GameCareerWorld::GetPlayerPersonMissionData() const
+{
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    return player ? player->GetMissionData() : nullptr;
+}
+
+bool GameCareerWorld::HasPlayerChosenSun() const
+{
+    return StoryCamSystem::Get()->HasPlayerChosenSun();
 }
 
 MissionData* GameCareerWorld::GetMissionData(Mobile* mobile) const

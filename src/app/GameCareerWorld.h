@@ -26,4 +26,6 @@ public:
     MissionData* GetMissionData(Mobile* mobile) const override;
     int GetUnitKind(const Mobile* mobile) const override;
     void TellSceneScriptOfStoryFlag(Mobile* person, int flag) override;
+    const MissionData* GetPlayerPersonMissionData() const override;
+    bool HasPlayerChosenSun() const override;
 };

@@ -6,6 +6,7 @@
 
 #include "app/DemoSystem.h"
 #include "app/GameCareerWorld.h"
+#include "app/GameMissionWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
 #include "app/GameTacticWorld.h"
@@ -120,6 +121,7 @@ void GameSystem::InstallHooks()
     GameFlightWorld::Install();
     GameTacticWorld::Install();
     GameCareerWorld::Install();
+    GameMissionWorld::Install();
     GameJumpWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {

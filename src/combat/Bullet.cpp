@@ -65,3 +65,15 @@ float Bullet::GetBlastDamage(float distance) const
         return 0.0f;
     return m_weapon->m_explosionDamage * m_damageMultiplier * (1.0f - distance / r);
 }
+
+void Bullet::SetSpline(std::unique_ptr<Ogre::SimpleSpline> spline)
+{
+    GAME_ASSERT(!m_spline);
+    m_spline = std::move(spline);
+}
+
+void Bullet::SetParticles(particles::ParticleEffect* particles)
+{
+    GAME_ASSERT(particles && particles->GetSystem() && particles->GetSystem()->getParentNode());
+    m_particles = particles;
+}

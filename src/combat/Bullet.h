@@ -47,6 +47,11 @@ public:
     // A second object the shot passes through, as through its shooter: the
     // ship a gun turret is mounted on.
     void SetIgnoredMID(MID mid) { m_ignoredMID = mid; }
+    // The curve a thrown bomb flies along; a shot is given one once.
+    void SetSpline(std::unique_ptr<Ogre::SimpleSpline> spline);
+    // The effect that flies with the shot (a thrown bomb's own), hung on a
+    // scene node.
+    void SetParticles(particles::ParticleEffect* particles);
     // The blast damage at a distance from the centre of the shot's explosion:
     // full at the centre, falling linearly to nothing at the radius.
     float GetBlastDamage(float distance) const;

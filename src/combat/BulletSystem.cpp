@@ -274,7 +274,7 @@ Bullet* BulletSystem::ThrowBomb(Mobile* thrower, MID targetMID, Ogre::Vector3 st
             if (made->m_node)
                 bomb->AttachToNode(made->m_node);
             GAME_ASSERT(bomb->GetSystem() && bomb->GetSystem()->isAttached());
-            made->m_particles = bomb;
+            made->SetParticles(bomb);
         }
     }
     auto spline = std::make_unique<Ogre::SimpleSpline>();
@@ -283,7 +283,7 @@ Bullet* BulletSystem::ThrowBomb(Mobile* thrower, MID targetMID, Ogre::Vector3 st
     spline->addPoint((from + targetPosition) * 0.5f + Ogre::Vector3(0.0f, dist * 0.25f, 0.0f));
     spline->addPoint(targetPosition - Ogre::Vector3(0.0f, 0.5f, 0.0f));
     spline->recalcTangents();
-    made->m_spline = std::move(spline);
+    made->SetSpline(std::move(spline));
     made->m_timeExpiry = speed > 0.0f ? now + dist / speed : now;
     PlayFireSound(weapon, thrower, start, IsStellar(CurrentScene()), -1.0f);
     MissionSystem::Get()->CountPlayerShotFired(thrower->GetMID());
@@ -952,6 +952,24 @@ bool BulletSystem::OnBulletHitShield(MID shieldUser, Bullet* bullet, const Ogre:
     return true;
 }
 
+void BulletSystem::CreateImpactParticleSystem(Scene* scene)
+{
+    if (m_impactParticles)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::SceneNode* node =
+        scene->Graph().CreateSceneNode("BulletImpact", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    m_impactParticles =
+        scene->Graph().CreateOgreParticleSystem(node, "BulletImpact", scene->GetBulletImpactParticles());
+    if (!m_impactParticles)
+        return;
+    m_impactParticles->setRenderQueueGroup(IsStellar(scene) ? 90 : 60);
+    // The scene's first hit shows its spark too.
+    particles::PrimeParticlePool(m_impactParticles);
+}
+
 void BulletSystem::CreateImpact(const Bullet* bullet, const Ogre::Vector3& point)
 {
     if (!bullet)
@@ -964,17 +982,9 @@ void BulletSystem::CreateImpact(const Bullet* bullet, const Ogre::Vector3& point
         return;
     const bool stellar = IsStellar(scene);
     if (!m_impactParticles)
-    {
-        Ogre::SceneNode* node =
-            scene->Graph().CreateSceneNode("BulletImpact", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-        m_impactParticles =
-            scene->Graph().CreateOgreParticleSystem(node, "BulletImpact", scene->GetBulletImpactParticles());
-        if (!m_impactParticles)
-            return;
-        m_impactParticles->setRenderQueueGroup(stellar ? 90 : 60);
-        // The scene's first hit shows its spark too.
-        particles::PrimeParticlePool(m_impactParticles);
-    }
+        CreateImpactParticleSystem(scene);
+    if (!m_impactParticles)
+        return;
     Ogre::Particle* particle = m_impactParticles->createParticle();
     if (particle)
     {
@@ -1075,68 +1085,140 @@ Ogre::Billboard* BulletSystem::CreateBillboard(const BulletDesc& desc, bool head
 void BulletSystem::CreateShotObjects(Bullet& bullet, const BulletDesc& desc, const Ogre::Vector3& position,
                                      const Ogre::Vector3& direction, const Mobile* shooter, bool alwaysNode)
 {
-    Scene* scene = CurrentScene();
-    bullet.m_head = CreateBillboard(desc, true, position, direction);
-    bullet.m_trail = CreateBillboard(desc, false, position, direction);
-    if ((!alwaysNode && !desc.NeedsNode()) || !scene)
-        return;
-    const std::string n = std::to_string(bullet.m_serial);
-    bullet.m_node = scene->Graph().CreateSceneNode("Bullet " + n, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    bullet.m_head = CreateHeadBillboard(desc, position, direction);
+    bullet.m_trail = CreateTrailBillboard(desc, position, direction);
+    bullet.m_node = CreateBulletNode(desc, bullet.m_serial, position, alwaysNode);
     if (!bullet.m_node)
+        return;
+    bullet.m_ribbonTrail = CreateRibbonTrail(desc, bullet.m_serial, bullet.m_node);
+    bullet.m_entity = CreateBulletEntity(desc, bullet.m_serial, bullet.m_node);
+    bullet.m_particles = CreateBulletParticles(desc, bullet.m_serial, bullet.m_node);
+    const bool watched = !desc.m_sound.empty() && CameraSystem::Get()->IsWatching(shooter);
+    bullet.m_flightSound = PlayBulletSound(desc, bullet.m_node, watched);
+}
+
+Ogre::Billboard* BulletSystem::CreateHeadBillboard(const BulletDesc& desc, const Ogre::Vector3& position,
+                                                   const Ogre::Vector3& direction)
+{
+    return CreateBillboard(desc, true, position, direction);
+}
+
+Ogre::Billboard* BulletSystem::CreateTrailBillboard(const BulletDesc& desc, const Ogre::Vector3& position,
+                                                    const Ogre::Vector3& direction)
+{
+    return CreateBillboard(desc, false, position, direction);
+}
+
+Ogre::SceneNode* BulletSystem::CreateBulletNode(const BulletDesc& desc, uint32_t serial, const Ogre::Vector3& position,
+                                                bool force)
+{
+    Scene* scene = CurrentScene();
+    if ((!force && !desc.NeedsNode()) || !scene)
+        return nullptr;
+    Ogre::SceneNode* node = scene->Graph().CreateSceneNode("Bullet " + std::to_string(serial), Ogre::Vector3::ZERO,
+                                                           Ogre::Quaternion::IDENTITY);
+    if (!node)
     {
         GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    node->setPosition(position);
+    return node;
+}
+
+Ogre::RibbonTrail* BulletSystem::CreateRibbonTrail(const BulletDesc& desc, uint32_t serial, Ogre::SceneNode* node)
+{
+    Scene* scene = CurrentScene();
+    if (desc.m_ribbonTrailMaterial.empty() || !scene)
+        return nullptr;
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const std::string name = "Bullet RibbonTrail" + std::to_string(serial);
+    Ogre::NameValuePairList params;
+    params["numberOfChains"] = "1";
+    params["maxElements"] = "20";
+    try
+    {
+        auto* ribbon = static_cast<Ogre::RibbonTrail*>(
+            scene->GetSceneManager()->createMovableObject(name, "RibbonTrail", &params));
+        ribbon->setMaterialName(desc.m_ribbonTrailMaterial, Ogre::RGN_AUTODETECT);
+        ribbon->setTrailLength(static_cast<float>(desc.m_ribbonTrailLength));
+        ribbon->setInitialColour(0, desc.m_ribbonTrailColourStart);
+        ribbon->setColourChange(0, desc.m_ribbonTrailColourDelta);
+        ribbon->setInitialWidth(0, desc.m_ribbonTrailWidthStart);
+        ribbon->setWidthChange(0, desc.m_ribbonTrailWidthDelta);
+        ribbon->addNode(node);
+        ribbon->setRenderQueueGroup(kBulletRenderQueue);
+        if (Ogre::SceneNode* own =
+                scene->Graph().CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY))
+            own->attachObject(ribbon);
+        return ribbon;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        LogErr("BulletSystem:  no ribbon trail " + name + ": " + e.getDescription());
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+}
+
+Ogre::Entity* BulletSystem::CreateBulletEntity(const BulletDesc& desc, uint32_t serial, Ogre::SceneNode* node)
+{
+    Scene* scene = CurrentScene();
+    if (desc.m_mesh.empty() || !scene)
+        return nullptr;
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return scene->Graph().CreateEntity(node, "Bullet Entity " + std::to_string(serial), desc.m_mesh);
+}
+
+particles::ParticleEffect* BulletSystem::CreateBulletParticles(const BulletDesc& desc, uint32_t serial,
+                                                               Ogre::SceneNode* node)
+{
+    Scene* scene = CurrentScene();
+    if (desc.m_particles.empty() || !scene)
+        return nullptr;
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    particles::ParticleEffect* effect = scene->Graph().CreateParticleSystem(
+        "Bullet Particles " + std::to_string(serial), desc.m_particles, node, true, 0.0f);
+    if (effect)
+    {
+        effect->SetRenderQueueGroup(kBulletRenderQueue);
+        if (effect->GetSystem())
+            effect->GetSystem()->setCastShadows(false);
+    }
+    return effect;
+}
+
+int BulletSystem::PlayBulletSound(const BulletDesc& desc, Ogre::SceneNode* node, bool watched)
+{
+    if (desc.m_sound.empty())
+        return 0;
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    return SoundSystem::Get()->PlaySound3DOnNode(desc.m_sound, node, desc.m_soundDistFullVolume, watched ? 0.8f : 0.3f,
+                                                 desc.m_soundVolume, false, SoundSystem::Group3D, -1.0f, -1.0f);
+}
+
+void BulletSystem::StopBulletSound(Bullet& bullet)
+{
+    if (!bullet.m_flightSound)
         return;
-    }
-    bullet.m_node->setPosition(position);
-    Ogre::SceneManager* manager = scene->GetSceneManager();
-    if (!desc.m_ribbonTrailMaterial.empty())
-    {
-        const std::string name = "Bullet RibbonTrail" + n;
-        Ogre::NameValuePairList params;
-        params["numberOfChains"] = "1";
-        params["maxElements"] = "20";
-        try
-        {
-            auto* ribbon = static_cast<Ogre::RibbonTrail*>(manager->createMovableObject(name, "RibbonTrail", &params));
-            ribbon->setMaterialName(desc.m_ribbonTrailMaterial, Ogre::RGN_AUTODETECT);
-            ribbon->setTrailLength(static_cast<float>(desc.m_ribbonTrailLength));
-            ribbon->setInitialColour(0, desc.m_ribbonTrailColourStart);
-            ribbon->setColourChange(0, desc.m_ribbonTrailColourDelta);
-            ribbon->setInitialWidth(0, desc.m_ribbonTrailWidthStart);
-            ribbon->setWidthChange(0, desc.m_ribbonTrailWidthDelta);
-            ribbon->addNode(bullet.m_node);
-            ribbon->setRenderQueueGroup(kBulletRenderQueue);
-            if (Ogre::SceneNode* node =
-                    scene->Graph().CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY))
-                node->attachObject(ribbon);
-            bullet.m_ribbonTrail = ribbon;
-        }
-        catch (const Ogre::Exception& e)
-        {
-            LogErr("BulletSystem:  no ribbon trail " + name + ": " + e.getDescription());
-            GAME_ASSERT_FAIL();
-        }
-    }
-    if (!desc.m_mesh.empty())
-        bullet.m_entity = scene->Graph().CreateEntity(bullet.m_node, "Bullet Entity " + n, desc.m_mesh);
-    if (!desc.m_particles.empty())
-    {
-        bullet.m_particles =
-            scene->Graph().CreateParticleSystem("Bullet Particles " + n, desc.m_particles, bullet.m_node, true, 0.0f);
-        if (bullet.m_particles)
-        {
-            bullet.m_particles->SetRenderQueueGroup(kBulletRenderQueue);
-            if (bullet.m_particles->GetSystem())
-                bullet.m_particles->GetSystem()->setCastShadows(false);
-        }
-    }
-    if (!desc.m_sound.empty())
-    {
-        const bool watched = CameraSystem::Get()->IsWatching(shooter);
-        bullet.m_flightSound = SoundSystem::Get()->PlaySound3DOnNode(
-            desc.m_sound, bullet.m_node, desc.m_soundDistFullVolume, watched ? 0.8f : 0.3f, desc.m_soundVolume, false,
-            SoundSystem::Group3D, -1.0f, -1.0f);
-    }
+    SoundSystem::Get()->StopSound3D(bullet.m_flightSound, 1.0f);
+    bullet.m_flightSound = 0;
 }
 
 void BulletSystem::DestroyShotObjects(Bullet& bullet, const BulletDesc* desc)
@@ -1165,37 +1247,50 @@ void BulletSystem::DestroyShotObjects(Bullet& bullet, const BulletDesc* desc)
         scene->Graph().DestroyEntity(bullet.m_entity);
         bullet.m_entity = nullptr;
     }
-    bool detached = false;
-    if (bullet.m_particles)
-    {
-        if (desc && desc->m_detachParticlesOnCollision)
+    // Particles left behind die out on the bullet's node, which stays for
+    // them.
+    const bool detached = bullet.m_particles && desc && desc->m_detachParticlesOnCollision;
+    if (detached)
+        DetachBulletParticles(bullet);
+    else
+        DestroyBulletParticles(bullet);
+    StopBulletSound(bullet);
+    if (detached)
+        bullet.m_node = nullptr;
+    else
+        DestroyBulletNode(bullet);
+}
+
+void BulletSystem::DetachBulletParticles(Bullet& bullet)
+{
+    if (!bullet.m_particles)
+        return;
+    // The emitters stop and the particles in flight die out.
+    float life = 0.0f;
+    for (size_t i = 0; i < bullet.m_particles->GetNumEmitters(); ++i)
+        if (Ogre::ParticleEmitter* emitter = bullet.m_particles->GetEmitter(i))
         {
-            // The emitters stop and the particles in flight die out.
-            float life = 0.0f;
-            for (size_t i = 0; i < bullet.m_particles->GetNumEmitters(); ++i)
-                if (Ogre::ParticleEmitter* emitter = bullet.m_particles->GetEmitter(i))
-                {
-                    emitter->setEnabled(false);
-                    life = std::max(life, emitter->getMaxTimeToLive());
-                }
-            m_detachedParticles.push_back({GameNow() + life * 1.5f, bullet.m_particles});
-            detached = true;
+            emitter->setEnabled(false);
+            life = std::max(life, emitter->getMaxTimeToLive());
         }
-        else
-        {
-            scene->Graph().DestroyParticleSystem(bullet.m_particles);
-        }
-        bullet.m_particles = nullptr;
-    }
-    if (bullet.m_flightSound)
-    {
-        SoundSystem::Get()->StopSound3D(bullet.m_flightSound, 1.0f);
-        bullet.m_flightSound = 0;
-    }
-    if (bullet.m_node && !detached)
+    m_detachedParticles.push_back({GameNow() + life * 1.5f, bullet.m_particles});
+    bullet.m_particles = nullptr;
+}
+
+void BulletSystem::DestroyBulletParticles(Bullet& bullet)
+{
+    if (!bullet.m_particles)
+        return;
+    CurrentScene()->Graph().DestroyParticleSystem(bullet.m_particles);
+    bullet.m_particles = nullptr;
+}
+
+void BulletSystem::DestroyBulletNode(Bullet& bullet)
+{
+    if (bullet.m_node)
     {
         SoundSystem::Get()->StopSoundsOnNode(bullet.m_node);
-        scene->Graph().DestroySceneNodeByName(bullet.m_node->getName());
+        CurrentScene()->Graph().DestroySceneNodeByName(bullet.m_node->getName());
     }
     bullet.m_node = nullptr;
 }

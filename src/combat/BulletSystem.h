@@ -127,6 +127,8 @@ public:
     bool OnBulletHitShield(MID shieldUser, Bullet* bullet, const Ogre::Vector3& point);
     // Marks the shot dead; outside the update walk it goes at once.
     void EndBullet(Bullet* bullet);
+    // The one particle system that shows every hit's spark in the scene.
+    void CreateImpactParticleSystem(Scene* scene);
     void CreateImpact(const Bullet* bullet, const Ogre::Vector3& point);
 
     // Looks and sounds.
@@ -163,9 +165,30 @@ private:
     Ogre::BillboardSet* GetSet(const std::string& name, const std::string& material, int renderQueue);
     Ogre::Billboard* CreateBillboard(const BulletDesc& desc, bool head, const Ogre::Vector3& position,
                                      const Ogre::Vector3& direction);
+    // What a shot shows and plays as it flies: its head and trail, and on a
+    // node of its own (made when the look needs one or always is set) its
+    // ribbon trail, mesh, particles and flight sound.
     void CreateShotObjects(Bullet& bullet, const BulletDesc& desc, const Ogre::Vector3& position,
                            const Ogre::Vector3& direction, const Mobile* shooter, bool alwaysNode);
+    Ogre::Billboard* CreateHeadBillboard(const BulletDesc& desc, const Ogre::Vector3& position,
+                                         const Ogre::Vector3& direction);
+    Ogre::Billboard* CreateTrailBillboard(const BulletDesc& desc, const Ogre::Vector3& position,
+                                          const Ogre::Vector3& direction);
+    Ogre::SceneNode* CreateBulletNode(const BulletDesc& desc, uint32_t serial, const Ogre::Vector3& position,
+                                      bool force);
+    Ogre::RibbonTrail* CreateRibbonTrail(const BulletDesc& desc, uint32_t serial, Ogre::SceneNode* node);
+    Ogre::Entity* CreateBulletEntity(const BulletDesc& desc, uint32_t serial, Ogre::SceneNode* node);
+    particles::ParticleEffect* CreateBulletParticles(const BulletDesc& desc, uint32_t serial, Ogre::SceneNode* node);
+    // The flight sound on the node, louder when the camera watches the
+    // shooter; 0 when the look has none.
+    int PlayBulletSound(const BulletDesc& desc, Ogre::SceneNode* node, bool watched);
+    void StopBulletSound(Bullet& bullet);
+    // Ends what the shot shows: particles that the look leaves behind die out
+    // on their node, the rest goes at once.
     void DestroyShotObjects(Bullet& bullet, const BulletDesc* desc);
+    void DetachBulletParticles(Bullet& bullet);
+    void DestroyBulletParticles(Bullet& bullet);
+    void DestroyBulletNode(Bullet& bullet);
     void ExplodeBullet(Bullet* bullet, const Ogre::Vector3& point);
     // The ground of a planet has no physics shape: a shot whose step ends
     // below the terrain has met it where the step crosses the surface.

@@ -280,7 +280,7 @@ std::set<physics::Actor*> DetectSystem::QueryNearbyStaticObjects(const Ogre::Vec
     return actors;
 }
 
-bool DetectSystem::IsHostilePresent(const Scene* scene, int faction) const
+bool DetectSystem::IsHostileInScene(const Scene* scene, int faction) const
 {
     constexpr int kWild = 6;
     const FactionSystem* factions = FactionSystem::Get();

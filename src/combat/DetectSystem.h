@@ -92,7 +92,7 @@ public:
     std::set<physics::Actor*> QueryNearbyStaticObjects(const Ogre::Vector3& centre, float radius, bool accurate) const;
     // Whether an object of the scene that is not wild is hostile to the
     // faction; never for the neutral faction.
-    bool IsHostilePresent(const Scene* scene, int faction) const;
+    bool IsHostileInScene(const Scene* scene, int faction) const;
 
     // Every vertex position of the mesh (its shared vertex data once, then
     // each sub-mesh's own) placed as orientation x (position x scale) +

@@ -119,12 +119,12 @@ const ExplosionDesc* ExplosionSystem::FindExplosionDesc(const std::string& name)
     return &found->second;
 }
 
-void ExplosionSystem::GetExplosionAssets(const std::string& name, std::vector<std::string>& meshes,
-                                         std::vector<std::string>& materials) const
+std::vector<std::string> ExplosionSystem::GetExplosionMaterials(const std::string& name) const
 {
+    std::vector<std::string> materials;
     auto found = m_descriptions.find(name);
     if (found == m_descriptions.end())
-        return;
+        return materials;
     const ExplosionDesc& desc = found->second;
     Ogre::ParticleSystemManager* particles = Ogre::ParticleSystemManager::getSingletonPtr();
     for (const ParticleExplosionDesc& part : desc.m_particleParts)
@@ -136,10 +136,19 @@ void ExplosionSystem::GetExplosionAssets(const std::string& name, std::vector<st
     for (const AnimatedExplosionDesc& part : desc.m_animatedParts)
         materials.push_back(part.m_material);
     for (const DebrisExplosionDesc& part : desc.m_debrisParts)
-    {
         materials.push_back(part.m_material);
+    return materials;
+}
+
+std::vector<std::string> ExplosionSystem::GetExplosionMeshes(const std::string& name) const
+{
+    std::vector<std::string> meshes;
+    auto found = m_descriptions.find(name);
+    if (found == m_descriptions.end())
+        return meshes;
+    for (const DebrisExplosionDesc& part : found->second.m_debrisParts)
         meshes.insert(meshes.end(), part.m_meshes.begin(), part.m_meshes.end());
-    }
+    return meshes;
 }
 
 void ExplosionSystem::GiveMeshToEmitters(particles::ParticleEffect* effect, const std::string& mesh)

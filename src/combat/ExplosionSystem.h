@@ -60,11 +60,10 @@ public:
     // The explosion of that name (names are case-sensitive); null with an
     // assertion when there is none.
     const ExplosionDesc* FindExplosionDesc(const std::string& name) const;
-    // The meshes and materials an explosion of that name shows, for
-    // preloading: its meshes go to the mesh list, its materials to the
-    // material list.
-    void GetExplosionAssets(const std::string& name, std::vector<std::string>& meshes,
-                            std::vector<std::string>& materials) const;
+    // The materials and the meshes an explosion of that name shows, for
+    // preloading; none for a name no description bears.
+    std::vector<std::string> GetExplosionMaterials(const std::string& name) const;
+    std::vector<std::string> GetExplosionMeshes(const std::string& name) const;
     // Whether a positioned explosion sound at that place is held back: on a
     // landscape, at most three sounds near the camera within 3 s.
     bool IsSoundThrottled(const Ogre::Vector3& position);

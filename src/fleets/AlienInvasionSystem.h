@@ -29,7 +29,11 @@ public:
     AlienFleet* GetAlienFleet(MID portal, bool quiet);
     // The portal is gone: its fleet goes with it.
     void OnPortalScriptDestroyed(MID portal);
+    // The planet the aliens invade now; 0 while they invade none (the
+    // invasion's course chooses it).
+    MID GetInvadedPlanetMID() const { return m_midInvadedPlanet; }
 
 private:
     std::map<MID, AlienFleet> m_fleets;
+    MID m_midInvadedPlanet = 0;
 };

@@ -245,3 +245,29 @@ void FleetSystem::SendEngageJumpMessage(Mobile* target, Mobile* pilot)
     if (!target || !pilot)
         GAME_ASSERT_FAIL();
 }
+
+void FleetSystem::BindToFleet(Fleet* fleet, Ship* ship)
+{
+    if (!fleet || !ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    fleet->AddShip(ship->GetMID());
+    ship->SetFleetId(fleet->GetId());
+}
+
+void FleetSystem::LaunchFleetToAttackTarget(Ship* stationShip, MID target)
+{
+    Fleet* fleet = stationShip ? FindFleetByHomeBase(stationShip->GetMID(), true) : nullptr;
+    if (!fleet || target == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    fleet->SetActivity(FleetActivity_DestroyStation);
+    fleet->SetTargetMID(target);
+    LogMsg("FleetSystem::LaunchFleetToAttackTarget: fleet " + std::to_string(fleet->GetId()) +
+               " against MID:" + std::to_string(target),
+           2);
+}

@@ -50,6 +50,11 @@ public:
     void CancelFleetDocking(Fleet* fleet);
     // The fleet a ship belongs to; null for none.
     Fleet* GetShipFleet(const Ship* ship) const;
+    // The ship flies with the fleet from now on.
+    void BindToFleet(Fleet* fleet, Ship* ship);
+    // The fleet of the station is ordered out against the target; nothing
+    // when the station keeps no fleet.
+    void LaunchFleetToAttackTarget(Ship* stationShip, MID target);
     // Moves the ship into a free dock spot of the hangar of the destination
     // ship's station.
     void TeleportShipToHangar(Ship* ship, MID destination);

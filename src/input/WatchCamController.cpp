@@ -71,14 +71,22 @@ void WatchCamController::Update(OIS::Keyboard* keyboard, OIS::Mouse* mouse, OIS:
 
 void WatchCamController::OnKey(const OIS::KeyEvent& event)
 {
-    if (event.key != OIS::KC_L)
-        return;
-    Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    Ogre::SceneNode* node = CameraSystem::Get()->GetCameraNode();
-    if (!scene || !node)
+    if (event.key == OIS::KC_L)
     {
-        GAME_ASSERT_FAIL();
-        return;
+        Scene* scene = SceneSystem::Get()->GetCurrentScene();
+        Ogre::SceneNode* node = CameraSystem::Get()->GetCameraNode();
+        if (!scene || !node)
+            GAME_ASSERT_FAIL();
+        else
+            scene->Graph().CreatePointLight(node, "WatchCam light", 100.0f, false, Ogre::ColourValue::White);
     }
-    scene->Graph().CreatePointLight(node, "WatchCam light", 100.0f, false, Ogre::ColourValue::White);
+    // O takes the camera back, in three seconds, to 100 before its node,
+    // both turned straight.
+    if (event.key == OIS::KC_O)
+    {
+        if (WatchCam* watch = CurrentWatchCam())
+            watch->StartMove(Ogre::Quaternion::IDENTITY, 3.0f, 100.0f, Ogre::Quaternion::IDENTITY);
+        else
+            GAME_ASSERT_FAIL();
+    }
 }

@@ -3,7 +3,7 @@
 
 // The developer's free watch camera: the mouse turns it (or, with the left
 // button held, orbits its node), the wheel moves it in and out, A and D roll
-// it, L hangs a light on it.
+// it, L hangs a light on it and O takes it back to its place before its node.
 class WatchCamController : public InputController
 {
 public:

@@ -857,7 +857,7 @@ bool EquipmentSystem::CheckMissionItem(const Item* item, Person* person)
     std::string message;
     if (missions->IsPlayerAtMissionTarget(mission))
     {
-        if (mission->UseMissionItem(item, person, message))
+        if (mission->UseMissionItem(item, person->GetMID(), message))
             return true;
     }
     else

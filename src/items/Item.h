@@ -111,6 +111,7 @@ public:
     int GetNumStacked() const { return m_numStacked; }
     const std::string& GetMergeSoundOverride() const { return m_mergeSoundOverride; }
     uint32_t GetAssociatedMission() const { return m_associatedMission; }
+    void SetAssociatedMission(uint32_t mission) { m_associatedMission = mission; }
     bool CanBeDeleted() const { return m_canBeDeleted; }
 
 protected:

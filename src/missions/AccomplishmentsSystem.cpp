@@ -333,7 +333,8 @@ void AccomplishmentsSystem::OnWormholeTravel(int stability)
         AwardAccomplishment(Accomplishment_IntoTheChaos);
 }
 
-void AccomplishmentsSystem::AwardPathAccomplishment(bool playerChoseSun)
+void AccomplishmentsSystem::AwardPathAccomplishment()
 {
-    AwardAccomplishment(playerChoseSun ? Accomplishment_PathOfTheSun : Accomplishment_PathOfTheVoid);
+    const bool sun = CareerWorld::Get() && CareerWorld::Get()->HasPlayerChosenSun();
+    AwardAccomplishment(sun ? Accomplishment_PathOfTheSun : Accomplishment_PathOfTheVoid);
 }

@@ -129,8 +129,9 @@ public:
     // The player passed a wormhole of that stability (1 stable, 3 chaotic).
     void OnWormholeTravel(int stability);
     // The battle master of the alien home fell: the path the player chose
-    // (the sun's when he holds its rune) is his accomplishment.
-    void AwardPathAccomplishment(bool playerChoseSun);
+    // (the sun's when he holds its rune, else the void's) is his
+    // accomplishment.
+    void AwardPathAccomplishment();
 
     int GetStimsUsed() const { return m_stimsUsed; }
     const std::set<std::string>& GetPlanetsDescended() const { return m_planetsDescended; }

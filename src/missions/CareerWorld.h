@@ -64,6 +64,12 @@ public:
     virtual int GetUnitKind(const Mobile* mobile) const = 0;
     // The script of the scene the person is in reacts to its new story flag.
     virtual void TellSceneScriptOfStoryFlag(Mobile* person, int flag) = 0;
+    // The missions and story flags of the player's own person; null without
+    // one.
+    virtual const MissionData* GetPlayerPersonMissionData() const = 0;
+    // Whether the player took the rune of the sun rather than the void's (the
+    // story camera's rule).
+    virtual bool HasPlayerChosenSun() const = 0;
 
 protected:
     CareerWorld() { s_current = this; }

@@ -4,7 +4,18 @@
 
 #include "core/EnumMap.h"
 #include "core/MobileType.h"
+#include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "missions/AlienPlanetInvasionProgress.h"
+#include "missions/BountyProgress.h"
+#include "missions/InvasionProgress.h"
+#include "missions/LostCrewProgress.h"
+#include "missions/MissionWorld.h"
+#include "missions/PathToAlienStellarProgress.h"
+#include "missions/SeekAndDestroyProgress.h"
+#include "missions/SpaceBattleProgress.h"
+#include "missions/SurveyPlanetProgress.h"
+#include "missions/UnstableWormholeProgress.h"
 
 namespace MissionNames
 {
@@ -177,6 +188,114 @@ Mission::Mission(int type, int faction) : Mission()
 {
     m_missionType = type;
     m_faction = faction;
+    m_progress = MissionProgress::Create(type, this);
+}
+
+namespace
+{
+// The bullet kinds of the weapons whose damage counts as explosive, and of
+// melee weapons.
+constexpr int kBulletRocket = 2;
+constexpr int kBulletBomb = 3;
+constexpr int kBulletMelee = 7;
+
+// The typed progress of a mission, asserting for a mission of another type.
+template <class Kind>
+Kind* ProgressAs(MissionProgress* progress, int type, int wanted)
+{
+    if (type != wanted)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return static_cast<Kind*>(progress);
+}
+}
+
+AlienPlanetInvasionProgress* Mission::GetAlienPlanetInvasionProgress() const
+{
+    return ProgressAs<AlienPlanetInvasionProgress>(m_progress.get(), m_missionType, MissionType_AlienPlanetInvasion);
+}
+
+BountyProgress* Mission::GetBountyProgress() const
+{
+    return ProgressAs<BountyProgress>(m_progress.get(), m_missionType, MissionType_Bounty);
+}
+
+InvasionProgress* Mission::GetInvasionProgress() const
+{
+    return ProgressAs<InvasionProgress>(m_progress.get(), m_missionType, MissionType_Invasion);
+}
+
+LostCrewProgress* Mission::GetLostCrewProgress() const
+{
+    return ProgressAs<LostCrewProgress>(m_progress.get(), m_missionType, MissionType_LostCrew);
+}
+
+PathToAlienStellarProgress* Mission::GetPathToAlienStellarProgress() const
+{
+    return ProgressAs<PathToAlienStellarProgress>(m_progress.get(), m_missionType, MissionType_PathToAlienStellar);
+}
+
+SeekAndDestroyProgress* Mission::GetSeekAndDestroyProgress() const
+{
+    return ProgressAs<SeekAndDestroyProgress>(m_progress.get(), m_missionType, MissionType_SeekAndDestroy);
+}
+
+SpaceBattleProgress* Mission::GetSpaceBattleProgress() const
+{
+    return ProgressAs<SpaceBattleProgress>(m_progress.get(), m_missionType, MissionType_SpaceBattle);
+}
+
+SurveyPlanetProgress* Mission::GetSurveyPlanetProgress() const
+{
+    return ProgressAs<SurveyPlanetProgress>(m_progress.get(), m_missionType, MissionType_SurveyPlanet);
+}
+
+UnstableWormholeProgress* Mission::GetUnstableWormholeProgress() const
+{
+    return ProgressAs<UnstableWormholeProgress>(m_progress.get(), m_missionType, MissionType_UnstableWormhole);
+}
+
+std::string Mission::GetDetailsText() const
+{
+    std::string text = TextDirectory::Get()->LookupText("MISSION_DETAILS");
+    TextDirectory::InsertVar(text, "$DETAILS$", m_progress ? m_progress->GetProgressText() : std::string());
+    return text;
+}
+
+bool Mission::UseMissionItem(const Item* item, MID user, std::string& message) const
+{
+    const MissionWorld* world = MissionWorld::Get();
+    if (!item || user == 0 || world->GetItemMission(item) != m_missionId)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return m_progress ? m_progress->CanUseMissionItem(user, item, message) : true;
+}
+
+float Mission::GetExplosionDamage() const
+{
+    const MissionWorld* world = MissionWorld::Get();
+    float sum = 0.0f;
+    for (const auto& [item, amount] : m_weaponDamage)
+    {
+        const int kind = world->GetWeaponBulletKind(item);
+        if (kind == kBulletRocket || kind == kBulletBomb)
+            sum += amount;
+    }
+    return sum;
+}
+
+float Mission::GetMeleeDamage() const
+{
+    const MissionWorld* world = MissionWorld::Get();
+    float sum = 0.0f;
+    for (const auto& [item, amount] : m_weaponDamage)
+        if (world->GetWeaponBulletKind(item) == kBulletMelee)
+            sum += amount;
+    return sum;
 }
 
 Mission::~Mission() = default;
@@ -369,11 +488,13 @@ XmlElement Mission::SaveXML(const std::string& name)
     if (m_scanCameraOffset != Ogre::Vector3::ZERO)
         WriteVector3(e, "scan_image_camera_offset", m_scanCameraOffset);
 
-    // The goal, as its rules last wrote it; an empty one is left out.
-    if (m_progress && (m_progress.CountAllChildren() > 0 || (m_progress.Text() && *m_progress.Text())))
+    // The goal's own state, under the element of the type; an empty one is
+    // left out.
+    if (m_progress)
     {
-        XmlElement progress = m_progress;
-        e.AttachChild(progress);
+        XmlElement progress = m_progress->SaveXML(ProgressElementName(m_missionType));
+        if (progress.CountAllChildren() > 0)
+            e.AttachChild(progress);
     }
 
     if (m_stage != MissionStage_Unassigned)
@@ -485,18 +606,17 @@ void Mission::LoadXML(const XmlElement& e)
     ReadVector3(e, "scan_image_camera_offset", m_scanCameraOffset, false);
 
     // The goal of the type. A type without goal rules keeps its mission, but
-    // it cannot be advanced.
+    // it cannot be advanced; a goal missing from the save starts afresh.
     const std::string progressName = ProgressElementName(m_missionType);
-    if (progressName.empty())
+    m_progress = MissionProgress::Create(m_missionType, this);
+    if (!m_progress)
         GAME_BAD_DATA("mission " + std::to_string(m_missionId) + " is of type \"" +
                       EnumMap::GetEnumName(MissionNames::Type, m_missionType) +
                       "\", which has no goal; it is kept but never advances");
+    else if (const XmlElement progress = e.GetChild(progressName))
+        m_progress->LoadXML(progress);
     else
-    {
-        m_progress = e.GetChild(progressName);
-        if (!m_progress)
-            GAME_BAD_DATA("mission " + std::to_string(m_missionId) + " lacks its \"" + progressName + "\"");
-    }
+        GAME_BAD_DATA("mission " + std::to_string(m_missionId) + " lacks its \"" + progressName + "\"");
 
     ReadEnum(e, "stage", m_stage, MissionNames::Stage, false);
     ReadFloat(e, "time_stage_began", m_timeStageBegan, false);

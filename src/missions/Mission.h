@@ -10,8 +10,17 @@
 #include "core/XML.h"
 #include "fleets/SpaceBattleNewsItem.h"
 
+class AlienPlanetInvasionProgress;
+class BountyProgress;
+class InvasionProgress;
 class Item;
-class Person;
+class LostCrewProgress;
+class MissionProgress;
+class PathToAlienStellarProgress;
+class SeekAndDestroyProgress;
+class SpaceBattleProgress;
+class SurveyPlanetProgress;
+class UnstableWormholeProgress;
 
 // The kinds of mission.
 enum MissionType
@@ -85,7 +94,8 @@ class Mission : public XML
 public:
     using Badge = std::pair<int, int>;  // (badge type, metal)
 
-    // A new mission takes the next mission id.
+    // A new mission takes the next mission id. Made for a type, it gets the
+    // progress kind of the type; made for loading, it gets it from the save.
     Mission();
     Mission(int type, int faction);
     ~Mission() override;
@@ -156,15 +166,18 @@ public:
         m_missionItemNumber = number;
     }
     bool HasMissionItem() const;
-    // Whether the mission's item may be used here; on false the message says
-    // why. A mission without a goal object allows it always.
-    bool UseMissionItem(const Item* item, Person* person, std::string& message) const { return true; }
+    // Whether the mission's item may be used by the user now; on false the
+    // message says why. An item of another mission is refused (asserting);
+    // a mission without a progress object allows it always.
+    bool UseMissionItem(const Item* item, MID user, std::string& message) const;
 
     // What the mission aims at (0: nothing of that kind) and where it is run
     // from; the names are those shown.
     MID GetHomePlanetMID() const { return m_homePlanetMID; }
     MID GetHomeStationMID() const { return m_homeStationMID; }
     void SetHome(MID planet, const std::string& planetName, MID station, const std::string& stationName);
+    const std::string& GetHomePlanetName() const { return m_homePlanet; }
+    const std::string& GetHomeStationName() const { return m_homeStation; }
     int GetTargetFaction() const { return m_targetFaction; }
     void SetTargetFaction(int faction) { m_targetFaction = faction; }
     MID GetTargetPersonMID() const { return m_targetPersonMID; }
@@ -175,6 +188,30 @@ public:
     void SetTargetPlanetMID(MID mid) { m_targetPlanetMID = mid; }
     MID GetTargetMobileMID() const { return m_targetMobileMID; }
     void SetTargetMobileMID(MID mid) { m_targetMobileMID = mid; }
+    const std::string& GetTargetPersonName() const { return m_targetPerson; }
+    const std::string& GetTargetShipName() const { return m_targetShip; }
+    const std::string& GetTargetPlanetName() const { return m_targetPlanet; }
+    const std::string& GetTargetMobileName() const { return m_targetMobile; }
+    void SetTargetPerson(MID mid, const std::string& name)
+    {
+        m_targetPersonMID = mid;
+        m_targetPerson = name;
+    }
+    void SetTargetShip(MID mid, const std::string& name)
+    {
+        m_targetShipMID = mid;
+        m_targetShip = name;
+    }
+    void SetTargetPlanet(MID mid, const std::string& name)
+    {
+        m_targetPlanetMID = mid;
+        m_targetPlanet = name;
+    }
+    void SetTargetMobile(MID mid, const std::string& name)
+    {
+        m_targetMobileMID = mid;
+        m_targetMobile = name;
+    }
     const std::string& GetTargetStellar() const { return m_targetStellar; }
     void SetTargetStellar(const std::string& name) { m_targetStellar = name; }
     const std::string& GetTargetPirateBand() const { return m_targetPirateBand; }
@@ -194,6 +231,8 @@ public:
     void SetScanImage(const std::string& mesh, const std::string& materialOverride, int mobileType,
                       const Ogre::Vector3& cameraOffset, const std::string& animation, float animationSpeed);
     const std::string& GetScanImageMesh() const { return m_scanMesh; }
+    const std::string& GetScanImageMaterialOverride() const { return m_scanMaterialOverride; }
+    int GetScanImageMobileType() const { return m_scanMobileType; }
 
     void AddKnownInfo(std::unique_ptr<MissionInfo> info) { m_knownInfo.push_back(std::move(info)); }
     void AddHiddenInfo(std::unique_ptr<MissionInfo> info) { m_hiddenInfo.push_back(std::move(info)); }
@@ -214,6 +253,9 @@ public:
     float GetDamageInflicted(bool byPlayer) const { return byPlayer ? m_damageByPlayer : m_damageByFaction; }
     const std::map<std::string, float>& GetWeaponDamage() const { return m_weaponDamage; }
     const std::map<std::string, int>& GetStimUse() const { return m_stimUse; }
+    // The player's damage with rockets and bombs, and with melee weapons.
+    float GetExplosionDamage() const;
+    float GetMeleeDamage() const;
     void UpdateLowestHealth(float fraction);
     float GetLowestHealthPercent() const { return m_lowestHealth; }
     int GetNumFriendlyUnits() const { return m_numFriendlyUnits; }
@@ -232,9 +274,20 @@ public:
     void SetBadges(const std::vector<Badge>& badges);
     bool AreBadgesSet() const { return m_badgesSet; }
 
-    // Whether the mission's goal element was in its save; the goal rules
-    // read it from there.
-    const XmlElement& GetProgressElement() const { return m_progress; }
+    // The progress object of the mission's type; null for the types without
+    // a goal. The typed ones assert and answer null for another type.
+    MissionProgress* GetProgress() const { return m_progress.get(); }
+    AlienPlanetInvasionProgress* GetAlienPlanetInvasionProgress() const;
+    BountyProgress* GetBountyProgress() const;
+    InvasionProgress* GetInvasionProgress() const;
+    LostCrewProgress* GetLostCrewProgress() const;
+    PathToAlienStellarProgress* GetPathToAlienStellarProgress() const;
+    SeekAndDestroyProgress* GetSeekAndDestroyProgress() const;
+    SpaceBattleProgress* GetSpaceBattleProgress() const;
+    SurveyPlanetProgress* GetSurveyPlanetProgress() const;
+    UnstableWormholeProgress* GetUnstableWormholeProgress() const;
+    // The mission screen's details: "MISSION_DETAILS" with the progress.
+    std::string GetDetailsText() const;
 
 private:
     int m_missionId = 0;
@@ -277,7 +330,7 @@ private:
     Ogre::Vector3 m_scanCameraOffset = Ogre::Vector3::ZERO;
     std::string m_scanAnimation;
     float m_scanAnimationSpeed = 0.0f;
-    XmlElement m_progress;
+    std::unique_ptr<MissionProgress> m_progress;
     int m_stage = MissionStage_Unassigned;
     float m_timeStageBegan = -1.0f;
     bool m_displaySummary = true;

@@ -8,6 +8,11 @@
 
 class Mission;
 
+// The story flags the mission rules read themselves: the rune the player
+// chose at the altar.
+constexpr int kStoryFlagRuneOfTheSun = 58;
+constexpr int kStoryFlagRuneOfTheVoid = 59;
+
 // A person's career in missions and the story: the missions it holds now
 // (by mission id, in the order taken), the titles of those it solved, the
 // badges it earned (per badge type and metal) and the story flags it

@@ -2,25 +2,50 @@
 
 #include <algorithm>
 
-#include "ai/FlightWorld.h"
+#include "core/EnumMap.h"
+#include "core/GameScreens.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
-#include "missions/CareerWorld.h"
+#include "core/OptionSystem.h"
 #include "core/PlayerControl.h"
-#include "objects/Mobile.h"
+#include "core/SaveGames.h"
+#include "core/SceneType.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "core/UIScreenType.h"
+#include "missions/CareerWorld.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
+#include "missions/MissionProgress.h"
+#include "missions/MissionWorld.h"
 #include "objects/CustomScript.h"
+#include "objects/Mobile.h"
 #include "render/CameraSystem.h"
-#include "core/EnumMap.h"
-#include "core/TimeSystem.h"
 
 namespace
 {
-// An object by its id, through the world the game installed (none before).
-Mobile* FindMissionMobile(MID mid)
+// Missions tried this recently are not offered again.
+constexpr float kAssignRetrySeconds = 120.0f;
+// A contact does not call in the first seconds after the watched object
+// entered its scene, nor for a mission about to expire.
+constexpr float kOfferSettleSeconds = 15.0f;
+constexpr float kCommanderOfferSettleSeconds = 5.0f;
+constexpr float kOfferMinSecondsLeft = 45.0f;
+// The start of a bounty hunt and of an invasion under way.
+constexpr float kBountyEngagedSeconds = 180.0f;
+constexpr float kDropShipReminderSeconds = 180.0f;
+constexpr int kContactMessagePriority = 6;
+// The action that holds the summary back at a show (a demonstration).
+constexpr int kActionHeldForSummary = 30;
+
+bool IsStoryContactType(int type)
 {
-    const FlightWorld* world = FlightWorld::Get();
-    return world && mid != 0 ? world->GetMobile(mid) : nullptr;
+    return type == MissionType_SurveyPlanet || type == MissionType_UnstableWormhole;
+}
+
+bool HasExpired(const Mission* mission)
+{
+    return mission->GetExpiry() != -1.0f && GameNow() > mission->GetExpiry();
 }
 }
 
@@ -33,7 +58,274 @@ void MissionSystem::Init()
     LogMsg("MissionSystem::Init", 3);
 }
 
-void MissionSystem::Tick() {}
+MissionData* MissionSystem::GetMissionDataOf(MID person)
+{
+    const MissionWorld* world = MissionWorld::Get();
+    const CareerWorld* career = CareerWorld::Get();
+    Mobile* mobile = world && person != 0 ? world->GetMobile(person) : nullptr;
+    return mobile && career ? career->GetMissionData(mobile) : nullptr;
+}
+
+bool MissionSystem::HoldsStoryFlag(MID person, int flag)
+{
+    const MissionData* data = GetMissionDataOf(person);
+    return data && flag != 0 && data->HasStoryFlag(flag);
+}
+
+void MissionSystem::Tick()
+{
+    const MissionWorld* world = MissionWorld::Get();
+    const int kind = world->GetMobileType(world->GetPlayerMID());
+    if (kind == MobileType_None)
+        return;
+    if (kind != MobileType_Person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    UpdateMissionProgress();
+    CheckMissionOffer();
+}
+
+void MissionSystem::CheckMissionOffer()
+{
+    MissionWorld* world = MissionWorld::Get();
+    const bool commanding = world->PlayerCommandsFaction();
+    const float now = GameNow();
+    if (now < m_timeCheckMissionThrottle + (commanding ? kCommanderOfferInterval : kOfferInterval))
+        return;
+    const MID controlled = world->GetControlledPersonMID();
+    if (controlled == 0)
+        return;
+    const GameScreens* screens = GameScreens::Get();
+    if (screens && screens->HasScreens() &&
+        (screens->IsScreenActive(UIScreen_SceneIntro) || screens->IsScreenActive(UIScreen_Communicate)))
+        return;
+    if (world->IsTutorialHintPending())
+        return;
+    if (!commanding && world->GetFleetId(world->GetPlayerShipMID()) != 0)
+        return;
+    if (world->IsPlayerOnNonResourcePlanet() || !world->IsPlayerIdleInSpace())
+        return;
+    m_timeCheckMissionThrottle = now;
+
+    Mobile* person = world->GetMobile(controlled);
+    if (!commanding && HasMissionOfType(person, MissionType_None))
+        return;
+    Mission* mission = FindMissionToAssign(world->GetFaction(controlled));
+    if (!mission)
+        return;
+    if (mission->GetStage() != MissionStage_Unassigned)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const MID watched = CameraSystem::Get()->GetWatchedMID();
+    if (watched != 0 &&
+        now - world->GetTimeEnteredScene(watched) < (commanding ? kCommanderOfferSettleSeconds : kOfferSettleSeconds))
+        return;
+    if (mission->GetExpiry() != -1.0f && mission->GetExpiry() - now < kOfferMinSecondsLeft)
+        return;
+    const MID contact = mission->GetContact();
+    if (world->GetMobileType(contact) != MobileType_Person)
+    {
+        if (IsStoryContactType(mission->GetMissionType()))
+            ReassignMissionContact(mission);
+        else
+        {
+            GAME_ASSERT_FAIL();
+            RemoveMission(mission->GetMissionId());
+        }
+        return;
+    }
+    if (world->GetStellarName(contact) != world->GetStellarName(controlled) || IsPlayerEngagedInSpace())
+        return;
+    // The contact calls: the player answers through the usage, and the
+    // conversation that follows assigns the mission.
+    world->AddUsage(controlled, kUsageMissionContact, contact, kContactCallSeconds);
+}
+
+void MissionSystem::LogProgress(const Mission* mission, const std::string& what) const
+{
+    LogMsg("MissionSystem::UpdateMissionProgress:  " + mission->GetTitle() +
+               " (ID:" + std::to_string(mission->GetMissionId()) + ") " +
+               EnumMap::GetEnumName(MissionNames::Stage, mission->GetStage()) + what,
+           2);
+}
+
+void MissionSystem::SayFromContact(const Mission* mission, const std::string& textId) const
+{
+    const MissionWorld* world = MissionWorld::Get();
+    if (world->GetMobileType(mission->GetContact()) != MobileType_Person)
+        return;
+    std::string text = TextDirectory::Get()->LookupText(textId);
+    TextDirectory::InsertVar(text, "$MISSION$", GetMissionTitle(mission));
+    if (Hud* hud = Hud::Get())
+        hud->AddSpeakerMessage(world->GetMobile(mission->GetContact()), text, kContactMessagePriority);
+}
+
+void MissionSystem::UpdateMissionProgress()
+{
+    const float now = GameNow();
+    if (m_timeLastProgressUpdate != -1.0f && now < m_timeLastProgressUpdate + kProgressInterval)
+        return;
+    m_timeLastProgressUpdate = now;
+    std::vector<int> ids;
+    ids.reserve(m_missions.size());
+    for (const auto& [id, mission] : m_missions)
+        ids.push_back(id);
+    std::vector<int> removed;
+    for (int id : ids)
+    {
+        Mission* mission = GetMission(id, true);
+        // A saved mission of a type without goal rules (None, Scout) is kept
+        // as it is: nothing can advance it.
+        if (mission && mission->GetProgress() && UpdateMission(mission))
+            removed.push_back(id);
+    }
+    bool heldByPlayer = false;
+    for (int id : removed)
+        if (const Mission* mission = GetMission(id, true))
+        {
+            heldByPlayer = heldByPlayer || mission->IsAssigned();
+            RemoveMission(id);
+        }
+    if (heldByPlayer)
+        MissionWorld::Get()->RefreshMissionScreen();
+}
+
+bool MissionSystem::UpdateMission(Mission* mission)
+{
+    MissionWorld* world = MissionWorld::Get();
+    MissionProgress* progress = mission->GetProgress();
+    const int type = mission->GetMissionType();
+    const bool contactGone = world->GetMobileType(mission->GetContact()) != MobileType_Person;
+    // The contact is gone for good: the player is told of it.
+    const auto contactDied = [&]() {
+        if (IsStoryContactType(type) && ReassignMissionContact(mission))
+            return false;
+        ShowContactDied(mission);
+        LogProgress(mission, " => contact died");
+        return true;
+    };
+    const auto expired = [&]() {
+        SayFromContact(mission, "MISSION_EXPIRED");
+        world->LaunchMissionFleet(mission->GetMissionId());
+        LogProgress(mission, " => expired");
+        return true;
+    };
+    switch (mission->GetStage())
+    {
+    case MissionStage_Unassigned:
+        if (progress->CheckSolved())
+            return true;
+        if (HasExpired(mission))
+        {
+            // Not while the contact talks about it.
+            if (world->IsInConversation(mission->GetContact()))
+                return false;
+            // The faction carries the mission out itself.
+            world->LaunchMissionFleet(mission->GetMissionId());
+            LogProgress(mission, " => expired");
+            return true;
+        }
+        if (contactGone)
+        {
+            LogProgress(mission, " => contact died");
+            if (IsStoryContactType(type))
+            {
+                ReassignMissionContact(mission);
+                return false;
+            }
+            return true;
+        }
+        return false;
+    case MissionStage_AssignedReportToContact:
+        if (progress->CheckSolved())
+        {
+            SayFromContact(mission, "MISSION_COMPLETED_BY_SOMEONE_ELSE");
+            LogProgress(mission, " => solved");
+            return true;
+        }
+        if (contactGone)
+            return contactDied();
+        if (HasExpired(mission) && !IsPlayerAtMissionTarget(mission))
+            return expired();
+        SendContactReminder(mission);
+        return false;
+    case MissionStage_AssignedUnderway:
+        if (progress->CheckSolved())
+        {
+            if (MissionData* data = GetMissionDataOf(mission->GetAssignedTo()))
+                data->AddSolvedMission(mission->GetTitle());
+            if (mission->IsDisplayMissionSummary())
+            {
+                LogProgress(mission, " => Solved_AwaitingSummary");
+                mission->SetStage(MissionStage_SolvedAwaitingSummary);
+            }
+            else
+            {
+                LogProgress(mission, " => Solved_AwaitingReward");
+                mission->SetStage(MissionStage_SolvedAwaitingReward);
+            }
+            return false;
+        }
+        if (IsStoryContactType(type) && contactGone)
+            return contactDied();
+        if (HasExpired(mission) && !IsPlayerAtMissionTarget(mission))
+            return expired();
+        if (type == MissionType_Invasion && !mission->HasSentReminder() && world->IsInScene(mission->GetAssignedTo()) &&
+            world->GetSceneKind(mission->GetAssignedTo()) != SceneType_Landscape &&
+            GameNow() - mission->GetTimeStageBegan() > kDropShipReminderSeconds)
+        {
+            SayFromContact(mission, "MISSION_ENTER_DROPSHIP_REMINDER");
+            mission->SetSentReminder(true);
+        }
+        return false;
+    case MissionStage_SolvedAwaitingSummary:
+    {
+        const GameScreens* screens = GameScreens::Get();
+        const bool screensUp = screens && screens->HasScreens();
+        if (screensUp &&
+            (screens->IsScreenActive(UIScreen_Communicate) || screens->IsScreenActive(UIScreen_MissionSummary)))
+            return false;
+        if (!world->HasCurrentScene() || world->IsCurrentSceneInCombat())
+            return false;
+        if (OptionSystem::Get()->m_gdcMode && world->IsWatchedPersonInAction(kActionHeldForSummary))
+            return false;
+        CalculateMissionBadges(mission);
+        // The summary screen moves the mission on when it is closed.
+        world->ShowMissionSummary(mission);
+        world->StopWatchedShipSteering();
+        return false;
+    }
+    case MissionStage_SolvedAwaitingReward:
+        if (GameNow() > mission->GetTimeStageBegan() && world->Exists(mission->GetAssignedTo()))
+        {
+            GiveReward(world->GetMobile(mission->GetAssignedTo()), mission);
+            mission->SetStage(MissionStage_SolvedReturnToBase);
+        }
+        return false;
+    case MissionStage_SolvedReturnToBase:
+        if (type == MissionType_SpaceBattle)
+            world->OnSpaceMissionComplete();
+        return true;
+    case MissionStage_CannotBeCompleted:
+        LogProgress(mission, " => CannotBeCompleted");
+        return true;
+    case MissionStage_Failed:
+    {
+        std::string text = TextDirectory::Get()->LookupText("MISSION_FAILED");
+        TextDirectory::InsertVar(text, "$MISSION$", GetMissionTitle(mission));
+        world->ShowDialog(text);
+        LogProgress(mission, " => Failed");
+        return true;
+    }
+    default:
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+}
 
 Mission* MissionSystem::RegisterMission(std::unique_ptr<Mission> mission)
 {
@@ -83,6 +375,9 @@ void MissionSystem::LoadState(const XmlElement& e)
     // A save made before missions were kept has nothing to read.
     if (e.CountAllChildren() == 0)
         return;
+    const MissionWorld* world = MissionWorld::Get();
+    const SaveGames* saves = SaveGames::Get();
+    const bool initialGame = saves && saves->IsLoadingInitialGame();
     int highestId = 0;
     for (const XmlElement& child : e.Children("mission"))
     {
@@ -90,9 +385,8 @@ void MissionSystem::LoadState(const XmlElement& e)
         mission->LoadXML(child);
         // The shown names the save lacks come from the objects themselves.
         for (const Mission::NamedObject& named : mission->GetNamedObjects())
-            if (named.name->empty() && named.mid != 0)
-                if (const Mobile* mobile = FindMissionMobile(named.mid))
-                    *named.name = mobile->GetName();
+            if (named.name->empty() && named.mid != 0 && world && world->Exists(named.mid))
+                *named.name = world->GetDisplayName(named.mid);
         const int id = mission->GetMissionId();
         if (m_missions.count(id) != 0)
         {
@@ -102,6 +396,8 @@ void MissionSystem::LoadState(const XmlElement& e)
                           "\"); it is not loaded");
             continue;
         }
+        if (initialGame)
+            SetMissionScanImage(mission.get());
         highestId = std::max(highestId, id);
         m_missions[id] = std::move(mission);
     }
@@ -168,7 +464,8 @@ Mission* MissionSystem::FindMissionToAssign(int faction) const
     for (const auto& [id, mission] : m_missions)
         if (mission->GetFaction() == faction && mission->GetMissionType() != MissionType_AlienPlanetInvasion &&
             mission->GetStage() == MissionStage_Unassigned && !mission->IsLocked() &&
-            (mission->GetLastAssignAttempt() == -1.0f || now - mission->GetLastAssignAttempt() >= 120.0f) &&
+            (mission->GetLastAssignAttempt() == -1.0f ||
+             now - mission->GetLastAssignAttempt() >= kAssignRetrySeconds) &&
             (!best || mission->GetPriority() > best->GetPriority()))
             best = mission.get();
     return best;
@@ -192,8 +489,7 @@ std::vector<Mission*> MissionSystem::MissionsOf(Mobile* person) const
 
 bool MissionSystem::HasMissionOfType(Mobile* person, int type) const
 {
-    const FlightWorld* flight = FlightWorld::Get();
-    const int faction = flight && person ? flight->GetFaction(person) : 0;
+    const int faction = person ? person->GetFaction() : 0;
     for (const Mission* mission : MissionsOf(person))
         if ((type == 0 || mission->GetMissionType() == type) && mission->GetFaction() == faction)
             return true;
@@ -226,16 +522,21 @@ void MissionSystem::RemoveMission(int id)
     }
     std::unique_ptr<Mission> mission = std::move(found->second);
     m_missions.erase(found);
-    if (Mobile* assignee = FindMissionMobile(mission->GetAssignedTo()))
+    const MissionWorld* world = MissionWorld::Get();
+    const MID assignee = mission->GetAssignedTo();
+    if (assignee != 0 && world->Exists(assignee))
     {
-        CareerWorld* world = CareerWorld::Get();
-        if (MissionData* data = world->GetMissionData(assignee))
+        if (MissionData* data = GetMissionDataOf(assignee))
+        {
             data->RemoveMission(id);
+            RemoveMissionItem(assignee, mission.get());
+        }
         else
             GAME_ASSERT_FAIL();
         // Only the player takes missions.
-        GAME_ASSERT(world->IsPlayer(assignee));
-        if (world->IsPlayer(assignee) && mission->GetFaction() == world->GetPlayerFaction())
+        const bool player = assignee == world->GetPlayerMID();
+        GAME_ASSERT(player);
+        if (player && mission->GetFaction() == world->GetFaction(assignee))
             m_timeLastFactionMissionFinished = GameNow();
     }
     LogMsg("MissionSystem::RemoveMission: " + mission->GetTitle() + " (ID:" + std::to_string(id) + ")", 2);
@@ -278,30 +579,30 @@ bool MissionSystem::IsPlayerAtMissionTarget(const Mission* mission) const
         GAME_ASSERT_FAIL();
         return false;
     }
+    const MissionWorld* world = MissionWorld::Get();
     const PlayerControl* player = PlayerControl::Get();
-    if (!player)
-        return false;
     if (mission->GetStage() == MissionStage_AssignedReportToContact)
     {
         // Beside the contact: both in one scene.
-        const Mobile* contact = FindMissionMobile(mission->GetContact());
-        const Mobile* assignee = FindMissionMobile(mission->GetAssignedTo());
-        return contact && assignee && contact->GetScene() && contact->GetScene() == assignee->GetScene();
+        const MID contact = mission->GetContact();
+        const MID assignee = mission->GetAssignedTo();
+        return world->GetMobileType(contact) == MobileType_Person &&
+               world->GetMobileType(assignee) == MobileType_Person && world->AreInSameScene(contact, assignee);
     }
-    if (mission->GetStage() != MissionStage_AssignedUnderway)
+    if (mission->GetStage() != MissionStage_AssignedUnderway || !player || !world->HasCurrentScene())
         return false;
     switch (mission->GetMissionType())
     {
     case MissionType_Bounty:
     case MissionType_SeekAndDestroy:
     {
-        const Mobile* target = FindMissionMobile(mission->GetTargetPersonMID());
-        if (!target || !target->IsMobileType(MobileType_Person))
+        const MID target = mission->GetTargetPersonMID();
+        if (world->GetMobileType(target) != MobileType_Person)
         {
             GAME_ASSERT_FAIL();
             return false;
         }
-        return player->IsInPlayersScene(target->GetMID());
+        return player->IsInPlayersScene(target);
     }
     case MissionType_Invasion:
     case MissionType_LostCrew:
@@ -313,10 +614,11 @@ bool MissionSystem::IsPlayerAtMissionTarget(const Mission* mission) const
     case MissionType_UnstableWormhole:
     case MissionType_PathToAlienStellar:
     {
-        const Mobile* target = FindMissionMobile(mission->GetTargetMobileMID());
-        const MobileType kind =
+        const MID target = mission->GetTargetMobileMID();
+        const int kind =
             mission->GetMissionType() == MissionType_UnstableWormhole ? MobileType_Wormhole : MobileType_Device;
-        return target && target->IsMobileType(kind) && player->IsInPlayersScene(target->GetMID());
+        return world->GetMobileType(target) == kind && player->IsInPlayersScene(target) &&
+               world->GetSceneKind(target) == SceneType_Stellar;
     }
     default:
         GAME_ASSERT_FAIL();
@@ -324,15 +626,26 @@ bool MissionSystem::IsPlayerAtMissionTarget(const Mission* mission) const
     }
 }
 
-const std::string& MissionSystem::GetMissionTitle(const Mission* mission) const
+bool MissionSystem::IsPlayerEngagedInSpace() const
 {
-    static const std::string none;
-    if (!mission)
+    const MissionWorld* world = MissionWorld::Get();
+    bool stablePoints = false;
+    if (!world->IsCurrentSceneActiveStellar(stablePoints))
+        return false;
+    if (stablePoints || world->IsJumpEngaged(world->GetPlayerShipMID()))
+        return true;
+    if (!world->PlayerCommandsFaction() && world->IsPlayerShipInCombat())
+        return true;
+    const Mission* active = GetPlayerActiveMission();
+    if (active && active->GetMissionType() == MissionType_Bounty)
     {
-        GAME_ASSERT_FAIL();
-        return none;
+        const float since = GameNow() - active->GetTimeStageBegan();
+        if (since < 0.0f)
+            GAME_ASSERT_FAIL();
+        else if (since < kBountyEngagedSeconds)
+            return true;
     }
-    return mission->GetTitle();
+    return false;
 }
 
 bool MissionSystem::IsStoryTarget(const Mobile* mobile) const
@@ -343,41 +656,28 @@ bool MissionSystem::IsStoryTarget(const Mobile* mobile) const
         return false;
     }
     CustomScript* script = mobile->GetCustomScript();
-    return script && script->IsStoryTarget();
+    if (script && script->IsStoryTarget())
+        return true;
+    return mobile->GetTemplateName() == "AlienSpacePortal" || MissionWorld::Get()->IsStoryWormhole(mobile);
 }
 
-Mission* MissionSystem::FindPlayerMissionOfType(int type) const
+Mission* MissionSystem::FindPlayerMissionOfType(int type, bool assignedOnly) const
 {
-    const int faction = CareerWorld::Get()->GetPlayerFaction();
+    const MissionWorld* world = MissionWorld::Get();
+    const MID player = world->GetPlayerMID();
+    if (world->GetMobileType(player) != MobileType_Person)
+        return nullptr;
+    const int faction = world->GetFaction(player);
     for (const auto& [id, mission] : m_missions)
-        if (mission->GetMissionType() == type && mission->GetFaction() == faction)
-            return mission.get();
-    return nullptr;
-}
-
-int MissionSystem::GetUnitKind(const Mobile* mobile) const
-{
-    const CareerWorld* world = CareerWorld::Get();
-    return world ? world->GetUnitKind(mobile) : UnitKind_None;
-}
-
-void MissionSystem::RecordDestroyed(const Mobile* mobile, MID killerMID)
-{
-    if (!mobile)
     {
-        GAME_ASSERT_FAIL();
-        return;
+        if (mission->GetFaction() != faction || (type != 0 && mission->GetMissionType() != type))
+            continue;
+        if (!assignedOnly)
+            return mission.get();
+        if (mission->GetAssignedTo() == player)
+            return mission.get();
+        if (mission->IsAssigned())
+            GAME_ASSERT_FAIL();
     }
-    Mission* mission = GetPlayerActiveMission();
-    // Only the missions whose statistics the player is shown keep score.
-    if (!mission || !mission->IsDisplayMissionSummary())
-        return;
-    const int kind = GetUnitKind(mobile);
-    if (kind == UnitKind_None)
-        return;
-    const FlightWorld* flight = FlightWorld::Get();
-    const bool friendly = flight && flight->GetFaction(mobile) == mission->GetFaction();
-    const CameraSystem* camera = CameraSystem::Get();
-    const bool byPlayer = camera && killerMID != 0 && camera->GetWatchedMID() == killerMID;
-    mission->AddDestroyed(kind, friendly, byPlayer);
+    return nullptr;
 }

@@ -651,7 +651,7 @@ void AnimationSystem::FireFootstep(Person* person, bool right)
         return;
     sounds->PlaySound3DOnNode(sound, person->GetSceneNode(), distance, priority, volume, false, kHookSoundGroup, -1.0f,
                               -1.0f);
-    const std::vector<std::string>& additive = scene->GetAdditiveFootsteps();
+    const std::vector<std::string>& additive = scene->GetAdditiveFootstepSounds();
     if (!additive.empty())
         sounds->PlaySound3DOnNode(additive[MathUtil::RandomIndex(static_cast<unsigned>(additive.size()))],
                                   person->GetSceneNode(), distance, priority, volume, false, kHookSoundGroup, -1.0f,

@@ -419,7 +419,7 @@ void Flier::Update(float dt)
     PlayFlyBySound();
 }
 
-void Flier::OnMobileContact(Mobile* other, const Ogre::Vector3& point)
+void Flier::OnBump(Mobile* other, const Ogre::Vector3& point)
 {
     if (!other)
     {
@@ -431,7 +431,7 @@ void Flier::OnMobileContact(Mobile* other, const Ogre::Vector3& point)
     m_timeLastContact = TimeSystem::Get()->GetGameTime();
 }
 
-void Flier::OnObstacleContact()
+void Flier::TakeCollisionDamage()
 {
     DamageSystem::Get()->ApplyDamage(this, 5.0f * TimeSystem::Get()->GetFrameTime(), 1, 0, 0, 0, 0, GetPosition(),
                                      Ogre::ColourValue::White, 0);

@@ -53,9 +53,9 @@ public:
     float GetWaypointDistance();
 
     // Another object touched the flier at the point.
-    void OnMobileContact(Mobile* other, const Ogre::Vector3& point);
+    void OnBump(Mobile* other, const Ogre::Vector3& point);
     // The flier flew into the scenery: it takes 5 points per second of contact.
-    void OnObstacleContact();
+    void TakeCollisionDamage();
 
     // Where the last contact was, as a unit direction in the flier's own
     // frame, and its game time (-1 before any).

@@ -602,7 +602,7 @@ void Mobile::Update(float dt)
     if (!m_parent && !IsMobileType(MobileType_Person))
         PhysicsSystem::Get()->UpdateMobileMotion(this);
     if (m_usageData)
-        m_usageData->RemoveExpiredEntries();
+        m_usageData->ExpireUsages();
     UpdatePassengers(dt, inCurrentScene);
     if (!inCurrentScene || m_parent)
         return;

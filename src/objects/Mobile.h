@@ -254,6 +254,7 @@ public:
     // the radar shows it.
     bool CanBeSelected() const { return m_canBeSelected; }
     bool ShowsOnRadar() const { return m_showOnRadar; }
+    void SetShowOnRadar(bool show) { m_showOnRadar = show; }
 
 protected:
     void UpdatePassengers(float dt, bool inCurrentScene);

@@ -3,6 +3,7 @@
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "objects/Mobile.h"
+#include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
 #include "world/Scene.h"
@@ -73,4 +74,40 @@ std::string GetWormholeName(const Wormhole* wormhole)
     const bool otherStellar = linked && linked->GetScene() != wormhole->GetScene();
     TextDirectory::InsertVar(text, "$DESTINATION$", otherStellar ? GetSceneName(planetScene) : GetMobileName(planet));
     return text;
+}
+
+std::string GetLocationText(const Mobile* mobile)
+{
+    TextDirectory* texts = TextDirectory::Get();
+    Scene* scene = mobile ? mobile->GetScene() : nullptr;
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return texts->LookupText("LOCATION_UNKNOWN");
+    }
+    std::string text;
+    switch (scene->GetKind())
+    {
+    case Scene::KindStellar:
+    {
+        const Planet* planet = UniverseSystem::Get()->GetNearestPlanet(scene->AsStellar(), mobile->GetPosition());
+        if (!planet)
+            return GetSceneName(scene);
+        text = texts->LookupText("LOCATION_NEAR_PLANET");
+        TextDirectory::InsertVar(text, "$STELLAR$", GetSceneName(scene));
+        TextDirectory::InsertVar(text, "$PLANET$", GetMobileName(planet));
+        return text;
+    }
+    case Scene::KindLandscape:
+        text = texts->LookupText("LOCATION_PLANET");
+        TextDirectory::InsertVar(text, "$PLANET$", GetSceneName(scene));
+        return text;
+    case Scene::KindStation:
+        text = texts->LookupText("LOCATION_STATION");
+        TextDirectory::InsertVar(text, "$STATION$", GetSceneName(scene));
+        return text;
+    default:
+        GAME_ASSERT_FAIL();
+        return texts->LookupText("LOCATION_UNKNOWN");
+    }
 }

@@ -14,3 +14,7 @@ std::string GetMobileName(const Mobile* mobile);
 std::string GetSceneName(Scene* scene);
 // "Unstable Wormhole", or the stable wormhole's destination: the planet, or its stellar when that is another.
 std::string GetWormholeName(const Wormhole* wormhole);
+// Where the object is, from the scene of its outermost container: near the planet of a stellar nearest to it (the
+// stellar alone without planets), on a planet, in a station; "LOCATION_UNKNOWN" with an assertion for an object in
+// no scene.
+std::string GetLocationText(const Mobile* mobile);

@@ -918,6 +918,7 @@ void Ship::UpdateLanding(float dt)
     {
         m_landing = false;
         engine->StopLandingSound();
+        LogMsg("Ship::UpdateLanding: " + GetName() + " has landed on " + scene->GetName(), 2);
         return;
     }
     Body().SetVelocity(0.0f);

@@ -40,11 +40,11 @@ XmlElement UsageData::SaveXML(const std::string& name)
 
 void UsageData::AddEntry(int type, MID target, float timeout, const std::string& textOverride)
 {
-    if (!HasEntry(type, target))
+    if (!HasUsage(type, target))
         m_entries.emplace_back(type, target, timeout, textOverride);
 }
 
-bool UsageData::HasEntry(int type, MID target) const
+bool UsageData::HasUsage(int type, MID target) const
 {
     for (const ContextSensitiveUsageEntry& entry : m_entries)
         if (entry.GetType() == type && (target == 0 || entry.GetTarget() == target))
@@ -52,14 +52,14 @@ bool UsageData::HasEntry(int type, MID target) const
     return false;
 }
 
-void UsageData::RemoveEntries(int type, MID target)
+void UsageData::RemoveUsage(int type, MID target)
 {
     m_entries.remove_if([&](const ContextSensitiveUsageEntry& entry) {
         return entry.GetType() == type && (target == 0 || entry.GetTarget() == target);
     });
 }
 
-void UsageData::RemoveExpiredEntries()
+void UsageData::ExpireUsages()
 {
     const float now = TimeSystem::Get()->GetGameTime();
     m_entries.remove_if([now](const ContextSensitiveUsageEntry& entry) {

@@ -25,13 +25,13 @@ public:
     // counts from now.
     void AddEntry(int type, MID target, float timeout, const std::string& textOverride);
     // Target 0 matches any target.
-    bool HasEntry(int type, MID target) const;
-    void RemoveEntries(int type, MID target);
+    bool HasUsage(int type, MID target) const;
+    void RemoveUsage(int type, MID target);
     // The use to make: of the highest priority, the later of equals. False
     // when none has a priority above 0.
     bool GetBestUsage(int& type, MID& target, std::string& textOverride) const;
     // Drops the entries whose time is up.
-    void RemoveExpiredEntries();
+    void ExpireUsages();
     const std::list<ContextSensitiveUsageEntry>& GetEntries() const { return m_entries; }
     size_t GetNumEntries() const { return m_entries.size(); }
 

@@ -100,7 +100,7 @@ void UsageSystem::RemoveUsage(Mobile* user, int type, MID target)
         GAME_ASSERT_FAIL();
         return;
     }
-    user->GetUsageData()->RemoveEntries(type, target);
+    user->GetUsageData()->RemoveUsage(type, target);
 }
 
 bool UsageSystem::Use(Mobile* user)
@@ -122,7 +122,7 @@ bool UsageSystem::Use(Mobile* user)
     const bool gone = !UniverseSystem::Get()->GetMobile(target);
     Dispatch(user, type, target);
     if (gone)
-        user->GetUsageData()->RemoveEntries(type, target);
+        user->GetUsageData()->RemoveUsage(type, target);
     return true;
 }
 

@@ -151,12 +151,12 @@ CollisionHandler::ContactRule CollisionHandler::HandleContact(const Ogre::Vector
     }
     if (a->m_pMobile && a->m_pMobile->IsMobileType(MobileType_Flier))
     {
-        a->m_pMobile->AsFlier()->OnObstacleContact();
+        a->m_pMobile->AsFlier()->TakeCollisionDamage();
         return Rule::FlierObstacle;
     }
     if (b->m_pMobile && b->m_pMobile->IsMobileType(MobileType_Flier))
     {
-        b->m_pMobile->AsFlier()->OnObstacleContact();
+        b->m_pMobile->AsFlier()->TakeCollisionDamage();
         return Rule::FlierObstacle;
     }
     if (a->m_pLandscape || b->m_pLandscape || a->m_pDebris || b->m_pDebris)
@@ -194,9 +194,9 @@ void CollisionHandler::OnMobileContact(Mobile* a, Mobile* b, const Ogre::Vector3
     if (b->IsMobileType(MobileType_Ship))
         OnShipRam(b->AsShip(), a, point, events);
     if (a->IsMobileType(MobileType_Flier))
-        a->AsFlier()->OnMobileContact(b, point);
+        a->AsFlier()->OnBump(b, point);
     if (b->IsMobileType(MobileType_Flier))
-        b->AsFlier()->OnMobileContact(a, point);
+        b->AsFlier()->OnBump(a, point);
 }
 
 void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3& point, uint32_t events)

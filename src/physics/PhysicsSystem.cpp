@@ -486,7 +486,7 @@ void PhysicsSystem::PlayLandingSound(Person* person)
     const int material = PersonMovementData::GroundMaterialOf(*scene);
     const float volume = MathUtil::Clamp(1.5f * data.GetFootstepVolume(material), 0.0f, 1.0f);
     std::vector<std::string> files{data.GetFootstepSoundRight(material)};
-    const std::vector<std::string>& additive = scene->GetAdditiveFootsteps();
+    const std::vector<std::string>& additive = scene->GetAdditiveFootstepSounds();
     if (!additive.empty())
         files.push_back(additive[MathUtil::RandomIndex(static_cast<unsigned>(additive.size()))]);
     const float minDistance = 1.5f * data.GetFootstepDistFullVolume(material);

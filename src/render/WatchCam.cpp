@@ -63,7 +63,8 @@ void WatchCam::CreateSceneNode(CameraWorld* scene)
     m_sequenceTime = 0.0f;
     m_sequence = nullptr;
     m_lookAtMID = 0;
-    m_transitionRemaining = -1.0f;
+    m_transition.remaining = -1.0f;
+    m_move.remaining = -1.0f;
     m_lookAt = true;
     m_attachedMID = 0;
     m_orientation = Ogre::Quaternion::IDENTITY;
@@ -154,6 +155,8 @@ void WatchCam::Tick(float dt)
 {
     if (dt == 0.0f)
         return;
+    if (!m_sequence && IsMoving())
+        MoveStep(dt);
     if (m_attachedMID != 0)
     {
         if (!m_sequence)
@@ -226,7 +229,7 @@ void WatchCam::PlaySequence(WatchCamSequence* sequence)
     m_sequenceTime = 0.0f;
     m_transitionIndex = 0;
     m_soundIndex = 0;
-    m_transitionRemaining = -1.0f;
+    m_transition.remaining = -1.0f;
     for (WatchCamCharacter& character : sequence->character)
     {
         character.ResetRunState();
@@ -255,13 +258,59 @@ void WatchCam::StartTransition(int index)
         GAME_ASSERT_FAIL();
         return;
     }
-    m_transitionRemaining = m_transitionSeconds = transition->seconds_transition;
-    m_distanceStart = node->getPosition().z;
-    m_distanceEnd = transition->distance;
-    m_aimStart = node->getOrientation();
-    m_aimEnd = transition->aim;
-    m_rotationStart = pivot->getOrientation();
-    m_rotationEnd = transition->rotation;
+    m_transition.Begin(*node, *pivot, transition->seconds_transition, transition->distance, transition->aim,
+                       transition->rotation);
+}
+
+void WatchCam::CameraMove::Begin(const Ogre::SceneNode& camera, const Ogre::SceneNode& node, float length,
+                                 float distance, const Ogre::Quaternion& aim, const Ogre::Quaternion& rotation)
+{
+    remaining = seconds = length;
+    distanceStart = camera.getPosition().z;
+    distanceEnd = distance;
+    aimStart = camera.getOrientation();
+    aimEnd = aim;
+    rotationStart = node.getOrientation();
+    rotationEnd = rotation;
+}
+
+void WatchCam::CameraMove::Place(Ogre::SceneNode& camera, Ogre::SceneNode& node) const
+{
+    const float s = TransitionProgress(remaining, seconds);
+    camera.setOrientation(Ogre::Quaternion::Slerp(s, aimStart, aimEnd, true));
+    node.setOrientation(Ogre::Quaternion::Slerp(s, rotationStart, rotationEnd, true));
+    camera.setPosition(0.0f, 0.0f, distanceStart + (distanceEnd - distanceStart) * s);
+}
+
+void WatchCam::StartMove(const Ogre::Quaternion& nodeOrientation, float seconds, float distance,
+                         const Ogre::Quaternion& cameraOrientation)
+{
+    Ogre::SceneNode* node = GetCameraNode();
+    Ogre::SceneNode* pivot = PivotNode(node);
+    if (!node || !pivot)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_move.Begin(*node, *pivot, seconds, distance, cameraOrientation, nodeOrientation);
+}
+
+void WatchCam::MoveStep(float dt)
+{
+    Ogre::SceneNode* node = GetCameraNode();
+    Ogre::SceneNode* pivot = PivotNode(node);
+    if (!node || !pivot)
+    {
+        GAME_ASSERT_FAIL();
+        m_move.remaining = -1.0f;
+        return;
+    }
+    m_move.remaining -= dt;
+    m_move.Place(*node, *pivot);
+    // The camera keeps the orientation the move gave it.
+    m_orientation = node->getOrientation();
+    if (m_move.remaining < 0.0f)
+        m_move.remaining = -1.0f;
 }
 
 void WatchCam::TransitionStep(float dt)
@@ -288,24 +337,19 @@ void WatchCam::TransitionStep(float dt)
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
     if (options->m_enableDiagnostics)
         diagnostics->AppendDiagnosis(DescribeTransition());
-    if (m_transitionRemaining == -1.0f)
+    if (m_transition.remaining == -1.0f)
     {
         GAME_ASSERT(m_transitionIndex == 0);
         StartTransition(m_transitionIndex);
     }
-    if (m_transitionRemaining >= 0.0f)
+    if (m_transition.remaining >= 0.0f)
     {
-        m_transitionRemaining -= dt;
+        m_transition.remaining -= dt;
         const WatchCamTransition* transition = m_sequence->GetTransition(m_transitionIndex);
         if (transition && !transition->pause_only)
-        {
-            const float s = TransitionProgress(m_transitionRemaining, m_transitionSeconds);
-            node->setOrientation(Ogre::Quaternion::Slerp(s, m_aimStart, m_aimEnd, true));
-            pivot->setOrientation(Ogre::Quaternion::Slerp(s, m_rotationStart, m_rotationEnd, true));
-            node->setPosition(0.0f, 0.0f, m_distanceStart + (m_distanceEnd - m_distanceStart) * s);
-        }
+            m_transition.Place(*node, *pivot);
     }
-    if (m_transitionRemaining < 0.0f)
+    if (m_transition.remaining < 0.0f)
     {
         ++m_transitionIndex;
         if (m_transitionIndex < m_sequence->GetNumTransitions())

@@ -31,6 +31,13 @@ public:
     void StopInheritingOrientation();
     void DetachMode(MID lookAtMID);
 
+    // Moves the camera over the seconds from where it stands to that
+    // distance and orientation on its node, and turns the node to its
+    // orientation, easing in; a sequence that plays keeps the camera.
+    void StartMove(const Ogre::Quaternion& nodeOrientation, float seconds, float distance,
+                   const Ogre::Quaternion& cameraOrientation);
+    bool IsMoving() const { return m_move.remaining >= 0.0f; }
+
     void PlaySequence(WatchCamSequence* sequence);
     bool IsPlayingSequence() const { return m_sequence != nullptr; }
     float GetSequenceTime() const { return m_sequenceTime; }
@@ -47,6 +54,26 @@ public:
     static bool FootstepPassed(float footstepTime, float previous, float current, float length, float dt);
 
 private:
+    // A timed move of the camera's distance and orientation on its node and
+    // of the node's orientation; remaining is -1 when none runs.
+    struct CameraMove
+    {
+        void Begin(const Ogre::SceneNode& camera, const Ogre::SceneNode& node, float seconds, float distance,
+                   const Ogre::Quaternion& aim, const Ogre::Quaternion& rotation);
+        // Places the camera and its node where the move has got to.
+        void Place(Ogre::SceneNode& camera, Ogre::SceneNode& node) const;
+
+        float remaining = -1.0f;
+        float seconds = 0.0f;
+        float distanceStart = 0.0f;
+        float distanceEnd = 0.0f;
+        Ogre::Quaternion aimStart = Ogre::Quaternion::IDENTITY;
+        Ogre::Quaternion aimEnd = Ogre::Quaternion::IDENTITY;
+        Ogre::Quaternion rotationStart = Ogre::Quaternion::IDENTITY;
+        Ogre::Quaternion rotationEnd = Ogre::Quaternion::IDENTITY;
+    };
+
+    void MoveStep(float dt);
     // The character's person in the current scene; false when there is none.
     bool FindCharacter(const WatchCamCharacter& character, CameraTarget& target) const;
     void StartTransition(int index);
@@ -68,14 +95,9 @@ private:
                        bool& failed);
 
     Ogre::Quaternion m_orientation = Ogre::Quaternion::IDENTITY;
-    float m_transitionRemaining = -1.0f;
-    float m_transitionSeconds = 0.0f;
-    float m_distanceStart = 0.0f;
-    float m_distanceEnd = 0.0f;
-    Ogre::Quaternion m_aimStart = Ogre::Quaternion::IDENTITY;
-    Ogre::Quaternion m_aimEnd = Ogre::Quaternion::IDENTITY;
-    Ogre::Quaternion m_rotationStart = Ogre::Quaternion::IDENTITY;
-    Ogre::Quaternion m_rotationEnd = Ogre::Quaternion::IDENTITY;
+    // The sequence's current transition, and a move asked for on its own.
+    CameraMove m_transition;
+    CameraMove m_move;
     WatchCamSequence* m_sequence = nullptr;
     float m_sequenceTime = 0.0f;
     int m_transitionIndex = 0;

@@ -12,4 +12,7 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
+    // Draws the rank, its bar and the badges anew; they come with the
+    // screen's layout, so there is nothing to draw yet.
+    void Refresh() {}
 };

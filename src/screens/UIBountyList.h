@@ -2,6 +2,8 @@
 #include "ui/UIScreen.h"
 #include "core/UIScreenType.h"
 
+struct PirateBand;
+
 // The list of bounties.
 class UIBountyList : public UIScreen
 {
@@ -12,4 +14,6 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
+    // The power of a pirate band, 1 to 10: one for each of its ships.
+    static int GetPiratePower(const PirateBand* band);
 };

@@ -12,4 +12,7 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
+    // The list shows the player's missions anew; the list comes with the
+    // screen's layout, so there is nothing to refresh yet.
+    void SelectMission() {}
 };

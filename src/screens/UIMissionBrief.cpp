@@ -24,3 +24,9 @@ void UIMissionBrief::HandleBack()
     SoundSystem::Get()->StopVoiceOvers();
     SetActive(false, true);
 }
+
+void UIMissionBrief::ShowMission(int missionId)
+{
+    m_missionId = missionId;
+    SetActive(true, true);
+}

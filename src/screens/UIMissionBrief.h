@@ -16,4 +16,11 @@ public:
 
     // The back key: ends the briefing.
     void HandleBack();
+    // Opens the briefing of the mission. Its steps are played by the
+    // brief's playback, which comes with the galaxy map.
+    void ShowMission(int missionId);
+    int GetMissionId() const { return m_missionId; }
+
+private:
+    int m_missionId = 0;
 };

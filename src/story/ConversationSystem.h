@@ -31,6 +31,12 @@ public:
     // Whether the player is free to read a speaker's message: no
     // conversation holds him (none runs yet).
     bool IsPlayerIdleInSpace() const { return true; }
+    // The conversation the person takes part in; 0 for none (none runs
+    // yet).
+    int FindConversation(MID person) const { return 0; }
+    // Whether the communicate screen shows the person (no conversation
+    // runs yet).
+    bool IsCommunicatingWith(MID person) const { return false; }
     // How a speaker introduces himself in messages: his name and his role
     // (roles come with the conversations; none is given yet).
     std::string GetConversationName(const Mobile* speaker) const;

@@ -12,6 +12,7 @@
 #include "world/UniverseSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/PossessionData.h"
+#include "missions/MissionSystem.h"
 #include "objects/ComponentFactory.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
@@ -236,6 +237,8 @@ bool IntroSystem::CreatePlayerAndShip(int optionIndex, int face)
     EnterStartLocation(*option, person);
     SceneSystem::Get()->ProcessSceneRequests();
     StandOnGround(person);
+    // The new galaxy's missions: only those of the player's faction stay.
+    MissionSystem::Get()->KeepOnlyFactionMissions(person->GetFaction());
     LogMsg("CreatePlayerAndShip: " + person->GetName() + ", " + ship->GetName(), 2);
     SetCreatingPlayer(false);
     return true;

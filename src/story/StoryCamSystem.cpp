@@ -1,6 +1,8 @@
 #include "story/StoryCamSystem.h"
 
 #include "core/LogSystem.h"
+#include "missions/CareerWorld.h"
+#include "missions/MissionData.h"
 
 StoryCamSystem::StoryCamSystem() = default;
 
@@ -9,6 +11,17 @@ StoryCamSystem::~StoryCamSystem() = default;
 void StoryCamSystem::Init()
 {
     LogMsg("StoryCamSystem::Init", 3);
+}
+
+bool StoryCamSystem::HasPlayerChosenSun() const
+{
+    const MissionData* flags = CareerWorld::Get() ? CareerWorld::Get()->GetPlayerPersonMissionData() : nullptr;
+    if (flags && flags->HasStoryFlag(kStoryFlagRuneOfTheSun))
+        return true;
+    if (flags && flags->HasStoryFlag(kStoryFlagRuneOfTheVoid))
+        return false;
+    GAME_ASSERT_FAIL();
+    return false;
 }
 
 void StoryCamSystem::Tick(float dt) {}

@@ -14,6 +14,10 @@ public:
     void Tick(float dt);
     void BeginQueuedSequence();
     void UpdateSequence(float dt);
+    // Whether the player's person took the rune of the sun (its story flag
+    // is asked first) rather than the void's; false, asserting, when he
+    // holds neither or there is no player person.
+    bool HasPlayerChosenSun() const;
     // The id of the running sequence, 0 when none.
     int GetCurrentSequence() const { return m_currentSequence; }
     void SetCurrentSequence(int id) { m_currentSequence = id; }

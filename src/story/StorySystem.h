@@ -7,6 +7,7 @@
 #include <OgreVector.h>
 
 #include "core/XML.h"
+#include "story/UnstableWormholeDesc.h"
 
 // The story.
 class Landscape;
@@ -54,6 +55,10 @@ public:
     // The newest unstable wormhole that still leads somewhere (its linked
     // end exists); null when none is open.
     Wormhole* GetUnstableWormhole() const;
+    // The description of that wormhole in the story's data (the flags of
+    // its investigation and the objects its beacons reveal); null while the
+    // story knows none.
+    const UnstableWormholeDesc* GetUnstableWormholeDesc() const { return nullptr; }
     // The story caption the next fade-out shows, then consumes.
     const std::string& GetStoryText() const { return m_storyText; }
     void SetStoryText(const std::string& textId) { m_storyText = textId; }

@@ -181,3 +181,8 @@ bool CommandSystem::PlayerCanCommandFaction() const
     const RankData* rank = player ? player->GetRankData() : nullptr;
     return rank && rank->GetRank() > kCommandRank;
 }
+
+void CommandSystem::LaunchMissionFleet(int missionId)
+{
+    LogMsg("CommandSystem::LaunchMissionFleet: mission " + std::to_string(missionId), 2);
+}

@@ -69,6 +69,10 @@ public:
     // re-equipped.
     void UpgradeAllTroops() {}
     void UpgradeAllShips() {}
+    // The faction carries out a mission nobody took in time: it sends the
+    // home station's forces at the mission's target. The forces' orders
+    // come with the strategy rules; until then the order is logged.
+    void LaunchMissionFleet(int missionId);
 
     // The set of unlocked technologies (TechType values).
     bool IsTechUnlocked(int tech) const { return m_unlockedTechs.count(tech) != 0; }

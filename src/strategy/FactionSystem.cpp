@@ -17,6 +17,7 @@
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
 #include "fleets/NewsSystem.h"
+#include "missions/MissionSystem.h"
 #include "story/IntroSystem.h"
 #include "strategy/ColonySystem.h"
 
@@ -197,8 +198,16 @@ bool FactionSystem::AreAllied(int a, int b) const
 
 void FactionSystem::AddAlliance(int a, int b)
 {
-    if (!AreAllied(a, b))
-        m_alliances.emplace_back(a, b);
+    if (AreAllied(a, b))
+        return;
+    m_alliances.emplace_back(a, b);
+    // Peace: neither side's missions against the other are wanted any more.
+    MissionSystem* missions = MissionSystem::Get();
+    if (missions && a != Faction_None && b != Faction_None)
+    {
+        missions->RemoveFactionMissionsWithTarget(a, b);
+        missions->RemoveFactionMissionsWithTarget(b, a);
+    }
 }
 
 void FactionSystem::RemoveAlliance(int a, int b)

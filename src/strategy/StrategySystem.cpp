@@ -21,3 +21,10 @@ bool StrategySystem::IsStrategyPaused() const
 {
     return GameRun::Get()->IsStrategyPaused();
 }
+
+FactionGoalList* StrategySystem::GetFactionGoalList(int faction)
+{
+    if (faction <= 0)
+        return nullptr;
+    return &m_goalLists[faction];
+}

@@ -1,6 +1,9 @@
 #pragma once
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "strategy/FactionGoalList.h"
+
+#include <map>
 
 class Ship;
 
@@ -24,9 +27,12 @@ public:
     // Whether the strategy of the player's faction runs by itself; no longer
     // once the player commands his faction.
     bool IsPlayerFactionStrategyAutomated() const { return m_automatePlayerFactionStrategy; }
+    // The goal list of a faction; null for no faction.
+    FactionGoalList* GetFactionGoalList(int faction);
     void SetPlayerFactionStrategyAutomated(bool automated) { m_automatePlayerFactionStrategy = automated; }
 
 private:
     bool m_strategyEnabled = false;
+    std::map<int, FactionGoalList> m_goalLists;
     bool m_automatePlayerFactionStrategy = true;
 };

@@ -210,8 +210,8 @@ void UIUsage::Refresh()
     if (!mobile)
     {
         // The target is gone: its use must not be offered again.
-        usages->RemoveEntries(type, target);
-        usages->RemoveEntries(UsageType_MissionContact, target);
+        usages->RemoveUsage(type, target);
+        usages->RemoveUsage(UsageType_MissionContact, target);
         return;
     }
 
@@ -223,7 +223,7 @@ void UIUsage::Refresh()
         if (!news)
         {
             // Nothing to read any more: the offer goes.
-            usages->RemoveEntries(UsageType_GalacticNews, target);
+            usages->RemoveUsage(UsageType_GalacticNews, target);
             m_usageType = 0;
             m_usageTarget = 0;
             return;

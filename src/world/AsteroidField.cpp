@@ -80,7 +80,7 @@ void AsteroidField::Update(Ship* viewer, float dt)
     RecycleFarAsteroids(viewer);
     SpawnAsteroids(viewer);
     UpdateSpaceJunk(viewer, dt);
-    DriftJunk(m_outerJunkSet, m_outerJunk, viewer, dt, 10.0f, 0.5f);
+    UpdateOuterSpaceJunk(viewer, dt);
     UpdateSpaceMist(viewer, dt);
 }
 
@@ -355,6 +355,11 @@ void AsteroidField::UpdateSpaceJunk(const Ship* viewer, float dt)
         m_junkNode->rotate(m_junkRoll, Ogre::Node::TS_LOCAL);
     }
     DriftJunk(m_junkSet, m_junk, viewer, dt, 20.0f, 1.0f);
+}
+
+void AsteroidField::UpdateOuterSpaceJunk(const Ship* viewer, float dt)
+{
+    DriftJunk(m_outerJunkSet, m_outerJunk, viewer, dt, 10.0f, 0.5f);
 }
 
 void AsteroidField::DriftJunk(Ogre::BillboardSet* set, std::list<Ogre::Billboard*>& billboards, const Ship* viewer,

@@ -97,6 +97,9 @@ private:
     void CreateOuterSpaceJunk();
     void SetUpJunkSet(Ogre::BillboardSet* set, std::list<Ogre::Billboard*>& billboards);
     void UpdateSpaceJunk(const Ship* viewer, float dt);
+    // The outer junk drifts as the near junk does, slower and with shorter
+    // streaks, on a node that stays where it is.
+    void UpdateOuterSpaceJunk(const Ship* viewer, float dt);
     // Drifts one junk set: driftScale sets the speed, lengthScale the streak
     // length.
     void DriftJunk(Ogre::BillboardSet* set, std::list<Ogre::Billboard*>& billboards, const Ship* viewer, float dt,

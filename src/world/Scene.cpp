@@ -1076,12 +1076,10 @@ void Scene::CollectMobileAssets(Mobile* mobile)
     // An explosion's meshes are meshes and its materials materials.
     if (!mobile->Look().GetExplosion().empty())
     {
-        std::vector<std::string> meshes;
-        std::vector<std::string> materials;
-        ExplosionSystem::Get()->GetExplosionAssets(mobile->Look().GetExplosion(), meshes, materials);
-        for (const std::string& mesh : meshes)
+        const ExplosionSystem* explosions = ExplosionSystem::Get();
+        for (const std::string& mesh : explosions->GetExplosionMeshes(mobile->Look().GetExplosion()))
             m_preload->AddMesh(mesh);
-        for (const std::string& material : materials)
+        for (const std::string& material : explosions->GetExplosionMaterials(mobile->Look().GetExplosion()))
             m_preload->AddMaterial(material);
     }
     for (Mobile* passenger : mobile->GetPassengers())

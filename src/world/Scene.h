@@ -252,7 +252,7 @@ public:
     // footstep sounds played on top.
     int GetSurface() const { return m_surface; }
     void SetSurface(int surface) { m_surface = surface; }
-    const std::vector<std::string>& GetAdditiveFootsteps() const { return m_additiveFootstepSound; }
+    const std::vector<std::string>& GetAdditiveFootstepSounds() const { return m_additiveFootstepSound; }
     void SetAdditiveFootsteps(const std::vector<std::string>& sounds) { m_additiveFootstepSound = sounds; }
     bool HasAdditiveFootstepSounds() const { return !m_additiveFootstepSound.empty(); }
     // Particle templates of the dust at walking persons' feet and of bullet

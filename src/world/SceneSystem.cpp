@@ -301,7 +301,7 @@ void SceneSystem::ShowCaptions(Scene* scene)
         {
             const DetectSystem* detect = DetectSystem::Get();
             const bool hostile =
-                detect->IsHostilePresent(scene, watched->GetFaction()) && faction != 0 && faction != kWildFaction;
+                detect->IsHostileInScene(scene, watched->GetFaction()) && faction != 0 && faction != kWildFaction;
             Hud::Get()->ShowSceneCaption("\n" +
                                          Text(hostile ? "HOSTILE_FORCES_DETECTED" : "ENTERING_UNKNOWN_TERRITORY"));
         }

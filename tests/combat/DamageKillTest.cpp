@@ -1,8 +1,9 @@
 // What a killing blow sets off among persons: the victim's story flag for
 // its killer, a share of a skill point for the player, a broken alliance
 // when an ally's side did the killing, the killer's taunt when the camera
-// watched the victim; and the jolt of a hit on the watched person. Also the
-// troop health ratio of the sides.
+// watched the victim, the count of the player's kills in his statistics; and
+// the jolt of a hit on the watched person. Also the troop health ratio of the
+// sides.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "core/TimeSystem.h"
 #include "missions/MissionData.h"
 #include "missions/SkillData.h"
+#include "missions/SteamworksSystem.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "render/CameraSystem.h"
 #include "render/PersonCam.h"
@@ -35,8 +37,9 @@ namespace
 constexpr double kTauntHz = 900.0;
 
 // A plain fighter, one whose death the story marks, one who taunts the
-// persons he kills, and the troops of the sides ("marine" for Dade Ruvizuz,
-// Zid and Zozar Ovizo, "ostravine troop" for Ostravine).
+// persons he kills, a soldier of a side's army, and the troops of the sides
+// ("marine" for Dade Ruvizuz, Zid and Zozar Ovizo, "ostravine troop" for
+// Ostravine).
 const char* const kPeople =
     "<people>"
     "<person><template>fighter</template><mesh>Person.mesh</mesh><person_movement_data></person_movement_data>"
@@ -46,6 +49,8 @@ const char* const kPeople =
     "<person><template>taunter</template><mesh>Person.mesh</mesh><person_movement_data></person_movement_data>"
     "<conversation_data><death_taunt_voice_over>voice/taunt.wav</death_taunt_voice_over></conversation_data>"
     "</person>"
+    "<person><template>soldier</template><mesh>Person.mesh</mesh><person_movement_data></person_movement_data>"
+    "<combat_data><is_troop>true</is_troop></combat_data></person>"
     "<person><template>marine</template><mesh>Person.mesh</mesh><person_movement_data></person_movement_data>"
     "<health_data><base_health>150</base_health></health_data></person>"
     "<person><template>ostravine troop</template><mesh>Person.mesh</mesh><person_movement_data></person_movement_data>"
@@ -145,6 +150,54 @@ TEST_F(KillTest, TheKillerEarnsTheVictimsStoryFlagAndThePlayerAShareOfASkillPoin
     Person* plain = Add("fighter", Faction_Ostravine, Ogre::Vector3(6.0f, 0.0f, -2.0f));
     Strike(player, plain, 500.0f);
     EXPECT_FALSE(player->GetMissionData()->HasStoryFlag(0));
+}
+
+// The player's kills count in his statistics by the kind of the fallen, once
+// for each death: blows on the dead count nothing more.
+TEST_F(KillTest, EachKillByThePlayerIsCountedOnceByKindAndBlowsOnTheDeadCountNothing)
+{
+    SteamworksSystem* steam = SteamworksSystem::Get();
+    steam->OpenStore(m_files.Path() + "/stats.txt");
+    steam->RunCallbacks();
+    steam->RequestStats();
+    steam->RunCallbacks();
+    ASSERT_TRUE(steam->HaveStatsBeenReceived());
+    struct Case
+    {
+        const char* tmpl;
+        int faction;
+        int stat;  // the counter the kill raises; -1 for none
+        const char* flag;
+    };
+    const Case cases[] = {
+        {"soldier", Faction_Zid, SteamworksSystem::Stat_TroopsDefeated, nullptr},
+        {"fighter", Faction_Wild, SteamworksSystem::Stat_BeastsDefeated, nullptr},
+        {"fighter", Faction_Alien, SteamworksSystem::Stat_AliensDefeated, nullptr},
+        {"marked", Faction_Zid, -1, "LittleJackKilled"},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.tmpl) + " of faction " + std::to_string(c.faction));
+        int before[SteamworksSystem::Stat_Count];
+        for (int stat = 0; stat < SteamworksSystem::Stat_Count; ++stat)
+            before[stat] = steam->GetStat(stat);
+        Person* victim = Add(c.tmpl, c.faction, Ogre::Vector3(x += 3.0f, 0.0f, -2.0f));
+        Strike(player, victim, 500.0f);
+        Strike(player, victim, 500.0f);
+        for (int stat = 0; stat < SteamworksSystem::Stat_Count; ++stat)
+            EXPECT_EQ(steam->GetStat(stat), before[stat] + (stat == c.stat ? 1 : 0))
+                << SteamworksSystem::GetStatName(stat);
+        if (c.flag)
+        {
+            EXPECT_TRUE(HasFlag(player, c.flag));
+        }
+    }
+    // Another's kill is not the player's to count.
+    Person* zid = Add("fighter", Faction_Zid, Ogre::Vector3(-3.0f, 0.0f, 0.0f));
+    const int beasts = steam->GetStat(SteamworksSystem::Stat_BeastsDefeated);
+    Strike(zid, Add("fighter", Faction_Wild, Ogre::Vector3(-3.0f, 0.0f, -2.0f)), 500.0f);
+    EXPECT_EQ(steam->GetStat(SteamworksSystem::Stat_BeastsDefeated), beasts);
 }
 
 TEST_F(KillTest, AnAllysKillBreaksTheAllianceOnlyWhenItsSideDidMostOfTheDamage)

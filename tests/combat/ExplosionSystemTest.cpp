@@ -282,3 +282,18 @@ TEST_F(ExplosionSystemTest, AMalformedFileIsReportedWithItsLine)
     EXPECT_NE(log.find("At line 3"), std::string::npos) << log;
     EXPECT_EQ(explosions->CreateExplosion("big", Ogre::Vector3::ZERO, 0, "", "", Ogre::Quaternion::IDENTITY), 0.0f);
 }
+
+// A scene about to show its objects loads beforehand what their explosions
+// need: the materials of their particles, frames and debris, and the debris
+// meshes.
+TEST_F(ExplosionSystemTest, AnExplosionNamesTheMaterialsAndMeshesItNeedsBeforehand)
+{
+    const ExplosionSystem* explosions = ExplosionSystem::Get();
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(explosions->GetExplosionMaterials("big"), (Names{"Generated/LightFlare", "Test/Frames"}));
+    EXPECT_EQ(explosions->GetExplosionMeshes("big"), Names{});
+    EXPECT_EQ(explosions->GetExplosionMaterials("rubble"), Names{""}) << "debris of the exploding object's material";
+    EXPECT_EQ(explosions->GetExplosionMeshes("rubble"), Names{"Debris.mesh"});
+    EXPECT_EQ(explosions->GetExplosionMaterials("nothing such"), Names{});
+    EXPECT_EQ(explosions->GetExplosionMeshes("nothing such"), Names{});
+}

@@ -378,8 +378,9 @@ save_game() {
 }
 
 # Holds W for two seconds and saves the game as "walked", until the player's
-# person, who stood at $1 facing $2 (rotation "w x y z"), has walked more than
-# $3 units along the way he faced. Prints where he walked to. A press that
+# person, who stood at $1 facing $2 (rotation "w x y z"; "-" for the way the
+# save shows him facing, W turns nobody), has walked more than $3 units along
+# the way he faced. Prints where he walked to. A press that
 # lands while the notice of the save before it is still closing goes to the
 # menu, not to the person: as a player would, the key is then held again (at
 # most three times). A person who moved the wrong way fails at once.
@@ -396,6 +397,7 @@ walk_forward() {
       echo "$walked" >&2
       return 1
     }
+    [ "$facing" = - ] && facing="$(python3 "$TESTS_DIR/player_record.py" person "$SAVES/walked.xml" rotation)"
     verdict="$(awk -v a="$stood" -v b="$walked" -v q="$facing" -v far="$distance" 'BEGIN {
       split(a, p); split(b, r); split(q, o)
       fx = -2 * (o[2] * o[4] + o[1] * o[3]); fz = -(1 - 2 * (o[2] * o[2] + o[3] * o[3]))

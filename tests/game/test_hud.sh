@@ -97,7 +97,8 @@ PY
 import -window root "$SHOTS/untargeted.png"
 press Tab
 bracketed=""
-for _ in $(seq 1 20); do
+end="$(deadline 10)"
+while in_time "$end"; do
   sleep 0.5
   import -window root "$SHOTS/targeted.png"
   read -r left top right bottom count <<<"$(bracket_box "$SHOTS/untargeted.png" "$SHOTS/targeted.png")"
@@ -132,7 +133,8 @@ buttons_alike() {
   echo "$most"
 }
 press c
-for _ in $(seq 1 20); do
+end="$(deadline 10)"
+while in_time "$end"; do
   sleep 0.5
   import -window root "$SHOTS/menu.png"
   opened=$(buttons_changed "$SHOTS/targeted.png" "$SHOTS/menu.png")
@@ -143,7 +145,8 @@ echo "C: at least $opened per mille of each button's place changed"
 # The menu takes no second toggle while it opens: the next C closes it.
 sleep 1
 press c
-for _ in $(seq 1 20); do
+end="$(deadline 10)"
+while in_time "$end"; do
   sleep 0.5
   import -window root "$SHOTS/closed.png"
   left_over=$(buttons_alike "$SHOTS/targeted.png" "$SHOTS/closed.png")

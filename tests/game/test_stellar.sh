@@ -12,7 +12,8 @@
 # waits inside Velmora Prime's landing sphere, so entering Velmora lands it.
 # The ship enters the planet's landscape at its landing position, the switch
 # to the surface happens while the screen is black, the surface fades in under
-# its blue sky, and nothing asserts on the way.
+# its blue sky, and nothing asserts on the way. Once down, the pilot gets out
+# through the landing panel and walks on the surface.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -149,6 +150,29 @@ for _ in $(seq 1 120); do
 done
 [ -n "$seen" ] || stop "no blue sky of the surface after the landing (darkest $SKY_DARK, blue above red by $SKY_BLUE)"
 echo "surface: sky at brightness $SKY_DARK and more, blue above red by $SKY_BLUE"
+
+# --- Out on foot ---------------------------------------------------------------
+# Once the ship has touched down, its landing panel offers Launch and Exit
+# Ship. A click on Exit Ship (in the middle of the window, 83 % down) lets the
+# pilot out beside the ship, in control, and W walks her on along the way she
+# faces. Near the grass a slow machine draws a frame in seconds: each try
+# gives the pointer's moves longer to be taken one by one (see point_at).
+wait_for_log "Ship::UpdateLanding: Kestrel has landed on Velmora Prime" 60 || stop "the ship did not touch down"
+focus_game
+exited=""
+for pause in 0.5 1 2 4 8; do
+  point_at $((WIN_WIDTH / 2)) $((WIN_HEIGHT * 83 / 100)) "$pause"
+  sleep "$pause"
+  xdotool click 1
+  wait_for_log "ExitShip: Ilsa Marrow from Kestrel in Velmora Prime" 3 2>/dev/null && { exited=1; break; }
+done
+[ -n "$exited" ] || stop "Exit Ship on the landing panel did not let the pilot out"
+out="$(landing_log | grep -o 'EnterScene: Ilsa Marrow MID:1004 -> Velmora Prime: .*' | tail -1)" ||
+  stop "the pilot did not step onto the surface"
+walked="$(walk_forward "${out##*: }" - 1)" || stop "the pilot did not walk on the surface"
+[ "$(python3 "$TESTS_DIR/player_record.py" place "$SAVES/walked.xml" 1004)" = "landscape Velmora Prime" ] ||
+  stop "the walked pilot is not on Velmora Prime"
+echo "on foot: out at ${out##*: }, walked to $walked"
 
 close_game "$GAME_PID"
 # Nothing asserts from the ship's entry into the landscape to the surface on

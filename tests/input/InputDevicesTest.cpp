@@ -296,14 +296,16 @@ protected:
 // pointer has left it. While the game's cursor is hidden every move reaches
 // the game however far the mouse goes: the pointer is put back in the
 // window's middle in time, that jump is no move, and moves the server made
-// before it (several in one frame) still count from where they started.
+// before it (several in one frame) still count from where they started,
+// also when a slow frame let them carry the pointer out of the window.
 TEST_F(InputDevicesPointer, WhileTheMouseSteersEveryMoveReachesTheGamePastTheWindowsEdge)
 {
     UISystem::Get()->SetMouseCursorVisible(false);
     ASSERT_FALSE(UISystem::Get()->IsMouseCursorVisible());
     FocusGameWindow(true);
     // A move, how many of them each frame has, and the frames: every way
-    // three windows far.
+    // three windows far; then frames whose moves take the pointer out over
+    // the left and the top edge before the game reads any of them.
     const struct
     {
         int dx;
@@ -311,7 +313,8 @@ TEST_F(InputDevicesPointer, WhileTheMouseSteersEveryMoveReachesTheGamePastTheWin
         int perFrame;
         int frames;
     } rows[] = {
-        {15, 0, 1, 24}, {-15, 0, 1, 24}, {0, 15, 1, 24}, {0, -15, 1, 24}, {7, 5, 3, 18}, {-7, -5, 3, 18},
+        {15, 0, 1, 24},  {-15, 0, 1, 24}, {0, 15, 1, 24}, {0, -15, 1, 24},  {7, 5, 3, 18},
+        {-7, -5, 3, 18}, {-25, 0, 4, 6},  {0, -25, 4, 6}, {-20, -15, 4, 6},
     };
     for (const auto& row : rows)
     {

@@ -372,7 +372,7 @@ TEST_F(PersonControl, UseCarriesOutTheBestUseAndFireWaitsForTheCursorToBeGoneLon
     m_person->GetUsageData()->AddEntry(UsageType_GalacticNews, self, -1.0f, "");
     TapKey(XK_e);
     Frame();
-    EXPECT_FALSE(m_person->GetUsageData()->HasEntry(UsageType_GalacticNews, self)) << "used";
+    EXPECT_FALSE(m_person->GetUsageData()->HasUsage(UsageType_GalacticNews, self)) << "used";
 
     // Left Ctrl is Fire; a wild person without a gun attacks in melee, but
     // not within 0.8 s of the cursor being shown.

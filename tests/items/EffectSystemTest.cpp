@@ -485,10 +485,10 @@ TEST_F(EffectSystemTest, OnlyTheControlledPersonGetsTheUnleashUseButClearingRemo
     {
         SCOPED_TRACE(person->GetDebugName());
         Effects().SetStoredEffect(person, "at enemy");
-        EXPECT_EQ(person == m_player, person->GetUsageData()->HasEntry(UsageType_StoredEffect, person->GetMID()));
+        EXPECT_EQ(person == m_player, person->GetUsageData()->HasUsage(UsageType_StoredEffect, person->GetMID()));
         UsageSystem::Get()->AddUsage(person, UsageType_StoredEffect, person->GetMID(), -1.0f, "");
         Effects().ClearStoredEffect(person);
-        EXPECT_FALSE(person->GetUsageData()->HasEntry(UsageType_StoredEffect, person->GetMID()));
+        EXPECT_FALSE(person->GetUsageData()->HasUsage(UsageType_StoredEffect, person->GetMID()));
         EXPECT_FALSE(Effects().HasStoredEffect(person));
     }
 }

@@ -309,7 +309,7 @@ TEST_F(Achievements, DeedsAwardTheirAccomplishmentsOnce)
     EXPECT_FALSE(set(Accomplishment_IntoTheChaos));
     deeds->OnWormholeTravel(3);
     EXPECT_TRUE(set(Accomplishment_IntoTheChaos));
-    deeds->AwardPathAccomplishment(false);
+    deeds->AwardPathAccomplishment();
     EXPECT_TRUE(set(Accomplishment_PathOfTheVoid));
     EXPECT_FALSE(set(Accomplishment_PathOfTheSun));
 

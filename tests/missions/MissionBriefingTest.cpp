@@ -66,6 +66,18 @@ TEST_F(MissionSheets, TheGamesBadgesCoverEveryTypeAndTheMeleeBadgesBelongToOneFa
     EXPECT_GT(m_log.Asserts(), before);
 }
 
+TEST_F(MissionSheets, EveryBadgesIconIsAPictureOfTheIconSet)
+{
+    Badges()->LoadXML(Sheet("mission_badge.xml", "mission_badge_list"));
+    const std::string set = ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/cegui/icon.imageset");
+    for (int type = 1; type <= 17; ++type)
+    {
+        const std::string& icon = Badges()->GetBadge(type)->GetIcon();
+        ASSERT_EQ(0u, icon.find("icon/")) << icon;
+        EXPECT_NE(std::string::npos, set.find("<Image name=\"" + icon.substr(5) + "\"")) << icon;
+    }
+}
+
 TEST_F(MissionSheets, ASecondBadgeRowOfATypeReplacesTheFirst)
 {
     const int before = m_log.Asserts();

@@ -12,6 +12,7 @@
 #include "core/TimeSystem.h"
 #include "core/XML.h"
 #include "missions/Mission.h"
+#include "missions/MissionProgress.h"
 #include "platform/xml/XmlDocument.h"
 #include "strategy/Faction.h"
 #include "support/TestSupport.h"
@@ -48,7 +49,7 @@ std::string SavedMission(int id, const std::string& type, const std::string& ext
     return "<mission><mission_id>" + std::to_string(id) + "</mission_id><title>T" + std::to_string(id) +
            "</title><mission_type>" + type +
            "</mission_type><faction>Ostravine</faction><contact_mid>5</contact_mid><assigned_to>0</assigned_to>"
-           "<priority>1</priority><expiry>-1</expiry><bounty_progress><leader>7</leader></bounty_progress>" +
+           "<priority>1</priority><expiry>-1</expiry><bounty_progress><solved>true</solved></bounty_progress>" +
            extra + "</mission>";
 }
 }
@@ -192,11 +193,12 @@ TEST_F(MissionRecords, AFullRecordComesBackFromItsSaveWhole)
     EXPECT_EQ("He has friends.", loaded->GetHiddenInfo()[0]->GetDescription());
     EXPECT_TRUE(loaded->HasMissionItem());
     EXPECT_TRUE(loaded->HasBriefOverride());
-    // The goal's own element travels with the record untouched.
-    const XmlElement saved = loaded->SaveXML("mission");
-    std::string leader;
-    XML::ReadStdString(saved.GetChild("bounty_progress"), "leader", leader, true);
-    EXPECT_EQ("7", leader);
+    // The goal comes back as the bounty's own progress, still solved.
+    ASSERT_TRUE(loaded->GetBountyProgress());
+    EXPECT_TRUE(loaded->GetProgress()->IsSolved());
+    bool solved = false;
+    XML::ReadBool(loaded->SaveXML("mission").GetChild("bounty_progress"), "solved", solved, true);
+    EXPECT_TRUE(solved);
 }
 
 TEST_F(MissionRecords, GradingTwiceAssertsAndKeepsTheNewerBadges)

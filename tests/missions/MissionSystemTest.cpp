@@ -13,6 +13,7 @@
 #include "core/TimeSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
+#include "missions/MissionProgress.h"
 #include "missions/MissionSystem.h"
 #include "objects/Ship.h"
 #include "platform/xml/XmlDocument.h"
@@ -75,13 +76,13 @@ std::string MissionElement(int id, const std::string& type, const std::string& p
 
 TEST_F(Missions, TheSystemsSaveReadsBackItsMissionsCountersAndTimers)
 {
-    Sys()->LoadState(Parse("<MissionSystem>" +
-                           MissionElement(3, "Bounty", "<bounty_progress><a>1</a></bounty_progress>") +
-                           MissionElement(8, "Invasion", "<invasion_progress><b>2</b></invasion_progress>") +
-                           "<mission_id_allocator>9</mission_id_allocator>"
-                           "<time_check_mission_throttle>40</time_check_mission_throttle>"
-                           "<time_last_faction_mission_finished>12.5</time_last_faction_mission_finished>"
-                           "</MissionSystem>"));
+    Sys()->LoadState(Parse(
+        "<MissionSystem>" + MissionElement(3, "Bounty", "<bounty_progress><solved>false</solved></bounty_progress>") +
+        MissionElement(8, "Invasion", "<invasion_progress><solved>false</solved></invasion_progress>") +
+        "<mission_id_allocator>9</mission_id_allocator>"
+        "<time_check_mission_throttle>40</time_check_mission_throttle>"
+        "<time_last_faction_mission_finished>12.5</time_last_faction_mission_finished>"
+        "</MissionSystem>"));
     EXPECT_EQ(9, Mission::GetNextMissionId());
     EXPECT_EQ(12.5f, Sys()->GetTimeLastFactionMissionFinished());
     Sys()->GetMission(3)->SetCredits(1500);
@@ -103,10 +104,11 @@ TEST_F(Missions, TheSystemsSaveReadsBackItsMissionsCountersAndTimers)
 
 TEST_F(Missions, ACounterNotAboveTheSavedIdsMovesPastThemSoNoMissionIsReplaced)
 {
-    const std::string save = "<MissionSystem>" + MissionElement(12, "Bounty", "<bounty_progress/>") +
-                             MissionElement(30, "Invasion", "<invasion_progress/>") +
-                             "<mission_id_allocator>12</mission_id_allocator>"
-                             "<time_check_mission_throttle>-1</time_check_mission_throttle></MissionSystem>";
+    const std::string save =
+        "<MissionSystem>" + MissionElement(12, "Bounty", "<bounty_progress><solved>false</solved></bounty_progress>") +
+        MissionElement(30, "Invasion", "<invasion_progress><solved>false</solved></invasion_progress>") +
+        "<mission_id_allocator>12</mission_id_allocator>"
+        "<time_check_mission_throttle>-1</time_check_mission_throttle></MissionSystem>";
     Sys()->LoadState(Parse(save));
     EXPECT_EQ(31, Mission::GetNextMissionId());
     EXPECT_NE(std::string::npos, LogText().find("mission_id_allocator 12 is not above"));
@@ -136,7 +138,7 @@ TEST_F(Missions, ASavedMissionWithoutGoalRulesIsKeptAndNamed)
 TEST_F(Missions, AMissingNameIsTakenFromItsObjectOnLoad)
 {
     const std::string contact = std::to_string(static_cast<uint32_t>(m_player->GetMID()));
-    std::string mission = MissionElement(6, "Bounty", "<bounty_progress/>");
+    std::string mission = MissionElement(6, "Bounty", "<bounty_progress><solved>false</solved></bounty_progress>");
     mission.replace(mission.find("<contact_mid>0"), 14, "<contact_mid>" + contact);
     Sys()->LoadState(Parse("<MissionSystem>" + mission +
                            "<mission_id_allocator>7</mission_id_allocator>"
@@ -299,4 +301,46 @@ TEST_F(Missions, StoryFlagsAreLoggedEachTimeAndHeldOnce)
     const size_t firstLine = log.find(line);
     ASSERT_NE(std::string::npos, firstLine);
     EXPECT_NE(std::string::npos, log.find(line, firstLine + 1));
+}
+
+TEST_F(Missions, AMissionMissingRequiredKeysOrItsGoalIsReportedAndTheOthersLoad)
+{
+    // No title, no priority and no goal element: each reported.
+    const std::string broken = "<mission><mission_id>5</mission_id><mission_type>Bounty</mission_type>"
+                               "<faction>Ostravine</faction><contact_mid>0</contact_mid><assigned_to>0</assigned_to>"
+                               "<expiry>-1</expiry></mission>";
+    const int before = Asserts();
+    Sys()->LoadState(
+        Parse("<MissionSystem>" + broken +
+              MissionElement(6, "Invasion", "<invasion_progress><solved>true</solved></invasion_progress>") +
+              "<mission_id_allocator>7</mission_id_allocator>"
+              "<time_check_mission_throttle>-1</time_check_mission_throttle></MissionSystem>"));
+    EXPECT_GE(Asserts(), before + 3);
+    EXPECT_NE(std::string::npos, LogText().find("mission 5 lacks its \"bounty_progress\""));
+    // Both are kept: the broken one with a fresh goal, the other whole.
+    ASSERT_NE(nullptr, Sys()->GetMission(5, true));
+    EXPECT_NE(nullptr, Sys()->GetMission(5)->GetBountyProgress());
+    EXPECT_FALSE(Sys()->GetMission(5)->GetProgress()->IsSolved());
+    ASSERT_NE(nullptr, Sys()->GetMission(6, true));
+    EXPECT_TRUE(Sys()->GetMission(6)->GetProgress()->IsSolved());
+}
+
+TEST_F(Missions, ASavedScoutMissionIsLeftAsItIsByTheUpdate)
+{
+    // Of another faction, so that no contact offers it to the player.
+    std::string scout = MissionElement(4, "Scout", "");
+    scout.replace(scout.find("Ostravine"), 9, "Zid");
+    Sys()->LoadState(Parse("<MissionSystem>" + scout +
+                           "<mission_id_allocator>5</mission_id_allocator>"
+                           "<time_check_mission_throttle>-1</time_check_mission_throttle></MissionSystem>"));
+    ASSERT_NE(nullptr, Sys()->GetMission(4, true));
+    EXPECT_EQ(nullptr, Sys()->GetMission(4)->GetProgress());
+    // Its contact is gone, which would remove any other unassigned mission.
+    for (int i = 0; i < 3; ++i)
+    {
+        TimeSystem::Get()->AddGameTime(3.0f);
+        Sys()->Tick();
+    }
+    ASSERT_NE(nullptr, Sys()->GetMission(4, true));
+    EXPECT_EQ(MissionStage_Unassigned, Sys()->GetMission(4)->GetStage());
 }

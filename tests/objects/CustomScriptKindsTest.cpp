@@ -351,7 +351,7 @@ TEST_F(ScriptKinds, UseOnTheGamesKeyboardTakesARuneForAHumanWhileABeastRoars)
         input->SetControlledMobile(player, false);
         // The rune's reach reports the player inside it.
         m_world.Run(0.1f);
-        ASSERT_TRUE(player->GetUsageData()->HasEntry(UsageType_Device, rune->GetMID()));
+        ASSERT_TRUE(player->GetUsageData()->HasUsage(UsageType_Device, rune->GetMID()));
 
         input->keyPressed(OIS::KeyEvent(nullptr, OIS::KC_E, 'e'));
         input->keyReleased(OIS::KeyEvent(nullptr, OIS::KC_E, 'e'));

@@ -113,9 +113,9 @@ TEST_F(DeviceWorld, AWalkerIsOfferedTheUseInTheRadiusAndUsingItRunsTheScript)
         Person* person = Walker(c.x);
         UsageData& usage = *person->GetUsageData();
         world.Run(0.5f);
-        EXPECT_FALSE(usage.HasEntry(UsageType_Device, device->GetMID())) << "still 4 away";
+        EXPECT_FALSE(usage.HasUsage(UsageType_Device, device->GetMID())) << "still 4 away";
         world.Run(1.0f);
-        ASSERT_TRUE(usage.HasEntry(UsageType_Device, device->GetMID()));
+        ASSERT_TRUE(usage.HasUsage(UsageType_Device, device->GetMID()));
         EXPECT_EQ(usage.GetEntries().back().GetUsageTextOverride(), device->GetUsageTextOverride());
         EXPECT_TRUE(UsageSystem::Get()->Use(person));
         EXPECT_EQ(script->usedBy, person->GetMID());
@@ -125,18 +125,18 @@ TEST_F(DeviceWorld, AWalkerIsOfferedTheUseInTheRadiusAndUsingItRunsTheScript)
         if (c.passes)
         {
             EXPECT_LT(z, -5.0f) << "walked through the device and out of the radius";
-            EXPECT_FALSE(usage.HasEntry(UsageType_Device, device->GetMID()));
+            EXPECT_FALSE(usage.HasUsage(UsageType_Device, device->GetMID()));
         }
         else
         {
             EXPECT_GT(z, 1.5f) << "held by the device's base";
-            EXPECT_TRUE(usage.HasEntry(UsageType_Device, device->GetMID()));
+            EXPECT_TRUE(usage.HasUsage(UsageType_Device, device->GetMID()));
         }
         world.Physics().ApplyPersonMovement(person, Movement_Forward, 0.0f, 0.0f, false);
         device->RemoveFromScene();
         TakeFromScene(world.GetScene(), device);
         EXPECT_FALSE(device->HasUsageTrigger());
-        EXPECT_FALSE(usage.HasEntry(UsageType_Device, device->GetMID())) << "leaving the scene takes the offer";
+        EXPECT_FALSE(usage.HasUsage(UsageType_Device, device->GetMID())) << "leaving the scene takes the offer";
     }
     EXPECT_EQ(0, world.Asserts());
 }
@@ -174,7 +174,7 @@ TEST_F(DeviceWorld, OnlyAPositiveRadiusMakesATriggerAndReenteringMakesItOnce)
     world.Physics().ApplyPersonMovement(visitor, Movement_Forward, 1.0f, 1.0f, false);
     world.Run(1.5f);
     EXPECT_EQ(1u, visitor->GetUsageData()->GetNumEntries());
-    EXPECT_TRUE(visitor->GetUsageData()->HasEntry(UsageType_Device, console->GetMID()));
+    EXPECT_TRUE(visitor->GetUsageData()->HasUsage(UsageType_Device, console->GetMID()));
 }
 
 TEST_F(DeviceWorld, TheHumPlaysOnTheDevicesNodeAtItsVolumeAndDistance)

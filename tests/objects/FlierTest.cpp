@@ -279,7 +279,7 @@ TEST_F(FlierWorld, ABumpedFlierTurnsAwaySlowlyForAThirdOfASecond)
         SCOPED_TRACE(c.side);
         Flier* flier = Launch(at);
         Flier other;
-        flier->OnMobileContact(&other, at + Ogre::Vector3(c.side, 0.0f, 0.0f));
+        flier->OnBump(&other, at + Ogre::Vector3(c.side, 0.0f, 0.0f));
         TimeSystem::Get()->AddGameTime(0.2f);
         flier->Update(1.0f / 60.0f);
         EXPECT_FLOAT_EQ(c.heading, flier->Body().GetHeading());

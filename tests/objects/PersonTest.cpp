@@ -276,10 +276,10 @@ TEST_F(PersonTest, ATalkTriggerOffersTalkToThoseWhoComeNear)
 
     Person* visitor = m_world.Spawn("capsule", Ogre::Vector3(20, 1, 0));
     m_world.Run(0.2f);
-    EXPECT_FALSE(visitor->GetUsageData()->HasEntry(UsageType_Talk, officer->GetMID()));
+    EXPECT_FALSE(visitor->GetUsageData()->HasUsage(UsageType_Talk, officer->GetMID()));
     PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(2, 1, 0), visitor);
     m_world.Run(0.2f);
-    EXPECT_TRUE(visitor->GetUsageData()->HasEntry(UsageType_Talk, officer->GetMID()));
+    EXPECT_TRUE(visitor->GetUsageData()->HasUsage(UsageType_Talk, officer->GetMID()));
     // The trigger follows its person.
     PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(10, 1, 0), officer);
     officer->Update(0.02f);
@@ -288,7 +288,7 @@ TEST_F(PersonTest, ATalkTriggerOffersTalkToThoseWhoComeNear)
     EXPECT_EQ(1, m_world.Asserts());
     officer->RemoveFromScene();
     EXPECT_EQ(nullptr, officer->GetTalkTrigger());
-    EXPECT_FALSE(visitor->GetUsageData()->HasEntry(UsageType_Talk, officer->GetMID())) << "gone with the trigger";
+    EXPECT_FALSE(visitor->GetUsageData()->HasUsage(UsageType_Talk, officer->GetMID())) << "gone with the trigger";
     officer->AddToScene(&m_world.GetScene());
 }
 

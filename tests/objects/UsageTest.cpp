@@ -169,11 +169,11 @@ TEST_F(UsageTest, AnEntryExpiresInTheFirstFrameAfterItsTime)
     TimeSystem::Get()->SetGameTime(100.0f);
     Usage().AddEntry(UsageType_Scan, 5, 5.0f, "");
     TimeSystem::Get()->SetGameTime(105.0f);
-    Usage().RemoveExpiredEntries();
-    EXPECT_TRUE(Usage().HasEntry(UsageType_Scan, 5));
+    Usage().ExpireUsages();
+    EXPECT_TRUE(Usage().HasUsage(UsageType_Scan, 5));
     TimeSystem::Get()->SetGameTime(105.02f);
-    Usage().RemoveExpiredEntries();
-    EXPECT_FALSE(Usage().HasEntry(UsageType_Scan, 5));
+    Usage().ExpireUsages();
+    EXPECT_FALSE(Usage().HasUsage(UsageType_Scan, 5));
 }
 
 TEST_F(UsageTest, LeavingASceneDropsOnlyTheSceneBoundEntriesAndSavesKeepTheOthers)
@@ -185,8 +185,8 @@ TEST_F(UsageTest, LeavingASceneDropsOnlyTheSceneBoundEntriesAndSavesKeepTheOther
     Usage().AddEntry(UsageType_Device, 6, 20.0f, "OVERRIDE");
     XmlElement saved = Usage().SaveXML("usage_data");
     Usage().OnRemoveFromScene();
-    EXPECT_FALSE(Usage().HasEntry(UsageType_Scan, 0));
-    EXPECT_TRUE(Usage().HasEntry(UsageType_Device, 6));
+    EXPECT_FALSE(Usage().HasUsage(UsageType_Scan, 0));
+    EXPECT_TRUE(Usage().HasUsage(UsageType_Device, 6));
 
     Person* copy = Make("p");
     copy->GetUsageData()->LoadXML(saved);
@@ -210,7 +210,7 @@ TEST_F(UsageTest, ABestEntryWhoseTargetIsGoneIsReportedAndDroppedAndTheNextUseFi
     Usage().AddEntry(UsageType_Scan, 4242, -1.0f, "");
     EXPECT_TRUE(UsageSystem::Get()->Use(m_user)) << "the press went to the scan, whose object has gone";
     EXPECT_EQ(1, NewAsserts());
-    EXPECT_FALSE(Usage().HasEntry(UsageType_Scan, 4242));
+    EXPECT_FALSE(Usage().HasUsage(UsageType_Scan, 4242));
     EXPECT_FALSE(script->used);
     EXPECT_FALSE(UI().GetScreen(UIScreen_ScanDetails)->IsActive());
     EXPECT_TRUE(UsageSystem::Get()->Use(m_user)) << "the lever is still there";
@@ -235,7 +235,7 @@ TEST_F(UsageTest, TalkIsNotOfferedToTroopsMutesOrOnPlanetsToThoseWhoDoNotTalkThe
         if (c.onLandscape)
             PutInScene(landscape, m_user);
         usage.AddUsage(m_user, UsageType_Talk, target->GetMID(), -1.0f, "");
-        EXPECT_EQ(c.offered, Usage().HasEntry(UsageType_Talk, target->GetMID())) << c.tmpl << c.onLandscape;
+        EXPECT_EQ(c.offered, Usage().HasUsage(UsageType_Talk, target->GetMID())) << c.tmpl << c.onLandscape;
         if (c.onLandscape)
             TakeFromScene(landscape, m_user);
     }
@@ -332,7 +332,7 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
         selection->SetTarget(77, false);
         Usage().AddEntry(c.type, c.target, -1.0f, "");
         EXPECT_TRUE(UsageSystem::Get()->Use(m_user));
-        EXPECT_EQ(c.kept, Usage().HasEntry(c.type, c.target));
+        EXPECT_EQ(c.kept, Usage().HasUsage(c.type, c.target));
         EXPECT_EQ(c.message, Message());
         EXPECT_TRUE(c.effect());
         UsageSystem::Get()->RemoveUsage(m_user, c.type, 0);
@@ -359,7 +359,7 @@ TEST_F(UsageTest, TalkingWhileInAConversationDoesNothing)
     {
         talking->GetUsageData()->AddEntry(type, stranger->GetMID(), -1.0f, "");
         UsageSystem::Get()->Dispatch(talking, type, stranger->GetMID());
-        EXPECT_TRUE(talking->GetUsageData()->HasEntry(type, stranger->GetMID())) << UsageTypeName[type];
+        EXPECT_TRUE(talking->GetUsageData()->HasUsage(type, stranger->GetMID())) << UsageTypeName[type];
         EXPECT_EQ("", Message());
     }
 }
@@ -399,7 +399,7 @@ TEST(UsageRefusal, AnothersShipIsRefusedWithTheErrorSound)
         auto* message = static_cast<UITextMessage*>(UISystem::Get()->GetScreen(UIScreen_TextMessage));
         EXPECT_TRUE(message->IsActive());
         EXPECT_EQ("Not your ship.", message->GetText());
-        EXPECT_FALSE(walker.GetUsageData()->HasEntry(UsageType_EnterShip, 2002));
+        EXPECT_FALSE(walker.GetUsageData()->HasUsage(UsageType_EnterShip, 2002));
         EXPECT_NE(std::string::npos, world.LogText().find("UsageSystem: CANNOT_ENTER_SHIP: ")) << "and logged";
     }
 }

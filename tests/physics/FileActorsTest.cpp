@@ -155,10 +155,10 @@ TEST(FileActors, BoardingBeamFromAFileOffersTheShipToWhoeverWalksIn)
     for (int frame = 0; frame < 80; ++frame)
     {
         world.Run(1);
-        offered = offered || walker->GetUsageData()->HasEntry(kEnterShip, ship->GetMID());
+        offered = offered || walker->GetUsageData()->HasUsage(kEnterShip, ship->GetMID());
     }
     EXPECT_TRUE(offered);
-    EXPECT_FALSE(walker->GetUsageData()->HasEntry(kEnterShip, ship->GetMID()));
+    EXPECT_FALSE(walker->GetUsageData()->HasUsage(kEnterShip, ship->GetMID()));
     EXPECT_EQ(0u, beam.GetOccupantCount());
     EXPECT_EQ(0, world.Asserts());
     world.Forget(ship.get());

@@ -68,7 +68,7 @@ TEST(TriggerReports, WalkerIsOfferedTheUsageWhileInsideAndTheOwnerHearsFirst)
     EXPECT_FALSE(trigger.HasOccupant(walker->GetMID()));
     world.Run(15);
     EXPECT_TRUE(trigger.HasOccupant(walker->GetMID()));
-    EXPECT_TRUE(walker->GetUsageData()->HasEntry(kEnterShip, owner->GetMID()));
+    EXPECT_TRUE(walker->GetUsageData()->HasUsage(kEnterShip, owner->GetMID()));
     EXPECT_EQ(1u, walker->SceneParts().GetOccupiedTriggers().count(trigger.GetId()));
     // The owner never becomes an occupant of its own trigger.
     EXPECT_FALSE(trigger.HasOccupant(owner->GetMID()));
@@ -77,7 +77,7 @@ TEST(TriggerReports, WalkerIsOfferedTheUsageWhileInsideAndTheOwnerHearsFirst)
 
     world.Run(30);
     EXPECT_FALSE(trigger.HasOccupant(walker->GetMID()));
-    EXPECT_FALSE(walker->GetUsageData()->HasEntry(kEnterShip, owner->GetMID()));
+    EXPECT_FALSE(walker->GetUsageData()->HasUsage(kEnterShip, owner->GetMID()));
     EXPECT_TRUE(walker->SceneParts().GetOccupiedTriggers().empty());
 
     // The owner heard of the entry before the trigger counted the walker,
@@ -170,13 +170,13 @@ TEST(TriggerLifetime, DeletingATriggerSendsTheMissingLeaves)
     EXPECT_EQ(trigger.get(), world.GetScene().GetTrigger(id));
     trigger->OnEnter(a.get());
     trigger->OnEnter(b.get());
-    ASSERT_TRUE(a->GetUsageData()->HasEntry(kScan, person->GetMID()));
-    ASSERT_TRUE(b->GetUsageData()->HasEntry(kScan, person->GetMID()));
+    ASSERT_TRUE(a->GetUsageData()->HasUsage(kScan, person->GetMID()));
+    ASSERT_TRUE(b->GetUsageData()->HasUsage(kScan, person->GetMID()));
 
     trigger.reset();
 
-    EXPECT_FALSE(a->GetUsageData()->HasEntry(kScan, person->GetMID()));
-    EXPECT_FALSE(b->GetUsageData()->HasEntry(kScan, person->GetMID()));
+    EXPECT_FALSE(a->GetUsageData()->HasUsage(kScan, person->GetMID()));
+    EXPECT_FALSE(b->GetUsageData()->HasUsage(kScan, person->GetMID()));
     EXPECT_TRUE(a->SceneParts().GetOccupiedTriggers().empty());
     EXPECT_TRUE(b->SceneParts().GetOccupiedTriggers().empty());
     EXPECT_FALSE(PhysicsFactory::Get()->IsRegisteredActor(actor));

@@ -4,6 +4,7 @@
 // lifted out of the ground and the props.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include <OgreCamera.h>
@@ -25,6 +26,7 @@
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "input/WatchCamController.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/ActorUserData.h"
@@ -578,6 +580,52 @@ TEST_F(CameraSceneFixture, PlayingSequenceWritesThePlacementIntoTheDiagnosisWhil
         Cameras()->CreateCamera(CameraSystem::CameraType_Watch);
     }
     options->m_enableDiagnostics = false;
+}
+
+// O on the developer's watch camera takes it back before its node: in three
+// seconds, easing in, to 100 away with camera and node turned straight; then
+// it turns as it is told again.
+TEST_F(CameraSceneFixture, OTakesTheWatchCameraBackBeforeItsNodeInThreeSeconds)
+{
+    MakeScene<Stellar>();
+    AddObject<Ship>(7001, Ogre::Vector3::ZERO);
+    WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
+    watch->SetTarget(7001);
+    Ogre::SceneNode* camera = Cameras()->GetCameraNode();
+    ASSERT_NE(camera, nullptr);
+    Ogre::SceneNode* node = camera->getParentSceneNode();
+    ASSERT_NE(node, nullptr);
+    const Ogre::Quaternion turned(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y);
+    node->setOrientation(turned);
+    watch->SetOrientation(turned);
+    camera->setPosition(0.0f, 0.0f, 40.0f);
+    watch->Tick(0.1f);
+    const auto degreesFromStraight = [](const Ogre::SceneNode* n) {
+        Ogre::Radian angle;
+        Ogre::Vector3 axis;
+        n->getOrientation().ToAngleAxis(angle, axis);
+        return std::fabs(angle.valueDegrees());
+    };
+    ASSERT_NEAR(degreesFromStraight(camera), 90.0f, 0.01f);
+
+    WatchCamController().OnKey(OIS::KeyEvent(nullptr, OIS::KC_O, 'o'));
+    EXPECT_TRUE(watch->IsMoving());
+    watch->Tick(1.5f);
+    EXPECT_GT(camera->getPosition().z, 40.5f) << "on its way";
+    EXPECT_LT(camera->getPosition().z, 99.5f);
+    EXPECT_GT(degreesFromStraight(camera), 1.0f);
+    EXPECT_LT(degreesFromStraight(camera), 89.0f);
+    EXPECT_NEAR(degreesFromStraight(node), degreesFromStraight(camera), 0.01f) << "node and camera turn together";
+    watch->Tick(1.6f);
+    EXPECT_FALSE(watch->IsMoving());
+    EXPECT_NEAR(camera->getPosition().z, 100.0f, 1e-3f);
+    EXPECT_NEAR(degreesFromStraight(camera), 0.0f, 0.01f);
+    EXPECT_NEAR(degreesFromStraight(node), 0.0f, 0.01f);
+
+    watch->SetOrientation(turned);
+    watch->Tick(0.1f);
+    EXPECT_NEAR(degreesFromStraight(camera), 90.0f, 0.01f) << "the move no longer holds the camera";
+    Cameras()->CreateCamera(CameraSystem::CameraType_Watch);
 }
 
 TEST(DiagnosisText, LivesOneFrameUnlessTheGameIsPaused)

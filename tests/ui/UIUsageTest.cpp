@@ -108,7 +108,7 @@ TEST_F(UsagePrompt, ShowsTheKindsNotificationAndTheTargetAndKeepsOutOfTheWayOfPa
     EXPECT_TRUE(Prompt()->IsActive());
 
     // A text of the use's own replaces the whole prompt, with the name.
-    Usages()->RemoveEntries(UsageType_Hail, m_ship->GetMID());
+    Usages()->RemoveUsage(UsageType_Hail, m_ship->GetMID());
     Tick();
     EXPECT_FALSE(Prompt()->IsActive());
     TextDirectory::Get()->LoadXML(ParseElement("<text><ID>HAIL_OLD_FRIEND</ID><english>Greet $NAME$</english></text>"));
@@ -124,7 +124,7 @@ TEST_F(UsagePrompt, TheSoundPlaysAtMostOnceInFiveSecondsForOneUseAndTarget)
     EXPECT_FALSE(Notified()) << "the same prompt stays up";
 
     // Walking away and back within five seconds: shown again, silently.
-    Usages()->RemoveEntries(UsageType_Hail, m_ship->GetMID());
+    Usages()->RemoveUsage(UsageType_Hail, m_ship->GetMID());
     Tick();
     ASSERT_FALSE(Prompt()->IsActive());
     Usages()->AddEntry(UsageType_Hail, m_ship->GetMID(), -1.0f, "");
@@ -132,7 +132,7 @@ TEST_F(UsagePrompt, TheSoundPlaysAtMostOnceInFiveSecondsForOneUseAndTarget)
     EXPECT_TRUE(Prompt()->IsActive());
 
     // Five seconds after it first sounded, it sounds again.
-    Usages()->RemoveEntries(UsageType_Hail, m_ship->GetMID());
+    Usages()->RemoveUsage(UsageType_Hail, m_ship->GetMID());
     m_world.Frames(1, UIUsage::kNotifyInterval);
     Usages()->AddEntry(UsageType_Hail, m_ship->GetMID(), -1.0f, "");
     EXPECT_TRUE(Notified());
@@ -154,7 +154,7 @@ TEST_F(UsagePrompt, AUseWhoseTargetIsGoneIsWithdrawn)
     delete gone;
     panel->SetActive(false, false);
     Tick();
-    EXPECT_FALSE(Usages()->HasEntry(UsageType_Hail, mid));
+    EXPECT_FALSE(Usages()->HasUsage(UsageType_Hail, mid));
     Tick();
     EXPECT_FALSE(Prompt()->IsActive()) << "nothing left to use";
 }
@@ -189,7 +189,7 @@ TEST_F(UsagePrompt, NewsIsNamedByItsKindBelowTheSeventhRankAndReadInFullFromIt)
         Tick();
         ASSERT_TRUE(Prompt()->IsActive()) << c.rank;
         EXPECT_EQ(Shown(), c.shown) << c.rank;
-        Usages()->RemoveEntries(UsageType_GalacticNews, kiosk);
+        Usages()->RemoveUsage(UsageType_GalacticNews, kiosk);
         Tick();
     }
     EXPECT_NE(full.find("Velmora Prime"), std::string::npos);

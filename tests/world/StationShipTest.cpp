@@ -21,6 +21,7 @@
 #include "fleets/SpaceBattleNewsItem.h"
 #include "items/ItemFactory.h"
 #include "items/PossessionData.h"
+#include "missions/MissionWorld.h"
 #include "objects/Dock.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
@@ -985,6 +986,22 @@ TEST(StationShipTest, AStationUnderAttackOrdersShipsUntilItsFleetHoldsTwentyOrIt
     defended.world.station->DefendStation(true);
     EXPECT_EQ(defended.Ordered(), 0);
     EXPECT_EQ(waiting, std::list<MID>{1500});
+}
+
+// A station sending its fleet on a mission first orders ships until the fleet
+// is full or the money runs out; the mission counts every ship of the fleet.
+TEST(StationShipTest, AStationSendingItsFleetOnAMissionOrdersShipsForItFirst)
+{
+    DefendedStation defended;
+    ASSERT_NE(defended.world.station, nullptr);
+    ASSERT_NE(MissionWorld::Get(), nullptr);
+    MakeShip(1310, "Velmora", "<faction>Zid</faction>");
+    defended.Reset(2, 0, 3 * kShipCost + 10);
+    const int ships = MissionWorld::Get()->SendStationFleet(kStationShip, 1310);
+    EXPECT_EQ(defended.Ordered(), 3);
+    EXPECT_EQ(defended.resources->GetResources(), 10);
+    EXPECT_EQ(ships, defended.fleet->GetTotalShips());
+    EXPECT_EQ(ships, 5);
 }
 
 TEST(StationShipTest, CommandsAreRefusedForWantOfMoneyOrAGoodUnitAndCostNothingThen)

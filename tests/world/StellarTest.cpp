@@ -9,6 +9,7 @@
 #include "combat/CombatSystem.h"
 #include "app/LoadSaveSystem.h"
 #include "core/TimeSystem.h"
+#include "objects/ObjectNames.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
@@ -470,4 +471,48 @@ TEST_F(StellarTest, TheWormholesAreListedInMIDOrder)
     for (const Wormhole* wormhole : gates->GetWormholes())
         names.push_back(wormhole->GetName());
     EXPECT_EQ(names, (std::vector<std::string>{"First", "Second"}));
+}
+
+// Where an object is, as the missions tell it: near the planet nearest to it
+// in a star system (the system alone when it has none), on a planet's
+// surface, and unknown, with an assertion, outside every scene.
+TEST_F(StellarTest, AnObjectsLocationNamesTheSystemAndTheNearestPlanetOrTheSurface)
+{
+    world.LoadUniverse("<universe><stellar><name>Orrery</name>" + kStellarRequired +
+                       "</stellar><stellar><name>Dark</name>" + kStellarRequired +
+                       "</stellar><landscape><name>Kesh</name></landscape></universe>");
+    world.LoadTexts("<ID>LOCATION_NEAR_PLANET</ID><english>$STELLAR$, near $PLANET$</english>"
+                    "<ID>LOCATION_PLANET</ID><english>on $PLANET$</english>"
+                    "<ID>LOCATION_UNKNOWN</ID><english>nowhere known</english>"
+                    "<ID>Orrery</ID><english>The Orrery</english><ID>Near</ID><english>Near One</english>"
+                    "<ID>Dark</ID><english>The Dark</english><ID>Kesh</ID><english>Kesh Surface</english>");
+    Stellar* orrery = Find("Orrery");
+    ASSERT_NE(orrery, nullptr);
+    SceneSystem::Get()->EnterScene(MakeObject<Planet>("<MID>3101</MID><name>Far</name>").release(), orrery,
+                                   Ogre::Vector3(9000, 0, 0));
+    SceneSystem::Get()->EnterScene(MakeObject<Planet>("<MID>3102</MID><name>Near</name>").release(), orrery,
+                                   Ogre::Vector3(100, 0, 0));
+    std::unique_ptr<Ship> ship = MakeObject<Ship>("<MID>3110</MID><name>Skiff</name>");
+    const struct
+    {
+        Scene* scene;
+        Ogre::Vector3 at;
+        const char* told;
+    } rows[] = {
+        {orrery, Ogre::Vector3(200, 0, 0), "The Orrery, near Near One"},
+        {Find("Dark"), Ogre::Vector3::ZERO, "The Dark"},
+        {UniverseSystem::Get()->GetLandscape("Kesh", false), Ogre::Vector3::ZERO, "on Kesh Surface"},
+    };
+    for (const auto& row : rows)
+    {
+        ASSERT_NE(row.scene, nullptr) << row.told;
+        ship->SetScene(row.scene);
+        ship->SetPosition(row.at);
+        EXPECT_EQ(GetLocationText(ship.get()), row.told);
+    }
+    ship->SetScene(nullptr);
+    const int asserts = world.Asserts();
+    EXPECT_EQ(GetLocationText(ship.get()), "nowhere known");
+    EXPECT_EQ(GetLocationText(nullptr), "nowhere known");
+    EXPECT_EQ(world.Asserts(), asserts + 2);
 }

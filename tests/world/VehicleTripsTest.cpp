@@ -230,7 +230,7 @@ TEST(VehicleTrips, ThePlayerBoardsADropShipOnItsPadAndLeavesItAtThePadsExit)
     EXPECT_EQ(world.player->GetParent(), lander);
     EXPECT_EQ(world.player->GetOwnScene(), nullptr);
     EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), lander->GetMID());
-    EXPECT_FALSE(world.player->GetUsageData()->HasEntry(UsageType_EnterDropShip, lander->GetMID()));
+    EXPECT_FALSE(world.player->GetUsageData()->HasUsage(UsageType_EnterDropShip, lander->GetMID()));
 
     scenes->ExitDropShip(world.player);
     EXPECT_EQ(world.player->GetParent(), nullptr);

@@ -688,6 +688,8 @@ std::vector<Ogre::MeshPtr> MakeAll()
     // planet's own galaxy-view material.
     meshes.push_back(Build("GalaxyViewPlanet.mesh", "Generated/Planet", Sphere(24, 32)));
     meshes.push_back(Build("Beacon.mesh", Beacon()));
+    // The survey beacon as the mission screens' scene image shows it.
+    meshes.push_back(Build("beacon_scan_image.mesh", Beacon()));
     meshes.push_back(Build("AlienPortal.mesh", AlienPortal()));
     // An arm of the alien mother ship: a spine reaching out along +x from
     // its root, with ribs that carry its turrets.

@@ -431,6 +431,23 @@ int main(int argc, char** argv)
     emit("voice/chargen_ostravine.ogg", Speak("Ostravine trade lanes span the stars.", scratch));
     emit("voice/chargen_zid.ogg", Speak("The Zid answer to no one.", scratch));
     emit("voice/chargen_zozar_ovizo.ogg", Speak("The Zozar Ovizo remember every debt.", scratch));
+    // The mission briefings, step by step, and the crimes a wanted pilot's
+    // briefing lists after its first line.
+    emit("voice/brief/bounty_1.ogg", Speak("A price is on this pilot's head.", scratch));
+    emit("voice/brief/bounty_2.ogg", Speak("He was last seen near this planet.", scratch));
+    emit("voice/brief/invasion_1.ogg", Speak("Our forces gather at the home station.", scratch));
+    emit("voice/brief/invasion_2.ogg", Speak("Take the planet. The drop ships are ready.", scratch));
+    emit("voice/brief/invasion_promotion.ogg", Speak("Succeed, and you will be promoted.", scratch));
+    emit("voice/brief/space_battle_1.ogg", Speak("Our fleet launches from the home station.", scratch));
+    emit("voice/brief/space_battle_2.ogg", Speak("Destroy the enemy station.", scratch));
+    emit("voice/brief/survey_planet_1.ogg", Speak("A new galaxy lies beyond the wormhole.", scratch));
+    emit("voice/brief/survey_planet_2.ogg", Speak("Set five survey beacons on the planet.", scratch));
+    emit("voice/brief/unstable_wormhole_1.ogg", Speak("An unstable wormhole has opened. Scan it.", scratch));
+    emit("voice/brief/path_to_alien_stellar_1.ogg", Speak("The rune shows the way to the aliens.", scratch));
+    emit("voice/brief/alien_planet_invasion_1.ogg", Speak("The aliens have landed. Drive them off.", scratch));
+    emit("voice/brief/alien_space_portal_1.ogg", Speak("Destroy the alien space portal.", scratch));
+    emit("voice/crime/Piracy.ogg", Speak("Wanted for piracy.", scratch));
+    emit("voice/crime/Illegal Trade.ogg", Speak("Wanted for illegal trade.", scratch));
     // The promotions' voice lines, one for each rank.
     emit("voice/rank/rank_1.ogg", Speak("You have joined the ranks.", scratch));
     emit("voice/rank/rank_2.ogg", Speak("Promoted to rank two. The ship is yours.", scratch));

@@ -153,6 +153,17 @@ void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h)
         }
         return;
     }
+    if (name.rfind("Badge", 0) == 0)
+    {
+        // A mission badge: a shield in a colour of its own with a chevron,
+        // on a gold rim (the summary shows its metal beside it).
+        const Colour rim = Rgb(0xffd060);
+        c.FillCircle(cx, cy, r * 0.95f, rim);
+        c.FillCircle(cx, cy, r * 0.8f, HashedColour(name));
+        c.Line(cx - r * 0.45f, cy - r * 0.1f, cx, cy + r * 0.35f, r * 0.16f, rim);
+        c.Line(cx, cy + r * 0.35f, cx + r * 0.45f, cy - r * 0.1f, r * 0.16f, rim);
+        return;
+    }
     if (Has(name, "MeterGlow"))
     {
         c.Glow(cx, cy, r, Rgb(0xff4020));

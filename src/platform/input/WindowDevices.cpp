@@ -461,6 +461,8 @@ void WindowDevices::Capture()
         XNextEvent(display, &event);
         Handle(&event);
     }
+    if (m_keepPointer && !m_warping)
+        KeepPointer();
     m_mouse->EndFrame();
 }
 
@@ -532,12 +534,32 @@ void WindowDevices::Motion(int x, int y, unsigned long serial)
         return;
     }
     m_mouse->MoveTo(x, y);
-    if (!m_keepPointer || m_width <= 0 || m_height <= 0)
+}
+
+void WindowDevices::KeepPointer()
+{
+    if (m_width <= 0 || m_height <= 0)
         return;
-    if (std::abs(x - m_width / 2) <= m_width / 4 && std::abs(y - m_height / 2) <= m_height / 4)
+    // Where the pointer is now. A slow frame may have let the mouse carry it
+    // out of the window, where the window is told nothing of its moves: the
+    // place it has there is the rest of the frame's motion.
+    Display* display = static_cast<Display*>(m_display);
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, static_cast<Window>(m_window), &root, &child, &rootX, &rootY, &x, &y, &mask))
         return;
-    if (HasFocus(true))
-        WarpToMiddle();
+    const bool inside = x >= 0 && y >= 0 && x < m_width && y < m_height;
+    if (inside && std::abs(x - m_width / 2) <= m_width / 4 && std::abs(y - m_height / 2) <= m_height / 4)
+        return;
+    if (!HasFocus(inside))
+        return;
+    m_mouse->MoveTo(x, y);
+    WarpToMiddle();
 }
 
 void WindowDevices::WarpToMiddle()

@@ -93,16 +93,20 @@ public:
 
     // Mouse flight and looking around read only the pointer's motion, which
     // would stop at the window's or the screen's edge. While kept, the
-    // pointer goes back to the window's middle whenever it strays more than
-    // a quarter of the window from there; the jump is no motion. The pointer
-    // is left alone while the game shows its cursor, and while another
-    // window holds the keyboard: the player can always leave for it. The
-    // pointer is never grabbed or confined.
+    // pointer goes back to the window's middle at the end of a frame in which
+    // it strayed more than a quarter of the window from there, or left the
+    // window (its moves out there count up to where it is); the jump is no
+    // motion. The pointer is left alone while the game shows its cursor, and
+    // while another window holds the keyboard: the player can always leave
+    // for it. The pointer is never grabbed or confined.
     void KeepPointerInside(bool keep) { m_keepPointer = keep; }
 
 private:
     void Handle(void* event);
     void Motion(int x, int y, unsigned long serial);
+    // At the end of a frame, while the pointer is kept: counts its moves
+    // beyond the window's edge and brings it back to the middle.
+    void KeepPointer();
     void WarpToMiddle();
     // Whether the window's keys reach this window: the pointer being in it
     // or not (the keys may follow the pointer).

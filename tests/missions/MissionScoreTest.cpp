@@ -1,0 +1,261 @@
+// A mission's score of the player's fighting, its grading into badges, and
+// the rewards: credits with the badge bonus, badges, rank points and the
+// rank-up sound on the loopback device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "combat/CombatSystem.h"
+#include "combat/WeaponStats.h"
+#include "core/EnumMap.h"
+#include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "items/PossessionData.h"
+#include "missions/Mission.h"
+#include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
+#include "missions/RankData.h"
+#include "objects/Ship.h"
+#include "platform/audio/AudioTestSupport.h"
+#include "strategy/Faction.h"
+#include "support/LoopbackSound.h"
+#include "support/PersonHudWorld.h"
+#include "support/TestSupport.h"
+#include "ui/UIHint.h"
+#include "world/UniverseSystem.h"
+
+namespace
+{
+constexpr double kRankUpHz = 880.0;
+
+class MissionScore : public ::testing::Test
+{
+protected:
+    MissionScore()
+    {
+        m_player = m_world.AddPlayer(Faction_Ostravine);
+        LogSystem::Get()->OpenLog(m_logDir.Path(), false);
+        // The player's ship, for the space battles.
+        m_ship.LoadXML(ParseXml("<ship><MID>1700</MID><name>Kestrel</name></ship>"));
+        UniverseSystem::Get()->AddMobile(&m_ship);
+        IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), m_ship.GetMID());
+    }
+    ~MissionScore() override
+    {
+        UniverseSystem::Get()->RemoveMobile(&m_ship);
+        MissionSystem::Get()->DeleteAllMissions();
+        CombatSystem::Get()->SetSpaceAutoAim(false);
+        if (!m_oldCwd.empty())
+        {
+            EXPECT_EQ(0, chdir(m_oldCwd.c_str()));
+        }
+    }
+
+    static MissionSystem* Sys() { return MissionSystem::Get(); }
+    Mission* Make(int type) const
+    {
+        auto mission = std::make_unique<Mission>(type, Faction_Ostravine);
+        mission->SetTitle("Mission " + std::to_string(mission->GetMissionId()));
+        return Sys()->RegisterMission(std::move(mission));
+    }
+    void SetRank(int rank) const { m_player->GetRankData()->SetRank(rank); }
+    // The mission, solved, waiting for its reward.
+    void Solve(Mission* mission) const
+    {
+        mission->SetAssignedTo(m_player->GetMID());
+        m_player->GetMissionData()->AddMission(mission);
+        mission->SetStage(MissionStage_AssignedUnderway);
+        mission->SetStage(MissionStage_SolvedAwaitingSummary);
+        mission->SetStage(MissionStage_SolvedAwaitingReward);
+    }
+    static void Kill(Mission* mission, int kind, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            mission->AddDestroyed(kind, false, true);
+    }
+    static int MetalOf(const Mission* mission, int badge)
+    {
+        for (const Mission::Badge& held : mission->GetBadges())
+            if (held.first == badge)
+                return held.second;
+        return BadgeMetal_None;
+    }
+    int Asserts() const { return m_world.Asserts(); }
+
+    TempDir m_logDir;
+    PersonHudWorld m_world{Scene::KindNone};
+    Person* m_player = nullptr;
+    Ship m_ship;
+    std::string m_oldCwd;
+};
+}
+
+TEST_F(MissionScore, EachScoreEarnsTheBestMetalItsRankAllows)
+{
+    constexpr int kExtremeDamage = 1, kSharpShooter = 2, kStationKiller = 15;
+    const struct
+    {
+        int type;
+        int rank;
+        float damage;
+        int fired, hit;
+        int stations;
+        bool autoAim;
+        int badge, metal;
+        const char* what;
+    } rows[] = {
+        {MissionType_Invasion, 4, 3100.0f, 0, 0, 0, false, kExtremeDamage, BadgeMetal_Silver, "3100 damage at rank 4"},
+        {MissionType_Invasion, 5, 3100.0f, 0, 0, 0, false, kExtremeDamage, BadgeMetal_Gold, "3100 damage at rank 5"},
+        {MissionType_Invasion, 5, 0.0f, 1001, 700, 0, false, kSharpShooter, BadgeMetal_Silver, "0.6993 of 1001"},
+        {MissionType_Invasion, 5, 0.0f, 1001, 701, 0, false, kSharpShooter, BadgeMetal_Gold, "0.7003 of 1001"},
+        {MissionType_SpaceBattle, 5, 0.0f, 1000, 820, 0, true, kSharpShooter, BadgeMetal_Silver, "0.82 with auto-aim"},
+        {MissionType_SpaceBattle, 5, 0.0f, 1000, 830, 0, true, kSharpShooter, BadgeMetal_Gold, "0.83 with auto-aim"},
+        {MissionType_SpaceBattle, 5, 0.0f, 1000, 600, 0, false, kSharpShooter, BadgeMetal_Gold, "0.6 without"},
+        {MissionType_SpaceBattle, 1, 0.0f, 0, 0, 1, false, kStationKiller, BadgeMetal_Gold, "a station at rank 1"},
+    };
+    for (const auto& row : rows)
+    {
+        SetRank(row.rank);
+        CombatSystem::Get()->SetSpaceAutoAim(row.autoAim);
+        Mission* mission = Make(row.type);
+        mission->AddDamageInflicted(row.damage, true);
+        mission->SetShotsFired(row.fired);
+        mission->SetShotsHit(row.hit);
+        Kill(mission, UnitKind_Station, row.stations);
+        Sys()->CalculateMissionBadges(mission);
+        EXPECT_TRUE(mission->AreBadgesSet()) << row.what;
+        EXPECT_EQ(row.metal, MetalOf(mission, row.badge)) << row.what;
+    }
+}
+
+TEST_F(MissionScore, FiveBadgesKeepTheThreeBestAndAreGradedOnce)
+{
+    SetRank(5);
+    Mission* mission = Make(MissionType_Invasion);
+    mission->AddDamageInflicted(3000.0f, true);  // gold
+    Kill(mission, UnitKind_Turret, 4);           // gold
+    Kill(mission, UnitKind_Flier, 2);            // silver
+    mission->AddDamageTaken(50.0f);              // bronze
+    mission->SetNumShieldReflection(10);         // bronze
+    Sys()->CalculateMissionBadges(mission);
+    const std::vector<Mission::Badge> badges = mission->GetBadges();
+    ASSERT_EQ(3u, badges.size());
+    EXPECT_EQ(BadgeMetal_Gold, badges[0].second);
+    EXPECT_EQ(BadgeMetal_Gold, badges[1].second);
+    EXPECT_EQ((std::set<int>{1, 5}), (std::set<int>{badges[0].first, badges[1].first}));
+    EXPECT_EQ((Mission::Badge{7, BadgeMetal_Silver}), badges[2]);
+    EXPECT_NE(std::string::npos, ReadLogFile(m_logDir.Path())
+                                     .find("MissionSystem::CalculateMissionBadges:  fDamageByPlayer=3000.00 "
+                                           "nShotsFired=0 fShotAccuracy=0.00"));
+    // Graded once: more damage later changes nothing, and asserts nothing.
+    mission->AddDamageTaken(500.0f);
+    const int before = Asserts();
+    Sys()->CalculateMissionBadges(mission);
+    EXPECT_EQ(badges, mission->GetBadges());
+    EXPECT_EQ(before, Asserts());
+}
+
+TEST_F(MissionScore, TheRewardPaysTheBadgeBonusAndTheBadgesAndRankPoints)
+{
+    Mission* mission = Make(MissionType_Invasion);
+    mission->SetCredits(3000);
+    mission->SetRankPoints(5);
+    mission->SetBadges({{1, BadgeMetal_Silver}, {2, BadgeMetal_Silver}, {3, BadgeMetal_Bronze}});
+    mission->SetCompletionStoryFlag(GetEnum(EnumMap::StoryFlag, "LeaderComAccess"));
+    EXPECT_FLOAT_EQ(0.25f, Sys()->GetBadgeBonus(mission));
+    Solve(mission);
+    const int credits = m_player->GetPossessionData()->GetCredits();
+    const int points = m_player->GetRankData()->GetRankPoints();
+    Sys()->GiveReward(m_player, mission);
+    EXPECT_EQ(credits + 3750, m_player->GetPossessionData()->GetCredits());
+    EXPECT_EQ(points + 5, m_player->GetRankData()->GetRankPoints());
+    const MissionData* data = m_player->GetMissionData();
+    EXPECT_EQ(1, data->GetSilverBadgeCount(1));
+    EXPECT_EQ(1, data->GetSilverBadgeCount(2));
+    EXPECT_EQ(1, data->GetBronzeBadgeCount(3));
+    EXPECT_TRUE(data->HasStoryFlag(GetEnum(EnumMap::StoryFlag, "LeaderComAccess")));
+    // A mission that is not solved is not paid.
+    Mission* open = Make(MissionType_Invasion);
+    open->SetCredits(100);
+    const int before = Asserts();
+    Sys()->GiveReward(m_player, open);
+    EXPECT_GT(Asserts(), before);
+    EXPECT_EQ(credits + 3750, m_player->GetPossessionData()->GetCredits());
+}
+
+TEST_F(MissionScore, OnlyTheMissionsFactionsBlowsCountAndThePlayersOwnByWeapon)
+{
+    // A bounty is the player's mission wherever he is.
+    Mission* bounty = Make(MissionType_Bounty);
+    bounty->SetAssignedTo(m_player->GetMID());
+    bounty->SetStage(MissionStage_AssignedUnderway);
+    m_player->GetMissionData()->AddMission(bounty);
+    Person* foe = m_world.Add(Faction_Pirate, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    Person* ally = m_world.Add(Faction_Ostravine, Ogre::Vector3(-3.0f, 0.0f, 0.0f));
+    WeaponStats rifle;
+    rifle.SetName("laser rifle");
+    Sys()->RecordDamage(rifle, foe->GetMID(), Faction_Pirate, 40.0f, m_player);
+    EXPECT_EQ(0.0f, bounty->GetDamageTaken()) << "a pirate's blow is not the faction's fight";
+    Sys()->RecordDamage(rifle, ally->GetMID(), Faction_Ostravine, 15.0f, m_player);
+    EXPECT_EQ(15.0f, bounty->GetDamageTaken());
+    EXPECT_EQ(15.0f, bounty->GetDamageInflicted(false));
+    EXPECT_EQ(0.0f, bounty->GetDamageInflicted(true));
+    Sys()->RecordDamage(rifle, m_player->GetMID(), Faction_Ostravine, 25.0f, foe);
+    EXPECT_EQ(25.0f, bounty->GetDamageInflicted(true));
+    EXPECT_EQ(40.0f, bounty->GetDamageInflicted(false));
+    EXPECT_EQ(25.0f, bounty->GetWeaponDamage().at("laser rifle"));
+    // Shots count once the fight has begun; hits and reflections always.
+    Sys()->CountPlayerShotFired(m_player->GetMID());
+    Sys()->CountPlayerShotHit(m_player->GetMID());
+    Sys()->CountPlayerShotHit(foe->GetMID());
+    Sys()->CountPlayerShieldReflection(m_player->GetMID());
+    EXPECT_EQ(1, bounty->GetShotsFired());
+    EXPECT_EQ(1, bounty->GetShotsHit());
+    EXPECT_EQ(1, bounty->GetNumShieldReflection());
+    // A mission without its summary keeps no score.
+    bounty->SetDisplayMissionSummary(false);
+    Sys()->CountPlayerShotHit(m_player->GetMID());
+    EXPECT_EQ(1, bounty->GetShotsHit());
+}
+
+TEST_F(MissionScore, ARewardWithoutSummaryPlaysTheRankUpSound)
+{
+    const std::vector<char> tone = audiotest::MakeToneFile(kRankUpHz, 1.0, 0.5f);
+    TempDir files;
+    files.Write("media/sound/ui/ui_rank_up.ogg", std::string(tone.begin(), tone.end()));
+    m_oldCwd = StartLoopbackSound(files);
+    SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::GroupUI);
+    const auto level = [] {
+        return audiotest::ToneLevel(audiotest::Render(*SoundSystem::Get()->GetDevice(), 4410), kRankUpHz);
+    };
+    EXPECT_LT(level(), 0.01) << "silence before the reward";
+    Mission* bounty = Make(MissionType_Bounty);
+    bounty->SetDisplayMissionSummary(false);
+    bounty->SetCredits(1500);
+    bounty->SetAssignedTo(m_player->GetMID());
+    m_player->GetMissionData()->AddMission(bounty);
+    bounty->SetStage(MissionStage_AssignedUnderway);
+    bounty->SetStage(MissionStage_SolvedAwaitingReward);
+    Sys()->GiveReward(m_player, bounty);
+    EXPECT_GT(level(), 0.01) << "the rank-up sound";
+}
+
+TEST_F(MissionScore, DefendingAStationPaysByTheUncappedRankAndTwoRankPoints)
+{
+    Ship station;
+    station.LoadXML(ParseXml("<ship><MID>1701</MID><name>Velmora Station</name></ship>"));
+    UniverseSystem::Get()->AddMobile(&station);
+    SetRank(7);
+    const int credits = m_player->GetPossessionData()->GetCredits();
+    const int points = m_player->GetRankData()->GetRankPoints();
+    Sys()->OnPlayerStationDefense(station.GetMID());
+    EXPECT_EQ(credits + 7 * 250 + 500, m_player->GetPossessionData()->GetCredits());
+    EXPECT_EQ(points + 2, m_player->GetRankData()->GetRankPoints());
+    EXPECT_TRUE(m_world.GetScreen<UIHint>()->IsActive());
+    EXPECT_NE(std::string::npos,
+              ReadLogFile(m_logDir.Path()).find("MissionSystem::OnPlayerStationDefense:  cred=2250, rank points=2"));
+    UniverseSystem::Get()->RemoveMobile(&station);
+}
