@@ -111,6 +111,8 @@ public:
     // The player talks to someone on a planet that is not a resource planet.
     virtual bool IsPlayerCommunicatingOnPlanet() const = 0;
     virtual bool IsHostile(const Mobile* a, const Mobile* b) const = 0;
+    // Whether a stands 250 or more above b.
+    virtual bool IsFarAbove(const Mobile* a, const Mobile* b) const = 0;
     // The physical width and height of the object's body.
     virtual void GetPhysicalSize(Mobile* mobile, float& width, float& height) const = 0;
 

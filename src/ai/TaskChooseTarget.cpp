@@ -20,8 +20,6 @@ using namespace tactic;
 
 namespace
 {
-constexpr float kFarAboveHeight = 250.0f;
-
 // The weight of a candidate in the draw: 10, more for what is near, in front,
 // hurt the person or is the target already, less or none for what the
 // running tactic keeps away from.
@@ -152,7 +150,7 @@ int TaskChooseTarget::Run(Mobile* person, float)
         if (candidate == person || !world.IsHostile(person, candidate) || world.IsGone(candidate))
             continue;
         const Ogre::Vector3 at = people.GetPosition(candidate);
-        if (at.y - own.y >= kFarAboveHeight || !world.GetHealth(candidate).canBeDamaged)
+        if (world.IsFarAbove(candidate, person) || !world.GetHealth(candidate).canBeDamaged)
             continue;
         const int kind = world.GetMobileType(candidate);
         if ((combat.targetPlayerOnly && candidate != player) ||

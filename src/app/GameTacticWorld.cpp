@@ -19,6 +19,7 @@
 #include "items/EffectSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
+#include "items/Kit.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/ActionSystem.h"
@@ -254,6 +255,11 @@ bool GameTacticWorld::IsPlayerCommunicatingOnPlanet() const
 bool GameTacticWorld::IsHostile(const Mobile* a, const Mobile* b) const
 {
     return a && b && CombatSystem::Get()->IsHostile(a, b);
+}
+
+bool GameTacticWorld::IsFarAbove(const Mobile* a, const Mobile* b) const
+{
+    return a && b && CombatSystem::Get()->IsFarAbove(a, b);
 }
 
 void GameTacticWorld::GetPhysicalSize(Mobile* mobile, float& width, float& height) const
@@ -554,12 +560,11 @@ int GameTacticWorld::CountStaticObjectsNear(const Ogre::Vector3& centre, float r
 
 bool GameTacticWorld::IsKitSpotClear(const Ogre::Vector3& spot, Mobile* person, float radius) const
 {
-    if (!DetectSystem::Get()->QueryNearbyStaticObjects(spot, radius, true).empty())
-        return false;
-    for (Mobile* other : DetectSystem::Get()->QueryNearbyMobiles(spot, radius))
-        if (other != person)
-            return false;
-    return true;
+    // The turret kit the person carries decides the room it needs.
+    const Person* p = TacticPersonOf(person);
+    const Item* item = p ? EquipmentSystem::Get()->FindItem(p, EquipmentSystem::kTurretKit, true) : nullptr;
+    const Kit* kit = item && item->GetItemType() == ItemType_Kit ? static_cast<const Kit*>(item) : nullptr;
+    return kit && EquipmentSystem::Get()->IsConstructionSiteClear(spot, p, kit, radius);
 }
 
 float GameTacticWorld::GetHostileDamage(const Mobile* mobile, float seconds) const

@@ -39,6 +39,7 @@ public:
     bool IsHoloChallengeRunning() const override;
     bool IsPlayerCommunicatingOnPlanet() const override;
     bool IsHostile(const Mobile* a, const Mobile* b) const override;
+    bool IsFarAbove(const Mobile* a, const Mobile* b) const override;
     void GetPhysicalSize(Mobile* mobile, float& width, float& height) const override;
     void ResetEngineControls(Mobile* ship) const override;
     void SetTurnRateMultiplier(Mobile* ship, float multiplier, float seconds) const override;

@@ -26,7 +26,7 @@
 #include "objects/Action.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/ActorUserData.h"
-#include "ai/ActivityWorld.h"
+#include "console/DiagnosticsSystem.h"
 #include "ai/TacticData.h"
 #include "ai/TacticSystem.h"
 #include "items/EffectData.h"
@@ -93,6 +93,9 @@
 
 namespace
 {
+// How far above an enemy must stand to be out of its fight.
+constexpr float kFarAboveHeight = 250.0f;
+
 // One shot's ammunition from the weapon's own record; a component only
 // fires with some left, so an empty magazine here is a fault.
 bool TakeAmmo(WeaponStats& own)
@@ -224,6 +227,16 @@ bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
         return false;
     }
     return FactionSystem::Get()->GetRelation(b->GetFaction(), a->GetFaction()) == Relation_Hostile;
+}
+
+bool CombatSystem::IsFarAbove(const Mobile* a, const Mobile* b) const
+{
+    if (!a || !b)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return a->GetPosition().y - b->GetPosition().y >= kFarAboveHeight;
 }
 
 Mobile* CombatSystem::GetShipTarget(const Ship* ship) const
@@ -1097,8 +1110,7 @@ namespace
 {
 void DiagnoseMelee(const Mobile* attacker)
 {
-    if (ActivityWorld::Get()->IsDiagnosed(attacker))
-        ActivityWorld::Get()->AddDiagnosis("In attack range: Attacking!\n");
+    DiagnosticsSystem::Get()->AppendTextForMID(attacker->GetMID(), "In attack range: Attacking!\n");
 }
 }
 

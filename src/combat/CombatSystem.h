@@ -247,6 +247,9 @@ public:
     bool HasAmmoInSelectedWeapon(const Mobile* mobile) const;
     // Whether b is an enemy of a: their factions are hostile.
     bool IsHostile(const Mobile* a, const Mobile* b) const;
+    // Whether a stands 250 or more above b (a lower a never is): too high
+    // up for b to fight.
+    bool IsFarAbove(const Mobile* a, const Mobile* b) const;
 
     // The player's difficulties in space and on planets and in stations.
     enum Difficulty

@@ -2,7 +2,8 @@
 // and a kind that stops itself, a re-choice after the timeout, nothing left
 // to choose, a station's holo challenge, the steps with their throttles and
 // exclusive holds, a failing task, the multipliers with their save, the odds
-// and fire scales, the distance bands, and a hit by another attacker.
+// and fire scales, the distance bands, a hit by another attacker, and the
+// diagnosed person's steps in the diagnosis text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,8 @@
 #include "ai/TacticSystem.h"
 #include "ai/TaskType.h"
 #include "combat/CombatData.h"
+#include "console/DiagnosticsSystem.h"
+#include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Person.h"
 #include "physics/PersonMovementData.h"
@@ -282,4 +285,26 @@ TEST(TacticSystemTest, AHitByAnotherThanItsTargetBringsTheTargetChoiceWithinHalf
     loner->GetCombatData()->SetTarget(raider->GetMID());
     tactics.OnDamaged(loner, raider->GetMID());
     EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), GameNow() + 5.0f);
+}
+
+TEST(TacticSystemTest, TheDiagnosedPersonsStepsAreWrittenIntoTheDiagnosisWhileDiagnosticsAreOn)
+{
+    TacticGround ground(kFighters, kStepKinds);
+    Person* loner = ground.Add("loner", 40, 40);
+    Person* other = ground.Add("loner", 80, 80);
+    for (Person* person : {loner, other})
+        Data(person).SetCurrentTactic(TacticType_StandAndFire);
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    diagnostics->SetDiagnosedMID(loner->GetMID());
+    for (const bool on : {true, false})
+    {
+        OptionSystem::Get()->m_enableDiagnostics = on;
+        diagnostics->ClearDiagnosis();
+        TacticSystem::Get()->RunCurrentTactic(loner, TacticGround::kDt);
+        TacticSystem::Get()->RunCurrentTactic(other, TacticGround::kDt);
+        // The held first step is the only one that runs.
+        EXPECT_EQ(diagnostics->GetDiagnosis(), on ? "Task: Retreat (Ongoing) \n" : "") << on;
+    }
+    diagnostics->SetDiagnosedMID(0);
+    diagnostics->ClearDiagnosis();
 }

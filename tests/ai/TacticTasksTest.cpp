@@ -1,7 +1,8 @@
 // Tasks of fighters on foot with real Bullet shapes: a gun held for a
 // friend or a ridge of the ground in the line of fire and for a target 10.3
 // degrees or more off the facing, and a trooper who goes to stand behind a
-// real rock away from the enemy.
+// real rock away from the enemy, and a target choice that leaves out an
+// enemy standing far above.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "ai/Task.h"
 #include "ai/TaskDirectory.h"
 #include "combat/CombatData.h"
+#include "combat/CombatSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
@@ -150,4 +152,34 @@ TEST(TacticTasksTest, AFighterInCoverStandsBehindARealRockAwayFromTheEnemy)
     EXPECT_LT(std::fabs(trooper->GetPosition().z - rock.z), 3.0f);
     EXPECT_LT(trooper->GetPosition().distance(rock), 9.0f);
     (void)foe;
+}
+
+TEST(TacticTasksTest, TheTargetChoiceLeavesOutAnEnemyStandingFarAbove)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 20, 64);
+    Person* high = ground.Add("foe", 20, 70);
+    Person* low = ground.Add("foe", 420, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, high, low})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    chooser->GetCombatData()->SetDetectRadius(500.0f);
+    // The nearest is taken at once when the next one is far off.
+    chooser->GetTacticData()->m_distPickClosestTargetThreshold = 50.0f;
+
+    struct Case
+    {
+        float above;
+        bool taken;
+    };
+    for (const Case& c : {Case{249.0f, true}, Case{250.0f, false}, Case{-300.0f, true}})
+    {
+        PhysicsSystem::Get()->SetMobilePosition(chooser->GetPosition() + Ogre::Vector3(0, c.above, 6), high);
+        ASSERT_EQ(high->GetPosition().y - chooser->GetPosition().y, c.above);
+        EXPECT_EQ(CombatSystem::Get()->IsFarAbove(high, chooser), !c.taken) << c.above;
+        EXPECT_EQ(CombatSystem::Get()->IsFarAbove(chooser, high), c.above <= -250.0f) << c.above;
+        chooser->GetCombatData()->SetTarget(0);
+        EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete) << c.above;
+        EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), c.taken ? high->GetMID() : low->GetMID()) << c.above;
+    }
 }
