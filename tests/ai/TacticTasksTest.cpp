@@ -1,8 +1,8 @@
 // Tasks of fighters on foot with real Bullet shapes: a gun held for a
 // friend or a ridge of the ground in the line of fire and for a target 10.3
 // degrees or more off the facing, and a trooper who goes to stand behind a
-// real rock away from the enemy, and a target choice that leaves out an
-// enemy standing far above.
+// real rock away from the enemy, a target choice that leaves out an enemy
+// standing far above, and a turret's spot found on a spiral past a tree.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,10 @@
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "core/TimeSystem.h"
+#include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
+#include "items/Item.h"
+#include "items/ItemFactory.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/Person.h"
@@ -167,19 +171,60 @@ TEST(TacticTasksTest, TheTargetChoiceLeavesOutAnEnemyStandingFarAbove)
     // The nearest is taken at once when the next one is far off.
     chooser->GetTacticData()->m_distPickClosestTargetThreshold = 50.0f;
 
-    struct Case
+    // Far above from exactly 250 up; one below is never far above.
+    struct Height
+    {
+        float above;
+        bool farAbove;
+    };
+    for (const Height& h : {Height{249.9f, false}, Height{250.0f, true}, Height{-300.0f, false}})
+    {
+        PhysicsSystem::Get()->SetMobilePosition(chooser->GetPosition() + Ogre::Vector3(0, h.above, 6), high);
+        ASSERT_EQ(high->GetPosition().y - chooser->GetPosition().y, h.above);
+        EXPECT_EQ(CombatSystem::Get()->IsFarAbove(high, chooser), h.farAbove) << h.above;
+        EXPECT_EQ(CombatSystem::Get()->IsFarAbove(chooser, high), h.above <= -250.0f) << h.above;
+    }
+    // The nearer enemy is taken unless it stands far above.
+    struct Choice
     {
         float above;
         bool taken;
     };
-    for (const Case& c : {Case{249.0f, true}, Case{250.0f, false}, Case{-300.0f, true}})
+    for (const Choice& c : {Choice{245.0f, true}, Choice{255.0f, false}, Choice{-300.0f, true}})
     {
         PhysicsSystem::Get()->SetMobilePosition(chooser->GetPosition() + Ogre::Vector3(0, c.above, 6), high);
-        ASSERT_EQ(high->GetPosition().y - chooser->GetPosition().y, c.above);
-        EXPECT_EQ(CombatSystem::Get()->IsFarAbove(high, chooser), !c.taken) << c.above;
-        EXPECT_EQ(CombatSystem::Get()->IsFarAbove(chooser, high), c.above <= -250.0f) << c.above;
+        ground.Run(TacticGround::kDt);
         chooser->GetCombatData()->SetTarget(0);
         EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete) << c.above;
         EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), c.taken ? high->GetMID() : low->GetMID()) << c.above;
     }
+}
+
+TEST(TacticTasksTest, ATurretGoesToTheFirstClearPointOfTheSpiralAroundTheBuilder)
+{
+    TacticGround ground(kTaskFighters);
+    Person* builder = ground.Add("foe", 64, 64);
+    ground.Run(0.2f);
+    TacticData& data = *builder->GetTacticData();
+    data.m_tacticsDisabled = true;
+    const int asserts = ground.Asserts();
+    EXPECT_EQ(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Failed) << "no kit";
+    EXPECT_EQ(ground.Asserts(), asserts + 1);
+    EXPECT_EQ(data.m_posConstructedTurret, Ogre::Vector3::ZERO);
+
+    builder->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Inventory1,
+                                               ItemFactory::Get()->CreateItem(EquipmentSystem::kTurretKit));
+    // A tree 4 ahead: the builder's own place and the spiral's first point
+    // (turned 45 degrees, 3 away) lie within 5 of it, the second (90
+    // degrees, 6 away) does not.
+    const Ogre::Vector3 own = builder->GetPosition();
+    const Ogre::Quaternion facing = builder->GetOrientation();
+    physics::Actor* tree = ground.world.AddBox(own + facing * Ogre::Vector3(0, 0, -4), Ogre::Vector3(1, 3, 1),
+                                               CollisionGroup_CollidableEnvironment);
+    PhysicsSystem::GetActorUserData(tree)->m_bPagedGeometry = true;
+    EXPECT_NE(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Failed);
+    const Ogre::Quaternion quarter(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    const Ogre::Vector3 second = own + facing * (quarter * Ogre::Vector3::NEGATIVE_UNIT_Z) * 6.0f;
+    EXPECT_LT(data.m_posConstructedTurret.distance(second), 0.01f)
+        << data.m_posConstructedTurret << " against " << second;
 }
