@@ -2,10 +2,12 @@
 // friend or a ridge of the ground in the line of fire and for a target 10.3
 // degrees or more off the facing, and a trooper who goes to stand behind a
 // real rock away from the enemy, a target choice that leaves out an enemy
-// standing far above, and a turret's spot found on a spiral past a tree.
+// standing far above, a turret's spot found on a spiral past a tree, and a
+// cover held 25 s with short stays behind it between bursts.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "ai/PathSystem.h"
@@ -227,4 +229,54 @@ TEST(TacticTasksTest, ATurretGoesToTheFirstClearPointOfTheSpiralAroundTheBuilder
     const Ogre::Vector3 second = own + facing * (quarter * Ogre::Vector3::NEGATIVE_UNIT_Z) * 6.0f;
     EXPECT_LT(data.m_posConstructedTurret.distance(second), 0.01f)
         << data.m_posConstructedTurret << " against " << second;
+}
+
+TEST(TacticTasksTest, ACoverIsHeldTwentyFiveSecondsAndAnEndedBurstSendsTheFighterBackForOneToTwoAndAHalf)
+{
+    TacticGround ground(kTaskFighters);
+    const Ogre::Vector3 rock = TacticGround::Ground(64, 64);
+    ground.world.AddBox(rock + Ogre::Vector3(0, 0.5f, 0), Ogre::Vector3(1.5f, 2.5f, 1.5f),
+                        CollisionGroup_CollidableEnvironment);
+    PathSystem::Get()->AddCoverPoint(rock);
+    Person* trooper = ground.Add("own", 78, 50);
+    Person* foe = ground.Add("foe", 104, 64);
+    ground.Run(0.2f);
+    ReadyToFire(trooper, foe);
+    const int asserts = ground.Asserts();
+    TacticData& data = *trooper->GetTacticData();
+    ASSERT_EQ(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Ongoing);
+    // Chosen now or by its tactic in the first frames.
+    const float chose = data.m_timeChoseCover;
+    EXPECT_GT(chose, GameNow() - 0.5f);
+    EXPECT_EQ(data.m_coverPosition, rock);
+    EXPECT_EQ(data.m_findTargetNearPos, rock) << "targets near the cover come first";
+
+    // Each burst that has run its time sends it back into cover for a stay
+    // drawn afresh.
+    CombatData& combat = *trooper->GetCombatData();
+    std::set<float> stays;
+    for (int burst = 0; burst < 8; ++burst)
+    {
+        combat.StartFireBurst();
+        data.m_timeTookCover = GameNow();
+        TimeSystem::Get()->AddGameTime(2.5f);
+        RunTask(TaskType_TakeCoverAndAttack, trooper);
+        EXPECT_FALSE(combat.IsFireBurstStarted());
+        EXPECT_FLOAT_EQ(data.m_timeTookCover, -1.0f);
+        EXPECT_GE(data.m_secStayInCover, 1.0f);
+        EXPECT_LE(data.m_secStayInCover, 2.5f);
+        stays.insert(data.m_secStayInCover);
+    }
+    EXPECT_GT(stays.size(), 1u);
+
+    // The cover is kept for 25 s from its choice, then chosen afresh.
+    TimeSystem::Get()->SetGameTime(chose + 24.9f);
+    RunTask(TaskType_TakeCoverAndAttack, trooper);
+    EXPECT_FLOAT_EQ(data.m_timeChoseCover, chose);
+    TimeSystem::Get()->SetGameTime(chose + 25.1f);
+    RunTask(TaskType_TakeCoverAndAttack, trooper);
+    EXPECT_FLOAT_EQ(data.m_timeChoseCover, chose + 25.1f);
+    EXPECT_EQ(data.m_coverPosition, rock);
+    EXPECT_TRUE(PathSystem::Get()->IsCoverClaimed(rock));
+    EXPECT_EQ(ground.Asserts(), asserts);
 }
