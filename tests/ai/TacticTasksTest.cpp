@@ -3,7 +3,8 @@
 // degrees or more off the facing, and a trooper who goes to stand behind a
 // real rock away from the enemy, a target choice that leaves out an enemy
 // standing far above, a turret's spot found on a spiral past a tree, and a
-// cover held 25 s with short stays behind it between bursts.
+// cover held 25 s with short stays behind it between bursts, and a charged
+// shot let go past a block near its target only.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "core/TimeSystem.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
+#include "items/Gun.h"
 #include "items/Item.h"
 #include "items/ItemFactory.h"
 #include "objects/Action.h"
@@ -279,4 +281,51 @@ TEST(TacticTasksTest, ACoverIsHeldTwentyFiveSecondsAndAnEndedBurstSendsTheFighte
     EXPECT_EQ(data.m_coverPosition, rock);
     EXPECT_TRUE(PathSystem::Get()->IsCoverClaimed(rock));
     EXPECT_EQ(ground.Asserts(), asserts);
+}
+
+TEST(TacticTasksTest, AChargedShotGoesPastABlockCloseToTheTargetButNotPastOneCloseInFront)
+{
+    TacticGround ground(kTaskFighters);
+    Person* shooter = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    ReadyToFire(shooter, foe);
+    // The rifle made a charged gun, charged full.
+    EquipmentData& equipment = *shooter->GetEquipmentData();
+    Gun* gun = static_cast<Gun*>(equipment.GetItem(equipment.GetSelectedWeaponSlot()));
+    ASSERT_NE(gun, nullptr);
+    gun->GetWeaponStats().m_handling.m_attackAction = ActionType_SlowChargedWeapon;
+    ActionData& actions = *shooter->GetActionData();
+    TacticData& data = *shooter->GetTacticData();
+    // Whether a frame of the task lets the shot go (no request) and how it
+    // answers.
+    const auto releases = [&](int& result) {
+        Face(shooter, foe->GetPosition());
+        actions.SetChargeAction(ActionType_SlowChargedWeapon);
+        actions.AddChargeProgress(ActionType_SlowChargedWeapon, 1.0f);
+        actions.GetRequested().clear();
+        const int fired = data.m_numRocketsFired;
+        result = RunTask(TaskType_FireChargedWeapon, shooter);
+        const bool released = data.m_numRocketsFired == fired + 1;
+        // Charging on means asking for the attack again.
+        EXPECT_EQ(actions.IsActionRequested(ActionType_SlowChargedWeapon), !released && result == TaskResult_Ongoing);
+        return released;
+    };
+    int result = 0;
+    EXPECT_TRUE(releases(result)) << "a clear line";
+    EXPECT_EQ(result, TaskResult_Ongoing);
+
+    // A block 10 short of the target: the blast reaches it.
+    const auto block = [&](float x) {
+        ground.world.AddBox(TacticGround::Ground(x, 64) + Ogre::Vector3(0, 1, 0), Ogre::Vector3(0.5f, 4, 4),
+                            CollisionGroup_CollidableEnvironment);
+        ground.Run(0.1f);
+    };
+    block(40);
+    EXPECT_TRUE(releases(result)) << "a block near the target";
+    // One 5 in front of the shooter: no shot, and with no other target in
+    // sight the task fails.
+    block(25);
+    EXPECT_FALSE(releases(result)) << "a block close in front";
+    EXPECT_EQ(result, TaskResult_Failed);
 }
