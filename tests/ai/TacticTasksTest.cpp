@@ -4,7 +4,8 @@
 // real rock away from the enemy, a target choice that leaves out an enemy
 // standing far above, a turret's spot found on a spiral past a tree, and a
 // cover held 25 s with short stays behind it between bursts, and a charged
-// shot let go past a block near its target only.
+// shot let go past a block near its target only, and a summoner standing on
+// its next summon point summoning at the arena's fallback point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -328,4 +329,31 @@ TEST(TacticTasksTest, AChargedShotGoesPastABlockCloseToTheTargetButNotPastOneClo
     block(25);
     EXPECT_FALSE(releases(result)) << "a block close in front";
     EXPECT_EQ(result, TaskResult_Failed);
+}
+
+TEST(TacticTasksTest, ASummonerStandingOnTheArenasNextSummonPointSummonsAtTheFallbackPoint)
+{
+    TacticGround ground(kTaskFighters);
+    Person* summoner = ground.Add("foe", 64, 64);
+    ground.Run(0.2f);
+    TacticData& data = *summoner->GetTacticData();
+    data.m_tacticsDisabled = true;
+    // The arena's first two summon points, and the one used instead while
+    // the summoner stands on the point it would take.
+    const Ogre::Vector3 first(389.3f, 41.8f, 1766.8f), second(498.4f, 41.8f, 1734.8f);
+    const Ogre::Vector3 fallback(434.8f, 41.5f, 1718.5f);
+    PhysicsSystem::Get()->SetMobilePosition(first + Ogre::Vector3(2, 0, 0), summoner);
+    ground.Run(TacticGround::kDt);
+    struct Case
+    {
+        int summoned;
+        Ogre::Vector3 at;
+    };
+    for (const Case& c : {Case{0, fallback}, Case{1, second}})
+    {
+        data.m_posSummon = Ogre::Vector3::ZERO;
+        data.m_numCreaturesSummoned = c.summoned;
+        RunTask(TaskType_Summon, summoner);
+        EXPECT_EQ(data.m_posSummon, c.at) << c.summoned << " summoned";
+    }
 }
