@@ -1,11 +1,13 @@
-// Tasks of fighters on foot with real Bullet shapes: a gun held for a
-// friend or a ridge of the ground in the line of fire and for a target 10.3
-// degrees or more off the facing, and a trooper who goes to stand behind a
-// real rock away from the enemy, a target choice that leaves out an enemy
-// standing far above, a turret's spot found on a spiral past a tree, and a
-// cover held 25 s with short stays behind it between bursts, and a charged
-// shot let go past a block near its target only, and a summoner standing on
-// its next summon point summoning at the arena's fallback point.
+// Tasks of fighters on foot with real Bullet shapes:
+// - a gun held for a friend or a ridge of the ground in the line of fire,
+//   and for a target 10.3 degrees or more off the facing;
+// - a trooper who goes to stand behind a real rock away from the enemy, keeps
+//   that cover 25 s and goes back behind it for short stays between bursts;
+// - a target choice that leaves out an enemy standing far above;
+// - a turret's spot found on a spiral past a tree;
+// - a charged shot let go past a block near its target only;
+// - a summoner standing on its next summon point summoning at the arena's
+//   fallback point.
 #include <gtest/gtest.h>
 
 #include <cmath>
