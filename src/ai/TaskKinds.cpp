@@ -1,20 +1,38 @@
 // Every task class, made once for the task directory.
+#include "ai/Task.h"
+#include "ai/TaskAlienFighterInvadeStation.h"
 #include "ai/TaskAssessOdds.h"
+#include "ai/TaskBattleShipGuardStation.h"
 #include "ai/TaskChaseTarget.h"
 #include "ai/TaskCheckForVeryCloseTarget.h"
+#include "ai/TaskChooseStationDestination.h"
 #include "ai/TaskChooseTarget.h"
 #include "ai/TaskChooseWeapon.h"
 #include "ai/TaskConstructTurret.h"
 #include "ai/TaskCreateFireLine.h"
 #include "ai/TaskCreateFireRing.h"
+#include "ai/TaskDefendStation.h"
 #include "ai/TaskDirectory.h"
+#include "ai/TaskEnterShip.h"
+#include "ai/TaskEnterStation.h"
+#include "ai/TaskExitJump.h"
+#include "ai/TaskExitShip.h"
+#include "ai/TaskExitStation.h"
+#include "ai/TaskFaceWork.h"
 #include "ai/TaskFindClearConstructionSpot.h"
 #include "ai/TaskFire.h"
 #include "ai/TaskFireChargedWeapon.h"
+#include "ai/TaskFlightInstructor.h"
 #include "ai/TaskFollowLeader.h"
+#include "ai/TaskHomeBaseDestroyed.h"
+#include "ai/TaskIdleShip.h"
+#include "ai/TaskInitiateJump.h"
 #include "ai/TaskLobeFlayerGhostFollow.h"
 #include "ai/TaskLobeFlayerGhostStare.h"
 #include "ai/TaskMeleeAttack.h"
+#include "ai/TaskPathToHomeStation.h"
+#include "ai/TaskPathToTarget.h"
+#include "ai/TaskPauseAtStationDestination.h"
 #include "ai/TaskPilotAimAndFireAtTarget.h"
 #include "ai/TaskPilotAvoidCollisionWithTarget.h"
 #include "ai/TaskPilotAvoidDamage.h"
@@ -38,6 +56,8 @@
 #include "ai/TaskUnleashStoredEffect.h"
 #include "ai/TaskUseShieldGun.h"
 #include "ai/TaskUseStim.h"
+#include "ai/TaskWaitForFleetToLaunch.h"
+#include "ai/TaskWalkToStationDestination.h"
 #include "ai/TaskWander.h"
 #include "ai/TaskWatchSummonFight.h"
 #include "core/LogSystem.h"
@@ -45,9 +65,32 @@
 void TaskDirectory::RegisterTasks()
 {
     LogMsg("TaskDirectory::Init", 3);
+    // Pilots: boarding, docking, jumps, routes and keeping station.
+    Register(std::make_unique<TaskEnterShip>());
+    Register(std::make_unique<TaskExitShip>());
+    Register(std::make_unique<TaskEnterStation>());
+    Register(std::make_unique<TaskExitStation>());
+    Register(std::make_unique<TaskWaitForFleetToLaunch>());
+    Register(std::make_unique<TaskPathToHomeStation>());
+    Register(std::make_unique<TaskPathToTarget>());
+    Register(std::make_unique<TaskInitiateJump>());
+    Register(std::make_unique<TaskExitJump>());
+    Register(std::make_unique<TaskIdleShip>());
+    Register(std::make_unique<TaskFlightInstructor>());
+    Register(std::make_unique<TaskDefendStation>());
+    Register(std::make_unique<TaskHomeBaseDestroyed>());
+    Register(std::make_unique<TaskBattleShipGuardStation>());
+    Register(std::make_unique<TaskAlienFighterInvadeStation>());
+    // Station crews and troops walking about.
+    Register(std::make_unique<TaskFaceWork>());
+    Register(std::make_unique<TaskChooseStationDestination>());
+    Register(std::make_unique<TaskWalkToStationDestination>());
+    Register(std::make_unique<TaskPauseAtStationDestination>());
     // On foot, outside fights.
     Register(std::make_unique<TaskWander>());
     Register(std::make_unique<TaskFollowLeader>());
+    Register(std::make_unique<TaskLobeFlayerGhostFollow>());
+    Register(std::make_unique<TaskLobeFlayerGhostStare>());
     // On foot, in fights (tactics).
     Register(std::make_unique<TaskChooseWeapon>());
     Register(std::make_unique<TaskReloadWeapon>());
@@ -86,6 +129,4 @@ void TaskDirectory::RegisterTasks()
     Register(std::make_unique<TaskPilotSwoop>());
     Register(std::make_unique<TaskPilotAimAndFireAtTarget>());
     Register(std::make_unique<TaskPilotSteerBattleShip>());
-    Register(std::make_unique<TaskLobeFlayerGhostFollow>());
-    Register(std::make_unique<TaskLobeFlayerGhostStare>());
 }

@@ -6,11 +6,13 @@
 
 #include "app/DemoSystem.h"
 #include "app/GameCareerWorld.h"
+#include "app/GameConversationWorld.h"
 #include "app/GameMissionWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
 #include "app/GameTacticWorld.h"
 #include "app/GameJumpWorld.h"
+#include "app/GameShipTaskWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
@@ -122,7 +124,9 @@ void GameSystem::InstallHooks()
     GameTacticWorld::Install();
     GameCareerWorld::Install();
     GameMissionWorld::Install();
+    GameConversationWorld::Install();
     GameJumpWorld::Install();
+    GameShipTaskWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

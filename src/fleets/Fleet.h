@@ -45,6 +45,10 @@ public:
     MID GetHomeBase() const { return m_homeBase; }
     void SetHomeBase(MID mid) { m_homeBase = mid; }
 
+    // A ship of the fleet was near its target when the target was destroyed.
+    bool IsPresentForTargetDestruction() const { return m_presentForTargetDestruction; }
+    void SetPresentForTargetDestruction(bool present) { m_presentForTargetDestruction = present; }
+
     // The fleet's ships still to come out of their home station.
     const std::set<MID>& GetShipsToRecall() const { return m_shipsToRecall; }
     void RemoveShipToRecall(MID ship) { m_shipsToRecall.erase(ship); }
@@ -57,5 +61,6 @@ private:
     int m_activity = 0;
     MID m_targetMID = 0;
     MID m_homeBase = 0;
+    bool m_presentForTargetDestruction = false;
     std::set<MID> m_shipsToRecall;
 };

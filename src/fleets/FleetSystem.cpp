@@ -246,6 +246,30 @@ void FleetSystem::SendEngageJumpMessage(Mobile* target, Mobile* pilot)
         GAME_ASSERT_FAIL();
 }
 
+void FleetSystem::SendWaitForLaunchMessage(Mobile* pilot)
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+}
+
+void FleetSystem::SendHurryToLaunchMessage(Mobile* pilot)
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+}
+
+void FleetSystem::SendTargetDestroyedMessage(Mobile* pilot)
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+}
+
+void FleetSystem::SendGoingHomeMessage(Mobile* pilot, bool)
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+}
+
 void FleetSystem::BindToFleet(Fleet* fleet, Ship* ship)
 {
     if (!fleet || !ship)

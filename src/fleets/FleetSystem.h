@@ -95,6 +95,14 @@ public:
     // The lead pilot asks the player to jump after him. The fleet's messages
     // come with its travel orders: until then only the arguments are checked.
     void SendEngageJumpMessage(Mobile* target, Mobile* pilot);
+    // The lead pilot tells the player to wait for the fleet's launch, hurries
+    // him to launch, reports the target destroyed, and takes the fleet home
+    // (by teleport when asked). These too come with the travel orders: until
+    // then only the pilot is checked.
+    void SendWaitForLaunchMessage(Mobile* pilot);
+    void SendHurryToLaunchMessage(Mobile* pilot);
+    void SendTargetDestroyedMessage(Mobile* pilot);
+    void SendGoingHomeMessage(Mobile* pilot, bool teleport);
 
 private:
     std::vector<std::unique_ptr<Fleet>> m_fleets;

@@ -22,6 +22,8 @@ public:
     // than maxAge seconds of game time. Battle news is written by the fleets'
     // battles; until they report, no battle is known.
     bool FindRecentBattle(int a, int b, float maxAge) const { return false; }
+    // Where that battle was; empty when none is known.
+    std::string GetRecentBattleLocation(int a, int b, float maxAge) const { return std::string(); }
 
     // The newest item of that NewsType; null when there is none.
     const NewsItem* FindNewsOfType(int type) const;

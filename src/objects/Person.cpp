@@ -485,7 +485,7 @@ void Person::Update(float dt)
                 if (FlightSystem::Get()->GetShipOfPilot(this, true))
                     FlightSystem::Get()->StopBeam(this);
             }
-            if (!ConversationSystem::Get()->FaceConversationPartner(this))
+            if (!ConversationSystem::Get()->FaceConversationPartner(GetMID(), dt))
                 ActivitySystem::Get()->UpdateMobile(this, dt);
         }
     }

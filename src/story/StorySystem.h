@@ -32,6 +32,9 @@ public:
     // is known yet.
     MID GetDreamSpiritMID() const { return 0; }
     void EndDreamSequence() { m_dreamSequence.clear(); }
+    // The path to the alien star system is queued once the cartographer
+    // heard of Pyroclast (the path comes with the story's runes).
+    void QueuePathToAlienStellar() {}
     // The Continuum rune's time effect: switching it on clears the shots
     // from the scene, silences the soundtrack and makes the world echo and
     // blur; switching it off brings sound and view back.

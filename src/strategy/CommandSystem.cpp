@@ -1,5 +1,7 @@
 #include "strategy/CommandSystem.h"
 
+#include <cmath>
+
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "world/UniverseSystem.h"
@@ -173,6 +175,21 @@ bool CommandSystem::ExecuteCommand(int faction, MID unit, int command, std::stri
         return true;
     resources->AddResources(-cost);
     return true;
+}
+
+Ogre::Vector3 CommandSystem::GetBattleshipGuardPosition(const Ship* station) const
+{
+    constexpr float kGuardDistance = 6000.0f;
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    const Ogre::Vector3 position = station->GetPosition();
+    const Ogre::Vector3 toCentre = (-position).normalisedCopy();
+    const Ogre::Vector3 axis =
+        std::fabs(toCentre.y) >= std::fabs(toCentre.x) ? Ogre::Vector3::UNIT_X : Ogre::Vector3::UNIT_Y;
+    return position + toCentre.crossProduct(axis).normalisedCopy() * kGuardDistance;
 }
 
 bool CommandSystem::PlayerCanCommandFaction() const

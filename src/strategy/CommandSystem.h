@@ -1,6 +1,8 @@
 #pragma once
 #include <set>
 
+#include <OgreVector.h>
+
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -35,6 +37,9 @@ public:
     // Whether the player may command the faction (set once granted).
     bool HasComAccess() const { return m_comAccess; }
     void GrantComAccess() { m_comAccess = true; }
+    // Whether the player was told of his command access.
+    bool HasReceivedComAccessMessage() const { return m_receivedComAccessMessage; }
+    void SetReceivedComAccessMessage(bool received) { m_receivedComAccessMessage = received; }
 
     // Founds a station of a faction in orbit of a planet and answers its
     // station ship. Stations are founded by the strategy layer's station
@@ -63,6 +68,10 @@ public:
     bool ExecuteCommand(int faction, MID unit, int command, std::string& message, bool checkOnly);
     // Whether the player has risen far enough to command his faction.
     bool PlayerCanCommandFaction() const;
+    // Where the station's battleship keeps guard: 6000 from the station,
+    // square to the way from it to the star system's centre. Zero, with an
+    // assertion, without a station.
+    Ogre::Vector3 GetBattleshipGuardPosition(const Ship* station) const;
     // After a promotion of the player: the troops and the fleet ships of the
     // main factions other than his are re-equipped for his new rank. The
     // units are kept by the strategy rules; until they come, nothing is
@@ -83,5 +92,6 @@ private:
     static bool Refuse(std::string& message, const char* reason, bool report);
 
     bool m_comAccess = false;
+    bool m_receivedComAccessMessage = false;
     std::set<int> m_unlockedTechs;
 };

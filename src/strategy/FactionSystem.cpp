@@ -196,6 +196,14 @@ bool FactionSystem::AreAllied(int a, int b) const
     });
 }
 
+void FactionSystem::SetRelation(int a, int b, int relation)
+{
+    if (relation == Relation_Friendly)
+        AddAlliance(a, b);
+    else if (relation == Relation_Hostile)
+        RemoveAlliance(a, b);
+}
+
 void FactionSystem::AddAlliance(int a, int b)
 {
     if (AreAllied(a, b))

@@ -54,6 +54,8 @@ public:
     bool AreAllied(int a, int b) const;
     void AddAlliance(int a, int b);
     void RemoveAlliance(int a, int b);
+    // Peace (Friendly: an alliance) or its end (Hostile).
+    void SetRelation(int a, int b, int relation);
     const std::vector<std::pair<int, int>>& GetAlliances() const { return m_alliances; }
     // The attacker killed the victim: when their sides were friends and the
     // attacker's side did most of the damage to the victim (its damage

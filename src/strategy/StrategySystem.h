@@ -21,6 +21,9 @@ public:
     // Whether the factions' strategy runs at all (off until the story turns
     // it on).
     bool IsStrategyEnabled() const { return m_strategyEnabled; }
+    // Whether the faction was defeated (defeats come with the strategy
+    // turn; none is yet).
+    bool IsFactionDefeated(int faction) const { return false; }
     void SetStrategyEnabled(bool enabled) { m_strategyEnabled = enabled; }
     // The strategy holds still (a demo may ask for that).
     bool IsStrategyPaused() const;

@@ -116,3 +116,28 @@ void DropShipSystem::CountEnemyFlierDestroyed(Flier* flier)
     if (TroopInvasionForce* force = FindForceAgainst(flier))
         force->CountEnemyFlierDestroyed();
 }
+
+bool DropShipSystem::IsStationCrowded(const Scene* station) const
+{
+    // Troops waiting aboard a drop ship stand in no station.
+    constexpr int kMostTroopsStandingFree = 15;
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    int standing = 0;
+    for (const auto& entry : station->GetMobiles())
+    {
+        const Mobile* mobile = entry.second;
+        if (!VehicleMoves::Get()->IsTroop(mobile))
+            continue;
+        if (mobile->GetParent())
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        ++standing;
+    }
+    return standing > kMostTroopsStandingFree;
+}

@@ -10,6 +10,7 @@ class Flier;
 class Landscape;
 class Mobile;
 class Person;
+class Scene;
 class Ship;
 class Station;
 class TroopInvasionForce;
@@ -61,6 +62,8 @@ public:
     // The tally of the ground battle: a building, turret or flier of the
     // target faction of the force landed where it stood was destroyed.
     void OnBuildingKilled(const Mobile* building);
+    // More than 15 troops stand free in the station.
+    bool IsStationCrowded(const Scene* station) const;
     void CountEnemyTurretDestroyed(const Mobile* turret);
     void CountEnemyFlierDestroyed(Flier* flier);
 

@@ -1097,6 +1097,11 @@ void SceneSystem::OnShipLaunched(Ship* ship)
         fleet->RemoveShipToRecall(ship->GetMID());
 }
 
+bool SceneSystem::IsTroop(const Mobile* mobile) const
+{
+    return mobile && mobile->IsMobileType(MobileType_Person) && const_cast<Mobile*>(mobile)->AsPerson()->IsTroop();
+}
+
 void SceneSystem::DropShipEnterStation(Ship* stationShip, Mobile* dropShip)
 {
     Station* station = StationToEnter(stationShip, dropShip);

@@ -4,6 +4,7 @@
 // a pilot of a person template in a ship.
 #include <string>
 
+#include "ai/ActivityData.h"
 #include "ai/PilotData.h"
 #include "ai/TacticData.h"
 #include "items/ItemFactory.h"
@@ -64,6 +65,7 @@ public:
         return pilot ? pilot->AsPerson() : nullptr;
     }
     static PilotData& DataOf(const Ship* ship) { return *PilotOf(ship)->GetPilotData(); }
+    static ActivityData& ActivityOf(const Ship* ship) { return *PilotOf(ship)->GetActivityData(); }
 
 private:
     Stellar* m_stellar = nullptr;

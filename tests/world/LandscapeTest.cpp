@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "objects/Planet.h"
+#include "world/Decor.h"
 #include "world/Landscape.h"
 #include "world/PagedGeometryDesc.h"
 #include "world/SceneWorld.h"
@@ -248,13 +249,17 @@ TEST_F(LandscapeTest, DropAndColonySpotsAreClaimedOnceAndReleased)
     EXPECT_FLOAT_EQ(landscape->GetDamageMultiplier(3), 2.5f);
 }
 
-// The sample planet's file: its trees give cover, and every mesh its layers
-// and cover list name is one the build makes.
+// The sample planet's file: its trees give cover, every mesh its layers and
+// cover list name is one the build makes, and its props file (read from the
+// game's folder, as the game does) holds the wall of rock.
 TEST_F(LandscapeTest, TheSamplePlanetsTreesAreCoverMeshesTheBuildMakes)
 {
+    const std::filesystem::path oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(std::string(TALMIREK_STAGE_DIR) + "/bin/game");
     Landscape velmora;
     velmora.LoadXML(
         XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/landscape/velmora_prime.xml", "landscape"));
+    std::filesystem::current_path(oldCwd);
     EXPECT_EQ(world.Asserts(), 0);
     const std::string models = std::string(TALMIREK_STAGE_DIR) + "/media/models/";
     int coverTrees = 0;
@@ -271,4 +276,8 @@ TEST_F(LandscapeTest, TheSamplePlanetsTreesAreCoverMeshesTheBuildMakes)
                 ++coverTrees;
         }
     EXPECT_GT(coverTrees, 0);
+    ASSERT_EQ(velmora.GetDecors().size(), 1u);
+    const Decor& wall = *velmora.GetDecors().begin()->second;
+    EXPECT_EQ(wall.GetMesh(), "LandscapeRockWall.mesh");
+    EXPECT_TRUE(std::filesystem::exists(models + wall.GetPhysicsMesh()));
 }
