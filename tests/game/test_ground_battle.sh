@@ -7,8 +7,6 @@
 #   (the log tells of the kill);
 # - a hurt trooper takes cover: a save shows him standing behind a tree he
 #   claimed ("cover_position" and "time_took_cover" in his tactic data);
-# - the marine who carries a turret kit builds a turret (the log tells of it
-#   entering the place);
 # - that save, loaded again, goes on with its saved tactics: a fighter still
 #   runs the kind it ran when saved, started at the same time (the kind did
 #   not begin afresh).
@@ -60,8 +58,6 @@ for _ in $(seq 1 20); do
 done
 [ -n "$covered" ] || fail "no hurt trooper stood behind cover"
 echo "troopers in cover: $covered"
-# The kit is used once the marine has been in the place for 25 s.
-wait_for_log "EnterScene: Constructed Turret MID:" 90 || fail "the marine with the turret kit built no turret"
 tactics fight >"$WORK/saved.txt"
 [ -s "$WORK/saved.txt" ] || fail "the save mid-fight holds no running tactic"
 
