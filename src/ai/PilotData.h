@@ -136,6 +136,12 @@ public:
     bool IsMoving() const { return m_timeBeginMove != -1.0f; }
     void BeginRoll();
     void BeginMove();
+    // Neither manoeuvre under way: a battleship starts its pattern afresh.
+    void ClearManoeuvre()
+    {
+        m_timeBeginRoll = -1.0f;
+        m_timeBeginMove = -1.0f;
+    }
     float GetTimeBeginRoll() const { return m_timeBeginRoll; }
     float GetTimeBeginMove() const { return m_timeBeginMove; }
 

@@ -197,7 +197,7 @@ bool GameActivityWorld::AreDiagnosticsEnabled() const
 
 void GameActivityWorld::AddDiagnosis(const std::string& line) const
 {
-    DiagnosticsSystem::Get()->AppendDiagnosis(line);
+    DiagnosticsSystem::Get()->AppendText(line);
 }
 
 bool GameActivityWorld::HasAction(const Mobile* mobile, int action) const

@@ -11,6 +11,7 @@
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
 #include "app/GameInvasionWorld.h"
+#include "app/GameTacticWorld.h"
 #include "app/GameJumpWorld.h"
 #include "app/GameShipTaskWorld.h"
 #include "console/DiagnosticsSystem.h"
@@ -121,6 +122,7 @@ void GameSystem::InstallHooks()
 {
     GameActivityWorld::Install();
     GameFlightWorld::Install();
+    GameTacticWorld::Install();
     GameCareerWorld::Install();
     GameMissionWorld::Install();
     GameConversationWorld::Install();

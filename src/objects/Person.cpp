@@ -251,10 +251,10 @@ Person::~Person()
             else
                 ColonySystem::Get()->OnTroopDestroyed(m_colonyId, GetMID());
         }
-        if (m_tacticData->GetReservedPosition() != Ogre::Vector3::ZERO)
+        if (m_tacticData->m_coverPosition != Ogre::Vector3::ZERO)
         {
-            PathSystem::Get()->ReleaseCover(GetMID(), m_tacticData->GetReservedPosition());
-            m_tacticData->ClearReservedPosition();
+            PathSystem::Get()->ReleaseCover(GetMID(), m_tacticData->m_coverPosition);
+            m_tacticData->ResetCover();
         }
         FlightSystem::Get()->ClearPilot(this);
     }
@@ -476,7 +476,7 @@ void Person::Update(float dt)
     if (!poweredDownMech)
     {
         const bool ranBefore = m_combatData->IsTacticRunning();
-        const bool running = TacticSystem::Get()->UpdateMobile(this, dt);
+        const bool running = TacticSystem::Get()->Update(this, dt);
         m_combatData->SetTacticRunning(running);
         if (!running)
         {

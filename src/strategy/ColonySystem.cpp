@@ -3,10 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "ai/TacticSystem.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "objects/Building.h"
@@ -39,6 +42,18 @@ void ColonySystem::OnBuildingDestroyed(MID building, int colonyId)
     Colony* colony = GetColony(colonyId);
     if (!colony)
         return;
+    // A building lost on the colony's own planet while the player is there
+    // may take the heart out of charging for a while (one chance in three
+    // each for 10 and 20 s).
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    const Mobile* planet =
+        scene && scene->GetKind() == Scene::KindLandscape ? static_cast<const Landscape*>(scene)->GetPlanet() : nullptr;
+    if (planet && planet->GetMID() == colony->GetPlanetMID() && !SaveGames::Get()->IsLoadingSaveGame())
+    {
+        const int roll = MathUtil::RandomInt(1, 3);
+        if (roll > 1)
+            TacticSystem::Get()->SetChargeTargetMultiplier(0.1f, roll == 2 ? 10.0f : 20.0f);
+    }
     colony->RemoveBuilding(building);
     RemoveIfEmpty(colony);
 }
