@@ -20,4 +20,7 @@ public:
     // A hit on the mobile by the attacker: a person that is not fighting the
     // attacker reconsiders its tactic soon. Comes with the tactics.
     void OnMobileDamaged(MID attackerMID, Mobile* damaged) {}
+    // For a while the tactic of that name weighs so much in every choice (a
+    // colony's reinforcements charge). Comes with the tactics' weights.
+    void SetTemporaryTacticWeight(const char* tactic, float weight, float duration) {}
 };

@@ -10,6 +10,7 @@
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
 #include "app/GameJumpWorld.h"
+#include "app/GameStrategyWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
@@ -121,6 +122,7 @@ void GameSystem::InstallHooks()
     GameCareerWorld::Install();
     GameMissionWorld::Install();
     GameJumpWorld::Install();
+    GameStrategyWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

@@ -13,4 +13,10 @@ public:
     void UpdateStationAlarm();
     // Silences the alarm of a station under attack when its scene is left.
     void StopStationAlarm();
+    // The space battles fought so far; the battles count them as they are
+    // simulated.
+    int GetNumSpaceBattlesFought() const { return m_spaceBattlesFought; }
+
+private:
+    int m_spaceBattlesFought = 0;
 };

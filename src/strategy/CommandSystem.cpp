@@ -8,6 +8,7 @@
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
 #include "missions/RankData.h"
+#include "missions/RankEntry.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/Ship.h"
@@ -185,4 +186,24 @@ bool CommandSystem::PlayerCanCommandFaction() const
 void CommandSystem::LaunchMissionFleet(int missionId)
 {
     LogMsg("CommandSystem::LaunchMissionFleet: mission " + std::to_string(missionId), 2);
+}
+
+// Until the factions' own name templates exist, a turret and a mech bear the
+// name of their planet.
+std::string CommandSystem::GetNewTurretName(int faction, const std::string& planetName) const
+{
+    return planetName;
+}
+
+std::string CommandSystem::GetNewMechName(int faction, const std::string& planetName) const
+{
+    return planetName;
+}
+
+std::string CommandSystem::FormatRankTitle(int faction, int rank) const
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction);
+    if (!record || rank < 1 || rank > static_cast<int>(record->GetRankEntries().size()))
+        return std::string();
+    return TextDirectory::Get()->LookupText(record->GetRankEntries()[static_cast<size_t>(rank - 1)].m_title);
 }

@@ -74,6 +74,12 @@ public:
     // come with the strategy rules; until then the order is logged.
     void LaunchMissionFleet(int missionId);
 
+    // The names of a colony's new units: its turrets and its mech by the
+    // planet they guard, its troops by their rank's title in the faction.
+    std::string GetNewTurretName(int faction, const std::string& planetName) const;
+    std::string GetNewMechName(int faction, const std::string& planetName) const;
+    std::string FormatRankTitle(int faction, int rank) const;
+
     // The set of unlocked technologies (TechType values).
     bool IsTechUnlocked(int tech) const { return m_unlockedTechs.count(tech) != 0; }
     void UnlockTech(int tech) { m_unlockedTechs.insert(tech); }
