@@ -49,8 +49,8 @@ class ColonyPlacement : public ::testing::Test
 protected:
     ColonyPlacement()
     {
-        FactionSystem::Get()->LoadFactions(XML::OpenDocument(
-            std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+        FactionSystem::Get()->LoadFactions(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
         const std::string sheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
         TextDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "english_loc.xml", "text"));
         ActionDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "action.xml", "action_maps"));
@@ -96,8 +96,10 @@ protected:
     int NewAsserts() const { return world.Asserts() - m_asserts; }
 
     PersonTestWorld world{Scene::KindLandscape};
-    LandscapeTestTerrain terrain{world.GetSceneManager(), *world.GetScene().AsLandscape(), 129, 512.0f,
-                                 landscapetest::kMaxHeight, [](int, int) { return landscapetest::kFlatSample; }};
+    LandscapeTestTerrain terrain{
+        world.GetSceneManager(), *world.GetScene().AsLandscape(), 129, 512.0f, landscapetest::kMaxHeight, [](int, int) {
+            return landscapetest::kFlatSample;
+        }};
     std::unique_ptr<Planet> m_planet = std::make_unique<Planet>();
     Colony* m_colony = nullptr;
     const Faction* m_record = nullptr;

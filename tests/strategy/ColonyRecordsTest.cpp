@@ -58,9 +58,9 @@ TEST(FactionStock, ARecordRoundTripsAllElevenMembersThroughItsElement)
     EXPECT_EQ(record.GetBuiltMechs(), 9);
     FactionResources copy;
     copy.LoadXML(record.SaveXML("faction_resource"));
-    const int counts[] = {copy.GetBuiltTroops(),    copy.GetBuiltShips(),   copy.GetBuiltBattleships(),
-                          copy.GetBuiltStations(),  copy.GetBuiltBuildings(), copy.GetBuiltTurrets(),
-                          copy.GetBuiltFliers(),    copy.GetBuiltMechs(),   copy.GetNextUniqueNameIndex()};
+    const int counts[] = {copy.GetBuiltTroops(),   copy.GetBuiltShips(),     copy.GetBuiltBattleships(),
+                          copy.GetBuiltStations(), copy.GetBuiltBuildings(), copy.GetBuiltTurrets(),
+                          copy.GetBuiltFliers(),   copy.GetBuiltMechs(),     copy.GetNextUniqueNameIndex()};
     const int expected[] = {2, 2, 3, 4, 5, 6, 7, 9, 9};
     for (size_t i = 0; i < 9; ++i)
         EXPECT_EQ(counts[i], expected[i]) << i;
@@ -188,8 +188,9 @@ TEST_F(Reserves, TheSavedFormLeavesOutSingleNumbersAndAnEmptyReserveWritesNothin
 TEST_F(Reserves, AnEntryOfAnUnknownKindIsReportedWhenCountedAndCountsNothing)
 {
     ReserveData reserve;
-    reserve.LoadXML(ParseElement("<reserves><entry><type>Spaceship</type><template>X</template></entry>"
-                                 "<entry><type>Ship</type><template>S</template><number>3</number></entry></reserves>"));
+    reserve.LoadXML(
+        ParseElement("<reserves><entry><type>Spaceship</type><template>X</template></entry>"
+                     "<entry><type>Ship</type><template>S</template><number>3</number></entry></reserves>"));
     const int afterLoad = NewAsserts();
     EXPECT_GE(afterLoad, 1);
     EXPECT_EQ(reserve.GetNumShips(), 3);

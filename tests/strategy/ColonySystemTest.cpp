@@ -29,8 +29,9 @@ std::string ColonyPlanetXml(const std::string& name, MID mid, const std::string&
            "<planet_type>rocky</planet_type><planet_size_type>tiny moon</planet_size_type>"
            "<space_material>M</space_material><galaxy_view_material>G</galaxy_view_material>"
            "<resource_extraction_rate>" +
-           rate + "</resource_extraction_rate><surface_gravity>1</surface_gravity><surface_temp>20</surface_temp>"
-                  "</planet>";
+           rate +
+           "</resource_extraction_rate><surface_gravity>1</surface_gravity><surface_temp>20</surface_temp>"
+           "</planet>";
 }
 
 const std::string kColonyFactions = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml";
