@@ -14,6 +14,7 @@
 #include "app/GameTacticWorld.h"
 #include "app/GameJumpWorld.h"
 #include "app/GameShipTaskWorld.h"
+#include "app/GameStrategyWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
@@ -129,6 +130,7 @@ void GameSystem::InstallHooks()
     GameJumpWorld::Install();
     GameShipTaskWorld::Install();
     GameInvasionWorld::Install();
+    GameStrategyWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

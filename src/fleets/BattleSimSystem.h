@@ -23,6 +23,11 @@ public:
     void CountPlanetBattleFought() { ++m_planetBattlesFought; }
     int GetPlanetBattlesFought() const { return m_planetBattlesFought; }
 
+    // The space battles fought so far; the battles count them as they are
+    // simulated.
+    int GetNumSpaceBattlesFought() const { return m_spaceBattlesFought; }
+
 private:
     int m_planetBattlesFought = 0;
+    int m_spaceBattlesFought = 0;
 };

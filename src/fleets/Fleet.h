@@ -43,6 +43,9 @@ public:
     MID GetTargetMID() const { return m_targetMID; }
     void SetTargetMID(MID mid) { m_targetMID = mid; }
     MID GetHomeBase() const { return m_homeBase; }
+    // A commanding player's fleet that orders its ships by itself.
+    bool IsAutoBuild() const { return m_autoBuild; }
+    void SetAutoBuild(bool autoBuild) { m_autoBuild = autoBuild; }
     void SetHomeBase(MID mid) { m_homeBase = mid; }
 
     // A ship of the fleet was near its target when the target was destroyed.
@@ -62,5 +65,6 @@ private:
     MID m_targetMID = 0;
     MID m_homeBase = 0;
     bool m_presentForTargetDestruction = false;
+    bool m_autoBuild = false;
     std::set<MID> m_shipsToRecall;
 };

@@ -307,3 +307,20 @@ void FleetSystem::LaunchFleetToAttackTarget(Ship* stationShip, MID target)
                " against MID:" + std::to_string(target),
            2);
 }
+
+void FleetSystem::CancelFleetAttacks(int attacker, int target)
+{
+    const UniverseSystem* universe = UniverseSystem::Get();
+    for (const std::unique_ptr<Fleet>& fleet : m_fleets)
+    {
+        const Mobile* home = universe->GetMobile(fleet->GetHomeBase());
+        const Mobile* aim = fleet->GetTargetMID() != 0 ? universe->GetMobile(fleet->GetTargetMID()) : nullptr;
+        if (!home || !aim || home->GetFaction() != attacker || aim->GetFaction() != target)
+            continue;
+        LogMsg("FleetSystem::CancelFleetAttacks: fleet " + std::to_string(fleet->GetId()) +
+                   " gives up MID:" + std::to_string(fleet->GetTargetMID()),
+               2);
+        fleet->SetActivity(FleetActivity_None);
+        fleet->SetTargetMID(0);
+    }
+}

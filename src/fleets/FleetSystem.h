@@ -28,6 +28,8 @@ public:
     Fleet* CreateStationFleet(MID homeBase);
     // The fleet of that id; null when there is none.
     Fleet* FindFleet(unsigned id) const;
+    // Every fleet, in the order they were made.
+    const std::vector<std::unique_ptr<Fleet>>& GetFleets() const { return m_fleets; }
     // The fleet whose home base is that station ship; null, with an
     // assertion unless quiet, when there is none.
     Fleet* FindFleetByHomeBase(MID homeBase, bool quiet) const;
@@ -55,6 +57,9 @@ public:
     // The fleet of the station is ordered out against the target; nothing
     // when the station keeps no fleet.
     void LaunchFleetToAttackTarget(Ship* stationShip, MID target);
+    // Peace: the fleets of the attacker's stations give up their attacks on
+    // the target faction's units.
+    void CancelFleetAttacks(int attacker, int target);
     // Moves the ship into a free dock spot of the hangar of the destination
     // ship's station.
     void TeleportShipToHangar(Ship* ship, MID destination);

@@ -333,8 +333,8 @@ bool ConversationSystem::DoDialogAction(MID speaker, Conversation* conversation,
     case DialogType_Leader_PeaceDetailsAccept:
     case DialogType_Leader_AlienInvasionAccept:
         if (ActionIsPerson(npc))
-            FactionSystem::Get()->SetRelation(ActionMissions()->GetFaction(npc),
-                                              FactionSystem::Get()->GetPlayerFaction(), Relation_Friendly);
+            FactionSystem::Get()->SetRelation(Relation_Friendly, ActionMissions()->GetFaction(npc),
+                                              FactionSystem::Get()->GetPlayerFaction());
         else
             ok = Fail();
         break;

@@ -12,6 +12,7 @@
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
 #include "missions/RankData.h"
+#include "missions/RankEntry.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/Ship.h"
@@ -311,4 +312,16 @@ bool CommandSystem::StationInvadePlanet(MID stationShip, MID targetPlanet, std::
         return true;
     LogMsg("CommandSystem::StationInvadePlanet: " + ship->GetName() + " invades " + planet->GetName(), 2);
     return drops->LaunchInvasionForce(ship, targetPlanet, false);
+}
+
+// Until the factions' own name templates exist, a turret and a mech bear the
+// name of their planet.
+std::string CommandSystem::GetNewTurretName(int faction, const std::string& planetName) const
+{
+    return planetName;
+}
+
+std::string CommandSystem::GetNewMechName(int faction, const std::string& planetName) const
+{
+    return planetName;
 }

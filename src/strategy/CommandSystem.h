@@ -95,6 +95,11 @@ public:
     // invasion of it is under way; with checkOnly nothing is launched.
     bool StationInvadePlanet(MID stationShip, MID targetPlanet, std::string& message, bool checkOnly);
 
+    // The names of a colony's new units: its turrets and its mech by the
+    // planet they guard, its troops by their rank's title in the faction (FormatRankTitle).
+    std::string GetNewTurretName(int faction, const std::string& planetName) const;
+    std::string GetNewMechName(int faction, const std::string& planetName) const;
+
     // The set of unlocked technologies (TechType values).
     bool IsTechUnlocked(int tech) const { return m_unlockedTechs.count(tech) != 0; }
     void UnlockTech(int tech) { m_unlockedTechs.insert(tech); }

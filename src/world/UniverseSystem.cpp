@@ -1,5 +1,7 @@
 #include "world/UniverseSystem.h"
 
+#include "strategy/StrategySystem.h"
+
 #include <OgreStringConverter.h>
 #include <OgreStringVector.h>
 #include <OgreString.h>
@@ -304,6 +306,10 @@ void UniverseSystem::RemoveDynamicStation(Station* station)
     }
     Remove(m_stations, station);
     Remove(m_allScenes, station);
+    // A faction that has lost its last station and colony is defeated (a
+    // test world without the strategy has none to check).
+    if (StrategySystem* strategy = StrategySystem::Get())
+        strategy->CheckForDefeatedFactions();
 }
 
 Stellar* UniverseSystem::GetStellarOfScene(Scene* scene) const

@@ -254,6 +254,10 @@ TEST_F(SampleStationWalk, AWalkerStopsForThePlayerInHisWayAndWalksOnOnceHeIsGone
     SceneSystem::PlaceMobile(Crew(1013), Ogre::Vector3(56, 1, 6), Ogre::Quaternion::IDENTITY);
     SceneSystem::PlaceMobile(tamsin, Ogre::Vector3(12, 1, 2), Ogre::Quaternion::IDENTITY);
     SceneSystem::PlaceMobile(Crew(1011), Ogre::Vector3(56, 1, 0), Ogre::Quaternion::IDENTITY);
+    // The station runs once its assets are in: until then nobody moves.
+    for (int frame = 0; frame < int(10.0f / kStationDt) && station->Preload().IsPreloading(); ++frame)
+        Frame();
+    ASSERT_FALSE(station->Preload().IsPreloading());
     SendTo(tamsin, PathDestinationPurpose_ArmoryShop);
     for (int frame = 0; frame < int(6.0f / kStationDt); ++frame)
         Frame();
