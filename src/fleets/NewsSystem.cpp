@@ -5,6 +5,8 @@
 #include "fleets/EnergyFluctuationNewsItem.h"
 #include "fleets/NewTechNewsItem.h"
 #include "fleets/NewsItem.h"
+#include "fleets/PlanetBattleNewsItem.h"
+#include "core/TimeSystem.h"
 
 NewsSystem::NewsSystem() = default;
 
@@ -45,4 +47,13 @@ void NewsSystem::AddNewTechNews(int tech)
 {
     GAME_ASSERT(tech != 0);
     AddNewsItem(std::make_unique<NewTechNewsItem>(tech, GameNow()));
+}
+
+void NewsSystem::AddPlanetBattleNews(MID planet, const std::string& stellar, int defender, int attacker, int winner,
+                                     const std::string& baseName, const std::vector<int>& losses)
+{
+    LogMsg("NewsSystem::AddPlanetBattleNews " + baseName + " against planet " + std::to_string(planet) + " in " +
+               stellar + ", winner " + std::to_string(winner),
+           2);
+    AddNewsItem(std::make_unique<PlanetBattleNewsItem>(attacker, defender, winner, planet, stellar, GameNow()));
 }

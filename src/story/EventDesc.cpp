@@ -69,7 +69,7 @@ void EventDesc::Fields(Io& io)
         break;
     case EventType_FactionDefeated:
     case EventType_DisplayFactionPeaceDialog:
-        io.Enum("target_faction", m_parameter, EnumMap::Faction, kRequired);
+        io.Enum("target_faction", m_targetFaction, EnumMap::Faction, kRequired);
         break;
     case EventType_SoundEffect:
         io.Field("sound_channel", m_parameter, kRequired);

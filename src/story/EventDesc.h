@@ -73,7 +73,7 @@ public:
     float m_timeTriggered = -1.0f;
     bool m_fired = false;
     // The kind's own argument: the mission of a mission event, the camera
-    // sequence, the target faction, the sound's channel group, the new tech,
+    // sequence, the sound's channel group, the new tech,
     // the MID of the person who taunts.
     int m_parameter = 0;
     // The volume of a sound event.
@@ -82,4 +82,7 @@ public:
     std::string m_dialog;
     // The sound file of a sound event.
     std::string m_sound;
+    // The faction a faction-defeated event announces, or the other faction
+    // of a peace dialog.
+    int m_targetFaction = 0;
 };

@@ -251,7 +251,7 @@ void EventSystem::FireEvent(EventDesc& event)
         break;
     case EventType_FactionDefeated:
         if (screens)
-            screens->ShowFactionDefeatedDialog(event.m_parameter);
+            screens->ShowFactionDefeatedDialog(event.m_targetFaction);
         break;
     case EventType_SoundEffect:
         SoundSystem::Get()->PlaySound2D(event.m_sound, event.m_parameter, 1.0f, event.m_soundVolume, 0.0f, false);
@@ -302,7 +302,7 @@ void EventSystem::FireEvent(EventDesc& event)
                                      kEventDialogColour, "OK");
         break;
     case EventType_DisplayFactionPeaceDialog:
-        FactionSystem::Get()->ShowPeaceDialog(FactionSystem::Get()->GetPlayerFaction(), event.m_parameter);
+        FactionSystem::Get()->ShowPeaceDialog(FactionSystem::Get()->GetPlayerFaction(), event.m_targetFaction);
         break;
     default:
         LogErr(std::string("EventSystem: events of the kind \"") + TypeName(event.m_type) + "\" are not carried out",

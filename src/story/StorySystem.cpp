@@ -259,9 +259,8 @@ const TimeLine* StorySystem::GetTimeLine(int faction) const
 const TimeLineEvent* StorySystem::GetTimeLineEntry(int faction, int index) const
 {
     const TimeLine* line = GetTimeLine(faction);
-    const TimeLineEvent* entry = line ? line->GetEvent(index) : nullptr;
-    GAME_ASSERT(entry || !line);
-    return entry;
+    // An index outside the line is reported by the line.
+    return line ? line->GetEvent(index) : nullptr;
 }
 
 int StorySystem::GetTimeLineProgress(int faction) const

@@ -1,5 +1,7 @@
 #include "strategy/CommandSystem.h"
 
+#include <cmath>
+
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "world/UniverseSystem.h"
@@ -7,11 +9,15 @@
 #include "fleets/FleetSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
+#include "missions/Mission.h"
+#include "missions/MissionSystem.h"
 #include "missions/RankData.h"
+#include "missions/RankEntry.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "strategy/ColonySystem.h"
 #include "strategy/CommandDirectory.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -191,6 +197,15 @@ bool CommandSystem::ExecuteCommand(int faction, MID unit, int command, std::stri
         if (!StationBuildShip(unit, message, checkOnly))
             return false;
         break;
+    case Command_Station_BuildTroop:
+        if (const TroopInvasionForce* force = DropShipSystem::Get()->FindTroopInvasionForceByHomeBase(unit, true))
+        {
+            if (!checkOnly)
+                DropShipSystem::Get()->StationBuildTroop(force->GetId());
+        }
+        else
+            return Refuse(message, "STATION_NO_LONGER_EXISTS", true);
+        break;
     default:
         // The other commands are carried out by the strategy layer's own
         // handlers; here they are refused.
@@ -203,6 +218,21 @@ bool CommandSystem::ExecuteCommand(int faction, MID unit, int command, std::stri
     return true;
 }
 
+Ogre::Vector3 CommandSystem::GetBattleshipGuardPosition(const Ship* station) const
+{
+    constexpr float kGuardDistance = 6000.0f;
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    const Ogre::Vector3 position = station->GetPosition();
+    const Ogre::Vector3 toCentre = (-position).normalisedCopy();
+    const Ogre::Vector3 axis =
+        std::fabs(toCentre.y) >= std::fabs(toCentre.x) ? Ogre::Vector3::UNIT_X : Ogre::Vector3::UNIT_Y;
+    return position + toCentre.crossProduct(axis).normalisedCopy() * kGuardDistance;
+}
+
 bool CommandSystem::PlayerCanCommandFaction() const
 {
     const Person* player = UniverseSystem::Get()->GetPlayerPerson();
@@ -210,7 +240,114 @@ bool CommandSystem::PlayerCanCommandFaction() const
     return rank && rank->GetRank() > kCommandRank;
 }
 
+namespace
+{
+// The template with the first occurrence of its variable filled in; one
+// without it is reported and kept as it is.
+std::string FillNameTemplate(std::string text, const std::string& variable, const std::string& value)
+{
+    const size_t at = text.find(variable);
+    if (at == std::string::npos)
+    {
+        GAME_ASSERT_FAIL();
+        return text;
+    }
+    return text.replace(at, variable.size(), value);
+}
+}
+
+std::string CommandSystem::FormatRankTitle(int faction, int rank) const
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction, false);
+    if (!record)
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    // Rank N is the N-th row of the faction's rank table.
+    const std::vector<RankEntry>& entries = record->GetRankEntries();
+    if (rank < 1 || rank > static_cast<int>(entries.size()))
+    {
+        GAME_ASSERT_FAIL();
+        return record->GetNewTroopName();
+    }
+    return FillNameTemplate(record->GetNewTroopName(), "$RANK$",
+                            TextDirectory::Get()->LookupText(entries[static_cast<size_t>(rank - 1)].m_title));
+}
+
+std::string CommandSystem::FormatShipName(int faction, const std::string& shipName) const
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction, false);
+    if (!record)
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    return FillNameTemplate(record->GetNewPilotName(), "$SHIPNAME$", shipName);
+}
+
+std::string CommandSystem::FormatBaseName(int faction, const std::string& baseName) const
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction, false);
+    if (!record)
+    {
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    return FillNameTemplate(record->GetNewDropshipName(), "$BASE$", baseName);
+}
+
 void CommandSystem::LaunchMissionFleet(int missionId)
 {
     LogMsg("CommandSystem::LaunchMissionFleet: mission " + std::to_string(missionId), 2);
+    const Mission* mission = MissionSystem::Get()->GetMission(missionId);
+    if (!mission)
+        return;
+    // What the command answers is nobody's to read here.
+    std::string message;
+    if (mission->GetMissionType() == MissionType_Invasion)
+        StationInvadePlanet(mission->GetHomeStationMID(), mission->GetTargetPlanetMID(), message, false);
+}
+
+bool CommandSystem::StationInvadePlanet(MID stationShip, MID targetPlanet, std::string& message, bool checkOnly)
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    Ship* ship = universe->GetShip(stationShip);
+    if (!ship || !ship->IsStation() || !universe->GetStation(ship->GetName(), true))
+        return Refuse(message, "STATION_NO_LONGER_EXISTS", true);
+    DropShipSystem* drops = DropShipSystem::Get();
+    const TroopInvasionForce* force = drops->FindTroopInvasionForceByHomeBase(stationShip, true);
+    if (!force)
+        return Refuse(message, "STATION_NO_TROOPS", true);
+    if (force->GetNumTroops() <= 0)
+        return Refuse(message, "STATION_NO_TROOPS", false);
+    const Mobile* planet = universe->GetMobile(targetPlanet);
+    if (!planet || !planet->IsMobileType(MobileType_Planet) || planet->IsDeleteQueued())
+        return Refuse(message, "TARGET_NO_EXISTS", true);
+    if (!universe->GetLandscape(planet->GetName(), true))
+        return Refuse(message, "TARGET_NO_EXISTS", true);
+    if (!ColonySystem::Get()->GetColonyOnPlanet(targetPlanet))
+        return Refuse(message, "TARGET_NO_EXISTS", false);
+    if (planet->GetFaction() == ship->GetFaction())
+        return Refuse(message, "CANT_ATTACK_OWN_COLONY", false);
+    if (!FactionSystem::Get()->AreMobilesHostile(planet, ship))
+        return Refuse(message, "CANT_ATTACK_FRIENDLY_FACTION", false);
+    if (drops->IsPlanetInvasionUnderWay(targetPlanet))
+        return Refuse(message, "PLANET_INVASION_ALREADY_UNDERWAY", false);
+    if (checkOnly)
+        return true;
+    LogMsg("CommandSystem::StationInvadePlanet: " + ship->GetName() + " invades " + planet->GetName(), 2);
+    return drops->LaunchInvasionForce(ship, targetPlanet, false);
+}
+
+// Until the factions' own name templates exist, a turret and a mech bear the
+// name of their planet.
+std::string CommandSystem::GetNewTurretName(int faction, const std::string& planetName) const
+{
+    return planetName;
+}
+
+std::string CommandSystem::GetNewMechName(int faction, const std::string& planetName) const
+{
+    return planetName;
 }

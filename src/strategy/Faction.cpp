@@ -32,6 +32,9 @@ void Faction::Fields(Io& io)
     io.List("unique_name", m_uniqueNames, kRequired);
     io.Record("chargen_voice_over", m_charGenVoiceOver);
     io.Records("rank_entry", m_rankEntries);
+    io.Field("new_troop_name", m_newTroopName);
+    io.Field("new_pilot_name", m_newPilotName);
+    io.Field("new_dropship_name", m_newDropshipName);
 }
 
 void Faction::LoadXML(const XmlElement& e)

@@ -59,6 +59,11 @@ public:
     const std::string& GetNewTroopTemplate() const { return m_newTroopTemplate; }
     const std::string& GetNewShipTemplate() const { return m_newShipTemplate; }
     const std::string& GetNewPilotTemplate() const { return m_newPilotTemplate; }
+    // The names of new troops, pilots and drop ships, with "$RANK$",
+    // "$SHIPNAME$" and "$BASE$" to fill in.
+    const std::string& GetNewTroopName() const { return m_newTroopName; }
+    const std::string& GetNewPilotName() const { return m_newPilotName; }
+    const std::string& GetNewDropshipName() const { return m_newDropshipName; }
     const std::string& GetNewDropshipTemplate() const { return m_newDropshipTemplate; }
     const std::string& GetNewBattleshipTemplate() const { return m_newBattleshipTemplate; }
     const std::string& GetNewBattleshipPilotTemplate() const { return m_newBattleshipPilotTemplate; }
@@ -100,6 +105,9 @@ private:
     std::string m_newTroopTemplate;
     std::string m_newShipTemplate;
     std::string m_newPilotTemplate;
+    std::string m_newTroopName = "$RANK$";
+    std::string m_newPilotName = "$SHIPNAME$";
+    std::string m_newDropshipName = "$BASE$";
     std::string m_newDropshipTemplate;
     std::string m_newBattleshipTemplate;
     std::string m_newBattleshipPilotTemplate;
