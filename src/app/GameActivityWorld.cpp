@@ -182,7 +182,7 @@ bool GameActivityWorld::IsPlayerControlled(const Mobile* mobile) const
 
 bool GameActivityWorld::IsTimeStopped() const
 {
-    return StorySystem::Get()->IsContinuumTimeEffectOn();
+    return StorySystem::Get()->IsContinuumActive();
 }
 
 bool GameActivityWorld::IsDiagnosed(const Mobile* mobile) const

@@ -605,7 +605,7 @@ void GameInvasionWorld::QueueUnshownTimeLine(int faction) const
 {
     StorySystem* story = StorySystem::Get();
     if (story->HasUnshownTimeLineEntry(faction))
-        story->QueueTimeLine(faction, 0, false);
+        story->QueueTimeLine(faction);
 }
 
 void GameInvasionWorld::SimulatePlanetBattle(TroopInvasionForce* force) const

@@ -39,13 +39,9 @@ constexpr uint32_t kNormalSpaceGroup = 1;
 
 void GameJumpWorld::Install()
 {
+    // The energy fluctuation's event is the event system's own: it makes
+    // every jump and every passage harder and brings the news.
     static GameJumpWorld world;
-    // The galaxy's restless energy makes every jump and every passage harder.
-    if (EventQueue* events = EventQueue::Get())
-        events->SetEventHandler(EventType_EnergyFluctuation, [](const EventDesc&) {
-            JumpSystem::Get()->AddEnergyFluctuation();
-            WormholeSystem::Get()->AddEnergyFluctuation();
-        });
 }
 
 bool GameJumpWorld::AreHostile(const Mobile* a, const Mobile* b) const
@@ -67,7 +63,7 @@ bool GameJumpWorld::IsTeleportDriveActive(const Ship* ship) const
 
 bool GameJumpWorld::IsBeyondEveryJump(const Mobile* target) const
 {
-    const MID beyond = StorySystem::Get()->GetPathOfTheSunOrVoidMID();
+    const MID beyond = StorySystem::Get()->GetPathOfTheSunOrVoid();
     return target && beyond != 0 && target->GetMID() == beyond;
 }
 

@@ -253,8 +253,8 @@ bool GameMissionWorld::IsStoryWormhole(const Mobile* mobile) const
     if (mobile->IsMobileType(MobileType_Wormhole) && mobile->AsWormhole()->GetStability() == Wormhole::Chaotic)
         return true;
     const UnstableWormholeDesc* desc = CurrentWormholeDesc();
-    return desc && std::find(desc->beaconRevealMIDs.begin(), desc->beaconRevealMIDs.end(), mobile->GetMID()) !=
-                       desc->beaconRevealMIDs.end();
+    return desc && std::find(desc->m_beaconRevealMIDs.begin(), desc->m_beaconRevealMIDs.end(), mobile->GetMID()) !=
+                       desc->m_beaconRevealMIDs.end();
 }
 
 // --- The player ----------------------------------------------------------------
@@ -651,22 +651,22 @@ bool GameMissionWorld::GetUnstableWormholeFlags(UnstableWormholeFlags& flags) co
     const UnstableWormholeDesc* desc = CurrentWormholeDesc();
     if (!desc)
         return false;
-    flags.dreamSequenceBegin = desc->dreamSequenceBeginFlag;
-    flags.uploadEnergyReading = desc->uploadEnergyReadingFlag;
-    flags.acquireRune = desc->acquireRuneFlag;
-    flags.solveMission = desc->solveMissionFlag;
-    flags.beaconReveal = desc->beaconRevealMIDs;
+    flags.dreamSequenceBegin = desc->m_dreamSequenceBeginFlag;
+    flags.uploadEnergyReading = desc->m_uploadEnergyReadingFlag;
+    flags.acquireRune = desc->m_acquireRuneFlag;
+    flags.solveMission = desc->m_solveMissionFlag;
+    flags.beaconReveal = desc->m_beaconRevealMIDs;
     return true;
 }
 
 bool GameMissionWorld::IsDreamSequenceRunning() const
 {
-    return StorySystem::Get()->IsDreamSequenceRunning();
+    return StorySystem::Get()->IsDreamSequenceActive();
 }
 
 MID GameMissionWorld::GetPathOfTheSunOrVoid() const
 {
-    return StorySystem::Get()->GetPathOfTheSunOrVoidMID();
+    return StorySystem::Get()->GetPathOfTheSunOrVoid();
 }
 
 MID GameMissionWorld::GetStartStationShipMID() const

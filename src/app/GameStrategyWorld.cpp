@@ -109,7 +109,7 @@ void GameStrategyWorld::QueuePeaceDialogEvent(int faction, float delay)
 bool GameStrategyWorld::IsDreamSequenceActive() const
 {
     const StorySystem* story = StorySystem::Get();
-    return story && story->IsDreamSequenceRunning();
+    return story && story->IsDreamSequenceActive();
 }
 
 bool GameStrategyWorld::IsPlayerOnNonResourcePlanet() const

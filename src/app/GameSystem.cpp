@@ -8,6 +8,7 @@
 #include "app/GameCareerWorld.h"
 #include "app/GameConversationWorld.h"
 #include "app/GameMissionWorld.h"
+#include "app/GameStoryWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
 #include "app/GameInvasionWorld.h"
@@ -126,6 +127,7 @@ void GameSystem::InstallHooks()
     GameTacticWorld::Install();
     GameCareerWorld::Install();
     GameMissionWorld::Install();
+    GameStoryWorld::Install();
     GameConversationWorld::Install();
     GameJumpWorld::Install();
     GameShipTaskWorld::Install();

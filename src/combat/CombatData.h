@@ -204,6 +204,7 @@ public:
     // The person's own blow, struck when it holds no melee weapon: its
     // damage, the factor on its reach and the tint its victims show.
     float GetMeleeDamage() const { return m_meleeDamage; }
+    void SetMeleeDamage(float damage) { m_meleeDamage = damage; }
     float GetMeleeRangeMultiplier() const { return m_meleeRangeMultiplier; }
     const Ogre::ColourValue& GetMeleeDamageShaderColour() const { return m_meleeDamageShaderColour; }
 

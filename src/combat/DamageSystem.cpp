@@ -134,7 +134,7 @@ void DamageSystem::Init()
     // the killer.
     EventQueue::Get()->SetEventHandler(EventType_DeathTaunt, [](const EventDesc& taunt) {
         if (DamageSystem* damage = DamageSystem::Get())
-            damage->PlayKillVoiceOver(MID(taunt.m_missionId));
+            damage->PlayDeathTaunt(MID(taunt.m_parameter));
     });
     for (int faction : {Faction_ZozarOvizo, Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid})
         m_troopBaseHealth[faction] = GetFactionTroopBaseHealth(faction);
@@ -169,7 +169,7 @@ float DamageSystem::GetFactionHealthRatio(const Mobile* mobile) const
     return own->second / ostravine->second;
 }
 
-void DamageSystem::PlayKillVoiceOver(MID killerMID)
+void DamageSystem::PlayDeathTaunt(MID killerMID)
 {
     Mobile* killer = UniverseSystem::Get()->GetMobile(killerMID);
     if (!killer)
@@ -272,7 +272,7 @@ void DamageSystem::OnKilled(Mobile* target, Mobile* killer, MID attackerMID)
         taunt.m_type = EventType_DeathTaunt;
         taunt.m_trigger = EventTrigger_GameTime;
         taunt.m_gameTime = GameNow() + 3.0f;
-        taunt.m_missionId = static_cast<int>(killer->GetMID());
+        taunt.m_parameter = static_cast<int>(killer->GetMID());
         EventQueue::Get()->AddEvent(taunt);
     }
 }

@@ -63,6 +63,7 @@ public:
 
     float GetHealthFraction() const { return m_maxHealth > 0.0f ? m_health / m_maxHealth : 0.0f; }
     float GetHealth() const { return m_health; }
+    float GetMaxHealth() const { return m_maxHealth; }
     // f in (0, 1]: the health becomes that part of the maximum.
     void SetHealthFraction(float fraction);
     // Adds, never above the maximum; answers the new health.

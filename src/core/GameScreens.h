@@ -37,6 +37,17 @@ public:
     virtual bool OpenShop(const Person* vendor) = 0;
     // A dialog with the text in the colour and one button.
     virtual void ShowOK(const std::string& text, const std::string& colour, const std::string& caption) = 0;
+    // The dialogs that come unasked (timed events): a message under a picture ("set:S image:I"), a rune's
+    // presentation by the rune's item name, the player's promotion, a faction's defeat.
+    virtual void ShowImageDialog(const std::string& text, const std::string& image, const std::string& colour,
+                                 const std::string& caption) = 0;
+    virtual void ShowRuneDialog(const std::string& rune) = 0;
+    virtual void ShowPromotionDialog() = 0;
+    virtual void ShowFactionDefeatedDialog(int faction) = 0;
+    // The open dialog refuses answers for its first second.
+    virtual void DelayDialogInput() = 0;
+    // The radar pings the object and the selection takes it as the target.
+    virtual void PingObject(MID mid) = 0;
     // The communication screen's list of those the player can call.
     virtual void OpenCommunicationTargets() = 0;
     // The scan details of an object of the current scene.

@@ -1,6 +1,7 @@
 #include "fleets/AlienInvasionSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
 
 AlienInvasionSystem::AlienInvasionSystem() = default;
 
@@ -42,4 +43,17 @@ AlienFleet* AlienInvasionSystem::GetAlienFleet(MID portal, bool quiet)
 void AlienInvasionSystem::OnPortalScriptDestroyed(MID portal)
 {
     m_fleets.erase(portal);
+}
+
+void AlienInvasionSystem::BeginInvasion()
+{
+    if (HasInvasionBegun())
+        return;
+    LogMsg("AlienInvasionSystem::BeginInvasion", 2);
+    m_tmInvasionBegan = GameNow();
+}
+
+void AlienInvasionSystem::OnAlienInvasionEvent()
+{
+    LogMsg("AlienInvasionSystem::OnAlienInvasionEvent", 2);
 }

@@ -32,8 +32,16 @@ public:
     // The planet the aliens invade now; 0 while they invade none (the
     // invasion's course chooses it).
     MID GetInvadedPlanetMID() const { return m_midInvadedPlanet; }
+    // The invasion begins, once: its start time is kept. The player's story
+    // flag and the events that follow come with the invasion's course.
+    void BeginInvasion();
+    bool HasInvasionBegun() const { return m_tmInvasionBegan != -1.0f; }
+    // The cartographer's bad feeling before the invasion; its hail comes
+    // with the invasion's course.
+    void OnAlienInvasionEvent();
 
 private:
     std::map<MID, AlienFleet> m_fleets;
     MID m_midInvadedPlanet = 0;
+    float m_tmInvasionBegan = -1.0f;
 };

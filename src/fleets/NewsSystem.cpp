@@ -1,6 +1,9 @@
 #include "fleets/NewsSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "fleets/EnergyFluctuationNewsItem.h"
+#include "fleets/NewTechNewsItem.h"
 #include "fleets/NewsItem.h"
 #include "fleets/PlanetBattleNewsItem.h"
 #include "core/TimeSystem.h"
@@ -33,6 +36,17 @@ const NewsItem* NewsSystem::FindNewsOfType(int type) const
         if ((*it)->GetType() == type)
             return it->get();
     return nullptr;
+}
+
+void NewsSystem::AddEnergyFluctuationNews()
+{
+    AddNewsItem(std::make_unique<EnergyFluctuationNewsItem>(GameNow()));
+}
+
+void NewsSystem::AddNewTechNews(int tech)
+{
+    GAME_ASSERT(tech != 0);
+    AddNewsItem(std::make_unique<NewTechNewsItem>(tech, GameNow()));
 }
 
 void NewsSystem::AddPlanetBattleNews(MID planet, const std::string& stellar, int defender, int attacker, int winner,

@@ -34,6 +34,10 @@ public:
                              const std::string& baseName, const std::vector<int>& losses);
     // Appends an item to the news, oldest first, and answers it.
     NewsItem* AddNewsItem(std::unique_ptr<NewsItem> item);
+    // The news of an energy fluctuation now, and of a technology unlocked now
+    // (None is reported, the item still added).
+    void AddEnergyFluctuationNews();
+    void AddNewTechNews(int tech);
     // The item the player is offered to read (one of the news); null while
     // none is.
     const NewsItem* GetPendingNewsItem() const { return m_pendingItem; }

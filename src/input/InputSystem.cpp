@@ -391,7 +391,7 @@ void InputSystem::Tick(float dt)
     else
     {
         const UISystem* ui = UISystem::Get();
-        const bool dreaming = (ui->IsFadingOut() || ui->IsFadedOut()) && StorySystem::Get()->IsDreamSequenceRunning();
+        const bool dreaming = (ui->IsFadingOut() || ui->IsFadedOut()) && StorySystem::Get()->IsDreamSequenceActive();
         if (!dreaming)
         {
             CheckDevices();

@@ -384,7 +384,7 @@ void PersonController::AltAttackAndCrosshairs(Person* person, const ControlSchem
             Request(person, ActionType_Roar);
     }
     else
-        crosshairs = IsAiming(scheme) && !StorySystem::Get()->IsDreamSequenceRunning();
+        crosshairs = IsAiming(scheme) && !StorySystem::Get()->IsDreamSequenceActive();
     if (crosshairs != CrosshairsShown())
         UISystem::Get()->SetScreenActive(UIScreen_Crosshairs, crosshairs, true);
 }
@@ -790,7 +790,7 @@ void PersonController::DoControl(int control)
         m_lastControlTime = now;
     }
     const bool roars = HasAction(person, ActionType_Roar);
-    if (StorySystem::Get()->IsDreamSequenceRunning())
+    if (StorySystem::Get()->IsDreamSequenceActive())
     {
         if (control == Control_Use && roars)
             Request(person, ActionType_Roar);

@@ -538,14 +538,11 @@ void Person::OnKilled(int sourceA, MID killerMID, int sourceB)
 {
     Mobile::OnKilled(sourceA, killerMID, sourceB);
     StorySystem* story = StorySystem::Get();
-    if (story->IsDreamSequenceRunning() && story->GetDreamSpiritMID() == GetMID())
-    {
-        story->EndDreamSequence();
+    if (story->OnSpiritCreatureKilled(this))
         return;
-    }
     if (IsCurrent(GetScene()))
     {
-        if (story->IsContinuumTimeEffectOn())
+        if (story->IsContinuumActive())
             Explode();
         else
         {

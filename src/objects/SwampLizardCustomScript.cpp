@@ -15,7 +15,7 @@ const char* const kEssence = "Swamp Lizard Essence";
 void SwampLizardCustomScript::OnKilled(int damageType, int killerMID, int killerFaction)
 {
     StorySystem* story = StorySystem::Get();
-    if (story->IsDreamSequenceRunning())
+    if (story->IsDreamSequenceActive())
         return;
     SceneSystem* scenes = SceneSystem::Get();
     Scene* scene = scenes->GetCurrentScene();

@@ -31,6 +31,8 @@ public:
     };
 
     Turret();
+    // The looping steering sound fades out over half a second.
+    void StopSteeringSound();
     // A copy of a template: the template link is set; the copy has no
     // automatic control of its own yet.
     Turret(const Turret& tmpl);
@@ -119,7 +121,6 @@ private:
     };
 
     void UpdateSteeringSound(bool steered);
-    void StopSteeringSound();
     void UpdateRecoil(float now);
     void UpdateBarrelSpin(float dt);
     void FireHeads(const BarrelPiece& piece, Ogre::SceneNode* node, const Ogre::Vector3& targetPosition,

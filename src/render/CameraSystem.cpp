@@ -454,6 +454,7 @@ CameraOperator* CameraSystem::CreateCamera(int type)
     m_currentOperator = op;
     if (op)
         op->CreateSceneNode(m_world);
+    m_world->OnCameraCreated();
     return op;
 }
 

@@ -79,6 +79,9 @@ public:
     virtual bool IsPreloading() const { return false; }
     // The scene's own compositors, added to every new camera.
     virtual std::vector<std::string> GetCompositors() const { return {}; }
+    // A new camera looks at the scene: the story's views (a dream's black and
+    // white, the Continuum's blur) come back on it.
+    virtual void OnCameraCreated() {}
     virtual float GetCharacterScale() const { return 1.0f; }
 
     // The object of that MID when it is in this scene.

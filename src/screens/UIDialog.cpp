@@ -2,10 +2,15 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "items/Item.h"
+#include "items/ItemFactory.h"
+#include "missions/RankSystem.h"
 #include "sound/SoundSystem.h"
+#include "world/UniverseSystem.h"
 #include "sound/UISoundType.h"
 #include "ui/UISystem.h"
 #include "core/UIText.h"
@@ -283,6 +288,40 @@ void UIDialog::ShowImageDialog(const std::string& text, const std::string& image
         picture->setProperty("Image", image.c_str());
     SetColouredText("Dialog/Image/Text", text, colour);
     SetCaption("Dialog/Image/OKButton", caption);
+}
+
+void UIDialog::ShowRune(const std::string& rune)
+{
+    const Item* item = ItemFactory::Get()->FindTemplate(rune);
+    if (!item)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Open(Layout_Rune);
+    const TextDirectory* texts = TextDirectory::Get();
+    if (CEGUI::Window* name = Find("Dialog/Rune/Name"))
+        name->setText(ToCEGUIString(texts->LookupTextOrSame(item->GetName())));
+    if (CEGUI::Window* description = Find("Dialog/Rune/Description"))
+        description->setText(ToCEGUIString(texts->LookupTextOrSame(item->GetDescription())));
+    SetCaption("Dialog/Rune/OKButton", "OK");
+}
+
+void UIDialog::ShowPromotion()
+{
+    Open(Layout_Promotion);
+    if (CEGUI::Window* rank = Find("Dialog/Promotion/RankName"))
+        rank->setText(ToCEGUIString(RankSystem::Get()->GetRankTitle(UniverseSystem::Get()->GetPlayerPerson())));
+    SetCaption("Dialog/Promotion/OKButton", "OK");
+}
+
+void UIDialog::ShowFactionDefeated(int faction)
+{
+    Open(Layout_FactionDefeated);
+    if (CEGUI::Window* title = Find("Dialog/FactionDefeated/Title"))
+        title->setText(
+            ToCEGUIString(TextDirectory::Get()->LookupTextOrSame(EnumMap::GetEnumName(EnumMap::Faction, faction))));
+    SetCaption("Dialog/FactionDefeated/OKButton", "OK");
 }
 
 void UIDialog::ShowOKCancel(UIScreen* opener, const std::string& text, const std::string& okCaption,

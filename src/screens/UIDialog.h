@@ -58,6 +58,11 @@ public:
     // A message under a picture ("Imageset/Image").
     void ShowImageDialog(const std::string& text, const std::string& image, const std::string& colour,
                          const std::string& caption);
+    // The presentations that come unasked: a rune by its item name, the
+    // player's new rank, a defeated faction.
+    void ShowRune(const std::string& rune);
+    void ShowPromotion();
+    void ShowFactionDefeated(int faction);
     // A question answered to the opener's OnDialogResult; an empty image
     // name shows no picture.
     void ShowOKCancel(UIScreen* opener, const std::string& text, const std::string& okCaption,

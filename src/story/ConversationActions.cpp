@@ -151,14 +151,14 @@ bool ConversationSystem::CreateSurveyMission(MID speaker)
     const UnstableWormholeDesc* desc = StorySystem::Get()->GetUnstableWormholeDesc();
     if (!desc)
         return Fail();
-    progress->SetStoryFlags(desc->beaconRevealMIDs, desc->acquireRuneFlag, desc->solveMissionFlag);
+    progress->SetStoryFlags(desc->m_beaconRevealMIDs, desc->m_acquireRuneFlag, desc->m_solveMissionFlag);
     mission->SetLocked(true);
     EventDesc unlock;
     unlock.m_type = EventType_UnlockMission;
     unlock.m_trigger = EventTrigger_GameTime;
     unlock.m_gameTime = GameNow() + kSurveyUnlockDelay;
     unlock.m_faction = faction;
-    unlock.m_missionId = mission->GetMissionId();
+    unlock.m_parameter = mission->GetMissionId();
     EventQueue::Get()->AddEvent(unlock);
     return true;
 }
@@ -188,7 +188,7 @@ bool ConversationSystem::GiveSurveyBeacons(MID partner)
     if (!desc)
         return Fail();
     if (MissionData* data = MissionSystem::GetMissionDataOf(player))
-        data->AddStoryFlag(desc->unlockWormholeFlag);
+        data->AddStoryFlag(desc->m_unlockWormholeFlag);
     return true;
 }
 

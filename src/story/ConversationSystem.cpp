@@ -142,7 +142,7 @@ int ConversationSystem::BeginConversation(MID first, MID second)
         return refuse("no conversation script");
     if (secondData->IsTalkDisabled())
         return refuse("talk disabled");
-    if (StorySystem::Get()->IsContinuumTimeEffectOn())
+    if (StorySystem::Get()->IsContinuumActive())
         return refuse("the continuum holds time");
     if (FactionSystem::Get()->AreMobilesHostile(missions->GetMobile(firstSpeaker),
                                                 missions->GetMobile(secondSpeaker)) &&
@@ -539,7 +539,7 @@ bool ConversationSystem::IsTalkingToFlightInstructor() const
 
 bool ConversationSystem::IsPlayerIdleInSpace() const
 {
-    if (StorySystem::Get()->IsDreamSequenceRunning() || StoryCamSystem::Get()->IsSequenceRunning())
+    if (StorySystem::Get()->IsDreamSequenceActive() || StoryCamSystem::Get()->IsSequenceRunning())
         return false;
     ConversationWorld* world = World();
     return !world || world->IsPlayerFreeForMessages();

@@ -3,6 +3,8 @@
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
+#include "story/StoryCamSystem.h"
+#include "strategy/CommandSystem.h"
 
 const char* const EventTypeName[] = {"none",
                                      "UnlockMission",
@@ -52,8 +54,34 @@ void EventDesc::Fields(Io& io)
     io.Enum("faction", m_faction, EnumMap::Faction, Omit(0));
     io.Field("time_triggered", m_timeTriggered, Omit(-1.0f));
     io.Field("fired", m_fired);
-    if (m_type == EventType_FactionDefeated || m_type == EventType_DisplayFactionPeaceDialog)
+    // The kind's own keys; a rune dialog's rune and a taunt's speaker are
+    // set by code only.
+    switch (m_type)
+    {
+    case EventType_UnlockMission:
+        io.Field("mission_id", m_parameter, kRequired);
+        break;
+    case EventType_Dialog:
+        io.Field("dialog", m_dialog, kRequired);
+        break;
+    case EventType_StoryCamSequence:
+        io.Enum("story_cam_sequence", m_parameter, StoryCamSequenceName, kRequired);
+        break;
+    case EventType_FactionDefeated:
+    case EventType_DisplayFactionPeaceDialog:
         io.Enum("target_faction", m_targetFaction, EnumMap::Faction, kRequired);
+        break;
+    case EventType_SoundEffect:
+        io.Field("sound_channel", m_parameter, kRequired);
+        io.Field("sound_volume", m_soundVolume, kRequired);
+        io.Field("sound", m_sound, kRequired);
+        break;
+    case EventType_NewTech:
+        io.Enum("new_tech", m_parameter, TechTypeName, kRequired);
+        break;
+    default:
+        break;
+    }
 }
 
 void EventDesc::LoadXML(const XmlElement& e)

@@ -72,11 +72,16 @@ public:
     // Game time the trigger was first found met; -1 for not yet.
     float m_timeTriggered = -1.0f;
     bool m_fired = false;
-    // The kind's own argument: the mission of a mission event, the MID of
-    // the person who taunts.
-    int m_missionId = 0;
+    // The kind's own argument: the mission of a mission event, the camera
+    // sequence, the sound's channel group, the new tech,
+    // the MID of the person who taunts.
+    int m_parameter = 0;
+    // The volume of a sound event.
+    float m_soundVolume = 0.0f;
     // The text id of a dialog; the rune's item name of a rune dialog.
     std::string m_dialog;
+    // The sound file of a sound event.
+    std::string m_sound;
     // The faction a faction-defeated event announces, or the other faction
     // of a peace dialog.
     int m_targetFaction = 0;

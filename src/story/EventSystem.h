@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "core/SavedSystem.h"
@@ -39,12 +40,20 @@ public:
         m_handlers[type] = std::move(handler);
     }
 
+    // The developer console's list of the events with their triggers.
+    std::string GetDebugText() const;
+
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;
     void ResetState() override;
+    // The events of a save game's "EventSystem" element replace the list when it names any.
+    void LoadEvents(const XmlElement& element);
 
 private:
     bool IsTriggerMet(const EventDesc& event) const;
+    // The start station's invasion force is filled up to full strength and
+    // its troops upgraded, while the player is of the faction.
+    void ReplenishPlayerTroops(int faction);
 
     std::vector<EventDesc> m_events;
     float m_nextCheckTime = -1.0f;

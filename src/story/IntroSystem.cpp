@@ -22,6 +22,7 @@
 #include "objects/ShipFactory.h"
 #include "physics/PersonMovementData.h"
 #include "physics/PhysicsSystem.h"
+#include "story/StorySystem.h"
 #include "render/CameraSystem.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/CommandSystem.h"
@@ -49,6 +50,9 @@ void IntroSystem::Init()
 
 namespace
 {
+// A time line longer than this is taken for a fault in the data.
+constexpr int kMaxTimeLineAdvances = 999;
+
 // The entry at an index; out of range: an assertion and null.
 template <class T>
 const T* EntryAt(const std::vector<T>& entries, int index)
@@ -216,6 +220,11 @@ bool IntroSystem::CreatePlayerAndShip(int optionIndex, int face)
         return false;
     }
     SetCreatingPlayer(true);
+    // The player knows his own faction's history: its time line is read.
+    StorySystem* story = StorySystem::Get();
+    for (int advances = 0; advances < kMaxTimeLineAdvances && story->HasUnshownTimeLineEntry(option->GetFaction());
+         ++advances)
+        story->AdvanceTimeLine(option->GetFaction());
     Person* person = CreatePlayerPerson(*option, face);
     Ship* ship = person ? CreatePlayerShip(*option) : nullptr;
     if (!person || !ship)

@@ -4,6 +4,18 @@
 #include "missions/CareerWorld.h"
 #include "missions/MissionData.h"
 
+const char* const StoryCamSequenceName[] = {"none",
+                                            "StatueRiddleComplete",
+                                            "MirrorPuzzleComplete",
+                                            "AltarOfSunAndVoid",
+                                            "AlienMotherShipWormhole",
+                                            "AlienArena",
+                                            "BattleMasterDeath",
+                                            "EndingSpaceView",
+                                            "EndingAlaydroView",
+                                            "EndingFactionView",
+                                            ""};
+
 StoryCamSystem::StoryCamSystem() = default;
 
 StoryCamSystem::~StoryCamSystem() = default;

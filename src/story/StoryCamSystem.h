@@ -2,6 +2,22 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+// The story's cut-scenes, saved by these names (index = value).
+enum StoryCamSequence
+{
+    StoryCamSequence_None = 0,
+    StoryCamSequence_StatueRiddleComplete = 1,
+    StoryCamSequence_MirrorPuzzleComplete = 2,
+    StoryCamSequence_AltarOfSunAndVoid = 3,
+    StoryCamSequence_AlienMotherShipWormhole = 4,
+    StoryCamSequence_AlienArena = 5,
+    StoryCamSequence_BattleMasterDeath = 6,
+    StoryCamSequence_EndingSpaceView = 7,
+    StoryCamSequence_EndingAlaydroView = 8,
+    StoryCamSequence_EndingFactionView = 9,
+};
+extern const char* const StoryCamSequenceName[];
+
 // Story camera sequences. While a sequence runs the game plays it in story
 // mode and game time stands still.
 class StoryCamSystem : public XML, public Singleton<StoryCamSystem>

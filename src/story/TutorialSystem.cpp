@@ -4,7 +4,11 @@
 #include "ai/ActivityWorld.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
+#include "core/TextDirectory.h"
+#include "missions/MissionWorld.h"
+#include "story/IntroSystem.h"
 #include "core/MediaPaths.h"
 #include "objects/Mobile.h"
 #include "core/TimeSystem.h"
@@ -68,6 +72,8 @@ void TutorialSystem::Fields(Io& io)
     io.Field("m_bShowedEMPIndicator", m_bShowedEMPIndicator, Omit(false));
     io.Field("m_bShowedTeleportationDriveIndicator", m_bShowedTeleportationDriveIndicator, Omit(false));
     io.Field("m_bQueueFlightInstruction", m_bQueueFlightInstruction, Omit(false));
+    io.Field("m_bShowedEngageJumpHint", m_bShowedEngageJumpHint, Omit(false));
+    io.Field("m_bShowedDockHint", m_bShowedDockHint, Omit(false));
 }
 
 XmlElement TutorialSystem::SaveState()
@@ -85,6 +91,33 @@ void TutorialSystem::ResetState()
     m_bShowedEMPIndicator = false;
     m_bShowedTeleportationDriveIndicator = false;
     m_bQueueFlightInstruction = false;
+    m_bShowedEngageJumpHint = false;
+    m_bShowedDockHint = false;
+}
+
+void TutorialSystem::ShowEngageJumpHint()
+{
+    if (m_bShowedEngageJumpHint)
+        return;
+    m_bShowedEngageJumpHint = true;
+    Hud::Get()->ShowHint(TextDirectory::Get()->LookupText("ENGAGE_JUMP_HINT"), 20.0f);
+}
+
+void TutorialSystem::ShowDockHint()
+{
+    if (m_bShowedDockHint)
+        return;
+    m_bShowedDockHint = true;
+    Hud::Get()->ShowHint(TextDirectory::Get()->LookupText("DOCK_HINT"), 15.0f);
+}
+
+void TutorialSystem::TransferAbandonedTutorialCredits()
+{
+    const MID player = IntroSystem::Get()->GetPlayerMID();
+    if (player == 0)
+        return;
+    MissionWorld::Get()->AddCredits(player, 550);
+    Hud::Get()->ShowNotice(TextDirectory::Get()->LookupText("ABANDONED_TUTORIAL_CRED_TRANSFER"), 6.0f);
 }
 
 void TutorialSystem::AbandonFlightInstruction()

@@ -41,6 +41,16 @@ public:
     // Set by the player's promotion to his own ship: the flight instruction
     // is to be given.
     bool m_bQueueFlightInstruction = false;
+    // The hints a fleet order brings, once per game: engaging the fleet's
+    // jump, docking. The conditions on the player's ship come with the
+    // fleet tutorials.
+    void ShowEngageJumpHint();
+    void ShowDockHint();
+    bool m_bShowedEngageJumpHint = false;
+    bool m_bShowedDockHint = false;
+    // The credits of an abandoned combat tutorial go to the player, with the
+    // trainer's message (the trainer himself comes with the lessons).
+    void TransferAbandonedTutorialCredits();
     // Whether the tutorial takes care of a death (the holo room); the holo
     // room comes with the tutorials, so no death is taken care of yet.
     bool HandleDeath(Mobile* mobile) { return false; }

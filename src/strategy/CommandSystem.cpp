@@ -27,6 +27,12 @@
 #include "travel/WormholeSystem.h"
 #include "world/Station.h"
 
+const char* const TechTypeName[] = {"None",       "BuildingDefenseBeam",
+                                    "AirSupport", "BuildingTurretArmor",
+                                    "Battleship", "TurretFirePower",
+                                    "Mech",       "SpaceTurretPower",
+                                    "GiantMech",  ""};
+
 CommandSystem::CommandSystem() = default;
 
 CommandSystem::~CommandSystem() = default;
@@ -93,6 +99,26 @@ bool CommandSystem::StationBuildShip(MID stationShip, std::string& message, bool
         return true;
     fleets->BuildFleetShip(fleet->GetId());
     resources->AddBuiltShip();
+    return true;
+}
+
+bool CommandSystem::StationBuildTroop(MID stationShip, std::string& message, bool checkOnly)
+{
+    Ship* ship = UniverseSystem::Get()->GetShip(stationShip);
+    if (!ship || !ship->IsStation())
+        return Refuse(message, "STATION_NO_LONGER_EXISTS", true);
+    TroopInvasionForce* force = DropShipSystem::Get()->FindTroopInvasionForceByHomeBase(stationShip, true);
+    if (!force)
+        return Refuse(message, "COMMAND_SYS_ERROR", true);
+    if (force->GetNumTroops() >= kMaxTroops)
+        return Refuse(message, "STATION_NO_MORE_TROOPS", false);
+    const Faction* faction = FactionSystem::Get()->GetFaction(ship->GetFaction(), false);
+    if (!faction || !PersonFactory::Get()->FindTemplate(faction->GetNewTroopTemplate()))
+        return Refuse(message, "COMMAND_SYS_ERROR", true);
+    if (checkOnly)
+        return true;
+    // The new troop waits in the force's reserve until its drop ship takes it down.
+    force->GetReserves().AddUnits(MobileType_Person, faction->GetNewTroopTemplate(), 1);
     return true;
 }
 

@@ -23,6 +23,8 @@ enum TechType
     TechType_SpaceTurretPower = 7,
     TechType_GiantMech = 8,
 };
+// The technologies' names in files (index = value), ended by an empty string.
+extern const char* const TechTypeName[];
 
 // Commands given by a faction commander.
 class CommandSystem : public XML, public Singleton<CommandSystem>
@@ -49,6 +51,10 @@ public:
     // Orders a ship from a station; false (with the reason in message) when
     // it cannot be ordered. With checkOnly nothing is changed.
     bool StationBuildShip(MID stationShip, std::string& message, bool checkOnly);
+    // The station orders a troop for its invasion force, up to the most a
+    // force holds; false (the reason in message) when it cannot.
+    bool StationBuildTroop(MID stationShip, std::string& message, bool checkOnly);
+    static constexpr int kMaxTroops = 20;
 
     // The troop upgrade levels a faction equips its troops for.
     static constexpr int kTroopLevels = 7;

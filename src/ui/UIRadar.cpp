@@ -499,7 +499,7 @@ bool UIRadar::MayShow() const
     const UIMessage* messages = ui->GetScreen<UIMessage>();
     if (messages && messages->IsSlidingOut())
         return false;
-    return StoryCamSystem::Get()->GetCurrentSequence() == 0 && !StorySystem::Get()->IsDreamSequenceRunning();
+    return StoryCamSystem::Get()->GetCurrentSequence() == 0 && !StorySystem::Get()->IsDreamSequenceActive();
 }
 
 void UIRadar::Update(float dt)

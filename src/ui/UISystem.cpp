@@ -594,6 +594,45 @@ void UISystem::ShowOK(const std::string& text, const std::string& colour, const 
         dialog->ShowOK(text, colour, caption);
 }
 
+void UISystem::ShowImageDialog(const std::string& text, const std::string& image, const std::string& colour,
+                               const std::string& caption)
+{
+    if (UIDialog* dialog = GetScreen<UIDialog>())
+        dialog->ShowImageDialog(text, image, colour, caption);
+}
+
+void UISystem::ShowRuneDialog(const std::string& rune)
+{
+    if (UIDialog* dialog = GetScreen<UIDialog>())
+        dialog->ShowRune(rune);
+}
+
+void UISystem::ShowPromotionDialog()
+{
+    if (UIDialog* dialog = GetScreen<UIDialog>())
+        dialog->ShowPromotion();
+}
+
+void UISystem::ShowFactionDefeatedDialog(int faction)
+{
+    if (UIDialog* dialog = GetScreen<UIDialog>())
+        dialog->ShowFactionDefeated(faction);
+}
+
+void UISystem::DelayDialogInput()
+{
+    if (UIDialog* dialog = GetScreen<UIDialog>())
+        dialog->DelayInput();
+}
+
+void UISystem::PingObject(MID mid)
+{
+    if (UIRadar* radar = GetScreen<UIRadar>())
+        radar->SetMarkedMobile(mid);
+    if (UISelection* selection = GetScreen<UISelection>())
+        selection->SetTarget(mid, false);
+}
+
 void UISystem::OpenCommunicationTargets()
 {
     if (UICommunicate* communicate = GetScreen<UICommunicate>())
@@ -984,7 +1023,7 @@ void UISystem::SetHUDVisible(bool show)
     if (!m_guiSystem)
         return;
     StorySystem* story = StorySystem::Get();
-    if (show && story->IsDreamSequenceRunning())
+    if (show && story->IsDreamSequenceActive())
         return;
     SetScreensActive({UIScreen_Radar, UIScreen_Selection, UIScreen_Weapon, UIScreen_NameTag}, show);
     if (show)

@@ -100,6 +100,13 @@ public:
     void CloseScreen(int type, bool runHooks) override;
     bool OpenShop(const Person* vendor) override;
     void ShowOK(const std::string& text, const std::string& colour, const std::string& caption) override;
+    void ShowImageDialog(const std::string& text, const std::string& image, const std::string& colour,
+                         const std::string& caption) override;
+    void ShowRuneDialog(const std::string& rune) override;
+    void ShowPromotionDialog() override;
+    void ShowFactionDefeatedDialog(int faction) override;
+    void DelayDialogInput() override;
+    void PingObject(MID mid) override;
     void OpenCommunicationTargets() override;
     void ShowScanDetails(MID mid) override;
 

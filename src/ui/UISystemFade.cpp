@@ -108,15 +108,17 @@ void UISystem::ShowLoadingHint()
 
 void UISystem::ShowPendingTimeLine(float alpha, bool clearHint)
 {
-    StorySystem* story = StorySystem::Get();
-    if (story->GetPendingTimeLineKey() == 0)
+    int faction = 0;
+    int index = 0;
+    bool dropShipDescent = false;
+    if (!StorySystem::Get()->GetQueuedTimeLine(faction, index, dropShipDescent))
         return;
     UITimeLine* timeLine = GetScreen<UITimeLine>();
     if (!timeLine)
         return;
-    timeLine->SetViewMode(false, story->GetPendingTimeLineFlag());
+    timeLine->SetViewMode(false, dropShipDescent);
     timeLine->SetActive(true, false);
-    timeLine->ShowEvent(story->GetPendingTimeLineKey(), story->GetPendingTimeLineIndex());
+    timeLine->ShowEvent(faction, index);
     if (CEGUI::Window* window = timeLine->GetWindow())
         window->setAlpha(alpha);
     if (clearHint)

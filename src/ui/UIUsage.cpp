@@ -149,7 +149,7 @@ bool UIUsage::IsInTheWay() const
         return true;
     const StoryCamSystem* storyCams = StoryCamSystem::Get();
     const StorySystem* story = StorySystem::Get();
-    if ((storyCams->GetCurrentSequence() != 0) || story->IsDreamSequenceRunning())
+    if ((storyCams->GetCurrentSequence() != 0) || story->IsDreamSequenceActive())
         return true;
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (scene && scene->IsStellar() && static_cast<Stellar*>(scene)->HasStablePoints())

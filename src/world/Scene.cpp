@@ -664,7 +664,7 @@ void Scene::SpawnFromSpawnPoint(SpawnPoint* spawnPoint)
     GAME_ASSERT(spawnPoint->m_mid == 0);
     PersonFactory* factory = PersonFactory::Get();
     const StorySystem* story = StorySystem::Get();
-    const bool dream = story->IsDreamSequenceRunning() && !spawnPoint->m_templateDream.empty();
+    const bool dream = story->IsDreamSequenceActive() && !spawnPoint->m_templateDream.empty();
     const std::string& templateName = dream ? spawnPoint->m_templateDream : spawnPoint->m_template;
     const Person* tmpl = factory->FindTemplate(templateName);
     Person* person = tmpl ? factory->InstantiateNamed(templateName, tmpl->GetName(), -1) : nullptr;

@@ -203,6 +203,12 @@ public:
 
     // The music of the scene.
     SceneSoundtrack& Soundtrack() const { return *m_sceneSoundtrack; }
+    // A soundtrack that plays instead of the scene's own while set.
+    void SetSoundtrackOverride(const std::string& name, float volume)
+    {
+        Soundtrack().SetSoundtrackOverride(name, volume);
+    }
+    void StopSoundtrackOverride() { Soundtrack().StopSoundtrackOverride(); }
 
     // Loading the scene's assets after it became current.
     ScenePreload& Preload() const { return *m_preload; }

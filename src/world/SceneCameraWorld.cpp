@@ -21,6 +21,7 @@
 #include "platform/physics/World.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "story/StorySystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
@@ -81,6 +82,11 @@ int SceneCameraWorld::GetKind() const
 bool SceneCameraWorld::IsActive() const
 {
     return m_scene->IsActive() && m_scene->GetSceneManager();
+}
+
+void SceneCameraWorld::OnCameraCreated()
+{
+    StorySystem::Get()->ApplyDreamSequenceView();
 }
 
 std::vector<std::string> SceneCameraWorld::GetCompositors() const

@@ -31,6 +31,7 @@ public:
     int GetKind() const override;
     bool IsActive() const override;
     std::vector<std::string> GetCompositors() const override;
+    void OnCameraCreated() override;
     float GetCharacterScale() const override;
     bool FindObject(MID mid, CameraTarget& target) const override;
     bool GetShipMotion(MID mid, CameraShipMotion& motion) const override;

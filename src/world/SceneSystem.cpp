@@ -111,7 +111,7 @@ std::string FactionText(int faction)
 bool DreamRuns()
 {
     const StorySystem* story = StorySystem::Get();
-    return story->IsDreamSequenceRunning();
+    return story->IsDreamSequenceActive();
 }
 
 Mobile* AsMobile(Ship* ship)
@@ -166,7 +166,8 @@ void SceneSystem::Tick(float dt)
     const StoryCamSystem* story = StoryCamSystem::Get();
     if (!time->IsPaused() && !screens->IsFadingOut() && story->GetCurrentSequence() == 0)
     {
-        ProcessSceneRequests();
+        if (RealNow() >= m_switchHeldUntil)
+            ProcessSceneRequests();
         DeletePendingScenes();
         UpdateCurrentScene(dt);
     }
@@ -591,7 +592,6 @@ void LandShip(Ship* ship, Landscape* landscape, const Ogre::Vector3& position, c
         if (IsPilotedByPlayer(ship))
             AccomplishmentsSystem::Get()->OnPlanetDescent(landscape->GetPlanet() ? landscape->GetPlanet()->GetName()
                                                                                  : "");
-        StorySystem::Get()->OnEnterLandscape(ship, landscape);
     }
     // Landed ships are repaired, also those of a loaded game.
     if (HealthData* health = ship->GetHealthData())
@@ -692,6 +692,10 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
     if (ship && scene->IsLandscape())
         LandShip(ship, scene->AsLandscape(), position, orientation);
+    // Whoever reaches an alien planet of the story brings its time line's
+    // entry to the next loading screen.
+    if (scene->IsLandscape() && !SaveGames::Get()->IsLoadingSaveGame())
+        StorySystem::Get()->OnEnterLandscape(mobile, scene->AsLandscape());
     if (ship && scene->IsStellar() && IsPilotedByPlayer(ship))
         AccomplishmentsSystem::Get()->OnStellarVisited(scene->GetName());
     CameraSystem* cameras = CameraSystem::Get();

@@ -6,6 +6,7 @@
 #include <OgreVector.h>
 
 #include "core/Singleton.h"
+#include "core/TimeSystem.h"
 #include "core/XML.h"
 #include "travel/VehicleMoves.h"
 
@@ -45,6 +46,9 @@ public:
     Scene* RequestActivateScene(const std::string& name, int kind);
     void RequestDeactivateCurrentScene();
     void ProcessSceneRequests();
+    // Scene requests wait that many seconds from now (a dream's end lets
+    // its last sound play out over the dark screen).
+    void SetSwitchDelay(float seconds) { m_switchHeldUntil = RealNow() + seconds; }
     bool IsDeactivateRequested() const { return m_deactivateRequested; }
     bool IsDeactivateCurrentSceneRequested() const { return m_deactivateRequested; }
     Scene* GetRequestedScene() const { return m_requestedScene; }
@@ -130,5 +134,6 @@ private:
     std::list<Scene*> m_scenesToDelete;
     Scene* m_currentScene = nullptr;
     bool m_deactivateRequested = false;
+    float m_switchHeldUntil = -1.0f;
     Scene* m_requestedScene = nullptr;
 };

@@ -519,7 +519,7 @@ void UniverseSystem::Tick(float dt)
     const StorySystem* story = StorySystem::Get();
     const StoryCamSystem* storyCam = StoryCamSystem::Get();
     const GameScreens* screens = GameScreens::Get();
-    if (!GetPlayerPerson() || scenes->IsDeactivateRequested() || story->IsDreamSequenceRunning() ||
+    if (!GetPlayerPerson() || scenes->IsDeactivateRequested() || story->IsDreamSequenceActive() ||
         storyCam->GetCurrentSequence() != 0 || screens->IsScreenActive(UIScreen_TimeLine))
         return;
     for (int i = 0; i < kMaxBackgroundScenesPerFrame; ++i)

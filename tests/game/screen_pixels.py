@@ -17,7 +17,10 @@
   screen_pixels.py green IMAGE YMAX               -> the green things above YMAX (a fraction of the height): count,
                                                      left, right, top (fractions), and how much (per mille) of the
                                                      upper half of their box they fill (785 for a disc, 1000 for a
-                                                     square)"""
+                                                     square)
+  screen_pixels.py grey IMAGE                     -> per mille of the lit pixels (brightness above 20) whose three
+                                                     channels lie within 12 of one another (1000 for a
+                                                     black-and-white picture)"""
 import subprocess
 import sys
 
@@ -129,6 +132,10 @@ def main(argv):
         inside = sum(1 for x, y in hits if left <= x <= right and top <= y < top + radius)
         print(len(hits), "%.4f" % (left / width), "%.4f" % (right / width), "%.4f" % (top / height),
               inside * 1000 // ((right - left + 1) * radius))
+    elif argv[1] == "grey":
+        lit = [p for p in pixels(argv[2]) if brightness(p) > 20]
+        grey = sum(1 for p in lit if max(p) - min(p) <= 12)
+        print(1000 * grey // len(lit) if lit else 0)
     elif argv[1] == "boxdiff":
         a, b = pixels(argv[2]), pixels(argv[3])
         width = sampled_width(argv[2])

@@ -4,6 +4,9 @@
 // enemy it was aimed at, sparing the player.
 #include <gtest/gtest.h>
 
+#include <OgreMaterialManager.h>
+#include <OgreTechnique.h>
+
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -47,6 +50,12 @@ protected:
     void SetUp() override
     {
         AddGeneratedModels(m_files, {"story_effects.particle"}, "StoryEffects");
+        // The comets' blast mark, its picture scrolled in its first unit.
+        Ogre::MaterialManager::getSingleton()
+            .create("DecalBlast", Ogre::RGN_DEFAULT)
+            ->getTechnique(0)
+            ->getPass(0)
+            ->createTextureUnitState();
         BulletSystem::Get()->m_descriptionPath = m_files.Write("media/bullet.xml", kBullets);
         BulletSystem::Get()->Init();
         EffectSystem::Get()->LoadXML(ParseXml(kRunePowersEffects));
@@ -54,7 +63,11 @@ protected:
         m_enemy = m_world.Add(Faction_Zid, kEnemyAt);
         ASSERT_EQ(Relation_Hostile, FactionSystem::Get()->GetRelation(Faction_Ostravine, Faction_Zid));
     }
-    void TearDown() override { BulletSystem::Get()->DestroyAllBullets(); }
+    void TearDown() override
+    {
+        BulletSystem::Get()->DestroyAllBullets();
+        Ogre::MaterialManager::getSingleton().remove("DecalBlast", Ogre::RGN_DEFAULT);
+    }
 
     Bullet* Shoot(Mobile* from, Mobile* at) const
     {
@@ -86,11 +99,14 @@ protected:
             ->_getDerivedPosition();
     }
 
-    const Ogre::Vector3 kPlayerAt{40.0f, kRunePowersGround + 1.0f, 64.0f};
-    const Ogre::Vector3 kEnemyAt{40.0f, kRunePowersGround + 1.0f, 30.0f};
+    // In the middle of a ground wide enough for every comet's blast mark.
+    const Ogre::Vector3 kPlayerAt{256.0f, kRunePowersGround + 1.0f, 290.0f};
+    const Ogre::Vector3 kEnemyAt{256.0f, kRunePowersGround + 1.0f, 256.0f};
     TempDir m_files;
     PersonHudWorld m_world{Scene::KindLandscape};
-    FlatTestTerrain m_terrain{m_world.GetSceneManager(), *m_world.GetScene().AsLandscape()};
+    LandscapeTestTerrain m_terrain{m_world.GetSceneManager(), *m_world.GetScene().AsLandscape(),
+                                   landscapetest::kSize,      512.0f,
+                                   landscapetest::kMaxHeight, [](int, int) { return landscapetest::kFlatSample; }};
     Person* m_player = nullptr;
     Person* m_enemy = nullptr;
 };
@@ -102,21 +118,21 @@ TEST_F(RunePowers, TheContinuumStopsEveryShotInFlightAndEndsWithItsEffect)
     ASSERT_NE(nullptr, Shoot(m_player, m_enemy));
     ASSERT_EQ(2u, BulletSystem::Get()->GetBullets().size());
     StorySystem* story = StorySystem::Get();
-    ASSERT_FALSE(story->IsContinuumTimeEffectOn());
+    ASSERT_FALSE(story->IsContinuumActive());
 
     ASSERT_TRUE(EffectSystem::Get()->ApplyEffect(m_player, "continuum", m_player->GetMID(), Faction_Ostravine));
-    EXPECT_TRUE(story->IsContinuumTimeEffectOn());
+    EXPECT_TRUE(story->IsContinuumActive());
     EXPECT_TRUE(BulletSystem::Get()->GetBullets().empty());
     EXPECT_TRUE(EffectSystem::Get()->HasEffect(m_player, EffectType_Continuum));
 
     // It lasts its twelve seconds, then time runs again.
     TimeSystem::Get()->AddGameTime(11.0f);
     EffectSystem::Get()->UpdateMobileEffects(m_player);
-    EXPECT_TRUE(story->IsContinuumTimeEffectOn());
+    EXPECT_TRUE(story->IsContinuumActive());
     TimeSystem::Get()->AddGameTime(1.5f);
     EffectSystem::Get()->UpdateMobileEffects(m_player);
     EXPECT_FALSE(EffectSystem::Get()->HasEffect(m_player, EffectType_Continuum));
-    EXPECT_FALSE(story->IsContinuumTimeEffectOn());
+    EXPECT_FALSE(story->IsContinuumActive());
     EXPECT_EQ(0, m_world.NewAsserts());
 }
 
@@ -164,6 +180,11 @@ TEST_F(RunePowers, CelestialOblivionStrikesTheEnemyItWasAimedAtAndSparesThePlaye
     EXPECT_FALSE(HasComet(9));
     EXPECT_FLOAT_EQ(1000.0f, player.m_health);
     EXPECT_GT(TimeSystem::Get()->GetGameTime() - start, 10.0f);
+    // Each blast leaves its mark on the ground.
+    int marks = 0;
+    for (const auto& object : m_world.GetSceneManager()->getMovableObjects("ManualObject"))
+        marks += object.first.rfind("TerrainDecal #", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(9, marks);
     EXPECT_EQ(0, m_world.NewAsserts());
 }
 
@@ -189,7 +210,7 @@ TEST_F(RunePowers, LeavingTheSceneEndsTheContinuumAndTheCometsStillInFlight)
 
     // What the scene system tells the story when the player leaves.
     StorySystem::Get()->OnSceneDeactivated();
-    EXPECT_FALSE(StorySystem::Get()->IsContinuumTimeEffectOn());
+    EXPECT_FALSE(StorySystem::Get()->IsContinuumActive());
     // The comet aimed at the enemy never lands, and none follows it.
     StoryFrames(5.0f);
     EXPECT_FLOAT_EQ(1000.0f, enemy.m_health);

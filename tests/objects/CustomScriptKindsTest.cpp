@@ -149,10 +149,21 @@ TEST_F(ScriptKinds, AKilledLizardLeavesItsEssenceWhereItDiedButNotInADream)
     Person* lizard = PlacePerson("swamp lizard", Ogre::Vector3(3.0f, 0.0f, -10.0f));
     ASSERT_TRUE(lizard->GetCustomScript());
 
-    StorySystem::Get()->BeginDreamSequence("swamp");
+    // A dream runs, as a save brings it back.
+    xmlp::ParseError error;
+    StorySystem::Get()->LoadXML(xmlp::ParseDocument(
+        "<StorySystem><dream_sequence><planet>swamp</planet><duration>60</duration><start_position>0 0 "
+        "0</start_position><start_rotation>1 0 0 0</start_rotation>"
+        "<creature>c</creature><creature_dam_mult>1</creature_dam_mult><creature_health_mult>1</"
+        "creature_health_mult><intro_text>IN</intro_text><exit_text>OUT</exit_text><begin_story_flag>RevealPyroclast</"
+        "begin_story_flag></dream_sequence></StorySystem>",
+        error));
+    StorySystem::Get()->LoadState(
+        xmlp::ParseDocument("<StorySystem><cur_dream_sequence>swamp</cur_dream_sequence></StorySystem>", error));
+    ASSERT_TRUE(StorySystem::Get()->IsDreamSequenceActive());
     dreamt->TakeDamage(100000.0f, 0, m_player->GetMID(), m_player->GetFaction());
     EXPECT_TRUE(Essences().empty()) << "nothing is left in a dream";
-    StorySystem::Get()->EndDreamSequence();
+    StorySystem::Get()->Reset();
 
     const Ogre::Vector3 diedAt = lizard->GetPosition();
     lizard->TakeDamage(100000.0f, 0, m_player->GetMID(), m_player->GetFaction());

@@ -21,6 +21,7 @@
 #include "objects/AsteroidFactory.h"
 #include "objects/CustomScript.h"
 #include "objects/Person.h"
+#include "objects/PersonFactory.h"
 #include "objects/Shield.h"
 #include "objects/Wormhole.h"
 #include "objects/WormholeFactory.h"
@@ -69,7 +70,8 @@ protected:
         world.LoadUniverse("<universe><stellar><name>Velmora Passage</name><galaxy>Inner Reach</galaxy>"
                            "<skybox>Sky</skybox><allow_pirates>false</allow_pirates>"
                            "<stable_point>0 0 0</stable_point><stable_point>0 0 -5000</stable_point>"
-                           "<wormhole_exit>0 0 -5000</wormhole_exit></stellar></universe>");
+                           "<wormhole_exit>0 0 -5000</wormhole_exit></stellar>"
+                           "<landscape><name>Vision</name></landscape></universe>");
         passage = UniverseSystem::Get()->GetStellar("Velmora Passage", false);
         m_scripts.Write("swirl/swirl.particle", kSwirl);
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
@@ -246,17 +248,25 @@ TEST_F(WormholeWorld, AnUnstableRiftStartsItsDreamOnceThenLetsTheHolderOfItsFlag
     rift->SetDreamSequence("Vision", dreamFlag, passFlag, 0);
     Ship* ship = world.EnterShip("scout", velmora, rift->GetPosition());
     Person* player = MakePlayer(ship);
-    StorySystem::Get()->EndDreamSequence();
+    // The dream the rift leads to: a spirit creature on the planet "Vision".
+    PersonFactory::Get()->LoadXML(ParseElement("<people><person><template>spirit</template></person></people>"));
+    StorySystem::Get()->LoadXML(ParseElement(
+        "<StorySystem><dream_sequence><planet>Vision</planet><duration>60</duration>"
+        "<start_position>0 0 0</start_position><start_rotation>1 0 0 0</start_rotation><creature>spirit</creature>"
+        "<creature_dam_mult>1</creature_dam_mult><creature_health_mult>1</creature_health_mult>"
+        "<intro_text>IN</intro_text><exit_text>OUT</exit_text>"
+        "<begin_story_flag>RevealPyroclast</begin_story_flag></dream_sequence></StorySystem>"));
+    StorySystem::Get()->Reset();
 
     // Without the dream's flag nothing starts and the ship stays.
     rift->OnTriggerEnter(ship, nullptr);
-    EXPECT_FALSE(StorySystem::Get()->IsDreamSequenceRunning());
+    EXPECT_FALSE(StorySystem::Get()->IsDreamSequenceActive());
     EXPECT_EQ(ship->GetOwnScene(), velmora);
 
     // With it the dream starts, and the ship still stays.
     player->GetMissionData()->AddStoryFlag(dreamFlag);
     rift->OnTriggerEnter(ship, nullptr);
-    EXPECT_TRUE(StorySystem::Get()->IsDreamSequenceRunning());
+    EXPECT_TRUE(StorySystem::Get()->IsDreamSequenceActive());
     EXPECT_TRUE(rift->IsDreamSequenceTriggered());
     EXPECT_EQ(ship->GetOwnScene(), velmora);
 

@@ -164,7 +164,18 @@ TEST(UISystem, TheHUDStaysHiddenDuringADreamButAlwaysHides)
 {
     UITestWorld world;
     const int hud[] = {UIScreen_Radar, UIScreen_Selection, UIScreen_Weapon, UIScreen_NameTag};
-    StorySystem::Get()->BeginDreamSequence("Nightmare");
+    // A dream runs, as a save brings it back.
+    xmlp::ParseError error;
+    StorySystem::Get()->LoadXML(xmlp::ParseDocument(
+        "<StorySystem><dream_sequence><planet>Nightmare</planet><duration>60</duration><start_position>0 0 "
+        "0</start_position><start_rotation>1 0 0 0</start_rotation>"
+        "<creature>c</creature><creature_dam_mult>1</creature_dam_mult><creature_health_mult>1</"
+        "creature_health_mult><intro_text>IN</intro_text><exit_text>OUT</exit_text><begin_story_flag>RevealPyroclast</"
+        "begin_story_flag></dream_sequence></StorySystem>",
+        error));
+    StorySystem::Get()->LoadState(
+        xmlp::ParseDocument("<StorySystem><cur_dream_sequence>Nightmare</cur_dream_sequence></StorySystem>", error));
+    ASSERT_TRUE(StorySystem::Get()->IsDreamSequenceActive());
     world.UI().SetHUDVisible(true);
     for (int type : hud)
         EXPECT_FALSE(world.UI().IsScreenActive(type)) << type;
@@ -178,6 +189,7 @@ TEST(UISystem, TheHUDStaysHiddenDuringADreamButAlwaysHides)
     EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Distortion)) << "only the ship HUD hides the distortion";
     world.UI().SetShipHUDVisible(false);
     EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Distortion));
+    StorySystem::Get()->Reset();
 }
 
 TEST(UISystem, TheShipHUDShowsItsSevenScreens)

@@ -38,6 +38,7 @@
 #include "support/TestItems.h"
 #include "travel/DropShipSystem.h"
 #include "travel/TroopInvasionForce.h"
+#include "story/StorySystem.h"
 #include "world/HoloScreen.h"
 #include "world/HoloScreenDirectory.h"
 #include "world/SceneWorld.h"
@@ -703,7 +704,8 @@ std::vector<int> Losses(int count, int kind = UnitKind_FighterShip)
 
 TEST(StationShipTest, DynamicScreensReportOnAStationTheLatestBattlesAndTheOpenRift)
 {
-    StationWithShip world;
+    StationWithShip world("<stellar><name>Ashkar</name><galaxy>Inner Reach</galaxy><skybox>Generated/Debris</skybox>"
+                          "</stellar>");
     ASSERT_NE(world.station, nullptr);
     NewsSystem::Create();
     world.rooms.world.LoadTexts(kNewsTexts);
@@ -738,14 +740,25 @@ TEST(StationShipTest, DynamicScreensReportOnAStationTheLatestBattlesAndTheOpenRi
                                                             Losses(8), "Velmora Prime", 200.0f));
     news->AddNewsItem(std::make_unique<PlanetBattleNewsItem>(Faction_Zid, Faction_Ostravine, Faction_Ostravine, 1201,
                                                              "Velmora", 300.0f));
-    // The rift's two ends, linked to each other.
+    // The story's rift from Velmora to Ashkar, open: its two ends, linked to
+    // each other.
+    StorySystem::Get()->LoadXML(Parse(
+        "<StorySystem><unstable_wormhole><reveal_at_rank_points>0</reveal_at_rank_points>"
+        "<wormhole_start_stellar>Velmora</wormhole_start_stellar><wormhole_start_position>0 0 0"
+        "</wormhole_start_position><wormhole_end_stellar>Ashkar</wormhole_end_stellar><wormhole_end_position>0 0 0"
+        "</wormhole_end_position><dream_sequence>D</dream_sequence><unlock_dream_sequence_flag>RevealPyroclast"
+        "</unlock_dream_sequence_flag><dream_sequence_begin_flag>RevealPyroclast</dream_sequence_begin_flag>"
+        "<upload_energy_reading_flag>RevealPyroclast</upload_energy_reading_flag><unlock_wormhole_flag>"
+        "RevealPyroclast</unlock_wormhole_flag><acquire_rune_flag>RuneOfTheVoid</acquire_rune_flag>"
+        "<solve_mission_flag>RevealPyroclast</solve_mission_flag><beacon_reveal_mid>1</beacon_reveal_mid>"
+        "</unstable_wormhole></StorySystem>"));
     for (MID end : {1801, 1802})
         MakeInStellar(new Wormhole(),
                       "<MID>" + std::to_string(end) +
                           "</MID><name>Rift</name><stability>Chaotic</stability>"
                           "<linked_wormhole_MID>" +
                           std::to_string(3603 - end) + "</linked_wormhole_MID>",
-                      "Velmora");
+                      end == 1801 ? "Velmora" : "Ashkar");
 
     const int asserts = world.rooms.world.Asserts();
     const NewsReport reports[] = {

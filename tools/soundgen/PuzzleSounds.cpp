@@ -1,15 +1,28 @@
 // The sounds of the story's puzzles and phenomena: the mirrors turning, the
 // monolith's roof covers and the statues' hands scraping stone, and the
-// pulsing drone of a pull toward the alien star system (looped).
+// pulsing drone of a pull toward the alien star system (looped); the
+// story's own: the Continuum's whooshes, the comets' explosions, the dream's
+// soundtrack and the sound of waking from it.
 #include <string>
 #include <vector>
 
 const std::vector<std::string>& PuzzleSoundNames()
 {
     static const std::vector<std::string> names = {
-        "device/MirrorUse1.ogg",        "device/MirrorUse2.ogg",    "device/MirrorUse3.ogg",
-        "device/StoneScrapeStereo.ogg", "mission/stone_scrape.ogg", "wormhole/DronePulsing TBD01_37.ogg",
+        "device/MirrorUse1.ogg",
+        "device/MirrorUse2.ogg",
+        "device/MirrorUse3.ogg",
+        "device/StoneScrapeStereo.ogg",
+        "mission/stone_scrape.ogg",
+        "wormhole/DronePulsing TBD01_37.ogg",
         "jump/Whoosh 8010_81_1.ogg",
+        "artifact/Whoosh 8004_83.ogg",
+        "artifact/Whoosh 8004_83_reverse.ogg",
+        "artifact/CometExplosion1.ogg",
+        "artifact/CometExplosion2.ogg",
+        "artifact/CometExplosion3.ogg",
+        "artifact/DreamExit.ogg",
+        "soundtrack/Origin-of-the-Ancients_FULL_WSR2322901.mp3",
     };
     return names;
 }
