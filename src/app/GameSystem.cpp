@@ -6,6 +6,7 @@
 
 #include "app/DemoSystem.h"
 #include "app/GameCareerWorld.h"
+#include "app/GameCommandWorld.h"
 #include "app/GameMissionWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
@@ -120,6 +121,7 @@ void GameSystem::InstallHooks()
     GameFlightWorld::Install();
     GameCareerWorld::Install();
     GameMissionWorld::Install();
+    GameCommandWorld::Install();
     GameJumpWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {

@@ -32,6 +32,8 @@ public:
     // The planet the aliens invade now; 0 while they invade none (the
     // invasion's course chooses it).
     MID GetInvadedPlanetMID() const { return m_midInvadedPlanet; }
+    // Whether the aliens are invading that planet.
+    bool IsPlanetInvaded(MID planet) const { return planet != 0 && planet == m_midInvadedPlanet; }
 
 private:
     std::map<MID, AlienFleet> m_fleets;

@@ -153,6 +153,18 @@ bool ColonySystem::AddTurret(Landscape* landscape, int faction)
     return record && Reserve(FindColony(landscape), MobileType_Turret, record->GetNewTurretTemplate());
 }
 
+bool ColonySystem::AddFlier(Landscape* landscape, int faction)
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction);
+    return record && Reserve(FindColony(landscape), MobileType_Flier, record->GetNewFlierTemplate());
+}
+
+bool ColonySystem::AddMech(Landscape* landscape, int faction)
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction);
+    return record && Reserve(FindColony(landscape), MobileType_Person, record->GetNewMechTemplate());
+}
+
 bool ColonySystem::LaunchReserveFlier(Building* building, Colony* colony)
 {
     if (!building || !colony)

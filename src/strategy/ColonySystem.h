@@ -67,6 +67,8 @@ public:
     bool BuildBuilding(Landscape* landscape, int faction, int buildingType);
     bool AddTroop(Landscape* landscape, int faction, const Ogre::Vector3& position);
     bool AddTurret(Landscape* landscape, int faction);
+    bool AddFlier(Landscape* landscape, int faction);
+    bool AddMech(Landscape* landscape, int faction);
     // Sends one flier of the colony's reserve up from its air support
     // building, just above it; false (reported) without a reserved flier or
     // when the building stands on no landscape or its faction has no record.

@@ -88,7 +88,31 @@ public:
     // new game; empty when the faction has none.
     const VoiceTextSync& GetCharGenVoiceOver() const { return m_charGenVoiceOver; }
     // The faction's ranks, lowest first: entry i is rank i + 1.
+    static constexpr size_t kRankCount = 8;
     const std::vector<RankEntry>& GetRankEntries() const { return m_rankEntries; }
+    // The entry of a rank number (1 is the first); out of range: an
+    // assertion and null.
+    const RankEntry* GetRankEntry(int rank) const;
+
+    // The patterns the faction names its new units by ($RANK$, $BASE$,
+    // $UPGRADE$, $SHIPNAME$, $PLANET$ are filled in), and the text ids of
+    // the same patterns as the player is shown them.
+    enum UnitName
+    {
+        UnitName_Troop,
+        UnitName_Ship,
+        UnitName_Pilot,
+        UnitName_Dropship,
+        UnitName_Battleship,
+        UnitName_BattleshipPilot,
+        UnitName_Station,
+        UnitName_Turret,
+        UnitName_Flier,
+        UnitName_Mech,
+        UnitName_Count
+    };
+    const std::string& GetUnitNameTemplate(int unitName) const { return m_unitNames[unitName]; }
+    const std::string& GetUnitNameTemplateLoc(int unitName) const { return m_unitNamesLoc[unitName]; }
 
 private:
     int m_id = 0;
@@ -118,4 +142,6 @@ private:
     std::vector<std::string> m_uniqueNames;
     VoiceTextSync m_charGenVoiceOver;
     std::vector<RankEntry> m_rankEntries;
+    std::string m_unitNames[UnitName_Count];
+    std::string m_unitNamesLoc[UnitName_Count];
 };

@@ -18,6 +18,14 @@ public:
     // Adds to the stock; a cost is added as a negative amount.
     void AddResources(int amount) { m_resources += amount; }
     void AddBuiltShip() { ++m_builtShips; }
+    void AddBuiltTroop() { ++m_builtTroops; }
+    void AddBuiltBattleship() { ++m_builtBattleships; }
+    void AddBuiltBuilding() { ++m_builtBuildings; }
+    void AddBuiltTurret() { ++m_builtTurrets; }
+    void AddBuiltFlier() { ++m_builtFliers; }
+    void AddBuiltMech() { ++m_builtMechs; }
+    int GetBuiltTroops() const { return m_builtTroops; }
+    int GetBuiltBuildings() const { return m_builtBuildings; }
     int GetBuiltStations() const { return m_builtStations; }
     void AddBuiltStation() { ++m_builtStations; }
     int GetNextUniqueNameIndex() const { return m_nextUniqueNameIndex; }

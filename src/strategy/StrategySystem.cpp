@@ -2,6 +2,7 @@
 
 #include "core/GameRun.h"
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
 
 StrategySystem::StrategySystem() = default;
 
@@ -27,4 +28,18 @@ FactionGoalList* StrategySystem::GetFactionGoalList(int faction)
     if (faction <= 0)
         return nullptr;
     return &m_goalLists[faction];
+}
+
+void StrategySystem::DefeatFaction(int faction)
+{
+    GAME_ASSERT(!IsFactionDefeated(faction));
+    m_defeatedFactions.insert(faction);
+}
+
+void StrategySystem::RecordCommand(const std::string& unitName, int faction, int command, const std::string& detail)
+{
+    std::deque<CommandRecord>& history = m_commandHistory[faction];
+    history.push_back({unitName, command, detail, TimeSystem::Get()->GetGameTime()});
+    while (history.size() > 4)
+        history.pop_front();
 }

@@ -1,6 +1,7 @@
 #include "travel/DropShipSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/MobileType.h"
 #include "objects/Flier.h"
 #include "objects/Planet.h"
 #include "travel/TroopInvasionForce.h"
@@ -38,6 +39,16 @@ void DropShipSystem::UpdateRetreatCountdown() {}
 void DropShipSystem::OnStationDestroyed(Ship* ship) {}
 
 void DropShipSystem::OnStationRemoved(Ship* ship) {}
+
+void DropShipSystem::BuildForceTroop(TroopInvasionForce* force, const std::string& troopTemplate)
+{
+    if (!force)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    force->GetReserves().AddUnits(MobileType_Person, troopTemplate, 1);
+}
 
 int DropShipSystem::CreateTroopInvasionForce(MID homeBase, int faction)
 {
@@ -79,8 +90,13 @@ TroopInvasionForce* DropShipSystem::FindTroopInvasionForceOnPlanet(const Landsca
         GAME_ASSERT_FAIL();
         return nullptr;
     }
+    return FindTroopInvasionForceOnPlanet(planet->GetMID());
+}
+
+TroopInvasionForce* DropShipSystem::FindTroopInvasionForceOnPlanet(MID planet) const
+{
     for (const auto& entry : m_forces)
-        if (entry.second->IsLanded() && entry.second->GetTargetPlanetMID() == planet->GetMID())
+        if (entry.second->IsLanded() && entry.second->GetTargetPlanetMID() == planet)
             return entry.second.get();
     return nullptr;
 }

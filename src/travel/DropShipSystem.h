@@ -40,6 +40,8 @@ public:
     // force based at it goes with it.
     void OnStationDestroyed(Ship* ship);
     void OnStationRemoved(Ship* ship);
+    // Adds a troop of the template to the force's reserve.
+    void BuildForceTroop(TroopInvasionForce* force, const std::string& troopTemplate);
 
     // The station's troops come into its interior while it is active and go
     // back into the force's reserves after. Troops are put into the world
@@ -58,6 +60,8 @@ public:
     // landscape's planet; null when none (with an assertion for a
     // landscape without a planet).
     TroopInvasionForce* FindTroopInvasionForceOnPlanet(const Landscape* landscape) const;
+    // The same for the planet of that MID.
+    TroopInvasionForce* FindTroopInvasionForceOnPlanet(MID planet) const;
     // The tally of the ground battle: a building, turret or flier of the
     // target faction of the force landed where it stood was destroyed.
     void OnBuildingKilled(const Mobile* building);
