@@ -79,8 +79,8 @@ def main(argv):
         if argv[3] not in [e.text for e in root.iter("station_name")]:
             sys.exit("%s lists no station %s built in play" % (argv[2], argv[3]))
         for place in root.findall("stellar"):
-            for ship in place.iter("ship"):
-                if ship.findtext("name") == argv[3]:
+            for ship in place.iter():
+                if ship.tag.lower() == "ship" and ship.findtext("name") == argv[3]:
                     print(place.findtext("name"), ship.findtext("position"))
                     return
         sys.exit("%s: no star system holds the station ship %s" % (argv[2], argv[3]))
