@@ -78,8 +78,8 @@ int main()
                                          "<galaxy_view_material>none</galaxy_view_material></planet>"));
         SceneSystem::Get()->EnterScene(planet, stellar, Ogre::Vector3(float(i) * 100000.0f, 0, -200000));
         std::string message;
-        if (i % 2 == 0 && !commands->ExecuteCommand(Faction_Ostravine, 0, Command_ColonizePlanet, message, false,
-                                                    planet->GetMID()))
+        if (i % 2 == 0 &&
+            !commands->ExecuteCommand(Faction_Ostravine, 0, Command_ColonizePlanet, message, false, planet->GetMID()))
         {
             std::fprintf(stderr, "planet %d was not colonized: %s\n", i, message.c_str());
             return 1;
@@ -145,10 +145,9 @@ int main()
         for (const Order& order : orders)
         {
             std::string message;
-            carried += commands->ExecuteCommand(Faction_Ostravine, order.unit, order.command, message, true,
-                                                order.target)
-                           ? 1
-                           : 0;
+            carried +=
+                commands->ExecuteCommand(Faction_Ostravine, order.unit, order.command, message, true, order.target) ? 1
+                                                                                                                    : 0;
         }
         checks.push_back(bench::Seconds(start) * 1000.0);
     }

@@ -37,8 +37,7 @@ protected:
     std::string Order(int command, bool checkOnly = false) const
     {
         std::string message;
-        return System()->ExecuteCommand(Faction_Ostravine, kColonyPlanet, command, message, checkOnly) ? ""
-                                                                                                        : message;
+        return System()->ExecuteCommand(Faction_Ostravine, kColonyPlanet, command, message, checkOnly) ? "" : message;
     }
     std::string Colonize(int faction, MID target) const
     {

@@ -35,7 +35,7 @@ TEST(CommandDirectory, TheGameFileDescribesEveryCommandAndOnlyAttacksBecomeMissi
         EXPECT_GT(desc->GetResourceCost(), 0);
         EXPECT_EQ(desc->GetGenerateMission(),
                   type == Command_Station_LaunchFleet || type == Command_Station_InvadePlanet);
-        const int unit = type <= Command_BuildStation             ? MobileType_None
+        const int unit = type <= Command_BuildStation              ? MobileType_None
                          : type <= Command_Station_BuildBattleShip ? MobileType_Ship
                                                                    : MobileType_Planet;
         EXPECT_EQ(desc->GetCommandUnitType(), unit);
@@ -69,11 +69,11 @@ TEST(CommandDirectory, AMissingCommandIsNullAndADuplicateKeepsTheLaterWithALogLi
 {
     ObjectWorld world;
     int asserts = world.Asserts();
-    CommandDirectory::Get()->LoadXML(ParseElement(
-        "<command_list>" + CommandXml("Station_BuildShip", "Ship", 60) +
-        CommandXml("Station_LaunchFleet", "Ship", 100, "<generate_mission>true</generate_mission>") +
-        CommandXml("Station_BuildShip", "Ship", 75) + CommandXml("Colony_BuildTroop", "Planet", 20) +
-        "</command_list>"));
+    CommandDirectory::Get()->LoadXML(
+        ParseElement("<command_list>" + CommandXml("Station_BuildShip", "Ship", 60) +
+                     CommandXml("Station_LaunchFleet", "Ship", 100, "<generate_mission>true</generate_mission>") +
+                     CommandXml("Station_BuildShip", "Ship", 75) + CommandXml("Colony_BuildTroop", "Planet", 20) +
+                     "</command_list>"));
     EXPECT_EQ(world.Asserts(), asserts + 1);
     EXPECT_NE(world.LogText().find("the command Station_BuildShip is described twice; the later one is kept"),
               std::string::npos);

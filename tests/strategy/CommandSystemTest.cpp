@@ -33,8 +33,8 @@ protected:
         planet = game.AddPlanet(kCommandPlanet, "Velmora Prime", "Velmora");
         std::string message;
         game.SetResources(Faction_Ostravine, 1000);
-        EXPECT_TRUE(System()->ExecuteCommand(Faction_Ostravine, 0, Command_ColonizePlanet, message, false,
-                                             kCommandPlanet));
+        EXPECT_TRUE(
+            System()->ExecuteCommand(Faction_Ostravine, 0, Command_ColonizePlanet, message, false, kCommandPlanet));
         playerTemplate.SetTemplate(true);
         player = new Person(playerTemplate);
         player->SetTemplate(false);

@@ -68,9 +68,9 @@ public:
     Ship* AddShip(MID mid, const std::string& stellar, const Ogre::Vector3& position, const std::string& faction)
     {
         auto* ship = new Ship();
-        ship->LoadXML(scenetest::Parse("<ship><MID>" + std::to_string(mid) + "</MID><name>Ship " +
-                                       std::to_string(mid) + "</name><mesh>ShipFighter.mesh</mesh><faction>" +
-                                       faction + "</faction></ship>"));
+        ship->LoadXML(scenetest::Parse("<ship><MID>" + std::to_string(mid) + "</MID><name>Ship " + std::to_string(mid) +
+                                       "</name><mesh>ShipFighter.mesh</mesh><faction>" + faction +
+                                       "</faction></ship>"));
         SceneSystem::Get()->EnterScene(ship, UniverseSystem::Get()->GetStellar(stellar, false), position);
         return ship;
     }

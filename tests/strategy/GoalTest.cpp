@@ -192,7 +192,7 @@ TEST(Goals, TheDebugTextNamesUnitsAndTargetsAndShowsGoneOnesAsDestroyed)
     EXPECT_EQ(world.Asserts(), asserts + 1);
 
     asserts = world.Asserts();
-    EXPECT_EQ(goals.GetDebugText(false, 2), " - " + goals.GetGoals()[0].GetDebugText() + " - " +
-                                                goals.GetGoals()[1].GetDebugText());
+    EXPECT_EQ(goals.GetDebugText(false, 2),
+              " - " + goals.GetGoals()[0].GetDebugText() + " - " + goals.GetGoals()[1].GetDebugText());
     EXPECT_EQ(goals.GetDebugText(true, 0), "Command Unit MIDs: \n900 950 \n");
 }

@@ -42,11 +42,12 @@ protected:
     }
     static void LoadDescriptor(const std::string& shipTemplate)
     {
-        StationFactory::Get()->LoadDescriptors(scenetest::Parse(
-            "<station_descriptors><station_descriptor><desc>outpost</desc><faction>Ostravine</faction>"
-            "<scene_file>outpost.xml</scene_file><ship_template>" +
-            shipTemplate + "</ship_template><character_scale>1</character_scale></station_descriptor>"
-                           "</station_descriptors>"));
+        StationFactory::Get()->LoadDescriptors(
+            scenetest::Parse("<station_descriptors><station_descriptor><desc>outpost</desc><faction>Ostravine</faction>"
+                             "<scene_file>outpost.xml</scene_file><ship_template>" +
+                             shipTemplate +
+                             "</ship_template><character_scale>1</character_scale></station_descriptor>"
+                             "</station_descriptors>"));
     }
     static CommandSystem* System() { return CommandSystem::Get(); }
     std::string Build(MID target, bool checkOnly = false, int faction = Faction_Ostravine) const

@@ -22,7 +22,8 @@ std::string FactionXml(const std::string& stationName, int ranks)
                       "<new_station_name>" +
                       stationName + "</new_station_name>";
     for (int i = 1; i <= ranks; ++i)
-        xml += "<rank_entry><number>" + std::to_string(i) + "</number><title>T" + std::to_string(i) + "</title></rank_entry>";
+        xml += "<rank_entry><number>" + std::to_string(i) + "</number><title>T" + std::to_string(i) +
+               "</title></rank_entry>";
     return xml + "</faction>";
 }
 }
